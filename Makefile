@@ -1,0 +1,30 @@
+# Thin wrapper: install what is missing, configure, build, run or test.
+JOBS ?= $(shell nproc)
+RELEASE_DIR := build/release
+TEST_DIR := build/test
+
+.PHONY: deps run build test bench clean
+
+deps:
+	@sh tools/install-deps.sh
+
+build: deps
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEZ_BUILD_TESTS=OFF -DDEZ_BUILD_BENCH=OFF
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+# The program runs in a private network namespace: it can only reach
+# devices (or the emulator) on this machine's own loopback.
+run: build
+	tests/netns-run.sh $(RELEASE_DIR)/bin/Dezodazizevedar
+
+test: deps
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDEZ_SANITIZE=ON -DDEZ_BUILD_BENCH=OFF
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && ctest -j$(JOBS) --output-on-failure
+
+bench: deps
+	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEZ_BUILD_TESTS=OFF
+	cmake --build build/bench -j $(JOBS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,117 @@
+#include "platform/AnsiText.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+namespace platform {
+namespace {
+
+std::mutex g_codePageMutex;
+std::string g_codePage = "WINDOWS-1252";
+
+std::string currentCodePage()
+{
+    std::lock_guard lock(g_codePageMutex);
+    return g_codePage;
+}
+
+// Converts with iconv; an unconvertible input unit becomes `replacement` and
+// conversion goes on. `inUnit` is the size of one input unit to skip.
+QByteArray convert(const char* to, const char* from, const char* in, std::size_t inLen,
+                   std::size_t inUnit, const QByteArray& replacement)
+{
+    QByteArray out;
+    iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1))
+        return out;
+    out.reserve(int(inLen * 2 + 8));
+    char buffer[512];
+    char* src = const_cast<char*>(in);
+    std::size_t left = inLen;
+    while (left > 0) {
+        char* dst = buffer;
+        std::size_t room = sizeof buffer;
+        std::size_t rc = iconv(cd, &src, &left, &dst, &room);
+        out.append(buffer, int(dst - buffer));
+        if (rc == std::size_t(-1)) {
+            if (errno == E2BIG)
+                continue;
+            // EILSEQ or EINVAL: skip one unit and mark it.
+            std::size_t skip = std::min(inUnit, left);
+            src += skip;
+            left -= skip;
+            out.append(replacement);
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    char* dst = buffer;
+    std::size_t room = sizeof buffer;
+    iconv(cd, nullptr, nullptr, &dst, &room);
+    out.append(buffer, int(dst - buffer));
+    iconv_close(cd);
+    return out;
+}
+
+} // namespace
+
+bool setAnsiCodePage(const char* iconvName)
+{
+    iconv_t cd = iconv_open(iconvName, "UTF-16LE");
+    if (cd == iconv_t(-1))
+        return false;
+    iconv_close(cd);
+    std::lock_guard lock(g_codePageMutex);
+    g_codePage = iconvName;
+    return true;
+}
+
+const char* ansiCodePage()
+{
+    std::lock_guard lock(g_codePageMutex);
+    return g_codePage.c_str();
+}
+
+QByteArray toAnsi(const QString& text)
+{
+    // One UTF-16 unit at a time on failure; a lone surrogate pair half
+    // is skipped the same way.
+    return convert(currentCodePage().c_str(), "UTF-16LE", reinterpret_cast<const char*>(text.utf16()),
+                   std::size_t(text.size()) * 2, 2, QByteArray("?"));
+}
+
+QString fromAnsi(const char* bytes, std::size_t length)
+{
+    QByteArray utf16 = convert("UTF-16LE", currentCodePage().c_str(), bytes, length, 1,
+                               QByteArray("\xFD\xFF", 2)); // U+FFFD
+    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+}
+
+QString ansiFieldToString(const char* field, std::size_t width)
+{
+    const void* nul = std::memchr(field, 0, width);
+    std::size_t length = nul ? std::size_t(static_cast<const char*>(nul) - field) : width;
+    return fromAnsi(field, length);
+}
+
+void stringToAnsiField(const QString& text, char* field, std::size_t width)
+{
+    std::memset(field, 0, width);
+    std::size_t used = 0;
+    // Character by character, so a multi-byte character that does not fit
+    // whole is left out rather than split.
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype n = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        QByteArray bytes = toAnsi(text.mid(i, n));
+        if (used + std::size_t(bytes.size()) > width)
+            break;
+        std::memcpy(field + used, bytes.constData(), std::size_t(bytes.size()));
+        used += std::size_t(bytes.size());
+        i += n;
+    }
+}
+
+} // namespace platform

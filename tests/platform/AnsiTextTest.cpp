@@ -1,0 +1,56 @@
+#include "platform/AnsiText.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+
+using namespace platform;
+
+TEST(AnsiText, FieldStopsAtNulAndNeverReadsPastWidth)
+{
+    const char withNul[6] = {'a', 'b', 0, 'c', 'd', 'e'};
+    EXPECT_EQ(ansiFieldToString(withNul, 6), QStringLiteral("ab"));
+    const char full[4] = {'w', 'x', 'y', 'z'}; // no terminator
+    EXPECT_EQ(ansiFieldToString(full, 4), QStringLiteral("wxyz"));
+}
+
+TEST(AnsiText, FieldWriteTruncatesAndPads)
+{
+    struct Case { const char* text; const char expected[4]; };
+    const Case cases[] = {
+        {"ab", {'a', 'b', 0, 0}},
+        {"abcd", {'a', 'b', 'c', 'd'}},
+        {"abcdef", {'a', 'b', 'c', 'd'}},
+        {"", {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        char field[4];
+        std::memset(field, 'X', sizeof field);
+        stringToAnsiField(QString::fromUtf8(c.text), field);
+        EXPECT_EQ(0, std::memcmp(field, c.expected, 4)) << c.text;
+    }
+}
+
+TEST(AnsiText, Windows1252RoundTripAndUnmappable)
+{
+    const QString euro = QString::fromUtf8("\xE2\x82\xAC\xC3\xA9"); // euro sign, e acute
+    QByteArray bytes = toAnsi(euro);
+    EXPECT_EQ(bytes, QByteArray("\x80\xE9"));
+    EXPECT_EQ(fromAnsi(bytes), euro);
+    EXPECT_EQ(toAnsi(QString::fromUtf8("a\xE3\x81\x82" "b")), QByteArray("a?b"));
+}
+
+TEST(AnsiText, MultiByteCharacterIsNeverSplit)
+{
+    ASSERT_TRUE(setAnsiCodePage("CP932"));
+    char field[3];
+    // "a" then two double-byte characters: only "a" and the first fit.
+    stringToAnsiField(QString::fromUtf8("a\xE3\x81\x82\xE3\x81\x84"), field);
+    EXPECT_EQ(field[0], 'a');
+    EXPECT_EQ(ansiFieldToString(field), QString::fromUtf8("a\xE3\x81\x82"));
+    char narrow[2];
+    stringToAnsiField(QString::fromUtf8("a\xE3\x81\x82"), narrow);
+    EXPECT_EQ(narrow[0], 'a');
+    EXPECT_EQ(narrow[1], 0);
+    ASSERT_TRUE(setAnsiCodePage("WINDOWS-1252"));
+    EXPECT_FALSE(setAnsiCodePage("NO-SUCH-CODE-PAGE"));
+}

@@ -1,0 +1,18 @@
+#!/bin/sh
+# Installs the Debian packages the build needs, when any is missing.
+set -e
+PKGS="qt6-base-dev libqt6sql6-sqlite libgl-dev fonts-liberation iproute2 util-linux cmake ninja-build g++ libgtest-dev libbenchmark-dev"
+missing=""
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" = 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends $missing
+else
+  echo "Missing packages. Run as root:"
+  echo "  apt-get install -y$missing"
+  exit 1
+fi
