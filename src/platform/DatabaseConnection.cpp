@@ -145,25 +145,25 @@ void DatabaseConnection::openFile(const QString& filePath, bool mayCreate)
         throw DatabaseError(DatabaseError::Code::OpenFailed, kSource,
                             QStringLiteral("The database file \"%1\" could not be opened: %2").arg(filePath, failure));
     }
-    m_name = name;
+    *m_name = name;
     m_path = filePath;
 }
 
 bool DatabaseConnection::isOpen() const
 {
-    return !m_name.isEmpty();
+    return !m_name->isEmpty();
 }
 
 void DatabaseConnection::close()
 {
-    if (m_name.isEmpty())
+    if (m_name->isEmpty())
         return;
     {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        QSqlDatabase db = QSqlDatabase::database(*m_name, false);
         db.close(); // SQLite rolls back an open transaction
     }
-    QSqlDatabase::removeDatabase(m_name);
-    m_name.clear();
+    QSqlDatabase::removeDatabase(*m_name);
+    m_name->clear();
     m_path.clear();
 }
 
@@ -171,7 +171,7 @@ void DatabaseConnection::execute(const QString& sql, const QVariantList& params)
 {
     if (!isOpen())
         throw DatabaseError(DatabaseError::Code::NotOpen, kSource, QStringLiteral("The connection is closed."));
-    QSqlQuery query(QSqlDatabase::database(m_name, false));
+    QSqlQuery query(QSqlDatabase::database(*m_name, false));
     query.setForwardOnly(true);
     bool ok = query.prepare(sql);
     if (ok) {
@@ -187,7 +187,7 @@ void DatabaseConnection::beginTransaction()
 {
     if (!isOpen())
         throw DatabaseError(DatabaseError::Code::NotOpen, kSource, QStringLiteral("The connection is closed."));
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    QSqlDatabase db = QSqlDatabase::database(*m_name, false);
     if (!db.transaction())
         throw DatabaseError(DatabaseError::Code::TransactionFailed, kSource, errorText(db.lastError()));
 }
@@ -196,7 +196,7 @@ void DatabaseConnection::commitTransaction()
 {
     if (!isOpen())
         throw DatabaseError(DatabaseError::Code::NotOpen, kSource, QStringLiteral("The connection is closed."));
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    QSqlDatabase db = QSqlDatabase::database(*m_name, false);
     if (!db.commit())
         throw DatabaseError(DatabaseError::Code::TransactionFailed, kSource, errorText(db.lastError()));
 }
@@ -205,7 +205,7 @@ void DatabaseConnection::rollbackTransaction()
 {
     if (!isOpen())
         throw DatabaseError(DatabaseError::Code::NotOpen, kSource, QStringLiteral("The connection is closed."));
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    QSqlDatabase db = QSqlDatabase::database(*m_name, false);
     if (!db.rollback())
         throw DatabaseError(DatabaseError::Code::TransactionFailed, kSource, errorText(db.lastError()));
 }

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -49,13 +50,16 @@ public:
     void commitTransaction();
     void rollbackTransaction();
 
-    // The Qt connection name while open (empty when closed); for DatabaseRecordSet.
-    QString connectionName() const { return m_name; }
+    // The Qt connection name while open (unique per open, empty when closed).
+    QString connectionName() const { return *m_name; }
 
 private:
+    friend class DatabaseRecordSet;
     void openFile(const QString& filePath, bool mayCreate);
 
-    QString m_name;
+    // Shared with record sets (weakly), so that they follow a reopen and see
+    // a destroyed connection as closed.
+    std::shared_ptr<QString> m_name = std::make_shared<QString>();
     QString m_path;
 };
 

@@ -21,17 +21,18 @@ const QString kSource = QStringLiteral("RecordSet");
 } // namespace
 
 DatabaseRecordSet::DatabaseRecordSet(const DatabaseConnection& connection)
-    : m_connectionName(connection.connectionName())
+    : m_connectionName(connection.m_name)
 {
 }
 
 void DatabaseRecordSet::open(const QString& sql, const QVariantList& params)
 {
     close();
-    if (m_connectionName.isEmpty() || !QSqlDatabase::contains(m_connectionName))
+    const std::shared_ptr<const QString> name = m_connectionName.lock();
+    if (!name || name->isEmpty())
         fail(DatabaseError::Code::NotOpen, QStringLiteral("The connection is closed."));
 
-    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    QSqlQuery query(QSqlDatabase::database(*name, false));
     query.setForwardOnly(true);
     bool ok = query.prepare(sql);
     if (ok) {

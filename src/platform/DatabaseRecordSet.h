@@ -15,15 +15,16 @@
 #include <QVariant>
 #include <QVariantList>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform {
 
 class DatabaseRecordSet {
 public:
-    // The record set queries `connection`, which it looks up by name at
-    // open(): a connection closed or destroyed meanwhile is an error, never
-    // a dangling reference. Reads need no connection.
+    // The record set queries `connection` as it is at open(): closed or
+    // destroyed meanwhile gives a NotOpen error, never a dangling reference.
+    // Reads need no connection.
     explicit DatabaseRecordSet(const DatabaseConnection& connection);
 
     // Runs the query, reads every row and stands on the first one (eof()
@@ -67,7 +68,7 @@ private:
     std::int64_t integer(int position, std::int64_t min, std::int64_t max, const char* type) const;
     double real(int position) const;
 
-    QString m_connectionName;
+    std::weak_ptr<const QString> m_connectionName;
     bool m_open = false;
     QStringList m_columns;
     std::vector<QVariantList> m_rows;

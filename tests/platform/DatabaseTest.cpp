@@ -52,17 +52,20 @@ protected:
 TEST_F(Database, MissingFileIsAnErrorAndIsNeverCreated)
 {
     const QString missing = dir.filePath(QStringLiteral("CHP_DB2.mdb"));
-    DatabaseConnection db;
-    EXPECT_EQ(errorCode([&] { db.open(missing); }), Code::FileNotFound);
-    EXPECT_FALSE(db.isOpen());
+    const QString runTogether = dir.path() + QStringLiteral("CHP_DB1.mdb"); // no separator before the name
+    for (const QString& file : {missing, runTogether, dir.path(), QString()}) {
+        DatabaseConnection db;
+        EXPECT_EQ(errorCode([&] { db.open(file); }), Code::FileNotFound) << file.toStdString();
+        EXPECT_EQ(errorCode([&] {
+                      db.openConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=\"%1\"").arg(file));
+                  }),
+                  file.isEmpty() ? Code::BadConnectionString : Code::FileNotFound)
+            << file.toStdString();
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_EQ(errorCode([&] { db.execute(QStringLiteral("SELECT 1")); }), Code::NotOpen);
+    }
     EXPECT_FALSE(QFile::exists(missing));
-
-    // No separator between folder and name: a different, missing file.
-    const QString joined = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=\"%1CHP_DB1.mdb\"").arg(dir.path());
-    EXPECT_EQ(errorCode([&] { db.openConnectionString(joined); }), Code::FileNotFound);
-    EXPECT_EQ(errorCode([&] { db.openConnectionString(QStringLiteral("Provider=x; Data Source=\"\"")); }),
-              Code::BadConnectionString);
-    EXPECT_EQ(errorCode([&] { db.execute(QStringLiteral("SELECT 1")); }), Code::NotOpen);
+    EXPECT_FALSE(QFile::exists(runTogether));
 }
 
 TEST_F(Database, FileThatIsNotADatabaseFailsToOpen)
@@ -161,6 +164,36 @@ TEST_F(Database, FailedReadsGiveErrorsWithDescriptions)
     EXPECT_EQ(errorCode([&] { rs.getText(0); }), Code::NoCurrentRecord);
 }
 
+TEST_F(Database, NumericConversions)
+{
+    DatabaseConnection db;
+    db.open(path);
+    DatabaseRecordSet rs(db);
+    struct Case { QVariant stored; std::optional<std::int32_t> asInt32; std::optional<int> asUInt8; };
+    const Case cases[] = {
+        {QStringLiteral(" 7 "), 7, 7},
+        {QStringLiteral("0x10"), std::nullopt, std::nullopt},
+        {2.5, 2, 2}, // rounded to the nearest, ties to even
+        {3.5, 4, 4},
+        {255.4, 255, 255},
+        {-0.4, 0, 0},
+        {256, 256, std::nullopt},
+        {qint64(1) << 31, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        rs.open(QStringLiteral("SELECT ? AS v"), {c.stored});
+        const std::string what = c.stored.toString().toStdString();
+        if (c.asInt32)
+            EXPECT_EQ(rs.getInt32(0), *c.asInt32) << what;
+        else
+            EXPECT_EQ(errorCode([&] { rs.getInt32(0); }), Code::ConversionFailed) << what;
+        if (c.asUInt8)
+            EXPECT_EQ(rs.getUInt8(0), *c.asUInt8) << what;
+        else
+            EXPECT_EQ(errorCode([&] { rs.getUInt8(0); }), Code::ConversionFailed) << what;
+    }
+}
+
 TEST_F(Database, NullValuesAreConversionErrors)
 {
     DatabaseConnection db;
@@ -216,11 +249,11 @@ TEST_F(Database, ConnectionsAreIndependentAndRecordSetsOutliveThem)
 {
     auto first = std::make_unique<DatabaseConnection>();
     DatabaseConnection second;
+    DatabaseRecordSet rs(*first); // before the connection opens
     first->open(path);
     second.open(path);
     EXPECT_NE(first->connectionName(), second.connectionName());
 
-    DatabaseRecordSet rs(*first);
     rs.open(QStringLiteral("SELECT BAND_NAME FROM CHP_format ORDER BY CHANNEL_INDEX"));
     const QString name = first->connectionName();
     first.reset();
@@ -230,6 +263,9 @@ TEST_F(Database, ConnectionsAreIndependentAndRecordSetsOutliveThem)
     EXPECT_EQ(errorCode([&] { rs.open(QStringLiteral("SELECT 1")); }), Code::NotOpen);
 
     DatabaseRecordSet other(second);
+    second.close();
+    EXPECT_EQ(errorCode([&] { other.open(QStringLiteral("SELECT 1")); }), Code::NotOpen);
+    second.open(path); // a reopened connection serves its record sets again
     other.open(QStringLiteral("SELECT count(*) AS n FROM CHP_format"));
     EXPECT_EQ(other.getInt32(QStringLiteral("n")), 3);
 }
