@@ -131,10 +131,10 @@ QString IniFile::readString(const QString& file, const QString& section, const Q
     if (!readAll(file, bytes))
         return cut(defaultValue);
     const std::vector<Line> lines = splitLines(bytes);
-    const int header = findSection(lines, section);
+    const int header = findSection(lines, section.trimmed());
     if (header < 0)
         return cut(defaultValue);
-    const int k = findKey(lines, header, sectionEnd(lines, header), key);
+    const int k = findKey(lines, header, sectionEnd(lines, header), key.trimmed());
     if (k < 0)
         return cut(defaultValue);
     const Line& line = lines[std::size_t(k)];
