@@ -10,7 +10,6 @@
 #include <QThread>
 #include <QTimerEvent>
 
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>

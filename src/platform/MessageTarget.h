@@ -4,7 +4,7 @@
 // A class that receives numbered messages mixes MessageTarget into its QObject
 // base (class Foo : public QWidget, public MessageTarget). The target belongs to
 // the thread that constructed it: its handler and its timers run there, and it
-// must be destroyed there.
+// must be destroyed there (from its own handler: deleteLater(), not delete).
 //
 // A record passed with a message travels as an owned payload. A posted message
 // hands it to the receiver; a message dropped because its target is gone frees
