@@ -1,0 +1,154 @@
+#include "link/TcpConnection.h"
+
+#include "link/DevicePacket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace devlink {
+
+std::int64_t steadyNowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int remainingMs(std::int64_t deadlineMs)
+{
+    const std::int64_t left = deadlineMs - steadyNowMs();
+    return left > 0 ? int(left) : 0;
+}
+
+namespace {
+
+// Waits for `events` on fd; 1 ready, 0 timed out, -1 error.
+int waitFor(int fd, short events, std::int64_t deadline)
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int r = ::poll(&p, 1, remainingMs(deadline));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return r;
+        return 1;
+    }
+}
+
+} // namespace
+
+IoStatus TcpConnection::open(std::uint32_t addressNet, std::uint16_t port, int timeoutMs)
+{
+    close();
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return IoStatus::Failed;
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = addressNet;
+    const std::int64_t deadline = steadyNowMs() + timeoutMs;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+        if (errno != EINPROGRESS) {
+            ::close(fd);
+            return IoStatus::Failed;
+        }
+        const int w = waitFor(fd, POLLOUT, deadline);
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (w <= 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+            ::close(fd);
+            return w == 0 ? IoStatus::TimedOut : IoStatus::Failed;
+        }
+    }
+    m_fd = fd;
+    return IoStatus::Ok;
+}
+
+IoStatus TcpConnection::sendAll(std::span<const std::uint8_t> bytes)
+{
+    const int fd = m_fd.load();
+    if (fd < 0)
+        return IoStatus::Failed;
+    std::size_t sent = 0;
+    const std::int64_t deadline = steadyNowMs() + 1000;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += std::size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, deadline) > 0)
+            continue;
+        return IoStatus::Failed;
+    }
+    return IoStatus::Ok;
+}
+
+IoStatus TcpConnection::readFrame(std::span<std::uint8_t> buffer, int timeoutMs, std::size_t& received)
+{
+    received = 0;
+    const int fd = m_fd.load();
+    if (fd < 0)
+        return IoStatus::Failed;
+    const std::int64_t deadline = steadyNowMs() + timeoutMs;
+    for (;;) {
+        // Read no further than the end of the first frame, so that a late
+        // reply to an earlier try stays for the next read.
+        std::size_t want = buffer.size();
+        const std::size_t announced = announcedFrameLength(buffer.first(received));
+        if (announced != 0)
+            want = std::min(announced, buffer.size());
+        else
+            want = std::min<std::size_t>(kPacketHeaderSize, buffer.size());
+        if (received >= want && announced != 0)
+            return IoStatus::Ok;
+        if (received >= buffer.size())
+            return IoStatus::Ok;
+        const ssize_t n = ::recv(fd, buffer.data() + received, want - received, 0);
+        if (n > 0) {
+            received += std::size_t(n);
+            continue;
+        }
+        if (n == 0)
+            return IoStatus::Closed;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return IoStatus::Failed;
+        const int w = waitFor(fd, POLLIN, deadline);
+        if (w == 0)
+            return IoStatus::TimedOut;
+        if (w < 0)
+            return IoStatus::Failed;
+    }
+}
+
+void TcpConnection::close()
+{
+    const int fd = m_fd.exchange(-1);
+    if (fd >= 0) {
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+    }
+}
+
+void TcpConnection::abort()
+{
+    const int fd = m_fd.load();
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
+}
+
+} // namespace devlink

@@ -1,0 +1,122 @@
+#pragma once
+// The emulator on the network: every device model listens on its own
+// loopback address with the fixed ports of its kind (TCP for commands, UDP
+// for connect and pre-connect), and one wildcard-bound datagram socket per
+// kind answers the search broadcast for every device of that kind. One
+// thread serves everything. Run it only inside a private network namespace.
+#include "devsim/BaseUnitModel.h"
+#include "devsim/DeviceModel.h"
+#include "devsim/ReceiverModel.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace devsim {
+
+struct KindPorts {
+    std::uint16_t tcp = 0;
+    std::uint16_t udp = 0;
+};
+// 1 receivers 51000/51010, 2 remote units 51001/51011, 6 base units 51002/51012.
+KindPorts portsOfKind(std::uint8_t kind);
+
+// Misbehaviour of one device on the network, switchable while it runs.
+// Frame faults (refusal byte, bad checksum, another command code) are the
+// model's: DeviceModel::injectFault.
+struct NetBehaviour {
+    bool silent = false;        // requests are recorded but never answered
+    int delayMs = 0;            // every reply leaves this much later
+    int splitPieces = 1;        // a TCP reply goes out in this many pieces...
+    int splitGapMs = 15;        // ...this far apart
+    int closeOnRequests = 0;    // the next n TCP requests close the connection unanswered
+    bool answerSearch = true;
+    int searchDelayMs = 0;      // the search reply leaves this much later
+};
+
+enum class Transport { Tcp, Udp, Broadcast };
+
+struct ReceivedFrame {
+    std::int64_t timeMs = 0;    // steady clock, ms
+    Transport transport = Transport::Tcp;
+    Bytes bytes;
+};
+
+class NetEmulator {
+public:
+    NetEmulator();
+    ~NetEmulator();
+    NetEmulator(const NetEmulator&) = delete;
+    NetEmulator& operator=(const NetEmulator&) = delete;
+
+    // Addresses in host order (ipv4(127, 0, 0, 2)). A device added while
+    // running is served at once. A base unit's slot receivers are served on
+    // their own addresses too.
+    ReceiverModel& addReceiver(std::uint32_t address, std::uint8_t modelCode = 4, std::string version = {});
+    BaseUnitModel& addBaseUnit(std::uint32_t address, std::array<std::uint32_t, 3> slots = {});
+    RemoteUnitModel& addRemoteUnit(std::uint32_t address);
+    DeviceModel& add(std::unique_ptr<DeviceModel> model);
+
+    // Binds every socket and starts serving; false (and why) when a bind fails.
+    bool start(std::string* error = nullptr);
+    void stop();
+    bool running() const { return m_thread.joinable(); }
+
+    DeviceModel* find(std::uint32_t address) const;
+
+    void setBehaviour(std::uint32_t address, const NetBehaviour& behaviour);
+    NetBehaviour behaviour(std::uint32_t address) const;
+    // Gone: its sockets and connections close and it ignores the search;
+    // back: it listens again.
+    void setGone(std::uint32_t address, bool gone);
+    // Closes the device's open TCP connections now.
+    void dropConnections(std::uint32_t address);
+
+    // What the device received on the network, in order.
+    std::vector<ReceivedFrame> frames(std::uint32_t address) const;
+    // Frames with the given command byte (byte 4).
+    std::vector<ReceivedFrame> frames(std::uint32_t address, std::uint8_t command) const;
+    int acceptCount(std::uint32_t address) const;
+    void clearLog(std::uint32_t address);
+    // All frames received by every device.
+    std::size_t totalFrames() const;
+
+private:
+    struct Device;
+    struct Connection;
+    struct Scheduled;
+
+    Device* findLocked(std::uint32_t address) const;
+    bool openDevice(Device& d, std::string* error);
+    void closeDevice(Device& d);
+    bool openSearchListener(std::uint8_t kind, std::string* error);
+    void wake();
+    void run();
+    void onAccept(Device& d);
+    void onConnectionData(Connection& c);
+    void onDatagram(Device& d);
+    void onSearchDatagram(int fd);
+    void answerTcp(Device& d, std::uint64_t connectionId, const Bytes& frame);
+    void schedule(std::int64_t due, std::function<void()> action);
+    void closeConnection(std::uint64_t id);
+
+    mutable std::mutex m_mutex;
+    std::vector<std::unique_ptr<Device>> m_devices;
+    std::vector<std::unique_ptr<Connection>> m_connections;
+    std::vector<Scheduled> m_scheduled;
+    std::vector<std::pair<std::uint8_t, int>> m_searchSockets; // kind, fd
+    std::uint64_t m_nextConnectionId = 1;
+    int m_wakeFd = -1;
+    bool m_stopping = false;
+    bool m_started = false;
+    std::thread m_thread;
+};
+
+std::int64_t steadyMs();
+
+} // namespace devsim

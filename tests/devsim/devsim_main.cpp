@@ -1,0 +1,109 @@
+// devsim: emulated devices on the loopback, for trying the program by hand.
+// Run it in the same private network namespace as the program, e.g.
+//   unshare -rn sh -c 'ip link set lo up; devsim --receivers 4 & Dezodazizevedar'
+#include "devsim/NetEmulator.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void onSignal(int) { g_stop = 1; }
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: devsim [--receivers N] [--base-units N] [--remote-units N] [--model M]\n"
+                 "              [--first A.B.C.D]\n"
+                 "Devices take consecutive loopback addresses from --first (127.0.0.2):\n"
+                 "receivers, then base units, then remote units.\n");
+}
+
+bool parseAddress(const char* text, std::uint32_t& out)
+{
+    unsigned a, b, c, d;
+    if (std::sscanf(text, "%u.%u.%u.%u", &a, &b, &c, &d) != 4 || a > 255 || b > 255 || c > 255 || d > 255)
+        return false;
+    out = devsim::ipv4(std::uint8_t(a), std::uint8_t(b), std::uint8_t(c), std::uint8_t(d));
+    return true;
+}
+
+std::string dotted(std::uint32_t a)
+{
+    return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." + std::to_string((a >> 8) & 0xFF)
+           + "." + std::to_string(a & 0xFF);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int receivers = 1, baseUnits = 0, remoteUnits = 0, model = 4;
+    std::uint32_t next = devsim::ipv4(127, 0, 0, 2);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        }
+        if (!value) {
+            usage();
+            return 2;
+        }
+        ++i;
+        if (arg == "--receivers")
+            receivers = std::atoi(value);
+        else if (arg == "--base-units")
+            baseUnits = std::atoi(value);
+        else if (arg == "--remote-units")
+            remoteUnits = std::atoi(value);
+        else if (arg == "--model")
+            model = std::atoi(value);
+        else if (arg == "--first") {
+            if (!parseAddress(value, next)) {
+                usage();
+                return 2;
+            }
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    if (receivers < 0 || baseUnits < 0 || remoteUnits < 0 || receivers + baseUnits + remoteUnits > 250) {
+        usage();
+        return 2;
+    }
+
+    devsim::NetEmulator emulator;
+    for (int i = 0; i < receivers; ++i, ++next) {
+        emulator.addReceiver(next, std::uint8_t(model));
+        std::printf("receiver    %s\n", dotted(next).c_str());
+    }
+    for (int i = 0; i < baseUnits; ++i, ++next) {
+        emulator.addBaseUnit(next);
+        std::printf("base unit   %s\n", dotted(next).c_str());
+    }
+    for (int i = 0; i < remoteUnits; ++i, ++next) {
+        emulator.addRemoteUnit(next);
+        std::printf("remote unit %s\n", dotted(next).c_str());
+    }
+    std::string error;
+    if (!emulator.start(&error)) {
+        std::fprintf(stderr, "devsim: %s\n", error.c_str());
+        return 1;
+    }
+    std::fflush(stdout);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    while (!g_stop)
+        ::pause();
+    emulator.stop();
+    return 0;
+}

@@ -1,0 +1,130 @@
+// The link's transports against the emulator on the loopback.
+#include "devsim/NetEmulator.h"
+#include "link/DatagramSocket.h"
+#include "link/DevicePacket.h"
+#include "link/TcpConnection.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using devsim::ipv4;
+using devlink::IoStatus;
+
+constexpr std::uint32_t kRx = ipv4(127, 0, 0, 2);
+constexpr std::uint32_t kRx2 = ipv4(127, 0, 0, 3);
+
+std::vector<std::uint8_t> statusGet(std::uint8_t kind = 1)
+{
+    return DevicePacket{kind, 0, 0, 0, 16, {0xFF}}.encode();
+}
+
+TEST(Transport, TcpReplyInPiecesIsReadWholeOverOneConnection)
+{
+    devsim::NetEmulator emu;
+    emu.addReceiver(kRx, 4);
+    ASSERT_TRUE(emu.start());
+    devsim::NetBehaviour split;
+    split.splitPieces = 3;
+    emu.setBehaviour(kRx, split);
+
+    devlink::TcpConnection tcp;
+    ASSERT_EQ(tcp.open(htonl(kRx), 51000, 500), IoStatus::Ok);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(tcp.sendAll(statusGet()), IoStatus::Ok);
+        std::uint8_t buf[kPacketBufferSize];
+        std::size_t got = 0;
+        ASSERT_EQ(tcp.readFrame(buf, 500, got), IoStatus::Ok);
+        EXPECT_EQ(got, 280u + kPacketOverhead);
+        EXPECT_EQ(checkFrame({buf, got}), FrameError::None);
+    }
+    EXPECT_EQ(emu.acceptCount(kRx), 1);
+    EXPECT_EQ(emu.frames(kRx, 16).size(), 3u);
+}
+
+TEST(Transport, TcpReadEndsAtTimeOutClosureAndRefusedConnection)
+{
+    devsim::NetEmulator emu;
+    emu.addReceiver(kRx, 4);
+    ASSERT_TRUE(emu.start());
+    std::uint8_t buf[kPacketBufferSize];
+    std::size_t got = 0;
+
+    devlink::TcpConnection tcp;
+    ASSERT_EQ(tcp.open(htonl(kRx), 51000, 500), IoStatus::Ok);
+    emu.setBehaviour(kRx, {.silent = true});
+    ASSERT_EQ(tcp.sendAll(statusGet()), IoStatus::Ok);
+    EXPECT_EQ(tcp.readFrame(buf, 100, got), IoStatus::TimedOut);
+
+    // A length field announcing more than ever comes: no whole frame in time.
+    emu.setBehaviour(kRx, {});
+    emu.find(kRx)->injectFault(devsim::ReplyFault::LengthTooLarge);
+    ASSERT_EQ(tcp.sendAll(statusGet()), IoStatus::Ok);
+    EXPECT_EQ(tcp.readFrame(buf, 150, got), IoStatus::TimedOut);
+    EXPECT_GT(got, 0u);
+    EXPECT_EQ(checkFrame({buf, got}), FrameError::LengthBeyondReceived);
+
+    emu.setBehaviour(kRx, {.closeOnRequests = 1});
+    ASSERT_EQ(tcp.sendAll(statusGet()), IoStatus::Ok);
+    EXPECT_EQ(tcp.readFrame(buf, 500, got), IoStatus::Closed);
+    tcp.close();
+
+    emu.setGone(kRx, true);
+    EXPECT_EQ(tcp.open(htonl(kRx), 51000, 500), IoStatus::Failed);
+    emu.setGone(kRx, false);
+    EXPECT_EQ(tcp.open(htonl(kRx), 51000, 500), IoStatus::Ok);
+}
+
+TEST(Transport, UdpConnectUsesTheKindsPortAndOneSocketPerAttempt)
+{
+    devsim::NetEmulator emu;
+    emu.addReceiver(kRx, 4);
+    emu.addBaseUnit(kRx2);
+    ASSERT_TRUE(emu.start());
+    struct Case { std::uint32_t address; std::uint8_t kind; std::uint16_t port; };
+    for (const Case c : {Case{kRx, 1, 51010}, Case{kRx2, 6, 51012}}) {
+        const auto frame = DevicePacket{c.kind, 0, 0, 1, 11, {0xFF}}.encode();
+        std::uint8_t reply[13];
+        std::size_t got = 0;
+        ASSERT_EQ(devlink::udpExchange(htonl(c.address), c.port, frame, reply, 500, got), IoStatus::Ok);
+        EXPECT_EQ(got, 13u);
+        EXPECT_EQ(checkFrame({reply, got}), FrameError::None);
+        EXPECT_EQ(emu.frames(c.address, 11).size(), 1u);
+        EXPECT_EQ(emu.frames(c.address, 11)[0].transport, devsim::Transport::Udp);
+    }
+    // Nothing listening on the wrong kind's port answers.
+    std::uint8_t reply[13];
+    std::size_t got = 0;
+    EXPECT_EQ(devlink::udpExchange(htonl(kRx), 51011, DevicePacket{2, 0, 0, 1, 11, {0xFF}}.encode(), reply, 100, got),
+              IoStatus::TimedOut);
+}
+
+TEST(Transport, DirectedBroadcastOnLoopbackReachesEveryDeviceOfTheKind)
+{
+    devsim::NetEmulator emu;
+    emu.addReceiver(kRx, 4);
+    emu.addReceiver(kRx2, 3);
+    emu.addRemoteUnit(ipv4(127, 0, 0, 4));
+    ASSERT_TRUE(emu.start());
+    devlink::DatagramSocket s;
+    ASSERT_TRUE(s.open(true));
+    ASSERT_EQ(s.sendTo(htonl(ipv4(127, 255, 255, 255)), 51010, DevicePacket{1, 0, 0, 1, 10, {0xFF}}.encode()),
+              IoStatus::Ok);
+    std::vector<std::uint32_t> found;
+    for (;;) {
+        std::uint8_t buf[100];
+        std::size_t got = 0;
+        if (s.receive(buf, 300, got) != IoStatus::Ok)
+            break;
+        DevicePacket p;
+        ASSERT_EQ(DevicePacket::decode({buf, got}, p), FrameError::None);
+        ASSERT_GE(p.payload.size(), 4u);
+        found.push_back(ipv4(p.payload[0], p.payload[1], p.payload[2], p.payload[3]));
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::uint32_t>{kRx, kRx2}));
+    EXPECT_TRUE(emu.frames(ipv4(127, 0, 0, 4)).empty());
+}
+
+} // namespace
