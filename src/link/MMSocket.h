@@ -1,0 +1,186 @@
+#pragma once
+// The socket window of one registered device: serialises every request to
+// the device, runs each exchange on a worker thread, polls the device's
+// status between requests and announces its loss and return. Driven by
+// one-shot timers whose id is the state; lives on the UI thread.
+#include "link/DatagramSocket.h"
+#include "link/TcpConnection.h"
+#include "model/DeviceRecords.h"
+#include "platform/MessageTarget.h"
+#include "platform/WorkerThread.h"
+
+#include <QObject>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CDataManager;
+
+// Results a requester receives with WM_DEVICE_REPLY (2 and 6 stay inside the link).
+enum LinkResultCode : int {
+    kLinkDone = 0,
+    kLinkReceiveFailed = 1,
+    kLinkConnectRefused = 2,
+    kLinkRefused = 3,
+    kLinkFailed = 4,
+    kLinkTimedOut = 5,
+    kLinkPayloadRejected = 6,
+};
+
+// TCP and UDP ports of a device kind (1 receiver, 2 remote unit, 6 base unit).
+std::uint16_t tcpPortOfKind(std::uint8_t kind);
+std::uint16_t udpPortOfKind(std::uint8_t kind);
+
+class CMMSocket : public QObject, public platform::MessageTarget {
+public:
+    // Timer states.
+    enum State : int {
+        kRequestStart = 0, kRequestWait = 1, kRequestEvaluate = 2,
+        kConnectStart = 3, kConnectWait = 4, kConnectEvaluate = 5,
+        kReceiverPollStart = 6, kReceiverPollWait = 7, kReceiverPollEvaluate = 8,
+        kZqPollStart = 9, kZqPollWait = 10, kZqPollEvaluate = 11,
+        kZavPollStart = 12, kZavPollWait = 13, kZavPollEvaluate = 14,
+        kReceiveAgainStart = 15, kReceiveAgainWait = 16,
+    };
+    static constexpr int kBufferSize = 1033;
+    static constexpr int kResendSpacingMs = 500;   // between two tries of one request
+    static constexpr int kConnectWaitMs = 500;     // per UDP attempt
+    static constexpr int kReceiveAgainMs = 1000;   // per drain of a late reply
+    static constexpr int kFirstPollDelayMs = 100;
+    static constexpr int kZavPollIntervalMs = 3000;
+    static constexpr int kZavPollRetryMs = 2000;
+
+    // `address` in network order. The data manager must outlive the window.
+    CMMSocket(CDataManager& dataManager, std::uint32_t address, QObject* parent = nullptr);
+    ~CMMSocket() override;
+
+    // ---- Members the protocol reads and writes (names as the records use them) ----
+    std::uint32_t address = 0;           // network order
+    std::uint8_t linkLost = 1;           // creators clear it after creation
+    std::uint8_t customSettingState = 0;
+    std::uint8_t transmitterInfoMatch = 0;
+    std::uint8_t versionOk = 1;
+    std::uint8_t regionOk = 1;
+    std::uint8_t destinationKnown = 1;
+    std::uint8_t customSettingSupported = 1;
+    std::uint8_t customSettingOk = 1;
+    std::uint8_t statusOnce = 0;
+    std::uint8_t customSettingMode = 0;
+    platform::Handle propertyWindow = platform::kNoHandle;
+    std::uint16_t scanPointCount = 0;
+    std::array<std::uint8_t, 25> receiverAlertsPrevious{};
+    std::array<std::uint8_t, 25> receiverAlertsCurrent{};
+    std::array<std::uint8_t, 4> zqAlertsPrevious{};
+    std::array<std::uint8_t, 4> zqAlertsCurrent{};
+    std::uint8_t kind = 0;               // of the exchange in progress (or the last one)
+    // Change caches: 255 after a reset.
+    std::uint8_t unitBandCache = 255;
+    std::array<std::uint8_t, 2> channelBandCache{255, 255};
+    std::array<std::uint8_t, 2> groupCache{255, 255};
+    std::array<std::uint16_t, 2> channelNumberCache{255, 255};
+    std::array<std::uint8_t, 2> presenceCache{255, 255};
+    std::array<std::int32_t, 2> transmitterTypeChanged{};
+    std::array<std::uint8_t, 2> transmitterModelCache{255, 255};
+    std::array<std::uint8_t, 2> codecModeCache{255, 255};
+    std::uint8_t listBlock = 0, listIndex = 0, listCount = 0;
+    std::uint16_t listValue = 0;
+    std::uint8_t destinationCopy = 0;
+
+    CDataManager& dataManager() const { return m_dataManager; }
+    const std::vector<platform::Handle>& listeners() const { return m_listeners; }
+    // The exchange in progress (valid while one runs and during parsing).
+    const PendingRequest& currentRequest() const { return m_current; }
+    bool connectBusy() const { return m_connectBusy; }
+    int pollState() const { return m_pollState; }
+    bool pendingFlag() const { return m_pending; }
+    bool hasTcpConnection() const { return m_tcp.isOpen(); }
+
+    // Kills the timers and waits for every worker (WM_SOCKET_STOP without
+    // the queue and socket rules): nothing runs for this window afterwards.
+    void halt();
+    // Shuts down and forgets the TCP connection and the datagram socket.
+    void closeSockets();
+    // True while one of the window's handlers runs (removal must then defer).
+    bool inHandler() const { return m_handlerDepth > 0; }
+
+protected:
+    platform::Result onMessage(platform::Message& message) override;
+    void onTimer(int id) override;
+
+private:
+    enum class Exchange { None, Request, Connect, Poll };
+    enum class Job { Tcp, Connect, Drain };
+
+    void onDeviceRequest(platform::Message& m);
+    void startNextRequest();
+    void onPoll(std::uint8_t pollKind, bool start);
+    void stopPoll(std::uint8_t pollKind);
+    void startPoll(std::uint8_t pollKind);
+    void onSocketStop(bool close);
+    void resetLinkState();
+    void runState(int id);
+    bool startJob(Job job, const std::uint8_t* frame, std::size_t length);
+    platform::WorkerThread& worker(Job job);
+    void waitState(int id, Job job, int next);
+    void evaluateRequest();
+    void evaluateConnect();
+    void evaluatePoll(int evaluateState);
+    void succeedRequest();
+    void failRequest();
+    void failPoll();
+    void succeedPoll(int evaluateState);
+    int parseAccepted(std::span<const std::uint8_t> reply);
+    void replyToRequester(platform::Handle requester, std::uint8_t command, int status);
+    void emptyQueue();
+    void announce(bool lost);
+    void queueChannelRead(std::uint8_t channel);
+    void restartPollAfterRequest();
+    std::uint8_t pollKindOfState(int evaluateState) const;
+    int tcpExchange(const std::uint8_t* frame, std::size_t length);
+    void armState(int id, int ms);
+    void killAllTimers();
+    void joinWorkers();
+
+    CDataManager& m_dataManager;
+    std::vector<platform::Handle> m_listeners;
+
+    // Exchange in progress (UI thread).
+    PendingRequest m_current{};
+    platform::Handle m_requester = platform::kNoHandle;
+    Exchange m_exchange = Exchange::None;
+    int m_tries = 0;
+    int m_returnState = 0;
+    bool m_pending = false;
+    bool m_connectBusy = false;
+    int m_pollState = -1;               // receivers: -1 never started/stopped, 0 stopped, 1 started
+    bool m_pollWanted[3] = {};          // receiver, base unit, remote unit poll families running
+    std::uint32_t m_lastSendTick = 0;
+    std::uint64_t m_generation = 0;     // grows with every halt: handlers stop after one
+    int m_handlerDepth = 0;
+
+    // Buffers the workers use; the UI thread reads them only after a job ended.
+    std::array<std::uint8_t, kBufferSize> m_sendBuffer{};
+    std::size_t m_sendLength = 0;
+    std::array<std::uint8_t, kBufferSize> m_pollBuffer{};
+    std::size_t m_pollLength = 0;
+    std::array<std::uint8_t, kBufferSize> m_receiveBuffer{};
+    std::size_t m_receiveLength = 0;
+    std::array<std::uint8_t, kBufferSize> m_drainBuffer{};
+    int m_status = kLinkFailed;         // written by the job, read after its end
+    bool m_echoOk = true;
+    std::uint16_t m_port = 0;
+    std::int32_t m_timeoutMs = 500;
+    std::uint8_t m_sentCommand = 0;
+    std::size_t m_expectedReply = 0;
+    devlink::TcpConnection m_tcp;
+    devlink::DatagramSocket m_udp;
+    platform::WorkerThread m_tcpWorker;
+    platform::WorkerThread m_connectWorker;
+    platform::WorkerThread m_drainWorker;
+    bool m_jobOk[3] = {};
+};
+
+// Hands a request to a device's socket window (the window owns it from now
+// on); returns false, sending nothing, when `socket` is no window.
+bool SendDeviceRequest(platform::Handle socket, platform::Handle requester, const DeviceRequest& request);

@@ -1,0 +1,306 @@
+// The socket window against the emulator: polling over the kept connection,
+// requests between polls, retries, loss and return, connect by datagram.
+#include "LinkFixture.h"
+
+namespace linktest {
+namespace {
+
+constexpr std::uint32_t kRx = ipv4(127, 0, 0, 2);
+constexpr std::uint32_t kRx2 = ipv4(127, 0, 0, 3);
+
+using Socket = LinkTest;
+
+TEST_F(Socket, PollsTravelOverOneConnectionAndARequestGoesRightAfterAPoll)
+{
+    CMMSocket& s = addReceiver(kRx);
+    ASSERT_TRUE(emu.start());
+    platform::sendMessage(s.handle(), linkmsg::WM_POLL_RECEIVER, 1);
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() >= 12; }));
+    const auto polls = emu.frames(kRx, 16);
+    for (std::size_t i = 1; i < polls.size(); ++i)
+        EXPECT_GE(polls[i].timeMs - polls[i - 1].timeMs, g_statusInterval - 2) << i;
+    const double mean = double(polls.back().timeMs - polls.front().timeMs) / double(polls.size() - 1);
+    EXPECT_LT(mean, g_statusInterval + 30);
+    EXPECT_EQ(emu.acceptCount(kRx), 1);
+
+    // Each poll exchange now takes 100 ms; a request sent while one is in
+    // flight leaves right after its reply, before the next poll.
+    emu.setBehaviour(kRx, {.delayMs = 100});
+    const std::size_t seen = emu.frames(kRx, 16).size();
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() > seen; }));
+    send(s, request(kRx, 7));
+    EXPECT_TRUE(s.pendingFlag());
+    ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }));
+    EXPECT_EQ(requester.replies(), std::vector<int>{kLinkDone});
+    const auto frames = emu.frames(kRx);
+    ASSERT_GE(frames.size(), 2u);
+    const devsim::ReceivedFrame& req = frames.back();
+    const devsim::ReceivedFrame& poll = frames[frames.size() - 2];
+    EXPECT_EQ(req.bytes[4], 7);
+    EXPECT_EQ(poll.bytes[4], 16);
+    EXPECT_GE(req.timeMs - poll.timeMs, 95); // after the poll's reply...
+    EXPECT_LT(req.timeMs - poll.timeMs, 140); // ...at once
+    // Polling resumes on the same connection.
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx).back().bytes[4] == 16; }));
+    EXPECT_EQ(emu.acceptCount(kRx), 1);
+}
+
+TEST_F(Socket, ReplyInPiecesIsReadWholeAndParsed)
+{
+    CMMSocket& s = addReceiver(kRx);
+    ASSERT_TRUE(emu.start());
+    emu.setBehaviour(kRx, {.splitPieces = 3, .splitGapMs = 30});
+    send(s, request(kRx, 16));
+    ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }));
+    EXPECT_EQ(requester.replies(), std::vector<int>{kLinkDone});
+    ASSERT_EQ(parsed.size(), 1u);
+    EXPECT_EQ(parsed[0].size(), 280u + 9);
+    EXPECT_EQ(checkFrame(parsed[0]), FrameError::None);
+    EXPECT_EQ(emu.frames(kRx, 16).size(), 1u); // no retry
+}
+
+TEST_F(Socket, SilentDeviceIsTriedSixTimesThenLostUntilAnExchangeSucceeds)
+{
+    CMMSocket& s = addReceiver(kRx);
+    ASSERT_TRUE(emu.start());
+    platform::sendMessage(s.handle(), linkmsg::WM_POLL_RECEIVER, 1);
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() >= 2; }));
+    emu.setBehaviour(kRx, {.silent = true});
+    emu.clearLog(kRx);
+    ASSERT_TRUE(waitFor([&] { return !deviceList.of(linkmsg::WM_RECEIVER_CONNECTION).empty(); }, 8000));
+    const auto tries = emu.frames(kRx);
+    ASSERT_EQ(tries.size(), 6u);
+    for (std::size_t i = 1; i < tries.size(); ++i) {
+        EXPECT_EQ(tries[i].bytes, tries[0].bytes);
+        EXPECT_GE(tries[i].timeMs - tries[i - 1].timeMs, 490) << i;
+    }
+    EXPECT_EQ(deviceList.of(linkmsg::WM_RECEIVER_CONNECTION)[0].wParam, 1u);
+    EXPECT_EQ(alertViewer.alertCodes(), std::vector<int>{1});
+    EXPECT_EQ(s.linkLost, 1);
+    pumpFor(300);
+    EXPECT_EQ(emu.frames(kRx).size(), 6u); // polling stopped
+
+    // A request to the silent device: six tries, then 5.
+    emu.clearLog(kRx);
+    loading = true; // not plain online mode, so the lost device is still asked
+    send(s, request(kRx, 2));
+    ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }, 8000));
+    EXPECT_EQ(requester.replies(), std::vector<int>{kLinkTimedOut});
+    EXPECT_EQ(emu.frames(kRx, 2).size(), 6u);
+
+    // It answers again: the next successful exchange announces it back.
+    emu.setBehaviour(kRx, {});
+    send(s, request(kRx, 2));
+    ASSERT_TRUE(waitFor([&] { return requester.replies().size() == 2; }));
+    EXPECT_EQ(requester.replies()[1], kLinkDone);
+    EXPECT_EQ(s.linkLost, 0);
+    const auto connection = deviceList.of(linkmsg::WM_RECEIVER_CONNECTION);
+    ASSERT_GE(connection.size(), 2u);
+    EXPECT_EQ(connection.back().wParam, 0u);
+}
+
+TEST_F(Socket, LostDeviceRefusesRequestsInPlainOnlineMode)
+{
+    CMMSocket& s = addReceiver(kRx);
+    ASSERT_TRUE(emu.start());
+    s.linkLost = 1;
+    send(s, request(kRx, 2));
+    pumpFor(100);
+    EXPECT_TRUE(requester.replies().empty());
+    EXPECT_TRUE(emu.frames(kRx).empty());
+    EXPECT_EQ(dm.CountPendingRequests(net(kRx)), 0);
+}
+
+TEST_F(Socket, OfflineRequestsAreAnsweredFiveWithoutTrafficAndLeaveTheQueue)
+{
+    CMMSocket& s = addReceiver(kRx);
+    ASSERT_TRUE(emu.start());
+    online = false;
+    send(s, request(kRx, 2));
+    send(s, request(kRx, 7));
+    EXPECT_EQ(requester.replies(), (std::vector<int>{kLinkTimedOut, kLinkTimedOut}));
+    EXPECT_EQ(dm.CountPendingRequests(net(kRx)), 0);
+    pumpFor(50);
+    EXPECT_TRUE(emu.frames(kRx).empty());
+    // Loading settings counts as a mode that talks to devices.
+    loading = true;
+    send(s, request(kRx, 2));
+    ASSERT_TRUE(waitFor([&] { return requester.replies().size() == 3; }));
+    EXPECT_EQ(requester.replies()[2], kLinkDone);
+}
+
+TEST_F(Socket, ConnectGoesByDatagramAndLeavesTheDeviceLostUntilATcpExchange)
+{
+    CMMSocket& s = addReceiver(kRx);
+    ASSERT_TRUE(emu.start());
+    devicesConnected = true; // the connect procedure; events are reported
+    send(s, request(kRx, 11, 1, 1));
+    EXPECT_TRUE(s.connectBusy());
+    ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }));
+    EXPECT_EQ(requester.replies(), std::vector<int>{kLinkDone});
+    const auto frames = emu.frames(kRx);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].transport, devsim::Transport::Udp);
+    EXPECT_EQ(emu.acceptCount(kRx), 0);
+    ASSERT_EQ(parsed.size(), 1u);
+    EXPECT_EQ(parsed[0].size(), 13u);
+    EXPECT_EQ(s.linkLost, 1);
+    EXPECT_TRUE(deviceList.of(linkmsg::WM_RECEIVER_CONNECTION).empty());
+
+    send(s, request(kRx, 1));
+    ASSERT_TRUE(waitFor([&] { return requester.replies().size() == 2; }));
+    EXPECT_EQ(s.linkLost, 0);
+    const auto connection = deviceList.of(linkmsg::WM_RECEIVER_CONNECTION);
+    ASSERT_EQ(connection.size(), 1u);
+    EXPECT_EQ(connection[0].wParam, 0u);
+    EXPECT_EQ(alertViewer.alertCodes(), std::vector<int>{18});
+}
+
+TEST_F(Socket, FailedConnectIsRetriedThenReportsFiveAndLost)
+{
+    CMMSocket& s = addReceiver(kRx);
+    ASSERT_TRUE(emu.start());
+    emu.setBehaviour(kRx, {.silent = true});
+    loading = true;
+    send(s, request(kRx, 12));
+    ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }, 8000));
+    EXPECT_EQ(requester.replies(), std::vector<int>{kLinkTimedOut});
+    EXPECT_EQ(emu.frames(kRx, 12).size(), std::size_t(g_retryCount + 1));
+    EXPECT_FALSE(s.connectBusy());
+    EXPECT_EQ(deviceList.of(linkmsg::WM_RECEIVER_CONNECTION).size(), 1u);
+}
+
+TEST_F(Socket, OneFailingDeviceLeavesAnotherDevicesRequestsAlone)
+{
+    CMMSocket& a = addReceiver(kRx);
+    CMMSocket& b = addReceiver(kRx2);
+    ASSERT_TRUE(emu.start());
+    emu.setBehaviour(kRx, {.silent = true});
+    g_retryCount = 2;
+    Recorder requesterA, requesterB;
+    send(a, request(kRx, 2), &requesterA);
+    send(a, request(kRx, 7), &requesterA); // queued behind the first
+    send(b, request(kRx2, 2), &requesterB);
+    ASSERT_TRUE(waitFor([&] { return requesterB.replies().size() == 1; }, 300));
+    send(b, request(kRx2, 7), &requesterB);
+    ASSERT_TRUE(waitFor([&] { return requesterA.replies().size() == 2; }, 5000));
+    // Both of A's requests get exactly one reply each; B is untouched.
+    EXPECT_EQ(requesterA.replies(), (std::vector<int>{kLinkTimedOut, kLinkTimedOut}));
+    ASSERT_TRUE(waitFor([&] { return requesterB.replies().size() == 2; }));
+    pumpFor(200);
+    EXPECT_EQ(requesterB.replies(), (std::vector<int>{kLinkDone, kLinkDone}));
+    EXPECT_EQ(requesterA.replies().size(), 2u);
+    EXPECT_EQ(b.linkLost, 0);
+    EXPECT_EQ(dm.CountPendingRequests(net(kRx2)), 0);
+}
+
+// Faults of one exchange and what the requester hears.
+TEST_F(Socket, ReplyFaultsGiveTheirResults)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> inject;
+        int result;
+        std::size_t frames;
+    };
+    g_retryCount = 2;
+    const Case cases[] = {
+        {"refusal", [&] { emu.find(kRx)->injectFault(devsim::ReplyFault::Refuse); }, kLinkRefused, 1},
+        {"bad checksum once", [&] { emu.find(kRx)->injectFault(devsim::ReplyFault::BadChecksum); }, kLinkDone, 2},
+        {"bad checksum always", [&] { emu.find(kRx)->injectFault(devsim::ReplyFault::BadChecksum, 3); }, kLinkFailed, 3},
+        {"other command", [&] { emu.find(kRx)->injectFault(devsim::ReplyFault::OtherCommand); }, kLinkFailed, 1},
+        {"connection closed", [&] { emu.setBehaviour(kRx, {.closeOnRequests = 3}); }, kLinkReceiveFailed, 3},
+        {"device gone", [&] { emu.setGone(kRx, true); }, kLinkTimedOut, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMMSocket& s = addReceiver(kRx);
+        ASSERT_TRUE(emu.start());
+        c.inject();
+        loading = true;
+        requester.messages.clear();
+        const std::int64_t start = devsim::steadyMs();
+        send(s, request(kRx, 2));
+        ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }, 5000));
+        EXPECT_EQ(requester.replies(), std::vector<int>{c.result});
+        EXPECT_EQ(emu.frames(kRx).size(), c.frames);
+        if (c.result == kLinkTimedOut) { // a refused connection is a failed try, spaced like one
+            EXPECT_GE(devsim::steadyMs() - start, 2 * 500 - 20);
+        }
+        sockets.RemoveAllReceiverSockets();
+        dm.ClearReceivers();
+        emu.setGone(kRx, false);
+        emu.setBehaviour(kRx, {});
+        emu.clearLog(kRx);
+    }
+}
+
+TEST_F(Socket, AcceptedReplyAfterFailedTriesIsTheOneParsed)
+{
+    CMMSocket& s = addReceiver(kRx);
+    ASSERT_TRUE(emu.start());
+    loading = true;
+    emu.find(kRx)->injectFault(devsim::ReplyFault::Silent, 1);
+    send(s, request(kRx, 16));
+    ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }, 5000));
+    EXPECT_EQ(requester.replies(), std::vector<int>{kLinkDone});
+    ASSERT_EQ(parsed.size(), 1u);
+    EXPECT_EQ(parsed[0].size(), 280u + 9);
+    EXPECT_EQ(emu.frames(kRx, 16).size(), 2u);
+}
+
+TEST_F(Socket, RemovingAWindowWhileItsWorkerRunsIsSafe)
+{
+    CMMSocket& s = addReceiver(kRx);
+    addReceiver(kRx2);
+    ASSERT_TRUE(emu.start());
+    emu.setBehaviour(kRx, {.delayMs = 400});
+    send(s, request(kRx, 16));
+    ASSERT_TRUE(waitFor([&] { return !emu.frames(kRx).empty(); }));
+    const std::int64_t start = devsim::steadyMs();
+    sockets.RemoveReceiverSocket(net(kRx));
+    EXPECT_LT(devsim::steadyMs() - start, 200); // the blocked read is woken, not waited out
+    EXPECT_EQ(sockets.FindReceiverSocket(net(kRx)), nullptr);
+    pumpFor(500);
+    EXPECT_TRUE(requester.replies().empty());
+
+    // From inside a reply handler of the window being removed.
+    CMMSocket* other = sockets.FindReceiverSocket(net(kRx2));
+    ASSERT_NE(other, nullptr);
+    requester.onReceive = [&](const Received& r) {
+        if (r.id == linkmsg::WM_DEVICE_REPLY)
+            sockets.RemoveReceiverSocket(net(kRx2));
+    };
+    platform::sendMessage(other->handle(), linkmsg::WM_POLL_RECEIVER, 1);
+    send(*other, request(kRx2, 2));
+    ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }));
+    pumpFor(200);
+    EXPECT_EQ(sockets.FindReceiverSocket(net(kRx2)), nullptr);
+}
+
+TEST_F(Socket, StopWhileOfflineClosesAndEmptiesButOnlineKeepsTheConnection)
+{
+    CMMSocket& s = addReceiver(kRx);
+    ASSERT_TRUE(emu.start());
+    platform::sendMessage(s.handle(), linkmsg::WM_POLL_RECEIVER, 1);
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() >= 2; }));
+    platform::sendMessage(s.handle(), linkmsg::WM_SOCKET_STOP);
+    EXPECT_EQ(s.pollState(), -1);
+    EXPECT_TRUE(s.hasTcpConnection());
+    const std::size_t polls = emu.frames(kRx, 16).size();
+    pumpFor(200);
+    EXPECT_EQ(emu.frames(kRx, 16).size(), polls);
+
+    online = false;
+    platform::sendMessage(s.handle(), linkmsg::WM_SOCKET_STOP);
+    EXPECT_FALSE(s.hasTcpConnection());
+    online = true;
+    platform::sendMessage(s.handle(), linkmsg::WM_POLL_RECEIVER, 1);
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() > polls; }));
+    platform::sendMessage(s.handle(), linkmsg::WM_SOCKET_CLOSE);
+    EXPECT_FALSE(s.hasTcpConnection());
+    EXPECT_EQ(emu.acceptCount(kRx), 2);
+}
+
+} // namespace
+} // namespace linktest
