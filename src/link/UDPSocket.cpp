@@ -1,0 +1,346 @@
+#include "link/UDPSocket.h"
+
+#include "app/Config.h"
+#include "link/DevicePacket.h"
+#include "link/LinkEnvironment.h"
+#include "link/MMSocket.h"
+#include "link/MSocketManager.h"
+#include "model/AddressTables.h"
+#include "model/DataManager.h"
+#include "platform/Clock.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+enum { kSend = 0, kReceiveAgain = 1, kWatch = 2, kFinish = 3 };
+
+platform::MessageId receiveDoneMessage()
+{
+    static const platform::MessageId id = platform::registerMessage("DezSearchReceiveDone");
+    return id;
+}
+
+bool parseDotted(const char (&text)[20], std::uint32_t& outNet)
+{
+    char copy[21] = {};
+    std::memcpy(copy, text, sizeof text);
+    in_addr a{};
+    if (inet_pton(AF_INET, copy, &a) != 1)
+        return false;
+    outNet = a.s_addr;
+    return true;
+}
+
+void writeDotted(char (&field)[20], std::uint32_t hostOrder)
+{
+    std::memset(field, 0, sizeof field);
+    std::snprintf(field, sizeof field, "%u.%u.%u.%u", hostOrder >> 24, (hostOrder >> 16) & 0xFF,
+                  (hostOrder >> 8) & 0xFF, hostOrder & 0xFF);
+}
+
+void stampNow(SystemTime& t)
+{
+    const platform::SystemTime now = platform::localTime();
+    t.year = now.year;
+    t.month = now.month;
+    t.dayOfWeek = now.dayOfWeek;
+    t.day = now.day;
+    t.hour = now.hour;
+    t.minute = now.minute;
+    t.second = now.second;
+    t.milliseconds = now.milliseconds;
+}
+
+} // namespace
+
+CUDPSocket::CUDPSocket(CMSocketManager& sockets, CDataManager& data, QObject* parent)
+    : QObject(parent), m_sockets(sockets), m_data(data)
+{
+}
+
+CUDPSocket::~CUDPSocket()
+{
+    Stop();
+    closeHandle();
+}
+
+void CUDPSocket::SetAdapter(std::uint32_t addressHost, std::uint32_t maskHost)
+{
+    writeDotted(localAddress, addressHost);
+    writeDotted(subnetMask, maskHost);
+}
+
+void CUDPSocket::Stop()
+{
+    for (int id = kSend; id <= kFinish; ++id)
+        stopTimer(id);
+    m_socket.abort();
+    m_thread.join();
+    m_socket.close();
+}
+
+bool CUDPSocket::adapter(std::uint32_t& localNet, std::uint32_t& maskNet) const
+{
+    return parseDotted(localAddress, localNet) && parseDotted(subnetMask, maskNet);
+}
+
+void CUDPSocket::StartSearch(std::uint8_t kind)
+{
+    Stop();
+    m_tries = 0;
+    m_done = 0;
+    m_request.fill(0);
+    m_receiveBuffer.fill(0);
+    m_kind = kind;
+    m_port = 0;
+    if (kind == kKindReceiver)
+        m_port = std::uint16_t(g_udpPort);
+    else if (kind == kKindRemoteUnit)
+        m_port = 51011;
+    else if (kind == kKindBaseUnit)
+        m_port = 51012;
+    const std::vector<std::uint8_t> frame = DevicePacket{kind, 0, 0, 1, 10, {0xFF}}.encode();
+    std::copy(frame.begin(), frame.end(), m_request.begin());
+    m_windowStart = platform::tickCount();
+    setOneShotTimer(kSend, 1);
+}
+
+bool CUDPSocket::SendBroadcast()
+{
+    std::uint32_t localNet = 0, maskNet = 0;
+    if (!m_port || !adapter(localNet, maskNet))
+        return false;
+    const std::uint32_t destination = localNet | ~maskNet;
+    // A directed broadcast only: never the limited broadcast of every network.
+    if (destination == 0xFFFFFFFFu)
+        return false;
+    if (!m_socket.open(true))
+        return false;
+    if (m_socket.sendTo(destination, m_port, {m_request.data(), kPacketOverhead + 1}) != devlink::IoStatus::Ok) {
+        m_socket.close();
+        return false;
+    }
+    return true;
+}
+
+bool CUDPSocket::startReceive()
+{
+    const platform::Handle self = handle();
+    m_threadResult = false;
+    return m_thread.start([this, self] {
+        bool valid = false;
+        if (m_socket.isOpen()) {
+            m_receiveBuffer.fill(0);
+            std::size_t got = 0;
+            const devlink::IoStatus r =
+                m_socket.receive({m_receiveBuffer.data(), std::size_t(kReceiveBytes)}, kWindowMs, got);
+            m_receiveLength = got;
+            if (r == devlink::IoStatus::Failed) {
+                m_socket.close();
+            } else if (r == devlink::IoStatus::Ok) {
+                // The length field is checked against what arrived before the sum.
+                valid = got > 4 && m_receiveBuffer[4] == 10
+                        && checkFrame({m_receiveBuffer.data(), got}, std::size_t(kReceiveBytes)) == FrameError::None;
+            }
+        }
+        m_threadResult = valid;
+        platform::postMessage(self, receiveDoneMessage());
+        return 0;
+    });
+}
+
+platform::Result CUDPSocket::onMessage(platform::Message& m)
+{
+    if (m.id == receiveDoneMessage()) {
+        if (stopTimer(kWatch))
+            runState(kWatch);
+        return 0;
+    }
+    return MessageTarget::onMessage(m);
+}
+
+void CUDPSocket::onTimer(int id)
+{
+    stopTimer(id);
+    runState(id);
+}
+
+void CUDPSocket::runState(int id)
+{
+    switch (id) {
+    case kSend:
+        if (!SendBroadcast()) {
+            // Nothing can come back: the search ends with nothing found.
+            m_threadStarted = true;
+            setOneShotTimer(kFinish, 1);
+            return;
+        }
+        m_threadStarted = startReceive();
+        setOneShotTimer(kWatch, 1);
+        break;
+    case kReceiveAgain:
+        m_threadStarted = startReceive();
+        setOneShotTimer(kWatch, 1);
+        break;
+    case kWatch: {
+        if (!m_threadStarted) {
+            m_socket.close();
+            setOneShotTimer(kFinish, 1);
+            return;
+        }
+        const std::uint32_t t = platform::ticksBetween(m_windowStart, platform::tickCount());
+        if (t < std::uint32_t(kWindowMs) && m_thread.running()) {
+            setOneShotTimer(kWatch, 1);
+            return;
+        }
+        if (t < std::uint32_t(kWindowMs)) {
+            m_thread.join();
+            if (m_threadResult)
+                OnSearchReply({m_receiveBuffer.data(), m_receiveLength});
+            m_windowStart = platform::tickCount();
+            setOneShotTimer(kReceiveAgain, 1);
+            return;
+        }
+        m_socket.abort();
+        m_thread.join();
+        // A reply that ended the thread right at the window's end still counts.
+        if (m_threadResult)
+            OnSearchReply({m_receiveBuffer.data(), m_receiveLength});
+        m_socket.close();
+        setOneShotTimer(kFinish, 1);
+        break;
+    }
+    case kFinish:
+        if (m_tries >= g_retryCount)
+            return; // the dialog's own time limit ends the search
+        if (m_threadStarted) {
+            m_tries = 0;
+            m_done = 1;
+            return;
+        }
+        ++m_tries;
+        setOneShotTimer(kSend, 1);
+        break;
+    default: break;
+    }
+}
+
+bool CUDPSocket::IsSameSubnet(std::uint32_t a) const
+{
+    std::uint32_t localNet = 0, maskNet = 0;
+    if (!adapter(localNet, maskNet))
+        return false;
+    const std::uint32_t host = ntohl(a);
+    const std::uint32_t first = host >> 24, last = host & 0xFF;
+    return first >= 1 && first <= 223 && last >= 1 && last <= 254 && (a & maskNet) == (localNet & maskNet);
+}
+
+void CUDPSocket::addFound(std::vector<std::uint32_t>& list, std::uint32_t address)
+{
+    if (list.size() < kFoundCapacity && std::find(list.begin(), list.end(), address) == list.end())
+        list.push_back(address);
+}
+
+void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
+{
+    if (reply.size() < kPacketHeaderSize + 4 || reply[4] != 10)
+        return;
+    std::uint32_t a = 0;
+    std::memcpy(&a, &reply[kPacketHeaderSize], 4); // first octet first: network order
+    if (!IsSameSubnet(a))
+        return;
+    const LinkEnvironment& env = linkEnvironment();
+    const bool omitted = IsOmitAddress(a);
+    const bool devicesConnected = env.devicesConnected();
+    const std::uint8_t kind = reply[0];
+    bool disconnected = false;
+    if (!devicesConnected) {
+        if (kind == kKindReceiver)
+            disconnected = env.isReceiverDisconnected(a);
+        else if (kind == kKindBaseUnit)
+            disconnected = env.isZqDisconnected(a);
+        else if (kind == kKindRemoteUnit)
+            disconnected = env.isZavDisconnected(a);
+    }
+    if (omitted)
+        return;
+
+    switch (kind) {
+    case kKindReceiver:
+        if (m_sockets.FindReceiverSocket(a)) {
+            if (m_data.IsBaseUnitSlotAddress(a))
+                m_data.AddConflictAddress(a);
+            else if (!devicesConnected && disconnected)
+                addFound(m_foundReceivers, a);
+        } else if (m_data.IsAddressInUse(a, 0, false)) {
+            m_data.AddConflictAddress(a);
+        } else if (m_foundReceivers.size() < kFoundCapacity) {
+            ReceiverRecord* rx = m_data.RegisterReceiver(a, g_nextChannelId, g_defaultTransmitterType);
+            if (!rx)
+                return; // 41 registered: no more
+            rx->inUse = 0;
+            stampNow(rx->connectTime);
+            for (int ch = 0; ch < 2; ++ch) {
+                if (ChannelRecord* c = m_data.FindChannel(rx->channelIds[ch])) {
+                    stampNow(c->statusTime);
+                    env.readTransmitterType(*c);
+                }
+            }
+            auto socket = std::make_unique<CMMSocket>(m_data, a);
+            socket->linkLost = 0;
+            m_sockets.AddReceiverSocket(std::move(socket));
+            addFound(m_foundReceivers, a);
+        }
+        break;
+    case kKindBaseUnit: {
+        const bool hasWindow = m_sockets.FindZqSocket(a) != nullptr;
+        if (hasWindow) {
+            // A registered base unit is never registered twice.
+            if (devicesConnected)
+                return;
+            if (disconnected) {
+                addFound(m_foundBaseUnits, a);
+                return;
+            }
+            if (const BaseUnitRecord* b = m_data.FindBaseUnit(a)) {
+                for (int i = 0; i < 3; ++i) {
+                    if (!b->slotUsed[i] || env.isReceiverDisconnected(b->slotAddresses[i])) {
+                        addFound(m_foundBaseUnits, a);
+                        break;
+                    }
+                }
+            }
+        } else if (m_data.IsAddressInUse(a, 0, false)) {
+            m_data.AddConflictAddress(a);
+        } else if (m_foundBaseUnits.size() < kFoundCapacity) {
+            if (!m_data.RegisterBaseUnit(a))
+                return; // 14 registered
+            auto socket = std::make_unique<CMMSocket>(m_data, a);
+            socket->linkLost = 0;
+            m_sockets.AddZqSocket(std::move(socket));
+            addFound(m_foundBaseUnits, a);
+        }
+        break;
+    }
+    case kKindRemoteUnit:
+        if (m_data.FindRemoteUnit(a)) {
+            if (!devicesConnected && disconnected)
+                addFound(m_foundRemoteUnits, a);
+        } else if (m_data.IsAddressInUse(a, 0, false)) {
+            m_data.AddConflictAddress(a);
+        } else if (m_foundRemoteUnits.size() < kFoundCapacity) {
+            if (!m_data.RegisterRemoteUnit(a))
+                return; // 9 registered
+            auto socket = std::make_unique<CMMSocket>(m_data, a);
+            socket->linkLost = 0;
+            m_sockets.AddZavSocket(std::move(socket));
+            addFound(m_foundRemoteUnits, a);
+        }
+        break;
+    default: break;
+    }
+}
