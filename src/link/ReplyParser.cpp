@@ -508,7 +508,7 @@ ReplyOutcome ReplyParser::parseBaseUnit(const DevicePacket& reply, const Buffer&
 void ReplyParser::slotUpdate(BaseUnitRecord& zq, const Buffer& p, std::size_t n)
 {
     const std::size_t count = n >= 1 ? std::min<std::size_t>((n - 1) / 5, 3) : 0;
-    std::uint32_t slots[3] = {zq.slotAddresses[0], zq.slotAddresses[1], zq.slotAddresses[2]};
+    std::uint32_t nextSlots[3] = {zq.slotAddresses[0], zq.slotAddresses[1], zq.slotAddresses[2]};
     for (std::size_t i = 0; i < count; ++i) {
         std::uint8_t flag = p[1 + 5 * i];
         const std::uint32_t a = addressAt(&p[2 + 5 * i]);
@@ -516,7 +516,7 @@ void ReplyParser::slotUpdate(BaseUnitRecord& zq, const Buffer& p, std::size_t n)
             flag = 0;
         if (flag == 0) {
             if (zq.slotUsed[i]) {
-                slots[i] = 0;
+                nextSlots[i] = 0;
                 zq.slotsChanged = 1;
             }
         } else if (flag == 1) {
@@ -525,15 +525,15 @@ void ReplyParser::slotUpdate(BaseUnitRecord& zq, const Buffer& p, std::size_t n)
             zq.slotsChanged = 1;
             if (m_data.IsAddressInUse(a, zq.address, true)) {
                 m_data.AddConflictAddress(a);
-                slots[i] = 0;
+                nextSlots[i] = 0;
             } else {
-                slots[i] = a;
+                nextSlots[i] = a;
             }
         }
     }
     for (int i = 0; i < 3; ++i) {
-        zq.slotAddresses[i] = slots[i];
-        zq.slotUsed[i] = slots[i] != 0 ? 1 : 0;
+        zq.slotAddresses[i] = nextSlots[i];
+        zq.slotUsed[i] = nextSlots[i] != 0 ? 1 : 0;
     }
     // Each pass empties a slot, so three passes are the most there can be.
     for (int k, pass = 0; pass < 3 && (k = FindDuplicateSlot(zq)) >= 0; ++pass) {
