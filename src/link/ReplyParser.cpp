@@ -20,11 +20,13 @@ std::uint32_t addressAt(const std::uint8_t* at)
 }
 
 // A 16-bit field copied raw from the wire holds big-endian bytes.
-void fromWire16(std::uint16_t& field)
+// (Taken by address: the fields sit unaligned in packed blocks.)
+void fromWire16(void* field)
 {
     std::uint8_t b[2];
-    std::memcpy(b, &field, 2);
-    field = std::uint16_t((b[0] << 8) | b[1]);
+    std::memcpy(b, field, 2);
+    const std::uint16_t host = std::uint16_t((b[0] << 8) | b[1]);
+    std::memcpy(field, &host, 2);
 }
 
 template <typename Block>
@@ -300,9 +302,9 @@ void ReplyParser::receiverStatus(ReceiverRecord& rx, ChannelRecord* channels[2],
             if (!f.loadingSettings && !f.devicesConnected && !f.deviceProcessRunning)
                 m_state.transmitterTypeChanged[i] = true;
         }
-        fromWire16(c.transmitterSettings.rfPower);
-        fromWire16(c.channelStatus.meterWord);
-        fromWire16(c.channelStatus.channelNumber);
+        fromWire16(&c.transmitterSettings.rfPower);
+        fromWire16(&c.channelStatus.meterWord);
+        fromWire16(&c.channelStatus.channelNumber);
         c.statusTime = now;
         c.currentBand = receiverType != 0 ? c.channelStatus.band : rb.band;
         c.statusValid = 1;

@@ -56,7 +56,7 @@ public:
     {
         std::vector<int> out;
         for (const auto& e : events)
-            out.push_back(e.second.eventCode);
+            out.push_back(int(e.second.eventCode));
         return out;
     }
 
