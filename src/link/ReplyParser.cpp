@@ -95,6 +95,8 @@ ReplyOutcome ReplyParser::parseFrame(const DeviceRequest& request, std::span<con
 
 ReplyOutcome ReplyParser::parse(const DeviceRequest& request, const DevicePacket& reply)
 {
+    if (reply.command != request.command)
+        return ReplyOutcome::OtherCommand;
     if (!reply.accepted())
         return ReplyOutcome::Ignored;
     if (request.isSet && reply.command != cmd::Connect)

@@ -278,6 +278,7 @@ TEST_F(ParserFixture, MalformedFramesAreRejectedBeforeParsing)
     };
     for (const Bytes& frame : cases)
         EXPECT_EQ(parser.parseFrame(get(1, cmd::ModelCode), frame), ReplyOutcome::Malformed);
+    EXPECT_EQ(parser.parseFrame(get(1, cmd::Version), good), ReplyOutcome::OtherCommand);
     EXPECT_EQ(rx->modelCode, 1);
     EXPECT_EQ(parser.parseFrame(get(1, cmd::ModelCode), good), ReplyOutcome::Parsed);
     EXPECT_EQ(rx->modelCode, 4);
