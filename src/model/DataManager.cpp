@@ -292,8 +292,8 @@ bool CDataManager::IsBaseUnitSlotAddress(std::uint32_t address) const
         const BaseUnitRecord* b = findFirst(m_baseUnits, [&](const BaseUnitRecord& u) { return u.address == own; });
         if (!b)
             return false;
-        for (std::uint32_t slot : b->slotAddresses)
-            if (slot == address)
+        for (int slot = 0; slot < 3; ++slot)
+            if (b->slotAddresses[slot] == address)
                 return true;
     }
     return false;
@@ -338,9 +338,9 @@ void CDataManager::RemoveBaseUnit(std::uint32_t address)
     if (it == m_baseUnits.end())
         return;
     const BaseUnitRecord copy = **it;
-    for (std::uint32_t slot : copy.slotAddresses)
-        if (slot != 0)
-            removeReceiverWithChannels(slot);
+    for (int slot = 0; slot < 3; ++slot)
+        if (copy.slotAddresses[slot] != 0)
+            removeReceiverWithChannels(copy.slotAddresses[slot]);
     eraseFirst(m_baseUnits, [&](const BaseUnitRecord& b) { return b.address == address; });
 }
 

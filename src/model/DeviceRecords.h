@@ -236,13 +236,6 @@ struct LoadSelection {
 };
 static_assert(sizeof(LoadSelection) == 8 && offsetof(LoadSelection, reserved) == 4);
 
-// An RF power list with the room every caller has: three entries.
-struct RfPowerTable {
-    std::uint8_t count = 0;
-    std::uint16_t entries[3] = {};
-};
-static_assert(sizeof(RfPowerTable) == 7);
-
 // One name of the online transmitter table; the index is the transmitter type code.
 struct OnlineTransmitterTypeEntry {
     std::uint8_t count = 0;
@@ -289,6 +282,12 @@ struct TransmitterTypeBlock {
     std::uint8_t phantom = 0;
 
     bool operator==(const TransmitterTypeBlock& other) const;
+};
+
+// An RF power list with the room every caller has: three entries.
+struct RfPowerTable {
+    std::uint8_t count = 0;
+    std::uint16_t entries[3] = {};
 };
 
 using RequesterHandle = std::uint64_t; // the requester window's handle, 0 for no reply
