@@ -2,6 +2,8 @@
 // The in-memory device records. Blocks marked "wire" are filled byte for byte
 // from device replies and read back into requests, so their layouts are fixed.
 // Integers are host order (little-endian); addresses are network order.
+#include "platform/MessageTarget.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -290,7 +292,7 @@ struct RfPowerTable {
     std::uint16_t entries[3] = {};
 };
 
-using RequesterHandle = std::uint64_t; // the requester window's handle, 0 for no reply
+using RequesterHandle = platform::Handle; // the requester window, 0 when no reply is wanted
 
 // A queued request with the window that wants the reply.
 struct PendingRequest {

@@ -13,9 +13,9 @@
 namespace {
 
 const char kUnknownRuv[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROOTDOC><Location>0x01, 0x02, 0x03</Location>"
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOTDOC><Location>0x01, 0x02, 0x03</Location>"
     "<TYPE_NAME>Unknown</TYPE_NAME><RF_POWER_TABLE_RANGE/><RF_POWER_TABLE/><INPUT_LEVEL_TABLE/><ATT_STEP/>"
-    "<ATT_MAX/><ATT_MIN/><LCF_TABLE_RANGE/><LCF_TABLE/><PHANTOM_TABLE/></ROOTDOC>\n";
+    "<ATT_MAX/><ATT_MIN/><LCF_TABLE_RANGE/><LCF_TABLE/><PHANTOM_TABLE/></ROOTDOC>";
 
 class DeviceDefinitionsTest : public ModelFixture {
 protected:
@@ -81,7 +81,7 @@ TEST_F(DeviceDefinitionsTest, FolderWithoutRegionTypeGetsUnknownRuvWithExactCont
 
         QFile f(dir.filePath(QStringLiteral("Unknown.ruv")));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << region;
-        EXPECT_EQ(f.readAll(), QByteArray(kUnknownRuv)) << region;
+        EXPECT_EQ(f.readAll().toStdString(), std::string(kUnknownRuv)) << region;
         ASSERT_EQ(manager.TransmitterTypeCount(), 1);
         EXPECT_STREQ(manager.GetTransmitterTypeAt(0)->typeName, "Unknown");
         EXPECT_STREQ(manager.GetTransmitterTypeAt(0)->fileName, "Unknown");
