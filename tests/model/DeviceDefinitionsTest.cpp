@@ -4,6 +4,7 @@
 #include "model/DeviceDefinitions.h"
 #include "platform/DebugOutput.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -46,10 +47,11 @@ protected:
                         {"ATT_MAX", "21"}, {"ATT_MIN", "0"}, {"LCF_TABLE_RANGE", "3"},
                         {"LCF_TABLE", "0, 16, 24"}, {"PHANTOM_TABLE", phantom}});
     }
-    QStringList typeNames() const
+    QStringList typeNames() const { return typeNames(dm); }
+    static QStringList typeNames(const CDataManager& manager)
     {
         QStringList names;
-        for (int i = 0; const TransmitterTypeRecord* t = dm.GetTransmitterTypeAt(i); ++i)
+        for (int i = 0; const TransmitterTypeRecord* t = manager.GetTransmitterTypeAt(i); ++i)
             names << QString::fromLatin1(t->typeName);
         return names;
     }
@@ -342,4 +344,47 @@ TEST_F(DeviceDefinitionsTest, NumberEncodings)
                           Case{"", 0}, Case{"abc", 0}, Case{"0x", 0}, Case{" 0x01", 1}, Case{"4 5", 4}}) {
         EXPECT_EQ(ParseDefinitionNumber(QString::fromLatin1(c.text)), c.value) << '"' << c.text << '"';
     }
+}
+
+// The definition files the program ships are copied beside every program of the build.
+TEST_F(DeviceDefinitionsTest, ShippedDefinitionsCoverEveryModelInEveryRegion)
+{
+    const QDir shipped(QCoreApplication::applicationDirPath());
+    const QStringList files =
+        shipped.entryList({"*.ruv", "*.dez", "*.zq", "Online_RUV_Table.oqb"}, QDir::Files | QDir::CaseSensitive);
+    ASSERT_GE(files.size(), 6) << "definition files missing beside " << shipped.path().toStdString();
+    for (const QString& name : files)
+        ASSERT_TRUE(QFile::copy(shipped.filePath(name), dir.filePath(name)));
+
+    const QStringList transmitterTypes = {"RUV-F07", "RUV-F07G", "RUV-F07K", "RUV-J07", "RUV-J07G", "RUV-J07K",
+                                          "Unknown", "ZOV-31",   "ZOV-32",   "ZOV-32K", "ZOV-33K"};
+    for (int region = 1; region <= 4; ++region) {
+        reset();
+        setRegion(region);
+        CDataManager manager;
+        DeviceDefinitions definitions(manager, dir.path());
+        platform::DebugCapture capture;
+        definitions.LoadZqDefinitions();
+        definitions.LoadDezDefinitions();
+        definitions.LoadRuvDefinitions();
+        definitions.ReadOqbFile();
+        EXPECT_TRUE(capture.lines().isEmpty()) << region;
+        for (int code : {1, 3, 4, 5, 6})
+            EXPECT_FALSE(GetModelName(code).isEmpty()) << region << ' ' << code;
+        EXPECT_EQ(typeNames(manager).join(' ').toStdString(), transmitterTypes.join(' ').toStdString()) << region;
+        for (int code = 0; code <= 10; ++code)
+            EXPECT_EQ(TransmitterModelCode(OnlineTransmitterTypeName(code)), code);
+
+        // Every type file reads completely into a channel.
+        for (int i = 0; const TransmitterTypeRecord* t = manager.GetTransmitterTypeAt(i); ++i) {
+            ChannelRecord ch;
+            std::memcpy(ch.transmitterType.typeFileName, t->fileName, sizeof t->fileName);
+            definitions.ReadRuvFile(ch);
+            EXPECT_STREQ(ch.transmitterType.typeName, t->typeName);
+            EXPECT_EQ(ch.transmitterType.rfPowerCount, ch.transmitterType.rfPowerEntries.size());
+        }
+        EXPECT_TRUE(capture.lines().isEmpty()) << region;
+    }
+    for (const char* name : {"RUV-F07K_10.ruv", "ZOV-32K_10.ruv", "RUV-F07K_50.ruv", "ZOV-32K_50.ruv"})
+        EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(name)))) << name;
 }
