@@ -330,5 +330,8 @@ void InitBaseUnitRecord(BaseUnitRecord& record);
 void InitRemoteUnitRecord(RemoteUnitRecord& record);
 void InitDeviceRequest(DeviceRequest& request, std::int32_t timeoutMs);
 
+// The local time now, as the records keep it.
+SystemTime LocalSystemTime();
+
 // The rfPower default of a new channel in a region; -1 keeps the word as found.
 int DefaultRfPowerForRegion(int location);

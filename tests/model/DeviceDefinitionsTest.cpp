@@ -107,6 +107,11 @@ TEST_F(DeviceDefinitionsTest, UnknownTypeReadsAsZerosWithoutDebuggerLines)
     EXPECT_TRUE(ch.transmitterType.rfPowerEntries.empty());
     EXPECT_EQ(ch.transmitterType.phantom, 0);
     EXPECT_EQ(ch.transmitterSettings.phantomSwitch, 0x01);
+
+    // Registration gives new channels the default type and reads it at once.
+    ReceiverRecord* r = dm.RegisterReceiver(ip(1), g_nextChannelId, "Unknown", &defs);
+    EXPECT_STREQ(dm.FindChannel(r->channelIds[1])->transmitterType.typeName, "Unknown");
+    EXPECT_NE(+r->connectTime.year, 0);
 }
 
 TEST_F(DeviceDefinitionsTest, RegionOneRefusesTheTenMilliwattFilesAsTypesButReadsTheirTables)
