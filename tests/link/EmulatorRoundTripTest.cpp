@@ -160,6 +160,37 @@ TEST_F(RoundTrip, PolledMetersMoveAndTestKnobsShow)
     EXPECT_GE(int(channel(0).channelStatus.meterWord), int(channel(0).channelStatus.afLevel)) << "peak holds";
 }
 
+TEST_F(RoundTrip, ScansReachTheScanTables)
+{
+    channel(0).channelStatus.band = 2;
+    channel(0).channelStatus.group = 3;
+    DeviceRequest start = request(kKindReceiver, cmd::Scan, true);
+    start.subCode = cmd::scan::ClearChannel;
+    exchange(start);
+    DeviceRequest read = request(kKindReceiver, cmd::Scan, false);
+    read.subCode = cmd::scan::ClearChannel;
+    ASSERT_EQ(exchange(read), ReplyOutcome::Parsed);
+    EXPECT_EQ(services.scanResult.kind, 1);
+    EXPECT_EQ(services.scanResult.value1, 2);
+    EXPECT_EQ(services.scanResult.value2, 3);
+    EXPECT_EQ(services.scanResult.count, 12);
+    for (int i = 1; i < 12; ++i)
+        EXPECT_LE(services.scanResult.entries[i - 1].level, services.scanResult.entries[i].level);
+
+    DeviceRequest spectrum = request(kKindReceiver, cmd::Scan, true);
+    spectrum.subCode = cmd::scan::Spectrum;
+    spectrum.extra[4] = 2;
+    spectrum.extra[7] = 10;  // start 10
+    spectrum.extra[9] = 19;  // end 19
+    spectrum.extra[11] = 10; // 10 points
+    exchange(spectrum);
+    EXPECT_EQ(rxLink.state.spectrumPointCount, 10);
+    read.subCode = cmd::scan::SpectrumData;
+    exchange(read);
+    ASSERT_EQ(services.spectrum.size(), 1u);
+    EXPECT_EQ(services.spectrum[0].size(), 9u + 7u + 10u);
+}
+
 TEST_F(RoundTrip, ShortStatusReceiverAndBaseUnit)
 {
     devsim::ReceiverModel old(devsim::ipv4(127, 0, 0, 2), 1, "1.10");
