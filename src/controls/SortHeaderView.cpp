@@ -21,12 +21,12 @@ QRect SortHeaderView::textRectIn(const QRect& sectionRect, int logicalIndex) con
 {
     QStyleOptionHeader opt;
     initStyleOption(&opt);
+    initStyleOptionForIndex(&opt, logicalIndex);
     opt.rect = sectionRect;
-    opt.section = logicalIndex;
-    opt.text = model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
     const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
     const int width = std::min(fontMetrics().horizontalAdvance(opt.text), label.width());
-    return {label.left(), label.top(), width, label.height()};
+    // Where the style puts the text: that is what the mark follows.
+    return QStyle::alignedRect(layoutDirection(), opt.textAlignment, QSize(width, label.height()), label);
 }
 
 QRect SortHeaderView::sectionTextRect(int logicalIndex) const
