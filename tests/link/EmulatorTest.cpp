@@ -82,6 +82,17 @@ TEST(Emulator, InjectedFaultsShapeTheNextReplies)
     EXPECT_EQ(p.payload, Bytes{1});
 }
 
+TEST(Emulator, DatagramRepliesHaveTheExpectedLengths)
+{
+    // The link reads at most 13 bytes for a connect and 10 for a pre-connect.
+    devsim::ReceiverModel rx(kRx, 6);
+    const Bytes connect = rx.handle(DevicePacket{1, 0, 0, 1, cmd::Connect, {1}}.encode());
+    EXPECT_EQ(connect.size(), 13u);
+    EXPECT_EQ(Bytes(connect.begin() + 7, connect.begin() + 11), (Bytes{127, 0, 0, 2}));
+    const Bytes pre = rx.handle(DevicePacket{1, 0, 0, 0, cmd::PreConnect, {0xFF}}.encode());
+    EXPECT_EQ(pre, DevicePacket({1, 0, 0, kReplyAccepted, cmd::PreConnect, {6}}).encode());
+}
+
 TEST(Emulator, BaseUnitReportsItsSlots)
 {
     devsim::BaseUnitModel zq(devsim::ipv4(127, 0, 0, 10), {devsim::ipv4(127, 0, 0, 11), 0, devsim::ipv4(127, 0, 0, 13)});
