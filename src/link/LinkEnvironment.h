@@ -9,6 +9,7 @@
 #include <functional>
 
 struct ChannelRecord;
+class LinkServices;
 
 struct LinkEnvironment {
     std::function<bool()> online;                // default: the model's online flag
@@ -17,6 +18,8 @@ struct LinkEnvironment {
     std::function<bool()> deviceProcessRunning = [] { return false; };
     std::function<bool()> reconnectRunning = [] { return false; };
     std::function<bool()> versionInfoRunning = [] { return false; };
+    std::function<bool()> onlineProcRunning = [] { return false; };
+    std::function<bool()> customPlanActive = [] { return false; };
     // A spectrum scan runs in the spectrum analyzer or the adviser's scan step.
     std::function<bool()> spectrumScanRunning = [] { return false; };
 
@@ -34,6 +37,12 @@ struct LinkEnvironment {
 
     // Reads a new channel's transmitter type from its type file; default: nothing.
     std::function<void(ChannelRecord&)> readTransmitterType = [](ChannelRecord&) {};
+
+    // The rest of the program as the reply parser sees it (labels, status
+    // pages, spectrum views, custom-plan check, type files, pairing and scan
+    // tables). The socket window answers flags, alerts and its own windows
+    // itself and hands everything else to these; null: nothing is done.
+    LinkServices* programServices = nullptr;
 
     LinkEnvironment();
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace linkmsg;
 using platform::Handle;
 using platform::LParam;
 using platform::Message;
@@ -72,13 +71,14 @@ bool SendDeviceRequest(Handle socket, Handle requester, const DeviceRequest& req
 {
     if (!platform::isWindow(socket))
         return false;
-    platform::sendMessage(socket, Message(WM_DEVICE_REQUEST, requester, 0, platform::makePayload<DeviceRequest>(request)));
+    platform::sendMessage(socket, Message(linkmsg::WM_DEVICE_REQUEST, requester, 0, platform::makePayload<DeviceRequest>(request)));
     return true;
 }
 
 CMMSocket::CMMSocket(CDataManager& dataManager, std::uint32_t address_, QObject* parent)
-    : QObject(parent), address(address_), m_dataManager(dataManager)
+    : QObject(parent), address(address_), m_dataManager(dataManager), m_services(*this)
 {
+    state.address = address_;
 }
 
 CMMSocket::~CMMSocket()
@@ -106,18 +106,18 @@ platform::Result CMMSocket::onMessage(Message& m)
         return 0;
     }
     switch (m.id) {
-    case WM_DEVICE_REQUEST: onDeviceRequest(m); return 0;
-    case WM_POLL_RECEIVER: onPoll(kKindReceiver, m.wParam != 0); return 0;
-    case WM_POLL_ZQ: onPoll(kKindBaseUnit, m.wParam != 0); return 0;
-    case WM_POLL_ZAV: onPoll(kKindRemoteUnit, m.wParam != 0); return 0;
-    case WM_REGISTER_LISTENER:
+    case linkmsg::WM_DEVICE_REQUEST: onDeviceRequest(m); return 0;
+    case linkmsg::WM_POLL_RECEIVER: onPoll(kKindReceiver, m.wParam != 0); return 0;
+    case linkmsg::WM_POLL_ZQ: onPoll(kKindBaseUnit, m.wParam != 0); return 0;
+    case linkmsg::WM_POLL_ZAV: onPoll(kKindRemoteUnit, m.wParam != 0); return 0;
+    case linkmsg::WM_REGISTER_LISTENER:
         if (m.wParam && std::find(m_listeners.begin(), m_listeners.end(), m.wParam) == m_listeners.end())
             m_listeners.push_back(m.wParam);
         return 0;
-    case WM_UNREGISTER_LISTENER: std::erase(m_listeners, m.wParam); return 0;
-    case WM_SET_PROPERTY_WINDOW: propertyWindow = m.wParam; return 0;
-    case WM_SOCKET_STOP: onSocketStop(false); return 0;
-    case WM_SOCKET_CLOSE: onSocketStop(true); return 0;
+    case linkmsg::WM_UNREGISTER_LISTENER: std::erase(m_listeners, m.wParam); return 0;
+    case linkmsg::WM_SET_PROPERTY_WINDOW: propertyWindow = m.wParam; return 0;
+    case linkmsg::WM_SOCKET_STOP: onSocketStop(false); return 0;
+    case linkmsg::WM_SOCKET_CLOSE: onSocketStop(true); return 0;
     default: return MessageTarget::onMessage(m);
     }
 }
@@ -128,7 +128,7 @@ void CMMSocket::onDeviceRequest(Message& m)
     if (!request)
         return;
     const LinkEnvironment& env = linkEnvironment();
-    if (m_connectBusy || (env.plainOnline() && linkLost))
+    if (m_connectBusy || (env.plainOnline() && state.linkLost))
         return; // dropped without a reply
 
     PendingRequest pending;
@@ -176,7 +176,7 @@ void CMMSocket::startNextRequest()
         std::vector<std::uint8_t> frame;
         socketProtocol().buildPacket(*this, m_current, frame);
         if (m_sentCommand == 11)
-            linkLost = 1; // the next successful TCP exchange announces the device back
+            state.linkLost = true; // the next successful TCP exchange announces the device back (the builder does too)
         frame.resize(std::min<std::size_t>(frame.size(), kBufferSize - 2));
         appendChecksum(frame); // once, so that every resend carries the same bytes
         std::copy(frame.begin(), frame.end(), m_sendBuffer.begin());
@@ -189,7 +189,7 @@ void CMMSocket::startNextRequest()
             m_dataManager.RemovePendingRequest(address);
             m_exchange = Exchange::None;
             const std::uint64_t generation = m_generation;
-            replyToRequester(m_requester, m_sentCommand, kLinkTimedOut);
+            replyToRequester(m_requester, m_sentCommand, kLinkTimeout);
             if (generation != m_generation)
                 return;
             continue;
@@ -218,16 +218,8 @@ void CMMSocket::startNextRequest()
 
 void CMMSocket::resetLinkState()
 {
-    receiverAlertsPrevious.fill(0);
-    receiverAlertsCurrent.fill(0);
-    zqAlertsPrevious.fill(0);
-    zqAlertsCurrent.fill(0);
     closeSockets();
-    unitBandCache = 255;
-    channelBandCache = {255, 255};
-    groupCache = {255, 255};
-    channelNumberCache = {255, 255};
-    presenceCache = {255, 255};
+    state.resetCaches(); // alert sets too
     codecModeCache = {255, 255};
     emptyQueue();
 }
@@ -240,7 +232,7 @@ void CMMSocket::emptyQueue()
     const std::uint64_t generation = m_generation;
     m_pending = false;
     for (const PendingRequest& p : m_dataManager.TakePendingRequests(address)) {
-        replyToRequester(p.requester, p.request.command == 37 ? 0 : p.request.command, kLinkTimedOut);
+        replyToRequester(p.requester, p.request.command == 37 ? 0 : p.request.command, kLinkTimeout);
         if (generation != m_generation)
             return;
     }
@@ -249,7 +241,7 @@ void CMMSocket::emptyQueue()
 void CMMSocket::replyToRequester(Handle requester, std::uint8_t command, int status)
 {
     if (requester != platform::kNoHandle)
-        platform::sendMessage(requester, WM_DEVICE_REPLY, command, status);
+        platform::sendMessage(requester, linkmsg::WM_DEVICE_REPLY, command, status);
 }
 
 // ---------------------------------------------------------------------------
@@ -258,7 +250,7 @@ void CMMSocket::replyToRequester(Handle requester, std::uint8_t command, int sta
 void CMMSocket::onPoll(std::uint8_t pollKind, bool start)
 {
     const LinkEnvironment& env = linkEnvironment();
-    if ((!env.online() && !env.loadingSettings()) || linkLost)
+    if ((!env.online() && !env.loadingSettings()) || state.linkLost)
         return;
     if (start)
         startPoll(pollKind);
@@ -330,7 +322,7 @@ void CMMSocket::onSocketStop(bool close)
         m_udp.abort();
     }
     halt();
-    presenceCache = {255, 255};
+    state.channelPresence[0] = state.channelPresence[1] = 255;
     if (!close)
         m_pollState = -1;
     if (emptyAll)
@@ -341,7 +333,7 @@ void CMMSocket::onSocketStop(bool close)
             m_dataManager.RemovePendingRequest(address);
         const std::uint64_t generation = m_generation;
         replyToRequester(current.requester, current.request.command == 37 ? 0 : current.request.command,
-                         kLinkTimedOut);
+                         kLinkTimeout);
         if (generation != m_generation)
             return;
     }
@@ -435,13 +427,13 @@ bool CMMSocket::startJob(Job job, const std::uint8_t* frame, std::size_t length)
                 const devlink::IoStatus r = m_udp.receive({m_receiveBuffer.data(), m_expectedReply}, kConnectWaitMs,
                                                           m_receiveLength);
                 if (r == devlink::IoStatus::TimedOut) {
-                    m_status = kLinkTimedOut;
+                    m_status = kLinkTimeout;
                 } else if (r != devlink::IoStatus::Ok) {
                     m_status = kLinkReceiveFailed;
                 } else if (m_receiveLength > 3 && m_receiveBuffer[3] == kReplyAccepted) {
                     ok = checkFrame({m_receiveBuffer.data(), m_receiveLength}) == FrameError::None;
                 } else {
-                    m_status = kLinkConnectRefused;
+                    m_status = kLinkConnectRejected;
                 }
             }
             m_udp.close();
@@ -477,7 +469,7 @@ int CMMSocket::tcpExchange(const std::uint8_t* frame, std::size_t length)
     if (!m_tcp.isOpen()) {
         // A connection that cannot be made is one failed try.
         if (m_tcp.open(address, m_port, std::max(m_timeoutMs, 1)) != devlink::IoStatus::Ok) {
-            m_status = kLinkTimedOut;
+            m_status = kLinkTimeout;
             return 0;
         }
     }
@@ -488,7 +480,7 @@ int CMMSocket::tcpExchange(const std::uint8_t* frame, std::size_t length)
     }
     const devlink::IoStatus r = m_tcp.readFrame(m_receiveBuffer, std::max(m_timeoutMs, 1), m_receiveLength);
     if (r == devlink::IoStatus::TimedOut) {
-        m_status = kLinkTimedOut;
+        m_status = kLinkTimeout;
         if (m_receiveLength > 0)
             m_tcp.close(); // part of a frame: the stream is out of step
         return 0;
@@ -623,7 +615,7 @@ int CMMSocket::parseAccepted(std::span<const std::uint8_t> reply)
 
 void CMMSocket::succeedRequest()
 {
-    customSettingState = customSettingOk;
+    customSettingState = state.customSettingOk;
     m_tries = 0;
     parseAccepted({m_receiveBuffer.data(), m_receiveLength});
     const int status = m_status == kLinkRefused ? kLinkRefused : kLinkDone;
@@ -634,8 +626,8 @@ void CMMSocket::succeedRequest()
     replyToRequester(m_requester, m_sentCommand, status);
     if (generation != m_generation)
         return;
-    if (linkLost) {
-        linkLost = 0;
+    if (state.linkLost) {
+        state.linkLost = false;
         announce(false);
         if (generation != m_generation)
             return;
@@ -651,7 +643,7 @@ void CMMSocket::succeedRequest()
 void CMMSocket::failRequest()
 {
     const std::uint64_t generation = m_generation;
-    linkLost = 1;
+    state.linkLost = true;
     closeSockets();
     replyToRequester(m_requester, m_sentCommand == 37 ? 0 : m_sentCommand, m_status);
     if (generation != m_generation)
@@ -680,13 +672,13 @@ void CMMSocket::evaluateConnect()
         armState(kConnectStart, 1);
         return;
     }
-    m_status = kLinkTimedOut;
+    m_status = kLinkTimeout;
     m_connectBusy = false;
     m_exchange = Exchange::None;
-    linkLost = 1;
+    state.linkLost = true;
     closeSockets();
     const std::uint64_t generation = m_generation;
-    replyToRequester(m_requester, m_sentCommand, kLinkTimedOut);
+    replyToRequester(m_requester, m_sentCommand, kLinkTimeout);
     if (generation != m_generation)
         return;
     announce(true);
@@ -730,7 +722,7 @@ void CMMSocket::evaluatePoll(int evaluateState)
 
 void CMMSocket::failPoll()
 {
-    linkLost = 1;
+    state.linkLost = true;
     m_exchange = Exchange::None;
     m_pollWanted[pollFamily(kind)] = false;
     if (kind == kKindReceiver)
@@ -750,8 +742,8 @@ void CMMSocket::succeedPoll(int evaluateState)
     const std::vector<std::uint8_t> reply(m_receiveBuffer.begin(), m_receiveBuffer.begin() + std::ptrdiff_t(m_receiveLength));
     const std::uint64_t generation = m_generation;
     parseAccepted(reply);
-    if (linkLost) {
-        linkLost = 0;
+    if (state.linkLost) {
+        state.linkLost = false;
         announce(false);
     }
     if (generation != m_generation)
@@ -759,20 +751,20 @@ void CMMSocket::succeedPoll(int evaluateState)
     const LinkEnvironment& env = linkEnvironment();
     if (pollKind == kKindReceiver) {
         for (Handle h : std::vector<Handle>(m_listeners))
-            platform::sendMessage(h, WM_CHANNEL_STATUS_CHANGED, 0, 0);
+            platform::sendMessage(h, linkmsg::WM_CHANNEL_STATUS_CHANGED, 0, 0);
         for (int ch = 0; ch < 2; ++ch) {
-            if (!transmitterTypeChanged[ch])
+            if (!state.transmitterTypeChanged[ch])
                 continue;
             const ReceiverRecord* rx = m_dataManager.FindReceiver(address);
             const ChannelRecord* c = rx ? m_dataManager.FindChannel(rx->channelIds[ch]) : nullptr;
             if (c && c->transmitterSettings.transmitterModel != 0 && platform::isWindow(propertyWindow))
-                platform::sendMessage(propertyWindow, WM_TRANSMITTER_TYPE_CHANGED, WParam(ch + 1), 0);
-            platform::sendMessage(env.propertyList(), WM_TRANSMITTER_TYPE_CHANGED, WParam(ch), LParam(address));
-            transmitterTypeChanged[ch] = 0;
+                platform::sendMessage(propertyWindow, linkmsg::WM_TRANSMITTER_TYPE_CHANGED, WParam(ch + 1), 0);
+            platform::sendMessage(env.propertyList(), linkmsg::WM_TRANSMITTER_TYPE_CHANGED, WParam(ch), LParam(address));
+            state.transmitterTypeChanged[ch] = false;
         }
         if (!m_pollWanted[kPollKindReceiver])
             return; // stopped by a handler meanwhile
-        if (!customSettingOk) {
+        if (!state.customSettingOk) {
             // A failed custom-setting check ends the polling.
             m_exchange = Exchange::None;
             m_pollState = 0;
@@ -791,8 +783,8 @@ void CMMSocket::succeedPoll(int evaluateState)
         }
         armState(kReceiverPollStart, g_statusInterval);
     } else if (pollKind == kKindBaseUnit) {
-        platform::sendMessage(env.propertyList(), WM_ZQ_STATUS_CHANGED, address, 0);
-        platform::sendMessage(env.alertViewer(), WM_ZQ_STATUS_CHANGED, address, 0);
+        platform::sendMessage(env.propertyList(), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);
+        platform::sendMessage(env.alertViewer(), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);
         if (!m_pollWanted[kPollKindZq])
             return;
         armState(kZqPollStart, g_statusIntervalZq);
@@ -818,7 +810,7 @@ void CMMSocket::queueChannelRead(std::uint8_t channel)
     r.channel = channel;
     r.isSet = 0;
     r.command = 8;
-    Message m(WM_DEVICE_REQUEST, 0, 0, platform::makePayload<DeviceRequest>(r));
+    Message m(linkmsg::WM_DEVICE_REQUEST, 0, 0, platform::makePayload<DeviceRequest>(r));
     onDeviceRequest(m);
 }
 
@@ -828,18 +820,18 @@ void CMMSocket::announce(bool lost)
     const WParam w = lost ? 1 : 0;
     switch (kind) {
     case kKindBaseUnit:
-        platform::sendMessage(env.deviceList(), WM_ZQ_CONNECTION, w, LParam(address));
+        platform::sendMessage(env.deviceList(), linkmsg::WM_ZQ_CONNECTION, w, LParam(address));
         socketProtocol().reportConnectionAlert(*this, lost);
         break;
     case kKindRemoteUnit:
-        platform::sendMessage(env.deviceList(), WM_ZAV_CONNECTION, w, LParam(address));
+        platform::sendMessage(env.deviceList(), linkmsg::WM_ZAV_CONNECTION, w, LParam(address));
         socketProtocol().reportConnectionAlert(*this, lost);
         break;
     default:
-        platform::sendMessage(env.deviceList(), WM_RECEIVER_CONNECTION, w, LParam(address));
+        platform::sendMessage(env.deviceList(), linkmsg::WM_RECEIVER_CONNECTION, w, LParam(address));
         socketProtocol().reportConnectionAlert(*this, lost);
         for (Handle h : std::vector<Handle>(m_listeners))
-            platform::sendMessage(h, WM_RECEIVER_CONNECTION, w, LParam(address));
+            platform::sendMessage(h, linkmsg::WM_RECEIVER_CONNECTION, w, LParam(address));
         break;
     }
 }

@@ -4,6 +4,9 @@
 // status between requests and announces its loss and return. Driven by
 // one-shot timers whose id is the state; lives on the UI thread.
 #include "link/DatagramSocket.h"
+#include "link/LinkResult.h"
+#include "link/LinkState.h"
+#include "link/SocketServices.h"
 #include "link/TcpConnection.h"
 #include "model/DeviceRecords.h"
 #include "platform/MessageTarget.h"
@@ -16,17 +19,6 @@
 #include <vector>
 
 class CDataManager;
-
-// Results a requester receives with WM_DEVICE_REPLY (2 and 6 stay inside the link).
-enum LinkResultCode : int {
-    kLinkDone = 0,
-    kLinkReceiveFailed = 1,
-    kLinkConnectRefused = 2,
-    kLinkRefused = 3,
-    kLinkFailed = 4,
-    kLinkTimedOut = 5,
-    kLinkPayloadRejected = 6,
-};
 
 // TCP and UDP ports of a device kind (1 receiver, 2 remote unit, 6 base unit).
 std::uint16_t tcpPortOfKind(std::uint8_t kind);
@@ -55,38 +47,15 @@ public:
     CMMSocket(CDataManager& dataManager, std::uint32_t address, QObject* parent = nullptr);
     ~CMMSocket() override;
 
-    // ---- Members the protocol reads and writes (names as the records use them) ----
-    std::uint32_t address = 0;           // network order
-    std::uint8_t linkLost = 1;           // creators clear it after creation
-    std::uint8_t customSettingState = 0;
-    std::uint8_t transmitterInfoMatch = 0;
-    std::uint8_t versionOk = 1;
-    std::uint8_t regionOk = 1;
-    std::uint8_t destinationKnown = 1;
-    std::uint8_t customSettingSupported = 1;
-    std::uint8_t customSettingOk = 1;
-    std::uint8_t statusOnce = 0;
-    std::uint8_t customSettingMode = 0;
+    // ---- State the protocol reads and writes ----
+    std::uint32_t address = 0;           // network order (also state.address)
+    LinkState state;                     // linkLost, check flags, caches, alert bits
+    std::uint8_t customSettingState = 0; // copy of customSettingOk at every successful request
     platform::Handle propertyWindow = platform::kNoHandle;
-    std::uint16_t scanPointCount = 0;
-    std::array<std::uint8_t, 25> receiverAlertsPrevious{};
-    std::array<std::uint8_t, 25> receiverAlertsCurrent{};
-    std::array<std::uint8_t, 4> zqAlertsPrevious{};
-    std::array<std::uint8_t, 4> zqAlertsCurrent{};
     std::uint8_t kind = 0;               // of the exchange in progress (or the last one)
-    // Change caches: 255 after a reset.
-    std::uint8_t unitBandCache = 255;
-    std::array<std::uint8_t, 2> channelBandCache{255, 255};
-    std::array<std::uint8_t, 2> groupCache{255, 255};
-    std::array<std::uint16_t, 2> channelNumberCache{255, 255};
-    std::array<std::uint8_t, 2> presenceCache{255, 255};
-    std::array<std::int32_t, 2> transmitterTypeChanged{};
-    std::array<std::uint8_t, 2> transmitterModelCache{255, 255};
     std::array<std::uint8_t, 2> codecModeCache{255, 255};
-    std::uint8_t listBlock = 0, listIndex = 0, listCount = 0;
-    std::uint16_t listValue = 0;
-    std::uint8_t destinationCopy = 0;
 
+    LinkServices& services() { return m_services; }
     CDataManager& dataManager() const { return m_dataManager; }
     const std::vector<platform::Handle>& listeners() const { return m_listeners; }
     // The exchange in progress (valid while one runs and during parsing).
@@ -179,6 +148,7 @@ private:
     platform::WorkerThread m_connectWorker;
     platform::WorkerThread m_drainWorker;
     bool m_jobOk[3] = {};
+    SocketServices m_services;
 };
 
 // Hands a request to a device's socket window (the window owns it from now

@@ -1,8 +1,7 @@
 #pragma once
 // Where the socket window meets the wire protocol: it moves bytes, and these
 // hooks turn a request into a frame and an accepted reply into records and
-// announcements. The protocol code installs its builder and parser; the
-// defaults send the request's one-byte payload and parse nothing.
+// announcements. Tests replace single hooks to watch what passes.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -26,6 +25,7 @@ struct SocketProtocol {
 
 SocketProtocol& socketProtocol();
 
-// The default hooks, for a protocol that wants to fall back on them.
+// The program's protocol: PacketBuilder, ReplyParser and the alert derivation.
 void defaultBuildPacket(CMMSocket& socket, const PendingRequest& request, std::vector<std::uint8_t>& frame);
+int defaultParseReply(CMMSocket& socket, std::span<const std::uint8_t> reply);
 void defaultReportConnectionAlert(CMMSocket& socket, bool lost);

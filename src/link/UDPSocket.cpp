@@ -291,7 +291,7 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
                 }
             }
             auto socket = std::make_unique<CMMSocket>(m_data, a);
-            socket->linkLost = 0;
+            socket->state.linkLost = false;
             m_sockets.AddReceiverSocket(std::move(socket));
             addFound(m_foundReceivers, a);
         }
@@ -320,7 +320,7 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
             if (!m_data.RegisterBaseUnit(a))
                 return; // 14 registered
             auto socket = std::make_unique<CMMSocket>(m_data, a);
-            socket->linkLost = 0;
+            socket->state.linkLost = false;
             m_sockets.AddZqSocket(std::move(socket));
             addFound(m_foundBaseUnits, a);
         }
@@ -336,7 +336,7 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
             if (!m_data.RegisterRemoteUnit(a))
                 return; // 9 registered
             auto socket = std::make_unique<CMMSocket>(m_data, a);
-            socket->linkLost = 0;
+            socket->state.linkLost = false;
             m_sockets.AddZavSocket(std::move(socket));
             addFound(m_foundRemoteUnits, a);
         }

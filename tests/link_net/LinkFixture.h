@@ -142,7 +142,7 @@ protected:
             emu.addReceiver(hostAddress, model);
         dm.RegisterReceiver(net(hostAddress), g_nextChannelId);
         auto s = std::make_unique<CMMSocket>(dm, net(hostAddress));
-        s->linkLost = 0;
+        s->state.linkLost = false;
         return *sockets.AddReceiverSocket(std::move(s));
     }
 

@@ -48,7 +48,7 @@ TEST_F(Search, RepliesRestartTheWindowAndEveryNewReceiverIsRegistered)
     EXPECT_EQ(search.FoundReceivers(), (std::vector<std::uint32_t>{net(a), net(b)}));
     ASSERT_NE(sockets.FindReceiverSocket(net(a)), nullptr);
     ASSERT_NE(sockets.FindReceiverSocket(net(b)), nullptr);
-    EXPECT_EQ(sockets.FindReceiverSocket(net(a))->linkLost, 0);
+    EXPECT_EQ(sockets.FindReceiverSocket(net(a))->state.linkLost, false);
     const ReceiverRecord* rx = dm.FindReceiver(net(a));
     ASSERT_NE(rx, nullptr);
     EXPECT_EQ(rx->inUse, 0);

@@ -76,7 +76,7 @@ TEST_F(Socket, SilentDeviceIsTriedSixTimesThenLostUntilAnExchangeSucceeds)
     }
     EXPECT_EQ(deviceList.of(linkmsg::WM_RECEIVER_CONNECTION)[0].wParam, 1u);
     EXPECT_EQ(alertViewer.alertCodes(), std::vector<int>{1});
-    EXPECT_EQ(s.linkLost, 1);
+    EXPECT_TRUE(s.state.linkLost);
     pumpFor(300);
     EXPECT_EQ(emu.frames(kRx).size(), 6u); // polling stopped
 
@@ -85,7 +85,7 @@ TEST_F(Socket, SilentDeviceIsTriedSixTimesThenLostUntilAnExchangeSucceeds)
     loading = true; // not plain online mode, so the lost device is still asked
     send(s, request(kRx, 2));
     ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }, 8000));
-    EXPECT_EQ(requester.replies(), std::vector<int>{kLinkTimedOut});
+    EXPECT_EQ(requester.replies(), std::vector<int>{kLinkTimeout});
     EXPECT_EQ(emu.frames(kRx, 2).size(), 6u);
 
     // It answers again: the next successful exchange announces it back.
@@ -93,7 +93,7 @@ TEST_F(Socket, SilentDeviceIsTriedSixTimesThenLostUntilAnExchangeSucceeds)
     send(s, request(kRx, 2));
     ASSERT_TRUE(waitFor([&] { return requester.replies().size() == 2; }));
     EXPECT_EQ(requester.replies()[1], kLinkDone);
-    EXPECT_EQ(s.linkLost, 0);
+    EXPECT_FALSE(s.state.linkLost);
     const auto connection = deviceList.of(linkmsg::WM_RECEIVER_CONNECTION);
     ASSERT_GE(connection.size(), 2u);
     EXPECT_EQ(connection.back().wParam, 0u);
@@ -103,7 +103,7 @@ TEST_F(Socket, LostDeviceRefusesRequestsInPlainOnlineMode)
 {
     CMMSocket& s = addReceiver(kRx);
     ASSERT_TRUE(emu.start());
-    s.linkLost = 1;
+    s.state.linkLost = true;
     send(s, request(kRx, 2));
     pumpFor(100);
     EXPECT_TRUE(requester.replies().empty());
@@ -118,7 +118,7 @@ TEST_F(Socket, OfflineRequestsAreAnsweredFiveWithoutTrafficAndLeaveTheQueue)
     online = false;
     send(s, request(kRx, 2));
     send(s, request(kRx, 7));
-    EXPECT_EQ(requester.replies(), (std::vector<int>{kLinkTimedOut, kLinkTimedOut}));
+    EXPECT_EQ(requester.replies(), (std::vector<int>{kLinkTimeout, kLinkTimeout}));
     EXPECT_EQ(dm.CountPendingRequests(net(kRx)), 0);
     pumpFor(50);
     EXPECT_TRUE(emu.frames(kRx).empty());
@@ -144,12 +144,12 @@ TEST_F(Socket, ConnectGoesByDatagramAndLeavesTheDeviceLostUntilATcpExchange)
     EXPECT_EQ(emu.acceptCount(kRx), 0);
     ASSERT_EQ(parsed.size(), 1u);
     EXPECT_EQ(parsed[0].size(), 13u);
-    EXPECT_EQ(s.linkLost, 1);
+    EXPECT_TRUE(s.state.linkLost);
     EXPECT_TRUE(deviceList.of(linkmsg::WM_RECEIVER_CONNECTION).empty());
 
     send(s, request(kRx, 1));
     ASSERT_TRUE(waitFor([&] { return requester.replies().size() == 2; }));
-    EXPECT_EQ(s.linkLost, 0);
+    EXPECT_FALSE(s.state.linkLost);
     const auto connection = deviceList.of(linkmsg::WM_RECEIVER_CONNECTION);
     ASSERT_EQ(connection.size(), 1u);
     EXPECT_EQ(connection[0].wParam, 0u);
@@ -164,7 +164,7 @@ TEST_F(Socket, FailedConnectIsRetriedThenReportsFiveAndLost)
     loading = true;
     send(s, request(kRx, 12));
     ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }, 8000));
-    EXPECT_EQ(requester.replies(), std::vector<int>{kLinkTimedOut});
+    EXPECT_EQ(requester.replies(), std::vector<int>{kLinkTimeout});
     EXPECT_EQ(emu.frames(kRx, 12).size(), std::size_t(g_retryCount + 1));
     EXPECT_FALSE(s.connectBusy());
     EXPECT_EQ(deviceList.of(linkmsg::WM_RECEIVER_CONNECTION).size(), 1u);
@@ -185,12 +185,12 @@ TEST_F(Socket, OneFailingDeviceLeavesAnotherDevicesRequestsAlone)
     send(b, request(kRx2, 7), &requesterB);
     ASSERT_TRUE(waitFor([&] { return requesterA.replies().size() == 2; }, 5000));
     // Both of A's requests get exactly one reply each; B is untouched.
-    EXPECT_EQ(requesterA.replies(), (std::vector<int>{kLinkTimedOut, kLinkTimedOut}));
+    EXPECT_EQ(requesterA.replies(), (std::vector<int>{kLinkTimeout, kLinkTimeout}));
     ASSERT_TRUE(waitFor([&] { return requesterB.replies().size() == 2; }));
     pumpFor(200);
     EXPECT_EQ(requesterB.replies(), (std::vector<int>{kLinkDone, kLinkDone}));
     EXPECT_EQ(requesterA.replies().size(), 2u);
-    EXPECT_EQ(b.linkLost, 0);
+    EXPECT_FALSE(b.state.linkLost);
     EXPECT_EQ(dm.CountPendingRequests(net(kRx2)), 0);
 }
 
@@ -210,7 +210,7 @@ TEST_F(Socket, ReplyFaultsGiveTheirResults)
         {"bad checksum always", [&] { emu.find(kRx)->injectFault(devsim::ReplyFault::BadChecksum, 3); }, kLinkFailed, 3},
         {"other command", [&] { emu.find(kRx)->injectFault(devsim::ReplyFault::OtherCommand); }, kLinkFailed, 1},
         {"connection closed", [&] { emu.setBehaviour(kRx, {.closeOnRequests = 3}); }, kLinkReceiveFailed, 3},
-        {"device gone", [&] { emu.setGone(kRx, true); }, kLinkTimedOut, 0},
+        {"device gone", [&] { emu.setGone(kRx, true); }, kLinkTimeout, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,7 +224,7 @@ TEST_F(Socket, ReplyFaultsGiveTheirResults)
         ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }, 5000));
         EXPECT_EQ(requester.replies(), std::vector<int>{c.result});
         EXPECT_EQ(emu.frames(kRx).size(), c.frames);
-        if (c.result == kLinkTimedOut) { // a refused connection is a failed try, spaced like one
+        if (c.result == kLinkTimeout) { // a refused connection is a failed try, spaced like one
             EXPECT_GE(devsim::steadyMs() - start, 2 * 500 - 20);
         }
         sockets.RemoveAllReceiverSockets();
