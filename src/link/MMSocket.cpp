@@ -268,6 +268,10 @@ void CMMSocket::startPoll(std::uint8_t pollKind)
             return;
         m_pollState = 1;
     }
+    InitDeviceRequest(m_pollRequest, g_networkTimeout);
+    m_pollRequest.address = address;
+    m_pollRequest.kind = pollKind;
+    m_pollRequest.command = 16;
     const std::vector<std::uint8_t> frame = DevicePacket{pollKind, 0, 0, 0, 16, {0xFF}}.encode();
     std::copy(frame.begin(), frame.end(), m_pollBuffer.begin());
     m_pollLength = frame.size();
@@ -606,18 +610,21 @@ void CMMSocket::evaluateRequest()
     succeedRequest();
 }
 
-int CMMSocket::parseAccepted(std::span<const std::uint8_t> reply)
+int CMMSocket::parseAccepted(const DeviceRequest& request, std::span<const std::uint8_t> reply)
 {
     if (reply.size() < 4 || reply[3] != kReplyAccepted)
         return kLinkDone;
-    return socketProtocol().parseReply(*this, reply);
+    m_parsing = &request;
+    const int result = socketProtocol().parseReply(*this, reply);
+    m_parsing = nullptr;
+    return result;
 }
 
 void CMMSocket::succeedRequest()
 {
     customSettingState = state.customSettingOk;
     m_tries = 0;
-    parseAccepted({m_receiveBuffer.data(), m_receiveLength});
+    parseAccepted(m_current.request, {m_receiveBuffer.data(), m_receiveLength});
     const int status = m_status == kLinkRefused ? kLinkRefused : kLinkDone;
     m_status = status;
     // The request stays queued while its requester hears of it, so that a
@@ -660,7 +667,7 @@ void CMMSocket::evaluateConnect()
 {
     if (m_jobOk[1]) {
         m_tries = 0;
-        parseAccepted({m_receiveBuffer.data(), m_receiveLength});
+        parseAccepted(m_current.request, {m_receiveBuffer.data(), m_receiveLength});
         m_status = kLinkDone;
         m_connectBusy = false;
         m_exchange = Exchange::None;
@@ -741,7 +748,7 @@ void CMMSocket::succeedPoll(int evaluateState)
     m_tries = 0;
     const std::vector<std::uint8_t> reply(m_receiveBuffer.begin(), m_receiveBuffer.begin() + std::ptrdiff_t(m_receiveLength));
     const std::uint64_t generation = m_generation;
-    parseAccepted(reply);
+    parseAccepted(m_pollRequest, reply);
     if (state.linkLost) {
         state.linkLost = false;
         announce(false);

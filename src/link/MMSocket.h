@@ -58,8 +58,10 @@ public:
     LinkServices& services() { return m_services; }
     CDataManager& dataManager() const { return m_dataManager; }
     const std::vector<platform::Handle>& listeners() const { return m_listeners; }
-    // The exchange in progress (valid while one runs and during parsing).
+    // The request in progress (valid while one runs and during parsing).
     const PendingRequest& currentRequest() const { return m_current; }
+    // What the reply being parsed answers: the request, or the status poll.
+    const DeviceRequest& exchangeRequest() const { return m_parsing ? *m_parsing : m_current.request; }
     bool connectBusy() const { return m_connectBusy; }
     int pollState() const { return m_pollState; }
     bool pendingFlag() const { return m_pending; }
@@ -99,7 +101,7 @@ private:
     void failRequest();
     void failPoll();
     void succeedPoll(int evaluateState);
-    int parseAccepted(std::span<const std::uint8_t> reply);
+    int parseAccepted(const DeviceRequest& request, std::span<const std::uint8_t> reply);
     void replyToRequester(platform::Handle requester, std::uint8_t command, int status);
     void emptyQueue();
     void announce(bool lost);
@@ -116,6 +118,8 @@ private:
 
     // Exchange in progress (UI thread).
     PendingRequest m_current{};
+    DeviceRequest m_pollRequest{};
+    const DeviceRequest* m_parsing = nullptr;
     platform::Handle m_requester = platform::kNoHandle;
     Exchange m_exchange = Exchange::None;
     int m_tries = 0;

@@ -26,7 +26,7 @@ void defaultBuildPacket(CMMSocket& socket, const PendingRequest& p, std::vector<
 int defaultParseReply(CMMSocket& socket, std::span<const std::uint8_t> reply)
 {
     ReplyParser parser(socket.dataManager(), socket.state, socket.services());
-    return parser.parseFrame(socket.currentRequest().request, reply) == ReplyOutcome::Rejected ? kLinkPayloadRejected
+    return parser.parseFrame(socket.exchangeRequest(), reply) == ReplyOutcome::Rejected ? kLinkPayloadRejected
                                                                                                 : kLinkDone;
 }
 

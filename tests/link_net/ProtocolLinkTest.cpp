@@ -1,0 +1,120 @@
+// The socket window with the program's own packet builder and reply parser:
+// what the emulator reports lands in the records, and the parser's flags
+// steer the polling.
+#include "LinkFixture.h"
+
+#include <cstring>
+
+namespace linktest {
+namespace {
+
+constexpr std::uint32_t kRx = ipv4(127, 0, 0, 2);
+constexpr std::uint32_t kZq = ipv4(127, 0, 0, 5);
+
+class WithProtocol : public LinkTest {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        socketProtocol() = SocketProtocol(); // the real builder and parser
+    }
+    CMMSocket& addModel4Receiver()
+    {
+        CMMSocket& s = addReceiver(kRx, 4);
+        dm.FindReceiver(net(kRx))->modelCode = 4;
+        return s;
+    }
+};
+
+TEST_F(WithProtocol, StatusPollsFillTheRecordsAndAModel4ReceiverIsAskedForBothChannels)
+{
+    CMMSocket& s = addModel4Receiver();
+    Recorder listener;
+    platform::sendMessage(s.handle(), linkmsg::WM_REGISTER_LISTENER, listener.handle());
+    ASSERT_TRUE(emu.start());
+    platform::sendMessage(s.handle(), linkmsg::WM_POLL_RECEIVER, 1);
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 8).size() >= 2; }));
+    const auto reads = emu.frames(kRx, 8);
+    EXPECT_EQ(reads[0].bytes[2], 1); // CH1
+    EXPECT_EQ(reads[1].bytes[2], 2); // CH2
+    // The reads come after the first poll and before the third.
+    const auto frames = emu.frames(kRx);
+    ASSERT_GE(frames.size(), 4u);
+    EXPECT_EQ(frames[0].bytes[4], 16);
+    EXPECT_EQ(frames[1].bytes[4], 16);
+    EXPECT_EQ(frames[2].bytes[4], 8);
+    EXPECT_EQ(frames[3].bytes[4], 8);
+
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() >= 4; }));
+    const ReceiverRecord* rx = dm.FindReceiver(net(kRx));
+    EXPECT_EQ(std::string(rx->receiverBlock.name, strnlen(rx->receiverBlock.name, 16)), "RX2");
+    EXPECT_FALSE(listener.of(linkmsg::WM_CHANNEL_STATUS_CHANGED).empty());
+    EXPECT_EQ(emu.frames(kRx, 8).size(), 2u); // codec modes unchanged since
+}
+
+TEST_F(WithProtocol, AFailedCustomPlanCheckEndsThePollingAfterOneMorePoll)
+{
+    CMMSocket& s = addModel4Receiver();
+    ASSERT_TRUE(emu.start());
+    linkEnvironment().customPlanActive = [] { return true; };
+    send(s, request(kRx, 26));
+    ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }));
+    EXPECT_EQ(requester.replies(), std::vector<int>{kLinkDone}); // a rejected payload is reported as done
+    EXPECT_EQ(s.state.customSettingOk, 0);
+    platform::sendMessage(s.handle(), linkmsg::WM_POLL_RECEIVER, 1);
+    pumpFor(400);
+    EXPECT_EQ(emu.frames(kRx, 16).size(), 1u);
+}
+
+TEST_F(WithProtocol, BaseUnitIsPolledAtItsIntervalAndAnnouncedLostAndBack)
+{
+    g_statusIntervalZq = 100;
+    Recorder propertyList;
+    linkEnvironment().propertyList = [&] { return propertyList.handle(); };
+    emu.addBaseUnit(kZq);
+    dm.RegisterBaseUnit(net(kZq));
+    auto owned = std::make_unique<CMMSocket>(dm, net(kZq));
+    owned->state.linkLost = false;
+    CMMSocket& s = *sockets.AddZqSocket(std::move(owned));
+    ASSERT_TRUE(emu.start());
+    platform::sendMessage(s.handle(), linkmsg::WM_POLL_ZQ, 1);
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kZq, 16).size() >= 4; }));
+    const auto polls = emu.frames(kZq, 16);
+    EXPECT_GE(polls[3].timeMs - polls[2].timeMs, 95);
+    EXPECT_GE(propertyList.of(linkmsg::WM_ZQ_STATUS_CHANGED).size(), 3u);
+    EXPECT_EQ(propertyList.of(linkmsg::WM_ZQ_STATUS_CHANGED)[0].wParam, net(kZq));
+
+    g_retryCount = 1;
+    emu.setBehaviour(kZq, {.silent = true});
+    ASSERT_TRUE(waitFor([&] { return !deviceList.of(linkmsg::WM_ZQ_CONNECTION).empty(); }));
+    EXPECT_EQ(deviceList.of(linkmsg::WM_ZQ_CONNECTION)[0].wParam, 1u);
+    EXPECT_EQ(alertViewer.alertCodes(), std::vector<int>{0});
+
+    emu.setBehaviour(kZq, {});
+    loading = true;
+    send(s, request(kZq, 16, kKindBaseUnit));
+    ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }));
+    EXPECT_EQ(deviceList.of(linkmsg::WM_ZQ_CONNECTION).back().wParam, 0u);
+    // Back while settings load: the alert ends quietly.
+    EXPECT_EQ(alertViewer.alertCodes(), std::vector<int>{0});
+}
+
+TEST_F(WithProtocol, SetsCarryTheRecordsValuesAndTheDeviceKeepsThem)
+{
+    CMMSocket& s = addModel4Receiver();
+    ASSERT_TRUE(emu.start());
+    loading = true;
+    ChannelRecord* ch2 = dm.FindChannel(dm.FindReceiver(net(kRx))->channelIds[1]);
+    ch2->transmitterSettings.rfPower = 0x2C0A;
+    send(s, request(kRx, 82, kKindReceiver, 1, 2));
+    ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }));
+    EXPECT_EQ(requester.replies(), std::vector<int>{kLinkDone});
+    const auto sets = emu.frames(kRx, 82);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].bytes, (std::vector<std::uint8_t>{1, 0, 2, 1, 82, 0, 2, 0x20, 0x0A, 0xFF, 0x7E}));
+    std::lock_guard lock(emu.find(kRx)->mutex());
+    EXPECT_EQ(static_cast<devsim::ReceiverModel*>(emu.find(kRx))->rfPower(1), 0x200A);
+}
+
+} // namespace
+} // namespace linktest
