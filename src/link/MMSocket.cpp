@@ -100,7 +100,9 @@ platform::Result CMMSocket::onMessage(Message& m)
         // Run the waiting state now instead of at its next look.
         for (int id : {kRequestWait, kConnectWait, kReceiverPollWait, kZqPollWait, kZavPollWait, kReceiveAgainWait})
             if (stopTimer(id)) {
+                m_fromWorkerDone = true;
                 runState(id);
+                m_fromWorkerDone = false;
                 break;
             }
         return 0;
@@ -291,8 +293,7 @@ void CMMSocket::stopPoll(std::uint8_t pollKind)
         stopTimer(id);
     if (m_exchange == Exchange::Poll) {
         // Waits for the poll's exchange; its reply is not evaluated.
-        m_tcpWorker.join();
-        m_drainWorker.join();
+        m_worker.join();
         stopTimer(kReceiveAgainStart);
         stopTimer(kReceiveAgainWait);
         m_exchange = Exchange::None;
@@ -365,15 +366,13 @@ void CMMSocket::killAllTimers()
 
 void CMMSocket::joinWorkers()
 {
-    m_tcpWorker.join();
-    m_connectWorker.join();
-    m_drainWorker.join();
+    m_worker.join();
 }
 
 void CMMSocket::closeSockets()
 {
     // Only when no job uses them.
-    if (m_tcpWorker.running() || m_drainWorker.running() || m_connectWorker.running()) {
+    if (m_worker.running()) {
         m_tcp.abort();
         m_udp.abort();
         joinWorkers();
@@ -397,9 +396,9 @@ void CMMSocket::onTimer(int id)
     runState(id);
 }
 
-platform::WorkerThread& CMMSocket::worker(Job job)
+devlink::ExchangeWorker& CMMSocket::worker(Job)
 {
-    return job == Job::Tcp ? m_tcpWorker : job == Job::Connect ? m_connectWorker : m_drainWorker;
+    return m_worker;
 }
 
 bool CMMSocket::startJob(Job job, const std::uint8_t* frame, std::size_t length)
@@ -411,14 +410,12 @@ bool CMMSocket::startJob(Job job, const std::uint8_t* frame, std::size_t length)
     bool started = false;
     switch (job) {
     case Job::Tcp:
-        started = m_tcpWorker.start([this, frame, length, done] {
+        started = m_worker.start([this, frame, length] {
             m_jobOk[0] = tcpExchange(frame, length) != 0;
-            done();
-            return 0;
-        });
+        }, done);
         break;
     case Job::Connect:
-        started = m_connectWorker.start([this, frame, length, done] {
+        started = m_worker.start([this, frame, length] {
             m_echoOk = true;
             m_receiveBuffer.fill(0);
             m_receiveLength = 0;
@@ -442,20 +439,16 @@ bool CMMSocket::startJob(Job job, const std::uint8_t* frame, std::size_t length)
             }
             m_udp.close();
             m_jobOk[1] = ok;
-            done();
-            return 0;
-        });
+        }, done);
         break;
     case Job::Drain:
-        started = m_drainWorker.start([this, done] {
+        started = m_worker.start([this] {
             // Late replies to earlier tries go to a buffer of their own, so the
             // accepted reply stays what is parsed.
             std::size_t got = 0;
             const devlink::IoStatus r = m_tcp.readFrame(m_drainBuffer, kReceiveAgainMs, got);
             m_jobOk[2] = r == devlink::IoStatus::Ok;
-            done();
-            return 0;
-        });
+        }, done);
         break;
     }
     if (!started)
@@ -521,6 +514,12 @@ void CMMSocket::waitState(int id, Job job, int next)
         return;
     }
     worker(job).join();
+    if (m_fromWorkerDone) {
+        // Told by the job itself: evaluate now rather than a tick later.
+        m_fromWorkerDone = false;
+        runState(next);
+        return;
+    }
     armState(next, 1);
 }
 

@@ -10,7 +10,7 @@
 #include "link/TcpConnection.h"
 #include "model/DeviceRecords.h"
 #include "platform/MessageTarget.h"
-#include "platform/WorkerThread.h"
+#include "link/ExchangeWorker.h"
 
 #include <QObject>
 
@@ -92,7 +92,7 @@ private:
     void resetLinkState();
     void runState(int id);
     bool startJob(Job job, const std::uint8_t* frame, std::size_t length);
-    platform::WorkerThread& worker(Job job);
+    devlink::ExchangeWorker& worker(Job job);
     void waitState(int id, Job job, int next);
     void evaluateRequest();
     void evaluateConnect();
@@ -131,6 +131,7 @@ private:
     std::uint32_t m_lastSendTick = 0;
     std::uint64_t m_generation = 0;     // grows with every halt: handlers stop after one
     int m_handlerDepth = 0;
+    bool m_fromWorkerDone = false;
 
     // Buffers the workers use; the UI thread reads them only after a job ended.
     std::array<std::uint8_t, kBufferSize> m_sendBuffer{};
@@ -148,9 +149,8 @@ private:
     std::size_t m_expectedReply = 0;
     devlink::TcpConnection m_tcp;
     devlink::DatagramSocket m_udp;
-    platform::WorkerThread m_tcpWorker;
-    platform::WorkerThread m_connectWorker;
-    platform::WorkerThread m_drainWorker;
+    // One thread serves the window's exchanges (they never overlap).
+    devlink::ExchangeWorker m_worker;
     bool m_jobOk[3] = {};
     SocketServices m_services;
 };

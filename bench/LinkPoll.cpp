@@ -1,0 +1,241 @@
+// The link polling a full system: the device emulator (in a child process)
+// with 41 receivers, 14 base units and 9 remote units, polled by the socket
+// windows for 30 s at the configured intervals. Reports the program's own CPU
+// time per second of polling, its peak memory, and each kind's poll rate.
+//
+// Opens sockets: it runs only inside a private network namespace and
+// re-executes itself under tests/netns-run.sh when started outside one.
+// DEZ_LINKPOLL_SECONDS shortens or lengthens the run.
+#include "app/Config.h"
+#include "devsim/NetEmulator.h"
+#include "link/LinkEnvironment.h"
+#include "link/MMSocket.h"
+#include "link/MSocketManager.h"
+#include "link/SocketMessages.h"
+#include "link/SocketProtocol.h"
+#include "model/AddressTables.h"
+#include "model/DataManager.h"
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <ifaddrs.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kReceivers = 41, kBaseUnits = 14, kRemoteUnits = 9;
+pid_t g_emulator = -1;
+
+std::uint32_t deviceAddress(int index) { return devsim::ipv4(127, 0, 1, std::uint8_t(index + 2)); }
+
+bool onlyLoopback()
+{
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return false;
+    bool only = true;
+    for (ifaddrs* i = list; i; i = i->ifa_next)
+        if (i->ifa_name && std::strcmp(i->ifa_name, "lo") != 0)
+            only = false;
+    freeifaddrs(list);
+    return only;
+}
+
+// The emulator runs in a process of its own, so that the CPU time measured
+// here is the program's.
+bool startEmulator()
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return false;
+    g_emulator = fork();
+    if (g_emulator < 0)
+        return false;
+    if (g_emulator == 0) {
+        close(ready[0]);
+        devsim::NetEmulator emu;
+        int i = 0;
+        for (int n = 0; n < kReceivers; ++n)
+            emu.addReceiver(deviceAddress(i++), 4);
+        for (int n = 0; n < kBaseUnits; ++n)
+            emu.addBaseUnit(deviceAddress(i++));
+        for (int n = 0; n < kRemoteUnits; ++n)
+            emu.addRemoteUnit(deviceAddress(i++));
+        std::string error;
+        const char ok = emu.start(&error) ? 1 : 0;
+        if (!ok)
+            std::fprintf(stderr, "emulator: %s\n", error.c_str());
+        [[maybe_unused]] auto w = write(ready[1], &ok, 1);
+        close(ready[1]);
+        if (ok)
+            for (;;)
+                pause(); // until killed
+        _exit(1);
+    }
+    close(ready[1]);
+    char ok = 0;
+    const bool started = read(ready[0], &ok, 1) == 1 && ok == 1;
+    close(ready[0]);
+    return started;
+}
+
+void stopEmulator()
+{
+    if (g_emulator > 0) {
+        kill(g_emulator, SIGTERM);
+        waitpid(g_emulator, nullptr, 0);
+        g_emulator = -1;
+    }
+}
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_LinkPollFullSystem(benchmark::State& state)
+{
+    int argc = 1;
+    char name[] = "bench_LinkPoll";
+    char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    const char* secondsText = std::getenv("DEZ_LINKPOLL_SECONDS");
+    const int seconds = secondsText ? std::max(1, std::atoi(secondsText)) : 30;
+
+    for (auto _ : state) {
+        resetConfiguration();
+        ClearDeviceAddresses();
+        g_nextChannelId = 0;
+        LinkEnvironment& env = linkEnvironment();
+        env = LinkEnvironment();
+        env.online = [] { return true; };
+        env.loadingSettings = [] { return false; };
+
+        // Counts status replies per device on their way to the parser.
+        std::map<std::uint32_t, int> polls;
+        socketProtocol() = SocketProtocol();
+        socketProtocol().parseReply = [&](CMMSocket& s, std::span<const std::uint8_t> reply) {
+            if (reply.size() > 4 && reply[4] == 16)
+                ++polls[s.address];
+            return defaultParseReply(s, reply);
+        };
+
+        CDataManager dm;
+        CMSocketManager sockets;
+        std::vector<std::pair<std::uint8_t, CMMSocket*>> windows;
+        int i = 0;
+        for (int n = 0; n < kReceivers; ++n, ++i) {
+            const std::uint32_t a = htonl(deviceAddress(i));
+            dm.RegisterReceiver(a, g_nextChannelId)->modelCode = 4;
+            auto s = std::make_unique<CMMSocket>(dm, a);
+            s->state.linkLost = false;
+            windows.emplace_back(kKindReceiver, sockets.AddReceiverSocket(std::move(s)));
+        }
+        for (int n = 0; n < kBaseUnits; ++n, ++i) {
+            const std::uint32_t a = htonl(deviceAddress(i));
+            dm.RegisterBaseUnit(a);
+            auto s = std::make_unique<CMMSocket>(dm, a);
+            s->state.linkLost = false;
+            windows.emplace_back(kKindBaseUnit, sockets.AddZqSocket(std::move(s)));
+        }
+        for (int n = 0; n < kRemoteUnits; ++n, ++i) {
+            const std::uint32_t a = htonl(deviceAddress(i));
+            dm.RegisterRemoteUnit(a);
+            auto s = std::make_unique<CMMSocket>(dm, a);
+            s->state.linkLost = false;
+            windows.emplace_back(kKindRemoteUnit, sockets.AddZavSocket(std::move(s)));
+        }
+
+        for (auto& [kind, w] : windows) {
+            const platform::MessageId id = kind == kKindBaseUnit ? linkmsg::WM_POLL_ZQ
+                                           : kind == kKindRemoteUnit ? linkmsg::WM_POLL_ZAV
+                                                                     : linkmsg::WM_POLL_RECEIVER;
+            platform::sendMessage(w->handle(), id, 1);
+        }
+        // Measure after the first polls have started.
+        platform::pumpMessages(500);
+        polls.clear();
+        const double cpu0 = cpuSeconds();
+        const std::uint32_t t0 = platform::tickCount();
+        platform::pumpMessages(std::uint32_t(seconds) * 1000);
+        const double wall = double(platform::ticksBetween(t0, platform::tickCount())) / 1000.0;
+        const double cpu = cpuSeconds() - cpu0;
+
+        double minRate[3] = {1e9, 1e9, 1e9}, sumRate[3] = {};
+        int lost = 0;
+        for (auto& [kind, w] : windows) {
+            const int k = kind == kKindReceiver ? 0 : kind == kKindBaseUnit ? 1 : 2;
+            const double rate = polls[w->address] / wall;
+            minRate[k] = std::min(minRate[k], rate);
+            sumRate[k] += rate;
+            lost += w->state.linkLost ? 1 : 0;
+        }
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
+        state.counters["peak_rss_MiB"] = double(u.ru_maxrss) / 1024.0;
+        state.counters["rx_polls_per_s_min"] = minRate[0];
+        state.counters["rx_polls_per_s_mean"] = sumRate[0] / kReceivers;
+        state.counters["zq_polls_per_s_mean"] = sumRate[1] / kBaseUnits;
+        state.counters["zav_polls_per_s_mean"] = sumRate[2] / kRemoteUnits;
+        state.counters["devices_lost"] = lost;
+        std::printf("polled %.1f s: program CPU %.2f%% of one core, peak RSS %.1f MiB; receivers %.1f/s (min %.1f), "
+                    "base units %.2f/s, remote units %.2f/s; lost %d\n",
+                    wall, 100.0 * cpu / wall, double(u.ru_maxrss) / 1024.0, sumRate[0] / kReceivers, minRate[0],
+                    sumRate[1] / kBaseUnits, sumRate[2] / kRemoteUnits, lost);
+        std::fflush(stdout);
+
+        sockets.RemoveAllReceiverSockets();
+        sockets.RemoveAllZqSockets();
+        sockets.RemoveAllZavSockets();
+        socketProtocol() = SocketProtocol();
+        env = LinkEnvironment();
+    }
+}
+BENCHMARK(BM_LinkPollFullSystem)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!onlyLoopback()) {
+        if (std::getenv("DEZ_IN_NETNS")) {
+            std::fprintf(stderr, "bench_LinkPoll: not in a private network namespace; refusing to open sockets\n");
+            return 1;
+        }
+        setenv("DEZ_IN_NETNS", "1", 1);
+        std::vector<char*> args;
+        args.push_back(const_cast<char*>(DEZ_NETNS_RUN));
+        for (int i = 0; i < argc; ++i)
+            args.push_back(argv[i]);
+        args.push_back(nullptr);
+        execv(DEZ_NETNS_RUN, args.data());
+        std::perror("bench_LinkPoll: cannot enter a private network namespace");
+        return 1;
+    }
+    if (!startEmulator()) {
+        std::fprintf(stderr, "bench_LinkPoll: the emulator did not start\n");
+        stopEmulator();
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    stopEmulator();
+    return 0;
+}
