@@ -786,6 +786,9 @@ void CMMSocket::succeedPoll(int evaluateState)
                     queueChannelRead(std::uint8_t(ch + 1));
                 }
             }
+            // Outside plain online mode a read starts at once; its end restarts the poll.
+            if (m_exchange == Exchange::Request || m_exchange == Exchange::Connect)
+                return;
         }
         armState(kReceiverPollStart, g_statusInterval);
     } else if (pollKind == kKindBaseUnit) {
