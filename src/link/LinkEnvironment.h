@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-struct ChannelRecord;
+class DeviceDefinitions;
 class LinkServices;
 
 struct LinkEnvironment {
@@ -35,8 +35,8 @@ struct LinkEnvironment {
     std::function<bool(std::uint32_t address)> isZqDisconnected = [](std::uint32_t) { return false; };
     std::function<bool(std::uint32_t address)> isZavDisconnected = [](std::uint32_t) { return false; };
 
-    // Reads a new channel's transmitter type from its type file; default: nothing.
-    std::function<void(ChannelRecord&)> readTransmitterType = [](ChannelRecord&) {};
+    // Reads a new channel's transmitter type file at registration; null: not read.
+    DeviceDefinitions* definitions = nullptr;
 
     // The rest of the program as the reply parser sees it (labels, status
     // pages, spectrum views, custom-plan check, type files, pairing and scan

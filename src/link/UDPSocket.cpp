@@ -42,19 +42,6 @@ void writeDotted(char (&field)[20], std::uint32_t hostOrder)
                   (hostOrder >> 8) & 0xFF, hostOrder & 0xFF);
 }
 
-void stampNow(SystemTime& t)
-{
-    const platform::SystemTime now = platform::localTime();
-    t.year = now.year;
-    t.month = now.month;
-    t.dayOfWeek = now.dayOfWeek;
-    t.day = now.day;
-    t.hour = now.hour;
-    t.minute = now.minute;
-    t.second = now.second;
-    t.milliseconds = now.milliseconds;
-}
-
 } // namespace
 
 CUDPSocket::CUDPSocket(CMSocketManager& sockets, CDataManager& data, QObject* parent)
@@ -279,17 +266,12 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
         } else if (m_data.IsAddressInUse(a, 0, false)) {
             m_data.AddConflictAddress(a);
         } else if (m_foundReceivers.size() < kFoundCapacity) {
-            ReceiverRecord* rx = m_data.RegisterReceiver(a, g_nextChannelId, g_defaultTransmitterType);
+            // Stamps the connect time and reads each channel's default type.
+            ReceiverRecord* rx =
+                m_data.RegisterReceiver(a, g_nextChannelId, g_defaultTransmitterType, env.definitions);
             if (!rx)
                 return; // 41 registered: no more
             rx->inUse = 0;
-            stampNow(rx->connectTime);
-            for (int ch = 0; ch < 2; ++ch) {
-                if (ChannelRecord* c = m_data.FindChannel(rx->channelIds[ch])) {
-                    stampNow(c->statusTime);
-                    env.readTransmitterType(*c);
-                }
-            }
             auto socket = std::make_unique<CMMSocket>(m_data, a);
             socket->state.linkLost = false;
             m_sockets.AddReceiverSocket(std::move(socket));

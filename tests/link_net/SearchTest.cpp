@@ -1,6 +1,9 @@
 // The broadcast search against the emulator, and its handling of replies.
 #include "LinkFixture.h"
 #include "link/UDPSocket.h"
+#include "model/DeviceDefinitions.h"
+
+#include <QCoreApplication>
 
 #include <cstring>
 
@@ -24,9 +27,9 @@ TEST_F(Search, RepliesRestartTheWindowAndEveryNewReceiverIsRegistered)
     emu.addRemoteUnit(ipv4(127, 0, 0, 4));
     emu.setBehaviour(b, {.searchDelayMs = 300});
     ASSERT_TRUE(emu.start());
-    std::strcpy(g_defaultTransmitterType, "Standard.ruv");
-    int typesRead = 0;
-    linkEnvironment().readTransmitterType = [&](ChannelRecord&) { ++typesRead; };
+    std::strcpy(g_defaultTransmitterType, "RUV-F07_L1");
+    DeviceDefinitions definitions(dm, QCoreApplication::applicationDirPath());
+    linkEnvironment().definitions = &definitions;
     g_nextChannelId = 7;
 
     CUDPSocket search(sockets, dm);
@@ -57,10 +60,10 @@ TEST_F(Search, RepliesRestartTheWindowAndEveryNewReceiverIsRegistered)
     const std::int32_t ch1 = rx->channelIds[0], ch2 = rx->channelIds[1];
     EXPECT_EQ(ch1, 7);
     EXPECT_EQ(ch2, 8);
-    EXPECT_STREQ(dm.FindChannel(7)->transmitterType.typeFileName, "Standard.ruv");
+    EXPECT_STREQ(dm.FindChannel(7)->transmitterType.typeFileName, "RUV-F07_L1");
+    EXPECT_NE(dm.FindChannel(8)->transmitterType.typeName[0], '\0'); // the type file was read
     const std::int32_t bCh1 = dm.FindReceiver(net(b))->channelIds[0];
     EXPECT_EQ(bCh1, 9);
-    EXPECT_EQ(typesRead, 4);
     EXPECT_EQ(g_nextChannelId, 11);
 
     // Searching again registers nothing twice.
