@@ -142,6 +142,11 @@ void CMMSocket::onDeviceRequest(Message& m)
     m_dataManager.AddPendingRequest(pending);
     if (queued) {
         m_pending = true;
+        // Normally the running exchange (or the next poll) serves the queue;
+        // after a stop nothing does, so the oldest request starts now.
+        const bool pollArmed = hasTimer(kReceiverPollStart) || hasTimer(kZqPollStart) || hasTimer(kZavPollStart);
+        if (m_exchange == Exchange::None && !pollArmed && !(env.plainOnline() && pending.request.kind == kKindRemoteUnit))
+            startNextRequest();
         return;
     }
     if (env.plainOnline() && !env.spectrumScanRunning()) {

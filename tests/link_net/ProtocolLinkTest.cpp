@@ -118,3 +118,70 @@ TEST_F(WithProtocol, SetsCarryTheRecordsValuesAndTheDeviceKeepsThem)
 
 } // namespace
 } // namespace linktest
+
+namespace linktest {
+namespace {
+
+constexpr std::uint32_t kZav = ipv4(127, 0, 0, 9);
+
+TEST_F(WithProtocol, RemoteUnitIsPolledAndReportsItsOwnEvents)
+{
+    g_retryCount = 0;
+    emu.addRemoteUnit(kZav);
+    dm.RegisterRemoteUnit(net(kZav));
+    auto owned = std::make_unique<CMMSocket>(dm, net(kZav));
+    owned->state.linkLost = false;
+    CMMSocket& s = *sockets.AddZavSocket(std::move(owned));
+    ASSERT_TRUE(emu.start());
+
+    // In plain online mode a request to a remote unit waits in the queue.
+    send(s, request(kZav, 2, kKindRemoteUnit));
+    pumpFor(100);
+    EXPECT_TRUE(emu.frames(kZav).empty());
+    EXPECT_EQ(dm.CountPendingRequests(net(kZav)), 1);
+
+    platform::sendMessage(s.handle(), linkmsg::WM_POLL_ZAV, 1);
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kZav, 16).size() == 1; }));
+    emu.setBehaviour(kZav, {.silent = true});
+    ASSERT_TRUE(waitFor([&] { return !deviceList.of(linkmsg::WM_ZAV_CONNECTION).empty(); }, 5000));
+    EXPECT_EQ(deviceList.of(linkmsg::WM_ZAV_CONNECTION)[0].wParam, 1u);
+    EXPECT_EQ(alertViewer.alertCodes(), std::vector<int>{1});
+    EXPECT_EQ(requester.replies(), std::vector<int>{kLinkTimeout}); // the waiting request, answered once
+
+    emu.setBehaviour(kZav, {});
+    loading = true; // remote-unit events are reported even while settings load
+    send(s, request(kZav, 16, kKindRemoteUnit));
+    ASSERT_TRUE(waitFor([&] { return requester.replies().size() == 2; }));
+    EXPECT_EQ(alertViewer.alertCodes(), (std::vector<int>{1, 18}));
+    EXPECT_EQ(deviceList.of(linkmsg::WM_ZAV_CONNECTION).back().wParam, 0u);
+}
+
+TEST_F(WithProtocol, StopCutsOffARunningRequestWithOneReply)
+{
+    CMMSocket& s = addModel4Receiver();
+    ASSERT_TRUE(emu.start());
+    emu.setBehaviour(kRx, {.delayMs = 300});
+    send(s, request(kRx, 2));
+    send(s, request(kRx, 7)); // waits behind it
+    emu.setBehaviour(kRx, {.delayMs = 10});
+    ASSERT_TRUE(waitFor([&] { return !emu.frames(kRx).empty(); }));
+    platform::sendMessage(s.handle(), linkmsg::WM_SOCKET_STOP);
+    // Online: the connection and the waiting request stay; the cut-off one is answered.
+    EXPECT_EQ(requester.replies(), std::vector<int>{kLinkTimeout});
+    EXPECT_EQ(dm.CountPendingRequests(net(kRx)), 1);
+    pumpFor(400);
+    EXPECT_EQ(requester.replies().size(), 1u);
+    // The next request finds nothing running: the queue is served again, oldest first.
+    send(s, request(kRx, 1));
+    ASSERT_TRUE(waitFor([&] { return requester.replies().size() == 3; }));
+    EXPECT_EQ(requester.replies(), (std::vector<int>{kLinkTimeout, kLinkDone, kLinkDone}));
+    EXPECT_EQ(emu.frames(kRx).back().bytes[4], 1);
+    EXPECT_EQ(emu.frames(kRx)[emu.frames(kRx).size() - 2].bytes[4], 7);
+    send(s, request(kRx, 2));
+    platform::sendMessage(s.handle(), linkmsg::WM_SOCKET_CLOSE);
+    EXPECT_EQ(dm.CountPendingRequests(net(kRx)), 0);
+    EXPECT_FALSE(s.hasTcpConnection());
+}
+
+} // namespace
+} // namespace linktest
