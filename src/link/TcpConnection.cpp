@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -104,39 +105,45 @@ IoStatus TcpConnection::readFrame(std::span<std::uint8_t> buffer, int timeoutMs,
         return IoStatus::Failed;
     const std::int64_t deadline = steadyNowMs() + timeoutMs;
     for (;;) {
-        // Read no further than the end of the first frame, so that a late
-        // reply to an earlier try stays for the next read.
-        std::size_t want = buffer.size();
-        const std::size_t announced = announcedFrameLength(buffer.first(received));
-        if (announced != 0)
-            want = std::min(announced, buffer.size());
-        else
-            want = std::min<std::size_t>(kPacketHeaderSize, buffer.size());
-        if (received >= want && announced != 0)
+        const std::size_t announced = announcedFrameLength({m_in, m_inLength});
+        const std::size_t deliver = announced ? std::min(announced, buffer.size()) : 0;
+        if (deliver && (m_inLength >= deliver || m_inLength == sizeof m_in)) {
+            const std::size_t n = std::min(deliver, m_inLength);
+            std::memcpy(buffer.data(), m_in, n);
+            received = n;
+            // A frame longer than the buffer is dropped whole as far as it came.
+            const std::size_t used = announced <= m_inLength ? announced : m_inLength;
+            std::memmove(m_in, m_in + used, m_inLength - used);
+            m_inLength -= used;
             return IoStatus::Ok;
-        if (received >= buffer.size())
-            return IoStatus::Ok;
-        const ssize_t n = ::recv(fd, buffer.data() + received, want - received, 0);
+        }
+        const int w = waitFor(fd, POLLIN, deadline);
+        if (w == 0 || w < 0) {
+            // What arrived of a frame, for the caller to look at.
+            received = std::min(m_inLength, buffer.size());
+            std::memcpy(buffer.data(), m_in, received);
+            m_inLength = 0;
+            return w == 0 ? IoStatus::TimedOut : IoStatus::Failed;
+        }
+        const ssize_t n = ::recv(fd, m_in + m_inLength, sizeof m_in - m_inLength, MSG_DONTWAIT);
         if (n > 0) {
-            received += std::size_t(n);
+            m_inLength += std::size_t(n);
             continue;
         }
-        if (n == 0)
+        if (n == 0) {
+            m_inLength = 0;
             return IoStatus::Closed;
-        if (errno == EINTR)
+        }
+        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
             continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return IoStatus::Failed;
-        const int w = waitFor(fd, POLLIN, deadline);
-        if (w == 0)
-            return IoStatus::TimedOut;
-        if (w < 0)
-            return IoStatus::Failed;
+        m_inLength = 0;
+        return IoStatus::Failed;
     }
 }
 
 void TcpConnection::close()
 {
+    m_inLength = 0;
     const int fd = m_fd.exchange(-1);
     if (fd >= 0) {
         ::shutdown(fd, SHUT_RDWR);

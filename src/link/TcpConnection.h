@@ -31,9 +31,10 @@ public:
 
     // Reads into `buffer` until one whole frame (9 + the length field bytes)
     // has arrived or timeoutMs has passed since the call. A stream may
-    // deliver a frame in pieces; bytes beyond the first frame are not read.
-    // A frame announcing more than the buffer holds stops at the buffer's end
-    // (the frame check then rejects it). `received` is what arrived.
+    // deliver a frame in pieces; bytes beyond the first frame stay for the
+    // next read. A frame announcing more than the buffer holds stops at the
+    // buffer's end (the frame check then rejects it; close the connection).
+    // `received` is what arrived.
     IoStatus readFrame(std::span<std::uint8_t> buffer, int timeoutMs, std::size_t& received);
 
     // Shuts down both directions and closes; harmless when closed.
@@ -44,6 +45,9 @@ public:
 
 private:
     std::atomic<int> m_fd{-1};
+    // Bytes read past the last frame delivered (the reading thread's).
+    std::uint8_t m_in[4096] = {};
+    std::size_t m_inLength = 0;
 };
 
 // Milliseconds left until `deadline` of a steady clock in ms, at least 0.

@@ -7,6 +7,9 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using devsim::ipv4;
@@ -41,6 +44,31 @@ TEST(Transport, TcpReplyInPiecesIsReadWholeOverOneConnection)
     }
     EXPECT_EQ(emu.acceptCount(kRx), 1);
     EXPECT_EQ(emu.frames(kRx, 16).size(), 3u);
+}
+
+TEST(Transport, FramesArrivingTogetherAreReadOneAtATime)
+{
+    devsim::NetEmulator emu;
+    emu.addReceiver(kRx, 4);
+    ASSERT_TRUE(emu.start());
+    devlink::TcpConnection tcp;
+    ASSERT_EQ(tcp.open(htonl(kRx), 51000, 500), IoStatus::Ok);
+    ASSERT_EQ(tcp.sendAll(DevicePacket{1, 0, 0, 0, 1, {0xFF}}.encode()), IoStatus::Ok);
+    ASSERT_EQ(tcp.sendAll(DevicePacket{1, 0, 0, 0, 7, {0xFF}}.encode()), IoStatus::Ok);
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 200 && emu.frames(kRx).size() < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return emu.frames(kRx).size() == 2;
+    }());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // both replies are in the stream
+    for (std::uint8_t command : {1, 7}) {
+        std::uint8_t buf[kPacketBufferSize];
+        std::size_t got = 0;
+        ASSERT_EQ(tcp.readFrame(buf, 500, got), IoStatus::Ok);
+        ASSERT_EQ(checkFrame({buf, got}), FrameError::None);
+        EXPECT_EQ(got, announcedFrameLength({buf, got}));
+        EXPECT_EQ(buf[4], command);
+    }
 }
 
 TEST(Transport, TcpReadEndsAtTimeOutClosureAndRefusedConnection)
