@@ -16,6 +16,7 @@
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
 #include "model/DeviceDefinitions.h"
+#include "model/ModelEnvironment.h"
 #include "platform/AppProfile.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
@@ -128,6 +129,11 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
 {
     dataManager_ = std::make_unique<CDataManager>();
     socketManager_ = std::make_unique<SocketManagerStandIn>();
+
+    // The model reads the region and the modes from the shell.
+    modelEnvironment().location = [] { return g_location; };
+    modelEnvironment().online = [] { return g_online != 0; };
+    modelEnvironment().loadingSettings = [] { return g_loadingSettings != 0; };
 
     // No device is registered and nothing runs yet.
     ClearDeviceAddresses();

@@ -5,6 +5,7 @@
 #include "app/ShellGlobals.h"
 #include "app/ShellMessages.h"
 #include "app/ShellServices.h"
+#include "controls/ThemeButton.h"
 #include "model/AddressTables.h"
 
 #include <QComboBox>
@@ -73,26 +74,22 @@ CXToolBar::~CXToolBar()
 
 QPushButton* CXToolBar::makeStateButton(int id, const QString& caption)
 {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::number(id));
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(15);
-    f.setWeight(QFont::Normal);
-    b->setFont(f);
+    auto* b = new CThemeButton(this, id);
+    b->SetButtonText(caption);
+    b->setFontHeight(15);
+    b->setBold(false);
+    const QColor text(213, 213, 213);
+    b->SetTextColors(text, text, text, text);
     b->setEnabled(true);
+    b->show();
     return b;
 }
 
 void CXToolBar::setImage(QPushButton* button, int image)
 {
     button->setProperty("dezImage", image);
-    // The current state's button is lit; the other one stays dark.
-    if (image == kImageCurrent)
-        button->setStyleSheet(QStringLiteral(
-            "QPushButton{color:rgb(213,213,213);background:rgb(0,96,170);border:1px solid rgb(0,120,216);}"));
-    else
-        button->setStyleSheet(QStringLiteral(
-            "QPushButton{color:rgb(213,213,213);background:rgb(52,52,52);border:1px solid rgb(70,70,70);}"));
+    if (auto* themed = qobject_cast<CThemeButton*>(button))
+        themed->SetBitmap(image); // a missing image leaves the button unskinned
     button->update();
 }
 
