@@ -216,15 +216,23 @@ bool CMainFrame::Create()
     LoadDockingLayout(false);
 
     if (SimpleStatusViewPane* ssv = SimpleStatusView()) {
+        DockPane* d = dock(pane::SimpleStatusViewer);
         if (g_ssvMaximize == 1) {
-            ssv->StoreRect(dock(pane::SimpleStatusViewer)->geometry());
+            ssv->StoreRect(d->geometry());
+            // A floating simple status viewer fills its whole monitor.
+            if (d->isFloating())
+                if (QScreen* s = QGuiApplication::screenAt(d->geometry().center()))
+                    d->setGeometry(s->geometry());
             ssv->SetMaximizedState(true);
         } else {
             QPoint start, end;
-            if (parsePoint(g_ssvStartPoint, start) && parsePoint(g_ssvEndPoint, end))
-                ssv->StoreRect(QRect(start, end - QPoint(1, 1)));
-            else
-                ssv->StoreRect(dock(pane::SimpleStatusViewer)->geometry());
+            QRect r = d->geometry();
+            if (parsePoint(g_ssvStartPoint, start) && parsePoint(g_ssvEndPoint, end) && end.x() > start.x()
+                && end.y() > start.y())
+                r = QRect(start, end - QPoint(1, 1)); // right and bottom are exclusive
+            ssv->StoreRect(r);
+            if (d->isFloating())
+                d->setGeometry(r);
             ssv->SetMaximizedState(false);
         }
     }
@@ -685,6 +693,10 @@ void CMainFrame::SetMainDisplay(int mode, bool atStart)
 
 platform::Result CMainFrame::onMessage(platform::Message& message)
 {
+    if (message.id == platform::WM_CLOSE) {
+        close();
+        return 0;
+    }
     if (message.id == WM_SEARCH_DEVICES) {
         services_->OnCommand(*this, 32783);
         return 0;
@@ -743,6 +755,13 @@ void CMainFrame::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (created_ && !destroyed_
         && (event->type() == QEvent::ThemeChange || event->type() == QEvent::PaletteChange))
+        setOneShotTimer(kTimerRefresh, 500);
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (created_ && !destroyed_)
         setOneShotTimer(kTimerRefresh, 500);
 }
 

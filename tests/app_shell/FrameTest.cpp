@@ -360,6 +360,33 @@ TEST_F(ShellTest, DeferredSettingFileReadReportsProgressAndTellsThePanes)
     g_busy = 0;
 }
 
+TEST_F(ShellTest, SimpleStatusViewerTakesItsStoredPlaceAtStart)
+{
+    const struct {
+        QString start, end;
+        bool maximize;
+        bool storedFromKeys;
+    } cases[] = {
+        {"(100,50)", "(700,400)", false, true},
+        {"(100,50)", "", false, false},      // one corner missing: the pane's own rectangle
+        {"(100,50", "(700,400)", false, false}, // malformed
+        {"(100,50)", "(700,400)", true, false}, // maximised: the pane's rectangle is kept for restoring
+    };
+    for (const auto& c : cases) {
+        g_ssvStartPoint = c.start;
+        g_ssvEndPoint = c.end;
+        g_ssvMaximize = c.maximize ? 1 : 0;
+        CMainFrame& f = makeFrame();
+        auto* ssv = dynamic_cast<PlaceholderSimpleStatusView*>(f.paneWindow(1982));
+        ASSERT_NE(ssv, nullptr);
+        EXPECT_EQ(ssv->IsMaximizedState(), c.maximize);
+        if (c.storedFromKeys)
+            EXPECT_EQ(ssv->StoredRect(), QRect(100, 50, 600, 350)) << c.start.toStdString();
+        else
+            EXPECT_EQ(ssv->StoredRect(), f.dock(1982)->geometry()) << c.start.toStdString();
+    }
+}
+
 TEST_F(ShellTest, SimpleStatusViewerDragRectangleStaysOnItsMonitor)
 {
     const QRect monitor(1920, 0, 1280, 1024);
