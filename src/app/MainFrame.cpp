@@ -298,6 +298,11 @@ void CMainFrame::createPanes()
                 [this, d, id](const QPoint& p) { ShowPaneMenu(id, d->mapToGlobal(p)); });
         if (id == pane::SimpleStatusViewer)
             d->installEventFilter(this);
+        if (id == pane::ZuRadavOrevize)
+            connect(d, &QDockWidget::dockLocationChanged, this, [this] {
+                if (RecorderPane* live = Recorder(pane::ZuRadavOrevize))
+                    live->ArrangeControls();
+            });
         if (id == pane::DeviceList)
             addDockWidget(Qt::LeftDockWidgetArea, d);
         else if (id == pane::MessageLog)

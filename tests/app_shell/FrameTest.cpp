@@ -387,6 +387,23 @@ TEST_F(ShellTest, SimpleStatusViewerTakesItsStoredPlaceAtStart)
     }
 }
 
+TEST_F(ShellTest, ClientViewKeepsTheStatusViewerFillingIt)
+{
+    StandInPaneFactory factory;
+    QWidget frameStandIn;
+    auto* viewPtr = new CChildView(factory, &frameStandIn);
+    CChildView& view = *viewPtr;
+    frameStandIn.show();
+    view.resize(500, 300);
+    ASSERT_NE(view.statusViewer(), nullptr);
+    EXPECT_EQ(view.statusViewer()->geometry(), QRect(0, 0, 500, 300));
+    // An empty client area (minimised frame) leaves the form as it was.
+    view.resize(0, 0);
+    EXPECT_EQ(view.statusViewer()->size(), QSize(500, 300));
+    view.resize(640, 200);
+    EXPECT_EQ(view.statusViewer()->size(), QSize(640, 200));
+}
+
 TEST_F(ShellTest, SimpleStatusViewerDragRectangleStaysOnItsMonitor)
 {
     const QRect monitor(1920, 0, 1280, 1024);
