@@ -947,7 +947,7 @@ void CMainFrame::RestartProgram()
     if (g_instanceMutex)
         g_instanceMutex->release();
     platform::pumpMessages();
-    platform::restartProgram();
+    platform::restartProgram(QStringList());  // a plain start: no settings file
     platform::pumpMessages();
     close();
 }
