@@ -9,6 +9,8 @@
 #include "app/WindowPlacement.h"
 #include "app/XToolBar.h"
 #include "controls/DarkTheme.h"
+#include "controls/MessageBox.h"
+#include "model/ChpDbError.h"
 #include "model/AddressTables.h"
 #include "platform/AppProfile.h"
 #include "platform/IniFile.h"
@@ -93,6 +95,10 @@ bool CDezodazizevedarApp::InitInstance(const QString& commandLine)
 
     if (auto* gui = qobject_cast<QApplication*>(QCoreApplication::instance()))
         theme::applyDarkTheme(*gui);
+    // Database errors of the channel plan are shown in the program's own box.
+    ChpDbSetErrorBox([](const platform::DatabaseError& error) {
+        ShowMessageBox(ChpDbErrorText(error), QString::fromLatin1(kProductName), MsgIconError, MsgButtonsOk);
+    });
 
     g_openFileAtStart = commandLine.isEmpty() ? 0 : 1;
     g_startupDone = 0;
@@ -205,7 +211,7 @@ void CDezodazizevedarApp::OnVersionInformation()
         return;
     // The hidden path to the custom channel-plan settings.
     g_restartPending = 0;
-    frame_->services().CloseChannelPlanConnection(*frame_);
+    frame_->CloseChannelPlanConnection();
     if (frame_->services().RunCustomSetting(*frame_) && g_restartPending)
         frame_->RestartProgram();
 }

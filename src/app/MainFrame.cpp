@@ -14,6 +14,10 @@
 #include "app/XToolBar.h"
 #include "controls/MessageBox.h"
 #include "model/AddressTables.h"
+#include "model/ChannelPlanConnections.h"
+#include "model/ChpDbError.h"
+#include "model/ChannelPlanTree.h"
+#include "model/CpaPresetDatabase.h"
 #include "model/DataManager.h"
 #include "model/DeviceDefinitions.h"
 #include "model/ModelEnvironment.h"
@@ -144,9 +148,20 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     g_abortStartup = 0;
 
     programFolder_ = platform::programFolder();
-    const QString jet = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=\"");
-    chpConnection_ = jet + programFolder_ + g_chpDbPath + QLatin1Char('"');
-    cpaConnection_ = jet + programFolder_ + g_cpaDbPath + QLatin1Char('"');
+    chpConnection_ = ChpDbConnectionString(programFolder_, g_chpDbPath);
+    cpaConnection_ = ChpDbConnectionString(programFolder_, g_cpaDbPath);
+    ChannelPlanDbSettings db;
+    db.programFolder = programFolder_;
+    db.chpDbPath = g_chpDbPath;
+    db.cpaDbPath = g_cpaDbPath;
+    db.tvChannelDbPath = g_cpaTvChannelDbPath;
+    db.chpDbIsCustom = g_chpDbIsCustom != 0;
+    db.cpaDbIsCustom = g_cpaDbIsCustom != 0;
+    db.tvChannelDbIsCustom = g_cpaTvChannelDbIsCustom != 0;
+    db.location = g_location;
+    channelPlanConnections_ = std::make_unique<ChannelPlanConnections>(db);
+    channelPlan_ = std::make_unique<ChannelPlanTree>();
+    cpaPresets_ = std::make_unique<CpaPresetDatabase>();
     skinFolder_ = programFolder_ + QStringLiteral("/skin");
     const QString documents = platform::documentsFolder();
     messageLogFolder_ = documents + QStringLiteral("/Dezodazizevedar/MSG_LOG");
@@ -183,8 +198,8 @@ bool CMainFrame::Create()
     definitions_ = std::make_unique<DeviceDefinitions>(*dataManager_, programFolder_);
     definitions_->LoadZqDefinitions();
     definitions_->LoadDezDefinitions();
-    services_->LoadChannelPlan(*this);
-    services_->LoadAdviserPresets(*this);
+    channelPlan_->LoadChannelPlan(*channelPlanConnections_);
+    cpaPresets_->Load(*channelPlan_, programFolder_, g_cpaDbPath);
     services_->PrepareGpChDisplaySet(*this);
 
     setWindowTitle(QString::fromLatin1(kProductName));
@@ -237,7 +252,7 @@ bool CMainFrame::Create()
         }
     }
 
-    services_->DetectCustomPlan(*this);
+    channelPlanConnections_->DetectCustomPlan(g_customPlanActive);
 
     blink_.reset(timerService().now());
     setTimer(kTimerTick, 20);
@@ -848,7 +863,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    services_->CloseChannelPlanConnection(*this);
+    CloseChannelPlanConnection();
     if (!forcedClose_) {
         g_abortStartup = 1;
         // A running device procedure makes the close forced: nothing is asked.
@@ -919,6 +934,7 @@ void CMainFrame::destroyFrame()
     socketManager_.reset();
     definitions_.reset();
     dataManager_.reset();
+    services_->DeleteGpChDisplaySet(*this);
 
     if (created_)
         SaveDockingLayout(false);
@@ -931,11 +947,17 @@ void CMainFrame::destroyFrame()
     }
 }
 
+void CMainFrame::CloseChannelPlanConnection()
+{
+    if (channelPlanConnections_)
+        channelPlanConnections_->CloseChannelPlanConnection();
+}
+
 void CMainFrame::RestartProgram()
 {
     g_restartPending = 1;
     services_->FinishOffline(*this);
-    services_->CloseChannelPlanConnection(*this);
+    CloseChannelPlanConnection();
     forcedClose_ = true;
     g_abortStartup = 1;
     // The answers do not stop the restart; they only let the user save.

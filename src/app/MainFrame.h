@@ -14,6 +14,9 @@
 #include <memory>
 
 class CChildView;
+class ChannelPlanConnections;
+class ChannelPlanTree;
+class CpaPresetDatabase;
 class CDataManager;
 class CXToolBar;
 class DeviceDefinitions;
@@ -56,6 +59,10 @@ public:
     CDataManager* GetDataManager() const { return dataManager_.get(); }
     SocketManagerStandIn* GetSocketManager() const { return socketManager_.get(); }
     DeviceDefinitions* GetDefinitions() const { return definitions_.get(); }
+    ChannelPlanTree* GetChannelPlan() const { return channelPlan_.get(); }
+    ChannelPlanConnections* GetChannelPlanConnections() const { return channelPlanConnections_.get(); }
+    CpaPresetDatabase* GetCpaPresetDatabase() const { return cpaPresets_.get(); }
+    void CloseChannelPlanConnection();
     ShellServices& services() const { return *services_; }
     CChildView* GetChildView() const { return view_; }
     CXToolBar* GetToolBar() const { return toolBar_; }
@@ -165,6 +172,9 @@ private:
     std::unique_ptr<CDataManager> dataManager_;
     std::unique_ptr<SocketManagerStandIn> socketManager_;
     std::unique_ptr<DeviceDefinitions> definitions_;
+    std::unique_ptr<ChannelPlanConnections> channelPlanConnections_;
+    std::unique_ptr<ChannelPlanTree> channelPlan_;
+    std::unique_ptr<CpaPresetDatabase> cpaPresets_;
 
     QString programFolder_;
     QString chpConnection_;

@@ -10,6 +10,8 @@ int g_startupDone = 0;
 std::uint8_t g_abortStartup = 0;
 int g_restartPending = 0;
 
+int g_customPlanActive = 0;
+
 platform::SingleInstance* g_instanceMutex = nullptr;
 
 BuildStamp g_buildStamp;

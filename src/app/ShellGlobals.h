@@ -21,6 +21,9 @@ extern int g_startupDone;              // 0 while the frame is being created
 extern std::uint8_t g_abortStartup;    // a start-up dialog was cancelled, a close or restart runs
 extern int g_restartPending;           // a restart has been asked for
 
+// 1 while the custom channel plan is in force (detected at start).
+extern int g_customPlanActive;
+
 // The single-instance lock; released only before a restart.
 extern platform::SingleInstance* g_instanceMutex;
 

@@ -13,12 +13,10 @@ class ShellServices {
 public:
     virtual ~ShellServices() = default;
 
-    // Channel plan, adviser presets and the GP/CH display setting at creation.
-    virtual void LoadChannelPlan(CMainFrame&) { record(QStringLiteral("LoadChannelPlan")); }
-    virtual void LoadAdviserPresets(CMainFrame&) { record(QStringLiteral("LoadAdviserPresets")); }
+    // The GP/CH display setting at creation: created, target bands loaded,
+    // recommended sets rebuilt (and deleted with the frame).
     virtual void PrepareGpChDisplaySet(CMainFrame&) { record(QStringLiteral("PrepareGpChDisplaySet")); }
-    virtual int DetectCustomPlan(CMainFrame&) { record(QStringLiteral("DetectCustomPlan")); return 0; }
-    virtual void CloseChannelPlanConnection(CMainFrame&) { record(QStringLiteral("CloseChannelPlanConnection")); }
+    virtual void DeleteGpChDisplaySet(CMainFrame&) { record(QStringLiteral("DeleteGpChDisplaySet")); }
 
     // The start-up option dialog in mode 0 (no file) or 1 (file given);
     // false when it was cancelled.

@@ -5,9 +5,13 @@
 #include "app/ShellMessages.h"
 #include "app/XToolBar.h"
 #include "controls/DarkTheme.h"
+#include "model/ChannelPlanTree.h"
+#include "model/CpaPresetDatabase.h"
+#include "model/DataManager.h"
 #include "platform/IniFile.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <QImage>
 #include <QLabel>
@@ -83,9 +87,7 @@ TEST_F(ShellTest, CreationRunsTheLoadersAndSendsTheStoredDisplaySettings)
     g_displaySettings.zuRadavOrevize = 1;
     g_displaySettings.setSimpleStatusViewer(377);
     CMainFrame& f = makeFrame();
-    EXPECT_EQ(services->calls.mid(0, 4),
-              QStringList({"LoadChannelPlan", "LoadAdviserPresets", "PrepareGpChDisplaySet", "RunStartupOptions 0"}));
-    EXPECT_TRUE(services->calls.contains("DetectCustomPlan"));
+    EXPECT_EQ(services->calls.mid(0, 2), QStringList({"PrepareGpChDisplaySet", "RunStartupOptions 0"}));
     EXPECT_TRUE(f.hasTimer(CMainFrame::kTimerTick));
 
     const struct {
@@ -99,6 +101,27 @@ TEST_F(ShellTest, CreationRunsTheLoadersAndSendsTheStoredDisplaySettings)
     }
     // The definition loaders ran on the program folder: no type file there, so the default one.
     EXPECT_TRUE(QFile::exists(path("Unknown.ruv")));
+    // Without its database the channel plan stays empty, after one error box.
+    EXPECT_EQ(f.GetChannelPlan()->regionCount, 0);
+    ASSERT_FALSE(script->messages().empty());
+    EXPECT_EQ(script->messages()[0].caption, QStringLiteral("Dezodazizevedar"));
+}
+
+TEST_F(ShellTest, StartsWithTheShippedDefinitionsAndPlans)
+{
+    installShippedFiles();
+    for (int location : {1, 3}) {
+        ASSERT_TRUE(platform::IniFile::writeString(path("DOD_AD.ini"), "General", "Location", QString::number(location)));
+        loadConfiguration(path("DOD_AD.ini"));
+        g_startupExeFixed = 1;
+        CMainFrame& f = makeFrame();
+        EXPECT_TRUE(script->messages().empty()) << location;
+        EXPECT_GT(f.GetChannelPlan()->regionCount, 0) << location;
+        EXPECT_GT(f.GetCpaPresetDatabase()->rowCount, 0) << location;
+        EXPECT_GT(f.GetDataManager()->TransmitterTypeCount(), 0) << location;
+        EXPECT_EQ(g_customPlanActive, 0);
+        EXPECT_FALSE(QFile::exists(path("Unknown.ruv")));
+    }
 }
 
 TEST_F(ShellTest, StartupOptionsDecideTimersAndACancelClosesTheFrame)
@@ -336,16 +359,17 @@ TEST_F(ShellTest, DeferredSettingFileReadReportsProgressAndTellsThePanes)
     EXPECT_EQ(form(1500)->count(WM_REBUILD_DEVICE_TREE), 1);
     ASSERT_NE(form(1982)->last(WM_SSV_PAGE_COMMAND), nullptr);
     EXPECT_EQ(form(1982)->last(WM_SSV_PAGE_COMMAND)->wParam, 5u);
-    EXPECT_TRUE(script->messages().empty());
 
     // An unopenable file: the error box, then the finished report.
+    const std::size_t shown = script->messages().size();
     progress->reports.clear();
     f.SetCurrentSettingFile(path("missing.rid2"));
     f.ScheduleSettingFileRead(0, 0, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return progress->reports.size() == 1; }, 5000));
-    ASSERT_EQ(script->messages().size(), 1u);
-    EXPECT_EQ(script->messages()[0].text, QStringLiteral("File Open Error"));
-    EXPECT_EQ(script->messages()[0].caption, QStringLiteral("Dezodazizevedar"));
+    ASSERT_EQ(script->messages().size(), shown + 1);
+    EXPECT_EQ(script->messages().back().text, QStringLiteral("File Open Error"));
+    EXPECT_EQ(script->messages().back().caption, QStringLiteral("Dezodazizevedar"));
+    EXPECT_EQ(script->messages().back().icon, 16);
     EXPECT_EQ(progress->reports[0].percent, 100);
     EXPECT_TRUE(progress->reports[0].finished);
 

@@ -12,6 +12,7 @@
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -64,6 +65,21 @@ protected:
     {
         return dynamic_cast<PlaceholderRecorderPane*>(frame->paneWindow(paneId));
     }
+    // Copies what the build puts beside the program (databases, definitions,
+    // configuration) into the program folder, as an installation has it.
+    void installShippedFiles()
+    {
+        const QDir shipped(QCoreApplication::applicationDirPath());
+        const QStringList names = shipped.entryList({"*.mdb", "*.zq", "*.dez", "*.ruv", "*.oqb", "DOD_AD.ini"},
+                                                    QDir::Files);
+        for (const QString& name : names) {
+            if (name == QLatin1String("Unknown.ruv"))
+                continue;
+            QFile::remove(dir.filePath(name));
+            ASSERT_TRUE(QFile::copy(shipped.filePath(name), dir.filePath(name))) << name.toStdString();
+        }
+    }
+
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QString readFile(const char* name) const
     {

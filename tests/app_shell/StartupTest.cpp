@@ -5,6 +5,7 @@
 #include "app/ShellMessages.h"
 #include "app/WindowPlacement.h"
 #include "app/XToolBar.h"
+#include "platform/IniFile.h"
 #include "platform/SingleInstance.h"
 
 #include <QAction>
@@ -26,20 +27,15 @@ protected:
         instanceName = QStringLiteral("VEV-GUI APPLICATION test %1 %2")
                            .arg(QCoreApplication::applicationPid())
                            .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        writeIni("[General]\r\nLocation=2\r\nFlgStartupEXE=1\r\nFlgStartupVEV=1\r\n");
+        installShippedFiles();
+        for (const char* key : {"FlgStartupEXE", "FlgStartupVEV"})
+            ASSERT_TRUE(platform::IniFile::writeString(path("DOD_AD.ini"), "General", key, "1"));
+        ASSERT_TRUE(platform::IniFile::writeString(path("DOD_AD.ini"), "General", "Location", "2"));
     }
     void TearDown() override
     {
         app.reset();
         ShellTest::TearDown();
-    }
-
-    void writeIni(const QByteArray& text)
-    {
-        QFile ini(path("DOD_AD.ini"));
-        ini.setPermissions(ini.permissions() | QFile::WriteOwner);
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(text);
     }
 
     CDezodazizevedarApp& makeApp()
@@ -70,6 +66,7 @@ TEST_F(AppTest, StartUpReadsTheConfigurationAndShowsTheFrame)
     EXPECT_TRUE(QFile::permissions(path("DOD_AD.ini")).testFlag(QFile::WriteOwner));
     EXPECT_EQ(QDir::currentPath(), QDir(dir.path()).canonicalPath());
     EXPECT_EQ(g_location, 2);
+    EXPECT_TRUE(script->messages().empty()); // the shipped databases and definitions load cleanly
     EXPECT_EQ(g_startupDone, 1);
     EXPECT_EQ(g_openFileAtStart, 0);
     CMainFrame* f = a.mainFrame();
