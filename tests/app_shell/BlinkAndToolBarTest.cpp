@@ -136,3 +136,38 @@ TEST_F(ShellTest, ToolBarButtonsFollowTheDeviceCountAndTheModes)
     bar->button(CXToolBar::kDisplaySettings)->click();
     EXPECT_EQ(services->calls.last(), QStringLiteral("OnDisplaySettings"));
 }
+
+TEST_F(ShellTest, StartUpTimersWaitForTheirConditions)
+{
+    platform::ManualTimerService clock;
+    g_openFileAtStart = 1;
+    g_startupVevFixed = 1;
+    g_startupVevMode = 2;
+    CMainFrame& f = makeFrame(false);
+    f.setTimerService(clock);
+    ASSERT_TRUE(f.Create());
+
+    // Auto load waits for the end of start-up, looking again every 100 ms.
+    clock.advance(1000);
+    EXPECT_FALSE(services->calls.contains("OnLoadAllReceiversAndTransmitters"));
+    EXPECT_TRUE(f.hasTimer(CMainFrame::kTimerAutoLoad));
+    g_startupDone = 1;
+    clock.advance(100);
+    EXPECT_EQ(services->calls.count("OnLoadAllReceiversAndTransmitters"), 1);
+    EXPECT_FALSE(f.hasTimer(CMainFrame::kTimerAutoLoad));
+
+    // The online switch waits for the analyzer's scan to end.
+    services->analyzerScanning = true;
+    f.setOneShotTimer(CMainFrame::kTimerWaitScanEnd, 100);
+    clock.advance(500);
+    EXPECT_FALSE(services->calls.contains("RunOnlineSwitch"));
+    services->analyzerScanning = false;
+    clock.advance(100);
+    EXPECT_EQ(services->calls.count("RunOnlineSwitch"), 1);
+
+    // Go online after start.
+    f.setOneShotTimer(CMainFrame::kTimerGoOnline, 1000);
+    clock.advance(1000);
+    EXPECT_EQ(services->calls.count("OnOnlineMonitoring"), 1);
+    frame.reset(); // before its clock
+}

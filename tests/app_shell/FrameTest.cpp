@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTest>
@@ -426,6 +427,34 @@ TEST_F(ShellTest, ClientViewKeepsTheStatusViewerFillingIt)
     EXPECT_EQ(view.statusViewer()->size(), QSize(500, 300));
     view.resize(640, 200);
     EXPECT_EQ(view.statusViewer()->size(), QSize(640, 200));
+}
+
+TEST_F(ShellTest, FloatingSimpleStatusViewerShowsItsTitleAndDragsOutOfTheMaximisedState)
+{
+    CMainFrame& f = makeFrame();
+    f.show();
+    auto* ssv = dynamic_cast<PlaceholderSimpleStatusView*>(f.paneWindow(1982));
+    DockPane* d = f.dock(1982);
+    d->setFloating(true);
+    EXPECT_TRUE(ssv->titleDialogShown());
+
+    // Maximised on its monitor: a press starts the frame's own drag.
+    ssv->StoreRect(QRect(0, 0, 500, 300));
+    ssv->SetMaximizedState(true);
+    ASSERT_TRUE(f.BeginSimpleStatusViewDrag(QPoint(400, 10)));
+    EXPECT_TRUE(f.IsSimpleStatusViewDragging());
+    QMouseEvent move(QEvent::MouseMove, QPointF(f.mapFromGlobal(QPoint(402, 10))), QPointF(402, 10),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f, &move);
+    EXPECT_FALSE(f.IsSimpleStatusViewDragging());
+    EXPECT_FALSE(ssv->IsMaximizedState());
+    EXPECT_EQ(d->size(), QSize(500, 300));
+    EXPECT_EQ(ssv->loadCount(), 1);
+
+    // Not maximised: the docking framework drags as usual.
+    EXPECT_FALSE(f.BeginSimpleStatusViewDrag(QPoint(400, 10)));
+    d->setFloating(false);
+    EXPECT_FALSE(ssv->titleDialogShown());
 }
 
 TEST_F(ShellTest, SimpleStatusViewerDragRectangleStaysOnItsMonitor)
