@@ -44,7 +44,7 @@
 
 namespace {
 
-struct PaneSpec {
+struct PaneInfo {
     int id;
     const char* title;
     QSize created;
@@ -52,7 +52,7 @@ struct PaneSpec {
 };
 
 // Sizes at creation and minimum track sizes of the docking panes.
-const PaneSpec kPanes[] = {
+const PaneInfo kPanes[] = {
     {pane::MessageLog, "Message Log", {787, 226}, {403, 228}},
     {pane::DeviceList, "Device List", {204, 610}, {204, 343}},
     {pane::ToolBar, "", {700, 40}, {600, 40}},
@@ -63,9 +63,9 @@ const PaneSpec kPanes[] = {
     {pane::SimpleStatusViewer, "Simple Status Viewer", {787, 226}, {433, 228}},
 };
 
-const PaneSpec* specOf(int id)
+const PaneInfo* infoOf(int id)
 {
-    for (const PaneSpec& s : kPanes)
+    for (const PaneInfo& s : kPanes)
         if (s.id == id)
             return &s;
     return nullptr;
@@ -281,8 +281,8 @@ void CMainFrame::createPanes()
     setCorner(Qt::TopLeftCorner, Qt::TopDockWidgetArea);
     setCorner(Qt::TopRightCorner, Qt::TopDockWidgetArea);
     for (int id : pane::kCreationOrder) {
-        const PaneSpec* spec = specOf(id);
-        auto* d = new DockPane(id, QString::fromLatin1(spec->title), this);
+        const PaneInfo* info = infoOf(id);
+        auto* d = new DockPane(id, QString::fromLatin1(info->title), this);
         d->setFont(paneFont());
         docks_[id] = d;
         if (id == pane::ToolBar) {
@@ -291,7 +291,7 @@ void CMainFrame::createPanes()
             d->setAllowedAreas(Qt::TopDockWidgetArea);
             d->setTitleBarWidget(new QWidget(d));
             toolBar_ = new CXToolBar(*this, d);
-            toolBar_->setMinimumSize(spec->minimum);
+            toolBar_->setMinimumSize(info->minimum);
             toolBar_->setMaximumSize(4000, 40);
             d->setWidget(toolBar_);
             addDockWidget(Qt::TopDockWidgetArea, d);
@@ -346,7 +346,7 @@ void CMainFrame::ensurePaneWindow(int paneId)
         return;
     if (auto* r = dynamic_cast<RecorderPane*>(w))
         r->SetMode(paneId == pane::ZuRadavOrevize ? 1 : 0);
-    w->setMinimumSize(specOf(paneId)->minimum);
+    w->setMinimumSize(infoOf(paneId)->minimum);
     windows_[paneId] = w;
     if (paneId == pane::SimpleStatusViewer && mainDisplayWindow_) {
         // It is the main display: it lives in the client area.
@@ -470,7 +470,7 @@ void CMainFrame::OnPaneFloatingChanged(int paneId, bool floating)
     closeInPlaceEditor();
     if (!floating)
         if (QWidget* w = paneWindow(paneId))
-            w->setMinimumSize(specOf(paneId)->minimum);
+            w->setMinimumSize(infoOf(paneId)->minimum);
     if (paneId == pane::SimpleStatusViewer)
         if (SimpleStatusViewPane* ssv = SimpleStatusView())
             ssv->ShowTitleDialog(floating);
