@@ -389,6 +389,9 @@ void CMMSocket::closeSockets()
 // ---------------------------------------------------------------------------
 // Timer states
 
+// The job's own end message runs the waiting state; this look is the fallback.
+constexpr int kWaitLookMs = 10;
+
 void CMMSocket::armState(int id, int ms)
 {
     setOneShotTimer(id, std::uint32_t(std::max(ms, 1)));
@@ -536,13 +539,13 @@ void CMMSocket::runState(int id)
     switch (id) {
     case kRequestStart:
         startJob(Job::Tcp, m_sendBuffer.data(), m_sendLength);
-        armState(kRequestWait, 1);
+        armState(kRequestWait, kWaitLookMs);
         break;
     case kRequestWait: waitState(id, Job::Tcp, kRequestEvaluate); break;
     case kRequestEvaluate: evaluateRequest(); break;
     case kConnectStart:
         startJob(Job::Connect, m_sendBuffer.data(), m_sendLength);
-        armState(kConnectWait, 1);
+        armState(kConnectWait, kWaitLookMs);
         break;
     case kConnectWait: waitState(id, Job::Connect, kConnectEvaluate); break;
     case kConnectEvaluate: evaluateConnect(); break;
@@ -557,7 +560,7 @@ void CMMSocket::runState(int id)
         m_port = tcpPortOfKind(kind);
         m_status = kLinkFailed;
         startJob(Job::Tcp, m_pollBuffer.data(), m_pollLength);
-        armState(id + 1, 1);
+        armState(id + 1, kWaitLookMs);
         break;
     case kReceiverPollWait:
     case kZqPollWait:
@@ -567,7 +570,7 @@ void CMMSocket::runState(int id)
     case kZavPollEvaluate: evaluatePoll(id); break;
     case kReceiveAgainStart:
         startJob(Job::Drain, nullptr, 0);
-        armState(kReceiveAgainWait, 1);
+        armState(kReceiveAgainWait, kWaitLookMs);
         break;
     case kReceiveAgainWait: waitState(id, Job::Drain, m_returnState); break;
     default: break;
