@@ -194,7 +194,6 @@ void BM_LinkPollFullSystem(benchmark::State& state)
         state.counters["zq_polls_per_s_mean"] = sumRate[1] / kBaseUnits;
         state.counters["zav_polls_per_s_mean"] = sumRate[2] / kRemoteUnits;
         state.counters["devices_lost"] = lost;
-        std::fprintf(stderr, "program pid %d, emulator pid %d\n", int(getpid()), int(g_emulator));
         std::printf("polled %.1f s: program CPU %.2f%% of one core, peak RSS %.1f MiB; receivers %.1f/s (min %.1f), "
                     "base units %.2f/s, remote units %.2f/s; lost %d\n",
                     wall, 100.0 * cpu / wall, double(u.ru_maxrss) / 1024.0, sumRate[0] / kReceivers, minRate[0],
