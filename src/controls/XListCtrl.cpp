@@ -1300,7 +1300,8 @@ bool CXListCtrl::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
         if (m_trackingDivider) {
             OnHeaderEndTrack(-1);
-            UpdateHeaderToolTips();
+            if (m_headerTipsEnabled)
+                UpdateHeaderToolTips();
         }
         break;
     case QEvent::MouseButtonDblClick: {
@@ -1308,7 +1309,8 @@ bool CXListCtrl::eventFilter(QObject* watched, QEvent* event)
         const int handle = headerHandleAt(me->position().toPoint().x());
         if (handle >= 0) {
             OnHeaderDividerDblClick(handle);
-            QTimer::singleShot(kHeaderTipDelayMs, this, [this] {
+            if (m_headerTipsEnabled)
+                QTimer::singleShot(kHeaderTipDelayMs, this, [this] {
                 UpdateHeaderToolTips();
                 viewport()->repaint();
             });
@@ -1391,18 +1393,23 @@ void CXListCtrl::paintEvent(QPaintEvent* event)
             for (int c = 0; c < columns && c < int(row->cells.size()); ++c) {
                 if (columnWidth(c) <= 0)
                     continue;
-                QRect rect = cellRect(r, c);
+                const QRect rect = cellRect(r, c);
                 if (!rect.intersects(exposed) && !(c == 0 && r == xlist::kMaxPropertyRows - 1))
                     continue;
-                if (m_gridLines)
-                    rect.setBottom(rect.bottom() - 1);
                 const XListCellData& cell = row->cells[size_t(c)];
-                DrawCell(p, r, c, rect, rowEnabled ? cell.textColor : m_grayText, cell.backColor);
+                paintCell(p, r, c, rect, rowEnabled ? cell.textColor : m_grayText, cell.backColor);
             }
         }
     }
     if (m_gridLines && m_gridLinesAllowed)
         DrawGridLines(p);
+}
+
+void CXListCtrl::paintCell(QPainter& p, int row, int column, QRect rect, COLORREF text, COLORREF back)
+{
+    if (m_gridLines)
+        rect.setBottom(rect.bottom() - 1);
+    DrawCell(p, row, column, rect, text, back);
 }
 
 void CXListCtrl::DrawCell(QPainter& p, int row, int column, const QRect& rect, COLORREF text, COLORREF back)

@@ -197,6 +197,7 @@ protected:
     void setRowFocused(int row, bool focused);
     void setRowSelectedAndFocused(int row, bool on);
     virtual void onItemStateChanged(int row);
+    virtual void paintCell(QPainter& p, int row, int column, QRect rect, COLORREF text, COLORREF back);
 
     XListRow* rowData(int row) { return m_model->row(row); }
     const XListRow* rowData(int row) const { return m_model->row(row); }
@@ -211,7 +212,7 @@ protected:
     int headerHandleAt(int x) const;
     void startAutoScroll(int ms);
     void onAutoScroll();
-    void onSectionResized(int column, int oldSize, int newSize);
+    virtual void onSectionResized(int column, int oldSize, int newSize);
 
     XListModel* m_model;
     bool m_syncSuppressed = false;
@@ -251,6 +252,7 @@ protected:
     int m_focusRow = -1;
     std::vector<QString> m_headerTips;
     bool m_destroying = false;
+    bool m_headerTipsEnabled = true; // the list variant keeps no header tips
 };
 
 QColor xlistColor(COLORREF c);

@@ -6,7 +6,7 @@
 #include <vector>
 
 class CXListCtrl;
-class CXSpinBox;
+#include "controls/XListSpinBox.h"
 
 class CXEditBox : public QLineEdit {
     Q_OBJECT
