@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kNumberArea = 26;
@@ -102,6 +103,7 @@ CXListCtrl::CXListCtrl(bool withToolTip, QWidget* parent)
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->viewport()->installEventFilter(this);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
     m_autoScroll.setSingleShot(true);
     connect(&m_autoScroll, &QTimer::timeout, this, [this] { onAutoScroll(); });
@@ -1375,8 +1377,17 @@ void CXListCtrl::paintEvent(QPaintEvent* event)
     const QRect exposed = event->rect();
     const int rows = GetItemCount();
     const int columns = GetColumnCount();
-    // Outside the rows the list shows its window colour.
-    p.fillRect(exposed, xlistColor(m_defaultBack));
+    // Outside the rows and columns the list shows its window colour.
+    {
+        int right = -horizontalOffset();
+        for (int c = 0; c < columns; ++c)
+            right += columnWidth(c);
+        const int bottom = rows > 0 ? rowViewportPosition(rows - 1) + rowHeight(rows - 1) : 0;
+        QRegion outside(exposed);
+        outside -= QRect(0, 0, std::max(0, right), std::max(0, bottom));
+        for (const QRect& r : outside)
+            p.fillRect(r, xlistColor(m_defaultBack));
+    }
     if (rows > 0 && columns > 0) {
         int firstRow = QTableView::rowAt(exposed.top());
         int lastRow = QTableView::rowAt(exposed.bottom());
@@ -1385,19 +1396,32 @@ void CXListCtrl::paintEvent(QPaintEvent* event)
         if (lastRow < 0)
             lastRow = rows - 1;
         p.setFont(font());
+        // Column edges once per paint; rows are all one height.
+        std::vector<int> colLeft(size_t(columns), 0);
+        std::vector<int> colWidth(size_t(columns), 0);
+        for (int c = 0; c < columns; ++c) {
+            colLeft[size_t(c)] = columnViewportPosition(c);
+            colWidth[size_t(c)] = columnWidth(c);
+        }
+        if (columns > 1)
+            colWidth[0] = colLeft[1] - colLeft[0];
+        const int rowH = m_rowHeight;
+        const int top0 = rowViewportPosition(firstRow);
         for (int r = firstRow; r <= lastRow; ++r) {
             const XListRow* row = rowData(r);
             if (!row || row->cells.empty())
                 continue;
+            const COLORREF grayText = m_grayText;
             const bool rowEnabled = row->cells[0].enabled != 0;
+            const int top = top0 + (r - firstRow) * rowH;
             for (int c = 0; c < columns && c < int(row->cells.size()); ++c) {
-                if (columnWidth(c) <= 0)
+                if (colWidth[size_t(c)] <= 0)
                     continue;
-                const QRect rect = cellRect(r, c);
+                const QRect rect(colLeft[size_t(c)], top, colWidth[size_t(c)], rowH);
                 if (!rect.intersects(exposed) && !(c == 0 && r == xlist::kMaxPropertyRows - 1))
                     continue;
                 const XListCellData& cell = row->cells[size_t(c)];
-                paintCell(p, r, c, rect, rowEnabled ? cell.textColor : m_grayText, cell.backColor);
+                paintCell(p, r, c, rect, rowEnabled ? cell.textColor : grayText, cell.backColor);
             }
         }
     }
@@ -1469,31 +1493,68 @@ void CXListCtrl::DrawCell(QPainter& p, int row, int column, const QRect& rect, C
         return;
     const QRect textRect = rect.adjusted(2, 4, -2, -3);
     p.setPen(xlistColor(text));
-    constexpr int single = Qt::TextSingleLine | Qt::AlignVCenter;
     if (column != 0) {
         const Qt::Alignment align = m_model->alignment(column);
         if (align & (Qt::AlignRight | Qt::AlignHCenter))
-            p.drawText(textRect, single | Qt::AlignRight, shown);
+            drawCellText(p, textRect, Qt::AlignRight, shown);
         else
-            p.drawText(textRect.adjusted(4, 0, 0, 0), single | Qt::AlignLeft, shown);
+            drawCellText(p, textRect.adjusted(4, 0, 0, 0), Qt::AlignLeft, shown);
         return;
     }
     if (!label) {
-        p.drawText(textRect, single | Qt::AlignHCenter, shown);
+        drawCellText(p, textRect, Qt::AlignHCenter, shown);
         return;
     }
     const int space = int(shown.indexOf(u' '));
     const QString numberPart = space < 0 ? shown : shown.left(space);
     if (number)
-        p.drawText(QRect(textRect.left(), textRect.top(), 23, textRect.height()), single | Qt::AlignHCenter,
-                   numberPart);
+        drawCellText(p, QRect(textRect.left(), textRect.top(), 23, textRect.height()), Qt::AlignHCenter, numberPart);
     const int length = int(shown.size());
     if (space > 0 && length > 2 && length - space != 7) {
         const QString labelPart = shown.right(std::max(0, length - space - 7)).trimmed();
         const int left = textRect.left() + (number ? 30 : 4);
-        p.drawText(QRect(left, textRect.top(), textRect.right() - left + 1, textRect.height()),
-                   single | Qt::AlignLeft, labelPart);
+        drawCellText(p, QRect(left, textRect.top(), textRect.right() - left + 1, textRect.height()), Qt::AlignLeft,
+                     labelPart);
     }
+}
+
+qreal CXListCtrl::drawCellText(QPainter& p, const QRect& rect, Qt::Alignment align, const QString& text)
+{
+    if (text.isEmpty() || rect.width() <= 0)
+        return 0;
+    auto it = m_textCache.find(text);
+    if (it == m_textCache.end()) {
+        if (m_textCache.size() > 8192)
+            m_textCache.clear();
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), p.font());
+        it = m_textCache.insert(text, laidOut);
+    }
+    const QSizeF size = it->size();
+    qreal x = rect.left();
+    if (align & Qt::AlignRight)
+        x = rect.right() + 1 - size.width();
+    else if (align & Qt::AlignHCenter)
+        x = rect.left() + (rect.width() - size.width()) / 2;
+    const qreal y = rect.top() + (rect.height() - size.height()) / 2;
+    const bool clip = size.width() > rect.width() || size.height() > rect.height();
+    if (clip) {
+        p.save();
+        p.setClipRect(rect, Qt::IntersectClip);
+    }
+    p.drawStaticText(QPointF(x, y), *it);
+    if (clip)
+        p.restore();
+    return size.width();
+}
+
+void CXListCtrl::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_textCache.clear();
+    }
+    QTableView::changeEvent(event);
 }
 
 void CXListCtrl::DrawGridLines(QPainter& p)

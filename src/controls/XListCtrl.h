@@ -6,7 +6,9 @@
 #include "controls/XListGroupRequest.h"
 #include "controls/XListMessages.h"
 #include "controls/XListModel.h"
+#include <QHash>
 #include <QPointer>
+#include <QStaticText>
 #include <QTableView>
 #include <QTimer>
 #include <span>
@@ -190,6 +192,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Row state changes; every change is an item-state notification.
@@ -213,6 +216,9 @@ protected:
     void startAutoScroll(int ms);
     void onAutoScroll();
     virtual void onSectionResized(int column, int oldSize, int newSize);
+    // Draws one line of text in a cell; returns the text's width. Laid-out texts
+    // are cached, so a repaint of the whole list does not shape every text again.
+    qreal drawCellText(QPainter& p, const QRect& rect, Qt::Alignment align, const QString& text);
 
     XListModel* m_model;
     bool m_syncSuppressed = false;
@@ -252,6 +258,7 @@ protected:
     int m_focusRow = -1;
     std::vector<QString> m_headerTips;
     bool m_destroying = false;
+    QHash<QString, QStaticText> m_textCache;
     bool m_headerTipsEnabled = true; // the list variant keeps no header tips
 };
 

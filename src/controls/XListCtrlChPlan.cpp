@@ -315,12 +315,11 @@ void CXListCtrlChPlan::paintCell(QPainter& p, int row, int column, QRect rect, C
             textRect.adjust(4, 0, 0, 0);
         }
         p.setPen(xlistColor(text));
-        QRect bounds;
-        p.drawText(textRect, flags, shown, &bounds);
+        const qreal width = drawCellText(p, textRect, Qt::Alignment(flags) & Qt::AlignHorizontal_Mask, shown);
         if (cell->marked) {
             p.setPen(QColor(255, 0, 0));
             const int y = rect.bottom() - 3;
-            p.drawLine(rect.left(), y, rect.left() + bounds.width() + 2, y);
+            p.drawLine(rect.left(), y, rect.left() + int(width) + 2, y);
         }
         return;
     }
@@ -353,7 +352,7 @@ void CXListCtrlChPlan::paintCell(QPainter& p, int row, int column, QRect rect, C
     }
     if (!shown.isEmpty()) {
         p.setPen(xlistColor(text));
-        p.drawText(QRect(box.right() + 4, rect.top(), rect.right() - 1 - box.right() - 4, rect.height()),
-                   Qt::TextSingleLine | Qt::AlignVCenter | Qt::AlignLeft, shown);
+        drawCellText(p, QRect(box.right() + 4, rect.top(), rect.right() - 1 - box.right() - 4, rect.height()),
+                     Qt::AlignLeft, shown);
     }
 }
