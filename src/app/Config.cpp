@@ -1,0 +1,296 @@
+#include "app/Config.h"
+
+#include "platform/AnsiText.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <cstring>
+#include <vector>
+
+using platform::IniFile;
+
+int g_location = 1;
+char g_minFirmwareVersion[4] = {};
+char g_defaultTransmitterType[260] = {};
+int g_mainDisplay = 0;
+QString g_chpDbPath;
+int g_chpDbIsCustom = 0;
+QString g_cpaDbPath;
+int g_cpaDbIsCustom = 0;
+QString g_cpaTargetDbPath;
+QString g_cpaScanDbPath;
+QString g_cpaTvChannelDbPath;
+int g_cpaTvChannelDbIsCustom = 0;
+QString g_channelNameHeader;
+QString g_channelNameDelimiter;
+std::uint8_t g_sourceCodes[kRegionCount + 1][kSourcesPerRegion + 1] = {};
+QString g_sourceNames[kRegionCount + 1][kSourcesPerRegion + 1];
+int g_sourceCodeCount = 0;
+int g_settingLockOn = 0;
+char g_settingLockPassword[16] = {};
+std::uint8_t g_startupExeFixed = 0;
+std::uint8_t g_startupExeMode = 0;
+std::uint8_t g_startupVevFixed = 0;
+std::uint8_t g_startupVevMode = 0;
+std::uint8_t g_afPeakHold = 0;
+std::uint8_t g_rfLevelUnit = 0;
+std::uint8_t g_ssvMaximize = 0;
+QString g_ssvStartPoint;
+QString g_ssvEndPoint;
+AutoSaveSettings g_autoSaveSettings;
+int g_tcpPort = 51000;
+int g_udpPort = 51010;
+int g_networkTimeout = 500;
+int g_statusInterval = 50;
+int g_statusIntervalZq = 1000;
+int g_retryCount = 5;
+DisplaySettings g_displaySettings;
+std::uint16_t g_groupControlSetting = 1024;
+std::uint16_t g_otherDisplaySetting = 0;
+std::uint8_t g_propertyListColumnGroups = 31;
+int g_zuRadavOrevizeItems = 33489132;
+int g_reDodevEduvadadItems = 33489132;
+
+namespace {
+
+QString g_configFilePath;
+
+const QString kNotFound = QStringLiteral("NotFound");
+
+QString str(const char* s) { return QString::fromLatin1(s); }
+
+class Reader {
+public:
+    explicit Reader(const QString& file) : m_file(file) {}
+
+    int integer(const char* section, const QString& key, const char* defaultText) const
+    {
+        return IniFile::readInt(m_file, str(section), key, str(defaultText));
+    }
+
+    // Text held as a string: passes through an ANSI buffer of `chars`
+    // characters, so what the code page cannot hold is lost.
+    QString text(const char* section, const QString& key, const char* defaultText, int chars) const
+    {
+        const QString value = IniFile::readString(m_file, str(section), key, str(defaultText), chars);
+        std::vector<char> buffer(std::size_t(chars), '\0');
+        platform::stringToAnsiField(value, buffer.data(), buffer.size());
+        return platform::ansiFieldToString(buffer.data(), buffer.size());
+    }
+
+    // Text into a fixed ANSI field: no terminator when the value fills it.
+    void field(const char* section, const QString& key, char* out, int width) const
+    {
+        const QString value = IniFile::readString(m_file, str(section), key, QString(), width);
+        platform::stringToAnsiField(value, out, std::size_t(width));
+    }
+
+    QString raw(const char* section, const QString& key, int chars) const
+    {
+        return IniFile::readString(m_file, str(section), key, kNotFound, chars);
+    }
+
+private:
+    QString m_file;
+};
+
+} // namespace
+
+void resetConfiguration()
+{
+    g_configFilePath.clear();
+    g_location = 1;
+    std::memset(g_minFirmwareVersion, 0, sizeof g_minFirmwareVersion);
+    std::memset(g_defaultTransmitterType, 0, sizeof g_defaultTransmitterType);
+    g_mainDisplay = 0;
+    g_chpDbPath.clear();
+    g_chpDbIsCustom = 0;
+    g_cpaDbPath.clear();
+    g_cpaDbIsCustom = 0;
+    g_cpaTargetDbPath.clear();
+    g_cpaScanDbPath.clear();
+    g_cpaTvChannelDbPath.clear();
+    g_cpaTvChannelDbIsCustom = 0;
+    g_channelNameHeader.clear();
+    g_channelNameDelimiter.clear();
+    std::memset(g_sourceCodes, 0, sizeof g_sourceCodes);
+    for (auto& row : g_sourceNames)
+        for (QString& name : row)
+            name.clear();
+    g_sourceCodeCount = 0;
+    g_settingLockOn = 0;
+    std::memset(g_settingLockPassword, 0, sizeof g_settingLockPassword);
+    g_startupExeFixed = 0;
+    g_startupExeMode = 0;
+    g_startupVevFixed = 0;
+    g_startupVevMode = 0;
+    g_afPeakHold = 0;
+    g_rfLevelUnit = 0;
+    g_ssvMaximize = 0;
+    g_ssvStartPoint.clear();
+    g_ssvEndPoint.clear();
+    g_autoSaveSettings = AutoSaveSettings{};
+    g_tcpPort = 51000;
+    g_udpPort = 51010;
+    g_networkTimeout = 500;
+    g_statusInterval = 50;
+    g_statusIntervalZq = 1000;
+    g_retryCount = 5;
+    g_displaySettings = DisplaySettings{};
+    g_groupControlSetting = 1024;
+    g_otherDisplaySetting = 0;
+    g_propertyListColumnGroups = 31;
+    g_zuRadavOrevizeItems = 33489132;
+    g_reDodevEduvadadItems = 33489132;
+}
+
+void loadConfiguration(const QString& iniPath)
+{
+    using namespace ConfigKey;
+    resetConfiguration();
+    g_configFilePath = iniPath;
+    const Reader r(iniPath);
+
+    g_location = r.integer(General, str(Location), "1");
+    const int regionKey = regionKeyIndex(g_location);
+    r.field(General, str(Version), g_minFirmwareVersion, int(sizeof g_minFirmwareVersion));
+    r.field(General, numberedKey(RuvDefaultType, regionKey), g_defaultTransmitterType,
+            int(sizeof g_defaultTransmitterType));
+    g_mainDisplay = r.integer(General, str(MainDisplay), "0");
+
+    for (int n = 1; n <= 4; ++n) {
+        const QString chp = r.text(General, numberedKey(ChpDB, n), "", 259);
+        const QString cpa = r.text(General, numberedKey(CpaDB, n), "", 259);
+        if (n == regionKey) {
+            g_chpDbPath = chp;
+            g_cpaDbPath = cpa;
+        }
+    }
+    g_chpDbIsCustom = isCustomDatabaseName(g_chpDbPath) ? 1 : 0;
+    g_cpaDbIsCustom = isCustomDatabaseName(g_cpaDbPath) ? 1 : 0;
+    g_cpaTargetDbPath = r.text(General, str(CpaTARGET), "", 259);
+    g_cpaScanDbPath = r.text(General, str(CpaSCAN), "", 259);
+    g_cpaTvChannelDbPath = r.text(General, str(CpaTV_CH), "", 259);
+    g_cpaTvChannelDbIsCustom = isCustomDatabaseName(g_cpaTvChannelDbPath) ? 1 : 0;
+    g_channelNameHeader = r.text(General, str(ChannelNameHeader), "", 259);
+    g_channelNameDelimiter = r.text(General, str(ChannelNameDelimiter), "", 259);
+
+    // A present key counts even when empty (its code is then 0).
+    const int region = sourceRegion();
+    g_sourceCodeCount = 0;
+    for (int i = 1; i <= kSourcesPerRegion; ++i) {
+        const QString code = r.raw(General, sourceCodeKey(region, i), 99);
+        if (code != kNotFound) {
+            ++g_sourceCodeCount;
+            g_sourceCodes[region][i] = std::uint8_t(IniFile::toInt(code));
+        }
+    }
+    for (int i = 1; i <= kSourcesPerRegion; ++i) {
+        const QString name = r.raw(General, sourceNameKey(region, i), 259);
+        if (name != kNotFound)
+            g_sourceNames[region][i] = name;
+    }
+
+    g_settingLockOn = r.integer(General, str(Lock), "0");
+    r.field(General, str(LockPassword), g_settingLockPassword, int(sizeof g_settingLockPassword));
+    g_startupExeFixed = r.integer(General, str(FlgStartupEXE), "") == 1 ? 1 : 0;
+    g_startupExeMode = std::uint8_t(r.integer(General, str(StartupEXE), ""));
+    g_startupVevFixed = r.integer(General, str(FlgStartupVEV), "") == 1 ? 1 : 0;
+    g_startupVevMode = std::uint8_t(r.integer(General, str(StartupVEV), ""));
+    g_afPeakHold = std::uint8_t(r.integer(General, str(AFPeakHoldSetting), ""));
+    g_rfLevelUnit = std::uint8_t(r.integer(General, str(TheUnitofRFLevelSetting), "0"));
+    g_ssvMaximize = std::uint8_t(r.integer(General, str(SSV_MaximizeSetting), "0"));
+    g_ssvStartPoint = r.text(General, str(SSV_StartPoint), "", 99);
+    g_ssvEndPoint = r.text(General, str(SSV_EndPoint), "", 99);
+
+    AutoSaveSettings& a = g_autoSaveSettings;
+    a.autoSave = std::uint8_t(r.integer(General, str(RCG_AutoSave), "0"));
+    a.saveTiming = std::uint8_t(r.integer(General, str(RCG_SaveTiming), "0"));
+    a.interval = r.text(General, str(RCG_IntervalTime), "01:00", 5);
+    a.absoluteTimeMask = std::uint16_t(r.integer(General, str(RCG_AbsoluteTime_EnableDisable), "0"));
+    for (int n = 1; n <= 5; ++n)
+        a.absoluteTimes[std::size_t(n - 1)] = r.text(General, numberedKey(RCG_AbsoluteTime, n), "00:00", 5);
+    a.saveFolder = std::uint8_t(r.integer(General, str(RCG_SaveFolder), "0"));
+    a.customPath = r.text(General, str(RCG_CustomPath), "", 1023);
+    a.afterSaving = std::uint8_t(r.integer(General, str(RCG_Other_AfterSavingFiles), "1"));
+
+    g_tcpPort = r.integer(Port, str(TcpPort), "51000");
+    g_udpPort = r.integer(Port, str(UdpPort), "51010");
+    g_networkTimeout = r.integer(Network, str(Timeout), "500");
+    g_statusInterval = r.integer(Network, str(StatusInterval), "50");
+    g_statusIntervalZq = r.integer(Network, str(StatusIntervalforZQ), "1000");
+    g_retryCount = r.integer(Network, str(Retry), "5");
+    // [Network] VirtualIP and [WindowStatus] have no effect: not read.
+
+    DisplaySettings& d = g_displaySettings;
+    d.deviceList = std::uint8_t(r.integer(General, str(DisplaySetting_DeviceListSetting), "2"));
+    d.propertyList = std::uint8_t(r.integer(General, str(DisplaySetting_PropertyListSetting), "1"));
+    d.propertyWindow = std::uint8_t(r.integer(General, str(DisplaySetting_PropertyWindowSetting), "0"));
+    d.zuRadavOrevize = std::uint8_t(r.integer(General, str(DisplaySetting_ZURadavOrevizeSetting), "2"));
+    d.setStatusViewer(std::uint16_t(r.integer(General, str(DisplaySetting_StatusViewerSetting), "5")));
+    d.setSimpleStatusViewer(
+        std::uint16_t(r.integer(General, str(DisplaySetting_SimpleStatusViewerSetting), "377")));
+    g_groupControlSetting = std::uint16_t(r.integer(General, str(DisplaySetting_GroupControlSetting), "1024"));
+    g_otherDisplaySetting = std::uint16_t(r.integer(General, str(DisplaySetting_OtherSetting), "0"));
+    g_propertyListColumnGroups = std::uint8_t(
+        r.integer(General, propertyListColumnGroupsKey(g_location), g_location == 1 ? "31" : "15"));
+    g_zuRadavOrevizeItems = r.integer(General, str(DisplaySettingInZURadavOrevize), "33489132");
+    g_reDodevEduvadadItems = r.integer(General, str(DisplaySettingInREDodevEduvadad), "33489132");
+}
+
+QString configFilePathIn(const QString& programFolder)
+{
+    return QDir(programFolder).filePath(str(kConfigFileName));
+}
+
+int regionKeyIndex(int location)
+{
+    return (location == 1 || location == 2 || location == 3) ? location : 4;
+}
+
+int sourceRegion() { return regionKeyIndex(g_location); }
+
+bool isCustomDatabaseName(const QString& name)
+{
+    return name.endsWith(QLatin1String("Custom.mdb"), Qt::CaseSensitive);
+}
+
+QString numberedKey(const char* pattern, int number) { return str(pattern).arg(number); }
+
+QString sourceNameKey(int region, int source)
+{
+    return str(ConfigKey::SourceName).arg(region).arg(source);
+}
+
+QString sourceCodeKey(int region, int source)
+{
+    return str(ConfigKey::SourceCode).arg(region).arg(source);
+}
+
+QString propertyListColumnGroupsKey(int region)
+{
+    return str(ConfigKey::PropertyListColumnGroups).arg(region);
+}
+
+QString configFilePath() { return g_configFilePath; }
+
+void setConfigFilePath(const QString& iniPath) { g_configFilePath = iniPath; }
+
+bool writeConfigString(const QString& section, const QString& key, const QString& value)
+{
+    if (g_configFilePath.isEmpty())
+        return false;
+    return IniFile::writeString(g_configFilePath, section, key, value);
+}
+
+bool writeConfigInt(const QString& section, const QString& key, int value)
+{
+    return writeConfigString(section, key, QString::number(value));
+}
+
+int readConfigInt(const QString& section, const QString& key, const QString& defaultText)
+{
+    if (g_configFilePath.isEmpty())
+        return IniFile::toInt(defaultText);
+    return IniFile::readInt(g_configFilePath, section, key, defaultText);
+}

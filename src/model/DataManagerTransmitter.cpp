@@ -1,0 +1,103 @@
+// CDataManager: the paired transmitter's no-data bits and RF power lists.
+#include "model/DataManager.h"
+
+#include "model/ModelEnvironment.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kFirstTransmitterColumn = 35;
+constexpr int kLastTransmitterColumn = 46;
+
+} // namespace
+
+int CDataManager::IsTransmitterItemNoData(const ChannelRecord& channel, int column) const
+{
+    if (column < kFirstTransmitterColumn || column > kLastTransmitterColumn || column == 36)
+        return 0;
+    const std::uint32_t address = FindReceiverIpByChannel(channel.id);
+    if (modelEnvironment().isReceiverDisconnected(address))
+        return (channel.noDataBits >> (column - kFirstTransmitterColumn)) & 1;
+    const TransmitterSettingsBlock& tx = channel.transmitterSettings;
+    switch (tx.batteryValid) {
+    case 1: return (column >= 44 && tx.switches < 64) ? 1 : 0;
+    case 0: return (column == 35 || column >= 38) ? 1 : 0;
+    default: return 0;
+    }
+}
+
+void CDataManager::UpdateTransmitterNoDataBits(ChannelRecord& channel) const
+{
+    const bool online = modelEnvironment().online();
+    std::uint16_t bits = channel.noDataBits & 0xF000;
+    for (int column = kFirstTransmitterColumn; column <= kLastTransmitterColumn; ++column)
+        if (column != 36 && online && IsTransmitterItemNoData(channel, column))
+            bits |= std::uint16_t(1u << (column - kFirstTransmitterColumn));
+    channel.noDataBits = bits;
+}
+
+bool CDataManager::GetDefaultRfPowerTable(int transmitterModel, int band, RfPowerTable& out) const
+{
+    const char* name = nullptr;
+    if (band == 3)
+        name = transmitterModel == 7 ? "RUV-F07K_10.ruv" : transmitterModel == 8 ? "ZOV-32K_10.ruv" : nullptr;
+    else if (!modelEnvironment().online())
+        name = transmitterModel == 7 ? "RUV-F07K_50.ruv" : transmitterModel == 8 ? "ZOV-32K_50.ruv" : nullptr;
+    if (!name)
+        return false;
+    const RfPowerTable* table = FindDefaultRfPowerTable(name);
+    if (!table)
+        return false;
+    // The caller's room is three entries, whatever count the file gave.
+    out.count = std::min<std::uint8_t>(table->count, 3);
+    std::copy_n(table->entries, out.count, out.entries);
+    return out.count > 0;
+}
+
+void CDataManager::ApplyRfPowerTable(ChannelRecord& channel, RfPowerTable& out) const
+{
+    const ReceiverRecord* receiver = FindReceiver(FindReceiverIpByChannel(channel.id));
+    TransmitterSettingsBlock& tx = channel.transmitterSettings;
+    TransmitterTypeBlock& type = channel.transmitterType;
+    if (receiver && modelEnvironment().location() == 1 && (tx.transmitterModel == 7 || tx.transmitterModel == 8)) {
+        RfPowerTable table;
+        bool ok = false;
+        if (receiver->modelCode == 4 || receiver->modelCode == 6)
+            ok = GetDefaultRfPowerTable(tx.transmitterModel, channel.channelStatus.band, table);
+        else if (receiver->modelCode == 1)
+            ok = GetDefaultRfPowerTable(tx.transmitterModel, receiver->receiverBlock.band, table);
+        if (ok) {
+            const std::uint16_t w = tx.rfPower;
+            for (int i = 0; i < table.count; ++i) {
+                const std::uint16_t e = table.entries[i];
+                if ((e & 0x03FF) == (w & 0x03FF)) {
+                    tx.rfPower = std::uint16_t((e & 0xF000) | (w & 0x0FFF));
+                    break;
+                }
+                if ((e & 0xF000) == (w & 0xF000)) {
+                    tx.rfPower = std::uint16_t((w & 0xFC00) | (e & 0x03FF));
+                    break;
+                }
+            }
+            type.rfPowerEntries.assign(table.entries, table.entries + table.count);
+            type.rfPowerCount = table.count;
+            out = table;
+            return;
+        }
+    }
+    out = RfPowerTable{};
+    out.count = std::uint8_t(std::min<std::size_t>({type.rfPowerCount, type.rfPowerEntries.size(), 3}));
+    std::copy_n(type.rfPowerEntries.begin(), out.count, out.entries);
+}
+
+void CDataManager::SetDefaultRfPowerTable(const std::string& fileName, const RfPowerTable& table)
+{
+    m_defaultRfPowerTables[fileName] = table;
+}
+
+const RfPowerTable* CDataManager::FindDefaultRfPowerTable(const std::string& fileName) const
+{
+    auto it = m_defaultRfPowerTables.find(fileName);
+    return it == m_defaultRfPowerTables.end() ? nullptr : &it->second;
+}

@@ -1,0 +1,147 @@
+#include "model/FirmwareGates.h"
+
+#include "model/ModelEnvironment.h"
+#include "platform/AnsiText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+// The leading decimal number of a text, like strtod but independent of the locale.
+double leadingNumber(const char* text)
+{
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+        negative = *text++ == '-';
+    double value = 0;
+    const char* end = text;
+    while (*end)
+        ++end;
+    if (std::from_chars(text, end, value, std::chars_format::fixed).ec != std::errc())
+        return 0;
+    return negative ? -value : value;
+}
+
+} // namespace
+
+double ParseVersionText(const char* text, std::size_t width)
+{
+    char c[4] = {};
+    std::copy_n(text, std::min<std::size_t>(width, 4), c);
+    if (c[0] == ' ')
+        return -1;
+    const char number[5] = {c[0], '.', c[1] == '.' ? c[2] : c[1], c[1] == '.' ? c[3] : c[2], 0};
+    return leadingNumber(number);
+}
+
+double ParseReceiverVersion(const ReceiverRecord* receiver)
+{
+    return receiver ? ParseVersionText(receiver->version, sizeof receiver->version) : 0;
+}
+
+double ParseBaseUnitVersion(const BaseUnitRecord* baseUnit)
+{
+    return baseUnit ? ParseVersionText(baseUnit->version, sizeof baseUnit->version) : 0;
+}
+
+bool IsExtendedStatusReceiver(const ReceiverRecord* receiver)
+{
+    if (!receiver)
+        return false;
+    switch (receiver->modelCode) {
+    case 3:
+    case 4:
+    case 6: return true;
+    case 1: return ParseReceiverVersion(receiver) >= 1.11;
+    default: return false;
+    }
+}
+
+bool IsAfOutputSupported(const ReceiverRecord* receiver)
+{
+    if (!receiver)
+        return false;
+    const double v = ParseReceiverVersion(receiver);
+    if (v == -1)
+        return true;
+    switch (receiver->modelCode) {
+    case 1: return v > 1.25;
+    case 3: return v > 1.05;
+    case 4: return v > 1.00;
+    default: return true;
+    }
+}
+
+int GetMaxCodecModeOf(const ReceiverRecord* receiver, int& mode)
+{
+    if (!receiver)
+        return 0;
+    if (receiver->modelCode == 6) {
+        mode = 2;
+        return 1;
+    }
+    if (receiver->modelCode != 4)
+        return 0;
+    const double v = ParseReceiverVersion(receiver);
+    if (!modelEnvironment().online())
+        mode = 2;
+    else if (receiver->receiverBlock.bandBlock == 3)
+        mode = v >= 1.12 ? 2 : 0;
+    else
+        mode = (v == -1 || v > 1.00) ? 2 : 1;
+    return 1;
+}
+
+int IsCodecModeSettable(const ReceiverRecord* receiver, int enable)
+{
+    if (!receiver)
+        return 0;
+    if (receiver->modelCode == 6)
+        return enable;
+    if (receiver->modelCode != 4)
+        return 0;
+    if (receiver->receiverBlock.bandBlock == 3 && modelEnvironment().online() && ParseReceiverVersion(receiver) < 1.12)
+        return 0;
+    return enable;
+}
+
+bool IsQlAlertSensSupported(const ReceiverRecord* receiver)
+{
+    if (!receiver)
+        return false;
+    if (modelEnvironment().offlineEditing())
+        return receiver->modelCode != 6;
+    const double v = ParseReceiverVersion(receiver);
+    switch (receiver->modelCode) {
+    case 1: return v >= 1.29;
+    case 3: return v >= 1.09;
+    case 4: return v >= 1.14;
+    default: return false;
+    }
+}
+
+bool IsBaseUnitVersionSupported(const BaseUnitRecord* baseUnit)
+{
+    if (!baseUnit)
+        return false;
+    return modelEnvironment().offlineEditing() || ParseBaseUnitVersion(baseUnit) >= 1.07;
+}
+
+QString AnsiFieldToString(std::size_t length, const char* field)
+{
+    return field ? platform::ansiFieldToString(field, std::min<std::size_t>(length, 16)) : QString();
+}
+
+QString AnsiField32ToString(const char* field)
+{
+    return field ? platform::ansiFieldToString(field, 32) : QString();
+}
+
+QString AnsiField64ToString(const char* field)
+{
+    return field ? platform::ansiFieldToString(field, 64) : QString();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Whether a device's firmware has a feature, from its model code and the
+// version text it reported; and the fixed-width text-field converters.
+#include "model/DeviceRecords.h"
+
+#include <QString>
+
+// "1.12" and "112" both give 1.12; a blank first character gives -1 (not
+// reported); a zeroed field gives 0.
+double ParseVersionText(const char* text, std::size_t width);
+double ParseReceiverVersion(const ReceiverRecord* receiver);
+double ParseBaseUnitVersion(const BaseUnitRecord* baseUnit);
+
+bool IsExtendedStatusReceiver(const ReceiverRecord* receiver);
+bool IsAfOutputSupported(const ReceiverRecord* receiver);
+// 1 with the highest codec mode that may be offered, or 0 with `mode` untouched.
+int GetMaxCodecModeOf(const ReceiverRecord* receiver, int& mode);
+int IsCodecModeSettable(const ReceiverRecord* receiver, int enable);
+bool IsQlAlertSensSupported(const ReceiverRecord* receiver);
+bool IsBaseUnitVersionSupported(const BaseUnitRecord* baseUnit);
+
+// A field of `length` bytes (at most 16), not necessarily NUL-terminated.
+QString AnsiFieldToString(std::size_t length, const char* field);
+QString AnsiField32ToString(const char* field);
+QString AnsiField64ToString(const char* field);

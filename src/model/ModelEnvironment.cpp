@@ -1,0 +1,7 @@
+#include "model/ModelEnvironment.h"
+
+ModelEnvironment& modelEnvironment()
+{
+    static ModelEnvironment environment;
+    return environment;
+}

@@ -1,0 +1,83 @@
+#include "platform/AppProfile.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace platform {
+namespace {
+
+QString g_locationOverride;
+
+QString key(const QString& section, const QString& entry)
+{
+    return section + QLatin1Char('/') + entry;
+}
+
+} // namespace
+
+AppProfile::AppProfile(const QString& key)
+{
+    const QString base = g_locationOverride.isEmpty()
+                             ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                             : g_locationOverride;
+    settings_ = std::make_unique<QSettings>(base + QLatin1Char('/') + key + QStringLiteral("/Dezodazizevedar.ini"),
+                                            QSettings::IniFormat);
+}
+
+AppProfile::~AppProfile() = default;
+
+int AppProfile::getInt(const QString& section, const QString& entry, int defaultValue) const
+{
+    const QVariant v = settings_->value(key(section, entry));
+    bool ok = false;
+    const int value = v.toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+QString AppProfile::getString(const QString& section, const QString& entry, const QString& defaultValue) const
+{
+    const QVariant v = settings_->value(key(section, entry));
+    return v.isValid() && v.canConvert<QString>() ? v.toString() : defaultValue;
+}
+
+std::optional<QByteArray> AppProfile::getBinary(const QString& section, const QString& entry) const
+{
+    const QVariant v = settings_->value(key(section, entry));
+    if (v.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return v.toByteArray();
+}
+
+bool AppProfile::writeInt(const QString& section, const QString& entry, int value)
+{
+    return store(section, entry, value);
+}
+
+bool AppProfile::writeString(const QString& section, const QString& entry, const QString& value)
+{
+    return store(section, entry, value);
+}
+
+bool AppProfile::writeBinary(const QString& section, const QString& entry, const QByteArray& value)
+{
+    return store(section, entry, value);
+}
+
+QString AppProfile::fileName() const
+{
+    return settings_->fileName();
+}
+
+void AppProfile::setLocationOverride(const QString& folder)
+{
+    g_locationOverride = folder;
+}
+
+bool AppProfile::store(const QString& section, const QString& entry, const QVariant& value)
+{
+    settings_->setValue(key(section, entry), value);
+    settings_->sync();
+    return settings_->status() == QSettings::NoError;
+}
+
+} // namespace platform

@@ -1,0 +1,263 @@
+#include "platform/IniFile.h"
+
+#include "platform/AnsiText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <climits>
+#include <vector>
+
+namespace platform {
+namespace {
+
+enum class Kind { Blank, Comment, Section, Key, Other };
+
+// One line of the file as byte offsets, so that a write can copy every line
+// it does not change exactly as it was.
+struct Line {
+    int start = 0;
+    int contentEnd = 0; // before the line terminator
+    int end = 0;        // after the line terminator
+    Kind kind = Kind::Other;
+    QString name;       // section or key name
+    int valueStart = 0; // key lines: where the value's bytes begin
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+QString decode(const QByteArray& bytes, int from, int to)
+{
+    return fromAnsi(bytes.constData() + from, std::size_t(to - from));
+}
+
+std::vector<Line> splitLines(const QByteArray& bytes)
+{
+    std::vector<Line> lines;
+    int start = 0;
+    const int size = int(bytes.size());
+    while (start < size) {
+        Line line;
+        line.start = start;
+        int nl = int(bytes.indexOf('\n', start));
+        if (nl < 0) {
+            line.contentEnd = line.end = size;
+        } else {
+            line.contentEnd = (nl > start && bytes[nl - 1] == '\r') ? nl - 1 : nl;
+            line.end = nl + 1;
+        }
+        int p = line.start;
+        while (p < line.contentEnd && isBlank(bytes[p]))
+            ++p;
+        if (p == line.contentEnd) {
+            line.kind = Kind::Blank;
+        } else if (bytes[p] == ';') {
+            line.kind = Kind::Comment;
+        } else if (bytes[p] == '[') {
+            int close = int(bytes.indexOf(']', p + 1));
+            if (close < 0 || close > line.contentEnd)
+                close = line.contentEnd;
+            line.kind = Kind::Section;
+            line.name = decode(bytes, p + 1, close).trimmed();
+        } else {
+            // '=' is never a trail byte of a double-byte code page character.
+            int eq = int(bytes.indexOf('=', p));
+            if (eq >= 0 && eq < line.contentEnd) {
+                line.kind = Kind::Key;
+                line.name = decode(bytes, p, eq).trimmed();
+                int v = eq + 1;
+                while (v < line.contentEnd && (bytes[v] == ' ' || bytes[v] == '\t'))
+                    ++v;
+                line.valueStart = v;
+            }
+        }
+        lines.push_back(line);
+        start = line.end;
+    }
+    return lines;
+}
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Index of the first section header named `section`, or -1.
+int findSection(const std::vector<Line>& lines, const QString& section)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].kind == Kind::Section && sameName(lines[i].name, section))
+            return int(i);
+    return -1;
+}
+
+// One past the last line of the section whose header is at `header`.
+int sectionEnd(const std::vector<Line>& lines, int header)
+{
+    int i = header + 1;
+    while (i < int(lines.size()) && lines[std::size_t(i)].kind != Kind::Section)
+        ++i;
+    return i;
+}
+
+int findKey(const std::vector<Line>& lines, int header, int end, const QString& key)
+{
+    for (int i = header + 1; i < end; ++i)
+        if (lines[std::size_t(i)].kind == Kind::Key && sameName(lines[std::size_t(i)].name, key))
+            return i;
+    return -1;
+}
+
+bool readAll(const QString& file, QByteArray& bytes)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    bytes = f.readAll();
+    return f.error() == QFileDevice::NoError;
+}
+
+bool hasLineBreakOrNul(const QString& text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
+        || text.contains(QChar(0));
+}
+
+} // namespace
+
+QString IniFile::readString(const QString& file, const QString& section, const QString& key,
+                            const QString& defaultValue, int maxChars)
+{
+    auto cut = [maxChars](const QString& s) { return maxChars >= 0 ? s.left(maxChars) : s; };
+    QByteArray bytes;
+    if (!readAll(file, bytes))
+        return cut(defaultValue);
+    const std::vector<Line> lines = splitLines(bytes);
+    const int header = findSection(lines, section.trimmed());
+    if (header < 0)
+        return cut(defaultValue);
+    const int k = findKey(lines, header, sectionEnd(lines, header), key.trimmed());
+    if (k < 0)
+        return cut(defaultValue);
+    const Line& line = lines[std::size_t(k)];
+    QString value = decode(bytes, line.valueStart, line.contentEnd).trimmed();
+    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
+        && value.back() == value.front())
+        value = value.mid(1, value.size() - 2);
+    return cut(value);
+}
+
+int IniFile::readInt(const QString& file, const QString& section, const QString& key,
+                     const QString& defaultText)
+{
+    return toInt(readString(file, section, key, defaultText, 99));
+}
+
+int IniFile::toInt(const QString& text)
+{
+    int i = 0;
+    const int n = int(text.size());
+    auto space = [](QChar c) {
+        return c == QLatin1Char(' ') || (c.unicode() >= 0x09 && c.unicode() <= 0x0D);
+    };
+    while (i < n && space(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    long long value = 0;
+    for (; i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
+        value = value * 10 + (text[i].unicode() - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1; // saturated; keeps going over digits
+    }
+    if (negative)
+        return value > INT_MAX ? INT_MIN : -int(value);
+    return value > INT_MAX ? INT_MAX : int(value);
+}
+
+bool IniFile::writeString(const QString& file, const QString& section, const QString& key,
+                          const QString& value)
+{
+    if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || hasLineBreakOrNul(section)
+        || hasLineBreakOrNul(key) || hasLineBreakOrNul(value) || section.contains(QLatin1Char(']'))
+        || key.contains(QLatin1Char('=')) || key.trimmed().startsWith(QLatin1Char('['))
+        || key.trimmed().startsWith(QLatin1Char(';')))
+        return false;
+
+    QByteArray bytes;
+    const QFileInfo info(file);
+    if (info.exists()) {
+        if (!info.isFile() || !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner))
+            return false;
+        if (!readAll(file, bytes))
+            return false;
+    }
+
+    const std::vector<Line> lines = splitLines(bytes);
+    QByteArray eol = "\n";
+    for (const Line& line : lines) {
+        if (line.end > line.contentEnd) {
+            eol = bytes.mid(line.contentEnd, line.end - line.contentEnd);
+            break;
+        }
+    }
+    const QByteArray keyLine = toAnsi(key.trimmed()) + '=' + toAnsi(value);
+
+    QByteArray out;
+    const int header = findSection(lines, section.trimmed());
+    if (header >= 0) {
+        const int end = sectionEnd(lines, header);
+        const int k = findKey(lines, header, end, key.trimmed());
+        if (k >= 0) {
+            // Only the value's bytes change; the key as spelled in the file,
+            // the blanks around '=' and the line ending stay.
+            const Line& line = lines[std::size_t(k)];
+            out = bytes.left(line.valueStart) + toAnsi(value) + bytes.mid(line.contentEnd);
+        } else {
+            // After the section's last non-blank line, so that blank lines
+            // before the next section keep separating it.
+            int last = header;
+            for (int i = header + 1; i < end; ++i)
+                if (lines[std::size_t(i)].kind != Kind::Blank)
+                    last = i;
+            const Line& after = lines[std::size_t(last)];
+            out = bytes.left(after.end);
+            if (after.end == after.contentEnd)
+                out += eol;
+            out += keyLine + eol + bytes.mid(after.end);
+        }
+    } else {
+        out = bytes;
+        if (!lines.empty()) {
+            const Line& tail = lines.back();
+            if (tail.end == tail.contentEnd)
+                out += eol;
+            if (tail.kind != Kind::Blank)
+                out += eol;
+        }
+        out += '[' + toAnsi(section.trimmed()) + ']' + eol + keyLine + eol;
+    }
+
+    QSaveFile save(file);
+    if (!save.open(QIODevice::WriteOnly))
+        return false;
+    if (save.write(out) != out.size()) {
+        save.cancelWriting();
+        return false;
+    }
+    return save.commit();
+}
+
+bool IniFile::makeWritable(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return true;
+    const QFileDevice::Permissions perms = info.permissions();
+    if (!(perms & QFileDevice::WriteOwner) && !QFile::setPermissions(file, perms | QFileDevice::WriteOwner))
+        return false;
+    return QFileInfo(file).permissions() & QFileDevice::WriteOwner;
+}
+
+} // namespace platform

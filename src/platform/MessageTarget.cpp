@@ -1,0 +1,263 @@
+#include "platform/MessageTarget.h"
+
+#include "platform/Clock.h"
+#include "platform/TimerService.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimerEvent>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace platform {
+namespace {
+
+const QEvent::Type kPostedType = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kSentType = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+struct PostedEvent final : QEvent {
+    explicit PostedEvent(Message&& m) : QEvent(kPostedType), message(std::move(m)) {}
+    Message message; // freed with the event, delivered or dropped
+};
+
+struct SendCall {
+    explicit SendCall(Message* m) : message(m) {}
+    Message* message;
+    Result result = 0;
+    QSemaphore done;
+};
+
+// Releases the blocked sender whether the event was delivered or dropped.
+struct SentEvent final : QEvent {
+    explicit SentEvent(SendCall* c) : QEvent(kSentType), call(c) {}
+    ~SentEvent() override { call->done.release(); }
+    SendCall* call;
+};
+
+struct Registry {
+    std::mutex mutex;
+    std::unordered_map<Handle, MessageTarget*> live;
+    Handle next = 1;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+
+} // namespace
+
+// The QObject that carries a target's events and Qt timers on its thread.
+class MessageTarget::Dispatcher final : public QObject {
+public:
+    explicit Dispatcher(MessageTarget& owner) : owner_(owner) {}
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() == kPostedType) {
+            owner_.onMessage(static_cast<PostedEvent*>(e)->message);
+            return true;
+        }
+        if (e->type() == kSentType) {
+            SendCall* call = static_cast<SentEvent*>(e)->call;
+            call->result = owner_.onMessage(*call->message);
+            return true;
+        }
+        return QObject::event(e);
+    }
+
+    void arm(int id, std::uint32_t ms, bool oneShot)
+    {
+        disarm(id);
+        const int qtId = startTimer(std::chrono::milliseconds(ms), Qt::PreciseTimer);
+        timers_[id] = {qtId, oneShot};
+    }
+
+    bool disarm(int id)
+    {
+        auto it = timers_.find(id);
+        if (it == timers_.end())
+            return false;
+        killTimer(it->second.qtId);
+        timers_.erase(it);
+        return true;
+    }
+
+    void disarmAll()
+    {
+        for (const auto& [id, t] : timers_)
+            killTimer(t.qtId);
+        timers_.clear();
+    }
+
+    bool armed(int id) const { return timers_.count(id) > 0; }
+
+protected:
+    void timerEvent(QTimerEvent* e) override
+    {
+        for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+            if (it->second.qtId != e->timerId())
+                continue;
+            const int id = it->first;
+            if (it->second.oneShot) {
+                killTimer(it->second.qtId);
+                timers_.erase(it);
+            }
+            owner_.onTimer(id);
+            return;
+        }
+    }
+
+private:
+    struct QtTimer {
+        int qtId;
+        bool oneShot;
+    };
+    MessageTarget& owner_;
+    std::map<int, QtTimer> timers_;
+};
+
+class QtTimerService final : public TimerService {
+public:
+    std::uint32_t now() const override { return tickCount(); }
+    void arm(MessageTarget& t, int id, std::uint32_t ms, bool oneShot) override
+    {
+        t.dispatcher_->arm(id, ms, oneShot);
+    }
+    bool disarm(MessageTarget& t, int id) override { return t.dispatcher_->disarm(id); }
+    void disarmAll(MessageTarget& t) override { t.dispatcher_->disarmAll(); }
+    bool armed(const MessageTarget& t, int id) const override { return t.dispatcher_->armed(id); }
+};
+
+TimerService& TimerService::real()
+{
+    static QtTimerService service;
+    return service;
+}
+
+MessageTarget::MessageTarget() : dispatcher_(std::make_unique<Dispatcher>(*this)), timers_(&TimerService::real())
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    handle_ = r.next++;
+    r.live.emplace(handle_, this);
+}
+
+MessageTarget::~MessageTarget()
+{
+    closeHandle();
+}
+
+void MessageTarget::closeHandle()
+{
+    if (handle_ != kNoHandle) {
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        r.live.erase(handle_);
+        handle_ = kNoHandle;
+    }
+    if (dispatcher_) {
+        timers_->disarmAll(*this);
+        // Frees every message still queued for us and releases blocked senders.
+        QCoreApplication::removePostedEvents(dispatcher_.get());
+    }
+}
+
+void MessageTarget::setTimer(int id, std::uint32_t ms)
+{
+    timers_->arm(*this, id, ms < 1 ? 1 : ms, false);
+}
+
+void MessageTarget::setOneShotTimer(int id, std::uint32_t ms)
+{
+    timers_->arm(*this, id, ms < 1 ? 1 : ms, true);
+}
+
+bool MessageTarget::stopTimer(int id)
+{
+    return timers_->disarm(*this, id);
+}
+
+bool MessageTarget::hasTimer(int id) const
+{
+    return timers_->armed(*this, id);
+}
+
+void MessageTarget::setTimerService(TimerService& service)
+{
+    timers_->disarmAll(*this);
+    timers_ = &service;
+}
+
+Result MessageTarget::onMessage(Message&)
+{
+    return 0;
+}
+
+void MessageTarget::onTimer(int) {}
+
+Result sendMessage(Handle to, Message& message)
+{
+    SendCall call(&message);
+    MessageTarget* local = nullptr;
+    {
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        auto it = r.live.find(to);
+        if (it == r.live.end())
+            return 0;
+        if (it->second->dispatcher_->thread() == QThread::currentThread())
+            local = it->second;
+        else
+            QCoreApplication::postEvent(it->second->dispatcher_.get(), new SentEvent(&call));
+    }
+    // On the target's own thread the target cannot go away meanwhile; the call
+    // runs outside the lock because the handler may send and post in turn.
+    if (local)
+        return local->onMessage(message);
+    call.done.acquire();
+    return call.result;
+}
+
+bool postMessage(Handle to, Message message)
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.live.find(to);
+    if (it == r.live.end())
+        return false;
+    // Posted under the lock so that the target cannot be torn down in between.
+    QCoreApplication::postEvent(it->second->dispatcher_.get(), new PostedEvent(std::move(message)));
+    return true;
+}
+
+bool isWindow(Handle h)
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.live.count(h) > 0;
+}
+
+MessageId registerMessage(std::string_view name)
+{
+    static std::mutex mutex;
+    static std::unordered_map<std::string, MessageId> names;
+    static MessageId next = kFirstRegisteredMessage;
+    std::lock_guard lock(mutex);
+    auto it = names.find(std::string(name));
+    if (it != names.end())
+        return it->second;
+    if (next > 0xFFFF)
+        return 0;
+    names.emplace(std::string(name), next);
+    return next++;
+}
+
+} // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+// Where a MessageTarget's timers run. The real service runs them on Qt's event
+// loop; a manual one lets a test step a timer-driven engine through simulated
+// time without waiting.
+#include <cstdint>
+#include <map>
+#include <utility>
+
+namespace platform {
+
+class MessageTarget;
+
+class TimerService {
+public:
+    virtual ~TimerService() = default;
+    // Milliseconds on this service's clock (wraps like tickCount()).
+    virtual std::uint32_t now() const = 0;
+    // Arms (or re-arms) timer `id` of `target`; ms is at least 1.
+    virtual void arm(MessageTarget& target, int id, std::uint32_t ms, bool oneShot) = 0;
+    virtual bool disarm(MessageTarget& target, int id) = 0;
+    virtual void disarmAll(MessageTarget& target) = 0;
+    virtual bool armed(const MessageTarget& target, int id) const = 0;
+
+    // The service of every target that was not given another.
+    static TimerService& real();
+
+protected:
+    static void fire(MessageTarget& target, int id);
+};
+
+// Simulated time for tests: nothing fires until advance() is called. Must
+// outlive the targets that use it. UI thread only.
+class ManualTimerService final : public TimerService {
+public:
+    explicit ManualTimerService(std::uint32_t start = 0) : now_(start) {}
+
+    std::uint32_t now() const override { return now_; }
+    void arm(MessageTarget& target, int id, std::uint32_t ms, bool oneShot) override;
+    bool disarm(MessageTarget& target, int id) override;
+    void disarmAll(MessageTarget& target) override;
+    bool armed(const MessageTarget& target, int id) const override;
+
+    // Moves the clock on by ms, firing every timer that falls due on the way in
+    // the order of due time (equal times in arming order); a periodic timer
+    // fires as often as it falls due. Handlers may arm and stop timers.
+    void advance(std::uint32_t ms);
+
+private:
+    struct Entry {
+        std::uint64_t due;
+        std::uint32_t interval;
+        bool oneShot;
+        std::uint64_t order;
+    };
+    std::map<std::pair<const MessageTarget*, int>, Entry> timers_;
+    std::uint64_t elapsed_ = 0; // not wrapping, for ordering
+    std::uint32_t now_;
+    std::uint64_t nextOrder_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,71 @@
+#include "platform/Xml.h"
+
+#include <QDomNodeList>
+#include <QDomProcessingInstruction>
+#include <QFile>
+#include <QSaveFile>
+
+namespace platform {
+
+std::optional<QDomDocument> loadXmlFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(&file, &message, &line, &column)) {
+        if (error)
+            *error = QStringLiteral("\"%1\" is not well-formed XML (line %2, column %3): %4")
+                         .arg(path).arg(line).arg(column).arg(message);
+        return std::nullopt;
+    }
+    return document;
+}
+
+QDomElement firstXmlElement(const QDomDocument& document, const QString& tagName)
+{
+    // elementsByTagName lists the elements in pre-order, i.e. document order.
+    const QDomNodeList found = document.elementsByTagName(tagName);
+    return found.isEmpty() ? QDomElement() : found.item(0).toElement();
+}
+
+std::optional<QString> firstXmlElementText(const QDomDocument& document, const QString& tagName)
+{
+    const QDomElement element = firstXmlElement(document, tagName);
+    if (element.isNull())
+        return std::nullopt;
+    return element.text();
+}
+
+QDomDocument newXmlDocument()
+{
+    QDomDocument document;
+    document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
+                                                              QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    return document;
+}
+
+bool saveXmlFile(const QDomDocument& document, const QString& path, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    file.write(document.toByteArray(-1));
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

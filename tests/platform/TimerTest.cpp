@@ -1,0 +1,112 @@
+#include "platform/MessageTarget.h"
+#include "platform/TimerService.h"
+
+#include <QObject>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+struct Ticker : QObject, MessageTarget {
+    std::vector<int> ticks;
+    std::vector<std::uint32_t> times;
+    std::function<void(int)> onTick;
+    void onTimer(int id) override
+    {
+        ticks.push_back(id);
+        times.push_back(timerService().now());
+        if (onTick)
+            onTick(id);
+    }
+    int count(int id) const { return static_cast<int>(std::count(ticks.begin(), ticks.end(), id)); }
+};
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, 5000);
+}
+
+} // namespace
+
+TEST(Timers, ReArmingAnIdReplacesIt)
+{
+    Ticker t;
+    t.setOneShotTimer(7, 60'000);
+    t.setOneShotTimer(7, 20);
+    t.setOneShotTimer(8, 200); // a later sentinel: 7 must not have fired twice by then
+    ASSERT_TRUE(waitFor([&] { return t.count(8) == 1; }));
+    EXPECT_EQ(t.ticks, (std::vector<int>{7, 8}));
+    EXPECT_FALSE(t.hasTimer(7));
+
+    t.setTimer(5, 60'000);
+    t.setTimer(5, 10); // periodic at the new interval
+    EXPECT_TRUE(waitFor([&] { return t.count(5) >= 3; }));
+}
+
+TEST(Timers, StopTimerStopsTicks)
+{
+    Ticker t;
+    t.setTimer(3, 10);
+    ASSERT_TRUE(waitFor([&] { return t.count(3) >= 1; }));
+    EXPECT_TRUE(t.stopTimer(3));
+    EXPECT_FALSE(t.stopTimer(3));
+    const int before = t.count(3);
+    t.setOneShotTimer(4, 100);
+    ASSERT_TRUE(waitFor([&] { return t.count(4) == 1; }));
+    EXPECT_EQ(t.count(3), before);
+}
+
+TEST(Timers, OneShotStepsMayArmTheNextStepFromTheHandler)
+{
+    Ticker t;
+    t.onTick = [&](int step) {
+        EXPECT_FALSE(t.hasTimer(step));
+        if (step < 5)
+            t.setOneShotTimer(step + 1, 5);
+    };
+    t.setOneShotTimer(1, 5);
+    EXPECT_TRUE(waitFor([&] { return t.ticks.size() == 5; }));
+    EXPECT_EQ(t.ticks, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(Timers, ManualServiceFiresDueTimersInOrderWhenAdvanced)
+{
+    ManualTimerService clock(0xFFFFFF00u); // crosses the wrap on the way
+    Ticker a, b;
+    a.setTimerService(clock);
+    b.setTimerService(clock);
+    a.setTimer(1, 100);
+    b.setOneShotTimer(2, 250);
+    a.setOneShotTimer(3, 100); // due with timer 1: armed later, fires later
+    clock.advance(99);
+    EXPECT_TRUE(a.ticks.empty());
+    clock.advance(251);
+    EXPECT_EQ(a.ticks, (std::vector<int>{1, 3, 1, 1}));
+    EXPECT_EQ(a.times, (std::vector<std::uint32_t>{0xFFFFFF64u, 0xFFFFFF64u, 0xFFFFFFC8u, 0x2Cu}));
+    EXPECT_EQ(b.ticks, (std::vector<int>{2}));
+    EXPECT_EQ(b.times, (std::vector<std::uint32_t>{0xFFFFFFFAu}));
+    EXPECT_EQ(clock.now(), 0x5Eu);
+
+    a.setTimer(1, 1000); // replaces
+    a.onTick = [&](int) { a.stopTimer(1); };
+    clock.advance(5000);
+    EXPECT_EQ(a.count(1), 4);
+    EXPECT_FALSE(a.hasTimer(1));
+}
+
+TEST(Timers, DestroyedTargetLeavesManualService)
+{
+    ManualTimerService clock;
+    {
+        Ticker gone;
+        gone.setTimerService(clock);
+        gone.setTimer(1, 10);
+    }
+    clock.advance(100); // would call a dead target
+    SUCCEED();
+}
