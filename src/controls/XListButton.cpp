@@ -43,7 +43,7 @@ CXButton::CXButton(CXListCtrl* grid, const QString& caption, QWidget* parent)
     connect(this, &QPushButton::clicked, this, [this] {
         QPointer<CXButton> self(this);
         if (m_grid)
-            m_grid->OnButtonClicked();
+            platform::sendMessage(m_grid->handle(), xlist::message(xlist::WM_XBUTTON_CLICKED));
         if (self)
             handleClose();
     });

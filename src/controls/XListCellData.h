@@ -77,6 +77,6 @@ struct CellChangeRequest {
     int column = -1;
     int value = 0;
     int secondValue = 0;
-    const wchar_t* unit = L"";
+    QString unit;
     QString text;
 };

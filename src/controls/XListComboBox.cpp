@@ -60,7 +60,7 @@ void CXComboBox::OnSelChange()
     if (m_closed)
         return;
     if (m_grid)
-        m_grid->OnComboBoxChange(lastKey);
+        platform::sendMessage(m_grid->handle(), xlist::message(xlist::WM_XCOMBOBOX_CHANGE), platform::WParam(lastKey));
     handleClose();
 }
 
@@ -79,7 +79,7 @@ void CXComboBox::showPopup()
 {
     WidenDroppedList();
     if (m_grid)
-        m_grid->OnComboBoxDropDown();
+        platform::sendMessage(m_grid->handle(), xlist::message(xlist::WM_XCOMBOBOX_DROPDOWN));
     QComboBox::showPopup();
 }
 
@@ -90,7 +90,7 @@ void CXComboBox::hidePopup()
     QPointer<CXListCtrl> grid(m_grid);
     QTimer::singleShot(0, grid, [grid] {
         if (grid)
-            grid->OnComboBoxCloseUp();
+            platform::sendMessage(grid->handle(), xlist::message(xlist::WM_XCOMBOBOX_CLOSEUP));
     });
 }
 

@@ -4,13 +4,12 @@
 #include "controls/XListEditBox.h"
 #include "controls/XListHelpers.h"
 #include "controls/XListSpinBox.h"
-#include "platform/ModalSeam.h"
+#include "controls/MessageBox.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -26,13 +25,9 @@ constexpr int kAutoScrollFirstMs = 500;
 constexpr int kAutoScrollNextMs = 100;
 constexpr int kHeaderTipDelayMs = 50;
 
-const wchar_t* unitLiteral(const QString& unit)
+QString knownUnit(const QString& unit)
 {
-    if (unit == u"dB")
-        return L"dB";
-    if (unit == u"Hz")
-        return L"Hz";
-    return L"";
+    return unit == u"dB" || unit == u"Hz" ? unit : QString();
 }
 
 bool digitsOnly(const QString& text)
@@ -63,16 +58,9 @@ QString lcfText(int entry, const QString& unit)
     return entry == 0 ? QStringLiteral("OFF") : QString::number(entry * 5) + unit;
 }
 
-// Error message of the value checks, answerable by tests.
-void showCheckMessage(QWidget* parent, const QString& text, const QString& caption)
+void showCheckMessage(const QString& text, const QString& caption)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setProperty("dezText", text);
-    box.setProperty("dezCaption", caption);
-    box.setProperty("dezIcon", 16);
-    const int result = platform::ModalSeam::exec(box);
-    platform::ModalSeam::record({text, caption, 16, result});
+    ShowMessageBox(text, caption, MsgIconError, MsgButtonsOk);
 }
 } // namespace
 
@@ -84,6 +72,7 @@ QColor xlistColor(COLORREF c)
 CXListCtrl::CXListCtrl(bool withToolTip, QWidget* parent)
     : QTableView(parent), m_model(new XListModel(this)), m_withToolTip(withToolTip)
 {
+    xlist::RegisterMessages();
     setModel(m_model);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -114,6 +103,7 @@ CXListCtrl::CXListCtrl(bool withToolTip, QWidget* parent)
 CXListCtrl::~CXListCtrl()
 {
     m_destroying = true;
+    closeHandle();
     m_autoScroll.stop();
     DestroyAllInPlaceEditors();
 }
@@ -1004,25 +994,23 @@ void CXListCtrl::FinishDragSelection()
 
 void CXListCtrl::SyncSelection(int row)
 {
-    constexpr int both = xlist::kSyncStatusViewer | xlist::kSyncDeviceTree;
     if (row == -1) {
-        emit selectionSync(xlist::kSyncAllRows, 0, both);
+        sendSelectionSync(xlist::kSyncAllRows, 0);
         for (int r = 0; r < xlist::kMaxPropertyRows && r < GetItemCount(); ++r)
             if ((IsRowSelected(r) || IsRowFocused(r)) && hasRecord(r))
-                emit selectionSync(xlist::kSyncSelectedRow, cellAt(r, 0)->rowObjectId, both);
+                sendSelectionSync(xlist::kSyncSelectedRow, cellAt(r, 0)->rowObjectId);
         return;
     }
     if (!hasRecord(row))
         return;
     const int code = IsRowSelected(row) || IsRowFocused(row) ? xlist::kSyncRowSelected : xlist::kSyncRowCleared;
-    emit selectionSync(code, cellAt(row, 0)->rowObjectId, both);
+    sendSelectionSync(code, cellAt(row, 0)->rowObjectId);
 }
 
 void CXListCtrl::SyncTrackingRow(int row)
 {
     if (hasRecord(row))
-        emit selectionSync(xlist::kSyncTracking, cellAt(row, 0)->rowObjectId,
-                           xlist::kSyncStatusViewer | xlist::kSyncDeviceTree);
+        sendSelectionSync(xlist::kSyncTracking, cellAt(row, 0)->rowObjectId);
 }
 
 void CXListCtrl::ReselectAnchorRange(int keepRow)
@@ -1085,10 +1073,8 @@ void CXListCtrl::mousePressEvent(QMouseEvent* event)
         m_anchorRow = row;
         ClearSelection();
         if (hasRecord(row)) {
-            const qint64 id = cellAt(row, 0)->rowObjectId;
-            QTimer::singleShot(0, this, [this, id] {
-                emit selectionSync(xlist::kSyncPressed, id, xlist::kSyncDeviceTree);
-            });
+            platform::postMessage(m_deviceTree, xlist::WM_SELECTION_SYNC, xlist::kSyncPressed,
+                                  cellAt(row, 0)->rowObjectId);
         }
         m_currentColumn = column;
         setRowSelectedAndFocused(row, true);
@@ -1597,7 +1583,7 @@ bool CXListCtrl::ValidateSpinText(const QString& text, int column)
     const QString caption = name + QStringLiteral(" input");
     const bool lcf = column == 41;
     if (text.isEmpty()) {
-        showCheckMessage(this,
+        showCheckMessage(
                          name + (lcf ? QStringLiteral(" input value Error.\nThe input value is null. Please specify a value to OFF or number only.")
                                      : QStringLiteral(" input value Error.\nThe input value is null. Please specify a value to number only")),
                          caption);
@@ -1605,7 +1591,7 @@ bool CXListCtrl::ValidateSpinText(const QString& text, int column)
     }
     if (digitsOnly(text) || (lcf && text == u"OFF"))
         return true;
-    showCheckMessage(this,
+    showCheckMessage(
                      name + QStringLiteral(" input value Error.\n%1 is not a valid entry. Please specify a value to ").arg(text)
                          + (lcf ? QStringLiteral("OFF or number only.") : QStringLiteral("number only.")),
                      caption);
@@ -1638,7 +1624,7 @@ int CXListCtrl::OnEditBoxChange(int /*key*/)
                 request.text = shown;
                 request.value = v;
                 editCell->spinValue = v;
-                emit xlistSpinChange(request, this);
+                notifyCell(xlist::WM_XLISTCTRL_SPIN_CHANGE, request, platform::LParam(handle()));
             }
         } else if (editColumn == 41) {
             request.kind = 4;
@@ -1654,12 +1640,12 @@ int CXListCtrl::OnEditBoxChange(int /*key*/)
                 for (int k = editCell->spinMin; k <= hi; ++k)
                     if (lcfEntry(editCell->lcfTable, k) == e)
                         editCell->spinValue = k;
-                emit xlistSpinChange(request, this);
+                notifyCell(xlist::WM_XLISTCTRL_SPIN_CHANGE, request, platform::LParam(handle()));
             }
         } else {
             request.kind = 1;
             SetItemText(editRow, editColumn, text);
-            emit xlistEditBoxChange(request);
+            notifyCell(xlist::WM_XLISTCTRL_EDITBOX_CHANGE, request, 0);
         }
     } else {
         GroupControlRequest group;
@@ -1678,12 +1664,12 @@ int CXListCtrl::OnEditBoxChange(int /*key*/)
                     if (!IsRowSelected(r))
                         continue;
                     XListCellData* cell = cellAt(r, editColumn);
-                    if (!qualifies(r) || !cell || taken >= GroupControlRequest::kMaxRows) {
+                    if (!qualifies(r) || !cell || taken >= kMaxChannelRows) {
                         ++skipped;
                         continue;
                     }
                     group.rows[taken++] = r;
-                    group.unit = unitLiteral(cell->unit);
+                    group.unit = knownUnit(cell->unit);
                     const int hi = std::max(cell->spinMin, cell->spinMax);
                     if (editColumn == 32 || editColumn == 40) {
                         // Each row's own range (also for ATT, which may differ per transmitter).
@@ -1707,13 +1693,13 @@ int CXListCtrl::OnEditBoxChange(int /*key*/)
                 group.text = lastShown;
                 group.rowCount -= skipped;
                 group.kind = 4;
-                emit xlistSpinChangeMulti(group, this);
+                notifyGroup(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI, group, platform::LParam(handle()));
             }
         } else {
             for (int r = 0; r < GetItemCount(); ++r) {
                 if (!IsRowSelected(r))
                     continue;
-                if (!qualifies(r) || taken >= GroupControlRequest::kMaxRows) {
+                if (!qualifies(r) || taken >= kMaxChannelRows) {
                     ++skipped;
                     continue;
                 }
@@ -1722,7 +1708,7 @@ int CXListCtrl::OnEditBoxChange(int /*key*/)
             group.text = text;
             group.rowCount -= skipped;
             group.kind = 1;
-            emit xlistEditBoxChangeMulti(group);
+            notifyGroup(xlist::WM_XLISTCTRL_EDITBOX_CHANGE_MULTI, group, 0);
         }
     }
     InvalidateCell(editRow, editColumn);
@@ -1763,7 +1749,7 @@ int CXListCtrl::OnComboBoxChange(int key)
         request.column = comboColumn;
         request.text = text;
         if (report)
-            emit xlistComboBoxChange(request, value, recordPtr);
+            notifyCell(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE, request, value, recordPtr);
     } else {
         GroupControlRequest group;
         group.kind = 2;
@@ -1775,14 +1761,14 @@ int CXListCtrl::OnComboBoxChange(int key)
         for (int r = 0; r < GetItemCount(); ++r) {
             if (!IsRowSelected(r))
                 continue;
-            if (!hasRecord(r) || !IsCellEnabled(r, m_currentColumn) || taken >= GroupControlRequest::kMaxRows) {
+            if (!hasRecord(r) || !IsCellEnabled(r, m_currentColumn) || taken >= kMaxChannelRows) {
                 --group.rowCount;
                 continue;
             }
             group.rows[taken++] = r;
         }
         if (report)
-            emit xlistComboBoxChangeMulti(group, value, recordPtr);
+            notifyGroup(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE_MULTI, group, value, recordPtr);
     }
     m_dropped = false;
     m_combo = nullptr;
@@ -1806,7 +1792,8 @@ int CXListCtrl::OnComboBoxCloseUp()
     request.kind = 2;
     request.row = m_comboRow;
     request.column = m_comboColumn;
-    emit xlistComboBoxCloseUp(request, GetRowObject(m_comboRow));
+    notifyCell(xlist::WM_XLISTCTRL_COMBOBOX_CLOSEUP, request, cellAt(m_comboRow, 0)->rowObjectId, nullptr,
+               GetRowObject(m_comboRow));
     return 0;
 }
 
@@ -1828,7 +1815,7 @@ int CXListCtrl::OnButtonClicked()
         request.row = row;
         request.column = column;
         request.text = text;
-        emit xlistButtonClicked(request);
+        notifyCell(xlist::WM_XLISTCTRL_BUTTON_CLICKED, request, 0);
     } else {
         GroupControlRequest group;
         group.kind = 3;
@@ -1840,13 +1827,13 @@ int CXListCtrl::OnButtonClicked()
             if (!IsRowSelected(r))
                 continue;
             if (!hasRecord(r) || !IsCellEnabled(r, m_currentColumn) || GetCellText(r, m_currentColumn).isEmpty()
-                || taken >= GroupControlRequest::kMaxRows) {
+                || taken >= kMaxChannelRows) {
                 --group.rowCount;
                 continue;
             }
             group.rows[taken++] = r;
         }
-        emit xlistButtonClickedMulti(group);
+        notifyGroup(xlist::WM_XLISTCTRL_BUTTON_CLICKED_MULTI, group, 0);
     }
     m_button = nullptr;
     m_buttonRow = m_buttonColumn = -1;
@@ -1877,7 +1864,7 @@ int CXListCtrl::OnSpinBoxChanging(int v, int /*delta*/)
         } else {
             return 0;
         }
-        emit xlistSpinChange(request, this);
+        notifyCell(xlist::WM_XLISTCTRL_SPIN_CHANGE, request, platform::LParam(handle()));
         return 0;
     }
     GroupControlRequest group;
@@ -1889,12 +1876,12 @@ int CXListCtrl::OnSpinBoxChanging(int v, int /*delta*/)
         if (!IsRowSelected(r))
             continue;
         XListCellData* cell = cellAt(r, m_editColumn);
-        if (!hasRecord(r) || !IsCellEnabled(r, m_currentColumn) || !cell || taken >= GroupControlRequest::kMaxRows) {
+        if (!hasRecord(r) || !IsCellEnabled(r, m_currentColumn) || !cell || taken >= kMaxChannelRows) {
             --group.rowCount;
             continue;
         }
         group.rows[taken++] = r;
-        group.unit = unitLiteral(unit);
+        group.unit = knownUnit(unit);
         if (unit == u"dB") {
             const int value = std::max(v, 0);
             group.value = value;
@@ -1914,7 +1901,7 @@ int CXListCtrl::OnSpinBoxChanging(int v, int /*delta*/)
         m_edit->setEnabled(false);
     group.text = lastText;
     group.kind = 4;
-    emit xlistSpinChangeMulti(group, this);
+    notifyGroup(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI, group, platform::LParam(handle()));
     if (m_edit)
         m_edit->setEnabled(true);
     return 0;
@@ -1937,4 +1924,69 @@ void CXListCtrl::MoveToNextEditableCell(int row, int column)
             }
         }
     }
+}
+
+// ---------------------------------------------------------------- messages
+
+platform::Handle CXListCtrl::NotifyWindow() const
+{
+    if (m_notifyWindow != platform::kNoHandle)
+        return m_notifyWindow;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* target = dynamic_cast<platform::MessageTarget*>(w))
+            return target->handle();
+    return platform::kNoHandle;
+}
+
+void CXListCtrl::SetSelectionSyncWindows(platform::Handle statusViewer, platform::Handle deviceTree)
+{
+    m_statusViewer = statusViewer;
+    m_deviceTree = deviceTree;
+}
+
+void CXListCtrl::sendSelectionSync(int code, qint64 id)
+{
+    platform::sendMessage(m_statusViewer, xlist::WM_SELECTION_SYNC, platform::WParam(code), id);
+    platform::sendMessage(m_deviceTree, xlist::WM_SELECTION_SYNC, platform::WParam(code), id);
+}
+
+platform::Result CXListCtrl::notifyCell(xlist::Msg which, const CellChangeRequest& request, platform::LParam lParam,
+                                        const ValueRecord* record, void* rowRecord)
+{
+    auto notice = std::make_unique<XListCellNotice>();
+    notice->request = request;
+    if (record)
+        notice->valueRecord = *record;
+    notice->rowRecord = rowRecord;
+    platform::Message m(xlist::message(which), 0, lParam, std::move(notice));
+    return platform::sendMessage(NotifyWindow(), m);
+}
+
+platform::Result CXListCtrl::notifyGroup(xlist::Msg which, const GroupControlRequest& request,
+                                         platform::LParam lParam, const ValueRecord* record)
+{
+    auto notice = std::make_unique<XListGroupNotice>();
+    notice->request = request;
+    if (record)
+        notice->valueRecord = *record;
+    platform::Message m(xlist::message(which), 0, lParam, std::move(notice));
+    return platform::sendMessage(NotifyWindow(), m);
+}
+
+platform::Result CXListCtrl::onMessage(platform::Message& m)
+{
+    using namespace xlist;
+    if (m.id == message(WM_XEDITBOX_CHANGE))
+        return OnEditBoxChange(int(m.wParam));
+    if (m.id == message(WM_XCOMBOBOX_CHANGE))
+        return OnComboBoxChange(int(m.wParam));
+    if (m.id == message(WM_XCOMBOBOX_DROPDOWN))
+        return OnComboBoxDropDown();
+    if (m.id == message(WM_XCOMBOBOX_CLOSEUP))
+        return OnComboBoxCloseUp();
+    if (m.id == message(WM_XBUTTON_CLICKED))
+        return OnButtonClicked();
+    if (m.id == message(WM_XSPINBOX_CHANGING))
+        return OnSpinBoxChanging(int(m.wParam), int(m.lParam));
+    return platform::MessageTarget::onMessage(m);
 }

@@ -3,7 +3,6 @@
 // record (colours, enabled, failed mark, optional in-place editor). It reports
 // committed values to its owner with the signals named after its messages.
 #include "controls/XListCellData.h"
-#include "controls/XListGroupRequest.h"
 #include "controls/XListMessages.h"
 #include "controls/XListModel.h"
 #include <QHash>
@@ -19,7 +18,7 @@ class CXComboBox;
 class CXButton;
 class QPainter;
 
-class CXListCtrl : public QTableView {
+class CXListCtrl : public QTableView, public platform::MessageTarget {
     Q_OBJECT
 public:
     // Display flags of column 0.
@@ -165,22 +164,15 @@ public:
     bool WithToolTip() const { return m_withToolTip; }
     XListModel* listModel() const { return m_model; }
 
+    // Where the notices go: the parent widget when it receives messages, unless set.
+    void SetNotifyWindow(platform::Handle window) { m_notifyWindow = window; }
+    platform::Handle NotifyWindow() const;
+    // WM_SELECTION_SYNC receivers, both owned by the main frame.
+    void SetSelectionSyncWindows(platform::Handle statusViewer, platform::Handle deviceTree);
+
 signals:
-    void xlistEditBoxChange(const CellChangeRequest& request);
-    void xlistComboBoxChange(const CellChangeRequest& request, qint64 value, const ValueRecord* record);
-    void xlistComboBoxCloseUp(const CellChangeRequest& request, void* rowRecord);
-    void xlistButtonClicked(const CellChangeRequest& request);
-    void xlistSpinChange(const CellChangeRequest& request, CXListCtrl* grid);
-    void xlistEditBoxChangeMulti(const GroupControlRequest& request);
-    void xlistComboBoxChangeMulti(const GroupControlRequest& request, qint64 value,
-                                  const ValueRecord* record);
-    void xlistButtonClickedMulti(const GroupControlRequest& request);
-    void xlistSpinChangeMulti(const GroupControlRequest& request, CXListCtrl* grid);
-    void xlistNmClicked(int row, int column);     // posted
-    void xlistLvnItemChanged(int row);
-    // WM_SELECTION_SYNC(code, id) to the targets (xlist::SyncTarget bits).
-    void selectionSync(int code, qint64 id, int targets);
-    // The reflected click notification, seen by the owner (list variant, check box toggled).
+    // The list's own click notification (the list variant lets the owner see it
+    // when a check box toggled).
     void itemClicked(int row, int column);
 
 protected:
@@ -193,6 +185,12 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
+    platform::Result onMessage(platform::Message& message) override;
+    platform::Result notifyCell(xlist::Msg which, const CellChangeRequest& request, platform::LParam lParam,
+                                const ValueRecord* record = nullptr, void* rowRecord = nullptr);
+    platform::Result notifyGroup(xlist::Msg which, const GroupControlRequest& request, platform::LParam lParam,
+                                 const ValueRecord* record = nullptr);
+    void sendSelectionSync(int code, qint64 id);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Row state changes; every change is an item-state notification.
@@ -258,6 +256,9 @@ protected:
     int m_focusRow = -1;
     std::vector<QString> m_headerTips;
     bool m_destroying = false;
+    platform::Handle m_notifyWindow = platform::kNoHandle;
+    platform::Handle m_statusViewer = platform::kNoHandle;
+    platform::Handle m_deviceTree = platform::kNoHandle;
     QHash<QString, QStaticText> m_textCache;
     bool m_headerTipsEnabled = true; // the list variant keeps no header tips
 };

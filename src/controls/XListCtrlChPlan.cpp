@@ -155,7 +155,7 @@ void CXListCtrlChPlan::SetAllEnabled(int enabled)
 
 void CXListCtrlChPlan::onItemStateChanged(int row)
 {
-    emit xlistLvnItemChanged(row);
+    platform::sendMessage(NotifyWindow(), xlist::message(xlist::WM_XLISTCTRL_LVN_ITEMCHANGED), platform::WParam(row), 0);
 }
 
 void CXListCtrlChPlan::mousePressEvent(QMouseEvent* event)
@@ -219,7 +219,8 @@ void CXListCtrlChPlan::onClick(int row, int column)
         InvalidateCell(row, column);
     }
     InvalidateCell(row, column);
-    QTimer::singleShot(0, this, [this, row, column] { emit xlistNmClicked(row, column); });
+    platform::postMessage(NotifyWindow(), xlist::message(xlist::WM_XLISTCTRL_NMCLICKED), platform::WParam(row),
+                          platform::LParam(column));
     if (toggled)
         emit itemClicked(row, column);
 }

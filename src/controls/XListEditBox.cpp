@@ -122,7 +122,8 @@ void CXEditBox::killFocus()
     if (commit == 1) {
         commit = 0;
         if (m_grid)
-            m_grid->OnEditBoxChange(lastKey);
+            platform::sendMessage(m_grid->handle(), xlist::message(xlist::WM_XEDITBOX_CHANGE),
+                                  platform::WParam(lastKey));
     }
     if (!keepOpen)
         postClose();

@@ -61,7 +61,8 @@ void CXSpinBox::OnDeltaPos(int delta)
     QPointer<CXEditBox> box(m_box);
     box->OnSpinDelta(direction, value);
     if (box && box->grid())
-        box->grid()->OnSpinBoxChanging(value, delta);
+        platform::sendMessage(box->grid()->handle(), xlist::message(xlist::WM_XSPINBOX_CHANGING),
+                              platform::WParam(value), platform::LParam(delta));
     if (self)
         SetPos(value);
 }

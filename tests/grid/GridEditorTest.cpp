@@ -13,29 +13,30 @@ namespace {
 
 const std::uint8_t kLcf[] = {0, 16, 20, 24};
 
+// What the grid's owner was told, by kind.
 struct Captured {
-    std::vector<CellChangeRequest> edits, spins, combos, buttons;
-    std::vector<qint64> comboValues;
-    std::vector<GroupControlRequest> multiSpins, multiEdits, multiCombos, multiButtons;
-    explicit Captured(CXListCtrl& g)
+    NoticeLog log;
+    explicit Captured(CXListCtrl& g) { g.SetNotifyWindow(log.handle()); }
+    void clear() { log.seen.clear(); }
+    std::vector<CellChangeRequest> edits() const { return log.cells(xlist::WM_XLISTCTRL_EDITBOX_CHANGE); }
+    std::vector<CellChangeRequest> spins() const { return log.cells(xlist::WM_XLISTCTRL_SPIN_CHANGE); }
+    std::vector<CellChangeRequest> combos() const { return log.cells(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE); }
+    std::vector<CellChangeRequest> buttons() const { return log.cells(xlist::WM_XLISTCTRL_BUTTON_CLICKED); }
+    std::vector<qint64> comboValues() const
     {
-        QObject::connect(&g, &CXListCtrl::xlistEditBoxChange, [this](const CellChangeRequest& r) { edits.push_back(r); });
-        QObject::connect(&g, &CXListCtrl::xlistSpinChange,
-                         [this](const CellChangeRequest& r, CXListCtrl*) { spins.push_back(r); });
-        QObject::connect(&g, &CXListCtrl::xlistComboBoxChange,
-                         [this](const CellChangeRequest& r, qint64 v, const ValueRecord*) {
-                             combos.push_back(r);
-                             comboValues.push_back(v);
-                         });
-        QObject::connect(&g, &CXListCtrl::xlistButtonClicked, [this](const CellChangeRequest& r) { buttons.push_back(r); });
-        QObject::connect(&g, &CXListCtrl::xlistSpinChangeMulti,
-                         [this](const GroupControlRequest& r, CXListCtrl*) { multiSpins.push_back(r); });
-        QObject::connect(&g, &CXListCtrl::xlistEditBoxChangeMulti,
-                         [this](const GroupControlRequest& r) { multiEdits.push_back(r); });
-        QObject::connect(&g, &CXListCtrl::xlistComboBoxChangeMulti,
-                         [this](const GroupControlRequest& r, qint64, const ValueRecord*) { multiCombos.push_back(r); });
-        QObject::connect(&g, &CXListCtrl::xlistButtonClickedMulti,
-                         [this](const GroupControlRequest& r) { multiButtons.push_back(r); });
+        std::vector<qint64> out;
+        for (const auto& n : log.of(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE))
+            out.push_back(n.lParam);
+        return out;
+    }
+    std::vector<GroupControlRequest> multiSpins() const { return log.groups(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI); }
+    std::vector<GroupControlRequest> multiCombos() const
+    {
+        return log.groups(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE_MULTI);
+    }
+    std::vector<GroupControlRequest> multiButtons() const
+    {
+        return log.groups(xlist::WM_XLISTCTRL_BUTTON_CLICKED_MULTI);
     }
 };
 
@@ -121,14 +122,14 @@ TEST_F(GridEditors, EscapeOrFocusLossCommitsNothing)
     guard = box;
     other.setFocus();
     EXPECT_TRUE(waitUntil([&] { return guard.isNull(); }));
-    EXPECT_TRUE(seen.edits.empty());
+    EXPECT_TRUE(seen.edits().empty());
     EXPECT_EQ(grid->GetCellText(0, 5), "NAME");
 
     // Enter commits the typed text.
     ASSERT_TRUE(typeAndEnter(0, 5, "mic&1"));
-    ASSERT_EQ(seen.edits.size(), 1u);
-    EXPECT_EQ(seen.edits[0].kind, 1);
-    EXPECT_EQ(seen.edits[0].text, "MIC&1");
+    ASSERT_EQ(seen.edits().size(), 1u);
+    EXPECT_EQ(seen.edits()[0].kind, 1);
+    EXPECT_EQ(seen.edits()[0].text, "MIC&1");
     EXPECT_EQ(grid->GetCellText(0, 5), "MIC&1");
 }
 
@@ -140,12 +141,12 @@ TEST_F(GridEditors, CheckedColumnsSingleRow)
     const Case cases[] = {{32, "10", "9dB", 9}, {32, "99", "21dB", 21}, {41, "90", "100Hz", 20},
                           {41, "OFF", "OFF", 0}, {40, "7", "8dB", 8}};
     for (const Case& c : cases) {
-        seen.spins.clear();
+        seen.clear();
         ASSERT_TRUE(typeAndEnter(0, c.column, c.typed)) << c.typed;
-        ASSERT_EQ(seen.spins.size(), 1u) << c.typed;
-        EXPECT_EQ(seen.spins[0].kind, 4);
-        EXPECT_EQ(seen.spins[0].text, c.shown);
-        EXPECT_EQ(seen.spins[0].value, c.value);
+        ASSERT_EQ(seen.spins().size(), 1u) << c.typed;
+        EXPECT_EQ(seen.spins()[0].kind, 4);
+        EXPECT_EQ(seen.spins()[0].text, c.shown);
+        EXPECT_EQ(seen.spins()[0].value, c.value);
         EXPECT_EQ(grid->GetCellText(0, c.column), c.shown);
     }
     EXPECT_EQ(grid->GetCell(0, 41)->spinValue, 0);
@@ -162,7 +163,7 @@ TEST_F(GridEditors, CheckedColumnsSingleRow)
         {41, "OF", "LCF input value Error.\nOF is not a valid entry. Please specify a value to OFF or number only.",
          "LCF input"},
     };
-    seen.spins.clear();
+    seen.clear();
     for (const Bad& b : bad) {
         const QString before = grid->GetCellText(0, b.column);
         ASSERT_TRUE(typeAndEnter(0, b.column, b.typed));
@@ -171,7 +172,7 @@ TEST_F(GridEditors, CheckedColumnsSingleRow)
         EXPECT_EQ(script.messages().back().caption, b.caption);
         EXPECT_EQ(grid->GetCellText(0, b.column), before);
     }
-    EXPECT_TRUE(seen.spins.empty());
+    EXPECT_TRUE(seen.spins().empty());
 }
 
 TEST_F(GridEditors, SpinArrowsReportAndClamp)
@@ -181,13 +182,13 @@ TEST_F(GridEditors, SpinArrowsReportAndClamp)
     ASSERT_NE(box, nullptr);
     box->spinBox()->OnDeltaPos(1);
     EXPECT_EQ(box->text(), "15");
-    ASSERT_EQ(seen.spins.size(), 1u);
-    EXPECT_EQ(seen.spins[0].text, "15dB");
-    EXPECT_EQ(seen.spins[0].value, 15);
+    ASSERT_EQ(seen.spins().size(), 1u);
+    EXPECT_EQ(seen.spins()[0].text, "15dB");
+    EXPECT_EQ(seen.spins()[0].value, 15);
     for (int i = 0; i < 8; ++i)
         box->spinBox()->OnDeltaPos(-1);
     EXPECT_EQ(box->spinValue, 0);
-    EXPECT_EQ(seen.spins.back().value, 0);
+    EXPECT_EQ(seen.spins().back().value, 0);
     // Leaving the box hands the spin text to the frame.
     grid->CloseInPlaceControls();
     EXPECT_TRUE(waitUntil([&] { return GetInPlaceEditBox() == nullptr; }));
@@ -197,8 +198,8 @@ TEST_F(GridEditors, SpinArrowsReportAndClamp)
     ASSERT_NE(box, nullptr);
     box->spinBox()->OnDeltaPos(1);
     EXPECT_EQ(box->text(), "100");
-    EXPECT_EQ(seen.spins.back().text, "100Hz");
-    EXPECT_EQ(seen.spins.back().value, 20);
+    EXPECT_EQ(seen.spins().back().text, "100Hz");
+    EXPECT_EQ(seen.spins().back().value, 20);
 }
 
 TEST_F(GridEditors, MultiRowTypedValuesUseEachRowsRange)
@@ -220,8 +221,8 @@ TEST_F(GridEditors, MultiRowTypedValuesUseEachRowsRange)
     QPointer<CXEditBox> guard(box);
     QTest::keyClick(box, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return guard.isNull(); }));
-    ASSERT_EQ(seen.multiSpins.size(), 1u);
-    const GroupControlRequest& g = seen.multiSpins[0];
+    ASSERT_EQ(seen.multiSpins().size(), 1u);
+    const GroupControlRequest g = seen.multiSpins()[0];
     EXPECT_EQ(g.kind, 4);
     EXPECT_EQ(g.column, 40);
     EXPECT_EQ(groupRows(g), (std::vector<int>{0, 1}));
@@ -240,11 +241,11 @@ TEST_F(GridEditors, MultiRowTypedValuesUseEachRowsRange)
     guard = box;
     QTest::keyClick(box, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return guard.isNull(); }));
-    ASSERT_EQ(seen.multiSpins.size(), 2u);
+    ASSERT_EQ(seen.multiSpins().size(), 2u);
     EXPECT_EQ(grid->GetCellText(0, 41), "120Hz");
     EXPECT_EQ(grid->GetCellText(1, 41), "80Hz");
-    EXPECT_EQ(seen.multiSpins[1].value, 16);
-    EXPECT_EQ(seen.multiSpins[1].secondValue, 80);
+    EXPECT_EQ(seen.multiSpins()[1].value, 16);
+    EXPECT_EQ(seen.multiSpins()[1].secondValue, 80);
 
     // Spin steps on several rows: each row limited to its own range and table.
     clickCell(*grid, 0, 41);
@@ -252,11 +253,11 @@ TEST_F(GridEditors, MultiRowTypedValuesUseEachRowsRange)
     box = grid->OpenEditBox();
     ASSERT_NE(box, nullptr);
     grid->OnSpinBoxChanging(3, 1);
-    ASSERT_EQ(seen.multiSpins.size(), 3u);
+    ASSERT_EQ(seen.multiSpins().size(), 3u);
     EXPECT_EQ(grid->GetCell(0, 41)->spinValue, 3);
     EXPECT_EQ(grid->GetCell(1, 41)->spinValue, 1);
-    EXPECT_EQ(seen.multiSpins[2].value, 16);
-    EXPECT_EQ(seen.multiSpins[2].text, "80Hz");
+    EXPECT_EQ(seen.multiSpins()[2].value, 16);
+    EXPECT_EQ(seen.multiSpins()[2].text, "80Hz");
 }
 
 TEST_F(GridEditors, DropDownChoices)
@@ -271,10 +272,10 @@ TEST_F(GridEditors, DropDownChoices)
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->currentIndex(), 0);
     QTest::keyClick(combo, Qt::Key_Down);
-    ASSERT_EQ(seen.combos.size(), 1u);
-    EXPECT_EQ(seen.combos[0].row, 1);
-    EXPECT_EQ(seen.combos[0].text, "MID");
-    EXPECT_EQ(seen.comboValues[0], 20);
+    ASSERT_EQ(seen.combos().size(), 1u);
+    EXPECT_EQ(seen.combos()[0].row, 1);
+    EXPECT_EQ(seen.combos()[0].text, "MID");
+    EXPECT_EQ(seen.comboValues()[0], 20);
     EXPECT_EQ(grid->OpenComboBox(), nullptr);
 
     // With the last entry current the down arrow does nothing.
@@ -284,7 +285,7 @@ TEST_F(GridEditors, DropDownChoices)
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->currentIndex(), 2);
     QTest::keyClick(combo, Qt::Key_Down);
-    EXPECT_EQ(seen.combos.size(), 1u);
+    EXPECT_EQ(seen.combos().size(), 1u);
 
     // One row selected but the anchor elsewhere: still a one-row choice, the row stays selected.
     clickCell(*grid, 3, 36);
@@ -297,9 +298,9 @@ TEST_F(GridEditors, DropDownChoices)
     combo = grid->OpenComboBox();
     ASSERT_NE(combo, nullptr);
     QTest::keyClick(combo, Qt::Key_Down);
-    ASSERT_EQ(seen.combos.size(), 2u);
-    EXPECT_EQ(seen.combos[1].row, 1);
-    EXPECT_TRUE(seen.multiCombos.empty());
+    ASSERT_EQ(seen.combos().size(), 2u);
+    EXPECT_EQ(seen.combos()[1].row, 1);
+    EXPECT_TRUE(seen.multiCombos().empty());
     EXPECT_EQ(selectedRows(*grid), (std::vector<int>{1}));
 
     // Two rows selected, one without a record: a group of one row.
@@ -309,9 +310,9 @@ TEST_F(GridEditors, DropDownChoices)
     combo = grid->OpenComboBox();
     ASSERT_NE(combo, nullptr);
     QTest::keyClick(combo, Qt::Key_Down);
-    ASSERT_EQ(seen.multiCombos.size(), 1u);
-    EXPECT_EQ(groupRows(seen.multiCombos[0]), (std::vector<int>{4}));
-    EXPECT_EQ(seen.multiCombos[0].firstRow, 5);
+    ASSERT_EQ(seen.multiCombos().size(), 1u);
+    EXPECT_EQ(groupRows(seen.multiCombos()[0]), (std::vector<int>{4}));
+    EXPECT_EQ(seen.multiCombos()[0].firstRow, 5);
 }
 
 TEST_F(GridEditors, InputLevelOffersLongestList)
@@ -344,8 +345,8 @@ TEST_F(GridEditors, ButtonClicks)
     grid->GetCellRect(0, 43, &cell);
     EXPECT_EQ(button->geometry().right(), cell.right());
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_EQ(seen.buttons.size(), 1u);
-    EXPECT_EQ(seen.buttons[0].kind, 3);
+    ASSERT_EQ(seen.buttons().size(), 1u);
+    EXPECT_EQ(seen.buttons()[0].kind, 3);
 
     // Three rows: one with an empty cell, one disabled: a group of one.
     grid->EnableCell(3, 43, 0);
@@ -357,6 +358,6 @@ TEST_F(GridEditors, ButtonClicks)
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->width(), 50);
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_EQ(seen.multiButtons.size(), 1u);
-    EXPECT_EQ(groupRows(seen.multiButtons[0]), (std::vector<int>{2}));
+    ASSERT_EQ(seen.multiButtons().size(), 1u);
+    EXPECT_EQ(groupRows(seen.multiButtons()[0]), (std::vector<int>{2}));
 }

@@ -2,10 +2,12 @@
 // A property-list-like grid (48 columns, rows with records) shown offscreen.
 #include "controls/XListCtrl.h"
 #include "controls/XListEditBox.h"
+#include "controls/XListMessages.h"
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 inline QStringList propertyColumnNames()
@@ -85,3 +87,69 @@ inline std::vector<int> groupRows(const GroupControlRequest& g)
 {
     return std::vector<int>(g.rows, g.rows + std::max(0, int(g.rowCount)));
 }
+
+// Records every message sent or posted to it, with copies of the records.
+class NoticeLog : public QObject, public platform::MessageTarget {
+public:
+    struct Notice {
+        platform::MessageId id = 0;
+        platform::WParam wParam = 0;
+        platform::LParam lParam = 0;
+        std::optional<CellChangeRequest> cell;
+        std::optional<GroupControlRequest> group;
+        std::optional<ValueRecord> record;
+        void* rowRecord = nullptr;
+    };
+    std::vector<Notice> seen;
+
+    std::vector<Notice> of(platform::MessageId id) const
+    {
+        std::vector<Notice> out;
+        for (const Notice& n : seen)
+            if (n.id == id)
+                out.push_back(n);
+        return out;
+    }
+    std::vector<Notice> of(xlist::Msg which) const { return of(xlist::message(which)); }
+    std::vector<CellChangeRequest> cells(xlist::Msg which) const
+    {
+        std::vector<CellChangeRequest> out;
+        for (const Notice& n : of(which))
+            out.push_back(*n.cell);
+        return out;
+    }
+    std::vector<GroupControlRequest> groups(xlist::Msg which) const
+    {
+        std::vector<GroupControlRequest> out;
+        for (const Notice& n : of(which))
+            out.push_back(*n.group);
+        return out;
+    }
+    bool hasSync(int code, qint64 id) const
+    {
+        for (const Notice& n : of(xlist::WM_SELECTION_SYNC))
+            if (int(n.wParam) == code && n.lParam == id)
+                return true;
+        return false;
+    }
+
+protected:
+    platform::Result onMessage(platform::Message& m) override
+    {
+        Notice n;
+        n.id = m.id;
+        n.wParam = m.wParam;
+        n.lParam = m.lParam;
+        if (auto* c = m.payloadAs<XListCellNotice>()) {
+            n.cell = c->request;
+            n.record = c->valueRecord;
+            n.rowRecord = c->rowRecord;
+        }
+        if (auto* g = m.payloadAs<XListGroupNotice>()) {
+            n.group = g->request;
+            n.record = g->valueRecord;
+        }
+        seen.push_back(std::move(n));
+        return 0;
+    }
+};

@@ -48,19 +48,22 @@ TEST(GridListVariant, CheckBoxClicks)
     ASSERT_EQ(list->SetCheckbox(0, 0), 1);
     ASSERT_EQ(list->SetCheckbox(1, 1), 1);
     list->EnableCell(1, 0, 0);
-    QSignalSpy notices(list.get(), &CXListCtrl::xlistNmClicked);
+    NoticeLog owner;
+    list->SetNotifyWindow(owner.handle());
+    auto notices = [&] { return owner.of(xlist::WM_XLISTCTRL_NMCLICKED); };
     QSignalSpy clicks(list.get(), &CXListCtrl::itemClicked);
     clickCell(*list, 0, 0);
     EXPECT_EQ(list->GetCheckbox(0), 1);
     EXPECT_EQ(clicks.count(), 1);
-    EXPECT_TRUE(waitUntil([&] { return notices.count() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return notices().size() == 1; }));
     // A disabled check box keeps its state but still posts its notice.
     clickCell(*list, 1, 0);
     EXPECT_EQ(list->GetCheckbox(1), 1);
     EXPECT_EQ(clicks.count(), 1);
-    EXPECT_TRUE(waitUntil([&] { return notices.count() == 2; }));
-    EXPECT_EQ(notices.at(1).at(0).toInt(), 1);
-    EXPECT_EQ(notices.at(1).at(1).toInt(), 0);
+    EXPECT_TRUE(waitUntil([&] { return notices().size() == 2; }));
+    EXPECT_EQ(int(notices()[1].wParam), 1);
+    EXPECT_EQ(notices()[1].lParam, 0);
+    EXPECT_FALSE(owner.of(xlist::WM_XLISTCTRL_LVN_ITEMCHANGED).empty());
     EXPECT_EQ(list->GetCurSel(), 1);
     EXPECT_EQ(list->GetNextSel(1), -1);
 }
@@ -70,7 +73,8 @@ TEST(GridListVariant, EditKeepsLowerCaseAndNeedsNoRecord)
     auto list = makeList(2);
     list->SetCellSpinEdit(0, 1, 1, "a&b", -1, -1, 0, 0, "", {}, 16);
     EXPECT_EQ(list->GetStoredText(0, 1), "a&&b");
-    QSignalSpy changes(list.get(), &CXListCtrl::xlistEditBoxChange);
+    NoticeLog owner;
+    list->SetNotifyWindow(owner.handle());
     clickCell(*list, 0, 1);
     CXEditBox* box = list->OpenEditBox();
     ASSERT_NE(box, nullptr);
@@ -81,7 +85,7 @@ TEST(GridListVariant, EditKeepsLowerCaseAndNeedsNoRecord)
     QPointer<CXEditBox> guard(box);
     QTest::keyClick(box, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return guard.isNull(); }));
-    ASSERT_EQ(changes.count(), 1);
+    ASSERT_EQ(owner.cells(xlist::WM_XLISTCTRL_EDITBOX_CHANGE).size(), 1u);
     EXPECT_EQ(list->GetCellText(0, 1), "abc");
 }
 

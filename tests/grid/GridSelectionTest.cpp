@@ -6,22 +6,6 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-namespace {
-struct SyncLog {
-    std::vector<std::tuple<int, qint64, int>> seen;
-    explicit SyncLog(CXListCtrl& g)
-    {
-        QObject::connect(&g, &CXListCtrl::selectionSync,
-                         [this](int code, qint64 id, int targets) { seen.emplace_back(code, id, targets); });
-    }
-    bool has(int code, qint64 id) const
-    {
-        return std::any_of(seen.begin(), seen.end(),
-                           [&](const auto& t) { return std::get<0>(t) == code && std::get<1>(t) == id; });
-    }
-};
-} // namespace
-
 TEST(GridSelection, DragDownThreeAndBackOne)
 {
     auto grid = makeGrid(10, 10);
@@ -74,29 +58,41 @@ TEST(GridSelection, ReportsToOtherPanes)
 {
     auto grid = makeGrid(4, 3);
     grid->SetSelectionSync(true);
-    SyncLog log(*grid);
+    NoticeLog status, tree;
+    grid->SetSelectionSyncWindows(status.handle(), tree.handle());
     clickCell(*grid, 1, 5);
-    EXPECT_TRUE(log.has(xlist::kSyncTracking, 101));
-    EXPECT_TRUE(log.has(xlist::kSyncRowSelected, 101));
-    // The press report to the device tree is posted.
-    EXPECT_FALSE(log.has(xlist::kSyncPressed, 101));
-    EXPECT_TRUE(waitUntil([&] { return log.has(xlist::kSyncPressed, 101); }));
+    for (const NoticeLog* log : {&status, &tree}) {
+        EXPECT_TRUE(log->hasSync(xlist::kSyncTracking, 101));
+        EXPECT_TRUE(log->hasSync(xlist::kSyncRowSelected, 101));
+    }
+    // The press report goes to the device tree only, posted.
+    EXPECT_FALSE(tree.hasSync(xlist::kSyncPressed, 101));
+    EXPECT_TRUE(waitUntil([&] { return tree.hasSync(xlist::kSyncPressed, 101); }));
+    EXPECT_FALSE(status.hasSync(xlist::kSyncPressed, 101));
     clickCell(*grid, 2, 5);
-    EXPECT_TRUE(log.has(xlist::kSyncRowCleared, 101));
+    EXPECT_TRUE(status.hasSync(xlist::kSyncRowCleared, 101));
     // Rows without a record are never reported.
-    log.seen.clear();
+    status.seen.clear();
     clickCell(*grid, 3, 5);
-    EXPECT_FALSE(std::any_of(log.seen.begin(), log.seen.end(),
-                             [](const auto& t) { return std::get<1>(t) == 103; }));
+    for (const auto& n : status.seen)
+        EXPECT_NE(n.lParam, 103);
     // Selecting on another pane's behalf: no echo.
-    log.seen.clear();
+    status.seen.clear();
     grid->SetSyncSuppression(true);
     grid->SelectRow(0, 1, 1);
-    EXPECT_TRUE(log.seen.empty());
+    EXPECT_TRUE(status.seen.empty());
     EXPECT_TRUE(grid->IsRowSelected(0));
     grid->SelectRow(0, 0, 0);
     EXPECT_FALSE(grid->IsRowSelected(0));
     EXPECT_EQ(grid->GetCurrentRow(), -1);
+    // A report for all rows: code 1, then one code 3 per selected row with a record.
+    grid->SetSyncSuppression(false);
+    grid->SelectRow(2, 1, 0);
+    status.seen.clear();
+    grid->SyncSelection(-1);
+    ASSERT_GE(status.seen.size(), 2u);
+    EXPECT_EQ(int(status.seen[0].wParam), xlist::kSyncAllRows);
+    EXPECT_TRUE(status.hasSync(xlist::kSyncSelectedRow, 102));
 }
 
 TEST(GridSelection, EnterEscapeAndWheelStayInGrid)
