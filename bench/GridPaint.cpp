@@ -1,6 +1,7 @@
 // A full property list (82 rows x 48 columns) repainted offscreen.
 #include "controls/XListCtrl.h"
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QHeaderView>
 #include <QPainter>
@@ -14,8 +15,9 @@ QApplication& app()
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication instance(argc, argv);
-    return instance;
+    // Never destroyed: Qt's own globals may be gone by the time statics are.
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
 }
 
 std::unique_ptr<CXListCtrl> fullGrid(bool texts = true)
@@ -57,6 +59,36 @@ static void BM_GridFullRepaint(benchmark::State& state)
     state.counters["cells"] = 82 * 48;
 }
 BENCHMARK(BM_GridFullRepaint)->Unit(benchmark::kMillisecond);
+
+// The path of a real repaint: the shown window's backing store (offscreen platform).
+// QWidget::render above goes through an intermediate transparent pixmap and a blend.
+static void BM_GridFullRepaintShown(benchmark::State& state)
+{
+    app();
+    auto grid = fullGrid();
+    grid->show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        grid->viewport()->repaint();
+        grid->horizontalHeader()->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_GridFullRepaintShown)->Unit(benchmark::kMillisecond);
+
+// The same grid in a window of one full-HD screen (the part a user sees).
+static void BM_GridScreenRepaintShown(benchmark::State& state)
+{
+    app();
+    auto grid = fullGrid();
+    grid->resize(1920, 1080);
+    grid->show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        grid->viewport()->repaint();
+        grid->horizontalHeader()->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_GridScreenRepaintShown)->Unit(benchmark::kMillisecond);
 
 static void BM_GridCellChangeRepaint(benchmark::State& state)
 {

@@ -1393,6 +1393,21 @@ void CXListCtrl::paintEvent(QPaintEvent* event)
             colWidth[0] = colLeft[1] - colLeft[0];
         const int rowH = m_rowHeight;
         const int top0 = rowViewportPosition(firstRow);
+        struct PendingText {
+            int column;
+            QRect rect;
+            COLORREF color;
+        };
+        std::vector<PendingText> texts;
+        texts.reserve(size_t(columns));
+        QRect run;
+        COLORREF runColor = 0;
+        bool runActive = false;
+        auto flushRun = [&] {
+            if (runActive)
+                p.fillRect(run, xlistColor(runColor));
+            runActive = false;
+        };
         for (int r = firstRow; r <= lastRow; ++r) {
             const XListRow* row = rowData(r);
             if (!row || row->cells.empty())
@@ -1407,8 +1422,34 @@ void CXListCtrl::paintEvent(QPaintEvent* event)
                 if (!rect.intersects(exposed) && !(c == 0 && r == xlist::kMaxPropertyRows - 1))
                     continue;
                 const XListCellData& cell = row->cells[size_t(c)];
-                paintCell(p, r, c, rect, rowEnabled ? cell.textColor : grayText, cell.backColor);
+                const COLORREF textColor = rowEnabled ? cell.textColor : grayText;
+                if (!m_bandedPaint || c == 0) {
+                    paintCell(p, r, c, rect, textColor, cell.backColor);
+                    continue;
+                }
+                // Backgrounds of neighbouring cells in one colour are filled as one run.
+                QRect area = rect;
+                if (m_gridLines)
+                    area.setBottom(area.bottom() - 1);
+                const std::optional<COLORREF> back = cellBackground(r, c, cell.backColor);
+                if (!back || (runActive && (*back != runColor || area.left() != run.right() + 1))) {
+                    flushRun();
+                }
+                if (back) {
+                    if (!runActive) {
+                        run = area;
+                        runColor = *back;
+                        runActive = true;
+                    } else {
+                        run.setRight(area.right());
+                    }
+                }
+                texts.push_back({c, area, textColor});
             }
+            flushRun();
+            for (const PendingText& t : texts)
+                drawCellTextPart(p, r, t.column, t.rect, t.color);
+            texts.clear();
         }
     }
     if (m_gridLines && m_gridLinesAllowed)
@@ -1472,6 +1513,51 @@ void CXListCtrl::DrawCell(QPainter& p, int row, int column, const QRect& rect, C
         p.fillRect(rect, xlistColor(m_selectionBack));
     }
 
+    drawCellTextPart(p, row, column, rect, text);
+}
+
+std::optional<COLORREF> CXListCtrl::cellBackground(int row, int column, COLORREF back) const
+{
+    // Columns other than 0, as DrawCell fills them.
+    if (!IsRowSelected(row))
+        return back;
+    const bool withRecord = hasRecord(row);
+    if (m_cellSelectionMode)
+        return column == m_currentColumn && withRecord ? m_selectionBack : back;
+    if (withRecord)
+        return m_selectionBack;
+    return std::nullopt;
+}
+
+void CXListCtrl::drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text)
+{
+    const XListRow* data = rowData(row);
+    if (!data)
+        return;
+    if (column != 0 && column < data->texts.size()) {
+        // The common case, without looking the text up by value: the stored
+        // text is laid out again only when it was replaced.
+        const QString& stored = data->texts[column];
+        if (stored.isEmpty())
+            return;
+        if (data->shown.size() < size_t(data->texts.size()))
+            data->shown.resize(size_t(data->texts.size()));
+        XListShownText& slot = data->shown[size_t(column)];
+        if (!slot.source.isSharedWith(stored) || slot.laidOut.text().isEmpty()) {
+            slot.source = stored;
+            slot.laidOut = QStaticText(RemoveAmpersandPrefixes(stored));
+            slot.laidOut.setTextFormat(Qt::PlainText);
+            slot.laidOut.prepare(QTransform(), p.font());
+        }
+        const QRect textRect = rect.adjusted(2, 4, -2, -3);
+        p.setPen(xlistColor(text));
+        const bool right = m_model->alignment(column) & (Qt::AlignRight | Qt::AlignHCenter);
+        drawLaidOut(p, right ? textRect : textRect.adjusted(4, 0, 0, 0), right ? Qt::AlignRight : Qt::AlignLeft,
+                    slot.laidOut);
+        return;
+    }
+    const bool number = m_displayFlags & kShowNumber;
+    const bool label = m_displayFlags & kShowLabel;
     QString shown = RemoveAmpersandPrefixes(data->texts.value(column));
     if (column == 0 && !number && !label)
         shown.clear();
@@ -1517,7 +1603,14 @@ qreal CXListCtrl::drawCellText(QPainter& p, const QRect& rect, Qt::Alignment ali
         laidOut.prepare(QTransform(), p.font());
         it = m_textCache.insert(text, laidOut);
     }
-    const QSizeF size = it->size();
+    return drawLaidOut(p, rect, align, *it);
+}
+
+qreal CXListCtrl::drawLaidOut(QPainter& p, const QRect& rect, Qt::Alignment align, const QStaticText& laidOut)
+{
+    if (rect.width() <= 0)
+        return 0;
+    const QSizeF size = laidOut.size();
     qreal x = rect.left();
     if (align & Qt::AlignRight)
         x = rect.right() + 1 - size.width();
@@ -1529,7 +1622,7 @@ qreal CXListCtrl::drawCellText(QPainter& p, const QRect& rect, Qt::Alignment ali
         p.save();
         p.setClipRect(rect, Qt::IntersectClip);
     }
-    p.drawStaticText(QPointF(x, y), *it);
+    p.drawStaticText(QPointF(x, y), laidOut);
     if (clip)
         p.restore();
     return size.width();

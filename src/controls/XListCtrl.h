@@ -10,6 +10,7 @@
 #include <QStaticText>
 #include <QTableView>
 #include <QTimer>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -217,6 +218,10 @@ protected:
     // Draws one line of text in a cell; returns the text's width. Laid-out texts
     // are cached, so a repaint of the whole list does not shape every text again.
     qreal drawCellText(QPainter& p, const QRect& rect, Qt::Alignment align, const QString& text);
+    qreal drawLaidOut(QPainter& p, const QRect& rect, Qt::Alignment align, const QStaticText& laidOut);
+    // The text half of DrawCell, and the colour DrawCell fills a cell of column >= 1 with.
+    void drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text);
+    std::optional<COLORREF> cellBackground(int row, int column, COLORREF back) const;
 
     XListModel* m_model;
     bool m_syncSuppressed = false;
@@ -260,7 +265,8 @@ protected:
     platform::Handle m_statusViewer = platform::kNoHandle;
     platform::Handle m_deviceTree = platform::kNoHandle;
     QHash<QString, QStaticText> m_textCache;
-    bool m_headerTipsEnabled = true; // the list variant keeps no header tips
+    bool m_headerTipsEnabled = true;
+    bool m_bandedPaint = true; // the list variant paints cell by cell // the list variant keeps no header tips
 };
 
 QColor xlistColor(COLORREF c);

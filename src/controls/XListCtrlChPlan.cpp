@@ -14,6 +14,7 @@ constexpr int kTipDelayMs = 100;
 CXListCtrlChPlan::CXListCtrlChPlan(bool withToolTip, QWidget* parent) : CXListCtrl(withToolTip, parent)
 {
     m_headerTipsEnabled = false;
+    m_bandedPaint = false;
     viewport()->setMouseTracking(withToolTip);
     m_tipTimer.setSingleShot(true);
     connect(&m_tipTimer, &QTimer::timeout, this, [this] { showHoverTip(); });

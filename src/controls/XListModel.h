@@ -4,11 +4,19 @@
 // geometry, the header and accessibility.
 #include "controls/XListCellData.h"
 #include <QAbstractTableModel>
+#include <QStaticText>
 #include <vector>
+
+// A cell text laid out for painting; valid while `source` shares the stored text.
+struct XListShownText {
+    QString source;
+    QStaticText laidOut;
+};
 
 struct XListRow {
     std::vector<XListCellData> cells; // empty: the row has no item data
     QStringList texts;                // stored texts (ampersands as stored)
+    mutable std::vector<XListShownText> shown; // paint cache, rebuilt on demand
 };
 
 class XListModel : public QAbstractTableModel {
