@@ -1976,7 +1976,8 @@ int CXListCtrl::OnSpinBoxChanging(int v, int /*delta*/)
         group.rows[taken++] = r;
         group.unit = knownUnit(unit);
         if (unit == u"dB") {
-            const int value = std::max(v, 0);
+            // Limited to this row's own range as well: ranges differ per transmitter.
+            const int value = std::clamp(std::max(v, 0), cell->spinMin, std::max(cell->spinMin, cell->spinMax));
             group.value = value;
             cell->spinValue = value;
             lastText = QString::number(value) + unit;

@@ -258,6 +258,17 @@ TEST_F(GridEditors, MultiRowTypedValuesUseEachRowsRange)
     EXPECT_EQ(grid->GetCell(1, 41)->spinValue, 1);
     EXPECT_EQ(seen.multiSpins()[2].value, 16);
     EXPECT_EQ(seen.multiSpins()[2].text, "80Hz");
+
+    // ATT spin steps: each row within its own range as well.
+    grid->EnableCell(2, 40, 1);
+    clickCell(*grid, 0, 40);
+    clickCell(*grid, 1, 40, Qt::ShiftModifier);
+    ASSERT_NE(grid->OpenEditBox(), nullptr);
+    grid->OnSpinBoxChanging(26, 1);
+    ASSERT_EQ(seen.multiSpins().size(), 4u);
+    EXPECT_EQ(grid->GetCell(0, 40)->spinValue, 26);
+    EXPECT_EQ(grid->GetCell(1, 40)->spinValue, 20);
+    EXPECT_EQ(groupRows(seen.multiSpins()[3]), (std::vector<int>{0, 1}));
 }
 
 TEST_F(GridEditors, DropDownChoices)

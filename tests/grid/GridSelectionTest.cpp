@@ -30,6 +30,24 @@ TEST(GridSelection, DragStopsAtLastRowWithRecord)
     EXPECT_EQ(grid->GetCurrentRow(), 4);
 }
 
+TEST(GridSelection, DragBelowTheRowsScrollsOn)
+{
+    auto grid = makeGrid(40, 40);
+    grid->resize(1600, 200);
+    QWidget* vp = grid->viewport();
+    QTest::mousePress(vp, Qt::LeftButton, {}, cellCentre(*grid, 1, 5));
+    QTest::mouseMove(vp, cellCentre(*grid, 2, 5));
+    QTest::mouseMove(vp, QPoint(cellCentre(*grid, 2, 5).x(), vp->height() + 5));
+    // Held below the rows, the end keeps moving down a row at a time.
+    EXPECT_TRUE(waitUntil([&] { return grid->GetTrackingItem() >= 6; }, 5000));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(cellCentre(*grid, 2, 5).x(), vp->height() + 5));
+    const int end = grid->GetTrackingItem();
+    EXPECT_EQ(grid->GetCurrentRow(), end);
+    EXPECT_EQ(selectedRows(*grid).size(), size_t(end));
+    EXPECT_TRUE(grid->IsRowSelected(1));
+    EXPECT_FALSE(grid->IsRowSelected(0));
+}
+
 TEST(GridSelection, CtrlAndShiftClicks)
 {
     auto grid = makeGrid(8, 8);
