@@ -17,7 +17,7 @@ void DestroyInPlaceButton()
     if (CXButton* button = g_button) {
         g_button = nullptr;
         button->detachGrid();
-        delete button;
+        button->life.destroy();
     }
 }
 
@@ -41,11 +41,9 @@ CXButton::CXButton(CXListCtrl* grid, const QString& caption, QWidget* parent)
 {
     setObjectName(QStringLiteral("XButton"));
     connect(this, &QPushButton::clicked, this, [this] {
-        QPointer<CXButton> self(this);
         if (m_grid)
-            platform::sendMessage(m_grid->handle(), xlist::message(xlist::WM_XBUTTON_CLICKED));
-        if (self)
-            handleClose();
+            life.report([&] { platform::sendMessage(m_grid->handle(), xlist::message(xlist::WM_XBUTTON_CLICKED)); });
+        handleClose();
     });
 }
 
@@ -60,10 +58,9 @@ void CXButton::postClose()
 void CXButton::handleClose()
 {
     m_closePosted = true;
-    hide();
     if (g_button == this)
         g_button = nullptr;
-    deleteLater();
+    life.release();
 }
 
 void CXButton::keyPressEvent(QKeyEvent* event)

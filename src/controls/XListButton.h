@@ -1,5 +1,6 @@
 #pragma once
 // The process-wide in-place push button of the grids.
+#include "controls/XListEditorLife.h"
 #include <QPointer>
 #include <QPushButton>
 
@@ -23,6 +24,9 @@ private:
     void handleClose();
     QPointer<CXListCtrl> m_grid;
     bool m_closePosted = false;
+
+public:
+    XListEditorLife life{this};
 };
 
 CXButton* GetInPlaceButton();

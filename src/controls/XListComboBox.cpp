@@ -16,7 +16,7 @@ void DestroyInPlaceComboBox()
     if (CXComboBox* combo = g_comboBox) {
         g_comboBox = nullptr;
         combo->detachGrid();
-        delete combo;
+        combo->life.destroy();
     }
 }
 
@@ -49,10 +49,9 @@ void CXComboBox::handleClose()
     m_closed = true;
     if (view() && view()->isVisible())
         QComboBox::hidePopup();
-    hide();
     if (g_comboBox == this)
         g_comboBox = nullptr;
-    deleteLater();
+    life.release();
 }
 
 void CXComboBox::OnSelChange()
@@ -60,7 +59,10 @@ void CXComboBox::OnSelChange()
     if (m_closed)
         return;
     if (m_grid)
-        platform::sendMessage(m_grid->handle(), xlist::message(xlist::WM_XCOMBOBOX_CHANGE), platform::WParam(lastKey));
+        life.report([&] {
+            platform::sendMessage(m_grid->handle(), xlist::message(xlist::WM_XCOMBOBOX_CHANGE),
+                                  platform::WParam(lastKey));
+        });
     handleClose();
 }
 

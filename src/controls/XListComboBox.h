@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide in-place drop-down list of the grids.
 #include <QComboBox>
+#include "controls/XListEditorLife.h"
 #include <QPointer>
 
 class CXListCtrl;
@@ -28,6 +29,9 @@ private:
     QPointer<CXListCtrl> m_grid;
     bool m_closePosted = false;
     bool m_closed = false;
+
+public:
+    XListEditorLife life{this};
 };
 
 CXComboBox* GetInPlaceComboBox();

@@ -1697,6 +1697,7 @@ int CXListCtrl::OnEditBoxChange(int /*key*/)
         return 0;
     const int editRow = m_editRow;
     const int editColumn = m_editColumn;
+    const QPointer<CXEditBox> reporting = m_edit;
     const QString text = m_edit->text();
     XListCellData* editCell = cellAt(editRow, editColumn);
     if (!editCell)
@@ -1805,7 +1806,9 @@ int CXListCtrl::OnEditBoxChange(int /*key*/)
         }
     }
     InvalidateCell(editRow, editColumn);
-    CloseEditBox();
+    // The owner may have opened another editor meanwhile: that one stays.
+    if (m_edit == reporting)
+        CloseEditBox();
     return 0;
 }
 
@@ -1819,6 +1822,7 @@ int CXListCtrl::OnComboBoxChange(int key)
         return 0;
     const int comboRow = m_comboRow;
     const int comboColumn = m_comboColumn;
+    const QPointer<CXComboBox> reporting = m_combo;
     const XListCellData* cell = cellAt(comboRow, comboColumn);
     if (!cell)
         return 0;
@@ -1863,9 +1867,11 @@ int CXListCtrl::OnComboBoxChange(int key)
         if (report)
             notifyGroup(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE_MULTI, group, value, recordPtr);
     }
-    m_dropped = false;
-    m_combo = nullptr;
-    m_comboRow = m_comboColumn = -1;
+    if (m_combo == reporting) {
+        m_dropped = false;
+        m_combo = nullptr;
+        m_comboRow = m_comboColumn = -1;
+    }
     return 0;
 }
 
@@ -1896,6 +1902,7 @@ int CXListCtrl::OnButtonClicked()
         return 0;
     const int row = m_buttonRow;
     const int column = m_buttonColumn;
+    const QPointer<CXButton> reporting = m_button;
     const QString text = GetCellText(row, column);
     if (text.isEmpty()) {
         CloseButton();
@@ -1928,8 +1935,10 @@ int CXListCtrl::OnButtonClicked()
         }
         notifyGroup(xlist::WM_XLISTCTRL_BUTTON_CLICKED_MULTI, group, 0);
     }
-    m_button = nullptr;
-    m_buttonRow = m_buttonColumn = -1;
+    if (m_button == reporting) {
+        m_button = nullptr;
+        m_buttonRow = m_buttonColumn = -1;
+    }
     return 0;
 }
 

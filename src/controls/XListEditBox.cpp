@@ -26,7 +26,7 @@ void DestroyInPlaceEditBox()
     if (CXEditBox* box = g_editBox) {
         g_editBox = nullptr;
         box->detachGrid();
-        delete box;
+        box->life.destroy();
     }
 }
 
@@ -109,10 +109,9 @@ void CXEditBox::handleClose()
     // A close destroys the window; the focus loss that goes with it still runs.
     if (!m_killFocusDone)
         killFocus();
-    hide();
     if (g_editBox == this)
         g_editBox = nullptr;
-    deleteLater();
+    life.release();
 }
 
 void CXEditBox::killFocus()
@@ -122,8 +121,10 @@ void CXEditBox::killFocus()
     if (commit == 1) {
         commit = 0;
         if (m_grid)
-            platform::sendMessage(m_grid->handle(), xlist::message(xlist::WM_XEDITBOX_CHANGE),
-                                  platform::WParam(lastKey));
+            life.report([&] {
+                platform::sendMessage(m_grid->handle(), xlist::message(xlist::WM_XEDITBOX_CHANGE),
+                                      platform::WParam(lastKey));
+            });
     }
     if (!keepOpen)
         postClose();

@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide in-place edit box of the grids, with its optional spin box.
 #include <QLineEdit>
+#include "controls/XListEditorLife.h"
 #include <QPointer>
 #include <cstdint>
 #include <vector>
@@ -51,6 +52,9 @@ private:
     bool m_killFocusDone = false;
     bool m_closePosted = false;
     bool m_closed = false;
+
+public:
+    XListEditorLife life{this};
 };
 
 // The shared instance: every opening replaces it with a fresh one.

@@ -61,8 +61,10 @@ void CXSpinBox::OnDeltaPos(int delta)
     QPointer<CXEditBox> box(m_box);
     box->OnSpinDelta(direction, value);
     if (box && box->grid())
-        platform::sendMessage(box->grid()->handle(), xlist::message(xlist::WM_XSPINBOX_CHANGING),
-                              platform::WParam(value), platform::LParam(delta));
+        box->life.report([&] {
+            platform::sendMessage(box->grid()->handle(), xlist::message(xlist::WM_XSPINBOX_CHANGING),
+                                  platform::WParam(value), platform::LParam(delta));
+        });
     if (self)
         SetPos(value);
 }

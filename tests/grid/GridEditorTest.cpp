@@ -372,3 +372,43 @@ TEST_F(GridEditors, ButtonClicks)
     ASSERT_EQ(seen.multiButtons().size(), 1u);
     EXPECT_EQ(groupRows(seen.multiButtons()[0]), (std::vector<int>{2}));
 }
+
+namespace {
+// An owner that opens other editors and runs the event loop while it handles a notice.
+class BusyOwner : public QObject, public platform::MessageTarget {
+public:
+    CXListCtrl* grid = nullptr;
+    int handled = 0;
+
+protected:
+    platform::Result onMessage(platform::Message& m) override
+    {
+        if (m.id == xlist::message(xlist::WM_XLISTCTRL_EDITBOX_CHANGE)
+            || m.id == xlist::message(xlist::WM_XLISTCTRL_BUTTON_CLICKED)) {
+            ++handled;
+            grid->ShowEditBox(1, 5);
+            grid->ShowButton(1, 43);
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+        }
+        return 0;
+    }
+};
+} // namespace
+
+TEST_F(GridEditors, OwnerMayReplaceEditorsWhileHandlingTheirNotice)
+{
+    BusyOwner owner;
+    owner.grid = grid.get();
+    grid->SetNotifyWindow(owner.handle());
+    const QString reset = "Reset";
+    grid->SetCellButton(0, 43, &reset, "Reset");
+    grid->SetCellButton(1, 43, &reset, "Reset");
+    ASSERT_TRUE(typeAndEnter(0, 5, "ABC"));
+    clickCell(*grid, 0, 43);
+    ASSERT_NE(grid->OpenButton(), nullptr);
+    QTest::mouseClick(grid->OpenButton(), Qt::LeftButton);
+    EXPECT_EQ(owner.handled, 2);
+    grid->CloseInPlaceControls();
+    EXPECT_TRUE(waitUntil([] { return GetInPlaceEditBox() == nullptr && GetInPlaceButton() == nullptr; }));
+}
