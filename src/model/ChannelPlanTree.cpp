@@ -1,0 +1,540 @@
+#include "model/ChannelPlanTree.h"
+
+#include "model/ChannelPlanConnections.h"
+#include "model/ChpDbError.h"
+#include "model/ModelTables.h"
+
+namespace {
+
+template <typename T>
+const T* at(const std::vector<T>& v, int i)
+{
+    return i >= 0 && static_cast<size_t>(i) < v.size() ? &v[static_cast<size_t>(i)] : nullptr;
+}
+
+template <typename T>
+T* at(std::vector<T>& v, int i)
+{
+    return i >= 0 && static_cast<size_t>(i) < v.size() ? &v[static_cast<size_t>(i)] : nullptr;
+}
+
+quint16 key16(int low, int high)
+{
+    return static_cast<quint16>((low & 0xFF) | (high & 0xFF) << 8);
+}
+
+} // namespace
+
+ChannelPlanTree::ChannelPlanTree() = default;
+
+QStringList ChannelPlanTree::ModelsOfReceiverTypePosition(int position)
+{
+    switch (position) {
+    case 0: return {QStringLiteral("DEZ-M07C"), QStringLiteral("DEZ-M08C")};
+    case 1: return {QStringLiteral("DEZ-M08CK")};
+    case 2: return {QStringLiteral("DEZ-H07CK")};
+    default: return {};
+    }
+}
+
+QStringList ChannelPlanTree::LoadChannelPlan(ChannelPlanConnections& connections)
+{
+    platform::DatabaseConnection* connection = connections.OpenChannelPlanConnection();
+    // A connection that could not be opened was reported once already:
+    // nothing is loaded and no second error follows.
+    if (!connection || !connection->isOpen())
+        return {};
+    QStringList cleared = LoadChannelPlan(*connection);
+    connections.CloseChannelPlanConnection();
+    return cleared;
+}
+
+QStringList ChannelPlanTree::LoadChannelPlan(platform::DatabaseConnection& connection)
+{
+    int lastReceiverType = -1;
+    int allSimukeIndex = -1, allBandBlockIndex = -1, allBandIndex = -1;
+    int treeSimukeIndex = -1, treeBandBlockIndex = -1, treeBandIndex = -1, treeGroupIndex = -1;
+    int bandSequence = -1;
+    int typePos = -1, j = 0, k = -1, l = -1, m = -1;
+    quint8 code = 0;
+    QString simukeName;
+    int bandBlockCode = 0;
+    QString bandBlockName;
+
+    try {
+        platform::DatabaseRecordSet rs(connection);
+        rs.open(QStringLiteral(
+            "SELECT * FROM CHP_format ORDER BY RECEIVER_TYPE, SIMUKE_INDEX, BAND_BLOCK_INDEX, "
+            "BAND_BLOCK_NAME, BAND_INDEX, GROUP_INDEX, CHANNEL_INDEX"));
+        for (; !rs.eof(); rs.moveNext()) {
+            const quint8 enabled = rs.getUInt8(QStringLiteral("ENABLED"));
+            const quint8 bandCode = rs.getUInt8(QStringLiteral("BAND_CODE"));
+            const quint8 groupIndex = rs.getUInt8(QStringLiteral("GROUP_INDEX"));
+            const qint32 channelIndex = rs.getInt32(QStringLiteral("CHANNEL_INDEX"));
+            const float frequency = rs.getFloat(QStringLiteral("FREQUENCY"));
+
+            if (channelIndex == 0) {
+                const quint16 key = key16(bandCode, groupIndex);
+                if (!groupBaseFrequencies.contains(key))
+                    groupBaseFrequencies.insert(key, static_cast<qint32>(static_cast<double>(frequency) * 1000.0));
+            }
+
+            const qint32 receiverType = rs.getInt32(QStringLiteral("RECEIVER_TYPE"));
+            if (receiverType != lastReceiverType) {
+                lastReceiverType = receiverType;
+                ChannelPlanReceiverType type;
+                type.receiverType = receiverType;
+                receiverTypes.push_back(type);
+                typePos = static_cast<int>(receiverTypes.size()) - 1;
+            }
+
+            const qint32 simukeIndex = rs.getInt32(QStringLiteral("SIMUKE_INDEX"));
+            const qint32 bandBlockIndex = rs.getInt32(QStringLiteral("BAND_BLOCK_INDEX"));
+
+            if (simukeIndex != allSimukeIndex) {
+                allSimukeIndex = simukeIndex;
+                code = static_cast<quint8>(rs.getInt32(QStringLiteral("SIMUKE_CODE")));
+                simukeName = rs.getText(QStringLiteral("SIMUKE_NAME"));
+                codeToReceiverType.insert(code, static_cast<quint8>(receiverType));
+                simukeNameToCode.insert(simukeName, code);
+                codeToSimukeName.insert(code, simukeName);
+                codeToSimukeIndex.insert(code, static_cast<quint8>(simukeIndex));
+                simukeIndexToCode.insert(static_cast<quint8>(simukeIndex), code);
+                allBandBlockIndex = -1;
+            }
+            if (bandBlockIndex != allBandBlockIndex) {
+                allBandBlockIndex = bandBlockIndex;
+                bandBlockCode = rs.getInt32(QStringLiteral("BAND_BLOCK_CODE"));
+                const quint8 bb = static_cast<quint8>(bandBlockCode);
+                destinationBandBlocks[code].push_back(bb);
+                bandBlockDestinations[bb].push_back(code);
+                bandBlockIndexMap.insert(key16(bb, code), static_cast<quint8>(bandBlockIndex));
+                bandBlockName = rs.getText(QStringLiteral("BAND_BLOCK_NAME"));
+                bandBlockCodeToNameAll.insert(bb, bandBlockName);
+                allBandIndex = -1;
+            }
+            const qint32 bandIndex = rs.getInt32(QStringLiteral("BAND_INDEX"));
+            if (bandIndex != allBandIndex) {
+                allBandIndex = bandIndex;
+                bandBlockOfBandAll.insert(key16(code, bandCode), key16(bandBlockCode, bandBlockIndex));
+            }
+
+            if (enabled == 0)
+                continue;
+
+            if (simukeIndex != treeSimukeIndex) {
+                ChannelPlanRegion region;
+                region.receiverType = static_cast<quint8>(receiverType);
+                region.simukeIndex = simukeIndex;
+                region.destinationCode = code;
+                region.simukeName = simukeName;
+                regions.push_back(std::move(region));
+                ++j;
+                if (ChannelPlanReceiverType* type = at(receiverTypes, typePos)) {
+                    type->simukeIndexes.push_back(simukeIndex);
+                    type->destinationCodes.push_back(code);
+                    type->regionPositions.push_back(j - 1);
+                }
+                treeSimukeIndex = simukeIndex;
+                treeBandBlockIndex = treeBandIndex = treeGroupIndex = -1;
+                k = l = m = -1;
+            }
+            ChannelPlanRegion* region = at(regions, j - 1);
+            if (!region)
+                continue;
+            if (bandBlockIndex != treeBandBlockIndex) {
+                ChannelPlanBandBlock block;
+                block.bandBlockIndex = bandBlockIndex;
+                block.bandBlockCode = rs.getInt32(QStringLiteral("BAND_BLOCK_CODE"));
+                block.bandBlockName = bandBlockName;
+                bandBlockNameToCode.insert(block.bandBlockName, static_cast<quint8>(block.bandBlockCode));
+                bandBlockCodeToName.insert(static_cast<quint8>(block.bandBlockCode), block.bandBlockName);
+                region->bandBlocks.push_back(std::move(block));
+                ++k;
+                treeBandBlockIndex = bandBlockIndex;
+                treeBandIndex = treeGroupIndex = -1;
+                l = m = -1;
+            }
+            ChannelPlanBandBlock* block = at(region->bandBlocks, k);
+            if (!block)
+                continue;
+            if (bandIndex != treeBandIndex) {
+                ChannelPlanBand band;
+                band.bandIndex = bandIndex;
+                band.bandCode = bandCode;
+                band.bandName = rs.getText(QStringLiteral("BAND_NAME"));
+                bandCodeToName.insert(bandCode, band.bandName);
+                bandNameToCode.insert(band.bandName, bandCode);
+                block->bands.push_back(std::move(band));
+                ++l;
+                region->bandMap.emplace_back(bandCode, static_cast<quint8>(k));
+                const quint16 pair = key16(code, rs.getUInt8(QStringLiteral("BAND_CODE")));
+                if (!bandSequenceMap.contains(pair))
+                    bandSequenceMap.insert(pair, static_cast<quint8>(++bandSequence));
+                bandBlockOfBandEnabled.insert(pair, key16(block->bandBlockCode, bandSequenceMap.value(pair)));
+                treeBandIndex = bandIndex;
+                treeGroupIndex = -1;
+                m = -1;
+            }
+            ChannelPlanBand* band = at(block->bands, l);
+            if (!band)
+                continue;
+            if (groupIndex != treeGroupIndex) {
+                ChannelPlanGroup group;
+                group.groupIndex = groupIndex;
+                group.groupName = rs.getText(QStringLiteral("GROUP_NAME"));
+                group.groupMemo = rs.getText(QStringLiteral("GROUP_MEMO"));
+                band->groups.push_back(std::move(group));
+                ++m;
+                treeGroupIndex = groupIndex;
+            }
+            ChannelPlanGroup* group = at(band->groups, m);
+            if (!group)
+                continue;
+            ChannelPlanChannel channel;
+            channel.channelIndex = channelIndex;
+            channel.channelName = rs.getText(QStringLiteral("CHANNEL_NAME"));
+            channel.frequency = frequency;
+            channel.chNameDispType = rs.getUInt8(QStringLiteral("CH_NAME_DISP_TYPE"));
+            channel.groupName = group->groupName;
+            group->channels.emplace_back(channelIndex, std::move(channel));
+        }
+        regionCount = static_cast<quint8>(j);
+    } catch (const platform::DatabaseError& error) {
+        ChpDbReportError(error);
+    }
+
+    QStringList cleared;
+    for (int position = 0; position < 3; ++position) {
+        const ChannelPlanReceiverType* type = at(receiverTypes, position);
+        if (type && type->regionPositions.empty())
+            cleared << ModelsOfReceiverTypePosition(position);
+    }
+    // The load only ever clears availability; the definition files set it.
+    for (ModelTableEntry& model : g_receiverModels)
+        if (cleared.contains(model.modelName))
+            model.available = 0;
+    return cleared;
+}
+
+bool ChannelPlanTree::recommendedDestination(int code) const
+{
+    return !m_recommendation || m_recommendation->IsRecommendedDestination(code);
+}
+bool ChannelPlanTree::recommendedBand(int code) const
+{
+    return !m_recommendation || m_recommendation->IsRecommendedBand(code);
+}
+bool ChannelPlanTree::recommendedGroup(int band, int group) const
+{
+    return !m_recommendation || m_recommendation->IsRecommendedGroup(band, group);
+}
+bool ChannelPlanTree::recommendedChannel(int band, int group, int channel) const
+{
+    return !m_recommendation || m_recommendation->IsRecommendedChannel(band, group, channel);
+}
+
+bool ChannelPlanTree::HasRegion(int code) const
+{
+    for (int i = 0; i < regionCount && i < static_cast<int>(regions.size()); ++i)
+        if (regions[static_cast<size_t>(i)].destinationCode == code)
+            return true;
+    return false;
+}
+
+int ChannelPlanTree::FindRegionIndex(int code) const
+{
+    for (int i = 0; i < regionCount && i < static_cast<int>(regions.size()); ++i)
+        if (regions[static_cast<size_t>(i)].destinationCode == code)
+            return i;
+    return 0;
+}
+
+int ChannelPlanTree::FindRegionIndexBySimukeIndex(int simukeIndex) const
+{
+    for (int i = 0; i < regionCount && i < static_cast<int>(regions.size()); ++i)
+        if (regions[static_cast<size_t>(i)].simukeIndex == simukeIndex)
+            return i;
+    return 0;
+}
+
+const ChannelPlanRegion& ChannelPlanTree::GetRegionAt(int region) const
+{
+    const ChannelPlanRegion* r = at(regions, region);
+    return r ? *r : m_emptyRegion;
+}
+
+const ChannelPlanRegion& ChannelPlanTree::GetRegion(int code) const
+{
+    return GetRegionAt(FindRegionIndex(code));
+}
+
+int ChannelPlanTree::GetDestinationCodeForReceiverType(int type) const
+{
+    int first = -1;
+    for (int i = 0; i < regionCount && i < static_cast<int>(regions.size()); ++i) {
+        const ChannelPlanRegion& r = regions[static_cast<size_t>(i)];
+        if (r.receiverType != type)
+            continue;
+        if (recommendedDestination(r.destinationCode))
+            return r.destinationCode;
+        if (first < 0)
+            first = r.destinationCode;
+    }
+    return first < 0 ? 0 : first;
+}
+
+int ChannelPlanTree::GetFirstBandBlockCode(int code) const
+{
+    const ChannelPlanRegion& r = GetRegion(code);
+    return r.bandBlocks.empty() ? 0 : r.bandBlocks.front().bandBlockCode;
+}
+
+int ChannelPlanTree::FindBandBlockPosition(int region, int bandBlockCode) const
+{
+    const ChannelPlanRegion& r = GetRegionAt(region);
+    for (size_t i = 0; i < r.bandBlocks.size(); ++i)
+        if (r.bandBlocks[i].bandBlockCode == bandBlockCode)
+            return static_cast<int>(i);
+    return 0;
+}
+
+int ChannelPlanTree::HasBandBlock(int code, int bandBlockCode) const
+{
+    for (const ChannelPlanBandBlock& b : GetRegion(code).bandBlocks)
+        if (b.bandBlockCode == bandBlockCode)
+            return 1;
+    return 0;
+}
+
+int ChannelPlanTree::GetBandBlockOrdinal(int code, int bandBlockCode) const
+{
+    const auto it = destinationBandBlocks.constFind(static_cast<quint8>(code));
+    if (it == destinationBandBlocks.cend())
+        return 0;
+    for (size_t i = 0; i < it->size(); ++i)
+        if ((*it)[i] == bandBlockCode)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+int ChannelPlanTree::GetBandBlockCodeOfBand(int code, int bandCode) const
+{
+    const ChannelPlanRegion& r = GetRegion(code);
+    for (const auto& [band, position] : r.bandMap) {
+        if (band == bandCode) {
+            const ChannelPlanBandBlock* b = at(r.bandBlocks, position);
+            return b ? b->bandBlockCode : 0;
+        }
+    }
+    return 0;
+}
+
+const ChannelPlanBandBlock* ChannelPlanTree::currentBlock(int region) const
+{
+    return at(GetRegionAt(region).bandBlocks, m_currentBandBlock);
+}
+
+int ChannelPlanTree::ResolveBand(int bandBlockCode, int region, int bandIndex)
+{
+    if (bandBlockCode == 0)
+        m_currentBandBlock = 0;
+    else if (bandBlockCode > 0)
+        m_currentBandBlock = FindBandBlockPosition(region, bandBlockCode);
+    const ChannelPlanBandBlock* block = currentBlock(region);
+    if (!block || block->bands.empty())
+        return -1;
+    if (bandIndex != 0)
+        for (const ChannelPlanBand& b : block->bands)
+            if (b.bandIndex == bandIndex)
+                return bandIndex;
+    return block->bands.front().bandIndex;
+}
+
+int ChannelPlanTree::FindBandIndex(int region, int bandCode)
+{
+    m_currentBandBlock = 0;
+    if (bandCode == 255)
+        return -1;
+    const ChannelPlanRegion& r = GetRegionAt(region);
+    for (const auto& [band, position] : r.bandMap) {
+        if (band != bandCode)
+            continue;
+        m_currentBandBlock = position;
+        if (const ChannelPlanBandBlock* block = at(r.bandBlocks, position))
+            for (const ChannelPlanBand& b : block->bands)
+                if (b.bandCode == bandCode)
+                    return b.bandIndex;
+        return -1;
+    }
+    return -1;
+}
+
+int ChannelPlanTree::GetBandCode(int region, int bandIndex) const
+{
+    const ChannelPlanBandBlock* block = currentBlock(region);
+    if (!block || block->bands.empty())
+        return -1;
+    for (const ChannelPlanBand& b : block->bands)
+        if (b.bandIndex == bandIndex)
+            return b.bandCode;
+    return block->bands.front().bandCode;
+}
+
+int ChannelPlanTree::GetBandCodeFiltered(int code, int bandIndex, int bandBlockCode)
+{
+    const int region = FindRegionIndex(code);
+    const ChannelPlanRegion& r = GetRegionAt(region);
+    std::vector<const ChannelPlanBandBlock*> candidates;
+    if (bandBlockCode == 0) {
+        m_currentBandBlock = 0;
+        for (const ChannelPlanBandBlock& b : r.bandBlocks)
+            candidates.push_back(&b);
+    } else {
+        m_currentBandBlock = FindBandBlockPosition(region, bandBlockCode);
+        if (const ChannelPlanBandBlock* b = at(r.bandBlocks, m_currentBandBlock))
+            candidates.push_back(b);
+    }
+    for (const ChannelPlanBandBlock* block : candidates)
+        for (const ChannelPlanBand& b : block->bands)
+            if (b.bandIndex == bandIndex && recommendedBand(b.bandCode))
+                return b.bandCode;
+    for (const ChannelPlanBandBlock* block : candidates)
+        for (const ChannelPlanBand& b : block->bands)
+            if (recommendedBand(b.bandCode))
+                return b.bandCode;
+    const int idx = ResolveBand(bandBlockCode, region, bandIndex);
+    return GetBandCode(region, idx);
+}
+
+int ChannelPlanTree::FindBandPosition(int region, int bandIndex) const
+{
+    const ChannelPlanBandBlock* block = currentBlock(region);
+    if (!block)
+        return -1;
+    for (size_t i = 0; i < block->bands.size(); ++i)
+        if (block->bands[i].bandIndex == bandIndex)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int ChannelPlanTree::FindGroupPosition(int region, int bandPosition, int groupIndex) const
+{
+    const ChannelPlanBandBlock* block = currentBlock(region);
+    const ChannelPlanBand* band = block ? at(block->bands, bandPosition) : nullptr;
+    if (!band)
+        return -1;
+    for (size_t i = 0; i < band->groups.size(); ++i)
+        if (band->groups[i].groupIndex == groupIndex)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const ChannelPlanBand* ChannelPlanTree::findBand(int bandIndex, int region) const
+{
+    const ChannelPlanBandBlock* block = currentBlock(region);
+    return block ? at(block->bands, FindBandPosition(region, bandIndex)) : nullptr;
+}
+
+const ChannelPlanGroup* ChannelPlanTree::findGroup(int bandIndex, int region, int groupIndex) const
+{
+    const ChannelPlanBand* band = findBand(bandIndex, region);
+    if (!band)
+        return nullptr;
+    for (const ChannelPlanGroup& g : band->groups)
+        if (g.groupIndex == groupIndex)
+            return &g;
+    return nullptr;
+}
+
+int ChannelPlanTree::GetFirstGroup(int bandIndex, int region) const
+{
+    const ChannelPlanBand* band = findBand(bandIndex, region);
+    return band && !band->groups.empty() ? band->groups.front().groupIndex : -1;
+}
+
+int ChannelPlanTree::GetFirstChannel(int bandIndex, int region, int groupIndex) const
+{
+    const ChannelPlanGroup* group = findGroup(bandIndex, region, groupIndex);
+    return group && !group->channels.empty() ? group->channels.front().second.channelIndex : -1;
+}
+
+int ChannelPlanTree::GetFirstChannelOfGroup(int code, int bandIndex, int groupIndex) const
+{
+    return bandIndex == -1 ? -1 : GetFirstChannel(bandIndex, FindRegionIndex(code), groupIndex);
+}
+
+int ChannelPlanTree::GetFirstRecommendedGroup(int bandIndex, int region) const
+{
+    if (bandIndex == -1)
+        return -1;
+    const ChannelPlanBand* band = findBand(bandIndex, region);
+    if (!band)
+        return -1;
+    for (const ChannelPlanGroup& g : band->groups)
+        if (recommendedGroup(band->bandCode, g.groupIndex))
+            return g.groupIndex;
+    return -1;
+}
+
+int ChannelPlanTree::GetFirstRecommendedChannel(int bandIndex, int region, int groupIndex) const
+{
+    if (bandIndex == -1)
+        return -1;
+    const ChannelPlanBand* band = findBand(bandIndex, region);
+    const ChannelPlanGroup* group = findGroup(bandIndex, region, groupIndex);
+    if (!band || !group)
+        return -1;
+    for (const auto& entry : group->channels)
+        if (recommendedChannel(band->bandCode, group->groupIndex, entry.second.channelIndex))
+            return entry.second.channelIndex;
+    return -1;
+}
+
+int ChannelPlanTree::GetDefaultGroupChannel(int code, int bandCode, int& group, int& channel)
+{
+    const int region = FindRegionIndex(code);
+    const int idx = FindBandIndex(region, bandCode);
+    group = GetFirstRecommendedGroup(idx, region);
+    if (group != -1) {
+        channel = GetFirstRecommendedChannel(idx, region, group);
+        if (channel != -1)
+            return 1;
+    }
+    group = idx == -1 ? -1 : GetFirstGroup(idx, region);
+    channel = idx == -1 ? -1 : GetFirstChannel(idx, region, group);
+    return 1;
+}
+
+const ChannelPlanBand& ChannelPlanTree::GetBandNode(int bandIndex, int region) const
+{
+    const ChannelPlanBand* band = findBand(bandIndex, region);
+    return band ? *band : m_emptyBand;
+}
+
+const ChannelPlanGroup& ChannelPlanTree::GetGroupNode(int bandIndex, int region, int groupIndex) const
+{
+    const ChannelPlanGroup* group = findGroup(bandIndex, region, groupIndex);
+    return group ? *group : m_emptyGroup;
+}
+
+const ChannelPlanChannel& ChannelPlanTree::GetChannelNode(int bandIndex, int region, int groupIndex,
+                                                          int channelIndex) const
+{
+    if (const ChannelPlanGroup* group = findGroup(bandIndex, region, groupIndex))
+        for (const auto& entry : group->channels)
+            if (entry.first == channelIndex)
+                return entry.second;
+    return m_emptyChannel;
+}
+
+const ChannelPlanChannel& ChannelPlanTree::GetLastChannelNode(int code) const
+{
+    const ChannelPlanRegion& r = GetRegion(code);
+    if (r.bandBlocks.empty() || r.bandBlocks.back().bands.empty())
+        return m_emptyChannel;
+    const ChannelPlanBand& band = r.bandBlocks.back().bands.back();
+    if (band.groups.empty() || band.groups.back().channels.empty())
+        return m_emptyChannel;
+    return band.groups.back().channels.back().second;
+}

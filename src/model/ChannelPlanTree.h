@@ -1,0 +1,145 @@
+#pragma once
+// The channel plan of the region: for every receiver type and destination,
+// its band blocks, bands, groups and channels, with the code maps the other
+// subsystems translate through. Loaded once from CHP_format at start-up.
+#include "model/ChannelPlanRecommendation.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+class ChannelPlanConnections;
+namespace platform { class DatabaseConnection; }
+
+struct ChannelPlanChannel {
+    int channelIndex = -1;
+    QString channelName;
+    float frequency = 0.0f; // MHz
+    quint8 chNameDispType = 0;
+    QString groupName;
+};
+
+struct ChannelPlanGroup {
+    int groupIndex = -1;
+    QString groupName;
+    QString groupMemo;
+    // Pair list CHANNEL_INDEX -> channel: appended in load order, first match wins.
+    std::vector<std::pair<int, ChannelPlanChannel>> channels;
+};
+
+struct ChannelPlanBand {
+    int bandIndex = -1;
+    int bandCode = -1;
+    QString bandName;
+    std::vector<ChannelPlanGroup> groups;
+};
+
+struct ChannelPlanBandBlock {
+    int bandBlockIndex = -1;
+    int bandBlockCode = -1;
+    QString bandBlockName;
+    std::vector<ChannelPlanBand> bands;
+};
+
+struct ChannelPlanRegion {
+    quint8 receiverType = 0;
+    int simukeIndex = -1;
+    int destinationCode = -1;
+    QString simukeName;
+    std::vector<ChannelPlanBandBlock> bandBlocks;
+    // Pair list BAND_CODE -> position of the band block holding the band.
+    std::vector<std::pair<quint8, quint8>> bandMap;
+};
+
+struct ChannelPlanReceiverType {
+    int receiverType = 0;
+    std::vector<int> simukeIndexes;
+    std::vector<int> destinationCodes;
+    std::vector<int> regionPositions;
+};
+
+class ChannelPlanTree {
+public:
+    ChannelPlanTree();
+
+    // Loads CHP_format through the frame's channel-plan connection and closes
+    // it. Clears the availability of receiver models whose receiver type has
+    // no region (g_receiverModels) and returns their names.
+    QStringList LoadChannelPlan(ChannelPlanConnections& connections);
+    // The same on an open connection (left open).
+    QStringList LoadChannelPlan(platform::DatabaseConnection& connection);
+    // Models that a receiver-type position without any region clears.
+    static QStringList ModelsOfReceiverTypePosition(int position);
+
+    void SetRecommendation(const ChannelPlanRecommendation* recommendation) { m_recommendation = recommendation; }
+
+    bool HasRegion(int code) const;
+    int FindRegionIndex(int code) const;
+    int FindRegionIndexBySimukeIndex(int simukeIndex) const;
+    const ChannelPlanRegion& GetRegionAt(int region) const;
+    const ChannelPlanRegion& GetRegion(int code) const;
+    int GetDestinationCodeForReceiverType(int type) const;
+    int GetFirstBandBlockCode(int code) const;
+    int FindBandBlockPosition(int region, int bandBlockCode) const;
+    int HasBandBlock(int code, int bandBlockCode) const;
+    int GetBandBlockOrdinal(int code, int bandBlockCode) const;
+    int GetBandBlockCodeOfBand(int code, int bandCode) const;
+    int ResolveBand(int bandBlockCode, int region, int bandIndex);
+    int FindBandIndex(int region, int bandCode);
+    int GetBandCode(int region, int bandIndex) const;
+    int GetBandCodeFiltered(int code, int bandIndex, int bandBlockCode);
+    int FindBandPosition(int region, int bandIndex) const;
+    int FindGroupPosition(int region, int bandPosition, int groupIndex) const;
+    int GetFirstGroup(int bandIndex, int region) const;
+    int GetFirstChannel(int bandIndex, int region, int groupIndex) const;
+    int GetFirstChannelOfGroup(int code, int bandIndex, int groupIndex) const;
+    int GetFirstRecommendedGroup(int bandIndex, int region) const;
+    int GetFirstRecommendedChannel(int bandIndex, int region, int groupIndex) const;
+    int GetDefaultGroupChannel(int code, int bandCode, int& group, int& channel);
+    const ChannelPlanBand& GetBandNode(int bandIndex, int region) const;
+    const ChannelPlanGroup& GetGroupNode(int bandIndex, int region, int groupIndex) const;
+    const ChannelPlanChannel& GetChannelNode(int bandIndex, int region, int groupIndex, int channelIndex) const;
+    const ChannelPlanChannel& GetLastChannelNode(int code) const;
+
+    int currentBandBlock() const { return m_currentBandBlock; }
+
+    // Members read directly by other subsystems, in the order of the plan.
+    QHash<quint16, qint32> groupBaseFrequencies; // BAND_CODE | GROUP_INDEX << 8 -> kHz
+    quint8 regionCount = 0;
+    QHash<quint8, std::vector<quint8>> destinationBandBlocks; // code -> band-block codes
+    QHash<quint8, std::vector<quint8>> bandBlockDestinations; // band-block code -> codes
+    std::vector<ChannelPlanReceiverType> receiverTypes;
+    std::vector<ChannelPlanRegion> regions;
+    QHash<quint8, quint8> codeToReceiverType; // 1 (all rows)
+    QHash<quint8, QString> bandBlockCodeToNameAll; // 2 (all rows)
+    QHash<QString, quint8> simukeNameToCode; // 3 (all rows)
+    QHash<quint8, QString> codeToSimukeName; // 4 (all rows)
+    QHash<quint8, quint8> codeToSimukeIndex; // 5 (all rows)
+    QHash<quint8, quint8> simukeIndexToCode; // 6 (all rows)
+    QHash<QString, quint8> bandBlockNameToCode; // 7 (enabled rows)
+    QHash<quint8, QString> bandBlockCodeToName; // 8 (enabled rows)
+    QHash<quint16, quint8> bandBlockIndexMap; // 9: bbCode | code << 8 -> BAND_BLOCK_INDEX (all rows)
+    QHash<quint16, quint8> bandSequenceMap; // 10: code | BAND_CODE << 8 -> sequence (enabled rows)
+    QHash<quint16, quint16> bandBlockOfBandAll; // 11: code | BAND_CODE << 8 -> bbCode | BAND_BLOCK_INDEX << 8
+    QHash<quint16, quint16> bandBlockOfBandEnabled; // 12: code | BAND_CODE << 8 -> bbCode | sequence << 8
+    QHash<quint8, QString> bandCodeToName; // 13 (enabled rows)
+    QHash<QString, quint8> bandNameToCode; // 14 (enabled rows)
+
+private:
+    const ChannelPlanBandBlock* currentBlock(int region) const;
+    const ChannelPlanBand* findBand(int bandIndex, int region) const;
+    const ChannelPlanGroup* findGroup(int bandIndex, int region, int groupIndex) const;
+    bool recommendedDestination(int code) const;
+    bool recommendedBand(int code) const;
+    bool recommendedGroup(int band, int group) const;
+    bool recommendedChannel(int band, int group, int channel) const;
+
+    int m_currentBandBlock = 0;
+    const ChannelPlanRecommendation* m_recommendation = nullptr;
+    const ChannelPlanRegion m_emptyRegion;
+    const ChannelPlanBand m_emptyBand;
+    const ChannelPlanGroup m_emptyGroup;
+    const ChannelPlanChannel m_emptyChannel;
+};
