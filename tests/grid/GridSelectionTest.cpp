@@ -139,9 +139,14 @@ TEST(GridHeader, HiddenColumnCannotBeResized)
     EXPECT_EQ(grid->GetColumnWidth(3), 0);
     EXPECT_FALSE(grid->OnHeaderBeginTrack(3));
     EXPECT_FALSE(grid->IsTrackingDivider());
-    // A shown column's divider may be dragged.
-    EXPECT_TRUE(grid->OnHeaderBeginTrack(5));
-    grid->OnHeaderEndTrack(5);
+    // A shown column's divider may be dragged; column 1 keeps at least 19 pixels.
+    const int right1 = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(right1, y));
+    EXPECT_TRUE(grid->IsTrackingDivider());
+    QTest::mouseMove(header->viewport(), QPoint(right1 - 25, y));
+    EXPECT_TRUE(waitUntil([&] { return grid->GetColumnWidth(1) == 19; }));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(right1 - 25, y));
+    EXPECT_FALSE(grid->IsTrackingDivider());
     // Guards: the column before a hidden one, and the last shown column.
     EXPECT_TRUE(grid->IsColumnWidthGuarded(2));
     EXPECT_FALSE(grid->IsColumnWidthGuarded(5));
