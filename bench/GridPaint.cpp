@@ -20,7 +20,7 @@ QApplication& app()
     return *instance;
 }
 
-std::unique_ptr<CXListCtrl> fullGrid(bool texts = true)
+std::unique_ptr<CXListCtrl> fullGrid()
 {
     auto grid = std::make_unique<CXListCtrl>(false);
     grid->SetPropertyListMode(true);
@@ -35,7 +35,7 @@ std::unique_ptr<CXListCtrl> fullGrid(bool texts = true)
         grid->SetRowObject(r, &records[r], r);
         for (int c = 0; c < 48; ++c) {
             grid->EnableCell(r, c, (r + c) % 7 != 0);
-            if (c > 0 && texts)
+            if (c > 0)
                 grid->SetItemText(r, c, QStringLiteral("V%1-%2").arg(r).arg(c));
         }
         if (r % 5 == 0)
@@ -105,27 +105,3 @@ static void BM_GridCellChangeRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GridCellChangeRepaint)->Unit(benchmark::kMicrosecond);
-
-static void BM_GridFullRepaintRgb32(benchmark::State& state)
-{
-    app();
-    auto grid = fullGrid();
-    QImage image(grid->size(), QImage::Format_RGB32);
-    for (auto _ : state) {
-        grid->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
-BENCHMARK(BM_GridFullRepaintRgb32)->Unit(benchmark::kMillisecond);
-
-static void BM_GridFullRepaintNoText(benchmark::State& state)
-{
-    app();
-    auto grid = fullGrid(false);
-    QImage image(grid->size(), QImage::Format_RGB32);
-    for (auto _ : state) {
-        grid->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
-BENCHMARK(BM_GridFullRepaintNoText)->Unit(benchmark::kMillisecond);
