@@ -5,14 +5,11 @@
 #include "controls/XListHelpers.h"
 #include "controls/XListSpinBox.h"
 #include "controls/MessageBox.h"
-#include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
