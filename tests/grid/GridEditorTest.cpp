@@ -326,6 +326,39 @@ TEST_F(GridEditors, DropDownChoices)
     EXPECT_EQ(seen.multiCombos()[0].firstRow, 5);
 }
 
+TEST_F(GridEditors, ColumnTwoChoiceCarriesItsValueRecord)
+{
+    Captured seen(*grid);
+    const QStringList entries{"GP01", "GP02", "GP03"};
+    const std::vector<ValueRecord> records{{1, 10, 100}, {2, 20, 200}, {3, 30, 300}};
+    ASSERT_EQ(grid->SetColumn2Combo(0, 0, entries, &records), 1);
+    clickCell(*grid, 0, 2);
+    CXComboBox* combo = grid->OpenComboBox();
+    ASSERT_NE(combo, nullptr);
+    QTest::keyClick(combo, Qt::Key_Down);
+    const auto notices = seen.log.of(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE);
+    ASSERT_EQ(notices.size(), 1u);
+    ASSERT_TRUE(notices[0].record.has_value());
+    EXPECT_EQ(*notices[0].record, (ValueRecord{2, 20, 200}));
+    EXPECT_EQ(notices[0].cell->text, "GP02");
+
+    // A list closed without a choice (value mode 0) reports its cell and the row's record.
+    const QStringList levels{"LOW", "HIGH"};
+    grid->SetCellComboStrings(1, 36, 1, 0, levels, 1);
+    clickCell(*grid, 1, 36);
+    combo = grid->OpenComboBox();
+    ASSERT_NE(combo, nullptr);
+    combo->showPopup();
+    EXPECT_EQ(grid->IsComboDroppedAt(1, 36), 1);
+    combo->hidePopup();
+    ASSERT_TRUE(waitUntil([&] { return !seen.log.of(xlist::WM_XLISTCTRL_COMBOBOX_CLOSEUP).empty(); }));
+    const auto closeUp = seen.log.of(xlist::WM_XLISTCTRL_COMBOBOX_CLOSEUP)[0];
+    EXPECT_EQ(closeUp.cell->row, 1);
+    EXPECT_EQ(closeUp.cell->text, "");
+    EXPECT_EQ(closeUp.rowRecord, grid->GetRowObject(1));
+    EXPECT_EQ(grid->IsComboDroppedAt(1, 36), 0);
+}
+
 TEST_F(GridEditors, InputLevelOffersLongestList)
 {
     const QStringList shortList{"A", "B"};
