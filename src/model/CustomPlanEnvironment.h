@@ -1,0 +1,27 @@
+#pragma once
+// What the custom channel-plan code reads of the rest of the program beyond
+// the configuration values (app/Config.h): the start-up custom-plan flag, the
+// data manager's channel-plan tree, the message boxes and the local time.
+// The shell installs its own at start; the defaults let the model run alone
+// in tests (no custom plan, no tree, boxes recorded through the modal seam).
+#include "platform/Clock.h"
+
+#include <QString>
+#include <functional>
+
+class ChannelPlanTree;
+
+struct CustomPlanEnvironment {
+    // g_customPlanActive (0 or 1), set once by the frame's custom-plan detection.
+    std::function<int()> customPlanActive = [] { return 0; };
+    // The channel-plan members of the data manager (band block -> destination codes, code maps, regions).
+    std::function<const ChannelPlanTree*()> channelPlanTree = [] { return nullptr; };
+    // ShowMessageBox(text, caption, icon style, button set): 16 error icon, 0 OK.
+    std::function<int(const QString&, const QString&, int, int)> messageBox;
+    std::function<platform::SystemTime()> localTime = [] { return platform::localTime(); };
+};
+
+CustomPlanEnvironment& customPlanEnvironment();
+
+// Runs the installed message box, or a plain one through the modal seam.
+int CustomPlanMessageBox(const QString& text, const QString& caption, int iconStyle = 16, int buttonSet = 0);
