@@ -18,6 +18,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Readable failure output for texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace cpfixture {
 
 using chpfixture::PlanRow;
