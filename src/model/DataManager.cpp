@@ -1,6 +1,7 @@
 #include "model/DataManager.h"
 
 #include "model/AddressTables.h"
+#include "model/DeviceDefinitions.h"
 #include "model/FirmwareGates.h"
 #include "model/ModelEnvironment.h"
 #include "platform/AnsiText.h"
@@ -64,19 +65,23 @@ CDataManager::~CDataManager()
 // --- Registration ---
 
 ReceiverRecord* CDataManager::RegisterReceiver(std::uint32_t address, std::int32_t& nextChannelId,
-                                               const char* defaultTypeFile)
+                                               const char* defaultTypeFile, DeviceDefinitions* definitions)
 {
     if (int(m_receivers.size()) >= kMaxReceivers)
         return nullptr;
     auto receiver = std::make_unique<ReceiverRecord>();
     receiver->address = address;
+    receiver->connectTime = LocalSystemTime();
     for (int ch = 0; ch < 2; ++ch) {
         auto channel = std::make_unique<ChannelRecord>();
         channel->id = nextChannelId++;
         receiver->channelIds[ch] = channel->id;
+        channel->statusTime = receiver->connectTime;
         if (defaultTypeFile)
             std::strncpy(channel->transmitterType.typeFileName, defaultTypeFile,
                          sizeof channel->transmitterType.typeFileName - 1);
+        if (definitions)
+            definitions->ReadRuvFile(*channel);
         AddChannel(std::move(channel));
     }
     changed = 1;
@@ -292,8 +297,8 @@ bool CDataManager::IsBaseUnitSlotAddress(std::uint32_t address) const
         const BaseUnitRecord* b = findFirst(m_baseUnits, [&](const BaseUnitRecord& u) { return u.address == own; });
         if (!b)
             return false;
-        for (std::uint32_t slot : b->slotAddresses)
-            if (slot == address)
+        for (int slot = 0; slot < 3; ++slot)
+            if (b->slotAddresses[slot] == address)
                 return true;
     }
     return false;
@@ -338,9 +343,9 @@ void CDataManager::RemoveBaseUnit(std::uint32_t address)
     if (it == m_baseUnits.end())
         return;
     const BaseUnitRecord copy = **it;
-    for (std::uint32_t slot : copy.slotAddresses)
-        if (slot != 0)
-            removeReceiverWithChannels(slot);
+    for (int slot = 0; slot < 3; ++slot)
+        if (copy.slotAddresses[slot] != 0)
+            removeReceiverWithChannels(copy.slotAddresses[slot]);
     eraseFirst(m_baseUnits, [&](const BaseUnitRecord& b) { return b.address == address; });
 }
 

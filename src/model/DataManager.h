@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class DeviceDefinitions;
 class GroupControlGrid;
 struct GroupControlRequest;
 
@@ -27,10 +28,11 @@ public:
 
     // --- Registration (limits 41 receivers, 14 base units, 9 remote units) ---
     // A receiver record with its CH1 and CH2 channel records (ids from
-    // `nextChannelId`, which grows by two) and its load selection; the channels
-    // get `defaultTypeFile` as their type file. Null when 41 are registered.
+    // `nextChannelId`, which grows by two) and its load selection, stamped with
+    // the local time; the channels get `defaultTypeFile` as their type file,
+    // read at once when `definitions` is given. Null when 41 are registered.
     ReceiverRecord* RegisterReceiver(std::uint32_t address, std::int32_t& nextChannelId,
-                                     const char* defaultTypeFile = nullptr);
+                                     const char* defaultTypeFile = nullptr, DeviceDefinitions* definitions = nullptr);
     // A base unit (InitBaseUnitRecord) with its load selection; null when 14 are registered.
     BaseUnitRecord* RegisterBaseUnit(std::uint32_t address);
     // A remote unit (inUse 1); null when 9 are registered.

@@ -7,11 +7,9 @@
 #include "platform/AnsiText.h"
 #include "platform/DebugOutput.h"
 
+#include "platform/Xml.h"
+
 #include <QDir>
-#include <QDomDocument>
-#include <QFile>
-#include <QSaveFile>
-#include <QXmlStreamWriter>
 
 #include <cstring>
 #include <limits>
@@ -34,19 +32,16 @@ constexpr std::size_t kOnlineNameBytes = 255;
 
 bool parse(const QString& path, QDomDocument& doc)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    auto loaded = platform::loadXmlFile(path);
+    if (!loaded)
         return false;
-    return bool(doc.setContent(&file));
+    doc = std::move(*loaded);
+    return true;
 }
 
-// Text of the first element with the name anywhere in the document.
 std::optional<QString> elementText(const QDomDocument& doc, const QString& name)
 {
-    const QDomNodeList nodes = doc.elementsByTagName(name);
-    if (nodes.isEmpty())
-        return std::nullopt;
-    return nodes.item(0).toElement().text();
+    return platform::firstXmlElementText(doc, name);
 }
 
 bool locationMatches(const QString& list, int location)
@@ -226,23 +221,21 @@ bool DeviceDefinitions::CreateRuvFile(const QString& path)
         std::strcpy(record.fileName, "Unknown");
         m_manager.AddTransmitterType(record);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        platform::debugOutput(kCreateRuvError);
-        return false;
-    }
-    QXmlStreamWriter xml(&file);
-    xml.setAutoFormatting(false);
-    xml.writeStartDocument(QStringLiteral("1.0"));
-    xml.writeStartElement(QStringLiteral("ROOTDOC"));
-    xml.writeTextElement(QStringLiteral("Location"), QStringLiteral("0x01, 0x02, 0x03"));
-    xml.writeTextElement(QStringLiteral("TYPE_NAME"), QStringLiteral("Unknown"));
+    QDomDocument doc = platform::newXmlDocument();
+    QDomElement root = doc.createElement(QStringLiteral("ROOTDOC"));
+    doc.appendChild(root);
+    auto add = [&](const char* name, const char* text) {
+        QDomElement element = doc.createElement(QString::fromLatin1(name));
+        if (text)
+            element.appendChild(doc.createTextNode(QString::fromLatin1(text)));
+        root.appendChild(element);
+    };
+    add("Location", "0x01, 0x02, 0x03");
+    add("TYPE_NAME", "Unknown");
     for (const char* empty : {"RF_POWER_TABLE_RANGE", "RF_POWER_TABLE", "INPUT_LEVEL_TABLE", "ATT_STEP", "ATT_MAX",
                               "ATT_MIN", "LCF_TABLE_RANGE", "LCF_TABLE", "PHANTOM_TABLE"})
-        xml.writeEmptyElement(QString::fromLatin1(empty));
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    if (xml.hasError() || !file.commit()) {
+        add(empty, nullptr);
+    if (!platform::saveXmlFile(doc, path)) {
         platform::debugOutput(kCreateRuvError);
         return false;
     }

@@ -2,6 +2,8 @@
 // The in-memory device records. Blocks marked "wire" are filled byte for byte
 // from device replies and read back into requests, so their layouts are fixed.
 // Integers are host order (little-endian); addresses are network order.
+#include "platform/MessageTarget.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -236,13 +238,6 @@ struct LoadSelection {
 };
 static_assert(sizeof(LoadSelection) == 8 && offsetof(LoadSelection, reserved) == 4);
 
-// An RF power list with the room every caller has: three entries.
-struct RfPowerTable {
-    std::uint8_t count = 0;
-    std::uint16_t entries[3] = {};
-};
-static_assert(sizeof(RfPowerTable) == 7);
-
 // One name of the online transmitter table; the index is the transmitter type code.
 struct OnlineTransmitterTypeEntry {
     std::uint8_t count = 0;
@@ -291,7 +286,13 @@ struct TransmitterTypeBlock {
     bool operator==(const TransmitterTypeBlock& other) const;
 };
 
-using RequesterHandle = std::uint64_t; // the requester window's handle, 0 for no reply
+// An RF power list with the room every caller has: three entries.
+struct RfPowerTable {
+    std::uint8_t count = 0;
+    std::uint16_t entries[3] = {};
+};
+
+using RequesterHandle = platform::Handle; // the requester window, 0 when no reply is wanted
 
 // A queued request with the window that wants the reply.
 struct PendingRequest {
@@ -328,6 +329,9 @@ void InitChannelReceiverBlock(TransmitterSettingsBlock& block);
 void InitBaseUnitRecord(BaseUnitRecord& record);
 void InitRemoteUnitRecord(RemoteUnitRecord& record);
 void InitDeviceRequest(DeviceRequest& request, std::int32_t timeoutMs);
+
+// The local time now, as the records keep it.
+SystemTime LocalSystemTime();
 
 // The rfPower default of a new channel in a region; -1 keeps the word as found.
 int DefaultRfPowerForRegion(int location);

@@ -1,0 +1,297 @@
+// Draws the program's own skin images into the folder given as argument:
+// message-box icons, sort arrows and the four-state button strips (magenta
+// marks the pixels a button leaves unpainted).
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QRgb kKey = qRgb(255, 0, 255);
+bool g_ok = true;
+
+void save(const QImage& image, const QString& folder, const QString& name)
+{
+    const QString path = QDir(folder).filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!image.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        g_ok = false;
+    }
+}
+
+QImage canvas(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// Message-box icons, 32 x 32 with alpha.
+QImage roundIcon(QColor fill, const std::function<void(QPainter&)>& glyph)
+{
+    QImage image = canvas(32, 32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(fill.darker(140), 1.5));
+    p.setBrush(fill);
+    p.drawEllipse(QRectF(1.5, 1.5, 29, 29));
+    glyph(p);
+    return image;
+}
+
+QImage errorIcon()
+{
+    return roundIcon(QColor(200, 45, 45), [](QPainter& p) {
+        p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10.5, 10.5), QPointF(21.5, 21.5));
+        p.drawLine(QPointF(21.5, 10.5), QPointF(10.5, 21.5));
+    });
+}
+
+QImage questionIcon()
+{
+    return roundIcon(QColor(40, 110, 200), [](QPainter& p) {
+        p.setPen(QPen(Qt::white, 3.2, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath hook;
+        hook.moveTo(11, 12.5);
+        hook.cubicTo(11, 6.5, 21, 6.5, 21, 12.5);
+        hook.cubicTo(21, 16, 16, 16, 16, 20);
+        p.drawPath(hook);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(16, 25), 2, 2);
+    });
+}
+
+QImage infoIcon()
+{
+    return roundIcon(QColor(40, 110, 200), [](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(16, 9), 2.2, 2.2);
+        p.drawRoundedRect(QRectF(14, 13, 4, 12), 1, 1);
+    });
+}
+
+QImage warningIcon()
+{
+    QImage image = canvas(32, 32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath triangle;
+    triangle.moveTo(16, 2.5);
+    triangle.lineTo(30, 28.5);
+    triangle.lineTo(2, 28.5);
+    triangle.closeSubpath();
+    p.setPen(QPen(QColor(170, 120, 10), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(240, 190, 40));
+    p.drawPath(triangle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 40, 40));
+    p.drawRoundedRect(QRectF(14.5, 10, 3, 11), 1, 1);
+    p.drawEllipse(QPointF(16, 24.5), 1.8, 1.8);
+    return image;
+}
+
+QImage sortArrow(bool up)
+{
+    QImage image = canvas(9, 5);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(215, 215, 215));
+    QPolygonF arrow;
+    if (up)
+        arrow << QPointF(0, 5) << QPointF(9, 5) << QPointF(4.5, 0);
+    else
+        arrow << QPointF(0, 0) << QPointF(9, 0) << QPointF(4.5, 5);
+    p.drawPolygon(arrow);
+    return image;
+}
+
+// Colours of one button look in its four states.
+struct Look {
+    QColor face[4];
+    QColor border[4];
+    QColor glyph[4];
+};
+
+Look greyLook(int base)
+{
+    Look l;
+    const int b[4] = {base, base + 18, base - 12, 40};
+    for (int s = 0; s < 4; ++s) {
+        l.face[s] = QColor(b[s], b[s], b[s]);
+        l.border[s] = QColor(std::min(b[s] + 45, 255), std::min(b[s] + 45, 255), std::min(b[s] + 45, 255));
+        l.glyph[s] = s == 3 ? QColor(110, 110, 110) : QColor(219, 219, 219);
+    }
+    return l;
+}
+
+Look accentLook()
+{
+    Look l;
+    const QColor face[4] = {QColor(0, 100, 180), QColor(20, 130, 215), QColor(0, 75, 140), QColor(45, 55, 65)};
+    for (int s = 0; s < 4; ++s) {
+        l.face[s] = face[s];
+        l.border[s] = face[s].lighter(140);
+        l.glyph[s] = s == 3 ? QColor(110, 110, 110) : QColor(235, 235, 235);
+    }
+    return l;
+}
+
+using Glyph = std::function<void(QPainter&, const QRectF&, const QColor&)>;
+
+// Four cells side by side; outside the rounded face is magenta.
+QImage strip(int cellW, int cellH, const Look& look, const Glyph& glyph = {})
+{
+    QImage image = canvas(cellW * 4, cellH);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int s = 0; s < 4; ++s) {
+        QRectF cell(s * cellW, 0, cellW, cellH);
+        QRectF face = cell.adjusted(0.5, 0.5, -0.5, -0.5);
+        QLinearGradient g(face.topLeft(), face.bottomLeft());
+        g.setColorAt(0, look.face[s].lighter(s == 2 ? 95 : 118));
+        g.setColorAt(1, look.face[s].darker(s == 2 ? 95 : 112));
+        p.setPen(QPen(look.border[s], 1));
+        p.setBrush(g);
+        p.drawRoundedRect(face, 4, 4);
+        if (glyph) {
+            QRectF area = cell.adjusted(4, 4, -4, -4);
+            if (s == 2)
+                area.translate(1, 1); // pressed in
+            glyph(p, area, look.glyph[s]);
+        }
+    }
+    p.end();
+    // Key colour where the face does not cover, no half-transparent fringe.
+    QImage out(image.size(), QImage::Format_RGB32);
+    const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb px = straight.pixel(x, y);
+            out.setPixel(x, y, qAlpha(px) < 128 ? kKey : qRgb(qRed(px), qGreen(px), qBlue(px)));
+        }
+    }
+    return out;
+}
+
+void fillPolygon(QPainter& p, const QColor& c, const QPolygonF& poly)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPolygon(poly);
+}
+
+Glyph arrow(char dir)
+{
+    return [dir](QPainter& p, const QRectF& r, const QColor& c) {
+        const QPointF m = r.center();
+        const qreal h = std::min(r.width(), r.height()) / 2.2;
+        QPolygonF a;
+        switch (dir) {
+        case 'L': a << QPointF(m.x() - h, m.y()) << QPointF(m.x() + h * 0.6, m.y() - h) << QPointF(m.x() + h * 0.6, m.y() + h); break;
+        case 'R': a << QPointF(m.x() + h, m.y()) << QPointF(m.x() - h * 0.6, m.y() - h) << QPointF(m.x() - h * 0.6, m.y() + h); break;
+        case 'U': a << QPointF(m.x(), m.y() - h * 0.8) << QPointF(m.x() - h, m.y() + h * 0.6) << QPointF(m.x() + h, m.y() + h * 0.6); break;
+        default: a << QPointF(m.x(), m.y() + h * 0.8) << QPointF(m.x() - h, m.y() - h * 0.6) << QPointF(m.x() + h, m.y() - h * 0.6); break;
+        }
+        fillPolygon(p, c, a);
+    };
+}
+
+void cross(QPainter& p, const QRectF& r, const QColor& c)
+{
+    const QPointF m = r.center();
+    const qreal h = std::min(r.width(), r.height()) / 3;
+    p.setPen(QPen(c, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(m + QPointF(-h, -h), m + QPointF(h, h));
+    p.drawLine(m + QPointF(h, -h), m + QPointF(-h, h));
+}
+
+void maximizeGlyph(QPainter& p, const QRectF& r, const QColor& c)
+{
+    const QPointF m = r.center();
+    p.setPen(QPen(c, 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(m.x() - 5, m.y() - 4.5, 10, 9));
+    p.drawLine(QPointF(m.x() - 5, m.y() - 3), QPointF(m.x() + 5, m.y() - 3));
+}
+
+void restoreGlyph(QPainter& p, const QRectF& r, const QColor& c)
+{
+    const QPointF m = r.center();
+    p.setPen(QPen(c, 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(m.x() - 2.5, m.y() - 5, 8, 7));
+    p.drawRect(QRectF(m.x() - 5.5, m.y() - 2, 8, 7));
+}
+
+Glyph speaker(bool muted)
+{
+    return [muted](QPainter& p, const QRectF& r, const QColor& c) {
+        const QPointF m = r.center();
+        const qreal s = std::min(r.width(), r.height()) / 12.0;
+        QPolygonF body;
+        body << m + QPointF(-5 * s, -2 * s) << m + QPointF(-2.5 * s, -2 * s) << m + QPointF(1 * s, -5 * s)
+             << m + QPointF(1 * s, 5 * s) << m + QPointF(-2.5 * s, 2 * s) << m + QPointF(-5 * s, 2 * s);
+        fillPolygon(p, c, body);
+        p.setBrush(Qt::NoBrush);
+        if (muted) {
+            p.setPen(QPen(QColor(230, 70, 70), 1.5 * s, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(m + QPointF(2.5 * s, -2.5 * s), m + QPointF(6 * s, 2.5 * s));
+            p.drawLine(m + QPointF(6 * s, -2.5 * s), m + QPointF(2.5 * s, 2.5 * s));
+        } else {
+            p.setPen(QPen(c, 1.2 * s, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(QRectF(m.x() - 2 * s, m.y() - 3.5 * s, 6 * s, 7 * s), -50 * 16, 100 * 16);
+            p.drawArc(QRectF(m.x() - 3 * s, m.y() - 6 * s, 10 * s, 12 * s), -50 * 16, 100 * 16);
+        }
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <skin folder>\n", argv[0]);
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+
+    save(errorIcon(), out, QStringLiteral("Main/se.png"));
+    save(questionIcon(), out, QStringLiteral("Main/confirmation.png"));
+    save(warningIcon(), out, QStringLiteral("Main/error.png"));
+    save(infoIcon(), out, QStringLiteral("Main/info.png"));
+    save(sortArrow(true), out, QStringLiteral("sort_allow_icon/sort_up.png"));
+    save(sortArrow(false), out, QStringLiteral("sort_allow_icon/sort_down.png"));
+
+    // Stretchable faces (cells are cut in nine parts and stretched).
+    save(strip(30, 24, greyLook(72)), out, QStringLiteral("Bitmap/141.png")); // chosen tab button
+    save(strip(30, 24, greyLook(44)), out, QStringLiteral("Bitmap/142.png")); // other tab buttons
+    save(strip(30, 26, accentLook()), out, QStringLiteral("Bitmap/223.png")); // current of a pair
+    save(strip(30, 26, greyLook(52)), out, QStringLiteral("Bitmap/224.png")); // other of a pair
+    save(strip(30, 26, greyLook(58)), out, QStringLiteral("Bitmap/225.png")); // recorder buttons
+    // Image buttons drawn at their own size.
+    Look dark = greyLook(30);
+    dark.border[0] = dark.border[1] = dark.border[2] = QColor(21, 21, 21);
+    save(strip(42, 34, dark, arrow('L')), out, QStringLiteral("Bitmap/214.png")); // assign
+    save(strip(42, 34, dark, arrow('R')), out, QStringLiteral("Bitmap/215.png")); // clear
+    save(strip(22, 21, greyLook(50), maximizeGlyph), out, QStringLiteral("Bitmap/271.png"));
+    save(strip(22, 21, greyLook(50), restoreGlyph), out, QStringLiteral("Bitmap/272.png"));
+    save(strip(30, 28, greyLook(50), speaker(false)), out, QStringLiteral("Bitmap/273.png"));
+    save(strip(22, 21, greyLook(50), speaker(false)), out, QStringLiteral("Bitmap/274.png"));
+    save(strip(30, 28, greyLook(50), speaker(true)), out, QStringLiteral("Bitmap/275.png"));
+    save(strip(22, 21, greyLook(50), speaker(true)), out, QStringLiteral("Bitmap/276.png"));
+    save(strip(28, 26, greyLook(50), cross), out, QStringLiteral("Bitmap/281.png"));
+    save(strip(28, 26, greyLook(50), arrow('D')), out, QStringLiteral("Bitmap/282.png"));
+    save(strip(28, 26, greyLook(50), arrow('U')), out, QStringLiteral("Bitmap/283.png"));
+    return g_ok ? 0 : 1;
+}

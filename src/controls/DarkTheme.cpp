@@ -1,0 +1,59 @@
+#include "controls/DarkTheme.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPalette>
+#include <QStyleFactory>
+
+namespace theme {
+
+void applyDarkTheme(QApplication& app)
+{
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        app.setStyle(fusion);
+
+    QPalette p;
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Window, kBackground);
+        p.setColor(g, QPalette::WindowText, kText);
+        p.setColor(g, QPalette::Base, kEditBackground);
+        p.setColor(g, QPalette::AlternateBase, QColor(48, 48, 48));
+        p.setColor(g, QPalette::Text, kText);
+        p.setColor(g, QPalette::Button, kBackground);
+        p.setColor(g, QPalette::ButtonText, kText);
+        p.setColor(g, QPalette::BrightText, Qt::white);
+        p.setColor(g, QPalette::ToolTipBase, kEditBackground);
+        p.setColor(g, QPalette::ToolTipText, kText);
+        p.setColor(g, QPalette::PlaceholderText, kDisabledText);
+        p.setColor(g, QPalette::Highlight, kSelection);
+        p.setColor(g, QPalette::HighlightedText, Qt::white);
+        p.setColor(g, QPalette::Light, kFrameLight);
+        p.setColor(g, QPalette::Midlight, QColor(50, 50, 50));
+        p.setColor(g, QPalette::Mid, QColor(45, 45, 45));
+        p.setColor(g, QPalette::Dark, kFrameDark);
+        p.setColor(g, QPalette::Shadow, QColor(10, 10, 10));
+        p.setColor(g, QPalette::Link, QColor(80, 160, 255));
+    }
+    p.setColor(QPalette::Disabled, QPalette::Window, kBackground);
+    p.setColor(QPalette::Disabled, QPalette::Base, kBackground);
+    p.setColor(QPalette::Disabled, QPalette::Button, kBackground);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
+    p.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, kDisabledText);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(60, 60, 60));
+    app.setPalette(p);
+
+    // Arial resolves to its metric-compatible stand-in where it is absent.
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(9);
+    app.setFont(font);
+
+    app.setStyleSheet(QStringLiteral(
+        "QToolTip { color: #d7d7d7; background-color: #161616; border: 1px solid #4b4b4b; padding: 1px; }"
+        "QLineEdit, QComboBox, QAbstractItemView { selection-background-color: #0078d8; }"
+        "QHeaderView::section { background-color: #303030; color: #d7d7d7; border: 0px;"
+        " border-right: 1px solid #4b4b4b; border-bottom: 1px solid #4b4b4b; padding: 2px 4px; }"));
+}
+
+} // namespace theme

@@ -1,0 +1,20 @@
+#pragma once
+// The program's dark look: Fusion style with a dark palette, Arial text.
+#include <QColor>
+
+class QApplication;
+
+namespace theme {
+
+inline const QColor kBackground{37, 37, 37};   // dialogs and static texts
+inline const QColor kEditBackground{22, 22, 22}; // edit fields and lists
+inline const QColor kText{215, 215, 215};
+inline const QColor kDisabledText{128, 128, 128};
+inline const QColor kSelection{0, 120, 216};
+inline const QColor kFrameLight{62, 62, 62};
+inline const QColor kFrameDark{22, 22, 22};
+
+// Called once at start, before any window is created.
+void applyDarkTheme(QApplication& app);
+
+} // namespace theme

@@ -1,0 +1,112 @@
+#include "controls/MessageBox.h"
+
+#include "controls/CustomMsgBox.h"
+#include "controls/CustomMsgBoxEx.h"
+#include "platform/ModalSeam.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QWidget* boxOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+template <class Box>
+int runBox(Box& box, const QString& text, const QString& caption, int icon)
+{
+    box.setProperty("dezText", text);
+    box.setProperty("dezCaption", caption);
+    box.setProperty("dezIcon", icon);
+    const int result = platform::ModalSeam::exec(box);
+    platform::ModalSeam::record({text, caption, icon, result});
+    return result;
+}
+
+} // namespace
+
+int ShowMessageBox(const QString& text, const QString& caption, int iconStyle, int buttonSet)
+{
+    CCustomMsgBox box(boxOwner());
+    box.setup(text, caption, iconStyle, buttonSet);
+    return runBox(box, text, caption, iconStyle & 0xF0);
+}
+
+int ShowSaveMessageBox(const QString& text, const QString& caption, int buttonSet)
+{
+    CCustomMsgBoxEx box(boxOwner());
+    box.setup(text, caption, buttonSet);
+    return runBox(box, text, caption, MsgIconQuestion);
+}
+
+QString ComErrorMessageText(const ComError& error)
+{
+    QString message = error.message;
+    if (message.endsWith(QLatin1String("\r\n")))
+        message.chop(2);
+    if (!message.isEmpty())
+        return message;
+    // Codes in the interface range carry a number of their own.
+    if (error.code >= 0x80040200u && error.code <= 0x8004FFFFu)
+        return QStringLiteral("IDispatch error #%1").arg(error.code - 0x80040200u);
+    return QStringLiteral("Unknown error 0x") + QString::number(error.code, 16).toUpper();
+}
+
+QString ComErrorText(const ComError& error)
+{
+    return QStringLiteral("Error Code = %1(%2)\n%3\n%4")
+        .arg(error.code, 8, 16, QLatin1Char('0'))
+        .arg(ComErrorMessageText(error), error.source, error.description);
+}
+
+void ShowComErrorMessage(const ComError& error)
+{
+    ShowMessageBox(ComErrorText(error), QStringLiteral("Dezodazizevedar"), MsgIconError, MsgButtonsOk);
+}
+
+QSize MeasureStringSize(const QFont& font, const QString& text, const QPaintDevice* device)
+{
+    if (text.isEmpty())
+        return {0, 0};
+    QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+    const QRectF box = metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, text);
+    return {static_cast<int>(std::trunc(box.width())), static_cast<int>(std::trunc(box.height()))};
+}
+
+namespace msgbox {
+
+QSize boxSize(QSize text, bool ex)
+{
+    const int width = ex ? std::max(text.width(), 300) + 83 : std::max(text.width(), 150) + 81;
+    return {width, std::max(text.height() + 89, 112)};
+}
+
+int buttonLeft(int boxWidth, int count, int index)
+{
+    const int c = (boxWidth - kButtonWidth) / 2;
+    if (count == 2)
+        return index == 0 ? c - 58 : c + 58;
+    if (count == 3)
+        return c + (index - 1) * 97;
+    return c;
+}
+
+QString iconFile(int iconStyle)
+{
+    switch (iconStyle & 0xF0) {
+    case MsgIconError: return QStringLiteral("skin//Main//se.png");
+    case MsgIconQuestion: return QStringLiteral("skin//Main//confirmation.png");
+    case MsgIconWarning: return QStringLiteral("skin//Main//error.png");
+    case MsgIconInformation: return QStringLiteral("skin//Main//info.png");
+    default: return {};
+    }
+}
+
+} // namespace msgbox

@@ -1,0 +1,67 @@
+#include "controls/Skin.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+
+namespace skin {
+namespace {
+QString g_programFolder;
+}
+
+QString programFolder()
+{
+    if (!g_programFolder.isEmpty())
+        return g_programFolder;
+    return QCoreApplication::applicationDirPath();
+}
+
+void setProgramFolder(const QString& folder) { g_programFolder = folder; }
+
+QString path(const QString& relative)
+{
+    QString rel = relative;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    static const QRegularExpression slashes(QStringLiteral("/{2,}"));
+    rel.replace(slashes, QStringLiteral("/"));
+    while (rel.startsWith(QLatin1Char('/')))
+        rel.remove(0, 1);
+    return QDir(programFolder()).filePath(rel);
+}
+
+QImage load(const QString& relative)
+{
+    QImage image;
+    if (!image.load(path(relative)))
+        return {};
+    return image;
+}
+
+QString bitmapPath(int resourceId)
+{
+    return path(QStringLiteral("skin/Bitmap/%1.png").arg(resourceId));
+}
+
+QImage loadBitmap(int resourceId)
+{
+    QImage image;
+    if (!image.load(bitmapPath(resourceId)))
+        return {};
+    return image;
+}
+
+QImage withTransparentColour(const QImage& image, QRgb colour)
+{
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = colour & 0x00FFFFFF;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            if ((line[x] & 0x00FFFFFF) == key)
+                line[x] = 0;
+        }
+    }
+    return out;
+}
+
+} // namespace skin

@@ -1,0 +1,220 @@
+#include "controls/ThemeButton.h"
+#include "controls/ThemeToolTip.h"
+#include "Printers.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A strip of four 30 x 26 cells, each filled with its own colour and with a
+// magenta top-left pixel.
+QImage testStrip()
+{
+    QImage strip(120, 26, QImage::Format_RGB32);
+    const QRgb cells[4] = {qRgb(0, 0, 200), qRgb(0, 200, 0), qRgb(200, 0, 0), qRgb(90, 90, 90)};
+    for (int c = 0; c < 4; ++c) {
+        for (int y = 0; y < 26; ++y)
+            for (int x = 0; x < 30; ++x)
+                strip.setPixel(c * 30 + x, y, cells[c]);
+        strip.setPixel(c * 30, 0, qRgb(255, 0, 255));
+    }
+    return strip;
+}
+
+struct Host {
+    Host()
+    {
+        parent.resize(200, 100);
+        parent.setAutoFillBackground(true);
+        QPalette p = parent.palette();
+        p.setColor(QPalette::Window, QColor(10, 20, 30));
+        parent.setPalette(p);
+        button = new CThemeButton(&parent, 1543, QRect(20, 30, 60, 26));
+        parent.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    }
+    QWidget parent;
+    CThemeButton* button;
+};
+
+} // namespace
+
+TEST(ThemeButton, NineGridOfAStripCell)
+{
+    // 120 x 26 strip, 60 x 26 button: cells 30 wide, corners 10 x 8.
+    const auto parts = CThemeButton::NineGrid(QRect(60, 0, 30, 26), QSize(60, 26));
+    ASSERT_EQ(parts.size(), 9u);
+    const std::pair<QRect, QRect> expected[9] = {
+        {QRect(60, 0, 10, 8), QRect(0, 0, 10, 8)},    {QRect(70, 0, 10, 8), QRect(10, 0, 40, 8)},
+        {QRect(80, 0, 10, 8), QRect(50, 0, 10, 8)},   {QRect(60, 8, 10, 10), QRect(0, 8, 10, 10)},
+        {QRect(70, 8, 10, 10), QRect(10, 8, 40, 10)}, {QRect(80, 8, 10, 10), QRect(50, 8, 10, 10)},
+        {QRect(60, 18, 10, 8), QRect(0, 18, 10, 8)},  {QRect(70, 18, 10, 8), QRect(10, 18, 40, 8)},
+        {QRect(80, 18, 10, 8), QRect(50, 18, 10, 8)},
+    };
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(parts[i].first, expected[i].first) << i;
+        EXPECT_EQ(parts[i].second, expected[i].second) << i;
+    }
+    // A button smaller than two corners keeps only the corners.
+    EXPECT_EQ(CThemeButton::NineGrid(QRect(0, 0, 30, 26), QSize(20, 16)).size(), 4u);
+}
+
+TEST(ThemeButton, StripDrawsTheStateCellAndLeavesMagentaUnpainted)
+{
+    Host host;
+    ASSERT_TRUE(host.button->SetBitmapImage(testStrip()));
+    EXPECT_EQ(host.button->backgroundMode(), CThemeButton::Bitmap);
+    const QImage shot = host.parent.grab().toImage();
+    EXPECT_EQ(shot.pixel(20, 30), qRgb(10, 20, 30));   // magenta corner: the parent shows
+    EXPECT_EQ(shot.pixel(20 + 59, 30 + 25), qRgb(0, 0, 200)); // normal cell elsewhere
+    host.button->setEnabled(false);
+    const QImage disabled = host.parent.grab().toImage();
+    EXPECT_EQ(host.button->state(), CThemeButton::Disabled);
+    EXPECT_EQ(disabled.pixel(20 + 59, 30 + 25), qRgb(90, 90, 90));
+}
+
+TEST(ThemeButton, MissingBitmapLeavesNoBackground)
+{
+    Host host;
+    EXPECT_FALSE(host.button->SetBitmap(987654));
+    EXPECT_EQ(host.button->backgroundMode(), CThemeButton::NoBackground);
+    host.button->SetButtonText(QStringLiteral("Still\ndrawn"));
+    const QImage shot = host.parent.grab().toImage(); // must not fail
+    EXPECT_EQ(shot.pixel(20, 30), qRgb(10, 20, 30));
+}
+
+TEST(ThemeButton, CaptionLines)
+{
+    struct Case { QString caption; QStringList lines; };
+    const Case cases[] = {
+        {QStringLiteral("Two\nWords"), {QStringLiteral("Two"), QStringLiteral("Words")}},
+        {QStringLiteral("Two\\nWords"), {QStringLiteral("Two"), QStringLiteral("Words")}},
+        {QStringLiteral("One"), {QStringLiteral("One")}},
+        {QStringLiteral("End\n"), {QStringLiteral("End")}},
+        {QStringLiteral("a\\nb\nc"), {QStringLiteral("a\\nb"), QStringLiteral("c")}},
+        {QString(), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CThemeButton::SplitCaption(c.caption), c.lines) << c.caption.toStdString();
+    EXPECT_EQ(CThemeButton::SplitCaption(QStringLiteral("x\n").repeated(60)).size(), 50);
+
+    // Two lines share the height; a backslash-n pair gives the same bands.
+    for (const QString& caption : {QStringLiteral("Two\nWords"), QStringLiteral("Two\\nWords")}) {
+        const auto pieces = CThemeButton::LayoutCaption(QRect(0, 0, 60, 26), caption);
+        ASSERT_EQ(pieces.size(), 2u);
+        EXPECT_EQ(pieces[0].first, QRect(0, 0, 60, 13));
+        EXPECT_EQ(pieces[1].first, QRect(0, 13, 60, 13));
+        EXPECT_EQ(pieces[1].second, QStringLiteral("Words"));
+    }
+    // Mixed separators: the line holding a pair is split inside its band.
+    const auto mixed = CThemeButton::LayoutCaption(QRect(0, 0, 60, 31), QStringLiteral("a\\nb\nc"));
+    ASSERT_EQ(mixed.size(), 3u);
+    EXPECT_EQ(mixed[0], std::make_pair(QRect(0, 0, 60, 7), QStringLiteral("a")));
+    EXPECT_EQ(mixed[1], std::make_pair(QRect(0, 7, 60, 7), QStringLiteral("b")));
+    EXPECT_EQ(mixed[2], std::make_pair(QRect(0, 15, 60, 15), QStringLiteral("c")));
+}
+
+TEST(ThemeButton, MouseStatesAndClick)
+{
+    Host host;
+    CThemeButton& b = *host.button;
+    QSignalSpy clicks(&b, &QAbstractButton::clicked);
+    QSignalSpy notes(&b, &CThemeButton::notifyParent);
+    const QPoint inside(30, 13);
+
+    QTest::mouseMove(&b, inside);
+    EXPECT_TRUE(b.isMouseInside());
+    EXPECT_EQ(b.state(), CThemeButton::Hover);
+    QTest::mousePress(&b, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(b.state(), CThemeButton::Pressed);
+    EXPECT_TRUE(b.isButtonDown());
+    QTest::mouseRelease(&b, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(b.state(), CThemeButton::Hover);
+    EXPECT_FALSE(b.isButtonDown());
+    EXPECT_EQ(clicks.count(), 1);
+
+    QList<int> messages;
+    for (const auto& n : notes) {
+        messages << n.at(0).toInt();
+        EXPECT_EQ(n.at(1).toInt(), 1543);
+    }
+    EXPECT_TRUE(messages.contains(WM_THEMEBUTTON_LBUTTONDOWN));
+    EXPECT_TRUE(messages.contains(WM_THEMEBUTTON_LBUTTONUP));
+    EXPECT_GT(messages.indexOf(WM_THEMEBUTTON_LBUTTONUP), messages.indexOf(WM_THEMEBUTTON_LBUTTONDOWN));
+
+    b.handleLeave();
+    EXPECT_EQ(b.state(), CThemeButton::Normal);
+    EXPECT_FALSE(b.isMouseInside());
+}
+
+TEST(ThemeButton, HoverWithButtonHeldPressesWithoutRepaint)
+{
+    Host host;
+    CThemeButton& b = *host.button;
+    QCoreApplication::processEvents();
+    const int painted = b.paintCount();
+    QMouseEvent move(QEvent::MouseMove, QPointF(30, 13), b.mapToGlobal(QPointF(30, 13)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&b, &move);
+    EXPECT_TRUE(b.isButtonDown());
+    EXPECT_EQ(b.state(), CThemeButton::Pressed);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b.paintCount(), painted);
+    b.repaint();
+    EXPECT_EQ(b.paintCount(), painted + 1);
+    EXPECT_EQ(b.state(), CThemeButton::Pressed);
+}
+
+TEST(ThemeButton, DisabledAlwaysPaintsDisabled)
+{
+    Host host;
+    CThemeButton& b = *host.button;
+    b.setEnabled(false);
+    b.repaint();
+    EXPECT_EQ(b.state(), CThemeButton::Disabled);
+    b.handleLeave();
+    b.repaint();
+    EXPECT_EQ(b.state(), CThemeButton::Disabled);
+    b.setEnabled(true);
+    b.repaint();
+    EXPECT_EQ(b.state(), CThemeButton::Normal);
+}
+
+TEST(ThemeButton, TextColoursTakeMagentaAsNormal)
+{
+    CThemeButton b;
+    EXPECT_EQ(b.textColor(0), QColor(8, 3, 69));
+    EXPECT_EQ(b.textColor(3), QColor(128, 128, 128));
+    b.SetTextColors(QColor(213, 213, 213), QColor(255, 0, 255), QColor(255, 0, 255), QColor(108, 108, 108));
+    EXPECT_EQ(b.textColor(1), QColor(213, 213, 213));
+    EXPECT_EQ(b.textColor(2), QColor(213, 213, 213));
+    EXPECT_EQ(b.textColor(3), QColor(108, 108, 108));
+}
+
+TEST(ThemeButton, ToolTipKeepsTextAndBreaksAtPairs)
+{
+    Host host;
+    CThemeButton& b = *host.button;
+    EXPECT_EQ(b.themeToolTip(), nullptr);
+    b.SetToolTipText(QStringLiteral("Unmute\\nall <b>channels</b>"));
+    ASSERT_NE(b.themeToolTip(), nullptr);
+    EXPECT_EQ(b.GetToolTipText(), QStringLiteral("Unmute\\nall <b>channels</b>"));
+    EXPECT_EQ(b.themeToolTip()->displayText(), QStringLiteral("Unmute\nall <b>channels</b>"));
+    const QFontMetrics fm(QToolTip::font());
+    EXPECT_EQ(b.themeToolTip()->maxTipWidth(), fm.horizontalAdvance(QStringLiteral("all <b>channels</b>")));
+    EXPECT_EQ(b.themeToolTip()->toolRect(), QRect(0, 0, 60, 26));
+    b.resize(80, 30);
+    EXPECT_EQ(b.themeToolTip()->toolRect(), QRect(0, 0, 80, 30));
+    EXPECT_EQ(b.GetToolTipText(), QStringLiteral("Unmute\\nall <b>channels</b>"));
+    // Showing it must not read the text as markup.
+    b.themeToolTip()->show(b.mapToGlobal(QPoint(5, 5)));
+    if (QToolTip::isVisible()) {
+        EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("&lt;b&gt;")));
+    }
+    QToolTip::hideText();
+}

@@ -1,0 +1,86 @@
+#include "devsim/DeviceModel.h"
+
+namespace devsim {
+
+void putAddress(Bytes& out, std::uint32_t a)
+{
+    out.push_back(std::uint8_t(a >> 24));
+    out.push_back(std::uint8_t(a >> 16));
+    out.push_back(std::uint8_t(a >> 8));
+    out.push_back(std::uint8_t(a));
+}
+
+void putBe16(std::uint8_t* at, std::uint16_t v)
+{
+    at[0] = std::uint8_t(v >> 8);
+    at[1] = std::uint8_t(v);
+}
+
+std::uint16_t getBe16(const std::uint8_t* at) { return std::uint16_t((at[0] << 8) | at[1]); }
+
+DeviceModel::DeviceModel(std::uint8_t kind, std::uint32_t address) : m_kind(kind), m_address(address) {}
+
+Bytes DeviceModel::handle(std::span<const std::uint8_t> frame)
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.emplace_back(frame.begin(), frame.end());
+    DevicePacket request;
+    if (DevicePacket::decode(frame, request) != FrameError::None || request.kind != m_kind)
+        return {};
+    const std::optional<Bytes> payload = answer(request);
+    DevicePacket reply{request.kind, 0, request.channel, kRefusalMode, request.command, {}};
+    if (payload) {
+        reply.mode = kReplyAccepted;
+        reply.payload = *payload;
+    }
+    ReplyFault fault = ReplyFault::None;
+    if (!m_faults.empty()) {
+        fault = m_faults.front();
+        m_faults.pop_front();
+    }
+    switch (fault) {
+    case ReplyFault::None: break;
+    case ReplyFault::Refuse: reply.mode = kRefusalMode; reply.payload.clear(); break;
+    case ReplyFault::OtherCommand: reply.command = std::uint8_t(reply.command + 1); break;
+    case ReplyFault::Silent: return {};
+    case ReplyFault::BadChecksum: {
+        Bytes out = reply.encode();
+        out.back() ^= 0x01;
+        return out;
+    }
+    case ReplyFault::Truncate: {
+        Bytes out = reply.encode();
+        out.resize(kPacketHeaderSize + reply.payload.size() / 2);
+        return out;
+    }
+    case ReplyFault::LengthTooLarge: {
+        Bytes out = reply.encode();
+        const std::uint16_t n = std::uint16_t(reply.payload.size() + 100);
+        out[5] = std::uint8_t(n >> 8);
+        out[6] = std::uint8_t(n);
+        return out;
+    }
+    }
+    return reply.encode();
+}
+
+std::vector<Bytes> DeviceModel::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+void DeviceModel::clearRequests()
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+}
+
+void DeviceModel::injectFault(ReplyFault fault, int count)
+{
+    std::lock_guard lock(m_mutex);
+    for (int i = 0; i < count; ++i)
+        m_faults.push_back(fault);
+}
+
+} // namespace devsim

@@ -1,0 +1,351 @@
+#include "devsim/ReceiverModel.h"
+
+#include "link/CommandTable.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace devsim {
+
+namespace L = layout;
+
+namespace {
+
+std::string defaultVersion(std::uint8_t model)
+{
+    switch (model) {
+    case 1: return "1.29";
+    case 3: return "1.09";
+    case 4: return "1.14";
+    case 6: return "1.05";
+    }
+    return "1.00";
+}
+
+void putText(std::uint8_t* at, std::size_t width, const std::string& text)
+{
+    std::memset(at, 0, width);
+    std::memcpy(at, text.data(), std::min(width, text.size()));
+}
+
+template <std::size_t N>
+Bytes slice(const std::array<std::uint8_t, N>& a, std::size_t from, std::size_t n)
+{
+    return Bytes(a.begin() + from, a.begin() + from + n);
+}
+
+} // namespace
+
+ReceiverModel::ReceiverModel(std::uint32_t address, std::uint8_t modelCode, std::string version)
+    : DeviceModel(kKindReceiver, address), m_model(modelCode),
+      m_version(version.empty() ? defaultVersion(modelCode) : std::move(version))
+{
+    unit[L::unit::Band] = 1;
+    unit[L::unit::AlertFunctions + 2] = 1;
+    unit[L::unit::BandBlock] = 1;
+    unit[L::unit::ChannelPresence] = 0x03;
+    setName("RX" + std::to_string(address & 0xFF));
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        Channel& c = channels[i];
+        c.status[L::status::Group] = 1;
+        putBe16(&c.status[L::status::ChannelNumber], std::uint16_t(i + 1));
+        c.status[L::status::EncryptionMode] = 1;
+        c.status[L::status::CodecMode] = 1;
+        c.status[L::status::Band] = 1;
+        c.status[L::status::AfOutput] = 255;
+        c.txStatus[L::txstatus::LinkQuality] = 4;
+        putText(&c.txStatus[L::txstatus::Label], 16, "TX" + std::to_string(i + 1));
+        c.tx[L::tx::InputLevel] = 0x30;
+        c.tx[L::tx::Model] = 1;
+        c.tx[L::tx::PhantomSwitch] = 0x01;
+        putText(&c.tx[L::tx::Name], 16, "MIC" + std::to_string(i + 1));
+        putText(&c.tx[L::tx::Version], 4, "0.04");
+        putBe16(&c.tx[L::tx::RfPower], 0x200A);
+        c.tx[L::tx::PowerSave] = 1;
+        setBattery(int(i), 20);
+    }
+}
+
+bool ReceiverModel::extendedStatus() const
+{
+    if (m_model == 3 || m_model == 4 || m_model == 6)
+        return true;
+    return m_model == 1 && std::strtod(m_version.c_str(), nullptr) >= 1.11 - 1e-9;
+}
+
+void ReceiverModel::setBattery(int channel, std::uint8_t level)
+{
+    std::lock_guard lock(mutex());
+    auto& tx = channels[channel].tx;
+    tx[L::tx::Battery] = std::uint8_t((tx[L::tx::Battery] & 0xE0) | (level & 0x1F));
+    tx[L::tx::BatteryValid] = 1;
+}
+
+void ReceiverModel::setPllFault(int channel, bool fault)
+{
+    std::uint8_t& b = channels[channel].status[L::status::PllStatus];
+    b = fault ? std::uint8_t(b | 0x80) : std::uint8_t(b & 0x7F);
+}
+
+void ReceiverModel::setName(const std::string& name) { putText(&unit[L::unit::Name], 16, name); }
+
+void ReceiverModel::advanceMeters()
+{
+    ++m_polls;
+    for (int i = 0; i < 2; ++i) {
+        Channel& c = channels[i];
+        const int t = m_polls;
+        c.status[L::status::RfLevelA] = std::uint8_t(40 + (t * 7 + i * 11) % 30);
+        c.status[L::status::RfLevelB] = std::uint8_t(40 + (t * 5 + i * 3) % 30);
+        const std::uint8_t af = std::uint8_t((t * 13 + i * 29) % 100);
+        c.status[L::status::AfLevel] = af;
+        c.peak = std::max<std::uint8_t>(af, c.peak > 4 ? std::uint8_t(c.peak - 4) : 0);
+        putBe16(&c.status[L::status::MeterWord], c.peak);
+    }
+}
+
+Bytes ReceiverModel::statusPayload()
+{
+    advanceMeters();
+    const bool ext = extendedStatus();
+    Bytes out = slice(unit, 0, ext ? L::unit::Size : L::unit::ShortSize);
+    for (const Channel& c : channels) {
+        const Bytes s = slice(c.status, 0, ext ? L::status::Size : L::status::ShortSize);
+        const Bytes ts = slice(c.txStatus, 0, ext ? L::txstatus::Size : L::txstatus::ShortSize);
+        out.insert(out.end(), s.begin(), s.end());
+        out.insert(out.end(), ts.begin(), ts.end());
+        out.insert(out.end(), c.tx.begin(), c.tx.end());
+    }
+    return out;
+}
+
+Bytes ReceiverModel::scanReply(std::uint8_t sub)
+{
+    if (sub == cmd::scan::ClearChannel) {
+        Bytes out{1, m_scanBand, m_scanGroup, clearScanCount};
+        for (int i = 0; i < 48; ++i) {
+            out.push_back(0);
+            out.push_back(std::uint8_t(i + 1));
+            out.push_back(std::uint8_t((i * 37 + m_polls) % 60));
+        }
+        return out;
+    }
+    if (sub == cmd::scan::ActiveChannel)
+        return {2, m_scanBand, m_scanGroup, 0x01, 0x05};
+    if (!m_spectrumRunning)
+        return {255};
+    // Spectrum data: kind 3, band, group, start, point count, one level per point.
+    const int points = std::clamp(int(m_spectrumEnd) - int(m_spectrumStart) + 1, 0, 1000);
+    Bytes out{3, m_scanBand, m_scanGroup, 0, 0, 0, 0};
+    putBe16(&out[3], m_spectrumStart);
+    putBe16(&out[5], std::uint16_t(points));
+    for (int i = 0; i < points; ++i)
+        out.push_back(std::uint8_t((i * 7 + m_polls) % 80));
+    return out;
+}
+
+std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
+{
+    const bool isSet = r.mode == 1;
+    Channel& c = channels[r.channel == 2 ? 1 : 0];
+    const Bytes& p = r.payload;
+    switch (r.command) {
+    case cmd::ModelCode: return Bytes{m_model};
+    case cmd::Version: {
+        Bytes v(8, 0);
+        std::copy_n(m_version.begin(), std::min<std::size_t>(8, m_version.size()), v.begin());
+        return v;
+    }
+    case cmd::Destination: return Bytes{destinationCode};
+    case cmd::ChannelRead: return Bytes(c.readBlock.begin(), c.readBlock.end());
+    case cmd::Connect:
+    case cmd::Search: {
+        Bytes out;
+        putAddress(out, address());
+        if (r.command == cmd::Search)
+            out.push_back(m_model);
+        return out;
+    }
+    case cmd::PreConnect: return Bytes{preConnectModel ? preConnectModel : m_model};
+    case cmd::Status: return statusPayload();
+    case cmd::CustomPlanCheck: return customPlan;
+    case cmd::CustomListHeader: return Bytes{listCount, std::uint8_t(listValue >> 8), std::uint8_t(listValue)};
+    case cmd::CustomListEntry: return Bytes{0};
+    case cmd::Scan:
+        if (!isSet) {
+            const std::uint8_t sub = p.empty() ? 0 : p[0];
+            if (sub != cmd::scan::ClearChannel && sub != cmd::scan::ActiveChannel && sub != cmd::scan::SpectrumData)
+                return std::nullopt;
+            return scanReply(sub);
+        }
+        if (p.empty())
+            return std::nullopt;
+        switch (p[0]) {
+        case cmd::scan::ClearChannel:
+        case cmd::scan::ActiveChannel:
+        case cmd::scan::Stop:
+            if (p.size() != 4)
+                return std::nullopt;
+            m_scanBand = p[2];
+            m_scanGroup = p[3];
+            if (p[0] == cmd::scan::Stop)
+                m_spectrumRunning = false;
+            return p;
+        case cmd::scan::Spectrum:
+            if (p.size() != 8)
+                return std::nullopt;
+            m_scanBand = p[2];
+            m_scanGroup = p[3];
+            m_spectrumStart = getBe16(&p[4]);
+            m_spectrumEnd = getBe16(&p[6]);
+            m_spectrumRunning = true;
+            return p;
+        case cmd::scan::Five: return p;
+        }
+        return std::nullopt;
+    case cmd::SecureKeyStatus: return Bytes(c.secureKeyStatus.begin(), c.secureKeyStatus.end());
+    case cmd::PairingList: {
+        Bytes out{std::uint8_t(c.pairingNames.size())};
+        for (const std::string& n : c.pairingNames) {
+            Bytes field(16, 0);
+            std::copy_n(n.begin(), std::min<std::size_t>(16, n.size()), field.begin());
+            out.insert(out.end(), field.begin(), field.end());
+        }
+        return out;
+    }
+    case cmd::TransmitterInfo: {
+        const TransmitterInfo& i = c.info;
+        Bytes out{std::uint8_t(c.transmitterPresent ? 1 : 0), std::uint8_t(i.rfPower.size())};
+        for (std::uint16_t w : i.rfPower) {
+            out.push_back(std::uint8_t(w >> 8));
+            out.push_back(std::uint8_t(w));
+        }
+        out.insert(out.end(), {i.inputLevel, i.attStep, i.attMax, i.attMin, std::uint8_t(i.lcf.size())});
+        out.insert(out.end(), i.lcf.begin(), i.lcf.end());
+        out.push_back(i.phantom);
+        return out;
+    }
+    case cmd::PairingSelect:
+        if (isSet) {
+            if (p.size() != 17)
+                return std::nullopt;
+            c.pairingSelection = p[0];
+            c.pairingSelectedName.assign(reinterpret_cast<const char*>(&p[1]), 16);
+            c.pairingResult.fill(0);
+            c.pairingResult[0] = 1;
+            c.pairingResult[1] = p[0];
+            std::copy_n(&p[1], 16, &c.pairingResult[2]);
+        }
+        return Bytes(c.pairingResult.begin(), c.pairingResult.end());
+    case cmd::TxGroupChannelResult: return Bytes(c.gpChResult.begin(), c.gpChResult.end());
+    case cmd::TxCodecResult: return Bytes(c.codecResult.begin(), c.codecResult.end());
+    default: return setting(r, c, isSet);
+    }
+}
+
+// Settings the device keeps: a set stores the payload and echoes it; a get
+// reports the same bytes.
+std::optional<Bytes> ReceiverModel::setting(const DevicePacket& r, Channel& c, bool isSet)
+{
+    const Bytes& p = r.payload;
+    // Where the value lives and how wide it is.
+    std::uint8_t* at = nullptr;
+    std::size_t width = 1;
+    switch (r.command) {
+    case cmd::Band:
+        at = (r.channel == 0 || m_model < 4) ? &unit[L::unit::Band] : &c.status[L::status::Band];
+        break;
+    case cmd::AntAtt: at = &unit[L::unit::AntAttA]; width = 2; break;
+    case cmd::AntDcOutput: at = &unit[L::unit::AntDcOutput]; break;
+    case cmd::DelayAdjust: at = &unit[L::unit::DelayAdjust]; break;
+    case cmd::ReceiverName: at = &unit[L::unit::Name]; width = 16; break;
+    case cmd::BandBlock: at = &unit[L::unit::BandBlock]; break;
+    case cmd::QlSensitivity: at = &unit[L::unit::QlSensitivity]; break;
+    case cmd::SecureKey: at = &secureKeyMode; break;
+    case cmd::EncryptionMode: at = &c.status[L::status::EncryptionMode]; break;
+    case cmd::EncryptionPassword: at = &c.status[L::status::Password]; width = 8; break;
+    case cmd::BalOutLevel: at = &c.status[L::status::BalOutLevel]; break;
+    case cmd::UnbalOutAtt: at = &c.status[L::status::UnbalOutAtt]; break;
+    case cmd::GroundLift: at = &c.status[L::status::GroundLift]; break;
+    case cmd::CodecMode: at = &c.status[L::status::CodecMode]; break;
+    case cmd::AfOutput: at = &c.status[L::status::AfOutput]; break;
+    case cmd::RfRemote: at = &c.txStatus[L::txstatus::RfRemoteState]; break;
+    case cmd::TxPowerSave: at = &c.tx[L::tx::PowerSave]; break;
+    case cmd::TxRfPower: at = &c.tx[L::tx::RfPower]; width = 2; break;
+    case cmd::TxLcf: at = &c.tx[L::tx::Lcf]; break;
+    case cmd::TxAtt: at = &c.tx[L::tx::Att]; break;
+    case cmd::TxName: at = &c.tx[L::tx::Name]; width = 16; break;
+    default: break;
+    }
+    if (at) {
+        if (!isSet)
+            return Bytes(at, at + width);
+        if (p.size() != width)
+            return std::nullopt;
+        std::copy(p.begin(), p.end(), at);
+        return p;
+    }
+
+    // Values packed into part of a byte, and actions.
+    std::uint8_t& sync = unit[L::unit::SyncSource];
+    std::uint8_t& phantom = c.tx[L::tx::PhantomSwitch];
+    std::uint8_t& input = c.tx[L::tx::InputLevel];
+    std::uint8_t& sw = c.tx[L::tx::Switches];
+    auto one = [&](auto apply, std::uint8_t current) -> std::optional<Bytes> {
+        if (!isSet)
+            return Bytes{current};
+        if (p.size() != 1)
+            return std::nullopt;
+        apply(p[0]);
+        return p;
+    };
+    switch (r.command) {
+    case cmd::SyncSource:
+        return one([&](std::uint8_t v) { sync = std::uint8_t((sync & 0xF0) | (v & 0x0F)); }, std::uint8_t(sync & 0x0F));
+    case cmd::TxPhantom:
+        return one([&](std::uint8_t v) { phantom = std::uint8_t((phantom & 0x0F) | (v << 4)); }, std::uint8_t(phantom >> 4));
+    case cmd::TxInputLevel:
+        return one([&](std::uint8_t v) { input = std::uint8_t((input & 0x0F) | (v << 4)); }, std::uint8_t(input >> 4));
+    case cmd::TxInternalSg:
+        return one([&](std::uint8_t v) { sw = std::uint8_t((sw & ~0x04) | ((v & 1) << 2)); }, std::uint8_t((sw >> 2) & 1));
+    case cmd::TxPowerLock:
+        return one([&](std::uint8_t v) { sw = std::uint8_t((sw & ~0x02) | ((v & 1) << 1)); }, std::uint8_t((sw >> 1) & 1));
+    case cmd::AlertFunctions:
+        if (!isSet)
+            return Bytes(&unit[L::unit::AlertFunctions], &unit[L::unit::AlertFunctions] + 8);
+        if (p.size() != 20)
+            return std::nullopt;
+        std::copy_n(p.begin(), 8, &unit[L::unit::AlertFunctions]);
+        return p;
+    case cmd::GroupChannel: {
+        std::uint8_t& band = m_model < 4 ? unit[L::unit::Band] : c.status[L::status::Band];
+        if (!isSet)
+            return Bytes{band, c.status[L::status::Group], c.status[L::status::ChannelNumber],
+                         c.status[L::status::ChannelNumber + 1]};
+        if (p.size() != 4)
+            return std::nullopt;
+        band = p[0];
+        c.status[L::status::Group] = p[1];
+        c.status[L::status::ChannelNumber] = p[2];
+        c.status[L::status::ChannelNumber + 1] = p[3];
+        return p;
+    }
+    case cmd::TxSendGroupChannel:
+        if (!isSet)
+            return std::nullopt;
+        c.gpChResult = {1, 0};
+        return p;
+    case cmd::TxSendCodecMode:
+        if (!isSet)
+            return std::nullopt;
+        c.codecResult = {1, c.status[L::status::CodecMode]};
+        return p;
+    case cmd::TxCommand90:
+    case cmd::TxTimeReset:
+        return isSet ? std::optional<Bytes>(p) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace devsim

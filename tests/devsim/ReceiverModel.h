@@ -1,0 +1,93 @@
+#pragma once
+// An emulated receiver (models 1, 3, 4 and 6): two channels, each with its
+// paired transmitter. Keeps every setting it is sent and reports it back in
+// its status, with RF levels, AF level and peak that move from poll to poll.
+#include "devsim/DeviceModel.h"
+#include "devsim/Layout.h"
+
+#include <array>
+#include <string>
+
+namespace devsim {
+
+class ReceiverModel : public DeviceModel {
+public:
+    // `version` such as "1.12"; empty takes a current version of the model.
+    ReceiverModel(std::uint32_t address, std::uint8_t modelCode, std::string version = {});
+
+    struct TransmitterInfo {
+        std::vector<std::uint16_t> rfPower{0x1001, 0x2005, 0x400A};
+        std::uint8_t inputLevel = 3;
+        std::uint8_t attStep = 1;
+        std::uint8_t attMax = 30;
+        std::uint8_t attMin = 0;
+        std::vector<std::uint8_t> lcf{0, 20, 40};
+        std::uint8_t phantom = 2;
+    };
+
+    struct Channel {
+        std::array<std::uint8_t, layout::status::Size> status{};
+        std::array<std::uint8_t, layout::txstatus::Size> txStatus{};
+        std::array<std::uint8_t, layout::tx::Size> tx{};
+        std::array<std::uint8_t, 6> readBlock{};
+        std::array<std::uint8_t, 2> secureKeyStatus{};
+        std::array<std::uint8_t, 2> gpChResult{};
+        std::array<std::uint8_t, 2> codecResult{};
+        std::vector<std::string> pairingNames;     // may exceed 8 to test the reader
+        std::array<std::uint8_t, 24> pairingResult{};
+        std::uint8_t pairingSelection = 0;
+        std::string pairingSelectedName;
+        TransmitterInfo info;
+        bool transmitterPresent = true;
+        std::uint8_t peak = 0;                     // AF peak held over recent polls
+    };
+
+    std::uint8_t modelCode() const { return m_model; }
+    const std::string& version() const { return m_version; }
+    void setVersion(const std::string& v) { m_version = v; }
+    bool extendedStatus() const;
+
+    // Device state; 16-bit words kept big-endian, as the device sends them.
+    std::array<std::uint8_t, layout::unit::Size> unit{};
+    std::array<Channel, 2> channels;
+    std::uint8_t destinationCode = 1;
+    std::uint8_t secureKeyMode = 1;
+    std::uint8_t preConnectModel = 0;   // 0: report the model code
+    Bytes customPlan{0};                 // payload of the command-26 reply
+    std::uint8_t listCount = 0;
+    std::uint16_t listValue = 0;
+    std::uint8_t clearScanCount = 12;    // entries the clear-channel result reports
+
+    // Test knobs.
+    void setBattery(int channel, std::uint8_t level);
+    void setHardwareAlerts(std::uint8_t bits) { unit[layout::unit::HardwareAlerts] = bits; }
+    void setWordSyncLost(bool lost) { unit[layout::unit::WordSyncStatus] = lost ? 1 : 0; }
+    void setChannelAlerts(int channel, std::uint8_t bits) { channels[channel].status[layout::status::ChannelAlerts] = bits; }
+    void setPllFault(int channel, bool fault);
+    void setChannelPresence(std::uint8_t bits) { unit[layout::unit::ChannelPresence] = bits; }
+    void setName(const std::string& name);
+
+    // Reading back what was set, in host order.
+    std::uint16_t rfPower(int channel) const { return getBe16(&channels[channel].tx[layout::tx::RfPower]); }
+    std::uint16_t channelNumber(int channel) const { return getBe16(&channels[channel].status[layout::status::ChannelNumber]); }
+    int statusPolls() const { return m_polls; }
+
+protected:
+    std::optional<Bytes> answer(const DevicePacket& request) override;
+
+private:
+    Bytes statusPayload();
+    Bytes scanReply(std::uint8_t sub);
+    std::optional<Bytes> setting(const DevicePacket& r, Channel& c, bool isSet);
+    void advanceMeters();
+
+    std::uint8_t m_model;
+    std::string m_version;
+    int m_polls = 0;
+    // Scan in progress (command 37).
+    std::uint8_t m_scanBand = 0, m_scanGroup = 0;
+    bool m_spectrumRunning = false;
+    std::uint16_t m_spectrumStart = 0, m_spectrumEnd = 0;
+};
+
+} // namespace devsim

@@ -1,0 +1,82 @@
+#pragma once
+// Records every call the protocol code makes to the rest of the program.
+#include "link/LinkServices.h"
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <algorithm>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// Network-order address of a.b.c.d.
+inline std::uint32_t netAddress(int a, int b, int c, int d)
+{
+    return htonl((std::uint32_t(a) << 24) | (std::uint32_t(b) << 16) | (std::uint32_t(c) << 8) | std::uint32_t(d));
+}
+
+class FakeLinkServices : public LinkServices {
+public:
+    LinkFlags linkFlags;
+    LinkFlags flags() const override { return linkFlags; }
+    SystemTime now() const override { SystemTime t; t.year = 2026; t.month = 12; t.day = 12; return t; }
+
+    std::vector<std::pair<std::uint32_t, std::string>> labels, remoteLabels;
+    void setDeviceLabel(std::uint32_t a, const char (&n)[16]) override { labels.emplace_back(a, std::string(n, strnlen(n, 16))); }
+    void setRemoteUnitLabel(std::uint32_t a, const char (&n)[16]) override { remoteLabels.emplace_back(a, std::string(n, strnlen(n, 16))); }
+
+    std::vector<std::pair<std::int32_t, bool>> presence;
+    void channelConnection(std::int32_t id, bool present) override { presence.emplace_back(id, present); }
+
+    std::vector<std::pair<std::uint32_t, std::int32_t>> gpch;
+    void groupChannelChanged(std::uint32_t a, std::int32_t id) override { gpch.emplace_back(a, id); }
+
+    std::vector<std::int32_t> visibleChannels;
+    bool channelOnVisiblePage(std::int32_t id) const override
+    {
+        return std::find(visibleChannels.begin(), visibleChannels.end(), id) != visibleChannels.end();
+    }
+    std::vector<int> typeChangedWindow;
+    void transmitterTypeChangedToPropertyWindow(int channel) override { typeChangedWindow.push_back(channel); }
+    std::vector<std::pair<std::int32_t, std::uint32_t>> typeChangedList;
+    void transmitterTypeChangedToPropertyList(std::int32_t id, std::uint32_t a) override { typeChangedList.emplace_back(id, a); }
+
+    bool scanParameterVisible = false;
+    int deviceListChanges = 0;
+    bool isScanParameterVisible() const override { return scanParameterVisible; }
+    void deviceListChanged() override { ++deviceListChanges; }
+    std::vector<std::vector<std::uint8_t>> spectrum;
+    void spectrumData(std::span<const std::uint8_t> packet, std::uint32_t) override { spectrum.emplace_back(packet.begin(), packet.end()); }
+
+    std::vector<std::pair<std::uint8_t, AlertEvent>> events;
+    void alertEvent(std::uint8_t kind, const AlertEvent& e) override { events.emplace_back(kind, e); }
+    std::vector<int> eventCodes() const
+    {
+        std::vector<int> out;
+        for (const auto& e : events)
+            out.push_back(int(e.second.eventCode));
+        return out;
+    }
+
+    std::function<int(std::span<const std::uint8_t>, std::uint8_t)> customPlanCheck;
+    int checkDeviceCustomPlan(std::span<const std::uint8_t> p, std::uint8_t d) override { return customPlanCheck ? customPlanCheck(p, d) : 1; }
+
+    std::map<std::string, TransmitterTypeBlock> typeFiles; // by file name
+    std::vector<std::string> typeFilesRead;
+    bool readTransmitterType(const TransmitterTypeRecord& type, TransmitterTypeBlock& out) override
+    {
+        typeFilesRead.emplace_back(type.fileName);
+        auto it = typeFiles.find(type.fileName);
+        if (it == typeFiles.end())
+            return false;
+        out = it->second;
+        return true;
+    }
+
+    std::vector<PairingEntry> pairing;
+    std::span<PairingEntry> pairingEntries() override { return pairing; }
+    ChannelScanResult scanResult;
+    ChannelScanResult* channelScanResult() override { return &scanResult; }
+};

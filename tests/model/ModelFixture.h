@@ -1,0 +1,32 @@
+#pragma once
+// Every model test starts from a fresh program state: region 1, offline, no
+// registered addresses, model tables and online table as at start.
+#include "model/AddressTables.h"
+#include "model/ModelEnvironment.h"
+#include "model/ModelTables.h"
+#include "model/TransmitterTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+class ModelFixture : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+
+    static void reset()
+    {
+        modelEnvironment() = ModelEnvironment{};
+        ClearDeviceAddresses();
+        g_nextChannelId = 0;
+        ResetModelTables();
+        g_onlineTransmitterTypes.clear();
+    }
+
+    static void setRegion(int region) { modelEnvironment().location = [region] { return region; }; }
+    static void setOnline(bool online) { modelEnvironment().online = [online] { return online; }; }
+
+    // 192.168.0.n in network order.
+    static std::uint32_t ip(int n) { return htonl(0xC0A80000u | std::uint32_t(n)); }
+};
