@@ -1,8 +1,6 @@
 #include "model/CustomPlanEnvironment.h"
 
-#include "platform/ModalSeam.h"
-
-#include <QMessageBox>
+#include "controls/MessageBox.h"
 
 CustomPlanEnvironment& customPlanEnvironment()
 {
@@ -14,12 +12,5 @@ int CustomPlanMessageBox(const QString& text, const QString& caption, int iconSt
 {
     if (customPlanEnvironment().messageBox)
         return customPlanEnvironment().messageBox(text, caption, iconStyle, buttonSet);
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setProperty("dezText", text);
-    box.setProperty("dezCaption", caption);
-    box.setProperty("dezIcon", iconStyle);
-    const int answer = platform::ModalSeam::exec(box);
-    platform::ModalSeam::record({text, caption, iconStyle, answer});
-    return 1;
+    return ShowMessageBox(text, caption, iconStyle, buttonSet);
 }

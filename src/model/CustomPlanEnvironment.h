@@ -3,7 +3,7 @@
 // the configuration values (app/Config.h): the start-up custom-plan flag, the
 // data manager's channel-plan tree, the message boxes and the local time.
 // The shell installs its own at start; the defaults let the model run alone
-// in tests (no custom plan, no tree, boxes recorded through the modal seam).
+// in tests (no custom plan, no tree, the program's message boxes).
 #include "platform/Clock.h"
 
 #include <QString>
@@ -16,12 +16,12 @@ struct CustomPlanEnvironment {
     std::function<int()> customPlanActive = [] { return 0; };
     // The channel-plan members of the data manager (band block -> destination codes, code maps, regions).
     std::function<const ChannelPlanTree*()> channelPlanTree = [] { return nullptr; };
-    // ShowMessageBox(text, caption, icon style, button set): 16 error icon, 0 OK.
+    // Replaces ShowMessageBox(text, caption, icon style, button set) when set.
     std::function<int(const QString&, const QString&, int, int)> messageBox;
     std::function<platform::SystemTime()> localTime = [] { return platform::localTime(); };
 };
 
 CustomPlanEnvironment& customPlanEnvironment();
 
-// Runs the installed message box, or a plain one through the modal seam.
+// ShowMessageBox (16 error icon, 0 OK), or the installed replacement.
 int CustomPlanMessageBox(const QString& text, const QString& caption, int iconStyle = 16, int buttonSet = 0);

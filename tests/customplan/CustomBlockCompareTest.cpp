@@ -17,26 +17,27 @@ protected:
         ChannelPlanDatabase d;
         ASSERT_EQ(d.ImportOneSrcFile(writeSrc(db.path(QStringLiteral("p.src")), BuildSrcFileBytes(plan6(1)))), 1);
     }
-    QByteArray blocks()
+    // Settings files use the channel-plan table, adviser files the adviser table.
+    QByteArray blocks(bool adviser = false)
     {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         ChannelPlanDatabase d;
-        EXPECT_EQ(d.WriteCustomBlocks(&buffer, QString(), 1, 0), 0);
+        EXPECT_EQ(d.WriteCustomBlocks(&buffer, QString(), adviser ? 0 : 1, adviser ? 1 : 0), 0);
         return buffer.data();
     }
     // The result of reading every block in turn, stopping at the first non-zero one.
-    int readBack(const QByteArray& bytes, int* flagsOut = nullptr)
+    int readBack(const QByteArray& bytes, int* flagsOut = nullptr, bool adviser = false)
     {
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
         ChannelPlanDatabase d;
-        d.Open(1, 0);
+        d.Open(adviser ? 0 : 1, adviser ? 1 : 0);
         int flags = 0;
         int result = 0;
         for (int i = 0; i < d.sourceCount && result == 0; ++i)
-            result = d.ReadCustomBlocks(flags, buffer, i, 1, 1, 0);
+            result = adviser ? d.ReadCustomBlocks(flags, buffer, i, 0, 0, 1) : d.ReadCustomBlocks(flags, buffer, i, 1, 1, 0);
         if (flagsOut)
             *flagsOut = flags;
         return result;
@@ -75,6 +76,14 @@ TEST_F(CustomBlockCompareTest, BlocksRoundTripThroughWriteAndRead)
     int flags = 0;
     EXPECT_EQ(readBack(bytes, &flags), 0);
     EXPECT_EQ(flags & 1, 1);
+
+    const QByteArray adviser = blocks(true);
+    EXPECT_EQ(adviser, bytes);
+    EXPECT_EQ(readBack(adviser, nullptr, true), 0);
+    // The adviser comparison reads the adviser table only.
+    db.exec(QStringLiteral("CpaDB_T_Custom.mdb"), QStringLiteral("DELETE FROM CPA_format WHERE GROUP_NAME = 'C02'"));
+    EXPECT_EQ(readBack(bytes), 0);
+    EXPECT_EQ(readBack(adviser, nullptr, true), -1);
 }
 
 TEST_F(CustomBlockCompareTest, BlocksThatNoLongerMatchDiffer)
