@@ -2,6 +2,7 @@
 
 #include "model/ChannelPlanConnections.h"
 #include "model/ChpDbError.h"
+#include "model/ModelTables.h"
 
 namespace {
 
@@ -209,6 +210,10 @@ QStringList ChannelPlanTree::LoadChannelPlan(platform::DatabaseConnection& conne
         if (type && type->regionPositions.empty())
             cleared << ModelsOfReceiverTypePosition(position);
     }
+    // The load only ever clears availability; the definition files set it.
+    for (ModelTableEntry& model : g_receiverModels)
+        if (cleared.contains(model.modelName))
+            model.available = 0;
     return cleared;
 }
 

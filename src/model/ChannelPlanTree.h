@@ -65,7 +65,8 @@ public:
     ChannelPlanTree();
 
     // Loads CHP_format through the frame's channel-plan connection and closes
-    // it. Returns the receiver models whose availability the plan clears.
+    // it. Clears the availability of receiver models whose receiver type has
+    // no region (g_receiverModels) and returns their names.
     QStringList LoadChannelPlan(ChannelPlanConnections& connections);
     // The same on an open connection (left open).
     QStringList LoadChannelPlan(platform::DatabaseConnection& connection);

@@ -64,7 +64,13 @@ public:
                       .arg(table, QString::fromLatin1(kChpColumns)
                                       .arg(cpa ? QStringLiteral("CPA_GROUP_INDEX INTEGER, ") : QString())));
         c.beginTransaction();
-        for (const PlanRow& r : rows) {
+        for (const PlanRow& given : rows) {
+            // An unset name is an empty text, never NULL.
+            PlanRow r = given;
+            for (QString* text : {&r.simukeName, &r.bandBlockName, &r.bandName, &r.groupName, &r.groupMemo,
+                                  &r.channelName})
+                if (text->isNull())
+                    *text = QStringLiteral("");
             QVariantList v{1, r.receiverType, r.simukeName, r.simukeCode, r.simukeIndex, r.bandBlockName,
                            r.bandBlockCode, r.bandBlockIndex, r.bandName, r.bandCode, r.bandIndex, r.groupName,
                            r.groupIndex};

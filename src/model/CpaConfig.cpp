@@ -1,0 +1,266 @@
+#include "model/CpaConfig.h"
+
+#include "model/ModelEnvironment.h"
+
+#include <algorithm>
+
+CpaConfiguration g_cpaConfig;
+CpaConfigImage g_cpaConfigImage;
+CpaSettingsBlock g_settingsBlock;
+
+namespace {
+// The start-up values: the block's defaults, the configuration reset (not present).
+[[maybe_unused]] const bool s_initialised = (InitGlobalSettingsBlock(), ResetCpaConfiguration(1), true);
+} // namespace
+
+void InitCpaFileHeader(CpaFileHeader& h, quint8 region)
+{
+    h.bytes.fill(0);
+    h.bytes[0] = 'c';
+    h.bytes[1] = 'p';
+    h.bytes[2] = 'a';
+    std::fill(h.bytes.begin() + 3, h.bytes.begin() + 15, quint8(' '));
+    h.setU8(CpaFileHeader::Region, region);
+    h.setU8(CpaFileHeader::ScanRepeat, 1);
+    h.setU16(CpaFileHeader::ScanInterval, 125);
+    h.setU8(CpaFileHeader::DetectThreshold, 20);
+    h.setU8(CpaFileHeader::StabilityCondition, 2);
+    h.setU8(CpaFileHeader::TvCheck, 1);
+    h.setU16(CpaFileHeader::TvGuard, 250);
+    h.setU8(CpaFileHeader::OtherDeviceCheck, 1);
+    h.setU16(CpaFileHeader::OtherDeviceGuard, 500);
+    h.setU8(CpaFileHeader::SpectrumCheck, 1);
+    h.setU16(CpaFileHeader::SpectrumGuard, 125);
+    h.setU8(CpaFileHeader::GroupType, 1);
+}
+
+void ResetCpaConfiguration()
+{
+    ResetCpaConfiguration(static_cast<quint8>(modelEnvironment().location()));
+}
+
+void ResetCpaConfiguration(quint8 region)
+{
+    g_cpaConfig = CpaConfiguration();
+    InitCpaFileHeader(g_cpaConfig.header, region);
+    g_cpaConfig.scanConditions.setU8(0, 1);
+    g_cpaConfig.scanConditions.setU8(1, 1);
+    g_cpaConfig.scanConditions.setU16(2, 125);
+    g_cpaConfig.displayMode = 1;
+}
+
+CpaConfigHooks& cpaConfigHooks()
+{
+    static CpaConfigHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+// (block offset, header offset, width) of the header scalars in the image.
+struct HeaderField {
+    size_t block;
+    size_t header;
+    int width;
+};
+constexpr HeaderField kHeaderFields[] = {
+    {CpaBlock::BandCount, CpaFileHeader::BandCount, 4},
+    {CpaBlock::TvCount, CpaFileHeader::TvCount, 4},
+    {CpaBlock::OtherDeviceCount, CpaFileHeader::OtherDeviceCount, 4},
+    {CpaBlock::PeakCount, CpaFileHeader::PeakCount, 4},
+    {CpaBlock::ChannelCount, CpaFileHeader::ChannelCount, 4},
+    {CpaBlock::LoadedFileFlag, CpaFileHeader::LoadedFileFlag, 4},
+    {CpaBlock::UserFrequencyCount, CpaFileHeader::UserFrequencyCount, 4},
+    {176, 64, 1}, {177, 65, 1}, {178, 66, 1}, {179, 67, 1}, {180, 68, 1}, {181, 69, 1},
+    {192, CpaFileHeader::ScanRepeat, 1},
+    {194, CpaFileHeader::ScanInterval, 2},
+    {196, CpaFileHeader::DetectThreshold, 1},
+    {197, CpaFileHeader::SleepWhileScanning, 1},
+    {209, CpaFileHeader::StabilityCondition, 1},
+    {225, CpaFileHeader::TvCheck, 1},
+    {226, CpaFileHeader::TvGuard, 2},
+    {228, CpaFileHeader::OtherDeviceCheck, 1},
+    {230, CpaFileHeader::OtherDeviceGuard, 2},
+    {232, CpaFileHeader::SpectrumCheck, 1},
+    {234, CpaFileHeader::SpectrumGuard, 2},
+    {243, CpaFileHeader::GroupType, 1},
+};
+
+// (scan-condition offset, width) of the analyzer settings at 324 + offset.
+struct ScanField {
+    size_t at;
+    int width;
+};
+constexpr ScanField kScanFields[] = {{0, 1}, {1, 1}, {2, 2}, {4, 1}, {5, 1}, {16, 1}, {17, 1}, {18, 1}};
+
+template <size_t A, size_t B>
+void copyField(const CpaByteImage<A>& from, size_t fromAt, CpaByteImage<B>& to, size_t toAt, int width)
+{
+    for (int i = 0; i < width; ++i)
+        to.bytes.at(toAt + static_cast<size_t>(i)) = from.bytes.at(fromAt + static_cast<size_t>(i));
+}
+
+template <typename T>
+bool hasRoom(const std::vector<T>& live, const std::vector<T>& image, quint32 n)
+{
+    return n == 0 || (live.size() >= n && image.size() >= n);
+}
+
+template <typename T>
+void copyEntries(std::vector<T>& live, const std::vector<T>& image, quint32 n)
+{
+    std::copy_n(image.begin(), n, live.begin());
+}
+
+template <typename T>
+void resizePair(std::vector<T>& live, std::vector<T>& image, int n)
+{
+    live.clear();
+    image.clear();
+    if (n >= 1) {
+        live.resize(static_cast<size_t>(n));
+        image.resize(static_cast<size_t>(n));
+    }
+}
+
+} // namespace
+
+void InitGlobalSettingsBlock()
+{
+    CpaSettingsBlock& b = g_settingsBlock;
+    std::fill(b.bytes.begin() + 16, b.bytes.begin() + 404, quint8(0));
+    b.setU8(CpaBlock::FileFlag, 1);
+    b.setU8(CpaBlock::DisplayMode, 1);
+    // The adviser part, 176 to 259.
+    b.setU8(192, 1);
+    b.setU16(194, 125);
+    b.setU8(196, 20);
+    b.setU8(209, 2);
+    b.setU8(225, 1);
+    b.setU16(226, 250);
+    b.setU8(228, 1);
+    b.setU16(230, 500);
+    b.setU8(232, 1);
+    b.setU16(234, 125);
+    b.setU8(243, 1);
+    // The analyzer's scan settings.
+    b.setU8(324, 1);
+    b.setU8(325, 1);
+    b.setU16(326, 125);
+}
+
+void CpaConfigToFileImage()
+{
+    if (cpaConfigHooks().takeAnalyzerSnapshot)
+        cpaConfigHooks().takeAnalyzerSnapshot();
+    CpaSettingsBlock& b = g_settingsBlock;
+    const CpaConfiguration& c = g_cpaConfig;
+    b.setU8(CpaBlock::DisplayMode, c.displayMode);
+    b.setU8(CpaBlock::HeaderRegionWritten, c.header.u8(CpaFileHeader::Region));
+    b.setU8(CpaBlock::HeaderRegion, c.header.u8(CpaFileHeader::Region));
+    for (const HeaderField& f : kHeaderFields)
+        copyField(c.header, f.header, b, f.block, f.width);
+    std::copy(c.nameBlock1.begin(), c.nameBlock1.end(), b.bytes.begin() + CpaBlock::NameBlock1);
+    std::copy(c.nameBlock2.begin(), c.nameBlock2.end(), b.bytes.begin() + CpaBlock::NameBlock2);
+    b.setU32(CpaBlock::TraceCountA, static_cast<quint32>(c.traceArrayA.size()));
+    b.setU32(CpaBlock::TraceCountB, static_cast<quint32>(c.traceArrayB.size()));
+    b.setU32(CpaBlock::ScanParameterCount, static_cast<quint32>(c.scanParameterEntries.size()));
+    for (const ScanField& f : kScanFields)
+        copyField(c.scanConditions, f.at, b, CpaBlock::ScanConditions + f.at, f.width);
+}
+
+void FileImageToCpaConfig()
+{
+    const CpaSettingsBlock& b = g_settingsBlock;
+    CpaConfiguration& c = g_cpaConfig;
+    c.displayMode = b.u8(CpaBlock::DisplayMode);
+    // The region comes back from 276; the copy at 64 is never read.
+    c.header.setU8(CpaFileHeader::Region, b.u8(CpaBlock::HeaderRegion));
+    for (const HeaderField& f : kHeaderFields)
+        copyField(b, f.block, c.header, f.header, f.width);
+    for (const ScanField& f : kScanFields)
+        copyField(b, CpaBlock::ScanConditions + f.at, c.scanConditions, f.at, f.width);
+}
+
+bool ApplyCpaArraysFromFileImage()
+{
+    const CpaSettingsBlock& b = g_settingsBlock;
+    CpaConfiguration& c = g_cpaConfig;
+    CpaConfigImage& im = g_cpaConfigImage;
+    const quint32 nBands = b.u32(CpaBlock::BandCount), nTv = b.u32(CpaBlock::TvCount),
+                  nOther = b.u32(CpaBlock::OtherDeviceCount), nPeaks = b.u32(CpaBlock::PeakCount),
+                  nChannels = b.u32(CpaBlock::ChannelCount), nUser = b.u32(CpaBlock::UserFrequencyCount),
+                  nA = b.u32(CpaBlock::TraceCountA), nB = b.u32(CpaBlock::TraceCountB),
+                  m = b.u32(CpaBlock::ScanParameterCount);
+
+    // Check every count against both copies first, so that a block that
+    // does not match its arrays changes nothing.
+    // The four section lists without a resize pair take their length from
+    // the image; the others were sized by the reader.
+    if (im.bands.size() < nBands || im.tvChannels.size() < nTv || im.otherDevices.size() < nOther
+        || im.scanPeaks.size() < nPeaks || !hasRoom(c.channels, im.channels, nChannels) || !hasRoom(c.userFrequencies, im.userFrequencies, nUser)
+        || !hasRoom(c.traceArrayA, im.traceArrayA, nA) || !hasRoom(c.traceArrayB, im.traceArrayB, nB)
+        || !hasRoom(c.scanParameterEntries, im.scanParameterEntries, m))
+        return false;
+    for (quint32 i = 0; i < nA; ++i)
+        if (im.traceArrayA[i].subList.size() < im.traceArrayA[i].values.u32(CpaTraceEntry::kSubListCountOffset))
+            return false;
+    for (quint32 i = 0; i < nB; ++i)
+        if (im.traceArrayB[i].subList.size() < im.traceArrayB[i].values.u32(CpaTraceEntry::kSubListCountOffset))
+            return false;
+
+    c.bands.assign(im.bands.begin(), im.bands.begin() + nBands);
+    c.tvChannels.assign(im.tvChannels.begin(), im.tvChannels.begin() + nTv);
+    c.otherDevices.assign(im.otherDevices.begin(), im.otherDevices.begin() + nOther);
+    c.scanPeaks.assign(im.scanPeaks.begin(), im.scanPeaks.begin() + nPeaks);
+    copyEntries(c.channels, im.channels, nChannels);
+    copyEntries(c.userFrequencies, im.userFrequencies, nUser);
+    std::copy_n(b.bytes.begin() + CpaBlock::NameBlock1, 32, c.nameBlock1.begin());
+    std::copy_n(b.bytes.begin() + CpaBlock::NameBlock2, 32, c.nameBlock2.begin());
+    const auto copyTraces = [](std::vector<CpaTraceEntry>& live, const std::vector<CpaTraceEntry>& image,
+                               quint32 n) {
+        for (quint32 i = 0; i < n; ++i) {
+            const quint32 k = image[i].values.u32(CpaTraceEntry::kSubListCountOffset);
+            live[i].subList.assign(image[i].subList.begin(), image[i].subList.begin() + k);
+            live[i].values = image[i].values;
+        }
+    };
+    copyTraces(c.traceArrayA, im.traceArrayA, nA);
+    copyTraces(c.traceArrayB, im.traceArrayB, nB);
+    copyEntries(c.scanParameterEntries, im.scanParameterEntries, m);
+    c.present = 1;
+    if (cpaConfigHooks().analyzerSpectrumChanged)
+        cpaConfigHooks().analyzerSpectrumChanged();
+    if (m > 0) {
+        // The analyzer's handler may have changed the list: take the image again.
+        c.scanParameterEntries.assign(im.scanParameterEntries.begin(), im.scanParameterEntries.begin() + m);
+    }
+    if (cpaConfigHooks().setGpChDisplay)
+        cpaConfigHooks().setGpChDisplay(c.displayMode == 2);
+    return true;
+}
+
+void ResizeCpaArrayPairA(int n)
+{
+    resizePair(g_cpaConfig.channels, g_cpaConfigImage.channels, n);
+}
+
+void ResizeCpaArrayPairB(int n)
+{
+    resizePair(g_cpaConfig.userFrequencies, g_cpaConfigImage.userFrequencies, n);
+}
+
+void ResizeCpaGroupArrayPairA(int n)
+{
+    resizePair(g_cpaConfig.traceArrayA, g_cpaConfigImage.traceArrayA, n);
+}
+
+void ResizeCpaGroupArrayPairB(int n)
+{
+    resizePair(g_cpaConfig.traceArrayB, g_cpaConfigImage.traceArrayB, n);
+}
+
+void ResizeCpaArrayPairC(int n)
+{
+    resizePair(g_cpaConfig.scanParameterEntries, g_cpaConfigImage.scanParameterEntries, n);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The adviser's frequency material of the region: target bands on a 25 kHz
+// grid, TV channels mapped onto it, scan ranges with their scan steps, and
+// the registered receivers. One instance per adviser dialog.
+#include "model/CpaRecords.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class CDataManager;
+class ChannelPlanTree;
+class CpaPresetDatabase;
+namespace platform { class DatabaseRecordSet; }
+
+struct CpaParameterDbSettings {
+    QString programFolder; // no trailing separator
+    QString targetDbPath; // CpaTARGET
+    QString tvChannelDbPath; // CpaTV_CH
+    QString scanDbPath; // CpaSCAN
+    int location = 1;
+};
+
+// One registered receiver as the receiver list takes it.
+struct CpaReceiverSource {
+    quint32 address = 0; // network order
+    quint8 destinationCode = 0;
+    char name[16] = {};
+};
+
+class CpaParameterDatabase {
+public:
+    CpaParameterDatabase(const CpaPresetDatabase* presets, const ChannelPlanTree* tree, CpaParameterDbSettings settings);
+
+    void Reset(int kind);
+    // Kind 0 TARGET_BAND, 1 TV_CHANNEL, 3 SCAN_PARAMETER.
+    void Load(int kind);
+    // From the registered receivers (g_receiverIps order, their records in
+    // the data manager set here).
+    void setDataManager(const CDataManager* dataManager) { m_dataManager = dataManager; }
+    int BuildReceiverList();
+    int BuildReceiverList(const std::vector<CpaReceiverSource>& receivers);
+
+    struct BandDestinations {
+        std::vector<quint8> codes;
+        QStringList names;
+    };
+
+    const CpaPresetDatabase* presets = nullptr;
+    quint16 firstMHz = 0;
+    quint16 lastMHz = 0;
+    qint32 gridPoints = 0;
+    std::vector<quint8> intervals; // distinct non-zero INTERVAL values, ascending
+    QHash<quint16, quint8> intervalBands; // INTERVAL | SIMUKE_CODE << 8 -> BAND_CODE
+    quint8 gridStep = 25;
+    quint8 pointsPerMHz = 40;
+    qint32 tvChannelCount = 0;
+    qint32 receiverCount = 0;
+    qint32 widthSum = 0;
+    CpaFileHeader header;
+    QHash<quint8, BandDestinations> bandDestinations;
+    std::vector<TargetBandRow> targetBands;
+    std::vector<TvChannelRow> tvChannels; // one per TV channel plus a closing row
+    std::vector<ScanReceiverEntry> receivers;
+    std::vector<ScanParameterRow> scanParameters;
+    std::vector<quint8> gridMap; // TV channel position of each grid point
+    std::vector<quint8> mhzMap; // TV channel position of each whole MHz
+    std::vector<quint8> availabilityMap;
+    quint16 margin = 40;
+    // Working arrays of the adviser, sized per TV channel + 1.
+    std::vector<qint32> tvWork;
+    std::vector<qint32> peakSlots;
+    std::vector<qint32> otherDeviceSlots;
+    std::vector<qint32> scanSlots;
+
+private:
+    void readTargetBands(platform::DatabaseRecordSet& rs);
+    void readTvChannels(platform::DatabaseRecordSet& rs);
+    void readScanParameters(platform::DatabaseRecordSet& rs);
+
+    const ChannelPlanTree* m_tree = nullptr;
+    const CDataManager* m_dataManager = nullptr;
+    CpaParameterDbSettings m_settings;
+};
