@@ -156,6 +156,49 @@ TEST_F(SrcFileTest, BlockingTheLastUsableSourceIsRefused)
     EXPECT_EQ(dumpAll(), before);
 }
 
+TEST_F(SrcFileTest, AllUnusableReplacesTheBrokenBox)
+{
+    build();
+    setSources({{6, QStringLiteral("Plan6")}, {101, QStringLiteral("Dead")}});
+    CustomPlanImage blocked = plan6(1);
+    for (int i = 0; i < 3; ++i)
+        blocked.tv[i].use = 0;
+    QByteArray bytes = BuildSrcFileBytes(blocked);
+    bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] + 1);
+    EXPECT_EQ(import({writeSrc(db.path("bad.src"), bytes)}), 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].first, kAllUnusable);
+}
+
+TEST_F(SrcFileTest, ExportIntoAFolderThatCannotTakeTheFileFails)
+{
+    build();
+    ChannelPlanDatabase d;
+    d.CollectCustomModels();
+    EXPECT_EQ(d.ExportSrcFiles(db.path(QStringLiteral("missing/folder")), QStringLiteral("ABC")), 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].first, QStringLiteral("File Open Error"));
+    EXPECT_EQ(boxes()[0].second, QStringLiteral("Dezodazizevedar"));
+}
+
+TEST_F(SrcFileTest, ImportReportsItsProgress)
+{
+    struct Recorder : CustomPlanProgress {
+        std::vector<int>* positions;
+        void SetPosition(int p) override { positions->push_back(p); }
+    };
+    build();
+    std::vector<int> positions;
+    ChannelPlanDatabase d;
+    auto recorder = std::make_unique<Recorder>();
+    recorder->positions = &positions;
+    d.SetProgressWindow(std::move(recorder));
+    d.importPaths = {src(QStringLiteral("p.src"), plan6(1))};
+    ASSERT_EQ(d.ImportSrcFiles(), 1);
+    EXPECT_EQ(positions, (std::vector<int>{5, 10, 100}));
+    EXPECT_EQ(d.progressPosition, 100);
+}
+
 TEST_F(SrcFileTest, UnusableIsSetBeforeTheChecksumIsTested)
 {
     build();
