@@ -1,12 +1,28 @@
+#include "app/DezodazizevedarApp.h"
+#include "app/MainFrame.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Dezodazizevedar"));
-    window.resize(1032, 768);
-    window.show();
-    return app.exec();
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Dezodazizevedar"));
+
+    CDezodazizevedarApp app;
+    QStringList args = QApplication::arguments();
+    if (!args.isEmpty())
+        args.removeFirst();
+    // The whole command line is the path of a settings file.
+    const bool started = app.InitInstance(args.join(QLatin1Char(' ')));
+    if (!started || app.startResult() != CDezodazizevedarApp::StartResult::Running) {
+        app.ExitInstance();
+        return 0;
+    }
+    // Start-up measurement: close as soon as the frame is shown.
+    if (qEnvironmentVariableIsSet("DEZ_CLOSE_WHEN_SHOWN"))
+        QTimer::singleShot(0, app.mainFrame(), [&app] { app.mainFrame()->close(); });
+    const int rc = QApplication::exec();
+    app.ExitInstance();
+    return rc;
 }

@@ -270,6 +270,7 @@ TEST_P(ShippedAdviser, LoadsPresetsAndParameters)
     tree.LoadChannelPlan(c);
     CpaPresetDatabase presets;
     EXPECT_GT(presets.Load(tree, programFolder(), shippedCpa(region)), 1000);
+    EXPECT_EQ(presets.rowsByFrequency.begin()->first, 470025); // 470024 in the tree
 
     // Every adviser group 7 pairs groups 4 and 5 with the lower one first.
     int paired = 0;
@@ -299,6 +300,9 @@ TEST_P(ShippedAdviser, LoadsPresetsAndParameters)
     const int tvCounts[] = {40, 23, 28, 24};
     EXPECT_EQ(p.tvChannelCount, tvCounts[region - 1]);
     EXPECT_EQ(p.firstMHz, 470);
+    const int lastMHz[] = {714, 663, 832, 702};
+    EXPECT_EQ(p.lastMHz, lastMHz[region - 1]);
+    EXPECT_EQ(p.gridPoints, (p.lastMHz - 470) * 40 + 1);
     EXPECT_EQ(p.header.u16(CpaFileHeader::ScanInterval), 250);
     EXPECT_FALSE(p.scanParameters.empty());
 }

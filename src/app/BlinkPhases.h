@@ -1,0 +1,18 @@
+#pragma once
+// The blink phases every status display reads: a display with n states shows
+// phase[n - 1]. They advance at most once per 500 ms, whatever timer asks.
+#include <cstdint>
+
+class BlinkPhases {
+public:
+    void reset(std::uint32_t now);
+    // Called on every timer message; true when the phases advanced.
+    bool onTimer(std::uint32_t now);
+    int phase(int index) const { return phase_[index]; }
+    int advances() const { return advances_; }
+
+private:
+    int phase_[4] = {0, 0, 0, 0};
+    std::uint32_t tick_ = 0;
+    int advances_ = 0;
+};

@@ -1,0 +1,15 @@
+#include "app/DockPane.h"
+
+#include <QCloseEvent>
+
+DockPane::DockPane(int id, const QString& title, QWidget* parent) : QDockWidget(title, parent), id_(id)
+{
+    setObjectName(QString::number(id));
+}
+
+void DockPane::closeEvent(QCloseEvent* event)
+{
+    QDockWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closed(id_);
+}

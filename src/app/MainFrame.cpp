@@ -1,0 +1,1064 @@
+#include "app/MainFrame.h"
+
+#include "app/ChildView.h"
+#include "app/Config.h"
+#include "app/DezodazizevedarApp.h"
+#include "app/DockPane.h"
+#include "app/PaneIds.h"
+#include "app/PaneStandIns.h"
+#include "app/ShellGlobals.h"
+#include "app/ShellMessages.h"
+#include "app/ShellServices.h"
+#include "app/SocketManagerStandIn.h"
+#include "app/WindowPlacement.h"
+#include "app/XToolBar.h"
+#include "controls/MessageBox.h"
+#include "model/AddressTables.h"
+#include "model/ChannelPlanConnections.h"
+#include "model/ChpDbError.h"
+#include "model/ChannelPlanTree.h"
+#include "model/CpaPresetDatabase.h"
+#include "model/DataManager.h"
+#include "model/DeviceDefinitions.h"
+#include "model/ModelEnvironment.h"
+#include "platform/AppProfile.h"
+#include "platform/Clock.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/SingleInstance.h"
+#include "platform/TimerService.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QWindow>
+
+namespace {
+
+struct PaneInfo {
+    int id;
+    const char* title;
+    QSize created;
+    QSize minimum;
+};
+
+// Sizes at creation and minimum track sizes of the docking panes.
+const PaneInfo kPanes[] = {
+    {pane::MessageLog, "Message Log", {787, 226}, {403, 228}},
+    {pane::DeviceList, "Device List", {204, 610}, {204, 343}},
+    {pane::ToolBar, "", {700, 40}, {600, 40}},
+    {pane::PropertyList, "Property List", {787, 226}, {403, 228}},
+    {pane::ZuRadavOrevize, "ZU Radav Orevize", {787, 226}, {403, 228}},
+    {pane::ReDodevEduvadad, "RE Dodev Eduvadad", {787, 226}, {403, 228}},
+    {pane::SpectrumAnalyzer, "Spectrum Analyzer", {787, 226}, {403, 228}},
+    {pane::SimpleStatusViewer, "Simple Status Viewer", {787, 226}, {433, 228}},
+};
+
+const PaneInfo* infoOf(int id)
+{
+    for (const PaneInfo& s : kPanes)
+        if (s.id == id)
+            return &s;
+    return nullptr;
+}
+
+// The view command of each pane (the pane menu's "Close" runs it).
+int viewCommandOf(int paneId)
+{
+    switch (paneId) {
+    case pane::DeviceList: return 38013;
+    case pane::MessageLog: return 38015;
+    case pane::ZuRadavOrevize: return 38026;
+    case pane::ReDodevEduvadad: return 38031;
+    case pane::SpectrumAnalyzer: return 39013;
+    case pane::PropertyList: return 38016;
+    case pane::SimpleStatusViewer: return 39072;
+    default: return 0;
+    }
+}
+
+int paneOfViewCommand(int command)
+{
+    switch (command) {
+    case 38013: return pane::DeviceList;
+    case 38015: return pane::MessageLog;
+    case 38016: return pane::PropertyList;
+    case 38026: return pane::ZuRadavOrevize;
+    case 38031: return pane::ReDodevEduvadad;
+    case 39013: return pane::SpectrumAnalyzer;
+    case 39072: return pane::SimpleStatusViewer;
+    default: return 0;
+    }
+}
+
+// "(x,y)" of the simple status viewer's stored corners.
+bool parsePoint(const QString& text, QPoint& out)
+{
+    const QString t = text.trimmed();
+    if (!t.startsWith(QLatin1Char('(')) || !t.endsWith(QLatin1Char(')')))
+        return false;
+    const QStringList parts = t.mid(1, t.size() - 2).split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return false;
+    bool okX = false, okY = false;
+    const int x = parts[0].trimmed().toInt(&okX);
+    const int y = parts[1].trimmed().toInt(&okY);
+    if (!okX || !okY)
+        return false;
+    out = QPoint(x, y);
+    return true;
+}
+
+QFont paneFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(9);
+    return f;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<PaneFactory> factory)
+    : services_(services ? std::move(services) : std::make_unique<ShellServices>()),
+      factory_(factory ? std::move(factory) : std::make_unique<StandInPaneFactory>())
+{
+    dataManager_ = std::make_unique<CDataManager>();
+    socketManager_ = std::make_unique<SocketManagerStandIn>();
+
+    // The model reads the region and the modes from the shell.
+    modelEnvironment().location = [] { return g_location; };
+    modelEnvironment().online = [] { return g_online != 0; };
+    modelEnvironment().loadingSettings = [] { return g_loadingSettings != 0; };
+
+    // No device is registered and nothing runs yet.
+    ClearDeviceAddresses();
+    g_nextChannelId = 0;
+    g_online = 0;
+    g_loadingSettings = 0;
+    g_busy = 0;
+    g_abortStartup = 0;
+
+    programFolder_ = platform::programFolder();
+    chpConnection_ = ChpDbConnectionString(programFolder_, g_chpDbPath);
+    cpaConnection_ = ChpDbConnectionString(programFolder_, g_cpaDbPath);
+    ChannelPlanDbSettings db;
+    db.programFolder = programFolder_;
+    db.chpDbPath = g_chpDbPath;
+    db.cpaDbPath = g_cpaDbPath;
+    db.tvChannelDbPath = g_cpaTvChannelDbPath;
+    db.chpDbIsCustom = g_chpDbIsCustom != 0;
+    db.cpaDbIsCustom = g_cpaDbIsCustom != 0;
+    db.tvChannelDbIsCustom = g_cpaTvChannelDbIsCustom != 0;
+    db.location = g_location;
+    channelPlanConnections_ = std::make_unique<ChannelPlanConnections>(db);
+    channelPlan_ = std::make_unique<ChannelPlanTree>();
+    cpaPresets_ = std::make_unique<CpaPresetDatabase>();
+    skinFolder_ = programFolder_ + QStringLiteral("/skin");
+    const QString documents = platform::documentsFolder();
+    messageLogFolder_ = documents + QStringLiteral("/Dezodazizevedar/MSG_LOG");
+    scanDataFolder_ = documents + QStringLiteral("/Dezodazizevedar/Scan_data_File");
+
+    g_buildStamp = BuildStamp{};
+    g_programVersion[0] = 4;
+    g_programVersion[1] = 51;
+    g_programVersion[2] = std::uint8_t(g_buildStamp.month);
+    g_programVersion[3] = std::uint8_t(g_buildStamp.day);
+
+    setObjectName(QStringLiteral("XTPMainFrame"));
+    resize(kInitialWidth, kInitialHeight);
+    setMinimumSize(kMinWidth, kMinHeight);
+    setMouseTracking(false);
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (created_ && !destroyed_)
+        destroyFrame();
+    closeHandle();
+}
+
+bool CMainFrame::Create()
+{
+    view_ = new CChildView(*factory_, this);
+    setCentralWidget(view_);
+
+    statusText_ = new QLabel(QStringLiteral("Information"), this);
+    statusText_->setFont(paneFont());
+    statusBar()->addWidget(statusText_, 1);
+
+    definitions_ = std::make_unique<DeviceDefinitions>(*dataManager_, programFolder_);
+    definitions_->LoadZqDefinitions();
+    definitions_->LoadDezDefinitions();
+    channelPlan_->LoadChannelPlan(*channelPlanConnections_);
+    cpaPresets_->Load(*channelPlan_, programFolder_, g_cpaDbPath);
+    services_->PrepareGpChDisplaySet(*this);
+
+    setWindowTitle(QString::fromLatin1(kProductName));
+
+    visible_.clear();
+    visible_[pane::StatusViewer] = true;
+    createPanes();
+
+    definitions_->LoadRuvDefinitions();
+    definitions_->ReadOqbFile();
+
+    progress_ = factory_->CreateSettingChangeProgress(this);
+
+    // Start-up options; a cancel ends the program before anything is shown.
+    const int mode = g_openFileAtStart ? 1 : 0;
+    const bool fixed = mode == 0 ? g_startupExeFixed != 0 : g_startupVevFixed != 0;
+    if (!fixed && !services_->RunStartupOptions(*this, mode)) {
+        g_abortStartup = 1;
+        forcedClose_ = true; // nothing to ask yet
+        close();
+        return true;
+    }
+    if (mode == 0 && g_startupExeMode == 1)
+        setOneShotTimer(kTimerGoOnline, 1000);
+    if (mode == 1 && (g_startupVevMode == 1 || g_startupVevMode == 2))
+        setOneShotTimer(kTimerAutoLoad, 1000);
+
+    toolBar_->ApplyMainDisplay();
+    LoadDockingLayout(false);
+
+    if (SimpleStatusViewPane* ssv = SimpleStatusView()) {
+        DockPane* d = dock(pane::SimpleStatusViewer);
+        if (g_ssvMaximize == 1) {
+            ssv->StoreRect(d->geometry());
+            // A floating simple status viewer fills its whole monitor.
+            if (d->isFloating())
+                if (QScreen* s = QGuiApplication::screenAt(d->geometry().center()))
+                    d->setGeometry(s->geometry());
+            ssv->SetMaximizedState(true);
+        } else {
+            QPoint start, end;
+            QRect r = d->geometry();
+            if (parsePoint(g_ssvStartPoint, start) && parsePoint(g_ssvEndPoint, end) && end.x() > start.x()
+                && end.y() > start.y())
+                r = QRect(start, end - QPoint(1, 1)); // right and bottom are exclusive
+            ssv->StoreRect(r);
+            if (d->isFloating())
+                d->setGeometry(r);
+            ssv->SetMaximizedState(false);
+        }
+    }
+
+    channelPlanConnections_->DetectCustomPlan(g_customPlanActive);
+
+    blink_.reset(timerService().now());
+    setTimer(kTimerTick, 20);
+
+    platform::sendMessage(PaneHandle(pane::DeviceList), WM_DISPLAY_SETTING_PREVIEW, 0,
+                          g_displaySettings.deviceList);
+    platform::sendMessage(PaneHandle(pane::PropertyList), WM_DISPLAY_SETTING_PREVIEW, 0,
+                          g_displaySettings.propertyList);
+    platform::sendMessage(handleOf(GetStatusViewer()), WM_DISPLAY_SETTING_PREVIEW, 0,
+                          g_displaySettings.statusViewer());
+    if (RecorderPane* live = Recorder(pane::ZuRadavOrevize))
+        platform::sendMessage(live->ChartHandle(), WM_DISPLAY_SETTING_PREVIEW, 0,
+                              g_displaySettings.zuRadavOrevize);
+    if (SimpleStatusViewPane* ssv = SimpleStatusView())
+        platform::sendMessage(ssv->FormHandle(), WM_DISPLAY_SETTING_PREVIEW, 0,
+                              g_displaySettings.simpleStatusViewer());
+
+    created_ = true;
+    return true;
+}
+
+void CMainFrame::createPanes()
+{
+    setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AnimatedDocks);
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::TopLeftCorner, Qt::TopDockWidgetArea);
+    setCorner(Qt::TopRightCorner, Qt::TopDockWidgetArea);
+    for (int id : pane::kCreationOrder) {
+        const PaneInfo* info = infoOf(id);
+        auto* d = new DockPane(id, QString::fromLatin1(info->title), this);
+        d->setFont(paneFont());
+        docks_[id] = d;
+        if (id == pane::ToolBar) {
+            // Fixed at the top: no caption, cannot be moved, closed or floated.
+            d->setFeatures(QDockWidget::NoDockWidgetFeatures);
+            d->setAllowedAreas(Qt::TopDockWidgetArea);
+            d->setTitleBarWidget(new QWidget(d));
+            toolBar_ = new CXToolBar(*this, d);
+            toolBar_->setMinimumSize(info->minimum);
+            toolBar_->setMaximumSize(4000, 40);
+            d->setWidget(toolBar_);
+            addDockWidget(Qt::TopDockWidgetArea, d);
+            continue;
+        }
+        // Panes never dock at the top edge.
+        d->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+        d->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                       | QDockWidget::DockWidgetFloatable);
+        d->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(d, &DockPane::closed, this, [this](int paneId) { OnPaneClosed(paneId); });
+        connect(d, &QDockWidget::topLevelChanged, this,
+                [this, id](bool floating) { OnPaneFloatingChanged(id, floating); });
+        connect(d, &QDockWidget::visibilityChanged, this, [this, id](bool shown) {
+            if (shown)
+                ensurePaneWindow(id);
+        });
+        connect(d, &QWidget::customContextMenuRequested, this,
+                [this, d, id](const QPoint& p) { ShowPaneMenu(id, d->mapToGlobal(p)); });
+        if (id == pane::SimpleStatusViewer)
+            d->installEventFilter(this);
+        if (id == pane::ZuRadavOrevize)
+            connect(d, &QDockWidget::dockLocationChanged, this, [this] {
+                if (RecorderPane* live = Recorder(pane::ZuRadavOrevize))
+                    live->ArrangeControls();
+            });
+        if (id == pane::DeviceList)
+            addDockWidget(Qt::LeftDockWidgetArea, d);
+        else if (id == pane::MessageLog)
+            addDockWidget(Qt::BottomDockWidgetArea, d);
+        else
+            tabifyDockWidget(docks_[pane::MessageLog], d);
+    }
+    for (int id : pane::kCreationOrder)
+        if (id != pane::ToolBar)
+            ensurePaneWindow(id);
+    docks_[pane::MessageLog]->raise();
+    resizeDocks({docks_[pane::DeviceList]}, {204}, Qt::Horizontal);
+    resizeDocks({docks_[pane::MessageLog]}, {226}, Qt::Vertical);
+    resizeDocks({docks_[pane::ToolBar]}, {40}, Qt::Vertical);
+}
+
+void CMainFrame::ensurePaneWindow(int paneId)
+{
+    if (paneId == pane::ToolBar || windows_.count(paneId))
+        return;
+    DockPane* d = dock(paneId);
+    if (!d)
+        return;
+    QWidget* w = factory_->CreatePane(paneId, d);
+    if (!w)
+        return;
+    if (auto* r = dynamic_cast<RecorderPane*>(w))
+        r->SetMode(paneId == pane::ZuRadavOrevize ? 1 : 0);
+    w->setMinimumSize(infoOf(paneId)->minimum);
+    windows_[paneId] = w;
+    if (paneId == pane::SimpleStatusViewer && mainDisplayWindow_) {
+        // It is the main display: it lives in the client area.
+        mainDisplayWindow_ = w;
+        view_->setMainDisplayWindow(w);
+    } else {
+        d->setWidget(w);
+    }
+    if (!d->isHidden())
+        visible_[paneId] = true;
+    if (paneId == pane::SimpleStatusViewer)
+        if (auto* ssv = dynamic_cast<SimpleStatusViewPane*>(w))
+            ssv->ShowTitleDialog(d->isFloating());
+}
+
+QWidget* CMainFrame::GetStatusViewer() const
+{
+    return view_ ? view_->statusViewer() : nullptr;
+}
+
+DockPane* CMainFrame::dock(int paneId) const
+{
+    auto it = docks_.find(paneId);
+    return it == docks_.end() ? nullptr : it->second;
+}
+
+QWidget* CMainFrame::paneWindow(int paneId) const
+{
+    if (paneId == pane::ToolBar)
+        return toolBar_;
+    if (paneId == pane::StatusViewer)
+        return GetStatusViewer();
+    auto it = windows_.find(paneId);
+    return it == windows_.end() ? nullptr : it->second;
+}
+
+platform::Handle CMainFrame::PaneHandle(int paneId) const
+{
+    return handleOf(paneWindow(paneId));
+}
+
+RecorderPane* CMainFrame::Recorder(int paneId) const
+{
+    return dynamic_cast<RecorderPane*>(paneWindow(paneId));
+}
+
+SimpleStatusViewPane* CMainFrame::SimpleStatusView() const
+{
+    return dynamic_cast<SimpleStatusViewPane*>(paneWindow(pane::SimpleStatusViewer));
+}
+
+// ---- Panes -------------------------------------------------------------------
+
+bool CMainFrame::IsPaneOpen(int paneId) const
+{
+    if (paneId == pane::StatusViewer)
+        return view_ && !view_->isHidden() && !mainDisplayWindow_;
+    DockPane* d = dock(paneId);
+    return d && !d->isHidden();
+}
+
+bool CMainFrame::PaneVisibleFlag(int paneId) const
+{
+    auto it = visible_.find(paneId);
+    return it != visible_.end() && it->second;
+}
+
+void CMainFrame::setVisibleFlag(int paneId, bool visible)
+{
+    visible_[paneId] = visible;
+}
+
+bool CMainFrame::anyShown(std::initializer_list<int> ids) const
+{
+    for (int id : ids)
+        if (PaneVisibleFlag(id))
+            return true;
+    return false;
+}
+
+void CMainFrame::updateClientArea()
+{
+    if (view_)
+        view_->setVisible(PaneVisibleFlag(pane::StatusViewer) || mainDisplayWindow_);
+}
+
+void CMainFrame::ShowPane(int paneId)
+{
+    DockPane* d = dock(paneId);
+    if (!d)
+        return;
+    ensurePaneWindow(paneId);
+    d->show();
+    d->raise();
+    setVisibleFlag(paneId, true);
+}
+
+void CMainFrame::ClosePane(int paneId)
+{
+    if (DockPane* d = dock(paneId); d && paneId != pane::ToolBar)
+        d->close();
+}
+
+void CMainFrame::closeInPlaceEditor()
+{
+    platform::sendMessage(PaneHandle(pane::PropertyList), wmXListCtrlCloseControl());
+}
+
+void CMainFrame::OnPaneClosed(int paneId)
+{
+    closeInPlaceEditor();
+    setVisibleFlag(paneId, false);
+    // Something must stay visible.
+    if (!anyShown({pane::DeviceList, pane::StatusViewer, pane::MessageLog, pane::PropertyList,
+                   pane::ZuRadavOrevize, pane::ReDodevEduvadad, pane::SpectrumAnalyzer}))
+        OnViewStatusViewer();
+}
+
+void CMainFrame::OnPaneFloatingChanged(int paneId, bool floating)
+{
+    closeInPlaceEditor();
+    if (!floating)
+        if (QWidget* w = paneWindow(paneId))
+            w->setMinimumSize(infoOf(paneId)->minimum);
+    if (paneId == pane::SimpleStatusViewer)
+        if (SimpleStatusViewPane* ssv = SimpleStatusView())
+            ssv->ShowTitleDialog(floating);
+}
+
+void CMainFrame::ShowPaneMenu(int paneId, const QPoint& globalPos)
+{
+    QMenu menu(QStringLiteral("[Pane]"), this);
+    QAction* close = menu.addAction(QStringLiteral("Close"));
+    close->setData(38025);
+    if (menu.exec(globalPos) == close)
+        OnCommand(viewCommandOf(paneId));
+}
+
+void CMainFrame::OnViewPane(int paneId)
+{
+    DockPane* d = dock(paneId);
+    if (!d)
+        return;
+    closeInPlaceEditor();
+    const bool wasShown = PaneVisibleFlag(paneId);
+    setVisibleFlag(paneId, !wasShown);
+    if (wasShown) {
+        d->close();
+    } else {
+        ShowPane(paneId);
+        d->activateWindow();
+        if (paneId == pane::PropertyList)
+            platform::sendMessage(PaneHandle(pane::PropertyList), WM_SETTING_LOCK_REFRESH);
+    }
+    // Keep something visible.
+    if (paneId == pane::DeviceList) {
+        while (!PaneVisibleFlag(pane::DeviceList) && !PaneVisibleFlag(pane::StatusViewer)
+               && !anyShown({pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize,
+                             pane::ReDodevEduvadad, pane::SpectrumAnalyzer})) {
+            setVisibleFlag(pane::StatusViewer, true);
+            updateClientArea();
+        }
+    } else if (paneId == pane::MessageLog) {
+        if (!anyShown({pane::DeviceList, pane::StatusViewer, pane::MessageLog, pane::PropertyList,
+                       pane::ZuRadavOrevize, pane::ReDodevEduvadad, pane::SpectrumAnalyzer}))
+            OnViewStatusViewer();
+    } else {
+        if (!anyShown({pane::DeviceList, pane::StatusViewer, pane::MessageLog, pane::PropertyList,
+                       pane::ZuRadavOrevize, pane::ReDodevEduvadad, pane::SpectrumAnalyzer,
+                       pane::SimpleStatusViewer}))
+            OnViewStatusViewer();
+    }
+}
+
+void CMainFrame::OnViewStatusViewer()
+{
+    do {
+        closeInPlaceEditor();
+        setVisibleFlag(pane::StatusViewer, !PaneVisibleFlag(pane::StatusViewer));
+        updateClientArea();
+    } while (!anyShown({pane::DeviceList, pane::StatusViewer, pane::MessageLog, pane::PropertyList,
+                        pane::ZuRadavOrevize, pane::ReDodevEduvadad, pane::SpectrumAnalyzer}));
+}
+
+void CMainFrame::OnDefaultSizeAndLayout()
+{
+    closeInPlaceEditor();
+    showNormal();
+    if (!PaneVisibleFlag(pane::StatusViewer)) {
+        setVisibleFlag(pane::StatusViewer, true);
+        updateClientArea();
+    }
+    if (g_mainDisplay == 1)
+        SetMainDisplay(0, false);
+    RequestDefaultLayout();
+    LoadDockingLayout(false);
+    const QRect screenRect = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+    const QSize size(std::min(screenRect.width(), 1024), std::min(screenRect.height(), 768));
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screenRect));
+    show();
+    g_mainDisplay = 0;
+    if (toolBar_)
+        toolBar_->ShowMainDisplay(0);
+    if (SimpleStatusViewPane* ssv = SimpleStatusView()) {
+        ssv->SetMaximizedState(false);
+        ssv->StoreRect(dock(pane::SimpleStatusViewer)->geometry());
+        ssv->SaveWindowSettings();
+    }
+}
+
+void CMainFrame::OnCommand(int id)
+{
+    if (const int paneId = paneOfViewCommand(id)) {
+        if (paneId == pane::SimpleStatusViewer && g_mainDisplay != 0)
+            return;
+        OnViewPane(paneId);
+        return;
+    }
+    switch (id) {
+    case 38014:
+        if (g_mainDisplay == 0)
+            OnViewStatusViewer();
+        return;
+    case 38012:
+        OnDefaultSizeAndLayout();
+        return;
+    case 32787:
+        if (auto* app = CDezodazizevedarApp::instance())
+            app->OnVersionInformation();
+        return;
+    default:
+        services_->OnCommand(*this, id);
+    }
+}
+
+// ---- Layout files --------------------------------------------------------------
+
+QString CMainFrame::layoutPath(const char* name) const
+{
+    return QDir(programFolder_).filePath(QString::fromLatin1(name));
+}
+
+void CMainFrame::LoadDockingLayout(bool backup)
+{
+    QString path;
+    if (defaultLayoutRequest_) {
+        defaultLayoutRequest_ = false;
+        path = layoutPath(kDefaultLayout);
+    } else if (backup) {
+        path = layoutPath(kBackupLayout);
+        if (!QFile::exists(path))
+            return;
+    } else {
+        path = layoutPath(kNormalLayout);
+    }
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (backup)
+            return;
+        file.setFileName(layoutPath(kDefaultLayout));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+    }
+
+    QDomDocument doc;
+    if (doc.setContent(&file)) {
+        const QDomElement state = doc.documentElement().firstChildElement(QStringLiteral("Common"))
+                                      .firstChildElement(QStringLiteral("State"));
+        const QByteArray bytes = QByteArray::fromBase64(state.text().toLatin1());
+        if (!bytes.isEmpty() && restoreState(bytes, 1)) {
+            // The tool bar stays at the top whatever the file says.
+            if (DockPane* bar = dock(pane::ToolBar)) {
+                bar->setFloating(false);
+                bar->show();
+            }
+            if (mainDisplayWindow_)
+                dock(pane::SimpleStatusViewer)->hide();
+        }
+    }
+
+    for (int id : {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize,
+                   pane::ReDodevEduvadad, pane::SpectrumAnalyzer, pane::SimpleStatusViewer}) {
+        const bool open = IsPaneOpen(id);
+        if (open)
+            ensurePaneWindow(id);
+        setVisibleFlag(id, open);
+    }
+}
+
+bool CMainFrame::SaveDockingLayout(bool backup)
+{
+    QSaveFile file(layoutPath(backup ? kBackupLayout : kNormalLayout));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDomDocument doc;
+    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
+                                                    QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    QDomElement root = doc.createElement(QStringLiteral("DockingLayout"));
+    root.setAttribute(QStringLiteral("version"), 1);
+    doc.appendChild(root);
+    QDomElement common = doc.createElement(QStringLiteral("Common"));
+    root.appendChild(common);
+    QDomElement state = doc.createElement(QStringLiteral("State"));
+    state.appendChild(doc.createTextNode(QString::fromLatin1(saveState(1).toBase64())));
+    common.appendChild(state);
+    file.write(doc.toByteArray(1));
+    return file.commit();
+}
+
+// ---- Main display ----------------------------------------------------------------
+
+void CMainFrame::SetMainDisplay(int mode, bool atStart)
+{
+    DockPane* d = dock(pane::SimpleStatusViewer);
+    ensurePaneWindow(pane::SimpleStatusViewer);
+    QWidget* w = paneWindow(pane::SimpleStatusViewer);
+    SimpleStatusViewPane* ssv = SimpleStatusView();
+    if (!d || !w || !ssv)
+        return;
+
+    if (mode == 1) {
+        if (!mainDisplayWindow_) {
+            if (!atStart) {
+                SaveDockingLayout(true);
+                ssv->StoreRect(d->geometry());
+                ssv->SaveWindowSettings();
+            } else {
+                ssv->LoadStoredRect();
+            }
+            ssv->ShowTitleDialog(false);
+            rememberedStatusViewer_ = PaneVisibleFlag(pane::StatusViewer);
+            setVisibleFlag(pane::StatusViewer, false);
+            // The simple status viewer takes the client area.
+            d->setWidget(nullptr);
+            d->hide();
+            mainDisplayWindow_ = w;
+            view_->setMainDisplayWindow(w);
+            setVisibleFlag(pane::SimpleStatusViewer, false);
+            updateClientArea();
+        }
+    } else {
+        if (mainDisplayWindow_) {
+            mainDisplayWindow_ = nullptr;
+            view_->setMainDisplayWindow(nullptr);
+            d->setWidget(w);
+            const bool hadBackup = QFile::exists(layoutPath(kBackupLayout));
+            LoadDockingLayout(true);
+            if (!hadBackup || d->isHidden())
+                d->show();
+            setVisibleFlag(pane::SimpleStatusViewer, true);
+        }
+        ssv->LoadStoredRect();
+        ssv->ShowTitleDialog(d->isFloating());
+        if (rememberedStatusViewer_ && !PaneVisibleFlag(pane::StatusViewer))
+            setVisibleFlag(pane::StatusViewer, true);
+        d->setWindowTitle(QStringLiteral("Simple Status Viewer"));
+        updateClientArea();
+    }
+    g_mainDisplay = mode;
+}
+
+// ---- Timers and messages -----------------------------------------------------------
+
+platform::Result CMainFrame::onMessage(platform::Message& message)
+{
+    if (message.id == platform::WM_CLOSE) {
+        close();
+        return 0;
+    }
+    if (message.id == WM_SEARCH_DEVICES) {
+        services_->OnCommand(*this, 32783);
+        return 0;
+    }
+    return 0;
+}
+
+void CMainFrame::onTimer(int id)
+{
+    // Whatever timer fires, the blink phases advance at most once per 500 ms.
+    blink_.onTimer(timerService().now());
+    switch (id) {
+    case kTimerScreenSaver:
+        refresh();
+        break;
+    case kTimerGoOnline:
+        services_->OnOnlineMonitoring(*this);
+        break;
+    case kTimerAutoLoad:
+        if (g_startupDone != 1) {
+            setOneShotTimer(kTimerAutoLoad, 100);
+        } else if (g_startupVevMode == 1) {
+            services_->OnLoadAllReceivers(*this);
+        } else if (g_startupVevMode == 2) {
+            services_->OnLoadAllReceiversAndTransmitters(*this);
+        }
+        break;
+    case kTimerWaitScanEnd:
+        if (services_->IsAnalyzerScanning(*this))
+            setOneShotTimer(kTimerWaitScanEnd, 100);
+        else
+            services_->RunOnlineSwitch(*this);
+        break;
+    case kTimerReadSettingFile:
+        runDeferredRead();
+        break;
+    case kTimerRefresh:
+        refresh();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::refresh()
+{
+    for (int id : {pane::DeviceList, pane::MessageLog})
+        if (QWidget* w = paneWindow(id))
+            w->update();
+    if (QWidget* sv = GetStatusViewer())
+        sv->update();
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (created_ && !destroyed_
+        && (event->type() == QEvent::ThemeChange || event->type() == QEvent::PaletteChange))
+        setOneShotTimer(kTimerRefresh, 500);
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (created_ && !destroyed_)
+        setOneShotTimer(kTimerRefresh, 500);
+}
+
+void CMainFrame::focusInEvent(QFocusEvent* event)
+{
+    QMainWindow::focusInEvent(event);
+    if (view_)
+        view_->setFocus();
+}
+
+// ---- Deferred settings-file read ------------------------------------------------------
+
+void CMainFrame::SetCurrentSettingFile(const QString& path, int formatVersion)
+{
+    settingFilePath_ = path;
+    settingFileVersion_ = formatVersion;
+}
+
+void CMainFrame::ScheduleSettingFileRead(qint64 offset, int kind, int argument, int delayMs)
+{
+    readOffset_ = offset;
+    readKind_ = kind;
+    readArgument_ = argument;
+    setOneShotTimer(kTimerReadSettingFile, std::uint32_t(std::max(delayMs, 1)));
+}
+
+void CMainFrame::sendProgress(int percent, bool finished)
+{
+    if (g_busy == 1)
+        return;
+    auto record = std::make_unique<MultiChangeProgress>();
+    record->percent = percent;
+    record->finished = finished ? 1 : 0;
+    record->title = QStringLiteral("RUV2_OPEN");
+    record->deviceName = QStringLiteral("File Open");
+    record->item = QStringLiteral("Now loading");
+    platform::Message m(wmMultiChangeProgress(), 0, 0, std::move(record));
+    platform::sendMessage(handleOf(progress_), m);
+    platform::pumpMessages(10);
+}
+
+void CMainFrame::runDeferredRead()
+{
+    QFile file(settingFilePath_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessageBox(QStringLiteral("File Open Error"), QString::fromLatin1(kProductName), MsgIconError,
+                       MsgButtonsOk);
+        sendProgress(100, true);
+        return;
+    }
+    if (file.seek(readOffset_))
+        services_->ReadSettingFile(*this, file, readKind_, readArgument_);
+    file.close();
+    if (g_location == 1)
+        dataManager_->SnapshotBaseUnits();
+
+    sendProgress(85, false);
+    if (RecorderPane* live = Recorder(pane::ZuRadavOrevize)) {
+        platform::sendMessage(live->ChartHandle(), WM_RECORDER_CLEAR_ALL);
+        platform::sendMessage(live->ChartHandle(), WM_RESTART_MONITORING);
+    }
+    sendProgress(90, false);
+    platform::sendMessage(PaneHandle(pane::DeviceList), WM_REBUILD_DEVICE_TREE);
+    sendProgress(95, false);
+    if (SimpleStatusViewPane* ssv = SimpleStatusView())
+        platform::sendMessage(ssv->FormHandle(), WM_SSV_PAGE_COMMAND, 5);
+    sendProgress(100, false);
+    if (g_busy != 1) {
+        platform::pumpMessages(50);
+        sendProgress(100, true);
+    }
+}
+
+// ---- Close, destroy and restart -----------------------------------------------------
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (destroyed_) {
+        event->accept();
+        return;
+    }
+    CloseChannelPlanConnection();
+    if (!forcedClose_) {
+        g_abortStartup = 1;
+        // A running device procedure makes the close forced: nothing is asked.
+        if (!g_busy) {
+            bool stay = false;
+            if (RecorderPane* files = Recorder(pane::ReDodevEduvadad); files && !files->QueryClose())
+                stay = true;
+            if (!stay) {
+                if (RecorderPane* live = Recorder(pane::ZuRadavOrevize)) {
+                    live->SetCloseMode(2);
+                    const bool ok = live->QueryClose();
+                    live->SetCloseMode(0);
+                    stay = !ok;
+                }
+            }
+            if (!stay && !services_->QuerySaveSettingFile(*this))
+                stay = true;
+            if (stay) {
+                g_abortStartup = 0;
+                event->ignore();
+                return;
+            }
+        }
+    }
+
+    services_->ExportSettingList(*this);
+    // An aborted start keeps the stored arrangement and placement.
+    if (created_) {
+        platform::AppProfile profile;
+        profile.writeBinary(QString::fromLatin1(kProfileCommandBarsSection), QStringLiteral("State"),
+                            QByteArray());
+        profile.writeBinary(QString::fromLatin1(kProfileNormalLayoutSection), QStringLiteral("State"),
+                            saveState(1));
+        WindowPlacement placement;
+        placement.showCmd = isMaximized() ? WindowPlacement::kShowMaximized : WindowPlacement::kShowNormal;
+        placement.normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+        profile.writeBinary(QString::fromLatin1(kProfileSettingsSection),
+                            QString::fromLatin1(kProfileWindowPositionEntry), placement.toBytes());
+    }
+    event->accept();
+    destroyFrame();
+}
+
+void CMainFrame::destroyFrame()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    for (int id : {kTimerScreenSaver, kTimerGoOnline, kTimerAutoLoad, kTimerWaitScanEnd, kTimerTick,
+                   kTimerReadSettingFile, kTimerRefresh})
+        stopTimer(id);
+
+    // The pane windows go first; the docks stay for the layout.
+    for (int id : {pane::DeviceList, pane::StatusViewer, pane::MessageLog, pane::PropertyList,
+                   pane::ZuRadavOrevize, pane::ReDodevEduvadad, pane::SpectrumAnalyzer}) {
+        if (id == pane::StatusViewer) {
+            if (view_)
+                view_->destroyStatusViewer();
+            continue;
+        }
+        auto it = windows_.find(id);
+        if (it != windows_.end()) {
+            delete it->second;
+            windows_.erase(it);
+        }
+    }
+
+    socketManager_.reset();
+    definitions_.reset();
+    dataManager_.reset();
+    services_->DeleteGpChDisplaySet(*this);
+
+    if (created_)
+        SaveDockingLayout(false);
+    platform::IniFile::writeString(configFilePathIn(programFolder_), QString::fromLatin1(ConfigKey::General),
+                                   QString::fromLatin1(ConfigKey::MainDisplay), QString::number(g_mainDisplay));
+
+    if (auto* app = CDezodazizevedarApp::instance()) {
+        app->SetNoAccelerators(true);
+        app->ExitInstance();
+    }
+}
+
+void CMainFrame::CloseChannelPlanConnection()
+{
+    if (channelPlanConnections_)
+        channelPlanConnections_->CloseChannelPlanConnection();
+}
+
+void CMainFrame::RestartProgram()
+{
+    g_restartPending = 1;
+    services_->FinishOffline(*this);
+    CloseChannelPlanConnection();
+    forcedClose_ = true;
+    g_abortStartup = 1;
+    // The answers do not stop the restart; they only let the user save.
+    if (RecorderPane* files = Recorder(pane::ReDodevEduvadad))
+        files->QueryClose();
+    if (RecorderPane* live = Recorder(pane::ZuRadavOrevize))
+        live->QueryClose();
+    services_->QuerySaveSettingFile(*this);
+    if (g_instanceMutex)
+        g_instanceMutex->release();
+    platform::pumpMessages();
+    platform::restartProgram(QStringList());  // a plain start: no settings file
+    platform::pumpMessages();
+    close();
+}
+
+void CMainFrame::BringToFront()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+    if (isMinimized())
+        showNormal();
+    if (!QApplication::activeModalWidget()) {
+        raise();
+        activateWindow();
+    }
+}
+
+// ---- Simple status viewer drag ------------------------------------------------------
+
+QRect CMainFrame::SimpleStatusViewDragRect(const QRect& stored, const QRect& monitor, const QPoint& cursor)
+{
+    QRect r(0, monitor.top(), stored.width(), stored.height());
+    int left = cursor.x() - stored.width() / 2;
+    if (left + stored.width() > monitor.left() + monitor.width())
+        left = monitor.left() + monitor.width() - stored.width();
+    if (left < monitor.left())
+        left = monitor.left();
+    r.moveLeft(left);
+    return r;
+}
+
+void CMainFrame::mouseMoveEvent(QMouseEvent* event)
+{
+    QMainWindow::mouseMoveEvent(event);
+    SimpleStatusViewPane* ssv = SimpleStatusView();
+    DockPane* d = dock(pane::SimpleStatusViewer);
+    if (!ssvDragging_ || !ssv || !d)
+        return;
+    if (!ssv->IsMaximizedState()) {
+        ssvDragging_ = false;
+        releaseMouse();
+        return;
+    }
+    const QPoint now = event->globalPosition().toPoint();
+    if (now == ssvDragStart_)
+        return;
+    ssvDragging_ = false;
+    releaseMouse();
+    QScreen* s = QGuiApplication::screenAt(d->geometry().center());
+    if (!s)
+        s = screen();
+    ssv->LoadStoredRect();
+    const QRect target = SimpleStatusViewDragRect(ssv->StoredRect(), s->geometry(), now);
+    d->setGeometry(target);
+    ssv->SetMaximizedState(false);
+    if (QWindow* window = d->windowHandle())
+        window->startSystemMove();
+}
+
+void CMainFrame::mouseReleaseEvent(QMouseEvent* event)
+{
+    QMainWindow::mouseReleaseEvent(event);
+    if (ssvDragging_) {
+        ssvDragging_ = false;
+        releaseMouse();
+    }
+}
+
+bool CMainFrame::BeginSimpleStatusViewDrag(const QPoint& globalPos)
+{
+    DockPane* d = dock(pane::SimpleStatusViewer);
+    SimpleStatusViewPane* ssv = SimpleStatusView();
+    if (!d || !ssv || !d->isFloating() || !ssv->IsMaximizedState())
+        return false;
+    ssvDragStart_ = globalPos;
+    ssvDragging_ = true;
+    grabMouse();
+    return true;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press on the maximised floating simple status viewer starts our own drag
+    // instead of the docking framework's.
+    if (watched == dock(pane::SimpleStatusViewer) && event->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton && BeginSimpleStatusViewDrag(me->globalPosition().toPoint()))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,196 @@
+#pragma once
+// The one main window. It owns everything that lives as long as the program
+// (data manager, socket manager, client view, docking panes, tool bar), keeps
+// the docking layout in files, drives the blink phases and closes the program
+// in order. Other windows reach all of this through the main frame.
+#include "app/BlinkPhases.h"
+#include "app/PaneInterfaces.h"
+#include "app/ShellServices.h"
+#include "platform/MessageTarget.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <map>
+#include <memory>
+
+class CChildView;
+class ChannelPlanConnections;
+class ChannelPlanTree;
+class CpaPresetDatabase;
+class CDataManager;
+class CXToolBar;
+class DeviceDefinitions;
+class DockPane;
+class SocketManagerStandIn;
+class QLabel;
+
+class CMainFrame : public QMainWindow, public platform::MessageTarget {
+    Q_OBJECT
+public:
+    // Frame timers.
+    static constexpr int kTimerScreenSaver = 1000;
+    static constexpr int kTimerGoOnline = 2000;
+    static constexpr int kTimerAutoLoad = 2100;
+    static constexpr int kTimerWaitScanEnd = 3000;
+    static constexpr int kTimerTick = 4000;
+    static constexpr int kTimerReadSettingFile = 5000;
+    static constexpr int kTimerRefresh = 8888;
+
+    static constexpr int kInitialWidth = 1032;
+    static constexpr int kInitialHeight = 768;
+    static constexpr int kMinWidth = 1024;
+    static constexpr int kMinHeight = 580;
+
+    static constexpr const char* kNormalLayout = "NormalLayout.xml";
+    static constexpr const char* kDefaultLayout = "DefaultLayout.xml";
+    static constexpr const char* kBackupLayout = "BackupLayout.xml";
+
+    // Null services or factory: the recording stand-ins.
+    explicit CMainFrame(std::unique_ptr<ShellServices> services = nullptr,
+                        std::unique_ptr<PaneFactory> factory = nullptr);
+    ~CMainFrame() override;
+
+    // The creation sequence; false when the frame could not be created. A
+    // cancelled start-up dialog sets g_abortStartup and closes the frame, and
+    // the creation still succeeds.
+    bool Create();
+
+    // --- Ownership and access ---
+    CDataManager* GetDataManager() const { return dataManager_.get(); }
+    SocketManagerStandIn* GetSocketManager() const { return socketManager_.get(); }
+    DeviceDefinitions* GetDefinitions() const { return definitions_.get(); }
+    ChannelPlanTree* GetChannelPlan() const { return channelPlan_.get(); }
+    ChannelPlanConnections* GetChannelPlanConnections() const { return channelPlanConnections_.get(); }
+    CpaPresetDatabase* GetCpaPresetDatabase() const { return cpaPresets_.get(); }
+    void CloseChannelPlanConnection();
+    ShellServices& services() const { return *services_; }
+    CChildView* GetChildView() const { return view_; }
+    CXToolBar* GetToolBar() const { return toolBar_; }
+    QWidget* GetStatusViewer() const;
+    DockPane* dock(int paneId) const;
+    // The pane's window, null until the pane was first shown.
+    QWidget* paneWindow(int paneId) const;
+    platform::Handle PaneHandle(int paneId) const;
+    RecorderPane* Recorder(int paneId) const;
+    SimpleStatusViewPane* SimpleStatusView() const;
+    platform::Handle SimpleStatusViewFrameHandle() const { return PaneHandle(1982); }
+    QWidget* SettingChangeProgress() const { return progress_; }
+    const QString& programFolder() const { return programFolder_; }
+    QString chpConnectionString() const { return chpConnection_; }
+    QString cpaConnectionString() const { return cpaConnection_; }
+    QString messageLogFolder() const { return messageLogFolder_; }
+    QString scanDataFolder() const { return scanDataFolder_; }
+    int settingFileVersion() const { return settingFileVersion_; }
+
+    // --- Blink phases (a display with n states reads phase n - 1) ---
+    int BlinkPhase(int index) const { return blink_.phase(index); }
+    const BlinkPhases& blinkPhases() const { return blink_; }
+
+    // --- Panes ---
+    bool IsPaneOpen(int paneId) const;
+    // The frame's own record of what is shown (1510 is the status viewer).
+    bool PaneVisibleFlag(int paneId) const;
+    void ShowPane(int paneId);
+    void ClosePane(int paneId); // as the pane's close button
+    // Pane notifications of the docking framework.
+    void OnPaneClosed(int paneId);
+    void OnPaneFloatingChanged(int paneId, bool floating);
+    void ShowPaneMenu(int paneId, const QPoint& globalPos);
+
+    // View commands.
+    void OnViewPane(int paneId); // 38013, 38015, 38016, 38026, 38031, 39013, 39072
+    void OnViewStatusViewer();   // 38014
+    void OnDefaultSizeAndLayout(); // 38012
+    // Runs a menu or accelerator command.
+    void OnCommand(int id);
+
+    // --- Layout and main display ---
+    void RequestDefaultLayout() { defaultLayoutRequest_ = true; }
+    void LoadDockingLayout(bool backup);
+    bool SaveDockingLayout(bool backup);
+    void SetMainDisplay(int mode, bool atStart);
+
+    // --- Settings-file read, deferred to timer 5000 (set by the opener) ---
+    void SetCurrentSettingFile(const QString& path, int formatVersion = 20);
+    QString CurrentSettingFilePath() const { return settingFilePath_; }
+    void ScheduleSettingFileRead(qint64 offset, int kind, int argument, int delayMs = 1);
+
+    // --- Close and restart ---
+    void SetForcedClose(bool forced) { forcedClose_ = forced; }
+    bool IsForcedClose() const { return forcedClose_; }
+    bool IsDestroyed() const { return destroyed_; }
+    void RestartProgram();
+    // Brings the frame, or its open dialog, to the front (a second start).
+    void BringToFront();
+
+    // The simple status viewer drag: the restored rectangle on the monitor.
+    static QRect SimpleStatusViewDragRect(const QRect& stored, const QRect& monitor, const QPoint& cursor);
+    // Starts the frame's own drag of the floating, maximised simple status viewer.
+    bool BeginSimpleStatusViewDrag(const QPoint& globalPos);
+    bool IsSimpleStatusViewDragging() const { return ssvDragging_; }
+
+protected:
+    platform::Result onMessage(platform::Message& message) override;
+    void onTimer(int id) override;
+    void closeEvent(QCloseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createPanes();
+    void ensurePaneWindow(int paneId);
+    void setVisibleFlag(int paneId, bool visible);
+    void updateClientArea();
+    bool anyShown(std::initializer_list<int> ids) const;
+    void closeInPlaceEditor();
+    void runDeferredRead();
+    void refresh();
+    void sendProgress(int percent, bool finished);
+    void destroyFrame();
+    QString layoutPath(const char* name) const;
+
+    std::unique_ptr<ShellServices> services_;
+    std::unique_ptr<PaneFactory> factory_;
+    bool forcedClose_ = false;
+    bool created_ = false;
+    bool destroyed_ = false;
+    QLabel* statusText_ = nullptr;
+    CChildView* view_ = nullptr;
+    CXToolBar* toolBar_ = nullptr;
+    std::map<int, DockPane*> docks_;
+    std::map<int, QWidget*> windows_;
+    QWidget* progress_ = nullptr;
+    bool defaultLayoutRequest_ = false;
+    std::map<int, bool> visible_;
+    bool rememberedStatusViewer_ = false;
+    QWidget* mainDisplayWindow_ = nullptr; // the simple status viewer while it is the main display
+
+    std::unique_ptr<CDataManager> dataManager_;
+    std::unique_ptr<SocketManagerStandIn> socketManager_;
+    std::unique_ptr<DeviceDefinitions> definitions_;
+    std::unique_ptr<ChannelPlanConnections> channelPlanConnections_;
+    std::unique_ptr<ChannelPlanTree> channelPlan_;
+    std::unique_ptr<CpaPresetDatabase> cpaPresets_;
+
+    QString programFolder_;
+    QString chpConnection_;
+    QString cpaConnection_;
+    QString skinFolder_;
+    QString messageLogFolder_;
+    QString scanDataFolder_;
+    QString settingFilePath_;
+    int settingFileVersion_ = 20;
+
+    BlinkPhases blink_;
+
+    qint64 readOffset_ = 0;
+    int readKind_ = 0;
+    int readArgument_ = 0;
+
+    bool ssvDragging_ = false;
+    QPoint ssvDragStart_;
+};

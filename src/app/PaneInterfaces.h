@@ -1,0 +1,55 @@
+#pragma once
+// What the main frame needs of the windows of later subsystems. A pane window
+// is any QWidget; one that receives numbered messages also derives from
+// platform::MessageTarget, and the RF charts and the simple status viewer
+// frame implement the small interfaces below. The frame gets every window from
+// a PaneFactory, so a subsystem's real window replaces its stand-in there.
+#include "platform/MessageTarget.h"
+
+#include <QRect>
+
+class QWidget;
+
+// The RF chart frame of panes 1521 and 1523.
+class RecorderPane {
+public:
+    virtual ~RecorderPane() = default;
+    virtual void SetMode(int mode) = 0;       // 1 live recording, 0 recorded files
+    virtual void SetCloseMode(int mode) = 0;  // 2 during the question at program close
+    // FALSE when the user chose to keep the program running.
+    virtual bool QueryClose() = 0;
+    virtual void ArrangeControls() = 0;
+    // The chart form that gets the recorder messages.
+    virtual platform::Handle ChartHandle() const = 0;
+};
+
+// The simple status viewer frame of pane 1982.
+class SimpleStatusViewPane {
+public:
+    virtual ~SimpleStatusViewPane() = default;
+    virtual void ShowTitleDialog(bool show) = 0;
+    virtual void StoreRect(const QRect& rect) = 0;
+    virtual QRect StoredRect() const = 0;
+    // Loads the rectangle saved with the window settings.
+    virtual void LoadStoredRect() = 0;
+    virtual void SaveWindowSettings() = 0;
+    virtual void SetMaximizedState(bool maximized) = 0;
+    virtual bool IsMaximizedState() const = 0;
+    // The simple status viewer's form, which gets the display and page messages.
+    virtual platform::Handle FormHandle() const = 0;
+};
+
+class PaneFactory {
+public:
+    virtual ~PaneFactory() = default;
+    // The window of a docking pane (not the tool bar), parented to `parent`.
+    virtual QWidget* CreatePane(int paneId, QWidget* parent) = 0;
+    // The status viewer form of the client view.
+    virtual QWidget* CreateStatusViewer(QWidget* parent) = 0;
+    // The settings-change progress window, shown while a settings file is read;
+    // it gets WM_MULTI_CHANGE_PROGRESS with a MultiChangeProgress payload.
+    virtual QWidget* CreateSettingChangeProgress(QWidget* parent) = 0;
+};
+
+// The numbered-message handle of a window, 0 when it takes no messages.
+platform::Handle handleOf(QWidget* window);

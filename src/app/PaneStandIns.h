@@ -1,0 +1,105 @@
+#pragma once
+// Stand-ins for the pane windows of subsystems 5 to 13 until they are built:
+// empty placeholders that record the numbered messages they receive.
+#include "app/PaneInterfaces.h"
+
+#include <QWidget>
+#include <vector>
+
+class PlaceholderPane : public QWidget, public platform::MessageTarget {
+    Q_OBJECT
+public:
+    PlaceholderPane(int paneId, const QString& caption, QWidget* parent);
+    ~PlaceholderPane() override;
+
+    int paneId() const { return paneId_; }
+    struct Received {
+        platform::MessageId id;
+        platform::WParam wParam;
+        platform::LParam lParam;
+    };
+    const std::vector<Received>& received() const { return received_; }
+    int count(platform::MessageId id) const;
+    const Received* last(platform::MessageId id) const;
+
+protected:
+    platform::Result onMessage(platform::Message& message) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    int paneId_;
+    QString caption_;
+    std::vector<Received> received_;
+};
+
+class PlaceholderRecorderPane final : public PlaceholderPane, public RecorderPane {
+    Q_OBJECT
+public:
+    PlaceholderRecorderPane(int paneId, const QString& caption, QWidget* parent);
+    void SetMode(int mode) override { mode_ = mode; }
+    void SetCloseMode(int mode) override;
+    bool QueryClose() override;
+    void ArrangeControls() override { ++arrangeCount_; }
+    platform::Handle ChartHandle() const override { return handle(); }
+
+    int mode() const { return mode_; }
+    int closeMode() const { return closeMode_; }
+    // What QueryClose answers, and the close mode it saw each time.
+    bool allowClose = true;
+    std::vector<int> closeModesAtQuery;
+    int arrangeCount_ = 0;
+
+private:
+    int mode_ = -1;
+    int closeMode_ = 0;
+};
+
+class PlaceholderSimpleStatusView final : public PlaceholderPane, public SimpleStatusViewPane {
+    Q_OBJECT
+public:
+    explicit PlaceholderSimpleStatusView(QWidget* parent);
+    void ShowTitleDialog(bool show) override { titleDialogShown_ = show; }
+    void StoreRect(const QRect& rect) override { stored_ = rect; }
+    QRect StoredRect() const override { return stored_; }
+    void LoadStoredRect() override { ++loadCount_; }
+    void SaveWindowSettings() override { ++saveCount_; }
+    void SetMaximizedState(bool maximized) override { maximized_ = maximized; }
+    bool IsMaximizedState() const override { return maximized_; }
+    platform::Handle FormHandle() const override { return handle(); }
+
+    bool titleDialogShown() const { return titleDialogShown_; }
+    int saveCount() const { return saveCount_; }
+    int loadCount() const { return loadCount_; }
+
+private:
+    QRect stored_;
+    bool titleDialogShown_ = false;
+    bool maximized_ = false;
+    int saveCount_ = 0;
+    int loadCount_ = 0;
+};
+
+// Records the progress reports of a settings-file read.
+class PlaceholderProgressWindow final : public QWidget, public platform::MessageTarget {
+    Q_OBJECT
+public:
+    explicit PlaceholderProgressWindow(QWidget* parent);
+    ~PlaceholderProgressWindow() override;
+    struct Report {
+        int percent;
+        bool finished;
+        QString title, deviceName, item;
+    };
+    std::vector<Report> reports;
+
+protected:
+    platform::Result onMessage(platform::Message& message) override;
+};
+
+// Makes placeholders for every pane and the status viewer.
+class StandInPaneFactory : public PaneFactory {
+public:
+    QWidget* CreatePane(int paneId, QWidget* parent) override;
+    QWidget* CreateStatusViewer(QWidget* parent) override;
+    QWidget* CreateSettingChangeProgress(QWidget* parent) override;
+};

@@ -1,0 +1,487 @@
+#include "ShellFixture.h"
+
+#include "app/ChildView.h"
+#include "app/DockPane.h"
+#include "app/ShellMessages.h"
+#include "app/XToolBar.h"
+#include "controls/DarkTheme.h"
+#include "model/ChannelPlanTree.h"
+#include "model/CpaPresetDatabase.h"
+#include "model/DataManager.h"
+#include "platform/IniFile.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+
+namespace {
+
+const int kClosablePanes[] = {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize,
+                              pane::ReDodevEduvadad, pane::SpectrumAnalyzer, pane::SimpleStatusViewer};
+
+} // namespace
+
+TEST_F(ShellTest, FrameCreatesItsPanesWithIdsTitlesAndTabGroup)
+{
+    CMainFrame& f = makeFrame();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Dezodazizevedar"));
+    EXPECT_EQ(f.size(), QSize(1032, 768));
+    EXPECT_EQ(f.minimumSize(), QSize(1024, 580));
+    EXPECT_EQ(f.statusBar()->findChild<QLabel*>()->text(), QStringLiteral("Information"));
+
+    const struct {
+        int id;
+        const char* title;
+        Qt::DockWidgetArea area;
+        QSize minimum;
+    } expected[] = {
+        {1520, "Message Log", Qt::BottomDockWidgetArea, {403, 228}},
+        {1500, "Device List", Qt::LeftDockWidgetArea, {204, 343}},
+        {1530, "Property List", Qt::BottomDockWidgetArea, {403, 228}},
+        {1521, "ZU Radav Orevize", Qt::BottomDockWidgetArea, {403, 228}},
+        {1523, "RE Dodev Eduvadad", Qt::BottomDockWidgetArea, {403, 228}},
+        {1525, "Spectrum Analyzer", Qt::BottomDockWidgetArea, {403, 228}},
+        {1982, "Simple Status Viewer", Qt::BottomDockWidgetArea, {433, 228}},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.id);
+        DockPane* d = f.dock(e.id);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->objectName(), QString::number(e.id));
+        EXPECT_EQ(d->windowTitle(), QString::fromLatin1(e.title));
+        EXPECT_EQ(f.dockWidgetArea(d), e.area);
+        EXPECT_FALSE(d->isAreaAllowed(Qt::TopDockWidgetArea)); // never docked at the top
+        EXPECT_TRUE(f.IsPaneOpen(e.id));
+        EXPECT_TRUE(f.PaneVisibleFlag(e.id));
+        ASSERT_NE(f.paneWindow(e.id), nullptr);
+        EXPECT_EQ(f.paneWindow(e.id)->minimumSize(), e.minimum);
+    }
+    QList<QDockWidget*> tabs = f.tabifiedDockWidgets(f.dock(1520));
+    EXPECT_EQ(tabs.size(), 5);
+    for (int id : {1530, 1521, 1523, 1525, 1982})
+        EXPECT_TRUE(tabs.contains(f.dock(id))) << id;
+
+    // The tool bar sits at the top and can be neither moved, closed nor floated.
+    DockPane* bar = f.dock(1524);
+    EXPECT_EQ(f.dockWidgetArea(bar), Qt::TopDockWidgetArea);
+    EXPECT_EQ(bar->features(), QDockWidget::NoDockWidgetFeatures);
+    EXPECT_EQ(bar->widget(), f.GetToolBar());
+
+    // The client view hosts the status viewer; the RF charts know their modes.
+    ASSERT_NE(f.GetStatusViewer(), nullptr);
+    EXPECT_EQ(f.GetStatusViewer()->parentWidget(), f.GetChildView());
+    EXPECT_TRUE(f.PaneVisibleFlag(pane::StatusViewer));
+    EXPECT_EQ(recorder(1521)->mode(), 1);
+    EXPECT_EQ(recorder(1523)->mode(), 0);
+}
+
+TEST_F(ShellTest, CreationRunsTheLoadersAndSendsTheStoredDisplaySettings)
+{
+    g_displaySettings.deviceList = 3;
+    g_displaySettings.propertyList = 0;
+    g_displaySettings.setStatusViewer(0x1234);
+    g_displaySettings.zuRadavOrevize = 1;
+    g_displaySettings.setSimpleStatusViewer(377);
+    CMainFrame& f = makeFrame();
+    EXPECT_EQ(services->calls.mid(0, 2), QStringList({"PrepareGpChDisplaySet", "RunStartupOptions 0"}));
+    EXPECT_TRUE(f.hasTimer(CMainFrame::kTimerTick));
+
+    const struct {
+        int pane;
+        platform::LParam value;
+    } sent[] = {{1500, 3}, {1530, 0}, {pane::StatusViewer, 0x1234}, {1521, 1}, {1982, 377}};
+    for (const auto& s : sent) {
+        const auto* last = form(s.pane)->last(WM_DISPLAY_SETTING_PREVIEW);
+        ASSERT_NE(last, nullptr) << s.pane;
+        EXPECT_EQ(last->lParam, s.value) << s.pane;
+    }
+    // The definition loaders ran on the program folder: no type file there, so the default one.
+    EXPECT_TRUE(QFile::exists(path("Unknown.ruv")));
+    // Without its database the channel plan stays empty, after one error box.
+    EXPECT_EQ(f.GetChannelPlan()->regionCount, 0);
+    ASSERT_FALSE(script->messages().empty());
+    EXPECT_EQ(script->messages()[0].caption, QStringLiteral("Dezodazizevedar"));
+}
+
+TEST_F(ShellTest, StartsWithTheShippedDefinitionsAndPlans)
+{
+    installShippedFiles();
+    for (int location : {1, 3}) {
+        ASSERT_TRUE(platform::IniFile::writeString(path("DOD_AD.ini"), "General", "Location", QString::number(location)));
+        loadConfiguration(path("DOD_AD.ini"));
+        g_startupExeFixed = 1;
+        CMainFrame& f = makeFrame();
+        EXPECT_TRUE(script->messages().empty()) << location;
+        EXPECT_GT(f.GetChannelPlan()->regionCount, 0) << location;
+        EXPECT_GT(f.GetCpaPresetDatabase()->rowCount, 0) << location;
+        EXPECT_GT(f.GetDataManager()->TransmitterTypeCount(), 0) << location;
+        EXPECT_EQ(g_customPlanActive, 0);
+        EXPECT_FALSE(QFile::exists(path("Unknown.ruv")));
+    }
+}
+
+TEST_F(ShellTest, StartupOptionsDecideTimersAndACancelClosesTheFrame)
+{
+    g_startupExeMode = 1;
+    CMainFrame& f = makeFrame();
+    EXPECT_TRUE(f.hasTimer(CMainFrame::kTimerGoOnline));
+    EXPECT_FALSE(f.hasTimer(CMainFrame::kTimerAutoLoad));
+
+    resetConfiguration();
+    g_openFileAtStart = 1;
+    g_startupVevFixed = 1; // no dialog
+    g_startupVevMode = 2;
+    CMainFrame& g = makeFrame();
+    EXPECT_FALSE(services->calls.join(',').contains("RunStartupOptions"));
+    EXPECT_TRUE(g.hasTimer(CMainFrame::kTimerAutoLoad));
+
+    // A cancelled start-up dialog closes at once, asks nothing and keeps the stored layout.
+    frame.reset();
+    QFile::remove(path(CMainFrame::kNormalLayout));
+    resetConfiguration();
+    g_openFileAtStart = 0;
+    CMainFrame& h = makeFrame(false);
+    services->startupOptionsAccepted = false;
+    EXPECT_TRUE(h.Create());
+    EXPECT_EQ(g_abortStartup, 1);
+    EXPECT_TRUE(h.IsDestroyed());
+    EXPECT_FALSE(services->calls.contains("QuerySaveSettingFile"));
+    EXPECT_FALSE(QFile::exists(path(CMainFrame::kNormalLayout)));
+}
+
+TEST_F(ShellTest, NormalCloseWritesLayoutAndMainDisplayInOrder)
+{
+    // A read-only line stays as it was; the key is added.
+    QFile ini(path("DOD_AD.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[General]\r\nLocation=2\r\n");
+    ini.close();
+    CMainFrame& f = makeFrame();
+    g_mainDisplay = 0;
+    ASSERT_TRUE(f.close());
+    EXPECT_TRUE(f.IsDestroyed());
+    EXPECT_EQ(f.GetDataManager(), nullptr);
+    EXPECT_EQ(f.GetSocketManager(), nullptr);
+    EXPECT_EQ(f.paneWindow(1500), nullptr);
+    EXPECT_EQ(f.GetStatusViewer(), nullptr);
+    EXPECT_TRUE(QFile::exists(path(CMainFrame::kNormalLayout)));
+    EXPECT_EQ(readFile("DOD_AD.ini"), QStringLiteral("[General]\r\nLocation=2\r\nMain display=0\r\n"));
+
+    // The questions came in the order RE chart, ZU chart (close mode 2), settings file.
+    const QStringList calls = services->calls;
+    const int save = calls.indexOf("QuerySaveSettingFile");
+    const int exportList = calls.indexOf("ExportSettingList");
+    EXPECT_GE(save, 0);
+    EXPECT_GT(exportList, save);
+    EXPECT_EQ(g_abortStartup, 1);
+}
+
+TEST_F(ShellTest, RefusedCloseStaysOpenAndBusyOrForcedCloseAsksNothing)
+{
+    CMainFrame& f = makeFrame();
+    f.show();
+    PlaceholderRecorderPane* live = recorder(1521);
+    PlaceholderRecorderPane* files = recorder(1523);
+    live->allowClose = false;
+    EXPECT_FALSE(f.close());
+    EXPECT_FALSE(f.IsDestroyed());
+    EXPECT_EQ(g_abortStartup, 0);
+    EXPECT_EQ(files->closeModesAtQuery, std::vector<int>{0});
+    EXPECT_EQ(live->closeModesAtQuery, std::vector<int>{2});
+    EXPECT_EQ(live->closeMode(), 0);
+
+    services->saveQueryAllows = false;
+    live->allowClose = true;
+    EXPECT_FALSE(f.close());
+    EXPECT_FALSE(f.IsDestroyed());
+
+    EXPECT_EQ(live->closeModesAtQuery.size(), 2u);
+    // While a device procedure runs the close is forced.
+    services->calls.clear();
+    g_busy = 1;
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(f.IsDestroyed());
+    EXPECT_FALSE(services->calls.contains("QuerySaveSettingFile"));
+    g_busy = 0;
+
+    CMainFrame& g = makeFrame();
+    g.SetForcedClose(true);
+    services->saveQueryAllows = false;
+    EXPECT_TRUE(g.close());
+    EXPECT_FALSE(services->calls.contains("QuerySaveSettingFile"));
+}
+
+TEST_F(ShellTest, LayoutFilesNormalThenDefaultThenCreated)
+{
+    // First start: no layout files, created arrangement; the end writes NormalLayout.xml.
+    makeFrame();
+    frame->ClosePane(pane::PropertyList);
+    frame->ClosePane(pane::SpectrumAnalyzer);
+    frame->close();
+    ASSERT_TRUE(QFile::exists(path(CMainFrame::kNormalLayout)));
+
+    // The rearranged layout survives a restart.
+    CMainFrame& second = makeFrame();
+    EXPECT_FALSE(second.IsPaneOpen(pane::PropertyList));
+    EXPECT_FALSE(second.PaneVisibleFlag(pane::PropertyList));
+    EXPECT_FALSE(second.IsPaneOpen(pane::SpectrumAnalyzer));
+    EXPECT_TRUE(second.IsPaneOpen(pane::DeviceList));
+    second.close();
+
+    // Without NormalLayout.xml the default layout is used.
+    ASSERT_TRUE(QFile::rename(path(CMainFrame::kNormalLayout), path(CMainFrame::kDefaultLayout)));
+    CMainFrame& third = makeFrame();
+    EXPECT_FALSE(third.IsPaneOpen(pane::PropertyList));
+    third.SetForcedClose(true);
+    frame.reset(); // destroy writes NormalLayout.xml again
+    ASSERT_TRUE(QFile::remove(path(CMainFrame::kNormalLayout)));
+
+    // A broken normal layout leaves the created arrangement (no fallback to the default).
+    QFile broken(path(CMainFrame::kNormalLayout));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<DockingLayout><Common><State>not a state");
+    broken.close();
+    CMainFrame& fourth = makeFrame();
+    EXPECT_TRUE(fourth.IsPaneOpen(pane::PropertyList));
+    frame.reset();
+
+    // Neither file: the created arrangement.
+    QFile::remove(path(CMainFrame::kNormalLayout));
+    QFile::remove(path(CMainFrame::kDefaultLayout));
+    CMainFrame& fifth = makeFrame();
+    for (int id : kClosablePanes)
+        EXPECT_TRUE(fifth.IsPaneOpen(id)) << id;
+}
+
+TEST_F(ShellTest, ClosingEveryPaneBringsTheStatusViewerBack)
+{
+    CMainFrame& f = makeFrame();
+    f.show();
+    // Hide the status viewer while other panes are shown: allowed.
+    f.OnViewStatusViewer();
+    EXPECT_FALSE(f.PaneVisibleFlag(pane::StatusViewer));
+    EXPECT_TRUE(f.GetChildView()->isHidden());
+
+    for (int id : kClosablePanes)
+        f.ClosePane(id);
+    EXPECT_TRUE(f.PaneVisibleFlag(pane::StatusViewer));
+    EXPECT_FALSE(f.GetChildView()->isHidden());
+    for (int id : kClosablePanes)
+        EXPECT_FALSE(f.PaneVisibleFlag(id)) << id;
+
+    // Alt+2 with the status viewer as the only visible window leaves it visible.
+    f.OnCommand(38014);
+    EXPECT_TRUE(f.PaneVisibleFlag(pane::StatusViewer));
+
+    // Device list shown then hidden with the status viewer hidden brings the viewer back.
+    f.OnCommand(38013);
+    EXPECT_TRUE(f.IsPaneOpen(pane::DeviceList));
+    f.OnCommand(38014);
+    EXPECT_FALSE(f.PaneVisibleFlag(pane::StatusViewer));
+    f.OnCommand(38013);
+    EXPECT_FALSE(f.IsPaneOpen(pane::DeviceList));
+    EXPECT_TRUE(f.PaneVisibleFlag(pane::StatusViewer));
+
+    // Showing the property list refreshes its lock state; closing editors came first.
+    f.OnCommand(38016);
+    EXPECT_TRUE(f.IsPaneOpen(pane::PropertyList));
+    EXPECT_EQ(form(1530)->count(WM_SETTING_LOCK_REFRESH), 1);
+    EXPECT_GT(form(1530)->count(wmXListCtrlCloseControl()), 0);
+}
+
+TEST_F(ShellTest, MainDisplaySwitchesBetweenStatusViewerAndSimpleStatusViewer)
+{
+    CMainFrame& f = makeFrame();
+    f.show();
+    auto* ssv = dynamic_cast<PlaceholderSimpleStatusView*>(f.paneWindow(1982));
+    ASSERT_NE(ssv, nullptr);
+
+    f.GetToolBar()->OnSimple();
+    EXPECT_EQ(g_mainDisplay, 1);
+    EXPECT_TRUE(QFile::exists(path(CMainFrame::kBackupLayout)));
+    EXPECT_EQ(ssv->parentWidget(), f.GetChildView());
+    EXPECT_FALSE(f.PaneVisibleFlag(pane::StatusViewer));
+    EXPECT_TRUE(f.dock(1982)->isHidden());
+    EXPECT_EQ(ssv->saveCount(), 1);
+    EXPECT_FALSE(ssv->titleDialogShown());
+    // Alt+2 and Alt+8 do nothing while the simple status viewer is the main display.
+    f.OnCommand(38014);
+    f.OnCommand(39072);
+    EXPECT_EQ(ssv->parentWidget(), f.GetChildView());
+
+    f.GetToolBar()->OnDetail();
+    EXPECT_EQ(g_mainDisplay, 0);
+    EXPECT_EQ(f.dock(1982)->widget(), ssv);
+    EXPECT_FALSE(f.dock(1982)->isHidden());
+    EXPECT_TRUE(f.PaneVisibleFlag(pane::StatusViewer));
+    EXPECT_EQ(f.dock(1982)->windowTitle(), QStringLiteral("Simple Status Viewer"));
+
+    // "Main display" 1 survives the end and is applied at the next start.
+    f.GetToolBar()->OnSimple();
+    f.close();
+    EXPECT_TRUE(readFile("DOD_AD.ini").contains("Main display=1"));
+    g_mainDisplay = 1;
+    CMainFrame& g = makeFrame();
+    EXPECT_EQ(g.paneWindow(1982)->parentWidget(), g.GetChildView());
+    EXPECT_EQ(CXToolBar::imageOf(g.GetToolBar()->button(CXToolBar::kSimple)), CXToolBar::kImageCurrent);
+}
+
+TEST_F(ShellTest, DeferredSettingFileReadReportsProgressAndTellsThePanes)
+{
+    CMainFrame& f = makeFrame();
+    auto* progress = dynamic_cast<PlaceholderProgressWindow*>(f.SettingChangeProgress());
+    ASSERT_NE(progress, nullptr);
+    QFile file(path("show.rid2"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(128, 'x'));
+    file.close();
+
+    f.SetCurrentSettingFile(path("show.rid2"));
+    f.ScheduleSettingFileRead(64, 3, 7);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return progress->reports.size() == 5; }, 5000));
+    EXPECT_TRUE(services->calls.contains("ReadSettingFile 3 7"));
+    std::vector<int> percents;
+    for (const auto& r : progress->reports) {
+        percents.push_back(r.percent);
+        EXPECT_EQ(r.title, QStringLiteral("RUV2_OPEN"));
+        EXPECT_EQ(r.deviceName, QStringLiteral("File Open"));
+        EXPECT_EQ(r.item, QStringLiteral("Now loading"));
+    }
+    EXPECT_EQ(percents, (std::vector<int>{85, 90, 95, 100, 100}));
+    EXPECT_TRUE(progress->reports.back().finished);
+    EXPECT_FALSE(progress->reports[3].finished);
+    EXPECT_EQ(form(1521)->count(WM_RECORDER_CLEAR_ALL), 1);
+    EXPECT_EQ(form(1521)->count(WM_RESTART_MONITORING), 1);
+    EXPECT_EQ(form(1500)->count(WM_REBUILD_DEVICE_TREE), 1);
+    ASSERT_NE(form(1982)->last(WM_SSV_PAGE_COMMAND), nullptr);
+    EXPECT_EQ(form(1982)->last(WM_SSV_PAGE_COMMAND)->wParam, 5u);
+
+    // An unopenable file: the error box, then the finished report.
+    const std::size_t shown = script->messages().size();
+    progress->reports.clear();
+    f.SetCurrentSettingFile(path("missing.rid2"));
+    f.ScheduleSettingFileRead(0, 0, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return progress->reports.size() == 1; }, 5000));
+    ASSERT_EQ(script->messages().size(), shown + 1);
+    EXPECT_EQ(script->messages().back().text, QStringLiteral("File Open Error"));
+    EXPECT_EQ(script->messages().back().caption, QStringLiteral("Dezodazizevedar"));
+    EXPECT_EQ(script->messages().back().icon, 16);
+    EXPECT_EQ(progress->reports[0].percent, 100);
+    EXPECT_TRUE(progress->reports[0].finished);
+
+    // While a device procedure runs nothing is reported.
+    progress->reports.clear();
+    g_busy = 1;
+    f.SetCurrentSettingFile(path("show.rid2"));
+    f.ScheduleSettingFileRead(0, 1, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return services->calls.contains("ReadSettingFile 1 0"); }, 5000));
+    QTest::qWait(50);
+    EXPECT_TRUE(progress->reports.empty());
+    g_busy = 0;
+}
+
+TEST_F(ShellTest, SimpleStatusViewerTakesItsStoredPlaceAtStart)
+{
+    const struct {
+        QString start, end;
+        bool maximize;
+        bool storedFromKeys;
+    } cases[] = {
+        {"(100,50)", "(700,400)", false, true},
+        {"(100,50)", "", false, false},      // one corner missing: the pane's own rectangle
+        {"(100,50", "(700,400)", false, false}, // malformed
+        {"(100,50)", "(700,400)", true, false}, // maximised: the pane's rectangle is kept for restoring
+    };
+    for (const auto& c : cases) {
+        g_ssvStartPoint = c.start;
+        g_ssvEndPoint = c.end;
+        g_ssvMaximize = c.maximize ? 1 : 0;
+        CMainFrame& f = makeFrame();
+        auto* ssv = dynamic_cast<PlaceholderSimpleStatusView*>(f.paneWindow(1982));
+        ASSERT_NE(ssv, nullptr);
+        EXPECT_EQ(ssv->IsMaximizedState(), c.maximize);
+        if (c.storedFromKeys)
+            EXPECT_EQ(ssv->StoredRect(), QRect(100, 50, 600, 350)) << c.start.toStdString();
+        else
+            EXPECT_EQ(ssv->StoredRect(), f.dock(1982)->geometry()) << c.start.toStdString();
+    }
+}
+
+TEST_F(ShellTest, ClientViewKeepsTheStatusViewerFillingIt)
+{
+    StandInPaneFactory factory;
+    QWidget frameStandIn;
+    auto* viewPtr = new CChildView(factory, &frameStandIn);
+    CChildView& view = *viewPtr;
+    frameStandIn.show();
+    view.resize(500, 300);
+    ASSERT_NE(view.statusViewer(), nullptr);
+    EXPECT_EQ(view.statusViewer()->geometry(), QRect(0, 0, 500, 300));
+    // An empty client area (minimised frame) leaves the form as it was.
+    view.resize(0, 0);
+    EXPECT_EQ(view.statusViewer()->size(), QSize(500, 300));
+    view.resize(640, 200);
+    EXPECT_EQ(view.statusViewer()->size(), QSize(640, 200));
+}
+
+TEST_F(ShellTest, FloatingSimpleStatusViewerShowsItsTitleAndDragsOutOfTheMaximisedState)
+{
+    CMainFrame& f = makeFrame();
+    f.show();
+    auto* ssv = dynamic_cast<PlaceholderSimpleStatusView*>(f.paneWindow(1982));
+    DockPane* d = f.dock(1982);
+    d->setFloating(true);
+    EXPECT_TRUE(ssv->titleDialogShown());
+
+    // Maximised on its monitor: a press starts the frame's own drag.
+    ssv->StoreRect(QRect(0, 0, 500, 300));
+    ssv->SetMaximizedState(true);
+    ASSERT_TRUE(f.BeginSimpleStatusViewDrag(QPoint(400, 10)));
+    EXPECT_TRUE(f.IsSimpleStatusViewDragging());
+    QMouseEvent move(QEvent::MouseMove, QPointF(f.mapFromGlobal(QPoint(402, 10))), QPointF(402, 10),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f, &move);
+    EXPECT_FALSE(f.IsSimpleStatusViewDragging());
+    EXPECT_FALSE(ssv->IsMaximizedState());
+    EXPECT_EQ(d->size(), QSize(500, 300));
+    EXPECT_EQ(ssv->loadCount(), 1);
+
+    // Not maximised: the docking framework drags as usual.
+    EXPECT_FALSE(f.BeginSimpleStatusViewDrag(QPoint(400, 10)));
+    d->setFloating(false);
+    EXPECT_FALSE(ssv->titleDialogShown());
+}
+
+TEST_F(ShellTest, SimpleStatusViewerDragRectangleStaysOnItsMonitor)
+{
+    const QRect monitor(1920, 0, 1280, 1024);
+    const QRect stored(0, 0, 600, 300);
+    const struct {
+        QPoint cursor;
+        QRect expected;
+    } cases[] = {
+        {{2560, 500}, {2260, 0, 600, 300}},  // centred under the cursor
+        {{1930, 500}, {1920, 0, 600, 300}},  // pushed right onto the monitor
+        {{3190, 500}, {2600, 0, 600, 300}},  // pushed left onto the monitor
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CMainFrame::SimpleStatusViewDragRect(stored, monitor, c.cursor), c.expected);
+}
+
+TEST_F(ShellTest, FrameScreenshot)
+{
+    theme::applyDarkTheme(*qApp);
+    CMainFrame& f = makeFrame();
+    f.show();
+    QTest::qWait(20);
+    const QImage shot = f.grab().toImage();
+    EXPECT_EQ(shot.size(), f.size());
+    // For looking at the window while building it.
+    if (qEnvironmentVariableIsSet("DEZ_SCREENSHOT"))
+        shot.save(qEnvironmentVariable("DEZ_SCREENSHOT"));
+}

@@ -1,0 +1,95 @@
+#pragma once
+// A main frame in a temporary program folder, with recording stand-ins for
+// the services and panes of later subsystems. No dialog ever blocks.
+#include "app/Config.h"
+#include "app/MainFrame.h"
+#include "app/PaneIds.h"
+#include "app/PaneStandIns.h"
+#include "app/ShellGlobals.h"
+#include "app/ShellServices.h"
+#include "model/AddressTables.h"
+#include "platform/AppProfile.h"
+#include "platform/ModalSeam.h"
+#include "platform/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        platform::setProgramFolderOverride(dir.path());
+        platform::setDocumentsFolderOverride(dir.filePath(QStringLiteral("docs")));
+        platform::AppProfile::setLocationOverride(dir.filePath(QStringLiteral("profile")));
+        resetConfiguration();
+        ClearDeviceAddresses();
+        g_online = g_busy = g_loadingSettings = g_loadMode = 0;
+        g_openFileAtStart = 0;
+        g_startupDone = 0;
+        g_abortStartup = 0;
+        g_restartPending = 0;
+        script.emplace([this](QDialog& d) { return answer ? answer(d) : 1; });
+    }
+
+    void TearDown() override
+    {
+        frame.reset();
+        script.reset();
+        platform::setProgramFolderOverride(QString());
+        platform::setDocumentsFolderOverride(QString());
+        platform::AppProfile::setLocationOverride(QString());
+    }
+
+    // A created frame; `services` records what it asked of later subsystems.
+    CMainFrame& makeFrame(bool create = true)
+    {
+        frame.reset();
+        auto s = std::make_unique<ShellServices>();
+        services = s.get();
+        frame = std::make_unique<CMainFrame>(std::move(s));
+        if (create) {
+            EXPECT_TRUE(frame->Create());
+        }
+        return *frame;
+    }
+
+    PlaceholderPane* form(int paneId) const { return dynamic_cast<PlaceholderPane*>(frame->paneWindow(paneId)); }
+    PlaceholderRecorderPane* recorder(int paneId) const
+    {
+        return dynamic_cast<PlaceholderRecorderPane*>(frame->paneWindow(paneId));
+    }
+    // Copies what the build puts beside the program (databases, definitions,
+    // configuration) into the program folder, as an installation has it.
+    void installShippedFiles()
+    {
+        const QDir shipped(QCoreApplication::applicationDirPath());
+        const QStringList names = shipped.entryList({"*.mdb", "*.zq", "*.dez", "*.ruv", "*.oqb", "DOD_AD.ini"},
+                                                    QDir::Files);
+        for (const QString& name : names) {
+            if (name == QLatin1String("Unknown.ruv"))
+                continue;
+            QFile::remove(dir.filePath(name));
+            ASSERT_TRUE(QFile::copy(shipped.filePath(name), dir.filePath(name))) << name.toStdString();
+        }
+    }
+
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QString readFile(const char* name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+
+    QTemporaryDir dir;
+    std::optional<platform::ModalSeam::Script> script;
+    std::function<int(QDialog&)> answer;
+    std::unique_ptr<CMainFrame> frame;
+    ShellServices* services = nullptr;
+};

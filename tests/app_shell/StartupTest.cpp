@@ -1,0 +1,258 @@
+#include "ShellFixture.h"
+
+#include "app/AboutDlg.h"
+#include "app/DezodazizevedarApp.h"
+#include "app/ShellMessages.h"
+#include "app/WindowPlacement.h"
+#include "app/XToolBar.h"
+#include "platform/IniFile.h"
+#include "platform/SingleInstance.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QStyle>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class AppTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        instanceName = QStringLiteral("VEV-GUI APPLICATION test %1 %2")
+                           .arg(QCoreApplication::applicationPid())
+                           .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        installShippedFiles();
+        for (const char* key : {"FlgStartupEXE", "FlgStartupVEV"})
+            ASSERT_TRUE(platform::IniFile::writeString(path("DOD_AD.ini"), "General", key, "1"));
+        ASSERT_TRUE(platform::IniFile::writeString(path("DOD_AD.ini"), "General", "Location", "2"));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        ShellTest::TearDown();
+    }
+
+    CDezodazizevedarApp& makeApp()
+    {
+        app = std::make_unique<CDezodazizevedarApp>();
+        app->SetInstanceName(instanceName);
+        app->SetFrameFactory([this] {
+            auto s = std::make_unique<ShellServices>();
+            services = s.get();
+            return std::make_unique<CMainFrame>(std::move(s));
+        });
+        return *app;
+    }
+
+    QString instanceName;
+    std::unique_ptr<CDezodazizevedarApp> app;
+};
+
+} // namespace
+
+TEST_F(AppTest, StartUpReadsTheConfigurationAndShowsTheFrame)
+{
+    // A read-only configuration file becomes writable.
+    QFile::setPermissions(path("DOD_AD.ini"), QFile::ReadOwner | QFile::ReadUser);
+    CDezodazizevedarApp& a = makeApp();
+    ASSERT_TRUE(a.InitInstance(QString()));
+    EXPECT_EQ(a.startResult(), CDezodazizevedarApp::StartResult::Running);
+    EXPECT_TRUE(QFile::permissions(path("DOD_AD.ini")).testFlag(QFile::WriteOwner));
+    EXPECT_EQ(QDir::currentPath(), QDir(dir.path()).canonicalPath());
+    EXPECT_EQ(g_location, 2);
+    EXPECT_TRUE(script->messages().empty()); // the shipped databases and definitions load cleanly
+    EXPECT_EQ(g_startupDone, 1);
+    EXPECT_EQ(g_openFileAtStart, 0);
+    CMainFrame* f = a.mainFrame();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->GetToolBar()->loadScope()->itemText(0), QStringLiteral("All RXs"));
+    EXPECT_EQ(a.accelerators().size(), 13u);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(37, 37, 37)); // the dark look
+
+    // The close releases the services once, however often it is asked.
+    f->close();
+    EXPECT_TRUE(a.NoAccelerators());
+    EXPECT_EQ(a.releaseCount(), 1);
+    a.ExitInstance();
+    EXPECT_EQ(a.releaseCount(), 1);
+    EXPECT_TRUE(a.accelerators().empty());
+}
+
+TEST_F(AppTest, CommandLineFileGoesToTheOpenerAsItStands)
+{
+    const struct {
+        QString commandLine;
+    } cases[] = {{QStringLiteral("\"/shows/My Show.rid2\"")}, {QStringLiteral("   ")}};
+    for (const auto& c : cases) {
+        CDezodazizevedarApp& a = makeApp();
+        ASSERT_TRUE(a.InitInstance(c.commandLine));
+        EXPECT_EQ(g_openFileAtStart, 1);
+        EXPECT_TRUE(services->calls.contains(QStringLiteral("OpenSettingFile ") + c.commandLine));
+        app.reset();
+    }
+}
+
+TEST_F(AppTest, SecondStartRaisesTheFirstAndEndsQuietly)
+{
+    CDezodazizevedarApp& first = makeApp();
+    ASSERT_TRUE(first.InitInstance(QString()));
+    CMainFrame* f = first.mainFrame();
+    f->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMinimized(); }, 2000));
+
+    CDezodazizevedarApp second;
+    second.SetInstanceName(instanceName);
+    EXPECT_FALSE(second.InitInstance(QString()));
+    EXPECT_EQ(second.startResult(), CDezodazizevedarApp::StartResult::SecondInstance);
+    EXPECT_EQ(second.mainFrame(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f->isMinimized(); }, 5000));
+    EXPECT_TRUE(script->messages().empty());
+}
+
+TEST_F(AppTest, RestartReleasesTheLockStartsANewProcessAndClosesWithoutQuestions)
+{
+    // The "program" of the restart notes that it ran and whether the lock was free.
+    const QString marker = path("restarted");
+    const QString program = path("fake-program.sh");
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho started > \"$(dirname \"$0\")/restarted\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    platform::setProgramFileOverride(program);
+
+    CDezodazizevedarApp& a = makeApp();
+    ASSERT_TRUE(a.InitInstance(QString()));
+    CMainFrame* f = a.mainFrame();
+    auto* live = dynamic_cast<PlaceholderRecorderPane*>(f->paneWindow(pane::ZuRadavOrevize));
+    live->allowClose = false; // answers do not stop a restart
+    f->RestartProgram();
+    EXPECT_EQ(g_restartPending, 1);
+    EXPECT_FALSE(g_instanceMutex && g_instanceMutex->isHeld());
+    EXPECT_TRUE(f->IsDestroyed());
+    EXPECT_TRUE(services->calls.contains("FinishOffline"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));
+
+    // A new instance can start at once.
+    platform::SingleInstance next(instanceName);
+    EXPECT_TRUE(next.acquire());
+    platform::setProgramFileOverride(QString());
+}
+
+TEST_F(AppTest, DeviceCountWatchTellsTheToolBarWhileOffline)
+{
+    CDezodazizevedarApp& a = makeApp();
+    ASSERT_TRUE(a.InitInstance(QString()));
+    QPushButton* load = a.mainFrame()->GetToolBar()->button(CXToolBar::kLoadSettings);
+    EXPECT_FALSE(load->isEnabled());
+    g_receiverCount = 1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return load->isEnabled(); }, 2000)); // the idle hook
+    g_receiverCount = 0;
+    a.CheckDeviceCounts();
+    EXPECT_FALSE(load->isEnabled());
+    // Online the watch stays silent.
+    g_online = 1;
+    g_baseUnitCount = 3;
+    a.CheckDeviceCounts();
+    EXPECT_FALSE(load->isEnabled());
+    g_online = 0;
+}
+
+TEST_F(AppTest, AcceleratorsRunTheFrameCommands)
+{
+    CDezodazizevedarApp& a = makeApp();
+    ASSERT_TRUE(a.InitInstance(QString()));
+    CMainFrame* f = a.mainFrame();
+    auto trigger = [&](int command) {
+        for (QAction* action : a.accelerators())
+            if (action->data().toInt() == command)
+                action->trigger();
+    };
+    trigger(38013);
+    EXPECT_FALSE(f->IsPaneOpen(pane::DeviceList));
+    trigger(32783);
+    EXPECT_TRUE(services->calls.contains("OnCommand 32783"));
+    a.SetNoAccelerators(true);
+    trigger(38013);
+    EXPECT_FALSE(f->IsPaneOpen(pane::DeviceList));
+    a.SetNoAccelerators(false);
+    trigger(38013);
+    EXPECT_TRUE(f->IsPaneOpen(pane::DeviceList));
+    // A search request by message runs the search command.
+    platform::sendMessage(f->handle(), WM_SEARCH_DEVICES);
+    EXPECT_EQ(services->calls.count("OnCommand 32783"), 2);
+}
+
+TEST_F(AppTest, WindowPlacementIsRestoredAndStored)
+{
+    {
+        platform::AppProfile profile;
+        WindowPlacement p;
+        p.normal = QRect(40, 30, 1100, 700);
+        profile.writeBinary("Settings", "Window Position", p.toBytes());
+    }
+    CDezodazizevedarApp& a = makeApp();
+    ASSERT_TRUE(a.InitInstance(QString()));
+    EXPECT_EQ(a.mainFrame()->size(), QSize(1100, 700));
+    a.mainFrame()->resize(1200, 720);
+    a.mainFrame()->close();
+    platform::AppProfile profile;
+    const auto stored = profile.getBinary("Settings", "Window Position");
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_EQ(stored->size(), 44);
+    const auto placement = WindowPlacement::fromBytes(*stored);
+    ASSERT_TRUE(placement.has_value());
+    EXPECT_EQ(placement->normal.size(), QSize(1200, 720));
+    EXPECT_EQ(placement->showCmd, WindowPlacement::kShowNormal);
+    // A blob that is no placement is ignored.
+    EXPECT_FALSE(WindowPlacement::fromBytes(QByteArray(44, '\x01')).has_value());
+    EXPECT_FALSE(WindowPlacement::fromBytes(QByteArray(12, '\0')).has_value());
+}
+
+TEST_F(AppTest, AboutBoxShowsTheBuildStampOnceAndShiftOkOpensTheCustomPlanTool)
+{
+    CDezodazizevedarApp& a = makeApp();
+    ASSERT_TRUE(a.InitInstance(QString()));
+    QString shownVersion;
+    answer = [&](QDialog& d) {
+        auto& about = dynamic_cast<CAboutDlg&>(d);
+        EXPECT_EQ(about.windowTitle(), QStringLiteral("About Dezodazizevedar"));
+        EXPECT_EQ(about.size(), QSize(405, 155));
+        QLabel* version = about.versionLabel();
+        EXPECT_EQ(version->geometry(), QRect(82, 44, 300, 18));
+        QTest::mouseDClick(&about, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+        EXPECT_EQ(version->text(), QStringLiteral("Ver. 4.51"));
+        QTest::mouseDClick(&about, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+        QTest::mouseDClick(&about, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+        shownVersion = version->text();
+        about.acceptWith(Qt::NoModifier);
+        return int(QDialog::Accepted);
+    };
+    a.mainFrame()->OnCommand(32787);
+    EXPECT_EQ(shownVersion, QStringLiteral("Ver. 4.51\t\t\t 170309A"));
+    EXPECT_FALSE(services->calls.contains("RunCustomSetting"));
+
+    // OK with Shift held: the custom channel-plan settings; its Cancel restarts nothing.
+    answer = [](QDialog& d) {
+        dynamic_cast<CAboutDlg&>(d).acceptWith(Qt::ShiftModifier);
+        return int(QDialog::Accepted);
+    };
+    g_restartPending = 1;
+    a.mainFrame()->OnCommand(32787);
+    EXPECT_TRUE(services->calls.contains("RunCustomSetting"));
+    EXPECT_EQ(g_restartPending, 0);
+    EXPECT_FALSE(a.mainFrame()->IsDestroyed());
+
+    // Cancel does nothing further.
+    services->calls.clear();
+    answer = [](QDialog&) { return int(QDialog::Rejected); };
+    a.mainFrame()->OnCommand(32787);
+    EXPECT_TRUE(services->calls.isEmpty());
+}
