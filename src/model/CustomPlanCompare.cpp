@@ -19,7 +19,7 @@ bool configuredNameSet(int source)
 
 bool customPlanActive()
 {
-    return customPlanEnvironment().customPlanActive() != 0;
+    return CustomPlanActive() != 0;
 }
 
 } // namespace
