@@ -127,6 +127,11 @@ QFont paneFont()
 
 } // namespace
 
+ChannelPlanTree* CMainFrame::GetChannelPlan() const
+{
+    return dataManager_ ? &dataManager_->ChannelPlan() : nullptr;
+}
+
 CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<PaneFactory> factory)
     : services_(services ? std::move(services) : std::make_unique<ShellServices>()),
       factory_(factory ? std::move(factory) : std::make_unique<StandInPaneFactory>())
@@ -160,7 +165,6 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     db.tvChannelDbIsCustom = g_cpaTvChannelDbIsCustom != 0;
     db.location = g_location;
     channelPlanConnections_ = std::make_unique<ChannelPlanConnections>(db);
-    channelPlan_ = std::make_unique<ChannelPlanTree>();
     cpaPresets_ = std::make_unique<CpaPresetDatabase>();
     skinFolder_ = programFolder_ + QStringLiteral("/skin");
     const QString documents = platform::documentsFolder();
@@ -198,8 +202,8 @@ bool CMainFrame::Create()
     definitions_ = std::make_unique<DeviceDefinitions>(*dataManager_, programFolder_);
     definitions_->LoadZqDefinitions();
     definitions_->LoadDezDefinitions();
-    channelPlan_->LoadChannelPlan(*channelPlanConnections_);
-    cpaPresets_->Load(*channelPlan_, programFolder_, g_cpaDbPath);
+    dataManager_->ChannelPlan().LoadChannelPlan(*channelPlanConnections_);
+    cpaPresets_->Load(dataManager_->ChannelPlan(), programFolder_, g_cpaDbPath);
     services_->PrepareGpChDisplaySet(*this);
 
     setWindowTitle(QString::fromLatin1(kProductName));

@@ -59,7 +59,7 @@ public:
     CDataManager* GetDataManager() const { return dataManager_.get(); }
     SocketManagerStandIn* GetSocketManager() const { return socketManager_.get(); }
     DeviceDefinitions* GetDefinitions() const { return definitions_.get(); }
-    ChannelPlanTree* GetChannelPlan() const { return channelPlan_.get(); }
+    ChannelPlanTree* GetChannelPlan() const;
     ChannelPlanConnections* GetChannelPlanConnections() const { return channelPlanConnections_.get(); }
     CpaPresetDatabase* GetCpaPresetDatabase() const { return cpaPresets_.get(); }
     void CloseChannelPlanConnection();
@@ -173,7 +173,6 @@ private:
     std::unique_ptr<SocketManagerStandIn> socketManager_;
     std::unique_ptr<DeviceDefinitions> definitions_;
     std::unique_ptr<ChannelPlanConnections> channelPlanConnections_;
-    std::unique_ptr<ChannelPlanTree> channelPlan_;
     std::unique_ptr<CpaPresetDatabase> cpaPresets_;
 
     QString programFolder_;

@@ -2,6 +2,7 @@
 // The in-memory model of everything registered. One instance, owned by the
 // main frame; it does no input or output and knows no windows. Lookups are
 // linear scans from the head of short lists, so the first match wins.
+#include "model/ChannelPlanTree.h"
 #include "model/DeviceRecords.h"
 
 #include <QString>
@@ -125,6 +126,10 @@ public:
     void SetDefaultRfPowerTable(const std::string& fileName, const RfPowerTable& table);
     const RfPowerTable* FindDefaultRfPowerTable(const std::string& fileName) const;
 
+    // --- Channel plan (loaded from the region's channel-plan database) ---
+    ChannelPlanTree& ChannelPlan() { return m_channelPlan; }
+    const ChannelPlanTree& ChannelPlan() const { return m_channelPlan; }
+
     // --- Group control ---
     void BuildGroupControlRequest(GroupControlRequest& request, int pageSlot, int column,
                                   const GroupControlGrid& grid) const;
@@ -137,6 +142,7 @@ public:
     const std::vector<LoadSelection>& LoadSelections() const { return m_loadSelections; }
 
 private:
+    ChannelPlanTree m_channelPlan;
     void removeReceiverWithChannels(std::uint32_t address);
 
     std::vector<std::unique_ptr<ReceiverRecord>> m_receivers;
