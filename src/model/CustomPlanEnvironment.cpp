@@ -1,7 +1,6 @@
 #include "model/CustomPlanEnvironment.h"
 
-#include "app/ShellGlobals.h"
-#include "controls/MessageBox.h"
+#include "platform/DebugOutput.h"
 
 CustomPlanEnvironment& customPlanEnvironment()
 {
@@ -12,12 +11,14 @@ CustomPlanEnvironment& customPlanEnvironment()
 int CustomPlanActive()
 {
     const auto& installed = customPlanEnvironment().customPlanActive;
-    return installed ? installed() : g_customPlanActive;
+    return installed ? installed() : 0;
 }
 
 int CustomPlanMessageBox(const QString& text, const QString& caption, int iconStyle, int buttonSet)
 {
     if (customPlanEnvironment().messageBox)
         return customPlanEnvironment().messageBox(text, caption, iconStyle, buttonSet);
-    return ShowMessageBox(text, caption, iconStyle, buttonSet);
+    // The frame installs the program's message box; without it the text is not lost.
+    platform::debugOutput(caption + QStringLiteral(": ") + text);
+    return 1;
 }

@@ -8,6 +8,7 @@
 #include "app/Config.h"
 #include "model/ChannelPlanDatabase.h"
 #include "model/ChannelPlanTree.h"
+#include "controls/MessageBox.h"
 #include "model/CustomPlanEnvironment.h"
 #include "platform/Database.h"
 #include "platform/ModalSeam.h"
@@ -109,6 +110,9 @@ protected:
         customPlanEnvironment() = CustomPlanEnvironment{};
         customPlanEnvironment().customPlanActive = [this] { return active; };
         customPlanEnvironment().channelPlanTree = [this] { return tree.get(); };
+        customPlanEnvironment().messageBox = [](const QString& text, const QString& caption, int icon, int buttons) {
+            return ShowMessageBox(text, caption, icon, buttons);
+        };
         customPlanEnvironment().localTime = [] {
             platform::SystemTime t;
             t.year = 2009, t.month = 3, t.day = 7, t.hour = 14, t.minute = 5, t.second = 9;
