@@ -18,6 +18,7 @@
 #include "model/ChpDbError.h"
 #include "model/ChannelPlanTree.h"
 #include "model/CpaPresetDatabase.h"
+#include "model/CustomPlanEnvironment.h"
 #include "model/DataManager.h"
 #include "model/DeviceDefinitions.h"
 #include "model/ModelEnvironment.h"
@@ -143,6 +144,13 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     modelEnvironment().location = [] { return g_location; };
     modelEnvironment().online = [] { return g_online != 0; };
     modelEnvironment().loadingSettings = [] { return g_loadingSettings != 0; };
+    customPlanEnvironment().customPlanActive = [] { return g_customPlanActive; };
+    customPlanEnvironment().messageBox = [](const QString& text, const QString& caption, int icon, int buttons) {
+        return ShowMessageBox(text, caption, icon, buttons);
+    };
+    customPlanEnvironment().channelPlanTree = [this]() -> const ChannelPlanTree* {
+        return dataManager_ ? &dataManager_->ChannelPlan() : nullptr;
+    };
 
     // No device is registered and nothing runs yet.
     ClearDeviceAddresses();

@@ -1,0 +1,114 @@
+// Import of a full custom plan (12 groups of 24 channels, 12 TV channels)
+// into copies of the shipped custom databases of region 4, band block 2.
+#include "app/Config.h"
+#include "model/ChannelPlanDatabase.h"
+#include "model/ChannelPlanTree.h"
+#include "model/CustomPlanEnvironment.h"
+#include "platform/Database.h"
+#include "platform/ModalSeam.h"
+#include "platform/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "bench_CustomPlanImport";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+const char* kFiles[] = {"ChpDB_China_Custom.mdb", "CpaDB_China_Custom.mdb", "CpaTvChannel_Custom.mdb"};
+
+// Fresh copies; the TV channels of region 4 are keyed by their band block
+// as the custom plan's source.
+bool copyDatabases(const QString& from, const QString& to)
+{
+    for (const char* name : kFiles) {
+        QFile::remove(to + QLatin1Char('/') + QLatin1String(name));
+        if (!QFile::copy(from + QLatin1Char('/') + QLatin1String(name), to + QLatin1Char('/') + QLatin1String(name)))
+            return false;
+    }
+    platform::DatabaseConnection tv;
+    tv.open(to + QStringLiteral("/CpaTvChannel_Custom.mdb"));
+    tv.execute(QStringLiteral("UPDATE TV_CHANNEL SET CUSTOM_SIMUKE_CODE = CASE WHEN LOCATION_CODE = 4 THEN "
+                              "BAND_BLOCK_CODE ELSE 0 END"));
+    return true;
+}
+
+QByteArray fullPlan()
+{
+    CustomPlanImage image;
+    InitCustomPlanImage(image);
+    image.header.region = 4;
+    image.header.bandBlockCode = 2;
+    image.header.tvChannelCount = 12;
+    for (int i = 0; i < 12; ++i)
+        image.tv[i] = {std::uint8_t(i % 3 ? 1 : 0), std::uint8_t(i % 2 * 4), std::uint8_t(i % 4)};
+    for (int g = 0; g < 12; ++g) {
+        image.groups[g].inUse = 1;
+        image.groups[g].bandCode = g < 6 ? 5 : 6;
+        for (int j = 0; j < 24; ++j)
+            image.groups[g].setChannel(j, std::uint16_t(606 * 40 + 1 + g * 150 + j * 6));
+    }
+    return BuildSrcFileBytes(image);
+}
+
+void BM_ImportFullPlan(benchmark::State& state)
+{
+    application();
+    const QString shipped = QCoreApplication::applicationDirPath();
+    QTemporaryDir dir;
+    platform::ModalSeam::Script seam([](QDialog&) { return 1; });
+    resetConfiguration();
+    platform::setProgramFolderOverride(dir.path());
+    g_location = 4;
+    g_chpDbPath = QStringLiteral("\\ChpDB_China.mdb");
+    g_cpaDbPath = QStringLiteral("\\CpaDB_China.mdb");
+    g_cpaTvChannelDbPath = QStringLiteral("\\CpaTvChannel.mdb");
+    g_sourceCodeCount = 1;
+    g_sourceCodes[4][1] = 2;
+    g_sourceNames[4][1] = QStringLiteral("Bench");
+    const QString src = dir.path() + QStringLiteral("/plan.src");
+    {
+        QFile f(src);
+        f.open(QIODevice::WriteOnly);
+        f.write(fullPlan());
+    }
+    std::unique_ptr<ChannelPlanTree> tree;
+    customPlanEnvironment().channelPlanTree = [&] { return tree.get(); };
+
+    int result = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!copyDatabases(shipped, dir.path())) {
+            state.SkipWithError("shipped databases not found beside the benchmark");
+            break;
+        }
+        {
+            platform::DatabaseConnection chp;
+            chp.open(dir.path() + QStringLiteral("/ChpDB_China_Custom.mdb"));
+            tree = std::make_unique<ChannelPlanTree>();
+            tree->LoadChannelPlan(chp);
+        }
+        state.ResumeTiming();
+        ChannelPlanDatabase database;
+        result = database.ImportOneSrcFile(src);
+    }
+    if (result != 1 || !seam.messages().empty())
+        state.SkipWithError("the import failed");
+    customPlanEnvironment() = CustomPlanEnvironment{};
+    platform::setProgramFolderOverride(QString());
+}
+
+} // namespace
+
+BENCHMARK(BM_ImportFullPlan)->Unit(benchmark::kMillisecond)->Iterations(5);

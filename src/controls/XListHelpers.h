@@ -1,0 +1,14 @@
+#pragma once
+// Text and number helpers shared by the grids and the status windows.
+#include <QString>
+#include <cstdint>
+#include <span>
+
+// Every '&' doubled, so that a control shows the text literally.
+QString DoubleAmpersands(const QString& text);
+// What a control shows of a stored text: each '&' dropped, the next character kept.
+QString RemoveAmpersandPrefixes(const QString& text);
+// Rounds to a multiple of step; half a step rounds up (away from the remainder's sign).
+int RoundToStep(int value, int step);
+// Index into a low-cut table (5 Hz units, increasing) for a frequency in Hz.
+int LcfValueToIndex(int frequency, int last, std::span<const std::uint8_t> table);

@@ -1,0 +1,140 @@
+// Cell interface, the shared number helpers and the texts they show.
+#include "GridFixture.h"
+#include "controls/XListHelpers.h"
+
+TEST(GridHelpers, RoundToStep)
+{
+    struct Case { int value, step, expected; };
+    const Case cases[] = {{-7, 5, -5}, {5, 10, 10}, {7, 3, 6}, {8, 3, 9}, {10, 3, 9}, {99, 3, 99},
+                          {0, 3, 0}, {-8, 5, -5}, {4, 10, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundToStep(c.value, c.step), c.expected) << c.value << " step " << c.step;
+}
+
+TEST(GridHelpers, LcfValueToIndex)
+{
+    const std::uint8_t table[] = {0, 16, 20, 24}; // OFF, 80, 100, 120 Hz
+    struct Case { int hz, expected; };
+    const Case cases[] = {{0, 0}, {-5, 0}, {90, 2}, {80, 1}, {100, 2}, {75, 1}, {119, 3}, {500, 3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(LcfValueToIndex(c.hz, 3, table), c.expected) << c.hz;
+    // A frequency that rounds to no entry gives 0.
+    const std::uint8_t gappy[] = {10, 13, 30, 40};
+    EXPECT_EQ(LcfValueToIndex(80, 3, gappy), 0);
+    // A range claiming more entries than the table holds never reads past it.
+    EXPECT_EQ(LcfValueToIndex(1000, 20, table), 3);
+}
+
+TEST(GridHelpers, Ampersands)
+{
+    EXPECT_EQ(DoubleAmpersands("R&D && co"), "R&&D &&&& co");
+    EXPECT_EQ(RemoveAmpersandPrefixes("R&&D"), "R&D");
+    EXPECT_EQ(RemoveAmpersandPrefixes("R&D"), "RD");
+    EXPECT_EQ(RemoveAmpersandPrefixes(DoubleAmpersands("a&b&&c&")), "a&b&&c&");
+}
+
+TEST(GridCells, SetItemTextSkipsUnchangedExceptReceiverName)
+{
+    auto grid = makeGrid(3, 3, false);
+    EXPECT_EQ(grid->SetItemText(0, 5, "A1"), 1);
+    EXPECT_EQ(grid->SetItemText(0, 5, "A1"), 0);
+    EXPECT_EQ(grid->SetItemText(0, 2, "MIC"), 1);
+    EXPECT_EQ(grid->SetItemText(0, 2, "MIC"), 1); // "Receiver Name" is always rewritten
+    EXPECT_EQ(grid->SetItemText(9, 2, "x"), 0);
+    EXPECT_EQ(grid->SetItemText(0, 48, "x"), 0);
+    // Ampersands: stored doubled, read back exactly as given.
+    EXPECT_EQ(grid->SetItemText(1, 5, "R&D"), 1);
+    EXPECT_EQ(grid->GetStoredText(1, 5), "R&&D");
+    EXPECT_EQ(grid->GetCellText(1, 5), "R&D");
+    EXPECT_EQ(grid->SetItemText(1, 5, "R&D"), 1); // stored doubled, so never equal
+    // Stored as given: a single ampersand is lost when read.
+    const QString raw = "A&B";
+    grid->SetCellButton(1, 6, &raw, "...");
+    EXPECT_EQ(grid->GetCellText(1, 6), "AB");
+    EXPECT_EQ(grid->SetItemTextAndColors(1, 7, &raw, 0x111111, 0x222222), 1);
+    EXPECT_EQ(grid->GetCellText(1, 7), "AB");
+}
+
+TEST(GridCells, Colours)
+{
+    auto grid = makeGrid(2, 2, false);
+    grid->SetItemText(0, 36, "NO FUNCTION");
+    EXPECT_EQ(grid->SetCellColors(0, 36, xlist::kFailedText, xlist::kFailedBack), 0);
+    EXPECT_EQ(grid->GetCell(0, 36)->textColor, xlist::kEnabledText);
+    EXPECT_EQ(grid->GetCell(0, 36)->failed, 0);
+
+    EXPECT_EQ(grid->SetCellColors(0, 37, xlist::kFailedText, xlist::kFailedBack), 1);
+    EXPECT_EQ(grid->GetCell(0, 37)->failed, 1);
+    EXPECT_EQ(grid->SetCellColors(0, 37, xlist::kFailedText, xlist::kFailedBack), 0);
+    grid->EnableCell(0, 37, 0);
+    EXPECT_EQ(grid->IsCellEnabled(0, 37), 0);
+    EXPECT_EQ(grid->GetCell(0, 37)->backColor, xlist::kFailedBack);
+    grid->EnableCell(0, 38, 0);
+    EXPECT_EQ(grid->GetCell(0, 38)->backColor, xlist::kDisabledBack);
+    EXPECT_EQ(grid->GetCell(0, 38)->textColor, xlist::kDisabledText);
+
+    // Unchanged colours: nothing changes, not even the text.
+    grid->SetItemText(1, 5, "old");
+    const QString text = "new";
+    EXPECT_EQ(grid->SetItemTextAndColors(1, 5, &text, xlist::kEnabledText, xlist::kEnabledBack), 0);
+    EXPECT_EQ(grid->GetCellText(1, 5), "old");
+}
+
+TEST(GridCells, SpinTexts)
+{
+    auto grid = makeGrid(1, 1, false);
+    const std::uint8_t lcf[] = {0, 16, 20, 24};
+    struct Case { int column, value; const char* unit; const char* shown; };
+    const Case cases[] = {{32, 12, "dB", "12dB"}, {41, 2, "Hz", "100Hz"}, {41, 0, "Hz", "OFF"}, {40, 3, "V", ""}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(grid->SetCellSpinEdit(0, c.column, 1, "", 0, 21, c.value, 3, c.unit, lcf, 2), 1);
+        EXPECT_EQ(grid->GetCellText(0, c.column), c.shown) << c.column << " " << c.unit;
+    }
+    // Without a range the given text is shown.
+    grid->SetCellSpinEdit(0, 5, 1, "PLAIN", -1, -1, 0, 0, "", {}, -1);
+    EXPECT_EQ(grid->GetCellText(0, 5), "PLAIN");
+    EXPECT_EQ(grid->GetCell(0, 5)->textLimit, 16);
+    EXPECT_EQ(grid->GetCell(0, 0)->plainRow, 0);
+    EXPECT_EQ(grid->SetSpinValue(0, 32, -1), 0);
+    EXPECT_EQ(grid->SetSpinValue(0, 32, 6), 1);
+    EXPECT_EQ(grid->GetCell(0, 32)->spinValue, 6);
+}
+
+TEST(GridCells, CombosRowsAndColumns)
+{
+    auto grid = makeGrid(4, 2, false);
+    const QStringList first{"A", "B", "C"};
+    const std::vector<int> firstValues{1, 2, 3};
+    const QStringList second{"X", "Y"};
+    const std::vector<int> secondValues{7, 8};
+    grid->SetCellCombo(0, 36, &first, 1, 1, &firstValues, 1);
+    EXPECT_EQ(grid->GetCellText(0, 36), "B");
+    grid->SetCellCombo(0, 36, &second, 1, 0, &secondValues, 0);
+    EXPECT_EQ(grid->GetComboCount(0, 36), 2);
+    EXPECT_EQ(grid->GetCell(0, 36)->values, secondValues);
+    EXPECT_EQ(grid->GetCellText(0, 36), "NO DATA");
+    EXPECT_EQ(grid->GetComboString(0, 36, 5), "");
+
+    EXPECT_EQ(grid->SetColumn2Combo(1, 3, first, nullptr), 0);
+    const std::vector<ValueRecord> recs{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    EXPECT_EQ(grid->SetColumn2Combo(1, 2, first, &recs), 1);
+    EXPECT_EQ(grid->FindColumn2ComboIndex(1), 2);
+
+    EXPECT_EQ(grid->FindRowByObject(grid->GetRowObject(1)), 1);
+    EXPECT_EQ(grid->FindLastObjectRow(), 1);
+    EXPECT_EQ(grid->ShowColumn("no such heading", 0), 0);
+    EXPECT_EQ(grid->ShowColumn("Col5", 0), 1);
+    EXPECT_EQ(grid->GetColumnWidth(5), 0);
+    EXPECT_EQ(grid->ShowColumn("Col5", 1), 1);
+    EXPECT_EQ(grid->GetColumnWidth(5), 30);
+
+    // Only rows with special cells are reset.
+    grid->SetItemText(2, 5, "keep");
+    grid->SetItemText(3, 5, "drop");
+    grid->SetCellButton(3, 43, nullptr, "Reset");
+    grid->ResetEditedRows();
+    EXPECT_EQ(grid->GetCellText(2, 5), "keep");
+    EXPECT_EQ(grid->GetCellText(3, 5), "");
+    EXPECT_EQ(grid->GetCell(3, 43)->button, 0);
+    EXPECT_EQ(grid->GetItemCount(), 4);
+}
