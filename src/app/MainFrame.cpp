@@ -9,10 +9,12 @@
 #include "app/ShellGlobals.h"
 #include "app/ShellMessages.h"
 #include "app/ShellServices.h"
-#include "app/SocketManagerStandIn.h"
+#include "app/ProgramLinkServices.h"
 #include "app/WindowPlacement.h"
 #include "app/XToolBar.h"
 #include "controls/MessageBox.h"
+#include "link/LinkEnvironment.h"
+#include "link/MSocketManager.h"
 #include "model/AddressTables.h"
 #include "model/ChannelPlanConnections.h"
 #include "model/ChpDbError.h"
@@ -138,7 +140,7 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
       factory_(factory ? std::move(factory) : std::make_unique<StandInPaneFactory>())
 {
     dataManager_ = std::make_unique<CDataManager>();
-    socketManager_ = std::make_unique<SocketManagerStandIn>();
+    socketManager_ = std::make_unique<CMSocketManager>();
 
     // The model reads the region and the modes from the shell.
     modelEnvironment().location = [] { return g_location; };
@@ -151,6 +153,14 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     customPlanEnvironment().channelPlanTree = [this]() -> const ChannelPlanTree* {
         return dataManager_ ? &dataManager_->ChannelPlan() : nullptr;
     };
+    // The device link reads the modes and reports to the panes.
+    LinkEnvironment& link = linkEnvironment();
+    link.online = [] { return g_online != 0; };
+    link.loadingSettings = [] { return g_loadingSettings != 0; };
+    link.customPlanActive = [] { return g_customPlanActive != 0; };
+    link.deviceList = [this] { return PaneHandle(pane::DeviceList); };
+    link.propertyList = [this] { return PaneHandle(pane::PropertyList); };
+    link.messageLog = [this] { return PaneHandle(pane::MessageLog); };
 
     // No device is registered and nothing runs yet.
     ClearDeviceAddresses();
@@ -210,6 +220,9 @@ bool CMainFrame::Create()
     definitions_ = std::make_unique<DeviceDefinitions>(*dataManager_, programFolder_);
     definitions_->LoadZqDefinitions();
     definitions_->LoadDezDefinitions();
+    linkServices_ = std::make_unique<ProgramLinkServices>(*dataManager_, *definitions_);
+    linkEnvironment().definitions = definitions_.get();
+    linkEnvironment().programServices = linkServices_.get();
     dataManager_->ChannelPlan().LoadChannelPlan(*channelPlanConnections_);
     cpaPresets_->Load(dataManager_->ChannelPlan(), programFolder_, g_cpaDbPath);
     services_->PrepareGpChDisplaySet(*this);
@@ -944,6 +957,8 @@ void CMainFrame::destroyFrame()
     }
 
     socketManager_.reset();
+    linkEnvironment() = LinkEnvironment();
+    linkServices_.reset();
     definitions_.reset();
     dataManager_.reset();
     services_->DeleteGpChDisplaySet(*this);

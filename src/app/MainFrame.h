@@ -21,7 +21,8 @@ class CDataManager;
 class CXToolBar;
 class DeviceDefinitions;
 class DockPane;
-class SocketManagerStandIn;
+class CMSocketManager;
+class ProgramLinkServices;
 class QLabel;
 
 class CMainFrame : public QMainWindow, public platform::MessageTarget {
@@ -57,7 +58,7 @@ public:
 
     // --- Ownership and access ---
     CDataManager* GetDataManager() const { return dataManager_.get(); }
-    SocketManagerStandIn* GetSocketManager() const { return socketManager_.get(); }
+    CMSocketManager* GetSocketManager() const { return socketManager_.get(); }
     DeviceDefinitions* GetDefinitions() const { return definitions_.get(); }
     ChannelPlanTree* GetChannelPlan() const;
     ChannelPlanConnections* GetChannelPlanConnections() const { return channelPlanConnections_.get(); }
@@ -170,7 +171,8 @@ private:
     QWidget* mainDisplayWindow_ = nullptr; // the simple status viewer while it is the main display
 
     std::unique_ptr<CDataManager> dataManager_;
-    std::unique_ptr<SocketManagerStandIn> socketManager_;
+    std::unique_ptr<CMSocketManager> socketManager_;
+    std::unique_ptr<ProgramLinkServices> linkServices_;
     std::unique_ptr<DeviceDefinitions> definitions_;
     std::unique_ptr<ChannelPlanConnections> channelPlanConnections_;
     std::unique_ptr<CpaPresetDatabase> cpaPresets_;
