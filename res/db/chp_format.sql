@@ -22,7 +22,7 @@ CREATE TABLE CHP_format (
     ENABLED INTEGER,
     CH_NAME_DISP_TYPE INTEGER);
 
--- The portable receiver (type 2) covers band block A only.
+-- The portable receiver (type 2) covers the band blocks of band A only.
 INSERT INTO CHP_format
 SELECT c.region, t.rtype, d.name || t.suffix, t.rtype * 16 + d.k, t.rtype * 16 + d.k,
        c.bb_name, c.bb_code, c.bb_index, c.band_name, c.band_code, c.band_index,
@@ -31,7 +31,7 @@ SELECT c.region, t.rtype, d.name || t.suffix, t.rtype * 16 + d.k, t.rtype * 16 +
        0, 1, CASE WHEN c.memo = 'DO' THEN 1 ELSE 0 END
 FROM plan_channel c
 JOIN plan_dest d ON d.region = c.region
-JOIN plan_type t ON t.rtype < 2 OR c.bb_code = 1
+JOIN plan_type t ON t.rtype < 2 OR c.portable = 1
 WHERE c.region = @REGION@
 ORDER BY t.rtype, d.k, c.bb_index, c.band_index, c.group_index, c.channel_index;
 

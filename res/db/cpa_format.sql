@@ -32,7 +32,7 @@ SELECT c.region, t.rtype, d.name || t.suffix, t.rtype * 16 + d.k, t.rtype * 16 +
        0, 1, CASE WHEN c.memo = 'DO' THEN 1 ELSE 0 END
 FROM plan_channel c
 JOIN plan_dest d ON d.region = c.region
-JOIN plan_type t ON t.rtype < 2 OR c.bb_code = 1
+JOIN plan_type t ON t.rtype < 2 OR c.portable = 1
 WHERE c.region = @REGION@
 ORDER BY t.rtype, d.k, c.bb_index, c.band_index, c.group_index, c.channel_index;
 
@@ -47,6 +47,6 @@ SELECT c.region, t.rtype, d.name || t.suffix, t.rtype * 16 + d.k, t.rtype * 16 +
 FROM plan_channel c
 JOIN plan_band b ON b.region = c.region AND b.band_code = c.band_code
 JOIN plan_dest d ON d.region = c.region
-JOIN plan_type t ON t.rtype < 2 OR c.bb_code = 1
+JOIN plan_type t ON t.rtype < 2 OR c.portable = 1
 WHERE c.region = @REGION@ AND b.groups = 6 AND c.group_index IN (4, 5)
 ORDER BY t.rtype, d.k, c.bb_index, c.band_index, c.group_index, c.channel_index;

@@ -18,5 +18,5 @@ SELECT b.region, t.rtype * 16 + d.k, b.band_code,
        b.start_mhz, b.start_guard, b.end_mhz, b.end_guard
 FROM plan_band b
 JOIN plan_dest d ON d.region = b.region
-JOIN plan_type t ON t.rtype < 2 OR b.bb_code = 1
+JOIN plan_type t ON t.rtype < 2 OR b.portable = 1
 ORDER BY b.region, b.start_mhz, t.rtype * 16 + d.k;

@@ -1,5 +1,9 @@
 -- The TV channels of every region on the region's real channel raster
--- (18 columns in this positional order).
+-- (18 columns in this positional order). The custom plan reaches this shared
+-- file by CUSTOM_SIMUKE_CODE, BAND_BLOCK_CODE and TV_INDEX without a region
+-- condition: a TV channel's CUSTOM_SIMUKE_CODE is its band block's code (the
+-- source it belongs to, distinct across regions), and TV_INDEX numbers the
+-- channels of all regions in one sequence, region by region in frequency order.
 CREATE TABLE TV_CHANNEL (
     TV_INDEX INTEGER,
     TV_CHANNEL_NAME TEXT,
@@ -29,7 +33,8 @@ tv AS (
            p.part AS part, n.i AS i
     FROM plan_tv p JOIN n ON n.i < p.count),
 ranked AS (
-    SELECT tv.*, (SELECT COUNT(*) FROM tv u WHERE u.region = tv.region AND u.start_mhz < tv.start_mhz) AS tv_index
+    SELECT tv.*, (SELECT COUNT(*) FROM tv u WHERE u.region < tv.region
+                      OR (u.region = tv.region AND u.start_mhz < tv.start_mhz)) AS tv_index
     FROM tv)
 SELECT r.tv_index, r.name, r.start_mhz, r.start_mhz + r.width, r.width, 1, r.region,
        b.bb_code, b.band_code,
@@ -37,7 +42,7 @@ SELECT r.tv_index, r.name, r.start_mhz, r.start_mhz + r.width, r.width, 1, r.reg
                 AND s.start_mhz >= b.start_mhz),
        r.start_mhz, 25, r.width * 40,
        (SELECT MIN(start_mhz) FROM plan_band m WHERE m.region = r.region),
-       1, 0, 0, (SELECT MIN(k) FROM plan_dest d WHERE d.region = r.region)
+       1, 0, 0, b.bb_code
 FROM ranked r
 JOIN plan_band b ON b.region = r.region AND r.start_mhz >= b.start_mhz AND r.start_mhz + r.width <= b.end_mhz
 ORDER BY r.region, r.tv_index;
