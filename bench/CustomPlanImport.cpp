@@ -28,8 +28,7 @@ QCoreApplication& application()
 
 const char* kFiles[] = {"ChpDB_China_Custom.mdb", "CpaDB_China_Custom.mdb", "CpaTvChannel_Custom.mdb"};
 
-// Fresh copies; the TV channels of region 4 are keyed by their band block
-// as the custom plan's source.
+// Fresh copies of the shipped custom databases.
 bool copyDatabases(const QString& from, const QString& to)
 {
     for (const char* name : kFiles) {
@@ -37,10 +36,6 @@ bool copyDatabases(const QString& from, const QString& to)
         if (!QFile::copy(from + QLatin1Char('/') + QLatin1String(name), to + QLatin1Char('/') + QLatin1String(name)))
             return false;
     }
-    platform::DatabaseConnection tv;
-    tv.open(to + QStringLiteral("/CpaTvChannel_Custom.mdb"));
-    tv.execute(QStringLiteral("UPDATE TV_CHANNEL SET CUSTOM_SIMUKE_CODE = CASE WHEN LOCATION_CODE = 4 THEN "
-                              "BAND_BLOCK_CODE ELSE 0 END"));
     return true;
 }
 

@@ -281,7 +281,8 @@ TEST_F(ConfigTest, ShippedFileIsForRegionOne)
     EXPECT_TRUE(g_chpDbPath.startsWith(QLatin1Char('\\')) && g_cpaTargetDbPath.startsWith(QLatin1Char('\\'))
                 && g_cpaScanDbPath.startsWith(QLatin1Char('\\')) && g_cpaTvChannelDbPath.startsWith(QLatin1Char('\\')));
     EXPECT_EQ(g_chpDbIsCustom + g_cpaDbIsCustom + g_cpaTvChannelDbIsCustom, 0);
-    EXPECT_EQ(g_sourceCodeCount, 0);
+    EXPECT_EQ(g_sourceCodeCount, 3);
+    EXPECT_EQ(g_sourceCodes[1][1], 101);
     EXPECT_EQ(g_settingLockOn, 0);
     EXPECT_EQ(g_tcpPort, 51000);
     EXPECT_EQ(g_networkTimeout, 500);
