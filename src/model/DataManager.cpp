@@ -71,7 +71,7 @@ ReceiverRecord* CDataManager::RegisterReceiver(std::uint32_t address, std::int32
         return nullptr;
     auto receiver = std::make_unique<ReceiverRecord>();
     receiver->address = address;
-    receiver->connectTime = LocalSystemTime();
+    receiver->connectTime = platform::localTime();
     for (int ch = 0; ch < 2; ++ch) {
         auto channel = std::make_unique<ChannelRecord>();
         channel->id = nextChannelId++;

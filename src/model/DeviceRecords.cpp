@@ -55,19 +55,3 @@ void InitDeviceRequest(DeviceRequest& request, std::int32_t timeoutMs)
     request.timeout = timeoutMs;
 }
 
-SystemTime LocalSystemTime()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
-    SystemTime st;
-    st.year = std::uint16_t(d.year());
-    st.month = std::uint16_t(d.month());
-    st.dayOfWeek = std::uint16_t(d.dayOfWeek() % 7); // Sunday is 0
-    st.day = std::uint16_t(d.day());
-    st.hour = std::uint16_t(t.hour());
-    st.minute = std::uint16_t(t.minute());
-    st.second = std::uint16_t(t.second());
-    st.milliseconds = std::uint16_t(t.msec());
-    return st;
-}

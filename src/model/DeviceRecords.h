@@ -2,24 +2,16 @@
 // The in-memory device records. Blocks marked "wire" are filled byte for byte
 // from device replies and read back into requests, so their layouts are fixed.
 // Integers are host order (little-endian); addresses are network order.
+#include "platform/Clock.h"
 #include "platform/MessageTarget.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// Local time as the devices' records and settings files keep it (eight 16-bit fields).
+// Local time as the devices' records and settings files keep it.
+using SystemTime = platform::SystemTime;
 #pragma pack(push, 1)
-struct SystemTime {
-    std::uint16_t year = 0;
-    std::uint16_t month = 0;
-    std::uint16_t dayOfWeek = 0;
-    std::uint16_t day = 0;
-    std::uint16_t hour = 0;
-    std::uint16_t minute = 0;
-    std::uint16_t second = 0;
-    std::uint16_t milliseconds = 0;
-};
 static_assert(sizeof(SystemTime) == 16);
 
 // Alert/event record of the message log and the alert viewer.
@@ -330,8 +322,6 @@ void InitBaseUnitRecord(BaseUnitRecord& record);
 void InitRemoteUnitRecord(RemoteUnitRecord& record);
 void InitDeviceRequest(DeviceRequest& request, std::int32_t timeoutMs);
 
-// The local time now, as the records keep it.
-SystemTime LocalSystemTime();
 
 // The rfPower default of a new channel in a region; -1 keeps the word as found.
 int DefaultRfPowerForRegion(int location);

@@ -8,7 +8,9 @@ class QDateTime;
 namespace platform {
 
 // Local date and time in eight 16-bit fields, laid out as device records and
-// files keep it. dayOfWeek: 0 = Sunday.
+// files keep it (packed, so it sits at any offset of a packed record).
+// dayOfWeek: 0 = Sunday.
+#pragma pack(push, 1)
 struct SystemTime {
     std::uint16_t year = 0;
     std::uint16_t month = 0;
@@ -20,6 +22,7 @@ struct SystemTime {
     std::uint16_t milliseconds = 0;
     friend bool operator==(const SystemTime&, const SystemTime&) = default;
 };
+#pragma pack(pop)
 static_assert(sizeof(SystemTime) == 16, "SystemTime is eight 16-bit fields");
 
 // Milliseconds since the process started; wraps to 0 after about 49.7 days.
