@@ -2,7 +2,6 @@
 
 #include "model/ModelEnvironment.h"
 
-#include <QDateTime>
 
 #include <algorithm>
 
