@@ -98,12 +98,21 @@ public:
         g_sourceNames[r][1] = QStringLiteral("Plan6");
         g_sourceCodes[r][2] = 101;
 
-        ChpDbSetErrorBox([](const platform::DatabaseError&) {});
+        ChpDbSetErrorBox([verbose = qEnvironmentVariableIsSet("FUZZ_VERBOSE")](const platform::DatabaseError& e) {
+            if (verbose)
+                std::fprintf(stderr, "database: %s\n", qPrintable(e.description));
+        });
         CustomPlanEnvironment& env = customPlanEnvironment();
         env = CustomPlanEnvironment{};
         env.customPlanActive = [] { return 1; };
         env.channelPlanTree = [this] { return m_tree.get(); };
-        env.messageBox = [](const QString&, const QString&, int, int) { return 1; };
+        // FUZZ_VERBOSE=1 shows the boxes, to see why an input was refused.
+        env.messageBox = [verbose = qEnvironmentVariableIsSet("FUZZ_VERBOSE")](const QString& text, const QString&,
+                                                                               int, int) {
+            if (verbose)
+                std::fprintf(stderr, "box: %s\n", qPrintable(text));
+            return 1;
+        };
         env.localTime = [] {
             platform::SystemTime t;
             t.year = 2009, t.month = 3, t.day = 7, t.hour = 14, t.minute = 5, t.second = 9;
