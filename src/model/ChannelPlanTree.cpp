@@ -25,7 +25,7 @@ quint16 key16(int low, int high)
 
 } // namespace
 
-ChannelPlanTree::ChannelPlanTree() = default;
+ChannelPlanTree::ChannelPlanTree() : m_emptyRegion{}, m_emptyBand{}, m_emptyGroup{}, m_emptyChannel{} {}
 
 QStringList ChannelPlanTree::ModelsOfReceiverTypePosition(int position)
 {

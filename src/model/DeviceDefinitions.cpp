@@ -90,7 +90,7 @@ long long ParseDefinitionNumber(const QString& text)
         negative = text[i++] == u'-';
     for (; digit(i, 10) >= 0; ++i)
         value = value * 10 + unsigned(digit(i, 10));
-    return negative ? -static_cast<long long>(value) : static_cast<long long>(value);
+    return negative ? static_cast<long long>(0ULL - value) : static_cast<long long>(value);
 }
 
 DeviceDefinitions::DeviceDefinitions(CDataManager& manager, QString programFolder)

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Seed corpora for the fuzz targets: the shipped definition and
+configuration files with their selector bytes, and well-formed custom-plan
+files and payloads built here. Usage: make-seeds.py <repository> <corpus folder>"""
+import pathlib
+import struct
+import sys
+
+root = pathlib.Path(sys.argv[1])
+out = pathlib.Path(sys.argv[2])
+
+
+def seed(target, name, data):
+    folder = out / target
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(data)
+
+
+res = root / "res"
+ini = (res / "DOD_AD.ini").read_bytes()
+seed("ConfigFuzz", "shipped.ini", ini)
+seed("ConfigFuzz", "crlf.ini", ini.replace(b"\n", b"\r\n"))
+for mode in (0x00, 0x09, 0x1C, 0xA3):
+    seed("IniFileFuzz", f"shipped-{mode:02x}.ini", bytes([mode]) + ini)
+seed("IniFileFuzz", "quoted.ini", b"\x08[Port]\r\nTcpPort = \"51000\" \r\n;c\r\n\r\n[General]\nLocation='2'")
+
+# Definition files: bits 0-1 the kind, bits 2-3 the region - 1.
+kinds = {".zq": 0, ".dez": 1, ".ruv": 2, ".oqb": 3}
+for path in sorted(res.iterdir()):
+    if path.suffix in kinds and (path.name.endswith("_L1.ruv") or path.suffix != ".ruv" or "Unknown" in path.name):
+        for region in (0, 2):
+            seed("DeviceDefinitionsFuzz", f"{path.name}-{region}", bytes([kinds[path.suffix] | region << 2]) + path.read_bytes())
+
+
+def plan_block(code=6, tv=3, region=1, in_use=1):
+    header = bytearray([0xFF] * 256)
+    header[0:3] = bytes([1, 0, in_use])
+    header[16:25] = b"FZ      \x00"
+    header[32:38] = bytes([region, code, 0, tv, 12, 24])
+    body = bytes([1, 0, 0] * tv)
+    groups = bytearray()
+    for g in range(12):
+        slots = [0xFFFF] * 24
+        if g == 0:
+            slots[0:2] = [18804, 19000]
+        groups += bytes([1 if g == 0 else 0, 5 if g == 0 else 0]) + b"".join(struct.pack("<H", s) for s in slots)
+    return bytes(header) + body + bytes(groups)
+
+
+def src_file(block):
+    return block + struct.pack(">I", sum(block))
+
+
+six = plan_block()
+seed("CustomPlanSrcFuzz", "one", bytes([0x00, 0]) + src_file(six))
+seed("CustomPlanSrcFuzz", "two", bytes([0x01, 128]) + src_file(six) + src_file(plan_block(101, 0)))
+settings = bytearray(64)
+settings[0:16] = b"RID2           \x00"
+struct.pack_into("<8i", settings, 16, 0, 0, 0, 0, 0, 2, 4, 0)
+seed("CustomPlanSrcFuzz", "settings", bytes([0x02, 0]) + bytes(settings) + six + plan_block(101, 0, in_use=0))
+cpa = bytearray(144)
+cpa[0:3] = b"cpa"
+cpa[16] = 1
+struct.pack_into("<I", cpa, 44, 2)
+seed("CustomPlanSrcFuzz", "adviser", bytes([0x03, 0]) + bytes(cpa) + six + plan_block(101, 0, in_use=0))
+
+seed("CustomPlanBlockFuzz", "settings", bytes([0x00, 0]) + six + plan_block(101, 0, in_use=0))
+seed("CustomPlanBlockFuzz", "adviser", bytes([0x01, 0]) + six + plan_block(101, 0, in_use=0))
+payload = bytes([6, 1, 0, 3, 12, 24]) + six[256:]
+seed("CustomPlanBlockFuzz", "payload", bytes([0x02, 17]) + payload)
+seed("CustomPlanBlockFuzz", "parse", bytes([0x03, 0]) + payload)
