@@ -461,8 +461,9 @@ bool CMMSocket::startJob(Job job, const std::uint8_t* frame, std::size_t length)
         if (!m_tcp.isOpen())
             return false;
         m_tcpStep = TcpStep::Draining;
-        m_readNotifier.setEnabled(true);
-        watchTcp(kTcpDeadline, kReceiveAgainMs);
+        watchReplies();
+        // A late reply that came with an earlier one is taken at once.
+        watchTcp(kTcpDeadline, m_tcp.hasFrame() ? 1 : kReceiveAgainMs);
         return true;
     }
     const Handle self = handle();
@@ -514,8 +515,19 @@ void CMMSocket::sendTcpFrame()
         return;
     }
     m_tcpStep = TcpStep::Exchanging;
-    m_readNotifier.setEnabled(true);
-    watchTcp(kTcpDeadline, std::max(m_timeoutMs, 1));
+    watchReplies();
+    // A frame that arrived before this request was sent is its reply, as it
+    // would be for a blocking read; it is taken on the next tick.
+    watchTcp(kTcpDeadline, m_tcp.hasFrame() ? 1 : std::max(m_timeoutMs, 1));
+}
+
+// The read notifier stays on while the connection is open (switching it
+// costs the event loop a wake-up each time); between exchanges it only
+// collects what arrives.
+void CMMSocket::watchReplies()
+{
+    if (!m_readNotifier.isEnabled())
+        m_readNotifier.setEnabled(true);
 }
 
 void CMMSocket::onTcpReady(bool writable)
@@ -559,9 +571,14 @@ void CMMSocket::onTcpReady(bool writable)
         return;
     }
     case TcpStep::Idle:
-        // Nothing is awaited: what arrives stays queued for the next read.
-        m_readNotifier.setEnabled(false);
-        m_writeNotifier.setEnabled(false);
+        // Nothing is awaited: what arrives stays for the next read. At the
+        // peer's end or with a full buffer the next exchange looks again.
+        if (writable) {
+            m_writeNotifier.setEnabled(false);
+            return;
+        }
+        if (m_tcp.readAvailable() != devlink::IoStatus::Ok || m_tcp.bufferFull())
+            m_readNotifier.setEnabled(false);
         return;
     }
 }
@@ -576,14 +593,21 @@ void CMMSocket::onTcpDeadline()
         tcpJobEnded();
         return;
     case TcpStep::Exchanging:
+        if (m_tcp.takeFrame(m_receiveBuffer, m_receiveLength)) {
+            endTcpExchange(devlink::IoStatus::Ok);
+            return;
+        }
         m_receiveLength = m_tcp.takePartial(m_receiveBuffer); // what arrived of a frame
         endTcpExchange(devlink::IoStatus::TimedOut);
         return;
-    case TcpStep::Draining:
-        m_tcp.takePartial(m_drainBuffer);
-        m_jobOk[2] = false;
+    case TcpStep::Draining: {
+        std::size_t got = 0;
+        m_jobOk[2] = m_tcp.takeFrame(m_drainBuffer, got);
+        if (!m_jobOk[2])
+            m_tcp.takePartial(m_drainBuffer);
         tcpJobEnded();
         return;
+    }
     case TcpStep::Idle: return;
     }
 }
@@ -631,8 +655,8 @@ void CMMSocket::endTcpExchange(devlink::IoStatus r)
 void CMMSocket::tcpJobEnded()
 {
     stopTimer(kTcpDeadline);
-    m_readNotifier.setEnabled(false);
-    m_writeNotifier.setEnabled(false);
+    if (m_writeNotifier.isEnabled())
+        m_writeNotifier.setEnabled(false);
     m_tcpStep = TcpStep::Idle;
     const int wait = m_waitState;
     m_waitState = -1;
@@ -655,8 +679,6 @@ void CMMSocket::abandonTcpJob()
     m_tcpStep = TcpStep::Idle;
     m_waitState = -1;
     stopTimer(kTcpDeadline);
-    m_readNotifier.setEnabled(false);
-    m_writeNotifier.setEnabled(false);
     if (step == TcpStep::Connecting) {
         closeTcp();
         return;

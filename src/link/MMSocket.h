@@ -113,6 +113,7 @@ private:
     void restartPollAfterRequest();
     std::uint8_t pollKindOfState(int evaluateState) const;
     void sendTcpFrame();
+    void watchReplies();
     void onTcpReady(bool writable);
     void onTcpDeadline();
     void endTcpExchange(devlink::IoStatus r);

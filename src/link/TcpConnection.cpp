@@ -140,9 +140,12 @@ IoStatus TcpConnection::readAvailable()
     if (fd < 0)
         return IoStatus::Failed;
     while (m_inLength < sizeof m_in) {
-        const ssize_t n = ::recv(fd, m_in + m_inLength, sizeof m_in - m_inLength, MSG_DONTWAIT);
+        const std::size_t room = sizeof m_in - m_inLength;
+        const ssize_t n = ::recv(fd, m_in + m_inLength, room, MSG_DONTWAIT);
         if (n > 0) {
             m_inLength += std::size_t(n);
+            if (std::size_t(n) < room)
+                return IoStatus::Ok; // all there was (what comes later wakes the caller again)
             continue;
         }
         if (n == 0)
@@ -154,6 +157,12 @@ IoStatus TcpConnection::readAvailable()
         return IoStatus::Failed;
     }
     return IoStatus::Ok;
+}
+
+bool TcpConnection::hasFrame() const
+{
+    const std::size_t announced = announcedFrameLength({m_in, m_inLength});
+    return announced && (m_inLength >= announced || m_inLength == sizeof m_in);
 }
 
 bool TcpConnection::takeFrame(std::span<std::uint8_t> buffer, std::size_t& received)

@@ -52,6 +52,9 @@ public:
     // frame); Closed or Failed: the connection is done, what arrived stays
     // for takeFrame().
     IoStatus readAvailable();
+    // True when a whole frame (or a full buffer) waits for takeFrame().
+    bool hasFrame() const;
+    bool bufferFull() const { return m_inLength == sizeof m_in; }
     // Moves one whole frame (as readFrame delivers it) into `buffer`.
     bool takeFrame(std::span<std::uint8_t> buffer, std::size_t& received);
     // Moves what arrived of an unfinished frame into `buffer` and forgets it.
