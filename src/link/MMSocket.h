@@ -147,7 +147,7 @@ private:
     int m_handlerDepth = 0;
     bool m_fromWorkerDone = false;
 
-    // Buffers the workers use; the UI thread reads them only after a job ended.
+    // Buffers of the jobs; a worker's are read only after its job ended.
     std::array<std::uint8_t, kBufferSize> m_sendBuffer{};
     std::size_t m_sendLength = 0;
     std::array<std::uint8_t, kBufferSize> m_pollBuffer{};
