@@ -101,11 +101,17 @@ void stopEmulator()
     }
 }
 
-double cpuSeconds()
+struct Usage {
+    double user = 0, system = 0; // s
+    long wakeups = 0;            // voluntary context switches, every thread
+};
+
+Usage usage()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return {double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) / 1e6,
+            double(u.ru_stime.tv_sec) + double(u.ru_stime.tv_usec) / 1e6, u.ru_nvcsw};
 }
 
 void BM_LinkPollFullSystem(benchmark::State& state)
@@ -170,14 +176,18 @@ void BM_LinkPollFullSystem(benchmark::State& state)
         // Measure after the first polls have started.
         platform::pumpMessages(500);
         polls.clear();
-        const double cpu0 = cpuSeconds();
+        const Usage u0 = usage();
         const std::uint32_t t0 = platform::tickCount();
         platform::pumpMessages(std::uint32_t(seconds) * 1000);
         const double wall = double(platform::ticksBetween(t0, platform::tickCount())) / 1000.0;
-        const double cpu = cpuSeconds() - cpu0;
+        const Usage u1 = usage();
+        const double cpu = (u1.user - u0.user) + (u1.system - u0.system);
 
         double minRate[3] = {1e9, 1e9, 1e9}, sumRate[3] = {};
         int lost = 0;
+        int totalPolls = 0;
+        for (const auto& [address, n] : polls)
+            totalPolls += n;
         for (auto& [kind, w] : windows) {
             const int k = kind == kKindReceiver ? 0 : kind == kKindBaseUnit ? 1 : 2;
             const double rate = polls[w->address] / wall;
@@ -194,10 +204,16 @@ void BM_LinkPollFullSystem(benchmark::State& state)
         state.counters["zq_polls_per_s_mean"] = sumRate[1] / kBaseUnits;
         state.counters["zav_polls_per_s_mean"] = sumRate[2] / kRemoteUnits;
         state.counters["devices_lost"] = lost;
-        std::printf("polled %.1f s: program CPU %.2f%% of one core, peak RSS %.1f MiB; receivers %.1f/s (min %.1f), "
-                    "base units %.2f/s, remote units %.2f/s; lost %d\n",
-                    wall, 100.0 * cpu / wall, double(u.ru_maxrss) / 1024.0, sumRate[0] / kReceivers, minRate[0],
-                    sumRate[1] / kBaseUnits, sumRate[2] / kRemoteUnits, lost);
+        const double wakeupsPerPoll = totalPolls ? double(u1.wakeups - u0.wakeups) / totalPolls : 0.0;
+        state.counters["user_percent"] = 100.0 * (u1.user - u0.user) / wall;
+        state.counters["system_percent"] = 100.0 * (u1.system - u0.system) / wall;
+        state.counters["wakeups_per_poll"] = wakeupsPerPoll;
+        std::printf("polled %.1f s: program CPU %.2f%% of one core (user %.2f%%, system %.2f%%), peak RSS %.1f MiB; "
+                    "receivers %.1f/s (min %.1f), base units %.2f/s, remote units %.2f/s; lost %d; "
+                    "%.2f voluntary context switches per status poll\n",
+                    wall, 100.0 * cpu / wall, 100.0 * (u1.user - u0.user) / wall, 100.0 * (u1.system - u0.system) / wall,
+                    double(u.ru_maxrss) / 1024.0, sumRate[0] / kReceivers, minRate[0], sumRate[1] / kBaseUnits,
+                    sumRate[2] / kRemoteUnits, lost, wakeupsPerPoll);
         std::fflush(stdout);
 
         sockets.RemoveAllReceiverSockets();

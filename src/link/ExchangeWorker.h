@@ -1,9 +1,9 @@
 #pragma once
-// The worker of one socket window: a thread kept for the window's life that
-// runs one exchange at a time. Starting an exchange hands the job to the
-// waiting thread instead of creating a thread per exchange (the receiver
-// polls alone start several hundred a second). The owner learns the end by
-// asking finished() or from a message the job posts.
+// The worker of one socket window: a thread, started on first use and kept
+// for the window's life, that runs one blocking exchange at a time (the
+// datagram connect; TCP exchanges run on the UI thread without blocking).
+// The owner learns the end by asking running() or from a message the job
+// posts.
 #include <condition_variable>
 #include <functional>
 #include <mutex>

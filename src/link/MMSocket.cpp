@@ -79,6 +79,10 @@ CMMSocket::CMMSocket(CDataManager& dataManager, std::uint32_t address_, QObject*
     : QObject(parent), address(address_), m_dataManager(dataManager), m_services(*this)
 {
     state.address = address_;
+    m_readNotifier.setEnabled(false);
+    m_writeNotifier.setEnabled(false);
+    QObject::connect(&m_readNotifier, &QSocketNotifier::activated, this, [this] { onTcpReady(false); });
+    QObject::connect(&m_writeNotifier, &QSocketNotifier::activated, this, [this] { onTcpReady(true); });
 }
 
 CMMSocket::~CMMSocket()
@@ -298,7 +302,7 @@ void CMMSocket::stopPoll(std::uint8_t pollKind)
         stopTimer(id);
     if (m_exchange == Exchange::Poll) {
         // Waits for the poll's exchange; its reply is not evaluated.
-        m_worker.join();
+        abandonTcpJob();
         stopTimer(kReceiveAgainStart);
         stopTimer(kReceiveAgainWait);
         m_exchange = Exchange::None;
@@ -357,6 +361,7 @@ void CMMSocket::halt()
 {
     ++m_generation;
     killAllTimers();
+    abandonTcpJob();
     joinWorkers();
     m_exchange = Exchange::None;
     m_connectBusy = false;
@@ -367,6 +372,7 @@ void CMMSocket::killAllTimers()
 {
     for (int id = kRequestStart; id <= kReceiveAgainWait; ++id)
         stopTimer(id);
+    stopTimer(kTcpDeadline);
 }
 
 void CMMSocket::joinWorkers()
@@ -382,8 +388,20 @@ void CMMSocket::closeSockets()
         m_udp.abort();
         joinWorkers();
     }
-    m_tcp.close();
+    if (m_tcpStep != TcpStep::Idle) {
+        m_tcp.abort();
+        abandonTcpJob();
+    }
+    closeTcp();
     m_udp.close();
+}
+
+void CMMSocket::closeTcp()
+{
+    // The notifiers let go of the descriptor before it is closed.
+    m_readNotifier.setEnabled(false);
+    m_writeNotifier.setEnabled(false);
+    m_tcp.close();
 }
 
 // ---------------------------------------------------------------------------
@@ -401,127 +419,307 @@ void CMMSocket::onTimer(int id)
 {
     HandlerScope scope(m_handlerDepth);
     stopTimer(id);
-    runState(id);
-}
-
-devlink::ExchangeWorker& CMMSocket::worker(Job)
-{
-    return m_worker;
+    if (id == kTcpDeadline)
+        onTcpDeadline();
+    else
+        runState(id);
 }
 
 bool CMMSocket::startJob(Job job, const std::uint8_t* frame, std::size_t length)
 {
-    const Handle self = handle();
     const int slot = int(job);
     m_jobOk[slot] = false;
-    auto done = [self] { platform::postMessage(self, workerDoneMessage()); };
-    bool started = false;
-    switch (job) {
-    case Job::Tcp:
-        started = m_worker.start([this, frame, length] {
-            m_jobOk[0] = tcpExchange(frame, length) != 0;
-        }, done);
-        break;
-    case Job::Connect:
-        started = m_worker.start([this, frame, length] {
-            m_echoOk = true;
-            m_receiveBuffer.fill(0);
-            m_receiveLength = 0;
-            bool ok = false;
-            if (!m_udp.open()) {
-                m_status = kLinkFailed;
-            } else if (m_udp.sendTo(address, m_port, {frame, length}) != devlink::IoStatus::Ok) {
-                m_status = kLinkFailed;
-            } else {
-                const devlink::IoStatus r = m_udp.receive({m_receiveBuffer.data(), m_expectedReply}, kConnectWaitMs,
-                                                          m_receiveLength);
-                if (r == devlink::IoStatus::TimedOut) {
-                    m_status = kLinkTimeout;
-                } else if (r != devlink::IoStatus::Ok) {
-                    m_status = kLinkReceiveFailed;
-                } else if (m_receiveLength > 3 && m_receiveBuffer[3] == kReplyAccepted) {
-                    ok = checkFrame({m_receiveBuffer.data(), m_receiveLength}) == FrameError::None;
-                } else {
-                    m_status = kLinkConnectRejected;
-                }
+    if (job == Job::Tcp) {
+        m_echoOk = true;
+        m_receiveBuffer.fill(0);
+        m_receiveLength = 0;
+        m_tcpFrame = frame;
+        m_tcpFrameLength = length;
+        m_lastSendTick = platform::tickCount(); // a failed connect is spaced like a failed send
+        if (!m_tcp.isOpen()) {
+            // A connection that cannot be made is one failed try.
+            bool inProgress = false;
+            if (m_tcp.startOpen(address, m_port, inProgress) != devlink::IoStatus::Ok) {
+                m_status = kLinkTimeout;
+                return false;
             }
-            m_udp.close();
-            m_jobOk[1] = ok;
-        }, done);
-        break;
-    case Job::Drain:
-        started = m_worker.start([this] {
-            // Late replies to earlier tries go to a buffer of their own, so the
-            // accepted reply stays what is parsed.
-            std::size_t got = 0;
-            const devlink::IoStatus r = m_tcp.readFrame(m_drainBuffer, kReceiveAgainMs, got);
-            m_jobOk[2] = r == devlink::IoStatus::Ok;
-        }, done);
-        break;
+            m_readNotifier.setSocket(m_tcp.fd());
+            m_writeNotifier.setSocket(m_tcp.fd());
+            if (inProgress) {
+                m_tcpStep = TcpStep::Connecting;
+                m_writeNotifier.setEnabled(true);
+                watchTcp(kTcpDeadline, std::max(m_timeoutMs, 1));
+                return true;
+            }
+        }
+        sendTcpFrame();
+        return m_tcpStep != TcpStep::Idle;
     }
+    if (job == Job::Drain) {
+        // Late replies to earlier tries go to a buffer of their own, so the
+        // accepted reply stays what is parsed.
+        if (!m_tcp.isOpen())
+            return false;
+        m_tcpStep = TcpStep::Draining;
+        watchReplies();
+        // A late reply that came with an earlier one is taken at once.
+        watchTcp(kTcpDeadline, m_tcp.hasFrame() ? 1 : kReceiveAgainMs);
+        return true;
+    }
+    const Handle self = handle();
+    auto done = [self] { platform::postMessage(self, workerDoneMessage()); };
+    const bool started = m_worker.start([this, frame, length] {
+        m_echoOk = true;
+        m_receiveBuffer.fill(0);
+        m_receiveLength = 0;
+        bool ok = false;
+        if (!m_udp.open()) {
+            m_status = kLinkFailed;
+        } else if (m_udp.sendTo(address, m_port, {frame, length}) != devlink::IoStatus::Ok) {
+            m_status = kLinkFailed;
+        } else {
+            const devlink::IoStatus r = m_udp.receive({m_receiveBuffer.data(), m_expectedReply}, kConnectWaitMs,
+                                                      m_receiveLength);
+            if (r == devlink::IoStatus::TimedOut) {
+                m_status = kLinkTimeout;
+            } else if (r != devlink::IoStatus::Ok) {
+                m_status = kLinkReceiveFailed;
+            } else if (m_receiveLength > 3 && m_receiveBuffer[3] == kReplyAccepted) {
+                ok = checkFrame({m_receiveBuffer.data(), m_receiveLength}) == FrameError::None;
+            } else {
+                m_status = kLinkConnectRejected;
+            }
+        }
+        m_udp.close();
+        m_jobOk[1] = ok;
+    }, done);
     if (!started)
         m_status = kLinkFailed;
     return started;
 }
 
-// The TCP exchange (worker thread): true when a reply frame was received.
-int CMMSocket::tcpExchange(const std::uint8_t* frame, std::size_t length)
+void CMMSocket::watchTcp(int id, int ms)
 {
-    m_echoOk = true;
-    m_receiveBuffer.fill(0);
-    m_receiveLength = 0;
-    m_lastSendTick = platform::tickCount(); // a failed connect is spaced like a failed send
-    if (!m_tcp.isOpen()) {
-        // A connection that cannot be made is one failed try.
-        if (m_tcp.open(address, m_port, std::max(m_timeoutMs, 1)) != devlink::IoStatus::Ok) {
-            m_status = kLinkTimeout;
-            return 0;
-        }
-    }
-    if (m_tcp.sendAll({frame, length}) != devlink::IoStatus::Ok) {
+    m_tcpDeadline = devlink::steadyNowMs() + ms;
+    armState(id, ms);
+}
+
+// Sends the frame of the TCP job and waits for the reply.
+void CMMSocket::sendTcpFrame()
+{
+    m_lastSendTick = platform::tickCount();
+    if (m_tcp.sendNow({m_tcpFrame, m_tcpFrameLength}) != devlink::IoStatus::Ok) {
         m_status = kLinkFailed;
-        m_tcp.close();
-        return 0;
+        m_tcpStep = TcpStep::Idle;
+        closeTcp();
+        return;
     }
-    const devlink::IoStatus r = m_tcp.readFrame(m_receiveBuffer, std::max(m_timeoutMs, 1), m_receiveLength);
+    m_tcpStep = TcpStep::Exchanging;
+    watchReplies();
+    // A frame that arrived before this request was sent is its reply, as it
+    // would be for a blocking read; it is taken on the next tick.
+    watchTcp(kTcpDeadline, m_tcp.hasFrame() ? 1 : std::max(m_timeoutMs, 1));
+}
+
+// The read notifier stays on while the connection is open (switching it
+// costs the event loop a wake-up each time); between exchanges it only
+// collects what arrives.
+void CMMSocket::watchReplies()
+{
+    if (!m_readNotifier.isEnabled())
+        m_readNotifier.setEnabled(true);
+}
+
+void CMMSocket::onTcpReady(bool writable)
+{
+    HandlerScope scope(m_handlerDepth);
+    switch (m_tcpStep) {
+    case TcpStep::Connecting:
+        if (!writable)
+            return;
+        m_writeNotifier.setEnabled(false);
+        stopTimer(kTcpDeadline);
+        if (m_tcp.finishOpen() != devlink::IoStatus::Ok) {
+            m_status = kLinkTimeout;
+            m_tcpStep = TcpStep::Idle;
+            closeTcp();
+            tcpJobEnded();
+            return;
+        }
+        sendTcpFrame();
+        if (m_tcpStep == TcpStep::Idle)
+            tcpJobEnded();
+        return;
+    case TcpStep::Exchanging: {
+        const devlink::IoStatus r = m_tcp.readAvailable();
+        if (m_tcp.takeFrame(m_receiveBuffer, m_receiveLength))
+            endTcpExchange(devlink::IoStatus::Ok);
+        else if (r != devlink::IoStatus::Ok)
+            endTcpExchange(r);
+        return;
+    }
+    case TcpStep::Draining: {
+        const devlink::IoStatus r = m_tcp.readAvailable();
+        std::size_t got = 0;
+        const bool whole = m_tcp.takeFrame(m_drainBuffer, got);
+        if (!whole && r == devlink::IoStatus::Ok)
+            return;
+        if (!whole)
+            m_tcp.takePartial(m_drainBuffer);
+        m_jobOk[2] = whole;
+        tcpJobEnded();
+        return;
+    }
+    case TcpStep::Idle:
+        // Nothing is awaited: what arrives stays for the next read. At the
+        // peer's end or with a full buffer the next exchange looks again.
+        if (writable) {
+            m_writeNotifier.setEnabled(false);
+            return;
+        }
+        if (m_tcp.readAvailable() != devlink::IoStatus::Ok || m_tcp.bufferFull())
+            m_readNotifier.setEnabled(false);
+        return;
+    }
+}
+
+void CMMSocket::onTcpDeadline()
+{
+    switch (m_tcpStep) {
+    case TcpStep::Connecting:
+        m_status = kLinkTimeout;
+        m_tcpStep = TcpStep::Idle;
+        closeTcp();
+        tcpJobEnded();
+        return;
+    case TcpStep::Exchanging:
+        if (m_tcp.takeFrame(m_receiveBuffer, m_receiveLength)) {
+            endTcpExchange(devlink::IoStatus::Ok);
+            return;
+        }
+        m_receiveLength = m_tcp.takePartial(m_receiveBuffer); // what arrived of a frame
+        endTcpExchange(devlink::IoStatus::TimedOut);
+        return;
+    case TcpStep::Draining: {
+        std::size_t got = 0;
+        m_jobOk[2] = m_tcp.takeFrame(m_drainBuffer, got);
+        if (!m_jobOk[2])
+            m_tcp.takePartial(m_drainBuffer);
+        tcpJobEnded();
+        return;
+    }
+    case TcpStep::Idle: return;
+    }
+}
+
+// The reply (or its absence) of a TCP exchange: the job's outcome.
+void CMMSocket::endTcpExchange(devlink::IoStatus r)
+{
+    m_tcpStep = TcpStep::Idle;
+    m_jobOk[0] = false;
     if (r == devlink::IoStatus::TimedOut) {
         m_status = kLinkTimeout;
         if (m_receiveLength > 0)
-            m_tcp.close(); // part of a frame: the stream is out of step
-        return 0;
+            closeTcp(); // part of a frame: the stream is out of step
+        tcpJobEnded();
+        return;
     }
     if (r != devlink::IoStatus::Ok || m_receiveLength == 0) {
         m_status = kLinkReceiveFailed;
-        m_tcp.close();
-        return 0;
+        closeTcp();
+        tcpJobEnded();
+        return;
     }
     const FrameError e = checkFrame({m_receiveBuffer.data(), m_receiveLength});
     if (e == FrameError::LengthBeyondBuffer || e == FrameError::TooShort)
-        m_tcp.close(); // the rest of that frame would be read as the next reply
+        closeTcp(); // the rest of that frame would be read as the next reply
+    bool ok = true;
     if (m_receiveBuffer[3] == kReplyAccepted) {
         if (e != FrameError::None) {
             m_status = kLinkFailed;
-            return 0;
+            ok = false;
         }
+    } else if (m_receiveLength < kPacketOverhead) {
+        m_status = kLinkFailed;
+        ok = false;
     } else {
-        if (m_receiveLength < kPacketOverhead) {
-            m_status = kLinkFailed;
-            return 0;
-        }
         m_status = kLinkRefused;
     }
-    if (m_receiveBuffer[4] != frame[4])
+    if (ok && m_receiveBuffer[4] != m_tcpFrame[4])
         m_echoOk = false;
-    return 1;
+    m_jobOk[0] = ok;
+    tcpJobEnded();
+}
+
+// Ends the TCP job and runs the state that waits for it.
+void CMMSocket::tcpJobEnded()
+{
+    stopTimer(kTcpDeadline);
+    if (m_writeNotifier.isEnabled())
+        m_writeNotifier.setEnabled(false);
+    m_tcpStep = TcpStep::Idle;
+    const int wait = m_waitState;
+    m_waitState = -1;
+    if (wait >= 0) {
+        m_fromWorkerDone = true;
+        runState(wait);
+        m_fromWorkerDone = false;
+    }
+}
+
+// Finishes a TCP job whose outcome nobody wants any more. A reply on its way
+// is still read (blocking, as long as the exchange had left), so that it
+// cannot stand in for the reply of the next exchange; a connection left in
+// doubt is closed.
+void CMMSocket::abandonTcpJob()
+{
+    if (m_tcpStep == TcpStep::Idle)
+        return;
+    const TcpStep step = m_tcpStep;
+    m_tcpStep = TcpStep::Idle;
+    m_waitState = -1;
+    stopTimer(kTcpDeadline);
+    if (step == TcpStep::Connecting) {
+        closeTcp();
+        return;
+    }
+    std::size_t got = 0;
+    const devlink::IoStatus r = m_tcp.readFrame(step == TcpStep::Draining ? std::span<std::uint8_t>(m_drainBuffer)
+                                                                         : std::span<std::uint8_t>(m_receiveBuffer),
+                                                devlink::remainingMs(m_tcpDeadline), got);
+    if (step == TcpStep::Exchanging)
+        m_receiveLength = got;
+    if (r != devlink::IoStatus::Ok)
+        closeTcp();
+}
+
+bool CMMSocket::jobRunning(Job job) const
+{
+    return job == Job::Connect ? m_worker.running() : m_tcpStep != TcpStep::Idle;
+}
+
+// After a job started: its end runs `waitId` (a worker's end by message, with
+// a look every 10 ms as the fallback); a job that ended at once is looked at
+// on the next tick.
+void CMMSocket::awaitJob(Job job, int waitId)
+{
+    if (job != Job::Connect && jobRunning(job))
+        m_waitState = waitId;
+    else
+        armState(waitId, job == Job::Connect ? kWaitLookMs : 1);
 }
 
 void CMMSocket::waitState(int id, Job job, int next)
 {
-    if (worker(job).running()) {
-        armState(id, 10);
+    if (jobRunning(job)) {
+        if (job == Job::Connect)
+            armState(id, kWaitLookMs);
+        else
+            m_waitState = id;
         return;
     }
-    worker(job).join();
+    if (job == Job::Connect)
+        m_worker.join();
     if (m_fromWorkerDone) {
         // Told by the job itself: evaluate now rather than a tick later.
         m_fromWorkerDone = false;
@@ -539,13 +737,13 @@ void CMMSocket::runState(int id)
     switch (id) {
     case kRequestStart:
         startJob(Job::Tcp, m_sendBuffer.data(), m_sendLength);
-        armState(kRequestWait, kWaitLookMs);
+        awaitJob(Job::Tcp, kRequestWait);
         break;
     case kRequestWait: waitState(id, Job::Tcp, kRequestEvaluate); break;
     case kRequestEvaluate: evaluateRequest(); break;
     case kConnectStart:
         startJob(Job::Connect, m_sendBuffer.data(), m_sendLength);
-        armState(kConnectWait, kWaitLookMs);
+        awaitJob(Job::Connect, kConnectWait);
         break;
     case kConnectWait: waitState(id, Job::Connect, kConnectEvaluate); break;
     case kConnectEvaluate: evaluateConnect(); break;
@@ -560,7 +758,7 @@ void CMMSocket::runState(int id)
         m_port = tcpPortOfKind(kind);
         m_status = kLinkFailed;
         startJob(Job::Tcp, m_pollBuffer.data(), m_pollLength);
-        armState(id + 1, kWaitLookMs);
+        awaitJob(Job::Tcp, id + 1);
         break;
     case kReceiverPollWait:
     case kZqPollWait:
@@ -570,7 +768,7 @@ void CMMSocket::runState(int id)
     case kZavPollEvaluate: evaluatePoll(id); break;
     case kReceiveAgainStart:
         startJob(Job::Drain, nullptr, 0);
-        armState(kReceiveAgainWait, kWaitLookMs);
+        awaitJob(Job::Drain, kReceiveAgainWait);
         break;
     case kReceiveAgainWait: waitState(id, Job::Drain, m_returnState); break;
     default: break;

@@ -1,8 +1,10 @@
 #pragma once
 // The socket window of one registered device: serialises every request to
-// the device, runs each exchange on a worker thread, polls the device's
-// status between requests and announces its loss and return. Driven by
-// one-shot timers whose id is the state; lives on the UI thread.
+// the device, polls the device's status between requests and announces its
+// loss and return. Driven by one-shot timers whose id is the state; lives on
+// the UI thread. TCP exchanges run there on the non-blocking kept connection
+// (a socket notifier and a deadline timer end them); the rare datagram
+// connect runs on a worker thread.
 #include "link/DatagramSocket.h"
 #include "link/LinkResult.h"
 #include "link/LinkState.h"
@@ -13,6 +15,7 @@
 #include "link/ExchangeWorker.h"
 
 #include <QObject>
+#include <QSocketNotifier>
 
 #include <array>
 #include <cstdint>
@@ -42,6 +45,8 @@ public:
     static constexpr int kFirstPollDelayMs = 100;
     static constexpr int kZavPollIntervalMs = 3000;
     static constexpr int kZavPollRetryMs = 2000;
+    // Timer id of a TCP exchange's deadline (beyond the states).
+    static constexpr int kTcpDeadline = 17;
 
     // `address` in network order. The data manager must outlive the window.
     CMMSocket(CDataManager& dataManager, std::uint32_t address, QObject* parent = nullptr);
@@ -92,7 +97,6 @@ private:
     void resetLinkState();
     void runState(int id);
     bool startJob(Job job, const std::uint8_t* frame, std::size_t length);
-    devlink::ExchangeWorker& worker(Job job);
     void waitState(int id, Job job, int next);
     void evaluateRequest();
     void evaluateConnect();
@@ -108,7 +112,17 @@ private:
     void queueChannelRead(std::uint8_t channel);
     void restartPollAfterRequest();
     std::uint8_t pollKindOfState(int evaluateState) const;
-    int tcpExchange(const std::uint8_t* frame, std::size_t length);
+    void sendTcpFrame();
+    void watchReplies();
+    void onTcpReady(bool writable);
+    void onTcpDeadline();
+    void endTcpExchange(devlink::IoStatus r);
+    void tcpJobEnded();
+    void watchTcp(int id, int ms);
+    void abandonTcpJob();
+    void closeTcp();
+    bool jobRunning(Job job) const;
+    void awaitJob(Job job, int waitId);
     void armState(int id, int ms);
     void killAllTimers();
     void joinWorkers();
@@ -133,7 +147,7 @@ private:
     int m_handlerDepth = 0;
     bool m_fromWorkerDone = false;
 
-    // Buffers the workers use; the UI thread reads them only after a job ended.
+    // Buffers of the jobs; a worker's are read only after its job ended.
     std::array<std::uint8_t, kBufferSize> m_sendBuffer{};
     std::size_t m_sendLength = 0;
     std::array<std::uint8_t, kBufferSize> m_pollBuffer{};
@@ -149,7 +163,16 @@ private:
     std::size_t m_expectedReply = 0;
     devlink::TcpConnection m_tcp;
     devlink::DatagramSocket m_udp;
-    // One thread serves the window's exchanges (they never overlap).
+    // The TCP job in progress on the UI thread.
+    enum class TcpStep { Idle, Connecting, Exchanging, Draining };
+    TcpStep m_tcpStep = TcpStep::Idle;
+    int m_waitState = -1;               // the wait state the TCP job's end runs
+    const std::uint8_t* m_tcpFrame = nullptr;
+    std::size_t m_tcpFrameLength = 0;
+    std::int64_t m_tcpDeadline = 0;     // steady ms
+    QSocketNotifier m_readNotifier{QSocketNotifier::Read};
+    QSocketNotifier m_writeNotifier{QSocketNotifier::Write};
+    // A thread for the datagram connect (started on first use).
     devlink::ExchangeWorker m_worker;
     bool m_jobOk[3] = {};
     SocketServices m_services;

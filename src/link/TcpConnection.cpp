@@ -45,9 +45,10 @@ int waitFor(int fd, short events, std::int64_t deadline)
 
 } // namespace
 
-IoStatus TcpConnection::open(std::uint32_t addressNet, std::uint16_t port, int timeoutMs)
+IoStatus TcpConnection::startOpen(std::uint32_t addressNet, std::uint16_t port, bool& inProgress)
 {
     close();
+    inProgress = false;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return IoStatus::Failed;
@@ -57,22 +58,58 @@ IoStatus TcpConnection::open(std::uint32_t addressNet, std::uint16_t port, int t
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
     to.sin_addr.s_addr = addressNet;
-    const std::int64_t deadline = steadyNowMs() + timeoutMs;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
         if (errno != EINPROGRESS) {
             ::close(fd);
             return IoStatus::Failed;
         }
-        const int w = waitFor(fd, POLLOUT, deadline);
-        int err = 0;
-        socklen_t len = sizeof err;
-        if (w <= 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
-            ::close(fd);
-            return w == 0 ? IoStatus::TimedOut : IoStatus::Failed;
-        }
+        inProgress = true;
     }
     m_fd = fd;
     return IoStatus::Ok;
+}
+
+IoStatus TcpConnection::finishOpen()
+{
+    const int fd = m_fd.load();
+    if (fd < 0)
+        return IoStatus::Failed;
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+        close();
+        return IoStatus::Failed;
+    }
+    return IoStatus::Ok;
+}
+
+IoStatus TcpConnection::open(std::uint32_t addressNet, std::uint16_t port, int timeoutMs)
+{
+    const std::int64_t deadline = steadyNowMs() + timeoutMs;
+    bool inProgress = false;
+    if (startOpen(addressNet, port, inProgress) != IoStatus::Ok)
+        return IoStatus::Failed;
+    if (!inProgress)
+        return IoStatus::Ok;
+    const int w = waitFor(m_fd.load(), POLLOUT, deadline);
+    if (w <= 0) {
+        close();
+        return w == 0 ? IoStatus::TimedOut : IoStatus::Failed;
+    }
+    return finishOpen();
+}
+
+IoStatus TcpConnection::sendNow(std::span<const std::uint8_t> bytes)
+{
+    const int fd = m_fd.load();
+    if (fd < 0)
+        return IoStatus::Failed;
+    for (;;) {
+        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n == ssize_t(bytes.size()) ? IoStatus::Ok : IoStatus::Failed;
+    }
 }
 
 IoStatus TcpConnection::sendAll(std::span<const std::uint8_t> bytes)
@@ -97,6 +134,61 @@ IoStatus TcpConnection::sendAll(std::span<const std::uint8_t> bytes)
     return IoStatus::Ok;
 }
 
+IoStatus TcpConnection::readAvailable()
+{
+    const int fd = m_fd.load();
+    if (fd < 0)
+        return IoStatus::Failed;
+    while (m_inLength < sizeof m_in) {
+        const std::size_t room = sizeof m_in - m_inLength;
+        const ssize_t n = ::recv(fd, m_in + m_inLength, room, MSG_DONTWAIT);
+        if (n > 0) {
+            m_inLength += std::size_t(n);
+            if (std::size_t(n) < room)
+                return IoStatus::Ok; // all there was (what comes later wakes the caller again)
+            continue;
+        }
+        if (n == 0)
+            return IoStatus::Closed;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return IoStatus::Ok;
+        return IoStatus::Failed;
+    }
+    return IoStatus::Ok;
+}
+
+bool TcpConnection::hasFrame() const
+{
+    const std::size_t announced = announcedFrameLength({m_in, m_inLength});
+    return announced && (m_inLength >= announced || m_inLength == sizeof m_in);
+}
+
+bool TcpConnection::takeFrame(std::span<std::uint8_t> buffer, std::size_t& received)
+{
+    const std::size_t announced = announcedFrameLength({m_in, m_inLength});
+    const std::size_t deliver = announced ? std::min(announced, buffer.size()) : 0;
+    if (!deliver || (m_inLength < deliver && m_inLength != sizeof m_in))
+        return false;
+    const std::size_t n = std::min(deliver, m_inLength);
+    std::memcpy(buffer.data(), m_in, n);
+    received = n;
+    // A frame longer than the buffer is dropped whole as far as it came.
+    const std::size_t used = announced <= m_inLength ? announced : m_inLength;
+    std::memmove(m_in, m_in + used, m_inLength - used);
+    m_inLength -= used;
+    return true;
+}
+
+std::size_t TcpConnection::takePartial(std::span<std::uint8_t> buffer)
+{
+    const std::size_t n = std::min(m_inLength, buffer.size());
+    std::memcpy(buffer.data(), m_in, n);
+    m_inLength = 0;
+    return n;
+}
+
 IoStatus TcpConnection::readFrame(std::span<std::uint8_t> buffer, int timeoutMs, std::size_t& received)
 {
     received = 0;
@@ -105,39 +197,21 @@ IoStatus TcpConnection::readFrame(std::span<std::uint8_t> buffer, int timeoutMs,
         return IoStatus::Failed;
     const std::int64_t deadline = steadyNowMs() + timeoutMs;
     for (;;) {
-        const std::size_t announced = announcedFrameLength({m_in, m_inLength});
-        const std::size_t deliver = announced ? std::min(announced, buffer.size()) : 0;
-        if (deliver && (m_inLength >= deliver || m_inLength == sizeof m_in)) {
-            const std::size_t n = std::min(deliver, m_inLength);
-            std::memcpy(buffer.data(), m_in, n);
-            received = n;
-            // A frame longer than the buffer is dropped whole as far as it came.
-            const std::size_t used = announced <= m_inLength ? announced : m_inLength;
-            std::memmove(m_in, m_in + used, m_inLength - used);
-            m_inLength -= used;
+        if (takeFrame(buffer, received))
             return IoStatus::Ok;
-        }
         const int w = waitFor(fd, POLLIN, deadline);
         if (w == 0 || w < 0) {
             // What arrived of a frame, for the caller to look at.
-            received = std::min(m_inLength, buffer.size());
-            std::memcpy(buffer.data(), m_in, received);
-            m_inLength = 0;
+            received = takePartial(buffer);
             return w == 0 ? IoStatus::TimedOut : IoStatus::Failed;
         }
-        const ssize_t n = ::recv(fd, m_in + m_inLength, sizeof m_in - m_inLength, MSG_DONTWAIT);
-        if (n > 0) {
-            m_inLength += std::size_t(n);
-            continue;
-        }
-        if (n == 0) {
+        const IoStatus r = readAvailable();
+        if (r != IoStatus::Ok) {
+            if (takeFrame(buffer, received))
+                return IoStatus::Ok; // the frame came before the end
             m_inLength = 0;
-            return IoStatus::Closed;
+            return r;
         }
-        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
-            continue;
-        m_inLength = 0;
-        return IoStatus::Failed;
     }
 }
 

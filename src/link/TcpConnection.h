@@ -1,7 +1,8 @@
 #pragma once
-// The kept TCP connection of one device link. Blocking calls with deadlines,
-// made from the link's worker thread; only abort() may be called from
-// another thread while a call runs.
+// The kept TCP connection of one device link. Two ways to use it: blocking
+// calls with deadlines, or non-blocking steps driven by an event loop that
+// watches fd() (startOpen/finishOpen, sendNow, readAvailable/takeFrame).
+// Only abort() may be called from another thread while a call runs.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,28 @@ public:
     // buffer's end (the frame check then rejects it; close the connection).
     // `received` is what arrived.
     IoStatus readFrame(std::span<std::uint8_t> buffer, int timeoutMs, std::size_t& received);
+
+    // ---- Non-blocking steps ----
+    int fd() const { return m_fd.load(); }
+    // Starts connecting; `inProgress` tells to wait until fd() is writable
+    // and then call finishOpen().
+    IoStatus startOpen(std::uint32_t addressNet, std::uint16_t port, bool& inProgress);
+    // The outcome of a connect in progress; closes on failure.
+    IoStatus finishOpen();
+    // One send that must take the whole frame at once (a frame is small;
+    // a peer whose buffers are full counts as failed).
+    IoStatus sendNow(std::span<const std::uint8_t> bytes);
+    // Reads what has arrived without waiting. Ok: go on waiting (or take a
+    // frame); Closed or Failed: the connection is done, what arrived stays
+    // for takeFrame().
+    IoStatus readAvailable();
+    // True when a whole frame (or a full buffer) waits for takeFrame().
+    bool hasFrame() const;
+    bool bufferFull() const { return m_inLength == sizeof m_in; }
+    // Moves one whole frame (as readFrame delivers it) into `buffer`.
+    bool takeFrame(std::span<std::uint8_t> buffer, std::size_t& received);
+    // Moves what arrived of an unfinished frame into `buffer` and forgets it.
+    std::size_t takePartial(std::span<std::uint8_t> buffer);
 
     // Shuts down both directions and closes; harmless when closed.
     void close();
