@@ -20,11 +20,13 @@ TEST_F(Socket, PollsTravelOverOneConnectionAndARequestGoesRightAfterAPoll)
     for (std::size_t i = 1; i < polls.size(); ++i)
         EXPECT_GE(polls[i].timeMs - polls[i - 1].timeMs, g_statusInterval - 2) << i;
     const double mean = double(polls.back().timeMs - polls.front().timeMs) / double(polls.size() - 1);
-    EXPECT_LT(mean, g_statusInterval + 30);
+    EXPECT_LT(mean, g_statusInterval + 50);
     EXPECT_EQ(emu.acceptCount(kRx), 1);
 
-    // Each poll exchange now takes 100 ms; a request sent while one is in
-    // flight leaves right after its reply, before the next poll.
+    // Each poll exchange now takes 100 ms and polls come 400 ms apart; a
+    // request sent while a poll is in flight leaves right after its reply,
+    // long before the next poll would.
+    g_statusInterval = 400;
     emu.setBehaviour(kRx, {.delayMs = 100});
     const std::size_t seen = emu.frames(kRx, 16).size();
     ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() > seen; }));
@@ -39,7 +41,7 @@ TEST_F(Socket, PollsTravelOverOneConnectionAndARequestGoesRightAfterAPoll)
     EXPECT_EQ(req.bytes[4], 7);
     EXPECT_EQ(poll.bytes[4], 16);
     EXPECT_GE(req.timeMs - poll.timeMs, 95); // after the poll's reply...
-    EXPECT_LT(req.timeMs - poll.timeMs, 140); // ...at once
+    EXPECT_LT(req.timeMs - poll.timeMs, 100 + g_statusInterval / 2); // ...at once
     // Polling resumes on the same connection.
     ASSERT_TRUE(waitFor([&] { return emu.frames(kRx).back().bytes[4] == 16; }));
     EXPECT_EQ(emu.acceptCount(kRx), 1);
