@@ -35,7 +35,7 @@ int slotOfChannelName(const QString& name)
         return -1;
     bool ok = false;
     const int number = name.mid(2).trimmed().toInt(&ok);
-    return ok ? number - 1 : -1;
+    return ok && number >= 1 ? number - 1 : -1;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -12,6 +13,8 @@ namespace {
 
 std::mutex g_codePageMutex;
 std::string g_codePage = "WINDOWS-1252";
+// Bumped on every code-page change so per-thread converters know to reopen.
+std::atomic<unsigned> g_codePageGeneration{0};
 
 std::string currentCodePage()
 {
@@ -19,13 +22,47 @@ std::string currentCodePage()
     return g_codePage;
 }
 
+// One converter per direction and thread, kept open: opening one costs far
+// more than a short conversion, and configuration and INI reading convert
+// every line.
+class Converter {
+public:
+    Converter(bool toAnsi) : m_toAnsi(toAnsi) {}
+    ~Converter() { close(); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    iconv_t get()
+    {
+        const unsigned generation = g_codePageGeneration.load();
+        if (m_cd == iconv_t(-1) || generation != m_generation) {
+            close();
+            const std::string page = currentCodePage();
+            m_cd = m_toAnsi ? iconv_open(page.c_str(), "UTF-16LE") : iconv_open("UTF-16LE", page.c_str());
+            m_generation = generation;
+        }
+        if (m_cd != iconv_t(-1))
+            iconv(m_cd, nullptr, nullptr, nullptr, nullptr); // initial shift state
+        return m_cd;
+    }
+
+private:
+    void close()
+    {
+        if (m_cd != iconv_t(-1))
+            iconv_close(m_cd);
+        m_cd = iconv_t(-1);
+    }
+    bool m_toAnsi;
+    iconv_t m_cd = iconv_t(-1);
+    unsigned m_generation = 0;
+};
+
 // Converts with iconv; an unconvertible input unit becomes `replacement` and
 // conversion goes on. `inUnit` is the size of one input unit to skip.
-QByteArray convert(const char* to, const char* from, const char* in, std::size_t inLen,
-                   std::size_t inUnit, const QByteArray& replacement)
+QByteArray convert(iconv_t cd, const char* in, std::size_t inLen, std::size_t inUnit, const QByteArray& replacement)
 {
     QByteArray out;
-    iconv_t cd = iconv_open(to, from);
     if (cd == iconv_t(-1))
         return out;
     out.reserve(int(inLen * 2 + 8));
@@ -52,7 +89,6 @@ QByteArray convert(const char* to, const char* from, const char* in, std::size_t
     std::size_t room = sizeof buffer;
     iconv(cd, nullptr, nullptr, &dst, &room);
     out.append(buffer, int(dst - buffer));
-    iconv_close(cd);
     return out;
 }
 
@@ -66,6 +102,7 @@ bool setAnsiCodePage(const char* iconvName)
     iconv_close(cd);
     std::lock_guard lock(g_codePageMutex);
     g_codePage = iconvName;
+    ++g_codePageGeneration;
     return true;
 }
 
@@ -79,14 +116,15 @@ QByteArray toAnsi(const QString& text)
 {
     // One UTF-16 unit at a time on failure; a lone surrogate pair half
     // is skipped the same way.
-    return convert(currentCodePage().c_str(), "UTF-16LE", reinterpret_cast<const char*>(text.utf16()),
-                   std::size_t(text.size()) * 2, 2, QByteArray("?"));
+    thread_local Converter converter(true);
+    return convert(converter.get(), reinterpret_cast<const char*>(text.utf16()), std::size_t(text.size()) * 2, 2,
+                   QByteArray("?"));
 }
 
 QString fromAnsi(const char* bytes, std::size_t length)
 {
-    QByteArray utf16 = convert("UTF-16LE", currentCodePage().c_str(), bytes, length, 1,
-                               QByteArray("\xFD\xFF", 2)); // U+FFFD
+    thread_local Converter converter(false);
+    QByteArray utf16 = convert(converter.get(), bytes, length, 1, QByteArray("\xFD\xFF", 2)); // U+FFFD
     return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
 }
 
