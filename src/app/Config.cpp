@@ -61,18 +61,18 @@ QString str(const char* s) { return QString::fromLatin1(s); }
 
 class Reader {
 public:
-    explicit Reader(const QString& file) : m_file(file) {}
+    explicit Reader(const QString& file) : m_ini(file) {}
 
     int integer(const char* section, const QString& key, const char* defaultText) const
     {
-        return IniFile::readInt(m_file, str(section), key, str(defaultText));
+        return m_ini.readInt(str(section), key, str(defaultText));
     }
 
     // Text held as a string: passes through an ANSI buffer of `chars`
     // characters, so what the code page cannot hold is lost.
     QString text(const char* section, const QString& key, const char* defaultText, int chars) const
     {
-        const QString value = IniFile::readString(m_file, str(section), key, str(defaultText), chars);
+        const QString value = m_ini.readString(str(section), key, str(defaultText), chars);
         std::vector<char> buffer(std::size_t(chars), '\0');
         platform::stringToAnsiField(value, buffer.data(), buffer.size());
         return platform::ansiFieldToString(buffer.data(), buffer.size());
@@ -81,17 +81,17 @@ public:
     // Text into a fixed ANSI field: no terminator when the value fills it.
     void field(const char* section, const QString& key, char* out, int width) const
     {
-        const QString value = IniFile::readString(m_file, str(section), key, QString(), width);
+        const QString value = m_ini.readString(str(section), key, QString(), width);
         platform::stringToAnsiField(value, out, std::size_t(width));
     }
 
     QString raw(const char* section, const QString& key, int chars) const
     {
-        return IniFile::readString(m_file, str(section), key, kNotFound, chars);
+        return m_ini.readString(str(section), key, kNotFound, chars);
     }
 
 private:
-    QString m_file;
+    IniFile::Snapshot m_ini;
 };
 
 } // namespace
@@ -158,14 +158,8 @@ void loadConfiguration(const QString& iniPath)
             int(sizeof g_defaultTransmitterType));
     g_mainDisplay = r.integer(General, str(MainDisplay), "0");
 
-    for (int n = 1; n <= 4; ++n) {
-        const QString chp = r.text(General, numberedKey(ChpDB, n), "", 259);
-        const QString cpa = r.text(General, numberedKey(CpaDB, n), "", 259);
-        if (n == regionKey) {
-            g_chpDbPath = chp;
-            g_cpaDbPath = cpa;
-        }
-    }
+    g_chpDbPath = r.text(General, numberedKey(ChpDB, regionKey), "", 259);
+    g_cpaDbPath = r.text(General, numberedKey(CpaDB, regionKey), "", 259);
     g_chpDbIsCustom = isCustomDatabaseName(g_chpDbPath) ? 1 : 0;
     g_cpaDbIsCustom = isCustomDatabaseName(g_cpaDbPath) ? 1 : 0;
     g_cpaTargetDbPath = r.text(General, str(CpaTARGET), "", 259);

@@ -10,20 +10,24 @@
 #include <vector>
 
 namespace platform {
-namespace {
 
-enum class Kind { Blank, Comment, Section, Key, Other };
+enum class IniLineKind { Blank, Comment, Section, Key, Other };
 
 // One line of the file as byte offsets, so that a write can copy every line
 // it does not change exactly as it was.
-struct Line {
+struct IniFile::Line {
     int start = 0;
     int contentEnd = 0; // before the line terminator
     int end = 0;        // after the line terminator
-    Kind kind = Kind::Other;
+    IniLineKind kind = IniLineKind::Other;
     QString name;       // section or key name
     int valueStart = 0; // key lines: where the value's bytes begin
 };
+
+namespace {
+
+using Kind = IniLineKind;
+using Line = IniFile::Line;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -123,32 +127,50 @@ bool hasLineBreakOrNul(const QString& text)
 
 } // namespace
 
-QString IniFile::readString(const QString& file, const QString& section, const QString& key,
-                            const QString& defaultValue, int maxChars)
+IniFile::Snapshot::Snapshot(const QString& file)
+{
+    read_ = readAll(file, bytes_);
+    if (read_)
+        lines_ = splitLines(bytes_);
+}
+
+IniFile::Snapshot::~Snapshot() = default;
+
+QString IniFile::Snapshot::readString(const QString& section, const QString& key,
+                                      const QString& defaultValue, int maxChars) const
 {
     auto cut = [maxChars](const QString& s) { return maxChars >= 0 ? s.left(maxChars) : s; };
-    QByteArray bytes;
-    if (!readAll(file, bytes))
+    if (!read_)
         return cut(defaultValue);
-    const std::vector<Line> lines = splitLines(bytes);
-    const int header = findSection(lines, section.trimmed());
+    const int header = findSection(lines_, section.trimmed());
     if (header < 0)
         return cut(defaultValue);
-    const int k = findKey(lines, header, sectionEnd(lines, header), key.trimmed());
+    const int k = findKey(lines_, header, sectionEnd(lines_, header), key.trimmed());
     if (k < 0)
         return cut(defaultValue);
-    const Line& line = lines[std::size_t(k)];
-    QString value = decode(bytes, line.valueStart, line.contentEnd).trimmed();
+    const Line& line = lines_[std::size_t(k)];
+    QString value = decode(bytes_, line.valueStart, line.contentEnd).trimmed();
     if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
         && value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     return cut(value);
 }
 
+int IniFile::Snapshot::readInt(const QString& section, const QString& key, const QString& defaultText) const
+{
+    return toInt(readString(section, key, defaultText, 99));
+}
+
+QString IniFile::readString(const QString& file, const QString& section, const QString& key,
+                            const QString& defaultValue, int maxChars)
+{
+    return Snapshot(file).readString(section, key, defaultValue, maxChars);
+}
+
 int IniFile::readInt(const QString& file, const QString& section, const QString& key,
                      const QString& defaultText)
 {
-    return toInt(readString(file, section, key, defaultText, 99));
+    return Snapshot(file).readInt(section, key, defaultText);
 }
 
 int IniFile::toInt(const QString& text)

@@ -16,12 +16,38 @@
 //   included, stays as it was. The file is replaced atomically, so a failed
 //   write leaves the old file intact. A file whose owner may not write it
 //   (the read-only attribute) is not written.
+#include <QByteArray>
 #include <QString>
+
+#include <vector>
 
 namespace platform {
 
 class IniFile {
 public:
+    struct Line; // one line of a file as parsed, private to IniFile.cpp
+
+    // The file read once, for many reads in a row: each static read opens
+    // and parses the whole file again.
+    class Snapshot {
+    public:
+        explicit Snapshot(const QString& file);
+        ~Snapshot();
+        Snapshot(const Snapshot&) = delete;
+        Snapshot& operator=(const Snapshot&) = delete;
+
+        // As IniFile::readString and IniFile::readInt, on the file as it was
+        // when the snapshot was taken.
+        QString readString(const QString& section, const QString& key, const QString& defaultValue,
+                           int maxChars = -1) const;
+        int readInt(const QString& section, const QString& key, const QString& defaultText) const;
+
+    private:
+        bool read_ = false;
+        QByteArray bytes_;
+        std::vector<Line> lines_;
+    };
+
     // The value of `key`, or `defaultValue` when the file, section or key is
     // missing; cut to `maxChars` characters (a negative limit keeps all).
     static QString readString(const QString& file, const QString& section, const QString& key,
