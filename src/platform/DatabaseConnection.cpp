@@ -19,6 +19,21 @@ QString errorText(const QSqlError& error)
     return database.isEmpty() ? error.text().trimmed() : database;
 }
 
+// The open connection's database; NotOpen when closed.
+QSqlDatabase databaseNamed(const QString& name)
+{
+    if (name.isEmpty())
+        throw DatabaseError(DatabaseError::Code::NotOpen, kSource, QStringLiteral("The connection is closed."));
+    return QSqlDatabase::database(name, false);
+}
+
+void transactionStep(const QString& name, bool (QSqlDatabase::*step)())
+{
+    QSqlDatabase db = databaseNamed(name);
+    if (!(db.*step)())
+        throw DatabaseError(DatabaseError::Code::TransactionFailed, kSource, errorText(db.lastError()));
+}
+
 QString nextConnectionName()
 {
     static std::atomic<quint64> counter{0};
@@ -167,11 +182,8 @@ void DatabaseConnection::close()
     m_path.clear();
 }
 
-void DatabaseConnection::execute(const QString& sql, const QVariantList& params)
+bool DatabaseConnection::run(QSqlQuery& query, const QString& sql, const QVariantList& params, QString& error)
 {
-    if (!isOpen())
-        throw DatabaseError(DatabaseError::Code::NotOpen, kSource, QStringLiteral("The connection is closed."));
-    QSqlQuery query(QSqlDatabase::database(*m_name, false));
     query.setForwardOnly(true);
     bool ok = query.prepare(sql);
     if (ok) {
@@ -180,34 +192,31 @@ void DatabaseConnection::execute(const QString& sql, const QVariantList& params)
         ok = query.exec();
     }
     if (!ok)
-        throw DatabaseError(DatabaseError::Code::StatementFailed, kSource, errorText(query.lastError()));
+        error = errorText(query.lastError());
+    return ok;
+}
+
+void DatabaseConnection::execute(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery query(databaseNamed(*m_name));
+    QString error;
+    if (!run(query, sql, params, error))
+        throw DatabaseError(DatabaseError::Code::StatementFailed, kSource, error);
 }
 
 void DatabaseConnection::beginTransaction()
 {
-    if (!isOpen())
-        throw DatabaseError(DatabaseError::Code::NotOpen, kSource, QStringLiteral("The connection is closed."));
-    QSqlDatabase db = QSqlDatabase::database(*m_name, false);
-    if (!db.transaction())
-        throw DatabaseError(DatabaseError::Code::TransactionFailed, kSource, errorText(db.lastError()));
+    transactionStep(*m_name, &QSqlDatabase::transaction);
 }
 
 void DatabaseConnection::commitTransaction()
 {
-    if (!isOpen())
-        throw DatabaseError(DatabaseError::Code::NotOpen, kSource, QStringLiteral("The connection is closed."));
-    QSqlDatabase db = QSqlDatabase::database(*m_name, false);
-    if (!db.commit())
-        throw DatabaseError(DatabaseError::Code::TransactionFailed, kSource, errorText(db.lastError()));
+    transactionStep(*m_name, &QSqlDatabase::commit);
 }
 
 void DatabaseConnection::rollbackTransaction()
 {
-    if (!isOpen())
-        throw DatabaseError(DatabaseError::Code::NotOpen, kSource, QStringLiteral("The connection is closed."));
-    QSqlDatabase db = QSqlDatabase::database(*m_name, false);
-    if (!db.rollback())
-        throw DatabaseError(DatabaseError::Code::TransactionFailed, kSource, errorText(db.lastError()));
+    transactionStep(*m_name, &QSqlDatabase::rollback);
 }
 
 } // namespace platform

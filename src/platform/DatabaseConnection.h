@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+class QSqlQuery;
+
 namespace platform {
 
 class DatabaseConnection {
@@ -56,6 +58,9 @@ public:
 private:
     friend class DatabaseRecordSet;
     void openFile(const QString& filePath, bool mayCreate);
+    // Prepares `sql`, binds `params` in order and runs it; false with the
+    // database's error text when any step fails.
+    static bool run(QSqlQuery& query, const QString& sql, const QVariantList& params, QString& error);
 
     // Shared with record sets (weakly), so that they follow a reopen and see
     // a destroyed connection as closed.

@@ -33,18 +33,9 @@ void DatabaseRecordSet::open(const QString& sql, const QVariantList& params)
         fail(DatabaseError::Code::NotOpen, QStringLiteral("The connection is closed."));
 
     QSqlQuery query(QSqlDatabase::database(*name, false));
-    query.setForwardOnly(true);
-    bool ok = query.prepare(sql);
-    if (ok) {
-        for (const QVariant& param : params)
-            query.addBindValue(param);
-        ok = query.exec();
-    }
-    if (!ok) {
-        const QSqlError error = query.lastError();
-        const QString text = error.databaseText().trimmed();
-        fail(DatabaseError::Code::StatementFailed, text.isEmpty() ? error.text().trimmed() : text);
-    }
+    QString error;
+    if (!DatabaseConnection::run(query, sql, params, error))
+        fail(DatabaseError::Code::StatementFailed, error);
 
     const QSqlRecord record = query.record();
     QStringList columns;
