@@ -23,11 +23,14 @@ std::optional<WindowPlacement> WindowPlacement::fromBytes(const QByteArray& byte
         v[i] = qFromLittleEndian<std::int32_t>(bytes.constData() + 4 * i);
     if (v[0] != kSize)
         return std::nullopt;
+    // Computed wide: a corrupt blob's corners may lie further apart than an int reaches.
+    const std::int64_t width = std::int64_t(v[9]) - v[7];
+    const std::int64_t height = std::int64_t(v[10]) - v[8];
+    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
+        return std::nullopt;
     WindowPlacement p;
     p.flags = v[1];
     p.showCmd = v[2];
-    p.normal = QRect(v[7], v[8], v[9] - v[7], v[10] - v[8]);
-    if (p.normal.width() <= 0 || p.normal.height() <= 0)
-        return std::nullopt;
+    p.normal = QRect(v[7], v[8], int(width), int(height));
     return p;
 }

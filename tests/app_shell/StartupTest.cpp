@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 
@@ -214,6 +215,13 @@ TEST_F(AppTest, WindowPlacementIsRestoredAndStored)
     // A blob that is no placement is ignored.
     EXPECT_FALSE(WindowPlacement::fromBytes(QByteArray(44, '\x01')).has_value());
     EXPECT_FALSE(WindowPlacement::fromBytes(QByteArray(12, '\0')).has_value());
+    // Corners further apart than an int reaches.
+    WindowPlacement small;
+    small.normal = QRect(0, 0, 10, 10);
+    QByteArray far = small.toBytes();
+    qToLittleEndian<std::int32_t>(-2, far.data() + 28);
+    qToLittleEndian<std::int32_t>(INT32_MAX, far.data() + 36);
+    EXPECT_FALSE(WindowPlacement::fromBytes(far).has_value());
 }
 
 TEST_F(AppTest, AboutBoxShowsTheBuildStampOnceAndShiftOkOpensTheCustomPlanTool)
