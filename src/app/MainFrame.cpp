@@ -30,6 +30,7 @@
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 #include "platform/TimerService.h"
+#include "platform/Xml.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -75,33 +76,35 @@ const PaneInfo* infoOf(int id)
 }
 
 // The view command of each pane (the pane menu's "Close" runs it).
+const struct {
+    int pane;
+    int command;
+} kViewCommands[] = {
+    {pane::DeviceList, 38013},      {pane::MessageLog, 38015},       {pane::PropertyList, 38016},
+    {pane::ZuRadavOrevize, 38026},  {pane::ReDodevEduvadad, 38031},  {pane::SpectrumAnalyzer, 39013},
+    {pane::SimpleStatusViewer, 39072},
+};
+
 int viewCommandOf(int paneId)
 {
-    switch (paneId) {
-    case pane::DeviceList: return 38013;
-    case pane::MessageLog: return 38015;
-    case pane::ZuRadavOrevize: return 38026;
-    case pane::ReDodevEduvadad: return 38031;
-    case pane::SpectrumAnalyzer: return 39013;
-    case pane::PropertyList: return 38016;
-    case pane::SimpleStatusViewer: return 39072;
-    default: return 0;
-    }
+    for (const auto& v : kViewCommands)
+        if (v.pane == paneId)
+            return v.command;
+    return 0;
 }
 
 int paneOfViewCommand(int command)
 {
-    switch (command) {
-    case 38013: return pane::DeviceList;
-    case 38015: return pane::MessageLog;
-    case 38016: return pane::PropertyList;
-    case 38026: return pane::ZuRadavOrevize;
-    case 38031: return pane::ReDodevEduvadad;
-    case 39013: return pane::SpectrumAnalyzer;
-    case 39072: return pane::SimpleStatusViewer;
-    default: return 0;
-    }
+    for (const auto& v : kViewCommands)
+        if (v.command == command)
+            return v.pane;
+    return 0;
 }
+
+// One of these always stays visible; the simple status viewer does not count.
+constexpr int kKeptVisible[] = {pane::DeviceList,     pane::StatusViewer,    pane::MessageLog,
+                                pane::PropertyList,   pane::ZuRadavOrevize,  pane::ReDodevEduvadad,
+                                pane::SpectrumAnalyzer};
 
 // "(x,y)" of the simple status viewer's stored corners.
 bool parsePoint(const QString& text, QPoint& out)
@@ -444,9 +447,9 @@ void CMainFrame::setVisibleFlag(int paneId, bool visible)
     visible_[paneId] = visible;
 }
 
-bool CMainFrame::anyShown(std::initializer_list<int> ids) const
+bool CMainFrame::keptPaneShown() const
 {
-    for (int id : ids)
+    for (int id : kKeptVisible)
         if (PaneVisibleFlag(id))
             return true;
     return false;
@@ -485,8 +488,7 @@ void CMainFrame::OnPaneClosed(int paneId)
     closeInPlaceEditor();
     setVisibleFlag(paneId, false);
     // Something must stay visible.
-    if (!anyShown({pane::DeviceList, pane::StatusViewer, pane::MessageLog, pane::PropertyList,
-                   pane::ZuRadavOrevize, pane::ReDodevEduvadad, pane::SpectrumAnalyzer}))
+    if (!keptPaneShown())
         OnViewStatusViewer();
 }
 
@@ -528,21 +530,15 @@ void CMainFrame::OnViewPane(int paneId)
     }
     // Keep something visible.
     if (paneId == pane::DeviceList) {
-        while (!PaneVisibleFlag(pane::DeviceList) && !PaneVisibleFlag(pane::StatusViewer)
-               && !anyShown({pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize,
-                             pane::ReDodevEduvadad, pane::SpectrumAnalyzer})) {
+        if (!keptPaneShown()) {
             setVisibleFlag(pane::StatusViewer, true);
             updateClientArea();
         }
     } else if (paneId == pane::MessageLog) {
-        if (!anyShown({pane::DeviceList, pane::StatusViewer, pane::MessageLog, pane::PropertyList,
-                       pane::ZuRadavOrevize, pane::ReDodevEduvadad, pane::SpectrumAnalyzer}))
+        if (!keptPaneShown())
             OnViewStatusViewer();
-    } else {
-        if (!anyShown({pane::DeviceList, pane::StatusViewer, pane::MessageLog, pane::PropertyList,
-                       pane::ZuRadavOrevize, pane::ReDodevEduvadad, pane::SpectrumAnalyzer,
-                       pane::SimpleStatusViewer}))
-            OnViewStatusViewer();
+    } else if (!keptPaneShown() && !PaneVisibleFlag(pane::SimpleStatusViewer)) {
+        OnViewStatusViewer();
     }
 }
 
@@ -552,8 +548,7 @@ void CMainFrame::OnViewStatusViewer()
         closeInPlaceEditor();
         setVisibleFlag(pane::StatusViewer, !PaneVisibleFlag(pane::StatusViewer));
         updateClientArea();
-    } while (!anyShown({pane::DeviceList, pane::StatusViewer, pane::MessageLog, pane::PropertyList,
-                        pane::ZuRadavOrevize, pane::ReDodevEduvadad, pane::SpectrumAnalyzer}));
+    } while (!keptPaneShown());
 }
 
 void CMainFrame::OnDefaultSizeAndLayout()
@@ -667,9 +662,7 @@ bool CMainFrame::SaveDockingLayout(bool backup)
     QSaveFile file(layoutPath(backup ? kBackupLayout : kNormalLayout));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    QDomDocument doc = platform::newXmlDocument();
     QDomElement root = doc.createElement(QStringLiteral("DockingLayout"));
     root.setAttribute(QStringLiteral("version"), 1);
     doc.appendChild(root);

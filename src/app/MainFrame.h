@@ -146,7 +146,7 @@ private:
     void ensurePaneWindow(int paneId);
     void setVisibleFlag(int paneId, bool visible);
     void updateClientArea();
-    bool anyShown(std::initializer_list<int> ids) const;
+    bool keptPaneShown() const; // one of the panes of which one must stay visible is shown
     void closeInPlaceEditor();
     void runDeferredRead();
     void refresh();
