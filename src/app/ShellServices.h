@@ -47,7 +47,7 @@ public:
     // The custom channel-plan settings dialog (About box, Shift+OK); true on OK.
     virtual bool RunCustomSetting(CMainFrame&) { record(QStringLiteral("RunCustomSetting")); return false; }
 
-    // Commands of the frame built by later issues.
+    // Frame commands whose work lives outside the shell.
     virtual void OnOnlineMonitoring(CMainFrame&) { record(QStringLiteral("OnOnlineMonitoring")); }
     virtual void FinishOffline(CMainFrame&) { record(QStringLiteral("FinishOffline")); }
     // The online/offline switch itself, once the analyzer's scan has ended.
