@@ -380,7 +380,7 @@ TEST_F(ShellTest, DeferredSettingFileReadReportsProgressAndTellsThePanes)
     f.SetCurrentSettingFile(path("show.rid2"));
     f.ScheduleSettingFileRead(0, 1, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return services->calls.contains("ReadSettingFile 1 0"); }, 5000));
-    QTest::qWait(50);
+    // The read runs to its end in the one timer callback.
     EXPECT_TRUE(progress->reports.empty());
     g_busy = 0;
 }
@@ -478,7 +478,7 @@ TEST_F(ShellTest, FrameScreenshot)
     theme::applyDarkTheme(*qApp);
     CMainFrame& f = makeFrame();
     f.show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     const QImage shot = f.grab().toImage();
     EXPECT_EQ(shot.size(), f.size());
     // For looking at the window while building it.
