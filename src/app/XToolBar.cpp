@@ -35,8 +35,7 @@ CXToolBar::CXToolBar(CMainFrame& frame, QWidget* parent) : QWidget(parent), fram
     online_ = makeStateButton(kOnline, QStringLiteral("Online"));
     setImage(detail_, g_mainDisplay != 0 ? kImageOther : kImageCurrent);
     setImage(simple_, g_mainDisplay == 1 ? kImageCurrent : kImageOther);
-    setImage(offline_, g_online ? kImageOther : kImageCurrent);
-    setImage(online_, g_online ? kImageCurrent : kImageOther);
+    showOnlineState(g_online != 0);
 
     displaySettings_ = new QPushButton(QStringLiteral("Display settings"), this);
     displaySettings_->setObjectName(QString::number(kDisplaySettings));
@@ -140,8 +139,13 @@ void CXToolBar::ShowMainDisplay(int mode)
 
 void CXToolBar::ShowOnlineButtons()
 {
-    setImage(offline_, kImageOther);
-    setImage(online_, kImageCurrent);
+    showOnlineState(true);
+}
+
+void CXToolBar::showOnlineState(bool online)
+{
+    setImage(offline_, online ? kImageOther : kImageCurrent);
+    setImage(online_, online ? kImageCurrent : kImageOther);
 }
 
 void CXToolBar::OnDetail()
@@ -164,8 +168,7 @@ void CXToolBar::OnOffline()
 {
     if (!g_online || g_busy)
         return;
-    setImage(offline_, kImageCurrent);
-    setImage(online_, kImageOther);
+    showOnlineState(false);
     frame_.services().OnOnlineMonitoring(frame_);
 }
 
@@ -173,8 +176,7 @@ void CXToolBar::OnOnline()
 {
     if (g_online || g_busy)
         return;
-    setImage(offline_, kImageOther);
-    setImage(online_, kImageCurrent);
+    showOnlineState(true);
     frame_.services().OnOnlineMonitoring(frame_);
 }
 
@@ -204,19 +206,15 @@ platform::Result CXToolBar::onMessage(platform::Message& message)
     if (message.id != WM_ONLINE_STATE_CHANGED)
         return 0;
     if (message.wParam == 0) {
-        setImage(offline_, kImageCurrent);
-        setImage(online_, kImageOther);
+        showOnlineState(false);
         const bool any = g_receiverCount > 0 || g_baseUnitCount > 0;
         combo_->setEnabled(any);
         loadSettings_->setEnabled(any);
     } else if (message.wParam == 1) {
-        setImage(offline_, kImageOther);
-        setImage(online_, kImageCurrent);
+        showOnlineState(true);
         combo_->setEnabled(false);
         loadSettings_->setEnabled(false);
     }
-    offline_->update();
-    online_->update();
     return 0;
 }
 

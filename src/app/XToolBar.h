@@ -55,6 +55,7 @@ protected:
 private:
     QPushButton* makeStateButton(int id, const QString& caption);
     static void setImage(QPushButton* button, int image);
+    void showOnlineState(bool online); // the offline and online buttons' images
 
     CMainFrame& frame_;
     bool initialized_ = false;
