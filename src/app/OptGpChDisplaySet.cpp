@@ -16,6 +16,10 @@ namespace {
 
 const QColor kBackground(37, 37, 37);
 
+// Keys of the group and channel sets.
+int groupKey(int band, int group) { return band * 1000 + group; }
+int channelKey(int band, int group, int channel) { return band * 1000000 + group * 10000 + channel; }
+
 template <typename W>
 W* place(W* widget, int id, int x, int y, int w, int h)
 {
@@ -73,9 +77,9 @@ int COptGpChDisplaySet::LoadTargetBands(const QString& programFolder, const QStr
             platform::DatabaseConnection connection;
             connection.openConnectionString(ChpDbConnectionString(programFolder, targetDbPath));
             platform::DatabaseRecordSet rs(connection);
-            rs.open(QStringLiteral("SELECT * FROM TARGET_BAND WHERE (LOCATION_CODE = %1) ORDER BY BAND_INDEX, "
-                                   "SIMUKE_CODE")
-                        .arg(location));
+            rs.open(QStringLiteral("SELECT * FROM TARGET_BAND WHERE (LOCATION_CODE = ?) ORDER BY BAND_INDEX, "
+                                   "SIMUKE_CODE"),
+                    {location});
             if (rs.recordCount() < 1)
                 return;
             // Each band code keeps the destinations of the first BAND_INDEX
@@ -129,8 +133,8 @@ void COptGpChDisplaySet::RebuildRecommendedSets(const RecommendedList& list)
         const int group = entry->groupIndex;
         const int channel = entry->channelIndex;
         m_bands.insert(band);
-        m_groups.insert(band * 1000 + group);
-        m_channels.insert(band * 1000000 + group * 10000 + channel);
+        m_groups.insert(groupKey(band, group));
+        m_channels.insert(channelKey(band, group, channel));
         const std::vector<quint8> destinations = m_targetBands.value(static_cast<quint8>(band));
         for (quint8 d : destinations) {
             m_destinations.insert(d);
@@ -155,15 +159,12 @@ void COptGpChDisplaySet::RebuildRecommendedSets(const RecommendedList& list)
 
 void COptGpChDisplaySet::SetEnabled(int on)
 {
-    if (!hasCommittedPlan())
-        on = 0;
-    on = on ? 1 : 0;
-    if (on != m_enabled) {
-        m_enabled = on;
-        g_cpaConfig.displayMode = on ? 2 : 1;
-        notify(true);
-    }
+    const int next = on && hasCommittedPlan() ? 1 : 0;
+    const bool changed = next != m_enabled;
+    m_enabled = next;
     g_cpaConfig.displayMode = m_enabled ? 2 : 1;
+    if (changed)
+        notify(true);
 }
 
 void COptGpChDisplaySet::notify(bool post)
@@ -195,12 +196,12 @@ bool COptGpChDisplaySet::IsRecommendedBand(int code) const
 
 bool COptGpChDisplaySet::IsRecommendedGroup(int band, int group) const
 {
-    return !m_enabled || m_groups.count(band * 1000 + group) > 0;
+    return !m_enabled || m_groups.count(groupKey(band, group)) > 0;
 }
 
 bool COptGpChDisplaySet::IsRecommendedChannel(int band, int group, int channel) const
 {
-    return !m_enabled || m_channels.count(band * 1000000 + group * 10000 + channel) > 0;
+    return !m_enabled || m_channels.count(channelKey(band, group, channel)) > 0;
 }
 
 std::vector<CodeNameEntry> COptGpChDisplaySet::FilterBandBlocks(const std::vector<ChannelPlanBandBlock>& blocks) const
