@@ -47,12 +47,14 @@ void CChildView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // A minimised frame gives an empty client area: the form keeps its size.
-    const QSize s = event->size();
-    if (form_ && s.width() >= 1 && s.height() >= 1) {
-        form_->setGeometry(0, 0, s.width(), s.height());
+    const QRect area(QPoint(0, 0), event->size());
+    if (area.isEmpty())
+        return;
+    if (form_) {
+        form_->setGeometry(area);
         if (!main_)
             form_->show();
     }
-    if (main_ && s.width() >= 1 && s.height() >= 1)
-        main_->setGeometry(0, 0, s.width(), s.height());
+    if (main_)
+        main_->setGeometry(area);
 }
