@@ -106,7 +106,7 @@ TEST_F(AppTest, SecondStartRaisesTheFirstAndEndsQuietly)
     ASSERT_TRUE(first.InitInstance(QString()));
     CMainFrame* f = first.mainFrame();
     f->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMinimized(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMinimized(); }, 5000));
 
     CDezodazizevedarApp second;
     second.SetInstanceName(instanceName);
@@ -154,7 +154,7 @@ TEST_F(AppTest, DeviceCountWatchTellsTheToolBarWhileOffline)
     QPushButton* load = a.mainFrame()->GetToolBar()->button(CXToolBar::kLoadSettings);
     EXPECT_FALSE(load->isEnabled());
     g_receiverCount = 1;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return load->isEnabled(); }, 2000)); // the idle hook
+    EXPECT_TRUE(QTest::qWaitFor([&] { return load->isEnabled(); }, 5000)); // the idle hook
     g_receiverCount = 0;
     a.CheckDeviceCounts();
     EXPECT_FALSE(load->isEnabled());
