@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include <climits>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -30,6 +31,14 @@ using Kind = IniLineKind;
 using Line = IniFile::Line;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The first `c` in [from, to), or -1: a search never runs past its line.
+int findInLine(const QByteArray& bytes, char c, int from, int to)
+{
+    const char* data = bytes.constData();
+    const void* hit = from < to ? std::memchr(data + from, c, std::size_t(to - from)) : nullptr;
+    return hit ? int(static_cast<const char*>(hit) - data) : -1;
+}
 
 QString decode(const QByteArray& bytes, int from, int to)
 {
@@ -59,15 +68,15 @@ std::vector<Line> splitLines(const QByteArray& bytes)
         } else if (bytes[p] == ';') {
             line.kind = Kind::Comment;
         } else if (bytes[p] == '[') {
-            int close = int(bytes.indexOf(']', p + 1));
-            if (close < 0 || close > line.contentEnd)
+            int close = findInLine(bytes, ']', p + 1, line.contentEnd);
+            if (close < 0)
                 close = line.contentEnd;
             line.kind = Kind::Section;
             line.name = decode(bytes, p + 1, close).trimmed();
         } else {
             // '=' is never a trail byte of a double-byte code page character.
-            int eq = int(bytes.indexOf('=', p));
-            if (eq >= 0 && eq < line.contentEnd) {
+            const int eq = findInLine(bytes, '=', p, line.contentEnd);
+            if (eq >= 0) {
                 line.kind = Kind::Key;
                 line.name = decode(bytes, p, eq).trimmed();
                 int v = eq + 1;
