@@ -46,6 +46,8 @@
 #include <QStyle>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 struct PaneInfo {
@@ -1012,14 +1014,11 @@ void CMainFrame::BringToFront()
 
 QRect CMainFrame::SimpleStatusViewDragRect(const QRect& stored, const QRect& monitor, const QPoint& cursor)
 {
-    QRect r(0, monitor.top(), stored.width(), stored.height());
-    int left = cursor.x() - stored.width() / 2;
-    if (left + stored.width() > monitor.left() + monitor.width())
-        left = monitor.left() + monitor.width() - stored.width();
-    if (left < monitor.left())
-        left = monitor.left();
-    r.moveLeft(left);
-    return r;
+    // Centred under the cursor, then pushed onto the monitor (its left edge wins).
+    const int centred = cursor.x() - stored.width() / 2;
+    const int rightmost = monitor.left() + monitor.width() - stored.width();
+    const int left = std::max(std::min(centred, rightmost), monitor.left());
+    return QRect(left, monitor.top(), stored.width(), stored.height());
 }
 
 void CMainFrame::mouseMoveEvent(QMouseEvent* event)
