@@ -74,10 +74,8 @@ inline constexpr char StatusIntervalforZQ[] = "StatusIntervalforZQ";
 inline constexpr char Retry[] = "Retry";
 } // namespace ConfigKey
 
-// ---- Application profile (per-user store) ----------------------------------
+// ---- Application profile (per-user store, platform/AppProfile.h) ----------
 
-inline constexpr char kProfileKey[] = "DEZ-M07C";             // the store's company key
-inline constexpr char kProfileAppName[] = "Dezodazizevedar";  // the application below it
 inline constexpr char kProfileSettingsSection[] = "Settings";
 inline constexpr char kProfileWindowPositionEntry[] = "Window Position"; // 44-byte placement
 inline constexpr char kProfileCommandBarsSection[] = "CommandBars";      // written, never read
