@@ -106,10 +106,9 @@ bool setAnsiCodePage(const char* iconvName)
     return true;
 }
 
-const char* ansiCodePage()
+std::string ansiCodePage()
 {
-    std::lock_guard lock(g_codePageMutex);
-    return g_codePage.c_str();
+    return currentCodePage();
 }
 
 QByteArray toAnsi(const QString& text)

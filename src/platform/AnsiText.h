@@ -4,13 +4,15 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <string>
 
 namespace platform {
 
 // The legacy code page all ANSI conversions use ("WINDOWS-1252" by default;
 // "CP932" for Japanese devices and files). Returns false for an unknown one.
 bool setAnsiCodePage(const char* iconvName);
-const char* ansiCodePage();
+// A copy: another thread may change the code page meanwhile.
+std::string ansiCodePage();
 
 // Whole-string conversions. Characters the code page cannot hold become '?'.
 QByteArray toAnsi(const QString& text);
