@@ -4,6 +4,7 @@
 // the docking layout in files, drives the blink phases and closes the program
 // in order. Other windows reach all of this through the main frame.
 #include "app/BlinkPhases.h"
+#include "app/PaneIds.h"
 #include "app/PaneInterfaces.h"
 #include "app/ShellServices.h"
 #include "platform/MessageTarget.h"
@@ -74,7 +75,7 @@ public:
     platform::Handle PaneHandle(int paneId) const;
     RecorderPane* Recorder(int paneId) const;
     SimpleStatusViewPane* SimpleStatusView() const;
-    platform::Handle SimpleStatusViewFrameHandle() const { return PaneHandle(1982); }
+    platform::Handle SimpleStatusViewFrameHandle() const { return PaneHandle(pane::SimpleStatusViewer); }
     QWidget* SettingChangeProgress() const { return progress_; }
     const QString& programFolder() const { return programFolder_; }
     QString chpConnectionString() const { return chpConnection_; }
