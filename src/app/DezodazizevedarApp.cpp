@@ -88,8 +88,7 @@ bool CDezodazizevedarApp::InitInstance(const QString& commandLine)
 
     // Option dialogs and the close write the configuration file later.
     const QString ini = configFilePathIn(folder);
-    if (QFile::exists(ini))
-        platform::IniFile::makeWritable(ini);
+    platform::IniFile::makeWritable(ini); // a missing file stays missing
     loadConfiguration(ini);
     g_busy = 0;
 
