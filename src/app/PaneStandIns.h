@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the pane windows of subsystems 5 to 13 until they are built:
+// Stand-ins for the pane windows the other subsystems supply, until they do:
 // empty placeholders that record the numbered messages they receive.
 #include "app/PaneInterfaces.h"
 
