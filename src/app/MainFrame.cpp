@@ -887,25 +887,10 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     if (!forcedClose_) {
         g_abortStartup = 1;
         // A running device procedure makes the close forced: nothing is asked.
-        if (!g_busy) {
-            bool stay = false;
-            if (RecorderPane* files = Recorder(pane::ReDodevEduvadad); files && !files->QueryClose())
-                stay = true;
-            if (!stay) {
-                if (RecorderPane* live = Recorder(pane::ZuRadavOrevize)) {
-                    live->SetCloseMode(2);
-                    const bool ok = live->QueryClose();
-                    live->SetCloseMode(0);
-                    stay = !ok;
-                }
-            }
-            if (!stay && !services_->QuerySaveSettingFile(*this))
-                stay = true;
-            if (stay) {
-                g_abortStartup = 0;
-                event->ignore();
-                return;
-            }
+        if (!g_busy && !userAllowsClose()) {
+            g_abortStartup = 0;
+            event->ignore();
+            return;
         }
     }
 
@@ -925,6 +910,20 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     event->accept();
     destroyFrame();
+}
+
+bool CMainFrame::userAllowsClose()
+{
+    if (RecorderPane* files = Recorder(pane::ReDodevEduvadad); files && !files->QueryClose())
+        return false;
+    if (RecorderPane* live = Recorder(pane::ZuRadavOrevize)) {
+        live->SetCloseMode(2);
+        const bool ok = live->QueryClose();
+        live->SetCloseMode(0);
+        if (!ok)
+            return false;
+    }
+    return services_->QuerySaveSettingFile(*this);
 }
 
 void CMainFrame::destroyFrame()

@@ -150,6 +150,7 @@ private:
     bool keptPaneShown() const; // one of the panes of which one must stay visible is shown
     void closeInPlaceEditor();
     void runDeferredRead();
+    bool userAllowsClose(); // the recorders and the settings file are asked, in this order
     void refresh();
     void sendProgress(int percent, bool finished);
     void destroyFrame();
