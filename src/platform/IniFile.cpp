@@ -12,23 +12,22 @@
 
 namespace platform {
 
-enum class IniLineKind { Blank, Comment, Section, Key, Other };
-
 // One line of the file as byte offsets, so that a write can copy every line
 // it does not change exactly as it was.
 struct IniFile::Line {
+    enum class Kind { Blank, Comment, Section, Key, Other };
     int start = 0;
     int contentEnd = 0; // before the line terminator
     int end = 0;        // after the line terminator
-    IniLineKind kind = IniLineKind::Other;
+    Kind kind = Kind::Other;
     QString name;       // section or key name
     int valueStart = 0; // key lines: where the value's bytes begin
 };
 
 namespace {
 
-using Kind = IniLineKind;
 using Line = IniFile::Line;
+using Kind = Line::Kind;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
