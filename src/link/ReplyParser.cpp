@@ -25,7 +25,7 @@ void fromWire16(void* field)
 {
     std::uint8_t b[2];
     std::memcpy(b, field, 2);
-    const std::uint16_t host = std::uint16_t((b[0] << 8) | b[1]);
+    const std::uint16_t host = readBe16(b);
     std::memcpy(field, &host, 2);
 }
 
@@ -230,7 +230,7 @@ ReplyOutcome ReplyParser::parseReceiver(const DeviceRequest& request, const Devi
         if (n != 3)
             return ReplyOutcome::Rejected;
         m_state.listCount = p[0];
-        m_state.listValue = std::uint16_t(p[1] * 256 + p[2]);
+        m_state.listValue = readBe16(&p[1]);
         break;
     case cmd::QlSensitivity: rb.qlAlertSensitivity = p[0]; break;
     case cmd::EncryptionMode: cs.encryptionMode = p[0]; break;
@@ -249,7 +249,7 @@ ReplyOutcome ReplyParser::parseReceiver(const DeviceRequest& request, const Devi
     case cmd::TransmitterInfo: transmitterInformation(*rx, c, index, p); break;
     case cmd::PairingSelect: pairingResult(index, p); break;
     case cmd::TxPowerSave: tx.powerSave = p[0]; break;
-    case cmd::TxRfPower: tx.rfPower = std::uint16_t(p[0] * 256 + p[1]); break;
+    case cmd::TxRfPower: tx.rfPower = readBe16(&p[0]); break;
     case cmd::TxLcf: tx.lcf = p[0]; break;
     case cmd::TxPhantom: tx.phantomSwitch = std::uint8_t((tx.phantomSwitch & 0x0F) | ((p[0] & 0x0F) << 4)); break;
     case cmd::TxAtt: tx.att = p[0]; break;
@@ -367,7 +367,7 @@ void ReplyParser::scanResult(const DevicePacket& reply, const Buffer& p, std::si
         const std::size_t count = std::min<std::size_t>({p[3], 48, carried});
         r->count = std::uint8_t(count);
         for (int i = 0; i < 48; ++i) {
-            r->entries[i].value = std::uint16_t((p[4 + 3 * i] << 8) | p[5 + 3 * i]);
+            r->entries[i].value = readBe16(&p[4 + 3 * i]);
             r->entries[i].level = p[6 + 3 * i];
         }
         for (std::size_t i = 0; i < count; ++i)
@@ -382,7 +382,7 @@ void ReplyParser::scanResult(const DevicePacket& reply, const Buffer& p, std::si
         r->kind = 2;
         r->value1 = p[1];
         r->value2 = p[2];
-        r->value = std::uint16_t(p[3] * 256 + p[4]);
+        r->value = readBe16(&p[3]);
         return;
     case 255: return;
     default: {
@@ -425,7 +425,7 @@ void ReplyParser::transmitterInformation(ReceiverRecord& rx, ChannelRecord& ch, 
     std::size_t at = 1;
     const int n = p[at++];
     for (int i = 0; i < n; ++i, at += 2)
-        info.rfPower.push_back(std::uint16_t((p[at] << 8) | p[at + 1]));
+        info.rfPower.push_back(readBe16(&p[at]));
     info.inputLevel = p[at++];
     info.attStep = p[at++];
     info.attMax = p[at++];
@@ -503,7 +503,7 @@ ReplyOutcome ReplyParser::parseBaseUnit(const DevicePacket& reply, const Buffer&
         if (n != 3)
             return ReplyOutcome::Rejected;
         m_state.listCount = p[0];
-        m_state.listValue = std::uint16_t(p[1] * 256 + p[2]);
+        m_state.listValue = readBe16(&p[1]);
         break;
     }
     return ReplyOutcome::Parsed;
