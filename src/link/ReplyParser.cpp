@@ -227,10 +227,8 @@ ReplyOutcome ReplyParser::parseReceiver(const DeviceRequest& request, const Devi
         break;
     }
     case cmd::CustomListHeader:
-        if (n != 3)
+        if (!customListHeader(p, n))
             return ReplyOutcome::Rejected;
-        m_state.listCount = p[0];
-        m_state.listValue = readBe16(&p[1]);
         break;
     case cmd::QlSensitivity: rb.qlAlertSensitivity = p[0]; break;
     case cmd::EncryptionMode: cs.encryptionMode = p[0]; break;
@@ -347,6 +345,16 @@ void ReplyParser::receiverStatus(ReceiverRecord& rx, ChannelRecord* channels[2],
     for (int i = 0; i < 2; ++i)
         if (marked[i])
             m_services.groupChannelChanged(rx.address, channels[i]->id);
+}
+
+// Receivers and base units answer it alike; any other length is refused.
+bool ReplyParser::customListHeader(const Buffer& p, std::size_t n)
+{
+    if (n != 3)
+        return false;
+    m_state.listCount = p[0];
+    m_state.listValue = readBe16(&p[1]);
+    return true;
 }
 
 void ReplyParser::scanResult(const DevicePacket& reply, const Buffer& p, std::size_t n)
@@ -500,10 +508,8 @@ ReplyOutcome ReplyParser::parseBaseUnit(const DevicePacket& reply, const Buffer&
     case cmd::zq::Setting25: b.setting25 = p[0]; break;
     case cmd::zq::QlSensitivity: b.qlAlertSensitivity = p[0]; break;
     case cmd::CustomListHeader:
-        if (n != 3)
+        if (!customListHeader(p, n))
             return ReplyOutcome::Rejected;
-        m_state.listCount = p[0];
-        m_state.listValue = readBe16(&p[1]);
         break;
     }
     return ReplyOutcome::Parsed;
