@@ -330,6 +330,16 @@ void NetEmulator::clearLog(std::uint32_t address)
     }
 }
 
+void NetEmulator::setBehaviourAndClearLog(std::uint32_t address, const NetBehaviour& behaviour)
+{
+    std::lock_guard lock(m_mutex);
+    if (Device* d = findLocked(address)) {
+        d->behaviour = behaviour;
+        d->log.clear();
+        d->accepts = 0;
+    }
+}
+
 std::size_t NetEmulator::totalFrames() const
 {
     std::lock_guard lock(m_mutex);
