@@ -248,6 +248,12 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
         else if (kind == kKindRemoteUnit)
             disconnected = env.isZavDisconnected(a);
     }
+    // A device that just answered starts out reachable.
+    auto newWindow = [&] {
+        auto socket = std::make_unique<CMMSocket>(m_data, a);
+        socket->state.linkLost = false;
+        return socket;
+    };
 
     switch (kind) {
     case kKindReceiver:
@@ -265,9 +271,7 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
             if (!rx)
                 return; // 41 registered: no more
             rx->inUse = 0;
-            auto socket = std::make_unique<CMMSocket>(m_data, a);
-            socket->state.linkLost = false;
-            m_sockets.AddReceiverSocket(std::move(socket));
+            m_sockets.AddReceiverSocket(newWindow());
             addFound(m_foundReceivers, a);
         }
         break;
@@ -294,9 +298,7 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
         } else if (m_foundBaseUnits.size() < kFoundCapacity) {
             if (!m_data.RegisterBaseUnit(a))
                 return; // 14 registered
-            auto socket = std::make_unique<CMMSocket>(m_data, a);
-            socket->state.linkLost = false;
-            m_sockets.AddZqSocket(std::move(socket));
+            m_sockets.AddZqSocket(newWindow());
             addFound(m_foundBaseUnits, a);
         }
         break;
@@ -310,9 +312,7 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
         } else if (m_foundRemoteUnits.size() < kFoundCapacity) {
             if (!m_data.RegisterRemoteUnit(a))
                 return; // 9 registered
-            auto socket = std::make_unique<CMMSocket>(m_data, a);
-            socket->state.linkLost = false;
-            m_sockets.AddZavSocket(std::move(socket));
+            m_sockets.AddZavSocket(newWindow());
             addFound(m_foundRemoteUnits, a);
         }
         break;
