@@ -190,8 +190,6 @@ void CMMSocket::startNextRequest()
 
         m_timeoutMs = m_current.request.timeout;
         m_sentCommand = m_current.request.command;
-        m_receiveBuffer.fill(0);
-        m_receiveLength = 0;
         std::vector<std::uint8_t> frame;
         socketProtocol().buildPacket(*this, m_current, frame);
         if (m_sentCommand == cmd::Connect)
