@@ -3,7 +3,6 @@
 #include "link/CommandTable.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace devsim {
