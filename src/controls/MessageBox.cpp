@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QVariant>
 #include <algorithm>
 #include <cmath>
 

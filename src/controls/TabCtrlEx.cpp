@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTabBar>
-#include <algorithm>
 
 namespace {
 

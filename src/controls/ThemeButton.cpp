@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QStyleOptionFocusRect>
 #include <cmath>
 
 CThemeButton::CThemeButton(QWidget* parent, int id, const QRect& rect)

@@ -2,7 +2,7 @@
 // Per-cell and per-column records of the grid control, and the one-row
 // change record it reports to its parent.
 #include <QString>
-#include <QVector>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 

@@ -55,10 +55,7 @@ IoStatus DatagramSocket::receive(std::span<std::uint8_t> buffer, int timeoutMs, 
         return IoStatus::Failed;
     const std::int64_t deadline = steadyNowMs() + timeoutMs;
     for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        const int r = ::poll(&p, 1, remainingMs(deadline));
-        if (r < 0 && errno == EINTR)
-            continue;
+        const int r = waitFor(fd, POLLIN, deadline);
         if (m_aborted)
             return IoStatus::Closed;
         if (r == 0)
@@ -91,19 +88,6 @@ void DatagramSocket::abort()
     const int fd = m_fd.load();
     if (fd >= 0)
         ::shutdown(fd, SHUT_RDWR); // wakes poll() on Linux even for UDP
-}
-
-IoStatus udpExchange(std::uint32_t addressNet, std::uint16_t port, std::span<const std::uint8_t> frame,
-                     std::span<std::uint8_t> reply, int waitMs, std::size_t& received)
-{
-    received = 0;
-    DatagramSocket socket;
-    if (!socket.open())
-        return IoStatus::Failed;
-    const IoStatus sent = socket.sendTo(addressNet, port, frame);
-    if (sent != IoStatus::Ok)
-        return sent;
-    return socket.receive(reply, waitMs, received);
 }
 
 } // namespace devlink

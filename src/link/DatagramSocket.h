@@ -33,9 +33,4 @@ private:
     std::atomic<bool> m_aborted{false};
 };
 
-// One connect or pre-connect attempt: a socket of its own, send `frame`,
-// wait at most waitMs for one datagram of at most `reply.size()` bytes.
-IoStatus udpExchange(std::uint32_t addressNet, std::uint16_t port, std::span<const std::uint8_t> frame,
-                     std::span<std::uint8_t> reply, int waitMs, std::size_t& received);
-
 } // namespace devlink

@@ -29,8 +29,7 @@ std::size_t announcedFrameLength(std::span<const std::uint8_t> received)
 {
     if (received.size() < kPacketHeaderSize)
         return 0;
-    const std::size_t n = (std::size_t(received[5]) << 8) | received[6];
-    return n + kPacketOverhead;
+    return readBe16(&received[5]) + kPacketOverhead;
 }
 
 FrameError checkFrame(std::span<const std::uint8_t> received, std::size_t bufferSize)
@@ -45,7 +44,7 @@ FrameError checkFrame(std::span<const std::uint8_t> received, std::size_t buffer
         return FrameError::LengthBeyondReceived;
     const std::size_t n = total - kPacketOverhead;
     const std::uint16_t sum = packetByteSum(received.first(kPacketHeaderSize + n));
-    const std::uint16_t word = std::uint16_t((received[kPacketHeaderSize + n] << 8) | received[kPacketHeaderSize + n + 1]);
+    const std::uint16_t word = readBe16(&received[kPacketHeaderSize + n]);
     if (std::uint16_t(sum + word) != 0)
         return FrameError::BadChecksum;
     return FrameError::None;

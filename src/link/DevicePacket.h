@@ -28,6 +28,14 @@ enum class FrameError {
 
 const char* frameErrorText(FrameError e);
 
+// 16-bit words travel big-endian, in the header and in payloads alike.
+inline std::uint16_t readBe16(const std::uint8_t* at) { return std::uint16_t((at[0] << 8) | at[1]); }
+inline void writeBe16(std::uint8_t* at, std::uint16_t v)
+{
+    at[0] = std::uint8_t(v >> 8);
+    at[1] = std::uint8_t(v);
+}
+
 // 16-bit wrapping sum of the bytes.
 std::uint16_t packetByteSum(std::span<const std::uint8_t> bytes);
 // The checksum word that makes the sum of the bytes plus the word 0 mod 0x10000.

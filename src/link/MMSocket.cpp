@@ -1,6 +1,7 @@
 #include "link/MMSocket.h"
 
 #include "app/Config.h"
+#include "link/CommandTable.h"
 #include "link/DevicePacket.h"
 #include "link/LinkEnvironment.h"
 #include "link/SocketMessages.h"
@@ -37,6 +38,13 @@ int firstPollState(std::uint8_t kind)
 {
     return kind == kKindBaseUnit ? CMMSocket::kZqPollStart
                                  : kind == kKindRemoteUnit ? CMMSocket::kZavPollStart : CMMSocket::kReceiverPollStart;
+}
+
+// The command named in the reply to a request that failed or was dropped:
+// the request's own, but 0 for a scan.
+std::uint8_t failureReplyCommand(std::uint8_t command)
+{
+    return command == cmd::Scan ? 0 : command;
 }
 
 // Keeps the handler depth for the removal rule (a window is never freed
@@ -182,11 +190,9 @@ void CMMSocket::startNextRequest()
 
         m_timeoutMs = m_current.request.timeout;
         m_sentCommand = m_current.request.command;
-        m_receiveBuffer.fill(0);
-        m_receiveLength = 0;
         std::vector<std::uint8_t> frame;
         socketProtocol().buildPacket(*this, m_current, frame);
-        if (m_sentCommand == 11)
+        if (m_sentCommand == cmd::Connect)
             state.linkLost = true; // the next successful TCP exchange announces the device back (the builder does too)
         frame.resize(std::min<std::size_t>(frame.size(), kBufferSize - 2));
         appendChecksum(frame); // once, so that every resend carries the same bytes
@@ -205,9 +211,9 @@ void CMMSocket::startNextRequest()
                 return;
             continue;
         }
-        if (m_sentCommand == 11 || m_sentCommand == 12) {
+        if (m_sentCommand == cmd::Connect || m_sentCommand == cmd::PreConnect) {
             m_port = udpPortOfKind(kind);
-            m_expectedReply = m_sentCommand == 11 ? 13 : 10;
+            m_expectedReply = m_sentCommand == cmd::Connect ? 13 : 10;
             m_connectBusy = true;
             m_exchange = Exchange::Connect;
             // The connect request leaves the queue; the rest of this device's
@@ -243,7 +249,7 @@ void CMMSocket::emptyQueue()
     const std::uint64_t generation = m_generation;
     m_pending = false;
     for (const PendingRequest& p : m_dataManager.TakePendingRequests(address)) {
-        replyToRequester(p.requester, p.request.command == 37 ? 0 : p.request.command, kLinkTimeout);
+        replyToRequester(p.requester, failureReplyCommand(p.request.command), kLinkTimeout);
         if (generation != m_generation)
             return;
     }
@@ -282,8 +288,8 @@ void CMMSocket::startPoll(std::uint8_t pollKind)
     InitDeviceRequest(m_pollRequest, g_networkTimeout);
     m_pollRequest.address = address;
     m_pollRequest.kind = pollKind;
-    m_pollRequest.command = 16;
-    const std::vector<std::uint8_t> frame = DevicePacket{pollKind, 0, 0, 0, 16, {0xFF}}.encode();
+    m_pollRequest.command = cmd::Status;
+    const std::vector<std::uint8_t> frame = DevicePacket{pollKind, 0, 0, 0, cmd::Status, {0xFF}}.encode();
     std::copy(frame.begin(), frame.end(), m_pollBuffer.begin());
     m_pollLength = frame.size();
     m_pollWanted[family] = true;
@@ -346,8 +352,7 @@ void CMMSocket::onSocketStop(bool close)
         if (interrupted == Exchange::Request)
             m_dataManager.RemovePendingRequest(address);
         const std::uint64_t generation = m_generation;
-        replyToRequester(current.requester, current.request.command == 37 ? 0 : current.request.command,
-                         kLinkTimeout);
+        replyToRequester(current.requester, failureReplyCommand(current.request.command), kLinkTimeout);
         if (generation != m_generation)
             return;
     }
@@ -857,7 +862,7 @@ void CMMSocket::failRequest()
     const std::uint64_t generation = m_generation;
     state.linkLost = true;
     closeSockets();
-    replyToRequester(m_requester, m_sentCommand == 37 ? 0 : m_sentCommand, m_status);
+    replyToRequester(m_requester, failureReplyCommand(m_sentCommand), m_status);
     if (generation != m_generation)
         return;
     announce(true);
@@ -951,9 +956,8 @@ void CMMSocket::succeedPoll(int evaluateState)
 {
     const std::uint8_t pollKind = pollKindOfState(evaluateState);
     m_tries = 0;
-    const std::vector<std::uint8_t> reply(m_receiveBuffer.begin(), m_receiveBuffer.begin() + std::ptrdiff_t(m_receiveLength));
     const std::uint64_t generation = m_generation;
-    parseAccepted(m_pollRequest, reply);
+    parseAccepted(m_pollRequest, {m_receiveBuffer.data(), m_receiveLength});
     if (state.linkLost) {
         state.linkLost = false;
         announce(false);
@@ -1024,7 +1028,7 @@ void CMMSocket::queueChannelRead(std::uint8_t channel)
     r.kind = kKindReceiver;
     r.channel = channel;
     r.isSet = 0;
-    r.command = 8;
+    r.command = cmd::ChannelRead;
     Message m(linkmsg::WM_DEVICE_REQUEST, 0, 0, platform::makePayload<DeviceRequest>(r));
     onDeviceRequest(m);
 }

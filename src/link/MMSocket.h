@@ -6,13 +6,14 @@
 // (a socket notifier and a deadline timer end them); the rare datagram
 // connect runs on a worker thread.
 #include "link/DatagramSocket.h"
+#include "link/DevicePacket.h"
+#include "link/ExchangeWorker.h"
 #include "link/LinkResult.h"
 #include "link/LinkState.h"
 #include "link/SocketServices.h"
 #include "link/TcpConnection.h"
 #include "model/DeviceRecords.h"
 #include "platform/MessageTarget.h"
-#include "link/ExchangeWorker.h"
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -38,7 +39,7 @@ public:
         kZavPollStart = 12, kZavPollWait = 13, kZavPollEvaluate = 14,
         kReceiveAgainStart = 15, kReceiveAgainWait = 16,
     };
-    static constexpr int kBufferSize = 1033;
+    static constexpr std::size_t kBufferSize = kPacketBufferSize;
     static constexpr int kResendSpacingMs = 500;   // between two tries of one request
     static constexpr int kConnectWaitMs = 500;     // per UDP attempt
     static constexpr int kReceiveAgainMs = 1000;   // per drain of a late reply

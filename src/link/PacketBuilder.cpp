@@ -2,8 +2,6 @@
 
 #include "link/CommandTable.h"
 
-#include <cstring>
-
 namespace {
 
 using Payload = std::vector<std::uint8_t>;

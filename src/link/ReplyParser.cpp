@@ -25,7 +25,7 @@ void fromWire16(void* field)
 {
     std::uint8_t b[2];
     std::memcpy(b, field, 2);
-    const std::uint16_t host = std::uint16_t((b[0] << 8) | b[1]);
+    const std::uint16_t host = readBe16(b);
     std::memcpy(field, &host, 2);
 }
 
@@ -227,10 +227,8 @@ ReplyOutcome ReplyParser::parseReceiver(const DeviceRequest& request, const Devi
         break;
     }
     case cmd::CustomListHeader:
-        if (n != 3)
+        if (!customListHeader(p, n))
             return ReplyOutcome::Rejected;
-        m_state.listCount = p[0];
-        m_state.listValue = std::uint16_t(p[1] * 256 + p[2]);
         break;
     case cmd::QlSensitivity: rb.qlAlertSensitivity = p[0]; break;
     case cmd::EncryptionMode: cs.encryptionMode = p[0]; break;
@@ -249,7 +247,7 @@ ReplyOutcome ReplyParser::parseReceiver(const DeviceRequest& request, const Devi
     case cmd::TransmitterInfo: transmitterInformation(*rx, c, index, p); break;
     case cmd::PairingSelect: pairingResult(index, p); break;
     case cmd::TxPowerSave: tx.powerSave = p[0]; break;
-    case cmd::TxRfPower: tx.rfPower = std::uint16_t(p[0] * 256 + p[1]); break;
+    case cmd::TxRfPower: tx.rfPower = readBe16(&p[0]); break;
     case cmd::TxLcf: tx.lcf = p[0]; break;
     case cmd::TxPhantom: tx.phantomSwitch = std::uint8_t((tx.phantomSwitch & 0x0F) | ((p[0] & 0x0F) << 4)); break;
     case cmd::TxAtt: tx.att = p[0]; break;
@@ -349,6 +347,16 @@ void ReplyParser::receiverStatus(ReceiverRecord& rx, ChannelRecord* channels[2],
             m_services.groupChannelChanged(rx.address, channels[i]->id);
 }
 
+// Receivers and base units answer it alike; any other length is refused.
+bool ReplyParser::customListHeader(const Buffer& p, std::size_t n)
+{
+    if (n != 3)
+        return false;
+    m_state.listCount = p[0];
+    m_state.listValue = readBe16(&p[1]);
+    return true;
+}
+
 void ReplyParser::scanResult(const DevicePacket& reply, const Buffer& p, std::size_t n)
 {
     ChannelScanResult* r = m_services.channelScanResult();
@@ -367,7 +375,7 @@ void ReplyParser::scanResult(const DevicePacket& reply, const Buffer& p, std::si
         const std::size_t count = std::min<std::size_t>({p[3], 48, carried});
         r->count = std::uint8_t(count);
         for (int i = 0; i < 48; ++i) {
-            r->entries[i].value = std::uint16_t((p[4 + 3 * i] << 8) | p[5 + 3 * i]);
+            r->entries[i].value = readBe16(&p[4 + 3 * i]);
             r->entries[i].level = p[6 + 3 * i];
         }
         for (std::size_t i = 0; i < count; ++i)
@@ -382,7 +390,7 @@ void ReplyParser::scanResult(const DevicePacket& reply, const Buffer& p, std::si
         r->kind = 2;
         r->value1 = p[1];
         r->value2 = p[2];
-        r->value = std::uint16_t(p[3] * 256 + p[4]);
+        r->value = readBe16(&p[3]);
         return;
     case 255: return;
     default: {
@@ -425,7 +433,7 @@ void ReplyParser::transmitterInformation(ReceiverRecord& rx, ChannelRecord& ch, 
     std::size_t at = 1;
     const int n = p[at++];
     for (int i = 0; i < n; ++i, at += 2)
-        info.rfPower.push_back(std::uint16_t((p[at] << 8) | p[at + 1]));
+        info.rfPower.push_back(readBe16(&p[at]));
     info.inputLevel = p[at++];
     info.attStep = p[at++];
     info.attMax = p[at++];
@@ -500,10 +508,8 @@ ReplyOutcome ReplyParser::parseBaseUnit(const DevicePacket& reply, const Buffer&
     case cmd::zq::Setting25: b.setting25 = p[0]; break;
     case cmd::zq::QlSensitivity: b.qlAlertSensitivity = p[0]; break;
     case cmd::CustomListHeader:
-        if (n != 3)
+        if (!customListHeader(p, n))
             return ReplyOutcome::Rejected;
-        m_state.listCount = p[0];
-        m_state.listValue = std::uint16_t(p[1] * 256 + p[2]);
         break;
     }
     return ReplyOutcome::Parsed;

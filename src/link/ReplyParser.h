@@ -49,6 +49,7 @@ private:
     void versionCheck(const ReceiverRecord& rx, const Buffer& p);
     void receiverStatus(ReceiverRecord& rx, ChannelRecord* channels[2], const Buffer& p);
     void slotUpdate(BaseUnitRecord& zq, const Buffer& p, std::size_t n);
+    bool customListHeader(const Buffer& p, std::size_t n);
     void scanResult(const DevicePacket& reply, const Buffer& p, std::size_t n);
     void pairingList(int index, const Buffer& p);
     void pairingResult(int index, const Buffer& p);

@@ -30,6 +30,22 @@ int defaultParseReply(CMMSocket& socket, std::span<const std::uint8_t> reply)
                                                                                                 : kLinkDone;
 }
 
+namespace {
+
+// Raises the bit, or ends it with the bit still set in the previous set so
+// that the derivation reports its end.
+void setCommLost(LinkState& s, std::uint32_t bit, bool lost)
+{
+    if (lost) {
+        s.alerts |= bit;
+    } else {
+        s.previousAlerts |= bit;
+        s.alerts &= ~bit;
+    }
+}
+
+} // namespace
+
 // The communication alert: a receiver's bit 1 and a base unit's bit 0 go
 // through the alert derivation (codes 1/18 and 0/4); a remote unit reports
 // events 1 and 18.
@@ -42,12 +58,7 @@ void defaultReportConnectionAlert(CMMSocket& socket, bool lost)
         const BaseUnitRecord* b = dm.FindBaseUnit(socket.address);
         if (!b)
             return;
-        if (lost) {
-            s.alerts |= kZqAlertCommLost;
-        } else {
-            s.previousAlerts |= kZqAlertCommLost;
-            s.alerts &= ~kZqAlertCommLost;
-        }
+        setCommLost(s, kZqAlertCommLost, lost);
         DeriveBaseUnitAlerts(s, *b, socket.services());
         break;
     }
@@ -61,12 +72,7 @@ void defaultReportConnectionAlert(CMMSocket& socket, bool lost)
             return;
         const ChannelRecord* ch1 = dm.FindChannel(r->channelIds[0]);
         const ChannelRecord* ch2 = dm.FindChannel(r->channelIds[1]);
-        if (lost) {
-            s.alerts |= kAlertCommLost;
-        } else {
-            s.previousAlerts |= kAlertCommLost;
-            s.alerts &= ~kAlertCommLost;
-        }
+        setCommLost(s, kAlertCommLost, lost);
         static const ChannelRecord none;
         DeriveReceiverAlerts(s, *r, ch1 ? *ch1 : none, ch2 ? *ch2 : none, socket.services());
         break;

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -27,23 +26,16 @@ int remainingMs(std::int64_t deadlineMs)
     return left > 0 ? int(left) : 0;
 }
 
-namespace {
-
-// Waits for `events` on fd; 1 ready, 0 timed out, -1 error.
-int waitFor(int fd, short events, std::int64_t deadline)
+int waitFor(int fd, short events, std::int64_t deadlineMs)
 {
     for (;;) {
         pollfd p{fd, events, 0};
-        const int r = ::poll(&p, 1, remainingMs(deadline));
+        const int r = ::poll(&p, 1, remainingMs(deadlineMs));
         if (r < 0 && errno == EINTR)
             continue;
-        if (r <= 0)
-            return r;
-        return 1;
+        return r > 0 ? 1 : r;
     }
 }
-
-} // namespace
 
 IoStatus TcpConnection::startOpen(std::uint32_t addressNet, std::uint16_t port, bool& inProgress)
 {
@@ -83,22 +75,6 @@ IoStatus TcpConnection::finishOpen()
     return IoStatus::Ok;
 }
 
-IoStatus TcpConnection::open(std::uint32_t addressNet, std::uint16_t port, int timeoutMs)
-{
-    const std::int64_t deadline = steadyNowMs() + timeoutMs;
-    bool inProgress = false;
-    if (startOpen(addressNet, port, inProgress) != IoStatus::Ok)
-        return IoStatus::Failed;
-    if (!inProgress)
-        return IoStatus::Ok;
-    const int w = waitFor(m_fd.load(), POLLOUT, deadline);
-    if (w <= 0) {
-        close();
-        return w == 0 ? IoStatus::TimedOut : IoStatus::Failed;
-    }
-    return finishOpen();
-}
-
 IoStatus TcpConnection::sendNow(std::span<const std::uint8_t> bytes)
 {
     const int fd = m_fd.load();
@@ -110,28 +86,6 @@ IoStatus TcpConnection::sendNow(std::span<const std::uint8_t> bytes)
             continue;
         return n == ssize_t(bytes.size()) ? IoStatus::Ok : IoStatus::Failed;
     }
-}
-
-IoStatus TcpConnection::sendAll(std::span<const std::uint8_t> bytes)
-{
-    const int fd = m_fd.load();
-    if (fd < 0)
-        return IoStatus::Failed;
-    std::size_t sent = 0;
-    const std::int64_t deadline = steadyNowMs() + 1000;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n > 0) {
-            sent += std::size_t(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, deadline) > 0)
-            continue;
-        return IoStatus::Failed;
-    }
-    return IoStatus::Ok;
 }
 
 IoStatus TcpConnection::readAvailable()

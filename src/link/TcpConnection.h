@@ -1,7 +1,8 @@
 #pragma once
-// The kept TCP connection of one device link. Two ways to use it: blocking
-// calls with deadlines, or non-blocking steps driven by an event loop that
-// watches fd() (startOpen/finishOpen, sendNow, readAvailable/takeFrame).
+// The kept TCP connection of one device link: non-blocking steps driven by
+// an event loop that watches fd() (startOpen/finishOpen, sendNow,
+// readAvailable/takeFrame), and one blocking read with a deadline for a
+// reply that must not be left in the stream.
 // Only abort() may be called from another thread while a call runs.
 #include <atomic>
 #include <cstddef>
@@ -25,10 +26,6 @@ public:
     TcpConnection& operator=(const TcpConnection&) = delete;
 
     bool isOpen() const { return m_fd.load() >= 0; }
-
-    // Connects to addressNet (network order) and port within timeoutMs.
-    IoStatus open(std::uint32_t addressNet, std::uint16_t port, int timeoutMs);
-    IoStatus sendAll(std::span<const std::uint8_t> bytes);
 
     // Reads into `buffer` until one whole frame (9 + the length field bytes)
     // has arrived or timeoutMs has passed since the call. A stream may
@@ -76,5 +73,8 @@ private:
 // Milliseconds left until `deadline` of a steady clock in ms, at least 0.
 int remainingMs(std::int64_t deadlineMs);
 std::int64_t steadyNowMs();
+// Waits until `events` are ready on fd or the deadline passes: 1 ready,
+// 0 timed out, -1 error.
+int waitFor(int fd, short events, std::int64_t deadlineMs);
 
 } // namespace devlink

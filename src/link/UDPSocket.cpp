@@ -1,6 +1,7 @@
 #include "link/UDPSocket.h"
 
 #include "app/Config.h"
+#include "link/CommandTable.h"
 #include "link/DevicePacket.h"
 #include "link/LinkEnvironment.h"
 #include "link/MMSocket.h"
@@ -83,14 +84,9 @@ void CUDPSocket::StartSearch(std::uint8_t kind)
     m_request.fill(0);
     m_receiveBuffer.fill(0);
     m_kind = kind;
-    m_port = 0;
-    if (kind == kKindReceiver)
-        m_port = std::uint16_t(g_udpPort);
-    else if (kind == kKindRemoteUnit)
-        m_port = 51011;
-    else if (kind == kKindBaseUnit)
-        m_port = 51012;
-    const std::vector<std::uint8_t> frame = DevicePacket{kind, 0, 0, 1, 10, {0xFF}}.encode();
+    const bool known = kind == kKindReceiver || kind == kKindRemoteUnit || kind == kKindBaseUnit;
+    m_port = known ? udpPortOfKind(kind) : 0; // no port: the search ends with nothing sent
+    const std::vector<std::uint8_t> frame = DevicePacket{kind, 0, 0, 1, cmd::Search, {0xFF}}.encode();
     std::copy(frame.begin(), frame.end(), m_request.begin());
     m_windowStart = platform::tickCount();
     setOneShotTimer(kSend, 1);
@@ -130,7 +126,7 @@ bool CUDPSocket::startReceive()
                 m_socket.close();
             } else if (r == devlink::IoStatus::Ok) {
                 // The length field is checked against what arrived before the sum.
-                valid = got > 4 && m_receiveBuffer[4] == 10
+                valid = got > 4 && m_receiveBuffer[4] == cmd::Search
                         && checkFrame({m_receiveBuffer.data(), got}, std::size_t(kReceiveBytes)) == FrameError::None;
             }
         }
@@ -234,14 +230,13 @@ void CUDPSocket::addFound(std::vector<std::uint32_t>& list, std::uint32_t addres
 
 void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
 {
-    if (reply.size() < kPacketHeaderSize + 4 || reply[4] != 10)
+    if (reply.size() < kPacketHeaderSize + 4 || reply[4] != cmd::Search)
         return;
     std::uint32_t a = 0;
     std::memcpy(&a, &reply[kPacketHeaderSize], 4); // first octet first: network order
-    if (!IsSameSubnet(a))
+    if (!IsSameSubnet(a) || IsOmitAddress(a))
         return;
     const LinkEnvironment& env = linkEnvironment();
-    const bool omitted = IsOmitAddress(a);
     const bool devicesConnected = env.devicesConnected();
     const std::uint8_t kind = reply[0];
     bool disconnected = false;
@@ -253,8 +248,12 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
         else if (kind == kKindRemoteUnit)
             disconnected = env.isZavDisconnected(a);
     }
-    if (omitted)
-        return;
+    // A device that just answered starts out reachable.
+    auto newWindow = [&] {
+        auto socket = std::make_unique<CMMSocket>(m_data, a);
+        socket->state.linkLost = false;
+        return socket;
+    };
 
     switch (kind) {
     case kKindReceiver:
@@ -272,9 +271,7 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
             if (!rx)
                 return; // 41 registered: no more
             rx->inUse = 0;
-            auto socket = std::make_unique<CMMSocket>(m_data, a);
-            socket->state.linkLost = false;
-            m_sockets.AddReceiverSocket(std::move(socket));
+            m_sockets.AddReceiverSocket(newWindow());
             addFound(m_foundReceivers, a);
         }
         break;
@@ -301,9 +298,7 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
         } else if (m_foundBaseUnits.size() < kFoundCapacity) {
             if (!m_data.RegisterBaseUnit(a))
                 return; // 14 registered
-            auto socket = std::make_unique<CMMSocket>(m_data, a);
-            socket->state.linkLost = false;
-            m_sockets.AddZqSocket(std::move(socket));
+            m_sockets.AddZqSocket(newWindow());
             addFound(m_foundBaseUnits, a);
         }
         break;
@@ -317,9 +312,7 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
         } else if (m_foundRemoteUnits.size() < kFoundCapacity) {
             if (!m_data.RegisterRemoteUnit(a))
                 return; // 9 registered
-            auto socket = std::make_unique<CMMSocket>(m_data, a);
-            socket->state.linkLost = false;
-            m_sockets.AddZavSocket(std::move(socket));
+            m_sockets.AddZavSocket(newWindow());
             addFound(m_foundRemoteUnits, a);
         }
         break;

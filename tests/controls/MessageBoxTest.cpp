@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <functional>
 
 using platform::ModalSeam;
 

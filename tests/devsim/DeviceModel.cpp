@@ -10,14 +10,6 @@ void putAddress(Bytes& out, std::uint32_t a)
     out.push_back(std::uint8_t(a));
 }
 
-void putBe16(std::uint8_t* at, std::uint16_t v)
-{
-    at[0] = std::uint8_t(v >> 8);
-    at[1] = std::uint8_t(v);
-}
-
-std::uint16_t getBe16(const std::uint8_t* at) { return std::uint16_t((at[0] << 8) | at[1]); }
-
 DeviceModel::DeviceModel(std::uint8_t kind, std::uint32_t address) : m_kind(kind), m_address(address) {}
 
 Bytes DeviceModel::handle(std::span<const std::uint8_t> frame)
@@ -55,9 +47,7 @@ Bytes DeviceModel::handle(std::span<const std::uint8_t> frame)
     }
     case ReplyFault::LengthTooLarge: {
         Bytes out = reply.encode();
-        const std::uint16_t n = std::uint16_t(reply.payload.size() + 100);
-        out[5] = std::uint8_t(n >> 8);
-        out[6] = std::uint8_t(n);
+        writeBe16(&out[5], std::uint16_t(reply.payload.size() + 100));
         return out;
     }
     }

@@ -34,8 +34,6 @@ constexpr std::uint32_t ipv4(std::uint8_t a, std::uint8_t b, std::uint8_t c, std
     return (std::uint32_t(a) << 24) | (std::uint32_t(b) << 16) | (std::uint32_t(c) << 8) | d;
 }
 void putAddress(Bytes& out, std::uint32_t hostOrderAddress);
-void putBe16(std::uint8_t* at, std::uint16_t v);
-std::uint16_t getBe16(const std::uint8_t* at);
 
 class DeviceModel {
 public:

@@ -1,5 +1,7 @@
 #include "devsim/NetEmulator.h"
 
+#include "link/CommandTable.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -187,6 +189,11 @@ void NetEmulator::closeDevice(Device& d)
 {
     closeFd(d.listenFd);
     closeFd(d.udpFd);
+    closeConnections(d);
+}
+
+void NetEmulator::closeConnections(Device& d)
+{
     for (auto it = m_connections.begin(); it != m_connections.end();) {
         if ((*it)->device == &d) {
             closeFd((*it)->fd);
@@ -285,18 +292,10 @@ void NetEmulator::setGone(std::uint32_t address, bool gone)
 void NetEmulator::dropConnections(std::uint32_t address)
 {
     std::lock_guard lock(m_mutex);
-    Device* d = findLocked(address);
-    if (!d)
-        return;
-    for (auto it = m_connections.begin(); it != m_connections.end();) {
-        if ((*it)->device == d) {
-            closeFd((*it)->fd);
-            it = m_connections.erase(it);
-        } else {
-            ++it;
-        }
+    if (Device* d = findLocked(address)) {
+        closeConnections(*d);
+        wake();
     }
-    wake();
 }
 
 std::vector<ReceivedFrame> NetEmulator::frames(std::uint32_t address) const
@@ -326,6 +325,16 @@ void NetEmulator::clearLog(std::uint32_t address)
 {
     std::lock_guard lock(m_mutex);
     if (Device* d = findLocked(address)) {
+        d->log.clear();
+        d->accepts = 0;
+    }
+}
+
+void NetEmulator::setBehaviourAndClearLog(std::uint32_t address, const NetBehaviour& behaviour)
+{
+    std::lock_guard lock(m_mutex);
+    if (Device* d = findLocked(address)) {
+        d->behaviour = behaviour;
         d->log.clear();
         d->accepts = 0;
     }
@@ -543,14 +552,20 @@ void NetEmulator::onDatagram(Device& d)
     Bytes reply = d.model->handle(frame);
     if (reply.empty())
         return;
+    sendDatagram(d, from, std::move(reply), d.behaviour.delayMs);
+}
+
+void NetEmulator::sendDatagram(Device& d, const sockaddr_in& to, Bytes reply, int delayMs)
+{
+    // From the device's own socket, so the reply names the device as sender.
     Device* dev = &d;
-    auto send = [dev, from, reply = std::move(reply)] {
+    auto send = [dev, to, reply = std::move(reply)] {
         if (dev->udpFd >= 0)
-            ::sendto(dev->udpFd, reply.data(), reply.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&from),
-                     sizeof from);
+            ::sendto(dev->udpFd, reply.data(), reply.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to),
+                     sizeof to);
     };
-    if (d.behaviour.delayMs > 0)
-        schedule(steadyMs() + d.behaviour.delayMs, std::move(send));
+    if (delayMs > 0)
+        schedule(steadyMs() + delayMs, std::move(send));
     else
         send();
 }
@@ -566,7 +581,7 @@ void NetEmulator::onSearchDatagram(int fd)
     const Bytes frame(buf, buf + n);
     // Only the search is answered here; a datagram for a device that is
     // gone (it reaches the wildcard socket instead) gets nothing.
-    if (frame.size() < 5 || frame[4] != 10)
+    if (frame.size() < 5 || frame[4] != cmd::Search)
         return;
     for (auto& d : m_devices) {
         if (d->gone || d->udpFd < 0 || d->model->kind() != frame[0])
@@ -577,17 +592,7 @@ void NetEmulator::onSearchDatagram(int fd)
         Bytes reply = d->model->handle(frame);
         if (reply.empty())
             continue;
-        Device* dev = d.get();
-        auto send = [dev, from, reply = std::move(reply)] {
-            if (dev->udpFd >= 0)
-                ::sendto(dev->udpFd, reply.data(), reply.size(), MSG_NOSIGNAL,
-                         reinterpret_cast<const sockaddr*>(&from), sizeof from);
-        };
-        const int delay = d->behaviour.searchDelayMs + d->behaviour.delayMs;
-        if (delay > 0)
-            schedule(steadyMs() + delay, std::move(send));
-        else
-            send();
+        sendDatagram(*d, from, std::move(reply), d->behaviour.searchDelayMs + d->behaviour.delayMs);
     }
 }
 

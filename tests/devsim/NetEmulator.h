@@ -8,7 +8,8 @@
 #include "devsim/DeviceModel.h"
 #include "devsim/ReceiverModel.h"
 
-#include <condition_variable>
+#include <netinet/in.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,6 +83,8 @@ public:
     // Frames with the given command byte (byte 4).
     std::vector<ReceivedFrame> frames(std::uint32_t address, std::uint8_t command) const;
     int acceptCount(std::uint32_t address) const;
+    // Both in one step: every frame logged afterwards met the new behaviour.
+    void setBehaviourAndClearLog(std::uint32_t address, const NetBehaviour& behaviour);
     void clearLog(std::uint32_t address);
     // All frames received by every device.
     std::size_t totalFrames() const;
@@ -94,6 +97,7 @@ private:
     Device* findLocked(std::uint32_t address) const;
     bool openDevice(Device& d, std::string* error);
     void closeDevice(Device& d);
+    void closeConnections(Device& d);
     bool openSearchListener(std::uint8_t kind, std::string* error);
     void wake();
     void run();
@@ -101,6 +105,7 @@ private:
     void onConnectionData(Connection& c);
     void onDatagram(Device& d);
     void onSearchDatagram(int fd);
+    void sendDatagram(Device& d, const sockaddr_in& to, Bytes reply, int delayMs);
     void answerTcp(Device& d, std::uint64_t connectionId, const Bytes& frame);
     void schedule(std::int64_t due, std::function<void()> action);
     void closeConnection(std::uint64_t id);

@@ -3,7 +3,6 @@
 #include "link/CommandTable.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace devsim {
@@ -49,7 +48,7 @@ ReceiverModel::ReceiverModel(std::uint32_t address, std::uint8_t modelCode, std:
     for (std::size_t i = 0; i < channels.size(); ++i) {
         Channel& c = channels[i];
         c.status[L::status::Group] = 1;
-        putBe16(&c.status[L::status::ChannelNumber], std::uint16_t(i + 1));
+        writeBe16(&c.status[L::status::ChannelNumber], std::uint16_t(i + 1));
         c.status[L::status::EncryptionMode] = 1;
         c.status[L::status::CodecMode] = 1;
         c.status[L::status::Band] = 1;
@@ -61,7 +60,7 @@ ReceiverModel::ReceiverModel(std::uint32_t address, std::uint8_t modelCode, std:
         c.tx[L::tx::PhantomSwitch] = 0x01;
         putText(&c.tx[L::tx::Name], 16, "MIC" + std::to_string(i + 1));
         putText(&c.tx[L::tx::Version], 4, "0.04");
-        putBe16(&c.tx[L::tx::RfPower], 0x200A);
+        writeBe16(&c.tx[L::tx::RfPower], 0x200A);
         c.tx[L::tx::PowerSave] = 1;
         setBattery(int(i), 20);
     }
@@ -101,7 +100,7 @@ void ReceiverModel::advanceMeters()
         const std::uint8_t af = std::uint8_t((t * 13 + i * 29) % 100);
         c.status[L::status::AfLevel] = af;
         c.peak = std::max<std::uint8_t>(af, c.peak > 4 ? std::uint8_t(c.peak - 4) : 0);
-        putBe16(&c.status[L::status::MeterWord], c.peak);
+        writeBe16(&c.status[L::status::MeterWord], c.peak);
     }
 }
 
@@ -138,8 +137,8 @@ Bytes ReceiverModel::scanReply(std::uint8_t sub)
     // Spectrum data: kind 3, band, group, start, point count, one level per point.
     const int points = std::clamp(int(m_spectrumEnd) - int(m_spectrumStart) + 1, 0, 1000);
     Bytes out{3, m_scanBand, m_scanGroup, 0, 0, 0, 0};
-    putBe16(&out[3], m_spectrumStart);
-    putBe16(&out[5], std::uint16_t(points));
+    writeBe16(&out[3], m_spectrumStart);
+    writeBe16(&out[5], std::uint16_t(points));
     for (int i = 0; i < points; ++i)
         out.push_back(std::uint8_t((i * 7 + m_polls) % 80));
     return out;
@@ -197,8 +196,8 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
                 return std::nullopt;
             m_scanBand = p[2];
             m_scanGroup = p[3];
-            m_spectrumStart = getBe16(&p[4]);
-            m_spectrumEnd = getBe16(&p[6]);
+            m_spectrumStart = readBe16(&p[4]);
+            m_spectrumEnd = readBe16(&p[6]);
             m_spectrumRunning = true;
             return p;
         case cmd::scan::Five: return p;

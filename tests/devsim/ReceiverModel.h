@@ -68,8 +68,8 @@ public:
     void setName(const std::string& name);
 
     // Reading back what was set, in host order.
-    std::uint16_t rfPower(int channel) const { return getBe16(&channels[channel].tx[layout::tx::RfPower]); }
-    std::uint16_t channelNumber(int channel) const { return getBe16(&channels[channel].status[layout::status::ChannelNumber]); }
+    std::uint16_t rfPower(int channel) const { return readBe16(&channels[channel].tx[layout::tx::RfPower]); }
+    std::uint16_t channelNumber(int channel) const { return readBe16(&channels[channel].status[layout::status::ChannelNumber]); }
     int statusPolls() const { return m_polls; }
 
 protected:

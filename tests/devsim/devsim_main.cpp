@@ -6,15 +6,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <pthread.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-
-void onSignal(int) { g_stop = 1; }
 
 void usage()
 {
@@ -94,16 +89,21 @@ int main(int argc, char** argv)
         emulator.addRemoteUnit(next);
         std::printf("remote unit %s\n", dotted(next).c_str());
     }
+    // Blocked before the server thread starts, so that it inherits the mask
+    // and the end signal reaches the wait below, whichever thread it hits.
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGINT);
+    sigaddset(&endSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
     std::string error;
     if (!emulator.start(&error)) {
         std::fprintf(stderr, "devsim: %s\n", error.c_str());
         return 1;
     }
     std::fflush(stdout);
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-    while (!g_stop)
-        ::pause();
+    int received = 0;
+    sigwait(&endSignals, &received);
     emulator.stop();
     return 0;
 }

@@ -6,6 +6,8 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 
 #include <chrono>
 #include <thread>
@@ -23,6 +25,36 @@ std::vector<std::uint8_t> statusGet(std::uint8_t kind = 1)
     return DevicePacket{kind, 0, 0, 0, 16, {0xFF}}.encode();
 }
 
+// Connects as the socket window does: start, wait until writable, finish.
+IoStatus connectTo(devlink::TcpConnection& tcp, std::uint32_t address, std::uint16_t port)
+{
+    bool inProgress = false;
+    if (tcp.startOpen(htonl(address), port, inProgress) != IoStatus::Ok)
+        return IoStatus::Failed;
+    if (inProgress && devlink::waitFor(tcp.fd(), POLLOUT, devlink::steadyNowMs() + 500) != 1)
+        return IoStatus::TimedOut;
+    return tcp.finishOpen();
+}
+
+// One datagram exchange on a socket of its own, as a connect attempt is.
+IoStatus udpExchange(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> frame,
+                     std::span<std::uint8_t> reply, int waitMs, std::size_t& received)
+{
+    received = 0;
+    devlink::DatagramSocket socket;
+    if (!socket.open())
+        return IoStatus::Failed;
+    const IoStatus sent = socket.sendTo(htonl(address), port, frame);
+    return sent != IoStatus::Ok ? sent : socket.receive(reply, waitMs, received);
+}
+
+// Bytes waiting in the connection's receive queue.
+int queuedBytes(const devlink::TcpConnection& tcp)
+{
+    int n = 0;
+    return ::ioctl(tcp.fd(), FIONREAD, &n) == 0 ? n : -1;
+}
+
 TEST(Transport, TcpReplyInPiecesIsReadWholeOverOneConnection)
 {
     devsim::NetEmulator emu;
@@ -33,9 +65,9 @@ TEST(Transport, TcpReplyInPiecesIsReadWholeOverOneConnection)
     emu.setBehaviour(kRx, split);
 
     devlink::TcpConnection tcp;
-    ASSERT_EQ(tcp.open(htonl(kRx), 51000, 500), IoStatus::Ok);
+    ASSERT_EQ(connectTo(tcp, kRx, 51000), IoStatus::Ok);
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(tcp.sendAll(statusGet()), IoStatus::Ok);
+        ASSERT_EQ(tcp.sendNow(statusGet()), IoStatus::Ok);
         std::uint8_t buf[kPacketBufferSize];
         std::size_t got = 0;
         ASSERT_EQ(tcp.readFrame(buf, 500, got), IoStatus::Ok);
@@ -52,15 +84,16 @@ TEST(Transport, FramesArrivingTogetherAreReadOneAtATime)
     emu.addReceiver(kRx, 4);
     ASSERT_TRUE(emu.start());
     devlink::TcpConnection tcp;
-    ASSERT_EQ(tcp.open(htonl(kRx), 51000, 500), IoStatus::Ok);
-    ASSERT_EQ(tcp.sendAll(DevicePacket{1, 0, 0, 0, 1, {0xFF}}.encode()), IoStatus::Ok);
-    ASSERT_EQ(tcp.sendAll(DevicePacket{1, 0, 0, 0, 7, {0xFF}}.encode()), IoStatus::Ok);
+    ASSERT_EQ(connectTo(tcp, kRx, 51000), IoStatus::Ok);
+    ASSERT_EQ(tcp.sendNow(DevicePacket{1, 0, 0, 0, 1, {0xFF}}.encode()), IoStatus::Ok);
+    ASSERT_EQ(tcp.sendNow(DevicePacket{1, 0, 0, 0, 7, {0xFF}}.encode()), IoStatus::Ok);
+    // Both replies (10 bytes each) wait in the stream before the first read.
+    const int bothReplies = 2 * int(kPacketOverhead + 1);
     ASSERT_TRUE([&] {
-        for (int i = 0; i < 200 && emu.frames(kRx).size() < 2; ++i)
+        for (int i = 0; i < 1000 && queuedBytes(tcp) < bothReplies; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return emu.frames(kRx).size() == 2;
+        return queuedBytes(tcp) == bothReplies;
     }());
-    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // both replies are in the stream
     for (std::uint8_t command : {1, 7}) {
         std::uint8_t buf[kPacketBufferSize];
         std::size_t got = 0;
@@ -80,28 +113,28 @@ TEST(Transport, TcpReadEndsAtTimeOutClosureAndRefusedConnection)
     std::size_t got = 0;
 
     devlink::TcpConnection tcp;
-    ASSERT_EQ(tcp.open(htonl(kRx), 51000, 500), IoStatus::Ok);
+    ASSERT_EQ(connectTo(tcp, kRx, 51000), IoStatus::Ok);
     emu.setBehaviour(kRx, {.silent = true});
-    ASSERT_EQ(tcp.sendAll(statusGet()), IoStatus::Ok);
+    ASSERT_EQ(tcp.sendNow(statusGet()), IoStatus::Ok);
     EXPECT_EQ(tcp.readFrame(buf, 100, got), IoStatus::TimedOut);
 
     // A length field announcing more than ever comes: no whole frame in time.
     emu.setBehaviour(kRx, {});
     emu.find(kRx)->injectFault(devsim::ReplyFault::LengthTooLarge);
-    ASSERT_EQ(tcp.sendAll(statusGet()), IoStatus::Ok);
+    ASSERT_EQ(tcp.sendNow(statusGet()), IoStatus::Ok);
     EXPECT_EQ(tcp.readFrame(buf, 150, got), IoStatus::TimedOut);
     EXPECT_GT(got, 0u);
     EXPECT_EQ(checkFrame({buf, got}), FrameError::LengthBeyondReceived);
 
     emu.setBehaviour(kRx, {.closeOnRequests = 1});
-    ASSERT_EQ(tcp.sendAll(statusGet()), IoStatus::Ok);
+    ASSERT_EQ(tcp.sendNow(statusGet()), IoStatus::Ok);
     EXPECT_EQ(tcp.readFrame(buf, 500, got), IoStatus::Closed);
     tcp.close();
 
     emu.setGone(kRx, true);
-    EXPECT_EQ(tcp.open(htonl(kRx), 51000, 500), IoStatus::Failed);
+    EXPECT_EQ(connectTo(tcp, kRx, 51000), IoStatus::Failed);
     emu.setGone(kRx, false);
-    EXPECT_EQ(tcp.open(htonl(kRx), 51000, 500), IoStatus::Ok);
+    EXPECT_EQ(connectTo(tcp, kRx, 51000), IoStatus::Ok);
 }
 
 TEST(Transport, UdpConnectUsesTheKindsPortAndOneSocketPerAttempt)
@@ -115,7 +148,7 @@ TEST(Transport, UdpConnectUsesTheKindsPortAndOneSocketPerAttempt)
         const auto frame = DevicePacket{c.kind, 0, 0, 1, 11, {0xFF}}.encode();
         std::uint8_t reply[13];
         std::size_t got = 0;
-        ASSERT_EQ(devlink::udpExchange(htonl(c.address), c.port, frame, reply, 500, got), IoStatus::Ok);
+        ASSERT_EQ(udpExchange(c.address, c.port, frame, reply, 500, got), IoStatus::Ok);
         EXPECT_EQ(got, 13u);
         EXPECT_EQ(checkFrame({reply, got}), FrameError::None);
         EXPECT_EQ(emu.frames(c.address, 11).size(), 1u);
@@ -124,7 +157,7 @@ TEST(Transport, UdpConnectUsesTheKindsPortAndOneSocketPerAttempt)
     // Nothing listening on the wrong kind's port answers.
     std::uint8_t reply[13];
     std::size_t got = 0;
-    EXPECT_EQ(devlink::udpExchange(htonl(kRx), 51011, DevicePacket{2, 0, 0, 1, 11, {0xFF}}.encode(), reply, 100, got),
+    EXPECT_EQ(udpExchange(kRx, 51011, DevicePacket{2, 0, 0, 1, 11, {0xFF}}.encode(), reply, 100, got),
               IoStatus::TimedOut);
 }
 
