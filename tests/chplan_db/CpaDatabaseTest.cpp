@@ -241,7 +241,7 @@ TEST(CpaParameterDatabase, ScanIntervals)
         p.Reset(3);
         EXPECT_EQ(p.scanParameters.size(), c.intervals.size());
         EXPECT_EQ(p.intervals, c.list);
-        EXPECT_EQ(p.header.u16(CpaFileHeader::ScanInterval), c.header);
+        EXPECT_EQ(int(p.header.scanIntervalKhz), c.header);
     }
 }
 
@@ -303,7 +303,7 @@ TEST_P(ShippedAdviser, LoadsPresetsAndParameters)
     const int lastMHz[] = {714, 663, 832, 702};
     EXPECT_EQ(p.lastMHz, lastMHz[region - 1]);
     EXPECT_EQ(p.gridPoints, (p.lastMHz - 470) * 40 + 1);
-    EXPECT_EQ(p.header.u16(CpaFileHeader::ScanInterval), 250);
+    EXPECT_EQ(int(p.header.scanIntervalKhz), 250);
     EXPECT_FALSE(p.scanParameters.empty());
 }
 
