@@ -18,11 +18,6 @@ T* at(std::vector<T>& v, int i)
     return i >= 0 && static_cast<size_t>(i) < v.size() ? &v[static_cast<size_t>(i)] : nullptr;
 }
 
-quint16 key16(int low, int high)
-{
-    return static_cast<quint16>((low & 0xFF) | (high & 0xFF) << 8);
-}
-
 } // namespace
 
 ChannelPlanTree::ChannelPlanTree() : m_emptyRegion{}, m_emptyBand{}, m_emptyGroup{}, m_emptyChannel{} {}
@@ -74,7 +69,7 @@ QStringList ChannelPlanTree::LoadChannelPlan(platform::DatabaseConnection& conne
             const float frequency = rs.getFloat(QStringLiteral("FREQUENCY"));
 
             if (channelIndex == 0) {
-                const quint16 key = key16(bandCode, groupIndex);
+                const quint16 key = ChannelPlanKey(bandCode, groupIndex);
                 if (!groupBaseFrequencies.contains(key))
                     groupBaseFrequencies.insert(key, static_cast<qint32>(static_cast<double>(frequency) * 1000.0));
             }
@@ -108,7 +103,7 @@ QStringList ChannelPlanTree::LoadChannelPlan(platform::DatabaseConnection& conne
                 const quint8 bb = static_cast<quint8>(bandBlockCode);
                 destinationBandBlocks[code].push_back(bb);
                 bandBlockDestinations[bb].push_back(code);
-                bandBlockIndexMap.insert(key16(bb, code), static_cast<quint8>(bandBlockIndex));
+                bandBlockIndexMap.insert(ChannelPlanKey(bb, code), static_cast<quint8>(bandBlockIndex));
                 bandBlockName = rs.getText(QStringLiteral("BAND_BLOCK_NAME"));
                 bandBlockCodeToNameAll.insert(bb, bandBlockName);
                 allBandIndex = -1;
@@ -116,7 +111,7 @@ QStringList ChannelPlanTree::LoadChannelPlan(platform::DatabaseConnection& conne
             const qint32 bandIndex = rs.getInt32(QStringLiteral("BAND_INDEX"));
             if (bandIndex != allBandIndex) {
                 allBandIndex = bandIndex;
-                bandBlockOfBandAll.insert(key16(code, bandCode), key16(bandBlockCode, bandBlockIndex));
+                bandBlockOfBandAll.insert(ChannelPlanKey(code, bandCode), ChannelPlanKey(bandBlockCode, bandBlockIndex));
             }
 
             if (enabled == 0)
@@ -168,10 +163,10 @@ QStringList ChannelPlanTree::LoadChannelPlan(platform::DatabaseConnection& conne
                 block->bands.push_back(std::move(band));
                 ++l;
                 region->bandMap.emplace_back(bandCode, static_cast<quint8>(k));
-                const quint16 pair = key16(code, rs.getUInt8(QStringLiteral("BAND_CODE")));
+                const quint16 pair = ChannelPlanKey(code, rs.getUInt8(QStringLiteral("BAND_CODE")));
                 if (!bandSequenceMap.contains(pair))
                     bandSequenceMap.insert(pair, static_cast<quint8>(++bandSequence));
-                bandBlockOfBandEnabled.insert(pair, key16(block->bandBlockCode, bandSequenceMap.value(pair)));
+                bandBlockOfBandEnabled.insert(pair, ChannelPlanKey(block->bandBlockCode, bandSequenceMap.value(pair)));
                 treeBandIndex = bandIndex;
                 treeGroupIndex = -1;
                 m = -1;

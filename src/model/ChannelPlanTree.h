@@ -13,6 +13,12 @@
 class ChannelPlanConnections;
 namespace platform { class DatabaseConnection; }
 
+// The key of the tree's pair maps: `low | high << 8`, each taken as a byte.
+inline quint16 ChannelPlanKey(int low, int high)
+{
+    return static_cast<quint16>((low & 0xFF) | (high & 0xFF) << 8);
+}
+
 struct ChannelPlanChannel {
     int channelIndex = -1;
     QString channelName;

@@ -121,7 +121,7 @@ int ChannelPlanDatabase::InsertUserGroup(int k, int g, std::uint8_t block)
             const int receiverType = tree->codeToReceiverType.value(d);
             const QString simukeName = tree->codeToSimukeName.value(d);
             const int simukeIndex = tree->codeToSimukeIndex.value(d);
-            const int bandBlockIndex = tree->bandBlockIndexMap.value(quint16(block | d << 8), 255);
+            const int bandBlockIndex = tree->bandBlockIndexMap.value(ChannelPlanKey(block, d), 255);
             QString bandBlockName;
             bool named = false;
             if (!tree->regions.empty()) {
