@@ -97,6 +97,14 @@ inline std::vector<TvRow> standardTv()
     return {{0, 470, 476, 6, 5, 6}, {1, 476, 482, 6, 3, 6}, {2, 482, 488, 6, 3, 6}};
 }
 
+inline QString writeSrc(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
 class Fixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -214,6 +222,13 @@ protected:
         return column(QStringLiteral("ChpDB_T_Custom.mdb"), sql, params);
     }
 
+    // Imports a plan through a ".src" file in the program folder; 1 on success.
+    int importPlan(const CustomPlanImage& image)
+    {
+        ChannelPlanDatabase d;
+        return d.ImportOneSrcFile(writeSrc(db.path(QStringLiteral("plan.src")), BuildSrcFileBytes(image)));
+    }
+
     chpfixture::FixtureDb db;
     std::unique_ptr<platform::ModalSeam::Script> seam;
     std::unique_ptr<ChannelPlanTree> tree;
@@ -241,14 +256,6 @@ inline CustomPlanImage plan6(int region)
     image.groups[1].setChannel(0, 19080);
     image.groups[1].setChannel(23, 19240);
     return image;
-}
-
-inline QString writeSrc(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
 }
 
 } // namespace cpfixture
