@@ -43,12 +43,8 @@ int programRegion()
 
 } // namespace
 
-int ChannelPlanDatabase::DeleteUserGroups(std::uint8_t code)
+int ChannelPlanDatabase::writeBothPlanTables(const QString& sql, std::uint8_t code)
 {
-    const QString both = QStringLiteral("DELETE FROM %1 WHERE ((BAND_BLOCK_CODE = 3) OR (BAND_BLOCK_CODE = ?) ) AND "
-                                        "(PRESET_TYPE = 1)");
-    const QString one = QStringLiteral("DELETE FROM %1 WHERE (BAND_BLOCK_CODE = ?) AND (PRESET_TYPE = 1)");
-    const QString& sql = code == 6 ? both : one;
     if (auto error = platform::catchDatabaseError([&] {
             write(need(m_chp.get()), sql.arg(QStringLiteral("CHP_format")), {code});
             write(need(m_cpa.get()), sql.arg(QStringLiteral("CPA_format")), {code});
@@ -59,19 +55,19 @@ int ChannelPlanDatabase::DeleteUserGroups(std::uint8_t code)
     return 1;
 }
 
+int ChannelPlanDatabase::DeleteUserGroups(std::uint8_t code)
+{
+    const QString both = QStringLiteral("DELETE FROM %1 WHERE ((BAND_BLOCK_CODE = 3) OR (BAND_BLOCK_CODE = ?) ) AND "
+                                        "(PRESET_TYPE = 1)");
+    const QString one = QStringLiteral("DELETE FROM %1 WHERE (BAND_BLOCK_CODE = ?) AND (PRESET_TYPE = 1)");
+    return writeBothPlanTables(code == 6 ? both : one, code);
+}
+
 int ChannelPlanDatabase::EnableAllChannels(std::uint8_t code)
 {
     const QString both = QStringLiteral("UPDATE %1 SET ENABLED = 1 WHERE (BAND_BLOCK_CODE = 3) OR (BAND_BLOCK_CODE = ?)");
     const QString one = QStringLiteral("UPDATE %1 SET ENABLED = 1 WHERE BAND_BLOCK_CODE = ?");
-    const QString& sql = code == 6 ? both : one;
-    if (auto error = platform::catchDatabaseError([&] {
-            write(need(m_chp.get()), sql.arg(QStringLiteral("CHP_format")), {code});
-            write(need(m_cpa.get()), sql.arg(QStringLiteral("CPA_format")), {code});
-        })) {
-        report(*error);
-        return 0;
-    }
-    return 1;
+    return writeBothPlanTables(code == 6 ? both : one, code);
 }
 
 int ChannelPlanDatabase::WriteUserGroups(int k)
