@@ -8,7 +8,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 // One CPA_format row.
 struct CpaFormatRow {
