@@ -4,6 +4,8 @@
 #include "model/ChpDbError.h"
 #include "model/ModelTables.h"
 
+#include <algorithm>
+
 namespace {
 
 template <typename T>
@@ -163,7 +165,7 @@ QStringList ChannelPlanTree::LoadChannelPlan(platform::DatabaseConnection& conne
                 block->bands.push_back(std::move(band));
                 ++l;
                 region->bandMap.emplace_back(bandCode, static_cast<quint8>(k));
-                const quint16 pair = ChannelPlanKey(code, rs.getUInt8(QStringLiteral("BAND_CODE")));
+                const quint16 pair = ChannelPlanKey(code, bandCode);
                 if (!bandSequenceMap.contains(pair))
                     bandSequenceMap.insert(pair, static_cast<quint8>(++bandSequence));
                 bandBlockOfBandEnabled.insert(pair, ChannelPlanKey(block->bandBlockCode, bandSequenceMap.value(pair)));
@@ -229,28 +231,27 @@ bool ChannelPlanTree::recommendedChannel(int band, int group, int channel) const
     return !m_recommendation || m_recommendation->IsRecommendedChannel(band, group, channel);
 }
 
-bool ChannelPlanTree::HasRegion(int code) const
+int ChannelPlanTree::findRegion(int ChannelPlanRegion::*field, int value) const
 {
     for (int i = 0; i < regionCount && i < static_cast<int>(regions.size()); ++i)
-        if (regions[static_cast<size_t>(i)].destinationCode == code)
-            return true;
-    return false;
+        if (regions[static_cast<size_t>(i)].*field == value)
+            return i;
+    return -1;
+}
+
+bool ChannelPlanTree::HasRegion(int code) const
+{
+    return findRegion(&ChannelPlanRegion::destinationCode, code) >= 0;
 }
 
 int ChannelPlanTree::FindRegionIndex(int code) const
 {
-    for (int i = 0; i < regionCount && i < static_cast<int>(regions.size()); ++i)
-        if (regions[static_cast<size_t>(i)].destinationCode == code)
-            return i;
-    return 0;
+    return std::max(0, findRegion(&ChannelPlanRegion::destinationCode, code));
 }
 
 int ChannelPlanTree::FindRegionIndexBySimukeIndex(int simukeIndex) const
 {
-    for (int i = 0; i < regionCount && i < static_cast<int>(regions.size()); ++i)
-        if (regions[static_cast<size_t>(i)].simukeIndex == simukeIndex)
-            return i;
-    return 0;
+    return std::max(0, findRegion(&ChannelPlanRegion::simukeIndex, simukeIndex));
 }
 
 const ChannelPlanRegion& ChannelPlanTree::GetRegionAt(int region) const

@@ -134,6 +134,8 @@ public:
     QHash<QString, quint8> bandNameToCode; // 14 (enabled rows)
 
 private:
+    // Position of the first of the loaded regions whose field holds value, -1 when none.
+    int findRegion(int ChannelPlanRegion::*field, int value) const;
     const ChannelPlanBandBlock* currentBlock(int region) const;
     const ChannelPlanBand* findBand(int bandIndex, int region) const;
     const ChannelPlanGroup* findGroup(int bandIndex, int region, int groupIndex) const;
