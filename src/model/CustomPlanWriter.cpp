@@ -118,24 +118,16 @@ int ChannelPlanDatabase::InsertUserGroup(int k, int g, std::uint8_t block)
             const QString simukeName = tree->codeToSimukeName.value(d);
             const int simukeIndex = tree->codeToSimukeIndex.value(d);
             const int bandBlockIndex = tree->bandBlockIndexMap.value(ChannelPlanKey(block, d), 255);
+            // The name under the destination's region (the first region when
+            // the destination has none), else the name of any row.
             QString bandBlockName;
             bool named = false;
-            if (!tree->regions.empty()) {
-                const int regionCount = int(tree->regionCount) < int(tree->regions.size()) ? tree->regionCount
-                                                                                         : int(tree->regions.size());
-                int chosen = 0;
-                for (int r = 0; r < regionCount; ++r)
-                    if (tree->regions[std::size_t(r)].destinationCode == d) {
-                        chosen = r;
-                        break;
-                    }
-                for (const ChannelPlanBandBlock& bb : tree->regions[std::size_t(chosen)].bandBlocks)
-                    if (bb.bandBlockCode == block) {
-                        bandBlockName = bb.bandBlockName;
-                        named = true;
-                        break;
-                    }
-            }
+            for (const ChannelPlanBandBlock& bb : tree->GetRegion(d).bandBlocks)
+                if (bb.bandBlockCode == block) {
+                    bandBlockName = bb.bandBlockName;
+                    named = true;
+                    break;
+                }
             if (!named)
                 bandBlockName = tree->bandBlockCodeToNameAll.value(block);
 
