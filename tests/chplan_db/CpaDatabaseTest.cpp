@@ -149,16 +149,8 @@ struct ParameterFixture {
         platform::DatabaseConnection c;
         c.open(db.path(QStringLiteral("chp.mdb")));
         tree.LoadChannelPlan(c);
-        db.exec(QStringLiteral("p.mdb"),
-                QStringLiteral("CREATE TABLE TARGET_BAND (LOCATION_CODE INTEGER, SIMUKE_CODE INTEGER, BAND_CODE "
-                               "INTEGER, BAND_INDEX INTEGER, BAND_NAME_RANGE TEXT, START_FREQ INTEGER, START_GUARD "
-                               "INTEGER, END_FREQ INTEGER, END_GUARD INTEGER)"));
-        db.exec(QStringLiteral("p.mdb"),
-                QStringLiteral("CREATE TABLE TV_CHANNEL (TV_INDEX INTEGER, TV_CHANNEL_NAME TEXT, START_FREQ REAL, "
-                               "END_FREQ REAL, WIDTH INTEGER, SELECT_ENABLE INTEGER, LOCATION_CODE INTEGER, "
-                               "BAND_BLOCK_CODE INTEGER, BAND_CODE INTEGER, GROUP_INDEX INTEGER, FIRST_FREQ REAL, "
-                               "FREQ_STEP INTEGER, LAST_INDEX INTEGER, FREQ_OFFSET INTEGER, USE INTEGER, "
-                               "GUARD_BAND_L REAL, GUARD_BAND_U REAL, CUSTOM_SIMUKE_CODE INTEGER)"));
+        db.exec(QStringLiteral("p.mdb"), kCreateTargetBand);
+        db.exec(QStringLiteral("p.mdb"), kCreateTvChannel);
         db.exec(QStringLiteral("p.mdb"),
                 QStringLiteral("CREATE TABLE SCAN_PARAMETER (LOCATION_CODE INTEGER, RECEIVER_TYPE INTEGER, "
                                "SIMUKE_CODE INTEGER, BAND_BLOCK_CODE INTEGER, BAND_CODE INTEGER, SCAN_INDEX INTEGER, "

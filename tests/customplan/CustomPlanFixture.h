@@ -152,12 +152,7 @@ protected:
             rows = standardPlan(names);
         db.createChp(QStringLiteral("ChpDB_T_Custom.mdb"), rows);
         db.createChp(QStringLiteral("CpaDB_T_Custom.mdb"), rows, true);
-        db.exec(QStringLiteral("CpaTvChannel_Custom.mdb"),
-                QStringLiteral("CREATE TABLE TV_CHANNEL (TV_INDEX INTEGER, TV_CHANNEL_NAME TEXT, START_FREQ REAL, "
-                               "END_FREQ REAL, WIDTH INTEGER, SELECT_ENABLE INTEGER, LOCATION_CODE INTEGER, "
-                               "BAND_BLOCK_CODE INTEGER, BAND_CODE INTEGER, GROUP_INDEX INTEGER, FIRST_FREQ REAL, "
-                               "FREQ_STEP INTEGER, LAST_INDEX INTEGER, FREQ_OFFSET INTEGER, USE INTEGER, "
-                               "GUARD_BAND_L REAL, GUARD_BAND_U REAL, CUSTOM_SIMUKE_CODE INTEGER)"));
+        db.exec(QStringLiteral("CpaTvChannel_Custom.mdb"), chpfixture::kCreateTvChannel);
         for (const TvRow& t : tv)
             db.exec(QStringLiteral("CpaTvChannel_Custom.mdb"),
                     QStringLiteral("INSERT INTO TV_CHANNEL VALUES (?, ?, ?, ?, 6, 1, ?, ?, ?, 1, ?, 25, 0, 0, ?, ?, ?, ?)"),
