@@ -72,6 +72,16 @@ inline PlanRow planRow(const Names& n, int block, int band, int group, int chann
     return r;
 }
 
+// A channel of user group C<custom> (PRESET_TYPE 1), stored under GROUP_INDEX `group`.
+inline PlanRow userRow(int block, int band, int group, int custom, const QString& channelName, double mhz)
+{
+    PlanRow r = planRow({}, block, band, group, 0, mhz);
+    r.groupName = QStringLiteral("C%1").arg(custom, 2, 10, QLatin1Char('0'));
+    r.channelName = channelName;
+    r.presetType = 1;
+    return r;
+}
+
 // Standard channels at and around every TV-channel edge.
 inline std::vector<PlanRow> standardPlan(const Names& n = {})
 {

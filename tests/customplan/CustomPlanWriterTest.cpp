@@ -75,11 +75,7 @@ TEST_F(CustomPlanWriterTest, TvChannelEdgesFollowTheRegionRules)
 TEST_F(CustomPlanWriterTest, BandBlock6AlsoWritesBand3GroupsIntoBandBlock3)
 {
     std::vector<PlanRow> rows = standardPlan();
-    PlanRow old = planRow({}, 3, 3, 7, 0, 479.5);
-    old.groupName = QStringLiteral("C05");
-    old.channelName = QStringLiteral("# 01");
-    old.presetType = 1;
-    rows.push_back(old);
+    rows.push_back(userRow(3, 3, 7, 5, QStringLiteral("# 01"), 479.5));
     build(1, {}, standardTv(), rows);
     CustomPlanImage image = plan6(1);
     image.groups[0].setChannel(2, 19120); // 478.000 MHz: a standard frequency with display type 1
