@@ -202,17 +202,19 @@ bool ApplyCpaArraysFromFileImage()
     // does not match its arrays changes nothing.
     // The four section lists without a resize pair take their length from
     // the image; the others were sized by the reader.
+    const auto subListsFit = [](const std::vector<CpaTraceEntry>& image, quint32 n) {
+        for (quint32 i = 0; i < n; ++i)
+            if (image[i].subList.size() < image[i].values.u32(CpaTraceEntry::kSubListCountOffset))
+                return false;
+        return true;
+    };
     if (im.bands.size() < nBands || im.tvChannels.size() < nTv || im.otherDevices.size() < nOther
-        || im.scanPeaks.size() < nPeaks || !hasRoom(c.channels, im.channels, nChannels) || !hasRoom(c.userFrequencies, im.userFrequencies, nUser)
-        || !hasRoom(c.traceArrayA, im.traceArrayA, nA) || !hasRoom(c.traceArrayB, im.traceArrayB, nB)
-        || !hasRoom(c.scanParameterEntries, im.scanParameterEntries, m))
+        || im.scanPeaks.size() < nPeaks || !hasRoom(c.channels, im.channels, nChannels)
+        || !hasRoom(c.userFrequencies, im.userFrequencies, nUser) || !hasRoom(c.traceArrayA, im.traceArrayA, nA)
+        || !hasRoom(c.traceArrayB, im.traceArrayB, nB)
+        || !hasRoom(c.scanParameterEntries, im.scanParameterEntries, m) || !subListsFit(im.traceArrayA, nA)
+        || !subListsFit(im.traceArrayB, nB))
         return false;
-    for (quint32 i = 0; i < nA; ++i)
-        if (im.traceArrayA[i].subList.size() < im.traceArrayA[i].values.u32(CpaTraceEntry::kSubListCountOffset))
-            return false;
-    for (quint32 i = 0; i < nB; ++i)
-        if (im.traceArrayB[i].subList.size() < im.traceArrayB[i].values.u32(CpaTraceEntry::kSubListCountOffset))
-            return false;
 
     c.bands.assign(im.bands.begin(), im.bands.begin() + nBands);
     c.tvChannels.assign(im.tvChannels.begin(), im.tvChannels.begin() + nTv);
