@@ -2,7 +2,7 @@
 // Records shared by the channel plan adviser and the spectrum analyzer: rows
 // of the adviser tables and the 8-byte section records (a ".cpa" file and
 // settings-file layout, so a byte image with little-endian fields). The
-// 144-byte configuration header is the ".cpa" file header.
+// configuration header is the adviser file's CpaFileHeader.
 #include "model/CustomPlanFileHeaders.h"
 
 #include <QString>
