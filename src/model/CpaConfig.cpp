@@ -136,18 +136,11 @@ void InitGlobalSettingsBlock()
     std::fill(b.bytes.begin() + 16, b.bytes.begin() + 404, quint8(0));
     b.setU8(CpaBlock::FileFlag, 1);
     b.setU8(CpaBlock::DisplayMode, 1);
-    // The adviser part, 176 to 259.
-    b.setU8(192, 1);
-    b.setU16(194, 125);
-    b.setU8(196, 20);
-    b.setU8(209, 2);
-    b.setU8(225, 1);
-    b.setU16(226, 250);
-    b.setU8(228, 1);
-    b.setU16(230, 500);
-    b.setU8(232, 1);
-    b.setU16(234, 125);
-    b.setU8(243, 1);
+    // The adviser part holds a fresh header's settings (its region stays 0).
+    CpaFileHeader fresh;
+    InitCpaFileHeader(fresh, 0);
+    for (const HeaderField& f : kHeaderFields)
+        copyHeaderField(fresh, b, f);
     // The analyzer's scan settings.
     b.setU8(324, 1);
     b.setU8(325, 1);
