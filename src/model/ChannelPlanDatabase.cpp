@@ -10,7 +10,6 @@
 #include "platform/Paths.h"
 
 #include <QFile>
-#include <cmath>
 #include <cstring>
 
 int PumpMessages()

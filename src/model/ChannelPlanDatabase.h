@@ -149,7 +149,9 @@ private:
     // A statement that changes rows: in its own transaction, unless the import
     // holds one open batch over the whole writing step. Throws on error.
     void write(platform::DatabaseConnection& connection, const QString& sql, const QVariantList& params = {});
-    // Reports a database error as the Part's conventions say: debugger output and the error box.
+    // Runs a statement with one band-block code on CHP_format and CPA_format; 0 after a reported error.
+    int writeBothPlanTables(const QString& sql, std::uint8_t code);
+    // Reports a database error: a debugger line and the error box.
     static void report(const platform::DatabaseError& error);
     bool openConnection(std::unique_ptr<platform::DatabaseConnection>& connection, const QString& connectionString);
     struct GroupRow {

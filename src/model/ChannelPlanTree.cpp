@@ -4,6 +4,8 @@
 #include "model/ChpDbError.h"
 #include "model/ModelTables.h"
 
+#include <algorithm>
+
 namespace {
 
 template <typename T>
@@ -16,11 +18,6 @@ template <typename T>
 T* at(std::vector<T>& v, int i)
 {
     return i >= 0 && static_cast<size_t>(i) < v.size() ? &v[static_cast<size_t>(i)] : nullptr;
-}
-
-quint16 key16(int low, int high)
-{
-    return static_cast<quint16>((low & 0xFF) | (high & 0xFF) << 8);
 }
 
 } // namespace
@@ -74,7 +71,7 @@ QStringList ChannelPlanTree::LoadChannelPlan(platform::DatabaseConnection& conne
             const float frequency = rs.getFloat(QStringLiteral("FREQUENCY"));
 
             if (channelIndex == 0) {
-                const quint16 key = key16(bandCode, groupIndex);
+                const quint16 key = ChannelPlanKey(bandCode, groupIndex);
                 if (!groupBaseFrequencies.contains(key))
                     groupBaseFrequencies.insert(key, static_cast<qint32>(static_cast<double>(frequency) * 1000.0));
             }
@@ -108,7 +105,7 @@ QStringList ChannelPlanTree::LoadChannelPlan(platform::DatabaseConnection& conne
                 const quint8 bb = static_cast<quint8>(bandBlockCode);
                 destinationBandBlocks[code].push_back(bb);
                 bandBlockDestinations[bb].push_back(code);
-                bandBlockIndexMap.insert(key16(bb, code), static_cast<quint8>(bandBlockIndex));
+                bandBlockIndexMap.insert(ChannelPlanKey(bb, code), static_cast<quint8>(bandBlockIndex));
                 bandBlockName = rs.getText(QStringLiteral("BAND_BLOCK_NAME"));
                 bandBlockCodeToNameAll.insert(bb, bandBlockName);
                 allBandIndex = -1;
@@ -116,7 +113,7 @@ QStringList ChannelPlanTree::LoadChannelPlan(platform::DatabaseConnection& conne
             const qint32 bandIndex = rs.getInt32(QStringLiteral("BAND_INDEX"));
             if (bandIndex != allBandIndex) {
                 allBandIndex = bandIndex;
-                bandBlockOfBandAll.insert(key16(code, bandCode), key16(bandBlockCode, bandBlockIndex));
+                bandBlockOfBandAll.insert(ChannelPlanKey(code, bandCode), ChannelPlanKey(bandBlockCode, bandBlockIndex));
             }
 
             if (enabled == 0)
@@ -168,10 +165,10 @@ QStringList ChannelPlanTree::LoadChannelPlan(platform::DatabaseConnection& conne
                 block->bands.push_back(std::move(band));
                 ++l;
                 region->bandMap.emplace_back(bandCode, static_cast<quint8>(k));
-                const quint16 pair = key16(code, rs.getUInt8(QStringLiteral("BAND_CODE")));
+                const quint16 pair = ChannelPlanKey(code, bandCode);
                 if (!bandSequenceMap.contains(pair))
                     bandSequenceMap.insert(pair, static_cast<quint8>(++bandSequence));
-                bandBlockOfBandEnabled.insert(pair, key16(block->bandBlockCode, bandSequenceMap.value(pair)));
+                bandBlockOfBandEnabled.insert(pair, ChannelPlanKey(block->bandBlockCode, bandSequenceMap.value(pair)));
                 treeBandIndex = bandIndex;
                 treeGroupIndex = -1;
                 m = -1;
@@ -234,28 +231,27 @@ bool ChannelPlanTree::recommendedChannel(int band, int group, int channel) const
     return !m_recommendation || m_recommendation->IsRecommendedChannel(band, group, channel);
 }
 
-bool ChannelPlanTree::HasRegion(int code) const
+int ChannelPlanTree::findRegion(int ChannelPlanRegion::*field, int value) const
 {
     for (int i = 0; i < regionCount && i < static_cast<int>(regions.size()); ++i)
-        if (regions[static_cast<size_t>(i)].destinationCode == code)
-            return true;
-    return false;
+        if (regions[static_cast<size_t>(i)].*field == value)
+            return i;
+    return -1;
+}
+
+bool ChannelPlanTree::HasRegion(int code) const
+{
+    return findRegion(&ChannelPlanRegion::destinationCode, code) >= 0;
 }
 
 int ChannelPlanTree::FindRegionIndex(int code) const
 {
-    for (int i = 0; i < regionCount && i < static_cast<int>(regions.size()); ++i)
-        if (regions[static_cast<size_t>(i)].destinationCode == code)
-            return i;
-    return 0;
+    return std::max(0, findRegion(&ChannelPlanRegion::destinationCode, code));
 }
 
 int ChannelPlanTree::FindRegionIndexBySimukeIndex(int simukeIndex) const
 {
-    for (int i = 0; i < regionCount && i < static_cast<int>(regions.size()); ++i)
-        if (regions[static_cast<size_t>(i)].simukeIndex == simukeIndex)
-            return i;
-    return 0;
+    return std::max(0, findRegion(&ChannelPlanRegion::simukeIndex, simukeIndex));
 }
 
 const ChannelPlanRegion& ChannelPlanTree::GetRegionAt(int region) const

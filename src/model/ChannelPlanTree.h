@@ -13,6 +13,12 @@
 class ChannelPlanConnections;
 namespace platform { class DatabaseConnection; }
 
+// The key of the tree's pair maps: `low | high << 8`, each taken as a byte.
+inline quint16 ChannelPlanKey(int low, int high)
+{
+    return static_cast<quint16>((low & 0xFF) | (high & 0xFF) << 8);
+}
+
 struct ChannelPlanChannel {
     int channelIndex = -1;
     QString channelName;
@@ -112,22 +118,24 @@ public:
     QHash<quint8, std::vector<quint8>> bandBlockDestinations; // band-block code -> codes
     std::vector<ChannelPlanReceiverType> receiverTypes;
     std::vector<ChannelPlanRegion> regions;
-    QHash<quint8, quint8> codeToReceiverType; // 1 (all rows)
-    QHash<quint8, QString> bandBlockCodeToNameAll; // 2 (all rows)
-    QHash<QString, quint8> simukeNameToCode; // 3 (all rows)
-    QHash<quint8, QString> codeToSimukeName; // 4 (all rows)
-    QHash<quint8, quint8> codeToSimukeIndex; // 5 (all rows)
-    QHash<quint8, quint8> simukeIndexToCode; // 6 (all rows)
-    QHash<QString, quint8> bandBlockNameToCode; // 7 (enabled rows)
-    QHash<quint8, QString> bandBlockCodeToName; // 8 (enabled rows)
-    QHash<quint16, quint8> bandBlockIndexMap; // 9: bbCode | code << 8 -> BAND_BLOCK_INDEX (all rows)
-    QHash<quint16, quint8> bandSequenceMap; // 10: code | BAND_CODE << 8 -> sequence (enabled rows)
-    QHash<quint16, quint16> bandBlockOfBandAll; // 11: code | BAND_CODE << 8 -> bbCode | BAND_BLOCK_INDEX << 8
-    QHash<quint16, quint16> bandBlockOfBandEnabled; // 12: code | BAND_CODE << 8 -> bbCode | sequence << 8
-    QHash<quint8, QString> bandCodeToName; // 13 (enabled rows)
-    QHash<QString, quint8> bandNameToCode; // 14 (enabled rows)
+    QHash<quint8, quint8> codeToReceiverType; // all rows
+    QHash<quint8, QString> bandBlockCodeToNameAll; // all rows
+    QHash<QString, quint8> simukeNameToCode; // all rows
+    QHash<quint8, QString> codeToSimukeName; // all rows
+    QHash<quint8, quint8> codeToSimukeIndex; // all rows
+    QHash<quint8, quint8> simukeIndexToCode; // all rows
+    QHash<QString, quint8> bandBlockNameToCode; // enabled rows
+    QHash<quint8, QString> bandBlockCodeToName; // enabled rows
+    QHash<quint16, quint8> bandBlockIndexMap; // bbCode | code << 8 -> BAND_BLOCK_INDEX (all rows)
+    QHash<quint16, quint8> bandSequenceMap; // code | BAND_CODE << 8 -> sequence (enabled rows)
+    QHash<quint16, quint16> bandBlockOfBandAll; // code | BAND_CODE << 8 -> bbCode | BAND_BLOCK_INDEX << 8
+    QHash<quint16, quint16> bandBlockOfBandEnabled; // code | BAND_CODE << 8 -> bbCode | sequence << 8
+    QHash<quint8, QString> bandCodeToName; // enabled rows
+    QHash<QString, quint8> bandNameToCode; // enabled rows
 
 private:
+    // Position of the first of the loaded regions whose field holds value, -1 when none.
+    int findRegion(int ChannelPlanRegion::*field, int value) const;
     const ChannelPlanBandBlock* currentBlock(int region) const;
     const ChannelPlanBand* findBand(int bandIndex, int region) const;
     const ChannelPlanGroup* findGroup(int bandIndex, int region, int groupIndex) const;

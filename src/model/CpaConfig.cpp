@@ -3,6 +3,8 @@
 #include "model/ModelEnvironment.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 CpaConfiguration g_cpaConfig;
 CpaConfigImage g_cpaConfigImage;
@@ -12,27 +14,6 @@ namespace {
 // The start-up values: the block's defaults, the configuration reset (not present).
 [[maybe_unused]] const bool s_initialised = (InitGlobalSettingsBlock(), ResetCpaConfiguration(1), true);
 } // namespace
-
-void InitCpaFileHeader(CpaFileHeader& h, quint8 region)
-{
-    h.bytes.fill(0);
-    h.bytes[0] = 'c';
-    h.bytes[1] = 'p';
-    h.bytes[2] = 'a';
-    std::fill(h.bytes.begin() + 3, h.bytes.begin() + 15, quint8(' '));
-    h.setU8(CpaFileHeader::Region, region);
-    h.setU8(CpaFileHeader::ScanRepeat, 1);
-    h.setU16(CpaFileHeader::ScanInterval, 125);
-    h.setU8(CpaFileHeader::DetectThreshold, 20);
-    h.setU8(CpaFileHeader::StabilityCondition, 2);
-    h.setU8(CpaFileHeader::TvCheck, 1);
-    h.setU16(CpaFileHeader::TvGuard, 250);
-    h.setU8(CpaFileHeader::OtherDeviceCheck, 1);
-    h.setU16(CpaFileHeader::OtherDeviceGuard, 500);
-    h.setU8(CpaFileHeader::SpectrumCheck, 1);
-    h.setU16(CpaFileHeader::SpectrumGuard, 125);
-    h.setU8(CpaFileHeader::GroupType, 1);
-}
 
 void ResetCpaConfiguration()
 {
@@ -64,26 +45,31 @@ struct HeaderField {
     int width;
 };
 constexpr HeaderField kHeaderFields[] = {
-    {CpaBlock::BandCount, CpaFileHeader::BandCount, 4},
-    {CpaBlock::TvCount, CpaFileHeader::TvCount, 4},
-    {CpaBlock::OtherDeviceCount, CpaFileHeader::OtherDeviceCount, 4},
-    {CpaBlock::PeakCount, CpaFileHeader::PeakCount, 4},
-    {CpaBlock::ChannelCount, CpaFileHeader::ChannelCount, 4},
-    {CpaBlock::LoadedFileFlag, CpaFileHeader::LoadedFileFlag, 4},
-    {CpaBlock::UserFrequencyCount, CpaFileHeader::UserFrequencyCount, 4},
-    {176, 64, 1}, {177, 65, 1}, {178, 66, 1}, {179, 67, 1}, {180, 68, 1}, {181, 69, 1},
-    {192, CpaFileHeader::ScanRepeat, 1},
-    {194, CpaFileHeader::ScanInterval, 2},
-    {196, CpaFileHeader::DetectThreshold, 1},
-    {197, CpaFileHeader::SleepWhileScanning, 1},
-    {209, CpaFileHeader::StabilityCondition, 1},
-    {225, CpaFileHeader::TvCheck, 1},
-    {226, CpaFileHeader::TvGuard, 2},
-    {228, CpaFileHeader::OtherDeviceCheck, 1},
-    {230, CpaFileHeader::OtherDeviceGuard, 2},
-    {232, CpaFileHeader::SpectrumCheck, 1},
-    {234, CpaFileHeader::SpectrumGuard, 2},
-    {243, CpaFileHeader::GroupType, 1},
+    {CpaBlock::BandCount, offsetof(CpaFileHeader, bandCount), 4},
+    {CpaBlock::TvCount, offsetof(CpaFileHeader, tvCount), 4},
+    {CpaBlock::OtherDeviceCount, offsetof(CpaFileHeader, otherDeviceCount), 4},
+    {CpaBlock::PeakCount, offsetof(CpaFileHeader, peakCount), 4},
+    {CpaBlock::ChannelCount, offsetof(CpaFileHeader, channelCount), 4},
+    {CpaBlock::LoadedFileFlag, offsetof(CpaFileHeader, loadedFileFlag), 4},
+    {CpaBlock::UserFrequencyCount, offsetof(CpaFileHeader, userFrequencyCount), 4},
+    {176, offsetof(CpaFileHeader, bandsFlag), 1},
+    {177, offsetof(CpaFileHeader, tvFlag), 1},
+    {178, offsetof(CpaFileHeader, otherDeviceFlag), 1},
+    {179, offsetof(CpaFileHeader, scanFlag), 1},
+    {180, offsetof(CpaFileHeader, stabilityFlag), 1},
+    {181, offsetof(CpaFileHeader, channelsFlag), 1},
+    {192, offsetof(CpaFileHeader, scanRepeatCount), 1},
+    {194, offsetof(CpaFileHeader, scanIntervalKhz), 2},
+    {196, offsetof(CpaFileHeader, detectThreshold), 1},
+    {197, offsetof(CpaFileHeader, sleepWhileScanning), 1},
+    {209, offsetof(CpaFileHeader, stabilityCondition), 1},
+    {225, offsetof(CpaFileHeader, useTvChannels), 1},
+    {226, offsetof(CpaFileHeader, tvGuardKhz), 2},
+    {228, offsetof(CpaFileHeader, useOtherDevices), 1},
+    {230, offsetof(CpaFileHeader, otherDeviceGuardKhz), 2},
+    {232, offsetof(CpaFileHeader, useSpectrum), 1},
+    {234, offsetof(CpaFileHeader, spectrumGuardKhz), 2},
+    {243, offsetof(CpaFileHeader, groupTypePlusOne), 1},
 };
 
 // (scan-condition offset, width) of the analyzer settings at 324 + offset.
@@ -98,6 +84,25 @@ void copyField(const CpaByteImage<A>& from, size_t fromAt, CpaByteImage<B>& to, 
 {
     for (int i = 0; i < width; ++i)
         to.bytes.at(toAt + static_cast<size_t>(i)) = from.bytes.at(fromAt + static_cast<size_t>(i));
+}
+
+constexpr bool headerFieldsFit()
+{
+    for (const HeaderField& f : kHeaderFields)
+        if (f.header + size_t(f.width) > sizeof(CpaFileHeader) || f.block + size_t(f.width) > CpaSettingsBlock().bytes.size())
+            return false;
+    return true;
+}
+static_assert(headerFieldsFit());
+
+void copyHeaderField(const CpaFileHeader& h, CpaSettingsBlock& b, const HeaderField& f)
+{
+    std::memcpy(b.bytes.data() + f.block, reinterpret_cast<const char*>(&h) + f.header, size_t(f.width));
+}
+
+void copyHeaderField(const CpaSettingsBlock& b, CpaFileHeader& h, const HeaderField& f)
+{
+    std::memcpy(reinterpret_cast<char*>(&h) + f.header, b.bytes.data() + f.block, size_t(f.width));
 }
 
 template <typename T>
@@ -131,18 +136,11 @@ void InitGlobalSettingsBlock()
     std::fill(b.bytes.begin() + 16, b.bytes.begin() + 404, quint8(0));
     b.setU8(CpaBlock::FileFlag, 1);
     b.setU8(CpaBlock::DisplayMode, 1);
-    // The adviser part, 176 to 259.
-    b.setU8(192, 1);
-    b.setU16(194, 125);
-    b.setU8(196, 20);
-    b.setU8(209, 2);
-    b.setU8(225, 1);
-    b.setU16(226, 250);
-    b.setU8(228, 1);
-    b.setU16(230, 500);
-    b.setU8(232, 1);
-    b.setU16(234, 125);
-    b.setU8(243, 1);
+    // The adviser part holds a fresh header's settings (its region stays 0).
+    CpaFileHeader fresh;
+    InitCpaFileHeader(fresh, 0);
+    for (const HeaderField& f : kHeaderFields)
+        copyHeaderField(fresh, b, f);
     // The analyzer's scan settings.
     b.setU8(324, 1);
     b.setU8(325, 1);
@@ -156,10 +154,10 @@ void CpaConfigToFileImage()
     CpaSettingsBlock& b = g_settingsBlock;
     const CpaConfiguration& c = g_cpaConfig;
     b.setU8(CpaBlock::DisplayMode, c.displayMode);
-    b.setU8(CpaBlock::HeaderRegionWritten, c.header.u8(CpaFileHeader::Region));
-    b.setU8(CpaBlock::HeaderRegion, c.header.u8(CpaFileHeader::Region));
+    b.setU8(CpaBlock::HeaderRegionWritten, c.header.region);
+    b.setU8(CpaBlock::HeaderRegion, c.header.region);
     for (const HeaderField& f : kHeaderFields)
-        copyField(c.header, f.header, b, f.block, f.width);
+        copyHeaderField(c.header, b, f);
     std::copy(c.nameBlock1.begin(), c.nameBlock1.end(), b.bytes.begin() + CpaBlock::NameBlock1);
     std::copy(c.nameBlock2.begin(), c.nameBlock2.end(), b.bytes.begin() + CpaBlock::NameBlock2);
     b.setU32(CpaBlock::TraceCountA, static_cast<quint32>(c.traceArrayA.size()));
@@ -175,9 +173,9 @@ void FileImageToCpaConfig()
     CpaConfiguration& c = g_cpaConfig;
     c.displayMode = b.u8(CpaBlock::DisplayMode);
     // The region comes back from 276; the copy at 64 is never read.
-    c.header.setU8(CpaFileHeader::Region, b.u8(CpaBlock::HeaderRegion));
+    c.header.region = b.u8(CpaBlock::HeaderRegion);
     for (const HeaderField& f : kHeaderFields)
-        copyField(b, f.block, c.header, f.header, f.width);
+        copyHeaderField(b, c.header, f);
     for (const ScanField& f : kScanFields)
         copyField(b, CpaBlock::ScanConditions + f.at, c.scanConditions, f.at, f.width);
 }
@@ -197,17 +195,19 @@ bool ApplyCpaArraysFromFileImage()
     // does not match its arrays changes nothing.
     // The four section lists without a resize pair take their length from
     // the image; the others were sized by the reader.
+    const auto subListsFit = [](const std::vector<CpaTraceEntry>& image, quint32 n) {
+        for (quint32 i = 0; i < n; ++i)
+            if (image[i].subList.size() < image[i].values.u32(CpaTraceEntry::kSubListCountOffset))
+                return false;
+        return true;
+    };
     if (im.bands.size() < nBands || im.tvChannels.size() < nTv || im.otherDevices.size() < nOther
-        || im.scanPeaks.size() < nPeaks || !hasRoom(c.channels, im.channels, nChannels) || !hasRoom(c.userFrequencies, im.userFrequencies, nUser)
-        || !hasRoom(c.traceArrayA, im.traceArrayA, nA) || !hasRoom(c.traceArrayB, im.traceArrayB, nB)
-        || !hasRoom(c.scanParameterEntries, im.scanParameterEntries, m))
+        || im.scanPeaks.size() < nPeaks || !hasRoom(c.channels, im.channels, nChannels)
+        || !hasRoom(c.userFrequencies, im.userFrequencies, nUser) || !hasRoom(c.traceArrayA, im.traceArrayA, nA)
+        || !hasRoom(c.traceArrayB, im.traceArrayB, nB)
+        || !hasRoom(c.scanParameterEntries, im.scanParameterEntries, m) || !subListsFit(im.traceArrayA, nA)
+        || !subListsFit(im.traceArrayB, nB))
         return false;
-    for (quint32 i = 0; i < nA; ++i)
-        if (im.traceArrayA[i].subList.size() < im.traceArrayA[i].values.u32(CpaTraceEntry::kSubListCountOffset))
-            return false;
-    for (quint32 i = 0; i < nB; ++i)
-        if (im.traceArrayB[i].subList.size() < im.traceArrayB[i].values.u32(CpaTraceEntry::kSubListCountOffset))
-            return false;
 
     c.bands.assign(im.bands.begin(), im.bands.begin() + nBands);
     c.tvChannels.assign(im.tvChannels.begin(), im.tvChannels.begin() + nTv);

@@ -27,7 +27,7 @@ struct CpaConfiguration {
     std::vector<const CpaFormatRow*> availableChannels;
     std::vector<const CpaFormatRow*> unavailableChannels;
     std::vector<quint32> availableFirstIndex;
-    CpaFileHeader header;
+    CpaFileHeader header{};
     std::vector<CpaSectionRecord> bands;
     std::vector<CpaSectionRecord> tvChannels;
     std::vector<CpaSectionRecord> otherDevices;

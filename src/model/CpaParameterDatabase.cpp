@@ -222,7 +222,7 @@ void CpaParameterDatabase::readScanParameters(platform::DatabaseRecordSet& rs)
     }
     // Without any scan step the header keeps its interval.
     if (!intervals.empty())
-        header.setU16(CpaFileHeader::ScanInterval, intervals.back());
+        header.scanIntervalKhz = intervals.back();
 }
 
 int CpaParameterDatabase::BuildReceiverList(const std::vector<CpaReceiverSource>& sources)

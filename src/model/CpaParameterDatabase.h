@@ -58,7 +58,7 @@ public:
     qint32 tvChannelCount = 0;
     qint32 receiverCount = 0;
     qint32 widthSum = 0;
-    CpaFileHeader header;
+    CpaFileHeader header{};
     QHash<quint8, BandDestinations> bandDestinations;
     std::vector<TargetBandRow> targetBands;
     std::vector<TvChannelRow> tvChannels; // one per TV channel plus a closing row

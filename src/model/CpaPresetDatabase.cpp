@@ -5,11 +5,6 @@
 
 namespace {
 
-quint16 pairKey(int code, int bandCode)
-{
-    return static_cast<quint16>((code & 0xFF) | (bandCode & 0xFF) << 8);
-}
-
 CpaFormatRow readRow(const platform::DatabaseRecordSet& rs)
 {
     auto u8 = [&](const char* c) { return rs.getUInt8(QLatin1String(c)); };
@@ -78,7 +73,7 @@ int CpaPresetDatabase::Load(const ChannelPlanTree& tree, const QString& programF
         bool taking = false;
         for (; !rs.eof(); rs.moveNext()) {
             const CpaFormatRow row = readRow(rs);
-            const quint16 pair = pairKey(row.simukeCode, row.bandCode);
+            const quint16 pair = ChannelPlanKey(row.simukeCode, row.bandCode);
             if (row.bandCode != previousBand) {
                 previousBand = row.bandCode;
                 taking = !taken.contains(pair);
@@ -187,14 +182,14 @@ int CpaPresetDatabase::Load(const ChannelPlanTree& tree, const QString& programF
 
 quint8 CpaPresetDatabase::SelectBandEntry(int code, int bandCode)
 {
-    currentEntry = pairToEntry.value(pairKey(code, bandCode), 255);
+    currentEntry = pairToEntry.value(ChannelPlanKey(code, bandCode), 255);
     return currentEntry;
 }
 
 quint8 CpaPresetDatabase::SelectBand(int code, int bandCode)
 {
     const CpaDestinationBandEntry* e = entry(currentEntry);
-    currentBand = e ? e->bandMap.value(pairKey(code, bandCode), 255) : 255;
+    currentBand = e ? e->bandMap.value(ChannelPlanKey(code, bandCode), 255) : 255;
     return currentBand;
 }
 
@@ -246,7 +241,7 @@ QString CpaPresetDatabase::GetGroupName(int code, int bandCode, int bandPosition
 {
     if (!m_tree)
         return {};
-    const auto sequence = m_tree->bandSequenceMap.constFind(pairKey(code, bandCode));
+    const auto sequence = m_tree->bandSequenceMap.constFind(ChannelPlanKey(code, bandCode));
     if (sequence == m_tree->bandSequenceMap.cend())
         return {};
     const CpaGroupEntry* g = group(*sequence, bandPosition, groupPosition);
@@ -257,7 +252,7 @@ int CpaPresetDatabase::MapCodeA(int code, int bandCode) const
 {
     if (!m_tree)
         return 0;
-    const auto it = m_tree->bandBlockOfBandAll.constFind(pairKey(code, bandCode));
+    const auto it = m_tree->bandBlockOfBandAll.constFind(ChannelPlanKey(code, bandCode));
     return it == m_tree->bandBlockOfBandAll.cend() ? 0 : (*it & 0xFF);
 }
 
@@ -265,6 +260,6 @@ int CpaPresetDatabase::MapCodeB(int code, int bandCode) const
 {
     if (!m_tree)
         return 0;
-    const auto it = m_tree->bandBlockOfBandEnabled.constFind(pairKey(code, bandCode));
+    const auto it = m_tree->bandBlockOfBandEnabled.constFind(ChannelPlanKey(code, bandCode));
     return it == m_tree->bandBlockOfBandEnabled.cend() ? 0 : (*it & 0xFF);
 }

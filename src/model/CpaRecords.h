@@ -1,12 +1,13 @@
 #pragma once
 // Records shared by the channel plan adviser and the spectrum analyzer: rows
-// of the adviser tables, the 144-byte configuration header and the 8-byte
-// section records (these two are also the ".cpa" file and settings-file
-// layouts, so they are byte images with little-endian fields).
+// of the adviser tables and the 8-byte section records (a ".cpa" file and
+// settings-file layout, so a byte image with little-endian fields). The
+// configuration header is the adviser file's CpaFileHeader.
+#include "model/CustomPlanFileHeaders.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 // One CPA_format row.
 struct CpaFormatRow {
@@ -119,43 +120,6 @@ struct CpaByteImage {
             bytes.at(at + i) = static_cast<quint8>(v >> (8 * i));
     }
 };
-
-// The adviser configuration header (".cpa" files, settings files).
-struct CpaFileHeader : CpaByteImage<144> {
-    enum Offset : size_t {
-        Region = 16,
-        BandCount = 24,
-        TvCount = 28,
-        OtherDeviceCount = 32,
-        PeakCount = 36,
-        ChannelCount = 40,
-        CustomBlockCount = 44,
-        LoadedFileFlag = 48,
-        UserFrequencyCount = 52,
-        BandsFlag = 64,
-        TvFlag = 65,
-        OtherDeviceFlag = 66,
-        ScanFlag = 67,
-        StabilityFlag = 68,
-        ChannelsFlag = 69,
-        ScanRepeat = 80,
-        ScanInterval = 81,
-        DetectThreshold = 83,
-        SleepWhileScanning = 84,
-        StabilityCondition = 96,
-        TvCheck = 112,
-        TvGuard = 113,
-        OtherDeviceCheck = 115,
-        OtherDeviceGuard = 116,
-        SpectrumCheck = 118,
-        SpectrumGuard = 119,
-        GroupType = 128,
-    };
-};
-static_assert(sizeof(CpaFileHeader) == 144);
-
-// The defaults of a fresh header, with the given region code.
-void InitCpaFileHeader(CpaFileHeader& header, quint8 region);
 
 // 8-byte section records.
 using CpaSectionRecord = CpaByteImage<8>;

@@ -5,7 +5,6 @@
 #include "model/ChannelPlanTree.h"
 #include "model/CustomPlanEnvironment.h"
 #include "platform/Database.h"
-#include "platform/DebugOutput.h"
 
 #include <QIODevice>
 #include <cstring>

@@ -2,7 +2,8 @@
 // The headers of the settings file (".rid2") and the adviser file (".cpa")
 // with the counts that lead to their custom channel-plan blocks. One
 // definition for the custom-plan extraction, the settings-file readers and
-// writers and the adviser's file reader and writer. Little-endian.
+// writers, the adviser's file reader and writer and its stored
+// configuration. Little-endian.
 #include <cstddef>
 #include <cstdint>
 

@@ -1,6 +1,5 @@
 #include "model/CustomPlanRules.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 

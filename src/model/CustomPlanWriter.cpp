@@ -43,12 +43,8 @@ int programRegion()
 
 } // namespace
 
-int ChannelPlanDatabase::DeleteUserGroups(std::uint8_t code)
+int ChannelPlanDatabase::writeBothPlanTables(const QString& sql, std::uint8_t code)
 {
-    const QString both = QStringLiteral("DELETE FROM %1 WHERE ((BAND_BLOCK_CODE = 3) OR (BAND_BLOCK_CODE = ?) ) AND "
-                                        "(PRESET_TYPE = 1)");
-    const QString one = QStringLiteral("DELETE FROM %1 WHERE (BAND_BLOCK_CODE = ?) AND (PRESET_TYPE = 1)");
-    const QString& sql = code == 6 ? both : one;
     if (auto error = platform::catchDatabaseError([&] {
             write(need(m_chp.get()), sql.arg(QStringLiteral("CHP_format")), {code});
             write(need(m_cpa.get()), sql.arg(QStringLiteral("CPA_format")), {code});
@@ -59,19 +55,19 @@ int ChannelPlanDatabase::DeleteUserGroups(std::uint8_t code)
     return 1;
 }
 
+int ChannelPlanDatabase::DeleteUserGroups(std::uint8_t code)
+{
+    const QString both = QStringLiteral("DELETE FROM %1 WHERE ((BAND_BLOCK_CODE = 3) OR (BAND_BLOCK_CODE = ?) ) AND "
+                                        "(PRESET_TYPE = 1)");
+    const QString one = QStringLiteral("DELETE FROM %1 WHERE (BAND_BLOCK_CODE = ?) AND (PRESET_TYPE = 1)");
+    return writeBothPlanTables(code == 6 ? both : one, code);
+}
+
 int ChannelPlanDatabase::EnableAllChannels(std::uint8_t code)
 {
     const QString both = QStringLiteral("UPDATE %1 SET ENABLED = 1 WHERE (BAND_BLOCK_CODE = 3) OR (BAND_BLOCK_CODE = ?)");
     const QString one = QStringLiteral("UPDATE %1 SET ENABLED = 1 WHERE BAND_BLOCK_CODE = ?");
-    const QString& sql = code == 6 ? both : one;
-    if (auto error = platform::catchDatabaseError([&] {
-            write(need(m_chp.get()), sql.arg(QStringLiteral("CHP_format")), {code});
-            write(need(m_cpa.get()), sql.arg(QStringLiteral("CPA_format")), {code});
-        })) {
-        report(*error);
-        return 0;
-    }
-    return 1;
+    return writeBothPlanTables(code == 6 ? both : one, code);
 }
 
 int ChannelPlanDatabase::WriteUserGroups(int k)
@@ -121,25 +117,17 @@ int ChannelPlanDatabase::InsertUserGroup(int k, int g, std::uint8_t block)
             const int receiverType = tree->codeToReceiverType.value(d);
             const QString simukeName = tree->codeToSimukeName.value(d);
             const int simukeIndex = tree->codeToSimukeIndex.value(d);
-            const int bandBlockIndex = tree->bandBlockIndexMap.value(quint16(block | d << 8), 255);
+            const int bandBlockIndex = tree->bandBlockIndexMap.value(ChannelPlanKey(block, d), 255);
+            // The name under the destination's region (the first region when
+            // the destination has none), else the name of any row.
             QString bandBlockName;
             bool named = false;
-            if (!tree->regions.empty()) {
-                const int regionCount = int(tree->regionCount) < int(tree->regions.size()) ? tree->regionCount
-                                                                                         : int(tree->regions.size());
-                int chosen = 0;
-                for (int r = 0; r < regionCount; ++r)
-                    if (tree->regions[std::size_t(r)].destinationCode == d) {
-                        chosen = r;
-                        break;
-                    }
-                for (const ChannelPlanBandBlock& bb : tree->regions[std::size_t(chosen)].bandBlocks)
-                    if (bb.bandBlockCode == block) {
-                        bandBlockName = bb.bandBlockName;
-                        named = true;
-                        break;
-                    }
-            }
+            for (const ChannelPlanBandBlock& bb : tree->GetRegion(d).bandBlocks)
+                if (bb.bandBlockCode == block) {
+                    bandBlockName = bb.bandBlockName;
+                    named = true;
+                    break;
+                }
             if (!named)
                 bandBlockName = tree->bandBlockCodeToNameAll.value(block);
 

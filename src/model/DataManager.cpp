@@ -3,7 +3,6 @@
 #include "model/AddressTables.h"
 #include "model/DeviceDefinitions.h"
 #include "model/FirmwareGates.h"
-#include "model/ModelEnvironment.h"
 #include "platform/AnsiText.h"
 
 #include <algorithm>
@@ -26,6 +25,20 @@ void eraseFirst(std::vector<std::unique_ptr<T>>& list, Pred pred)
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& r) { return pred(*r); });
     if (it != list.end())
         list.erase(it);
+}
+
+template <class T>
+T* append(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T> record)
+{
+    if (!record)
+        return nullptr;
+    list.push_back(std::move(record));
+    return list.back().get();
+}
+
+bool isSlotAddress(const BaseUnitRecord& b, std::uint32_t address)
+{
+    return b.slotAddresses[0] == address || b.slotAddresses[1] == address || b.slotAddresses[2] == address;
 }
 
 int asciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
@@ -113,34 +126,22 @@ RemoteUnitRecord* CDataManager::RegisterRemoteUnit(std::uint32_t address)
 
 ReceiverRecord* CDataManager::AddReceiver(std::unique_ptr<ReceiverRecord> record)
 {
-    if (!record)
-        return nullptr;
-    m_receivers.push_back(std::move(record));
-    return m_receivers.back().get();
+    return append(m_receivers, std::move(record));
 }
 
 ChannelRecord* CDataManager::AddChannel(std::unique_ptr<ChannelRecord> record)
 {
-    if (!record)
-        return nullptr;
-    m_channels.push_back(std::move(record));
-    return m_channels.back().get();
+    return append(m_channels, std::move(record));
 }
 
 RemoteUnitRecord* CDataManager::AddRemoteUnit(std::unique_ptr<RemoteUnitRecord> record)
 {
-    if (!record)
-        return nullptr;
-    m_remoteUnits.push_back(std::move(record));
-    return m_remoteUnits.back().get();
+    return append(m_remoteUnits, std::move(record));
 }
 
 BaseUnitRecord* CDataManager::AddBaseUnit(std::unique_ptr<BaseUnitRecord> record)
 {
-    if (!record)
-        return nullptr;
-    m_baseUnits.push_back(std::move(record));
-    return m_baseUnits.back().get();
+    return append(m_baseUnits, std::move(record));
 }
 
 void CDataManager::AddLoadSelection(std::uint32_t address)
@@ -204,10 +205,8 @@ BaseUnitRecord* CDataManager::FindBaseUnit(std::uint32_t address) const
 {
     if (address == 0)
         return nullptr;
-    return findFirst(m_baseUnits, [&](const BaseUnitRecord& b) {
-        return b.address == address || b.slotAddresses[0] == address || b.slotAddresses[1] == address
-            || b.slotAddresses[2] == address;
-    });
+    return findFirst(m_baseUnits,
+                     [&](const BaseUnitRecord& b) { return b.address == address || isSlotAddress(b, address); });
 }
 
 int CDataManager::GetBaseUnitSlot(std::uint32_t address) const
@@ -278,8 +277,7 @@ bool CDataManager::IsAddressInUse(std::uint32_t address, std::uint32_t baseUnitA
         if (slotTest) {
             const BaseUnitRecord* b =
                 findFirst(m_baseUnits, [&](const BaseUnitRecord& u) { return u.address == baseUnitAddress; });
-            if (b && (b->slotAddresses[0] == address || b->slotAddresses[1] == address
-                      || b->slotAddresses[2] == address))
+            if (b && isSlotAddress(*b, address))
                 continue;
         }
         return true;
@@ -297,9 +295,8 @@ bool CDataManager::IsBaseUnitSlotAddress(std::uint32_t address) const
         const BaseUnitRecord* b = findFirst(m_baseUnits, [&](const BaseUnitRecord& u) { return u.address == own; });
         if (!b)
             return false;
-        for (int slot = 0; slot < 3; ++slot)
-            if (b->slotAddresses[slot] == address)
-                return true;
+        if (isSlotAddress(*b, address))
+            return true;
     }
     return false;
 }

@@ -10,16 +10,14 @@ namespace {
 constexpr int kFirstTransmitterColumn = 35;
 constexpr int kLastTransmitterColumn = 46;
 
-} // namespace
-
-int CDataManager::IsTransmitterItemNoData(const ChannelRecord& channel, int column) const
+bool isTransmitterColumn(int column)
 {
-    if (column < kFirstTransmitterColumn || column > kLastTransmitterColumn || column == 36)
-        return 0;
-    const std::uint32_t address = FindReceiverIpByChannel(channel.id);
-    if (modelEnvironment().isReceiverDisconnected(address))
-        return (channel.noDataBits >> (column - kFirstTransmitterColumn)) & 1;
-    const TransmitterSettingsBlock& tx = channel.transmitterSettings;
+    return column >= kFirstTransmitterColumn && column <= kLastTransmitterColumn && column != 36;
+}
+
+// A connected receiver's item: what the transmitter settings leave unknown.
+int noDataFromSettings(const TransmitterSettingsBlock& tx, int column)
+{
     switch (tx.batteryValid) {
     case 1: return (column >= 44 && tx.switches < 64) ? 1 : 0;
     case 0: return (column == 35 || column >= 38) ? 1 : 0;
@@ -27,13 +25,35 @@ int CDataManager::IsTransmitterItemNoData(const ChannelRecord& channel, int colu
     }
 }
 
+// A disconnected receiver's item keeps the bit it had.
+int keptNoDataBit(const ChannelRecord& channel, int column)
+{
+    return (channel.noDataBits >> (column - kFirstTransmitterColumn)) & 1;
+}
+
+} // namespace
+
+int CDataManager::IsTransmitterItemNoData(const ChannelRecord& channel, int column) const
+{
+    if (!isTransmitterColumn(column))
+        return 0;
+    if (modelEnvironment().isReceiverDisconnected(FindReceiverIpByChannel(channel.id)))
+        return keptNoDataBit(channel, column);
+    return noDataFromSettings(channel.transmitterSettings, column);
+}
+
 void CDataManager::UpdateTransmitterNoDataBits(ChannelRecord& channel) const
 {
-    const bool online = modelEnvironment().online();
     std::uint16_t bits = channel.noDataBits & 0xF000;
-    for (int column = kFirstTransmitterColumn; column <= kLastTransmitterColumn; ++column)
-        if (column != 36 && online && IsTransmitterItemNoData(channel, column))
-            bits |= std::uint16_t(1u << (column - kFirstTransmitterColumn));
+    if (modelEnvironment().online()) {
+        // The receiver is looked up once for all twelve items.
+        const bool disconnected = modelEnvironment().isReceiverDisconnected(FindReceiverIpByChannel(channel.id));
+        for (int column = kFirstTransmitterColumn; column <= kLastTransmitterColumn; ++column)
+            if (isTransmitterColumn(column)
+                && (disconnected ? keptNoDataBit(channel, column)
+                                 : noDataFromSettings(channel.transmitterSettings, column)))
+                bits |= std::uint16_t(1u << (column - kFirstTransmitterColumn));
+    }
     channel.noDataBits = bits;
 }
 

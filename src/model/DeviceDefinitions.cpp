@@ -12,7 +12,6 @@
 #include <QDir>
 
 #include <cstring>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -154,27 +153,23 @@ bool DeviceDefinitions::checkModelFile(const QString& title, bool baseUnit)
         platform::debugOutput(baseUnit ? kZqError : kDezError);
         return false;
     }
-    const int region = modelEnvironment().location();
+    if (!locationMatches(*location, modelEnvironment().location()))
+        return false;
     const long long code = ParseDefinitionNumber(*modelCode);
-    for (const QString& item : location->split(QLatin1Char(','))) {
-        if (ParseDefinitionNumber(item) != region)
-            continue;
-        ModelTableEntry* row = nullptr;
-        if (baseUnit) {
-            if (code == 5)
-                row = &g_baseUnitModels[0];
-        } else {
-            for (ModelTableEntry& r : g_receiverModels)
-                if (code == r.modelCode)
-                    row = &r;
-        }
-        if (row) {
-            row->available = 1;
-            row->modelName = *typeName;
-            return true;
-        }
+    ModelTableEntry* row = nullptr;
+    if (baseUnit) {
+        if (code == 5)
+            row = &g_baseUnitModels[0];
+    } else {
+        for (ModelTableEntry& r : g_receiverModels)
+            if (code == r.modelCode)
+                row = &r;
     }
-    return false;
+    if (!row)
+        return false;
+    row->available = 1;
+    row->modelName = *typeName;
+    return true;
 }
 
 bool DeviceDefinitions::CheckZqFile(const QString& title) { return checkModelFile(title, true); }

@@ -2,18 +2,7 @@
 
 #include "model/ModelEnvironment.h"
 
-
 #include <algorithm>
-
-bool TransmitterTypeBlock::operator==(const TransmitterTypeBlock& o) const
-{
-    return std::equal(std::begin(locationCodes), std::end(locationCodes), std::begin(o.locationCodes))
-        && std::equal(std::begin(typeFileName), std::end(typeFileName), std::begin(o.typeFileName))
-        && std::equal(std::begin(typeName), std::end(typeName), std::begin(o.typeName))
-        && band == o.band && rfPowerCount == o.rfPowerCount && rfPowerEntries == o.rfPowerEntries
-        && inputLevel == o.inputLevel && attStep == o.attStep && attMax == o.attMax && attMin == o.attMin
-        && lcfCount == o.lcfCount && lcfEntries == o.lcfEntries && phantom == o.phantom;
-}
 
 int DefaultRfPowerForRegion(int location)
 {

@@ -275,7 +275,7 @@ struct TransmitterTypeBlock {
     std::vector<std::uint8_t> lcfEntries;
     std::uint8_t phantom = 0;
 
-    bool operator==(const TransmitterTypeBlock& other) const;
+    bool operator==(const TransmitterTypeBlock& other) const = default;
 };
 
 // An RF power list with the room every caller has: three entries.

@@ -4,8 +4,8 @@
 #include "platform/AnsiText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -18,10 +18,7 @@ double leadingNumber(const char* text)
     if (*text == '+' || *text == '-')
         negative = *text++ == '-';
     double value = 0;
-    const char* end = text;
-    while (*end)
-        ++end;
-    if (std::from_chars(text, end, value, std::chars_format::fixed).ec != std::errc())
+    if (std::from_chars(text, text + std::strlen(text), value, std::chars_format::fixed).ec != std::errc())
         return 0;
     return negative ? -value : value;
 }

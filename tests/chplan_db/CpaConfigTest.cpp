@@ -21,8 +21,10 @@ struct ConfigReset {
 TEST(CpaConfig, FreshHeaderAndBlockDefaults)
 {
     ConfigReset reset;
-    CpaFileHeader h;
-    InitCpaFileHeader(h, 3);
+    CpaFileHeader header;
+    InitCpaFileHeader(header, 3);
+    CpaByteImage<sizeof header> h;
+    std::memcpy(h.bytes.data(), &header, sizeof header);
     EXPECT_EQ(0, std::memcmp(h.bytes.data(), "cpa            \0", 16));
     struct Field { size_t at; int width; quint32 value; };
     for (const Field& f : {Field{16, 1, 3}, Field{80, 1, 1}, Field{81, 2, 125}, Field{83, 1, 20}, Field{96, 1, 2},
@@ -50,10 +52,10 @@ TEST(CpaConfig, FreshHeaderAndBlockDefaults)
 TEST(CpaConfig, ImageRoundTripRestoresRegionFrom276)
 {
     ConfigReset reset;
-    g_cpaConfig.header.setU8(CpaFileHeader::Region, 2);
-    g_cpaConfig.header.setU16(CpaFileHeader::TvGuard, 375);
-    g_cpaConfig.header.setU32(CpaFileHeader::ChannelCount, 7);
-    g_cpaConfig.header.setU8(CpaFileHeader::GroupType, 4);
+    g_cpaConfig.header.region = 2;
+    g_cpaConfig.header.tvGuardKhz = 375;
+    g_cpaConfig.header.channelCount = 7;
+    g_cpaConfig.header.groupTypePlusOne = 4;
     g_cpaConfig.scanConditions.setU8(17, 9);
     g_cpaConfig.displayMode = 2;
     int snapshots = 0;
@@ -71,9 +73,9 @@ TEST(CpaConfig, ImageRoundTripRestoresRegionFrom276)
     g_settingsBlock.setU8(276, 3);
     ResetCpaConfiguration(1);
     FileImageToCpaConfig();
-    EXPECT_EQ(g_cpaConfig.header.u8(CpaFileHeader::Region), 3);
-    EXPECT_EQ(g_cpaConfig.header.u16(CpaFileHeader::TvGuard), 375);
-    EXPECT_EQ(g_cpaConfig.header.u8(CpaFileHeader::GroupType), 4);
+    EXPECT_EQ(g_cpaConfig.header.region, 3);
+    EXPECT_EQ(int(g_cpaConfig.header.tvGuardKhz), 375);
+    EXPECT_EQ(g_cpaConfig.header.groupTypePlusOne, 4);
     EXPECT_EQ(g_cpaConfig.scanConditions.u8(17), 9);
     EXPECT_EQ(g_cpaConfig.displayMode, 2);
 }

@@ -149,16 +149,8 @@ struct ParameterFixture {
         platform::DatabaseConnection c;
         c.open(db.path(QStringLiteral("chp.mdb")));
         tree.LoadChannelPlan(c);
-        db.exec(QStringLiteral("p.mdb"),
-                QStringLiteral("CREATE TABLE TARGET_BAND (LOCATION_CODE INTEGER, SIMUKE_CODE INTEGER, BAND_CODE "
-                               "INTEGER, BAND_INDEX INTEGER, BAND_NAME_RANGE TEXT, START_FREQ INTEGER, START_GUARD "
-                               "INTEGER, END_FREQ INTEGER, END_GUARD INTEGER)"));
-        db.exec(QStringLiteral("p.mdb"),
-                QStringLiteral("CREATE TABLE TV_CHANNEL (TV_INDEX INTEGER, TV_CHANNEL_NAME TEXT, START_FREQ REAL, "
-                               "END_FREQ REAL, WIDTH INTEGER, SELECT_ENABLE INTEGER, LOCATION_CODE INTEGER, "
-                               "BAND_BLOCK_CODE INTEGER, BAND_CODE INTEGER, GROUP_INDEX INTEGER, FIRST_FREQ REAL, "
-                               "FREQ_STEP INTEGER, LAST_INDEX INTEGER, FREQ_OFFSET INTEGER, USE INTEGER, "
-                               "GUARD_BAND_L REAL, GUARD_BAND_U REAL, CUSTOM_SIMUKE_CODE INTEGER)"));
+        db.exec(QStringLiteral("p.mdb"), kCreateTargetBand);
+        db.exec(QStringLiteral("p.mdb"), kCreateTvChannel);
         db.exec(QStringLiteral("p.mdb"),
                 QStringLiteral("CREATE TABLE SCAN_PARAMETER (LOCATION_CODE INTEGER, RECEIVER_TYPE INTEGER, "
                                "SIMUKE_CODE INTEGER, BAND_BLOCK_CODE INTEGER, BAND_CODE INTEGER, SCAN_INDEX INTEGER, "
@@ -241,7 +233,7 @@ TEST(CpaParameterDatabase, ScanIntervals)
         p.Reset(3);
         EXPECT_EQ(p.scanParameters.size(), c.intervals.size());
         EXPECT_EQ(p.intervals, c.list);
-        EXPECT_EQ(p.header.u16(CpaFileHeader::ScanInterval), c.header);
+        EXPECT_EQ(int(p.header.scanIntervalKhz), c.header);
     }
 }
 
@@ -303,7 +295,7 @@ TEST_P(ShippedAdviser, LoadsPresetsAndParameters)
     const int lastMHz[] = {714, 663, 832, 702};
     EXPECT_EQ(p.lastMHz, lastMHz[region - 1]);
     EXPECT_EQ(p.gridPoints, (p.lastMHz - 470) * 40 + 1);
-    EXPECT_EQ(p.header.u16(CpaFileHeader::ScanInterval), 250);
+    EXPECT_EQ(int(p.header.scanIntervalKhz), 250);
     EXPECT_FALSE(p.scanParameters.empty());
 }
 

@@ -39,11 +39,7 @@ struct CustomFiles {
         }
         db.createChp(QStringLiteral("Plan_Custom.mdb"), rows);
         const QString tv = QStringLiteral("Tv_Custom.mdb");
-        db.exec(tv, QStringLiteral("CREATE TABLE TV_CHANNEL (TV_INDEX INTEGER, TV_CHANNEL_NAME TEXT, START_FREQ REAL, "
-                                   "END_FREQ REAL, WIDTH INTEGER, SELECT_ENABLE INTEGER, LOCATION_CODE INTEGER, "
-                                   "BAND_BLOCK_CODE INTEGER, BAND_CODE INTEGER, GROUP_INDEX INTEGER, FIRST_FREQ "
-                                   "REAL, FREQ_STEP INTEGER, LAST_INDEX INTEGER, FREQ_OFFSET INTEGER, USE INTEGER, "
-                                   "GUARD_BAND_L REAL, GUARD_BAND_U REAL, CUSTOM_SIMUKE_CODE INTEGER)"));
+        db.exec(tv, kCreateTvChannel);
         // Rows of another region never count.
         db.exec(tv, QStringLiteral("INSERT INTO TV_CHANNEL VALUES (0,'CH1',470,476,6,1,2,1,1,1,470,25,0,470,0,0.5,0,1)"));
         db.exec(tv, QStringLiteral("INSERT INTO TV_CHANNEL VALUES (1,'CH2',476,482,6,1,1,?,1,1,476,25,0,470,?,0,?,1)"),

@@ -66,10 +66,7 @@ struct DisplayFixture {
         platform::DatabaseConnection c;
         c.open(db.path(QStringLiteral("chp.mdb")));
         tree.LoadChannelPlan(c);
-        db.exec(QStringLiteral("t.mdb"),
-                QStringLiteral("CREATE TABLE TARGET_BAND (LOCATION_CODE INTEGER, SIMUKE_CODE INTEGER, BAND_CODE "
-                               "INTEGER, BAND_INDEX INTEGER, BAND_NAME_RANGE TEXT, START_FREQ INTEGER, START_GUARD "
-                               "INTEGER, END_FREQ INTEGER, END_GUARD INTEGER)"));
+        db.exec(QStringLiteral("t.mdb"), kCreateTargetBand);
         // Band 1 under index 0 (destinations 2, 1), again under index 5 (3):
         // the first BAND_INDEX wins; band 4 of region 2 is not read.
         for (const QVariantList& v : {QVariantList{1, 2, 1, 0}, QVariantList{1, 1, 1, 0}, QVariantList{1, 7, 9, 1},

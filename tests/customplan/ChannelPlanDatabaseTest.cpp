@@ -72,11 +72,7 @@ TEST_F(ChannelPlanDatabaseTest, GroupsAreReadIntoTheirSlots)
 {
     std::vector<PlanRow> rows = standardPlan();
     auto user = [&](int group, const QString& name, double mhz, int band = 5) {
-        PlanRow r = planRow({}, 6, band, 10 + group, 0, mhz);
-        r.groupName = QStringLiteral("C%1").arg(group, 2, 10, QLatin1Char('0'));
-        r.channelName = name;
-        r.presetType = 1;
-        rows.push_back(r);
+        rows.push_back(userRow(6, band, 10 + group, group, name, mhz));
     };
     user(1, QStringLiteral("# 01"), 470.000);
     user(1, QStringLiteral("# 24"), 470.025);

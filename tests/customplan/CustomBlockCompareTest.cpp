@@ -14,8 +14,7 @@ protected:
     {
         Fixture::SetUp();
         build();
-        ChannelPlanDatabase d;
-        ASSERT_EQ(d.ImportOneSrcFile(writeSrc(db.path(QStringLiteral("p.src")), BuildSrcFileBytes(plan6(1)))), 1);
+        ASSERT_EQ(importPlan(plan6(1)), 1);
     }
     // Settings files use the channel-plan table, adviser files the adviser table.
     QByteArray blocks(bool adviser = false)
@@ -182,8 +181,7 @@ TEST_F(CustomBlockCompareTest, ReceiverOfBandBlock3IsComparedOnBand3Only)
     image.header.tvChannelCount = 6;
     for (int i = 0; i < 6; ++i)
         image.tv[i] = {1, 0, 0};
-    ChannelPlanDatabase d;
-    ASSERT_EQ(d.ImportOneSrcFile(writeSrc(db.path(QStringLiteral("p6.src")), BuildSrcFileBytes(image))), 1);
+    ASSERT_EQ(importPlan(image), 1);
 
     CustomPlanImage device = image;
     device.tv[0] = {0, 9, 9};          // not compared

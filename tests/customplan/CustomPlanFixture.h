@@ -72,6 +72,16 @@ inline PlanRow planRow(const Names& n, int block, int band, int group, int chann
     return r;
 }
 
+// A channel of user group C<custom> (PRESET_TYPE 1), stored under GROUP_INDEX `group`.
+inline PlanRow userRow(int block, int band, int group, int custom, const QString& channelName, double mhz)
+{
+    PlanRow r = planRow({}, block, band, group, 0, mhz);
+    r.groupName = QStringLiteral("C%1").arg(custom, 2, 10, QLatin1Char('0'));
+    r.channelName = channelName;
+    r.presetType = 1;
+    return r;
+}
+
 // Standard channels at and around every TV-channel edge.
 inline std::vector<PlanRow> standardPlan(const Names& n = {})
 {
@@ -95,6 +105,14 @@ inline std::vector<PlanRow> standardPlan(const Names& n = {})
 inline std::vector<TvRow> standardTv()
 {
     return {{0, 470, 476, 6, 5, 6}, {1, 476, 482, 6, 3, 6}, {2, 482, 488, 6, 3, 6}};
+}
+
+inline QString writeSrc(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
 }
 
 class Fixture : public ::testing::Test {
@@ -144,12 +162,7 @@ protected:
             rows = standardPlan(names);
         db.createChp(QStringLiteral("ChpDB_T_Custom.mdb"), rows);
         db.createChp(QStringLiteral("CpaDB_T_Custom.mdb"), rows, true);
-        db.exec(QStringLiteral("CpaTvChannel_Custom.mdb"),
-                QStringLiteral("CREATE TABLE TV_CHANNEL (TV_INDEX INTEGER, TV_CHANNEL_NAME TEXT, START_FREQ REAL, "
-                               "END_FREQ REAL, WIDTH INTEGER, SELECT_ENABLE INTEGER, LOCATION_CODE INTEGER, "
-                               "BAND_BLOCK_CODE INTEGER, BAND_CODE INTEGER, GROUP_INDEX INTEGER, FIRST_FREQ REAL, "
-                               "FREQ_STEP INTEGER, LAST_INDEX INTEGER, FREQ_OFFSET INTEGER, USE INTEGER, "
-                               "GUARD_BAND_L REAL, GUARD_BAND_U REAL, CUSTOM_SIMUKE_CODE INTEGER)"));
+        db.exec(QStringLiteral("CpaTvChannel_Custom.mdb"), chpfixture::kCreateTvChannel);
         for (const TvRow& t : tv)
             db.exec(QStringLiteral("CpaTvChannel_Custom.mdb"),
                     QStringLiteral("INSERT INTO TV_CHANNEL VALUES (?, ?, ?, ?, 6, 1, ?, ?, ?, 1, ?, 25, 0, 0, ?, ?, ?, ?)"),
@@ -214,6 +227,13 @@ protected:
         return column(QStringLiteral("ChpDB_T_Custom.mdb"), sql, params);
     }
 
+    // Imports a plan through a ".src" file in the program folder; 1 on success.
+    int importPlan(const CustomPlanImage& image)
+    {
+        ChannelPlanDatabase d;
+        return d.ImportOneSrcFile(writeSrc(db.path(QStringLiteral("plan.src")), BuildSrcFileBytes(image)));
+    }
+
     chpfixture::FixtureDb db;
     std::unique_ptr<platform::ModalSeam::Script> seam;
     std::unique_ptr<ChannelPlanTree> tree;
@@ -241,14 +261,6 @@ inline CustomPlanImage plan6(int region)
     image.groups[1].setChannel(0, 19080);
     image.groups[1].setChannel(23, 19240);
     return image;
-}
-
-inline QString writeSrc(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
 }
 
 } // namespace cpfixture

@@ -6,11 +6,6 @@ using namespace cpfixture;
 
 class CustomPlanWriterTest : public Fixture {
 protected:
-    int import(const CustomPlanImage& image)
-    {
-        ChannelPlanDatabase d;
-        return d.ImportOneSrcFile(writeSrc(db.path(QStringLiteral("plan.src")), BuildSrcFileBytes(image)));
-    }
     QStringList enabledAt(const QString& table, double mhz)
     {
         const QString file = table == QLatin1String("CHP_format") ? QStringLiteral("ChpDB_T_Custom.mdb")
@@ -59,7 +54,7 @@ TEST_F(CustomPlanWriterTest, TvChannelEdgesFollowTheRegionRules)
         build(c.region);
         CustomPlanImage image = plan6(c.region);
         image.tv[1] = c.entry;
-        ASSERT_EQ(import(image), 1);
+        ASSERT_EQ(importPlan(image), 1);
         EXPECT_EQ(enabledAt(QStringLiteral("CHP_format"), 476.000), c.at476);
         EXPECT_EQ(enabledAt(QStringLiteral("CHP_format"), 476.050), c.at47605);
         EXPECT_EQ(enabledAt(QStringLiteral("CHP_format"), 478.000), c.at478);
@@ -80,15 +75,11 @@ TEST_F(CustomPlanWriterTest, TvChannelEdgesFollowTheRegionRules)
 TEST_F(CustomPlanWriterTest, BandBlock6AlsoWritesBand3GroupsIntoBandBlock3)
 {
     std::vector<PlanRow> rows = standardPlan();
-    PlanRow old = planRow({}, 3, 3, 7, 0, 479.5);
-    old.groupName = QStringLiteral("C05");
-    old.channelName = QStringLiteral("# 01");
-    old.presetType = 1;
-    rows.push_back(old);
+    rows.push_back(userRow(3, 3, 7, 5, QStringLiteral("# 01"), 479.5));
     build(1, {}, standardTv(), rows);
     CustomPlanImage image = plan6(1);
     image.groups[0].setChannel(2, 19120); // 478.000 MHz: a standard frequency with display type 1
-    ASSERT_EQ(import(image), 1);
+    ASSERT_EQ(importPlan(image), 1);
     // Band block 6: both groups, GROUP_INDEX after the band's highest.
     EXPECT_EQ(chp(QStringLiteral("SELECT GROUP_NAME || '/' || BAND_CODE || '/' || GROUP_INDEX || '/' || CHANNEL_NAME || "
                                  "'/' || CHANNEL_INDEX || '/' || FREQUENCY || '/' || CH_NAME_DISP_TYPE || '/' || "
@@ -119,7 +110,7 @@ TEST_F(CustomPlanWriterTest, NamesWithApostrophesImport)
     names.band5 = QStringLiteral("O'Band");
     names.band3 = QStringLiteral("'; DROP TABLE CHP_format; --");
     build(1, names);
-    ASSERT_EQ(import(plan6(1)), 1);
+    ASSERT_EQ(importPlan(plan6(1)), 1);
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(chp(QStringLiteral("SELECT DISTINCT SIMUKE_NAME || '|' || BAND_BLOCK_NAME || '|' || BAND_NAME FROM "
                                  "CHP_format WHERE PRESET_TYPE = 1 ORDER BY 1")),
@@ -134,7 +125,7 @@ TEST_F(CustomPlanWriterTest, ResetPutsTheBandBlockBackToItsStandardPlan)
     image.header.presetsDisabled = 1;
     image.tv[0] = {0, 0, 0};
     image.tv[2] = {1, 4, 8};
-    ASSERT_EQ(import(image), 1);
+    ASSERT_EQ(importPlan(image), 1);
     ASSERT_NE(chp(QStringLiteral("SELECT COUNT(*) FROM CHP_format WHERE ENABLED = 0")), QStringList{QStringLiteral("0")});
 
     ChannelPlanDatabase d;
@@ -159,7 +150,7 @@ TEST_F(CustomPlanWriterTest, WriteFailureKeepsWhatWasWrittenAndSaysSo)
     build();
     // No adviser row of band 3: the group on band 3 cannot be written there.
     db.exec(QStringLiteral("CpaDB_T_Custom.mdb"), QStringLiteral("DELETE FROM CPA_format WHERE BAND_CODE = 3"));
-    EXPECT_EQ(import(plan6(1)), 0);
+    EXPECT_EQ(importPlan(plan6(1)), 0);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].first, QStringLiteral("Cannot import. Probably the mdb file seems to be broken."));
     EXPECT_EQ(boxes()[0].second, QStringLiteral("Import"));

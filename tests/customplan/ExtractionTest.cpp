@@ -14,8 +14,7 @@ protected:
     {
         Fixture::SetUp();
         build();
-        ChannelPlanDatabase d;
-        ASSERT_EQ(d.ImportOneSrcFile(writeSrc(db.path(QStringLiteral("p.src")), BuildSrcFileBytes(plan6(1)))), 1);
+        ASSERT_EQ(importPlan(plan6(1)), 1);
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         ChannelPlanDatabase writer;

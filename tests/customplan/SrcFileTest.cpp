@@ -35,11 +35,7 @@ protected:
 TEST_F(SrcFileTest, ExportWritesTheNamedSizedAndSummedFile)
 {
     std::vector<PlanRow> rows = standardPlan();
-    PlanRow user = planRow({}, 6, 5, 2, 0, 470.025);
-    user.groupName = QStringLiteral("C01");
-    user.channelName = QStringLiteral("# 24");
-    user.presetType = 1;
-    rows.push_back(user);
+    rows.push_back(userRow(6, 5, 2, 1, QStringLiteral("# 24"), 470.025));
     std::vector<TvRow> tv = standardTv();
     tv[2].guardU = 0.05;
     build(1, {}, tv, rows);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -346,7 +347,10 @@ TEST_F(DeviceDefinitionsTest, NumberEncodings)
 {
     struct Case { const char* text; long long value; };
     for (const Case& c : {Case{"12", 12}, Case{"  0x1A", 26}, Case{"0XfF", 255}, Case{"-3", -3}, Case{"+7x", 7},
-                          Case{"", 0}, Case{"abc", 0}, Case{"0x", 0}, Case{" 0x01", 1}, Case{"4 5", 4}}) {
+                          Case{"", 0}, Case{"abc", 0}, Case{"0x", 0}, Case{" 0x01", 1}, Case{"4 5", 4},
+                          // A file may hold any digits: the edges of the range read without overflow.
+                          Case{"-9223372036854775808", LLONG_MIN}, Case{"-9223372036854775807", -LLONG_MAX},
+                          Case{"9223372036854775807", LLONG_MAX}}) {
         EXPECT_EQ(ParseDefinitionNumber(QString::fromLatin1(c.text)), c.value) << '"' << c.text << '"';
     }
 }
