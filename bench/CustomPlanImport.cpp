@@ -1,6 +1,6 @@
 // Import of a full custom plan (12 groups of 24 channels, 12 TV channels)
 // into copies of the shipped custom databases of region 4, band block 2.
-#include "app/Config.h"
+#include "config/Config.h"
 #include "model/ChannelPlanDatabase.h"
 #include "model/ChannelPlanTree.h"
 #include "model/CustomPlanEnvironment.h"

@@ -6,7 +6,7 @@
 // Opens sockets: it runs only inside a private network namespace and
 // re-executes itself under tests/netns-run.sh when started outside one.
 // DEZ_LINKPOLL_SECONDS shortens or lengthens the run.
-#include "app/Config.h"
+#include "config/Config.h"
 #include "devsim/NetEmulator.h"
 #include "link/LinkEnvironment.h"
 #include "link/MMSocket.h"

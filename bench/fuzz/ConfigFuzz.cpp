@@ -3,7 +3,7 @@
 // README.md "Fuzz targets" says.
 #include "FuzzSupport.h"
 
-#include "app/Config.h"
+#include "config/Config.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

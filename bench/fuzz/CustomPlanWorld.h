@@ -6,9 +6,9 @@
 // the program folder so that every input starts from the same rows.
 #include "FuzzSupport.h"
 
-#include "../../tests/chplan_db/ChpDbFixture.h"
+#include "../../tests/model/ChpDbFixture.h"
 
-#include "app/Config.h"
+#include "config/Config.h"
 #include "model/ChannelPlanDatabase.h"
 #include "model/ChannelPlanTree.h"
 #include "model/ChpDbError.h"

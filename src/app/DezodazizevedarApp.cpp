@@ -1,7 +1,7 @@
 #include "app/DezodazizevedarApp.h"
 
 #include "app/AboutDlg.h"
-#include "app/Config.h"
+#include "config/Config.h"
 #include "app/MainFrame.h"
 #include "app/ShellGlobals.h"
 #include "app/ShellMessages.h"
@@ -10,7 +10,6 @@
 #include "app/XToolBar.h"
 #include "controls/DarkTheme.h"
 #include "controls/MessageBox.h"
-#include "model/ChpDbError.h"
 #include "model/AddressTables.h"
 #include "platform/AppProfile.h"
 #include "platform/IniFile.h"
@@ -95,9 +94,7 @@ bool CDezodazizevedarApp::InitInstance(const QString& commandLine)
     if (auto* gui = qobject_cast<QApplication*>(QCoreApplication::instance()))
         theme::applyDarkTheme(*gui);
     // Database errors of the channel plan are shown in the program's own box.
-    ChpDbSetErrorBox([](const platform::DatabaseError& error) {
-        ShowMessageBox(ChpDbErrorText(error), QString::fromLatin1(kProductName), MsgIconError, MsgButtonsOk);
-    });
+    InstallDatabaseErrorBox();
 
     g_openFileAtStart = commandLine.isEmpty() ? 0 : 1;
     g_startupDone = 0;

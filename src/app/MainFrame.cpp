@@ -1,7 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/ChildView.h"
-#include "app/Config.h"
+#include "config/Config.h"
 #include "app/DezodazizevedarApp.h"
 #include "app/DockPane.h"
 #include "app/PaneIds.h"

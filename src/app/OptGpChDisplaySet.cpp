@@ -1,6 +1,6 @@
 #include "app/OptGpChDisplaySet.h"
 
-#include "app/Config.h"
+#include "config/Config.h"
 #include "model/ChpDbError.h"
 #include "model/CpaConfig.h"
 #include "platform/DebugOutput.h"

@@ -1,6 +1,6 @@
 #include "app/ProgramLinkServices.h"
 
-#include "app/Config.h"
+#include "config/Config.h"
 #include "app/ShellGlobals.h"
 #include "model/ChannelPlanDatabase.h"
 #include "model/DataManager.h"

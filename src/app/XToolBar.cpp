@@ -1,6 +1,6 @@
 #include "app/XToolBar.h"
 
-#include "app/Config.h"
+#include "config/Config.h"
 #include "app/MainFrame.h"
 #include "app/ShellGlobals.h"
 #include "app/ShellMessages.h"

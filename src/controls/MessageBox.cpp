@@ -2,6 +2,7 @@
 
 #include "controls/CustomMsgBox.h"
 #include "controls/CustomMsgBoxEx.h"
+#include "model/ChpDbError.h"
 #include "platform/ModalSeam.h"
 
 #include <QApplication>
@@ -109,3 +110,10 @@ QString iconFile(int iconStyle)
 }
 
 } // namespace msgbox
+
+void InstallDatabaseErrorBox()
+{
+    ChpDbSetErrorBox([](const platform::DatabaseError& error) {
+        ShowMessageBox(ChpDbErrorText(error), QStringLiteral("Dezodazizevedar"), MsgIconError, MsgButtonsOk);
+    });
+}

@@ -1,6 +1,6 @@
 #include "link/SocketServices.h"
 
-#include "app/Config.h"
+#include "config/Config.h"
 #include "link/LinkEnvironment.h"
 #include "link/MMSocket.h"
 #include "link/SocketMessages.h"

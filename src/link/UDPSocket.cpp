@@ -1,6 +1,6 @@
 #include "link/UDPSocket.h"
 
-#include "app/Config.h"
+#include "config/Config.h"
 #include "link/CommandTable.h"
 #include "link/DevicePacket.h"
 #include "link/LinkEnvironment.h"

@@ -1,6 +1,6 @@
 #include "model/ChannelPlanDatabase.h"
 
-#include "app/Config.h"
+#include "config/Config.h"
 #include "model/ChannelPlanConnections.h"
 #include "model/ChpDbError.h"
 #include "model/CustomPlanEnvironment.h"

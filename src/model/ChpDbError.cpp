@@ -1,9 +1,6 @@
 #include "model/ChpDbError.h"
 
 #include "platform/DebugOutput.h"
-#include "platform/ModalSeam.h"
-
-#include <QMessageBox>
 
 namespace {
 
@@ -38,19 +35,9 @@ void ChpDbSetErrorBox(ChpDbErrorBox box)
 
 void ChpDbShowError(const platform::DatabaseError& error)
 {
-    if (errorBox()) {
+    // The model shows no windows: the box is the message-box layer's.
+    if (errorBox())
         errorBox()(error);
-        return;
-    }
-    const QString text = ChpDbErrorText(error);
-    const QString caption = QStringLiteral("Dezodazizevedar");
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setProperty("dezText", text);
-    box.setProperty("dezCaption", caption);
-    box.setProperty("dezIcon", 16);
-    const int result = platform::ModalSeam::exec(box);
-    platform::ModalSeam::record({text, caption, 16, result});
 }
 
 void ChpDbReportError(const platform::DatabaseError& error)

@@ -2,8 +2,8 @@
 // How the channel-plan and adviser readers reach their databases and report
 // a caught database error: its description to the debugger output, then the
 // error box ("Error Code = %08lx(%s)\n%s\n%s", caption "Dezodazizevedar").
-// The box goes through a handler that the message-box layer installs;
-// without one a plain box is run through the modal seam.
+// The box goes through a handler that the message-box layer installs
+// (InstallDatabaseErrorBox); without one only the debugger line is written.
 #include "platform/Database.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 // Custom blocks of settings and adviser files, and the comparison of stored
 // and device plans with the databases (members of ChannelPlanDatabase).
-#include "app/Config.h"
+#include "config/Config.h"
 #include "model/ChannelPlanDatabase.h"
 #include "model/ChannelPlanTree.h"
 #include "model/CustomPlanEnvironment.h"

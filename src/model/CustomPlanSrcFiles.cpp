@@ -1,6 +1,6 @@
 // ".src" exchange files of ChannelPlanDatabase: export, extraction from
 // settings and adviser files, and import with its checks.
-#include "app/Config.h"
+#include "config/Config.h"
 #include "model/ChannelPlanDatabase.h"
 #include "model/CustomPlanEnvironment.h"
 #include "model/CustomPlanFileHeaders.h"

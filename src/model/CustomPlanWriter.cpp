@@ -1,5 +1,5 @@
 // Writing custom plans into the databases (members of ChannelPlanDatabase).
-#include "app/Config.h"
+#include "config/Config.h"
 #include "model/ChannelPlanDatabase.h"
 #include "model/ChannelPlanTree.h"
 #include "model/CustomPlanEnvironment.h"

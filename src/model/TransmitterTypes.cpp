@@ -7,8 +7,6 @@
 #include "model/ModelTables.h"
 #include "platform/AnsiText.h"
 
-#include <QComboBox>
-
 #include <cstring>
 
 std::vector<OnlineTransmitterTypeEntry> g_onlineTransmitterTypes;
@@ -67,13 +65,4 @@ QString ResolveTransmitterType(ChannelRecord& channel, const CDataManager& manag
         break;
     }
     return name;
-}
-
-void FillTransmitterTypeCombo(const ChannelRecord& channel, const CDataManager& manager, QComboBox& combo,
-                              QString& keptText)
-{
-    combo.clear();
-    keptText = TransmitterTypeName(channel, manager);
-    combo.addItem(keptText);
-    combo.setCurrentIndex(0);
 }

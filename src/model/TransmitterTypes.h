@@ -9,7 +9,6 @@
 
 class CDataManager;
 class DeviceDefinitions;
-class QComboBox;
 
 // Empty while no table was read. The first entry's count is the number of entries.
 extern std::vector<OnlineTransmitterTypeEntry> g_onlineTransmitterTypes;
@@ -23,6 +22,3 @@ QString TransmitterTypeName(const ChannelRecord& channel, const CDataManager& ma
 // Brings the channel's type up to date with the name its transmitter reports;
 // returns that name ("Unknown", and nothing changed, outside the table).
 QString ResolveTransmitterType(ChannelRecord& channel, const CDataManager& manager, DeviceDefinitions& definitions);
-// Empties the combo box, adds the channel's type name, selects it and keeps its text.
-void FillTransmitterTypeCombo(const ChannelRecord& channel, const CDataManager& manager, QComboBox& combo,
-                              QString& keptText);

@@ -4,6 +4,7 @@
 #include "model/DeviceDefinitions.h"
 #include "model/FirmwareGates.h"
 #include "model/GroupControlRequest.h"
+#include "controls/TransmitterTypeCombo.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // A main frame in a temporary program folder, with recording stand-ins for
 // the services and panes of later subsystems. No dialog ever blocks.
-#include "app/Config.h"
+#include "config/Config.h"
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
 #include "app/PaneStandIns.h"

@@ -3,9 +3,9 @@
 // block 6 (bands 5 and 3), band block 3 (band 3) and band block 101 (band 7,
 // nothing enabled), destination 17, three TV channels of band block 6 at
 // 470-476, 476-482 and 482-488 MHz.
-#include "chplan_db/ChpDbFixture.h"
+#include "ChpDbFixture.h"
 
-#include "app/Config.h"
+#include "config/Config.h"
 #include "model/ChannelPlanDatabase.h"
 #include "model/ChannelPlanTree.h"
 #include "controls/MessageBox.h"

@@ -2,7 +2,7 @@
 // Shared pieces of the link tests: a window that records what the link
 // sends it, bounded waiting on the event loop, and a fixture that resets the
 // program-wide state the link reads.
-#include "app/Config.h"
+#include "config/Config.h"
 #include "devsim/NetEmulator.h"
 #include "link/LinkEnvironment.h"
 #include "link/MMSocket.h"

@@ -1,4 +1,4 @@
-#include "app/Config.h"
+#include "config/Config.h"
 
 #include "platform/AnsiText.h"
 #include "platform/IniFile.h"

@@ -2,8 +2,8 @@
 // The program's configuration: every key of "DOD_AD.ini" is read once at
 // start-up into the program-wide values below; option dialogs and panes write
 // their own keys back through the helpers at the end.
-#include "app/AutoSaveSettings.h"
-#include "app/DisplaySettings.h"
+#include "config/AutoSaveSettings.h"
+#include "config/DisplaySettings.h"
 
 #include <QString>
 #include <cstdint>
