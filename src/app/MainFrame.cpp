@@ -4,6 +4,7 @@
 #include "config/Config.h"
 #include "app/DezodazizevedarApp.h"
 #include "app/DockPane.h"
+#include "app/OptGpChDisplaySet.h"
 #include "app/PaneIds.h"
 #include "app/PaneStandIns.h"
 #include "app/ShellGlobals.h"
@@ -213,6 +214,15 @@ CMainFrame::~CMainFrame()
     closeHandle();
 }
 
+void CMainFrame::createGpChDisplaySet()
+{
+    gpChDisplaySet_ = std::make_unique<COptGpChDisplaySet>(this);
+    gpChDisplaySet_->setChannelPlan(&dataManager_->ChannelPlan());
+    gpChDisplaySet_->LoadTargetBands(programFolder_, g_cpaTargetDbPath, g_location);
+    gpChDisplaySet_->RebuildRecommendedSets();
+    dataManager_->ChannelPlan().SetRecommendation(gpChDisplaySet_.get());
+}
+
 bool CMainFrame::Create()
 {
     view_ = new CChildView(*factory_, this);
@@ -230,13 +240,14 @@ bool CMainFrame::Create()
     linkEnvironment().programServices = linkServices_.get();
     dataManager_->ChannelPlan().LoadChannelPlan(*channelPlanConnections_);
     cpaPresets_->Load(dataManager_->ChannelPlan(), programFolder_, g_cpaDbPath);
-    services_->PrepareGpChDisplaySet(*this);
+    createGpChDisplaySet();
 
     setWindowTitle(QString::fromLatin1(kProductName));
 
     visible_.clear();
     visible_[pane::StatusViewer] = true;
     createPanes();
+    gpChDisplaySet_->setNoticeTargets(PaneHandle(pane::StatusViewer), PaneHandle(pane::PropertyList));
 
     definitions_->LoadRuvDefinitions();
     definitions_->ReadOqbFile();
@@ -954,8 +965,8 @@ void CMainFrame::destroyFrame()
     linkEnvironment() = LinkEnvironment();
     linkServices_.reset();
     definitions_.reset();
-    dataManager_.reset();
-    services_->DeleteGpChDisplaySet(*this);
+    dataManager_.reset(); // the tree goes before the setting it consults
+    gpChDisplaySet_.reset();
 
     if (created_)
         SaveDockingLayout(false);

@@ -15,6 +15,7 @@
 #include <memory>
 
 class CChildView;
+class COptGpChDisplaySet;
 class ChannelPlanConnections;
 class ChannelPlanTree;
 class CpaPresetDatabase;
@@ -64,6 +65,8 @@ public:
     ChannelPlanTree* GetChannelPlan() const;
     ChannelPlanConnections* GetChannelPlanConnections() const { return channelPlanConnections_.get(); }
     CpaPresetDatabase* GetCpaPresetDatabase() const { return cpaPresets_.get(); }
+    // All GP/CH or only the adviser's recommended ones; the channel-plan tree consults it.
+    COptGpChDisplaySet* GetGpChDisplaySet() const { return gpChDisplaySet_.get(); }
     void CloseChannelPlanConnection();
     ShellServices& services() const { return *services_; }
     CChildView* GetChildView() const { return view_; }
@@ -144,6 +147,7 @@ protected:
 
 private:
     void createPanes();
+    void createGpChDisplaySet();
     void ensurePaneWindow(int paneId);
     void setVisibleFlag(int paneId, bool visible);
     void updateClientArea();
@@ -178,6 +182,7 @@ private:
     std::unique_ptr<DeviceDefinitions> definitions_;
     std::unique_ptr<ChannelPlanConnections> channelPlanConnections_;
     std::unique_ptr<CpaPresetDatabase> cpaPresets_;
+    std::unique_ptr<COptGpChDisplaySet> gpChDisplaySet_;
 
     QString programFolder_;
     QString chpConnection_;

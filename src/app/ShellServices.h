@@ -13,11 +13,6 @@ class ShellServices {
 public:
     virtual ~ShellServices() = default;
 
-    // The GP/CH display setting at creation: created, target bands loaded,
-    // recommended sets rebuilt (and deleted with the frame).
-    virtual void PrepareGpChDisplaySet(CMainFrame&) { record(QStringLiteral("PrepareGpChDisplaySet")); }
-    virtual void DeleteGpChDisplaySet(CMainFrame&) { record(QStringLiteral("DeleteGpChDisplaySet")); }
-
     // The start-up option dialog in mode 0 (no file) or 1 (file given);
     // false when it was cancelled.
     virtual bool RunStartupOptions(CMainFrame&, int mode)

@@ -2,10 +2,12 @@
 
 #include "app/ChildView.h"
 #include "app/DockPane.h"
+#include "app/OptGpChDisplaySet.h"
 #include "app/ShellMessages.h"
 #include "app/XToolBar.h"
 #include "controls/DarkTheme.h"
 #include "model/ChannelPlanTree.h"
+#include "model/CpaConfig.h"
 #include "model/CpaPresetDatabase.h"
 #include "model/DataManager.h"
 #include "platform/IniFile.h"
@@ -88,7 +90,7 @@ TEST_F(ShellTest, CreationRunsTheLoadersAndSendsTheStoredDisplaySettings)
     g_displaySettings.zuRadavOrevize = 1;
     g_displaySettings.setSimpleStatusViewer(377);
     CMainFrame& f = makeFrame();
-    EXPECT_EQ(services->calls.mid(0, 2), QStringList({"PrepareGpChDisplaySet", "RunStartupOptions 0"}));
+    EXPECT_EQ(services->calls.mid(0, 1), QStringList({"RunStartupOptions 0"}));
     EXPECT_TRUE(f.hasTimer(CMainFrame::kTimerTick));
 
     const struct {
@@ -123,6 +125,40 @@ TEST_F(ShellTest, StartsWithTheShippedDefinitionsAndPlans)
         EXPECT_EQ(g_customPlanActive, 0);
         EXPECT_FALSE(QFile::exists(path("Unknown.ruv")));
     }
+}
+
+TEST_F(ShellTest, TheChannelPlanFollowsTheFramesGpChDisplaySetting)
+{
+    installShippedFiles();
+    loadConfiguration(path("DOD_AD.ini"));
+    g_startupExeFixed = 1;
+    CMainFrame& f = makeFrame();
+    COptGpChDisplaySet* display = f.GetGpChDisplaySet();
+    ASSERT_NE(display, nullptr);
+    EXPECT_FALSE(display->targetBandMap().isEmpty()); // from the region's adviser database
+
+    ChannelPlanTree& tree = *f.GetChannelPlan();
+    ASSERT_GT(tree.regionCount, 0);
+    const ChannelPlanRegion& region = tree.regions[0];
+    std::vector<const ChannelPlanBand*> bands;
+    for (const ChannelPlanBandBlock& block : region.bandBlocks)
+        for (const ChannelPlanBand& band : block.bands)
+            bands.push_back(&band);
+    ASSERT_GE(bands.size(), 2u);
+    const ChannelPlanBand& first = *bands.front();
+    const ChannelPlanBand& last = *bands.back();
+    ASSERT_NE(first.bandCode, last.bandCode);
+    EXPECT_EQ(tree.GetBandCodeFiltered(region.destinationCode, first.bandIndex, 0), first.bandCode);
+
+    // Only the adviser's recommended band: the tree's lookup picks it.
+    ResetCpaConfiguration(g_location);
+    g_cpaConfig.channels.resize(1); // a committed plan
+    CpaFormatRow recommended;
+    recommended.bandCode = last.bandCode;
+    display->RebuildRecommendedSets({&recommended});
+    display->SetEnabled(1);
+    EXPECT_EQ(tree.GetBandCodeFiltered(region.destinationCode, first.bandIndex, 0), last.bandCode);
+    ResetCpaConfiguration(g_location);
 }
 
 TEST_F(ShellTest, StartupOptionsDecideTimersAndACancelClosesTheFrame)
