@@ -20,7 +20,7 @@ AppProfile::AppProfile(const QString& key)
     const QString base = g_locationOverride.isEmpty()
                              ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                              : g_locationOverride;
-    settings_ = std::make_unique<QSettings>(base + QLatin1Char('/') + key + QStringLiteral("/Dezodazizevedar.ini"),
+    m_settings = std::make_unique<QSettings>(base + QLatin1Char('/') + key + QStringLiteral("/Dezodazizevedar.ini"),
                                             QSettings::IniFormat);
 }
 
@@ -28,7 +28,7 @@ AppProfile::~AppProfile() = default;
 
 int AppProfile::getInt(const QString& section, const QString& entry, int defaultValue) const
 {
-    const QVariant v = settings_->value(key(section, entry));
+    const QVariant v = m_settings->value(key(section, entry));
     bool ok = false;
     const int value = v.toInt(&ok);
     return ok ? value : defaultValue;
@@ -36,13 +36,13 @@ int AppProfile::getInt(const QString& section, const QString& entry, int default
 
 QString AppProfile::getString(const QString& section, const QString& entry, const QString& defaultValue) const
 {
-    const QVariant v = settings_->value(key(section, entry));
+    const QVariant v = m_settings->value(key(section, entry));
     return v.isValid() && v.canConvert<QString>() ? v.toString() : defaultValue;
 }
 
 std::optional<QByteArray> AppProfile::getBinary(const QString& section, const QString& entry) const
 {
-    const QVariant v = settings_->value(key(section, entry));
+    const QVariant v = m_settings->value(key(section, entry));
     if (v.typeId() != QMetaType::QByteArray)
         return std::nullopt;
     return v.toByteArray();
@@ -65,7 +65,7 @@ bool AppProfile::writeBinary(const QString& section, const QString& entry, const
 
 QString AppProfile::fileName() const
 {
-    return settings_->fileName();
+    return m_settings->fileName();
 }
 
 void AppProfile::setLocationOverride(const QString& folder)
@@ -75,9 +75,9 @@ void AppProfile::setLocationOverride(const QString& folder)
 
 bool AppProfile::store(const QString& section, const QString& entry, const QVariant& value)
 {
-    settings_->setValue(key(section, entry), value);
-    settings_->sync();
-    return settings_->status() == QSettings::NoError;
+    m_settings->setValue(key(section, entry), value);
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
 }
 
 } // namespace platform

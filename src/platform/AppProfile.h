@@ -39,7 +39,7 @@ public:
 private:
     bool store(const QString& section, const QString& entry, const QVariant& value);
 
-    std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<QSettings> m_settings;
 };
 
 } // namespace platform

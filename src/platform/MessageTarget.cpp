@@ -77,38 +77,38 @@ public:
     {
         disarm(id);
         const int qtId = startTimer(std::chrono::milliseconds(ms), Qt::PreciseTimer);
-        timers_[id] = {qtId, oneShot};
+        m_timers[id] = {qtId, oneShot};
     }
 
     bool disarm(int id)
     {
-        auto it = timers_.find(id);
-        if (it == timers_.end())
+        auto it = m_timers.find(id);
+        if (it == m_timers.end())
             return false;
         killTimer(it->second.qtId);
-        timers_.erase(it);
+        m_timers.erase(it);
         return true;
     }
 
     void disarmAll()
     {
-        for (const auto& [id, t] : timers_)
+        for (const auto& [id, t] : m_timers)
             killTimer(t.qtId);
-        timers_.clear();
+        m_timers.clear();
     }
 
-    bool armed(int id) const { return timers_.count(id) > 0; }
+    bool armed(int id) const { return m_timers.count(id) > 0; }
 
 protected:
     void timerEvent(QTimerEvent* e) override
     {
-        for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+        for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
             if (it->second.qtId != e->timerId())
                 continue;
             const int id = it->first;
             if (it->second.oneShot) {
                 killTimer(it->second.qtId);
-                timers_.erase(it);
+                m_timers.erase(it);
             }
             owner_.onTimer(id);
             return;
@@ -121,7 +121,7 @@ private:
         bool oneShot;
     };
     MessageTarget& owner_;
-    std::map<int, QtTimer> timers_;
+    std::map<int, QtTimer> m_timers;
 };
 
 class QtTimerService final : public TimerService {
@@ -129,11 +129,11 @@ public:
     std::uint32_t now() const override { return tickCount(); }
     void arm(MessageTarget& t, int id, std::uint32_t ms, bool oneShot) override
     {
-        t.dispatcher_->arm(id, ms, oneShot);
+        t.m_dispatcher->arm(id, ms, oneShot);
     }
-    bool disarm(MessageTarget& t, int id) override { return t.dispatcher_->disarm(id); }
-    void disarmAll(MessageTarget& t) override { t.dispatcher_->disarmAll(); }
-    bool armed(const MessageTarget& t, int id) const override { return t.dispatcher_->armed(id); }
+    bool disarm(MessageTarget& t, int id) override { return t.m_dispatcher->disarm(id); }
+    void disarmAll(MessageTarget& t) override { t.m_dispatcher->disarmAll(); }
+    bool armed(const MessageTarget& t, int id) const override { return t.m_dispatcher->armed(id); }
 };
 
 TimerService& TimerService::real()
@@ -142,12 +142,12 @@ TimerService& TimerService::real()
     return service;
 }
 
-MessageTarget::MessageTarget() : dispatcher_(std::make_unique<Dispatcher>(*this)), timers_(&TimerService::real())
+MessageTarget::MessageTarget() : m_dispatcher(std::make_unique<Dispatcher>(*this)), m_timers(&TimerService::real())
 {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    handle_ = r.next++;
-    r.live.emplace(handle_, this);
+    m_handle = r.next++;
+    r.live.emplace(m_handle, this);
 }
 
 MessageTarget::~MessageTarget()
@@ -157,43 +157,43 @@ MessageTarget::~MessageTarget()
 
 void MessageTarget::closeHandle()
 {
-    if (handle_ != kNoHandle) {
+    if (m_handle != kNoHandle) {
         Registry& r = registry();
         std::lock_guard lock(r.mutex);
-        r.live.erase(handle_);
-        handle_ = kNoHandle;
+        r.live.erase(m_handle);
+        m_handle = kNoHandle;
     }
-    if (dispatcher_) {
-        timers_->disarmAll(*this);
+    if (m_dispatcher) {
+        m_timers->disarmAll(*this);
         // Frees every message still queued for us and releases blocked senders.
-        QCoreApplication::removePostedEvents(dispatcher_.get());
+        QCoreApplication::removePostedEvents(m_dispatcher.get());
     }
 }
 
 void MessageTarget::setTimer(int id, std::uint32_t ms)
 {
-    timers_->arm(*this, id, ms < 1 ? 1 : ms, false);
+    m_timers->arm(*this, id, ms < 1 ? 1 : ms, false);
 }
 
 void MessageTarget::setOneShotTimer(int id, std::uint32_t ms)
 {
-    timers_->arm(*this, id, ms < 1 ? 1 : ms, true);
+    m_timers->arm(*this, id, ms < 1 ? 1 : ms, true);
 }
 
 bool MessageTarget::stopTimer(int id)
 {
-    return timers_->disarm(*this, id);
+    return m_timers->disarm(*this, id);
 }
 
 bool MessageTarget::hasTimer(int id) const
 {
-    return timers_->armed(*this, id);
+    return m_timers->armed(*this, id);
 }
 
 void MessageTarget::setTimerService(TimerService& service)
 {
-    timers_->disarmAll(*this);
-    timers_ = &service;
+    m_timers->disarmAll(*this);
+    m_timers = &service;
 }
 
 Result MessageTarget::onMessage(Message&)
@@ -213,10 +213,10 @@ Result sendMessage(Handle to, Message& message)
         auto it = r.live.find(to);
         if (it == r.live.end())
             return 0;
-        if (it->second->dispatcher_->thread() == QThread::currentThread())
+        if (it->second->m_dispatcher->thread() == QThread::currentThread())
             local = it->second;
         else
-            QCoreApplication::postEvent(it->second->dispatcher_.get(), new SentEvent(&call));
+            QCoreApplication::postEvent(it->second->m_dispatcher.get(), new SentEvent(&call));
     }
     // On the target's own thread the target cannot go away meanwhile; the call
     // runs outside the lock because the handler may send and post in turn.
@@ -234,7 +234,7 @@ bool postMessage(Handle to, Message message)
     if (it == r.live.end())
         return false;
     // Posted under the lock so that the target cannot be torn down in between.
-    QCoreApplication::postEvent(it->second->dispatcher_.get(), new PostedEvent(std::move(message)));
+    QCoreApplication::postEvent(it->second->m_dispatcher.get(), new PostedEvent(std::move(message)));
     return true;
 }
 

@@ -60,8 +60,8 @@ struct Message {
     std::unique_ptr<MessagePayload> payload;
 
     Message() = default;
-    Message(MessageId id_, WParam w = 0, LParam l = 0, std::unique_ptr<MessagePayload> p = nullptr)
-        : id(id_), wParam(w), lParam(l), payload(std::move(p))
+    Message(MessageId messageId, WParam w = 0, LParam l = 0, std::unique_ptr<MessagePayload> p = nullptr)
+        : id(messageId), wParam(w), lParam(l), payload(std::move(p))
     {
     }
 
@@ -88,7 +88,7 @@ public:
     MessageTarget& operator=(const MessageTarget&) = delete;
 
     // Stable id, never reused while the process lives. 0 after closeHandle().
-    Handle handle() const { return handle_; }
+    Handle handle() const { return m_handle; }
 
     // Stops the target: the handle dies (isWindow() false), queued messages are
     // dropped and freed, timers stop. A derived destructor that may still see
@@ -107,7 +107,7 @@ public:
     // Where the timers run: Qt's event loop unless a test gives a manual clock.
     // Changing the service stops every timer of the target.
     void setTimerService(TimerService& service);
-    TimerService& timerService() const { return *timers_; }
+    TimerService& timerService() const { return *m_timers; }
 
 protected:
     // Handles a sent or posted message; the result goes back to a sender.
@@ -122,9 +122,9 @@ private:
     class Dispatcher;
     friend class Dispatcher;
     friend class QtTimerService;
-    Handle handle_ = kNoHandle;
-    std::unique_ptr<Dispatcher> dispatcher_;
-    TimerService* timers_;
+    Handle m_handle = kNoHandle;
+    std::unique_ptr<Dispatcher> m_dispatcher;
+    TimerService* m_timers;
 };
 
 // Runs the target's handler and returns its result, or 0 when `to` is not a

@@ -24,12 +24,12 @@ QString basePath(const QString& name)
 } // namespace
 
 SingleInstance::SingleInstance(const QString& name, QObject* parent)
-    : QObject(parent), lockPath_(basePath(name) + QStringLiteral(".lock")),
-      serverPath_(basePath(name) + QStringLiteral(".sock")), lock_(lockPath_)
+    : QObject(parent), m_lockPath(basePath(name) + QStringLiteral(".lock")),
+      m_serverPath(basePath(name) + QStringLiteral(".sock")), m_lock(m_lockPath)
 {
     // Held for the whole life of the process: never stale by age, only when
     // its owner has died.
-    lock_.setStaleLockTime(0);
+    m_lock.setStaleLockTime(0);
 }
 
 SingleInstance::~SingleInstance()
@@ -41,33 +41,33 @@ bool SingleInstance::acquire()
 {
     if (isHeld())
         return true;
-    if (!lock_.tryLock(0)) {
+    if (!m_lock.tryLock(0)) {
         askRunningToRaise();
         return false;
     }
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(serverPath_); // left behind by a crashed instance
-    connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::readRequest);
-    server_->listen(serverPath_); // without it we still hold the lock; raising is a courtesy
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(m_serverPath); // left behind by a crashed instance
+    connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::readRequest);
+    m_server->listen(m_serverPath); // without it we still hold the lock; raising is a courtesy
     return true;
 }
 
 bool SingleInstance::isHeld() const
 {
-    return lock_.isLocked();
+    return m_lock.isLocked();
 }
 
 void SingleInstance::release()
 {
-    server_.reset();
-    if (lock_.isLocked())
-        lock_.unlock();
+    m_server.reset();
+    if (m_lock.isLocked())
+        m_lock.unlock();
 }
 
 void SingleInstance::readRequest()
 {
-    while (QLocalSocket* socket = server_ ? server_->nextPendingConnection() : nullptr) {
+    while (QLocalSocket* socket = m_server ? m_server->nextPendingConnection() : nullptr) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto handle = [this, socket] {
             if (!socket->canReadLine())
@@ -84,7 +84,7 @@ void SingleInstance::readRequest()
 bool SingleInstance::askRunningToRaise() const
 {
     QLocalSocket socket;
-    socket.connectToServer(serverPath_);
+    socket.connectToServer(m_serverPath);
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
     socket.write(kRaiseRequest);

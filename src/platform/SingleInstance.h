@@ -34,10 +34,10 @@ private:
     void readRequest();
     bool askRunningToRaise() const;
 
-    QString lockPath_;
-    QString serverPath_;
-    QLockFile lock_;
-    std::unique_ptr<QLocalServer> server_;
+    QString m_lockPath;
+    QString m_serverPath;
+    QLockFile m_lock;
+    std::unique_ptr<QLocalServer> m_server;
 };
 
 } // namespace platform

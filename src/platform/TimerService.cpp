@@ -12,52 +12,52 @@ void TimerService::fire(MessageTarget& target, int id)
 void ManualTimerService::arm(MessageTarget& target, int id, std::uint32_t ms, bool oneShot)
 {
     const std::uint32_t interval = ms < 1 ? 1 : ms;
-    timers_[{&target, id}] = Entry{elapsed_ + interval, interval, oneShot, nextOrder_++};
+    m_timers[{&target, id}] = Entry{m_elapsed + interval, interval, oneShot, m_nextOrder++};
 }
 
 bool ManualTimerService::disarm(MessageTarget& target, int id)
 {
-    return timers_.erase({&target, id}) > 0;
+    return m_timers.erase({&target, id}) > 0;
 }
 
 void ManualTimerService::disarmAll(MessageTarget& target)
 {
-    for (auto it = timers_.begin(); it != timers_.end();)
-        it = it->first.first == &target ? timers_.erase(it) : std::next(it);
+    for (auto it = m_timers.begin(); it != m_timers.end();)
+        it = it->first.first == &target ? m_timers.erase(it) : std::next(it);
 }
 
 bool ManualTimerService::armed(const MessageTarget& target, int id) const
 {
-    return timers_.count({&target, id}) > 0;
+    return m_timers.count({&target, id}) > 0;
 }
 
 void ManualTimerService::advance(std::uint32_t ms)
 {
-    const std::uint64_t end = elapsed_ + ms;
+    const std::uint64_t end = m_elapsed + ms;
     for (;;) {
         // Handlers change the table, so look for the next due timer afresh each time.
-        auto next = timers_.end();
-        for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+        auto next = m_timers.end();
+        for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
             const Entry& e = it->second;
-            if (e.due <= end && (next == timers_.end() || e.due < next->second.due ||
+            if (e.due <= end && (next == m_timers.end() || e.due < next->second.due ||
                                  (e.due == next->second.due && e.order < next->second.order)))
                 next = it;
         }
-        if (next == timers_.end())
+        if (next == m_timers.end())
             break;
         auto [key, entry] = *next;
-        now_ += static_cast<std::uint32_t>(entry.due - elapsed_);
-        elapsed_ = entry.due;
+        m_now += static_cast<std::uint32_t>(entry.due - m_elapsed);
+        m_elapsed = entry.due;
         if (entry.oneShot) {
-            timers_.erase(next);
+            m_timers.erase(next);
         } else {
             next->second.due += entry.interval;
-            next->second.order = nextOrder_++;
+            next->second.order = m_nextOrder++;
         }
         fire(*const_cast<MessageTarget*>(key.first), key.second);
     }
-    now_ += static_cast<std::uint32_t>(end - elapsed_);
-    elapsed_ = end;
+    m_now += static_cast<std::uint32_t>(end - m_elapsed);
+    m_elapsed = end;
 }
 
 } // namespace platform

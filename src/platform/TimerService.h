@@ -32,9 +32,9 @@ protected:
 // outlive the targets that use it. UI thread only.
 class ManualTimerService final : public TimerService {
 public:
-    explicit ManualTimerService(std::uint32_t start = 0) : now_(start) {}
+    explicit ManualTimerService(std::uint32_t start = 0) : m_now(start) {}
 
-    std::uint32_t now() const override { return now_; }
+    std::uint32_t now() const override { return m_now; }
     void arm(MessageTarget& target, int id, std::uint32_t ms, bool oneShot) override;
     bool disarm(MessageTarget& target, int id) override;
     void disarmAll(MessageTarget& target) override;
@@ -52,10 +52,10 @@ private:
         bool oneShot;
         std::uint64_t order;
     };
-    std::map<std::pair<const MessageTarget*, int>, Entry> timers_;
-    std::uint64_t elapsed_ = 0; // not wrapping, for ordering
-    std::uint32_t now_;
-    std::uint64_t nextOrder_ = 0;
+    std::map<std::pair<const MessageTarget*, int>, Entry> m_timers;
+    std::uint64_t m_elapsed = 0; // not wrapping, for ordering
+    std::uint32_t m_now;
+    std::uint64_t m_nextOrder = 0;
 };
 
 } // namespace platform

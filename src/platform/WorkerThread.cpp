@@ -7,10 +7,10 @@ bool WorkerThread::startJob(std::function<int(std::stop_token)> job)
     if (running())
         return false;
     join();
-    finished_ = false;
-    thread_ = std::jthread([this, job = std::move(job)](std::stop_token stop) {
-        exitCode_ = job(stop);
-        finished_ = true;
+    m_finished = false;
+    m_thread = std::jthread([this, job = std::move(job)](std::stop_token stop) {
+        m_exitCode = job(stop);
+        m_finished = true;
     });
     return true;
 }

@@ -31,29 +31,29 @@ public:
             return startJob([j = std::move(job)](std::stop_token) mutable { return j(); });
     }
 
-    bool running() const { return thread_.joinable() && !finished_.load(); }
+    bool running() const { return m_thread.joinable() && !m_finished.load(); }
     // True once the last started job has returned (and until the next start).
-    bool finished() const { return finished_.load(); }
+    bool finished() const { return m_finished.load(); }
     // The last job's exit code once it has finished.
     std::optional<int> exitCode() const
     {
-        return finished_.load() ? std::optional<int>(exitCode_.load()) : std::nullopt;
+        return m_finished.load() ? std::optional<int>(m_exitCode.load()) : std::nullopt;
     }
     // Asks the job to stop (its stop_token); it decides when.
-    void requestStop() { thread_.request_stop(); }
+    void requestStop() { m_thread.request_stop(); }
     // Waits for the job to return; does nothing when none was started.
     void join()
     {
-        if (thread_.joinable())
-            thread_.join();
+        if (m_thread.joinable())
+            m_thread.join();
     }
 
 private:
     bool startJob(std::function<int(std::stop_token)> job);
 
-    std::jthread thread_;
-    std::atomic<bool> finished_{false};
-    std::atomic<int> exitCode_{0};
+    std::jthread m_thread;
+    std::atomic<bool> m_finished{false};
+    std::atomic<int> m_exitCode{0};
 };
 
 } // namespace platform
