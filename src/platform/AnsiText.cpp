@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -58,9 +59,29 @@ private:
     unsigned m_generation = 0;
 };
 
-// Converts with iconv; an unconvertible input unit becomes `replacement` and
-// conversion goes on. `inUnit` is the size of one input unit to skip.
-QByteArray convert(iconv_t cd, const char* in, std::size_t inLen, std::size_t inUnit, const QByteArray& replacement)
+// Bytes of the input character at `in`: one for ANSI input; for UTF-16LE
+// two, or four for a surrogate pair (a character outside the BMP).
+std::size_t ansiUnit(const char*, std::size_t) { return 1; }
+
+// `tag` 0xD8 asks for a high surrogate, 0xDC for a low one; the unit is
+// little-endian, so its top bits are in its second byte.
+bool isSurrogate(const char* unit, unsigned char tag)
+{
+    return (static_cast<unsigned char>(unit[1]) & 0xFC) == tag;
+}
+
+std::size_t utf16Unit(const char* in, std::size_t left)
+{
+    if (left >= 4 && isSurrogate(in, 0xD8) && isSurrogate(in + 2, 0xDC))
+        return 4;
+    return std::min<std::size_t>(2, left);
+}
+
+// Converts with iconv; an unconvertible input character becomes
+// `replacement` and conversion goes on. `unitAt` gives the size of the
+// character to skip.
+QByteArray convert(iconv_t cd, const char* in, std::size_t inLen, std::size_t (*unitAt)(const char*, std::size_t),
+                   const QByteArray& replacement)
 {
     QByteArray out;
     if (cd == iconv_t(-1))
@@ -77,8 +98,8 @@ QByteArray convert(iconv_t cd, const char* in, std::size_t inLen, std::size_t in
         if (rc == std::size_t(-1)) {
             if (errno == E2BIG)
                 continue;
-            // EILSEQ or EINVAL: skip one unit and mark it.
-            std::size_t skip = std::min(inUnit, left);
+            // EILSEQ or EINVAL: skip one character and mark it.
+            std::size_t skip = unitAt(src, left);
             src += skip;
             left -= skip;
             out.append(replacement);
@@ -113,17 +134,17 @@ std::string ansiCodePage()
 
 QByteArray toAnsi(const QString& text)
 {
-    // One UTF-16 unit at a time on failure; a lone surrogate pair half
-    // is skipped the same way.
+    // A character the code page lacks, a surrogate pair included, becomes
+    // one '?'; so does a lone surrogate.
     thread_local Converter converter(true);
-    return convert(converter.get(), reinterpret_cast<const char*>(text.utf16()), std::size_t(text.size()) * 2, 2,
-                   QByteArray("?"));
+    return convert(converter.get(), reinterpret_cast<const char*>(text.utf16()), std::size_t(text.size()) * 2,
+                   utf16Unit, QByteArray("?"));
 }
 
 QString fromAnsi(const char* bytes, std::size_t length)
 {
     thread_local Converter converter(false);
-    QByteArray utf16 = convert(converter.get(), bytes, length, 1, QByteArray("\xFD\xFF", 2)); // U+FFFD
+    QByteArray utf16 = convert(converter.get(), bytes, length, ansiUnit, QByteArray("\xFD\xFF", 2)); // U+FFFD
     return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
 }
 
@@ -141,7 +162,9 @@ void stringToAnsiField(const QString& text, char* field, std::size_t width)
     // Character by character, so a multi-byte character that does not fit
     // whole is left out rather than split.
     for (qsizetype i = 0; i < text.size();) {
-        qsizetype n = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        qsizetype n = (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ? 2
+            : 1;
         QByteArray bytes = toAnsi(text.mid(i, n));
         if (used + std::size_t(bytes.size()) > width)
             break;

@@ -29,7 +29,7 @@ namespace {
 using Line = IniFile::Line;
 using Kind = Line::Kind;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 // The first `c` in [from, to), or -1: a search never runs past its line.
 int findInLine(const QByteArray& bytes, char c, int from, int to)
@@ -44,21 +44,25 @@ QString decode(const QByteArray& bytes, int from, int to)
     return fromAnsi(bytes.constData() + from, std::size_t(to - from));
 }
 
+// CR LF, LF and a lone CR each end a line, as the Windows profile functions
+// read them: files saved with CR-only line ends, or with a stray CR, are
+// still read line by line.
 std::vector<Line> splitLines(const QByteArray& bytes)
 {
     std::vector<Line> lines;
     int start = 0;
     const int size = int(bytes.size());
+    const char* data = bytes.constData();
     while (start < size) {
         Line line;
         line.start = start;
-        int nl = int(bytes.indexOf('\n', start));
-        if (nl < 0) {
-            line.contentEnd = line.end = size;
-        } else {
-            line.contentEnd = (nl > start && bytes[nl - 1] == '\r') ? nl - 1 : nl;
-            line.end = nl + 1;
-        }
+        int br = start;
+        while (br < size && data[br] != '\n' && data[br] != '\r')
+            ++br;
+        line.contentEnd = br;
+        line.end = br < size ? br + 1 : size;
+        if (br + 1 < size && data[br] == '\r' && data[br + 1] == '\n')
+            line.end = br + 2;
         int p = line.start;
         while (p < line.contentEnd && isBlank(bytes[p]))
             ++p;
@@ -88,6 +92,34 @@ std::vector<Line> splitLines(const QByteArray& bytes)
         start = line.end;
     }
     return lines;
+}
+
+// The line ending the file's lines use most (the earlier one on a tie), for
+// lines a write adds or changes; LF for a file without one.
+QByteArray lineEnding(const QByteArray& bytes, const std::vector<Line>& lines)
+{
+    static const char* const kEndings[] = {"\r\n", "\n", "\r"};
+    int count[3] = {};
+    int best = 1;
+    for (const Line& line : lines) {
+        const int length = line.end - line.contentEnd;
+        if (length == 0)
+            continue;
+        const int kind = length == 2 ? 0 : bytes[line.contentEnd] == '\n' ? 1 : 2;
+        if (++count[kind] > count[best])
+            best = kind;
+    }
+    return QByteArray(kEndings[best]);
+}
+
+char byteAt(const QByteArray& bytes, int i) { return i < bytes.size() ? bytes[i] : '\0'; }
+
+// Appends `eol` to `out` ahead of `next`; CR LF instead where a lone CR and
+// an LF would meet and read back as one line end, merging two lines.
+void appendLineEnd(QByteArray& out, const QByteArray& eol, char next = 0)
+{
+    const bool merges = (eol.startsWith('\n') && out.endsWith('\r')) || (eol.endsWith('\r') && next == '\n');
+    out += merges ? QByteArray("\r\n") : eol;
 }
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -148,14 +180,21 @@ QString IniFile::Snapshot::readString(const QString& section, const QString& key
                                       const QString& defaultValue, int maxChars) const
 {
     auto cut = [maxChars](const QString& s) { return maxChars >= 0 ? s.left(maxChars) : s; };
+    // The default loses its trailing spaces, as the Windows call's does.
+    auto fallback = [&] {
+        qsizetype n = defaultValue.size();
+        while (n > 0 && defaultValue[n - 1] == QLatin1Char(' '))
+            --n;
+        return cut(defaultValue.left(n));
+    };
     if (!read_)
-        return cut(defaultValue);
+        return fallback();
     const int header = findSection(lines_, section.trimmed());
     if (header < 0)
-        return cut(defaultValue);
+        return fallback();
     const int k = findKey(lines_, header, sectionEnd(lines_, header), key.trimmed());
     if (k < 0)
-        return cut(defaultValue);
+        return fallback();
     const Line& line = lines_[std::size_t(k)];
     QString value = decode(bytes_, line.valueStart, line.contentEnd).trimmed();
     if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
@@ -225,13 +264,7 @@ bool IniFile::writeString(const QString& file, const QString& section, const QSt
     }
 
     const std::vector<Line> lines = splitLines(bytes);
-    QByteArray eol = "\n";
-    for (const Line& line : lines) {
-        if (line.end > line.contentEnd) {
-            eol = bytes.mid(line.contentEnd, line.end - line.contentEnd);
-            break;
-        }
-    }
+    const QByteArray eol = lineEnding(bytes, lines);
     const QByteArray keyLine = toAnsi(key.trimmed()) + '=' + toAnsi(value);
 
     QByteArray out;
@@ -240,10 +273,14 @@ bool IniFile::writeString(const QString& file, const QString& section, const QSt
         const int end = sectionEnd(lines, header);
         const int k = findKey(lines, header, end, key.trimmed());
         if (k >= 0) {
-            // Only the value's bytes change; the key as spelled in the file,
-            // the blanks around '=' and the line ending stay.
+            // Only the value and, in a file of mixed line ends, the line's
+            // terminator change; the key as spelled in the file and the
+            // blanks around '=' stay.
             const Line& line = lines[std::size_t(k)];
-            out = bytes.left(line.valueStart) + toAnsi(value) + bytes.mid(line.contentEnd);
+            out = bytes.left(line.valueStart) + toAnsi(value);
+            if (line.end > line.contentEnd)
+                appendLineEnd(out, eol, byteAt(bytes, line.end));
+            out += bytes.mid(line.end);
         } else {
             // After the section's last non-blank line, so that blank lines
             // before the next section keep separating it.
@@ -254,17 +291,19 @@ bool IniFile::writeString(const QString& file, const QString& section, const QSt
             const Line& after = lines[std::size_t(last)];
             out = bytes.left(after.end);
             if (after.end == after.contentEnd)
-                out += eol;
-            out += keyLine + eol + bytes.mid(after.end);
+                appendLineEnd(out, eol);
+            out += keyLine;
+            appendLineEnd(out, eol, byteAt(bytes, after.end));
+            out += bytes.mid(after.end);
         }
     } else {
         out = bytes;
         if (!lines.empty()) {
             const Line& tail = lines.back();
             if (tail.end == tail.contentEnd)
-                out += eol;
+                appendLineEnd(out, eol);
             if (tail.kind != Kind::Blank)
-                out += eol;
+                appendLineEnd(out, eol);
         }
         out += '[' + toAnsi(section.trimmed()) + ']' + eol + keyLine + eol;
     }

@@ -5,17 +5,20 @@
 // - Sections "[name]" and "key=value" lines; section and key names match
 //   without regard to case; the first matching section and key win.
 //   Blanks around names and values are ignored, and a value wrapped in a pair
-//   of matching quotes (" or ') is read without them.
+//   of matching quotes (" or ') is read without them. CR LF, LF and a lone
+//   CR each end a line.
 // - Encoding: the file's bytes are text in the ANSI code page of
 //   platform/AnsiText.h (Windows-1252 unless changed), like the files written
 //   by earlier installations. Characters that code page cannot hold are
 //   written as '?'.
-// - A read never creates the file; a missing file or key gives the default.
+// - A read never creates the file; a missing file or key gives the default,
+//   without its trailing spaces.
 // - A write changes only the one key's line (or adds a line or a section):
 //   every other byte of the file, comments, blank lines and line endings
-//   included, stays as it was. The file is replaced atomically, so a failed
-//   write leaves the old file intact. A file whose owner may not write it
-//   (the read-only attribute) is not written.
+//   included, stays as it was. The changed or added line ends the way most
+//   of the file's lines do (LF in a new file). The file is replaced
+//   atomically, so a failed write leaves the old file intact. A file whose
+//   owner may not write it (the read-only attribute) is not written.
 #include <QByteArray>
 #include <QString>
 
@@ -48,8 +51,9 @@ public:
         std::vector<Line> lines_;
     };
 
-    // The value of `key`, or `defaultValue` when the file, section or key is
-    // missing; cut to `maxChars` characters (a negative limit keeps all).
+    // The value of `key`, or `defaultValue` without trailing spaces when the
+    // file, section or key is missing; cut to `maxChars` characters (a
+    // negative limit keeps all).
     static QString readString(const QString& file, const QString& section, const QString& key,
                               const QString& defaultValue, int maxChars = -1);
 

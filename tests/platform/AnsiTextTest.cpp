@@ -39,6 +39,27 @@ TEST(AnsiText, Windows1252RoundTripAndUnmappable)
     EXPECT_EQ(toAnsi(QString::fromUtf8("a\xE3\x81\x82" "b")), QByteArray("a?b"));
 }
 
+TEST(AnsiText, CharacterOutsideTheBmpIsOneQuestionMark)
+{
+    const QString emoji = QString::fromUtf8("a\xF0\x9F\x98\x80" "b"); // a surrogate pair between a and b
+    const QString loneHigh = QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b");
+    const QString loneLow = QStringLiteral("a") + QChar(0xDE00) + QStringLiteral("b");
+    const QString highAtEnd = QStringLiteral("ab") + QChar(0xD83D);
+    for (const char* page : {"WINDOWS-1252", "CP932"}) {
+        ASSERT_TRUE(setAnsiCodePage(page));
+        EXPECT_EQ(toAnsi(emoji), QByteArray("a?b")) << page;
+        EXPECT_EQ(toAnsi(loneHigh), QByteArray("a?b")) << page;
+        EXPECT_EQ(toAnsi(loneLow), QByteArray("a?b")) << page;
+        EXPECT_EQ(toAnsi(highAtEnd), QByteArray("ab?")) << page;
+        char field[3];
+        stringToAnsiField(emoji, field);
+        EXPECT_EQ(0, std::memcmp(field, "a?b", 3)) << page;
+        stringToAnsiField(loneHigh, field);
+        EXPECT_EQ(0, std::memcmp(field, "a?b", 3)) << page;
+    }
+    ASSERT_TRUE(setAnsiCodePage("WINDOWS-1252"));
+}
+
 TEST(AnsiText, MultiByteCharacterIsNeverSplit)
 {
     ASSERT_TRUE(setAnsiCodePage("CP932"));

@@ -33,21 +33,23 @@ protected:
 
 TEST_F(IniFileTest, ReadsKeysLikeThePrivateProfile)
 {
-    writeBytes(path, "top=outside\r\n"
-                     "[General]\r\n"
-                     "; Key=commented\r\n"
-                     "  Key  =  spaced value  \r\n"
-                     "Key=second\r\n"
-                     "Quoted=\"q v\"\r\n"
-                     "Single='x'\r\n"
-                     "Half=\"open\r\n"
-                     "Empty=\r\n"
-                     "Long=abcdefghij\n"
-                     "no equals sign\n"
-                     "[ Other ]\n"
-                     "Key=other\n"
-                     "[general]\n"
-                     "Late=in a second General\n");
+    const char* const fileLines[] = {
+        "top=outside",
+        "[General]",
+        "; Key=commented",
+        "  Key  =  spaced value  ",
+        "Key=second",
+        "Quoted=\"q v\"",
+        "Single='x'",
+        "Half=\"open",
+        "Empty=",
+        "Long=abcdefghij",
+        "no equals sign",
+        "[ Other ]",
+        "Key=other",
+        "[general]",
+        "Late=in a second General",
+    };
     struct Case { const char* section; const char* key; const char* def; int max; const char* expected; };
     const Case cases[] = {
         {"General", "key", "d", -1, "spaced value"},   // case-insensitive, blanks trimmed, first wins
@@ -60,16 +62,34 @@ TEST_F(IniFileTest, ReadsKeysLikeThePrivateProfile)
         {"General", "Long", "d", 4, "abcd"},
         {"General", "Missing", "default", -1, "default"},
         {"General", "Missing", "default", 3, "def"},
+        {"General", "Missing", " d  ", -1, " d"},     // trailing spaces of the default dropped
         {"General", "top", "d", -1, "d"},              // lines before any section belong to none
         {"General", "no equals sign", "d", -1, "d"},
         {"General", "Late", "d", -1, "d"},             // only the first matching section counts
         {"Nowhere", "Key", "d", -1, "d"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(IniFile::readString(path, QString::fromLatin1(c.section), QString::fromLatin1(c.key),
-                                      QString::fromLatin1(c.def), c.max),
-                  QString::fromLatin1(c.expected))
-            << c.section << "/" << c.key;
+    // CR LF, LF and a lone CR each end a line, alone or mixed in one file
+    // (the mixed one has "; Key=commented\r  Key  =  spaced value" between
+    // LF and CR LF lines).
+    const char* const endings[][3] = {
+        {"\r\n", "\r\n", "\r\n"}, {"\n", "\n", "\n"}, {"\r", "\r", "\r"}, {"\r\n", "\n", "\r"}};
+    for (const auto& ending : endings) {
+        QByteArray bytes;
+        int n = 0;
+        for (const char* line : fileLines)
+            bytes += QByteArray(line) + ending[n++ % 3];
+        writeBytes(path, bytes);
+        const IniFile::Snapshot snapshot(path);
+        for (const Case& c : cases) {
+            const QString section = QString::fromLatin1(c.section);
+            const QString key = QString::fromLatin1(c.key);
+            const QString def = QString::fromLatin1(c.def);
+            EXPECT_EQ(IniFile::readString(path, section, key, def, c.max), QString::fromLatin1(c.expected))
+                << bytes.toPercentEncoding().constData() << ": " << c.section << "/" << c.key;
+            EXPECT_EQ(snapshot.readString(section, key, def, c.max), QString::fromLatin1(c.expected))
+                << bytes.toPercentEncoding().constData() << ": " << c.section << "/" << c.key;
+        }
+    }
 }
 
 TEST_F(IniFileTest, MissingFileGivesDefaultsAndIsNotCreated)
@@ -78,6 +98,9 @@ TEST_F(IniFileTest, MissingFileGivesDefaultsAndIsNotCreated)
               QStringLiteral("d"));
     EXPECT_EQ(IniFile::readInt(path, QStringLiteral("Network"), QStringLiteral("Timeout"), QStringLiteral("500")),
               500);
+
+    EXPECT_EQ(IniFile::readString(path, QStringLiteral("General"), QStringLiteral("Key"), QStringLiteral("d  "), 5),
+              QStringLiteral("d"));
     EXPECT_FALSE(QFileInfo::exists(path));
 
     ASSERT_TRUE(IniFile::writeString(path, QStringLiteral("General"), QStringLiteral("Key"), QStringLiteral("v")));
@@ -133,6 +156,27 @@ TEST_F(IniFileTest, WriteChangesOnlyItsKeyAndKeepsEveryOtherByte)
          "[A]\nk=9\nK=2\n"},
         {"empty existing file",
          "", "A", "k", "v", "[A]\nk=v\n"},
+        {"CR-only file: new key and section lines end with CR",
+         "[A]\rx=1\r", "A", "y", "2",
+         "[A]\rx=1\ry=2\r"},
+        {"CR-only file: new section",
+         "[A]\rx=1\r", "B", "y", "2",
+         "[A]\rx=1\r\r[B]\ry=2\r"},
+        {"stray CR: the key after it is found, not added again",
+         "[Port]\r\nTcpPort=1\rUdpPort=2\r\n[General]\r\n", "Port", "UdpPort", "3",
+         "[Port]\r\nTcpPort=1\rUdpPort=3\r\n[General]\r\n"},
+        {"stray CR: a changed line takes the file's line end, the others stay",
+         "[Port]\r\nTcpPort=1\rUdpPort=2\r\n[General]\r\n", "Port", "TcpPort", "5",
+         "[Port]\r\nTcpPort=5\r\nUdpPort=2\r\n[General]\r\n"},
+        {"stray CR: a new line takes the file's line end",
+         "[Port]\r\nTcpPort=1\rUdpPort=2\r\n[General]\r\n", "Port", "Retry", "4",
+         "[Port]\r\nTcpPort=1\rUdpPort=2\r\nRetry=4\r\n[General]\r\n"},
+        {"a CR written before an LF blank line becomes CR LF, so that the blank line stays",
+         "[A]\rx=1\n\n[B]\ry=2\r\r", "A", "k", "v",
+         "[A]\rx=1\nk=v\r\n\n[B]\ry=2\r\r"},
+        {"an LF written after a CR line end becomes CR LF, so that the blank line stays",
+         "[A]\nx=1\ny=2\r", "B", "k", "v",
+         "[A]\nx=1\ny=2\r\r\n[B]\nk=v\n"},
     };
     for (const Case& c : cases) {
         writeBytes(path, c.before);
