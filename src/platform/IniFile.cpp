@@ -169,9 +169,9 @@ bool hasLineBreakOrNul(const QString& text)
 
 IniFile::Snapshot::Snapshot(const QString& file)
 {
-    read_ = readAll(file, bytes_);
-    if (read_)
-        lines_ = splitLines(bytes_);
+    m_read = readAll(file, m_bytes);
+    if (m_read)
+        m_lines = splitLines(m_bytes);
 }
 
 IniFile::Snapshot::~Snapshot() = default;
@@ -187,16 +187,16 @@ QString IniFile::Snapshot::readString(const QString& section, const QString& key
             --n;
         return cut(defaultValue.left(n));
     };
-    if (!read_)
+    if (!m_read)
         return fallback();
-    const int header = findSection(lines_, section.trimmed());
+    const int header = findSection(m_lines, section.trimmed());
     if (header < 0)
         return fallback();
-    const int k = findKey(lines_, header, sectionEnd(lines_, header), key.trimmed());
+    const int k = findKey(m_lines, header, sectionEnd(m_lines, header), key.trimmed());
     if (k < 0)
         return fallback();
-    const Line& line = lines_[std::size_t(k)];
-    QString value = decode(bytes_, line.valueStart, line.contentEnd).trimmed();
+    const Line& line = m_lines[std::size_t(k)];
+    QString value = decode(m_bytes, line.valueStart, line.contentEnd).trimmed();
     if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
         && value.back() == value.front())
         value = value.mid(1, value.size() - 2);

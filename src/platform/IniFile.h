@@ -46,9 +46,9 @@ public:
         int readInt(const QString& section, const QString& key, const QString& defaultText) const;
 
     private:
-        bool read_ = false;
-        QByteArray bytes_;
-        std::vector<Line> lines_;
+        bool m_read = false;
+        QByteArray m_bytes;
+        std::vector<Line> m_lines;
     };
 
     // The value of `key`, or `defaultValue` without trailing spaces when the
