@@ -1,0 +1,159 @@
+// The grid's header: divider drags and their guards, and the column tips.
+#include "controls/XListCtrl.h"
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QTimer>
+#include <QToolTip>
+
+namespace {
+constexpr int kHeaderTipDelayMs = 50;
+} // namespace
+
+int CXListCtrl::headerHandleAt(int x) const
+{
+    const QHeaderView* header = horizontalHeader();
+    int visual = header->visualIndexAt(x);
+    if (visual < 0)
+        return -1;
+    const int logical = header->logicalIndex(visual);
+    const int start = header->sectionViewportPosition(logical);
+    const int grip = header->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, header);
+    const bool atLeft = x < start + grip;
+    const bool atRight = start + header->sectionSize(logical) - grip < x;
+    if (atLeft) {
+        while (visual > -1) {
+            const int l = header->logicalIndex(--visual);
+            if (!header->isSectionHidden(l))
+                break;
+        }
+    } else if (!atRight) {
+        visual = -1;
+    }
+    return visual < 0 ? -1 : header->logicalIndex(visual);
+}
+
+bool CXListCtrl::OnHeaderBeginTrack(int column)
+{
+    const XListColumnInfo* info = GetColumnInfo(column);
+    if (info && !info->shown)
+        return false;
+    m_trackingDivider = true;
+    CloseInPlaceControls();
+    return true;
+}
+
+void CXListCtrl::OnHeaderEndTrack(int)
+{
+    m_trackingDivider = false;
+}
+
+void CXListCtrl::OnHeaderDividerDblClick(int column)
+{
+    const XListColumnInfo* info = GetColumnInfo(column);
+    if (info && info->shown)
+        AutoSizeColumn(column);
+}
+
+bool CXListCtrl::IsColumnWidthGuarded(int column) const
+{
+    if (column < 0)
+        return false;
+    if (column == GetColumnCount() - 1) {
+        const XListColumnInfo* info = GetColumnInfo(column);
+        return info && info->shown;
+    }
+    const XListColumnInfo* next = GetColumnInfo(column + 1);
+    return next && !next->shown;
+}
+
+void CXListCtrl::onSectionResized(int column, int, int newSize)
+{
+    if (!m_trackingDivider || newSize >= 20)
+        return;
+    if (column == 1 || (column < GetColumnCount() && IsColumnWidthGuarded(column)))
+        QTimer::singleShot(0, this, [this, column] { setColumnWidth(column, 19); });
+}
+
+bool CXListCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != horizontalHeader()->viewport())
+        return QTableView::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const int handle = headerHandleAt(me->position().toPoint().x());
+        if (handle >= 0 && !OnHeaderBeginTrack(handle))
+            return true; // a hidden column cannot be resized
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_trackingDivider) {
+            OnHeaderEndTrack(-1);
+            if (m_headerTipsEnabled)
+                UpdateHeaderToolTips();
+        }
+        break;
+    case QEvent::MouseButtonDblClick: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const int handle = headerHandleAt(me->position().toPoint().x());
+        if (handle >= 0) {
+            OnHeaderDividerDblClick(handle);
+            if (m_headerTipsEnabled)
+                QTimer::singleShot(kHeaderTipDelayMs, this, [this] {
+                UpdateHeaderToolTips();
+                viewport()->repaint();
+            });
+        }
+        return true; // no sorting, no resizing of our own
+    }
+    case QEvent::ToolTip: {
+        auto* he = static_cast<QHelpEvent*>(event);
+        const int column = horizontalHeader()->logicalIndexAt(he->pos());
+        const QString tip = GetHeaderToolTip(column);
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(he->globalPos(), tip, horizontalHeader());
+        return true;
+    }
+    default:
+        break;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void CXListCtrl::UpdateHeaderToolTips()
+{
+    m_headerTips.assign(size_t(GetColumnCount()), QString());
+    for (int i = 0; i < GetColumnCount(); ++i) {
+        QString prefix;
+        if (i == 1 || (i >= 14 && i <= 25))
+            prefix = QStringLiteral("[Utility] ");
+        else if (i >= 2 && i <= 13)
+            prefix = QStringLiteral("[ZQ] ");
+        else if (i >= 26 && i <= 34)
+            prefix = QStringLiteral("[Receiver] ");
+        else if (i >= 35 && i <= 46)
+            prefix = QStringLiteral("[Transmitter] ");
+        else if (i == 47)
+            prefix = QStringLiteral("[Remote] ");
+        m_headerTips[size_t(i)] = prefix + GetColumnName(i);
+    }
+}
+
+int CXListCtrl::SetHeaderToolTip(int column, const QString* text)
+{
+    if (column < 0 || column >= GetColumnCount())
+        return 0;
+    if (m_headerTips.size() < size_t(GetColumnCount()))
+        m_headerTips.resize(size_t(GetColumnCount()));
+    m_headerTips[size_t(column)] = text ? *text : m_model->heading(column).left(80);
+    return 1;
+}
+
+QString CXListCtrl::GetHeaderToolTip(int column) const
+{
+    return column >= 0 && column < int(m_headerTips.size()) ? m_headerTips[size_t(column)] : QString();
+}
