@@ -209,15 +209,19 @@ void CXListCtrlChPlan::onClick(int row, int column)
         cell->checkState = cell->checkState == 1 ? 0 : 1;
         toggled = true;
     }
-    if (cell->enabled && cell->dropDown) {
+    switch (cell->enabled ? cell->editorKind() : CellEditorKind::None) {
+    case CellEditorKind::DropDown:
         if (!cell->strings.isEmpty())
             openComboFromCell(row, column, *cell, row, GetCellText(row, column));
-    } else if (cell->enabled && cell->edit) {
+        break;
+    case CellEditorKind::Edit:
         ShowEditBox(row, column);
-    } else if (cell->enabled && cell->button) {
+        break;
+    case CellEditorKind::Button:
         ShowButton(row, column);
-    } else {
-        InvalidateCell(row, column);
+        break;
+    default:
+        break;
     }
     InvalidateCell(row, column);
     platform::postMessage(NotifyWindow(), xlist::message(xlist::WM_XLISTCTRL_NMCLICKED), platform::WParam(row),

@@ -85,7 +85,7 @@ int CXListCtrl::OnEditBoxChange(int /*key*/)
         request.column = editColumn;
         request.text = text;
         if (editColumn == 32 || editColumn == 40) {
-            request.kind = 4;
+            request.kind = CellEditorKind::Spin;
             if (ValidateSpinText(text, editColumn)) {
                 int v = RoundToStep(typedValue(text), std::max(1, editCell->spinStep));
                 v = std::clamp(v, editCell->spinMin, std::max(editCell->spinMin, editCell->spinMax));
@@ -97,7 +97,7 @@ int CXListCtrl::OnEditBoxChange(int /*key*/)
                 notifyCell(xlist::WM_XLISTCTRL_SPIN_CHANGE, request, platform::LParam(handle()));
             }
         } else if (editColumn == 41) {
-            request.kind = 4;
+            request.kind = CellEditorKind::Spin;
             if (ValidateSpinText(text, editColumn)) {
                 const int hi = std::max(editCell->spinMin, editCell->spinMax);
                 int i = LcfValueToIndex(typedValue(text), editCell->spinMax, editCell->lcfTable);
@@ -113,7 +113,7 @@ int CXListCtrl::OnEditBoxChange(int /*key*/)
                 notifyCell(xlist::WM_XLISTCTRL_SPIN_CHANGE, request, platform::LParam(handle()));
             }
         } else {
-            request.kind = 1;
+            request.kind = CellEditorKind::Edit;
             SetItemText(editRow, editColumn, text);
             notifyCell(xlist::WM_XLISTCTRL_EDITBOX_CHANGE, request, 0);
         }
@@ -162,7 +162,7 @@ int CXListCtrl::OnEditBoxChange(int /*key*/)
                 }
                 group.text = lastShown;
                 group.rowCount -= skipped;
-                group.kind = 4;
+                group.kind = CellEditorKind::Spin;
                 notifyGroup(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI, group, platform::LParam(handle()));
             }
         } else {
@@ -177,7 +177,7 @@ int CXListCtrl::OnEditBoxChange(int /*key*/)
             }
             group.text = text;
             group.rowCount -= skipped;
-            group.kind = 1;
+            group.kind = CellEditorKind::Edit;
             notifyGroup(xlist::WM_XLISTCTRL_EDITBOX_CHANGE_MULTI, group, 0);
         }
     }
@@ -217,7 +217,7 @@ int CXListCtrl::OnComboBoxChange(int key)
     const bool report = mode == 0 || mode == 1;
     if (GetSelectedCount() == 1) {
         CellChangeRequest request;
-        request.kind = 2;
+        request.kind = CellEditorKind::DropDown;
         request.row = comboRow;
         request.column = comboColumn;
         request.text = text;
@@ -225,7 +225,7 @@ int CXListCtrl::OnComboBoxChange(int key)
             notifyCell(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE, request, value, recordPtr);
     } else {
         GroupControlRequest group;
-        group.kind = 2;
+        group.kind = CellEditorKind::DropDown;
         group.column = m_currentColumn;
         group.firstRow = comboRow;
         group.text = text;
@@ -264,7 +264,7 @@ int CXListCtrl::OnComboBoxCloseUp()
     if (!m_combo || !cell || cell->valueMode != 0)
         return 0;
     CellChangeRequest request;
-    request.kind = 2;
+    request.kind = CellEditorKind::DropDown;
     request.row = m_comboRow;
     request.column = m_comboColumn;
     notifyCell(xlist::WM_XLISTCTRL_COMBOBOX_CLOSEUP, request, cellAt(m_comboRow, 0)->rowObjectId, nullptr,
@@ -287,14 +287,14 @@ int CXListCtrl::OnButtonClicked()
     InvalidateCell(row, column);
     if (GetSelectedCount() == 1) {
         CellChangeRequest request;
-        request.kind = 3;
+        request.kind = CellEditorKind::Button;
         request.row = row;
         request.column = column;
         request.text = text;
         notifyCell(xlist::WM_XLISTCTRL_BUTTON_CLICKED, request, 0);
     } else {
         GroupControlRequest group;
-        group.kind = 3;
+        group.kind = CellEditorKind::Button;
         group.column = m_currentColumn;
         group.text = text;
         group.rowCount = GetSelectedCount();
@@ -329,7 +329,7 @@ int CXListCtrl::OnSpinBoxChanging(int v, int /*delta*/)
     const QString unit = editCell->unit;
     if (GetSelectedCount() == 1) {
         CellChangeRequest request;
-        request.kind = 4;
+        request.kind = CellEditorKind::Spin;
         request.row = m_editRow;
         request.column = m_editColumn;
         if (unit == u"dB") {
@@ -379,7 +379,7 @@ int CXListCtrl::OnSpinBoxChanging(int v, int /*delta*/)
     if (m_edit)
         m_edit->setEnabled(false);
     group.text = lastText;
-    group.kind = 4;
+    group.kind = CellEditorKind::Spin;
     notifyGroup(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI, group, platform::LParam(handle()));
     if (m_edit)
         m_edit->setEnabled(true);

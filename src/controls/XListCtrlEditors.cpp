@@ -16,12 +16,19 @@ void CXListCtrl::OpenCellEditor()
     const XListCellData* cell = cellAt(m_currentRow, m_currentColumn);
     if (!cell || !cell->enabled)
         return;
-    if (cell->dropDown)
+    switch (cell->editorKind()) {
+    case CellEditorKind::DropDown:
         ShowComboBox(m_currentRow, m_currentColumn, m_anchorRow);
-    else if (cell->edit)
+        break;
+    case CellEditorKind::Edit:
         ShowEditBox(m_currentRow, m_currentColumn);
-    else if (cell->button)
+        break;
+    case CellEditorKind::Button:
         ShowButton(m_currentRow, m_currentColumn);
+        break;
+    default:
+        break;
+    }
 }
 
 void CXListCtrl::ShowComboBox(int row, int column, int anchor)
