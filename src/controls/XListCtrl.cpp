@@ -2,6 +2,7 @@
 #include "controls/XListCtrl.h"
 #include "controls/XListButton.h"
 #include "controls/XListHelpers.h"
+#include "controls/XListSpinValues.h"
 #include <QHeaderView>
 #include <algorithm>
 
@@ -298,12 +299,8 @@ int CXListCtrl::SetCellSpinEdit(int row, int column, int editable, const QString
     cell->spinValue = value;
     cell->unit = unit;
     cell->lcfTable.assign(lcfTable.begin(), lcfTable.end());
-    QString shown;
-    if (unit == u"dB")
-        shown = QString::number(value) + unit;
-    else if (unit == u"Hz")
-        shown = LcfText(LcfEntry(cell->lcfTable, value), unit);
-    SetItemText(row, column, shown);
+    const std::optional<XListValueKind> kind = valueKindOfUnit(unit);
+    SetItemText(row, column, kind ? spinText(*kind, spinValueAt(*kind, *cell, value), unit) : QString());
     return 1;
 }
 
@@ -425,8 +422,8 @@ int CXListCtrl::ColumnContainsText(int column, const QString& text) const
 
 int CXListCtrl::IsUnbalOutAttEditable(int row) const
 {
-    const XListCellData* cell = cellAt(row, 32);
-    return GetColumnCount() > 32 && cell && cell->edit ? 1 : 0;
+    const XListCellData* cell = cellAt(row, m_columnRoles.editLockColumn);
+    return cell && cell->edit ? 1 : 0;
 }
 
 int CXListCtrl::ResetRow(int row)

@@ -212,7 +212,7 @@ void CXListCtrlChPlan::onClick(int row, int column)
     switch (cell->enabled ? cell->editorKind() : CellEditorKind::None) {
     case CellEditorKind::DropDown:
         if (!cell->strings.isEmpty())
-            openComboFromCell(row, column, *cell, row, GetCellText(row, column));
+            openComboFromCell(row, column, *cell, GetCellText(row, column));
         break;
     case CellEditorKind::Edit:
         ShowEditBox(row, column);

@@ -1,254 +1,234 @@
 // What the grid reports when an editor commits: one-row changes, group
-// changes over the selected rows, and the checks of typed values.
+// changes over the selected rows, and typed values of checked columns.
 #include "controls/XListCtrl.h"
 #include "controls/XListButton.h"
 #include "controls/XListComboBox.h"
 #include "controls/XListEditBox.h"
-#include "controls/XListHelpers.h"
-#include "controls/MessageBox.h"
+#include "controls/XListSpinValues.h"
 #include <algorithm>
 
 namespace {
-QString knownUnit(const QString& unit)
+// The last position in the cell's range that shows the same low-cut entry.
+int lastPositionWithEntry(const XListCellData& cell, int entry)
 {
-    return unit == u"dB" || unit == u"Hz" ? unit : QString();
-}
-
-bool digitsOnly(const QString& text)
-{
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
-// A typed value of at most a few digits; longer input is taken as a large number.
-int typedValue(const QString& text)
-{
-    bool ok = false;
-    const qlonglong v = text.toLongLong(&ok);
-    if (!ok)
-        return text == u"OFF" ? 0 : 1000000;
-    return int(std::clamp<qlonglong>(v, -1000000, 1000000));
-}
-
-void showCheckMessage(const QString& text, const QString& caption)
-{
-    ShowMessageBox(text, caption, MsgIconError, MsgButtonsOk);
+    int found = cell.spinValue;
+    for (int k = cell.spinMin; k <= std::max(cell.spinMin, cell.spinMax); ++k)
+        if (spinValueAt(XListValueKind::LowCut, cell, k) == entry)
+            found = k;
+    return found;
 }
 } // namespace
 
+int CXListCtrl::gatherGroupRows(GroupControlRequest& group, const std::function<bool(int)>& accepts) const
+{
+    // A selected row takes part when it has a record and its cell in the
+    // current column is enabled; the others are left out of the count.
+    group.rowCount = GetSelectedCount();
+    int taken = 0;
+    for (int r = 0; r < GetItemCount(); ++r) {
+        if (!IsRowSelected(r))
+            continue;
+        if (!hasRecord(r) || !IsCellEnabled(r, m_currentColumn) || (accepts && !accepts(r))
+            || taken >= kMaxChannelRows) {
+            --group.rowCount;
+            continue;
+        }
+        group.rows[taken++] = r;
+    }
+    return taken;
+}
+
 bool CXListCtrl::ValidateSpinText(const QString& text, int column)
 {
-    QString name;
-    if (column == 32)
-        name = QStringLiteral("UNBAL Out ATT");
-    else if (column == 40)
-        name = QStringLiteral("ATT");
-    else if (column == 41)
-        name = QStringLiteral("LCF");
-    else
-        return true;
-    const QString caption = name + QStringLiteral(" input");
-    const bool lcf = column == 41;
-    if (text.isEmpty()) {
-        showCheckMessage(
-                         name + (lcf ? QStringLiteral(" input value Error.\nThe input value is null. Please specify a value to OFF or number only.")
-                                     : QStringLiteral(" input value Error.\nThe input value is null. Please specify a value to number only")),
-                         caption);
-        return false;
-    }
-    if (digitsOnly(text) || (lcf && text == u"OFF"))
-        return true;
-    showCheckMessage(
-                     name + QStringLiteral(" input value Error.\n%1 is not a valid entry. Please specify a value to ").arg(text)
-                         + (lcf ? QStringLiteral("OFF or number only.") : QStringLiteral("number only.")),
-                     caption);
-    return false;
+    const XListColumnRoles::Checked* checked = m_columnRoles.checkOf(column);
+    return !checked || checkTypedText(*checked, text);
 }
+
+// ---------------------------------------------------------------- edit box
 
 int CXListCtrl::OnEditBoxChange(int /*key*/)
 {
-    if (!m_edit || GetSelectedCount() < 1 || !cellAt(m_editRow, 0))
+    const int row = m_edit.row();
+    const int column = m_edit.column();
+    XListCellData* cell = cellAt(row, column);
+    if (!m_edit.editor() || GetSelectedCount() < 1 || !cellAt(row, 0) || !cell)
         return 0;
-    const int editRow = m_editRow;
-    const int editColumn = m_editColumn;
-    const QPointer<CXEditBox> reporting = m_edit;
-    const QString text = m_edit->text();
-    XListCellData* editCell = cellAt(editRow, editColumn);
-    if (!editCell)
-        return 0;
-
-    if (GetSelectedCount() == 1) {
-        CellChangeRequest request;
-        request.row = editRow;
-        request.column = editColumn;
-        request.text = text;
-        if (editColumn == 32 || editColumn == 40) {
-            request.kind = CellEditorKind::Spin;
-            if (ValidateSpinText(text, editColumn)) {
-                int v = RoundToStep(typedValue(text), std::max(1, editCell->spinStep));
-                v = std::clamp(v, editCell->spinMin, std::max(editCell->spinMin, editCell->spinMax));
-                const QString shown = QString::number(v) + editCell->unit;
-                SetItemText(editRow, editColumn, shown);
-                request.text = shown;
-                request.value = v;
-                editCell->spinValue = v;
-                notifyCell(xlist::WM_XLISTCTRL_SPIN_CHANGE, request, platform::LParam(handle()));
-            }
-        } else if (editColumn == 41) {
-            request.kind = CellEditorKind::Spin;
-            if (ValidateSpinText(text, editColumn)) {
-                const int hi = std::max(editCell->spinMin, editCell->spinMax);
-                int i = LcfValueToIndex(typedValue(text), editCell->spinMax, editCell->lcfTable);
-                i = std::clamp(i, editCell->spinMin, hi);
-                const int e = LcfEntry(editCell->lcfTable, i);
-                const QString shown = LcfText(e, editCell->unit);
-                SetItemText(editRow, editColumn, shown);
-                request.text = shown;
-                request.value = e;
-                for (int k = editCell->spinMin; k <= hi; ++k)
-                    if (LcfEntry(editCell->lcfTable, k) == e)
-                        editCell->spinValue = k;
-                notifyCell(xlist::WM_XLISTCTRL_SPIN_CHANGE, request, platform::LParam(handle()));
-            }
-        } else {
-            request.kind = CellEditorKind::Edit;
-            SetItemText(editRow, editColumn, text);
-            notifyCell(xlist::WM_XLISTCTRL_EDITBOX_CHANGE, request, 0);
-        }
-    } else {
-        GroupControlRequest group;
-        group.rowCount = GetSelectedCount();
-        group.column = m_currentColumn;
-        int taken = 0;
-        int skipped = 0;
-        auto qualifies = [this](int r) {
-            return IsRowSelected(r) && hasRecord(r) && IsCellEnabled(r, m_currentColumn);
-        };
-        if (editCell->unit == u"dB" || editCell->unit == u"Hz") {
-            if (ValidateSpinText(text, editColumn)) {
-                const int typed = typedValue(text);
-                QString lastShown;
-                for (int r = 0; r < GetItemCount(); ++r) {
-                    if (!IsRowSelected(r))
-                        continue;
-                    XListCellData* cell = cellAt(r, editColumn);
-                    if (!qualifies(r) || !cell || taken >= kMaxChannelRows) {
-                        ++skipped;
-                        continue;
-                    }
-                    group.rows[taken++] = r;
-                    group.unit = knownUnit(cell->unit);
-                    const int hi = std::max(cell->spinMin, cell->spinMax);
-                    if (editColumn == 32 || editColumn == 40) {
-                        // Each row's own range (also for ATT, which may differ per transmitter).
-                        int v = RoundToStep(typed, std::max(1, cell->spinStep));
-                        v = std::clamp(v, cell->spinMin, hi);
-                        group.value = v < 1 ? 0 : v;
-                        lastShown = QString::number(v) + cell->unit;
-                        SetItemText(r, editColumn, lastShown);
-                        cell->spinValue = group.value;
-                    } else if (editColumn == 41) {
-                        int i = LcfValueToIndex(typed, cell->spinMax, cell->lcfTable);
-                        i = std::clamp(i, cell->spinMin, hi);
-                        const int e = LcfEntry(cell->lcfTable, i);
-                        lastShown = LcfText(e, cell->unit);
-                        SetItemText(r, editColumn, lastShown);
-                        group.value = e;
-                        group.secondValue = e * 5;
-                        cell->spinValue = i;
-                    }
-                }
-                group.text = lastShown;
-                group.rowCount -= skipped;
-                group.kind = CellEditorKind::Spin;
-                notifyGroup(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI, group, platform::LParam(handle()));
-            }
-        } else {
-            for (int r = 0; r < GetItemCount(); ++r) {
-                if (!IsRowSelected(r))
-                    continue;
-                if (!qualifies(r) || taken >= kMaxChannelRows) {
-                    ++skipped;
-                    continue;
-                }
-                group.rows[taken++] = r;
-            }
-            group.text = text;
-            group.rowCount -= skipped;
-            group.kind = CellEditorKind::Edit;
-            notifyGroup(xlist::WM_XLISTCTRL_EDITBOX_CHANGE_MULTI, group, 0);
-        }
-    }
-    InvalidateCell(editRow, editColumn);
+    const QPointer<CXEditBox> reporting = m_edit.editor();
+    const QString text = reporting->text();
+    if (GetSelectedCount() == 1)
+        commitTypedRow(row, column, text, *cell);
+    else if (valueKindOfUnit(cell->unit))
+        commitTypedGroup(column, text);
+    else
+        commitTextGroup(text);
+    InvalidateCell(row, column);
     // The owner may have opened another editor meanwhile: that one stays.
-    if (m_edit == reporting)
+    if (m_edit.editor() == reporting)
         CloseEditBox();
     return 0;
 }
 
-int CXListCtrl::OnComboBoxChange(int key)
+void CXListCtrl::commitTypedRow(int row, int column, const QString& text, XListCellData& cell)
 {
-    if (!m_combo || GetSelectedCount() < 1 || m_combo->currentIndex() < 0)
-        return 0;
-    const int index = m_combo->currentIndex();
-    const QString text = m_combo->itemText(index);
-    if (text.isEmpty())
-        return 0;
-    const int comboRow = m_comboRow;
-    const int comboColumn = m_comboColumn;
-    const QPointer<CXComboBox> reporting = m_combo;
-    const XListCellData* cell = cellAt(comboRow, comboColumn);
-    if (!cell)
-        return 0;
-    const int mode = cell->valueMode;
-    const qint64 value = mode == 0 ? m_combo->itemData(index).toLongLong() : 0;
-    ValueRecord record;
-    const ValueRecord* recordPtr = nullptr;
-    if (mode == 1 && index < int(cell->valueRecords.size())) {
-        record = cell->valueRecords[size_t(index)];
-        recordPtr = &record;
+    const XListColumnRoles::Checked* checked = m_columnRoles.checkOf(column);
+    if (!checked) {
+        SetItemText(row, column, text);
+        notifyCell(xlist::WM_XLISTCTRL_EDITBOX_CHANGE,
+                   {.kind = CellEditorKind::Edit, .row = row, .column = column, .text = text}, 0);
+        return;
     }
-    if (key == 9)
-        MoveToNextEditableCell(comboRow, comboColumn);
-    if (GetSelectedCount() == 1 && m_anchorRow != m_currentRow)
-        ReselectAnchorRange(comboRow);
-    const bool report = mode == 0 || mode == 1;
-    if (GetSelectedCount() == 1) {
-        CellChangeRequest request;
-        request.kind = CellEditorKind::DropDown;
-        request.row = comboRow;
-        request.column = comboColumn;
-        request.text = text;
-        if (report)
-            notifyCell(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE, request, value, recordPtr);
-    } else {
-        GroupControlRequest group;
-        group.kind = CellEditorKind::DropDown;
-        group.column = m_currentColumn;
-        group.firstRow = comboRow;
-        group.text = text;
-        group.rowCount = GetSelectedCount();
-        int taken = 0;
-        for (int r = 0; r < GetItemCount(); ++r) {
-            if (!IsRowSelected(r))
-                continue;
-            if (!hasRecord(r) || !IsCellEnabled(r, m_currentColumn) || taken >= kMaxChannelRows) {
-                --group.rowCount;
-                continue;
-            }
-            group.rows[taken++] = r;
+    if (!checkTypedText(*checked, text))
+        return;
+    const int position = typedPosition(checked->kind, cell, typedValue(text));
+    const int value = spinValueAt(checked->kind, cell, position);
+    const QString shown = spinText(checked->kind, value, cell.unit);
+    SetItemText(row, column, shown);
+    cell.spinValue = checked->kind == XListValueKind::LowCut ? lastPositionWithEntry(cell, value) : position;
+    notifyCell(xlist::WM_XLISTCTRL_SPIN_CHANGE,
+               {.kind = CellEditorKind::Spin, .row = row, .column = column, .value = value, .text = shown},
+               platform::LParam(handle()));
+}
+
+void CXListCtrl::commitTypedGroup(int column, const QString& text)
+{
+    if (!ValidateSpinText(text, column))
+        return;
+    const XListColumnRoles::Checked* checked = m_columnRoles.checkOf(column);
+    const int typed = typedValue(text);
+    GroupControlRequest group;
+    group.kind = CellEditorKind::Spin;
+    group.column = m_currentColumn;
+    const int taken = gatherGroupRows(group, [&](int r) { return cellAt(r, column) != nullptr; });
+    for (int i = 0; i < taken; ++i) {
+        XListCellData& cell = *cellAt(group.rows[i], column);
+        group.unit = knownUnit(cell.unit);
+        if (!checked)
+            continue;
+        // Each row's own range and table: they differ per transmitter.
+        const int position = typedPosition(checked->kind, cell, typed);
+        const int value = spinValueAt(checked->kind, cell, position);
+        group.text = spinText(checked->kind, value, cell.unit);
+        SetItemText(group.rows[i], column, group.text);
+        if (checked->kind == XListValueKind::LowCut) {
+            group.value = value;
+            group.secondValue = value * 5;
+            cell.spinValue = position;
+        } else {
+            group.value = std::max(value, 0);
+            cell.spinValue = group.value;
         }
-        if (report)
-            notifyGroup(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE_MULTI, group, value, recordPtr);
     }
-    if (m_combo == reporting) {
-        m_dropped = false;
-        m_combo = nullptr;
-        m_comboRow = m_comboColumn = -1;
+    notifyGroup(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI, group, platform::LParam(handle()));
+}
+
+void CXListCtrl::commitTextGroup(const QString& text)
+{
+    GroupControlRequest group;
+    group.kind = CellEditorKind::Edit;
+    group.column = m_currentColumn;
+    group.text = text;
+    gatherGroupRows(group);
+    notifyGroup(xlist::WM_XLISTCTRL_EDITBOX_CHANGE_MULTI, group, 0);
+}
+
+// ---------------------------------------------------------------- spin arrows
+
+int CXListCtrl::OnSpinBoxChanging(int v, int /*delta*/)
+{
+    XListCellData* editCell = cellAt(m_edit.row(), m_edit.column());
+    if (!m_edit.editor() || GetSelectedCount() < 1 || !editCell)
+        return 0;
+    editCell->spinValue = v;
+    const QString unit = editCell->unit;
+    const std::optional<XListValueKind> kind = valueKindOfUnit(unit);
+    if (GetSelectedCount() > 1) {
+        spinGroup(v, kind, unit);
+    } else if (kind) {
+        const int value = spinValueAt(*kind, *editCell, v);
+        notifyCell(xlist::WM_XLISTCTRL_SPIN_CHANGE,
+                   {.kind = CellEditorKind::Spin, .row = m_edit.row(), .column = m_edit.column(), .value = value,
+                    .text = spinText(*kind, value, unit)},
+                   platform::LParam(handle()));
     }
     return 0;
+}
+
+void CXListCtrl::spinGroup(int position, std::optional<XListValueKind> kind, const QString& unit)
+{
+    const int column = m_edit.column();
+    GroupControlRequest group;
+    group.kind = CellEditorKind::Spin;
+    group.column = m_currentColumn;
+    const int taken = gatherGroupRows(group, [&](int r) { return cellAt(r, column) != nullptr; });
+    for (int i = 0; i < taken; ++i) {
+        group.unit = knownUnit(unit);
+        if (!kind)
+            continue;
+        // Each row limited to its own range (and table): they differ per transmitter.
+        XListCellData& cell = *cellAt(group.rows[i], column);
+        const bool lowCut = *kind == XListValueKind::LowCut;
+        const int own = clampToRange(cell, lowCut ? position : std::max(position, 0));
+        cell.spinValue = own;
+        group.value = spinValueAt(*kind, cell, own);
+        if (lowCut)
+            group.secondValue = group.value * 5;
+        group.text = spinText(*kind, group.value, unit);
+    }
+    // The box takes no arrows while the owner handles the change.
+    if (CXEditBox* box = m_edit.editor())
+        box->setEnabled(false);
+    notifyGroup(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI, group, platform::LParam(handle()));
+    if (CXEditBox* box = m_edit.editor())
+        box->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- drop-down list
+
+int CXListCtrl::OnComboBoxChange(int key)
+{
+    CXComboBox* combo = m_combo.editor();
+    const int index = combo ? combo->currentIndex() : -1;
+    if (!combo || GetSelectedCount() < 1 || index < 0)
+        return 0;
+    const QString text = combo->itemText(index);
+    const int row = m_combo.row();
+    const int column = m_combo.column();
+    const XListCellData* cell = cellAt(row, column);
+    if (text.isEmpty() || !cell)
+        return 0;
+    const QPointer<CXComboBox> reporting = combo;
+    const int mode = cell->valueMode;
+    const qint64 value = mode == 0 ? combo->itemData(index).toLongLong() : 0;
+    std::optional<ValueRecord> record;
+    if (mode == 1 && index < int(cell->valueRecords.size()))
+        record = cell->valueRecords[size_t(index)];
+    if (key == 9)
+        MoveToNextEditableCell(row, column);
+    if (GetSelectedCount() == 1 && m_anchorRow != m_currentRow)
+        ReselectAnchorRange(row);
+    if (mode == 0 || mode == 1)
+        reportChoice(row, column, text, value, record ? &*record : nullptr);
+    if (m_combo.editor() == reporting) {
+        m_dropped = false;
+        m_combo.forget();
+    }
+    return 0;
+}
+
+void CXListCtrl::reportChoice(int row, int column, const QString& text, qint64 value, const ValueRecord* record)
+{
+    if (GetSelectedCount() == 1) {
+        notifyCell(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE,
+                   {.kind = CellEditorKind::DropDown, .row = row, .column = column, .text = text}, value, record);
+        return;
+    }
+    GroupControlRequest group;
+    group.kind = CellEditorKind::DropDown;
+    group.column = m_currentColumn;
+    group.firstRow = row;
+    group.text = text;
+    gatherGroupRows(group);
+    notifyGroup(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE_MULTI, group, value, record);
 }
 
 int CXListCtrl::OnComboBoxDropDown()
@@ -260,25 +240,25 @@ int CXListCtrl::OnComboBoxDropDown()
 int CXListCtrl::OnComboBoxCloseUp()
 {
     m_dropped = false;
-    const XListCellData* cell = cellAt(m_comboRow, m_comboColumn);
-    if (!m_combo || !cell || cell->valueMode != 0)
+    const int row = m_combo.row();
+    const XListCellData* cell = cellAt(row, m_combo.column());
+    if (!m_combo.editor() || !cell || cell->valueMode != 0)
         return 0;
-    CellChangeRequest request;
-    request.kind = CellEditorKind::DropDown;
-    request.row = m_comboRow;
-    request.column = m_comboColumn;
-    notifyCell(xlist::WM_XLISTCTRL_COMBOBOX_CLOSEUP, request, cellAt(m_comboRow, 0)->rowObjectId, nullptr,
-               GetRowObject(m_comboRow));
+    notifyCell(xlist::WM_XLISTCTRL_COMBOBOX_CLOSEUP,
+               {.kind = CellEditorKind::DropDown, .row = row, .column = m_combo.column()},
+               cellAt(row, 0)->rowObjectId, nullptr, GetRowObject(row));
     return 0;
 }
 
+// ---------------------------------------------------------------- button
+
 int CXListCtrl::OnButtonClicked()
 {
-    if (!m_button || GetSelectedCount() < 1)
+    if (!m_button.editor() || GetSelectedCount() < 1)
         return 0;
-    const int row = m_buttonRow;
-    const int column = m_buttonColumn;
-    const QPointer<CXButton> reporting = m_button;
+    const int row = m_button.row();
+    const int column = m_button.column();
+    const QPointer<CXButton> reporting = m_button.editor();
     const QString text = GetCellText(row, column);
     if (text.isEmpty()) {
         CloseButton();
@@ -286,103 +266,19 @@ int CXListCtrl::OnButtonClicked()
     }
     InvalidateCell(row, column);
     if (GetSelectedCount() == 1) {
-        CellChangeRequest request;
-        request.kind = CellEditorKind::Button;
-        request.row = row;
-        request.column = column;
-        request.text = text;
-        notifyCell(xlist::WM_XLISTCTRL_BUTTON_CLICKED, request, 0);
+        notifyCell(xlist::WM_XLISTCTRL_BUTTON_CLICKED,
+                   {.kind = CellEditorKind::Button, .row = row, .column = column, .text = text}, 0);
     } else {
         GroupControlRequest group;
         group.kind = CellEditorKind::Button;
         group.column = m_currentColumn;
         group.text = text;
-        group.rowCount = GetSelectedCount();
-        int taken = 0;
-        for (int r = 0; r < GetItemCount(); ++r) {
-            if (!IsRowSelected(r))
-                continue;
-            if (!hasRecord(r) || !IsCellEnabled(r, m_currentColumn) || GetCellText(r, m_currentColumn).isEmpty()
-                || taken >= kMaxChannelRows) {
-                --group.rowCount;
-                continue;
-            }
-            group.rows[taken++] = r;
-        }
+        // A row whose cell shows nothing has no button to press.
+        gatherGroupRows(group, [&](int r) { return !GetCellText(r, m_currentColumn).isEmpty(); });
         notifyGroup(xlist::WM_XLISTCTRL_BUTTON_CLICKED_MULTI, group, 0);
     }
-    if (m_button == reporting) {
-        m_button = nullptr;
-        m_buttonRow = m_buttonColumn = -1;
-    }
-    return 0;
-}
-
-int CXListCtrl::OnSpinBoxChanging(int v, int /*delta*/)
-{
-    if (!m_edit || GetSelectedCount() < 1)
-        return 0;
-    XListCellData* editCell = cellAt(m_editRow, m_editColumn);
-    if (!editCell)
-        return 0;
-    editCell->spinValue = v;
-    const QString unit = editCell->unit;
-    if (GetSelectedCount() == 1) {
-        CellChangeRequest request;
-        request.kind = CellEditorKind::Spin;
-        request.row = m_editRow;
-        request.column = m_editColumn;
-        if (unit == u"dB") {
-            request.text = QString::number(v) + unit;
-            request.value = v;
-        } else if (unit == u"Hz") {
-            const int e = LcfEntry(editCell->lcfTable, v);
-            request.text = LcfText(e, unit);
-            request.value = e;
-        } else {
-            return 0;
-        }
-        notifyCell(xlist::WM_XLISTCTRL_SPIN_CHANGE, request, platform::LParam(handle()));
-        return 0;
-    }
-    GroupControlRequest group;
-    group.column = m_currentColumn;
-    group.rowCount = GetSelectedCount();
-    int taken = 0;
-    QString lastText;
-    for (int r = 0; r < GetItemCount(); ++r) {
-        if (!IsRowSelected(r))
-            continue;
-        XListCellData* cell = cellAt(r, m_editColumn);
-        if (!hasRecord(r) || !IsCellEnabled(r, m_currentColumn) || !cell || taken >= kMaxChannelRows) {
-            --group.rowCount;
-            continue;
-        }
-        group.rows[taken++] = r;
-        group.unit = knownUnit(unit);
-        if (unit == u"dB") {
-            // Limited to this row's own range as well: ranges differ per transmitter.
-            const int value = std::clamp(std::max(v, 0), cell->spinMin, std::max(cell->spinMin, cell->spinMax));
-            group.value = value;
-            cell->spinValue = value;
-            lastText = QString::number(value) + unit;
-        } else if (unit == u"Hz") {
-            // Each row with its own range and its own low-cut table.
-            const int own = std::clamp(v, cell->spinMin, std::max(cell->spinMin, cell->spinMax));
-            const int e = LcfEntry(cell->lcfTable, own);
-            cell->spinValue = own;
-            group.value = e;
-            group.secondValue = e * 5;
-            lastText = LcfText(e, unit);
-        }
-    }
-    if (m_edit)
-        m_edit->setEnabled(false);
-    group.text = lastText;
-    group.kind = CellEditorKind::Spin;
-    notifyGroup(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI, group, platform::LParam(handle()));
-    if (m_edit)
-        m_edit->setEnabled(true);
+    if (m_button.editor() == reporting)
+        m_button.forget();
     return 0;
 }
 

@@ -7,9 +7,34 @@
 #include <QTimer>
 #include <algorithm>
 
-CXEditBox* CXListCtrl::OpenEditBox() const { return m_edit; }
-CXComboBox* CXListCtrl::OpenComboBox() const { return m_combo; }
-CXButton* CXListCtrl::OpenButton() const { return m_button; }
+namespace {
+void fillCombo(CXComboBox& combo, const XListCellData& source)
+{
+    for (int i = 0; i < source.strings.size(); ++i) {
+        QVariant data;
+        if (!source.values.empty())
+            data = source.valueMode == 0 ? QVariant(i < int(source.values.size()) ? source.values[size_t(i)] : 0)
+                                         : QVariant(i);
+        combo.addItem(source.strings[i], data);
+    }
+}
+
+// The first entry beginning with the text, searching from the second entry and wrapping; -1 if none.
+int firstEntryStartingWith(const CXComboBox& combo, const QString& text)
+{
+    const int n = combo.count();
+    for (int k = 0; k < n && !text.isEmpty(); ++k) {
+        const int i = (k + 1) % n;
+        if (combo.itemText(i).startsWith(text, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+} // namespace
+
+CXEditBox* CXListCtrl::OpenEditBox() const { return m_edit.editor(); }
+CXComboBox* CXListCtrl::OpenComboBox() const { return m_combo.editor(); }
+CXButton* CXListCtrl::OpenButton() const { return m_button.editor(); }
 
 void CXListCtrl::OpenCellEditor()
 {
@@ -33,34 +58,27 @@ void CXListCtrl::OpenCellEditor()
 
 void CXListCtrl::ShowComboBox(int row, int column, int anchor)
 {
-    const XListCellData* own = cellAt(row, column);
-    if (!own)
-        return;
-    const XListCellData* source = own;
-    int sourceRow = row;
-    if (GetColumnName(column) == u"Input Level" && anchor != -1 && anchor != row) {
-        // Several transmitter types may be selected: offer the longest list among them.
-        source = nullptr;
-        for (int r = std::min(row, anchor); r <= std::max(row, anchor); ++r) {
-            const XListCellData* first = cellAt(r, 0);
-            const XListCellData* cell = cellAt(r, column);
-            if (!first || !first->enabled || !cell)
-                continue;
-            if (!source || cell->strings.size() > source->strings.size()) {
-                source = cell;
-                sourceRow = r;
-            }
-        }
-        if (!source)
-            return;
-    }
-    if (source->strings.isEmpty())
-        return;
-    openComboFromCell(row, column, *source, sourceRow, GetCellText(row, column));
+    const XListCellData* source = cellAt(row, column);
+    if (source && GetColumnName(column) == u"Input Level" && anchor != -1 && anchor != row)
+        source = longestListBetween(row, anchor, column);
+    if (source && !source->strings.isEmpty())
+        openComboFromCell(row, column, *source, GetCellText(row, column));
 }
 
-void CXListCtrl::openComboFromCell(int row, int column, const XListCellData& source, int /*sourceRow*/,
-                                   const QString& matchText)
+const XListCellData* CXListCtrl::longestListBetween(int row, int anchor, int column) const
+{
+    // Several transmitter types may be selected: offer the longest list among them.
+    const XListCellData* longest = nullptr;
+    for (int r = std::min(row, anchor); r <= std::max(row, anchor); ++r) {
+        const XListCellData* first = cellAt(r, 0);
+        const XListCellData* cell = cellAt(r, column);
+        if (first && first->enabled && cell && (!longest || cell->strings.size() > longest->strings.size()))
+            longest = cell;
+    }
+    return longest;
+}
+
+void CXListCtrl::openComboFromCell(int row, int column, const XListCellData& source, const QString& matchText)
 {
     CXComboBox* combo = CreateInPlaceComboBox(this, viewport());
     const QRect rect = cellRect(row, column);
@@ -68,31 +86,13 @@ void CXListCtrl::openComboFromCell(int row, int column, const XListCellData& sou
     combo->setMaxVisibleItems(std::max(1, int(source.strings.size())));
     combo->setFont(font());
     const QSignalBlocker block(combo);
-    for (int i = 0; i < source.strings.size(); ++i) {
-        QVariant data;
-        if (!source.values.empty())
-            data = source.valueMode == 0 ? QVariant(i < int(source.values.size()) ? source.values[size_t(i)] : 0)
-                                         : QVariant(i);
-        combo->addItem(source.strings[i], data);
-    }
+    fillCombo(*combo, source);
     combo->setEnabled(source.enabled != 0);
-    // First entry beginning with the cell text, searching from the second entry and wrapping.
-    const int n = combo->count();
-    int current = -1;
-    for (int k = 0; k < n && !matchText.isEmpty(); ++k) {
-        const int i = (k + 1) % n;
-        if (combo->itemText(i).startsWith(matchText, Qt::CaseInsensitive)) {
-            current = i;
-            break;
-        }
-    }
-    combo->setCurrentIndex(current);
+    combo->setCurrentIndex(firstEntryStartingWith(*combo, matchText));
     combo->show();
     combo->setFocus();
     m_dropped = false;
-    m_combo = combo;
-    m_comboRow = row;
-    m_comboColumn = column;
+    m_combo.open(combo, row, column);
 }
 
 void CXListCtrl::ShowEditBox(int row, int column)
@@ -105,7 +105,7 @@ void CXListCtrl::ShowEditBox(int row, int column)
         text.clear();
     if (!hasRecord(row))
         return;
-    const bool withSpin = cell->spinMin >= 0 && cell->spinMax > 0;
+    const bool withSpin = cell->hasRange();
     if (withSpin) {
         if (cell->unit == u"dB")
             text.remove(u'd').remove(u'B');
@@ -114,9 +114,10 @@ void CXListCtrl::ShowEditBox(int row, int column)
     }
     openEditBox(row, column, text, true, withSpin);
     const QRect rect = cellRect(row, column);
-    m_edit->setGeometry(rect.left() + 1, rect.top(), rect.width() - 1, rect.height() - 1);
+    CXEditBox* box = m_edit.editor();
+    box->setGeometry(rect.left() + 1, rect.top(), rect.width() - 1, rect.height() - 1);
     if (withSpin)
-        m_edit->CreateSpin();
+        box->CreateSpin();
 }
 
 void CXListCtrl::openEditBox(int row, int column, const QString& text, bool upperCase, bool withSpin)
@@ -139,9 +140,7 @@ void CXListCtrl::openEditBox(int row, int column, const QString& text, bool uppe
     box->selectAll();
     box->show();
     box->setFocus();
-    m_edit = box;
-    m_editRow = row;
-    m_editColumn = column;
+    m_edit.open(box, row, column);
 }
 
 void CXListCtrl::ShowButton(int row, int column)
@@ -156,36 +155,25 @@ void CXListCtrl::ShowButton(int row, int column)
     button->setEnabled(cell->enabled != 0);
     button->show();
     button->setFocus();
-    m_button = button;
-    m_buttonRow = row;
-    m_buttonColumn = column;
+    m_button.open(button, row, column);
 }
 
 void CXListCtrl::CloseComboBox()
 {
-    if (m_combo)
-        m_combo->postClose();
-    m_combo = nullptr;
+    m_combo.close();
     m_dropped = false;
-    m_comboRow = m_comboColumn = -1;
 }
 
 void CXListCtrl::CloseEditBox()
 {
-    if (m_edit) {
-        m_edit->keepOpen = 1; // its focus loss must not post a second close
-        m_edit->postClose();
-    }
-    m_edit = nullptr;
-    m_editRow = m_editColumn = -1;
+    if (CXEditBox* box = m_edit.editor())
+        box->keepOpen = 1; // its focus loss must not post a second close
+    m_edit.close();
 }
 
 void CXListCtrl::CloseButton()
 {
-    if (m_button)
-        m_button->postClose();
-    m_button = nullptr;
-    m_buttonRow = m_buttonColumn = -1;
+    m_button.close();
 }
 
 void CXListCtrl::CloseInPlaceControls()
@@ -197,9 +185,8 @@ void CXListCtrl::CloseInPlaceControls()
 
 int CXListCtrl::IsComboDroppedAt(int row, int column) const
 {
-    return m_combo && row == m_comboRow && column == m_comboColumn ? int(m_dropped) : 0;
+    return m_combo.isOpenAt(row, column) ? int(m_dropped) : 0;
 }
-
 
 void CXListCtrl::MoveToNextEditableCell(int row, int column)
 {

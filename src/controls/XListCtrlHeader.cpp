@@ -127,20 +127,8 @@ bool CXListCtrl::eventFilter(QObject* watched, QEvent* event)
 void CXListCtrl::UpdateHeaderToolTips()
 {
     m_headerTips.assign(size_t(GetColumnCount()), QString());
-    for (int i = 0; i < GetColumnCount(); ++i) {
-        QString prefix;
-        if (i == 1 || (i >= 14 && i <= 25))
-            prefix = QStringLiteral("[Utility] ");
-        else if (i >= 2 && i <= 13)
-            prefix = QStringLiteral("[ZQ] ");
-        else if (i >= 26 && i <= 34)
-            prefix = QStringLiteral("[Receiver] ");
-        else if (i >= 35 && i <= 46)
-            prefix = QStringLiteral("[Transmitter] ");
-        else if (i == 47)
-            prefix = QStringLiteral("[Remote] ");
-        m_headerTips[size_t(i)] = prefix + GetColumnName(i);
-    }
+    for (int i = 0; i < GetColumnCount(); ++i)
+        m_headerTips[size_t(i)] = m_columnRoles.headerPrefix(i) + GetColumnName(i);
 }
 
 int CXListCtrl::SetHeaderToolTip(int column, const QString* text)

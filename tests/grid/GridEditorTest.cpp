@@ -175,6 +175,22 @@ TEST_F(GridEditors, CheckedColumnsSingleRow)
     EXPECT_TRUE(seen.spins().empty());
 }
 
+TEST_F(GridEditors, WithoutColumnRolesNoColumnIsChecked)
+{
+    platform::ModalSeam::Script script([](QDialog&) { return int(QMessageBox::Ok); });
+    Captured seen(*grid);
+    EXPECT_EQ(grid->IsUnbalOutAttEditable(0), 1);
+    grid->SetColumnRoles({});
+    EXPECT_EQ(grid->IsUnbalOutAttEditable(0), 0);
+    ASSERT_TRUE(typeAndEnter(0, 40, "1A"));
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_TRUE(seen.spins().empty());
+    ASSERT_EQ(seen.edits().size(), 1u);
+    EXPECT_EQ(seen.edits()[0].text, "1A");
+    grid->UpdateHeaderToolTips();
+    EXPECT_EQ(grid->GetHeaderToolTip(40), "ATT");
+}
+
 TEST_F(GridEditors, SpinArrowsReportAndClamp)
 {
     Captured seen(*grid);
