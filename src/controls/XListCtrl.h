@@ -20,6 +20,7 @@
 class CXEditBox;
 class CXComboBox;
 class CXButton;
+class QHelpEvent;
 class QPainter;
 
 class CXListCtrl : public QTableView, public platform::MessageTarget {
@@ -218,9 +219,23 @@ protected:
     void openEditBox(int row, int column, const QString& text, bool upperCase, bool withSpin);
     QRect cellRect(int row, int column) const;
     int headerHandleAt(int x) const;
+    bool headerEvent(QEvent* event); // true: the header must not see it
+    void headerDoubleClick(int x);
+    void showHeaderTip(const QHelpEvent& event);
+    void ctrlClick(int row, int column);
+    void startSelectionAt(int row, int column, bool reportPress);
+    bool inTopScrollBand(const QPoint& pos) const;
+    bool scrollIfPastEdge(const QPoint& pos);
+    void dragTo(int row);
     void startAutoScroll(int ms);
     void onAutoScroll();
     virtual void onSectionResized(int column, int oldSize, int newSize);
+    void fillOutsideCells(QPainter& p, const QRect& exposed);
+    void paintRows(QPainter& p, const QRect& exposed);
+    void paintRow(QPainter& p, int row, int top, const std::vector<QRect>& columnRects, const QRect& exposed);
+    void fillUnselected(QPainter& p, int row, int column, const QRect& rect, COLORREF back, bool withBand);
+    void drawStoredText(QPainter& p, const XListRow& data, int column, const QRect& textRect, COLORREF text);
+    void drawRowLabel(QPainter& p, const QString& shown, const QRect& textRect, COLORREF text);
     // Draws one line of text in a cell; returns the text's width. Laid-out texts
     // are cached, so a repaint of the whole list does not shape every text again.
     qreal drawCellText(QPainter& p, const QRect& rect, Qt::Alignment align, const QString& text);

@@ -78,15 +78,17 @@ void CXListCtrl::onSectionResized(int column, int, int newSize)
 
 bool CXListCtrl::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != horizontalHeader()->viewport())
-        return QTableView::eventFilter(watched, event);
+    if (watched == horizontalHeader()->viewport() && headerEvent(event))
+        return true;
+    return QTableView::eventFilter(watched, event);
+}
+
+bool CXListCtrl::headerEvent(QEvent* event)
+{
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        const int handle = headerHandleAt(me->position().toPoint().x());
-        if (handle >= 0 && !OnHeaderBeginTrack(handle))
-            return true; // a hidden column cannot be resized
-        break;
+        const int handle = headerHandleAt(static_cast<QMouseEvent*>(event)->position().toPoint().x());
+        return handle >= 0 && !OnHeaderBeginTrack(handle); // a hidden column cannot be resized
     }
     case QEvent::MouseButtonRelease:
         if (m_trackingDivider) {
@@ -94,34 +96,38 @@ bool CXListCtrl::eventFilter(QObject* watched, QEvent* event)
             if (m_headerTipsEnabled)
                 UpdateHeaderToolTips();
         }
-        break;
-    case QEvent::MouseButtonDblClick: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        const int handle = headerHandleAt(me->position().toPoint().x());
-        if (handle >= 0) {
-            OnHeaderDividerDblClick(handle);
-            if (m_headerTipsEnabled)
-                QTimer::singleShot(kHeaderTipDelayMs, this, [this] {
-                UpdateHeaderToolTips();
-                viewport()->repaint();
-            });
-        }
+        return false;
+    case QEvent::MouseButtonDblClick:
+        headerDoubleClick(static_cast<QMouseEvent*>(event)->position().toPoint().x());
         return true; // no sorting, no resizing of our own
-    }
-    case QEvent::ToolTip: {
-        auto* he = static_cast<QHelpEvent*>(event);
-        const int column = horizontalHeader()->logicalIndexAt(he->pos());
-        const QString tip = GetHeaderToolTip(column);
-        if (tip.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(he->globalPos(), tip, horizontalHeader());
+    case QEvent::ToolTip:
+        showHeaderTip(*static_cast<QHelpEvent*>(event));
         return true;
-    }
     default:
-        break;
+        return false;
     }
-    return QTableView::eventFilter(watched, event);
+}
+
+void CXListCtrl::headerDoubleClick(int x)
+{
+    const int handle = headerHandleAt(x);
+    if (handle < 0)
+        return;
+    OnHeaderDividerDblClick(handle);
+    if (m_headerTipsEnabled)
+        QTimer::singleShot(kHeaderTipDelayMs, this, [this] {
+            UpdateHeaderToolTips();
+            viewport()->repaint();
+        });
+}
+
+void CXListCtrl::showHeaderTip(const QHelpEvent& event)
+{
+    const QString tip = GetHeaderToolTip(horizontalHeader()->logicalIndexAt(event.pos()));
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event.globalPos(), tip, horizontalHeader());
 }
 
 void CXListCtrl::UpdateHeaderToolTips()

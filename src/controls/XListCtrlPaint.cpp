@@ -8,6 +8,36 @@
 
 namespace {
 constexpr int kNumberArea = 26;
+
+// Backgrounds of neighbouring cells in one colour, filled as one rectangle.
+class BackgroundRun {
+public:
+    void add(QPainter& p, const QRect& area, std::optional<COLORREF> back)
+    {
+        if (!back || (m_active && (*back != m_color || area.left() != m_run.right() + 1)))
+            flush(p);
+        if (!back)
+            return;
+        if (m_active) {
+            m_run.setRight(area.right());
+            return;
+        }
+        m_run = area;
+        m_color = *back;
+        m_active = true;
+    }
+    void flush(QPainter& p)
+    {
+        if (m_active)
+            p.fillRect(m_run, xlistColor(m_color));
+        m_active = false;
+    }
+
+private:
+    QRect m_run;
+    COLORREF m_color = 0;
+    bool m_active = false;
+};
 } // namespace
 
 QColor xlistColor(COLORREF c)
@@ -19,99 +49,80 @@ void CXListCtrl::paintEvent(QPaintEvent* event)
 {
     QPainter p(viewport());
     const QRect exposed = event->rect();
-    const int rows = GetItemCount();
-    const int columns = GetColumnCount();
-    // Outside the rows and columns the list shows its window colour.
-    {
-        int right = -horizontalOffset();
-        for (int c = 0; c < columns; ++c)
-            right += columnWidth(c);
-        const int bottom = rows > 0 ? rowViewportPosition(rows - 1) + rowHeight(rows - 1) : 0;
-        QRegion outside(exposed);
-        outside -= QRect(0, 0, std::max(0, right), std::max(0, bottom));
-        for (const QRect& r : outside)
-            p.fillRect(r, xlistColor(m_defaultBack));
-    }
-    if (rows > 0 && columns > 0) {
-        int firstRow = QTableView::rowAt(exposed.top());
-        int lastRow = QTableView::rowAt(exposed.bottom());
-        if (firstRow < 0)
-            firstRow = 0;
-        if (lastRow < 0)
-            lastRow = rows - 1;
-        p.setFont(font());
-        // Column edges once per paint; rows are all one height.
-        std::vector<int> colLeft(size_t(columns), 0);
-        std::vector<int> colWidth(size_t(columns), 0);
-        for (int c = 0; c < columns; ++c) {
-            colLeft[size_t(c)] = columnViewportPosition(c);
-            colWidth[size_t(c)] = columnWidth(c);
-        }
-        if (columns > 1)
-            colWidth[0] = colLeft[1] - colLeft[0];
-        const int rowH = m_rowHeight;
-        const int top0 = rowViewportPosition(firstRow);
-        struct PendingText {
-            int column;
-            QRect rect;
-            COLORREF color;
-        };
-        std::vector<PendingText> texts;
-        texts.reserve(size_t(columns));
-        QRect run;
-        COLORREF runColor = 0;
-        bool runActive = false;
-        auto flushRun = [&] {
-            if (runActive)
-                p.fillRect(run, xlistColor(runColor));
-            runActive = false;
-        };
-        for (int r = firstRow; r <= lastRow; ++r) {
-            const XListRow* row = rowData(r);
-            if (!row || row->cells.empty())
-                continue;
-            const COLORREF grayText = m_grayText;
-            const bool rowEnabled = row->cells[0].enabled != 0;
-            const int top = top0 + (r - firstRow) * rowH;
-            for (int c = 0; c < columns && c < int(row->cells.size()); ++c) {
-                if (colWidth[size_t(c)] <= 0)
-                    continue;
-                const QRect rect(colLeft[size_t(c)], top, colWidth[size_t(c)], rowH);
-                if (!rect.intersects(exposed) && !(c == 0 && r == xlist::kMaxPropertyRows - 1))
-                    continue;
-                const XListCellData& cell = row->cells[size_t(c)];
-                const COLORREF textColor = rowEnabled ? cell.textColor : grayText;
-                if (!m_bandedPaint || c == 0) {
-                    paintCell(p, r, c, rect, textColor, cell.backColor);
-                    continue;
-                }
-                // Backgrounds of neighbouring cells in one colour are filled as one run.
-                QRect area = rect;
-                if (m_gridLines)
-                    area.setBottom(area.bottom() - 1);
-                const std::optional<COLORREF> back = cellBackground(r, c, cell.backColor);
-                if (!back || (runActive && (*back != runColor || area.left() != run.right() + 1))) {
-                    flushRun();
-                }
-                if (back) {
-                    if (!runActive) {
-                        run = area;
-                        runColor = *back;
-                        runActive = true;
-                    } else {
-                        run.setRight(area.right());
-                    }
-                }
-                texts.push_back({c, area, textColor});
-            }
-            flushRun();
-            for (const PendingText& t : texts)
-                drawCellTextPart(p, r, t.column, t.rect, t.color);
-            texts.clear();
-        }
-    }
+    fillOutsideCells(p, exposed);
+    if (GetItemCount() > 0 && GetColumnCount() > 0)
+        paintRows(p, exposed);
     if (m_gridLines && m_gridLinesAllowed)
         DrawGridLines(p);
+}
+
+void CXListCtrl::fillOutsideCells(QPainter& p, const QRect& exposed)
+{
+    // Outside the rows and columns the list shows its window colour.
+    const int rows = GetItemCount();
+    int right = -horizontalOffset();
+    for (int c = 0; c < GetColumnCount(); ++c)
+        right += columnWidth(c);
+    const int bottom = rows > 0 ? rowViewportPosition(rows - 1) + rowHeight(rows - 1) : 0;
+    QRegion outside(exposed);
+    outside -= QRect(0, 0, std::max(0, right), std::max(0, bottom));
+    for (const QRect& r : outside)
+        p.fillRect(r, xlistColor(m_defaultBack));
+}
+
+void CXListCtrl::paintRows(QPainter& p, const QRect& exposed)
+{
+    const int rows = GetItemCount();
+    const int columns = GetColumnCount();
+    const int firstRow = std::max(0, QTableView::rowAt(exposed.top()));
+    int lastRow = QTableView::rowAt(exposed.bottom());
+    if (lastRow < 0)
+        lastRow = rows - 1;
+    p.setFont(font());
+    // Column edges once per paint; rows are all one height. Column 0 reaches to column 1.
+    std::vector<QRect> columnRects(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+        columnRects[size_t(c)] = QRect(columnViewportPosition(c), 0, columnWidth(c), m_rowHeight);
+    if (columns > 1)
+        columnRects[0].setRight(columnRects[1].left() - 1);
+    const int top0 = rowViewportPosition(firstRow);
+    for (int r = firstRow; r <= lastRow; ++r)
+        paintRow(p, r, top0 + (r - firstRow) * m_rowHeight, columnRects, exposed);
+}
+
+void CXListCtrl::paintRow(QPainter& p, int r, int top, const std::vector<QRect>& columnRects, const QRect& exposed)
+{
+    const XListRow* row = rowData(r);
+    if (!row || row->cells.empty())
+        return;
+    const int columns = std::min(int(columnRects.size()), int(row->cells.size()));
+    auto cellRectAt = [&](int c) -> std::optional<QRect> {
+        const QRect rect = columnRects[size_t(c)].translated(0, top);
+        if (rect.width() <= 0 || (!rect.intersects(exposed) && !(c == 0 && r == xlist::kMaxPropertyRows - 1)))
+            return std::nullopt;
+        return rect;
+    };
+    auto textColor = [&](const XListCellData& cell) { return row->cells[0].enabled ? cell.textColor : m_grayText; };
+    auto banded = [&](QRect rect) {
+        if (m_gridLines)
+            rect.setBottom(rect.bottom() - 1);
+        return rect;
+    };
+    // Backgrounds first, then the texts over them.
+    BackgroundRun run;
+    for (int c = 0; c < columns; ++c) {
+        const XListCellData& cell = row->cells[size_t(c)];
+        if (const std::optional<QRect> rect = cellRectAt(c)) {
+            if (!m_bandedPaint || c == 0)
+                paintCell(p, r, c, *rect, textColor(cell), cell.backColor);
+            else
+                run.add(p, banded(*rect), cellBackground(r, c, cell.backColor));
+        }
+    }
+    run.flush(p);
+    for (int c = 1; m_bandedPaint && c < columns; ++c)
+        if (const std::optional<QRect> rect = cellRectAt(c))
+            drawCellTextPart(p, r, c, banded(*rect), textColor(row->cells[size_t(c)]));
 }
 
 void CXListCtrl::paintCell(QPainter& p, int row, int column, QRect rect, COLORREF text, COLORREF back)
@@ -123,55 +134,42 @@ void CXListCtrl::paintCell(QPainter& p, int row, int column, QRect rect, COLORRE
 
 void CXListCtrl::DrawCell(QPainter& p, int row, int column, const QRect& rect, COLORREF text, COLORREF back)
 {
-    const XListRow* data = rowData(row);
-    if (!data)
+    if (!rowData(row))
         return;
-    const bool selected = IsRowSelected(row);
     const bool withRecord = hasRecord(row);
+    if (!IsRowSelected(row))
+        fillUnselected(p, row, column, rect, back, true);
+    else if (m_cellSelectionMode && !(column == m_currentColumn && withRecord))
+        fillUnselected(p, row, column, rect, back, false);
+    else if (withRecord)
+        p.fillRect(rect, xlistColor(m_selectionBack));
+    drawCellTextPart(p, row, column, rect, text);
+}
+
+void CXListCtrl::fillUnselected(QPainter& p, int row, int column, const QRect& rect, COLORREF back, bool withBand)
+{
+    const QColor backColor = xlistColor(back);
+    if (!m_propertyListMode || column != 0) {
+        p.fillRect(rect, backColor);
+        return;
+    }
+    // Column 0 of the property list: the number on the cell colour, the label on its own.
     const bool number = m_displayFlags & kShowNumber;
     const bool label = m_displayFlags & kShowLabel;
-    const QColor backColor = xlistColor(back);
-    const QColor labelColor = xlistColor(m_labelBack);
-
-    auto fillUnselected = [&](bool withBand) {
-        if (!m_propertyListMode || column != 0) {
-            p.fillRect(rect, backColor);
+    auto fill = [&](const QRect& area) {
+        if (!label) {
+            p.fillRect(area, backColor);
             return;
         }
-        QRect band;
-        if (withBand && row == xlist::kMaxPropertyRows - 1) {
-            band = QRect(rect.left(), rect.bottom() + 1, rect.width(), m_rowHeight);
-            p.fillRect(band, backColor);
-        }
-        if (number && label) {
-            const QRect numberArea(rect.left(), rect.top(), kNumberArea, rect.height());
-            p.fillRect(numberArea, backColor);
-            p.fillRect(QRect(rect.left() + kNumberArea, rect.top(), rect.width() - kNumberArea, rect.height()),
-                       labelColor);
-            if (band.isValid())
-                p.fillRect(QRect(band.left() + kNumberArea, band.top(), band.width() - kNumberArea, band.height()),
-                           labelColor);
-        } else if (label) {
-            p.fillRect(rect, labelColor);
-            if (band.isValid())
-                p.fillRect(band, labelColor);
-        } else {
-            p.fillRect(rect, backColor);
-        }
+        const int numberWidth = number ? kNumberArea : 0;
+        if (number)
+            p.fillRect(QRect(area.left(), area.top(), numberWidth, area.height()), backColor);
+        p.fillRect(area.adjusted(numberWidth, 0, 0, 0), xlistColor(m_labelBack));
     };
-
-    if (!selected) {
-        fillUnselected(true);
-    } else if (m_cellSelectionMode) {
-        if (column == m_currentColumn && withRecord)
-            p.fillRect(rect, xlistColor(m_selectionBack));
-        else
-            fillUnselected(false);
-    } else if (withRecord) {
-        p.fillRect(rect, xlistColor(m_selectionBack));
-    }
-
-    drawCellTextPart(p, row, column, rect, text);
+    // Below the last row the column goes on one row further.
+    if (withBand && row == xlist::kMaxPropertyRows - 1)
+        fill(QRect(rect.left(), rect.bottom() + 1, rect.width(), m_rowHeight));
+    fill(rect);
 }
 
 std::optional<COLORREF> CXListCtrl::cellBackground(int row, int column, COLORREF back) const
@@ -190,47 +188,45 @@ std::optional<COLORREF> CXListCtrl::cellBackground(int row, int column, COLORREF
 void CXListCtrl::drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text)
 {
     const XListRow* data = rowData(row);
-    if (!data)
-        return;
-    if (column != 0 && column < data->texts.size()) {
-        // The common case, without looking the text up by value: the stored
-        // text is laid out again only when it was replaced.
-        const QString& stored = data->texts[column];
-        if (stored.isEmpty())
-            return;
-        if (data->shown.size() < size_t(data->texts.size()))
-            data->shown.resize(size_t(data->texts.size()));
-        XListShownText& slot = data->shown[size_t(column)];
-        if (!slot.source.isSharedWith(stored) || slot.laidOut.text().isEmpty()) {
-            slot.source = stored;
-            slot.laidOut = QStaticText(RemoveAmpersandPrefixes(stored));
-            slot.laidOut.setTextFormat(Qt::PlainText);
-            slot.laidOut.prepare(QTransform(), p.font());
-        }
-        const QRect textRect = rect.adjusted(2, 4, -2, -3);
-        p.setPen(xlistColor(text));
-        const bool right = m_model->alignment(column) & (Qt::AlignRight | Qt::AlignHCenter);
-        drawLaidOut(p, right ? textRect : textRect.adjusted(4, 0, 0, 0), right ? Qt::AlignRight : Qt::AlignLeft,
-                    slot.laidOut);
-        return;
-    }
-    const bool number = m_displayFlags & kShowNumber;
-    const bool label = m_displayFlags & kShowLabel;
-    QString shown = RemoveAmpersandPrefixes(data->texts.value(column));
-    if (column == 0 && !number && !label)
-        shown.clear();
-    if (shown.isEmpty())
+    if (!data || column < 0 || column >= data->texts.size())
         return;
     const QRect textRect = rect.adjusted(2, 4, -2, -3);
-    p.setPen(xlistColor(text));
-    if (column != 0) {
-        const Qt::Alignment align = m_model->alignment(column);
-        if (align & (Qt::AlignRight | Qt::AlignHCenter))
-            drawCellText(p, textRect, Qt::AlignRight, shown);
-        else
-            drawCellText(p, textRect.adjusted(4, 0, 0, 0), Qt::AlignLeft, shown);
+    if (column == 0)
+        drawRowLabel(p, RemoveAmpersandPrefixes(data->texts[0]), textRect, text);
+    else
+        drawStoredText(p, *data, column, textRect, text);
+}
+
+void CXListCtrl::drawStoredText(QPainter& p, const XListRow& data, int column, const QRect& textRect, COLORREF text)
+{
+    // Without looking the text up by value: the stored text is laid out
+    // again only when it was replaced.
+    const QString& stored = data.texts[column];
+    if (stored.isEmpty())
         return;
+    if (data.shown.size() < size_t(data.texts.size()))
+        data.shown.resize(size_t(data.texts.size()));
+    XListShownText& slot = data.shown[size_t(column)];
+    if (!slot.source.isSharedWith(stored) || slot.laidOut.text().isEmpty()) {
+        slot.source = stored;
+        slot.laidOut = QStaticText(RemoveAmpersandPrefixes(stored));
+        slot.laidOut.setTextFormat(Qt::PlainText);
+        slot.laidOut.prepare(QTransform(), p.font());
     }
+    p.setPen(xlistColor(text));
+    const bool right = m_model->alignment(column) & (Qt::AlignRight | Qt::AlignHCenter);
+    drawLaidOut(p, right ? textRect : textRect.adjusted(4, 0, 0, 0), right ? Qt::AlignRight : Qt::AlignLeft,
+                slot.laidOut);
+}
+
+void CXListCtrl::drawRowLabel(QPainter& p, const QString& shown, const QRect& textRect, COLORREF text)
+{
+    // "12 CH1 GUITAR": the number, then the label after the channel part.
+    const bool number = m_displayFlags & kShowNumber;
+    const bool label = m_displayFlags & kShowLabel;
+    if (shown.isEmpty() || (!number && !label))
+        return;
+    p.setPen(xlistColor(text));
     if (!label) {
         drawCellText(p, textRect, Qt::AlignHCenter, shown);
         return;

@@ -217,42 +217,45 @@ void CXListCtrl::mousePressEvent(QMouseEvent* event)
     m_cellSelectionMode = true;
     const Qt::KeyboardModifiers mods = event->modifiers();
     if (mods & Qt::ControlModifier) {
-        m_anchorRow = row;
-        if (column != m_currentColumn)
-            ClearCurrentCell();
-        m_currentColumn = column;
-        if (IsRowSelected(row) || IsRowFocused(row)) {
-            setRowSelectedAndFocused(row, false);
-            viewport()->update();
-            return;
-        }
-        setRowSelectedAndFocused(row, true);
-        m_currentRow = m_anchorRow = m_nTrackingItem = row;
-        OpenCellEditor();
+        ctrlClick(row, column);
     } else if (mods & Qt::ShiftModifier) {
-        if (column == m_currentColumn) {
+        if (column == m_currentColumn)
             m_nTrackingItem = m_currentRow = ExtendSelection(row, m_nTrackingItem);
-        } else {
-            m_anchorRow = row;
-            ClearSelection();
-            m_currentColumn = column;
-            setRowSelectedAndFocused(row, true);
-            m_currentRow = m_nTrackingItem = row;
-        }
+        else
+            startSelectionAt(row, column, false);
         OpenCellEditor();
     } else {
-        m_anchorRow = row;
-        ClearSelection();
-        if (hasRecord(row)) {
-            platform::postMessage(m_deviceTree, xlist::WM_SELECTION_SYNC, xlist::kSyncPressed,
-                                  cellAt(row, 0)->rowObjectId);
-        }
-        m_currentColumn = column;
-        setRowSelectedAndFocused(row, true);
-        m_currentRow = m_nTrackingItem = row;
+        startSelectionAt(row, column, true);
         OpenCellEditor();
     }
     viewport()->update();
+}
+
+void CXListCtrl::ctrlClick(int row, int column)
+{
+    // Toggles the row; another column starts over.
+    m_anchorRow = row;
+    if (column != m_currentColumn)
+        ClearCurrentCell();
+    m_currentColumn = column;
+    if (IsRowSelected(row) || IsRowFocused(row)) {
+        setRowSelectedAndFocused(row, false);
+        return;
+    }
+    setRowSelectedAndFocused(row, true);
+    m_currentRow = m_anchorRow = m_nTrackingItem = row;
+    OpenCellEditor();
+}
+
+void CXListCtrl::startSelectionAt(int row, int column, bool reportPress)
+{
+    m_anchorRow = row;
+    ClearSelection();
+    if (reportPress && hasRecord(row))
+        platform::postMessage(m_deviceTree, xlist::WM_SELECTION_SYNC, xlist::kSyncPressed, cellAt(row, 0)->rowObjectId);
+    m_currentColumn = column;
+    setRowSelectedAndFocused(row, true);
+    m_currentRow = m_nTrackingItem = row;
 }
 
 void CXListCtrl::mouseMoveEvent(QMouseEvent* event)
@@ -260,40 +263,47 @@ void CXListCtrl::mouseMoveEvent(QMouseEvent* event)
     if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
         return;
     const QPoint pos = event->position().toPoint();
+    const bool moved = pos != m_prevMove;
     m_lastMove = pos;
     int column = -1;
     const int row = hitTest(pos, &column);
     if (row >= 0 && column >= 0) {
-        const QRect client = viewport()->rect();
-        if (m_captured) {
-            const bool inTopBand = pos.y() < client.top() + m_rowHeight - 1;
-            if (client.contains(pos) && !inTopBand) {
-                m_autoScroll.stop();
-            } else if ((inTopBand || pos.y() > client.bottom()) && pos != m_prevMove) {
-                m_dragMoved = true;
-                startAutoScroll(kAutoScrollFirstMs);
-            }
-        }
-        if (row != m_nTrackingItem && pos != m_prevMove && m_captured) {
-            if (!m_dragMoved)
-                CloseInPlaceControls();
-            m_dragMoved = true;
-            m_nTrackingItem = ExtendSelection(row, m_nTrackingItem);
-            if (m_nTrackingItem >= 0)
-                scrollTo(m_model->index(m_nTrackingItem, 0));
-            SyncTrackingRow(m_nTrackingItem);
-        }
+        if (m_captured && viewport()->rect().contains(pos) && !inTopScrollBand(pos))
+            m_autoScroll.stop();
+        else if (m_captured && moved)
+            scrollIfPastEdge(pos);
+        if (m_captured && moved && row != m_nTrackingItem)
+            dragTo(row);
+        m_prevMove = pos;
+    } else if (m_captured && row < 0 && moved && scrollIfPastEdge(pos)) {
+        // Dragged past the rows: it keeps scrolling while the button is held.
         m_prevMove = pos;
     }
-    if (m_captured && row < 0) {
-        // Dragged past the rows: keep scrolling while the button is held.
-        const QRect client = viewport()->rect();
-        if ((pos.y() < client.top() + m_rowHeight - 1 || pos.y() > client.bottom()) && pos != m_prevMove) {
-            m_dragMoved = true;
-            startAutoScroll(kAutoScrollFirstMs);
-            m_prevMove = pos;
-        }
-    }
+}
+
+bool CXListCtrl::inTopScrollBand(const QPoint& pos) const
+{
+    return pos.y() < viewport()->rect().top() + m_rowHeight - 1;
+}
+
+bool CXListCtrl::scrollIfPastEdge(const QPoint& pos)
+{
+    if (!inTopScrollBand(pos) && pos.y() <= viewport()->rect().bottom())
+        return false;
+    m_dragMoved = true;
+    startAutoScroll(kAutoScrollFirstMs);
+    return true;
+}
+
+void CXListCtrl::dragTo(int row)
+{
+    if (!m_dragMoved)
+        CloseInPlaceControls();
+    m_dragMoved = true;
+    m_nTrackingItem = ExtendSelection(row, m_nTrackingItem);
+    if (m_nTrackingItem >= 0)
+        scrollTo(m_model->index(m_nTrackingItem, 0));
+    SyncTrackingRow(m_nTrackingItem);
 }
 
 void CXListCtrl::startAutoScroll(int ms)
