@@ -214,35 +214,14 @@ protected:
     const XListCellData* cellAt(int row, int column) const;
     bool hasRecord(int row) const;
     int hitTest(const QPoint& viewportPos, int* column) const;
-    void openComboFromCell(int row, int column, const XListCellData& source, const QString& matchText);
-    const XListCellData* longestListBetween(int row, int anchor, int column) const;
+    // Opens the editor the cell names, if it is enabled; `anchor` as for ShowComboBox.
+    void openEditorAt(int row, int column, int anchor = -1);
     void openEditBox(int row, int column, const QString& text, bool upperCase, bool withSpin);
     QRect cellRect(int row, int column) const;
-    int headerHandleAt(int x) const;
-    bool headerEvent(QEvent* event); // true: the header must not see it
-    void headerDoubleClick(int x);
-    void showHeaderTip(const QHelpEvent& event);
-    void ctrlClick(int row, int column);
-    void startSelectionAt(int row, int column, bool reportPress);
-    bool inTopScrollBand(const QPoint& pos) const;
-    bool scrollIfPastEdge(const QPoint& pos);
-    void dragTo(int row);
-    void startAutoScroll(int ms);
-    void onAutoScroll();
     virtual void onSectionResized(int column, int oldSize, int newSize);
-    void fillOutsideCells(QPainter& p, const QRect& exposed);
-    void paintRows(QPainter& p, const QRect& exposed);
-    void paintRow(QPainter& p, int row, int top, const std::vector<QRect>& columnRects, const QRect& exposed);
-    void fillUnselected(QPainter& p, int row, int column, const QRect& rect, COLORREF back, bool withBand);
-    void drawStoredText(QPainter& p, const XListRow& data, int column, const QRect& textRect, COLORREF text);
-    void drawRowLabel(QPainter& p, const QString& shown, const QRect& textRect, COLORREF text);
     // Draws one line of text in a cell; returns the text's width. Laid-out texts
     // are cached, so a repaint of the whole list does not shape every text again.
     qreal drawCellText(QPainter& p, const QRect& rect, Qt::Alignment align, const QString& text);
-    qreal drawLaidOut(QPainter& p, const QRect& rect, Qt::Alignment align, const QStaticText& laidOut);
-    // The text half of DrawCell, and the colour DrawCell fills a cell of column >= 1 with.
-    void drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text);
-    std::optional<COLORREF> cellBackground(int row, int column, COLORREF back) const;
 
     XListModel* m_model;
     bool m_syncSuppressed = false;
@@ -288,9 +267,41 @@ protected:
     XListColumnRoles m_columnRoles;
 
 private:
+    // In-place editors (XListCtrlEditors.cpp).
+    void openComboFromCell(int row, int column, const XListCellData& source, const QString& matchText);
+    const XListCellData* longestListBetween(int row, int anchor, int column) const;
+
+    // Selection and mouse (XListCtrlSelection.cpp).
+    void ctrlClick(int row, int column);
+    void startSelectionAt(int row, int column, bool reportPress);
+    bool inTopScrollBand(const QPoint& pos) const;
+    bool scrollIfPastEdge(const QPoint& pos);
+    void dragTo(int row);
+    void startAutoScroll(int ms);
+    void onAutoScroll();
+
+    // Header (XListCtrlHeader.cpp).
+    int headerHandleAt(int x) const;
+    bool headerEvent(QEvent* event); // true: the header must not see it
+    void headerDoubleClick(int x);
+    void showHeaderTip(const QHelpEvent& event);
+
+    // Painting (XListCtrlPaint.cpp).
+    void fillOutsideCells(QPainter& p, const QRect& exposed);
+    void paintRows(QPainter& p, const QRect& exposed);
+    void paintRow(QPainter& p, int row, int top, const std::vector<QRect>& columnRects, const QRect& exposed);
+    void fillUnselected(QPainter& p, int row, int column, const QRect& rect, COLORREF back, bool withBand);
+    // The text half of DrawCell, and the colour DrawCell fills a cell of column >= 1 with.
+    void drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text);
+    std::optional<COLORREF> cellBackground(int row, int column, COLORREF back) const;
+    void drawStoredText(QPainter& p, const XListRow& data, int column, const QRect& textRect, COLORREF text);
+    void drawRowLabel(QPainter& p, const QString& shown, const QRect& textRect, COLORREF text);
+    qreal drawLaidOut(QPainter& p, const QRect& rect, Qt::Alignment align, const QStaticText& laidOut);
+
     // Commits (XListCtrlCommits.cpp). Gathers the selected rows that take a
     // group change into `group`; returns how many it took.
     int gatherGroupRows(GroupControlRequest& group, const std::function<bool(int)>& accepts = {}) const;
+    int gatherSpinGroup(GroupControlRequest& group, int column) const; // rows with a cell in `column`
     void commitTypedRow(int row, int column, const QString& text, XListCellData& cell);
     void commitTypedGroup(int column, const QString& text);
     void commitTextGroup(const QString& text);

@@ -209,20 +209,7 @@ void CXListCtrlChPlan::onClick(int row, int column)
         cell->checkState = cell->checkState == 1 ? 0 : 1;
         toggled = true;
     }
-    switch (cell->enabled ? cell->editorKind() : CellEditorKind::None) {
-    case CellEditorKind::DropDown:
-        if (!cell->strings.isEmpty())
-            openComboFromCell(row, column, *cell, GetCellText(row, column));
-        break;
-    case CellEditorKind::Edit:
-        ShowEditBox(row, column);
-        break;
-    case CellEditorKind::Button:
-        ShowButton(row, column);
-        break;
-    default:
-        break;
-    }
+    openEditorAt(row, column);
     InvalidateCell(row, column);
     platform::postMessage(NotifyWindow(), xlist::message(xlist::WM_XLISTCTRL_NMCLICKED), platform::WParam(row),
                           platform::LParam(column));

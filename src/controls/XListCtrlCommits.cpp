@@ -38,6 +38,13 @@ int CXListCtrl::gatherGroupRows(GroupControlRequest& group, const std::function<
     return taken;
 }
 
+int CXListCtrl::gatherSpinGroup(GroupControlRequest& group, int column) const
+{
+    group.kind = CellEditorKind::Spin;
+    group.column = m_currentColumn;
+    return gatherGroupRows(group, [&](int r) { return cellAt(r, column) != nullptr; });
+}
+
 bool CXListCtrl::ValidateSpinText(const QString& text, int column)
 {
     const XListColumnRoles::Checked* checked = m_columnRoles.checkOf(column);
@@ -96,9 +103,7 @@ void CXListCtrl::commitTypedGroup(int column, const QString& text)
     const XListColumnRoles::Checked* checked = m_columnRoles.checkOf(column);
     const int typed = typedValue(text);
     GroupControlRequest group;
-    group.kind = CellEditorKind::Spin;
-    group.column = m_currentColumn;
-    const int taken = gatherGroupRows(group, [&](int r) { return cellAt(r, column) != nullptr; });
+    const int taken = gatherSpinGroup(group, column);
     for (int i = 0; i < taken; ++i) {
         XListCellData& cell = *cellAt(group.rows[i], column);
         group.unit = knownUnit(cell.unit);
@@ -157,9 +162,7 @@ void CXListCtrl::spinGroup(int position, std::optional<XListValueKind> kind, con
 {
     const int column = m_edit.column();
     GroupControlRequest group;
-    group.kind = CellEditorKind::Spin;
-    group.column = m_currentColumn;
-    const int taken = gatherGroupRows(group, [&](int r) { return cellAt(r, column) != nullptr; });
+    const int taken = gatherSpinGroup(group, column);
     for (int i = 0; i < taken; ++i) {
         group.unit = knownUnit(unit);
         if (!kind)

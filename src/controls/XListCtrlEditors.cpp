@@ -38,18 +38,23 @@ CXButton* CXListCtrl::OpenButton() const { return m_button.editor(); }
 
 void CXListCtrl::OpenCellEditor()
 {
-    const XListCellData* cell = cellAt(m_currentRow, m_currentColumn);
+    openEditorAt(m_currentRow, m_currentColumn, m_anchorRow);
+}
+
+void CXListCtrl::openEditorAt(int row, int column, int anchor)
+{
+    const XListCellData* cell = cellAt(row, column);
     if (!cell || !cell->enabled)
         return;
     switch (cell->editorKind()) {
     case CellEditorKind::DropDown:
-        ShowComboBox(m_currentRow, m_currentColumn, m_anchorRow);
+        ShowComboBox(row, column, anchor);
         break;
     case CellEditorKind::Edit:
-        ShowEditBox(m_currentRow, m_currentColumn);
+        ShowEditBox(row, column);
         break;
     case CellEditorKind::Button:
-        ShowButton(m_currentRow, m_currentColumn);
+        ShowButton(row, column);
         break;
     default:
         break;
