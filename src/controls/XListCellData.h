@@ -1,6 +1,7 @@
 #pragma once
 // Per-cell and per-column records of the grid control, and the one-row
 // change record it reports to its parent.
+#include "model/CellEditorKind.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -61,6 +62,14 @@ struct XListCellData {
     int userValue = 0;
 
     bool hasRange() const { return spinMin >= 0 && spinMax > 0; }
+    // The editor a click opens: a drop-down before an edit box before a button.
+    CellEditorKind editorKind() const
+    {
+        return dropDown ? CellEditorKind::DropDown
+             : edit     ? CellEditorKind::Edit
+             : button   ? CellEditorKind::Button
+                        : CellEditorKind::None;
+    }
 };
 
 struct XListColumnInfo {
@@ -72,7 +81,7 @@ struct XListColumnInfo {
 
 // One-row change, valid for the duration of the notification.
 struct CellChangeRequest {
-    int kind = 0; // 1 edit, 2 drop-down, 3 button, 4 spin
+    CellEditorKind kind = CellEditorKind::None;
     int row = -1;
     int column = -1;
     int value = 0;

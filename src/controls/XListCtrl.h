@@ -3,6 +3,8 @@
 // record (colours, enabled, failed mark, optional in-place editor). It reports
 // committed values to its owner with the signals named after its messages.
 #include "controls/XListCellData.h"
+#include "controls/XListColumnRoles.h"
+#include "controls/XListEditorSlot.h"
 #include "controls/XListMessages.h"
 #include "controls/XListModel.h"
 #include <QHash>
@@ -10,6 +12,7 @@
 #include <QStaticText>
 #include <QTableView>
 #include <QTimer>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -17,6 +20,7 @@
 class CXEditBox;
 class CXComboBox;
 class CXButton;
+class QHelpEvent;
 class QPainter;
 
 class CXListCtrl : public QTableView, public platform::MessageTarget {
@@ -153,6 +157,9 @@ public:
     void DrawGridLines(QPainter& p);
 
     // --- owner-set properties ---
+    // The columns the owner gives a meaning to (checked values, header groups).
+    void SetColumnRoles(XListColumnRoles roles) { m_columnRoles = std::move(roles); }
+    const XListColumnRoles& ColumnRoles() const { return m_columnRoles; }
     void SetPropertyListMode(bool on) { m_propertyListMode = on; }
     bool IsPropertyListMode() const { return m_propertyListMode; }
     void SetSelectionSync(bool on) { m_selectionSync = on; }
@@ -207,21 +214,14 @@ protected:
     const XListCellData* cellAt(int row, int column) const;
     bool hasRecord(int row) const;
     int hitTest(const QPoint& viewportPos, int* column) const;
-    void openComboFromCell(int row, int column, const XListCellData& source, int sourceRow,
-                           const QString& matchText);
+    // Opens the editor the cell names, if it is enabled; `anchor` as for ShowComboBox.
+    void openEditorAt(int row, int column, int anchor = -1);
     void openEditBox(int row, int column, const QString& text, bool upperCase, bool withSpin);
     QRect cellRect(int row, int column) const;
-    int headerHandleAt(int x) const;
-    void startAutoScroll(int ms);
-    void onAutoScroll();
     virtual void onSectionResized(int column, int oldSize, int newSize);
     // Draws one line of text in a cell; returns the text's width. Laid-out texts
     // are cached, so a repaint of the whole list does not shape every text again.
     qreal drawCellText(QPainter& p, const QRect& rect, Qt::Alignment align, const QString& text);
-    qreal drawLaidOut(QPainter& p, const QRect& rect, Qt::Alignment align, const QStaticText& laidOut);
-    // The text half of DrawCell, and the colour DrawCell fills a cell of column >= 1 with.
-    void drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text);
-    std::optional<COLORREF> cellBackground(int row, int column, COLORREF back) const;
 
     XListModel* m_model;
     bool m_syncSuppressed = false;
@@ -238,12 +238,9 @@ protected:
     COLORREF m_defaultBack = xlist::kDefaultBack;
     COLORREF m_defaultText = xlist::kWindowText;
     COLORREF m_labelBack = xlist::kLabelBack;
-    QPointer<CXComboBox> m_combo;
-    int m_comboRow = -1, m_comboColumn = -1;
-    QPointer<CXEditBox> m_edit;
-    int m_editRow = -1, m_editColumn = -1;
-    QPointer<CXButton> m_button;
-    int m_buttonRow = -1, m_buttonColumn = -1;
+    XListEditorSlot<CXComboBox> m_combo;
+    XListEditorSlot<CXEditBox> m_edit;
+    XListEditorSlot<CXButton> m_button;
     int m_nTrackingItem = -1;
     bool m_captured = false;
     QPoint m_pressPoint, m_lastMove, m_prevMove;
@@ -265,8 +262,51 @@ protected:
     platform::Handle m_statusViewer = platform::kNoHandle;
     platform::Handle m_deviceTree = platform::kNoHandle;
     QHash<QString, QStaticText> m_textCache;
-    bool m_headerTipsEnabled = true;
-    bool m_bandedPaint = true; // the list variant paints cell by cell // the list variant keeps no header tips
+    bool m_headerTipsEnabled = true; // the list variant keeps no header tips
+    bool m_bandedPaint = true; // the list variant paints cell by cell
+    XListColumnRoles m_columnRoles;
+
+private:
+    // In-place editors (XListCtrlEditors.cpp).
+    void openComboFromCell(int row, int column, const XListCellData& source, const QString& matchText);
+    const XListCellData* longestListBetween(int row, int anchor, int column) const;
+
+    // Selection and mouse (XListCtrlSelection.cpp).
+    void ctrlClick(int row, int column);
+    void startSelectionAt(int row, int column, bool reportPress);
+    bool inTopScrollBand(const QPoint& pos) const;
+    bool scrollIfPastEdge(const QPoint& pos);
+    void dragTo(int row);
+    void startAutoScroll(int ms);
+    void onAutoScroll();
+
+    // Header (XListCtrlHeader.cpp).
+    int headerHandleAt(int x) const;
+    bool headerEvent(QEvent* event); // true: the header must not see it
+    void headerDoubleClick(int x);
+    void showHeaderTip(const QHelpEvent& event);
+
+    // Painting (XListCtrlPaint.cpp).
+    void fillOutsideCells(QPainter& p, const QRect& exposed);
+    void paintRows(QPainter& p, const QRect& exposed);
+    void paintRow(QPainter& p, int row, int top, const std::vector<QRect>& columnRects, const QRect& exposed);
+    void fillUnselected(QPainter& p, int row, int column, const QRect& rect, COLORREF back, bool withBand);
+    // The text half of DrawCell, and the colour DrawCell fills a cell of column >= 1 with.
+    void drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text);
+    std::optional<COLORREF> cellBackground(int row, int column, COLORREF back) const;
+    void drawStoredText(QPainter& p, const XListRow& data, int column, const QRect& textRect, COLORREF text);
+    void drawRowLabel(QPainter& p, const QString& shown, const QRect& textRect, COLORREF text);
+    qreal drawLaidOut(QPainter& p, const QRect& rect, Qt::Alignment align, const QStaticText& laidOut);
+
+    // Commits (XListCtrlCommits.cpp). Gathers the selected rows that take a
+    // group change into `group`; returns how many it took.
+    int gatherGroupRows(GroupControlRequest& group, const std::function<bool(int)>& accepts = {}) const;
+    int gatherSpinGroup(GroupControlRequest& group, int column) const; // rows with a cell in `column`
+    void commitTypedRow(int row, int column, const QString& text, XListCellData& cell);
+    void commitTypedGroup(int column, const QString& text);
+    void commitTextGroup(const QString& text);
+    void spinGroup(int position, std::optional<XListValueKind> kind, const QString& unit);
+    void reportChoice(int row, int column, const QString& text, qint64 value, const ValueRecord* record);
 };
 
 QColor xlistColor(COLORREF c);

@@ -209,16 +209,7 @@ void CXListCtrlChPlan::onClick(int row, int column)
         cell->checkState = cell->checkState == 1 ? 0 : 1;
         toggled = true;
     }
-    if (cell->enabled && cell->dropDown) {
-        if (!cell->strings.isEmpty())
-            openComboFromCell(row, column, *cell, row, GetCellText(row, column));
-    } else if (cell->enabled && cell->edit) {
-        ShowEditBox(row, column);
-    } else if (cell->enabled && cell->button) {
-        ShowButton(row, column);
-    } else {
-        InvalidateCell(row, column);
-    }
+    openEditorAt(row, column);
     InvalidateCell(row, column);
     platform::postMessage(NotifyWindow(), xlist::message(xlist::WM_XLISTCTRL_NMCLICKED), platform::WParam(row),
                           platform::LParam(column));

@@ -1,6 +1,7 @@
 #include "controls/XListEditBox.h"
 #include "controls/XListCtrl.h"
 #include "controls/XListFrameServices.h"
+#include "controls/XListHelpers.h"
 #include "controls/XListSpinBox.h"
 #include <QKeyEvent>
 #include <QTimer>
@@ -82,13 +83,8 @@ void CXEditBox::changeEvent(QEvent* event)
 void CXEditBox::OnSpinDelta(int /*direction*/, int value)
 {
     spinValue = value;
-    QString shown;
-    if (!lcfTable.empty()) {
-        const int entry = value >= 0 && value < int(lcfTable.size()) ? lcfTable[value] : 0;
-        shown = entry == 0 ? QStringLiteral("OFF") : QString::number(entry * 5);
-    } else {
-        shown = QString::number(value);
-    }
+    // The box shows the number without its unit.
+    const QString shown = lcfTable.empty() ? QString::number(value) : LcfText(LcfEntry(lcfTable, value), QString());
     setText(shown);
     spinText = shown;
 }

@@ -63,3 +63,13 @@ int LcfValueToIndex(int f, int last, std::span<const std::uint8_t> table)
             return j;
     return 0;
 }
+
+int LcfEntry(std::span<const std::uint8_t> table, int index)
+{
+    return index >= 0 && index < int(table.size()) ? table[size_t(index)] : 0;
+}
+
+QString LcfText(int entry, const QString& unit)
+{
+    return entry == 0 ? QStringLiteral("OFF") : QString::number(entry * 5) + unit;
+}

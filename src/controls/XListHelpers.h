@@ -12,3 +12,7 @@ QString RemoveAmpersandPrefixes(const QString& text);
 int RoundToStep(int value, int step);
 // Index into a low-cut table (5 Hz units, increasing) for a frequency in Hz.
 int LcfValueToIndex(int frequency, int last, std::span<const std::uint8_t> table);
+// Entry `index` of a low-cut table (5 Hz units), 0 (OFF) outside it.
+int LcfEntry(std::span<const std::uint8_t> table, int index);
+// How a low-cut entry reads: "OFF", or its frequency followed by `unit`.
+QString LcfText(int entry, const QString& unit);

@@ -1,5 +1,6 @@
 #pragma once
 // One setting change meant for several selected rows of the property list.
+#include "model/CellEditorKind.h"
 #include <QString>
 
 #include <cstdint>
@@ -9,7 +10,7 @@ constexpr int kMaxChannelRows = 82; // 41 receivers with two channels each
 struct GroupControlRequest {
     GroupControlRequest();
 
-    std::int32_t kind = 0;                 // 1 edit, 2 drop-down choice, 3 button, 4 spin
+    CellEditorKind kind = CellEditorKind::None;
     std::uint8_t rowFlags[kMaxChannelRows] = {};
     std::int32_t rowCount = 0;
     std::int32_t rows[kMaxChannelRows];

@@ -128,7 +128,7 @@ TEST_F(GridEditors, EscapeOrFocusLossCommitsNothing)
     // Enter commits the typed text.
     ASSERT_TRUE(typeAndEnter(0, 5, "mic&1"));
     ASSERT_EQ(seen.edits().size(), 1u);
-    EXPECT_EQ(seen.edits()[0].kind, 1);
+    EXPECT_EQ(seen.edits()[0].kind, CellEditorKind::Edit);
     EXPECT_EQ(seen.edits()[0].text, "MIC&1");
     EXPECT_EQ(grid->GetCellText(0, 5), "MIC&1");
 }
@@ -144,7 +144,7 @@ TEST_F(GridEditors, CheckedColumnsSingleRow)
         seen.clear();
         ASSERT_TRUE(typeAndEnter(0, c.column, c.typed)) << c.typed;
         ASSERT_EQ(seen.spins().size(), 1u) << c.typed;
-        EXPECT_EQ(seen.spins()[0].kind, 4);
+        EXPECT_EQ(seen.spins()[0].kind, CellEditorKind::Spin);
         EXPECT_EQ(seen.spins()[0].text, c.shown);
         EXPECT_EQ(seen.spins()[0].value, c.value);
         EXPECT_EQ(grid->GetCellText(0, c.column), c.shown);
@@ -173,6 +173,22 @@ TEST_F(GridEditors, CheckedColumnsSingleRow)
         EXPECT_EQ(grid->GetCellText(0, b.column), before);
     }
     EXPECT_TRUE(seen.spins().empty());
+}
+
+TEST_F(GridEditors, WithoutColumnRolesNoColumnIsChecked)
+{
+    platform::ModalSeam::Script script([](QDialog&) { return int(QMessageBox::Ok); });
+    Captured seen(*grid);
+    EXPECT_EQ(grid->IsUnbalOutAttEditable(0), 1);
+    grid->SetColumnRoles({});
+    EXPECT_EQ(grid->IsUnbalOutAttEditable(0), 0);
+    ASSERT_TRUE(typeAndEnter(0, 40, "1A"));
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_TRUE(seen.spins().empty());
+    ASSERT_EQ(seen.edits().size(), 1u);
+    EXPECT_EQ(seen.edits()[0].text, "1A");
+    grid->UpdateHeaderToolTips();
+    EXPECT_EQ(grid->GetHeaderToolTip(40), "ATT");
 }
 
 TEST_F(GridEditors, SpinArrowsReportAndClamp)
@@ -223,7 +239,7 @@ TEST_F(GridEditors, MultiRowTypedValuesUseEachRowsRange)
     ASSERT_TRUE(waitUntil([&] { return guard.isNull(); }));
     ASSERT_EQ(seen.multiSpins().size(), 1u);
     const GroupControlRequest g = seen.multiSpins()[0];
-    EXPECT_EQ(g.kind, 4);
+    EXPECT_EQ(g.kind, CellEditorKind::Spin);
     EXPECT_EQ(g.column, 40);
     EXPECT_EQ(groupRows(g), (std::vector<int>{0, 1}));
     EXPECT_EQ(grid->GetCellText(0, 40), "30dB");
@@ -390,7 +406,7 @@ TEST_F(GridEditors, ButtonClicks)
     EXPECT_EQ(button->geometry().right(), cell.right());
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_EQ(seen.buttons().size(), 1u);
-    EXPECT_EQ(seen.buttons()[0].kind, 3);
+    EXPECT_EQ(seen.buttons()[0].kind, CellEditorKind::Button);
 
     // Three rows: one with an empty cell, one disabled: a group of one.
     grid->EnableCell(3, 43, 0);

@@ -1,5 +1,6 @@
 #pragma once
 // A property-list-like grid (48 columns, rows with records) shown offscreen.
+#include "controls/PropertyListColumns.h"
 #include "controls/XListCtrl.h"
 #include "controls/XListEditBox.h"
 #include "controls/XListMessages.h"
@@ -32,6 +33,7 @@ template <class Grid = CXListCtrl>
 std::unique_ptr<Grid> makeGrid(int rows, int recordRows, bool show = true)
 {
     auto grid = std::make_unique<Grid>(false);
+    grid->SetColumnRoles(PropertyListColumnRoles());
     const QStringList names = propertyColumnNames();
     for (int c = 0; c < names.size(); ++c) {
         grid->InsertColumn(c, names[c], Qt::AlignLeft, 30);

@@ -318,7 +318,7 @@ TEST_F(Transmitter, GroupControlRequestTakesEnabledRowsInChannelOrder)
     EXPECT_EQ(request.rows[2], -1);
     EXPECT_EQ(request.firstRow, 7);
     EXPECT_EQ(request.column, -1);
-    EXPECT_EQ(request.kind, 0);
+    EXPECT_EQ(request.kind, CellEditorKind::None);
     EXPECT_TRUE(request.unit.isEmpty());
 
     grid.disabled = {7};

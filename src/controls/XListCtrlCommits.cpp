@@ -1,0 +1,339 @@
+// What the grid reports when an editor commits: one-row changes, group
+// changes over the selected rows, and typed values of checked columns.
+#include "controls/XListCtrl.h"
+#include "controls/XListButton.h"
+#include "controls/XListComboBox.h"
+#include "controls/XListEditBox.h"
+#include "controls/XListSpinValues.h"
+#include <algorithm>
+
+namespace {
+// The last position in the cell's range that shows the same low-cut entry.
+int lastPositionWithEntry(const XListCellData& cell, int entry)
+{
+    int found = cell.spinValue;
+    for (int k = cell.spinMin; k <= std::max(cell.spinMin, cell.spinMax); ++k)
+        if (spinValueAt(XListValueKind::LowCut, cell, k) == entry)
+            found = k;
+    return found;
+}
+} // namespace
+
+int CXListCtrl::gatherGroupRows(GroupControlRequest& group, const std::function<bool(int)>& accepts) const
+{
+    // A selected row takes part when it has a record and its cell in the
+    // current column is enabled; the others are left out of the count.
+    group.rowCount = GetSelectedCount();
+    int taken = 0;
+    for (int r = 0; r < GetItemCount(); ++r) {
+        if (!IsRowSelected(r))
+            continue;
+        if (!hasRecord(r) || !IsCellEnabled(r, m_currentColumn) || (accepts && !accepts(r))
+            || taken >= kMaxChannelRows) {
+            --group.rowCount;
+            continue;
+        }
+        group.rows[taken++] = r;
+    }
+    return taken;
+}
+
+int CXListCtrl::gatherSpinGroup(GroupControlRequest& group, int column) const
+{
+    group.kind = CellEditorKind::Spin;
+    group.column = m_currentColumn;
+    return gatherGroupRows(group, [&](int r) { return cellAt(r, column) != nullptr; });
+}
+
+bool CXListCtrl::ValidateSpinText(const QString& text, int column)
+{
+    const XListColumnRoles::Checked* checked = m_columnRoles.checkOf(column);
+    return !checked || checkTypedText(*checked, text);
+}
+
+// ---------------------------------------------------------------- edit box
+
+int CXListCtrl::OnEditBoxChange(int /*key*/)
+{
+    const int row = m_edit.row();
+    const int column = m_edit.column();
+    XListCellData* cell = cellAt(row, column);
+    if (!m_edit.editor() || GetSelectedCount() < 1 || !cellAt(row, 0) || !cell)
+        return 0;
+    const QPointer<CXEditBox> reporting = m_edit.editor();
+    const QString text = reporting->text();
+    if (GetSelectedCount() == 1)
+        commitTypedRow(row, column, text, *cell);
+    else if (valueKindOfUnit(cell->unit))
+        commitTypedGroup(column, text);
+    else
+        commitTextGroup(text);
+    InvalidateCell(row, column);
+    // The owner may have opened another editor meanwhile: that one stays.
+    if (m_edit.editor() == reporting)
+        CloseEditBox();
+    return 0;
+}
+
+void CXListCtrl::commitTypedRow(int row, int column, const QString& text, XListCellData& cell)
+{
+    const XListColumnRoles::Checked* checked = m_columnRoles.checkOf(column);
+    if (!checked) {
+        SetItemText(row, column, text);
+        notifyCell(xlist::WM_XLISTCTRL_EDITBOX_CHANGE,
+                   {.kind = CellEditorKind::Edit, .row = row, .column = column, .text = text}, 0);
+        return;
+    }
+    if (!checkTypedText(*checked, text))
+        return;
+    const int position = typedPosition(checked->kind, cell, typedValue(text));
+    const int value = spinValueAt(checked->kind, cell, position);
+    const QString shown = spinText(checked->kind, value, cell.unit);
+    SetItemText(row, column, shown);
+    cell.spinValue = checked->kind == XListValueKind::LowCut ? lastPositionWithEntry(cell, value) : position;
+    notifyCell(xlist::WM_XLISTCTRL_SPIN_CHANGE,
+               {.kind = CellEditorKind::Spin, .row = row, .column = column, .value = value, .text = shown},
+               platform::LParam(handle()));
+}
+
+void CXListCtrl::commitTypedGroup(int column, const QString& text)
+{
+    if (!ValidateSpinText(text, column))
+        return;
+    const XListColumnRoles::Checked* checked = m_columnRoles.checkOf(column);
+    const int typed = typedValue(text);
+    GroupControlRequest group;
+    const int taken = gatherSpinGroup(group, column);
+    for (int i = 0; i < taken; ++i) {
+        XListCellData& cell = *cellAt(group.rows[i], column);
+        group.unit = knownUnit(cell.unit);
+        if (!checked)
+            continue;
+        // Each row's own range and table: they differ per transmitter.
+        const int position = typedPosition(checked->kind, cell, typed);
+        const int value = spinValueAt(checked->kind, cell, position);
+        group.text = spinText(checked->kind, value, cell.unit);
+        SetItemText(group.rows[i], column, group.text);
+        if (checked->kind == XListValueKind::LowCut) {
+            group.value = value;
+            group.secondValue = value * 5;
+            cell.spinValue = position;
+        } else {
+            group.value = std::max(value, 0);
+            cell.spinValue = group.value;
+        }
+    }
+    notifyGroup(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI, group, platform::LParam(handle()));
+}
+
+void CXListCtrl::commitTextGroup(const QString& text)
+{
+    GroupControlRequest group;
+    group.kind = CellEditorKind::Edit;
+    group.column = m_currentColumn;
+    group.text = text;
+    gatherGroupRows(group);
+    notifyGroup(xlist::WM_XLISTCTRL_EDITBOX_CHANGE_MULTI, group, 0);
+}
+
+// ---------------------------------------------------------------- spin arrows
+
+int CXListCtrl::OnSpinBoxChanging(int v, int /*delta*/)
+{
+    XListCellData* editCell = cellAt(m_edit.row(), m_edit.column());
+    if (!m_edit.editor() || GetSelectedCount() < 1 || !editCell)
+        return 0;
+    editCell->spinValue = v;
+    const QString unit = editCell->unit;
+    const std::optional<XListValueKind> kind = valueKindOfUnit(unit);
+    if (GetSelectedCount() > 1) {
+        spinGroup(v, kind, unit);
+    } else if (kind) {
+        const int value = spinValueAt(*kind, *editCell, v);
+        notifyCell(xlist::WM_XLISTCTRL_SPIN_CHANGE,
+                   {.kind = CellEditorKind::Spin, .row = m_edit.row(), .column = m_edit.column(), .value = value,
+                    .text = spinText(*kind, value, unit)},
+                   platform::LParam(handle()));
+    }
+    return 0;
+}
+
+void CXListCtrl::spinGroup(int position, std::optional<XListValueKind> kind, const QString& unit)
+{
+    const int column = m_edit.column();
+    GroupControlRequest group;
+    const int taken = gatherSpinGroup(group, column);
+    for (int i = 0; i < taken; ++i) {
+        group.unit = knownUnit(unit);
+        if (!kind)
+            continue;
+        // Each row limited to its own range (and table): they differ per transmitter.
+        XListCellData& cell = *cellAt(group.rows[i], column);
+        const bool lowCut = *kind == XListValueKind::LowCut;
+        const int own = clampToRange(cell, lowCut ? position : std::max(position, 0));
+        cell.spinValue = own;
+        group.value = spinValueAt(*kind, cell, own);
+        if (lowCut)
+            group.secondValue = group.value * 5;
+        group.text = spinText(*kind, group.value, unit);
+    }
+    // The box takes no arrows while the owner handles the change.
+    if (CXEditBox* box = m_edit.editor())
+        box->setEnabled(false);
+    notifyGroup(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI, group, platform::LParam(handle()));
+    if (CXEditBox* box = m_edit.editor())
+        box->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- drop-down list
+
+int CXListCtrl::OnComboBoxChange(int key)
+{
+    CXComboBox* combo = m_combo.editor();
+    const int index = combo ? combo->currentIndex() : -1;
+    if (!combo || GetSelectedCount() < 1 || index < 0)
+        return 0;
+    const QString text = combo->itemText(index);
+    const int row = m_combo.row();
+    const int column = m_combo.column();
+    const XListCellData* cell = cellAt(row, column);
+    if (text.isEmpty() || !cell)
+        return 0;
+    const QPointer<CXComboBox> reporting = combo;
+    const int mode = cell->valueMode;
+    const qint64 value = mode == 0 ? combo->itemData(index).toLongLong() : 0;
+    std::optional<ValueRecord> record;
+    if (mode == 1 && index < int(cell->valueRecords.size()))
+        record = cell->valueRecords[size_t(index)];
+    if (key == 9)
+        MoveToNextEditableCell(row, column);
+    if (GetSelectedCount() == 1 && m_anchorRow != m_currentRow)
+        ReselectAnchorRange(row);
+    if (mode == 0 || mode == 1)
+        reportChoice(row, column, text, value, record ? &*record : nullptr);
+    if (m_combo.editor() == reporting) {
+        m_dropped = false;
+        m_combo.forget();
+    }
+    return 0;
+}
+
+void CXListCtrl::reportChoice(int row, int column, const QString& text, qint64 value, const ValueRecord* record)
+{
+    if (GetSelectedCount() == 1) {
+        notifyCell(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE,
+                   {.kind = CellEditorKind::DropDown, .row = row, .column = column, .text = text}, value, record);
+        return;
+    }
+    GroupControlRequest group;
+    group.kind = CellEditorKind::DropDown;
+    group.column = m_currentColumn;
+    group.firstRow = row;
+    group.text = text;
+    gatherGroupRows(group);
+    notifyGroup(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE_MULTI, group, value, record);
+}
+
+int CXListCtrl::OnComboBoxDropDown()
+{
+    m_dropped = true;
+    return 0;
+}
+
+int CXListCtrl::OnComboBoxCloseUp()
+{
+    m_dropped = false;
+    const int row = m_combo.row();
+    const XListCellData* cell = cellAt(row, m_combo.column());
+    if (!m_combo.editor() || !cell || cell->valueMode != 0)
+        return 0;
+    notifyCell(xlist::WM_XLISTCTRL_COMBOBOX_CLOSEUP,
+               {.kind = CellEditorKind::DropDown, .row = row, .column = m_combo.column()},
+               cellAt(row, 0)->rowObjectId, nullptr, GetRowObject(row));
+    return 0;
+}
+
+// ---------------------------------------------------------------- button
+
+int CXListCtrl::OnButtonClicked()
+{
+    if (!m_button.editor() || GetSelectedCount() < 1)
+        return 0;
+    const int row = m_button.row();
+    const int column = m_button.column();
+    const QPointer<CXButton> reporting = m_button.editor();
+    const QString text = GetCellText(row, column);
+    if (text.isEmpty()) {
+        CloseButton();
+        return 0;
+    }
+    InvalidateCell(row, column);
+    if (GetSelectedCount() == 1) {
+        notifyCell(xlist::WM_XLISTCTRL_BUTTON_CLICKED,
+                   {.kind = CellEditorKind::Button, .row = row, .column = column, .text = text}, 0);
+    } else {
+        GroupControlRequest group;
+        group.kind = CellEditorKind::Button;
+        group.column = m_currentColumn;
+        group.text = text;
+        // A row whose cell shows nothing has no button to press.
+        gatherGroupRows(group, [&](int r) { return !GetCellText(r, m_currentColumn).isEmpty(); });
+        notifyGroup(xlist::WM_XLISTCTRL_BUTTON_CLICKED_MULTI, group, 0);
+    }
+    if (m_button.editor() == reporting)
+        m_button.forget();
+    return 0;
+}
+
+// ---------------------------------------------------------------- messages
+
+platform::Handle CXListCtrl::NotifyWindow() const
+{
+    if (m_notifyWindow != platform::kNoHandle)
+        return m_notifyWindow;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* target = dynamic_cast<platform::MessageTarget*>(w))
+            return target->handle();
+    return platform::kNoHandle;
+}
+
+platform::Result CXListCtrl::notifyCell(xlist::Msg which, const CellChangeRequest& request, platform::LParam lParam,
+                                        const ValueRecord* record, void* rowRecord)
+{
+    auto notice = std::make_unique<XListCellNotice>();
+    notice->request = request;
+    if (record)
+        notice->valueRecord = *record;
+    notice->rowRecord = rowRecord;
+    platform::Message m(xlist::message(which), 0, lParam, std::move(notice));
+    return platform::sendMessage(NotifyWindow(), m);
+}
+
+platform::Result CXListCtrl::notifyGroup(xlist::Msg which, const GroupControlRequest& request,
+                                         platform::LParam lParam, const ValueRecord* record)
+{
+    auto notice = std::make_unique<XListGroupNotice>();
+    notice->request = request;
+    if (record)
+        notice->valueRecord = *record;
+    platform::Message m(xlist::message(which), 0, lParam, std::move(notice));
+    return platform::sendMessage(NotifyWindow(), m);
+}
+
+platform::Result CXListCtrl::onMessage(platform::Message& m)
+{
+    using namespace xlist;
+    if (m.id == message(WM_XEDITBOX_CHANGE))
+        return OnEditBoxChange(int(m.wParam));
+    if (m.id == message(WM_XCOMBOBOX_CHANGE))
+        return OnComboBoxChange(int(m.wParam));
+    if (m.id == message(WM_XCOMBOBOX_DROPDOWN))
+        return OnComboBoxDropDown();
+    if (m.id == message(WM_XCOMBOBOX_CLOSEUP))
+        return OnComboBoxCloseUp();
+    if (m.id == message(WM_XBUTTON_CLICKED))
+        return OnButtonClicked();
+    if (m.id == message(WM_XSPINBOX_CHANGING))
+        return OnSpinBoxChanging(int(m.wParam), int(m.lParam));
+    return platform::MessageTarget::onMessage(m);
+}

@@ -1,0 +1,213 @@
+// The grid's in-place editors: which one a cell opens, where it sits, and closing.
+#include "controls/XListCtrl.h"
+#include "controls/XListButton.h"
+#include "controls/XListComboBox.h"
+#include "controls/XListEditBox.h"
+#include <QMouseEvent>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+void fillCombo(CXComboBox& combo, const XListCellData& source)
+{
+    for (int i = 0; i < source.strings.size(); ++i) {
+        QVariant data;
+        if (!source.values.empty())
+            data = source.valueMode == 0 ? QVariant(i < int(source.values.size()) ? source.values[size_t(i)] : 0)
+                                         : QVariant(i);
+        combo.addItem(source.strings[i], data);
+    }
+}
+
+// The first entry beginning with the text, searching from the second entry and wrapping; -1 if none.
+int firstEntryStartingWith(const CXComboBox& combo, const QString& text)
+{
+    const int n = combo.count();
+    for (int k = 0; k < n && !text.isEmpty(); ++k) {
+        const int i = (k + 1) % n;
+        if (combo.itemText(i).startsWith(text, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+} // namespace
+
+CXEditBox* CXListCtrl::OpenEditBox() const { return m_edit.editor(); }
+CXComboBox* CXListCtrl::OpenComboBox() const { return m_combo.editor(); }
+CXButton* CXListCtrl::OpenButton() const { return m_button.editor(); }
+
+void CXListCtrl::OpenCellEditor()
+{
+    openEditorAt(m_currentRow, m_currentColumn, m_anchorRow);
+}
+
+void CXListCtrl::openEditorAt(int row, int column, int anchor)
+{
+    const XListCellData* cell = cellAt(row, column);
+    if (!cell || !cell->enabled)
+        return;
+    switch (cell->editorKind()) {
+    case CellEditorKind::DropDown:
+        ShowComboBox(row, column, anchor);
+        break;
+    case CellEditorKind::Edit:
+        ShowEditBox(row, column);
+        break;
+    case CellEditorKind::Button:
+        ShowButton(row, column);
+        break;
+    default:
+        break;
+    }
+}
+
+void CXListCtrl::ShowComboBox(int row, int column, int anchor)
+{
+    const XListCellData* source = cellAt(row, column);
+    if (source && GetColumnName(column) == u"Input Level" && anchor != -1 && anchor != row)
+        source = longestListBetween(row, anchor, column);
+    if (source && !source->strings.isEmpty())
+        openComboFromCell(row, column, *source, GetCellText(row, column));
+}
+
+const XListCellData* CXListCtrl::longestListBetween(int row, int anchor, int column) const
+{
+    // Several transmitter types may be selected: offer the longest list among them.
+    const XListCellData* longest = nullptr;
+    for (int r = std::min(row, anchor); r <= std::max(row, anchor); ++r) {
+        const XListCellData* first = cellAt(r, 0);
+        const XListCellData* cell = cellAt(r, column);
+        if (first && first->enabled && cell && (!longest || cell->strings.size() > longest->strings.size()))
+            longest = cell;
+    }
+    return longest;
+}
+
+void CXListCtrl::openComboFromCell(int row, int column, const XListCellData& source, const QString& matchText)
+{
+    CXComboBox* combo = CreateInPlaceComboBox(this, viewport());
+    const QRect rect = cellRect(row, column);
+    combo->setGeometry(rect.left() + 1, rect.top(), rect.width() - 1, rect.height());
+    combo->setMaxVisibleItems(std::max(1, int(source.strings.size())));
+    combo->setFont(font());
+    const QSignalBlocker block(combo);
+    fillCombo(*combo, source);
+    combo->setEnabled(source.enabled != 0);
+    combo->setCurrentIndex(firstEntryStartingWith(*combo, matchText));
+    combo->show();
+    combo->setFocus();
+    m_dropped = false;
+    m_combo.open(combo, row, column);
+}
+
+void CXListCtrl::ShowEditBox(int row, int column)
+{
+    const XListCellData* cell = cellAt(row, column);
+    if (!cell)
+        return;
+    QString text = GetCellText(row, column);
+    if (text.contains(u'<'))
+        text.clear();
+    if (!hasRecord(row))
+        return;
+    const bool withSpin = cell->hasRange();
+    if (withSpin) {
+        if (cell->unit == u"dB")
+            text.remove(u'd').remove(u'B');
+        else if (cell->unit == u"Hz")
+            text.remove(u'H').remove(u'z');
+    }
+    openEditBox(row, column, text, true, withSpin);
+    const QRect rect = cellRect(row, column);
+    CXEditBox* box = m_edit.editor();
+    box->setGeometry(rect.left() + 1, rect.top(), rect.width() - 1, rect.height() - 1);
+    if (withSpin)
+        box->CreateSpin();
+}
+
+void CXListCtrl::openEditBox(int row, int column, const QString& text, bool upperCase, bool withSpin)
+{
+    const XListCellData* cell = cellAt(row, column);
+    CXEditBox* box = CreateInPlaceEditBox(this, viewport(), upperCase);
+    if (withSpin) {
+        box->spinMin = cell->spinMin;
+        box->spinMax = cell->spinMax;
+        box->spinStep = cell->spinStep;
+        box->spinValue = cell->spinValue;
+        box->lcfTable = cell->lcfTable;
+        box->keepOpen = 1;
+    }
+    const QRect rect = cellRect(row, column);
+    box->setGeometry(rect);
+    box->setEnabled(cell->enabled != 0);
+    box->setMaxLength(std::max(1, cell->textLimit));
+    box->setText(text);
+    box->selectAll();
+    box->show();
+    box->setFocus();
+    m_edit.open(box, row, column);
+}
+
+void CXListCtrl::ShowButton(int row, int column)
+{
+    const XListCellData* cell = cellAt(row, column);
+    if (!cell || !hasRecord(row))
+        return;
+    CXButton* button = CreateInPlaceButton(this, cell->buttonText, viewport());
+    const QRect rect = cellRect(row, column);
+    const int width = cell->buttonText == u"..." ? 17 : 50;
+    button->setGeometry(rect.right() + 1 - width, rect.top(), width, rect.height());
+    button->setEnabled(cell->enabled != 0);
+    button->show();
+    button->setFocus();
+    m_button.open(button, row, column);
+}
+
+void CXListCtrl::CloseComboBox()
+{
+    m_combo.close();
+    m_dropped = false;
+}
+
+void CXListCtrl::CloseEditBox()
+{
+    if (CXEditBox* box = m_edit.editor())
+        box->keepOpen = 1; // its focus loss must not post a second close
+    m_edit.close();
+}
+
+void CXListCtrl::CloseButton()
+{
+    m_button.close();
+}
+
+void CXListCtrl::CloseInPlaceControls()
+{
+    CloseComboBox();
+    CloseEditBox();
+    CloseButton();
+}
+
+int CXListCtrl::IsComboDroppedAt(int row, int column) const
+{
+    return m_combo.isOpenAt(row, column) ? int(m_dropped) : 0;
+}
+
+void CXListCtrl::MoveToNextEditableCell(int row, int column)
+{
+    const int columns = GetColumnCount();
+    for (int r = row, c = column + 1; r < GetItemCount(); ++r, c = 0) {
+        for (; c < columns; ++c) {
+            const XListCellData* cell = cellAt(r, c);
+            if (cell && (cell->edit || cell->dropDown)) {
+                const QPoint centre = cellRect(r, c).center();
+                QTimer::singleShot(0, this, [this, centre] {
+                    QMouseEvent release(QEvent::MouseButtonRelease, centre, mapToGlobal(centre), Qt::LeftButton,
+                                        Qt::LeftButton, Qt::NoModifier);
+                    mouseReleaseEvent(&release);
+                });
+                return;
+            }
+        }
+    }
+}
