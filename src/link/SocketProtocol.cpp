@@ -1,6 +1,7 @@
 #include "link/SocketProtocol.h"
 
 #include "link/AlertDerivation.h"
+#include "link/LinkResult.h"
 #include "link/MMSocket.h"
 #include "link/PacketBuilder.h"
 #include "link/ReplyParser.h"
