@@ -262,11 +262,8 @@ void LinkScheduler::onSocketStop(bool close)
     const PendingRequest current = m_current;
     const bool emptyAll = close || !(env.online() || env.devicesConnected() || env.loadingSettings())
                           || env.versionInfoRunning();
-    if (emptyAll) {
-        // Wakes what waits on the connections, which are closed anyway.
-        m_tcp.abort();
-        m_connect.abort();
-    }
+    if (emptyAll)
+        m_connect.abort(); // wakes a datagram connect; it is closed anyway
     halt();
     m_socket.state.channelPresence[0] = m_socket.state.channelPresence[1] = 255;
     if (!close)
@@ -313,10 +310,7 @@ void LinkScheduler::closeSockets()
         m_connect.abort();
         m_connect.join();
     }
-    if (m_tcp.running()) {
-        m_tcp.abort();
-        abandonTcp();
-    }
+    abandonTcp();
     m_tcp.close();
 }
 

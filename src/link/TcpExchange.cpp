@@ -86,7 +86,6 @@ void TcpExchange::watchReplies()
 
 void TcpExchange::watchDeadline(int ms)
 {
-    m_deadline = steadyNowMs() + ms;
     m_timers.setOneShotTimer(m_deadlineTimer, std::uint32_t(std::max(ms, 1)));
 }
 
@@ -214,28 +213,15 @@ void TcpExchange::finish()
         m_ended();
 }
 
-// A reply on its way is still read (blocking, as long as the exchange had
-// left), so that it cannot stand in for the reply of the next exchange; a
-// connection left in doubt is closed.
+// Closing is what keeps a reply on its way from standing in for the reply of
+// a later exchange, and it never waits for that reply.
 void TcpExchange::abandon()
 {
     if (!running())
         return;
-    const Step step = m_step;
     m_step = Step::Idle;
     m_timers.stopTimer(m_deadlineTimer);
-    if (step == Step::Connecting) {
-        close();
-        return;
-    }
-    std::size_t got = 0;
-    const IoStatus r = m_connection.readFrame(step == Step::Draining ? std::span<std::uint8_t>(m_drain)
-                                                                      : std::span<std::uint8_t>(m_reply),
-                                              remainingMs(m_deadline), got);
-    if (step == Step::Exchanging)
-        m_replyLength = got;
-    if (r != IoStatus::Ok)
-        close();
+    close();
 }
 
 void TcpExchange::close()

@@ -35,13 +35,12 @@ public:
     bool startDrain();
     bool running() const { return m_step != Step::Idle; }
     void onDeadline();
-    // Ends what runs without its outcome and without `ended`.
+    // Ends what runs without its outcome and without `ended`, closing the
+    // connection; the next exchange connects again.
     void abandon();
 
     bool isOpen() const { return m_connection.isOpen(); }
     void close();
-    // Wakes a read blocked on the connection (the connection is unusable afterwards).
-    void abort() { m_connection.abort(); }
 
     // Outcome of the last exchange (a drain leaves it alone).
     bool ok() const { return m_ok; }
@@ -70,7 +69,6 @@ private:
     QSocketNotifier m_writeNotifier{QSocketNotifier::Write};
 
     Step m_step = Step::Idle;
-    std::int64_t m_deadline = 0; // steady ms
     int m_timeoutMs = 0;
     std::array<std::uint8_t, kPacketBufferSize> m_frame{};
     std::size_t m_frameLength = 0;

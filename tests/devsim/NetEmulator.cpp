@@ -321,6 +321,14 @@ int NetEmulator::acceptCount(std::uint32_t address) const
     return d ? d->accepts : 0;
 }
 
+int NetEmulator::openConnections(std::uint32_t address) const
+{
+    std::lock_guard lock(m_mutex);
+    const Device* d = findLocked(address);
+    return int(std::count_if(m_connections.begin(), m_connections.end(),
+                             [&](const auto& c) { return d && c->device == d; }));
+}
+
 void NetEmulator::clearLog(std::uint32_t address)
 {
     std::lock_guard lock(m_mutex);

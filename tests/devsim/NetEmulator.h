@@ -83,6 +83,8 @@ public:
     // Frames with the given command byte (byte 4).
     std::vector<ReceivedFrame> frames(std::uint32_t address, std::uint8_t command) const;
     int acceptCount(std::uint32_t address) const;
+    // TCP connections of the device that are open now.
+    int openConnections(std::uint32_t address) const;
     // Both in one step: every frame logged afterwards met the new behaviour.
     void setBehaviourAndClearLog(std::uint32_t address, const NetBehaviour& behaviour);
     void clearLog(std::uint32_t address);

@@ -286,13 +286,17 @@ TEST_F(Socket, StopWhileOfflineClosesAndEmptiesButOnlineKeepsTheConnection)
 {
     CMMSocket& s = addReceiver(kRx);
     ASSERT_TRUE(emu.start());
+    g_statusInterval = 200;
+    Recorder listener;
+    platform::sendMessage(s.handle(), linkmsg::WM_REGISTER_LISTENER, listener.handle());
     platform::sendMessage(s.handle(), linkmsg::WM_POLL_RECEIVER, 1);
-    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() >= 2; }));
+    // Between two polls: no exchange is in flight.
+    ASSERT_TRUE(waitFor([&] { return listener.of(linkmsg::WM_CHANNEL_STATUS_CHANGED).size() >= 2; }));
     platform::sendMessage(s.handle(), linkmsg::WM_SOCKET_STOP);
     EXPECT_EQ(s.pollState(), -1);
     EXPECT_TRUE(s.hasTcpConnection());
     const std::size_t polls = emu.frames(kRx, 16).size();
-    pumpFor(200);
+    pumpFor(300);
     EXPECT_EQ(emu.frames(kRx, 16).size(), polls);
 
     online = false;
@@ -304,6 +308,44 @@ TEST_F(Socket, StopWhileOfflineClosesAndEmptiesButOnlineKeepsTheConnection)
     platform::sendMessage(s.handle(), linkmsg::WM_SOCKET_CLOSE);
     EXPECT_FALSE(s.hasTcpConnection());
     EXPECT_EQ(emu.acceptCount(kRx), 2);
+}
+
+// A poll in flight is given up by closing its connection, never by waiting
+// for a reply that may not come.
+TEST_F(Socket, StoppingThePollsOfSilentDevicesNeverWaitsForTheirReplies)
+{
+    g_networkTimeout = 3000; // what one poll waiting for its reply would take
+    std::vector<std::uint32_t> devices;
+    std::vector<CMMSocket*> windows;
+    for (int i = 0; i < 41; ++i) {
+        devices.push_back(ipv4(127, 0, 1, std::uint8_t(i + 2)));
+        windows.push_back(&addReceiver(devices.back()));
+        emu.setBehaviour(devices.back(), {.silent = true});
+    }
+    ASSERT_TRUE(emu.start());
+    for (CMMSocket* s : windows)
+        platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 1);
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(devices.begin(), devices.end(), [&](std::uint32_t a) {
+            return emu.frames(a, 16).size() == 1 && emu.openConnections(a) == 1;
+        });
+    }));
+
+    const std::int64_t start = devsim::steadyMs();
+    for (CMMSocket* s : windows)
+        platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 0);
+    EXPECT_LT(devsim::steadyMs() - start, g_networkTimeout / 3);
+
+    EXPECT_TRUE(waitFor([&] {
+        return std::all_of(devices.begin(), devices.end(), [&](std::uint32_t a) { return emu.openConnections(a) == 0; });
+    }));
+    for (CMMSocket* s : windows) {
+        EXPECT_EQ(s->pollState(), 0);
+        EXPECT_FALSE(s->hasTcpConnection());
+    }
+    pumpFor(200);
+    EXPECT_EQ(emu.totalFrames(), devices.size()); // no poll was tried again
+    EXPECT_TRUE(deviceList.of(linkmsg::WM_RECEIVER_CONNECTION).empty());
 }
 
 } // namespace
