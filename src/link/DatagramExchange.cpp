@@ -1,5 +1,7 @@
 #include "link/DatagramExchange.h"
 
+#include "link/LinkLog.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -19,9 +21,16 @@ bool DatagramExchange::start(std::uint32_t address, std::uint16_t port, std::spa
         m_replyLength = 0;
         bool ok = false;
         if (m_socket.open() && m_socket.sendTo(address, port, {m_frame.data(), m_frameLength}) == IoStatus::Ok
-            && m_socket.receive({m_reply.data(), replyBytes}, kWaitMs, m_replyLength) == IoStatus::Ok
-            && m_replyLength > 3 && m_reply[3] == kReplyAccepted)
-            ok = checkFrame(reply()) == FrameError::None;
+            && m_socket.receive({m_reply.data(), replyBytes}, kWaitMs, m_replyLength) == IoStatus::Ok) {
+            const FrameError e = checkFrame(reply());
+            const auto device = [&] { return linklog::device(m_frame[0], address); };
+            if (m_replyLength <= 3 || m_reply[3] != kReplyAccepted)
+                qCDebug(lcLink, "%s: command %u refused", device().constData(), m_frame[4]);
+            else if (e != FrameError::None)
+                qCDebug(lcLink, "%s: reply to command %u: %s", device().constData(), m_frame[4], frameErrorText(e));
+            else
+                ok = true;
+        }
         m_socket.close();
         m_ok = ok;
     }, std::move(done));

@@ -3,6 +3,7 @@
 #include "config/Config.h"
 #include "link/CommandTable.h"
 #include "link/LinkEnvironment.h"
+#include "link/LinkLog.h"
 #include "link/MMSocket.h"
 #include "link/SocketMessages.h"
 #include "link/SocketProtocol.h"
@@ -456,6 +457,7 @@ void LinkScheduler::evaluateRequest()
             return;
         }
         ++m_tries;
+        logRetry(m_sentCommand, linklog::resultText(m_tcp.status()));
         const std::uint32_t since = platform::ticksBetween(m_tcp.lastSendTick(), platform::tickCount());
         arm(LinkStep::RequestStart, since >= std::uint32_t(kResendSpacingMs) ? 1 : int(kResendSpacingMs - since));
         return;
@@ -541,6 +543,7 @@ void LinkScheduler::evaluateConnect()
     }
     if (m_tries < g_retryCount) {
         ++m_tries;
+        logRetry(m_sentCommand, "got no accepted reply");
         arm(LinkStep::ConnectStart, 1);
         return;
     }
@@ -572,6 +575,7 @@ void LinkScheduler::evaluatePoll(const PollSteps& poll)
             return;
         }
         ++m_tries;
+        logRetry(cmd::Status, linklog::resultText(m_tcp.status()));
         m_exchange = Exchange::None;
         arm(poll.start, poll.kind == kKindRemoteUnit ? kZavPollRetryMs : 1);
         return;
@@ -682,6 +686,13 @@ void LinkScheduler::notifyReceiverPolled()
     }
 }
 
+// After ++m_tries: the try that follows.
+void LinkScheduler::logRetry(std::uint8_t command, const char* outcome) const
+{
+    qCDebug(lcLink, "%s: command %u %s, try %d of %d follows", linklog::device(m_socket.kind, m_socket.address).constData(),
+            command, outcome, m_tries + 1, g_retryCount + 1);
+}
+
 void LinkScheduler::queueChannelRead(std::uint8_t channel)
 {
     const LinkEnvironment& env = linkEnvironment();
@@ -704,6 +715,7 @@ void LinkScheduler::announce(bool lost)
     const LinkEnvironment& env = linkEnvironment();
     const WParam w = lost ? 1 : 0;
     const LParam address = LParam(m_socket.address);
+    qCDebug(lcLink, "%s %s", linklog::device(m_socket.kind, m_socket.address).constData(), lost ? "lost" : "back");
     switch (m_socket.kind) {
     case kKindBaseUnit:
         platform::sendMessage(env.deviceList(), linkmsg::WM_ZQ_CONNECTION, w, address);

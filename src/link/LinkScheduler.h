@@ -124,6 +124,7 @@ private:
     void emptyQueue();
     void announce(bool lost);
     void queueChannelRead(std::uint8_t channel);
+    void logRetry(std::uint8_t command, const char* outcome) const;
     void abandonTcp();
     void arm(LinkStep step, int ms);
     void killAllTimers();

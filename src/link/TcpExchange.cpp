@@ -1,5 +1,6 @@
 #include "link/TcpExchange.h"
 
+#include "link/LinkLog.h"
 #include "link/LinkResult.h"
 #include "platform/Clock.h"
 
@@ -26,6 +27,7 @@ bool TcpExchange::start(std::uint32_t address, std::uint16_t port, std::span<con
     m_replyLength = 0;
     m_frameLength = std::min(frame.size(), m_frame.size());
     std::memcpy(m_frame.data(), frame.data(), m_frameLength);
+    m_address = address;
     m_timeoutMs = std::max(timeoutMs, 1);
     m_lastSendTick = platform::tickCount(); // a failed connect is spaced like a failed send
     if (!m_connection.isOpen()) {
@@ -188,11 +190,21 @@ void TcpExchange::endExchange(IoStatus r)
         ok = false;
     } else {
         m_status = kLinkRefused;
+        qCDebug(lcLink, "%s: command %u refused", logName().constData(), m_frame[4]);
     }
-    if (ok && m_reply[4] != m_frame[4])
+    if (!ok)
+        qCDebug(lcLink, "%s: reply to command %u: %s", logName().constData(), m_frame[4], frameErrorText(e));
+    if (ok && m_reply[4] != m_frame[4]) {
         m_echoOk = false;
+        qCDebug(lcLink, "%s: reply to command %u names command %u", logName().constData(), m_frame[4], m_reply[4]);
+    }
     m_ok = ok;
     finish();
+}
+
+QByteArray TcpExchange::logName() const
+{
+    return linklog::device(m_frame[0], m_address);
 }
 
 void TcpExchange::failAndClose(int status)

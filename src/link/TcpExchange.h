@@ -59,6 +59,7 @@ private:
     void onReady(bool writable);
     void endExchange(IoStatus r);
     void failAndClose(int status);
+    QByteArray logName() const; // the device the frame went to
     void finish();
 
     platform::MessageTarget& m_timers;
@@ -69,6 +70,7 @@ private:
     QSocketNotifier m_writeNotifier{QSocketNotifier::Write};
 
     Step m_step = Step::Idle;
+    std::uint32_t m_address = 0;
     int m_timeoutMs = 0;
     std::array<std::uint8_t, kPacketBufferSize> m_frame{};
     std::size_t m_frameLength = 0;
