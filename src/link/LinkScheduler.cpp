@@ -2,11 +2,12 @@
 
 #include "config/Config.h"
 #include "link/CommandTable.h"
-#include "link/LinkEnvironment.h"
+#include "link/AlertDerivation.h"
 #include "link/LinkLog.h"
 #include "link/MMSocket.h"
 #include "link/SocketMessages.h"
-#include "link/SocketProtocol.h"
+#include "link/PacketBuilder.h"
+#include "link/ReplyParser.h"
 #include "model/DataManager.h"
 #include "platform/Clock.h"
 
@@ -16,7 +17,6 @@
 
 using platform::Handle;
 using platform::LParam;
-using platform::WParam;
 
 namespace {
 
@@ -66,8 +66,8 @@ LinkScheduler::LinkScheduler(CMMSocket& socket)
 
 void LinkScheduler::onDeviceRequest(const DeviceRequest& request, Handle requester)
 {
-    const LinkEnvironment& env = linkEnvironment();
-    if (m_connectBusy || (env.plainOnline() && m_socket.state.linkLost))
+    const LinkFlags f = m_socket.host().flags();
+    if (m_connectBusy || (f.plainOnline() && m_socket.state.linkLost))
         return; // dropped without a reply
 
     CDataManager& data = m_socket.dataManager();
@@ -85,11 +85,11 @@ void LinkScheduler::onDeviceRequest(const DeviceRequest& request, Handle request
         bool pollArmed = false;
         for (std::uint8_t kind : {kKindReceiver, kKindBaseUnit, kKindRemoteUnit})
             pollArmed = pollArmed || m_socket.hasTimer(int(pollStepsOf(kind).start));
-        if (m_exchange == Exchange::None && !pollArmed && !(env.plainOnline() && pending.request.kind == kKindRemoteUnit))
+        if (m_exchange == Exchange::None && !pollArmed && !(f.plainOnline() && pending.request.kind == kKindRemoteUnit))
             startNextRequest();
         return;
     }
-    if (env.plainOnline() && !env.spectrumScanRunning()) {
+    if (f.plainOnline() && !f.spectrumScanRunning) {
         const std::uint8_t k = pending.request.kind;
         if (k == kKindRemoteUnit)
             return; // stays queued; the remote-unit poll does not serve the queue
@@ -104,7 +104,6 @@ void LinkScheduler::onDeviceRequest(const DeviceRequest& request, Handle request
 
 void LinkScheduler::startNextRequest()
 {
-    const LinkEnvironment& env = linkEnvironment();
     CDataManager& data = m_socket.dataManager();
     for (;;) {
         const PendingRequest* first = data.FirstPendingRequest(m_socket.address);
@@ -119,8 +118,8 @@ void LinkScheduler::startNextRequest()
 
         m_timeoutMs = m_current.request.timeout;
         m_sentCommand = m_current.request.command;
-        std::vector<std::uint8_t> frame;
-        socketProtocol().buildPacket(m_socket, m_current, frame);
+        std::vector<std::uint8_t> frame =
+            PacketBuilder(data, m_socket.state, m_socket.host()).build(m_current.request).body();
         if (m_sentCommand == cmd::Connect)
             m_socket.state.linkLost = true; // the next successful TCP exchange announces the device back (the builder does too)
         frame.resize(std::min<std::size_t>(frame.size(), m_sendBuffer.size() - 2));
@@ -128,7 +127,8 @@ void LinkScheduler::startNextRequest()
         std::copy(frame.begin(), frame.end(), m_sendBuffer.begin());
         m_sendLength = frame.size();
 
-        if (!env.online() && !env.loadingSettings()) {
+        const LinkFlags f = m_socket.host().flags();
+        if (!f.online && !f.loadingSettings) {
             // Answered at once and taken off the queue, so that it cannot
             // block the device's later requests.
             data.RemovePendingRequest(m_socket.address);
@@ -194,8 +194,8 @@ void LinkScheduler::replyToRequester(Handle requester, std::uint8_t command, int
 
 void LinkScheduler::onPoll(std::uint8_t pollKind, bool start)
 {
-    const LinkEnvironment& env = linkEnvironment();
-    if ((!env.online() && !env.loadingSettings()) || m_socket.state.linkLost)
+    const LinkFlags f = m_socket.host().flags();
+    if ((!f.online && !f.loadingSettings) || m_socket.state.linkLost)
         return;
     if (start)
         startPoll(pollKind);
@@ -247,8 +247,8 @@ void LinkScheduler::stopPoll(std::uint8_t pollKind)
 
 void LinkScheduler::restartPollAfterRequest()
 {
-    const LinkEnvironment& env = linkEnvironment();
-    if (env.loadingSettings() || env.devicesConnected() || env.deviceProcessRunning())
+    const LinkFlags f = m_socket.host().flags();
+    if (f.loadingSettings || f.devicesConnected || f.deviceProcessRunning)
         return;
     onPoll(m_socket.kind, true);
 }
@@ -258,11 +258,10 @@ void LinkScheduler::restartPollAfterRequest()
 
 void LinkScheduler::onSocketStop(bool close)
 {
-    const LinkEnvironment& env = linkEnvironment();
+    const LinkFlags f = m_socket.host().flags();
     const Exchange interrupted = m_exchange;
     const PendingRequest current = m_current;
-    const bool emptyAll = close || !(env.online() || env.devicesConnected() || env.loadingSettings())
-                          || env.versionInfoRunning();
+    const bool emptyAll = close || !(f.online || f.devicesConnected || f.loadingSettings) || f.versionInfoRunning;
     if (emptyAll)
         m_connect.abort(); // wakes a datagram connect; it is closed anyway
     halt();
@@ -412,8 +411,8 @@ void LinkScheduler::waitStep(LinkStep step, bool running, LinkStep next)
 
 void LinkScheduler::runStep(LinkStep step)
 {
-    const LinkEnvironment& env = linkEnvironment();
-    if (!env.online() && !env.devicesConnected() && !env.loadingSettings())
+    const LinkFlags f = m_socket.host().flags();
+    if (!f.online && !f.devicesConnected && !f.loadingSettings)
         return;
     switch (step) {
     case LinkStep::RequestStart: startTcp({m_sendBuffer.data(), m_sendLength}, LinkStep::RequestWait); return;
@@ -477,14 +476,13 @@ void LinkScheduler::evaluateRequest()
     succeedRequest();
 }
 
-int LinkScheduler::parseAccepted(const DeviceRequest& request, std::span<const std::uint8_t> reply)
+// A rejected payload is the parser's business (its check flags): the
+// exchange itself succeeded.
+void LinkScheduler::parseAccepted(const DeviceRequest& request, std::span<const std::uint8_t> reply)
 {
     if (reply.size() < 4 || reply[3] != kReplyAccepted)
-        return kLinkDone;
-    m_parsing = &request;
-    const int result = socketProtocol().parseReply(m_socket, reply);
-    m_parsing = nullptr;
-    return result;
+        return;
+    ReplyParser(m_socket.dataManager(), m_socket.state, m_socket.host()).parseFrame(request, reply);
 }
 
 void LinkScheduler::succeedRequest()
@@ -620,7 +618,6 @@ void LinkScheduler::succeedPoll(const PollSteps& poll)
     }
     if (generation != m_generation)
         return;
-    const LinkEnvironment& env = linkEnvironment();
     const std::uint32_t address = m_socket.address;
     if (poll.kind == kKindReceiver) {
         notifyReceiverPolled();
@@ -649,8 +646,7 @@ void LinkScheduler::succeedPoll(const PollSteps& poll)
         }
         arm(poll.start, g_statusInterval);
     } else if (poll.kind == kKindBaseUnit) {
-        platform::sendMessage(env.propertyList(), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);
-        platform::sendMessage(env.alertViewer(), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);
+        m_socket.host().baseUnitStatusChanged(address);
         if (!m_pollWanted[poll.family])
             return;
         arm(poll.start, g_statusIntervalZq);
@@ -668,7 +664,7 @@ void LinkScheduler::succeedPoll(const PollSteps& poll)
 // transmitter type.
 void LinkScheduler::notifyReceiverPolled()
 {
-    const LinkEnvironment& env = linkEnvironment();
+    LinkHost& host = m_socket.host();
     LinkState& state = m_socket.state;
     const std::uint32_t address = m_socket.address;
     for (Handle h : std::vector<Handle>(m_socket.listeners()))
@@ -679,9 +675,9 @@ void LinkScheduler::notifyReceiverPolled()
         CDataManager& data = m_socket.dataManager();
         const ReceiverRecord* rx = data.FindReceiver(address);
         const ChannelRecord* c = rx ? data.FindChannel(rx->channelIds[ch]) : nullptr;
-        if (c && c->transmitterSettings.transmitterModel != 0 && platform::isWindow(m_socket.propertyWindow))
-            platform::sendMessage(m_socket.propertyWindow, linkmsg::WM_TRANSMITTER_TYPE_CHANGED, WParam(ch + 1), 0);
-        platform::sendMessage(env.propertyList(), linkmsg::WM_TRANSMITTER_TYPE_CHANGED, WParam(ch), LParam(address));
+        if (c && c->transmitterSettings.transmitterModel != 0)
+            host.transmitterTypeChangedToPropertyWindow(state.propertyWindow, ch + 1);
+        host.transmitterTypeChangedToPropertyList(ch, address);
         state.transmitterTypeChanged[ch] = false;
     }
 }
@@ -695,8 +691,8 @@ void LinkScheduler::logRetry(std::uint8_t command, const char* outcome) const
 
 void LinkScheduler::queueChannelRead(std::uint8_t channel)
 {
-    const LinkEnvironment& env = linkEnvironment();
-    if (!env.online() && !env.loadingSettings())
+    const LinkFlags f = m_socket.host().flags();
+    if (!f.online && !f.loadingSettings)
         return;
     DeviceRequest r;
     InitDeviceRequest(r, g_networkTimeout);
@@ -712,24 +708,10 @@ void LinkScheduler::queueChannelRead(std::uint8_t channel)
 // listeners hear of the loss or return of the device.
 void LinkScheduler::announce(bool lost)
 {
-    const LinkEnvironment& env = linkEnvironment();
-    const WParam w = lost ? 1 : 0;
-    const LParam address = LParam(m_socket.address);
     qCDebug(lcLink, "%s %s", linklog::device(m_socket.kind, m_socket.address).constData(), lost ? "lost" : "back");
-    switch (m_socket.kind) {
-    case kKindBaseUnit:
-        platform::sendMessage(env.deviceList(), linkmsg::WM_ZQ_CONNECTION, w, address);
-        socketProtocol().reportConnectionAlert(m_socket, lost);
-        break;
-    case kKindRemoteUnit:
-        platform::sendMessage(env.deviceList(), linkmsg::WM_ZAV_CONNECTION, w, address);
-        socketProtocol().reportConnectionAlert(m_socket, lost);
-        break;
-    default:
-        platform::sendMessage(env.deviceList(), linkmsg::WM_RECEIVER_CONNECTION, w, address);
-        socketProtocol().reportConnectionAlert(m_socket, lost);
+    m_socket.host().deviceConnection(m_socket.kind, m_socket.address, lost);
+    ReportConnectionAlert(m_socket.state, m_socket.kind, lost, m_socket.dataManager(), m_socket.host());
+    if (m_socket.kind != kKindBaseUnit && m_socket.kind != kKindRemoteUnit)
         for (Handle h : std::vector<Handle>(m_socket.listeners()))
-            platform::sendMessage(h, linkmsg::WM_RECEIVER_CONNECTION, w, address);
-        break;
-    }
+            platform::sendMessage(h, linkmsg::WM_RECEIVER_CONNECTION, lost ? 1 : 0, LParam(m_socket.address));
 }

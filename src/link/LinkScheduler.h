@@ -81,9 +81,6 @@ public:
     // Shuts down and forgets the TCP connection and the datagram socket.
     void closeSockets();
 
-    const PendingRequest& currentRequest() const { return m_current; }
-    // What the reply being parsed answers: the request, or the status poll.
-    const DeviceRequest& exchangeRequest() const { return m_parsing ? *m_parsing : m_current.request; }
     bool connectBusy() const { return m_connectBusy; }
     int pollState() const { return m_pollState; }
     bool pendingFlag() const { return m_pending; }
@@ -119,7 +116,7 @@ private:
     void failPoll();
     void succeedPoll(const PollSteps& poll);
     void notifyReceiverPolled();
-    int parseAccepted(const DeviceRequest& request, std::span<const std::uint8_t> reply);
+    void parseAccepted(const DeviceRequest& request, std::span<const std::uint8_t> reply);
     void replyToRequester(platform::Handle requester, std::uint8_t command, int status);
     void emptyQueue();
     void announce(bool lost);
@@ -135,7 +132,6 @@ private:
 
     PendingRequest m_current{};
     DeviceRequest m_pollRequest{};
-    const DeviceRequest* m_parsing = nullptr;
     platform::Handle m_requester = platform::kNoHandle;
     Exchange m_exchange = Exchange::None;
     int m_tries = 0;

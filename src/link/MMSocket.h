@@ -6,7 +6,6 @@
 #include "link/DevicePacket.h"
 #include "link/LinkScheduler.h"
 #include "link/LinkState.h"
-#include "link/SocketServices.h"
 #include "model/DeviceRecords.h"
 #include "platform/MessageTarget.h"
 
@@ -17,6 +16,7 @@
 #include <vector>
 
 class CDataManager;
+class LinkHost;
 
 // TCP and UDP ports of a device kind (1 receiver, 2 remote unit, 6 base unit).
 std::uint16_t tcpPortOfKind(std::uint8_t kind);
@@ -24,25 +24,21 @@ std::uint16_t udpPortOfKind(std::uint8_t kind);
 
 class CMMSocket : public QObject, public platform::MessageTarget {
 public:
-    // `address` in network order. The data manager must outlive the window.
-    CMMSocket(CDataManager& dataManager, std::uint32_t address, QObject* parent = nullptr);
+    // `address` in network order. The data manager and the host (the socket
+    // manager's) must outlive the window.
+    CMMSocket(CDataManager& dataManager, LinkHost& host, std::uint32_t address, QObject* parent = nullptr);
     ~CMMSocket() override;
 
     // ---- State the protocol reads and writes ----
     std::uint32_t address = 0;           // network order (also state.address)
-    LinkState state;                     // linkLost, check flags, caches, alert bits
+    LinkState state;                     // linkLost, property window, check flags, caches, alert bits
     std::uint8_t customSettingState = 0; // copy of customSettingOk at every successful request
-    platform::Handle propertyWindow = platform::kNoHandle;
     std::uint8_t kind = 0;               // of the exchange in progress (or the last one)
     std::array<std::uint8_t, 2> codecModeCache{255, 255};
 
-    LinkServices& services() { return m_services; }
+    LinkHost& host() const { return m_host; }
     CDataManager& dataManager() const { return m_dataManager; }
     const std::vector<platform::Handle>& listeners() const { return m_listeners; }
-    // The request in progress (valid while one runs and during parsing).
-    const PendingRequest& currentRequest() const { return m_scheduler.currentRequest(); }
-    // What the reply being parsed answers: the request, or the status poll.
-    const DeviceRequest& exchangeRequest() const { return m_scheduler.exchangeRequest(); }
     bool connectBusy() const { return m_scheduler.connectBusy(); }
     int pollState() const { return m_scheduler.pollState(); }
     bool pendingFlag() const { return m_scheduler.pendingFlag(); }
@@ -74,9 +70,9 @@ protected:
 
 private:
     CDataManager& m_dataManager;
+    LinkHost& m_host;
     std::vector<platform::Handle> m_listeners;
     int m_handlerDepth = 0;
-    SocketServices m_services;
     LinkScheduler m_scheduler;
 };
 

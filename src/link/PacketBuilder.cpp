@@ -70,7 +70,7 @@ void PacketBuilder::buildReceiver(const DeviceRequest& r, DevicePacket& p)
     if (r.command == cmd::PairingSelect) {
         // The last matching entry of the pairing table wins.
         const int index = r.channel == 2 ? 1 : 0;
-        for (const PairingEntry& e : m_services.pairingEntries()) {
+        for (const PairingEntry& e : m_host.pairingEntries()) {
             if (std::uint32_t(e.address) == m_state.address && e.channelIndex == index) {
                 p.payload = {e.selection};
                 const Payload name = bytesOf(e.name, 16);
@@ -93,7 +93,7 @@ void PacketBuilder::buildReceiver(const DeviceRequest& r, DevicePacket& p)
     case cmd::SyncSource: p.payload = {std::uint8_t(rb.syncSource & 0x0F)}; return;
     case cmd::ReceiverName:
         p.payload = bytesOf(rb.name, 16);
-        m_services.setDeviceLabel(rx->address, rb.name);
+        m_host.setDeviceLabel(rx->address, rb.name);
         return;
     case cmd::DelayAdjust: p.payload = {rb.delayAdjust}; return;
     case cmd::AlertFunctions:
@@ -181,7 +181,7 @@ void PacketBuilder::buildBaseUnit(const DeviceRequest& r, DevicePacket& p)
     case cmd::zq::PhonesOutput: p.payload = {b.phonesOutput}; break;
     case cmd::zq::Name:
         p.payload = bytesOf(b.name, 16);
-        m_services.setDeviceLabel(zq->address, b.name);
+        m_host.setDeviceLabel(zq->address, b.name);
         break;
     case cmd::zq::AlertFunctions:
         p.payload = bytesOf(b.alertFunctions, 8);

@@ -72,7 +72,7 @@ TEST_F(Diagnostics, OneLinePerRetryLossAndReturnOnceSwitchedOn)
     EXPECT_TRUE(log.taken().isEmpty()) << log.taken().join('\n').toStdString();
 
     emu.setBehaviour(kRx, {.silent = true});
-    ASSERT_TRUE(waitFor([&] { return !deviceList.of(linkmsg::WM_RECEIVER_CONNECTION).empty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !host.connections.empty(); }, 5000));
     emu.setBehaviour(kRx, {});
     loading = true;
     send(s, request(kRx, 2));
