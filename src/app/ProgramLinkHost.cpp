@@ -9,9 +9,6 @@
 #include "model/DataManager.h"
 #include "model/DeviceDefinitions.h"
 #include "platform/AnsiText.h"
-#include "platform/Paths.h"
-
-#include <QFileInfo>
 
 #include <cstring>
 
@@ -87,10 +84,10 @@ int ProgramLinkHost::checkDeviceCustomPlan(std::span<const std::uint8_t> payload
     return CheckDeviceCustomPlan(payload, destination);
 }
 
+// The type list keeps file titles; the definitions know the files' names.
 bool ProgramLinkHost::readTransmitterType(const TransmitterTypeRecord& type, TransmitterTypeBlock& out)
 {
-    const QString fileName = platform::ansiFieldToString(type.fileName);
-    if (!m_definitions || fileName.isEmpty() || !QFileInfo::exists(platform::programFolder() + QLatin1Char('/') + fileName))
+    if (!m_definitions || !m_definitions->HasRuvFile(platform::ansiFieldToString(type.fileName)))
         return false;
     ChannelRecord scratch;
     std::memcpy(scratch.transmitterType.typeFileName, type.fileName, sizeof scratch.transmitterType.typeFileName);

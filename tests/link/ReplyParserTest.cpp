@@ -401,17 +401,17 @@ TEST_F(TransmitterInfoFixture, OtherTypeIsFoundInTheList)
 {
     channel(1).transmitterType = block({0x1001});
     TransmitterTypeRecord a, b;
-    std::strcpy(a.typeName, "ALPHA"); std::strcpy(a.fileName, "alpha.ruv");
-    std::strcpy(b.typeName, "BETA"); std::strcpy(b.fileName, "beta.ruv");
+    std::strcpy(a.typeName, "ALPHA"); std::strcpy(a.fileName, "alpha");
+    std::strcpy(b.typeName, "BETA"); std::strcpy(b.fileName, "beta");
     data.AddTransmitterType(a);
     data.AddTransmitterType(b);
-    host.typeFiles["alpha.ruv"] = block({0x1001, 0x2006});
-    host.typeFiles["beta.ruv"] = block({0x1001, 0x2005});
+    host.typeFiles["alpha"] = block({0x1001, 0x2006});
+    host.typeFiles["beta"] = block({0x1001, 0x2005});
     host.linkFlags.online = true;
     host.linkFlags.onlineProcRunning = true;
     reply(1, cmd::TransmitterInfo, info, 2);
     EXPECT_STREQ(channel(1).transmitterType.typeName, "BETA");
-    EXPECT_STREQ(channel(1).transmitterType.typeFileName, "beta.ruv");
+    EXPECT_STREQ(channel(1).transmitterType.typeFileName, "beta");
     EXPECT_EQ(channel(1).transmitterType.rfPowerEntries, (std::vector<std::uint16_t>{0x1001, 0x2005}));
     EXPECT_EQ(host.typeChangedWindow, std::vector<int>{2});
     EXPECT_TRUE(state.transmitterTypeChanged[1]) << "raised while the online procedure runs";
