@@ -2,6 +2,7 @@
 
 #include "config/Config.h"
 #include "link/CommandTable.h"
+#include "link/DevicePorts.h"
 #include "link/AlertDerivation.h"
 #include "link/LinkLog.h"
 #include "link/MMSocket.h"
@@ -9,6 +10,7 @@
 #include "link/PacketBuilder.h"
 #include "link/ReplyParser.h"
 #include "model/DataManager.h"
+#include "model/ModelCodes.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
@@ -632,7 +634,7 @@ void LinkScheduler::succeedPoll(const PollSteps& poll)
         }
         CDataManager& data = m_socket.dataManager();
         const ReceiverRecord* rx = data.FindReceiver(address);
-        if (rx && (rx->modelCode == 4 || rx->modelCode == 6)) {
+        if (rx && (rx->modelCode == kModelM08CK || rx->modelCode == kModelH07CK)) {
             for (int ch = 0; ch < 2; ++ch) {
                 const ChannelRecord* c = data.FindChannel(rx->channelIds[ch]);
                 if (c && c->channelStatus.codecMode != m_socket.codecModeCache[ch]) {
@@ -675,7 +677,7 @@ void LinkScheduler::notifyReceiverPolled()
         CDataManager& data = m_socket.dataManager();
         const ReceiverRecord* rx = data.FindReceiver(address);
         const ChannelRecord* c = rx ? data.FindChannel(rx->channelIds[ch]) : nullptr;
-        if (c && c->transmitterSettings.transmitterModel != 0)
+        if (c && c->transmitterSettings.transmitterModel != kNoTransmitterModel)
             host.transmitterTypeChangedToPropertyWindow(state.propertyWindow, ch + 1);
         host.transmitterTypeChangedToPropertyList(ch, address);
         state.transmitterTypeChanged[ch] = false;

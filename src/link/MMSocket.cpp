@@ -1,30 +1,11 @@
 #include "link/MMSocket.h"
 
-#include "config/Config.h"
 #include "link/SocketMessages.h"
 
 #include <algorithm>
 
 using platform::Handle;
 using platform::Message;
-
-std::uint16_t tcpPortOfKind(std::uint8_t kind)
-{
-    switch (kind) {
-    case kKindRemoteUnit: return 51001;
-    case kKindBaseUnit: return 51002;
-    default: return std::uint16_t(g_tcpPort);
-    }
-}
-
-std::uint16_t udpPortOfKind(std::uint8_t kind)
-{
-    switch (kind) {
-    case kKindRemoteUnit: return 51011;
-    case kKindBaseUnit: return 51012;
-    default: return std::uint16_t(g_udpPort);
-    }
-}
 
 bool SendDeviceRequest(Handle socket, Handle requester, const DeviceRequest& request)
 {

@@ -18,10 +18,6 @@
 class CDataManager;
 class LinkHost;
 
-// TCP and UDP ports of a device kind (1 receiver, 2 remote unit, 6 base unit).
-std::uint16_t tcpPortOfKind(std::uint8_t kind);
-std::uint16_t udpPortOfKind(std::uint8_t kind);
-
 class CMMSocket : public QObject, public platform::MessageTarget {
 public:
     // `address` in network order. The data manager and the host (the socket

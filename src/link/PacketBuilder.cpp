@@ -1,6 +1,7 @@
 #include "link/PacketBuilder.h"
 
 #include "link/CommandTable.h"
+#include "model/ModelCodes.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void PacketBuilder::buildReceiver(const DeviceRequest& r, DevicePacket& p)
     TransmitterSettingsBlock& tx = ch->transmitterSettings;
     switch (r.command) {
     case cmd::GroupChannel: {
-        const std::uint8_t band = rx->modelCode < 4 ? rb.band : cs.band;
+        const std::uint8_t band = hasUnitBand(rx->modelCode) ? rb.band : cs.band;
         p.payload = {band, cs.group, std::uint8_t(cs.channelNumber >> 8), std::uint8_t(cs.channelNumber)};
         return;
     }
@@ -145,7 +146,7 @@ void PacketBuilder::buildReceiver(const DeviceRequest& r, DevicePacket& p)
 
 void PacketBuilder::buildScan(const DeviceRequest& r, DevicePacket& p, const ReceiverRecord* rx, const ChannelRecord* ch)
 {
-    const std::uint8_t band = !rx ? 0 : rx->modelCode < 4 ? rx->receiverBlock.band : ch ? ch->channelStatus.band : 0;
+    const std::uint8_t band = !rx ? 0 : hasUnitBand(rx->modelCode) ? rx->receiverBlock.band : ch ? ch->channelStatus.band : 0;
     const std::uint8_t group = ch ? ch->channelStatus.group : 0;
     switch (r.subCode) {
     case cmd::scan::ClearChannel: p.payload = {1, 1, band, group}; break;

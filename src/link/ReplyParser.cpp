@@ -4,6 +4,7 @@
 #include "link/CommandTable.h"
 #include "model/AddressTables.h"
 #include "model/FirmwareGates.h"
+#include "model/ModelCodes.h"
 #include "model/ModelTables.h"
 
 #include <algorithm>
@@ -140,11 +141,11 @@ void ReplyParser::versionCheck(const ReceiverRecord& rx, const Buffer& p)
     };
     m_state.versionOk = 1;
     const std::uint8_t model = rx.modelCode;
-    if (model == 4 && f.location >= 1 && f.location <= 4)
+    if (model == kModelM08CK && f.location >= 1 && f.location <= 4)
         set(11, 1);
-    else if (model == 3)
+    else if (model == kModelM08C)
         v >= 103 ? set(1, 1) : set(4, 0);
-    else if (model == 6 && f.location == 1)
+    else if (model == kModelH07CK && f.location == 1)
         set(1, 1);
     else {
         if (v < m)
@@ -180,17 +181,17 @@ ReplyOutcome ReplyParser::parseReceiver(const DeviceRequest& request, const Devi
         break;
     case cmd::ChannelRead:
         std::memcpy(rx->channelReadBlocks[index], &p[0], 6);
-        if (rx->modelCode < 4 && reply.channel == 0)
+        if (hasUnitBand(rx->modelCode) && reply.channel == 0)
             std::memcpy(rx->channelReadBlocks[1], &p[0], 6);
         break;
     case cmd::Connect: connectCheck(request, reply, p); break;
     case cmd::PreConnect:
-        if (p[0] == 6)
-            rx->modelCode = 6;
+        if (p[0] == kModelH07CK)
+            rx->modelCode = kModelH07CK;
         break;
     case cmd::Status: receiverStatus(*rx, channels, p); break;
     case cmd::Band:
-        if (rx->modelCode == 4) {
+        if (rx->modelCode == kModelM08CK) {
             channels[0]->channelStatus.band = channels[1]->channelStatus.band = p[0];
         } else {
             rb.band = p[0];
@@ -280,7 +281,7 @@ void ReplyParser::receiverStatus(ReceiverRecord& rx, ChannelRecord* channels[2],
     if (receiverType == 255)
         return;
 
-    if (rx.modelCode == 6 && !f.devicesConnected && !f.loadingSettings) {
+    if (rx.modelCode == kModelH07CK && !f.devicesConnected && !f.loadingSettings) {
         for (int i = 0; i < 2; ++i) {
             const std::uint8_t present = (rb.channelPresence >> i) & 1;
             if (present != m_state.channelPresence[i]) {
@@ -298,7 +299,7 @@ void ReplyParser::receiverStatus(ReceiverRecord& rx, ChannelRecord* channels[2],
         copyInto(c.transmitterSettings, &p[L.tx[i]], sizeof(TransmitterSettingsBlock));
         m_data.UpdateTransmitterNoDataBits(c);
         const std::uint8_t model = c.transmitterSettings.transmitterModel;
-        if (model >= 1 && model <= 10 && model != m_state.transmitterModel[i]) {
+        if (isTransmitterModel(model) && model != m_state.transmitterModel[i]) {
             m_state.transmitterModel[i] = model;
             if (!f.loadingSettings && !f.devicesConnected && !f.deviceProcessRunning)
                 m_state.transmitterTypeChanged[i] = true;

@@ -3,6 +3,7 @@
 #include "config/Config.h"
 #include "link/CommandTable.h"
 #include "link/DevicePacket.h"
+#include "link/DevicePorts.h"
 #include "link/LinkHost.h"
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
