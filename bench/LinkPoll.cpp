@@ -8,11 +8,10 @@
 // DEZ_LINKPOLL_SECONDS shortens or lengthens the run.
 #include "config/Config.h"
 #include "devsim/NetEmulator.h"
-#include "link/LinkEnvironment.h"
+#include "link/LinkHost.h"
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
 #include "link/SocketMessages.h"
-#include "link/SocketProtocol.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
 #include "platform/Clock.h"
@@ -101,6 +100,44 @@ void stopEmulator()
     }
 }
 
+// Status replies per device, counted as the program hears of them: a
+// receiver's by a listener on its window, a base unit's status and a remote
+// unit's label by the host (both come with every poll).
+using PollCounts = std::map<std::uint32_t, int>;
+
+class CountingHost : public LinkHost {
+public:
+    explicit CountingHost(PollCounts& polls) : m_polls(polls) {}
+    LinkFlags flags() const override
+    {
+        LinkFlags f;
+        f.online = true;
+        return f;
+    }
+    void baseUnitStatusChanged(std::uint32_t address) override { ++m_polls[address]; }
+    void setRemoteUnitLabel(std::uint32_t address, const char (&)[16]) override { ++m_polls[address]; }
+
+private:
+    PollCounts& m_polls;
+};
+
+class StatusListener : public QObject, public platform::MessageTarget {
+public:
+    StatusListener(PollCounts& polls, std::uint32_t address) : m_polls(polls), m_address(address) {}
+
+protected:
+    platform::Result onMessage(platform::Message& m) override
+    {
+        if (m.id == linkmsg::WM_CHANNEL_STATUS_CHANGED)
+            ++m_polls[m_address];
+        return 0;
+    }
+
+private:
+    PollCounts& m_polls;
+    std::uint32_t m_address;
+};
+
 struct Usage {
     double user = 0, system = 0; // s
     long wakeups = 0;            // voluntary context switches, every thread
@@ -127,42 +164,34 @@ void BM_LinkPollFullSystem(benchmark::State& state)
         resetConfiguration();
         ClearDeviceAddresses();
         g_nextChannelId = 0;
-        LinkEnvironment& env = linkEnvironment();
-        env = LinkEnvironment();
-        env.online = [] { return true; };
-        env.loadingSettings = [] { return false; };
-
-        // Counts status replies per device on their way to the parser.
-        std::map<std::uint32_t, int> polls;
-        socketProtocol() = SocketProtocol();
-        socketProtocol().parseReply = [&](CMMSocket& s, std::span<const std::uint8_t> reply) {
-            if (reply.size() > 4 && reply[4] == 16)
-                ++polls[s.address];
-            return defaultParseReply(s, reply);
-        };
-
+        PollCounts polls;
+        CountingHost host(polls);
         CDataManager dm;
-        CMSocketManager sockets;
+        CMSocketManager sockets(host);
         std::vector<std::pair<std::uint8_t, CMMSocket*>> windows;
+        std::vector<std::unique_ptr<StatusListener>> listeners;
         int i = 0;
         for (int n = 0; n < kReceivers; ++n, ++i) {
             const std::uint32_t a = htonl(deviceAddress(i));
             dm.RegisterReceiver(a, g_nextChannelId)->modelCode = 4;
-            auto s = std::make_unique<CMMSocket>(dm, a);
+            auto s = std::make_unique<CMMSocket>(dm, host, a);
             s->state.linkLost = false;
             windows.emplace_back(kKindReceiver, sockets.AddReceiverSocket(std::move(s)));
+            listeners.push_back(std::make_unique<StatusListener>(polls, a));
+            platform::sendMessage(windows.back().second->handle(), linkmsg::WM_REGISTER_LISTENER,
+                                  listeners.back()->handle());
         }
         for (int n = 0; n < kBaseUnits; ++n, ++i) {
             const std::uint32_t a = htonl(deviceAddress(i));
             dm.RegisterBaseUnit(a);
-            auto s = std::make_unique<CMMSocket>(dm, a);
+            auto s = std::make_unique<CMMSocket>(dm, host, a);
             s->state.linkLost = false;
             windows.emplace_back(kKindBaseUnit, sockets.AddZqSocket(std::move(s)));
         }
         for (int n = 0; n < kRemoteUnits; ++n, ++i) {
             const std::uint32_t a = htonl(deviceAddress(i));
             dm.RegisterRemoteUnit(a);
-            auto s = std::make_unique<CMMSocket>(dm, a);
+            auto s = std::make_unique<CMMSocket>(dm, host, a);
             s->state.linkLost = false;
             windows.emplace_back(kKindRemoteUnit, sockets.AddZavSocket(std::move(s)));
         }
@@ -219,8 +248,6 @@ void BM_LinkPollFullSystem(benchmark::State& state)
         sockets.RemoveAllReceiverSockets();
         sockets.RemoveAllZqSockets();
         sockets.RemoveAllZavSockets();
-        socketProtocol() = SocketProtocol();
-        env = LinkEnvironment();
     }
 }
 BENCHMARK(BM_LinkPollFullSystem)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

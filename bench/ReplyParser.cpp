@@ -13,7 +13,7 @@
 
 namespace {
 
-class Services : public LinkServices {
+class Host : public LinkHost {
 public:
     LinkFlags flags() const override { return {}; }
     SystemTime now() const override { return {}; }
@@ -21,7 +21,7 @@ public:
 
 struct Setup {
     CDataManager data;
-    Services services;
+    Host host;
     LinkState state;
     std::int32_t next = 0;
     Setup()
@@ -42,7 +42,7 @@ std::vector<std::uint8_t> statusReply(std::uint8_t seed)
 void BM_BuildStatusRequest(benchmark::State& st)
 {
     Setup s;
-    PacketBuilder builder(s.data, s.state, s.services);
+    PacketBuilder builder(s.data, s.state, s.host);
     DeviceRequest r;
     InitDeviceRequest(r, 500);
     r.kind = kKindReceiver;
@@ -55,7 +55,7 @@ BENCHMARK(BM_BuildStatusRequest);
 void BM_ParseStatusReply(benchmark::State& st)
 {
     Setup s;
-    ReplyParser parser(s.data, s.state, s.services);
+    ReplyParser parser(s.data, s.state, s.host);
     DeviceRequest r;
     InitDeviceRequest(r, 500);
     r.kind = kKindReceiver;
@@ -72,7 +72,7 @@ BENCHMARK(BM_ParseStatusReply);
 void BM_ParseCorruptedReplies(benchmark::State& st)
 {
     Setup s;
-    ReplyParser parser(s.data, s.state, s.services);
+    ReplyParser parser(s.data, s.state, s.host);
     std::mt19937 rng(7);
     const std::uint8_t commands[] = {1, 2, 4, 7, 8, 11, 16, 26, 28, 37, 49, 50, 51, 82};
     for (auto _ : st) {

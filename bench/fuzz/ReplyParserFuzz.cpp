@@ -7,7 +7,7 @@
 // the rest is the reply as received. Bit 7 of byte 0 repairs the checksum
 // so that most inputs get past the frame check into the parser.
 #include "link/DevicePacket.h"
-#include "link/LinkServices.h"
+#include "link/LinkHost.h"
 #include "link/ReplyParser.h"
 #include "model/AddressTables.h"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-class Services : public LinkServices {
+class Host : public LinkHost {
 public:
     LinkFlags f;
     std::vector<PairingEntry> pairing;
@@ -54,11 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static const std::uint8_t models[] = {1, 3, 4, 6, 2};
     CDataManager dm;
-    Services services;
-    services.f.online = mode & 0x01;
-    services.f.loadingSettings = mode & 0x02;
-    services.f.customPlanActive = mode & 0x04;
-    services.f.location = 1 + ((mode >> 3) & 3);
+    Host host;
+    host.f.online = mode & 0x01;
+    host.f.loadingSettings = mode & 0x02;
+    host.f.customPlanActive = mode & 0x04;
+    host.f.location = 1 + ((mode >> 3) & 3);
     std::int32_t next = 0;
     const std::uint32_t address = htonl(0x7F000002);
     ReceiverRecord* rx = dm.RegisterReceiver(address, next);
@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dm.AddTransmitterType(type);
     PairingEntry e;
     e.address = std::int32_t(address);
-    services.pairing = {e, e};
-    services.pairing[1].channelIndex = 1;
+    host.pairing = {e, e};
+    host.pairing[1].channelIndex = 1;
 
     LinkState state;
     state.address = address;
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.address = address;
     r.isSet = select & 0x40 ? 1 : 0;
     r.command = frame.size() > 4 ? frame[4] : 0;
-    ReplyParser parser(dm, state, services);
+    ReplyParser parser(dm, state, host);
     parser.parseFrame(r, frame);
     return 0;
 }

@@ -10,11 +10,10 @@
 #include "app/ShellGlobals.h"
 #include "app/ShellMessages.h"
 #include "app/ShellServices.h"
-#include "app/ProgramLinkServices.h"
+#include "app/ProgramLinkHost.h"
 #include "app/WindowPlacement.h"
 #include "app/XToolBar.h"
 #include "controls/MessageBox.h"
-#include "link/LinkEnvironment.h"
 #include "link/MSocketManager.h"
 #include "model/AddressTables.h"
 #include "model/ChannelPlanConnections.h"
@@ -146,7 +145,9 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
       factory_(factory ? std::move(factory) : std::make_unique<StandInPaneFactory>())
 {
     dataManager_ = std::make_unique<CDataManager>();
-    socketManager_ = std::make_unique<CMSocketManager>();
+    // The device link reads the modes and reports to the panes through its host.
+    linkHost_ = std::make_unique<ProgramLinkHost>(*dataManager_, [this](int paneId) { return PaneHandle(paneId); });
+    socketManager_ = std::make_unique<CMSocketManager>(*linkHost_);
 
     // The model reads the region and the modes from the shell.
     modelEnvironment().location = [] { return g_location; };
@@ -159,14 +160,6 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     customPlanEnvironment().channelPlanTree = [this]() -> const ChannelPlanTree* {
         return dataManager_ ? &dataManager_->ChannelPlan() : nullptr;
     };
-    // The device link reads the modes and reports to the panes.
-    LinkEnvironment& link = linkEnvironment();
-    link.online = [] { return g_online != 0; };
-    link.loadingSettings = [] { return g_loadingSettings != 0; };
-    link.customPlanActive = [] { return g_customPlanActive != 0; };
-    link.deviceList = [this] { return PaneHandle(pane::DeviceList); };
-    link.propertyList = [this] { return PaneHandle(pane::PropertyList); };
-    link.messageLog = [this] { return PaneHandle(pane::MessageLog); };
 
     // No device is registered and nothing runs yet.
     ClearDeviceAddresses();
@@ -235,9 +228,7 @@ bool CMainFrame::Create()
     definitions_ = std::make_unique<DeviceDefinitions>(*dataManager_, programFolder_);
     definitions_->LoadZqDefinitions();
     definitions_->LoadDezDefinitions();
-    linkServices_ = std::make_unique<ProgramLinkServices>(*dataManager_, *definitions_);
-    linkEnvironment().definitions = definitions_.get();
-    linkEnvironment().programServices = linkServices_.get();
+    linkHost_->setDefinitions(definitions_.get());
     dataManager_->ChannelPlan().LoadChannelPlan(*channelPlanConnections_);
     cpaPresets_->Load(dataManager_->ChannelPlan(), programFolder_, g_cpaDbPath);
     createGpChDisplaySet();
@@ -962,8 +953,7 @@ void CMainFrame::destroyFrame()
     }
 
     socketManager_.reset();
-    linkEnvironment() = LinkEnvironment();
-    linkServices_.reset();
+    linkHost_.reset();
     definitions_.reset();
     dataManager_.reset(); // the tree goes before the setting it consults
     gpChDisplaySet_.reset();

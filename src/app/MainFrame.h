@@ -24,7 +24,7 @@ class CXToolBar;
 class DeviceDefinitions;
 class DockPane;
 class CMSocketManager;
-class ProgramLinkServices;
+class ProgramLinkHost;
 class QLabel;
 
 class CMainFrame : public QMainWindow, public platform::MessageTarget {
@@ -177,8 +177,8 @@ private:
     QWidget* mainDisplayWindow_ = nullptr; // the simple status viewer while it is the main display
 
     std::unique_ptr<CDataManager> dataManager_;
+    std::unique_ptr<ProgramLinkHost> linkHost_; // outlives the socket manager
     std::unique_ptr<CMSocketManager> socketManager_;
-    std::unique_ptr<ProgramLinkServices> linkServices_;
     std::unique_ptr<DeviceDefinitions> definitions_;
     std::unique_ptr<ChannelPlanConnections> channelPlanConnections_;
     std::unique_ptr<CpaPresetDatabase> cpaPresets_;

@@ -1,12 +1,25 @@
 #include "link/AlertDerivation.h"
 
 #include "link/DevicePacket.h"
+#include "model/DataManager.h"
 
 #include <cstring>
 
 namespace {
 
 bool bit(std::uint32_t v, int i) { return (v >> i) & 1u; }
+
+// Raises the bit, or ends it with the bit still set in the previous set so
+// that the derivation reports its end.
+void setCommLost(LinkState& s, std::uint32_t bit, bool lost)
+{
+    if (lost) {
+        s.alerts |= bit;
+    } else {
+        s.previousAlerts |= bit;
+        s.alerts &= ~bit;
+    }
+}
 
 AlertEvent makeEvent(const char (&name)[16], std::uint32_t address, std::int32_t channelId, std::uint8_t channel, int code)
 {
@@ -22,7 +35,7 @@ AlertEvent makeEvent(const char (&name)[16], std::uint32_t address, std::int32_t
 } // namespace
 
 void DeriveReceiverAlerts(LinkState& state, const ReceiverRecord& rx, const ChannelRecord& ch1,
-                          const ChannelRecord& ch2, LinkServices& services)
+                          const ChannelRecord& ch2, LinkHost& host)
 {
     const std::uint8_t hw = rx.receiverBlock.hardwareAlerts;
     std::uint32_t now = state.alerts & kAlertCommLost;
@@ -47,7 +60,7 @@ void DeriveReceiverAlerts(LinkState& state, const ReceiverRecord& rx, const Chan
     }
     state.alerts = now;
 
-    const bool report = !services.flags().loadingSettings;
+    const bool report = !host.flags().loadingSettings;
     for (int b = 0; b < kReceiverAlertBits; ++b) {
         if (bit(now, b) == bit(state.previousAlerts, b))
             continue;
@@ -65,12 +78,12 @@ void DeriveReceiverAlerts(LinkState& state, const ReceiverRecord& rx, const Chan
         if (!bit(now, b))
             code += kAlertEndOffset;
         if (report)
-            services.alertEvent(kKindReceiver, makeEvent(rx.receiverBlock.name, rx.address, id, channel, code));
+            host.alertEvent(kKindReceiver, makeEvent(rx.receiverBlock.name, rx.address, id, channel, code));
     }
     state.previousAlerts = now;
 }
 
-void DeriveBaseUnitAlerts(LinkState& state, const BaseUnitRecord& zq, LinkServices& services)
+void DeriveBaseUnitAlerts(LinkState& state, const BaseUnitRecord& zq, LinkHost& host)
 {
     const std::uint8_t hw = zq.baseUnitBlock.hardwareAlerts;
     std::uint32_t now = state.alerts & kZqAlertCommLost;
@@ -81,18 +94,43 @@ void DeriveBaseUnitAlerts(LinkState& state, const BaseUnitRecord& zq, LinkServic
     if (bit(hw, 0))
         now |= 1u << 3;
     state.alerts = now;
-    const bool report = !services.flags().loadingSettings;
+    const bool report = !host.flags().loadingSettings;
     for (int b = 0; b < 4; ++b) {
         if (bit(now, b) == bit(state.previousAlerts, b))
             continue;
         const int code = bit(now, b) ? b : b + kZqAlertEndOffset;
         if (report)
-            services.alertEvent(kKindBaseUnit, makeEvent(zq.baseUnitBlock.name, zq.address, 0, 0, code));
+            host.alertEvent(kKindBaseUnit, makeEvent(zq.baseUnitBlock.name, zq.address, 0, 0, code));
     }
     state.previousAlerts = now;
 }
 
-void ReportZavEvent(const RemoteUnitRecord& u, int code, LinkServices& services)
+void ReportZavEvent(const RemoteUnitRecord& u, int code, LinkHost& host)
 {
-    services.alertEvent(kKindRemoteUnit, makeEvent(u.name, u.address, 0, 0, code));
+    host.alertEvent(kKindRemoteUnit, makeEvent(u.name, u.address, 0, 0, code));
+}
+
+void ReportConnectionAlert(LinkState& state, std::uint8_t kind, bool lost, CDataManager& data, LinkHost& host)
+{
+    switch (kind) {
+    case kKindBaseUnit:
+        if (const BaseUnitRecord* b = data.FindBaseUnit(state.address)) {
+            setCommLost(state, kZqAlertCommLost, lost);
+            DeriveBaseUnitAlerts(state, *b, host);
+        }
+        return;
+    case kKindRemoteUnit:
+        if (const RemoteUnitRecord* r = data.FindRemoteUnit(state.address))
+            ReportZavEvent(*r, lost ? kZavEventLost : kZavEventBack, host);
+        return;
+    default:
+        if (const ReceiverRecord* r = data.FindReceiver(state.address)) {
+            const ChannelRecord* ch1 = data.FindChannel(r->channelIds[0]);
+            const ChannelRecord* ch2 = data.FindChannel(r->channelIds[1]);
+            setCommLost(state, kAlertCommLost, lost);
+            static const ChannelRecord none;
+            DeriveReceiverAlerts(state, *r, ch1 ? *ch1 : none, ch2 ? *ch2 : none, host);
+        }
+        return;
+    }
 }

@@ -2,11 +2,14 @@
 // What a device's socket window knows about its link beyond the records:
 // the check flags the reply parser sets, the list fields of commands 28/29,
 // the values cached for change detection and the alert bit sets.
+#include "platform/MessageTarget.h"
+
 #include <cstdint>
 
 struct LinkState {
     std::uint32_t address = 0;        // the device, network order
     bool linkLost = true;             // the creator clears it
+    platform::Handle propertyWindow = platform::kNoHandle; // registered with the socket window
 
     // Check flags of the device procedures.
     std::uint8_t versionOk = 1;

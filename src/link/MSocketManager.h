@@ -1,6 +1,7 @@
 #pragma once
 // Owns every socket window, one per registered device, in three lists by
-// kind, found by the device's address (network order). UI thread only.
+// kind, found by the device's address (network order), and holds the link
+// host the windows and the search report to. UI thread only.
 #include "link/MMSocket.h"
 
 #include <memory>
@@ -8,10 +9,14 @@
 
 class CMSocketManager {
 public:
-    CMSocketManager() = default;
+    // The host must outlive the manager.
+    explicit CMSocketManager(LinkHost& host) : m_host(host) {}
     virtual ~CMSocketManager();
     CMSocketManager(const CMSocketManager&) = delete;
     CMSocketManager& operator=(const CMSocketManager&) = delete;
+
+    // The rest of the program, for every window made for this manager.
+    LinkHost& host() const { return m_host; }
 
     // Adding closes any connection the window still holds, then appends it.
     CMMSocket* AddReceiverSocket(std::unique_ptr<CMMSocket> socket);
@@ -45,6 +50,7 @@ private:
     static void removeAll(List& list);
     static void destroy(std::unique_ptr<CMMSocket> socket);
 
+    LinkHost& m_host;
     List m_receivers;
     List m_remoteUnits;
     List m_baseUnits;

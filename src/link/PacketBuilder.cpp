@@ -1,6 +1,7 @@
 #include "link/PacketBuilder.h"
 
 #include "link/CommandTable.h"
+#include "model/ModelCodes.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void PacketBuilder::buildReceiver(const DeviceRequest& r, DevicePacket& p)
     if (r.command == cmd::PairingSelect) {
         // The last matching entry of the pairing table wins.
         const int index = r.channel == 2 ? 1 : 0;
-        for (const PairingEntry& e : m_services.pairingEntries()) {
+        for (const PairingEntry& e : m_host.pairingEntries()) {
             if (std::uint32_t(e.address) == m_state.address && e.channelIndex == index) {
                 p.payload = {e.selection};
                 const Payload name = bytesOf(e.name, 16);
@@ -93,7 +94,7 @@ void PacketBuilder::buildReceiver(const DeviceRequest& r, DevicePacket& p)
     case cmd::SyncSource: p.payload = {std::uint8_t(rb.syncSource & 0x0F)}; return;
     case cmd::ReceiverName:
         p.payload = bytesOf(rb.name, 16);
-        m_services.setDeviceLabel(rx->address, rb.name);
+        m_host.setDeviceLabel(rx->address, rb.name);
         return;
     case cmd::DelayAdjust: p.payload = {rb.delayAdjust}; return;
     case cmd::AlertFunctions:
@@ -116,7 +117,7 @@ void PacketBuilder::buildReceiver(const DeviceRequest& r, DevicePacket& p)
     TransmitterSettingsBlock& tx = ch->transmitterSettings;
     switch (r.command) {
     case cmd::GroupChannel: {
-        const std::uint8_t band = rx->modelCode < 4 ? rb.band : cs.band;
+        const std::uint8_t band = hasUnitBand(rx->modelCode) ? rb.band : cs.band;
         p.payload = {band, cs.group, std::uint8_t(cs.channelNumber >> 8), std::uint8_t(cs.channelNumber)};
         return;
     }
@@ -145,7 +146,7 @@ void PacketBuilder::buildReceiver(const DeviceRequest& r, DevicePacket& p)
 
 void PacketBuilder::buildScan(const DeviceRequest& r, DevicePacket& p, const ReceiverRecord* rx, const ChannelRecord* ch)
 {
-    const std::uint8_t band = !rx ? 0 : rx->modelCode < 4 ? rx->receiverBlock.band : ch ? ch->channelStatus.band : 0;
+    const std::uint8_t band = !rx ? 0 : hasUnitBand(rx->modelCode) ? rx->receiverBlock.band : ch ? ch->channelStatus.band : 0;
     const std::uint8_t group = ch ? ch->channelStatus.group : 0;
     switch (r.subCode) {
     case cmd::scan::ClearChannel: p.payload = {1, 1, band, group}; break;
@@ -181,7 +182,7 @@ void PacketBuilder::buildBaseUnit(const DeviceRequest& r, DevicePacket& p)
     case cmd::zq::PhonesOutput: p.payload = {b.phonesOutput}; break;
     case cmd::zq::Name:
         p.payload = bytesOf(b.name, 16);
-        m_services.setDeviceLabel(zq->address, b.name);
+        m_host.setDeviceLabel(zq->address, b.name);
         break;
     case cmd::zq::AlertFunctions:
         p.payload = bytesOf(b.alertFunctions, 8);

@@ -3,14 +3,14 @@
 // device records: a set carries no value, the builder takes it from the
 // records (and clears the rfPower bits the device must not get).
 #include "link/DevicePacket.h"
-#include "link/LinkServices.h"
+#include "link/LinkHost.h"
 #include "link/LinkState.h"
 #include "model/DataManager.h"
 
 class PacketBuilder {
 public:
-    PacketBuilder(CDataManager& data, LinkState& state, LinkServices& services)
-        : m_data(data), m_state(state), m_services(services) {}
+    PacketBuilder(CDataManager& data, LinkState& state, LinkHost& host)
+        : m_data(data), m_state(state), m_host(host) {}
 
     // The frame without its checksum is `build(...).body()`; `encode()` adds it.
     DevicePacket build(const DeviceRequest& request);
@@ -22,5 +22,5 @@ private:
 
     CDataManager& m_data;
     LinkState& m_state;
-    LinkServices& m_services;
+    LinkHost& m_host;
 };

@@ -4,6 +4,7 @@
 #include "link/CommandTable.h"
 #include "model/AddressTables.h"
 #include "model/FirmwareGates.h"
+#include "model/ModelCodes.h"
 #include "model/ModelTables.h"
 
 #include <algorithm>
@@ -120,17 +121,18 @@ void ReplyParser::connectCheck(const DeviceRequest& request, const DevicePacket&
     if (reply.kind != kKindReceiver)
         return;
     const std::uint32_t a = addressAt(&p[0]);
-    if (a != request.address || !m_services.receiverSocketExists(a))
+    // The reply names the device of this link (its socket window exists).
+    if (a != request.address || a != m_state.address)
         return;
     if (ReceiverRecord* rx = m_data.FindReceiver(a)) {
-        rx->connectTime = m_services.now();
+        rx->connectTime = m_host.now();
         rx->inUse = 1;
     }
 }
 
 void ReplyParser::versionCheck(const ReceiverRecord& rx, const Buffer& p)
 {
-    const LinkFlags f = m_services.flags();
+    const LinkFlags f = m_host.flags();
     const int v = versionDigits(reinterpret_cast<const char*>(&p[0]));
     const int m = versionDigits(f.minFirmwareVersion);
     auto set = [&](std::uint8_t mode, std::uint8_t supported) {
@@ -139,11 +141,11 @@ void ReplyParser::versionCheck(const ReceiverRecord& rx, const Buffer& p)
     };
     m_state.versionOk = 1;
     const std::uint8_t model = rx.modelCode;
-    if (model == 4 && f.location >= 1 && f.location <= 4)
+    if (model == kModelM08CK && f.location >= 1 && f.location <= 4)
         set(11, 1);
-    else if (model == 3)
+    else if (model == kModelM08C)
         v >= 103 ? set(1, 1) : set(4, 0);
-    else if (model == 6 && f.location == 1)
+    else if (model == kModelH07CK && f.location == 1)
         set(1, 1);
     else {
         if (v < m)
@@ -174,22 +176,22 @@ ReplyOutcome ReplyParser::parseReceiver(const DeviceRequest& request, const Devi
     case cmd::Destination:
         rx->destinationCode = p[0];
         m_state.destination = p[0];
-        m_state.regionOk = m_services.hasRegion(p[0]) ? 1 : 0;
-        m_state.destinationKnown = m_services.isKnownDestinationCode(p[0]) ? 1 : 0;
+        m_state.regionOk = m_host.hasRegion(p[0]) ? 1 : 0;
+        m_state.destinationKnown = m_host.isKnownDestinationCode(p[0]) ? 1 : 0;
         break;
     case cmd::ChannelRead:
         std::memcpy(rx->channelReadBlocks[index], &p[0], 6);
-        if (rx->modelCode < 4 && reply.channel == 0)
+        if (hasUnitBand(rx->modelCode) && reply.channel == 0)
             std::memcpy(rx->channelReadBlocks[1], &p[0], 6);
         break;
     case cmd::Connect: connectCheck(request, reply, p); break;
     case cmd::PreConnect:
-        if (p[0] == 6)
-            rx->modelCode = 6;
+        if (p[0] == kModelH07CK)
+            rx->modelCode = kModelH07CK;
         break;
     case cmd::Status: receiverStatus(*rx, channels, p); break;
     case cmd::Band:
-        if (rx->modelCode == 4) {
+        if (rx->modelCode == kModelM08CK) {
             channels[0]->channelStatus.band = channels[1]->channelStatus.band = p[0];
         } else {
             rb.band = p[0];
@@ -201,7 +203,7 @@ ReplyOutcome ReplyParser::parseReceiver(const DeviceRequest& request, const Devi
     case cmd::SyncSource: rb.syncSource = std::uint8_t((rb.syncSource & 0xF0) | (p[0] & 0x0F)); break;
     case cmd::ReceiverName:
         std::memcpy(rb.name, &p[0], 16);
-        m_services.setDeviceLabel(rx->address, rb.name);
+        m_host.setDeviceLabel(rx->address, rb.name);
         break;
     case cmd::DelayAdjust: rb.delayAdjust = p[0]; break;
     case cmd::AlertFunctions:
@@ -212,11 +214,11 @@ ReplyOutcome ReplyParser::parseReceiver(const DeviceRequest& request, const Devi
     case cmd::CustomPlanCheck: {
         bool ok;
         if (n < 6) {
-            ok = !m_services.flags().customPlanActive;
+            ok = !m_host.flags().customPlanActive;
         } else {
             // A database error counts as a mismatch, never escapes the link.
             try {
-                ok = m_services.checkDeviceCustomPlan(std::span(p.data(), n), m_state.destination) == 0;
+                ok = m_host.checkDeviceCustomPlan(std::span(p.data(), n), m_state.destination) == 0;
             } catch (...) {
                 ok = false;
             }
@@ -259,7 +261,7 @@ ReplyOutcome ReplyParser::parseReceiver(const DeviceRequest& request, const Devi
 
 void ReplyParser::receiverStatus(ReceiverRecord& rx, ChannelRecord* channels[2], const Buffer& p)
 {
-    const LinkFlags f = m_services.flags();
+    const LinkFlags f = m_host.flags();
     const bool extended = IsExtendedStatusReceiver(&rx);
     const StatusLayout& L = extended ? kExtended : kShort;
     ReceiverBlock& rb = rx.receiverBlock;
@@ -279,17 +281,17 @@ void ReplyParser::receiverStatus(ReceiverRecord& rx, ChannelRecord* channels[2],
     if (receiverType == 255)
         return;
 
-    if (rx.modelCode == 6 && !f.devicesConnected && !f.loadingSettings) {
+    if (rx.modelCode == kModelH07CK && !f.devicesConnected && !f.loadingSettings) {
         for (int i = 0; i < 2; ++i) {
             const std::uint8_t present = (rb.channelPresence >> i) & 1;
             if (present != m_state.channelPresence[i]) {
                 m_state.channelPresence[i] = present;
-                m_services.channelConnection(channels[i]->id, present != 0);
+                m_host.channelConnection(channels[i]->id, present != 0);
             }
         }
     }
 
-    const SystemTime now = m_services.now();
+    const SystemTime now = m_host.now();
     for (int i = 0; i < 2; ++i) {
         ChannelRecord& c = *channels[i];
         copyInto(c.channelStatus, &p[L.status[i]], L.statusSize);
@@ -297,7 +299,7 @@ void ReplyParser::receiverStatus(ReceiverRecord& rx, ChannelRecord* channels[2],
         copyInto(c.transmitterSettings, &p[L.tx[i]], sizeof(TransmitterSettingsBlock));
         m_data.UpdateTransmitterNoDataBits(c);
         const std::uint8_t model = c.transmitterSettings.transmitterModel;
-        if (model >= 1 && model <= 10 && model != m_state.transmitterModel[i]) {
+        if (isTransmitterModel(model) && model != m_state.transmitterModel[i]) {
             m_state.transmitterModel[i] = model;
             if (!f.loadingSettings && !f.devicesConnected && !f.deviceProcessRunning)
                 m_state.transmitterTypeChanged[i] = true;
@@ -310,12 +312,12 @@ void ReplyParser::receiverStatus(ReceiverRecord& rx, ChannelRecord* channels[2],
         c.statusValid = 1;
     }
 
-    DeriveReceiverAlerts(m_state, rx, *channels[0], *channels[1], m_services);
+    DeriveReceiverAlerts(m_state, rx, *channels[0], *channels[1], m_host);
 
     if (std::memcmp(oldName, rb.name, 16) != 0) {
-        m_services.setDeviceLabel(rx.address, rb.name);
-        if (m_services.isScanParameterVisible())
-            m_services.deviceListChanged();
+        m_host.setDeviceLabel(rx.address, rb.name);
+        if (m_host.isScanParameterVisible())
+            m_host.deviceListChanged();
     }
 
     bool marked[2] = {false, false};
@@ -344,7 +346,7 @@ void ReplyParser::receiverStatus(ReceiverRecord& rx, ChannelRecord* channels[2],
     }
     for (int i = 0; i < 2; ++i)
         if (marked[i])
-            m_services.groupChannelChanged(rx.address, channels[i]->id);
+            m_host.groupChannelChanged(rx.address, channels[i]->id);
 }
 
 // Receivers and base units answer it alike; any other length is refused.
@@ -359,7 +361,7 @@ bool ReplyParser::customListHeader(const Buffer& p, std::size_t n)
 
 void ReplyParser::scanResult(const DevicePacket& reply, const Buffer& p, std::size_t n)
 {
-    ChannelScanResult* r = m_services.channelScanResult();
+    ChannelScanResult* r = m_host.channelScanResult();
     if (r)
         *r = ChannelScanResult{};
     switch (p[0]) {
@@ -395,7 +397,7 @@ void ReplyParser::scanResult(const DevicePacket& reply, const Buffer& p, std::si
     case 255: return;
     default: {
         const std::vector<std::uint8_t> packet = reply.encode();
-        m_services.spectrumData(packet, m_state.address);
+        m_host.spectrumData(packet, m_state.address);
         return;
     }
     }
@@ -403,7 +405,7 @@ void ReplyParser::scanResult(const DevicePacket& reply, const Buffer& p, std::si
 
 void ReplyParser::pairingList(int index, const Buffer& p)
 {
-    for (PairingEntry& e : m_services.pairingEntries()) {
+    for (PairingEntry& e : m_host.pairingEntries()) {
         if (std::uint32_t(e.address) != m_state.address || e.channelIndex != index)
             continue;
         // Room for eight names, whatever the count announces.
@@ -416,7 +418,7 @@ void ReplyParser::pairingList(int index, const Buffer& p)
 
 void ReplyParser::pairingResult(int index, const Buffer& p)
 {
-    for (PairingEntry& e : m_services.pairingEntries()) {
+    for (PairingEntry& e : m_host.pairingEntries()) {
         if (std::uint32_t(e.address) != m_state.address || e.channelIndex != index)
             continue;
         std::memcpy(&e.result[8], &p[0], 2);
@@ -427,7 +429,7 @@ void ReplyParser::pairingResult(int index, const Buffer& p)
 
 void ReplyParser::transmitterInformation(ReceiverRecord& rx, ChannelRecord& ch, int index, const Buffer& p)
 {
-    const LinkFlags f = m_services.flags();
+    const LinkFlags f = m_host.flags();
     // From payload byte 1; at most 1 + 1 + 510 + 4 + 1 + 255 + 1 bytes, within the buffer.
     TransmitterInfo info;
     std::size_t at = 1;
@@ -453,7 +455,7 @@ void ReplyParser::transmitterInformation(ReceiverRecord& rx, ChannelRecord& ch, 
         for (int i = 0; i < m_data.TransmitterTypeCount() && !taken; ++i) {
             const TransmitterTypeRecord* type = m_data.GetTransmitterTypeAt(i);
             TransmitterTypeBlock scratch;
-            if (!type || !m_services.readTransmitterType(*type, scratch) || !TransmitterInfoMatches(info, scratch))
+            if (!type || !m_host.readTransmitterType(*type, scratch) || !TransmitterInfoMatches(info, scratch))
                 continue;
             std::memcpy(ch.transmitterType.typeFileName, type->fileName, sizeof(type->fileName));
             std::memcpy(ch.transmitterType.typeName, type->typeName, sizeof(type->typeName));
@@ -466,11 +468,11 @@ void ReplyParser::transmitterInformation(ReceiverRecord& rx, ChannelRecord& ch, 
     if (!f.online)
         return;
     if (taken)
-        m_services.transmitterTypeChangedToPropertyWindow(index + 1);
+        m_host.transmitterTypeChangedToPropertyWindow(m_state.propertyWindow, index + 1);
     if (f.onlineProcRunning)
         m_state.transmitterTypeChanged[index] = true;
-    else if (!f.devicesConnected && m_services.channelOnVisiblePage(ch.id))
-        m_services.transmitterTypeChangedToPropertyList(ch.id, rx.address);
+    else if (!f.devicesConnected && m_host.channelOnVisiblePage(ch.id))
+        m_host.transmitterTypeChangedToPropertyList(ch.id, rx.address);
 }
 
 ReplyOutcome ReplyParser::parseBaseUnit(const DevicePacket& reply, const Buffer& p, std::size_t n)
@@ -489,8 +491,8 @@ ReplyOutcome ReplyParser::parseBaseUnit(const DevicePacket& reply, const Buffer&
         std::memcpy(oldName, b.name, 16);
         copyInto(b, &p[0], sizeof(BaseUnitBlock));
         if (std::memcmp(oldName, b.name, 16) != 0)
-            m_services.setDeviceLabel(zq->address, b.name);
-        DeriveBaseUnitAlerts(m_state, *zq, m_services);
+            m_host.setDeviceLabel(zq->address, b.name);
+        DeriveBaseUnitAlerts(m_state, *zq, m_host);
         break;
     }
     case cmd::zq::AntAtt: b.antAttA = p[0]; b.antAttB = p[1]; break;
@@ -566,7 +568,7 @@ ReplyOutcome ReplyParser::parseRemoteUnit(const DevicePacket& reply, const Buffe
     case cmd::Connect: m_state.transmitterModel[0] = m_state.transmitterModel[1] = 255; break;
     case cmd::Status:
         std::memcpy(u->name, &p[0], 16);
-        m_services.setRemoteUnitLabel(u->address, u->name);
+        m_host.setRemoteUnitLabel(u->address, u->name);
         break;
     }
     return ReplyOutcome::Parsed;

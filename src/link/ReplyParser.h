@@ -1,9 +1,9 @@
 #pragma once
 // Writes an accepted reply into the device records, updates the link's
 // check flags and announces changes (labels, presence, group/channel,
-// transmitter types, spectrum data, alerts) through LinkServices.
+// transmitter types, spectrum data, alerts) to the link host.
 #include "link/DevicePacket.h"
-#include "link/LinkServices.h"
+#include "link/LinkHost.h"
 #include "link/LinkState.h"
 #include "model/DataManager.h"
 
@@ -31,8 +31,8 @@ void StoreTransmitterInfo(const TransmitterInfo& info, TransmitterTypeBlock& blo
 
 class ReplyParser {
 public:
-    ReplyParser(CDataManager& data, LinkState& state, LinkServices& services)
-        : m_data(data), m_state(state), m_services(services) {}
+    ReplyParser(CDataManager& data, LinkState& state, LinkHost& host)
+        : m_data(data), m_state(state), m_host(host) {}
 
     // `request` is the request the reply answers.
     ReplyOutcome parse(const DeviceRequest& request, const DevicePacket& reply);
@@ -57,5 +57,5 @@ private:
 
     CDataManager& m_data;
     LinkState& m_state;
-    LinkServices& m_services;
+    LinkHost& m_host;
 };

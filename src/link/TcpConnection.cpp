@@ -20,11 +20,15 @@ std::int64_t steadyNowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+namespace {
+
 int remainingMs(std::int64_t deadlineMs)
 {
     const std::int64_t left = deadlineMs - steadyNowMs();
     return left > 0 ? int(left) : 0;
 }
+
+} // namespace
 
 int waitFor(int fd, short events, std::int64_t deadlineMs)
 {
@@ -63,7 +67,7 @@ IoStatus TcpConnection::startOpen(std::uint32_t addressNet, std::uint16_t port, 
 
 IoStatus TcpConnection::finishOpen()
 {
-    const int fd = m_fd.load();
+    const int fd = m_fd;
     if (fd < 0)
         return IoStatus::Failed;
     int err = 0;
@@ -77,7 +81,7 @@ IoStatus TcpConnection::finishOpen()
 
 IoStatus TcpConnection::sendNow(std::span<const std::uint8_t> bytes)
 {
-    const int fd = m_fd.load();
+    const int fd = m_fd;
     if (fd < 0)
         return IoStatus::Failed;
     for (;;) {
@@ -90,7 +94,7 @@ IoStatus TcpConnection::sendNow(std::span<const std::uint8_t> bytes)
 
 IoStatus TcpConnection::readAvailable()
 {
-    const int fd = m_fd.load();
+    const int fd = m_fd;
     if (fd < 0)
         return IoStatus::Failed;
     while (m_inLength < sizeof m_in) {
@@ -143,47 +147,15 @@ std::size_t TcpConnection::takePartial(std::span<std::uint8_t> buffer)
     return n;
 }
 
-IoStatus TcpConnection::readFrame(std::span<std::uint8_t> buffer, int timeoutMs, std::size_t& received)
-{
-    received = 0;
-    const int fd = m_fd.load();
-    if (fd < 0)
-        return IoStatus::Failed;
-    const std::int64_t deadline = steadyNowMs() + timeoutMs;
-    for (;;) {
-        if (takeFrame(buffer, received))
-            return IoStatus::Ok;
-        const int w = waitFor(fd, POLLIN, deadline);
-        if (w == 0 || w < 0) {
-            // What arrived of a frame, for the caller to look at.
-            received = takePartial(buffer);
-            return w == 0 ? IoStatus::TimedOut : IoStatus::Failed;
-        }
-        const IoStatus r = readAvailable();
-        if (r != IoStatus::Ok) {
-            if (takeFrame(buffer, received))
-                return IoStatus::Ok; // the frame came before the end
-            m_inLength = 0;
-            return r;
-        }
-    }
-}
-
 void TcpConnection::close()
 {
     m_inLength = 0;
-    const int fd = m_fd.exchange(-1);
+    const int fd = m_fd;
+    m_fd = -1;
     if (fd >= 0) {
         ::shutdown(fd, SHUT_RDWR);
         ::close(fd);
     }
-}
-
-void TcpConnection::abort()
-{
-    const int fd = m_fd.load();
-    if (fd >= 0)
-        ::shutdown(fd, SHUT_RDWR);
 }
 
 } // namespace devlink

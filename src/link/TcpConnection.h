@@ -1,10 +1,7 @@
 #pragma once
 // The kept TCP connection of one device link: non-blocking steps driven by
 // an event loop that watches fd() (startOpen/finishOpen, sendNow,
-// readAvailable/takeFrame), and one blocking read with a deadline for a
-// reply that must not be left in the stream.
-// Only abort() may be called from another thread while a call runs.
-#include <atomic>
+// readAvailable/takeFrame).
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,18 +22,8 @@ public:
     TcpConnection(const TcpConnection&) = delete;
     TcpConnection& operator=(const TcpConnection&) = delete;
 
-    bool isOpen() const { return m_fd.load() >= 0; }
-
-    // Reads into `buffer` until one whole frame (9 + the length field bytes)
-    // has arrived or timeoutMs has passed since the call. A stream may
-    // deliver a frame in pieces; bytes beyond the first frame stay for the
-    // next read. A frame announcing more than the buffer holds stops at the
-    // buffer's end (the frame check then rejects it; close the connection).
-    // `received` is what arrived.
-    IoStatus readFrame(std::span<std::uint8_t> buffer, int timeoutMs, std::size_t& received);
-
-    // ---- Non-blocking steps ----
-    int fd() const { return m_fd.load(); }
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
     // Starts connecting; `inProgress` tells to wait until fd() is writable
     // and then call finishOpen().
     IoStatus startOpen(std::uint32_t addressNet, std::uint16_t port, bool& inProgress);
@@ -52,29 +39,27 @@ public:
     // True when a whole frame (or a full buffer) waits for takeFrame().
     bool hasFrame() const;
     bool bufferFull() const { return m_inLength == sizeof m_in; }
-    // Moves one whole frame (as readFrame delivers it) into `buffer`.
+    // Moves one whole frame (9 + the length field bytes) into `buffer`; a
+    // stream may deliver a frame in pieces, and bytes beyond it stay for the
+    // next one. A frame announcing more than the buffer holds stops at the
+    // buffer's end (the frame check then rejects it; close the connection).
     bool takeFrame(std::span<std::uint8_t> buffer, std::size_t& received);
     // Moves what arrived of an unfinished frame into `buffer` and forgets it.
     std::size_t takePartial(std::span<std::uint8_t> buffer);
 
     // Shuts down both directions and closes; harmless when closed.
     void close();
-    // Wakes a call blocked on the connection (from any thread); the
-    // connection is unusable afterwards and must be closed by its owner.
-    void abort();
 
 private:
-    std::atomic<int> m_fd{-1};
-    // Bytes read past the last frame delivered (the reading thread's).
+    int m_fd = -1;
+    // Bytes read past the last frame delivered.
     std::uint8_t m_in[4096] = {};
     std::size_t m_inLength = 0;
 };
 
-// Milliseconds left until `deadline` of a steady clock in ms, at least 0.
-int remainingMs(std::int64_t deadlineMs);
 std::int64_t steadyNowMs();
-// Waits until `events` are ready on fd or the deadline passes: 1 ready,
-// 0 timed out, -1 error.
+// Blocks (on a worker thread) until `events` are ready on fd or the deadline
+// passes: 1 ready, 0 timed out, -1 error.
 int waitFor(int fd, short events, std::int64_t deadlineMs);
 
 } // namespace devlink

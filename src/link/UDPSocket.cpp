@@ -3,7 +3,8 @@
 #include "config/Config.h"
 #include "link/CommandTable.h"
 #include "link/DevicePacket.h"
-#include "link/LinkEnvironment.h"
+#include "link/DevicePorts.h"
+#include "link/LinkHost.h"
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
 #include "model/AddressTables.h"
@@ -236,21 +237,13 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
     std::memcpy(&a, &reply[kPacketHeaderSize], 4); // first octet first: network order
     if (!IsSameSubnet(a) || IsOmitAddress(a))
         return;
-    const LinkEnvironment& env = linkEnvironment();
-    const bool devicesConnected = env.devicesConnected();
+    LinkHost& host = m_sockets.host();
+    const bool devicesConnected = host.flags().devicesConnected;
     const std::uint8_t kind = reply[0];
-    bool disconnected = false;
-    if (!devicesConnected) {
-        if (kind == kKindReceiver)
-            disconnected = env.isReceiverDisconnected(a);
-        else if (kind == kKindBaseUnit)
-            disconnected = env.isZqDisconnected(a);
-        else if (kind == kKindRemoteUnit)
-            disconnected = env.isZavDisconnected(a);
-    }
+    const bool disconnected = !devicesConnected && host.isDisconnected(kind, a);
     // A device that just answered starts out reachable.
     auto newWindow = [&] {
-        auto socket = std::make_unique<CMMSocket>(m_data, a);
+        auto socket = std::make_unique<CMMSocket>(m_data, host, a);
         socket->state.linkLost = false;
         return socket;
     };
@@ -267,7 +260,7 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
         } else if (m_foundReceivers.size() < kFoundCapacity) {
             // Stamps the connect time and reads each channel's default type.
             ReceiverRecord* rx =
-                m_data.RegisterReceiver(a, g_nextChannelId, g_defaultTransmitterType, env.definitions);
+                m_data.RegisterReceiver(a, g_nextChannelId, g_defaultTransmitterType, host.definitions());
             if (!rx)
                 return; // 41 registered: no more
             rx->inUse = 0;
@@ -287,7 +280,7 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
             }
             if (const BaseUnitRecord* b = m_data.FindBaseUnit(a)) {
                 for (int i = 0; i < 3; ++i) {
-                    if (!b->slotUsed[i] || env.isReceiverDisconnected(b->slotAddresses[i])) {
+                    if (!b->slotUsed[i] || host.isDisconnected(kKindReceiver, b->slotAddresses[i])) {
                         addFound(m_foundBaseUnits, a);
                         break;
                     }

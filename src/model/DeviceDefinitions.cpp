@@ -10,6 +10,7 @@
 #include "platform/Xml.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstring>
 #include <optional>
@@ -237,16 +238,27 @@ bool DeviceDefinitions::CreateRuvFile(const QString& path)
     return true;
 }
 
+// The title may come from a settings file of another installation: it names
+// a file of the program folder, never a path (empty then).
+QString DeviceDefinitions::ruvPathOf(const QString& title) const
+{
+    if (title.contains(QLatin1Char('/')) || title.contains(QLatin1Char('\\')))
+        return {};
+    return pathOf(title + QStringLiteral(".ruv"));
+}
+
+bool DeviceDefinitions::HasRuvFile(const QString& title) const
+{
+    const QString path = ruvPathOf(title);
+    return !title.isEmpty() && !path.isEmpty() && QFileInfo::exists(path);
+}
+
 void DeviceDefinitions::ReadRuvFile(ChannelRecord& channel)
 {
     TransmitterTypeBlock& type = channel.transmitterType;
-    // The title may come from a settings file of another installation: it names
-    // a file of the program folder, never a path.
-    const QString title = platform::ansiFieldToString(type.typeFileName);
-    if (title.contains(QLatin1Char('/')) || title.contains(QLatin1Char('\\')))
-        return;
+    const QString path = ruvPathOf(platform::ansiFieldToString(type.typeFileName));
     QDomDocument doc;
-    if (!parse(pathOf(title + QStringLiteral(".ruv")), doc))
+    if (path.isEmpty() || !parse(path, doc))
         return;
     // Each value is stored before the next element is read; a missing one ends the read.
     auto read = [&](const char* element) {

@@ -29,6 +29,9 @@ public:
     // Writes the default type file at `path` and registers "Unknown".
     bool CreateRuvFile(const QString& path);
 
+    // Whether the program folder holds the type file of a title (a type's
+    // file name as the type list keeps it, without ".ruv").
+    bool HasRuvFile(const QString& title) const;
     // Fills the channel's type block from the file its typeFileName names.
     void ReadRuvFile(ChannelRecord& channel);
     // Reads only the RF power table of `fileName` (with extension) into the defaults.
@@ -39,6 +42,7 @@ public:
 private:
     bool checkModelFile(const QString& title, bool baseUnit);
     QString pathOf(const QString& fileName) const;
+    QString ruvPathOf(const QString& title) const;
 
     CDataManager& m_manager;
     QString m_folder;

@@ -5,6 +5,7 @@
 #include "devsim/DeviceModel.h"
 #include "devsim/Layout.h"
 #include "devsim/ReceiverModel.h"
+#include "model/ModelCodes.h"
 
 #include <array>
 #include <memory>
@@ -26,7 +27,7 @@ public:
     std::array<SlotReport, 3> slotReports{};
 
     std::array<std::uint8_t, layout::zq::Size> block{};
-    std::uint8_t modelCode = 5;
+    std::uint8_t modelCode = kModelBaseUnit;
     std::string version;
 
     void setHardwareAlerts(std::uint8_t bits) { block[layout::zq::HardwareAlerts] = bits; }

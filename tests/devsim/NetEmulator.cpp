@@ -1,6 +1,7 @@
 #include "devsim/NetEmulator.h"
 
 #include "link/CommandTable.h"
+#include "link/DevicePorts.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -20,16 +21,6 @@ std::int64_t steadyMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-KindPorts portsOfKind(std::uint8_t kind)
-{
-    switch (kind) {
-    case kKindReceiver: return {51000, 51010};
-    case kKindRemoteUnit: return {51001, 51011};
-    case kKindBaseUnit: return {51002, 51012};
-    default: return {};
-    }
 }
 
 struct NetEmulator::Device {
@@ -170,7 +161,7 @@ bool NetEmulator::openSearchListener(std::uint8_t kind, std::string* error)
     for (auto& s : m_searchSockets)
         if (s.first == kind)
             return true;
-    const int fd = boundSocket(SOCK_DGRAM, INADDR_ANY, portsOfKind(kind).udp, error);
+    const int fd = boundSocket(SOCK_DGRAM, INADDR_ANY, fixedPortsOf(kind).udp, error);
     if (fd < 0)
         return false;
     m_searchSockets.emplace_back(kind, fd);
@@ -179,7 +170,7 @@ bool NetEmulator::openSearchListener(std::uint8_t kind, std::string* error)
 
 bool NetEmulator::openDevice(Device& d, std::string* error)
 {
-    const KindPorts ports = portsOfKind(d.model->kind());
+    const DevicePorts ports = fixedPortsOf(d.model->kind());
     d.listenFd = boundSocket(SOCK_STREAM, d.model->address(), ports.tcp, error);
     d.udpFd = boundSocket(SOCK_DGRAM, d.model->address(), ports.udp, error);
     return d.listenFd >= 0 && d.udpFd >= 0;
@@ -319,6 +310,14 @@ int NetEmulator::acceptCount(std::uint32_t address) const
     std::lock_guard lock(m_mutex);
     Device* d = findLocked(address);
     return d ? d->accepts : 0;
+}
+
+int NetEmulator::openConnections(std::uint32_t address) const
+{
+    std::lock_guard lock(m_mutex);
+    const Device* d = findLocked(address);
+    return int(std::count_if(m_connections.begin(), m_connections.end(),
+                             [&](const auto& c) { return d && c->device == d; }));
 }
 
 void NetEmulator::clearLog(std::uint32_t address)

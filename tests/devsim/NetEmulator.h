@@ -7,6 +7,7 @@
 #include "devsim/BaseUnitModel.h"
 #include "devsim/DeviceModel.h"
 #include "devsim/ReceiverModel.h"
+#include "model/ModelCodes.h"
 
 #include <netinet/in.h>
 
@@ -19,13 +20,6 @@
 #include <vector>
 
 namespace devsim {
-
-struct KindPorts {
-    std::uint16_t tcp = 0;
-    std::uint16_t udp = 0;
-};
-// 1 receivers 51000/51010, 2 remote units 51001/51011, 6 base units 51002/51012.
-KindPorts portsOfKind(std::uint8_t kind);
 
 // Misbehaviour of one device on the network, switchable while it runs.
 // Frame faults (refusal byte, bad checksum, another command code) are the
@@ -58,7 +52,7 @@ public:
     // Addresses in host order (ipv4(127, 0, 0, 2)). A device added while
     // running is served at once. A base unit's slot receivers are served on
     // their own addresses too.
-    ReceiverModel& addReceiver(std::uint32_t address, std::uint8_t modelCode = 4, std::string version = {});
+    ReceiverModel& addReceiver(std::uint32_t address, std::uint8_t modelCode = kModelM08CK, std::string version = {});
     BaseUnitModel& addBaseUnit(std::uint32_t address, std::array<std::uint32_t, 3> slots = {});
     RemoteUnitModel& addRemoteUnit(std::uint32_t address);
     DeviceModel& add(std::unique_ptr<DeviceModel> model);
@@ -83,6 +77,8 @@ public:
     // Frames with the given command byte (byte 4).
     std::vector<ReceivedFrame> frames(std::uint32_t address, std::uint8_t command) const;
     int acceptCount(std::uint32_t address) const;
+    // TCP connections of the device that are open now.
+    int openConnections(std::uint32_t address) const;
     // Both in one step: every frame logged afterwards met the new behaviour.
     void setBehaviourAndClearLog(std::uint32_t address, const NetBehaviour& behaviour);
     void clearLog(std::uint32_t address);

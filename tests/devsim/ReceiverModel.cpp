@@ -1,6 +1,7 @@
 #include "devsim/ReceiverModel.h"
 
 #include "link/CommandTable.h"
+#include "model/ModelCodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,10 +15,10 @@ namespace {
 std::string defaultVersion(std::uint8_t model)
 {
     switch (model) {
-    case 1: return "1.29";
-    case 3: return "1.09";
-    case 4: return "1.14";
-    case 6: return "1.05";
+    case kModelM07C: return "1.29";
+    case kModelM08C: return "1.09";
+    case kModelM08CK: return "1.14";
+    case kModelH07CK: return "1.05";
     }
     return "1.00";
 }
@@ -68,9 +69,9 @@ ReceiverModel::ReceiverModel(std::uint32_t address, std::uint8_t modelCode, std:
 
 bool ReceiverModel::extendedStatus() const
 {
-    if (m_model == 3 || m_model == 4 || m_model == 6)
+    if (m_model == kModelM08C || m_model == kModelM08CK || m_model == kModelH07CK)
         return true;
-    return m_model == 1 && std::strtod(m_version.c_str(), nullptr) >= 1.11 - 1e-9;
+    return m_model == kModelM07C && std::strtod(m_version.c_str(), nullptr) >= 1.11 - 1e-9;
 }
 
 void ReceiverModel::setBattery(int channel, std::uint8_t level)
@@ -253,7 +254,7 @@ std::optional<Bytes> ReceiverModel::setting(const DevicePacket& r, Channel& c, b
     std::size_t width = 1;
     switch (r.command) {
     case cmd::Band:
-        at = (r.channel == 0 || m_model < 4) ? &unit[L::unit::Band] : &c.status[L::status::Band];
+        at = (r.channel == 0 || hasUnitBand(m_model)) ? &unit[L::unit::Band] : &c.status[L::status::Band];
         break;
     case cmd::AntAtt: at = &unit[L::unit::AntAttA]; width = 2; break;
     case cmd::AntDcOutput: at = &unit[L::unit::AntDcOutput]; break;
@@ -318,7 +319,7 @@ std::optional<Bytes> ReceiverModel::setting(const DevicePacket& r, Channel& c, b
         std::copy_n(p.begin(), 8, &unit[L::unit::AlertFunctions]);
         return p;
     case cmd::GroupChannel: {
-        std::uint8_t& band = m_model < 4 ? unit[L::unit::Band] : c.status[L::status::Band];
+        std::uint8_t& band = hasUnitBand(m_model) ? unit[L::unit::Band] : c.status[L::status::Band];
         if (!isSet)
             return Bytes{band, c.status[L::status::Group], c.status[L::status::ChannelNumber],
                          c.status[L::status::ChannelNumber + 1]};

@@ -1,6 +1,6 @@
 // Every request the program can build, sent to the emulator's devices and
 // the replies taken back through the program's parser.
-#include "FakeLinkServices.h"
+#include "FakeLinkHost.h"
 #include "devsim/BaseUnitModel.h"
 #include "devsim/ReceiverModel.h"
 #include "link/CommandTable.h"
@@ -21,13 +21,13 @@ struct Link {
     LinkState state;
     PacketBuilder builder;
     ReplyParser parser;
-    Link(CDataManager& d, FakeLinkServices& s, std::uint32_t address)
+    Link(CDataManager& d, FakeLinkHost& s, std::uint32_t address)
         : builder(d, state, s), parser(d, state, s) { state.address = address; }
 };
 
 struct RoundTrip : ::testing::Test {
     CDataManager data;
-    FakeLinkServices services;
+    FakeLinkHost host;
     std::int32_t nextId = 0;
     devsim::ReceiverModel rxDevice{devsim::ipv4(127, 0, 0, 2), 4};
     devsim::BaseUnitModel zqDevice{devsim::ipv4(127, 0, 0, 10), {devsim::ipv4(127, 0, 0, 11), 0, 0}};
@@ -35,9 +35,9 @@ struct RoundTrip : ::testing::Test {
     ReceiverRecord* rx = nullptr;
     BaseUnitRecord* zq = nullptr;
     RemoteUnitRecord* zav = nullptr;
-    Link rxLink{data, services, htonl(rxDevice.address())};
-    Link zqLink{data, services, htonl(zqDevice.address())};
-    Link zavLink{data, services, htonl(zavDevice.address())};
+    Link rxLink{data, host, htonl(rxDevice.address())};
+    Link zqLink{data, host, htonl(zqDevice.address())};
+    Link zavLink{data, host, htonl(zavDevice.address())};
 
     void SetUp() override
     {
@@ -49,7 +49,7 @@ struct RoundTrip : ::testing::Test {
         PairingEntry e;
         e.address = std::int32_t(rxLink.state.address);
         std::strcpy(e.name, "PAIRED");
-        services.pairing = {e};
+        host.pairing = {e};
     }
     void TearDown() override { ClearDeviceAddresses(); }
     ChannelRecord& channel(int i) { return *data.FindChannel(rx->channelIds[i]); }
@@ -153,7 +153,7 @@ TEST_F(RoundTrip, PolledMetersMoveAndTestKnobsShow)
     const int rfA = channel(0).channelStatus.rfLevelA, af = channel(0).channelStatus.afLevel;
     EXPECT_EQ(channel(0).transmitterSettings.battery & 0x1F, 11);
     EXPECT_EQ(channel(0).transmitterSettings.batteryValid, 1);
-    EXPECT_EQ(services.eventCodes(), (std::vector<int>{4, 5, 8}));
+    EXPECT_EQ(host.eventCodes(), (std::vector<int>{4, 5, 8}));
     exchange(request(kKindReceiver, cmd::Status, false, 0));
     EXPECT_NE(channel(0).channelStatus.rfLevelA, rfA);
     EXPECT_NE(channel(0).channelStatus.afLevel, af);
@@ -170,12 +170,12 @@ TEST_F(RoundTrip, ScansReachTheScanTables)
     DeviceRequest read = request(kKindReceiver, cmd::Scan, false);
     read.subCode = cmd::scan::ClearChannel;
     ASSERT_EQ(exchange(read), ReplyOutcome::Parsed);
-    EXPECT_EQ(services.scanResult.kind, 1);
-    EXPECT_EQ(services.scanResult.value1, 2);
-    EXPECT_EQ(services.scanResult.value2, 3);
-    EXPECT_EQ(services.scanResult.count, 12);
+    EXPECT_EQ(host.scanResult.kind, 1);
+    EXPECT_EQ(host.scanResult.value1, 2);
+    EXPECT_EQ(host.scanResult.value2, 3);
+    EXPECT_EQ(host.scanResult.count, 12);
     for (int i = 1; i < 12; ++i)
-        EXPECT_LE(services.scanResult.entries[i - 1].level, services.scanResult.entries[i].level);
+        EXPECT_LE(host.scanResult.entries[i - 1].level, host.scanResult.entries[i].level);
 
     DeviceRequest spectrum = request(kKindReceiver, cmd::Scan, true);
     spectrum.subCode = cmd::scan::Spectrum;
@@ -187,8 +187,8 @@ TEST_F(RoundTrip, ScansReachTheScanTables)
     EXPECT_EQ(rxLink.state.spectrumPointCount, 10);
     read.subCode = cmd::scan::SpectrumData;
     exchange(read);
-    ASSERT_EQ(services.spectrum.size(), 1u);
-    EXPECT_EQ(services.spectrum[0].size(), 9u + 7u + 10u);
+    ASSERT_EQ(host.spectrum.size(), 1u);
+    EXPECT_EQ(host.spectrum[0].size(), 9u + 7u + 10u);
 }
 
 TEST_F(RoundTrip, ShortStatusReceiverAndBaseUnit)
@@ -210,8 +210,8 @@ TEST_F(RoundTrip, ShortStatusReceiverAndBaseUnit)
     zqDevice.setHardwareAlerts(0x02);
     exchange(request(kKindBaseUnit, cmd::Status, false));
     EXPECT_STREQ(zq->baseUnitBlock.name, "STAGE ZQ");
-    EXPECT_EQ(services.events.back().first, kKindBaseUnit);
-    EXPECT_EQ(int(services.events.back().second.eventCode), 1);
+    EXPECT_EQ(host.events.back().first, kKindBaseUnit);
+    EXPECT_EQ(int(host.events.back().second.eventCode), 1);
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 #pragma once
 // Shared pieces of the link tests: a window that records what the link
-// sends it, bounded waiting on the event loop, and a fixture that resets the
-// program-wide state the link reads.
+// sends it, bounded waiting on the event loop, and a fixture with a fresh
+// configuration, a recording link host and the emulator.
+#include "FakeLinkHost.h"
 #include "config/Config.h"
 #include "devsim/NetEmulator.h"
-#include "link/LinkEnvironment.h"
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
 #include "link/SocketMessages.h"
-#include "link/SocketProtocol.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
 #include "platform/Clock.h"
@@ -49,7 +48,6 @@ struct Received {
     platform::MessageId id;
     platform::WParam wParam;
     platform::LParam lParam;
-    std::int32_t eventCode = -1; // of an alert event
     std::int64_t timeMs;
 };
 
@@ -73,20 +71,11 @@ public:
             out.push_back(int(r.lParam));
         return out;
     }
-    std::vector<int> alertCodes() const
-    {
-        std::vector<int> out;
-        for (const Received& r : of(linkmsg::WM_ALERT_EVENT))
-            out.push_back(r.eventCode);
-        return out;
-    }
 
 protected:
     platform::Result onMessage(platform::Message& m) override
     {
-        Received r{m.id, m.wParam, m.lParam, -1, devsim::steadyMs()};
-        if (const AlertEvent* e = m.payloadAs<AlertEvent>())
-            r.eventCode = e->eventCode;
+        Received r{m.id, m.wParam, m.lParam, devsim::steadyMs()};
         messages.push_back(r);
         if (onReceive)
             onReceive(r);
@@ -94,35 +83,24 @@ protected:
     }
 };
 
-// Fresh configuration, environment and protocol hooks for every test.
+// Fresh configuration and a recording host (online) for every test.
 class LinkTest : public ::testing::Test {
 protected:
-    bool online = true;
-    bool loading = false;
-    bool devicesConnected = false;
-    Recorder deviceList, alertViewer, requester;
+    FakeLinkHost host;
+    bool& online = host.linkFlags.online;
+    bool& loading = host.linkFlags.loadingSettings;
+    bool& devicesConnected = host.linkFlags.devicesConnected;
+    Recorder requester;
     CDataManager dm;
-    CMSocketManager sockets;
+    CMSocketManager sockets{host};
     devsim::NetEmulator emu;
-    std::vector<std::vector<std::uint8_t>> parsed; // every accepted reply handed to the parser
 
     void SetUp() override
     {
         resetConfiguration();
         ClearDeviceAddresses();
         g_nextChannelId = 0;
-        LinkEnvironment& env = linkEnvironment();
-        env = LinkEnvironment();
-        env.online = [this] { return online; };
-        env.loadingSettings = [this] { return loading; };
-        env.devicesConnected = [this] { return devicesConnected; };
-        env.deviceList = [this] { return deviceList.handle(); };
-        env.alertViewer = [this] { return alertViewer.handle(); };
-        socketProtocol() = SocketProtocol();
-        socketProtocol().parseReply = [this](CMMSocket&, std::span<const std::uint8_t> reply) {
-            parsed.emplace_back(reply.begin(), reply.end());
-            return 0;
-        };
+        online = true;
     }
 
     void TearDown() override
@@ -131,19 +109,27 @@ protected:
         sockets.RemoveAllZavSockets();
         sockets.RemoveAllZqSockets();
         emu.stop();
-        linkEnvironment() = LinkEnvironment();
-        socketProtocol() = SocketProtocol();
     }
 
-    // A registered receiver with its socket window (linkLost cleared), served by the emulator.
+    // A registered device's socket window (linkLost cleared).
+    CMMSocket& addWindow(std::uint8_t kind, std::uint32_t hostAddress)
+    {
+        auto s = std::make_unique<CMMSocket>(dm, host, net(hostAddress));
+        s->state.linkLost = false;
+        if (kind == kKindBaseUnit)
+            return *sockets.AddZqSocket(std::move(s));
+        if (kind == kKindRemoteUnit)
+            return *sockets.AddZavSocket(std::move(s));
+        return *sockets.AddReceiverSocket(std::move(s));
+    }
+
+    // A registered receiver with its socket window, served by the emulator.
     CMMSocket& addReceiver(std::uint32_t hostAddress, std::uint8_t model = 4)
     {
         if (!emu.find(hostAddress))
             emu.addReceiver(hostAddress, model);
         dm.RegisterReceiver(net(hostAddress), g_nextChannelId);
-        auto s = std::make_unique<CMMSocket>(dm, net(hostAddress));
-        s->state.linkLost = false;
-        return *sockets.AddReceiverSocket(std::move(s));
+        return addWindow(kKindReceiver, hostAddress);
     }
 
     static DeviceRequest request(std::uint32_t hostAddress, std::uint8_t command, std::uint8_t kind = 1,

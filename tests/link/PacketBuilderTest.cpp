@@ -1,4 +1,4 @@
-#include "FakeLinkServices.h"
+#include "FakeLinkHost.h"
 #include "link/CommandTable.h"
 #include "link/PacketBuilder.h"
 #include "model/AddressTables.h"
@@ -14,8 +14,8 @@ using Bytes = std::vector<std::uint8_t>;
 struct BuilderFixture : ::testing::Test {
     CDataManager data;
     LinkState state;
-    FakeLinkServices services;
-    PacketBuilder builder{data, state, services};
+    FakeLinkHost host;
+    PacketBuilder builder{data, state, host};
     std::int32_t nextId = 0;
     ReceiverRecord* rx = nullptr;
 
@@ -109,8 +109,8 @@ TEST_F(BuilderFixture, SetPayloadsComeFromTheRecords)
 
     const Bytes name = builder.build(request(1, 0, true, cmd::ReceiverName)).payload;
     EXPECT_EQ(name.size(), 16u);
-    ASSERT_EQ(services.labels.size(), 1u);
-    EXPECT_EQ(services.labels[0].second, "STAGE LEFT");
+    ASSERT_EQ(host.labels.size(), 1u);
+    EXPECT_EQ(host.labels[0].second, "STAGE LEFT");
 }
 
 TEST_F(BuilderFixture, RfPowerLosesBits10And11InRecordAndFrame)
@@ -167,7 +167,7 @@ TEST_F(BuilderFixture, PairingSelectTakesTheLastMatchingEntry)
         e.channelIndex = ch;
         e.selection = sel;
         std::strncpy(e.name, name, 16);
-        services.pairing.push_back(e);
+        host.pairing.push_back(e);
     };
     entry(state.address, 1, 1, "FIRST");
     entry(netAddress(127, 0, 0, 3), 1, 2, "OTHER");

@@ -13,11 +13,6 @@ constexpr std::uint32_t kZq = ipv4(127, 0, 0, 5);
 
 class WithProtocol : public LinkTest {
 protected:
-    void SetUp() override
-    {
-        LinkTest::SetUp();
-        socketProtocol() = SocketProtocol(); // the real builder and parser
-    }
     CMMSocket& addModel4Receiver()
     {
         CMMSocket& s = addReceiver(kRx, 4);
@@ -56,7 +51,7 @@ TEST_F(WithProtocol, AFailedCustomPlanCheckEndsThePollingAfterOneMorePoll)
 {
     CMMSocket& s = addModel4Receiver();
     ASSERT_TRUE(emu.start());
-    linkEnvironment().customPlanActive = [] { return true; };
+    host.linkFlags.customPlanActive = true;
     send(s, request(kRx, 26));
     ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }));
     EXPECT_EQ(requester.replies(), std::vector<int>{kLinkDone}); // a rejected payload is reported as done
@@ -69,34 +64,30 @@ TEST_F(WithProtocol, AFailedCustomPlanCheckEndsThePollingAfterOneMorePoll)
 TEST_F(WithProtocol, BaseUnitIsPolledAtItsIntervalAndAnnouncedLostAndBack)
 {
     g_statusIntervalZq = 100;
-    Recorder propertyList;
-    linkEnvironment().propertyList = [&] { return propertyList.handle(); };
     emu.addBaseUnit(kZq);
     dm.RegisterBaseUnit(net(kZq));
-    auto owned = std::make_unique<CMMSocket>(dm, net(kZq));
-    owned->state.linkLost = false;
-    CMMSocket& s = *sockets.AddZqSocket(std::move(owned));
+    CMMSocket& s = addWindow(kKindBaseUnit, kZq);
     ASSERT_TRUE(emu.start());
     platform::sendMessage(s.handle(), linkmsg::WM_POLL_ZQ, 1);
     ASSERT_TRUE(waitFor([&] { return emu.frames(kZq, 16).size() >= 4; }));
     const auto polls = emu.frames(kZq, 16);
     EXPECT_GE(polls[3].timeMs - polls[2].timeMs, 95);
-    EXPECT_GE(propertyList.of(linkmsg::WM_ZQ_STATUS_CHANGED).size(), 3u);
-    EXPECT_EQ(propertyList.of(linkmsg::WM_ZQ_STATUS_CHANGED)[0].wParam, net(kZq));
+    EXPECT_GE(host.baseUnitStatus.size(), 3u);
+    EXPECT_EQ(host.baseUnitStatus[0], net(kZq));
 
     g_retryCount = 1;
     emu.setBehaviour(kZq, {.silent = true});
-    ASSERT_TRUE(waitFor([&] { return !deviceList.of(linkmsg::WM_ZQ_CONNECTION).empty(); }));
-    EXPECT_EQ(deviceList.of(linkmsg::WM_ZQ_CONNECTION)[0].wParam, 1u);
-    EXPECT_EQ(alertViewer.alertCodes(), std::vector<int>{0});
+    ASSERT_TRUE(waitFor([&] { return !host.connections.empty(); }));
+    EXPECT_EQ(host.connectionsOf(kKindBaseUnit), std::vector<bool>{true});
+    EXPECT_EQ(host.eventCodes(), std::vector<int>{0});
 
     emu.setBehaviour(kZq, {});
     loading = true;
     send(s, request(kZq, 16, kKindBaseUnit));
     ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }));
-    EXPECT_EQ(deviceList.of(linkmsg::WM_ZQ_CONNECTION).back().wParam, 0u);
+    EXPECT_EQ(host.connectionsOf(kKindBaseUnit), (std::vector<bool>{true, false}));
     // Back while settings load: the alert ends quietly.
-    EXPECT_EQ(alertViewer.alertCodes(), std::vector<int>{0});
+    EXPECT_EQ(host.eventCodes(), std::vector<int>{0});
 }
 
 TEST_F(WithProtocol, SetsCarryTheRecordsValuesAndTheDeviceKeepsThem)
@@ -129,9 +120,7 @@ TEST_F(WithProtocol, RemoteUnitIsPolledAndReportsItsOwnEvents)
     g_retryCount = 0;
     emu.addRemoteUnit(kZav);
     dm.RegisterRemoteUnit(net(kZav));
-    auto owned = std::make_unique<CMMSocket>(dm, net(kZav));
-    owned->state.linkLost = false;
-    CMMSocket& s = *sockets.AddZavSocket(std::move(owned));
+    CMMSocket& s = addWindow(kKindRemoteUnit, kZav);
     ASSERT_TRUE(emu.start());
 
     // In plain online mode a request to a remote unit waits in the queue.
@@ -143,17 +132,17 @@ TEST_F(WithProtocol, RemoteUnitIsPolledAndReportsItsOwnEvents)
     platform::sendMessage(s.handle(), linkmsg::WM_POLL_ZAV, 1);
     ASSERT_TRUE(waitFor([&] { return emu.frames(kZav, 16).size() == 1; }));
     emu.setBehaviour(kZav, {.silent = true});
-    ASSERT_TRUE(waitFor([&] { return !deviceList.of(linkmsg::WM_ZAV_CONNECTION).empty(); }, 5000));
-    EXPECT_EQ(deviceList.of(linkmsg::WM_ZAV_CONNECTION)[0].wParam, 1u);
-    EXPECT_EQ(alertViewer.alertCodes(), std::vector<int>{1});
+    ASSERT_TRUE(waitFor([&] { return !host.connections.empty(); }, 5000));
+    EXPECT_EQ(host.connectionsOf(kKindRemoteUnit), std::vector<bool>{true});
+    EXPECT_EQ(host.eventCodes(), std::vector<int>{1});
     EXPECT_EQ(requester.replies(), std::vector<int>{kLinkTimeout}); // the waiting request, answered once
 
     emu.setBehaviour(kZav, {});
     loading = true; // remote-unit events are reported even while settings load
     send(s, request(kZav, 16, kKindRemoteUnit));
     ASSERT_TRUE(waitFor([&] { return requester.replies().size() == 2; }));
-    EXPECT_EQ(alertViewer.alertCodes(), (std::vector<int>{1, 18}));
-    EXPECT_EQ(deviceList.of(linkmsg::WM_ZAV_CONNECTION).back().wParam, 0u);
+    EXPECT_EQ(host.eventCodes(), (std::vector<int>{1, 18}));
+    EXPECT_EQ(host.connectionsOf(kKindRemoteUnit), (std::vector<bool>{true, false}));
 }
 
 TEST_F(WithProtocol, StopCutsOffARunningRequestWithOneReply)

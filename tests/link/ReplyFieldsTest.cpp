@@ -1,5 +1,5 @@
 // Replies that set single record fields, one row per command.
-#include "FakeLinkServices.h"
+#include "FakeLinkHost.h"
 #include "link/CommandTable.h"
 #include "link/ReplyParser.h"
 #include "model/AddressTables.h"
@@ -16,8 +16,8 @@ using Bytes = std::vector<std::uint8_t>;
 struct FieldFixture : ::testing::Test {
     CDataManager data;
     LinkState state;
-    FakeLinkServices services;
-    ReplyParser parser{data, state, services};
+    FakeLinkHost host;
+    ReplyParser parser{data, state, host};
     std::int32_t nextId = 0;
     ReceiverRecord* rx = nullptr;
     BaseUnitRecord* zq = nullptr;
@@ -110,14 +110,14 @@ TEST_F(FieldFixture, PortableChannelPresenceAndUnknownModel)
     Bytes p(280, 0);
     p[46] = 0x01; // CH1 present, CH2 absent
     reply(1, cmd::Status, 0, p);
-    EXPECT_EQ(services.presence, (std::vector<std::pair<std::int32_t, bool>>{{0, true}, {1, false}}));
-    services.presence.clear();
+    EXPECT_EQ(host.presence, (std::vector<std::pair<std::int32_t, bool>>{{0, true}, {1, false}}));
+    host.presence.clear();
     reply(1, cmd::Status, 0, p);
-    EXPECT_TRUE(services.presence.empty()) << "only changes are announced";
-    services.linkFlags.devicesConnected = true;
+    EXPECT_TRUE(host.presence.empty()) << "only changes are announced";
+    host.linkFlags.devicesConnected = true;
     p[46] = 0x03;
     reply(1, cmd::Status, 0, p);
-    EXPECT_TRUE(services.presence.empty());
+    EXPECT_TRUE(host.presence.empty());
 
     // A model without a receiver type: the receiver block only.
     rx->modelCode = 2;
@@ -131,13 +131,13 @@ TEST_F(FieldFixture, PortableChannelPresenceAndUnknownModel)
 TEST_F(FieldFixture, NameChangeTellsTheSpectrumAnalyzerWhenItsDialogIsOpen)
 {
     rx->modelCode = 4;
-    services.scanParameterVisible = true;
+    host.scanParameterVisible = true;
     Bytes p(280, 0);
     std::memcpy(&p[8], "A", 1);
     reply(1, cmd::Status, 0, p);
     reply(1, cmd::Status, 0, p);
-    EXPECT_EQ(services.labels.size(), 1u);
-    EXPECT_EQ(services.deviceListChanges, 1);
+    EXPECT_EQ(host.labels.size(), 1u);
+    EXPECT_EQ(host.deviceListChanges, 1);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "FakeLinkServices.h"
+#include "FakeLinkHost.h"
 #include "link/CommandTable.h"
 #include "link/ReplyParser.h"
 #include "model/AddressTables.h"
@@ -14,8 +14,8 @@ using Bytes = std::vector<std::uint8_t>;
 struct ParserFixture : ::testing::Test {
     CDataManager data;
     LinkState state;
-    FakeLinkServices services;
-    ReplyParser parser{data, state, services};
+    FakeLinkHost host;
+    ReplyParser parser{data, state, host};
     std::int32_t nextId = 10;
     ReceiverRecord* rx = nullptr;
 
@@ -79,15 +79,15 @@ TEST_F(ParserFixture, ExtendedStatusLandsAtTheRecordOffsets)
     EXPECT_EQ(channel(1).channelStatus.group, 9);
     EXPECT_EQ(std::string(channel(1).transmitterStatus.transmitterLabel, 3), "TXB");
     EXPECT_EQ(channel(1).transmitterSettings.battery, 17);
-    ASSERT_EQ(services.labels.size(), 1u);
-    EXPECT_EQ(services.labels[0].second, "RXNAME");
+    ASSERT_EQ(host.labels.size(), 1u);
+    EXPECT_EQ(host.labels[0].second, "RXNAME");
     // First status after a reset: both channels announced, CH1 first.
-    EXPECT_EQ(services.gpch, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{state.address, 10}, {state.address, 11}}));
+    EXPECT_EQ(host.gpch, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{state.address, 10}, {state.address, 11}}));
 
-    services.gpch.clear();
+    host.gpch.clear();
     p[166 + 12] = 1;                            // CH2 channel number changes only
     status(p);
-    EXPECT_EQ(services.gpch, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{state.address, 11}}));
+    EXPECT_EQ(host.gpch, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{state.address, 11}}));
 }
 
 TEST_F(ParserFixture, ShortStatusLayoutAndMissingBytes)
@@ -143,18 +143,18 @@ TEST_F(ParserFixture, HeadphoneAlertsRaiseAndEnd)
     std::memcpy(&p[8], "RX", 2);
     p[1] = 0x18; // left and right headphone
     status(p);
-    EXPECT_EQ(services.eventCodes(), (std::vector<int>{4, 5, 8}));
-    services.events.clear();
+    EXPECT_EQ(host.eventCodes(), (std::vector<int>{4, 5, 8}));
+    host.events.clear();
     p[1] = 0x00;
     status(p);
-    EXPECT_EQ(services.eventCodes(), (std::vector<int>{21, 22, 25}));
-    services.events.clear();
+    EXPECT_EQ(host.eventCodes(), (std::vector<int>{21, 22, 25}));
+    host.events.clear();
     p[1] = 0x18;
     status(p);
-    services.events.clear();
+    host.events.clear();
     p[1] = 0x10; // one drops: both-overloaded ends with it
     status(p);
-    EXPECT_EQ(services.eventCodes(), (std::vector<int>{22, 25}));
+    EXPECT_EQ(host.eventCodes(), (std::vector<int>{22, 25}));
 }
 
 TEST_F(ParserFixture, ChannelAlertsCarryTheChannel)
@@ -168,20 +168,20 @@ TEST_F(ParserFixture, ChannelAlertsCarryTheChannel)
     status(p);
     struct Want { int code; std::uint8_t channel; std::int32_t id; };
     const Want want[] = {{0, 0, 0}, {9, 1, 10}, {15, 2, 11}, {16, 2, 11}};
-    ASSERT_EQ(services.events.size(), std::size(want));
+    ASSERT_EQ(host.events.size(), std::size(want));
     for (std::size_t i = 0; i < std::size(want); ++i) {
-        const AlertEvent& e = services.events[i].second;
-        EXPECT_EQ(services.events[i].first, 1);
+        const AlertEvent& e = host.events[i].second;
+        EXPECT_EQ(host.events[i].first, 1);
         EXPECT_EQ(int(e.eventCode), want[i].code);
         EXPECT_EQ(e.channel, want[i].channel);
         EXPECT_EQ(std::int32_t(e.channelId), want[i].id);
         EXPECT_EQ(std::uint32_t(e.address), state.address);
     }
-    services.events.clear();
-    services.linkFlags.loadingSettings = true;
+    host.events.clear();
+    host.linkFlags.loadingSettings = true;
     p[166 + 1] = 0;
     status(p);
-    EXPECT_TRUE(services.events.empty()) << "discarded while loading settings";
+    EXPECT_TRUE(host.events.empty()) << "discarded while loading settings";
     EXPECT_EQ(state.previousAlerts & (1u << 24), 0u);
 }
 
@@ -201,8 +201,8 @@ TEST_F(ParserFixture, VersionCheck)
         {1, 1, "112", "1.12", 1, 4, 0},
     };
     for (const Case& c : cases) {
-        services.linkFlags.location = c.location;
-        std::memcpy(services.linkFlags.minFirmwareVersion, c.minimum, std::min<std::size_t>(4, std::strlen(c.minimum)));
+        host.linkFlags.location = c.location;
+        std::memcpy(host.linkFlags.minFirmwareVersion, c.minimum, std::min<std::size_t>(4, std::strlen(c.minimum)));
         rx->modelCode = c.model;
         Bytes v(8, 0);
         std::memcpy(v.data(), c.version, std::strlen(c.version));
@@ -211,20 +211,20 @@ TEST_F(ParserFixture, VersionCheck)
         EXPECT_EQ(state.versionOk, c.ok) << c.model << " " << c.version;
         EXPECT_EQ(state.customSettingMode, c.mode) << int(c.model) << " " << c.version;
         EXPECT_EQ(state.customSettingSupported, c.supported) << int(c.model) << " " << c.version;
-        services.linkFlags = LinkFlags{};
+        host.linkFlags = LinkFlags{};
     }
 }
 
 TEST_F(ParserFixture, PayloadChecksRejectWithResult6)
 {
     EXPECT_EQ(reply(1, cmd::CustomPlanCheck, {0}), ReplyOutcome::Parsed) << "no plan on either side";
-    services.linkFlags.customPlanActive = true;
+    host.linkFlags.customPlanActive = true;
     EXPECT_EQ(reply(1, cmd::CustomPlanCheck, {0}), ReplyOutcome::Rejected);
     EXPECT_EQ(state.customSettingOk, 0);
 
     state.destination = 0x21;
     Bytes seen;
-    services.customPlanCheck = [&](std::span<const std::uint8_t> p, std::uint8_t d) {
+    host.customPlanCheck = [&](std::span<const std::uint8_t> p, std::uint8_t d) {
         seen.assign(p.begin(), p.end());
         return d == 0x21 ? 0 : 1;
     };
@@ -232,7 +232,7 @@ TEST_F(ParserFixture, PayloadChecksRejectWithResult6)
     EXPECT_EQ(reply(1, cmd::CustomPlanCheck, plan), ReplyOutcome::Parsed);
     EXPECT_EQ(seen, plan);
     EXPECT_EQ(state.customSettingOk, 1);
-    services.customPlanCheck = [](std::span<const std::uint8_t>, std::uint8_t) -> int { throw std::runtime_error("db"); };
+    host.customPlanCheck = [](std::span<const std::uint8_t>, std::uint8_t) -> int { throw std::runtime_error("db"); };
     EXPECT_EQ(reply(1, cmd::CustomPlanCheck, plan), ReplyOutcome::Rejected) << "a database error is a mismatch";
 
     EXPECT_EQ(reply(1, cmd::CustomListHeader, {2, 0x01, 0x02}), ReplyOutcome::Parsed);
@@ -318,7 +318,7 @@ TEST_F(ParserFixture, ClearChannelResultIsBoundedAndSorted)
     for (int i = 0; i < 48; ++i)
         p.insert(p.end(), {0x01, std::uint8_t(i), std::uint8_t(100 - i)});
     reply(1, cmd::Scan, p, 1);
-    const ChannelScanResult& r = services.scanResult;
+    const ChannelScanResult& r = host.scanResult;
     EXPECT_EQ(r.kind, 1);
     EXPECT_EQ(r.value1, 3);
     EXPECT_EQ(r.count, 48) << "clamped to the table";
@@ -335,8 +335,8 @@ TEST_F(ParserFixture, ClearChannelResultIsBoundedAndSorted)
 
     const DevicePacket spectrum{1, 0, 1, kReplyAccepted, cmd::Scan, {3, 1, 2, 0, 0, 0, 2, 40, 50}};
     parser.parse(get(1, cmd::Scan, 1), spectrum);
-    ASSERT_EQ(services.spectrum.size(), 1u);
-    EXPECT_EQ(services.spectrum[0], spectrum.encode());
+    ASSERT_EQ(host.spectrum.size(), 1u);
+    EXPECT_EQ(host.spectrum[0], spectrum.encode());
 }
 
 TEST_F(ParserFixture, PairingListKeepsAtMostEightNames)
@@ -344,8 +344,8 @@ TEST_F(ParserFixture, PairingListKeepsAtMostEightNames)
     PairingEntry e;
     e.address = std::int32_t(state.address);
     e.channelIndex = 1;
-    services.pairing = {e, e};
-    services.pairing[1].channelIndex = 0;
+    host.pairing = {e, e};
+    host.pairing[1].channelIndex = 0;
     Bytes p{10};
     for (int i = 0; i < 10; ++i) {
         Bytes name(16, 0);
@@ -353,16 +353,16 @@ TEST_F(ParserFixture, PairingListKeepsAtMostEightNames)
         p.insert(p.end(), name.begin(), name.end());
     }
     reply(1, cmd::PairingList, p, 2);
-    EXPECT_EQ(services.pairing[0].nameCount, 8);
-    EXPECT_EQ(services.pairing[0].detectedNames[7][0], 'H');
-    EXPECT_EQ(services.pairing[1].nameCount, 0) << "other channel";
+    EXPECT_EQ(host.pairing[0].nameCount, 8);
+    EXPECT_EQ(host.pairing[0].detectedNames[7][0], 'H');
+    EXPECT_EQ(host.pairing[1].nameCount, 0) << "other channel";
 
     Bytes result(24);
     for (int i = 0; i < 24; ++i)
         result[i] = std::uint8_t(i);
     reply(1, cmd::PairingSelect, result, 2);
     const Bytes want{2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
-    EXPECT_EQ(Bytes(services.pairing[0].result, services.pairing[0].result + 24), want);
+    EXPECT_EQ(Bytes(host.pairing[0].result, host.pairing[0].result + 24), want);
 }
 
 struct TransmitterInfoFixture : ParserFixture {
@@ -386,38 +386,38 @@ struct TransmitterInfoFixture : ParserFixture {
 TEST_F(TransmitterInfoFixture, MatchingTypeIsKeptWhole)
 {
     channel(0).transmitterType = block({0x1001, 0x2005, 0x400A});
-    services.linkFlags.online = true;
-    services.visibleChannels = {10};
+    host.linkFlags.online = true;
+    host.visibleChannels = {10};
     state.transmitterTypeChanged[0] = true;
     reply(1, cmd::TransmitterInfo, info, 1);
     EXPECT_EQ(channel(0).transmitterType.rfPowerCount, 3) << "the comparison leaves the table alone";
     EXPECT_EQ(channel(0).transmitterType.rfPowerEntries.size(), 3u);
     EXPECT_FALSE(state.transmitterTypeChanged[0]);
-    EXPECT_TRUE(services.typeChangedWindow.empty());
-    EXPECT_EQ(services.typeChangedList, (std::vector<std::pair<std::int32_t, std::uint32_t>>{{10, state.address}}));
+    EXPECT_TRUE(host.typeChangedWindow.empty());
+    EXPECT_EQ(host.typeChangedList, (std::vector<std::pair<std::int32_t, std::uint32_t>>{{10, state.address}}));
 }
 
 TEST_F(TransmitterInfoFixture, OtherTypeIsFoundInTheList)
 {
     channel(1).transmitterType = block({0x1001});
     TransmitterTypeRecord a, b;
-    std::strcpy(a.typeName, "ALPHA"); std::strcpy(a.fileName, "alpha.ruv");
-    std::strcpy(b.typeName, "BETA"); std::strcpy(b.fileName, "beta.ruv");
+    std::strcpy(a.typeName, "ALPHA"); std::strcpy(a.fileName, "alpha");
+    std::strcpy(b.typeName, "BETA"); std::strcpy(b.fileName, "beta");
     data.AddTransmitterType(a);
     data.AddTransmitterType(b);
-    services.typeFiles["alpha.ruv"] = block({0x1001, 0x2006});
-    services.typeFiles["beta.ruv"] = block({0x1001, 0x2005});
-    services.linkFlags.online = true;
-    services.linkFlags.onlineProcRunning = true;
+    host.typeFiles["alpha"] = block({0x1001, 0x2006});
+    host.typeFiles["beta"] = block({0x1001, 0x2005});
+    host.linkFlags.online = true;
+    host.linkFlags.onlineProcRunning = true;
     reply(1, cmd::TransmitterInfo, info, 2);
     EXPECT_STREQ(channel(1).transmitterType.typeName, "BETA");
-    EXPECT_STREQ(channel(1).transmitterType.typeFileName, "beta.ruv");
+    EXPECT_STREQ(channel(1).transmitterType.typeFileName, "beta");
     EXPECT_EQ(channel(1).transmitterType.rfPowerEntries, (std::vector<std::uint16_t>{0x1001, 0x2005}));
-    EXPECT_EQ(services.typeChangedWindow, std::vector<int>{2});
+    EXPECT_EQ(host.typeChangedWindow, std::vector<int>{2});
     EXPECT_TRUE(state.transmitterTypeChanged[1]) << "raised while the online procedure runs";
 
     // Loading settings: only the match flag.
-    services.linkFlags.loadingSettings = true;
+    host.linkFlags.loadingSettings = true;
     channel(1).transmitterType = block({0x1001});
     reply(1, cmd::TransmitterInfo, info, 2);
     EXPECT_EQ(state.transmitterInfoMatch, 0);
@@ -433,12 +433,12 @@ TEST_F(ParserFixture, BaseAndRemoteUnitStatus)
     p[1] = 0x07;
     ASSERT_EQ(reply(6, cmd::Status, p), ReplyOutcome::Parsed);
     EXPECT_STREQ(zq->baseUnitBlock.name, "ZQNAME");
-    EXPECT_EQ(services.eventCodes(), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(services.events[0].first, 6);
-    services.events.clear();
+    EXPECT_EQ(host.eventCodes(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(host.events[0].first, 6);
+    host.events.clear();
     p[1] = 0x01;
     reply(6, cmd::Status, p);
-    EXPECT_EQ(services.eventCodes(), (std::vector<int>{5, 6}));
+    EXPECT_EQ(host.eventCodes(), (std::vector<int>{5, 6}));
 
     RemoteUnitRecord* u = data.RegisterRemoteUnit(netAddress(127, 0, 0, 20));
     state.address = u->address;
@@ -446,8 +446,8 @@ TEST_F(ParserFixture, BaseAndRemoteUnitStatus)
     std::memcpy(&s[0], "REMOTE1", 7);
     reply(2, cmd::Status, s);
     EXPECT_STREQ(u->name, "REMOTE1");
-    ASSERT_EQ(services.remoteLabels.size(), 1u);
-    EXPECT_EQ(services.remoteLabels[0].second, "REMOTE1");
+    ASSERT_EQ(host.remoteLabels.size(), 1u);
+    EXPECT_EQ(host.remoteLabels[0].second, "REMOTE1");
 }
 
 } // namespace

@@ -29,7 +29,7 @@ TEST_F(Search, RepliesRestartTheWindowAndEveryNewReceiverIsRegistered)
     ASSERT_TRUE(emu.start());
     std::strcpy(g_defaultTransmitterType, "RUV-F07_L1");
     DeviceDefinitions definitions(dm, QCoreApplication::applicationDirPath());
-    linkEnvironment().definitions = &definitions;
+    host.typeDefinitions = &definitions;
     g_nextChannelId = 7;
 
     CUDPSocket search(sockets, dm);
@@ -151,7 +151,7 @@ TEST_F(Search, OmittedConflictingAndDisconnectedAddresses)
     ASSERT_EQ(search.FoundReceivers().size(), 1u);
     // Registered and reported disconnected: listed again, not registered again.
     bool disconnected = true;
-    linkEnvironment().isReceiverDisconnected = [&](std::uint32_t) { return disconnected; };
+    host.disconnected = [&](std::uint8_t kind, std::uint32_t) { return kind == kKindReceiver && disconnected; };
     CUDPSocket second(sockets, dm);
     second.SetAdapter(ipv4(127, 0, 0, 1), 0xFF000000);
     second.OnSearchReply(searchReply(kKindReceiver, known));

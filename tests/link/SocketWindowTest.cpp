@@ -8,7 +8,15 @@ namespace {
 constexpr std::uint32_t kRx = ipv4(127, 0, 0, 2);
 constexpr std::uint32_t kRx2 = ipv4(127, 0, 0, 3);
 
-using Socket = LinkTest;
+class Socket : public LinkTest {
+protected:
+    // The name the receiver's status put into its record.
+    std::string recordName(std::uint32_t hostAddress)
+    {
+        const char* name = dm.FindReceiver(net(hostAddress))->receiverBlock.name;
+        return std::string(name, strnlen(name, 16));
+    }
+};
 
 TEST_F(Socket, PollsTravelOverOneConnectionAndARequestGoesRightAfterAPoll)
 {
@@ -55,9 +63,8 @@ TEST_F(Socket, ReplyInPiecesIsReadWholeAndParsed)
     send(s, request(kRx, 16));
     ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }));
     EXPECT_EQ(requester.replies(), std::vector<int>{kLinkDone});
-    ASSERT_EQ(parsed.size(), 1u);
-    EXPECT_EQ(parsed[0].size(), 280u + 9);
-    EXPECT_EQ(checkFrame(parsed[0]), FrameError::None);
+    EXPECT_EQ(recordName(kRx), "RX2"); // the parser takes only a whole frame with its checksum
+    EXPECT_EQ(host.labels.size(), 1u);
     EXPECT_EQ(emu.frames(kRx, 16).size(), 1u); // no retry
 }
 
@@ -69,7 +76,7 @@ TEST_F(Socket, SilentDeviceIsTriedSixTimesThenLostUntilAnExchangeSucceeds)
     ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() >= 2; }));
     // A poll arriving between two separate calls would be missed or counted.
     emu.setBehaviourAndClearLog(kRx, {.silent = true});
-    ASSERT_TRUE(waitFor([&] { return !deviceList.of(linkmsg::WM_RECEIVER_CONNECTION).empty(); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return !host.connections.empty(); }, 8000));
     const auto tries = emu.frames(kRx);
     ASSERT_EQ(tries.size(), 6u);
     for (std::size_t i = 1; i < tries.size(); ++i) {
@@ -78,8 +85,8 @@ TEST_F(Socket, SilentDeviceIsTriedSixTimesThenLostUntilAnExchangeSucceeds)
         // times may lag a little under load.
         EXPECT_GE(tries[i].timeMs - tries[i - 1].timeMs, 400) << i;
     }
-    EXPECT_EQ(deviceList.of(linkmsg::WM_RECEIVER_CONNECTION)[0].wParam, 1u);
-    EXPECT_EQ(alertViewer.alertCodes(), std::vector<int>{1});
+    EXPECT_EQ(host.connectionsOf(kKindReceiver), std::vector<bool>{true});
+    EXPECT_EQ(host.eventCodes(), std::vector<int>{1});
     EXPECT_TRUE(s.state.linkLost);
     pumpFor(300);
     EXPECT_EQ(emu.frames(kRx).size(), 6u); // polling stopped
@@ -98,9 +105,9 @@ TEST_F(Socket, SilentDeviceIsTriedSixTimesThenLostUntilAnExchangeSucceeds)
     ASSERT_TRUE(waitFor([&] { return requester.replies().size() == 2; }));
     EXPECT_EQ(requester.replies()[1], kLinkDone);
     EXPECT_FALSE(s.state.linkLost);
-    const auto connection = deviceList.of(linkmsg::WM_RECEIVER_CONNECTION);
+    const std::vector<bool> connection = host.connectionsOf(kKindReceiver);
     ASSERT_GE(connection.size(), 2u);
-    EXPECT_EQ(connection.back().wParam, 0u);
+    EXPECT_FALSE(connection.back());
 }
 
 TEST_F(Socket, LostDeviceRefusesRequestsInPlainOnlineMode)
@@ -146,18 +153,15 @@ TEST_F(Socket, ConnectGoesByDatagramAndLeavesTheDeviceLostUntilATcpExchange)
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].transport, devsim::Transport::Udp);
     EXPECT_EQ(emu.acceptCount(kRx), 0);
-    ASSERT_EQ(parsed.size(), 1u);
-    EXPECT_EQ(parsed[0].size(), 13u);
+    EXPECT_EQ(dm.FindReceiver(net(kRx))->inUse, 1); // the connect reply was parsed
     EXPECT_TRUE(s.state.linkLost);
-    EXPECT_TRUE(deviceList.of(linkmsg::WM_RECEIVER_CONNECTION).empty());
+    EXPECT_TRUE(host.connections.empty());
 
     send(s, request(kRx, 1));
     ASSERT_TRUE(waitFor([&] { return requester.replies().size() == 2; }));
     EXPECT_FALSE(s.state.linkLost);
-    const auto connection = deviceList.of(linkmsg::WM_RECEIVER_CONNECTION);
-    ASSERT_EQ(connection.size(), 1u);
-    EXPECT_EQ(connection[0].wParam, 0u);
-    EXPECT_EQ(alertViewer.alertCodes(), std::vector<int>{18});
+    EXPECT_EQ(host.connectionsOf(kKindReceiver), std::vector<bool>{false});
+    EXPECT_EQ(host.eventCodes(), std::vector<int>{18});
 }
 
 TEST_F(Socket, FailedConnectIsRetriedThenReportsFiveAndLost)
@@ -171,7 +175,7 @@ TEST_F(Socket, FailedConnectIsRetriedThenReportsFiveAndLost)
     EXPECT_EQ(requester.replies(), std::vector<int>{kLinkTimeout});
     EXPECT_EQ(emu.frames(kRx, 12).size(), std::size_t(g_retryCount + 1));
     EXPECT_FALSE(s.connectBusy());
-    EXPECT_EQ(deviceList.of(linkmsg::WM_RECEIVER_CONNECTION).size(), 1u);
+    EXPECT_EQ(host.connectionsOf(kKindReceiver), std::vector<bool>{true});
 }
 
 TEST_F(Socket, OneFailingDeviceLeavesAnotherDevicesRequestsAlone)
@@ -248,8 +252,7 @@ TEST_F(Socket, AcceptedReplyAfterFailedTriesIsTheOneParsed)
     send(s, request(kRx, 16));
     ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }, 5000));
     EXPECT_EQ(requester.replies(), std::vector<int>{kLinkDone});
-    ASSERT_EQ(parsed.size(), 1u);
-    EXPECT_EQ(parsed[0].size(), 280u + 9);
+    EXPECT_EQ(recordName(kRx), "RX2");
     EXPECT_EQ(emu.frames(kRx, 16).size(), 2u);
 }
 
@@ -286,13 +289,17 @@ TEST_F(Socket, StopWhileOfflineClosesAndEmptiesButOnlineKeepsTheConnection)
 {
     CMMSocket& s = addReceiver(kRx);
     ASSERT_TRUE(emu.start());
+    g_statusInterval = 200;
+    Recorder listener;
+    platform::sendMessage(s.handle(), linkmsg::WM_REGISTER_LISTENER, listener.handle());
     platform::sendMessage(s.handle(), linkmsg::WM_POLL_RECEIVER, 1);
-    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() >= 2; }));
+    // Between two polls: no exchange is in flight.
+    ASSERT_TRUE(waitFor([&] { return listener.of(linkmsg::WM_CHANNEL_STATUS_CHANGED).size() >= 2; }));
     platform::sendMessage(s.handle(), linkmsg::WM_SOCKET_STOP);
     EXPECT_EQ(s.pollState(), -1);
     EXPECT_TRUE(s.hasTcpConnection());
     const std::size_t polls = emu.frames(kRx, 16).size();
-    pumpFor(200);
+    pumpFor(300);
     EXPECT_EQ(emu.frames(kRx, 16).size(), polls);
 
     online = false;
@@ -304,6 +311,44 @@ TEST_F(Socket, StopWhileOfflineClosesAndEmptiesButOnlineKeepsTheConnection)
     platform::sendMessage(s.handle(), linkmsg::WM_SOCKET_CLOSE);
     EXPECT_FALSE(s.hasTcpConnection());
     EXPECT_EQ(emu.acceptCount(kRx), 2);
+}
+
+// A poll in flight is given up by closing its connection, never by waiting
+// for a reply that may not come.
+TEST_F(Socket, StoppingThePollsOfSilentDevicesNeverWaitsForTheirReplies)
+{
+    g_networkTimeout = 3000; // what one poll waiting for its reply would take
+    std::vector<std::uint32_t> devices;
+    std::vector<CMMSocket*> windows;
+    for (int i = 0; i < 41; ++i) {
+        devices.push_back(ipv4(127, 0, 1, std::uint8_t(i + 2)));
+        windows.push_back(&addReceiver(devices.back()));
+        emu.setBehaviour(devices.back(), {.silent = true});
+    }
+    ASSERT_TRUE(emu.start());
+    for (CMMSocket* s : windows)
+        platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 1);
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(devices.begin(), devices.end(), [&](std::uint32_t a) {
+            return emu.frames(a, 16).size() == 1 && emu.openConnections(a) == 1;
+        });
+    }));
+
+    const std::int64_t start = devsim::steadyMs();
+    for (CMMSocket* s : windows)
+        platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 0);
+    EXPECT_LT(devsim::steadyMs() - start, g_networkTimeout / 3);
+
+    EXPECT_TRUE(waitFor([&] {
+        return std::all_of(devices.begin(), devices.end(), [&](std::uint32_t a) { return emu.openConnections(a) == 0; });
+    }));
+    for (CMMSocket* s : windows) {
+        EXPECT_EQ(s->pollState(), 0);
+        EXPECT_FALSE(s->hasTcpConnection());
+    }
+    pumpFor(200);
+    EXPECT_EQ(emu.totalFrames(), devices.size()); // no poll was tried again
+    EXPECT_TRUE(host.connections.empty());
 }
 
 } // namespace

@@ -36,6 +36,25 @@ IoStatus connectTo(devlink::TcpConnection& tcp, std::uint32_t address, std::uint
     return tcp.finishOpen();
 }
 
+// Reads as the socket window does, with poll() standing in for its notifier:
+// until a whole frame has arrived, the peer ends, or the time is up.
+IoStatus readFrame(devlink::TcpConnection& tcp, std::span<std::uint8_t> buffer, int timeoutMs, std::size_t& got)
+{
+    got = 0;
+    const std::int64_t deadline = devlink::steadyNowMs() + timeoutMs;
+    for (;;) {
+        if (tcp.takeFrame(buffer, got))
+            return IoStatus::Ok;
+        if (devlink::waitFor(tcp.fd(), POLLIN, deadline) != 1) {
+            got = tcp.takePartial(buffer); // what arrived of a frame
+            return IoStatus::TimedOut;
+        }
+        const IoStatus r = tcp.readAvailable();
+        if (r != IoStatus::Ok)
+            return tcp.takeFrame(buffer, got) ? IoStatus::Ok : r;
+    }
+}
+
 // One datagram exchange on a socket of its own, as a connect attempt is.
 IoStatus udpExchange(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> frame,
                      std::span<std::uint8_t> reply, int waitMs, std::size_t& received)
@@ -70,7 +89,7 @@ TEST(Transport, TcpReplyInPiecesIsReadWholeOverOneConnection)
         ASSERT_EQ(tcp.sendNow(statusGet()), IoStatus::Ok);
         std::uint8_t buf[kPacketBufferSize];
         std::size_t got = 0;
-        ASSERT_EQ(tcp.readFrame(buf, 500, got), IoStatus::Ok);
+        ASSERT_EQ(readFrame(tcp, buf, 500, got), IoStatus::Ok);
         EXPECT_EQ(got, 280u + kPacketOverhead);
         EXPECT_EQ(checkFrame({buf, got}), FrameError::None);
     }
@@ -97,7 +116,7 @@ TEST(Transport, FramesArrivingTogetherAreReadOneAtATime)
     for (std::uint8_t command : {1, 7}) {
         std::uint8_t buf[kPacketBufferSize];
         std::size_t got = 0;
-        ASSERT_EQ(tcp.readFrame(buf, 500, got), IoStatus::Ok);
+        ASSERT_EQ(readFrame(tcp, buf, 500, got), IoStatus::Ok);
         ASSERT_EQ(checkFrame({buf, got}), FrameError::None);
         EXPECT_EQ(got, announcedFrameLength({buf, got}));
         EXPECT_EQ(buf[4], command);
@@ -116,19 +135,19 @@ TEST(Transport, TcpReadEndsAtTimeOutClosureAndRefusedConnection)
     ASSERT_EQ(connectTo(tcp, kRx, 51000), IoStatus::Ok);
     emu.setBehaviour(kRx, {.silent = true});
     ASSERT_EQ(tcp.sendNow(statusGet()), IoStatus::Ok);
-    EXPECT_EQ(tcp.readFrame(buf, 100, got), IoStatus::TimedOut);
+    EXPECT_EQ(readFrame(tcp, buf, 100, got), IoStatus::TimedOut);
 
     // A length field announcing more than ever comes: no whole frame in time.
     emu.setBehaviour(kRx, {});
     emu.find(kRx)->injectFault(devsim::ReplyFault::LengthTooLarge);
     ASSERT_EQ(tcp.sendNow(statusGet()), IoStatus::Ok);
-    EXPECT_EQ(tcp.readFrame(buf, 150, got), IoStatus::TimedOut);
+    EXPECT_EQ(readFrame(tcp, buf, 150, got), IoStatus::TimedOut);
     EXPECT_GT(got, 0u);
     EXPECT_EQ(checkFrame({buf, got}), FrameError::LengthBeyondReceived);
 
     emu.setBehaviour(kRx, {.closeOnRequests = 1});
     ASSERT_EQ(tcp.sendNow(statusGet()), IoStatus::Ok);
-    EXPECT_EQ(tcp.readFrame(buf, 500, got), IoStatus::Closed);
+    EXPECT_EQ(readFrame(tcp, buf, 500, got), IoStatus::Closed);
     tcp.close();
 
     emu.setGone(kRx, true);

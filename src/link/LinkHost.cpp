@@ -1,8 +1,8 @@
-#include "link/LinkServices.h"
+#include "link/LinkHost.h"
 
 #include <QDateTime>
 
-SystemTime LinkServices::now() const
+SystemTime LinkHost::now() const
 {
     // Every status reply is stamped, many a second: the local date and time
     // are worked out once a second (each time costs a look at the time zone

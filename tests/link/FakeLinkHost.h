@@ -1,6 +1,7 @@
 #pragma once
-// Records every call the protocol code makes to the rest of the program.
-#include "link/LinkServices.h"
+// The link host of the tests: mode flags set by the test, and a record of
+// every call the link makes to the rest of the program.
+#include "link/LinkHost.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -17,11 +18,28 @@ inline std::uint32_t netAddress(int a, int b, int c, int d)
     return htonl((std::uint32_t(a) << 24) | (std::uint32_t(b) << 16) | (std::uint32_t(c) << 8) | std::uint32_t(d));
 }
 
-class FakeLinkServices : public LinkServices {
+class FakeLinkHost : public LinkHost {
 public:
     LinkFlags linkFlags;
     LinkFlags flags() const override { return linkFlags; }
     SystemTime now() const override { SystemTime t; t.year = 2026; t.month = 12; t.day = 12; return t; }
+
+    struct Connection {
+        std::uint8_t kind;
+        std::uint32_t address;
+        bool lost;
+    };
+    std::vector<Connection> connections;
+    void deviceConnection(std::uint8_t kind, std::uint32_t a, bool lost) override { connections.push_back({kind, a, lost}); }
+    // The announcements of one kind in order: true lost, false back.
+    std::vector<bool> connectionsOf(std::uint8_t kind) const
+    {
+        std::vector<bool> out;
+        for (const Connection& c : connections)
+            if (c.kind == kind)
+                out.push_back(c.lost);
+        return out;
+    }
 
     std::vector<std::pair<std::uint32_t, std::string>> labels, remoteLabels;
     void setDeviceLabel(std::uint32_t a, const char (&n)[16]) override { labels.emplace_back(a, std::string(n, strnlen(n, 16))); }
@@ -29,6 +47,9 @@ public:
 
     std::vector<std::pair<std::int32_t, bool>> presence;
     void channelConnection(std::int32_t id, bool present) override { presence.emplace_back(id, present); }
+
+    std::function<bool(std::uint8_t kind, std::uint32_t address)> disconnected;
+    bool isDisconnected(std::uint8_t kind, std::uint32_t a) const override { return disconnected && disconnected(kind, a); }
 
     std::vector<std::pair<std::uint32_t, std::int32_t>> gpch;
     void groupChannelChanged(std::uint32_t a, std::int32_t id) override { gpch.emplace_back(a, id); }
@@ -38,10 +59,12 @@ public:
     {
         return std::find(visibleChannels.begin(), visibleChannels.end(), id) != visibleChannels.end();
     }
+    std::vector<std::uint32_t> baseUnitStatus;
+    void baseUnitStatusChanged(std::uint32_t a) override { baseUnitStatus.push_back(a); }
     std::vector<int> typeChangedWindow;
-    void transmitterTypeChangedToPropertyWindow(int channel) override { typeChangedWindow.push_back(channel); }
+    void transmitterTypeChangedToPropertyWindow(platform::Handle, int channel) override { typeChangedWindow.push_back(channel); }
     std::vector<std::pair<std::int32_t, std::uint32_t>> typeChangedList;
-    void transmitterTypeChangedToPropertyList(std::int32_t id, std::uint32_t a) override { typeChangedList.emplace_back(id, a); }
+    void transmitterTypeChangedToPropertyList(std::int32_t channel, std::uint32_t a) override { typeChangedList.emplace_back(channel, a); }
 
     bool scanParameterVisible = false;
     int deviceListChanges = 0;
@@ -63,7 +86,9 @@ public:
     std::function<int(std::span<const std::uint8_t>, std::uint8_t)> customPlanCheck;
     int checkDeviceCustomPlan(std::span<const std::uint8_t> p, std::uint8_t d) override { return customPlanCheck ? customPlanCheck(p, d) : 1; }
 
-    std::map<std::string, TransmitterTypeBlock> typeFiles; // by file name
+    // Type blocks by the list's file name; the program's own host reads the
+    // files (tests/app).
+    std::map<std::string, TransmitterTypeBlock> typeFiles;
     std::vector<std::string> typeFilesRead;
     bool readTransmitterType(const TransmitterTypeRecord& type, TransmitterTypeBlock& out) override
     {
@@ -74,6 +99,8 @@ public:
         out = it->second;
         return true;
     }
+    DeviceDefinitions* typeDefinitions = nullptr;
+    DeviceDefinitions* definitions() override { return typeDefinitions; }
 
     std::vector<PairingEntry> pairing;
     std::span<PairingEntry> pairingEntries() override { return pairing; }

@@ -1,0 +1,97 @@
+#include "app/ProgramLinkHost.h"
+
+#include "app/PaneIds.h"
+#include "app/ShellGlobals.h"
+#include "config/Config.h"
+#include "link/DevicePacket.h"
+#include "link/SocketMessages.h"
+#include "model/ChannelPlanDatabase.h"
+#include "model/DataManager.h"
+#include "model/DeviceDefinitions.h"
+#include "platform/AnsiText.h"
+
+#include <cstring>
+
+using platform::LParam;
+using platform::WParam;
+
+ProgramLinkHost::ProgramLinkHost(CDataManager& data, std::function<platform::Handle(int paneId)> pane)
+    : m_data(data), m_pane(std::move(pane))
+{
+}
+
+// The procedures behind the other modes are not part of this program yet:
+// they never run.
+LinkFlags ProgramLinkHost::flags() const
+{
+    LinkFlags f;
+    f.online = g_online != 0;
+    f.loadingSettings = g_loadingSettings != 0;
+    f.customPlanActive = g_customPlanActive != 0;
+    f.location = g_location;
+    std::memcpy(f.minFirmwareVersion, g_minFirmwareVersion, sizeof f.minFirmwareVersion);
+    return f;
+}
+
+void ProgramLinkHost::deviceConnection(std::uint8_t kind, std::uint32_t address, bool lost)
+{
+    const platform::MessageId id = kind == kKindBaseUnit     ? linkmsg::WM_ZQ_CONNECTION
+                                   : kind == kKindRemoteUnit ? linkmsg::WM_ZAV_CONNECTION
+                                                             : linkmsg::WM_RECEIVER_CONNECTION;
+    platform::sendMessage(m_pane(pane::DeviceList), id, lost ? 1 : 0, LParam(address));
+}
+
+void ProgramLinkHost::channelConnection(std::int32_t channelId, bool present)
+{
+    platform::sendMessage(m_pane(pane::DeviceList), linkmsg::WM_CHANNEL_CONNECTION, present ? 0 : 1, channelId);
+}
+
+void ProgramLinkHost::baseUnitStatusChanged(std::uint32_t address)
+{
+    platform::sendMessage(m_pane(pane::PropertyList), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);
+}
+
+void ProgramLinkHost::transmitterTypeChangedToPropertyWindow(platform::Handle window, int channel)
+{
+    if (platform::isWindow(window))
+        platform::sendMessage(window, linkmsg::WM_TRANSMITTER_TYPE_CHANGED, WParam(channel), 0);
+}
+
+void ProgramLinkHost::transmitterTypeChangedToPropertyList(std::int32_t channel, std::uint32_t address)
+{
+    platform::sendMessage(m_pane(pane::PropertyList), linkmsg::WM_TRANSMITTER_TYPE_CHANGED, WParam(channel),
+                          LParam(address));
+}
+
+void ProgramLinkHost::alertEvent(std::uint8_t kind, const AlertEvent& event)
+{
+    platform::sendMessage(m_pane(pane::MessageLog),
+                          platform::Message(linkmsg::WM_ALERT_EVENT, kind, 0, platform::makePayload<AlertEvent>(event)));
+}
+
+bool ProgramLinkHost::hasRegion(std::uint8_t destinationCode) const
+{
+    return m_data.ChannelPlan().HasRegion(destinationCode);
+}
+
+bool ProgramLinkHost::isKnownDestinationCode(std::uint8_t destinationCode) const
+{
+    return m_data.ChannelPlan().codeToReceiverType.contains(destinationCode);
+}
+
+int ProgramLinkHost::checkDeviceCustomPlan(std::span<const std::uint8_t> payload, std::uint8_t destination)
+{
+    return CheckDeviceCustomPlan(payload, destination);
+}
+
+// The type list keeps file titles; the definitions know the files' names.
+bool ProgramLinkHost::readTransmitterType(const TransmitterTypeRecord& type, TransmitterTypeBlock& out)
+{
+    if (!m_definitions || !m_definitions->HasRuvFile(platform::ansiFieldToString(type.fileName)))
+        return false;
+    ChannelRecord scratch;
+    std::memcpy(scratch.transmitterType.typeFileName, type.fileName, sizeof scratch.transmitterType.typeFileName);
+    m_definitions->ReadRuvFile(scratch);
+    out = scratch.transmitterType;
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The program as the device link sees it: the shell's modes, the panes that
+// hear about devices, and the answers that need the channel plan, the
+// custom-plan databases and the transmitter-type files. The frame makes it
+// and hands it to its socket manager.
+#include "link/LinkHost.h"
+
+#include <functional>
+
+class CDataManager;
+class DeviceDefinitions;
+
+class ProgramLinkHost final : public LinkHost {
+public:
+    // `pane` gives the frame's pane window of an id (0 while it is not shown).
+    ProgramLinkHost(CDataManager& data, std::function<platform::Handle(int paneId)> pane);
+    // The definition files, once the frame has loaded them; null before.
+    void setDefinitions(DeviceDefinitions* definitions) { m_definitions = definitions; }
+
+    LinkFlags flags() const override;
+    void deviceConnection(std::uint8_t kind, std::uint32_t address, bool lost) override;
+    void channelConnection(std::int32_t channelId, bool present) override;
+    void baseUnitStatusChanged(std::uint32_t address) override;
+    void transmitterTypeChangedToPropertyWindow(platform::Handle window, int channel) override;
+    void transmitterTypeChangedToPropertyList(std::int32_t channel, std::uint32_t address) override;
+    void alertEvent(std::uint8_t kind, const AlertEvent& event) override;
+    bool hasRegion(std::uint8_t destinationCode) const override;
+    bool isKnownDestinationCode(std::uint8_t destinationCode) const override;
+    int checkDeviceCustomPlan(std::span<const std::uint8_t> payload, std::uint8_t destination) override;
+    bool readTransmitterType(const TransmitterTypeRecord& type, TransmitterTypeBlock& out) override;
+    DeviceDefinitions* definitions() override { return m_definitions; }
+
+private:
+    CDataManager& m_data;
+    std::function<platform::Handle(int paneId)> m_pane;
+    DeviceDefinitions* m_definitions = nullptr;
+};

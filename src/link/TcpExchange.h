@@ -1,0 +1,86 @@
+#pragma once
+// One exchange over a device's kept TCP connection, on the owner's thread
+// and without blocking it: connect when there is no connection, send the
+// frame, read until a whole frame has arrived or the deadline passes; or
+// drain one late reply. Socket notifiers and the owner's deadline timer drive
+// it; `ended` hears when an exchange or a drain is over.
+#include "link/DevicePacket.h"
+#include "link/TcpConnection.h"
+#include "platform/MessageTarget.h"
+
+#include <QSocketNotifier>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace devlink {
+
+class TcpExchange {
+public:
+    static constexpr int kDrainMs = 1000; // per drain of a late reply
+
+    // `timers` runs the deadline as `deadlineTimer` and hands its tick to
+    // onDeadline().
+    TcpExchange(platform::MessageTarget& timers, int deadlineTimer, std::function<void()> ended);
+    TcpExchange(const TcpExchange&) = delete;
+    TcpExchange& operator=(const TcpExchange&) = delete;
+
+    // Sends `frame` (connecting first when needed) and waits for the reply;
+    // false when the exchange ended at once (status() says why).
+    bool start(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> frame, int timeoutMs);
+    // Reads one late reply into a buffer of its own, so that the reply of the
+    // exchange stays what is parsed; false without a connection.
+    bool startDrain();
+    bool running() const { return m_step != Step::Idle; }
+    void onDeadline();
+    // Ends what runs without its outcome and without `ended`, closing the
+    // connection; the next exchange connects again.
+    void abandon();
+
+    bool isOpen() const { return m_connection.isOpen(); }
+    void close();
+
+    // Outcome of the last exchange (a drain leaves it alone).
+    bool ok() const { return m_ok; }
+    int status() const { return m_status; }        // LinkResult
+    bool echoOk() const { return m_echoOk; }       // the reply names the command sent
+    std::span<const std::uint8_t> reply() const { return {m_reply.data(), m_replyLength}; }
+    // When the last exchange sent its frame (or began to connect).
+    std::uint32_t lastSendTick() const { return m_lastSendTick; }
+
+private:
+    enum class Step { Idle, Connecting, Exchanging, Draining };
+
+    void sendFrame();
+    void watchReplies();
+    void watchDeadline(int ms);
+    void onReady(bool writable);
+    void endExchange(IoStatus r);
+    void failAndClose(int status);
+    QByteArray logName() const; // the device the frame went to
+    void finish();
+
+    platform::MessageTarget& m_timers;
+    int m_deadlineTimer;
+    std::function<void()> m_ended;
+    TcpConnection m_connection;
+    QSocketNotifier m_readNotifier{QSocketNotifier::Read};
+    QSocketNotifier m_writeNotifier{QSocketNotifier::Write};
+
+    Step m_step = Step::Idle;
+    std::uint32_t m_address = 0;
+    int m_timeoutMs = 0;
+    std::array<std::uint8_t, kPacketBufferSize> m_frame{};
+    std::size_t m_frameLength = 0;
+    std::array<std::uint8_t, kPacketBufferSize> m_reply{};
+    std::size_t m_replyLength = 0;
+    std::array<std::uint8_t, kPacketBufferSize> m_drain{};
+    bool m_ok = false;
+    int m_status = 0;
+    bool m_echoOk = true;
+    std::uint32_t m_lastSendTick = 0;
+};
+
+} // namespace devlink
