@@ -128,6 +128,8 @@ void CXListBox::AddChannelRow(int row, const QString& text, std::int32_t address
         m_slotUsed[std::size_t(taken)] = 1;
         m_rowNames[std::size_t(row)] = ReplaceAngleBrackets(fileNameText);
         m_data[std::size_t(taken)].SetDevice(address, m_manager);
+    } else {
+        m_slotOfRow[std::size_t(row)] = kNoSlot;
     }
     UpdateHorizontalExtent();
 }
@@ -144,6 +146,7 @@ void CXListBox::AddFileRow(const QString& path, std::uintptr_t value, const QStr
         m_slotOfRow[std::size_t(row)] = slot;
         m_slotUsed[std::size_t(slot)] = 1;
     } else {
+        m_slotOfRow[std::size_t(row)] = kNoSlot;
         showPlainMessage(this, QStringLiteral("File open count over!"));
     }
     UpdateHorizontalExtent();
