@@ -1,5 +1,6 @@
 #include "rfchart/MyTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -135,4 +136,19 @@ int SecondsPerDivision(int index)
 int PointsPerScreen(int index)
 {
     return index >= 0 && index < kTimeScaleCount ? kChartDivisions * kSecondsPerDivision[index] + 1 : 7;
+}
+
+TimeScroll ComputeTimeScroll(int total, int scale, bool followNewest, int end)
+{
+    TimeScroll s;
+    s.maximum = std::max(total - 1, 0);
+    s.page = scale >= 1 && scale <= kTimeScaleCount ? PointsPerScreen(scale - 1) : 1;
+    if (followNewest) {
+        s.position = s.maximum;
+        s.enabled = true;
+    } else if (total > s.page) {
+        s.position = std::max(end - s.page, 0);
+        s.enabled = true;
+    }
+    return s;
 }

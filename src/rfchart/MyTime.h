@@ -51,3 +51,15 @@ constexpr int kChartDivisions = 6;
 constexpr int kTimeScaleCount = 10;
 int SecondsPerDivision(int index);
 int PointsPerScreen(int index);
+
+// The time axis' scroll bar of a chart: range 0..maximum, page and position,
+// shown disabled rather than hidden when it cannot scroll.
+struct TimeScroll {
+    int maximum = 0;
+    int page = 1;
+    int position = 0;
+    bool enabled = false;
+};
+// `total` samples of the charted row, the form's scale 1..10, the end of the
+// shown window; `followNewest` in the live chart with "Auto Scroll" set.
+TimeScroll ComputeTimeScroll(int total, int scale, bool followNewest, int end);

@@ -67,3 +67,27 @@ TEST(MyTime, TimeScaleTable)
         EXPECT_EQ(PointsPerScreen(other), 7);
     }
 }
+
+TEST(MyTime, TimeScrollBar)
+{
+    struct Case {
+        int total, scale;
+        bool follow;
+        int end;
+        TimeScroll expected;
+    };
+    const Case cases[] = {
+        {500, 4, true, 200, {499, 61, 499, true}},   // live with "Auto Scroll": the newest end
+        {500, 4, false, 200, {499, 61, 139, true}},  // the window ends at sample 200
+        {50, 4, false, 50, {49, 61, 0, false}},      // fits on one screen
+        {5, 0, false, 5, {4, 1, 4, true}},           // no scale: a page of one sample
+        {0, 4, false, 0, {0, 61, 0, false}},
+    };
+    for (const Case& c : cases) {
+        const TimeScroll s = ComputeTimeScroll(c.total, c.scale, c.follow, c.end);
+        EXPECT_EQ(s.maximum, c.expected.maximum) << c.total;
+        EXPECT_EQ(s.page, c.expected.page) << c.total;
+        EXPECT_EQ(s.position, c.expected.position) << c.total;
+        EXPECT_EQ(s.enabled, c.expected.enabled) << c.total;
+    }
+}
