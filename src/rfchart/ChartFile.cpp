@@ -151,6 +151,23 @@ std::uint16_t ChartFileChecksum(std::span<const std::uint8_t> bytes)
     return std::uint16_t(sum);
 }
 
+SrdHeader ChartFileHeader(const SystemTime& start, std::uint8_t version)
+{
+    SrdHeader h;
+    std::memset(&h, 0xFF, sizeof h);
+    std::memcpy(h.magic, "StatusLog", sizeof h.magic);
+    h.version = version;
+    h.year = start.year;
+    h.month = std::uint8_t(start.month);
+    h.day = std::uint8_t(start.day);
+    h.hour = std::uint8_t(start.hour);
+    h.minute = std::uint8_t(start.minute);
+    h.second = std::uint8_t(start.second);
+    h.intervalMs = 1000;
+    h.zero42 = 0;
+    return h;
+}
+
 QByteArray EncodeChartFile(const SrSampleRing& samples, int sampleCount, const CSRAlert& alerts, const CSRMark& marks)
 {
     const int count = sampleCount < 0 ? samples.size() : std::min(sampleCount, samples.size());
@@ -160,20 +177,7 @@ QByteArray EncodeChartFile(const SrSampleRing& samples, int sampleCount, const C
                           + marks.marks().size() * (sizeof(SrdMarkRecord) + kSrMarkNameBytes)));
     Writer w(out);
 
-    SrdHeader h;
-    std::memset(&h, 0xFF, sizeof h);
-    std::memcpy(h.magic, "StatusLog", sizeof h.magic);
-    h.version = kSrdVersion;
-    const SystemTime start = samples.startTime();
-    h.year = start.year;
-    h.month = std::uint8_t(start.month);
-    h.day = std::uint8_t(start.day);
-    h.hour = std::uint8_t(start.hour);
-    h.minute = std::uint8_t(start.minute);
-    h.second = std::uint8_t(start.second);
-    h.intervalMs = 1000;
-    h.zero42 = 0;
-    w.record(h);
+    w.record(ChartFileHeader(samples.startTime()));
 
     w.word(SrdSamplesBegin);
     for (const auto& run : samples.runs(0, count))

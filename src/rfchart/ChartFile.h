@@ -105,6 +105,9 @@ void ConvertOldMarkRecord(const SrdOldMarkRecord& record, SrMark& mark);
 // The low 16 bits of the byte sum.
 std::uint16_t ChartFileChecksum(std::span<const std::uint8_t> bytes);
 
+// The header of a file whose first sample (before its shift) is at `start`.
+SrdHeader ChartFileHeader(const SystemTime& start, std::uint8_t version = kSrdVersion);
+
 // The first `sampleCount` samples (all when negative), every alert and the
 // valid marks of each kind.
 QByteArray EncodeChartFile(const SrSampleRing& samples, int sampleCount, const CSRAlert& alerts,

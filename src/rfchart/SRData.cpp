@@ -63,22 +63,16 @@ void CSRData::DropEventsBefore(std::int64_t second)
 
 void CSRData::FoldEvent(const SrRawEvent& e)
 {
+    // Firmware before 1.2 reports no extremes: the polled levels are the extremes.
+    const bool reported = m_useReportedExtremes;
+    const auto fold = [](std::uint8_t& max, std::uint8_t& min, std::uint8_t high, std::uint8_t low) {
+        max = std::max(max, high);
+        min = std::min(min, low);
+    };
     SrSample& c = m_current;
-    if (m_useReportedExtremes) {
-        c.maxA = std::max(c.maxA, e.maxA);
-        c.minA = std::min(c.minA, e.minA);
-        c.maxB = std::max(c.maxB, e.maxB);
-        c.minB = std::min(c.minB, e.minB);
-        c.maxC = std::max(c.maxC, e.maxC);
-        c.minC = std::min(c.minC, e.minC);
-    } else {
-        c.maxA = std::max(c.maxA, e.levelA);
-        c.minA = std::min(c.minA, e.levelA);
-        c.maxB = std::max(c.maxB, e.levelB);
-        c.minB = std::min(c.minB, e.levelB);
-        c.maxC = std::max(c.maxC, e.levelC);
-        c.minC = std::min(c.minC, e.levelC);
-    }
+    fold(c.maxA, c.minA, reported ? e.maxA : e.levelA, reported ? e.minA : e.levelA);
+    fold(c.maxB, c.minB, reported ? e.maxB : e.levelB, reported ? e.minB : e.levelB);
+    fold(c.maxC, c.minC, reported ? e.maxC : e.levelC, reported ? e.minC : e.levelC);
     m_sumA += e.levelA;
     m_sumB += e.levelB;
     m_sumC += e.levelC;

@@ -57,18 +57,7 @@ std::uint16_t sumOf(const QByteArray& bytes)
 // A header (version byte `version`, start time `start`), the body, the checksum.
 QByteArray craft(const QByteArray& body, std::uint8_t version = 2, const SystemTime& start = at(2024, 3, 31, 1, 59, 58))
 {
-    SrdHeader h;
-    std::memset(&h, 0xFF, sizeof h);
-    std::memcpy(h.magic, "StatusLog", 9);
-    h.version = version;
-    h.year = start.year;
-    h.month = std::uint8_t(start.month);
-    h.day = std::uint8_t(start.day);
-    h.hour = std::uint8_t(start.hour);
-    h.minute = std::uint8_t(start.minute);
-    h.second = std::uint8_t(start.second);
-    h.intervalMs = 1000;
-    h.zero42 = 0;
+    const SrdHeader h = ChartFileHeader(start, version);
     QByteArray out(reinterpret_cast<const char*>(&h), sizeof h);
     out += body;
     const std::uint16_t sum = sumOf(out);
