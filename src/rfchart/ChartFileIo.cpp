@@ -84,10 +84,12 @@ bool ReadChartFile(ChartFileForm& form, CXListBox& list, const QString& path, co
         qCDebug(lcFiles) << "chart file refused:" << path << int(error);
         return refuse(displayName);
     }
-    if (listIndex < 0 || listIndex >= CXListBox::kSlots || (!addRow && listIndex >= list.count()))
+    // A new row goes last: the row tables do not move for an insertion.
+    const int row = addRow ? list.count() : listIndex;
+    if (listIndex < 0 || listIndex >= CXListBox::kSlots || row >= CXListBox::kSlots
+        || (!addRow && row >= list.count()))
         return false;
 
-    const int row = listIndex;
     const QString text = twoLineName(displayName);
     list.setUpdatesEnabled(false);
     if (addRow) {
