@@ -39,6 +39,12 @@ QByteArray readBack(const QString& path)
 
 } // namespace
 
+// The system's font configuration loses a buffer while Qt loads the fonts.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     static int argc = 1;
@@ -52,6 +58,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // One loaded row to replace or to keep.
     static const std::uint8_t minimal[130] = {};
     fuzz::writeFile(fuzz::scratchPath(QStringLiteral("base.srd2")), minimal);
+    // The font and style caches fill on first use: here, not inside an input.
+    static const std::uint8_t broken[130] = {1};
+    fuzz::writeFile(fuzz::scratchPath(QStringLiteral("broken.srd2")), broken);
+    ReadChartFile(world->form, world->list, fuzz::scratchPath(QStringLiteral("broken.srd2")), QStringLiteral("x"),
+                  true, 0);
+    ReadChartFile(world->form, world->list, fuzz::scratchPath(QStringLiteral("base.srd2")), QStringLiteral("base"),
+                  true, 0);
     return 0;
 }
 
