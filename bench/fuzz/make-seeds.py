@@ -69,3 +69,31 @@ seed("CustomPlanBlockFuzz", "adviser", bytes([0x01, 0]) + six + plan_block(101, 
 payload = bytes([6, 1, 0, 3, 12, 24]) + six[256:]
 seed("CustomPlanBlockFuzz", "payload", bytes([0x02, 17]) + payload)
 seed("CustomPlanBlockFuzz", "parse", bytes([0x03, 0]) + payload)
+
+
+# RF chart files: selector byte (bit 0 ".srd", bit 1 replace), then the file.
+def chart_file(version=2, old_marks=False):
+    header = bytearray([0xFF] * 128)
+    header[0:9] = b"StatusLog"
+    struct.pack_into("<H", header, 16, version)
+    struct.pack_into("<HBBBBBBHH", header, 32, 2024, 3, 31, 1, 59, 58, 0xFF, 1000, 0)
+    body = struct.pack("<H", 0xFFFF)
+    for flags in (1, 2, 0, 3, 1):
+        body += bytes([flags, 40, 45, 35, 41, 46, 36, 42, 47, 37]) + struct.pack("<H", 4200)
+    body += struct.pack("<HH", 0xFFFE, 0xFFFD)
+    body += struct.pack("<HBBBBBB", 2024, 3, 31, 2, 0, 1, 11)
+    body += struct.pack("<HH", 0xFFFC, 0xFFFB)
+    if old_marks:
+        body += struct.pack("<BbHBBBBBBH", 0, 1, 2024, 3, 31, 2, 0, 2, 0, 5) + b"old mark".ljust(16, b"\0")
+    else:
+        body += struct.pack("<BBHBBBBBBH", 0, 1, 2024, 3, 31, 2, 0, 2, 4, 5) + b"cue1"
+    body += struct.pack("<HH", 0xFFFA, 0xFFEF)
+    body += struct.pack("<BBHBBBBBBH", 0, 1, 2024, 3, 31, 2, 0, 3, 3, 0) + b"all"
+    body += struct.pack("<H", 0xFFEE)
+    data = bytes(header) + body
+    return data + struct.pack("<H", sum(data) & 0xFFFF)
+
+
+seed("ChartFileFuzz", "srd2", bytes([0]) + chart_file())
+seed("ChartFileFuzz", "srd2-replace", bytes([2]) + chart_file())
+seed("ChartFileFuzz", "srd", bytes([1]) + chart_file(1, True))

@@ -73,14 +73,24 @@ struct ChannelStatusBlock {
     std::uint8_t status4 = 0;
     std::uint8_t rfLevelA = 0;
     std::uint8_t rfLevelB = 0;
-    std::uint16_t meterWord = 0;     // big-endian on the wire
+    std::uint16_t meterWord = 0;     // the QL word of the status meter and the RF chart; big-endian on the wire
     std::uint8_t afLevel = 0;
     std::uint8_t group = 0;
     std::uint16_t channelNumber = 0; // big-endian on the wire
     std::uint8_t encryptionMode = 1;
     char encryptionPassword[8] = {};
     std::uint8_t balOutLevel = 0;
-    std::uint8_t status23[11] = {};
+    // From here on only in the extended status. Levels in dBuV EMF, 255 none;
+    // the extremes are the receiver's own over its last measuring interval.
+    std::uint8_t status23 = 0;        // AF peak level
+    std::uint8_t rfLevelDiversity = 0;
+    std::uint8_t rfMaxDiversity = 0;
+    std::uint8_t rfMinDiversity = 0;
+    std::uint8_t rfMaxA = 0;
+    std::uint8_t rfMinA = 0;
+    std::uint8_t rfMaxB = 0;
+    std::uint8_t rfMinB = 0;
+    std::uint8_t status31[3] = {};
     std::uint8_t unbalOutAtt = 0;
     std::uint8_t groundLift = 0;
     std::uint8_t channelAlerts = 0;
@@ -95,6 +105,10 @@ static_assert(offsetof(ChannelStatusBlock, pllStatus) == 1 && offsetof(ChannelSt
               && offsetof(ChannelStatusBlock, afLevel) == 9 && offsetof(ChannelStatusBlock, group) == 10
               && offsetof(ChannelStatusBlock, channelNumber) == 11 && offsetof(ChannelStatusBlock, encryptionMode) == 13
               && offsetof(ChannelStatusBlock, encryptionPassword) == 14 && offsetof(ChannelStatusBlock, balOutLevel) == 22
+              && offsetof(ChannelStatusBlock, rfLevelDiversity) == 24 && offsetof(ChannelStatusBlock, rfMaxDiversity) == 25
+              && offsetof(ChannelStatusBlock, rfMinDiversity) == 26 && offsetof(ChannelStatusBlock, rfMaxA) == 27
+              && offsetof(ChannelStatusBlock, rfMinA) == 28 && offsetof(ChannelStatusBlock, rfMaxB) == 29
+              && offsetof(ChannelStatusBlock, rfMinB) == 30
               && offsetof(ChannelStatusBlock, unbalOutAtt) == 34 && offsetof(ChannelStatusBlock, groundLift) == 35
               && offsetof(ChannelStatusBlock, channelAlerts) == 36 && offsetof(ChannelStatusBlock, codecMode) == 37
               && offsetof(ChannelStatusBlock, band) == 38 && offsetof(ChannelStatusBlock, afOutput) == 39

@@ -37,6 +37,15 @@ constexpr std::size_t ChannelNumber = 11; // BE16
 constexpr std::size_t EncryptionMode = 13;
 constexpr std::size_t Password = 14;
 constexpr std::size_t BalOutLevel = 22;
+// Extended status only: the diversity level, then the receiver's extremes over
+// its measuring interval (diversity, a-branch, b-branch; maximum, minimum).
+constexpr std::size_t RfLevelDiversity = 24;
+constexpr std::size_t RfMaxDiversity = 25;
+constexpr std::size_t RfMinDiversity = 26;
+constexpr std::size_t RfMaxA = 27;
+constexpr std::size_t RfMinA = 28;
+constexpr std::size_t RfMaxB = 29;
+constexpr std::size_t RfMinB = 30;
 constexpr std::size_t UnbalOutAtt = 34;
 constexpr std::size_t GroundLift = 35;
 constexpr std::size_t ChannelAlerts = 36;

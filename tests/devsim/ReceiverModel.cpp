@@ -96,8 +96,19 @@ void ReceiverModel::advanceMeters()
     for (int i = 0; i < 2; ++i) {
         Channel& c = channels[i];
         const int t = m_polls;
-        c.status[L::status::RfLevelA] = std::uint8_t(40 + (t * 7 + i * 11) % 30);
-        c.status[L::status::RfLevelB] = std::uint8_t(40 + (t * 5 + i * 3) % 30);
+        const std::uint8_t a = std::uint8_t(40 + (t * 7 + i * 11) % 30);
+        const std::uint8_t b = std::uint8_t(40 + (t * 5 + i * 3) % 30);
+        const std::uint8_t d = std::max(a, b);
+        // The interval since the last poll runs from the previous levels to these.
+        const auto extremes = [&](std::size_t level, std::size_t max, std::size_t min, std::uint8_t now) {
+            const std::uint8_t before = c.status[level] ? c.status[level] : now;
+            c.status[max] = std::max(before, now);
+            c.status[min] = std::min(before, now);
+            c.status[level] = now;
+        };
+        extremes(L::status::RfLevelA, L::status::RfMaxA, L::status::RfMinA, a);
+        extremes(L::status::RfLevelB, L::status::RfMaxB, L::status::RfMinB, b);
+        extremes(L::status::RfLevelDiversity, L::status::RfMaxDiversity, L::status::RfMinDiversity, d);
         const std::uint8_t af = std::uint8_t((t * 13 + i * 29) % 100);
         c.status[L::status::AfLevel] = af;
         c.peak = std::max<std::uint8_t>(af, c.peak > 4 ? std::uint8_t(c.peak - 4) : 0);

@@ -1,0 +1,137 @@
+#include "rfchart/ChartFileIo.h"
+
+#include "controls/MessageBox.h"
+#include "rfchart/ChartFile.h"
+#include "rfchart/ChartFileForm.h"
+#include "rfchart/RecorderFrame.h"
+#include "rfchart/XListBox.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+namespace {
+
+// Off unless QT_LOGGING_RULES="dez.rfchart.debug=true".
+Q_LOGGING_CATEGORY(lcFiles, "dez.rfchart", QtInfoMsg)
+
+const QString kViewerCaption = QStringLiteral("RE Dodev Eduvadad");
+constexpr int kFileRowHeight = 40;
+
+// The form answers for the frame's event texts.
+class FormEventTexts final : public RecorderFrame {
+public:
+    explicit FormEventTexts(const ChartFileForm& form) : m_form(form) {}
+    QString GetEventMessageText(int code) const override { return m_form.GetEventMessageText(code); }
+
+private:
+    const ChartFileForm& m_form;
+};
+
+bool refuse(const QString& displayName)
+{
+    ShowMessageBox(QStringLiteral("RE Dodev Eduvadad was not able to open this file.\n") + displayName,
+                   kViewerCaption, MsgIconError, MsgButtonsOk);
+    return false;
+}
+
+// The live recorder's names hold "MHz_": the rest goes on a second line.
+QString twoLineName(const QString& name)
+{
+    QString text = name;
+    const QString split = QStringLiteral("MHz_");
+    const qsizetype at = text.indexOf(split);
+    if (at >= 0)
+        text.insert(at + split.size(), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+bool WriteChartFile(const CXListBox& list, const QString& path, int slot, int sampleCount, QString* writtenPath)
+{
+    if (slot < 0 || slot >= CXListBox::kSlots || list.SlotData(slot).Samples().empty())
+        return false;
+    QString target = path;
+    if (target.endsWith(QLatin1String("srd"))) {
+        target.chop(3);
+        target += QLatin1String("srd2");
+    }
+    if (writtenPath)
+        *writtenPath = target;
+    const QByteArray bytes =
+        EncodeChartFile(list.SlotData(slot).Samples(), sampleCount, list.SlotAlerts(slot), list.SlotMarks(slot));
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        qCDebug(lcFiles) << "chart file not written:" << target << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool ReadChartFile(ChartFileForm& form, CXListBox& list, const QString& path, const QString& displayName,
+                   bool addRow, int listIndex)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(displayName);
+    const QByteArray bytes = file.readAll();
+    file.close();
+    ChartFileContent content;
+    const ChartFileError error = ParseChartFile(
+        {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())}, content);
+    if (error != ChartFileError::None) {
+        qCDebug(lcFiles) << "chart file refused:" << path << int(error);
+        return refuse(displayName);
+    }
+    // A new row goes last: the row tables do not move for an insertion.
+    const int row = addRow ? list.count() : listIndex;
+    if (listIndex < 0 || listIndex >= CXListBox::kSlots || row >= CXListBox::kSlots
+        || (!addRow && row >= list.count()))
+        return false;
+
+    const QString text = twoLineName(displayName);
+    list.setUpdatesEnabled(false);
+    if (addRow) {
+        list.AddFileRow(path, kChartFileRowValue, text, row);
+        if (list.GetRowSlot(row) == CXListBox::kNoSlot) {
+            // No slot was free ("File open count over!" was shown).
+            list.DeleteRow(row);
+            list.setUpdatesEnabled(true);
+            return false;
+        }
+    } else {
+        list.SetFileRow(path, kChartFileRowValue, text, row);
+    }
+    const int slot = list.GetRowSlot(row);
+    list.SetItemHeight(row, kFileRowHeight);
+    list.setCurrentRow(row);
+    list.SetRowState(row, SrRowCapturing);
+    list.setUpdatesEnabled(true);
+
+    CSRData& data = list.SlotData(slot);
+    data.Clear();
+    list.ClearSlotAlerts(slot);
+    list.ClearSlotMarks(slot);
+    data.setHolds(0, 255);
+    form.NotifySlotChanged(slot);
+
+    SrSampleRing& samples = data.Samples();
+    samples.setStart(content.start);
+    for (const SrSample& s : content.samples)
+        samples.push(s);
+    const FormEventTexts texts(form);
+    for (SrdAlertRecord& r : content.alerts) {
+        SrAlertRecord alert;
+        ConvertAlertRecord(FileToMemory, r, alert, &texts);
+        list.AddSlotAlert(slot, alert);
+    }
+    for (const SrMark& m : content.marks)
+        list.AddSlotMark(slot, m);
+
+    form.SetHoldReadouts(content.maxHold, content.minHold);
+    data.setHolds(content.maxHold, content.minHold);
+    list.setCurrentRow(row);
+    form.FinishChartFileLoad(row, slot, samples.size());
+    return true;
+}

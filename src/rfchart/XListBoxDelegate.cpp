@@ -1,0 +1,61 @@
+#include "rfchart/XListBoxDelegate.h"
+
+#include "rfchart/XListBox.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextOption>
+
+namespace {
+const QColor kOddStripe(59, 59, 59);
+const QColor kEvenStripe(48, 48, 48);
+const QColor kNumberBox(91, 91, 91);
+constexpr int kTabStopCharacters = 4;
+} // namespace
+
+XListBoxDelegate::XListBoxDelegate(CXListBox& list)
+    : QStyledItemDelegate(&list)
+    , m_list(list)
+{
+}
+
+QSize XListBoxDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    return {m_list.horizontalExtent(), m_list.GetItemHeight(index.row())};
+}
+
+void XListBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int row = index.row();
+    const QRect rowRect = option.rect;
+    QRect textArea = rowRect;
+    if (m_list.showNumbers())
+        textArea.setLeft(rowRect.left() + m_list.numberColumnWidth());
+
+    const bool highlighted = (option.state & QStyle::State_Selected) && m_list.numberByRow();
+    const QColor fill = highlighted ? option.palette.color(QPalette::Highlight) : (row % 2 ? kOddStripe : kEvenStripe);
+    const QColor ink = highlighted ? option.palette.color(QPalette::HighlightedText) : m_list.textColour();
+
+    painter->save();
+    painter->fillRect(textArea, fill);
+    painter->setPen(ink);
+    painter->setFont(m_list.font());
+    QTextOption text(Qt::AlignLeft | Qt::AlignTop);
+    text.setTabStopDistance(kTabStopCharacters * QFontMetricsF(m_list.font()).horizontalAdvance(QLatin1Char(' ')));
+    text.setWrapMode(QTextOption::NoWrap);
+    painter->drawText(QRectF(textArea.adjusted(0, kTextTop, 0, 0)), CXListBox::ShownText(m_list.GetRowText(row)), text);
+
+    if (m_list.showNumbers()) {
+        const QRect box(rowRect.left(), rowRect.top(), m_list.numberColumnWidth(), rowRect.height());
+        painter->fillRect(box, kNumberBox);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(kNumberPixelSize);
+        font.setBold(true);
+        painter->setFont(font);
+        painter->setPen(m_list.textColour());
+        const QString number = QString::number(m_list.RowNumber(row));
+        const int left = number.size() == 1 ? 8 : 2;
+        painter->drawText(box.adjusted(left, kNumberTop, 0, 0), Qt::AlignLeft | Qt::AlignTop, number);
+    }
+    painter->restore();
+}
