@@ -14,6 +14,8 @@
 
 namespace {
 
+fuzz::CustomPlanWorld* world = nullptr;
+
 // Group C01 on band 5, C02 on band 3, every TV channel in use: a custom plan
 // for band block 6 that the databases hold once it is imported.
 QByteArray planFile()
@@ -46,7 +48,7 @@ void readBlocks(std::span<const std::uint8_t> bytes, bool adviser, bool repair)
     QBuffer buffer;
     buffer.setData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
     buffer.open(QIODevice::ReadOnly);
-    ChannelPlanDatabase database;
+    ChannelPlanDatabase database(world->data());
     database.Open(adviser ? 0 : 1, adviser ? 1 : 0);
     int flags = 0;
     int result = 0;
@@ -71,7 +73,7 @@ void checkPayload(std::span<const std::uint8_t> bytes, std::uint8_t destination,
             p.resize(6 + 9 + kCustomGroupBytes, 0xFF);
         destination = (destination & 1) ? 3 : 17;
     }
-    CheckDeviceCustomPlan(p, destination);
+    CheckDeviceCustomPlan(world->data(), p, destination);
 }
 
 void parsePayload(std::span<const std::uint8_t> p)
@@ -92,11 +94,12 @@ void parsePayload(std::span<const std::uint8_t> p)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::initQt();
-    static fuzz::CustomPlanWorld world;
+    static fuzz::CustomPlanWorld instance;
+    world = &instance;
     const QString path = fuzz::scratchPath(QStringLiteral("plan.src"));
     const QByteArray plan = planFile();
     fuzz::writeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(plan.constData()), std::size_t(plan.size())));
-    ChannelPlanDatabase database;
+    ChannelPlanDatabase database(world->data());
     if (database.ImportOneSrcFile(path) != 1) {
         std::fprintf(stderr, "fuzz: the seed plan does not import\n");
         std::abort();

@@ -10,6 +10,7 @@
 #include "app/ShellMessages.h"
 #include "app/ShellServices.h"
 #include "app/ProgramLinkServices.h"
+#include "app/ProgramModelHost.h"
 #include "app/WindowPlacement.h"
 #include "app/XToolBar.h"
 #include "controls/MessageBox.h"
@@ -20,10 +21,8 @@
 #include "model/ChpDbError.h"
 #include "model/ChannelPlanTree.h"
 #include "model/CpaPresetDatabase.h"
-#include "model/CustomPlanEnvironment.h"
 #include "model/DataManager.h"
 #include "model/DeviceDefinitions.h"
-#include "model/ModelEnvironment.h"
 #include "platform/AppProfile.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
@@ -144,20 +143,11 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     : services_(services ? std::move(services) : std::make_unique<ShellServices>()),
       factory_(factory ? std::move(factory) : std::make_unique<StandInPaneFactory>())
 {
-    dataManager_ = std::make_unique<CDataManager>();
+    // The model reads the region, the modes and the message box from the shell.
+    m_modelHost = std::make_unique<ProgramModelHost>();
+    dataManager_ = std::make_unique<CDataManager>(*m_modelHost);
     socketManager_ = std::make_unique<CMSocketManager>();
 
-    // The model reads the region and the modes from the shell.
-    modelEnvironment().location = [] { return g_location; };
-    modelEnvironment().online = [] { return g_online != 0; };
-    modelEnvironment().loadingSettings = [] { return g_loadingSettings != 0; };
-    customPlanEnvironment().customPlanActive = [] { return g_customPlanActive; };
-    customPlanEnvironment().messageBox = [](const QString& text, const QString& caption, int icon, int buttons) {
-        return ShowMessageBox(text, caption, icon, buttons);
-    };
-    customPlanEnvironment().channelPlanTree = [this]() -> const ChannelPlanTree* {
-        return dataManager_ ? &dataManager_->ChannelPlan() : nullptr;
-    };
     // The device link reads the modes and reports to the panes.
     LinkEnvironment& link = linkEnvironment();
     link.online = [] { return g_online != 0; };

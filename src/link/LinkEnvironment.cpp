@@ -1,10 +1,8 @@
 #include "link/LinkEnvironment.h"
 
-#include "model/ModelEnvironment.h"
-
 LinkEnvironment::LinkEnvironment()
-    : online([] { return modelEnvironment().online(); }),
-      loadingSettings([] { return modelEnvironment().loadingSettings(); })
+    : online([] { return false; }),
+      loadingSettings([] { return false; })
 {
 }
 

@@ -12,8 +12,8 @@ class DeviceDefinitions;
 class LinkServices;
 
 struct LinkEnvironment {
-    std::function<bool()> online;                // default: the model's online flag
-    std::function<bool()> loadingSettings;       // default: the model's flag
+    std::function<bool()> online;                // default: offline
+    std::function<bool()> loadingSettings;       // default: not loading
     std::function<bool()> devicesConnected = [] { return false; };
     std::function<bool()> deviceProcessRunning = [] { return false; };
     std::function<bool()> reconnectRunning = [] { return false; };

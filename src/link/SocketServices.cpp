@@ -4,7 +4,7 @@
 #include "link/LinkEnvironment.h"
 #include "link/MMSocket.h"
 #include "link/SocketMessages.h"
-#include "model/ModelEnvironment.h"
+#include "model/DataManager.h"
 
 #include <cstring>
 
@@ -22,7 +22,7 @@ LinkFlags SocketServices::flags() const
     f.deviceProcessRunning = env.deviceProcessRunning();
     f.onlineProcRunning = env.onlineProcRunning();
     f.customPlanActive = env.customPlanActive();
-    f.location = modelEnvironment().location();
+    f.location = m_socket.dataManager().host().location();
     std::memcpy(f.minFirmwareVersion, g_minFirmwareVersion, sizeof f.minFirmwareVersion);
     return f;
 }

@@ -3,7 +3,7 @@
 #include "config/Config.h"
 #include "model/ChannelPlanConnections.h"
 #include "model/ChpDbError.h"
-#include "model/CustomPlanEnvironment.h"
+#include "model/DataManager.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/DebugOutput.h"
@@ -39,7 +39,7 @@ int slotOfChannelName(const QString& name)
 
 } // namespace
 
-ChannelPlanDatabase::ChannelPlanDatabase()
+ChannelPlanDatabase::ChannelPlanDatabase(const CDataManager& data) : m_host(data.host()), m_tree(data.ChannelPlan())
 {
     InitCustomPlanImage(workImage);
     const int region = sourceRegion();
@@ -86,6 +86,11 @@ void ChannelPlanDatabase::CloseFiles()
         if (file)
             file->close();
     importFiles.clear();
+}
+
+void ChannelPlanDatabase::showMessage(const QString& text, const QString& caption) const
+{
+    m_host.messageBox(text, caption, 16, 0);
 }
 
 void ChannelPlanDatabase::report(const platform::DatabaseError& error)

@@ -21,7 +21,9 @@
 
 class QIODevice;
 class QFile;
+class CDataManager;
 class ChannelPlanTree;
+class ModelHost;
 namespace platform { class DatabaseConnection; class DatabaseError; }
 
 // The progress window of the custom channel-plan dialog (0 to 100).
@@ -42,7 +44,8 @@ public:
         std::uint8_t maxGroupIndex = 0;
     };
 
-    ChannelPlanDatabase();
+    // The data manager's host and channel-plan tree serve the object while it lives.
+    explicit ChannelPlanDatabase(const CDataManager& data);
     ~ChannelPlanDatabase();
     ChannelPlanDatabase(const ChannelPlanDatabase&) = delete;
     ChannelPlanDatabase& operator=(const ChannelPlanDatabase&) = delete;
@@ -167,6 +170,11 @@ private:
     void beginBatch();
     bool endBatch();
 
+    // A box of the custom-plan dialog (error icon, OK).
+    void showMessage(const QString& text, const QString& caption) const;
+
+    const ModelHost& m_host;
+    const ChannelPlanTree& m_tree;
     std::unique_ptr<platform::DatabaseConnection> m_chp;
     std::unique_ptr<platform::DatabaseConnection> m_cpa;
     std::unique_ptr<platform::DatabaseConnection> m_tv;
@@ -177,4 +185,4 @@ private:
 // The device link's check of a command-26 reply: builds an object, opens the
 // channel-plan database, compares and closes. 0 accepts the reply; any other
 // value rejects it (a database error is caught, reported and gives -2).
-int CheckDeviceCustomPlan(std::span<const std::uint8_t> payload, std::uint8_t destination);
+int CheckDeviceCustomPlan(const CDataManager& data, std::span<const std::uint8_t> payload, std::uint8_t destination);

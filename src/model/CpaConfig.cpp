@@ -1,7 +1,5 @@
 #include "model/CpaConfig.h"
 
-#include "model/ModelEnvironment.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -14,11 +12,6 @@ namespace {
 // The start-up values: the block's defaults, the configuration reset (not present).
 [[maybe_unused]] const bool s_initialised = (InitGlobalSettingsBlock(), ResetCpaConfiguration(1), true);
 } // namespace
-
-void ResetCpaConfiguration()
-{
-    ResetCpaConfiguration(static_cast<quint8>(modelEnvironment().location()));
-}
 
 void ResetCpaConfiguration(quint8 region)
 {

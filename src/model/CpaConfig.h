@@ -48,8 +48,7 @@ struct CpaConfiguration {
 extern CpaConfiguration g_cpaConfig;
 
 // Back to the initial values (present 0, lists freed, header defaults with
-// the current region, scan conditions 1, 1, 125, display mode 1).
-void ResetCpaConfiguration();
+// the region, scan conditions 1, 1, 125, display mode 1).
 void ResetCpaConfiguration(quint8 region);
 
 // ---- Settings block and image ------------------------------------------------

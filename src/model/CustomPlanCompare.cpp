@@ -3,7 +3,8 @@
 #include "config/Config.h"
 #include "model/ChannelPlanDatabase.h"
 #include "model/ChannelPlanTree.h"
-#include "model/CustomPlanEnvironment.h"
+#include "model/DataManager.h"
+#include "model/ModelHost.h"
 #include "platform/Database.h"
 
 #include <QIODevice>
@@ -14,11 +15,6 @@ namespace {
 bool configuredNameSet(int source)
 {
     return !g_sourceNames[sourceRegion()][source + 1].isEmpty();
-}
-
-bool customPlanActive()
-{
-    return CustomPlanActive() != 0;
 }
 
 } // namespace
@@ -34,7 +30,7 @@ int ChannelPlanDatabase::WriteCustomBlocks(QIODevice* file, const QString& custo
         if (!BuildCustomBlock(useChannelPlan, QString(), customName, sourceCodes[i], useAdviser))
             return -1;
         if (file) {
-            const bool active = customPlanActive();
+            const bool active = m_host.customPlanActive();
             workImage.header.sourceInUse = active && configuredNameSet(i) ? 1 : 0;
             if (!active)
                 workImage.header.presetsDisabled = 0;
@@ -105,7 +101,7 @@ int ChannelPlanDatabase::ReadCustomBlocks(int& flags, QIODevice& file, int i, in
         return 0;
     }
     flags |= 1;
-    if (!customPlanActive() || !named)
+    if (!m_host.customPlanActive() || !named)
         return -1;
     const int e = ReadGroupsFromDatabase(code, 0, useChannelPlan, useAdviser, 1);
     if (e < 0)
@@ -140,9 +136,8 @@ int ChannelPlanDatabase::ReadCustomBlocks(int& flags, QIODevice& file, int i, in
 int ChannelPlanDatabase::CheckDeviceCustomPlan(std::span<const std::uint8_t> p, std::uint8_t destination)
 {
     if (p.size() < 6)
-        return customPlanActive() ? -1 : 0;
-    const ChannelPlanTree* tree = customPlanEnvironment().channelPlanTree();
-    if (!tree || tree->GetBandBlockOrdinal(destination, p[0]) == 0)
+        return m_host.customPlanActive() ? -1 : 0;
+    if (m_tree.GetBandBlockOrdinal(destination, p[0]) == 0)
         return -1;
     std::uint8_t code = p[0];
     bool reported3 = false;
@@ -157,7 +152,7 @@ int ChannelPlanDatabase::CheckDeviceCustomPlan(std::span<const std::uint8_t> p, 
             break;
         }
     const bool deviceCustom = p[1] == 1;
-    const bool databaseCustom = customPlanActive() && !sourceNames[q].isEmpty();
+    const bool databaseCustom = m_host.customPlanActive() && !sourceNames[q].isEmpty();
     if (deviceCustom != databaseCustom)
         return -1;
     if (!deviceCustom)
@@ -198,9 +193,9 @@ int ChannelPlanDatabase::CheckDeviceCustomPlan(std::span<const std::uint8_t> p, 
     return result;
 }
 
-int CheckDeviceCustomPlan(std::span<const std::uint8_t> payload, std::uint8_t destination)
+int CheckDeviceCustomPlan(const CDataManager& data, std::span<const std::uint8_t> payload, std::uint8_t destination)
 {
-    ChannelPlanDatabase database;
+    ChannelPlanDatabase database(data);
     if (!database.Open(1, 0))
         return -2;
     const int result = database.CheckDeviceCustomPlan(payload, destination);

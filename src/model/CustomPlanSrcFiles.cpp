@@ -2,7 +2,7 @@
 // settings and adviser files, and import with its checks.
 #include "config/Config.h"
 #include "model/ChannelPlanDatabase.h"
-#include "model/CustomPlanEnvironment.h"
+#include "model/ModelHost.h"
 #include "model/CustomPlanFileHeaders.h"
 #include "platform/Database.h"
 #include "platform/DebugOutput.h"
@@ -58,7 +58,7 @@ QString fileNamePart(QString text)
 
 QString ChannelPlanDatabase::exportFileName(std::uint8_t code, const QString& customName) const
 {
-    const platform::SystemTime t = customPlanEnvironment().localTime();
+    const platform::SystemTime t = m_host.localTime();
     const QString year = QString::number(t.year).right(2);
     auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     return QStringLiteral("%1_%2_%3%4%5%6%7%8.src")
@@ -129,7 +129,7 @@ int ChannelPlanDatabase::BuildCustomBlock(int useChannelPlan, const QString& fol
     if (position >= 0)
         exportedPaths[position] = path;
     if (!writeFile(path, BuildSrcFileBytes(workImage))) {
-        CustomPlanMessageBox(QStringLiteral("File Open Error"), kProduct);
+        showMessage(QStringLiteral("File Open Error"), kProduct);
         QDir::setCurrent(platform::programFolder());
         return 0;
     }
@@ -153,21 +153,21 @@ int ChannelPlanDatabase::ExtractFromSettingsFile(const QString& path, const QStr
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        CustomPlanMessageBox(QStringLiteral("rid2 File Open Error"), kProduct);
+        showMessage(QStringLiteral("rid2 File Open Error"), kProduct);
         return 0;
     }
     SettingsFileHeader header;
     std::memset(&header, 0, sizeof header);
     const std::int64_t offset = readExact(file, &header, sizeof header) ? SettingsFileCustomBlockOffset(header) : -1;
     if (offset < 0 || header.customBlockCount < 0) {
-        CustomPlanMessageBox(kBrokenText, kImport);
+        showMessage(kBrokenText, kImport);
         return 0;
     }
     const int count = header.customBlockCount;
     if (count == 0)
         return 1;
     if (!file.seek(offset)) {
-        CustomPlanMessageBox(kBrokenText, kImport);
+        showMessage(kBrokenText, kImport);
         return 0;
     }
     for (int m = 0; m < count; ++m) {
@@ -183,21 +183,21 @@ int ChannelPlanDatabase::ExtractFromCpaFile(const QString& path, const QString& 
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        CustomPlanMessageBox(QStringLiteral("cpa File Open Error"), kProduct);
+        showMessage(QStringLiteral("cpa File Open Error"), kProduct);
         return 0;
     }
     CpaFileHeader header;
     InitCpaFileHeader(header, g_location);
     if (!readExact(file, &header, sizeof header)) {
-        CustomPlanMessageBox(kBrokenText, kImport);
+        showMessage(kBrokenText, kImport);
         return 0;
     }
     if (header.region != g_location) {
-        CustomPlanMessageBox(kWrongRegionFileText, QStringLiteral("Export -> Import"));
+        showMessage(kWrongRegionFileText, QStringLiteral("Export -> Import"));
         return 0;
     }
     if (!file.seek(CpaFileCustomBlockOffset(header, withUserList == 1))) {
-        CustomPlanMessageBox(kBrokenText, kImport);
+        showMessage(kBrokenText, kImport);
         return 0;
     }
     const std::uint32_t count = header.customBlockCount;
@@ -216,11 +216,11 @@ int ChannelPlanDatabase::WriteSrcFromBlock(QIODevice& file, const QString& folde
     CustomPlanImage image;
     InitCustomPlanImage(image);
     if (!readExact(file, &image.header, sizeof image.header) || !CustomPlanCountsFit(image.header)) {
-        CustomPlanMessageBox(kBrokenText, kImport);
+        showMessage(kBrokenText, kImport);
         return 0;
     }
     if (image.header.region != g_location) {
-        CustomPlanMessageBox(kWrongRegionFileText, QStringLiteral("Export -> Import"));
+        showMessage(kWrongRegionFileText, QStringLiteral("Export -> Import"));
         return 0;
     }
     if (image.header.sourceInUse == 0) {
@@ -230,14 +230,14 @@ int ChannelPlanDatabase::WriteSrcFromBlock(QIODevice& file, const QString& folde
     SetCustomName(image.header, customName);
     if (!readExact(file, image.tv, 3 * qint64(image.header.tvChannelCount))
         || !readExact(file, image.groups, qint64(kCustomGroupBytes))) {
-        CustomPlanMessageBox(kBrokenText, kImport);
+        showMessage(kBrokenText, kImport);
         return 0;
     }
     image.checksum = CustomPlanByteSum(image);
     const std::uint8_t code = image.header.bandBlockCode;
     const QString path = QDir(folder).filePath(exportFileName(code, customName));
     if (!writeFile(path, BuildSrcFileBytes(image))) {
-        CustomPlanMessageBox(QStringLiteral("SRC file open error for write"), kProduct);
+        showMessage(QStringLiteral("SRC file open error for write"), kProduct);
         return 0;
     }
     importPaths.append(path);
@@ -322,7 +322,7 @@ int ChannelPlanDatabase::ImportSrcFiles()
     const int n = int(importPaths.size());
     for (const QString& path : importPaths)
         if (!OpenImportFile(path)) {
-            CustomPlanMessageBox(kBrokenText, kImport);
+            showMessage(kBrokenText, kImport);
             return 0;
         }
     if (!Open(1, 1))
@@ -393,10 +393,10 @@ int ChannelPlanDatabase::ImportSrcFiles()
 
     switch (reason) {
     case Reason::None: break;
-    case Reason::Broken: CustomPlanMessageBox(kBrokenText, kImport); return 0;
-    case Reason::Duplicate: CustomPlanMessageBox(kDuplicateText, kImport); return 0;
-    case Reason::OtherRegion: CustomPlanMessageBox(kOtherRegionText, kImport); return 0;
-    case Reason::AllUnusable: CustomPlanMessageBox(kAllUnusableText, QStringLiteral("Custom Setting")); return 0;
+    case Reason::Broken: showMessage(kBrokenText, kImport); return 0;
+    case Reason::Duplicate: showMessage(kDuplicateText, kImport); return 0;
+    case Reason::OtherRegion: showMessage(kOtherRegionText, kImport); return 0;
+    case Reason::AllUnusable: showMessage(kAllUnusableText, QStringLiteral("Custom Setting")); return 0;
     }
 
     // Writing. One batch per connection keeps the many single-row statements
@@ -426,7 +426,7 @@ int ChannelPlanDatabase::ImportSrcFiles()
     if (!endBatch())
         ok = false;
     if (!ok) {
-        CustomPlanMessageBox(kWriteFailedText, kImport);
+        showMessage(kWriteFailedText, kImport);
         return 0;
     }
     // The position follows the file's own band block (the rules may have

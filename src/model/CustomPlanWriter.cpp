@@ -2,7 +2,6 @@
 #include "config/Config.h"
 #include "model/ChannelPlanDatabase.h"
 #include "model/ChannelPlanTree.h"
-#include "model/CustomPlanEnvironment.h"
 #include "model/CustomPlanRules.h"
 #include "platform/Database.h"
 #include "platform/DebugOutput.h"
@@ -99,11 +98,7 @@ int ChannelPlanDatabase::InsertUserGroup(int k, int g, std::uint8_t block)
         return 0;
     if (block == 3 && bandCode != 3)
         return 1;
-    const ChannelPlanTree* tree = customPlanEnvironment().channelPlanTree();
-    if (!tree) {
-        platform::debugOutput(QStringLiteral("ChannelPlanDatabase::InsertUserGroup: no channel plan loaded"));
-        return 0;
-    }
+    const ChannelPlanTree* tree = &m_tree;
     const BandInfo band = bandInfoMap.value(bandCode);
     const QString groupName = QStringLiteral("C%1").arg(g + 1, 2, 10, QLatin1Char('0'));
     const int groupIndex = band.maxGroupIndex + 1;

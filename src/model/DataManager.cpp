@@ -59,7 +59,7 @@ bool equalsIgnoringCase(const char* a, const char* b, std::size_t width)
 
 } // namespace
 
-CDataManager::CDataManager() = default;
+CDataManager::CDataManager(const ModelHost& host) : m_host(host) {}
 
 CDataManager::~CDataManager()
 {
@@ -86,7 +86,7 @@ ReceiverRecord* CDataManager::RegisterReceiver(std::uint32_t address, std::int32
     receiver->address = address;
     receiver->connectTime = platform::localTime();
     for (int ch = 0; ch < 2; ++ch) {
-        auto channel = std::make_unique<ChannelRecord>();
+        auto channel = std::make_unique<ChannelRecord>(m_host.location());
         channel->id = nextChannelId++;
         receiver->channelIds[ch] = channel->id;
         channel->statusTime = receiver->connectTime;
@@ -527,19 +527,19 @@ bool CDataManager::IsExtendedStatusReceiver(std::uint32_t address) const
 
 bool CDataManager::IsAfOutputSupported(std::uint32_t address) const { return ::IsAfOutputSupported(FindReceiver(address)); }
 
-int CDataManager::GetMaxCodecMode(std::uint32_t address, int& mode) const
+bool CDataManager::GetMaxCodecMode(std::uint32_t address, int& mode) const
 {
-    return ::GetMaxCodecModeOf(FindReceiver(address), mode);
+    return ::GetMaxCodecModeOf(FindReceiver(address), m_host, mode);
 }
 
 bool CDataManager::IsQlAlertSensSupported(std::uint32_t address) const
 {
-    return ::IsQlAlertSensSupported(FindReceiver(address));
+    return ::IsQlAlertSensSupported(FindReceiver(address), m_host);
 }
 
 bool CDataManager::IsBaseUnitVersionSupported(std::uint32_t address) const
 {
-    return ::IsBaseUnitVersionSupported(FindBaseUnit(address));
+    return ::IsBaseUnitVersionSupported(FindBaseUnit(address), m_host);
 }
 
 // --- Free helpers ---

@@ -4,6 +4,7 @@
 // linear scans from the head of short lists, so the first match wins.
 #include "model/ChannelPlanTree.h"
 #include "model/DeviceRecords.h"
+#include "model/ModelHost.h"
 
 #include <QString>
 
@@ -19,10 +20,13 @@ struct GroupControlRequest;
 
 class CDataManager {
 public:
-    CDataManager();
+    // The host answers what the model asks of the program; it outlives the manager.
+    explicit CDataManager(const ModelHost& host = ModelHost::standalone());
     virtual ~CDataManager();
     CDataManager(const CDataManager&) = delete;
     CDataManager& operator=(const CDataManager&) = delete;
+
+    const ModelHost& host() const { return m_host; }
 
     // Set after construction, when the search registers a device and when a channel is removed.
     std::uint8_t changed = 1;
@@ -112,7 +116,7 @@ public:
     QString GetDeviceVersionText(std::uint32_t address, int kind) const;
     bool IsExtendedStatusReceiver(std::uint32_t address) const;
     bool IsAfOutputSupported(std::uint32_t address) const;
-    int GetMaxCodecMode(std::uint32_t address, int& mode) const;
+    bool GetMaxCodecMode(std::uint32_t address, int& mode) const;
     bool IsQlAlertSensSupported(std::uint32_t address) const;
     bool IsBaseUnitVersionSupported(std::uint32_t address) const;
 
@@ -142,6 +146,7 @@ public:
     const std::vector<LoadSelection>& LoadSelections() const { return m_loadSelections; }
 
 private:
+    const ModelHost& m_host;
     ChannelPlanTree m_channelPlan;
     void removeReceiverWithChannels(std::uint32_t address);
 

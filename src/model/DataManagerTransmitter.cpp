@@ -1,8 +1,6 @@
 // CDataManager: the paired transmitter's no-data bits and RF power lists.
 #include "model/DataManager.h"
 
-#include "model/ModelEnvironment.h"
-
 #include <algorithm>
 
 namespace {
@@ -37,7 +35,7 @@ int CDataManager::IsTransmitterItemNoData(const ChannelRecord& channel, int colu
 {
     if (!isTransmitterColumn(column))
         return 0;
-    if (modelEnvironment().isReceiverDisconnected(FindReceiverIpByChannel(channel.id)))
+    if (m_host.isReceiverDisconnected(FindReceiverIpByChannel(channel.id)))
         return keptNoDataBit(channel, column);
     return noDataFromSettings(channel.transmitterSettings, column);
 }
@@ -45,9 +43,9 @@ int CDataManager::IsTransmitterItemNoData(const ChannelRecord& channel, int colu
 void CDataManager::UpdateTransmitterNoDataBits(ChannelRecord& channel) const
 {
     std::uint16_t bits = channel.noDataBits & 0xF000;
-    if (modelEnvironment().online()) {
+    if (m_host.online()) {
         // The receiver is looked up once for all twelve items.
-        const bool disconnected = modelEnvironment().isReceiverDisconnected(FindReceiverIpByChannel(channel.id));
+        const bool disconnected = m_host.isReceiverDisconnected(FindReceiverIpByChannel(channel.id));
         for (int column = kFirstTransmitterColumn; column <= kLastTransmitterColumn; ++column)
             if (isTransmitterColumn(column)
                 && (disconnected ? keptNoDataBit(channel, column)
@@ -62,7 +60,7 @@ bool CDataManager::GetDefaultRfPowerTable(int transmitterModel, int band, RfPowe
     const char* name = nullptr;
     if (band == 3)
         name = transmitterModel == 7 ? "RUV-F07K_10.ruv" : transmitterModel == 8 ? "ZOV-32K_10.ruv" : nullptr;
-    else if (!modelEnvironment().online())
+    else if (!m_host.online())
         name = transmitterModel == 7 ? "RUV-F07K_50.ruv" : transmitterModel == 8 ? "ZOV-32K_50.ruv" : nullptr;
     if (!name)
         return false;
@@ -80,7 +78,7 @@ void CDataManager::ApplyRfPowerTable(ChannelRecord& channel, RfPowerTable& out) 
     const ReceiverRecord* receiver = FindReceiver(FindReceiverIpByChannel(channel.id));
     TransmitterSettingsBlock& tx = channel.transmitterSettings;
     TransmitterTypeBlock& type = channel.transmitterType;
-    if (receiver && modelEnvironment().location() == 1 && (tx.transmitterModel == 7 || tx.transmitterModel == 8)) {
+    if (receiver && m_host.location() == 1 && (tx.transmitterModel == 7 || tx.transmitterModel == 8)) {
         RfPowerTable table;
         bool ok = false;
         if (receiver->modelCode == 4 || receiver->modelCode == 6)

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+// The region of a model that runs alone, where no host names one.
+constexpr int kStandaloneLocation = 1;
+
 // Local time as the devices' records and settings files keep it.
 using SystemTime = platform::SystemTime;
 #pragma pack(push, 1)
@@ -293,7 +296,8 @@ struct PendingRequest {
 };
 
 struct ChannelRecord {
-    ChannelRecord();                 // defaults of a new channel for the current region
+    // Defaults of a new channel in the region (the RF power word follows it).
+    explicit ChannelRecord(int location = kStandaloneLocation);
 
     std::int32_t statusValid = 0;
     std::int32_t id = 0;
@@ -317,7 +321,7 @@ void InitReceiverStatusBlock(ReceiverBlock& block);
 void InitChannelStatusBlock(ChannelStatusBlock& block);
 void InitChannelTransmitterBlock(TransmitterStatusBlock& block);
 // Transmitter settings; rfPower follows the region (other regions keep it), bits 10-11 cleared.
-void InitChannelReceiverBlock(TransmitterSettingsBlock& block);
+void InitChannelReceiverBlock(TransmitterSettingsBlock& block, int location = kStandaloneLocation);
 void InitBaseUnitRecord(BaseUnitRecord& record);
 void InitRemoteUnitRecord(RemoteUnitRecord& record);
 void InitDeviceRequest(DeviceRequest& request, std::int32_t timeoutMs);

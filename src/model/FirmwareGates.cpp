@@ -1,6 +1,6 @@
 #include "model/FirmwareGates.h"
 
-#include "model/ModelEnvironment.h"
+#include "model/ModelHost.h"
 #include "platform/AnsiText.h"
 
 #include <algorithm>
@@ -73,44 +73,44 @@ bool IsAfOutputSupported(const ReceiverRecord* receiver)
     }
 }
 
-int GetMaxCodecModeOf(const ReceiverRecord* receiver, int& mode)
+bool GetMaxCodecModeOf(const ReceiverRecord* receiver, const ModelHost& host, int& mode)
 {
     if (!receiver)
-        return 0;
+        return false;
     if (receiver->modelCode == 6) {
         mode = 2;
-        return 1;
+        return true;
     }
     if (receiver->modelCode != 4)
-        return 0;
+        return false;
     const double v = ParseReceiverVersion(receiver);
-    if (!modelEnvironment().online())
+    if (!host.online())
         mode = 2;
     else if (receiver->receiverBlock.bandBlock == 3)
         mode = v >= 1.12 ? 2 : 0;
     else
         mode = (v == -1 || v > 1.00) ? 2 : 1;
-    return 1;
+    return true;
 }
 
-int IsCodecModeSettable(const ReceiverRecord* receiver, int enable)
-{
-    if (!receiver)
-        return 0;
-    if (receiver->modelCode == 6)
-        return enable;
-    if (receiver->modelCode != 4)
-        return 0;
-    if (receiver->receiverBlock.bandBlock == 3 && modelEnvironment().online() && ParseReceiverVersion(receiver) < 1.12)
-        return 0;
-    return enable;
-}
-
-bool IsQlAlertSensSupported(const ReceiverRecord* receiver)
+bool IsCodecModeSettable(const ReceiverRecord* receiver, const ModelHost& host, bool enable)
 {
     if (!receiver)
         return false;
-    if (modelEnvironment().offlineEditing())
+    if (receiver->modelCode == 6)
+        return enable;
+    if (receiver->modelCode != 4)
+        return false;
+    if (receiver->receiverBlock.bandBlock == 3 && host.online() && ParseReceiverVersion(receiver) < 1.12)
+        return false;
+    return enable;
+}
+
+bool IsQlAlertSensSupported(const ReceiverRecord* receiver, const ModelHost& host)
+{
+    if (!receiver)
+        return false;
+    if (host.offlineEditing())
         return receiver->modelCode != 6;
     const double v = ParseReceiverVersion(receiver);
     switch (receiver->modelCode) {
@@ -121,11 +121,11 @@ bool IsQlAlertSensSupported(const ReceiverRecord* receiver)
     }
 }
 
-bool IsBaseUnitVersionSupported(const BaseUnitRecord* baseUnit)
+bool IsBaseUnitVersionSupported(const BaseUnitRecord* baseUnit, const ModelHost& host)
 {
     if (!baseUnit)
         return false;
-    return modelEnvironment().offlineEditing() || ParseBaseUnitVersion(baseUnit) >= 1.07;
+    return host.offlineEditing() || ParseBaseUnitVersion(baseUnit) >= 1.07;
 }
 
 QString AnsiFieldToString(std::size_t length, const char* field)

@@ -1,7 +1,5 @@
 #include "model/ModelTables.h"
 
-#include "model/ModelEnvironment.h"
-
 #include <iterator>
 
 namespace {
@@ -84,5 +82,3 @@ void SetDefaultRfPower(ChannelRecord& channel, int location)
     }
     channel.transmitterSettings.rfPower = std::uint16_t((channel.transmitterSettings.rfPower & 0x0C00) | word);
 }
-
-void SetDefaultRfPower(ChannelRecord& channel) { SetDefaultRfPower(channel, modelEnvironment().location()); }

@@ -30,5 +30,3 @@ int TransmitterModelCode(const QString& modelName);
 
 // The region's RF power word for the channel, keeping bits 10-11; other regions unchanged.
 void SetDefaultRfPower(ChannelRecord& channel, int location);
-// The same for the current region.
-void SetDefaultRfPower(ChannelRecord& channel);

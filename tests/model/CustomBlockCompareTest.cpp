@@ -21,7 +21,7 @@ protected:
     {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        ChannelPlanDatabase d;
+        ChannelPlanDatabase d(*data);
         EXPECT_EQ(d.WriteCustomBlocks(&buffer, QString(), adviser ? 0 : 1, adviser ? 1 : 0), 0);
         return buffer.data();
     }
@@ -31,7 +31,7 @@ protected:
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
-        ChannelPlanDatabase d;
+        ChannelPlanDatabase d(*data);
         d.Open(adviser ? 0 : 1, adviser ? 1 : 0);
         int flags = 0;
         int result = 0;
@@ -57,7 +57,7 @@ protected:
     int check(const QByteArray& bytes, std::uint8_t destination = 17)
     {
         return CheckDeviceCustomPlan(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())), destination);
+            *data, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())), destination);
     }
 };
 
@@ -91,7 +91,7 @@ TEST_F(CustomBlockCompareTest, BlocksThatNoLongerMatchDiffer)
     struct Case { const char* what; std::function<void(QByteArray&)> change; int result; };
     const Case cases[] = {
         {"source named later", [&](QByteArray&) { g_sourceNames[1][2] = QStringLiteral("Now"); }, -1},
-        {"custom plans inactive", [&](QByteArray&) { active = 0; }, -1},
+        {"custom plans inactive", [&](QByteArray&) { host.isCustomPlanActive = false; }, -1},
         {"standard channels said off", [](QByteArray& b) { b[34] = 1; }, -1},
         {"other region", [](QByteArray& b) { b[32] = 2; }, -1},
         {"TV guard", [](QByteArray& b) { b[256 + 4] = 7; }, -1},
@@ -110,7 +110,7 @@ TEST_F(CustomBlockCompareTest, BlocksThatNoLongerMatchDiffer)
         QByteArray changed = bytes;
         c.change(changed);
         EXPECT_EQ(readBack(changed), c.result) << c.what;
-        active = 1;
+        host.isCustomPlanActive = true;
         g_sourceNames[1][2].clear();
         (void)platform::catchDatabaseError([&] {
             db.exec(QStringLiteral("ChpDB_T_Custom.mdb"),

@@ -27,7 +27,7 @@ protected:
         }
         return b;
     }
-    CDataManager dm;
+    CDataManager dm{host};
 };
 
 } // namespace

@@ -17,7 +17,7 @@ protected:
         ASSERT_EQ(importPlan(plan6(1)), 1);
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        ChannelPlanDatabase writer;
+        ChannelPlanDatabase writer(*data);
         ASSERT_EQ(writer.WriteCustomBlocks(&buffer, QString(), 1, 0), 0);
         customBlocks = buffer.data();
         userRows = userGroupRows();
@@ -68,7 +68,7 @@ protected:
 
 TEST_F(ExtractionTest, SettingsFileBlocksBecomeSrcFilesThatImport)
 {
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     ASSERT_EQ(d.ReadSourceFile(1, settingsFile(customBlocks), out, QStringLiteral("XYZ"), 0), 1);
     // The unnamed source's block carries no plan and gives no file.
     ASSERT_EQ(d.importPaths, QStringList{out + QStringLiteral("/B1_XYZ_090307140509.src")});
@@ -89,7 +89,7 @@ TEST_F(ExtractionTest, SettingsFileBlocksBecomeSrcFilesThatImport)
 
 TEST_F(ExtractionTest, AdviserFileBlocksFollowTheUserList)
 {
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     ASSERT_EQ(d.ReadSourceFile(2, cpaFile(customBlocks), out, QStringLiteral("CPA"), 1), 1);
     ASSERT_EQ(d.importPaths, QStringList{out + QStringLiteral("/B1_CPA_090307140509.src")});
     EXPECT_EQ(d.ReadSourceFile(3, QString(), out, QString(), 0), 1);
@@ -119,7 +119,7 @@ TEST_F(ExtractionTest, BadFilesAreRefusedWithTheirMessage)
         {"adviser file of another region", 2, cpaFile(customBlocks, 3), wrongRegion, QStringLiteral("Export -> Import")},
     };
     for (const Case& c : cases) {
-        ChannelPlanDatabase d;
+        ChannelPlanDatabase d(*data);
         const std::size_t shown = boxes().size();
         EXPECT_EQ(d.ReadSourceFile(c.kind, c.path, out, QStringLiteral("X"), 1), 0) << c.what;
         ASSERT_EQ(boxes().size(), shown + 1) << c.what;

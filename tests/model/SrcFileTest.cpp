@@ -24,7 +24,7 @@ protected:
     }
     int import(const QStringList& paths)
     {
-        ChannelPlanDatabase d;
+        ChannelPlanDatabase d(*data);
         d.importPaths = paths;
         const int result = d.ImportSrcFiles();
         d.Reset();
@@ -39,7 +39,7 @@ TEST_F(SrcFileTest, ExportWritesTheNamedSizedAndSummedFile)
     std::vector<TvRow> tv = standardTv();
     tv[2].guardU = 0.05;
     build(1, {}, tv, rows);
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     d.CollectCustomModels();
     ASSERT_EQ(d.ExportSrcFiles(db.folder(), QStringLiteral("ABC")), 1);
     const QString path = db.path(QStringLiteral("B1_ABC_090307140509.src"));
@@ -73,10 +73,10 @@ TEST_F(SrcFileTest, ExportedPlanImportsBackToTheSameRows)
     const QStringList userRows = chp(QStringLiteral("SELECT GROUP_NAME || CHANNEL_NAME || FREQUENCY FROM CHP_format "
                                                     "WHERE PRESET_TYPE = 1 ORDER BY 1"));
     ASSERT_EQ(userRows.size(), 6); // 4 in band block 6, the 2 of band 3 also in band block 3
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     d.CollectCustomModels();
     ASSERT_EQ(d.ExportSrcFiles(db.folder(), QStringLiteral("X")), 1);
-    ChannelPlanDatabase again;
+    ChannelPlanDatabase again(*data);
     ASSERT_EQ(again.ImportOneSrcFile(d.exportedPaths[0]), 1);
     EXPECT_EQ(chp(QStringLiteral("SELECT GROUP_NAME || CHANNEL_NAME || FREQUENCY FROM CHP_format WHERE PRESET_TYPE = 1 "
                                  "ORDER BY 1")),
@@ -139,7 +139,7 @@ TEST_F(SrcFileTest, BlockingTheLastUsableSourceIsRefused)
     CustomPlanImage blocked = plan6(1);
     for (int i = 0; i < 3; ++i)
         blocked.tv[i].use = 0;
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     ASSERT_EQ(d.unusable[1], 1);
     d.importPaths = {src(QStringLiteral("blocked.src"), blocked)};
     EXPECT_EQ(d.ImportSrcFiles(), 0);
@@ -169,7 +169,7 @@ TEST_F(SrcFileTest, AllUnusableReplacesTheBrokenBox)
 TEST_F(SrcFileTest, ExportIntoAFolderThatCannotTakeTheFileFails)
 {
     build();
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     d.CollectCustomModels();
     EXPECT_EQ(d.ExportSrcFiles(db.path(QStringLiteral("missing/folder")), QStringLiteral("ABC")), 0);
     ASSERT_EQ(boxes().size(), 1u);
@@ -185,7 +185,7 @@ TEST_F(SrcFileTest, ImportReportsItsProgress)
     };
     build();
     std::vector<int> positions;
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     auto recorder = std::make_unique<Recorder>();
     recorder->positions = &positions;
     d.SetProgressWindow(std::move(recorder));
@@ -203,7 +203,7 @@ TEST_F(SrcFileTest, UnusableIsSetBeforeTheChecksumIsTested)
         blocked.tv[i].use = 0;
     QByteArray bytes = BuildSrcFileBytes(blocked);
     bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] + 1);
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     d.importPaths = {writeSrc(db.path("bad.src"), bytes)};
     EXPECT_EQ(d.ImportSrcFiles(), 0);
     EXPECT_EQ(d.unusable[0], 1);
@@ -218,7 +218,7 @@ TEST_F(SrcFileTest, PlanWithBlockedPresetsKeepsUsableUserChannels)
     image.tv[0] = {1, 0, 0};
     image.tv[1] = {0, 0, 0};
     image.tv[2] = {0, 0, 0};
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     d.importPaths = {src(QStringLiteral("p.src"), image)};
     ASSERT_EQ(d.ImportSrcFiles(), 1);
     EXPECT_EQ(d.unusable[0], 0); // 470.100 MHz of C01 lies in a TV channel in use
