@@ -258,12 +258,12 @@ std::int64_t CDataManager::GetNextSlotReceiver(std::uint32_t address) const
 int CDataManager::GetDeviceType(std::uint32_t address) const
 {
     if (IsBaseUnitRegistered(address))
-        return 5;
+        return kDeviceTypeBaseUnit;
     if (const ReceiverRecord* r = FindReceiver(address))
         return r->modelCode;
     if (IsRemoteUnitRegistered(address))
-        return 2;
-    return 1;
+        return kDeviceTypeRemoteUnit;
+    return kDeviceTypeNotRegistered;
 }
 
 bool CDataManager::IsAddressInUse(std::uint32_t address, std::uint32_t baseUnitAddress, bool slotTest) const
@@ -503,15 +503,15 @@ double CDataManager::GetReceiverVersion(std::uint32_t address) const
 QString CDataManager::GetDeviceVersionText(std::uint32_t address, int kind) const
 {
     switch (kind) {
-    case 0:
+    case kAddressReceiver:
         if (const ReceiverRecord* r = FindReceiver(address))
             return platform::ansiFieldToString(r->version);
         break;
-    case 1:
+    case kAddressRemoteUnit:
         if (const RemoteUnitRecord* r = FindRemoteUnit(address))
             return platform::ansiFieldToString(r->version);
         break;
-    case 2:
+    case kAddressBaseUnit:
         if (const BaseUnitRecord* b = FindBaseUnit(address))
             return platform::ansiFieldToString(b->version);
         break;

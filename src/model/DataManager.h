@@ -65,7 +65,7 @@ public:
     int GetBaseUnitChannelPosition(std::int32_t channelId) const;
     int BaseUnitHasReceivers(std::uint32_t address) const;
     std::int64_t GetNextSlotReceiver(std::uint32_t address) const;
-    // 5 base unit, the receiver's model code, 2 remote unit, 1 not registered.
+    // A DeviceTypeCode, or a registered receiver's model code.
     int GetDeviceType(std::uint32_t address) const;
     bool IsAddressInUse(std::uint32_t address, std::uint32_t baseUnitAddress, bool slotTest) const;
     bool IsBaseUnitSlotAddress(std::uint32_t address) const;
@@ -112,7 +112,7 @@ public:
 
     // --- Versions and firmware gates by address ---
     double GetReceiverVersion(std::uint32_t address) const;
-    // Kind 0 receiver (8 chars), 1 remote unit (4), 2 base unit (8); empty otherwise or unregistered.
+    // Of a DeviceAddressKind: receiver (8 chars), remote unit (4), base unit (8); empty otherwise or unregistered.
     QString GetDeviceVersionText(std::uint32_t address, int kind) const;
     bool IsExtendedStatusReceiver(std::uint32_t address) const;
     bool IsAfOutputSupported(std::uint32_t address) const;
@@ -123,7 +123,7 @@ public:
     // --- Transmitter no-data bits and RF power tables ---
     int IsTransmitterItemNoData(const ChannelRecord& channel, int column) const;
     void UpdateTransmitterNoDataBits(ChannelRecord& channel) const;
-    // Region-1 default list for transmitter models 7/8; at most 3 entries.
+    // Region-1 default list for the RUV-F07K and ZOV-32K; at most 3 entries.
     bool GetDefaultRfPowerTable(int transmitterModel, int band, RfPowerTable& out) const;
     // The channel's RF power list, at most 3 entries whatever the type file holds.
     void ApplyRfPowerTable(ChannelRecord& channel, RfPowerTable& out) const;

@@ -59,9 +59,13 @@ bool CDataManager::GetDefaultRfPowerTable(int transmitterModel, int band, RfPowe
 {
     const char* name = nullptr;
     if (band == 3)
-        name = transmitterModel == 7 ? "RUV-F07K_10.ruv" : transmitterModel == 8 ? "ZOV-32K_10.ruv" : nullptr;
+        name = transmitterModel == kTransmitterRuvF07K ? "RUV-F07K_10.ruv"
+            : transmitterModel == kTransmitterZov32K   ? "ZOV-32K_10.ruv"
+                                                       : nullptr;
     else if (!m_host.online())
-        name = transmitterModel == 7 ? "RUV-F07K_50.ruv" : transmitterModel == 8 ? "ZOV-32K_50.ruv" : nullptr;
+        name = transmitterModel == kTransmitterRuvF07K ? "RUV-F07K_50.ruv"
+            : transmitterModel == kTransmitterZov32K   ? "ZOV-32K_50.ruv"
+                                                       : nullptr;
     if (!name)
         return false;
     const RfPowerTable* table = FindDefaultRfPowerTable(name);
@@ -78,12 +82,13 @@ void CDataManager::ApplyRfPowerTable(ChannelRecord& channel, RfPowerTable& out) 
     const ReceiverRecord* receiver = FindReceiver(FindReceiverIpByChannel(channel.id));
     TransmitterSettingsBlock& tx = channel.transmitterSettings;
     TransmitterTypeBlock& type = channel.transmitterType;
-    if (receiver && m_host.location() == 1 && (tx.transmitterModel == 7 || tx.transmitterModel == 8)) {
+    const bool defaultListed = tx.transmitterModel == kTransmitterRuvF07K || tx.transmitterModel == kTransmitterZov32K;
+    if (receiver && m_host.location() == 1 && defaultListed) {
         RfPowerTable table;
         bool ok = false;
-        if (receiver->modelCode == 4 || receiver->modelCode == 6)
+        if (receiver->modelCode == kModelDezM08CK || receiver->modelCode == kModelDezH07CK)
             ok = GetDefaultRfPowerTable(tx.transmitterModel, channel.channelStatus.band, table);
-        else if (receiver->modelCode == 1)
+        else if (receiver->modelCode == kModelDezM07C)
             ok = GetDefaultRfPowerTable(tx.transmitterModel, receiver->receiverBlock.band, table);
         if (ok) {
             const std::uint16_t w = tx.rfPower;

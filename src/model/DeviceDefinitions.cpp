@@ -157,7 +157,7 @@ bool DeviceDefinitions::checkModelFile(const QString& title, bool baseUnit)
     const long long code = ParseDefinitionNumber(*modelCode);
     ModelTableEntry* row = nullptr;
     if (baseUnit) {
-        if (code == 5)
+        if (code == kModelZq51)
             row = &g_baseUnitModels[0];
     } else {
         for (ModelTableEntry& r : g_receiverModels)

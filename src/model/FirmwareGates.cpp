@@ -50,10 +50,10 @@ bool IsExtendedStatusReceiver(const ReceiverRecord* receiver)
     if (!receiver)
         return false;
     switch (receiver->modelCode) {
-    case 3:
-    case 4:
-    case 6: return true;
-    case 1: return ParseReceiverVersion(receiver) >= 1.11;
+    case kModelDezM08C:
+    case kModelDezM08CK:
+    case kModelDezH07CK: return true;
+    case kModelDezM07C: return ParseReceiverVersion(receiver) >= 1.11;
     default: return false;
     }
 }
@@ -66,9 +66,9 @@ bool IsAfOutputSupported(const ReceiverRecord* receiver)
     if (v == -1)
         return true;
     switch (receiver->modelCode) {
-    case 1: return v > 1.25;
-    case 3: return v > 1.05;
-    case 4: return v > 1.00;
+    case kModelDezM07C: return v > 1.25;
+    case kModelDezM08C: return v > 1.05;
+    case kModelDezM08CK: return v > 1.00;
     default: return true;
     }
 }
@@ -77,11 +77,11 @@ bool GetMaxCodecModeOf(const ReceiverRecord* receiver, const ModelHost& host, in
 {
     if (!receiver)
         return false;
-    if (receiver->modelCode == 6) {
+    if (receiver->modelCode == kModelDezH07CK) {
         mode = 2;
         return true;
     }
-    if (receiver->modelCode != 4)
+    if (receiver->modelCode != kModelDezM08CK)
         return false;
     const double v = ParseReceiverVersion(receiver);
     if (!host.online())
@@ -97,9 +97,9 @@ bool IsCodecModeSettable(const ReceiverRecord* receiver, const ModelHost& host, 
 {
     if (!receiver)
         return false;
-    if (receiver->modelCode == 6)
+    if (receiver->modelCode == kModelDezH07CK)
         return enable;
-    if (receiver->modelCode != 4)
+    if (receiver->modelCode != kModelDezM08CK)
         return false;
     if (receiver->receiverBlock.bandBlock == 3 && host.online() && ParseReceiverVersion(receiver) < 1.12)
         return false;
@@ -111,12 +111,12 @@ bool IsQlAlertSensSupported(const ReceiverRecord* receiver, const ModelHost& hos
     if (!receiver)
         return false;
     if (host.offlineEditing())
-        return receiver->modelCode != 6;
+        return receiver->modelCode != kModelDezH07CK;
     const double v = ParseReceiverVersion(receiver);
     switch (receiver->modelCode) {
-    case 1: return v >= 1.29;
-    case 3: return v >= 1.09;
-    case 4: return v >= 1.14;
+    case kModelDezM07C: return v >= 1.29;
+    case kModelDezM08C: return v >= 1.09;
+    case kModelDezM08CK: return v >= 1.14;
     default: return false;
     }
 }
