@@ -81,7 +81,7 @@ void BM_ImportFullPlan(benchmark::State& state)
     const ModelHost& host = ModelHost::standalone();
     std::unique_ptr<CDataManager> data;
 
-    int result = 0;
+    bool result = false;
     for (auto _ : state) {
         state.PauseTiming();
         if (!copyDatabases(shipped, dir.path())) {
@@ -98,7 +98,7 @@ void BM_ImportFullPlan(benchmark::State& state)
         ChannelPlanDatabase database(*data);
         result = database.ImportOneSrcFile(src);
     }
-    if (result != 1 || !seam.messages().empty())
+    if (!result || !seam.messages().empty())
         state.SkipWithError("the import failed");
     platform::setProgramFolderOverride(QString());
 }

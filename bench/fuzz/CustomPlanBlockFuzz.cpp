@@ -49,12 +49,11 @@ void readBlocks(std::span<const std::uint8_t> bytes, bool adviser, bool repair)
     buffer.setData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
     buffer.open(QIODevice::ReadOnly);
     ChannelPlanDatabase database(world->data());
-    database.Open(adviser ? 0 : 1, adviser ? 1 : 0);
+    database.Open(!adviser, adviser);
     int flags = 0;
-    int result = 0;
-    for (int i = 0; i < database.sourceCount && result == 0; ++i)
-        result = adviser ? database.ReadCustomBlocks(flags, buffer, i, 0, 0, 1)
-                         : database.ReadCustomBlocks(flags, buffer, i, 1, 1, 0);
+    PlanComparison result = PlanComparison::Same;
+    for (int i = 0; i < database.sourceCount && result == PlanComparison::Same; ++i)
+        result = database.ReadCustomBlocks(flags, buffer, i, !adviser, !adviser, adviser);
 }
 
 void checkPayload(std::span<const std::uint8_t> bytes, std::uint8_t destination, bool repair)
@@ -100,7 +99,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     const QByteArray plan = planFile();
     fuzz::writeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(plan.constData()), std::size_t(plan.size())));
     ChannelPlanDatabase database(world->data());
-    if (database.ImportOneSrcFile(path) != 1) {
+    if (!database.ImportOneSrcFile(path)) {
         std::fprintf(stderr, "fuzz: the seed plan does not import\n");
         std::abort();
     }

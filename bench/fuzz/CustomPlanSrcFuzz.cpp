@@ -129,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QString out = fuzz::scratchPath(QStringLiteral("out"));
         clearFolder(out);
         ChannelPlanDatabase database(world->data());
-        database.ReadSourceFile(settings ? 1 : 2, path, out, QStringLiteral("FZ"), withUserList ? 1 : 0);
+        database.ReadSourceFile(settings ? SourceFileKind::SettingsFile : SourceFileKind::AdviserFile, path, out,
+                                QStringLiteral("FZ"), withUserList);
         // What the extraction wrote is what the dialog imports next.
         if (!database.importPaths.isEmpty())
             database.ImportSrcFiles();

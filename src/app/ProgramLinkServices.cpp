@@ -39,7 +39,7 @@ bool ProgramLinkServices::isKnownDestinationCode(std::uint8_t destinationCode) c
 
 int ProgramLinkServices::checkDeviceCustomPlan(std::span<const std::uint8_t> payload, std::uint8_t destination)
 {
-    return CheckDeviceCustomPlan(m_data, payload, destination);
+    return int(CheckDeviceCustomPlan(m_data, payload, destination));
 }
 
 bool ProgramLinkServices::readTransmitterType(const TransmitterTypeRecord& type, TransmitterTypeBlock& out)

@@ -82,7 +82,7 @@ TEST_F(ChannelPlanDatabaseTest, GroupsAreReadIntoTheirSlots)
     user(3, QStringLiteral("# 02"), 477.000, 3);
     build(1, {}, standardTv(), rows);
     ChannelPlanDatabase d(*data);
-    EXPECT_EQ(d.ReadGroupsFromDatabase(6, 1, 1, 0, 1), 1);
+    EXPECT_EQ(d.ReadGroupsFromDatabase(6, true, true, false, true), EnabledChannels::Found);
     const CustomGroupEntry& g1 = d.workImage.groups[0];
     EXPECT_EQ(g1.inUse, 1);
     EXPECT_EQ(g1.bandCode, 5);
@@ -96,7 +96,7 @@ TEST_F(ChannelPlanDatabaseTest, GroupsAreReadIntoTheirSlots)
     EXPECT_EQ(d.workImage.groups[2].bandCode, 3);
     EXPECT_EQ(d.workImage.groups[2].channel(1), 19080);
     // The adviser table has no user groups; band block 101 has nothing enabled.
-    EXPECT_EQ(d.ReadGroupsFromDatabase(101, 1, 0, 1, 0), 0);
+    EXPECT_EQ(d.ReadGroupsFromDatabase(101, true, false, true, false), EnabledChannels::None);
 }
 
 TEST_F(ChannelPlanDatabaseTest, GuardBandsAreTruncatedToWholeUnits)
