@@ -272,7 +272,9 @@ bool CMainFrame::Create()
         }
     }
 
-    channelPlanConnections_->DetectCustomPlan(g_customPlanActive);
+    bool customPlanActive = false;
+    channelPlanConnections_->DetectCustomPlan(customPlanActive);
+    g_customPlanActive = customPlanActive ? 1 : 0;
 
     blink_.reset(timerService().now());
     setTimer(kTimerTick, 20);

@@ -36,11 +36,11 @@ public:
     // Open (reported once on failure) or closed; never null.
     platform::DatabaseConnection* OpenChannelPlanConnection();
     void CloseChannelPlanConnection();
-    int OpenCustomPlanConnections(bool channelPlan, bool tvChannel);
+    bool OpenCustomPlanConnections(bool channelPlan, bool tvChannel);
     void CloseCustomPlanConnections();
-    // Sets customPlanActive (0 or 1) as the custom databases say; returns 1,
-    // or 0 when there is no custom database or a check failed.
-    int DetectCustomPlan(int& customPlanActive);
+    // Sets customPlanActive as the custom databases say; false when there
+    // is no custom database or a check failed.
+    bool DetectCustomPlan(bool& customPlanActive);
 
     const ChannelPlanDbSettings& settings() const { return m_settings; }
     platform::DatabaseConnection* customPlanConnection() const { return m_customPlan.get(); }

@@ -295,12 +295,12 @@ int ChannelPlanTree::FindBandBlockPosition(int region, int bandBlockCode) const
     return 0;
 }
 
-int ChannelPlanTree::HasBandBlock(int code, int bandBlockCode) const
+bool ChannelPlanTree::HasBandBlock(int code, int bandBlockCode) const
 {
     for (const ChannelPlanBandBlock& b : GetRegion(code).bandBlocks)
         if (b.bandBlockCode == bandBlockCode)
-            return 1;
-    return 0;
+            return true;
+    return false;
 }
 
 int ChannelPlanTree::GetBandBlockOrdinal(int code, int bandBlockCode) const

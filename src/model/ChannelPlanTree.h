@@ -89,7 +89,7 @@ public:
     int GetDestinationCodeForReceiverType(int type) const;
     int GetFirstBandBlockCode(int code) const;
     int FindBandBlockPosition(int region, int bandBlockCode) const;
-    int HasBandBlock(int code, int bandBlockCode) const;
+    bool HasBandBlock(int code, int bandBlockCode) const;
     int GetBandBlockOrdinal(int code, int bandBlockCode) const;
     int GetBandBlockCodeOfBand(int code, int bandCode) const;
     int ResolveBand(int bandBlockCode, int region, int bandIndex);

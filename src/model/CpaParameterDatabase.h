@@ -29,13 +29,16 @@ struct CpaReceiverSource {
     char name[16] = {};
 };
 
+// What Reset prepares and Load reads (the receiver list is built, not read).
+enum class CpaParameterKind : int { TargetBand = 0, TvChannel = 1, Receivers = 2, ScanParameter = 3 };
+
 class CpaParameterDatabase {
 public:
     CpaParameterDatabase(const CpaPresetDatabase* presets, const ChannelPlanTree* tree, CpaParameterDbSettings settings);
 
-    void Reset(int kind);
-    // Kind 0 TARGET_BAND, 1 TV_CHANNEL, 3 SCAN_PARAMETER.
-    void Load(int kind);
+    void Reset(CpaParameterKind kind);
+    // TARGET_BAND, TV_CHANNEL or SCAN_PARAMETER of the region.
+    void Load(CpaParameterKind kind);
     // From the registered receivers (g_receiverIps order, their records in
     // the data manager set here).
     void setDataManager(const CDataManager* dataManager) { m_dataManager = dataManager; }

@@ -195,7 +195,7 @@ TEST(CpaParameterDatabase, TargetBandsGridAndTvChannels)
     f.tv(1, 476, 482);
     f.tv(2, 800, 806); // outside the target bands: marks nothing
     CpaParameterDatabase p(nullptr, &f.tree, f.settings());
-    p.Reset(0);
+    p.Reset(CpaParameterKind::TargetBand);
     ASSERT_EQ(p.targetBands.size(), 2u);
     EXPECT_EQ(p.targetBands[0].simukeCode, 2);
     EXPECT_EQ(p.bandDestinations.value(3).codes, (std::vector<quint8>{2, 5, 7}));
@@ -205,7 +205,7 @@ TEST(CpaParameterDatabase, TargetBandsGridAndTvChannels)
     EXPECT_EQ(p.availabilityMap.size(), 9682u);
 
     std::fill(p.gridMap.begin(), p.gridMap.end(), 0xEE);
-    p.Reset(1);
+    p.Reset(CpaParameterKind::TvChannel);
     EXPECT_EQ(p.tvChannelCount, 3);
     EXPECT_EQ(p.gridMap[0], 0);
     EXPECT_EQ(p.gridMap[239], 0);
@@ -230,7 +230,7 @@ TEST(CpaParameterDatabase, ScanIntervals)
         for (int interval : c.intervals)
             f.scan(code++, interval);
         CpaParameterDatabase p(nullptr, &f.tree, f.settings());
-        p.Reset(3);
+        p.Reset(CpaParameterKind::ScanParameter);
         EXPECT_EQ(p.scanParameters.size(), c.intervals.size());
         EXPECT_EQ(p.intervals, c.list);
         EXPECT_EQ(int(p.header.scanIntervalKhz), c.header);
@@ -285,9 +285,9 @@ TEST_P(ShippedAdviser, LoadsPresetsAndParameters)
     CpaParameterDatabase p(&presets, &tree,
                            {folder, QStringLiteral("\\CpaTarget.mdb"), QStringLiteral("\\CpaTvChannel.mdb"),
                             QStringLiteral("\\CpaScan.mdb"), region});
-    p.Reset(0);
-    p.Reset(1);
-    p.Reset(3);
+    p.Reset(CpaParameterKind::TargetBand);
+    p.Reset(CpaParameterKind::TvChannel);
+    p.Reset(CpaParameterKind::ScanParameter);
     EXPECT_TRUE(script.messages().empty());
     const int tvCounts[] = {40, 23, 28, 24};
     EXPECT_EQ(p.tvChannelCount, tvCounts[region - 1]);

@@ -66,7 +66,7 @@ TEST(ChannelPlanConnections, DetectCustomPlan)
     struct Case {
         bool chp, cpa, tv;
         bool presetRow, disabledRow, tvUnused, tvGuard;
-        int result, active;
+        bool result, active;
     };
     const Case cases[] = {
         {false, false, false, true, true, true, true, 0, 0}, // nothing custom: no file opened
@@ -83,7 +83,7 @@ TEST(ChannelPlanConnections, DetectCustomPlan)
         CustomFiles files(c.presetRow, c.disabledRow, c.tvUnused, c.tvGuard);
         platform::ModalSeam::Script script([](QDialog&) { return 1; });
         ChannelPlanConnections connections(files.settings(c.chp, c.cpa, c.tv));
-        int active = -1;
+        bool active = !c.active; // a path that leaves it untouched shows
         EXPECT_EQ(connections.DetectCustomPlan(active), c.result) << &c - cases;
         EXPECT_EQ(active, c.active) << &c - cases;
         EXPECT_TRUE(script.messages().empty()) << &c - cases;
@@ -97,9 +97,9 @@ TEST(ChannelPlanConnections, MissingCustomFileReportedOnce)
     ChannelPlanDbSettings s = files.settings(true, true, false);
     s.chpDbPath = QStringLiteral("/Gone.mdb"); // its custom twin Gone_Custom.mdb is missing
     ChannelPlanConnections connections(s);
-    int active = -1;
-    EXPECT_EQ(connections.DetectCustomPlan(active), 0);
-    EXPECT_EQ(active, 1);
+    bool active = false;
+    EXPECT_FALSE(connections.DetectCustomPlan(active));
+    EXPECT_TRUE(active);
     EXPECT_EQ(script.messages().size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(files.db.path(QStringLiteral("Gone_Custom.mdb"))));
     EXPECT_FALSE(connections.customPlanConnection()->isOpen());
