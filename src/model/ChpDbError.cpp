@@ -1,8 +1,26 @@
 #include "model/ChpDbError.h"
 
+#include "model/ModelLog.h"
 #include "platform/DebugOutput.h"
 
 namespace {
+
+const char* codeName(platform::DatabaseError::Code code)
+{
+    using Code = platform::DatabaseError::Code;
+    switch (code) {
+    case Code::FileNotFound: return "file not found";
+    case Code::OpenFailed: return "open failed";
+    case Code::BadConnectionString: return "bad connection string";
+    case Code::NotOpen: return "not open";
+    case Code::StatementFailed: return "statement failed";
+    case Code::TransactionFailed: return "transaction failed";
+    case Code::NoSuchColumn: return "no such column";
+    case Code::NoCurrentRecord: return "no current record";
+    case Code::ConversionFailed: return "conversion failed";
+    }
+    return "unknown";
+}
 
 ChpDbErrorBox& errorBox()
 {
@@ -42,6 +60,8 @@ void ChpDbShowError(const platform::DatabaseError& error)
 
 void ChpDbReportError(const platform::DatabaseError& error)
 {
+    // The description may name a configured file: the category gets its kind only.
+    qCWarning(lcModel, "database error: %s (%s)", codeName(error.code), qPrintable(error.source));
     platform::debugOutput(error.description);
     ChpDbShowError(error);
 }

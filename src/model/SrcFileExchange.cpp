@@ -5,6 +5,7 @@
 #include "model/CustomPlanStore.h"
 #include "model/CustomPlanWriter.h"
 #include "model/ModelHost.h"
+#include "model/ModelLog.h"
 #include "platform/Database.h"
 #include "platform/Paths.h"
 
@@ -53,6 +54,12 @@ QString fileNamePart(QString text)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QChar(0))
             c = QLatin1Char('_');
     return text;
+}
+
+// Why a file or step was refused: the box says only that it was.
+void logRefusal(const char* why)
+{
+    qCInfo(lcFiles, "%s", why);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -135,6 +142,7 @@ bool SrcFileExchange::BuildCustomBlock(bool useChannelPlan, const QString& folde
     if (position >= 0)
         m_state.exportedPaths[position] = path;
     if (!writeFile(path, BuildSrcFileBytes(image))) {
+        logRefusal("export: the .src file cannot be written");
         refuse(QStringLiteral("File Open Error"), kProduct);
         QDir::setCurrent(platform::programFolder());
         return false;
@@ -159,6 +167,7 @@ bool SrcFileExchange::ExtractFromSettingsFile(const QString& path, const QString
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        logRefusal("extraction: the settings file cannot be opened");
         refuse(QStringLiteral("rid2 File Open Error"), kProduct);
         return false;
     }
@@ -166,6 +175,7 @@ bool SrcFileExchange::ExtractFromSettingsFile(const QString& path, const QString
     std::memset(&header, 0, sizeof header);
     const std::int64_t offset = readExact(file, &header, sizeof header) ? SettingsFileCustomBlockOffset(header) : -1;
     if (offset < 0 || header.customBlockCount < 0) {
+        logRefusal("extraction: the settings file's header is short or counts below zero");
         refuse(kBrokenText, kImport);
         return false;
     }
@@ -173,6 +183,7 @@ bool SrcFileExchange::ExtractFromSettingsFile(const QString& path, const QString
     if (count == 0)
         return true;
     if (!file.seek(offset)) {
+        logRefusal("extraction: the settings file ends before its custom blocks");
         refuse(kBrokenText, kImport);
         return false;
     }
@@ -189,20 +200,24 @@ bool SrcFileExchange::ExtractFromCpaFile(const QString& path, const QString& fol
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        logRefusal("extraction: the adviser file cannot be opened");
         refuse(QStringLiteral("cpa File Open Error"), kProduct);
         return false;
     }
     CpaFileHeader header;
     InitCpaFileHeader(header, g_location);
     if (!readExact(file, &header, sizeof header)) {
+        logRefusal("extraction: the adviser file's header is short");
         refuse(kBrokenText, kImport);
         return false;
     }
     if (header.region != g_location) {
+        logRefusal("extraction: the adviser file is of another region");
         refuse(kWrongRegionFileText, kExtraction);
         return false;
     }
     if (!file.seek(CpaFileCustomBlockOffset(header, withUserList))) {
+        logRefusal("extraction: the adviser file ends before its custom blocks");
         refuse(kBrokenText, kImport);
         return false;
     }
@@ -222,10 +237,12 @@ bool SrcFileExchange::WriteSrcFromBlock(QIODevice& file, const QString& folder, 
     CustomPlanImage image;
     InitCustomPlanImage(image);
     if (!readExact(file, &image.header, sizeof image.header) || !CustomPlanCountsFit(image.header)) {
+        logRefusal("extraction: a custom block's record is short or its counts do not fit");
         refuse(kBrokenText, kImport);
         return false;
     }
     if (image.header.region != g_location) {
+        logRefusal("extraction: a custom block is of another region");
         refuse(kWrongRegionFileText, kExtraction);
         return false;
     }
@@ -236,6 +253,7 @@ bool SrcFileExchange::WriteSrcFromBlock(QIODevice& file, const QString& folder, 
     SetCustomName(image.header, customName);
     if (!readExact(file, image.tv, 3 * qint64(image.header.tvChannelCount))
         || !readExact(file, image.groups, qint64(kCustomGroupBytes))) {
+        logRefusal("extraction: a custom block's body is short");
         refuse(kBrokenText, kImport);
         return false;
     }
@@ -243,6 +261,7 @@ bool SrcFileExchange::WriteSrcFromBlock(QIODevice& file, const QString& folder, 
     const std::uint8_t code = image.header.bandBlockCode;
     const QString path = QDir(folder).filePath(exportFileName(code, customName));
     if (!writeFile(path, BuildSrcFileBytes(image))) {
+        logRefusal("extraction: the .src file cannot be written");
         refuse(QStringLiteral("SRC file open error for write"), kProduct);
         return false;
     }
@@ -339,23 +358,28 @@ bool SrcFileExchange::HasUsableUserChannel(int k)
 SrcFileExchange::Refusal SrcFileExchange::checkImportFiles()
 {
     const int n = int(m_state.importPaths.size());
-    for (int k = 0; k < n; ++k) {
+    int k = 0;
+    auto refused = [&](Refusal refusal, const char* why) {
+        qCInfo(lcFiles, "import: file %d of %d: %s", k + 1, n, why);
+        return refusal;
+    };
+    for (; k < n; ++k) {
         m_state.workImage.checksum = 0;
         if (!ReadImportHeader(*m_state.importFiles[std::size_t(k)]))
-            return Refusal::Broken;
+            return refused(Refusal::Broken, "the record cannot be read");
         const int index = int(m_state.importImages.size()) - 1;
         CustomPlanImage& image = *m_state.importImages.back();
         const CustomChannelPlanRecord& h = image.header;
         if (h.formatVersion > 1 || h.reserved1 != 0 || h.region < 1 || h.region > 4)
-            return Refusal::Broken;
+            return refused(Refusal::Broken, "unknown format version or region");
         if (h.region != g_location)
-            return Refusal::OtherRegion;
+            return refused(Refusal::OtherRegion, "of another region");
         // Only 12 groups of 24 channels and up to 16 TV channels fit the image.
         if (h.sourceInUse > 1 || !m_state.sourceMap.contains(h.bandBlockCode) || h.presetsDisabled > 1
             || h.tvChannelCount != m_state.tvCountMap.value(h.bandBlockCode) || !CustomPlanCountsFit(h))
-            return Refusal::Broken;
+            return refused(Refusal::Broken, "not a source of the region, or counts that do not fit");
         if (!ReadImportBody(index))
-            return Refusal::Broken;
+            return refused(Refusal::Broken, "the body cannot be read");
         const int p = m_state.SourcePosition(h.bandBlockCode);
         const ImportedPlanUse use = ClassifyImportedPlan(index);
         const bool unusable = use == ImportedPlanUse::Nothing
@@ -364,10 +388,10 @@ SrcFileExchange::Refusal SrcFileExchange::checkImportFiles()
 
         m_state.workImage.checksum = CustomPlanByteSum(image);
         if (m_state.workImage.checksum != image.checksum)
-            return Refusal::Broken;
+            return refused(Refusal::Broken, "the checksum does not match");
         if (std::find(m_state.importCodes.begin(), m_state.importCodes.end(), h.bandBlockCode)
             != m_state.importCodes.end())
-            return Refusal::Duplicate;
+            return refused(Refusal::Duplicate, "a second file of one band block");
         m_state.importCodes.push_back(h.bandBlockCode);
         m_state.SetProgress(5 * (k + 1) / n + 5);
     }
@@ -422,6 +446,7 @@ bool SrcFileExchange::ImportSrcFiles()
     CloseFiles();
     for (const QString& path : m_state.importPaths)
         if (!OpenImportFile(path)) {
+            logRefusal("import: a file cannot be opened");
             refuse(kBrokenText, kImport);
             return false;
         }
@@ -432,8 +457,10 @@ bool SrcFileExchange::ImportSrcFiles()
 
     const std::size_t firstImage = m_state.importImages.size();
     Refusal refusal = checkImportFiles();
-    if (allSourcesUnusable(firstImage))
+    if (allSourcesUnusable(firstImage)) {
+        logRefusal("import: no source would keep a usable channel");
         refusal = Refusal::AllUnusable;
+    }
     if (refusal != Refusal::None) {
         refuse(refusal);
         return false;
@@ -441,6 +468,7 @@ bool SrcFileExchange::ImportSrcFiles()
 
     std::vector<std::uint8_t> codes;
     if (!writeImportedPlans(firstImage, codes)) {
+        logRefusal("import: writing into the databases failed");
         refuse(kWriteFailedText, kImport);
         return false;
     }

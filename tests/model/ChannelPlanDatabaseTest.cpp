@@ -1,6 +1,8 @@
 // The database object: sources, connections to the custom files, queries.
 #include "CustomPlanFixture.h"
 
+#include "common/LogCapture.h"
+
 #include "platform/DebugOutput.h"
 
 using namespace cpfixture;
@@ -60,12 +62,18 @@ TEST_F(ChannelPlanDatabaseTest, MissingDatabaseFailsOpenWithTheErrorBox)
     build();
     g_cpaTvChannelDbPath = QStringLiteral("\\Missing.mdb");
     platform::DebugCapture debug;
+    LogCapture log("dez.model");
     ChannelPlanDatabase d(*data);
     EXPECT_EQ(d.Open(1, 1), 0);
     EXPECT_FALSE(d.channelPlanConnection()->isOpen());
     ASSERT_FALSE(boxes().empty());
     EXPECT_EQ(boxes().front().second, QStringLiteral("Dezodazizevedar"));
     EXPECT_FALSE(debug.lines().isEmpty());
+    // The category names the kind of error, never the configured file.
+    ASSERT_FALSE(log.lines().isEmpty());
+    EXPECT_EQ(log.lines().front(), QStringLiteral("database error: file not found (Connection)"));
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains(QLatin1String("Missing"))) << line.toStdString();
 }
 
 TEST_F(ChannelPlanDatabaseTest, GroupsAreReadIntoTheirSlots)

@@ -1,6 +1,8 @@
 // ".src" export and import with their checks and messages.
 #include "CustomPlanFixture.h"
 
+#include "common/LogCapture.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -109,24 +111,34 @@ TEST_F(SrcFileTest, RefusedImportsShowTheirBoxAndWriteNothing)
     QByteArray wideGroups = goodBytes;
     wideGroups[37] = char(25);
 
-    struct Case { const char* what; QStringList files; QString text; QString caption; };
+    // The box says only that a file is broken; the log says why.
+    struct Case { const char* what; QStringList files; QString text; const char* logged; };
     const Case cases[] = {
-        {"little-endian sum", {writeSrc(db.path("le.src"), littleEndian)}, kBroken, QStringLiteral("Import")},
-        {"version 2", {src("v2.src", badVersion)}, kBroken, QStringLiteral("Import")},
-        {"TV count", {src("tv.src", wrongTvCount)}, kBroken, QStringLiteral("Import")},
-        {"not a source", {src("b3.src", notASource)}, kBroken, QStringLiteral("Import")},
-        {"13 groups", {writeSrc(db.path("g13.src"), thirteenGroups)}, kBroken, QStringLiteral("Import")},
-        {"25 channels", {writeSrc(db.path("c25.src"), wideGroups)}, kBroken, QStringLiteral("Import")},
-        {"missing file", {db.path("none.src")}, kBroken, QStringLiteral("Import")},
-        {"duplicate", {src("a.src", good), src("b.src", good)}, kDuplicate, QStringLiteral("Import")},
-        {"other region", {src("r2.src", otherRegion), src("ok.src", good)}, kOtherRegion, QStringLiteral("Import")},
+        {"little-endian sum", {writeSrc(db.path("le.src"), littleEndian)}, kBroken,
+         "import: file 1 of 1: the checksum does not match"},
+        {"version 2", {src("v2.src", badVersion)}, kBroken, "import: file 1 of 1: unknown format version or region"},
+        {"TV count", {src("tv.src", wrongTvCount)}, kBroken,
+         "import: file 1 of 1: not a source of the region, or counts that do not fit"},
+        {"not a source", {src("b3.src", notASource)}, kBroken,
+         "import: file 1 of 1: not a source of the region, or counts that do not fit"},
+        {"13 groups", {writeSrc(db.path("g13.src"), thirteenGroups)}, kBroken,
+         "import: file 1 of 1: not a source of the region, or counts that do not fit"},
+        {"25 channels", {writeSrc(db.path("c25.src"), wideGroups)}, kBroken,
+         "import: file 1 of 1: not a source of the region, or counts that do not fit"},
+        {"missing file", {db.path("none.src")}, kBroken, "import: a file cannot be opened"},
+        {"duplicate", {src("a.src", good), src("b.src", good)}, kDuplicate,
+         "import: file 2 of 2: a second file of one band block"},
+        {"other region", {src("r2.src", otherRegion), src("ok.src", good)}, kOtherRegion,
+         "import: file 1 of 2: of another region"},
     };
     for (const Case& c : cases) {
         const std::size_t shown = boxes().size();
+        LogCapture log("dez.files");
         EXPECT_EQ(import(c.files), 0) << c.what;
         ASSERT_EQ(boxes().size(), shown + 1) << c.what;
         EXPECT_EQ(boxes().back().first, c.text) << c.what;
-        EXPECT_EQ(boxes().back().second, c.caption) << c.what;
+        EXPECT_EQ(boxes().back().second, QStringLiteral("Import")) << c.what;
+        EXPECT_EQ(log.lines(), QStringList{QString::fromLatin1(c.logged)}) << c.what;
         EXPECT_EQ(dumpAll(), before) << c.what;
     }
 }
