@@ -1,5 +1,7 @@
 #include "model/CpaConfig.h"
 
+#include "model/ModelHost.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -21,12 +23,6 @@ void ResetCpaConfiguration(quint8 region)
     g_cpaConfig.scanConditions.setU8(1, 1);
     g_cpaConfig.scanConditions.setU16(2, 125);
     g_cpaConfig.displayMode = 1;
-}
-
-CpaConfigHooks& cpaConfigHooks()
-{
-    static CpaConfigHooks hooks;
-    return hooks;
 }
 
 namespace {
@@ -140,10 +136,9 @@ void InitGlobalSettingsBlock()
     b.setU16(326, 125);
 }
 
-void CpaConfigToFileImage()
+void CpaConfigToFileImage(const ModelHost& host)
 {
-    if (cpaConfigHooks().takeAnalyzerSnapshot)
-        cpaConfigHooks().takeAnalyzerSnapshot();
+    host.takeAnalyzerSnapshot();
     CpaSettingsBlock& b = g_settingsBlock;
     const CpaConfiguration& c = g_cpaConfig;
     b.setU8(CpaBlock::DisplayMode, c.displayMode);
@@ -173,7 +168,7 @@ void FileImageToCpaConfig()
         copyField(b, CpaBlock::ScanConditions + f.at, c.scanConditions, f.at, f.width);
 }
 
-bool ApplyCpaArraysFromFileImage()
+bool ApplyCpaArraysFromFileImage(const ModelHost& host)
 {
     const CpaSettingsBlock& b = g_settingsBlock;
     CpaConfiguration& c = g_cpaConfig;
@@ -222,14 +217,12 @@ bool ApplyCpaArraysFromFileImage()
     copyTraces(c.traceArrayB, im.traceArrayB, nB);
     copyEntries(c.scanParameterEntries, im.scanParameterEntries, m);
     c.present = 1;
-    if (cpaConfigHooks().analyzerSpectrumChanged)
-        cpaConfigHooks().analyzerSpectrumChanged();
+    host.analyzerSpectrumChanged();
     if (m > 0) {
         // The analyzer's handler may have changed the list: take the image again.
         c.scanParameterEntries.assign(im.scanParameterEntries.begin(), im.scanParameterEntries.begin() + m);
     }
-    if (cpaConfigHooks().setGpChDisplay)
-        cpaConfigHooks().setGpChDisplay(c.displayMode == 2);
+    host.setGpChDisplay(c.displayMode == 2);
     return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // What the device model asks of the rest of the program: the region, the
 // modes, a receiver's link state, the custom-plan flag, the message box and
-// the local time. The frame hands its own host to the data manager; this
-// base answers as a model that runs alone (region 1, offline, every receiver
-// disconnected, no custom plan, message texts to the debugger output).
+// the local time; and what it tells the program when the adviser's
+// configuration is copied. The frame hands its own host to the data
+// manager; this base answers as a model that runs alone (region 1, offline,
+// every receiver disconnected, no custom plan, message texts to the
+// debugger output, nobody told).
 #include "platform/Clock.h"
 
 #include <QString>
@@ -25,6 +27,12 @@ public:
     // The program's message box (icon style 16: error, button set 0: OK); the button chosen.
     virtual int messageBox(const QString& text, const QString& caption, int iconStyle, int buttonSet) const;
     virtual platform::SystemTime localTime() const;
+
+    // The spectrum analyzer's state before the configuration is saved, its
+    // reload after one was read, and the GP/CH display setting read with it.
+    virtual void takeAnalyzerSnapshot() const {}
+    virtual void analyzerSpectrumChanged() const {}
+    virtual void setGpChDisplay(bool /*onlyRecommended*/) const {}
 
     // Neither online nor loading settings: the records are edited only.
     bool offlineEditing() const { return !online() && !loadingSettings(); }

@@ -26,6 +26,9 @@ public:
     std::optional<platform::SystemTime> fixedTime; // the real clock when empty
     std::function<int(const Box&)> answer = [](const Box&) { return 1; };
     mutable std::vector<Box> boxes;
+    std::function<void()> onAnalyzerSnapshot = [] {};
+    std::function<void()> onAnalyzerSpectrumChanged = [] {};
+    std::function<void(bool)> onGpChDisplay = [](bool) {};
 
     int location() const override { return region; }
     bool online() const override { return isOnline; }
@@ -39,4 +42,7 @@ public:
         return answer(boxes.back());
     }
     platform::SystemTime localTime() const override { return fixedTime ? *fixedTime : ModelHost::localTime(); }
+    void takeAnalyzerSnapshot() const override { onAnalyzerSnapshot(); }
+    void analyzerSpectrumChanged() const override { onAnalyzerSpectrumChanged(); }
+    void setGpChDisplay(bool onlyRecommended) const override { onGpChDisplay(onlyRecommended); }
 };
