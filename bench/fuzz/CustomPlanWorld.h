@@ -11,7 +11,6 @@
 #include "config/Config.h"
 #include "model/ChannelPlanDatabase.h"
 #include "model/ChannelPlanTree.h"
-#include "model/ChpDbError.h"
 #include "model/DataManager.h"
 #include "platform/Database.h"
 #include "platform/Paths.h"
@@ -98,10 +97,6 @@ public:
         g_sourceNames[r][1] = QStringLiteral("Plan6");
         g_sourceCodes[r][2] = 101;
 
-        ChpDbSetErrorBox([verbose = qEnvironmentVariableIsSet("FUZZ_VERBOSE")](const platform::DatabaseError& e) {
-            if (verbose)
-                std::fprintf(stderr, "database: %s\n", qPrintable(e.description));
-        });
         restore();
         platform::DatabaseConnection connection;
         connection.open(scratchPath(kCustomFiles[0]));
@@ -127,15 +122,20 @@ public:
 private:
     chpfixture::FixtureDb m_pristine;
     // Custom plans in force, a fixed clock, every box answered at once.
+    // FUZZ_VERBOSE=1 shows the boxes and database errors, to see why an input was refused.
     class Host final : public ModelHost {
     public:
         bool customPlanActive() const override { return true; }
         int messageBox(const QString& text, const QString&, int, int) const override
         {
-            // FUZZ_VERBOSE=1 shows the boxes, to see why an input was refused.
             if (m_verbose)
                 std::fprintf(stderr, "box: %s\n", qPrintable(text));
             return 1;
+        }
+        void databaseError(const platform::DatabaseError& error) const override
+        {
+            if (m_verbose)
+                std::fprintf(stderr, "database: %s\n", qPrintable(error.description));
         }
         platform::SystemTime localTime() const override
         {

@@ -177,8 +177,8 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     db.cpaDbIsCustom = g_cpaDbIsCustom != 0;
     db.tvChannelDbIsCustom = g_cpaTvChannelDbIsCustom != 0;
     db.location = g_location;
-    channelPlanConnections_ = std::make_unique<ChannelPlanConnections>(db);
-    cpaPresets_ = std::make_unique<CpaPresetDatabase>();
+    channelPlanConnections_ = std::make_unique<ChannelPlanConnections>(db, *m_modelHost);
+    cpaPresets_ = std::make_unique<CpaPresetDatabase>(*m_modelHost);
     skinFolder_ = programFolder_ + QStringLiteral("/skin");
     const QString documents = platform::documentsFolder();
     messageLogFolder_ = documents + QStringLiteral("/Dezodazizevedar/MSG_LOG");

@@ -1,6 +1,7 @@
 #pragma once
 // The program as the device model sees it: the configured region, the
-// frame's modes and custom-plan flag, and the program's message box.
+// frame's modes and custom-plan flag, and the program's message box, which
+// also shows the databases' errors.
 // A receiver's link state keeps the model's answer (disconnected, no custom
 // setting): the frame hands the model no view of the socket windows.
 #include "model/ModelHost.h"
@@ -12,4 +13,5 @@ public:
     bool loadingSettings() const override;
     bool customPlanActive() const override;
     int messageBox(const QString& text, const QString& caption, int iconStyle, int buttonSet) const override;
+    void databaseError(const platform::DatabaseError& error) const override;
 };

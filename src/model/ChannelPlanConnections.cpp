@@ -2,8 +2,8 @@
 
 #include "model/ChpDbError.h"
 
-ChannelPlanConnections::ChannelPlanConnections(ChannelPlanDbSettings settings)
-    : m_settings(std::move(settings)),
+ChannelPlanConnections::ChannelPlanConnections(ChannelPlanDbSettings settings, const ModelHost& host)
+    : m_settings(std::move(settings)), m_host(host),
       m_chpConnectionString(ChpDbConnectionString(m_settings.programFolder, m_settings.chpDbPath))
 {
 }
@@ -35,7 +35,7 @@ platform::DatabaseConnection* ChannelPlanConnections::OpenChannelPlanConnection(
     try {
         m_channelPlan->openConnectionString(m_chpConnectionString);
     } catch (const platform::DatabaseError& error) {
-        ChpDbReportError(error);
+        ChpDbReportError(m_host, error);
         m_channelPlan->close();
     }
     return m_channelPlan.get();
@@ -59,7 +59,7 @@ bool ChannelPlanConnections::OpenCustomPlanConnections(bool channelPlan, bool tv
             m_customTv->openConnectionString(ApplyCustomRule(GetTvChannelConnectionString()));
         }
     } catch (const platform::DatabaseError& error) {
-        ChpDbReportError(error);
+        ChpDbReportError(m_host, error);
         CloseCustomPlanConnections();
         return false;
     }
@@ -118,7 +118,7 @@ bool ChannelPlanConnections::DetectCustomPlan(bool& customPlanActive)
         }
         customPlanActive = found;
     } catch (const platform::DatabaseError& error) {
-        ChpDbReportError(error);
+        ChpDbReportError(m_host, error);
         CloseCustomPlanConnections();
         return false;
     }

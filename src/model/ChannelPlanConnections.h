@@ -1,6 +1,8 @@
 #pragma once
 // The frame's connections to the region's channel-plan databases, and the
 // start-up check of whether the custom channel plan is in force.
+#include "model/ModelHost.h"
+
 #include <QString>
 #include <memory>
 
@@ -19,7 +21,8 @@ struct ChannelPlanDbSettings {
 
 class ChannelPlanConnections {
 public:
-    explicit ChannelPlanConnections(ChannelPlanDbSettings settings);
+    // The host hears of the databases' errors.
+    explicit ChannelPlanConnections(ChannelPlanDbSettings settings, const ModelHost& host = ModelHost::standalone());
     ~ChannelPlanConnections();
     ChannelPlanConnections(const ChannelPlanConnections&) = delete;
     ChannelPlanConnections& operator=(const ChannelPlanConnections&) = delete;
@@ -48,6 +51,7 @@ public:
 
 private:
     ChannelPlanDbSettings m_settings;
+    const ModelHost& m_host;
     QString m_chpConnectionString;
     std::unique_ptr<platform::DatabaseConnection> m_channelPlan;
     std::unique_ptr<platform::DatabaseConnection> m_customPlan;

@@ -11,7 +11,7 @@ int PumpMessages()
 }
 
 ChannelPlanDatabase::ChannelPlanDatabase(const CDataManager& data)
-    : m_store(*this),
+    : m_store(*this, data.host()),
       m_writer(*this, m_store, data.ChannelPlan()),
       m_exchange(*this, m_store, m_writer, data.host()),
       m_blocks(*this, m_store, data.host()),

@@ -1,5 +1,6 @@
 #include "model/ChpDbError.h"
 
+#include "model/ModelHost.h"
 #include "model/ModelLog.h"
 #include "platform/DebugOutput.h"
 
@@ -22,12 +23,6 @@ const char* codeName(platform::DatabaseError::Code code)
     return "unknown";
 }
 
-ChpDbErrorBox& errorBox()
-{
-    static ChpDbErrorBox box;
-    return box;
-}
-
 } // namespace
 
 QString ChpDbConnectionString(const QString& programFolder, const QString& configuredPath)
@@ -46,22 +41,10 @@ QString ChpDbErrorText(const platform::DatabaseError& error)
         .arg(QStringLiteral("Unspecified error"), error.source, error.description);
 }
 
-void ChpDbSetErrorBox(ChpDbErrorBox box)
-{
-    errorBox() = std::move(box);
-}
-
-void ChpDbShowError(const platform::DatabaseError& error)
-{
-    // The model shows no windows: the box is the message-box layer's.
-    if (errorBox())
-        errorBox()(error);
-}
-
-void ChpDbReportError(const platform::DatabaseError& error)
+void ChpDbReportError(const ModelHost& host, const platform::DatabaseError& error)
 {
     // The description may name a configured file: the category gets its kind only.
     qCWarning(lcModel, "database error: %s (%s)", codeName(error.code), qPrintable(error.source));
     platform::debugOutput(error.description);
-    ChpDbShowError(error);
+    host.databaseError(error);
 }

@@ -30,8 +30,8 @@ QString dotted(quint32 networkOrder)
 } // namespace
 
 CpaParameterDatabase::CpaParameterDatabase(const CpaPresetDatabase* presetDatabase, const ChannelPlanTree* tree,
-                                           CpaParameterDbSettings settings)
-    : presets(presetDatabase), m_tree(tree), m_settings(std::move(settings))
+                                           CpaParameterDbSettings settings, const ModelHost& host)
+    : presets(presetDatabase), m_host(host), m_tree(tree), m_settings(std::move(settings))
 {
     InitCpaFileHeader(header, static_cast<quint8>(m_settings.location));
 }
@@ -93,7 +93,7 @@ void CpaParameterDatabase::Load(CpaParameterKind kind)
         else
             readScanParameters(rs);
     } catch (const platform::DatabaseError& error) {
-        ChpDbReportError(error);
+        ChpDbReportError(m_host, error);
     }
 }
 

@@ -3,6 +3,7 @@
 // grid, TV channels mapped onto it, scan ranges with their scan steps, and
 // the registered receivers. One instance per adviser dialog.
 #include "model/CpaRecords.h"
+#include "model/ModelHost.h"
 
 #include <QHash>
 #include <QString>
@@ -34,7 +35,9 @@ enum class CpaParameterKind : int { TargetBand = 0, TvChannel = 1, Receivers = 2
 
 class CpaParameterDatabase {
 public:
-    CpaParameterDatabase(const CpaPresetDatabase* presets, const ChannelPlanTree* tree, CpaParameterDbSettings settings);
+    // The host hears of a database error while a table is read.
+    CpaParameterDatabase(const CpaPresetDatabase* presets, const ChannelPlanTree* tree, CpaParameterDbSettings settings,
+                         const ModelHost& host = ModelHost::standalone());
 
     void Reset(CpaParameterKind kind);
     // TARGET_BAND, TV_CHANNEL or SCAN_PARAMETER of the region.
@@ -82,6 +85,7 @@ private:
     void readTvChannels(platform::DatabaseRecordSet& rs);
     void readScanParameters(platform::DatabaseRecordSet& rs);
 
+    const ModelHost& m_host;
     const ChannelPlanTree* m_tree = nullptr;
     const CDataManager* m_dataManager = nullptr;
     CpaParameterDbSettings m_settings;

@@ -41,7 +41,7 @@ platform::DatabaseConnection& need(platform::DatabaseConnection* connection)
 
 } // namespace
 
-CustomPlanStore::CustomPlanStore(CustomPlanState& state) : m_state(state) {}
+CustomPlanStore::CustomPlanStore(CustomPlanState& state, const ModelHost& host) : m_state(state), m_host(host) {}
 
 CustomPlanStore::~CustomPlanStore() = default;
 
@@ -50,9 +50,9 @@ PlanTable CustomPlanStore::tableOf(bool useChannelPlan, bool useAdviser)
     return !useChannelPlan && useAdviser ? PlanTable::Adviser : PlanTable::ChannelPlan;
 }
 
-void CustomPlanStore::report(const platform::DatabaseError& error)
+void CustomPlanStore::report(const platform::DatabaseError& error) const
 {
-    ChpDbReportError(error);
+    ChpDbReportError(m_host, error);
 }
 
 platform::DatabaseConnection& CustomPlanStore::chp() const { return need(m_chp.get()); }

@@ -24,9 +24,12 @@ enum class PlanComparison : int { Same = 0, Different = -1, DatabaseError = -2 }
 // The plan table a step works on.
 enum class PlanTable { ChannelPlan, Adviser };
 
+class ModelHost;
+
 class CustomPlanStore {
 public:
-    explicit CustomPlanStore(CustomPlanState& state);
+    // The host hears of the databases' errors.
+    CustomPlanStore(CustomPlanState& state, const ModelHost& host);
     ~CustomPlanStore();
     CustomPlanStore(const CustomPlanStore&) = delete;
     CustomPlanStore& operator=(const CustomPlanStore&) = delete;
@@ -66,8 +69,8 @@ public:
     void beginBatch();
     bool endBatch();
 
-    // A database error: a debugger line and the error box.
-    static void report(const platform::DatabaseError& error);
+    // A database error: a debugger line and the host's error box.
+    void report(const platform::DatabaseError& error) const;
 
     // The connections; an absent one is a closed stand-in, so that a
     // statement on it fails with the database layer's error.
@@ -90,6 +93,7 @@ private:
     bool openConnection(std::unique_ptr<platform::DatabaseConnection>& connection, const QString& connectionString);
 
     CustomPlanState& m_state;
+    const ModelHost& m_host;
     std::unique_ptr<platform::DatabaseConnection> m_chp;
     std::unique_ptr<platform::DatabaseConnection> m_cpa;
     std::unique_ptr<platform::DatabaseConnection> m_tv;

@@ -167,7 +167,7 @@ bool CustomPlanWriter::InsertUserGroup(int k, int g, std::uint8_t block)
                 return;
     });
     if (error) {
-        CustomPlanStore::report(*error);
+        m_store.report(*error);
         return false;
     }
     return destinations.empty() || cpaGroupIndex >= 0;
@@ -209,7 +209,7 @@ bool CustomPlanWriter::ApplyTvChannelRules(int k)
         }
     });
     if (error) {
-        CustomPlanStore::report(*error);
+        m_store.report(*error);
         return false;
     }
     return true;
@@ -226,7 +226,7 @@ bool CustomPlanWriter::ResetBandBlockToDefault(std::uint8_t code)
                                              "CUSTOM_SIMUKE_CODE = ?"),
                               {code});
             })) {
-            CustomPlanStore::report(*error);
+            m_store.report(*error);
             return false;
         }
         return true;
@@ -244,7 +244,7 @@ bool CustomPlanWriter::IsFrequencyUsable(int k, double mhz)
     std::vector<TvRow> rows;
     if (auto error = platform::catchDatabaseError(
             [&] { rows = readTvRows(m_store.tv(), QStringLiteral("BAND_BLOCK_CODE"), code); })) {
-        CustomPlanStore::report(*error);
+        m_store.report(*error);
         return false;
     }
     for (std::size_t i = 0; i < rows.size() && i < std::size_t(kCustomPlanMaxTvChannels); ++i)

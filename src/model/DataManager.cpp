@@ -8,7 +8,7 @@
 #include <cstring>
 
 CDataManager::CDataManager(const ModelHost& host)
-    : m_host(host), m_lists(changed), m_transmitters(host, m_lists, m_types)
+    : m_host(host), m_channelPlan(host), m_lists(changed), m_transmitters(host, m_lists, m_types)
 {
 }
 

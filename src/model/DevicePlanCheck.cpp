@@ -64,7 +64,7 @@ PlanComparison DevicePlanCheck::CheckDeviceCustomPlan(std::span<const std::uint8
     PlanComparison result = PlanComparison::Same;
     if (auto error = platform::catchDatabaseError(
             [&] { result = m_store.compareGroups(plan.groups, PlanTable::ChannelPlan, code, true, band3Only); })) {
-        CustomPlanStore::report(*error);
+        m_store.report(*error);
         return PlanComparison::DatabaseError;
     }
     return result;

@@ -420,7 +420,7 @@ bool SrcFileExchange::writeImportedPlans(std::size_t firstImage, std::vector<std
     const int m = int(m_state.importImages.size() - firstImage);
     bool ok = true;
     if (auto error = platform::catchDatabaseError([&] { m_store.beginBatch(); })) {
-        CustomPlanStore::report(*error);
+        m_store.report(*error);
         ok = false;
     }
     for (int k = 0; ok && k < m; ++k) {

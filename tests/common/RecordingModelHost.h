@@ -1,8 +1,10 @@
 #pragma once
 // A model host that a test sets up and reads back: its answers are plain
-// fields, and every message box is recorded before it is answered.
+// fields, and every message box and database error is recorded before it is
+// answered or passed on.
 #include "model/DeviceRecords.h"
 #include "model/ModelHost.h"
+#include "platform/DatabaseError.h"
 
 #include <functional>
 #include <optional>
@@ -26,6 +28,8 @@ public:
     std::optional<platform::SystemTime> fixedTime; // the real clock when empty
     std::function<int(const Box&)> answer = [](const Box&) { return 1; };
     mutable std::vector<Box> boxes;
+    std::function<void(const platform::DatabaseError&)> onDatabaseError = [](const platform::DatabaseError&) {};
+    mutable std::vector<platform::DatabaseError> databaseErrors;
     std::function<void()> onAnalyzerSnapshot = [] {};
     std::function<void()> onAnalyzerSpectrumChanged = [] {};
     std::function<void(bool)> onGpChDisplay = [](bool) {};
@@ -40,6 +44,11 @@ public:
     {
         boxes.push_back({text, caption, iconStyle, buttonSet});
         return answer(boxes.back());
+    }
+    void databaseError(const platform::DatabaseError& error) const override
+    {
+        databaseErrors.push_back(error);
+        onDatabaseError(error);
     }
     platform::SystemTime localTime() const override { return fixedTime ? *fixedTime : ModelHost::localTime(); }
     void takeAnalyzerSnapshot() const override { onAnalyzerSnapshot(); }

@@ -3,7 +3,7 @@
 #include "model/ChannelPlanTree.h"
 #include "model/CpaParameterDatabase.h"
 #include "model/CpaPresetDatabase.h"
-#include "platform/ModalSeam.h"
+#include "common/RecordingModelHost.h"
 
 #include <gtest/gtest.h>
 
@@ -128,12 +128,12 @@ TEST(CpaPresetDatabase, SlotsClassesAndCodeMaps)
 
 TEST(CpaPresetDatabase, MissingFileReportedKeepsEmpty)
 {
-    platform::ModalSeam::Script script([](QDialog&) { return 1; });
+    RecordingModelHost host;
     FixtureDb db;
     ChannelPlanTree tree;
-    CpaPresetDatabase p;
+    CpaPresetDatabase p(host);
     EXPECT_EQ(p.Load(tree, db.folder(), QStringLiteral("\\none.mdb")), 0);
-    EXPECT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(host.databaseErrors.size(), 1u);
     EXPECT_EQ(p.GetChannelValue(1, 1, 0, 0, 0), nullptr);
 }
 
@@ -255,12 +255,12 @@ class ShippedAdviser : public ::testing::TestWithParam<int> {};
 TEST_P(ShippedAdviser, LoadsPresetsAndParameters)
 {
     const int region = GetParam();
-    platform::ModalSeam::Script script([](QDialog&) { return 1; });
+    RecordingModelHost host;
     platform::DatabaseConnection c;
     c.open(programFolder() + shippedChp(region).replace(QLatin1Char('\\'), QLatin1Char('/')));
-    ChannelPlanTree tree;
+    ChannelPlanTree tree(host);
     tree.LoadChannelPlan(c);
-    CpaPresetDatabase presets;
+    CpaPresetDatabase presets(host);
     EXPECT_GT(presets.Load(tree, programFolder(), shippedCpa(region)), 1000);
     EXPECT_EQ(presets.rowsByFrequency.begin()->first, 470025); // 470024 in the tree
 
@@ -284,11 +284,12 @@ TEST_P(ShippedAdviser, LoadsPresetsAndParameters)
     const QString folder = programFolder();
     CpaParameterDatabase p(&presets, &tree,
                            {folder, QStringLiteral("\\CpaTarget.mdb"), QStringLiteral("\\CpaTvChannel.mdb"),
-                            QStringLiteral("\\CpaScan.mdb"), region});
+                            QStringLiteral("\\CpaScan.mdb"), region},
+                           host);
     p.Reset(CpaParameterKind::TargetBand);
     p.Reset(CpaParameterKind::TvChannel);
     p.Reset(CpaParameterKind::ScanParameter);
-    EXPECT_TRUE(script.messages().empty());
+    EXPECT_TRUE(host.databaseErrors.empty());
     const int tvCounts[] = {40, 23, 28, 24};
     EXPECT_EQ(p.tvChannelCount, tvCounts[region - 1]);
     EXPECT_EQ(p.firstMHz, 470);

@@ -10,6 +10,7 @@
 #include "controls/MessageBox.h"
 #include "model/ChannelPlanDatabase.h"
 #include "model/ChannelPlanTree.h"
+#include "model/ChpDbError.h"
 #include "model/DataManager.h"
 #include "platform/Database.h"
 #include "platform/ModalSeam.h"
@@ -130,6 +131,9 @@ protected:
         // The boxes are the program's own, so that they are seen beside the database errors.
         host.answer = [](const RecordingModelHost::Box& box) {
             return ShowMessageBox(box.text, box.caption, box.iconStyle, box.buttonSet);
+        };
+        host.onDatabaseError = [](const platform::DatabaseError& error) {
+            ShowMessageBox(ChpDbErrorText(error), QStringLiteral("Dezodazizevedar"), MsgIconError, MsgButtonsOk);
         };
         platform::SystemTime t;
         t.year = 2009, t.month = 3, t.day = 7, t.hour = 14, t.minute = 5, t.second = 9;
