@@ -128,7 +128,8 @@ bool CustomPlanWriter::insertGroupRows(const CustomGroupEntry& group, int channe
         platform::pumpMessages();
         inserted.emplace_back(j, dispType);
         m_store.chp().execute(
-            QStringLiteral("INSERT INTO CHP_format VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'NA', ?, ?, ?, 1, 1, ?)"),
+            QStringLiteral("INSERT INTO CHP_format VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'NA', ?, ?, ?, 1, 1, "
+                           "?)"),
             columns + QVariantList{channelName(j), j, frequency, dispType});
         platform::pumpMessages();
     }
@@ -141,7 +142,8 @@ bool CustomPlanWriter::insertGroupRows(const CustomGroupEntry& group, int channe
         m_store.cpa().execute(
             QStringLiteral("INSERT INTO CPA_format VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'NA', ?, ?, ?, 1, 1, "
                            "?)"),
-            columns + QVariantList{cpaGroupIndex + 1, channelName(j), j, ThreeDecimals(group.channel(j) * 0.025), dispType});
+            columns + QVariantList{cpaGroupIndex + 1, channelName(j), j, ThreeDecimals(group.channel(j) * 0.025),
+                                   dispType});
         platform::pumpMessages();
     }
     return true;
@@ -179,12 +181,9 @@ bool CustomPlanWriter::ApplyTvChannelRules(int k)
     std::uint8_t code = image.header.bandBlockCode;
     const int enabled = image.header.presetsDisabled == 0 ? 1 : 0;
     const auto error = platform::catchDatabaseError([&] {
-        m_store.write(m_store.chp(),
-                      QStringLiteral("UPDATE CHP_format SET ENABLED = ? WHERE (BAND_BLOCK_CODE = ?) AND (PRESET_TYPE = 0)"),
-                      {enabled, code});
-        m_store.write(m_store.cpa(),
-                      QStringLiteral("UPDATE CPA_format SET ENABLED = ? WHERE (BAND_BLOCK_CODE = ?) AND (PRESET_TYPE = 0)"),
-                      {enabled, code});
+        const QString presets = QStringLiteral("UPDATE %1 SET ENABLED = ? WHERE (BAND_BLOCK_CODE = ?) AND (PRESET_TYPE = 0)");
+        m_store.write(m_store.chp(), presets.arg(QStringLiteral("CHP_format")), {enabled, code});
+        m_store.write(m_store.cpa(), presets.arg(QStringLiteral("CPA_format")), {enabled, code});
         // Band block 3 follows the TV channels of band block 6.
         if (code == 3) {
             image.header.bandBlockCode = 6;

@@ -56,12 +56,6 @@ QString fileNamePart(QString text)
     return text;
 }
 
-// Why a file or step was refused: the box says only that it was.
-void logRefusal(const char* why)
-{
-    qCInfo(lcFiles, "%s", why);
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
@@ -80,19 +74,26 @@ SrcFileExchange::SrcFileExchange(CustomPlanState& state, CustomPlanStore& store,
 {
 }
 
-void SrcFileExchange::refuse(const QString& text, const QString& caption) const
+bool SrcFileExchange::refuse(const char* why, const QString& text, const QString& caption) const
+{
+    qCInfo(lcFiles, "%s", why);
+    showBox(text, caption);
+    return false;
+}
+
+void SrcFileExchange::showBox(const QString& text, const QString& caption) const
 {
     m_host.messageBox(text, caption, 16, 0);
 }
 
-void SrcFileExchange::refuse(Refusal refusal) const
+void SrcFileExchange::showBox(Refusal refusal) const
 {
     switch (refusal) {
     case Refusal::None: break;
-    case Refusal::Broken: refuse(kBrokenText, kImport); break;
-    case Refusal::Duplicate: refuse(kDuplicateText, kImport); break;
-    case Refusal::OtherRegion: refuse(kOtherRegionText, kImport); break;
-    case Refusal::AllUnusable: refuse(kAllUnusableText, QStringLiteral("Custom Setting")); break;
+    case Refusal::Broken: showBox(kBrokenText, kImport); break;
+    case Refusal::Duplicate: showBox(kDuplicateText, kImport); break;
+    case Refusal::OtherRegion: showBox(kOtherRegionText, kImport); break;
+    case Refusal::AllUnusable: showBox(kAllUnusableText, QStringLiteral("Custom Setting")); break;
     }
 }
 
@@ -142,8 +143,7 @@ bool SrcFileExchange::BuildCustomBlock(bool useChannelPlan, const QString& folde
     if (position >= 0)
         m_state.exportedPaths[position] = path;
     if (!writeFile(path, BuildSrcFileBytes(image))) {
-        logRefusal("export: the .src file cannot be written");
-        refuse(QStringLiteral("File Open Error"), kProduct);
+        refuse("export: the .src file cannot be written", QStringLiteral("File Open Error"), kProduct);
         QDir::setCurrent(platform::programFolder());
         return false;
     }
@@ -167,25 +167,20 @@ bool SrcFileExchange::ExtractFromSettingsFile(const QString& path, const QString
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        logRefusal("extraction: the settings file cannot be opened");
-        refuse(QStringLiteral("rid2 File Open Error"), kProduct);
-        return false;
+        return refuse("extraction: the settings file cannot be opened",
+                      QStringLiteral("rid2 File Open Error"), kProduct);
     }
     SettingsFileHeader header;
     std::memset(&header, 0, sizeof header);
     const std::int64_t offset = readExact(file, &header, sizeof header) ? SettingsFileCustomBlockOffset(header) : -1;
     if (offset < 0 || header.customBlockCount < 0) {
-        logRefusal("extraction: the settings file's header is short or counts below zero");
-        refuse(kBrokenText, kImport);
-        return false;
+        return refuse("extraction: the settings file's header is short or counts below zero", kBrokenText, kImport);
     }
     const int count = header.customBlockCount;
     if (count == 0)
         return true;
     if (!file.seek(offset)) {
-        logRefusal("extraction: the settings file ends before its custom blocks");
-        refuse(kBrokenText, kImport);
-        return false;
+        return refuse("extraction: the settings file ends before its custom blocks", kBrokenText, kImport);
     }
     for (int m = 0; m < count; ++m) {
         if (!WriteSrcFromBlock(file, folder, customName))
@@ -200,26 +195,18 @@ bool SrcFileExchange::ExtractFromCpaFile(const QString& path, const QString& fol
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        logRefusal("extraction: the adviser file cannot be opened");
-        refuse(QStringLiteral("cpa File Open Error"), kProduct);
-        return false;
+        return refuse("extraction: the adviser file cannot be opened", QStringLiteral("cpa File Open Error"), kProduct);
     }
     CpaFileHeader header;
     InitCpaFileHeader(header, g_location);
     if (!readExact(file, &header, sizeof header)) {
-        logRefusal("extraction: the adviser file's header is short");
-        refuse(kBrokenText, kImport);
-        return false;
+        return refuse("extraction: the adviser file's header is short", kBrokenText, kImport);
     }
     if (header.region != g_location) {
-        logRefusal("extraction: the adviser file is of another region");
-        refuse(kWrongRegionFileText, kExtraction);
-        return false;
+        return refuse("extraction: the adviser file is of another region", kWrongRegionFileText, kExtraction);
     }
     if (!file.seek(CpaFileCustomBlockOffset(header, withUserList))) {
-        logRefusal("extraction: the adviser file ends before its custom blocks");
-        refuse(kBrokenText, kImport);
-        return false;
+        return refuse("extraction: the adviser file ends before its custom blocks", kBrokenText, kImport);
     }
     const std::uint32_t count = header.customBlockCount;
     for (std::uint32_t m = 0; m < count; ++m) {
@@ -237,14 +224,10 @@ bool SrcFileExchange::WriteSrcFromBlock(QIODevice& file, const QString& folder, 
     CustomPlanImage image;
     InitCustomPlanImage(image);
     if (!readExact(file, &image.header, sizeof image.header) || !CustomPlanCountsFit(image.header)) {
-        logRefusal("extraction: a custom block's record is short or its counts do not fit");
-        refuse(kBrokenText, kImport);
-        return false;
+        return refuse("extraction: a custom block's record is short or its counts do not fit", kBrokenText, kImport);
     }
     if (image.header.region != g_location) {
-        logRefusal("extraction: a custom block is of another region");
-        refuse(kWrongRegionFileText, kExtraction);
-        return false;
+        return refuse("extraction: a custom block is of another region", kWrongRegionFileText, kExtraction);
     }
     if (image.header.sourceInUse == 0) {
         skip(file, CustomBlockBodySize(image.header));
@@ -253,17 +236,14 @@ bool SrcFileExchange::WriteSrcFromBlock(QIODevice& file, const QString& folder, 
     SetCustomName(image.header, customName);
     if (!readExact(file, image.tv, 3 * qint64(image.header.tvChannelCount))
         || !readExact(file, image.groups, qint64(kCustomGroupBytes))) {
-        logRefusal("extraction: a custom block's body is short");
-        refuse(kBrokenText, kImport);
-        return false;
+        return refuse("extraction: a custom block's body is short", kBrokenText, kImport);
     }
     image.checksum = CustomPlanByteSum(image);
     const std::uint8_t code = image.header.bandBlockCode;
     const QString path = QDir(folder).filePath(exportFileName(code, customName));
     if (!writeFile(path, BuildSrcFileBytes(image))) {
-        logRefusal("extraction: the .src file cannot be written");
-        refuse(QStringLiteral("SRC file open error for write"), kProduct);
-        return false;
+        return refuse("extraction: the .src file cannot be written",
+                      QStringLiteral("SRC file open error for write"), kProduct);
     }
     m_state.importPaths.append(path);
     const int position = m_state.SourcePosition(code);
@@ -446,9 +426,7 @@ bool SrcFileExchange::ImportSrcFiles()
     CloseFiles();
     for (const QString& path : m_state.importPaths)
         if (!OpenImportFile(path)) {
-            logRefusal("import: a file cannot be opened");
-            refuse(kBrokenText, kImport);
-            return false;
+            return refuse("import: a file cannot be opened", kBrokenText, kImport);
         }
     if (!m_store.Open(true, true))
         return false;
@@ -458,19 +436,17 @@ bool SrcFileExchange::ImportSrcFiles()
     const std::size_t firstImage = m_state.importImages.size();
     Refusal refusal = checkImportFiles();
     if (allSourcesUnusable(firstImage)) {
-        logRefusal("import: no source would keep a usable channel");
+        qCInfo(lcFiles, "import: no source would keep a usable channel");
         refusal = Refusal::AllUnusable;
     }
     if (refusal != Refusal::None) {
-        refuse(refusal);
+        showBox(refusal);
         return false;
     }
 
     std::vector<std::uint8_t> codes;
     if (!writeImportedPlans(firstImage, codes)) {
-        logRefusal("import: writing into the databases failed");
-        refuse(kWriteFailedText, kImport);
-        return false;
+        return refuse("import: writing into the databases failed", kWriteFailedText, kImport);
     }
     // The position follows the file's own band block (the rules may have
     // moved the image from block 3 to block 6).

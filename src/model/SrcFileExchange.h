@@ -58,9 +58,11 @@ private:
     // Writes the checked plans in one batch per connection; false when a write failed.
     bool writeImportedPlans(std::size_t firstImage, std::vector<std::uint8_t>& codes);
     QString exportFileName(std::uint8_t code, const QString& customName) const;
-    // A box of the custom-plan dialog (error icon, OK) that refuses a file or a step.
-    void refuse(const QString& text, const QString& caption) const;
-    void refuse(Refusal refusal) const;
+    // Logs why a file or step is refused (the box says only that it is) and
+    // shows the custom-plan dialog's box (error icon, OK); false.
+    bool refuse(const char* why, const QString& text, const QString& caption) const;
+    void showBox(const QString& text, const QString& caption) const;
+    void showBox(Refusal refusal) const;
 
     CustomPlanState& m_state;
     CustomPlanStore& m_store;
