@@ -78,7 +78,6 @@ void BM_ImportFullPlan(benchmark::State& state)
         f.open(QIODevice::WriteOnly);
         f.write(fullPlan());
     }
-    const ModelHost& host = ModelHost::standalone();
     std::unique_ptr<CDataManager> data;
 
     bool result = false;
@@ -91,7 +90,7 @@ void BM_ImportFullPlan(benchmark::State& state)
         {
             platform::DatabaseConnection chp;
             chp.open(dir.path() + QStringLiteral("/ChpDB_China_Custom.mdb"));
-            data = std::make_unique<CDataManager>(host);
+            data = std::make_unique<CDataManager>();
             data->ChannelPlan().LoadChannelPlan(chp);
         }
         state.ResumeTiming();
