@@ -3,7 +3,7 @@
 #include "config/Config.h"
 #include "model/ChannelPlanDatabase.h"
 #include "model/ChannelPlanTree.h"
-#include "model/CustomPlanEnvironment.h"
+#include "model/DataManager.h"
 #include "platform/Database.h"
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
@@ -78,10 +78,9 @@ void BM_ImportFullPlan(benchmark::State& state)
         f.open(QIODevice::WriteOnly);
         f.write(fullPlan());
     }
-    std::unique_ptr<ChannelPlanTree> tree;
-    customPlanEnvironment().channelPlanTree = [&] { return tree.get(); };
+    std::unique_ptr<CDataManager> data;
 
-    int result = 0;
+    bool result = false;
     for (auto _ : state) {
         state.PauseTiming();
         if (!copyDatabases(shipped, dir.path())) {
@@ -91,16 +90,15 @@ void BM_ImportFullPlan(benchmark::State& state)
         {
             platform::DatabaseConnection chp;
             chp.open(dir.path() + QStringLiteral("/ChpDB_China_Custom.mdb"));
-            tree = std::make_unique<ChannelPlanTree>();
-            tree->LoadChannelPlan(chp);
+            data = std::make_unique<CDataManager>();
+            data->ChannelPlan().LoadChannelPlan(chp);
         }
         state.ResumeTiming();
-        ChannelPlanDatabase database;
+        ChannelPlanDatabase database(*data);
         result = database.ImportOneSrcFile(src);
     }
-    if (result != 1 || !seam.messages().empty())
+    if (!result || !seam.messages().empty())
         state.SkipWithError("the import failed");
-    customPlanEnvironment() = CustomPlanEnvironment{};
     platform::setProgramFolderOverride(QString());
 }
 

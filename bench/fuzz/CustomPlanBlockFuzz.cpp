@@ -14,6 +14,8 @@
 
 namespace {
 
+fuzz::CustomPlanWorld* world = nullptr;
+
 // Group C01 on band 5, C02 on band 3, every TV channel in use: a custom plan
 // for band block 6 that the databases hold once it is imported.
 QByteArray planFile()
@@ -46,13 +48,12 @@ void readBlocks(std::span<const std::uint8_t> bytes, bool adviser, bool repair)
     QBuffer buffer;
     buffer.setData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
     buffer.open(QIODevice::ReadOnly);
-    ChannelPlanDatabase database;
-    database.Open(adviser ? 0 : 1, adviser ? 1 : 0);
+    ChannelPlanDatabase database(world->data());
+    database.Open(!adviser, adviser);
     int flags = 0;
-    int result = 0;
-    for (int i = 0; i < database.sourceCount && result == 0; ++i)
-        result = adviser ? database.ReadCustomBlocks(flags, buffer, i, 0, 0, 1)
-                         : database.ReadCustomBlocks(flags, buffer, i, 1, 1, 0);
+    PlanComparison result = PlanComparison::Same;
+    for (int i = 0; i < database.sourceCount && result == PlanComparison::Same; ++i)
+        result = database.ReadCustomBlocks(flags, buffer, i, !adviser, !adviser, adviser);
 }
 
 void checkPayload(std::span<const std::uint8_t> bytes, std::uint8_t destination, bool repair)
@@ -71,7 +72,7 @@ void checkPayload(std::span<const std::uint8_t> bytes, std::uint8_t destination,
             p.resize(6 + 9 + kCustomGroupBytes, 0xFF);
         destination = (destination & 1) ? 3 : 17;
     }
-    CheckDeviceCustomPlan(p, destination);
+    CheckDeviceCustomPlan(world->data(), p, destination);
 }
 
 void parsePayload(std::span<const std::uint8_t> p)
@@ -92,12 +93,13 @@ void parsePayload(std::span<const std::uint8_t> p)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::initQt();
-    static fuzz::CustomPlanWorld world;
+    static fuzz::CustomPlanWorld instance;
+    world = &instance;
     const QString path = fuzz::scratchPath(QStringLiteral("plan.src"));
     const QByteArray plan = planFile();
     fuzz::writeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(plan.constData()), std::size_t(plan.size())));
-    ChannelPlanDatabase database;
-    if (database.ImportOneSrcFile(path) != 1) {
+    ChannelPlanDatabase database(world->data());
+    if (!database.ImportOneSrcFile(path)) {
         std::fprintf(stderr, "fuzz: the seed plan does not import\n");
         std::abort();
     }

@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             paths << fuzz::scratchPath(QStringLiteral("in%1.src").arg(i));
             fuzz::writeFile(paths.back(), files[i]);
         }
-        ChannelPlanDatabase database;
+        ChannelPlanDatabase database(world->data());
         database.importPaths = paths;
         database.ImportSrcFiles();
         database.Reset();
@@ -128,8 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::writeFile(path, file);
         const QString out = fuzz::scratchPath(QStringLiteral("out"));
         clearFolder(out);
-        ChannelPlanDatabase database;
-        database.ReadSourceFile(settings ? 1 : 2, path, out, QStringLiteral("FZ"), withUserList ? 1 : 0);
+        ChannelPlanDatabase database(world->data());
+        database.ReadSourceFile(settings ? SourceFileKind::SettingsFile : SourceFileKind::AdviserFile, path, out,
+                                QStringLiteral("FZ"), withUserList);
         // What the extraction wrote is what the dialog imports next.
         if (!database.importPaths.isEmpty())
             database.ImportSrcFiles();

@@ -11,8 +11,7 @@
 #include "config/Config.h"
 #include "model/ChannelPlanDatabase.h"
 #include "model/ChannelPlanTree.h"
-#include "model/ChpDbError.h"
-#include "model/CustomPlanEnvironment.h"
+#include "model/DataManager.h"
 #include "platform/Database.h"
 #include "platform/Paths.h"
 
@@ -98,33 +97,14 @@ public:
         g_sourceNames[r][1] = QStringLiteral("Plan6");
         g_sourceCodes[r][2] = 101;
 
-        ChpDbSetErrorBox([verbose = qEnvironmentVariableIsSet("FUZZ_VERBOSE")](const platform::DatabaseError& e) {
-            if (verbose)
-                std::fprintf(stderr, "database: %s\n", qPrintable(e.description));
-        });
-        CustomPlanEnvironment& env = customPlanEnvironment();
-        env = CustomPlanEnvironment{};
-        env.customPlanActive = [] { return 1; };
-        env.channelPlanTree = [this] { return m_tree.get(); };
-        // FUZZ_VERBOSE=1 shows the boxes, to see why an input was refused.
-        env.messageBox = [verbose = qEnvironmentVariableIsSet("FUZZ_VERBOSE")](const QString& text, const QString&,
-                                                                               int, int) {
-            if (verbose)
-                std::fprintf(stderr, "box: %s\n", qPrintable(text));
-            return 1;
-        };
-        env.localTime = [] {
-            platform::SystemTime t;
-            t.year = 2009, t.month = 3, t.day = 7, t.hour = 14, t.minute = 5, t.second = 9;
-            return t;
-        };
-
         restore();
-        m_tree = std::make_unique<ChannelPlanTree>();
         platform::DatabaseConnection connection;
         connection.open(scratchPath(kCustomFiles[0]));
-        m_tree->LoadChannelPlan(connection);
+        m_data.ChannelPlan().LoadChannelPlan(connection);
     }
+
+    // The data manager whose host and tree the custom-plan objects use.
+    const CDataManager& data() const { return m_data; }
 
     // The databases as built.
     void restore() const
@@ -141,7 +121,35 @@ public:
 
 private:
     chpfixture::FixtureDb m_pristine;
-    std::unique_ptr<ChannelPlanTree> m_tree;
+    // Custom plans in force, a fixed clock, every box answered at once.
+    // FUZZ_VERBOSE=1 shows the boxes and database errors, to see why an input was refused.
+    class Host final : public ModelHost {
+    public:
+        bool customPlanActive() const override { return true; }
+        int messageBox(const QString& text, const QString&, int, int) const override
+        {
+            if (m_verbose)
+                std::fprintf(stderr, "box: %s\n", qPrintable(text));
+            return 1;
+        }
+        void databaseError(const platform::DatabaseError& error) const override
+        {
+            if (m_verbose)
+                std::fprintf(stderr, "database: %s\n", qPrintable(error.description));
+        }
+        platform::SystemTime localTime() const override
+        {
+            platform::SystemTime t;
+            t.year = 2009, t.month = 3, t.day = 7, t.hour = 14, t.minute = 5, t.second = 9;
+            return t;
+        }
+
+    private:
+        bool m_verbose = qEnvironmentVariableIsSet("FUZZ_VERBOSE");
+    };
+
+    Host m_host;
+    CDataManager m_data{m_host};
 };
 
 // Makes a ".src"-style block plausible enough to pass the header checks of

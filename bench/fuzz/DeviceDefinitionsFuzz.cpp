@@ -10,11 +10,25 @@
 
 #include "model/DataManager.h"
 #include "model/DeviceDefinitions.h"
-#include "model/ModelEnvironment.h"
+#include "model/ModelHost.h"
 #include "model/ModelTables.h"
 #include "model/TransmitterTypes.h"
 
 #include <cstring>
+
+namespace {
+
+// The readers compare the files' locations with the program's region.
+class RegionHost final : public ModelHost {
+public:
+    explicit RegionHost(int region) : m_region(region) {}
+    int location() const override { return m_region; }
+
+private:
+    int m_region;
+};
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -32,11 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> file(data + 1, size - 1);
     const QString folder = fuzz::scratchPath(QStringLiteral("defs"));
 
-    modelEnvironment() = ModelEnvironment{};
-    modelEnvironment().location = [region] { return region; };
     ResetModelTables();
     g_onlineTransmitterTypes.clear();
-    CDataManager manager;
+    const RegionHost host(region);
+    CDataManager manager(host);
     DeviceDefinitions definitions(manager, folder);
 
     switch (mode & 3) {

@@ -93,8 +93,6 @@ bool CDezodazizevedarApp::InitInstance(const QString& commandLine)
 
     if (auto* gui = qobject_cast<QApplication*>(QCoreApplication::instance()))
         theme::applyDarkTheme(*gui);
-    // Database errors of the channel plan are shown in the program's own box.
-    InstallDatabaseErrorBox();
 
     g_openFileAtStart = commandLine.isEmpty() ? 0 : 1;
     g_startupDone = 0;

@@ -11,6 +11,7 @@
 #include "app/ShellMessages.h"
 #include "app/ShellServices.h"
 #include "app/ProgramLinkHost.h"
+#include "app/ProgramModelHost.h"
 #include "app/WindowPlacement.h"
 #include "app/XToolBar.h"
 #include "controls/MessageBox.h"
@@ -20,10 +21,8 @@
 #include "model/ChpDbError.h"
 #include "model/ChannelPlanTree.h"
 #include "model/CpaPresetDatabase.h"
-#include "model/CustomPlanEnvironment.h"
 #include "model/DataManager.h"
 #include "model/DeviceDefinitions.h"
-#include "model/ModelEnvironment.h"
 #include "platform/AppProfile.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
@@ -144,22 +143,12 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     : services_(services ? std::move(services) : std::make_unique<ShellServices>()),
       factory_(factory ? std::move(factory) : std::make_unique<StandInPaneFactory>())
 {
-    dataManager_ = std::make_unique<CDataManager>();
+    // The model reads the region, the modes and the message box from the shell.
+    m_modelHost = std::make_unique<ProgramModelHost>();
+    dataManager_ = std::make_unique<CDataManager>(*m_modelHost);
     // The device link reads the modes and reports to the panes through its host.
     linkHost_ = std::make_unique<ProgramLinkHost>(*dataManager_, [this](int paneId) { return PaneHandle(paneId); });
     socketManager_ = std::make_unique<CMSocketManager>(*linkHost_);
-
-    // The model reads the region and the modes from the shell.
-    modelEnvironment().location = [] { return g_location; };
-    modelEnvironment().online = [] { return g_online != 0; };
-    modelEnvironment().loadingSettings = [] { return g_loadingSettings != 0; };
-    customPlanEnvironment().customPlanActive = [] { return g_customPlanActive; };
-    customPlanEnvironment().messageBox = [](const QString& text, const QString& caption, int icon, int buttons) {
-        return ShowMessageBox(text, caption, icon, buttons);
-    };
-    customPlanEnvironment().channelPlanTree = [this]() -> const ChannelPlanTree* {
-        return dataManager_ ? &dataManager_->ChannelPlan() : nullptr;
-    };
 
     // No device is registered and nothing runs yet.
     ClearDeviceAddresses();
@@ -181,8 +170,8 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     db.cpaDbIsCustom = g_cpaDbIsCustom != 0;
     db.tvChannelDbIsCustom = g_cpaTvChannelDbIsCustom != 0;
     db.location = g_location;
-    channelPlanConnections_ = std::make_unique<ChannelPlanConnections>(db);
-    cpaPresets_ = std::make_unique<CpaPresetDatabase>();
+    channelPlanConnections_ = std::make_unique<ChannelPlanConnections>(db, *m_modelHost);
+    cpaPresets_ = std::make_unique<CpaPresetDatabase>(*m_modelHost);
     skinFolder_ = programFolder_ + QStringLiteral("/skin");
     const QString documents = platform::documentsFolder();
     messageLogFolder_ = documents + QStringLiteral("/Dezodazizevedar/MSG_LOG");
@@ -284,7 +273,9 @@ bool CMainFrame::Create()
         }
     }
 
-    channelPlanConnections_->DetectCustomPlan(g_customPlanActive);
+    bool customPlanActive = false;
+    channelPlanConnections_->DetectCustomPlan(customPlanActive);
+    g_customPlanActive = customPlanActive ? 1 : 0;
 
     blink_.reset(timerService().now());
     setTimer(kTimerTick, 20);

@@ -25,6 +25,7 @@ class DeviceDefinitions;
 class DockPane;
 class CMSocketManager;
 class ProgramLinkHost;
+class ProgramModelHost;
 class QLabel;
 
 class CMainFrame : public QMainWindow, public platform::MessageTarget {
@@ -176,6 +177,8 @@ private:
     bool rememberedStatusViewer_ = false;
     QWidget* mainDisplayWindow_ = nullptr; // the simple status viewer while it is the main display
 
+    // The model's host outlives the data manager that asks it.
+    std::unique_ptr<ProgramModelHost> m_modelHost;
     std::unique_ptr<CDataManager> dataManager_;
     std::unique_ptr<ProgramLinkHost> linkHost_; // outlives the socket manager
     std::unique_ptr<CMSocketManager> socketManager_;

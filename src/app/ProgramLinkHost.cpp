@@ -81,7 +81,7 @@ bool ProgramLinkHost::isKnownDestinationCode(std::uint8_t destinationCode) const
 
 int ProgramLinkHost::checkDeviceCustomPlan(std::span<const std::uint8_t> payload, std::uint8_t destination)
 {
-    return CheckDeviceCustomPlan(payload, destination);
+    return int(CheckDeviceCustomPlan(m_data, payload, destination));
 }
 
 // The type list keeps file titles; the definitions know the files' names.

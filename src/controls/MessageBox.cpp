@@ -2,7 +2,6 @@
 
 #include "controls/CustomMsgBox.h"
 #include "controls/CustomMsgBoxEx.h"
-#include "model/ChpDbError.h"
 #include "platform/ModalSeam.h"
 
 #include <QApplication>
@@ -111,9 +110,3 @@ QString iconFile(int iconStyle)
 
 } // namespace msgbox
 
-void InstallDatabaseErrorBox()
-{
-    ChpDbSetErrorBox([](const platform::DatabaseError& error) {
-        ShowMessageBox(ChpDbErrorText(error), QStringLiteral("Dezodazizevedar"), MsgIconError, MsgButtonsOk);
-    });
-}

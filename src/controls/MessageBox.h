@@ -38,9 +38,6 @@ struct ComError {
 int ShowMessageBox(const QString& text, const QString& caption, int iconStyle, int buttonSet);
 // 1 Save/Yes, 0 Don't save/No, 2 Cancel/Esc/close box. Always the question image.
 int ShowSaveMessageBox(const QString& text, const QString& caption, int buttonSet);
-// Shows the channel-plan databases' caught errors in the program's own box
-// (caption "Dezodazizevedar", error icon, OK).
-void InstallDatabaseErrorBox();
 // "Error Code = %08lx(%s)\n%s\n%s" in an error box captioned with the product name.
 void ShowComErrorMessage(const ComError& error);
 // The text ShowComErrorMessage shows.

@@ -2,6 +2,8 @@
 // The frame every device speaks, over TCP and UDP alike:
 //   kind, 0, channel, mode, command, length (BE16), payload, checksum (BE16).
 // Knows nothing of records, windows or sockets, so the emulator reuses it.
+#include "model/DeviceCodes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,12 +13,6 @@ constexpr std::size_t kPacketHeaderSize = 7;     // bytes before the payload
 constexpr std::size_t kPacketOverhead = 9;       // header + checksum
 constexpr std::size_t kPacketBufferSize = 1033;  // send and receive buffers of a device link
 constexpr std::uint8_t kReplyAccepted = 0x41;    // mode byte of an accepted reply ('A')
-
-enum DeviceKindCode : std::uint8_t {
-    kKindReceiver = 1,
-    kKindRemoteUnit = 2,
-    kKindBaseUnit = 6,
-};
 
 enum class FrameError {
     None,

@@ -15,9 +15,9 @@ struct DevicePorts {
 constexpr DevicePorts fixedPortsOf(std::uint8_t kind)
 {
     switch (kind) {
-    case kKindReceiver: return {51000, 51010};
-    case kKindRemoteUnit: return {51001, 51011};
-    case kKindBaseUnit: return {51002, 51012};
+    case kKindReceiver: return {kReceiverTcpPort, kReceiverUdpPort};
+    case kKindRemoteUnit: return {kRemoteUnitTcpPort, kRemoteUnitUdpPort};
+    case kKindBaseUnit: return {kBaseUnitTcpPort, kBaseUnitUdpPort};
     default: return {};
     }
 }

@@ -10,7 +10,7 @@
 #include "link/PacketBuilder.h"
 #include "link/ReplyParser.h"
 #include "model/DataManager.h"
-#include "model/ModelCodes.h"
+#include "model/DeviceCodes.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
@@ -634,7 +634,7 @@ void LinkScheduler::succeedPoll(const PollSteps& poll)
         }
         CDataManager& data = m_socket.dataManager();
         const ReceiverRecord* rx = data.FindReceiver(address);
-        if (rx && (rx->modelCode == kModelM08CK || rx->modelCode == kModelH07CK)) {
+        if (rx && (rx->modelCode == kModelDezM08CK || rx->modelCode == kModelDezH07CK)) {
             for (int ch = 0; ch < 2; ++ch) {
                 const ChannelRecord* c = data.FindChannel(rx->channelIds[ch]);
                 if (c && c->channelStatus.codecMode != m_socket.codecModeCache[ch]) {
@@ -677,7 +677,7 @@ void LinkScheduler::notifyReceiverPolled()
         CDataManager& data = m_socket.dataManager();
         const ReceiverRecord* rx = data.FindReceiver(address);
         const ChannelRecord* c = rx ? data.FindChannel(rx->channelIds[ch]) : nullptr;
-        if (c && c->transmitterSettings.transmitterModel != kNoTransmitterModel)
+        if (c && c->transmitterSettings.transmitterModel != kTransmitterUnknown)
             host.transmitterTypeChangedToPropertyWindow(state.propertyWindow, ch + 1);
         host.transmitterTypeChangedToPropertyList(ch, address);
         state.transmitterTypeChanged[ch] = false;

@@ -1,7 +1,7 @@
 #include "link/PacketBuilder.h"
 
 #include "link/CommandTable.h"
-#include "model/ModelCodes.h"
+#include "model/DeviceCodes.h"
 
 namespace {
 

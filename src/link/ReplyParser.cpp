@@ -4,7 +4,7 @@
 #include "link/CommandTable.h"
 #include "model/AddressTables.h"
 #include "model/FirmwareGates.h"
-#include "model/ModelCodes.h"
+#include "model/DeviceCodes.h"
 #include "model/ModelTables.h"
 
 #include <algorithm>
@@ -141,11 +141,11 @@ void ReplyParser::versionCheck(const ReceiverRecord& rx, const Buffer& p)
     };
     m_state.versionOk = 1;
     const std::uint8_t model = rx.modelCode;
-    if (model == kModelM08CK && f.location >= 1 && f.location <= 4)
+    if (model == kModelDezM08CK && f.location >= 1 && f.location <= 4)
         set(11, 1);
-    else if (model == kModelM08C)
+    else if (model == kModelDezM08C)
         v >= 103 ? set(1, 1) : set(4, 0);
-    else if (model == kModelH07CK && f.location == 1)
+    else if (model == kModelDezH07CK && f.location == 1)
         set(1, 1);
     else {
         if (v < m)
@@ -186,12 +186,12 @@ ReplyOutcome ReplyParser::parseReceiver(const DeviceRequest& request, const Devi
         break;
     case cmd::Connect: connectCheck(request, reply, p); break;
     case cmd::PreConnect:
-        if (p[0] == kModelH07CK)
-            rx->modelCode = kModelH07CK;
+        if (p[0] == kModelDezH07CK)
+            rx->modelCode = kModelDezH07CK;
         break;
     case cmd::Status: receiverStatus(*rx, channels, p); break;
     case cmd::Band:
-        if (rx->modelCode == kModelM08CK) {
+        if (rx->modelCode == kModelDezM08CK) {
             channels[0]->channelStatus.band = channels[1]->channelStatus.band = p[0];
         } else {
             rb.band = p[0];
@@ -281,7 +281,7 @@ void ReplyParser::receiverStatus(ReceiverRecord& rx, ChannelRecord* channels[2],
     if (receiverType == 255)
         return;
 
-    if (rx.modelCode == kModelH07CK && !f.devicesConnected && !f.loadingSettings) {
+    if (rx.modelCode == kModelDezH07CK && !f.devicesConnected && !f.loadingSettings) {
         for (int i = 0; i < 2; ++i) {
             const std::uint8_t present = (rb.channelPresence >> i) & 1;
             if (present != m_state.channelPresence[i]) {

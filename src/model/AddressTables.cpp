@@ -59,10 +59,10 @@ int RemoveDeviceAddress(int kind, std::uint32_t address)
 int GetDeviceAddressCount(int kind)
 {
     switch (kind) {
-    case 0:
-    case 3: return g_receiverCount;
-    case 1: return g_remoteUnitCount;
-    case 2: return g_baseUnitCount;
+    case kAddressReceiver:
+    case kAddressReceiverToo: return g_receiverCount;
+    case kAddressRemoteUnit: return g_remoteUnitCount;
+    case kAddressBaseUnit: return g_baseUnitCount;
     default: return 0;
     }
 }

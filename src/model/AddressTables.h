@@ -10,8 +10,14 @@ constexpr int kMaxReceivers = 41;
 constexpr int kMaxBaseUnits = 14;
 constexpr int kMaxRemoteUnits = 9;
 
-// Kinds of RemoveDeviceAddress / GetDeviceAddressCount.
-enum DeviceAddressKind { kAddressReceiver = 0, kAddressRemoteUnit = 1, kAddressBaseUnit = 2 };
+// Kinds of the address tables (and of CDataManager::GetDeviceVersionText);
+// GetDeviceAddressCount counts receivers under either receiver kind.
+enum DeviceAddressKind {
+    kAddressReceiver = 0,
+    kAddressRemoteUnit = 1,
+    kAddressBaseUnit = 2,
+    kAddressReceiverToo = 3,
+};
 
 extern std::uint32_t g_receiverIps[kAddressTableSize];
 extern int g_receiverCount;
@@ -29,7 +35,7 @@ extern std::int32_t g_nextChannelId;
 bool AddDeviceAddress(int kind, std::uint32_t address);
 // Removes the first occurrence; returns its position, or the count when absent.
 int RemoveDeviceAddress(int kind, std::uint32_t address);
-// Kind 0 or 3 receivers, 1 remote units, 2 base units; 0 for others.
+// The count of the kind's table; 0 for other kinds.
 int GetDeviceAddressCount(int kind);
 void SortBaseUnitAddresses();
 bool IsOmitAddress(std::uint32_t address);

@@ -2,8 +2,8 @@
 
 #include "model/ChpDbError.h"
 
-ChannelPlanConnections::ChannelPlanConnections(ChannelPlanDbSettings settings)
-    : m_settings(std::move(settings)),
+ChannelPlanConnections::ChannelPlanConnections(ChannelPlanDbSettings settings, const ModelHost& host)
+    : m_settings(std::move(settings)), m_host(host),
       m_chpConnectionString(ChpDbConnectionString(m_settings.programFolder, m_settings.chpDbPath))
 {
 }
@@ -35,7 +35,7 @@ platform::DatabaseConnection* ChannelPlanConnections::OpenChannelPlanConnection(
     try {
         m_channelPlan->openConnectionString(m_chpConnectionString);
     } catch (const platform::DatabaseError& error) {
-        ChpDbReportError(error);
+        ChpDbReportError(m_host, error);
         m_channelPlan->close();
     }
     return m_channelPlan.get();
@@ -47,7 +47,7 @@ void ChannelPlanConnections::CloseChannelPlanConnection()
         m_channelPlan->close();
 }
 
-int ChannelPlanConnections::OpenCustomPlanConnections(bool channelPlan, bool tvChannel)
+bool ChannelPlanConnections::OpenCustomPlanConnections(bool channelPlan, bool tvChannel)
 {
     try {
         if (channelPlan && !(m_customPlan && m_customPlan->isOpen())) {
@@ -59,11 +59,11 @@ int ChannelPlanConnections::OpenCustomPlanConnections(bool channelPlan, bool tvC
             m_customTv->openConnectionString(ApplyCustomRule(GetTvChannelConnectionString()));
         }
     } catch (const platform::DatabaseError& error) {
-        ChpDbReportError(error);
+        ChpDbReportError(m_host, error);
         CloseCustomPlanConnections();
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 void ChannelPlanConnections::CloseCustomPlanConnections()
@@ -74,18 +74,18 @@ void ChannelPlanConnections::CloseCustomPlanConnections()
         m_customTv->close();
 }
 
-int ChannelPlanConnections::DetectCustomPlan(int& customPlanActive)
+bool ChannelPlanConnections::DetectCustomPlan(bool& customPlanActive)
 {
     if (!m_settings.chpDbIsCustom && !m_settings.cpaDbIsCustom) {
-        customPlanActive = 0;
-        return 0;
+        customPlanActive = false;
+        return false;
     }
-    customPlanActive = 1;
+    customPlanActive = true;
     if (!(m_settings.chpDbIsCustom && m_settings.cpaDbIsCustom))
-        return 1;
+        return true;
     const bool tv = m_settings.tvChannelDbIsCustom;
     if (!OpenCustomPlanConnections(true, tv))
-        return 0;
+        return false;
 
     struct Check {
         platform::DatabaseConnection* connection;
@@ -116,12 +116,12 @@ int ChannelPlanConnections::DetectCustomPlan(int& customPlanActive)
                 break;
             }
         }
-        customPlanActive = found ? 1 : 0;
+        customPlanActive = found;
     } catch (const platform::DatabaseError& error) {
-        ChpDbReportError(error);
+        ChpDbReportError(m_host, error);
         CloseCustomPlanConnections();
-        return 0;
+        return false;
     }
     CloseCustomPlanConnections();
-    return 1;
+    return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The frame's connections to the region's channel-plan databases, and the
 // start-up check of whether the custom channel plan is in force.
+#include "model/ModelHost.h"
+
 #include <QString>
 #include <memory>
 
@@ -19,7 +21,8 @@ struct ChannelPlanDbSettings {
 
 class ChannelPlanConnections {
 public:
-    explicit ChannelPlanConnections(ChannelPlanDbSettings settings);
+    // The host hears of the databases' errors.
+    explicit ChannelPlanConnections(ChannelPlanDbSettings settings, const ModelHost& host = ModelHost::standalone());
     ~ChannelPlanConnections();
     ChannelPlanConnections(const ChannelPlanConnections&) = delete;
     ChannelPlanConnections& operator=(const ChannelPlanConnections&) = delete;
@@ -36,11 +39,11 @@ public:
     // Open (reported once on failure) or closed; never null.
     platform::DatabaseConnection* OpenChannelPlanConnection();
     void CloseChannelPlanConnection();
-    int OpenCustomPlanConnections(bool channelPlan, bool tvChannel);
+    bool OpenCustomPlanConnections(bool channelPlan, bool tvChannel);
     void CloseCustomPlanConnections();
-    // Sets customPlanActive (0 or 1) as the custom databases say; returns 1,
-    // or 0 when there is no custom database or a check failed.
-    int DetectCustomPlan(int& customPlanActive);
+    // Sets customPlanActive as the custom databases say; false when there
+    // is no custom database or a check failed.
+    bool DetectCustomPlan(bool& customPlanActive);
 
     const ChannelPlanDbSettings& settings() const { return m_settings; }
     platform::DatabaseConnection* customPlanConnection() const { return m_customPlan.get(); }
@@ -48,6 +51,7 @@ public:
 
 private:
     ChannelPlanDbSettings m_settings;
+    const ModelHost& m_host;
     QString m_chpConnectionString;
     std::unique_ptr<platform::DatabaseConnection> m_channelPlan;
     std::unique_ptr<platform::DatabaseConnection> m_customPlan;

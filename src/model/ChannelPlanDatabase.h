@@ -2,179 +2,128 @@
 // The region's custom channel-plan databases: the custom twins of the
 // channel-plan (CHP_format), adviser (CPA_format) and TV-channel (TV_CHANNEL)
 // files. A short-lived object built where it is needed: it reads the
-// region's custom sources from the configuration, builds and compares custom
-// blocks, exports and imports ".src" files and writes plans into the tables.
-//
-// Every value that comes from a database or a file reaches SQL as a bound
-// parameter. UI thread only.
-#include "model/CustomPlanBlocks.h"
+// region's custom sources from the configuration, and its callers build and
+// compare custom blocks, export and import ".src" files and write plans into
+// the tables through it. It keeps the working state itself and hands each
+// concern to a class of its own: the connections and queries, the ".src"
+// exchange, the plan writer, the settings-file blocks, the device-plan check.
+#include "model/CustomBlockFiles.h"
+#include "model/CustomPlanState.h"
+#include "model/CustomPlanStore.h"
+#include "model/CustomPlanWriter.h"
+#include "model/DevicePlanCheck.h"
+#include "model/SrcFileExchange.h"
 
-#include <QByteArray>
-#include <QHash>
-#include <QString>
-#include <QStringList>
-#include <QVariantList>
-#include <cstdint>
-#include <memory>
 #include <span>
-#include <vector>
 
-class QIODevice;
-class QFile;
-class ChannelPlanTree;
-namespace platform { class DatabaseConnection; class DatabaseError; }
-
-// The progress window of the custom channel-plan dialog (0 to 100).
-class CustomPlanProgress {
-public:
-    virtual ~CustomPlanProgress() = default;
-    virtual void SetPosition(int position) = 0; // repaints at once
-};
+class CDataManager;
 
 // Handles every waiting message of the thread; returns 0.
 int PumpMessages();
 
-class ChannelPlanDatabase {
+class ChannelPlanDatabase : public CustomPlanState {
 public:
-    struct BandInfo {
-        QString bandName;
-        std::uint8_t bandIndex = 0;
-        std::uint8_t maxGroupIndex = 0;
-    };
+    using BandInfo = CustomPlanBandInfo;
 
-    ChannelPlanDatabase();
+    // The data manager's host and channel-plan tree serve the object while it lives.
+    explicit ChannelPlanDatabase(const CDataManager& data);
     ~ChannelPlanDatabase();
-    ChannelPlanDatabase(const ChannelPlanDatabase&) = delete;
-    ChannelPlanDatabase& operator=(const ChannelPlanDatabase&) = delete;
 
     // ---- Connections and queries --------------------------------------
     void Reset();
-    void ClearFileList();
-    void CloseFiles();
-    int Open(int useChannelPlan, int useAdviser); // 1 opened, 0 failed
-    void Close();
+    void ClearFileList() { m_exchange.ClearFileList(); }
+    void CloseFiles() { m_exchange.CloseFiles(); }
+    bool Open(bool useChannelPlan, bool useAdviser) { return m_store.Open(useChannelPlan, useAdviser); }
+    void Close() { m_store.Close(); }
     void CollectCustomModels();
-    QString GetBandBlockName(std::uint8_t code);
-    int CountEnabledChannels(std::uint8_t code);   // rows; -1 none or error; 0 cannot open
-    int LoadBandInfo(std::uint8_t blockCode, std::uint8_t bandCode);
-    int GetMaxCpaGroupIndex(std::uint8_t bandCode); // 0..255; -1 no row or error
-    int CountTvChannelsOfSources();                 // 1 done, 0 error
-    int CountTvChannelsOfBand(std::uint8_t bandCode);
-    // 1 enabled channels exist, 0 none, -1 error. Fills workImage's groups
-    // from C01..C12 when fillGroups.
-    int ReadGroupsFromDatabase(std::uint8_t code, int fillGroups, int useChannelPlan, int useAdviser, int presetsOnly);
-    int ReadTvChannelUse(std::uint8_t code);        // 1 done, -1 error
+    QString GetBandBlockName(std::uint8_t code) { return m_store.GetBandBlockName(code); }
+    int CountEnabledChannels(std::uint8_t code) { return m_store.CountEnabledChannels(code); }
+    bool LoadBandInfo(std::uint8_t blockCode, std::uint8_t bandCode) { return m_store.LoadBandInfo(blockCode, bandCode); }
+    int GetMaxCpaGroupIndex(std::uint8_t bandCode) { return m_store.GetMaxCpaGroupIndex(bandCode); }
+    bool CountTvChannelsOfSources() { return m_store.CountTvChannelsOfSources(); }
+    int CountTvChannelsOfBand(std::uint8_t bandCode) { return m_store.CountTvChannelsOfBand(bandCode); }
+    EnabledChannels ReadGroupsFromDatabase(std::uint8_t code, bool fillGroups, bool useChannelPlan, bool useAdviser,
+                                           bool presetsOnly)
+    {
+        return m_store.ReadGroupsFromDatabase(code, fillGroups, useChannelPlan, useAdviser, presetsOnly);
+    }
+    bool ReadTvChannelUse(std::uint8_t code) { return m_store.ReadTvChannelUse(code); }
 
     // ---- ".src" exchange files ----------------------------------------
-    int ExportSrcFiles(const QString& folder, const QString& customName);
-    int BuildCustomBlock(int useChannelPlan, const QString& folder, const QString& customName, std::uint8_t code,
-                         int useAdviser);
-    int ReadSourceFile(int kind, const QString& path, const QString& folder, const QString& customName,
-                       int withUserList);
-    int ExtractFromSettingsFile(const QString& path, const QString& folder, const QString& customName);
-    int ExtractFromCpaFile(const QString& path, const QString& folder, const QString& customName, int withUserList);
-    int WriteSrcFromBlock(QIODevice& file, const QString& folder, const QString& customName);
-    int ImportSrcFiles();
-    int ImportOneSrcFile(const QString& path);
-    int OpenImportFile(const QString& path);
-    int ReadImportHeader(QIODevice& file);
-    int ReadImportBody(int fileIndex);
-    int ClassifyImportedPlan(int k);
-    int HasUsableUserChannel(int k);
+    bool ExportSrcFiles(const QString& folder, const QString& customName)
+    {
+        return m_exchange.ExportSrcFiles(folder, customName);
+    }
+    bool BuildCustomBlock(bool useChannelPlan, const QString& folder, const QString& customName, std::uint8_t code,
+                          bool useAdviser)
+    {
+        return m_exchange.BuildCustomBlock(useChannelPlan, folder, customName, code, useAdviser);
+    }
+    bool ReadSourceFile(SourceFileKind kind, const QString& path, const QString& folder, const QString& customName,
+                        bool withUserList)
+    {
+        return m_exchange.ReadSourceFile(kind, path, folder, customName, withUserList);
+    }
+    bool ExtractFromSettingsFile(const QString& path, const QString& folder, const QString& customName)
+    {
+        return m_exchange.ExtractFromSettingsFile(path, folder, customName);
+    }
+    bool ExtractFromCpaFile(const QString& path, const QString& folder, const QString& customName, bool withUserList)
+    {
+        return m_exchange.ExtractFromCpaFile(path, folder, customName, withUserList);
+    }
+    bool WriteSrcFromBlock(QIODevice& file, const QString& folder, const QString& customName)
+    {
+        return m_exchange.WriteSrcFromBlock(file, folder, customName);
+    }
+    bool ImportSrcFiles() { return m_exchange.ImportSrcFiles(); }
+    bool ImportOneSrcFile(const QString& path) { return m_exchange.ImportOneSrcFile(path); }
+    bool OpenImportFile(const QString& path) { return m_exchange.OpenImportFile(path); }
+    bool ReadImportHeader(QIODevice& file) { return m_exchange.ReadImportHeader(file); }
+    bool ReadImportBody(int fileIndex) { return m_exchange.ReadImportBody(fileIndex); }
+    ImportedPlanUse ClassifyImportedPlan(int k) const { return m_exchange.ClassifyImportedPlan(k); }
+    bool HasUsableUserChannel(int k) { return m_exchange.HasUsableUserChannel(k); }
 
     // ---- Writing plans into the databases -----------------------------
-    int WriteUserGroups(int k);
-    int DeleteUserGroups(std::uint8_t code);
-    int InsertUserGroup(int k, int g, std::uint8_t block);
-    int ApplyTvChannelRules(int k);
-    int EnableAllChannels(std::uint8_t code);
-    int ResetBandBlockToDefault(std::uint8_t code);
-    int IsFrequencyUsable(int k, double mhz);
+    bool WriteUserGroups(int k) { return m_writer.WriteUserGroups(k); }
+    bool DeleteUserGroups(std::uint8_t code) { return m_writer.DeleteUserGroups(code); }
+    bool InsertUserGroup(int k, int g, std::uint8_t block) { return m_writer.InsertUserGroup(k, g, block); }
+    bool ApplyTvChannelRules(int k) { return m_writer.ApplyTvChannelRules(k); }
+    bool EnableAllChannels(std::uint8_t code) { return m_writer.EnableAllChannels(code); }
+    bool ResetBandBlockToDefault(std::uint8_t code) { return m_writer.ResetBandBlockToDefault(code); }
+    bool IsFrequencyUsable(int k, double mhz) { return m_writer.IsFrequencyUsable(k, mhz); }
 
     // ---- Custom blocks and comparisons --------------------------------
-    // 0 written, -1 building a block failed, -2 opening failed. A null file
-    // builds the blocks without writing them.
-    int WriteCustomBlocks(QIODevice* file, const QString& customName, int useChannelPlan, int useAdviser);
-    // 0 same (or skipped), -1 different, -2 database error. Bit 0 of flags
-    // is set when the block carries a custom plan.
-    int ReadCustomBlocks(int& flags, QIODevice& file, int i, int checkRegion, int useChannelPlan, int useAdviser);
-    // `payload`: the command-26 reply after the frame's 7 head bytes.
-    // 0 same, -1 different (or too short), -2 database error (reported).
-    int CheckDeviceCustomPlan(std::span<const std::uint8_t> payload, std::uint8_t destination);
-
-    // ---- Progress -----------------------------------------------------
-    void SetProgressWindow(std::unique_ptr<CustomPlanProgress> window);
-    void SetProgress(int position);
+    BlockWriting WriteCustomBlocks(QIODevice* file, const QString& customName, bool useChannelPlan, bool useAdviser)
+    {
+        return m_blocks.WriteCustomBlocks(file, customName, useChannelPlan, useAdviser);
+    }
+    PlanComparison ReadCustomBlocks(int& flags, QIODevice& file, int i, bool checkRegion, bool useChannelPlan,
+                                    bool useAdviser)
+    {
+        return m_blocks.ReadCustomBlocks(flags, file, i, checkRegion, useChannelPlan, useAdviser);
+    }
+    PlanComparison CheckDeviceCustomPlan(std::span<const std::uint8_t> payload, std::uint8_t destination)
+    {
+        return m_deviceCheck.CheckDeviceCustomPlan(payload, destination);
+    }
 
     // The connections, for the custom channel-plan dialog's own statements
     // (null or closed when not open).
-    platform::DatabaseConnection* channelPlanConnection() const { return m_chp.get(); }
-    platform::DatabaseConnection* adviserConnection() const { return m_cpa.get(); }
-    platform::DatabaseConnection* tvChannelConnection() const { return m_tv.get(); }
-
-    // Position of a band-block code among the sources, -1 when none.
-    int SourcePosition(std::uint8_t code) const;
-
-    // ---- State read and written by the custom channel-plan dialog ------
-    std::uint8_t sourceCount = 0;
-    std::uint8_t sourceCodes[kCustomPlanMaxSources] = {};
-    QString bandBlockNames[kCustomPlanMaxSources];
-    QString sourceNames[kCustomPlanMaxSources];
-    QHash<std::uint8_t, std::uint8_t> sourceMap;    // code -> region
-    QHash<std::uint8_t, QString> nameMap;           // code -> band-block name
-    QHash<std::uint8_t, std::uint8_t> positionMap;  // code -> source position
-    QHash<std::uint8_t, std::uint8_t> tvCountMap;   // code -> TV_CHANNEL rows
-    QHash<std::uint8_t, BandInfo> bandInfoMap;      // band code -> band info
-    std::vector<std::uint8_t> importCodes;
-    std::vector<std::uint8_t> exportCodes;
-    int exportCount = 0;
-    QStringList importPaths;
-    std::vector<std::unique_ptr<QFile>> importFiles;
-    std::vector<std::unique_ptr<CustomPlanImage>> importImages;
-    CustomPlanImage workImage{};
-    QString importedPaths[kCustomPlanMaxSources];
-    QString exportedPaths[kCustomPlanMaxSources];
-    QStringList userLists[kCustomPlanMaxSources];
-    int importedCount = 0;
-    int importedSourcePositions[kCustomPlanMaxSources] = {};
-    int progressPosition = 0;
-    int unusable[kCustomPlanMaxSources] = {};
-    int unusableAtStart[kCustomPlanMaxSources] = {};
-    int unusableCandidate[kCustomPlanMaxSources] = {};
+    platform::DatabaseConnection* channelPlanConnection() const { return m_store.channelPlanConnection(); }
+    platform::DatabaseConnection* adviserConnection() const { return m_store.adviserConnection(); }
+    platform::DatabaseConnection* tvChannelConnection() const { return m_store.tvChannelConnection(); }
 
 private:
-    enum class Table { ChannelPlan, Adviser };
-    platform::DatabaseConnection* tableConnection(Table table) const;
-    static QString tableName(Table table);
-    // A statement that changes rows: in its own transaction, unless the import
-    // holds one open batch over the whole writing step. Throws on error.
-    void write(platform::DatabaseConnection& connection, const QString& sql, const QVariantList& params = {});
-    // Runs a statement with one band-block code on CHP_format and CPA_format; 0 after a reported error.
-    int writeBothPlanTables(const QString& sql, std::uint8_t code);
-    // Reports a database error: a debugger line and the error box.
-    static void report(const platform::DatabaseError& error);
-    bool openConnection(std::unique_ptr<platform::DatabaseConnection>& connection, const QString& connectionString);
-    struct GroupRow {
-        int bandCode = 0;
-        int slot = -1; // 0..23, -1 when the name gives no slot
-        std::uint16_t value = 0;
-    };
-    // The rows of user group C<g> of a band block. Throws on a database error.
-    std::vector<GroupRow> readGroupRows(Table table, std::uint8_t code, int g, bool ordered);
-    int compareGroups(const CustomGroupEntry* fileGroups, Table table, std::uint8_t code, bool device, bool band3Only);
-    QString exportFileName(std::uint8_t code, const QString& customName) const;
-    bool writeFile(const QString& path, const QByteArray& bytes);
-    void beginBatch();
-    bool endBatch();
-
-    std::unique_ptr<platform::DatabaseConnection> m_chp;
-    std::unique_ptr<platform::DatabaseConnection> m_cpa;
-    std::unique_ptr<platform::DatabaseConnection> m_tv;
-    std::unique_ptr<CustomPlanProgress> m_progress;
-    bool m_batch = false;
+    CustomPlanStore m_store;
+    CustomPlanWriter m_writer;
+    SrcFileExchange m_exchange;
+    CustomBlockFiles m_blocks;
+    DevicePlanCheck m_deviceCheck;
 };
 
 // The device link's check of a command-26 reply: builds an object, opens the
-// channel-plan database, compares and closes. 0 accepts the reply; any other
-// value rejects it (a database error is caught, reported and gives -2).
-int CheckDeviceCustomPlan(std::span<const std::uint8_t> payload, std::uint8_t destination);
+// channel-plan database, compares and closes. Same accepts the reply; a
+// database error is caught, reported and rejects it.
+PlanComparison CheckDeviceCustomPlan(const CDataManager& data, std::span<const std::uint8_t> payload,
+                                     std::uint8_t destination);

@@ -22,7 +22,10 @@ T* at(std::vector<T>& v, int i)
 
 } // namespace
 
-ChannelPlanTree::ChannelPlanTree() : m_emptyRegion{}, m_emptyBand{}, m_emptyGroup{}, m_emptyChannel{} {}
+ChannelPlanTree::ChannelPlanTree(const ModelHost& host)
+    : m_host(host), m_emptyRegion{}, m_emptyBand{}, m_emptyGroup{}, m_emptyChannel{}
+{
+}
 
 QStringList ChannelPlanTree::ModelsOfReceiverTypePosition(int position)
 {
@@ -198,7 +201,7 @@ QStringList ChannelPlanTree::LoadChannelPlan(platform::DatabaseConnection& conne
         }
         regionCount = static_cast<quint8>(j);
     } catch (const platform::DatabaseError& error) {
-        ChpDbReportError(error);
+        ChpDbReportError(m_host, error);
     }
 
     QStringList cleared;
@@ -295,12 +298,12 @@ int ChannelPlanTree::FindBandBlockPosition(int region, int bandBlockCode) const
     return 0;
 }
 
-int ChannelPlanTree::HasBandBlock(int code, int bandBlockCode) const
+bool ChannelPlanTree::HasBandBlock(int code, int bandBlockCode) const
 {
     for (const ChannelPlanBandBlock& b : GetRegion(code).bandBlocks)
         if (b.bandBlockCode == bandBlockCode)
-            return 1;
-    return 0;
+            return true;
+    return false;
 }
 
 int ChannelPlanTree::GetBandBlockOrdinal(int code, int bandBlockCode) const

@@ -3,6 +3,7 @@
 // its band blocks, bands, groups and channels, with the code maps the other
 // subsystems translate through. Loaded once from CHP_format at start-up.
 #include "model/ChannelPlanRecommendation.h"
+#include "model/ModelHost.h"
 
 #include <QHash>
 #include <QString>
@@ -68,7 +69,8 @@ struct ChannelPlanReceiverType {
 
 class ChannelPlanTree {
 public:
-    ChannelPlanTree();
+    // The host hears of a database error while the plan is read.
+    explicit ChannelPlanTree(const ModelHost& host = ModelHost::standalone());
 
     // Loads CHP_format through the frame's channel-plan connection and closes
     // it. Clears the availability of receiver models whose receiver type has
@@ -89,7 +91,7 @@ public:
     int GetDestinationCodeForReceiverType(int type) const;
     int GetFirstBandBlockCode(int code) const;
     int FindBandBlockPosition(int region, int bandBlockCode) const;
-    int HasBandBlock(int code, int bandBlockCode) const;
+    bool HasBandBlock(int code, int bandBlockCode) const;
     int GetBandBlockOrdinal(int code, int bandBlockCode) const;
     int GetBandBlockCodeOfBand(int code, int bandCode) const;
     int ResolveBand(int bandBlockCode, int region, int bandIndex);
@@ -144,6 +146,7 @@ private:
     bool recommendedGroup(int band, int group) const;
     bool recommendedChannel(int band, int group, int channel) const;
 
+    const ModelHost& m_host;
     int m_currentBandBlock = 0;
     const ChannelPlanRecommendation* m_recommendation = nullptr;
     const ChannelPlanRegion m_emptyRegion;

@@ -1,13 +1,26 @@
 #include "model/ChpDbError.h"
 
+#include "model/ModelHost.h"
+#include "model/ModelLog.h"
 #include "platform/DebugOutput.h"
 
 namespace {
 
-ChpDbErrorBox& errorBox()
+const char* codeName(platform::DatabaseError::Code code)
 {
-    static ChpDbErrorBox box;
-    return box;
+    using Code = platform::DatabaseError::Code;
+    switch (code) {
+    case Code::FileNotFound: return "file not found";
+    case Code::OpenFailed: return "open failed";
+    case Code::BadConnectionString: return "bad connection string";
+    case Code::NotOpen: return "not open";
+    case Code::StatementFailed: return "statement failed";
+    case Code::TransactionFailed: return "transaction failed";
+    case Code::NoSuchColumn: return "no such column";
+    case Code::NoCurrentRecord: return "no current record";
+    case Code::ConversionFailed: return "conversion failed";
+    }
+    return "unknown";
 }
 
 } // namespace
@@ -28,20 +41,10 @@ QString ChpDbErrorText(const platform::DatabaseError& error)
         .arg(QStringLiteral("Unspecified error"), error.source, error.description);
 }
 
-void ChpDbSetErrorBox(ChpDbErrorBox box)
+void ChpDbReportError(const ModelHost& host, const platform::DatabaseError& error)
 {
-    errorBox() = std::move(box);
-}
-
-void ChpDbShowError(const platform::DatabaseError& error)
-{
-    // The model shows no windows: the box is the message-box layer's.
-    if (errorBox())
-        errorBox()(error);
-}
-
-void ChpDbReportError(const platform::DatabaseError& error)
-{
+    // The description may name a configured file: the category gets its kind only.
+    qCWarning(lcModel, "database error: %s (%s)", codeName(error.code), qPrintable(error.source));
     platform::debugOutput(error.description);
-    ChpDbShowError(error);
+    host.databaseError(error);
 }

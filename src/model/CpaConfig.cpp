@@ -1,6 +1,6 @@
 #include "model/CpaConfig.h"
 
-#include "model/ModelEnvironment.h"
+#include "model/ModelHost.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -15,11 +15,6 @@ namespace {
 [[maybe_unused]] const bool s_initialised = (InitGlobalSettingsBlock(), ResetCpaConfiguration(1), true);
 } // namespace
 
-void ResetCpaConfiguration()
-{
-    ResetCpaConfiguration(static_cast<quint8>(modelEnvironment().location()));
-}
-
 void ResetCpaConfiguration(quint8 region)
 {
     g_cpaConfig = CpaConfiguration();
@@ -28,12 +23,6 @@ void ResetCpaConfiguration(quint8 region)
     g_cpaConfig.scanConditions.setU8(1, 1);
     g_cpaConfig.scanConditions.setU16(2, 125);
     g_cpaConfig.displayMode = 1;
-}
-
-CpaConfigHooks& cpaConfigHooks()
-{
-    static CpaConfigHooks hooks;
-    return hooks;
 }
 
 namespace {
@@ -147,10 +136,9 @@ void InitGlobalSettingsBlock()
     b.setU16(326, 125);
 }
 
-void CpaConfigToFileImage()
+void CpaConfigToFileImage(const ModelHost& host)
 {
-    if (cpaConfigHooks().takeAnalyzerSnapshot)
-        cpaConfigHooks().takeAnalyzerSnapshot();
+    host.takeAnalyzerSnapshot();
     CpaSettingsBlock& b = g_settingsBlock;
     const CpaConfiguration& c = g_cpaConfig;
     b.setU8(CpaBlock::DisplayMode, c.displayMode);
@@ -180,7 +168,7 @@ void FileImageToCpaConfig()
         copyField(b, CpaBlock::ScanConditions + f.at, c.scanConditions, f.at, f.width);
 }
 
-bool ApplyCpaArraysFromFileImage()
+bool ApplyCpaArraysFromFileImage(const ModelHost& host)
 {
     const CpaSettingsBlock& b = g_settingsBlock;
     CpaConfiguration& c = g_cpaConfig;
@@ -229,14 +217,12 @@ bool ApplyCpaArraysFromFileImage()
     copyTraces(c.traceArrayB, im.traceArrayB, nB);
     copyEntries(c.scanParameterEntries, im.scanParameterEntries, m);
     c.present = 1;
-    if (cpaConfigHooks().analyzerSpectrumChanged)
-        cpaConfigHooks().analyzerSpectrumChanged();
+    host.analyzerSpectrumChanged();
     if (m > 0) {
         // The analyzer's handler may have changed the list: take the image again.
         c.scanParameterEntries.assign(im.scanParameterEntries.begin(), im.scanParameterEntries.begin() + m);
     }
-    if (cpaConfigHooks().setGpChDisplay)
-        cpaConfigHooks().setGpChDisplay(c.displayMode == 2);
+    host.setGpChDisplay(c.displayMode == 2);
     return true;
 }
 

@@ -4,9 +4,9 @@
 // configuration's arrays, and the copies between the two.
 #include "model/CpaRecords.h"
 
-#include <functional>
 #include <vector>
 
+class ModelHost;
 struct CpaChannelEntry;
 
 // A saved trace of the spectrum analyzer: 38 bytes of values, whose uint32
@@ -48,8 +48,7 @@ struct CpaConfiguration {
 extern CpaConfiguration g_cpaConfig;
 
 // Back to the initial values (present 0, lists freed, header defaults with
-// the current region, scan conditions 1, 1, 125, display mode 1).
-void ResetCpaConfiguration();
+// the region, scan conditions 1, 1, 125, display mode 1).
 void ResetCpaConfiguration(quint8 region);
 
 // ---- Settings block and image ------------------------------------------------
@@ -95,23 +94,15 @@ enum Offset : size_t {
 };
 }
 
-// What the copies tell the rest of the program (installed by the shell):
-// the analyzer's snapshot before saving, its reload after reading, and the
-// GP/CH display setting.
-struct CpaConfigHooks {
-    std::function<void()> takeAnalyzerSnapshot;
-    std::function<void()> analyzerSpectrumChanged;
-    std::function<void(bool on)> setGpChDisplay;
-};
-CpaConfigHooks& cpaConfigHooks();
-
 void InitGlobalSettingsBlock();
-void CpaConfigToFileImage();
+// The host takes the analyzer's snapshot first.
+void CpaConfigToFileImage(const ModelHost& host);
 void FileImageToCpaConfig();
-// Copies the arrays and name blocks into the live configuration. Every
-// positive count needs both copies with room for it; when one lacks it the
-// call changes nothing and returns false.
-bool ApplyCpaArraysFromFileImage();
+// Copies the arrays and name blocks into the live configuration, then tells
+// the host the analyzer's spectrum changed and the GP/CH display setting.
+// Every positive count needs both copies with room for it; when one lacks
+// it the call changes nothing and returns false.
+bool ApplyCpaArraysFromFileImage(const ModelHost& host);
 void ResizeCpaArrayPairA(int n); // channel list
 void ResizeCpaArrayPairB(int n); // user frequencies
 void ResizeCpaGroupArrayPairA(int n);

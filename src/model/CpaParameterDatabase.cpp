@@ -30,57 +30,55 @@ QString dotted(quint32 networkOrder)
 } // namespace
 
 CpaParameterDatabase::CpaParameterDatabase(const CpaPresetDatabase* presetDatabase, const ChannelPlanTree* tree,
-                                           CpaParameterDbSettings settings)
-    : presets(presetDatabase), m_tree(tree), m_settings(std::move(settings))
+                                           CpaParameterDbSettings settings, const ModelHost& host)
+    : presets(presetDatabase), m_host(host), m_tree(tree), m_settings(std::move(settings))
 {
     InitCpaFileHeader(header, static_cast<quint8>(m_settings.location));
 }
 
-void CpaParameterDatabase::Reset(int kind)
+void CpaParameterDatabase::Reset(CpaParameterKind kind)
 {
     switch (kind) {
-    case 0:
-        Load(0);
+    case CpaParameterKind::TargetBand:
+        Load(kind);
         break;
-    case 1:
-        Load(1);
+    case CpaParameterKind::TvChannel:
+        Load(kind);
         peakSlots.assign(static_cast<size_t>(tvChannelCount) + 1, 0);
         otherDeviceSlots.assign(static_cast<size_t>(tvChannelCount) + 1, 0);
         break;
-    case 2:
+    case CpaParameterKind::Receivers:
         receiverCount = BuildReceiverList();
         break;
-    case 3:
+    case CpaParameterKind::ScanParameter:
         scanSlots.assign(static_cast<size_t>(tvChannelCount) + 1, 0);
-        Load(3);
-        break;
-    default:
+        Load(kind);
         break;
     }
 }
 
-void CpaParameterDatabase::Load(int kind)
+void CpaParameterDatabase::Load(CpaParameterKind kind)
 {
     QString path;
     QString sql;
     const int region = m_settings.location;
     switch (kind) {
-    case 0:
+    case CpaParameterKind::TargetBand:
         path = m_settings.targetDbPath;
         sql = QStringLiteral("SELECT * FROM TARGET_BAND WHERE (LOCATION_CODE = %1) ORDER BY BAND_INDEX, SIMUKE_CODE")
                   .arg(region);
         break;
-    case 1:
+    case CpaParameterKind::TvChannel:
         path = m_settings.tvChannelDbPath;
         sql = QStringLiteral("SELECT * FROM TV_CHANNEL WHERE (LOCATION_CODE = %1) ORDER BY TV_INDEX").arg(region);
         break;
-    case 3:
+    case CpaParameterKind::ScanParameter:
         path = m_settings.scanDbPath;
         sql = QStringLiteral("SELECT * FROM SCAN_PARAMETER WHERE LOCATION_CODE = %1 ORDER BY RECEIVER_TYPE, "
                              "SIMUKE_CODE, BAND_BLOCK_CODE, BAND_CODE, SCAN_INDEX")
                   .arg(region);
         break;
-    default:
+    case CpaParameterKind::Receivers:
         return;
     }
     try {
@@ -88,14 +86,14 @@ void CpaParameterDatabase::Load(int kind)
         connection.openConnectionString(ChpDbConnectionString(m_settings.programFolder, path));
         platform::DatabaseRecordSet rs(connection);
         rs.open(sql);
-        if (kind == 0)
+        if (kind == CpaParameterKind::TargetBand)
             readTargetBands(rs);
-        else if (kind == 1)
+        else if (kind == CpaParameterKind::TvChannel)
             readTvChannels(rs);
         else
             readScanParameters(rs);
     } catch (const platform::DatabaseError& error) {
-        ChpDbReportError(error);
+        ChpDbReportError(m_host, error);
     }
 }
 

@@ -3,6 +3,7 @@
 // grid, TV channels mapped onto it, scan ranges with their scan steps, and
 // the registered receivers. One instance per adviser dialog.
 #include "model/CpaRecords.h"
+#include "model/ModelHost.h"
 
 #include <QHash>
 #include <QString>
@@ -29,13 +30,18 @@ struct CpaReceiverSource {
     char name[16] = {};
 };
 
+// What Reset prepares and Load reads (the receiver list is built, not read).
+enum class CpaParameterKind : int { TargetBand = 0, TvChannel = 1, Receivers = 2, ScanParameter = 3 };
+
 class CpaParameterDatabase {
 public:
-    CpaParameterDatabase(const CpaPresetDatabase* presets, const ChannelPlanTree* tree, CpaParameterDbSettings settings);
+    // The host hears of a database error while a table is read.
+    CpaParameterDatabase(const CpaPresetDatabase* presets, const ChannelPlanTree* tree, CpaParameterDbSettings settings,
+                         const ModelHost& host = ModelHost::standalone());
 
-    void Reset(int kind);
-    // Kind 0 TARGET_BAND, 1 TV_CHANNEL, 3 SCAN_PARAMETER.
-    void Load(int kind);
+    void Reset(CpaParameterKind kind);
+    // TARGET_BAND, TV_CHANNEL or SCAN_PARAMETER of the region.
+    void Load(CpaParameterKind kind);
     // From the registered receivers (g_receiverIps order, their records in
     // the data manager set here).
     void setDataManager(const CDataManager* dataManager) { m_dataManager = dataManager; }
@@ -79,6 +85,7 @@ private:
     void readTvChannels(platform::DatabaseRecordSet& rs);
     void readScanParameters(platform::DatabaseRecordSet& rs);
 
+    const ModelHost& m_host;
     const ChannelPlanTree* m_tree = nullptr;
     const CDataManager* m_dataManager = nullptr;
     CpaParameterDbSettings m_settings;

@@ -54,7 +54,7 @@ T& slot(std::vector<T>& v, size_t i)
 
 } // namespace
 
-CpaPresetDatabase::CpaPresetDatabase() = default;
+CpaPresetDatabase::CpaPresetDatabase(const ModelHost& host) : m_host(host) {}
 
 int CpaPresetDatabase::Load(const ChannelPlanTree& tree, const QString& programFolder, const QString& cpaDbPath)
 {
@@ -175,7 +175,7 @@ int CpaPresetDatabase::Load(const ChannelPlanTree& tree, const QString& programF
                     group.channels.shrink_to_fit();
                 }
     } catch (const platform::DatabaseError& error) {
-        ChpDbReportError(error);
+        ChpDbReportError(m_host, error);
     }
     return rowCount;
 }

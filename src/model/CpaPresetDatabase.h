@@ -4,6 +4,7 @@
 // into "DO", "WA" and custom groups, indexed through the band sequence
 // numbers of the channel-plan tree (which must be loaded first).
 #include "model/CpaRecords.h"
+#include "model/ModelHost.h"
 
 #include <QHash>
 #include <QString>
@@ -61,7 +62,8 @@ struct CpaDestinationBandEntry {
 
 class CpaPresetDatabase {
 public:
-    CpaPresetDatabase();
+    // The host hears of a database error while the presets are read.
+    explicit CpaPresetDatabase(const ModelHost& host = ModelHost::standalone());
     // Channel entries point into the row map: the database is not copied.
     CpaPresetDatabase(const CpaPresetDatabase&) = delete;
     CpaPresetDatabase& operator=(const CpaPresetDatabase&) = delete;
@@ -94,5 +96,6 @@ public:
     quint8 currentBand = 255;
 
 private:
+    const ModelHost& m_host;
     const ChannelPlanTree* m_tree = nullptr;
 };

@@ -1,19 +1,15 @@
-// Writing custom plans into the databases (members of ChannelPlanDatabase).
+#include "model/CustomPlanWriter.h"
+
 #include "config/Config.h"
-#include "model/ChannelPlanDatabase.h"
 #include "model/ChannelPlanTree.h"
-#include "model/CustomPlanEnvironment.h"
 #include "model/CustomPlanRules.h"
+#include "model/CustomPlanStore.h"
+#include "platform/Clock.h"
 #include "platform/Database.h"
-#include "platform/DebugOutput.h"
+
+#include <algorithm>
 
 namespace {
-
-platform::DatabaseConnection& need(platform::DatabaseConnection* connection)
-{
-    static platform::DatabaseConnection closed;
-    return connection ? *connection : closed;
-}
 
 struct TvRow {
     double start = 0;
@@ -41,225 +37,219 @@ int programRegion()
     return regionKeyIndex(g_location);
 }
 
-} // namespace
-
-int ChannelPlanDatabase::writeBothPlanTables(const QString& sql, std::uint8_t code)
+QString channelName(int slot)
 {
-    if (auto error = platform::catchDatabaseError([&] {
-            write(need(m_chp.get()), sql.arg(QStringLiteral("CHP_format")), {code});
-            write(need(m_cpa.get()), sql.arg(QStringLiteral("CPA_format")), {code});
-        })) {
-        report(*error);
-        return 0;
-    }
-    return 1;
+    return QStringLiteral("# %1").arg(slot + 1, 2, 10, QLatin1Char('0'));
 }
 
-int ChannelPlanDatabase::DeleteUserGroups(std::uint8_t code)
+} // namespace
+
+CustomPlanWriter::CustomPlanWriter(CustomPlanState& state, CustomPlanStore& store, const ChannelPlanTree& tree)
+    : m_state(state), m_store(store), m_tree(tree)
+{
+}
+
+bool CustomPlanWriter::DeleteUserGroups(std::uint8_t code)
 {
     const QString both = QStringLiteral("DELETE FROM %1 WHERE ((BAND_BLOCK_CODE = 3) OR (BAND_BLOCK_CODE = ?) ) AND "
                                         "(PRESET_TYPE = 1)");
     const QString one = QStringLiteral("DELETE FROM %1 WHERE (BAND_BLOCK_CODE = ?) AND (PRESET_TYPE = 1)");
-    return writeBothPlanTables(code == 6 ? both : one, code);
+    return m_store.writeBothPlanTables(code == 6 ? both : one, code);
 }
 
-int ChannelPlanDatabase::EnableAllChannels(std::uint8_t code)
+bool CustomPlanWriter::EnableAllChannels(std::uint8_t code)
 {
     const QString both = QStringLiteral("UPDATE %1 SET ENABLED = 1 WHERE (BAND_BLOCK_CODE = 3) OR (BAND_BLOCK_CODE = ?)");
     const QString one = QStringLiteral("UPDATE %1 SET ENABLED = 1 WHERE BAND_BLOCK_CODE = ?");
-    return writeBothPlanTables(code == 6 ? both : one, code);
+    return m_store.writeBothPlanTables(code == 6 ? both : one, code);
 }
 
-int ChannelPlanDatabase::WriteUserGroups(int k)
+bool CustomPlanWriter::WriteUserGroups(int k)
 {
-    const std::uint8_t code = importImages[std::size_t(k)]->header.bandBlockCode;
-    if (!DeleteUserGroups(code))
-        return 0;
-    for (int g = 0; g < kCustomPlanGroupCount; ++g)
-        if (!InsertUserGroup(k, g, code))
-            return 0;
-    if (code == 6) {
-        if (!DeleteUserGroups(3))
-            return 0;
+    auto writeBlock = [&](std::uint8_t block) {
+        if (!DeleteUserGroups(block))
+            return false;
         for (int g = 0; g < kCustomPlanGroupCount; ++g)
-            if (!InsertUserGroup(k, g, 3))
-                return 0;
-    }
-    return 1;
+            if (!InsertUserGroup(k, g, block))
+                return false;
+        return true;
+    };
+    const std::uint8_t code = m_state.importImages[std::size_t(k)]->header.bandBlockCode;
+    // Band block 6 carries the band-3 groups of band block 3 as well.
+    return writeBlock(code) && (code != 6 || writeBlock(3));
 }
 
-int ChannelPlanDatabase::InsertUserGroup(int k, int g, std::uint8_t block)
+QVariantList CustomPlanWriter::groupColumns(std::uint8_t d, std::uint8_t block, std::uint8_t bandCode, int g) const
 {
-    const CustomPlanImage& image = *importImages[std::size_t(k)];
+    // The name under the destination's region (the first region when the
+    // destination has none), else the name of any row.
+    QString bandBlockName;
+    bool named = false;
+    for (const ChannelPlanBandBlock& bb : m_tree.GetRegion(d).bandBlocks)
+        if (bb.bandBlockCode == block) {
+            bandBlockName = bb.bandBlockName;
+            named = true;
+            break;
+        }
+    if (!named)
+        bandBlockName = m_tree.bandBlockCodeToNameAll.value(block);
+    const CustomPlanBandInfo band = m_state.bandInfoMap.value(bandCode);
+    return {g_location,
+            int(m_tree.codeToReceiverType.value(d)),
+            m_tree.codeToSimukeName.value(d),
+            d,
+            int(m_tree.codeToSimukeIndex.value(d)),
+            bandBlockName,
+            block,
+            int(m_tree.bandBlockIndexMap.value(ChannelPlanKey(block, d), 255)),
+            band.bandName,
+            bandCode,
+            band.bandIndex,
+            QStringLiteral("C%1").arg(g + 1, 2, 10, QLatin1Char('0')),
+            band.maxGroupIndex + 1};
+}
+
+bool CustomPlanWriter::insertGroupRows(const CustomGroupEntry& group, int channels, const QVariantList& columns,
+                                       std::uint8_t bandCode, int& cpaGroupIndex)
+{
+    std::vector<std::pair<int, int>> inserted; // slot, display type
+    for (int j = 0; j < channels; ++j) {
+        const std::uint16_t v = group.channel(j);
+        if (v == kCustomPlanEmptySlot)
+            continue;
+        const double frequency = ThreeDecimals(v * 0.025);
+        int dispType = 0; // a frequency no row has gets 0
+        {
+            platform::DatabaseRecordSet rs(m_store.chp());
+            rs.open(QStringLiteral("SELECT CH_NAME_DISP_TYPE FROM CHP_format WHERE (FREQUENCY = ?)"), {frequency});
+            if (!rs.eof())
+                dispType = rs.getUInt8(QStringLiteral("CH_NAME_DISP_TYPE"));
+        }
+        platform::pumpMessages();
+        inserted.emplace_back(j, dispType);
+        m_store.chp().execute(
+            QStringLiteral("INSERT INTO CHP_format VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'NA', ?, ?, ?, 1, 1, "
+                           "?)"),
+            columns + QVariantList{channelName(j), j, frequency, dispType});
+        platform::pumpMessages();
+    }
+    if (cpaGroupIndex < 0) {
+        cpaGroupIndex = m_store.GetMaxCpaGroupIndex(bandCode);
+        if (cpaGroupIndex < 0)
+            return false;
+    }
+    for (const auto& [j, dispType] : inserted) {
+        m_store.cpa().execute(
+            QStringLiteral("INSERT INTO CPA_format VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'NA', ?, ?, ?, 1, 1, "
+                           "?)"),
+            columns + QVariantList{cpaGroupIndex + 1, channelName(j), j, ThreeDecimals(group.channel(j) * 0.025),
+                                   dispType});
+        platform::pumpMessages();
+    }
+    return true;
+}
+
+bool CustomPlanWriter::InsertUserGroup(int k, int g, std::uint8_t block)
+{
+    const CustomPlanImage& image = *m_state.importImages[std::size_t(k)];
     const CustomGroupEntry& group = image.groups[g];
     if (group.inUse == 0)
-        return 1;
+        return true;
     const std::uint8_t bandCode = group.bandCode;
-    if (!LoadBandInfo(block, bandCode))
-        return 0;
+    if (!m_store.LoadBandInfo(block, bandCode))
+        return false;
     if (block == 3 && bandCode != 3)
-        return 1;
-    const ChannelPlanTree* tree = customPlanEnvironment().channelPlanTree();
-    if (!tree) {
-        platform::debugOutput(QStringLiteral("ChannelPlanDatabase::InsertUserGroup: no channel plan loaded"));
-        return 0;
-    }
-    const BandInfo band = bandInfoMap.value(bandCode);
-    const QString groupName = QStringLiteral("C%1").arg(g + 1, 2, 10, QLatin1Char('0'));
-    const int groupIndex = band.maxGroupIndex + 1;
-    const int channels = image.header.channelsPerGroup < kCustomPlanChannelsPerGroup ? image.header.channelsPerGroup
-                                                                                     : kCustomPlanChannelsPerGroup;
+        return true;
+    const int channels = std::min<int>(image.header.channelsPerGroup, kCustomPlanChannelsPerGroup);
     int cpaGroupIndex = -1;
-    const std::vector<quint8> destinations = tree->bandBlockDestinations.value(block);
-
+    const std::vector<quint8> destinations = m_tree.bandBlockDestinations.value(block);
     const auto error = platform::catchDatabaseError([&] {
-        for (const quint8 d : destinations) {
-            const int receiverType = tree->codeToReceiverType.value(d);
-            const QString simukeName = tree->codeToSimukeName.value(d);
-            const int simukeIndex = tree->codeToSimukeIndex.value(d);
-            const int bandBlockIndex = tree->bandBlockIndexMap.value(ChannelPlanKey(block, d), 255);
-            // The name under the destination's region (the first region when
-            // the destination has none), else the name of any row.
-            QString bandBlockName;
-            bool named = false;
-            for (const ChannelPlanBandBlock& bb : tree->GetRegion(d).bandBlocks)
-                if (bb.bandBlockCode == block) {
-                    bandBlockName = bb.bandBlockName;
-                    named = true;
-                    break;
-                }
-            if (!named)
-                bandBlockName = tree->bandBlockCodeToNameAll.value(block);
-
-            std::vector<std::pair<int, int>> inserted; // slot, display type
-            for (int j = 0; j < channels; ++j) {
-                const std::uint16_t v = group.channel(j);
-                if (v == kCustomPlanEmptySlot)
-                    continue;
-                const double frequency = ThreeDecimals(v * 0.025);
-                int dispType = 0; // a frequency no row has gets 0
-                {
-                    platform::DatabaseRecordSet rs(need(m_chp.get()));
-                    rs.open(QStringLiteral("SELECT CH_NAME_DISP_TYPE FROM CHP_format WHERE (FREQUENCY = ?)"), {frequency});
-                    if (!rs.eof())
-                        dispType = rs.getUInt8(QStringLiteral("CH_NAME_DISP_TYPE"));
-                }
-                PumpMessages();
-                inserted.emplace_back(j, dispType);
-                need(m_chp.get()).execute(
-                    QStringLiteral("INSERT INTO CHP_format VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'NA', ?, ?, "
-                                   "?, 1, 1, ?)"),
-                    {g_location, receiverType, simukeName, d, simukeIndex, bandBlockName, block, bandBlockIndex,
-                     band.bandName, bandCode, band.bandIndex, groupName, groupIndex,
-                     QStringLiteral("# %1").arg(j + 1, 2, 10, QLatin1Char('0')), j, frequency, dispType});
-                PumpMessages();
-            }
-            if (cpaGroupIndex < 0) {
-                cpaGroupIndex = GetMaxCpaGroupIndex(bandCode);
-                if (cpaGroupIndex < 0)
-                    return;
-            }
-            for (const auto& [j, dispType] : inserted) {
-                need(m_cpa.get()).execute(
-                    QStringLiteral("INSERT INTO CPA_format VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'NA', ?, "
-                                   "?, ?, 1, 1, ?)"),
-                    {g_location, receiverType, simukeName, d, simukeIndex, bandBlockName, block, bandBlockIndex,
-                     band.bandName, bandCode, band.bandIndex, groupName, groupIndex, cpaGroupIndex + 1,
-                     QStringLiteral("# %1").arg(j + 1, 2, 10, QLatin1Char('0')), j,
-                     ThreeDecimals(group.channel(j) * 0.025), dispType});
-                PumpMessages();
-            }
-        }
+        for (const quint8 d : destinations)
+            if (!insertGroupRows(group, channels, groupColumns(d, block, bandCode, g), bandCode, cpaGroupIndex))
+                return;
     });
     if (error) {
-        report(*error);
-        return 0;
+        m_store.report(*error);
+        return false;
     }
-    return destinations.empty() || cpaGroupIndex >= 0 ? 1 : 0;
+    return destinations.empty() || cpaGroupIndex >= 0;
 }
 
-int ChannelPlanDatabase::ApplyTvChannelRules(int k)
+bool CustomPlanWriter::ApplyTvChannelRules(int k)
 {
-    CustomPlanImage& image = *importImages[std::size_t(k)];
+    CustomPlanImage& image = *m_state.importImages[std::size_t(k)];
     std::uint8_t code = image.header.bandBlockCode;
     const int enabled = image.header.presetsDisabled == 0 ? 1 : 0;
     const auto error = platform::catchDatabaseError([&] {
-        write(need(m_chp.get()),
-              QStringLiteral("UPDATE CHP_format SET ENABLED = ? WHERE (BAND_BLOCK_CODE = ?) AND (PRESET_TYPE = 0)"),
-              {enabled, code});
-        write(need(m_cpa.get()),
-              QStringLiteral("UPDATE CPA_format SET ENABLED = ? WHERE (BAND_BLOCK_CODE = ?) AND (PRESET_TYPE = 0)"),
-              {enabled, code});
+        const QString presets = QStringLiteral("UPDATE %1 SET ENABLED = ? WHERE (BAND_BLOCK_CODE = ?) AND (PRESET_TYPE = 0)");
+        m_store.write(m_store.chp(), presets.arg(QStringLiteral("CHP_format")), {enabled, code});
+        m_store.write(m_store.cpa(), presets.arg(QStringLiteral("CPA_format")), {enabled, code});
         // Band block 3 follows the TV channels of band block 6.
         if (code == 3) {
             image.header.bandBlockCode = 6;
             code = 6;
         }
-        const std::vector<TvRow> rows = readTvRows(need(m_tv.get()), QStringLiteral("CUSTOM_SIMUKE_CODE"), code);
+        const std::vector<TvRow> rows = readTvRows(m_store.tv(), QStringLiteral("CUSTOM_SIMUKE_CODE"), code);
         for (std::size_t i = 0; i < rows.size() && i < std::size_t(kCustomPlanMaxTvChannels); ++i) {
             const TvChannelUseEntry& entry = image.tv[i];
             QVariantList params;
             const QString clause =
                 TvRuleClause(TvChannelBlockedRanges(programRegion(), code, rows[i].start, rows[i].end, entry), params);
             if (!clause.isEmpty()) {
-                write(need(m_chp.get()), QStringLiteral("UPDATE CHP_format ") + clause, params);
-                write(need(m_cpa.get()), QStringLiteral("UPDATE CPA_format ") + clause, params);
+                m_store.write(m_store.chp(), QStringLiteral("UPDATE CHP_format ") + clause, params);
+                m_store.write(m_store.cpa(), QStringLiteral("UPDATE CPA_format ") + clause, params);
             }
             // The row is the one read above: TV_INDEX alone need not be unique in the file.
-            write(need(m_tv.get()),
-                  QStringLiteral("UPDATE TV_CHANNEL SET USE = ?, GUARD_BAND_L = ?, GUARD_BAND_U = ? WHERE TV_INDEX = ? "
-                                 "AND CUSTOM_SIMUKE_CODE = ?"),
-                  {int(entry.use), SixDecimals(entry.lowerGuard * 0.025), SixDecimals(entry.upperGuard * 0.025),
-                   rows[i].tvIndex, code});
+            m_store.write(m_store.tv(),
+                          QStringLiteral("UPDATE TV_CHANNEL SET USE = ?, GUARD_BAND_L = ?, GUARD_BAND_U = ? WHERE "
+                                         "TV_INDEX = ? AND CUSTOM_SIMUKE_CODE = ?"),
+                          {int(entry.use), SixDecimals(entry.lowerGuard * 0.025), SixDecimals(entry.upperGuard * 0.025),
+                           rows[i].tvIndex, code});
         }
     });
     if (error) {
-        report(*error);
-        return 0;
+        m_store.report(*error);
+        return false;
     }
-    return 1;
+    return true;
 }
 
-int ChannelPlanDatabase::ResetBandBlockToDefault(std::uint8_t code)
+bool CustomPlanWriter::ResetBandBlockToDefault(std::uint8_t code)
 {
-    if (!Open(1, 1)) {
-        Close();
-        return 0;
-    }
-    if (!DeleteUserGroups(code) || !EnableAllChannels(code)) {
-        Close();
-        return 0;
-    }
-    if (auto error = platform::catchDatabaseError([&] {
-            write(need(m_tv.get()),
-                  QStringLiteral("UPDATE TV_CHANNEL SET USE = 1, GUARD_BAND_L = 0, GUARD_BAND_U = 0 WHERE "
-                                 "CUSTOM_SIMUKE_CODE = ?"),
-                  {code});
-        })) {
-        report(*error);
-        Close();
-        return 0;
-    }
-    Close();
-    return 1;
+    const bool done = [&] {
+        if (!m_store.Open(true, true) || !DeleteUserGroups(code) || !EnableAllChannels(code))
+            return false;
+        if (auto error = platform::catchDatabaseError([&] {
+                m_store.write(m_store.tv(),
+                              QStringLiteral("UPDATE TV_CHANNEL SET USE = 1, GUARD_BAND_L = 0, GUARD_BAND_U = 0 WHERE "
+                                             "CUSTOM_SIMUKE_CODE = ?"),
+                              {code});
+            })) {
+            m_store.report(*error);
+            return false;
+        }
+        return true;
+    }();
+    m_store.Close();
+    return done;
 }
 
-int ChannelPlanDatabase::IsFrequencyUsable(int k, double mhz)
+bool CustomPlanWriter::IsFrequencyUsable(int k, double mhz)
 {
-    const CustomPlanImage& image = *importImages[std::size_t(k)];
+    const CustomPlanImage& image = *m_state.importImages[std::size_t(k)];
     const std::uint8_t code = image.header.bandBlockCode;
     // The frequency as the row would hold it, compared with the bounds as the clauses print them.
     const double f = ThreeDecimals(mhz);
     std::vector<TvRow> rows;
     if (auto error = platform::catchDatabaseError(
-            [&] { rows = readTvRows(need(m_tv.get()), QStringLiteral("BAND_BLOCK_CODE"), code); })) {
-        report(*error);
-        return 0;
+            [&] { rows = readTvRows(m_store.tv(), QStringLiteral("BAND_BLOCK_CODE"), code); })) {
+        m_store.report(*error);
+        return false;
     }
     for (std::size_t i = 0; i < rows.size() && i < std::size_t(kCustomPlanMaxTvChannels); ++i)
         for (const TvBlockedRange& range :
              TvChannelBlockedRanges(programRegion(), code, rows[i].start, rows[i].end, image.tv[i]))
             if (range.contains(f))
-                return 0;
-    return 1;
+                return false;
+    return true;
 }

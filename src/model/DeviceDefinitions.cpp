@@ -1,7 +1,6 @@
 #include "model/DeviceDefinitions.h"
 
 #include "model/DataManager.h"
-#include "model/ModelEnvironment.h"
 #include "model/ModelTables.h"
 #include "model/TransmitterTypes.h"
 #include "platform/AnsiText.h"
@@ -154,12 +153,12 @@ bool DeviceDefinitions::checkModelFile(const QString& title, bool baseUnit)
         platform::debugOutput(baseUnit ? kZqError : kDezError);
         return false;
     }
-    if (!locationMatches(*location, modelEnvironment().location()))
+    if (!locationMatches(*location, m_manager.host().location()))
         return false;
     const long long code = ParseDefinitionNumber(*modelCode);
     ModelTableEntry* row = nullptr;
     if (baseUnit) {
-        if (code == 5)
+        if (code == kModelZq51)
             row = &g_baseUnitModels[0];
     } else {
         for (ModelTableEntry& r : g_receiverModels)
@@ -180,7 +179,7 @@ bool DeviceDefinitions::CheckRuvFile(const QString& title)
 {
     const QString name = title + QStringLiteral(".ruv");
     // Their RF tables serve region 1 as defaults; they are no types there.
-    if (modelEnvironment().location() == 1
+    if (m_manager.host().location() == 1
         && (name == QLatin1String("RUV-F07K_10.ruv") || name == QLatin1String("ZOV-32K_10.ruv")))
         return false;
     QDomDocument doc;
@@ -191,7 +190,7 @@ bool DeviceDefinitions::CheckRuvFile(const QString& title)
         platform::debugOutput(kCheckRuvError);
         return false;
     }
-    if (!locationMatches(*location, modelEnvironment().location()))
+    if (!locationMatches(*location, m_manager.host().location()))
         return false;
     const auto typeName = elementText(doc, QStringLiteral("TYPE_NAME"));
     if (!typeName) {

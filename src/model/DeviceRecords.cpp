@@ -1,7 +1,5 @@
 #include "model/DeviceRecords.h"
 
-#include "model/ModelEnvironment.h"
-
 #include <algorithm>
 
 int DefaultRfPowerForRegion(int location)
@@ -15,10 +13,10 @@ int DefaultRfPowerForRegion(int location)
     }
 }
 
-ChannelRecord::ChannelRecord()
+ChannelRecord::ChannelRecord(int location)
 {
     std::fill(std::begin(pageRows), std::end(pageRows), -1);
-    InitChannelReceiverBlock(transmitterSettings);
+    InitChannelReceiverBlock(transmitterSettings, location);
 }
 
 void InitReceiverRecord(ReceiverRecord& record) { record = ReceiverRecord{}; }
@@ -26,11 +24,11 @@ void InitReceiverStatusBlock(ReceiverBlock& block) { block = ReceiverBlock{}; }
 void InitChannelStatusBlock(ChannelStatusBlock& block) { block = ChannelStatusBlock{}; }
 void InitChannelTransmitterBlock(TransmitterStatusBlock& block) { block = TransmitterStatusBlock{}; }
 
-void InitChannelReceiverBlock(TransmitterSettingsBlock& block)
+void InitChannelReceiverBlock(TransmitterSettingsBlock& block, int location)
 {
     const std::uint16_t found = block.rfPower;
     block = TransmitterSettingsBlock{};
-    const int byRegion = DefaultRfPowerForRegion(modelEnvironment().location());
+    const int byRegion = DefaultRfPowerForRegion(location);
     block.rfPower = std::uint16_t((byRegion < 0 ? found : byRegion) & ~0x0C00);
 }
 

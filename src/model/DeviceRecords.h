@@ -2,12 +2,16 @@
 // The in-memory device records. Blocks marked "wire" are filled byte for byte
 // from device replies and read back into requests, so their layouts are fixed.
 // Integers are host order (little-endian); addresses are network order.
+#include "model/DeviceCodes.h"
 #include "platform/Clock.h"
 #include "platform/MessageTarget.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// The region of a model that runs alone, where no host names one.
+constexpr int kStandaloneLocation = 1;
 
 // Local time as the devices' records and settings files keep it.
 using SystemTime = platform::SystemTime;
@@ -137,7 +141,7 @@ struct TransmitterSettingsBlock {
     std::uint8_t status5[2] = {};
     std::uint8_t att = 0;
     std::uint8_t switches = 0;
-    std::uint8_t transmitterModel = 1;
+    std::uint8_t transmitterModel = kTransmitterRuvF07;
     std::uint8_t status10 = 0;
     std::uint8_t phantomSwitch = 1;
     std::uint8_t status12 = 1;
@@ -191,7 +195,7 @@ struct ReceiverRecord {
     std::uint32_t address = 0;
     std::uint8_t destinationCode = 0;
     std::uint8_t housedInBaseUnit = 0;
-    std::uint8_t modelCode = 1;
+    std::uint8_t modelCode = kModelDezM07C;
     std::uint8_t channelReadBlocks[2][6] = {};
     std::uint8_t secureKeyMode = 1;
     std::uint8_t secureKeyStatus[2][2] = {};
@@ -208,7 +212,7 @@ struct BaseUnitRecord {
     AlertStateBlock<4> alertState;
     BaseUnitBlock baseUnitBlock;
     std::uint32_t address = 0;
-    std::uint8_t modelCode = 5;
+    std::uint8_t modelCode = kModelZq51;
     std::uint32_t slotAddresses[3] = {};
     std::uint8_t slotUsed[3] = {};
     char version[8] = {};
@@ -255,7 +259,7 @@ static_assert(sizeof(OnlineTransmitterTypeEntry) == 261);
 struct DeviceRequest {
     std::int32_t timeout = 0;
     std::uint32_t address = 0;
-    std::uint8_t kind = 0;           // 1 receiver, 2 remote unit, 6 base unit
+    std::uint8_t kind = 0;           // DeviceKind
     std::uint8_t zero = 0;
     std::uint8_t channel = 0;        // 0 unit, 1 CH1, 2 CH2
     std::uint8_t isSet = 0;
@@ -307,7 +311,8 @@ struct PendingRequest {
 };
 
 struct ChannelRecord {
-    ChannelRecord();                 // defaults of a new channel for the current region
+    // Defaults of a new channel in the region (the RF power word follows it).
+    explicit ChannelRecord(int location = kStandaloneLocation);
 
     std::int32_t statusValid = 0;
     std::int32_t id = 0;
@@ -331,7 +336,7 @@ void InitReceiverStatusBlock(ReceiverBlock& block);
 void InitChannelStatusBlock(ChannelStatusBlock& block);
 void InitChannelTransmitterBlock(TransmitterStatusBlock& block);
 // Transmitter settings; rfPower follows the region (other regions keep it), bits 10-11 cleared.
-void InitChannelReceiverBlock(TransmitterSettingsBlock& block);
+void InitChannelReceiverBlock(TransmitterSettingsBlock& block, int location = kStandaloneLocation);
 void InitBaseUnitRecord(BaseUnitRecord& record);
 void InitRemoteUnitRecord(RemoteUnitRecord& record);
 void InitDeviceRequest(DeviceRequest& request, std::int32_t timeoutMs);

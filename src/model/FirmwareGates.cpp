@@ -1,6 +1,6 @@
 #include "model/FirmwareGates.h"
 
-#include "model/ModelEnvironment.h"
+#include "model/ModelHost.h"
 #include "platform/AnsiText.h"
 
 #include <algorithm>
@@ -50,10 +50,10 @@ bool IsExtendedStatusReceiver(const ReceiverRecord* receiver)
     if (!receiver)
         return false;
     switch (receiver->modelCode) {
-    case 3:
-    case 4:
-    case 6: return true;
-    case 1: return ParseReceiverVersion(receiver) >= 1.11;
+    case kModelDezM08C:
+    case kModelDezM08CK:
+    case kModelDezH07CK: return true;
+    case kModelDezM07C: return ParseReceiverVersion(receiver) >= 1.11;
     default: return false;
     }
 }
@@ -66,66 +66,66 @@ bool IsAfOutputSupported(const ReceiverRecord* receiver)
     if (v == -1)
         return true;
     switch (receiver->modelCode) {
-    case 1: return v > 1.25;
-    case 3: return v > 1.05;
-    case 4: return v > 1.00;
+    case kModelDezM07C: return v > 1.25;
+    case kModelDezM08C: return v > 1.05;
+    case kModelDezM08CK: return v > 1.00;
     default: return true;
     }
 }
 
-int GetMaxCodecModeOf(const ReceiverRecord* receiver, int& mode)
+bool GetMaxCodecModeOf(const ReceiverRecord* receiver, const ModelHost& host, int& mode)
 {
     if (!receiver)
-        return 0;
-    if (receiver->modelCode == 6) {
+        return false;
+    if (receiver->modelCode == kModelDezH07CK) {
         mode = 2;
-        return 1;
+        return true;
     }
-    if (receiver->modelCode != 4)
-        return 0;
+    if (receiver->modelCode != kModelDezM08CK)
+        return false;
     const double v = ParseReceiverVersion(receiver);
-    if (!modelEnvironment().online())
+    if (!host.online())
         mode = 2;
     else if (receiver->receiverBlock.bandBlock == 3)
         mode = v >= 1.12 ? 2 : 0;
     else
         mode = (v == -1 || v > 1.00) ? 2 : 1;
-    return 1;
+    return true;
 }
 
-int IsCodecModeSettable(const ReceiverRecord* receiver, int enable)
-{
-    if (!receiver)
-        return 0;
-    if (receiver->modelCode == 6)
-        return enable;
-    if (receiver->modelCode != 4)
-        return 0;
-    if (receiver->receiverBlock.bandBlock == 3 && modelEnvironment().online() && ParseReceiverVersion(receiver) < 1.12)
-        return 0;
-    return enable;
-}
-
-bool IsQlAlertSensSupported(const ReceiverRecord* receiver)
+bool IsCodecModeSettable(const ReceiverRecord* receiver, const ModelHost& host, bool enable)
 {
     if (!receiver)
         return false;
-    if (modelEnvironment().offlineEditing())
-        return receiver->modelCode != 6;
+    if (receiver->modelCode == kModelDezH07CK)
+        return enable;
+    if (receiver->modelCode != kModelDezM08CK)
+        return false;
+    if (receiver->receiverBlock.bandBlock == 3 && host.online() && ParseReceiverVersion(receiver) < 1.12)
+        return false;
+    return enable;
+}
+
+bool IsQlAlertSensSupported(const ReceiverRecord* receiver, const ModelHost& host)
+{
+    if (!receiver)
+        return false;
+    if (host.offlineEditing())
+        return receiver->modelCode != kModelDezH07CK;
     const double v = ParseReceiverVersion(receiver);
     switch (receiver->modelCode) {
-    case 1: return v >= 1.29;
-    case 3: return v >= 1.09;
-    case 4: return v >= 1.14;
+    case kModelDezM07C: return v >= 1.29;
+    case kModelDezM08C: return v >= 1.09;
+    case kModelDezM08CK: return v >= 1.14;
     default: return false;
     }
 }
 
-bool IsBaseUnitVersionSupported(const BaseUnitRecord* baseUnit)
+bool IsBaseUnitVersionSupported(const BaseUnitRecord* baseUnit, const ModelHost& host)
 {
     if (!baseUnit)
         return false;
-    return modelEnvironment().offlineEditing() || ParseBaseUnitVersion(baseUnit) >= 1.07;
+    return host.offlineEditing() || ParseBaseUnitVersion(baseUnit) >= 1.07;
 }
 
 QString AnsiFieldToString(std::size_t length, const char* field)

@@ -1,7 +1,5 @@
 #include "model/GroupControlRequest.h"
 
-#include "model/DataManager.h"
-
 #include <algorithm>
 
 GroupControlRequest::GroupControlRequest()
@@ -9,13 +7,13 @@ GroupControlRequest::GroupControlRequest()
     std::fill(std::begin(rows), std::end(rows), -1);
 }
 
-void CDataManager::BuildGroupControlRequest(GroupControlRequest& request, int pageSlot, int column,
-                                            const GroupControlGrid& grid) const
+void BuildGroupControlRequest(GroupControlRequest& request, const std::vector<std::unique_ptr<ChannelRecord>>& channels,
+                              int pageSlot, int column, const GroupControlGrid& grid)
 {
     request = GroupControlRequest();
     if (pageSlot < 0 || pageSlot >= 17)
         return;
-    for (const auto& channel : m_channels) {
+    for (const auto& channel : channels) {
         const int row = channel->pageRows[pageSlot];
         if (row < 0 || row >= grid.rowCount() || !grid.rowRefersToChannel(row) || !grid.isCellEnabled(row, column))
             continue;

@@ -1,9 +1,13 @@
 #pragma once
 // One setting change meant for several selected rows of the property list.
 #include "model/CellEditorKind.h"
+#include "model/DeviceRecords.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 constexpr int kMaxChannelRows = 82; // 41 receivers with two channels each
 
@@ -31,3 +35,8 @@ public:
     virtual bool rowRefersToChannel(int row) const = 0;
     virtual bool isCellEnabled(int row, int column) const = 0;
 };
+
+// The rows of the channels on page `pageSlot` whose cell of `column` the grid
+// enables, in channel order; firstRow is the first of them.
+void BuildGroupControlRequest(GroupControlRequest& request, const std::vector<std::unique_ptr<ChannelRecord>>& channels,
+                              int pageSlot, int column, const GroupControlGrid& grid);

@@ -1,18 +1,16 @@
 #include "model/ModelTables.h"
 
-#include "model/ModelEnvironment.h"
-
 #include <iterator>
 
 namespace {
 
 const ModelTableEntry kInitialReceiverModels[kReceiverModelCount] = {
-    {0, 0, QStringLiteral("DEZ-M07C"), 1, 0},
-    {0, 0, QStringLiteral("DEZ-M08C"), 3, 0},
-    {0, 1, QStringLiteral("DEZ-M08CK"), 4, 0},
-    {0, 2, QStringLiteral("DEZ-H07CK"), 6, 1},
+    {0, 0, QStringLiteral("DEZ-M07C"), kModelDezM07C, 0},
+    {0, 0, QStringLiteral("DEZ-M08C"), kModelDezM08C, 0},
+    {0, 1, QStringLiteral("DEZ-M08CK"), kModelDezM08CK, 0},
+    {0, 2, QStringLiteral("DEZ-H07CK"), kModelDezH07CK, 1},
 };
-const ModelTableEntry kInitialBaseUnitModel = {0, 0, QStringLiteral("ZQ-51"), 5, 0};
+const ModelTableEntry kInitialBaseUnitModel = {0, 0, QStringLiteral("ZQ-51"), kModelZq51, 0};
 
 const char* const kTransmitterModelNames[] = {
     "Unknown", "RUV-F07", "RUV-J07", "RUV-F07G", "RUV-J07G", "ZOV-31",
@@ -35,12 +33,12 @@ void ResetModelTables()
 
 QString GetModelName(int modelCode)
 {
-    if (modelCode == 5)
+    if (modelCode == kModelZq51)
         return g_baseUnitModels[0].available ? g_baseUnitModels[0].modelName : QString();
-    if (modelCode == 1 || modelCode == 3 || modelCode == 4 || modelCode == 6)
-        for (const ModelTableEntry& row : g_receiverModels)
-            if (row.available && row.modelCode == modelCode)
-                return row.modelName;
+    // The receiver rows hold exactly the receivers' codes.
+    for (const ModelTableEntry& row : g_receiverModels)
+        if (row.available && row.modelCode == modelCode)
+            return row.modelName;
     return QString();
 }
 
@@ -74,7 +72,8 @@ void SetDefaultRfPower(ChannelRecord& channel, int location)
     switch (location) {
     case 1: {
         const int model = channel.transmitterSettings.transmitterModel;
-        word = (model == 7 || model == 8 || model == 9) ? 0x200A : 0x400A;
+        word = (model == kTransmitterRuvF07K || model == kTransmitterZov32K || model == kTransmitterZov33K) ? 0x200A
+                                                                                                  : 0x400A;
         break;
     }
     case 2:
@@ -84,5 +83,3 @@ void SetDefaultRfPower(ChannelRecord& channel, int location)
     }
     channel.transmitterSettings.rfPower = std::uint16_t((channel.transmitterSettings.rfPower & 0x0C00) | word);
 }
-
-void SetDefaultRfPower(ChannelRecord& channel) { SetDefaultRfPower(channel, modelEnvironment().location()); }

@@ -1,6 +1,7 @@
 #pragma once
 // The receiver and base-unit model tables (the definition files mark rows
 // available), model names and codes, and the default RF power word.
+#include "model/DeviceCodes.h"
 #include "model/DeviceRecords.h"
 
 #include <QString>
@@ -14,8 +15,8 @@ struct ModelTableEntry {
 };
 
 constexpr int kReceiverModelCount = 4;
-extern ModelTableEntry g_receiverModels[kReceiverModelCount]; // codes 1, 3, 4, 6 in this order
-extern ModelTableEntry g_baseUnitModels[1];                    // code 5
+extern ModelTableEntry g_receiverModels[kReceiverModelCount]; // DEZ-M07C, DEZ-M08C, DEZ-M08CK, DEZ-H07CK
+extern ModelTableEntry g_baseUnitModels[1];                    // ZQ-51
 // Back to the initial rows (nothing available).
 void ResetModelTables();
 
@@ -30,5 +31,3 @@ int TransmitterModelCode(const QString& modelName);
 
 // The region's RF power word for the channel, keeping bits 10-11; other regions unchanged.
 void SetDefaultRfPower(ChannelRecord& channel, int location);
-// The same for the current region.
-void SetDefaultRfPower(ChannelRecord& channel);

@@ -3,7 +3,6 @@
 #include "model/DataManager.h"
 #include "model/DeviceDefinitions.h"
 #include "model/FirmwareGates.h"
-#include "model/ModelEnvironment.h"
 #include "model/ModelTables.h"
 #include "platform/AnsiText.h"
 
@@ -28,7 +27,7 @@ QString TransmitterTypeName(const ChannelRecord& channel, const CDataManager& ma
 {
     const TransmitterSettingsBlock& tx = channel.transmitterSettings;
     const std::uint32_t address = manager.FindReceiverIpByChannel(channel.id);
-    if (modelEnvironment().customSettingState(address)) {
+    if (manager.host().customSettingState(address)) {
         if (tx.batteryValid != 1)
             return QStringLiteral("NO DATA");
         return tx.switches >= 64 ? OnlineTransmitterTypeName(tx.transmitterModel) : QStringLiteral("Unknown");

@@ -108,6 +108,7 @@ TEST_F(ShellTest, CreationRunsTheLoadersAndSendsTheStoredDisplaySettings)
     EXPECT_EQ(f.GetChannelPlan()->regionCount, 0);
     ASSERT_FALSE(script->messages().empty());
     EXPECT_EQ(script->messages()[0].caption, QStringLiteral("Dezodazizevedar"));
+    EXPECT_TRUE(script->messages()[0].text.startsWith(QStringLiteral("Error Code = 80004005(")));
 }
 
 TEST_F(ShellTest, StartsWithTheShippedDefinitionsAndPlans)

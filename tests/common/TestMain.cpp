@@ -1,5 +1,3 @@
-#include "controls/MessageBox.h"
-
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -9,8 +7,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // As the program does at start: database errors show the program's box.
-    InstallDatabaseErrorBox();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -23,7 +23,7 @@ BaseUnitModel::BaseUnitModel(std::uint32_t address, std::array<std::uint32_t, 3>
 void BaseUnitModel::setSlot(int i, std::uint32_t address)
 {
     std::lock_guard lock(mutex());
-    m_slots[i] = address ? std::make_unique<ReceiverModel>(address, kModelH07CK) : nullptr;
+    m_slots[i] = address ? std::make_unique<ReceiverModel>(address, kModelDezH07CK) : nullptr;
     slotReports[i] = {std::uint8_t(address ? 1 : 0), address};
 }
 

@@ -5,7 +5,7 @@
 #include "devsim/DeviceModel.h"
 #include "devsim/Layout.h"
 #include "devsim/ReceiverModel.h"
-#include "model/ModelCodes.h"
+#include "model/DeviceCodes.h"
 
 #include <array>
 #include <memory>
@@ -27,7 +27,7 @@ public:
     std::array<SlotReport, 3> slotReports{};
 
     std::array<std::uint8_t, layout::zq::Size> block{};
-    std::uint8_t modelCode = kModelBaseUnit;
+    std::uint8_t modelCode = kModelZq51;
     std::string version;
 
     void setHardwareAlerts(std::uint8_t bits) { block[layout::zq::HardwareAlerts] = bits; }

@@ -7,7 +7,7 @@
 #include "devsim/BaseUnitModel.h"
 #include "devsim/DeviceModel.h"
 #include "devsim/ReceiverModel.h"
-#include "model/ModelCodes.h"
+#include "model/DeviceCodes.h"
 
 #include <netinet/in.h>
 
@@ -52,7 +52,7 @@ public:
     // Addresses in host order (ipv4(127, 0, 0, 2)). A device added while
     // running is served at once. A base unit's slot receivers are served on
     // their own addresses too.
-    ReceiverModel& addReceiver(std::uint32_t address, std::uint8_t modelCode = kModelM08CK, std::string version = {});
+    ReceiverModel& addReceiver(std::uint32_t address, std::uint8_t modelCode = kModelDezM08CK, std::string version = {});
     BaseUnitModel& addBaseUnit(std::uint32_t address, std::array<std::uint32_t, 3> slots = {});
     RemoteUnitModel& addRemoteUnit(std::uint32_t address);
     DeviceModel& add(std::unique_ptr<DeviceModel> model);

@@ -1,7 +1,7 @@
 #include "devsim/ReceiverModel.h"
 
 #include "link/CommandTable.h"
-#include "model/ModelCodes.h"
+#include "model/DeviceCodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,10 +15,10 @@ namespace {
 std::string defaultVersion(std::uint8_t model)
 {
     switch (model) {
-    case kModelM07C: return "1.29";
-    case kModelM08C: return "1.09";
-    case kModelM08CK: return "1.14";
-    case kModelH07CK: return "1.05";
+    case kModelDezM07C: return "1.29";
+    case kModelDezM08C: return "1.09";
+    case kModelDezM08CK: return "1.14";
+    case kModelDezH07CK: return "1.05";
     }
     return "1.00";
 }
@@ -69,9 +69,9 @@ ReceiverModel::ReceiverModel(std::uint32_t address, std::uint8_t modelCode, std:
 
 bool ReceiverModel::extendedStatus() const
 {
-    if (m_model == kModelM08C || m_model == kModelM08CK || m_model == kModelH07CK)
+    if (m_model == kModelDezM08C || m_model == kModelDezM08CK || m_model == kModelDezH07CK)
         return true;
-    return m_model == kModelM07C && std::strtod(m_version.c_str(), nullptr) >= 1.11 - 1e-9;
+    return m_model == kModelDezM07C && std::strtod(m_version.c_str(), nullptr) >= 1.11 - 1e-9;
 }
 
 void ReceiverModel::setBattery(int channel, std::uint8_t level)

@@ -39,7 +39,7 @@ std::string dotted(std::uint32_t a)
 
 int main(int argc, char** argv)
 {
-    int receivers = 1, baseUnits = 0, remoteUnits = 0, model = kModelM08CK;
+    int receivers = 1, baseUnits = 0, remoteUnits = 0, model = kModelDezM08CK;
     std::uint32_t next = devsim::ipv4(127, 0, 0, 2);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

@@ -1,6 +1,8 @@
 // The database object: sources, connections to the custom files, queries.
 #include "CustomPlanFixture.h"
 
+#include "common/LogCapture.h"
+
 #include "platform/DebugOutput.h"
 
 using namespace cpfixture;
@@ -11,7 +13,7 @@ TEST_F(ChannelPlanDatabaseTest, ConstructionLearnsTheSourcesOfTheRegion)
 {
     build();
     setSources({{6, QStringLiteral("Plan6")}, {101, QStringLiteral("Named")}, {3, QString()}});
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     ASSERT_EQ(d.sourceCount, 3);
     EXPECT_EQ(d.sourceCodes[0], 6);
     EXPECT_EQ(d.bandBlockNames[0], QStringLiteral("B1"));
@@ -37,7 +39,7 @@ TEST_F(ChannelPlanDatabaseTest, RegionWithoutSourcesOpensNothing)
 {
     build();
     setSources({});
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     EXPECT_EQ(d.sourceCount, 0);
     EXPECT_FALSE(d.channelPlanConnection());
     EXPECT_FALSE(d.tvChannelConnection());
@@ -50,7 +52,7 @@ TEST_F(ChannelPlanDatabaseTest, ConfiguredCustomNameIsOpenedUnchanged)
     build();
     QFile::copy(db.path(QStringLiteral("ChpDB_T_Custom.mdb")), db.path(QStringLiteral("OtherCustom.mdb")));
     g_chpDbPath = QStringLiteral("\\OtherCustom.mdb");
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     ASSERT_TRUE(d.channelPlanConnection());
     EXPECT_TRUE(d.channelPlanConnection()->filePath().endsWith(QLatin1String("/OtherCustom.mdb")));
 }
@@ -60,12 +62,18 @@ TEST_F(ChannelPlanDatabaseTest, MissingDatabaseFailsOpenWithTheErrorBox)
     build();
     g_cpaTvChannelDbPath = QStringLiteral("\\Missing.mdb");
     platform::DebugCapture debug;
-    ChannelPlanDatabase d;
+    LogCapture log("dez.model");
+    ChannelPlanDatabase d(*data);
     EXPECT_EQ(d.Open(1, 1), 0);
     EXPECT_FALSE(d.channelPlanConnection()->isOpen());
     ASSERT_FALSE(boxes().empty());
     EXPECT_EQ(boxes().front().second, QStringLiteral("Dezodazizevedar"));
     EXPECT_FALSE(debug.lines().isEmpty());
+    // The category names the kind of error, never the configured file.
+    ASSERT_FALSE(log.lines().isEmpty());
+    EXPECT_EQ(log.lines().front(), QStringLiteral("database error: file not found (Connection)"));
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains(QLatin1String("Missing"))) << line.toStdString();
 }
 
 TEST_F(ChannelPlanDatabaseTest, GroupsAreReadIntoTheirSlots)
@@ -81,8 +89,8 @@ TEST_F(ChannelPlanDatabaseTest, GroupsAreReadIntoTheirSlots)
     user(1, QStringLiteral("Other"), 471.050);
     user(3, QStringLiteral("# 02"), 477.000, 3);
     build(1, {}, standardTv(), rows);
-    ChannelPlanDatabase d;
-    EXPECT_EQ(d.ReadGroupsFromDatabase(6, 1, 1, 0, 1), 1);
+    ChannelPlanDatabase d(*data);
+    EXPECT_EQ(d.ReadGroupsFromDatabase(6, true, true, false, true), EnabledChannels::Found);
     const CustomGroupEntry& g1 = d.workImage.groups[0];
     EXPECT_EQ(g1.inUse, 1);
     EXPECT_EQ(g1.bandCode, 5);
@@ -96,7 +104,7 @@ TEST_F(ChannelPlanDatabaseTest, GroupsAreReadIntoTheirSlots)
     EXPECT_EQ(d.workImage.groups[2].bandCode, 3);
     EXPECT_EQ(d.workImage.groups[2].channel(1), 19080);
     // The adviser table has no user groups; band block 101 has nothing enabled.
-    EXPECT_EQ(d.ReadGroupsFromDatabase(101, 1, 0, 1, 0), 0);
+    EXPECT_EQ(d.ReadGroupsFromDatabase(101, true, false, true, false), EnabledChannels::None);
 }
 
 TEST_F(ChannelPlanDatabaseTest, GuardBandsAreTruncatedToWholeUnits)
@@ -106,7 +114,7 @@ TEST_F(ChannelPlanDatabaseTest, GuardBandsAreTruncatedToWholeUnits)
     tv[1].guardL = 0.075; // 2.9999... units
     tv[1].guardU = 0.1;
     build(1, {}, tv);
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     EXPECT_EQ(d.ReadTvChannelUse(6), 1);
     EXPECT_EQ(d.workImage.tv[0].use, 0);
     EXPECT_EQ(d.workImage.tv[1].use, 1);
@@ -117,7 +125,7 @@ TEST_F(ChannelPlanDatabaseTest, GuardBandsAreTruncatedToWholeUnits)
 TEST_F(ChannelPlanDatabaseTest, BandInfoAndAdviserGroupIndex)
 {
     build();
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     ASSERT_EQ(d.LoadBandInfo(3, 3), 1);
     EXPECT_EQ(d.bandInfoMap.value(3).bandIndex, 1);
     EXPECT_EQ(d.LoadBandInfo(6, 5), 1);
@@ -132,7 +140,7 @@ TEST_F(ChannelPlanDatabaseTest, ExportCollectsOnlyNamedSources)
 {
     build();
     setSources({{6, QString()}, {101, QString()}});
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     d.CollectCustomModels();
     EXPECT_EQ(d.exportCount, 0);
     EXPECT_EQ(d.ExportSrcFiles(db.folder(), QStringLiteral("ABC")), 0);

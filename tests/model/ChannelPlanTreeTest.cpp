@@ -1,10 +1,11 @@
 #include "ChpDbFixture.h"
+#include "common/RecordingModelHost.h"
 
 #include "model/ChannelPlanConnections.h"
 #include "model/ChannelPlanTree.h"
+#include "model/ChpDbError.h"
 #include "model/CpaRecords.h"
 #include "platform/DebugOutput.h"
-#include "platform/ModalSeam.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -185,17 +186,16 @@ TEST(ChannelPlanTree, Lookups)
 TEST(ChannelPlanTree, MissingFileReportedOnceAndNeverCreated)
 {
     FixtureDb db;
-    platform::ModalSeam::Script script([](QDialog&) { return 1; });
+    RecordingModelHost host;
     platform::DebugCapture debug;
     ChannelPlanDbSettings s;
     s.programFolder = db.folder();
     s.chpDbPath = QStringLiteral("\\Missing.mdb");
-    ChannelPlanConnections connections(s);
-    ChannelPlanTree tree;
+    ChannelPlanConnections connections(s, host);
+    ChannelPlanTree tree(host);
     EXPECT_TRUE(tree.LoadChannelPlan(connections).isEmpty());
-    EXPECT_EQ(script.messages().size(), 1u);
-    EXPECT_TRUE(script.messages().front().text.startsWith(QStringLiteral("Error Code = 80004005(")));
-    EXPECT_EQ(script.messages().front().caption, QStringLiteral("Dezodazizevedar"));
+    ASSERT_EQ(host.databaseErrors.size(), 1u);
+    EXPECT_TRUE(ChpDbErrorText(host.databaseErrors.front()).startsWith(QStringLiteral("Error Code = 80004005(")));
     EXPECT_EQ(debug.lines().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(db.path(QStringLiteral("Missing.mdb"))));
     EXPECT_EQ(tree.regionCount, 0);
@@ -208,12 +208,12 @@ TEST(ChannelPlanTree, BrokenTableKeepsWhatWasRead)
     db.createChp(QStringLiteral("plan.mdb"), rows);
     // A frequency that is text breaks the read at its row.
     db.exec(QStringLiteral("plan.mdb"), QStringLiteral("UPDATE CHP_format SET FREQUENCY = 'x' WHERE SIMUKE_CODE = 33"));
-    platform::ModalSeam::Script script([](QDialog&) { return 1; });
+    RecordingModelHost host;
     platform::DatabaseConnection c;
     c.open(db.path(QStringLiteral("plan.mdb")));
-    ChannelPlanTree tree;
+    ChannelPlanTree tree(host);
     tree.LoadChannelPlan(c);
-    EXPECT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(host.databaseErrors.size(), 1u);
     EXPECT_EQ(tree.regionCount, 0); // keeps its previous value
     EXPECT_EQ(tree.regions.size(), 1u); // what was built stays
 }
@@ -223,15 +223,15 @@ class ShippedPlan : public ::testing::TestWithParam<int> {};
 TEST_P(ShippedPlan, LoadsWithEveryFrequencyInsideItsBand)
 {
     const int region = GetParam();
-    platform::ModalSeam::Script script([](QDialog&) { return 1; });
+    RecordingModelHost host;
     ChannelPlanDbSettings s;
     s.programFolder = programFolder();
     s.chpDbPath = shippedChp(region);
     s.location = region;
-    ChannelPlanConnections connections(s);
-    ChannelPlanTree tree;
+    ChannelPlanConnections connections(s, host);
+    ChannelPlanTree tree(host);
     EXPECT_TRUE(tree.LoadChannelPlan(connections).isEmpty());
-    EXPECT_TRUE(script.messages().empty());
+    EXPECT_TRUE(host.databaseErrors.empty());
     ASSERT_GT(tree.regionCount, 0);
 
     // Band edges from the target bands of the region.

@@ -1,3 +1,4 @@
+#include "common/RecordingModelHost.h"
 #include "model/CpaConfig.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,7 @@ struct ConfigReset {
         ResetCpaConfiguration(1);
         g_cpaConfigImage = CpaConfigImage();
         InitGlobalSettingsBlock();
-        cpaConfigHooks() = CpaConfigHooks();
     }
-    ~ConfigReset() { cpaConfigHooks() = CpaConfigHooks(); }
 };
 
 } // namespace
@@ -59,8 +58,9 @@ TEST(CpaConfig, ImageRoundTripRestoresRegionFrom276)
     g_cpaConfig.scanConditions.setU8(17, 9);
     g_cpaConfig.displayMode = 2;
     int snapshots = 0;
-    cpaConfigHooks().takeAnalyzerSnapshot = [&] { ++snapshots; };
-    CpaConfigToFileImage();
+    RecordingModelHost host;
+    host.onAnalyzerSnapshot = [&] { ++snapshots; };
+    CpaConfigToFileImage(host);
     EXPECT_EQ(snapshots, 1);
     EXPECT_EQ(g_settingsBlock.u8(64), 2);
     EXPECT_EQ(g_settingsBlock.u8(276), 2);
@@ -88,9 +88,10 @@ TEST(CpaConfig, ApplyArrays)
     g_settingsBlock.setU8(32, 2);
     int notices = 0;
     int display = -1;
-    cpaConfigHooks().analyzerSpectrumChanged = [&] { ++notices; };
-    cpaConfigHooks().setGpChDisplay = [&](bool on) { display = on; };
-    EXPECT_TRUE(ApplyCpaArraysFromFileImage());
+    RecordingModelHost host;
+    host.onAnalyzerSpectrumChanged = [&] { ++notices; };
+    host.onGpChDisplay = [&](bool on) { display = on; };
+    EXPECT_TRUE(ApplyCpaArraysFromFileImage(host));
     EXPECT_EQ(0, std::memcmp(g_cpaConfig.nameBlock1.data(), "plan.cpa", 8));
     EXPECT_EQ(g_cpaConfig.present, 1);
     EXPECT_EQ(notices, 1);
@@ -108,8 +109,8 @@ TEST(CpaConfig, ApplyArrays)
     g_cpaConfigImage.traceArrayA[0].subList.resize(2);
     g_cpaConfigImage.traceArrayA[0].subList[1].setU8(0, 7);
     g_cpaConfigImage.scanParameterEntries[0].setU8(0, 5);
-    cpaConfigHooks().analyzerSpectrumChanged = [] { g_cpaConfig.scanParameterEntries.clear(); };
-    EXPECT_TRUE(ApplyCpaArraysFromFileImage());
+    host.onAnalyzerSpectrumChanged = [] { g_cpaConfig.scanParameterEntries.clear(); };
+    EXPECT_TRUE(ApplyCpaArraysFromFileImage(host));
     EXPECT_EQ(g_cpaConfig.channels[1].u8(3), 42);
     ASSERT_EQ(g_cpaConfig.traceArrayA[0].subList.size(), 2u);
     EXPECT_EQ(g_cpaConfig.traceArrayA[0].subList[1].u8(0), 7);
@@ -119,7 +120,7 @@ TEST(CpaConfig, ApplyArrays)
     // A count that the arrays were not sized for changes nothing.
     g_settingsBlock.setU32(100, 3);
     std::memcpy(g_settingsBlock.bytes.data() + 112, "other", 5);
-    EXPECT_FALSE(ApplyCpaArraysFromFileImage());
+    EXPECT_FALSE(ApplyCpaArraysFromFileImage(host));
     EXPECT_EQ(0, std::memcmp(g_cpaConfig.nameBlock1.data(), "plan.cpa", 8));
     ResizeCpaArrayPairB(0);
     EXPECT_TRUE(g_cpaConfig.userFrequencies.empty());

@@ -3,7 +3,7 @@
 #include "model/ChannelPlanTree.h"
 #include "model/CpaParameterDatabase.h"
 #include "model/CpaPresetDatabase.h"
-#include "platform/ModalSeam.h"
+#include "common/RecordingModelHost.h"
 
 #include <gtest/gtest.h>
 
@@ -128,12 +128,12 @@ TEST(CpaPresetDatabase, SlotsClassesAndCodeMaps)
 
 TEST(CpaPresetDatabase, MissingFileReportedKeepsEmpty)
 {
-    platform::ModalSeam::Script script([](QDialog&) { return 1; });
+    RecordingModelHost host;
     FixtureDb db;
     ChannelPlanTree tree;
-    CpaPresetDatabase p;
+    CpaPresetDatabase p(host);
     EXPECT_EQ(p.Load(tree, db.folder(), QStringLiteral("\\none.mdb")), 0);
-    EXPECT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(host.databaseErrors.size(), 1u);
     EXPECT_EQ(p.GetChannelValue(1, 1, 0, 0, 0), nullptr);
 }
 
@@ -195,7 +195,7 @@ TEST(CpaParameterDatabase, TargetBandsGridAndTvChannels)
     f.tv(1, 476, 482);
     f.tv(2, 800, 806); // outside the target bands: marks nothing
     CpaParameterDatabase p(nullptr, &f.tree, f.settings());
-    p.Reset(0);
+    p.Reset(CpaParameterKind::TargetBand);
     ASSERT_EQ(p.targetBands.size(), 2u);
     EXPECT_EQ(p.targetBands[0].simukeCode, 2);
     EXPECT_EQ(p.bandDestinations.value(3).codes, (std::vector<quint8>{2, 5, 7}));
@@ -205,7 +205,7 @@ TEST(CpaParameterDatabase, TargetBandsGridAndTvChannels)
     EXPECT_EQ(p.availabilityMap.size(), 9682u);
 
     std::fill(p.gridMap.begin(), p.gridMap.end(), 0xEE);
-    p.Reset(1);
+    p.Reset(CpaParameterKind::TvChannel);
     EXPECT_EQ(p.tvChannelCount, 3);
     EXPECT_EQ(p.gridMap[0], 0);
     EXPECT_EQ(p.gridMap[239], 0);
@@ -230,7 +230,7 @@ TEST(CpaParameterDatabase, ScanIntervals)
         for (int interval : c.intervals)
             f.scan(code++, interval);
         CpaParameterDatabase p(nullptr, &f.tree, f.settings());
-        p.Reset(3);
+        p.Reset(CpaParameterKind::ScanParameter);
         EXPECT_EQ(p.scanParameters.size(), c.intervals.size());
         EXPECT_EQ(p.intervals, c.list);
         EXPECT_EQ(int(p.header.scanIntervalKhz), c.header);
@@ -255,12 +255,12 @@ class ShippedAdviser : public ::testing::TestWithParam<int> {};
 TEST_P(ShippedAdviser, LoadsPresetsAndParameters)
 {
     const int region = GetParam();
-    platform::ModalSeam::Script script([](QDialog&) { return 1; });
+    RecordingModelHost host;
     platform::DatabaseConnection c;
     c.open(programFolder() + shippedChp(region).replace(QLatin1Char('\\'), QLatin1Char('/')));
-    ChannelPlanTree tree;
+    ChannelPlanTree tree(host);
     tree.LoadChannelPlan(c);
-    CpaPresetDatabase presets;
+    CpaPresetDatabase presets(host);
     EXPECT_GT(presets.Load(tree, programFolder(), shippedCpa(region)), 1000);
     EXPECT_EQ(presets.rowsByFrequency.begin()->first, 470025); // 470024 in the tree
 
@@ -284,11 +284,12 @@ TEST_P(ShippedAdviser, LoadsPresetsAndParameters)
     const QString folder = programFolder();
     CpaParameterDatabase p(&presets, &tree,
                            {folder, QStringLiteral("\\CpaTarget.mdb"), QStringLiteral("\\CpaTvChannel.mdb"),
-                            QStringLiteral("\\CpaScan.mdb"), region});
-    p.Reset(0);
-    p.Reset(1);
-    p.Reset(3);
-    EXPECT_TRUE(script.messages().empty());
+                            QStringLiteral("\\CpaScan.mdb"), region},
+                           host);
+    p.Reset(CpaParameterKind::TargetBand);
+    p.Reset(CpaParameterKind::TvChannel);
+    p.Reset(CpaParameterKind::ScanParameter);
+    EXPECT_TRUE(host.databaseErrors.empty());
     const int tvCounts[] = {40, 23, 28, 24};
     EXPECT_EQ(p.tvChannelCount, tvCounts[region - 1]);
     EXPECT_EQ(p.firstMHz, 470);

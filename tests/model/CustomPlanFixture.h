@@ -5,11 +5,13 @@
 // 470-476, 476-482 and 482-488 MHz.
 #include "ChpDbFixture.h"
 
+#include "common/RecordingModelHost.h"
 #include "config/Config.h"
+#include "controls/MessageBox.h"
 #include "model/ChannelPlanDatabase.h"
 #include "model/ChannelPlanTree.h"
-#include "controls/MessageBox.h"
-#include "model/CustomPlanEnvironment.h"
+#include "model/ChpDbError.h"
+#include "model/DataManager.h"
 #include "platform/Database.h"
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
@@ -125,21 +127,22 @@ protected:
         g_chpDbPath = QStringLiteral("\\ChpDB_T.mdb");
         g_cpaDbPath = QStringLiteral("\\CpaDB_T.mdb");
         g_cpaTvChannelDbPath = QStringLiteral("\\CpaTvChannel.mdb");
-        customPlanEnvironment() = CustomPlanEnvironment{};
-        customPlanEnvironment().customPlanActive = [this] { return active; };
-        customPlanEnvironment().channelPlanTree = [this] { return tree.get(); };
-        customPlanEnvironment().messageBox = [](const QString& text, const QString& caption, int icon, int buttons) {
-            return ShowMessageBox(text, caption, icon, buttons);
+        host.isCustomPlanActive = true;
+        // The boxes are the program's own, so that they are seen beside the database errors.
+        host.answer = [](const RecordingModelHost::Box& box) {
+            return ShowMessageBox(box.text, box.caption, box.iconStyle, box.buttonSet);
         };
-        customPlanEnvironment().localTime = [] {
-            platform::SystemTime t;
-            t.year = 2009, t.month = 3, t.day = 7, t.hour = 14, t.minute = 5, t.second = 9;
-            return t;
+        host.onDatabaseError = [](const platform::DatabaseError& error) {
+            ShowMessageBox(ChpDbErrorText(error), QStringLiteral("Dezodazizevedar"), MsgIconError, MsgButtonsOk);
         };
+        platform::SystemTime t;
+        t.year = 2009, t.month = 3, t.day = 7, t.hour = 14, t.minute = 5, t.second = 9;
+        host.fixedTime = t;
+        data = std::make_unique<CDataManager>(host);
     }
     void TearDown() override
     {
-        customPlanEnvironment() = CustomPlanEnvironment{};
+        data.reset();
         platform::setProgramFolderOverride(QString());
         resetConfiguration();
         seam.reset();
@@ -170,10 +173,16 @@ protected:
                      t.bandCode, t.start, t.use, t.guardL, t.guardU, t.customCode});
         g_location = location;
         setSources({{6, QStringLiteral("Plan6")}, {101, QString()}});
-        tree = std::make_unique<ChannelPlanTree>();
+        loadTree(QStringLiteral("ChpDB_T_Custom.mdb"));
+    }
+
+    // A data manager of its own whose tree is the plan of a fixture file.
+    void loadTree(const QString& file)
+    {
+        data = std::make_unique<CDataManager>(host);
         platform::DatabaseConnection c;
-        c.open(db.path(QStringLiteral("ChpDB_T_Custom.mdb")));
-        tree->LoadChannelPlan(c);
+        c.open(db.path(file));
+        data->ChannelPlan().LoadChannelPlan(c);
     }
 
     void setSources(const std::vector<std::pair<int, QString>>& sources)
@@ -230,14 +239,14 @@ protected:
     // Imports a plan through a ".src" file in the program folder; 1 on success.
     int importPlan(const CustomPlanImage& image)
     {
-        ChannelPlanDatabase d;
+        ChannelPlanDatabase d(*data);
         return d.ImportOneSrcFile(writeSrc(db.path(QStringLiteral("plan.src")), BuildSrcFileBytes(image)));
     }
 
     chpfixture::FixtureDb db;
     std::unique_ptr<platform::ModalSeam::Script> seam;
-    std::unique_ptr<ChannelPlanTree> tree;
-    int active = 1;
+    RecordingModelHost host;
+    std::unique_ptr<CDataManager> data;
 };
 
 // A plan image of band block 6 for the fixture region: group C01 on band 5

@@ -128,7 +128,7 @@ TEST_F(CustomPlanWriterTest, ResetPutsTheBandBlockBackToItsStandardPlan)
     ASSERT_EQ(importPlan(image), 1);
     ASSERT_NE(chp(QStringLiteral("SELECT COUNT(*) FROM CHP_format WHERE ENABLED = 0")), QStringList{QStringLiteral("0")});
 
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     ASSERT_EQ(d.ResetBandBlockToDefault(6), 1);
     EXPECT_FALSE(d.channelPlanConnection()->isOpen());
     EXPECT_EQ(chp(QStringLiteral("SELECT COUNT(*) FROM CHP_format WHERE PRESET_TYPE = 1 AND BAND_BLOCK_CODE IN (3, 6)")),

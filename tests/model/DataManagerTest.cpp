@@ -27,7 +27,7 @@ protected:
         }
         return b;
     }
-    CDataManager dm;
+    CDataManager dm{host};
 };
 
 } // namespace
@@ -110,10 +110,11 @@ TEST_F(DataManager, BaseUnitLookupsBySlot)
     EXPECT_TRUE(dm.IsBaseUnitRegistered(ip(20)));
     EXPECT_FALSE(dm.IsBaseUnitRegistered(ip(21)));
 
-    struct Case { std::uint32_t address; int slot; int has; std::int64_t next; int type; };
+    struct Case { std::uint32_t address; int slot; SlotOccupancy has; std::int64_t next; int type; };
+    constexpr SlotOccupancy occupied = SlotOccupancy::Occupied;
     const Case cases[] = {
-        {ip(21), 0, 1, ip(22), 1}, {ip(23), 1, 1, ip(22), 1}, {ip(22), 2, 1, 0, 1},
-        {ip(20), -1, 1, 0, 5},     {ip(99), -1, -1, -1, 1},
+        {ip(21), 0, occupied, ip(22), 1}, {ip(23), 1, occupied, ip(22), 1}, {ip(22), 2, occupied, 0, 1},
+        {ip(20), -1, occupied, 0, 5},     {ip(99), -1, SlotOccupancy::NoBaseUnit, -1, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dm.GetBaseUnitSlot(c.address), c.slot) << ntohl(c.address);

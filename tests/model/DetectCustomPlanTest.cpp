@@ -1,7 +1,7 @@
 #include "ChpDbFixture.h"
+#include "common/RecordingModelHost.h"
 
 #include "model/ChannelPlanConnections.h"
-#include "platform/ModalSeam.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ TEST(ChannelPlanConnections, DetectCustomPlan)
     struct Case {
         bool chp, cpa, tv;
         bool presetRow, disabledRow, tvUnused, tvGuard;
-        int result, active;
+        bool result, active;
     };
     const Case cases[] = {
         {false, false, false, true, true, true, true, 0, 0}, // nothing custom: no file opened
@@ -81,26 +81,26 @@ TEST(ChannelPlanConnections, DetectCustomPlan)
     };
     for (const Case& c : cases) {
         CustomFiles files(c.presetRow, c.disabledRow, c.tvUnused, c.tvGuard);
-        platform::ModalSeam::Script script([](QDialog&) { return 1; });
-        ChannelPlanConnections connections(files.settings(c.chp, c.cpa, c.tv));
-        int active = -1;
+        RecordingModelHost host;
+        ChannelPlanConnections connections(files.settings(c.chp, c.cpa, c.tv), host);
+        bool active = !c.active; // a path that leaves it untouched shows
         EXPECT_EQ(connections.DetectCustomPlan(active), c.result) << &c - cases;
         EXPECT_EQ(active, c.active) << &c - cases;
-        EXPECT_TRUE(script.messages().empty()) << &c - cases;
+        EXPECT_TRUE(host.databaseErrors.empty()) << &c - cases;
     }
 }
 
 TEST(ChannelPlanConnections, MissingCustomFileReportedOnce)
 {
     CustomFiles files(false, false, false, false);
-    platform::ModalSeam::Script script([](QDialog&) { return 1; });
+    RecordingModelHost host;
     ChannelPlanDbSettings s = files.settings(true, true, false);
     s.chpDbPath = QStringLiteral("/Gone.mdb"); // its custom twin Gone_Custom.mdb is missing
-    ChannelPlanConnections connections(s);
-    int active = -1;
-    EXPECT_EQ(connections.DetectCustomPlan(active), 0);
-    EXPECT_EQ(active, 1);
-    EXPECT_EQ(script.messages().size(), 1u);
+    ChannelPlanConnections connections(s, host);
+    bool active = false;
+    EXPECT_FALSE(connections.DetectCustomPlan(active));
+    EXPECT_TRUE(active);
+    EXPECT_EQ(host.databaseErrors.size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(files.db.path(QStringLiteral("Gone_Custom.mdb"))));
     EXPECT_FALSE(connections.customPlanConnection()->isOpen());
 }

@@ -65,7 +65,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    CDataManager dm;
+    CDataManager dm{host};
     DeviceDefinitions defs{dm, dir.path()};
 };
 
@@ -77,7 +77,7 @@ TEST_F(DeviceDefinitionsTest, FolderWithoutRegionTypeGetsUnknownRuvWithExactCont
         reset();
         setRegion(region);
         QFile::remove(dir.filePath(QStringLiteral("Unknown.ruv")));
-        CDataManager manager;
+        CDataManager manager(host);
         DeviceDefinitions definitions(manager, dir.path());
         writeFullRuv(QStringLiteral("Other.ruv"), "0x02, 0x03", "OTHER");
         definitions.LoadRuvDefinitions();
@@ -90,7 +90,7 @@ TEST_F(DeviceDefinitionsTest, FolderWithoutRegionTypeGetsUnknownRuvWithExactCont
         EXPECT_STREQ(manager.GetTransmitterTypeAt(0)->fileName, "Unknown");
     }
     // Region 4 is not listed in the written file: the next start writes it again.
-    CDataManager manager;
+    CDataManager manager(host);
     DeviceDefinitions definitions(manager, dir.path());
     definitions.LoadRuvDefinitions();
     EXPECT_EQ(manager.TransmitterTypeCount(), 1);
@@ -145,7 +145,7 @@ TEST_F(DeviceDefinitionsTest, RegionOneRefusesTheTenMilliwattFilesAsTypesButRead
     // In region 2 the same files are ordinary types.
     reset();
     setRegion(2);
-    CDataManager manager;
+    CDataManager manager(host);
     DeviceDefinitions definitions(manager, dir.path());
     EXPECT_TRUE(definitions.CheckRuvFile(QStringLiteral("RUV-F07K_10")));
     EXPECT_FALSE(definitions.CheckRuvFile(QStringLiteral("ZOV-32K_10")));
@@ -162,7 +162,7 @@ TEST_F(DeviceDefinitionsTest, TypeChecksByRegionCaseAndEmptyName)
     }
 
     reset();
-    CDataManager manager;
+    CDataManager manager(host);
     DeviceDefinitions definitions(manager, dir.path());
     writeFullRuv(QStringLiteral("First.ruv"), "1", "Mic");
     writeFullRuv(QStringLiteral("Second.ruv"), "1", "MIC");
@@ -370,7 +370,7 @@ TEST_F(DeviceDefinitionsTest, ShippedDefinitionsCoverEveryModelInEveryRegion)
     for (int region = 1; region <= 4; ++region) {
         reset();
         setRegion(region);
-        CDataManager manager;
+        CDataManager manager(host);
         DeviceDefinitions definitions(manager, dir.path());
         platform::DebugCapture capture;
         definitions.LoadZqDefinitions();

@@ -76,8 +76,7 @@ TEST_F(DeviceRecords, NewChannelShowsNoDataAndRegionRfPower)
     struct Case { int region; std::uint16_t rfPower; };
     const Case cases[] = {{1, 0x000A}, {2, 0x200A}, {3, 0x200A}, {4, 0x400A}, {5, 0x0000}};
     for (const Case& c : cases) {
-        setRegion(c.region);
-        ChannelRecord ch;
+        ChannelRecord ch(c.region);
         EXPECT_EQ(+ch.transmitterSettings.rfPower, c.rfPower) << "region " << c.region;
         EXPECT_EQ(AnsiFieldToString(16, ch.transmitterStatus.transmitterLabel), QStringLiteral("NO DATA"));
         EXPECT_EQ(AnsiFieldToString(16, ch.transmitterSettings.transmitterName), QStringLiteral("<NO DATA>"));
@@ -96,12 +95,10 @@ TEST_F(DeviceRecords, SettingsBlockResetKeepsRfPowerOutsideKnownRegionsAndClears
     TransmitterSettingsBlock block;
     block.rfPower = 0x2C32;
     block.att = 9;
-    setRegion(7);
-    InitChannelReceiverBlock(block);
+    InitChannelReceiverBlock(block, 7);
     EXPECT_EQ(+block.rfPower, 0x2032);
     EXPECT_EQ(block.att, 0);
-    setRegion(4);
-    InitChannelReceiverBlock(block);
+    InitChannelReceiverBlock(block, 4);
     EXPECT_EQ(+block.rfPower, 0x400A);
 }
 

@@ -17,8 +17,8 @@ protected:
         ASSERT_EQ(importPlan(plan6(1)), 1);
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        ChannelPlanDatabase writer;
-        ASSERT_EQ(writer.WriteCustomBlocks(&buffer, QString(), 1, 0), 0);
+        ChannelPlanDatabase writer(*data);
+        ASSERT_EQ(writer.WriteCustomBlocks(&buffer, QString(), true, false), BlockWriting::Written);
         customBlocks = buffer.data();
         userRows = userGroupRows();
         ASSERT_FALSE(userRows.isEmpty());
@@ -68,8 +68,8 @@ protected:
 
 TEST_F(ExtractionTest, SettingsFileBlocksBecomeSrcFilesThatImport)
 {
-    ChannelPlanDatabase d;
-    ASSERT_EQ(d.ReadSourceFile(1, settingsFile(customBlocks), out, QStringLiteral("XYZ"), 0), 1);
+    ChannelPlanDatabase d(*data);
+    ASSERT_EQ(d.ReadSourceFile(SourceFileKind::SettingsFile, settingsFile(customBlocks), out, QStringLiteral("XYZ"), 0), 1);
     // The unnamed source's block carries no plan and gives no file.
     ASSERT_EQ(d.importPaths, QStringList{out + QStringLiteral("/B1_XYZ_090307140509.src")});
     EXPECT_EQ(d.exportedPaths[0], d.importPaths[0]);
@@ -89,10 +89,10 @@ TEST_F(ExtractionTest, SettingsFileBlocksBecomeSrcFilesThatImport)
 
 TEST_F(ExtractionTest, AdviserFileBlocksFollowTheUserList)
 {
-    ChannelPlanDatabase d;
-    ASSERT_EQ(d.ReadSourceFile(2, cpaFile(customBlocks), out, QStringLiteral("CPA"), 1), 1);
+    ChannelPlanDatabase d(*data);
+    ASSERT_EQ(d.ReadSourceFile(SourceFileKind::AdviserFile, cpaFile(customBlocks), out, QStringLiteral("CPA"), 1), 1);
     ASSERT_EQ(d.importPaths, QStringList{out + QStringLiteral("/B1_CPA_090307140509.src")});
-    EXPECT_EQ(d.ReadSourceFile(3, QString(), out, QString(), 0), 1);
+    EXPECT_EQ(d.ReadSourceFile(SourceFileKind(3), QString(), out, QString(), 0), 1);
     EXPECT_TRUE(d.importPaths.isEmpty());
 }
 
@@ -106,20 +106,25 @@ TEST_F(ExtractionTest, BadFilesAreRefusedWithTheirMessage)
     tooManyTv[35] = char(200);
     const QString broken = QStringLiteral("Cannot import because it includes those broken in your\nselected files.");
     const QString wrongRegion = QStringLiteral("Your selected  file is for the other region. Please select a correct file.");
-    struct Case { const char* what; int kind; QString path; QString text; QString caption; };
+    struct Case { const char* what; SourceFileKind kind; QString path; QString text; QString caption; };
+    constexpr SourceFileKind settings = SourceFileKind::SettingsFile;
+    constexpr SourceFileKind adviser = SourceFileKind::AdviserFile;
     const Case cases[] = {
-        {"missing settings file", 1, db.path("none.rid2"), QStringLiteral("rid2 File Open Error"),
+        {"missing settings file", settings, db.path("none.rid2"), QStringLiteral("rid2 File Open Error"),
          QStringLiteral("Dezodazizevedar")},
-        {"missing adviser file", 2, db.path("none.cpa"), QStringLiteral("cpa File Open Error"),
+        {"missing adviser file", adviser, db.path("none.cpa"), QStringLiteral("cpa File Open Error"),
          QStringLiteral("Dezodazizevedar")},
-        {"13 groups", 1, settingsFile(thirteen), broken, QStringLiteral("Import")},
-        {"200 TV channels", 1, settingsFile(tooManyTv), broken, QStringLiteral("Import")},
-        {"more blocks than the file holds", 1, settingsFile(customBlocks, 1000), broken, QStringLiteral("Import")},
-        {"block of another region", 1, settingsFile(otherRegionBlock), wrongRegion, QStringLiteral("Export -> Import")},
-        {"adviser file of another region", 2, cpaFile(customBlocks, 3), wrongRegion, QStringLiteral("Export -> Import")},
+        {"13 groups", settings, settingsFile(thirteen), broken, QStringLiteral("Import")},
+        {"200 TV channels", settings, settingsFile(tooManyTv), broken, QStringLiteral("Import")},
+        {"more blocks than the file holds", settings, settingsFile(customBlocks, 1000), broken,
+         QStringLiteral("Import")},
+        {"block of another region", settings, settingsFile(otherRegionBlock), wrongRegion,
+         QStringLiteral("Export -> Import")},
+        {"adviser file of another region", adviser, cpaFile(customBlocks, 3), wrongRegion,
+         QStringLiteral("Export -> Import")},
     };
     for (const Case& c : cases) {
-        ChannelPlanDatabase d;
+        ChannelPlanDatabase d(*data);
         const std::size_t shown = boxes().size();
         EXPECT_EQ(d.ReadSourceFile(c.kind, c.path, out, QStringLiteral("X"), 1), 0) << c.what;
         ASSERT_EQ(boxes().size(), shown + 1) << c.what;

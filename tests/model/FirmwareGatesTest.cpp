@@ -17,7 +17,7 @@ protected:
         r.receiverBlock.bandBlock = std::uint8_t(bandBlock);
         return r;
     }
-    static void setLoading(bool loading) { modelEnvironment().loadingSettings = [loading] { return loading; }; }
+    void setLoading(bool loading) { host.isLoadingSettings = loading; }
 };
 
 } // namespace
@@ -65,9 +65,9 @@ TEST_F(FirmwareGates, CodecMode)
         setOnline(c.online);
         const ReceiverRecord r = receiver(c.model, c.version, c.bandBlock);
         int mode = -7;
-        EXPECT_EQ(GetMaxCodecModeOf(&r, mode), c.result) << c.model << ' ' << c.version << ' ' << c.bandBlock;
+        EXPECT_EQ(GetMaxCodecModeOf(&r, host, mode), c.result) << c.model << ' ' << c.version << ' ' << c.bandBlock;
         EXPECT_EQ(mode, c.mode) << c.model << ' ' << c.version << ' ' << c.bandBlock;
-        EXPECT_EQ(IsCodecModeSettable(&r, 1), c.settable) << c.model << ' ' << c.version << ' ' << c.bandBlock;
+        EXPECT_EQ(IsCodecModeSettable(&r, host, true), c.settable) << c.model << ' ' << c.version << ' ' << c.bandBlock;
     }
 }
 
@@ -84,7 +84,7 @@ TEST_F(FirmwareGates, QlAlertSensitivityAndBaseUnit)
         setOnline(c.online);
         setLoading(c.loading);
         const ReceiverRecord r = receiver(c.model, c.version);
-        EXPECT_EQ(IsQlAlertSensSupported(&r), c.ql) << c.model << ' ' << c.version << ' ' << c.online;
+        EXPECT_EQ(IsQlAlertSensSupported(&r, host), c.ql) << c.model << ' ' << c.version << ' ' << c.online;
     }
 
     struct BaseCase { const char* version; bool online; bool supported; };
@@ -93,14 +93,14 @@ TEST_F(FirmwareGates, QlAlertSensitivityAndBaseUnit)
         setOnline(c.online);
         BaseUnitRecord b;
         std::memcpy(b.version, c.version, std::strlen(c.version));
-        EXPECT_EQ(IsBaseUnitVersionSupported(&b), c.supported) << c.version << ' ' << c.online;
+        EXPECT_EQ(IsBaseUnitVersionSupported(&b, host), c.supported) << c.version << ' ' << c.online;
     }
-    EXPECT_FALSE(IsBaseUnitVersionSupported(nullptr));
+    EXPECT_FALSE(IsBaseUnitVersionSupported(nullptr, host));
 }
 
 TEST_F(FirmwareGates, ByAddressVariants)
 {
-    CDataManager dm;
+    CDataManager dm(host);
     std::int32_t next = 0;
     ReceiverRecord* portable = dm.RegisterReceiver(ip(11), next);
     std::memset(portable->version, ' ', sizeof portable->version);

@@ -56,10 +56,7 @@ protected:
         for (int code : r.sources)
             sources.emplace_back(code, QStringLiteral("S%1").arg(code));
         setSources(sources);
-        tree = std::make_unique<ChannelPlanTree>();
-        platform::DatabaseConnection c;
-        c.open(db.path(chpFile(r)));
-        tree->LoadChannelPlan(c);
+        loadTree(chpFile(r));
     }
 };
 
@@ -110,7 +107,7 @@ TEST_F(ShippedDatabaseTest, EveryRegionsSourcesImportAndExportBack)
         install(r);
         std::vector<CustomPlanImage> images;
         {
-            ChannelPlanDatabase d;
+            ChannelPlanDatabase d(*data);
             QStringList paths;
             for (int code : r.sources) {
                 const int n = d.tvCountMap.value(std::uint8_t(code));
@@ -153,7 +150,7 @@ TEST_F(ShippedDatabaseTest, EveryRegionsSourcesImportAndExportBack)
             column(chpFile(r), QStringLiteral("SELECT DISTINCT BAND_BLOCK_CODE FROM CHP_format WHERE PRESET_TYPE = 1"));
         EXPECT_EQ(userBlocks.size(), qsizetype(r.sources.size()));
 
-        ChannelPlanDatabase d;
+        ChannelPlanDatabase d(*data);
         d.CollectCustomModels();
         ASSERT_EQ(d.ExportSrcFiles(db.folder(), QStringLiteral("BACK")), 1);
         for (std::size_t p = 0; p < r.sources.size(); ++p) {
@@ -188,11 +185,11 @@ TEST_F(ShippedDatabaseTest, FullPlanImportsAndExportsBack)
         for (int j = 0; j < 24; ++j)
             image.groups[g].setChannel(j, std::uint16_t((g < 6 ? 606 : 654) * 40 + 1 + (g % 6) * 70 + j * 2));
     }
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     ASSERT_EQ(d.tvCountMap.value(2), 12);
     ASSERT_EQ(d.ImportOneSrcFile(writeSrc(db.path(QStringLiteral("full.src")), BuildSrcFileBytes(image))), 1);
     EXPECT_TRUE(boxes().empty());
-    const int destinations = int(tree->bandBlockDestinations.value(2).size());
+    const int destinations = int(data->ChannelPlan().bandBlockDestinations.value(2).size());
     ASSERT_GT(destinations, 0);
     EXPECT_EQ(column(chpFile(kRegions[3]), QStringLiteral("SELECT COUNT(*) FROM CHP_format WHERE PRESET_TYPE = 1")),
               QStringList{QString::number(288 * destinations)});

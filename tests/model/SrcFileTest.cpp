@@ -1,6 +1,8 @@
 // ".src" export and import with their checks and messages.
 #include "CustomPlanFixture.h"
 
+#include "common/LogCapture.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -24,7 +26,7 @@ protected:
     }
     int import(const QStringList& paths)
     {
-        ChannelPlanDatabase d;
+        ChannelPlanDatabase d(*data);
         d.importPaths = paths;
         const int result = d.ImportSrcFiles();
         d.Reset();
@@ -39,7 +41,7 @@ TEST_F(SrcFileTest, ExportWritesTheNamedSizedAndSummedFile)
     std::vector<TvRow> tv = standardTv();
     tv[2].guardU = 0.05;
     build(1, {}, tv, rows);
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     d.CollectCustomModels();
     ASSERT_EQ(d.ExportSrcFiles(db.folder(), QStringLiteral("ABC")), 1);
     const QString path = db.path(QStringLiteral("B1_ABC_090307140509.src"));
@@ -73,10 +75,10 @@ TEST_F(SrcFileTest, ExportedPlanImportsBackToTheSameRows)
     const QStringList userRows = chp(QStringLiteral("SELECT GROUP_NAME || CHANNEL_NAME || FREQUENCY FROM CHP_format "
                                                     "WHERE PRESET_TYPE = 1 ORDER BY 1"));
     ASSERT_EQ(userRows.size(), 6); // 4 in band block 6, the 2 of band 3 also in band block 3
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     d.CollectCustomModels();
     ASSERT_EQ(d.ExportSrcFiles(db.folder(), QStringLiteral("X")), 1);
-    ChannelPlanDatabase again;
+    ChannelPlanDatabase again(*data);
     ASSERT_EQ(again.ImportOneSrcFile(d.exportedPaths[0]), 1);
     EXPECT_EQ(chp(QStringLiteral("SELECT GROUP_NAME || CHANNEL_NAME || FREQUENCY FROM CHP_format WHERE PRESET_TYPE = 1 "
                                  "ORDER BY 1")),
@@ -109,24 +111,34 @@ TEST_F(SrcFileTest, RefusedImportsShowTheirBoxAndWriteNothing)
     QByteArray wideGroups = goodBytes;
     wideGroups[37] = char(25);
 
-    struct Case { const char* what; QStringList files; QString text; QString caption; };
+    // The box says only that a file is broken; the log says why.
+    struct Case { const char* what; QStringList files; QString text; const char* logged; };
     const Case cases[] = {
-        {"little-endian sum", {writeSrc(db.path("le.src"), littleEndian)}, kBroken, QStringLiteral("Import")},
-        {"version 2", {src("v2.src", badVersion)}, kBroken, QStringLiteral("Import")},
-        {"TV count", {src("tv.src", wrongTvCount)}, kBroken, QStringLiteral("Import")},
-        {"not a source", {src("b3.src", notASource)}, kBroken, QStringLiteral("Import")},
-        {"13 groups", {writeSrc(db.path("g13.src"), thirteenGroups)}, kBroken, QStringLiteral("Import")},
-        {"25 channels", {writeSrc(db.path("c25.src"), wideGroups)}, kBroken, QStringLiteral("Import")},
-        {"missing file", {db.path("none.src")}, kBroken, QStringLiteral("Import")},
-        {"duplicate", {src("a.src", good), src("b.src", good)}, kDuplicate, QStringLiteral("Import")},
-        {"other region", {src("r2.src", otherRegion), src("ok.src", good)}, kOtherRegion, QStringLiteral("Import")},
+        {"little-endian sum", {writeSrc(db.path("le.src"), littleEndian)}, kBroken,
+         "import: file 1 of 1: the checksum does not match"},
+        {"version 2", {src("v2.src", badVersion)}, kBroken, "import: file 1 of 1: unknown format version or region"},
+        {"TV count", {src("tv.src", wrongTvCount)}, kBroken,
+         "import: file 1 of 1: not a source of the region, or counts that do not fit"},
+        {"not a source", {src("b3.src", notASource)}, kBroken,
+         "import: file 1 of 1: not a source of the region, or counts that do not fit"},
+        {"13 groups", {writeSrc(db.path("g13.src"), thirteenGroups)}, kBroken,
+         "import: file 1 of 1: not a source of the region, or counts that do not fit"},
+        {"25 channels", {writeSrc(db.path("c25.src"), wideGroups)}, kBroken,
+         "import: file 1 of 1: not a source of the region, or counts that do not fit"},
+        {"missing file", {db.path("none.src")}, kBroken, "import: a file cannot be opened"},
+        {"duplicate", {src("a.src", good), src("b.src", good)}, kDuplicate,
+         "import: file 2 of 2: a second file of one band block"},
+        {"other region", {src("r2.src", otherRegion), src("ok.src", good)}, kOtherRegion,
+         "import: file 1 of 2: of another region"},
     };
     for (const Case& c : cases) {
         const std::size_t shown = boxes().size();
+        LogCapture log("dez.files");
         EXPECT_EQ(import(c.files), 0) << c.what;
         ASSERT_EQ(boxes().size(), shown + 1) << c.what;
         EXPECT_EQ(boxes().back().first, c.text) << c.what;
-        EXPECT_EQ(boxes().back().second, c.caption) << c.what;
+        EXPECT_EQ(boxes().back().second, QStringLiteral("Import")) << c.what;
+        EXPECT_EQ(log.lines(), QStringList{QString::fromLatin1(c.logged)}) << c.what;
         EXPECT_EQ(dumpAll(), before) << c.what;
     }
 }
@@ -139,7 +151,7 @@ TEST_F(SrcFileTest, BlockingTheLastUsableSourceIsRefused)
     CustomPlanImage blocked = plan6(1);
     for (int i = 0; i < 3; ++i)
         blocked.tv[i].use = 0;
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     ASSERT_EQ(d.unusable[1], 1);
     d.importPaths = {src(QStringLiteral("blocked.src"), blocked)};
     EXPECT_EQ(d.ImportSrcFiles(), 0);
@@ -169,7 +181,7 @@ TEST_F(SrcFileTest, AllUnusableReplacesTheBrokenBox)
 TEST_F(SrcFileTest, ExportIntoAFolderThatCannotTakeTheFileFails)
 {
     build();
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     d.CollectCustomModels();
     EXPECT_EQ(d.ExportSrcFiles(db.path(QStringLiteral("missing/folder")), QStringLiteral("ABC")), 0);
     ASSERT_EQ(boxes().size(), 1u);
@@ -185,7 +197,7 @@ TEST_F(SrcFileTest, ImportReportsItsProgress)
     };
     build();
     std::vector<int> positions;
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     auto recorder = std::make_unique<Recorder>();
     recorder->positions = &positions;
     d.SetProgressWindow(std::move(recorder));
@@ -203,7 +215,7 @@ TEST_F(SrcFileTest, UnusableIsSetBeforeTheChecksumIsTested)
         blocked.tv[i].use = 0;
     QByteArray bytes = BuildSrcFileBytes(blocked);
     bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] + 1);
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     d.importPaths = {writeSrc(db.path("bad.src"), bytes)};
     EXPECT_EQ(d.ImportSrcFiles(), 0);
     EXPECT_EQ(d.unusable[0], 1);
@@ -218,7 +230,7 @@ TEST_F(SrcFileTest, PlanWithBlockedPresetsKeepsUsableUserChannels)
     image.tv[0] = {1, 0, 0};
     image.tv[1] = {0, 0, 0};
     image.tv[2] = {0, 0, 0};
-    ChannelPlanDatabase d;
+    ChannelPlanDatabase d(*data);
     d.importPaths = {src(QStringLiteral("p.src"), image)};
     ASSERT_EQ(d.ImportSrcFiles(), 1);
     EXPECT_EQ(d.unusable[0], 0); // 470.100 MHz of C01 lies in a TV channel in use

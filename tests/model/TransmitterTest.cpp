@@ -25,7 +25,7 @@ protected:
     }
     void setConnected(bool connected)
     {
-        modelEnvironment().isReceiverDisconnected = [connected](std::uint32_t) { return !connected; };
+        host.disconnected = [connected](std::uint32_t) { return !connected; };
     }
     void setOnlineTable(std::initializer_list<const char*> names)
     {
@@ -45,7 +45,7 @@ protected:
         return columns;
     }
 
-    CDataManager dm;
+    CDataManager dm{host};
     ReceiverRecord* receiver = nullptr;
     ChannelRecord* ch1 = nullptr;
 };
@@ -173,7 +173,7 @@ TEST_F(Transmitter, TypeNameShownForAChannel)
     setOnlineTable({"Unknown", "RUV-F07", "RUV-J07", "RUV-F07G", "RUV-J07G", "ZOV-31", "ZOV-32", "RUV-F07K",
                     "ZOV-32K", "ZOV-33K", "RUV-J07K"});
     bool custom = true;
-    modelEnvironment().customSettingState = [&custom](std::uint32_t) { return custom; };
+    host.customSetting = [&custom](std::uint32_t) { return custom; };
     struct Case { bool custom; int batteryValid; int switches; int model; const char* name; };
     const Case cases[] = {
         {true, 1, 64, 7, "RUV-F07K"}, {true, 1, 63, 7, "Unknown"}, {true, 0, 64, 7, "NO DATA"},
@@ -219,7 +219,7 @@ TEST_F(Transmitter, ResolvingATypeReadsItsFileAndKeepsAChosenPhantomSetting)
     struct Case { int oldBits; const char* newPhantom; int resultBits; };
     for (const Case& c : {Case{2, "3", 2}, Case{0, "3", 3}, Case{2, "0", 0}}) {
         writeType("ZOV32K.ruv", c.newPhantom);
-        CDataManager manager;
+        CDataManager manager(host);
         ReceiverRecord* r = manager.RegisterReceiver(ip(2), g_nextChannelId);
         ChannelRecord* ch = manager.FindChannel(r->channelIds[0]);
         DeviceDefinitions definitions(manager, dir.path());

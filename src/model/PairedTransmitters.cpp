@@ -1,7 +1,8 @@
-// CDataManager: the paired transmitter's no-data bits and RF power lists.
-#include "model/DataManager.h"
+#include "model/PairedTransmitters.h"
 
-#include "model/ModelEnvironment.h"
+#include "model/DeviceLists.h"
+#include "model/ModelHost.h"
+#include "model/TransmitterTypeList.h"
 
 #include <algorithm>
 
@@ -16,38 +17,44 @@ bool isTransmitterColumn(int column)
 }
 
 // A connected receiver's item: what the transmitter settings leave unknown.
-int noDataFromSettings(const TransmitterSettingsBlock& tx, int column)
+bool noDataFromSettings(const TransmitterSettingsBlock& tx, int column)
 {
     switch (tx.batteryValid) {
-    case 1: return (column >= 44 && tx.switches < 64) ? 1 : 0;
-    case 0: return (column == 35 || column >= 38) ? 1 : 0;
-    default: return 0;
+    case 1: return column >= 44 && tx.switches < 64;
+    case 0: return column == 35 || column >= 38;
+    default: return false;
     }
 }
 
 // A disconnected receiver's item keeps the bit it had.
-int keptNoDataBit(const ChannelRecord& channel, int column)
+bool keptNoDataBit(const ChannelRecord& channel, int column)
 {
     return (channel.noDataBits >> (column - kFirstTransmitterColumn)) & 1;
 }
 
 } // namespace
 
-int CDataManager::IsTransmitterItemNoData(const ChannelRecord& channel, int column) const
+PairedTransmitters::PairedTransmitters(const ModelHost& host, const DeviceLists& lists,
+                                       const TransmitterTypeList& types)
+    : m_host(host), m_lists(lists), m_types(types)
+{
+}
+
+bool PairedTransmitters::IsTransmitterItemNoData(const ChannelRecord& channel, int column) const
 {
     if (!isTransmitterColumn(column))
-        return 0;
-    if (modelEnvironment().isReceiverDisconnected(FindReceiverIpByChannel(channel.id)))
+        return false;
+    if (m_host.isReceiverDisconnected(m_lists.FindReceiverIpByChannel(channel.id)))
         return keptNoDataBit(channel, column);
     return noDataFromSettings(channel.transmitterSettings, column);
 }
 
-void CDataManager::UpdateTransmitterNoDataBits(ChannelRecord& channel) const
+void PairedTransmitters::UpdateTransmitterNoDataBits(ChannelRecord& channel) const
 {
     std::uint16_t bits = channel.noDataBits & 0xF000;
-    if (modelEnvironment().online()) {
+    if (m_host.online()) {
         // The receiver is looked up once for all twelve items.
-        const bool disconnected = modelEnvironment().isReceiverDisconnected(FindReceiverIpByChannel(channel.id));
+        const bool disconnected = m_host.isReceiverDisconnected(m_lists.FindReceiverIpByChannel(channel.id));
         for (int column = kFirstTransmitterColumn; column <= kLastTransmitterColumn; ++column)
             if (isTransmitterColumn(column)
                 && (disconnected ? keptNoDataBit(channel, column)
@@ -57,16 +64,20 @@ void CDataManager::UpdateTransmitterNoDataBits(ChannelRecord& channel) const
     channel.noDataBits = bits;
 }
 
-bool CDataManager::GetDefaultRfPowerTable(int transmitterModel, int band, RfPowerTable& out) const
+bool PairedTransmitters::GetDefaultRfPowerTable(int transmitterModel, int band, RfPowerTable& out) const
 {
     const char* name = nullptr;
     if (band == 3)
-        name = transmitterModel == 7 ? "RUV-F07K_10.ruv" : transmitterModel == 8 ? "ZOV-32K_10.ruv" : nullptr;
-    else if (!modelEnvironment().online())
-        name = transmitterModel == 7 ? "RUV-F07K_50.ruv" : transmitterModel == 8 ? "ZOV-32K_50.ruv" : nullptr;
+        name = transmitterModel == kTransmitterRuvF07K ? "RUV-F07K_10.ruv"
+            : transmitterModel == kTransmitterZov32K   ? "ZOV-32K_10.ruv"
+                                                       : nullptr;
+    else if (!m_host.online())
+        name = transmitterModel == kTransmitterRuvF07K ? "RUV-F07K_50.ruv"
+            : transmitterModel == kTransmitterZov32K   ? "ZOV-32K_50.ruv"
+                                                       : nullptr;
     if (!name)
         return false;
-    const RfPowerTable* table = FindDefaultRfPowerTable(name);
+    const RfPowerTable* table = m_types.FindDefaultRfPowerTable(name);
     if (!table)
         return false;
     // The caller's room is three entries, whatever count the file gave.
@@ -75,17 +86,18 @@ bool CDataManager::GetDefaultRfPowerTable(int transmitterModel, int band, RfPowe
     return out.count > 0;
 }
 
-void CDataManager::ApplyRfPowerTable(ChannelRecord& channel, RfPowerTable& out) const
+void PairedTransmitters::ApplyRfPowerTable(ChannelRecord& channel, RfPowerTable& out) const
 {
-    const ReceiverRecord* receiver = FindReceiver(FindReceiverIpByChannel(channel.id));
+    const ReceiverRecord* receiver = m_lists.FindReceiver(m_lists.FindReceiverIpByChannel(channel.id));
     TransmitterSettingsBlock& tx = channel.transmitterSettings;
     TransmitterTypeBlock& type = channel.transmitterType;
-    if (receiver && modelEnvironment().location() == 1 && (tx.transmitterModel == 7 || tx.transmitterModel == 8)) {
+    const bool defaultListed = tx.transmitterModel == kTransmitterRuvF07K || tx.transmitterModel == kTransmitterZov32K;
+    if (receiver && m_host.location() == 1 && defaultListed) {
         RfPowerTable table;
         bool ok = false;
-        if (receiver->modelCode == 4 || receiver->modelCode == 6)
+        if (receiver->modelCode == kModelDezM08CK || receiver->modelCode == kModelDezH07CK)
             ok = GetDefaultRfPowerTable(tx.transmitterModel, channel.channelStatus.band, table);
-        else if (receiver->modelCode == 1)
+        else if (receiver->modelCode == kModelDezM07C)
             ok = GetDefaultRfPowerTable(tx.transmitterModel, receiver->receiverBlock.band, table);
         if (ok) {
             const std::uint16_t w = tx.rfPower;
@@ -109,15 +121,4 @@ void CDataManager::ApplyRfPowerTable(ChannelRecord& channel, RfPowerTable& out) 
     out = RfPowerTable{};
     out.count = std::uint8_t(std::min<std::size_t>({type.rfPowerCount, type.rfPowerEntries.size(), 3}));
     std::copy_n(type.rfPowerEntries.begin(), out.count, out.entries);
-}
-
-void CDataManager::SetDefaultRfPowerTable(const std::string& fileName, const RfPowerTable& table)
-{
-    m_defaultRfPowerTables[fileName] = table;
-}
-
-const RfPowerTable* CDataManager::FindDefaultRfPowerTable(const std::string& fileName) const
-{
-    auto it = m_defaultRfPowerTables.find(fileName);
-    return it == m_defaultRfPowerTables.end() ? nullptr : &it->second;
 }

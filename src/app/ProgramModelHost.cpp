@@ -1,0 +1,21 @@
+#include "app/ProgramModelHost.h"
+
+#include "app/ShellGlobals.h"
+#include "config/Config.h"
+#include "controls/MessageBox.h"
+#include "model/ChpDbError.h"
+
+int ProgramModelHost::location() const { return g_location; }
+bool ProgramModelHost::online() const { return g_online != 0; }
+bool ProgramModelHost::loadingSettings() const { return g_loadingSettings != 0; }
+bool ProgramModelHost::customPlanActive() const { return g_customPlanActive != 0; }
+
+int ProgramModelHost::messageBox(const QString& text, const QString& caption, int iconStyle, int buttonSet) const
+{
+    return ShowMessageBox(text, caption, iconStyle, buttonSet);
+}
+
+void ProgramModelHost::databaseError(const platform::DatabaseError& error) const
+{
+    ShowMessageBox(ChpDbErrorText(error), QStringLiteral("Dezodazizevedar"), MsgIconError, MsgButtonsOk);
+}

@@ -1,7 +1,0 @@
-#include "model/ModelEnvironment.h"
-
-ModelEnvironment& modelEnvironment()
-{
-    static ModelEnvironment environment;
-    return environment;
-}
