@@ -28,10 +28,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     f.setWeight(QFont::Weight(600));
     product->setFont(f);
 
-    version_ = new QLabel(QString::fromLatin1(kVersionText), this);
-    version_->setObjectName(QStringLiteral("1405"));
-    version_->setGeometry(82, 44, 300, 18);
-    version_->setTextFormat(Qt::PlainText);
+    m_version = new QLabel(QString::fromLatin1(kVersionText), this);
+    m_version->setObjectName(QStringLiteral("1405"));
+    m_version->setGeometry(82, 44, 300, 18);
+    m_version->setTextFormat(Qt::PlainText);
 
     auto* notice = new QLabel(this);
     notice->setObjectName(QStringLiteral("1419"));
@@ -48,19 +48,19 @@ void CAboutDlg::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // Exactly Ctrl with the left button shows the build stamp, once.
     if (event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton
-        && event->modifiers() == Qt::ControlModifier && version_->text() == QLatin1String(kVersionText))
-        version_->setText(QString::fromLatin1(kVersionText) + QStringLiteral("\t\t\t ") + formatBuildStamp());
+        && event->modifiers() == Qt::ControlModifier && m_version->text() == QLatin1String(kVersionText))
+        m_version->setText(QString::fromLatin1(kVersionText) + QStringLiteral("\t\t\t ") + formatBuildStamp());
     QDialog::mouseDoubleClickEvent(event);
 }
 
 void CAboutDlg::accept()
 {
-    shiftOnOk_ = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    m_shiftOnOk = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     QDialog::accept();
 }
 
 void CAboutDlg::acceptWith(Qt::KeyboardModifiers modifiers)
 {
     QDialog::accept();
-    shiftOnOk_ = modifiers.testFlag(Qt::ShiftModifier);
+    m_shiftOnOk = modifiers.testFlag(Qt::ShiftModifier);
 }

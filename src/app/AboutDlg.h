@@ -8,9 +8,9 @@ class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
-    QLabel* versionLabel() const { return version_; }
+    QLabel* versionLabel() const { return m_version; }
     // Whether Shift was held when the dialog ended with OK.
-    bool shiftOnOk() const { return shiftOnOk_; }
+    bool shiftOnOk() const { return m_shiftOnOk; }
     // Ends with OK as if pressed with these keys held.
     void acceptWith(Qt::KeyboardModifiers modifiers);
 
@@ -19,6 +19,6 @@ protected:
     void accept() override;
 
 private:
-    QLabel* version_ = nullptr;
-    bool shiftOnOk_ = false;
+    QLabel* m_version = nullptr;
+    bool m_shiftOnOk = false;
 };

@@ -2,23 +2,23 @@
 
 void BlinkPhases::reset(std::uint32_t now)
 {
-    for (int& p : phase_)
+    for (int& p : m_phase)
         p = 0;
-    tick_ = now;
-    advances_ = 0;
+    m_tick = now;
+    m_advances = 0;
 }
 
 bool BlinkPhases::onTimer(std::uint32_t now)
 {
-    if (now < tick_) // the tick wrapped
-        tick_ = now;
-    if (now - tick_ <= 499)
+    if (now < m_tick) // the tick wrapped
+        m_tick = now;
+    if (now - m_tick <= 499)
         return false;
-    tick_ = now;
-    phase_[1] = (phase_[1] + 1) % 2;
-    phase_[2] = (phase_[2] + 1) % 3;
-    phase_[3] = (phase_[3] + 1) % 4;
-    phase_[0] = 0;
-    ++advances_;
+    m_tick = now;
+    m_phase[1] = (m_phase[1] + 1) % 2;
+    m_phase[2] = (m_phase[2] + 1) % 3;
+    m_phase[3] = (m_phase[3] + 1) % 4;
+    m_phase[0] = 0;
+    ++m_advances;
     return true;
 }

@@ -8,11 +8,11 @@ public:
     void reset(std::uint32_t now);
     // Called on every timer message; true when the phases advanced.
     bool onTimer(std::uint32_t now);
-    int phase(int index) const { return phase_[index]; }
-    int advances() const { return advances_; }
+    int phase(int index) const { return m_phase[index]; }
+    int advances() const { return m_advances; }
 
 private:
-    int phase_[4] = {0, 0, 0, 0};
-    std::uint32_t tick_ = 0;
-    int advances_ = 0;
+    int m_phase[4] = {0, 0, 0, 0};
+    std::uint32_t m_tick = 0;
+    int m_advances = 0;
 };

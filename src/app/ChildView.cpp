@@ -10,10 +10,10 @@ CChildView::CChildView(PaneFactory& factory, QWidget* parent) : QWidget(parent)
     setObjectName(QString::number(pane::StatusViewer));
     // The form covers everything; nothing of the view itself is drawn.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    form_ = factory.CreateStatusViewer(this);
-    if (form_) {
-        form_->setGeometry(rect());
-        form_->show();
+    m_form = factory.CreateStatusViewer(this);
+    if (m_form) {
+        m_form->setGeometry(rect());
+        m_form->show();
     }
 }
 
@@ -24,22 +24,22 @@ CChildView::~CChildView()
 
 void CChildView::destroyStatusViewer()
 {
-    delete form_;
-    form_ = nullptr;
+    delete m_form;
+    m_form = nullptr;
 }
 
 void CChildView::setMainDisplayWindow(QWidget* window)
 {
-    main_ = window;
-    if (main_) {
-        main_->setParent(this);
-        main_->setGeometry(rect());
-        main_->show();
-        if (form_)
-            form_->hide();
-    } else if (form_) {
-        form_->setGeometry(rect());
-        form_->show();
+    m_main = window;
+    if (m_main) {
+        m_main->setParent(this);
+        m_main->setGeometry(rect());
+        m_main->show();
+        if (m_form)
+            m_form->hide();
+    } else if (m_form) {
+        m_form->setGeometry(rect());
+        m_form->show();
     }
 }
 
@@ -50,11 +50,11 @@ void CChildView::resizeEvent(QResizeEvent* event)
     const QRect area(QPoint(0, 0), event->size());
     if (area.isEmpty())
         return;
-    if (form_) {
-        form_->setGeometry(area);
-        if (!main_)
-            form_->show();
+    if (m_form) {
+        m_form->setGeometry(area);
+        if (!m_main)
+            m_form->show();
     }
-    if (main_)
-        main_->setGeometry(area);
+    if (m_main)
+        m_main->setGeometry(area);
 }

@@ -12,18 +12,18 @@ public:
     ~CChildView() override;
 
     // The status viewer form (null once destroyed).
-    QWidget* statusViewer() const { return form_; }
+    QWidget* statusViewer() const { return m_form; }
     void destroyStatusViewer();
     // Shows another window in place of the status viewer (the simple status
     // viewer as the main display); null brings the status viewer back.
     void setMainDisplayWindow(QWidget* window);
-    QWidget* mainDisplayWindow() const { return main_; }
+    QWidget* mainDisplayWindow() const { return m_main; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent*) override {}
 
 private:
-    QWidget* form_ = nullptr;
-    QWidget* main_ = nullptr;
+    QWidget* m_form = nullptr;
+    QWidget* m_main = nullptr;
 };

@@ -44,17 +44,17 @@ CDezodazizevedarApp::CDezodazizevedarApp()
 {
     if (!g_app)
         g_app = this;
-    instanceName_ = QString::fromLatin1(platform::SingleInstance::kDefaultName);
-    frameFactory_ = [] { return std::make_unique<CMainFrame>(); };
+    m_instanceName = QString::fromLatin1(platform::SingleInstance::kDefaultName);
+    m_frameFactory = [] { return std::make_unique<CMainFrame>(); };
 }
 
 CDezodazizevedarApp::~CDezodazizevedarApp()
 {
     ExitInstance();
-    frame_.reset();
-    if (g_instanceMutex == instanceLock_.get())
+    m_frame.reset();
+    if (g_instanceMutex == m_instanceLock.get())
         g_instanceMutex = nullptr;
-    instanceLock_.reset();
+    m_instanceLock.reset();
     if (g_app == this)
         g_app = nullptr;
 }
@@ -66,20 +66,20 @@ CDezodazizevedarApp* CDezodazizevedarApp::instance()
 
 void CDezodazizevedarApp::SetFrameFactory(std::function<std::unique_ptr<CMainFrame>()> factory)
 {
-    frameFactory_ = std::move(factory);
+    m_frameFactory = std::move(factory);
 }
 
 bool CDezodazizevedarApp::InitInstance(const QString& commandLine)
 {
     // One running instance: a later start asks the first to come to the front and ends quietly.
-    instanceLock_ = std::make_unique<platform::SingleInstance>(instanceName_);
-    if (!instanceLock_->acquire()) {
-        instanceLock_.reset();
-        result_ = StartResult::SecondInstance;
+    m_instanceLock = std::make_unique<platform::SingleInstance>(m_instanceName);
+    if (!m_instanceLock->acquire()) {
+        m_instanceLock.reset();
+        m_result = StartResult::SecondInstance;
         return false;
     }
-    g_instanceMutex = instanceLock_.get();
-    connect(instanceLock_.get(), &platform::SingleInstance::raiseRequested, this,
+    g_instanceMutex = m_instanceLock.get();
+    connect(m_instanceLock.get(), &platform::SingleInstance::raiseRequested, this,
             &CDezodazizevedarApp::raiseMainWindow);
 
     const QString folder = platform::programFolder();
@@ -97,16 +97,16 @@ bool CDezodazizevedarApp::InitInstance(const QString& commandLine)
     g_openFileAtStart = commandLine.isEmpty() ? 0 : 1;
     g_startupDone = 0;
 
-    frame_ = frameFactory_();
-    if (!frame_ || !frame_->Create()) {
-        frame_.reset();
-        result_ = StartResult::Failed;
+    m_frame = m_frameFactory();
+    if (!m_frame || !m_frame->Create()) {
+        m_frame.reset();
+        m_result = StartResult::Failed;
         return false;
     }
     if (g_abortStartup) {
-        noAccelerators_ = true;
+        m_noAccelerators = true;
         ExitInstance();
-        result_ = StartResult::Aborted;
+        m_result = StartResult::Aborted;
         return true;
     }
 
@@ -115,60 +115,60 @@ bool CDezodazizevedarApp::InitInstance(const QString& commandLine)
                                           QString::fromLatin1(kProfileWindowPositionEntry));
     const auto placement = stored ? WindowPlacement::fromBytes(*stored) : std::nullopt;
     if (placement) {
-        frame_->setGeometry(placement->normal);
+        m_frame->setGeometry(placement->normal);
         if (placement->showCmd == WindowPlacement::kShowMaximized)
-            frame_->showMaximized();
+            m_frame->showMaximized();
         else
-            frame_->show();
+            m_frame->show();
     } else {
-        frame_->show();
+        m_frame->show();
     }
 
     loadAccelerators();
     if (g_openFileAtStart)
-        frame_->services().OpenSettingFile(*frame_, commandLine);
+        m_frame->services().OpenSettingFile(*m_frame, commandLine);
 
     g_startupDone = 1;
-    noAccelerators_ = false;
-    lastReceiverCount_ = 0;
-    lastBaseUnitCount_ = 0;
-    if (!watching_) {
+    m_noAccelerators = false;
+    m_lastReceiverCount = 0;
+    m_lastBaseUnitCount = 0;
+    if (!m_watching) {
         QCoreApplication::instance()->installEventFilter(this);
-        watching_ = true;
+        m_watching = true;
     }
-    result_ = StartResult::Running;
+    m_result = StartResult::Running;
     return true;
 }
 
 void CDezodazizevedarApp::loadAccelerators()
 {
     for (const Accelerator& a : kAccelerators) {
-        auto* action = new QAction(frame_.get());
+        auto* action = new QAction(m_frame.get());
         action->setShortcut(QKeySequence(a.keys));
         action->setShortcutContext(Qt::ApplicationShortcut);
         action->setData(a.command);
         const int command = a.command;
         connect(action, &QAction::triggered, this, [this, command] {
-            if (!noAccelerators_ && frame_)
-                frame_->OnCommand(command);
+            if (!m_noAccelerators && m_frame)
+                m_frame->OnCommand(command);
         });
-        frame_->addAction(action);
-        accelerators_.push_back(action);
+        m_frame->addAction(action);
+        m_accelerators.push_back(action);
     }
 }
 
 int CDezodazizevedarApp::ExitInstance()
 {
-    if (!released_) {
-        released_ = true;
-        ++releases_;
-        if (watching_) {
+    if (!m_released) {
+        m_released = true;
+        ++m_releases;
+        if (m_watching) {
             QCoreApplication::instance()->removeEventFilter(this);
-            watching_ = false;
+            m_watching = false;
         }
-        for (QAction* a : accelerators_)
+        for (QAction* a : m_accelerators)
             delete a;
-        accelerators_.clear();
+        m_accelerators.clear();
     }
     return 0;
 }
@@ -181,31 +181,31 @@ bool CDezodazizevedarApp::eventFilter(QObject* watched, QEvent* event)
 
 void CDezodazizevedarApp::CheckDeviceCounts()
 {
-    if (g_online || !frame_ || frame_->IsDestroyed())
+    if (g_online || !m_frame || m_frame->IsDestroyed())
         return;
-    if (g_receiverCount == lastReceiverCount_ && g_baseUnitCount == lastBaseUnitCount_)
+    if (g_receiverCount == m_lastReceiverCount && g_baseUnitCount == m_lastBaseUnitCount)
         return;
-    lastReceiverCount_ = g_receiverCount;
-    lastBaseUnitCount_ = g_baseUnitCount;
-    if (CXToolBar* bar = frame_->GetToolBar())
+    m_lastReceiverCount = g_receiverCount;
+    m_lastBaseUnitCount = g_baseUnitCount;
+    if (CXToolBar* bar = m_frame->GetToolBar())
         platform::sendMessage(bar->handle(), WM_ONLINE_STATE_CHANGED, 0, 0);
 }
 
 void CDezodazizevedarApp::raiseMainWindow()
 {
-    if (frame_ && !frame_->IsDestroyed())
-        frame_->BringToFront();
+    if (m_frame && !m_frame->IsDestroyed())
+        m_frame->BringToFront();
 }
 
 void CDezodazizevedarApp::OnVersionInformation()
 {
-    CAboutDlg about(frame_.get());
+    CAboutDlg about(m_frame.get());
     const int result = platform::ModalSeam::exec(about);
-    if (result != QDialog::Accepted || !about.shiftOnOk() || !frame_)
+    if (result != QDialog::Accepted || !about.shiftOnOk() || !m_frame)
         return;
     // The hidden path to the custom channel-plan settings.
     g_restartPending = 0;
-    frame_->CloseChannelPlanConnection();
-    if (frame_->services().RunCustomSetting(*frame_) && g_restartPending)
-        frame_->RestartProgram();
+    m_frame->CloseChannelPlanConnection();
+    if (m_frame->services().RunCustomSetting(*m_frame) && g_restartPending)
+        m_frame->RestartProgram();
 }

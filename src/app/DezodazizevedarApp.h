@@ -37,22 +37,22 @@ public:
     // How the main frame is made (tests give stand-in services and panes).
     void SetFrameFactory(std::function<std::unique_ptr<CMainFrame>()> factory);
     // The single-instance lock's name ("VEV-GUI APPLICATION"; tests use their own).
-    void SetInstanceName(const QString& name) { instanceName_ = name; }
+    void SetInstanceName(const QString& name) { m_instanceName = name; }
 
     // The start-up sequence. False ends the program (see startResult()).
     // `commandLine` is the whole command line after the program's name.
     bool InitInstance(const QString& commandLine);
-    StartResult startResult() const { return result_; }
+    StartResult startResult() const { return m_result; }
 
     // Releases the services; safe to call more than once (each release runs once).
     int ExitInstance();
-    int releaseCount() const { return releases_; }
+    int releaseCount() const { return m_releases; }
 
-    CMainFrame* mainFrame() const { return frame_.get(); }
-    void SetNoAccelerators(bool on) { noAccelerators_ = on; }
-    bool NoAccelerators() const { return noAccelerators_; }
+    CMainFrame* mainFrame() const { return m_frame.get(); }
+    void SetNoAccelerators(bool on) { m_noAccelerators = on; }
+    bool NoAccelerators() const { return m_noAccelerators; }
     // The accelerator table's actions (none before start-up step 17 and after the release).
-    const std::vector<QAction*>& accelerators() const { return accelerators_; }
+    const std::vector<QAction*>& accelerators() const { return m_accelerators; }
 
     // While offline: tells the tool bar when the registered receiver or base
     // unit count changed. Runs before every event the program handles.
@@ -68,16 +68,16 @@ private:
     void loadAccelerators();
     void raiseMainWindow();
 
-    std::function<std::unique_ptr<CMainFrame>()> frameFactory_;
-    QString instanceName_;
-    std::unique_ptr<platform::SingleInstance> instanceLock_;
-    std::unique_ptr<CMainFrame> frame_;
-    std::vector<QAction*> accelerators_;
-    StartResult result_ = StartResult::NotStarted;
-    bool noAccelerators_ = false;
-    bool released_ = false;
-    int releases_ = 0;
-    int lastReceiverCount_ = 0;
-    int lastBaseUnitCount_ = 0;
-    bool watching_ = false;
+    std::function<std::unique_ptr<CMainFrame>()> m_frameFactory;
+    QString m_instanceName;
+    std::unique_ptr<platform::SingleInstance> m_instanceLock;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::vector<QAction*> m_accelerators;
+    StartResult m_result = StartResult::NotStarted;
+    bool m_noAccelerators = false;
+    bool m_released = false;
+    int m_releases = 0;
+    int m_lastReceiverCount = 0;
+    int m_lastBaseUnitCount = 0;
+    bool m_watching = false;
 };

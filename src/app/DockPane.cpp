@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 
-DockPane::DockPane(int id, const QString& title, QWidget* parent) : QDockWidget(title, parent), id_(id)
+DockPane::DockPane(int id, const QString& title, QWidget* parent) : QDockWidget(title, parent), m_id(id)
 {
     setObjectName(QString::number(id));
 }
@@ -11,5 +11,5 @@ void DockPane::closeEvent(QCloseEvent* event)
 {
     QDockWidget::closeEvent(event);
     if (event->isAccepted())
-        emit closed(id_);
+        emit closed(m_id);
 }

@@ -7,7 +7,7 @@ class DockPane : public QDockWidget {
     Q_OBJECT
 public:
     DockPane(int id, const QString& title, QWidget* parent);
-    int id() const { return id_; }
+    int id() const { return m_id; }
 
 signals:
     void closed(int id);
@@ -16,5 +16,5 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    int id_;
+    int m_id;
 };

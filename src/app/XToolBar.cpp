@@ -20,50 +20,50 @@ const QColor kDark(22, 22, 22);
 const QColor kCaption(215, 215, 215);
 } // namespace
 
-CXToolBar::CXToolBar(CMainFrame& frame, QWidget* parent) : QWidget(parent), frame_(frame)
+CXToolBar::CXToolBar(CMainFrame& frame, QWidget* parent) : QWidget(parent), m_frame(frame)
 {
     setObjectName(QStringLiteral("222"));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    combo_ = new QComboBox(this);
-    combo_->setObjectName(QString::number(kLoadScope));
+    m_combo = new QComboBox(this);
+    m_combo->setObjectName(QString::number(kLoadScope));
     FillLoadModeCombo();
 
-    detail_ = makeStateButton(kDetail, QStringLiteral("Detail"));
-    simple_ = makeStateButton(kSimple, QStringLiteral("Simple"));
-    offline_ = makeStateButton(kOffline, QStringLiteral("Offline"));
-    online_ = makeStateButton(kOnline, QStringLiteral("Online"));
-    setImage(detail_, g_mainDisplay != 0 ? kImageOther : kImageCurrent);
-    setImage(simple_, g_mainDisplay == 1 ? kImageCurrent : kImageOther);
+    m_detail = makeStateButton(kDetail, QStringLiteral("Detail"));
+    m_simple = makeStateButton(kSimple, QStringLiteral("Simple"));
+    m_offline = makeStateButton(kOffline, QStringLiteral("Offline"));
+    m_online = makeStateButton(kOnline, QStringLiteral("Online"));
+    setImage(m_detail, g_mainDisplay != 0 ? kImageOther : kImageCurrent);
+    setImage(m_simple, g_mainDisplay == 1 ? kImageCurrent : kImageOther);
     showOnlineState(g_online != 0);
 
-    displaySettings_ = new QPushButton(QStringLiteral("Display settings"), this);
-    displaySettings_->setObjectName(QString::number(kDisplaySettings));
-    loadSettings_ = new QPushButton(QStringLiteral("Load settings"), this);
-    loadSettings_->setObjectName(QString::number(kLoadSettings));
+    m_displaySettings = new QPushButton(QStringLiteral("Display settings"), this);
+    m_displaySettings->setObjectName(QString::number(kDisplaySettings));
+    m_loadSettings = new QPushButton(QStringLiteral("Load settings"), this);
+    m_loadSettings->setObjectName(QString::number(kLoadSettings));
 
-    combo_->setGeometry(423, 10, 163, 23);
-    detail_->setGeometry(88, 8, 64, 26);
-    simple_->setGeometry(152, 8, 64, 26);
-    displaySettings_->setGeometry(218, 8, 100, 26);
-    loadSettings_->setGeometry(321, 8, 100, 26);
+    m_combo->setGeometry(423, 10, 163, 23);
+    m_detail->setGeometry(88, 8, 64, 26);
+    m_simple->setGeometry(152, 8, 64, 26);
+    m_displaySettings->setGeometry(218, 8, 100, 26);
+    m_loadSettings->setGeometry(321, 8, 100, 26);
 
-    combo_->setCurrentIndex(0);
-    combo_->setEnabled(false);
-    displaySettings_->setEnabled(true);
-    loadSettings_->setEnabled(false);
+    m_combo->setCurrentIndex(0);
+    m_combo->setEnabled(false);
+    m_displaySettings->setEnabled(true);
+    m_loadSettings->setEnabled(false);
 
-    connect(detail_, &QPushButton::clicked, this, [this] { OnDetail(); });
-    connect(simple_, &QPushButton::clicked, this, [this] { OnSimple(); });
-    connect(offline_, &QPushButton::clicked, this, [this] { OnOffline(); });
-    connect(online_, &QPushButton::clicked, this, [this] { OnOnline(); });
-    connect(displaySettings_, &QPushButton::clicked, this, [this] { OnDisplaySettings(); });
-    connect(loadSettings_, &QPushButton::clicked, this, [this] { OnLoadSettings(); });
-    connect(combo_, &QComboBox::activated, this, [this](int i) { OnLoadScopeChanged(i); });
+    connect(m_detail, &QPushButton::clicked, this, [this] { OnDetail(); });
+    connect(m_simple, &QPushButton::clicked, this, [this] { OnSimple(); });
+    connect(m_offline, &QPushButton::clicked, this, [this] { OnOffline(); });
+    connect(m_online, &QPushButton::clicked, this, [this] { OnOnline(); });
+    connect(m_displaySettings, &QPushButton::clicked, this, [this] { OnDisplaySettings(); });
+    connect(m_loadSettings, &QPushButton::clicked, this, [this] { OnLoadSettings(); });
+    connect(m_combo, &QComboBox::activated, this, [this](int i) { OnLoadScopeChanged(i); });
 
-    initialized_ = true;
-    offline_->setGeometry(width() - 136, 8, 64, 26);
-    online_->setGeometry(width() - 72, 8, 64, 26);
+    m_initialized = true;
+    m_offline->setGeometry(width() - 136, 8, 64, 26);
+    m_online->setGeometry(width() - 72, 8, 64, 26);
 }
 
 CXToolBar::~CXToolBar()
@@ -100,40 +100,40 @@ int CXToolBar::imageOf(const QPushButton* button)
 QPushButton* CXToolBar::button(int id) const
 {
     switch (id) {
-    case kDetail: return detail_;
-    case kSimple: return simple_;
-    case kOffline: return offline_;
-    case kOnline: return online_;
-    case kDisplaySettings: return displaySettings_;
-    case kLoadSettings: return loadSettings_;
+    case kDetail: return m_detail;
+    case kSimple: return m_simple;
+    case kOffline: return m_offline;
+    case kOnline: return m_online;
+    case kDisplaySettings: return m_displaySettings;
+    case kLoadSettings: return m_loadSettings;
     default: return nullptr;
     }
 }
 
 void CXToolBar::FillLoadModeCombo()
 {
-    combo_->clear();
+    m_combo->clear();
     // The texts of each column sort in this order, so the index is the load mode.
     if (g_location == 1)
-        combo_->addItems({QStringLiteral("All ZQs and RXs"), QStringLiteral("All ZQs, RXs and TXs"),
+        m_combo->addItems({QStringLiteral("All ZQs and RXs"), QStringLiteral("All ZQs, RXs and TXs"),
                           QStringLiteral("Select ZQs, RXs and TXs")});
     else
-        combo_->addItems({QStringLiteral("All RXs"), QStringLiteral("All RXs and TXs"),
+        m_combo->addItems({QStringLiteral("All RXs"), QStringLiteral("All RXs and TXs"),
                           QStringLiteral("Select RXs and TXs")});
 }
 
 void CXToolBar::ApplyMainDisplay()
 {
     if (g_mainDisplay == 1)
-        frame_.SetMainDisplay(1, true);
+        m_frame.SetMainDisplay(1, true);
     ShowMainDisplay(g_mainDisplay);
 }
 
 void CXToolBar::ShowMainDisplay(int mode)
 {
-    setImage(detail_, mode == 1 ? kImageOther : kImageCurrent);
-    setImage(simple_, mode == 1 ? kImageCurrent : kImageOther);
-    platform::sendMessage(frame_.SimpleStatusViewFrameHandle(), WM_GROUP_CONTROL_SETTING_PREVIEW, 0,
+    setImage(m_detail, mode == 1 ? kImageOther : kImageCurrent);
+    setImage(m_simple, mode == 1 ? kImageCurrent : kImageOther);
+    platform::sendMessage(m_frame.SimpleStatusViewFrameHandle(), WM_GROUP_CONTROL_SETTING_PREVIEW, 0,
                           g_groupControlSetting);
 }
 
@@ -144,15 +144,15 @@ void CXToolBar::ShowOnlineButtons()
 
 void CXToolBar::showOnlineState(bool online)
 {
-    setImage(offline_, online ? kImageOther : kImageCurrent);
-    setImage(online_, online ? kImageCurrent : kImageOther);
+    setImage(m_offline, online ? kImageOther : kImageCurrent);
+    setImage(m_online, online ? kImageCurrent : kImageOther);
 }
 
 void CXToolBar::OnDetail()
 {
     if (g_mainDisplay == 0)
         return;
-    frame_.SetMainDisplay(0, false);
+    m_frame.SetMainDisplay(0, false);
     ShowMainDisplay(0);
 }
 
@@ -160,7 +160,7 @@ void CXToolBar::OnSimple()
 {
     if (g_mainDisplay == 1)
         return;
-    frame_.SetMainDisplay(1, false);
+    m_frame.SetMainDisplay(1, false);
     ShowMainDisplay(1);
 }
 
@@ -169,7 +169,7 @@ void CXToolBar::OnOffline()
     if (!g_online || g_busy)
         return;
     showOnlineState(false);
-    frame_.services().OnOnlineMonitoring(frame_);
+    m_frame.services().OnOnlineMonitoring(m_frame);
 }
 
 void CXToolBar::OnOnline()
@@ -177,20 +177,20 @@ void CXToolBar::OnOnline()
     if (g_online || g_busy)
         return;
     showOnlineState(true);
-    frame_.services().OnOnlineMonitoring(frame_);
+    m_frame.services().OnOnlineMonitoring(m_frame);
 }
 
 void CXToolBar::OnDisplaySettings()
 {
-    frame_.services().OnDisplaySettings(frame_);
+    m_frame.services().OnDisplaySettings(m_frame);
 }
 
 void CXToolBar::OnLoadSettings()
 {
-    switch (combo_->currentIndex()) {
-    case 0: frame_.services().OnLoadAllReceivers(frame_); break;
-    case 1: frame_.services().OnLoadAllReceiversAndTransmitters(frame_); break;
-    case 2: frame_.services().OnLoadSelected(frame_); break;
+    switch (m_combo->currentIndex()) {
+    case 0: m_frame.services().OnLoadAllReceivers(m_frame); break;
+    case 1: m_frame.services().OnLoadAllReceiversAndTransmitters(m_frame); break;
+    case 2: m_frame.services().OnLoadSelected(m_frame); break;
     default: break;
     }
 }
@@ -208,12 +208,12 @@ platform::Result CXToolBar::onMessage(platform::Message& message)
     if (message.wParam == 0) {
         showOnlineState(false);
         const bool any = g_receiverCount > 0 || g_baseUnitCount > 0;
-        combo_->setEnabled(any);
-        loadSettings_->setEnabled(any);
+        m_combo->setEnabled(any);
+        m_loadSettings->setEnabled(any);
     } else if (message.wParam == 1) {
         showOnlineState(true);
-        combo_->setEnabled(false);
-        loadSettings_->setEnabled(false);
+        m_combo->setEnabled(false);
+        m_loadSettings->setEnabled(false);
     }
     return 0;
 }
@@ -221,11 +221,11 @@ platform::Result CXToolBar::onMessage(platform::Message& message)
 void CXToolBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!initialized_)
+    if (!m_initialized)
         return;
     const int w = event->size().width();
-    offline_->setGeometry(w - 136, 8, 64, 26);
-    online_->setGeometry(w - 72, 8, 64, 26);
+    m_offline->setGeometry(w - 136, 8, 64, 26);
+    m_online->setGeometry(w - 72, 8, 64, 26);
     update();
 }
 

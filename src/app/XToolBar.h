@@ -45,7 +45,7 @@ public:
     // The image a state button shows (223 or 224).
     static int imageOf(const QPushButton* button);
     QPushButton* button(int id) const;
-    QComboBox* loadScope() const { return combo_; }
+    QComboBox* loadScope() const { return m_combo; }
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
@@ -57,13 +57,13 @@ private:
     static void setImage(QPushButton* button, int image);
     void showOnlineState(bool online); // the offline and online buttons' images
 
-    CMainFrame& frame_;
-    bool initialized_ = false;
-    QPushButton* detail_ = nullptr;
-    QPushButton* simple_ = nullptr;
-    QPushButton* offline_ = nullptr;
-    QPushButton* online_ = nullptr;
-    QPushButton* displaySettings_ = nullptr;
-    QPushButton* loadSettings_ = nullptr;
-    QComboBox* combo_ = nullptr;
+    CMainFrame& m_frame;
+    bool m_initialized = false;
+    QPushButton* m_detail = nullptr;
+    QPushButton* m_simple = nullptr;
+    QPushButton* m_offline = nullptr;
+    QPushButton* m_online = nullptr;
+    QPushButton* m_displaySettings = nullptr;
+    QPushButton* m_loadSettings = nullptr;
+    QComboBox* m_combo = nullptr;
 };
