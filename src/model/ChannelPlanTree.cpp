@@ -1,6 +1,7 @@
 #include "model/ChannelPlanTree.h"
 
 #include "model/ChannelPlanConnections.h"
+#include "model/ChannelPlanTreeLoader.h"
 #include "model/ChpDbError.h"
 #include "model/ModelTables.h"
 
@@ -51,155 +52,12 @@ QStringList ChannelPlanTree::LoadChannelPlan(ChannelPlanConnections& connections
 
 QStringList ChannelPlanTree::LoadChannelPlan(platform::DatabaseConnection& connection)
 {
-    int lastReceiverType = -1;
-    int allSimukeIndex = -1, allBandBlockIndex = -1, allBandIndex = -1;
-    int treeSimukeIndex = -1, treeBandBlockIndex = -1, treeBandIndex = -1, treeGroupIndex = -1;
-    int bandSequence = -1;
-    int typePos = -1, j = 0, k = -1, l = -1, m = -1;
-    quint8 code = 0;
-    QString simukeName;
-    int bandBlockCode = 0;
-    QString bandBlockName;
-
     try {
         platform::DatabaseRecordSet rs(connection);
         rs.open(QStringLiteral(
             "SELECT * FROM CHP_format ORDER BY RECEIVER_TYPE, SIMUKE_INDEX, BAND_BLOCK_INDEX, "
             "BAND_BLOCK_NAME, BAND_INDEX, GROUP_INDEX, CHANNEL_INDEX"));
-        for (; !rs.eof(); rs.moveNext()) {
-            const quint8 enabled = rs.getUInt8(QStringLiteral("ENABLED"));
-            const quint8 bandCode = rs.getUInt8(QStringLiteral("BAND_CODE"));
-            const quint8 groupIndex = rs.getUInt8(QStringLiteral("GROUP_INDEX"));
-            const qint32 channelIndex = rs.getInt32(QStringLiteral("CHANNEL_INDEX"));
-            const float frequency = rs.getFloat(QStringLiteral("FREQUENCY"));
-
-            if (channelIndex == 0) {
-                const quint16 key = ChannelPlanKey(bandCode, groupIndex);
-                if (!groupBaseFrequencies.contains(key))
-                    groupBaseFrequencies.insert(key, static_cast<qint32>(static_cast<double>(frequency) * 1000.0));
-            }
-
-            const qint32 receiverType = rs.getInt32(QStringLiteral("RECEIVER_TYPE"));
-            if (receiverType != lastReceiverType) {
-                lastReceiverType = receiverType;
-                ChannelPlanReceiverType type;
-                type.receiverType = receiverType;
-                receiverTypes.push_back(type);
-                typePos = static_cast<int>(receiverTypes.size()) - 1;
-            }
-
-            const qint32 simukeIndex = rs.getInt32(QStringLiteral("SIMUKE_INDEX"));
-            const qint32 bandBlockIndex = rs.getInt32(QStringLiteral("BAND_BLOCK_INDEX"));
-
-            if (simukeIndex != allSimukeIndex) {
-                allSimukeIndex = simukeIndex;
-                code = static_cast<quint8>(rs.getInt32(QStringLiteral("SIMUKE_CODE")));
-                simukeName = rs.getText(QStringLiteral("SIMUKE_NAME"));
-                codeToReceiverType.insert(code, static_cast<quint8>(receiverType));
-                simukeNameToCode.insert(simukeName, code);
-                codeToSimukeName.insert(code, simukeName);
-                codeToSimukeIndex.insert(code, static_cast<quint8>(simukeIndex));
-                simukeIndexToCode.insert(static_cast<quint8>(simukeIndex), code);
-                allBandBlockIndex = -1;
-            }
-            if (bandBlockIndex != allBandBlockIndex) {
-                allBandBlockIndex = bandBlockIndex;
-                bandBlockCode = rs.getInt32(QStringLiteral("BAND_BLOCK_CODE"));
-                const quint8 bb = static_cast<quint8>(bandBlockCode);
-                destinationBandBlocks[code].push_back(bb);
-                bandBlockDestinations[bb].push_back(code);
-                bandBlockIndexMap.insert(ChannelPlanKey(bb, code), static_cast<quint8>(bandBlockIndex));
-                bandBlockName = rs.getText(QStringLiteral("BAND_BLOCK_NAME"));
-                bandBlockCodeToNameAll.insert(bb, bandBlockName);
-                allBandIndex = -1;
-            }
-            const qint32 bandIndex = rs.getInt32(QStringLiteral("BAND_INDEX"));
-            if (bandIndex != allBandIndex) {
-                allBandIndex = bandIndex;
-                bandBlockOfBandAll.insert(ChannelPlanKey(code, bandCode), ChannelPlanKey(bandBlockCode, bandBlockIndex));
-            }
-
-            if (enabled == 0)
-                continue;
-
-            if (simukeIndex != treeSimukeIndex) {
-                ChannelPlanRegion region;
-                region.receiverType = static_cast<quint8>(receiverType);
-                region.simukeIndex = simukeIndex;
-                region.destinationCode = code;
-                region.simukeName = simukeName;
-                regions.push_back(std::move(region));
-                ++j;
-                if (ChannelPlanReceiverType* type = at(receiverTypes, typePos)) {
-                    type->simukeIndexes.push_back(simukeIndex);
-                    type->destinationCodes.push_back(code);
-                    type->regionPositions.push_back(j - 1);
-                }
-                treeSimukeIndex = simukeIndex;
-                treeBandBlockIndex = treeBandIndex = treeGroupIndex = -1;
-                k = l = m = -1;
-            }
-            ChannelPlanRegion* region = at(regions, j - 1);
-            if (!region)
-                continue;
-            if (bandBlockIndex != treeBandBlockIndex) {
-                ChannelPlanBandBlock block;
-                block.bandBlockIndex = bandBlockIndex;
-                block.bandBlockCode = rs.getInt32(QStringLiteral("BAND_BLOCK_CODE"));
-                block.bandBlockName = bandBlockName;
-                bandBlockNameToCode.insert(block.bandBlockName, static_cast<quint8>(block.bandBlockCode));
-                bandBlockCodeToName.insert(static_cast<quint8>(block.bandBlockCode), block.bandBlockName);
-                region->bandBlocks.push_back(std::move(block));
-                ++k;
-                treeBandBlockIndex = bandBlockIndex;
-                treeBandIndex = treeGroupIndex = -1;
-                l = m = -1;
-            }
-            ChannelPlanBandBlock* block = at(region->bandBlocks, k);
-            if (!block)
-                continue;
-            if (bandIndex != treeBandIndex) {
-                ChannelPlanBand band;
-                band.bandIndex = bandIndex;
-                band.bandCode = bandCode;
-                band.bandName = rs.getText(QStringLiteral("BAND_NAME"));
-                bandCodeToName.insert(bandCode, band.bandName);
-                bandNameToCode.insert(band.bandName, bandCode);
-                block->bands.push_back(std::move(band));
-                ++l;
-                region->bandMap.emplace_back(bandCode, static_cast<quint8>(k));
-                const quint16 pair = ChannelPlanKey(code, bandCode);
-                if (!bandSequenceMap.contains(pair))
-                    bandSequenceMap.insert(pair, static_cast<quint8>(++bandSequence));
-                bandBlockOfBandEnabled.insert(pair, ChannelPlanKey(block->bandBlockCode, bandSequenceMap.value(pair)));
-                treeBandIndex = bandIndex;
-                treeGroupIndex = -1;
-                m = -1;
-            }
-            ChannelPlanBand* band = at(block->bands, l);
-            if (!band)
-                continue;
-            if (groupIndex != treeGroupIndex) {
-                ChannelPlanGroup group;
-                group.groupIndex = groupIndex;
-                group.groupName = rs.getText(QStringLiteral("GROUP_NAME"));
-                group.groupMemo = rs.getText(QStringLiteral("GROUP_MEMO"));
-                band->groups.push_back(std::move(group));
-                ++m;
-                treeGroupIndex = groupIndex;
-            }
-            ChannelPlanGroup* group = at(band->groups, m);
-            if (!group)
-                continue;
-            ChannelPlanChannel channel;
-            channel.channelIndex = channelIndex;
-            channel.channelName = rs.getText(QStringLiteral("CHANNEL_NAME"));
-            channel.frequency = frequency;
-            channel.chNameDispType = rs.getUInt8(QStringLiteral("CH_NAME_DISP_TYPE"));
-            channel.groupName = group->groupName;
-            group->channels.emplace_back(channelIndex, std::move(channel));
-        }
-        regionCount = static_cast<quint8>(j);
+        ChannelPlanTreeLoader(*this).Load(rs);
     } catch (const platform::DatabaseError& error) {
         ChpDbReportError(m_host, error);
     }
