@@ -149,6 +149,10 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     // The device link reads the modes and reports to the panes through its host.
     linkHost_ = std::make_unique<ProgramLinkHost>(*dataManager_, [this](int paneId) { return PaneHandle(paneId); });
     socketManager_ = std::make_unique<CMSocketManager>(*linkHost_);
+    // Both hosts answer a device's link state from its socket window.
+    m_modelHost->setFrame(this);
+    linkHost_->setFrame(this);
+    XListFrameServices::install(this);
 
     // No device is registered and nothing runs yet.
     ClearDeviceAddresses();
@@ -191,6 +195,8 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
 
 CMainFrame::~CMainFrame()
 {
+    if (XListFrameServices::instance() == this)
+        XListFrameServices::install(nullptr);
     if (created_ && !destroyed_)
         destroyFrame();
     closeHandle();
@@ -503,7 +509,10 @@ void CMainFrame::ShowPaneMenu(int paneId, const QPoint& globalPos)
     QMenu menu(QStringLiteral("[Pane]"), this);
     QAction* close = menu.addAction(QStringLiteral("Close"));
     close->setData(38025);
-    if (menu.exec(globalPos) == close)
+    SetOpenPopupMenu(&menu, handle());
+    QAction* chosen = menu.exec(globalPos);
+    SetOpenPopupMenu(nullptr, platform::kNoHandle);
+    if (chosen == close)
         OnCommand(viewCommandOf(paneId));
 }
 
