@@ -15,6 +15,7 @@
 #include "app/WindowPlacement.h"
 #include "app/XToolBar.h"
 #include "controls/MessageBox.h"
+#include "devices/ProcedureFlags.h"
 #include "link/MSocketManager.h"
 #include "model/AddressTables.h"
 #include "model/ChannelPlanConnections.h"
@@ -160,6 +161,7 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     g_online = 0;
     g_loadingSettings = 0;
     g_busy = 0;
+    ResetProcedureFlags();
     g_abortStartup = 0;
 
     programFolder_ = platform::programFolder();
