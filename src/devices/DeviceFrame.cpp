@@ -106,8 +106,8 @@ bool DeviceFrame::HasIndefiniteTransmitter() const
         const ReceiverRecord* receiver = data.FindReceiver(g_receiverIps[i]);
         if (!receiver)
             continue;
-        for (std::int32_t id : receiver->channelIds) {
-            const ChannelRecord* channel = data.FindChannel(id);
+        for (int ch = 0; ch < 2; ++ch) {
+            const ChannelRecord* channel = data.FindChannel(receiver->channelIds[ch]); // packed: read by index
             if (!channel)
                 continue;
             // A sleeping transmitter reports no battery; its settings still hold.

@@ -69,3 +69,12 @@ inline constexpr std::array<std::string_view, kSettingListColumnCount> kSettingL
     "Power SW State,",
     "RF Remote\r\n",
 };
+
+constexpr bool settingListHeadingsAreOneLine()
+{
+    for (int i = 0; i + 1 < kSettingListColumnCount; ++i)
+        if (!kSettingListHeadings[std::size_t(i)].ends_with(','))
+            return false;
+    return kSettingListHeadings.back().ends_with("\r\n");
+}
+static_assert(settingListHeadingsAreOneLine());
