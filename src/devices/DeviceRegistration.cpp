@@ -85,7 +85,17 @@ void DeviceRegistration::refuseAtLimit(Kind kind)
     m_caller.CloseAsCancelled();
 }
 
-bool DeviceRegistration::admit(Kind kind, std::uint32_t address, bool& accepted)
+namespace {
+
+std::uint8_t kindCode(int kind)
+{
+    static const std::uint8_t kCodes[] = {kKindReceiver, kKindRemoteUnit, kKindBaseUnit};
+    return kCodes[kind];
+}
+
+} // namespace
+
+bool DeviceRegistration::admit(Kind kind, std::uint32_t address, bool pausesPolling, bool& accepted)
 {
     accepted = false;
     const int count = kind == Kind::Receiver ? g_receiverCount
@@ -107,7 +117,18 @@ bool DeviceRegistration::admit(Kind kind, std::uint32_t address, bool& accepted)
         }
         return false;
     }
+    // The other devices of the kind wait while this one is registered and checked.
+    if (pausesPolling && m_frame.IsOnline())
+        SendPollToRegistered(*m_frame.GetSocketManager(), kindCode(int(kind)), false);
     return true;
+}
+
+void DeviceRegistration::checkUnitOnline(Kind kind, std::uint32_t address, const BaseUnitRecord* workingCopy)
+{
+    if (!m_frame.IsOnline())
+        return;
+    runAddCheck(address, workingCopy);
+    SendPollToRegistered(*m_frame.GetSocketManager(), kindCode(int(kind)), true);
 }
 
 void DeviceRegistration::runAddCheck(std::uint32_t address, const BaseUnitRecord* slotEntries)
@@ -123,14 +144,11 @@ bool DeviceRegistration::RegisterReceiver(std::uint32_t address, bool housed, st
     if (rules.regionOneOnly && g_location != 1)
         return false;
     bool accepted = false;
-    if (!admit(Kind::Receiver, address, accepted))
+    if (!admit(Kind::Receiver, address, rules.pausesPolling, accepted))
         return accepted;
 
     CMSocketManager& sockets = *m_frame.GetSocketManager();
     CDataManager& data = *m_frame.GetDataManager();
-    const bool online = m_frame.IsOnline();
-    if (rules.pausesPolling && online)
-        SendPollToRegistered(sockets, kKindReceiver, false);
 
     NewReceiver details;
     details.inUse = 1;
@@ -146,7 +164,7 @@ bool DeviceRegistration::RegisterReceiver(std::uint32_t address, bool housed, st
     sockets.AddReceiverSocket(newSocket(sockets, data, address));
     appendAddress(g_receiverIps, g_receiverCount, address);
 
-    if (m_path == RegistrationPath::ManualAdd && online && details.modelCode != kModelDezH07CK) {
+    if (m_path == RegistrationPath::ManualAdd && m_frame.IsOnline() && details.modelCode != kModelDezH07CK) {
         runAddCheck(address, nullptr);
         // A failed custom-setting check drops the entry (still the last one);
         // the records and the socket window stay for the add command to remove.
@@ -175,13 +193,10 @@ bool DeviceRegistration::RegisterReceiver(std::uint32_t address, bool housed, st
 bool DeviceRegistration::RegisterRemoteUnit(std::uint32_t address)
 {
     bool accepted = false;
-    if (!admit(Kind::RemoteUnit, address, accepted))
+    if (!admit(Kind::RemoteUnit, address, true, accepted))
         return accepted;
     CMSocketManager& sockets = *m_frame.GetSocketManager();
     CDataManager& data = *m_frame.GetDataManager();
-    const bool online = m_frame.IsOnline();
-    if (online)
-        SendPollToRegistered(sockets, kKindRemoteUnit, false);
     if (!data.RegisterRemoteUnit(address)) {
         refuseAtLimit(Kind::RemoteUnit);
         return false;
@@ -189,10 +204,7 @@ bool DeviceRegistration::RegisterRemoteUnit(std::uint32_t address)
     sockets.AddZavSocket(newSocket(sockets, data, address));
     appendAddress(g_remoteUnitIps, g_remoteUnitCount, address);
     SortIpAddresses(g_remoteUnitIps, g_remoteUnitCount);
-    if (online) {
-        runAddCheck(address, nullptr);
-        SendPollToRegistered(sockets, kKindRemoteUnit, true);
-    }
+    checkUnitOnline(Kind::RemoteUnit, address, nullptr);
     platform::sendMessage(m_frame.GetDeviceListWnd(), WM_ZAV_LIST_CHANGED, 0, platform::LParam(address));
     return true;
 }
@@ -200,13 +212,10 @@ bool DeviceRegistration::RegisterRemoteUnit(std::uint32_t address)
 bool DeviceRegistration::RegisterBaseUnit(std::uint32_t address, const BaseUnitSlotEntry (&slotEntries)[3])
 {
     bool accepted = false;
-    if (!admit(Kind::BaseUnit, address, accepted))
+    if (!admit(Kind::BaseUnit, address, true, accepted))
         return accepted;
     CMSocketManager& sockets = *m_frame.GetSocketManager();
     CDataManager& data = *m_frame.GetDataManager();
-    const bool online = m_frame.IsOnline();
-    if (online)
-        SendPollToRegistered(sockets, kKindBaseUnit, false);
     BaseUnitRecord* registered = data.RegisterBaseUnit(address);
     if (!registered) {
         refuseAtLimit(Kind::BaseUnit);
@@ -230,10 +239,7 @@ bool DeviceRegistration::RegisterBaseUnit(std::uint32_t address, const BaseUnitS
         }
     }
     appendAddress(g_baseUnitIps, g_baseUnitCount, address);
-    if (online) {
-        runAddCheck(address, &working);
-        SendPollToRegistered(sockets, kKindBaseUnit, true);
-    }
+    checkUnitOnline(Kind::BaseUnit, address, &working);
     SortBaseUnitAddresses();
     platform::sendMessage(m_frame.GetDeviceListWnd(), WM_ZQ_LIST_CHANGED, 0, platform::LParam(address));
     return true;

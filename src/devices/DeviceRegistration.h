@@ -55,11 +55,13 @@ public:
 
 private:
     enum class Kind { Receiver, RemoteUnit, BaseUnit };
-    // Limit and duplicate, in this order; false when the registration stops.
-    // `accepted` is the result then.
-    bool admit(Kind kind, std::uint32_t address, bool& accepted);
+    // Limit, duplicate and the polling pause, in this order; false when the
+    // registration stops, with `accepted` its result.
+    bool admit(Kind kind, std::uint32_t address, bool pausesPolling, bool& accepted);
     void refuseAtLimit(Kind kind);
     void runAddCheck(std::uint32_t address, const BaseUnitRecord* workingCopy);
+    // Online, a remote unit or base unit is checked, then its kind polled again.
+    void checkUnitOnline(Kind kind, std::uint32_t address, const BaseUnitRecord* workingCopy);
 
     DeviceFrame& m_frame;
     RegistrationCaller& m_caller;
