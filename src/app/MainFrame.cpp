@@ -15,6 +15,7 @@
 #include "app/WindowPlacement.h"
 #include "app/XToolBar.h"
 #include "controls/MessageBox.h"
+#include "devices/ProcedureFlags.h"
 #include "link/MSocketManager.h"
 #include "model/AddressTables.h"
 #include "model/ChannelPlanConnections.h"
@@ -149,6 +150,10 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     // The device link reads the modes and reports to the panes through its host.
     linkHost_ = std::make_unique<ProgramLinkHost>(*dataManager_, [this](int paneId) { return PaneHandle(paneId); });
     socketManager_ = std::make_unique<CMSocketManager>(*linkHost_);
+    // Both hosts answer a device's link state from its socket window.
+    m_modelHost->setFrame(this);
+    linkHost_->setFrame(this);
+    XListFrameServices::install(this);
 
     // No device is registered and nothing runs yet.
     ClearDeviceAddresses();
@@ -156,6 +161,7 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     g_online = 0;
     g_loadingSettings = 0;
     g_busy = 0;
+    ResetProcedureFlags();
     g_abortStartup = 0;
 
     programFolder_ = platform::programFolder();
@@ -191,6 +197,8 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
 
 CMainFrame::~CMainFrame()
 {
+    if (XListFrameServices::instance() == this)
+        XListFrameServices::install(nullptr);
     if (created_ && !destroyed_)
         destroyFrame();
     closeHandle();
@@ -503,7 +511,10 @@ void CMainFrame::ShowPaneMenu(int paneId, const QPoint& globalPos)
     QMenu menu(QStringLiteral("[Pane]"), this);
     QAction* close = menu.addAction(QStringLiteral("Close"));
     close->setData(38025);
-    if (menu.exec(globalPos) == close)
+    SetOpenPopupMenu(&menu, handle());
+    QAction* chosen = menu.exec(globalPos);
+    SetOpenPopupMenu(nullptr, platform::kNoHandle);
+    if (chosen == close)
         OnCommand(viewCommandOf(paneId));
 }
 

@@ -7,10 +7,13 @@
 #include "app/PaneIds.h"
 #include "app/PaneInterfaces.h"
 #include "app/ShellServices.h"
+#include "controls/XListFrameServices.h"
+#include "devices/DeviceFrame.h"
 #include "platform/MessageTarget.h"
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <map>
 #include <memory>
 
@@ -26,9 +29,16 @@ class DockPane;
 class CMSocketManager;
 class ProgramLinkHost;
 class ProgramModelHost;
+class QDateTime;
 class QLabel;
+class QMenu;
+struct ChannelRecord;
+struct ReceiverRecord;
 
-class CMainFrame : public QMainWindow, public platform::MessageTarget {
+class CMainFrame : public QMainWindow,
+                   public platform::MessageTarget,
+                   public DeviceFrame,
+                   public XListFrameServices {
     Q_OBJECT
 public:
     // Frame timers.
@@ -60,14 +70,15 @@ public:
     bool Create();
 
     // --- Ownership and access ---
-    CDataManager* GetDataManager() const { return dataManager_.get(); }
-    CMSocketManager* GetSocketManager() const { return socketManager_.get(); }
+    CDataManager* GetDataManager() const override { return dataManager_.get(); }
+    CMSocketManager* GetSocketManager() const override { return socketManager_.get(); }
     DeviceDefinitions* GetDefinitions() const { return definitions_.get(); }
     ChannelPlanTree* GetChannelPlan() const;
     ChannelPlanConnections* GetChannelPlanConnections() const { return channelPlanConnections_.get(); }
     CpaPresetDatabase* GetCpaPresetDatabase() const { return cpaPresets_.get(); }
-    // All GP/CH or only the adviser's recommended ones; the channel-plan tree consults it.
-    COptGpChDisplaySet* GetGpChDisplaySet() const { return gpChDisplaySet_.get(); }
+    // All GP/CH or only the adviser's recommended ones; the channel-plan tree
+    // consults it. Made when it does not exist yet.
+    COptGpChDisplaySet* GetGpChDisplaySet();
     void CloseChannelPlanConnection();
     ShellServices& services() const { return *services_; }
     CChildView* GetChildView() const { return view_; }
@@ -82,11 +93,56 @@ public:
     platform::Handle SimpleStatusViewFrameHandle() const { return PaneHandle(pane::SimpleStatusViewer); }
     QWidget* SettingChangeProgress() const { return progress_; }
     const QString& programFolder() const { return programFolder_; }
-    QString chpConnectionString() const { return chpConnection_; }
-    QString cpaConnectionString() const { return cpaConnection_; }
-    QString messageLogFolder() const { return messageLogFolder_; }
-    QString scanDataFolder() const { return scanDataFolder_; }
+    QString GetChpConnectionString() const { return chpConnection_; }
+    QString GetCpaConnectionString() const { return cpaConnection_; }
     int settingFileVersion() const { return settingFileVersion_; }
+
+    // --- Services of the frame to the panes (MainFrameServices.cpp) ---
+    platform::Handle GetMessageLogWnd() const;
+    platform::Handle GetAlertViewerWnd() const;
+    platform::Handle GetPropertyListWnd() const;
+    platform::Handle GetDeviceListWnd() const override;
+    platform::Handle GetStatusViewerWnd() const override;
+    platform::Handle GetRecorderFormWnd() const override;
+    bool IsOnline() const override;
+    DeviceProcessReport& GetDeviceProcessReport() override { return m_deviceProcessReport; }
+    void ShowDeviceLost(std::uint32_t address) override;
+    // The channel record of a property-list row; null above row 81 or past the list.
+    ChannelRecord* GetPropertyListRowRecord(int row) const;
+    bool IsPropertyListPaneVisible() const;
+    bool IsScanParameterVisible() const;
+    void SetPropertyListEditText(const QString& text) override;
+    // Empty when the page is not below g_statusPageCount.
+    QString GetStatusPageName(int page) const;
+    QString GetEventMessageText(int code) const;
+    // The message log makes the day's folder; the folder it uses.
+    QString GetMessageLogDayFolder(const QDateTime& when) const;
+    QString GetMessageLogFolder() const { return messageLogFolder_; }
+    void SetMessageLogFolder(const QString& folder) { messageLogFolder_ = folder; }
+    QString GetScanDataFolder() const { return scanDataFolder_; }
+    void SetScanDataFolder(const QString& folder) { scanDataFolder_ = folder; }
+    // False when the pane is closed or hidden; else its window's screen rectangle.
+    bool GetPaneRect(int paneId, QRect& rect) const;
+    // Right and bottom exclusive.
+    void MoveSimpleStatusViewPane(int left, int top, int right, int bottom);
+    void FitSimpleStatusViewToMonitor();
+    // "Time Reset" for the selected channels of the status viewer's page.
+    void GroupTimeReset(const QString& label);
+    // A pane remembers its popup menu while it tracks it; message boxes close it first.
+    void SetOpenPopupMenu(QMenu* menu, platform::Handle owner);
+    void CloseOpenPopupMenu();
+    // The settings-file dialogs' folder under the documents folder, made when missing.
+    QString EnsureSettingFileFolder();
+    QString GetSettingFileFolder() const { return m_settingFileFolder; }
+    void SetSettingFileFolder(const QString& folder) { m_settingFileFolder = folder; }
+
+    // --- Channel plan (MainFrameChannelPlan.cpp) ---
+    // The GP/CH label "group/name~frequency", parenthesised outside the
+    // recommended set; empty when the plan has no such channel.
+    QString FormatGpChLabel(int destinationCode, int bandCode, int group, int channel);
+    // Puts the receiver and its channels on the region's default band, group and channel.
+    void ResetReceiverBand(ReceiverRecord& receiver, ChannelRecord& ch1, ChannelRecord& ch2);
+    void SetDefaultRfPower(ChannelRecord& channel) const;
 
     // --- Blink phases (a display with n states reads phase n - 1) ---
     int BlinkPhase(int index) const { return blink_.phase(index); }
@@ -204,4 +260,9 @@ private:
 
     bool ssvDragging_ = false;
     QPoint ssvDragStart_;
+
+    DeviceProcessReport m_deviceProcessReport;
+    QString m_settingFileFolder;
+    QPointer<QMenu> m_openPopupMenu;
+    platform::Handle m_openPopupOwner = platform::kNoHandle;
 };

@@ -7,8 +7,12 @@
 #include "platform/MessageTarget.h"
 
 #include <QRect>
+#include <QString>
+#include <cstdint>
 
+class QDateTime;
 class QWidget;
+struct ChannelRecord;
 
 // The RF chart frame of panes 1521 and 1523.
 class RecorderPane {
@@ -37,6 +41,54 @@ public:
     virtual bool IsMaximizedState() const = 0;
     // The simple status viewer's form, which gets the display and page messages.
     virtual platform::Handle FormHandle() const = 0;
+};
+
+// The status viewer form of the client area.
+class StatusViewerPane {
+public:
+    virtual ~StatusViewerPane() = default;
+    // The name of page n (0 is "All tuners"); the frame keeps n below g_statusPageCount.
+    virtual QString GetPageName(int page) const = 0;
+    // A group-control command (a property-list column, its value and label)
+    // for the selected channels of the current page.
+    virtual void SendGroupControl(int column, int value, const QString& label) = 0;
+};
+
+// The property list of pane 1530.
+class PropertyListPane {
+public:
+    virtual ~PropertyListPane() = default;
+    // The channel record the grid shows in a row; null past the grid's rows.
+    virtual ChannelRecord* GetRowRecord(int row) const = 0;
+    // The text of the grid's edit box, which lost the focus.
+    virtual void SetEditedText(const QString& text) = 0;
+};
+
+// The message frame of pane 1520: the message log and the alert viewer.
+class MessageLogPane {
+public:
+    virtual ~MessageLogPane() = default;
+    virtual QString EventMessageText(int code) const = 0;
+    // Makes the log folder of that day exist; GetLogFolder then names it.
+    virtual void EnsureLogFolder(const QDateTime& when) = 0;
+    virtual QString GetLogFolder() const = 0;
+    // The alert viewer, the second receiver of every alert event.
+    virtual platform::Handle AlertViewerHandle() const = 0;
+};
+
+// The spectrum analyzer of pane 1525.
+class SpectrumAnalyzerPane {
+public:
+    virtual ~SpectrumAnalyzerPane() = default;
+    virtual bool IsScanParameterVisible() const = 0;
+};
+
+// The device list of pane 1500.
+class DeviceListPane {
+public:
+    virtual ~DeviceListPane() = default;
+    // The device's item gets its communication-lost image.
+    virtual void ShowDeviceLost(std::uint32_t address) = 0;
 };
 
 class PaneFactory {

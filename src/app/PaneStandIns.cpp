@@ -2,6 +2,7 @@
 
 #include "app/PaneIds.h"
 #include "app/ShellMessages.h"
+#include "rfchart/RecorderFrame.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -72,6 +73,48 @@ PlaceholderSimpleStatusView::PlaceholderSimpleStatusView(QWidget* parent)
 {
 }
 
+PlaceholderStatusViewer::PlaceholderStatusViewer(QWidget* parent)
+    : PlaceholderPane(pane::StatusViewer, QStringLiteral("Status viewer"), parent)
+{
+}
+
+QString PlaceholderStatusViewer::GetPageName(int page) const
+{
+    return page == 0 ? QStringLiteral("All tuners") : QStringLiteral("Page-%1").arg(page);
+}
+
+PlaceholderPropertyList::PlaceholderPropertyList(QWidget* parent)
+    : PlaceholderPane(pane::PropertyList, QStringLiteral("Property list"), parent)
+{
+}
+
+ChannelRecord* PlaceholderPropertyList::GetRowRecord(int row) const
+{
+    return row >= 0 && row < int(rows.size()) ? rows[std::size_t(row)] : nullptr;
+}
+
+PlaceholderMessageLog::PlaceholderMessageLog(QWidget* parent)
+    : PlaceholderPane(pane::MessageLog, QStringLiteral("Message log"), parent),
+      alertViewer(new PlaceholderPane(0, QString(), this))
+{
+    alertViewer->hide();
+}
+
+QString PlaceholderMessageLog::EventMessageText(int code) const
+{
+    return RecorderFrame().GetEventMessageText(code);
+}
+
+PlaceholderSpectrumAnalyzer::PlaceholderSpectrumAnalyzer(QWidget* parent)
+    : PlaceholderPane(pane::SpectrumAnalyzer, QStringLiteral("Spectrum analyzer"), parent)
+{
+}
+
+PlaceholderDeviceList::PlaceholderDeviceList(QWidget* parent)
+    : PlaceholderPane(pane::DeviceList, QStringLiteral("Device list"), parent)
+{
+}
+
 QWidget* StandInPaneFactory::CreatePane(int paneId, QWidget* parent)
 {
     switch (paneId) {
@@ -82,13 +125,13 @@ QWidget* StandInPaneFactory::CreatePane(int paneId, QWidget* parent)
     case pane::SimpleStatusViewer:
         return new PlaceholderSimpleStatusView(parent);
     case pane::DeviceList:
-        return new PlaceholderPane(paneId, QStringLiteral("Device list"), parent);
+        return new PlaceholderDeviceList(parent);
     case pane::MessageLog:
-        return new PlaceholderPane(paneId, QStringLiteral("Message log"), parent);
+        return new PlaceholderMessageLog(parent);
     case pane::PropertyList:
-        return new PlaceholderPane(paneId, QStringLiteral("Property list"), parent);
+        return new PlaceholderPropertyList(parent);
     case pane::SpectrumAnalyzer:
-        return new PlaceholderPane(paneId, QStringLiteral("Spectrum analyzer"), parent);
+        return new PlaceholderSpectrumAnalyzer(parent);
     default:
         return new PlaceholderPane(paneId, QString(), parent);
     }
@@ -96,7 +139,7 @@ QWidget* StandInPaneFactory::CreatePane(int paneId, QWidget* parent)
 
 QWidget* StandInPaneFactory::CreateStatusViewer(QWidget* parent)
 {
-    return new PlaceholderPane(pane::StatusViewer, QStringLiteral("Status viewer"), parent);
+    return new PlaceholderStatusViewer(parent);
 }
 
 QWidget* StandInPaneFactory::CreateSettingChangeProgress(QWidget* parent)

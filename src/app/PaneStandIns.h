@@ -3,6 +3,8 @@
 // empty placeholders that record the numbered messages they receive.
 #include "app/PaneInterfaces.h"
 
+#include <QDateTime>
+#include <QStringList>
 #include <QWidget>
 #include <vector>
 
@@ -77,6 +79,68 @@ private:
     bool maximized_ = false;
     int saveCount_ = 0;
     int loadCount_ = 0;
+};
+
+// The status viewer until it exists: the default pages' names, and the
+// group-control commands it was asked for.
+class PlaceholderStatusViewer final : public PlaceholderPane, public StatusViewerPane {
+    Q_OBJECT
+public:
+    explicit PlaceholderStatusViewer(QWidget* parent);
+    QString GetPageName(int page) const override;
+    void SendGroupControl(int column, int value, const QString& label) override
+    {
+        groupControls.push_back({column, value, label});
+    }
+    struct GroupControl {
+        int column;
+        int value;
+        QString label;
+    };
+    std::vector<GroupControl> groupControls;
+};
+
+// The property list until it exists: the rows a test gives it, the texts it got.
+class PlaceholderPropertyList final : public PlaceholderPane, public PropertyListPane {
+    Q_OBJECT
+public:
+    explicit PlaceholderPropertyList(QWidget* parent);
+    ChannelRecord* GetRowRecord(int row) const override;
+    void SetEditedText(const QString& text) override { editedTexts.append(text); }
+    std::vector<ChannelRecord*> rows;
+    QStringList editedTexts;
+};
+
+// The message frame until it exists: the recorder's event texts, the days
+// it was asked to make folders for, and a recording alert viewer.
+class PlaceholderMessageLog final : public PlaceholderPane, public MessageLogPane {
+    Q_OBJECT
+public:
+    explicit PlaceholderMessageLog(QWidget* parent);
+    QString EventMessageText(int code) const override;
+    void EnsureLogFolder(const QDateTime& when) override { folderDays.push_back(when); }
+    QString GetLogFolder() const override { return logFolder; }
+    platform::Handle AlertViewerHandle() const override { return alertViewer->handle(); }
+    PlaceholderPane* alertViewer;
+    std::vector<QDateTime> folderDays;
+    QString logFolder;
+};
+
+class PlaceholderSpectrumAnalyzer final : public PlaceholderPane, public SpectrumAnalyzerPane {
+    Q_OBJECT
+public:
+    explicit PlaceholderSpectrumAnalyzer(QWidget* parent);
+    bool IsScanParameterVisible() const override { return scanParameterVisible; }
+    bool scanParameterVisible = false;
+};
+
+// The device list until it exists: the devices it was told to show lost.
+class PlaceholderDeviceList final : public PlaceholderPane, public DeviceListPane {
+    Q_OBJECT
+public:
+    explicit PlaceholderDeviceList(QWidget* parent);
+    void ShowDeviceLost(std::uint32_t address) override { lostShown.push_back(address); }
+    std::vector<std::uint32_t> lostShown;
 };
 
 // Records the progress reports of a settings-file read.

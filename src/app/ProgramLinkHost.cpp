@@ -1,8 +1,10 @@
 #include "app/ProgramLinkHost.h"
 
+#include "app/MainFrame.h"
 #include "app/PaneIds.h"
 #include "app/ShellGlobals.h"
 #include "config/Config.h"
+#include "devices/ProcedureFlags.h"
 #include "link/DevicePacket.h"
 #include "link/SocketMessages.h"
 #include "model/ChannelPlanDatabase.h"
@@ -20,13 +22,16 @@ ProgramLinkHost::ProgramLinkHost(CDataManager& data, std::function<platform::Han
 {
 }
 
-// The procedures behind the other modes are not part of this program yet:
-// they never run.
 LinkFlags ProgramLinkHost::flags() const
 {
     LinkFlags f;
     f.online = g_online != 0;
     f.loadingSettings = g_loadingSettings != 0;
+    f.devicesConnected = g_devicesConnected != 0;
+    f.deviceProcessRunning = g_deviceProcessRunning != 0;
+    f.reconnectRunning = g_reconnectRunning != 0;
+    f.versionInfoRunning = g_versionInfoRunning != 0;
+    f.onlineProcRunning = g_onlineProcRunning != 0;
     f.customPlanActive = g_customPlanActive != 0;
     f.location = g_location;
     std::memcpy(f.minFirmwareVersion, g_minFirmwareVersion, sizeof f.minFirmwareVersion);
@@ -39,6 +44,22 @@ void ProgramLinkHost::deviceConnection(std::uint8_t kind, std::uint32_t address,
                                    : kind == kKindRemoteUnit ? linkmsg::WM_ZAV_CONNECTION
                                                              : linkmsg::WM_RECEIVER_CONNECTION;
     platform::sendMessage(m_pane(pane::DeviceList), id, lost ? 1 : 0, LParam(address));
+}
+
+bool ProgramLinkHost::isDisconnected(std::uint8_t kind, std::uint32_t address) const
+{
+    if (!m_frame)
+        return false;
+    switch (kind) {
+    case kKindBaseUnit: return m_frame->IsZqDisconnected(address);
+    case kKindRemoteUnit: return m_frame->IsZavDisconnected(address);
+    default: return m_frame->IsReceiverDisconnected(address);
+    }
+}
+
+bool ProgramLinkHost::isScanParameterVisible() const
+{
+    return m_frame && m_frame->IsScanParameterVisible();
 }
 
 void ProgramLinkHost::channelConnection(std::int32_t channelId, bool present)

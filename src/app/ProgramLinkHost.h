@@ -8,6 +8,7 @@
 #include <functional>
 
 class CDataManager;
+class CMainFrame;
 class DeviceDefinitions;
 
 class ProgramLinkHost final : public LinkHost {
@@ -16,6 +17,8 @@ public:
     ProgramLinkHost(CDataManager& data, std::function<platform::Handle(int paneId)> pane);
     // The definition files, once the frame has loaded them; null before.
     void setDefinitions(DeviceDefinitions* definitions) { m_definitions = definitions; }
+    // The frame that answers a device's link state; none: every device connected.
+    void setFrame(CMainFrame* frame) { m_frame = frame; }
 
     LinkFlags flags() const override;
     void deviceConnection(std::uint8_t kind, std::uint32_t address, bool lost) override;
@@ -23,6 +26,8 @@ public:
     void baseUnitStatusChanged(std::uint32_t address) override;
     void transmitterTypeChangedToPropertyWindow(platform::Handle window, int channel) override;
     void transmitterTypeChangedToPropertyList(std::int32_t channel, std::uint32_t address) override;
+    bool isDisconnected(std::uint8_t kind, std::uint32_t address) const override;
+    bool isScanParameterVisible() const override;
     void alertEvent(std::uint8_t kind, const AlertEvent& event) override;
     bool hasRegion(std::uint8_t destinationCode) const override;
     bool isKnownDestinationCode(std::uint8_t destinationCode) const override;
@@ -34,4 +39,5 @@ private:
     CDataManager& m_data;
     std::function<platform::Handle(int paneId)> m_pane;
     DeviceDefinitions* m_definitions = nullptr;
+    CMainFrame* m_frame = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "app/ProgramModelHost.h"
 
+#include "app/MainFrame.h"
+#include "link/MSocketManager.h"
+
 #include "app/ShellGlobals.h"
 #include "config/Config.h"
 #include "controls/MessageBox.h"
@@ -9,6 +12,21 @@ int ProgramModelHost::location() const { return g_location; }
 bool ProgramModelHost::online() const { return g_online != 0; }
 bool ProgramModelHost::loadingSettings() const { return g_loadingSettings != 0; }
 bool ProgramModelHost::customPlanActive() const { return g_customPlanActive != 0; }
+
+bool ProgramModelHost::isReceiverDisconnected(std::uint32_t address) const
+{
+    return m_frame ? m_frame->IsReceiverDisconnected(address) : ModelHost::isReceiverDisconnected(address);
+}
+
+// The socket window's copy of the custom-setting check, taken at every successful exchange.
+bool ProgramModelHost::customSettingState(std::uint32_t address) const
+{
+    if (!m_frame)
+        return ModelHost::customSettingState(address);
+    const CMSocketManager* sockets = m_frame->GetSocketManager();
+    const CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
+    return socket && socket->customSettingState != 0;
+}
 
 int ProgramModelHost::messageBox(const QString& text, const QString& caption, int iconStyle, int buttonSet) const
 {

@@ -2,16 +2,24 @@
 // The program as the device model sees it: the configured region, the
 // frame's modes and custom-plan flag, and the program's message box, which
 // also shows the databases' errors.
-// A receiver's link state keeps the model's answer (disconnected, no custom
-// setting): the frame hands the model no view of the socket windows.
+// A receiver's link state comes from its socket window, through the frame.
 #include "model/ModelHost.h"
+
+class CMainFrame;
 
 class ProgramModelHost final : public ModelHost {
 public:
+    // The frame that answers a receiver's link state; none: the model's own answer.
+    void setFrame(CMainFrame* frame) { m_frame = frame; }
+    bool isReceiverDisconnected(std::uint32_t address) const override;
+    bool customSettingState(std::uint32_t address) const override;
     int location() const override;
     bool online() const override;
     bool loadingSettings() const override;
     bool customPlanActive() const override;
     int messageBox(const QString& text, const QString& caption, int iconStyle, int buttonSet) const override;
     void databaseError(const platform::DatabaseError& error) const override;
+
+private:
+    CMainFrame* m_frame = nullptr;
 };

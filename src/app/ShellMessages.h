@@ -1,22 +1,11 @@
 #pragma once
-// Window messages the shell sends to its panes and receives.
+// Window messages the shell sends to its panes and receives (the numbered
+// ones the other subsystems send too are in controls/PaneMessages.h).
+#include "controls/PaneMessages.h"
 #include "platform/MessageTarget.h"
 
 #include <QString>
 
-inline constexpr platform::MessageId WM_RECORDER_DEVICES_ADDED = platform::WM_USER + 1020;
-inline constexpr platform::MessageId WM_RECORDER_DEVICES_CONNECTED = platform::WM_USER + 1022;
-inline constexpr platform::MessageId WM_RECORDER_CLEAR_ALL = platform::WM_USER + 1023;
-inline constexpr platform::MessageId WM_ONLINE_STATE_CHANGED = platform::WM_USER + 2100;
-inline constexpr platform::MessageId WM_REBUILD_DEVICE_TREE = platform::WM_USER + 2200;
-inline constexpr platform::MessageId WM_REDRAW_STATUS = platform::WM_USER + 2900;
-inline constexpr platform::MessageId WM_RESTART_MONITORING = platform::WM_USER + 4600;
-inline constexpr platform::MessageId WM_SETTING_LOCK_REFRESH = platform::WM_USER + 5010;
-inline constexpr platform::MessageId WM_GROUP_CONTROL_SETTING_RELOAD = platform::WM_USER + 5400;
-inline constexpr platform::MessageId WM_GROUP_CONTROL_SETTING_PREVIEW = platform::WM_USER + 5410;
-inline constexpr platform::MessageId WM_DISPLAY_SETTING_RELOAD = platform::WM_USER + 5500;
-inline constexpr platform::MessageId WM_DISPLAY_SETTING_PREVIEW = platform::WM_USER + 5510;
-inline constexpr platform::MessageId WM_SSV_PAGE_COMMAND = platform::WM_USER + 7570;
 inline constexpr platform::MessageId WM_SEARCH_DEVICES = platform::WM_APP + 15;
 
 // Registered messages (numbers handed out by name).

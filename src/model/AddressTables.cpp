@@ -67,12 +67,17 @@ int GetDeviceAddressCount(int kind)
     }
 }
 
+void SortIpAddresses(std::uint32_t* ips, int count)
+{
+    for (int i = 0; i + 1 < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            if (ntohl(ips[j]) < ntohl(ips[i]))
+                std::swap(ips[i], ips[j]);
+}
+
 void SortBaseUnitAddresses()
 {
-    for (int i = 0; i < g_baseUnitCount; ++i)
-        for (int j = i + 1; j < g_baseUnitCount; ++j)
-            if (ntohl(g_baseUnitIps[j]) < ntohl(g_baseUnitIps[i]))
-                std::swap(g_baseUnitIps[i], g_baseUnitIps[j]);
+    SortIpAddresses(g_baseUnitIps, g_baseUnitCount);
 }
 
 bool IsOmitAddress(std::uint32_t address)

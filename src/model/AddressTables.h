@@ -21,9 +21,10 @@ enum DeviceAddressKind {
 
 extern std::uint32_t g_receiverIps[kAddressTableSize];
 extern int g_receiverCount;
-extern std::uint32_t g_baseUnitIps[kAddressTableSize];   // ascending by host-order value
+// Each table ascending by the addresses' host-order values.
+extern std::uint32_t g_baseUnitIps[kAddressTableSize];
 extern int g_baseUnitCount;
-extern std::uint32_t g_remoteUnitIps[kAddressTableSize]; // registration order
+extern std::uint32_t g_remoteUnitIps[kAddressTableSize];
 extern int g_remoteUnitCount;
 extern std::uint32_t g_omitIps[kAddressTableSize];       // the search skips these
 extern int g_omitIpCount;
@@ -37,6 +38,9 @@ bool AddDeviceAddress(int kind, std::uint32_t address);
 int RemoveDeviceAddress(int kind, std::uint32_t address);
 // The count of the kind's table; 0 for other kinds.
 int GetDeviceAddressCount(int kind);
+// Ascending by host-order value (192.168.0.9 before 192.168.0.10); equal
+// addresses keep no particular order.
+void SortIpAddresses(std::uint32_t* ips, int count);
 void SortBaseUnitAddresses();
 bool IsOmitAddress(std::uint32_t address);
 // Empties all four tables (all devices cleared).

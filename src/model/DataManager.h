@@ -42,11 +42,14 @@ public:
     // region (ids from `nextChannelId`, which grows by two) and its load
     // selection, stamped with the local time; the channels get
     // `defaultTypeFile` as their type file, read at once when `definitions`
-    // is given. Null when 41 are registered.
+    // is given; `details` as the registering path knows them. Null when 41
+    // are registered.
     ReceiverRecord* RegisterReceiver(std::uint32_t address, std::int32_t& nextChannelId,
-                                     const char* defaultTypeFile = nullptr, DeviceDefinitions* definitions = nullptr)
+                                     const char* defaultTypeFile = nullptr, DeviceDefinitions* definitions = nullptr,
+                                     const NewReceiver& details = {})
     {
-        return m_lists.RegisterReceiver(address, nextChannelId, m_host.location(), defaultTypeFile, definitions);
+        return m_lists.RegisterReceiver(address, nextChannelId, m_host.location(), defaultTypeFile, definitions,
+                                        details);
     }
     // A base unit (InitBaseUnitRecord) with its load selection; null when 14 are registered.
     BaseUnitRecord* RegisterBaseUnit(std::uint32_t address) { return m_lists.RegisterBaseUnit(address); }

@@ -49,13 +49,41 @@ DeviceLists::~DeviceLists()
 
 // --- Registration ---
 
+namespace {
+
+bool isReceiverModel(std::uint8_t model)
+{
+    return model == kModelDezM07C || model == kModelDezM08C || model == kModelDezM08CK || model == kModelDezH07CK;
+}
+
+// Blank versions mean "not yet reported"; the zeroed status bytes (band,
+// band block, and a portable receiver's alert switches) wait for the
+// device's first status reply.
+void applyKnownModel(ReceiverRecord& receiver, std::uint8_t model)
+{
+    receiver.modelCode = model;
+    std::memset(receiver.version, ' ', sizeof receiver.version);
+    receiver.receiverBlock.band = 0;
+    receiver.receiverBlock.bandBlock = 0;
+    if (model == kModelDezH07CK)
+        std::memset(receiver.receiverBlock.alertFunctions, 0, 7);
+}
+
+} // namespace
+
 ReceiverRecord* DeviceLists::RegisterReceiver(std::uint32_t address, std::int32_t& nextChannelId, int location,
-                                              const char* defaultTypeFile, DeviceDefinitions* definitions)
+                                              const char* defaultTypeFile, DeviceDefinitions* definitions,
+                                              const NewReceiver& details)
 {
     if (int(m_receivers.size()) >= kMaxReceivers)
         return nullptr;
     auto receiver = std::make_unique<ReceiverRecord>();
+    receiver->inUse = details.inUse;
     receiver->address = address;
+    receiver->housedInBaseUnit = details.housedInBaseUnit;
+    const bool knownModel = isReceiverModel(details.modelCode);
+    if (knownModel)
+        applyKnownModel(*receiver, details.modelCode);
     receiver->connectTime = platform::localTime();
     for (int ch = 0; ch < 2; ++ch) {
         auto channel = std::make_unique<ChannelRecord>(location);
@@ -67,6 +95,11 @@ ReceiverRecord* DeviceLists::RegisterReceiver(std::uint32_t address, std::int32_
                          sizeof channel->transmitterType.typeFileName - 1);
         if (definitions)
             definitions->ReadRuvFile(*channel);
+        // Their codec mode is reported per channel, after the type file.
+        if (knownModel && !hasUnitBand(details.modelCode)) {
+            channel->channelStatus.codecMode = 0;
+            channel->channelStatus.band = 0;
+        }
         AddChannel(std::move(channel));
     }
     m_changed = 1;

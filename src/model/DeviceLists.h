@@ -10,6 +10,16 @@
 
 class DeviceDefinitions;
 
+// What a registering path knows of a new receiver beyond its address. The
+// search knows nothing yet; the registration of a device by the operator or
+// by a check sequence knows its model, which marks the version as not yet
+// reported and clears the status bytes the first status reply fills.
+struct NewReceiver {
+    std::uint8_t inUse = 0;
+    std::uint8_t modelCode = 0;        // 1, 3, 4 or 6; any other keeps the initialiser's record
+    std::uint8_t housedInBaseUnit = 0;
+};
+
 // Whether a base unit houses portable receivers.
 enum class SlotOccupancy : int { NoBaseUnit = -1, Empty = 0, Occupied = 1 };
 
@@ -28,7 +38,8 @@ public:
     // their type file, read at once when `definitions` is given. Null when
     // 41 are registered.
     ReceiverRecord* RegisterReceiver(std::uint32_t address, std::int32_t& nextChannelId, int location,
-                                     const char* defaultTypeFile, DeviceDefinitions* definitions);
+                                     const char* defaultTypeFile, DeviceDefinitions* definitions,
+                                     const NewReceiver& details = {});
     BaseUnitRecord* RegisterBaseUnit(std::uint32_t address);
     RemoteUnitRecord* RegisterRemoteUnit(std::uint32_t address);
 

@@ -1,5 +1,7 @@
 #include "platform/AnsiText.h"
 
+#include <QIODevice>
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -172,6 +174,12 @@ void stringToAnsiField(const QString& text, char* field, std::size_t width)
         used += std::size_t(bytes.size());
         i += n;
     }
+}
+
+bool WriteAnsiString(QIODevice& file, const QString& text)
+{
+    const QByteArray bytes = toAnsi(text);
+    return file.write(bytes) == bytes.size();
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 // device records, files and the configuration (Windows-1252 unless changed).
 #include <QByteArray>
 #include <QString>
+
+class QIODevice;
 #include <cstddef>
 #include <string>
 
@@ -26,6 +28,10 @@ QString ansiFieldToString(const char* field, std::size_t width);
 // splitting a multi-byte character; the rest is NUL-filled, so a text of
 // exactly `width` bytes has no terminator.
 void stringToAnsiField(const QString& text, char* field, std::size_t width);
+
+// Writes exactly the text's converted bytes to an open file, without a
+// terminating NUL; false when not all were written.
+bool WriteAnsiString(QIODevice& file, const QString& text);
 
 template <std::size_t N>
 QString ansiFieldToString(const char (&field)[N]) { return ansiFieldToString(field, N); }

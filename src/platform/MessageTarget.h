@@ -26,6 +26,7 @@ using Result = std::int64_t;
 
 constexpr Handle kNoHandle = 0;
 constexpr MessageId WM_CLOSE = 0x0010;
+constexpr MessageId WM_CANCELMODE = 0x001F; // ends the receiver's mouse capture and menu tracking
 constexpr MessageId WM_USER = 0x0400; // first number of a window class's private messages
 constexpr MessageId WM_APP = 0x8000;
 constexpr MessageId kFirstRegisteredMessage = 0xC000;

@@ -1,5 +1,6 @@
 #include "platform/AnsiText.h"
 
+#include <QBuffer>
 #include <gtest/gtest.h>
 #include <cstring>
 
@@ -74,4 +75,22 @@ TEST(AnsiText, MultiByteCharacterIsNeverSplit)
     EXPECT_EQ(narrow[1], 0);
     ASSERT_TRUE(setAnsiCodePage("WINDOWS-1252"));
     EXPECT_FALSE(setAnsiCodePage("NO-SUCH-CODE-PAGE"));
+}
+
+TEST(AnsiText, WriteAnsiStringWritesTheConvertedBytesOnly)
+{
+    struct Case { const char* utf8; QByteArray bytes; };
+    const Case cases[] = {
+        {"abc", "abc"},
+        {"Caf\xC3\xA9 1", "Caf\xE9 1"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        QBuffer file;
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(WriteAnsiString(file, QString::fromUtf8(c.utf8)));
+        EXPECT_EQ(file.data(), c.bytes) << c.utf8; // no terminating NUL
+    }
+    QBuffer closed;
+    EXPECT_FALSE(WriteAnsiString(closed, QStringLiteral("x")));
 }

@@ -1,0 +1,20 @@
+#pragma once
+// Numbered messages between the panes and the main frame, for every
+// subsystem that sends or receives them.
+#include "platform/MessageTarget.h"
+
+inline constexpr platform::MessageId WM_RECORDER_DEVICES_ADDED = platform::WM_USER + 1020;
+inline constexpr platform::MessageId WM_RECORDER_DEVICES_CONNECTED = platform::WM_USER + 1022;
+inline constexpr platform::MessageId WM_RECORDER_CLEAR_ALL = platform::WM_USER + 1023;
+// To the message log, sent: wParam the sender's device text, lParam its message (both stay the sender's).
+inline constexpr platform::MessageId WM_LOG_MESSAGE = platform::WM_USER + 1110;
+inline constexpr platform::MessageId WM_ONLINE_STATE_CHANGED = platform::WM_USER + 2100;
+inline constexpr platform::MessageId WM_REBUILD_DEVICE_TREE = platform::WM_USER + 2200;
+inline constexpr platform::MessageId WM_REDRAW_STATUS = platform::WM_USER + 2900;
+inline constexpr platform::MessageId WM_RESTART_MONITORING = platform::WM_USER + 4600;
+inline constexpr platform::MessageId WM_SETTING_LOCK_REFRESH = platform::WM_USER + 5010;
+inline constexpr platform::MessageId WM_GROUP_CONTROL_SETTING_RELOAD = platform::WM_USER + 5400;
+inline constexpr platform::MessageId WM_GROUP_CONTROL_SETTING_PREVIEW = platform::WM_USER + 5410;
+inline constexpr platform::MessageId WM_DISPLAY_SETTING_RELOAD = platform::WM_USER + 5500;
+inline constexpr platform::MessageId WM_DISPLAY_SETTING_PREVIEW = platform::WM_USER + 5510;
+inline constexpr platform::MessageId WM_SSV_PAGE_COMMAND = platform::WM_USER + 7570;

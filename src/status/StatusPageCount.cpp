@@ -1,0 +1,3 @@
+#include "status/StatusPageCount.h"
+
+int g_statusPageCount = kDefaultStatusPageCount;

@@ -1,0 +1,194 @@
+// The frame's answers and switches over the registered devices' socket
+// windows, against emulated devices: polling stopped and resumed, a device
+// that goes silent reported disconnected, and a base unit's connections
+// closed with its slot receivers'.
+#include "ShellFixture.h"
+
+#include "devices/DeviceRegistration.h"
+#include "devsim/NetEmulator.h"
+#include "link/CommandTable.h"
+#include "link/LinkFixture.h"
+#include "link/MSocketManager.h"
+#include "model/DataManager.h"
+
+namespace {
+
+using devsim::ipv4;
+using linktest::net;
+using linktest::pumpFor;
+using linktest::waitFor;
+
+constexpr std::uint32_t kRx = ipv4(127, 0, 0, 2);
+constexpr std::uint32_t kLostRx = ipv4(127, 0, 0, 3);
+constexpr std::uint32_t kZq = ipv4(127, 0, 0, 10);
+constexpr std::uint32_t kSlot1 = ipv4(127, 0, 0, 11);
+constexpr std::uint32_t kSlot2 = ipv4(127, 0, 0, 12);
+
+class DeviceStateTest : public ShellTest {
+protected:
+    struct NoDialog : RegistrationCaller {
+        void CloseAsCancelled() override {}
+    };
+
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // A silent device is given up after one short try.
+        g_networkTimeout = 200;
+        g_retryCount = 1;
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        emu.stop();
+        ShellTest::TearDown();
+    }
+
+    // Registered offline, as the operator adds them.
+    void registerReceiver(std::uint32_t host, bool housed = false)
+    {
+        ASSERT_TRUE(DeviceRegistration(*frame, caller, RegistrationPath::ManualAdd)
+                        .RegisterReceiver(net(host), housed, kModelDezM08CK));
+    }
+    void registerBaseUnit(std::uint32_t host, const BaseUnitSlotEntry (&entries)[3])
+    {
+        ASSERT_TRUE(DeviceRegistration(*frame, caller, RegistrationPath::ManualAdd).RegisterBaseUnit(net(host), entries));
+    }
+    // What a successful connect leaves.
+    CMMSocket* connect(CMMSocket* socket)
+    {
+        if (socket)
+            socket->state.linkLost = false;
+        return socket;
+    }
+    int polls(std::uint32_t host) const { return int(emu.frames(host, cmd::Status).size()); }
+    PlaceholderDeviceList* deviceList() const
+    {
+        return dynamic_cast<PlaceholderDeviceList*>(frame->paneWindow(pane::DeviceList));
+    }
+
+    devsim::NetEmulator emu;
+    NoDialog caller;
+};
+
+const BaseUnitSlotEntry kNoSlots[3] = {};
+
+} // namespace
+
+TEST_F(DeviceStateTest, StatusPollingStopsEveryPollAndResumesAllButTheLostDevices)
+{
+    emu.addReceiver(kRx);
+    emu.addReceiver(kLostRx);
+    emu.addBaseUnit(kZq);
+    std::string error;
+    ASSERT_TRUE(emu.start(&error)) << error;
+    CMainFrame& f = makeFrame();
+    registerReceiver(kRx);
+    registerReceiver(kLostRx);
+    registerBaseUnit(kZq, kNoSlots);
+    g_online = 1;
+    CMSocketManager& sockets = *f.GetSocketManager();
+    connect(sockets.FindReceiverSocket(net(kRx)));
+    connect(sockets.FindZqSocket(net(kZq)));
+
+    f.SetStatusPolling(1);
+    ASSERT_TRUE(waitFor([&] { return polls(kRx) >= 3 && polls(kZq) >= 1; }));
+
+    f.SetStatusPolling(0);
+    pumpFor(100);
+    const int rx = polls(kRx), zq = polls(kZq);
+    pumpFor(g_statusIntervalZq + 300); // longer than either interval
+    EXPECT_EQ(polls(kRx), rx);
+    EXPECT_EQ(polls(kZq), zq);
+
+    f.SetStatusPolling(2); // no such switch
+    pumpFor(200);
+    EXPECT_EQ(polls(kRx), rx);
+
+    f.SetStatusPolling(1);
+    EXPECT_TRUE(waitFor([&] { return polls(kRx) >= rx + 3 && polls(kZq) > zq; }));
+    EXPECT_EQ(polls(kLostRx), 0);
+}
+
+TEST_F(DeviceStateTest, AReceiverIsDisconnectedOfflineWithoutAWindowAndOnceItWentSilent)
+{
+    emu.addReceiver(kRx);
+    std::string error;
+    ASSERT_TRUE(emu.start(&error)) << error;
+    CMainFrame& f = makeFrame();
+    registerReceiver(kRx);
+    CMMSocket* socket = connect(f.GetSocketManager()->FindReceiverSocket(net(kRx)));
+    ASSERT_NE(socket, nullptr);
+    const ModelHost& model = f.GetDataManager()->host();
+    LinkHost& link = f.GetSocketManager()->host();
+
+    // Offline every device answers disconnected, and its link is flagged lost.
+    EXPECT_TRUE(f.IsReceiverDisconnected(net(kRx)));
+    EXPECT_TRUE(socket->state.linkLost);
+
+    g_online = 1;
+    connect(socket);
+    f.SetStatusPolling(1);
+    ASSERT_TRUE(waitFor([&] { return polls(kRx) >= 2 && socket->customSettingState; }));
+    EXPECT_FALSE(f.IsReceiverDisconnected(net(kRx)));
+    EXPECT_FALSE(model.isReceiverDisconnected(net(kRx)));
+    EXPECT_FALSE(link.isDisconnected(kKindReceiver, net(kRx)));
+    EXPECT_TRUE(model.customSettingState(net(kRx)));
+
+    devsim::NetBehaviour silent;
+    silent.silent = true;
+    emu.setBehaviour(kRx, silent);
+    EXPECT_TRUE(waitFor([&] { return f.IsReceiverDisconnected(net(kRx)); }, 10000));
+    EXPECT_TRUE(model.isReceiverDisconnected(net(kRx)));
+    EXPECT_TRUE(link.isDisconnected(kKindReceiver, net(kRx)));
+    const auto* lost = deviceList()->last(linkmsg::WM_RECEIVER_CONNECTION);
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->wParam, 1u);
+
+    // Devices without a socket window, of every kind.
+    EXPECT_TRUE(f.IsReceiverDisconnected(net(kLostRx)));
+    EXPECT_TRUE(f.IsZqDisconnected(net(kZq)));
+    EXPECT_TRUE(f.IsZavDisconnected(net(kRx)));
+    EXPECT_FALSE(model.customSettingState(net(kLostRx)));
+}
+
+TEST_F(DeviceStateTest, ClosingABaseUnitClosesItsSlotReceiversAndShowsThemLost)
+{
+    emu.addBaseUnit(kZq, {kSlot1, kSlot2, 0});
+    emu.addReceiver(kRx);
+    std::string error;
+    ASSERT_TRUE(emu.start(&error)) << error;
+    CMainFrame& f = makeFrame();
+    registerReceiver(kSlot1, true);
+    registerReceiver(kSlot2, true);
+    registerReceiver(kRx);
+    const BaseUnitSlotEntry entries[3] = {{true, kSlot1}, {true, kSlot2}, {false, 0}};
+    registerBaseUnit(kZq, entries);
+    g_online = 1;
+    CMSocketManager& sockets = *f.GetSocketManager();
+    const std::uint32_t all[] = {kSlot1, kSlot2, kZq, kRx};
+    for (std::uint32_t host : all)
+        connect(host == kZq ? sockets.FindZqSocket(net(host)) : sockets.FindReceiverSocket(net(host)));
+    f.SetStatusPolling(1);
+    ASSERT_TRUE(waitFor([&] {
+        for (std::uint32_t host : all)
+            if (emu.openConnections(host) != 1)
+                return false;
+        return true;
+    }));
+
+    f.CloseDeviceSockets(net(kZq));
+    EXPECT_TRUE(waitFor([&] {
+        return emu.openConnections(kSlot1) == 0 && emu.openConnections(kSlot2) == 0 && emu.openConnections(kZq) == 0;
+    }));
+    EXPECT_EQ(deviceList()->lostShown, (std::vector<std::uint32_t>{net(kSlot1), net(kSlot2), net(kZq)}));
+    EXPECT_TRUE(sockets.FindReceiverSocket(net(kSlot1))->state.linkLost);
+    EXPECT_TRUE(sockets.FindZqSocket(net(kZq))->state.linkLost);
+    EXPECT_EQ(emu.openConnections(kRx), 1);
+    EXPECT_FALSE(sockets.FindReceiverSocket(net(kRx))->state.linkLost);
+
+    // A receiver alone.
+    f.CloseDeviceSockets(net(kRx));
+    EXPECT_TRUE(waitFor([&] { return emu.openConnections(kRx) == 0; }));
+    EXPECT_EQ(deviceList()->lostShown.back(), net(kRx));
+}
