@@ -97,3 +97,10 @@ def chart_file(version=2, old_marks=False):
 seed("ChartFileFuzz", "srd2", bytes([0]) + chart_file())
 seed("ChartFileFuzz", "srd2-replace", bytes([2]) + chart_file())
 seed("ChartFileFuzz", "srd", bytes([1]) + chart_file(1, True))
+
+# File checks before an export: byte 0 bit 0 the adviser check, bit 1 region 3.
+seed("CustomCheckFuzz", "settings", bytes([0x00]) + bytes(settings) + six + plan_block(101, 0, in_use=0))
+seed("CustomCheckFuzz", "adviser-old", bytes([0x01]) + bytes(cpa) + six + plan_block(101, 0, in_use=0))
+cpa_current = bytearray(cpa)
+struct.pack_into("<I", cpa_current, 52, 1)
+seed("CustomCheckFuzz", "adviser-current", bytes([0x01]) + bytes(cpa_current) + bytes(8 + 64) + six + plan_block(101, 0))

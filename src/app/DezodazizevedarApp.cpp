@@ -10,6 +10,7 @@
 #include "app/XToolBar.h"
 #include "controls/DarkTheme.h"
 #include "controls/MessageBox.h"
+#include "files/Custom_Setting.h"
 #include "model/AddressTables.h"
 #include "platform/AppProfile.h"
 #include "platform/IniFile.h"
@@ -206,6 +207,11 @@ void CDezodazizevedarApp::OnVersionInformation()
     // The hidden path to the custom channel-plan settings.
     g_restartPending = 0;
     m_frame->CloseChannelPlanConnection();
-    if (m_frame->services().RunCustomSetting(*m_frame) && g_restartPending)
+    CCustom_Setting custom(*m_frame->GetDataManager(), m_frame.get());
+    if (platform::ModalSeam::exec(custom) != QDialog::Accepted)
+        return;
+    if (custom.restartPending())
+        g_restartPending = 1;
+    if (g_restartPending)
         m_frame->RestartProgram();
 }

@@ -39,8 +39,6 @@ public:
         record(QStringLiteral("ReadSettingFile %1 %2").arg(kind).arg(argument));
         return true;
     }
-    // The custom channel-plan settings dialog (About box, Shift+OK); true on OK.
-    virtual bool RunCustomSetting(CMainFrame&) { record(QStringLiteral("RunCustomSetting")); return false; }
 
     // Frame commands whose work lives outside the shell.
     virtual void OnOnlineMonitoring(CMainFrame&) { record(QStringLiteral("OnOnlineMonitoring")); }

@@ -584,3 +584,9 @@ int CXListCtrl::hitTest(const QPoint& pos, int* column) const
         *column = c;
     return r;
 }
+
+void CXListCtrl::SetBkColor(COLORREF color)
+{
+    m_defaultBack = color;
+    viewport()->update();
+}

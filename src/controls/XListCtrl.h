@@ -100,6 +100,8 @@ public:
     void SetRowHeight(int h);
     int GetRowHeight() const { return m_rowHeight; }
     void HideHorizontalScrollBar();
+    // The colour of the list where there are no cells.
+    void SetBkColor(COLORREF color);
 
     // --- editors ---
     void OpenCellEditor();

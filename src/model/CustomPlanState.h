@@ -40,6 +40,7 @@ struct CustomPlanState {
     void SetProgressWindow(std::unique_ptr<CustomPlanProgress> window);
     // Moves the window's bar; without a window nothing is kept.
     void SetProgress(int position);
+    CustomPlanProgress* ProgressWindow() const { return m_progress.get(); }
 
     std::uint8_t sourceCount = 0;
     std::uint8_t sourceCodes[kCustomPlanMaxSources] = {};

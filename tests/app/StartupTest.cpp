@@ -5,10 +5,12 @@
 #include "app/ShellMessages.h"
 #include "app/WindowPlacement.h"
 #include "app/XToolBar.h"
+#include "files/Custom_Setting.h"
 #include "platform/IniFile.h"
 #include "platform/SingleInstance.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QStyle>
 #include <QApplication>
@@ -49,6 +51,19 @@ protected:
             return std::make_unique<CMainFrame>(std::move(s));
         });
         return *app;
+    }
+
+    // The "program" a restart starts: it notes that it ran. Returns the note's path.
+    QString useFakeProgram()
+    {
+        const QString program = path("fake-program.sh");
+        QFile script(program);
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho started > \"$(dirname \"$0\")/restarted\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        platform::setProgramFileOverride(program);
+        return path("restarted");
     }
 
     QString instanceName;
@@ -119,15 +134,7 @@ TEST_F(AppTest, SecondStartRaisesTheFirstAndEndsQuietly)
 
 TEST_F(AppTest, RestartReleasesTheLockStartsANewProcessAndClosesWithoutQuestions)
 {
-    // The "program" of the restart notes that it ran and whether the lock was free.
-    const QString marker = path("restarted");
-    const QString program = path("fake-program.sh");
-    QFile script(program);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\necho started > \"$(dirname \"$0\")/restarted\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    platform::setProgramFileOverride(program);
+    const QString marker = useFakeProgram();
 
     CDezodazizevedarApp& a = makeApp();
     ASSERT_TRUE(a.InitInstance(QString()));
@@ -229,7 +236,9 @@ TEST_F(AppTest, AboutBoxShowsTheBuildStampOnceAndShiftOkOpensTheCustomPlanTool)
     CDezodazizevedarApp& a = makeApp();
     ASSERT_TRUE(a.InitInstance(QString()));
     QString shownVersion;
+    QStringList shown;
     answer = [&](QDialog& d) {
+        shown << QString::fromLatin1(d.metaObject()->className());
         auto& about = dynamic_cast<CAboutDlg&>(d);
         EXPECT_EQ(about.windowTitle(), QStringLiteral("About Dezodazizevedar"));
         EXPECT_EQ(about.size(), QSize(405, 155));
@@ -245,22 +254,51 @@ TEST_F(AppTest, AboutBoxShowsTheBuildStampOnceAndShiftOkOpensTheCustomPlanTool)
     };
     a.mainFrame()->OnCommand(32787);
     EXPECT_EQ(shownVersion, QStringLiteral("Ver. 4.51\t\t\t 170309A"));
-    EXPECT_FALSE(services->calls.contains("RunCustomSetting"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("CAboutDlg")});
 
-    // OK with Shift held: the custom channel-plan settings; its Cancel restarts nothing.
-    answer = [](QDialog& d) {
-        dynamic_cast<CAboutDlg&>(d).acceptWith(Qt::ShiftModifier);
-        return int(QDialog::Accepted);
+    // OK with Shift held: the custom channel-plan settings; their Cancel restarts nothing.
+    auto shiftOk = [&](std::function<int(CCustom_Setting&)> custom) {
+        return [&shown, custom](QDialog& d) {
+            shown << QString::fromLatin1(d.metaObject()->className());
+            if (auto* about = dynamic_cast<CAboutDlg*>(&d)) {
+                about->acceptWith(Qt::ShiftModifier);
+                return int(QDialog::Accepted);
+            }
+            if (auto* setting = dynamic_cast<CCustom_Setting*>(&d))
+                return custom(*setting);
+            return 1; // message boxes: OK, Yes
+        };
     };
+    shown.clear();
+    answer = shiftOk([](CCustom_Setting&) { return int(QDialog::Rejected); });
     g_restartPending = 1;
     a.mainFrame()->OnCommand(32787);
-    EXPECT_TRUE(services->calls.contains("RunCustomSetting"));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("CAboutDlg"), QStringLiteral("CCustom_Setting")}));
     EXPECT_EQ(g_restartPending, 0);
     EXPECT_FALSE(a.mainFrame()->IsDestroyed());
 
     // Cancel does nothing further.
-    services->calls.clear();
-    answer = [](QDialog&) { return int(QDialog::Rejected); };
+    shown.clear();
+    answer = [&](QDialog& d) {
+        shown << QString::fromLatin1(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    };
     a.mainFrame()->OnCommand(32787);
-    EXPECT_TRUE(services->calls.isEmpty());
+    EXPECT_EQ(shown, QStringList{QStringLiteral("CAboutDlg")});
+
+    // A changed setting, OK and Yes: the configuration is written and the program starts again.
+    const QString marker = useFakeProgram();
+    answer = shiftOk([](CCustom_Setting& setting) {
+        setting.findChild<QCheckBox*>(QStringLiteral("1804"))->click();
+        setting.findChild<QPushButton*>(QStringLiteral("1"))->click();
+        return setting.result();
+    });
+    CMainFrame* f = a.mainFrame();
+    f->OnCommand(32787);
+    EXPECT_EQ(g_restartPending, 1);
+    EXPECT_TRUE(f->IsDestroyed());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));
+    EXPECT_TRUE(platform::IniFile::readString(path("DOD_AD.ini"), "General", "CpaTV_CH", "")
+                    .endsWith(QStringLiteral("_Custom.mdb")));
+    platform::setProgramFileOverride(QString());
 }

@@ -1,0 +1,43 @@
+#include "controls/FileChooser.h"
+
+#include "platform/ModalSeam.h"
+
+#include <QFileDialog>
+
+namespace filechooser {
+
+namespace {
+
+QStringList run(QFileDialog& dialog)
+{
+    // The widget dialog: the same on every desktop, and one that a test can answer.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList chosen;
+    QObject::connect(&dialog, &QFileDialog::filesSelected, &dialog, [&](const QStringList& files) { chosen = files; });
+    if (platform::ModalSeam::exec(dialog) != QDialog::Accepted)
+        return {};
+    return chosen;
+}
+
+} // namespace
+
+QStringList openFiles(QWidget* parent, const QString& title, const QString& filter, const QString& folder,
+                      bool multiple)
+{
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    return run(dialog);
+}
+
+QString chooseFolder(QWidget* parent, const QString& title, const QString& folder)
+{
+    QFileDialog dialog(parent, title, folder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const QStringList chosen = run(dialog);
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+} // namespace filechooser

@@ -1,0 +1,20 @@
+#pragma once
+// The program's file and folder dialogs, run through the modal seam. A test
+// answers one by emitting the dialog's filesSelected() with its choice and
+// returning QDialog::Accepted; the dialog's title, file mode, filter and
+// folder tell it which dialog it is.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace filechooser {
+
+// Existing files; empty when cancelled. `filter` is in Qt's form
+// ("Name (*.a *.b)"); `multiple` allows several files.
+QStringList openFiles(QWidget* parent, const QString& title, const QString& filter, const QString& folder,
+                      bool multiple);
+// One existing folder; empty when cancelled.
+QString chooseFolder(QWidget* parent, const QString& title, const QString& folder);
+
+} // namespace filechooser
