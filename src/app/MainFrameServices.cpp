@@ -38,7 +38,8 @@ COptGpChDisplaySet* CMainFrame::GetGpChDisplaySet()
 
 platform::Handle CMainFrame::GetMessageLogWnd() const
 {
-    return PaneHandle(pane::MessageLog);
+    const auto* log = paneAs<MessageLogPane>(paneWindow(pane::MessageLog));
+    return log ? log->MessageLogHandle() : PaneHandle(pane::MessageLog);
 }
 
 platform::Handle CMainFrame::GetAlertViewerWnd() const

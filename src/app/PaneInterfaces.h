@@ -5,6 +5,7 @@
 // frame implement the small interfaces below. The frame gets every window from
 // a PaneFactory, so a subsystem's real window replaces its stand-in there.
 #include "platform/MessageTarget.h"
+#include "status/MessageLogPane.h" // the message frame of pane 1520
 
 #include <QRect>
 #include <QString>
@@ -62,18 +63,6 @@ public:
     virtual ChannelRecord* GetRowRecord(int row) const = 0;
     // The text of the grid's edit box, which lost the focus.
     virtual void SetEditedText(const QString& text) = 0;
-};
-
-// The message frame of pane 1520: the message log and the alert viewer.
-class MessageLogPane {
-public:
-    virtual ~MessageLogPane() = default;
-    virtual QString EventMessageText(int code) const = 0;
-    // Makes the log folder of that day exist; GetLogFolder then names it.
-    virtual void EnsureLogFolder(const QDateTime& when) = 0;
-    virtual QString GetLogFolder() const = 0;
-    // The alert viewer, the second receiver of every alert event.
-    virtual platform::Handle AlertViewerHandle() const = 0;
 };
 
 // The spectrum analyzer of pane 1525.

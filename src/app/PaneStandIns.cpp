@@ -1,8 +1,9 @@
 #include "app/PaneStandIns.h"
 
+#include "app/FrameMessageLogHost.h"
 #include "app/PaneIds.h"
 #include "app/ShellMessages.h"
-#include "rfchart/RecorderFrame.h"
+#include "status/MessageFrame.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -93,18 +94,6 @@ ChannelRecord* PlaceholderPropertyList::GetRowRecord(int row) const
     return row >= 0 && row < int(rows.size()) ? rows[std::size_t(row)] : nullptr;
 }
 
-PlaceholderMessageLog::PlaceholderMessageLog(QWidget* parent)
-    : PlaceholderPane(pane::MessageLog, QStringLiteral("Message log"), parent),
-      alertViewer(new PlaceholderPane(0, QString(), this))
-{
-    alertViewer->hide();
-}
-
-QString PlaceholderMessageLog::EventMessageText(int code) const
-{
-    return RecorderFrame().GetEventMessageText(code);
-}
-
 PlaceholderSpectrumAnalyzer::PlaceholderSpectrumAnalyzer(QWidget* parent)
     : PlaceholderPane(pane::SpectrumAnalyzer, QStringLiteral("Spectrum analyzer"), parent)
 {
@@ -126,8 +115,12 @@ QWidget* StandInPaneFactory::CreatePane(int paneId, QWidget* parent)
         return new PlaceholderSimpleStatusView(parent);
     case pane::DeviceList:
         return new PlaceholderDeviceList(parent);
-    case pane::MessageLog:
-        return new PlaceholderMessageLog(parent);
+    case pane::MessageLog: {
+        auto host = std::make_unique<FrameMessageLogHost>(FrameMessageLogHost::frameOf(parent));
+        auto* frame = new CMessageFrame(*host, parent);
+        frame->adoptHost(std::move(host));
+        return frame;
+    }
     case pane::PropertyList:
         return new PlaceholderPropertyList(parent);
     case pane::SpectrumAnalyzer:

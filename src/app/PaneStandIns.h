@@ -111,21 +111,6 @@ public:
     QStringList editedTexts;
 };
 
-// The message frame until it exists: the recorder's event texts, the days
-// it was asked to make folders for, and a recording alert viewer.
-class PlaceholderMessageLog final : public PlaceholderPane, public MessageLogPane {
-    Q_OBJECT
-public:
-    explicit PlaceholderMessageLog(QWidget* parent);
-    QString EventMessageText(int code) const override;
-    void EnsureLogFolder(const QDateTime& when) override { folderDays.push_back(when); }
-    QString GetLogFolder() const override { return logFolder; }
-    platform::Handle AlertViewerHandle() const override { return alertViewer->handle(); }
-    PlaceholderPane* alertViewer;
-    std::vector<QDateTime> folderDays;
-    QString logFolder;
-};
-
 class PlaceholderSpectrumAnalyzer final : public PlaceholderPane, public SpectrumAnalyzerPane {
     Q_OBJECT
 public:

@@ -70,6 +70,9 @@ void ProgramLinkHost::channelConnection(std::int32_t channelId, bool present)
 void ProgramLinkHost::baseUnitStatusChanged(std::uint32_t address)
 {
     platform::sendMessage(m_pane(pane::PropertyList), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);
+    // The alert viewer relabels the base unit's rows.
+    if (m_frame)
+        platform::sendMessage(m_frame->GetAlertViewerWnd(), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);
 }
 
 void ProgramLinkHost::transmitterTypeChangedToPropertyWindow(platform::Handle window, int channel)
@@ -86,8 +89,13 @@ void ProgramLinkHost::transmitterTypeChangedToPropertyList(std::int32_t channel,
 
 void ProgramLinkHost::alertEvent(std::uint8_t kind, const AlertEvent& event)
 {
-    platform::sendMessage(m_pane(pane::MessageLog),
-                          platform::Message(linkmsg::WM_ALERT_EVENT, kind, 0, platform::makePayload<AlertEvent>(event)));
+    // One copy each to the message log and the alert viewer.
+    const platform::Handle targets[] = {m_frame ? m_frame->GetMessageLogWnd() : m_pane(pane::MessageLog),
+                                        m_frame ? m_frame->GetAlertViewerWnd() : platform::kNoHandle};
+    for (platform::Handle to : targets)
+        if (to)
+            platform::sendMessage(to, platform::Message(linkmsg::WM_ALERT_EVENT, kind, 0,
+                                                        platform::makePayload<AlertEvent>(event)));
 }
 
 bool ProgramLinkHost::hasRegion(std::uint8_t destinationCode) const

@@ -252,6 +252,19 @@ DeviceModel* NetEmulator::find(std::uint32_t address) const
     return d ? d->model : nullptr;
 }
 
+void NetEmulator::setChannelAlerts(const std::vector<std::uint32_t>& receivers, int channel, std::uint8_t bits)
+{
+    std::lock_guard lock(m_mutex);
+    for (std::uint32_t address : receivers) {
+        Device* d = findLocked(address);
+        auto* rx = d ? dynamic_cast<ReceiverModel*>(d->model) : nullptr;
+        if (!rx)
+            continue;
+        std::lock_guard modelLock(rx->mutex());
+        rx->setChannelAlerts(channel, bits);
+    }
+}
+
 void NetEmulator::setBehaviour(std::uint32_t address, const NetBehaviour& behaviour)
 {
     std::lock_guard lock(m_mutex);

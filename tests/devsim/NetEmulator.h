@@ -69,6 +69,9 @@ public:
     // Gone: its sockets and connections close and it ignores the search;
     // back: it listens again.
     void setGone(std::uint32_t address, bool gone);
+    // Sets the channel-alert bits of one channel (0 or 1) of every listed
+    // receiver under one lock, so their next polls report them together.
+    void setChannelAlerts(const std::vector<std::uint32_t>& receivers, int channel, std::uint8_t bits);
     // Closes the device's open TCP connections now.
     void dropConnections(std::uint32_t address);
 
