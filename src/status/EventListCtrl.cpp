@@ -3,6 +3,7 @@
 #include "controls/SortHeaderView.h"
 
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace {
@@ -123,7 +124,11 @@ int EventListCtrl::visibleRowCount() const
         height = rowHeight(indexFromItem(topLevelItem(0)));
     if (height <= 0)
         height = fontMetrics().height() + 4;
-    return std::max(1, viewport()->height() / height);
+    // From the list's own height: a hidden list's viewport is not laid out yet.
+    int client = this->height() - 2 * frameWidth() - header()->sizeHint().height();
+    if (header()->length() > this->width() - 2 * frameWidth())
+        client -= horizontalScrollBar()->sizeHint().height();
+    return std::max(1, client / height);
 }
 
 void EventListCtrl::appendFillerRows()
