@@ -17,6 +17,8 @@
 #include "platform/AnsiText.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "status/EventListCtrl.h"
+#include "status/MessageForm.h"
 #include "status/MessageFrame.h"
 #include "status/StatusPageCount.h"
 
@@ -106,6 +108,13 @@ TEST_F(FrameServicesTest, TheLaterSubsystemsPanesAreReachedThroughTheFrame)
     EXPECT_EQ(f.GetMessageLogWnd(), log->MessageLogHandle());
     EXPECT_EQ(f.GetAlertViewerWnd(), log->AlertViewerHandle());
     EXPECT_NE(f.GetAlertViewerWnd(), f.GetMessageLogWnd());
+    // The link's alerts reach both: the log lists it, the viewer queues it.
+    AlertEvent lost;
+    lost.address = htonl(0x7F000009);
+    lost.eventCode = 1;
+    f.GetSocketManager()->host().alertEvent(kKindRemoteUnit, lost);
+    EXPECT_EQ(log->messageForm()->list()->text(0, EventListCtrl::Device), QStringLiteral("<127.0.0.9>"));
+    EXPECT_EQ(f.GetDataManager()->AlertEvents().size(), 1u);
 
     EXPECT_FALSE(f.IsScanParameterVisible());
     analyzer->scanParameterVisible = true;
