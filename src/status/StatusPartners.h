@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 
 class CQKBBaseForm;
 class DeviceFrame;

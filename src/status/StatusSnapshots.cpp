@@ -33,7 +33,6 @@ void StatusSnapshots::clear()
     zero(m_transmitter);
     zero(m_settings);
     m_type = TransmitterTypeBlock{};
-    std::memset(m_type.typeFileName, 0, sizeof m_type.typeFileName);
 }
 
 bool StatusSnapshots::Compare(const ReceiverRecord& receiver, const ChannelRecord& channel, StatusChangeMask& mask)
