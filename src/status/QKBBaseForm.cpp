@@ -461,10 +461,14 @@ void CQKBBaseForm::layoutRows()
     m_hBar->raise();
 }
 
+bool CQKBBaseForm::needsHorizontalBar() const { return width() + 32 < m_contentWidth; }
+
+int CQKBBaseForm::viewHeight() const { return height() - (needsHorizontalBar() ? kScrollBarExtent : 0); }
+
 void CQKBBaseForm::updateScrollBars()
 {
-    const bool horizontal = width() + 32 < m_contentWidth;
-    const int viewHeight = height() - (horizontal ? kScrollBarExtent : 0);
+    const bool horizontal = needsHorizontalBar();
+    const int viewHeight = this->viewHeight();
     m_vBar->setGeometry(width() - kScrollBarExtent, 0, kScrollBarExtent, viewHeight);
     m_vBar->setPageStep(std::max(viewHeight, 1));
     m_vBar->blockSignals(true);
@@ -492,7 +496,7 @@ int CQKBBaseForm::firstFullyVisibleRow() const { return (m_vOffset + kRowHeight 
 
 int CQKBBaseForm::lastFullyVisibleRow() const
 {
-    const int h = m_vBar->height();
+    const int h = viewHeight();
     if (h < kRowHeight)
         return firstFullyVisibleRow();
     return (m_vOffset + h) / kRowHeight - 1;
@@ -500,7 +504,7 @@ int CQKBBaseForm::lastFullyVisibleRow() const
 
 void CQKBBaseForm::scrollVerticallyBy(int pixels)
 {
-    const int maxOffset = std::max(0, kContentHeight - m_vBar->height());
+    const int maxOffset = std::max(0, kContentHeight - viewHeight());
     const int next = std::clamp(m_vOffset + pixels, 0, maxOffset);
     if (next == m_vOffset)
         return;
@@ -531,7 +535,7 @@ void CQKBBaseForm::ScrollRowIntoView(int index)
 {
     if (index < 0 || index >= kRowCount)
         return;
-    const int h = m_vBar->height();
+    const int h = viewHeight();
     if (index >= firstFullyVisibleRow() && index <= lastFullyVisibleRow())
         return;
     if (index < firstFullyVisibleRow())
@@ -561,7 +565,7 @@ void CQKBBaseForm::resizeEvent(QResizeEvent* event)
     updateScrollBars();
     // Grown past the end: back so that the last row sits at the bottom.
     scrollVerticallyBy(0);
-    const int maxOffset = std::max(0, kContentHeight - m_vBar->height());
+    const int maxOffset = std::max(0, kContentHeight - viewHeight());
     if (m_vOffset > maxOffset) {
         m_vOffset = maxOffset;
         layoutRows();

@@ -104,6 +104,9 @@ protected:
 private:
     void layoutRows();
     void updateScrollBars();
+    bool needsHorizontalBar() const;
+    // The rows' part of the page, above the horizontal bar.
+    int viewHeight() const;
     void clearSelection();
     void selectRange(CQKBForm& row);
     void clearSelectionAndPublish();

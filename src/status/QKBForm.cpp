@@ -732,6 +732,11 @@ void CQKBForm::wheelEvent(QWheelEvent* event) { m_page.onWheel(event); }
 
 void CQKBForm::keyPressEvent(QKeyEvent* event)
 {
+    // System keys (Alt and a key) belong to the main window's menus.
+    if (event->modifiers() & Qt::AltModifier) {
+        window()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:

@@ -99,7 +99,7 @@ ChannelLabel BuildChannelLabel(ChannelRecord& channel, bool online)
         if ((tx.status0 & 0x0F) != 0 || notSleeping)
             text = QString::fromLatin1(kNoData);
         else if (tx.status4 == 1)
-            return {platform::ansiFieldToString(tx.transmitterLabel), true};
+            return {withoutBrackets(platform::ansiFieldToString(tx.transmitterLabel)), true};
         else
             text = QStringLiteral("SLEEP");
     } else {

@@ -25,7 +25,9 @@ int MeterWordToBars(std::uint16_t word);
 inline int MeterBarsOf(std::uint16_t word) { return word == kNoMeterWord ? 0 : MeterWordToBars(word); }
 
 // The label of a channel. `nameFlag` tells whether it is the transmitter's own
-// name. An empty channel name gets "<NO DATA>" written into the record.
+// name. Every "<" and ">" is left out of every label, the transmitter's name
+// included ("<NO DATA>" shows as "NO DATA"). An empty channel name gets
+// "<NO DATA>" written into the record.
 struct ChannelLabel {
     QString text;
     bool nameFlag = false;

@@ -87,7 +87,7 @@ TEST(StatusConversions, ChannelLabelsByTheStateOfTheTransmitter)
         {"data valid", true, 1, 1, 0, 3, 1, "VOCAL 1", "TX", "VOCAL 1", false},
         {"present, nibble set", true, 0, 1, 2, 3, 1, "VOCAL 1", "TX", "NO DATA", false},
         {"present, awake", true, 0, 1, 0, 1, 1, "VOCAL 1", "TX", "NO DATA", false},
-        {"present, asleep, named", true, 0, 1, 0, 3, 1, "VOCAL 1", "<GUITAR>", "<GUITAR>", true},
+        {"present, asleep, named", true, 0, 1, 0, 3, 1, "VOCAL 1", "<GUITAR>", "GUITAR", true},
         {"present, asleep, no name", true, 0, 1, 0, 3, 0, "VOCAL 1", "TX", "SLEEP", false},
         {"absent, asleep", true, 0, 0, 0, 3, 0, "VOCAL 1", "TX", "SLEEP", false},
         {"absent, awake", true, 0, 0, 0, 0, 0, "VOCAL 1", "TX", "NO DATA", false},

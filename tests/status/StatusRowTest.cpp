@@ -148,8 +148,8 @@ TEST_F(StatusRowTest, ATransmitterNameSetsTheNameFlagAndTheTreeTextBlinksWithSle
     page(0).setBlinkPhases(false, true);
     status(row);
     EXPECT_TRUE(row.nameFlag());
-    EXPECT_EQ(row.label(), QStringLiteral("<LEAD>"));
-    EXPECT_EQ(deviceList.stateTexts.back().second, QStringLiteral("<LEAD>"));
+    EXPECT_EQ(row.label(), QStringLiteral("LEAD"));
+    EXPECT_EQ(deviceList.stateTexts.back().second, QStringLiteral("LEAD"));
     page(0).setBlinkPhases(false, false);
     status(row);
     EXPECT_EQ(deviceList.stateTexts.back().second, QStringLiteral("SLEEP"));
