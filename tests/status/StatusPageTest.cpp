@@ -293,3 +293,29 @@ TEST_F(StatusPageTest, TheDeleteKeyRemovesTheSelectedRowsExceptOnAllTuners)
     QTest::keyClick(all.GetRow(0), Qt::Key_Delete);
     EXPECT_TRUE(all.GetRow(0)->isBound());
 }
+
+TEST_F(StatusPageTest, RowLookUpsLabelsAndUnbindingEveryRow)
+{
+    CQKBBaseForm& p = show(1);
+    bindRow(p, 0, 0);
+    bindRow(p, 2, 1);
+    EXPECT_EQ(p.GetFirstFreeRow(), p.GetRow(1));
+    EXPECT_EQ(p.FindFreeRowAfter(p.GetRow(2)), p.GetRow(3));
+    EXPECT_EQ(p.FindRowByChannel(ids[1]), p.GetRow(2));
+    EXPECT_EQ(p.FindRowByChannel(ids[5]), nullptr);
+    EXPECT_EQ(p.GetRow(CQKBBaseForm::kRowCount), nullptr);
+    EXPECT_EQ(p.GetRowWindow(2), p.GetRow(2)->handle());
+
+    p.SetRowLabel(ids[1], QStringLiteral("BASS"));
+    EXPECT_EQ(p.GetRow(2)->label(), QStringLiteral("BASS"));
+    EXPECT_EQ(deviceList.stateTexts.back(), (std::pair<std::int32_t, QString>{ids[1], QStringLiteral("BASS")}));
+    p.SetRowGpChTexts(ids[0], QStringLiteral("GP02/CH01"), QStringLiteral("470.500MHz"));
+    EXPECT_EQ(p.GetRow(0)->GetGpChText(), QStringLiteral("GP02/CH01"));
+    EXPECT_EQ(p.GetRow(0)->GetFrequencyText(), QStringLiteral("470.500MHz"));
+
+    p.UnbindAllRows();
+    EXPECT_EQ(p.GetFirstFreeRow(), p.GetRow(0));
+    EXPECT_EQ(p.FindRowByChannel(ids[0]), nullptr);
+    EXPECT_EQ(channel(ids[1]).pageRows[1], -1);
+    EXPECT_TRUE(socketOf(frame.data.FindReceiverIpByChannel(ids[0])).listeners().empty());
+}
