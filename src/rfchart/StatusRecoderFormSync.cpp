@@ -162,6 +162,7 @@ void CStatusRecoderForm::ShowSlotInChart(int slot)
     if (row < 0)
         return;
     m_selectedRow = std::uint8_t(row);
+    m_chartedSlot = std::uint8_t(slot);
     const QString text = CXListBox::ShownText(m_dataList->GetRowText(row));
     m_channelList->setUpdatesEnabled(false);
     {
