@@ -35,6 +35,10 @@ CSRDisplaySetting::CSRDisplaySetting(platform::Handle owner, QWidget* parent) : 
     setObjectName(QStringLiteral("213"));
     setModal(false);
     setFixedSize(kWidth, kHeight);
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(12);
+    setFont(font);
     m_copy.bytes = {0, 1, 1, 0, 7, 7, 1, 0, 1, 1, 1, 1};
 
     m_overview = place<QRadioButton>(this, 1633, 48, 89, 100, 20, QStringLiteral("Overview"));

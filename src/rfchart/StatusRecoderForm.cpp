@@ -89,6 +89,13 @@ CStatusRecoderForm::CStatusRecoderForm(const CDataManager& manager, RecorderFram
     m_slider->setObjectName(QString::number(IdSlider));
     m_autoScroll = new QCheckBox(QStringLiteral("Auto Scroll"), this);
     m_autoScroll->setObjectName(QString::number(IdAutoScroll));
+    // Light text on the panel; the slider on the panel's colour.
+    QPalette light = m_autoScroll->palette();
+    light.setColor(QPalette::WindowText, kListText);
+    m_autoScroll->setPalette(light);
+    QPalette panel = m_slider->palette();
+    panel.setColor(QPalette::Window, QColor(37, 37, 37));
+    m_slider->setPalette(panel);
 
     const auto makeButton = [this](int id, int bitmap, const QString& text) {
         auto* b = new CThemeButton(this, id);

@@ -16,7 +16,6 @@ class DisplaySetting : public ChartFormFixture {
 protected:
     DisplaySetting()
     {
-        g_zuRadavOrevizeItems = g_reDodevEduvadadItems = DisplayOptions::kDefaultWord;
         setConfigFilePath(dir.filePath(QStringLiteral("DOD_AD.ini")));
     }
     ~DisplaySetting() override { setConfigFilePath(QString()); }

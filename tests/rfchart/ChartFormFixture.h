@@ -4,6 +4,7 @@
 // with samples, alerts and marks directly.
 #include "RecorderFixture.h"
 
+#include "config/Config.h"
 #include "platform/MessageTarget.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/RecorderMessages.h"
@@ -11,6 +12,7 @@
 #include "rfchart/XListBox.h"
 
 #include <QObject>
+#include <QTest>
 
 #include <cmath>
 #include <cstring>
@@ -64,13 +66,20 @@ class ChartFormFixture : public RecorderFixture {
 protected:
     using Form = CStatusRecoderForm;
 
-    ChartFormFixture() { RegisterRecorderMessages(); }
+    ChartFormFixture()
+    {
+        RegisterRecorderMessages();
+        g_zuRadavOrevizeItems = g_reDodevEduvadadItems = DisplayOptions::kDefaultWord;
+        g_rfLevelUnit = 0;
+    }
 
     std::unique_ptr<Form> makeForm(int mode, int chart = Form::kMainChart)
     {
         auto form = std::make_unique<Form>(manager, frame, mode, chart, nullptr, clock);
         form->OnInitDialog();
         form->show();
+        // Painted once, as a shown chart is before anyone looks at it.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         return form;
     }
 

@@ -4,7 +4,12 @@
 #include "rfchart/DisplayOptions.h"
 #include "rfchart/MyTime.h"
 
+#include "rfchart/ChartFileIo.h"
+
+#include <QCheckBox>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -253,6 +258,88 @@ TEST_F(ChartForm, ACapturingRowWithoutDataIsReportedOnceAndOnceForAllDuringASear
     EXPECT_EQ(alertCodes(1), (std::vector<int>{EventDeviceSearch, EventNoDataBeforeUpdate}));
     EXPECT_EQ(list.SlotAlerts(list.GetRowSlot(0)).alerts().back().eventText,
               RecorderFrame().GetEventMessageText(EventNoDataBeforeUpdate));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChartForm, ControlsCarryTheirIdsAndTheSubChartItsOwnButtons)
+{
+    auto main = makeForm(Form::LiveMode);
+    auto sub = makeForm(Form::LiveMode, 0);
+    for (int id : {1569, 1571, 1574, 1411, 1127, 1572, 1140, 1142, 1141, 1139, 1126, 1103})
+        EXPECT_NE(main->findChild<QWidget*>(QString::number(id)), nullptr) << id;
+    EXPECT_EQ(main->findChild<QWidget*>(QStringLiteral("1143")), nullptr);
+    EXPECT_EQ(main->findChild<QWidget*>(QStringLiteral("1142"))->geometry(), QRect(65, 198, 108, 26));
+    EXPECT_FALSE(main->findChild<QWidget*>(QStringLiteral("1142"))->isEnabled()) << "nothing to add yet";
+    EXPECT_EQ(sub->findChild<QWidget*>(QStringLiteral("1143"))->geometry(), QRect(138, 7, 28, 26));
+    EXPECT_EQ(sub->findChild<QWidget*>(QStringLiteral("1144"))->geometry(), QRect(165, 7, 28, 26));
+    EXPECT_EQ(sub->findChild<QWidget*>(QStringLiteral("1569"))->geometry(), QRect(9, 39, 222, 40));
+    EXPECT_TRUE(main->findChild<QWidget*>(QStringLiteral("1141"))->isHidden());
+    EXPECT_TRUE(main->autoScrollBox()->isChecked());
+    EXPECT_FALSE(makeForm(Form::FileMode)->autoScrollBox()->isVisible()) << "no Auto Scroll for files";
+    ASSERT_FALSE(frame.frames[0].received.empty());
+    EXPECT_EQ(frame.frames[0].received.front().code, SyncButtonStates);
+}
+
+TEST_F(ChartForm, SelectingAMarkScrollsToItAndHighlightsItsBand)
+{
+    auto form = makeForm(Form::FileMode);
+    const int slot = addFileRow(*form, 2000);
+    CXListBox& list = *form->channelList();
+    const SystemTime first = list.SlotData(slot).Samples().timeAt(0);
+    addMark(list, slot, CMyTime(first).AddSeconds(10), SrMarkOwn, "early");
+    addMark(list, slot, CMyTime(first).AddSeconds(1500), SrMarkAll, "late");
+    addMark(list, slot, CMyTime(first).AddSeconds(1990), SrMarkOwn, "last");
+    form->FinishChartFileLoad(0, slot, 2000);
+    SrSyncRowNotice refill;
+    refill.slot = slot;
+    form->SyncMarkList(refill);
+    form->RefreshChart();
+    ASSERT_EQ(form->markList()->topLevelItemCount(), 3);
+    EXPECT_EQ(form->markers().size(), 1u) << "only the newest mark is in the window";
+
+    frame.views[0].received.clear();
+    form->markList()->setCurrentItem(form->markList()->topLevelItem(0));
+    form->OnMarkListSelect();
+    EXPECT_EQ(form->end(), 361) << "10 + 180 raised to one screen";
+    EXPECT_FALSE(form->autoScrollBox()->isChecked());
+    EXPECT_EQ(form->selectedMarkIndex(), 0);
+    EXPECT_EQ(frame.views[0].codes(), (std::vector<int>{SyncRefreshed, SyncAutoScroll, SyncPosition,
+                                                         SyncMarkSelectRecord, SyncMarkTimeRecord}));
+
+    // Down from the first row selects the second and runs the same handler.
+    frame.views[0].received.clear();
+    form->markList()->setFocus();
+    QTest::keyClick(form->markList(), Qt::Key_Down);
+    EXPECT_EQ(form->markList()->currentIndex().row(), 1);
+    EXPECT_EQ(frame.views[0].count(SyncMarkTimeRecord), 1);
+    EXPECT_EQ(form->end(), std::min(1500 + 180, 2000));
+}
+
+TEST_F(ChartForm, AFileReadIntoTheFormIsChartedWithItsWindowAndHolds)
+{
+    QTemporaryDir dir;
+    auto writer = makeForm(Form::FileMode);
+    const int written = addFileRow(*writer, 5000);
+    addAlert(*writer->channelList(), written,
+             CMyTime(writer->channelList()->SlotData(written).Samples().timeAt(4990)).Time());
+    const QString path = dir.filePath(QStringLiteral("a.srd2"));
+    ASSERT_TRUE(WriteChartFile(*writer->channelList(), path, written));
+
+    auto form = makeForm(Form::FileMode);
+    frame.views[0].received.clear();
+    ASSERT_TRUE(ReadChartFile(*form, *form->channelList(), path, QStringLiteral("a.srd2"), true, 0));
+    EXPECT_EQ(form->chartedSlot(), form->channelList()->GetRowSlot(0));
+    EXPECT_EQ(form->total(), 5000);
+    EXPECT_EQ(form->end(), 5000);
+    EXPECT_EQ(frame.views[0].count(SyncSlotChanged), 1);
+    form->RefreshChart();
+    EXPECT_FALSE(form->points().empty());
+    EXPECT_EQ(form->alertList()->topLevelItemCount(), 1);
+    EXPECT_GT(form->maxHold(), 0);
+    EXPECT_EQ(frame.frames[0].received.back().code, SyncButtonStates);
 }
 
 } // namespace

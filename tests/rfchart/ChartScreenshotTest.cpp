@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QTreeWidget>
 
+#include "rfchart/SRDisplaySetting.h"
+
 namespace {
 
 class ChartScreenshot : public ChartFormFixture {};
@@ -63,6 +65,20 @@ TEST_F(ChartScreenshot, MainChartsOfAFullDayInBothModesSizesAndViews)
                                          .arg(view ? QStringLiteral("detail") : QStringLiteral("overview"));
                 EXPECT_TRUE(image.save(name));
             }
+        }
+        if (mode == Form::FileMode) {
+            auto sub = makeForm(mode, 0);
+            sub->SetDataList(&list);
+            sub->ShowSlotInChart(slot);
+            ChartViewState state;
+            form->GetViewState(state);
+            state.part = ChartViewState::All;
+            sub->ApplyViewState(state);
+            EXPECT_EQ(sub->markers().size(), 2u);
+            EXPECT_TRUE(sub->grab().toImage().save(QStringLiteral("screenshots/subchart_files.png")));
+            form->OpenDisplaySettings();
+            EXPECT_TRUE(form->displaySettingDialog()->grab().toImage().save(
+                QStringLiteral("screenshots/display_settings.png")));
         }
     }
 }

@@ -72,6 +72,14 @@ TEST_F(ChartSync, MainAndSubChartsSendOnlyTheirOwnCodes)
     }
 }
 
+TEST_F(ChartSync, AddChartOnAnEmptyMainChartSendsNothing)
+{
+    auto main = makeForm(Form::LiveMode);
+    frame.views[1].received.clear();
+    main->OnAddChart();
+    EXPECT_TRUE(frame.views[1].received.empty());
+}
+
 TEST_F(ChartSync, ClearingTheReportFlagLeavesOutExactlyOneRefreshReport)
 {
     auto main = makeForm(Form::LiveMode);
