@@ -454,6 +454,10 @@ platform::Result CStatusRecoderForm::onMessage(platform::Message& message)
         OnDisplaySettingClose();
         return 1;
     }
+    if (message.id == platform::WM_CLOSE) {
+        close();
+        return 0;
+    }
     return MessageTarget::onMessage(message);
 }
 

@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include "rfchart/SRDisplaySetting.h"
@@ -74,7 +77,13 @@ TEST_F(ChartScreenshot, MainChartsOfAFullDayInBothModesSizesAndViews)
             form->GetViewState(state);
             state.part = ChartViewState::All;
             sub->ApplyViewState(state);
-            EXPECT_EQ(sub->markers().size(), 2u);
+            ASSERT_EQ(sub->markers().size(), 2u);
+            // A mark's name shows over its band.
+            const MarkMarker& marker = sub->markers().front();
+            const QPoint over(marker.x + 3, sub->plotRect().top + 20);
+            QHelpEvent help(QEvent::ToolTip, over, sub->mapToGlobal(over));
+            QApplication::sendEvent(sub.get(), &help);
+            EXPECT_TRUE(QToolTip::text().contains(marker.name));
             EXPECT_TRUE(sub->grab().toImage().save(QStringLiteral("screenshots/subchart_files.png")));
             form->OpenDisplaySettings();
             EXPECT_TRUE(form->displaySettingDialog()->grab().toImage().save(

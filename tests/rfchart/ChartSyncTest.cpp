@@ -122,6 +122,14 @@ TEST_F(ChartSync, ViewStateRoundTripsAndSyncOffSendsNoPosition)
     EXPECT_EQ(sub->end(), 4000);
     EXPECT_EQ(frame.views[0].count(SyncRefreshed), 0) << "a chart brought in step does not report back";
 
+    // A record no longer than its screen: the first screen, not a division by zero.
+    state.part = ChartViewState::Position;
+    state.zoomLevel = 6;
+    state.position = 300;
+    state.sampleCount = 361;
+    sub->ApplyViewState(state);
+    EXPECT_EQ(sub->end(), PointsPerScreen(8 - 1));
+
     sub->SetSyncEnabled(false);
     EXPECT_TRUE(sub->PropagateViewState(SyncPosition));
     EXPECT_EQ(frame.views[0].count(SyncPosition), 0);
