@@ -228,6 +228,8 @@ void CStatusRecoderForm::ApplyViewState(const ChartViewState& state)
             m_reportFlag = 0;
             m_timeDivisionChanging = true;
             RefreshChart();
+            // Not left over for a later refresh when nothing was charted.
+            m_timeDivisionChanging = false;
             update();
         }
     }
