@@ -441,6 +441,8 @@ void CAlertViewerForm::resortIfNeeded()
 void CAlertViewerForm::SortList(int column, bool ascending)
 {
     m_list->sortRows(column, ascending);
+    // A row without text in the sort column (an unknown code's Event) is gone.
+    pruneEntries();
     m_list->viewport()->update();
 }
 

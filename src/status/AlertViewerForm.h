@@ -6,6 +6,7 @@
 #include "platform/MessageTarget.h"
 #include "platform/TimerService.h"
 #include "status/AlertListEntry.h"
+#include "status/StatusPartners.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -21,7 +22,7 @@ namespace platform {
 class WallClock;
 }
 
-class CAlertViewerForm : public QWidget, public platform::MessageTarget {
+class CAlertViewerForm : public QWidget, public platform::MessageTarget, public StatusAlertViewer {
     Q_OBJECT
 public:
     static constexpr int kListId = 32812;
@@ -50,7 +51,7 @@ public:
     void OnOnlineStateChanged(int state);
     void OnZqStatusChanged(std::uint32_t address);
     // The channel's rows show its receiver's present name.
-    void RelabelChannelRows(const ChannelRecord& channel);
+    void RelabelChannelRows(const ChannelRecord& channel) override;
     bool HasAlertRows() const;
     void SortList(int column, bool ascending);
 
