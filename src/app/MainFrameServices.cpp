@@ -76,7 +76,7 @@ bool CMainFrame::IsOnline() const
 void CMainFrame::ShowDeviceLost(std::uint32_t address)
 {
     if (auto* list = paneAs<DeviceListPane>(paneWindow(pane::DeviceList)))
-        list->ShowDeviceLost(address);
+        list->ShowDeviceDisconnected(address);
 }
 
 ChannelRecord* CMainFrame::GetPropertyListRowRecord(int row) const
