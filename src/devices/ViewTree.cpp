@@ -864,7 +864,6 @@ bool CViewTree::BeginDrag(const QPoint& globalPos)
     m_dragging = true;
     m_overRow = false;
     m_lastRow = -1;
-    grabMouse();
     return true;
 }
 
@@ -885,7 +884,6 @@ void CViewTree::cancelDrag()
     m_lastRow = -1;
     if (m_dragImage)
         m_dragImage->hide();
-    releaseMouse();
 }
 
 void CViewTree::endDrag(const QPoint& globalPos, bool drop)
@@ -915,20 +913,17 @@ void CViewTree::DropOnStatusRow(const std::vector<QTreeWidgetItem*>& items, int 
     const int page = pages->GetVisiblePageIndex();
     if (page < 0 || page >= 17)
         return;
-    struct Drop {
-        std::uint32_t address;
-        const ChannelRecord* channel;
-    };
-    std::vector<Drop> drops;
+    // Names of the channels the page lacks, then each bound in turn; a
+    // channel met twice (a receiver and its channel item) is bound once.
     QStringList names;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> drops;
     for (QTreeWidgetItem* item : items) {
         const std::uint32_t value = ItemData(item);
         if (data->IsBaseUnitRegistered(value))
             continue;
         auto add = [&](std::uint32_t address, std::int32_t id) {
-            const ChannelRecord* c = data->FindChannel(id);
-            if (c && c->pageRows[page] == -1) {
-                drops.push_back({address, c});
+            if (const ChannelRecord* c = data->FindChannel(id); c && c->pageRows[page] == -1) {
+                drops.emplace_back(address, id);
                 names.append(QStringLiteral("  ") + labelOf(*c));
             }
         };
@@ -941,12 +936,17 @@ void CViewTree::DropOnStatusRow(const std::vector<QTreeWidgetItem*>& items, int 
             add(value, ids[1]);
         }
     }
+    QSet<std::int32_t> bound;
     int target = targetRow;
-    for (const Drop& d : drops) {
+    for (const auto& [address, id] : drops) {
+        const ChannelRecord* c = data->FindChannel(id);
+        if (!c || c->pageRows[page] != -1 || bound.contains(id))
+            continue;
+        bound.insert(id);
         target = pages->FindFreeRowAfter(target);
         if (target < 0)
             return;
         pages->ApplyDisplaySetting(names);
-        platform::sendMessage(pages->RowHandle(target), WM_BIND_CHANNEL, d.address, d.channel->id);
+        platform::sendMessage(pages->RowHandle(target), WM_BIND_CHANNEL, address, id);
     }
 }

@@ -68,13 +68,7 @@ protected:
     }
     int polls(std::uint32_t host) const { return int(emu.frames(host, cmd::Status).size()); }
     // The program's panes, with the real device list.
-    CMainFrame& makeProgramFrame()
-    {
-        frame.reset();
-        frame = std::make_unique<CMainFrame>(nullptr, std::make_unique<ProgramPaneFactory>());
-        EXPECT_TRUE(frame->Create());
-        return *frame;
-    }
+    CMainFrame& makeProgramFrame() { return makeFrame(true, std::make_unique<ProgramPaneFactory>()); }
     CTreeDeviceForm* deviceList() const { return dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList)); }
     int image(std::uint32_t host) const
     {
