@@ -255,6 +255,16 @@ Glyph speaker(bool muted)
     };
 }
 
+void centredText(QPainter& p, const QRectF& r, const QString& text, int pixels, const QColor& c)
+{
+    p.setPen(c);
+    QFont f = p.font();
+    f.setPixelSize(pixels);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(r, Qt::AlignCenter, text);
+}
+
 // Device tree icons, 16 x 16: a unit's front panel, a channel badge.
 QImage deviceIcon(const QColor& body, bool connected, const QString& mark)
 {
@@ -264,12 +274,7 @@ QImage deviceIcon(const QColor& body, bool connected, const QString& mark)
     p.setPen(QPen(body.darker(150), 1));
     p.setBrush(connected ? body : QColor(90, 90, 90));
     p.drawRoundedRect(QRectF(1.5, 3.5, 13, 9), 2, 2);
-    p.setPen(connected ? QColor(255, 255, 255) : QColor(170, 170, 170));
-    QFont f = p.font();
-    f.setPixelSize(7);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRectF(1.5, 3.5, 13, 9), Qt::AlignCenter, mark);
+    centredText(p, QRectF(1.5, 3.5, 13, 9), mark, 7, connected ? QColor(255, 255, 255) : QColor(170, 170, 170));
     p.setPen(Qt::NoPen);
     p.setBrush(connected ? QColor(80, 220, 90) : QColor(200, 60, 60));
     p.drawEllipse(QPointF(12.5, 12.5), 2.2, 2.2);
@@ -284,12 +289,7 @@ QImage channelIcon(const QColor& fill, bool present, const QString& number)
     p.setPen(QPen(present ? fill.lighter(140) : QColor(120, 120, 120), 1));
     p.setBrush(present ? fill : QColor(70, 70, 70));
     p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    p.setPen(present ? QColor(255, 255, 255) : QColor(150, 150, 150));
-    QFont f = p.font();
-    f.setPixelSize(9);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRectF(1.5, 1.5, 13, 13), Qt::AlignCenter, number);
+    centredText(p, QRectF(1.5, 1.5, 13, 13), number, 9, present ? QColor(255, 255, 255) : QColor(150, 150, 150));
     if (!present) {
         p.setPen(QPen(QColor(210, 70, 70), 1.5));
         p.drawLine(QPointF(3, 13), QPointF(13, 3));

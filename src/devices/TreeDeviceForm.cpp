@@ -261,10 +261,15 @@ QString CTreeDeviceForm::DottedAddress(std::uint32_t address)
     return QStringLiteral("%1.%2.%3.%4").arg(h >> 24).arg((h >> 16) & 255).arg((h >> 8) & 255).arg(h & 255);
 }
 
+QString CTreeDeviceForm::bracketedAddress(std::uint32_t address)
+{
+    return QLatin1Char('<') + DottedAddress(address) + QLatin1Char('>');
+}
+
 QString CTreeDeviceForm::DeviceLabel(const char* name16, std::uint32_t address)
 {
     const QString name = platform::ansiFieldToString(name16, 16).trimmed();
-    return name.isEmpty() ? QLatin1Char('<') + DottedAddress(address) + QLatin1Char('>') : name;
+    return name.isEmpty() ? bracketedAddress(address) : name;
 }
 
 QString CTreeDeviceForm::ChannelLabel(const ChannelRecord& channel)
@@ -409,31 +414,13 @@ void CTreeDeviceForm::AddBaseUnitItems(int disconnected)
     }
 }
 
-void CTreeDeviceForm::FillRemoteUnitTree(int image)
+void CTreeDeviceForm::setRemoteUnitImage(QTreeWidgetItem* item, int image)
 {
-    CDataManager* d = data();
-    CMSocketManager* sockets = m_host.Frame().GetSocketManager();
-    m_remoteTree->clear();
-    for (int i = 0; i < g_remoteUnitCount && d; ++i) {
-        const std::uint32_t address = g_remoteUnitIps[i];
-        const RemoteUnitRecord* unit = d->FindRemoteUnit(address);
-        if (!unit)
-            continue;
-        // Here an unnamed unit shows its bare address.
-        QString text = platform::ansiFieldToString(unit->name).trimmed();
-        if (text.isEmpty())
-            text = DottedAddress(address);
-        auto* item = new QTreeWidgetItem(m_remoteTree, QStringList(text));
-        item->setData(0, CViewTree::kDataRole, qulonglong(address));
-        item->setData(0, CViewTree::kImageRole, image);
-        item->setIcon(0, m_images[std::size_t(image)]);
-        if (online() && sockets)
-            if (CMMSocket* socket = sockets->FindZavSocket(address); socket && !socket->state.linkLost)
-                platform::postMessage(socket->handle(), linkmsg::WM_POLL_ZAV, 1);
-    }
+    item->setData(0, CViewTree::kImageRole, image);
+    item->setIcon(0, m_images[std::size_t(image)]);
 }
 
-void CTreeDeviceForm::RebuildRemoteUnitTree()
+void CTreeDeviceForm::fillRemoteUnits(bool labelled, int image)
 {
     CDataManager* d = data();
     CMSocketManager* sockets = m_host.Frame().GetSocketManager();
@@ -445,14 +432,35 @@ void CTreeDeviceForm::RebuildRemoteUnitTree()
             continue;
         CMMSocket* socket = sockets ? sockets->FindZavSocket(address) : nullptr;
         const bool up = online() && socket && !socket->state.linkLost;
-        if (up)
-            platform::sendMessage(socket->handle(), linkmsg::WM_POLL_ZAV, 1);
-        const int image = up ? kImageZav : kImageZavLost;
-        auto* item = new QTreeWidgetItem(m_remoteTree, QStringList(DeviceLabel(unit->name, address)));
+        QString text;
+        if (labelled) {
+            // Polled before its item is added, its image its own.
+            if (up)
+                platform::sendMessage(socket->handle(), linkmsg::WM_POLL_ZAV, 1);
+            image = up ? kImageZav : kImageZavLost;
+            text = DeviceLabel(unit->name, address);
+        } else {
+            // Here an unnamed unit shows its bare address.
+            text = platform::ansiFieldToString(unit->name).trimmed();
+            if (text.isEmpty())
+                text = DottedAddress(address);
+        }
+        auto* item = new QTreeWidgetItem(m_remoteTree, QStringList(text));
         item->setData(0, CViewTree::kDataRole, qulonglong(address));
-        item->setData(0, CViewTree::kImageRole, image);
-        item->setIcon(0, m_images[std::size_t(image)]);
+        setRemoteUnitImage(item, image);
+        if (!labelled && up)
+            platform::postMessage(socket->handle(), linkmsg::WM_POLL_ZAV, 1);
     }
+}
+
+void CTreeDeviceForm::FillRemoteUnitTree(int image)
+{
+    fillRemoteUnits(false, image);
+}
+
+void CTreeDeviceForm::RebuildRemoteUnitTree()
+{
+    fillRemoteUnits(true, kImageZavLost);
 }
 
 void CTreeDeviceForm::AddReceiverItem(std::uint32_t address)
@@ -557,45 +565,39 @@ void CTreeDeviceForm::SortDeviceTree()
     m_tree->InvalidateIndex();
 }
 
+void CTreeDeviceForm::readdressItem(QTreeWidgetItem* item, std::uint32_t newAddress, const char* name16)
+{
+    if (!item)
+        return;
+    item->setData(0, CViewTree::kDataRole, qulonglong(newAddress));
+    // A named device keeps its text.
+    if (name16 && platform::ansiFieldToString(name16, 16).trimmed().isEmpty())
+        item->setText(0, bracketedAddress(newAddress));
+    QTreeWidget* tree = item->treeWidget();
+    sortTopLevel(tree);
+    m_tree->InvalidateIndex();
+    repaintTree(tree);
+}
+
 void CTreeDeviceForm::ChangeReceiverItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress)
 {
     QTreeWidgetItem* item = FindItemByData(oldAddress);
     if (item && data()->IsBaseUnitRegistered(CViewTree::ItemData(item)))
         item = FindItemExcept(oldAddress, item);
     const ReceiverRecord* receiver = data()->FindReceiver(newAddress);
-    if (!item)
-        return;
-    m_tree->SetItemData(item, newAddress);
-    if (receiver && platform::ansiFieldToString(receiver->receiverBlock.name).trimmed().isEmpty())
-        item->setText(0, QLatin1Char('<') + DottedAddress(newAddress) + QLatin1Char('>'));
-    SortDeviceTree();
-    repaintTree(m_tree);
+    readdressItem(item, newAddress, receiver ? receiver->receiverBlock.name : nullptr);
 }
 
 void CTreeDeviceForm::ChangeBaseUnitItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress)
 {
-    QTreeWidgetItem* item = FindItemByData(oldAddress);
     const BaseUnitRecord* unit = data()->FindBaseUnit(newAddress);
-    if (!item)
-        return;
-    m_tree->SetItemData(item, newAddress);
-    if (unit && platform::ansiFieldToString(unit->baseUnitBlock.name).trimmed().isEmpty())
-        item->setText(0, QLatin1Char('<') + DottedAddress(newAddress) + QLatin1Char('>'));
-    SortDeviceTree();
-    repaintTree(m_tree);
+    readdressItem(FindItemByData(oldAddress), newAddress, unit ? unit->baseUnitBlock.name : nullptr);
 }
 
 void CTreeDeviceForm::ChangeRemoteUnitItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress)
 {
-    QTreeWidgetItem* item = FindRemoteUnitItem(oldAddress);
     const RemoteUnitRecord* unit = data()->FindRemoteUnit(newAddress);
-    if (!item)
-        return;
-    item->setData(0, CViewTree::kDataRole, qulonglong(newAddress));
-    if (unit && platform::ansiFieldToString(unit->name).trimmed().isEmpty())
-        item->setText(0, QLatin1Char('<') + DottedAddress(newAddress) + QLatin1Char('>'));
-    sortTopLevel(m_remoteTree);
-    repaintTree(m_remoteTree);
+    readdressItem(FindRemoteUnitItem(oldAddress), newAddress, unit ? unit->name : nullptr);
 }
 
 void CTreeDeviceForm::ApplyChannelLabels()
@@ -624,7 +626,7 @@ void CTreeDeviceForm::SetReceiverLabel(std::uint32_t address, const QString& nam
     QTreeWidgetItem* item = FindItemByData(address);
     if (!item)
         return;
-    const QString text = name.isEmpty() ? QLatin1Char('<') + DottedAddress(address) + QLatin1Char('>') : name;
+    const QString text = name.isEmpty() ? bracketedAddress(address) : name;
     if (item->text(0) != text)
         item->setText(0, text);
 }
@@ -757,9 +759,7 @@ void CTreeDeviceForm::onRemoteUnitConnection(int w, std::uint32_t address)
     if (m_host.IsLoadingSettings())
         return;
     if (QTreeWidgetItem* item = FindRemoteUnitItem(address)) {
-        const int image = w == 0 ? kImageZav : w == 1 ? kImageZavLost : kImageReceiver;
-        item->setData(0, CViewTree::kImageRole, image);
-        item->setIcon(0, m_images[std::size_t(image)]);
+        setRemoteUnitImage(item, w == 0 ? kImageZav : w == 1 ? kImageZavLost : kImageReceiver);
         repaintTree(m_remoteTree);
     }
 }

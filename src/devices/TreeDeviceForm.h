@@ -119,6 +119,13 @@ private:
     void applyChannelText(QTreeWidgetItem* item, const ChannelRecord& channel);
     void sortTopLevel(QTreeWidget* tree);
     void notifyPropertyList(std::int32_t channelId);
+    // The item of a device whose address changed; `name16` its record's name, null without a record.
+    void readdressItem(QTreeWidgetItem* item, std::uint32_t newAddress, const char* name16);
+    static QString bracketedAddress(std::uint32_t address);
+    // Both fills of the remote-unit tree: labelled (after a registration)
+    // or with the bare address and one image for all (at a mode change).
+    void fillRemoteUnits(bool labelled, int image);
+    void setRemoteUnitImage(QTreeWidgetItem* item, int image);
     void repaintTree(QTreeWidget* tree);
     void setButtonEnabled(int which, bool enabled);
     void forgetTreeCurrent();
