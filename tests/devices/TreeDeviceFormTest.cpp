@@ -290,3 +290,30 @@ TEST_F(DeviceListTest, ThePaneKeepsEscAndEnterFromItsChildren)
     EXPECT_TRUE(filter->eventFilter(tree(), &escape));
     EXPECT_FALSE(filter->eventFilter(tree(), &down));
 }
+
+TEST_F(DeviceListTest, TheRemoteUnitTreeTakesTheFocusFromTheDeviceTreeAndExpandAllOpensEverything)
+{
+    addReceiver(ip(10, 0, 0, 2));
+    addReceiver(ip(10, 0, 0, 11), "", true);
+    addBaseUnit(ip(10, 0, 0, 1), ip(10, 0, 0, 11));
+    addRemoteUnit(ip(10, 0, 0, 5));
+    tree()->SetItemSelection(channelItem(ip(10, 0, 0, 2), 0), true);
+    QTreeWidget* remote = form()->remoteUnitTree();
+    remote->topLevelItem(0)->setSelected(true);
+
+    QFocusEvent focus(QEvent::FocusIn);
+    QCoreApplication::sendEvent(remote, &focus);
+    EXPECT_EQ(form()->activeTree(), remote);
+    EXPECT_TRUE(selected().empty());
+    EXPECT_EQ(statusViewer()->count(WM_SELECTION_SYNC), 2); // the selected channel, then "clear" with no echo
+    EXPECT_EQ(statusViewer()->last(WM_SELECTION_SYNC)->wParam, 1u);
+    EXPECT_TRUE(buttonEnabled(CTreeDeviceForm::kDelete));
+    EXPECT_TRUE(buttonEnabled(CTreeDeviceForm::kInformation));
+
+    send(WM_TREE_EXPAND_ALL, 1);
+    EXPECT_EQ(form()->activeTree(), tree());
+    for (QTreeWidgetItem* i = tree()->topLevelItem(0); i; i = tree()->NextItem(i))
+        EXPECT_TRUE(i->childCount() == 0 || i->isExpanded()) << i->text(0).toStdString();
+    send(WM_TREE_EXPAND_ALL, 0);
+    EXPECT_FALSE(deviceItem(ip(10, 0, 0, 1))->isExpanded());
+}
