@@ -73,9 +73,14 @@ bool CMainFrame::IsOnline() const
     return g_online != 0;
 }
 
+DeviceListPane* CMainFrame::DeviceList() const
+{
+    return paneAs<DeviceListPane>(paneWindow(pane::DeviceList));
+}
+
 void CMainFrame::ShowDeviceLost(std::uint32_t address)
 {
-    if (auto* list = paneAs<DeviceListPane>(paneWindow(pane::DeviceList)))
+    if (DeviceListPane* list = DeviceList())
         list->ShowDeviceDisconnected(address);
 }
 

@@ -67,24 +67,15 @@ void ProgramLinkHost::channelConnection(std::int32_t channelId, bool present)
     platform::sendMessage(m_pane(pane::DeviceList), linkmsg::WM_CHANNEL_CONNECTION, present ? 0 : 1, channelId);
 }
 
-namespace {
-
-DeviceListPane* deviceListOf(CMainFrame* frame)
-{
-    return frame ? dynamic_cast<DeviceListPane*>(frame->paneWindow(pane::DeviceList)) : nullptr;
-}
-
-} // namespace
-
 void ProgramLinkHost::setDeviceLabel(std::uint32_t address, const char (&name)[16])
 {
-    if (DeviceListPane* list = deviceListOf(m_frame))
+    if (DeviceListPane* list = m_frame ? m_frame->DeviceList() : nullptr)
         list->SetReceiverLabel(address, platform::ansiFieldToString(name).trimmed());
 }
 
 void ProgramLinkHost::setRemoteUnitLabel(std::uint32_t address, const char (&name)[16])
 {
-    if (DeviceListPane* list = deviceListOf(m_frame))
+    if (DeviceListPane* list = m_frame ? m_frame->DeviceList() : nullptr)
         list->SetZavLabel(address, platform::ansiFieldToString(name).trimmed());
 }
 

@@ -909,6 +909,8 @@ void CTreeDeviceForm::forgetTreeCurrent()
 
 platform::Result CTreeDeviceForm::onMessage(platform::Message& m)
 {
+    if (!data()) // the frame is going
+        return 0;
     const int w = int(m.wParam);
     const auto address = std::uint32_t(m.lParam);
     const AddressChange* change = m.payloadAs<AddressChange>();

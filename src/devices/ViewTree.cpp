@@ -729,8 +729,7 @@ void CViewTree::rightButtonDown(const QPoint& pos)
         return;
     }
     QTreeWidgetItem* item = itemAt(pos);
-    const QRect r = item ? visualItemRect(item) : QRect();
-    if (item && pos.x() >= r.left()) {
+    if (item && hitsIconOrLabel(item, pos)) {
         if (!IsSelected(item)) {
             if (m_lastFocused && IsSelected(m_lastFocused)) {
                 SetItemSelection(m_lastFocused, false);

@@ -230,3 +230,19 @@ TEST_F(ViewTreeTest, DraggingChannelsOntoAStatusRowBindsThemAndItemsAllOnThePage
     EXPECT_FALSE(tree()->isDragging());
     QTest::mouseRelease(view, Qt::LeftButton, {}, press + QPoint(30, 0));
 }
+
+TEST_F(ViewTreeTest, ARightPressSelectsTheItemUnderItOrClearsTheSelectionElsewhere)
+{
+    click(deviceItem(kRx1));
+    const QRect r = tree()->visualItemRect(deviceItem(kRx2));
+    QTest::mouseClick(tree()->viewport(), Qt::RightButton, {}, QPoint(r.left() + 20, r.center().y()));
+    EXPECT_EQ(selected(), receiverAndChannels(kRx2));
+    EXPECT_EQ(tree()->GetCurrentItem(), deviceItem(kRx2));
+    // Inside the selection nothing changes.
+    const QRect ch = tree()->visualItemRect(channelItem(kRx2, 1));
+    QTest::mouseClick(tree()->viewport(), Qt::RightButton, {}, QPoint(ch.left() + 20, ch.center().y()));
+    EXPECT_EQ(selected(), receiverAndChannels(kRx2));
+    QTest::mouseClick(tree()->viewport(), Qt::RightButton, {}, QPoint(tree()->viewport()->width() - 3, r.center().y()));
+    EXPECT_TRUE(selected().empty());
+    EXPECT_EQ(tree()->GetCurrentItem(), nullptr);
+}
