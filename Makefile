@@ -12,10 +12,10 @@ build: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEZ_BUILD_TESTS=OFF -DDEZ_BUILD_BENCH=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-# The program runs in a private network namespace: it can only reach
-# devices (or the emulator) on this machine's own loopback.
+# The program runs with a few emulated devices in a private network
+# namespace: it can only reach devices on this machine's own loopback.
 run: build
-	tests/netns-run.sh $(RELEASE_DIR)/bin/Dezodazizevedar
+	tools/run-with-devices.sh $(RELEASE_DIR)/bin
 
 test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDEZ_SANITIZE=ON -DDEZ_BUILD_BENCH=OFF

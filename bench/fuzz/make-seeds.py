@@ -104,3 +104,29 @@ seed("CustomCheckFuzz", "adviser-old", bytes([0x01]) + bytes(cpa) + six + plan_b
 cpa_current = bytearray(cpa)
 struct.pack_into("<I", cpa_current, 52, 1)
 seed("CustomCheckFuzz", "adviser-current", bytes([0x01]) + bytes(cpa_current) + bytes(8 + 64) + six + plan_block(101, 0))
+
+# Settings files: one receiver and one base unit in the current layout, the
+# same with layout mark 0, and an aligned (layout A) receiver record.
+receiver = bytearray(596)
+receiver[1] = 4
+receiver[2:6] = bytes([10, 0, 0, 1])
+receiver[80 + 66] = 2
+receiver[80 + 77] = 3
+receiver[80 + 129:80 + 138] = b"<NO DATA>"
+current = bytearray(settings)
+struct.pack_into("<8i", current, 16, 1, 0, 1, 0, 2, 0, 4, 1)
+current[60:64] = bytes([4, 51, 3, 9])
+base_unit = bytearray(80)
+base_unit[1] = 5
+base_unit[6:10] = bytes([3, 0, 255, 255])
+tail = bytearray(16 + 16 + 4 + 32 + 64 + 84 + 64 + 144)
+seed("SettingsFileFuzz", "current", bytes(current) + receiver + bytes(768) + bytes(62) + tail + base_unit)
+second = bytearray(current)
+struct.pack_into("<i", second, 40, 0)
+seed("SettingsFileFuzz", "second", bytes(second) + receiver + bytes(768) + bytes(62))
+aligned = bytearray(604)
+aligned[1] = 1
+aligned[4:8] = bytes([10, 0, 0, 2])
+older = bytearray(settings)
+struct.pack_into("<8i", older, 16, 1, 0, 1, 0, 0, 0, 0, 0)
+seed("SettingsFileFuzz", "layout-a", bytes(older) + aligned + bytes(1096))

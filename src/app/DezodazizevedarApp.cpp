@@ -18,6 +18,7 @@
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
+#include "rfchart/RecorderMessages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,6 +93,7 @@ bool CDezodazizevedarApp::InitInstance(const QString& commandLine)
     platform::IniFile::makeWritable(ini); // a missing file stays missing
     loadConfiguration(ini);
     g_busy = 0;
+    RegisterRecorderMessages();
 
     if (auto* gui = qobject_cast<QApplication*>(QCoreApplication::instance()))
         theme::applyDarkTheme(*gui);

@@ -30,6 +30,7 @@ class CMSocketManager;
 class ProgramLinkHost;
 class ProgramModelHost;
 class QDateTime;
+class QIODevice;
 class QLabel;
 class QMenu;
 struct ChannelRecord;
@@ -178,6 +179,8 @@ public:
     void SetCurrentSettingFile(const QString& path, int formatVersion = 20);
     QString CurrentSettingFilePath() const { return settingFilePath_; }
     void ScheduleSettingFileRead(qint64 offset, int kind, int argument, int delayMs = 1);
+    // The whole configuration as a ".rid2" file; false on a short write.
+    bool WriteSettingFile(QIODevice& file);
 
     // --- Close and restart ---
     void SetForcedClose(bool forced) { forcedClose_ = forced; }

@@ -56,6 +56,12 @@ void CSRAlert::ClearBuckets()
         std::vector<SrAlertRecord>().swap(b);
 }
 
+void CSRAlert::CopyBuckets(const CSRAlert& other)
+{
+    ClearBuckets();
+    m_buckets = other.m_buckets;
+}
+
 void CSRAlert::ClearAlerts()
 {
     ClearBuckets();

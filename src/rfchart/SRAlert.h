@@ -23,6 +23,8 @@ public:
     // (scale 1..10; above 10 only clears).
     void FillBuckets(int scale, int position, const SystemTime& end);
     void ClearBuckets();
+    // Empties the buckets, then copies every bucket of `other` in order.
+    void CopyBuckets(const CSRAlert& other);
     void ClearAlerts();
 
     const std::deque<SrAlertRecord>& alerts() const { return m_alerts; }

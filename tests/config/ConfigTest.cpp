@@ -1,5 +1,6 @@
 #include "config/Config.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -272,7 +273,8 @@ TEST_F(ConfigTest, WritersChangeOneKeyAndKeepTheRestOfTheFile)
 
 TEST_F(ConfigTest, ShippedFileIsForRegionOne)
 {
-    const QString shipped = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../res/DOD_AD.ini"));
+    // The copy the build places beside the program (and this test).
+    const QString shipped = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DOD_AD.ini"));
     ASSERT_TRUE(QFileInfo::exists(shipped)) << qPrintable(shipped);
     loadConfiguration(shipped);
     EXPECT_EQ(g_location, 1);

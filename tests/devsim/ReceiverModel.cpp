@@ -93,6 +93,8 @@ void ReceiverModel::setName(const std::string& name) { putText(&unit[L::unit::Na
 void ReceiverModel::advanceMeters()
 {
     ++m_polls;
+    if (metersFrozen)
+        return;
     for (int i = 0; i < 2; ++i) {
         Channel& c = channels[i];
         const int t = m_polls;

@@ -59,6 +59,8 @@ public:
     std::uint8_t clearScanCount = 12;    // entries the clear-channel result reports
 
     // Test knobs.
+    // The meters stop moving: RF, AF, AF peak and the meter word stay as set.
+    bool metersFrozen = false;
     void setBattery(int channel, std::uint8_t level);
     void setHardwareAlerts(std::uint8_t bits) { unit[layout::unit::HardwareAlerts] = bits; }
     void setWordSyncLost(bool lost) { unit[layout::unit::WordSyncStatus] = lost ? 1 : 0; }

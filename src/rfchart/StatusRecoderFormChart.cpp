@@ -1,0 +1,402 @@
+// The drawing data of a chart: the shown window, the decimated points, the
+// holds, the time labels, the alert buckets and the mark markers.
+#include "rfchart/StatusRecoderForm.h"
+
+#include "platform/AnsiText.h"
+#include "rfchart/MyTime.h"
+#include "rfchart/RecorderFrame.h"
+#include "rfchart/XListBox.h"
+
+#include <QCheckBox>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct CurveValues {
+    std::uint8_t v1, v2, v3;
+};
+
+CurveValues curveValues(const SrSample& s, const DisplayOptions& o)
+{
+    if (!o.detail())
+        return {s.avgC, s.maxC, s.minC};
+    if (o.individualMin())
+        return {s.minA, s.minB, s.minC};
+    return {s.maxA, s.maxB, s.maxC};
+}
+
+} // namespace
+
+int CStatusRecoderForm::GetHiddenRowsHeight() const
+{
+    return (m_options[DisplayOptions::GraphLegends] ? 0 : 16) + (m_options[DisplayOptions::MarkHoldRow] ? 0 : 34);
+}
+
+int CStatusRecoderForm::GetHiddenListsWidth() const
+{
+    return !m_options[DisplayOptions::AlertList] && !m_options[DisplayOptions::MarkList] ? kListsWidth : 0;
+}
+
+ChartRect CStatusRecoderForm::plotRect() const
+{
+    const int h = GetHiddenRowsHeight();
+    return {274, 72 - h, 682 + GetHiddenListsWidth() + m_dx, 182 + m_dy};
+}
+
+ChartRect CStatusRecoderForm::graphRect() const
+{
+    const int h = GetHiddenRowsHeight();
+    return {204, 62 - h, 782 + GetHiddenListsWidth() + m_dx, 202 + m_dy};
+}
+
+int CStatusRecoderForm::divisionWidth() const { return (408 + GetHiddenListsWidth() + m_dx) / 6; }
+
+int CStatusRecoderForm::secondsPerDivision() const
+{
+    return m_timeDivision >= 1 && m_timeDivision <= kTimeScaleCount ? SecondsPerDivision(m_timeDivision - 1) : 1;
+}
+
+int CStatusRecoderForm::pointsPerScreen() const
+{
+    return m_timeDivision >= 1 && m_timeDivision <= kTimeScaleCount ? PointsPerScreen(m_timeDivision - 1) : 1;
+}
+
+int CStatusRecoderForm::gridPhase() const
+{
+    const int s = secondsPerDivision();
+    return int(std::int64_t((m_countUpToRight % (6 * s)) % s) * divisionWidth() / s);
+}
+
+float CStatusRecoderForm::GetSecondsPerPixel() const
+{
+    return float(secondsPerDivision()) / (float(408 + GetHiddenListsWidth()) / 6.0f) / m_zx;
+}
+
+const SrSampleRing* CStatusRecoderForm::chartedSamples() const
+{
+    if (!hasChartedRows())
+        return nullptr;
+    return &m_dataList->SlotData(m_chartedSlot).Samples();
+}
+
+CSRAlert* CStatusRecoderForm::drawnAlerts() const
+{
+    if (m_chartedSlot >= CXListBox::kSlots)
+        return nullptr;
+    return &m_channelList->SlotAlerts(m_chartedSlot);
+}
+
+void CStatusRecoderForm::PrepareChartData()
+{
+    const SrSampleRing* ring = chartedSamples();
+    if (!ring || ring->empty())
+        return;
+    const SrSampleRing& samples = *ring;
+    const int c = samples.size();
+    if (m_mode == LiveMode) {
+        m_newSamples = std::max(c - m_previousCount, 0);
+        m_previousCount = c;
+    }
+    m_firstSample = samples.timeAt(0);
+    m_lastSample = samples.timeAt(c - 1);
+    const int p = pointsPerScreen();
+
+    if (m_timeDivisionChanging) {
+        // Re-centre the window on its middle at the new scale.
+        const std::int64_t lastVisible = timeToSeconds(m_lastVisible);
+        const std::int64_t centre = lastVisible - (lastVisible - timeToSeconds(m_firstVisible)) / 2;
+        const std::int64_t newRight = centre + p / 2;
+        const std::int64_t newLeft = centre - p / 2;
+        const std::int64_t last = timeToSeconds(m_lastSample);
+        const std::int64_t first = timeToSeconds(m_firstSample);
+        std::int64_t b = 0;
+        if (newRight < last) {
+            b = last - newRight - m_newSamples;
+            if (newLeft < first)
+                b += m_newSamples - (first - newLeft);
+        }
+        m_end = int(m_total - b);
+        m_timeDivisionChanging = false;
+    }
+
+    int position = 0;
+    bool enabled = false;
+    if (p < c) {
+        if (m_autoScroll->isChecked() && m_mode == LiveMode) {
+            m_end = m_total = c;
+            position = c - p;
+        } else {
+            int r = c - m_end;
+            if (r < 0) {
+                r = 0;
+                m_end = m_total = c;
+            }
+            if (c - p - r < 0) {
+                m_end = p;
+                position = 0;
+                m_windowAtStart = true;
+            } else {
+                position = m_end - p;
+            }
+        }
+        m_total = c;
+        enabled = true;
+    } else {
+        m_end = m_total = c;
+        position = 0;
+        m_windowAtStart = true;
+    }
+    {
+        const QSignalBlocker block(m_scrollBar);
+        m_scrollBar->setRange(0, c - 1);
+        m_scrollBar->setPageStep(p);
+        m_scrollBar->setValue(position);
+        m_scrollBar->setEnabled(enabled);
+    }
+    int r = m_total - m_end;
+    m_countUpToRight = c - r;
+    m_firstVisible = samples.timeAt(std::max(c - r - p, 0));
+
+    // Columns, newest first.
+    const CSRData& data = m_dataList->SlotData(m_chartedSlot);
+    std::uint8_t maxHold = data.maxHold();
+    std::uint8_t minHold = data.minHold();
+    const float s = GetSecondsPerPixel();
+    const int w = GetHiddenListsWidth();
+    const int columns = s > 1.0f ? 409 + w + m_dx : p;
+    int index = c - r - 1;
+    if (index < 1) {
+        r = 0;
+        index = c - 1;
+    }
+    const int right = plotRect().right;
+    const float pixelsPerSecond = float(408 + w) / 6.0f / float(secondsPerDivision()) * m_zx;
+    const bool overviewHolds = !m_options.detail() && s <= 1.0f;
+    m_points.clear();
+    m_points.reserve(std::size_t(columns) * 2);
+    float accumulator = 0.0f;
+    for (int i = 0; i < columns && index >= 0; ++i) {
+        int m = 1;
+        if (s > 1.0f) {
+            accumulator += s;
+            m = int(accumulator);
+            accumulator -= float(m);
+        }
+        std::uint8_t min1 = 255, min2 = 255, min3 = 255, max1 = 0, max2 = 0, max3 = 0;
+        std::uint16_t qlMin = 0xFFFF, qlMax = 0;
+        for (int k = 0; k < m && index >= 0; ++k, --index) {
+            const SrSample& sample = samples[index];
+            if (sample.flags == SrNoData)
+                continue;
+            const CurveValues v = curveValues(sample, m_options);
+            min1 = std::min(min1, v.v1);
+            min2 = std::min(min2, v.v2);
+            min3 = std::min(min3, v.v3);
+            max1 = std::max(max1, v.v1);
+            max2 = std::max(max2, v.v2);
+            max3 = std::max(max3, v.v3);
+            qlMin = std::min(qlMin, sample.qlMin);
+            qlMax = std::max(qlMax, sample.qlMin);
+            maxHold = std::max(maxHold, sample.maxC);
+            if (overviewHolds && sample.minC >= sample.maxC)
+                minHold = std::min(minHold, sample.maxC);
+            else
+                minHold = std::min(minHold, sample.minC);
+        }
+        const int x = s > 1.0f ? right - i : int(float(right) - float(i) * pixelsPerSecond);
+        AddChartPoint(x, min1, min2, min3, qlMin);
+        if (m >= 2 && min1 != 255)
+            AddChartPoint(x, max1, max2, max3, qlMax);
+    }
+    if (maxHold != data.maxHold() || minHold != data.minHold()) {
+        if (!m_mainFlag)
+            NotifyHoldValuesChanged();
+        m_dataList->SlotData(m_chartedSlot).setHolds(maxHold, minHold);
+    }
+    m_maxHold = maxHold;
+    m_minHold = minHold;
+    m_lastVisible = samples.timeAt(std::max(c - r - 1, 0));
+    UpdateTimeLabels();
+}
+
+void CStatusRecoderForm::AddChartPoint(int x, float level1, float level2, float level3, float ql)
+{
+    const int h = GetHiddenRowsHeight();
+    const float top = float(72 - h);
+    const float height = float(110 + h);
+    const float bottom = float(182 + m_dy);
+    ChartPoint pt;
+    pt.x1 = pt.x2 = pt.x3 = pt.xq = float(x);
+    if (level1 != 255.0f) {
+        pt.y1 = top + (100.0f - level1) * height / 100.0f * m_zy;
+        pt.y2 = top + (100.0f - level2) * height / 100.0f * m_zy;
+        pt.y3 = top + (100.0f - level3) * height / 100.0f * m_zy - 1.0f;
+    }
+    if (ql != 65535.0f) {
+        const float b = height / 5.0f;
+        const int v = int(ql);
+        float q;
+        if (v == 5040)
+            q = 0;
+        else if (v == 5039)
+            q = b;
+        else if (v >= 4940)
+            q = 3 * b - float(v - 4940) * b / 98.0f;
+        else if (v >= 4540)
+            q = 4 * b - float(v - 4540) * b / 399.0f;
+        else if (v >= 3540)
+            q = 5 * b - float(v - 3540) * b / 999.0f;
+        else
+            q = height;
+        if (q == 0)
+            pt.yq = top;
+        else if (top + q >= bottom)
+            pt.yq = bottom;
+        else
+            pt.yq = top + q * m_zy;
+    }
+    m_points.push_back(pt);
+}
+
+void CStatusRecoderForm::UpdateTimeLabels()
+{
+    m_labels = {};
+    const SrSampleRing* samples = chartedSamples();
+    if (!samples || samples->empty())
+        return;
+    const int k = m_countUpToRight;
+    const int s = secondsPerDivision();
+    const int before[3] = {5 * s, 3 * s, s};
+    const int firstFilled = k > 5 * s ? 0 : k > 3 * s ? 1 : k > s ? 2 : 3;
+    for (int i = firstFilled; i < 3; ++i) {
+        const int index = k - 1 - before[i];
+        if (index < 0 || index >= samples->size())
+            continue;
+        if (m_options[DisplayOptions::TimeLabels]) {
+            m_labels[std::size_t(i)] = QString::asprintf("%02d:%02d:%02d", index / 3600, index / 60 % 60, index % 60);
+        } else {
+            const SystemTime t = samples->timeAt(index);
+            m_labels[std::size_t(i)] = QString::asprintf("%02d:%02d:%02d", t.hour, t.minute, t.second);
+        }
+    }
+}
+
+int CStatusRecoderForm::pixelDistance(const SystemTime& t) const
+{
+    if (std::abs(int(t.milliseconds) - int(m_lastVisible.milliseconds)) > 999)
+        return 0;
+    const double ms = double(timeToMilliseconds(m_lastVisible) - timeToMilliseconds(t));
+    const double d = ms / 1000.0 / double(GetSecondsPerPixel());
+    return int(std::uint16_t(std::int64_t(std::trunc(d))));
+}
+
+void CStatusRecoderForm::RebuildAlertBuckets()
+{
+    if (!hasChartedRows())
+        return;
+    RecountVisibleAlerts();
+    if (!m_mainFlag)
+        CopyAlertBucketsToSubChart();
+    FillAlertList();
+}
+
+void CStatusRecoderForm::RecountVisibleAlerts()
+{
+    if (!hasChartedRows())
+        return;
+    m_dataList->SlotAlerts(m_chartedSlot).FillBuckets(m_timeDivision, m_countUpToRight, m_lastVisible);
+}
+
+void CStatusRecoderForm::RebuildMarkMarkers()
+{
+    m_markers.clear();
+    m_markTimeCount = {};
+    if (!hasChartedRows())
+        return;
+    const CSRMark& marks = m_dataList->SlotMarks(m_chartedSlot);
+    const int right = plotRect().right;
+    SrMark mark = marks.FindFirstMarkInRange(m_firstVisible, m_lastVisible);
+    while (mark.number != kSrNoMarkNumber) {
+        const int kind = mark.kind == SrMarkAll ? 1 : 0;
+        int& count = m_markTimeCount[std::size_t(kind)];
+        if (count < CSRMark::kMaxPerKind) {
+            m_markTimes[std::size_t(kind)][std::size_t(count)] = mark.time;
+            MarkMarker marker;
+            marker.number = mark.number;
+            marker.index = std::uint8_t(count);
+            marker.kind = mark.kind;
+            marker.time = mark.time;
+            marker.x = right - pixelDistance(mark.time);
+            marker.name = platform::ansiFieldToString(mark.name);
+            m_markers.push_back(marker);
+            ++count;
+        }
+        mark = marks.FindNextMarkInRange(mark.number, mark.kind, m_firstVisible, m_lastVisible);
+    }
+}
+
+void CStatusRecoderForm::RedrawChart()
+{
+    if (m_frame.IsOnline() && m_mode == LiveMode) {
+        const int slot = m_channelList->GetRowSlot(m_channelList->currentRow());
+        if (slot < 0 || slot >= CXListBox::kSlots || m_dataList->SlotData(slot).rowState() == SrRowEmpty)
+            return;
+    }
+    ChartRect g = graphRect();
+    g.top = 12;
+    repaint(QRect(QPoint(g.left, g.top), QPoint(g.right, g.bottom)));
+}
+
+void CStatusRecoderForm::ClearChart()
+{
+    m_points.clear();
+    for (auto& kind : m_markTimes)
+        kind.fill(SystemTime{});
+    m_markTimeCount = {};
+    m_skipShading = true;
+    ChartRect g = graphRect();
+    g.top = 12;
+    repaint(QRect(QPoint(g.left, g.top), QPoint(g.right, g.bottom)));
+}
+
+void CStatusRecoderForm::RefreshChart(bool tick)
+{
+    m_refreshRunning = true;
+    m_windowAtStart = false;
+    PrepareChartData();
+    const SrSampleRing* samples = chartedSamples();
+    const int n = samples ? samples->size() : 0;
+    if (n >= SrSampleRing::kCapacity) {
+        if (m_mainFlag)
+            TrimOldAlertsAndMarks();
+        FillMarkList();
+    }
+    bool redraw = true;
+    if (tick && !m_autoScroll->isChecked() && !m_windowAtStart) {
+        if (m_alertRebuildRequest) {
+            m_alertRebuildRequest = false;
+            RebuildAlertBuckets();
+        }
+        if (n >= SrSampleRing::kCapacity) {
+            RebuildAlertBuckets();
+            RebuildMarkMarkers();
+            redraw = m_mainFlag != 0;
+        } else {
+            redraw = m_repaintRequest;
+        }
+    } else {
+        RebuildAlertBuckets();
+        if (m_recording || !tick || n >= SrSampleRing::kCapacity)
+            RebuildMarkMarkers();
+        m_alertRebuildRequest = false;
+    }
+    if (redraw) {
+        m_repaintRequest = false;
+        RedrawChart();
+    }
+    m_refreshRunning = false;
+    NotifyRefreshed(tick);
+}

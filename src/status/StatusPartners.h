@@ -1,0 +1,108 @@
+#pragma once
+// What the status rows and pages need of the windows around them. Each
+// partner is a small interface; the panes that are not built yet are
+// recording stand-ins (StatusPartnerStandIns.h) until they are.
+#include "platform/MessageTarget.h"
+
+#include <QString>
+#include <cstdint>
+
+class CQKBBaseForm;
+class DeviceFrame;
+class QMenu;
+struct ChannelRecord;
+
+// The property list (rows of the visible status page).
+class StatusPropertyList {
+public:
+    virtual ~StatusPropertyList() = default;
+    virtual platform::Handle Handle() const = 0;
+    // The channel a grid row holds; null past its rows.
+    virtual ChannelRecord* GetRowRecord(int row) const = 0;
+    // The list asked for the row's next status to refresh it whole.
+    virtual bool RowNeedsFullRefresh(int row) const = 0;
+    virtual void ClearRowNeedsFullRefresh(int row) = 0;
+    // While an edit or a multi-row change runs it takes no notices.
+    virtual bool CellChangeBusy() const = 0;
+    virtual bool MultiChangeBusy() const = 0;
+};
+
+class StatusAlertViewer {
+public:
+    virtual ~StatusAlertViewer() = default;
+    // Every status of a page-0 row; relabels the channel's entries when its receiver was renamed.
+    virtual void RelabelChannelRows(const ChannelRecord& channel) = 0;
+};
+
+// The RF chart recorder's live form and the grapher's view.
+class StatusRecorder {
+public:
+    virtual ~StatusRecorder() = default;
+    virtual platform::Handle FormHandle() const = 0;
+    virtual platform::Handle ViewHandle() const = 0;
+    virtual bool IsCapturing() const = 0;
+    virtual int SubMonitorCount() const = 0;
+    virtual void OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample) = 0;
+};
+
+class StatusAnalyzer {
+public:
+    virtual ~StatusAnalyzer() = default;
+    virtual bool IsReceiverScanning(std::uint32_t address) const = 0;
+};
+
+class StatusDeviceList {
+public:
+    virtual ~StatusDeviceList() = default;
+    virtual platform::Handle Handle() const = 0;
+    // The text the device tree shows after the channel's label.
+    virtual void SetChannelStateText(std::int32_t channelId, const QString& text) = 0;
+};
+
+// The status viewer's pages and blink phases.
+class StatusPages {
+public:
+    virtual ~StatusPages() = default;
+    virtual int VisiblePageIndex() const = 0;
+    // Null when no page has that index.
+    virtual CQKBBaseForm* GetPage(int index) const = 0;
+    virtual platform::Handle SimpleStatusViewerHandle() const = 0;
+};
+
+// What the receiver property window is opened with ("Property").
+struct ReceiverPropertyRequest {
+    QString title;
+    std::uint32_t address = 0;
+    QString ch1Caption, ch2Caption;
+    std::int32_t ch1Id = -1, ch2Id = -1;
+    int firstPage = 0;
+    bool peaksGiven = false;
+    int ch1Peak = 0, ch2Peak = 0;
+};
+
+// The main frame's services to the rows.
+class StatusShell {
+public:
+    virtual ~StatusShell() = default;
+    virtual QString FormatGpChLabel(int destinationCode, int bandCode, int group, int channel) = 0;
+    virtual void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) = 0;
+    virtual void CloseOpenPopupMenu() = 0;
+    // Runs the receiver property window modally.
+    virtual void RunReceiverProperty(const ReceiverPropertyRequest& request) = 0;
+    // Calendar time in whole seconds (the 2-second peak hold).
+    virtual std::int64_t CurrentSecond() const = 0;
+    // Shows the popup menu and returns the chosen command (0 none).
+    virtual int TrackPopupMenu(QMenu& menu) = 0;
+};
+
+// Everything a page hands its rows. All pointers must outlive the page.
+struct StatusContext {
+    DeviceFrame* frame = nullptr;
+    StatusShell* shell = nullptr;
+    StatusPages* pages = nullptr;
+    StatusPropertyList* propertyList = nullptr;
+    StatusAlertViewer* alertViewer = nullptr;
+    StatusRecorder* recorder = nullptr;
+    StatusAnalyzer* analyzer = nullptr;
+    StatusDeviceList* deviceList = nullptr;
+};

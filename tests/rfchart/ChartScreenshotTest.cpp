@@ -1,0 +1,95 @@
+// Renders main charts of a full day with alerts and both kinds of marks to
+// PNG files (screenshots/ beside the test) for looking at; asserts on state.
+#include "ChartFormFixture.h"
+
+#include "rfchart/MyTime.h"
+
+#include <QDir>
+#include <QImage>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QTreeWidget>
+
+#include "rfchart/SRDisplaySetting.h"
+
+namespace {
+
+class ChartScreenshot : public ChartFormFixture {};
+
+TEST_F(ChartScreenshot, MainChartsOfAFullDayInBothModesSizesAndViews)
+{
+    QDir().mkpath(QStringLiteral("screenshots"));
+    for (int mode : {Form::LiveMode, Form::FileMode}) {
+        auto form = makeForm(mode);
+        CXListBox& list = *form->channelList();
+        if (mode == Form::LiveMode)
+            list.AddChannelRow(0, QStringLiteral("Receiver 1 [CH-1]\nRUV-F07  606.500MHz"), std::int32_t(kAddress),
+                               channel, QStringLiteral("rx_CH1"));
+        else
+            list.AddFileRow(QStringLiteral("/f/day.srd2"), 1, QStringLiteral("1_rx[CH-1]_606.500MHz.srd2"), 0);
+        const int slot = list.GetRowSlot(0);
+        fillSlot(list, slot, 86400);
+        list.SlotData(slot).setRowState(SrRowCapturing);
+        const SystemTime last = list.SlotData(slot).Samples().timeAt(86399);
+        for (int minutes : {330, 200, 95, 20}) // oldest first
+            addAlert(list, slot, CMyTime(last).SubtractSeconds(minutes * 60));
+        addMark(list, slot, CMyTime(last).SubtractSeconds(3600), SrMarkOwn, "Soundcheck");
+        addMark(list, slot, CMyTime(last).SubtractSeconds(4 * 3600), SrMarkAll, "Doors open");
+        if (mode == Form::FileMode)
+            form->FinishChartFileLoad(0, slot, 86400);
+        ChartViewState zoom;
+        zoom.part = ChartViewState::Zoom;
+        zoom.zoomLevel = 10;
+        zoom.sampleCount = 86400;
+        form->ApplyViewState(zoom);
+        if (mode == Form::FileMode) {
+            ChartViewState at;
+            at.part = ChartViewState::Position;
+            at.position = 86400;
+            at.sampleCount = 86400;
+            form->ApplyViewState(at);
+        }
+
+        for (QSize size : {QSize(1050, 235), QSize(1400, 500)}) {
+            form->resize(size);
+            for (int view : {0, 1}) {
+                form->OnDisplaySettingChanged(view ? 5 : 0, view);
+                EXPECT_EQ(form->markers().size(), 2u);
+                EXPECT_FALSE(form->points().empty());
+                EXPECT_EQ(form->alertList()->topLevelItemCount(), 4);
+                EXPECT_EQ(form->markList()->topLevelItemCount(), 2);
+                const QImage image = form->grab().toImage();
+                EXPECT_EQ(image.size(), size);
+                const QString name = QStringLiteral("screenshots/chart_%1_%2x%3_%4.png")
+                                         .arg(mode ? QStringLiteral("live") : QStringLiteral("files"))
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(view ? QStringLiteral("detail") : QStringLiteral("overview"));
+                EXPECT_TRUE(image.save(name));
+            }
+        }
+        if (mode == Form::FileMode) {
+            auto sub = makeForm(mode, 0);
+            sub->SetDataList(&list);
+            sub->ShowSlotInChart(slot);
+            ChartViewState state;
+            form->GetViewState(state);
+            state.part = ChartViewState::All;
+            sub->ApplyViewState(state);
+            ASSERT_EQ(sub->markers().size(), 2u);
+            // A mark's name shows over its band.
+            const MarkMarker& marker = sub->markers().front();
+            const QPoint over(marker.x + 3, sub->plotRect().top + 20);
+            QHelpEvent help(QEvent::ToolTip, over, sub->mapToGlobal(over));
+            QApplication::sendEvent(sub.get(), &help);
+            EXPECT_TRUE(QToolTip::text().contains(marker.name));
+            EXPECT_TRUE(sub->grab().toImage().save(QStringLiteral("screenshots/subchart_files.png")));
+            form->OpenDisplaySettings();
+            EXPECT_TRUE(form->displaySettingDialog()->grab().toImage().save(
+                QStringLiteral("screenshots/display_settings.png")));
+        }
+    }
+}
+
+} // namespace

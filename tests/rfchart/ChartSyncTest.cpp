@@ -1,0 +1,169 @@
+#include "ChartFormFixture.h"
+
+#include "rfchart/MyTime.h"
+
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+class ChartSync : public ChartFormFixture {
+protected:
+    // Every sending operation once.
+    static void sendEverything(CStatusRecoderForm& form)
+    {
+        form.NotifyFrameButtons(1);
+        form.OnAddChart();
+        form.NotifyMarksChanged();
+        form.CopyAlertBucketsToSubChart();
+        form.NotifyRecordingFlag();
+        form.NotifyRefreshed(true);
+        form.NotifyFilesClosed();
+        form.OnMoveChartUp();
+        form.OnMoveChartDown();
+        form.PropagateViewState(SyncZoom);
+        SrSyncRowNotice row;
+        form.SendMarkRecord(row);
+        SrSyncSelectionNotice selection;
+        form.SendMarkTimeRecord(selection);
+        form.SendMarkSelectRecord(row);
+        form.NotifyMarksChangedOthers();
+        form.NotifySlotChanged(3);
+        form.FocusNextChart();
+        form.NotifyChartTouched();
+        form.NotifyChannelStatus(7);
+        form.NotifyFrame(SyncHeaderTexts);
+        form.NotifyHoldValuesChanged();
+    }
+    static bool has(const std::vector<int>& codes, int code)
+    {
+        return std::find(codes.begin(), codes.end(), code) != codes.end();
+    }
+};
+
+TEST_F(ChartSync, MainAndSubChartsSendOnlyTheirOwnCodes)
+{
+    for (int mode : {0, 1}) {
+        frame.views[0].received.clear();
+        frame.views[1].received.clear();
+        auto main = makeForm(mode);
+        addFileRow(*main, 10);
+        auto sub = makeForm(mode, 4);
+        sub->SetDataList(main->channelList());
+        sub->ShowSlotInChart(0);
+
+        sendEverything(*main);
+        const std::vector<int> fromMain = frame.views[mode].codes();
+        for (int code : {6, 12, 13, 31})
+            EXPECT_FALSE(has(fromMain, code)) << "main chart sent " << code;
+        for (int code : {2, 5, 7, 8, 23})
+            EXPECT_TRUE(has(fromMain, code)) << "main chart did not send " << code;
+        EXPECT_EQ(has(fromMain, 11), mode == 0) << "files closed: file view only";
+        EXPECT_EQ(frame.views[1].count(SyncChannelStatus), 1) << "channel notices go to the live view in either mode";
+
+        frame.views[mode].received.clear();
+        sendEverything(*sub);
+        const std::vector<int> fromSub = frame.views[mode].codes();
+        for (int code : {7, 8, 11})
+            EXPECT_FALSE(has(fromSub, code)) << "sub chart sent " << code;
+        for (int code : {3, 4, 6, 12, 13, 22, 31})
+            EXPECT_TRUE(has(fromSub, code)) << "sub chart did not send " << code;
+    }
+}
+
+TEST_F(ChartSync, AddChartOnAnEmptyMainChartSendsNothing)
+{
+    auto main = makeForm(Form::LiveMode);
+    frame.views[1].received.clear();
+    main->OnAddChart();
+    EXPECT_TRUE(frame.views[1].received.empty());
+}
+
+TEST_F(ChartSync, ClearingTheReportFlagLeavesOutExactlyOneRefreshReport)
+{
+    auto main = makeForm(Form::LiveMode);
+    frame.views[1].received.clear();
+    main->NotifyRefreshed(true);
+    main->SuppressNextReport();
+    main->NotifyRefreshed(true);
+    main->NotifyRefreshed(false);
+    EXPECT_EQ(frame.views[1].count(SyncRefreshed), 2);
+    ASSERT_EQ(frame.views[1].received.back().code, SyncRefreshed);
+    EXPECT_EQ(frame.views[1].received.back().lParam, 1) << "the live view always gets 1";
+
+    auto files = makeForm(Form::FileMode);
+    files->NotifyRefreshed(false);
+    EXPECT_EQ(frame.views[0].received.back().lParam, 0) << "the file view gets the tick flag";
+}
+
+TEST_F(ChartSync, ViewStateRoundTripsAndSyncOffSendsNoPosition)
+{
+    auto main = makeForm(Form::FileMode);
+    addFileRow(*main, 5000);
+    main->FinishChartFileLoad(0, 0, 5000);
+    ChartViewState state;
+    main->GetViewState(state);
+    EXPECT_EQ(state.mainChart, 1);
+    EXPECT_EQ(state.chartIndex, 255);
+    EXPECT_EQ(state.position, 5001) << "an end at the total is sent one beyond";
+    EXPECT_EQ(state.zoomLevel, 6);
+
+    auto sub = makeForm(Form::FileMode, 2);
+    sub->SetDataList(main->channelList());
+    sub->ShowSlotInChart(0);
+    state.part = ChartViewState::All;
+    state.zoomLevel = 8;
+    state.position = 4000;
+    state.sampleCount = 5000;
+    frame.views[0].received.clear();
+    sub->ApplyViewState(state);
+    EXPECT_EQ(sub->timeDivision(), 8);
+    EXPECT_EQ(sub->end(), 4000);
+    EXPECT_EQ(frame.views[0].count(SyncRefreshed), 0) << "a chart brought in step does not report back";
+
+    // A record no longer than its screen: the first screen, not a division by zero.
+    state.part = ChartViewState::Position;
+    state.zoomLevel = 6;
+    state.position = 300;
+    state.sampleCount = 361;
+    sub->ApplyViewState(state);
+    EXPECT_EQ(sub->end(), PointsPerScreen(8 - 1));
+
+    sub->SetSyncEnabled(false);
+    EXPECT_TRUE(sub->PropagateViewState(SyncPosition));
+    EXPECT_EQ(frame.views[0].count(SyncPosition), 0);
+}
+
+TEST_F(ChartSync, ASubChartChartsTheMainListsSlotAndCopiesItsAlertBuckets)
+{
+    auto main = makeForm(Form::FileMode);
+    const int slot = addFileRow(*main, 600);
+    const SystemTime start = main->channelList()->SlotData(slot).Samples().timeAt(0);
+    addAlert(*main->channelList(), slot, CMyTime(start).AddSeconds(590));
+    main->FinishChartFileLoad(0, slot, 600);
+    main->RefreshChart();
+    EXPECT_EQ(main->channelList()->SlotAlerts(slot).bucket(0).size(), 1u);
+    EXPECT_EQ(main->alertList()->topLevelItemCount(), 1);
+
+    auto sub = makeForm(Form::FileMode, 0);
+    sub->SetDataList(main->channelList());
+    sub->ShowSlotInChart(slot);
+    EXPECT_EQ(sub->channelList()->CountRows(), 1);
+    EXPECT_EQ(sub->channelList()->GetItemHeight(0), 40);
+    frame.views[0].received.clear();
+    ChartViewState state;
+    main->GetViewState(state);
+    state.part = ChartViewState::Position;
+    sub->ApplyViewState(state);
+    EXPECT_EQ(sub->end(), 600);
+    EXPECT_EQ(sub->channelList()->SlotAlerts(slot).bucket(0).size(), 1u) << "the sub chart's own copy";
+    EXPECT_EQ(frame.views[0].count(SyncAlertBucketsCopied), 1);
+
+    SubMonitorRequest request;
+    request.row = 0;
+    main->GetSelectedChannelRef(request);
+    EXPECT_EQ(request.slot, slot);
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+#pragma once
+// Status pages over a real data manager and socket manager, with recording
+// stand-ins for the panes around them and a manual clock for the peak hold.
+#include "config/Config.h"
+#include "devices/DeviceFrame.h"
+#include "devices/ProcedureFlags.h"
+#include "link/FakeLinkHost.h"
+#include "link/MMSocket.h"
+#include "link/MSocketManager.h"
+#include "model/AddressTables.h"
+#include "model/DataManager.h"
+#include "status/QKBBaseForm.h"
+#include "status/QKBForm.h"
+#include "status/StatusMessages.h"
+#include "status/StatusPartnerStandIns.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace statustest {
+
+class TestFrame : public DeviceFrame {
+public:
+    FakeLinkHost host;
+    CDataManager data;
+    CMSocketManager sockets{host};
+    RecordingStatusWindow statusViewer;
+    bool online = true;
+    DeviceProcessReport report;
+
+    TestFrame() { host.linkFlags.online = true; }
+    ~TestFrame() override { sockets.RemoveAllReceiverSockets(); }
+    CDataManager* GetDataManager() const override { return const_cast<CDataManager*>(&data); }
+    CMSocketManager* GetSocketManager() const override { return const_cast<CMSocketManager*>(&sockets); }
+    platform::Handle GetDeviceListWnd() const override { return platform::kNoHandle; }
+    platform::Handle GetStatusViewerWnd() const override { return statusViewer.handle(); }
+    platform::Handle GetRecorderFormWnd() const override { return platform::kNoHandle; }
+    bool IsOnline() const override { return online; }
+    DeviceProcessReport& GetDeviceProcessReport() override { return report; }
+    void ShowDeviceLost(std::uint32_t) override {}
+};
+
+class StatusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetConfiguration();
+        ClearDeviceAddresses();
+        ResetProcedureFlags();
+        g_nextChannelId = 0;
+        g_afPeakHold = 0;
+        context.frame = &frame;
+        context.shell = &shell;
+        context.pages = &pagesStandIn;
+        context.propertyList = &propertyList;
+        context.alertViewer = &alertViewer;
+        context.recorder = &recorder;
+        context.analyzer = &analyzer;
+        context.deviceList = &deviceList;
+    }
+    void TearDown() override
+    {
+        pages.clear();
+        pagesStandIn.pages.clear();
+    }
+
+    // Pages 0..n-1; page 0 visible.
+    void makePages(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            pages.push_back(std::make_unique<CQKBBaseForm>(context, i));
+            pages.back()->resize(900, 300);
+            pagesStandIn.pages.push_back(pages.back().get());
+        }
+    }
+    CQKBBaseForm& page(int i) { return *pages[std::size_t(i)]; }
+
+    // A registered receiver with a socket window that has passed its checks.
+    ReceiverRecord& addReceiver(std::uint32_t address, std::uint8_t model = kModelDezM08CK)
+    {
+        ReceiverRecord* rx = frame.data.RegisterReceiver(address, g_nextChannelId);
+        rx->modelCode = model;
+        auto socket = std::make_unique<CMMSocket>(frame.data, frame.host, address);
+        socket->state.linkLost = false;
+        socket->customSettingState = 1;
+        frame.sockets.AddReceiverSocket(std::move(socket));
+        return *rx;
+    }
+    CMMSocket& socketOf(std::uint32_t address) { return *frame.sockets.FindReceiverSocket(address); }
+    ChannelRecord& channel(std::int32_t id) { return *frame.data.FindChannel(id); }
+
+    void bind(CQKBForm& row, std::uint32_t address, std::int32_t channelId)
+    {
+        platform::sendMessage(row.handle(), WM_BIND_CHANNEL, address, channelId);
+    }
+    void status(CQKBForm& row) { platform::sendMessage(row.handle(), linkmsg::WM_CHANNEL_STATUS_CHANGED); }
+
+    TestFrame frame;
+    StatusShellStandIn shell;
+    StatusPagesStandIn pagesStandIn;
+    StatusPropertyListStandIn propertyList;
+    StatusAlertViewerStandIn alertViewer;
+    StatusRecorderStandIn recorder;
+    StatusAnalyzerStandIn analyzer;
+    StatusDeviceListStandIn deviceList;
+    StatusContext context;
+    std::vector<std::unique_ptr<CQKBBaseForm>> pages;
+};
+
+inline std::uint32_t rxAddress(int n) { return netAddress(10, 0, 0, n); }
+
+} // namespace statustest
