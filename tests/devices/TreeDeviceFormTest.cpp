@@ -3,6 +3,9 @@
 // the buttons.
 #include "DeviceListFixture.h"
 
+#include "app/DockPane.h"
+#include "controls/Skin.h"
+
 namespace {
 
 using namespace listtest;
@@ -316,4 +319,24 @@ TEST_F(DeviceListTest, TheRemoteUnitTreeTakesTheFocusFromTheDeviceTreeAndExpandA
         EXPECT_TRUE(i->childCount() == 0 || i->isExpanded()) << i->text(0).toStdString();
     send(WM_TREE_EXPAND_ALL, 0);
     EXPECT_FALSE(deviceItem(ip(10, 0, 0, 1))->isExpanded());
+}
+
+TEST_F(DeviceListTest, MissingImageFilesLeaveBlankImagesAtTheirIndexes)
+{
+    EXPECT_FALSE(form()->images()[CTreeDeviceForm::kImageZq].isNull()); // the shipped skin
+    QTemporaryDir empty;
+    skin::setProgramFolder(empty.path());
+    std::unique_ptr<QWidget> bare(ProgramPaneFactory().CreatePane(pane::DeviceList, frame->dock(pane::DeviceList)));
+    skin::setProgramFolder(QString());
+    auto* list = dynamic_cast<CTreeDeviceForm*>(bare.get());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->images().size(), std::size_t(CTreeDeviceForm::kImageCount));
+    for (const QIcon& icon : list->images())
+        EXPECT_TRUE(icon.isNull());
+    addReceiver(ip(10, 0, 0, 11), "", true);
+    addBaseUnit(ip(10, 0, 0, 1), ip(10, 0, 0, 11));
+    platform::sendMessage(handleOf(list), WM_ZQ_LIST_CHANGED, 0, platform::LParam(net(ip(10, 0, 0, 1))));
+    QTreeWidgetItem* slot = list->FindItemByData(net(ip(10, 0, 0, 11)));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(CViewTree::ItemImage(slot->child(1)), 10);
 }
