@@ -90,6 +90,8 @@ public:
     QWidget* paneWindow(int paneId) const;
     platform::Handle PaneHandle(int paneId) const;
     RecorderPane* Recorder(int paneId) const;
+    // The device list; null until pane 1500 was first shown, or while it is a stand-in.
+    DeviceListPane* DeviceList() const;
     SimpleStatusViewPane* SimpleStatusView() const;
     platform::Handle SimpleStatusViewFrameHandle() const { return PaneHandle(pane::SimpleStatusViewer); }
     QWidget* SettingChangeProgress() const { return progress_; }

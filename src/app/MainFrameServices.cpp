@@ -74,10 +74,15 @@ bool CMainFrame::IsOnline() const
     return g_online != 0;
 }
 
+DeviceListPane* CMainFrame::DeviceList() const
+{
+    return paneAs<DeviceListPane>(paneWindow(pane::DeviceList));
+}
+
 void CMainFrame::ShowDeviceLost(std::uint32_t address)
 {
-    if (auto* list = paneAs<DeviceListPane>(paneWindow(pane::DeviceList)))
-        list->ShowDeviceLost(address);
+    if (DeviceListPane* list = DeviceList())
+        list->ShowDeviceDisconnected(address);
 }
 
 ChannelRecord* CMainFrame::GetPropertyListRowRecord(int row) const

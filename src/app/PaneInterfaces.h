@@ -4,6 +4,7 @@
 // platform::MessageTarget, and the RF charts and the simple status viewer
 // frame implement the small interfaces below. The frame gets every window from
 // a PaneFactory, so a subsystem's real window replaces its stand-in there.
+#include "devices/DeviceListPane.h"
 #include "platform/MessageTarget.h"
 #include "status/MessageLogPane.h" // the message frame of pane 1520
 
@@ -72,13 +73,7 @@ public:
     virtual bool IsScanParameterVisible() const = 0;
 };
 
-// The device list of pane 1500.
-class DeviceListPane {
-public:
-    virtual ~DeviceListPane() = default;
-    // The device's item gets its communication-lost image.
-    virtual void ShowDeviceLost(std::uint32_t address) = 0;
-};
+// The device list of pane 1500: DeviceListPane (devices/DeviceListPane.h).
 
 class PaneFactory {
 public:

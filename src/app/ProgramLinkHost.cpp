@@ -67,6 +67,18 @@ void ProgramLinkHost::channelConnection(std::int32_t channelId, bool present)
     platform::sendMessage(m_pane(pane::DeviceList), linkmsg::WM_CHANNEL_CONNECTION, present ? 0 : 1, channelId);
 }
 
+void ProgramLinkHost::setDeviceLabel(std::uint32_t address, const char (&name)[16])
+{
+    if (DeviceListPane* list = m_frame ? m_frame->DeviceList() : nullptr)
+        list->SetReceiverLabel(address, platform::ansiFieldToString(name).trimmed());
+}
+
+void ProgramLinkHost::setRemoteUnitLabel(std::uint32_t address, const char (&name)[16])
+{
+    if (DeviceListPane* list = m_frame ? m_frame->DeviceList() : nullptr)
+        list->SetZavLabel(address, platform::ansiFieldToString(name).trimmed());
+}
+
 void ProgramLinkHost::baseUnitStatusChanged(std::uint32_t address)
 {
     platform::sendMessage(m_pane(pane::PropertyList), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);

@@ -4,6 +4,11 @@
 // closed with its slot receivers'.
 #include "ShellFixture.h"
 
+#include "app/ProgramPaneFactory.h"
+#include "controls/PaneMessages.h"
+#include "devices/TreeDeviceForm.h"
+#include "devices/ViewTree.h"
+
 #include "devices/DeviceRegistration.h"
 #include "devsim/NetEmulator.h"
 #include "link/CommandTable.h"
@@ -62,9 +67,12 @@ protected:
         return socket;
     }
     int polls(std::uint32_t host) const { return int(emu.frames(host, cmd::Status).size()); }
-    PlaceholderDeviceList* deviceList() const
+    // The program's panes, with the real device list.
+    CMainFrame& makeProgramFrame() { return makeFrame(true, std::make_unique<ProgramPaneFactory>()); }
+    CTreeDeviceForm* deviceList() const { return dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList)); }
+    int image(std::uint32_t host) const
     {
-        return dynamic_cast<PlaceholderDeviceList*>(frame->paneWindow(pane::DeviceList));
+        return CViewTree::ItemImage(deviceList()->FindItemByData(net(host)));
     }
 
     devsim::NetEmulator emu;
@@ -115,7 +123,7 @@ TEST_F(DeviceStateTest, AReceiverIsDisconnectedOfflineWithoutAWindowAndOnceItWen
     emu.addReceiver(kRx);
     std::string error;
     ASSERT_TRUE(emu.start(&error)) << error;
-    CMainFrame& f = makeFrame();
+    CMainFrame& f = makeProgramFrame();
     registerReceiver(kRx);
     CMMSocket* socket = connect(f.GetSocketManager()->FindReceiverSocket(net(kRx)));
     ASSERT_NE(socket, nullptr);
@@ -141,9 +149,7 @@ TEST_F(DeviceStateTest, AReceiverIsDisconnectedOfflineWithoutAWindowAndOnceItWen
     EXPECT_TRUE(waitFor([&] { return f.IsReceiverDisconnected(net(kRx)); }, 10000));
     EXPECT_TRUE(model.isReceiverDisconnected(net(kRx)));
     EXPECT_TRUE(link.isDisconnected(kKindReceiver, net(kRx)));
-    const auto* lost = deviceList()->last(linkmsg::WM_RECEIVER_CONNECTION);
-    ASSERT_NE(lost, nullptr);
-    EXPECT_EQ(lost->wParam, 1u);
+    EXPECT_EQ(image(kRx), CTreeDeviceForm::kImageReceiverLost);
 
     // Devices without a socket window, of every kind.
     EXPECT_TRUE(f.IsReceiverDisconnected(net(kLostRx)));
@@ -158,7 +164,7 @@ TEST_F(DeviceStateTest, ClosingABaseUnitClosesItsSlotReceiversAndShowsThemLost)
     emu.addReceiver(kRx);
     std::string error;
     ASSERT_TRUE(emu.start(&error)) << error;
-    CMainFrame& f = makeFrame();
+    CMainFrame& f = makeProgramFrame();
     registerReceiver(kSlot1, true);
     registerReceiver(kSlot2, true);
     registerReceiver(kRx);
@@ -169,6 +175,7 @@ TEST_F(DeviceStateTest, ClosingABaseUnitClosesItsSlotReceiversAndShowsThemLost)
     const std::uint32_t all[] = {kSlot1, kSlot2, kZq, kRx};
     for (std::uint32_t host : all)
         connect(host == kZq ? sockets.FindZqSocket(net(host)) : sockets.FindReceiverSocket(net(host)));
+    platform::sendMessage(f.GetDeviceListWnd(), WM_ONLINE_STATE_CHANGED, 1);
     f.SetStatusPolling(1);
     ASSERT_TRUE(waitFor([&] {
         for (std::uint32_t host : all)
@@ -181,7 +188,10 @@ TEST_F(DeviceStateTest, ClosingABaseUnitClosesItsSlotReceiversAndShowsThemLost)
     EXPECT_TRUE(waitFor([&] {
         return emu.openConnections(kSlot1) == 0 && emu.openConnections(kSlot2) == 0 && emu.openConnections(kZq) == 0;
     }));
-    EXPECT_EQ(deviceList()->lostShown, (std::vector<std::uint32_t>{net(kSlot1), net(kSlot2), net(kZq)}));
+    EXPECT_EQ(image(kSlot1), CTreeDeviceForm::kImageReceiverLost);
+    EXPECT_EQ(image(kSlot2), CTreeDeviceForm::kImageReceiverLost);
+    EXPECT_EQ(image(kZq), CTreeDeviceForm::kImageZqLost);
+    EXPECT_EQ(image(kRx), CTreeDeviceForm::kImageReceiver);
     EXPECT_TRUE(sockets.FindReceiverSocket(net(kSlot1))->state.linkLost);
     EXPECT_TRUE(sockets.FindZqSocket(net(kZq))->state.linkLost);
     EXPECT_EQ(emu.openConnections(kRx), 1);
@@ -190,5 +200,5 @@ TEST_F(DeviceStateTest, ClosingABaseUnitClosesItsSlotReceiversAndShowsThemLost)
     // A receiver alone.
     f.CloseDeviceSockets(net(kRx));
     EXPECT_TRUE(waitFor([&] { return emu.openConnections(kRx) == 0; }));
-    EXPECT_EQ(deviceList()->lostShown.back(), net(kRx));
+    EXPECT_EQ(image(kRx), CTreeDeviceForm::kImageReceiverLost);
 }
