@@ -1,0 +1,16 @@
+#pragma once
+// The wizard's "Save as" (1724) and "Load" (1725) of ".cpa" files.
+#include "model/CpaConfig.h"
+
+#include <functional>
+
+class ChannelPlanAdviserModel;
+class CDataManager;
+class QWidget;
+
+
+void CpaSaveAs(ChannelPlanAdviserModel& model, QWidget* parent);
+// On a load the configuration is committed into `stored` with a band
+// snapshot and the analyzer is told.
+void CpaLoad(ChannelPlanAdviserModel& model, QWidget* parent, CpaConfiguration& stored,
+             const std::function<void()>& analyzerChanged);
