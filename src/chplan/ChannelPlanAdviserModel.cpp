@@ -262,7 +262,16 @@ std::vector<CpaSectionRecord> ChannelPlanAdviserModel::PlanChannelRecords() cons
 int ChannelPlanAdviserModel::CommitConfiguration(CpaConfiguration& target, bool takeSnapshot)
 {
     refreshHeaderFromPages(RefreshPurpose::Commit);
-    const CpaFileHeader& h = m_params.header;
+    CpaFileHeader& h = m_params.header;
+    // The stored counts follow the sections stored: a settings file copies
+    // exactly as many records as the header counts.
+    h.bandCount = static_cast<quint32>(selectedBands.size());
+    if (h.tvFlag)
+        h.tvCount = static_cast<quint32>(selectedTvIndexes.size());
+    if (h.otherDeviceFlag)
+        h.otherDeviceCount = static_cast<quint32>(otherDevices.size());
+    if (h.scanFlag)
+        h.peakCount = static_cast<quint32>(peaks.size());
     const int type = pages.groupType;
     if (step7HasData() && type == 3) {
         target.nameBlock2 = nameBlock2;

@@ -170,7 +170,7 @@ TEST(CpaFile, CustomMismatchAsksFirst)
             continue;
         }
         // Everything but the plan: the channels flag stays set.
-        EXPECT_EQ(m.header().channelsFlag, 1);
+        EXPECT_EQ(+m.header().channelsFlag, 1);
         EXPECT_TRUE(m.channelRecords.empty());
         EXPECT_EQ(m.peaks.size(), 2u);
     }
@@ -286,7 +286,7 @@ TEST(CpaFileCommands, SaveAsAndLoad)
     EXPECT_EQ(told, 1);
     EXPECT_EQ(loaded->title, QStringLiteral("plan.cpa - Channel Plan Adviser"));
     EXPECT_EQ(stored.present, 1);
-    EXPECT_EQ(stored.header.loadedFileFlag, 1u);
+    EXPECT_EQ(+stored.header.loadedFileFlag, 1u);
     EXPECT_EQ(CpaNameBlockToString(stored.nameBlock1), QStringLiteral("plan"));
     EXPECT_EQ(stored.channels.size(), 3u);
     EXPECT_FALSE(loaded->IsConfigurationChanged());
