@@ -296,7 +296,7 @@ TEST_P(ShippedAdviser, LoadsPresetsAndParameters)
     const int lastMHz[] = {714, 663, 832, 702};
     EXPECT_EQ(p.lastMHz, lastMHz[region - 1]);
     EXPECT_EQ(p.gridPoints, (p.lastMHz - 470) * 40 + 1);
-    EXPECT_EQ(int(p.header.scanIntervalKhz), 250);
+    EXPECT_EQ(int(p.header.scanIntervalKhz), 25);
     EXPECT_FALSE(p.scanParameters.empty());
 }
 
