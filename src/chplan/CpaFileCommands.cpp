@@ -3,6 +3,7 @@
 #include "chplan/ChannelPlanAdviserModel.h"
 #include "controls/FileChooser.h"
 #include "controls/MessageBox.h"
+#include "model/ChannelPlanDatabase.h"
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
 
@@ -121,4 +122,23 @@ void CpaLoad(ChannelPlanAdviserModel& model, QWidget* parent, CpaConfiguration& 
             analyzerChanged();
     }
     backToProgramFolder();
+}
+
+ChannelPlanAdviserModel::CustomBlocks CpaCustomBlocksOf(const CDataManager& data)
+{
+    ChannelPlanAdviserModel::CustomBlocks blocks;
+    blocks.modelCount = [&data] { return int(ChannelPlanDatabase(data).sourceCount); };
+    blocks.write = [&data](QIODevice& file) {
+        ChannelPlanDatabase database(data);
+        return database.WriteCustomBlocks(&file, QString(), false, true) == BlockWriting::Written;
+    };
+    blocks.read = [&data](QIODevice& file, int index, bool& custom) {
+        ChannelPlanDatabase database(data);
+        database.Open(false, true);
+        int flags = 0;
+        const bool same = database.ReadCustomBlocks(flags, file, index, false, false, true) == PlanComparison::Same;
+        custom = (flags & 1) != 0;
+        return same;
+    };
+    return blocks;
 }
