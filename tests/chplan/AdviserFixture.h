@@ -19,23 +19,7 @@ using chpfixture::PlanRow;
 
 inline PlanRow planRow(int bandCode, int bandIndex, int group, int channel, double mhz)
 {
-    PlanRow r;
-    r.simukeName = QStringLiteral("D1");
-    r.simukeCode = 1;
-    r.simukeIndex = 1;
-    r.bandBlockName = QStringLiteral("A");
-    r.bandBlockCode = 1;
-    r.bandName = QStringLiteral("B%1").arg(bandCode);
-    r.bandCode = bandCode;
-    r.bandIndex = bandIndex;
-    r.groupName = QStringLiteral("G%1").arg(group);
-    r.groupIndex = group;
-    r.cpaGroup = group;
-    r.groupMemo = QStringLiteral("DO");
-    r.channelName = QStringLiteral("%1").arg(channel + 1);
-    r.channelIndex = channel;
-    r.frequency = mhz;
-    return r;
+    return chpfixture::cpaRow(1, bandCode, bandIndex, group, group, channel, mhz, 0, "DO");
 }
 
 struct Adviser {

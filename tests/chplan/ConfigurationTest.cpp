@@ -190,3 +190,12 @@ TEST(AdviserConfiguration, HeaderFollowsThePages)
     EXPECT_EQ(restored->pages.intervalIndex, 1);
     EXPECT_EQ(restored->pages.groupType, 4);
 }
+
+TEST(AdviserConfiguration, ChecksumFoldsTheCarries)
+{
+    struct Case { QByteArray bytes; quint16 sum; };
+    for (const Case& c : {Case{QByteArray(), 0xFFFF}, Case{QByteArray(2, '\xFF'), 0xFE01},
+                          Case{QByteArray(70000, '\xFF'), 0xA05F}, Case{QByteArray(257, '\xFF'), 0x0000},
+                          Case{QByteArray(514, '\xFF') + '\x01', 0xFFFE}})
+        EXPECT_EQ(CpaChecksum(c.bytes.constData(), size_t(c.bytes.size())), c.sum) << c.bytes.size();
+}
