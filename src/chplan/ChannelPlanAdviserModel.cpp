@@ -119,7 +119,8 @@ void ChannelPlanAdviserModel::refreshHeaderFromPages(RefreshPurpose purpose)
     switch (purpose) {
     case RefreshPurpose::Commit:
     case RefreshPurpose::Write:
-        if (step7HasData() || type == 4) {
+        // Custom groups count for a commit also before step 7 holds data.
+        if (step7HasData() || (type == 4 && purpose == RefreshPurpose::Commit)) {
             h.channelCount = planChannelCount();
             if (type == 3)
                 h.userFrequencyCount = static_cast<quint32>(userListChannels.size());
