@@ -14,7 +14,6 @@
 class CDataManager;
 class ChannelPlanTree;
 class CpaPresetDatabase;
-namespace platform { class DatabaseRecordSet; }
 
 class CpaParameterDatabase {
 public:
