@@ -76,8 +76,12 @@ protected:
     {
         emu.addBaseUnit(hostAddress, slotList);
         BaseUnitSlotEntry entries[3];
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             entries[i] = {slotList[i] != 0, slotList[i]};
+            // The add dialog registers the slot receivers first.
+            if (slotList[i])
+                ASSERT_TRUE(registration(RegistrationPath::ManualAdd).RegisterReceiver(net(slotList[i])));
+        }
         ASSERT_TRUE(registration(RegistrationPath::ManualAdd).RegisterBaseUnit(net(hostAddress), entries));
     }
     void addRemoteUnit(std::uint32_t hostAddress)
