@@ -255,6 +255,26 @@ Glyph speaker(bool muted)
     };
 }
 
+// The panel behind a device procedure's text and progress bar (374 x 111,
+// drawn stretched): dark, with a lighter band at the top and a sunken edge.
+QImage processPanel()
+{
+    QImage image(374, 111, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 0, image.height());
+    g.setColorAt(0, QColor(52, 52, 52));
+    g.setColorAt(0.35, QColor(37, 37, 37));
+    g.setColorAt(1, QColor(28, 28, 28));
+    p.fillRect(image.rect(), g);
+    p.setPen(QColor(62, 62, 62));
+    p.drawLine(0, 0, image.width() - 1, 0);
+    p.drawLine(0, 0, 0, image.height() - 1);
+    p.setPen(QColor(22, 22, 22));
+    p.drawLine(0, image.height() - 1, image.width() - 1, image.height() - 1);
+    p.drawLine(image.width() - 1, 0, image.width() - 1, image.height() - 1);
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -293,5 +313,6 @@ int main(int argc, char** argv)
     save(strip(28, 26, greyLook(50), cross), out, QStringLiteral("Bitmap/281.png"));
     save(strip(28, 26, greyLook(50), arrow('D')), out, QStringLiteral("Bitmap/282.png"));
     save(strip(28, 26, greyLook(50), arrow('U')), out, QStringLiteral("Bitmap/283.png"));
+    save(processPanel(), out, QStringLiteral("Bitmap/171.png"));
     return g_ok ? 0 : 1;
 }
