@@ -1,5 +1,6 @@
 #include "devices/DeviceProcessDialog.h"
 
+#include "controls/DarkTheme.h"
 #include "controls/Skin.h"
 
 #include <QCloseEvent>
@@ -11,8 +12,8 @@
 #include <QTimer>
 
 namespace {
-const QColor kText(215, 215, 215);
-const QColor kPanel(37, 37, 37);
+const QColor kText = theme::kText;
+const QColor kPanel = theme::kBackground;
 constexpr int kBitmapWidth = 374;
 constexpr int kBitmapHeight = 123; // stretched from 111
 } // namespace

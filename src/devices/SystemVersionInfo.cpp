@@ -34,6 +34,8 @@ CSystemVersionInfo::CSystemVersionInfo(DeviceFrame& frame, QWidget* parent)
     m_bar->setObjectName(QString::number(kProgressId));
     m_bar->setGeometry(20, 54, 333, 7);
     m_bar->setTextVisible(false);
+    m_bar->setStyleSheet(QStringLiteral("QProgressBar { background: rgb(22,22,22); border: 1px solid rgb(62,62,62); }"
+                                        "QProgressBar::chunk { background: rgb(0,120,216); }"));
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
 }

@@ -1,6 +1,7 @@
 #include "devices/SystemVersionResult.h"
 
 #include "config/Config.h"
+#include "controls/DarkTheme.h"
 #include "controls/IpAddressEdit.h"
 #include "controls/XListCtrlChPlan.h"
 #include "devices/DeviceFrame.h"
@@ -208,14 +209,8 @@ void CSystemVersionResult::pad(CXListCtrlChPlan& list)
 void CSystemVersionResult::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    p.fillRect(event->rect(), QColor(37, 37, 37));
-    const QRect frame = rect();
-    p.setPen(QColor(62, 62, 62));
-    p.drawLine(frame.topLeft(), frame.topRight());
-    p.drawLine(frame.topLeft(), frame.bottomLeft());
-    p.setPen(QColor(22, 22, 22));
-    p.drawLine(frame.bottomLeft(), frame.bottomRight());
-    p.drawLine(frame.topRight(), frame.bottomRight());
+    p.fillRect(event->rect(), theme::kBackground);
+    theme::drawFrame3d(p, rect().adjusted(0, 0, -1, -1));
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(10);
     font.setBold(true);
