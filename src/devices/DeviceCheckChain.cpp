@@ -3,6 +3,7 @@
 #include "config/Config.h"
 #include "controls/PaneMessages.h"
 #include "devices/DeviceFrame.h"
+#include "devices/DevicesLog.h"
 #include "devices/DeviceMessages.h"
 #include "link/CommandTable.h"
 #include "link/LinkHost.h"
@@ -11,17 +12,10 @@
 #include "model/DataManager.h"
 #include "model/ModelTables.h"
 
-#include <QLoggingCategory>
-
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcChain, "dez.devices", QtWarningMsg)
-
-constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
 
 bool inReceiverModelTable(std::uint8_t model)
 {
@@ -111,7 +105,7 @@ bool DeviceCheckChain::replyOk(int step, int onFailure)
 
 void DeviceCheckChain::failDevice(int next)
 {
-    qCDebug(lcChain, "device %08x failed (result %d)", unsigned(address()), m_engine.Result());
+    qCDebug(lcDevices, "device %08x failed (result %d)", unsigned(address()), m_engine.Result());
     m_error = true;
     m_engine.Arm(next, m_variant.pollMs);
 }

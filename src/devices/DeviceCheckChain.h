@@ -40,8 +40,11 @@ public:
     static constexpr std::uint32_t kCustomWriteSpacingMs = 500; // timer, then as much blocking
     static constexpr std::uint32_t kZavRetryMs = 1000;
     static constexpr int kZavStatusTries = 3;
+    // How the run ends (the dialog's result).
+    static constexpr int kIdOk = 1;
+    static constexpr int kIdCancel = 2;
 
-    // `onEnd` gets 1 (IDOK) after the last device, 2 (IDCANCEL) when a slot
+    // `onEnd` gets kIdOk after the last device, kIdCancel when a slot
     // receiver's registration hit the receiver limit.
     DeviceCheckChain(DeviceFrame& frame, CheckVariant variant, std::function<void(int)> onEnd);
     ~DeviceCheckChain() override;

@@ -1,6 +1,7 @@
 #include "devices/DeviceStepEngine.h"
 
 #include "config/Config.h"
+#include "devices/DevicesLog.h"
 #include "link/DatagramExchange.h"
 #include "link/LinkResult.h"
 #include "link/LinkScheduler.h"
@@ -11,13 +12,9 @@
 #include "platform/Clock.h"
 #include "platform/TimerService.h"
 
-#include <QLoggingCategory>
-
 #include <algorithm>
 
-namespace {
-Q_LOGGING_CATEGORY(lcSequence, "dez.devices", QtWarningMsg)
-} // namespace
+Q_LOGGING_CATEGORY(lcDevices, "dez.devices", QtWarningMsg)
 
 DeviceStepEngine::DeviceStepEngine(StepHandler onStep, QObject* parent) : QObject(parent), m_onStep(std::move(onStep))
 {
@@ -69,7 +66,7 @@ void DeviceStepEngine::Send(platform::Handle socket, std::uint32_t address, std:
     m_outstanding = true;
     m_sentAt = timerService().now();
     if (!SendDeviceRequest(socket, handle(), request)) {
-        qCDebug(lcSequence, "command %u: no socket window", unsigned(command));
+        qCDebug(lcDevices, "command %u: no socket window", unsigned(command));
         m_outstanding = false;
         m_replyArrived = true;
         m_result = kLinkTimeout;
@@ -82,7 +79,7 @@ DeviceStepEngine::Reply DeviceStepEngine::Poll()
 {
     if (!m_replyArrived && m_outstanding
         && platform::ticksBetween(m_sentAt, timerService().now()) > ReplyGuardMs()) {
-        qCDebug(lcSequence, "command %u: no reply within %u ms", unsigned(m_command), ReplyGuardMs());
+        qCDebug(lcDevices, "command %u: no reply within %u ms", unsigned(m_command), ReplyGuardMs());
         m_outstanding = false;
         m_replyArrived = true;
         m_result = kLinkTimeout;

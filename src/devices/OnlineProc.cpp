@@ -31,7 +31,7 @@ void COnlineProc::Begin()
 {
     if (!m_chain.Start()) {
         m_text->setText(QStringLiteral("There is no device to connect!!"));
-        Finish(QDialog::Accepted);
+        Finish(DeviceCheckChain::kIdOk);
         return;
     }
     m_text->setText(QStringLiteral("Now changing to Online mode from Offline mode...\nWait a moment.."));

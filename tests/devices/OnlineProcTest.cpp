@@ -5,6 +5,9 @@
 
 #include "devices/OnlineProc.h"
 
+#include <QKeyEvent>
+#include <QTimer>
+
 using namespace seqtest;
 using Requests = std::vector<std::string>;
 
@@ -189,4 +192,48 @@ TEST_F(OnlineProcTest, ARemoteUnitRefusedThreeTimesIsSkipped)
     EXPECT_EQ(run(), QDialog::Accepted);
     EXPECT_EQ(requestsOf(emu, kRemote), (Requests{"S11", "G16", "G16", "G16"}));
     EXPECT_EQ(requestsOf(emu, ipv4(127, 0, 0, 8)), (Requests{"S11", "G16"}));
+}
+
+TEST_F(OnlineProcTest, EnterEscapeAndCloseDoNotEndTheRun)
+{
+    addReceiver(kM08C, kModelDezM08C);
+    addRemoteUnit(kRemote);
+    goOnline();
+    COnlineProc dialog(*frame);
+    script.emplace([](QDialog& d) {
+        // As soon as the run is under way, the user tries every way out.
+        QTimer::singleShot(5, &d, [&d] {
+            for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QCoreApplication::sendEvent(&d, &press);
+            }
+            d.close();
+        });
+        return d.exec();
+    });
+
+    EXPECT_EQ(platform::ModalSeam::exec(dialog), QDialog::Accepted);
+    EXPECT_EQ(requestsOf(emu, kRemote), (Requests{"S11", "G16"}));
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("30007"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Connect"));
+    EXPECT_EQ(dialog.size(), QSize(380, 152));
+}
+
+TEST_F(OnlineProcTest, ASlotReceiverBeyondTheReceiverLimitCancelsTheRun)
+{
+    for (int n = 0; n < kMaxReceivers - 1; ++n)
+        ASSERT_TRUE(registration(RegistrationPath::ManualAdd).RegisterReceiver(netAddress(10, 0, 0, n + 1), false,
+                                                                                kModelDezM08C));
+    addBaseUnit(kBase, {kSlot0, 0, 0});
+    addRemoteUnit(kRemote);
+    goOnline();
+    emu.reportSlot(kBase, 1, kSlot1);
+
+    EXPECT_EQ(run(), DeviceCheckChain::kIdCancel);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].caption, QStringLiteral("Connect"));
+    EXPECT_EQ(g_receiverCount, kMaxReceivers);
+    // Nothing after the base unit that hit the limit.
+    EXPECT_TRUE(requestsOf(emu, kRemote).empty());
+    EXPECT_TRUE(requestsOf(emu, kSlot0).empty());
 }
