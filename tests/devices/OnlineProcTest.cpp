@@ -3,6 +3,7 @@
 // it brings into the device list, and the devices it passes over.
 #include "SequenceFixture.h"
 
+#include "controls/PaneMessages.h"
 #include "devices/OnlineProc.h"
 
 #include <QKeyEvent>
@@ -236,4 +237,41 @@ TEST_F(OnlineProcTest, ASlotReceiverBeyondTheReceiverLimitCancelsTheRun)
     // Nothing after the base unit that hit the limit.
     EXPECT_TRUE(requestsOf(emu, kRemote).empty());
     EXPECT_TRUE(requestsOf(emu, kSlot0).empty());
+}
+
+TEST_F(OnlineProcTest, AReceiverMovedToAnotherSlotIsRemovedThereAndRegisteredAgain)
+{
+    addBaseUnit(kBase, {kSlot0, 0, 0});
+    goOnline();
+    // What the device list does with a removal: the receiver is unregistered.
+    frame->deviceList.onReceive = [&](const linktest::Received& m) {
+        if (m.id != linkmsg::WM_DEVICE_LIST_CHANGED || m.wParam != kDeviceListRemove)
+            return;
+        const std::uint32_t a = std::uint32_t(m.lParam);
+        frame->sockets.RemoveReceiverSocket(a);
+        frame->data.RemoveReceiver(a);
+        RemoveDeviceAddress(kAddressReceiver, a);
+    };
+    const std::int32_t oldChannel = frame->data.FindReceiver(net(kSlot0))->channelIds[0];
+    emu.reportSlot(kBase, 0, 0);
+    emu.reportSlot(kBase, 1, kSlot0);
+
+    EXPECT_EQ(run(), DeviceCheckChain::kIdOk);
+
+    std::vector<std::uint32_t> removed;
+    for (const auto& m : frame->deviceList.of(linkmsg::WM_DEVICE_LIST_CHANGED))
+        if (m.wParam == kDeviceListRemove)
+            removed.push_back(std::uint32_t(m.lParam));
+    EXPECT_EQ(removed, std::vector<std::uint32_t>{net(kSlot0)});
+    EXPECT_EQ(frame->statusViewer.of(WM_REBUILD_ALL_TUNERS).size(), 1u);
+    EXPECT_FALSE(frame->recorder.of(WM_DISPLAY_SETTING_PREVIEW).empty());
+    const ReceiverRecord* again = frame->data.FindReceiver(net(kSlot0));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(std::int32_t{again->channelIds[0]}, oldChannel);
+    const BaseUnitRecord* unit = frame->data.FindBaseUnit(net(kBase));
+    EXPECT_EQ(unit->slotUsed[0], 0);
+    EXPECT_EQ(unit->slotUsed[1], 1);
+    EXPECT_EQ(std::uint32_t(frame->deviceList.of(WM_ZQ_LIST_CHANGED).back().lParam), net(kBase));
+    // The receiver is checked at its new place in the same run.
+    EXPECT_EQ(requestsOf(emu, kSlot0).back(), "G16");
 }
