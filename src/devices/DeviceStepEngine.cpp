@@ -65,6 +65,7 @@ void DeviceStepEngine::Send(platform::Handle socket, std::uint32_t address, std:
     m_command = command;
     m_outstanding = true;
     m_sentAt = timerService().now();
+    m_socket = socket;
     if (!SendDeviceRequest(socket, handle(), request)) {
         qCDebug(lcDevices, "command %u: no socket window", unsigned(command));
         m_outstanding = false;
@@ -78,8 +79,9 @@ void DeviceStepEngine::Send(platform::Handle socket, std::uint32_t address, std:
 DeviceStepEngine::Reply DeviceStepEngine::Poll()
 {
     if (!m_replyArrived && m_outstanding
-        && platform::ticksBetween(m_sentAt, timerService().now()) > ReplyGuardMs()) {
-        qCDebug(lcDevices, "command %u: no reply within %u ms", unsigned(m_command), ReplyGuardMs());
+        && (!platform::isWindow(m_socket)
+            || platform::ticksBetween(m_sentAt, timerService().now()) > ReplyGuardMs())) {
+        qCDebug(lcDevices, "command %u: no reply (window gone or past %u ms)", unsigned(m_command), ReplyGuardMs());
         m_outstanding = false;
         m_replyArrived = true;
         m_result = kLinkTimeout;

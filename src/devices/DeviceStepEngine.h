@@ -8,8 +8,9 @@
 //
 // The link answers every request it takes, but the engine does not rely on
 // it alone, so that no sequence can hang: a request to a socket window that
-// does not exist fails at once, and one without an answer within
-// ReplyGuardMs() fails, both with kLinkTimeout.
+// does not exist fails at once, one whose window goes away before it
+// answers fails then, and one without an answer within ReplyGuardMs()
+// fails, all with kLinkTimeout.
 #include "platform/MessageTarget.h"
 
 #include <QObject>
@@ -69,6 +70,7 @@ private:
     bool m_outstanding = false; // a request waits for its reply
     int m_result = 0;
     std::uint8_t m_command = 0;
+    platform::Handle m_socket = platform::kNoHandle;
     std::uint32_t m_sentAt = 0;
     int m_requests = 0;
     bool m_stopped = false;

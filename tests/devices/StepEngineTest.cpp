@@ -90,6 +90,16 @@ TEST_F(StepEngineTest, ARequestWithoutAReplyFailsAfterTheGuardAndItsLateReplyIsI
     EXPECT_EQ(engine.Result(), kLinkTimeout);
 }
 
+TEST_F(StepEngineTest, ARequestWhoseWindowWentAwayFailsAtTheNextLook)
+{
+    auto gone = std::make_unique<linktest::Recorder>();
+    engine.Send(gone->handle(), 0x0100007F, kKindReceiver, 0, false, cmd::Status);
+    EXPECT_EQ(engine.Poll(), Reply::Pending);
+    gone.reset();
+    EXPECT_EQ(engine.Poll(), Reply::Failed);
+    EXPECT_EQ(engine.Result(), kLinkTimeout);
+}
+
 TEST_F(StepEngineTest, TheGuardCoversTheLinksWorstCase)
 {
     struct Case {
