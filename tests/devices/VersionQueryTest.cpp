@@ -237,3 +237,21 @@ TEST_F(VersionQueryTest, WithNoDeviceTheResultShowsEmptyRows)
     EXPECT_FALSE(remoteVersions.empty());
     EXPECT_EQ(progress.back(), 100);
 }
+
+TEST_F(VersionQueryTest, ConnectFailuresAreRetriedThreeTimesPerRunNotPerDevice)
+{
+    const std::uint32_t second = ipv4(127, 0, 0, 8);
+    addReceiver(kSilent, kModelDezM08C);
+    addReceiver(second, kModelDezM08C);
+    addRemoteUnit(kRemoteOld);
+    g_retryCount = 0;
+    goOnline();
+    emu.setBehaviour(kSilent, devsim::NetBehaviour{.silent = true});
+    emu.setBehaviour(second, devsim::NetBehaviour{.silent = true});
+
+    run();
+
+    EXPECT_EQ(requestsOf(emu, kSilent), (Requests{"S11", "S11", "S11", "S11"}));
+    EXPECT_EQ(requestsOf(emu, second), (Requests{"S11"}));
+    EXPECT_FALSE(requestsOf(emu, kRemoteOld).empty());
+}
