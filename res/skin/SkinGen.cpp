@@ -343,6 +343,26 @@ void listGlyph(QPainter& p, const QRectF& r, const QColor& c)
         p.drawLine(m + QPointF(-5, 4 * i), m + QPointF(5, 4 * i));
 }
 
+// The panel behind a device procedure's text and progress bar (374 x 111,
+// drawn stretched): dark, with a lighter band at the top and a sunken edge.
+QImage processPanel()
+{
+    QImage image(374, 111, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 0, image.height());
+    g.setColorAt(0, QColor(52, 52, 52));
+    g.setColorAt(0.35, QColor(37, 37, 37));
+    g.setColorAt(1, QColor(28, 28, 28));
+    p.fillRect(image.rect(), g);
+    p.setPen(QColor(62, 62, 62));
+    p.drawLine(0, 0, image.width() - 1, 0);
+    p.drawLine(0, 0, 0, image.height() - 1);
+    p.setPen(QColor(22, 22, 22));
+    p.drawLine(0, image.height() - 1, image.width() - 1, image.height() - 1);
+    p.drawLine(image.width() - 1, 0, image.width() - 1, image.height() - 1);
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -404,5 +424,6 @@ int main(int argc, char** argv)
     save(strip(30, 26, greyLook(50), listGlyph), out, QStringLiteral("Bitmap/139.png")); // property window
     save(strip(53, 26, greyLook(50)), out, QStringLiteral("Bitmap/143.png"));            // search (captioned)
     save(treeHeader(), out, QStringLiteral("Bitmap/172.png"));
+    save(processPanel(), out, QStringLiteral("Bitmap/171.png"));
     return g_ok ? 0 : 1;
 }

@@ -51,6 +51,9 @@ public:
     static constexpr int kTimerReadSettingFile = 5000;
     static constexpr int kTimerRefresh = 8888;
 
+    // "&System version information", while online.
+    static constexpr int kCommandSystemVersion = 38038;
+
     static constexpr int kInitialWidth = 1032;
     static constexpr int kInitialHeight = 768;
     static constexpr int kMinWidth = 1024;

@@ -10,6 +10,8 @@
 #include "devices/ViewTree.h"
 
 #include "devices/DeviceRegistration.h"
+#include "devices/ProcedureFlags.h"
+#include "devices/SystemVersionResult.h"
 #include "devsim/NetEmulator.h"
 #include "link/CommandTable.h"
 #include "link/LinkFixture.h"
@@ -201,4 +203,39 @@ TEST_F(DeviceStateTest, ClosingABaseUnitClosesItsSlotReceiversAndShowsThemLost)
     f.CloseDeviceSockets(net(kRx));
     EXPECT_TRUE(waitFor([&] { return emu.openConnections(kRx) == 0; }));
     EXPECT_EQ(image(kRx), CTreeDeviceForm::kImageReceiverLost);
+}
+
+TEST_F(DeviceStateTest, TheSystemVersionCommandRunsTheQueryOnlineOnly)
+{
+    emu.addReceiver(kRx);
+    std::string error;
+    ASSERT_TRUE(emu.start(&error)) << error;
+    CMainFrame& f = makeFrame();
+    registerReceiver(kRx);
+    std::vector<std::string> shown;
+    std::uint8_t runningDuringQuery = 0;
+    answer = [&](QDialog& d) {
+        shown.push_back(d.objectName().toStdString());
+        if (dynamic_cast<CSystemVersionResult*>(&d)) {
+            runningDuringQuery = g_versionInfoRunning;
+            return 1;
+        }
+        return d.exec();
+    };
+
+    f.OnCommand(CMainFrame::kCommandSystemVersion);
+    EXPECT_TRUE(shown.empty());
+
+    g_online = 1;
+    f.OnCommand(CMainFrame::kCommandSystemVersion);
+    EXPECT_EQ(shown, (std::vector<std::string>{"407", "408"}));
+    EXPECT_EQ(runningDuringQuery, 1);
+    EXPECT_EQ(g_versionInfoRunning, 0);
+    EXPECT_EQ(g_deviceProcessRunning, 0);
+    EXPECT_EQ(emu.frames(kRx, cmd::ModelCode).size(), 1u);
+    // No channel plan beside this program: the destination is unknown, so the
+    // receiver's connection is closed rather than polled again.
+    EXPECT_TRUE(f.IsReceiverDisconnected(net(kRx)));
+    pumpFor(300);
+    EXPECT_EQ(polls(kRx), 1);
 }

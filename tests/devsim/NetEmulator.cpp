@@ -135,6 +135,19 @@ BaseUnitModel& NetEmulator::addBaseUnit(std::uint32_t address, std::array<std::u
     return unit;
 }
 
+void NetEmulator::reportSlot(std::uint32_t baseUnit, int slot, std::uint32_t receiver)
+{
+    auto* unit = dynamic_cast<BaseUnitModel*>(find(baseUnit));
+    if (!unit || slot < 0 || slot > 2)
+        return;
+    {
+        std::lock_guard lock(unit->mutex());
+        unit->slotReports[slot] = {std::uint8_t(receiver ? 1 : 0), receiver};
+    }
+    if (receiver && !find(receiver))
+        addReceiver(receiver, kModelDezH07CK);
+}
+
 RemoteUnitModel& NetEmulator::addRemoteUnit(std::uint32_t address)
 {
     return static_cast<RemoteUnitModel&>(add(std::make_unique<RemoteUnitModel>(address)));

@@ -55,6 +55,9 @@ public:
     ReceiverModel& addReceiver(std::uint32_t address, std::uint8_t modelCode = kModelDezM08CK, std::string version = {});
     BaseUnitModel& addBaseUnit(std::uint32_t address, std::array<std::uint32_t, 3> slots = {});
     RemoteUnitModel& addRemoteUnit(std::uint32_t address);
+    // A base unit reports `receiver` in its slot from now on (0: the slot
+    // empty); a portable receiver not yet served there is served.
+    void reportSlot(std::uint32_t baseUnit, int slot, std::uint32_t receiver);
     DeviceModel& add(std::unique_ptr<DeviceModel> model);
 
     // Binds every socket and starts serving; false (and why) when a bind fails.
