@@ -1,7 +1,9 @@
 #include "app/PaneStandIns.h"
 
+#include "app/MainFrame.h"
 #include "app/PaneIds.h"
 #include "app/ShellMessages.h"
+#include "proplist/SettingTableForm.h"
 #include "rfchart/RecorderFrame.h"
 
 #include <QPainter>
@@ -83,14 +85,10 @@ QString PlaceholderStatusViewer::GetPageName(int page) const
     return page == 0 ? QStringLiteral("All tuners") : QStringLiteral("Page-%1").arg(page);
 }
 
-PlaceholderPropertyList::PlaceholderPropertyList(QWidget* parent)
-    : PlaceholderPane(pane::PropertyList, QStringLiteral("Property list"), parent)
+SettingLockAccessStandIn& settingLockAccessStandIn()
 {
-}
-
-ChannelRecord* PlaceholderPropertyList::GetRowRecord(int row) const
-{
-    return row >= 0 && row < int(rows.size()) ? rows[std::size_t(row)] : nullptr;
+    static SettingLockAccessStandIn prompt;
+    return prompt;
 }
 
 PlaceholderMessageLog::PlaceholderMessageLog(QWidget* parent)
@@ -129,7 +127,9 @@ QWidget* StandInPaneFactory::CreatePane(int paneId, QWidget* parent)
     case pane::MessageLog:
         return new PlaceholderMessageLog(parent);
     case pane::PropertyList:
-        return new PlaceholderPropertyList(parent);
+        if (auto* frame = dynamic_cast<CMainFrame*>(parent ? parent->window() : nullptr))
+            return new CSettingTableForm(frame->propertyListContext(), parent);
+        return new CSettingTableForm(PropertyListContext{}, parent);
     case pane::SpectrumAnalyzer:
         return new PlaceholderSpectrumAnalyzer(parent);
     default:

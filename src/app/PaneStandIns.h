@@ -2,6 +2,7 @@
 // Stand-ins for the pane windows the other subsystems supply, until they do:
 // empty placeholders that record the numbered messages they receive.
 #include "app/PaneInterfaces.h"
+#include "proplist/PropertyListContext.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -100,16 +101,19 @@ public:
     std::vector<GroupControl> groupControls;
 };
 
-// The property list until it exists: the rows a test gives it, the texts it got.
-class PlaceholderPropertyList final : public PlaceholderPane, public PropertyListPane {
-    Q_OBJECT
+// The administrator password prompt of the setting lock until it exists:
+// it refuses, unless a test set what it answers.
+class SettingLockAccessStandIn final : public SettingLockAccess {
 public:
-    explicit PlaceholderPropertyList(QWidget* parent);
-    ChannelRecord* GetRowRecord(int row) const override;
-    void SetEditedText(const QString& text) override { editedTexts.append(text); }
-    std::vector<ChannelRecord*> rows;
-    QStringList editedTexts;
+    bool answer = false;
+    int asked = 0;
+    bool RunSettingLockAccess(QWidget*) override
+    {
+        ++asked;
+        return answer;
+    }
 };
+SettingLockAccessStandIn& settingLockAccessStandIn();
 
 // The message frame until it exists: the recorder's event texts, the days
 // it was asked to make folders for, and a recording alert viewer.

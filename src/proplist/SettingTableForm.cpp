@@ -336,6 +336,11 @@ platform::Result CSettingTableForm::onMessage(platform::Message& message)
     case WM_SETTING_LOCK_REFRESH:
         return OnSettingLockRefresh();
     default:
+        // Another window is about to change what an open editor shows.
+        if (message.id == platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL")) {
+            m_grid->CloseInPlaceControls();
+            return 0;
+        }
         return MessageTarget::onMessage(message);
     }
 }

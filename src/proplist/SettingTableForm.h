@@ -86,6 +86,7 @@ public:
     bool CellChangeBusy() const override { return m_bCellChangeBusy; }
     bool MultiChangeBusy() const override { return m_bMultiChangeBusy; }
     void SetEditedText(const QString& text) override { m_editedText = text; }
+    QString EditedText() const { return m_editedText; }
 
     CXListCtrl* grid() const { return m_grid; }
     bool IsUnlocked() const { return m_bUnlocked; }

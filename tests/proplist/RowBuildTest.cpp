@@ -215,3 +215,30 @@ TEST_F(PropertyListTest, DisconnectedReceiverOnlineIsGreyFromColumnThree)
     EXPECT_EQ(form->GetRowRecord(1), &channel(fine, 1));
     EXPECT_EQ(text(1, 16), QStringLiteral("X"));
 }
+
+// A full page: 41 receivers of every model, portable ones in base units.
+// DEZ_PROPLIST_SHOT names a PNG file to look at the page in.
+TEST_F(PropertyListTest, FullPageOfMixedModels)
+{
+    const std::uint8_t models[] = {kModelDezM07C, kModelDezM08C, kModelDezM08CK, kModelDezH07CK};
+    std::vector<ReceiverRecord*> receivers;
+    for (int r = 0; r < 41; ++r) {
+        ReceiverRecord& rx = addReceiver(10 + r, models[r % 4]);
+        rx.receiverBlock.channelPresence = 3;
+        if (rx.modelCode == kModelDezH07CK)
+            addBaseUnit(100 + r, 10 + r);
+        receivers.push_back(&rx);
+    }
+    makeForm(1600);
+    for (int r = 0; r < 41; ++r)
+        for (int ch = 0; ch < 2; ++ch)
+            bind(*receivers[std::size_t(r)], ch, r * 2 + ch);
+    for (int row = 0; row < 82; ++row) {
+        ASSERT_NE(form->GetRowRecord(row), nullptr) << row;
+        EXPECT_EQ(text(row, 0), QString::number(row + 1));
+        const bool portable = receivers[std::size_t(row / 2)]->modelCode == kModelDezH07CK;
+        EXPECT_EQ(text(row, 2) == kNoFunction, !portable) << row;
+    }
+    if (const QString shot = qEnvironmentVariable("DEZ_PROPLIST_SHOT"); !shot.isEmpty())
+        form->grab().save(shot);
+}
