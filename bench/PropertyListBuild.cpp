@@ -69,7 +69,8 @@ void BuildAPageOfRows(benchmark::State& state)
     definitions.LoadRuvDefinitions();
     definitions.ReadOqbFile();
     platform::DatabaseConnection c;
-    if (c.open(platform::programFolder() + QStringLiteral("/ChpDB_Japan.mdb")))
+    c.open(platform::programFolder() + QStringLiteral("/ChpDB_Japan.mdb"));
+    if (c.isOpen())
         frame.data.ChannelPlan().LoadChannelPlan(c);
 
     const std::uint8_t models[] = {kModelDezM07C, kModelDezM08C, kModelDezM08CK, kModelDezH07CK};
