@@ -155,7 +155,7 @@ private:
     void fillTransmitterColumns(int row, ChannelRecord& ch, bool rebuild);
     void fillAttCell(int row, ChannelRecord& ch);
     void fillLcfCell(int row, ChannelRecord& ch);
-    QString transmitterNameText(int row, ChannelRecord& ch) const;
+    QString transmitterNameText(ChannelRecord& ch) const;
     // The receiver state of a row's build.
     bool online() const;
     bool linkReady(std::uint32_t address) const;

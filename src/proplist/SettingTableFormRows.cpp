@@ -30,7 +30,6 @@ const QString kNoData = QStringLiteral("NO DATA");
 constexpr int kNameEditStyle = 0x50000180;
 constexpr std::uint8_t kDataValid = 1;
 constexpr std::uint8_t kPowerSaveSleep = 3;
-constexpr std::uint8_t kRfPowerLevelMask = 0xF0 >> 4; // bits 12-15 once shifted
 constexpr int kMaxAtt = 48;
 
 QString dotted(std::uint32_t networkAddress) { return IpAddressEdit::toDotted(ntohl(networkAddress)); }
@@ -65,8 +64,6 @@ const QStringList& qlChoices()
     static const QStringList choices{QStringLiteral("LOW"), QStringLiteral("MID"), QStringLiteral("HIGH")};
     return choices;
 }
-
-bool isPortable(const ReceiverRecord& rx) { return rx.modelCode == kModelDezH07CK; }
 
 } // namespace
 
@@ -162,7 +159,6 @@ platform::Result CSettingTableForm::OnBindChannel(std::int32_t channelId, std::u
             platform::sendMessage(handle(), linkmsg::WM_UNREGISTER_LISTENER, platform::WParam(row));
     }
 
-    RowSettingCopy& copy = m_copies[std::size_t(row)];
     plainCell(row, 0, QString::number(ch->pageRows[0] + 1));
     m_grid->SetRowObject(row, ch, ch->id);
     plainCell(row, 1, dotted(address));
@@ -172,7 +168,6 @@ platform::Result CSettingTableForm::OnBindChannel(std::int32_t channelId, std::u
         fillReceiverCells(row, rx, receiverType);
     fillChannelCells(row, *ch, rx, receiverType, bandBlockOf(row));
     fillTransmitterColumns(row, *ch, false);
-    (void)copy;
 
     ApplyCellEnableRules(row, m_bUnlocked, true);
     ApplyLoadResultMarks(rx, ch->id % 2, row);
@@ -239,17 +234,18 @@ void CSettingTableForm::fillReceiverCells(int row, ReceiverRecord* rx, int& rece
     RowSettingCopy& copy = m_copies[std::size_t(row)];
     ReceiverBlock& b = rx->receiverBlock;
     const std::uint32_t address = rx->address;
-    const bool portable = d->FindBaseUnit(address) != nullptr && d->GetDeviceType(address) == kModelDezH07CK;
+    // The models of the receiver's kind: portable when it sits in a base unit.
+    const bool portable = d->FindBaseUnit(address) != nullptr;
 
     editCell(row, 16, nameOrAddress(b.name, address));
     copy.receiverName = nameCopy(b.name);
 
-    // 14: the models of the receiver's kind (portable or not).
+    // 14: model; its row gives the receiver type.
     QStringList models;
     int index = 0;
     receiverType = 0;
     for (const ModelTableEntry& m : g_receiverModels) {
-        if (!m.available || bool(m.portable) != (portable || isPortable(*rx)))
+        if (!m.available || bool(m.portable) != portable)
             continue;
         if (m.modelCode == rx->modelCode) {
             index = int(models.size());
@@ -426,7 +422,7 @@ void CSettingTableForm::FillTransmitterCells(ChannelRecord& channel)
     ApplyCellEnableRules(row, m_bUnlocked, true);
 }
 
-QString CSettingTableForm::transmitterNameText(int row, ChannelRecord& ch) const
+QString CSettingTableForm::transmitterNameText(ChannelRecord& ch) const
 {
     const TransmitterSettingsBlock& tx = ch.transmitterSettings;
     const TransmitterStatusBlock& st = ch.transmitterStatus;
@@ -435,7 +431,6 @@ QString CSettingTableForm::transmitterNameText(int row, ChannelRecord& ch) const
         if (m_context.pages)
             if (const CQKBBaseForm* page = m_context.pages->GetPage(m_context.pages->VisiblePageIndex()))
                 statusRow = page->FindRowByChannel(ch.id);
-        (void)row;
         return statusRow ? statusRow->GetTransmitterNameText() : platform::ansiFieldToString(tx.transmitterName);
     }
     if (!m_buildLinkReady)
@@ -493,7 +488,7 @@ void CSettingTableForm::fillTransmitterColumns(int row, ChannelRecord& ch, bool 
     copy.transmitterModel = tx.transmitterModel;
 
     // 36: transmitter name.
-    const QString name = transmitterNameText(row, ch);
+    const QString name = transmitterNameText(ch);
     editCell(row, 36, name);
     copy.transmitterName = name;
     if (!isOnline && tx.powerSave == 0)
