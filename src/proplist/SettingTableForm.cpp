@@ -163,35 +163,19 @@ void showGroup(CXListCtrl& grid, const PropertyListColumnGroup& group, bool show
 
 } // namespace
 
-void CSettingTableForm::OnZqGroupButton()
+void CSettingTableForm::applyGroup(int group)
 {
-    showGroup(*m_grid, kPropertyListGroups[0], m_groupButtons[0]->isChecked() && g_location == 1);
+    // The ZQ columns exist in region 1 only; elsewhere its button merely keeps bit 4.
+    const bool show = m_groupButtons[std::size_t(group)]->isChecked() && (group != 0 || g_location == 1);
+    showGroup(*m_grid, kPropertyListGroups[std::size_t(group)], show);
     SaveColumnGroups();
 }
 
-void CSettingTableForm::OnUtilityGroupButton()
-{
-    showGroup(*m_grid, kPropertyListGroups[1], m_groupButtons[1]->isChecked());
-    SaveColumnGroups();
-}
-
-void CSettingTableForm::OnReceiverGroupButton()
-{
-    showGroup(*m_grid, kPropertyListGroups[2], m_groupButtons[2]->isChecked());
-    SaveColumnGroups();
-}
-
-void CSettingTableForm::OnTransmitterGroupButton()
-{
-    showGroup(*m_grid, kPropertyListGroups[3], m_groupButtons[3]->isChecked());
-    SaveColumnGroups();
-}
-
-void CSettingTableForm::OnRemoteGroupButton()
-{
-    showGroup(*m_grid, kPropertyListGroups[4], m_groupButtons[4]->isChecked());
-    SaveColumnGroups();
-}
+void CSettingTableForm::OnZqGroupButton() { applyGroup(0); }
+void CSettingTableForm::OnUtilityGroupButton() { applyGroup(1); }
+void CSettingTableForm::OnReceiverGroupButton() { applyGroup(2); }
+void CSettingTableForm::OnTransmitterGroupButton() { applyGroup(3); }
+void CSettingTableForm::OnRemoteGroupButton() { applyGroup(4); }
 
 void CSettingTableForm::SaveColumnGroups()
 {

@@ -138,6 +138,7 @@ private:
     void InitRows();
     void InitColumns();
     void runGroupHandler(int group);
+    void applyGroup(int group);
     void OnSize();
     void setRedraw(bool on);
     void redrawGrid();

@@ -242,3 +242,32 @@ TEST_F(PropertyListTest, FullPageOfMixedModels)
     if (const QString shot = qEnvironmentVariable("DEZ_PROPLIST_SHOT"); !shot.isEmpty())
         form->grab().save(shot);
 }
+
+TEST_F(PropertyListTest, OfflineEnableRulesByModel)
+{
+    const std::uint8_t models[] = {kModelDezM07C, kModelDezM08C, kModelDezM08CK, kModelDezH07CK};
+    std::vector<ReceiverRecord*> receivers;
+    for (int i = 0; i < 4; ++i) {
+        receivers.push_back(&addReceiver(2 + i, models[i]));
+        if (models[i] == kModelDezH07CK)
+            addBaseUnit(20, 2 + i);
+    }
+    makeForm();
+    for (int i = 0; i < 4; ++i)
+        bind(*receivers[std::size_t(i)], 0, i);
+    // Rows: M07C, M08C, M08CK, H07CK.
+    const struct {
+        int column;
+        bool on[4];
+    } rules[] = {
+        {1, {false, false, false, false}},  {3, {false, false, false, true}},   {5, {false, false, false, true}},
+        {13, {false, false, false, true}},  {14, {true, true, true, true}},     {17, {false, false, true, false}},
+        {18, {true, true, false, false}},   {21, {true, true, true, false}},    {24, {true, true, true, false}},
+        {25, {true, true, true, false}},    {28, {false, false, false, false}}, {30, {false, false, true, true}},
+        {32, {false, true, false, false}},  {33, {false, true, true, false}},   {35, {true, true, true, true}},
+        {43, {false, false, false, false}}, {46, {false, false, false, false}}, {47, {true, true, true, true}},
+    };
+    for (const auto& r : rules)
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(enabled(i, r.column), r.on[i]) << "column " << r.column << " model " << int(models[i]);
+}
