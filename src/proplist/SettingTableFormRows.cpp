@@ -623,7 +623,8 @@ void CSettingTableForm::fillAttCell(int row, ChannelRecord& ch)
     RowSettingCopy& copy = m_copies[std::size_t(row)];
     const TransmitterSettingsBlock& tx = ch.transmitterSettings;
     const TransmitterTypeBlock& type = ch.transmitterType;
-    const auto signedByte = [](std::uint8_t b) { return b >= 128 ? -int(b & 0x7F) : int(b); };
+    // Bytes of 128 and more are negative (two's complement, as the ATT byte itself).
+    const auto signedByte = [](std::uint8_t b) { return int(std::int8_t(b)); };
     const int step = (type.attStep & 0x80) ? (type.attStep & 0x7F) / 10 : (type.attStep & 0x7F);
     const int value = tx.att > kMaxAtt ? 0 : tx.att;
     m_grid->ClearCellEditors(row, 40);
