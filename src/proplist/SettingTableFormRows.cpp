@@ -431,7 +431,10 @@ QString CSettingTableForm::transmitterNameText(ChannelRecord& ch) const
         if (m_context.pages)
             if (const CQKBBaseForm* page = m_context.pages->GetPage(m_context.pages->VisiblePageIndex()))
                 statusRow = page->FindRowByChannel(ch.id);
-        return statusRow ? statusRow->GetTransmitterNameText() : platform::ansiFieldToString(tx.transmitterName);
+        if (statusRow)
+            return statusRow->GetTransmitterNameText();
+        // Without a status row, the name as a status row would show it.
+        return platform::ansiFieldToString(tx.transmitterName).remove(QLatin1Char('<')).remove(QLatin1Char('>'));
     }
     if (!m_buildLinkReady)
         return kNoData;

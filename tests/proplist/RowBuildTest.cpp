@@ -239,8 +239,11 @@ TEST_F(PropertyListTest, FullPageOfMixedModels)
         const bool portable = receivers[std::size_t(row / 2)]->modelCode == kModelDezH07CK;
         EXPECT_EQ(text(row, 2) == kNoFunction, !portable) << row;
     }
-    if (const QString shot = qEnvironmentVariable("DEZ_PROPLIST_SHOT"); !shot.isEmpty())
+    if (const QString shot = qEnvironmentVariable("DEZ_PROPLIST_SHOT"); !shot.isEmpty()) {
         form->grab().save(shot);
+        grid().scrollTo(grid().model()->index(0, 47));
+        form->grab().save(QString(shot).replace(QStringLiteral(".png"), QStringLiteral("-right.png")));
+    }
 }
 
 TEST_F(PropertyListTest, OfflineEnableRulesByModel)
