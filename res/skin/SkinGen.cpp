@@ -363,6 +363,26 @@ QImage processPanel()
     return image;
 }
 
+// The property list's lock: a padlock, 18 x 20.
+QImage padlockIcon()
+{
+    QImage img(18, 20, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(200, 200, 200), 2.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(4, 1.5, 10, 12), 0, 180 * 16);
+    p.drawLine(QPointF(4, 7.5), QPointF(4, 9));
+    p.drawLine(QPointF(14, 7.5), QPointF(14, 9));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(230, 180, 40));
+    p.drawRoundedRect(QRectF(1.5, 9, 15, 10), 2, 2);
+    p.setBrush(QColor(60, 45, 10));
+    p.drawEllipse(QRectF(7.5, 12, 3, 3));
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -425,5 +445,6 @@ int main(int argc, char** argv)
     save(strip(53, 26, greyLook(50)), out, QStringLiteral("Bitmap/143.png"));            // search (captioned)
     save(treeHeader(), out, QStringLiteral("Bitmap/172.png"));
     save(processPanel(), out, QStringLiteral("Bitmap/171.png"));
+    save(padlockIcon(), out, QStringLiteral("Property/protect_icon.png"));
     return g_ok ? 0 : 1;
 }

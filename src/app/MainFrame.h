@@ -10,6 +10,7 @@
 #include "controls/XListFrameServices.h"
 #include "devices/DeviceFrame.h"
 #include "platform/MessageTarget.h"
+#include "proplist/PropertyListContext.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -29,6 +30,7 @@ class DockPane;
 class CMSocketManager;
 class ProgramLinkHost;
 class ProgramModelHost;
+class StatusPropertyList;
 class QDateTime;
 class QIODevice;
 class QLabel;
@@ -116,6 +118,9 @@ public:
     // The channel record of a property-list row; null above row 81 or past the list.
     ChannelRecord* GetPropertyListRowRecord(int row) const;
     bool IsPropertyListPaneVisible() const;
+    // What the property list is made with; the status rows' partner it then is.
+    PropertyListContext propertyListContext();
+    StatusPropertyList* GetStatusPropertyList() const;
     bool IsScanParameterVisible() const;
     void SetPropertyListEditText(const QString& text) override;
     // Empty when the page is not below g_statusPageCount.

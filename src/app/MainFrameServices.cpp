@@ -4,10 +4,12 @@
 
 #include "app/DockPane.h"
 #include "app/OptGpChDisplaySet.h"
+#include "app/PaneStandIns.h"
 #include "app/ShellGlobals.h"
 #include "controls/PaneMessages.h"
 #include "platform/Paths.h"
 #include "status/StatusPageCount.h"
+#include "status/StatusPartners.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -98,6 +100,25 @@ bool CMainFrame::IsPropertyListPaneVisible() const
     const DockPane* d = dock(pane::PropertyList);
     const QWidget* w = paneWindow(pane::PropertyList);
     return d && !d->isHidden() && w && w->isVisible();
+}
+
+PropertyListContext CMainFrame::propertyListContext()
+{
+    PropertyListContext c;
+    c.frame = this;
+    // The status viewer and the analyzer serve the list once they offer these.
+    c.pages = dynamic_cast<StatusPages*>(GetStatusViewer());
+    c.analyzer = dynamic_cast<StatusAnalyzer*>(paneWindow(pane::SpectrumAnalyzer));
+    c.recommendation = gpChDisplaySet_.get();
+    c.definitions = definitions_.get();
+    c.lockAccess = &settingLockAccessStandIn();
+    c.paneVisible = [this] { return IsPropertyListPaneVisible(); };
+    return c;
+}
+
+StatusPropertyList* CMainFrame::GetStatusPropertyList() const
+{
+    return paneAs<StatusPropertyList>(paneWindow(pane::PropertyList));
 }
 
 bool CMainFrame::IsScanParameterVisible() const

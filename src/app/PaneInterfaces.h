@@ -7,6 +7,7 @@
 #include "devices/DeviceListPane.h"
 #include "platform/MessageTarget.h"
 #include "status/MessageLogPane.h" // the message frame of pane 1520
+#include "proplist/PropertyListPane.h"
 
 #include <QRect>
 #include <QString>
@@ -54,16 +55,6 @@ public:
     // A group-control command (a property-list column, its value and label)
     // for the selected channels of the current page.
     virtual void SendGroupControl(int column, int value, const QString& label) = 0;
-};
-
-// The property list of pane 1530.
-class PropertyListPane {
-public:
-    virtual ~PropertyListPane() = default;
-    // The channel record the grid shows in a row; null past the grid's rows.
-    virtual ChannelRecord* GetRowRecord(int row) const = 0;
-    // The text of the grid's edit box, which lost the focus.
-    virtual void SetEditedText(const QString& text) = 0;
 };
 
 // The spectrum analyzer of pane 1525.

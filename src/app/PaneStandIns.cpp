@@ -1,9 +1,11 @@
 #include "app/PaneStandIns.h"
 
 #include "app/FrameMessageLogHost.h"
+#include "app/MainFrame.h"
 #include "app/PaneIds.h"
 #include "app/ShellMessages.h"
 #include "devices/DeviceMessages.h"
+#include "proplist/SettingTableForm.h"
 #include "rfchart/RecorderFrame.h"
 #include "status/MessageFrame.h"
 #include "status/StatusPageCount.h"
@@ -141,14 +143,10 @@ platform::Handle PlaceholderStatusViewer::RowHandle(int row) const
     return row >= 0 && row < kRows ? m_rows[std::size_t(row)]->handle() : platform::kNoHandle;
 }
 
-PlaceholderPropertyList::PlaceholderPropertyList(QWidget* parent)
-    : PlaceholderPane(pane::PropertyList, QStringLiteral("Property list"), parent)
+SettingLockAccessStandIn& settingLockAccessStandIn()
 {
-}
-
-ChannelRecord* PlaceholderPropertyList::GetRowRecord(int row) const
-{
-    return row >= 0 && row < int(rows.size()) ? rows[std::size_t(row)] : nullptr;
+    static SettingLockAccessStandIn prompt;
+    return prompt;
 }
 
 PlaceholderSpectrumAnalyzer::PlaceholderSpectrumAnalyzer(QWidget* parent)
@@ -174,7 +172,9 @@ QWidget* StandInPaneFactory::CreatePane(int paneId, QWidget* parent)
         return frame;
     }
     case pane::PropertyList:
-        return new PlaceholderPropertyList(parent);
+        if (auto* frame = dynamic_cast<CMainFrame*>(parent ? parent->window() : nullptr))
+            return new CSettingTableForm(frame->propertyListContext(), parent);
+        return new CSettingTableForm(PropertyListContext{}, parent);
     case pane::SpectrumAnalyzer:
         return new PlaceholderSpectrumAnalyzer(parent);
     default:

@@ -3,6 +3,7 @@
 // empty placeholders that record the numbered messages they receive.
 #include "app/PaneInterfaces.h"
 #include "devices/StatusPageTarget.h"
+#include "proplist/PropertyListContext.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -129,16 +130,19 @@ private:
     std::vector<std::unique_ptr<Row>> m_rows;
 };
 
-// The property list until it exists: the rows a test gives it, the texts it got.
-class PlaceholderPropertyList final : public PlaceholderPane, public PropertyListPane {
-    Q_OBJECT
+// The administrator password prompt of the setting lock until it exists:
+// it refuses, unless a test set what it answers.
+class SettingLockAccessStandIn final : public SettingLockAccess {
 public:
-    explicit PlaceholderPropertyList(QWidget* parent);
-    ChannelRecord* GetRowRecord(int row) const override;
-    void SetEditedText(const QString& text) override { editedTexts.append(text); }
-    std::vector<ChannelRecord*> rows;
-    QStringList editedTexts;
+    bool answer = false;
+    int asked = 0;
+    bool RunSettingLockAccess(QWidget*) override
+    {
+        ++asked;
+        return answer;
+    }
 };
+SettingLockAccessStandIn& settingLockAccessStandIn();
 
 class PlaceholderSpectrumAnalyzer final : public PlaceholderPane, public SpectrumAnalyzerPane {
     Q_OBJECT

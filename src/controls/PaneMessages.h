@@ -12,6 +12,8 @@ inline constexpr platform::MessageId WM_ONLINE_STATE_CHANGED = platform::WM_USER
 inline constexpr platform::MessageId WM_REBUILD_DEVICE_TREE = platform::WM_USER + 2200;
 inline constexpr platform::MessageId WM_REDRAW_STATUS = platform::WM_USER + 2900;
 inline constexpr platform::MessageId WM_RESTART_MONITORING = platform::WM_USER + 4600;
+// Sent by the setting-lock dialog when the operator turns the setting lock on or off.
+inline constexpr platform::MessageId WM_SETTING_LOCK_CHANGED = platform::WM_USER + 4100;
 inline constexpr platform::MessageId WM_SETTING_LOCK_REFRESH = platform::WM_USER + 5010;
 inline constexpr platform::MessageId WM_GROUP_CONTROL_SETTING_RELOAD = platform::WM_USER + 5400;
 inline constexpr platform::MessageId WM_GROUP_CONTROL_SETTING_PREVIEW = platform::WM_USER + 5410;

@@ -328,6 +328,36 @@ int CXListCtrl::SetCellButton(int row, int column, const QString* text, const QS
     return 1;
 }
 
+int CXListCtrl::SetCellEdit(int row, int column, int editable, int editStyle)
+{
+    XListCellData* cell = cellAt(row, column);
+    if (!cell)
+        return 0;
+    cell->edit = editable;
+    cell->editStyle = editStyle;
+    return 1;
+}
+
+int CXListCtrl::ClearCellEditors(int row, int column)
+{
+    XListCellData* cell = cellAt(row, column);
+    if (!cell)
+        return 0;
+    cell->dropDown = 0;
+    cell->valueMode = 0;
+    cell->strings.clear();
+    cell->values.clear();
+    cell->valueRecords.clear();
+    cell->edit = 0;
+    cell->editStyle = xlist::kEditStyleDefault;
+    cell->button = 0;
+    cell->buttonText.clear();
+    cell->spinMin = cell->spinMax = cell->spinStep = cell->spinValue = 0;
+    cell->unit.clear();
+    cell->lcfTable.clear();
+    return 1;
+}
+
 int CXListCtrl::SetCellUserData(int row, int column, quintptr data)
 {
     XListCellData* cell = cellAt(row, column);

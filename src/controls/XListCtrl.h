@@ -67,6 +67,10 @@ public:
                         std::span<const std::uint8_t> lcfTable, int textLimit);
     int SetSpinValue(int row, int column, int value);
     int SetCellButton(int row, int column, const QString* text, const QString& buttonText);
+    // A text cell that opens an edit box (edit 1) or nothing (edit 0).
+    int SetCellEdit(int row, int column, int editable, int editStyle = xlist::kEditStyleDefault);
+    // Back to a plain text cell: no drop-down, edit box, button or spin (a rebuilt row).
+    int ClearCellEditors(int row, int column);
     int SetCellUserData(int row, int column, quintptr data);
     quintptr GetCellUserData(int row, int column) const;
     int SetCellUserValue(int row, int column, int value);

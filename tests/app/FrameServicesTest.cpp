@@ -16,7 +16,9 @@
 #include "model/SettingListHeadings.h"
 #include "platform/AnsiText.h"
 #include "platform/IniFile.h"
+#include "controls/XListCtrl.h"
 #include "platform/Paths.h"
+#include "proplist/SettingTableForm.h"
 #include "status/EventListCtrl.h"
 #include "status/MessageForm.h"
 #include "status/MessageFrame.h"
@@ -69,7 +71,7 @@ TEST_F(FrameServicesTest, TheLaterSubsystemsPanesAreReachedThroughTheFrame)
 {
     CMainFrame& f = makeFrame();
     auto* viewer = dynamic_cast<PlaceholderStatusViewer*>(f.GetStatusViewer());
-    auto* list = pane<PlaceholderPropertyList>(pane::PropertyList);
+    auto* list = pane<CSettingTableForm>(pane::PropertyList);
     auto* log = pane<CMessageFrame>(pane::MessageLog);
     auto* analyzer = pane<PlaceholderSpectrumAnalyzer>(pane::SpectrumAnalyzer);
     ASSERT_TRUE(viewer && list && log && analyzer);
@@ -84,20 +86,22 @@ TEST_F(FrameServicesTest, TheLaterSubsystemsPanesAreReachedThroughTheFrame)
     EXPECT_EQ(f.GetStatusPageName(3), QString());
     g_statusPageCount = kDefaultStatusPageCount;
 
-    // Property-list rows: none above 81, none past the grid's rows.
-    std::vector<ChannelRecord> rows(83);
-    for (ChannelRecord& r : rows)
-        list->rows.push_back(&r);
+    // Property-list rows: the channels the grid's rows hold, none above 81.
+    std::vector<ChannelRecord> rows(2);
+    list->grid()->SetRowObject(0, &rows[0]);
+    list->grid()->SetRowObject(81, &rows[1]);
     EXPECT_EQ(f.GetPropertyListRowRecord(0), &rows[0]);
-    EXPECT_EQ(f.GetPropertyListRowRecord(81), &rows[81]);
+    EXPECT_EQ(f.GetPropertyListRowRecord(81), &rows[1]);
+    EXPECT_EQ(f.GetPropertyListRowRecord(1), nullptr);
     EXPECT_EQ(f.GetPropertyListRowRecord(82), nullptr);
     EXPECT_EQ(f.GetPropertyListRowRecord(-1), nullptr);
-    list->rows.resize(2);
-    EXPECT_EQ(f.GetPropertyListRowRecord(2), nullptr);
+    EXPECT_EQ(f.GetStatusPropertyList(), list);
+    list->grid()->SetRowObject(0, nullptr);
+    list->grid()->SetRowObject(81, nullptr);
 
     // The grid's edit box reaches the property list through the frame.
     XListFrameServices::setPropertyListEditText(QStringLiteral("-12"));
-    EXPECT_EQ(list->editedTexts, QStringList{QStringLiteral("-12")});
+    EXPECT_EQ(list->EditedText(), QStringLiteral("-12"));
 
     EXPECT_EQ(f.GetEventMessageText(1), QStringLiteral("Communication time-out occurred."));
     const QDateTime day(QDate(2026, 1, 1), QTime(23, 59));

@@ -11,6 +11,7 @@
 #include "model/CpaPresetDatabase.h"
 #include "model/DataManager.h"
 #include "platform/IniFile.h"
+#include "proplist/SettingTableForm.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -96,7 +97,7 @@ TEST_F(ShellTest, CreationRunsTheLoadersAndSendsTheStoredDisplaySettings)
     const struct {
         int pane;
         platform::LParam value;
-    } sent[] = {{1500, 3}, {1530, 0}, {pane::StatusViewer, 0x1234}, {1521, 1}, {1982, 377}};
+    } sent[] = {{1500, 3}, {pane::StatusViewer, 0x1234}, {1521, 1}, {1982, 377}};
     for (const auto& s : sent) {
         const auto* last = form(s.pane)->last(WM_DISPLAY_SETTING_PREVIEW);
         ASSERT_NE(last, nullptr) << s.pane;
@@ -324,11 +325,19 @@ TEST_F(ShellTest, ClosingEveryPaneBringsTheStatusViewerBack)
     EXPECT_FALSE(f.IsPaneOpen(pane::DeviceList));
     EXPECT_TRUE(f.PaneVisibleFlag(pane::StatusViewer));
 
-    // Showing the property list refreshes its lock state; closing editors came first.
+    // Showing the property list while the setting lock is on locks it again.
+    auto* list = dynamic_cast<CSettingTableForm*>(f.paneWindow(pane::PropertyList));
+    ASSERT_NE(list, nullptr);
+    g_settingLockOn = 1;
+    platform::sendMessage(list->handle(), WM_SETTING_LOCK_CHANGED);
+    settingLockAccessStandIn().answer = true;
+    list->OnLockButton();
+    settingLockAccessStandIn().answer = false;
+    ASSERT_TRUE(list->IsUnlocked());
     f.OnCommand(38016);
     EXPECT_TRUE(f.IsPaneOpen(pane::PropertyList));
-    EXPECT_EQ(form(1530)->count(WM_SETTING_LOCK_REFRESH), 1);
-    EXPECT_GT(form(1530)->count(wmXListCtrlCloseControl()), 0);
+    EXPECT_FALSE(list->IsUnlocked());
+    g_settingLockOn = 0;
 }
 
 TEST_F(ShellTest, MainDisplaySwitchesBetweenStatusViewerAndSimpleStatusViewer)

@@ -1,0 +1,395 @@
+#include "proplist/SettingTableForm.h"
+
+#include "config/Config.h"
+#include "controls/PaneMessages.h"
+#include "controls/PropertyListColumns.h"
+#include "controls/XListCtrl.h"
+#include "devices/DeviceFrame.h"
+#include "link/SocketMessages.h"
+#include "model/DataManager.h"
+#include "platform/Paths.h"
+#include "status/StatusMessages.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace {
+
+constexpr int kRowHeight = 24;
+constexpr COLORREF kRowNumberText = 0xD4D4D4;
+constexpr COLORREF kRowNumberBack = 0x5B5B5B;
+const QColor kFormBack(37, 37, 37);
+const QColor kFrameLight(62, 62, 62);
+const QColor kFrameDark(22, 22, 22);
+
+constexpr const char* kGroupTexts[] = {"ZQ", "Utility", "Receiver", "Transmitter", "Remote"};
+constexpr int kGroupWidths[] = {56, 68, 86, 102, 68};
+
+QString buttonStyle(const char* back)
+{
+    return QStringLiteral("QPushButton { color: rgb(215,215,215); background: %1; border: 1px solid rgb(62,62,62); }"
+                          "QPushButton:checked { background: rgb(0,120,216); }"
+                          "QPushButton:disabled { color: rgb(142,142,142); }")
+        .arg(QLatin1String(back));
+}
+
+} // namespace
+
+CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* parent)
+    : QWidget(parent), m_context(std::move(context))
+{
+    setObjectName(QStringLiteral("191"));
+    setFont(QFont(QStringLiteral("Arial"), 9));
+    m_rowBandBlock.fill(-1);
+
+    m_grid = new CXListCtrl(true, this);
+    m_grid->setObjectName(QString::number(proplist::kIdGrid));
+    m_grid->SetPropertyListMode(true);
+    m_grid->SetColumnRoles(PropertyListColumnRoles());
+    m_grid->SetNotifyWindow(handle());
+
+    const int ids[] = {proplist::kIdZqButton, proplist::kIdUtilityButton, proplist::kIdReceiverButton,
+                       proplist::kIdTransmitterButton, proplist::kIdRemoteButton};
+    for (int g = 0; g < 5; ++g) {
+        auto* b = new QPushButton(QString::fromLatin1(kGroupTexts[g]), this);
+        b->setObjectName(QString::number(ids[g]));
+        b->setCheckable(true);
+        b->resize(kGroupWidths[g], 18);
+        b->setStyleSheet(buttonStyle("rgb(37,37,37)"));
+        connect(b, &QPushButton::clicked, this, [this, g] { runGroupHandler(g); });
+        m_groupButtons[std::size_t(g)] = b;
+    }
+    m_lockButton = new QPushButton(QStringLiteral("Lock"), this);
+    m_lockButton->setObjectName(QString::number(proplist::kIdLockButton));
+    m_lockButton->resize(110, 26);
+    m_lockButton->setStyleSheet(buttonStyle("rgb(37,37,37)"));
+    connect(m_lockButton, &QPushButton::clicked, this, &CSettingTableForm::OnLockButton);
+    m_clearButton = new QPushButton(QStringLiteral("Clear Indication"), this);
+    m_clearButton->setObjectName(QString::number(proplist::kIdClearIndication));
+    m_clearButton->resize(110, 26);
+    m_clearButton->setStyleSheet(buttonStyle("rgb(37,37,37)"));
+    m_pageLabel = new QLabel(QStringLiteral("Page-1"), this);
+    m_pageLabel->setObjectName(QString::number(proplist::kIdPageName));
+    m_pageLabel->setTextFormat(Qt::PlainText);
+    m_pageLabel->setGeometry(56, 10, 140, 23);
+    m_pageLabel->setStyleSheet(QStringLiteral("QLabel { color: rgb(215,215,215); background: rgb(22,22,22); }"));
+
+    // OnInitDialog, in its order.
+    m_bUnlocked = !g_settingLockOn;
+    m_lockButton->setText(g_settingLockOn ? QStringLiteral("Unlock Settings") : QStringLiteral("Lock Settings"));
+    m_lockButton->setEnabled(g_settingLockOn != 0);
+    InitRows();
+    QFont labelFont(QStringLiteral("Arial"));
+    labelFont.setPixelSize(11 * logicalDpiY() / 72);
+    labelFont.setWeight(QFont::Thin);
+    m_pageLabel->setFont(labelFont);
+    BuildPlanLists();
+    m_lockIcon.load(platform::programFolder() + QStringLiteral("/skin/Property/protect_icon.png"));
+    if (g_location != 1) {
+        QPushButton* zq = m_groupButtons[0];
+        zq->setEnabled(false);
+        zq->setVisible(false);
+        zq->setChecked(false);
+    }
+    for (std::size_t g = 0; g < kPropertyListGroups.size(); ++g)
+        m_groupButtons[g]->setChecked((g_propertyListColumnGroups >> kPropertyListGroups[g].bit) & 1);
+    OnZqGroupButton();
+    OnUtilityGroupButton();
+    OnReceiverGroupButton();
+    OnTransmitterGroupButton();
+    OnRemoteGroupButton();
+    OnSize();
+}
+
+CSettingTableForm::~CSettingTableForm() { closeHandle(); }
+
+// ---------------------------------------------------------------- columns
+
+void CSettingTableForm::InitColumns()
+{
+    if (g_location == 1)
+        ApplyRegionCaptions();
+    for (const PropertyListColumn& c : g_propertyListColumns) {
+        if (!c.caption)
+            break;
+        const QString caption = QString::fromLatin1(c.caption);
+        m_grid->InsertColumn(c.index, caption, Qt::AlignLeft, c.width);
+        m_grid->AddColumnInfo(c.index, c.width, c.index, caption);
+    }
+    m_grid->SetRowHeight(kRowHeight);
+    for (const PropertyListColumn& c : g_propertyListColumns)
+        if (c.caption)
+            m_grid->SetColumnWidth(c.index, c.width);
+}
+
+void CSettingTableForm::InitRows()
+{
+    InitColumns();
+    for (int r = 0; r < kPropertyListRowCount; ++r) {
+        m_grid->InsertItem(r, QString(), kRowNumberText, kRowNumberBack);
+        for (int c = 1; c < kPropertyListColumnCount; ++c)
+            m_grid->EnableCell(r, c, 1);
+    }
+    m_grid->UpdateHeaderToolTips();
+    m_initialised = true;
+}
+
+void CSettingTableForm::runGroupHandler(int group)
+{
+    switch (group) {
+    case 0: OnZqGroupButton(); break;
+    case 1: OnUtilityGroupButton(); break;
+    case 2: OnReceiverGroupButton(); break;
+    case 3: OnTransmitterGroupButton(); break;
+    default: OnRemoteGroupButton(); break;
+    }
+}
+
+namespace {
+
+// Shows or hides the group's columns; a column already in that state keeps its width.
+void showGroup(CXListCtrl& grid, const PropertyListColumnGroup& group, bool show)
+{
+    for (int c = group.first; c <= group.last; ++c) {
+        const XListColumnInfo* info = grid.GetColumnInfo(c);
+        if (!info || bool(info->shown) == show)
+            continue;
+        grid.ShowColumn(grid.GetColumnName(c), show ? 1 : 0);
+    }
+    grid.UpdateHeaderToolTips();
+}
+
+} // namespace
+
+void CSettingTableForm::applyGroup(int group)
+{
+    // The ZQ columns exist in region 1 only; elsewhere its button merely keeps bit 4.
+    const bool show = m_groupButtons[std::size_t(group)]->isChecked() && (group != 0 || g_location == 1);
+    showGroup(*m_grid, kPropertyListGroups[std::size_t(group)], show);
+    SaveColumnGroups();
+}
+
+void CSettingTableForm::OnZqGroupButton() { applyGroup(0); }
+void CSettingTableForm::OnUtilityGroupButton() { applyGroup(1); }
+void CSettingTableForm::OnReceiverGroupButton() { applyGroup(2); }
+void CSettingTableForm::OnTransmitterGroupButton() { applyGroup(3); }
+void CSettingTableForm::OnRemoteGroupButton() { applyGroup(4); }
+
+void CSettingTableForm::SaveColumnGroups()
+{
+    std::uint8_t groups = g_propertyListColumnGroups;
+    for (std::size_t g = 0; g < kPropertyListGroups.size(); ++g) {
+        const auto bit = std::uint8_t(1u << kPropertyListGroups[g].bit);
+        groups = m_groupButtons[g]->isChecked() ? std::uint8_t(groups | bit) : std::uint8_t(groups & ~bit);
+    }
+    g_propertyListColumnGroups = groups;
+    writeConfigInt(QStringLiteral("General"), propertyListColumnGroupsKey(g_location), groups);
+}
+
+// ---------------------------------------------------------------- edit lock
+
+void CSettingTableForm::OnLockButton()
+{
+    m_grid->CloseInPlaceControls();
+    if (!m_bUnlocked) {
+        if (!m_context.lockAccess || !m_context.lockAccess->RunSettingLockAccess(this))
+            return;
+    }
+    m_bUnlocked = !m_bUnlocked;
+    ApplyCellEnableRules(-1, m_bUnlocked, true);
+    update();
+}
+
+platform::Result CSettingTableForm::OnSettingLockChanged()
+{
+    m_bUnlocked = !g_settingLockOn;
+    ApplyCellEnableRules(-1, m_bUnlocked, true);
+    m_lockButton->setEnabled(g_settingLockOn != 0);
+    update();
+    return 0;
+}
+
+platform::Result CSettingTableForm::OnSettingLockRefresh()
+{
+    if (!g_settingLockOn || !m_context.paneVisible || !m_context.paneVisible())
+        return 0;
+    m_bUnlocked = false;
+    ApplyCellEnableRules(-1, false, true);
+    m_lockButton->setEnabled(true);
+    update();
+    return 0;
+}
+
+// ---------------------------------------------------------------- layout and painting
+
+void CSettingTableForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    OnSize();
+}
+
+void CSettingTableForm::OnSize()
+{
+    if (!m_initialised)
+        return;
+    m_grid->CloseInPlaceControls();
+    m_grid->hide();
+    const QRect client = rect();
+    const int L = client.left(), T = client.top(), R = client.left() + client.width(),
+              B = client.top() + client.height();
+    const bool regionOne = g_location == 1;
+    const int Z = regionOne ? 56 : 0;
+    const int upper = regionOne ? 878 : 862;
+    const int lower = regionOne ? 607 : 551;
+    const int width = R - L;
+    std::array<QPoint, 5> groups;
+    QPoint lock, clear;
+    QRect gridRect;
+    if (width >= upper) {
+        m_layout = 0;
+        const int xs[] = {R - 651, R - 595, R - 527, R - 441, R - 339};
+        for (std::size_t i = 0; i < 5; ++i)
+            groups[i] = {xs[i], T + 12};
+        lock = {R - 235, T + 8};
+        clear = {R - 117, T + 8};
+        m_lockIconPos = {R - 258, T + 12};
+        gridRect = {L + 7, T + 41, R - L - 14, B - T - 48};
+    } else if (width >= lower) {
+        m_layout = 1;
+        const int xs[] = {L + 216, L + Z + 216, L + Z + 284, L + Z + 374, L + Z + 476};
+        for (std::size_t i = 0; i < 5; ++i)
+            groups[i] = {xs[i], T + 12};
+        lock = {L + 37, T + 40};
+        clear = {L + 155, T + 40};
+        m_lockIconPos = {L + 14, T + 44};
+        gridRect = {L + 7, T + 72, R - L - 14, B - T - 79};
+    } else {
+        m_layout = 2;
+        const int xs[] = {L + 7, L + Z + 7, L + Z + 75, L + Z + 161, L + Z + 263};
+        for (std::size_t i = 0; i < 5; ++i)
+            groups[i] = {xs[i], T + 40};
+        lock = {L + 37, T + 64};
+        clear = {L + 155, T + 64};
+        m_lockIconPos = {L + 14, T + 68};
+        gridRect = {L + 7, T + 96, R - L - 14, B - T - 103};
+    }
+    for (std::size_t i = 0; i < 5; ++i)
+        m_groupButtons[i]->move(groups[i]);
+    m_lockButton->move(lock);
+    m_clearButton->move(clear);
+    m_pageLabel->move(L + 56, T + 10);
+    m_grid->setGeometry(gridRect.normalized());
+    m_grid->show();
+    update();
+}
+
+void CSettingTableForm::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    const QRect area = event->rect().isEmpty() ? rect() : rect();
+    p.fillRect(area, kFormBack);
+    p.setPen(kFrameLight);
+    p.drawLine(area.topLeft(), area.topRight());
+    p.drawLine(area.topLeft(), area.bottomLeft());
+    p.setPen(kFrameDark);
+    p.drawLine(area.bottomLeft(), area.bottomRight());
+    p.drawLine(area.topRight(), area.bottomRight());
+    QFont nameFont(QStringLiteral("Arial"));
+    nameFont.setPointSize(11);
+    p.setFont(nameFont);
+    p.setPen(QColor(220, 220, 220));
+    p.drawText(QRect(9, 13, 60, 20), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Name"));
+    if (!m_bUnlocked && !m_lockIcon.isNull())
+        p.drawImage(m_lockIconPos, m_lockIcon);
+}
+
+// ---------------------------------------------------------------- messages
+
+platform::Result CSettingTableForm::onMessage(platform::Message& message)
+{
+    switch (message.id) {
+    case WM_BIND_CHANNEL:
+        return OnBindChannel(std::int32_t(message.wParam), std::uint32_t(message.lParam));
+    case linkmsg::WM_UNREGISTER_LISTENER:
+        EmptyRow(int(message.wParam));
+        return 0;
+    case WM_SETTING_LOCK_CHANGED:
+        return OnSettingLockChanged();
+    case WM_SETTING_LOCK_REFRESH:
+        return OnSettingLockRefresh();
+    default:
+        // Another window is about to change what an open editor shows.
+        if (message.id == platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL")) {
+            m_grid->CloseInPlaceControls();
+            return 0;
+        }
+        return MessageTarget::onMessage(message);
+    }
+}
+
+ChannelRecord* CSettingTableForm::GetRowRecord(int row) const
+{
+    if (row < 0 || row >= kPropertyListRowCount)
+        return nullptr;
+    return static_cast<ChannelRecord*>(m_grid->GetRowObject(row));
+}
+
+bool CSettingTableForm::RowNeedsFullRefresh(int row) const
+{
+    return row >= 0 && row < kPropertyListRowCount && m_rowNeedsFullRefresh[std::size_t(row)];
+}
+
+void CSettingTableForm::ClearRowNeedsFullRefresh(int row)
+{
+    if (row >= 0 && row < kPropertyListRowCount)
+        m_rowNeedsFullRefresh[std::size_t(row)] = false;
+}
+
+void CSettingTableForm::setRedraw(bool on)
+{
+    if (!m_bRedrawFrozen)
+        m_grid->setUpdatesEnabled(on);
+}
+
+void CSettingTableForm::redrawGrid()
+{
+    setRedraw(true);
+    m_grid->viewport()->update();
+}
+
+void CSettingTableForm::EmptyRow(int row)
+{
+    if (row < 0 || row >= kPropertyListRowCount)
+        return;
+    m_grid->ResetRow(row);
+    for (int c = 1; c < kPropertyListColumnCount; ++c)
+        m_grid->EnableCell(row, c, 1);
+    m_copies[std::size_t(row)] = RowSettingCopy{};
+    m_rowBandBlock[std::size_t(row)] = -1;
+    RemoveRfPowerChoices(row);
+}
+
+void CSettingTableForm::BuildPlanLists()
+{
+    if (const CDataManager* d = data())
+        m_planLists.BuildPlanLists(d->ChannelPlan(), m_context.recommendation);
+}
+
+void CSettingTableForm::BuildRecommendedPlanLists()
+{
+    m_planLists.BuildRecommendedPlanLists(m_context.recommendation);
+}
+
+CDataManager* CSettingTableForm::data() const
+{
+    return m_context.frame ? m_context.frame->GetDataManager() : nullptr;
+}
+
+bool CSettingTableForm::online() const { return m_context.frame && m_context.frame->IsOnline(); }
+
+bool CSettingTableForm::disconnected(std::uint32_t address) const
+{
+    return online() && m_context.frame->IsReceiverDisconnected(address);
+}
