@@ -37,6 +37,17 @@ public:
     }
 
 protected:
+    // The program's panes with a recording property list: these tests check
+    // what the device list tells it.
+    struct RecordingPropertyListFactory : ProgramPaneFactory {
+        QWidget* CreatePane(int paneId, QWidget* parent) override
+        {
+            if (paneId == pane::PropertyList)
+                return new PlaceholderPane(paneId, QStringLiteral("Property list"), parent);
+            return ProgramPaneFactory::CreatePane(paneId, parent);
+        }
+    };
+
     struct NoDialog : RegistrationCaller {
         void CloseAsCancelled() override {}
     };
@@ -48,7 +59,7 @@ protected:
         g_nextChannelId = 0;
         g_statusPageCount = kDefaultStatusPageCount;
         g_displaySettings.deviceList = 3;
-        makeFrame(true, std::make_unique<ProgramPaneFactory>());
+        makeFrame(true, std::make_unique<RecordingPropertyListFactory>());
         frame->resize(1200, 900);
         frame->show();
         form()->resize(204, 700);

@@ -45,7 +45,7 @@ TEST_F(PropertyListTest, CellsByModelOfflineAndOnline)
         ReceiverRecord& h07 = addReceiver(2, kModelDezH07CK);
         std::memcpy(h07.version, "1.20    ", 8);
         h07.receiverBlock.channelPresence = 3;
-        channel(h07, 0).channelStatus.band = 1;
+        channel(h07, 0).channelStatus.band = 11; // A1
         BaseUnitRecord& bu = addBaseUnit(9, 2);
         std::memcpy(bu.baseUnitBlock.name, "STAGE", 5);
         bu.baseUnitBlock.antAttA = 2;
@@ -174,15 +174,15 @@ TEST_F(PropertyListTest, UnknownValuesShowNoData)
 TEST_F(PropertyListTest, RecommendedBandsOnlyWithTheDisplaySetting)
 {
     Recommend only;
-    only.bands = {1};
+    only.bands = {11}; // A1
     context.recommendation = &only;
     ReceiverRecord& rx = addReceiver(2, kModelDezM07C);
-    rx.receiverBlock.band = 2;
+    rx.receiverBlock.band = 12; // A2
     makeForm();
     bind(rx, 0, 0);
     EXPECT_EQ(text(0, 18), QStringLiteral("(A2)"));
     EXPECT_EQ(choices(0, 18), QStringList{QStringLiteral("A1")});
-    EXPECT_EQ(form->planLists().FindBandCode(QStringLiteral("(A2)")), 2);
+    EXPECT_EQ(form->planLists().FindBandCode(QStringLiteral("(A2)")), 12);
 
     context.recommendation = nullptr;
     makeForm();
