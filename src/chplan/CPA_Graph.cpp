@@ -11,18 +11,8 @@
 using namespace graphpaint;
 
 namespace {
-const QColor kStrip(59, 59, 59);
-const QColor kPlot(29, 29, 29);
-const QColor kGrid(50, 50, 50, 100);
-const QColor kThreshold(50, 50, 255);
-const QColor kInUse(255, 0, 70, 128);
-const QColor kInUseGuardLine(255, 0, 70, 80);
-const QColor kPeak(255, 200, 0, 128);
 const QColor kPeakGuardLine(255, 200, 0, 80);
-const QColor kAvailable(0, 200, 70);
 const QColor kUnavailable(45, 66, 49);
-constexpr int kRightMargin = 36;
-constexpr int kTvGuardHeight = 84;
 } // namespace
 
 CCPA_Graph::CCPA_Graph(ChannelPlanAdviserModel& adviser, CStaticGraph* canvas)
@@ -108,14 +98,8 @@ void CCPA_Graph::drawTvInUse(QPainter& p, int k) const
         return;
     const int x1 = std::max(plotLeft + FrequencyToX(row.startFreq, k), plotLeft);
     const int x2 = plotLeft + FrequencyToX(row.endFreq, k);
-    Fill(p, x1, plotTop + 1, x2 - x1 + 1, plotHeight - 2, kInUse);
-    const int e = GuardPixels(m_adviser.header().tvGuardKhz);
-    if (e <= 0)
-        return;
-    const int apex = plotBottom - 1 - kTvGuardHeight - 1;
-    const int base = plotBottom - 1;
-    Triangle(p, QPointF(x1, apex), QPointF(x1, base), QPointF(x1 - e, base), kInUse);
-    Triangle(p, QPointF(x2 + e, base), QPointF(x2, base), QPointF(x2, apex), kInUse);
+    TvInUse(p, x1, x2, plotTop + 1, plotHeight - 2, plotBottom - 1 - kGuardHeight - 1, plotBottom - 1,
+            GuardPixels(m_adviser.header().tvGuardKhz));
 }
 
 void CCPA_Graph::drawOtherDevices(QPainter& p, int k) const
@@ -128,9 +112,7 @@ void CCPA_Graph::drawOtherDevices(QPainter& p, int k) const
          ++it) {
         const int px = x(it->second, k);
         Line(p, px, plotTop + 1, px, plotBottom - 2, kInUse);
-        if (e > 0)
-            Triangle(p, QPointF(px - e, plotBottom - 1), QPointF(px, plotBottom - 1 - kTvGuardHeight - 1),
-                     QPointF(px + e, plotBottom - 1), kInUse);
+        GuardTriangle(p, px, e, plotBottom - 1 - kGuardHeight - 1, plotBottom - 1, kInUse);
     }
 }
 
@@ -152,42 +134,23 @@ void CCPA_Graph::drawPeaks(QPainter& p, int k) const
             continue;
         }
         Line(p, px, plotBottom - 2, px, plotBottom - static_cast<int>(std::trunc(level * pixelsPerDb)) - 1, kPeak);
-        if (e > 0) {
-            const int h = static_cast<int>(std::trunc((pixelsPerDb * level + 1) * 0.5));
-            Triangle(p, QPointF(px - e, plotBottom - 1), QPointF(px, plotBottom - 2 - h), QPointF(px + e, plotBottom - 1),
-                     kPeak);
-        }
+        const int h = static_cast<int>(std::trunc((pixelsPerDb * level + 1) * 0.5));
+        GuardTriangle(p, px, e, plotBottom - 2 - h, plotBottom - 1, kPeak);
     }
 }
 
 void CCPA_Graph::drawChannels(QPainter& p, int k, const std::vector<const CpaFormatRow*>& list,
                               const std::vector<qint32>& firstIndex, bool available) const
 {
-    // The walk trusts neither the table nor its age: it stays inside the
-    // list and inside this TV channel.
-    if (k < 0 || k >= static_cast<int>(firstIndex.size()))
-        return;
-    const qint32 first = firstIndex[static_cast<size_t>(k)];
-    if (first < 0)
-        return;
     const TvChannelRow& row = m_adviser.params().tvChannels[static_cast<size_t>(k)];
-    const qint64 start = qint64(row.startFreq) * 1000;
-    const qint64 end = qint64(row.endFreq) * 1000 + (k >= drawableTvCount() ? 1 : 0);
-    for (size_t i = static_cast<size_t>(first); i < list.size(); ++i) {
-        const CpaFormatRow* channel = list[i];
-        if (!channel)
-            continue;
-        const qint64 kHz = channel->frequencyKHz;
-        if (kHz >= end)
-            break;
-        if (kHz < start)
-            continue;
-        const int px = x(double(kHz), k);
-        if (available && kHz == highlightKHz)
-            HighlightTick(p, px, plotTop + 1, plotBottom - 2);
-        else
-            Line(p, px, plotTop + 1, px, plotBottom - 2, available ? kAvailable : kUnavailable);
-    }
+    ForEachChannelIn(list, firstIndex, k, qint64(row.startFreq) * 1000, qint64(row.endFreq) * 1000,
+                     k >= drawableTvCount(), [&](qint64 kHz) {
+                         const int px = x(double(kHz), k);
+                         if (available && kHz == highlightKHz)
+                             HighlightTick(p, px, plotTop + 1, plotBottom - 2);
+                         else
+                             Line(p, px, plotTop + 1, px, plotBottom - 2, available ? kAvailable : kUnavailable);
+                     });
 }
 
 void CCPA_Graph::Draw(int redraw)
@@ -200,31 +163,14 @@ void CCPA_Graph::Draw(int redraw)
     QPainter p(&picture);
     p.setFont(GraphFont());
 
-    Fill(p, 0, 0, width, plotTop, kStrip);
-    Fill(p, 0, plotBottom, width, plotTop, kStrip);
-    Fill(p, plotLeft, plotTop, plotWidth, plotHeight, kPlot);
-
-    for (int j = 1; j <= 5; ++j) {
-        const int y = plotBottom - static_cast<int>(std::trunc(j * gridPitch)) - 1;
-        Line(p, plotLeft, y, plotLeft + plotWidth, y, kGrid);
-    }
+    Frame(p, width, plotLeft, plotWidth, plotTop, plotBottom, plotBottom, gridPitch);
     const int ty = ThresholdY();
     Line(p, plotLeft, ty, plotLeft + plotWidth, ty, kThreshold);
 
     const VisibleTvRange visible = VisibleTvPositions();
     auto boundaryAt = [&](int k, int px, int prevX, bool hasPrevious, int labelMHz) {
-        Boundary b;
-        b.x = px;
-        b.previousX = prevX;
-        b.hasPrevious = hasPrevious;
-        if (hasPrevious) {
-            const TvChannelRow& prev = db.tvChannels[static_cast<size_t>(k - 1)];
-            b.previousName = prev.tvChannelName;
-            b.previousSelectable = prev.selectEnable != 0;
-        }
-        b.label = QString::number(labelMHz);
-        ApplyRegionOneRule(b, g_location, scale());
-        TvBoundary(p, b, plotTop + 1, plotBottom - 2);
+        TvBoundary(p, BoundaryOf(db.tvChannels, k, px, prevX, hasPrevious, labelMHz, g_location, scale()), plotTop + 1,
+                   plotBottom - 2);
     };
     int prevX = 0;
     for (int k = visible.first; k <= visible.last; ++k) {
@@ -260,8 +206,7 @@ void CCPA_Graph::Draw(int redraw)
         }
     }
 
-    Fill(p, 0, 0, plotLeft, height, kStrip);
-    Fill(p, plotLeft + plotWidth, 0, kRightMargin, height, kStrip);
+    CoverMargins(p, plotLeft, plotWidth, height);
 
     const bool dbm = g_rfLevelUnit == 1;
     const int offset = dbm ? 113 : 0;

@@ -10,6 +10,7 @@
 #include "spectrum/StaticGraph.h"
 
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -17,29 +18,23 @@
 using namespace graphpaint;
 
 namespace {
-const QColor kStrip(59, 59, 59);
-const QColor kPlot(29, 29, 29);
 const QColor kReceiverStrip(46, 46, 46);
-const QColor kGrid(50, 50, 50, 100);
-const QColor kThreshold(50, 50, 255);
 const QColor kStripDots(78, 78, 78);
-const QColor kInUse(255, 0, 70, 128);
-const QColor kData1(255, 200, 0, 128);
+const QColor& kData1 = kPeak;
 const QColor kData1GuardLine(255, 198, 0, 80);
 const QColor kData2(220, 0, 255, 102);
 const QColor kData2GuardLine(255, 0, 255, 80);
-const QColor kAdviserChannel(0, 200, 70);
 const QColor kIdleTick(170, 170, 170);
-constexpr int kRightMargin = 36;
 constexpr int kLevelBase = 156; // the level axis's zero line
 constexpr int kPlotInnerTop = 13;
 constexpr int kPlotInnerBottom = 154;
 constexpr int kTriangleBase = 155;
-constexpr int kGuardHeight = 84;
 constexpr int kTickTop = 161;
 constexpr int kTickBottom = 180;
 constexpr int kHighlightRangeKHz = 250;
 constexpr int kMaxReadOutLines = 10;
+// Laid on in bands: taller translucent blits go to Qt's thread pool.
+constexpr int kSheetBandRows = 39;
 } // namespace
 
 CSA_Graph::CSA_Graph(SpectrumGraphOwner& owner, CStaticGraph* canvas) : m_owner(owner), m_canvas(canvas) {}
@@ -125,6 +120,16 @@ QString CSA_Graph::SnappedFrequencyText(qint32 kHz)
     return QString::asprintf("%.3f[MHz]", mhz);
 }
 
+qint32 CSA_Graph::HighlightFromFrequencyText(const QString& text)
+{
+    QString number = text;
+    number.remove(QRegularExpression(QStringLiteral("[\\[MHz\\]]")));
+    bool ok = false;
+    const double mhz = number.toDouble(&ok);
+    // Rounded: "512.050" is held as 512.04999...
+    return ok ? static_cast<qint32>(MhzToKhz(mhz)) : -1;
+}
+
 QString CSA_Graph::FrequencyAt(int px) const
 {
     const int n = drawableTvCount();
@@ -184,13 +189,8 @@ void CSA_Graph::drawTvInUse(QPainter& p, int k) const
         return;
     const int x1 = std::max(plotLeft + FrequencyToX(row.startFreq, k), plotLeft);
     const int x2 = plotLeft + FrequencyToX(row.endFreq, k);
-    Fill(p, x1, kPlotInnerTop, x2 - x1 + 1, 142, kInUse);
-    const int e = GuardPixels(m_db->conditions.tvGuardKHz);
-    if (e <= 0)
-        return;
-    const int apex = kTriangleBase - kGuardHeight - 1;
-    Triangle(p, QPointF(x1, apex), QPointF(x1, kTriangleBase), QPointF(x1 - e, kTriangleBase), kInUse);
-    Triangle(p, QPointF(x2 + e, kTriangleBase), QPointF(x2, kTriangleBase), QPointF(x2, apex), kInUse);
+    TvInUse(p, x1, x2, kPlotInnerTop, 142, kTriangleBase - kGuardHeight - 1, kTriangleBase,
+            GuardPixels(m_db->conditions.tvGuardKHz));
 }
 
 void CSA_Graph::drawOtherDevices(QPainter& p, int k) const
@@ -202,18 +202,15 @@ void CSA_Graph::drawOtherDevices(QPainter& p, int k) const
          ++it) {
         const int px = x(it->second, k);
         Line(p, px, kPlotInnerTop, px, kPlotInnerBottom, kInUse);
-        if (e > 0)
-            Triangle(p, QPointF(px - e, kTriangleBase), QPointF(px, kTriangleBase - kGuardHeight - 1),
-                     QPointF(px + e, kTriangleBase), kInUse);
+        GuardTriangle(p, px, e, kTriangleBase - kGuardHeight - 1, kTriangleBase, kInUse);
     }
 }
 
-void CSA_Graph::drawLayer(QPainter& p, int k, const SpectrumTraceMap* map, bool data2) const
+void CSA_Graph::collectLayer(int k, const SpectrumTraceMap* map, LayerMarks& marks) const
 {
     if (!map)
         return;
-    const QColor& colour = data2 ? kData2 : kData1;
-    const QColor& guardLine = data2 ? kData2GuardLine : kData1GuardLine;
+    const int width = static_cast<int>(marks.level.size());
     const ColumnRange cols = TvColumns(m_db->tvChannels, k, drawableTvCount(), m_db->firstMHz, m_db->columnCount);
     const int e = GuardPixels(m_db->conditions.spectrumGuardKHz);
     for (auto it = map->points.lower_bound(static_cast<quint16>(cols.begin));
@@ -222,55 +219,107 @@ void CSA_Graph::drawLayer(QPainter& p, int k, const SpectrumTraceMap* map, bool 
         if (level == 0)
             continue;
         const int px = x(it->second.kHz, k);
-        if (level == 1) {
-            if (e > 0)
-                Line(p, px - e, kPlotInnerBottom, px + e, kPlotInnerBottom, guardLine);
-            continue;
-        }
-        Line(p, px, kPlotInnerBottom, px, LevelY(level), colour);
         const int h = static_cast<int>(std::trunc((pixelsPerDb * level + 1) * 0.5));
-        if (e <= 0)
-            continue;
-        if (h <= 1)
-            Line(p, px - e, kPlotInnerBottom, px + e, kPlotInnerBottom, guardLine);
-        else
-            Triangle(p, QPointF(px - e, kTriangleBase), QPointF(px, kPlotInnerBottom - h), QPointF(px + e, kTriangleBase),
-                     colour);
+        // Level 1, and a triangle too low to show, leave a guard line.
+        if (e > 0 && (level == 1 || h <= 1))
+            for (int gx = std::max(0, px - e); gx <= std::min(width - 1, px + e); ++gx)
+                marks.guard[static_cast<size_t>(gx)] = true;
+        if (level > 1 && px >= 0 && px < width)
+            marks.level[static_cast<size_t>(px)] = std::max(marks.level[static_cast<size_t>(px)], quint8(level));
     }
 }
 
-void CSA_Graph::drawLayers(QPainter& p, int k) const
+void CSA_Graph::drawLayer(QPainter& p, const LayerMarks& marks, bool data2) const
 {
-    // The lower layer first.
-    if (topLayer == 2) {
-        drawLayer(p, k, m_db->data1Map.get(), false);
-        drawLayer(p, k, m_db->data2Map.get(), true);
-    } else {
-        drawLayer(p, k, m_db->data2Map.get(), true);
-        drawLayer(p, k, m_db->data1Map.get(), false);
+    // A layer is drawn opaque on a clear sheet and laid on the picture at its
+    // alpha: with a point every 25 kHz thousands of marks share a few hundred
+    // pixel columns, and the union of the marks is what shows. The sheet is
+    // filled column by column: a mark's line from its level down to y 154,
+    // and the union of its guard triangles, whose upper envelope is sampled
+    // every half pixel (apexes and feet fall on whole pixels) and whose top
+    // pixel takes its share of coverage.
+    const QColor& colour = data2 ? kData2 : kData1;
+    const QColor& guardLine = data2 ? kData2GuardLine : kData1GuardLine;
+    const int e = GuardPixels(m_db->conditions.spectrumGuardKHz);
+    const int width = static_cast<int>(marks.level.size());
+    std::vector<float> envelope(static_cast<size_t>(2 * width + 1), 0.0f);
+    bool any = false;
+    for (int px = 0; px < width; ++px) {
+        const int level = marks.level[static_cast<size_t>(px)];
+        if (level == 0)
+            continue;
+        any = true;
+        const int h = static_cast<int>(std::trunc((pixelsPerDb * level + 1) * 0.5));
+        if (e <= 0 || h <= 1)
+            continue;
+        const float height = float(kTriangleBase - (kPlotInnerBottom - h));
+        for (int s = std::max(0, 2 * (px - e)); s <= std::min(2 * width, 2 * (px + e)); ++s) {
+            const float t = height * (1.0f - std::abs(float(s) * 0.5f - float(px)) / float(e));
+            float& v = envelope[static_cast<size_t>(s)];
+            v = std::max(v, t);
+        }
+    }
+    if (any) {
+        // The sheet covers the level plot only: the margins are covered later.
+        const QRect area(plotLeft, kPlotInnerTop, plotWidth, kTriangleBase - kPlotInnerTop + 1);
+        QImage sheet(area.size(), QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(Qt::transparent);
+        uchar* bits = sheet.bits();
+        const qsizetype stride = sheet.bytesPerLine();
+        const int red = colour.red();
+        const int green = colour.green();
+        const int blue = colour.blue();
+        auto put = [&](int x, int y, float coverage) {
+            const int sx = x - area.left();
+            const int sy = y - area.top();
+            if (sx < 0 || sx >= area.width() || sy < 0 || sy >= area.height() || coverage <= 0.0f)
+                return;
+            QRgb& pixel = reinterpret_cast<QRgb*>(bits + sy * stride)[sx];
+            const int a = std::min(255, static_cast<int>(coverage * 255.0f + 0.5f));
+            if (a > qAlpha(pixel))
+                pixel = qPremultiply(qRgba(red, green, blue, a));
+        };
+        for (int x = std::max(0, area.left()); x < width && x <= area.right(); ++x) {
+            const int level = marks.level[static_cast<size_t>(x)];
+            if (level != 0)
+                for (int y = LevelY(level); y <= kPlotInnerBottom; ++y)
+                    put(x, y, 1.0f);
+            const size_t s = static_cast<size_t>(2 * x);
+            const float top = 0.25f * envelope[s] + 0.5f * envelope[s + 1]
+                + 0.25f * envelope[std::min(s + 2, envelope.size() - 1)];
+            if (top <= 0.0f)
+                continue;
+            const float from = float(kTriangleBase) - top;
+            for (int y = static_cast<int>(std::floor(from)); y < kTriangleBase; ++y)
+                put(x, y, std::min(1.0f, float(y + 1) - std::max(float(y), from)));
+        }
+        p.save();
+        p.setOpacity(colour.alphaF());
+        for (int y = 0; y < area.height(); y += kSheetBandRows) {
+            const QRect band(0, y, area.width(), std::min(kSheetBandRows, area.height() - y));
+            p.drawImage(band.translated(area.topLeft()), sheet, band);
+        }
+        p.restore();
+    }
+    for (int px = 0; px < static_cast<int>(marks.guard.size()); ++px) {
+        if (!marks.guard[static_cast<size_t>(px)])
+            continue;
+        int end = px;
+        while (end + 1 < static_cast<int>(marks.guard.size()) && marks.guard[static_cast<size_t>(end) + 1])
+            ++end;
+        Line(p, px, kPlotInnerBottom, end, kPlotInnerBottom, guardLine);
+        px = end;
     }
 }
 
 void CSA_Graph::drawAdviserChannels(QPainter& p, int k, bool closing) const
 {
-    const auto& list = m_db->adviserChannels;
-    const auto& firstIndex = m_db->tvAdviserChannels;
-    if (k < 0 || k >= static_cast<int>(firstIndex.size()) || firstIndex[static_cast<size_t>(k)] < 0)
-        return;
     const TvChannelRow& row = m_db->tvChannels[static_cast<size_t>(k)];
-    const qint64 start = qint64(row.startFreq) * 1000;
-    const qint64 end = qint64(row.endFreq) * 1000 + (closing ? 1 : 0);
-    for (size_t i = static_cast<size_t>(firstIndex[static_cast<size_t>(k)]); i < list.size(); ++i) {
-        if (!list[i])
-            continue;
-        const qint64 kHz = list[i]->frequencyKHz;
-        if (kHz >= end)
-            break;
-        if (kHz < start)
-            continue;
-        const int px = x(double(kHz), k);
-        Line(p, px, kPlotInnerTop, px, kPlotInnerBottom, kAdviserChannel);
-    }
+    ForEachChannelIn(m_db->adviserChannels, m_db->tvAdviserChannels, k, qint64(row.startFreq) * 1000,
+                     qint64(row.endFreq) * 1000, closing, [&](qint64 kHz) {
+                         const int px = x(double(kHz), k);
+                         Line(p, px, kPlotInnerTop, px, kPlotInnerBottom, kAvailable);
+                     });
 }
 
 void CSA_Graph::drawReceiverTicks(QPainter& p, const VisibleTvRange& visible)
@@ -346,35 +395,23 @@ void CSA_Graph::Draw(int redraw)
     QPainter p(&picture);
     p.setFont(GraphFont());
 
-    Fill(p, 0, 0, width, plotTop, kStrip);
-    Fill(p, 0, plotBottom, width, plotTop, kStrip);
-    Fill(p, plotLeft, plotTop, plotWidth, 144, kPlot);
+    Frame(p, width, plotLeft, plotWidth, plotTop, plotBottom, kLevelBase, gridPitch);
     Fill(p, plotLeft, 156, plotWidth, 4, kStrip);
     Fill(p, plotLeft, 160, plotWidth, 20, kReceiverStrip);
     Fill(p, plotLeft, 180, plotWidth, 4, kStrip);
 
     const VisibleTvRange visible = VisibleTvPositions();
-    for (int j = 1; j <= 5; ++j) {
-        const int y = kLevelBase - static_cast<int>(std::trunc(j * gridPitch)) - 1;
-        Line(p, plotLeft, y, plotLeft + plotWidth, y, kGrid);
-    }
+    LayerMarks data1{std::vector<quint8>(static_cast<size_t>(width)), std::vector<bool>(static_cast<size_t>(width))};
+    LayerMarks data2 = data1;
     const int ty = ThresholdY();
     Line(p, plotLeft, ty, plotLeft + plotWidth, ty, kThreshold);
 
     int prevX = 0;
     auto boundaryAt = [&](int k, int px, bool hasPrevious, int labelMHz) {
-        Boundary b;
-        b.x = px;
-        b.previousX = prevX;
-        b.hasPrevious = hasPrevious;
-        if (hasPrevious) {
-            const TvChannelRow& prev = m_db->tvChannels[static_cast<size_t>(k - 1)];
-            b.previousName = prev.tvChannelName;
-            b.previousSelectable = prev.selectEnable != 0;
-        }
-        b.label = QString::number(labelMHz);
-        ApplyRegionOneRule(b, g_location, m_owner.ScalePosition());
-        TvBoundary(p, b, kPlotInnerTop, kPlotInnerBottom);
+        TvBoundary(p,
+                   BoundaryOf(m_db->tvChannels, k, px, prevX, hasPrevious, labelMHz, g_location,
+                              m_owner.ScalePosition()),
+                   kPlotInnerTop, kPlotInnerBottom);
         DottedLine(p, px, 160, px, 180, kStripDots);
     };
     if (m_db) {
@@ -384,9 +421,17 @@ void CSA_Graph::Draw(int redraw)
             boundaryAt(k, px, k > visible.first, row.startFreq);
             drawTvInUse(p, k);
             drawOtherDevices(p, k);
-            drawLayers(p, k);
+            collectLayer(k, m_db->data1Map.get(), data1);
+            collectLayer(k, m_db->data2Map.get(), data2);
             prevX = px;
         }
+        if (visible.cut && !visible.empty()) {
+            collectLayer(visible.last + 1, m_db->data1Map.get(), data1);
+            collectLayer(visible.last + 1, m_db->data2Map.get(), data2);
+        }
+        // The lower layer first.
+        drawLayer(p, topLayer == 2 ? data1 : data2, topLayer != 2);
+        drawLayer(p, topLayer == 2 ? data2 : data1, topLayer == 2);
         drawReceiverTicks(p, visible);
         for (int k = visible.first; k <= visible.last; ++k)
             drawAdviserChannels(p, k, false);
@@ -396,7 +441,6 @@ void CSA_Graph::Draw(int redraw)
             const TvChannelRow& row = m_db->tvChannels[static_cast<size_t>(last)];
             boundaryAt(closing, plotLeft + FrequencyToX(row.endFreq, last), true, row.endFreq);
             drawOtherDevices(p, closing);
-            drawLayers(p, closing);
             drawAdviserChannels(p, closing, true);
         }
     }
@@ -405,8 +449,7 @@ void CSA_Graph::Draw(int redraw)
     m_unitText = dbm ? QStringLiteral("[dBm]") : QStringLiteral("[dBuVemf]");
     m_levelOffset = dbm ? 113 : 0;
 
-    Fill(p, 0, 0, plotLeft, height, kStrip);
-    Fill(p, plotLeft + plotWidth, 0, kRightMargin, height, kStrip);
+    CoverMargins(p, plotLeft, plotWidth, height);
     Text(p, 0, -1, plotLeft, plotTop, Qt::AlignLeft, m_unitText);
     Text(p, plotLeft + plotWidth + 1, 183, kRightMargin, plotTop, Qt::AlignLeft, QStringLiteral("[MHz]"));
     Text(p, 0, 165, plotLeft, plotTop, Qt::AlignLeft, QStringLiteral("Receiver"));

@@ -54,6 +54,9 @@ public:
 
     // The read-out text of a kHz value snapped to the nearest 25 kHz step.
     static QString SnappedFrequencyText(qint32 kHz);
+    // The highlight a read-out's frequency text asks for, in kHz rounded to
+    // the nearest kHz; -1 when the text holds no number.
+    static qint32 HighlightFromFrequencyText(const QString& text);
 
     // Geometry, for the window and for tests.
     int SpanMHz() const;
@@ -83,8 +86,14 @@ private:
     int drawableTvCount() const;
     void drawTvInUse(QPainter& p, int k) const;
     void drawOtherDevices(QPainter& p, int k) const;
-    void drawLayer(QPainter& p, int k, const SpectrumTraceMap* map, bool data2) const;
-    void drawLayers(QPainter& p, int k) const;
+    // A data layer's marks per pixel column of the picture: the highest
+    // level drawn there, and the columns its guard lines cross.
+    struct LayerMarks {
+        std::vector<quint8> level;
+        std::vector<bool> guard;
+    };
+    void collectLayer(int k, const SpectrumTraceMap* map, LayerMarks& marks) const;
+    void drawLayer(QPainter& p, const LayerMarks& marks, bool data2) const;
     void drawAdviserChannels(QPainter& p, int k, bool closing) const;
     void drawReceiverTicks(QPainter& p, const VisibleTvRange& visible);
 

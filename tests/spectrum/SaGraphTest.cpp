@@ -72,6 +72,11 @@ TEST(SaGraph, FrequencyReadOutSnapsToTheGrid)
                           Case{512024, "512.025[MHz]"}, Case{512037, "512.025[MHz]"}, Case{512038, "512.050[MHz]"}})
         EXPECT_EQ(CSA_Graph::SnappedFrequencyText(c.kHz), QString::fromLatin1(c.text)) << c.kHz;
 
+    // The highlight a read-out sets: 512.050 is not truncated to 512049.
+    EXPECT_EQ(CSA_Graph::HighlightFromFrequencyText(QStringLiteral("512.050[MHz]")), 512050);
+    EXPECT_EQ(CSA_Graph::HighlightFromFrequencyText(QStringLiteral("470.025[MHz]")), 470025);
+    EXPECT_EQ(CSA_Graph::HighlightFromFrequencyText(QString()), -1);
+
     Graph g;
     EXPECT_EQ(g.graph.FrequencyAt(g.xOf(488000)), QStringLiteral("488.000[MHz]"));
     EXPECT_EQ(g.graph.FrequencyAt(55), QString());
