@@ -8,6 +8,7 @@
 #include "spectrum/SpectrumTraceMap.h"
 
 #include <QHash>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -60,8 +61,10 @@ public:
     std::unique_ptr<SpectrumTraceMap> liveMap;
     std::unique_ptr<SpectrumTraceMap> data1Map;
     std::unique_ptr<SpectrumTraceMap> data2Map;
+    std::map<quint16, quint32> otherDevices; // grid column -> kHz
     std::vector<qint32> tvOtherDevices; // per TV channel + 1
-    std::vector<qint32> tvAdviserChannels; // per TV channel + 1
+    std::vector<const CpaFormatRow*> adviserChannels;
+    std::vector<qint32> tvAdviserChannels; // per TV channel + 1: first index into adviserChannels
     std::vector<qint32> tvWork; // sized by the TV_CHANNEL reader
     std::vector<quint8> adviserTvChannels;
     std::vector<quint32> adviserOtherDevices;

@@ -1,0 +1,66 @@
+#include "spectrum/FrequencyAxis.h"
+#include "spectrum/GraphPainting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<TvChannelRow> rows(std::initializer_list<int> starts, int width)
+{
+    std::vector<TvChannelRow> v;
+    for (int s : starts) {
+        TvChannelRow r;
+        r.startFreq = static_cast<quint16>(s);
+        r.endFreq = static_cast<quint16>(s + width);
+        r.width = static_cast<quint8>(width);
+        r.tvChannelName = QString::number(s);
+        v.push_back(r);
+    }
+    TvChannelRow closing = v.back();
+    closing.startFreq = closing.endFreq;
+    closing.width = 0;
+    v.push_back(closing);
+    return v;
+}
+
+} // namespace
+
+TEST(FrequencyAxis, RegionOneHidesThe1253LabelAtWideScales)
+{
+    const auto tv = rows({1247, 1253}, 6);
+    auto table = tv; // the previous row cannot be selected: its name shows below too
+    table[0].selectEnable = 0;
+    struct Case { int region, scale; bool lowerName, label; };
+    for (const Case& c : {Case{1, 0, false, false}, Case{1, 1, false, false}, Case{1, 2, false, true},
+                          Case{1, 3, true, true}, Case{1, 5, true, true}, Case{3, 0, true, true}}) {
+        const graphpaint::Boundary b = graphpaint::BoundaryOf(table, 1, 100, 40, true, 1253, c.region, c.scale);
+        EXPECT_EQ(b.previousName, QStringLiteral("1247"));
+        EXPECT_FALSE(b.previousSelectable);
+        EXPECT_EQ(!b.hideLowerName, c.lowerName) << c.region << "/" << c.scale;
+        EXPECT_EQ(!b.hideLabel, c.label) << c.region << "/" << c.scale;
+    }
+    const graphpaint::Boundary other = graphpaint::BoundaryOf(table, 1, 100, 40, true, 1247, 1, 0);
+    EXPECT_FALSE(other.hideLabel);
+}
+
+TEST(FrequencyAxis, VisiblePositionsAndColumns)
+{
+    const auto tv = rows({470, 476, 482, 488}, 6);
+    // Nothing when the visible span is empty.
+    EXPECT_TRUE(VisibleTvPositions(tv, 0, 4, 0, 3).empty());
+    const VisibleTvRange all = VisibleTvPositions(tv, 0, 4, 72, 2);
+    EXPECT_EQ(all.last, 3);
+    EXPECT_TRUE(all.cut);
+    // Columns of a position end at the grid; the closing one holds its own.
+    const ColumnRange first = TvColumns(tv, 0, 4, 470, 10000);
+    EXPECT_EQ(first.begin, 0);
+    EXPECT_EQ(first.end, 240);
+    EXPECT_EQ(TvColumns(tv, 3, 4, 470, 800).end, 800);
+    const ColumnRange closing = TvColumns(tv, 4, 4, 470, 10000);
+    EXPECT_EQ(closing.begin, 960);
+    EXPECT_EQ(closing.end, 961);
+    EXPECT_EQ(TvColumns(tv, 9, 4, 470, 10000).end, 0);
+    EXPECT_EQ(FirstTvAtAxisPosition({0, 0, 1, 1, 2}, 3), 0);
+    EXPECT_EQ(FirstTvAtAxisPosition({0, 0, 1, 1, 2}, 4), 1);
+    EXPECT_EQ(FirstTvAtAxisPosition({0, 0, 1, 1, 2}, 5), -1);
+}

@@ -1,0 +1,208 @@
+#include "config/Config.h"
+#include "spectrum/GraphFixture.h"
+#include "spectrum/SA_Graph.h"
+#include "spectrum/StaticGraph.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace graphfixture;
+
+namespace {
+
+struct Graph {
+    Region region;
+    OwnerStub owner;
+    CStaticGraph canvas;
+    CSA_Graph graph{owner, &canvas};
+    Graph()
+    {
+        owner.dataManager = &region.dm;
+        graph.SetDatabase(&region.analyzer);
+        graph.tvCount = region.analyzer.tvCount;
+        canvas.SetOwnerGraph(&graph);
+    }
+    int xOf(qint32 kHz) { return graph.plotLeft + graph.FrequencyToXKHz(kHz, tvOf(kHz)); }
+    QColor at(int x, int y) { return graph.CachedBitmap()->pixelColor(x, y); }
+};
+
+struct UnitGuard {
+    quint8 saved = g_rfLevelUnit;
+    ~UnitGuard() { g_rfLevelUnit = saved; }
+};
+
+} // namespace
+
+TEST(SaGraph, WiderPlotKeepsPixelsPerMHzAndShowsMore)
+{
+    Graph g;
+    g.graph.Draw(0);
+    const int x500 = g.graph.FrequencyToX(500, 5);
+    const VisibleTvRange narrow = g.graph.VisibleTvPositions();
+    EXPECT_EQ(g.graph.VisibleSpanMHz(), 72);
+    EXPECT_EQ(narrow.last, 12 + 3);
+    EXPECT_EQ(g.graph.CachedBitmap()->width(), 56 + 714 + 36);
+
+    g.owner.extraWidth = 1071 - 714;
+    g.graph.Draw(0);
+    EXPECT_EQ(g.graph.plotWidth, 1071);
+    EXPECT_EQ(g.graph.CachedBitmap()->width(), 56 + 1071 + 36);
+    EXPECT_EQ(g.graph.FrequencyToX(500, 5), x500);
+    EXPECT_EQ(g.graph.VisibleSpanMHz(), 108);
+    EXPECT_EQ(g.graph.VisibleTvPositions().last, 18 + 3);
+    // Guards are drawn to the visible span over the plot width: the same size.
+    EXPECT_EQ(g.graph.GuardPixels(500), 4);
+}
+
+TEST(SaGraph, AxisLengthAndDragSteps)
+{
+    Graph g;
+    // 240 MHz of TV channels plus 3 % of the span at each end.
+    const int width = g.graph.AxisPixelWidth();
+    EXPECT_NEAR(width, (240 + 0.06 * 72) * 714 / (1.06 * 72), 1);
+    EXPECT_EQ(g.graph.PixelsToAxisMHz(width), 244);
+    EXPECT_EQ(g.graph.PixelsToAxisMHz(9), 0);
+    EXPECT_EQ(g.graph.PixelsToAxisMHz(100), 10);
+}
+
+TEST(SaGraph, FrequencyReadOutSnapsToTheGrid)
+{
+    struct Case { qint32 kHz; const char* text; };
+    for (const Case& c : {Case{512000, "512.000[MHz]"}, Case{512012, "512.000[MHz]"}, Case{512013, "512.025[MHz]"},
+                          Case{512024, "512.025[MHz]"}, Case{512037, "512.025[MHz]"}, Case{512038, "512.050[MHz]"}})
+        EXPECT_EQ(CSA_Graph::SnappedFrequencyText(c.kHz), QString::fromLatin1(c.text)) << c.kHz;
+
+    // The highlight a read-out sets: 512.050 is not truncated to 512049.
+    EXPECT_EQ(CSA_Graph::HighlightFromFrequencyText(QStringLiteral("512.050[MHz]")), 512050);
+    EXPECT_EQ(CSA_Graph::HighlightFromFrequencyText(QStringLiteral("470.025[MHz]")), 470025);
+    EXPECT_EQ(CSA_Graph::HighlightFromFrequencyText(QString()), -1);
+
+    Graph g;
+    EXPECT_EQ(g.graph.FrequencyAt(g.xOf(488000)), QStringLiteral("488.000[MHz]"));
+    EXPECT_EQ(g.graph.FrequencyAt(55), QString());
+    EXPECT_EQ(g.graph.FrequencyAt(56 + 714 + 1), QString());
+    // Left of the first boundary the first channel's slope goes on.
+    EXPECT_FALSE(g.graph.FrequencyAt(57).isEmpty());
+}
+
+TEST(SaGraph, LevelReadOut)
+{
+    UnitGuard unit;
+    Graph g;
+    struct Case { quint8 unit; int y; const char* text; };
+    for (const Case& c : {Case{0, 156, "0dBuVemf"}, Case{0, 157, ""}, Case{0, 13, "100dBuVemf"}, Case{0, 12, ""},
+                          Case{0, 85, "50dBuVemf"}, Case{1, 156, "-113dBm"}, Case{1, 13, "-13dBm"}}) {
+        g_rfLevelUnit = c.unit;
+        EXPECT_EQ(g.graph.LevelAt(c.y), QString::fromLatin1(c.text)) << c.y;
+    }
+}
+
+TEST(SaGraph, ReceiverTicksAndReadOut)
+{
+    Graph g;
+    // Eleven receivers stacked on 512.050 MHz: its frequency is rounded, not
+    // truncated to 512.049.
+    for (int i = 0; i < 11; ++i)
+        g.region.addReceiver(i == 0 ? "" : QByteArray("Stage").append(QByteArray::number(i)).constData(), 2, 0,
+                             kPlanGroup, 99);
+    g.graph.Draw(0);
+    const int x = g.xOf(512050);
+    const QStringList lines = g.graph.ReceiversAt(x, 170).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines[0], QStringLiteral("<127.0.0.2>[CH1] 512.050[MHz]"));
+    EXPECT_EQ(lines[1], QStringLiteral("Stage1[CH1] 512.050[MHz]"));
+    EXPECT_EQ(lines[10], QStringLiteral("..."));
+    EXPECT_EQ(g.graph.ReceiversAt(x, 159), QString());
+
+    // CH2 of a channel the plan lacks: -1 kHz, left of the plot.
+    const auto& labels = g.graph.ReceiverLabels();
+    auto missing = std::find_if(labels.begin(), labels.end(),
+                                [](const ReceiverLabel& l) { return l.frequencyText == QStringLiteral("-0.001[MHz]"); });
+    ASSERT_NE(missing, labels.end());
+    EXPECT_LT(missing->left, g.graph.plotLeft);
+
+    // Drawn again, no label is listed twice; a scan empties the list first.
+    const size_t count = labels.size();
+    EXPECT_EQ(count, 22u);
+    g.graph.Draw(0);
+    EXPECT_EQ(g.graph.ReceiverLabels().size(), count);
+    g.graph.ClearReceiverLabels();
+    EXPECT_TRUE(g.graph.ReceiverLabels().empty());
+}
+
+TEST(SaGraph, ScanningTickTakesTheLiveLayersColours)
+{
+    auto composed = [](std::initializer_list<QColor> lines) {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(46, 46, 46));
+        QPainter p(&image);
+        for (const QColor& c : lines)
+            p.fillRect(0, 0, 1, 1, c);
+        return image.pixelColor(0, 0);
+    };
+    const QColor orange(255, 200, 0, 128), purple(220, 0, 255, 102);
+    Graph g;
+    ReceiverRecord* r = g.region.addReceiver("Scan", kPlanGroup, 40, kPlanGroup, 41);
+    g.region.dm.FindChannel(r->channelIds[0])->channelStatus.status2 = 3;
+    const int x = g.xOf(kFirstPlanKHz + kPlanStepKHz * 40);
+    const int idle = g.xOf(kFirstPlanKHz + kPlanStepKHz * 41);
+
+    struct Case { const char* data1; const char* data2; int top; QColor colour; };
+    const char* live = "new spectrum";
+    const char* other = "Do not display";
+    for (const Case& c : {Case{live, live, 2, composed({orange, purple})}, Case{live, live, 1, composed({purple, orange})},
+                          Case{live, other, 2, composed({orange})}, Case{other, live, 1, composed({purple})},
+                          Case{other, other, 1, composed({orange})}}) {
+        g.owner.data1 = QString::fromLatin1(c.data1);
+        g.owner.data2 = QString::fromLatin1(c.data2);
+        g.graph.topLayer = c.top;
+        g.graph.Draw(0);
+        EXPECT_EQ(g.at(x, 170), c.colour) << c.data1 << " / " << c.data2 << " top " << c.top;
+        EXPECT_EQ(g.at(idle, 170), QColor(170, 170, 170));
+    }
+    // A highlight within 250 kHz wins over the scan colours.
+    g.graph.highlightKHz = kFirstPlanKHz + kPlanStepKHz * 40 + 250;
+    g.graph.Draw(0);
+    EXPECT_EQ(g.at(x, 170), QColor(255, 255, 255));
+    EXPECT_EQ(g.at(x - 1, 170), QColor(116, 116, 116));
+}
+
+TEST(SaGraph, FixtureRenderInPlace)
+{
+    Graph g;
+    g.region.addAllReceivers();
+    g.owner.data2 = QStringLiteral("new spectrum");
+    g.graph.topLayer = 2;
+    g.graph.highlightKHz = kFirstPlanKHz + kPlanStepKHz * 20;
+    g.graph.Draw(0);
+    savePicture(g.graph.CachedBitmap(), "sa-graph.png");
+    EXPECT_EQ(g.graph.ReceiverLabels().size(), 82u);
+    EXPECT_EQ(g.at(g.xOf(507500), g.graph.ThresholdY()), QColor(50, 50, 255));
+    EXPECT_EQ(g.at(g.xOf(530000), 30), QColor(0, 200, 70)); // an adviser channel
+    const QColor inUse = g.at(g.xOf(483500), 30);
+    EXPECT_GT(inUse.red(), 120);
+    EXPECT_LT(inUse.green(), 40);
+    // A level-1 point shows only its guard line at y 154.
+    EXPECT_EQ(g.at(g.xOf(506000), 120), QColor(29, 29, 29));
+
+    g.owner.extraWidth = 1071 - 714;
+    g.graph.Draw(0);
+    savePicture(g.graph.CachedBitmap(), "sa-graph-wide.png");
+}
+
+TEST(SaGraph, WalksStayInsideListsAndGridWhateverTheTablesHold)
+{
+    Graph g;
+    SpectrumParameterDatabase& db = g.region.analyzer;
+    db.tvAdviserChannels.assign(3, 0);
+    db.tvAdviserChannels[1] = 1000;
+    db.data1Map->points[60000] = ScanPoint{2000000, 50};
+    db.data2Map->points[65535] = ScanPoint{2000000, 50};
+    db.otherDevices[65000] = 2000000;
+    g.graph.SetScrollPosition(186);
+    g.graph.Draw(0);
+    g.graph.SetScrollPosition(0);
+    g.graph.Draw(0);
+    EXPECT_EQ(g.at(g.xOf(472000), 30), QColor(0, 200, 70));
+    EXPECT_EQ(g.at(g.xOf(530000), 30), QColor(29, 29, 29));
+}
