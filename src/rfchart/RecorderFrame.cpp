@@ -1,4 +1,5 @@
 #include "rfchart/RecorderFrame.h"
+#include "platform/Paths.h"
 
 QString RecorderFrame::GetEventMessageText(int code) const
 {
@@ -12,4 +13,21 @@ QString RecorderFrame::GetEventMessageText(int code) const
     case EventDeviceSearch: return QStringLiteral("The process of searching devices was executed.");
     default: return QString();
     }
+}
+
+QString recorderProductFolder() { return platform::documentsFolder() + QStringLiteral("/Dezodazizevedar"); }
+
+QString recorderMessageLogFolder() { return recorderProductFolder() + QStringLiteral("/MSG_LOG"); }
+
+QString RecorderFrame::GetMessageLogDayFolder(const SystemTime& when) const
+{
+    const QString folder = recorderMessageLogFolder() + QLatin1Char('/')
+        + QString::asprintf("%04d%02d%02d", when.year, when.month, when.day);
+    platform::ensureFolder(folder);
+    return folder;
+}
+
+QString RecorderFrame::GetMessageLogFolder() const
+{
+    return m_messageLogFolder.isEmpty() ? recorderMessageLogFolder() : m_messageLogFolder;
 }
