@@ -520,16 +520,18 @@ void CStatusRecoderForm::RebuildChannelRows()
             receivers.push_back(r);
     for (int i = 0; i < g_baseUnitCount; ++i)
         if (const BaseUnitRecord* unit = m_manager.FindBaseUnit(g_baseUnitIps[i]))
-            for (std::uint32_t address : unit->slotAddresses)
-                if (ReceiverRecord* r = address ? m_manager.FindReceiver(address) : nullptr)
-                    receivers.push_back(r);
+            for (int n = 0; n < 3; ++n) // packed record: read by name
+                if (const std::uint32_t address = unit->slotAddresses[n])
+                    if (ReceiverRecord* r = m_manager.FindReceiver(address))
+                        receivers.push_back(r);
 
     std::array<bool, CXListBox::kSlots> taken{};
     for (const Kept& k : kept)
         taken[std::size_t(k.slot)] = true;
     int p = 0;
     for (ReceiverRecord* receiver : receivers) {
-        for (std::int32_t id : receiver->channelIds) {
+        for (int n = 0; n < 2; ++n) {
+            const std::int32_t id = receiver->channelIds[n];
             ChannelRecord* channel = id == -1 ? nullptr : m_manager.FindChannel(id);
             if (!channel || p >= CXListBox::kSlots)
                 continue;
