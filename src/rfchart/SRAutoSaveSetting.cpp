@@ -133,9 +133,11 @@ CSRAutoSaveSetting::CSRAutoSaveSetting(platform::Handle owner, QWidget* parent)
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::number(id));
         e->setGeometry(x, y, 60, 24);
-        e->setMaxLength(4);
+        // Four digits are typed; "hh:mm" is shown once the edit is left.
+        e->setMaxLength(5);
         e->setTextMargins(0, 0, 3, 3);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9:]{0,5}")), e));
+        e->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}|[0-9]{2}:[0-9]{2}")), e));
         e->installEventFilter(this);
         auto* s = new QSpinBox(this);
         s->setObjectName(QString::number(spinId));
