@@ -138,6 +138,7 @@ public:
     void SetMainChart(CStatusRecoderForm* main) { m_mainChart = main; }
     void SetSubCharts(const std::vector<CStatusRecoderForm*>& subCharts) { m_subCharts = subCharts; }
     void SetChartsShown(int count) { m_chartsShown = count; }
+    int chartsShown() const { return m_chartsShown; }
     void SetSyncEnabled(bool on) { m_syncEnabled = on ? 1 : 0; }
     void SetRequestFlags(bool alertRebuild, bool repaint)
     {

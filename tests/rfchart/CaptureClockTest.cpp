@@ -5,6 +5,7 @@
 
 #include "controls/PaneMessages.h"
 #include "rfchart/ChartFileIo.h"
+#include "rfchart/LiveRecorderStatus.h"
 
 #include <QFileInfo>
 
@@ -101,12 +102,14 @@ TEST_F(CaptureClock, TheRowIsFoundByItsChannelNotByTheCallersRow)
     registerFour();
     live.online = true;
     auto form = makeChart();
+    LiveRecorderStatus rows(*form, live);
     form->RebuildChannelRows();
     form->CaptureOrOpen();
+    EXPECT_TRUE(rows.IsCapturing());
     run(1000);
     ChannelRecord* c = manager.FindChannel(others[2]->channelIds[1]);
     c->channelStatus.rfLevelA = c->channelStatus.rfLevelB = c->channelStatus.rfLevelDiversity = 70;
-    form->OnChannelStatus(*c, 0, true); // row 0 is A's CH1
+    rows.OnChannelStatus(*c, 0, true); // row 0 is A's CH1
     run(1000);
     EXPECT_EQ(rowData(*form, 7).Samples().last().flags, SrData);
     EXPECT_EQ(rowData(*form, 0).Samples().last().flags, 0);
