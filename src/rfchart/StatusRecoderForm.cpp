@@ -844,6 +844,8 @@ void CStatusRecoderForm::OnChannelListSelChange()
     RefreshChart();
     if (m_mode == FileMode && m_total != previousTotal)
         PropagateViewState(SyncPosition);
+    if (const ChannelRecord* channel = m_channelList->GetRowChannel(row))
+        SelectChannelInOtherPanes(channel->id);
 }
 
 // Capture.
