@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QSpinBox>
+#include <QToolButton>
 
 namespace {
 
@@ -139,23 +139,18 @@ CSRAutoSaveSetting::CSRAutoSaveSetting(platform::Handle owner, QWidget* parent)
         e->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}|[0-9]{2}:[0-9]{2}")), e));
         e->installEventFilter(this);
-        auto* s = new QSpinBox(this);
+        // Two arrows: only the direction of a step counts.
+        auto* s = new QWidget(this);
         s->setObjectName(QString::number(spinId));
         s->setGeometry(x + 59, y, 24, 24);
-        s->setRange(-1, 1);
-        s->setValue(0);
-        s->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-        s->installEventFilter(this);
-        // Only the direction counts: the box goes back to 0 after every step.
-        connect(s, &QSpinBox::valueChanged, this, [this, index, s](int v) {
-            if (v == 0)
-                return;
-            {
-                const QSignalBlocker block(s);
-                s->setValue(0);
-            }
-            Step(index, v > 0);
-        });
+        for (const bool up : {true, false}) {
+            auto* arrow = new QToolButton(s);
+            arrow->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+            arrow->setGeometry(0, up ? 0 : 12, 24, 12);
+            arrow->setFocusPolicy(Qt::NoFocus);
+            arrow->setAutoRepeat(true);
+            connect(arrow, &QToolButton::clicked, this, [this, index, up] { Step(index, up); });
+        }
         m_edits[std::size_t(index)] = e;
         m_spins[std::size_t(index)] = s;
     };

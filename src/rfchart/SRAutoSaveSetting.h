@@ -15,7 +15,6 @@ class CThemeButton;
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
-class QSpinBox;
 
 class CSRAutoSaveSetting : public QDialog, public platform::MessageTarget {
     Q_OBJECT
@@ -85,7 +84,7 @@ private:
     QRadioButton* m_interval = nullptr;
     QRadioButton* m_absolute = nullptr;
     std::array<QLineEdit*, 1 + kTimes> m_edits{};
-    std::array<QSpinBox*, 1 + kTimes> m_spins{};
+    std::array<QWidget*, 1 + kTimes> m_spins{};
     std::array<QCheckBox*, kTimes> m_checks{};
     QRadioButton* m_default = nullptr;
     QRadioButton* m_custom = nullptr;
