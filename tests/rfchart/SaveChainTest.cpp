@@ -69,6 +69,17 @@ TEST_F(SaveChain, SaveAllWritesEveryRowIntoATimeNamedFolderWithTheNewestCommonSa
     EXPECT_EQ(samplesOf(*form, 0), 100) << "saving alone drops nothing";
 }
 
+TEST_F(SaveChain, ARowWithoutSamplesIsSkippedAndDoesNotEmptyTheOthers)
+{
+    auto form = recordedChart();
+    form->channelList()->ClearSlotSamples(form->channelList()->GetRowSlot(1));
+    ASSERT_TRUE(form->SaveAll());
+    const QDir folder(proposedFolders.value(0));
+    const QStringList files = folder.entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(parse(folder.filePath(files[0])).samples.size(), 100u);
+}
+
 TEST_F(SaveChain, CancellingTheChooserRemovesTheEmptyProposalAndKeepsEverything)
 {
     auto form = recordedChart();
