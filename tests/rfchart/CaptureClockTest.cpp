@@ -142,6 +142,34 @@ TEST_F(CaptureClock, RemovingAReceiverKeepsTheOthersDataAndSlots)
     EXPECT_TRUE(form->channelList()->SlotData(rowSlots[2]).Samples().empty()) << "B's data went with it";
 }
 
+TEST_F(CaptureClock, AReceiverAddedDuringACaptureJoinsItFilledFromTheCaptureStart)
+{
+    live.online = true;
+    auto form = makeChart();
+    form->RebuildChannelRows();
+    form->CaptureOrOpen();
+    run(1000);
+    for (int s = 0; s < 5; ++s)
+        second(*form, {receiver});
+    const int before = rowData(*form, 0).Samples().size();
+
+    ReceiverRecord* added = manager.RegisterReceiver(kAddress + (1u << 24), g_nextChannelId);
+    nameReceiver(*added, "B");
+    AddDeviceAddress(kAddressReceiver, added->address);
+    form->OnRecorderDevicesAdded();
+    form->RebuildChannelRows();
+    EXPECT_EQ(form->captureRequester(), Form::RequesterRestart);
+    run(1000); // timer 24 starts the capture of the new rows
+
+    ASSERT_EQ(form->channelList()->CountRows(), 4);
+    EXPECT_EQ(form->channelList()->GetRowState(2), SrRowCapturing);
+    EXPECT_GE(rowData(*form, 0).Samples().size(), before) << "the old rows kept their data";
+    // The new rows are filled with no-data seconds back to the capture start.
+    EXPECT_GE(rowData(*form, 2).Samples().size(), before);
+    EXPECT_EQ(rowData(*form, 2).Samples().first().flags, 0);
+    EXPECT_EQ(form->captureRequester(), Form::RequesterOperator);
+}
+
 TEST_F(CaptureClock, BaseUnitReceiversComeAfterTheStandAloneOnes)
 {
     registerFour();
@@ -239,6 +267,21 @@ TEST_F(CaptureClock, OpeningTakesAtMost82FilesAndStopsAtOneAlreadyOpen)
     EXPECT_EQ(form->channelList()->CountRows(), 2);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0], QStringLiteral("This file is already loaded.\nf000.srd2"));
+
+    // With 80 open, the third file of a batch finds the list full.
+    form->ClearAll();
+    openFiles.clear();
+    for (int i = 0; i < 80; ++i)
+        openFiles << docs.path() + QStringLiteral("/f%1.srd2").arg(i, 3, 10, QLatin1Char('0'));
+    form->CaptureOrOpen();
+    ASSERT_EQ(form->channelList()->CountRows(), 80);
+    openFiles = {docs.path() + QStringLiteral("/f090.srd2"), docs.path() + QStringLiteral("/f091.srd2"),
+                 docs.path() + QStringLiteral("/f092.srd2")};
+    boxes.clear();
+    form->CaptureOrOpen();
+    EXPECT_EQ(form->channelList()->CountRows(), 82);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The maximum number of files is 82.\n")));
 }
 
 } // namespace
