@@ -6,12 +6,14 @@
 
 #include "config/Config.h"
 #include "platform/MessageTarget.h"
+#include "platform/Paths.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/RecorderMessages.h"
 #include "rfchart/StatusRecoderForm.h"
 #include "rfchart/XListBox.h"
 
 #include <QObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -68,10 +70,14 @@ protected:
 
     ChartFormFixture()
     {
+        // A live chart makes its save folders under the documents folder.
+        platform::setDocumentsFolderOverride(m_documents.path());
         RegisterRecorderMessages();
         g_zuRadavOrevizeItems = g_reDodevEduvadadItems = DisplayOptions::kDefaultWord;
         g_rfLevelUnit = 0;
     }
+
+    ~ChartFormFixture() override { platform::setDocumentsFolderOverride(QString()); }
 
     std::unique_ptr<Form> makeForm(int mode, int chart = Form::kMainChart)
     {
@@ -144,5 +150,6 @@ protected:
         return slot;
     }
 
+    QTemporaryDir m_documents;
     RecordingRecorderFrame frame;
 };
