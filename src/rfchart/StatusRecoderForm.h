@@ -506,7 +506,6 @@ private:
     QStringList m_failedFiles;
     std::vector<int> m_failedSlots;
     SrProgressDialog* m_progress = nullptr;
-    QString m_progressText;
 
     // Auto-save.
     AutoSaveSchedule m_schedule;

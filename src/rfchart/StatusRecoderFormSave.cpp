@@ -49,8 +49,6 @@ void CStatusRecoderForm::sendProgress(int percent, bool finished)
     p.deviceName = m_mode == FileMode ? QStringLiteral("Now loading")
         : m_autoSaving                ? QStringLiteral("Now saving automatically")
                                       : QStringLiteral("Now saving");
-    if (m_mode == FileMode && !m_progressText.isEmpty())
-        p.deviceName = m_progressText;
     m_progress->OnProgress(p);
 }
 
@@ -83,12 +81,8 @@ void CStatusRecoderForm::runSaveChain()
 {
     m_failedFiles.clear();
     m_failedSlots.clear();
-    m_progressText = m_mode == FileMode ? (m_autoSaving ? QStringLiteral("Now saving automatically")
-                                                        : QStringLiteral("Now saving"))
-                                        : QString();
     setTimer(kTimerSaveStart, kChainStepMs);
     m_progress->Run();
-    m_progressText.clear();
 }
 
 void CStatusRecoderForm::onSaveStep(int id)

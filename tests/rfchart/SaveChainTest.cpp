@@ -213,6 +213,13 @@ TEST_F(SaveChain, TheFileViewerSavesOnlyEditedFilesIntoANewFolderBesideTheOpened
     EXPECT_EQ(editorNames, QStringList{QStringLiteral("f1.srd2")});
     EXPECT_EQ(QDir(proposed).entryList(QDir::Files), QStringList{QStringLiteral("f1.srd2")});
     EXPECT_EQ(list.GetRowState(1), SrRowEmpty);
+
+    // "Save all" writes every file and leaves none edited.
+    list.SetRowState(2, SrRowStopped);
+    form->SaveAllCommand();
+    EXPECT_EQ(QDir(proposedFolders.value(1)).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(list.GetRowState(2), SrRowCapturing);
+    EXPECT_FALSE(form->userCommandRunning());
 }
 
 } // namespace
