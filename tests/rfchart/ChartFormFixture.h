@@ -29,6 +29,7 @@ struct SyncRecord {
 class RecordingSyncTarget : public QObject, public platform::MessageTarget {
 public:
     std::vector<SyncRecord> received;
+    std::vector<int> buttonBytes; // the frame's button byte of each SyncButtonStates
     std::vector<int> codes() const
     {
         std::vector<int> c;
@@ -47,8 +48,11 @@ public:
 protected:
     platform::Result onMessage(platform::Message& m) override
     {
-        if (m.id == WM_SR_SYNC)
+        if (m.id == WM_SR_SYNC) {
             received.push_back({int(m.wParam), m.lParam});
+            if (const std::uint8_t* buttons = m.payloadAs<std::uint8_t>(); buttons && m.wParam == SyncButtonStates)
+                buttonBytes.push_back(*buttons);
+        }
         return 1;
     }
 };

@@ -76,6 +76,39 @@ TEST_F(RowTexts, SelectionGoesToTheOtherPanesAndComesBack)
     EXPECT_TRUE(frame.sent.empty()) << "a selection that came from the panes is not sent back";
 }
 
+TEST_F(RowTexts, FrameButtonsFollowTheModeAndTheSelectedRowsState)
+{
+    // Bits: 0 Capture/Open, 1 Quit/Close, 2 Clear all, 3 Save all, 4 Mark all.
+    struct Case {
+        bool online;
+        std::uint8_t state;
+        int buttons;
+    } cases[] = {
+        {true, 0, 0b00001},  {true, 2, 0b11101},  {true, 3, 0b11110},  {true, 4, 0b11111},
+        {false, 0, 0b00000}, {false, 2, 0b11100}, {false, 3, 0b11111},
+    };
+    auto form = makeChart();
+    form->RebuildChannelRows();
+    CXListBox& list = *form->channelList();
+    for (const Case& c : cases) {
+        live.online = c.online;
+        list.SlotData(list.GetRowSlot(0)).setRowState(c.state);
+        form->UpdateFrameButtons();
+        EXPECT_EQ(live.frames[1].buttonBytes.back(), c.buttons) << c.online << " state " << int(c.state);
+    }
+    list.ClearAllRows();
+    form->UpdateFrameButtons();
+    EXPECT_EQ(live.frames[1].buttonBytes.back(), 0) << "no rows: everything off in the live chart";
+
+    auto files = makeChart(Form::FileMode);
+    files->UpdateFrameButtons();
+    EXPECT_EQ(live.frames[0].buttonBytes.back(), 0b00001) << "only Open";
+    for (int i = 0; i < CXListBox::kSlots; ++i)
+        addFileRow(*files, 1, QStringLiteral("f%1.srd2").arg(i));
+    files->UpdateFrameButtons();
+    EXPECT_EQ(live.frames[0].buttonBytes.back(), 0b11110) << "a full list takes no more files";
+}
+
 TEST_F(RowTexts, ClosingAnEditedFileAsksAndTheRowsBelowMoveUp)
 {
     auto form = makeChart(Form::FileMode);
