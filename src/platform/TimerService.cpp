@@ -66,8 +66,12 @@ void ManualTimerService::advance(std::uint32_t ms)
         }
         fire(*const_cast<MessageTarget*>(key.first), key.second);
     }
-    m_now += static_cast<std::uint32_t>(end - m_elapsed);
-    m_elapsed = end;
+    // A handler that advanced the clock itself (a modal loop in a test) may
+    // have gone past the end already; time never goes back.
+    if (end > m_elapsed) {
+        m_now += static_cast<std::uint32_t>(end - m_elapsed);
+        m_elapsed = end;
+    }
 }
 
 } // namespace platform

@@ -171,16 +171,25 @@ SrdHeader ChartFileHeader(const SystemTime& start, std::uint8_t version)
 QByteArray EncodeChartFile(const SrSampleRing& samples, int sampleCount, const CSRAlert& alerts, const CSRMark& marks)
 {
     const int count = sampleCount < 0 ? samples.size() : std::min(sampleCount, samples.size());
+    // A shorter file keeps the newest samples; its start is the base of the
+    // first one written (a flagged sample carries its own shift).
+    const int first = samples.size() - count;
+    std::int64_t start = samples.startSeconds();
+    if (first > 0) {
+        const std::uint8_t flags = samples[first].flags;
+        start = samples.secondsAt(first)
+            - (flags == SrDataDstBegan ? 3600 : flags == SrDataDstEnded ? -3600 : 0);
+    }
     QByteArray out;
     out.reserve(qsizetype(sizeof(SrdHeader) + 16 + std::size_t(count) * sizeof(SrSample)
                           + alerts.alerts().size() * sizeof(SrdAlertRecord)
                           + marks.marks().size() * (sizeof(SrdMarkRecord) + kSrMarkNameBytes)));
     Writer w(out);
 
-    w.record(ChartFileHeader(samples.startTime()));
+    w.record(ChartFileHeader(secondsToTime(start)));
 
     w.word(SrdSamplesBegin);
-    for (const auto& run : samples.runs(0, count))
+    for (const auto& run : samples.runs(first, count))
         w.bytes(run.data(), run.size_bytes());
     w.word(SrdSamplesEnd);
 

@@ -6,7 +6,7 @@
 class CXListBox;
 class ChartFileForm;
 
-// Writes the first `sampleCount` samples of the slot (all when negative), its
+// Writes the newest `sampleCount` samples of the slot (all when negative), its
 // alerts and its marks. A path ending in "srd" is written as "srd2" beside it.
 // The file is replaced only once it is complete; false when it could not be
 // written or the slot holds no sample (a file needs a start time).

@@ -1,9 +1,13 @@
 #pragma once
 // What the recorder needs of the main frame. The frame implements it; until
-// it does, the recorder gets the event texts it records from here.
+// it does, the recorder gets the event texts, folders and labels it uses from
+// here.
+#include "rfchart/SrRecords.h"
 #include "platform/MessageTarget.h"
 
 #include <QString>
+
+#include <cstdint>
 
 class RecorderFrame {
 public:
@@ -15,7 +19,35 @@ public:
     virtual platform::Handle ChartViewHandle(int /*mode*/) const { return platform::kNoHandle; }
     virtual platform::Handle ChartFrameHandle(int /*mode*/) const { return platform::kNoHandle; }
     virtual bool IsOnline() const { return false; }
+
+    // The message log's folder of that day, made to exist: here the date as
+    // eight digits under the default MSG_LOG folder.
+    virtual QString GetMessageLogDayFolder(const SystemTime& when) const;
+    // The folder last chosen for saving or opening.
+    virtual QString GetMessageLogFolder() const;
+    virtual void SetMessageLogFolder(const QString& folder) { m_messageLogFolder = folder; }
+    // "<group>/<channel>~<frequency>MHz"; empty when the plan has no such channel.
+    virtual QString FormatGpChLabel(int /*destinationCode*/, int /*bandCode*/, int /*group*/, int /*channel*/) const
+    {
+        return QString();
+    }
+    // A popup menu a pane left open is closed before a question.
+    virtual void CloseOpenPopupMenu() {}
+    // The receiver's socket window flagged it lost.
+    virtual bool IsReceiverDisconnected(std::uint32_t /*address*/) const { return false; }
+    // The status viewer refreshes its group-control buttons.
+    virtual void UpdateGroupControlState() {}
+    // WM_SELECTION_SYNC to the status viewer, the device tree and the property
+    // list (operation, channel id; the list gets the channel's row position).
+    virtual void SendSelectionSync(int /*operation*/, std::int32_t /*channelId*/) {}
+
+private:
+    QString m_messageLogFolder;
 };
+
+// The default folders under the user's Documents folder.
+QString recorderProductFolder();
+QString recorderMessageLogFolder();
 
 // Event codes the recorder keeps in its alert history.
 enum RecorderEventCode : int {

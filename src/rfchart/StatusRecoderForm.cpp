@@ -9,6 +9,7 @@
 #include "rfchart/MyTime.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/SRDisplaySetting.h"
+#include "rfchart/SrProgressDialog.h"
 #include "rfchart/XListBox.h"
 
 #include <QCheckBox>
@@ -120,6 +121,7 @@ CStatusRecoderForm::CStatusRecoderForm(const CDataManager& manager, RecorderFram
         (new CThemeButton(this, id, QRect()))->hide();
 
     m_displaySetting = new CSRDisplaySetting(handle(), this);
+    m_progress = new SrProgressDialog(this);
 
     connect(m_channelList, &QListWidget::currentRowChanged, this, [this] { OnChannelListSelChange(); });
     connect(m_alertList, &QTreeWidget::itemClicked, this, [this] {
@@ -194,6 +196,7 @@ void CStatusRecoderForm::OnInitDialog()
     if (m_mode == LiveMode && m_mainFlag) {
         setTimer(kTimerCaptureStop, kTimerIntervalMs);
         setTimer(kTimerCaptureSecond, kTimerIntervalMs);
+        PrepareAutoSaveFolders();
     }
 
     m_channelList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -454,17 +457,13 @@ platform::Result CStatusRecoderForm::onMessage(platform::Message& message)
         OnDisplaySettingClose();
         return 1;
     }
+    if (platform::Result result = 0; onRecorderMessage(message, result))
+        return result;
     if (message.id == platform::WM_CLOSE) {
         close();
         return 0;
     }
     return MessageTarget::onMessage(message);
-}
-
-void CStatusRecoderForm::onTimer(int id)
-{
-    if (id == kTimerCaptureSecond)
-        CloseCaptureSecond();
 }
 
 void CStatusRecoderForm::closeEvent(QCloseEvent* event)
@@ -845,6 +844,8 @@ void CStatusRecoderForm::OnChannelListSelChange()
     RefreshChart();
     if (m_mode == FileMode && m_total != previousTotal)
         PropagateViewState(SyncPosition);
+    if (const ChannelRecord* channel = m_channelList->GetRowChannel(row))
+        SelectChannelInOtherPanes(channel->id);
 }
 
 // Capture.
@@ -861,8 +862,9 @@ void CStatusRecoderForm::CloseCaptureSecond()
         if (data.rowState() != SrRowCapturing)
             continue;
         if (m_captureStartPending) {
-            m_captureStart = m_clock.read().local;
-            m_captureStart.milliseconds = 0;
+            m_captureStartReading = m_clock.read();
+            m_captureStartReading.local.milliseconds = 0;
+            m_captureStart = m_captureStartReading.local;
             m_captureStartPending = false;
             m_startTimeTaken = true;
         }

@@ -6,6 +6,7 @@
 // slot's samples where they lie: it keeps no copy of the day.
 #include "platform/MessageTarget.h"
 #include "platform/WallClock.h"
+#include "rfchart/AutoSaveSchedule.h"
 #include "rfchart/ChartFileForm.h"
 #include "rfchart/DisplayOptions.h"
 #include "rfchart/RecorderMessages.h"
@@ -14,6 +15,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -31,8 +33,13 @@ class QScrollBar;
 class QSlider;
 class QTreeWidget;
 class RecorderFrame;
+class CSRAutoSaveSetting;
+class SrProgressDialog;
 class SrSampleRing;
+struct SrProgress;
 struct AlertEvent;
+struct ChannelRecord;
+struct ReceiverRecord;
 
 // One drawn column point: x and y of curves 1 to 3 and of the QL curve; a y
 // of kNoPoint breaks its curve there.
@@ -81,8 +88,26 @@ public:
     static constexpr int kTimerCaptureStop = 11;
     static constexpr int kTimerRefreshTick = 22;
     static constexpr int kTimerCaptureSecond = 23;
+    static constexpr int kTimerCaptureStart = 24;
     static constexpr int kTimerResize = 25;
+    static constexpr int kTimerScheduleCheck = 26;
+    static constexpr int kTimerScheduleTrigger = 27;
+    static constexpr int kTimerLoadStart = 40;
+    static constexpr int kTimerLoadFile = 41;
+    static constexpr int kTimerLoadEnd = 42;
+    static constexpr int kTimerSaveStart = 50;
+    static constexpr int kTimerSaveFile = 51;
+    static constexpr int kTimerSaveEnd = 52;
     static constexpr int kTimerIntervalMs = 1000;
+    static constexpr int kChainStepMs = 50;
+    static constexpr int kChainEndMs = 10;
+
+    // Who started a capture.
+    enum CaptureRequester : int { RequesterRestart = 0, RequesterOperator = 1, RequesterOnline = 2 };
+    // Who asks QueryClose.
+    enum CloseCaller : int { CallerOrdinary = 0, CallerClearAll = 1, CallerProgramClose = 2 };
+    // AskSaveCaptureData and CStatusEditorList.
+    enum SaveAnswer : int { AnswerDontSave = 0, AnswerSave = 1, AnswerCancel = 2 };
 
     enum Mode : int { FileMode = 0, LiveMode = 1 };
     enum ControlId : int {
@@ -113,6 +138,7 @@ public:
     void SetMainChart(CStatusRecoderForm* main) { m_mainChart = main; }
     void SetSubCharts(const std::vector<CStatusRecoderForm*>& subCharts) { m_subCharts = subCharts; }
     void SetChartsShown(int count) { m_chartsShown = count; }
+    int chartsShown() const { return m_chartsShown; }
     void SetSyncEnabled(bool on) { m_syncEnabled = on ? 1 : 0; }
     void SetRequestFlags(bool alertRebuild, bool repaint)
     {
@@ -154,6 +180,66 @@ public:
     void GetSelectedChannelRef(SubMonitorRequest& request) const;
     void UpdateScrollBar();
     void TrimOldAlertsAndMarks();
+
+    // Capture clock, capture and loading (live and file modes).
+    void CaptureOrOpen();
+    void QuitOrCloseFile();
+    void SetCaptureRequester(int requester) { m_captureRequester = requester; }
+    void RedrawChildren();
+
+    // Live capture intake.
+    void OnChannelStatusChanged(ChannelRecord* channel);
+    void OnChannelStatus(const ChannelRecord& channel, int rowHint, bool capture);
+    void OnOnlineStateChanged(int state);
+    void RebuildChannelRows();
+    void OnRecorderDevicesAdded();
+    void OnRecorderDeviceRemoved();
+    void OnRecorderDevicesConnected();
+    void OnRecorderClearAll();
+    void OnRowTextSettingReload();
+    void OnRowTextSettingPreview(int setting);
+    void RefreshRowTexts();
+    void OnSelectionSync(int operation, std::int32_t channelId);
+    void SelectChannelInOtherPanes(std::int32_t channelId);
+    // "<name>[CH-n]\n<detail>" and the file-name text "<name>_CHn"; false
+    // when the channel is neither CH1 nor CH2 of the receiver.
+    bool BuildRowText(const ReceiverRecord& receiver, const ChannelRecord& channel, QString& text,
+                      QString& fileNameText) const;
+    QString BuildRowDetailText(const ChannelRecord& channel) const;
+    QString GetTransmitterText(const ChannelRecord& channel, bool sleepText) const;
+
+    // Saving and the unsaved-data questions.
+    bool SaveAll();
+    void StartAutoSave();
+    QString ProposeSaveFolder();
+    bool ChooseSaveFolder(const QString& proposed);
+    int AskSaveCaptureData();
+    bool QueryClose();
+    void SetCloseCaller(int caller) { m_closeCaller = caller; }
+    void SaveAllCommand();
+    void ClearAll();
+    void PrepareAutoSaveFolders();
+    // The file a live row is saved to (without the folder).
+    QString BuildLiveFileName(int row) const;
+    SrProgressDialog* progressDialog() const { return m_progress; }
+    const QStringList& lastFailedFiles() const { return m_failedFiles; }
+
+    // The auto-save schedule.
+    void ArmAutoSaveSchedule();
+    void StopAutoSaveSchedule();
+    void ArmAbsoluteTime(int k);
+    void DisarmAbsoluteTime(int k);
+    void OnAutoSaveSettingChanged(int code, int k);
+    void OnAutoSaveSettingClose();
+    void OpenAutoSaveSettings();
+    CSRAutoSaveSetting* autoSaveSettingDialog();
+    bool autoSaving() const { return m_autoSaving; }
+    bool userCommandRunning() const { return m_userCommandRunning; }
+    bool captureRunning() const { return m_captureRunning; }
+    int captureRequester() const { return m_captureRequester; }
+    const AutoSaveSchedule& schedule() const { return m_schedule; }
+    bool listBuilt() const { return m_listBuilt; }
+    int rowTextSetting() const { return m_rowTextSetting; }
 
     // Drawing data.
     void RefreshChart(bool tick = false);
@@ -261,6 +347,23 @@ private:
     void DrawHoldReadouts(QPainter& p);
 
     bool hasChartedRows() const;
+    void sendProgress(int percent, bool finished);
+    void runSaveChain();
+    void onLoadStep(int id);
+    void onSaveStep(int id);
+    void onScheduleCheck();
+    void onScheduleTrigger();
+    void clearRowData(int slot);
+    void clearAllRowData();
+    void resetTimeAxis();
+    void startCapture();
+    void stopCapture();
+    void replaceRowText(int row, const QString& text, const QString& fileNameText, std::uint32_t address,
+                        ChannelRecord* channel);
+    int findRow(const ChannelRecord* channel) const;
+    bool onRecorderMessage(platform::Message& message, platform::Result& result);
+    // Sent by panes to every chart; accepted and ignored.
+    static constexpr platform::MessageId kIgnoredMessage = platform::WM_USER + 800;
     const SrSampleRing* chartedSamples() const;
     CSRAlert* drawnAlerts() const;
     int pointsPerScreen() const;
@@ -361,9 +464,50 @@ private:
     int m_alertKeyTarget = -1, m_markKeyTarget = -1;
 
     // Capture.
+    bool m_captureRunning = false;
+    int m_captureRequester = RequesterOperator;
+    bool m_keepData = false;
     bool m_recording = false;
     bool m_captureStartPending = false;
     bool m_startTimeTaken = false;
     SystemTime m_captureStart;
+    platform::WallClockReading m_captureStartReading;
     std::uint8_t m_searchEventReported = 0;
+
+    // Live intake.
+    bool m_listBuilt = false;
+    bool m_devicesAddedOrRemoved = false;
+    bool m_devicesConnected = false;
+    bool m_listWasEmptyAtAdd = false;
+    bool m_switchingOnline = false;
+    int m_rowTextSetting = 0;
+    std::array<std::uint8_t, 82> m_selectedElsewhere{};
+    bool m_syncingSelection = false;
+
+    // Loading.
+    QStringList m_loadNames, m_loadPaths;
+    int m_loadNext = 0;
+    bool m_loadedSomething = false;
+
+    // Saving.
+    struct SaveBatch {
+        int total = 0;
+        int current = 0;
+        QString suffix;
+        QString folder;
+        int saveEveryRow = 1;
+    };
+    SaveBatch m_batch;
+    int m_commonSampleCount = 0;
+    QString m_lastOpenFolder;
+    bool m_autoSaving = false;
+    bool m_userCommandRunning = false;
+    int m_closeCaller = CallerOrdinary;
+    QStringList m_failedFiles;
+    std::vector<int> m_failedSlots;
+    SrProgressDialog* m_progress = nullptr;
+
+    // Auto-save.
+    AutoSaveSchedule m_schedule;
+    CSRAutoSaveSetting* m_autoSaveSetting = nullptr;
 };

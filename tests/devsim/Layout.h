@@ -30,7 +30,7 @@ constexpr std::size_t Size = 44;
 constexpr std::size_t PllStatus = 1;
 constexpr std::size_t RfLevelA = 5;
 constexpr std::size_t RfLevelB = 6;
-constexpr std::size_t MeterWord = 7;      // BE16: AF peak
+constexpr std::size_t MeterWord = 7;      // BE16: the quality-level word
 constexpr std::size_t AfLevel = 9;
 constexpr std::size_t Group = 10;
 constexpr std::size_t ChannelNumber = 11; // BE16
@@ -39,6 +39,7 @@ constexpr std::size_t Password = 14;
 constexpr std::size_t BalOutLevel = 22;
 // Extended status only: the diversity level, then the receiver's extremes over
 // its measuring interval (diversity, a-branch, b-branch; maximum, minimum).
+constexpr std::size_t AfPeak = 23;
 constexpr std::size_t RfLevelDiversity = 24;
 constexpr std::size_t RfMaxDiversity = 25;
 constexpr std::size_t RfMinDiversity = 26;

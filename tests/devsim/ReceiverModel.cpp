@@ -114,7 +114,11 @@ void ReceiverModel::advanceMeters()
         const std::uint8_t af = std::uint8_t((t * 13 + i * 29) % 100);
         c.status[L::status::AfLevel] = af;
         c.peak = std::max<std::uint8_t>(af, c.peak > 4 ? std::uint8_t(c.peak - 4) : 0);
-        writeBe16(&c.status[L::status::MeterWord], c.peak);
+        c.status[L::status::AfPeak] = c.peak;
+        // A quality word on the meter's scale (3540 best .. 4940 and above poor),
+        // mostly good with a short dip now and then.
+        const int dip = (t + i * 17) % 97 < 6 ? 1100 : 0;
+        writeBe16(&c.status[L::status::MeterWord], std::uint16_t(3540 + (t * 37 + i * 101) % 400 + dip));
     }
 }
 
@@ -123,6 +127,8 @@ Bytes ReceiverModel::statusPayload()
     advanceMeters();
     const bool ext = extendedStatus();
     Bytes out = slice(unit, 0, ext ? L::unit::Size : L::unit::ShortSize);
+    if (silentChannel == 0 || silentChannel == 1)
+        out[L::unit::ChannelPresence] = std::uint8_t(out[L::unit::ChannelPresence] & ~(1u << silentChannel));
     for (const Channel& c : channels) {
         const Bytes s = slice(c.status, 0, ext ? L::status::Size : L::status::ShortSize);
         const Bytes ts = slice(c.txStatus, 0, ext ? L::txstatus::Size : L::txstatus::ShortSize);

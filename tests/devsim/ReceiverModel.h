@@ -65,6 +65,9 @@ public:
     // Test knobs.
     // The meters stop moving: RF, AF, AF peak and the meter word stay as set.
     bool metersFrozen = false;
+    // This channel (0 or 1; -1 none) is reported absent, so nothing of it
+    // reaches the recorder and its seconds go without data.
+    int silentChannel = -1;
     void setBattery(int channel, std::uint8_t level);
     void setHardwareAlerts(std::uint8_t bits) { unit[layout::unit::HardwareAlerts] = bits; }
     void setWordSyncLost(bool lost) { unit[layout::unit::WordSyncStatus] = lost ? 1 : 0; }

@@ -15,9 +15,11 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: devsim [--receivers N] [--base-units N] [--remote-units N] [--model M]\n"
-                 "              [--first A.B.C.D]\n"
+                 "              [--first A.B.C.D] [--silent-channel R:C]\n"
                  "Devices take consecutive loopback addresses from --first (127.0.0.2):\n"
-                 "receivers, then base units, then remote units.\n");
+                 "receivers, then base units, then remote units.\n"
+                 "--silent-channel 2:1 reports CH1 of the second receiver absent, so the\n"
+                 "RF chart records seconds without data for it.\n");
 }
 
 bool parseAddress(const char* text, std::uint32_t& out)
@@ -40,6 +42,7 @@ std::string dotted(std::uint32_t a)
 int main(int argc, char** argv)
 {
     int receivers = 1, baseUnits = 0, remoteUnits = 0, model = kModelDezM08CK;
+    int silentReceiver = 0, silentChannel = 0;
     std::uint32_t next = devsim::ipv4(127, 0, 0, 2);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -61,7 +64,13 @@ int main(int argc, char** argv)
             remoteUnits = std::atoi(value);
         else if (arg == "--model")
             model = std::atoi(value);
-        else if (arg == "--first") {
+        else if (arg == "--silent-channel") {
+            if (std::sscanf(value, "%d:%d", &silentReceiver, &silentChannel) != 2 || silentReceiver < 1
+                || silentChannel < 1 || silentChannel > 2) {
+                usage();
+                return 2;
+            }
+        } else if (arg == "--first") {
             if (!parseAddress(value, next)) {
                 usage();
                 return 2;
@@ -78,7 +87,9 @@ int main(int argc, char** argv)
 
     devsim::NetEmulator emulator;
     for (int i = 0; i < receivers; ++i, ++next) {
-        emulator.addReceiver(next, std::uint8_t(model));
+        devsim::ReceiverModel& receiver = emulator.addReceiver(next, std::uint8_t(model));
+        if (i + 1 == silentReceiver)
+            receiver.silentChannel = silentChannel - 1;
         std::printf("receiver    %s\n", dotted(next).c_str());
     }
     for (int i = 0; i < baseUnits; ++i, ++next) {

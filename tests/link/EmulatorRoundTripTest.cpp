@@ -157,7 +157,7 @@ TEST_F(RoundTrip, PolledMetersMoveAndTestKnobsShow)
     exchange(request(kKindReceiver, cmd::Status, false, 0));
     EXPECT_NE(channel(0).channelStatus.rfLevelA, rfA);
     EXPECT_NE(channel(0).channelStatus.afLevel, af);
-    EXPECT_GE(int(channel(0).channelStatus.meterWord), int(channel(0).channelStatus.afLevel)) << "peak holds";
+    EXPECT_GE(int(channel(0).channelStatus.meterWord), 3540) << "a quality word on the meter's scale";
 }
 
 TEST_F(RoundTrip, ScansReachTheScanTables)

@@ -6,12 +6,14 @@
 
 #include "config/Config.h"
 #include "platform/MessageTarget.h"
+#include "platform/Paths.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/RecorderMessages.h"
 #include "rfchart/StatusRecoderForm.h"
 #include "rfchart/XListBox.h"
 
 #include <QObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -27,6 +29,7 @@ struct SyncRecord {
 class RecordingSyncTarget : public QObject, public platform::MessageTarget {
 public:
     std::vector<SyncRecord> received;
+    std::vector<int> buttonBytes; // the frame's button byte of each SyncButtonStates
     std::vector<int> codes() const
     {
         std::vector<int> c;
@@ -45,8 +48,11 @@ public:
 protected:
     platform::Result onMessage(platform::Message& m) override
     {
-        if (m.id == WM_SR_SYNC)
+        if (m.id == WM_SR_SYNC) {
             received.push_back({int(m.wParam), m.lParam});
+            if (const std::uint8_t* buttons = m.payloadAs<std::uint8_t>(); buttons && m.wParam == SyncButtonStates)
+                buttonBytes.push_back(*buttons);
+        }
         return 1;
     }
 };
@@ -68,10 +74,14 @@ protected:
 
     ChartFormFixture()
     {
+        // A live chart makes its save folders under the documents folder.
+        platform::setDocumentsFolderOverride(m_documents.path());
         RegisterRecorderMessages();
         g_zuRadavOrevizeItems = g_reDodevEduvadadItems = DisplayOptions::kDefaultWord;
         g_rfLevelUnit = 0;
     }
+
+    ~ChartFormFixture() override { platform::setDocumentsFolderOverride(QString()); }
 
     std::unique_ptr<Form> makeForm(int mode, int chart = Form::kMainChart)
     {
@@ -144,5 +154,6 @@ protected:
         return slot;
     }
 
+    QTemporaryDir m_documents;
     RecordingRecorderFrame frame;
 };

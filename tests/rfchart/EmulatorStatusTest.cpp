@@ -36,5 +36,21 @@ TEST(EmulatedStatus, ReportsDiversityLevelAndIntervalExtremes)
         if (poll > 0) {
             EXPECT_LT(s.rfMinA, s.rfMaxA) << "the level moved between polls";
         }
+        const int ql = (s.meterWord >> 8) | ((s.meterWord & 0xFF) << 8); // big-endian on the wire
+        EXPECT_GE(ql, 3540) << "a quality word on the meter's scale";
+        EXPECT_LT(ql, 5100);
     }
+}
+
+TEST(EmulatedStatus, ASilentChannelIsReportedAbsent)
+{
+    devsim::ReceiverModel rx(0x0200007Fu, 3);
+    rx.silentChannel = 1;
+    DevicePacket request;
+    request.kind = 1;
+    request.command = 16;
+    request.payload = {0xFF};
+    DevicePacket status;
+    ASSERT_EQ(DevicePacket::decode(rx.handle(request.encode()), status), FrameError::None);
+    EXPECT_EQ(status.payload[devsim::layout::unit::ChannelPresence], 0x01) << "CH2 absent, CH1 present";
 }

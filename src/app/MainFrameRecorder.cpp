@@ -1,0 +1,52 @@
+#include "app/MainFrameRecorder.h"
+
+#include "app/MainFrame.h"
+#include "app/PaneIds.h"
+#include "controls/XListMessages.h"
+
+#include <QDateTime>
+
+QString MainFrameRecorder::GetEventMessageText(int code) const
+{
+    const QString text = m_frame.GetEventMessageText(code);
+    return text.isEmpty() ? RecorderFrame::GetEventMessageText(code) : text;
+}
+
+bool MainFrameRecorder::IsOnline() const { return m_frame.IsOnline(); }
+
+QString MainFrameRecorder::GetMessageLogDayFolder(const SystemTime& when) const
+{
+    const QDateTime at(QDate(when.year, when.month, when.day), QTime(when.hour, when.minute, when.second));
+    const QString folder = m_frame.GetMessageLogDayFolder(at);
+    // Without a message log the recorder keeps its own day folders.
+    return folder.isEmpty() ? RecorderFrame::GetMessageLogDayFolder(when) : folder;
+}
+
+QString MainFrameRecorder::GetMessageLogFolder() const { return m_frame.GetMessageLogFolder(); }
+
+void MainFrameRecorder::SetMessageLogFolder(const QString& folder) { m_frame.SetMessageLogFolder(folder); }
+
+QString MainFrameRecorder::FormatGpChLabel(int destinationCode, int bandCode, int group, int channel) const
+{
+    return m_frame.FormatGpChLabel(destinationCode, bandCode, group, channel);
+}
+
+void MainFrameRecorder::CloseOpenPopupMenu() { m_frame.CloseOpenPopupMenu(); }
+
+bool MainFrameRecorder::IsReceiverDisconnected(std::uint32_t address) const
+{
+    return m_frame.IsReceiverDisconnected(address);
+}
+
+void MainFrameRecorder::SendSelectionSync(int operation, std::int32_t channelId)
+{
+    const platform::Handle viewer = m_frame.GetStatusViewerWnd();
+    const platform::Handle tree = m_frame.GetDeviceListWnd();
+    if (operation == 1) {
+        for (platform::Handle h : {viewer, tree, m_frame.GetPropertyListWnd()})
+            platform::sendMessage(h, xlist::WM_SELECTION_SYNC, 1, 0);
+        return;
+    }
+    for (platform::Handle h : {tree, viewer})
+        platform::sendMessage(h, xlist::WM_SELECTION_SYNC, platform::WParam(operation), channelId);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The main frame's services to the RF chart recorder: event texts, the
+// message log's folders, GP/CH labels, the open popup menu, lost receivers
+// and the selection shared with the other panes.
+#include "rfchart/RecorderFrame.h"
+
+class CMainFrame;
+
+class MainFrameRecorder final : public RecorderFrame {
+public:
+    explicit MainFrameRecorder(CMainFrame& frame) : m_frame(frame) {}
+
+    QString GetEventMessageText(int code) const override;
+    bool IsOnline() const override;
+    QString GetMessageLogDayFolder(const SystemTime& when) const override;
+    QString GetMessageLogFolder() const override;
+    void SetMessageLogFolder(const QString& folder) override;
+    QString FormatGpChLabel(int destinationCode, int bandCode, int group, int channel) const override;
+    void CloseOpenPopupMenu() override;
+    bool IsReceiverDisconnected(std::uint32_t address) const override;
+    void SendSelectionSync(int operation, std::int32_t channelId) override;
+
+private:
+    CMainFrame& m_frame;
+};

@@ -1,0 +1,409 @@
+// Saving: the save chain, its folders and file names, and the questions
+// asked before recorded data are dropped.
+#include "rfchart/StatusRecoderForm.h"
+
+#include "config/Config.h"
+#include "controls/FileChooser.h"
+#include "controls/MessageBox.h"
+#include "model/DataManager.h"
+#include "model/DeviceRecords.h"
+#include "platform/AnsiText.h"
+#include "platform/Paths.h"
+#include "rfchart/ChartFileIo.h"
+#include "rfchart/RecorderFrame.h"
+#include "rfchart/SrProgressDialog.h"
+#include "rfchart/StatusEditorList.h"
+#include "rfchart/XListBox.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QScrollBar>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+const QString kLiveCaption = QStringLiteral("ZU Radav Orevize");
+const QString kFileCaption = QStringLiteral("RE Dodev Eduvadad");
+
+// Device names go into file names: nothing in them may name another folder.
+QString fileNamePart(QString text)
+{
+    for (QChar& c : text)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('_');
+    return text;
+}
+
+QString removeAmpersands(QString text) { return text.remove(QLatin1Char('&')); }
+
+} // namespace
+
+void CStatusRecoderForm::sendProgress(int percent, bool finished)
+{
+    SrProgress p;
+    p.percent = percent;
+    p.finished = finished;
+    p.title = m_mode == LiveMode ? kLiveCaption : kFileCaption;
+    p.deviceName = m_mode == FileMode ? QStringLiteral("Now loading")
+        : m_autoSaving                ? QStringLiteral("Now saving automatically")
+                                      : QStringLiteral("Now saving");
+    m_progress->OnProgress(p);
+}
+
+QString CStatusRecoderForm::BuildLiveFileName(int row) const
+{
+    const ChannelRecord* channel = m_channelList->GetRowChannel(row);
+    if (!channel)
+        return QString();
+    const ReceiverRecord* receiver = m_manager.FindReceiver(m_manager.FindReceiverIpByChannel(channel->id));
+    QString name = QString::asprintf("%d_", row + 1);
+    QString label;
+    if (receiver) {
+        name += fileNamePart(platform::ansiFieldToString(receiver->receiverBlock.name));
+        const int band = receiver->modelCode < kModelDezM08CK ? receiver->receiverBlock.band : channel->currentBand;
+        label = m_frame.FormatGpChLabel(receiver->destinationCode, band, channel->channelStatus.group,
+                                        channel->channelStatus.channelNumber);
+    }
+    // The channel id says which channel it is, whatever the row's place.
+    const bool second = receiver && channel->id == receiver->channelIds[1];
+    name += second ? QStringLiteral("[CH-2]_") : QStringLiteral("[CH-1]_");
+    const qsizetype tilde = label.indexOf(QLatin1Char('~'));
+    name += fileNamePart(tilde >= 0 ? label.mid(tilde + 1) : label);
+    name += QLatin1Char('_');
+    name += fileNamePart(GetTransmitterText(*channel, false));
+    name += m_batch.suffix;
+    return name;
+}
+
+void CStatusRecoderForm::runSaveChain()
+{
+    m_failedFiles.clear();
+    m_failedSlots.clear();
+    setTimer(kTimerSaveStart, kChainStepMs);
+    m_progress->Run();
+}
+
+void CStatusRecoderForm::onSaveStep(int id)
+{
+    stopTimer(id);
+    CXListBox& list = *m_channelList;
+    if (id == kTimerSaveStart) {
+        if (m_mode == LiveMode) {
+            // Rows without samples are not written, so they do not shorten the others to nothing.
+            m_commonSampleCount = 0;
+            for (int row = 0; row < m_batch.total; ++row) {
+                const int slot = list.GetRowSlot(row);
+                const int n = slot >= 0 && slot < CXListBox::kSlots ? list.SlotData(slot).Samples().size() : 0;
+                if (n > 0)
+                    m_commonSampleCount = m_commonSampleCount == 0 ? n : std::min(m_commonSampleCount, n);
+            }
+        }
+        sendProgress(0, false);
+        setTimer(kTimerSaveFile, kChainStepMs);
+        return;
+    }
+    if (id == kTimerSaveFile) {
+        if (m_batch.current >= m_batch.total) {
+            setTimer(kTimerSaveEnd, kChainEndMs);
+            return;
+        }
+        const int row = m_batch.current;
+        const int slot = list.GetRowSlot(row);
+        if (slot >= 0 && slot < CXListBox::kSlots) {
+            QString path;
+            int count = -1;
+            if (m_mode == LiveMode) {
+                if (!list.SlotData(slot).Samples().empty()) {
+                    path = m_batch.folder + QLatin1Char('/') + BuildLiveFileName(row);
+                    count = m_commonSampleCount;
+                }
+            } else if (m_batch.saveEveryRow == 1 || list.SlotData(slot).rowState() == SrRowStopped) {
+                path = m_batch.folder + QLatin1Char('/') + removeAmpersands(list.GetRowText(row)).remove(QLatin1Char('\n'));
+            }
+            if (!path.isEmpty() && !WriteChartFile(list, path, slot, count)) {
+                m_failedFiles << QDir::toNativeSeparators(path).section(QLatin1Char('/'), -1);
+                m_failedSlots.push_back(slot);
+            }
+        }
+        ++m_batch.current;
+        const int percent = m_batch.total ? int(float(m_batch.current) / float(m_batch.total) * 100.0f) : 100;
+        sendProgress(percent, false);
+        setTimer(kTimerSaveFile, kChainStepMs);
+        return;
+    }
+    // kTimerSaveEnd
+    sendProgress(100, true);
+    if (!m_failedFiles.isEmpty())
+        ShowMessageBox(QStringLiteral("Dezodazizevedar failed to save these files:\n") + m_failedFiles.join(QLatin1Char('\n')),
+                       m_mode == LiveMode ? kLiveCaption : kFileCaption, MsgIconError, MsgButtonsOk);
+    if (g_autoSaveSettings.autoSave == 1 && m_autoSaving) {
+        if (g_autoSaveSettings.afterSaving == 1) {
+            for (int row = 0; row < list.CountRows(); ++row) {
+                const int slot = list.GetRowSlot(row);
+                // A row whose file was not written keeps its data.
+                if (slot < 0 || slot >= CXListBox::kSlots
+                    || std::find(m_failedSlots.begin(), m_failedSlots.end(), slot) != m_failedSlots.end())
+                    continue;
+                clearRowData(slot);
+            }
+            m_total = m_end = 0;
+            m_labels = {};
+            m_alertList->clear();
+            m_markList->clear();
+            m_autoScroll->setChecked(true);
+            m_scrollBar->setEnabled(false);
+            RefreshChart();
+            ClearChart();
+            update();
+        }
+        setTimer(kTimerScheduleTrigger, kChainStepMs);
+    }
+    m_autoSaving = false;
+    UpdateAddChartButton();
+}
+
+void CStatusRecoderForm::clearRowData(int slot)
+{
+    m_channelList->ClearSlotSamples(slot);
+    m_channelList->ClearSlotAlerts(slot);
+    m_channelList->ClearSlotMarks(slot);
+    m_channelList->SlotData(slot).setHolds(0, 0xFF);
+    NotifySlotChanged(slot);
+}
+
+void CStatusRecoderForm::clearAllRowData()
+{
+    for (int row = 0; row < m_channelList->CountRows(); ++row) {
+        const int slot = m_channelList->GetRowSlot(row);
+        if (slot >= 0 && slot < CXListBox::kSlots)
+            clearRowData(slot);
+    }
+}
+
+void CStatusRecoderForm::resetTimeAxis()
+{
+    m_labels = {};
+    const QSignalBlocker block(m_scrollBar);
+    m_scrollBar->setRange(0, 0);
+    m_scrollBar->setValue(0);
+    m_scrollBar->setEnabled(false);
+}
+
+QString CStatusRecoderForm::ProposeSaveFolder()
+{
+    const SystemTime now = m_clock.read().local;
+    const QString day = m_frame.GetMessageLogDayFolder(now);
+    QString folder;
+    if (m_mode == LiveMode) {
+        folder = day + QLatin1Char('/') + QString::asprintf("%02d%02d%02d", now.hour, now.minute, now.second);
+    } else {
+        if (m_lastOpenFolder.isEmpty())
+            m_lastOpenFolder = day;
+        folder = m_lastOpenFolder + QStringLiteral("/RE Dodev Eduvadad");
+        for (int n = 2; QFileInfo::exists(folder); ++n)
+            folder = m_lastOpenFolder + QStringLiteral("/RE Dodev Eduvadad_%1").arg(n);
+    }
+    platform::ensureFolder(folder);
+    return folder;
+}
+
+bool CStatusRecoderForm::ChooseSaveFolder(const QString& proposed)
+{
+    const QString title =
+        QStringLiteral("Please select the location where you want to save the capture files.\r\n"
+                       "The capture files are saved in the location where you select by clicking OK button.");
+    const QString chosen = QDir::cleanPath(filechooser::chooseFolder(this, title, proposed));
+    const bool cancelled = chosen.isEmpty() || chosen == QLatin1String(".");
+    if (cancelled || chosen != QDir::cleanPath(proposed))
+        QDir().rmdir(proposed); // only an empty folder goes
+    if (cancelled)
+        return false;
+    if (QFileInfo(chosen).isDir()) {
+        m_frame.SetMessageLogFolder(chosen);
+        return true;
+    }
+    ShowMessageBox(QStringLiteral("Dezodazizevedar failed to save files.\r\n"
+                                  "Please retry to click \"Save all\" button to save files."),
+                   m_mode == LiveMode ? kLiveCaption : kFileCaption, MsgIconError, MsgButtonsOk);
+    return false;
+}
+
+bool CStatusRecoderForm::SaveAll()
+{
+    if (!ChooseSaveFolder(ProposeSaveFolder()))
+        return false;
+    m_batch = SaveBatch{};
+    m_batch.folder = m_frame.GetMessageLogFolder();
+    if (m_mode == LiveMode) {
+        const SystemTime now = m_clock.read().local;
+        m_batch.suffix = QString::asprintf("_%02d%02d%02d.srd2", now.hour, now.minute, now.second);
+    }
+    if (m_channelList->CountRows() > 0) {
+        m_batch.total = m_channelList->CountRows();
+        m_batch.saveEveryRow = 1;
+        runSaveChain();
+    }
+    // Files that were not written keep their rows as they are.
+    return m_failedFiles.isEmpty();
+}
+
+void CStatusRecoderForm::StartAutoSave()
+{
+    m_autoSaving = true;
+    m_failedFiles.clear();
+    const SystemTime now = m_clock.read().local;
+    const QString day = m_frame.GetMessageLogDayFolder(now);
+    QString base = day;
+    if (g_autoSaveSettings.saveFolder == 1) {
+        if (QFileInfo(g_autoSaveSettings.customPath).isDir() && !g_autoSaveSettings.customPath.isEmpty()) {
+            base = g_autoSaveSettings.customPath + QLatin1Char('/')
+                + QString::asprintf("%04d%02d%02d", now.year, now.month, now.day);
+            platform::ensureFolder(base);
+        } else {
+            g_autoSaveSettings.customPath = g_autoSaveSettings.defaultFolder;
+        }
+    }
+    m_batch = SaveBatch{};
+    m_batch.folder = base + QLatin1Char('/') + QString::asprintf("%02d%02d%02d", now.hour, now.minute, now.second);
+    platform::ensureFolder(m_batch.folder);
+    m_batch.suffix = QString::asprintf("_%02d%02d%02d.srd2", now.hour, now.minute, now.second);
+    if (m_channelList->CountRows() > 0) {
+        m_batch.total = m_channelList->CountRows();
+        runSaveChain();
+    } else {
+        // No chain runs to clear it, and later saves would wait for good.
+        m_autoSaving = false;
+    }
+}
+
+int CStatusRecoderForm::AskSaveCaptureData()
+{
+    m_frame.CloseOpenPopupMenu();
+    const int answer = ShowSaveMessageBox(QStringLiteral("     Your capture data are left in ZU Radav Orevize.  \n     "
+                                                         "Do you save these data?"),
+                                          kLiveCaption, MsgButtonsYesNoCancel);
+    return answer == 1 ? AnswerSave : answer == 0 ? AnswerDontSave : AnswerCancel;
+}
+
+bool CStatusRecoderForm::QueryClose()
+{
+    CXListBox& list = *m_channelList;
+    if (m_mode == LiveMode) {
+        int held = 0;
+        for (int row = 0; row < list.CountRows(); ++row) {
+            const int state = list.GetRowState(row);
+            held += state == SrRowStopped || state == SrRowCapturing;
+        }
+        int answer = AnswerDontSave;
+        if (held) {
+            if (m_closeCaller == CallerClearAll || g_autoSaveSettings.autoSave == 0)
+                answer = AskSaveCaptureData();
+            else
+                answer = AnswerSave;
+        }
+        if (answer == AnswerCancel)
+            return false;
+        if (answer == AnswerSave) {
+            if (g_autoSaveSettings.autoSave == 1 && m_closeCaller == CallerProgramClose) {
+                StartAutoSave();
+                if (!m_failedFiles.isEmpty())
+                    return false;
+            } else if (!SaveAll()) {
+                return false;
+            }
+        }
+        clearAllRowData();
+        RefreshChart();
+        for (int row = 0; row < list.CountRows(); ++row)
+            if (list.GetRowState(row) != SrRowCapturing)
+                list.SetRowState(row, SrRowEmpty);
+        if (m_captureRunning)
+            m_captureStartPending = true;
+        resetTimeAxis();
+        m_maxHold = 0;
+        m_minHold = 0xFF;
+        return true;
+    }
+
+    CStatusEditorList dialog(this);
+    for (int row = 0; row < list.CountRows(); ++row)
+        if (list.GetRowState(row) == SrRowStopped)
+            dialog.AddName(removeAmpersands(list.GetRowText(row)));
+    if (dialog.names().isEmpty())
+        return true;
+    const int answer = dialog.Ask();
+    if (answer == AnswerCancel)
+        return false;
+    if (answer == AnswerDontSave)
+        return true;
+    if (!ChooseSaveFolder(ProposeSaveFolder()))
+        return false;
+    m_batch = SaveBatch{};
+    m_batch.folder = m_frame.GetMessageLogFolder();
+    if (list.CountRows() > 0) {
+        m_batch.total = list.CountRows();
+        m_batch.saveEveryRow = 0;
+        runSaveChain();
+    }
+    if (!m_failedFiles.isEmpty())
+        return false;
+    for (int row = 0; row < list.CountRows(); ++row)
+        if (list.GetRowState(row) == SrRowStopped)
+            list.SetRowState(row, SrRowEmpty);
+    const int selected = m_selectedRow;
+    list.setCurrentRow(selected);
+    OnChannelListSelChange();
+    return true;
+}
+
+void CStatusRecoderForm::SaveAllCommand()
+{
+    m_userCommandRunning = true;
+    if (SaveAll() && m_mode == FileMode)
+        for (int row = 0; row < m_channelList->CountRows(); ++row)
+            if (m_channelList->GetRowState(row) == SrRowStopped)
+                m_channelList->SetRowState(row, SrRowCapturing);
+    UpdateFrameButtons();
+    RedrawChildren();
+    m_userCommandRunning = false;
+}
+
+void CStatusRecoderForm::ClearAll()
+{
+    m_userCommandRunning = true;
+    m_closeCaller = CallerClearAll;
+    if (QueryClose()) {
+        if (m_mode == FileMode) {
+            clearAllRowData();
+            m_total = m_end = 0;
+            m_channelList->ClearAllRows();
+        }
+        m_labels = {};
+        m_alertList->clear();
+        m_markList->clear();
+        m_autoScroll->setChecked(true);
+        m_scrollBar->setEnabled(false);
+        RefreshChart();
+        ClearChart();
+        update();
+        UpdateFrameButtons();
+        RedrawChildren();
+    }
+    m_userCommandRunning = false;
+    m_closeCaller = CallerOrdinary;
+    if (m_mode == FileMode && m_mainFlag)
+        NotifyFilesClosed();
+}
+
+void CStatusRecoderForm::PrepareAutoSaveFolders()
+{
+    platform::ensureFolder(recorderProductFolder());
+    platform::ensureFolder(recorderMessageLogFolder());
+    g_autoSaveSettings.defaultFolder = recorderMessageLogFolder();
+    if (g_autoSaveSettings.customPath.isEmpty() || !QFileInfo(g_autoSaveSettings.customPath).isDir()) {
+        g_autoSaveSettings.customPath.clear();
+        g_autoSaveSettings.saveFolder = 0;
+    }
+}
