@@ -2,9 +2,9 @@
 #include "ShellFixture.h"
 
 #include "app/MainFrameRecorder.h"
-#include "app/PaneStandIns.h"
+#include "platform/Paths.h"
 
-#include <QDateTime>
+#include <QFileInfo>
 
 namespace {
 
@@ -14,13 +14,12 @@ TEST_F(RecorderServicesTest, FoldersTextsAndStateComeFromTheFrame)
 {
     CMainFrame& f = makeFrame();
     MainFrameRecorder services(f);
-    auto* log = dynamic_cast<PlaceholderMessageLog*>(f.paneWindow(pane::MessageLog));
-    ASSERT_TRUE(log);
-    log->logFolder = QStringLiteral("/logs/20260101");
     SystemTime t;
     t.year = 2026, t.month = 1, t.day = 1, t.hour = 23, t.minute = 59;
-    EXPECT_EQ(services.GetMessageLogDayFolder(t), log->logFolder);
-    EXPECT_EQ(log->folderDays, std::vector<QDateTime>{QDateTime(QDate(2026, 1, 1), QTime(23, 59))});
+    // The message log makes the day's folder under Documents.
+    const QString folder = services.GetMessageLogDayFolder(t);
+    EXPECT_EQ(folder, platform::documentsFolder() + QStringLiteral("/Dezodazizevedar/MSG_LOG/20260101"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 
     services.SetMessageLogFolder(QStringLiteral("/chosen"));
     EXPECT_EQ(f.GetMessageLogFolder(), QStringLiteral("/chosen"));
