@@ -188,3 +188,20 @@ TEST_F(SendGpChTest, DisconnectedReceiverSendsNothing)
     EXPECT_EQ(shown()[0].caption, kCaption);
     EXPECT_EQ(shown()[0].icon, MsgIconError);
 }
+
+// A receiver lost while the transmitter runs the transfer: the transfer is
+// still ended before the dialog goes.
+TEST_F(SendGpChTest, ReceiverLostDuringTheTransferStillEndsIt)
+{
+    connected(kRx).setTransmitterLink(0, true);
+    transferScript({1000, 1, 0});
+    CMMSocket* socket = frame->sockets.FindReceiverSocket(net(kRx));
+    when(kRx, cmd::TxGroupChannelResult, [socket] { socket->state.linkLost = true; });
+    const Run r = run();
+    EXPECT_EQ(r.code, 2);
+    const Requests requests = requestsOf(emu, kRx);
+    ASSERT_GE(requests.size(), 5u);
+    EXPECT_EQ(Requests(requests.begin(), requests.begin() + 4), (Requests{"S32/1", "G16", "S88/1", "G89/1"}));
+    EXPECT_EQ(requests.back(), "S90/1");
+    EXPECT_EQ(texts().back(), kCommunicationError);
+}

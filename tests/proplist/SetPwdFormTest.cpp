@@ -1,11 +1,13 @@
 // The encryption password form typed at with real keys: what the field
 // takes, what OK and Cancel hand back, and that the text is never shown.
+#include "platform/DebugOutput.h"
 #include "platform/ModalSeam.h"
 #include "proplist/SetPwdForm.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTest>
 
@@ -91,8 +93,21 @@ TEST(SetPwdForm, OkPadsCancelKeepsTheCallersText)
     EXPECT_EQ(cancelled.password, "SECRET12");
 }
 
+namespace {
+QStringList g_logged;
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    g_logged << text;
+}
+} // namespace
+
 TEST(SetPwdForm, NeverShowsThePassword)
 {
+    // Every category on: nothing of the password may reach any output.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    platform::DebugCapture debug;
+
     const Outcome o = runForm(QStringLiteral("AB12"), [](QLineEdit& e) {
         QTest::keyClick(&e, Qt::Key_End); // the field opens with its text selected
         QTest::keyClicks(&e, QStringLiteral("c"));
@@ -102,4 +117,8 @@ TEST(SetPwdForm, NeverShowsThePassword)
     EXPECT_FALSE(o.fieldShows.contains(QStringLiteral("AB12")));
     EXPECT_FALSE(o.fieldShows.contains(u'C'));
     EXPECT_EQ(o.fieldShows.size(), 5);
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    for (const QString& line : debug.lines() + g_logged)
+        EXPECT_FALSE(line.contains(QStringLiteral("AB12"))) << line.toStdString();
 }
