@@ -39,10 +39,20 @@ ReceiverStepDialog::ReceiverStepDialog(DeviceFrame& frame, QRect panel, QWidget*
     setPalette(p);
 }
 
-void ReceiverStepDialog::SendRequest(std::uint32_t address, std::uint8_t channel, bool isSet, std::uint8_t command)
+void ReceiverStepDialog::SendRequest(std::uint32_t address, std::uint8_t channel, bool isSet, std::uint8_t command,
+                                     int waitStep)
 {
     CMMSocket* socket = m_frame.GetSocketManager() ? m_frame.GetSocketManager()->FindReceiverSocket(address) : nullptr;
     m_engine->Send(socket ? socket->handle() : platform::kNoHandle, address, kKindReceiver, channel, isSet, command);
+    Arm(waitStep, kPollMs);
+}
+
+bool ReceiverStepDialog::StillWaiting(int step)
+{
+    if (m_engine->Poll() != DeviceStepEngine::Reply::Pending)
+        return false;
+    Arm(step, kPollMs);
+    return true;
 }
 
 void ReceiverStepDialog::StartRun()

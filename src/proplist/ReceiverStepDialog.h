@@ -39,8 +39,12 @@ protected:
     // Button 2 was pressed (or Escape arrived as its command).
     virtual void OnButton2() {}
 
-    // Sends one request of kind receiver to `address` through its socket window.
-    void SendRequest(std::uint32_t address, std::uint8_t channel, bool isSet, std::uint8_t command);
+    // Sends one request of kind receiver to `address` through its socket
+    // window; `waitStep` looks for the reply shortly.
+    void SendRequest(std::uint32_t address, std::uint8_t channel, bool isSet, std::uint8_t command, int waitStep);
+    // True while the last request waits for its reply (`step` re-armed).
+    bool StillWaiting(int step);
+    bool ReplyOk() const { return m_engine->Result() == 0; }
     void Arm(int step, std::uint32_t ms) { m_engine->Arm(step, ms); }
     // A fresh engine for a new modal run of the same dialog.
     void StartRun();

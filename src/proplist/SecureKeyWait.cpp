@@ -5,33 +5,18 @@
 #include "link/CommandTable.h"
 #include "model/DataManager.h"
 #include "model/DeviceRecords.h"
+#include "proplist/SecureKeySteps.h"
 #include "platform/AnsiText.h"
 
 #include <QLabel>
 #include <QPushButton>
 
+using namespace securekey;
+
 namespace {
 const QString kCaption = QStringLiteral("Encryption - ");
-constexpr std::uint8_t kStartCommand = 1;
-constexpr std::uint8_t kStopCommand = 2;
-constexpr std::uint8_t kEncryptionSecureKey = 3;
 constexpr std::uint32_t kFirstStepMs = 100;
 constexpr std::uint32_t kFirstStopStepMs = 300;
-
-enum Step {
-    kReadStatus = 1000, kStatusRead = 1001,
-    kStart = 1200, kStarted = 1201,
-    kPoll = 1300, kPolled = 1301, kSetMode = 1302, kModeSet = 1303,
-    kStop = 1400, kStopped = 1401,
-    kStopPoll = 1500, kStopPolled = 1501,
-};
-
-// Byte values of the secure-key status.
-constexpr std::uint8_t kBusy = 1;
-constexpr std::uint8_t kKeyLinkDown = 0;
-constexpr std::uint8_t kKeyAcquired = 1;
-constexpr std::uint8_t kKeyTransmitterNotSet = 2;
-constexpr std::uint8_t kKeyCancelled = 3;
 } // namespace
 
 CSecureKeyWait::CSecureKeyWait(DeviceFrame& frame, QWidget* parent)
@@ -96,13 +81,6 @@ void CSecureKeyWait::finishWith(int code)
     Finish(1);
 }
 
-bool CSecureKeyWait::stillWaiting(int step)
-{
-    if (m_engine->Poll() != DeviceStepEngine::Reply::Pending)
-        return false;
-    Arm(step, kPollMs);
-    return true;
-}
 
 void CSecureKeyWait::OnStep(int step)
 {
@@ -116,14 +94,13 @@ void CSecureKeyWait::OnStep(int step)
         return;
     }
     const std::uint8_t* status = rx->secureKeyStatus[m_channel - 1];
-    const bool ok = m_engine->Result() == 0;
+    const bool ok = ReplyOk();
     switch (step) {
     case kReadStatus:
-        SendRequest(m_address, 0, false, cmd::Status);
-        Arm(kStatusRead, kPollMs);
+        SendRequest(m_address, 0, false, cmd::Status, kStatusRead);
         return;
     case kStatusRead:
-        if (stillWaiting(step))
+        if (StillWaiting(step))
             return;
         if (!ok)
             finishWith(kSecureKeyCommunicationError);
@@ -134,11 +111,10 @@ void CSecureKeyWait::OnStep(int step)
         return;
     case kStart:
         rx->secureKeyMode = kStartCommand;
-        SendRequest(m_address, m_channel, true, cmd::SecureKey);
-        Arm(kStarted, kPollMs);
+        SendRequest(m_address, m_channel, true, cmd::SecureKey, kStarted);
         return;
     case kStarted:
-        if (stillWaiting(step))
+        if (StillWaiting(step))
             return;
         if (ok) {
             m_polls = kStartPolls;
@@ -150,11 +126,10 @@ void CSecureKeyWait::OnStep(int step)
         return;
     case kPoll:
     case kStopPoll:
-        SendRequest(m_address, m_channel, false, cmd::SecureKeyStatus);
-        Arm(step + 1, kPollMs);
+        SendRequest(m_address, m_channel, false, cmd::SecureKeyStatus, step + 1);
         return;
     case kPolled:
-        if (stillWaiting(step))
+        if (StillWaiting(step))
             return;
         if (!ok) {
             finishWith(kSecureKeyCommunicationError);
@@ -180,21 +155,19 @@ void CSecureKeyWait::OnStep(int step)
         return;
     case kSetMode:
         ch->channelStatus.encryptionMode = kEncryptionSecureKey;
-        SendRequest(m_address, m_channel, true, cmd::EncryptionMode);
-        Arm(kModeSet, kPollMs);
+        SendRequest(m_address, m_channel, true, cmd::EncryptionMode, kModeSet);
         return;
     case kModeSet:
-        if (stillWaiting(step))
+        if (StillWaiting(step))
             return;
         finishWith(ok ? kSecureKeyAcquired : kSecureKeyCommunicationError);
         return;
     case kStop:
         rx->secureKeyMode = kStopCommand;
-        SendRequest(m_address, m_channel, true, cmd::SecureKey);
-        Arm(kStopped, kPollMs);
+        SendRequest(m_address, m_channel, true, cmd::SecureKey, kStopped);
         return;
     case kStopped:
-        if (stillWaiting(step))
+        if (StillWaiting(step))
             return;
         if (ok) {
             m_polls = kStopPolls;
@@ -204,7 +177,7 @@ void CSecureKeyWait::OnStep(int step)
         }
         return;
     case kStopPolled: {
-        if (stillWaiting(step))
+        if (StillWaiting(step))
             return;
         const int unconfirmed = m_stopOnly ? kSecureKeyCancelled : kSecureKeyFailed;
         if (!ok)

@@ -13,9 +13,6 @@ struct ReceiverRecord;
 class CSecureKeyWait : public ReceiverStepDialog {
 public:
     static constexpr int kTemplate = 187;
-    static constexpr std::uint32_t kStatusPollMs = 1000;
-    static constexpr int kStartPolls = 6;
-    static constexpr int kStopPolls = 2;
 
     explicit CSecureKeyWait(DeviceFrame& frame, QWidget* parent = nullptr);
 
@@ -39,8 +36,6 @@ private:
     ChannelRecord* channel() const;
     // Shows the code's message, keeps the code and ends with OK.
     void finishWith(int code);
-    // True while the last request waits for its reply (`step` re-armed).
-    bool stillWaiting(int step);
 
     std::uint32_t m_address = 0;
     std::uint8_t m_channel = 1;

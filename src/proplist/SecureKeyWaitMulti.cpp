@@ -5,31 +5,19 @@
 #include "link/CommandTable.h"
 #include "model/DataManager.h"
 #include "model/DeviceRecords.h"
+#include "proplist/SecureKeySteps.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 
+using namespace securekey;
+
 namespace {
 const QString kCaption = QStringLiteral("Encryption");
-constexpr std::uint8_t kStartCommand = 1;
-constexpr std::uint8_t kStopCommand = 2;
-constexpr std::uint8_t kEncryptionSecureKey = 3;
-constexpr std::uint8_t kBusy = 1;
-constexpr std::uint8_t kKeyAcquired = 1;
-constexpr std::uint8_t kKeyCancelled = 3;
 constexpr std::uint32_t kFirstStepMs = 1;
 constexpr std::uint32_t kEndStepMs = 30;
-
-enum Step {
-    kEntry = 100, kNext = 200, kEnd = 300,
-    kReadStatus = 1000, kStatusRead = 1001,
-    kStart = 1200, kStarted = 1201,
-    kPoll = 1300, kPolled = 1301, kSetMode = 1302, kModeSet = 1303,
-    kStop = 1400, kStopped = 1401,
-    kStopPoll = 1500, kStopPolled = 1501,
-};
 } // namespace
 
 CSecureKeyWaitMulti::CSecureKeyWaitMulti(DeviceFrame& frame, QWidget* parent)
@@ -123,13 +111,6 @@ void CSecureKeyWaitMulti::next()
     Arm(kNext, kPollMs);
 }
 
-bool CSecureKeyWaitMulti::stillWaiting(int step)
-{
-    if (m_engine->Poll() != DeviceStepEngine::Reply::Pending)
-        return false;
-    Arm(step, kPollMs);
-    return true;
-}
 
 ReceiverRecord* CSecureKeyWaitMulti::receiver() const
 {
@@ -158,7 +139,7 @@ void CSecureKeyWaitMulti::OnStep(int step)
     }
     ReceiverRecord* rx = receiver();
     ChannelRecord* ch = channel();
-    const bool ok = m_engine->Result() == 0;
+    const bool ok = ReplyOk();
     switch (step) {
     case kEntry: {
         showCurrent();
@@ -193,23 +174,21 @@ void CSecureKeyWaitMulti::OnStep(int step)
         Finish(1);
         return;
     case kReadStatus:
-        SendRequest(m_address, 0, false, cmd::Status);
-        Arm(kStatusRead, kPollMs);
+        SendRequest(m_address, 0, false, cmd::Status, kStatusRead);
         return;
     case kStatusRead:
-        if (stillWaiting(step))
+        if (StillWaiting(step))
             return;
         ok && IsTransmitterLinkUp(*ch) ? Arm(kStart, kPollMs) : next();
         return;
     case kStart:
     case kStop:
         rx->secureKeyMode = step == kStart ? kStartCommand : kStopCommand;
-        SendRequest(m_address, m_channel, true, cmd::SecureKey);
-        Arm(step + 1, kPollMs);
+        SendRequest(m_address, m_channel, true, cmd::SecureKey, step + 1);
         return;
     case kStarted:
     case kStopped:
-        if (stillWaiting(step))
+        if (StillWaiting(step))
             return;
         if (!ok) {
             next();
@@ -220,11 +199,10 @@ void CSecureKeyWaitMulti::OnStep(int step)
         return;
     case kPoll:
     case kStopPoll:
-        SendRequest(m_address, m_channel, false, cmd::SecureKeyStatus);
-        Arm(step + 1, kPollMs);
+        SendRequest(m_address, m_channel, false, cmd::SecureKeyStatus, step + 1);
         return;
     case kPolled: {
-        if (stillWaiting(step))
+        if (StillWaiting(step))
             return;
         const std::uint8_t* status = rx->secureKeyStatus[m_channel - 1];
         if (!ok) {
@@ -245,18 +223,17 @@ void CSecureKeyWaitMulti::OnStep(int step)
     }
     case kSetMode:
         ch->channelStatus.encryptionMode = kEncryptionSecureKey;
-        SendRequest(m_address, m_channel, true, cmd::EncryptionMode);
-        Arm(kModeSet, kPollMs);
+        SendRequest(m_address, m_channel, true, cmd::EncryptionMode, kModeSet);
         return;
     case kModeSet:
-        if (stillWaiting(step))
+        if (StillWaiting(step))
             return;
         if (ok)
             m_success = true;
         next();
         return;
     case kStopPolled: {
-        if (stillWaiting(step))
+        if (StillWaiting(step))
             return;
         const std::uint8_t* status = rx->secureKeyStatus[m_channel - 1];
         if (!ok)

@@ -16,9 +16,6 @@ class QProgressBar;
 class CSecureKeyWaitMulti : public ReceiverStepDialog {
 public:
     static constexpr int kTemplate = 194;
-    static constexpr std::uint32_t kStatusPollMs = 1000;
-    static constexpr int kStartPolls = 6;
-    static constexpr int kStopPolls = 2;
 
     explicit CSecureKeyWaitMulti(DeviceFrame& frame, QWidget* parent = nullptr);
     ~CSecureKeyWaitMulti() override;
@@ -43,7 +40,6 @@ private:
     void next();
     void setProgress(int percent);
     void showCurrent();
-    bool stillWaiting(int step);
     ReceiverRecord* receiver() const;
     ChannelRecord* channel() const;
 

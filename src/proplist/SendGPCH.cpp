@@ -52,13 +52,6 @@ void CSendGPCH::message(const QString& text, int icon)
     ShowMessageBox(text, kCaption, icon, MsgButtonsOk);
 }
 
-bool CSendGPCH::stillWaiting(int step)
-{
-    if (m_engine->Poll() != DeviceStepEngine::Reply::Pending)
-        return false;
-    Arm(step, kPollMs);
-    return true;
-}
 
 void CSendGPCH::OnStep(int step)
 {
@@ -80,17 +73,16 @@ void CSendGPCH::OnStep(int step)
         return;
     }
     const std::uint8_t channel = std::uint8_t(m_index + 1);
-    const bool ok = m_engine->Result() == 0;
+    const bool ok = ReplyOk();
     switch (step) {
     case kSetGpCh:
         ch->currentBand = m_band;
         ch->channelStatus.group = m_group;
         ch->channelStatus.channelNumber = m_channelNumber;
-        SendRequest(m_address, channel, true, cmd::GroupChannel);
-        Arm(kGpChSet, kPollMs);
+        SendRequest(m_address, channel, true, cmd::GroupChannel, kGpChSet);
         return;
     case kGpChSet:
-        if (stillWaiting(step))
+        if (StillWaiting(step))
             return;
         if (ok) {
             Arm(kReadStatus, kPollMs);
@@ -104,11 +96,10 @@ void CSendGPCH::OnStep(int step)
         Arm(kEndTransfer, kPollMs);
         return;
     case kReadStatus:
-        SendRequest(m_address, 0, false, cmd::Status);
-        Arm(kStatusRead, kPollMs);
+        SendRequest(m_address, 0, false, cmd::Status, kStatusRead);
         return;
     case kStatusRead:
-        if (stillWaiting(step))
+        if (StillWaiting(step))
             return;
         if (!ok) {
             Arm(kCommunicationFailed, kPollMs);
@@ -128,11 +119,10 @@ void CSendGPCH::OnStep(int step)
         }
         return;
     case kStartTransfer:
-        SendRequest(m_address, channel, true, cmd::TxSendGroupChannel);
-        Arm(kTransferStarted, kPollMs);
+        SendRequest(m_address, channel, true, cmd::TxSendGroupChannel, kTransferStarted);
         return;
     case kTransferStarted:
-        if (stillWaiting(step))
+        if (StillWaiting(step))
             return;
         if (ok) {
             m_transferOpen = true;
@@ -143,11 +133,10 @@ void CSendGPCH::OnStep(int step)
         }
         return;
     case kPollTransfer:
-        SendRequest(m_address, channel, false, cmd::TxGroupChannelResult);
-        Arm(kTransferPolled, kPollMs);
+        SendRequest(m_address, channel, false, cmd::TxGroupChannelResult, kTransferPolled);
         return;
     case kTransferPolled: {
-        if (stillWaiting(step))
+        if (StillWaiting(step))
             return;
         if (!ok) {
             // Unlike a failed status read, the transfer is open here.
@@ -199,11 +188,10 @@ void CSendGPCH::OnStep(int step)
         return;
     }
     case kEndTransfer:
-        SendRequest(m_address, channel, true, cmd::TxCommand90);
-        Arm(kTransferEnded, kPollMs);
+        SendRequest(m_address, channel, true, cmd::TxCommand90, kTransferEnded);
         return;
     case kTransferEnded:
-        if (stillWaiting(step))
+        if (StillWaiting(step))
             return;
         Arm(kClose, kPollMs);
         return;

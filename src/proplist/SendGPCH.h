@@ -33,7 +33,6 @@ protected:
 
 private:
     void message(const QString& text, int icon);
-    bool stillWaiting(int step);
 
     std::uint32_t m_address = 0;
     std::uint8_t m_index = 0;
