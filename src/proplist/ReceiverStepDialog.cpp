@@ -6,6 +6,7 @@
 #include "link/MSocketManager.h"
 #include "model/DeviceCodes.h"
 #include "model/DeviceRecords.h"
+#include "platform/ModalSeam.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -53,6 +54,11 @@ bool ReceiverStepDialog::StillWaiting(int step)
         return false;
     Arm(step, kPollMs);
     return true;
+}
+
+int ReceiverStepDialog::Run()
+{
+    return platform::ModalSeam::exec(*this);
 }
 
 void ReceiverStepDialog::StartRun()

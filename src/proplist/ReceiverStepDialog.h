@@ -32,6 +32,8 @@ public:
 
     ReceiverStepDialog(DeviceFrame& frame, QRect panel, QWidget* parent);
 
+    // The modal run, through the seam that tests answer.
+    int Run();
     bool Finished() const { return m_finishing; }
 
 protected:

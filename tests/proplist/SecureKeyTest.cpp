@@ -45,7 +45,7 @@ protected:
         dialog.SetAddress(net(host));
         dialog.SetChannel(channel);
         dialog.SetStopOnly(stopOnly);
-        const int code = platform::ModalSeam::exec(dialog);
+        const int code = dialog.Run();
         resultCode = dialog.GetResultCode();
         return code;
     }
@@ -151,6 +151,7 @@ TEST_F(SecureKeyTest, CancelClosesAtOnceAndTheStopOnlyRunConfirms)
     script(kRx, {kBusyForever, 1, 0});
     whileRunning = [this](QDialog& d) {
         when(kRx, cmd::SecureKeyStatus, [&d] {
+            d.grab().save(QDir::temp().filePath(QStringLiteral("dez-secure-key.png")));
             // Escape works as Cancel while Cancel can be pressed.
             QTest::keyClick(&d, Qt::Key_Escape);
         });
@@ -206,7 +207,7 @@ TEST_F(SecureKeyMultiTest, OneChannelDisablesAbortAndSucceedsOnlyWhenTheModeIsSe
         QTest::keyClick(&d, Qt::Key_Escape); // Abort is disabled: no abort
     };
     multi.AddChannel(channelId(kRx, 0), 7, QStringLiteral("STAGE L"));
-    EXPECT_EQ(platform::ModalSeam::exec(multi), 1);
+    EXPECT_EQ(multi.Run(), 1);
     EXPECT_FALSE(abortEnabled);
     EXPECT_EQ(multi.GetResult(7), 1);
     EXPECT_EQ(multi.GetResult(8), 0) << "unknown key";
@@ -215,7 +216,7 @@ TEST_F(SecureKeyMultiTest, OneChannelDisablesAbortAndSucceedsOnlyWhenTheModeIsSe
 
     emu.clearLog(kRx);
     receiverAt(kRx).injectCommandFault(cmd::EncryptionMode, devsim::ReplyFault::Refuse);
-    EXPECT_EQ(platform::ModalSeam::exec(multi), 1);
+    EXPECT_EQ(multi.Run(), 1);
     EXPECT_EQ(multi.GetResult(7), 0);
     EXPECT_EQ(requestsOf(emu, kRx), (Requests{"G16", "S35/1", "G38/1", "S33/1"}));
 
@@ -244,7 +245,7 @@ TEST_F(SecureKeyMultiTest, DisconnectedReceiverIsSkippedWithResult0)
             d.grab().save(shot);
         });
     };
-    EXPECT_EQ(platform::ModalSeam::exec(multi), 1);
+    EXPECT_EQ(multi.Run(), 1);
     EXPECT_EQ(multi.GetResult(0), 1);
     EXPECT_EQ(multi.GetResult(1), 0);
     EXPECT_EQ(multi.GetResult(2), 1);
@@ -265,7 +266,7 @@ TEST_F(SecureKeyMultiTest, AbortStopsOnTheCurrentChannelAndLeavesTheRest)
     multi.AddChannel(channelId(kRx, 0), 0, QStringLiteral("A"));
     multi.AddChannel(channelId(kRx2, 0), 1, QStringLiteral("B"));
     whileRunning = [this](QDialog& d) { when(kRx, cmd::SecureKey, [&d] { QTest::keyClick(&d, Qt::Key_Escape); }); };
-    EXPECT_EQ(platform::ModalSeam::exec(multi), 1);
+    EXPECT_EQ(multi.Run(), 1);
     // The first channel ran to its end, then its acquisition was stopped.
     EXPECT_EQ(requestsOf(emu, kRx), (Requests{"G16", "S35/1", "G38/1", "G38/1", "G38/1", "S33/1", "S35/1", "G38/1"}));
     EXPECT_EQ(valuesOf(kRx, cmd::SecureKey), (std::vector<int>{1, 2}));

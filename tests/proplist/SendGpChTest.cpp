@@ -7,6 +7,9 @@
 #include "model/ModelTables.h"
 #include "proplist/SendGPCH.h"
 
+#include <QApplication>
+#include <QDir>
+
 using namespace dlgtest;
 
 namespace {
@@ -36,7 +39,7 @@ protected:
         dialog.SetChannel(7);
         Run r;
         whileRunning = [&r](QDialog& d) { r.visibleWhileRunning = d.windowOpacity() > 0.0; };
-        r.code = platform::ModalSeam::exec(dialog);
+        r.code = dialog.Run();
         r.result = dialog.GetResult();
         r.shown = dialog.IsShown();
         return r;
@@ -196,7 +199,12 @@ TEST_F(SendGpChTest, ReceiverLostDuringTheTransferStillEndsIt)
     connected(kRx).setTransmitterLink(0, true);
     transferScript({1000, 1, 0});
     CMMSocket* socket = frame->sockets.FindReceiverSocket(net(kRx));
-    when(kRx, cmd::TxGroupChannelResult, [socket] { socket->state.linkLost = true; });
+    when(kRx, cmd::TxGroupChannelResult, [socket] {
+        socket->state.linkLost = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<CSendGPCH*>(w))
+                w->grab().save(QDir::temp().filePath(QStringLiteral("dez-send-gpch.png")));
+    });
     const Run r = run();
     EXPECT_EQ(r.code, 2);
     const Requests requests = requestsOf(emu, kRx);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
@@ -39,6 +40,7 @@ Outcome runForm(const QString& initial, const std::function<void(QLineEdit&)>& t
         out.fieldText = edit.text();
         out.fieldShows = edit.displayText();
         out.caption = d.windowTitle();
+        d.grab().save(QDir::temp().filePath(QStringLiteral("dez-password-form.png")));
         QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
         return d.result();
     });
