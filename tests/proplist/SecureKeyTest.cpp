@@ -278,3 +278,24 @@ TEST_F(SecureKeyMultiTest, AbortStopsOnTheCurrentChannelAndLeavesTheRest)
     EXPECT_EQ(shown()[0].caption, "Encryption");
     EXPECT_EQ(shown()[0].icon, MsgIconWarning);
 }
+
+TEST_F(SecureKeyMultiTest, RemovedReceiverEndsItsEntryWithResult0)
+{
+    for (std::uint32_t host : {kRx, kRx2}) {
+        connected(host).setTransmitterLink(0, true);
+        script(host, {kBusyForever, 1, 0});
+    }
+    multi.AddChannel(channelId(kRx, 0), 0, QStringLiteral("A"));
+    multi.AddChannel(channelId(kRx2, 0), 1, QStringLiteral("B"));
+    // Removed while its acquisition runs: no further request, and the run goes on.
+    whileRunning = [this](QDialog&) { when(kRx, cmd::SecureKeyStatus, [this] { frame->data.RemoveReceiver(net(kRx)); }); };
+    {
+        std::lock_guard lock(receiverAt(kRx2).mutex());
+        receiverAt(kRx2).channels[0].secureKeyStart = {0, 1, 0};
+    }
+    EXPECT_EQ(multi.Run(), 1);
+    EXPECT_EQ(requestsOf(emu, kRx), (Requests{"G16", "S35/1", "G38/1"}));
+    EXPECT_EQ(multi.GetResult(0), 0);
+    EXPECT_EQ(multi.GetResult(1), 1);
+    EXPECT_EQ(requestsOf(emu, kRx2), (Requests{"G16", "S35/1", "G38/1", "S33/1"}));
+}
