@@ -1,5 +1,7 @@
 #include "devsim/DeviceModel.h"
 
+#include <algorithm>
+
 namespace devsim {
 
 void putAddress(Bytes& out, std::uint32_t a)
@@ -26,7 +28,12 @@ Bytes DeviceModel::handle(std::span<const std::uint8_t> frame)
         reply.payload = *payload;
     }
     ReplyFault fault = ReplyFault::None;
-    if (!m_faults.empty()) {
+    const auto byCommand = std::find_if(m_commandFaults.begin(), m_commandFaults.end(),
+                                        [&](const auto& f) { return f.first == request.command; });
+    if (byCommand != m_commandFaults.end()) {
+        fault = byCommand->second;
+        m_commandFaults.erase(byCommand);
+    } else if (!m_faults.empty()) {
         fault = m_faults.front();
         m_faults.pop_front();
     }
@@ -71,6 +78,12 @@ void DeviceModel::injectFault(ReplyFault fault, int count)
     std::lock_guard lock(m_mutex);
     for (int i = 0; i < count; ++i)
         m_faults.push_back(fault);
+}
+
+void DeviceModel::injectCommandFault(std::uint8_t command, ReplyFault fault)
+{
+    std::lock_guard lock(m_mutex);
+    m_commandFaults.emplace_back(command, fault);
 }
 
 } // namespace devsim

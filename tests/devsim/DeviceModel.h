@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace devsim {
@@ -55,6 +56,9 @@ public:
 
     // The next `count` replies carry the fault (queued after earlier ones).
     void injectFault(ReplyFault fault, int count = 1);
+    // The next request with this command code gets the fault (Refuse: refused,
+    // Silent: unanswered), whatever comes between; before the queue above.
+    void injectCommandFault(std::uint8_t command, ReplyFault fault);
 
     // Guards the state against a server thread (next to the test's own).
     std::recursive_mutex& mutex() const { return m_mutex; }
@@ -68,6 +72,7 @@ private:
     std::uint32_t m_address;
     std::vector<Bytes> m_requests;
     std::deque<ReplyFault> m_faults;
+    std::vector<std::pair<std::uint8_t, ReplyFault>> m_commandFaults;
     mutable std::recursive_mutex m_mutex;
 };
 

@@ -121,6 +121,24 @@ void ReceiverModel::advanceMeters()
         writeBe16(&c.status[L::status::MeterWord], std::uint16_t(3540 + (t * 37 + i * 101) % 400 + dip));
     }
 }
+void ReceiverModel::setTransmitterLink(int channel, bool up)
+{
+    std::lock_guard lock(mutex());
+    auto& ts = channels[channel].txStatus;
+    ts[0] = up ? std::uint8_t(ts[0] & 0xF0) : std::uint8_t(ts[0] | 0x01);
+    ts[L::txstatus::RfRemoteState] = up ? 1 : 0;
+}
+
+Bytes ReceiverModel::transferStatus(TransferRun& run, const std::array<std::uint8_t, 2>& idle)
+{
+    if (!run.running)
+        return Bytes(idle.begin(), idle.end());
+    if (run.pollsLeft > 0) {
+        --run.pollsLeft;
+        return Bytes{1, 0};
+    }
+    return Bytes{run.script.finalBusy, run.script.result};
+}
 
 Bytes ReceiverModel::statusPayload()
 {
@@ -223,7 +241,16 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
         case cmd::scan::Five: return p;
         }
         return std::nullopt;
-    case cmd::SecureKeyStatus: return Bytes(c.secureKeyStatus.begin(), c.secureKeyStatus.end());
+    case cmd::SecureKey:
+        if (!isSet)
+            return Bytes{secureKeyMode};
+        if (p.size() != 1 || (p[0] != 1 && p[0] != 2))
+            return std::nullopt;
+        secureKeyMode = p[0];
+        c.secureKeyRun = {true, 0, p[0] == 1 ? c.secureKeyStart : c.secureKeyStop};
+        c.secureKeyRun.pollsLeft = c.secureKeyRun.script.busyPolls;
+        return p;
+    case cmd::SecureKeyStatus: return transferStatus(c.secureKeyRun, c.secureKeyStatus);
     case cmd::PairingList: {
         Bytes out{std::uint8_t(c.pairingNames.size())};
         for (const std::string& n : c.pairingNames) {
@@ -261,7 +288,7 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
             std::copy_n(&p[1], 16, &c.pairingResult[2]);
         }
         return Bytes(c.pairingResult.begin(), c.pairingResult.end());
-    case cmd::TxGroupChannelResult: return Bytes(c.gpChResult.begin(), c.gpChResult.end());
+    case cmd::TxGroupChannelResult: return transferStatus(c.gpChRun, c.gpChResult);
     case cmd::TxCodecResult: return Bytes(c.codecResult.begin(), c.codecResult.end());
     default: return setting(r, c, isSet);
     }
@@ -285,7 +312,6 @@ std::optional<Bytes> ReceiverModel::setting(const DevicePacket& r, Channel& c, b
     case cmd::ReceiverName: at = &unit[L::unit::Name]; width = 16; break;
     case cmd::BandBlock: at = &unit[L::unit::BandBlock]; break;
     case cmd::QlSensitivity: at = &unit[L::unit::QlSensitivity]; break;
-    case cmd::SecureKey: at = &secureKeyMode; break;
     case cmd::EncryptionMode: at = &c.status[L::status::EncryptionMode]; break;
     case cmd::EncryptionPassword: at = &c.status[L::status::Password]; width = 8; break;
     case cmd::BalOutLevel: at = &c.status[L::status::BalOutLevel]; break;
@@ -357,7 +383,7 @@ std::optional<Bytes> ReceiverModel::setting(const DevicePacket& r, Channel& c, b
     case cmd::TxSendGroupChannel:
         if (!isSet)
             return std::nullopt;
-        c.gpChResult = {1, 0};
+        c.gpChRun = {true, c.gpChTransfer.busyPolls, c.gpChTransfer};
         return p;
     case cmd::TxSendCodecMode:
         if (!isSet)

@@ -28,6 +28,20 @@ public:
         std::string version = "1.00";
     };
 
+    // A run the receiver carries out with its transmitter (S35 starting or
+    // stopping the secure key, S88 sending GP/CH): its status get (G38, G89)
+    // reports busy for `busyPolls` polls, then {finalBusy, result}.
+    struct TransferScript {
+        int busyPolls = 0;
+        std::uint8_t result = 1;
+        std::uint8_t finalBusy = 0;
+    };
+    struct TransferRun {
+        bool running = false;
+        int pollsLeft = 0;
+        TransferScript script;
+    };
+
     struct Channel {
         std::array<std::uint8_t, layout::status::Size> status{};
         std::array<std::uint8_t, layout::txstatus::Size> txStatus{};
@@ -43,6 +57,10 @@ public:
         TransmitterInfo info;
         bool transmitterPresent = true;
         std::uint8_t peak = 0;                     // AF peak held over recent polls
+        TransferScript secureKeyStart;             // S35 with byte 1
+        TransferScript secureKeyStop{0, 3, 0};     // S35 with byte 2
+        TransferScript gpChTransfer;               // S88
+        TransferRun secureKeyRun, gpChRun;
     };
 
     std::uint8_t modelCode() const { return m_model; }
@@ -75,6 +93,9 @@ public:
     void setPllFault(int channel, bool fault);
     void setChannelPresence(std::uint8_t bits) { unit[layout::unit::ChannelPresence] = bits; }
     void setName(const std::string& name);
+    // The RF remote link to the channel's transmitter (transmitter status
+    // bytes 0 and 2), as the status reports it.
+    void setTransmitterLink(int channel, bool up);
 
     // Reading back what was set, in host order.
     std::uint16_t rfPower(int channel) const { return readBe16(&channels[channel].tx[layout::tx::RfPower]); }
@@ -89,6 +110,7 @@ private:
     Bytes scanReply(std::uint8_t sub);
     std::optional<Bytes> setting(const DevicePacket& r, Channel& c, bool isSet);
     void advanceMeters();
+    static Bytes transferStatus(TransferRun& run, const std::array<std::uint8_t, 2>& idle);
 
     std::uint8_t m_model;
     std::string m_version;
