@@ -98,6 +98,30 @@ public:
         QString label;
     };
     std::vector<GroupControl> groupControls;
+
+    void SetPageCount(int pages) override;
+    void SetPageName(int page, const QString& name) override;
+    void BindRow(int page, int row, std::uint32_t address, std::int32_t channelId) override
+    {
+        boundRows.push_back({page, row, address, channelId});
+    }
+    void UnbindAllRows() override
+    {
+        ++unbindAllCount;
+        boundRows.clear();
+    }
+    void PagesBuilt(int pages) override { builtPages.push_back(pages); }
+    struct BoundRow {
+        int page;
+        int row;
+        std::uint32_t address;
+        std::int32_t channelId;
+    };
+    std::vector<BoundRow> boundRows;
+    std::vector<int> pageCounts;
+    std::vector<int> builtPages;
+    QStringList pageNames; // set by SetPageName; empty entries keep the default
+    int unbindAllCount = 0;
 };
 
 // The property list until it exists: the rows a test gives it, the texts it got.
@@ -131,7 +155,9 @@ class PlaceholderSpectrumAnalyzer final : public PlaceholderPane, public Spectru
 public:
     explicit PlaceholderSpectrumAnalyzer(QWidget* parent);
     bool IsScanParameterVisible() const override { return scanParameterVisible; }
+    void PauseScan(bool pause) override { pauses.push_back(pause); }
     bool scanParameterVisible = false;
+    std::vector<bool> pauses;
 };
 
 // The device list until it exists: the devices it was told to show lost.
