@@ -246,19 +246,33 @@ void CMainFrame::OpenSettingFile(const QString& commandLine)
 
 // The file is checked whole before anything is asked or emptied, so a
 // refused file leaves the configuration as it was.
-bool CMainFrame::checkAndOpenSettingFile(const QString& path, const QString& name, bool commandLine)
+namespace {
+
+// Opens and probes the file; an error box and false when it cannot be read.
+bool probeSettingFile(const QString& path, bool commandLine, QFile& file, SettingsFileProbe& probe)
 {
-    QFile file(path);
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
         showError(commandLine ? QStringLiteral("File Open Error : ") + path : kFileOpenError);
         return false;
     }
-    const SettingsFileProbe probe = ProbeSettingsFile(file);
+    probe = ProbeSettingsFile(file);
     if (probe.format == 0 || (probe.format == kSettingsFileFormat && probe.kind == kSettingsFileUnreadable)
         || !probe.countsValid) {
         showError(kFormatDiffers);
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool CMainFrame::checkAndOpenSettingFile(const QString& path, const QString& name, bool commandLine)
+{
+    QFile file;
+    SettingsFileProbe probe;
+    if (!probeSettingFile(path, commandLine, file, probe))
+        return false;
     int customFlag = 1;
     if (probe.format == kSettingsFileFormat) {
         const bool matches = CompareSettingFileCustomBlocks(file, *dataManager_);
@@ -277,8 +291,15 @@ bool CMainFrame::checkAndOpenSettingFile(const QString& path, const QString& nam
     }
     file.close();
 
-    if (!commandLine && !ResetToNewSettingFile())
-        return false;
+    if (!commandLine) {
+        if (!ResetToNewSettingFile())
+            return false;
+        // The question's save may have written over the chosen file.
+        const int kind = probe.kind;
+        if (!probeSettingFile(path, commandLine, file, probe) || probe.kind != kind)
+            return false;
+        file.close();
+    }
     if (auto* viewer = paneAs<StatusViewerPane>(GetStatusViewer()))
         viewer->UnbindAllRows();
     emptyConfiguration(kSsvResetOpen);

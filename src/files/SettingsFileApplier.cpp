@@ -104,6 +104,9 @@ void ResetReceiverBandV20(ChannelRecord& ch2, ReceiverRecord& receiver, ChannelR
 void SettingsFileApplier::Apply(SettingsFileContent& content, int customFlag)
 {
     m_regionError = false;
+    std::memset(g_omitIps, 0, sizeof g_omitIps);
+    g_omitIpCount = int(std::min<std::size_t>(content.omitted.size(), kAddressTableSize));
+    std::copy_n(content.omitted.begin(), g_omitIpCount, g_omitIps);
     if (content.kind == kOldFileKindV10 || content.kind == kOldFileKindV11)
         applyOld(content);
     else
@@ -254,7 +257,7 @@ void SettingsFileApplier::bindPages(const SettingsFileContent& content)
             m_host.waitWithMessages(0);
         }
         m_host.setStatusPageName(
-            j, platform::fromAnsi(reinterpret_cast<const char*>(page.data()) + kPageNameOffset, 16));
+            j, platform::ansiFieldToString(reinterpret_cast<const char*>(page.data()) + kPageNameOffset, 16));
     }
     m_host.statusPagesBuilt(int(content.pages.size()));
     ReportSettingFileProgress(3, m_host, 0, 100);
