@@ -859,7 +859,8 @@ void CMainFrame::sendProgress(int percent, bool finished)
     record->item = QStringLiteral("RUV2_OPEN");
     platform::Message m(wmMultiChangeProgress(), 0, 0, std::move(record));
     platform::sendMessage(handleOf(progress_), m);
-    platform::pumpMessages(10);
+    // The progress window repaints; nothing waits here.
+    platform::pumpMessages();
 }
 
 void CMainFrame::runDeferredRead()

@@ -21,6 +21,7 @@
 
 #include <arpa/inet.h>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -515,6 +516,41 @@ TEST_F(SettingFileTest, NewEmptiesTheConfigurationAfterTheQuestion)
     for (int id : {CMainFrame::kCmdFileNew, CMainFrame::kCmdFileOpen, CMainFrame::kCmdFileSave})
         EXPECT_FALSE(f.IsFileCommandEnabled(id));
     g_online = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingFileTest, ReadingSeventeenFullPagesReportsEveryBoundRow)
+{
+    CMainFrame& f = shippedFrame();
+    int row[kMaxStatusPages] = {};
+    for (std::uint32_t i = 0; i < 41; ++i) {
+        ReceiverRecord& r = addReceiver(0x0A000100 + i, kModelDezM07C);
+        for (int k = 0; k < 2; ++k)
+            for (int p = 0; p < kMaxStatusPages; ++p)
+                channel(r, k).pageRows[p] = row[p]++;
+    }
+    g_statusPageCount = kMaxStatusPages;
+    ASSERT_TRUE(writeBytes(path("full.rid2"), written()));
+    auto* progress = dynamic_cast<PlaceholderProgressWindow*>(f.SettingChangeProgress());
+    progress->reports.clear();
+
+    f.OpenSettingFile(path("full.rid2"));
+    waitForRead();
+    EXPECT_EQ(viewer()->boundRows.size(), 17u * 82u);
+    std::vector<int> pages;
+    for (const auto& r : progress->reports)
+        if (r.percent >= 5 && r.percent <= 80 && !r.finished)
+            pages.push_back(r.percent);
+    // One report per bound row, from 5 % to 80 %, never going back.
+    ASSERT_EQ(pages.size(), 17u * 82u + 2u);
+    EXPECT_EQ(pages.front(), 5);
+    EXPECT_EQ(pages.back(), 80);
+    EXPECT_TRUE(std::is_sorted(pages.begin(), pages.end()));
+    EXPECT_GE(std::set<int>(pages.begin(), pages.end()).size(), 70u);
+    EXPECT_TRUE(progress->reports.back().finished);
 }
 
 } // namespace
