@@ -554,3 +554,29 @@ TEST_F(SettingFileTest, ReadingSeventeenFullPagesReportsEveryBoundRow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingFileTest, OnlineSaveAsAsksAboutIndefiniteTransmittersAndResumesTheScanEitherWay)
+{
+    CMainFrame& f = shippedFrame();
+    addReceiver(0x0A000001, kModelDezM07C); // its transmitters were never read
+    f.ShowPane(pane::SpectrumAnalyzer);
+    auto* analyzer = dynamic_cast<PlaceholderSpectrumAnalyzer*>(f.paneWindow(pane::SpectrumAnalyzer));
+    ASSERT_NE(analyzer, nullptr);
+    g_online = 1;
+    const QString question = QStringLiteral("The transmitter's settings have an indefinite.\nThis settings are saved "
+                                            "as a default value of RUV-F07.\nDo you want to save?");
+    chosen = path("online.rid2");
+    for (int answerCode : {2, 1}) {
+        SCOPED_TRACE(answerCode);
+        box = [answerCode](QDialog&) { return answerCode; };
+        f.OnCommand(CMainFrame::kCmdFileSaveAs);
+        EXPECT_EQ(script->messages().back().text, question);
+        EXPECT_EQ(QFile::exists(chosen), answerCode == 1);
+    }
+    EXPECT_EQ(analyzer->pauses, (std::vector<bool>{true, false, true, false}));
+    g_online = 0;
+}
+
+} // namespace
