@@ -8,6 +8,7 @@
 // the close-time comparison of the configuration with the file on disk.
 #include "config/Config.h"
 #include "files/SettingsFileApplier.h"
+#include "files/SettingsFileLayout.h"
 #include "files/SettingsFileReadHost.h"
 #include "files/SettingsFileReader.h"
 #include "files/SettingsFileRecords.h"
@@ -269,7 +270,6 @@ void readFullFile(benchmark::State& state, bool pump)
         BenchReadHost host(target, w.definitions.get(), pump);
         SettingsFileApplier(host).Apply(content, 1);
         bound = host.bound;
-        state.PauseTiming();
     }
     state.counters["bound_rows"] = double(bound);
     state.counters["file_bytes"] = double(bytes.size());
