@@ -104,6 +104,8 @@ void ResetReceiverBandV20(ChannelRecord& ch2, ReceiverRecord& receiver, ChannelR
 void SettingsFileApplier::Apply(SettingsFileContent& content, int customFlag)
 {
     m_regionError = false;
+    // Only the current layout stores its version; no earlier file's version may gate this one.
+    std::memset(g_openedFileVersion, 0, sizeof g_openedFileVersion);
     std::memset(g_omitIps, 0, sizeof g_omitIps);
     g_omitIpCount = int(std::min<std::size_t>(content.omitted.size(), kAddressTableSize));
     std::copy_n(content.omitted.begin(), g_omitIpCount, g_omitIps);
