@@ -291,3 +291,58 @@ TEST_F(SettingsFileReaderTest, ASaveThatFailsOrIsKilledLeavesThePreviousFile)
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(bytes(), previous);
 }
+
+TEST_F(SettingsFileReaderTest, TheOlderLayoutsReadWhatTheyHold)
+{
+    // The second layout (mark 0): nothing after the labels, selections 0, 1, 1, 1.
+    addReceiver(0x0A000001);
+    writerData.SetLoadSelection(ip(0x0A000001), 0x00000100);
+    BaseUnitRecord* unit = writerData.RegisterBaseUnit(ip(0x0A000020));
+    ASSERT_NE(unit, nullptr);
+    AddDeviceAddress(kAddressBaseUnit, ip(0x0A000020));
+    QByteArray second = write();
+    putInt32(second, 40, 0);
+    SettingsFileContent c3;
+    ASSERT_TRUE(read(second, c3));
+    EXPECT_EQ(c3.kind, kSettingsFileSecondLayout);
+    EXPECT_TRUE(c3.receiversRead);
+    EXPECT_FALSE(c3.loadSelectionRead || c3.adviserFound || c3.baseUnitsRead);
+    SettingsFileApplier(host).Apply(c3, 1);
+    const LoadSelection* selection = readerData.FindLoadSelection(ip(0x0A000001));
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->receiverSelected, 1);
+    EXPECT_EQ(selection->ch1TransmitterSelected, 1);
+    EXPECT_TRUE(host.baseUnitSockets.empty());
+
+    // Layout A: aligned records, a blank transmitter name becomes "NO DATA".
+    ClearDeviceAddresses();
+    g_nextChannelId = 0;
+    CDataManager aData{modelHost};
+    RecordingReadHost aHost{aData};
+    QByteArray a(64 + 604 + 68 + 1096, '\0');
+    std::memcpy(a.data(), "RID2", 4);
+    putInt32(a, 16, 1);
+    putInt32(a, 20, 1);
+    putInt32(a, 24, 1);
+    char* r = a.data() + 64;
+    r[1] = 1;
+    const std::uint32_t receiver = ip(0x0A000005), remote = ip(0x0A000030);
+    std::memcpy(r + 4, &receiver, 4);
+    std::memset(r + 84 + 130, ' ', 16);
+    std::memcpy(a.data() + 64 + 604 + 4, &remote, 4);
+    char* page = a.data() + 64 + 604 + 68;
+    std::memcpy(page + 12 * 3 + 4, &receiver, 4);
+    page[12 * 3 + 8] = 2;
+    std::memcpy(page + 984, "Old page", 8);
+    SettingsFileContent c2;
+    ASSERT_TRUE(read(a, c2));
+    EXPECT_EQ(c2.kind, kSettingsFileLayoutA);
+    SettingsFileApplier(aHost).Apply(c2, 1);
+    const ReceiverRecord* built = aData.FindReceiver(receiver);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(QByteArray(aData.FindChannel(built->channelIds[0])->transmitterSettings.transmitterName, 8),
+              QByteArray("NO DATA\0", 8));
+    EXPECT_EQ(aHost.remoteSockets, std::vector<std::uint32_t>{remote});
+    EXPECT_EQ(aHost.pageCount, 1);
+    EXPECT_EQ(aHost.bound, (std::vector<RecordingReadHost::Bound>{{0, 3, 1}}));
+}
