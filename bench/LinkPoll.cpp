@@ -6,8 +6,9 @@
 // Opens sockets: it runs only inside a private network namespace and
 // re-executes itself under tests/netns-run.sh when started outside one.
 // DEZ_LINKPOLL_SECONDS shortens or lengthens the run.
+#include "NetnsBench.h"
+
 #include "config/Config.h"
-#include "devsim/NetEmulator.h"
 #include "link/LinkHost.h"
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
@@ -19,11 +20,7 @@
 #include <QCoreApplication>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <ifaddrs.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,69 +33,8 @@
 namespace {
 
 constexpr int kReceivers = 41, kBaseUnits = 14, kRemoteUnits = 9;
-pid_t g_emulator = -1;
 
 std::uint32_t deviceAddress(int index) { return devsim::ipv4(127, 0, 1, std::uint8_t(index + 2)); }
-
-bool onlyLoopback()
-{
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0)
-        return false;
-    bool only = true;
-    for (ifaddrs* i = list; i; i = i->ifa_next)
-        if (i->ifa_name && std::strcmp(i->ifa_name, "lo") != 0)
-            only = false;
-    freeifaddrs(list);
-    return only;
-}
-
-// The emulator runs in a process of its own, so that the CPU time measured
-// here is the program's.
-bool startEmulator()
-{
-    int ready[2];
-    if (pipe(ready) != 0)
-        return false;
-    g_emulator = fork();
-    if (g_emulator < 0)
-        return false;
-    if (g_emulator == 0) {
-        close(ready[0]);
-        devsim::NetEmulator emu;
-        int i = 0;
-        for (int n = 0; n < kReceivers; ++n)
-            emu.addReceiver(deviceAddress(i++), 4);
-        for (int n = 0; n < kBaseUnits; ++n)
-            emu.addBaseUnit(deviceAddress(i++));
-        for (int n = 0; n < kRemoteUnits; ++n)
-            emu.addRemoteUnit(deviceAddress(i++));
-        std::string error;
-        const char ok = emu.start(&error) ? 1 : 0;
-        if (!ok)
-            std::fprintf(stderr, "emulator: %s\n", error.c_str());
-        [[maybe_unused]] auto w = write(ready[1], &ok, 1);
-        close(ready[1]);
-        if (ok)
-            for (;;)
-                pause(); // until killed
-        _exit(1);
-    }
-    close(ready[1]);
-    char ok = 0;
-    const bool started = read(ready[0], &ok, 1) == 1 && ok == 1;
-    close(ready[0]);
-    return started;
-}
-
-void stopEmulator()
-{
-    if (g_emulator > 0) {
-        kill(g_emulator, SIGTERM);
-        waitpid(g_emulator, nullptr, 0);
-        g_emulator = -1;
-    }
-}
 
 // Status replies per device, counted as the program hears of them: a
 // receiver's by a listener on its window, a base unit's status and a remote
@@ -256,29 +192,23 @@ BENCHMARK(BM_LinkPollFullSystem)->Iterations(1)->Unit(benchmark::kSecond)->UseRe
 
 int main(int argc, char** argv)
 {
-    if (!onlyLoopback()) {
-        if (std::getenv("DEZ_IN_NETNS")) {
-            std::fprintf(stderr, "bench_LinkPoll: not in a private network namespace; refusing to open sockets\n");
-            return 1;
-        }
-        setenv("DEZ_IN_NETNS", "1", 1);
-        std::vector<char*> args;
-        args.push_back(const_cast<char*>(DEZ_NETNS_RUN));
-        for (int i = 0; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execv(DEZ_NETNS_RUN, args.data());
-        std::perror("bench_LinkPoll: cannot enter a private network namespace");
-        return 1;
-    }
-    if (!startEmulator()) {
+    benchnet::enterPrivateNetwork(argc, argv, DEZ_NETNS_RUN);
+    benchnet::EmulatorProcess emulator;
+    const bool started = emulator.start([](devsim::NetEmulator& emu) {
+        int i = 0;
+        for (int n = 0; n < kReceivers; ++n)
+            emu.addReceiver(deviceAddress(i++), 4);
+        for (int n = 0; n < kBaseUnits; ++n)
+            emu.addBaseUnit(deviceAddress(i++));
+        for (int n = 0; n < kRemoteUnits; ++n)
+            emu.addRemoteUnit(deviceAddress(i++));
+    });
+    if (!started) {
         std::fprintf(stderr, "bench_LinkPoll: the emulator did not start\n");
-        stopEmulator();
         return 1;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    stopEmulator();
     return 0;
 }

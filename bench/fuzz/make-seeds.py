@@ -148,3 +148,37 @@ for version, part, channel, remote in ((10, 76, 256, 24), (11, 84, 680, 44)):
             struct.pack_into("<6i", old, c + 8, 0, -1, 5, -1, -1, -1)
             old[c + 100:c + 116] = b" " * 16
     seed("OldSettingsFileFuzz", "v%d" % version, bytes(old))
+
+# Adviser files: byte 0 bit 0 a custom-plan region, bit 1 answers Yes, bit 2
+# repairs magic and region.
+def cpa_file(channels=True, names=True, custom=None):
+    header = bytearray(144)
+    header[0:16] = b"cpa" + b" " * 12 + b"\0"
+    header[16] = 1
+    struct.pack_into("<IIII", header, 24, 1, 1, 1, 1)
+    header[64:70] = bytes([1, 1, 1, 1, 1, 1 if channels else 0])
+    header[80] = 1
+    struct.pack_into("<HB", header, 81, 125, 20)
+    header[96] = 2
+    struct.pack_into("<BHBHBH", header, 112, 1, 250, 1, 500, 1, 125)
+    header[128] = 3
+    body = bytes([1, 1, 11, 0, 0, 0, 0, 0]) + bytes([1, 5, 0, 0, 0, 0, 0, 0])
+    body += struct.pack("<II", 520024, 0) + struct.pack("<IBBBB", 530125, 40, 0, 0, 0)
+    if channels:
+        struct.pack_into("<I", header, 40, 2)
+        body += bytes([1, 1, 11, 1, 0, 0, 1, 0]) + bytes([1, 1, 12, 1, 1, 0, 1, 0])
+        if names:
+            struct.pack_into("<I", header, 52, 1)
+            body += b"Stage".ljust(32, b"\0") + b"list.chplan".ljust(32, b"\0") + struct.pack("<II", 512049, 0)
+    if custom is not None:
+        struct.pack_into("<I", header, 44, 1)
+        body += custom
+    return bytes(header) + body
+
+
+seed("CpaFileFuzz", "plan", bytes([0]) + cpa_file())
+seed("CpaFileFuzz", "legacy", bytes([0]) + cpa_file(names=False))
+seed("CpaFileFuzz", "legacy-custom", bytes([1]) + cpa_file(names=False, custom=b"BLK!"))
+seed("CpaFileFuzz", "custom", bytes([1]) + cpa_file(custom=b"BLK!"))
+seed("CpaFileFuzz", "mismatch-yes", bytes([2]) + cpa_file(custom=b"BLK!"))
+seed("CpaFileFuzz", "no-plan", bytes([4]) + cpa_file(channels=False))

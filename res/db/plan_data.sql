@@ -24,6 +24,9 @@ INSERT INTO plan_type VALUES (0, ''), (1, 'K'), (2, 'H');
 -- queries: band-block codes are therefore distinct across regions, and a band
 -- block holding TV channels spans at most 16 of them (the size of a custom
 -- plan). Region 1 uses the codes that its TV-channel rules know.
+-- Band codes stay clear of the codes that devices and the scans treat
+-- specially (1 and 2 are channel-scan kinds of a command-37 reply, 3, 65,
+-- 66, 68, 72, 106-109 and 255 have scan rules of their own).
 -- portable: 1 for the band blocks that the portable receiver covers.
 CREATE TEMP TABLE plan_band (
     region INTEGER, bb_name TEXT, bb_code INTEGER, bb_index INTEGER,
@@ -31,22 +34,22 @@ CREATE TEMP TABLE plan_band (
     start_mhz INTEGER, end_mhz INTEGER, start_guard INTEGER, end_guard INTEGER,
     groups INTEGER, channels INTEGER, spacing_khz INTEGER, portable INTEGER);
 INSERT INTO plan_band VALUES
-    (1, 'A1', 101, 0, 'A1', 1, 0, 470, 542, 25,  0,   6, 24, 450, 1),
-    (1, 'A2', 105, 1, 'A2', 2, 0, 542, 614, 0,   0,   6, 24, 450, 1),
-    (1, 'A3', 110, 2, 'A3', 3, 0, 614, 710, 0,   125, 6, 24, 450, 1),
-    (1, 'B',  114, 3, 'B',  4, 0, 710, 714, 0,   125, 2, 12, 150, 0),
-    (2, 'A1', 21,  0, 'A1', 1, 0, 470, 518, 25,  0,   6, 24, 300, 1),
-    (2, 'A2', 22,  1, 'A2', 2, 0, 518, 566, 0,   0,   6, 24, 300, 1),
-    (2, 'A3', 23,  2, 'A3', 3, 0, 566, 608, 0,   125, 6, 24, 275, 1),
-    (2, 'B',  24,  3, 'B',  4, 0, 653, 663, 25,  125, 2, 16, 275, 0),
-    (3, 'A1', 31,  0, 'A1', 1, 0, 470, 542, 25,  0,   6, 24, 450, 1),
-    (3, 'A2', 32,  1, 'A2', 2, 0, 542, 614, 0,   0,   6, 24, 450, 1),
-    (3, 'A3', 33,  2, 'A3', 3, 0, 614, 694, 0,   125, 6, 24, 450, 1),
-    (3, 'B',  34,  3, 'B',  4, 0, 823, 832, 25,  125, 2, 16, 250, 0),
-    (4, 'A',  1,   0, 'A1', 1, 0, 470, 518, 25,  0,   6, 24, 300, 1),
-    (4, 'A',  1,   0, 'A2', 2, 1, 518, 566, 0,   125, 6, 24, 300, 1),
-    (4, 'B',  2,   1, 'B1', 5, 0, 606, 654, 25,  0,   6, 24, 300, 0),
-    (4, 'B',  2,   1, 'B2', 6, 1, 654, 702, 0,   125, 6, 24, 300, 0);
+    (1, 'A1', 101, 0, 'A1', 11, 0, 470, 542, 25,  0,   6, 24, 450, 1),
+    (1, 'A2', 105, 1, 'A2', 12, 0, 542, 614, 0,   0,   6, 24, 450, 1),
+    (1, 'A3', 110, 2, 'A3', 13, 0, 614, 710, 0,   125, 6, 24, 450, 1),
+    (1, 'B',  114, 3, 'B',  14, 0, 710, 714, 0,   125, 2, 12, 150, 0),
+    (2, 'A1', 21,  0, 'A1', 11, 0, 470, 518, 25,  0,   6, 24, 300, 1),
+    (2, 'A2', 22,  1, 'A2', 12, 0, 518, 566, 0,   0,   6, 24, 300, 1),
+    (2, 'A3', 23,  2, 'A3', 13, 0, 566, 608, 0,   125, 6, 24, 275, 1),
+    (2, 'B',  24,  3, 'B',  14, 0, 653, 663, 25,  125, 2, 16, 275, 0),
+    (3, 'A1', 31,  0, 'A1', 11, 0, 470, 542, 25,  0,   6, 24, 450, 1),
+    (3, 'A2', 32,  1, 'A2', 12, 0, 542, 614, 0,   0,   6, 24, 450, 1),
+    (3, 'A3', 33,  2, 'A3', 13, 0, 614, 694, 0,   125, 6, 24, 450, 1),
+    (3, 'B',  34,  3, 'B',  14, 0, 823, 832, 25,  125, 2, 16, 250, 0),
+    (4, 'A',  1,   0, 'A1', 11, 0, 470, 518, 25,  0,   6, 24, 300, 1),
+    (4, 'A',  1,   0, 'A2', 12, 1, 518, 566, 0,   125, 6, 24, 300, 1),
+    (4, 'B',  2,   1, 'B1', 15, 0, 606, 654, 25,  0,   6, 24, 300, 0),
+    (4, 'B',  2,   1, 'B2', 16, 1, 654, 702, 0,   125, 6, 24, 300, 0);
 
 -- The TV channel raster of each region: count channels of width MHz from
 -- first_mhz, numbered from first_number.

@@ -1,6 +1,7 @@
 -- The scan ranges of every region: one per receiver type, destination, band
--- and group, covering all channels of the group. The band blocks of band A
--- scan at 125 kHz, the others at 250 kHz.
+-- and group, covering all channels of the group. A scan point is the plan's
+-- channel of its index, and the plan's channels lie on the 25 kHz raster at
+-- irregular spacings, so every range scans at 25 kHz.
 CREATE TABLE SCAN_PARAMETER (
     LOCATION_CODE INTEGER,
     RECEIVER_TYPE INTEGER,
@@ -18,7 +19,7 @@ CREATE TABLE SCAN_PARAMETER (
 INSERT INTO SCAN_PARAMETER
 WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < 16)
 SELECT b.region, t.rtype, t.rtype * 16 + d.k, b.bb_code, b.band_code, g.n - 1, g.n,
-       CASE WHEN b.portable = 1 THEN 125 ELSE 250 END, 0, b.channels - 1,
+       25, 0, b.channels - 1,
        b.band_name, printf('%02d', g.n)
 FROM plan_band b
 JOIN g ON g.n <= b.groups

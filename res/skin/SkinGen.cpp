@@ -255,6 +255,114 @@ Glyph speaker(bool muted)
     };
 }
 
+void centredText(QPainter& p, const QRectF& r, const QString& text, int pixels, const QColor& c)
+{
+    p.setPen(c);
+    QFont f = p.font();
+    f.setPixelSize(pixels);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(r, Qt::AlignCenter, text);
+}
+
+// Device tree icons, 16 x 16: a unit's front panel, a channel badge.
+QImage deviceIcon(const QColor& body, bool connected, const QString& mark)
+{
+    QImage image = canvas(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(body.darker(150), 1));
+    p.setBrush(connected ? body : QColor(90, 90, 90));
+    p.drawRoundedRect(QRectF(1.5, 3.5, 13, 9), 2, 2);
+    centredText(p, QRectF(1.5, 3.5, 13, 9), mark, 7, connected ? QColor(255, 255, 255) : QColor(170, 170, 170));
+    p.setPen(Qt::NoPen);
+    p.setBrush(connected ? QColor(80, 220, 90) : QColor(200, 60, 60));
+    p.drawEllipse(QPointF(12.5, 12.5), 2.2, 2.2);
+    return image;
+}
+
+QImage channelIcon(const QColor& fill, bool present, const QString& number)
+{
+    QImage image = canvas(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(present ? fill.lighter(140) : QColor(120, 120, 120), 1));
+    p.setBrush(present ? fill : QColor(70, 70, 70));
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    centredText(p, QRectF(1.5, 1.5, 13, 13), number, 9, present ? QColor(255, 255, 255) : QColor(150, 150, 150));
+    if (!present) {
+        p.setPen(QPen(QColor(210, 70, 70), 1.5));
+        p.drawLine(QPointF(3, 13), QPointF(13, 3));
+    }
+    return image;
+}
+
+// The strip behind the device list's tree captions.
+QImage treeHeader()
+{
+    QImage image(192, 17, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 0, 17);
+    g.setColorAt(0, QColor(64, 64, 64));
+    g.setColorAt(1, QColor(40, 40, 40));
+    p.fillRect(image.rect(), g);
+    p.setPen(QColor(22, 22, 22));
+    p.drawLine(0, 16, 191, 16);
+    return image;
+}
+
+void plus(QPainter& p, const QRectF& r, const QColor& c)
+{
+    p.setPen(QPen(c, 2.2, Qt::SolidLine, Qt::RoundCap));
+    const QPointF m = r.center();
+    p.drawLine(m + QPointF(-5, 0), m + QPointF(5, 0));
+    p.drawLine(m + QPointF(0, -5), m + QPointF(0, 5));
+}
+
+void minus(QPainter& p, const QRectF& r, const QColor& c)
+{
+    p.setPen(QPen(c, 2.2, Qt::SolidLine, Qt::RoundCap));
+    const QPointF m = r.center();
+    p.drawLine(m + QPointF(-5, 0), m + QPointF(5, 0));
+}
+
+void infoGlyph(QPainter& p, const QRectF& r, const QColor& c)
+{
+    const QPointF m = r.center();
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(m + QPointF(0, -5), 1.6, 1.6);
+    p.drawRoundedRect(QRectF(m.x() - 1.4, m.y() - 2, 2.8, 8), 0.8, 0.8);
+}
+
+void listGlyph(QPainter& p, const QRectF& r, const QColor& c)
+{
+    const QPointF m = r.center();
+    p.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap));
+    for (int i = -1; i <= 1; ++i)
+        p.drawLine(m + QPointF(-5, 4 * i), m + QPointF(5, 4 * i));
+}
+
+// The panel behind a device procedure's text and progress bar (374 x 111,
+// drawn stretched): dark, with a lighter band at the top and a sunken edge.
+QImage processPanel()
+{
+    QImage image(374, 111, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 0, image.height());
+    g.setColorAt(0, QColor(52, 52, 52));
+    g.setColorAt(0.35, QColor(37, 37, 37));
+    g.setColorAt(1, QColor(28, 28, 28));
+    p.fillRect(image.rect(), g);
+    p.setPen(QColor(62, 62, 62));
+    p.drawLine(0, 0, image.width() - 1, 0);
+    p.drawLine(0, 0, 0, image.height() - 1);
+    p.setPen(QColor(22, 22, 22));
+    p.drawLine(0, image.height() - 1, image.width() - 1, image.height() - 1);
+    p.drawLine(image.width() - 1, 0, image.width() - 1, image.height() - 1);
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -293,5 +401,29 @@ int main(int argc, char** argv)
     save(strip(28, 26, greyLook(50), cross), out, QStringLiteral("Bitmap/281.png"));
     save(strip(28, 26, greyLook(50), arrow('D')), out, QStringLiteral("Bitmap/282.png"));
     save(strip(28, 26, greyLook(50), arrow('U')), out, QStringLiteral("Bitmap/283.png"));
+    // Device list: tree icons, buttons and the caption strip.
+    const QColor rx(40, 110, 200), zav(150, 90, 190), zq(200, 130, 40);
+    save(deviceIcon(rx, true, QStringLiteral("RX")), out, QStringLiteral("Tree/icon_DEZ.png"));
+    save(deviceIcon(rx, false, QStringLiteral("RX")), out, QStringLiteral("Tree/icon_DEZ_unconnected.png"));
+    save(channelIcon(QColor(40, 140, 90), true, QStringLiteral("1")), out, QStringLiteral("Tree/icon_1.png"));
+    save(channelIcon(QColor(40, 140, 90), true, QStringLiteral("2")), out, QStringLiteral("Tree/icon_2.png"));
+    save(deviceIcon(zav, true, QStringLiteral("AV")), out, QStringLiteral("Tree/icon_ZAV.png"));
+    save(deviceIcon(zav, false, QStringLiteral("AV")), out, QStringLiteral("Tree/icon_ZAV_unconnected.png"));
+    save(deviceIcon(zq, true, QStringLiteral("ZQ")), out, QStringLiteral("Tree/icon_ZQ-51.png"));
+    save(deviceIcon(zq, false, QStringLiteral("ZQ")), out, QStringLiteral("Tree/icon_ZQ-51_unconnected.png"));
+    // Slot s: CH1 is picture 2s + 1, CH2 picture 2s + 2.
+    for (int n = 1; n <= 6; ++n) {
+        const QString digit = QString::number(n % 2 ? 1 : 2);
+        const QColor fill = QColor::fromHsv((n - 1) / 2 * 60 + 150, 150, 170);
+        save(channelIcon(fill, true, digit), out, QStringLiteral("Tree/TreeView_icon_%1.png").arg(n));
+        save(channelIcon(fill, false, digit), out, QStringLiteral("Tree/TreeView_icon_%1_unconnected.png").arg(n));
+    }
+    save(strip(30, 26, greyLook(50), plus), out, QStringLiteral("Bitmap/138.png"));      // add
+    save(strip(30, 26, greyLook(50), minus), out, QStringLiteral("Bitmap/137.png"));     // delete
+    save(strip(30, 26, greyLook(50), infoGlyph), out, QStringLiteral("Bitmap/135.png")); // information
+    save(strip(30, 26, greyLook(50), listGlyph), out, QStringLiteral("Bitmap/139.png")); // property window
+    save(strip(53, 26, greyLook(50)), out, QStringLiteral("Bitmap/143.png"));            // search (captioned)
+    save(treeHeader(), out, QStringLiteral("Bitmap/172.png"));
+    save(processPanel(), out, QStringLiteral("Bitmap/171.png"));
     return g_ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "app/AboutDlg.h"
 #include "config/Config.h"
 #include "app/MainFrame.h"
+#include "app/ProgramPaneFactory.h"
 #include "app/ShellGlobals.h"
 #include "app/ShellMessages.h"
 #include "app/ShellServices.h"
@@ -47,7 +48,7 @@ CDezodazizevedarApp::CDezodazizevedarApp()
     if (!g_app)
         g_app = this;
     m_instanceName = QString::fromLatin1(platform::SingleInstance::kDefaultName);
-    m_frameFactory = [] { return std::make_unique<CMainFrame>(); };
+    m_frameFactory = [] { return std::make_unique<CMainFrame>(nullptr, std::make_unique<ProgramPaneFactory>()); };
 }
 
 CDezodazizevedarApp::~CDezodazizevedarApp()

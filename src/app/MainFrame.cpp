@@ -16,6 +16,7 @@
 #include "app/XToolBar.h"
 #include "controls/MessageBox.h"
 #include "devices/ProcedureFlags.h"
+#include "devices/SystemVersionInfo.h"
 #include "link/MSocketManager.h"
 #include "model/AddressTables.h"
 #include "model/ChannelPlanConnections.h"
@@ -617,6 +618,12 @@ void CMainFrame::OnCommand(int id)
             OnFileSave();
         else
             OnFileSaveAs();
+        return;
+    case kCommandSystemVersion:
+        if (IsOnline()) {
+            closeInPlaceEditor();
+            RunSystemVersionQuery(*this, this);
+        }
         return;
     default:
         services_->OnCommand(*this, id);

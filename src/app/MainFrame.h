@@ -51,6 +51,9 @@ public:
     static constexpr int kTimerReadSettingFile = 5000;
     static constexpr int kTimerRefresh = 8888;
 
+    // "&System version information", while online.
+    static constexpr int kCommandSystemVersion = 38038;
+
     static constexpr int kInitialWidth = 1032;
     static constexpr int kInitialHeight = 768;
     static constexpr int kMinWidth = 1024;
@@ -90,6 +93,8 @@ public:
     QWidget* paneWindow(int paneId) const;
     platform::Handle PaneHandle(int paneId) const;
     RecorderPane* Recorder(int paneId) const;
+    // The device list; null until pane 1500 was first shown, or while it is a stand-in.
+    DeviceListPane* DeviceList() const;
     SimpleStatusViewPane* SimpleStatusView() const;
     platform::Handle SimpleStatusViewFrameHandle() const { return PaneHandle(pane::SimpleStatusViewer); }
     QWidget* SettingChangeProgress() const { return progress_; }

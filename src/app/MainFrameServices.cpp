@@ -38,7 +38,8 @@ COptGpChDisplaySet* CMainFrame::GetGpChDisplaySet()
 
 platform::Handle CMainFrame::GetMessageLogWnd() const
 {
-    return PaneHandle(pane::MessageLog);
+    const auto* log = paneAs<MessageLogPane>(paneWindow(pane::MessageLog));
+    return log ? log->MessageLogHandle() : PaneHandle(pane::MessageLog);
 }
 
 platform::Handle CMainFrame::GetAlertViewerWnd() const
@@ -73,10 +74,15 @@ bool CMainFrame::IsOnline() const
     return g_online != 0;
 }
 
+DeviceListPane* CMainFrame::DeviceList() const
+{
+    return paneAs<DeviceListPane>(paneWindow(pane::DeviceList));
+}
+
 void CMainFrame::ShowDeviceLost(std::uint32_t address)
 {
-    if (auto* list = paneAs<DeviceListPane>(paneWindow(pane::DeviceList)))
-        list->ShowDeviceLost(address);
+    if (DeviceListPane* list = DeviceList())
+        list->ShowDeviceDisconnected(address);
 }
 
 ChannelRecord* CMainFrame::GetPropertyListRowRecord(int row) const

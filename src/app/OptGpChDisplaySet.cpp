@@ -1,6 +1,7 @@
 #include "app/OptGpChDisplaySet.h"
 
 #include "config/Config.h"
+#include "controls/DarkTheme.h"
 #include "model/ChpDbError.h"
 #include "model/CpaConfig.h"
 #include "platform/DebugOutput.h"
@@ -271,12 +272,6 @@ void COptGpChDisplaySet::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QRect r = rect();
     p.fillRect(r, Qt::black);
-    const QRect frame = r.adjusted(6, 6, -7, -7);
-    p.setPen(QColor(62, 62, 62));
-    p.drawLine(frame.topLeft(), frame.topRight());
-    p.drawLine(frame.topLeft(), frame.bottomLeft());
-    p.setPen(QColor(22, 22, 22));
-    p.drawLine(frame.bottomLeft(), frame.bottomRight());
-    p.drawLine(frame.topRight(), frame.bottomRight());
+    theme::drawFrame3d(p, r.adjusted(6, 6, -7, -7));
     p.fillRect(r.adjusted(7, 7, -7, -7), kBackground);
 }

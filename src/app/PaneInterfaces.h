@@ -4,7 +4,9 @@
 // platform::MessageTarget, and the RF charts and the simple status viewer
 // frame implement the small interfaces below. The frame gets every window from
 // a PaneFactory, so a subsystem's real window replaces its stand-in there.
+#include "devices/DeviceListPane.h"
 #include "platform/MessageTarget.h"
+#include "status/MessageLogPane.h" // the message frame of pane 1520
 
 #include <QRect>
 #include <QString>
@@ -71,18 +73,6 @@ public:
     virtual void SetEditedText(const QString& text) = 0;
 };
 
-// The message frame of pane 1520: the message log and the alert viewer.
-class MessageLogPane {
-public:
-    virtual ~MessageLogPane() = default;
-    virtual QString EventMessageText(int code) const = 0;
-    // Makes the log folder of that day exist; GetLogFolder then names it.
-    virtual void EnsureLogFolder(const QDateTime& when) = 0;
-    virtual QString GetLogFolder() const = 0;
-    // The alert viewer, the second receiver of every alert event.
-    virtual platform::Handle AlertViewerHandle() const = 0;
-};
-
 // The spectrum analyzer of pane 1525.
 class SpectrumAnalyzerPane {
 public:
@@ -92,13 +82,7 @@ public:
     virtual void PauseScan(bool /*pause*/) {}
 };
 
-// The device list of pane 1500.
-class DeviceListPane {
-public:
-    virtual ~DeviceListPane() = default;
-    // The device's item gets its communication-lost image.
-    virtual void ShowDeviceLost(std::uint32_t address) = 0;
-};
+// The device list of pane 1500: DeviceListPane (devices/DeviceListPane.h).
 
 class PaneFactory {
 public:

@@ -1,8 +1,12 @@
 #include "app/PaneStandIns.h"
 
+#include "app/FrameMessageLogHost.h"
 #include "app/PaneIds.h"
 #include "app/ShellMessages.h"
+#include "devices/DeviceMessages.h"
 #include "rfchart/RecorderFrame.h"
+#include "status/MessageFrame.h"
+#include "status/StatusPageCount.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -73,10 +77,34 @@ PlaceholderSimpleStatusView::PlaceholderSimpleStatusView(QWidget* parent)
 {
 }
 
+class PlaceholderStatusViewer::Row final : public platform::MessageTarget {
+public:
+    Row(PlaceholderStatusViewer& viewer, int row) : m_viewer(viewer), m_row(row) {}
+    ~Row() override { closeHandle(); }
+
+protected:
+    platform::Result onMessage(platform::Message& m) override
+    {
+        if (m.id == WM_BIND_CHANNEL) {
+            m_viewer.bound[std::size_t(m_row)] = true;
+            m_viewer.bindings.push_back({m_row, std::uint32_t(m.wParam), std::int32_t(m.lParam)});
+        }
+        return 0;
+    }
+
+private:
+    PlaceholderStatusViewer& m_viewer;
+    int m_row;
+};
+
 PlaceholderStatusViewer::PlaceholderStatusViewer(QWidget* parent)
     : PlaceholderPane(pane::StatusViewer, QStringLiteral("Status viewer"), parent)
 {
+    for (int i = 0; i < kRows; ++i)
+        m_rows.push_back(std::make_unique<Row>(*this, i));
 }
+
+PlaceholderStatusViewer::~PlaceholderStatusViewer() = default;
 
 QString PlaceholderStatusViewer::GetPageName(int page) const
 {
@@ -99,6 +127,36 @@ void PlaceholderStatusViewer::SetPageName(int page, const QString& name)
     pageNames[page] = name;
 }
 
+int PlaceholderStatusViewer::GetPageCount() const
+{
+    return g_statusPageCount;
+}
+
+int PlaceholderStatusViewer::FindFreeRowAfter(int row) const
+{
+    for (int i = std::max(row, 0); i < kRows; ++i)
+        if (!bound[std::size_t(i)])
+            return i;
+    for (int i = 0; i < kRows; ++i)
+        if (!bound[std::size_t(i)])
+            return i;
+    return -1;
+}
+
+int PlaceholderStatusViewer::RowAtGlobal(const QPoint& globalPos) const
+{
+    const QPoint p = mapFromGlobal(globalPos);
+    if (!rect().contains(p))
+        return -1;
+    const int row = p.y() / kRowHeight;
+    return row < kRows ? row : -1;
+}
+
+platform::Handle PlaceholderStatusViewer::RowHandle(int row) const
+{
+    return row >= 0 && row < kRows ? m_rows[std::size_t(row)]->handle() : platform::kNoHandle;
+}
+
 PlaceholderPropertyList::PlaceholderPropertyList(QWidget* parent)
     : PlaceholderPane(pane::PropertyList, QStringLiteral("Property list"), parent)
 {
@@ -109,25 +167,8 @@ ChannelRecord* PlaceholderPropertyList::GetRowRecord(int row) const
     return row >= 0 && row < int(rows.size()) ? rows[std::size_t(row)] : nullptr;
 }
 
-PlaceholderMessageLog::PlaceholderMessageLog(QWidget* parent)
-    : PlaceholderPane(pane::MessageLog, QStringLiteral("Message log"), parent),
-      alertViewer(new PlaceholderPane(0, QString(), this))
-{
-    alertViewer->hide();
-}
-
-QString PlaceholderMessageLog::EventMessageText(int code) const
-{
-    return RecorderFrame().GetEventMessageText(code);
-}
-
 PlaceholderSpectrumAnalyzer::PlaceholderSpectrumAnalyzer(QWidget* parent)
     : PlaceholderPane(pane::SpectrumAnalyzer, QStringLiteral("Spectrum analyzer"), parent)
-{
-}
-
-PlaceholderDeviceList::PlaceholderDeviceList(QWidget* parent)
-    : PlaceholderPane(pane::DeviceList, QStringLiteral("Device list"), parent)
 {
 }
 
@@ -141,9 +182,13 @@ QWidget* StandInPaneFactory::CreatePane(int paneId, QWidget* parent)
     case pane::SimpleStatusViewer:
         return new PlaceholderSimpleStatusView(parent);
     case pane::DeviceList:
-        return new PlaceholderDeviceList(parent);
-    case pane::MessageLog:
-        return new PlaceholderMessageLog(parent);
+        return new PlaceholderPane(paneId, QStringLiteral("Device list"), parent);
+    case pane::MessageLog: {
+        auto host = std::make_unique<FrameMessageLogHost>(FrameMessageLogHost::frameOf(parent));
+        auto* frame = new CMessageFrame(*host, parent);
+        frame->adoptHost(std::move(host));
+        return frame;
+    }
     case pane::PropertyList:
         return new PlaceholderPropertyList(parent);
     case pane::SpectrumAnalyzer:

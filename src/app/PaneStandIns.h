@@ -2,10 +2,12 @@
 // Stand-ins for the pane windows the other subsystems supply, until they do:
 // empty placeholders that record the numbered messages they receive.
 #include "app/PaneInterfaces.h"
+#include "devices/StatusPageTarget.h"
 
 #include <QDateTime>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 class PlaceholderPane : public QWidget, public platform::MessageTarget {
@@ -81,12 +83,17 @@ private:
     int loadCount_ = 0;
 };
 
-// The status viewer until it exists: the default pages' names, and the
-// group-control commands it was asked for.
-class PlaceholderStatusViewer final : public PlaceholderPane, public StatusViewerPane {
+// The status viewer until it exists: the default pages' names, the
+// group-control commands it was asked for, and a visible page of 82 rows
+// (each 16 pixels high) on which the device tree drops channels. A row is
+// bound by WM_BIND_CHANNEL, which it records with its number.
+class PlaceholderStatusViewer final : public PlaceholderPane, public StatusViewerPane, public StatusPageTarget {
     Q_OBJECT
 public:
+    static constexpr int kRows = 82;
+    static constexpr int kRowHeight = 16;
     explicit PlaceholderStatusViewer(QWidget* parent);
+    ~PlaceholderStatusViewer() override;
     QString GetPageName(int page) const override;
     void SendGroupControl(int column, int value, const QString& label) override
     {
@@ -111,6 +118,7 @@ public:
         boundRows.clear();
     }
     void PagesBuilt(int pages) override { builtPages.push_back(pages); }
+    // What a settings file bound, by page.
     struct BoundRow {
         int page;
         int row;
@@ -122,6 +130,28 @@ public:
     std::vector<int> builtPages;
     QStringList pageNames; // set by SetPageName; empty entries keep the default
     int unbindAllCount = 0;
+
+    // StatusPageTarget
+    int GetPageCount() const override;
+    int GetVisiblePageIndex() const override { return visiblePage; }
+    int FindFreeRowAfter(int row) const override;
+    void ApplyDisplaySetting(const QStringList& names) override { measuredNames.push_back(names); }
+    int RowAtGlobal(const QPoint& globalPos) const override;
+    platform::Handle RowHandle(int row) const override;
+
+    struct Binding {
+        int row;
+        std::uint32_t address;
+        std::int32_t channelId;
+    };
+    int visiblePage = 0;
+    std::vector<bool> bound = std::vector<bool>(kRows, false);
+    std::vector<Binding> bindings;
+    std::vector<QStringList> measuredNames;
+
+private:
+    class Row;
+    std::vector<std::unique_ptr<Row>> m_rows;
 };
 
 // The property list until it exists: the rows a test gives it, the texts it got.
@@ -135,21 +165,6 @@ public:
     QStringList editedTexts;
 };
 
-// The message frame until it exists: the recorder's event texts, the days
-// it was asked to make folders for, and a recording alert viewer.
-class PlaceholderMessageLog final : public PlaceholderPane, public MessageLogPane {
-    Q_OBJECT
-public:
-    explicit PlaceholderMessageLog(QWidget* parent);
-    QString EventMessageText(int code) const override;
-    void EnsureLogFolder(const QDateTime& when) override { folderDays.push_back(when); }
-    QString GetLogFolder() const override { return logFolder; }
-    platform::Handle AlertViewerHandle() const override { return alertViewer->handle(); }
-    PlaceholderPane* alertViewer;
-    std::vector<QDateTime> folderDays;
-    QString logFolder;
-};
-
 class PlaceholderSpectrumAnalyzer final : public PlaceholderPane, public SpectrumAnalyzerPane {
     Q_OBJECT
 public:
@@ -158,15 +173,6 @@ public:
     void PauseScan(bool pause) override { pauses.push_back(pause); }
     bool scanParameterVisible = false;
     std::vector<bool> pauses;
-};
-
-// The device list until it exists: the devices it was told to show lost.
-class PlaceholderDeviceList final : public PlaceholderPane, public DeviceListPane {
-    Q_OBJECT
-public:
-    explicit PlaceholderDeviceList(QWidget* parent);
-    void ShowDeviceLost(std::uint32_t address) override { lostShown.push_back(address); }
-    std::vector<std::uint32_t> lostShown;
 };
 
 // Records the progress reports of a settings-file read.

@@ -67,9 +67,24 @@ void ProgramLinkHost::channelConnection(std::int32_t channelId, bool present)
     platform::sendMessage(m_pane(pane::DeviceList), linkmsg::WM_CHANNEL_CONNECTION, present ? 0 : 1, channelId);
 }
 
+void ProgramLinkHost::setDeviceLabel(std::uint32_t address, const char (&name)[16])
+{
+    if (DeviceListPane* list = m_frame ? m_frame->DeviceList() : nullptr)
+        list->SetReceiverLabel(address, platform::ansiFieldToString(name).trimmed());
+}
+
+void ProgramLinkHost::setRemoteUnitLabel(std::uint32_t address, const char (&name)[16])
+{
+    if (DeviceListPane* list = m_frame ? m_frame->DeviceList() : nullptr)
+        list->SetZavLabel(address, platform::ansiFieldToString(name).trimmed());
+}
+
 void ProgramLinkHost::baseUnitStatusChanged(std::uint32_t address)
 {
     platform::sendMessage(m_pane(pane::PropertyList), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);
+    // The alert viewer relabels the base unit's rows.
+    if (m_frame)
+        platform::sendMessage(m_frame->GetAlertViewerWnd(), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);
 }
 
 void ProgramLinkHost::transmitterTypeChangedToPropertyWindow(platform::Handle window, int channel)
@@ -86,8 +101,13 @@ void ProgramLinkHost::transmitterTypeChangedToPropertyList(std::int32_t channel,
 
 void ProgramLinkHost::alertEvent(std::uint8_t kind, const AlertEvent& event)
 {
-    platform::sendMessage(m_pane(pane::MessageLog),
-                          platform::Message(linkmsg::WM_ALERT_EVENT, kind, 0, platform::makePayload<AlertEvent>(event)));
+    // One copy each to the message log and the alert viewer.
+    const platform::Handle targets[] = {m_frame ? m_frame->GetMessageLogWnd() : m_pane(pane::MessageLog),
+                                        m_frame ? m_frame->GetAlertViewerWnd() : platform::kNoHandle};
+    for (platform::Handle to : targets)
+        if (to)
+            platform::sendMessage(to, platform::Message(linkmsg::WM_ALERT_EVENT, kind, 0,
+                                                        platform::makePayload<AlertEvent>(event)));
 }
 
 bool ProgramLinkHost::hasRegion(std::uint8_t destinationCode) const

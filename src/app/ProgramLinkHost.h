@@ -23,6 +23,8 @@ public:
     LinkFlags flags() const override;
     void deviceConnection(std::uint8_t kind, std::uint32_t address, bool lost) override;
     void channelConnection(std::int32_t channelId, bool present) override;
+    void setDeviceLabel(std::uint32_t address, const char (&name)[16]) override;
+    void setRemoteUnitLabel(std::uint32_t address, const char (&name)[16]) override;
     void baseUnitStatusChanged(std::uint32_t address) override;
     void transmitterTypeChangedToPropertyWindow(platform::Handle window, int channel) override;
     void transmitterTypeChangedToPropertyList(std::int32_t channel, std::uint32_t address) override;

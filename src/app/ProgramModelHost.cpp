@@ -4,9 +4,12 @@
 #include "link/MSocketManager.h"
 
 #include "app/ShellGlobals.h"
+#include "chplan/ChannelPlanAdviserModel.h"
 #include "config/Config.h"
 #include "controls/MessageBox.h"
 #include "model/ChpDbError.h"
+#include "model/DataManager.h"
+#include "platform/Paths.h"
 
 int ProgramModelHost::location() const { return g_location; }
 bool ProgramModelHost::online() const { return g_online != 0; }
@@ -36,4 +39,18 @@ int ProgramModelHost::messageBox(const QString& text, const QString& caption, in
 void ProgramModelHost::databaseError(const platform::DatabaseError& error) const
 {
     ShowMessageBox(ChpDbErrorText(error), QStringLiteral("Dezodazizevedar"), MsgIconError, MsgButtonsOk);
+}
+
+void ProgramModelHost::analyzerSpectrumChanged() const
+{
+    CDataManager* data = m_frame ? m_frame->GetDataManager() : nullptr;
+    if (!data)
+        return;
+    CpaParameterDatabase scratch(m_frame->GetCpaPresetDatabase(), &data->ChannelPlan(),
+                                 {platform::programFolder(), g_cpaTargetDbPath, g_cpaTvChannelDbPath, g_cpaScanDbPath,
+                                  g_location},
+                                 *this);
+    scratch.Reset(CpaParameterKind::TargetBand);
+    scratch.Reset(CpaParameterKind::TvChannel);
+    RebuildStoredChannelLists(g_cpaConfig, scratch, m_frame->GetCpaPresetDatabase());
 }

@@ -19,6 +19,9 @@ public:
     bool customPlanActive() const override;
     int messageBox(const QString& text, const QString& caption, int iconStyle, int buttonSet) const override;
     void databaseError(const platform::DatabaseError& error) const override;
+    // A settings file brought the adviser's configuration: its channel lists
+    // are rebuilt against the frame's presets before anyone reads them.
+    void analyzerSpectrumChanged() const override;
 
 private:
     CMainFrame* m_frame = nullptr;

@@ -2,10 +2,21 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QPainter>
 #include <QPalette>
 #include <QStyleFactory>
 
 namespace theme {
+
+void drawFrame3d(QPainter& p, const QRect& frame)
+{
+    p.setPen(kFrameLight);
+    p.drawLine(frame.topLeft(), frame.topRight());
+    p.drawLine(frame.topLeft(), frame.bottomLeft());
+    p.setPen(kFrameDark);
+    p.drawLine(frame.bottomLeft(), frame.bottomRight());
+    p.drawLine(frame.topRight(), frame.bottomRight());
+}
 
 void applyDarkTheme(QApplication& app)
 {

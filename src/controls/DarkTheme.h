@@ -3,6 +3,8 @@
 #include <QColor>
 
 class QApplication;
+class QPainter;
+class QRect;
 
 namespace theme {
 
@@ -16,5 +18,8 @@ inline const QColor kFrameDark{22, 22, 22};
 
 // Called once at start, before any window is created.
 void applyDarkTheme(QApplication& app);
+
+// The dialogs' 3-D frame: light top and left edges, dark bottom and right.
+void drawFrame3d(QPainter& p, const QRect& frame);
 
 } // namespace theme

@@ -246,7 +246,7 @@ ReplyOutcome ReplyParser::parseReceiver(const DeviceRequest& request, const Devi
     case cmd::CodecMode: cs.codecMode = p[0]; break;
     case cmd::AfOutput: cs.afOutput = p[0]; break;
     case cmd::PairingList: pairingList(index, p); break;
-    case cmd::TransmitterInfo: transmitterInformation(*rx, c, index, p); break;
+    case cmd::TransmitterInfo: transmitterInformation(*rx, c, index, p, n); break;
     case cmd::PairingSelect: pairingResult(index, p); break;
     case cmd::TxPowerSave: tx.powerSave = p[0]; break;
     case cmd::TxRfPower: tx.rfPower = readBe16(&p[0]); break;
@@ -427,7 +427,7 @@ void ReplyParser::pairingResult(int index, const Buffer& p)
     }
 }
 
-void ReplyParser::transmitterInformation(ReceiverRecord& rx, ChannelRecord& ch, int index, const Buffer& p)
+void ReplyParser::transmitterInformation(ReceiverRecord& rx, ChannelRecord& ch, int index, const Buffer& p, std::size_t received)
 {
     const LinkFlags f = m_host.flags();
     // From payload byte 1; at most 1 + 1 + 510 + 4 + 1 + 255 + 1 bytes, within the buffer.
@@ -443,7 +443,15 @@ void ReplyParser::transmitterInformation(ReceiverRecord& rx, ChannelRecord& ch, 
     const int m = p[at++];
     info.lcf.assign(p.begin() + at, p.begin() + at + m);
     at += m;
-    info.phantom = p[at];
+    info.phantom = p[at++];
+    // The kind byte leads; the transmitter's name and version follow the
+    // type values when the receiver sends them.
+    TransmitterInformation& shown = ch.transmitterInformation;
+    shown.kind = p[0];
+    if (at + sizeof shown.name + sizeof shown.version <= received) {
+        std::memcpy(shown.name, &p[at], sizeof shown.name);
+        std::memcpy(shown.version, &p[at + sizeof shown.name], sizeof shown.version);
+    }
 
     m_state.transmitterTypeChanged[index] = false;
     if (f.loadingSettings) {

@@ -53,7 +53,7 @@ private:
     void scanResult(const DevicePacket& reply, const Buffer& p, std::size_t n);
     void pairingList(int index, const Buffer& p);
     void pairingResult(int index, const Buffer& p);
-    void transmitterInformation(ReceiverRecord& rx, ChannelRecord& ch, int index, const Buffer& p);
+    void transmitterInformation(ReceiverRecord& rx, ChannelRecord& ch, int index, const Buffer& p, std::size_t received);
 
     CDataManager& m_data;
     LinkState& m_state;

@@ -4,6 +4,7 @@
 // the registered receivers. One instance per adviser dialog.
 #include "model/CpaRecords.h"
 #include "model/ModelHost.h"
+#include "model/ParameterTableReaders.h"
 
 #include <QHash>
 #include <QString>
@@ -13,25 +14,6 @@
 class CDataManager;
 class ChannelPlanTree;
 class CpaPresetDatabase;
-namespace platform { class DatabaseRecordSet; }
-
-struct CpaParameterDbSettings {
-    QString programFolder; // no trailing separator
-    QString targetDbPath; // CpaTARGET
-    QString tvChannelDbPath; // CpaTV_CH
-    QString scanDbPath; // CpaSCAN
-    int location = 1;
-};
-
-// One registered receiver as the receiver list takes it.
-struct CpaReceiverSource {
-    quint32 address = 0; // network order
-    quint8 destinationCode = 0;
-    char name[16] = {};
-};
-
-// What Reset prepares and Load reads (the receiver list is built, not read).
-enum class CpaParameterKind : int { TargetBand = 0, TvChannel = 1, Receivers = 2, ScanParameter = 3 };
 
 class CpaParameterDatabase {
 public:
@@ -48,10 +30,7 @@ public:
     int BuildReceiverList();
     int BuildReceiverList(const std::vector<CpaReceiverSource>& receivers);
 
-    struct BandDestinations {
-        std::vector<quint8> codes;
-        QStringList names;
-    };
+    using BandDestinations = ::BandDestinations;
 
     const CpaPresetDatabase* presets = nullptr;
     quint16 firstMHz = 0;
@@ -81,9 +60,7 @@ public:
     std::vector<qint32> scanSlots;
 
 private:
-    void readTargetBands(platform::DatabaseRecordSet& rs);
-    void readTvChannels(platform::DatabaseRecordSet& rs);
-    void readScanParameters(platform::DatabaseRecordSet& rs);
+    ParameterTableTargets targets();
 
     const ModelHost& m_host;
     const ChannelPlanTree* m_tree = nullptr;

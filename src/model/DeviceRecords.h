@@ -310,6 +310,14 @@ struct PendingRequest {
     RequesterHandle requester = 0;
 };
 
+// What a receiver reported of a channel's transmitter with command 50,
+// beyond the values its type is compared on.
+struct TransmitterInformation {
+    std::uint8_t kind = 0;           // 1: the name and version are valid
+    char name[16] = {};
+    char version[4] = {};
+};
+
 struct ChannelRecord {
     // Defaults of a new channel in the region (the RF power word follows it).
     explicit ChannelRecord(int location = kStandaloneLocation);
@@ -327,6 +335,7 @@ struct ChannelRecord {
     std::uint8_t fileBlock[31] = {};
     std::uint8_t codecResult[2] = {};
     std::uint16_t noDataBits = 0;    // bits 0-11 per transmitter item; 12-15 unused
+    TransmitterInformation transmitterInformation;
 };
 
 // Initialisers of whole records and of single blocks (the status viewer and the

@@ -134,6 +134,7 @@ public:
     bool disarm(MessageTarget& t, int id) override { return t.m_dispatcher->disarm(id); }
     void disarmAll(MessageTarget& t) override { t.m_dispatcher->disarmAll(); }
     bool armed(const MessageTarget& t, int id) const override { return t.m_dispatcher->armed(id); }
+    void block(std::uint32_t ms) override { sleepMs(ms); }
 };
 
 TimerService& TimerService::real()

@@ -2,6 +2,8 @@
 
 #include "platform/MessageTarget.h"
 
+#include <algorithm>
+
 namespace platform {
 
 void TimerService::fire(MessageTarget& target, int id)
@@ -31,6 +33,12 @@ bool ManualTimerService::armed(const MessageTarget& target, int id) const
     return m_timers.count({&target, id}) > 0;
 }
 
+void ManualTimerService::block(std::uint32_t ms)
+{
+    m_now += ms;
+    m_elapsed += ms;
+}
+
 void ManualTimerService::advance(std::uint32_t ms)
 {
     const std::uint64_t end = m_elapsed + ms;
@@ -46,8 +54,10 @@ void ManualTimerService::advance(std::uint32_t ms)
         if (next == m_timers.end())
             break;
         auto [key, entry] = *next;
-        m_now += static_cast<std::uint32_t>(entry.due - m_elapsed);
-        m_elapsed = entry.due;
+        // A timer that fell due during a block() fires now, late.
+        const std::uint64_t at = std::max(entry.due, m_elapsed);
+        m_now += static_cast<std::uint32_t>(at - m_elapsed);
+        m_elapsed = at;
         if (entry.oneShot) {
             m_timers.erase(next);
         } else {

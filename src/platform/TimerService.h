@@ -20,6 +20,8 @@ public:
     virtual bool disarm(MessageTarget& target, int id) = 0;
     virtual void disarmAll(MessageTarget& target) = 0;
     virtual bool armed(const MessageTarget& target, int id) const = 0;
+    // Blocks the caller for ms on this clock; no timer fires meanwhile.
+    virtual void block(std::uint32_t ms) = 0;
 
     // The service of every target that was not given another.
     static TimerService& real();
@@ -39,6 +41,8 @@ public:
     bool disarm(MessageTarget& target, int id) override;
     void disarmAll(MessageTarget& target) override;
     bool armed(const MessageTarget& target, int id) const override;
+    // Moves the clock on at once; timers that fell due fire at the next advance().
+    void block(std::uint32_t ms) override;
 
     // Moves the clock on by ms, firing every timer that falls due on the way in
     // the order of due time (equal times in arming order); a periodic timer

@@ -4,7 +4,14 @@
 // closed with its slot receivers'.
 #include "ShellFixture.h"
 
+#include "app/ProgramPaneFactory.h"
+#include "controls/PaneMessages.h"
+#include "devices/TreeDeviceForm.h"
+#include "devices/ViewTree.h"
+
 #include "devices/DeviceRegistration.h"
+#include "devices/ProcedureFlags.h"
+#include "devices/SystemVersionResult.h"
 #include "devsim/NetEmulator.h"
 #include "link/CommandTable.h"
 #include "link/LinkFixture.h"
@@ -62,9 +69,12 @@ protected:
         return socket;
     }
     int polls(std::uint32_t host) const { return int(emu.frames(host, cmd::Status).size()); }
-    PlaceholderDeviceList* deviceList() const
+    // The program's panes, with the real device list.
+    CMainFrame& makeProgramFrame() { return makeFrame(true, std::make_unique<ProgramPaneFactory>()); }
+    CTreeDeviceForm* deviceList() const { return dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList)); }
+    int image(std::uint32_t host) const
     {
-        return dynamic_cast<PlaceholderDeviceList*>(frame->paneWindow(pane::DeviceList));
+        return CViewTree::ItemImage(deviceList()->FindItemByData(net(host)));
     }
 
     devsim::NetEmulator emu;
@@ -115,7 +125,7 @@ TEST_F(DeviceStateTest, AReceiverIsDisconnectedOfflineWithoutAWindowAndOnceItWen
     emu.addReceiver(kRx);
     std::string error;
     ASSERT_TRUE(emu.start(&error)) << error;
-    CMainFrame& f = makeFrame();
+    CMainFrame& f = makeProgramFrame();
     registerReceiver(kRx);
     CMMSocket* socket = connect(f.GetSocketManager()->FindReceiverSocket(net(kRx)));
     ASSERT_NE(socket, nullptr);
@@ -141,9 +151,7 @@ TEST_F(DeviceStateTest, AReceiverIsDisconnectedOfflineWithoutAWindowAndOnceItWen
     EXPECT_TRUE(waitFor([&] { return f.IsReceiverDisconnected(net(kRx)); }, 10000));
     EXPECT_TRUE(model.isReceiverDisconnected(net(kRx)));
     EXPECT_TRUE(link.isDisconnected(kKindReceiver, net(kRx)));
-    const auto* lost = deviceList()->last(linkmsg::WM_RECEIVER_CONNECTION);
-    ASSERT_NE(lost, nullptr);
-    EXPECT_EQ(lost->wParam, 1u);
+    EXPECT_EQ(image(kRx), CTreeDeviceForm::kImageReceiverLost);
 
     // Devices without a socket window, of every kind.
     EXPECT_TRUE(f.IsReceiverDisconnected(net(kLostRx)));
@@ -158,7 +166,7 @@ TEST_F(DeviceStateTest, ClosingABaseUnitClosesItsSlotReceiversAndShowsThemLost)
     emu.addReceiver(kRx);
     std::string error;
     ASSERT_TRUE(emu.start(&error)) << error;
-    CMainFrame& f = makeFrame();
+    CMainFrame& f = makeProgramFrame();
     registerReceiver(kSlot1, true);
     registerReceiver(kSlot2, true);
     registerReceiver(kRx);
@@ -169,6 +177,7 @@ TEST_F(DeviceStateTest, ClosingABaseUnitClosesItsSlotReceiversAndShowsThemLost)
     const std::uint32_t all[] = {kSlot1, kSlot2, kZq, kRx};
     for (std::uint32_t host : all)
         connect(host == kZq ? sockets.FindZqSocket(net(host)) : sockets.FindReceiverSocket(net(host)));
+    platform::sendMessage(f.GetDeviceListWnd(), WM_ONLINE_STATE_CHANGED, 1);
     f.SetStatusPolling(1);
     ASSERT_TRUE(waitFor([&] {
         for (std::uint32_t host : all)
@@ -181,7 +190,10 @@ TEST_F(DeviceStateTest, ClosingABaseUnitClosesItsSlotReceiversAndShowsThemLost)
     EXPECT_TRUE(waitFor([&] {
         return emu.openConnections(kSlot1) == 0 && emu.openConnections(kSlot2) == 0 && emu.openConnections(kZq) == 0;
     }));
-    EXPECT_EQ(deviceList()->lostShown, (std::vector<std::uint32_t>{net(kSlot1), net(kSlot2), net(kZq)}));
+    EXPECT_EQ(image(kSlot1), CTreeDeviceForm::kImageReceiverLost);
+    EXPECT_EQ(image(kSlot2), CTreeDeviceForm::kImageReceiverLost);
+    EXPECT_EQ(image(kZq), CTreeDeviceForm::kImageZqLost);
+    EXPECT_EQ(image(kRx), CTreeDeviceForm::kImageReceiver);
     EXPECT_TRUE(sockets.FindReceiverSocket(net(kSlot1))->state.linkLost);
     EXPECT_TRUE(sockets.FindZqSocket(net(kZq))->state.linkLost);
     EXPECT_EQ(emu.openConnections(kRx), 1);
@@ -190,5 +202,40 @@ TEST_F(DeviceStateTest, ClosingABaseUnitClosesItsSlotReceiversAndShowsThemLost)
     // A receiver alone.
     f.CloseDeviceSockets(net(kRx));
     EXPECT_TRUE(waitFor([&] { return emu.openConnections(kRx) == 0; }));
-    EXPECT_EQ(deviceList()->lostShown.back(), net(kRx));
+    EXPECT_EQ(image(kRx), CTreeDeviceForm::kImageReceiverLost);
+}
+
+TEST_F(DeviceStateTest, TheSystemVersionCommandRunsTheQueryOnlineOnly)
+{
+    emu.addReceiver(kRx);
+    std::string error;
+    ASSERT_TRUE(emu.start(&error)) << error;
+    CMainFrame& f = makeFrame();
+    registerReceiver(kRx);
+    std::vector<std::string> shown;
+    std::uint8_t runningDuringQuery = 0;
+    answer = [&](QDialog& d) {
+        shown.push_back(d.objectName().toStdString());
+        if (dynamic_cast<CSystemVersionResult*>(&d)) {
+            runningDuringQuery = g_versionInfoRunning;
+            return 1;
+        }
+        return d.exec();
+    };
+
+    f.OnCommand(CMainFrame::kCommandSystemVersion);
+    EXPECT_TRUE(shown.empty());
+
+    g_online = 1;
+    f.OnCommand(CMainFrame::kCommandSystemVersion);
+    EXPECT_EQ(shown, (std::vector<std::string>{"407", "408"}));
+    EXPECT_EQ(runningDuringQuery, 1);
+    EXPECT_EQ(g_versionInfoRunning, 0);
+    EXPECT_EQ(g_deviceProcessRunning, 0);
+    EXPECT_EQ(emu.frames(kRx, cmd::ModelCode).size(), 1u);
+    // No channel plan beside this program: the destination is unknown, so the
+    // receiver's connection is closed rather than polled again.
+    EXPECT_TRUE(f.IsReceiverDisconnected(net(kRx)));
+    pumpFor(300);
+    EXPECT_EQ(polls(kRx), 1);
 }

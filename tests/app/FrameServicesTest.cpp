@@ -1,5 +1,5 @@
 // What the frame offers the other windows: the later subsystems' panes
-// through their stand-ins, pane rectangles, the open popup menu, folders,
+// (through their stand-ins where they have no window yet), pane rectangles, the open popup menu, folders,
 // GP/CH labels, a receiver's default band and the state of the registered
 // devices' transmitters.
 #include "ShellFixture.h"
@@ -16,10 +16,15 @@
 #include "model/SettingListHeadings.h"
 #include "platform/AnsiText.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "status/EventListCtrl.h"
+#include "status/MessageForm.h"
+#include "status/MessageFrame.h"
 #include "status/StatusPageCount.h"
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -65,7 +70,7 @@ TEST_F(FrameServicesTest, TheLaterSubsystemsPanesAreReachedThroughTheFrame)
     CMainFrame& f = makeFrame();
     auto* viewer = dynamic_cast<PlaceholderStatusViewer*>(f.GetStatusViewer());
     auto* list = pane<PlaceholderPropertyList>(pane::PropertyList);
-    auto* log = pane<PlaceholderMessageLog>(pane::MessageLog);
+    auto* log = pane<CMessageFrame>(pane::MessageLog);
     auto* analyzer = pane<PlaceholderSpectrumAnalyzer>(pane::SpectrumAnalyzer);
     ASSERT_TRUE(viewer && list && log && analyzer);
 
@@ -95,13 +100,21 @@ TEST_F(FrameServicesTest, TheLaterSubsystemsPanesAreReachedThroughTheFrame)
     EXPECT_EQ(list->editedTexts, QStringList{QStringLiteral("-12")});
 
     EXPECT_EQ(f.GetEventMessageText(1), QStringLiteral("Communication time-out occurred."));
-    log->logFolder = QStringLiteral("/logs/20260101");
     const QDateTime day(QDate(2026, 1, 1), QTime(23, 59));
-    EXPECT_EQ(f.GetMessageLogDayFolder(day), log->logFolder);
-    EXPECT_EQ(log->folderDays, std::vector<QDateTime>{day});
-    EXPECT_EQ(f.GetMessageLogWnd(), log->handle());
+    const QString folder = f.GetMessageLogDayFolder(day);
+    EXPECT_EQ(folder, platform::documentsFolder() + QStringLiteral("/Dezodazizevedar/MSG_LOG/20260101"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(g_autoSaveSettings.defaultFolder, folder);
+    EXPECT_EQ(f.GetMessageLogWnd(), log->MessageLogHandle());
     EXPECT_EQ(f.GetAlertViewerWnd(), log->AlertViewerHandle());
     EXPECT_NE(f.GetAlertViewerWnd(), f.GetMessageLogWnd());
+    // The link's alerts reach both: the log lists it, the viewer queues it.
+    AlertEvent lost;
+    lost.address = htonl(0x7F000009);
+    lost.eventCode = 1;
+    f.GetSocketManager()->host().alertEvent(kKindRemoteUnit, lost);
+    EXPECT_EQ(log->messageForm()->list()->text(0, EventListCtrl::Device), QStringLiteral("<127.0.0.9>"));
+    EXPECT_EQ(f.GetDataManager()->AlertEvents().size(), 1u);
 
     EXPECT_FALSE(f.IsScanParameterVisible());
     analyzer->scanParameterVisible = true;

@@ -48,12 +48,13 @@ protected:
     }
 
     // A created frame; `services` records what it asked of later subsystems.
-    CMainFrame& makeFrame(bool create = true)
+    // Null factory: the stand-in panes.
+    CMainFrame& makeFrame(bool create = true, std::unique_ptr<PaneFactory> factory = nullptr)
     {
         frame.reset();
         auto s = std::make_unique<ShellServices>();
         services = s.get();
-        frame = std::make_unique<CMainFrame>(std::move(s));
+        frame = std::make_unique<CMainFrame>(std::move(s), std::move(factory));
         if (create) {
             EXPECT_TRUE(frame->Create());
         }

@@ -108,6 +108,10 @@ std::optional<Bytes> RemoteUnitModel::answer(const DevicePacket& r)
         return out;
     }
     case cmd::Status: {
+        if (refuseStatusRequests > 0) {
+            --refuseStatusRequests;
+            return std::nullopt;
+        }
         Bytes out(20, 0);
         std::copy_n(name.begin(), std::min<std::size_t>(16, name.size()), out.begin());
         return out;

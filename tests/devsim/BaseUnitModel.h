@@ -47,6 +47,8 @@ public:
     std::string name;
     std::string version = "1.00";
     std::array<std::uint8_t, 16> versionInfo{};
+    // The next n status requests are refused.
+    int refuseStatusRequests = 0;
 
 protected:
     std::optional<Bytes> answer(const DevicePacket& request) override;

@@ -135,6 +135,19 @@ BaseUnitModel& NetEmulator::addBaseUnit(std::uint32_t address, std::array<std::u
     return unit;
 }
 
+void NetEmulator::reportSlot(std::uint32_t baseUnit, int slot, std::uint32_t receiver)
+{
+    auto* unit = dynamic_cast<BaseUnitModel*>(find(baseUnit));
+    if (!unit || slot < 0 || slot > 2)
+        return;
+    {
+        std::lock_guard lock(unit->mutex());
+        unit->slotReports[slot] = {std::uint8_t(receiver ? 1 : 0), receiver};
+    }
+    if (receiver && !find(receiver))
+        addReceiver(receiver, kModelDezH07CK);
+}
+
 RemoteUnitModel& NetEmulator::addRemoteUnit(std::uint32_t address)
 {
     return static_cast<RemoteUnitModel&>(add(std::make_unique<RemoteUnitModel>(address)));
@@ -250,6 +263,19 @@ DeviceModel* NetEmulator::find(std::uint32_t address) const
     std::lock_guard lock(m_mutex);
     Device* d = findLocked(address);
     return d ? d->model : nullptr;
+}
+
+void NetEmulator::setChannelAlerts(const std::vector<std::uint32_t>& receivers, int channel, std::uint8_t bits)
+{
+    std::lock_guard lock(m_mutex);
+    for (std::uint32_t address : receivers) {
+        Device* d = findLocked(address);
+        auto* rx = d ? dynamic_cast<ReceiverModel*>(d->model) : nullptr;
+        if (!rx)
+            continue;
+        std::lock_guard modelLock(rx->mutex());
+        rx->setChannelAlerts(channel, bits);
+    }
 }
 
 void NetEmulator::setBehaviour(std::uint32_t address, const NetBehaviour& behaviour)

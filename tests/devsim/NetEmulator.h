@@ -55,6 +55,9 @@ public:
     ReceiverModel& addReceiver(std::uint32_t address, std::uint8_t modelCode = kModelDezM08CK, std::string version = {});
     BaseUnitModel& addBaseUnit(std::uint32_t address, std::array<std::uint32_t, 3> slots = {});
     RemoteUnitModel& addRemoteUnit(std::uint32_t address);
+    // A base unit reports `receiver` in its slot from now on (0: the slot
+    // empty); a portable receiver not yet served there is served.
+    void reportSlot(std::uint32_t baseUnit, int slot, std::uint32_t receiver);
     DeviceModel& add(std::unique_ptr<DeviceModel> model);
 
     // Binds every socket and starts serving; false (and why) when a bind fails.
@@ -69,6 +72,9 @@ public:
     // Gone: its sockets and connections close and it ignores the search;
     // back: it listens again.
     void setGone(std::uint32_t address, bool gone);
+    // Sets the channel-alert bits of one channel (0 or 1) of every listed
+    // receiver under one lock, so their next polls report them together.
+    void setChannelAlerts(const std::vector<std::uint32_t>& receivers, int channel, std::uint8_t bits);
     // Closes the device's open TCP connections now.
     void dropConnections(std::uint32_t address);
 

@@ -164,7 +164,7 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
     Channel& c = channels[r.channel == 2 ? 1 : 0];
     const Bytes& p = r.payload;
     switch (r.command) {
-    case cmd::ModelCode: return Bytes{m_model};
+    case cmd::ModelCode: return Bytes{reportedModel ? reportedModel : m_model};
     case cmd::Version: {
         Bytes v(8, 0);
         std::copy_n(m_version.begin(), std::min<std::size_t>(8, m_version.size()), v.begin());
@@ -237,6 +237,10 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
         out.insert(out.end(), {i.inputLevel, i.attStep, i.attMax, i.attMin, std::uint8_t(i.lcf.size())});
         out.insert(out.end(), i.lcf.begin(), i.lcf.end());
         out.push_back(i.phantom);
+        Bytes text(20, 0);
+        std::copy_n(i.name.begin(), std::min<std::size_t>(16, i.name.size()), text.begin());
+        std::copy_n(i.version.begin(), std::min<std::size_t>(4, i.version.size()), text.begin() + 16);
+        out.insert(out.end(), text.begin(), text.end());
         return out;
     }
     case cmd::PairingSelect:

@@ -23,6 +23,9 @@ public:
         std::uint8_t attMin = 0;
         std::vector<std::uint8_t> lcf{0, 20, 40};
         std::uint8_t phantom = 2;
+        // Sent after the type values (the kind byte leads the reply).
+        std::string name = "TX-NAME";
+        std::string version = "1.00";
     };
 
     struct Channel {
@@ -53,6 +56,7 @@ public:
     std::uint8_t destinationCode = 1;
     std::uint8_t secureKeyMode = 1;
     std::uint8_t preConnectModel = 0;   // 0: report the model code
+    std::uint8_t reportedModel = 0;     // command 1 reports this instead of the model code (0: its own)
     Bytes customPlan{0};                 // payload of the command-26 reply
     std::uint8_t listCount = 0;
     std::uint16_t listValue = 0;

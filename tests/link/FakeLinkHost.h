@@ -83,6 +83,9 @@ public:
         return out;
     }
 
+    std::function<bool(std::uint8_t)> knownDestination; // unset: every code is known
+    bool isKnownDestinationCode(std::uint8_t code) const override { return !knownDestination || knownDestination(code); }
+
     std::function<int(std::span<const std::uint8_t>, std::uint8_t)> customPlanCheck;
     int checkDeviceCustomPlan(std::span<const std::uint8_t> p, std::uint8_t d) override { return customPlanCheck ? customPlanCheck(p, d) : 1; }
 

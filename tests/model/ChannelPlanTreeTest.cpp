@@ -269,7 +269,7 @@ TEST_P(ShippedPlan, LoadsWithEveryFrequencyInsideItsBand)
     EXPECT_GT(channels, 1000);
     // Every receiver type has a region in every shipped plan.
     EXPECT_EQ(tree.receiverTypes.size(), 3u);
-    EXPECT_EQ(tree.groupBaseFrequencies.value(1 | 1 << 8), 470024);
+    EXPECT_EQ(tree.groupBaseFrequencies.value(11 | 1 << 8), 470024);
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, ShippedPlan, ::testing::Values(1, 2, 3, 4));

@@ -51,6 +51,30 @@ struct PlanRow {
     int cpaGroup = -1; // -1: same as groupIndex
 };
 
+// A CPA_format row of destination `code`, band block 1.
+inline PlanRow cpaRow(int code, int bandCode, int bandIndex, int cpaGroup, int group, int channel, double mhz,
+               int preset = 0, const char* memo = "WA")
+{
+    PlanRow r;
+    r.simukeName = QStringLiteral("D%1").arg(code);
+    r.simukeCode = code;
+    r.simukeIndex = code;
+    r.bandBlockName = QStringLiteral("A");
+    r.bandBlockCode = 1;
+    r.bandName = QStringLiteral("B%1").arg(bandCode);
+    r.bandCode = bandCode;
+    r.bandIndex = bandIndex;
+    r.groupName = QStringLiteral("G%1").arg(group);
+    r.groupIndex = group;
+    r.cpaGroup = cpaGroup;
+    r.groupMemo = QString::fromLatin1(memo);
+    r.channelName = QStringLiteral("%1").arg(channel + 1);
+    r.channelIndex = channel;
+    r.frequency = mhz;
+    r.presetType = preset;
+    return r;
+}
+
 class FixtureDb {
 public:
     FixtureDb() { m_dir.setAutoRemove(true); }

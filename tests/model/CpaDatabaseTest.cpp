@@ -11,29 +11,6 @@ using namespace chpfixture;
 
 namespace {
 
-PlanRow cpaRow(int code, int bandCode, int bandIndex, int cpaGroup, int group, int channel, double mhz,
-               int preset = 0, const char* memo = "WA")
-{
-    PlanRow r;
-    r.simukeName = QStringLiteral("D%1").arg(code);
-    r.simukeCode = code;
-    r.simukeIndex = code;
-    r.bandBlockName = QStringLiteral("A");
-    r.bandBlockCode = 1;
-    r.bandName = QStringLiteral("B%1").arg(bandCode);
-    r.bandCode = bandCode;
-    r.bandIndex = bandIndex;
-    r.groupName = QStringLiteral("G%1").arg(group);
-    r.groupIndex = group;
-    r.cpaGroup = cpaGroup;
-    r.groupMemo = QString::fromLatin1(memo);
-    r.channelName = QStringLiteral("%1").arg(channel + 1);
-    r.channelIndex = channel;
-    r.frequency = mhz;
-    r.presetType = preset;
-    return r;
-}
-
 // The plan the adviser's rows are indexed through: destination 1 with
 // bands 1 and 2 enabled, band 3 only in disabled rows.
 struct PresetFixture {
@@ -296,7 +273,7 @@ TEST_P(ShippedAdviser, LoadsPresetsAndParameters)
     const int lastMHz[] = {714, 663, 832, 702};
     EXPECT_EQ(p.lastMHz, lastMHz[region - 1]);
     EXPECT_EQ(p.gridPoints, (p.lastMHz - 470) * 40 + 1);
-    EXPECT_EQ(int(p.header.scanIntervalKhz), 250);
+    EXPECT_EQ(int(p.header.scanIntervalKhz), 25);
     EXPECT_FALSE(p.scanParameters.empty());
 }
 

@@ -181,7 +181,7 @@ TEST_F(ShippedDatabaseTest, FullPlanImportsAndExportsBack)
     image.tv[11] = {0, 0, 0}; // 694-702 MHz blocked
     for (int g = 0; g < 12; ++g) {
         image.groups[g].inUse = 1;
-        image.groups[g].bandCode = g < 6 ? 5 : 6;
+        image.groups[g].bandCode = g < 6 ? 15 : 16;
         for (int j = 0; j < 24; ++j)
             image.groups[g].setChannel(j, std::uint16_t((g < 6 ? 606 : 654) * 40 + 1 + (g % 6) * 70 + j * 2));
     }

@@ -1,0 +1,54 @@
+#include "app/FrameMessageLogHost.h"
+
+#include "app/MainFrame.h"
+#include "app/ShellGlobals.h"
+
+FrameMessageLogHost::FrameMessageLogHost(CMainFrame* frame) : m_frame(frame) {}
+
+CMainFrame* FrameMessageLogHost::frameOf(QWidget* pane)
+{
+    for (QWidget* w = pane; w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<CMainFrame*>(w))
+            return frame;
+    return nullptr;
+}
+
+CDataManager* FrameMessageLogHost::GetDataManager() const
+{
+    return m_frame ? m_frame->GetDataManager() : nullptr;
+}
+
+CMSocketManager* FrameMessageLogHost::GetSocketManager() const
+{
+    return m_frame ? m_frame->GetSocketManager() : nullptr;
+}
+
+bool FrameMessageLogHost::IsOnline() const
+{
+    return g_online != 0;
+}
+
+bool FrameMessageLogHost::IsRestartPending() const
+{
+    return g_restartPending != 0;
+}
+
+platform::Handle FrameMessageLogHost::GetRecorderFormWnd() const
+{
+    return m_frame ? m_frame->GetRecorderFormWnd() : platform::kNoHandle;
+}
+
+platform::Handle FrameMessageLogHost::GetDeviceListWnd() const
+{
+    return m_frame ? m_frame->GetDeviceListWnd() : platform::kNoHandle;
+}
+
+platform::Handle FrameMessageLogHost::GetStatusViewerWnd() const
+{
+    return m_frame ? m_frame->GetStatusViewerWnd() : platform::kNoHandle;
+}
+
+platform::Handle FrameMessageLogHost::GetPropertyListWnd() const
+{
+    return m_frame ? m_frame->GetPropertyListWnd() : platform::kNoHandle;
+}

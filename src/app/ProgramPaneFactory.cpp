@@ -1,0 +1,50 @@
+#include "app/ProgramPaneFactory.h"
+
+#include "app/MainFrame.h"
+#include "app/PaneIds.h"
+#include "app/ShellGlobals.h"
+#include "devices/DeviceListHost.h"
+#include "devices/TreeDeviceForm.h"
+
+namespace {
+
+// The device list's view of the frame that made it.
+class FrameDeviceListHost final : public DeviceListHost {
+public:
+    explicit FrameDeviceListHost(CMainFrame& frame) : m_frame(frame) {}
+    DeviceFrame& Frame() const override { return m_frame; }
+    platform::Handle PropertyListWnd() const override { return m_frame.GetPropertyListWnd(); }
+    platform::Handle SpectrumAnalyzerWnd() const override { return m_frame.PaneHandle(pane::SpectrumAnalyzer); }
+    platform::Handle SimpleStatusViewWnd() const override
+    {
+        const SimpleStatusViewPane* view = m_frame.SimpleStatusView();
+        return view ? view->FormHandle() : platform::kNoHandle;
+    }
+    StatusPageTarget* StatusPages() const override { return dynamic_cast<StatusPageTarget*>(m_frame.GetStatusViewer()); }
+    bool IsLoadingSettings() const override { return g_loadingSettings != 0; }
+    void OnOnlineMonitoring() override { m_frame.services().OnOnlineMonitoring(m_frame); }
+
+private:
+    CMainFrame& m_frame;
+};
+
+// The pane owns its host, which outlives the pane's own destruction.
+struct HostHolder {
+    explicit HostHolder(CMainFrame& frame) : m_frameHost(frame) {}
+    FrameDeviceListHost m_frameHost;
+};
+
+class DeviceListForm final : private HostHolder, public CTreeDeviceForm {
+public:
+    DeviceListForm(CMainFrame& frame, QWidget* parent) : HostHolder(frame), CTreeDeviceForm(m_frameHost, parent) {}
+};
+
+} // namespace
+
+QWidget* ProgramPaneFactory::CreatePane(int paneId, QWidget* parent)
+{
+    auto* frame = parent ? dynamic_cast<CMainFrame*>(parent->window()) : nullptr;
+    if (paneId == pane::DeviceList && frame)
+        return new DeviceListForm(*frame, parent);
+    return StandInPaneFactory::CreatePane(paneId, parent);
+}

@@ -1,0 +1,636 @@
+#include "chplan/ChannelPlanAdviserModel.h"
+
+#include "config/Config.h"
+#include "controls/MessageBox.h"
+#include "model/CpaPresetDatabase.h"
+
+#include <algorithm>
+#include <cstring>
+
+quint16 CpaChecksum(const void* bytes, size_t n)
+{
+    const auto* p = static_cast<const quint8*>(bytes);
+    quint32 s = 0;
+    for (size_t i = 0; i < n; ++i)
+        s += p[i];
+    quint32 t = (s & 0xFFFF) + (s >> 16);
+    t = t + (t >> 16);
+    return static_cast<quint16>(~t);
+}
+
+namespace {
+
+quint16 recordChecksum(const CpaSectionRecord& r)
+{
+    return CpaChecksum(r.bytes.data(), r.bytes.size());
+}
+
+// Sets count bytes from start to 0, dropping what falls outside the map:
+// guards from a file can reach far beyond the margin.
+void blockBounded(std::vector<quint8>& map, qint64 start, qint64 count)
+{
+    const qint64 begin = std::max<qint64>(start, 0);
+    const qint64 end = std::min<qint64>(start + std::max<qint64>(count, 0), static_cast<qint64>(map.size()));
+    if (begin < end)
+        std::fill(map.begin() + begin, map.begin() + end, quint8(0));
+}
+
+qint64 guardSteps(quint16 guardKHz)
+{
+    const qint64 d = guardKHz / 25;
+    return d > 0 ? d - 1 : 0;
+}
+
+// The slot of a TV row takes position p (stored + 1, 0 empty) when it is
+// empty or holds a higher position.
+void takeSlot(std::vector<qint32>& slotTable, int row, quint16 p)
+{
+    if (row < 0 || row >= static_cast<int>(slotTable.size()))
+        return;
+    qint32& slot = slotTable[static_cast<size_t>(row)];
+    if (slot == 0 || slot - 1 > p)
+        slot = p + 1;
+}
+
+} // namespace
+
+ChannelPlanAdviserModel::ChannelPlanAdviserModel(CpaParameterDatabase& params, CpaPresetDatabase* presets)
+    : ChannelPlanAdviserModel(params, presets, Services())
+{
+}
+
+ChannelPlanAdviserModel::ChannelPlanAdviserModel(CpaParameterDatabase& params, CpaPresetDatabase* presets,
+                                                 Services services)
+    : m_params(params), m_presets(presets), m_services(std::move(services))
+{
+    if (!m_services.askYesNo)
+        m_services.askYesNo = [](const QString& text) {
+            return ShowMessageBox(text, QStringLiteral("Dezodazizevedar"), MsgIconQuestion, MsgButtonsYesNo) == 1;
+        };
+    pages.bandTicks.assign(m_params.targetBands.size(), false);
+    pages.tvTicks.assign(static_cast<size_t>(std::max(0, m_params.tvChannelCount)), false);
+    if (!m_params.intervals.empty())
+        pages.intervalItems.assign(m_params.intervals.begin(), m_params.intervals.end());
+    pages.intervalIndex = static_cast<int>(pages.intervalItems.size()) - 1;
+    const size_t slotTable = static_cast<size_t>(std::max(0, m_params.tvChannelCount)) + 1;
+    m_params.peakSlots.assign(slotTable, 0);
+    m_params.otherDeviceSlots.assign(slotTable, 0);
+    headerChecksum = CpaChecksum(&m_params.header, sizeof(CpaFileHeader));
+}
+
+quint8 ChannelPlanAdviserModel::region() const
+{
+    return static_cast<quint8>(g_location);
+}
+
+void ChannelPlanAdviserModel::TakeHeaderChecksum()
+{
+    headerChecksum = CpaChecksum(&m_params.header, sizeof(CpaFileHeader));
+}
+
+// ---- Header refresh --------------------------------------------------------
+
+quint32 ChannelPlanAdviserModel::planChannelCount() const
+{
+    switch (pages.groupType) {
+    case 2:
+        return static_cast<quint32>(loadedPlanChannels.size());
+    case 3:
+        return static_cast<quint32>(userListChannels.size());
+    default:
+        return static_cast<quint32>(allChannels.size());
+    }
+}
+
+void ChannelPlanAdviserModel::refreshHeaderFromPages(RefreshPurpose purpose)
+{
+    CpaFileHeader& h = m_params.header;
+    h.region = region();
+    if (pages.currentStep == 1)
+        CollectSelectedBands();
+    h.scanRepeatCount = pages.repeatCount;
+    if (pages.intervalIndex >= 0 && pages.intervalIndex < static_cast<int>(pages.intervalItems.size()))
+        h.scanIntervalKhz = pages.intervalItems[static_cast<size_t>(pages.intervalIndex)];
+    h.detectThreshold = pages.thresholdDbuv;
+    h.sleepWhileScanning = pages.sleepTransmitters ? 1 : 0;
+
+    const int type = pages.groupType;
+    const bool preset = type == 0 || type == 1 || type == 4;
+    switch (purpose) {
+    case RefreshPurpose::Commit:
+    case RefreshPurpose::Write:
+        // Custom groups count for a commit also before step 7 holds data.
+        if (step7HasData() || (type == 4 && purpose == RefreshPurpose::Commit)) {
+            h.channelCount = planChannelCount();
+            if (type == 3)
+                h.userFrequencyCount = static_cast<quint32>(userListChannels.size());
+        }
+        h.groupTypePlusOne = static_cast<quint8>(type + 1);
+        // A saved preset or custom plan is read back as a loaded one.
+        if (purpose == RefreshPurpose::Write && step7HasData() && preset)
+            h.groupTypePlusOne = 3;
+        break;
+    case RefreshPurpose::Compare:
+        if (step7HasData() && preset) {
+            h.channelCount = static_cast<quint32>(allChannels.size());
+        } else {
+            h.groupTypePlusOne = static_cast<quint8>(type + 1);
+            h.channelCount = step7HasData() && type == 2 ? static_cast<quint32>(loadedPlanChannels.size())
+                                                          : static_cast<quint32>(userListChannels.size());
+        }
+        break;
+    }
+}
+
+void ChannelPlanAdviserModel::CollectSelectedBands()
+{
+    selectedBands.clear();
+    for (size_t i = 0; i < m_params.targetBands.size() && i < pages.bandTicks.size(); ++i)
+        if (pages.bandTicks[i])
+            selectedBands.push_back(m_params.targetBands[i]);
+    m_params.header.bandCount = static_cast<quint32>(selectedBands.size());
+}
+
+void ChannelPlanAdviserModel::CollectSelectedTvChannels()
+{
+    selectedTvRows.clear();
+    selectedTvIndexes.clear();
+    for (size_t i = 0; i < pages.tvTicks.size() && i < m_params.tvChannels.size(); ++i)
+        if (pages.tvTicks[i]) {
+            selectedTvRows.push_back(static_cast<int>(i));
+            selectedTvIndexes.push_back(m_params.tvChannels[i].tvIndex);
+        }
+    m_params.header.tvCount = static_cast<quint32>(selectedTvRows.size());
+}
+
+void ChannelPlanAdviserModel::ApplyStabilityConditions()
+{
+    CpaFileHeader& h = m_params.header;
+    h.stabilityCondition = static_cast<quint8>(pages.stabilityIndex + 1);
+    h.useTvChannels = pages.tvCheck ? 1 : 0;
+    h.tvGuardKhz = pages.tvGuard;
+    h.useOtherDevices = pages.otherDeviceCheck ? 1 : 0;
+    h.otherDeviceGuardKhz = pages.otherDeviceGuard;
+    h.useSpectrum = pages.spectrumCheck ? 1 : 0;
+    h.spectrumGuardKhz = pages.spectrumGuard;
+}
+
+void ChannelPlanAdviserModel::ApplyGroupType()
+{
+    CpaFileHeader& h = m_params.header;
+    h.groupTypePlusOne = static_cast<quint8>(pages.groupType + 1);
+    if (pages.groupType == 2)
+        h.channelCount = static_cast<quint32>(loadedPlanChannels.size());
+    else if (pages.groupType == 3)
+        h.channelCount = static_cast<quint32>(userListChannels.size());
+}
+
+void ChannelPlanAdviserModel::invalidateStep8()
+{
+    groupChoices.clear();
+    marks[8] = false;
+    step8Rebuild = true;
+}
+
+void ChannelPlanAdviserModel::InvalidateDependentSteps(int kind, bool redraw)
+{
+    if (kind == 1) {
+        m_params.header.scanFlag = 1;
+        marks[5] = false;
+        step5Dirty = true;
+    }
+    if (kind == 1 || kind >= 3) {
+        m_params.header.channelsFlag = 0;
+        marks[7] = false;
+        step7Rebuild = true;
+        invalidateStep8();
+    }
+    if (redraw)
+        ++graphRedraws;
+}
+
+// ---- Checksums -------------------------------------------------------------
+
+bool ChannelPlanAdviserModel::IsHeaderUnchanged()
+{
+    refreshHeaderFromPages(RefreshPurpose::Compare);
+    return CpaChecksum(&m_params.header, sizeof(CpaFileHeader)) == headerChecksum;
+}
+
+bool ChannelPlanAdviserModel::AreSectionsUnchanged() const
+{
+    const CpaFileHeader& h = m_params.header;
+    quint16 sum = 0;
+    if (h.bandsFlag)
+        for (const TargetBandRow& b : selectedBands)
+            sum += recordChecksum(CpaBandRecord{b.locationCode, b.simukeCode, b.bandCode}.record());
+    if (h.tvFlag)
+        for (quint8 tv : selectedTvIndexes)
+            sum += recordChecksum(CpaTvRecord{region(), tv}.record());
+    if (h.otherDeviceFlag)
+        for (const auto& [p, kHz] : otherDevices)
+            sum += recordChecksum(CpaFrequencyRecord{kHz}.record());
+    if (h.scanFlag)
+        for (const auto& [p, peak] : peaks)
+            sum += recordChecksum(CpaPeakRecord{peak.kHz, peak.level}.record());
+    if (step7HasData())
+        for (const CpaSectionRecord& r : PlanChannelRecords())
+            sum += recordChecksum(r);
+    return sum == sectionChecksum;
+}
+
+// ---- Commit and restore ----------------------------------------------------
+
+std::vector<CpaSectionRecord> ChannelPlanAdviserModel::PlanChannelRecords() const
+{
+    std::vector<CpaSectionRecord> records;
+    const auto add = [&](const CpaFormatRow* row) {
+        if (row)
+            records.push_back(CpaChannelRecord::of(*row, region()).record());
+    };
+    if (pages.groupType == 2)
+        for (const auto& [band, row] : loadedPlanChannels)
+            add(row);
+    else if (pages.groupType == 3)
+        for (const auto& [band, row] : userListChannels)
+            add(row);
+    else
+        for (const CpaFormatRow* row : allChannels)
+            add(row);
+    return records;
+}
+
+int ChannelPlanAdviserModel::CommitConfiguration(CpaConfiguration& target, bool takeSnapshot)
+{
+    refreshHeaderFromPages(RefreshPurpose::Commit);
+    CpaFileHeader& h = m_params.header;
+    // The stored counts follow the sections stored: a settings file copies
+    // exactly as many records as the header counts.
+    h.bandCount = static_cast<quint32>(selectedBands.size());
+    if (h.tvFlag)
+        h.tvCount = static_cast<quint32>(selectedTvIndexes.size());
+    if (h.otherDeviceFlag)
+        h.otherDeviceCount = static_cast<quint32>(otherDevices.size());
+    if (h.scanFlag)
+        h.peakCount = static_cast<quint32>(peaks.size());
+    const int type = pages.groupType;
+    if (step7HasData() && type == 3) {
+        target.nameBlock2 = nameBlock2;
+        target.userFrequencies = userFrequencies;
+    }
+    target.header = h;
+    if (h.loadedFileFlag != 0)
+        target.nameBlock1 = nameBlock1;
+    target.mode = pages.mode;
+
+    target.bands.clear();
+    for (const TargetBandRow& b : selectedBands)
+        target.bands.push_back(CpaBandRecord{b.locationCode, b.simukeCode, b.bandCode}.record());
+    if (takeSnapshot && m_services.analyzerBands)
+        target.bandSnapshot = m_services.analyzerBands();
+    if (h.tvFlag) {
+        target.tvChannels.clear();
+        for (quint8 tv : selectedTvIndexes)
+            target.tvChannels.push_back(CpaTvRecord{region(), tv}.record());
+    }
+    if (h.otherDeviceFlag) {
+        target.otherDevices.clear();
+        for (const auto& [p, kHz] : otherDevices)
+            target.otherDevices.push_back(CpaFrequencyRecord{kHz}.record());
+    }
+    if (h.scanFlag) {
+        target.receiverChoices = pages.receiverChoices;
+        target.scanPeaks.clear();
+        for (const auto& [p, peak] : peaks)
+            target.scanPeaks.push_back(CpaPeakRecord{peak.kHz, peak.level}.record());
+    }
+    if (step7HasData()) {
+        target.channels = PlanChannelRecords();
+        target.availableChannels = availableChannels;
+        target.unavailableChannels = unavailableChannels;
+        target.availableFirstIndex.assign(availableFirstIndex.begin(), availableFirstIndex.end());
+        if (type == 0 || type == 1 || type == 4)
+            target.groupChoices = groupChoices;
+    }
+    target.present = 1;
+    return 1;
+}
+
+void ChannelPlanAdviserModel::showStep5FromHeader()
+{
+    const CpaFileHeader& h = m_params.header;
+    pages.repeatCount = h.scanRepeatCount;
+    pages.intervalIndex = h.scanIntervalKhz != 25 ? 1 : 0;
+    if (pages.intervalIndex >= static_cast<int>(pages.intervalItems.size()))
+        pages.intervalIndex = static_cast<int>(pages.intervalItems.size()) - 1;
+    pages.thresholdDbuv = h.detectThreshold;
+    pages.sleepTransmitters = h.sleepWhileScanning != 0;
+    pages.groupType = std::clamp(int(h.groupTypePlusOne) - 1, 0, 4);
+}
+
+void ChannelPlanAdviserModel::applyBandRecords(const std::vector<CpaSectionRecord>& records)
+{
+    selectedBands.assign(records.size(), TargetBandRow());
+    bandKeys.clear();
+    for (size_t i = 0; i < records.size(); ++i) {
+        const CpaBandRecord r = CpaBandRecord::from(records[i]);
+        selectedBands[i].locationCode = r.locationCode;
+        selectedBands[i].simukeCode = r.simukeCode;
+        selectedBands[i].bandCode = r.bandCode;
+        bandKeys.push_back(r.key());
+    }
+    pages.bandTicks.assign(m_params.targetBands.size(), false);
+    size_t next = 0;
+    for (size_t i = 0; i < m_params.targetBands.size(); ++i) {
+        const TargetBandRow& row = m_params.targetBands[i];
+        const quint16 key = static_cast<quint16>(row.simukeCode << 8 | row.bandCode);
+        pages.bandTicks[i] = std::find(bandKeys.begin(), bandKeys.end(), key) != bandKeys.end();
+        if (pages.bandTicks[i] && next < selectedBands.size())
+            selectedBands[next++] = row;
+    }
+}
+
+void ChannelPlanAdviserModel::enterOtherDevices(const std::vector<CpaSectionRecord>& records)
+{
+    RemoveAllOtherDevices();
+    for (const CpaSectionRecord& r : records)
+        AddOtherDevice(CpaFrequencyRecord::from(r).kHz);
+}
+
+void ChannelPlanAdviserModel::enterPeaks(const std::vector<CpaSectionRecord>& records)
+{
+    ResetPeaks();
+    for (const CpaSectionRecord& r : records) {
+        const CpaPeakRecord p = CpaPeakRecord::from(r);
+        AddScanPeak(p.kHz, p.level);
+    }
+}
+
+int ChannelPlanAdviserModel::RestoreConfiguration(const CpaConfiguration& source)
+{
+    pageRefresh.fill(true);
+    m_params.header = source.header;
+    TakeHeaderChecksum();
+    showStep5FromHeader();
+    const CpaFileHeader& h = m_params.header;
+    if (h.loadedFileFlag != 0) {
+        nameBlock1 = source.nameBlock1;
+        fileName = CpaNameBlockToString(nameBlock1);
+        title = fileName + QStringLiteral(".cpa - Channel Plan Adviser");
+    }
+    pages.mode = source.mode;
+
+    quint16 sum = 0;
+    if (h.bandsFlag) {
+        applyBandRecords(source.bands);
+        for (const CpaSectionRecord& r : source.bands)
+            sum += recordChecksum(r);
+    }
+    if (h.tvFlag) {
+        selectedTvIndexes.clear();
+        for (const CpaSectionRecord& r : source.tvChannels) {
+            selectedTvIndexes.push_back(CpaTvRecord::from(r).tvIndex);
+            sum += recordChecksum(r);
+        }
+    }
+    if (h.otherDeviceFlag) {
+        enterOtherDevices(source.otherDevices);
+        for (const CpaSectionRecord& r : source.otherDevices)
+            sum += recordChecksum(r);
+    }
+    if (h.scanFlag) {
+        pages.receiverChoices = source.receiverChoices;
+        enterPeaks(source.scanPeaks);
+        for (const CpaSectionRecord& r : source.scanPeaks)
+            sum += recordChecksum(r);
+    }
+    if (h.channelsFlag) {
+        channelRecords = source.channels;
+        groupChoices = source.groupChoices;
+        for (const CpaSectionRecord& r : source.channels)
+            sum += recordChecksum(r);
+        if (pages.groupType == 3) {
+            nameBlock2 = source.nameBlock2;
+            pages.userListFileName = CpaNameBlockToString(nameBlock2);
+            pages.userList.clear();
+            userFrequencies.clear();
+            const size_t n = std::min<size_t>(h.userFrequencyCount, source.userFrequencies.size());
+            for (size_t i = 0; i < n; ++i) {
+                pages.userList.push_back(source.userFrequencies[i].u32(0));
+                userFrequencies.push_back(source.userFrequencies[i]);
+            }
+        }
+    }
+    sectionChecksum = sum;
+    loadedPlanChannels.clear();
+    RefreshAllPages();
+    return 0;
+}
+
+void ChannelPlanAdviserModel::RefreshAllPages()
+{
+    const CpaFileHeader& h = m_params.header;
+    marks[1] = h.bandsFlag != 0;
+    marks[3] = h.tvFlag != 0;
+    marks[4] = h.otherDeviceFlag != 0;
+    marks[5] = h.scanFlag != 0;
+    marks[6] = h.stabilityFlag != 0;
+    marks[7] = h.channelsFlag != 0;
+    if (h.tvFlag) {
+        pages.tvTicks.assign(m_params.tvChannels.size() > 0 ? m_params.tvChannels.size() - 1 : 0, false);
+        for (size_t i = 0; i < pages.tvTicks.size(); ++i)
+            pages.tvTicks[i] = std::find(selectedTvIndexes.begin(), selectedTvIndexes.end(),
+                                         m_params.tvChannels[i].tvIndex)
+                != selectedTvIndexes.end();
+        CollectSelectedTvChannels();
+    }
+    pageRefresh[4] = true;
+    if (pages.currentStep == 5)
+        step5Dirty = true;
+    pages.stabilityIndex = std::max(0, int(h.stabilityCondition) - 1);
+    pages.tvCheck = h.useTvChannels != 0;
+    pages.tvGuard = h.tvGuardKhz;
+    pages.otherDeviceCheck = h.useOtherDevices != 0;
+    pages.otherDeviceGuard = h.otherDeviceGuardKhz;
+    pages.spectrumCheck = h.useSpectrum != 0;
+    pages.spectrumGuard = h.spectrumGuardKhz;
+    if (h.channelsFlag) {
+        ComputeAvailabilityMap();
+        if (h.groupTypePlusOne == 3 || h.groupTypePlusOne == 4)
+            BuildLoadedChannelIndex();
+        step7Rebuild = true;
+    }
+    step8Rebuild = true;
+    marks[8] = false;
+    ++graphRedraws;
+}
+
+void ChannelPlanAdviserModel::BuildLoadedChannelIndex()
+{
+    auto& index = pages.groupType == 2 ? loadedPlanChannels : userListChannels;
+    index.clear();
+    if (!m_presets)
+        return;
+    for (auto it = channelRecords.rbegin(); it != channelRecords.rend(); ++it) {
+        const CpaChannelRecord r = CpaChannelRecord::from(*it);
+        const CpaFormatRow* row
+            = m_presets->GetChannelValue(r.bandCode, r.simukeCode, r.cpaGroupIndex, r.groupIndex, r.channelIndex);
+        // A later filing under an equal band comes first, so the records keep their order.
+        if (row)
+            index.insert(index.lower_bound(r.bandCode), {r.bandCode, row});
+    }
+}
+
+// ---- Availability map ------------------------------------------------------
+
+quint16 ChannelPlanAdviserModel::PositionOf(quint32 kHz) const
+{
+    return static_cast<quint16>((kHz - quint32(m_params.firstMHz) * 1000u) / 25u);
+}
+
+int ChannelPlanAdviserModel::tvRowOfPosition(quint32 position) const
+{
+    return position < m_params.gridMap.size() ? m_params.gridMap[position] : -1;
+}
+
+void ChannelPlanAdviserModel::ComputeAvailabilityMap()
+{
+    std::vector<quint8>& map = m_params.availabilityMap;
+    if (m_params.targetBands.empty() || map.empty())
+        return;
+    std::fill(map.begin(), map.end(), quint8(1));
+    const CpaFileHeader& h = m_params.header;
+    const qint64 margin = m_params.margin;
+    const qint64 S = m_params.firstMHz;
+    const qint64 base = S * 1000 / 25;
+    for (const TargetBandRow& b : selectedBands) {
+        const qint64 g = b.startGuard / 25;
+        const qint64 s = margin + qint64(b.startFreq) * 1000 / 25 - base;
+        blockBounded(map, s - g + 1, g);
+        const qint64 e = margin + qint64(b.endFreq) * 1000 / 25 - base;
+        blockBounded(map, e, b.endGuard / 25);
+    }
+    if (h.useTvChannels && h.tvFlag) {
+        const qint64 d = guardSteps(h.tvGuardKhz);
+        for (int row : selectedTvRows) {
+            if (row < 0 || row >= static_cast<int>(m_params.tvChannels.size()))
+                continue;
+            const TvChannelRow& tv = m_params.tvChannels[static_cast<size_t>(row)];
+            blockBounded(map, margin + (qint64(tv.startFreq) - S) * 40 - d, qint64(tv.width) * 40 + 2 * d);
+        }
+    }
+    if (h.useOtherDevices && h.otherDeviceFlag) {
+        const qint64 d = guardSteps(h.otherDeviceGuardKhz);
+        for (const auto& [p, kHz] : otherDevices)
+            blockBounded(map, margin + p - d, 2 * d + 1);
+    }
+    if (h.useSpectrum && h.scanFlag) {
+        const qint64 d = guardSteps(h.spectrumGuardKhz);
+        for (const auto& [p, peak] : peaks)
+            if (peak.level > h.detectThreshold)
+                blockBounded(map, margin + p - d, 2 * d + 1);
+    }
+}
+
+bool ChannelPlanAdviserModel::IsFrequencyAvailable(quint32 kHz) const
+{
+    const std::vector<quint8>& map = m_params.availabilityMap;
+    const quint64 index = quint64(m_params.margin) + (kHz - quint32(m_params.firstMHz) * 1000u) / 25u;
+    return index < map.size() && map[index] != 0;
+}
+
+void ChannelPlanAdviserModel::ResetPeaks()
+{
+    peaks.clear();
+    m_params.peakSlots.assign(static_cast<size_t>(std::max(0, m_params.tvChannelCount)) + 1, 0);
+}
+
+quint16 ChannelPlanAdviserModel::AddScanPeak(quint32 kHz, quint8 level)
+{
+    if (level == 255)
+        return 0;
+    const quint32 step = (kHz - quint32(m_params.firstMHz) * 1000u) / 25u;
+    const quint16 p = static_cast<quint16>(step);
+    // Outside the per-step TV table lies outside the adviser's range.
+    if (step >= m_params.gridMap.size())
+        return p;
+    auto it = peaks.find(p);
+    if (it != peaks.end() && it->second.level >= level)
+        return p;
+    peaks[p] = CpaPeak{kHz, level};
+    takeSlot(m_params.peakSlots, tvRowOfPosition(p), p);
+    return p;
+}
+
+int ChannelPlanAdviserModel::AddOtherDevice(quint32 kHz)
+{
+    const quint32 step = (kHz - quint32(m_params.firstMHz) * 1000u) / 25u;
+    if (step >= m_params.gridMap.size())
+        return -1;
+    const quint16 p = static_cast<quint16>(step);
+    const int row = tvRowOfPosition(p);
+    if (row < static_cast<int>(m_params.tvChannels.size()) && m_params.tvChannels[static_cast<size_t>(row)].selectEnable == 0)
+        return -2;
+    if (otherDevices.count(p))
+        return -1;
+    otherDevices.emplace(p, kHz);
+    takeSlot(m_params.otherDeviceSlots, row, p);
+    return p;
+}
+
+void ChannelPlanAdviserModel::RemoveOtherDevice(quint16 position)
+{
+    auto it = otherDevices.find(position);
+    if (it == otherDevices.end())
+        return;
+    const int row = tvRowOfPosition(position);
+    if (row >= 0 && row < static_cast<int>(m_params.otherDeviceSlots.size())) {
+        qint32& slot = m_params.otherDeviceSlots[static_cast<size_t>(row)];
+        if (slot == position + 1) {
+            auto next = std::next(it);
+            slot = next != otherDevices.end() && tvRowOfPosition(next->first) == row ? next->first + 1 : 0;
+        }
+    }
+    otherDevices.erase(it);
+}
+
+void ChannelPlanAdviserModel::RemoveAllOtherDevices()
+{
+    otherDevices.clear();
+    m_params.otherDeviceSlots.assign(static_cast<size_t>(std::max(0, m_params.tvChannelCount)) + 1, 0);
+}
+
+// ---- Stored lists after a settings file ------------------------------------
+
+void RebuildStoredChannelLists(CpaConfiguration& config, CpaParameterDatabase& params, CpaPresetDatabase* presets)
+{
+    config.availableChannels.clear();
+    config.unavailableChannels.clear();
+    config.availableFirstIndex.clear();
+    if (!presets || config.header.channelsFlag == 0)
+        return;
+    ChannelPlanAdviserModel model(params, presets);
+    model.RestoreConfiguration(config);
+    model.ComputeAvailabilityMap();
+    std::vector<qint32> first(static_cast<size_t>(std::max(0, params.tvChannelCount)) + 1, -1);
+    for (const CpaSectionRecord& record : config.channels) {
+        const CpaChannelRecord r = CpaChannelRecord::from(record);
+        const CpaFormatRow* row
+            = presets->GetChannelValue(r.bandCode, r.simukeCode, r.cpaGroupIndex, r.groupIndex, r.channelIndex);
+        if (!row)
+            continue;
+        const quint32 kHz = static_cast<quint32>(row->frequencyKHz);
+        if (!model.IsFrequencyAvailable(kHz)) {
+            config.unavailableChannels.push_back(row);
+            continue;
+        }
+        const quint32 step = (kHz - quint32(params.firstMHz) * 1000u) / 25u;
+        if (step < params.gridMap.size()) {
+            const size_t tv = params.gridMap[step];
+            if (tv < first.size() && first[tv] < 0)
+                first[tv] = static_cast<qint32>(config.availableChannels.size());
+        }
+        config.availableChannels.push_back(row);
+    }
+    config.availableFirstIndex.assign(first.begin(), first.end());
+}

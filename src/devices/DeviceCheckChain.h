@@ -1,0 +1,97 @@
+#pragma once
+// Connecting and checking every registered device in turn: base units, then
+// receivers, then remote units, each device's whole chain of requests before
+// the next device, with the reconciliation of a base unit's slots. The online
+// switch runs it in its connect dialog; the search and the add and reconnect
+// checks run the same chains with their CheckVariant.
+//
+// A failed step never stops the run: the device counts as failed and the next
+// one is taken. So does a device whose model has no chain.
+#include "devices/DeviceRegistration.h"
+#include "devices/DeviceStepEngine.h"
+#include "model/DeviceRecords.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CMMSocket;
+class DeviceFrame;
+
+// Where the callers' chains differ.
+struct CheckVariant {
+    RegistrationPath path = RegistrationPath::OnlineSequence;
+    bool readChannels = true;          // command 8 after the version, when the firmware is supported
+    bool notifyRecorderOnMove = false; // a moved slot receiver's address change tells the RF chart
+    std::uint32_t pollMs = 1;          // interval of the wait steps
+};
+
+class DeviceCheckChain : public RegistrationCaller {
+public:
+    // Steps: base units 0-10, receivers 11-29, remote units 30-32.
+    enum Step : int {
+        ZqConnect = 0, ZqModel = 2, ZqVersion = 4, ZqStatus = 6, ZqSlots = 8, ZqSlotsPoll = 9, ZqNext = 10,
+        RxStart = 11, RxPreConnectPoll = 12, RxConnect = 13, RxConnectPoll = 14, RxModelPoll = 15,
+        RxVersionPoll = 16, RxDestination = 17, RxDestinationPoll = 18, RxCustomStart = 19, RxCustomRead = 20,
+        RxCustomWrite = 21, RxCustomPoll = 22, RxUnitRead = 23, RxCh1Read = 24, RxCh2Read = 25,
+        RxTransmitter1 = 26, RxTransmitter2 = 27, RxStatus = 28, RxNext = 29,
+        ZavConnect = 30, ZavStatus = 31, ZavNext = 32,
+    };
+    static constexpr std::uint32_t kCustomWriteSpacingMs = 500; // timer, then as much blocking
+    static constexpr std::uint32_t kZavRetryMs = 1000;
+    static constexpr int kZavStatusTries = 3;
+    // How the run ends (the dialog's result).
+    static constexpr int kIdOk = 1;
+    static constexpr int kIdCancel = 2;
+
+    // `onEnd` gets kIdOk after the last device, kIdCancel when a slot
+    // receiver's registration hit the receiver limit.
+    DeviceCheckChain(DeviceFrame& frame, CheckVariant variant, std::function<void(int)> onEnd);
+    ~DeviceCheckChain() override;
+
+    // False, running nothing, when no device is registered.
+    bool Start();
+    bool Running() const { return m_running; }
+    DeviceStepEngine& Engine() { return m_engine; }
+
+    // Brings the device list, status viewer and RF chart up to date with a
+    // base unit's slots as reported (`unit`) against those it had (`before`,
+    // which is updated as slots are taken over).
+    static void ReconcileSlots(DeviceFrame& frame, const CheckVariant& variant, RegistrationCaller& caller,
+                               const BaseUnitRecord& unit, BaseUnitRecord& before);
+
+    void CloseAsCancelled() override;
+
+private:
+    void runStep(int step);
+    void baseUnitStep(int step);
+    void receiverStep(int step);
+    void remoteUnitStep(int step);
+    // Sends to the current device's socket window and polls the reply in `next`.
+    void send(std::uint8_t command, bool isSet, int next, std::uint8_t channel = 0, std::uint8_t value = 255);
+    // A wait step: true on success; re-arms itself while pending; on failure
+    // sets the error flag and arms `onFailure`.
+    bool replyOk(int step, int onFailure);
+    void failDevice(int next);
+    void nextBaseUnit();
+    void nextReceiver();
+    void nextRemoteUnit();
+    void startReceivers();
+    void startRemoteUnits();
+    void finish(int code);
+    std::uint32_t address() const;
+
+    DeviceFrame& m_frame;
+    CheckVariant m_variant;
+    std::function<void(int)> m_onEnd;
+    DeviceStepEngine m_engine;
+    std::uint8_t m_kind = 0;
+    int m_index = 0;
+    bool m_error = false;
+    bool m_running = false;
+    CMMSocket* m_socket = nullptr;
+    int m_zavRetries = 0;
+    BaseUnitRecord m_slotsBefore;
+    std::vector<std::uint8_t> m_bandBlocks;
+    std::size_t m_bandBlockPosition = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// What the device list pane needs of the main frame beyond the device
+// services: the other panes it tells, the settings-load mode and the
+// frame's online switch.
+#include "platform/MessageTarget.h"
+
+class DeviceFrame;
+class StatusPageTarget;
+
+class DeviceListHost {
+public:
+    virtual ~DeviceListHost() = default;
+    virtual DeviceFrame& Frame() const = 0;
+    virtual platform::Handle PropertyListWnd() const = 0;
+    virtual platform::Handle SpectrumAnalyzerWnd() const = 0;
+    virtual platform::Handle SimpleStatusViewWnd() const = 0;
+    // The status viewer's pages; null while it is not there.
+    virtual StatusPageTarget* StatusPages() const = 0;
+    virtual bool IsLoadingSettings() const = 0;
+    // The frame's online/offline command, as if the operator chose it.
+    virtual void OnOnlineMonitoring() = 0;
+};

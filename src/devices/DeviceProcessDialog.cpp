@@ -1,0 +1,96 @@
+#include "devices/DeviceProcessDialog.h"
+
+#include "controls/DarkTheme.h"
+#include "controls/Skin.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+const QColor kText = theme::kText;
+const QColor kPanel = theme::kBackground;
+constexpr int kBitmapWidth = 374;
+constexpr int kBitmapHeight = 123; // stretched from 111
+} // namespace
+
+DeviceProcessDialog::DeviceProcessDialog(const QString& caption, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_background(skin::loadBitmap(kBitmap))
+{
+    setWindowTitle(caption);
+    setModal(true);
+    setFixedSize(kWidth, kHeight);
+    // Opened off-screen, then centred over the owner or the screen.
+    move(-1000, -1000);
+    const QRect area = parent ? parent->window()->geometry()
+                              : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                                  : QRect(0, 0, kWidth, kHeight));
+    move(area.center() - QPoint(kWidth / 2, kHeight / 2));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, kPanel);
+    p.setColor(QPalette::WindowText, kText);
+    setPalette(p);
+}
+
+QLabel* DeviceProcessDialog::makeText(int id, const QRect& geometry)
+{
+    auto* label = new QLabel(this);
+    label->setObjectName(QString::number(id));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setGeometry(geometry);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setStyleSheet(QStringLiteral("color: rgb(215,215,215); background: transparent;"));
+    return label;
+}
+
+void DeviceProcessDialog::Finish(int code)
+{
+    m_finishing = true;
+    done(code);
+}
+
+void DeviceProcessDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_begun)
+        return;
+    m_begun = true;
+    // Queued, so that the modal loop runs when the procedure ends at once.
+    QTimer::singleShot(0, this, [this] { Begin(); });
+}
+
+void DeviceProcessDialog::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_F4:
+        event->accept();
+        return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+void DeviceProcessDialog::closeEvent(QCloseEvent* event)
+{
+    if (m_finishing)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void DeviceProcessDialog::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), kPanel);
+    if (!m_background.isNull())
+        p.drawImage(QRect(0, 0, kBitmapWidth, kBitmapHeight), m_background);
+}

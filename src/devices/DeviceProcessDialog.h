@@ -1,0 +1,39 @@
+#pragma once
+// The look and manners of the dialogs that run a device procedure: 380 x 152,
+// centred, bitmap 171 behind the text, and no way for the user to close them
+// (Enter, Escape and Alt+F4 are swallowed); only the procedure ends them.
+#include <QDialog>
+#include <QImage>
+
+class QLabel;
+
+class DeviceProcessDialog : public QDialog {
+public:
+    static constexpr int kWidth = 380;
+    static constexpr int kHeight = 152;
+    static constexpr int kBitmap = 171;
+
+    DeviceProcessDialog(const QString& caption, QWidget* parent);
+
+    // Ends the modal run with `code`.
+    void Finish(int code);
+    bool Finished() const { return m_finishing; }
+
+protected:
+    // The procedure's first step, queued once the dialog is shown.
+    virtual void Begin() = 0;
+
+    // Static text in the device-process colours, its resource id as name.
+    QLabel* makeText(int id, const QRect& geometry);
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void reject() override {}
+
+private:
+    QImage m_background;
+    bool m_begun = false;
+    bool m_finishing = false;
+};

@@ -1,0 +1,47 @@
+#include "devices/OnlineProc.h"
+
+#include "devices/ProcedureFlags.h"
+#include "platform/ModalSeam.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+COnlineProc::COnlineProc(DeviceFrame& frame, QWidget* parent)
+    : DeviceProcessDialog(QStringLiteral("Connect"), parent),
+      m_chain(frame, CheckVariant{}, [this](int code) { Finish(code); })
+{
+    setObjectName(QString::number(kTemplateId));
+    m_text = makeText(kTextId, QRect(22, 18, 340, 36));
+    m_complete = new QPushButton(QStringLiteral("COMPLETE"), this);
+    m_complete->setObjectName(QStringLiteral("1"));
+    m_ng = new QPushButton(QStringLiteral("NG"), this);
+    m_ng->setObjectName(QStringLiteral("2"));
+    for (QPushButton* b : {m_complete, m_ng}) {
+        b->setEnabled(false);
+        b->hide();
+    }
+}
+
+QString COnlineProc::text() const
+{
+    return m_text->text();
+}
+
+void COnlineProc::Begin()
+{
+    if (!m_chain.Start()) {
+        m_text->setText(QStringLiteral("There is no device to connect!!"));
+        Finish(DeviceCheckChain::kIdOk);
+        return;
+    }
+    m_text->setText(QStringLiteral("Now changing to Online mode from Offline mode...\nWait a moment.."));
+}
+
+int RunOnlineProc(DeviceFrame& frame, QWidget* parent)
+{
+    COnlineProc dialog(frame, parent);
+    g_onlineProcRunning = 1;
+    const int result = platform::ModalSeam::exec(dialog);
+    g_onlineProcRunning = 0;
+    return result;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The dialog of the switch to online: connects and checks every registered
+// device (DeviceCheckChain, the online variant) and closes with IDOK after the
+// last one, or with IDCANCEL when a slot receiver's registration hit the
+// receiver limit. It shows no result: the frame's report state and the
+// link's lost notices carry them.
+#include "devices/DeviceCheckChain.h"
+#include "devices/DeviceProcessDialog.h"
+
+class DeviceFrame;
+class QLabel;
+class QPushButton;
+
+class COnlineProc : public DeviceProcessDialog {
+public:
+    static constexpr int kTemplateId = 30007;
+    static constexpr int kTextId = 1062;
+
+    explicit COnlineProc(DeviceFrame& frame, QWidget* parent = nullptr);
+
+    QString text() const;
+    DeviceCheckChain& chain() { return m_chain; }
+
+protected:
+    void Begin() override;
+
+private:
+    DeviceCheckChain m_chain;
+    QLabel* m_text;
+    QPushButton* m_complete;
+    QPushButton* m_ng;
+};
+
+// The switch's modal run, with g_onlineProcRunning set around it; the dialog's result.
+int RunOnlineProc(DeviceFrame& frame, QWidget* parent = nullptr);

@@ -1,0 +1,985 @@
+#include "devices/TreeDeviceForm.h"
+
+#include "config/Config.h"
+#include "controls/Skin.h"
+#include "controls/ThemeButton.h"
+#include "controls/XListMessages.h"
+#include "controls/PaneMessages.h"
+#include "devices/DeviceFrame.h"
+#include "devices/DeviceListHost.h"
+#include "devices/DeviceMessages.h"
+#include "devices/ProcedureFlags.h"
+#include "devices/ViewTree.h"
+#include "link/MSocketManager.h"
+#include "link/SocketMessages.h"
+#include "model/AddressTables.h"
+#include "model/DataManager.h"
+#include "platform/AnsiText.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstring>
+
+const QString CTreeDeviceForm::kSeparator = QStringLiteral("   : ");
+
+using xlist::kSyncRowCleared;
+using xlist::kSyncSelectedRow;
+using xlist::WM_SELECTION_SYNC;
+
+namespace {
+
+const QColor kTreeBackground(59, 59, 59);
+const QColor kTreeText(215, 215, 215);
+
+const char* const kImageFiles[CTreeDeviceForm::kImageCount] = {
+    "skin//Tree//icon_DEZ.png",
+    "skin//Tree//icon_DEZ_unconnected.png",
+    "skin//Tree//icon_1.png",
+    "skin//Tree//icon_2.png",
+    "skin//Tree//icon_ZAV.png",
+    "skin//Tree//icon_ZAV_unconnected.png",
+    "skin//Tree//icon_ZQ-51.png",
+    "skin//Tree//icon_ZQ-51_unconnected.png",
+    "skin//Tree//TreeView_icon_1.png",
+    "skin//Tree//TreeView_icon_1_unconnected.png",
+    "skin//Tree//TreeView_icon_2.png",
+    "skin//Tree//TreeView_icon_2_unconnected.png",
+    "skin//Tree//TreeView_icon_3.png",
+    "skin//Tree//TreeView_icon_3_unconnected.png",
+    "skin//Tree//TreeView_icon_4.png",
+    "skin//Tree//TreeView_icon_4_unconnected.png",
+    "skin//Tree//TreeView_icon_5.png",
+    "skin//Tree//TreeView_icon_5_unconnected.png",
+    "skin//Tree//TreeView_icon_6.png",
+    "skin//Tree//TreeView_icon_6_unconnected.png",
+};
+
+struct ButtonSpec {
+    QRect rect; // (left, top, right, bottom) with right and bottom exclusive
+    int bitmap;
+    const char* toolTip;
+};
+const ButtonSpec kButtonSpecs[5] = {
+    {QRect(QPoint(7, 6), QPoint(36, 31)), 138, "Add a new device"},
+    {QRect(QPoint(36, 6), QPoint(65, 31)), 137, "Delete a device"},
+    {QRect(QPoint(65, 6), QPoint(94, 31)), 135, "Device Information"},
+    {QRect(QPoint(102, 6), QPoint(131, 31)), 139, "Property Window"},
+    {QRect(QPoint(139, 6), QPoint(191, 31)), 143, "Search devices"},
+};
+
+constexpr std::uint8_t kBitLabel = 1;
+constexpr std::uint8_t kBitTransmitter = 2;
+constexpr std::uint8_t kNoTransmitterStates = 1; // state bytes 0 and 1 mean no transmitter data
+
+bool noData(std::uint8_t state)
+{
+    return state <= kNoTransmitterStates;
+}
+
+void channelIdsOf(const ReceiverRecord& receiver, std::int32_t (&ids)[2])
+{
+    std::memcpy(ids, receiver.channelIds, sizeof ids); // packed record: copied out
+}
+
+QString stripAngles(QString text)
+{
+    if (!text.isEmpty() && text.contains(QLatin1Char('<')))
+        text.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+    return text;
+}
+
+void styleTree(QTreeWidget* tree, const QFont& font)
+{
+    QPalette p = tree->palette();
+    p.setColor(QPalette::Base, kTreeBackground);
+    p.setColor(QPalette::Window, kTreeBackground);
+    p.setColor(QPalette::Text, kTreeText);
+    tree->setPalette(p);
+    tree->setFont(font);
+    tree->setFrameShape(QFrame::NoFrame);
+    tree->setHeaderHidden(true);
+    tree->setIconSize(QSize(16, 16));
+}
+
+} // namespace
+
+CTreeDeviceForm::CTreeDeviceForm(DeviceListHost& host, QWidget* parent) : QWidget(parent), m_host(host)
+{
+    setObjectName(QStringLiteral("134"));
+    m_displayBits = g_displaySettings.deviceList;
+    // Arial 14 px, normal weight; the metric-compatible face stands in.
+    m_font = QFont(QStringLiteral("Arial"));
+    m_font.setPixelSize(14);
+    m_font.setStyleHint(QFont::SansSerif);
+    createControls();
+}
+
+CTreeDeviceForm::~CTreeDeviceForm()
+{
+    closeHandle();
+}
+
+CDataManager* CTreeDeviceForm::data() const
+{
+    return m_host.Frame().GetDataManager();
+}
+
+bool CTreeDeviceForm::online() const
+{
+    return m_host.Frame().IsOnline();
+}
+
+void CTreeDeviceForm::createControls()
+{
+    m_tree = new CViewTree(m_host, this);
+    m_tree->setPaneHandle(handle());
+    styleTree(m_tree, m_font);
+    m_activeTree = m_tree;
+
+    m_remoteTree = new QTreeWidget(this);
+    m_remoteTree->setObjectName(QStringLiteral("1128"));
+    m_remoteTree->setRootIsDecorated(false);
+    m_remoteTree->setColumnCount(1);
+    m_remoteTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    styleTree(m_remoteTree, m_font);
+    m_remoteTree->installEventFilter(this);
+    connect(m_remoteTree, &QTreeWidget::itemSelectionChanged, this, [this] { onRemoteTreeSelection(); });
+
+    // A missing or unreadable image leaves a blank one at its index.
+    m_images.reserve(kImageCount);
+    for (const char* file : kImageFiles)
+        m_images.emplace_back(QPixmap::fromImage(skin::load(QString::fromLatin1(file))));
+    m_tree->setImages(&m_images);
+
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new CThemeButton(this, kCommandIds[i], kButtonSpecs[i].rect);
+        b->SetBitmap(kButtonSpecs[i].bitmap);
+        b->SetToolTipText(QString::fromLatin1(kButtonSpecs[i].toolTip));
+        b->installEventFilter(this);
+        m_buttons[std::size_t(i)] = b;
+    }
+    CThemeButton* search = m_buttons[kSearch];
+    search->SetButtonText(QStringLiteral("Search"));
+    search->setFontHeight(14);
+    search->setBold(true);
+    search->SetTextColors(QColor(213, 213, 213), QColor(213, 213, 213), QColor(213, 213, 213), QColor(108, 108, 108));
+    setButtonEnabled(kDelete, false);
+    setButtonEnabled(kInformation, false);
+    setButtonEnabled(kProperty, false);
+    setButtonEnabled(kSearch, online());
+
+    m_tree->installEventFilter(this);
+    m_tree->viewport()->installEventFilter(this);
+    m_headerImage = skin::loadBitmap(172);
+    m_initialised = true;
+    layoutTrees();
+}
+
+void CTreeDeviceForm::layoutTrees()
+{
+    if (!m_initialised)
+        return;
+    const int w = width(), h = height();
+    m_tree->setGeometry(QRect(QPoint(8, 54), QPoint(w - 9, h - 206)));
+    m_remoteTree->setGeometry(QRect(QPoint(8, h - 188), QPoint(w - 9, h - 7)));
+}
+
+void CTreeDeviceForm::resizeEvent(QResizeEvent*)
+{
+    layoutTrees();
+    update();
+}
+
+void CTreeDeviceForm::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect r = rect();
+    p.fillRect(r, QColor(38, 38, 38));
+    // 3-D frame round the client area, and one pixel round each tree.
+    p.setPen(QColor(62, 62, 62));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(QColor(22, 22, 22));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+    const int w = width(), h = height();
+    const QRect frames[2] = {QRect(QPoint(7, 53), QPoint(w - 8, h - 205)), QRect(QPoint(7, h - 188), QPoint(w - 8, h - 6))};
+    const QString captions[2] = {QStringLiteral("Receiver"), QStringLiteral("ZAV")};
+    QFont caption(QStringLiteral("Arial"));
+    caption.setPointSize(9);
+    for (int i = 0; i < 2; ++i) {
+        const QRect& f = frames[i];
+        p.setPen(QColor(22, 22, 22));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(f.adjusted(0, 0, -1, -1));
+        if (!m_headerImage.isNull())
+            p.drawImage(QRect(f.left(), f.top() - 17, f.width(), m_headerImage.height()), m_headerImage);
+        p.setFont(caption);
+        p.setPen(QColor(150, 150, 150));
+        p.drawText(QRect(f.left() + 3, f.top() - 16, f.width() - 3, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   captions[i]);
+    }
+}
+
+bool CTreeDeviceForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        // Esc and Enter never end the docked pane; the tree's rubber band keeps Esc.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool band = watched == m_tree && m_tree->isBanding();
+        if ((key == Qt::Key_Escape && !band) || key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    if (watched == m_remoteTree && event->type() == QEvent::FocusIn)
+        onRemoteTreeFocus();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CTreeDeviceForm::setButtonEnabled(int which, bool enabled)
+{
+    if (CThemeButton* b = m_buttons[std::size_t(which)])
+        b->setEnabled(enabled);
+}
+
+void CTreeDeviceForm::repaintTree(QTreeWidget* tree)
+{
+    tree->viewport()->update();
+}
+
+// --- Texts ---
+
+QString CTreeDeviceForm::DottedAddress(std::uint32_t address)
+{
+    const std::uint32_t h = ntohl(address);
+    return QStringLiteral("%1.%2.%3.%4").arg(h >> 24).arg((h >> 16) & 255).arg((h >> 8) & 255).arg(h & 255);
+}
+
+QString CTreeDeviceForm::bracketedAddress(std::uint32_t address)
+{
+    return QLatin1Char('<') + DottedAddress(address) + QLatin1Char('>');
+}
+
+QString CTreeDeviceForm::DeviceLabel(const char* name16, std::uint32_t address)
+{
+    const QString name = platform::ansiFieldToString(name16, 16).trimmed();
+    return name.isEmpty() ? bracketedAddress(address) : name;
+}
+
+QString CTreeDeviceForm::ChannelLabel(const ChannelRecord& channel)
+{
+    // Bytes 6 to 21 of the channel's settings-file block.
+    return platform::ansiFieldToString(reinterpret_cast<const char*>(channel.fileBlock) + 6, 16);
+}
+
+QString CTreeDeviceForm::BuildTransmitterText(const ChannelRecord& channel, bool online)
+{
+    const TransmitterSettingsBlock& t = channel.transmitterSettings;
+    QString text;
+    if (online && t.batteryValid != 1)
+        text = noData(t.powerSave) ? QStringLiteral("<NO DATA>") : QStringLiteral("SLEEP");
+    else
+        text = platform::ansiFieldToString(t.transmitterName);
+    return stripAngles(text);
+}
+
+QString CTreeDeviceForm::ComposeChannelText(std::uint8_t bits, const QString& label, const QString& transmitter)
+{
+    const bool showLabel = bits & kBitLabel, showTransmitter = bits & kBitTransmitter;
+    if (showLabel && showTransmitter)
+        return label + kSeparator + transmitter;
+    if (showLabel)
+        return label;
+    return showTransmitter ? transmitter : QString();
+}
+
+QString CTreeDeviceForm::StoredTransmitterName(const ChannelRecord& channel, std::uint8_t bits, const QString& itemText)
+{
+    QString text = itemText;
+    if (const int at = text.indexOf(kSeparator); at >= 0)
+        text = text.mid(at + kSeparator.size());
+    if (bits & kBitTransmitter)
+        return text;
+    const TransmitterSettingsBlock& t = channel.transmitterSettings;
+    const TransmitterStatusBlock& s = channel.transmitterStatus;
+    const QString noDataText = QStringLiteral("NO DATA"), sleep = QStringLiteral("SLEEP");
+    if (t.batteryValid == 1)
+        return platform::ansiFieldToString(t.transmitterName);
+    if (s.status3 == 0) // no transmitter present
+        return noData(t.powerSave) ? noDataText : sleep;
+    if ((s.status0 & 0x0F) != 0 || noData(t.powerSave))
+        return noDataText;
+    if (s.status4 == 1) // the status carries the name
+        return platform::ansiFieldToString(s.transmitterLabel);
+    return sleep;
+}
+
+bool CTreeDeviceForm::CompareDeviceItems(std::uint32_t a, std::uint32_t b, const CDataManager& data)
+{
+    const bool aBase = data.IsBaseUnitRegistered(a), bBase = data.IsBaseUnitRegistered(b);
+    if (aBase != bBase)
+        return bBase;
+    return ntohl(a) < ntohl(b);
+}
+
+// --- Trees ---
+
+QTreeWidgetItem* CTreeDeviceForm::FindItemByData(std::uint32_t value) const
+{
+    return m_tree->FindItemByData(value);
+}
+
+QTreeWidgetItem* CTreeDeviceForm::FindItemExcept(std::uint32_t value, const QTreeWidgetItem* except) const
+{
+    return m_tree->FindItemExcept(value, except);
+}
+
+QTreeWidgetItem* CTreeDeviceForm::FindRemoteUnitItem(std::uint32_t address) const
+{
+    for (int i = 0; i < m_remoteTree->topLevelItemCount(); ++i)
+        if (CViewTree::ItemData(m_remoteTree->topLevelItem(i)) == address)
+            return m_remoteTree->topLevelItem(i);
+    return nullptr;
+}
+
+void CTreeDeviceForm::applyChannelText(QTreeWidgetItem* item, const ChannelRecord& channel)
+{
+    item->setText(0, ComposeChannelText(m_displayBits, ChannelLabel(channel), BuildTransmitterText(channel, online())));
+}
+
+void CTreeDeviceForm::addChannelItems(QTreeWidgetItem* parent, std::uint32_t address, int ch1Image, int ch2Image)
+{
+    const ReceiverRecord* receiver = data()->FindReceiver(address);
+    if (!receiver)
+        return;
+    std::int32_t ids[2];
+    channelIdsOf(*receiver, ids);
+    const int images[2] = {ch1Image, ch2Image};
+    for (int ch = 0; ch < 2; ++ch) {
+        const ChannelRecord* channel = ids[ch] != -1 ? data()->FindChannel(ids[ch]) : nullptr;
+        if (!channel)
+            continue;
+        QTreeWidgetItem* item = m_tree->AddItem(parent, QString(), images[ch], std::uint32_t(ids[ch]));
+        applyChannelText(item, *channel);
+    }
+}
+
+void CTreeDeviceForm::RebuildDeviceTree(int disconnected)
+{
+    CDataManager* d = data();
+    if (!d)
+        return;
+    m_tree->setUpdatesEnabled(false);
+    m_tree->DeleteAllItems();
+    const int u = disconnected ? kImageReceiverLost : kImageReceiver;
+    for (int i = 0; i < g_receiverCount; ++i) {
+        const ReceiverRecord* receiver = d->FindReceiver(g_receiverIps[i]);
+        if (!receiver || receiver->housedInBaseUnit)
+            continue;
+        QTreeWidgetItem* item =
+            m_tree->AddItem(nullptr, DeviceLabel(receiver->receiverBlock.name, g_receiverIps[i]), u, g_receiverIps[i]);
+        addChannelItems(item, g_receiverIps[i], kImageCh1, kImageCh2);
+    }
+    AddBaseUnitItems(disconnected);
+    m_tree->setUpdatesEnabled(true);
+}
+
+void CTreeDeviceForm::AddBaseUnitItems(int disconnected)
+{
+    CDataManager* d = data();
+    for (int i = 0; i < g_baseUnitCount; ++i) {
+        const BaseUnitRecord* unit = d->FindBaseUnit(g_baseUnitIps[i]);
+        if (!unit)
+            continue;
+        QTreeWidgetItem* item = m_tree->AddItem(nullptr, DeviceLabel(unit->baseUnitBlock.name, g_baseUnitIps[i]),
+                                                disconnected ? kImageZqLost : kImageZq, g_baseUnitIps[i]);
+        for (int s = 0; s < 3; ++s) {
+            const std::uint32_t slotAddress = unit->slotAddresses[s];
+            const ReceiverRecord* receiver = slotAddress ? d->FindReceiver(slotAddress) : nullptr;
+            if (!receiver)
+                continue;
+            QTreeWidgetItem* slot = m_tree->AddItem(item, DeviceLabel(receiver->receiverBlock.name, slotAddress),
+                                                    disconnected ? kImageReceiverLost : kImageReceiver, slotAddress);
+            const std::uint8_t presence = receiver->receiverBlock.channelPresence;
+            const int absent1 = !disconnected && !(presence & 1) ? 1 : 0;
+            const int absent2 = !disconnected && !(presence & 2) ? 1 : 0;
+            addChannelItems(slot, slotAddress, kImageSlotCh1 + 4 * s + absent1, kImageSlotCh1 + 2 + 4 * s + absent2);
+        }
+    }
+}
+
+void CTreeDeviceForm::setRemoteUnitImage(QTreeWidgetItem* item, int image)
+{
+    item->setData(0, CViewTree::kImageRole, image);
+    item->setIcon(0, m_images[std::size_t(image)]);
+}
+
+void CTreeDeviceForm::fillRemoteUnits(bool labelled, int image)
+{
+    CDataManager* d = data();
+    CMSocketManager* sockets = m_host.Frame().GetSocketManager();
+    m_remoteTree->clear();
+    for (int i = 0; i < g_remoteUnitCount && d; ++i) {
+        const std::uint32_t address = g_remoteUnitIps[i];
+        const RemoteUnitRecord* unit = d->FindRemoteUnit(address);
+        if (!unit)
+            continue;
+        CMMSocket* socket = sockets ? sockets->FindZavSocket(address) : nullptr;
+        const bool up = online() && socket && !socket->state.linkLost;
+        QString text;
+        if (labelled) {
+            // Polled before its item is added, its image its own.
+            if (up)
+                platform::sendMessage(socket->handle(), linkmsg::WM_POLL_ZAV, 1);
+            image = up ? kImageZav : kImageZavLost;
+            text = DeviceLabel(unit->name, address);
+        } else {
+            // Here an unnamed unit shows its bare address.
+            text = platform::ansiFieldToString(unit->name).trimmed();
+            if (text.isEmpty())
+                text = DottedAddress(address);
+        }
+        auto* item = new QTreeWidgetItem(m_remoteTree, QStringList(text));
+        item->setData(0, CViewTree::kDataRole, qulonglong(address));
+        setRemoteUnitImage(item, image);
+        if (!labelled && up)
+            platform::postMessage(socket->handle(), linkmsg::WM_POLL_ZAV, 1);
+    }
+}
+
+void CTreeDeviceForm::FillRemoteUnitTree(int image)
+{
+    fillRemoteUnits(false, image);
+}
+
+void CTreeDeviceForm::RebuildRemoteUnitTree()
+{
+    fillRemoteUnits(true, kImageZavLost);
+}
+
+void CTreeDeviceForm::AddReceiverItem(std::uint32_t address)
+{
+    CDataManager* d = data();
+    CMSocketManager* sockets = m_host.Frame().GetSocketManager();
+    const ReceiverRecord* receiver = d ? d->FindReceiver(address) : nullptr;
+    CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
+    if (!receiver || receiver->housedInBaseUnit || !socket)
+        return;
+    bool shown = false;
+    for (int i = 0; i < m_tree->topLevelItemCount() && !shown; ++i)
+        shown = CViewTree::ItemData(m_tree->topLevelItem(i)) == address && !d->IsBaseUnitRegistered(address);
+    if (!shown) {
+        const bool lost = socket->state.linkLost;
+        if (online() && !lost && !(g_devicesConnected && socket->state.customSettingOk))
+            platform::sendMessage(socket->handle(), linkmsg::WM_POLL_RECEIVER, 1);
+        QTreeWidgetItem* item = m_tree->AddItem(nullptr, DeviceLabel(receiver->receiverBlock.name, address),
+                                                !online() || lost ? kImageReceiverLost : kImageReceiver, address);
+        addChannelItems(item, address, kImageCh1, kImageCh2);
+    }
+    SortDeviceTree();
+    repaintTree(m_tree);
+}
+
+void CTreeDeviceForm::AddBaseUnitItem(std::uint32_t address)
+{
+    CDataManager* d = data();
+    CMSocketManager* sockets = m_host.Frame().GetSocketManager();
+    const BaseUnitRecord* unit = d ? d->FindBaseUnit(address) : nullptr;
+    if (!unit || !sockets)
+        return;
+    QTreeWidgetItem* item = nullptr;
+    for (int i = 0; i < m_tree->topLevelItemCount() && !item; ++i)
+        if (CViewTree::ItemData(m_tree->topLevelItem(i)) == address)
+            item = m_tree->topLevelItem(i);
+    if (!item) {
+        CMMSocket* own = sockets->FindZqSocket(address);
+        const bool up = online() && own && !own->state.linkLost;
+        item = m_tree->AddItem(nullptr, DeviceLabel(unit->baseUnitBlock.name, address), up ? kImageZq : kImageZqLost,
+                               address);
+        if (up)
+            platform::sendMessage(own->handle(), linkmsg::WM_POLL_ZQ, 1);
+    }
+    while (item->childCount() > 0)
+        m_tree->DeleteItem(item->child(0));
+    for (int s = 0; s < 3; ++s) {
+        const std::uint32_t slotAddress = unit->slotAddresses[s];
+        const ReceiverRecord* receiver = slotAddress ? d->FindReceiver(slotAddress) : nullptr;
+        if (!receiver)
+            continue;
+        CMMSocket* socket = sockets->FindReceiverSocket(slotAddress);
+        const bool lost = !socket || socket->state.linkLost;
+        if (online() && socket && !lost && !(g_devicesConnected && socket->state.customSettingOk)
+            && !g_reconnectRunning)
+            platform::sendMessage(socket->handle(), linkmsg::WM_POLL_RECEIVER, 1);
+        QTreeWidgetItem* slot = m_tree->AddItem(item, DeviceLabel(receiver->receiverBlock.name, slotAddress),
+                                                !online() || lost ? kImageReceiverLost : kImageReceiver, slotAddress);
+        const std::uint8_t presence = receiver->receiverBlock.channelPresence;
+        const int absent1 = online() && !(presence & 1) ? 1 : 0;
+        const int absent2 = online() && !(presence & 2) ? 1 : 0;
+        addChannelItems(slot, slotAddress, kImageSlotCh1 + 4 * s + absent1, kImageSlotCh1 + 2 + 4 * s + absent2);
+    }
+    SortDeviceTree();
+    repaintTree(m_tree);
+}
+
+void CTreeDeviceForm::sortTopLevel(QTreeWidget* tree)
+{
+    const CDataManager* d = data();
+    if (!d)
+        return;
+    struct Entry {
+        QTreeWidgetItem* item;
+        std::uint32_t data;
+        bool expanded;
+    };
+    std::vector<Entry> entries;
+    std::vector<QTreeWidgetItem*> expandedChildren;
+    for (QTreeWidgetItem* i = tree->topLevelItemCount() ? tree->topLevelItem(0) : nullptr; i;
+         i = m_tree->NextItem(i))
+        if (i->parent() && i->isExpanded())
+            expandedChildren.push_back(i);
+    while (tree->topLevelItemCount() > 0) {
+        QTreeWidgetItem* item = tree->topLevelItem(0);
+        entries.push_back({item, CViewTree::ItemData(item), item->isExpanded()});
+        tree->takeTopLevelItem(0);
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [d](const Entry& a, const Entry& b) { return CompareDeviceItems(a.data, b.data, *d); });
+    for (const Entry& e : entries) {
+        tree->addTopLevelItem(e.item);
+        e.item->setExpanded(e.expanded);
+    }
+    for (QTreeWidgetItem* i : expandedChildren)
+        i->setExpanded(true);
+}
+
+void CTreeDeviceForm::SortDeviceTree()
+{
+    sortTopLevel(m_tree);
+    m_tree->InvalidateIndex();
+}
+
+void CTreeDeviceForm::readdressItem(QTreeWidgetItem* item, std::uint32_t newAddress, const char* name16)
+{
+    if (!item)
+        return;
+    item->setData(0, CViewTree::kDataRole, qulonglong(newAddress));
+    // A named device keeps its text.
+    if (name16 && platform::ansiFieldToString(name16, 16).trimmed().isEmpty())
+        item->setText(0, bracketedAddress(newAddress));
+    QTreeWidget* tree = item->treeWidget();
+    sortTopLevel(tree);
+    m_tree->InvalidateIndex();
+    repaintTree(tree);
+}
+
+void CTreeDeviceForm::ChangeReceiverItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress)
+{
+    QTreeWidgetItem* item = FindItemByData(oldAddress);
+    if (item && data()->IsBaseUnitRegistered(CViewTree::ItemData(item)))
+        item = FindItemExcept(oldAddress, item);
+    const ReceiverRecord* receiver = data()->FindReceiver(newAddress);
+    readdressItem(item, newAddress, receiver ? receiver->receiverBlock.name : nullptr);
+}
+
+void CTreeDeviceForm::ChangeBaseUnitItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress)
+{
+    const BaseUnitRecord* unit = data()->FindBaseUnit(newAddress);
+    readdressItem(FindItemByData(oldAddress), newAddress, unit ? unit->baseUnitBlock.name : nullptr);
+}
+
+void CTreeDeviceForm::ChangeRemoteUnitItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress)
+{
+    const RemoteUnitRecord* unit = data()->FindRemoteUnit(newAddress);
+    readdressItem(FindRemoteUnitItem(oldAddress), newAddress, unit ? unit->name : nullptr);
+}
+
+void CTreeDeviceForm::ApplyChannelLabels()
+{
+    const CDataManager* d = data();
+    for (QTreeWidgetItem* i = m_tree->topLevelItemCount() ? m_tree->topLevelItem(0) : nullptr; i && d;
+         i = m_tree->NextItem(i))
+        if (m_tree->IsChannelItem(i))
+            if (const ChannelRecord* channel = d->FindChannel(std::int32_t(CViewTree::ItemData(i))))
+                applyChannelText(i, *channel);
+}
+
+void CTreeDeviceForm::ShowReceiversDisconnected()
+{
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_tree->topLevelItem(i);
+        if (!data()->IsBaseUnitRegistered(CViewTree::ItemData(item)))
+            m_tree->SetItemImage(item, kImageReceiverLost);
+    }
+}
+
+// --- Operations of the other panes ---
+
+void CTreeDeviceForm::SetReceiverLabel(std::uint32_t address, const QString& name)
+{
+    QTreeWidgetItem* item = FindItemByData(address);
+    if (!item)
+        return;
+    const QString text = name.isEmpty() ? bracketedAddress(address) : name;
+    if (item->text(0) != text)
+        item->setText(0, text);
+}
+
+void CTreeDeviceForm::SetZavLabel(std::uint32_t address, const QString& name)
+{
+    if (QTreeWidgetItem* item = FindRemoteUnitItem(address); item && item->text(0) != name)
+        item->setText(0, name);
+}
+
+void CTreeDeviceForm::SetChannelLabel(std::int32_t channelId, const QString& label)
+{
+    QTreeWidgetItem* item = FindItemByData(std::uint32_t(channelId));
+    if (!item || item->text(0) == label)
+        return;
+    platform::sendMessage(m_host.Frame().GetStatusViewerWnd(),
+                          platform::Message(WM_CHANNEL_LABEL_CHANGED, platform::WParam(channelId), 0,
+                                            platform::makePayload<QString>(label)));
+    item->setText(0, label);
+    if (m_displayBits & kBitLabel)
+        ApplyChannelLabels();
+}
+
+void CTreeDeviceForm::SetChannelStateText(std::int32_t channelId, const QString& state)
+{
+    if (!online())
+        return;
+    QTreeWidgetItem* item = FindItemByData(std::uint32_t(channelId));
+    const ChannelRecord* channel = item ? data()->FindChannel(channelId) : nullptr;
+    if (!item)
+        return;
+    QString text;
+    if (m_displayBits & kBitLabel) {
+        text = channel ? ChannelLabel(*channel) : QString();
+        if (m_displayBits & kBitTransmitter)
+            text += kSeparator + state;
+    } else if (m_displayBits & kBitTransmitter) {
+        text = state;
+    }
+    item->setText(0, text);
+}
+
+void CTreeDeviceForm::ShowDeviceDisconnected(std::uint32_t address)
+{
+    QTreeWidgetItem* item = FindItemByData(address);
+    if (!item)
+        return;
+    m_tree->SetItemImage(item, data()->IsBaseUnitRegistered(address) ? kImageZqLost : kImageReceiverLost);
+    repaintTree(m_tree);
+}
+
+void CTreeDeviceForm::StoreTransmitterNames()
+{
+    CDataManager* d = data();
+    for (QTreeWidgetItem* i = m_tree->topLevelItemCount() ? m_tree->topLevelItem(0) : nullptr; i && d;
+         i = m_tree->NextItem(i)) {
+        if (!m_tree->IsChannelItem(i))
+            continue;
+        if (ChannelRecord* channel = d->FindChannel(std::int32_t(CViewTree::ItemData(i)))) {
+            const QString name = StoredTransmitterName(*channel, m_displayBits, i->text(0));
+            platform::stringToAnsiField(name, channel->transmitterSettings.transmitterName);
+        }
+    }
+}
+
+void CTreeDeviceForm::ResendSelection()
+{
+    platform::sendMessage(m_host.Frame().GetStatusViewerWnd(), WM_SELECTION_SYNC, 1, 0);
+    platform::sendMessage(m_host.PropertyListWnd(), WM_SELECTION_SYNC, 1, 0);
+    m_selectedCount = m_tree->GetSelectedCount();
+    for (QTreeWidgetItem* i = m_tree->GetFirstSelectedItem(); i; i = m_tree->GetNextSelectedItem(i))
+        m_tree->NotifyChannelSelection(i, kSyncSelectedRow);
+}
+
+// --- Messages ---
+
+void CTreeDeviceForm::notifyPropertyList(std::int32_t channelId)
+{
+    // wParam the channel-record id of the channel whose state the list shows again.
+    platform::sendMessage(m_host.PropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(channelId), 0);
+}
+
+void CTreeDeviceForm::onReceiverConnection(int w, std::uint32_t address)
+{
+    if (m_host.IsLoadingSettings())
+        return;
+    QTreeWidgetItem* item = FindItemByData(address);
+    const ReceiverRecord* receiver = data()->FindReceiver(address);
+    if (!item)
+        return;
+    if (w == 0) {
+        m_tree->SetItemImage(item, kImageReceiver);
+    } else if (w == 1) {
+        m_tree->SetItemImage(item, kImageReceiverLost);
+        if (receiver) {
+            std::int32_t ids[2];
+            channelIdsOf(*receiver, ids);
+            if (receiver->modelCode == kModelDezH07CK)
+                for (std::int32_t id : ids)
+                    platform::sendMessage(handle(), linkmsg::WM_CHANNEL_CONNECTION, 0, id);
+            for (std::int32_t id : ids)
+                if (data()->FindChannel(id))
+                    notifyPropertyList(id);
+        }
+    }
+    repaintTree(m_tree);
+    platform::sendMessage(m_host.SpectrumAnalyzerWnd(), linkmsg::WM_DEVICE_LIST_CHANGED, platform::WParam(w),
+                          platform::LParam(address));
+}
+
+void CTreeDeviceForm::onBaseUnitConnection(int w, std::uint32_t address)
+{
+    if (m_host.IsLoadingSettings())
+        return;
+    QTreeWidgetItem* item = FindItemByData(address);
+    if (item && w == 0)
+        m_tree->SetItemImage(item, kImageZq);
+    if (item && w == 1) {
+        m_tree->SetItemImage(item, kImageZqLost);
+        if (const BaseUnitRecord* unit = data()->FindBaseUnit(address))
+            for (int s = 0; s < 3; ++s)
+                if (unit->slotUsed[s])
+                    onReceiverConnection(1, unit->slotAddresses[s]);
+    }
+    repaintTree(m_tree);
+}
+
+void CTreeDeviceForm::onRemoteUnitConnection(int w, std::uint32_t address)
+{
+    if (m_host.IsLoadingSettings())
+        return;
+    if (QTreeWidgetItem* item = FindRemoteUnitItem(address)) {
+        setRemoteUnitImage(item, w == 0 ? kImageZav : w == 1 ? kImageZavLost : kImageReceiver);
+        repaintTree(m_remoteTree);
+    }
+}
+
+void CTreeDeviceForm::onChannelConnection(int w, std::int32_t channelId)
+{
+    if (!online())
+        return;
+    QTreeWidgetItem* item = FindItemByData(std::uint32_t(channelId));
+    if (!item)
+        return;
+    const int p = data()->GetBaseUnitChannelPosition(channelId);
+    if (p == -1)
+        return;
+    m_tree->SetItemImage(item, 2 * p + kImageSlotCh1 + (w == 1 ? 1 : 0));
+    repaintTree(m_tree);
+    if (data()->FindChannel(channelId))
+        notifyPropertyList(channelId);
+}
+
+void CTreeDeviceForm::onOnlineState(int w)
+{
+    setButtonEnabled(kDelete, !online());
+    setButtonEnabled(kSearch, online());
+    if (w == 0) {
+        // Offline ends a procedure's giving up: devices can be added again.
+        setButtonEnabled(kAdd, true);
+        StoreTransmitterNames();
+        RebuildDeviceTree(1);
+        ShowReceiversDisconnected();
+        FillRemoteUnitTree(kImageZavLost);
+    } else if (w == 1) {
+        RebuildDeviceTree(0);
+        FillRemoteUnitTree(kImageZav);
+    }
+}
+
+void CTreeDeviceForm::onSelectionSync(int type, std::uint32_t value)
+{
+    m_activeTree = m_tree;
+    m_tree->setEcho(true);
+    QTreeWidgetItem* item = type >= 2 && type <= 6 ? FindItemByData(value) : nullptr;
+    switch (type) {
+    case 1:
+        for (QTreeWidgetItem* i = m_tree->GetFirstSelectedItem(); i; i = m_tree->GetNextSelectedItem(i))
+            m_tree->SetItemSelection(i, false);
+        m_tree->ForgetCurrent();
+        setButtonEnabled(kInformation, false);
+        setButtonEnabled(kProperty, false);
+        break;
+    case 2: {
+        if (!item)
+            break;
+        for (QTreeWidgetItem* i = m_tree->topLevelItem(0); i; i = m_tree->NextItem(i)) {
+            bool below = false;
+            for (QTreeWidgetItem* p = i->parent(); p; p = p->parent())
+                below = below || p == item;
+            if (below)
+                m_tree->SetItemSelection(i, true);
+            else if (i != item)
+                m_tree->SetItemSelection(i, false);
+        }
+        break;
+    }
+    case 3:
+        if (!item)
+            break;
+        m_tree->SetItemSelection(item, true);
+        if (item->parent())
+            item->parent()->setExpanded(true);
+        m_tree->scrollToItem(item);
+        m_tree->UpdateDeviceButtons();
+        break;
+    case 4:
+        if (!item)
+            break;
+        m_tree->SetItemSelection(item, false);
+        if (item->parent())
+            m_tree->SetItemSelection(item->parent(), false);
+        m_tree->UpdateDeviceButtons();
+        break;
+    case 5:
+        if (item)
+            m_tree->scrollToItem(item);
+        break;
+    case 6:
+        if (!item)
+            break;
+        m_tree->SetItemSelection(item, true);
+        if (item->parent())
+            item->parent()->setExpanded(true);
+        m_tree->UpdateDeviceButtons();
+        break;
+    default: break;
+    }
+    m_tree->viewport()->update();
+}
+
+void CTreeDeviceForm::onRemoteTreeFocus()
+{
+    m_activeTree = m_remoteTree;
+    platform::sendMessage(handle(), WM_SELECTION_SYNC, 1, 0);
+    platform::sendMessage(m_host.Frame().GetStatusViewerWnd(), WM_SELECTION_SYNC, 1, 0);
+    platform::sendMessage(m_host.PropertyListWnd(), WM_SELECTION_SYNC, 1, 0);
+    m_activeTree = m_remoteTree;
+    QTreeWidgetItem* selected = m_remoteTree->selectedItems().value(0);
+    if (online()) {
+        if (selected) {
+            setButtonEnabled(kDelete, CViewTree::ItemImage(selected) == kImageZavLost);
+            setButtonEnabled(kInformation, true);
+        }
+    } else {
+        setButtonEnabled(kDelete, selected != nullptr);
+        setButtonEnabled(kInformation, selected != nullptr);
+    }
+}
+
+void CTreeDeviceForm::onRemoteTreeSelection()
+{
+    QTreeWidgetItem* selected = m_remoteTree->selectedItems().value(0);
+    if (selected)
+        setButtonEnabled(kDelete, !online() || CViewTree::ItemImage(selected) == kImageZavLost);
+}
+
+void CTreeDeviceForm::onDeviceBusy()
+{
+    if (!g_deviceProcedureGaveUp)
+        return;
+    for (int i = 0; i < 5; ++i)
+        setButtonEnabled(i, false);
+    if (online())
+        m_host.OnOnlineMonitoring();
+}
+
+void CTreeDeviceForm::expandAll(bool expand)
+{
+    m_activeTree = m_tree;
+    for (QTreeWidgetItem* i = m_tree->topLevelItemCount() ? m_tree->topLevelItem(0) : nullptr; i;
+         i = m_tree->itemBelow(i))
+        i->setExpanded(expand);
+}
+
+void CTreeDeviceForm::forgetTreeCurrent()
+{
+    m_tree->ForgetCurrent();
+}
+
+platform::Result CTreeDeviceForm::onMessage(platform::Message& m)
+{
+    if (!data()) // the frame is going
+        return 0;
+    const int w = int(m.wParam);
+    const auto address = std::uint32_t(m.lParam);
+    const AddressChange* change = m.payloadAs<AddressChange>();
+    switch (m.id) {
+    case linkmsg::WM_RECEIVER_CONNECTION: onReceiverConnection(w, address); return 0;
+    case linkmsg::WM_ZQ_CONNECTION: onBaseUnitConnection(w, address); return 0;
+    case linkmsg::WM_ZAV_CONNECTION: onRemoteUnitConnection(w, address); return 0;
+    case linkmsg::WM_CHANNEL_CONNECTION: onChannelConnection(w, std::int32_t(m.lParam)); return 0;
+    case WM_ONLINE_STATE_CHANGED: onOnlineState(w); return 0;
+    case WM_REBUILD_DEVICE_TREE:
+        setButtonEnabled(kDelete, !online());
+        setButtonEnabled(kSearch, online());
+        RebuildDeviceTree(1);
+        FillRemoteUnitTree(kImageZavLost);
+        return 0;
+    case linkmsg::WM_DEVICE_LIST_CHANGED:
+        if (w == kDeviceListAdded)
+            AddReceiverItem(address);
+        else if (w == kDeviceListUpdated && change)
+            ChangeReceiverItemAddress(change->oldAddress, change->newAddress);
+        forgetTreeCurrent();
+        return 0;
+    case WM_ZQ_LIST_CHANGED:
+        if (w == 0)
+            AddBaseUnitItem(address);
+        else if (w == 2 && change)
+            ChangeBaseUnitItemAddress(change->oldAddress, change->newAddress);
+        forgetTreeCurrent();
+        return 0;
+    case WM_ZAV_LIST_CHANGED:
+        if (w == 0)
+            RebuildRemoteUnitTree();
+        else if (w == 2 && change)
+            ChangeRemoteUnitItemAddress(change->oldAddress, change->newAddress);
+        return 0;
+    case WM_SELECTION_SYNC: onSelectionSync(w, address); return 0;
+    case WM_TREE_EXPAND_ALL: expandAll(w == 1); return 0;
+    case WM_TREE_DELETE_ENABLE:
+        m_activeTree = m_tree;
+        if (!g_deviceProcedureGaveUp)
+            setButtonEnabled(kDelete, w != 0);
+        return 0;
+    case WM_TREE_DEVICE_BUTTONS_ENABLE:
+        m_activeTree = m_tree;
+        if (!g_deviceProcedureGaveUp) {
+            setButtonEnabled(kInformation, w != 0);
+            setButtonEnabled(kProperty, w != 0);
+        }
+        return 0;
+    case WM_DEVICE_BUSY: onDeviceBusy(); return 0;
+    case WM_DISPLAY_SETTING_RELOAD:
+        m_displayBits = g_displaySettings.deviceList;
+        ApplyChannelLabels();
+        return 0;
+    case WM_DISPLAY_SETTING_PREVIEW:
+        m_displayBits = std::uint8_t(m.lParam);
+        ApplyChannelLabels();
+        return 0;
+    default: return 0;
+    }
+}
+
+void CTreeDeviceForm::onTimer(int id)
+{
+    if (id != kRepaintTimer)
+        return;
+    for (CThemeButton* b : m_buttons)
+        b->update();
+    m_tree->viewport()->update();
+    m_remoteTree->viewport()->update();
+    stopTimer(kRepaintTimer);
+}

@@ -1,0 +1,148 @@
+#pragma once
+// The device list pane (1500): the device tree with receivers, their
+// channels and the base units with their slot receivers, the remote-unit
+// tree, and the row of five buttons above them. It keeps the trees in step
+// with the registered devices by messages, shows each device's connection
+// by its image, composes every channel's text from its label and its
+// transmitter, and exchanges selections with the other panes.
+#include "devices/DeviceListPane.h"
+#include "platform/MessageTarget.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CThemeButton;
+class CViewTree;
+class DeviceListHost;
+class QTreeWidget;
+class QTreeWidgetItem;
+struct ChannelRecord;
+class CDataManager;
+
+class CTreeDeviceForm : public QWidget, public platform::MessageTarget, public DeviceListPane {
+    Q_OBJECT
+public:
+    // Image list indexes.
+    enum Image : int {
+        kImageReceiver = 0,
+        kImageReceiverLost = 1,
+        kImageCh1 = 2,
+        kImageCh2 = 3,
+        kImageZav = 4,
+        kImageZavLost = 5,
+        kImageZq = 6,
+        kImageZqLost = 7,
+        kImageSlotCh1 = 8, // + 4 per slot; CH2 two higher, absent one higher
+    };
+    static constexpr int kImageCount = 20;
+    enum Button : int { kAdd, kDelete, kInformation, kProperty, kSearch };
+    static constexpr int kCommandIds[5] = {32799, 32800, 32802, 32801, 32803};
+    static constexpr int kRepaintTimer = 7777;
+    static const QString kSeparator; // between label and transmitter text
+
+    CTreeDeviceForm(DeviceListHost& host, QWidget* parent = nullptr);
+    ~CTreeDeviceForm() override;
+
+    // --- DeviceListPane ---
+    void SetReceiverLabel(std::uint32_t address, const QString& name) override;
+    void SetZavLabel(std::uint32_t address, const QString& name) override;
+    void SetChannelLabel(std::int32_t channelId, const QString& label) override;
+    void SetChannelStateText(std::int32_t channelId, const QString& state) override;
+    void ShowDeviceDisconnected(std::uint32_t address) override;
+    void StoreTransmitterNames() override;
+    void ResendSelection() override;
+
+    // --- Trees ---
+    void RebuildDeviceTree(int disconnected);
+    void AddBaseUnitItems(int disconnected);
+    void FillRemoteUnitTree(int image);
+    void RebuildRemoteUnitTree();
+    void AddReceiverItem(std::uint32_t address);
+    void AddBaseUnitItem(std::uint32_t address);
+    void ChangeReceiverItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress);
+    void ChangeBaseUnitItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress);
+    void ChangeRemoteUnitItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress);
+    void ApplyChannelLabels();
+    void ShowReceiversDisconnected();
+    void SortDeviceTree();
+    QTreeWidgetItem* FindItemByData(std::uint32_t data) const;
+    QTreeWidgetItem* FindItemExcept(std::uint32_t data, const QTreeWidgetItem* except) const;
+    QTreeWidgetItem* FindRemoteUnitItem(std::uint32_t address) const;
+
+    // --- Texts (no window needed) ---
+    static QString ChannelLabel(const ChannelRecord& channel);
+    static QString DeviceLabel(const char* name16, std::uint32_t address);
+    static QString DottedAddress(std::uint32_t address);
+    static QString BuildTransmitterText(const ChannelRecord& channel, bool online);
+    // Label and transmitter text by display bits 0 (label) and 1 (transmitter).
+    static QString ComposeChannelText(std::uint8_t bits, const QString& label, const QString& transmitter);
+    // The transmitter name kept when going offline, from the item's text.
+    static QString StoredTransmitterName(const ChannelRecord& channel, std::uint8_t bits, const QString& itemText);
+    // Strict weak order of top-level items: receivers before base units, then by host-order address.
+    static bool CompareDeviceItems(std::uint32_t a, std::uint32_t b, const CDataManager& data);
+
+    CViewTree* deviceTree() const { return m_tree; }
+    QTreeWidget* remoteUnitTree() const { return m_remoteTree; }
+    QTreeWidget* activeTree() const { return m_activeTree; }
+    CThemeButton* button(int which) const { return m_buttons[std::size_t(which)]; }
+    std::uint8_t displayBits() const { return m_displayBits; }
+    int selectedCount() const { return m_selectedCount; }
+    const std::vector<QIcon>& images() const { return m_images; }
+
+protected:
+    platform::Result onMessage(platform::Message& message) override;
+    void onTimer(int id) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void layoutTrees();
+    void onReceiverConnection(int w, std::uint32_t address);
+    void onBaseUnitConnection(int w, std::uint32_t address);
+    void onRemoteUnitConnection(int w, std::uint32_t address);
+    void onChannelConnection(int w, std::int32_t channelId);
+    void onOnlineState(int w);
+    void onSelectionSync(int type, std::uint32_t data);
+    void onRemoteTreeFocus();
+    void onRemoteTreeSelection();
+    void onDeviceBusy();
+    void expandAll(bool expand);
+    void addChannelItems(QTreeWidgetItem* parent, std::uint32_t address, int ch1Image, int ch2Image);
+    void applyChannelText(QTreeWidgetItem* item, const ChannelRecord& channel);
+    void sortTopLevel(QTreeWidget* tree);
+    void notifyPropertyList(std::int32_t channelId);
+    // The item of a device whose address changed; `name16` its record's name, null without a record.
+    void readdressItem(QTreeWidgetItem* item, std::uint32_t newAddress, const char* name16);
+    static QString bracketedAddress(std::uint32_t address);
+    // Both fills of the remote-unit tree: labelled (after a registration)
+    // or with the bare address and one image for all (at a mode change).
+    void fillRemoteUnits(bool labelled, int image);
+    void setRemoteUnitImage(QTreeWidgetItem* item, int image);
+    void repaintTree(QTreeWidget* tree);
+    void setButtonEnabled(int which, bool enabled);
+    void forgetTreeCurrent();
+    CDataManager* data() const;
+    bool online() const;
+
+    DeviceListHost& m_host;
+    CViewTree* m_tree = nullptr;
+    QTreeWidget* m_remoteTree = nullptr;
+    std::vector<QIcon> m_images;
+    // The kind of the last command target: base unit, receiver, channel.
+    std::array<bool, 3> m_selectionKind{};
+    std::array<CThemeButton*, 5> m_buttons{};
+    QImage m_headerImage;
+    bool m_initialised = false;
+    QTreeWidget* m_activeTree = nullptr;
+    QFont m_font;
+    int m_selectedCount = 0;
+    std::uint8_t m_displayBits = 0;
+};
