@@ -2,9 +2,15 @@
 // units), 9 remote units, 17 full pages, 256 omitted addresses, five custom
 // channel-plan blocks from the shipped region-1 databases, adviser lists of
 // 100 entries each and two trace lists of 8 traces of 9,601 points. Measures
-// the write into memory and the application of the 41 receiver records with
-// the shipped transmitter types.
+// the write into memory, the application of the 41 receiver records with
+// the shipped transmitter types, the reading of the whole file into a new
+// configuration (without and with the waits that let queued work run), and
+// the close-time comparison of the configuration with the file on disk.
 #include "config/Config.h"
+#include "files/SettingsFileApplier.h"
+#include "files/SettingsFileLayout.h"
+#include "files/SettingsFileReadHost.h"
+#include "files/SettingsFileReader.h"
 #include "files/SettingsFileRecords.h"
 #include "files/SettingsFileWriter.h"
 #include "model/AddressTables.h"
@@ -12,11 +18,15 @@
 #include "model/DataManager.h"
 #include "model/DeviceDefinitions.h"
 #include "model/ModelHost.h"
+#include "platform/Clock.h"
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
 #include "status/StatusPageCount.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
@@ -182,7 +192,122 @@ void BM_ApplyReceiverRecords(benchmark::State& state)
     }
 }
 
+// Builds into its own data manager; `pump` lets queued events run where the
+// reader waits, as the program does.
+class BenchReadHost final : public SettingsFileReadHost {
+public:
+    BenchReadHost(CDataManager& data, DeviceDefinitions* definitions, bool pump)
+        : m_data(data), m_definitions(definitions), m_pump(pump)
+    {
+    }
+    CDataManager& data() override { return m_data; }
+    DeviceDefinitions* definitions() override { return m_definitions; }
+    int location() const override { return 1; }
+    bool isBusy() const override { return false; }
+    void addReceiverSocket(std::uint32_t, bool) override {}
+    void addRemoteUnitSocket(std::uint32_t) override {}
+    void addBaseUnitSocket(std::uint32_t) override {}
+    void removeReceiverSocket(std::uint32_t) override {}
+    void removeRemoteUnitSocket(std::uint32_t) override {}
+    void removePairingEntry(std::uint32_t) override {}
+    void setStatusPageCount(int) override {}
+    void bindStatusRow(int, int, std::uint32_t, std::int32_t) override { ++bound; }
+    void setStatusPageName(int, const QString&) override {}
+    void statusPagesBuilt(int) override {}
+    void setLoadMode(int, int) override {}
+    void reloadAnalyzerReceivers() override {}
+    void progress(int, bool) override {}
+    void waitWithMessages(int ms) override
+    {
+        if (!m_pump)
+            return;
+        if (ms <= 0)
+            platform::pumpMessages();
+        else
+            platform::pumpMessages(std::uint32_t(ms));
+    }
+    void reportRegionError() override {}
+    int bound = 0;
+
+private:
+    CDataManager& m_data;
+    DeviceDefinitions* m_definitions;
+    bool m_pump;
+};
+
+QByteArray fullFile(World& w)
+{
+    platform::ModalSeam::Script seam([](QDialog&) { return 1; });
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SettingsFileWriter(w.data, w.sources()).Write(buffer);
+    return buffer.data();
+}
+
+// Reads the whole file and builds it; the address tables end as they were.
+void readFullFile(benchmark::State& state, bool pump)
+{
+    World& w = world();
+    QByteArray bytes = fullFile(w);
+    int bound = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearDeviceAddresses();
+        g_nextChannelId = 0;
+        ModelHost plain;
+        CDataManager target(plain);
+        for (int i = 0; i < w.data.TransmitterTypeCount(); ++i)
+            target.AddTransmitterType(*w.data.GetTransmitterTypeAt(i));
+        state.ResumeTiming();
+        QBuffer file(&bytes);
+        file.open(QIODevice::ReadOnly);
+        file.seek(16);
+        SettingsFileContent content;
+        if (!ReadSettingsFileContent(file, kSettingsFileCurrent, content)) {
+            state.SkipWithError("the file was refused");
+            break;
+        }
+        BenchReadHost host(target, w.definitions.get(), pump);
+        SettingsFileApplier(host).Apply(content, 1);
+        bound = host.bound;
+    }
+    state.counters["bound_rows"] = double(bound);
+    state.counters["file_bytes"] = double(bytes.size());
+}
+
+void BM_ReadSettingsFile(benchmark::State& state) { readFullFile(state, false); }
+void BM_OpenSettingsFileWithWaits(benchmark::State& state) { readFullFile(state, true); }
+
+// The close-time question: the configuration written now against the open file.
+void BM_CompareSettingsFile(benchmark::State& state)
+{
+    World& w = world();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("show.rid2"));
+    const QByteArray stored = fullFile(w);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(stored) != stored.size()) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    out.close();
+    platform::ModalSeam::Script seam([](QDialog&) { return 1; });
+    bool same = false;
+    for (auto _ : state) {
+        QBuffer now;
+        now.open(QIODevice::WriteOnly);
+        SettingsFileWriter(w.data, w.sources()).Write(now);
+        QFile file(path);
+        same = file.open(QIODevice::ReadOnly) && file.size() == now.data().size() && file.readAll() == now.data();
+    }
+    if (!same)
+        state.SkipWithError("the configuration differs from its own file");
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadSettingsFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSettingsFileWithWaits)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CompareSettingsFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteSettingsFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyReceiverRecords)->Unit(benchmark::kMillisecond);

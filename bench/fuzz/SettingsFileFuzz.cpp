@@ -5,8 +5,11 @@
 // version bytes gate the QL sensitivity. An applied record written back and
 // applied again must give the same bytes.
 #include "FuzzSupport.h"
+#include "SettingsReadHost.h"
 
+#include "files/SettingsFileApplier.h"
 #include "files/SettingsFileLayout.h"
+#include "files/SettingsFileReader.h"
 #include "files/SettingsFileRecords.h"
 #include "model/DataManager.h"
 #include "model/ModelHost.h"
@@ -80,6 +83,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReceiverFileRecord twice = roundTrip(once, context);
     if (std::memcmp(&once, &twice, sizeof once) != 0)
         std::abort();
+
+    // The readers: a file the probe accepts is read and built, within the tables.
+    const SettingsFileProbe probe = ProbeSettingsFile(file);
+    if (probe.format == kSettingsFileFormat && probe.kind != kSettingsFileUnreadable && probe.countsValid
+        && file.seek(16)) {
+        SettingsFileContent content;
+        if (!ReadSettingsFileContent(file, probe.kind, content))
+            std::abort();
+        ClearDeviceAddresses();
+        g_nextChannelId = 0;
+        CDataManager built(host());
+        fuzz::SettingsReadHost readHost(built);
+        SettingsFileApplier(readHost).Apply(content, int(size % 2));
+        fuzz::SettingsReadHost::checkLimits(built);
+        ClearDeviceAddresses();
+    }
 
     if (size >= sizeof(ZqFileRecord)) {
         ZqFileRecord zq;

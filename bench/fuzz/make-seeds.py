@@ -131,6 +131,24 @@ older = bytearray(settings)
 struct.pack_into("<8i", older, 16, 1, 0, 1, 0, 0, 0, 0, 0)
 seed("SettingsFileFuzz", "layout-a", bytes(older) + aligned + bytes(1096))
 
+# Old settings files: two receivers and one remote unit in each version
+# (2252 and 3986 bytes), the second receiver on the omit list.
+for version, part, channel, remote in ((10, 76, 256, 24), (11, 84, 680, 44)):
+    block = part + 2 * channel + (1 if version == 11 else 0)
+    old = bytearray(1052 + 2 * block + remote)
+    old[0:15] = b"Dezodazizevedar"
+    struct.pack_into("<3i", old, 16, 2, 1, 1)
+    old[28:32] = bytes([10, 0, 0, 2])
+    for i in range(2):
+        r = 1052 + i * block
+        old[r + 4:r + 8] = bytes([10, 0, 0, 1 + i])
+        old[r + 8] = 17
+        for k in range(2):
+            c = r + part + k * channel
+            struct.pack_into("<6i", old, c + 8, 0, -1, 5, -1, -1, -1)
+            old[c + 100:c + 116] = b" " * 16
+    seed("OldSettingsFileFuzz", "v%d" % version, bytes(old))
+
 # Adviser files: byte 0 bit 0 a custom-plan region, bit 1 answers Yes, bit 2
 # repairs magic and region.
 def cpa_file(channels=True, names=True, custom=None):

@@ -130,7 +130,7 @@ bool CDezodazizevedarApp::InitInstance(const QString& commandLine)
 
     loadAccelerators();
     if (g_openFileAtStart)
-        m_frame->services().OpenSettingFile(*m_frame, commandLine);
+        m_frame->OpenSettingFile(commandLine);
 
     g_startupDone = 1;
     m_noAccelerators = false;

@@ -604,6 +604,21 @@ void CMainFrame::OnCommand(int id)
         if (auto* app = CDezodazizevedarApp::instance())
             app->OnVersionInformation();
         return;
+    case kCmdFileNew:
+    case kCmdFileOpen:
+    case kCmdFileSave:
+    case kCmdFileSaveAs:
+        if (!IsFileCommandEnabled(id))
+            return;
+        if (id == kCmdFileNew)
+            OnFileNew();
+        else if (id == kCmdFileOpen)
+            OnFileOpen();
+        else if (id == kCmdFileSave)
+            OnFileSave();
+        else
+            OnFileSaveAs();
+        return;
     case kCommandSystemVersion:
         if (IsOnline()) {
             closeInPlaceEditor();
@@ -846,12 +861,13 @@ void CMainFrame::sendProgress(int percent, bool finished)
     auto record = std::make_unique<MultiChangeProgress>();
     record->percent = percent;
     record->finished = finished ? 1 : 0;
-    record->title = QStringLiteral("RUV2_OPEN");
-    record->deviceName = QStringLiteral("File Open");
-    record->item = QStringLiteral("Now loading");
+    record->title = QStringLiteral("File Open");
+    record->deviceName = QStringLiteral("Now loading");
+    record->item = QStringLiteral("RUV2_OPEN");
     platform::Message m(wmMultiChangeProgress(), 0, 0, std::move(record));
     platform::sendMessage(handleOf(progress_), m);
-    platform::pumpMessages(10);
+    // The progress window repaints; nothing waits here.
+    platform::pumpMessages();
 }
 
 void CMainFrame::runDeferredRead()
@@ -864,7 +880,7 @@ void CMainFrame::runDeferredRead()
         return;
     }
     if (file.seek(readOffset_))
-        services_->ReadSettingFile(*this, file, readKind_, readArgument_);
+        readSettingFile(file, readKind_, readArgument_);
     file.close();
     if (g_location == 1)
         dataManager_->SnapshotBaseUnits();
@@ -934,7 +950,7 @@ bool CMainFrame::userAllowsClose()
         if (!ok)
             return false;
     }
-    return services_->QuerySaveSettingFile(*this);
+    return QuerySaveSettingFile();
 }
 
 void CMainFrame::destroyFrame()
@@ -996,7 +1012,7 @@ void CMainFrame::RestartProgram()
         files->QueryClose();
     if (RecorderPane* live = Recorder(pane::ZuRadavOrevize))
         live->QueryClose();
-    services_->QuerySaveSettingFile(*this);
+    QuerySaveSettingFile();
     if (g_instanceMutex)
         g_instanceMutex->release();
     platform::pumpMessages();

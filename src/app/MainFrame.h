@@ -190,6 +190,28 @@ public:
     // The whole configuration as a ".rid2" file; false on a short write.
     bool WriteSettingFile(QIODevice& file);
 
+    // --- Settings-file commands (MainFrameSettingFile.cpp) ---
+    static constexpr int kCmdFileNew = 32770;
+    static constexpr int kCmdFileOpen = 32771;
+    static constexpr int kCmdFileSave = 32797;
+    static constexpr int kCmdFileSaveAs = 32773;
+    // New, Open and Save only offline with no device process; Save As always.
+    bool IsFileCommandEnabled(int id) const;
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+    // The file named on the command line (quotes removed), without a save question.
+    void OpenSettingFile(const QString& commandLine);
+    // False when the user cancelled or the save failed.
+    bool QuerySaveSettingFile();
+    // True when the configuration written now equals the open file byte for byte.
+    bool OnCompareSettingFile();
+    void SaveAsOnline();
+    // The save question, then an empty configuration; false when cancelled.
+    bool ResetToNewSettingFile();
+    QString SettingFileName() const { return m_settingFileName; }
+
     // --- Close and restart ---
     void SetForcedClose(bool forced) { forcedClose_ = forced; }
     bool IsForcedClose() const { return forcedClose_; }
@@ -224,6 +246,16 @@ private:
     bool keptPaneShown() const; // one of the panes of which one must stay visible is shown
     void closeInPlaceEditor();
     void runDeferredRead();
+    friend class FrameSettingFileHost;
+    // Settings files (MainFrameSettingFile.cpp).
+    void readSettingFile(QIODevice& file, int kind, int customFlag);
+    void emptyConfiguration(int ssvResetCode);
+    bool isFreshConfiguration() const;
+    // The save dialog and the write; `createError` is the message of a file that cannot be written.
+    bool saveAsFromDialog(const QString& createError);
+    bool saveSettingFileTo(const QString& path);
+    void setOpenSettingFile(const QString& name, const QString& path);
+    bool checkAndOpenSettingFile(const QString& path, const QString& name, bool commandLine);
     bool userAllowsClose(); // the recorders and the settings file are asked, in this order
     void refresh();
     void sendProgress(int percent, bool finished);
@@ -264,6 +296,8 @@ private:
     QString scanDataFolder_;
     QString settingFilePath_;
     int settingFileVersion_ = 20;
+    QString m_settingFileName;
+    bool m_saveCancelled = false;
 
     BlinkPhases blink_;
 

@@ -1,9 +1,171 @@
+// The settings file: writing, the File commands, the save question and the
+// deferred reading of timer 5000.
 #include "app/MainFrame.h"
 
+#include "app/OptGpChDisplaySet.h"
+#include "app/PaneStandIns.h"
 #include "app/ShellGlobals.h"
+#include "app/ShellMessages.h"
+#include "app/XToolBar.h"
+#include "config/Config.h"
+#include "controls/FileChooser.h"
+#include "controls/MessageBox.h"
+#include "devices/DeviceMessages.h"
+#include "files/SettingsFileApplier.h"
+#include "files/SettingsFileLayout.h"
+#include "files/SettingsFileReadHost.h"
+#include "files/SettingsFileReader.h"
+#include "files/SettingsFileSave.h"
 #include "files/SettingsFileWriter.h"
+#include "link/MSocketManager.h"
+#include "model/AddressTables.h"
+#include "model/CpaConfig.h"
+#include "model/DataManager.h"
+#include "platform/Clock.h"
+#include "status/StatusPageCount.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <cstring>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSettingsRead)
+
+namespace {
+
+const QString kCaption = QString::fromLatin1(kProductName);
+const QString kFileOpenError = QStringLiteral("File Open Error");
+const QString kFormatDiffers = QStringLiteral("The format of selected file(*.vev*) is different");
+const QString kOpenTitle = QStringLiteral("Open a setting file");
+const QString kOpenFilter = QStringLiteral(
+    "Dezodazizevedar Setting file (*.rid2);;Dezodazizevedar Setting file (*.vev);;All Files (*)");
+const QString kSaveTitle = QStringLiteral("Save as a setting file");
+const QString kSaveFilter = QStringLiteral("Control file (*.rid2);;All Files (*)");
+const QString kNewFileQuestion = QStringLiteral("Do you want to save current settings as a new file ?");
+
+// Messages of the panes that no header of ours names yet.
+constexpr platform::MessageId kSaReloadReceivers = platform::WM_USER + 7020;
+constexpr platform::MessageId kSsvReset = platform::WM_USER + 7580;
+constexpr int kSsvResetNewFile = 4;
+constexpr int kSsvResetOpen = 5;
+constexpr int kFreshPageCount = 7;
+
+enum SaveAnswer { kAnswerSave = 1, kAnswerDontSave = 0, kAnswerCancel = 2 };
+
+template <class Pane>
+Pane* paneAs(QWidget* window)
+{
+    return dynamic_cast<Pane*>(window);
+}
+
+bool hasSettingFileExtension(const QString& path)
+{
+    return path.contains(QStringLiteral(".rid2"), Qt::CaseInsensitive)
+           || path.contains(QStringLiteral(".vev"), Qt::CaseInsensitive);
+}
+
+int showError(const QString& text)
+{
+    return ShowMessageBox(text, kCaption, MsgIconError, MsgButtonsOk);
+}
+
+} // namespace
+
+// ---- The reader's view of the frame ----------------------------------------------------
+
+class FrameSettingFileHost final : public SettingsFileReadHost {
+public:
+    explicit FrameSettingFileHost(CMainFrame& frame) : m_frame(frame) {}
+
+    CDataManager& data() override { return *m_frame.GetDataManager(); }
+    DeviceDefinitions* definitions() override { return m_frame.GetDefinitions(); }
+    int location() const override { return g_location; }
+    bool isBusy() const override { return g_busy == 1; }
+
+    void addReceiverSocket(std::uint32_t address, bool linkUp) override
+    {
+        CMSocketManager& sockets = *m_frame.GetSocketManager();
+        CMMSocket* socket =
+            sockets.AddReceiverSocket(std::make_unique<CMMSocket>(*m_frame.GetDataManager(), sockets.host(), address));
+        if (socket)
+            socket->state.linkLost = !linkUp;
+    }
+    void addRemoteUnitSocket(std::uint32_t address) override
+    {
+        CMSocketManager& sockets = *m_frame.GetSocketManager();
+        sockets.AddZavSocket(std::make_unique<CMMSocket>(*m_frame.GetDataManager(), sockets.host(), address));
+    }
+    void addBaseUnitSocket(std::uint32_t address) override
+    {
+        CMSocketManager& sockets = *m_frame.GetSocketManager();
+        sockets.AddZqSocket(std::make_unique<CMMSocket>(*m_frame.GetDataManager(), sockets.host(), address));
+    }
+    void removeReceiverSocket(std::uint32_t address) override { m_frame.GetSocketManager()->RemoveReceiverSocket(address); }
+    void removeRemoteUnitSocket(std::uint32_t address) override { m_frame.GetSocketManager()->RemoveZavSocket(address); }
+    // The pairing table does not exist yet: nothing holds an entry.
+    void removePairingEntry(std::uint32_t) override {}
+
+    void setStatusPageCount(int pages) override
+    {
+        if (auto* viewer = paneAs<StatusViewerPane>(m_frame.GetStatusViewer()))
+            viewer->SetPageCount(pages);
+    }
+    void bindStatusRow(int page, int row, std::uint32_t address, std::int32_t channelId) override
+    {
+        if (auto* viewer = paneAs<StatusViewerPane>(m_frame.GetStatusViewer()))
+            viewer->BindRow(page, row, address, channelId);
+    }
+    void setStatusPageName(int page, const QString& name) override
+    {
+        if (auto* viewer = paneAs<StatusViewerPane>(m_frame.GetStatusViewer()))
+            viewer->SetPageName(page, name);
+    }
+    void statusPagesBuilt(int pages) override
+    {
+        if (auto* viewer = paneAs<StatusViewerPane>(m_frame.GetStatusViewer()))
+            viewer->PagesBuilt(pages);
+        platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REDRAW_STATUS);
+    }
+
+    void setLoadMode(int mode, int scopeEntry) override
+    {
+        g_loadMode = mode;
+        if (CXToolBar* bar = m_frame.GetToolBar(); bar && bar->loadScope() && scopeEntry >= 0)
+            bar->loadScope()->setCurrentIndex(scopeEntry);
+    }
+    void reloadAnalyzerReceivers() override
+    {
+        platform::sendMessage(m_frame.PaneHandle(pane::SpectrumAnalyzer), kSaReloadReceivers);
+    }
+
+    void progress(int percent, bool finished) override { m_frame.sendProgress(percent, finished); }
+    void waitWithMessages(int ms) override
+    {
+        if (ms <= 0)
+            platform::pumpMessages();
+        else
+            platform::pumpMessages(std::uint32_t(ms));
+    }
+    void reportRegionError() override
+    {
+        if (g_busy != 1)
+            m_frame.sendProgress(100, true);
+        g_busy = 1;
+        platform::sendMessage(m_frame.GetDeviceListWnd(), WM_DEVICE_BUSY, 0);
+        showError(QStringLiteral("Dezodazizevedar detected region error in this setting file. Please re-install "
+                                 "and select the correct region."));
+    }
+
+private:
+    CMainFrame& m_frame;
+};
+
+// ---- Writing --------------------------------------------------------------------------
 
 bool CMainFrame::WriteSettingFile(QIODevice& file)
 {
@@ -19,4 +181,319 @@ bool CMainFrame::WriteSettingFile(QIODevice& file)
     if (lock)
         setEnabled(true);
     return written;
+}
+
+bool CMainFrame::saveSettingFileTo(const QString& path)
+{
+    settingFileVersion_ = kSettingsFileFormat;
+    return SaveFileAtomically(path, [this](QIODevice& file) { return WriteSettingFile(file); });
+}
+
+void CMainFrame::setOpenSettingFile(const QString& name, const QString& path)
+{
+    m_settingFileName = name;
+    settingFilePath_ = path;
+    setWindowTitle(name.isEmpty() ? kCaption : kCaption + QStringLiteral(" - ") + name);
+}
+
+// ---- Commands -------------------------------------------------------------------------
+
+bool CMainFrame::IsFileCommandEnabled(int id) const
+{
+    switch (id) {
+    case kCmdFileSaveAs:
+        return true;
+    case kCmdFileNew:
+    case kCmdFileOpen:
+    case kCmdFileSave:
+        return g_online == 0 && g_busy == 0;
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::OnFileNew()
+{
+    if (!ResetToNewSettingFile())
+        return;
+    if (RecorderPane* live = Recorder(pane::ZuRadavOrevize))
+        platform::sendMessage(live->ChartHandle(), WM_RECORDER_CLEAR_ALL);
+}
+
+void CMainFrame::OnFileOpen()
+{
+    closeInPlaceEditor();
+    const QStringList chosen = filechooser::openFiles(this, kOpenTitle, kOpenFilter, EnsureSettingFileFolder(), false);
+    if (chosen.isEmpty())
+        return;
+    const QString path = chosen.first();
+    if (!hasSettingFileExtension(path)) {
+        showError(QStringLiteral("The extend of selected file is different(*.vev*)"));
+        return;
+    }
+    checkAndOpenSettingFile(path, QFileInfo(path).fileName(), false);
+}
+
+void CMainFrame::OpenSettingFile(const QString& commandLine)
+{
+    QString path = commandLine;
+    path.remove(QLatin1Char('"'));
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    checkAndOpenSettingFile(info.absoluteFilePath(), info.fileName(), true);
+}
+
+// The file is checked whole before anything is asked or emptied, so a
+// refused file leaves the configuration as it was.
+namespace {
+
+// Opens and probes the file; an error box and false when it cannot be read.
+bool probeSettingFile(const QString& path, bool commandLine, QFile& file, SettingsFileProbe& probe)
+{
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showError(commandLine ? QStringLiteral("File Open Error : ") + path : kFileOpenError);
+        return false;
+    }
+    probe = ProbeSettingsFile(file);
+    if (probe.format == 0 || (probe.format == kSettingsFileFormat && probe.kind == kSettingsFileUnreadable)
+        || !probe.countsValid) {
+        showError(kFormatDiffers);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CMainFrame::checkAndOpenSettingFile(const QString& path, const QString& name, bool commandLine)
+{
+    QFile file;
+    SettingsFileProbe probe;
+    if (!probeSettingFile(path, commandLine, file, probe))
+        return false;
+    int customFlag = 1;
+    if (probe.format == kSettingsFileFormat) {
+        const bool matches = CompareSettingFileCustomBlocks(file, *dataManager_);
+        const bool active = g_customPlanActive != 0;
+        if (active != matches) {
+            const int answer = ShowMessageBox(
+                QStringLiteral("The custom settings of \"vev file\" did not match the custom settings of "
+                               "Dezodazizevedar.\nThey must make same the custom settings of Dezodazizevedar.\n"
+                               "Are you sure when you open this file, you can not load the \"Band\", \"GP/CH\", "
+                               "and\n\"Frequency\"?"),
+                kCaption, MsgIconQuestion, MsgButtonsYesNo);
+            if (answer != 1)
+                return false;
+            customFlag = 0;
+        }
+    }
+    file.close();
+
+    if (!commandLine) {
+        if (!ResetToNewSettingFile())
+            return false;
+        // The question's save may have written over the chosen file.
+        const int kind = probe.kind;
+        if (!probeSettingFile(path, commandLine, file, probe) || probe.kind != kind)
+            return false;
+        file.close();
+    }
+    if (auto* viewer = paneAs<StatusViewerPane>(GetStatusViewer()))
+        viewer->UnbindAllRows();
+    emptyConfiguration(kSsvResetOpen);
+    setOpenSettingFile(name, path);
+    settingFileVersion_ = probe.format;
+    ScheduleSettingFileRead(probe.readPosition, probe.kind, customFlag, 50);
+    return true;
+}
+
+void CMainFrame::OnFileSave()
+{
+    closeInPlaceEditor();
+    if (settingFilePath_.isEmpty() || settingFileVersion_ != kSettingsFileFormat) {
+        OnFileSaveAs();
+        return;
+    }
+    if (!saveSettingFileTo(settingFilePath_))
+        showError(kFileOpenError);
+}
+
+void CMainFrame::OnFileSaveAs()
+{
+    closeInPlaceEditor();
+    if (g_online != 0 && g_abortStartup == 0) {
+        SaveAsOnline();
+        return;
+    }
+    saveAsFromDialog(kFileOpenError);
+}
+
+bool CMainFrame::saveAsFromDialog(const QString& createError)
+{
+    const QString path = filechooser::saveFile(this, kSaveTitle, kSaveFilter, EnsureSettingFileFolder(),
+                                               QStringLiteral("NewFile"), QStringLiteral("rid2"));
+    if (path.isEmpty()) {
+        m_saveCancelled = true;
+        return false;
+    }
+    m_saveCancelled = false;
+    if (!saveSettingFileTo(path)) {
+        showError(createError);
+        return false;
+    }
+    setOpenSettingFile(QFileInfo(path).fileName(), path);
+    return true;
+}
+
+void CMainFrame::SaveAsOnline()
+{
+    closeInPlaceEditor();
+    auto* analyzer = paneAs<SpectrumAnalyzerPane>(paneWindow(pane::SpectrumAnalyzer));
+    if (analyzer)
+        analyzer->PauseScan(true);
+    SetStatusPolling(0);
+    const bool go = !HasIndefiniteTransmitter()
+                    || ShowMessageBox(QStringLiteral("The transmitter's settings have an indefinite.\nThis settings "
+                                                     "are saved as a default value of RUV-F07.\nDo you want to save?"),
+                                      kCaption, MsgIconQuestion, MsgButtonsOkCancel) == 1;
+    if (go)
+        saveAsFromDialog(kFileOpenError);
+    SetStatusPolling(1);
+    if (analyzer)
+        analyzer->PauseScan(false);
+}
+
+// ---- The save question ----------------------------------------------------------------
+
+bool CMainFrame::isFreshConfiguration() const
+{
+    if (!dataManager_ || !dataManager_->Receivers().empty() || !dataManager_->RemoteUnits().empty()
+        || !dataManager_->BaseUnits().empty() || g_omitIpCount != 0 || g_statusPageCount != kFreshPageCount)
+        return false;
+    for (int p = 1; p < kFreshPageCount; ++p)
+        if (GetStatusPageName(p) != QStringLiteral("Page-%1").arg(p))
+            return false;
+    return true;
+}
+
+bool CMainFrame::QuerySaveSettingFile()
+{
+    closeInPlaceEditor();
+    const bool online = g_online != 0;
+    if (online)
+        SetStatusPolling(0);
+    bool result = true;
+    if (m_settingFileName.isEmpty() || settingFileVersion_ != kSettingsFileFormat) {
+        if (m_settingFileName.isEmpty() && isFreshConfiguration())
+            return true;
+        switch (ShowSaveMessageBox(kNewFileQuestion, kCaption, MsgButtonsYesNoCancel)) {
+        case kAnswerSave:
+            result = saveAsFromDialog(QStringLiteral("File Open Error : GID_SAVEAS_NEW_SETTINGS"));
+            break;
+        case kAnswerDontSave:
+            break;
+        default:
+            result = false;
+        }
+    } else if (!OnCompareSettingFile()) {
+        QString question = QStringLiteral("Do you want to save changes to \"%1\"?").arg(m_settingFileName);
+        if (m_settingFileName.size() < 8)
+            question = QString(8, QLatin1Char(' ')) + question + QString(8, QLatin1Char(' '));
+        switch (ShowSaveMessageBox(question, kCaption, MsgButtonsYesNoCancel)) {
+        case kAnswerSave:
+            // A save that failed keeps the program open: the changes are not lost.
+            result = saveSettingFileTo(settingFilePath_);
+            if (!result)
+                showError(kFileOpenError);
+            break;
+        case kAnswerDontSave:
+            break;
+        default:
+            result = false;
+        }
+    }
+    if (!result && online)
+        SetStatusPolling(1);
+    return result;
+}
+
+bool CMainFrame::OnCompareSettingFile()
+{
+    QBuffer now;
+    now.open(QIODevice::WriteOnly);
+    if (!WriteSettingFile(now))
+        return false;
+    QFile file(settingFilePath_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A file that cannot be compared counts as changed, so the question is asked.
+        showError(QStringLiteral("Original Setting file open error"));
+        return false;
+    }
+    if (file.size() != now.data().size())
+        return false;
+    return file.readAll() == now.data();
+}
+
+bool CMainFrame::ResetToNewSettingFile()
+{
+    closeInPlaceEditor();
+    if (!QuerySaveSettingFile())
+        return false;
+    if (auto* viewer = paneAs<StatusViewerPane>(GetStatusViewer()))
+        viewer->UnbindAllRows();
+    setOpenSettingFile(QString(), QString());
+    settingFileVersion_ = kSettingsFileFormat;
+    emptyConfiguration(kSsvResetNewFile);
+    platform::sendMessage(PaneHandle(pane::DeviceList), WM_REBUILD_DEVICE_TREE);
+    platform::sendMessage(GetStatusViewerWnd(), WM_REDRAW_STATUS);
+    ResetCpaConfiguration(std::uint8_t(g_location));
+    ResizeCpaGroupArrayPairA(0);
+    ResizeCpaGroupArrayPairB(0);
+    if (COptGpChDisplaySet* display = GetGpChDisplaySet())
+        display->SetEnabled(0);
+    platform::sendMessage(PaneHandle(pane::SpectrumAnalyzer), kSaReloadReceivers);
+    return true;
+}
+
+void CMainFrame::emptyConfiguration(int ssvResetCode)
+{
+    g_omitIpCount = 0;
+    std::memset(g_omitIps, 0, sizeof g_omitIps);
+    g_nextChannelId = 0;
+    if (socketManager_) {
+        socketManager_->RemoveAllReceiverSockets();
+        socketManager_->RemoveAllZavSockets();
+        socketManager_->RemoveAllZqSockets();
+    }
+    dataManager_->ClearReceivers();
+    dataManager_->ClearChannels();
+    dataManager_->ClearRemoteUnits();
+    dataManager_->ClearBaseUnits();
+    ClearDeviceAddresses();
+    if (auto* viewer = paneAs<StatusViewerPane>(GetStatusViewer()))
+        viewer->SetPageCount(kFreshPageCount);
+    g_statusPageCount = kFreshPageCount;
+    if (SimpleStatusViewPane* ssv = SimpleStatusView())
+        platform::sendMessage(ssv->FormHandle(), kSsvReset, platform::WParam(ssvResetCode));
+}
+
+// ---- Reading (timer 5000) -------------------------------------------------------------
+
+void CMainFrame::readSettingFile(QIODevice& file, int kind, int customFlag)
+{
+    SettingsFileContent content;
+    const bool old = kind == kOldFileKindV10 || kind == kOldFileKindV11;
+    const bool read = old ? ReadOldSettingsFileContent(file, kind == kOldFileKindV11 ? kOldSettingsFileV11
+                                                                                      : kOldSettingsFileV10,
+                                                       dataManager_->ChannelPlan(), g_location, content)
+                          : ReadSettingsFileContent(file, kind, content);
+    if (!read) {
+        qCWarning(lcSettingsRead) << "settings file refused at read time";
+        showError(kFormatDiffers);
+        return;
+    }
+    FrameSettingFileHost host(*this);
+    SettingsFileApplier(host).Apply(content, customFlag);
 }

@@ -55,6 +55,13 @@ public:
     // A group-control command (a property-list column, its value and label)
     // for the selected channels of the current page.
     virtual void SendGroupControl(int column, int value, const QString& label) = 0;
+    // Settings files: the number of pages, a page's name, a row's channel,
+    // every row emptied, the end of a file's pages (the "+" tab, the redraw).
+    virtual void SetPageCount(int /*pages*/) {}
+    virtual void SetPageName(int /*page*/, const QString& /*name*/) {}
+    virtual void BindRow(int /*page*/, int /*row*/, std::uint32_t /*address*/, std::int32_t /*channelId*/) {}
+    virtual void UnbindAllRows() {}
+    virtual void PagesBuilt(int /*pages*/) {}
 };
 
 // The spectrum analyzer of pane 1525.
@@ -62,6 +69,8 @@ class SpectrumAnalyzerPane {
 public:
     virtual ~SpectrumAnalyzerPane() = default;
     virtual bool IsScanParameterVisible() const = 0;
+    // The scan pauses while the online Save As runs.
+    virtual void PauseScan(bool /*pause*/) {}
 };
 
 // The device list of pane 1500: DeviceListPane (devices/DeviceListPane.h).

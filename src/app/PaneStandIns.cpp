@@ -110,7 +110,23 @@ PlaceholderStatusViewer::~PlaceholderStatusViewer() = default;
 
 QString PlaceholderStatusViewer::GetPageName(int page) const
 {
+    if (page >= 0 && page < pageNames.size() && !pageNames[page].isNull())
+        return pageNames[page];
     return page == 0 ? QStringLiteral("All tuners") : QStringLiteral("Page-%1").arg(page);
+}
+
+void PlaceholderStatusViewer::SetPageCount(int pages)
+{
+    pageCounts.push_back(pages);
+    // New pages carry the default names again.
+    pageNames.clear();
+}
+
+void PlaceholderStatusViewer::SetPageName(int page, const QString& name)
+{
+    while (pageNames.size() <= page)
+        pageNames.append(QString());
+    pageNames[page] = name;
 }
 
 int PlaceholderStatusViewer::GetPageCount() const

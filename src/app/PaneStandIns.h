@@ -107,6 +107,31 @@ public:
     };
     std::vector<GroupControl> groupControls;
 
+    void SetPageCount(int pages) override;
+    void SetPageName(int page, const QString& name) override;
+    void BindRow(int page, int row, std::uint32_t address, std::int32_t channelId) override
+    {
+        boundRows.push_back({page, row, address, channelId});
+    }
+    void UnbindAllRows() override
+    {
+        ++unbindAllCount;
+        boundRows.clear();
+    }
+    void PagesBuilt(int pages) override { builtPages.push_back(pages); }
+    // What a settings file bound, by page.
+    struct BoundRow {
+        int page;
+        int row;
+        std::uint32_t address;
+        std::int32_t channelId;
+    };
+    std::vector<BoundRow> boundRows;
+    std::vector<int> pageCounts;
+    std::vector<int> builtPages;
+    QStringList pageNames; // set by SetPageName; empty entries keep the default
+    int unbindAllCount = 0;
+
     // StatusPageTarget
     int GetPageCount() const override;
     int GetVisiblePageIndex() const override { return visiblePage; }
@@ -149,7 +174,9 @@ class PlaceholderSpectrumAnalyzer final : public PlaceholderPane, public Spectru
 public:
     explicit PlaceholderSpectrumAnalyzer(QWidget* parent);
     bool IsScanParameterVisible() const override { return scanParameterVisible; }
+    void PauseScan(bool pause) override { pauses.push_back(pause); }
     bool scanParameterVisible = false;
+    std::vector<bool> pauses;
 };
 
 // Records the progress reports of a settings-file read.

@@ -1,9 +1,8 @@
 #pragma once
-// The services of later subsystems that the shell calls: settings files,
+// The services of later subsystems that the shell calls: the settings list,
 // the channel-plan databases, the start-up option dialog, the online switch
 // and the load commands. Every method here is a recording stand-in until its
 // subsystem is built; the real one overrides it, and the frame stays as is.
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -21,24 +20,7 @@ public:
         return startupOptionsAccepted;
     }
 
-    // Settings files.
-    virtual void OpenSettingFile(CMainFrame&, const QString& path)
-    {
-        record(QStringLiteral("OpenSettingFile ") + path);
-    }
-    // false when the user chose to keep the program running.
-    virtual bool QuerySaveSettingFile(CMainFrame&)
-    {
-        record(QStringLiteral("QuerySaveSettingFile"));
-        return saveQueryAllows;
-    }
     virtual void ExportSettingList(CMainFrame&) { record(QStringLiteral("ExportSettingList")); }
-    // The reader of one settings-file version (kind 0 to 4).
-    virtual bool ReadSettingFile(CMainFrame&, QFile&, int kind, int argument)
-    {
-        record(QStringLiteral("ReadSettingFile %1 %2").arg(kind).arg(argument));
-        return true;
-    }
 
     // Frame commands whose work lives outside the shell.
     virtual void OnOnlineMonitoring(CMainFrame&) { record(QStringLiteral("OnOnlineMonitoring")); }
@@ -59,7 +41,6 @@ public:
     // What the stand-ins were asked, in order.
     QStringList calls;
     bool startupOptionsAccepted = true;
-    bool saveQueryAllows = true;
     bool analyzerScanning = false;
 
 protected:

@@ -30,6 +30,19 @@ QStringList openFiles(QWidget* parent, const QString& title, const QString& filt
     return run(dialog);
 }
 
+QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder,
+                 const QString& defaultName, const QString& defaultSuffix)
+{
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.selectFile(defaultName);
+    const QStringList chosen = run(dialog);
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
 QString chooseFolder(QWidget* parent, const QString& title, const QString& folder)
 {
     QFileDialog dialog(parent, title, folder);

@@ -14,6 +14,10 @@ namespace filechooser {
 // ("Name (*.a *.b)"); `multiple` allows several files.
 QStringList openFiles(QWidget* parent, const QString& title, const QString& filter, const QString& folder,
                       bool multiple);
+// A file to write, with the overwrite prompt; empty when cancelled.
+// `defaultSuffix` is added to a name typed without one.
+QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder,
+                 const QString& defaultName, const QString& defaultSuffix);
 // One existing folder; empty when cancelled.
 QString chooseFolder(QWidget* parent, const QString& title, const QString& folder);
 

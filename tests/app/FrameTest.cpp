@@ -188,7 +188,7 @@ TEST_F(ShellTest, StartupOptionsDecideTimersAndACancelClosesTheFrame)
     EXPECT_TRUE(h.Create());
     EXPECT_EQ(g_abortStartup, 1);
     EXPECT_TRUE(h.IsDestroyed());
-    EXPECT_FALSE(services->calls.contains("QuerySaveSettingFile"));
+    EXPECT_EQ(saveQuestions(), 0);
     EXPECT_FALSE(QFile::exists(path(CMainFrame::kNormalLayout)));
 }
 
@@ -201,6 +201,8 @@ TEST_F(ShellTest, NormalCloseWritesLayoutAndMainDisplayInOrder)
     ini.close();
     CMainFrame& f = makeFrame();
     g_mainDisplay = 0;
+    g_omitIpCount = 1; // not a fresh configuration: the settings file is asked for
+    answer = [](QDialog&) { return 0; };
     ASSERT_TRUE(f.close());
     EXPECT_TRUE(f.IsDestroyed());
     EXPECT_EQ(f.GetDataManager(), nullptr);
@@ -210,12 +212,10 @@ TEST_F(ShellTest, NormalCloseWritesLayoutAndMainDisplayInOrder)
     EXPECT_TRUE(QFile::exists(path(CMainFrame::kNormalLayout)));
     EXPECT_EQ(readFile("DOD_AD.ini"), QStringLiteral("[General]\r\nLocation=2\r\nMain display=0\r\n"));
 
-    // The questions came in the order RE chart, ZU chart (close mode 2), settings file.
-    const QStringList calls = services->calls;
-    const int save = calls.indexOf("QuerySaveSettingFile");
-    const int exportList = calls.indexOf("ExportSettingList");
-    EXPECT_GE(save, 0);
-    EXPECT_GT(exportList, save);
+    // The settings file was asked for, then the settings list written.
+    EXPECT_EQ(saveQuestions(), 1);
+    EXPECT_EQ(script->messages().back().text, QStringLiteral("Do you want to save current settings as a new file ?"));
+    EXPECT_TRUE(services->calls.contains("ExportSettingList"));
     EXPECT_EQ(g_abortStartup, 1);
 }
 
@@ -233,7 +233,9 @@ TEST_F(ShellTest, RefusedCloseStaysOpenAndBusyOrForcedCloseAsksNothing)
     EXPECT_EQ(live->closeModesAtQuery, std::vector<int>{2});
     EXPECT_EQ(live->closeMode(), 0);
 
-    services->saveQueryAllows = false;
+    // Cancel on the settings file's question keeps the program too.
+    g_omitIpCount = 1;
+    answer = [](QDialog&) { return 2; };
     live->allowClose = true;
     EXPECT_FALSE(f.close());
     EXPECT_FALSE(f.IsDestroyed());
@@ -244,14 +246,14 @@ TEST_F(ShellTest, RefusedCloseStaysOpenAndBusyOrForcedCloseAsksNothing)
     g_busy = 1;
     EXPECT_TRUE(f.close());
     EXPECT_TRUE(f.IsDestroyed());
-    EXPECT_FALSE(services->calls.contains("QuerySaveSettingFile"));
+    EXPECT_EQ(saveQuestions(), 1);
     g_busy = 0;
 
     CMainFrame& g = makeFrame();
     g.SetForcedClose(true);
-    services->saveQueryAllows = false;
     EXPECT_TRUE(g.close());
-    EXPECT_FALSE(services->calls.contains("QuerySaveSettingFile"));
+    EXPECT_EQ(saveQuestions(), 1);
+    g_omitIpCount = 0;
 }
 
 TEST_F(ShellTest, LayoutFilesNormalThenDefaultThenCreated)
@@ -384,23 +386,22 @@ TEST_F(ShellTest, DeferredSettingFileReadReportsProgressAndTellsThePanes)
     ASSERT_NE(progress, nullptr);
     QFile file(path("show.rid2"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(128, 'x'));
+    ASSERT_TRUE(f.WriteSettingFile(file));
     file.close();
 
     f.SetCurrentSettingFile(path("show.rid2"));
-    f.ScheduleSettingFileRead(64, 3, 7);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return progress->reports.size() == 5; }, 5000));
-    EXPECT_TRUE(services->calls.contains("ReadSettingFile 3 7"));
+    f.ScheduleSettingFileRead(16, 4, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !progress->reports.empty() && progress->reports.back().finished; }, 5000));
     std::vector<int> percents;
     for (const auto& r : progress->reports) {
         percents.push_back(r.percent);
-        EXPECT_EQ(r.title, QStringLiteral("RUV2_OPEN"));
-        EXPECT_EQ(r.deviceName, QStringLiteral("File Open"));
-        EXPECT_EQ(r.item, QStringLiteral("Now loading"));
+        EXPECT_EQ(r.title, QStringLiteral("File Open"));
+        EXPECT_EQ(r.deviceName, QStringLiteral("Now loading"));
+        EXPECT_EQ(r.item, QStringLiteral("RUV2_OPEN"));
     }
-    EXPECT_EQ(percents, (std::vector<int>{85, 90, 95, 100, 100}));
-    EXPECT_TRUE(progress->reports.back().finished);
-    EXPECT_FALSE(progress->reports[3].finished);
+    // The pages' phase starts at 5 % and ends at 80 %.
+    EXPECT_EQ(percents, (std::vector<int>{5, 80, 85, 90, 95, 100, 100}));
+    EXPECT_FALSE(progress->reports[5].finished);
     EXPECT_EQ(form(1521)->count(WM_RECORDER_CLEAR_ALL), 1);
     EXPECT_EQ(form(1521)->count(WM_RESTART_MONITORING), 1);
     EXPECT_EQ(form(1500)->count(WM_REBUILD_DEVICE_TREE), 1);
@@ -424,8 +425,8 @@ TEST_F(ShellTest, DeferredSettingFileReadReportsProgressAndTellsThePanes)
     progress->reports.clear();
     g_busy = 1;
     f.SetCurrentSettingFile(path("show.rid2"));
-    f.ScheduleSettingFileRead(0, 1, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return services->calls.contains("ReadSettingFile 1 0"); }, 5000));
+    f.ScheduleSettingFileRead(16, 4, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form(1500)->count(WM_REBUILD_DEVICE_TREE) == 2; }, 5000));
     // The read runs to its end in the one timer callback.
     EXPECT_TRUE(progress->reports.empty());
     g_busy = 0;

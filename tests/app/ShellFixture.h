@@ -81,6 +81,15 @@ protected:
         }
     }
 
+    // How often the settings file's save question was shown.
+    int saveQuestions() const
+    {
+        int n = 0;
+        for (const auto& m : script->messages())
+            n += m.text.contains(QStringLiteral("Do you want to save")) ? 1 : 0;
+        return n;
+    }
+
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QString readFile(const char* name) const
     {

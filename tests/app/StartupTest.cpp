@@ -101,18 +101,13 @@ TEST_F(AppTest, StartUpReadsTheConfigurationAndShowsTheFrame)
     EXPECT_TRUE(a.accelerators().empty());
 }
 
-TEST_F(AppTest, CommandLineFileGoesToTheOpenerAsItStands)
+TEST_F(AppTest, CommandLineFileGoesToTheOpenerWithoutQuotes)
 {
-    const struct {
-        QString commandLine;
-    } cases[] = {{QStringLiteral("\"/shows/My Show.rid2\"")}, {QStringLiteral("   ")}};
-    for (const auto& c : cases) {
-        CDezodazizevedarApp& a = makeApp();
-        ASSERT_TRUE(a.InitInstance(c.commandLine));
-        EXPECT_EQ(g_openFileAtStart, 1);
-        EXPECT_TRUE(services->calls.contains(QStringLiteral("OpenSettingFile ") + c.commandLine));
-        app.reset();
-    }
+    CDezodazizevedarApp& a = makeApp();
+    ASSERT_TRUE(a.InitInstance(QStringLiteral("\"/shows/My Show.rid2\"")));
+    EXPECT_EQ(g_openFileAtStart, 1);
+    ASSERT_FALSE(script->messages().empty());
+    EXPECT_EQ(script->messages().back().text, QStringLiteral("File Open Error : /shows/My Show.rid2"));
 }
 
 TEST_F(AppTest, SecondStartRaisesTheFirstAndEndsQuietly)
