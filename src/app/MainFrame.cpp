@@ -16,7 +16,6 @@
 #include "app/XToolBar.h"
 #include "controls/MessageBox.h"
 #include "devices/ProcedureFlags.h"
-#include "devices/SystemVersionInfo.h"
 #include "link/MSocketManager.h"
 #include "model/AddressTables.h"
 #include "model/ChannelPlanConnections.h"
@@ -592,6 +591,8 @@ void CMainFrame::OnCommand(int id)
         OnViewPane(paneId);
         return;
     }
+    if (OnDeviceCommand(id))
+        return;
     switch (id) {
     case 38014:
         if (g_mainDisplay == 0)
@@ -618,12 +619,6 @@ void CMainFrame::OnCommand(int id)
             OnFileSave();
         else
             OnFileSaveAs();
-        return;
-    case kCommandSystemVersion:
-        if (IsOnline()) {
-            closeInPlaceEditor();
-            RunSystemVersionQuery(*this, this);
-        }
         return;
     default:
         services_->OnCommand(*this, id);
@@ -764,7 +759,7 @@ platform::Result CMainFrame::onMessage(platform::Message& message)
         return 0;
     }
     if (message.id == WM_SEARCH_DEVICES) {
-        services_->OnCommand(*this, 32783);
+        OnDeviceCommand(kCmdSearchDevices);
         return 0;
     }
     return 0;
@@ -779,22 +774,22 @@ void CMainFrame::onTimer(int id)
         refresh();
         break;
     case kTimerGoOnline:
-        services_->OnOnlineMonitoring(*this);
+        OnOnlineMonitoring();
         break;
     case kTimerAutoLoad:
         if (g_startupDone != 1) {
             setOneShotTimer(kTimerAutoLoad, 100);
         } else if (g_startupVevMode == 1) {
-            services_->OnLoadAllReceivers(*this);
+            OnLoadAllReceivers();
         } else if (g_startupVevMode == 2) {
-            services_->OnLoadAllReceiversAndTransmitters(*this);
+            OnLoadAllReceiversAndTransmitters();
         }
         break;
     case kTimerWaitScanEnd:
         if (services_->IsAnalyzerScanning(*this))
             setOneShotTimer(kTimerWaitScanEnd, 100);
         else
-            services_->RunOnlineSwitch(*this);
+            SwitchOnlineOffline();
         break;
     case kTimerReadSettingFile:
         runDeferredRead();
@@ -913,8 +908,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     CloseChannelPlanConnection();
     if (!forcedClose_) {
         g_abortStartup = 1;
-        // A running device procedure makes the close forced: nothing is asked.
-        if (!g_busy && !userAllowsClose()) {
+        // Asked even while a procedure gave up, so the configuration can be saved.
+        if (!userAllowsClose()) {
             g_abortStartup = 0;
             event->ignore();
             return;
@@ -1003,7 +998,7 @@ void CMainFrame::CloseChannelPlanConnection()
 void CMainFrame::RestartProgram()
 {
     g_restartPending = 1;
-    services_->FinishOffline(*this);
+    FinishOffline();
     CloseChannelPlanConnection();
     forcedClose_ = true;
     g_abortStartup = 1;

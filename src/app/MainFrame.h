@@ -212,6 +212,36 @@ public:
     bool ResetToNewSettingFile();
     QString SettingFileName() const { return m_settingFileName; }
 
+    // --- Online switch and device commands (MainFrameOnline.cpp) ---
+    static constexpr int kCmdOnline = 32781;
+    static constexpr int kCmdSearchDevices = 32783;
+    static constexpr int kCmdAddDevice = 32782;
+    static constexpr int kCmdOmitList = 32772;
+    static constexpr int kCmdLoadAllReceivers = 38022;
+    static constexpr int kCmdLoadAllWithTransmitters = 38023;
+    static constexpr int kCmdLoadSelected = 39068;
+    static constexpr int kCmdPairingWizard = 32785;
+    static constexpr int kCmdSettingLock = 32786;
+    static constexpr int kCmdChannelPlanAdviser = 39001;
+    // The enabling rules of the device commands, shared by the tool bar and the menu.
+    bool IsDeviceCommandEnabled(int id) const;
+    // Runs a device command when it is enabled; false when `id` is none.
+    bool OnDeviceCommand(int id);
+    void OnOnlineMonitoring();
+    void SwitchOnlineOffline();
+    void StopSocketsAndRefreshPanes();
+    void FinishOffline();
+    void OnSearchDevices();
+    void AddNewDevice();
+    void OnOmitIpAddressList();
+    void OnLoadAllReceivers();
+    void OnLoadAllReceiversAndTransmitters();
+    void OnLoadSelected();
+    void OnPairingWizard();
+    void OnSettingLock();
+    void OnSystemVersionInformation();
+    void OnChannelPlanAdviser();
+
     // --- Close and restart ---
     void SetForcedClose(bool forced) { forcedClose_ = forced; }
     bool IsForcedClose() const { return forcedClose_; }
@@ -258,6 +288,14 @@ private:
     bool checkAndOpenSettingFile(const QString& path, const QString& name, bool commandLine);
     bool userAllowsClose(); // the recorders and the settings file are asked, in this order
     void refresh();
+    // Online switch helpers (MainFrameOnline.cpp).
+    void rebindChannels(std::uint32_t receiver);
+    void showCustomCheckReport(bool afterSearch);
+    void showDeviceReports();
+    void tellOnlineState(std::initializer_list<platform::Handle> panes, int state);
+    void stopReceiversAndRemoteUnits(bool rebind, bool tellPropertyList);
+    void runLoad(int mode, bool selected);
+    void redrawAll();
     void sendProgress(int percent, bool finished);
     void destroyFrame();
     QString layoutPath(const char* name) const;

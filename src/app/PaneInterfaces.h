@@ -62,6 +62,8 @@ public:
     virtual void BindRow(int /*page*/, int /*row*/, std::uint32_t /*address*/, std::int32_t /*channelId*/) {}
     virtual void UnbindAllRows() {}
     virtual void PagesBuilt(int /*pages*/) {}
+    // The row window of a page that binds a channel (WM_BIND_CHANNEL); none when absent.
+    virtual platform::Handle PageRowHandle(int /*page*/, int /*row*/) const { return platform::kNoHandle; }
 };
 
 // The spectrum analyzer of pane 1525.
@@ -71,6 +73,8 @@ public:
     virtual bool IsScanParameterVisible() const = 0;
     // The scan pauses while the online Save As runs.
     virtual void PauseScan(bool /*pause*/) {}
+    // The scan goes on after adding a device.
+    virtual void ResumeScan() {}
 };
 
 // The device list of pane 1500: DeviceListPane (devices/DeviceListPane.h).

@@ -119,6 +119,8 @@ public:
         boundRows.clear();
     }
     void PagesBuilt(int pages) override { builtPages.push_back(pages); }
+    // Every page shows the same rows here.
+    platform::Handle PageRowHandle(int /*page*/, int row) const override { return RowHandle(row); }
     // What a settings file bound, by page.
     struct BoundRow {
         int page;
@@ -175,6 +177,8 @@ public:
     explicit PlaceholderSpectrumAnalyzer(QWidget* parent);
     bool IsScanParameterVisible() const override { return scanParameterVisible; }
     void PauseScan(bool pause) override { pauses.push_back(pause); }
+    void ResumeScan() override { ++resumes; }
+    int resumes = 0;
     bool scanParameterVisible = false;
     std::vector<bool> pauses;
 };

@@ -22,7 +22,7 @@ public:
     }
     StatusPageTarget* StatusPages() const override { return dynamic_cast<StatusPageTarget*>(m_frame.GetStatusViewer()); }
     bool IsLoadingSettings() const override { return g_loadingSettings != 0; }
-    void OnOnlineMonitoring() override { m_frame.services().OnOnlineMonitoring(m_frame); }
+    void OnOnlineMonitoring() override { m_frame.OnOnlineMonitoring(); }
 
 private:
     CMainFrame& m_frame;

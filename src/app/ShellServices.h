@@ -1,10 +1,12 @@
 #pragma once
 // The services of later subsystems that the shell calls: the settings list,
-// the channel-plan databases, the start-up option dialog, the online switch
-// and the load commands. Every method here is a recording stand-in until its
+// the channel-plan databases, the start-up option dialog, the device
+// dialogs and the load commands. Every method here is a recording stand-in until its
 // subsystem is built; the real one overrides it, and the frame stays as is.
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <vector>
 
 class CMainFrame;
 
@@ -22,18 +24,56 @@ public:
 
     virtual void ExportSettingList(CMainFrame&) { record(QStringLiteral("ExportSettingList")); }
 
-    // Frame commands whose work lives outside the shell.
-    virtual void OnOnlineMonitoring(CMainFrame&) { record(QStringLiteral("OnOnlineMonitoring")); }
-    virtual void FinishOffline(CMainFrame&) { record(QStringLiteral("FinishOffline")); }
-    // The online/offline switch itself, once the analyzer's scan has ended.
-    virtual void RunOnlineSwitch(CMainFrame&) { record(QStringLiteral("RunOnlineSwitch")); }
     virtual bool IsAnalyzerScanning(CMainFrame&) { return analyzerScanning; }
-    virtual void OnLoadAllReceivers(CMainFrame&) { record(QStringLiteral("OnLoadAllReceivers")); }
-    virtual void OnLoadAllReceiversAndTransmitters(CMainFrame&)
+
+    // The device dialogs the frame's device commands run. Mode 0 of the
+    // search is the online switch's, 1 the search command's; true when it
+    // succeeded.
+    virtual bool RunDeviceSearch(CMainFrame&, int mode)
     {
-        record(QStringLiteral("OnLoadAllReceiversAndTransmitters"));
+        record(QStringLiteral("RunDeviceSearch %1").arg(mode));
+        return searchSucceeds;
     }
-    virtual void OnLoadSelected(CMainFrame&) { record(QStringLiteral("OnLoadSelected")); }
+    // False when the add dialog ended with Cancel.
+    virtual bool RunDeviceAdd(CMainFrame&)
+    {
+        record(QStringLiteral("RunDeviceAdd"));
+        return addAccepted;
+    }
+    virtual void RunOmitList(CMainFrame&) { record(QStringLiteral("RunOmitList")); }
+    // The procedures' report dialog in mode 1 (base-unit slots) or 2 (conflicting addresses).
+    virtual void ShowDeviceReport(CMainFrame&, int mode) { record(QStringLiteral("ShowDeviceReport %1").arg(mode)); }
+    struct CustomCheckRow {
+        std::uint32_t address; // network order
+        QString name;
+    };
+    // The custom-check report in mode 0.
+    virtual void ShowCustomCheckReport(CMainFrame&, const std::vector<CustomCheckRow>& rows)
+    {
+        record(QStringLiteral("ShowCustomCheckReport %1").arg(rows.size()));
+    }
+    virtual void RunPairingWizard(CMainFrame&) { record(QStringLiteral("RunPairingWizard")); }
+    virtual void RunSettingLock(CMainFrame&) { record(QStringLiteral("RunSettingLock")); }
+    // The lock's password prompt; false on Cancel, else the typed password.
+    virtual bool RunSettingLockAccess(CMainFrame&, QString& typed)
+    {
+        record(QStringLiteral("RunSettingLockAccess"));
+        typed = lockAccessTyped;
+        return lockAccessAccepted;
+    }
+    virtual void RunChannelPlanAdviser(CMainFrame&) { record(QStringLiteral("RunChannelPlanAdviser")); }
+    // The load commands' selection dialog; false on Cancel.
+    virtual bool RunLoadSelection(CMainFrame&)
+    {
+        record(QStringLiteral("RunLoadSelection"));
+        return loadSelectionAccepted;
+    }
+    // The load engine with g_loadMode; true when it asks to go online afterwards.
+    virtual bool RunLoadSettings(CMainFrame&)
+    {
+        record(QStringLiteral("RunLoadSettings"));
+        return loadGoesOnline;
+    }
     virtual void OnDisplaySettings(CMainFrame&) { record(QStringLiteral("OnDisplaySettings")); }
     // Menu and accelerator commands not handled by the frame itself.
     virtual void OnCommand(CMainFrame&, int id) { record(QStringLiteral("OnCommand %1").arg(id)); }
@@ -42,6 +82,12 @@ public:
     QStringList calls;
     bool startupOptionsAccepted = true;
     bool analyzerScanning = false;
+    bool searchSucceeds = true;
+    bool addAccepted = true;
+    bool lockAccessAccepted = true;
+    QString lockAccessTyped;
+    bool loadSelectionAccepted = true;
+    bool loadGoesOnline = false;
 
 protected:
     void record(const QString& call) { calls.append(call); }

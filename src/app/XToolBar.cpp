@@ -169,7 +169,7 @@ void CXToolBar::OnOffline()
     if (!g_online || g_busy)
         return;
     showOnlineState(false);
-    m_frame.services().OnOnlineMonitoring(m_frame);
+    m_frame.OnOnlineMonitoring();
 }
 
 void CXToolBar::OnOnline()
@@ -177,7 +177,7 @@ void CXToolBar::OnOnline()
     if (g_online || g_busy)
         return;
     showOnlineState(true);
-    m_frame.services().OnOnlineMonitoring(m_frame);
+    m_frame.OnOnlineMonitoring();
 }
 
 void CXToolBar::OnDisplaySettings()
@@ -188,9 +188,9 @@ void CXToolBar::OnDisplaySettings()
 void CXToolBar::OnLoadSettings()
 {
     switch (m_combo->currentIndex()) {
-    case 0: m_frame.services().OnLoadAllReceivers(m_frame); break;
-    case 1: m_frame.services().OnLoadAllReceiversAndTransmitters(m_frame); break;
-    case 2: m_frame.services().OnLoadSelected(m_frame); break;
+    case 0: m_frame.OnDeviceCommand(CMainFrame::kCmdLoadAllReceivers); break;
+    case 1: m_frame.OnDeviceCommand(CMainFrame::kCmdLoadAllWithTransmitters); break;
+    case 2: m_frame.OnDeviceCommand(CMainFrame::kCmdLoadSelected); break;
     default: break;
     }
 }

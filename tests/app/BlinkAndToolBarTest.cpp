@@ -113,10 +113,14 @@ TEST_F(ShellTest, ToolBarButtonsFollowTheDeviceCountAndTheModes)
     EXPECT_EQ(image(CXToolBar::kOnline), CXToolBar::kImageOther);
     g_busy = 0;
     bar->button(CXToolBar::kOnline)->click();
-    EXPECT_EQ(services->calls, QStringList{"OnOnlineMonitoring"});
+    EXPECT_EQ(g_online, 1);
+    EXPECT_EQ(services->calls, QStringList{"RunDeviceSearch 0"});
     EXPECT_EQ(image(CXToolBar::kOnline), CXToolBar::kImageCurrent);
-    bar->button(CXToolBar::kOffline)->click(); // still offline: nothing
+    bar->button(CXToolBar::kOnline)->click(); // already online: nothing
     EXPECT_EQ(services->calls.size(), 1);
+    bar->button(CXToolBar::kOffline)->click();
+    EXPECT_EQ(g_online, 0);
+    EXPECT_EQ(image(CXToolBar::kOnline), CXToolBar::kImageOther);
 
     // Detail while the status viewer already is the main display: nothing.
     bar->button(CXToolBar::kDetail)->click();
@@ -124,14 +128,16 @@ TEST_F(ShellTest, ToolBarButtonsFollowTheDeviceCountAndTheModes)
     EXPECT_FALSE(QFile::exists(path(CMainFrame::kBackupLayout)));
 
     // Load settings by the chosen scope.
-    services->calls.clear();
-    const char* expected[] = {"OnLoadAllReceivers", "OnLoadAllReceiversAndTransmitters", "OnLoadSelected"};
+    const QStringList expected[] = {{"RunLoadSettings"}, {"RunLoadSettings"}, {"RunLoadSelection", "RunLoadSettings"}};
     for (int i = 0; i < 3; ++i) {
+        services->calls.clear();
         bar->loadScope()->setCurrentIndex(i);
         bar->OnLoadScopeChanged(i);
         EXPECT_EQ(g_loadMode, i);
         bar->button(CXToolBar::kLoadSettings)->click();
-        EXPECT_EQ(services->calls.last(), QString::fromLatin1(expected[i]));
+        EXPECT_EQ(services->calls, expected[i]);
+        EXPECT_EQ(g_loadMode, i);
+        EXPECT_EQ(g_loadingSettings, 0);
     }
     bar->button(CXToolBar::kDisplaySettings)->click();
     EXPECT_EQ(services->calls.last(), QStringLiteral("OnDisplaySettings"));
@@ -149,25 +155,27 @@ TEST_F(ShellTest, StartUpTimersWaitForTheirConditions)
 
     // Auto load waits for the end of start-up, looking again every 100 ms.
     clock.advance(1000);
-    EXPECT_FALSE(services->calls.contains("OnLoadAllReceiversAndTransmitters"));
+    EXPECT_FALSE(services->calls.contains("RunLoadSettings"));
     EXPECT_TRUE(f.hasTimer(CMainFrame::kTimerAutoLoad));
     g_startupDone = 1;
     clock.advance(100);
-    EXPECT_EQ(services->calls.count("OnLoadAllReceiversAndTransmitters"), 1);
+    EXPECT_EQ(services->calls.count("RunLoadSettings"), 1);
+    EXPECT_EQ(g_loadMode, 1);
     EXPECT_FALSE(f.hasTimer(CMainFrame::kTimerAutoLoad));
-
-    // The online switch waits for the analyzer's scan to end.
-    services->analyzerScanning = true;
-    f.setOneShotTimer(CMainFrame::kTimerWaitScanEnd, 100);
-    clock.advance(500);
-    EXPECT_FALSE(services->calls.contains("RunOnlineSwitch"));
-    services->analyzerScanning = false;
-    clock.advance(100);
-    EXPECT_EQ(services->calls.count("RunOnlineSwitch"), 1);
 
     // Go online after start.
     f.setOneShotTimer(CMainFrame::kTimerGoOnline, 1000);
     clock.advance(1000);
-    EXPECT_EQ(services->calls.count("OnOnlineMonitoring"), 1);
+    EXPECT_EQ(g_online, 1);
+    EXPECT_EQ(services->calls.count("RunDeviceSearch 0"), 1);
+
+    // Going offline waits for the analyzer's scan to end.
+    services->analyzerScanning = true;
+    f.setOneShotTimer(CMainFrame::kTimerWaitScanEnd, 100);
+    clock.advance(500);
+    EXPECT_EQ(g_online, 1);
+    services->analyzerScanning = false;
+    clock.advance(100);
+    EXPECT_EQ(g_online, 0);
     frame.reset(); // before its clock
 }

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "devices/ProcedureFlags.h"
 
 #include "app/ChildView.h"
 #include "app/DockPane.h"
@@ -219,7 +220,7 @@ TEST_F(ShellTest, NormalCloseWritesLayoutAndMainDisplayInOrder)
     EXPECT_EQ(g_abortStartup, 1);
 }
 
-TEST_F(ShellTest, RefusedCloseStaysOpenAndBusyOrForcedCloseAsksNothing)
+TEST_F(ShellTest, RefusedCloseStaysOpenAndForcedCloseAsksNothing)
 {
     CMainFrame& f = makeFrame();
     f.show();
@@ -241,18 +242,23 @@ TEST_F(ShellTest, RefusedCloseStaysOpenAndBusyOrForcedCloseAsksNothing)
     EXPECT_FALSE(f.IsDestroyed());
 
     EXPECT_EQ(live->closeModesAtQuery.size(), 2u);
-    // While a device procedure runs the close is forced.
+    // A procedure that gave up still leaves the save question to the user.
     services->calls.clear();
     g_busy = 1;
+    g_deviceProcedureGaveUp = 1;
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(saveQuestions(), 2);
+    answer = [](QDialog&) { return 0; }; // Don't save
     EXPECT_TRUE(f.close());
     EXPECT_TRUE(f.IsDestroyed());
-    EXPECT_EQ(saveQuestions(), 1);
+    EXPECT_EQ(saveQuestions(), 3);
     g_busy = 0;
+    g_deviceProcedureGaveUp = 0;
 
     CMainFrame& g = makeFrame();
     g.SetForcedClose(true);
     EXPECT_TRUE(g.close());
-    EXPECT_EQ(saveQuestions(), 1);
+    EXPECT_EQ(saveQuestions(), 3);
     g_omitIpCount = 0;
 }
 

@@ -1,3 +1,4 @@
+#include "devices/ProcedureFlags.h"
 #include "ShellFixture.h"
 
 #include "app/AboutDlg.h"
@@ -136,11 +137,12 @@ TEST_F(AppTest, RestartReleasesTheLockStartsANewProcessAndClosesWithoutQuestions
     CMainFrame* f = a.mainFrame();
     auto* live = dynamic_cast<PlaceholderRecorderPane*>(f->paneWindow(pane::ZuRadavOrevize));
     live->allowClose = false; // answers do not stop a restart
+    g_deviceProcedureGaveUp = 1;
     f->RestartProgram();
     EXPECT_EQ(g_restartPending, 1);
     EXPECT_FALSE(g_instanceMutex && g_instanceMutex->isHeld());
     EXPECT_TRUE(f->IsDestroyed());
-    EXPECT_TRUE(services->calls.contains("FinishOffline"));
+    EXPECT_EQ(g_deviceProcedureGaveUp, 0); // going offline ended it
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));
 
     // A new instance can start at once.
@@ -180,8 +182,11 @@ TEST_F(AppTest, AcceleratorsRunTheFrameCommands)
     };
     trigger(38013);
     EXPECT_FALSE(f->IsPaneOpen(pane::DeviceList));
+    trigger(32783); // the search waits for online
+    EXPECT_FALSE(services->calls.contains("RunDeviceSearch 1"));
+    g_online = 1;
     trigger(32783);
-    EXPECT_TRUE(services->calls.contains("OnCommand 32783"));
+    EXPECT_EQ(services->calls.count("RunDeviceSearch 1"), 1);
     a.SetNoAccelerators(true);
     trigger(38013);
     EXPECT_FALSE(f->IsPaneOpen(pane::DeviceList));
@@ -190,7 +195,8 @@ TEST_F(AppTest, AcceleratorsRunTheFrameCommands)
     EXPECT_TRUE(f->IsPaneOpen(pane::DeviceList));
     // A search request by message runs the search command.
     platform::sendMessage(f->handle(), WM_SEARCH_DEVICES);
-    EXPECT_EQ(services->calls.count("OnCommand 32783"), 2);
+    EXPECT_EQ(services->calls.count("RunDeviceSearch 1"), 2);
+    g_online = 0;
 }
 
 TEST_F(AppTest, WindowPlacementIsRestoredAndStored)

@@ -264,19 +264,23 @@ TEST_F(DeviceListTest, ButtonsFollowTheOnlineStateAndAGivenUpProcedure)
     // Without the gave-up state the notice changes nothing.
     send(WM_DEVICE_BUSY);
     EXPECT_TRUE(buttonEnabled(CTreeDeviceForm::kAdd));
-    EXPECT_FALSE(services->calls.contains("OnOnlineMonitoring"));
+    EXPECT_EQ(g_online, 1);
 
+    // Offline, the notice only disables the buttons.
+    g_online = 0;
     ReportDeviceProcedureGaveUp(pane());
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(buttonEnabled(i)) << i;
-    EXPECT_TRUE(services->calls.contains("OnOnlineMonitoring"));
     send(WM_TREE_DELETE_ENABLE, 1);
     EXPECT_FALSE(buttonEnabled(CTreeDeviceForm::kDelete));
 
-    // Offline again: devices can be added and deleted.
-    g_online = 0;
-    g_deviceProcedureGaveUp = 0;
-    send(WM_ONLINE_STATE_CHANGED, 0);
+    // Online, the frame goes offline, which ends the gave-up state: devices
+    // can be added and deleted again.
+    g_online = 1;
+    send(WM_ONLINE_STATE_CHANGED, 1);
+    ReportDeviceProcedureGaveUp(pane());
+    EXPECT_EQ(g_online, 0);
+    EXPECT_EQ(g_deviceProcedureGaveUp, 0);
     EXPECT_TRUE(buttonEnabled(CTreeDeviceForm::kAdd));
     EXPECT_TRUE(buttonEnabled(CTreeDeviceForm::kDelete));
     EXPECT_FALSE(buttonEnabled(CTreeDeviceForm::kSearch));
