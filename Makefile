@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 
-.PHONY: deps run build test bench clean
+.PHONY: deps run run-real build test bench clean
 
 deps:
 	@sh tools/install-deps.sh
@@ -16,6 +16,11 @@ build: deps
 # namespace: it can only reach devices on this machine's own loopback.
 run: build
 	tools/run-with-devices.sh $(RELEASE_DIR)/bin
+
+# For users with real devices only: the program on this machine's real
+# network, without the emulator. Tests, CI and development never use it.
+run-real: build
+	$(RELEASE_DIR)/bin/Dezodazizevedar
 
 test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDEZ_SANITIZE=ON -DDEZ_BUILD_BENCH=OFF

@@ -24,6 +24,7 @@
 #include "status/StatusPageCount.h"
 
 #include <QDialog>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -43,6 +44,14 @@ bool lockPasswordMatches(const QString& typed)
 {
     const QString stored = QString::fromLatin1(g_settingLockPassword, int(qstrnlen(g_settingLockPassword, 16)));
     return typed.left(16) == stored;
+}
+
+// The records are packed: the ids are copied out, never referenced.
+std::array<std::int32_t, 2> channelIdsOf(const ReceiverRecord& receiver)
+{
+    std::array<std::int32_t, 2> ids{};
+    std::memcpy(ids.data(), receiver.channelIds, sizeof ids);
+    return ids;
 }
 
 } // namespace
@@ -140,7 +149,7 @@ void CMainFrame::rebindChannels(std::uint32_t receiver)
     if (!r || !viewer)
         return;
     for (int page = 0; page < g_statusPageCount && page < kMaxStatusPages; ++page)
-        for (std::int32_t id : r->channelIds)
+        for (std::int32_t id : channelIdsOf(*r))
             if (const ChannelRecord* ch = dataManager_->FindChannel(id); ch && ch->pageRows[page] != -1)
                 platform::sendMessage(viewer->PageRowHandle(page, ch->pageRows[page]), WM_BIND_CHANNEL,
                                       platform::WParam(receiver), platform::LParam(id));
@@ -160,7 +169,7 @@ void CMainFrame::stopReceiversAndRemoteUnits(bool rebind, bool tellPropertyList)
             rebindChannels(address);
         if (tellPropertyList)
             if (const ReceiverRecord* r = dataManager_->FindReceiver(address))
-                for (std::int32_t id : r->channelIds)
+                for (std::int32_t id : channelIdsOf(*r))
                     platform::sendMessage(GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
                                           platform::WParam(id), 0);
     }
@@ -196,10 +205,9 @@ void CMainFrame::showCustomCheckReport(bool afterSearch)
         }
         if (entry.notRegistered) {
             if (const ReceiverRecord* r = dataManager_->FindReceiver(address)) {
-                const std::int32_t ch1 = r->channelIds[0];
-                const std::int32_t ch2 = r->channelIds[1];
-                dataManager_->RemoveChannel(ch2);
-                dataManager_->RemoveChannel(ch1);
+                const auto ids = channelIdsOf(*r);
+                dataManager_->RemoveChannel(ids[1]);
+                dataManager_->RemoveChannel(ids[0]);
             }
             dataManager_->RemoveReceiver(address);
             socketManager_->RemoveReceiverSocket(address);
@@ -291,7 +299,7 @@ void CMainFrame::SwitchOnlineOffline()
                 rebindChannels(address);
             if (customOk)
                 if (const ReceiverRecord* r = dataManager_->FindReceiver(address))
-                    for (std::int32_t id : r->channelIds)
+                    for (std::int32_t id : channelIdsOf(*r))
                         platform::sendMessage(GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
                                               platform::WParam(id), 0);
         }

@@ -3,6 +3,7 @@
 //   unshare -rn sh -c 'ip link set lo up; devsim --receivers 4 & Dezodazizevedar'
 #include "devsim/NetEmulator.h"
 
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +15,11 @@ namespace {
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: devsim [--receivers N] [--base-units N] [--remote-units N] [--model M]\n"
-                 "              [--first A.B.C.D] [--silent-channel R:C]\n"
+                 "usage: devsim [--receivers N] [--base-units N] [--portable N] [--remote-units N]\n"
+                 "              [--model M] [--first A.B.C.D] [--silent-channel R:C]\n"
                  "Devices take consecutive loopback addresses from --first (127.0.0.2):\n"
-                 "receivers, then base units, then remote units.\n"
+                 "receivers, then each base unit followed by its --portable (0 to 3)\n"
+                 "portable receivers, then remote units.\n"
                  "--silent-channel 2:1 reports CH1 of the second receiver absent, so the\n"
                  "RF chart records seconds without data for it.\n");
 }
@@ -41,7 +43,7 @@ std::string dotted(std::uint32_t a)
 
 int main(int argc, char** argv)
 {
-    int receivers = 1, baseUnits = 0, remoteUnits = 0, model = kModelDezM08CK;
+    int receivers = 1, baseUnits = 0, portable = 0, remoteUnits = 0, model = kModelDezM08CK;
     int silentReceiver = 0, silentChannel = 0;
     std::uint32_t next = devsim::ipv4(127, 0, 0, 2);
     for (int i = 1; i < argc; ++i) {
@@ -60,6 +62,8 @@ int main(int argc, char** argv)
             receivers = std::atoi(value);
         else if (arg == "--base-units")
             baseUnits = std::atoi(value);
+        else if (arg == "--portable")
+            portable = std::atoi(value);
         else if (arg == "--remote-units")
             remoteUnits = std::atoi(value);
         else if (arg == "--model")
@@ -80,7 +84,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (receivers < 0 || baseUnits < 0 || remoteUnits < 0 || receivers + baseUnits + remoteUnits > 250) {
+    if (receivers < 0 || baseUnits < 0 || remoteUnits < 0 || portable < 0 || portable > 3
+        || receivers + baseUnits * (1 + portable) + remoteUnits > 250) {
         usage();
         return 2;
     }
@@ -92,9 +97,15 @@ int main(int argc, char** argv)
             receiver.silentChannel = silentChannel - 1;
         std::printf("receiver    %s\n", dotted(next).c_str());
     }
-    for (int i = 0; i < baseUnits; ++i, ++next) {
-        emulator.addBaseUnit(next);
-        std::printf("base unit   %s\n", dotted(next).c_str());
+    for (int i = 0; i < baseUnits; ++i) {
+        const std::uint32_t unit = next++;
+        std::array<std::uint32_t, 3> slots{};
+        for (int s = 0; s < portable; ++s)
+            slots[std::size_t(s)] = next++;
+        emulator.addBaseUnit(unit, slots);
+        std::printf("base unit   %s\n", dotted(unit).c_str());
+        for (int s = 0; s < portable; ++s)
+            std::printf("  portable  %s\n", dotted(slots[std::size_t(s)]).c_str());
     }
     for (int i = 0; i < remoteUnits; ++i, ++next) {
         emulator.addRemoteUnit(next);

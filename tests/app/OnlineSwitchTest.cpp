@@ -1,0 +1,370 @@
+// The online switch and the device commands: against an emulated system
+// through the tool bar's buttons, and with recording stand-ins for the
+// dialogs of other subsystems (search, add, reports, setting lock).
+#include "ShellFixture.h"
+
+#include "app/ProgramPaneFactory.h"
+#include "app/XToolBar.h"
+#include "controls/PaneMessages.h"
+#include "devices/DeviceProcessDialog.h"
+#include "devices/DeviceRegistration.h"
+#include "devices/ProcedureFlags.h"
+#include "devices/TreeDeviceForm.h"
+#include "devices/ViewTree.h"
+#include "devsim/NetEmulator.h"
+#include "link/CommandTable.h"
+#include "link/LinkFixture.h"
+#include "link/MMSocket.h"
+#include "link/MSocketManager.h"
+#include "link/SocketMessages.h"
+#include "model/DataManager.h"
+#include "status/StatusPageCount.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <cstring>
+
+namespace {
+
+using devsim::ipv4;
+using linktest::net;
+using linktest::pumpFor;
+using linktest::waitFor;
+
+constexpr std::uint32_t kRx[4] = {ipv4(127, 0, 0, 2), ipv4(127, 0, 0, 3), ipv4(127, 0, 0, 4), ipv4(127, 0, 0, 5)};
+constexpr std::uint32_t kZq = ipv4(127, 0, 0, 10);
+constexpr std::uint32_t kSlot1 = ipv4(127, 0, 0, 11);
+constexpr std::uint32_t kSlot2 = ipv4(127, 0, 0, 12);
+constexpr std::uint32_t kZav = ipv4(127, 0, 0, 20);
+
+// A search stand-in that leaves what a custom-plan check reports.
+struct ReportingServices : ShellServices {
+    std::vector<CustomMismatchEntry> mismatches;
+    bool RunDeviceSearch(CMainFrame& frame, int mode) override
+    {
+        const bool ok = ShellServices::RunDeviceSearch(frame, mode);
+        DeviceProcessReport& report = frame.GetDeviceProcessReport();
+        report.m_customMismatchList = mismatches;
+        report.m_customMismatchFound = mismatches.empty() ? 0 : 1;
+        return ok;
+    }
+};
+
+class OnlineSwitchTest : public ShellTest {
+protected:
+    struct NoDialog : RegistrationCaller {
+        void CloseAsCancelled() override {}
+    };
+
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ResetProcedureFlags();
+        g_nextChannelId = 0;
+        g_statusPageCount = kDefaultStatusPageCount;
+        g_networkTimeout = 200;
+        g_retryCount = 1;
+        // The device procedures run for real; message boxes get `reply`.
+        answer = [this](QDialog& d) {
+            if (dynamic_cast<DeviceProcessDialog*>(&d))
+                return d.exec();
+            return reply;
+        };
+    }
+    void TearDown() override
+    {
+        g_online = 0;
+        frame.reset(); // socket windows close before the emulator stops
+        emu.stop();
+        ResetProcedureFlags();
+        g_settingLockOn = 0;
+        std::memset(g_settingLockPassword, 0, sizeof g_settingLockPassword);
+        ShellTest::TearDown();
+    }
+
+    // The program's panes and the shipped channel plans beside it.
+    CMainFrame& makeProgramFrame(std::unique_ptr<ShellServices> s = nullptr)
+    {
+        installShippedFiles();
+        loadConfiguration(path("DOD_AD.ini"));
+        g_startupExeFixed = 1;
+        g_customPlanActive = 0;
+        frame.reset();
+        if (!s)
+            s = std::make_unique<ShellServices>();
+        services = s.get();
+        frame = std::make_unique<CMainFrame>(std::move(s), std::make_unique<ProgramPaneFactory>());
+        EXPECT_TRUE(frame->Create());
+        frame->resize(1200, 900);
+        frame->show();
+        return *frame;
+    }
+    void startSystem()
+    {
+        for (std::uint32_t a : kRx)
+            emu.addReceiver(a, kModelDezM08C);
+        emu.addBaseUnit(kZq, {kSlot1, kSlot2, 0});
+        emu.addRemoteUnit(kZav);
+        std::string error;
+        ASSERT_TRUE(emu.start(&error)) << error;
+    }
+    // Registered offline, as the operator adds them.
+    void registerSystem()
+    {
+        for (std::uint32_t a : kRx)
+            ASSERT_TRUE(registration().RegisterReceiver(net(a), false, kModelDezM08C));
+        for (std::uint32_t a : {kSlot1, kSlot2})
+            ASSERT_TRUE(registration().RegisterReceiver(net(a)));
+        const BaseUnitSlotEntry entries[3] = {{true, kSlot1}, {true, kSlot2}, {false, 0}};
+        ASSERT_TRUE(registration().RegisterBaseUnit(net(kZq), entries));
+        ASSERT_TRUE(registration().RegisterRemoteUnit(net(kZav)));
+        // As after saving: the base unit's slots are not news.
+        frame->GetDataManager()->SnapshotBaseUnits();
+    }
+    DeviceRegistration registration() { return DeviceRegistration(*frame, caller, RegistrationPath::ManualAdd); }
+
+    CXToolBar* bar() const { return frame->GetToolBar(); }
+    void click(int button) { QTest::mouseClick(bar()->button(button), Qt::LeftButton); }
+    CTreeDeviceForm* deviceList() const { return dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList)); }
+    int image(std::uint32_t host) const
+    {
+        return CViewTree::ItemImage(deviceList()->deviceTree()->FindItemByData(net(host)));
+    }
+    int remoteUnitImage() const
+    {
+        return CViewTree::ItemImage(deviceList()->remoteUnitTree()->topLevelItem(0));
+    }
+    int polls(std::uint32_t host) const { return int(emu.frames(host, cmd::Status).size()); }
+    // Where a person looks at the window: beside the test program.
+    void grab(const char* name) const
+    {
+        deviceList()->deviceTree()->expandAll();
+        QCoreApplication::processEvents();
+        frame->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name)));
+    }
+    PlaceholderPane* statusViewer() const { return dynamic_cast<PlaceholderPane*>(frame->GetStatusViewer()); }
+
+    devsim::NetEmulator emu;
+    NoDialog caller;
+    int reply = 1;
+};
+
+} // namespace
+
+TEST_F(OnlineSwitchTest, TheToolBarTakesTheSystemOnlineWhereItIsPolledAndOfflineWhereThePollsStop)
+{
+    startSystem();
+    makeProgramFrame();
+    registerSystem();
+    grab("online-switch-before.png");
+
+    click(CXToolBar::kOnline);
+    ASSERT_EQ(g_online, 1);
+    EXPECT_EQ(g_devicesConnected, 0);
+    EXPECT_EQ(g_onlineProcRunning, 0);
+    EXPECT_EQ(g_deviceProcessRunning, 0);
+    EXPECT_TRUE(services->calls.contains("RunDeviceSearch 0"));
+    for (std::uint32_t a : kRx)
+        EXPECT_EQ(image(a), CTreeDeviceForm::kImageReceiver) << a;
+    EXPECT_EQ(image(kZq), CTreeDeviceForm::kImageZq);
+    EXPECT_EQ(remoteUnitImage(), CTreeDeviceForm::kImageZav);
+    EXPECT_EQ(CXToolBar::imageOf(bar()->button(CXToolBar::kOnline)), CXToolBar::kImageCurrent);
+    EXPECT_EQ(statusViewer()->count(WM_RESTART_MONITORING), 1);
+
+    // Every kind is polled: receivers often, portable ones too.
+    ASSERT_TRUE(waitFor([&] {
+        return polls(kRx[3]) >= 10 && polls(kSlot2) >= 2 && polls(kZq) >= 1 && polls(kZav) >= 1;
+    }, 10000));
+
+    // A device that is gone turns lost; the others stay connected.
+    emu.setGone(kRx[0], true);
+    EXPECT_TRUE(waitFor([&] { return image(kRx[0]) == CTreeDeviceForm::kImageReceiverLost; }, 10000));
+    EXPECT_EQ(image(kRx[1]), CTreeDeviceForm::kImageReceiver);
+    grab("online-switch-after.png");
+
+    click(CXToolBar::kOffline);
+    EXPECT_EQ(g_online, 0);
+    EXPECT_EQ(CXToolBar::imageOf(bar()->button(CXToolBar::kOffline)), CXToolBar::kImageCurrent);
+    pumpFor(100);
+    const int before = polls(kRx[3]);
+    pumpFor(400);
+    EXPECT_EQ(polls(kRx[3]), before);
+    // The base units' sockets are not stopped by going offline.
+    EXPECT_NE(frame->GetSocketManager()->FindZqSocket(net(kZq)), nullptr);
+}
+
+TEST_F(OnlineSwitchTest, AReceiverSilentFromTheStartIsShownLostAndNotPolled)
+{
+    startSystem();
+    emu.setBehaviour(kRx[1], {.silent = true});
+    makeProgramFrame();
+    registerSystem();
+
+    click(CXToolBar::kOnline);
+    ASSERT_EQ(g_online, 1);
+    EXPECT_EQ(image(kRx[1]), CTreeDeviceForm::kImageReceiverLost);
+    ASSERT_TRUE(waitFor([&] { return polls(kRx[0]) >= 5 && polls(kRx[2]) >= 5; }, 10000));
+    EXPECT_EQ(polls(kRx[1]), 0);
+}
+
+TEST_F(OnlineSwitchTest, GoingOfflineWhileTheAnalyzerScansAsksFirst)
+{
+    CMainFrame& f = makeFrame();
+    f.OnOnlineMonitoring();
+    ASSERT_EQ(g_online, 1);
+    auto* analyzer = form(pane::SpectrumAnalyzer);
+    if (!analyzer) {
+        f.ShowPane(pane::SpectrumAnalyzer);
+        analyzer = form(pane::SpectrumAnalyzer);
+    }
+    ASSERT_NE(analyzer, nullptr);
+    services->analyzerScanning = true;
+
+    // No: still online, the tool bar shows the online state again.
+    reply = 2;
+    bar()->button(CXToolBar::kOffline)->click();
+    ASSERT_FALSE(script->messages().empty());
+    const platform::ShownMessage& asked = script->messages().back();
+    EXPECT_EQ(asked.text, QStringLiteral("There are scanning receivers. If you change to Offline\r\nmode, receivers' "
+                                         "frequency setting are changed.\r\nDo you want to change to Offline mode?"));
+    EXPECT_EQ(asked.caption, QStringLiteral("Spectrum Analyzer"));
+    EXPECT_EQ(asked.icon, 32);
+    EXPECT_EQ(g_online, 1);
+    EXPECT_EQ(CXToolBar::imageOf(bar()->button(CXToolBar::kOnline)), CXToolBar::kImageCurrent);
+    EXPECT_EQ(CXToolBar::imageOf(bar()->button(CXToolBar::kOffline)), CXToolBar::kImageOther);
+
+    // Yes: the analyzer is told to stop; the switch waits until it has.
+    reply = 1;
+    bar()->button(CXToolBar::kOffline)->click();
+    EXPECT_EQ(analyzer->last(WM_ONLINE_STATE_CHANGED)->wParam, 0);
+    pumpFor(350);
+    EXPECT_EQ(g_online, 1);
+    services->analyzerScanning = false;
+    EXPECT_TRUE(waitFor([] { return g_online == 0; }, 2000));
+}
+
+TEST_F(OnlineSwitchTest, AFailedSearchGoesOfflineAndEndsTheGaveUpState)
+{
+    CMainFrame& f = makeFrame();
+    f.OnOnlineMonitoring();
+    ASSERT_EQ(g_online, 1);
+    EXPECT_TRUE(f.IsDeviceCommandEnabled(CMainFrame::kCmdSearchDevices));
+    const int restarts = statusViewer()->count(WM_RESTART_MONITORING);
+
+    services->searchSucceeds = false;
+    g_deviceProcedureGaveUp = 1;
+    f.OnCommand(CMainFrame::kCmdSearchDevices);
+    EXPECT_EQ(g_online, 0);
+    EXPECT_EQ(g_devicesConnected, 0);
+    EXPECT_EQ(g_deviceProcedureGaveUp, 0);
+    EXPECT_EQ(statusViewer()->count(WM_RESTART_MONITORING), restarts + 1);
+    EXPECT_EQ(statusViewer()->last(WM_ONLINE_STATE_CHANGED)->wParam, 0);
+    EXPECT_EQ(form(pane::DeviceList)->last(WM_ONLINE_STATE_CHANGED)->wParam, 0);
+    EXPECT_TRUE(f.IsDeviceCommandEnabled(CMainFrame::kCmdOnline));
+    EXPECT_TRUE(f.IsDeviceCommandEnabled(CMainFrame::kCmdAddDevice));
+
+    // A search during the switch that fails leaves the program offline too.
+    f.OnOnlineMonitoring();
+    EXPECT_EQ(g_online, 0);
+    services->searchSucceeds = true;
+    f.OnOnlineMonitoring();
+    EXPECT_EQ(g_online, 1);
+    EXPECT_TRUE(f.IsDeviceCommandEnabled(CMainFrame::kCmdSearchDevices));
+}
+
+TEST_F(OnlineSwitchTest, TheCustomCheckReportStopsListsAndRemovesTheFlaggedReceivers)
+{
+    auto s = std::make_unique<ReportingServices>();
+    ReportingServices* reporting = s.get();
+    makeProgramFrame(std::move(s));
+    for (std::uint32_t a : {kRx[0], kRx[1], kRx[2]})
+        ASSERT_TRUE(registration().RegisterReceiver(net(a), false, kModelDezM08C));
+    answer = [](QDialog&) { return 1; }; // the connect procedure is answered, not run
+    frame->OnOnlineMonitoring();
+    ASSERT_EQ(g_online, 1);
+
+    reporting->mismatches = {{std::int32_t(net(kRx[0])), 1}, {std::int32_t(net(kRx[1])), 0}};
+    CMSocketManager& sockets = *frame->GetSocketManager();
+    for (std::uint32_t a : {kRx[1], kRx[2]}) {
+        sockets.FindReceiverSocket(net(a))->state.linkLost = false;
+        sockets.FindReceiverSocket(net(a))->customSettingState = 1;
+    }
+    frame->OnSearchDevices();
+
+    EXPECT_EQ(services->calls.last(), QStringLiteral("ShowCustomCheckReport 2"));
+    EXPECT_EQ(frame->GetDataManager()->FindReceiver(net(kRx[0])), nullptr);
+    EXPECT_EQ(sockets.FindReceiverSocket(net(kRx[0])), nullptr);
+    CMMSocket* kept = sockets.FindReceiverSocket(net(kRx[1]));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->state.linkLost);
+    EXPECT_EQ(kept->customSettingState, 0);
+    EXPECT_EQ(image(kRx[1]), CTreeDeviceForm::kImageReceiverLost);
+    EXPECT_FALSE(sockets.FindReceiverSocket(net(kRx[2]))->state.linkLost);
+}
+
+TEST_F(OnlineSwitchTest, SettingLockWithAWrongPasswordOnlyTellsSo)
+{
+    CMainFrame& f = makeFrame();
+    g_settingLockOn = 1;
+    std::memcpy(g_settingLockPassword, "open sesame", 11);
+
+    services->lockAccessTyped = QStringLiteral("wrong");
+    f.OnCommand(CMainFrame::kCmdSettingLock);
+    ASSERT_FALSE(script->messages().empty());
+    EXPECT_EQ(script->messages().back().text, QStringLiteral("Inserted Password is incorrect!"));
+    EXPECT_EQ(script->messages().back().caption, QStringLiteral("Dezodazizevedar"));
+    EXPECT_EQ(script->messages().back().icon, 64);
+    EXPECT_FALSE(services->calls.contains("RunSettingLock"));
+    EXPECT_EQ(g_settingLockOn, 1);
+
+    // Cancel asks nothing more; the right password opens the lock dialog.
+    const std::size_t shown = script->messages().size();
+    services->lockAccessAccepted = false;
+    f.OnCommand(CMainFrame::kCmdSettingLock);
+    EXPECT_EQ(script->messages().size(), shown);
+    services->lockAccessAccepted = true;
+    services->lockAccessTyped = QStringLiteral("open sesame");
+    f.OnCommand(CMainFrame::kCmdSettingLock);
+    EXPECT_TRUE(services->calls.contains("RunSettingLock"));
+}
+
+TEST_F(OnlineSwitchTest, CommandsAreEnabledByModeBusyStateAndLock)
+{
+    CMainFrame& f = makeFrame();
+    struct Case {
+        int online, busy, lock, receivers;
+        std::vector<int> enabled;
+    };
+    using M = CMainFrame;
+    const Case cases[] = {
+        {0, 0, 0, 0, {M::kCmdOnline, M::kCmdAddDevice, M::kCmdOmitList, M::kCmdSettingLock, M::kCmdChannelPlanAdviser}},
+        {0, 0, 0, 1,
+         {M::kCmdOnline, M::kCmdAddDevice, M::kCmdOmitList, M::kCmdLoadAllReceivers, M::kCmdLoadAllWithTransmitters,
+          M::kCmdLoadSelected, M::kCmdSettingLock, M::kCmdChannelPlanAdviser}},
+        {1, 0, 0, 1,
+         {M::kCmdOnline, M::kCmdSearchDevices, M::kCmdAddDevice, M::kCmdPairingWizard, M::kCmdSettingLock,
+          M::kCommandSystemVersion, M::kCmdChannelPlanAdviser}},
+        {1, 1, 1, 1, {M::kCmdSettingLock, M::kCommandSystemVersion}},
+    };
+    const int all[] = {M::kCmdOnline, M::kCmdSearchDevices, M::kCmdAddDevice, M::kCmdOmitList,
+                       M::kCmdLoadAllReceivers, M::kCmdLoadAllWithTransmitters, M::kCmdLoadSelected,
+                       M::kCmdPairingWizard, M::kCmdSettingLock, M::kCommandSystemVersion,
+                       M::kCmdChannelPlanAdviser};
+    for (const Case& c : cases) {
+        g_online = c.online;
+        g_busy = c.busy;
+        g_settingLockOn = c.lock;
+        g_receiverCount = c.receivers;
+        for (int id : all)
+            EXPECT_EQ(f.IsDeviceCommandEnabled(id),
+                      std::find(c.enabled.begin(), c.enabled.end(), id) != c.enabled.end())
+                << id << " online " << c.online << " busy " << c.busy;
+    }
+    g_online = 0;
+    services->analyzerScanning = true;
+    EXPECT_FALSE(f.IsDeviceCommandEnabled(M::kCmdChannelPlanAdviser));
+    g_busy = 0;
+    g_settingLockOn = 0;
+    g_receiverCount = 0;
+}
