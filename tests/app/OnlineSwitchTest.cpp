@@ -21,6 +21,7 @@
 #include "status/StatusPageCount.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
 #include <cstring>
@@ -367,4 +368,100 @@ TEST_F(OnlineSwitchTest, CommandsAreEnabledByModeBusyStateAndLock)
     g_busy = 0;
     g_settingLockOn = 0;
     g_receiverCount = 0;
+}
+
+TEST_F(OnlineSwitchTest, CancelledConnectOrSlotQuestionLeavesTheProgramOfflineUntold)
+{
+    CMainFrame& f = makeFrame();
+    PlaceholderPane* list = form(pane::DeviceList);
+
+    // The connect procedure cancelled: offline, and no pane was told.
+    answer = [](QDialog& d) { return dynamic_cast<DeviceProcessDialog*>(&d) ? 0 : 1; };
+    f.OnOnlineMonitoring();
+    EXPECT_EQ(g_online, 0);
+    EXPECT_EQ(g_devicesConnected, 0);
+    EXPECT_EQ(list->count(WM_ONLINE_STATE_CHANGED), 0);
+    EXPECT_FALSE(services->calls.contains("RunDeviceSearch 0"));
+
+    // Region 1 with a base unit's slots changed since the snapshot: asked.
+    ASSERT_TRUE(registration().RegisterReceiver(net(kSlot1)));
+    const BaseUnitSlotEntry entries[3] = {{true, kSlot1}, {false, 0}, {false, 0}};
+    ASSERT_TRUE(registration().RegisterBaseUnit(net(kZq), entries));
+    struct Case {
+        int reply; // to the save question
+        int online;
+    };
+    // Cancel; Save whose Save As is cancelled; Don't save.
+    for (const Case c : {Case{2, 0}, Case{1, 0}, Case{0, 1}}) {
+        const std::size_t shown = script->messages().size();
+        answer = [&](QDialog& d) {
+            if (qobject_cast<QFileDialog*>(&d))
+                return int(QDialog::Rejected);
+            return dynamic_cast<DeviceProcessDialog*>(&d) ? 1 : c.reply;
+        };
+        bar()->button(CXToolBar::kOnline)->click();
+        ASSERT_GT(script->messages().size(), shown);
+        EXPECT_TRUE(script->messages()[shown].text.startsWith(QStringLiteral("ZQs' configurations have been changed.")));
+        EXPECT_EQ(g_online, c.online) << c.reply;
+        EXPECT_EQ(CXToolBar::imageOf(bar()->button(CXToolBar::kOnline)),
+                  c.online ? CXToolBar::kImageCurrent : CXToolBar::kImageOther);
+    }
+}
+
+TEST_F(OnlineSwitchTest, GoingOfflineRebindsAndStopsPastAReceiverWithoutSocketWindow)
+{
+    CMainFrame& f = makeFrame();
+    ASSERT_TRUE(registration().RegisterReceiver(net(kRx[0]), false, kModelDezM08C));
+    ASSERT_TRUE(registration().RegisterReceiver(net(kRx[1]), false, kModelDezM08C));
+    f.OnOnlineMonitoring();
+    ASSERT_EQ(g_online, 1);
+
+    CDataManager& data = *f.GetDataManager();
+    std::int32_t ids[2];
+    std::memcpy(ids, data.FindReceiver(net(kRx[1]))->channelIds, sizeof ids);
+    data.FindChannel(ids[0])->pageRows[0] = 4;
+    data.FindChannel(ids[1])->pageRows[2] = 9;
+    f.GetSocketManager()->RemoveReceiverSocket(net(kRx[0]));
+    auto* viewer = dynamic_cast<PlaceholderStatusViewer*>(f.GetStatusViewer());
+    viewer->bindings.clear();
+
+    f.OnOnlineMonitoring();
+    EXPECT_EQ(g_online, 0);
+    ASSERT_EQ(viewer->bindings.size(), 2u);
+    EXPECT_EQ(viewer->bindings[0].row, 4);
+    EXPECT_EQ(viewer->bindings[0].channelId, ids[0]);
+    EXPECT_EQ(viewer->bindings[1].row, 9);
+    EXPECT_EQ(viewer->bindings[1].address, net(kRx[1]));
+    // The later notifications were sent too.
+    EXPECT_EQ(form(pane::DeviceList)->last(WM_ONLINE_STATE_CHANGED)->wParam, 0);
+    EXPECT_EQ(viewer->count(WM_REDRAW_STATUS), 1);
+}
+
+TEST_F(OnlineSwitchTest, LoadCommandsAskFirstAndMayGoOnlineAfterwards)
+{
+    CMainFrame& f = makeFrame();
+    ASSERT_TRUE(registration().RegisterReceiver(net(kRx[0]), false, kModelDezM08C));
+
+    reply = 2; // No
+    f.OnCommand(CMainFrame::kCmdLoadAllReceivers);
+    EXPECT_EQ(script->messages().back().text,
+              QStringLiteral("Are you sure you want to send all settings to all devices?"));
+    EXPECT_EQ(script->messages().back().caption, QStringLiteral("Load settings"));
+    EXPECT_FALSE(services->calls.contains("RunLoadSettings"));
+
+    // The selection dialog first; No to the question ends with the flag clear.
+    services->calls.clear();
+    f.OnCommand(CMainFrame::kCmdLoadSelected);
+    EXPECT_EQ(services->calls, QStringList{"RunLoadSelection"});
+    EXPECT_EQ(script->messages().back().text,
+              QStringLiteral("Are you sure you want to send all settings to your select devices?"));
+    EXPECT_EQ(g_loadingSettings, 0);
+
+    // Yes, and the engine asks to go online.
+    reply = 1;
+    services->loadGoesOnline = true;
+    f.OnCommand(CMainFrame::kCmdLoadAllWithTransmitters);
+    EXPECT_EQ(g_loadMode, 1);
+    EXPECT_EQ(g_online, 1);
+    EXPECT_EQ(g_loadingSettings, 0);
 }
