@@ -43,6 +43,11 @@ public:
         TransmitterInfo info;
         bool transmitterPresent = true;
         std::uint8_t peak = 0;                     // AF peak held over recent polls
+        // Test knob: a power-save set shows in the status only after this many
+        // status polls (0 at once, -1 never: the transmitter does not react).
+        int powerSaveLag = 0;
+        int powerSavePending = 0;                  // polls left before the set value shows
+        std::uint8_t powerSaveWanted = 0;
     };
 
     std::uint8_t modelCode() const { return m_model; }
