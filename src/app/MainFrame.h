@@ -9,6 +9,7 @@
 #include "app/ShellServices.h"
 #include "controls/XListFrameServices.h"
 #include "devices/DeviceFrame.h"
+#include "loadsettings/LoadCheckTable.h"
 #include "platform/MessageTarget.h"
 
 #include <QMainWindow>
@@ -172,6 +173,15 @@ public:
     // Runs a menu or accelerator command.
     void OnCommand(int id);
 
+    // --- Load commands (MainFrameLoad.cpp) ---
+    static constexpr int kCommandLoadAllReceivers = 38022;
+    static constexpr int kCommandLoadAllWithTransmitters = 38023;
+    static constexpr int kCommandLoadSelected = 39068;
+    void OnLoadAllReceivers();
+    void OnLoadAllReceiversAndTransmitters();
+    void OnLoadSelected();
+    LoadCheckTable& GetLoadCheckTable() { return loadCheckTable_; }
+
     // --- Layout and main display ---
     void RequestDefaultLayout() { defaultLayoutRequest_ = true; }
     void LoadDockingLayout(bool backup);
@@ -219,6 +229,7 @@ private:
     bool keptPaneShown() const; // one of the panes of which one must stay visible is shown
     void closeInPlaceEditor();
     void runDeferredRead();
+    void runLoad(int mode);
     bool userAllowsClose(); // the recorders and the settings file are asked, in this order
     void refresh();
     void sendProgress(int percent, bool finished);
@@ -226,6 +237,7 @@ private:
     QString layoutPath(const char* name) const;
 
     std::unique_ptr<ShellServices> services_;
+    LoadCheckTable loadCheckTable_;
     std::unique_ptr<PaneFactory> factory_;
     bool forcedClose_ = false;
     bool created_ = false;
