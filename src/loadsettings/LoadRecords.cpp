@@ -45,14 +45,13 @@ constexpr MarkColumn kReceiverColumns[] = {
     {true, 4, TxCodecMode, "Codec mode"},
 };
 
-// The AES/EBU level's column has no title of its own in the list's header.
 constexpr MarkColumn kBaseUnitColumns[] = {
     {false, 0, 0x01, "ZQ IP Address"},
     {false, 0, 0x04, "ZQ ANT ATT-a"},
     {false, 0, 0x08, "ZQ ANT ATT-b"},
     {false, 0, 0x10, "ZQ ANT DC Output"},
     {false, 0, 0x20, "Analog OUT Level"},
-    {false, 0, 0x40, "AES/EBU"},
+    {false, 0, 0x40, "AES/EBU LVL @MIC"},
     {false, 0, 0x80, "ZQ Sync Source"},
     {false, 1, 0x01, "Phones Output"},
     {false, 1, 0x02, "ZQ Name"},

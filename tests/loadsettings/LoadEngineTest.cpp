@@ -137,6 +137,7 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
     addReceiver(kRx, 4, false);
     frame.data.RegisterBaseUnit(net(kZq));
     AddDeviceAddress(kAddressBaseUnit, net(kZq));
+    std::memcpy(channel(kRx, 2).channelStatus.encryptionPassword, "SECRET12", 8);
     for (int p = 0; p < CLoadSettings::LibraryPairCount(); ++p) {
         const PairCase& c = kPairCases[p];
         ASSERT_STREQ(CLoadSettings::LibraryPairName(p), c.name);
@@ -163,6 +164,7 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
         EXPECT_EQ(std::uint16_t(frame.data.FindBaseUnit(net(kZq))->compareMarks), c.baseUnitMarks) << c.name;
         const QString address = std::string_view(c.name).starts_with("StepBaseUnit") ? "127.0.0.9" : "127.0.0.2";
         EXPECT_EQ(d->m_failureNote, address + "TCP ERROR : " + c.label + " \n") << c.name;
+        EXPECT_FALSE(d->m_failureNote.contains("SECRET")) << c.name;
         if (std::string_view(c.name).starts_with("StepBaseUnit"))
             EXPECT_EQ(d->m_baseUnitResponded, 0) << c.name;
         else if (c.returns == 1)
