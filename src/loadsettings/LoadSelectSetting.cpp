@@ -1,6 +1,7 @@
 #include "loadsettings/LoadSelectSetting.h"
 
 #include "config/Config.h"
+#include "controls/IpAddressEdit.h"
 #include "loadsettings/LoadCheckTable.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QtEndian>
 
 namespace {
 
@@ -19,8 +21,7 @@ int dluY(int y) { return y * 15 / 8; }
 
 QString dotted(std::uint32_t networkOrder)
 {
-    const auto* b = reinterpret_cast<const std::uint8_t*>(&networkOrder);
-    return QStringLiteral("<%1.%2.%3.%4>").arg(b[0]).arg(b[1]).arg(b[2]).arg(b[3]);
+    return QLatin1Char('<') + IpAddressEdit::toDotted(qFromBigEndian(networkOrder)) + QLatin1Char('>');
 }
 
 Qt::CheckState state(int checked) { return checked ? Qt::Checked : Qt::Unchecked; }

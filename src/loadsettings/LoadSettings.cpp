@@ -1,6 +1,7 @@
 #include "loadsettings/LoadSettings.h"
 
 #include "config/Config.h"
+#include "controls/IpAddressEdit.h"
 #include "controls/LogMessage.h"
 #include "controls/MessageBox.h"
 #include "devices/DeviceFrame.h"
@@ -15,7 +16,7 @@
 #include "model/DataManager.h"
 #include "model/FirmwareGates.h"
 
-#include <QHostAddress>
+#include <QtEndian>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -49,6 +50,13 @@ const QString kNotAppliedSummary = QStringLiteral(
     "Some settings are not applied to devices.\nSettings which are not applied are indicated by yellow on Property List.\n");
 
 void copyInto(void* to, const void* from, std::size_t n) { std::memcpy(to, from, n); }
+
+// The property list closes its in-place editor.
+platform::MessageId closeControlMessage()
+{
+    static const platform::MessageId id = platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL");
+    return id;
+}
 
 } // namespace
 
@@ -378,8 +386,7 @@ int CLoadSettings::progressPosition() const
 void CLoadSettings::RefreshAllChannelRows()
 {
     const platform::Handle list = m_frame.GetPropertyListWnd();
-    static const platform::MessageId closeControl = platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL");
-    platform::sendMessage(list, closeControl, 0, 0);
+    platform::sendMessage(list, closeControlMessage());
     for (int i = 0; i < g_receiverCount; ++i) {
         ReceiverRecord* rx = m_data.FindReceiver(g_receiverIps[i]);
         if (!rx)
@@ -394,8 +401,7 @@ void CLoadSettings::RefreshAllChannelRows()
 void CLoadSettings::RefreshTargetChannelRow()
 {
     const platform::Handle list = m_frame.GetPropertyListWnd();
-    static const platform::MessageId closeControl = platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL");
-    platform::sendMessage(list, closeControl, 0, 0);
+    platform::sendMessage(list, closeControlMessage());
     if (ReceiverRecord* rx = m_data.FindReceiver(std::uint32_t(g_loadTargetAddress)))
         if (ChannelRecord* ch = m_data.FindChannel(rx->channelIds[g_loadTargetChannel == 0 ? 0 : 1]))
             platform::sendMessage(list, linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(ch), 0);
@@ -404,8 +410,7 @@ void CLoadSettings::RefreshTargetChannelRow()
 
 void CLoadSettings::CloseListEditor()
 {
-    static const platform::MessageId closeControl = platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL");
-    platform::sendMessage(m_frame.GetPropertyListWnd(), closeControl, 0, 0);
+    platform::sendMessage(m_frame.GetPropertyListWnd(), closeControlMessage());
     repaint();
 }
 
@@ -565,8 +570,7 @@ void CLoadSettings::MarkBaseUnitDifferences(BaseUnitRecord& baseUnit)
 
 QString CLoadSettings::DottedAddress(std::uint32_t networkOrder) const
 {
-    const auto* b = reinterpret_cast<const std::uint8_t*>(&networkOrder);
-    return QStringLiteral("%1.%2.%3.%4").arg(b[0]).arg(b[1]).arg(b[2]).arg(b[3]);
+    return IpAddressEdit::toDotted(qFromBigEndian(networkOrder));
 }
 
 void CLoadSettings::AppendFailure(std::uint32_t address, const char* label)

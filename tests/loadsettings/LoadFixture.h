@@ -82,26 +82,24 @@ inline std::vector<std::string> framesOf(const devsim::DeviceModel& model)
     return out;
 }
 
-class Frame : public DeviceFrame, public LoadSettingsFrame {
+// A main frame over a data manager and a socket manager; the panes that
+// get the load's reports record them.
+class TestLoadFrame : public DeviceFrame, public LoadSettingsFrame {
 public:
-    FakeLinkHost host;
-    CDataManager data;
-    CMSocketManager sockets{host};
-    DeviceProcessReport report;
+    TestLoadFrame(CDataManager& data, CMSocketManager& sockets) : m_data(data), m_sockets(sockets) {}
     LoadCheckTable checks;
     linktest::Recorder propertyList, messageLog;
     int loadMode = 0;
     bool online = false;
     int clearOnlineCalls = 0;
-    std::map<std::uint32_t, std::unique_ptr<InProcessSocket>> receiverSockets, baseUnitSockets;
 
-    CDataManager* GetDataManager() const override { return const_cast<CDataManager*>(&data); }
-    CMSocketManager* GetSocketManager() const override { return const_cast<CMSocketManager*>(&sockets); }
+    CDataManager* GetDataManager() const override { return &m_data; }
+    CMSocketManager* GetSocketManager() const override { return &m_sockets; }
     platform::Handle GetDeviceListWnd() const override { return 0; }
     platform::Handle GetStatusViewerWnd() const override { return 0; }
     platform::Handle GetRecorderFormWnd() const override { return 0; }
     bool IsOnline() const override { return online; }
-    DeviceProcessReport& GetDeviceProcessReport() override { return report; }
+    DeviceProcessReport& GetDeviceProcessReport() override { return m_report; }
     void ShowDeviceLost(std::uint32_t) override {}
 
     DeviceFrame& Devices() override { return *this; }
@@ -110,6 +108,31 @@ public:
     platform::Handle GetMessageLogWnd() const override { return messageLog.handle(); }
     int GetLoadMode() const override { return loadMode; }
     void ClearOnline() override { ++clearOnlineCalls; }
+    LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) override
+    {
+        return FindLoadSocketOf(&m_sockets, address, baseUnit);
+    }
+
+private:
+    CDataManager& m_data;
+    CMSocketManager& m_sockets;
+    DeviceProcessReport m_report;
+};
+
+struct FrameParts {
+    FakeLinkHost host;
+    CDataManager data;
+    CMSocketManager sockets{host};
+};
+
+// Devices answered in process, without sockets.
+class Frame : private FrameParts, public TestLoadFrame {
+public:
+    Frame() : TestLoadFrame(FrameParts::data, FrameParts::sockets) {}
+    using FrameParts::data;
+    using FrameParts::host;
+    std::map<std::uint32_t, std::unique_ptr<InProcessSocket>> receiverSockets, baseUnitSockets;
+
     LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) override
     {
         auto& table = baseUnit ? baseUnitSockets : receiverSockets;

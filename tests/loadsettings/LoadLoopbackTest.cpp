@@ -1,6 +1,6 @@
 // The load dialog against the emulator over loopback: real socket windows,
 // the real clock and shrunk pauses.
-#include "link/LinkFixture.h"
+#include "LoadFixture.h"
 
 #include "controls/LogMessage.h"
 #include "devices/DeviceFrame.h"
@@ -19,35 +19,7 @@ namespace {
 using devsim::ipv4;
 using linktest::net;
 
-class LoopbackFrame : public DeviceFrame, public LoadSettingsFrame {
-public:
-    LoopbackFrame(CDataManager& data, CMSocketManager& sockets) : m_data(data), m_sockets(sockets) {}
-    CDataManager* GetDataManager() const override { return &m_data; }
-    CMSocketManager* GetSocketManager() const override { return &m_sockets; }
-    platform::Handle GetDeviceListWnd() const override { return 0; }
-    platform::Handle GetStatusViewerWnd() const override { return 0; }
-    platform::Handle GetRecorderFormWnd() const override { return 0; }
-    bool IsOnline() const override { return false; }
-    DeviceProcessReport& GetDeviceProcessReport() override { return m_report; }
-    void ShowDeviceLost(std::uint32_t) override {}
-    DeviceFrame& Devices() override { return *this; }
-    LoadCheckTable& GetLoadCheckTable() override { return m_checks; }
-    platform::Handle GetPropertyListWnd() const override { return 0; }
-    platform::Handle GetMessageLogWnd() const override { return log.handle(); }
-    int GetLoadMode() const override { return LOAD_ALL_RECEIVERS; }
-    void ClearOnline() override {}
-    LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) override
-    {
-        return FindLoadSocketOf(&m_sockets, address, baseUnit);
-    }
-    linktest::Recorder log;
-
-private:
-    CDataManager& m_data;
-    CMSocketManager& m_sockets;
-    DeviceProcessReport m_report;
-    LoadCheckTable m_checks;
-};
+using LoopbackFrame = loadtest::TestLoadFrame;
 
 class LoadLoopbackTest : public linktest::LinkTest {
 protected:
@@ -134,7 +106,7 @@ TEST_F(LoadLoopbackTest, ASilentDeviceFailsItsSendAndTheRunEndsFailedInsteadOfWa
     ASSERT_TRUE(linktest::waitFor([&] { return d.result() != 0; }, 20000));
     EXPECT_EQ(d.m_goOnline, 0);
     EXPECT_EQ(dm.FindReceiver(net(kRx))->compareMarks[1], rxmark::ReceiverName);
-    EXPECT_EQ(frame.log.of(WM_LOG_MESSAGE).size(), 1u);
+    EXPECT_EQ(frame.messageLog.of(WM_LOG_MESSAGE).size(), 1u);
 }
 
 } // namespace
