@@ -3,6 +3,7 @@
 // configuration as a chain of one-shot timer steps on the shared step
 // engine, marks what did not take, and ends with one summary.
 #include "devices/DeviceStepEngine.h"
+#include "controls/PaneMessages.h"
 #include "loadsettings/LoadRecords.h"
 
 #include <QDialog>
@@ -46,9 +47,6 @@ struct LoadSequences {
 };
 // The sequences the program runs.
 LoadSequences DefaultLoadSequences();
-
-// WM_LOAD_SETTINGS_RESULT: the property list colours the marks (wParam, lParam 0).
-inline constexpr platform::MessageId WM_LOAD_SETTINGS_RESULT = platform::WM_USER + 5324;
 
 class CLoadSettings : public QDialog {
     Q_OBJECT

@@ -412,6 +412,24 @@ TEST_F(LoadEngineTest, CancelDuringASecureKeyStepGoesOnToItsCancelStepElsewhereI
     EXPECT_EQ(d->result(), CLoadSettings::kIdCancel);
     clock.advance(100);
     EXPECT_EQ(steps, (std::vector<int>{6, 20}));
+
+    // A single load whose target is still connected leaves the program to go online again.
+    frame.loadMode = LOAD_SINGLE_RECEIVER;
+    frame.online = true;
+    g_loadTargetAddress = int(net(kRx));
+    auto socket = std::make_unique<CMMSocket>(frame.data, frame.host, net(kRx));
+    socket->state.linkLost = false;
+    frame.GetSocketManager()->AddReceiverSocket(std::move(socket));
+    for (const bool connectedAtStart : {false, true}) {
+        d = makeDialog([](CLoadSettings&, int) { return true; });
+        d->OnInitDialog();
+        d->m_targetConnected = connectedAtStart ? 1 : 0;
+        d->OnBnClickedCancel();
+        EXPECT_EQ(d->result(), CLoadSettings::kIdCancel);
+        EXPECT_EQ(d->m_goOnline, connectedAtStart ? 1 : 0);
+        EXPECT_EQ(frame.clearOnlineCalls, connectedAtStart ? 1 : 0);
+    }
+    frame.GetSocketManager()->RemoveAllReceiverSockets();
 }
 
 TEST_F(LoadEngineTest, TheRunEndsLoadedOrFailedWithItsLogLineAndGoOnlineResult)
