@@ -75,8 +75,9 @@ TEST_F(LoadEngineTest, EveryCommandTableEntryReachesItsDeviceAsTheWireSaysAndAMi
         EXPECT_EQ(f[3], isSet ? 1 : 0) << "entry " << i;
         EXPECT_EQ(f[4], code) << "entry " << i;
         EXPECT_TRUE(d->engine().ReplyArrived()) << "entry " << i;
-        if (i == kLcGpCh + 11) // 27: GP/CH to the transmitter
+        if (i == 27) { // GP/CH to the transmitter
             EXPECT_EQ(f[7], 0xFF);
+        }
     }
 
     // A registered receiver without a socket window: result 5 at once.
@@ -165,10 +166,11 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
         const QString address = std::string_view(c.name).starts_with("StepBaseUnit") ? "127.0.0.9" : "127.0.0.2";
         EXPECT_EQ(d->m_failureNote, address + "TCP ERROR : " + c.label + " \n") << c.name;
         EXPECT_FALSE(d->m_failureNote.contains("SECRET")) << c.name;
-        if (std::string_view(c.name).starts_with("StepBaseUnit"))
+        if (std::string_view(c.name).starts_with("StepBaseUnit")) {
             EXPECT_EQ(d->m_baseUnitResponded, 0) << c.name;
-        else if (c.returns == 1)
+        } else if (c.returns == 1) {
             EXPECT_EQ(d->m_error, 1) << c.name;
+        }
     }
 }
 
@@ -200,6 +202,36 @@ TEST_F(LoadEngineTest, SucceedingPairsLeaveTheMarksAlone)
         EXPECT_EQ(std::memcmp(record(kRx).compareMarks, none, 15), 0) << CLoadSettings::LibraryPairName(p);
         EXPECT_TRUE(d->m_failureNote.isEmpty()) << CLoadSettings::LibraryPairName(p);
     }
+}
+
+TEST_F(LoadEngineTest, AConnectedBaseUnitSkipsItsConnectAndAForeignTransmitterStillCountsAsSuccess)
+{
+    devsim::ReceiverModel& rx = addReceiver(kRx, 4);
+    devsim::BaseUnitModel& zq = addBaseUnit(kZq);
+    frame.online = true;
+    auto link = std::make_unique<CMMSocket>(frame.data, frame.host, net(kZq));
+    link->state.linkLost = false;
+    frame.GetSocketManager()->AddZqSocket(std::move(link));
+    CLoadSettings* d = nullptr;
+    EXPECT_EQ(runTransaction(d, [](CLoadSettings& dlg, int step) { return dlg.StepBaseUnitConnect(step); }, 250), 2);
+    EXPECT_EQ(d->m_baseUnitConnectSkipped, 1);
+    EXPECT_TRUE(zq.requests().empty());
+    frame.GetSocketManager()->RemoveAllZqSockets();
+
+    // The emulator's transmitter is not of the stored type.
+    rx.channels[1].info.rfPower = {0x1003};
+    EXPECT_EQ(runTransaction(
+                  d,
+                  [](CLoadSettings& dlg, int step) {
+                      dlg.SelectCurrentReceiver();
+                      return dlg.StepTransmitterInfo(step, 2);
+                  },
+                  295),
+              2);
+    EXPECT_EQ(framesOf(rx), std::vector<std::string>{"G50/2"});
+    EXPECT_EQ(d->m_ch2TransmitterMatches, 0);
+    EXPECT_EQ(d->m_ch1TransmitterMatches, 1);
+    EXPECT_TRUE(d->m_failureNote.isEmpty());
 }
 
 TEST_F(LoadEngineTest, PowerSaveWakeGivesUpAfterFourCyclesAndEndsAsSoonAsTheTransmitterWakes)
