@@ -619,6 +619,15 @@ void CMainFrame::OnCommand(int id)
         else
             OnFileSaveAs();
         return;
+    case kCommandLoadAllReceivers:
+        OnLoadAllReceivers();
+        return;
+    case kCommandLoadAllWithTransmitters:
+        OnLoadAllReceiversAndTransmitters();
+        return;
+    case kCommandLoadSelected:
+        OnLoadSelected();
+        return;
     case kCommandSystemVersion:
         if (IsOnline()) {
             closeInPlaceEditor();
@@ -785,9 +794,9 @@ void CMainFrame::onTimer(int id)
         if (g_startupDone != 1) {
             setOneShotTimer(kTimerAutoLoad, 100);
         } else if (g_startupVevMode == 1) {
-            services_->OnLoadAllReceivers(*this);
+            OnLoadAllReceivers();
         } else if (g_startupVevMode == 2) {
-            services_->OnLoadAllReceiversAndTransmitters(*this);
+            OnLoadAllReceiversAndTransmitters();
         }
         break;
     case kTimerWaitScanEnd:

@@ -9,6 +9,7 @@
 #include "app/ShellServices.h"
 #include "controls/XListFrameServices.h"
 #include "devices/DeviceFrame.h"
+#include "loadsettings/LoadCheckTable.h"
 #include "platform/MessageTarget.h"
 #include "proplist/PropertyListContext.h"
 
@@ -177,6 +178,15 @@ public:
     // Runs a menu or accelerator command.
     void OnCommand(int id);
 
+    // --- Load commands (MainFrameLoad.cpp) ---
+    static constexpr int kCommandLoadAllReceivers = 38022;
+    static constexpr int kCommandLoadAllWithTransmitters = 38023;
+    static constexpr int kCommandLoadSelected = 39068;
+    void OnLoadAllReceivers();
+    void OnLoadAllReceiversAndTransmitters();
+    void OnLoadSelected();
+    LoadCheckTable& GetLoadCheckTable() { return loadCheckTable_; }
+
     // --- Layout and main display ---
     void RequestDefaultLayout() { defaultLayoutRequest_ = true; }
     void LoadDockingLayout(bool backup);
@@ -256,6 +266,7 @@ private:
     bool saveSettingFileTo(const QString& path);
     void setOpenSettingFile(const QString& name, const QString& path);
     bool checkAndOpenSettingFile(const QString& path, const QString& name, bool commandLine);
+    void runLoad(int mode);
     bool userAllowsClose(); // the recorders and the settings file are asked, in this order
     void refresh();
     void sendProgress(int percent, bool finished);
@@ -263,6 +274,7 @@ private:
     QString layoutPath(const char* name) const;
 
     std::unique_ptr<ShellServices> services_;
+    LoadCheckTable loadCheckTable_;
     std::unique_ptr<PaneFactory> factory_;
     bool forcedClose_ = false;
     bool created_ = false;

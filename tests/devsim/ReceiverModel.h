@@ -61,6 +61,11 @@ public:
         TransferScript secureKeyStop{0, 3, 0};     // S35 with byte 2
         TransferScript gpChTransfer;               // S88
         TransferRun secureKeyRun, gpChRun;
+        // Test knob: a power-save set shows in the status only after this many
+        // status polls (0 at once, -1 never: the transmitter does not react).
+        int powerSaveLag = 0;
+        int powerSavePending = 0;                  // polls left before the set value shows
+        std::uint8_t powerSaveWanted = 0;
     };
 
     std::uint8_t modelCode() const { return m_model; }
