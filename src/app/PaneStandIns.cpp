@@ -1,7 +1,9 @@
 #include "app/PaneStandIns.h"
 
+#include "app/MainFrame.h"
 #include "app/PaneIds.h"
 #include "app/ShellMessages.h"
+#include "app/StatusViewerWindow.h"
 #include "rfchart/RecorderFrame.h"
 
 #include <QPainter>
@@ -73,16 +75,6 @@ PlaceholderSimpleStatusView::PlaceholderSimpleStatusView(QWidget* parent)
 {
 }
 
-PlaceholderStatusViewer::PlaceholderStatusViewer(QWidget* parent)
-    : PlaceholderPane(pane::StatusViewer, QStringLiteral("Status viewer"), parent)
-{
-}
-
-QString PlaceholderStatusViewer::GetPageName(int page) const
-{
-    return page == 0 ? QStringLiteral("All tuners") : QStringLiteral("Page-%1").arg(page);
-}
-
 PlaceholderPropertyList::PlaceholderPropertyList(QWidget* parent)
     : PlaceholderPane(pane::PropertyList, QStringLiteral("Property list"), parent)
 {
@@ -139,7 +131,9 @@ QWidget* StandInPaneFactory::CreatePane(int paneId, QWidget* parent)
 
 QWidget* StandInPaneFactory::CreateStatusViewer(QWidget* parent)
 {
-    return new PlaceholderStatusViewer(parent);
+    // The client view is made by the frame, as its child.
+    auto* frame = qobject_cast<CMainFrame*>(parent ? parent->window() : nullptr);
+    return frame ? new StatusViewerWindow(*frame, parent) : nullptr;
 }
 
 QWidget* StandInPaneFactory::CreateSettingChangeProgress(QWidget* parent)

@@ -81,25 +81,6 @@ private:
     int loadCount_ = 0;
 };
 
-// The status viewer until it exists: the default pages' names, and the
-// group-control commands it was asked for.
-class PlaceholderStatusViewer final : public PlaceholderPane, public StatusViewerPane {
-    Q_OBJECT
-public:
-    explicit PlaceholderStatusViewer(QWidget* parent);
-    QString GetPageName(int page) const override;
-    void SendGroupControl(int column, int value, const QString& label) override
-    {
-        groupControls.push_back({column, value, label});
-    }
-    struct GroupControl {
-        int column;
-        int value;
-        QString label;
-    };
-    std::vector<GroupControl> groupControls;
-};
-
 // The property list until it exists: the rows a test gives it, the texts it got.
 class PlaceholderPropertyList final : public PlaceholderPane, public PropertyListPane {
     Q_OBJECT
@@ -160,7 +141,7 @@ protected:
     platform::Result onMessage(platform::Message& message) override;
 };
 
-// Makes placeholders for every pane and the status viewer.
+// Makes placeholders for every pane, and the status viewer.
 class StandInPaneFactory : public PaneFactory {
 public:
     QWidget* CreatePane(int paneId, QWidget* parent) override;

@@ -52,7 +52,12 @@ public:
     void DropVanishedChannels();
     void SetRowLabel(std::int32_t channelId, const QString& text);
     void SetRowGpChTexts(std::int32_t channelId, const QString& gpCh, const QString& frequency);
+    // Every row takes the word; the name column fits the widest channel label on the page.
     void ApplyDisplaySetting(std::uint16_t statusViewerWord);
+    std::uint16_t displaySetting() const { return m_displayWord; }
+    int nameColumnWidth() const { return m_nameColumnWidth; }
+    // "  " + the device-list label of the channel's receiver; empty when it is gone.
+    QString channelLabelText(std::int32_t channelId) const;
     void OnSelectionSync(int type, std::int32_t channelId);
     void ScrollRowIntoView(int index);
 
@@ -130,6 +135,7 @@ private:
     int m_hOffset = 0;
     int m_contentWidth = kDefaultContentWidth;
     std::uint16_t m_displayWord = 5;
+    int m_nameColumnWidth = 30;
     QScrollBar* m_vBar = nullptr;
     QScrollBar* m_hBar = nullptr;
 

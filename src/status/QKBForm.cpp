@@ -509,6 +509,7 @@ void CQKBForm::updateMuteButton(const ReceiverRecord& rx, const ChannelRecord& c
         m_muteButton->show();
     }
     const std::uint8_t mute = ch.channelStatus.afOutput;
+    m_buttonShowsMute = mute == kAfMuted || (m_buttonShowsMute && mute != kAfUnmuted);
     if (mute == kAfMuted) {
         m_muteButton->SetBitmap(kImageMute);
         m_muteButton->SetToolTipText(QStringLiteral("Mute"));
@@ -517,6 +518,20 @@ void CQKBForm::updateMuteButton(const ReceiverRecord& rx, const ChannelRecord& c
         m_muteButton->SetToolTipText(QStringLiteral("Unmute"));
     }
     m_muteButton->setEnabled(IsAfOutputSupported(&rx) && (g_otherDisplaySetting & 1) && g_settingLockOn != 1);
+}
+
+void CQKBForm::SendMuteToPropertyList(const QString& text)
+{
+    if (!m_context.propertyList)
+        return;
+    auto notice = std::make_unique<XListCellNotice>();
+    notice->request.kind = CellEditorKind::DropDown;
+    notice->request.row = m_rowIndex;
+    notice->request.column = kColumnAfOutput;
+    notice->request.text = text;
+    xlist::RegisterMessages();
+    platform::sendMessage(m_context.propertyList->Handle(),
+                          Message(xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE), 0, 0, std::move(notice)));
 }
 
 void CQKBForm::OnMuteButton()
@@ -536,16 +551,7 @@ void CQKBForm::OnMuteButton()
     }
     if (!text.isEmpty()) {
         updateMuteButton(*rx, *ch);
-        if (m_context.propertyList) {
-            auto notice = std::make_unique<XListCellNotice>();
-            notice->request.kind = CellEditorKind::DropDown;
-            notice->request.row = m_rowIndex;
-            notice->request.column = kColumnAfOutput;
-            notice->request.text = text;
-            xlist::RegisterMessages();
-            platform::sendMessage(m_context.propertyList->Handle(),
-                                  Message(xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE), 0, 0, std::move(notice)));
-        }
+        SendMuteToPropertyList(text);
         if (online() && IsAfOutputSupported(rx)) {
             DeviceRequest request;
             InitDeviceRequest(request, g_networkTimeout);
@@ -674,40 +680,6 @@ void CQKBForm::OnCommand(int id)
 // ---- Painting and input ----
 
 void CQKBForm::RedrawNow() { repaint(); }
-
-void CQKBForm::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    const int w = std::min(width(), std::max(parentWidget() ? parentWidget()->width() : width(), 1));
-    const QColor background = (m_bound && m_selected) ? kSelectedBackground
-                              : (m_rowIndex % 2 == 0) ? kEvenIndexBackground
-                                                      : kOddIndexBackground;
-    p.fillRect(QRect(0, 0, w + 1, kHeight), background);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(9);
-    p.setFont(font);
-    int x = 0;
-    if (m_displayWord & 0x1) {
-        if (!(m_bound && m_selected))
-            p.fillRect(QRect(0, 0, 25, kHeight), kNumberBackground);
-        x = 25;
-        const ChannelRecord* ch = m_bound ? channel() : nullptr;
-        if (ch && ch->pageRows[0] >= 0) {
-            p.setPen(Qt::white);
-            p.drawText(QRect(4, 0, 21, kHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                       QString::asprintf("%2d", ch->pageRows[0] + 1));
-        }
-    }
-    p.setPen(kSeparator);
-    p.drawLine(x + 12, 0, x + 12, kHeight);
-    if (m_bound && (m_displayWord & 0x4)) {
-        font.setPointSize(8);
-        p.setFont(font);
-        p.setPen(kText);
-        p.drawText(QRect(x + 18, 0, 108, kHeight), Qt::AlignLeft | Qt::AlignVCenter, m_label);
-    }
-    m_labelChangedBeforePaint = false;
-}
 
 void CQKBForm::mousePressEvent(QMouseEvent* event)
 {

@@ -19,6 +19,8 @@
 #include <cstdint>
 
 class CQKBBaseForm;
+class QPainter;
+struct StatusRowLayout;
 class CThemeButton;
 class CDataManager;
 class QMenu;
@@ -37,6 +39,24 @@ public:
 private:
     std::array<int, kCapacity> m_values{};
     int m_size = 0;
+};
+
+// What the last paint of a row showed, for checks without pixels.
+struct RowPaintTrace {
+    bool painted = false;
+    bool live = false;
+    int afAction = 0;          // AfIndicationAction of the AF column, 0 without conditions
+    bool muting = false;       // the "Muting" indication
+    bool afBars = false;
+    int peakX = -1;            // the peak marker's x, -1 none
+    bool peakRed = false;
+    bool battery = false;      // any battery image
+    int batteryBars = 0;
+    int syncIcon = -1;         // StatusIcon of the sync source, -1 none
+    int linkIcon = -1;         // StatusIcon of the link, -1 none
+    int rfPowerIcon = -1;      // StatusIcon over the RF power icon, -1 none
+    int labelX = -1;
+    QString shownLabel;
 };
 
 class CQKBForm : public QWidget, public platform::MessageTarget {
@@ -99,6 +119,9 @@ public:
 
     // Invalidate and paint now.
     void RedrawNow();
+    const RowPaintTrace& lastPaint() const { return m_paint; }
+    // The two tool tips: the label's and the channel label's.
+    QString toolTipAt(const QPoint& pos) const;
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
@@ -136,6 +159,12 @@ private:
     void holdPeak();
     void updateMuteButton(const ReceiverRecord& rx, const ChannelRecord& ch);
     void setStateText(const QString& text);
+    void SendMuteToPropertyList(const QString& text);
+    bool event(QEvent* event) override;
+    void paintAfColumn(QPainter& p, const StatusRowLayout& l, ReceiverRecord* rx, ChannelRecord* ch, bool live);
+    void paintAfBars(QPainter& p, const StatusRowLayout& l);
+    void paintIcons(QPainter& p, const StatusRowLayout& l, const ReceiverRecord& rx, const ChannelRecord& ch,
+                    bool live, int variant);
     CQKBForm* allTunersRow() const;
 
     CQKBBaseForm& m_page;
@@ -175,8 +204,15 @@ private:
     StatusSnapshots m_snapshots;
     std::uint16_t m_displayWord = 5;
     CThemeButton* m_muteButton = nullptr;
+    bool m_buttonShowsMute = false;
 
     // Sent again for every status: nothing is allocated per status.
+    RowPaintTrace m_paint;
+    QString m_shownLabelSource;   // the label the shown text was made from
+    QString m_shownLabel;
+    QRect m_labelTipRect, m_channelTipRect;
+    QString m_labelTip, m_channelTip;
+
     platform::Message m_ssvMessage;
     platform::Message m_maskMessage;
 };

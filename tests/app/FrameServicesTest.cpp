@@ -6,6 +6,7 @@
 
 #include "app/DockPane.h"
 #include "app/OptGpChDisplaySet.h"
+#include "app/StatusViewerWindow.h"
 #include "app/ProgramLinkHost.h"
 #include "controls/XListFrameServices.h"
 #include "devices/ProcedureFlags.h"
@@ -63,7 +64,7 @@ struct LooseReceiver {
 TEST_F(FrameServicesTest, TheLaterSubsystemsPanesAreReachedThroughTheFrame)
 {
     CMainFrame& f = makeFrame();
-    auto* viewer = dynamic_cast<PlaceholderStatusViewer*>(f.GetStatusViewer());
+    auto* viewer = dynamic_cast<StatusViewerWindow*>(f.GetStatusViewer());
     auto* list = pane<PlaceholderPropertyList>(pane::PropertyList);
     auto* log = pane<PlaceholderMessageLog>(pane::MessageLog);
     auto* analyzer = pane<PlaceholderSpectrumAnalyzer>(pane::SpectrumAnalyzer);

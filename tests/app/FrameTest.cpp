@@ -4,6 +4,7 @@
 #include "app/DockPane.h"
 #include "app/OptGpChDisplaySet.h"
 #include "app/ShellMessages.h"
+#include "app/StatusViewerWindow.h"
 #include "app/XToolBar.h"
 #include "controls/DarkTheme.h"
 #include "model/ChannelPlanTree.h"
@@ -96,7 +97,10 @@ TEST_F(ShellTest, CreationRunsTheLoadersAndSendsTheStoredDisplaySettings)
     const struct {
         int pane;
         platform::LParam value;
-    } sent[] = {{1500, 3}, {1530, 0}, {pane::StatusViewer, 0x1234}, {1521, 1}, {1982, 377}};
+    } sent[] = {{1500, 3}, {1530, 0}, {1521, 1}, {1982, 377}};
+    const auto* viewer = dynamic_cast<StatusViewerWindow*>(f.GetStatusViewer());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->displayWord(), 0x1234);
     for (const auto& s : sent) {
         const auto* last = form(s.pane)->last(WM_DISPLAY_SETTING_PREVIEW);
         ASSERT_NE(last, nullptr) << s.pane;
@@ -451,7 +455,10 @@ TEST_F(ShellTest, SimpleStatusViewerTakesItsStoredPlaceAtStart)
 
 TEST_F(ShellTest, ClientViewKeepsTheStatusViewerFillingIt)
 {
-    StandInPaneFactory factory;
+    // Any form will do: the view only keeps it filling the client area.
+    struct FormFactory : StandInPaneFactory {
+        QWidget* CreateStatusViewer(QWidget* parent) override { return new QWidget(parent); }
+    } factory;
     QWidget frameStandIn;
     auto* viewPtr = new CChildView(factory, &frameStandIn);
     CChildView& view = *viewPtr;
