@@ -267,7 +267,7 @@ void CStatusViewForm::DeletePage(int d)
         return;
     CDataManager* data = m_context.frame->GetDataManager();
     for (const auto& rx : data->Receivers()) {
-        for (std::int32_t id : rx->channelIds) {
+        for (const std::int32_t id : {rx->channelIds[0], rx->channelIds[1]}) {
             ChannelRecord* ch = data->FindChannel(id);
             if (!ch)
                 continue;
@@ -581,7 +581,7 @@ platform::Result CStatusViewForm::onMessage(platform::Message& m)
         CDataManager* data = m_context.frame->GetDataManager();
         for (int i = 0; i < int(data->Receivers().size()) && i < g_receiverCount; ++i)
             if (const ReceiverRecord* rx = data->FindReceiver(g_receiverIps[i]))
-                for (std::int32_t id : rx->channelIds)
+                for (const std::int32_t id : {rx->channelIds[0], rx->channelIds[1]})
                     gpChChanged(g_receiverIps[i], id);
         if (CQKBBaseForm* page = GetVisiblePage())
             page->RedrawAllRows();
@@ -669,7 +669,7 @@ void CStatusViewForm::RepopulateAllTuners()
     g_allTunersRepopulating = 1;
     CDataManager* data = m_context.frame->GetDataManager();
     const auto bindChannels = [&](std::uint32_t address, const ReceiverRecord& rx) {
-        for (std::int32_t id : rx.channelIds) {
+        for (const std::int32_t id : {rx.channelIds[0], rx.channelIds[1]}) {
             const ChannelRecord* ch = id == -1 ? nullptr : data->FindChannel(id);
             if (!ch || ch->pageRows[0] != -1)
                 continue;
@@ -686,7 +686,7 @@ void CStatusViewForm::RepopulateAllTuners()
         const BaseUnitRecord* unit = data->FindBaseUnit(g_baseUnitIps[b]);
         if (!unit)
             continue;
-        for (std::uint32_t slot : unit->slotAddresses)
+        for (const std::uint32_t slot : {unit->slotAddresses[0], unit->slotAddresses[1], unit->slotAddresses[2]})
             if (const ReceiverRecord* rx = slot ? data->FindReceiver(slot) : nullptr; rx && rx->housedInBaseUnit)
                 bindChannels(slot, *rx);
     }
