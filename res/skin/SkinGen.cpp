@@ -418,6 +418,9 @@ int main(int argc, char** argv)
     save(strip(22, 21, greyLook(50), speaker(false)), out, QStringLiteral("Bitmap/274.png"));
     save(strip(30, 28, greyLook(50), speaker(true)), out, QStringLiteral("Bitmap/275.png"));
     save(strip(22, 21, greyLook(50), speaker(true)), out, QStringLiteral("Bitmap/276.png"));
+    // The status rows' Mute/Unmute button: 251 while the channel is muted.
+    save(strip(22, 22, greyLook(50), speaker(false)), out, QStringLiteral("Bitmap/250.png"));
+    save(strip(22, 22, greyLook(50), speaker(true)), out, QStringLiteral("Bitmap/251.png"));
     save(strip(28, 26, greyLook(50), cross), out, QStringLiteral("Bitmap/281.png"));
     save(strip(28, 26, greyLook(50), arrow('D')), out, QStringLiteral("Bitmap/282.png"));
     save(strip(28, 26, greyLook(50), arrow('U')), out, QStringLiteral("Bitmap/283.png"));

@@ -37,6 +37,7 @@ std::uint8_t g_allTunersRepopulating = 0;
 namespace {
 constexpr int kPageTemplate = 335;
 constexpr int kBackgroundBitmap = 173;
+constexpr int kButtonFace = 225;
 constexpr int kDisplayBaseWidth = 780;
 constexpr int kLabelColumnWidth = 116;
 constexpr std::uint8_t kPairingLinked = 1;
@@ -86,7 +87,10 @@ CStatusViewForm::CStatusViewForm(const StatusContext& context, QWidget* parent)
 
     for (const ButtonText& b : kButtons) {
         auto* button = new CThemeButton(this, b.id, QRect(0, 0, 100, 26));
-        button->setText(QString::fromLatin1(b.text));
+        button->SetBitmap(kButtonFace);
+        button->SetButtonText(QString::fromLatin1(b.text));
+        button->SetTextColors(QColor(215, 215, 215), QColor(215, 215, 215), QColor(215, 215, 215),
+                              QColor(120, 120, 120));
         button->hide();
         button->installEventFilter(this);
         connect(button, &QAbstractButton::clicked, this, [this, id = b.id] {
@@ -500,8 +504,10 @@ platform::Result CStatusViewForm::onMessage(platform::Message& m)
     switch (m.id) {
     case WM_BIND_CHANNEL:
         if (CQKBBaseForm* page = GetVisiblePage())
-            if (CQKBForm* row = page->GetFirstFreeRow())
+            if (CQKBForm* row = page->GetFirstFreeRow()) {
                 platform::sendMessage(row->handle(), WM_BIND_CHANNEL, m.wParam, m.lParam);
+                ApplyDisplaySetting(m_displayWord);
+            }
         return 0;
     case WM_REBUILD_ALL_TUNERS:
         RepopulateAllTuners();
@@ -691,6 +697,8 @@ void CStatusViewForm::RepopulateAllTuners()
                 bindChannels(slot, *rx);
     }
     g_allTunersRepopulating = 0;
+    // The name column follows the labels now on the page.
+    ApplyDisplaySetting(m_displayWord);
     sendTo(deviceListHandle(), xlist::WM_SELECTION_SYNC, kSelClear);
     platform::sendMessage(handle(), xlist::WM_SELECTION_SYNC, kSelClear);
     sendTo(propertyListHandle(), xlist::WM_SELECTION_SYNC, kSelClear);

@@ -9,6 +9,9 @@
 #include "link/LinkFixture.h"
 #include "status/SetRuvInfo.h"
 
+#include <QDir>
+#include <QTest>
+
 #include <cstring>
 
 using namespace statustest;
@@ -264,4 +267,52 @@ TEST_F(StatusRefillTest, NoTransmitterRequestsOfflineOrWhileAProcedureRuns)
     g_deviceProcessRunning = 0;
     ASSERT_TRUE(waitFor([&] { return transmitterInfoChannels(kRxA).size() == 1; }, 3000));
     EXPECT_EQ(transmitterInfoChannels(kRxA), std::vector<std::uint8_t>{1});
+}
+
+TEST_F(StatusRefillTest, TheViewerWithEmulatedReceiversOnTwoPages)
+{
+    std::vector<std::uint32_t> hosts;
+    for (int i = 0; i < 4; ++i) {
+        hosts.push_back(ipv4(127, 0, 0, std::uint8_t(2 + i)));
+        devsim::ReceiverModel& m = emulate(hosts.back(), kModelDezM08CK);
+        std::lock_guard lock(m.mutex());
+        m.setName("Rack " + std::to_string(i + 1));
+        m.setPairingState(0, 1);
+        m.setPairingState(1, 1);
+        m.setBattery(0, 4);
+        m.setBattery(1, 16);
+    }
+    start();
+    shell.gpChLabel = QStringLiteral("GP01/CH03~470.125MHz");
+    for (std::uint32_t host : hosts)
+        connect(host, kModelDezM08CK);
+    platform::sendMessage(viewer->handle(), WM_DISPLAY_SETTING_PREVIEW, 0, 0xFFFF);
+    restartMonitoring();
+    ASSERT_TRUE(waitFor([&] { return bandCheckDone(); }));
+    ASSERT_EQ(pageZeroChannels().size(), 8u);
+
+    // Page 2 gets the channels of the last two receivers, dropped one by one.
+    tabs().setCurrentIndex(2);
+    for (std::size_t i = 2; i < hosts.size(); ++i)
+        for (int c = 0; c < 2; ++c)
+            platform::sendMessage(viewer->handle(), WM_BIND_CHANNEL, net(hosts[i]),
+                                  frame.data.FindReceiver(net(hosts[i]))->channelIds[c]);
+    int bound = 0;
+    for (int r = 0; r < CQKBBaseForm::kRowCount; ++r)
+        bound += viewPage(2).GetRow(r)->isBound();
+    EXPECT_EQ(bound, 4);
+
+    viewer->resize(1280, 420);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+    linktest::pumpFor(300);
+    const QString keep = qEnvironmentVariable("DEZ_SCREENSHOT_DIR");
+    for (int page : {2, 0}) {
+        tabs().setCurrentIndex(page);
+        linktest::pumpFor(200);
+        const QImage shot = viewer->grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        if (!keep.isEmpty())
+            shot.save(QDir(keep).filePath(QStringLiteral("status-viewer-page%1.png").arg(page)));
+    }
+    EXPECT_EQ(viewPage(0).GetRow(0)->GetGpChText(), QStringLiteral("GP01/CH03"));
 }
