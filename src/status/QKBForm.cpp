@@ -279,6 +279,7 @@ void CQKBForm::Unbind()
     m_address = 0;
     delete m_muteButton;
     m_muteButton = nullptr;
+    m_muteImage = -1;
     update();
 }
 
@@ -291,6 +292,7 @@ void CQKBForm::Release()
     m_address = 0;
     delete m_muteButton;
     m_muteButton = nullptr;
+    m_muteImage = -1;
 }
 
 void CQKBForm::ClearAfPeak()
@@ -406,7 +408,13 @@ void CQKBForm::OnChannelStatusChanged()
     }
 
     if (visible) {
-        RedrawNow();
+        // Statuses come 20 times a second per receiver: the repaints of one
+        // frame are merged, and only the part of the row a screen shows.
+        RowLook look = currentLook(*rx, *ch);
+        if (!(look == m_lookRequested)) {
+            m_lookRequested = std::move(look);
+            update(QRect(0, 0, kStatusPaintWidth, kHeight));
+        }
         notifyPropertyList(*rx, *ch);
     }
     holdPeak();
@@ -510,12 +518,12 @@ void CQKBForm::updateMuteButton(const ReceiverRecord& rx, const ChannelRecord& c
     }
     const std::uint8_t mute = ch.channelStatus.afOutput;
     m_buttonShowsMute = mute == kAfMuted || (m_buttonShowsMute && mute != kAfUnmuted);
-    if (mute == kAfMuted) {
-        m_muteButton->SetBitmap(kImageMute);
-        m_muteButton->SetToolTipText(QStringLiteral("Mute"));
-    } else if (mute == kAfUnmuted) {
-        m_muteButton->SetBitmap(kImageUnmute);
-        m_muteButton->SetToolTipText(QStringLiteral("Unmute"));
+    // Loading the image reads a file: only when it changes (rows repaint 20 times a second).
+    const int image = mute == kAfMuted ? kImageMute : mute == kAfUnmuted ? kImageUnmute : m_muteImage;
+    if (image != m_muteImage) {
+        m_muteImage = image;
+        m_muteButton->SetBitmap(image);
+        m_muteButton->SetToolTipText(image == kImageMute ? QStringLiteral("Mute") : QStringLiteral("Unmute"));
     }
     m_muteButton->setEnabled(IsAfOutputSupported(&rx) && (g_otherDisplaySetting & 1) && g_settingLockOn != 1);
 }

@@ -59,11 +59,27 @@ struct RowPaintTrace {
     QString shownLabel;
 };
 
+// What decides a row's picture besides its display word and size: a status
+// that leaves it unchanged needs no repaint.
+struct RowLook {
+    int rfA = 0, rfB = 0, af = 0, battery = 0, linkQuality = 0, meterBars = 0, historySize = 0;
+    int afPeak = 0, heldPeak = 0;
+    std::uint8_t indicator = 0, status0 = 0, afOutput = 0, pairing = 0, transmitter0 = 0, batteryByte = 0;
+    std::uint8_t syncSource = 0, batteryValid = 0;
+    std::uint16_t rfPower = 0;
+    bool disconnected = false, nameFlag = false, blink500 = false, blink1000 = false;
+    int frameBlink[4] = {0, 0, 0, 0};
+    QString label;
+    bool operator==(const RowLook&) const = default;
+};
+
 class CQKBForm : public QWidget, public platform::MessageTarget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 25;
     static constexpr int kWidth = 3840;
+    // How much of the row a repaint after a status covers.
+    static constexpr int kStatusPaintWidth = 1002;
     // A meter refresh every 11th status.
     static constexpr int kMeterRefreshCount = 10;
 
@@ -205,13 +221,15 @@ private:
     std::uint16_t m_displayWord = 5;
     CThemeButton* m_muteButton = nullptr;
     bool m_buttonShowsMute = false;
+    int m_muteImage = -1;   // the image the button shows
 
     // Sent again for every status: nothing is allocated per status.
     RowPaintTrace m_paint;
+    RowLook currentLook(const ReceiverRecord& rx, const ChannelRecord& ch) const;
+    RowLook m_lookRequested;   // the picture the last status-driven repaint asked for
     QString m_shownLabelSource;   // the label the shown text was made from
     QString m_shownLabel;
-    QRect m_labelTipRect, m_channelTipRect;
-    QString m_labelTip, m_channelTip;
+    QRect m_labelTipRect, m_channelTipRect;   // where the two tool tips answer
 
     platform::Message m_ssvMessage;
     platform::Message m_maskMessage;

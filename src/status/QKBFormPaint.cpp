@@ -46,11 +46,19 @@ constexpr int kMaxBatteryBars = 8;
 constexpr int kAfAreaWidth = 163;
 constexpr int kAfAreaHeight = 18;
 
-QFont arial(int points)
+const QFont& arial(int points)
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSize(points);
-    return f;
+    static const QFont nine = [] {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(9);
+        return f;
+    }();
+    static const QFont eight = [] {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(8);
+        return f;
+    }();
+    return points == 9 ? nine : eight;
 }
 
 // Cut from the end with "..." appended until the text fits.
@@ -62,6 +70,13 @@ QString shortened(const QString& text, const QFontMetrics& fm, int maxWidth)
     while (!cut.isEmpty() && fm.horizontalAdvance(cut + QStringLiteral("...")) > maxWidth)
         cut.chop(1);
     return cut + QStringLiteral("...");
+}
+
+// One line of text, vertically centred in the row; no layout pass.
+void drawLine(QPainter& p, int x, const QString& text)
+{
+    const QFontMetrics& fm = p.fontMetrics();
+    p.drawText(QPoint(x, (CQKBForm::kHeight - fm.height()) / 2 + fm.ascent()), text);
 }
 
 void drawImage(QPainter& p, int x, int y, const QImage& image)
@@ -87,6 +102,37 @@ QString CQKBBaseForm::channelLabelText(std::int32_t channelId) const
     return rx ? QStringLiteral("  ") + deviceLabel(*rx, address) : QString();
 }
 
+RowLook CQKBForm::currentLook(const ReceiverRecord& rx, const ChannelRecord& ch) const
+{
+    RowLook look;
+    look.rfA = m_rfA;
+    look.rfB = m_rfB;
+    look.af = m_af;
+    look.battery = m_battery;
+    look.linkQuality = m_linkQuality;
+    look.meterBars = m_meterBars;
+    look.historySize = m_history.size();
+    look.afPeak = m_afPeak;
+    look.heldPeak = m_heldPeak;
+    look.indicator = m_indicator;
+    look.status0 = ch.channelStatus.status0;
+    look.afOutput = ch.channelStatus.afOutput;
+    look.pairing = ch.transmitterStatus.rfRemoteState;
+    look.transmitter0 = ch.transmitterStatus.status0;
+    look.batteryByte = ch.transmitterSettings.battery;
+    look.batteryValid = ch.transmitterSettings.batteryValid;
+    look.rfPower = ch.transmitterSettings.rfPower;
+    look.syncSource = rx.receiverBlock.syncSource;
+    look.disconnected = m_disconnected;
+    look.nameFlag = m_nameFlag;
+    look.blink500 = m_page.blinkPhase500();
+    look.blink1000 = m_page.blinkPhase1000();
+    for (int m = 1; m < 4 && m_context.shell; ++m)
+        look.frameBlink[m] = m_context.shell->BlinkPhase(m);
+    look.label = m_label;
+    return look;
+}
+
 bool CQKBForm::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
@@ -106,9 +152,9 @@ QString CQKBForm::toolTipAt(const QPoint& pos) const
     if (!m_bound)
         return {};
     if ((m_displayWord & kColLabel) && m_labelTipRect.contains(pos))
-        return m_labelTip;
+        return m_label;
     if ((m_displayWord & kColChannelLabel) && m_channelTipRect.contains(pos))
-        return m_channelTip;
+        return m_page.channelLabelText(m_channelId);
     return {};
 }
 
@@ -145,15 +191,12 @@ void CQKBForm::paintEvent(QPaintEvent* event)
     p.setFont(arial(9));
     p.setPen(Qt::white);
     if (ch && (m_displayWord & kColRowNumber) && ch->pageRows[0] >= 0)
-        p.drawText(QRect(4, 0, kRowNumberWidth - 4, kHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::asprintf("%2d", ch->pageRows[0] + 1));
+        drawLine(p, 4, QString::asprintf("%2d", ch->pageRows[0] + 1));
     if (ch && rx) {
-        m_channelTip = m_page.channelLabelText(m_channelId);
-        const int x = numberWidth ? 26 : 4;
         m_channelTipRect = QRect(numberWidth ? 26 : 0, 0, nameWidth, kHeight);
         if (m_displayWord & kColChannelLabel)
-            p.drawText(QRect(x, 0, kChannelLabelMaxWidth + 4, kHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                       shortened(m_channelTip, p.fontMetrics(), kChannelLabelMaxWidth));
+            drawLine(p, numberWidth ? 26 : 4,
+                     shortened(m_page.channelLabelText(m_channelId), p.fontMetrics(), kChannelLabelMaxWidth));
     }
     if (!ch || !rx)
         return;
@@ -165,18 +208,17 @@ void CQKBForm::paintEvent(QPaintEvent* event)
     p.setFont(arial(8));
     p.setPen(kText);
     if (m_displayWord & kColGpCh)
-        p.drawText(QRect(l.gpCh, 0, 95, kHeight), Qt::AlignLeft | Qt::AlignVCenter, m_gpChText);
+        drawLine(p, l.gpCh, m_gpChText);
     if (m_displayWord & kColFrequency)
-        p.drawText(QRect(l.frequency, 0, 81, kHeight), Qt::AlignLeft | Qt::AlignVCenter, m_frequencyText);
+        drawLine(p, l.frequency, m_frequencyText);
     if (m_label != m_shownLabelSource) {
         m_shownLabelSource = m_label;
         m_shownLabel = shortened(m_label, p.fontMetrics(), kLabelMaxWidth);
     }
-    m_labelTip = m_label;
     m_labelTipRect = QRect(l.label, 0, std::max(0, l.afBars - l.label), kHeight);
     if (m_displayWord & kColLabel) {
         const QString shown = (m_nameFlag && !m_page.blinkPhase1000()) ? QStringLiteral("SLEEP") : m_shownLabel;
-        p.drawText(QRect(l.label, 0, kLabelMaxWidth + 8, kHeight), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        drawLine(p, l.label, shown);
         m_paint.labelX = l.label;
         m_paint.shownLabel = shown;
     }
@@ -234,6 +276,7 @@ void CQKBForm::paintAfColumn(QPainter& p, const StatusRowLayout& l, ReceiverReco
     } else if (m_muteButton) {
         delete m_muteButton;
         m_muteButton = nullptr;
+        m_muteImage = -1;
     }
     const std::uint8_t mute = ch->channelStatus.afOutput;
     const QRect area(l.afColumn, 4, kAfAreaWidth, kAfAreaHeight);
@@ -241,7 +284,7 @@ void CQKBForm::paintAfColumn(QPainter& p, const StatusRowLayout& l, ReceiverReco
         p.fillRect(area, kMutingFill);
         p.setFont(arial(8));
         p.setPen(kText);
-        p.drawText(QRect(area.x() + 60, 0, 60, kHeight), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Muting"));
+        drawLine(p, area.x() + 60, QStringLiteral("Muting"));
         m_paint.muting = true;
     };
     const bool locked = g_settingLockOn == 1;

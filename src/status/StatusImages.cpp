@@ -29,13 +29,25 @@ QString StatusImages::fileOf(StatusIcon icon, RowVariant variant)
            + QLatin1String(kVariantSuffix[int(variant)]);
 }
 
+namespace {
+// In the format the painter blends without converting on every draw.
+QImage loadForDrawing(const QString& file)
+{
+    const QImage image = skin::load(file);
+    if (image.isNull())
+        return image;
+    // Opaque images are copied, not blended.
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+} // namespace
+
 StatusImages::StatusImages()
 {
     for (int i = 0; i < int(StatusImage::kCount); ++i)
-        m_images[std::size_t(i)] = skin::load(fileOf(StatusImage(i)));
+        m_images[std::size_t(i)] = loadForDrawing(fileOf(StatusImage(i)));
     for (int i = 0; i < int(StatusIcon::kCount); ++i)
         for (int v = 0; v < 3; ++v)
-            m_icons[std::size_t(i)][std::size_t(v)] = skin::load(fileOf(StatusIcon(i), RowVariant(v)));
+            m_icons[std::size_t(i)][std::size_t(v)] = loadForDrawing(fileOf(StatusIcon(i), RowVariant(v)));
 }
 
 const StatusImages& StatusImages::instance()
