@@ -3,6 +3,8 @@
 #include <QColor>
 
 class QApplication;
+class QPainter;
+class QRect;
 
 namespace theme {
 
@@ -16,5 +18,11 @@ inline const QColor kFrameDark{22, 22, 22};
 
 // Called once at start, before any window is created.
 void applyDarkTheme(QApplication& app);
+
+// A 3-D frame: light top and left edges, dark bottom and right ones.
+void drawFrame3d(QPainter& painter, const QRect& frame);
+// A device-process dialog's face: black, the 3-D frame 6 pixels inside the
+// edge and the panel 7 pixels inside it.
+void drawDialogFace(QPainter& painter, const QRect& client);
 
 } // namespace theme

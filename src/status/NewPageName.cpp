@@ -1,5 +1,6 @@
 #include "status/NewPageName.h"
 
+#include "controls/DarkTheme.h"
 #include "controls/MessageBox.h"
 #include "controls/XListHelpers.h"
 
@@ -77,13 +78,5 @@ bool CNewPageName::eventFilter(QObject* watched, QEvent* event)
 void CNewPageName::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    const QRect frame = rect().adjusted(6, 6, -7, -7);
-    p.setPen(QColor(62, 62, 62));
-    p.drawLine(frame.topLeft(), frame.topRight());
-    p.drawLine(frame.topLeft(), frame.bottomLeft());
-    p.setPen(QColor(22, 22, 22));
-    p.drawLine(frame.bottomLeft(), frame.bottomRight());
-    p.drawLine(frame.topRight(), frame.bottomRight());
-    p.fillRect(rect().adjusted(7, 7, -8, -8), QColor(37, 37, 37));
+    theme::drawDialogFace(p, rect());
 }

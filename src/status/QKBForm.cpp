@@ -208,14 +208,9 @@ void CQKBForm::bindFree(std::uint32_t address, std::int32_t channelId, const Row
     m_labelChanged = false;
     m_labelChangedBeforePaint = true;
 
-    const std::uint8_t band = hasUnitBand(rx->modelCode) ? rx->receiverBlock.band : ch->channelStatus.band;
-    const QString gpCh = m_context.shell ? m_context.shell->FormatGpChLabel(rx->destinationCode, band,
-                                                                           ch->channelStatus.group,
-                                                                           ch->channelStatus.channelNumber)
-                                         : QString();
-    const qsizetype tilde = gpCh.indexOf(QLatin1Char('~'));
-    m_gpChText = tilde < 0 ? gpCh : gpCh.left(tilde);
-    m_frequencyText = tilde < 0 ? QString() : gpCh.mid(tilde + 1);
+    const GpChTexts texts = ChannelGpChTexts(m_context.shell, *rx, *ch);
+    m_gpChText = texts.gpCh;
+    m_frequencyText = texts.frequency;
 
     const bool live = afLive(*rx);
     m_rfA = LevelToSegments(ch->channelStatus.rfLevelA);

@@ -1,6 +1,7 @@
 #include "status/StatusViewForm.h"
 
 #include "config/Config.h"
+#include "controls/DarkTheme.h"
 #include "controls/MessageBox.h"
 #include "controls/Skin.h"
 #include "controls/TabCtrlEx.h"
@@ -20,6 +21,7 @@
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
 #include "status/SetRuvInfo.h"
+#include "status/StatusConversions.h"
 #include "status/StatusMessages.h"
 #include "status/StatusPageCount.h"
 #include "status/StatusRowLayout.h"
@@ -114,7 +116,8 @@ CStatusViewForm::CStatusViewForm(const StatusContext& context, QWidget* parent)
     m_quietTabs = false;
     g_statusPageCount = kDefaultStatusPageCount;
     connect(m_tabs, &QTabWidget::currentChanged, this, &CStatusViewForm::onTabChanged);
-    connect(m_tabs, &CTabCtrlEx::tabClosed, this, [this](int) { DeletePage(m_current); });
+    // The strip has removed the tab of that page already.
+    connect(m_tabs, &CTabCtrlEx::tabClosed, this, [this](int index) { DeletePage(index); });
     ShowPage(0);
     m_initialised = true;
     setOneShotTimer(kTimerFirstLayout, 10);
@@ -480,16 +483,9 @@ void CStatusViewForm::gpChChanged(std::uint32_t address, std::int32_t channelId)
     const ChannelRecord* ch = data->FindChannel(channelId);
     if (!rx || !ch)
         return;
-    const std::uint8_t band = hasUnitBand(rx->modelCode) ? rx->receiverBlock.band : ch->channelStatus.band;
-    const QString label = m_context.shell ? m_context.shell->FormatGpChLabel(rx->destinationCode, band,
-                                                                             ch->channelStatus.group,
-                                                                             ch->channelStatus.channelNumber)
-                                          : QString();
-    const qsizetype tilde = label.indexOf(QLatin1Char('~'));
-    const QString gpCh = tilde < 0 ? label : label.left(tilde);
-    const QString frequency = tilde < 0 ? QString() : label.mid(tilde + 1);
+    const GpChTexts texts = ChannelGpChTexts(m_context.shell, *rx, *ch);
     for (CQKBBaseForm* page : m_pages)
-        page->SetRowGpChTexts(channelId, gpCh, frequency);
+        page->SetRowGpChTexts(channelId, texts.gpCh, texts.frequency);
 }
 
 void CStatusViewForm::applyGroupControlRule()
@@ -821,12 +817,7 @@ void CStatusViewForm::paintEvent(QPaintEvent* event)
     static const QImage background = skin::loadBitmap(kBackgroundBitmap);
     if (!background.isNull())
         p.drawImage(QRect(area.left(), 0, area.width(), background.height()), background);
-    p.setPen(QColor(62, 62, 62));
-    p.drawLine(area.topLeft(), area.topRight());
-    p.drawLine(area.topLeft(), area.bottomLeft());
-    p.setPen(QColor(22, 22, 22));
-    p.drawLine(area.bottomLeft(), area.bottomRight());
-    p.drawLine(area.topRight(), area.bottomRight());
+    theme::drawFrame3d(p, area);
     if (m_layout.settingButtons > 0) {
         QFont font(QStringLiteral("Arial"));
         font.setPixelSize(12);
