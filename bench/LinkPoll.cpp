@@ -6,6 +6,7 @@
 // Opens sockets: it runs only inside a private network namespace and
 // re-executes itself under tests/netns-run.sh when started outside one.
 // DEZ_LINKPOLL_SECONDS shortens or lengthens the run.
+#include "BenchNetns.h"
 #include "config/Config.h"
 #include "devsim/NetEmulator.h"
 #include "link/LinkHost.h"
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <ifaddrs.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -39,19 +39,6 @@ constexpr int kReceivers = 41, kBaseUnits = 14, kRemoteUnits = 9;
 pid_t g_emulator = -1;
 
 std::uint32_t deviceAddress(int index) { return devsim::ipv4(127, 0, 1, std::uint8_t(index + 2)); }
-
-bool onlyLoopback()
-{
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0)
-        return false;
-    bool only = true;
-    for (ifaddrs* i = list; i; i = i->ifa_next)
-        if (i->ifa_name && std::strcmp(i->ifa_name, "lo") != 0)
-            only = false;
-    freeifaddrs(list);
-    return only;
-}
 
 // The emulator runs in a process of its own, so that the CPU time measured
 // here is the program's.
@@ -256,21 +243,8 @@ BENCHMARK(BM_LinkPollFullSystem)->Iterations(1)->Unit(benchmark::kSecond)->UseRe
 
 int main(int argc, char** argv)
 {
-    if (!onlyLoopback()) {
-        if (std::getenv("DEZ_IN_NETNS")) {
-            std::fprintf(stderr, "bench_LinkPoll: not in a private network namespace; refusing to open sockets\n");
-            return 1;
-        }
-        setenv("DEZ_IN_NETNS", "1", 1);
-        std::vector<char*> args;
-        args.push_back(const_cast<char*>(DEZ_NETNS_RUN));
-        for (int i = 0; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execv(DEZ_NETNS_RUN, args.data());
-        std::perror("bench_LinkPoll: cannot enter a private network namespace");
+    if (!benchnetns::ensurePrivateNamespace(argc, argv, "bench_LinkPoll"))
         return 1;
-    }
     if (!startEmulator()) {
         std::fprintf(stderr, "bench_LinkPoll: the emulator did not start\n");
         stopEmulator();

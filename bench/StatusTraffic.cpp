@@ -8,6 +8,7 @@
 // Opens sockets: it runs only inside a private network namespace and
 // re-executes itself under tests/netns-run.sh when started outside one.
 // DEZ_STATUSTRAFFIC_SECONDS sets each measured phase (30 s by default).
+#include "BenchNetns.h"
 #include "config/Config.h"
 #include "devices/DeviceFrame.h"
 #include "devsim/NetEmulator.h"
@@ -27,7 +28,6 @@
 #include <QApplication>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <ifaddrs.h>
 #include <malloc.h>
 #include <time.h>
 #include <unistd.h>
@@ -52,19 +52,6 @@ QApplication& app()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* instance = new QApplication(argc, argv);
     return *instance;
-}
-
-bool onlyLoopback()
-{
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0)
-        return false;
-    bool only = true;
-    for (ifaddrs* i = list; i; i = i->ifa_next)
-        if (i->ifa_name && std::strcmp(i->ifa_name, "lo") != 0)
-            only = false;
-    freeifaddrs(list);
-    return only;
 }
 
 double uiThreadSeconds()
@@ -286,21 +273,8 @@ BENCHMARK(BM_SeventeenPagesOverSeven)->Iterations(1)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    if (!onlyLoopback()) {
-        if (std::getenv("DEZ_IN_NETNS")) {
-            std::fprintf(stderr, "bench_StatusTraffic: not in a private network namespace; refusing to open sockets\n");
-            return 1;
-        }
-        setenv("DEZ_IN_NETNS", "1", 1);
-        std::vector<char*> args;
-        args.push_back(const_cast<char*>(DEZ_NETNS_RUN));
-        for (int i = 0; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execv(DEZ_NETNS_RUN, args.data());
-        std::perror("bench_StatusTraffic: cannot enter a private network namespace");
+    if (!benchnetns::ensurePrivateNamespace(argc, argv, "bench_StatusTraffic"))
         return 1;
-    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
