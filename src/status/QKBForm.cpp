@@ -148,7 +148,8 @@ void CQKBForm::OnBindChannel(std::uint32_t address, std::int32_t channelId)
 {
     if (g_deviceProcedureGaveUp)
         return;
-    m_snapshots.clear();
+    if (m_snapshots)
+        m_snapshots->clear();
     if (!m_bound) {
         bindFree(address, channelId, nullptr);
         return;
@@ -171,7 +172,8 @@ void CQKBForm::OnBindMovedRow(const RowMoveRecord& moved)
 {
     if (g_deviceProcedureGaveUp)
         return;
-    m_snapshots.clear();
+    if (m_snapshots)
+        m_snapshots->clear();
     if (m_bound) {
         readActive();
         return;
@@ -472,7 +474,10 @@ void CQKBForm::notifyPropertyList(ReceiverRecord& rx, ChannelRecord& ch)
         list->ClearRowNeedsFullRefresh(row);
         return;
     }
-    bool changed = m_snapshots.Compare(rx, ch, mask);
+    // Only rows shown on a page ever compare: the others keep no copies.
+    if (!m_snapshots)
+        m_snapshots = std::make_unique<StatusSnapshots>();
+    bool changed = m_snapshots->Compare(rx, ch, mask);
     const bool scanning = m_context.analyzer && m_context.analyzer->IsReceiverScanning(m_address);
     if (scanning != m_scanning) {
         m_scanning = scanning;

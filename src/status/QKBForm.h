@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class CQKBBaseForm;
 class QPainter;
@@ -217,7 +218,7 @@ private:
     std::uint8_t m_heldPeak = 1;
     std::int64_t m_lastPeakSecond = 0;
 
-    StatusSnapshots m_snapshots;
+    std::unique_ptr<StatusSnapshots> m_snapshots;
     std::uint16_t m_displayWord = 5;
     CThemeButton* m_muteButton = nullptr;
     bool m_buttonShowsMute = false;
