@@ -608,6 +608,19 @@ void CQKBBaseForm::onTimer(int id)
 {
     if (id == kTimerRedrawRows)
         RedrawAllRows();
+    if (id == kTimerFrame) {
+        for (int i = 0; i < kRowCount; ++i)
+            if (m_dirtyRows.test(std::size_t(i)))
+                m_rows[std::size_t(i)]->update(QRect(0, 0, CQKBForm::kStatusPaintWidth, CQKBForm::kHeight));
+        m_dirtyRows.reset();
+    }
+}
+
+void CQKBBaseForm::requestRowPaint(const CQKBForm& row)
+{
+    m_dirtyRows.set(std::size_t(row.rowIndex()));
+    if (!hasTimer(kTimerFrame))
+        setOneShotTimer(kTimerFrame, kFrameMs);
 }
 
 // A page that is not the visible one takes no input.

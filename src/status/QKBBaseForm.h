@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 class CQKBForm;
@@ -70,6 +71,12 @@ public:
     // The row that takes the keyboard focus after a whole selection is published.
     static constexpr int kFocusRowAfterPublish = kRowCount - 1;
 
+    // A row's picture changed with a status: it is repainted with the next
+    // frame, together with every other row that changed meanwhile.
+    void requestRowPaint(const CQKBForm& row);
+    static constexpr int kTimerFrame = 410;
+    static constexpr int kFrameMs = 40;
+
     // --- Blink phases (toggled by the status viewer's timers) ---
     bool blinkPhase500() const { return m_blink500; }
     bool blinkPhase1000() const { return m_blink1000; }
@@ -126,6 +133,7 @@ private:
     int m_pageIndex;
     QString m_pageName;
     std::array<CQKBForm*, kRowCount> m_rows{};
+    std::bitset<kRowCount> m_dirtyRows;
     std::array<RowMoveRecord, kRowCount> m_moves{};
     int m_moveCount = 0;
     int m_anchor = -1;

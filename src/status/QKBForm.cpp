@@ -405,12 +405,12 @@ void CQKBForm::OnChannelStatusChanged()
     }
 
     if (visible) {
-        // Statuses come 20 times a second per receiver: the repaints of one
-        // frame are merged, and only the part of the row a screen shows.
+        // Statuses come 20 times a second per receiver: the page repaints the
+        // rows that changed once a frame, and only the part a screen shows.
         RowLook look = currentLook(*rx, *ch);
         if (!(look == m_lookRequested)) {
             m_lookRequested = std::move(look);
-            update(QRect(0, 0, kStatusPaintWidth, kHeight));
+            m_page.requestRowPaint(*this);
         }
         notifyPropertyList(*rx, *ch);
     }
