@@ -222,3 +222,17 @@ TEST_F(StatusDrawTest, TheNameColumnFitsTheWidestLabelOfThePage)
     EXPECT_EQ(paint().labelX, 25 + page(0).nameColumnWidth() + 18);
     EXPECT_EQ(row().toolTipAt(QPoint(30, 10)), QStringLiteral("  Stage left rack"));
 }
+
+TEST_F(StatusDrawTest, AStatusThatChangesThePictureRepaintsTheRowWithTheNextFrame)
+{
+    useWord(kColLabel | kColAfMeter);
+    g_afPeakHold = 1;
+    const int origin = ComputeStatusRowLayout(kColLabel | kColAfMeter, 0).afBars;
+    ch->channelStatus.afLevel = 2; // 30 segments
+    status(row());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row().lastPaint().peakX == origin + 145; }, 2000));
+    // The same picture again: no repaint is asked for.
+    const bool framePending = page(0).hasTimer(CQKBBaseForm::kTimerFrame);
+    status(row());
+    EXPECT_EQ(page(0).hasTimer(CQKBBaseForm::kTimerFrame), framePending);
+}
