@@ -1,5 +1,5 @@
 // The frame's device commands: the switch between offline editing and online
-// monitoring, the search, add, omit list, load, pairing, setting lock,
+// monitoring, the search, add, omit list, pairing, setting lock,
 // version query and adviser commands, and the notifications that keep every
 // pane in step with the mode.
 #include "app/MainFrame.h"
@@ -35,8 +35,6 @@ constexpr char kScanQuestion[] = "There are scanning receivers. If you change to
 constexpr char kSlotsQuestion[] = "ZQs' configurations have been changed. If you change\nto Online mode, these "
                                   "configurations may be lost.\nDo you want to save to rid2 file?";
 constexpr char kOfflineFinished[] = "The process of changing in Offline mode was finished.";
-constexpr char kLoadAllQuestion[] = "Are you sure you want to send all settings to all devices?";
-constexpr char kLoadSelectedQuestion[] = "Are you sure you want to send all settings to your select devices?";
 constexpr char kWrongPassword[] = "Inserted Password is incorrect!";
 
 // The stored lock password is 16 bytes without a terminator when full.
@@ -81,9 +79,9 @@ bool CMainFrame::IsDeviceCommandEnabled(int id) const
         return g_busy == 0;
     case kCmdOmitList:
         return g_online == 0;
-    case kCmdLoadAllReceivers:
-    case kCmdLoadAllWithTransmitters:
-    case kCmdLoadSelected:
+    case kCommandLoadAllReceivers:
+    case kCommandLoadAllWithTransmitters:
+    case kCommandLoadSelected:
         return g_online == 0 && anyReceiver && g_busy == 0;
     case kCmdPairingWizard:
         return g_online != 0 && g_settingLockOn == 0;
@@ -105,9 +103,9 @@ bool CMainFrame::OnDeviceCommand(int id)
         {kCmdSearchDevices, &CMainFrame::OnSearchDevices},
         {kCmdAddDevice, &CMainFrame::AddNewDevice},
         {kCmdOmitList, &CMainFrame::OnOmitIpAddressList},
-        {kCmdLoadAllReceivers, &CMainFrame::OnLoadAllReceivers},
-        {kCmdLoadAllWithTransmitters, &CMainFrame::OnLoadAllReceiversAndTransmitters},
-        {kCmdLoadSelected, &CMainFrame::OnLoadSelected},
+        {kCommandLoadAllReceivers, &CMainFrame::OnLoadAllReceivers},
+        {kCommandLoadAllWithTransmitters, &CMainFrame::OnLoadAllReceiversAndTransmitters},
+        {kCommandLoadSelected, &CMainFrame::OnLoadSelected},
         {kCmdPairingWizard, &CMainFrame::OnPairingWizard},
         {kCmdSettingLock, &CMainFrame::OnSettingLock},
         {kCommandSystemVersion, &CMainFrame::OnSystemVersionInformation},
@@ -409,62 +407,6 @@ void CMainFrame::OnOmitIpAddressList()
 {
     closeInPlaceEditor();
     services_->RunOmitList(*this);
-}
-
-// ---- Load settings -----------------------------------------------------------------
-
-void CMainFrame::OnLoadAllReceivers()
-{
-    runLoad(0, false);
-}
-
-void CMainFrame::OnLoadAllReceiversAndTransmitters()
-{
-    runLoad(1, false);
-}
-
-void CMainFrame::OnLoadSelected()
-{
-    runLoad(2, true);
-}
-
-void CMainFrame::runLoad(int mode, bool selected)
-{
-    if (!selected) {
-        if (ShowMessageBox(QString::fromLatin1(kLoadAllQuestion), QStringLiteral("Load settings"), MsgIconQuestion,
-                           MsgButtonsYesNo)
-            != 1)
-            return;
-        closeInPlaceEditor();
-    } else {
-        closeInPlaceEditor();
-        g_loadingSettings = 1;
-        const bool chosen = services_->RunLoadSelection(*this);
-        if (!chosen
-            || ShowMessageBox(QString::fromLatin1(kLoadSelectedQuestion), QStringLiteral("Load settings"),
-                              MsgIconQuestion, MsgButtonsYesNo)
-                   != 1) {
-            g_loadingSettings = 0;
-            return;
-        }
-    }
-    g_loadMode = mode;
-    g_loadingSettings = 1;
-    const bool goOnline = services_->RunLoadSettings(*this);
-    g_loadingSettings = 0;
-    for (int i = 0; i < g_receiverCount; ++i)
-        if (CMMSocket* socket = socketManager_->FindReceiverSocket(g_receiverIps[i]))
-            platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
-    if (goOnline) {
-        OnOnlineMonitoring();
-        return;
-    }
-    tellOnlineState({handleOf(toolBar_), GetDeviceListWnd(), PaneHandle(pane::MessageLog), GetAlertViewerWnd(),
-                     GetStatusViewerWnd()},
-                    0);
-    platform::sendMessage(GetStatusViewerWnd(), WM_REDRAW_STATUS);
-    if (!selected)
-        platform::sendMessage(PaneHandle(pane::SpectrumAnalyzer), WM_ONLINE_STATE_CHANGED, 0, 0);
 }
 
 // ---- Pairing, lock, version query, adviser -----------------------------------------

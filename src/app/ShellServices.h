@@ -1,7 +1,7 @@
 #pragma once
 // The services of later subsystems that the shell calls: the settings list,
-// the channel-plan databases, the start-up option dialog, the device
-// dialogs and the load commands. Every method here is a recording stand-in until its
+// the channel-plan databases, the start-up option dialog and the device
+// dialogs. Every method here is a recording stand-in until its
 // subsystem is built; the real one overrides it, and the frame stays as is.
 #include <QString>
 #include <QStringList>
@@ -62,18 +62,6 @@ public:
         return lockAccessAccepted;
     }
     virtual void RunChannelPlanAdviser(CMainFrame&) { record(QStringLiteral("RunChannelPlanAdviser")); }
-    // The load commands' selection dialog; false on Cancel.
-    virtual bool RunLoadSelection(CMainFrame&)
-    {
-        record(QStringLiteral("RunLoadSelection"));
-        return loadSelectionAccepted;
-    }
-    // The load engine with g_loadMode; true when it asks to go online afterwards.
-    virtual bool RunLoadSettings(CMainFrame&)
-    {
-        record(QStringLiteral("RunLoadSettings"));
-        return loadGoesOnline;
-    }
     virtual void OnDisplaySettings(CMainFrame&) { record(QStringLiteral("OnDisplaySettings")); }
     // Menu and accelerator commands not handled by the frame itself.
     virtual void OnCommand(CMainFrame&, int id) { record(QStringLiteral("OnCommand %1").arg(id)); }

@@ -188,9 +188,9 @@ void CXToolBar::OnDisplaySettings()
 void CXToolBar::OnLoadSettings()
 {
     switch (m_combo->currentIndex()) {
-    case 0: m_frame.OnDeviceCommand(CMainFrame::kCmdLoadAllReceivers); break;
-    case 1: m_frame.OnDeviceCommand(CMainFrame::kCmdLoadAllWithTransmitters); break;
-    case 2: m_frame.OnDeviceCommand(CMainFrame::kCmdLoadSelected); break;
+    case 0: m_frame.OnLoadAllReceivers(); break;
+    case 1: m_frame.OnLoadAllReceiversAndTransmitters(); break;
+    case 2: m_frame.OnLoadSelected(); break;
     default: break;
     }
 }

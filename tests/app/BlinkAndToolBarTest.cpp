@@ -127,15 +127,20 @@ TEST_F(ShellTest, ToolBarButtonsFollowTheDeviceCountAndTheModes)
     EXPECT_EQ(g_mainDisplay, 0);
     EXPECT_FALSE(QFile::exists(path(CMainFrame::kBackupLayout)));
 
-    // Load settings by the chosen scope.
-    const QStringList expected[] = {{"RunLoadSettings"}, {"RunLoadSettings"}, {"RunLoadSelection", "RunLoadSettings"}};
+    // Load settings by the chosen scope: its confirmation, then the load.
+    const char* expected[] = {"Are you sure you want to send all settings to all devices?",
+                              "Are you sure you want to send all settings to all devices?",
+                              "Are you sure you want to send all settings to your select devices?"};
     for (int i = 0; i < 3; ++i) {
         services->calls.clear();
         bar->loadScope()->setCurrentIndex(i);
         bar->OnLoadScopeChanged(i);
         EXPECT_EQ(g_loadMode, i);
+        const int dialogs = script->dialogCount();
         bar->button(CXToolBar::kLoadSettings)->click();
-        EXPECT_EQ(services->calls, expected[i]);
+        EXPECT_EQ(script->messages().back().text, QString::fromLatin1(expected[i]));
+        // The selection dialog, the question and the load dialog; or the question and the load.
+        EXPECT_EQ(script->dialogCount() - dialogs, i == 2 ? 3 : 2);
         EXPECT_EQ(g_loadMode, i);
         EXPECT_EQ(g_loadingSettings, 0);
     }
@@ -154,13 +159,19 @@ TEST_F(ShellTest, StartUpTimersWaitForTheirConditions)
     ASSERT_TRUE(f.Create());
 
     // Auto load waits for the end of start-up, looking again every 100 ms.
+    const auto loads = [this] {
+        int n = 0;
+        for (const platform::ShownMessage& m : script->messages())
+            n += m.text == "Are you sure you want to send all settings to all devices?";
+        return n;
+    };
     clock.advance(1000);
-    EXPECT_FALSE(services->calls.contains("RunLoadSettings"));
+    EXPECT_EQ(loads(), 0);
     EXPECT_TRUE(f.hasTimer(CMainFrame::kTimerAutoLoad));
     g_startupDone = 1;
     clock.advance(100);
-    EXPECT_EQ(services->calls.count("RunLoadSettings"), 1);
-    EXPECT_EQ(g_loadMode, 1);
+    EXPECT_EQ(loads(), 1);
+    EXPECT_EQ(g_loadMode, 1); // with transmitters
     EXPECT_FALSE(f.hasTimer(CMainFrame::kTimerAutoLoad));
 
     // Go online after start.

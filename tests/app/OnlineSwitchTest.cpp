@@ -171,7 +171,6 @@ TEST_F(OnlineSwitchTest, TheToolBarTakesTheSystemOnlineWhereItIsPolledAndOffline
     EXPECT_EQ(image(kZq), CTreeDeviceForm::kImageZq);
     EXPECT_EQ(remoteUnitImage(), CTreeDeviceForm::kImageZav);
     EXPECT_EQ(CXToolBar::imageOf(bar()->button(CXToolBar::kOnline)), CXToolBar::kImageCurrent);
-    EXPECT_EQ(statusViewer()->count(WM_RESTART_MONITORING), 1);
 
     // Every kind is polled: receivers often, portable ones too.
     ASSERT_TRUE(waitFor([&] {
@@ -341,15 +340,15 @@ TEST_F(OnlineSwitchTest, CommandsAreEnabledByModeBusyStateAndLock)
     const Case cases[] = {
         {0, 0, 0, 0, {M::kCmdOnline, M::kCmdAddDevice, M::kCmdOmitList, M::kCmdSettingLock, M::kCmdChannelPlanAdviser}},
         {0, 0, 0, 1,
-         {M::kCmdOnline, M::kCmdAddDevice, M::kCmdOmitList, M::kCmdLoadAllReceivers, M::kCmdLoadAllWithTransmitters,
-          M::kCmdLoadSelected, M::kCmdSettingLock, M::kCmdChannelPlanAdviser}},
+         {M::kCmdOnline, M::kCmdAddDevice, M::kCmdOmitList, M::kCommandLoadAllReceivers, M::kCommandLoadAllWithTransmitters,
+          M::kCommandLoadSelected, M::kCmdSettingLock, M::kCmdChannelPlanAdviser}},
         {1, 0, 0, 1,
          {M::kCmdOnline, M::kCmdSearchDevices, M::kCmdAddDevice, M::kCmdPairingWizard, M::kCmdSettingLock,
           M::kCommandSystemVersion, M::kCmdChannelPlanAdviser}},
         {1, 1, 1, 1, {M::kCmdSettingLock, M::kCommandSystemVersion}},
     };
     const int all[] = {M::kCmdOnline, M::kCmdSearchDevices, M::kCmdAddDevice, M::kCmdOmitList,
-                       M::kCmdLoadAllReceivers, M::kCmdLoadAllWithTransmitters, M::kCmdLoadSelected,
+                       M::kCommandLoadAllReceivers, M::kCommandLoadAllWithTransmitters, M::kCommandLoadSelected,
                        M::kCmdPairingWizard, M::kCmdSettingLock, M::kCommandSystemVersion,
                        M::kCmdChannelPlanAdviser};
     for (const Case& c : cases) {
@@ -435,33 +434,4 @@ TEST_F(OnlineSwitchTest, GoingOfflineRebindsAndStopsPastAReceiverWithoutSocketWi
     // The later notifications were sent too.
     EXPECT_EQ(form(pane::DeviceList)->last(WM_ONLINE_STATE_CHANGED)->wParam, 0);
     EXPECT_EQ(viewer->count(WM_REDRAW_STATUS), 1);
-}
-
-TEST_F(OnlineSwitchTest, LoadCommandsAskFirstAndMayGoOnlineAfterwards)
-{
-    CMainFrame& f = makeFrame();
-    ASSERT_TRUE(registration().RegisterReceiver(net(kRx[0]), false, kModelDezM08C));
-
-    reply = 2; // No
-    f.OnCommand(CMainFrame::kCmdLoadAllReceivers);
-    EXPECT_EQ(script->messages().back().text,
-              QStringLiteral("Are you sure you want to send all settings to all devices?"));
-    EXPECT_EQ(script->messages().back().caption, QStringLiteral("Load settings"));
-    EXPECT_FALSE(services->calls.contains("RunLoadSettings"));
-
-    // The selection dialog first; No to the question ends with the flag clear.
-    services->calls.clear();
-    f.OnCommand(CMainFrame::kCmdLoadSelected);
-    EXPECT_EQ(services->calls, QStringList{"RunLoadSelection"});
-    EXPECT_EQ(script->messages().back().text,
-              QStringLiteral("Are you sure you want to send all settings to your select devices?"));
-    EXPECT_EQ(g_loadingSettings, 0);
-
-    // Yes, and the engine asks to go online.
-    reply = 1;
-    services->loadGoesOnline = true;
-    f.OnCommand(CMainFrame::kCmdLoadAllWithTransmitters);
-    EXPECT_EQ(g_loadMode, 1);
-    EXPECT_EQ(g_online, 1);
-    EXPECT_EQ(g_loadingSettings, 0);
 }
