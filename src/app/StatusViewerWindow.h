@@ -3,6 +3,7 @@
 // the main frame as its shell, and the panes around it reached through the
 // frame. Panes whose own subsystems are not built yet answer as empty ones.
 #include "app/PaneInterfaces.h"
+#include "status/QKBBaseForm.h"
 #include "status/StatusPartnerStandIns.h"
 #include "status/StatusViewForm.h"
 
@@ -80,6 +81,11 @@ class StatusViewerWindow final : private FrameStatusPartners, public CStatusView
 public:
     StatusViewerWindow(CMainFrame& frame, QWidget* parent);
     QString GetPageName(int page) const override { return CStatusViewForm::GetPageName(page); }
+    platform::Handle PageRowHandle(int page, int row) const override
+    {
+        const CQKBBaseForm* p = FindPage(page);
+        return p ? p->GetRowWindow(row) : platform::kNoHandle;
+    }
     // Group control is not built yet: the commands are kept.
     void SendGroupControl(int column, int value, const QString& label) override
     {
