@@ -435,3 +435,29 @@ TEST_F(OnlineSwitchTest, GoingOfflineRebindsAndStopsPastAReceiverWithoutSocketWi
     EXPECT_EQ(form(pane::DeviceList)->last(WM_ONLINE_STATE_CHANGED)->wParam, 0);
     EXPECT_EQ(viewer->count(WM_REDRAW_STATUS), 1);
 }
+
+TEST_F(OnlineSwitchTest, AddPausesTheAnalyzerAndResumesItWhateverTheOutcome)
+{
+    CMainFrame& f = makeFrame();
+    f.ShowPane(pane::SpectrumAnalyzer);
+    f.ShowPane(pane::ZuRadavOrevize);
+    auto* analyzer = dynamic_cast<PlaceholderSpectrumAnalyzer*>(f.paneWindow(pane::SpectrumAnalyzer));
+    auto* chart = recorder(pane::ZuRadavOrevize);
+    ASSERT_NE(analyzer, nullptr);
+    ASSERT_NE(chart, nullptr);
+    const int restarts = statusViewer()->count(WM_RESTART_MONITORING);
+
+    services->addAccepted = false;
+    f.OnCommand(CMainFrame::kCmdAddDevice);
+    EXPECT_EQ(analyzer->pauses, std::vector<bool>{true});
+    EXPECT_EQ(analyzer->resumes, 1);
+    EXPECT_EQ(chart->count(WM_RECORDER_DEVICES_ADDED), 0);
+    EXPECT_EQ(statusViewer()->count(WM_RESTART_MONITORING), restarts);
+
+    services->addAccepted = true;
+    f.OnCommand(CMainFrame::kCmdAddDevice);
+    EXPECT_EQ(analyzer->resumes, 2);
+    EXPECT_EQ(chart->count(WM_RECORDER_DEVICES_ADDED), 1);
+    EXPECT_EQ(statusViewer()->count(WM_RESTART_MONITORING), restarts + 1);
+    EXPECT_EQ(services->calls.count("RunDeviceAdd"), 2);
+}
