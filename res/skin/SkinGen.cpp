@@ -381,6 +381,7 @@ QImage padlockIcon()
     p.setBrush(QColor(60, 45, 10));
     p.drawEllipse(QRectF(7.5, 12, 3, 3));
     return img;
+}
 
 // ---- Status rows: indicator lamps, meter backgrounds and the per-row icons ----
 
