@@ -3,6 +3,8 @@
 #include "app/MainFrame.h"
 #include "app/OptGpChDisplaySet.h"
 #include "app/PaneIds.h"
+#include "status/QKBBaseForm.h"
+#include "status/QKBForm.h"
 
 static_assert(WM_CHANNEL_NAME_FORMAT_CHANGED_ID == WM_CHANNEL_NAME_FORMAT_CHANGED);
 
@@ -28,4 +30,29 @@ FrameStatusPartners::FrameStatusPartners(CMainFrame& frame)
 StatusViewerWindow::StatusViewerWindow(CMainFrame& frame, QWidget* parent)
     : FrameStatusPartners(frame), CStatusViewForm(FrameStatusPartners::context, parent)
 {
+}
+
+int StatusViewerWindow::FindFreeRowAfter(int row) const
+{
+    const CQKBBaseForm* page = GetVisiblePage();
+    const CQKBForm* free = page ? page->FindFreeRowAfter(page->GetRow(row)) : nullptr;
+    return free ? free->rowIndex() : -1;
+}
+
+void StatusViewerWindow::ApplyDisplaySetting(const QStringList&)
+{
+    if (CQKBBaseForm* page = GetVisiblePage())
+        page->ApplyDisplaySetting(page->displaySetting());
+}
+
+int StatusViewerWindow::RowAtGlobal(const QPoint& globalPos) const
+{
+    const CQKBBaseForm* page = GetVisiblePage();
+    return page ? page->RowIndexAt(globalPos) : -1;
+}
+
+platform::Handle StatusViewerWindow::RowHandle(int row) const
+{
+    const CQKBBaseForm* page = GetVisiblePage();
+    return page ? page->GetRowWindow(row) : platform::kNoHandle;
 }

@@ -3,6 +3,7 @@
 // the main frame as its shell, and the panes around it reached through the
 // frame. Panes whose own subsystems are not built yet answer as empty ones.
 #include "app/PaneInterfaces.h"
+#include "devices/StatusPageTarget.h"
 #include "status/QKBBaseForm.h"
 #include "status/StatusPartnerStandIns.h"
 #include "status/StatusViewForm.h"
@@ -77,9 +78,22 @@ struct FrameStatusPartners {
 };
 
 // No Q_OBJECT: the partners come first, and the viewer adds no signals.
-class StatusViewerWindow final : private FrameStatusPartners, public CStatusViewForm, public StatusViewerPane {
+class StatusViewerWindow final : private FrameStatusPartners,
+                                 public CStatusViewForm,
+                                 public StatusViewerPane,
+                                 public StatusPageTarget {
 public:
     StatusViewerWindow(CMainFrame& frame, QWidget* parent);
+
+    // The device tree drops channels on the rows of the visible page.
+    int GetPageCount() const override { return pageCount(); }
+    int GetVisiblePageIndex() const override { return CStatusViewForm::GetVisiblePageIndex(); }
+    int FindFreeRowAfter(int row) const override;
+    // The page measures its name column again from its own rows' labels.
+    void ApplyDisplaySetting(const QStringList&) override;
+    int RowAtGlobal(const QPoint& globalPos) const override;
+    platform::Handle RowHandle(int row) const override;
+
     QString GetPageName(int page) const override { return CStatusViewForm::GetPageName(page); }
     platform::Handle PageRowHandle(int page, int row) const override
     {

@@ -643,3 +643,9 @@ bool CQKBBaseForm::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+int CQKBBaseForm::RowIndexAt(const QPoint& globalPos) const
+{
+    const CQKBForm* row = rowAt(globalPos);
+    return row ? row->rowIndex() : -1;
+}

@@ -40,6 +40,8 @@ public:
     platform::Handle GetRowWindow(int index) const;
     // The first free row at or after `from`, else the first free row, else null.
     CQKBForm* FindFreeRowAfter(const CQKBForm* from) const;
+    // The row under a screen point, -1 when none.
+    int RowIndexAt(const QPoint& globalPos) const;
     bool HasSelection() const;
     int CountSelected() const;
     bool IsRowSelected(int index) const;
