@@ -32,6 +32,8 @@
 #include "platform/SingleInstance.h"
 #include "platform/TimerService.h"
 #include "platform/Xml.h"
+#include "proplist/PropertyListMessages.h"
+#include "status/StatusPartners.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -921,6 +923,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         }
     }
 
+    // The settings-list export reads the grid: it must hold every channel, not only the shown page's.
+    if (const auto* pages = dynamic_cast<const StatusPages*>(GetStatusViewer()); pages && pages->VisiblePageIndex() != 0)
+        platform::sendMessage(GetPropertyListWnd(), WM_REBUILD_PROPERTY_LIST, 0, 0);
     services_->ExportSettingList(*this);
     // An aborted start keeps the stored arrangement and placement.
     if (created_) {
