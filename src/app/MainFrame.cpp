@@ -16,6 +16,7 @@
 #include "app/XToolBar.h"
 #include "controls/MessageBox.h"
 #include "devices/ProcedureFlags.h"
+#include "devices/StatusPageTarget.h"
 #include "devices/SystemVersionInfo.h"
 #include "link/MSocketManager.h"
 #include "model/AddressTables.h"
@@ -33,7 +34,6 @@
 #include "platform/TimerService.h"
 #include "platform/Xml.h"
 #include "proplist/PropertyListMessages.h"
-#include "status/StatusPartners.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -924,7 +924,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
 
     // The settings-list export reads the grid: it must hold every channel, not only the shown page's.
-    if (const auto* pages = dynamic_cast<const StatusPages*>(GetStatusViewer()); pages && pages->VisiblePageIndex() != 0)
+    if (const auto* pages = dynamic_cast<const StatusPageTarget*>(GetStatusViewer());
+        pages && pages->GetVisiblePageIndex() != 0)
         platform::sendMessage(GetPropertyListWnd(), WM_REBUILD_PROPERTY_LIST, 0, 0);
     services_->ExportSettingList(*this);
     // An aborted start keeps the stored arrangement and placement.

@@ -166,8 +166,12 @@ platform::Result CSettingTableForm::OnSelectionSync(int code, int row)
             m_grid->SelectRow(row, 0, 0);
         break;
     case kSelScroll:
-        if (inRange)
-            m_grid->scrollTo(m_grid->model()->index(row, 0));
+        // A row already partly in view is left where it is.
+        if (inRange) {
+            const QModelIndex index = m_grid->model()->index(row, 0);
+            if (!m_grid->viewport()->rect().intersects(m_grid->visualRect(index)))
+                m_grid->scrollTo(index);
+        }
         break;
     case kSelRangeStep:
         if (inRange)

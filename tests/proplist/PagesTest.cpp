@@ -10,6 +10,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QScrollBar>
 
 using namespace proptest;
 
@@ -157,6 +158,9 @@ TEST_F(PagesTest, SelectionNoticesAndRemovedRows)
     EXPECT_EQ(grid().GetSelectedCount(), 0);
     sync(99, 0);
     sync(kSelSelect, 500);
+    sync(kSelScroll, 81);
+    EXPECT_GT(grid().verticalScrollBar()->value(), 0);
+    EXPECT_EQ(grid().GetSelectedCount(), 0);
 
     platform::sendMessage(form->handle(), linkmsg::WM_UNREGISTER_LISTENER, 1, 0);
     EXPECT_EQ(form->GetRowRecord(1), nullptr);
