@@ -8,6 +8,7 @@
 #include "proplist/PropertyListMessages.h"
 #include "proplist/SettingTableForm.h"
 #include "status/QKBBaseForm.h"
+#include "status/StatusViewForm.h"
 #include "status/StatusPartnerStandIns.h"
 
 #include <benchmark/benchmark.h>
@@ -47,7 +48,7 @@ struct RefreshBench {
     }
     void select(CQKBBaseForm& p)
     {
-        platform::sendMessage(form->handle(), WM_STATUS_PAGE_SELECTED, reinterpret_cast<platform::WParam>(&p), 0);
+        platform::sendMessage(form->handle(), WM_STATUS_PAGE_SELECTED, platform::WParam(p.pageIndex()), 0);
     }
     void refreshAll(bool full)
     {

@@ -383,6 +383,133 @@ QImage padlockIcon()
     return img;
 }
 
+// ---- Status rows: indicator lamps, meter backgrounds and the per-row icons ----
+
+void saveAs(const QImage& image, const QString& folder, const QString& name, const char* format)
+{
+    const QString path = QDir(folder).filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!image.save(path, format)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        g_ok = false;
+    }
+}
+
+QImage lamp(int w, int h, QColor fill, const QString& text)
+{
+    QImage image = canvas(w, h);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(20, 20, 20), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 3, 3);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(h - 6);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(fill.lightness() > 120 ? QColor(20, 20, 20) : QColor(215, 215, 215));
+    p.drawText(QRectF(0, 0, w, h), Qt::AlignCenter, text);
+    return image;
+}
+
+QImage meterBackground(int w, int h)
+{
+    QImage image = canvas(w, h);
+    QPainter p(&image);
+    p.fillRect(QRect(0, 0, w, h), QColor(28, 28, 28));
+    p.setPen(QColor(80, 80, 80));
+    p.drawRect(QRect(0, 0, w - 1, h - 1));
+    return image;
+}
+
+// Icons drawn on the row's own background (even, odd, selected).
+const QColor kRowBackgrounds[3] = {QColor(48, 48, 48), QColor(59, 59, 59), QColor(38, 87, 128)};
+const char* const kRowSuffix[3] = {"_even.bmp", "_odd.bmp", "_sel.bmp"};
+
+void saveRowIcon(const QString& out, const QString& name, int w, int h, const std::function<void(QPainter&)>& draw)
+{
+    for (int v = 0; v < 3; ++v) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(kRowBackgrounds[v]);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw(p);
+        p.end();
+        saveAs(image, out, QStringLiteral("StatusView/") + name + QLatin1String(kRowSuffix[v]), "BMP");
+    }
+}
+
+void statusViewImages(const QString& out)
+{
+    const auto png = [&](const QImage& image, const char* name) {
+        save(image, out, QStringLiteral("StatusView/") + QLatin1String(name));
+    };
+    png(lamp(16, 16, QColor(70, 70, 70), QStringLiteral("RF")), "RF_off.png");
+    png(lamp(16, 16, QColor(40, 200, 60), QStringLiteral("RF")), "RF_on.png");
+    png(lamp(16, 16, QColor(230, 50, 40), QStringLiteral("RF")), "RF_ALERT_PEAK.png");
+    png(meterBackground(51, 18), "RF_level_bkg.png");
+    png(lamp(7, 7, QColor(170, 170, 170), QStringLiteral("A")), "RF_level_a.png");
+    png(lamp(7, 7, QColor(170, 170, 170), QStringLiteral("B")), "RF_level_b.png");
+    png(meterBackground(32, 18), "QL_bkg.png");
+    png(lamp(16, 16, QColor(230, 170, 30), QStringLiteral("QL")), "QL_on.png");
+    png(lamp(16, 16, QColor(70, 70, 70), QStringLiteral("QL")), "QL_off.png");
+    png(meterBackground(163, 18), "AFPEAK_bkg.png");
+    png(lamp(38, 16, QColor(230, 50, 40), QStringLiteral("PEAK")), "AFPEAK_on.png");
+    png(lamp(38, 16, QColor(70, 70, 70), QStringLiteral("PEAK")), "AFPEAK_off.png");
+    saveAs(lamp(163, 18, QColor(200, 140, 20), QStringLiteral("ENCRYPTION")), out,
+           QStringLiteral("StatusView/ENCRYPTION_ALERT.bmp"), "BMP");
+    saveAs(lamp(163, 18, QColor(150, 60, 190), QStringLiteral("CODEC")), out,
+           QStringLiteral("StatusView/CODEC_ALERT.bmp"), "BMP");
+
+    const QColor ink(214, 214, 214);
+    const auto battery = [ink](bool low) {
+        return [ink, low](QPainter& p) {
+            p.setPen(QPen(low ? QColor(230, 50, 40) : ink, 1));
+            p.setBrush(low ? QColor(230, 50, 40) : Qt::transparent);
+            p.drawRect(QRectF(2.5, 3.5, 24, 12));
+            p.fillRect(QRectF(0, 7, 2, 5), low ? QColor(230, 50, 40) : ink);
+        };
+    };
+    saveRowIcon(out, QStringLiteral("icon_battery_white"), 28, 18, battery(false));
+    saveRowIcon(out, QStringLiteral("icon_battery_1"), 28, 18, battery(true));
+    const auto text = [ink](const QString& t, QColor c) {
+        return [t, c, ink](QPainter& p) {
+            QFont f(QStringLiteral("Arial"));
+            f.setPixelSize(10);
+            f.setBold(true);
+            p.setFont(f);
+            p.setPen(c.isValid() ? c : ink);
+            p.drawText(QRectF(0, 0, p.device()->width(), p.device()->height()), Qt::AlignCenter, t);
+        };
+    };
+    saveRowIcon(out, QStringLiteral("icon_RF_POWER"), 24, 16, [ink](QPainter& p) {
+        p.setPen(QPen(ink, 1));
+        p.drawLine(QPointF(4, 14), QPointF(4, 4));
+        p.drawLine(QPointF(1, 4), QPointF(7, 4));
+    });
+    saveRowIcon(out, QStringLiteral("icon_RF_POWER_L"), 24, 16, text(QStringLiteral("  L"), {}));
+    saveRowIcon(out, QStringLiteral("icon_RF_POWER_M"), 24, 16, text(QStringLiteral("  M"), {}));
+    saveRowIcon(out, QStringLiteral("icon_RF_POWER_H"), 24, 16, text(QStringLiteral("  H"), {}));
+    saveRowIcon(out, QStringLiteral("icon_INT"), 30, 16, text(QStringLiteral("INT"), {}));
+    saveRowIcon(out, QStringLiteral("icon_EXT"), 30, 16, text(QStringLiteral("EXT"), QColor(240, 200, 60)));
+    for (int level = 0; level <= 3; ++level) {
+        saveRowIcon(out, QStringLiteral("icon_LQI_%1").arg(level), 32, 16, [level, ink](QPainter& p) {
+            for (int i = 0; i < 3; ++i) {
+                const QRectF bar(4 + 8 * i, 12 - 4 * i, 6, 3 + 4 * i);
+                if (i < level)
+                    p.fillRect(bar, ink);
+                else
+                    p.fillRect(bar, QColor(90, 90, 90));
+            }
+        });
+    }
+    saveRowIcon(out, QStringLiteral("icon_LQI_linkl_lost"), 32, 16, [](QPainter& p) {
+        p.setPen(QPen(QColor(230, 50, 40), 2));
+        p.drawLine(QPointF(8, 3), QPointF(24, 13));
+        p.drawLine(QPointF(24, 3), QPointF(8, 13));
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -418,6 +545,9 @@ int main(int argc, char** argv)
     save(strip(22, 21, greyLook(50), speaker(false)), out, QStringLiteral("Bitmap/274.png"));
     save(strip(30, 28, greyLook(50), speaker(true)), out, QStringLiteral("Bitmap/275.png"));
     save(strip(22, 21, greyLook(50), speaker(true)), out, QStringLiteral("Bitmap/276.png"));
+    // The status rows' Mute/Unmute button: 251 while the channel is muted.
+    save(strip(22, 22, greyLook(50), speaker(false)), out, QStringLiteral("Bitmap/250.png"));
+    save(strip(22, 22, greyLook(50), speaker(true)), out, QStringLiteral("Bitmap/251.png"));
     save(strip(28, 26, greyLook(50), cross), out, QStringLiteral("Bitmap/281.png"));
     save(strip(28, 26, greyLook(50), arrow('D')), out, QStringLiteral("Bitmap/282.png"));
     save(strip(28, 26, greyLook(50), arrow('U')), out, QStringLiteral("Bitmap/283.png"));
@@ -446,5 +576,6 @@ int main(int argc, char** argv)
     save(treeHeader(), out, QStringLiteral("Bitmap/172.png"));
     save(processPanel(), out, QStringLiteral("Bitmap/171.png"));
     save(padlockIcon(), out, QStringLiteral("Property/protect_icon.png"));
+    statusViewImages(out);
     return g_ok ? 0 : 1;
 }

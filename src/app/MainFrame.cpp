@@ -34,6 +34,7 @@
 #include "platform/TimerService.h"
 #include "platform/Xml.h"
 #include "proplist/PropertyListMessages.h"
+#include "status/StatusPartners.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -621,6 +622,15 @@ void CMainFrame::OnCommand(int id)
         else
             OnFileSaveAs();
         return;
+    case kCommandLoadAllReceivers:
+        OnLoadAllReceivers();
+        return;
+    case kCommandLoadAllWithTransmitters:
+        OnLoadAllReceiversAndTransmitters();
+        return;
+    case kCommandLoadSelected:
+        OnLoadSelected();
+        return;
     case kCommandSystemVersion:
         if (IsOnline()) {
             closeInPlaceEditor();
@@ -787,9 +797,9 @@ void CMainFrame::onTimer(int id)
         if (g_startupDone != 1) {
             setOneShotTimer(kTimerAutoLoad, 100);
         } else if (g_startupVevMode == 1) {
-            services_->OnLoadAllReceivers(*this);
+            OnLoadAllReceivers();
         } else if (g_startupVevMode == 2) {
-            services_->OnLoadAllReceiversAndTransmitters(*this);
+            OnLoadAllReceiversAndTransmitters();
         }
         break;
     case kTimerWaitScanEnd:
@@ -924,8 +934,12 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
 
     // The settings-list export reads the grid: it must hold every channel, not only the shown page's.
-    if (const auto* pages = dynamic_cast<const StatusPageTarget*>(GetStatusViewer());
-        pages && pages->GetVisiblePageIndex() != 0)
+    int visiblePage = 0;
+    if (const auto* pages = dynamic_cast<const StatusPages*>(GetStatusViewer()))
+        visiblePage = pages->VisiblePageIndex();
+    else if (const auto* target = dynamic_cast<const StatusPageTarget*>(GetStatusViewer()))
+        visiblePage = target->GetVisiblePageIndex();
+    if (visiblePage != 0)
         platform::sendMessage(GetPropertyListWnd(), WM_REBUILD_PROPERTY_LIST, 0, 0);
     services_->ExportSettingList(*this);
     // An aborted start keeps the stored arrangement and placement.

@@ -9,14 +9,17 @@
 #include "app/ShellServices.h"
 #include "controls/XListFrameServices.h"
 #include "devices/DeviceFrame.h"
+#include "loadsettings/LoadCheckTable.h"
 #include "platform/MessageTarget.h"
 #include "proplist/PropertyListContext.h"
+#include "status/StatusPartners.h"
 
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CChildView;
 class COptGpChDisplaySet;
@@ -41,7 +44,8 @@ struct ReceiverRecord;
 class CMainFrame : public QMainWindow,
                    public platform::MessageTarget,
                    public DeviceFrame,
-                   public XListFrameServices {
+                   public XListFrameServices,
+                   public StatusShell {
     Q_OBJECT
 public:
     // Frame timers.
@@ -140,8 +144,8 @@ public:
     // "Time Reset" for the selected channels of the status viewer's page.
     void GroupTimeReset(const QString& label);
     // A pane remembers its popup menu while it tracks it; message boxes close it first.
-    void SetOpenPopupMenu(QMenu* menu, platform::Handle owner);
-    void CloseOpenPopupMenu();
+    void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) override;
+    void CloseOpenPopupMenu() override;
     // The settings-file dialogs' folder under the documents folder, made when missing.
     QString EnsureSettingFileFolder();
     QString GetSettingFileFolder() const { return m_settingFileFolder; }
@@ -150,14 +154,24 @@ public:
     // --- Channel plan (MainFrameChannelPlan.cpp) ---
     // The GP/CH label "group/name~frequency", parenthesised outside the
     // recommended set; empty when the plan has no such channel.
-    QString FormatGpChLabel(int destinationCode, int bandCode, int group, int channel);
+    QString FormatGpChLabel(int destinationCode, int bandCode, int group, int channel) override;
     // Puts the receiver and its channels on the region's default band, group and channel.
     void ResetReceiverBand(ReceiverRecord& receiver, ChannelRecord& ch1, ChannelRecord& ch2);
+    void ResetReceiverBand(std::uint32_t address) override;
     void SetDefaultRfPower(ChannelRecord& channel) const;
 
     // --- Blink phases (a display with n states reads phase n - 1) ---
-    int BlinkPhase(int index) const { return blink_.phase(index); }
+    int BlinkPhase(int index) const override { return index >= 0 && index < 4 ? blink_.phase(index) : 0; }
     const BlinkPhases& blinkPhases() const { return blink_; }
+
+    // --- What the status rows and the status viewer need of the frame (MainFrameStatus.cpp) ---
+    // The receiver property window is not built yet: the request is kept.
+    void RunReceiverProperty(const ReceiverPropertyRequest& request) override;
+    std::vector<ReceiverPropertyRequest> receiverPropertyRequests;
+    std::int64_t CurrentSecond() const override;
+    int TrackPopupMenu(QMenu& menu) override;
+    platform::Handle SimpleStatusViewerHandle() const override;
+    bool IsLoadingSettings() const override;
 
     // --- Panes ---
     bool IsPaneOpen(int paneId) const;
@@ -176,6 +190,15 @@ public:
     void OnDefaultSizeAndLayout(); // 38012
     // Runs a menu or accelerator command.
     void OnCommand(int id);
+
+    // --- Load commands (MainFrameLoad.cpp) ---
+    static constexpr int kCommandLoadAllReceivers = 38022;
+    static constexpr int kCommandLoadAllWithTransmitters = 38023;
+    static constexpr int kCommandLoadSelected = 39068;
+    void OnLoadAllReceivers();
+    void OnLoadAllReceiversAndTransmitters();
+    void OnLoadSelected();
+    LoadCheckTable& GetLoadCheckTable() { return loadCheckTable_; }
 
     // --- Layout and main display ---
     void RequestDefaultLayout() { defaultLayoutRequest_ = true; }
@@ -256,6 +279,7 @@ private:
     bool saveSettingFileTo(const QString& path);
     void setOpenSettingFile(const QString& name, const QString& path);
     bool checkAndOpenSettingFile(const QString& path, const QString& name, bool commandLine);
+    void runLoad(int mode);
     bool userAllowsClose(); // the recorders and the settings file are asked, in this order
     void refresh();
     void sendProgress(int percent, bool finished);
@@ -263,6 +287,7 @@ private:
     QString layoutPath(const char* name) const;
 
     std::unique_ptr<ShellServices> services_;
+    LoadCheckTable loadCheckTable_;
     std::unique_ptr<PaneFactory> factory_;
     bool forcedClose_ = false;
     bool created_ = false;

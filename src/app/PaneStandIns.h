@@ -196,7 +196,7 @@ protected:
     platform::Result onMessage(platform::Message& message) override;
 };
 
-// Makes placeholders for every pane and the status viewer.
+// Makes placeholders for every pane, and the status viewer.
 class StandInPaneFactory : public PaneFactory {
 public:
     QWidget* CreatePane(int paneId, QWidget* parent) override;

@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
 #include "app/ShellGlobals.h"
+#include "app/StatusViewerWindow.h"
 #include "devices/DeviceListHost.h"
 #include "devices/TreeDeviceForm.h"
 
@@ -47,4 +48,11 @@ QWidget* ProgramPaneFactory::CreatePane(int paneId, QWidget* parent)
     if (paneId == pane::DeviceList && frame)
         return new DeviceListForm(*frame, parent);
     return StandInPaneFactory::CreatePane(paneId, parent);
+}
+
+QWidget* ProgramPaneFactory::CreateStatusViewer(QWidget* parent)
+{
+    // The client view is made by the frame, as its child.
+    auto* frame = qobject_cast<CMainFrame*>(parent ? parent->window() : nullptr);
+    return frame ? new StatusViewerWindow(*frame, parent) : StandInPaneFactory::CreateStatusViewer(parent);
 }

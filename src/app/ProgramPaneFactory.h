@@ -6,4 +6,5 @@
 class ProgramPaneFactory : public StandInPaneFactory {
 public:
     QWidget* CreatePane(int paneId, QWidget* parent) override;
+    QWidget* CreateStatusViewer(QWidget* parent) override;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The services of later subsystems that the shell calls: the settings list,
-// the channel-plan databases, the start-up option dialog, the online switch
-// and the load commands. Every method here is a recording stand-in until its
+// the channel-plan databases, the start-up option dialog and the online
+// switch. Every method here is a recording stand-in until its
 // subsystem is built; the real one overrides it, and the frame stays as is.
 #include <QString>
 #include <QStringList>
@@ -28,12 +28,6 @@ public:
     // The online/offline switch itself, once the analyzer's scan has ended.
     virtual void RunOnlineSwitch(CMainFrame&) { record(QStringLiteral("RunOnlineSwitch")); }
     virtual bool IsAnalyzerScanning(CMainFrame&) { return analyzerScanning; }
-    virtual void OnLoadAllReceivers(CMainFrame&) { record(QStringLiteral("OnLoadAllReceivers")); }
-    virtual void OnLoadAllReceiversAndTransmitters(CMainFrame&)
-    {
-        record(QStringLiteral("OnLoadAllReceiversAndTransmitters"));
-    }
-    virtual void OnLoadSelected(CMainFrame&) { record(QStringLiteral("OnLoadSelected")); }
     virtual void OnDisplaySettings(CMainFrame&) { record(QStringLiteral("OnDisplaySettings")); }
     // Menu and accelerator commands not handled by the frame itself.
     virtual void OnCommand(CMainFrame&, int id) { record(QStringLiteral("OnCommand %1").arg(id)); }

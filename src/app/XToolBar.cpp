@@ -188,9 +188,9 @@ void CXToolBar::OnDisplaySettings()
 void CXToolBar::OnLoadSettings()
 {
     switch (m_combo->currentIndex()) {
-    case 0: m_frame.services().OnLoadAllReceivers(m_frame); break;
-    case 1: m_frame.services().OnLoadAllReceiversAndTransmitters(m_frame); break;
-    case 2: m_frame.services().OnLoadSelected(m_frame); break;
+    case 0: m_frame.OnLoadAllReceivers(); break;
+    case 1: m_frame.OnLoadAllReceiversAndTransmitters(); break;
+    case 2: m_frame.OnLoadSelected(); break;
     default: break;
     }
 }

@@ -8,16 +8,6 @@
 
 namespace theme {
 
-void drawFrame3d(QPainter& p, const QRect& frame)
-{
-    p.setPen(kFrameLight);
-    p.drawLine(frame.topLeft(), frame.topRight());
-    p.drawLine(frame.topLeft(), frame.bottomLeft());
-    p.setPen(kFrameDark);
-    p.drawLine(frame.bottomLeft(), frame.bottomRight());
-    p.drawLine(frame.topRight(), frame.bottomRight());
-}
-
 void applyDarkTheme(QApplication& app)
 {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -65,6 +55,23 @@ void applyDarkTheme(QApplication& app)
         "QLineEdit, QComboBox, QAbstractItemView { selection-background-color: #0078d8; }"
         "QHeaderView::section { background-color: #303030; color: #d7d7d7; border: 0px;"
         " border-right: 1px solid #4b4b4b; border-bottom: 1px solid #4b4b4b; padding: 2px 4px; }"));
+}
+
+void drawFrame3d(QPainter& p, const QRect& frame)
+{
+    p.setPen(kFrameLight);
+    p.drawLine(frame.topLeft(), frame.topRight());
+    p.drawLine(frame.topLeft(), frame.bottomLeft());
+    p.setPen(kFrameDark);
+    p.drawLine(frame.bottomLeft(), frame.bottomRight());
+    p.drawLine(frame.topRight(), frame.bottomRight());
+}
+
+void drawDialogFace(QPainter& p, const QRect& client)
+{
+    p.fillRect(client, Qt::black);
+    drawFrame3d(p, client.adjusted(6, 6, -7, -7));
+    p.fillRect(client.adjusted(7, 7, -7, -7), kBackground);
 }
 
 } // namespace theme

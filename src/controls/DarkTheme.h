@@ -19,7 +19,10 @@ inline const QColor kFrameDark{22, 22, 22};
 // Called once at start, before any window is created.
 void applyDarkTheme(QApplication& app);
 
-// The dialogs' 3-D frame: light top and left edges, dark bottom and right.
-void drawFrame3d(QPainter& p, const QRect& frame);
+// A 3-D frame: light top and left edges, dark bottom and right ones.
+void drawFrame3d(QPainter& painter, const QRect& frame);
+// A device-process dialog's face: black, the 3-D frame 6 pixels inside the
+// edge and the panel 7 pixels inside it.
+void drawDialogFace(QPainter& painter, const QRect& client);
 
 } // namespace theme

@@ -11,6 +11,8 @@ inline constexpr platform::MessageId WM_LOG_MESSAGE = platform::WM_USER + 1110;
 inline constexpr platform::MessageId WM_ONLINE_STATE_CHANGED = platform::WM_USER + 2100;
 inline constexpr platform::MessageId WM_REBUILD_DEVICE_TREE = platform::WM_USER + 2200;
 inline constexpr platform::MessageId WM_REDRAW_STATUS = platform::WM_USER + 2900;
+// To the property list at the end of a load: colour the not-applied marks (wParam, lParam 0).
+inline constexpr platform::MessageId WM_LOAD_SETTINGS_RESULT = platform::WM_USER + 4300;
 inline constexpr platform::MessageId WM_RESTART_MONITORING = platform::WM_USER + 4600;
 // Sent by the setting-lock dialog when the operator turns the setting lock on or off.
 inline constexpr platform::MessageId WM_SETTING_LOCK_CHANGED = platform::WM_USER + 4100;

@@ -110,6 +110,8 @@ CTabCtrlEx::CTabCtrlEx(QWidget* parent)
 
 void CTabCtrlEx::OnCloseTab()
 {
+    if (m_firstTabFixed && currentIndex() == 0)
+        return;
     if (ShowMessageBox(QStringLiteral("Are you sure want to delete this page?"), QStringLiteral("Status Viewer"),
                        MsgIconWarning, MsgButtonsYesNo) == 2)
         return;
@@ -125,7 +127,7 @@ void CTabCtrlEx::CloseCurrentTab()
         return;
     }
     const int index = currentIndex();
-    if (index < 0)
+    if (index < 0 || (m_firstTabFixed && index == 0))
         return;
     QWidget* page = widget(index);
     removeTab(index);

@@ -18,8 +18,10 @@ public:
 
     // Asks, then removes the current page.
     void OnCloseTab();
-    // Removes the current page without the question; refuses with two tabs.
+    // Removes the current page without the question; refuses with two tabs,
+    // and the first tab while it is fixed.
     void CloseCurrentTab();
+    void setFirstTabFixed(bool fixed) { m_firstTabFixed = fixed; }
 
     void setSelectedTextColor(QColor c);
     void setTextColor(QColor c);
@@ -47,4 +49,5 @@ private:
     std::optional<QFont> m_selectedFont;
     std::optional<QFont> m_normalFont;
     QSize m_padding{6, 3};
+    bool m_firstTabFixed = false;
 };

@@ -9,6 +9,7 @@
 #include "model/DataManager.h"
 #include "platform/Paths.h"
 #include "proplist/PropertyListMessages.h"
+#include "status/StatusViewForm.h"
 #include "status/StatusMessages.h"
 
 #include <QLabel>
@@ -327,9 +328,9 @@ platform::Result CSettingTableForm::onMessage(platform::Message& message)
     case linkmsg::WM_ZQ_STATUS_CHANGED:
         return OnZqStatusChanged(std::uint32_t(message.wParam));
     case WM_STATUS_PAGE_SELECTED:
-        return OnStatusPageSelected(reinterpret_cast<const CQKBBaseForm*>(message.wParam));
+        return OnStatusPageSelected(int(message.wParam));
     case WM_STATUS_PAGE_RENAMED:
-        return OnStatusPageRenamed(reinterpret_cast<const CQKBBaseForm*>(message.wParam));
+        return OnStatusPageRenamed(int(message.wParam));
     case WM_REBUILD_PROPERTY_LIST:
         return OnRebuildPropertyList();
     case xlist::WM_SELECTION_SYNC:

@@ -141,8 +141,9 @@ public:
     long long cellWrites() const { return m_cellWrites; }
 
     // --- pages, selection, failure marks ---
-    platform::Result OnStatusPageSelected(const CQKBBaseForm* page);
-    platform::Result OnStatusPageRenamed(const CQKBBaseForm* page);
+    // wParam of the viewer's notices: the page's index.
+    platform::Result OnStatusPageSelected(int pageIndex);
+    platform::Result OnStatusPageRenamed(int pageIndex);
     platform::Result OnRebuildPropertyList();
     platform::Result OnRemoveRow(int row);
     platform::Result OnSelectionSync(int code, int row);
@@ -166,6 +167,7 @@ private:
     void SetGridRedraw(bool on);
     void redrawGrid();
     void showPageName(const CQKBBaseForm& page);
+    const CQKBBaseForm* pageAt(int index) const;
     void emptyAllRows();
     void OnComboCloseUp(int row);
 

@@ -64,8 +64,14 @@ void CSettingTableForm::emptyAllRows()
     m_rowRefreshDeferred.fill(false);
 }
 
-platform::Result CSettingTableForm::OnStatusPageSelected(const CQKBBaseForm* page)
+const CQKBBaseForm* CSettingTableForm::pageAt(int index) const
 {
+    return m_context.pages ? m_context.pages->GetPage(index) : nullptr;
+}
+
+platform::Result CSettingTableForm::OnStatusPageSelected(int pageIndex)
+{
+    const CQKBBaseForm* page = pageAt(pageIndex);
     if (!page)
         return 0;
     m_grid->CloseInPlaceControls();
@@ -106,8 +112,9 @@ platform::Result CSettingTableForm::OnStatusPageSelected(const CQKBBaseForm* pag
     return 0;
 }
 
-platform::Result CSettingTableForm::OnStatusPageRenamed(const CQKBBaseForm* page)
+platform::Result CSettingTableForm::OnStatusPageRenamed(int pageIndex)
 {
+    const CQKBBaseForm* page = pageAt(pageIndex);
     if (!page)
         return 0;
     showPageName(*page);
@@ -118,7 +125,7 @@ platform::Result CSettingTableForm::OnStatusPageRenamed(const CQKBBaseForm* page
 platform::Result CSettingTableForm::OnRebuildPropertyList()
 {
     m_grid->CloseInPlaceControls();
-    const CQKBBaseForm* all = m_context.pages ? m_context.pages->GetPage(0) : nullptr;
+    const CQKBBaseForm* all = pageAt(0);
     if (!m_bRedrawFrozen) {
         m_grid->setUpdatesEnabled(false);
         m_bRedrawFrozen = true;

@@ -5,8 +5,10 @@
 #include "model/DataManager.h"
 #include "status/QKBForm.h"
 #include "status/StatusMessages.h"
+#include "status/StatusRowLayout.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -194,8 +196,16 @@ void CQKBBaseForm::SetRowGpChTexts(std::int32_t channelId, const QString& gpCh, 
 void CQKBBaseForm::ApplyDisplaySetting(std::uint16_t statusViewerWord)
 {
     m_displayWord = statusViewerWord;
-    for (CQKBForm* row : m_rows)
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(9);
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (CQKBForm* row : m_rows) {
         row->SetDisplaySetting(statusViewerWord);
+        if (row->isBound())
+            widest = std::max(widest, metrics.horizontalAdvance(channelLabelText(row->channelId())));
+    }
+    m_nameColumnWidth = NameColumnWidth(widest);
 }
 
 void CQKBBaseForm::setBlinkPhases(bool phase500, bool phase1000)
@@ -598,6 +608,19 @@ void CQKBBaseForm::onTimer(int id)
 {
     if (id == kTimerRedrawRows)
         RedrawAllRows();
+    if (id == kTimerFrame) {
+        for (int i = 0; i < kRowCount; ++i)
+            if (m_dirtyRows.test(std::size_t(i)))
+                m_rows[std::size_t(i)]->update(QRect(0, 0, CQKBForm::kStatusPaintWidth, CQKBForm::kHeight));
+        m_dirtyRows.reset();
+    }
+}
+
+void CQKBBaseForm::requestRowPaint(const CQKBForm& row)
+{
+    m_dirtyRows.set(std::size_t(row.rowIndex()));
+    if (!hasTimer(kTimerFrame))
+        setOneShotTimer(kTimerFrame, kFrameMs);
 }
 
 // A page that is not the visible one takes no input.

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 class CQKBForm;
@@ -52,7 +53,12 @@ public:
     void DropVanishedChannels();
     void SetRowLabel(std::int32_t channelId, const QString& text);
     void SetRowGpChTexts(std::int32_t channelId, const QString& gpCh, const QString& frequency);
+    // Every row takes the word; the name column fits the widest channel label on the page.
     void ApplyDisplaySetting(std::uint16_t statusViewerWord);
+    std::uint16_t displaySetting() const { return m_displayWord; }
+    int nameColumnWidth() const { return m_nameColumnWidth; }
+    // "  " + the device-list label of the channel's receiver; empty when it is gone.
+    QString channelLabelText(std::int32_t channelId) const;
     void OnSelectionSync(int type, std::int32_t channelId);
     void ScrollRowIntoView(int index);
 
@@ -64,6 +70,12 @@ public:
     int selectionAnchor() const { return m_anchor; }
     // The row that takes the keyboard focus after a whole selection is published.
     static constexpr int kFocusRowAfterPublish = kRowCount - 1;
+
+    // A row's picture changed with a status: it is repainted with the next
+    // frame, together with every other row that changed meanwhile.
+    void requestRowPaint(const CQKBForm& row);
+    static constexpr int kTimerFrame = 410;
+    static constexpr int kFrameMs = 40;
 
     // --- Blink phases (toggled by the status viewer's timers) ---
     bool blinkPhase500() const { return m_blink500; }
@@ -121,6 +133,7 @@ private:
     int m_pageIndex;
     QString m_pageName;
     std::array<CQKBForm*, kRowCount> m_rows{};
+    std::bitset<kRowCount> m_dirtyRows;
     std::array<RowMoveRecord, kRowCount> m_moves{};
     int m_moveCount = 0;
     int m_anchor = -1;
@@ -130,6 +143,7 @@ private:
     int m_hOffset = 0;
     int m_contentWidth = kDefaultContentWidth;
     std::uint16_t m_displayWord = 5;
+    int m_nameColumnWidth = 30;
     QScrollBar* m_vBar = nullptr;
     QScrollBar* m_hBar = nullptr;
 

@@ -148,7 +148,8 @@ void CQKBForm::OnBindChannel(std::uint32_t address, std::int32_t channelId)
 {
     if (g_deviceProcedureGaveUp)
         return;
-    m_snapshots.clear();
+    if (m_snapshots)
+        m_snapshots->clear();
     if (!m_bound) {
         bindFree(address, channelId, nullptr);
         return;
@@ -171,7 +172,8 @@ void CQKBForm::OnBindMovedRow(const RowMoveRecord& moved)
 {
     if (g_deviceProcedureGaveUp)
         return;
-    m_snapshots.clear();
+    if (m_snapshots)
+        m_snapshots->clear();
     if (m_bound) {
         readActive();
         return;
@@ -208,14 +210,9 @@ void CQKBForm::bindFree(std::uint32_t address, std::int32_t channelId, const Row
     m_labelChanged = false;
     m_labelChangedBeforePaint = true;
 
-    const std::uint8_t band = hasUnitBand(rx->modelCode) ? rx->receiverBlock.band : ch->channelStatus.band;
-    const QString gpCh = m_context.shell ? m_context.shell->FormatGpChLabel(rx->destinationCode, band,
-                                                                           ch->channelStatus.group,
-                                                                           ch->channelStatus.channelNumber)
-                                         : QString();
-    const qsizetype tilde = gpCh.indexOf(QLatin1Char('~'));
-    m_gpChText = tilde < 0 ? gpCh : gpCh.left(tilde);
-    m_frequencyText = tilde < 0 ? QString() : gpCh.mid(tilde + 1);
+    const GpChTexts texts = ChannelGpChTexts(m_context.shell, *rx, *ch);
+    m_gpChText = texts.gpCh;
+    m_frequencyText = texts.frequency;
 
     const bool live = afLive(*rx);
     m_rfA = LevelToSegments(ch->channelStatus.rfLevelA);
@@ -279,6 +276,7 @@ void CQKBForm::Unbind()
     m_address = 0;
     delete m_muteButton;
     m_muteButton = nullptr;
+    m_muteImage = -1;
     update();
 }
 
@@ -291,6 +289,7 @@ void CQKBForm::Release()
     m_address = 0;
     delete m_muteButton;
     m_muteButton = nullptr;
+    m_muteImage = -1;
 }
 
 void CQKBForm::ClearAfPeak()
@@ -406,7 +405,13 @@ void CQKBForm::OnChannelStatusChanged()
     }
 
     if (visible) {
-        RedrawNow();
+        // Statuses come 20 times a second per receiver: the page repaints the
+        // rows that changed once a frame, and only the part a screen shows.
+        RowLook look = currentLook(*rx, *ch);
+        if (!(look == m_lookRequested)) {
+            m_lookRequested = std::move(look);
+            m_page.requestRowPaint(*this);
+        }
         notifyPropertyList(*rx, *ch);
     }
     holdPeak();
@@ -469,7 +474,10 @@ void CQKBForm::notifyPropertyList(ReceiverRecord& rx, ChannelRecord& ch)
         list->ClearRowNeedsFullRefresh(row);
         return;
     }
-    bool changed = m_snapshots.Compare(rx, ch, mask);
+    // Only rows shown on a page ever compare: the others keep no copies.
+    if (!m_snapshots)
+        m_snapshots = std::make_unique<StatusSnapshots>();
+    bool changed = m_snapshots->Compare(rx, ch, mask);
     const bool scanning = m_context.analyzer && m_context.analyzer->IsReceiverScanning(m_address);
     if (scanning != m_scanning) {
         m_scanning = scanning;
@@ -509,14 +517,29 @@ void CQKBForm::updateMuteButton(const ReceiverRecord& rx, const ChannelRecord& c
         m_muteButton->show();
     }
     const std::uint8_t mute = ch.channelStatus.afOutput;
-    if (mute == kAfMuted) {
-        m_muteButton->SetBitmap(kImageMute);
-        m_muteButton->SetToolTipText(QStringLiteral("Mute"));
-    } else if (mute == kAfUnmuted) {
-        m_muteButton->SetBitmap(kImageUnmute);
-        m_muteButton->SetToolTipText(QStringLiteral("Unmute"));
+    m_buttonShowsMute = mute == kAfMuted || (m_buttonShowsMute && mute != kAfUnmuted);
+    // Loading the image reads a file: only when it changes (rows repaint 20 times a second).
+    const int image = mute == kAfMuted ? kImageMute : mute == kAfUnmuted ? kImageUnmute : m_muteImage;
+    if (image != m_muteImage) {
+        m_muteImage = image;
+        m_muteButton->SetBitmap(image);
+        m_muteButton->SetToolTipText(image == kImageMute ? QStringLiteral("Mute") : QStringLiteral("Unmute"));
     }
     m_muteButton->setEnabled(IsAfOutputSupported(&rx) && (g_otherDisplaySetting & 1) && g_settingLockOn != 1);
+}
+
+void CQKBForm::SendMuteToPropertyList(const QString& text)
+{
+    if (!m_context.propertyList)
+        return;
+    auto notice = std::make_unique<XListCellNotice>();
+    notice->request.kind = CellEditorKind::DropDown;
+    notice->request.row = m_rowIndex;
+    notice->request.column = kColumnAfOutput;
+    notice->request.text = text;
+    xlist::RegisterMessages();
+    platform::sendMessage(m_context.propertyList->Handle(),
+                          Message(xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE), 0, 0, std::move(notice)));
 }
 
 void CQKBForm::OnMuteButton()
@@ -536,16 +559,7 @@ void CQKBForm::OnMuteButton()
     }
     if (!text.isEmpty()) {
         updateMuteButton(*rx, *ch);
-        if (m_context.propertyList) {
-            auto notice = std::make_unique<XListCellNotice>();
-            notice->request.kind = CellEditorKind::DropDown;
-            notice->request.row = m_rowIndex;
-            notice->request.column = kColumnAfOutput;
-            notice->request.text = text;
-            xlist::RegisterMessages();
-            platform::sendMessage(m_context.propertyList->Handle(),
-                                  Message(xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE), 0, 0, std::move(notice)));
-        }
+        SendMuteToPropertyList(text);
         if (online() && IsAfOutputSupported(rx)) {
             DeviceRequest request;
             InitDeviceRequest(request, g_networkTimeout);
@@ -674,40 +688,6 @@ void CQKBForm::OnCommand(int id)
 // ---- Painting and input ----
 
 void CQKBForm::RedrawNow() { repaint(); }
-
-void CQKBForm::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    const int w = std::min(width(), std::max(parentWidget() ? parentWidget()->width() : width(), 1));
-    const QColor background = (m_bound && m_selected) ? kSelectedBackground
-                              : (m_rowIndex % 2 == 0) ? kEvenIndexBackground
-                                                      : kOddIndexBackground;
-    p.fillRect(QRect(0, 0, w + 1, kHeight), background);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(9);
-    p.setFont(font);
-    int x = 0;
-    if (m_displayWord & 0x1) {
-        if (!(m_bound && m_selected))
-            p.fillRect(QRect(0, 0, 25, kHeight), kNumberBackground);
-        x = 25;
-        const ChannelRecord* ch = m_bound ? channel() : nullptr;
-        if (ch && ch->pageRows[0] >= 0) {
-            p.setPen(Qt::white);
-            p.drawText(QRect(4, 0, 21, kHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                       QString::asprintf("%2d", ch->pageRows[0] + 1));
-        }
-    }
-    p.setPen(kSeparator);
-    p.drawLine(x + 12, 0, x + 12, kHeight);
-    if (m_bound && (m_displayWord & 0x4)) {
-        font.setPointSize(8);
-        p.setFont(font);
-        p.setPen(kText);
-        p.drawText(QRect(x + 18, 0, 108, kHeight), Qt::AlignLeft | Qt::AlignVCenter, m_label);
-    }
-    m_labelChangedBeforePaint = false;
-}
 
 void CQKBForm::mousePressEvent(QMouseEvent* event)
 {

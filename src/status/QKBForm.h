@@ -17,8 +17,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class CQKBBaseForm;
+class QPainter;
+struct StatusRowLayout;
 class CThemeButton;
 class CDataManager;
 class QMenu;
@@ -39,11 +42,45 @@ private:
     int m_size = 0;
 };
 
+// What the last paint of a row showed, for checks without pixels.
+struct RowPaintTrace {
+    bool painted = false;
+    bool live = false;
+    int afAction = 0;          // AfIndicationAction of the AF column, 0 without conditions
+    bool muting = false;       // the "Muting" indication
+    bool afBars = false;
+    int peakX = -1;            // the peak marker's x, -1 none
+    bool peakRed = false;
+    bool battery = false;      // any battery image
+    int batteryBars = 0;
+    int syncIcon = -1;         // StatusIcon of the sync source, -1 none
+    int linkIcon = -1;         // StatusIcon of the link, -1 none
+    int rfPowerIcon = -1;      // StatusIcon over the RF power icon, -1 none
+    int labelX = -1;
+    QString shownLabel;
+};
+
+// What decides a row's picture besides its display word and size: a status
+// that leaves it unchanged needs no repaint.
+struct RowLook {
+    int rfA = 0, rfB = 0, af = 0, battery = 0, linkQuality = 0, meterBars = 0, historySize = 0;
+    int afPeak = 0, heldPeak = 0;
+    std::uint8_t indicator = 0, status0 = 0, afOutput = 0, pairing = 0, transmitter0 = 0, batteryByte = 0;
+    std::uint8_t syncSource = 0, batteryValid = 0;
+    std::uint16_t rfPower = 0;
+    bool disconnected = false, nameFlag = false, blink500 = false, blink1000 = false;
+    int frameBlink[4] = {0, 0, 0, 0};
+    QString label;
+    bool operator==(const RowLook&) const = default;
+};
+
 class CQKBForm : public QWidget, public platform::MessageTarget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 25;
     static constexpr int kWidth = 3840;
+    // How much of the row a repaint after a status covers.
+    static constexpr int kStatusPaintWidth = 1002;
     // A meter refresh every 11th status.
     static constexpr int kMeterRefreshCount = 10;
 
@@ -99,6 +136,9 @@ public:
 
     // Invalidate and paint now.
     void RedrawNow();
+    const RowPaintTrace& lastPaint() const { return m_paint; }
+    // The two tool tips: the label's and the channel label's.
+    QString toolTipAt(const QPoint& pos) const;
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
@@ -136,6 +176,12 @@ private:
     void holdPeak();
     void updateMuteButton(const ReceiverRecord& rx, const ChannelRecord& ch);
     void setStateText(const QString& text);
+    void SendMuteToPropertyList(const QString& text);
+    bool event(QEvent* event) override;
+    void paintAfColumn(QPainter& p, const StatusRowLayout& l, ReceiverRecord* rx, ChannelRecord* ch, bool live);
+    void paintAfBars(QPainter& p, const StatusRowLayout& l);
+    void paintIcons(QPainter& p, const StatusRowLayout& l, const ReceiverRecord& rx, const ChannelRecord& ch,
+                    bool live, int variant);
     CQKBForm* allTunersRow() const;
 
     CQKBBaseForm& m_page;
@@ -172,11 +218,20 @@ private:
     std::uint8_t m_heldPeak = 1;
     std::int64_t m_lastPeakSecond = 0;
 
-    StatusSnapshots m_snapshots;
+    std::unique_ptr<StatusSnapshots> m_snapshots;
     std::uint16_t m_displayWord = 5;
     CThemeButton* m_muteButton = nullptr;
+    bool m_buttonShowsMute = false;
+    int m_muteImage = -1;   // the image the button shows
 
     // Sent again for every status: nothing is allocated per status.
+    RowPaintTrace m_paint;
+    RowLook currentLook(const ReceiverRecord& rx, const ChannelRecord& ch) const;
+    RowLook m_lookRequested;   // the picture the last status-driven repaint asked for
+    QString m_shownLabelSource;   // the label the shown text was made from
+    QString m_shownLabel;
+    QRect m_labelTipRect, m_channelTipRect;   // where the two tool tips answer
+
     platform::Message m_ssvMessage;
     platform::Message m_maskMessage;
 };

@@ -1,7 +1,9 @@
 #include "status/StatusConversions.h"
 
+#include "model/DeviceCodes.h"
 #include "model/DeviceRecords.h"
 #include "platform/AnsiText.h"
+#include "status/StatusPartners.h"
 
 #include <cmath>
 #include <cstring>
@@ -116,4 +118,15 @@ bool IsChannelAbsent(const ReceiverRecord& receiver, std::int32_t channelId)
     if (channelId == receiver.channelIds[1])
         return (presence & 0x02) == 0;
     return false;
+}
+
+GpChTexts ChannelGpChTexts(StatusShell* shell, const ReceiverRecord& rx, const ChannelRecord& ch)
+{
+    if (!shell)
+        return {};
+    const std::uint8_t band = hasUnitBand(rx.modelCode) ? rx.receiverBlock.band : ch.channelStatus.band;
+    const QString label =
+        shell->FormatGpChLabel(rx.destinationCode, band, ch.channelStatus.group, ch.channelStatus.channelNumber);
+    const qsizetype tilde = label.indexOf(QLatin1Char('~'));
+    return {tilde < 0 ? label : label.left(tilde), tilde < 0 ? QString() : label.mid(tilde + 1)};
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 
+class StatusShell;
 struct ChannelRecord;
 struct ReceiverRecord;
 
@@ -36,3 +37,11 @@ ChannelLabel BuildChannelLabel(ChannelRecord& channel, bool online);
 
 // The receiver reports this channel (its CH1 or CH2) as not present.
 bool IsChannelAbsent(const ReceiverRecord& receiver, std::int32_t channelId);
+
+// The channel's GP/CH label from the frame, split at its first "~": the
+// GP/CH text and the frequency text (both empty without a label).
+struct GpChTexts {
+    QString gpCh;
+    QString frequency;
+};
+GpChTexts ChannelGpChTexts(StatusShell* shell, const ReceiverRecord& receiver, const ChannelRecord& channel);

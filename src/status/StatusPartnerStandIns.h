@@ -81,7 +81,9 @@ public:
 class StatusAnalyzerStandIn final : public StatusAnalyzer {
 public:
     std::set<std::uint32_t> scanning;
+    RecordingStatusWindow window;
     bool IsReceiverScanning(std::uint32_t address) const override { return scanning.count(address) != 0; }
+    platform::Handle Handle() const override { return window.handle(); }
 };
 
 class StatusDeviceListStandIn final : public StatusDeviceList {
@@ -93,6 +95,16 @@ public:
     {
         stateTexts.emplace_back(channelId, text);
     }
+    int resends = 0;
+    void ResendSelection() override { ++resends; }
+};
+
+class StatusGroupControlStandIn final : public StatusGroupControl {
+public:
+    std::vector<int> commands;
+    int enablingRuns = 0;
+    void OnGroupControlCommand(int buttonId) override { commands.push_back(buttonId); }
+    void ApplyEnablingRule() override { ++enablingRuns; }
 };
 
 // The status viewer's pages until the viewer exists: the pages it is given.
@@ -122,4 +134,12 @@ public:
     void RunReceiverProperty(const ReceiverPropertyRequest& request) override { propertyWindows.push_back(request); }
     std::int64_t CurrentSecond() const override { return second; }
     int TrackPopupMenu(QMenu& menu) override;
+    int blinkPhases[4] = {0, 0, 0, 0};  // the frame's counters, set by hand
+    std::vector<std::uint32_t> bandResets;
+    RecordingStatusWindow simpleStatusViewer;
+    int BlinkPhase(int m) const override { return m >= 0 && m < 4 ? blinkPhases[m] : 0; }
+    void ResetReceiverBand(std::uint32_t address) override { bandResets.push_back(address); }
+    platform::Handle SimpleStatusViewerHandle() const override { return simpleStatusViewer.handle(); }
+    bool loadingSettings = false;
+    bool IsLoadingSettings() const override { return loadingSettings; }
 };

@@ -49,6 +49,8 @@ class StatusAnalyzer {
 public:
     virtual ~StatusAnalyzer() = default;
     virtual bool IsReceiverScanning(std::uint32_t address) const = 0;
+    // Told when page 0 was refilled.
+    virtual platform::Handle Handle() const = 0;
 };
 
 class StatusDeviceList {
@@ -57,6 +59,16 @@ public:
     virtual platform::Handle Handle() const = 0;
     // The text the device tree shows after the channel's label.
     virtual void SetChannelStateText(std::int32_t channelId, const QString& text) = 0;
+    // Announces its selection again (another status page was chosen).
+    virtual void ResendSelection() = 0;
+};
+
+// The group-control buttons' actions and enabling rule.
+class StatusGroupControl {
+public:
+    virtual ~StatusGroupControl() = default;
+    virtual void OnGroupControlCommand(int buttonId) = 0;
+    virtual void ApplyEnablingRule() = 0;
 };
 
 // The status viewer's pages and blink phases.
@@ -93,6 +105,13 @@ public:
     virtual std::int64_t CurrentSecond() const = 0;
     // Shows the popup menu and returns the chosen command (0 none).
     virtual int TrackPopupMenu(QMenu& menu) = 0;
+    // The frame's blink counter m, stepping every 500 ms through 0..m.
+    virtual int BlinkPhase(int m) const = 0;
+    // Puts a receiver that reports no band on the region's default band.
+    virtual void ResetReceiverBand(std::uint32_t address) = 0;
+    virtual platform::Handle SimpleStatusViewerHandle() const = 0;
+    // The load engine runs (the link then works offline too).
+    virtual bool IsLoadingSettings() const = 0;
 };
 
 // Everything a page hands its rows. All pointers must outlive the page.
@@ -105,4 +124,5 @@ struct StatusContext {
     StatusRecorder* recorder = nullptr;
     StatusAnalyzer* analyzer = nullptr;
     StatusDeviceList* deviceList = nullptr;
+    StatusGroupControl* groupControl = nullptr;
 };

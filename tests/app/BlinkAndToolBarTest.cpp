@@ -123,15 +123,21 @@ TEST_F(ShellTest, ToolBarButtonsFollowTheDeviceCountAndTheModes)
     EXPECT_EQ(g_mainDisplay, 0);
     EXPECT_FALSE(QFile::exists(path(CMainFrame::kBackupLayout)));
 
-    // Load settings by the chosen scope.
-    services->calls.clear();
-    const char* expected[] = {"OnLoadAllReceivers", "OnLoadAllReceiversAndTransmitters", "OnLoadSelected"};
+    // Load settings by the chosen scope: its confirmation, then the load.
+    const char* expected[] = {"Are you sure you want to send all settings to all devices?",
+                              "Are you sure you want to send all settings to all devices?",
+                              "Are you sure you want to send all settings to your select devices?"};
     for (int i = 0; i < 3; ++i) {
         bar->loadScope()->setCurrentIndex(i);
         bar->OnLoadScopeChanged(i);
         EXPECT_EQ(g_loadMode, i);
+        const int dialogs = script->dialogCount();
         bar->button(CXToolBar::kLoadSettings)->click();
-        EXPECT_EQ(services->calls.last(), QString::fromLatin1(expected[i]));
+        EXPECT_EQ(script->messages().back().text, QString::fromLatin1(expected[i]));
+        // The selection dialog, the question and the load dialog; or the question and the load.
+        EXPECT_EQ(script->dialogCount() - dialogs, i == 2 ? 3 : 2);
+        EXPECT_EQ(g_loadMode, i);
+        EXPECT_EQ(g_loadingSettings, 0);
     }
     bar->button(CXToolBar::kDisplaySettings)->click();
     EXPECT_EQ(services->calls.last(), QStringLiteral("OnDisplaySettings"));
@@ -148,12 +154,19 @@ TEST_F(ShellTest, StartUpTimersWaitForTheirConditions)
     ASSERT_TRUE(f.Create());
 
     // Auto load waits for the end of start-up, looking again every 100 ms.
+    const auto loads = [this] {
+        int n = 0;
+        for (const platform::ShownMessage& m : script->messages())
+            n += m.text == "Are you sure you want to send all settings to all devices?";
+        return n;
+    };
     clock.advance(1000);
-    EXPECT_FALSE(services->calls.contains("OnLoadAllReceiversAndTransmitters"));
+    EXPECT_EQ(loads(), 0);
     EXPECT_TRUE(f.hasTimer(CMainFrame::kTimerAutoLoad));
     g_startupDone = 1;
     clock.advance(100);
-    EXPECT_EQ(services->calls.count("OnLoadAllReceiversAndTransmitters"), 1);
+    EXPECT_EQ(loads(), 1);
+    EXPECT_EQ(g_loadMode, 1); // with transmitters
     EXPECT_FALSE(f.hasTimer(CMainFrame::kTimerAutoLoad));
 
     // The online switch waits for the analyzer's scan to end.

@@ -490,7 +490,10 @@ TEST_F(ShellTest, SimpleStatusViewerTakesItsStoredPlaceAtStart)
 
 TEST_F(ShellTest, ClientViewKeepsTheStatusViewerFillingIt)
 {
-    StandInPaneFactory factory;
+    // Any form will do: the view only keeps it filling the client area.
+    struct FormFactory : StandInPaneFactory {
+        QWidget* CreateStatusViewer(QWidget* parent) override { return new QWidget(parent); }
+    } factory;
     QWidget frameStandIn;
     auto* viewPtr = new CChildView(factory, &frameStandIn);
     CChildView& view = *viewPtr;

@@ -37,7 +37,7 @@ public:
     }
 
 protected:
-    // The program's panes with a recording property list: these tests check
+    // The program's panes with a recording property list and status viewer: these tests check
     // what the device list tells it.
     struct RecordingPropertyListFactory : ProgramPaneFactory {
         QWidget* CreatePane(int paneId, QWidget* parent) override
@@ -46,6 +46,8 @@ protected:
                 return new PlaceholderPane(paneId, QStringLiteral("Property list"), parent);
             return ProgramPaneFactory::CreatePane(paneId, parent);
         }
+        // The stand-in status viewer records the rows the tree binds.
+        QWidget* CreateStatusViewer(QWidget* parent) override { return StandInPaneFactory::CreateStatusViewer(parent); }
     };
 
     struct NoDialog : RegistrationCaller {

@@ -143,6 +143,9 @@ Bytes ReceiverModel::transferStatus(TransferRun& run, const std::array<std::uint
 Bytes ReceiverModel::statusPayload()
 {
     advanceMeters();
+    for (Channel& c : channels)
+        if (c.powerSavePending > 0 && --c.powerSavePending == 0)
+            c.tx[L::tx::PowerSave] = c.powerSaveWanted;
     const bool ext = extendedStatus();
     Bytes out = slice(unit, 0, ext ? L::unit::Size : L::unit::ShortSize);
     if (silentChannel == 0 || silentChannel == 1)
@@ -288,6 +291,14 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
             std::copy_n(&p[1], 16, &c.pairingResult[2]);
         }
         return Bytes(c.pairingResult.begin(), c.pairingResult.end());
+    case cmd::TxPowerSave:
+        if (isSet && c.powerSaveLag != 0 && p.size() == 1) {
+            // Acknowledged at once, taken later (or never).
+            c.powerSaveWanted = p[0];
+            c.powerSavePending = c.powerSaveLag;
+            return p;
+        }
+        return setting(r, c, isSet);
     case cmd::TxGroupChannelResult: return transferStatus(c.gpChRun, c.gpChResult);
     case cmd::TxCodecResult: return Bytes(c.codecResult.begin(), c.codecResult.end());
     default: return setting(r, c, isSet);

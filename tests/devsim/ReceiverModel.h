@@ -61,6 +61,11 @@ public:
         TransferScript secureKeyStop{0, 3, 0};     // S35 with byte 2
         TransferScript gpChTransfer;               // S88
         TransferRun secureKeyRun, gpChRun;
+        // Test knob: a power-save set shows in the status only after this many
+        // status polls (0 at once, -1 never: the transmitter does not react).
+        int powerSaveLag = 0;
+        int powerSavePending = 0;                  // polls left before the set value shows
+        std::uint8_t powerSaveWanted = 0;
     };
 
     std::uint8_t modelCode() const { return m_model; }
@@ -96,6 +101,17 @@ public:
     // The RF remote link to the channel's transmitter (transmitter status
     // bytes 0 and 2), as the status reports it.
     void setTransmitterLink(int channel, bool up);
+    // Reports the band as missing (0) the way the model says it: the unit's band
+    // (byte 6) for models 1 and 3, the band block (45) and each channel's band (38)
+    // for models 4 and 6; any other value reports that band.
+    void setUnitBand(std::uint8_t band) { unit[layout::unit::Band] = band; }
+    void setBandBlock(std::uint8_t block) { unit[layout::unit::BandBlock] = block; }
+    void setChannelBand(int channel, std::uint8_t band) { channels[channel].status[layout::status::Band] = band; }
+    // The channel's pairing state as the status reports it (0 none, 1 linked).
+    void setPairingState(int channel, std::uint8_t state)
+    {
+        channels[channel].txStatus[layout::txstatus::RfRemoteState] = state;
+    }
 
     // Reading back what was set, in host order.
     std::uint16_t rfPower(int channel) const { return readBe16(&channels[channel].tx[layout::tx::RfPower]); }

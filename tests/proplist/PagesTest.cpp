@@ -6,6 +6,7 @@
 #include "link/SocketMessages.h"
 #include "proplist/PropertyListMessages.h"
 #include "status/QKBBaseForm.h"
+#include "status/StatusViewForm.h"
 #include "status/StatusMessages.h"
 
 #include <QFontMetrics>
@@ -37,8 +38,7 @@ protected:
     }
     void select(int page)
     {
-        platform::sendMessage(form->handle(), WM_STATUS_PAGE_SELECTED,
-                              reinterpret_cast<platform::WParam>(pageForms[std::size_t(page)].get()), 0);
+        platform::sendMessage(form->handle(), WM_STATUS_PAGE_SELECTED, platform::WParam(page), 0);
     }
     void sync(int code, int row)
     {
@@ -113,8 +113,7 @@ TEST_F(PagesTest, LongPageNameIsCutAndItsToolTipIsWhole)
     EXPECT_EQ(form->pageLabelToolTip(), QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
 
     pageForms[2]->SetPageName(QStringLiteral("Drums"));
-    platform::sendMessage(form->handle(), WM_STATUS_PAGE_RENAMED,
-                          reinterpret_cast<platform::WParam>(pageForms[2].get()), 0);
+    platform::sendMessage(form->handle(), WM_STATUS_PAGE_RENAMED, 2, 0);
     EXPECT_EQ(form->pageLabelText(), QStringLiteral("Drums"));
     EXPECT_EQ(form->pageIndex(), 2);
 }

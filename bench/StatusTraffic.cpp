@@ -1,0 +1,281 @@
+// The status viewer under a full system's traffic: 41 emulated receivers
+// polled every 50 ms, the "All tuners" page shown with its 82 rows and every
+// column on, offscreen. Reports the UI thread's CPU time with the page shown
+// against the link alone (targets: conversion and drawing under 10% of one
+// core on top of the link's own), the time of one 1002-pixel row repaint
+// (under 1 ms), and what 17 pages cost over 7 (under 1 MB).
+//
+// Opens sockets: it runs only inside a private network namespace and
+// re-executes itself under tests/netns-run.sh when started outside one.
+// DEZ_STATUSTRAFFIC_SECONDS sets each measured phase (30 s by default).
+#include "NetnsBench.h"
+#include "config/Config.h"
+#include "devices/DeviceFrame.h"
+#include "devsim/NetEmulator.h"
+#include "link/LinkHost.h"
+#include "link/MMSocket.h"
+#include "link/MSocketManager.h"
+#include "link/SocketMessages.h"
+#include "model/AddressTables.h"
+#include "model/DataManager.h"
+#include "platform/Clock.h"
+#include "status/QKBBaseForm.h"
+#include "status/QKBForm.h"
+#include "status/StatusMessages.h"
+#include "status/StatusPartnerStandIns.h"
+#include "status/StatusViewForm.h"
+
+#include <QApplication>
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kReceivers = 41;
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "bench_StatusTraffic";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+double uiThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+class OnlineHost : public LinkHost {
+public:
+    LinkFlags flags() const override
+    {
+        LinkFlags f;
+        f.online = true;
+        return f;
+    }
+};
+
+class BenchFrame : public DeviceFrame {
+public:
+    OnlineHost host;
+    CDataManager data;
+    CMSocketManager sockets{host};
+    DeviceProcessReport report;
+    ~BenchFrame() override { sockets.RemoveAllReceiverSockets(); }
+    CDataManager* GetDataManager() const override { return const_cast<CDataManager*>(&data); }
+    CMSocketManager* GetSocketManager() const override { return const_cast<CMSocketManager*>(&sockets); }
+    platform::Handle GetDeviceListWnd() const override { return platform::kNoHandle; }
+    platform::Handle GetStatusViewerWnd() const override { return platform::kNoHandle; }
+    platform::Handle GetRecorderFormWnd() const override { return platform::kNoHandle; }
+    bool IsOnline() const override { return true; }
+    DeviceProcessReport& GetDeviceProcessReport() override { return report; }
+    void ShowDeviceLost(std::uint32_t) override {}
+};
+
+struct Partners {
+    StatusShellStandIn shell;
+    StatusPropertyListStandIn propertyList;
+    StatusAlertViewerStandIn alertViewer;
+    StatusRecorderStandIn recorder;
+    StatusAnalyzerStandIn analyzer;
+    StatusDeviceListStandIn deviceList;
+    StatusGroupControlStandIn groupControl;
+    StatusContext context(DeviceFrame& frame)
+    {
+        StatusContext c;
+        c.frame = &frame;
+        c.shell = &shell;
+        c.propertyList = &propertyList;
+        c.alertViewer = &alertViewer;
+        c.recorder = &recorder;
+        c.analyzer = &analyzer;
+        c.deviceList = &deviceList;
+        c.groupControl = &groupControl;
+        return c;
+    }
+    // The recording stand-ins would grow for ever.
+    void forget()
+    {
+        shell.simpleStatusViewer.clear();
+        propertyList.window.clear();
+        alertViewer.relabelled.clear();
+        deviceList.stateTexts.clear();
+    }
+};
+
+int phaseSeconds()
+{
+    const char* text = std::getenv("DEZ_STATUSTRAFFIC_SECONDS");
+    return text ? std::max(1, std::atoi(text)) : 30;
+}
+
+// UI-thread CPU per second of wall time over `seconds`, the stand-ins emptied every second.
+double measure(int seconds, Partners& partners)
+{
+    const double c0 = uiThreadSeconds();
+    const std::uint32_t t0 = platform::tickCount();
+    for (int s = 0; s < seconds; ++s) {
+        platform::pumpMessages(1000);
+        partners.forget();
+    }
+    const double wall = double(platform::ticksBetween(t0, platform::tickCount())) / 1000.0;
+    return (uiThreadSeconds() - c0) / wall;
+}
+
+void BM_StatusViewerUnderFullTraffic(benchmark::State& state)
+{
+    app();
+    for (auto _ : state) {
+        resetConfiguration();
+        ClearDeviceAddresses();
+        g_nextChannelId = 0;
+        g_statusInterval = 50;
+        devsim::NetEmulator emu;
+        for (int i = 0; i < kReceivers; ++i) {
+            devsim::ReceiverModel& m = emu.addReceiver(devsim::ipv4(127, 0, 1, std::uint8_t(i + 2)), 4, "1.10");
+            std::lock_guard lock(m.mutex());
+            m.setChannelPresence(3);
+        }
+        std::string error;
+        if (!emu.start(&error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        BenchFrame frame;
+        Partners partners;
+        for (int i = 0; i < kReceivers; ++i) {
+            const std::uint32_t a = htonl(devsim::ipv4(127, 0, 1, std::uint8_t(i + 2)));
+            ReceiverRecord* rx = frame.data.RegisterReceiver(a, g_nextChannelId);
+            rx->modelCode = 4;
+            std::memcpy(rx->version, "1.10    ", 8);
+            AddDeviceAddress(kAddressReceiver, a);
+            auto s = std::make_unique<CMMSocket>(frame.data, frame.host, a);
+            s->state.linkLost = false;
+            s->customSettingState = 1;
+            CMMSocket* w = frame.sockets.AddReceiverSocket(std::move(s));
+            platform::sendMessage(w->handle(), linkmsg::WM_POLL_RECEIVER, 1);
+        }
+        const int seconds = phaseSeconds();
+        platform::pumpMessages(1000);
+        const double linkOnly = measure(seconds, partners);
+
+        const StatusContext context = partners.context(frame);
+        auto viewer = std::make_unique<CStatusViewForm>(context);
+        platform::sendMessage(viewer->handle(), WM_DISPLAY_SETTING_PREVIEW, 0, 0xFFFF);
+        platform::sendMessage(viewer->handle(), WM_REBUILD_ALL_TUNERS);
+        viewer->resize(1280, 82 * 25 + 90);
+        viewer->show();
+        platform::pumpMessages(1000);
+        int bound = 0;
+        for (int r = 0; r < CQKBBaseForm::kRowCount; ++r)
+            bound += viewer->FindPage(0)->GetRow(r)->isBound();
+        const double withViewer = measure(seconds, partners);
+
+        state.counters["rows_bound"] = bound;
+        state.counters["ui_cpu_link_only_percent"] = 100.0 * linkOnly;
+        state.counters["ui_cpu_with_viewer_percent"] = 100.0 * withViewer;
+        state.counters["viewer_extra_percent"] = 100.0 * (withViewer - linkOnly);
+        std::printf("%d s each: UI thread %.2f%% of one core for the link alone, %.2f%% with page 0 shown "
+                    "(%d rows): conversion and drawing %.2f%%\n",
+                    seconds, 100.0 * linkOnly, 100.0 * withViewer, bound, 100.0 * (withViewer - linkOnly));
+        std::fflush(stdout);
+        viewer.reset();
+        frame.sockets.RemoveAllReceiverSockets();
+        emu.stop();
+    }
+}
+BENCHMARK(BM_StatusViewerUnderFullTraffic)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// One bound row, every column on, repainted 1002 pixels wide.
+void BM_RowRepaint1002(benchmark::State& state)
+{
+    app();
+    resetConfiguration();
+    ClearDeviceAddresses();
+    g_nextChannelId = 0;
+    BenchFrame frame;
+    Partners partners;
+    const std::uint32_t a = htonl(devsim::ipv4(10, 0, 0, 2));
+    ReceiverRecord* rx = frame.data.RegisterReceiver(a, g_nextChannelId);
+    rx->modelCode = 4;
+    rx->receiverBlock.channelPresence = 3;
+    AddDeviceAddress(kAddressReceiver, a);
+    const StatusContext context = partners.context(frame);
+    CStatusViewForm viewer(context);
+    platform::sendMessage(viewer.handle(), WM_DISPLAY_SETTING_PREVIEW, 0, 0xFFFF);
+    platform::sendMessage(viewer.handle(), WM_REBUILD_ALL_TUNERS);
+    viewer.resize(1280, 400);
+    viewer.show();
+    platform::pumpMessages(300);
+    CQKBForm* row = viewer.FindPage(0)->GetRow(0);
+    ChannelRecord* ch = frame.data.FindChannel(rx->channelIds[0]);
+    ch->channelStatus.afLevel = 5;
+    ch->transmitterSettings.batteryValid = 1;
+    ch->transmitterStatus.rfRemoteState = 1;
+    int tick = 0;
+    for (auto _ : state) {
+        ch->channelStatus.rfLevelA = std::uint8_t(40 + tick++ % 60);
+        platform::sendMessage(row->handle(), linkmsg::WM_CHANNEL_STATUS_CHANGED); // converts and repaints
+        row->repaint(QRect(0, 0, 1002, CQKBForm::kHeight));
+        partners.forget();
+    }
+    state.counters["painted"] = row->lastPaint().painted ? 1 : 0;
+}
+BENCHMARK(BM_RowRepaint1002)->Unit(benchmark::kMicrosecond);
+
+std::size_t heapInUse()
+{
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+// What ten more pages cost: 17 pages against the 7 of a new viewer.
+void BM_SeventeenPagesOverSeven(benchmark::State& state)
+{
+    app();
+    for (auto _ : state) {
+        resetConfiguration();
+        BenchFrame frame;
+        Partners partners;
+        const StatusContext context = partners.context(frame);
+        CStatusViewForm viewer(context);
+        viewer.resize(1280, 700);
+        viewer.show();
+        platform::pumpMessages(200);
+        const std::size_t seven = heapInUse();
+        viewer.SetPageCount(17);
+        platform::pumpMessages(200);
+        const std::size_t seventeen = heapInUse();
+        state.counters["extra_KiB"] = double(seventeen - seven) / 1024.0;
+        std::printf("17 pages over 7: %.1f KiB more heap\n", double(seventeen - seven) / 1024.0);
+        std::fflush(stdout);
+    }
+}
+BENCHMARK(BM_SeventeenPagesOverSeven)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchnet::enterPrivateNetwork(argc, argv, DEZ_NETNS_RUN);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,102 @@
+// The frame's load commands: the confirmation, the selection dialog for a
+// selected-devices load, the load dialog itself, and what follows a load.
+#include "app/MainFrame.h"
+
+#include "app/ShellGlobals.h"
+#include "app/ShellMessages.h"
+#include "app/XToolBar.h"
+#include "controls/MessageBox.h"
+#include "controls/PaneMessages.h"
+#include "link/MMSocket.h"
+#include "link/MSocketManager.h"
+#include "link/SocketMessages.h"
+#include "loadsettings/LoadSelectSetting.h"
+#include "loadsettings/LoadSettings.h"
+#include "loadsettings/LoadSettingsFrame.h"
+#include "model/AddressTables.h"
+#include "platform/ModalSeam.h"
+
+namespace {
+
+const QString kLoadCaption = QStringLiteral("Load settings");
+
+// The load dialog's view of the frame.
+class FrameLoadServices final : public LoadSettingsFrame {
+public:
+    explicit FrameLoadServices(CMainFrame& frame) : m_frame(frame) {}
+    DeviceFrame& Devices() override { return m_frame; }
+    LoadCheckTable& GetLoadCheckTable() override { return m_frame.GetLoadCheckTable(); }
+    platform::Handle GetPropertyListWnd() const override { return m_frame.GetPropertyListWnd(); }
+    platform::Handle GetMessageLogWnd() const override { return m_frame.GetMessageLogWnd(); }
+    int GetLoadMode() const override { return g_loadMode; }
+    void ClearOnline() override { g_online = 0; }
+    LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) override
+    {
+        return FindLoadSocketOf(m_frame.GetSocketManager(), address, baseUnit);
+    }
+
+private:
+    CMainFrame& m_frame;
+};
+
+bool confirmed(const QString& question)
+{
+    return ShowMessageBox(question, kLoadCaption, MsgIconQuestion, MsgButtonsYesNo) == 1;
+}
+
+} // namespace
+
+void CMainFrame::OnLoadAllReceivers()
+{
+    platform::sendMessage(GetPropertyListWnd(), wmXListCtrlCloseControl());
+    if (confirmed(QStringLiteral("Are you sure you want to send all settings to all devices?")))
+        runLoad(LOAD_ALL_RECEIVERS);
+}
+
+void CMainFrame::OnLoadAllReceiversAndTransmitters()
+{
+    platform::sendMessage(GetPropertyListWnd(), wmXListCtrlCloseControl());
+    if (confirmed(QStringLiteral("Are you sure you want to send all settings to all devices?")))
+        runLoad(LOAD_ALL_WITH_TRANSMITTERS);
+}
+
+void CMainFrame::OnLoadSelected()
+{
+    platform::sendMessage(GetPropertyListWnd(), wmXListCtrlCloseControl());
+    loadCheckTable_.Clear();
+    g_loadingSettings = 1;
+    bool chosen = false;
+    if (CDataManager* data = GetDataManager()) {
+        CLoadSelectSetting select(*data, loadCheckTable_, this);
+        chosen = platform::ModalSeam::exec(select) == QDialog::Accepted;
+    }
+    if (chosen && confirmed(QStringLiteral("Are you sure you want to send all settings to your select devices?")))
+        runLoad(LOAD_SELECTED);
+    g_loadingSettings = 0;
+}
+
+void CMainFrame::runLoad(int mode)
+{
+    g_loadMode = mode;
+    FrameLoadServices services(*this);
+    std::uint8_t goOnline = 0;
+    {
+        CLoadSettings load(services, DefaultLoadSequences(), this);
+        g_loadingSettings = 1;
+        platform::ModalSeam::exec(load);
+        g_loadingSettings = 0;
+        goOnline = load.m_goOnline;
+    }
+    if (CMSocketManager* sockets = GetSocketManager())
+        for (int i = 0; i < g_receiverCount; ++i)
+            if (CMMSocket* s = sockets->FindReceiverSocket(g_receiverIps[i]))
+                platform::sendMessage(s->handle(), linkmsg::WM_SOCKET_STOP);
+    if (goOnline == 1) {
+        services_->OnOnlineMonitoring(*this);
+        return;
+    }
+    for (platform::Handle pane : {toolBar_ ? toolBar_->handle() : platform::kNoHandle, GetDeviceListWnd(),
+                                  GetPropertyListWnd()})
+        platform::sendMessage(pane, WM_ONLINE_STATE_CHANGED, 0, 0);
+    platform::sendMessage(GetStatusViewerWnd(), WM_REDRAW_STATUS);
+}

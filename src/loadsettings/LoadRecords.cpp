@@ -1,0 +1,173 @@
+#include "loadsettings/LoadRecords.h"
+
+#include "model/DeviceCodes.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace rxmark;
+
+constexpr MarkColumn kReceiverColumns[] = {
+    {false, kNoResponse, 0x01, "IP Address"},
+    {false, kUnit1, rxmark::ModelCode, "Receiver Type"},
+    {false, kUnit1, Destination, "Receiver Model"},
+    {false, kUnit1, ReceiverName, "Receiver Name"},
+    {false, kUnit1, BandBlock, "Band Block"},
+    {false, kUnit1, UnitBand, "Band(Utility)"},
+    {false, kUnit1, AntAttA, "ANT ATT-a"},
+    {false, kUnit1, AntAttB, "ANT ATT-b"},
+    {false, kUnit1, AntDcOutput, "ANT DC Output"},
+    {false, kUnit2, SyncSource, "Sync Source"},
+    {false, kUnit2, DelayAdjust, "Delay Adjust"},
+    {false, kUnit2, AlertFunctions, "Alert function"},
+    {false, kUnit2, QlSensitivity, "QL Alert SENS"},
+    {true, 0, ChBand, "Band(Receiver)"},
+    {true, 0, Group, "GP/CH"},
+    {true, 0, Channel, "GP/CH"},
+    {true, 0, EncryptionMode, "Encryption"},
+    {true, 0, CodecMode, "Codec mode"},
+    {true, 0, BalOutLevel, "BAL Out Level"},
+    {true, 0, UnbalOut, "UNBAL Out ATT"},
+    {true, 1, GroundLift, "Ground Lift"},
+    {true, 1, AfOutput, "AF Output"},
+    {true, 2, RfRemote, "RF Remote"},
+    {true, 3, TxType, "Transmitter Type"},
+    {true, 3, TxName, "Transmitter Name"},
+    {true, 3, TxPowerSave, "Power Save"},
+    {true, 3, TxRfPower, "RF Power"},
+    {true, 3, TxInputLevel, "Input Level"},
+    {true, 3, TxAtt, "ATT"},
+    {true, 3, TxLcf, "LCF"},
+    {true, 3, TxPhantom, "+48V"},
+    {true, 4, TxInternalSg, "Internal SG"},
+    {true, 4, TxPowerLock, "Power SW Lock"},
+    {true, 4, TxCodecMode, "Codec mode"},
+};
+
+constexpr MarkColumn kBaseUnitColumns[] = {
+    {false, 0, 0x01, "ZQ IP Address"},
+    {false, 0, 0x04, "ZQ ANT ATT-a"},
+    {false, 0, 0x08, "ZQ ANT ATT-b"},
+    {false, 0, 0x10, "ZQ ANT DC Output"},
+    {false, 0, 0x20, "Analog OUT Level"},
+    {false, 0, 0x40, "AES/EBU LVL @MIC"},
+    {false, 0, 0x80, "ZQ Sync Source"},
+    {false, 1, 0x01, "Phones Output"},
+    {false, 1, 0x02, "ZQ Name"},
+    {false, 1, 0x04, "ZQ Alert function"},
+    {false, 1, 0x40, "ZQ QL Alert SENS"},
+};
+
+template <class T>
+const std::uint8_t* bytesOf(const T& t)
+{
+    return reinterpret_cast<const std::uint8_t*>(&t);
+}
+
+} // namespace
+
+std::span<const MarkColumn> receiverMarkColumns() { return kReceiverColumns; }
+std::span<const MarkColumn> baseUnitMarkColumns() { return kBaseUnitColumns; }
+
+void TakeReceiverSnapshot(ReceiverSnapshot& s, const ReceiverRecord& receiver, const ChannelRecord* ch1,
+                          const ChannelRecord* ch2)
+{
+    std::memset(static_cast<void*>(&s), 0, sizeof s);
+    std::memcpy(&s.receiver, &receiver.receiverBlock, sizeof s.receiver);
+    if (ch1) {
+        std::memcpy(&s.ch1Status, &ch1->channelStatus, sizeof s.ch1Status);
+        std::memcpy(s.ch1Transmitter, &ch1->transmitterStatus, 3);
+    }
+    if (ch2) {
+        std::memcpy(&s.ch2Status, &ch2->channelStatus, sizeof s.ch2Status);
+        std::memcpy(s.ch2Transmitter, &ch2->transmitterStatus, 3);
+    }
+}
+
+void MarkReceiverDifferences(const ReceiverSnapshot& beforeImage, const ReceiverSnapshot& afterImage,
+                             ReceiverRecord& target, int model, int loadMode, bool qlSupported)
+{
+    const std::uint8_t* b = bytesOf(beforeImage);
+    const std::uint8_t* a = bytesOf(afterImage);
+    const auto differs = [&](int at, int n = 1) { return std::memcmp(b + at, a + at, std::size_t(n)) != 0; };
+    std::uint8_t* m = target.compareMarks;
+    const bool portableMode = loadMode == 7;
+
+    if (differs(3))
+        m[kUnit1] |= AntAttA;
+    if (differs(4))
+        m[kUnit1] |= AntAttB;
+    if (differs(7))
+        m[kUnit2] |= DelayAdjust;
+    if (differs(8, 16))
+        m[kUnit1] |= ReceiverName;
+    if (!portableMode) {
+        if (differs(5))
+            m[kUnit1] |= AntDcOutput;
+        if (differs(45) && model == kModelDezM08CK)
+            m[kUnit1] |= BandBlock;
+        if (differs(6) && (model == kModelDezM07C || model == kModelDezM08C))
+            m[kUnit1] |= UnitBand;
+        if (((a[2] ^ b[2]) & 0x0F) != 0 && (model == kModelDezM07C || model == kModelDezM08C || model == kModelDezM08CK))
+            m[kUnit2] |= SyncSource;
+        if (differs(47) && qlSupported)
+            m[kUnit2] |= QlSensitivity;
+    }
+    const bool channelCodecModel = model == kModelDezM08CK || model == kModelDezH07CK;
+    for (int channel = 1; channel <= 2; ++channel) {
+        const int c = channel == 1 ? 0 : 47;
+        std::uint8_t& m0 = m[channelByte(channel, 0)];
+        if (!portableMode) {
+            if (differs(c + 98))
+                m[channelByte(channel, 2)] |= RfRemote;
+            if (differs(c + 74) && model != kModelDezH07CK)
+                m0 |= BalOutLevel;
+        } else if (differs(c + 91)) {
+            m[channelByte(channel, 1)] |= AfOutput;
+        }
+        if (differs(c + 90) && channelCodecModel)
+            m0 |= ChBand;
+        if (differs(c + 62))
+            m0 |= Group;
+        if (differs(c + 63, 2))
+            m0 |= Channel;
+        if (differs(c + 65))
+            m0 |= EncryptionMode;
+        if (differs(c + 89) && channelCodecModel)
+            m0 |= CodecMode;
+        if (differs(c + 66, 8))
+            m0 |= Password;
+    }
+}
+
+void MarkBaseUnitDifferences(const BaseUnitRecord& before, const BaseUnitRecord& after, BaseUnitRecord& target,
+                             bool qlSupported)
+{
+    const BaseUnitBlock& b = before.baseUnitBlock;
+    const BaseUnitBlock& a = after.baseUnitBlock;
+    std::uint16_t marks = target.compareMarks;
+    const auto mark = [&](bool differs, std::uint16_t bit) {
+        if (differs)
+            marks = std::uint16_t(marks | bit);
+    };
+    mark(a.antAttA != b.antAttA, zqmark::AntAttA);
+    mark(a.antAttB != b.antAttB, zqmark::AntAttB);
+    mark(a.antDcOutput != b.antDcOutput, zqmark::AntDcOutput);
+    mark(a.analogOutLevel != b.analogOutLevel, zqmark::AnalogOutLevel);
+    mark(a.aesEbuLevel != b.aesEbuLevel, zqmark::AesEbuLevel);
+    mark(((a.syncSource ^ b.syncSource) & 0x0F) != 0, zqmark::SyncSource);
+    mark(a.phonesOutput != b.phonesOutput, zqmark::PhonesOutput);
+    mark(std::memcmp(a.name, b.name, sizeof a.name) != 0, zqmark::Name);
+    mark(std::memcmp(a.alertFunctions, b.alertFunctions, sizeof a.alertFunctions) != 0, zqmark::AlertFunction);
+    mark(qlSupported && a.qlAlertSensitivity != b.qlAlertSensitivity, zqmark::QlSensitivity);
+    target.compareMarks = marks;
+}
+
+bool HasSettingMarks(const ReceiverRecord& receiver)
+{
+    for (int i : {0, 1, 2, 3, 4, 5, 8, 9, 10})
+        if (receiver.compareMarks[i] != 0)
+            return true;
+    return false;
+}

@@ -1,0 +1,588 @@
+#include "loadsettings/LoadSettings.h"
+
+#include "config/Config.h"
+#include "controls/IpAddressEdit.h"
+#include "controls/LogMessage.h"
+#include "controls/MessageBox.h"
+#include "devices/DeviceFrame.h"
+#include "link/LinkResult.h"
+#include "link/MMSocket.h"
+#include "link/MSocketManager.h"
+#include "link/SocketMessages.h"
+#include "loadsettings/LoadCheckTable.h"
+#include "loadsettings/LoadDelays.h"
+#include "loadsettings/LoadSettingsFrame.h"
+#include "model/AddressTables.h"
+#include "model/DataManager.h"
+#include "model/FirmwareGates.h"
+
+#include <QtEndian>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include <cstring>
+
+Q_LOGGING_CATEGORY(lcLoad, "dez.loadsettings", QtWarningMsg)
+
+int g_loadTargetAddress = 0;
+int g_loadTargetChannel = 0;
+
+LoadDelays& loadDelays()
+{
+    static LoadDelays delays;
+    return delays;
+}
+
+LoadSequences DefaultLoadSequences()
+{
+    return {};
+}
+
+namespace {
+
+const QString kCaption = QStringLiteral("Load settings");
+const QString kProduct = QStringLiteral("Dezodazizevedar");
+const QString kNotAppliedSummary = QStringLiteral(
+    "Some settings are not applied to devices.\nSettings which are not applied are indicated by yellow on Property List.\n");
+
+void copyInto(void* to, const void* from, std::size_t n) { std::memcpy(to, from, n); }
+
+// The property list closes its in-place editor.
+platform::MessageId closeControlMessage()
+{
+    static const platform::MessageId id = platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL");
+    return id;
+}
+
+} // namespace
+
+CLoadSettings::CLoadSettings(LoadSettingsFrame& frame, LoadSequences sequences, QWidget* parent)
+    : QDialog(parent), m_frame(frame), m_data(*frame.Devices().GetDataManager()), m_sequences(std::move(sequences)),
+      m_engine([this](int step) { OnTimer(step); })
+{
+    setObjectName(QString::number(kTemplateId));
+    setWindowTitle(kCaption);
+    // Fresh records' blocks, as the data manager makes them.
+    InitReceiverStatusBlock(m_backup.receiver);
+    InitChannelStatusBlock(m_backup.ch1Status);
+    InitChannelTransmitterBlock(m_backup.ch1Transmitter);
+    InitChannelReceiverBlock(m_backup.ch1Settings);
+    InitChannelStatusBlock(m_backup.ch2Status);
+    InitChannelTransmitterBlock(m_backup.ch2Transmitter);
+    InitChannelReceiverBlock(m_backup.ch2Settings);
+    InitBaseUnitRecord(m_baseUnitBackup);
+    InitBaseUnitRecord(m_baseUnitBefore);
+    InitBaseUnitRecord(m_baseUnitAfter);
+
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setObjectName(QString::number(kIdStatusText));
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    m_statusLabel->setWordWrap(true);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QString::number(kIdProgress));
+    m_progress->setTextVisible(false);
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancelButton->setObjectName(QString::number(kIdCancel));
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QString::number(kIdOk));
+    connect(m_ok, &QPushButton::clicked, this, [this] { done(kIdOk); });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] { OnBnClickedCancel(); });
+    setStyleSheet(QStringLiteral("QLabel { color: rgb(220,220,220); background: transparent; }"));
+}
+
+CLoadSettings::~CLoadSettings()
+{
+    m_engine.Stop();
+}
+
+void CLoadSettings::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_initialised)
+        OnInitDialog();
+}
+
+void CLoadSettings::reject()
+{
+    // Escape and the close box act as the Cancel button while it is shown.
+    if (m_cancelButton->isVisible() && m_cancelButton->isEnabled())
+        OnBnClickedCancel();
+    else if (m_ok->isVisible())
+        done(kIdOk);
+}
+
+void CLoadSettings::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(37, 37, 37));
+    p.fillRect(QRect(0, 0, 374, 123), QColor(22, 22, 22));
+}
+
+void CLoadSettings::setStatusText(const QString& text)
+{
+    m_statusText = text;
+    m_statusLabel->setText(text);
+}
+
+void CLoadSettings::OnInitDialog()
+{
+    m_initialised = true;
+    setFixedSize(380, 152);
+    m_statusLabel->setGeometry(22, 18, 330, 36);
+    m_progress->setGeometry(20, 54, 333, 7);
+    m_cancelButton->setGeometry(137, 77, 100, 26);
+    m_ok->setGeometry(137, 77, 100, 26);
+    m_progress->setRange(0, 100);
+
+    if (g_receiverCount == 0 && g_baseUnitCount == 0) {
+        setStatusText(QStringLiteral("There is no device to connect!!"));
+        m_ok->setVisible(true);
+        m_ok->setEnabled(true);
+        m_cancelButton->setVisible(false);
+        m_cancelButton->setEnabled(false);
+        m_goOnline = 0;
+        return;
+    }
+    const int mode = m_frame.GetLoadMode();
+    m_currentIndex = 0;
+    setStatusText(QStringLiteral("Now comparing actual devices with settings on Dezodazizevedar..."));
+    m_ok->setVisible(false);
+    m_ok->setEnabled(false);
+    m_cancelButton->setVisible(true);
+    m_cancelButton->setEnabled(true);
+    m_error = 0;
+    m_noRegionError = m_deviceResponded = m_allApplied = 1;
+    m_modelMatches = m_destinationMatches = m_ch1TransmitterMatches = m_ch2TransmitterMatches = 1;
+    m_allReceiversResponded = m_allDestinationsMatch = m_spare1 = m_spare2 = m_allModelsMatch = 1;
+    m_allCh1PowerSaveRestored = m_allCh2PowerSaveRestored = m_spare3 = 1;
+    m_allEncryptionApplied = m_allTransmittersApplied = 1;
+    m_baseUnitResponded = m_baseUnitModelMatches = m_allBaseUnitsRespond = m_allBaseUnitModelsMatch = 1;
+    m_goOnline = 0;
+    m_engine.SetReply(kLinkFailed);
+    m_targetSocket = platform::kNoHandle;
+    m_currentSocket = nullptr;
+    m_failureNote.clear();
+    m_deviceLabel.clear();
+    m_currentChannelIndex = m_pairingPollCount = m_statusPollCount = m_secureKeyPollCount = m_retryCount = 0;
+    m_secureKeyResult = m_currentStep = m_fixedReceiverPosition = 0;
+    m_targetConnected = 0;
+    m_slotDiffers.fill(0);
+    update();
+
+    LoadCheckTable& checks = m_frame.GetLoadCheckTable();
+    const bool selection = mode == LOAD_SELECTED || mode == LOAD_SELECTED_SPARE;
+    if (!selection)
+        std::fill(std::begin(checks.receivers), std::end(checks.receivers), ReceiverLoadChecks{});
+
+    for (int i = 0; i < g_receiverCount && i < 41; ++i) {
+        ReceiverRecord* rx = m_data.FindReceiver(g_receiverIps[i]);
+        if (!rx)
+            continue;
+        m_currentModelCode = rx->modelCode;
+        for (int c = 0; c < 2; ++c) {
+            ChannelRecord* ch = m_data.FindChannel(rx->channelIds[c]);
+            if (!ch)
+                continue;
+            std::lock_guard lock(m_lock);
+            if (ch->transmitterSettings.powerSave == 0)
+                ch->transmitterSettings.powerSave = 1;
+            m_initialPowerSave[std::size_t(2 * i + c)] = ch->transmitterSettings.powerSave;
+            m_sleptTransmitters[std::size_t(2 * i + c)] = 0;
+            m_powerSaveRestored[std::size_t(2 * i + c)] = 0;
+        }
+    }
+
+    m_progressCount = 0;
+    if (!selection) {
+        m_baseUnitsToCompare = m_baseUnitsToSend = g_baseUnitCount;
+        m_receiversToCompare = m_receiversToSend = g_receiverCount;
+        m_transmitters = 2 * g_receiverCount;
+    } else {
+        m_baseUnitsToCompare = m_baseUnitsToSend = m_receiversToCompare = m_receiversToSend = m_transmitters = 0;
+        for (int j = 0; j < g_baseUnitCount && j < LoadCheckTable::kBaseUnits; ++j) {
+            const BaseUnitLoadChecks& b = checks.baseUnits[j];
+            bool any = b.baseUnit != 0;
+            for (const ReceiverLoadChecks& s : b.slotChecks)
+                any = any || s.receiver || s.ch1 || s.ch2;
+            m_baseUnitsToSend += b.baseUnit != 0;
+            m_baseUnitsToCompare += any;
+        }
+        for (int i = 0; i < g_receiverCount && i < LoadCheckTable::kReceivers; ++i) {
+            const ReceiverLoadChecks& r = checks.byReceiverIndex[i];
+            m_receiversToSend += r.receiver != 0;
+            m_transmitters += (r.ch1 != 0) + (r.ch2 != 0);
+            m_receiversToCompare += (r.receiver || r.ch1 || r.ch2) ? 1 : 0;
+        }
+    }
+    if (mode == LOAD_ALL_RECEIVERS)
+        m_progressScheme = 0;
+    else if (mode == LOAD_ALL_WITH_TRANSMITTERS)
+        m_progressScheme = 1;
+    else if (m_transmitters == 0)
+        m_progressScheme = 0;
+    else
+        m_progressScheme = (m_baseUnitsToSend || m_receiversToSend) ? 1 : 2;
+    m_progress->setValue(0);
+
+    m_data.ClearPendingRequests();
+    m_summaryText.clear();
+    m_statusText.clear();
+
+    const int first = mode == LOAD_SINGLE_BASE_UNIT ? 250
+                      : (mode == LOAD_SINGLE_PORTABLE_RECEIVER || mode == LOAD_SINGLE_TRANSMITTER_VIA_BASE) ? 0
+                                                                                                           : 6;
+    m_engine.Arm(first, loadDelays().next);
+}
+
+void CLoadSettings::OnTimer(int step)
+{
+    m_currentStep = step;
+    if (m_cancel && (step < kFirstSecureKeyStep || step > kLastSecureKeyStep))
+        return;
+    const int mode = m_frame.GetLoadMode();
+    const LoadStepHandler* handler = nullptr;
+    switch (mode) {
+    case LOAD_SELECTED:
+    case LOAD_SELECTED_SPARE: handler = &m_sequences.selected; break; // a stored 3 runs as 2, whose totals it has
+    case LOAD_SINGLE_RECEIVER: handler = &m_sequences.singleReceiver; break;
+    case LOAD_SINGLE_TRANSMITTER:
+    case LOAD_SINGLE_TRANSMITTER_VIA_BASE: handler = &m_sequences.singleTransmitter; break;
+    case LOAD_SINGLE_BASE_UNIT:
+    case LOAD_SINGLE_PORTABLE_RECEIVER: handler = &m_sequences.singleBaseUnit; break;
+    default:
+        m_failureNote.clear();
+        handler = &m_sequences.allDevices;
+        break;
+    }
+    if (*handler && (*handler)(*this, step))
+        return;
+    if (step == kStepLoaded) {
+        finishLoaded();
+        return;
+    }
+    if (step == kStepFailed) {
+        finishFailed();
+        return;
+    }
+    // A step no sequence knows would leave the dialog waiting: the load fails.
+    qCDebug(lcLoad, "load mode %d: no step %d", mode, step);
+    m_engine.Arm(kStepFailed, loadDelays().next);
+}
+
+void CLoadSettings::finishLoaded()
+{
+    m_progress->setValue(100);
+    RefreshAllChannelRows();
+    platform::sendMessage(m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
+    m_cancelButton->setVisible(false);
+    m_cancelButton->setEnabled(false);
+    sendLogMessage(m_frame.GetMessageLogWnd(), kProduct, QStringLiteral("The process of loading settings was finished."));
+    m_goOnline = 1;
+    m_engine.Stop();
+    done(kIdOk);
+}
+
+void CLoadSettings::finishFailed()
+{
+    RefreshAllChannelRows();
+    platform::sendMessage(m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
+    m_cancelButton->setVisible(false);
+    m_cancelButton->setEnabled(false);
+    sendLogMessage(m_frame.GetMessageLogWnd(), kProduct, QStringLiteral("The process of loading settings was failed."));
+    m_engine.Stop();
+    if (m_summaryText == kNotAppliedSummary) {
+        done(kIdOk);
+        if (ShowMessageBox(QStringLiteral(" Dezodazizevedar failed to load some setting to some devices.\n They are "
+                                          "indicated by yellow on Property List.\n\n It is possible to change to Online "
+                                          "mode.are you sure to change?"),
+                           kCaption, MsgIconWarning, MsgButtonsYesNo)
+            == 1)
+            m_goOnline = 1;
+        return;
+    }
+    // A run that failed before any sentence was gathered has nothing to show.
+    if (!m_summaryText.isEmpty())
+        ShowMessageBox(m_summaryText, kCaption, MsgIconError, MsgButtonsOk);
+    done(kIdOk);
+}
+
+void CLoadSettings::OnBnClickedCancel()
+{
+    m_cancel = 1;
+    ShowMessageBox(QStringLiteral("The process of loading settings is canceled."), kCaption, MsgIconInformation,
+                   MsgButtonsOk);
+    const int mode = m_frame.GetLoadMode();
+    if (mode == LOAD_SINGLE_RECEIVER || mode == LOAD_SINGLE_TRANSMITTER) {
+        if (!m_frame.Devices().IsReceiverDisconnected(std::uint32_t(g_loadTargetAddress)) && m_targetConnected) {
+            m_frame.ClearOnline();
+            m_goOnline = 1;
+        } else {
+            m_goOnline = 0;
+        }
+    }
+    if (m_currentStep >= kFirstSecureKeyStep && m_currentStep <= kLastSecureKeyStep) {
+        m_engine.Arm(kSecureKeyCancelStep, loadDelays().next);
+        return;
+    }
+    m_engine.Stop();
+    done(kIdCancel);
+}
+
+void CLoadSettings::UpdateProgress(int phase, int count)
+{
+    const float a = float(m_receiversToCompare + m_baseUnitsToCompare);
+    const float b = float(m_receiversToSend + m_baseUnitsToSend);
+    const float t = float(m_transmitters);
+    const float n = float(count);
+    // Position = base + span * count / total, or base + span at or past the total.
+    const auto part = [&](int base, float span, float total, int full) {
+        if (n >= total)
+            return full;
+        return int(float(base) + span * n / total);
+    };
+    int pos = 0;
+    switch (m_progressScheme) {
+    case 0:
+        switch (phase) {
+        case 0: pos = part(0, 50.0f, a, 50); break;
+        case 1: pos = part(50, 50.0f, b, 100); break;
+        default: pos = 100; break;
+        }
+        break;
+    case 1:
+        switch (phase) {
+        case 0: pos = part(0, 10.0f, a, 10); break;
+        case 1: pos = part(10, 10.0f, b, 20); break;
+        case 2: pos = part(20, 20.0f, t, 40); break;
+        case 3: pos = part(40, 40.0f, t, 80); break;
+        case 4: pos = part(80, 20.0f, t, 100); break;
+        default: pos = 0; break;
+        }
+        break;
+    case 2:
+        switch (phase) {
+        case 0: pos = part(0, 11.111111f, a, 11); break;
+        case 1: pos = 11; break;
+        case 2: pos = part(11, 22.222222f, t, 33); break;
+        case 3: pos = part(33, 44.444444f, t, 77); break;
+        case 4: pos = part(77, 22.222222f, t, 100); break;
+        default: pos = 0; break;
+        }
+        break;
+    default: pos = 0; break;
+    }
+    m_progress->setValue(std::min(pos, 100));
+}
+
+int CLoadSettings::progressPosition() const
+{
+    return m_progress->value();
+}
+
+void CLoadSettings::RefreshAllChannelRows()
+{
+    const platform::Handle list = m_frame.GetPropertyListWnd();
+    platform::sendMessage(list, closeControlMessage());
+    for (int i = 0; i < g_receiverCount; ++i) {
+        ReceiverRecord* rx = m_data.FindReceiver(g_receiverIps[i]);
+        if (!rx)
+            continue;
+        for (int c = 0; c < 2; ++c)
+            if (ChannelRecord* ch = m_data.FindChannel(rx->channelIds[c]))
+                platform::sendMessage(list, linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(ch), 0);
+    }
+    repaint();
+}
+
+void CLoadSettings::RefreshTargetChannelRow()
+{
+    const platform::Handle list = m_frame.GetPropertyListWnd();
+    platform::sendMessage(list, closeControlMessage());
+    if (ReceiverRecord* rx = m_data.FindReceiver(std::uint32_t(g_loadTargetAddress)))
+        if (ChannelRecord* ch = m_data.FindChannel(rx->channelIds[g_loadTargetChannel == 0 ? 0 : 1]))
+            platform::sendMessage(list, linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(ch), 0);
+    repaint();
+}
+
+void CLoadSettings::CloseListEditor()
+{
+    platform::sendMessage(m_frame.GetPropertyListWnd(), closeControlMessage());
+    repaint();
+}
+
+void CLoadSettings::SetSecureKeyResult(int code)
+{
+    const QString name = m_currentReceiver ? AnsiFieldToString(16, m_currentReceiver->receiverBlock.name) : QString();
+    m_deviceLabel = name + QStringLiteral(" / ") + QStringLiteral("CH") + QString::number(m_currentChannelIndex + 1);
+    m_secureKeyResult = code;
+}
+
+// --- Backups and restores ---
+
+namespace {
+
+void fillBackup(ReceiverSettingsBackup& b, const ReceiverRecord& rx, const ChannelRecord* ch1, const ChannelRecord* ch2)
+{
+    std::memset(static_cast<void*>(&b), 0, sizeof b);
+    copyInto(&b.receiver, &rx.receiverBlock, sizeof b.receiver);
+    if (ch1) {
+        copyInto(&b.ch1Status, &ch1->channelStatus, sizeof b.ch1Status);
+        copyInto(&b.ch1Transmitter, &ch1->transmitterStatus, sizeof b.ch1Transmitter);
+        copyInto(&b.ch1Settings, &ch1->transmitterSettings, sizeof b.ch1Settings);
+    }
+    if (ch2) {
+        copyInto(&b.ch2Status, &ch2->channelStatus, sizeof b.ch2Status);
+        copyInto(&b.ch2Transmitter, &ch2->transmitterStatus, sizeof b.ch2Transmitter);
+        copyInto(&b.ch2Settings, &ch2->transmitterSettings, sizeof b.ch2Settings);
+    }
+}
+
+void restoreBackup(const ReceiverSettingsBackup& b, ReceiverRecord& rx, ChannelRecord* ch1, ChannelRecord* ch2)
+{
+    copyInto(&rx.receiverBlock, &b.receiver, sizeof b.receiver);
+    if (ch1) {
+        copyInto(&ch1->channelStatus, &b.ch1Status, sizeof b.ch1Status);
+        copyInto(&ch1->transmitterStatus, &b.ch1Transmitter, sizeof b.ch1Transmitter);
+        copyInto(&ch1->transmitterSettings, &b.ch1Settings, sizeof b.ch1Settings);
+    }
+    if (ch2) {
+        copyInto(&ch2->channelStatus, &b.ch2Status, sizeof b.ch2Status);
+        copyInto(&ch2->transmitterStatus, &b.ch2Transmitter, sizeof b.ch2Transmitter);
+        copyInto(&ch2->transmitterSettings, &b.ch2Settings, sizeof b.ch2Settings);
+    }
+}
+
+} // namespace
+
+bool CLoadSettings::SelectCurrentReceiver()
+{
+    m_currentReceiver = m_currentIndex >= 0 && m_currentIndex < g_receiverCount
+                            ? m_data.FindReceiver(g_receiverIps[m_currentIndex])
+                            : nullptr;
+    m_ch1 = m_currentReceiver ? m_data.FindChannel(m_currentReceiver->channelIds[0]) : nullptr;
+    m_ch2 = m_currentReceiver ? m_data.FindChannel(m_currentReceiver->channelIds[1]) : nullptr;
+    return m_currentReceiver != nullptr;
+}
+
+void CLoadSettings::BackupCurrentReceiver()
+{
+    if (!SelectCurrentReceiver())
+        return;
+    m_currentModelCode = m_currentReceiver->modelCode;
+    fillBackup(m_backup, *m_currentReceiver, m_ch1, m_ch2);
+    m_backupValid = 1;
+}
+
+void CLoadSettings::RestoreCurrentReceiver()
+{
+    if (m_currentReceiver)
+        restoreBackup(m_backup, *m_currentReceiver, m_ch1, m_ch2);
+    m_backupValid = 0;
+}
+
+void CLoadSettings::BackupReceiverSettings()
+{
+    BackupTransmitterLoadSettings();
+    if (!m_currentReceiver)
+        return;
+    m_backup.modelCode = m_currentReceiver->modelCode;
+    m_backup.destinationCode = m_currentReceiver->destinationCode;
+    m_currentModelCode = m_currentReceiver->modelCode;
+}
+
+void CLoadSettings::BackupTransmitterLoadSettings()
+{
+    m_currentReceiver = m_data.FindReceiver(std::uint32_t(g_loadTargetAddress));
+    m_ch1 = m_currentReceiver ? m_data.FindChannel(m_currentReceiver->channelIds[0]) : nullptr;
+    m_ch2 = m_currentReceiver ? m_data.FindChannel(m_currentReceiver->channelIds[1]) : nullptr;
+    if (m_currentReceiver)
+        fillBackup(m_backup, *m_currentReceiver, m_ch1, m_ch2);
+}
+
+void CLoadSettings::RestoreReceiverSettings()
+{
+    if (m_currentReceiver)
+        restoreBackup(m_backup, *m_currentReceiver, m_ch1, m_ch2);
+}
+
+void CLoadSettings::RestoreReceiverSettingsAndModel()
+{
+    if (!m_currentReceiver)
+        return;
+    if (m_backup.modelCode != 0 && m_backup.destinationCode != 0) {
+        m_currentReceiver->modelCode = m_backup.modelCode;
+        m_currentReceiver->destinationCode = m_backup.destinationCode;
+    }
+    restoreBackup(m_backup, *m_currentReceiver, m_ch1, m_ch2);
+}
+
+void CLoadSettings::BackupCurrentBaseUnit()
+{
+    if (m_currentBaseUnitIndex < 0 || m_currentBaseUnitIndex >= g_baseUnitCount)
+        return;
+    if (BaseUnitRecord* zq = m_data.FindBaseUnit(g_baseUnitIps[m_currentBaseUnitIndex])) {
+        m_currentBaseUnit = zq;
+        m_baseUnitBackup = *zq;
+    }
+}
+
+void CLoadSettings::BackupBaseUnit()
+{
+    if (BaseUnitRecord* zq = m_data.FindBaseUnit(std::uint32_t(g_loadTargetAddress))) {
+        m_currentBaseUnit = zq;
+        m_baseUnitBackup = *zq;
+    }
+}
+
+void CLoadSettings::RestoreBaseUnitKeepMarks()
+{
+    if (!m_currentBaseUnit)
+        return;
+    const std::uint16_t marks = m_currentBaseUnit->compareMarks;
+    *m_currentBaseUnit = m_baseUnitBackup;
+    m_currentBaseUnit->compareMarks = marks;
+}
+
+void CLoadSettings::RestoreBaseUnitSlots()
+{
+    if (!m_currentBaseUnit)
+        return;
+    m_currentBaseUnit->address = m_baseUnitBackup.address;
+    std::memcpy(m_currentBaseUnit->slotAddresses, m_baseUnitBackup.slotAddresses, sizeof m_baseUnitBackup.slotAddresses);
+    std::memcpy(m_currentBaseUnit->slotUsed, m_baseUnitBackup.slotUsed, sizeof m_baseUnitBackup.slotUsed);
+}
+
+void CLoadSettings::MarkReceiverDifferences(ReceiverRecord& receiver)
+{
+    ::MarkReceiverDifferences(m_snapshotBefore, m_snapshotAfter, receiver, m_currentModelCode, m_frame.GetLoadMode(),
+                              m_data.IsQlAlertSensSupported(receiver.address));
+}
+
+void CLoadSettings::MarkBaseUnitDifferences(BaseUnitRecord& baseUnit)
+{
+    ::MarkBaseUnitDifferences(m_baseUnitBefore, m_baseUnitAfter, baseUnit,
+                              IsBaseUnitVersionSupported(&m_baseUnitAfter, m_data.host()));
+}
+
+QString CLoadSettings::DottedAddress(std::uint32_t networkOrder) const
+{
+    return IpAddressEdit::toDotted(qFromBigEndian(networkOrder));
+}
+
+void CLoadSettings::AppendFailure(std::uint32_t address, const char* label)
+{
+    // Only the address and the transaction's name: never a setting's value.
+    m_failureNote += DottedAddress(address) + QStringLiteral("TCP ERROR : ") + QLatin1String(label)
+                     + QStringLiteral(" \n");
+    qCDebug(lcLoad) << m_failureNote;
+}
+
+LoadSocket FindLoadSocketOf(CMSocketManager* sockets, std::uint32_t address, bool baseUnit)
+{
+    CMMSocket* s = !sockets ? nullptr : baseUnit ? sockets->FindZqSocket(address) : sockets->FindReceiverSocket(address);
+    return s ? LoadSocket{s->handle(), &s->state} : LoadSocket{};
+}

@@ -1,0 +1,235 @@
+#pragma once
+// The "Load settings" dialog: brings the devices in line with the stored
+// configuration as a chain of one-shot timer steps on the shared step
+// engine, marks what did not take, and ends with one summary.
+#include "devices/DeviceStepEngine.h"
+#include "controls/PaneMessages.h"
+#include "loadsettings/LoadRecords.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <mutex>
+
+class CDataManager;
+class LoadSettingsFrame;
+struct LinkState;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+enum LoadMode : int {
+    LOAD_ALL_RECEIVERS = 0,
+    LOAD_ALL_WITH_TRANSMITTERS = 1,
+    LOAD_SELECTED = 2,
+    LOAD_SELECTED_SPARE = 3,
+    LOAD_SINGLE_RECEIVER = 4,
+    LOAD_SINGLE_TRANSMITTER = 5,
+    LOAD_SINGLE_BASE_UNIT = 6,
+    LOAD_SINGLE_PORTABLE_RECEIVER = 7,
+    LOAD_SINGLE_TRANSMITTER_VIA_BASE = 8,
+};
+
+extern int g_loadTargetAddress; // network order
+extern int g_loadTargetChannel; // 0 CH1, else CH2
+
+class CLoadSettings;
+// A load mode's steps; false when the step is not one of them.
+using LoadStepHandler = std::function<bool(CLoadSettings&, int step)>;
+struct LoadSequences {
+    LoadStepHandler allDevices;        // modes 0 and 1
+    LoadStepHandler selected;          // mode 2 (and a stored mode 3)
+    LoadStepHandler singleReceiver;    // mode 4
+    LoadStepHandler singleTransmitter; // modes 5 and 8
+    LoadStepHandler singleBaseUnit;    // modes 6 and 7
+};
+// The sequences the program runs.
+LoadSequences DefaultLoadSequences();
+
+class CLoadSettings : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kTemplateId = 403;
+    static constexpr int kIdStatusText = 1549;
+    static constexpr int kIdProgress = 1550;
+    static constexpr int kIdOk = 1;
+    static constexpr int kIdCancel = 2;
+    static constexpr int kStepLoaded = 199;
+    static constexpr int kStepFailed = 200;
+    static constexpr int kFirstSecureKeyStep = 170;
+    static constexpr int kLastSecureKeyStep = 182;
+    static constexpr int kSecureKeyCancelStep = 178;
+
+    CLoadSettings(LoadSettingsFrame& frame, LoadSequences sequences = DefaultLoadSequences(),
+                  QWidget* parent = nullptr);
+    ~CLoadSettings() override;
+
+    DeviceStepEngine& engine() { return m_engine; }
+    // Runs the first steps without showing the dialog modally (exec() does it too).
+    void OnInitDialog();
+    void OnTimer(int step);
+    void OnBnClickedCancel();
+    void UpdateProgress(int phase, int count);
+    int progressPosition() const;
+    void RefreshAllChannelRows();
+    void RefreshTargetChannelRow();
+    void CloseListEditor();
+    void SetSecureKeyResult(int code);
+
+    // Backups and restores between the records and the dialog's buffers.
+    void BackupCurrentReceiver();
+    void RestoreCurrentReceiver();
+    void BackupReceiverSettings();
+    void BackupTransmitterLoadSettings();
+    void RestoreReceiverSettings();
+    void RestoreReceiverSettingsAndModel();
+    void BackupCurrentBaseUnit();
+    void BackupBaseUnit();
+    void RestoreBaseUnitKeepMarks();
+    void RestoreBaseUnitSlots();
+    void MarkReceiverDifferences(ReceiverRecord& receiver);
+    void MarkBaseUnitDifferences(BaseUnitRecord& baseUnit);
+
+    // Transactions.
+    std::uint32_t TableDestination(int destinationKind) const;
+    void SendTableRequest(int commandIndex, int destinationKind, bool keep, int channel);
+    // 0 pending (the pair armed its next step), 1 failed, 2 succeeded.
+    int StepBaseUnitConnect(int step);
+    int StepBaseUnitModelCode(int step);
+    int StepBaseUnitVersion(int step);
+    int StepBaseUnitSlotAddresses(int step);
+    int StepBaseUnitAntAtt(int step);
+    int StepBaseUnitAntDc(int step);
+    int StepBaseUnitAnalogOutLevel(int step);
+    int StepBaseUnitAesEbuLevel(int step);
+    int StepBaseUnitSyncSource(int step);
+    int StepBaseUnitPhonesOutput(int step);
+    int StepBaseUnitName(int step);
+    int StepBaseUnitAlertFunction(int step);
+    int StepBaseUnitQlSensitivity(int step);
+    int StepBaseUnitReadBack(int step);
+    int StepPortablePreConnect(int step);
+    int StepReceiverConnect(int step);
+    int StepReceiverModelCode(int step);
+    int StepReceiverVersion(int step);
+    int StepReceiverDestination(int step);
+    int StepTransmitterInfo(int step, int channel);
+    int StepReceiverAntAtt(int step);
+    int StepReceiverName(int step);
+    int StepReceiverDelayAdjust(int step);
+    int StepChannelBand(int step, int channel);
+    int StepChannelGpCh(int step, int channel);
+    int StepChannelCodecMode(int step, int channel);
+    int StepChannelAfOutput(int step, int channel);
+    int StepChannelRfRemote(int step, int channel);
+    int StepChannelEncryptionMode(int step, int channel);
+    int StepChannelPassword(int step, int channel);
+    int StepReceiverReadBack(int step);
+    // The library by name, for the sequences and the tests.
+    int RunLibraryPair(int pairIndex, int step, int channel);
+    static int LibraryPairCount();
+    static const char* LibraryPairName(int pairIndex);
+    static int LibraryPairSendStep(int pairIndex); // CH1's for channel pairs
+    static bool LibraryPairIsPerChannel(int pairIndex);
+    struct PairDef;
+    // 0 pending, 1 failed, 2 done, 3 nothing to restore, 5 did not wake.
+    int PowerSaveStep(int step, int value, int channel);
+    // Index of the row of `table` (rows of nine ints) whose first int is `step`, or -1.
+    static int FindStepRow(const int (*table)[9], int rows, int step);
+
+    // The current receiver and its channels by the current index.
+    bool SelectCurrentReceiver();
+    std::uint8_t& PowerSaveByte(int channel);
+    QString DottedAddress(std::uint32_t networkOrder) const;
+    void AppendFailure(std::uint32_t address, const char* label);
+
+    // --- State the sequences share (names after the dialog's members) ---
+    LoadSettingsFrame& m_frame;
+    CDataManager& m_data;
+    ReceiverSettingsBackup m_backup{};
+    ReceiverSnapshot m_snapshotBefore{};
+    ReceiverSnapshot m_snapshotAfter{};
+    platform::Handle m_targetSocket = platform::kNoHandle;
+    LinkState* m_currentSocket = nullptr;
+    ReceiverRecord* m_currentReceiver = nullptr;
+    ChannelRecord* m_ch1 = nullptr;
+    ChannelRecord* m_ch2 = nullptr;
+    ChannelRecord* m_secureKeyChannel = nullptr;
+    BaseUnitRecord* m_currentBaseUnit = nullptr;
+    BaseUnitRecord m_baseUnitBackup{};
+    BaseUnitRecord m_baseUnitBefore{};
+    BaseUnitRecord m_baseUnitAfter{};
+    int m_currentIndex = 0;
+    int m_currentChannelIndex = 0;
+    int m_pairingPollCount = 0;
+    int m_statusPollCount = 0;
+    int m_secureKeyPollCount = 0;
+    int m_retryCount = 0;
+    int m_secureKeyResult = 0;
+    int m_currentStep = 0;
+    std::uint8_t m_error = 0;
+    std::uint8_t m_noRegionError = 1;
+    std::uint8_t m_deviceResponded = 1;
+    std::uint8_t m_allApplied = 1;
+    std::uint8_t m_modelMatches = 1, m_destinationMatches = 1, m_ch1TransmitterMatches = 1, m_ch2TransmitterMatches = 1;
+    std::uint8_t m_allReceiversResponded = 1, m_allDestinationsMatch = 1;
+    std::uint8_t m_spare1 = 1, m_spare2 = 1;
+    std::uint8_t m_allModelsMatch = 1;
+    std::array<std::uint8_t, 82> m_sleptTransmitters{};
+    std::array<std::uint8_t, 82> m_powerSaveRestored{};
+    std::uint8_t m_allCh1PowerSaveRestored = 1, m_allCh2PowerSaveRestored = 1, m_spare3 = 1;
+    std::uint8_t m_allEncryptionApplied = 1, m_allTransmittersApplied = 1;
+    std::uint8_t m_savedModelCode = 0, m_savedDestinationCode = 0, m_currentEncryptionMode = 0;
+    std::array<std::uint8_t, 82> m_initialPowerSave{};
+    QString m_storedTransmitterName;
+    std::array<std::uint8_t, 16> m_storedTransmitterValues{};
+    int m_fixedReceiverPosition = 0;
+    int m_currentBaseUnitIndex = 0;
+    std::uint8_t m_baseUnitConnectSkipped = 0, m_baseUnitResponded = 1, m_baseUnitModelMatches = 1;
+    std::uint8_t m_currentSlot = 0;
+    std::array<std::uint8_t, 4> m_slotDiffers{};
+    std::uint8_t m_allBaseUnitsRespond = 1, m_allBaseUnitModelsMatch = 1;
+    int m_portableReceiverClass = 0, m_portableTransmitterClass = 0;
+    int m_baseUnitsToCompare = 0, m_baseUnitsToSend = 0, m_receiversToCompare = 0, m_receiversToSend = 0,
+        m_transmitters = 0;
+    int m_progressScheme = 0;
+    std::uint8_t m_backupValid = 0;
+    std::array<int, 4> m_transmitterWait{};
+    std::mutex m_lock;
+    std::uint8_t m_cancel = 0;
+    int m_powerSaveState = 0;
+    std::uint8_t m_gpChSyncOk = 0, m_codecSyncOk = 0;
+    QString m_failureNote, m_summaryText, m_statusText, m_deviceLabel;
+    int m_progressCount = 0;
+    std::uint8_t m_goOnline = 0;
+    int m_currentModelCode = 0;
+    int m_powerSaveCycleCount = 0;
+    int m_powerSavePollCount = 0;
+    std::uint8_t m_targetConnected = 0;
+    std::uint32_t m_singleTargetAddress = 0;
+    std::uint8_t m_baseUnitError = 0;
+    QString m_previousTransmitterName;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void reject() override;
+
+private:
+    int runPair(const PairDef& def, int step, int channel);
+    void finishLoaded();
+    void finishFailed();
+    void resetPowerSave();
+    ChannelRecord* channelRecord(int channel) const;
+    void setStatusText(const QString& text);
+
+    LoadSequences m_sequences;
+    DeviceStepEngine m_engine;
+    QLabel* m_statusLabel = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    bool m_initialised = false;
+};

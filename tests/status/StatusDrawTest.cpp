@@ -1,0 +1,238 @@
+// What a status row draws, read from its last paint, with the frame's blink
+// counters and the page's phases set by hand.
+#include "StatusFixture.h"
+
+#include "controls/ThemeButton.h"
+#include "devices/ProcedureFlags.h"
+#include "status/StatusImages.h"
+#include "status/StatusRowLayout.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace statustest;
+
+namespace {
+
+class StatusDrawTest : public StatusTest {
+protected:
+    void SetUp() override
+    {
+        StatusTest::SetUp();
+        makePages(1);
+        page(0).resize(1100, 300);
+        page(0).show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page(0)));
+        rx = &addReceiver(address, kModelDezM07C);
+        rx->receiverBlock.channelPresence = 3;
+        ch = &channel(rx->channelIds[0]);
+        bind(row(), address, rx->channelIds[0]);
+        status(row());
+    }
+    void TearDown() override
+    {
+        g_afPeakHold = 0;
+        StatusTest::TearDown();
+    }
+    CQKBForm& row() { return *page(0).GetRow(0); }
+    const RowPaintTrace& paint()
+    {
+        row().RedrawNow();
+        return row().lastPaint();
+    }
+    void useWord(std::uint16_t word) { page(0).ApplyDisplaySetting(word); }
+
+    std::uint32_t address = rxAddress(2);
+    ReceiverRecord* rx = nullptr;
+    ChannelRecord* ch = nullptr;
+};
+
+} // namespace
+
+TEST_F(StatusDrawTest, TheSkinHasEveryStatusImage)
+{
+    for (int i = 0; i < int(StatusImage::kCount); ++i)
+        EXPECT_FALSE(StatusImages::instance().get(StatusImage(i)).isNull()) << qPrintable(StatusImages::fileOf(StatusImage(i)));
+    for (int i = 0; i < int(StatusIcon::kCount); ++i)
+        for (RowVariant v : {RowVariant::Even, RowVariant::Odd, RowVariant::Selected})
+            EXPECT_FALSE(StatusImages::instance().get(StatusIcon(i), v).isNull())
+                << qPrintable(StatusImages::fileOf(StatusIcon(i), v));
+}
+
+TEST_F(StatusDrawTest, WordFiveDrawsTheLabelRightAfterTheSeparator)
+{
+    useWord(5);
+    EXPECT_TRUE(paint().painted);
+    EXPECT_EQ(row().lastPaint().labelX, 25 + 18);
+}
+
+TEST_F(StatusDrawTest, AMutedChannelWithAnEncryptionAlertCyclesMutingEncryptionAndBlank)
+{
+    useWord(kColLabel | kColAfMeter);
+    ch->channelStatus.afOutput = kAfMuted;
+    ch->channelStatus.status0 = 0x10;
+    // Two conditions: the frame's counter 2 steps 0, 1, 2 every 500 ms.
+    const struct {
+        int counter;
+        int action;
+        bool muting, bars;
+    } steps[] = {{0, kAfActionMuting, true, true}, {1, kAfActionEncryption, false, false}, {2, kAfActionBlank, false, false}};
+    for (const auto& s : steps) {
+        shell.blinkPhases[2] = s.counter;
+        const RowPaintTrace& t = paint();
+        ASSERT_TRUE(t.painted && t.live);
+        EXPECT_EQ(t.afAction, s.action) << s.counter;
+        EXPECT_EQ(t.muting, s.muting) << s.counter;
+        EXPECT_EQ(t.afBars, s.bars) << s.counter;
+    }
+    // Not muted, the encryption alert alone: the image and blank, never bars.
+    ch->channelStatus.afOutput = kAfUnmuted;
+    for (int counter : {0, 1}) {
+        shell.blinkPhases[1] = counter;
+        EXPECT_EQ(paint().afAction, counter == 0 ? kAfActionEncryption : kAfActionBlank);
+        EXPECT_FALSE(row().lastPaint().afBars);
+    }
+    // A codec mismatch counts only for models 4 and 6.
+    ch->channelStatus.status0 = 0x40;
+    EXPECT_EQ(paint().afAction, 0);
+    EXPECT_TRUE(row().lastPaint().afBars);
+}
+
+TEST(StatusBlinkTableTest, EveryStateCyclesThroughItsActions)
+{
+    const struct {
+        int state;
+        std::vector<int> actions;
+    } table[] = {{1, {5, 1}}, {2, {4, 2}}, {3, {5, 4, 2}}, {4, {3, 2}}, {5, {5, 3, 2}}, {6, {4, 3, 2}}, {7, {5, 4, 3, 2}}};
+    for (const auto& row : table) {
+        EXPECT_EQ(AfConditionCount(row.state) + 1, int(row.actions.size()));
+        for (int c = 0; c < int(row.actions.size()); ++c)
+            EXPECT_EQ(AfIndicationActionOf(row.state, c), row.actions[std::size_t(c)]) << row.state << " " << c;
+        EXPECT_EQ(AfIndicationActionOf(row.state, int(row.actions.size())), 0);
+    }
+    EXPECT_EQ(AfIndicationActionOf(0, 0), 0);
+}
+
+TEST_F(StatusDrawTest, AHoldPeakOfThirtyIsRedAtOriginPlus145)
+{
+    useWord(kColLabel | kColAfMeter);
+    g_afPeakHold = 1;
+    ch->channelStatus.afLevel = 2; // 30 segments
+    status(row());
+    ch->channelStatus.afLevel = 40; // quieter: HOLD keeps 30
+    status(row());
+    const int origin = ComputeStatusRowLayout(kColLabel | kColAfMeter, 0).afBars;
+    EXPECT_EQ(paint().peakX, origin + 145);
+    EXPECT_TRUE(row().lastPaint().peakRed);
+    row().ClearAfPeak();
+    status(row());
+    EXPECT_FALSE(paint().peakRed);
+}
+
+TEST_F(StatusDrawTest, BatteryLowBitsTwentyDrawNoBattery)
+{
+    useWord(kColLabel | kColBattery);
+    ch->transmitterSettings.batteryValid = 1;
+    const struct {
+        std::uint8_t byte;
+        bool drawn;
+        int bars;
+    } cases[] = {
+        {20, false, 0},  // segment value 1, yet nothing at all
+        {18, true, 0},   // one segment: the outline alone
+        {3, true, 7},
+        {0, true, 8},
+        {25, false, 0},  // no segments
+    };
+    for (const auto& c : cases) {
+        ch->transmitterSettings.battery = c.byte;
+        status(row());
+        EXPECT_EQ(paint().battery, c.drawn) << int(c.byte);
+        EXPECT_EQ(row().lastPaint().batteryBars, c.bars) << int(c.byte);
+    }
+    // Both top bits: the low-battery image blinks with the page's 500 ms phase.
+    ch->transmitterSettings.battery = 0xC5;
+    status(row());
+    page(0).setBlinkPhases(true, false);
+    EXPECT_TRUE(paint().battery);
+    page(0).setBlinkPhases(false, false);
+    EXPECT_FALSE(paint().battery);
+}
+
+TEST_F(StatusDrawTest, TheSyncIconBlinksOnlyForL2H0OnAConnectedReceiver)
+{
+    useWord(kColLabel | kColSync);
+    const struct {
+        std::uint8_t byte;
+        int on, off; // the icon with the 500 ms phase on and off
+    } cases[] = {
+        {0x02, int(StatusIcon::Ext), -1},
+        {0x12, int(StatusIcon::Ext), int(StatusIcon::Ext)},
+        {0x00, int(StatusIcon::Int), int(StatusIcon::Int)},
+        {0x10, int(StatusIcon::Ext), int(StatusIcon::Ext)},
+        {0x01, int(StatusIcon::Int), int(StatusIcon::Int)},
+        {0x03, -1, -1},
+    };
+    for (const auto& c : cases) {
+        rx->receiverBlock.syncSource = c.byte;
+        page(0).setBlinkPhases(true, false);
+        EXPECT_EQ(paint().syncIcon, c.on) << int(c.byte);
+        page(0).setBlinkPhases(false, false);
+        EXPECT_EQ(paint().syncIcon, c.off) << int(c.byte);
+    }
+    // A disconnected receiver shows EXT steadily.
+    rx->receiverBlock.syncSource = 0x02;
+    platform::sendMessage(row().handle(), linkmsg::WM_RECEIVER_CONNECTION, 1, address);
+    EXPECT_EQ(paint().syncIcon, int(StatusIcon::Ext));
+    // Offline nothing.
+    frame.online = false;
+    EXPECT_EQ(paint().syncIcon, -1);
+}
+
+TEST_F(StatusDrawTest, LinkAndRfPowerIcons)
+{
+    useWord(kColLabel | kColLink | kColRfPower);
+    ch->transmitterStatus.rfRemoteState = 1;
+    ch->transmitterStatus.linkQuality = 60;
+    status(row());
+    EXPECT_EQ(paint().linkIcon, int(StatusIcon::Lqi2));
+    ch->transmitterStatus.status0 = 0x01;
+    EXPECT_EQ(paint().linkIcon, int(StatusIcon::LqiLinkLost));
+    ch->transmitterStatus.rfRemoteState = 2;
+    EXPECT_EQ(paint().linkIcon, -1);
+
+    const struct {
+        std::uint16_t word;
+        int icon;
+    } power[] = {{0x1000, int(StatusIcon::RfPowerL)}, {0x2000, int(StatusIcon::RfPowerM)},
+                 {0x4000, int(StatusIcon::RfPowerH)}, {0x3000, -1}};
+    for (const auto& p : power) {
+        ch->transmitterSettings.rfPower = p.word;
+        EXPECT_EQ(paint().rfPowerIcon, p.icon) << p.word;
+    }
+}
+
+TEST_F(StatusDrawTest, TheNameColumnFitsTheWidestLabelOfThePage)
+{
+    std::memcpy(rx->receiverBlock.name, "Stage left rack", 15);
+    useWord(kColRowNumber | kColChannelLabel | kColLabel);
+    EXPECT_GT(page(0).nameColumnWidth(), 30);
+    EXPECT_LE(page(0).nameColumnWidth(), 150);
+    EXPECT_EQ(paint().labelX, 25 + page(0).nameColumnWidth() + 18);
+    EXPECT_EQ(row().toolTipAt(QPoint(30, 10)), QStringLiteral("  Stage left rack"));
+}
+
+TEST_F(StatusDrawTest, AStatusThatChangesThePictureRepaintsTheRowWithTheNextFrame)
+{
+    useWord(kColLabel | kColAfMeter);
+    g_afPeakHold = 1;
+    const int origin = ComputeStatusRowLayout(kColLabel | kColAfMeter, 0).afBars;
+    ch->channelStatus.afLevel = 2; // 30 segments
+    status(row());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row().lastPaint().peakX == origin + 145; }, 2000));
+    // The same picture again: no repaint is asked for.
+    const bool framePending = page(0).hasTimer(CQKBBaseForm::kTimerFrame);
+    status(row());
+    EXPECT_EQ(page(0).hasTimer(CQKBBaseForm::kTimerFrame), framePending);
+}
