@@ -16,6 +16,8 @@
 #include "app/XToolBar.h"
 #include "controls/MessageBox.h"
 #include "devices/ProcedureFlags.h"
+#include "devices/StatusPageTarget.h"
+#include "devices/SystemVersionInfo.h"
 #include "link/MSocketManager.h"
 #include "model/AddressTables.h"
 #include "model/ChannelPlanConnections.h"
@@ -31,6 +33,8 @@
 #include "platform/SingleInstance.h"
 #include "platform/TimerService.h"
 #include "platform/Xml.h"
+#include "proplist/PropertyListMessages.h"
+#include "status/StatusPartners.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -916,6 +920,14 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         }
     }
 
+    // The settings-list export reads the grid: it must hold every channel, not only the shown page's.
+    int visiblePage = 0;
+    if (const auto* pages = dynamic_cast<const StatusPages*>(GetStatusViewer()))
+        visiblePage = pages->VisiblePageIndex();
+    else if (const auto* target = dynamic_cast<const StatusPageTarget*>(GetStatusViewer()))
+        visiblePage = target->GetVisiblePageIndex();
+    if (visiblePage != 0)
+        platform::sendMessage(GetPropertyListWnd(), WM_REBUILD_PROPERTY_LIST, 0, 0);
     services_->ExportSettingList(*this);
     // An aborted start keeps the stored arrangement and placement.
     if (created_) {

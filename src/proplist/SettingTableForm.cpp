@@ -8,6 +8,8 @@
 #include "link/SocketMessages.h"
 #include "model/DataManager.h"
 #include "platform/Paths.h"
+#include "proplist/PropertyListMessages.h"
+#include "status/StatusViewForm.h"
 #include "status/StatusMessages.h"
 
 #include <QLabel>
@@ -70,6 +72,7 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
     m_clearButton->setObjectName(QString::number(proplist::kIdClearIndication));
     m_clearButton->resize(110, 26);
     m_clearButton->setStyleSheet(buttonStyle("rgb(37,37,37)"));
+    connect(m_clearButton, &QPushButton::clicked, this, &CSettingTableForm::OnClearIndication);
     m_pageLabel = new QLabel(QStringLiteral("Page-1"), this);
     m_pageLabel->setObjectName(QString::number(proplist::kIdPageName));
     m_pageLabel->setTextFormat(Qt::PlainText);
@@ -103,7 +106,13 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
     OnSize();
 }
 
-CSettingTableForm::~CSettingTableForm() { closeHandle(); }
+CSettingTableForm::~CSettingTableForm()
+{
+    closeHandle();
+    m_pageLabel->setToolTip(QString());
+    m_grid->CloseInPlaceControls();
+    ClearRfPowerChoices();
+}
 
 // ---------------------------------------------------------------- columns
 
@@ -313,8 +322,19 @@ platform::Result CSettingTableForm::onMessage(platform::Message& message)
     case WM_BIND_CHANNEL:
         return OnBindChannel(std::int32_t(message.wParam), std::uint32_t(message.lParam));
     case linkmsg::WM_UNREGISTER_LISTENER:
-        EmptyRow(int(message.wParam));
-        return 0;
+        return OnRemoveRow(int(message.wParam));
+    case linkmsg::WM_CHANNEL_STATUS_CHANGED:
+        return OnChannelStatusChanged(std::int32_t(message.wParam), message.lParam == 0 && !message.payload);
+    case linkmsg::WM_ZQ_STATUS_CHANGED:
+        return OnZqStatusChanged(std::uint32_t(message.wParam));
+    case WM_STATUS_PAGE_SELECTED:
+        return OnStatusPageSelected(int(message.wParam));
+    case WM_STATUS_PAGE_RENAMED:
+        return OnStatusPageRenamed(int(message.wParam));
+    case WM_REBUILD_PROPERTY_LIST:
+        return OnRebuildPropertyList();
+    case xlist::WM_SELECTION_SYNC:
+        return OnSelectionSync(int(message.wParam), int(message.lParam));
     case WM_SETTING_LOCK_CHANGED:
         return OnSettingLockChanged();
     case WM_SETTING_LOCK_REFRESH:
@@ -323,6 +343,11 @@ platform::Result CSettingTableForm::onMessage(platform::Message& message)
         // Another window is about to change what an open editor shows.
         if (message.id == platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL")) {
             m_grid->CloseInPlaceControls();
+            return 0;
+        }
+        if (message.id == xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CLOSEUP)) {
+            if (const auto* notice = message.payloadAs<XListCellNotice>())
+                OnComboCloseUp(notice->request.row);
             return 0;
         }
         return MessageTarget::onMessage(message);
@@ -347,15 +372,9 @@ void CSettingTableForm::ClearRowNeedsFullRefresh(int row)
         m_rowNeedsFullRefresh[std::size_t(row)] = false;
 }
 
-void CSettingTableForm::setRedraw(bool on)
-{
-    if (!m_bRedrawFrozen)
-        m_grid->setUpdatesEnabled(on);
-}
-
 void CSettingTableForm::redrawGrid()
 {
-    setRedraw(true);
+    SetGridRedraw(true);
     m_grid->viewport()->update();
 }
 

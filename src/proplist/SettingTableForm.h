@@ -20,6 +20,7 @@
 #include <vector>
 
 class CDataManager;
+class CQKBBaseForm;
 class CXListCtrl;
 class QLabel;
 class QPushButton;
@@ -129,6 +130,28 @@ public:
     // Column 0 as the display setting asks; turns the redraw back on.
     void ApplyDisplaySetting(int row);
 
+    // --- refresh from status ---
+    // `full`: compare with the cells' texts rather than the row's copy.
+    platform::Result OnChannelStatusChanged(std::int32_t channelId, bool full);
+    platform::Result OnZqStatusChanged(std::uint32_t baseUnitAddress);
+    void RefreshBaseUnitCells(std::uint32_t address, int row);
+    void RefreshRfPowerCell(ChannelRecord& channel);
+    bool RowRefreshDeferred(int row) const { return m_rowRefreshDeferred[std::size_t(row)]; }
+    // Cell texts actually changed by refreshes since the form was made (SetItemText calls that wrote).
+    long long cellWrites() const { return m_cellWrites; }
+
+    // --- pages, selection, failure marks ---
+    // wParam of the viewer's notices: the page's index.
+    platform::Result OnStatusPageSelected(int pageIndex);
+    platform::Result OnStatusPageRenamed(int pageIndex);
+    platform::Result OnRebuildPropertyList();
+    platform::Result OnRemoveRow(int row);
+    platform::Result OnSelectionSync(int code, int row);
+    void OnClearIndication();
+    QString pageLabelText() const;
+    QString pageLabelToolTip() const;
+    bool RedrawFrozen() const { return m_bRedrawFrozen; }
+
 protected:
     platform::Result onMessage(platform::Message& message) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -140,8 +163,23 @@ private:
     void runGroupHandler(int group);
     void applyGroup(int group);
     void OnSize();
-    void setRedraw(bool on);
+    // Every switch of the grid's redraw; does nothing once the redraw is frozen for good.
+    void SetGridRedraw(bool on);
     void redrawGrid();
+    void showPageName(const CQKBBaseForm& page);
+    const CQKBBaseForm* pageAt(int index) const;
+    void emptyAllRows();
+    void OnComboCloseUp(int row);
+
+    // The refresh (SettingTableFormRefresh.cpp).
+    enum class DropDown { Defer, Skip, Overwrite };
+    bool writeCell(int row, int column, const QString& text);
+    bool refreshTableCell(int row, int column, ValueTextTable table, int value, std::uint8_t& copy, bool full,
+                          DropDown dropped = DropDown::Defer);
+    bool refreshReceiverCells(int row, ReceiverRecord& rx, ChannelRecord& ch, bool full);
+    void refreshUtilityCells(int row, ReceiverRecord& rx, bool full);
+    void refreshChannelCells(int row, ReceiverRecord& rx, ChannelRecord& ch, bool full);
+    void refreshTransmitterCells(int row, ChannelRecord& ch, bool full);
 
     // Cell helpers of the row build (SettingTableFormRows.cpp).
     void plainCell(int row, int column, const QString& text);
@@ -189,6 +227,8 @@ private:
     // The build's receiver state of the row being filled.
     bool m_buildDisconnected = false;
     bool m_buildLinkReady = false;
+    int m_refreshType = 0;
+    long long m_cellWrites = 0;
 };
 
 // RF power level texts of column 38 and back: 1 "Low", 2 "Mid", 4 "High";

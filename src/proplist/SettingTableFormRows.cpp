@@ -145,14 +145,14 @@ platform::Result CSettingTableForm::OnBindChannel(std::int32_t channelId, std::u
         return 0;
     }
     m_rowNeedsFullRefresh[std::size_t(row)] = true;
-    setRedraw(false);
+    SetGridRedraw(false);
 
     ReceiverRecord* rx = d->FindReceiver(address);
     m_buildDisconnected = disconnected(address);
     m_buildLinkReady = linkReady(address);
     if (online()) {
         if (GetRowRecord(row) == ch) {
-            setRedraw(true);
+            SetGridRedraw(true);
             return 0;
         }
         if (GetRowRecord(row))

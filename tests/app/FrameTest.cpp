@@ -220,6 +220,35 @@ TEST_F(ShellTest, NormalCloseWritesLayoutAndMainDisplayInOrder)
     EXPECT_EQ(g_abortStartup, 1);
 }
 
+// The settings-list export reads the property list: on close it is filled
+// with every channel first unless the "All tuners" page is the one shown.
+TEST_F(ShellTest, CloseFillsThePropertyListBeforeTheSettingsListExport)
+{
+    struct Services : ShellServices {
+        CMainFrame* frame = nullptr;
+        std::vector<bool> frozen;
+        void ExportSettingList(CMainFrame& f) override
+        {
+            auto* list = dynamic_cast<CSettingTableForm*>(f.paneWindow(pane::PropertyList));
+            frozen.push_back(list && list->RedrawFrozen());
+        }
+    };
+    for (int page : {0, 2}) {
+        frame.reset();
+        auto owned = std::make_unique<Services>();
+        Services* s = owned.get();
+        frame = std::make_unique<CMainFrame>(std::move(owned), nullptr);
+        ASSERT_TRUE(frame->Create());
+        auto* viewer = dynamic_cast<PlaceholderStatusViewer*>(frame->GetStatusViewer());
+        ASSERT_NE(viewer, nullptr);
+        viewer->visiblePage = page;
+        g_omitIpCount = 0;
+        answer = [](QDialog&) { return 0; };
+        ASSERT_TRUE(frame->close());
+        EXPECT_EQ(s->frozen, std::vector<bool>{page != 0}) << page;
+    }
+}
+
 TEST_F(ShellTest, RefusedCloseStaysOpenAndForcedCloseAsksNothing)
 {
     CMainFrame& f = makeFrame();

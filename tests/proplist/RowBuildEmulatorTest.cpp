@@ -89,3 +89,52 @@ TEST_F(RowBuildEmulatorTest, ReportedSettingsBecomeCellsByModel)
     EXPECT_EQ(text(1, 29), QStringLiteral("PASSWORD"));
     EXPECT_FALSE(enabled(1, 32));
 }
+
+// A setting changed inside the device reaches exactly its cell; further
+// polls with nothing changed write nothing.
+TEST_F(RowBuildEmulatorTest, ChangedSettingRefreshesOnlyItsCell)
+{
+    g_statusInterval = 20;
+    setOnline(true);
+    devsim::ReceiverModel& m08 = emu.addReceiver(kM08c, kModelDezM08C, "1.10");
+    {
+        std::lock_guard lock(m08.mutex());
+        m08.metersFrozen = true;
+        m08.channels[0].status[L::status::EncryptionMode] = 1;
+        m08.unit[L::unit::Band] = 12; // A2 of the shipped plan
+    }
+    std::string error;
+    ASSERT_TRUE(emu.start(&error)) << error;
+    ReceiverRecord& rx = connect(kM08c, kModelDezM08C, "1.10    ");
+    ChannelRecord& ch = channel(rx, 0);
+    makeForm();
+    bind(rx, 0, 0);
+    const auto notice = [&](platform::LParam full) {
+        const long long before = form->cellWrites();
+        platform::sendMessage(form->handle(), linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(ch.id),
+                              full ? 0 : 1);
+        return form->cellWrites() - before;
+    };
+    const auto poll = [&](std::size_t more) {
+        const std::size_t seen = emu.frames(kM08c, cmd::Status).size();
+        CMMSocket* s = frame.sockets.FindReceiverSocket(net(kM08c));
+        platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 1);
+        EXPECT_TRUE(waitFor([&] { return emu.frames(kM08c, cmd::Status).size() >= seen + more; }));
+        platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 0);
+        linktest::pumpFor(50);
+    };
+    notice(true);
+    poll(2);
+    EXPECT_EQ(notice(false), 0);
+
+    {
+        std::lock_guard lock(m08.mutex());
+        m08.channels[0].status[L::status::EncryptionMode] = 2;
+    }
+    poll(2);
+    ASSERT_EQ(ch.channelStatus.encryptionMode, 2);
+    EXPECT_EQ(notice(false), 1);
+    EXPECT_EQ(text(0, 29), QStringLiteral("PASSWORD"));
+    poll(2);
+    EXPECT_EQ(notice(false), 0);
+}

@@ -1,0 +1,217 @@
+// The list follows the status viewer's pages, mirrors the other panes'
+// selection and clears the marks of settings that were not applied.
+#include "PropertyListFixture.h"
+
+#include "devices/ProcedureFlags.h"
+#include "link/SocketMessages.h"
+#include "proplist/PropertyListMessages.h"
+#include "status/QKBBaseForm.h"
+#include "status/StatusViewForm.h"
+#include "status/StatusMessages.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QScrollBar>
+
+using namespace proptest;
+
+namespace {
+
+class PagesTest : public PropertyListTest {
+protected:
+    void SetUp() override
+    {
+        PropertyListTest::SetUp();
+        statusContext.frame = &frame;
+        statusContext.pages = &pages;
+        for (int i = 0; i < 3; ++i) {
+            pageForms.push_back(std::make_unique<CQKBBaseForm>(statusContext, i));
+            pages.pages.push_back(pageForms.back().get());
+        }
+    }
+    void TearDown() override
+    {
+        form.reset();
+        pages.pages.clear();
+        pageForms.clear();
+        PropertyListTest::TearDown();
+    }
+    void select(int page)
+    {
+        platform::sendMessage(form->handle(), WM_STATUS_PAGE_SELECTED, platform::WParam(page), 0);
+    }
+    void sync(int code, int row)
+    {
+        platform::sendMessage(form->handle(), xlist::WM_SELECTION_SYNC, platform::WParam(code), row);
+    }
+    StatusContext statusContext;
+    std::vector<std::unique_ptr<CQKBBaseForm>> pageForms;
+};
+
+} // namespace
+
+TEST_F(PagesTest, SelectedPageListsItsChannelsAtTheirRows)
+{
+    ReceiverRecord& a = addReceiver(2, kModelDezM07C);
+    ReceiverRecord& b = addReceiver(3, kModelDezM07C);
+    for (ChannelRecord* ch : {&channel(a, 0), &channel(a, 1), &channel(b, 0), &channel(b, 1)})
+        std::fill(std::begin(ch->pageRows), std::end(ch->pageRows), -1);
+    channel(a, 0).pageRows[0] = 0;
+    channel(a, 1).pageRows[0] = 1;
+    channel(b, 0).pageRows[0] = 2;
+    channel(b, 1).pageRows[0] = 3;
+    channel(a, 1).pageRows[1] = 7;
+    channel(b, 1).pageRows[1] = 0;
+    makeForm();
+    select(0);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_NE(form->GetRowRecord(r), nullptr) << r;
+
+    select(1);
+    EXPECT_EQ(form->pageIndex(), 1);
+    for (int r = 0; r < kPropertyListRowCount; ++r) {
+        const ChannelRecord* expected = r == 7 ? &channel(a, 1) : r == 0 ? &channel(b, 1) : nullptr;
+        EXPECT_EQ(form->GetRowRecord(r), expected) << r;
+    }
+    // Column 0 numbers the rows of the "All tuners" page.
+    EXPECT_EQ(text(7, 0), QStringLiteral("2"));
+    EXPECT_EQ(text(1, 1), QString());
+
+    // Every pane is told to drop its selection first.
+    EXPECT_GE(pages.simpleStatusViewer.count(xlist::WM_SELECTION_SYNC), 1);
+
+    select(2);
+    for (int r = 0; r < kPropertyListRowCount; ++r) {
+        EXPECT_EQ(form->GetRowRecord(r), nullptr) << r;
+        EXPECT_EQ(text(r, 1), QString()) << r;
+    }
+    EXPECT_EQ(grid().GetItemCount(), kPropertyListRowCount);
+    EXPECT_TRUE(grid().updatesEnabled());
+}
+
+TEST_F(PagesTest, GaveUpStateBindsNothing)
+{
+    ReceiverRecord& a = addReceiver(2, kModelDezM07C);
+    channel(a, 0).pageRows[0] = 0;
+    makeForm();
+    g_deviceProcedureGaveUp = 1;
+    select(0);
+    g_deviceProcedureGaveUp = 0;
+    EXPECT_EQ(form->GetRowRecord(0), nullptr);
+}
+
+TEST_F(PagesTest, LongPageNameIsCutAndItsToolTipIsWhole)
+{
+    makeForm();
+    const QString name = QStringLiteral("W&WWWWWWWWWWWWWWWWWWWWWWWWWWWW"); // 30 characters
+    pageForms[1]->SetPageName(name);
+    select(1);
+    const QLabel* label = form->findChild<QLabel*>(QString::number(proplist::kIdPageName));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(form->pageLabelText().endsWith(QStringLiteral("...")));
+    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(form->pageLabelText()), 140);
+    EXPECT_EQ(form->pageLabelToolTip(), QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
+
+    pageForms[2]->SetPageName(QStringLiteral("Drums"));
+    platform::sendMessage(form->handle(), WM_STATUS_PAGE_RENAMED, 2, 0);
+    EXPECT_EQ(form->pageLabelText(), QStringLiteral("Drums"));
+    EXPECT_EQ(form->pageIndex(), 2);
+}
+
+TEST_F(PagesTest, RebuildForTheExportFreezesTheRedrawAndListsEveryChannel)
+{
+    ReceiverRecord& a = addReceiver(2, kModelDezM07C);
+    channel(a, 0).pageRows[0] = 4;
+    channel(a, 1).pageRows[0] = 5;
+    makeForm();
+    form->setPageIndex(1);
+    platform::sendMessage(form->handle(), WM_REBUILD_PROPERTY_LIST, 0, 0);
+    EXPECT_TRUE(form->RedrawFrozen());
+    EXPECT_FALSE(grid().updatesEnabled());
+    EXPECT_EQ(form->pageIndex(), 0);
+    EXPECT_EQ(form->GetRowRecord(4), &channel(a, 0));
+    EXPECT_EQ(form->GetRowRecord(5), &channel(a, 1));
+    // Nothing turns it back on.
+    select(0);
+    EXPECT_FALSE(grid().updatesEnabled());
+}
+
+TEST_F(PagesTest, SelectionNoticesAndRemovedRows)
+{
+    ReceiverRecord& a = addReceiver(2, kModelDezM07C);
+    makeForm();
+    bind(a, 0, 0);
+    bind(a, 1, 1);
+
+    sync(kSelSelect, 1);
+    EXPECT_TRUE(grid().IsRowSelected(1));
+    sync(kSelDeselect, 0); // not selected: nothing changes
+    EXPECT_TRUE(grid().IsRowSelected(1));
+    EXPECT_EQ(grid().GetAnchorRow(), 1);
+    sync(kSelRangeStep, 0);
+    EXPECT_TRUE(grid().IsRowSelected(0));
+    sync(kSelDeselect, 1);
+    EXPECT_FALSE(grid().IsRowSelected(1));
+    EXPECT_EQ(grid().GetAnchorRow(), -1);
+    sync(kSelClear, 0);
+    EXPECT_EQ(grid().GetSelectedCount(), 0);
+    sync(99, 0);
+    sync(kSelSelect, 500);
+    sync(kSelScroll, 81);
+    EXPECT_GT(grid().verticalScrollBar()->value(), 0);
+    EXPECT_EQ(grid().GetSelectedCount(), 0);
+
+    platform::sendMessage(form->handle(), linkmsg::WM_UNREGISTER_LISTENER, 1, 0);
+    EXPECT_EQ(form->GetRowRecord(1), nullptr);
+    EXPECT_EQ(text(1, 0), QString());
+    EXPECT_EQ(text(1, 1), QString());
+    // A later refresh for the channel does not bring the row back.
+    platform::sendMessage(form->handle(), linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(channel(a, 1).id), 0);
+    EXPECT_EQ(form->GetRowRecord(1), nullptr);
+    bind(a, 1, 1);
+    EXPECT_EQ(form->GetRowRecord(1), &channel(a, 1));
+}
+
+TEST_F(PagesTest, ClearIndicationOnlyWhileUnlocked)
+{
+    ReceiverRecord& a = addReceiver(2, kModelDezM07C);
+    BaseUnitRecord& bu = addBaseUnit(9, 3);
+    AddDeviceAddress(kAddressReceiver, a.address);
+    if (GetDeviceAddressCount(kAddressBaseUnit) == 0)
+        AddDeviceAddress(kAddressBaseUnit, bu.address);
+    makeForm();
+    bind(a, 0, 0);
+    const auto mark = [&] {
+        grid().SetCellColors(0, 29, xlist::kFailedText, xlist::kFailedBack);
+        grid().SetCellColors(0, 28, xlist::kFailedText, xlist::kFailedBack); // a disabled cell
+        std::memset(a.compareMarks, 1, 13);
+        bu.compareMarks = 0x0101;
+    };
+    mark();
+    ASSERT_TRUE(grid().GetCell(0, 29)->failed);
+
+    g_settingLockOn = 1;
+    platform::sendMessage(form->handle(), WM_SETTING_LOCK_CHANGED, 0, 0);
+    ASSERT_FALSE(form->IsUnlocked());
+    form->OnClearIndication();
+    EXPECT_TRUE(grid().GetCell(0, 29)->failed);
+    EXPECT_EQ(a.compareMarks[0], 1);
+
+    g_settingLockOn = 0;
+    platform::sendMessage(form->handle(), WM_SETTING_LOCK_CHANGED, 0, 0);
+    mark();
+    const QString before = text(0, 29);
+    form->OnClearIndication();
+    const XListCellData* on = grid().GetCell(0, 29);
+    EXPECT_FALSE(on->failed);
+    EXPECT_EQ(on->textColor, xlist::kEnabledText);
+    EXPECT_EQ(on->backColor, xlist::kEnabledBack);
+    const XListCellData* off = grid().GetCell(0, 28);
+    EXPECT_FALSE(off->failed);
+    EXPECT_EQ(off->textColor, xlist::kDisabledText);
+    EXPECT_EQ(off->backColor, xlist::kDisabledBack);
+    EXPECT_EQ(text(0, 29), before);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(a.compareMarks[i], 0) << i;
+    EXPECT_EQ(int(bu.compareMarks), 0);
+}
