@@ -148,6 +148,13 @@ void CCPA_Step4::gridError(CEditFreq* focus)
     focus->deselect();
 }
 
+void CCPA_Step4::selectOnly(int row)
+{
+    m_list->ClearCurrentCell();
+    m_list->ClearSelection();
+    m_list->SelectRow(row, 1, 1);
+}
+
 int CCPA_Step4::insertRow(const QString& text, quint16 position)
 {
     const int row = m_list->InsertItem(0, text);
@@ -203,8 +210,7 @@ void CCPA_Step4::AddSingleFrequency()
                 row = r;
     }
     if (row >= 0) {
-        m_list->ClearSelection();
-        m_list->SelectRow(row, 1, 1);
+        selectOnly(row);
     }
     if (result >= 0)
         afterChange();
@@ -284,8 +290,7 @@ void CCPA_Step4::AddFrequencyRange()
         mhz += intervalMHz;
     }
     if (lastRow >= 0) {
-        m_list->ClearSelection();
-        m_list->SelectRow(lastRow, 1, 1);
+        selectOnly(lastRow);
     }
     afterChange();
     if (partly)
@@ -304,7 +309,7 @@ void CCPA_Step4::OnRemove()
     m_list->DeleteItem(row);
     const int count = m_list->GetItemCount();
     if (count > 0)
-        m_list->SelectRow(row < count ? row : count - 1, 1, 1);
+        selectOnly(row < count ? row : count - 1);
     afterChange();
 }
 

@@ -40,6 +40,7 @@ private:
         quint16 position = 0;
     };
     void setMode(int mode);
+    void selectOnly(int row);
     int insertRow(const QString& text, quint16 position);
     void afterChange();
     bool spans1000() const;
