@@ -77,6 +77,8 @@ CChannelPlanAdvisor::CChannelPlanAdvisor(CpaParameterDatabase& params, CpaPreset
 
     m_graph = std::make_unique<CCPA_Graph>(m_model, m_canvas);
     m_graph->scalePosition = &m_zoom;
+    m_graph->tvCount = m_params.tvChannelCount;
+    m_graph->SetScrollPosition(0);
     m_canvas->SetOwnerGraph(m_graph.get());
     m_scroll->setRange(0, std::max(0, MaxColumn() - VisibleColumns(0) + 1));
     m_scroll->setPageStep(VisibleColumns(0));
