@@ -64,3 +64,11 @@ void CCPA_Step2::OnListClick(int, int)
     m_advisor.model().InvalidateDependentSteps(1, true);
     m_advisor.RedrawGraph();
 }
+
+void CCPA_Step2::ShowTicks()
+{
+    const auto& ticks = m_advisor.model().pages.bandTicks;
+    for (int r = 0; r < m_list->GetItemCount(); ++r)
+        m_list->SetCheckbox(r, static_cast<size_t>(r) < ticks.size() && ticks[static_cast<size_t>(r)] ? 1 : 0);
+    m_advisor.bandListDirty = false;
+}

@@ -11,6 +11,8 @@ public:
     CXListCtrlChPlan& list() { return *m_list; }
     // Reads the ticks into the working configuration.
     void ReadTicks();
+    // Shows the working configuration's ticks (after a restore or a load).
+    void ShowTicks();
     void RefreshBandList();
     void OnListClick(int row, int column);
 

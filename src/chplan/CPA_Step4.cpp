@@ -105,12 +105,15 @@ void CCPA_Step4::ResetList(bool clearEdits)
     if (!m_advisor.otherListDirty)
         return;
     m_advisor.otherListDirty = false;
-    if (!m_advisor.model().header().otherDeviceFlag) {
-        m_advisor.model().RemoveAllOtherDevices();
-        for (int r = 0; r < m_list->GetItemCount(); ++r)
-            delete static_cast<RowRecord*>(m_list->GetRowObject(r));
-        m_list->DeleteAllItems();
-    }
+    ChannelPlanAdviserModel& model = m_advisor.model();
+    if (!model.header().otherDeviceFlag)
+        model.RemoveAllOtherDevices();
+    for (int r = 0; r < m_list->GetItemCount(); ++r)
+        delete static_cast<RowRecord*>(m_list->GetRowObject(r));
+    m_list->DeleteAllItems();
+    // Stored devices, each at the top as if typed in position order.
+    for (const auto& [position, kHz] : model.otherDevices)
+        insertRow(QStringLiteral("%1MHz").arg(kHz / 1000.0, spans1000() && kHz < 1000000 ? 9 : 0, 'f', 3), position);
     if (clearEdits) {
         for (CEditFreq* e : {m_single, m_from, m_to, m_interval})
             e->clear();

@@ -412,6 +412,16 @@ void CCPA_Step7::Reset()
     m_advisor.model().pages.groupType = 0;
 }
 
+void CCPA_Step7::ShowType(int type)
+{
+    if (type < 0 || type >= static_cast<int>(m_typeButtons.size()))
+        return;
+    m_type = type;
+    for (size_t t = 0; t < m_typeButtons.size(); ++t)
+        m_typeButtons[t]->setChecked(static_cast<int>(t) == type);
+    m_selectFile->setEnabled(type == kTypeUser);
+}
+
 platform::Result CCPA_Step7::onMessage(platform::Message& message)
 {
     if (message.id == xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE)) {

@@ -52,6 +52,8 @@ public:
     void OnGroupChoice(int row, int column, const QString& text, const CpaGroupOption& option);
     // Back to type 0 with no rows remembered (the wizard's Clear).
     void Reset();
+    // Takes a restored or loaded type without evaluating (entering the step does).
+    void ShowType(int type);
 
 protected:
     platform::Result onMessage(platform::Message& message) override;

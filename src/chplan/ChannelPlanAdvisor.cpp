@@ -7,6 +7,7 @@
 #include "chplan/CPA_Step4.h"
 #include "chplan/CPA_Step6.h"
 #include "chplan/CPA_Step7.h"
+#include "chplan/CpaFileCommands.h"
 #include "config/Config.h"
 #include "controls/MessageBox.h"
 #include "model/CpaConfig.h"
@@ -131,8 +132,7 @@ CChannelPlanAdvisor::CChannelPlanAdvisor(CpaParameterDatabase& params, CpaPreset
     }
     if (g_cpaConfig.present) {
         m_model.RestoreConfiguration(g_cpaConfig);
-        for (int i = 0; i < kStepCount; ++i)
-            SetMark(i, m_model.marks[static_cast<size_t>(i)]);
+        showConfiguration();
     } else {
         m_model.CommitConfiguration(g_cpaConfig, false);
     }
@@ -203,6 +203,12 @@ void CChannelPlanAdvisor::layoutControls()
     connect(m_finish, &QPushButton::clicked, this, &CChannelPlanAdvisor::OnFinish);
     connect(m_abort, &QPushButton::clicked, this, &CChannelPlanAdvisor::OnAbort);
     connect(m_clear, &QPushButton::clicked, this, &CChannelPlanAdvisor::OnClear);
+    connect(m_saveAs, &QPushButton::clicked, this, [this] {
+        CpaSaveAs(m_model, this);
+        if (!m_model.title.isEmpty())
+            setWindowTitle(m_model.title);
+    });
+    connect(m_load, &QPushButton::clicked, this, &CChannelPlanAdvisor::OnLoad);
 
     auto* scale = new QLabel(QStringLiteral("Frequency scale"), this);
     scale->setObjectName(QStringLiteral("1800"));
@@ -257,6 +263,35 @@ void CChannelPlanAdvisor::SetMode(int advanced)
         SetStepState(s, m_mode ? 1 : 0);
     m_currentStep = 0;
     m_model.pages.currentStep = 0;
+}
+
+void CChannelPlanAdvisor::showConfiguration()
+{
+    if (!m_model.title.isEmpty())
+        setWindowTitle(m_model.title);
+    for (int i = 0; i < kStepCount; ++i)
+        SetMark(i, m_model.marks[static_cast<size_t>(i)]);
+    m_step1->SetModeSilently(static_cast<int>(m_model.pages.mode));
+    SetMode(static_cast<int>(m_model.pages.mode));
+    if (m_model.header().bandsFlag)
+        m_step2->ShowTicks();
+    tvListDirty = true;
+    m_step3->RefreshTvList();
+    otherListDirty = true;
+    m_step4->ResetList(false);
+    step6Reload = true;
+    m_step6->LoadFromConfiguration();
+    m_step7->ShowType(m_model.pages.groupType);
+    RedrawGraph();
+}
+
+void CChannelPlanAdvisor::OnLoad()
+{
+    CpaLoad(m_model, this, g_cpaConfig, [this] { notifyAnalyzer(); });
+    if (m_model.header().loadedFileFlag) {
+        showConfiguration();
+        GoToStep(m_currentStep);
+    }
 }
 
 void CChannelPlanAdvisor::SetMark(int step, bool shown)
@@ -582,7 +617,8 @@ void CChannelPlanAdvisor::OnAbort()
         done(QDialog::Rejected);
         return;
     }
-    ShowSaveMessageBox(QStringLiteral("    Would you save the current work file?"), kCaption, MsgButtonsYesNo);
+    if (ShowSaveMessageBox(QStringLiteral("    Would you save the current work file?"), kCaption, MsgButtonsYesNo) == 1)
+        CpaSaveAs(m_model, this);
     done(QDialog::Rejected);
     commit(true);
     notifyAnalyzer();
@@ -596,6 +632,8 @@ void CChannelPlanAdvisor::OnFinish()
     }
     const int answer =
         ShowSaveMessageBox(QStringLiteral("    Would you save the current work file?"), kCaption, MsgButtonsYesNoCancel);
+    if (answer == 1)
+        CpaSaveAs(m_model, this);
     if (answer != 2)
         done(QDialog::Accepted);
     commit(true);

@@ -65,6 +65,7 @@ public:
     void OnAbort();
     void OnFinish();
     void OnClear();
+    void OnLoad();
     void SetZoom(int zoom);
     void ScrollTo(int first);
     void ShowChannelInGraph(int index);
@@ -101,6 +102,7 @@ protected:
 
 private:
     void layoutControls();
+    void showConfiguration(); // the pages show the working configuration
     void commit(bool snapshot);
     void notifyAnalyzer();
     QFont stepFont(int state) const;

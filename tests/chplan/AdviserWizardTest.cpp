@@ -349,3 +349,27 @@ TEST(AdviserWizard, SpectrumRepliesBecomePeaks)
     EXPECT_EQ(v.model().peaks.rbegin()->second.level, 40);
     ASSERT_NE(v.graph().CachedBitmap(), nullptr);
 }
+
+TEST(AdviserWizard, ReopenedWizardShowsTheStoredConfiguration)
+{
+    Wizard f;
+    f.wizard->SetMode(1);
+    f.wizard->GoToStep(4);
+    f.wizard->step4().singleEdit().setText(QStringLiteral("512.050"));
+    f.wizard->step4().OnAdd();
+    f.wizard->GoToStep(6);
+    f.wizard->step6().OnConditionChange(0);
+    f.answer = [](const QString&) { return 0; }; // Don't save
+    f.wizard->OnFinish();
+    ASSERT_TRUE(g_cpaConfig.present);
+
+    f.wizard = std::make_unique<CChannelPlanAdvisor>(*f.adviser.params, &f.adviser.presets, f.services());
+    CChannelPlanAdvisor& w = *f.wizard;
+    EXPECT_EQ(w.mode(), 1);
+    ASSERT_EQ(w.step4().list().GetItemCount(), 1);
+    EXPECT_EQ(w.step4().list().GetCellText(0, 0), QStringLiteral("512.050MHz"));
+    EXPECT_EQ(w.step6().condition(), 0);
+    EXPECT_EQ(w.step6().guard(CCPA_Step6::TvRow), 375);
+    EXPECT_TRUE(w.MarkShown(4));
+    EXPECT_FALSE(w.model().IsConfigurationChanged());
+}
