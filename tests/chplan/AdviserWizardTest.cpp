@@ -1,5 +1,6 @@
 #include "AdviserWizardFixture.h"
 #include "chplan/CPA_Graph.h"
+#include "chplan/CPA_Step2.h"
 #include "chplan/CPA_Step4.h"
 #include "chplan/CPA_Step6.h"
 #include "chplan/StabilityConditions.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -372,4 +374,39 @@ TEST(AdviserWizard, ReopenedWizardShowsTheStoredConfiguration)
     EXPECT_EQ(w.step6().guard(CCPA_Step6::TvRow), 375);
     EXPECT_TRUE(w.MarkShown(4));
     EXPECT_FALSE(w.model().IsConfigurationChanged());
+}
+
+TEST(AdviserWizard, ModeBandsAndTvPages)
+{
+    Wizard f;
+    CChannelPlanAdvisor& w = *f.wizard;
+    // Step 0's radio switches the mode through the wizard.
+    w.findChild<QWidget*>(QStringLiteral("page0"))->findChild<QRadioButton*>(QStringLiteral("1727"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.mode(), 1);
+    EXPECT_EQ(w.stepState(1), 1);
+
+    // Bands are preselected by the registered receivers' destinations.
+    ScanReceiverEntry other;
+    other.destinationCode = 2;
+    w.model().params().receivers = {other};
+    w.bandListDirty = true;
+    w.step2().RefreshBandList();
+    EXPECT_EQ(w.model().pages.bandTicks, (std::vector<bool>{false, false}));
+    w.model().params().receivers[0].destinationCode = 1;
+    w.bandListDirty = true;
+    w.step2().RefreshBandList();
+    EXPECT_EQ(w.model().pages.bandTicks, (std::vector<bool>{true, true}));
+    w.model().params().receivers.clear();
+
+    // TV page: only selectable channels are listed; a tick marks it in use.
+    w.GoToStep(3);
+    auto* tv = w.findChild<CXListCtrlChPlan*>(QStringLiteral("1736"));
+    ASSERT_EQ(tv->GetItemCount(), 39); // channel 1 cannot be selected
+    EXPECT_EQ(tv->GetCellText(1, 1), QStringLiteral("TV [482-488MHz]"));
+    tv->SetCheckbox(1, 1);
+    emit tv->itemClicked(1, 0);
+    EXPECT_EQ(w.model().params().tvChannels[2].flag, 0);
+    EXPECT_EQ(w.model().selectedTvIndexes, (std::vector<quint8>{2}));
+    EXPECT_EQ(w.model().header().tvCount, 1u);
 }

@@ -1,4 +1,5 @@
 #include "AdviserWizardFixture.h"
+#include "chplan/CPA_Graph.h"
 #include "chplan/CPA_Step7.h"
 #include "controls/XListCtrlChPlan.h"
 #include "platform/DebugOutput.h"
@@ -149,4 +150,13 @@ TEST(GroupEvaluation, RecommendedChannelsOfTheChosenGroups)
     EXPECT_EQ(f.page().CollectRecommendedChannels(false), 3);
     EXPECT_EQ(f.wizard->model().allChannels.size(), 3u);
     EXPECT_EQ(f.wizard->model().groupChoices, (std::vector<quint8>{0, 0}));
+}
+
+TEST(GroupEvaluation, ShowChannelInGraphMarksIt)
+{
+    Step7 f;
+    f.wizard->ShowChannelInGraph(1);
+    EXPECT_EQ(f.wizard->graph().highlightKHz, 470200);
+    f.wizard->ShowChannelInGraph(99); // outside the list: nothing
+    EXPECT_EQ(f.wizard->graph().highlightKHz, 470200);
 }
