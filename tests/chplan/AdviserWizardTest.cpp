@@ -410,3 +410,25 @@ TEST(AdviserWizard, ModeBandsAndTvPages)
     EXPECT_EQ(w.model().selectedTvIndexes, (std::vector<quint8>{2}));
     EXPECT_EQ(w.model().header().tvCount, 1u);
 }
+
+TEST(AdviserWizard, ChangedReceiversOfferToReconfigure)
+{
+    Wizard f;
+    f.wizard.reset();
+    CChannelPlanAdvisor::Services s = f.services();
+    TargetBandRow only;
+    only.bandCode = 11;
+    s.model.analyzerBands = [only] { return std::vector<TargetBandRow>{only}; };
+    f.answer = [](const QString&) { return 2; }; // No
+    f.wizard = std::make_unique<CChannelPlanAdvisor>(*f.adviser.params, &f.adviser.presets, s);
+    ASSERT_EQ(f.seam.messages().size(), 1u);
+    EXPECT_TRUE(f.seam.messages()[0].text.startsWith(QStringLiteral("Dezodazizevedar detected that registered")));
+    EXPECT_EQ(f.analyzer.spectrumChanged, 0);
+
+    f.answer = [](const QString&) { return 1; }; // Yes: committed with the analyzer's bands, analyzer told
+    f.wizard = std::make_unique<CChannelPlanAdvisor>(*f.adviser.params, &f.adviser.presets, s);
+    EXPECT_EQ(f.analyzer.spectrumChanged, 1);
+    ASSERT_EQ(g_cpaConfig.bandSnapshot.size(), 1u);
+    EXPECT_EQ(g_cpaConfig.header.channelsFlag, 0); // only raised for the analyzer's notice
+    EXPECT_EQ(g_cpaConfig.bands.size(), 2u);
+}
