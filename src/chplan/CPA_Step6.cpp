@@ -241,7 +241,7 @@ bool CCPA_Step6::eventFilter(QObject* watched, QEvent* event)
     return !(text.size() == 1 && text[0].isDigit() && text[0].unicode() < 128);
 }
 
-void CCPA_Step6::apply()
+void CCPA_Step6::WriteToHeader()
 {
     ChannelPlanAdviserModel& model = m_advisor.model();
     model.pages.stabilityIndex = m_condition;
@@ -252,6 +252,12 @@ void CCPA_Step6::apply()
     model.pages.otherDeviceGuard = static_cast<quint16>(m_guard[1]);
     model.pages.spectrumGuard = static_cast<quint16>(m_guard[2]);
     model.ApplyStabilityConditions();
+}
+
+void CCPA_Step6::apply()
+{
+    WriteToHeader();
+    ChannelPlanAdviserModel& model = m_advisor.model();
     m_advisor.InvalidateStep8();
     if (model.header().channelsFlag) {
         model.ComputeAvailabilityMap();

@@ -35,6 +35,8 @@ public:
     void OnGuardEditDone(int row);
     // Back to "Standard" with every interferer on (the wizard's Clear).
     void Reset();
+    // The page's values into the working header.
+    void WriteToHeader();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,6 +7,7 @@
 #include "controls/XListMessages.h"
 #include "model/CpaPresetDatabase.h"
 #include "platform/DebugOutput.h"
+#include "platform/ModalSeam.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -86,7 +87,7 @@ bool CCPA_Step7::IsFrequencyAvailable(qint64 kHz) const
     if (position >= p.availabilityMap.size()) {
         // A plan channel off the map is a database fault: unavailable, said once.
         if (!m_reportedOutsideMap) {
-            const_cast<CCPA_Step7*>(this)->m_reportedOutsideMap = true;
+            m_reportedOutsideMap = true;
             platform::debugOutput(QStringLiteral("Channel plan adviser: preset channel %1 kHz lies outside the "
                                                  "availability map")
                                       .arg(kHz));
@@ -346,7 +347,9 @@ int CCPA_Step7::CollectRecommendedChannels(bool countOnly)
         const auto* channels = presets ? presets->GetGroupChannels(bands[i].bandCode, bands[i].simukeCode, it->second)
                                        : nullptr;
         if (!channels) {
-            QMessageBox::critical(this, QString(), QStringLiteral("Error p_ArrayC == NULL"));
+            QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("Error p_ArrayC == NULL"),
+                            QMessageBox::Ok, this);
+            platform::ModalSeam::exec(box);
             continue;
         }
         for (const CpaChannelEntry& c : *channels)

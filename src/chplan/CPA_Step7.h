@@ -77,5 +77,5 @@ private:
     std::vector<std::vector<ChannelList>> m_rowLists;
     std::vector<std::vector<ChannelList>> m_rowUnavailable;
     std::vector<std::vector<CpaGroupOption>> m_options;
-    bool m_reportedOutsideMap = false;
+    mutable bool m_reportedOutsideMap = false;
 };

@@ -355,7 +355,7 @@ void CChannelPlanAdvisor::GoToStep(int step)
     case 6:
         m_step6->LoadFromConfiguration();
         h.stabilityFlag = 1;
-        m_model.ApplyStabilityConditions();
+        m_step6->WriteToHeader();
         break;
     case 7:
         m_model.ComputeAvailabilityMap();
