@@ -182,3 +182,10 @@ seed("CpaFileFuzz", "legacy-custom", bytes([1]) + cpa_file(names=False, custom=b
 seed("CpaFileFuzz", "custom", bytes([1]) + cpa_file(custom=b"BLK!"))
 seed("CpaFileFuzz", "mismatch-yes", bytes([2]) + cpa_file(custom=b"BLK!"))
 seed("CpaFileFuzz", "no-plan", bytes([4]) + cpa_file(channels=False))
+
+# Channel-scan replies: interval byte, requested count, then the reply.
+def scan_reply(band, start, last, levels):
+    return bytes(7) + bytes([band, 1]) + start.to_bytes(2, "big") + last.to_bytes(2, "big") + bytes(levels)
+seed("SpectrumReplyFuzz", "raster", bytes([1, 0]) + scan_reply(0x21, 0, 5, [0, 30, 0, 40, 50, 60]))
+seed("SpectrumReplyFuzz", "limited", bytes([0, 20]) + scan_reply(0x6D, 0, 200, [7] * 40))
+seed("SpectrumReplyFuzz", "short", bytes([1, 0]) + scan_reply(0x03, 0, 999, [1, 2]))

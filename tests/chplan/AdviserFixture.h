@@ -30,12 +30,15 @@ struct Adviser {
     std::unique_ptr<ChannelPlanAdviserModel> model;
     int savedLocation = g_location;
 
-    explicit Adviser(int tvGuardRows = 40)
+    static std::vector<PlanRow> defaultPlan()
+    {
+        return {planRow(11, 0, 1, 0, 470.100), planRow(11, 0, 1, 1, 480.000), planRow(11, 0, 2, 0, 512.050),
+                planRow(12, 1, 1, 0, 650.000), planRow(12, 1, 1, 1, 651.000)};
+    }
+
+    explicit Adviser(int tvGuardRows = 40, const std::vector<PlanRow>& plan = defaultPlan())
     {
         g_location = 1;
-        const std::vector<PlanRow> plan{planRow(11, 0, 1, 0, 470.100), planRow(11, 0, 1, 1, 480.000),
-                                        planRow(11, 0, 2, 0, 512.050), planRow(12, 1, 1, 0, 650.000),
-                                        planRow(12, 1, 1, 1, 651.000)};
         db.createChp(QStringLiteral("chp.mdb"), plan);
         db.createChp(QStringLiteral("cpa.mdb"), plan, true);
         platform::DatabaseConnection c;
