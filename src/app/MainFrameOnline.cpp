@@ -4,8 +4,12 @@
 // pane in step with the mode.
 #include "app/MainFrame.h"
 
+#include "app/OptGpChDisplaySet.h"
+#include "app/PaneIds.h"
+#include "app/ProgramModelHost.h"
 #include "app/ShellGlobals.h"
 #include "app/XToolBar.h"
+#include "chplan/ChannelPlanAdvisor.h"
 #include "config/Config.h"
 #include "controls/LogMessage.h"
 #include "controls/MessageBox.h"
@@ -19,8 +23,11 @@
 #include "link/MSocketManager.h"
 #include "link/SocketMessages.h"
 #include "model/AddressTables.h"
+#include "model/CpaParameterDatabase.h"
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
+#include "platform/ModalSeam.h"
+#include "platform/Paths.h"
 #include "status/StatusPageCount.h"
 
 #include <QDialog>
@@ -447,5 +454,29 @@ void CMainFrame::OnSystemVersionInformation()
 
 void CMainFrame::OnChannelPlanAdviser()
 {
-    services_->RunChannelPlanAdviser(*this);
+    CDataManager* data = GetDataManager();
+    if (!data)
+        return;
+    closeInPlaceEditor();
+    // The wizard works on the region's parameter tables and the registered receivers.
+    CpaParameterDatabase params(GetCpaPresetDatabase(), &data->ChannelPlan(),
+                                {platform::programFolder(), g_cpaTargetDbPath, g_cpaTvChannelDbPath, g_cpaScanDbPath,
+                                 g_location},
+                                *m_modelHost);
+    params.setDataManager(data);
+    params.Reset(CpaParameterKind::TargetBand);
+    params.Reset(CpaParameterKind::TvChannel);
+    params.Reset(CpaParameterKind::ScanParameter);
+    params.Reset(CpaParameterKind::Receivers);
+
+    CChannelPlanAdvisor::Services services;
+    services.analyzer = PaneHandle(pane::SpectrumAnalyzer);
+    services.setRecommendedGpChDisplay = [this](bool on) {
+        if (COptGpChDisplaySet* display = GetGpChDisplaySet()) {
+            display->RebuildRecommendedSets();
+            display->SetEnabled(on ? 1 : 0);
+        }
+    };
+    CChannelPlanAdvisor wizard(params, GetCpaPresetDatabase(), std::move(services), this);
+    platform::ModalSeam::exec(wizard);
 }

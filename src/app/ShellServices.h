@@ -61,7 +61,6 @@ public:
         typed = lockAccessTyped;
         return lockAccessAccepted;
     }
-    virtual void RunChannelPlanAdviser(CMainFrame&) { record(QStringLiteral("RunChannelPlanAdviser")); }
     virtual void OnDisplaySettings(CMainFrame&) { record(QStringLiteral("OnDisplaySettings")); }
     // Menu and accelerator commands not handled by the frame itself.
     virtual void OnCommand(CMainFrame&, int id) { record(QStringLiteral("OnCommand %1").arg(id)); }
