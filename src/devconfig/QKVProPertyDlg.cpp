@@ -244,6 +244,19 @@ void CQKVProPertyDlg::OnInitDialog()
         m_close->move(m_dx + 465, m_dy + 733);
     }
     setFixedSize(size());
+    // Made while the window is being shown: they would stay hidden.
+    for (QWidget* w : {static_cast<QWidget*>(m_close), static_cast<QWidget*>(m_lock), static_cast<QWidget*>(m_zq)})
+        if (w)
+            w->show();
+    for (QWidget* w : m_pages)
+        if (w)
+            w->show();
+    for (QWidget* w : m_slots)
+        if (w)
+            w->show();
+    for (QWidget* w : m_tx)
+        if (w)
+            w->show();
     if (QWidget* p = parentWidget())
         move(p->geometry().center() - rect().center());
     m_phaseA = m_phaseB = 0;

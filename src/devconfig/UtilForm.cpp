@@ -79,13 +79,6 @@ CUtilForm::CUtilForm(const PropertyWindowContext& context, QWidget* parent, plat
         m_delayLabels[i]->setTextFormat(Qt::PlainText);
         m_delayLabels[i]->setGeometry(delayAt[i].x(), delayAt[i].y(), 40, 16);
     }
-    if (m_baseUnitWindow && portable()) {
-        m_attA->setGeometry(156, 137, 116, 23);
-        m_delayOn->move(122, 345 - 146);
-        m_delayOff->move(175, 345 - 146);
-        for (QLabel* l : m_delayLabels)
-            l->move(l->x(), l->y() - 146);
-    }
     m_name->placeholder = [this] { return AddressPlaceholder(m_address); };
     m_name->onEnter = [this] { setOneShotTimer(kPaneCommitTimer, 1); };
     m_name->afterKey = [this] {
@@ -309,6 +302,13 @@ void CUtilForm::Refresh()
     ReceiverRecord* rx = record();
     if (!rx)
         return;
+    // A portable receiver has one attenuator row and no RF rows below it.
+    const int shift = portable() ? 146 : 0;
+    m_attA->setGeometry(portable() ? QRect(156, 137, 116, 23) : QRect(141, 195, 131, 23));
+    m_delayOn->move(122, 345 - shift);
+    m_delayOff->move(175, 345 - shift);
+    for (int i = 0; i < 4; ++i)
+        m_delayLabels[i]->move(i % 2 ? 229 : 161, 391 + 20 * (i / 2) - shift);
     fillTypeList();
     fillDestinationList();
     if (!m_baseUnitWindow) {
