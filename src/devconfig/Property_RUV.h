@@ -26,6 +26,7 @@ public:
     void SetGpChTexts(const QString& gpCh, const QString& frequency);
     // The trend of the channel's status row continues here.
     void TakeHistory(const std::deque<int>& history, int counter);
+    void SetAfPeakAccumulator(int value) { m_peak.setAccumulator(value); }
     // The two blink phases are the property window's (500 ms and 1000 ms).
     std::function<int()> phaseA, phaseB;
     // The calendar clock in seconds (peak hold).

@@ -230,6 +230,8 @@ void CQKVProPertyDlg::OnInitDialog()
             m_tx[c]->phaseB = [this] { return m_phaseB; };
             if (data->FindChannel(m_channelIds[c]))
                 platform::sendMessage(m_tx[c]->handle(), WM_BIND_CHANNEL, m_address, m_channelIds[c]);
+            if (m_peaks[c] > 0)
+                m_tx[c]->SetAfPeakAccumulator(m_peaks[c]);
             std::deque<int> history;
             int counter = 0;
             if (m_context.shell->RowQualityHistory(m_channelIds[c], history, counter))

@@ -33,6 +33,12 @@ public:
     void SetChannelCaptions(const QString& ch1, const QString& ch2);
     void SetInitialPage(int which);
     void SetChannelIds(std::int32_t ch1, std::int32_t ch2);
+    // The AF peaks of the channels' status rows, so the marker goes on from there.
+    void SetAfPeakAccumulators(int ch1, int ch2)
+    {
+        m_peaks[0] = ch1;
+        m_peaks[1] = ch2;
+    }
     // Makes the channel panes; the placeholder pages until the real ones exist.
     std::function<ChannelPane*(QWidget* parent, int channel)> makeChannelPane;
 
@@ -86,6 +92,7 @@ private:
     QString m_title;
     QString m_ch1Text, m_ch2Text;
     std::int32_t m_channelIds[2] = {-1, -1};
+    int m_peaks[2] = {-1, -1};
     std::uint32_t m_address = 0;
     std::uint32_t m_baseUnitAddress = 0;
     int m_initialPage = kPageUtility;
