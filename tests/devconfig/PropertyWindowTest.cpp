@@ -246,3 +246,39 @@ TEST_F(PropertyWindowTest, BandBlockThreeAsksBeforeChangingTheCodecMode)
     pumpFor(50);
     EXPECT_EQ(count(kRx, 27), 0);
 }
+
+TEST_F(PropertyWindowTest, TheBaseUnitPaneGatesQlAtFirmware107AndRenamesOffline)
+{
+    addBaseUnit(kZq, {0, 0, 0});
+    BaseUnitRecord& unit = *frame->data.FindBaseUnit(net(kZq));
+    open(kZq);
+    EXPECT_EQ(control<QComboBox>(2046)->count(), 3); // offline: the list
+    EXPECT_TRUE(control(1902)->isEnabled());
+
+    auto* name = control<QLineEdit>(1903);
+    name->setFocus();
+    QTest::keyClicks(name, "ZQ A");
+    QTest::keyClick(name, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(platform::ansiFieldToString(unit.baseUnitBlock.name), "ZQ A");
+    EXPECT_EQ(dlg->windowTitle(), "ZQ A");
+    EXPECT_TRUE(shell.labels.contains("zq ZQ A"));
+
+    struct Case {
+        const char* version;
+        int items;
+    } cases[] = {{"1.06", 1}, {"1.07", 3}};
+    frame->online = true;
+    for (const Case& c : cases) {
+        std::memset(unit.version, 0, sizeof unit.version);
+        std::memcpy(unit.version, c.version, 4);
+        unit.baseUnitBlock.qlAlertSensitivity = 1;
+        open(kZq);
+        EXPECT_EQ(control<QComboBox>(2046)->count(), c.items) << c.version;
+        EXPECT_FALSE(control(1902)->isEnabled());
+        if (c.items == 1) {
+            EXPECT_EQ(control<QComboBox>(2046)->currentText(), "NO FUNCTION");
+            EXPECT_EQ(unit.baseUnitBlock.qlAlertSensitivity, 255);
+        }
+    }
+}
