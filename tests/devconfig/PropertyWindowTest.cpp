@@ -3,6 +3,7 @@
 #include "controls/PaneMessages.h"
 #include "controls/ThemeButton.h"
 #include "devconfig/ChannelPane.h"
+#include "devconfig/Property_RUV.h"
 #include "devconfig/UtilForm.h"
 #include "link/SocketMessages.h"
 
@@ -281,4 +282,34 @@ TEST_F(PropertyWindowTest, TheBaseUnitPaneGatesQlAtFirmware107AndRenamesOffline)
             EXPECT_EQ(unit.baseUnitBlock.qlAlertSensitivity, 255);
         }
     }
+}
+
+TEST_F(PropertyWindowTest, SlotSwitchMovesTheRegistrationAndTheGpChReachesThePanes)
+{
+    const std::uint32_t slot1 = ipv4(127, 0, 0, 8);
+    addBaseUnit(kZq, {slot1, kSlot2, 0});
+    CQKVProPertyDlg& w = open(kZq);
+    EXPECT_EQ(w.receiverAddress(), net(slot1));
+    EXPECT_EQ(frame->sockets.FindReceiverSocket(net(slot1))->state.propertyWindow, w.handle());
+
+    control<QPushButton>(1969)->click();
+    EXPECT_EQ(w.receiverAddress(), net(kSlot2));
+    EXPECT_EQ(frame->sockets.FindReceiverSocket(net(slot1))->state.propertyWindow, platform::kNoHandle);
+    EXPECT_EQ(frame->sockets.FindReceiverSocket(net(kSlot2))->state.propertyWindow, w.handle());
+    EXPECT_EQ(control<CThemeButton>(32810)->buttonText(), "3");
+    auto* pane = static_cast<ChannelPanePlaceholder*>(w.channelPane(0));
+    EXPECT_TRUE(pane->calls.contains(QStringLiteral("SetReceiver %1").arg(net(kSlot2))));
+
+    // A reply that changed CH2's group reaches its transmitter and channel panes.
+    const std::int32_t ch2 = rx(kSlot2).channelIds[1];
+    frame->data.FindChannel(ch2)->channelStatus.group = 4;
+    frame->data.FindChannel(ch2)->channelStatus.channelNumber = 7;
+    QCoreApplication::processEvents(); // the posted relabelling
+    platform::sendMessage(w.handle(), linkmsg::WM_GPCH_CHANGED, net(kSlot2), ch2);
+    EXPECT_TRUE(w.transmitterPane(1)->gpChText().endsWith("G4-7"));
+    EXPECT_EQ(w.transmitterPane(1)->frequencyText(), "477.000");
+    EXPECT_EQ(static_cast<ChannelPanePlaceholder*>(w.channelPane(1))->calls.filter("ShowGpChLabels").size(), 1);
+
+    dlg.reset(); // closing lets go of the socket window
+    EXPECT_EQ(frame->sockets.FindReceiverSocket(net(kSlot2))->state.propertyWindow, platform::kNoHandle);
 }
