@@ -1,13 +1,17 @@
 // The receiver property window's live part: one transmitter pane paint (the
 // skin images cached as pixmaps), and one second of a receiver polled every
 // 50 ms with the window open, both panes repainting on every status.
-// Targets: a paint under 1 ms; under 5% of one core (the second's CPU time
-// below 50 ms).
+// Targets: a paint under 1 ms; under 5% of one core. Opens sockets: runs only
+// inside a private network namespace (re-executing itself when needed).
+#include "NetnsBench.h"
+
+#include "config/Config.h"
 #include "devconfig/Property_RUV.h"
 #include "devconfig/QKVProPertyDlg.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceMessages.h"
 #include "link/LinkHost.h"
+#include "link/MMSocket.h"
 #include "link/MSocketManager.h"
 #include "link/SocketMessages.h"
 #include "model/DataManager.h"
@@ -17,6 +21,7 @@
 #include <QPixmap>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 namespace {
 QApplication& app()
@@ -32,8 +37,22 @@ QApplication& app()
 
 class OnlineHost : public LinkHost {
 public:
-    LinkFlags flags() const override { return {}; }
+    LinkFlags flags() const override
+    {
+        LinkFlags f;
+        f.online = true;
+        return f;
+    }
 };
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+const std::uint32_t kEmulatedReceiver = devsim::ipv4(127, 0, 0, 2);
 
 // Online, the receiver registered without a socket window: nothing goes to a device.
 class BenchFrame : public DeviceFrame {
@@ -154,4 +173,54 @@ void WindowOpenPolledEvery50ms(benchmark::State& state)
     }
 }
 BENCHMARK(WindowOpenPolledEvery50ms)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The window open on the emulated receiver (in a child process), which the
+// link polls every 50 ms; the program's whole CPU time per second of it.
+void WindowOpenOnEmulatedReceiver(benchmark::State& state)
+{
+    app();
+    const char* secondsText = std::getenv("DEZ_PROPWIN_SECONDS");
+    const int seconds = secondsText ? std::max(1, std::atoi(secondsText)) : 10;
+    g_statusInterval = 50;
+    for (auto _ : state) {
+        Setup s;
+        s.address = htonl(kEmulatedReceiver);
+        std::int32_t nextId = 100;
+        s.rx = s.frame.data.RegisterReceiver(s.address, nextId);
+        s.rx->modelCode = kModelDezM08CK;
+        auto socket = std::make_unique<CMMSocket>(s.frame.data, s.frame.host, s.address);
+        socket->state.linkLost = false;
+        CMMSocket* w = s.frame.sockets.AddReceiverSocket(std::move(socket));
+        CQKVProPertyDlg dlg(s.context);
+        dlg.SetTargetDevice(s.address);
+        dlg.SetTitle({});
+        dlg.SetChannelIds(s.rx->channelIds[0], s.rx->channelIds[1]);
+        dlg.show();
+        platform::sendMessage(w->handle(), linkmsg::WM_POLL_RECEIVER, 1);
+        platform::pumpMessages(500);
+        const double c0 = cpuSeconds();
+        const std::uint32_t t0 = platform::tickCount();
+        platform::pumpMessages(std::uint32_t(seconds) * 1000);
+        const double wall = double(platform::ticksBetween(t0, platform::tickCount())) / 1000.0;
+        state.counters["cpu_percent_of_core"] = 100.0 * (cpuSeconds() - c0) / wall;
+        platform::sendMessage(w->handle(), linkmsg::WM_POLL_RECEIVER, 0);
+        dlg.close();
+        s.frame.sockets.RemoveAllReceiverSockets();
+    }
+}
+BENCHMARK(WindowOpenOnEmulatedReceiver)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchnet::enterPrivateNetwork(argc, argv, DEZ_NETNS_RUN);
+    benchnet::EmulatorProcess emulator;
+    if (!emulator.start([](devsim::NetEmulator& emu) { emu.addReceiver(kEmulatedReceiver, kModelDezM08CK); })) {
+        std::fprintf(stderr, "bench_PropertyWindow: the emulator did not start\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
