@@ -126,6 +126,8 @@ TEST_F(PropertyWindowTest, OnlineEachControlSendsOneSet)
     ASSERT_TRUE(waitFrames(kRx, 25, 1));
     const auto alerts = emu.frames(kRx, 25).front().bytes;
     ASSERT_GE(alerts.size(), kPacketOverhead + 8);
+    for (int i = 0; i < 8; ++i) // all eight flags, RF over now on
+        EXPECT_EQ(alerts[kPacketHeaderSize + i], rx(kRx).receiverBlock.alertFunctions[i]) << i;
     EXPECT_EQ(alerts[kPacketHeaderSize + 1], 1);
     pumpFor(100);
     EXPECT_EQ(count(kRx, 20), 1);
