@@ -1,0 +1,48 @@
+#pragma once
+// Small controls shared by the property window's panes.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QString>
+
+#include <functional>
+
+// A combo that remembers whether its list is dropped down (the refresh then
+// leaves it alone) and ignores the wheel.
+class PaneCombo : public QComboBox {
+    Q_OBJECT
+public:
+    PaneCombo(QWidget* parent, int id, const QRect& rect);
+    bool droppedDown() const { return m_dropped; }
+    void showPopup() override;
+    void hidePopup() override;
+    // The items with their values as item data; selects nothing.
+    void setItems(const QStringList& texts, const QList<int>& values);
+    int indexOfValue(int value) const { return findData(value); }
+
+protected:
+    void wheelEvent(QWheelEvent* e) override;
+
+private:
+    bool m_dropped = false;
+};
+
+// The name edit of a pane: only name characters can be typed; getting the
+// focus clears the address placeholder; Enter commits, Escape restores;
+// leaving without Enter restores the committed name (or the placeholder for
+// an empty text).
+class PaneNameEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    PaneNameEdit(QWidget* parent, int id, const QRect& rect);
+    QString committed;
+    std::function<QString()> placeholder;   // "<address>"
+    std::function<void()> onEnter;          // after committed = text
+    std::function<void()> afterKey;         // moves the focus on
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+QWidget* makeCheck(QWidget* parent, int id, const QString& text, int x, int y, int width);

@@ -1,0 +1,674 @@
+#include "devconfig/QKVProPertyDlg.h"
+
+#include "config/Config.h"
+#include "controls/IpAddressEdit.h"
+#include "controls/PaneMessages.h"
+#include "controls/Skin.h"
+#include "controls/ThemeButton.h"
+#include "devconfig/ChannelPane.h"
+#include "devconfig/Property_RUV.h"
+#include "devconfig/UtilForm.h"
+#include "devconfig/ZQConfigForm.h"
+#include "devices/DeviceFrame.h"
+#include "devices/DeviceMessages.h"
+#include "link/MMSocket.h"
+#include "link/MSocketManager.h"
+#include "link/SocketMessages.h"
+#include "model/DataManager.h"
+#include "model/DeviceCodes.h"
+#include "model/DeviceRecords.h"
+#include "platform/AnsiText.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+#include <arpa/inet.h>
+
+namespace {
+constexpr int kIdClose = 1803;
+constexpr int kIdLock = 1312;
+constexpr int kSlotIds[3] = {1968, 1969, 1970};
+constexpr int kSlotSelected[3] = {262, 264, 267};
+constexpr int kSlotNormal[3] = {263, 265, 266};
+constexpr int kTimerBlinkA = 300;
+constexpr int kTimerBlinkB = 400;
+
+QString placeholderOf(std::uint32_t address)
+{
+    return QLatin1Char('<') + IpAddressEdit::toDotted(ntohl(address)) + QLatin1Char('>');
+}
+
+void styleButton(CThemeButton* b, bool selected)
+{
+    b->SetBitmap(selected ? 141 : 142);
+    const QColor c = selected ? QColor(213, 213, 213) : QColor(181, 181, 181);
+    b->SetTextColors(c, c, c, c);
+    b->update();
+}
+} // namespace
+
+CQKVProPertyDlg::CQKVProPertyDlg(const PropertyWindowContext& context, QWidget* parent)
+    : QDialog(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("30005"));
+    makeChannelPane = [](QWidget* p, int) { return new ChannelPanePlaceholder(p); };
+}
+
+CQKVProPertyDlg::~CQKVProPertyDlg()
+{
+    qApp->removeEventFilter(this);
+    unregister();
+    closeHandle();
+}
+
+platform::Handle CQKVProPertyDlg::socketOf(std::uint32_t address) const
+{
+    CMMSocket* s = m_context.frame->GetSocketManager()->FindReceiverSocket(address);
+    return s ? s->handle() : platform::kNoHandle;
+}
+
+void CQKVProPertyDlg::SetTargetDevice(std::uint32_t address)
+{
+    CDataManager* data = m_context.frame->GetDataManager();
+    m_address = address;
+    if (data->GetDeviceType(address) == kDeviceTypeBaseUnit) {
+        m_baseUnitAddress = address;
+        m_noReceiver = true;
+        m_slot = 0;
+        if (const BaseUnitRecord* unit = data->FindBaseUnit(address)) {
+            for (int i = 0; i < 3; ++i) {
+                if (unit->slotAddresses[i] != 0) {
+                    m_address = unit->slotAddresses[i];
+                    m_slot = i;
+                    m_noReceiver = false;
+                    break;
+                }
+            }
+        }
+    }
+    if (data->GetDeviceType(m_address) == kModelDezH07CK) {
+        for (const auto& unit : data->BaseUnits())
+            for (int i = 0; i < 3; ++i)
+                if (unit->slotAddresses[i] == m_address) {
+                    m_slot = i;
+                    m_baseUnitAddress = unit->address;
+                }
+    }
+}
+
+void CQKVProPertyDlg::SetTitle(const QString& text) { m_title = text.isEmpty() ? placeholderOf(m_address) : text; }
+
+void CQKVProPertyDlg::SetChannelCaptions(const QString& ch1, const QString& ch2)
+{
+    m_ch1Text = ch1;
+    m_ch2Text = ch2;
+}
+
+void CQKVProPertyDlg::SetInitialPage(int which)
+{
+    m_initialPage = which == 1 ? kPageCh1 : which == 2 ? kPageCh2 : kPageUtility;
+}
+
+void CQKVProPertyDlg::SetChannelIds(std::int32_t ch1, std::int32_t ch2)
+{
+    m_channelIds[0] = ch1;
+    m_channelIds[1] = ch2;
+}
+
+QString CQKVProPertyDlg::GetNameText() const
+{
+    CDataManager* data = m_context.frame->GetDataManager();
+    if (data->FindBaseUnit(m_address))
+        return {};
+    const ReceiverRecord* rx = data->FindReceiver(m_address);
+    const QString name = rx ? platform::ansiFieldToString(rx->receiverBlock.name) : QString();
+    return name.isEmpty() ? placeholderOf(m_address) : name;
+}
+
+void CQKVProPertyDlg::setWindowTitleText(const QString& text) { setWindowTitle(text); }
+
+void CQKVProPertyDlg::OnInitDialog()
+{
+    if (m_initialised)
+        return;
+    m_initialised = true;
+    CDataManager* data = m_context.frame->GetDataManager();
+    const int type = data->GetDeviceType(m_baseUnitAddress ? m_baseUnitAddress : m_address);
+    m_baseUnitWindow = type == kDeviceTypeBaseUnit || type == kModelDezH07CK;
+
+    const bool lockOn = m_context.shell->IsSettingLockOn();
+    m_lock = new QPushButton(lockOn ? QStringLiteral("Unlock Settings") : QStringLiteral("Lock Settings"), this);
+    m_lock->setObjectName(QString::number(kIdLock));
+    m_lock->setEnabled(lockOn);
+    connect(m_lock, &QPushButton::clicked, this, &CQKVProPertyDlg::OnLockButton);
+    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close->setObjectName(QString::number(kIdClose));
+    m_close->setAutoDefault(false);
+    m_lock->setAutoDefault(false);
+    connect(m_close, &QPushButton::clicked, this, [this] { platform::postMessage(handle(), platform::WM_CLOSE); });
+
+    if (m_baseUnitWindow) {
+        m_dx = 316;
+        m_dy = 30;
+    }
+    m_protect = skin::load(QStringLiteral("skin//Property//protect_icon.png"));
+    platform::sendMessage(m_context.propertyList, platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL"), 0, 0);
+
+    // Each channel's band as the model keeps it.
+    if (const ReceiverRecord* rx = data->FindReceiver(m_address)) {
+        for (std::int32_t id : m_channelIds)
+            if (ChannelRecord* ch = data->FindChannel(id))
+                ch->currentBand = rx->modelCode == kModelDezM08CK ? ch->channelStatus.band : rx->receiverBlock.band;
+    }
+    m_close->setGeometry(m_dx + 465, m_dy + 723, 100, 26);
+    m_lock->setGeometry(36, 9, 100, 26);
+    m_locked = lockOn ? 1 : 0;
+
+    if (m_baseUnitWindow) {
+        for (int i = 0; i < 3; ++i) {
+            m_slots[i] = new CThemeButton(this, kSlotIds[i], QRect(m_dx + 20 + 70 * i, 50, 70, 26));
+            m_slots[i]->setFocusPolicy(Qt::StrongFocus);
+            connect(m_slots[i], &QPushButton::clicked, this, [this, i] { OnSlotButton(i); });
+        }
+        UpdateSlotButtons();
+        m_zq = new CZQConfigForm(m_context, this, handle());
+        m_zq->SetAddress(m_baseUnitAddress ? m_baseUnitAddress : m_address);
+        m_zq->setGeometry(10, 50, 302, 700);
+        m_zq->Create(m_locked);
+        m_zq->titleChanged = [this](const QString& t) { setWindowTitleText(t); };
+        setWindowTitleText(m_zq->GetTitleText());
+    } else {
+        setWindowTitleText(m_title);
+    }
+
+    if (!m_noReceiver) {
+        const QString captions[3] = {
+            QStringLiteral("Utility"),
+            QString::number(m_baseUnitWindow ? m_slot * 2 + 1 : 1),
+            QString::number(m_baseUnitWindow ? m_slot * 2 + 2 : 2),
+        };
+        for (int i = 0; i < 3; ++i) {
+            m_pages[i] = new CThemeButton(this, kPageUtility + i,
+                                          QRect(QPoint(m_dx + 31 + 102 * i, m_dy + 190),
+                                                QPoint(m_dx + 131 + 102 * i, m_dy + 211)));
+            m_pages[i]->SetButtonText(captions[i]);
+            m_pages[i]->setFontHeight(14);
+            m_pages[i]->setBold(true);
+            m_pages[i]->setFocusPolicy(Qt::StrongFocus);
+            styleButton(m_pages[i], i == 0);
+            connect(m_pages[i], &QPushButton::clicked, this, [this, i] { OnPageButton(kPageUtility + i); });
+        }
+        m_util = new CUtilForm(m_context, this, handle(), m_baseUnitWindow);
+        m_util->SetAddress(m_address);
+        m_util->setGeometry(m_dx + 23, m_dy + 211, 540, 499);
+        m_util->SetNameText(GetNameText());
+        m_util->titleChanged = [this](const QString& t) { setWindowTitleText(t); };
+        m_util->tabOut = [this] { m_close->setFocus(); };
+        for (int c = 0; c < 2; ++c) {
+            m_channels[c] = makeChannelPane(this, c + 1);
+            m_channels[c]->SetReceiver(m_address);
+            m_channels[c]->SetInitialTransmitterName(c == 0 ? m_ch1Text : m_ch2Text);
+            m_channels[c]->SetChannelId(m_channelIds[c]);
+            m_channels[c]->widget()->setGeometry(m_dx + 23, m_dy + 211, 540, 499);
+        }
+        m_util->Refresh();
+        m_util->SetLockState(m_locked);
+        for (ChannelPane* c : m_channels) {
+            c->Refresh();
+            c->SetLockState(m_locked);
+        }
+        OnPageButton(m_initialPage);
+        platform::sendMessage(socketOf(m_address), linkmsg::WM_SET_PROPERTY_WINDOW, handle(), 0);
+        for (int c = 0; c < 2; ++c) {
+            m_tx[c] = new CProperty_RUV(m_context, this);
+            m_tx[c]->setGeometry(m_dx + 21 + 279 * c, m_dy + 75, 263, 102);
+            m_tx[c]->phaseA = [this] { return m_phaseA; };
+            m_tx[c]->phaseB = [this] { return m_phaseB; };
+            if (data->FindChannel(m_channelIds[c]))
+                platform::sendMessage(m_tx[c]->handle(), WM_BIND_CHANNEL, m_address, m_channelIds[c]);
+            if (m_peaks[c] > 0)
+                m_tx[c]->SetAfPeakAccumulator(m_peaks[c]);
+            std::deque<int> history;
+            int counter = 0;
+            if (m_context.shell->RowQualityHistory(m_channelIds[c], history, counter))
+                m_tx[c]->TakeHistory(history, counter);
+        }
+    }
+    if (m_noReceiver) {
+        resize(m_dx + 12, m_dy + 798);
+        m_close->move(m_dx - 126, m_dy + 733);
+    } else {
+        resize(m_dx + 591, m_dy + 798);
+        m_close->move(m_dx + 465, m_dy + 733);
+    }
+    setFixedSize(size());
+    // Made while the window is being shown: they would stay hidden.
+    for (QWidget* w : {static_cast<QWidget*>(m_close), static_cast<QWidget*>(m_lock), static_cast<QWidget*>(m_zq)})
+        if (w)
+            w->show();
+    for (QWidget* w : m_pages)
+        if (w)
+            w->show();
+    for (QWidget* w : m_slots)
+        if (w)
+            w->show();
+    for (QWidget* w : m_tx)
+        if (w)
+            w->show();
+    if (QWidget* p = parentWidget())
+        move(p->geometry().center() - rect().center());
+    m_phaseA = m_phaseB = 0;
+    setTimer(kTimerBlinkA, 500);
+    setTimer(kTimerBlinkB, 1000);
+    if (!m_noReceiver) {
+        const int i = m_initialPage - kPageUtility;
+        m_pages[i]->setFocus();
+        m_pages[i]->update();
+    }
+    qApp->installEventFilter(this);
+}
+
+void CQKVProPertyDlg::showEvent(QShowEvent* e)
+{
+    OnInitDialog();
+    QDialog::showEvent(e);
+}
+
+void CQKVProPertyDlg::OnPageButton(int id)
+{
+    QWidget* pages[3] = {m_util, m_channels[0] ? m_channels[0]->widget() : nullptr,
+                         m_channels[1] ? m_channels[1]->widget() : nullptr};
+    for (int i = 0; i < 3; ++i) {
+        const bool chosen = kPageUtility + i == id;
+        if (m_pages[i])
+            styleButton(m_pages[i], chosen);
+        if (pages[i])
+            pages[i]->setVisible(chosen);
+    }
+}
+
+int CQKVProPertyDlg::visiblePage() const
+{
+    if (m_util && !m_util->isHidden())
+        return kPageUtility;
+    if (m_channels[0] && !m_channels[0]->widget()->isHidden())
+        return kPageCh1;
+    return kPageCh2;
+}
+
+void CQKVProPertyDlg::applyLockState(int locked)
+{
+    if (!m_noReceiver) {
+        m_util->SetLockState(locked);
+        for (ChannelPane* c : m_channels) {
+            c->SetLockState(locked);
+            c->Refresh();
+        }
+    }
+    if (m_zq)
+        m_zq->SetLockState(locked);
+    m_locked = locked;
+    update();
+}
+
+void CQKVProPertyDlg::OnLockButton()
+{
+    if (!m_locked) {
+        m_lock->setText(QStringLiteral("Unlock Settings"));
+        applyLockState(1);
+        return;
+    }
+    if (!m_context.shell->RunSettingLockAccess(this))
+        return;
+    m_lock->setText(QStringLiteral("Lock Settings"));
+    applyLockState(0);
+}
+
+void CQKVProPertyDlg::UpdateSlotButtons()
+{
+    const BaseUnitRecord* unit = m_context.frame->GetDataManager()->FindBaseUnit(m_baseUnitAddress);
+    for (int i = 0; i < 3; ++i) {
+        if (!m_slots[i])
+            continue;
+        m_slots[i]->SetBitmap(!m_noReceiver && i == m_slot ? kSlotSelected[i] : kSlotNormal[i]);
+        m_slots[i]->setEnabled(unit && unit->slotAddresses[i] != 0);
+        m_slots[i]->update();
+    }
+}
+
+void CQKVProPertyDlg::OnSlotButton(int slot)
+{
+    if (slot == m_slot)
+        return;
+    m_slot = slot;
+    if (m_noReceiver)
+        return;
+    UpdateSlotButtons();
+    m_pages[1]->SetButtonText(QString::number(slot * 2 + 1));
+    m_pages[2]->SetButtonText(QString::number(slot * 2 + 2));
+    CDataManager* data = m_context.frame->GetDataManager();
+    const BaseUnitRecord* unit = data->FindBaseUnit(m_baseUnitAddress);
+    const std::uint32_t next = unit ? unit->slotAddresses[slot] : 0;
+    if (next == 0)
+        return;
+    platform::sendMessage(socketOf(m_address), linkmsg::WM_SET_PROPERTY_WINDOW, 0, 0);
+    m_address = next;
+    platform::sendMessage(socketOf(m_address), linkmsg::WM_SET_PROPERTY_WINDOW, handle(), 0);
+    if (const ReceiverRecord* rx = data->FindReceiver(m_address))
+        SetChannelIds(rx->channelIds[0], rx->channelIds[1]);
+    for (int c = 0; c < 2; ++c) {
+        platform::postMessage(m_tx[c]->handle(), WM_RELOAD_CHANNEL_TEXTS, m_address, m_channelIds[c]);
+        m_channels[c]->SetReceiver(m_address);
+        m_channels[c]->SetChannelId(m_channelIds[c]);
+        m_channels[c]->Refresh();
+        m_channels[c]->SetLockState(m_locked);
+    }
+    m_util->SetNameText(GetNameText());
+    m_util->SetAddress(m_address);
+    m_util->Refresh();
+    m_util->SetLockState(m_locked);
+    update();
+}
+
+void CQKVProPertyDlg::unregister()
+{
+    if (m_initialised && !m_noReceiver)
+        platform::sendMessage(socketOf(m_address), linkmsg::WM_SET_PROPERTY_WINDOW, 0, 0);
+    stopTimer(kTimerBlinkA);
+    stopTimer(kTimerBlinkB);
+}
+
+void CQKVProPertyDlg::done(int r)
+{
+    unregister();
+    QDialog::done(r);
+}
+
+void CQKVProPertyDlg::onTimer(int id)
+{
+    if (id == kTimerBlinkA)
+        m_phaseA ^= 1;
+    else if (id == kTimerBlinkB)
+        m_phaseB ^= 1;
+}
+
+platform::Result CQKVProPertyDlg::onMessage(platform::Message& message)
+{
+    switch (message.id) {
+    case platform::WM_CLOSE:
+        reject();
+        return 0;
+    case WM_OFFLINE_SETTING_CHANGED:
+        OnOfflineSettingChanged(int(message.wParam), int(message.lParam));
+        return 0;
+    case linkmsg::WM_GPCH_CHANGED:
+        OnGpChChanged(std::uint32_t(message.wParam), std::int32_t(message.lParam));
+        return 0;
+    case linkmsg::WM_TRANSMITTER_TYPE_CHANGED:
+        OnTransmitterTypeChanged(int(message.wParam));
+        return 0;
+    default:
+        return MessageTarget::onMessage(message);
+    }
+}
+
+void CQKVProPertyDlg::sendChannelStatus(std::int32_t id)
+{
+    platform::sendMessage(m_context.propertyList, linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(id), 0);
+}
+
+void CQKVProPertyDlg::sendGpChToStatus(std::int32_t id)
+{
+    platform::sendMessage(m_context.statusViewer, linkmsg::WM_GPCH_CHANGED, m_address, id);
+}
+
+void CQKVProPertyDlg::OnOfflineSettingChanged(int w, int k)
+{
+    if (m_context.frame->IsOnline())
+        return;
+    CDataManager* data = m_context.frame->GetDataManager();
+    ReceiverRecord* rx = data->FindReceiver(m_address);
+    const bool bandChange = k == change::kReceiverType || k == change::kDestination || k == change::kBandBlock
+                            || k == change::kBand;
+    const auto preview = [this] {
+        platform::sendMessage(m_context.recorderForm, WM_DISPLAY_SETTING_PREVIEW, 0,
+                              g_displaySettings.zuRadavOrevize);
+    };
+    if (bandChange && !m_noReceiver)
+        for (ChannelPane* c : m_channels) {
+            c->Refresh();
+            c->RebuildLists();
+            c->SetLockState(m_locked);
+        }
+    if (k == change::kReceiverName && m_util) {
+        m_context.shell->SetReceiverLabel(m_address, m_util->nameText());
+        preview();
+    }
+    if (k == change::kBaseUnitName && m_zq && m_baseUnitAddress) {
+        m_context.shell->SetBaseUnitLabel(m_baseUnitAddress, m_zq->GetTitleText());
+        preview();
+    }
+    if (k == change::kTransmitterName) {
+        preview();
+        if ((w == 1 || w == 2) && rx) {
+            const std::int32_t id = m_channelIds[w - 1];
+            if (ChannelRecord* ch = data->FindChannel(id)) {
+                const QString name = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
+                if (m_tx[w - 1])
+                    m_tx[w - 1]->SetTransmitterName(name);
+                m_context.shell->SetChannelLabel(id, name);
+                platform::sendMessage(m_context.simpleStatusViewer, WM_SSV_NAME_CHANGED, platform::WParam(id),
+                                      m_context.shell->FirstPageRowOf(id));
+            }
+        }
+    }
+    if ((bandChange || k == change::kGpCh) && rx) {
+        if (m_util && m_util->receiverType() != 0 && (k == change::kDestination || k == change::kBandBlock))
+            for (ChannelPane* c : m_channels)
+                if (c)
+                    c->FillBandCombo(rx->destinationCode, rx->receiverBlock.bandBlock);
+        if (w == 1 || w == 2) {
+            sendGpChToStatus(m_channelIds[w - 1]);
+        } else {
+            sendGpChToStatus(m_channelIds[0]);
+            sendGpChToStatus(m_channelIds[1]);
+        }
+        platform::sendMessage(m_context.statusViewer, WM_ONLINE_STATE_CHANGED, 0, 0);
+        platform::sendMessage(m_context.statusViewer, WM_REDRAW_STATUS, 0, 0);
+    }
+    if (w == 1 || w == 2) {
+        if (m_tx[w - 1])
+            m_tx[w - 1]->repaint();
+    } else if (!m_noReceiver) {
+        for (CProperty_RUV* t : m_tx)
+            if (t)
+                t->repaint();
+    }
+    if (k == change::kAfOutput || k == change::kRfPower)
+        platform::sendMessage(m_context.statusViewer, WM_REDRAW_STATUS, 0, 0);
+    if (w == 1 || w == 2) {
+        sendChannelStatus(m_channelIds[w - 1]);
+    } else if (k >= change::kFirstBaseUnitSetting && k <= change::kLastBaseUnitSetting) {
+        const BaseUnitRecord* unit = data->FindBaseUnit(m_baseUnitAddress);
+        if (unit && !m_noReceiver)
+            for (int i = 0; i < 3; ++i)
+                if (unit->slotUsed[i] == 1)
+                    if (const ReceiverRecord* slotRx = data->FindReceiver(unit->slotAddresses[i])) {
+                        sendChannelStatus(slotRx->channelIds[0]);
+                        sendChannelStatus(slotRx->channelIds[1]);
+                    }
+    } else {
+        sendChannelStatus(m_channelIds[0]);
+        sendChannelStatus(m_channelIds[1]);
+    }
+}
+
+void CQKVProPertyDlg::OnGpChChanged(std::uint32_t address, std::int32_t channelId)
+{
+    if (m_noReceiver)
+        return;
+    CDataManager* data = m_context.frame->GetDataManager();
+    const ReceiverRecord* rx = data->FindReceiver(address);
+    const ChannelRecord* ch = data->FindChannel(channelId);
+    if (!rx || !ch)
+        return;
+    const int band = rx->modelCode > 3 ? ch->channelStatus.band : rx->receiverBlock.band;
+    const QString label = m_context.shell->FormatGpChLabel(rx->destinationCode, band, ch->channelStatus.group,
+                                                           ch->channelStatus.channelNumber);
+    if (label.isEmpty()) {
+        if (CProperty_RUV* t = m_tx[channelId % 2 == 0 ? 0 : 1])
+            t->SetGpChTexts({}, {});
+        return;
+    }
+    const int tilde = label.indexOf(QLatin1Char('~'));
+    const int c = m_tx[0] && m_tx[0]->channelId() == channelId ? 0 : 1;
+    if (m_tx[c])
+        m_tx[c]->SetGpChTexts(tilde < 0 ? label : label.left(tilde), tilde < 0 ? QString() : label.mid(tilde + 1));
+    m_channels[c]->ShowGpChLabels(rx->destinationCode);
+    if (m_tx[c])
+        platform::sendMessage(m_tx[c]->handle(), WM_RELOAD_CHANNEL_TEXTS, m_address, channelId);
+}
+
+void CQKVProPertyDlg::OnTransmitterTypeChanged(int channel)
+{
+    if (!m_noReceiver && (channel == 1 || channel == 2))
+        m_channels[channel - 1]->ReloadTransmitterSection();
+}
+
+void CQKVProPertyDlg::keyPressEvent(QKeyEvent* e)
+{
+    // Escape never closes the window; Enter is Space (handled in the filter).
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool CQKVProPertyDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || (w != this && !isAncestorOf(w)))
+        return false;
+    auto* e = static_cast<QKeyEvent*>(event);
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // Enter acts as Space on a focused button.
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (event->type() == QEvent::KeyPress)
+                b->animateClick();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    if (e->key() == Qt::Key_Escape) {
+        // A pane's own use of Escape (the name edits) runs first.
+        if (qobject_cast<QLineEdit*>(w))
+            return false;
+        return true;
+    }
+    return keyDown(w, e);
+}
+
+bool CQKVProPertyDlg::keyDown(QWidget* focus, QKeyEvent* e)
+{
+    const int page = [&] {
+        for (int i = 0; i < 3; ++i)
+            if (m_pages[i] && focus == m_pages[i])
+                return i;
+        return -1;
+    }();
+    const bool arrow = e->key() == Qt::Key_Left || e->key() == Qt::Key_Right || e->key() == Qt::Key_Up
+                       || e->key() == Qt::Key_Down;
+    if (page >= 0 && arrow) {
+        if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) {
+            const int next = (page + (e->key() == Qt::Key_Right ? 1 : 2)) % 3;
+            m_pages[next]->setFocus();
+            m_pages[next]->update();
+            OnPageButton(kPageUtility + next);
+        }
+        return true;
+    }
+    if (focus == m_close && arrow)
+        return true;
+    if ((e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) && focus && isAncestorOf(focus)
+        && !qobject_cast<QLineEdit*>(focus))
+        return true;
+    if (e->key() == Qt::Key_Tab) {
+        if (page == 0 && m_util) {
+            QWidget* target = m_util->findChild<QWidget*>(m_context.frame->IsOnline() ? QStringLiteral("50002")
+                                                                                      : QStringLiteral("1628"));
+            if (target)
+                target->setFocus();
+            return true;
+        }
+        if (page > 0) {
+            QWidget* pane = m_channels[page - 1]->widget();
+            QWidget* target = pane->findChild<QWidget*>(m_util && m_util->receiverType() != 0
+                                                            ? QStringLiteral("50003")
+                                                            : QStringLiteral("1559"));
+            if (target)
+                target->setFocus();
+            return true;
+        }
+        if (focus == m_close) {
+            const int v = visiblePage() - kPageUtility;
+            if (m_pages[v])
+                m_pages[v]->setFocus();
+            return true;
+        }
+        return false; // the pages route Tab themselves
+    }
+    return false;
+}
+
+void CQKVProPertyDlg::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    p.fillRect(QRect(0, 0, width(), 38), QColor(75, 75, 75));
+    const auto frame = [&p](const QRect& r) {
+        p.fillRect(r, QColor(37, 37, 37));
+        p.setPen(QColor(62, 62, 62));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(QColor(22, 22, 22));
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+    };
+    const int bottom = m_baseUnitWindow ? 756 : 726;
+    if (m_baseUnitWindow) {
+        frame(QRect(2, 40, m_dx - 4, 707));
+        if (!m_noReceiver)
+            frame(QRect(m_dx, 40, width() - m_dx - 2, 707));
+    } else {
+        frame(QRect(2, 40, width() - 4, 677));
+    }
+    frame(QRect(2, bottom, width() - 4, 40));
+    if (!m_noReceiver) {
+        frame(QRect(QPoint(m_dx + 20, m_dy + 210), QPoint(m_dx + 564, m_dy + 711)));
+        p.fillRect(QRect(m_dx + 20, m_dy + 74, 265, 104), Qt::black);
+        p.fillRect(QRect(m_dx + 299, m_dy + 74, 265, 104), Qt::black);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(12);
+        p.setFont(font);
+        p.setPen(QColor(214, 214, 214));
+        for (int c = 0; c < 2; ++c) {
+            QString caption = QString::number(m_baseUnitWindow ? m_slot * 2 + 1 + c : 1 + c);
+            const ChannelRecord* ch = m_context.frame->GetDataManager()->FindChannel(m_channelIds[c]);
+            if ((g_displaySettings.propertyWindow & 1) && ch)
+                caption += QStringLiteral("    ")
+                           + platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
+            p.drawText(QRect(m_dx + 21 + 279 * c, m_dy + 45, 263, 20), Qt::AlignCenter, caption);
+        }
+    }
+    if (m_locked && !m_protect.isNull())
+        p.drawImage(9, 14, m_protect);
+}

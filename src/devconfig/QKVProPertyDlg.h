@@ -1,0 +1,111 @@
+#pragma once
+// The modal property window of one receiver, or of a base unit with the
+// portable receivers in its slots: the Utility page, the two channel pages,
+// the two transmitter status panes and, for a base unit, its own pane.
+#include "devconfig/PropertyWindowContext.h"
+#include "platform/MessageTarget.h"
+
+#include <QDialog>
+#include <QImage>
+
+#include <array>
+#include <functional>
+
+class CThemeButton;
+class CUtilForm;
+class CZQConfigForm;
+class CProperty_RUV;
+class ChannelPane;
+class QPushButton;
+
+class CQKVProPertyDlg : public QDialog, public platform::MessageTarget {
+    Q_OBJECT
+public:
+    static constexpr int kPageUtility = 32809;
+    static constexpr int kPageCh1 = 32810;
+    static constexpr int kPageCh2 = 32811;
+
+    explicit CQKVProPertyDlg(const PropertyWindowContext& context, QWidget* parent = nullptr);
+    ~CQKVProPertyDlg() override;
+
+    void SetTargetDevice(std::uint32_t address);
+    void SetTitle(const QString& text);
+    void SetChannelCaptions(const QString& ch1, const QString& ch2);
+    void SetInitialPage(int which);
+    void SetChannelIds(std::int32_t ch1, std::int32_t ch2);
+    // The AF peaks of the channels' status rows, so the marker goes on from there.
+    void SetAfPeakAccumulators(int ch1, int ch2)
+    {
+        m_peaks[0] = ch1;
+        m_peaks[1] = ch2;
+    }
+    // Makes the channel panes; the placeholder pages until the real ones exist.
+    std::function<ChannelPane*(QWidget* parent, int channel)> makeChannelPane;
+
+    // Builds the window (run once, before it shows).
+    void OnInitDialog();
+    void OnPageButton(int id);
+    void OnLockButton();
+    void OnSlotButton(int slot);
+    void UpdateSlotButtons();
+
+    int locked() const { return m_locked; }
+    int slot() const { return m_slot; }
+    bool noReceiver() const { return m_noReceiver; }
+    bool baseUnitWindow() const { return m_baseUnitWindow; }
+    std::uint32_t receiverAddress() const { return m_address; }
+    int blinkPhaseA() const { return m_phaseA; }
+    int blinkPhaseB() const { return m_phaseB; }
+    CUtilForm* utility() const { return m_util; }
+    CZQConfigForm* baseUnitPane() const { return m_zq; }
+    ChannelPane* channelPane(int index) const { return m_channels[index]; }
+    CProperty_RUV* transmitterPane(int index) const { return m_tx[index]; }
+    QString GetNameText() const;
+
+protected:
+    platform::Result onMessage(platform::Message& message) override;
+    void onTimer(int id) override;
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void done(int r) override;
+
+private:
+    platform::Handle socketOf(std::uint32_t address) const;
+    void applyLockState(int locked);
+    void setWindowTitleText(const QString& text);
+    void OnOfflineSettingChanged(int w, int k);
+    void OnGpChChanged(std::uint32_t address, std::int32_t channelId);
+    void OnTransmitterTypeChanged(int channel);
+    void sendChannelStatus(std::int32_t id);
+    void sendGpChToStatus(std::int32_t id);
+    int visiblePage() const;
+    bool keyDown(QWidget* focus, QKeyEvent* e);
+    void unregister();
+
+    PropertyWindowContext m_context;
+    QImage m_protect;
+    int m_locked = 0;
+    int m_phaseA = 0, m_phaseB = 0;
+    bool m_initialised = false;
+    QString m_title;
+    QString m_ch1Text, m_ch2Text;
+    std::int32_t m_channelIds[2] = {-1, -1};
+    int m_peaks[2] = {-1, -1};
+    std::uint32_t m_address = 0;
+    std::uint32_t m_baseUnitAddress = 0;
+    int m_initialPage = kPageUtility;
+    int m_dx = 0, m_dy = 0;
+    bool m_baseUnitWindow = false;
+    bool m_noReceiver = false;
+    int m_slot = 0;
+    QPushButton* m_close = nullptr;
+    QPushButton* m_lock = nullptr;
+    std::array<CThemeButton*, 3> m_pages{};
+    std::array<CThemeButton*, 3> m_slots{};
+    CUtilForm* m_util = nullptr;
+    CZQConfigForm* m_zq = nullptr;
+    std::array<ChannelPane*, 2> m_channels{};
+    std::array<CProperty_RUV*, 2> m_tx{};
+};

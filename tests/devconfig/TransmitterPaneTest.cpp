@@ -1,0 +1,96 @@
+#include "PropertyWindowFixture.h"
+
+#include "devconfig/Property_RUV.h"
+#include "devices/DeviceMessages.h"
+#include "devices/ProcedureFlags.h"
+#include "link/SocketMessages.h"
+#include "status/StatusConversions.h"
+
+#include <QImage>
+#include <QPainter>
+
+using namespace pwtest;
+
+namespace {
+const std::uint32_t kRx = ipv4(127, 0, 0, 2);
+
+class TransmitterPaneTest : public PropertyWindowTest {
+protected:
+    std::unique_ptr<CProperty_RUV> pane;
+    ChannelRecord* ch = nullptr;
+
+    void TearDown() override
+    {
+        pane.reset();
+        PropertyWindowTest::TearDown();
+    }
+    void bind(bool add = true)
+    {
+        if (add)
+            addReceiver(kRx, kModelDezM08CK);
+        ch = frame->data.FindChannel(rx(kRx).channelIds[0]);
+        ch->channelStatus.meterWord = kNoMeterWord;
+        pane = std::make_unique<CProperty_RUV>(context(), nullptr);
+        pane->resize(263, 102);
+        platform::sendMessage(pane->handle(), WM_BIND_CHANNEL, net(kRx), rx(kRx).channelIds[0]);
+    }
+    QStringList draw()
+    {
+        QImage image(263, 102, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        pane->Draw(p);
+        return pane->drawn();
+    }
+    void status() { platform::sendMessage(pane->handle(), linkmsg::WM_CHANNEL_STATUS_CHANGED, 0, 0); }
+};
+} // namespace
+
+TEST_F(TransmitterPaneTest, BindingTakesTheLabelAndTheFirstHistoryValue)
+{
+    bind();
+    EXPECT_TRUE(pane->bound());
+    EXPECT_TRUE(pane->gpChText().endsWith("G0-0")) << pane->gpChText().toStdString();
+    EXPECT_EQ(pane->frequencyText(), "470.000");
+    EXPECT_EQ(pane->history(), std::deque<int>{0}); // 5040: no value
+    ch->channelStatus.meterWord = 3000;
+    for (int i = 0; i < 10; ++i)
+        status();
+    EXPECT_EQ(pane->history().size(), 1u);
+    status(); // the eleventh
+    EXPECT_EQ(pane->history(), (std::deque<int>{0, 14}));
+}
+
+TEST_F(TransmitterPaneTest, OfflineOnlyTextsLampsBackgroundsAndRfPower)
+{
+    bind();
+    ch->channelStatus.channelAlerts = 0xFF;
+    ch->transmitterSettings.rfPower = 0x4000;
+    ch->transmitterSettings.batteryValid = 1;
+    ch->transmitterStatus.rfRemoteState = 1;
+    EXPECT_EQ(draw(), (QStringList{"RF_level_bkg.png", "RF_off.png", "QL_off.png", "QL_bkg.png", "AFPEAK_bkg.png",
+                                   "AFPEAK_off.png", "icon_RF_POWER.png", "icon_RF_POWER_H.png",
+                                   "icon_LQI_linkl_lost.png"}));
+    ch->transmitterStatus.rfRemoteState = 2; // no RF remote
+    EXPECT_FALSE(draw().contains("icon_LQI_linkl_lost.png"));
+}
+
+TEST_F(TransmitterPaneTest, PeakHoldKeepsTheHighestWhileThePaneLives)
+{
+    addReceiver(kRx, kModelDezM08CK);
+    goOnline();
+    frame->sockets.FindReceiverSocket(net(kRx))->state.linkLost = false;
+    bind(false);
+    g_devicesConnected = 0;
+    g_afPeakHold = 1;
+    ch->channelStatus.afLevel = 0; // full scale
+    status();
+    EXPECT_EQ(pane->afSegments(), 32);
+    ch->channelStatus.afLevel = 40;
+    status();
+    EXPECT_EQ(pane->afSegments(), 8);
+    EXPECT_EQ(pane->peakAccumulator(), 32);
+    const QStringList live = draw();
+    EXPECT_TRUE(live.contains("AFPEAK_red.png")); // the marker above 28
+    EXPECT_TRUE(live.contains("RF_level_bkg.png"));
+    g_afPeakHold = 0;
+}
