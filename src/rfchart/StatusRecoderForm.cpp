@@ -136,6 +136,7 @@ CStatusRecoderForm::CStatusRecoderForm(const CDataManager& manager, RecorderFram
     connect(m_markList, &QTreeWidget::itemSelectionChanged, this, [this] { onListSelectionChanged(m_markList); });
     m_alertList->installEventFilter(this);
     m_markList->installEventFilter(this);
+    connect(m_markButton, &QAbstractButton::clicked, this, [this] { OnMark(); });
     connect(m_addChartButton, &QAbstractButton::clicked, this, [this] { OnAddChart(); });
     if (m_moveUpButton) {
         connect(m_moveUpButton, &QAbstractButton::clicked, this, [this] { OnMoveChartUp(); });

@@ -181,6 +181,23 @@ public:
     void UpdateScrollBar();
     void TrimOldAlertsAndMarks();
 
+    // Marks.
+    void OnMark();
+    void OnMarkAll();
+    // The time at the plot's centre, or the live end, raised to the first
+    // sample; false when the selected slot holds no samples.
+    bool ComputeMarkTime(SystemTime& t);
+    bool CanPlaceMark(int slot, const SystemTime& t) const;
+    // mode 1 compares kind and time; 0, 2 and 3 also the name.
+    bool HasMatchingMark(int slot, int mode, const SrMark& mark) const;
+    bool ConfirmMarkAll(const SystemTime& t);
+    void AddMarkToAllRows(const SrMark& mark);
+    bool ConfirmMoveMarks(const SrMark& mark, const SystemTime& newTime);
+    void MoveMarkInAllRows(int mode, const QString& oldName, const SrMark& mark, const SystemTime& newTime);
+    void DeleteMarkInAllRows(const SrMark& mark);
+    void MarkRowEdited();
+    bool markDialogOpen() const { return m_markDialogOpen; }
+
     // Capture clock, capture and loading (live and file modes).
     void CaptureOrOpen();
     void QuitOrCloseFile();
@@ -380,6 +397,10 @@ private:
     void resetHighlightBand();
     void onListKey(QTreeWidget* list, int key);
     void onListSelectionChanged(QTreeWidget* list);
+    int selectedMarkSlot() const;
+    // A name dialog run; false on Cancel.
+    bool askMarkName(const QString& caption, QString& name);
+    void afterMarkChange(int slot, bool allRows);
 public:
     // The end of a window of `total` samples (r per screen) moved to the same
     // relative place among n samples (p per screen).
@@ -461,6 +482,7 @@ private:
     bool m_leftHighlight = false;
     QString m_selectedAlertText;
     bool m_alertKeyPending = false, m_markKeyPending = false;
+    bool m_markDialogOpen = false;
     int m_alertKeyTarget = -1, m_markKeyTarget = -1;
 
     // Capture.
