@@ -137,6 +137,20 @@ CStatusRecoderForm::CStatusRecoderForm(const CDataManager& manager, RecorderFram
     m_alertList->installEventFilter(this);
     m_markList->installEventFilter(this);
     connect(m_markButton, &QAbstractButton::clicked, this, [this] { OnMark(); });
+    connect(m_slider, &QSlider::valueChanged, this, [this](int position) { OnZoomPosition(position); });
+    connect(m_autoScroll, &QCheckBox::clicked, this, [this] { OnAutoScroll(); });
+    connect(m_scrollBar, &QScrollBar::actionTriggered, this, [this](int action) {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: OnTimeScroll(LineLeft); break;
+        case QAbstractSlider::SliderSingleStepAdd: OnTimeScroll(LineRight); break;
+        case QAbstractSlider::SliderPageStepSub: OnTimeScroll(PageLeft); break;
+        case QAbstractSlider::SliderPageStepAdd: OnTimeScroll(PageRight); break;
+        case QAbstractSlider::SliderMove: OnTimeScroll(ThumbTrack, m_scrollBar->sliderPosition()); break;
+        default: OnTimeScroll(OtherScroll); break;
+        }
+    });
+    connect(m_scrollBar, &QScrollBar::sliderReleased, this,
+            [this] { OnTimeScroll(EndScroll, m_scrollBar->sliderPosition()); });
     connect(m_addChartButton, &QAbstractButton::clicked, this, [this] { OnAddChart(); });
     if (m_moveUpButton) {
         connect(m_moveUpButton, &QAbstractButton::clicked, this, [this] { OnMoveChartUp(); });

@@ -146,6 +146,8 @@ public:
         m_repaintRequest = repaint;
     }
     void SetRecording(bool recording) { m_recording = recording; }
+    void SetRepaintRequest() { m_repaintRequest = true; }
+    void SetAlertRebuildRequest() { m_alertRebuildRequest = true; }
     void SetCaptureStartPending() { m_captureStartPending = true; }
 
     // Display options.
@@ -197,6 +199,27 @@ public:
     void DeleteMarkInAllRows(const SrMark& mark);
     void MarkRowEdited();
     bool markDialogOpen() const { return m_markDialogOpen; }
+
+    // Navigation: the time-per-division slider, the time scroll bar, Auto
+    // Scroll, the mouse on the plot, the mark menu and the Tab order.
+    enum TimeScrollRequest : int { LineLeft, LineRight, PageLeft, PageRight, ThumbTrack, ThumbPosition, EndScroll, OtherScroll };
+    static QString ZoomToolTipText(int position);
+    void OnZoomPosition(int position);
+    void OnTimeScroll(int request, int track = 0);
+    void OnAutoScroll();
+    // The last mark within 7 pixels of x; number 255 when none.
+    SrMark HitTestMark(int x) const;
+    void SelectAlertsAtPoint(int x, int y);
+    void OnChartButtonDown(const QPoint& p);
+    void OnChartMouseMove(const QPoint& p, Qt::MouseButtons buttons);
+    void OnChartButtonUp(const QPoint& p);
+    void OnChartRightButtonDown(const QPoint& p);
+    void OnEditMark();
+    void OnDeleteMark();
+    bool contextMenuArmed() const { return m_menuArmed; }
+    bool leftDragging() const { return m_leftDrag; }
+    // The control Tab moves to from `from` (0 when it leaves the chart).
+    int NextTabControl(int from) const;
 
     // Capture clock, capture and loading (live and file modes).
     void CaptureOrOpen();
@@ -354,6 +377,12 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void DrawFrameAndLegends(QPainter& p);
@@ -483,6 +512,15 @@ private:
     QString m_selectedAlertText;
     bool m_alertKeyPending = false, m_markKeyPending = false;
     bool m_markDialogOpen = false;
+    bool m_buttonDown = false;
+    bool m_leftDrag = false;
+    bool m_menuArmed = false;
+    ChartRect m_grab;
+    int m_stickyTrack = 0;
+    bool m_stickyEnd = false;
+    bool inPlot(const QPoint& p) const;
+    void forgetSelectedMark();
+    void afterMarkEdit(int kind);
     int m_alertKeyTarget = -1, m_markKeyTarget = -1;
 
     // Capture.
