@@ -12,6 +12,8 @@ public:
 
     QString GetEventMessageText(int code) const override;
     bool IsOnline() const override;
+    platform::Handle ChartViewHandle(int mode) const override;
+    platform::Handle ChartFrameHandle(int mode) const override;
     QString GetMessageLogDayFolder(const SystemTime& when) const override;
     QString GetMessageLogFolder() const override;
     void SetMessageLogFolder(const QString& folder) override;

@@ -41,10 +41,11 @@ CStatusRecoderView::CStatusRecoderView(const CDataManager& manager, RecorderFram
     std::vector<CStatusRecoderForm*> subs;
     for (int k = 0; k < kSubCharts; ++k) {
         auto* sub = new CStatusRecoderForm(manager, frame, mode, k, this, clock);
-        sub->SetMainChart(m_main);
-        sub->SetDataList(m_main->channelList());
         sub->SetSyncEnabled(true);
         sub->OnInitDialog();
+        // After the initialisation, which points a chart at its own list.
+        sub->SetMainChart(m_main);
+        sub->SetDataList(m_main->channelList());
         sub->hide();
         m_sub[std::size_t(k)] = sub;
         subs.push_back(sub);
