@@ -49,6 +49,7 @@ struct Pane {
         frame = std::make_unique<CStatusRecoderFrame>(manager, services, CStatusRecoderForm::LiveMode);
         services.pane = frame.get();
         frame->resize(1920, 1080);
+        frame->show();
         CStatusRecoderForm& main = *frame->view()->mainChart();
         CXListBox& list = *main.channelList();
         SystemTime start;
@@ -87,18 +88,37 @@ Pane& pane()
 void BM_PerSecondRefresh(benchmark::State& state)
 {
     Pane& p = pane();
-    CStatusRecoderForm& main = *p.frame->view()->mainChart();
-    for (auto _ : state)
+    CStatusRecoderView& view = *p.frame->view();
+    CStatusRecoderForm& main = *view.mainChart();
+    CXListBox& list = *main.channelList();
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A new second in every slot, the oldest dropped, as the capture clock leaves it.
+        for (int row = 0; row < list.CountRows(); ++row) {
+            SrSampleRing& ring = list.SlotData(list.GetRowSlot(row)).Samples();
+            ring.push(ring.last());
+        }
+        state.ResumeTiming();
         main.RefreshChart(true);
-    state.counters["charts"] = p.frame->view()->chartCount();
+    }
+    state.counters["charts"] = view.chartCount();
+    state.counters["sub_scale"] = view.subChart(10)->timeDivision();
+    state.counters["sub_points"] = double(view.subChart(10)->points().size());
 }
 BENCHMARK(BM_PerSecondRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_Layout1920x1080(benchmark::State& state)
 {
     Pane& p = pane();
-    for (auto _ : state)
-        p.frame->view()->LayoutCharts();
+    CStatusRecoderView& view = *p.frame->view();
+    const int height = 1080 - CStatusRecoderFrame::kStripHeight;
+    int width = 1920;
+    for (auto _ : state) {
+        // A width changed by a pixel each time, so every chart is really resized.
+        width = width == 1920 ? 1919 : 1920;
+        view.resize(width, height);
+        view.LayoutCharts();
+    }
 }
 BENCHMARK(BM_Layout1920x1080)->Unit(benchmark::kMicrosecond);
 

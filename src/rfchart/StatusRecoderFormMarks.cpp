@@ -216,7 +216,7 @@ void CStatusRecoderForm::afterMarkChange(int slot, bool allRows)
     if (allRows) {
         SrSyncRowNotice others;
         others.slot = slot;
-        sendRecordToView(SyncMarkSelectRecord, others);
+        SendMarkSelectRecord(others);
         sendToView(SyncSubMarksChangedOthers, slot);
     }
 }

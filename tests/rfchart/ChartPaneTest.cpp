@@ -295,6 +295,19 @@ TEST_F(ChartPane, TheStripFollowsTheModeAndTheKeys)
     QTest::keyClick(sync, Qt::Key_Space);
     EXPECT_FALSE(sync->isChecked()) << "Space toggles";
 
+    // The charts' button byte: bit 0 Open, 1 Close, 2 Close all, 3 Save all, 4 Mark all.
+    addFiles(*files->view()->mainChart(), 2);
+    addChartOfRow(*files->view()->mainChart(), 1);
+    platform::Message bits(WM_SR_SYNC, SyncButtonStates, 0, platform::makePayload<std::uint8_t>(std::uint8_t(0x11)));
+    platform::sendMessage(files->handle(), bits);
+    struct {
+        int id;
+        bool on;
+    } const states[] = {{1133, true}, {1134, false}, {1135, false}, {1136, false}, {1137, true}};
+    for (const auto& st : states)
+        EXPECT_EQ(files->button(st.id)->isEnabled(), st.on) << st.id;
+    EXPECT_TRUE(enabled(*files->view()->subChart(0), Form::IdMark));
+
     auto live = makePane(Form::LiveMode, QSize(1000, 600));
     ASSERT_NE(live->button(CStatusRecoderFrame::IdSaveSettings), nullptr);
     EXPECT_EQ(live->button(CStatusRecoderFrame::IdDisplaySettings)->x(), 833);
