@@ -280,6 +280,33 @@ TEST_F(ChartPane, RebuiltRowsKeepTheSubChartsWhoseChannelStays)
     EXPECT_EQ(view.chartCount(), 1);
 }
 
+TEST_F(ChartPane, TheStatusViewersRequestAddsTheChannelOfItsRow)
+{
+    auto pane = makePane(Form::LiveMode);
+    CStatusRecoderView& view = *pane->view();
+    CXListBox& list = *view.mainChart()->channelList();
+    ReceiverRecord* r = manager.RegisterReceiver(0x0300007Fu, g_nextChannelId);
+    ChannelRecord* ch = manager.FindChannel(r->channelIds[0]);
+    list.AddChannelRow(0, QStringLiteral("a"), std::int32_t(kAddress), channel, QString());
+    list.AddChannelRow(1, QStringLiteral("b"), std::int32_t(0x0300007F), ch, QString());
+
+    // As the status row's "Add to sub monitor" sends it: only the row.
+    SubMonitorRequest request;
+    request.row = 1;
+    platform::Message m(WM_SR_SYNC, SyncAddToSubMonitor, 0, std::make_unique<SubMonitorRequest>(request));
+    platform::sendMessage(view.handle(), m);
+    ASSERT_EQ(view.chartCount(), 2);
+    EXPECT_EQ(view.descriptor(0).channelId, ch->id);
+    EXPECT_EQ(view.descriptor(0).address, std::int32_t(0x0300007F));
+    EXPECT_EQ(view.subChart(0)->chartedSlot(), list.GetRowSlot(1));
+
+    // A row the list does not have adds nothing.
+    request.row = 5;
+    platform::sendMessage(view.handle(), platform::Message(WM_SR_SYNC, SyncAddToSubMonitor, 0,
+                                                           std::make_unique<SubMonitorRequest>(request)));
+    EXPECT_EQ(view.chartCount(), 2);
+}
+
 TEST_F(ChartPane, TheStripFollowsTheModeAndTheKeys)
 {
     auto files = makePane(Form::FileMode, QSize(1250, 600));
