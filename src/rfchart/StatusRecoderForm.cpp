@@ -136,6 +136,10 @@ CStatusRecoderForm::CStatusRecoderForm(const CDataManager& manager, RecorderFram
     connect(m_markList, &QTreeWidget::itemSelectionChanged, this, [this] { onListSelectionChanged(m_markList); });
     m_alertList->installEventFilter(this);
     m_markList->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_markButton, m_addChartButton, m_moveUpButton, m_moveDownButton,
+                                                      m_scrollBar, m_slider, m_autoScroll, m_channelList})
+        if (w)
+            w->installEventFilter(this);
     connect(m_markButton, &QAbstractButton::clicked, this, [this] { OnMark(); });
     connect(m_slider, &QSlider::valueChanged, this, [this](int position) { OnZoomPosition(position); });
     connect(m_autoScroll, &QCheckBox::clicked, this, [this] { OnAutoScroll(); });
@@ -665,6 +669,8 @@ void CStatusRecoderForm::ClearMarkSelection()
 
 bool CStatusRecoderForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && onControlKey(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress && (watched == m_alertList || watched == m_markList)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down)

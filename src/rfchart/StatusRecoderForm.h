@@ -521,6 +521,8 @@ private:
     bool inPlot(const QPoint& p) const;
     void forgetSelectedMark();
     void afterMarkEdit(int kind);
+    // Space, Enter and the arrows on the chart's controls; true when consumed.
+    bool onControlKey(QObject* watched, QEvent* event);
     int m_alertKeyTarget = -1, m_markKeyTarget = -1;
 
     // Capture.

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -464,6 +465,32 @@ bool CStatusRecoderForm::focusNextPrevChild(bool next)
         w->update();
     }
     return true;
+}
+
+bool CStatusRecoderForm::onControlKey(QObject* watched, QEvent* event)
+{
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool press = event->type() == QEvent::KeyPress;
+    const bool activate = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (activate && button && button != m_autoScroll) {
+        // The press runs the command; the release must not click again.
+        if (press)
+            button->click();
+        return true;
+    }
+    if (!press)
+        return false;
+    if (key == Qt::Key_Space && watched == m_scrollBar && m_mode == LiveMode) {
+        m_autoScroll->setChecked(!m_autoScroll->isChecked());
+        OnAutoScroll();
+        return false;
+    }
+    if (key == Qt::Key_Left || key == Qt::Key_Right)
+        return watched != m_slider && watched != m_scrollBar;
+    if (key == Qt::Key_Up || key == Qt::Key_Down)
+        return watched != m_channelList && watched != m_alertList && watched != m_markList;
+    return false;
 }
 
 void CStatusRecoderForm::mousePressEvent(QMouseEvent* event)

@@ -280,6 +280,32 @@ TEST_F(ChartPane, RebuiltRowsKeepTheSubChartsWhoseChannelStays)
     EXPECT_EQ(view.chartCount(), 1);
 }
 
+TEST_F(ChartPane, TabFollowsTheChartsOrderAndEnterPressesAButton)
+{
+    auto pane = makePane(Form::LiveMode);
+    CStatusRecoderForm& main = *pane->view()->mainChart();
+    CXListBox& list = *main.channelList();
+    list.AddChannelRow(0, QStringLiteral("a"), std::int32_t(kAddress), channel, QString());
+    fillSlot(list, list.GetRowSlot(0), 500);
+    list.setCurrentRow(0);
+    main.UpdateAddChartButton();
+    main.findChild<QWidget*>(QString::number(Form::IdMark))->setEnabled(true);
+
+    EXPECT_EQ(main.NextTabControl(Form::IdChannelList), Form::IdAddChart) << "no move buttons on the main chart";
+    EXPECT_EQ(main.NextTabControl(Form::IdAddChart), Form::IdMark);
+    main.OnDisplaySettingChanged(18, 0); // the mark/hold row off
+    EXPECT_EQ(main.NextTabControl(Form::IdAddChart), Form::IdAutoScroll);
+    EXPECT_EQ(main.NextTabControl(Form::IdMarkList), 0) << "then the next chart";
+    main.OnDisplaySettingChanged(18, 1);
+
+    // Enter on "Mark" runs it: the name dialog opens.
+    platform::ModalSeam::Script script([](QDialog&) { return 0; });
+    QWidget* mark = main.findChild<QWidget*>(QString::number(Form::IdMark));
+    mark->setFocus();
+    QTest::keyClick(mark, Qt::Key_Return);
+    EXPECT_EQ(script.dialogCount(), 1);
+}
+
 TEST_F(ChartPane, TheStatusViewersRequestAddsTheChannelOfItsRow)
 {
     auto pane = makePane(Form::LiveMode);
