@@ -306,6 +306,22 @@ TEST_F(ChartPane, TabFollowsTheChartsOrderAndEnterPressesAButton)
     EXPECT_EQ(script.dialogCount(), 1);
 }
 
+TEST_F(ChartPane, TabLeavingAChartGoesToTheNextSubChartThenBackToTheStrip)
+{
+    auto pane = makePane(Form::FileMode);
+    pane->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+    CStatusRecoderView& view = *pane->view();
+    addFiles(*view.mainChart(), 2);
+    addChartOfRow(*view.mainChart(), 1);
+
+    platform::sendMessage(pane->handle(), WM_SR_SYNC, SyncFocusNextChart, Form::kMainChart);
+    EXPECT_EQ(QApplication::focusWidget(), view.subChart(0)->findChild<QWidget*>(QString::number(Form::IdAddChart)))
+        << "the first enabled control of sub chart 0: its close button";
+    platform::sendMessage(pane->handle(), WM_SR_SYNC, SyncFocusNextChart, 0);
+    EXPECT_EQ(QApplication::focusWidget(), pane->button(CStatusRecoderFrame::IdOpen));
+}
+
 TEST_F(ChartPane, TheStatusViewersRequestAddsTheChannelOfItsRow)
 {
     auto pane = makePane(Form::LiveMode);
