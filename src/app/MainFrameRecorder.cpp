@@ -56,6 +56,8 @@ QString MainFrameRecorder::FormatGpChLabel(int destinationCode, int bandCode, in
 
 void MainFrameRecorder::CloseOpenPopupMenu() { m_frame.CloseOpenPopupMenu(); }
 
+void MainFrameRecorder::SetOpenPopupMenu(QMenu* menu, platform::Handle owner) { m_frame.SetOpenPopupMenu(menu, owner); }
+
 bool MainFrameRecorder::IsReceiverDisconnected(std::uint32_t address) const
 {
     return m_frame.IsReceiverDisconnected(address);

@@ -19,6 +19,7 @@ public:
     void SetMessageLogFolder(const QString& folder) override;
     QString FormatGpChLabel(int destinationCode, int bandCode, int group, int channel) const override;
     void CloseOpenPopupMenu() override;
+    void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) override;
     bool IsReceiverDisconnected(std::uint32_t address) const override;
     void SendSelectionSync(int operation, std::int32_t channelId) override;
 

@@ -7,6 +7,7 @@
 #include "platform/AnsiText.h"
 #include "rfchart/MarkNameInput.h"
 #include "rfchart/MyTime.h"
+#include "rfchart/RecorderFrame.h"
 #include "rfchart/SRAlert.h"
 #include "rfchart/SRMark.h"
 #include "rfchart/XListBox.h"
@@ -531,7 +532,9 @@ void CStatusRecoderForm::contextMenuEvent(QContextMenuEvent* event)
     edit->setData(kEditCommand);
     QAction* remove = menu.addAction(QStringLiteral("Delete"));
     remove->setData(kDeleteCommand);
+    m_frame.SetOpenPopupMenu(&menu, handle());
     QAction* chosen = menu.exec(event->globalPos());
+    m_frame.SetOpenPopupMenu(nullptr, platform::kNoHandle);
     m_menuArmed = false;
     if (chosen == edit)
         OnEditMark();
