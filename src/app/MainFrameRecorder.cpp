@@ -3,6 +3,8 @@
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
 #include "controls/XListMessages.h"
+#include "rfchart/StatusRecoderFrame.h"
+#include "rfchart/StatusRecoderView.h"
 
 #include <QDateTime>
 
@@ -13,6 +15,27 @@ QString MainFrameRecorder::GetEventMessageText(int code) const
 }
 
 bool MainFrameRecorder::IsOnline() const { return m_frame.IsOnline(); }
+
+namespace {
+
+CStatusRecoderFrame* chartFrame(const CMainFrame& frame, int mode)
+{
+    return dynamic_cast<CStatusRecoderFrame*>(frame.paneWindow(mode ? pane::ZuRadavOrevize : pane::ReDodevEduvadad));
+}
+
+} // namespace
+
+platform::Handle MainFrameRecorder::ChartViewHandle(int mode) const
+{
+    const CStatusRecoderFrame* f = chartFrame(m_frame, mode);
+    return f ? f->view()->handle() : platform::kNoHandle;
+}
+
+platform::Handle MainFrameRecorder::ChartFrameHandle(int mode) const
+{
+    const CStatusRecoderFrame* f = chartFrame(m_frame, mode);
+    return f ? f->handle() : platform::kNoHandle;
+}
 
 QString MainFrameRecorder::GetMessageLogDayFolder(const SystemTime& when) const
 {
@@ -32,6 +55,8 @@ QString MainFrameRecorder::FormatGpChLabel(int destinationCode, int bandCode, in
 }
 
 void MainFrameRecorder::CloseOpenPopupMenu() { m_frame.CloseOpenPopupMenu(); }
+
+void MainFrameRecorder::SetOpenPopupMenu(QMenu* menu, platform::Handle owner) { m_frame.SetOpenPopupMenu(menu, owner); }
 
 bool MainFrameRecorder::IsReceiverDisconnected(std::uint32_t address) const
 {

@@ -12,11 +12,14 @@ public:
 
     QString GetEventMessageText(int code) const override;
     bool IsOnline() const override;
+    platform::Handle ChartViewHandle(int mode) const override;
+    platform::Handle ChartFrameHandle(int mode) const override;
     QString GetMessageLogDayFolder(const SystemTime& when) const override;
     QString GetMessageLogFolder() const override;
     void SetMessageLogFolder(const QString& folder) override;
     QString FormatGpChLabel(int destinationCode, int bandCode, int group, int channel) const override;
     void CloseOpenPopupMenu() override;
+    void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) override;
     bool IsReceiverDisconnected(std::uint32_t address) const override;
     void SendSelectionSync(int operation, std::int32_t channelId) override;
 

@@ -3,6 +3,7 @@
 #include "app/FrameMessageLogHost.h"
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
+#include "app/RecorderPaneFrame.h"
 #include "app/ShellMessages.h"
 #include "devices/DeviceMessages.h"
 #include "proplist/SettingTableForm.h"
@@ -56,22 +57,6 @@ void PlaceholderPane::paintEvent(QPaintEvent*)
     p.fillRect(rect(), palette().base());
     p.setPen(QColor(110, 110, 110));
     p.drawText(rect(), Qt::AlignCenter, caption_);
-}
-
-PlaceholderRecorderPane::PlaceholderRecorderPane(int paneId, const QString& caption, QWidget* parent)
-    : PlaceholderPane(paneId, caption, parent)
-{
-}
-
-void PlaceholderRecorderPane::SetCloseMode(int mode)
-{
-    closeMode_ = mode;
-}
-
-bool PlaceholderRecorderPane::QueryClose()
-{
-    closeModesAtQuery.push_back(closeMode_);
-    return allowClose;
 }
 
 PlaceholderSimpleStatusView::PlaceholderSimpleStatusView(QWidget* parent)
@@ -174,9 +159,9 @@ QWidget* StandInPaneFactory::CreatePane(int paneId, QWidget* parent)
 {
     switch (paneId) {
     case pane::ZuRadavOrevize:
-        return new PlaceholderRecorderPane(paneId, QStringLiteral("RF chart (live)"), parent);
     case pane::ReDodevEduvadad:
-        return new PlaceholderRecorderPane(paneId, QStringLiteral("RF chart (files)"), parent);
+        return new RecorderPaneFrame(dynamic_cast<CMainFrame*>(parent ? parent->window() : nullptr),
+                                     paneId == pane::ZuRadavOrevize ? 1 : 0, parent);
     case pane::SimpleStatusViewer:
         return new PlaceholderSimpleStatusView(parent);
     case pane::DeviceList:

@@ -37,28 +37,6 @@ private:
     std::vector<Received> received_;
 };
 
-class PlaceholderRecorderPane final : public PlaceholderPane, public RecorderPane {
-    Q_OBJECT
-public:
-    PlaceholderRecorderPane(int paneId, const QString& caption, QWidget* parent);
-    void SetMode(int mode) override { mode_ = mode; }
-    void SetCloseMode(int mode) override;
-    bool QueryClose() override;
-    void ArrangeControls() override { ++arrangeCount_; }
-    platform::Handle ChartHandle() const override { return handle(); }
-
-    int mode() const { return mode_; }
-    int closeMode() const { return closeMode_; }
-    // What QueryClose answers, and the close mode it saw each time.
-    bool allowClose = true;
-    std::vector<int> closeModesAtQuery;
-    int arrangeCount_ = 0;
-
-private:
-    int mode_ = -1;
-    int closeMode_ = 0;
-};
-
 class PlaceholderSimpleStatusView final : public PlaceholderPane, public SimpleStatusViewPane {
     Q_OBJECT
 public:

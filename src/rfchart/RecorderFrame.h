@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QMenu;
+
 #include <cstdint>
 
 class RecorderFrame {
@@ -33,6 +35,8 @@ public:
     }
     // A popup menu a pane left open is closed before a question.
     virtual void CloseOpenPopupMenu() {}
+    // The mark menu while it is open (null when it closed), so that a question can close it first.
+    virtual void SetOpenPopupMenu(QMenu* /*menu*/, platform::Handle /*owner*/) {}
     // The receiver's socket window flagged it lost.
     virtual bool IsReceiverDisconnected(std::uint32_t /*address*/) const { return false; }
     // The status viewer refreshes its group-control buttons.

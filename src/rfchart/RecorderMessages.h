@@ -4,6 +4,7 @@
 #include "rfchart/SrRecords.h"
 
 #include "platform/MessageTarget.h"
+#include "status/StatusRecords.h"
 
 #include <QString>
 
@@ -77,14 +78,8 @@ struct SrSyncSelectionNotice {
     std::int32_t flag = 0;
 };
 
-// A channel or file to show in a sub chart.
-struct SubMonitorRequest {
-    std::int32_t channelId = -1;
-    std::int32_t row = -1;
-    std::int32_t slot = -1;
-    std::int32_t address = 0;
-    QString fileName;
-};
+// SubMonitorRequest, the channel or file to show in a sub chart, is the status
+// viewer's record: its "Add to sub monitor" sends the same one.
 
 // What one chart shows, for bringing the others in step.
 struct ChartViewState {

@@ -136,6 +136,25 @@ CStatusRecoderForm::CStatusRecoderForm(const CDataManager& manager, RecorderFram
     connect(m_markList, &QTreeWidget::itemSelectionChanged, this, [this] { onListSelectionChanged(m_markList); });
     m_alertList->installEventFilter(this);
     m_markList->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_markButton, m_addChartButton, m_moveUpButton, m_moveDownButton,
+                                                      m_scrollBar, m_slider, m_autoScroll, m_channelList})
+        if (w)
+            w->installEventFilter(this);
+    connect(m_markButton, &QAbstractButton::clicked, this, [this] { OnMark(); });
+    connect(m_slider, &QSlider::valueChanged, this, [this](int position) { OnZoomPosition(position); });
+    connect(m_autoScroll, &QCheckBox::clicked, this, [this] { OnAutoScroll(); });
+    connect(m_scrollBar, &QScrollBar::actionTriggered, this, [this](int action) {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: OnTimeScroll(LineLeft); break;
+        case QAbstractSlider::SliderSingleStepAdd: OnTimeScroll(LineRight); break;
+        case QAbstractSlider::SliderPageStepSub: OnTimeScroll(PageLeft); break;
+        case QAbstractSlider::SliderPageStepAdd: OnTimeScroll(PageRight); break;
+        case QAbstractSlider::SliderMove: OnTimeScroll(ThumbTrack, m_scrollBar->sliderPosition()); break;
+        default: OnTimeScroll(OtherScroll); break;
+        }
+    });
+    connect(m_scrollBar, &QScrollBar::sliderReleased, this,
+            [this] { OnTimeScroll(EndScroll, m_scrollBar->sliderPosition()); });
     connect(m_addChartButton, &QAbstractButton::clicked, this, [this] { OnAddChart(); });
     if (m_moveUpButton) {
         connect(m_moveUpButton, &QAbstractButton::clicked, this, [this] { OnMoveChartUp(); });
@@ -650,6 +669,8 @@ void CStatusRecoderForm::ClearMarkSelection()
 
 bool CStatusRecoderForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && onControlKey(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress && (watched == m_alertList || watched == m_markList)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down)

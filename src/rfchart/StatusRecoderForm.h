@@ -146,6 +146,8 @@ public:
         m_repaintRequest = repaint;
     }
     void SetRecording(bool recording) { m_recording = recording; }
+    void SetRepaintRequest() { m_repaintRequest = true; }
+    void SetAlertRebuildRequest() { m_alertRebuildRequest = true; }
     void SetCaptureStartPending() { m_captureStartPending = true; }
 
     // Display options.
@@ -180,6 +182,44 @@ public:
     void GetSelectedChannelRef(SubMonitorRequest& request) const;
     void UpdateScrollBar();
     void TrimOldAlertsAndMarks();
+
+    // Marks.
+    void OnMark();
+    void OnMarkAll();
+    // The time at the plot's centre, or the live end, raised to the first
+    // sample; false when the selected slot holds no samples.
+    bool ComputeMarkTime(SystemTime& t);
+    bool CanPlaceMark(int slot, const SystemTime& t) const;
+    // mode 1 compares kind and time; 0, 2 and 3 also the name.
+    bool HasMatchingMark(int slot, int mode, const SrMark& mark) const;
+    bool ConfirmMarkAll(const SystemTime& t);
+    void AddMarkToAllRows(const SrMark& mark);
+    bool ConfirmMoveMarks(const SrMark& mark, const SystemTime& newTime);
+    void MoveMarkInAllRows(int mode, const QString& oldName, const SrMark& mark, const SystemTime& newTime);
+    void DeleteMarkInAllRows(const SrMark& mark);
+    void MarkRowEdited();
+    bool markDialogOpen() const { return m_markDialogOpen; }
+
+    // Navigation: the time-per-division slider, the time scroll bar, Auto
+    // Scroll, the mouse on the plot, the mark menu and the Tab order.
+    enum TimeScrollRequest : int { LineLeft, LineRight, PageLeft, PageRight, ThumbTrack, ThumbPosition, EndScroll, OtherScroll };
+    static QString ZoomToolTipText(int position);
+    void OnZoomPosition(int position);
+    void OnTimeScroll(int request, int track = 0);
+    void OnAutoScroll();
+    // The last mark within 7 pixels of x; number 255 when none.
+    SrMark HitTestMark(int x) const;
+    void SelectAlertsAtPoint(int x, int y);
+    void OnChartButtonDown(const QPoint& p);
+    void OnChartMouseMove(const QPoint& p, Qt::MouseButtons buttons);
+    void OnChartButtonUp(const QPoint& p);
+    void OnChartRightButtonDown(const QPoint& p);
+    void OnEditMark();
+    void OnDeleteMark();
+    bool contextMenuArmed() const { return m_menuArmed; }
+    bool leftDragging() const { return m_leftDrag; }
+    // The control Tab moves to from `from` (0 when it leaves the chart).
+    int NextTabControl(int from) const;
 
     // Capture clock, capture and loading (live and file modes).
     void CaptureOrOpen();
@@ -337,6 +377,12 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void DrawFrameAndLegends(QPainter& p);
@@ -380,6 +426,10 @@ private:
     void resetHighlightBand();
     void onListKey(QTreeWidget* list, int key);
     void onListSelectionChanged(QTreeWidget* list);
+    int selectedMarkSlot() const;
+    // A name dialog run; false on Cancel.
+    bool askMarkName(const QString& caption, QString& name);
+    void afterMarkChange(int slot, bool allRows);
 public:
     // The end of a window of `total` samples (r per screen) moved to the same
     // relative place among n samples (p per screen).
@@ -461,6 +511,18 @@ private:
     bool m_leftHighlight = false;
     QString m_selectedAlertText;
     bool m_alertKeyPending = false, m_markKeyPending = false;
+    bool m_markDialogOpen = false;
+    bool m_buttonDown = false;
+    bool m_leftDrag = false;
+    bool m_menuArmed = false;
+    ChartRect m_grab;
+    int m_stickyTrack = 0;
+    bool m_stickyEnd = false;
+    bool inPlot(const QPoint& p) const;
+    void forgetSelectedMark();
+    void afterMarkEdit(int kind);
+    // Space, Enter and the arrows on the chart's controls; true when consumed.
+    bool onControlKey(QObject* watched, QEvent* event);
     int m_alertKeyTarget = -1, m_markKeyTarget = -1;
 
     // Capture.

@@ -80,8 +80,8 @@ TEST_F(ShellTest, FrameCreatesItsPanesWithIdsTitlesAndTabGroup)
     ASSERT_NE(f.GetStatusViewer(), nullptr);
     EXPECT_EQ(f.GetStatusViewer()->parentWidget(), f.GetChildView());
     EXPECT_TRUE(f.PaneVisibleFlag(pane::StatusViewer));
-    EXPECT_EQ(recorder(1521)->mode(), 1);
-    EXPECT_EQ(recorder(1523)->mode(), 0);
+    EXPECT_EQ(recordingRecorder(1521)->mode(), 1);
+    EXPECT_EQ(recordingRecorder(1523)->mode(), 0);
 }
 
 TEST_F(ShellTest, CreationRunsTheLoadersAndSendsTheStoredDisplaySettings)
@@ -253,8 +253,8 @@ TEST_F(ShellTest, RefusedCloseStaysOpenAndForcedCloseAsksNothing)
 {
     CMainFrame& f = makeFrame();
     f.show();
-    PlaceholderRecorderPane* live = recorder(1521);
-    PlaceholderRecorderPane* files = recorder(1523);
+    RecordingRecorderPane* live = recordingRecorder(1521);
+    RecordingRecorderPane* files = recordingRecorder(1523);
     live->allowClose = false;
     EXPECT_FALSE(f.close());
     EXPECT_FALSE(f.IsDestroyed());

@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
 #include "app/PaneStandIns.h"
+#include "app/RecorderPaneFrame.h"
 #include "app/ShellGlobals.h"
 #include "app/ShellServices.h"
 #include "model/AddressTables.h"
@@ -19,6 +20,42 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+
+// An RF chart pane that records what the main frame asks of it and answers
+// QueryClose as told.
+class RecordingRecorderPane final : public PlaceholderPane, public RecorderPane {
+public:
+    RecordingRecorderPane(int paneId, QWidget* parent) : PlaceholderPane(paneId, QString(), parent) {}
+    void SetMode(int mode) override { mode_ = mode; }
+    void SetCloseMode(int mode) override { closeMode_ = mode; }
+    bool QueryClose() override
+    {
+        closeModesAtQuery.push_back(closeMode_);
+        return allowClose;
+    }
+    void ArrangeControls() override {}
+    platform::Handle ChartHandle() const override { return handle(); }
+    int mode() const { return mode_; }
+    int closeMode() const { return closeMode_; }
+
+    bool allowClose = true;
+    std::vector<int> closeModesAtQuery;
+
+private:
+    int mode_ = -1;
+    int closeMode_ = 0;
+};
+
+// The stand-in panes with recording RF chart panes.
+class RecordingRecorderFactory final : public StandInPaneFactory {
+public:
+    QWidget* CreatePane(int paneId, QWidget* parent) override
+    {
+        if (paneId == pane::ZuRadavOrevize || paneId == pane::ReDodevEduvadad)
+            return new RecordingRecorderPane(paneId, parent);
+        return StandInPaneFactory::CreatePane(paneId, parent);
+    }
+};
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -48,10 +85,12 @@ protected:
     }
 
     // A created frame; `services` records what it asked of later subsystems.
-    // Null factory: the stand-in panes.
+    // Null factory: the stand-in panes, with recording RF chart panes.
     CMainFrame& makeFrame(bool create = true, std::unique_ptr<PaneFactory> factory = nullptr)
     {
         frame.reset();
+        if (!factory)
+            factory = std::make_unique<RecordingRecorderFactory>();
         auto s = std::make_unique<ShellServices>();
         services = s.get();
         frame = std::make_unique<CMainFrame>(std::move(s), std::move(factory));
@@ -62,9 +101,13 @@ protected:
     }
 
     PlaceholderPane* form(int paneId) const { return dynamic_cast<PlaceholderPane*>(frame->paneWindow(paneId)); }
-    PlaceholderRecorderPane* recorder(int paneId) const
+    RecorderPaneFrame* recorder(int paneId) const
     {
-        return dynamic_cast<PlaceholderRecorderPane*>(frame->paneWindow(paneId));
+        return dynamic_cast<RecorderPaneFrame*>(frame->paneWindow(paneId));
+    }
+    RecordingRecorderPane* recordingRecorder(int paneId) const
+    {
+        return dynamic_cast<RecordingRecorderPane*>(frame->paneWindow(paneId));
     }
     // Copies what the build puts beside the program (databases, definitions,
     // configuration) into the program folder, as an installation has it.

@@ -49,7 +49,7 @@ protected:
         app->SetFrameFactory([this] {
             auto s = std::make_unique<ShellServices>();
             services = s.get();
-            return std::make_unique<CMainFrame>(std::move(s));
+            return std::make_unique<CMainFrame>(std::move(s), std::make_unique<RecordingRecorderFactory>());
         });
         return *app;
     }
@@ -135,7 +135,7 @@ TEST_F(AppTest, RestartReleasesTheLockStartsANewProcessAndClosesWithoutQuestions
     CDezodazizevedarApp& a = makeApp();
     ASSERT_TRUE(a.InitInstance(QString()));
     CMainFrame* f = a.mainFrame();
-    auto* live = dynamic_cast<PlaceholderRecorderPane*>(f->paneWindow(pane::ZuRadavOrevize));
+    auto* live = dynamic_cast<RecordingRecorderPane*>(f->paneWindow(pane::ZuRadavOrevize));
     live->allowClose = false; // answers do not stop a restart
     g_deviceProcedureGaveUp = 1;
     f->RestartProgram();

@@ -12,6 +12,15 @@
 #include "rfchart/RecorderMessages.h"
 #include "rfchart/StatusRecoderForm.h"
 #include "rfchart/XListBox.h"
+#include "platform/ModalSeam.h"
+#include "rfchart/ChartFileIo.h"
+#include "rfchart/MarkNameInput.h"
+#include "rfchart/StatusRecoderFrame.h"
+#include "rfchart/StatusRecoderView.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 
 #include <QTemporaryDir>
 
@@ -36,60 +45,71 @@ protected:
     }
     ~EmulatedCapture() override { platform::setDocumentsFolderOverride(QString()); }
 
+    static constexpr std::uint32_t kHosts[] = {devsim::ipv4(127, 0, 0, 2), devsim::ipv4(127, 0, 0, 3),
+                                               devsim::ipv4(127, 0, 0, 4), devsim::ipv4(127, 0, 0, 5)};
+
+    // Four emulated receivers, the last with a silent channel, polled; each
+    // status reaches `form` as a status row hands it on.
+    void startFourReceivers(CStatusRecoderForm& form)
+    {
+        for (std::uint32_t h : kHosts) {
+            windows.push_back(&addReceiver(h, kModelDezM08C));
+            dm.FindReceiver(net(h))->modelCode = kModelDezM08C; // as the connect sequence learns it
+            AddDeviceAddress(kAddressReceiver, net(h));
+        }
+        {
+            auto* last = dynamic_cast<devsim::ReceiverModel*>(emu.find(kHosts[3]));
+            ASSERT_TRUE(last);
+            std::lock_guard lock(last->mutex());
+            last->silentChannel = 1;
+        }
+        std::string error;
+        ASSERT_TRUE(emu.start(&error)) << error;
+        form.RebuildChannelRows();
+        ASSERT_EQ(form.channelList()->CountRows(), 8);
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            auto row = std::make_unique<linktest::Recorder>();
+            const std::uint32_t address = net(kHosts[i]);
+            row->onReceive = [this, &form, address](const linktest::Received& r) {
+                if (r.id != linkmsg::WM_CHANNEL_STATUS_CHANGED)
+                    return;
+                const ReceiverRecord* rx = dm.FindReceiver(address);
+                for (int n = 0; n < 2; ++n)
+                    if (const ChannelRecord* c = dm.FindChannel(rx->channelIds[n]))
+                        form.OnChannelStatus(*c, 0, form.captureRunning());
+            };
+            platform::sendMessage(windows[i]->handle(), linkmsg::WM_REGISTER_LISTENER, row->handle());
+            platform::sendMessage(windows[i]->handle(), linkmsg::WM_POLL_RECEIVER, 1);
+            rows.push_back(std::move(row));
+        }
+        ASSERT_TRUE(waitFor([&] { return emu.frames(kHosts[3], 16).size() >= 3; }));
+    }
+    void stopPolling()
+    {
+        for (CMMSocket* w : windows)
+            platform::sendMessage(w->handle(), linkmsg::WM_POLL_RECEIVER, 0);
+    }
+
+    std::vector<CMMSocket*> windows;
+    std::vector<std::unique_ptr<linktest::Recorder>> rows;
     QTemporaryDir documents;
     OnlineFrame frame;
 };
 
 TEST_F(EmulatedCapture, FourReceiversOneSilentChannel)
 {
-    const std::uint32_t hosts[] = {devsim::ipv4(127, 0, 0, 2), devsim::ipv4(127, 0, 0, 3), devsim::ipv4(127, 0, 0, 4),
-                                   devsim::ipv4(127, 0, 0, 5)};
-    std::vector<CMMSocket*> windows;
-    for (std::uint32_t h : hosts) {
-        windows.push_back(&addReceiver(h, kModelDezM08C));
-        dm.FindReceiver(net(h))->modelCode = kModelDezM08C; // as the connect sequence learns it
-        AddDeviceAddress(kAddressReceiver, net(h));
-    }
-    {
-        auto* last = dynamic_cast<devsim::ReceiverModel*>(emu.find(hosts[3]));
-        ASSERT_TRUE(last);
-        std::lock_guard lock(last->mutex());
-        last->silentChannel = 1;
-    }
-    std::string error;
-    ASSERT_TRUE(emu.start(&error)) << error;
-
     CStatusRecoderForm form(dm, frame, CStatusRecoderForm::LiveMode, CStatusRecoderForm::kMainChart);
     form.OnInitDialog();
-    form.RebuildChannelRows();
-    ASSERT_EQ(form.channelList()->CountRows(), 8);
-
-    // What a status row does with each status: hand both channels to the chart.
-    std::vector<std::unique_ptr<linktest::Recorder>> rows;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        auto row = std::make_unique<linktest::Recorder>();
-        const std::uint32_t address = net(hosts[i]);
-        row->onReceive = [&, address](const linktest::Received& r) {
-            if (r.id != linkmsg::WM_CHANNEL_STATUS_CHANGED)
-                return;
-            const ReceiverRecord* rx = dm.FindReceiver(address);
-            for (int n = 0; n < 2; ++n)
-                if (const ChannelRecord* c = dm.FindChannel(rx->channelIds[n]))
-                    form.OnChannelStatus(*c, 0, form.captureRunning());
-        };
-        platform::sendMessage(windows[i]->handle(), linkmsg::WM_REGISTER_LISTENER, row->handle());
-        platform::sendMessage(windows[i]->handle(), linkmsg::WM_POLL_RECEIVER, 1);
-        rows.push_back(std::move(row));
-    }
-    ASSERT_TRUE(waitFor([&] { return emu.frames(hosts[3], 16).size() >= 3; }));
+    startFourReceivers(form);
+    if (HasFatalFailure())
+        return;
 
     form.CaptureOrOpen();
     ASSERT_TRUE(form.captureRunning());
     CXListBox& list = *form.channelList();
     const auto samples = [&](int row) -> const SrSampleRing& { return list.SlotData(list.GetRowSlot(row)).Samples(); };
     ASSERT_TRUE(waitFor([&] { return samples(0).size() >= 4; }, 10000));
-    for (CMMSocket* w : windows)
-        platform::sendMessage(w->handle(), linkmsg::WM_POLL_RECEIVER, 0);
+    stopPolling();
 
     for (int row = 0; row < 8; ++row) {
         SCOPED_TRACE(row);
@@ -107,6 +127,82 @@ TEST_F(EmulatedCapture, FourReceiversOneSilentChannel)
             EXPECT_NE(s.last().qlMin, 0xFFFF);
         }
     }
+}
+
+// Both RF chart panes: capture in the live pane with three sub charts and a
+// mark; two of its channels saved and opened in the file viewer.
+class PaneServices final : public RecorderFrame {
+public:
+    bool IsOnline() const override { return true; }
+    platform::Handle ChartViewHandle(int mode) const override
+    {
+        return panes[mode ? 1 : 0] ? panes[mode ? 1 : 0]->view()->handle() : platform::kNoHandle;
+    }
+    platform::Handle ChartFrameHandle(int mode) const override
+    {
+        return panes[mode ? 1 : 0] ? panes[mode ? 1 : 0]->handle() : platform::kNoHandle;
+    }
+    CStatusRecoderFrame* panes[2] = {};
+};
+
+TEST_F(EmulatedCapture, BothPanesWithSubChartsAMarkAndSavedFiles)
+{
+    PaneServices services;
+    CStatusRecoderFrame live(dm, services, CStatusRecoderForm::LiveMode);
+    CStatusRecoderFrame files(dm, services, CStatusRecoderForm::FileMode);
+    services.panes[1] = &live;
+    services.panes[0] = &files;
+    for (CStatusRecoderFrame* pane : {&live, &files}) {
+        pane->resize(1400, 1000);
+        pane->show();
+    }
+    CStatusRecoderForm& main = *live.mainChart();
+    startFourReceivers(main);
+    if (HasFatalFailure())
+        return;
+
+    live.OnCommand(CStatusRecoderFrame::IdCapture);
+    ASSERT_TRUE(main.captureRunning());
+    CXListBox& list = *main.channelList();
+    ASSERT_TRUE(waitFor([&] { return list.SlotData(list.GetRowSlot(0)).Samples().size() >= 4; }, 10000));
+    for (int row : {2, 4, 6}) {
+        list.setCurrentRow(row);
+        main.OnAddChart();
+    }
+    EXPECT_EQ(live.view()->chartCount(), 4);
+    list.setCurrentRow(0);
+    {
+        platform::ModalSeam::Script script([](QDialog& d) {
+            if (auto* input = qobject_cast<CMarkNameInput*>(&d))
+                input->edit()->setText(QStringLiteral("cue"));
+            d.accept();
+            return int(QDialog::Accepted);
+        });
+        main.OnMark();
+    }
+    EXPECT_EQ(list.SlotMarks(list.GetRowSlot(0)).countOwn(), 1);
+    ASSERT_TRUE(waitFor([&] { return list.SlotData(list.GetRowSlot(0)).Samples().size() >= 6; }, 10000));
+    stopPolling();
+    live.view()->LayoutCharts();
+    QDir().mkpath(QStringLiteral("screenshots"));
+    EXPECT_TRUE(live.grab().toImage().save(QStringLiteral("screenshots/pane_live.png")));
+
+    // Two channels saved and opened in the file viewer, the second in a sub chart.
+    CStatusRecoderForm& viewer = *files.mainChart();
+    for (int row : {0, 2}) {
+        const QString path = documents.filePath(QStringLiteral("row%1.srd2").arg(row));
+        ASSERT_TRUE(WriteChartFile(list, path, list.GetRowSlot(row)));
+        ASSERT_TRUE(ReadChartFile(viewer, *viewer.channelList(), path, QFileInfo(path).fileName(), true,
+                                  viewer.channelList()->CountRows()));
+    }
+    viewer.channelList()->setCurrentRow(1);
+    viewer.OnAddChart();
+    viewer.channelList()->setCurrentRow(0);
+    EXPECT_EQ(files.view()->chartCount(), 2);
+    EXPECT_EQ(viewer.channelList()->SlotMarks(viewer.channelList()->GetRowSlot(0)).countOwn(), 1);
+    files.view()->LayoutCharts();
+    EXPECT_TRUE(files.grab().toImage().save(QStringLiteral("screenshots/pane_files.png")));
+    live.OnCommand(CStatusRecoderFrame::IdQuit);
 }
 
 } // namespace

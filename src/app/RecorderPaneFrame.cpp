@@ -1,0 +1,41 @@
+#include "app/RecorderPaneFrame.h"
+
+#include "app/MainFrame.h"
+#include "model/DataManager.h"
+#include "rfchart/StatusRecoderForm.h"
+
+namespace detail {
+
+RecorderServicesHolder::RecorderServicesHolder(CMainFrame* frame)
+{
+    if (frame && frame->GetDataManager()) {
+        services = std::make_unique<MainFrameRecorder>(*frame);
+        manager = frame->GetDataManager();
+    } else {
+        ownManager = std::make_unique<CDataManager>();
+        services = std::make_unique<RecorderFrame>();
+        manager = ownManager.get();
+    }
+}
+
+RecorderServicesHolder::~RecorderServicesHolder() = default;
+
+} // namespace detail
+
+RecorderPaneFrame::RecorderPaneFrame(CMainFrame* frame, int mode, QWidget* parent)
+    : RecorderServicesHolder(frame), CStatusRecoderFrame(*manager, *services, mode, parent)
+{
+}
+
+bool RecorderPaneFrame::QueryClose()
+{
+    CStatusRecoderForm& chart = *mainChart();
+    chart.SetCloseCaller(m_closeMode);
+    const bool ok = chart.QueryClose();
+    chart.SetCloseCaller(CStatusRecoderForm::CallerOrdinary);
+    return ok;
+}
+
+void RecorderPaneFrame::ArrangeControls() { mainChart()->ArrangeControls(); }
+
+platform::Handle RecorderPaneFrame::ChartHandle() const { return mainChart()->handle(); }

@@ -1,0 +1,643 @@
+#include "rfchart/StatusRecoderView.h"
+
+#include "controls/ThemeButton.h"
+#include "rfchart/StatusRecoderForm.h"
+#include "rfchart/XListBox.h"
+#include "model/DataManager.h"
+
+#include <QCheckBox>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+SubMonitorRequest freeDescriptor() { return SubMonitorRequest{}; }
+
+bool inUse(const SubMonitorRequest& d) { return d.slot != -1; }
+
+} // namespace
+
+CStatusRecoderView::CStatusRecoderView(const CDataManager& manager, RecorderFrame& frame, int mode,
+                                       QWidget* parent, const platform::WallClock& clock)
+    : QWidget(parent), m_mode(mode)
+{
+    setObjectName(QStringLiteral("30025"));
+    setAutoFillBackground(false);
+    m_state.mainChart = 0;
+    m_state.chartIndex = CStatusRecoderForm::kMainChart;
+    m_state.position = 0;
+    m_state.sampleCount = 0;
+    m_state.zoomLevel = 6;
+    m_state.autoScroll = 1;
+    m_state.part = ChartViewState::All;
+
+    m_main = new CStatusRecoderForm(manager, frame, mode, CStatusRecoderForm::kMainChart, this, clock);
+    m_main->SetSyncEnabled(true);
+    m_main->OnInitDialog();
+    std::vector<CStatusRecoderForm*> subs;
+    for (int k = 0; k < kSubCharts; ++k) {
+        auto* sub = new CStatusRecoderForm(manager, frame, mode, k, this, clock);
+        sub->SetSyncEnabled(true);
+        sub->OnInitDialog();
+        // After the initialisation, which points a chart at its own list.
+        sub->SetMainChart(m_main);
+        sub->SetDataList(m_main->channelList());
+        sub->hide();
+        m_sub[std::size_t(k)] = sub;
+        subs.push_back(sub);
+    }
+    m_main->SetSubCharts(subs);
+    m_main->SetChartsShown(1);
+
+    m_vbar = new QScrollBar(Qt::Vertical, this);
+    m_hbar = new QScrollBar(Qt::Horizontal, this);
+    m_vbar->hide();
+    m_hbar->hide();
+    connect(m_vbar, &QScrollBar::actionTriggered, this, [this](int action) {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: ScrollVertically(LineDown); break;
+        case QAbstractSlider::SliderSingleStepSub: ScrollVertically(LineUp); break;
+        case QAbstractSlider::SliderPageStepAdd: ScrollVertically(PageDown); break;
+        case QAbstractSlider::SliderPageStepSub: ScrollVertically(PageUp); break;
+        case QAbstractSlider::SliderMove: ScrollVertically(Thumb, m_vbar->sliderPosition()); break;
+        default: break;
+        }
+        // The view sets the position itself.
+        m_vbar->setSliderPosition(m_position);
+    });
+    connect(m_hbar, &QScrollBar::valueChanged, this, [this](int value) {
+        m_hposition = value;
+        LayoutCharts();
+    });
+    UpdateMoveButtons();
+}
+
+CStatusRecoderView::~CStatusRecoderView() { closeHandle(); }
+
+int CStatusRecoderView::clientWidth() const { return width(); }
+int CStatusRecoderView::clientHeight() const { return height(); }
+
+template <class F>
+void CStatusRecoderView::forOthers(int sender, F&& f)
+{
+    if (sender != CStatusRecoderForm::kMainChart)
+        f(*m_main);
+    for (int k = 0; k < shownSubCharts(); ++k)
+        if (k != sender)
+            f(*m_sub[std::size_t(k)]);
+}
+
+void CStatusRecoderView::LayoutCharts()
+{
+    const int w = std::max(kChartWidth, clientWidth());
+    const int h = std::max(kChartHeight, clientHeight() / std::max(1, m_chartCount));
+    m_totalHeight = m_chartCount * kChartStep - 2;
+    UpdateScrollBars();
+    const int top = -m_hiddenAbove;
+    const int left = -m_hposition;
+    m_main->setGeometry(left, top, w, h);
+    for (int k = 0; k < kSubCharts; ++k) {
+        CStatusRecoderForm* sub = m_sub[std::size_t(k)];
+        if (k < shownSubCharts()) {
+            sub->setGeometry(left, top + (h + 1) * (k + 1), w, h);
+            sub->show();
+        } else {
+            sub->hide();
+        }
+    }
+    m_vbar->raise();
+    m_hbar->raise();
+}
+
+void CStatusRecoderView::UpdateScrollBars()
+{
+    const int ch = clientHeight();
+    if (ch < m_totalHeight) {
+        m_page = ch;
+        m_hiddenBelow = m_totalHeight - ch - m_position;
+        if (m_hiddenBelow < 1) {
+            m_position = m_hiddenAbove = m_totalHeight - ch;
+            m_hiddenBelow = 0;
+        } else {
+            m_hiddenAbove = m_position;
+        }
+        const QSignalBlocker block(m_vbar);
+        m_vbar->setRange(0, m_totalHeight - ch);
+        m_vbar->setPageStep(ch);
+        m_vbar->setValue(m_position);
+        m_vbar->setGeometry(width() - kScrollBarExtent, 0, kScrollBarExtent, height());
+        m_vbar->show();
+    } else {
+        m_page = m_position = m_hiddenAbove = m_hiddenBelow = 0;
+        m_vbar->hide();
+    }
+    const int cw = clientWidth();
+    if (cw >= kChartWidth) {
+        m_hposition = 0;
+        m_hbar->hide();
+    } else {
+        const QSignalBlocker block(m_hbar);
+        m_hbar->setRange(0, kChartWidth - cw);
+        m_hbar->setPageStep(cw);
+        m_hposition = std::min(m_hposition, kChartWidth - cw);
+        m_hbar->setValue(m_hposition);
+        m_hbar->setGeometry(0, height() - kScrollBarExtent, width(), kScrollBarExtent);
+        m_hbar->show();
+    }
+}
+
+void CStatusRecoderView::ScrollVertically(ScrollRequest request, int thumb)
+{
+    int delta = 0;
+    switch (request) {
+    case LineDown:
+    case PageDown:
+        delta = std::min(kChartStep, m_hiddenBelow);
+        break;
+    case LineUp:
+    case PageUp:
+        delta = -std::min(kChartStep, m_hiddenAbove);
+        break;
+    case Thumb:
+        delta = std::min(thumb, std::max(0, m_totalHeight - m_page)) - m_position;
+        break;
+    }
+    if (delta == 0)
+        return;
+    m_position += delta;
+    m_hiddenAbove = m_position;
+    m_hiddenBelow = std::max(0, m_totalHeight - m_page - m_position);
+    LayoutCharts();
+    update();
+}
+
+void CStatusRecoderView::RedrawCharts()
+{
+    m_main->update();
+    for (int k = 0; k < shownSubCharts(); ++k)
+        m_sub[std::size_t(k)]->update();
+}
+
+void CStatusRecoderView::clearLists(CStatusRecoderForm& form)
+{
+    form.alertList()->clear();
+    form.markList()->clear();
+}
+
+void CStatusRecoderView::refillMarkList(CStatusRecoderForm& form)
+{
+    SrSyncRowNotice none;
+    none.slot = -1;
+    none.chartIndex = CStatusRecoderForm::kMainChart;
+    none.refillMarkList = 1;
+    form.SyncMarkList(none);
+}
+
+void CStatusRecoderView::freeSubChart(int k)
+{
+    CStatusRecoderForm& sub = *m_sub[std::size_t(k)];
+    clearLists(sub);
+    sub.SetHoldReadouts(0, 255);
+}
+
+void CStatusRecoderView::afterCountChanged(bool layout)
+{
+    if (layout)
+        LayoutCharts();
+    m_main->SetChartsShown(m_chartCount);
+    m_main->UpdateAddChartButton();
+}
+
+void CStatusRecoderView::takeDescriptor(int k)
+{
+    CStatusRecoderForm& sub = *m_sub[std::size_t(k)];
+    const SubMonitorRequest& d = m_descriptors[std::size_t(k)];
+    sub.ShowSlotInChart(d.slot);
+    sub.SetRecording(m_recordingFlag != 0);
+}
+
+void CStatusRecoderView::AddSubChart(const SubMonitorRequest& request)
+{
+    if (m_chartCount >= 1 + kSubCharts)
+        return;
+    const int n = m_chartCount - 1;
+    m_descriptors[std::size_t(n)] = request;
+    CStatusRecoderForm& sub = *m_sub[std::size_t(n)];
+    clearLists(sub);
+    sub.ShowSlotInChart(request.slot);
+    if (auto* mark = sub.findChild<QWidget*>(QString::number(CStatusRecoderForm::IdMark)))
+        mark->setEnabled(m_markButtonState != 0);
+    sub.SetRecording(m_recordingFlag != 0);
+    if (request.slot != -1) {
+        sub.RefreshChart(false);
+        sub.update();
+    }
+    refillMarkList(sub);
+    m_main->GetViewState(m_state);
+    m_state.part = ChartViewState::All;
+    sub.ApplyViewState(m_state);
+    ++m_chartCount;
+    afterCountChanged(true);
+}
+
+void CStatusRecoderView::RemoveSubChart(int slot, bool layout)
+{
+    if (m_chartCount <= 1)
+        return;
+    for (int k = 0; k < kSubCharts; ++k)
+        if (m_descriptors[std::size_t(k)].slot == slot) {
+            m_descriptors[std::size_t(k)] = freeDescriptor();
+            freeSubChart(k);
+            break;
+        }
+    // Close up, keeping the order.
+    std::stable_partition(m_descriptors.begin(), m_descriptors.end(), inUse);
+    --m_chartCount;
+    m_descriptors[std::size_t(m_chartCount - 1)] = freeDescriptor();
+    for (int k = 0; k < kSubCharts; ++k) {
+        if (k < shownSubCharts() && inUse(m_descriptors[std::size_t(k)])) {
+            takeDescriptor(k);
+            RefreshSubChart(k, true, true);
+        } else {
+            freeSubChart(k);
+        }
+    }
+    afterCountChanged(layout);
+}
+
+void CStatusRecoderView::RefreshSubChart(int k, bool fromTick, bool reset)
+{
+    if (!inUse(m_descriptors[std::size_t(k)]))
+        return;
+    CStatusRecoderForm& sub = *m_sub[std::size_t(k)];
+    if (reset) {
+        clearLists(sub);
+        refillMarkList(sub);
+        sub.FillAlertList();
+    }
+    sub.RefreshChart(fromTick);
+    sub.update();
+}
+
+void CStatusRecoderView::UpdateMoveButtons()
+{
+    const int shown = shownSubCharts();
+    for (int k = 0; k < kSubCharts; ++k) {
+        CStatusRecoderForm& sub = *m_sub[std::size_t(k)];
+        auto* up = sub.findChild<QWidget*>(QString::number(CStatusRecoderForm::IdMoveUp));
+        auto* down = sub.findChild<QWidget*>(QString::number(CStatusRecoderForm::IdMoveDown));
+        if (!up || !down)
+            continue;
+        if (shown <= 1) {
+            up->setEnabled(false);
+            down->setEnabled(false);
+        } else {
+            up->setEnabled(k > 0);
+            down->setEnabled(k < shown - 1);
+        }
+    }
+}
+
+void CStatusRecoderView::MoveSubChart(bool up, int k)
+{
+    const int other = up ? k - 1 : k + 1;
+    if (k < 0 || other < 0 || k >= shownSubCharts() || other >= shownSubCharts())
+        return;
+    ChartViewState a, b;
+    m_sub[std::size_t(k)]->GetViewState(a);
+    m_sub[std::size_t(other)]->GetViewState(b);
+    std::swap(m_descriptors[std::size_t(k)], m_descriptors[std::size_t(other)]);
+    const auto take = [this](int i, ChartViewState s) {
+        CStatusRecoderForm& sub = *m_sub[std::size_t(i)];
+        takeDescriptor(i);
+        if (auto* mark = sub.findChild<QWidget*>(QString::number(CStatusRecoderForm::IdMark)))
+            mark->setEnabled(m_markButtonState != 0);
+        // The other chart's place in time; this chart's zoom stays.
+        s.part = ChartViewState::Position;
+        sub.ApplyViewState(s);
+        RefreshSubChart(i, false, true);
+    };
+    take(k, b);
+    take(other, a);
+}
+
+void CStatusRecoderView::rematch(bool files)
+{
+    CXListBox& list = *m_main->channelList();
+    if (list.CountRows() == 0) {
+        for (int k = 0; k < kSubCharts; ++k) {
+            m_descriptors[std::size_t(k)] = freeDescriptor();
+            freeSubChart(k);
+            m_sub[std::size_t(k)]->hide();
+        }
+        m_chartCount = 1;
+        afterCountChanged(true);
+        UpdateMoveButtons();
+        return;
+    }
+    for (SubMonitorRequest& d : m_descriptors) {
+        if (!inUse(d))
+            continue;
+        int found = -1;
+        for (int row = 0; row < list.CountRows() && found < 0; ++row) {
+            if (files) {
+                if (list.GetRowName(row) == d.fileName)
+                    found = row;
+            } else if (const ChannelRecord* channel = list.GetRowChannel(row)) {
+                const int slot = list.GetRowSlot(row);
+                if (channel->id == d.channelId && slot >= 0 && slot < CXListBox::kSlots
+                    && list.SlotData(slot).deviceAddress() == d.address)
+                    found = row;
+            }
+        }
+        d.row = found;
+        d.slot = found < 0 ? 255 : list.GetRowSlot(found);
+    }
+    for (int k = kSubCharts - 1; k >= 0; --k)
+        if (m_descriptors[std::size_t(k)].slot == 255)
+            RemoveSubChart(255, false);
+    for (int k = 0; k < shownSubCharts(); ++k) {
+        CStatusRecoderForm& sub = *m_sub[std::size_t(k)];
+        if (m_descriptors[std::size_t(k)].slot != sub.chartedSlot())
+            takeDescriptor(k);
+        else if (!files)
+            sub.ShowSelectedSlotInChart();
+    }
+    afterCountChanged(true);
+    UpdateMoveButtons();
+}
+
+void CStatusRecoderView::RematchChannels() { rematch(false); }
+
+void CStatusRecoderView::RematchFiles() { rematch(true); }
+
+void CStatusRecoderView::ApplySyncControl(bool on)
+{
+    m_main->SetSyncEnabled(on);
+    for (CStatusRecoderForm* sub : m_sub)
+        sub->SetSyncEnabled(on);
+    if (!on)
+        return;
+    m_main->GetViewState(m_state);
+    m_state.part = ChartViewState::All;
+    for (int k = 0; k < shownSubCharts(); ++k)
+        m_sub[std::size_t(k)]->ApplyViewState(m_state);
+}
+
+void CStatusRecoderView::SyncViewState(int part, int sender)
+{
+    if (sender == CStatusRecoderForm::kMainChart) {
+        m_main->GetViewState(m_state);
+    } else if (sender >= 0 && sender < kSubCharts) {
+        m_sub[std::size_t(sender)]->GetViewState(m_state);
+    } else {
+        return;
+    }
+    m_state.part = part;
+    forOthers(sender, [this](CStatusRecoderForm& f) { f.ApplyViewState(m_state); });
+}
+
+void CStatusRecoderView::SyncMarkListSameChannel(const SrSyncRowNotice& notice)
+{
+    forOthers(notice.chartIndex, [&](CStatusRecoderForm& f) {
+        if (f.chartedSlot() == notice.slot)
+            f.SyncMarkList(notice);
+    });
+}
+
+void CStatusRecoderView::SyncMarkListOtherCharts(const SrSyncRowNotice& notice)
+{
+    forOthers(notice.chartIndex, [&](CStatusRecoderForm& f) {
+        if (f.isMainChart() || notice.chartIndex == CStatusRecoderForm::kMainChart) {
+            if (notice.highlightWanted || f.chartedSlot() != notice.slot)
+                f.SyncMarkList(notice);
+        } else {
+            f.SyncMarkList(notice);
+        }
+    });
+}
+
+void CStatusRecoderView::SyncAlertSelection(const SrSyncSelectionNotice& notice)
+{
+    forOthers(notice.chartIndex, [&](CStatusRecoderForm& f) {
+        if (notice.flag)
+            f.SelectAlertRow(notice.index, notice.text);
+        else if (f.chartedSlot() == notice.slot)
+            f.SelectAlertsAtPoint(notice.reserved1, notice.reserved2);
+    });
+}
+
+void CStatusRecoderView::SyncAlertRowSelection(const SrSyncSelectionNotice& notice)
+{
+    forOthers(notice.chartIndex, [&](CStatusRecoderForm& f) {
+        if (f.chartedSlot() == notice.slot)
+            f.SelectAlertRow(notice.index, notice.text);
+    });
+}
+
+bool CStatusRecoderView::FocusNextChart(int k)
+{
+    if (k < 0 || k > kSubCharts - 1 || !inUse(m_descriptors[std::size_t(k)]))
+        return false;
+    CStatusRecoderForm& sub = *m_sub[std::size_t(k)];
+    for (int id : {CStatusRecoderForm::IdMoveUp, CStatusRecoderForm::IdMoveDown, CStatusRecoderForm::IdAddChart,
+                   CStatusRecoderForm::IdMark, CStatusRecoderForm::IdAutoScroll, CStatusRecoderForm::IdSlider,
+                   CStatusRecoderForm::IdAlertList, CStatusRecoderForm::IdMarkList}) {
+        auto* w = sub.findChild<QWidget*>(QString::number(id));
+        if (w && w->isEnabled() && w->isVisibleTo(&sub)) {
+            w->setFocus(Qt::TabFocusReason);
+            w->update();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CStatusRecoderView::ClearListSelections()
+{
+    forOthers(-1, [](CStatusRecoderForm& f) {
+        f.ClearMarkSelection();
+        f.ClearAlertSelection();
+    });
+}
+
+void CStatusRecoderView::ResetSubChartLists(int slot)
+{
+    for (int k = 0; k < kSubCharts; ++k)
+        if (m_descriptors[std::size_t(k)].slot == slot)
+            freeSubChart(k);
+}
+
+void CStatusRecoderView::RefreshSubChartCaptions(std::int32_t channelId)
+{
+    for (int k = 0; k < shownSubCharts(); ++k)
+        if (m_descriptors[std::size_t(k)].channelId == channelId)
+            m_sub[std::size_t(k)]->ShowSelectedSlotInChart();
+}
+
+void CStatusRecoderView::EnableSubChartMarkButtons(bool on)
+{
+    m_markButtonState = on ? 1 : 0;
+    for (int k = 0; k < shownSubCharts(); ++k)
+        if (auto* mark = m_sub[std::size_t(k)]->findChild<QWidget*>(QString::number(CStatusRecoderForm::IdMark)))
+            mark->setEnabled(on);
+}
+
+void CStatusRecoderView::SetRecordingFlag(int flag)
+{
+    m_recordingFlag = flag;
+    for (int k = 0; k < shownSubCharts(); ++k)
+        m_sub[std::size_t(k)]->SetRecording(flag != 0);
+}
+
+platform::Result CStatusRecoderView::onMessage(platform::Message& message)
+{
+    if (message.id != WM_SR_SYNC)
+        return 0;
+    const int code = int(message.wParam);
+    const int value = int(message.lParam);
+    switch (code) {
+    case SyncAddToSubMonitor:
+        if (auto* request = message.payloadAs<SubMonitorRequest>(); request && m_mode == CStatusRecoderForm::LiveMode) {
+            CXListBox& list = *m_main->channelList();
+            if (request->row < 0 || request->row >= list.CountRows())
+                break;
+            request->slot = list.GetRowSlot(request->row);
+            if (request->slot < 0 || request->slot >= CXListBox::kSlots) {
+                request->slot = 255;
+                break;
+            }
+            if (const ChannelRecord* channel = list.GetRowChannel(request->row))
+                request->channelId = channel->id;
+            request->address = list.SlotData(request->slot).deviceAddress();
+            AddSubChart(*request);
+            UpdateMoveButtons();
+        }
+        break;
+    case SyncAddChart:
+        if (auto* request = message.payloadAs<SubMonitorRequest>()) {
+            AddSubChart(*request);
+            UpdateMoveButtons();
+        }
+        break;
+    case SyncCloseSubChart:
+        if (auto* request = message.payloadAs<SubMonitorRequest>()) {
+            RemoveSubChart(request->slot, true);
+            UpdateMoveButtons();
+            if (QWidget* frame = parentWidget())
+                frame->updateGeometry();
+        }
+        break;
+    case SyncSubMarksChanged:
+    case SyncSubMarksChangedOthers: {
+        const bool same = code == SyncSubMarksChanged;
+        if ((m_main->chartedSlot() == value) == same) {
+            m_main->RefreshChart(false);
+            m_main->update();
+        }
+        for (int k = 0; k < shownSubCharts(); ++k)
+            if ((m_sub[std::size_t(k)]->chartedSlot() == value) == same)
+                RefreshSubChart(k, false, false);
+        break;
+    }
+    case SyncMainMarksChanged:
+    case SyncMainMarksChangedOthers: {
+        const bool same = code == SyncMainMarksChanged;
+        for (int k = 0; k < shownSubCharts(); ++k)
+            if ((m_sub[std::size_t(k)]->chartedSlot() == value) == same)
+                RefreshSubChart(k, false, false);
+        break;
+    }
+    case SyncAlertBucketsCopied:
+        if (m_main->chartedSlot() == value)
+            m_main->RecountVisibleAlerts();
+        break;
+    case SyncRecordingFlag:
+        SetRecordingFlag(value);
+        break;
+    case SyncRefreshed:
+    case 9:
+        for (int k = 0; k < shownSubCharts(); ++k)
+            RefreshSubChart(k, true, false);
+        break;
+    case SyncRowsRebuilt:
+        if (m_mode == CStatusRecoderForm::LiveMode)
+            RematchChannels();
+        break;
+    case SyncFilesClosed:
+        if (m_mode == CStatusRecoderForm::FileMode)
+            RematchFiles();
+        break;
+    case SyncMoveChartUp:
+    case SyncMoveChartDown:
+        ClearListSelections();
+        MoveSubChart(code == SyncMoveChartUp, value);
+        break;
+    case SyncZoom:
+    case SyncAutoScroll:
+    case SyncPosition:
+        SyncViewState(code, value);
+        break;
+    case SyncMarkRecord:
+        if (auto* notice = message.payloadAs<SrSyncRowNotice>())
+            SyncMarkListSameChannel(*notice);
+        break;
+    case SyncMarkTimeRecord:
+        if (auto* notice = message.payloadAs<SrSyncSelectionNotice>())
+            SyncAlertSelection(*notice);
+        break;
+    case 20:
+        if (auto* notice = message.payloadAs<SrSyncSelectionNotice>())
+            SyncAlertRowSelection(*notice);
+        break;
+    case SyncMarkSelectRecord:
+        if (auto* notice = message.payloadAs<SrSyncRowNotice>())
+            SyncMarkListOtherCharts(*notice);
+        break;
+    case SyncSlotChanged:
+        ResetSubChartLists(value);
+        break;
+    case SyncChartTouched:
+        ClearListSelections();
+        break;
+    case SyncChannelStatus:
+        if (m_mode == CStatusRecoderForm::LiveMode)
+            RefreshSubChartCaptions(value);
+        break;
+    case SyncHoldValues:
+        if (m_mode == CStatusRecoderForm::LiveMode && m_main->chartedSlot() == value)
+            m_main->SetRepaintRequest();
+        break;
+    case SyncAlertRecorded:
+        if (m_mode == CStatusRecoderForm::LiveMode) {
+            m_main->SetAlertRebuildRequest();
+            for (int k = 0; k < shownSubCharts(); ++k)
+                m_sub[std::size_t(k)]->SetAlertRebuildRequest();
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CStatusRecoderView::onTimer(int id)
+{
+    if (id == kTimerLayout)
+        LayoutCharts();
+}
+
+void CStatusRecoderView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    setTimer(kTimerLayout, kLayoutDelayMs); // one layout once resizing stops
+}
+
+void CStatusRecoderView::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), Qt::black);
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The chart stack of an RF chart pane: the main chart, which owns the list
+// and the recorded data, and up to eleven sub charts below it, each charting
+// one more row of the main chart's list. The view lays them out, scrolls the
+// stack and passes each chart's notices on to the others.
+#include "platform/MessageTarget.h"
+#include "platform/WallClock.h"
+#include "rfchart/RecorderMessages.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class CDataManager;
+class CStatusRecoderForm;
+class QScrollBar;
+class RecorderFrame;
+
+class CStatusRecoderView : public QWidget, public platform::MessageTarget {
+    Q_OBJECT
+public:
+    static constexpr int kSubCharts = 11;
+    static constexpr int kChartWidth = 1050;
+    static constexpr int kChartHeight = 235;
+    static constexpr int kChartStep = 236; // a chart and the line below it
+    static constexpr int kTimerLayout = 100;
+    static constexpr int kLayoutDelayMs = 20;
+    static constexpr int kScrollBarExtent = 17;
+
+    CStatusRecoderView(const CDataManager& manager, RecorderFrame& frame, int mode, QWidget* parent = nullptr,
+                       const platform::WallClock& clock = platform::WallClock::real());
+    ~CStatusRecoderView() override;
+
+    int mode() const { return m_mode; }
+    CStatusRecoderForm* mainChart() const { return m_main; }
+    CStatusRecoderForm* subChart(int k) const { return m_sub[std::size_t(k)]; }
+    const SubMonitorRequest& descriptor(int k) const { return m_descriptors[std::size_t(k)]; }
+    int chartCount() const { return m_chartCount; }
+    const ChartViewState& viewState() const { return m_state; }
+    QScrollBar* verticalBar() const { return m_vbar; }
+    QScrollBar* horizontalBar() const { return m_hbar; }
+    int hiddenAbove() const { return m_hiddenAbove; }
+    int hiddenBelow() const { return m_hiddenBelow; }
+    int stackedHeight() const { return m_totalHeight; }
+
+    void LayoutCharts();
+    void UpdateScrollBars();
+    void RedrawCharts();
+    void AddSubChart(const SubMonitorRequest& request);
+    void RemoveSubChart(int slot, bool layout);
+    void RefreshSubChart(int k, bool fromTick, bool reset);
+    void UpdateMoveButtons();
+    void MoveSubChart(bool up, int k);
+    void RematchChannels();
+    void RematchFiles();
+    void ApplySyncControl(bool on);
+    void SyncViewState(int part, int sender);
+    void SyncMarkListSameChannel(const SrSyncRowNotice& notice);
+    void SyncMarkListOtherCharts(const SrSyncRowNotice& notice);
+    void SyncAlertSelection(const SrSyncSelectionNotice& notice);
+    void SyncAlertRowSelection(const SrSyncSelectionNotice& notice);
+    bool FocusNextChart(int k);
+    void ClearListSelections();
+    void ResetSubChartLists(int slot);
+    void RefreshSubChartCaptions(std::int32_t channelId);
+    void EnableSubChartMarkButtons(bool on);
+    void SetRecordingFlag(int flag);
+
+    // The vertical scroll requests (line, page, thumb) in 236-pixel steps.
+    enum ScrollRequest { LineUp, LineDown, PageUp, PageDown, Thumb };
+    void ScrollVertically(ScrollRequest request, int thumb = 0);
+
+protected:
+    platform::Result onMessage(platform::Message& message) override;
+    void onTimer(int id) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The charts shown below the main chart: sub charts 0 .. count - 2.
+    int shownSubCharts() const { return m_chartCount - 1; }
+    // The main chart and the shown sub charts, except `sender` (255 the main).
+    template <class F>
+    void forOthers(int sender, F&& f);
+    void takeDescriptor(int k);
+    void freeSubChart(int k);
+    void afterCountChanged(bool layout);
+    void rematch(bool files);
+    static void clearLists(CStatusRecoderForm& form);
+    void refillMarkList(CStatusRecoderForm& form);
+    int clientWidth() const;
+    int clientHeight() const;
+
+    int m_mode;
+    CStatusRecoderForm* m_main = nullptr;
+    std::array<CStatusRecoderForm*, kSubCharts> m_sub{};
+    std::array<SubMonitorRequest, kSubCharts> m_descriptors{};
+    ChartViewState m_state;
+    int m_chartCount = 1;
+    int m_markButtonState = 0;
+    int m_recordingFlag = 0;
+    int m_hiddenAbove = 0, m_hiddenBelow = 0, m_page = 0, m_totalHeight = 0, m_position = 0;
+    int m_hposition = 0;
+    QScrollBar* m_vbar = nullptr;
+    QScrollBar* m_hbar = nullptr;
+    QWidget* m_canvas = nullptr; // holds the charts, below the scroll bars
+};
