@@ -438,11 +438,11 @@ TEST_F(OnlineSwitchTest, GoingOfflineRebindsAndStopsPastAReceiverWithoutSocketWi
 
 TEST_F(OnlineSwitchTest, AddPausesTheAnalyzerAndResumesItWhateverTheOutcome)
 {
-    CMainFrame& f = makeFrame();
+    CMainFrame& f = makeFrame(true, std::make_unique<RecordingRecorderFactory>());
     f.ShowPane(pane::SpectrumAnalyzer);
     f.ShowPane(pane::ZuRadavOrevize);
     auto* analyzer = dynamic_cast<PlaceholderSpectrumAnalyzer*>(f.paneWindow(pane::SpectrumAnalyzer));
-    auto* chart = recorder(pane::ZuRadavOrevize);
+    auto* chart = recordingRecorder(pane::ZuRadavOrevize);
     ASSERT_NE(analyzer, nullptr);
     ASSERT_NE(chart, nullptr);
     const int restarts = statusViewer()->count(WM_RESTART_MONITORING);
