@@ -5,6 +5,7 @@
 #include "app/DockPane.h"
 #include "app/OptGpChDisplaySet.h"
 #include "app/ShellGlobals.h"
+#include "app/ShellServices.h"
 #include "controls/PaneMessages.h"
 #include "platform/Paths.h"
 #include "status/StatusPageCount.h"
@@ -40,6 +41,11 @@ platform::Handle CMainFrame::GetMessageLogWnd() const
 {
     const auto* log = paneAs<MessageLogPane>(paneWindow(pane::MessageLog));
     return log ? log->MessageLogHandle() : PaneHandle(pane::MessageLog);
+}
+
+void CMainFrame::OnOnlineMonitoring()
+{
+    services_->OnOnlineMonitoring(*this);
 }
 
 platform::Handle CMainFrame::GetAlertViewerWnd() const
