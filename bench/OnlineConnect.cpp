@@ -8,6 +8,7 @@
 // Opens sockets: it runs only inside a private network namespace and
 // re-executes itself under tests/netns-run.sh when started outside one. The
 // emulator runs in a child process, so the CPU time measured is the program's.
+#include "DeviceBenchFrame.h"
 #include "NetnsBench.h"
 
 #include "config/Config.h"
@@ -36,53 +37,6 @@ std::uint32_t receiverAddress(int n) { return devsim::ipv4(127, 0, 1, std::uint8
 std::uint32_t baseUnitAddress(int n) { return devsim::ipv4(127, 0, 2, std::uint8_t(n + 2)); }
 std::uint32_t slotAddress(int n) { return devsim::ipv4(127, 0, 3, std::uint8_t(n + 2)); }
 std::uint32_t remoteUnitAddress(int n) { return devsim::ipv4(127, 0, 4, std::uint8_t(n + 2)); }
-
-class SwitchHost : public LinkHost {
-public:
-    bool online = false;
-    LinkFlags flags() const override
-    {
-        LinkFlags f;
-        f.online = online;
-        f.devicesConnected = online;
-        f.onlineProcRunning = online;
-        return f;
-    }
-};
-
-class BenchFrame : public DeviceFrame {
-public:
-    SwitchHost host;
-    CDataManager data;
-    CMSocketManager sockets{host};
-    DeviceProcessReport report;
-
-    ~BenchFrame() override
-    {
-        sockets.RemoveAllReceiverSockets();
-        sockets.RemoveAllZavSockets();
-        sockets.RemoveAllZqSockets();
-    }
-    CDataManager* GetDataManager() const override { return const_cast<CDataManager*>(&data); }
-    CMSocketManager* GetSocketManager() const override { return const_cast<CMSocketManager*>(&sockets); }
-    platform::Handle GetDeviceListWnd() const override { return platform::kNoHandle; }
-    platform::Handle GetStatusViewerWnd() const override { return platform::kNoHandle; }
-    platform::Handle GetRecorderFormWnd() const override { return platform::kNoHandle; }
-    bool IsOnline() const override { return host.online; }
-    DeviceProcessReport& GetDeviceProcessReport() override { return report; }
-    void ShowDeviceLost(std::uint32_t) override {}
-};
-
-struct NoDialog : RegistrationCaller {
-    void CloseAsCancelled() override {}
-};
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 void BM_OnlineConnectFullSystem(benchmark::State& state)
 {

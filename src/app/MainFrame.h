@@ -110,7 +110,8 @@ public:
     int settingFileVersion() const { return settingFileVersion_; }
 
     // --- Services of the frame to the panes (MainFrameServices.cpp) ---
-    platform::Handle GetMessageLogWnd() const;
+    platform::Handle GetMessageLogWnd() const override;
+    void OnOnlineMonitoring() override;
     platform::Handle GetAlertViewerWnd() const;
     platform::Handle GetPropertyListWnd() const;
     platform::Handle GetDeviceListWnd() const override;

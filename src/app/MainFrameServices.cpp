@@ -6,6 +6,7 @@
 #include "app/OptGpChDisplaySet.h"
 #include "app/PaneStandIns.h"
 #include "app/ShellGlobals.h"
+#include "app/ShellServices.h"
 #include "controls/PaneMessages.h"
 #include "platform/Paths.h"
 #include "status/StatusPageCount.h"
@@ -42,6 +43,11 @@ platform::Handle CMainFrame::GetMessageLogWnd() const
 {
     const auto* log = paneAs<MessageLogPane>(paneWindow(pane::MessageLog));
     return log ? log->MessageLogHandle() : PaneHandle(pane::MessageLog);
+}
+
+void CMainFrame::OnOnlineMonitoring()
+{
+    services_->OnOnlineMonitoring(*this);
 }
 
 platform::Handle CMainFrame::GetAlertViewerWnd() const

@@ -40,6 +40,7 @@ bool DeviceCheckChain::Start()
     if (g_baseUnitCount == 0 && g_receiverCount == 0 && g_remoteUnitCount == 0)
         return false;
     m_running = true;
+    m_foundMode = false;
     m_index = 0;
     m_error = false;
     m_frame.GetDataManager()->ClearPendingRequests();
@@ -54,6 +55,38 @@ bool DeviceCheckChain::Start()
         m_engine.Arm(ZavConnect, 1);
     }
     return true;
+}
+
+void DeviceCheckChain::StartFound(std::uint8_t kind, std::vector<std::uint32_t> addresses, DeviceDone onDevice)
+{
+    m_engine.Resume();
+    m_running = true;
+    m_foundMode = true;
+    m_found = std::move(addresses);
+    m_onDevice = std::move(onDevice);
+    m_kind = kind;
+    m_index = 0;
+    m_error = false;
+    if (m_found.empty()) {
+        finish(kIdOk);
+        return;
+    }
+    m_engine.Arm(kind == kKindBaseUnit ? ZqConnect : kind == kKindRemoteUnit ? ZavConnect : RxStart, 1);
+}
+
+bool DeviceCheckChain::deviceDone()
+{
+    if (m_foundMode && m_onDevice)
+        m_onDevice(address(), m_error);
+    m_error = false;
+    return m_running;
+}
+
+int DeviceCheckChain::count() const
+{
+    if (m_foundMode)
+        return int(m_found.size());
+    return m_kind == kKindBaseUnit ? g_baseUnitCount : m_kind == kKindRemoteUnit ? g_remoteUnitCount : g_receiverCount;
 }
 
 void DeviceCheckChain::CloseAsCancelled()
@@ -73,6 +106,8 @@ void DeviceCheckChain::finish(int code)
 
 std::uint32_t DeviceCheckChain::address() const
 {
+    if (m_foundMode)
+        return m_index < int(m_found.size()) ? m_found[std::size_t(m_index)] : 0;
     switch (m_kind) {
     case kKindBaseUnit: return m_index < g_baseUnitCount ? g_baseUnitIps[m_index] : 0;
     case kKindRemoteUnit: return m_index < g_remoteUnitCount ? g_remoteUnitIps[m_index] : 0;
@@ -159,7 +194,7 @@ void DeviceCheckChain::baseUnitStep(int step)
         if (!replyOk(step, ZqNext))
             return;
         if (const BaseUnitRecord* unit = m_frame.GetDataManager()->FindBaseUnit(address());
-            unit && unit->slotsChanged) {
+            m_variant.reconcileSlots && unit && unit->slotsChanged) {
             const BaseUnitRecord after = *unit; // registration may move the records
             ReconcileSlots(m_frame, m_variant, *this, after, m_slotsBefore);
             if (!m_running)
@@ -174,12 +209,16 @@ void DeviceCheckChain::baseUnitStep(int step)
 
 void DeviceCheckChain::nextBaseUnit()
 {
-    m_error = false;
-    if (++m_index < g_baseUnitCount) {
+    if (!deviceDone())
+        return;
+    if (++m_index < count()) {
         m_engine.Arm(ZqConnect, m_variant.pollMs);
         return;
     }
-    startReceivers();
+    if (m_foundMode)
+        finish(kIdOk);
+    else
+        startReceivers();
 }
 
 void DeviceCheckChain::startReceivers()
@@ -373,10 +412,14 @@ void DeviceCheckChain::receiverStep(int step)
             m_engine.Arm(RxTransmitter1, m_variant.pollMs);
         } else {
             report.m_customMismatchFound = 1;
-            report.m_customMismatchList.push_back({std::int32_t(address()), 0});
+            const std::uint32_t a = address();
+            const bool isNew = m_variant.mismatchMarksNew
+                               && std::find(g_receiverIps, g_receiverIps + g_receiverCount, a)
+                                      == g_receiverIps + g_receiverCount;
+            report.m_customMismatchList.push_back({std::int32_t(a), isNew ? 1 : 0});
             if (socket)
                 socket->state.statusOnce = 1;
-            m_engine.Arm(RxStatus, m_variant.pollMs);
+            m_engine.Arm(RxStatus, m_variant.mismatchStatusMs ? m_variant.mismatchStatusMs : m_variant.pollMs);
         }
         return;
     }
@@ -393,9 +436,10 @@ void DeviceCheckChain::receiverStep(int step)
             send(cmd::Status, false, RxNext);
         return;
     case RxNext:
-        if (m_engine.Poll() == DeviceStepEngine::Reply::Pending) {
-            m_engine.Arm(RxNext, m_variant.pollMs);
-            return;
+        switch (m_engine.Poll()) {
+        case DeviceStepEngine::Reply::Pending: m_engine.Arm(RxNext, m_variant.pollMs); return;
+        case DeviceStepEngine::Reply::Failed: m_error = true; break;
+        case DeviceStepEngine::Reply::Ok: break;
         }
         nextReceiver();
         return;
@@ -405,12 +449,16 @@ void DeviceCheckChain::receiverStep(int step)
 
 void DeviceCheckChain::nextReceiver()
 {
-    m_error = false;
-    if (++m_index < g_receiverCount) {
+    if (!deviceDone())
+        return;
+    if (++m_index < count()) {
         m_engine.Arm(RxStart, m_variant.pollMs);
         return;
     }
-    startRemoteUnits();
+    if (m_foundMode)
+        finish(kIdOk);
+    else
+        startRemoteUnits();
 }
 
 // ---------------------------------------------------------------------------
@@ -445,7 +493,7 @@ void DeviceCheckChain::remoteUnitStep(int step)
             if (!m_error && ++m_zavRetries < kZavStatusTries) {
                 // The status request again, a second later.
                 m_engine.SetReply(0);
-                m_engine.Arm(ZavStatus, kZavRetryMs);
+                m_engine.Arm(ZavStatus, m_variant.zavRetryMs);
                 return;
             }
             break;
@@ -459,8 +507,9 @@ void DeviceCheckChain::remoteUnitStep(int step)
 
 void DeviceCheckChain::nextRemoteUnit()
 {
-    m_error = false;
-    if (++m_index < g_remoteUnitCount) {
+    if (!deviceDone())
+        return;
+    if (++m_index < count()) {
         m_engine.Arm(ZavConnect, m_variant.pollMs);
         return;
     }

@@ -24,6 +24,14 @@ struct CheckVariant {
     bool readChannels = true;          // command 8 after the version, when the firmware is supported
     bool notifyRecorderOnMove = false; // a moved slot receiver's address change tells the RF chart
     std::uint32_t pollMs = 1;          // interval of the wait steps
+    std::uint32_t zavRetryMs = 1000;   // before a remote unit's status request is sent again
+    // After a failed custom check: the wait before the status request (0:
+    // the poll interval), and whether the mismatch entry marks a receiver
+    // that is not in the table yet as not registered.
+    std::uint32_t mismatchStatusMs = 0;
+    bool mismatchMarksNew = false;
+    // False: the caller reconciles a base unit's slots in its own per-device step.
+    bool reconcileSlots = true;
 };
 
 class DeviceCheckChain : public RegistrationCaller {
@@ -38,7 +46,6 @@ public:
         ZavConnect = 30, ZavStatus = 31, ZavNext = 32,
     };
     static constexpr std::uint32_t kCustomWriteSpacingMs = 500; // timer, then as much blocking
-    static constexpr std::uint32_t kZavRetryMs = 1000;
     static constexpr int kZavStatusTries = 3;
     // How the run ends (the dialog's result).
     static constexpr int kIdOk = 1;
@@ -51,6 +58,12 @@ public:
 
     // False, running nothing, when no device is registered.
     bool Start();
+    // Checks the listed devices of one kind instead of the registered ones
+    // (the search's found devices); `onDevice` runs after each device's chain
+    // with its error flag, then the next one follows; after the last the run
+    // ends with kIdOk. An empty list ends it at once.
+    using DeviceDone = std::function<void(std::uint32_t address, bool failed)>;
+    void StartFound(std::uint8_t kind, std::vector<std::uint32_t> addresses, DeviceDone onDevice);
     bool Running() const { return m_running; }
     DeviceStepEngine& Engine() { return m_engine; }
 
@@ -79,6 +92,9 @@ private:
     void startReceivers();
     void startRemoteUnits();
     void finish(int code);
+    // Found mode: the device's step is done; false when the run ended meanwhile.
+    bool deviceDone();
+    int count() const;
     std::uint32_t address() const;
 
     DeviceFrame& m_frame;
@@ -92,6 +108,9 @@ private:
     CMMSocket* m_socket = nullptr;
     int m_zavRetries = 0;
     BaseUnitRecord m_slotsBefore;
+    bool m_foundMode = false;
+    std::vector<std::uint32_t> m_found;
+    DeviceDone m_onDevice;
     std::vector<std::uint8_t> m_bandBlocks;
     std::size_t m_bandBlockPosition = 0;
 };

@@ -27,6 +27,10 @@ public:
     virtual DeviceProcessReport& GetDeviceProcessReport() = 0;
     // The device list shows the device with its communication-lost image.
     virtual void ShowDeviceLost(std::uint32_t address) = 0;
+    // The message log's list form; 0 while it does not exist.
+    virtual platform::Handle GetMessageLogWnd() const { return platform::kNoHandle; }
+    // The frame's online/offline command (it toggles the mode).
+    virtual void OnOnlineMonitoring() {}
 
     // --- Device state (addresses in network order) ---
     // True without a socket window, else its lost flag; offline the flag is

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -48,6 +49,17 @@ QLabel* DeviceProcessDialog::makeText(int id, const QRect& geometry)
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->setStyleSheet(QStringLiteral("color: rgb(215,215,215); background: transparent;"));
     return label;
+}
+
+QProgressBar* DeviceProcessDialog::makeProgressBar(int id, const QRect& geometry)
+{
+    auto* bar = new QProgressBar(this);
+    bar->setObjectName(QString::number(id));
+    bar->setGeometry(geometry);
+    bar->setTextVisible(false);
+    bar->setStyleSheet(QStringLiteral("QProgressBar { background: rgb(22,22,22); border: 1px solid rgb(62,62,62); }"
+                                      "QProgressBar::chunk { background: rgb(0,120,216); }"));
+    return bar;
 }
 
 void DeviceProcessDialog::Finish(int code)

@@ -6,6 +6,7 @@
 #include <QImage>
 
 class QLabel;
+class QProgressBar;
 
 class DeviceProcessDialog : public QDialog {
 public:
@@ -25,6 +26,8 @@ protected:
 
     // Static text in the device-process colours, its resource id as name.
     QLabel* makeText(int id, const QRect& geometry);
+    // Progress bar in the device-process colours, its resource id as name.
+    QProgressBar* makeProgressBar(int id, const QRect& geometry);
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

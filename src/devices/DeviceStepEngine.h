@@ -38,6 +38,8 @@ public:
     void Arm(int step, std::uint32_t ms);
     // No step runs afterwards and a late reply is ignored.
     void Stop();
+    // Steps run again after Stop (a sequence started once more).
+    void Resume() { m_stopped = false; }
 
     // Clears the reply flag, presets the result to 4 and hands a request
     // (time-out g_networkTimeout) to the socket window. No window: result 5 at once.

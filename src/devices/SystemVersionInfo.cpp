@@ -30,12 +30,7 @@ CSystemVersionInfo::CSystemVersionInfo(DeviceFrame& frame, QWidget* parent)
 {
     setObjectName(QString::number(kTemplateId));
     m_text = makeText(kTextId, QRect(22, 18, 240, 36));
-    m_bar = new QProgressBar(this);
-    m_bar->setObjectName(QString::number(kProgressId));
-    m_bar->setGeometry(20, 54, 333, 7);
-    m_bar->setTextVisible(false);
-    m_bar->setStyleSheet(QStringLiteral("QProgressBar { background: rgb(22,22,22); border: 1px solid rgb(62,62,62); }"
-                                        "QProgressBar::chunk { background: rgb(0,120,216); }"));
+    m_bar = makeProgressBar(kProgressId, QRect(20, 54, 333, 7));
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
 }

@@ -82,6 +82,7 @@ void CUDPSocket::StartSearch(std::uint8_t kind)
     Stop();
     m_tries = 0;
     m_done = 0;
+    m_refusedForLimit = 0;
     m_request.fill(0);
     m_receiveBuffer.fill(0);
     m_kind = kind;
@@ -261,8 +262,10 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
             // Stamps the connect time and reads each channel's default type.
             ReceiverRecord* rx =
                 m_data.RegisterReceiver(a, g_nextChannelId, g_defaultTransmitterType, host.definitions());
-            if (!rx)
+            if (!rx) {
+                ++m_refusedForLimit;
                 return; // 41 registered: no more
+            }
             rx->inUse = 0;
             m_sockets.AddReceiverSocket(newWindow());
             addFound(m_foundReceivers, a);
@@ -289,8 +292,10 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
         } else if (m_data.IsAddressInUse(a, 0, false)) {
             m_data.AddConflictAddress(a);
         } else if (m_foundBaseUnits.size() < kFoundCapacity) {
-            if (!m_data.RegisterBaseUnit(a))
+            if (!m_data.RegisterBaseUnit(a)) {
+                ++m_refusedForLimit;
                 return; // 14 registered
+            }
             m_sockets.AddZqSocket(newWindow());
             addFound(m_foundBaseUnits, a);
         }
@@ -303,8 +308,10 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
         } else if (m_data.IsAddressInUse(a, 0, false)) {
             m_data.AddConflictAddress(a);
         } else if (m_foundRemoteUnits.size() < kFoundCapacity) {
-            if (!m_data.RegisterRemoteUnit(a))
+            if (!m_data.RegisterRemoteUnit(a)) {
+                ++m_refusedForLimit;
                 return; // 9 registered
+            }
             m_sockets.AddZavSocket(newWindow());
             addFound(m_foundRemoteUnits, a);
         }

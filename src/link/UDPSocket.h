@@ -45,6 +45,10 @@ public:
     const std::vector<std::uint32_t>& FoundReceivers() const { return m_foundReceivers; }
     const std::vector<std::uint32_t>& FoundRemoteUnits() const { return m_foundRemoteUnits; }
 
+    // New devices that answered but were not registered because their kind's
+    // limit (41 receivers, 14 base units, 9 remote units) was reached.
+    int RefusedForLimit() const { return m_refusedForLimit; }
+
     // A first octet 1..223, a last octet 1..254, and the local subnet.
     bool IsSameSubnet(std::uint32_t addressNet) const;
     // Handles one valid search reply (UI thread).
@@ -68,6 +72,7 @@ private:
     std::array<std::uint8_t, 256> m_receiveBuffer{};
     std::size_t m_receiveLength = 0;
     std::uint8_t m_done = 0;
+    int m_refusedForLimit = 0;
     std::uint8_t m_kind = 0;
     std::uint16_t m_port = 0;
     int m_tries = 0;

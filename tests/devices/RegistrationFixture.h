@@ -3,6 +3,7 @@
 // that record what they are told, and a calling dialog that records being
 // cancelled and the add checks it ran. No socket is opened.
 #include "config/Config.h"
+#include "controls/LogMessage.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceMessages.h"
 #include "devices/DeviceRegistration.h"
@@ -24,16 +25,19 @@ namespace regtest {
 
 using linktest::Recorder;
 
-// Also keeps the address changes it is told.
+// Also keeps the address changes and log texts it is told.
 class Window : public Recorder {
 public:
     std::vector<AddressChange> changes;
+    std::vector<std::pair<QString, QString>> logTexts; // title, text
 
 protected:
     platform::Result onMessage(platform::Message& m) override
     {
         if (const auto* change = m.payloadAs<AddressChange>())
             changes.push_back(*change);
+        if (const auto* log = m.payloadAs<LogMessageText>())
+            logTexts.emplace_back(log->device, log->message);
         return Recorder::onMessage(m);
     }
 };
@@ -43,8 +47,9 @@ public:
     FakeLinkHost host;
     CDataManager data;
     CMSocketManager sockets{host};
-    Window deviceList, statusViewer, recorder;
+    Window deviceList, statusViewer, recorder, messageLog;
     bool online = false;
+    int onlineCommands = 0;
     DeviceProcessReport report;
     std::vector<std::uint32_t> shownLost;
 
@@ -64,6 +69,8 @@ public:
     bool IsOnline() const override { return online; }
     DeviceProcessReport& GetDeviceProcessReport() override { return report; }
     void ShowDeviceLost(std::uint32_t address) override { shownLost.push_back(address); }
+    platform::Handle GetMessageLogWnd() const override { return messageLog.handle(); }
+    void OnOnlineMonitoring() override { ++onlineCommands; }
 };
 
 class TestCaller : public RegistrationCaller {

@@ -126,6 +126,8 @@ BaseUnitModel& NetEmulator::addBaseUnit(std::uint32_t address, std::array<std::u
         if (ReceiverModel* rx = unit.slot(i)) {
             auto d = std::make_unique<Device>();
             d->model = rx;
+            // A portable receiver is found through its base unit, not by the receiver search.
+            d->behaviour.answerSearch = false;
             if (m_started)
                 openDevice(*d, nullptr);
             m_devices.push_back(std::move(d));
@@ -144,8 +146,12 @@ void NetEmulator::reportSlot(std::uint32_t baseUnit, int slot, std::uint32_t rec
         std::lock_guard lock(unit->mutex());
         unit->slotReports[slot] = {std::uint8_t(receiver ? 1 : 0), receiver};
     }
-    if (receiver && !find(receiver))
+    if (receiver && !find(receiver)) {
         addReceiver(receiver, kModelDezH07CK);
+        NetBehaviour quiet = behaviour(receiver);
+        quiet.answerSearch = false;
+        setBehaviour(receiver, quiet);
+    }
 }
 
 RemoteUnitModel& NetEmulator::addRemoteUnit(std::uint32_t address)

@@ -30,7 +30,7 @@ struct NetBehaviour {
     int splitPieces = 1;        // a TCP reply goes out in this many pieces...
     int splitGapMs = 15;        // ...this far apart
     int closeOnRequests = 0;    // the next n TCP requests close the connection unanswered
-    bool answerSearch = true;
+    bool answerSearch = true;   // false by default for a base unit's portable receivers
     int searchDelayMs = 0;      // the search reply leaves this much later
 };
 

@@ -1,0 +1,94 @@
+// A plain device search that finds a full system on one host address: 27
+// DEZ-M08C receivers, 14 base units with one portable receiver each, 9
+// remote units, none registered before. Reports the wall time from the start
+// of the search to its end; the three quiet windows of at least 500 ms per
+// kind alone take about 4.5 s.
+//
+// Opens sockets: it runs only inside a private network namespace and
+// re-executes itself under tests/netns-run.sh when started outside one.
+#include "DeviceBenchFrame.h"
+#include "NetnsBench.h"
+
+#include "config/Config.h"
+#include "devices/Collect.h"
+#include "devices/DeviceProcessDialog.h"
+#include "model/AddressTables.h"
+#include "platform/Adapters.h"
+#include "platform/Clock.h"
+#include "platform/ModalSeam.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kReceivers = 27, kBaseUnits = 14, kRemoteUnits = 9;
+
+std::uint32_t receiverAddress(int n) { return devsim::ipv4(127, 0, 1, std::uint8_t(n + 2)); }
+std::uint32_t baseUnitAddress(int n) { return devsim::ipv4(127, 0, 2, std::uint8_t(n + 2)); }
+std::uint32_t slotAddress(int n) { return devsim::ipv4(127, 0, 3, std::uint8_t(n + 2)); }
+std::uint32_t remoteUnitAddress(int n) { return devsim::ipv4(127, 0, 4, std::uint8_t(n + 2)); }
+
+void BM_SearchFullSystem(benchmark::State& state)
+{
+    int argc = 1;
+    char name[] = "bench_Search";
+    char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    platform::Adapters::TestList adapters({{devsim::ipv4(127, 0, 0, 1), devsim::ipv4(255, 0, 0, 0)}});
+    // The search dialog runs; any report or message is answered at once.
+    platform::ModalSeam::Script script(
+        [](QDialog& d) { return dynamic_cast<DeviceProcessDialog*>(&d) ? d.exec() : 1; });
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetConfiguration();
+        ClearDeviceAddresses();
+        g_nextChannelId = 0;
+        BenchFrame frame;
+        frame.host.online = true;
+        frame.host.duringSwitch = false;
+        CCollect dialog(frame, CCollect::kModePlain);
+        state.ResumeTiming();
+
+        const std::uint32_t t0 = platform::tickCount();
+        platform::ModalSeam::exec(dialog);
+        const double wall = double(platform::ticksBetween(t0, platform::tickCount())) / 1000.0;
+
+        state.counters["wall_s"] = wall;
+        state.counters["registered"] = g_receiverCount + g_baseUnitCount + g_remoteUnitCount;
+        std::printf("search of %d receivers, %d base units, %d remote units: %.2f s wall, registered %d/%d/%d, "
+                    "success %d\n",
+                    kReceivers + kBaseUnits, kBaseUnits, kRemoteUnits, wall, g_receiverCount, g_baseUnitCount,
+                    g_remoteUnitCount, dialog.m_success);
+        std::fflush(stdout);
+    }
+}
+BENCHMARK(BM_SearchFullSystem)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchnet::enterPrivateNetwork(argc, argv, DEZ_NETNS_RUN);
+    benchnet::EmulatorProcess emulator;
+    const bool started = emulator.start([](devsim::NetEmulator& emu) {
+        for (int n = 0; n < kReceivers; ++n)
+            emu.addReceiver(receiverAddress(n), kModelDezM08C);
+        for (int n = 0; n < kBaseUnits; ++n)
+            emu.addBaseUnit(baseUnitAddress(n), {slotAddress(n), 0, 0});
+        for (int n = 0; n < kRemoteUnits; ++n)
+            emu.addRemoteUnit(remoteUnitAddress(n));
+    });
+    if (!started) {
+        std::fprintf(stderr, "bench_Search: the emulator did not start\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
