@@ -248,7 +248,6 @@ public:
     bool IsDeviceCommandEnabled(int id) const;
     // Runs a device command when it is enabled; false when `id` is none.
     bool OnDeviceCommand(int id);
-    void OnOnlineMonitoring();
     void SwitchOnlineOffline();
     void StopSocketsAndRefreshPanes();
     void FinishOffline();

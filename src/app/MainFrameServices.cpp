@@ -45,11 +45,6 @@ platform::Handle CMainFrame::GetMessageLogWnd() const
     return log ? log->MessageLogHandle() : PaneHandle(pane::MessageLog);
 }
 
-void CMainFrame::OnOnlineMonitoring()
-{
-    services_->OnOnlineMonitoring(*this);
-}
-
 platform::Handle CMainFrame::GetAlertViewerWnd() const
 {
     const auto* log = paneAs<MessageLogPane>(paneWindow(pane::MessageLog));
