@@ -4,6 +4,7 @@
 #include "config/Config.h"
 #include "app/MainFrame.h"
 #include "app/ProgramPaneFactory.h"
+#include "app/ProgramShellServices.h"
 #include "app/ShellGlobals.h"
 #include "app/ShellMessages.h"
 #include "app/ShellServices.h"
@@ -48,7 +49,9 @@ CDezodazizevedarApp::CDezodazizevedarApp()
     if (!g_app)
         g_app = this;
     m_instanceName = QString::fromLatin1(platform::SingleInstance::kDefaultName);
-    m_frameFactory = [] { return std::make_unique<CMainFrame>(nullptr, std::make_unique<ProgramPaneFactory>()); };
+    m_frameFactory = [] {
+        return std::make_unique<CMainFrame>(std::make_unique<ProgramShellServices>(), std::make_unique<ProgramPaneFactory>());
+    };
 }
 
 CDezodazizevedarApp::~CDezodazizevedarApp()

@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "app/ProgramPaneFactory.h"
+#include "app/ProgramShellServices.h"
 #include "app/XToolBar.h"
 #include "controls/PaneMessages.h"
 #include "devices/DeviceProcessDialog.h"
@@ -192,6 +193,24 @@ TEST_F(OnlineSwitchTest, TheToolBarTakesTheSystemOnlineWhereItIsPolledAndOffline
     EXPECT_EQ(polls(kRx[3]), before);
     // The base units' sockets are not stopped by going offline.
     EXPECT_NE(frame->GetSocketManager()->FindZqSocket(net(kZq)), nullptr);
+}
+
+// The running program's services search for real: going online with nothing
+// registered finds, registers and connects the whole emulated system.
+TEST_F(OnlineSwitchTest, TheProgramsSearchFindsTheSystemWhenItGoesOnline)
+{
+    startSystem();
+    makeProgramFrame(std::make_unique<ProgramShellServices>());
+    ASSERT_EQ(g_receiverCount, 0);
+
+    click(CXToolBar::kOnline);
+    ASSERT_EQ(g_online, 1);
+    EXPECT_EQ(g_receiverCount, 6); // four receivers and the base unit's two portable ones
+    EXPECT_EQ(g_baseUnitCount, 1);
+    EXPECT_EQ(g_remoteUnitCount, 1);
+    for (std::uint32_t a : kRx)
+        EXPECT_EQ(image(a), CTreeDeviceForm::kImageReceiver) << a;
+    EXPECT_TRUE(waitFor([&] { return polls(kRx[3]) >= 5 && polls(kSlot1) >= 1; }, 10000));
 }
 
 TEST_F(OnlineSwitchTest, AReceiverSilentFromTheStartIsShownLostAndNotPolled)
