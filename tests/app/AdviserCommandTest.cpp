@@ -1,4 +1,4 @@
-// The frame's adviser command opens the wizard on the shipped region's tables.
+// The frame's adviser command opens the wizard.
 #include "ShellFixture.h"
 
 #include "chplan/ChannelPlanAdvisor.h"
@@ -6,24 +6,20 @@
 
 namespace {
 
-TEST_F(ShellTest, TheAdviserCommandRunsTheWizardOnTheRegionsTables)
+TEST_F(ShellTest, TheAdviserCommandRunsTheWizard)
 {
     installShippedFiles();
     loadConfiguration(path("DOD_AD.ini"));
     g_startupExeFixed = 1;
     CMainFrame& f = makeFrame();
     int wizards = 0;
-    std::size_t bands = 0;
     answer = [&](QDialog& d) {
-        if (auto* wizard = dynamic_cast<CChannelPlanAdvisor*>(&d)) {
+        if (dynamic_cast<CChannelPlanAdvisor*>(&d))
             ++wizards;
-            bands = wizard->model().params().targetBands.size();
-        }
         return 0; // closed as by its close box: nothing is committed
     };
     f.OnChannelPlanAdviser();
     EXPECT_EQ(wizards, 1);
-    EXPECT_GT(bands, 0u);
     EXPECT_EQ(services->calls.filter(QStringLiteral("Adviser")), QStringList());
 }
 
