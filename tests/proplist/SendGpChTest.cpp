@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 using namespace dlgtest;
 
@@ -199,13 +200,21 @@ TEST_F(SendGpChTest, ReceiverLostDuringTheTransferStillEndsIt)
     connected(kRx).setTransmitterLink(0, true);
     transferScript({1000, 1, 0});
     CMMSocket* socket = frame->sockets.FindReceiverSocket(net(kRx));
-    when(kRx, cmd::TxGroupChannelResult, [socket] {
-        socket->state.linkLost = true;
+    // Once the transfer is polled the receiver stays lost: a reply already on
+    // its way may report it back, so the loss is set again on every tick.
+    QTimer lose;
+    QObject::connect(&lose, &QTimer::timeout, [this, socket] {
+        if (!emu.frames(kRx, cmd::TxGroupChannelResult).empty())
+            socket->state.linkLost = true;
+    });
+    lose.start(2);
+    when(kRx, cmd::TxGroupChannelResult, [] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (dynamic_cast<CSendGPCH*>(w))
                 w->grab().save(QDir::temp().filePath(QStringLiteral("dez-send-gpch.png")));
     });
     const Run r = run();
+    lose.stop();
     EXPECT_EQ(r.code, 2);
     const Requests requests = requestsOf(emu, kRx);
     ASSERT_GE(requests.size(), 5u);
