@@ -19,13 +19,13 @@
 
 namespace {
 // The seven setting combos: id, place, items, command, offline change code.
-struct ComboSpec {
+struct ComboEntry {
     int id, x, y, width;
     QStringList items;
     std::uint8_t command;
     int change;
 };
-const ComboSpec kCombos[7] = {
+const ComboEntry kCombos[7] = {
     {1904, 170, 150, 130, {"0dB", "5dB", "10dB"}, 17, 5},
     {1905, 170, 180, 130, {"0dB", "5dB", "10dB"}, 17, 6},
     {1906, 150, 210, 150, {"OFF", "9V", "12V"}, 18, 7},
@@ -34,11 +34,11 @@ const ComboSpec kCombos[7] = {
     {1909, 150, 330, 150, {"AUTO", "INTERNAL", "EXTERNAL"}, 21, 10},
     {1910, 150, 360, 150, {"MIX", "SOLO"}, 22, 11},
 };
-struct CheckSpec {
+struct CheckEntry {
     int id, y, width;
     const char* text;
 };
-const CheckSpec kChecks[8] = {
+const CheckEntry kChecks[8] = {
     {1911, 422, 62, "RF low"},   {1912, 452, 65, "RF over"},
     {1913, 482, 62, "QL low"},   {1914, 512, 68, "AF Peak"},
     {1915, 542, 160, "Transmitter Battery low"}, {1917, 572, 134, "Encryption unmatch"},
@@ -117,7 +117,7 @@ void CZQConfigForm::Create(int locked)
     m_name->onEnter = [this] { setOneShotTimer(kPaneCommitTimer, 1); };
     m_name->afterKey = [this] { m_combos[0]->setFocus(); };
     for (int i = 0; i < 7; ++i) {
-        const ComboSpec& s = kCombos[i];
+        const ComboEntry& s = kCombos[i];
         m_combos[i] = new PaneCombo(this, s.id, {s.x, s.y, s.width, 23});
         m_combos[i]->setItems(s.items, {});
         connect(m_combos[i], &QComboBox::activated, this, [this, i](int index) { onCombo(index, i); });
@@ -191,7 +191,7 @@ void CZQConfigForm::onCombo(int index, int combo)
     BaseUnitRecord* r = record();
     if (!r || index < 0 || index == shown(r->baseUnitBlock, combo))
         return;
-    const ComboSpec& s = kCombos[combo];
+    const ComboEntry& s = kCombos[combo];
     m_requester.Change(device(), 0, s.command, m_window, s.change, [&] {
         std::uint8_t& f = field(r->baseUnitBlock, combo);
         // The sync byte's upper half is the unit's own report.

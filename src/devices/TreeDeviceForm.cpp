@@ -60,12 +60,12 @@ const char* const kImageFiles[CTreeDeviceForm::kImageCount] = {
     "skin//Tree//TreeView_icon_6_unconnected.png",
 };
 
-struct ButtonSpec {
+struct ButtonLayout {
     QRect rect; // (left, top, right, bottom) with right and bottom exclusive
     int bitmap;
     const char* toolTip;
 };
-const ButtonSpec kButtonSpecs[5] = {
+const ButtonLayout kButtonLayouts[5] = {
     {QRect(QPoint(7, 6), QPoint(36, 31)), 138, "Add a new device"},
     {QRect(QPoint(36, 6), QPoint(65, 31)), 137, "Delete a device"},
     {QRect(QPoint(65, 6), QPoint(94, 31)), 135, "Device Information"},
@@ -158,9 +158,9 @@ void CTreeDeviceForm::createControls()
     m_tree->setImages(&m_images);
 
     for (int i = 0; i < 5; ++i) {
-        auto* b = new CThemeButton(this, kCommandIds[i], kButtonSpecs[i].rect);
-        b->SetBitmap(kButtonSpecs[i].bitmap);
-        b->SetToolTipText(QString::fromLatin1(kButtonSpecs[i].toolTip));
+        auto* b = new CThemeButton(this, kCommandIds[i], kButtonLayouts[i].rect);
+        b->SetBitmap(kButtonLayouts[i].bitmap);
+        b->SetToolTipText(QString::fromLatin1(kButtonLayouts[i].toolTip));
         b->installEventFilter(this);
         m_buttons[std::size_t(i)] = b;
     }

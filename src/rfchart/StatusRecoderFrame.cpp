@@ -18,14 +18,14 @@ const QColor kText(213, 213, 213);
 const QColor kTextDisabled(108, 108, 108);
 
 // The buttons in creation order: live id, file id (0 none), caption of each, rectangle.
-struct ButtonSpec {
+struct ButtonLayout {
     int liveId;
     int fileId;
     const char* liveCaption;
     const char* fileCaption;
     QRect rect;
 };
-const ButtonSpec kButtons[] = {
+const ButtonLayout kButtons[] = {
     {1632, 1632, "Display settings", "Display settings", QRect(QPoint(833, 9), QPoint(932, 34))},
     {1858, 0, "Save settings", "", QRect(QPoint(619, 9), QPoint(718, 34))},
     {1129, 1133, "Capture", "Open", QRect(QPoint(9, 9), QPoint(84, 34))},
@@ -64,14 +64,14 @@ CStatusRecoderForm* CStatusRecoderFrame::mainChart() const { return m_view->main
 void CStatusRecoderFrame::CreateButtons()
 {
     for (std::size_t i = 0; i < std::size(kButtons); ++i) {
-        const ButtonSpec& spec = kButtons[i];
-        const int id = m_mode ? spec.liveId : spec.fileId;
+        const ButtonLayout& entry = kButtons[i];
+        const int id = m_mode ? entry.liveId : entry.fileId;
         if (id == 0)
             continue;
-        auto* b = new CThemeButton(this, id, spec.rect);
+        auto* b = new CThemeButton(this, id, entry.rect);
         b->SetBitmap(225);
         b->SetTextColors(kText, kText, kTextDisabled, kTextDisabled);
-        b->SetButtonText(QString::fromLatin1(m_mode ? spec.liveCaption : spec.fileCaption));
+        b->SetButtonText(QString::fromLatin1(m_mode ? entry.liveCaption : entry.fileCaption));
         b->setFocusPolicy(Qt::TabFocus);
         b->installEventFilter(this);
         connect(b, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
