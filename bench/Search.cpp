@@ -7,7 +7,7 @@
 // Opens sockets: it runs only inside a private network namespace and
 // re-executes itself under tests/netns-run.sh when started outside one.
 #include "DeviceBenchFrame.h"
-#include "NetnsBench.h"
+#include "FullSystemBench.h"
 
 #include "config/Config.h"
 #include "devices/Collect.h"
@@ -24,12 +24,7 @@
 
 namespace {
 
-constexpr int kReceivers = 27, kBaseUnits = 14, kRemoteUnits = 9;
-
-std::uint32_t receiverAddress(int n) { return devsim::ipv4(127, 0, 1, std::uint8_t(n + 2)); }
-std::uint32_t baseUnitAddress(int n) { return devsim::ipv4(127, 0, 2, std::uint8_t(n + 2)); }
-std::uint32_t slotAddress(int n) { return devsim::ipv4(127, 0, 3, std::uint8_t(n + 2)); }
-std::uint32_t remoteUnitAddress(int n) { return devsim::ipv4(127, 0, 4, std::uint8_t(n + 2)); }
+using namespace benchsystem;
 
 void BM_SearchFullSystem(benchmark::State& state)
 {
@@ -73,22 +68,5 @@ BENCHMARK(BM_SearchFullSystem)->Iterations(3)->Unit(benchmark::kSecond)->UseReal
 
 int main(int argc, char** argv)
 {
-    benchnet::enterPrivateNetwork(argc, argv, DEZ_NETNS_RUN);
-    benchnet::EmulatorProcess emulator;
-    const bool started = emulator.start([](devsim::NetEmulator& emu) {
-        for (int n = 0; n < kReceivers; ++n)
-            emu.addReceiver(receiverAddress(n), kModelDezM08C);
-        for (int n = 0; n < kBaseUnits; ++n)
-            emu.addBaseUnit(baseUnitAddress(n), {slotAddress(n), 0, 0});
-        for (int n = 0; n < kRemoteUnits; ++n)
-            emu.addRemoteUnit(remoteUnitAddress(n));
-    });
-    if (!started) {
-        std::fprintf(stderr, "bench_Search: the emulator did not start\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsystem::runWithEmulatedSystem(argc, argv, "bench_Search");
 }

@@ -1,0 +1,46 @@
+#pragma once
+// The emulated system the device-procedure benchmarks run against: 27
+// receivers, 14 base units with one portable receiver each and 9 remote
+// units, served by the emulator in a child process inside a private network.
+#include "NetnsBench.h"
+
+#include "model/DeviceCodes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace benchsystem {
+
+constexpr int kReceivers = 27, kBaseUnits = 14, kRemoteUnits = 9;
+
+inline std::uint32_t receiverAddress(int n) { return devsim::ipv4(127, 0, 1, std::uint8_t(n + 2)); }
+inline std::uint32_t baseUnitAddress(int n) { return devsim::ipv4(127, 0, 2, std::uint8_t(n + 2)); }
+inline std::uint32_t slotAddress(int n) { return devsim::ipv4(127, 0, 3, std::uint8_t(n + 2)); }
+inline std::uint32_t remoteUnitAddress(int n) { return devsim::ipv4(127, 0, 4, std::uint8_t(n + 2)); }
+
+// Starts the system, then runs the program's registered benchmarks.
+inline int runWithEmulatedSystem(int argc, char** argv, const char* name)
+{
+    benchnet::enterPrivateNetwork(argc, argv, DEZ_NETNS_RUN);
+    benchnet::EmulatorProcess emulator;
+    const bool started = emulator.start([](devsim::NetEmulator& emu) {
+        for (int n = 0; n < kReceivers; ++n)
+            emu.addReceiver(receiverAddress(n), kModelDezM08C);
+        for (int n = 0; n < kBaseUnits; ++n)
+            emu.addBaseUnit(baseUnitAddress(n), {slotAddress(n), 0, 0});
+        for (int n = 0; n < kRemoteUnits; ++n)
+            emu.addRemoteUnit(remoteUnitAddress(n));
+    });
+    if (!started) {
+        std::fprintf(stderr, "%s: the emulator did not start\n", name);
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace benchsystem
