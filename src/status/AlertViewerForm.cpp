@@ -1,7 +1,6 @@
 #include "status/AlertViewerForm.h"
 
 #include "controls/PaneMessages.h"
-#include "controls/XListMessages.h"
 #include "link/MSocketManager.h"
 #include "link/SocketMessages.h"
 #include "model/AddressTables.h"
@@ -525,7 +524,5 @@ void CAlertViewerForm::focusInEvent(QFocusEvent* event)
 
 void CAlertViewerForm::announceSelectionClear()
 {
-    for (platform::Handle h : {m_host.GetDeviceListWnd(), m_host.GetStatusViewerWnd(), m_host.GetPropertyListWnd()})
-        if (h)
-            platform::sendMessage(h, xlist::WM_SELECTION_SYNC, 1, 0);
+    m_host.AnnounceSelectionClear();
 }

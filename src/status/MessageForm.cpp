@@ -3,7 +3,6 @@
 #include "config/Config.h"
 #include "controls/LogMessage.h"
 #include "controls/PaneMessages.h"
-#include "controls/XListMessages.h"
 #include "link/SocketMessages.h"
 #include "model/DataManager.h"
 #include "platform/Paths.h"
@@ -243,7 +242,5 @@ void CMessageForm::focusInEvent(QFocusEvent* event)
 
 void CMessageForm::announceSelectionClear()
 {
-    for (platform::Handle h : {m_host.GetDeviceListWnd(), m_host.GetStatusViewerWnd(), m_host.GetPropertyListWnd()})
-        if (h)
-            platform::sendMessage(h, xlist::WM_SELECTION_SYNC, 1, 0);
+    m_host.AnnounceSelectionClear();
 }

@@ -20,4 +20,7 @@ public:
     virtual platform::Handle GetDeviceListWnd() const = 0;
     virtual platform::Handle GetStatusViewerWnd() const = 0;
     virtual platform::Handle GetPropertyListWnd() const = 0;
+
+    // Tells those panes to clear their selection: a list of the message frame took the focus.
+    void AnnounceSelectionClear() const;
 };
