@@ -6,6 +6,9 @@
 #include "app/StatusViewerWindow.h"
 #include "devices/DeviceListHost.h"
 #include "devices/TreeDeviceForm.h"
+#include "model/DataManager.h"
+#include "proplist/PropertyListColumn.h"
+#include "proplist/PropertyListPane.h"
 
 namespace {
 
@@ -24,6 +27,19 @@ public:
     StatusPageTarget* StatusPages() const override { return dynamic_cast<StatusPageTarget*>(m_frame.GetStatusViewer()); }
     bool IsLoadingSettings() const override { return g_loadingSettings != 0; }
     void OnOnlineMonitoring() override { m_frame.OnOnlineMonitoring(); }
+    platform::Handle AlertViewerWnd() const override { return m_frame.GetAlertViewerWnd(); }
+    int PropertyListRowOf(std::int32_t channelId) const override
+    {
+        const auto* list = dynamic_cast<const PropertyListPane*>(m_frame.paneWindow(pane::PropertyList));
+        const CDataManager* data = m_frame.GetDataManager();
+        const ChannelRecord* channel = data ? data->FindChannel(channelId) : nullptr;
+        if (!list || !channel)
+            return -1;
+        for (int row = 0; row < kPropertyListRowCount; ++row)
+            if (list->GetRowRecord(row) == channel)
+                return row;
+        return -1;
+    }
 
 private:
     CMainFrame& m_frame;

@@ -4,6 +4,8 @@
 // frame's online switch.
 #include "platform/MessageTarget.h"
 
+#include <cstdint>
+
 class DeviceFrame;
 class StatusPageTarget;
 
@@ -19,4 +21,8 @@ public:
     virtual bool IsLoadingSettings() const = 0;
     // The frame's online/offline command, as if the operator chose it.
     virtual void OnOnlineMonitoring() = 0;
+    // The property-list row that shows the channel record, whatever page it
+    // follows; -1 when none (or the property list cannot tell).
+    virtual int PropertyListRowOf(std::int32_t /*channelId*/) const { return -1; }
+    virtual platform::Handle AlertViewerWnd() const { return platform::kNoHandle; }
 };

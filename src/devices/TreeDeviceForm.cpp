@@ -169,6 +169,7 @@ void CTreeDeviceForm::createControls()
     search->setFontHeight(14);
     search->setBold(true);
     search->SetTextColors(QColor(213, 213, 213), QColor(213, 213, 213), QColor(213, 213, 213), QColor(108, 108, 108));
+    connect(m_buttons[kDelete], &QAbstractButton::clicked, this, [this] { OnDeleteDevice(); });
     setButtonEnabled(kDelete, false);
     setButtonEnabled(kInformation, false);
     setButtonEnabled(kProperty, false);
@@ -927,24 +928,38 @@ platform::Result CTreeDeviceForm::onMessage(platform::Message& m)
         FillRemoteUnitTree(kImageZavLost);
         return 0;
     case linkmsg::WM_DEVICE_LIST_CHANGED:
-        if (w == kDeviceListAdded)
+        if (w == kDeviceListAdded) {
             AddReceiverItem(address);
-        else if (w == kDeviceListUpdated && change)
+        } else if (w == kDeviceListRemove) {
+            UnregisterReceiver(address);
+            if (QTreeWidgetItem* item = FindItemByData(address))
+                m_tree->DeleteItem(item);
+        } else if (w == kDeviceListUpdated && change) {
             ChangeReceiverItemAddress(change->oldAddress, change->newAddress);
+        }
         forgetTreeCurrent();
         return 0;
     case WM_ZQ_LIST_CHANGED:
-        if (w == 0)
+        if (w == 0) {
             AddBaseUnitItem(address);
-        else if (w == 2 && change)
+        } else if (w == 1) {
+            UnregisterBaseUnit(address);
+            if (QTreeWidgetItem* item = FindItemByData(address))
+                m_tree->DeleteItem(item);
+        } else if (w == 2 && change) {
             ChangeBaseUnitItemAddress(change->oldAddress, change->newAddress);
+        }
         forgetTreeCurrent();
         return 0;
     case WM_ZAV_LIST_CHANGED:
-        if (w == 0)
+        if (w == 0) {
             RebuildRemoteUnitTree();
-        else if (w == 2 && change)
+        } else if (w == 1) {
+            if (UnregisterRemoteUnit(address))
+                delete FindRemoteUnitItem(address);
+        } else if (w == 2 && change) {
             ChangeRemoteUnitItemAddress(change->oldAddress, change->newAddress);
+        }
         return 0;
     case WM_SELECTION_SYNC: onSelectionSync(w, address); return 0;
     case WM_TREE_EXPAND_ALL: expandAll(w == 1); return 0;

@@ -75,6 +75,20 @@ public:
     QTreeWidgetItem* FindItemExcept(std::uint32_t data, const QTreeWidgetItem* except) const;
     QTreeWidgetItem* FindRemoteUnitItem(std::uint32_t address) const;
 
+    // --- Commands ---
+    // Deletes the selected devices of the active tree; nothing while one is shown connected online.
+    void OnDeleteDevice();
+    // Each removes the device's link, records and table entry; nothing without its link window.
+    void UnregisterReceiver(std::uint32_t address);
+    void UnregisterBaseUnit(std::uint32_t address);
+    // False when it refused: online, a remote unit shown connected stays.
+    bool UnregisterRemoteUnit(std::uint32_t address);
+    // Reconnects the device of the focused tree's current item (menu "Connect").
+    void OnConnect();
+    bool IsReceiverShownDisconnected(std::uint32_t address) const;
+    bool IsBaseUnitShownDisconnected(std::uint32_t address) const;
+    bool IsRemoteUnitShownDisconnected(std::uint32_t address) const;
+
     // --- Texts (no window needed) ---
     static QString ChannelLabel(const ChannelRecord& channel);
     static QString DeviceLabel(const char* name16, std::uint32_t address);
@@ -114,6 +128,9 @@ private:
     void onRemoteTreeFocus();
     void onRemoteTreeSelection();
     void onDeviceBusy();
+    void closePropertyListEditor();
+    // The target of the reconnect: a device address, 0 when there is none.
+    std::uint32_t connectTarget() const;
     void expandAll(bool expand);
     void addChannelItems(QTreeWidgetItem* parent, std::uint32_t address, int ch1Image, int ch2Image);
     void applyChannelText(QTreeWidgetItem* item, const ChannelRecord& channel);

@@ -1,0 +1,168 @@
+// The device list's delete and connect commands: what is removed from the
+// records, links, tables and trees, what the other panes are told, when a
+// deletion is refused, and which device the reconnect is run for.
+#include "DeviceListFixture.h"
+
+#include "devices/DeviceConnectProc.h"
+#include "link/MMSocket.h"
+#include "model/AddressTables.h"
+
+using namespace listtest;
+
+namespace {
+
+constexpr std::uint32_t kRx = 0x0A000005;    // 10.0.0.5
+constexpr std::uint32_t kBase = 0x0A000101;  // 10.0.1.1
+constexpr std::uint32_t kSlot1 = 0x0A000111; // 10.0.1.17
+constexpr std::uint32_t kSlot2 = 0x0A000112;
+constexpr std::uint32_t kRemote = 0x0A000201;
+
+} // namespace
+
+class DeviceListCommandsTest : public DeviceListTest {
+protected:
+    void addSystem()
+    {
+        addReceiver(kRx);
+        addReceiver(kSlot1, "", true);
+        addReceiver(kSlot2, "", true);
+        addBaseUnit(kBase, kSlot1, kSlot2);
+        addRemoteUnit(kRemote);
+    }
+    void selectOnly(std::vector<QTreeWidgetItem*> items)
+    {
+        tree()->expandAll();
+        tree()->SelectOnly(items.front());
+        for (QTreeWidgetItem* i : items)
+            tree()->SetItemSelection(i, true);
+        send(WM_TREE_DELETE_ENABLE, 1);
+    }
+    std::vector<std::uint32_t> removedFromStatusViewer() const
+    {
+        std::vector<std::uint32_t> out;
+        for (const auto& r : statusViewer()->received())
+            if (r.id == linkmsg::WM_DEVICE_LIST_CHANGED && r.wParam == platform::WParam(kDeviceListRemove))
+                out.push_back(std::uint32_t(r.lParam));
+        return out;
+    }
+    int sockets() const
+    {
+        const CMSocketManager& s = *frame->GetSocketManager();
+        return int(s.ReceiverSockets().size() + s.ZqSockets().size() + s.ZavSockets().size());
+    }
+};
+
+TEST_F(DeviceListCommandsTest, OfflineDeletingAReceiverAndABaseUnitRemovesThemWithTheSlotReceivers)
+{
+    addSystem();
+    selectOnly({deviceItem(kRx), deviceItem(kBase)});
+    const int previews = propertyList()->count(WM_DISPLAY_SETTING_PREVIEW);
+
+    QTest::mouseClick(form()->button(CTreeDeviceForm::kDelete), Qt::LeftButton);
+
+    EXPECT_EQ(tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(g_receiverCount, 0);
+    EXPECT_EQ(g_baseUnitCount, 0);
+    EXPECT_EQ(data().Receivers().size(), 0u);
+    EXPECT_EQ(data().Channels().size(), 0u);
+    EXPECT_EQ(data().BaseUnits().size(), 0u);
+    EXPECT_EQ(sockets(), 1); // the remote unit's
+    EXPECT_EQ(removedFromStatusViewer(), (std::vector<std::uint32_t>{net(kRx), net(kSlot1), net(kSlot2), net(kBase)}));
+    EXPECT_EQ(propertyList()->count(WM_DISPLAY_SETTING_PREVIEW), previews + 1);
+    EXPECT_EQ(form()->remoteUnitTree()->topLevelItemCount(), 1);
+}
+
+TEST_F(DeviceListCommandsTest, DeletingAPortableReceiverClearsItsSlotFirst)
+{
+    addSystem();
+    selectOnly({deviceItem(kSlot1)});
+
+    form()->OnDeleteDevice();
+
+    const BaseUnitRecord unit = *data().FindBaseUnit(net(kBase)); // packed: copied out
+    const int used0 = unit.slotUsed[0], used1 = unit.slotUsed[1];
+    const std::uint32_t address0 = unit.slotAddresses[0];
+    EXPECT_EQ(used0, 0);
+    EXPECT_EQ(address0, 0u);
+    EXPECT_EQ(used1, 1);
+    EXPECT_EQ(data().FindReceiver(net(kSlot1)), nullptr);
+    EXPECT_EQ(deviceItem(kSlot1), nullptr);
+    EXPECT_NE(deviceItem(kSlot2), nullptr);
+    EXPECT_EQ(g_receiverCount, 2);
+}
+
+TEST_F(DeviceListCommandsTest, OnlineADeviceShownConnectedBlocksTheWholeDeletion)
+{
+    addSystem();
+    g_online = 1;
+    tree()->SetItemImage(deviceItem(kRx), CTreeDeviceForm::kImageReceiver);
+    selectOnly({deviceItem(kRx), deviceItem(kBase)});
+
+    form()->OnDeleteDevice();
+
+    EXPECT_EQ(g_receiverCount, 3);
+    EXPECT_EQ(g_baseUnitCount, 1);
+    EXPECT_TRUE(removedFromStatusViewer().empty());
+    EXPECT_NE(deviceItem(kRx), nullptr);
+
+    // Shown lost, the same selection goes.
+    tree()->SetItemImage(deviceItem(kRx), CTreeDeviceForm::kImageReceiverLost);
+    selectOnly({deviceItem(kRx), deviceItem(kBase)});
+    form()->OnDeleteDevice();
+    EXPECT_EQ(g_receiverCount, 0);
+}
+
+TEST_F(DeviceListCommandsTest, ARemoteUnitShownConnectedOnlineStaysOfflineItGoes)
+{
+    addSystem();
+    QTreeWidget* remote = form()->remoteUnitTree();
+    g_online = 1;
+    // Shown connected.
+    remote->topLevelItem(0)->setData(0, CViewTree::kImageRole, int(CTreeDeviceForm::kImageZav));
+    platform::sendMessage(pane(), WM_ZAV_LIST_CHANGED, 1, net(kRemote));
+    EXPECT_EQ(g_remoteUnitCount, 1);
+    EXPECT_EQ(remote->topLevelItemCount(), 1);
+
+    g_online = 0;
+    platform::sendMessage(pane(), WM_ZAV_LIST_CHANGED, 1, net(kRemote));
+    EXPECT_EQ(g_remoteUnitCount, 0);
+    EXPECT_EQ(remote->topLevelItemCount(), 0);
+    EXPECT_EQ(frame->GetSocketManager()->FindZavSocket(net(kRemote)), nullptr);
+}
+
+TEST_F(DeviceListCommandsTest, ConnectRunsTheReconnectForTheItemsDevice)
+{
+    addSystem();
+    std::vector<std::uint32_t> targets;
+    std::vector<int> flags;
+    answer = [&](QDialog& d) {
+        if (auto* proc = dynamic_cast<CDeviceConnectProc*>(&d)) {
+            targets.push_back(proc->sequence().Target());
+            flags.push_back(g_reconnectRunning + 2 * g_reconnectPausesRecording);
+        }
+        return 1;
+    };
+    struct Case {
+        QTreeWidgetItem* item;
+        std::uint32_t target;
+    };
+    const Case cases[] = {
+        {channelItem(kRx, 1), net(kRx)},
+        {deviceItem(kRx), net(kRx)},
+        // A slot receiver's item gives its base unit; its channel, the slot receiver.
+        {deviceItem(kSlot1), net(kBase)},
+        {channelItem(kSlot2, 0), net(kSlot2)},
+    };
+    for (const Case& c : cases) {
+        click(c.item);
+        tree()->setFocus();
+        form()->OnConnect();
+    }
+    std::vector<std::uint32_t> expected;
+    for (const Case& c : cases)
+        expected.push_back(c.target);
+    EXPECT_EQ(targets, expected);
+    EXPECT_EQ(flags, std::vector<int>(expected.size(), 3));
+    EXPECT_EQ(g_reconnectRunning, 0);
+    EXPECT_EQ(g_reconnectPausesRecording, 0);
+}
