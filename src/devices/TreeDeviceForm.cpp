@@ -16,6 +16,7 @@
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -149,6 +150,7 @@ void CTreeDeviceForm::createControls()
     m_remoteTree->setSelectionMode(QAbstractItemView::SingleSelection);
     styleTree(m_remoteTree, m_font);
     m_remoteTree->installEventFilter(this);
+    m_remoteTree->viewport()->installEventFilter(this);
     connect(m_remoteTree, &QTreeWidget::itemSelectionChanged, this, [this] { onRemoteTreeSelection(); });
 
     // A missing or unreadable image leaves a blank one at its index.
@@ -170,6 +172,7 @@ void CTreeDeviceForm::createControls()
     search->setBold(true);
     search->SetTextColors(QColor(213, 213, 213), QColor(213, 213, 213), QColor(213, 213, 213), QColor(108, 108, 108));
     connect(m_buttons[kDelete], &QAbstractButton::clicked, this, [this] { OnDeleteDevice(); });
+    connect(m_buttons[kProperty], &QAbstractButton::clicked, this, [this] { OnPropertyButton(); });
     setButtonEnabled(kDelete, false);
     setButtonEnabled(kInformation, false);
     setButtonEnabled(kProperty, false);
@@ -240,6 +243,13 @@ bool CTreeDeviceForm::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_remoteTree && event->type() == QEvent::FocusIn)
         onRemoteTreeFocus();
+    if (event->type() == QEvent::ContextMenu && (watched == m_tree->viewport() || watched == m_remoteTree->viewport())) {
+        // A menu called up from the keyboard is not shown.
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (menu->reason() == QContextMenuEvent::Mouse)
+            OnContextMenu(watched == m_tree->viewport() ? static_cast<QTreeWidget*>(m_tree) : m_remoteTree, menu->pos());
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -22,6 +22,7 @@ class CViewTree;
 class DeviceListHost;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QMenu;
 struct ChannelRecord;
 class CDataManager;
 
@@ -89,6 +90,27 @@ public:
     bool IsBaseUnitShownDisconnected(std::uint32_t address) const;
     bool IsRemoteUnitShownDisconnected(std::uint32_t address) const;
 
+    // --- Context menu (first submenu of menu 30002) ---
+    enum MenuItem : int { kMenuProperty, kMenuInformation, kMenuAddToStatusViewer, kMenuConnect, kMenuSaveSingle,
+                          kMenuLoadSingle, kMenuItemCount };
+    static constexpr int kMenuCommandIds[kMenuItemCount] = {38000, 38001, 38002, 39012, 39015, 39016};
+    struct MenuState {
+        bool shown = false;
+        std::array<bool, kMenuItemCount> enabled{};
+    };
+    // The items the menu offers for `item` of `tree` (the item under the
+    // cursor); sets the selection kind as opening the menu does.
+    MenuState ContextMenuState(QTreeWidget* tree, QTreeWidgetItem* item);
+    // The menu with those items (actions named by command id).
+    QMenu* BuildContextMenu(const MenuState& state, QWidget* parent) const;
+    // A right click at `pos` (viewport coordinates of the tree): the menu, and its command.
+    void OnContextMenu(QTreeWidget* tree, const QPoint& pos);
+    void OnMenuCommand(int commandId);
+    void OnProperty();
+    void OnPropertyButton();
+    void OnAddToStatusViewer();
+    const std::array<bool, 3>& selectionKind() const { return m_selectionKind; }
+
     // --- Texts (no window needed) ---
     static QString ChannelLabel(const ChannelRecord& channel);
     static QString DeviceLabel(const char* name16, std::uint32_t address);
@@ -129,6 +151,9 @@ private:
     void onRemoteTreeSelection();
     void onDeviceBusy();
     void closePropertyListEditor();
+    void setSelectionKind(const QTreeWidgetItem* item);
+    // Online: the base-unit rule of "Connect" for the unit holding `address`.
+    bool baseUnitConnectEnabled(std::uint32_t address);
     // The target of the reconnect: a device address, 0 when there is none.
     std::uint32_t connectTarget() const;
     void expandAll(bool expand);

@@ -3,9 +3,14 @@
 // deletion is refused, and which device the reconnect is run for.
 #include "DeviceListFixture.h"
 
+#include "devconfig/QKVProPertyDlg.h"
 #include "devices/DeviceConnectProc.h"
 #include "link/MMSocket.h"
 #include "model/AddressTables.h"
+
+#include <QMenu>
+
+#include <functional>
 
 using namespace listtest;
 
@@ -165,4 +170,116 @@ TEST_F(DeviceListCommandsTest, ConnectRunsTheReconnectForTheItemsDevice)
     EXPECT_EQ(flags, std::vector<int>(expected.size(), 3));
     EXPECT_EQ(g_reconnectRunning, 0);
     EXPECT_EQ(g_reconnectPausesRecording, 0);
+}
+
+TEST_F(DeviceListCommandsTest, TheContextMenuGraysItsItemsByTreeSelectionAndState)
+{
+    addSystem();
+    addBaseUnit(0x0A000301, 0); // a base unit without slot receivers
+    using M = CTreeDeviceForm;
+    // Property, information, add to status viewer, connect, save, load.
+    using Items = std::array<bool, M::kMenuItemCount>;
+    auto connected = [&](std::uint32_t host) {
+        if (CMMSocket* s = frame->GetSocketManager()->FindReceiverSocket(net(host)))
+            s->state.linkLost = false;
+        if (CMMSocket* s = frame->GetSocketManager()->FindZqSocket(net(host)))
+            s->state.linkLost = false;
+    };
+    struct Case {
+        const char* name;
+        std::function<QTreeWidgetItem*()> item;
+        std::function<void()> setUp;
+        Items enabled;
+    };
+    const std::vector<Case> cases{
+        {"offline receiver", [&] { return deviceItem(kRx); }, [] {}, {true, true, true, false, true, true}},
+        {"online receiver shown lost", [&] { return deviceItem(kRx); }, [] { g_online = 1; },
+         {true, true, true, true, true, true}},
+        {"online receiver shown connected", [&] { return channelItem(kRx, 0); },
+         [&] {
+             g_online = 1;
+             tree()->SetItemImage(deviceItem(kRx), M::kImageReceiver);
+         },
+         {true, true, true, false, true, true}},
+        // A portable receiver follows its base unit: two used slots always offer Connect.
+        {"online slot receiver, all connected", [&] { return deviceItem(kSlot1); },
+         [&] {
+             g_online = 1;
+             for (std::uint32_t a : {kBase, kSlot1, kSlot2})
+                 connected(a);
+         },
+         {true, true, true, true, true, true}},
+        {"status viewer shows All tuners", [&] { return deviceItem(kRx); }, [&] { statusViewer()->visiblePage = 0; },
+         {true, true, false, false, true, true}},
+        {"simple main display", [&] { return deviceItem(kRx); }, [&] { g_mainDisplay = 1; },
+         {true, true, false, false, true, true}},
+        {"gave up", [&] { return deviceItem(kRx); }, [&] { g_deviceProcedureGaveUp = 1; },
+         {false, false, false, false, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_online = 0;
+        g_mainDisplay = 0;
+        g_deviceProcedureGaveUp = 0;
+        statusViewer()->visiblePage = 1;
+        c.setUp();
+        QTreeWidgetItem* it = c.item();
+        selectOnly({it});
+        const M::MenuState state = form()->ContextMenuState(tree(), it);
+        EXPECT_TRUE(state.shown);
+        EXPECT_EQ(state.enabled, c.enabled);
+    }
+    g_deviceProcedureGaveUp = 0;
+    g_mainDisplay = 0;
+
+    // A base unit whose three slots hold connected receivers offers no Connect.
+    ASSERT_TRUE(DeviceRegistration(*frame, caller, RegistrationPath::ManualAdd).RegisterReceiver(net(0x0A000113)));
+    BaseUnitRecord* unit = data().FindBaseUnit(net(kBase));
+    unit->slotAddresses[2] = net(0x0A000113);
+    unit->slotUsed[2] = 1;
+    g_online = 1;
+    for (std::uint32_t a : {kBase, kSlot1, kSlot2, 0x0A000113u})
+        connected(a);
+    selectOnly({deviceItem(kBase)});
+    EXPECT_FALSE(form()->ContextMenuState(tree(), deviceItem(kBase)).enabled[M::kMenuConnect]);
+    EXPECT_TRUE(form()->selectionKind()[0]);
+    // CH1 and CH2 of two receivers: grayed.
+    selectOnly({channelItem(kRx, 0), channelItem(kSlot1, 0)});
+    EXPECT_FALSE(form()->ContextMenuState(tree(), channelItem(kRx, 0)).enabled[M::kMenuConnect]);
+
+    // The remote-unit tree offers only information and Connect (online, shown lost).
+    QTreeWidgetItem* remote = form()->remoteUnitTree()->topLevelItem(0);
+    remote->setData(0, CViewTree::kImageRole, int(M::kImageZavLost));
+    EXPECT_EQ(form()->ContextMenuState(form()->remoteUnitTree(), remote).enabled,
+              (Items{false, true, false, true, false, false}));
+
+    QMenu* menu = form()->BuildContextMenu(form()->ContextMenuState(tree(), deviceItem(kRx)), form());
+    menu->popup(QPoint(10, 10));
+    menu->grab().save(QStringLiteral("DeviceListMenu.png"));
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(texts, (QStringList{"Property", "Device information", "Add to Status Viewer", "-", "Connect", "-",
+                                  "Save Single Settings", "Load Single Settings"}));
+    delete menu;
+    g_online = 0;
+}
+
+TEST_F(DeviceListCommandsTest, PropertyOpensTheWindowOnTheItemsReceiverOrOnALoneBaseUnit)
+{
+    addSystem();
+    constexpr std::uint32_t kLoneBase = 0x0A000301;
+    addBaseUnit(kLoneBase, 0);
+    std::vector<std::uint32_t> targets;
+    answer = [&](QDialog& d) {
+        if (auto* window = dynamic_cast<CQKVProPertyDlg*>(&d))
+            targets.push_back(window->receiverAddress());
+        return 1;
+    };
+    for (std::uint32_t host : {kRx, kBase, kLoneBase}) {
+        click(deviceItem(host));
+        form()->OnPropertyButton();
+    }
+    // A base unit with receivers opens on its first slot receiver.
+    EXPECT_EQ(targets, (std::vector<std::uint32_t>{net(kRx), net(kSlot1), net(kLoneBase)}));
 }
