@@ -173,6 +173,7 @@ void CTreeDeviceForm::createControls()
     search->SetTextColors(QColor(213, 213, 213), QColor(213, 213, 213), QColor(213, 213, 213), QColor(108, 108, 108));
     connect(m_buttons[kDelete], &QAbstractButton::clicked, this, [this] { OnDeleteDevice(); });
     connect(m_buttons[kProperty], &QAbstractButton::clicked, this, [this] { OnPropertyButton(); });
+    connect(m_buttons[kInformation], &QAbstractButton::clicked, this, [this] { OnDeviceInformationButton(); });
     setButtonEnabled(kDelete, false);
     setButtonEnabled(kInformation, false);
     setButtonEnabled(kProperty, false);

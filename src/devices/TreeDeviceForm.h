@@ -109,6 +109,9 @@ public:
     void OnProperty();
     void OnPropertyButton();
     void OnAddToStatusViewer();
+    // The device information dialog for the selected device: the button (32802) and the menu (38001).
+    void OnDeviceInformationButton();
+    void OnDeviceInformation();
     const std::array<bool, 3>& selectionKind() const { return m_selectionKind; }
 
     // --- Texts (no window needed) ---
@@ -152,6 +155,7 @@ private:
     void onDeviceBusy();
     void closePropertyListEditor();
     void setSelectionKind(const QTreeWidgetItem* item);
+    void runDeviceInformation(QTreeWidget* tree, bool fromMenu);
     // Online: the base-unit rule of "Connect" for the unit holding `address`.
     bool baseUnitConnectEnabled(std::uint32_t address);
     // The target of the reconnect: a device address, 0 when there is none.

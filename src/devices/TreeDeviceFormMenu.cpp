@@ -5,11 +5,15 @@
 #include "config/Config.h"
 #include "controls/XListMessages.h"
 #include "devices/DeviceFrame.h"
+#include "devices/DeviceInformation.h"
 #include "devices/DeviceListHost.h"
 #include "devices/ProcedureFlags.h"
 #include "devices/StatusPageTarget.h"
 #include "devices/ViewTree.h"
 #include "model/DataManager.h"
+#include "platform/ModalSeam.h"
+
+#include <arpa/inet.h>
 
 #include <QMenu>
 #include <QTreeWidget>
@@ -181,9 +185,10 @@ void CTreeDeviceForm::OnMenuCommand(int commandId)
 {
     switch (commandId) {
     case 38000: OnProperty(); return;
+    case 38001: OnDeviceInformation(); return;
     case 38002: OnAddToStatusViewer(); return;
     case 39012: OnConnect(); return;
-    default: return; // the device information and single-setting dialogs are not there yet
+    default: return; // the single-setting views are not there yet
     }
 }
 
@@ -262,4 +267,43 @@ void CTreeDeviceForm::OnAddToStatusViewer()
     platform::sendMessage(m_host.PropertyListWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
     setFocus();
     setOneShotTimer(kRepaintTimer, 100);
+}
+
+void CTreeDeviceForm::runDeviceInformation(QTreeWidget* tree, bool fromMenu)
+{
+    CDataManager* d = data();
+    if (!tree || !d)
+        return;
+    const QTreeWidgetItem* item = nullptr;
+    if (tree == m_remoteTree) {
+        item = m_remoteTree->selectedItems().value(0);
+    } else if (g_location == 1) {
+        item = fromMenu ? m_tree->GetCurrentItem() : m_tree->GetFirstSelectedItem();
+        if (item && item->childCount() == 0 && !d->FindBaseUnit(CViewTree::ItemData(item)))
+            item = item->parent();
+    } else {
+        item = m_tree->GetCurrentItem();
+        if (item && item->childCount() == 0)
+            item = item->parent();
+    }
+    if (!item)
+        return;
+    if (fromMenu)
+        setOneShotTimer(kRepaintTimer, 100);
+    CDeviceInformation dialog(m_host.Frame(), ntohl(CViewTree::ItemData(item)), this);
+    platform::ModalSeam::exec(dialog);
+    if (fromMenu)
+        setOneShotTimer(kRepaintTimer, 100);
+}
+
+void CTreeDeviceForm::OnDeviceInformationButton()
+{
+    closePropertyListEditor();
+    runDeviceInformation(m_activeTree, false);
+}
+
+void CTreeDeviceForm::OnDeviceInformation()
+{
+    QTreeWidget* focused = m_remoteTree->hasFocus() ? m_remoteTree : m_tree->hasFocus() ? m_tree : m_activeTree;
+    runDeviceInformation(focused, true);
 }

@@ -5,6 +5,13 @@
 
 #include "devconfig/QKVProPertyDlg.h"
 #include "devices/DeviceConnectProc.h"
+#include "devices/DeviceInformation.h"
+#include "controls/IpAddressEdit.h"
+#include "model/ModelTables.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include "link/MMSocket.h"
 #include "model/AddressTables.h"
 
@@ -282,4 +289,152 @@ TEST_F(DeviceListCommandsTest, PropertyOpensTheWindowOnTheItemsReceiverOrOnALone
     }
     // A base unit with receivers opens on its first slot receiver.
     EXPECT_EQ(targets, (std::vector<std::uint32_t>{net(kRx), net(kSlot1), net(kLoneBase)}));
+}
+
+// ---------------------------------------------------------------------------
+// Device information
+
+namespace {
+
+void typeInto(IpAddressEdit* edit, std::uint32_t host)
+{
+    edit->ClearAddress();
+    const QStringList parts = IpAddressEdit::toDotted(host).split(QLatin1Char('.'));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClicks(edit->fieldEdit(i), parts[i]);
+}
+
+} // namespace
+
+class DeviceInformationTest : public DeviceListCommandsTest {
+protected:
+    void SetUp() override
+    {
+        DeviceListCommandsTest::SetUp();
+        for (ModelTableEntry& e : g_receiverModels)
+            e.available = 1;
+        g_baseUnitModels[0].available = 1;
+        g_location = 1;
+    }
+    void TearDown() override
+    {
+        ResetModelTables();
+        DeviceListCommandsTest::TearDown();
+    }
+    std::unique_ptr<CDeviceInformation> open(std::uint32_t host)
+    {
+        auto dialog = std::make_unique<CDeviceInformation>(*frame, host);
+        dialog->show();
+        EXPECT_TRUE(linktest::waitFor([&] { return dialog->slotsFilled(); }));
+        return dialog;
+    }
+    QString lastText() const { return script->messages().empty() ? QString() : script->messages().back().text; }
+};
+
+TEST_F(DeviceInformationTest, OfflineANewReceiverAddressMovesItsRecordLinkAndItem)
+{
+    addSystem();
+    constexpr std::uint32_t kNew = 0x0A000009;
+    auto dialog = open(kRx);
+    EXPECT_EQ(dialog->kind(), CDeviceInformation::kKindReceiver);
+    dialog->grab().save(QStringLiteral("DeviceInformation_receiver.png"));
+    typeInto(dialog->addressField(), kNew);
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(data().FindReceiver(net(kRx)), nullptr);
+    EXPECT_NE(data().FindReceiver(net(kNew)), nullptr);
+    EXPECT_NE(frame->GetSocketManager()->FindReceiverSocket(net(kNew)), nullptr);
+    EXPECT_EQ(frame->GetSocketManager()->FindReceiverSocket(net(kRx)), nullptr);
+    EXPECT_EQ(deviceItem(kRx), nullptr);
+    EXPECT_NE(deviceItem(kNew), nullptr);
+}
+
+TEST_F(DeviceInformationTest, EntriesAreCheckedBeforeAnythingChanges)
+{
+    addSystem();
+    const std::uint32_t before = g_receiverCount;
+
+    // Another registered device's address.
+    auto dialog = open(kRx);
+    typeInto(dialog->addressField(), kRemote);
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    EXPECT_EQ(lastText(), QStringLiteral("Inputted IP Address exist already.\nPlease input another IP Address."));
+    EXPECT_EQ(script->messages().back().caption, QStringLiteral("Device information"));
+    typeInto(dialog->addressField(), 0x0A0000FF);
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(lastText().startsWith(QStringLiteral("IP Address(Field4) LSByte Error.\n255")));
+    EXPECT_EQ(dialog->addressField()->field(3), 254);
+    EXPECT_EQ(dialog->result(), 0);
+
+    // A portable receiver opens its base unit; two ticked slots with one address conflict.
+    dialog = open(kSlot2);
+    EXPECT_EQ(dialog->kind(), CDeviceInformation::kKindBaseUnit);
+    EXPECT_EQ(dialog->addressField()->address(), kBase);
+    EXPECT_TRUE(dialog->slotBox(0)->isChecked());
+    EXPECT_TRUE(dialog->slotBox(1)->isChecked());
+    EXPECT_FALSE(dialog->slotBox(2)->isChecked());
+    EXPECT_EQ(dialog->slotField(1)->address(), kSlot2);
+    dialog->grab().save(QStringLiteral("DeviceInformation_zq.png"));
+    QTest::mouseClick(dialog->slotBox(2), Qt::LeftButton);
+    // A registered address is refused before the slots are compared.
+    typeInto(dialog->slotField(2), kSlot1);
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    EXPECT_EQ(lastText(), QStringLiteral("Inputted IP Address exist already.\nPlease input another IP Address."));
+    typeInto(dialog->slotField(1), 0x0A000120);
+    typeInto(dialog->slotField(2), 0x0A000120);
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    EXPECT_EQ(lastText(), QStringLiteral("Inputted IP Address is conflict.\nPlease input another IP Address."));
+    EXPECT_EQ(g_receiverCount, int(before));
+    const BaseUnitRecord unit = *data().FindBaseUnit(net(kBase));
+    const int used2 = unit.slotUsed[2];
+    EXPECT_EQ(used2, 0);
+}
+
+TEST_F(DeviceInformationTest, OnlineOkChangesNothing)
+{
+    addSystem();
+    g_online = 1;
+    auto dialog = open(kRx);
+    EXPECT_FALSE(dialog->addressField()->isEnabled());
+    typeInto(dialog->addressField(), 0x0A000009);
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_NE(data().FindReceiver(net(kRx)), nullptr);
+    EXPECT_EQ(data().FindReceiver(net(0x0A000009)), nullptr);
+    g_online = 0;
+}
+
+TEST_F(DeviceInformationTest, AReceiversNewAddressAndModelLeaveOneReceiver)
+{
+    addSystem();
+    constexpr std::uint32_t kNew = 0x0A000009;
+    auto dialog = open(kRx);
+    typeInto(dialog->addressField(), kNew);
+    dialog->modelCombo()->setCurrentIndex(dialog->modelCombo()->findData(int(kModelDezM07C)));
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(g_receiverCount, 3);
+    ASSERT_NE(data().FindReceiver(net(kNew)), nullptr);
+    EXPECT_EQ(data().FindReceiver(net(kNew))->modelCode, kModelDezM07C);
+    EXPECT_EQ(data().FindReceiver(net(kRx)), nullptr);
+}
+
+TEST_F(DeviceInformationTest, AnEmptySlotTickedWithANewAddressRegistersItsReceiver)
+{
+    addSystem();
+    constexpr std::uint32_t kSlot3 = 0x0A000113;
+    auto dialog = open(kBase);
+    QTest::mouseClick(dialog->slotBox(2), Qt::LeftButton);
+    typeInto(dialog->slotField(2), kSlot3);
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    ASSERT_NE(data().FindReceiver(net(kSlot3)), nullptr);
+    EXPECT_EQ(data().FindReceiver(net(kSlot3))->modelCode, kModelDezH07CK);
+    const BaseUnitRecord unit = *data().FindBaseUnit(net(kBase));
+    const std::uint32_t slot3 = unit.slotAddresses[2];
+    EXPECT_EQ(slot3, net(kSlot3));
+    EXPECT_NE(deviceItem(kSlot3), nullptr);
 }
