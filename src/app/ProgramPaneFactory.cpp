@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
 #include "app/PropertyWindowHost.h"
+#include "app/ShellMessages.h"
 #include "app/ShellGlobals.h"
 #include "app/StatusViewerWindow.h"
 #include "devices/DeviceListHost.h"
@@ -31,6 +32,8 @@ public:
     bool IsLoadingSettings() const override { return g_loadingSettings != 0; }
     void OnOnlineMonitoring() override { m_frame.OnOnlineMonitoring(); }
     platform::Handle AlertViewerWnd() const override { return m_frame.GetAlertViewerWnd(); }
+    void AddNewDevice() override { m_frame.AddNewDevice(); }
+    void SearchDevices() override { platform::sendMessage(m_frame.handle(), WM_SEARCH_DEVICES); }
     void OpenPropertyWindow(const DevicePropertyRequest& r) override
     {
         ReceiverPropertyRequest request;

@@ -39,6 +39,9 @@ public:
     virtual platform::Handle AlertViewerWnd() const { return platform::kNoHandle; }
     // The spectrum analyzer scans the receiver.
     virtual bool IsReceiverScanning(std::uint32_t /*address*/) const { return false; }
+    // The frame's add and search commands (the pane's add and search buttons).
+    virtual void AddNewDevice() {}
+    virtual void SearchDevices() {}
     // The receiver property window, run modally.
     virtual void OpenPropertyWindow(const DevicePropertyRequest& /*request*/) {}
 };

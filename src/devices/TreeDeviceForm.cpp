@@ -171,6 +171,8 @@ void CTreeDeviceForm::createControls()
     search->setFontHeight(14);
     search->setBold(true);
     search->SetTextColors(QColor(213, 213, 213), QColor(213, 213, 213), QColor(213, 213, 213), QColor(108, 108, 108));
+    connect(m_buttons[kAdd], &QAbstractButton::clicked, this, [this] { m_host.AddNewDevice(); });
+    connect(m_buttons[kSearch], &QAbstractButton::clicked, this, [this] { m_host.SearchDevices(); });
     connect(m_buttons[kDelete], &QAbstractButton::clicked, this, [this] { OnDeleteDevice(); });
     connect(m_buttons[kProperty], &QAbstractButton::clicked, this, [this] { OnPropertyButton(); });
     connect(m_buttons[kInformation], &QAbstractButton::clicked, this, [this] { OnDeviceInformationButton(); });

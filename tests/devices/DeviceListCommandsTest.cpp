@@ -438,3 +438,15 @@ TEST_F(DeviceInformationTest, AnEmptySlotTickedWithANewAddressRegistersItsReceiv
     EXPECT_EQ(slot3, net(kSlot3));
     EXPECT_NE(deviceItem(kSlot3), nullptr);
 }
+
+TEST_F(DeviceListCommandsTest, TheAddAndSearchButtonsRunTheFramesCommands)
+{
+    form()->button(CTreeDeviceForm::kAdd)->setEnabled(true);
+    QTest::mouseClick(form()->button(CTreeDeviceForm::kAdd), Qt::LeftButton);
+    EXPECT_EQ(services->calls.count(QStringLiteral("RunDeviceAdd")), 1);
+    g_online = 1;
+    form()->button(CTreeDeviceForm::kSearch)->setEnabled(true);
+    QTest::mouseClick(form()->button(CTreeDeviceForm::kSearch), Qt::LeftButton);
+    EXPECT_EQ(services->calls.count(QStringLiteral("RunDeviceSearch 1")), 1);
+    g_online = 0;
+}
