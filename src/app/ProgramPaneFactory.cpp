@@ -9,6 +9,7 @@
 #include "devices/DeviceListHost.h"
 #include "devconfig/QKVProPertyDlg.h"
 #include "devices/TreeDeviceForm.h"
+#include "loadsettings/LoadSettings.h"
 #include "model/DataManager.h"
 #include "proplist/PropertyListColumn.h"
 #include "proplist/PropertyListPane.h"
@@ -33,6 +34,12 @@ public:
     void OnOnlineMonitoring() override { m_frame.OnOnlineMonitoring(); }
     platform::Handle AlertViewerWnd() const override { return m_frame.GetAlertViewerWnd(); }
     void AddNewDevice() override { m_frame.AddNewDevice(); }
+    // The load engine's target; the single-setting views themselves are not there yet.
+    void RunSingleSettings(const SingleSettingRequest& request) override
+    {
+        g_loadTargetAddress = int(request.address);
+        g_loadTargetChannel = request.channel;
+    }
     void SearchDevices() override { platform::sendMessage(m_frame.handle(), WM_SEARCH_DEVICES); }
     void OpenPropertyWindow(const DevicePropertyRequest& r) override
     {

@@ -21,6 +21,18 @@ struct DevicePropertyRequest {
     int firstPage = Utility;
 };
 
+// What the device list's "Save Single Settings" and "Load Single Settings"
+// hand to the single-setting views.
+struct SingleSettingRequest {
+    bool load = false;
+    enum Kind { BaseUnit, Receiver, Transmitter };
+    int kind = Receiver;
+    std::uint32_t address = 0;   // the device (a transmitter's receiver)
+    std::int32_t channelId = -1; // a transmitter's channel record
+    int channel = 0;             // the id's lowest bit: 0 CH1, 1 CH2
+    bool standAlone = true;      // a receiver not housed in a base unit's slot
+};
+
 class DeviceListHost {
 public:
     virtual ~DeviceListHost() = default;
@@ -42,6 +54,8 @@ public:
     // The frame's add and search commands (the pane's add and search buttons).
     virtual void AddNewDevice() {}
     virtual void SearchDevices() {}
+    // The single-setting view of the request's kind, run modally.
+    virtual void RunSingleSettings(const SingleSettingRequest& /*request*/) {}
     // The receiver property window, run modally.
     virtual void OpenPropertyWindow(const DevicePropertyRequest& /*request*/) {}
 };

@@ -112,6 +112,8 @@ public:
     // The device information dialog for the selected device: the button (32802) and the menu (38001).
     void OnDeviceInformationButton();
     void OnDeviceInformation();
+    void OnSaveSingleSettings();
+    void OnLoadSingleSettings();
     const std::array<bool, 3>& selectionKind() const { return m_selectionKind; }
 
     // --- Texts (no window needed) ---
@@ -156,6 +158,7 @@ private:
     void closePropertyListEditor();
     void setSelectionKind(const QTreeWidgetItem* item);
     void runDeviceInformation(QTreeWidget* tree, bool fromMenu);
+    void runSingleSettings(bool load);
     // Online: the base-unit rule of "Connect" for the unit holding `address`.
     bool baseUnitConnectEnabled(std::uint32_t address);
     // The target of the reconnect: a device address, 0 when there is none.

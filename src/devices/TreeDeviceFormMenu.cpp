@@ -188,7 +188,9 @@ void CTreeDeviceForm::OnMenuCommand(int commandId)
     case 38001: OnDeviceInformation(); return;
     case 38002: OnAddToStatusViewer(); return;
     case 39012: OnConnect(); return;
-    default: return; // the single-setting views are not there yet
+    case 39015: OnSaveSingleSettings(); return;
+    case 39016: OnLoadSingleSettings(); return;
+    default: return;
     }
 }
 
@@ -306,4 +308,47 @@ void CTreeDeviceForm::OnDeviceInformation()
 {
     QTreeWidget* focused = m_remoteTree->hasFocus() ? m_remoteTree : m_tree->hasFocus() ? m_tree : m_activeTree;
     runDeviceInformation(focused, true);
+}
+
+void CTreeDeviceForm::runSingleSettings(bool load)
+{
+    CDataManager* d = data();
+    const QTreeWidgetItem* current = m_tree->GetCurrentItem();
+    if (!d || !current)
+        return;
+    SingleSettingRequest request;
+    request.load = load;
+    const QTreeWidgetItem* device = current;
+    const bool anyKind = m_selectionKind[0] || m_selectionKind[1] || m_selectionKind[2];
+    if (m_selectionKind[2] || (!anyKind && !load)) {
+        if (current->childCount() > 0 || !current->parent())
+            return;
+        request.kind = SingleSettingRequest::Transmitter;
+        request.channelId = std::int32_t(CViewTree::ItemData(current));
+        request.channel = request.channelId & 1;
+        device = current->parent();
+    } else if (m_selectionKind[0]) {
+        request.kind = SingleSettingRequest::BaseUnit;
+    } else if (!anyKind) {
+        return; // a load without a kind has no view to show
+    }
+    request.address = CViewTree::ItemData(device);
+    setOneShotTimer(kRepaintTimer, 100);
+    const bool exists = request.kind == SingleSettingRequest::BaseUnit ? d->FindBaseUnit(request.address) != nullptr
+                                                                       : d->FindReceiver(request.address) != nullptr;
+    if (!exists)
+        return;
+    request.standAlone = d->FindBaseUnit(request.address) == nullptr;
+    m_host.RunSingleSettings(request);
+    setOneShotTimer(kRepaintTimer, 100);
+}
+
+void CTreeDeviceForm::OnSaveSingleSettings()
+{
+    runSingleSettings(false);
+}
+
+void CTreeDeviceForm::OnLoadSingleSettings()
+{
+    runSingleSettings(true);
 }

@@ -6,6 +6,7 @@
 #include "devconfig/QKVProPertyDlg.h"
 #include "devices/DeviceConnectProc.h"
 #include "devices/DeviceInformation.h"
+#include "loadsettings/LoadSettings.h"
 #include "controls/IpAddressEdit.h"
 #include "model/ModelTables.h"
 
@@ -449,4 +450,30 @@ TEST_F(DeviceListCommandsTest, TheAddAndSearchButtonsRunTheFramesCommands)
     QTest::mouseClick(form()->button(CTreeDeviceForm::kSearch), Qt::LeftButton);
     EXPECT_EQ(services->calls.count(QStringLiteral("RunDeviceSearch 1")), 1);
     g_online = 0;
+}
+
+TEST_F(DeviceListCommandsTest, SingleSettingsTargetTheMenusDeviceOrChannel)
+{
+    addSystem();
+    struct Case {
+        QTreeWidgetItem* item;
+        int command;
+        std::uint32_t address;
+        int channel;
+    };
+    const std::int32_t ch2 = channel(kRx, 1).id;
+    const Case cases[] = {
+        {channelItem(kRx, 1), 39015, net(kRx), ch2 & 1},
+        {deviceItem(kSlot1), 39016, net(kSlot1), 0},
+        {deviceItem(kBase), 39015, net(kBase), 0},
+    };
+    for (const Case& c : cases) {
+        g_loadTargetAddress = 0;
+        g_loadTargetChannel = -1;
+        click(c.item);
+        form()->ContextMenuState(tree(), c.item);
+        form()->OnMenuCommand(c.command);
+        EXPECT_EQ(std::uint32_t(g_loadTargetAddress), c.address);
+        EXPECT_EQ(g_loadTargetChannel, c.channel);
+    }
 }
