@@ -34,6 +34,7 @@ public:
     void OnOnlineMonitoring() override { m_frame.OnOnlineMonitoring(); }
     platform::Handle AlertViewerWnd() const override { return m_frame.GetAlertViewerWnd(); }
     void AddNewDevice() override { m_frame.AddNewDevice(); }
+    void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) override { m_frame.SetOpenPopupMenu(menu, owner); }
     // The load engine's target; the single-setting views themselves are not there yet.
     void RunSingleSettings(const SingleSettingRequest& request) override
     {

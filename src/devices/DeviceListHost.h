@@ -9,6 +9,7 @@
 #include <QString>
 
 class DeviceFrame;
+class QMenu;
 class StatusPageTarget;
 
 // What the device list's "Property" opens the receiver property window with.
@@ -51,6 +52,8 @@ public:
     virtual platform::Handle AlertViewerWnd() const { return platform::kNoHandle; }
     // The spectrum analyzer scans the receiver.
     virtual bool IsReceiverScanning(std::uint32_t /*address*/) const { return false; }
+    // The frame remembers the open context menu (null: none) for CloseOpenPopupMenu.
+    virtual void SetOpenPopupMenu(QMenu* /*menu*/, platform::Handle /*owner*/) {}
     // The frame's add and search commands (the pane's add and search buttons).
     virtual void AddNewDevice() {}
     virtual void SearchDevices() {}

@@ -171,7 +171,9 @@ void CTreeDeviceForm::OnContextMenu(QTreeWidget* tree, const QPoint& pos)
     if (!state.shown)
         return;
     QMenu* menu = BuildContextMenu(state, this);
+    m_host.SetOpenPopupMenu(menu, handle());
     QAction* chosen = menu->exec(tree->viewport()->mapToGlobal(pos));
+    m_host.SetOpenPopupMenu(nullptr, platform::kNoHandle);
     const int command = chosen ? chosen->data().toInt() : 0;
     delete menu;
     tree->setFocus();

@@ -16,7 +16,10 @@
 #include "link/MMSocket.h"
 #include "model/AddressTables.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
+#include <QTimer>
 
 #include <functional>
 
@@ -476,4 +479,26 @@ TEST_F(DeviceListCommandsTest, SingleSettingsTargetTheMenusDeviceOrChannel)
         EXPECT_EQ(std::uint32_t(g_loadTargetAddress), c.address);
         EXPECT_EQ(g_loadTargetChannel, c.channel);
     }
+}
+
+TEST_F(DeviceListCommandsTest, ARightClickOpensTheMenuThatTheFrameCanClose)
+{
+    addSystem();
+    click(deviceItem(kRx));
+    bool shown = false;
+    QTimer::singleShot(20, frame.get(), [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        shown = menu && menu->objectName() == QStringLiteral("30002");
+        frame->CloseOpenPopupMenu();
+    });
+    const QRect r = tree()->visualItemRect(deviceItem(kRx));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(r.left() + 20, r.center().y()));
+    QApplication::sendEvent(tree()->viewport(), &event);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // From the keyboard no menu is shown.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QApplication::sendEvent(tree()->viewport(), &key);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
