@@ -13,7 +13,10 @@
 #include "model/DataManager.h"
 #include "proplist/PropertyListColumn.h"
 #include "proplist/PropertyListPane.h"
+#include "status/QKBBaseForm.h"
+#include "status/QKBForm.h"
 #include "status/StatusPartners.h"
+#include "status/StatusViewForm.h"
 
 namespace {
 
@@ -54,6 +57,17 @@ public:
         request.firstPage = r.firstPage == DevicePropertyRequest::Ch1   ? CQKVProPertyDlg::kPageCh1
                             : r.firstPage == DevicePropertyRequest::Ch2 ? CQKVProPertyDlg::kPageCh2
                                                                         : 0;
+        // The channel panes start from the "All tuners" rows' peaks.
+        const auto* viewer = dynamic_cast<const CStatusViewForm*>(m_frame.GetStatusViewer());
+        if (const CQKBBaseForm* all = viewer ? viewer->GetAllTunersPage() : nullptr; all && r.ch1Id >= 0) {
+            const CQKBForm* row1 = all->FindRowByChannel(r.ch1Id);
+            const CQKBForm* row2 = all->FindRowByChannel(r.ch2Id);
+            if (row1 && row2) {
+                request.peaksGiven = true;
+                request.ch1Peak = row1->afPeak();
+                request.ch2Peak = row2->afPeak();
+            }
+        }
         RunReceiverPropertyWindow(m_frame, request);
     }
     int PropertyListRowOf(std::int32_t channelId) const override
