@@ -166,9 +166,7 @@ public:
     const BlinkPhases& blinkPhases() const { return blink_; }
 
     // --- What the status rows and the status viewer need of the frame (MainFrameStatus.cpp) ---
-    // The receiver property window is not built yet: the request is kept.
     void RunReceiverProperty(const ReceiverPropertyRequest& request) override;
-    std::vector<ReceiverPropertyRequest> receiverPropertyRequests;
     std::int64_t CurrentSecond() const override;
     int TrackPopupMenu(QMenu& menu) override;
     platform::Handle SimpleStatusViewerHandle() const override;
