@@ -516,7 +516,7 @@ void CQKVProPertyDlg::OnGpChChanged(std::uint32_t address, std::int32_t channelI
     const ChannelRecord* ch = data->FindChannel(channelId);
     if (!rx || !ch)
         return;
-    const int band = rx->modelCode > 3 ? ch->channelStatus.band : rx->receiverBlock.band;
+    const int band = hasUnitBand(rx->modelCode) ? rx->receiverBlock.band : ch->channelStatus.band;
     const QString label = m_context.shell->FormatGpChLabel(rx->destinationCode, band, ch->channelStatus.group,
                                                            ch->channelStatus.channelNumber);
     if (label.isEmpty()) {
