@@ -248,6 +248,8 @@ public:
     bool OnDeviceCommand(int id);
     void SwitchOnlineOffline();
     void StopSocketsAndRefreshPanes();
+    // A device procedure's final checks failed: offline at once.
+    void TakeOffline() override;
     void FinishOffline();
     void OnSearchDevices();
     void AddNewDevice();

@@ -346,6 +346,12 @@ void CMainFrame::StopSocketsAndRefreshPanes()
     redrawAll();
 }
 
+void CMainFrame::TakeOffline()
+{
+    g_online = 0;
+    StopSocketsAndRefreshPanes();
+}
+
 void CMainFrame::FinishOffline()
 {
     g_deviceProcedureGaveUp = 0;

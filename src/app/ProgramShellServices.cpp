@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "devices/Collect.h"
 #include "devices/CollectCustomCheckDlg.h"
+#include "devices/DeviceAdd.h"
 #include "devices/TreeDeviceForm.h"
 #include "platform/ModalSeam.h"
 
@@ -15,6 +16,11 @@ bool ProgramShellServices::RunDeviceSearch(CMainFrame& frame, int mode)
     std::uint8_t success = 0;
     RunCollect(frame, mode == 0 ? CCollect::kModeOnline : CCollect::kModePlain, &frame, &success);
     return success != 0;
+}
+
+bool ProgramShellServices::RunDeviceAdd(CMainFrame& frame)
+{
+    return ::RunDeviceAdd(frame, &frame);
 }
 
 void ProgramShellServices::ShowDeviceReport(CMainFrame& frame, int mode)

@@ -31,6 +31,9 @@ public:
     virtual platform::Handle GetMessageLogWnd() const { return platform::kNoHandle; }
     // The frame's online/offline command (it toggles the mode).
     virtual void OnOnlineMonitoring() {}
+    // A device procedure's final checks failed: the program goes offline at
+    // once, its links stopped and the panes refreshed.
+    virtual void TakeOffline() {}
 
     // --- Device state (addresses in network order) ---
     // True without a socket window, else its lost flag; offline the flag is

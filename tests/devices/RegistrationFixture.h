@@ -71,6 +71,12 @@ public:
     void ShowDeviceLost(std::uint32_t address) override { shownLost.push_back(address); }
     platform::Handle GetMessageLogWnd() const override { return messageLog.handle(); }
     void OnOnlineMonitoring() override { ++onlineCommands; }
+    int takenOffline = 0;
+    void TakeOffline() override
+    {
+        online = false;
+        ++takenOffline;
+    }
 };
 
 class TestCaller : public RegistrationCaller {

@@ -1,0 +1,24 @@
+#pragma once
+// The check of one entered device address, shared by the add dialog, the
+// device information dialog and the omitted-address dialogs: taken by a
+// registered device, incomplete, first field outside 1..223, last field
+// 0 or 255, in this order. A failure shows its message with the caller's
+// caption, corrects a field out of range and puts the caret into it.
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CMSocketManager;
+class IpAddressEdit;
+
+struct AddressValidation {
+    bool valid = false;
+    bool omitted = false;        // the address is in the omitted-address list
+    std::uint32_t address = 0;   // network order
+};
+
+// `reusable` (network order): registered addresses the caller may take again
+// (the device's own old addresses).
+AddressValidation ValidateAddressField(IpAddressEdit& field, const CMSocketManager& sockets, const QString& caption,
+                                       const std::vector<std::uint32_t>& reusable = {});

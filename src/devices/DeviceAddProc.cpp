@@ -1,0 +1,42 @@
+#include "devices/DeviceAddProc.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+CDeviceAddProc::CDeviceAddProc(DeviceFrame& frame, std::uint32_t address, const BaseUnitRecord* workingCopy,
+                               QWidget* parent)
+    : DeviceProcessDialog(QStringLiteral("Add a new device"), parent),
+      m_sequence(frame, DeviceCheckSequence::Mode::AddCheck, address, workingCopy,
+                 {[this](const QString& t) { m_text->setText(t); }, [this](int code) { ended(code); }})
+{
+    setObjectName(QString::number(kTemplateId));
+    m_text = makeText(kTextId, QRect(22, 18, 340, 36));
+    m_complete = new QPushButton(QStringLiteral("COMPLETE"), this);
+    m_complete->setObjectName(QStringLiteral("1"));
+    m_complete->setGeometry(137, 77, 100, 26);
+    m_complete->setEnabled(false);
+    m_complete->hide();
+    connect(m_complete, &QPushButton::clicked, this, [this] { Finish(QDialog::Accepted); });
+}
+
+QString CDeviceAddProc::text() const
+{
+    return m_text->text();
+}
+
+void CDeviceAddProc::Begin()
+{
+    m_sequence.Start();
+}
+
+void CDeviceAddProc::ended(int code)
+{
+    if (code == DeviceCheckSequence::kIdCancel) {
+        Finish(QDialog::Rejected);
+        return;
+    }
+    // The operator closes it.
+    m_complete->show();
+    m_complete->setEnabled(true);
+    m_complete->setFocus();
+}
