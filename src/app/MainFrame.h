@@ -28,6 +28,7 @@ class ChannelPlanTree;
 class CpaPresetDatabase;
 class CDataManager;
 class CXToolBar;
+class MainMenuBar;
 class DeviceDefinitions;
 class DockPane;
 class CMSocketManager;
@@ -189,6 +190,28 @@ public:
     void OnDefaultSizeAndLayout(); // 38012
     // Runs a menu or accelerator command.
     void OnCommand(int id);
+    MainMenuBar* GetMainMenu() const { return m_mainMenu; }
+
+    // --- Option and About commands (MainFrameOptions.cpp) ---
+    static constexpr int kCmdExit = 57665;
+    static constexpr int kCmdDefaultSizeAndLayout = 38012;
+    static constexpr int kCmdReceiverChLabelSettings = 38036;
+    static constexpr int kCmdGpChDisplaySetting = 39071;
+    static constexpr int kCmdDisplaySettings = 39014;
+    static constexpr int kCmdOtherSettings = 38035;
+    static constexpr int kCmdStartupSettings = 38034;
+    static constexpr int kCmdRegionSetting = 38037;
+    static constexpr int kCmdLinkToMessageLog = 38028;
+    static constexpr int kCmdVersionInformation = 32787;
+    void OnReceiverChLabelSettings();
+    void OnGpChDisplaySetting();
+    void OnDisplaySettings();
+    void OnOtherSettings();
+    void OnStartupSettings();
+    void OnRegionSetting();
+    void OnLinkToMessageLog();
+    // In region 1 the load items name the base units too.
+    void RenameLoadMenuForRegion();
 
     // --- Load commands (MainFrameLoad.cpp) ---
     static constexpr int kCommandLoadAllReceivers = 38022;
@@ -298,6 +321,8 @@ private:
     void readSettingFile(QIODevice& file, int kind, int customFlag);
     void emptyConfiguration(int ssvResetCode);
     bool isFreshConfiguration() const;
+    // The save question; `createError` is shown when the new file cannot be written.
+    bool querySaveSettingFile(const QString& createError);
     // The save dialog and the write; `createError` is the message of a file that cannot be written.
     bool saveAsFromDialog(const QString& createError);
     bool saveSettingFileTo(const QString& path);
@@ -367,5 +392,6 @@ private:
     DeviceProcessReport m_deviceProcessReport;
     QString m_settingFileFolder;
     QPointer<QMenu> m_openPopupMenu;
+    MainMenuBar* m_mainMenu = nullptr;
     platform::Handle m_openPopupOwner = platform::kNoHandle;
 };

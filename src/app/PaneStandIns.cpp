@@ -10,6 +10,7 @@
 #include "rfchart/RecorderFrame.h"
 #include "status/MessageFrame.h"
 #include "status/StatusPageCount.h"
+#include "status/StatusViewForm.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -105,6 +106,14 @@ void PlaceholderStatusViewer::SetPageCount(int pages)
     pageCounts.push_back(pages);
     // New pages carry the default names again.
     pageNames.clear();
+}
+
+platform::Result PlaceholderStatusViewer::onMessage(platform::Message& message)
+{
+    PlaceholderPane::onMessage(message);
+    if (message.id == WM_ADD_STATUS_PAGE)
+        SetPageCount(int(message.wParam));
+    return 0;
 }
 
 void PlaceholderStatusViewer::SetPageName(int page, const QString& name)

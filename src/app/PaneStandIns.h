@@ -130,6 +130,10 @@ public:
     std::vector<Binding> bindings;
     std::vector<QStringList> measuredNames;
 
+protected:
+    // WM_ADD_STATUS_PAGE sets the number of pages, as SetPageCount.
+    platform::Result onMessage(platform::Message& message) override;
+
 private:
     class Row;
     std::vector<std::unique_ptr<Row>> m_rows;

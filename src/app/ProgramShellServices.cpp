@@ -1,6 +1,7 @@
 #include "app/ProgramShellServices.h"
 
 #include "app/MainFrame.h"
+#include "app/OptStartUpSet.h"
 #include "devices/Collect.h"
 #include "devices/CollectCustomCheckDlg.h"
 #include "devices/DeviceAdd.h"
@@ -10,6 +11,12 @@
 #include <arpa/inet.h>
 
 #include <cstdint>
+
+bool ProgramShellServices::RunStartupOptions(CMainFrame& frame, int mode)
+{
+    COptStartUpSet dialog(mode, &frame);
+    return platform::ModalSeam::exec(dialog) == QDialog::Accepted;
+}
 
 bool ProgramShellServices::RunDeviceSearch(CMainFrame& frame, int mode)
 {

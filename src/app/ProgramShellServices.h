@@ -5,6 +5,8 @@
 
 class ProgramShellServices : public ShellServices {
 public:
+    // The start-up option dialog: mode 0 without a file, 1 with one.
+    bool RunStartupOptions(CMainFrame& frame, int mode) override;
     // The device search: mode 0 during the switch to online, 1 the search command.
     bool RunDeviceSearch(CMainFrame& frame, int mode) override;
     // The add dialog; false when it ended with Cancel.
