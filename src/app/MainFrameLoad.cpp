@@ -30,6 +30,7 @@ public:
     platform::Handle GetMessageLogWnd() const override { return m_frame.GetMessageLogWnd(); }
     int GetLoadMode() const override { return g_loadMode; }
     void ClearOnline() override { g_online = 0; }
+    void SetBusy() override { g_busy = 1; }
     LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) override
     {
         return FindLoadSocketOf(m_frame.GetSocketManager(), address, baseUnit);

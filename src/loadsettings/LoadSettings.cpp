@@ -9,6 +9,7 @@
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
 #include "link/SocketMessages.h"
+#include "loadsettings/LoadAllSequence.h"
 #include "loadsettings/LoadCheckTable.h"
 #include "loadsettings/LoadDelays.h"
 #include "loadsettings/LoadSettingsFrame.h"
@@ -39,7 +40,10 @@ LoadDelays& loadDelays()
 
 LoadSequences DefaultLoadSequences()
 {
-    return {};
+    LoadSequences s;
+    s.allDevices = RunAllDevicesStep;
+    s.selected = RunAllDevicesStep;
+    return s;
 }
 
 namespace {
@@ -122,7 +126,7 @@ void CLoadSettings::paintEvent(QPaintEvent*)
     p.fillRect(QRect(0, 0, 374, 123), QColor(22, 22, 22));
 }
 
-void CLoadSettings::setStatusText(const QString& text)
+void CLoadSettings::SetStatusText(const QString& text)
 {
     m_statusText = text;
     m_statusLabel->setText(text);
@@ -139,7 +143,7 @@ void CLoadSettings::OnInitDialog()
     m_progress->setRange(0, 100);
 
     if (g_receiverCount == 0 && g_baseUnitCount == 0) {
-        setStatusText(QStringLiteral("There is no device to connect!!"));
+        SetStatusText(QStringLiteral("There is no device to connect!!"));
         m_ok->setVisible(true);
         m_ok->setEnabled(true);
         m_cancelButton->setVisible(false);
@@ -149,7 +153,7 @@ void CLoadSettings::OnInitDialog()
     }
     const int mode = m_frame.GetLoadMode();
     m_currentIndex = 0;
-    setStatusText(QStringLiteral("Now comparing actual devices with settings on Dezodazizevedar..."));
+    SetStatusText(QStringLiteral("Now comparing actual devices with settings on Dezodazizevedar..."));
     m_ok->setVisible(false);
     m_ok->setEnabled(false);
     m_cancelButton->setVisible(true);

@@ -77,6 +77,8 @@ public:
     void RefreshTargetChannelRow();
     void CloseListEditor();
     void SetSecureKeyResult(int code);
+    // The text line of the dialog.
+    void SetStatusText(const QString& text);
 
     // Backups and restores between the records and the dialog's buffers.
     void BackupCurrentReceiver();
@@ -192,6 +194,7 @@ public:
     std::array<std::uint8_t, 4> m_slotDiffers{};
     std::uint8_t m_allBaseUnitsRespond = 1, m_allBaseUnitModelsMatch = 1;
     int m_portableReceiverClass = 0, m_portableTransmitterClass = 0;
+    int m_receiversWithoutTransmitter = 0;
     int m_baseUnitsToCompare = 0, m_baseUnitsToSend = 0, m_receiversToCompare = 0, m_receiversToSend = 0,
         m_transmitters = 0;
     int m_progressScheme = 0;
@@ -223,7 +226,6 @@ private:
     void finishFailed();
     void resetPowerSave();
     ChannelRecord* channelRecord(int channel) const;
-    void setStatusText(const QString& text);
 
     LoadSequences m_sequences;
     DeviceStepEngine m_engine;

@@ -30,5 +30,7 @@ public:
     virtual int GetLoadMode() const = 0;
     // A cancelled single load whose target stays connected: g_online to 0.
     virtual void ClearOnline() = 0;
+    // A region or firmware problem found by a load: g_busy to 1 for the rest of the run.
+    virtual void SetBusy() = 0;
     virtual LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) = 0;
 };

@@ -190,6 +190,11 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
     const bool isSet = r.mode == 1;
     Channel& c = channels[r.channel == 2 ? 1 : 0];
     const Bytes& p = r.payload;
+    if (isSet) {
+        const auto& ignored = r.channel == 0 ? unitSetsNotTaken : c.setsNotTaken;
+        if (std::find(ignored.begin(), ignored.end(), r.command) != ignored.end())
+            return p;
+    }
     switch (r.command) {
     case cmd::ModelCode: return Bytes{reportedModel ? reportedModel : m_model};
     case cmd::Version: {
@@ -300,7 +305,7 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
         }
         return setting(r, c, isSet);
     case cmd::TxGroupChannelResult: return transferStatus(c.gpChRun, c.gpChResult);
-    case cmd::TxCodecResult: return Bytes(c.codecResult.begin(), c.codecResult.end());
+    case cmd::TxCodecResult: return transferStatus(c.codecRun, c.codecResult);
     default: return setting(r, c, isSet);
     }
 }
@@ -399,7 +404,7 @@ std::optional<Bytes> ReceiverModel::setting(const DevicePacket& r, Channel& c, b
     case cmd::TxSendCodecMode:
         if (!isSet)
             return std::nullopt;
-        c.codecResult = {1, c.status[L::status::CodecMode]};
+        c.codecRun = {true, c.codecTransfer.busyPolls, c.codecTransfer};
         return p;
     case cmd::TxCommand90:
     case cmd::TxTimeReset:

@@ -61,6 +61,13 @@ public:
         TransferScript secureKeyStop{0, 3, 0};     // S35 with byte 2
         TransferScript gpChTransfer;               // S88
         TransferRun secureKeyRun, gpChRun;
+        // S96 (codec mode to the transmitter): G97 reports busy {1, 0} for
+        // `busyPolls` reads, then {finalBusy, result}.
+        TransferScript codecTransfer;
+        TransferRun codecRun;
+        // Test knob: sets of these commands on this channel are acknowledged
+        // but not kept (the status goes on reporting the old value).
+        std::vector<std::uint8_t> setsNotTaken;
         // Test knob: a power-save set shows in the status only after this many
         // status polls (0 at once, -1 never: the transmitter does not react).
         int powerSaveLag = 0;
@@ -86,6 +93,8 @@ public:
     std::uint8_t clearScanCount = 12;    // entries the clear-channel result reports
 
     // Test knobs.
+    // Unit-level sets (channel 0) of these commands are acknowledged but not kept.
+    std::vector<std::uint8_t> unitSetsNotTaken;
     // The meters stop moving: RF, AF, AF peak and the meter word stay as set.
     bool metersFrozen = false;
     // This channel (0 or 1; -1 none) is reported absent, so nothing of it

@@ -83,6 +83,8 @@ public:
         return out;
     }
 
+    std::function<bool(std::uint8_t)> inRegion; // unset: every code is in the region
+    bool hasRegion(std::uint8_t code) const override { return !inRegion || inRegion(code); }
     std::function<bool(std::uint8_t)> knownDestination; // unset: every code is known
     bool isKnownDestinationCode(std::uint8_t code) const override { return !knownDestination || knownDestination(code); }
 

@@ -1,0 +1,12 @@
+#pragma once
+// The all-devices load (modes 0 and 1) and the selected-devices load
+// (mode 2, and a stored mode 3): compare phase, send phase and transmitter
+// phase on the load dialog's step engine. Mode 2 is the same sequence with
+// the selection deciding where modes 0 and 1 branch on the mode.
+class CLoadSettings;
+
+// False when the step is not one of these sequences'.
+bool RunAllDevicesStep(CLoadSettings& d, int step);
+
+// The transmitter phase (steps 92 to 198) of modes 1 and 2.
+bool RunTransmitterPhaseStep(CLoadSettings& d, int step);

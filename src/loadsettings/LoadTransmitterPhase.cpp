@@ -1,0 +1,6 @@
+#include "loadsettings/LoadAllSequence.h"
+
+bool RunTransmitterPhaseStep(CLoadSettings&, int)
+{
+    return false;
+}
