@@ -2,6 +2,8 @@
 // What the load dialogs need of the main frame besides its device services.
 #include "platform/MessageTarget.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class CMSocketManager;
@@ -31,4 +33,6 @@ public:
     // A cancelled single load whose target stays connected: g_online to 0.
     virtual void ClearOnline() = 0;
     virtual LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) = 0;
+    // The single-device file last opened, which the single loads name in their log lines.
+    virtual QString GetSingleSettingFileName() const { return QString(); }
 };
