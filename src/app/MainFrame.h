@@ -39,8 +39,10 @@ class QDateTime;
 class QIODevice;
 class QLabel;
 class QMenu;
+struct BaseUnitRecord;
 struct ChannelRecord;
 struct ReceiverRecord;
+struct ZqFileRecord;
 
 class CMainFrame : public QMainWindow,
                    public platform::MessageTarget,
@@ -257,6 +259,23 @@ public:
     bool ResetToNewSettingFile();
     QString SettingFileName() const { return m_settingFileName; }
 
+    // --- Single-device files (MainFrameSingleSetting.cpp) ---
+    // The device at g_loadTargetAddress (the transmitter: CH2 when `selector`
+    // is 1); false when it is not registered or the file took fewer bytes.
+    bool WriteSingleSettingFileReceiver(QIODevice& file, std::uint32_t address);
+    bool WriteSingleSettingFileZQ(QIODevice& file);
+    bool WriteSingleSettingFileTransmitter(QIODevice& file, std::uint32_t address, int selector, bool defaults);
+    // The file dialog and the read into scratch records; false when nothing was read.
+    bool OpenSingleSettingFileReceiver(ChannelRecord& ch1, ChannelRecord& ch2, ReceiverRecord& receiver);
+    bool OpenSingleSettingFileZQ(BaseUnitRecord& baseUnit, ZqFileRecord& scratch);
+    bool OpenSingleSettingFileTransmitter(ChannelRecord& channel);
+    // The name of the single-device file last opened, for the single loads' log lines.
+    QString SingleSettingFileName() const { return m_singleSettingFileName; }
+
+    // Adds this close's snapshot to "SettingList.csv" in the message log's
+    // folder (MainFrameSettingList.cpp); says nothing when it cannot.
+    void ExportSettingList();
+
     // --- Online switch and device commands (MainFrameOnline.cpp) ---
     static constexpr int kCmdOnline = 32781;
     static constexpr int kCmdSearchDevices = 32783;
@@ -378,6 +397,7 @@ private:
     QString settingFilePath_;
     int settingFileVersion_ = 20;
     QString m_settingFileName;
+    QString m_singleSettingFileName;
     bool m_saveCancelled = false;
 
     BlinkPhases blink_;

@@ -35,6 +35,7 @@ public:
     {
         return FindLoadSocketOf(m_frame.GetSocketManager(), address, baseUnit);
     }
+    QString GetSingleSettingFileName() const override { return m_frame.SingleSettingFileName(); }
 
 private:
     CMainFrame& m_frame;

@@ -2,6 +2,8 @@
 // What the load dialogs need of the main frame besides its device services.
 #include "platform/MessageTarget.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class CMSocketManager;
@@ -33,4 +35,6 @@ public:
     // A region or firmware problem found by a load: g_busy to 1 for the rest of the run.
     virtual void SetBusy() = 0;
     virtual LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) = 0;
+    // The single-device file last opened, which the single loads name in their log lines.
+    virtual QString GetSingleSettingFileName() const { return QString(); }
 };
