@@ -1,6 +1,7 @@
 #include "app/ProgramShellServices.h"
 
 #include "app/MainFrame.h"
+#include "devconfig/PairingWizard.h"
 #include "devices/Collect.h"
 #include "devices/CollectCustomCheckDlg.h"
 #include "devices/TreeDeviceForm.h"
@@ -38,4 +39,10 @@ void ProgramShellServices::ShowCustomCheckReport(CMainFrame& frame, const std::v
     }
     CCollectCustomCheckDlg report(*data, CCollectCustomCheckDlg::kModeCustomMismatch, &frame, std::move(mismatches));
     platform::ModalSeam::exec(report);
+}
+
+void ProgramShellServices::RunPairingWizard(CMainFrame& frame)
+{
+    CPairingWizard wizard(frame, &frame);
+    wizard.Run();
 }

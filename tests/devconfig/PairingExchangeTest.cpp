@@ -84,7 +84,7 @@ TEST_F(PairingExchangeTest, ListRequestWaitsForTheFirstNames)
     EXPECT_EQ(listRequest(&polls), QDialog::Accepted);
     EXPECT_EQ(requestsOf(emu, kRx), (Requests{"S48/2", "G49/2", "G49/2", "G49/2"}));
     EXPECT_EQ(valuesOf(kRx, cmd::RfRemote), std::vector<int>{2});
-    EXPECT_EQ(entry->state, 5);
+    EXPECT_EQ(int(entry->state), 5);
     EXPECT_EQ(entry->detectedCount, 2);
     EXPECT_STREQ(entry->detectedNames[1], "BODY-B");
     EXPECT_EQ(polls, 2);
@@ -97,7 +97,7 @@ TEST_F(PairingExchangeTest, ListRequestWaitsForTheFirstNames)
     frame->data.FindChannel(channelId(kRx, 1))->transmitterStatus.rfRemoteState = 0;
     EXPECT_EQ(listRequest(&polls), QDialog::Accepted);
     EXPECT_EQ(requestsOf(emu, kRx), (Requests{"S48/2", "G49/2", "G49/2", "G49/2"}));
-    EXPECT_EQ(entry->state, 5);
+    EXPECT_EQ(int(entry->state), 5);
     EXPECT_EQ(polls, 2);
     EXPECT_TRUE(shown().empty());
 }
@@ -108,7 +108,7 @@ TEST_F(PairingExchangeTest, ScanAlreadyRunningIsRefused)
     entry->state = 7;
     EXPECT_EQ(listRequest(), QDialog::Accepted);
     EXPECT_TRUE(emu.frames(kRx).empty());
-    EXPECT_EQ(entry->state, 7) << "unchanged";
+    EXPECT_EQ(int(entry->state), 7) << "unchanged";
     ASSERT_EQ(texts(), std::vector<QString>{"Selected DEZ-M07C is already a pairing."});
     EXPECT_EQ(shown()[0].caption, "Pairing Wizard");
 }
@@ -125,7 +125,7 @@ TEST_F(PairingExchangeTest, ListRequestGivesUpAfter30Reads)
     EXPECT_EQ(valuesOf(kRx, cmd::RfRemote), (std::vector<int>{2, 0}));
     EXPECT_EQ(deviceRemote(), 0);
     EXPECT_EQ(d.GetPollCount(), CPairingListReq::kListPollLimit);
-    EXPECT_EQ(entry->state, 0);
+    EXPECT_EQ(int(entry->state), 0);
     EXPECT_EQ(texts(), std::vector<QString>{kFailed});
 }
 
@@ -136,7 +136,7 @@ TEST_F(PairingExchangeTest, ReceiverLeavingTheScanOrFailingEndsTheRequest)
          [this] { frame->data.FindChannel(channelId(kRx, 1))->transmitterStatus.rfRemoteState = 0; });
     EXPECT_EQ(listRequest(), QDialog::Accepted);
     EXPECT_LE(requestsOf(emu, kRx).size(), 3u) << "no read after the one that saw it";
-    EXPECT_EQ(entry->state, 2);
+    EXPECT_EQ(int(entry->state), 2);
     EXPECT_EQ(texts(), std::vector<QString>{kFailed});
 
     // A list read that is not answered at all.
@@ -144,7 +144,7 @@ TEST_F(PairingExchangeTest, ReceiverLeavingTheScanOrFailingEndsTheRequest)
     for (int i = 0; i <= g_retryCount; ++i)
         device->injectCommandFault(cmd::PairingList, devsim::ReplyFault::Silent);
     EXPECT_EQ(listRequest(), QDialog::Accepted);
-    EXPECT_EQ(entry->state, 4);
+    EXPECT_EQ(int(entry->state), 4);
     EXPECT_EQ(texts().back(), kCommunication);
 }
 
@@ -157,7 +157,7 @@ TEST_F(PairingExchangeTest, CancelWhileScanningLeavesTheScanToTheCancelDialog)
             once([this] { return !emu.frames(kRx, cmd::PairingList).empty(); }, [&d] { click(d, 2); });
     };
     EXPECT_EQ(listRequest(), QDialog::Rejected);
-    EXPECT_EQ(entry->state, 0);
+    EXPECT_EQ(int(entry->state), 0);
     EXPECT_EQ(deviceRemote(), 2);
     whileRunning = [](QDialog& d) { d.grab().save(QDir::temp().filePath(QStringLiteral("dez-pairing-cancel.png"))); };
     EXPECT_EQ(cancel(), QDialog::Accepted);
@@ -209,7 +209,7 @@ TEST_F(PairingExchangeTest, SelectOutcomes)
         ASSERT_EQ(select.size(), 1u);
         EXPECT_EQ(select[0].bytes[kPacketHeaderSize], 2);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&select[0].bytes[kPacketHeaderSize + 1])), "BODY-B");
-        EXPECT_EQ(entry->state, c.state);
+        EXPECT_EQ(int(entry->state), c.state);
         if (c.text) {
             ASSERT_EQ(shown().size(), before + 1);
             EXPECT_EQ(shown().back().text, c.text);
@@ -233,7 +233,7 @@ TEST_F(PairingExchangeTest, SelectGivesUpAfter30StatusReads)
     stopDriving();
     EXPECT_EQ(int(emu.frames(kRx, cmd::Status).size()), CPairingSelect::kStatusPollLimit);
     EXPECT_EQ(valuesOf(kRx, cmd::RfRemote), std::vector<int>{0});
-    EXPECT_EQ(entry->state, 0);
+    EXPECT_EQ(int(entry->state), 0);
     EXPECT_EQ(texts(), std::vector<QString>{kFailed});
 }
 
@@ -243,7 +243,7 @@ TEST_F(PairingExchangeTest, OfflineEveryExchangeReportsTheCommunicationError)
     frame->host.linkFlags.devicesConnected = false;
     frame->host.linkFlags.onlineProcRunning = false;
     EXPECT_EQ(listRequest(), QDialog::Accepted);
-    EXPECT_EQ(entry->state, 1);
+    EXPECT_EQ(int(entry->state), 1);
     EXPECT_EQ(texts(), std::vector<QString>{kCommunication});
     EXPECT_TRUE(emu.frames(kRx).empty());
 }
