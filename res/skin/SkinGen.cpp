@@ -358,6 +358,22 @@ void listGlyph(QPainter& p, const QRectF& r, const QColor& c)
 
 // The panel behind a device procedure's text and progress bar (374 x 111,
 // drawn stretched): dark, with a lighter band at the top and a sunken edge.
+// Behind the pairing wizards' pages: a dark field with a soft diagonal light.
+QImage wizardBackground()
+{
+    QImage image(391, 370, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 391, 370);
+    g.setColorAt(0.0, QColor(52, 56, 62));
+    g.setColorAt(0.6, QColor(30, 32, 36));
+    g.setColorAt(1.0, QColor(22, 22, 24));
+    p.fillRect(image.rect(), g);
+    p.setPen(QColor(60, 64, 70));
+    for (int x = -370; x < 391; x += 24)
+        p.drawLine(x, 370, x + 370, 0);
+    return image;
+}
+
 QImage processPanel()
 {
     QImage image(374, 111, QImage::Format_RGB32);
@@ -606,6 +622,7 @@ int main(int argc, char** argv)
     save(strip(53, 26, greyLook(50)), out, QStringLiteral("Bitmap/143.png"));            // search (captioned)
     save(treeHeader(), out, QStringLiteral("Bitmap/172.png"));
     save(processPanel(), out, QStringLiteral("Bitmap/171.png"));
+    save(wizardBackground(), out, QStringLiteral("Bitmap/183.png"));
     save(padlockIcon(), out, QStringLiteral("Property/protect_icon.png"));
     // Receiver property window: antenna branches, channels, slot buttons.
     save(lamp(13, 14, QColor(170, 170, 170), QStringLiteral("A")), out, QStringLiteral("Property/a.png"));

@@ -16,6 +16,7 @@
 #include "app/WindowPlacement.h"
 #include "app/XToolBar.h"
 #include "controls/MessageBox.h"
+#include "devconfig/PairingTable.h"
 #include "devices/ProcedureFlags.h"
 #include "devices/StatusPageTarget.h"
 #include "devices/SystemVersionInfo.h"
@@ -169,6 +170,7 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     g_busy = 0;
     ResetProcedureFlags();
     g_abortStartup = 0;
+    ClearPairingTable();
 
     programFolder_ = platform::programFolder();
     chpConnection_ = ChpDbConnectionString(programFolder_, g_chpDbPath);

@@ -2,6 +2,7 @@
 // deferred reading of timer 5000.
 #include "app/MainFrame.h"
 
+#include "devconfig/PairingTable.h"
 #include "app/OptGpChDisplaySet.h"
 #include "app/PaneStandIns.h"
 #include "app/ShellGlobals.h"
@@ -109,8 +110,7 @@ public:
     }
     void removeReceiverSocket(std::uint32_t address) override { m_frame.GetSocketManager()->RemoveReceiverSocket(address); }
     void removeRemoteUnitSocket(std::uint32_t address) override { m_frame.GetSocketManager()->RemoveZavSocket(address); }
-    // The pairing table does not exist yet: nothing holds an entry.
-    void removePairingEntry(std::uint32_t) override {}
+    void removePairingEntry(std::uint32_t address) override { RemovePairingEntry(address); }
 
     void setStatusPageCount(int pages) override
     {

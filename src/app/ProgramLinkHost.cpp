@@ -4,6 +4,7 @@
 #include "app/PaneIds.h"
 #include "app/ShellGlobals.h"
 #include "config/Config.h"
+#include "devconfig/PairingTable.h"
 #include "devices/ProcedureFlags.h"
 #include "link/DevicePacket.h"
 #include "link/SocketMessages.h"
@@ -135,4 +136,14 @@ bool ProgramLinkHost::readTransmitterType(const TransmitterTypeRecord& type, Tra
     m_definitions->ReadRuvFile(scratch);
     out = scratch.transmitterType;
     return true;
+}
+
+std::span<PairingEntry> ProgramLinkHost::pairingEntries()
+{
+    return PairingEntriesInUse();
+}
+
+ScanResult* ProgramLinkHost::channelScanResult()
+{
+    return &g_scanResult;
 }

@@ -36,6 +36,8 @@ public:
     int checkDeviceCustomPlan(std::span<const std::uint8_t> payload, std::uint8_t destination) override;
     bool readTransmitterType(const TransmitterTypeRecord& type, TransmitterTypeBlock& out) override;
     DeviceDefinitions* definitions() override { return m_definitions; }
+    std::span<PairingEntry> pairingEntries() override;
+    ScanResult* channelScanResult() override;
 
 private:
     CDataManager& m_data;

@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/OptStartUpSet.h"
+#include "devconfig/PairingWizard.h"
 #include "devices/Collect.h"
 #include "devices/CollectCustomCheckDlg.h"
 #include "devices/DeviceAdd.h"
@@ -51,4 +52,10 @@ void ProgramShellServices::ShowCustomCheckReport(CMainFrame& frame, const std::v
     }
     CCollectCustomCheckDlg report(*data, CCollectCustomCheckDlg::kModeCustomMismatch, &frame, std::move(mismatches));
     platform::ModalSeam::exec(report);
+}
+
+void ProgramShellServices::RunPairingWizard(CMainFrame& frame)
+{
+    CPairingWizard wizard(frame, &frame);
+    wizard.Run();
 }

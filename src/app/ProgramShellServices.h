@@ -15,4 +15,6 @@ public:
     void ShowDeviceReport(CMainFrame& frame, int mode) override;
     // The custom-check report (mode 0) of the receivers whose plan differs.
     void ShowCustomCheckReport(CMainFrame& frame, const std::vector<CustomCheckRow>& rows) override;
+    // The Device menu's pairing wizard.
+    void RunPairingWizard(CMainFrame& frame) override;
 };

@@ -143,9 +143,11 @@ Bytes ReceiverModel::transferStatus(TransferRun& run, const std::array<std::uint
 Bytes ReceiverModel::statusPayload()
 {
     advanceMeters();
-    for (Channel& c : channels)
+    for (Channel& c : channels) {
         if (c.powerSavePending > 0 && --c.powerSavePending == 0)
             c.tx[L::tx::PowerSave] = c.powerSaveWanted;
+        advanceChannelRuns(c);
+    }
     const bool ext = extendedStatus();
     Bytes out = slice(unit, 0, ext ? L::unit::Size : L::unit::ShortSize);
     if (silentChannel == 0 || silentChannel == 1)
@@ -160,8 +162,40 @@ Bytes ReceiverModel::statusPayload()
     return out;
 }
 
-Bytes ReceiverModel::scanReply(std::uint8_t sub)
+// One status read further in the channel's scan and pairing select.
+void ReceiverModel::advanceChannelRuns(Channel& c)
 {
+    constexpr std::uint8_t kNormalOperation = 4;
+    if (c.scanning) {
+        if (c.scanPollsLeft > 0) {
+            --c.scanPollsLeft;
+            c.status[L::status::OperatingMode] = c.scanSub;
+        } else {
+            c.scanning = false;
+            c.status[L::status::OperatingMode] = kNormalOperation;
+        }
+    }
+    if (c.pairingSelectLeft > 0)
+        --c.pairingSelectLeft;
+    if (c.pairingSelectLeft == 0) {
+        c.pairingSelectLeft = -1;
+        c.txStatus[L::txstatus::RfRemoteState] = 1;
+    }
+}
+
+Bytes ReceiverModel::scanReply(const Channel& c, std::uint8_t sub)
+{
+    if (sub == cmd::scan::ClearChannel && c.scanCancelled)
+        return {1, m_scanBand, m_scanGroup, 254};
+    if (sub == cmd::scan::ClearChannel && !c.clearScanChannels.empty()) {
+        const std::size_t n = std::min<std::size_t>(48, c.clearScanChannels.size());
+        Bytes out{1, m_scanBand, m_scanGroup, std::uint8_t(n)};
+        for (std::size_t i = 0; i < 48; ++i) {
+            const std::uint16_t ch = i < n ? c.clearScanChannels[i] : 0;
+            out.insert(out.end(), {std::uint8_t(ch >> 8), std::uint8_t(ch), std::uint8_t(i < n ? 20 + 2 * i : 0)});
+        }
+        return out;
+    }
     if (sub == cmd::scan::ClearChannel) {
         Bytes out{1, m_scanBand, m_scanGroup, clearScanCount};
         for (int i = 0; i < 48; ++i) {
@@ -171,8 +205,10 @@ Bytes ReceiverModel::scanReply(std::uint8_t sub)
         }
         return out;
     }
-    if (sub == cmd::scan::ActiveChannel)
-        return {2, m_scanBand, m_scanGroup, 0x01, 0x05};
+    if (sub == cmd::scan::ActiveChannel) {
+        const std::uint16_t ch = c.scanCancelled ? 0xFFFE : c.activeScanResult;
+        return {2, m_scanBand, m_scanGroup, std::uint8_t(ch >> 8), std::uint8_t(ch)};
+    }
     if (!m_spectrumRunning)
         return {255};
     // Spectrum data: kind 3, band, group, start, point count, one level per point.
@@ -222,7 +258,7 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
             const std::uint8_t sub = p.empty() ? 0 : p[0];
             if (sub != cmd::scan::ClearChannel && sub != cmd::scan::ActiveChannel && sub != cmd::scan::SpectrumData)
                 return std::nullopt;
-            return scanReply(sub);
+            return scanReply(c, sub);
         }
         if (p.empty())
             return std::nullopt;
@@ -234,8 +270,20 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
                 return std::nullopt;
             m_scanBand = p[2];
             m_scanGroup = p[3];
-            if (p[0] == cmd::scan::Stop)
+            if (p[0] == cmd::scan::Stop) {
                 m_spectrumRunning = false;
+                if (c.scanning || c.scanSub != 0) {
+                    c.scanning = false;
+                    c.scanCancelled = true;
+                    c.status[L::status::OperatingMode] = 4;
+                }
+            } else {
+                c.scanning = true;
+                c.scanCancelled = false;
+                c.scanSub = p[0];
+                c.scanPollsLeft = c.scanPolls;
+                c.status[L::status::OperatingMode] = p[0];
+            }
             return p;
         case cmd::scan::Spectrum:
             if (p.size() != 8)
@@ -260,8 +308,16 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
         return p;
     case cmd::SecureKeyStatus: return transferStatus(c.secureKeyRun, c.secureKeyStatus);
     case cmd::PairingList: {
-        Bytes out{std::uint8_t(c.pairingNames.size())};
-        for (const std::string& n : c.pairingNames) {
+        ++c.pairingListReads;
+        if (c.pairingLeaveAfterReads >= 0 && c.pairingListReads >= c.pairingLeaveAfterReads)
+            c.txStatus[L::txstatus::RfRemoteState] = 0;
+        const bool ready = c.pairingListReads > c.pairingListDelay;
+        if (!ready && c.pairingRefusedUntilReady)
+            return std::nullopt;
+        static const std::vector<std::string> none;
+        const std::vector<std::string>& names = ready ? c.pairingNames : none;
+        Bytes out{std::uint8_t(names.size())};
+        for (const std::string& n : names) {
             Bytes field(16, 0);
             std::copy_n(n.begin(), std::min<std::size_t>(16, n.size()), field.begin());
             out.insert(out.end(), field.begin(), field.end());
@@ -290,6 +346,7 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
                 return std::nullopt;
             c.pairingSelection = p[0];
             c.pairingSelectedName.assign(reinterpret_cast<const char*>(&p[1]), 16);
+            c.pairingSelectLeft = c.pairingSelectPolls;
             c.pairingResult.fill(0);
             c.pairingResult[0] = 1;
             c.pairingResult[1] = p[0];
@@ -305,6 +362,11 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
         }
         return setting(r, c, isSet);
     case cmd::TxGroupChannelResult: return transferStatus(c.gpChRun, c.gpChResult);
+    case cmd::RfRemote:
+        // A new pairing scan starts its detected list afresh.
+        if (isSet && p.size() == 1 && p[0] == 2)
+            c.pairingListReads = 0;
+        return setting(r, c, isSet);
     case cmd::TxCodecResult: return transferStatus(c.codecRun, c.codecResult);
     default: return setting(r, c, isSet);
     }

@@ -73,6 +73,30 @@ public:
         int powerSaveLag = 0;
         int powerSavePending = 0;                  // polls left before the set value shows
         std::uint8_t powerSaveWanted = 0;
+
+        // Channel scans (S37 sub 1 or 2): the operating-mode byte (status
+        // byte 2) shows the scan for `scanPolls` status reads, then 4
+        // (normal operation). A stop (sub 4) ends it at once and the result
+        // reads as cancelled (0xFFFE, count 254) until the next start.
+        int scanPolls = 2;
+        std::uint16_t activeScanResult = 0x0105;   // 0xFFFF: nothing detected
+        std::vector<std::uint16_t> clearScanChannels; // set: the clear list, lowest level first
+        bool scanning = false;
+        bool scanCancelled = false;
+        std::uint8_t scanSub = 0;
+        int scanPollsLeft = 0;
+        // Pairing: after S48 with 2 the detected list (G49) stays empty for
+        // `pairingListDelay` reads (refused instead when
+        // pairingRefusedUntilReady); after `pairingLeaveAfterReads` reads
+        // (-1 never) the receiver leaves the scan (RF remote 0). After S51
+        // the RF remote state becomes 1 after `pairingSelectPolls` status
+        // reads (-1 never).
+        int pairingListDelay = 0;
+        bool pairingRefusedUntilReady = false;
+        int pairingLeaveAfterReads = -1;
+        int pairingSelectPolls = 1;
+        int pairingListReads = 0;
+        int pairingSelectLeft = -1;
     };
 
     std::uint8_t modelCode() const { return m_model; }
@@ -119,6 +143,7 @@ public:
     // The channel's pairing state as the status reports it (0 none, 1 linked).
     void setPairingState(int channel, std::uint8_t state)
     {
+        std::lock_guard lock(mutex());
         channels[channel].txStatus[layout::txstatus::RfRemoteState] = state;
     }
 
@@ -132,7 +157,8 @@ protected:
 
 private:
     Bytes statusPayload();
-    Bytes scanReply(std::uint8_t sub);
+    Bytes scanReply(const Channel& c, std::uint8_t sub);
+    void advanceChannelRuns(Channel& c);
     std::optional<Bytes> setting(const DevicePacket& r, Channel& c, bool isSet);
     void advanceMeters();
     static Bytes transferStatus(TransferRun& run, const std::array<std::uint8_t, 2>& idle);

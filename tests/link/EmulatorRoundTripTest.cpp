@@ -48,7 +48,7 @@ struct RoundTrip : ::testing::Test {
         zav = data.RegisterRemoteUnit(zavLink.state.address);
         PairingEntry e;
         e.address = std::int32_t(rxLink.state.address);
-        std::strcpy(e.name, "PAIRED");
+        std::strcpy(e.chosenName, "PAIRED");
         host.pairing = {e};
     }
     void TearDown() override { ClearDeviceAddresses(); }
@@ -171,8 +171,8 @@ TEST_F(RoundTrip, ScansReachTheScanTables)
     read.subCode = cmd::scan::ClearChannel;
     ASSERT_EQ(exchange(read), ReplyOutcome::Parsed);
     EXPECT_EQ(host.scanResult.kind, 1);
-    EXPECT_EQ(host.scanResult.value1, 2);
-    EXPECT_EQ(host.scanResult.value2, 3);
+    EXPECT_EQ(host.scanResult.band, 2);
+    EXPECT_EQ(host.scanResult.group, 3);
     EXPECT_EQ(host.scanResult.count, 12);
     for (int i = 1; i < 12; ++i)
         EXPECT_LE(host.scanResult.entries[i - 1].level, host.scanResult.entries[i].level);

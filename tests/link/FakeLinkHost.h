@@ -108,7 +108,10 @@ public:
     DeviceDefinitions* definitions() override { return typeDefinitions; }
 
     std::vector<PairingEntry> pairing;
-    std::span<PairingEntry> pairingEntries() override { return pairing; }
-    ChannelScanResult scanResult;
-    ChannelScanResult* channelScanResult() override { return &scanResult; }
+    // Set: the program's own table and buffer are used instead (dialog tests).
+    std::function<std::span<PairingEntry>()> pairingTable;
+    ScanResult* scanTarget = nullptr;
+    std::span<PairingEntry> pairingEntries() override { return pairingTable ? pairingTable() : std::span(pairing); }
+    ScanResult scanResult;
+    ScanResult* channelScanResult() override { return scanTarget ? scanTarget : &scanResult; }
 };
