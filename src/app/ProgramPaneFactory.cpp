@@ -2,10 +2,16 @@
 
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
+#include "app/PropertyWindowHost.h"
 #include "app/ShellGlobals.h"
 #include "app/StatusViewerWindow.h"
 #include "devices/DeviceListHost.h"
+#include "devconfig/QKVProPertyDlg.h"
 #include "devices/TreeDeviceForm.h"
+#include "model/DataManager.h"
+#include "proplist/PropertyListColumn.h"
+#include "proplist/PropertyListPane.h"
+#include "status/StatusPartners.h"
 
 namespace {
 
@@ -24,6 +30,33 @@ public:
     StatusPageTarget* StatusPages() const override { return dynamic_cast<StatusPageTarget*>(m_frame.GetStatusViewer()); }
     bool IsLoadingSettings() const override { return g_loadingSettings != 0; }
     void OnOnlineMonitoring() override { m_frame.OnOnlineMonitoring(); }
+    platform::Handle AlertViewerWnd() const override { return m_frame.GetAlertViewerWnd(); }
+    void OpenPropertyWindow(const DevicePropertyRequest& r) override
+    {
+        ReceiverPropertyRequest request;
+        request.title = r.title;
+        request.address = r.address;
+        request.ch1Caption = r.ch1Caption;
+        request.ch2Caption = r.ch2Caption;
+        request.ch1Id = r.ch1Id;
+        request.ch2Id = r.ch2Id;
+        request.firstPage = r.firstPage == DevicePropertyRequest::Ch1   ? CQKVProPertyDlg::kPageCh1
+                            : r.firstPage == DevicePropertyRequest::Ch2 ? CQKVProPertyDlg::kPageCh2
+                                                                        : 0;
+        RunReceiverPropertyWindow(m_frame, request);
+    }
+    int PropertyListRowOf(std::int32_t channelId) const override
+    {
+        const auto* list = dynamic_cast<const PropertyListPane*>(m_frame.paneWindow(pane::PropertyList));
+        const CDataManager* data = m_frame.GetDataManager();
+        const ChannelRecord* channel = data ? data->FindChannel(channelId) : nullptr;
+        if (!list || !channel)
+            return -1;
+        for (int row = 0; row < kPropertyListRowCount; ++row)
+            if (list->GetRowRecord(row) == channel)
+                return row;
+        return -1;
+    }
 
 private:
     CMainFrame& m_frame;

@@ -6,6 +6,7 @@
 #include "devices/Collect.h"
 #include "devices/CollectCustomCheckDlg.h"
 #include "devices/DeviceAdd.h"
+#include "devices/IPAddrListEdit1.h"
 #include "devices/TreeDeviceForm.h"
 #include "platform/ModalSeam.h"
 
@@ -29,6 +30,14 @@ bool ProgramShellServices::RunDeviceSearch(CMainFrame& frame, int mode)
 bool ProgramShellServices::RunDeviceAdd(CMainFrame& frame)
 {
     return ::RunDeviceAdd(frame, &frame);
+}
+
+void ProgramShellServices::RunOmitList(CMainFrame& frame)
+{
+    if (!frame.GetSocketManager())
+        return;
+    CIPAddrListEdit1 editor(*frame.GetSocketManager(), &frame);
+    platform::ModalSeam::exec(editor);
 }
 
 void ProgramShellServices::ShowDeviceReport(CMainFrame& frame, int mode)

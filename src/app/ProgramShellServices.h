@@ -11,6 +11,8 @@ public:
     bool RunDeviceSearch(CMainFrame& frame, int mode) override;
     // The add dialog; false when it ended with Cancel.
     bool RunDeviceAdd(CMainFrame& frame) override;
+    // The omitted-address list editor.
+    void RunOmitList(CMainFrame& frame) override;
     // The procedures' report: mode 1 base-unit slots, 2 conflicting addresses.
     void ShowDeviceReport(CMainFrame& frame, int mode) override;
     // The custom-check report (mode 0) of the receivers whose plan differs.

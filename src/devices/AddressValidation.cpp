@@ -17,6 +17,13 @@ constexpr int kHighestLastField = 254;
 AddressValidation ValidateAddressField(IpAddressEdit& field, const CMSocketManager& sockets, const QString& caption,
                                        const std::vector<std::uint32_t>& reusable)
 {
+    return ValidateAddressField(field, AddressCheckOptions{caption, QString(), &sockets, reusable});
+}
+
+AddressValidation ValidateAddressField(IpAddressEdit& field, const AddressCheckOptions& options)
+{
+    const QString& caption = options.caption;
+    const std::vector<std::uint32_t>& reusable = options.reusable;
     AddressValidation result;
     std::uint32_t host = 0;
     const int filled = field.GetAddress(host);
@@ -24,15 +31,17 @@ AddressValidation ValidateAddressField(IpAddressEdit& field, const CMSocketManag
     result.omitted = IsOmitAddress(result.address);
 
     const bool mayReuse = std::find(reusable.begin(), reusable.end(), result.address) != reusable.end();
-    if (!mayReuse
-        && (sockets.FindZavSocket(result.address) || sockets.FindReceiverSocket(result.address)
-            || sockets.FindZqSocket(result.address))) {
+    const CMSocketManager* sockets = options.sockets;
+    if (sockets && !mayReuse
+        && (sockets->FindZavSocket(result.address) || sockets->FindReceiverSocket(result.address)
+            || sockets->FindZqSocket(result.address))) {
         ShowMessageBox(QStringLiteral("Inputted IP Address exist already.\nPlease input another IP Address."), caption,
                        MsgIconInformation, MsgButtonsOk);
         return result;
     }
     if (filled < 4) {
-        ShowMessageBox(QStringLiteral("Input IP Address."), caption, MsgIconError, MsgButtonsOk);
+        ShowMessageBox(QStringLiteral("Input IP Address."),
+                       options.blankCaption.isEmpty() ? caption : options.blankCaption, MsgIconError, MsgButtonsOk);
         return result;
     }
     const int first = int(host >> 24);

@@ -18,7 +18,16 @@ struct AddressValidation {
     std::uint32_t address = 0;   // network order
 };
 
-// `reusable` (network order): registered addresses the caller may take again
-// (the device's own old addresses).
+struct AddressCheckOptions {
+    QString caption;
+    QString blankCaption;      // of "Input IP Address." (empty: the caption)
+    // Null: a registered address is not refused here (the caller tests it afterwards).
+    const CMSocketManager* sockets = nullptr;
+    // Registered addresses (network order) the caller may take again: the device's own.
+    std::vector<std::uint32_t> reusable;
+};
+
+AddressValidation ValidateAddressField(IpAddressEdit& field, const AddressCheckOptions& options);
+// Every check, with one caption.
 AddressValidation ValidateAddressField(IpAddressEdit& field, const CMSocketManager& sockets, const QString& caption,
                                        const std::vector<std::uint32_t>& reusable = {});

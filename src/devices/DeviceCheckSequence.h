@@ -61,6 +61,8 @@ public:
     bool Success() const { return m_success; }
     bool ErrorFlag() const { return m_error; }
     std::uint32_t CurrentAddress() const { return m_current; }
+    // The device it was given (a base unit's own address once started).
+    std::uint32_t Target() const { return m_target; }
     DeviceStepEngine& Engine() { return m_engine; }
 
     void CloseAsCancelled() override;

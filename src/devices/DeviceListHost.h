@@ -4,8 +4,22 @@
 // frame's online switch.
 #include "platform/MessageTarget.h"
 
+#include <cstdint>
+
+#include <QString>
+
 class DeviceFrame;
 class StatusPageTarget;
+
+// What the device list's "Property" opens the receiver property window with.
+struct DevicePropertyRequest {
+    QString title;
+    std::uint32_t address = 0; // the receiver, or a base unit without slot receivers
+    QString ch1Caption, ch2Caption;
+    std::int32_t ch1Id = -1, ch2Id = -1;
+    enum Page { Utility = 0, Ch1 = 1, Ch2 = 2 };
+    int firstPage = Utility;
+};
 
 class DeviceListHost {
 public:
@@ -19,4 +33,12 @@ public:
     virtual bool IsLoadingSettings() const = 0;
     // The frame's online/offline command, as if the operator chose it.
     virtual void OnOnlineMonitoring() = 0;
+    // The property-list row that shows the channel record, whatever page it
+    // follows; -1 when none (or the property list cannot tell).
+    virtual int PropertyListRowOf(std::int32_t /*channelId*/) const { return -1; }
+    virtual platform::Handle AlertViewerWnd() const { return platform::kNoHandle; }
+    // The spectrum analyzer scans the receiver.
+    virtual bool IsReceiverScanning(std::uint32_t /*address*/) const { return false; }
+    // The receiver property window, run modally.
+    virtual void OpenPropertyWindow(const DevicePropertyRequest& /*request*/) {}
 };

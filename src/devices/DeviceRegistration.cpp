@@ -38,7 +38,10 @@ const PathRules& rulesOf(RegistrationPath path)
                                      Notices::WhenCustomSettingValidThenRestart};
     static const PathRules kOnline{"Connect", Duplicate::RefuseSilently, false, true,
                                    Notices::WhenCustomSettingValidThenRestart};
+    static const PathRules kInformation{"Device information", Duplicate::RefuseWithMessage, false, false,
+                                        Notices::WhenCustomSettingValidThenRestart};
     switch (path) {
+    case RegistrationPath::DeviceInformation: return kInformation;
     case RegistrationPath::Search: return kSearch;
     case RegistrationPath::AddCheckSequence: return kAddCheck;
     case RegistrationPath::OnlineSequence: return kOnline;
@@ -142,6 +145,8 @@ bool DeviceRegistration::RegisterReceiver(std::uint32_t address, bool housed, st
 {
     const PathRules& rules = rulesOf(m_path);
     if (rules.regionOneOnly && g_location != 1)
+        return false;
+    if (m_path == RegistrationPath::DeviceInformation && m_frame.IsOnline())
         return false;
     bool accepted = false;
     if (!admit(Kind::Receiver, address, rules.pausesPolling, accepted))

@@ -18,6 +18,7 @@ enum class RegistrationPath {
     Search,           // the device search, for receivers in a base unit's slots
     AddCheckSequence, // the add and reconnect check sequences, likewise
     OnlineSequence,   // the online-mode connect sequence, likewise
+    DeviceInformation, // the device information dialog, offline only
 };
 
 // The dialog a registration runs in.

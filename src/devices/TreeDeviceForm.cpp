@@ -16,6 +16,7 @@
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -149,6 +150,7 @@ void CTreeDeviceForm::createControls()
     m_remoteTree->setSelectionMode(QAbstractItemView::SingleSelection);
     styleTree(m_remoteTree, m_font);
     m_remoteTree->installEventFilter(this);
+    m_remoteTree->viewport()->installEventFilter(this);
     connect(m_remoteTree, &QTreeWidget::itemSelectionChanged, this, [this] { onRemoteTreeSelection(); });
 
     // A missing or unreadable image leaves a blank one at its index.
@@ -169,6 +171,9 @@ void CTreeDeviceForm::createControls()
     search->setFontHeight(14);
     search->setBold(true);
     search->SetTextColors(QColor(213, 213, 213), QColor(213, 213, 213), QColor(213, 213, 213), QColor(108, 108, 108));
+    connect(m_buttons[kDelete], &QAbstractButton::clicked, this, [this] { OnDeleteDevice(); });
+    connect(m_buttons[kProperty], &QAbstractButton::clicked, this, [this] { OnPropertyButton(); });
+    connect(m_buttons[kInformation], &QAbstractButton::clicked, this, [this] { OnDeviceInformationButton(); });
     setButtonEnabled(kDelete, false);
     setButtonEnabled(kInformation, false);
     setButtonEnabled(kProperty, false);
@@ -239,6 +244,13 @@ bool CTreeDeviceForm::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_remoteTree && event->type() == QEvent::FocusIn)
         onRemoteTreeFocus();
+    if (event->type() == QEvent::ContextMenu && (watched == m_tree->viewport() || watched == m_remoteTree->viewport())) {
+        // A menu called up from the keyboard is not shown.
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (menu->reason() == QContextMenuEvent::Mouse)
+            OnContextMenu(watched == m_tree->viewport() ? static_cast<QTreeWidget*>(m_tree) : m_remoteTree, menu->pos());
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -927,24 +939,38 @@ platform::Result CTreeDeviceForm::onMessage(platform::Message& m)
         FillRemoteUnitTree(kImageZavLost);
         return 0;
     case linkmsg::WM_DEVICE_LIST_CHANGED:
-        if (w == kDeviceListAdded)
+        if (w == kDeviceListAdded) {
             AddReceiverItem(address);
-        else if (w == kDeviceListUpdated && change)
+        } else if (w == kDeviceListRemove) {
+            UnregisterReceiver(address);
+            if (QTreeWidgetItem* item = FindItemByData(address))
+                m_tree->DeleteItem(item);
+        } else if (w == kDeviceListUpdated && change) {
             ChangeReceiverItemAddress(change->oldAddress, change->newAddress);
+        }
         forgetTreeCurrent();
         return 0;
     case WM_ZQ_LIST_CHANGED:
-        if (w == 0)
+        if (w == 0) {
             AddBaseUnitItem(address);
-        else if (w == 2 && change)
+        } else if (w == 1) {
+            UnregisterBaseUnit(address);
+            if (QTreeWidgetItem* item = FindItemByData(address))
+                m_tree->DeleteItem(item);
+        } else if (w == 2 && change) {
             ChangeBaseUnitItemAddress(change->oldAddress, change->newAddress);
+        }
         forgetTreeCurrent();
         return 0;
     case WM_ZAV_LIST_CHANGED:
-        if (w == 0)
+        if (w == 0) {
             RebuildRemoteUnitTree();
-        else if (w == 2 && change)
+        } else if (w == 1) {
+            if (UnregisterRemoteUnit(address))
+                delete FindRemoteUnitItem(address);
+        } else if (w == 2 && change) {
             ChangeRemoteUnitItemAddress(change->oldAddress, change->newAddress);
+        }
         return 0;
     case WM_SELECTION_SYNC: onSelectionSync(w, address); return 0;
     case WM_TREE_EXPAND_ALL: expandAll(w == 1); return 0;

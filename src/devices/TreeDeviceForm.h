@@ -22,6 +22,7 @@ class CViewTree;
 class DeviceListHost;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QMenu;
 struct ChannelRecord;
 class CDataManager;
 
@@ -75,6 +76,44 @@ public:
     QTreeWidgetItem* FindItemExcept(std::uint32_t data, const QTreeWidgetItem* except) const;
     QTreeWidgetItem* FindRemoteUnitItem(std::uint32_t address) const;
 
+    // --- Commands ---
+    // Deletes the selected devices of the active tree; nothing while one is shown connected online.
+    void OnDeleteDevice();
+    // Each removes the device's link, records and table entry; nothing without its link window.
+    void UnregisterReceiver(std::uint32_t address);
+    void UnregisterBaseUnit(std::uint32_t address);
+    // False when it refused: online, a remote unit shown connected stays.
+    bool UnregisterRemoteUnit(std::uint32_t address);
+    // Reconnects the device of the focused tree's current item (menu "Connect").
+    void OnConnect();
+    bool IsReceiverShownDisconnected(std::uint32_t address) const;
+    bool IsBaseUnitShownDisconnected(std::uint32_t address) const;
+    bool IsRemoteUnitShownDisconnected(std::uint32_t address) const;
+
+    // --- Context menu (first submenu of menu 30002) ---
+    enum MenuItem : int { kMenuProperty, kMenuInformation, kMenuAddToStatusViewer, kMenuConnect, kMenuSaveSingle,
+                          kMenuLoadSingle, kMenuItemCount };
+    static constexpr int kMenuCommandIds[kMenuItemCount] = {38000, 38001, 38002, 39012, 39015, 39016};
+    struct MenuState {
+        bool shown = false;
+        std::array<bool, kMenuItemCount> enabled{};
+    };
+    // The items the menu offers for `item` of `tree` (the item under the
+    // cursor); sets the selection kind as opening the menu does.
+    MenuState ContextMenuState(QTreeWidget* tree, QTreeWidgetItem* item);
+    // The menu with those items (actions named by command id).
+    QMenu* BuildContextMenu(const MenuState& state, QWidget* parent) const;
+    // A right click at `pos` (viewport coordinates of the tree): the menu, and its command.
+    void OnContextMenu(QTreeWidget* tree, const QPoint& pos);
+    void OnMenuCommand(int commandId);
+    void OnProperty();
+    void OnPropertyButton();
+    void OnAddToStatusViewer();
+    // The device information dialog for the selected device: the button (32802) and the menu (38001).
+    void OnDeviceInformationButton();
+    void OnDeviceInformation();
+    const std::array<bool, 3>& selectionKind() const { return m_selectionKind; }
+
     // --- Texts (no window needed) ---
     static QString ChannelLabel(const ChannelRecord& channel);
     static QString DeviceLabel(const char* name16, std::uint32_t address);
@@ -114,6 +153,13 @@ private:
     void onRemoteTreeFocus();
     void onRemoteTreeSelection();
     void onDeviceBusy();
+    void closePropertyListEditor();
+    void setSelectionKind(const QTreeWidgetItem* item);
+    void runDeviceInformation(QTreeWidget* tree, bool fromMenu);
+    // Online: the base-unit rule of "Connect" for the unit holding `address`.
+    bool baseUnitConnectEnabled(std::uint32_t address);
+    // The target of the reconnect: a device address, 0 when there is none.
+    std::uint32_t connectTarget() const;
     void expandAll(bool expand);
     void addChannelItems(QTreeWidgetItem* parent, std::uint32_t address, int ch1Image, int ch2Image);
     void applyChannelText(QTreeWidgetItem* item, const ChannelRecord& channel);

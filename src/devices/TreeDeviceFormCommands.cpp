@@ -1,0 +1,224 @@
+// The device list's commands on the selected devices: deleting them and
+// reconnecting one.
+#include "devices/TreeDeviceForm.h"
+
+#include "config/Config.h"
+#include "controls/PaneMessages.h"
+#include "devices/CollectCustomCheckDlg.h"
+#include "devices/DeviceConnectProc.h"
+#include "devices/DeviceFrame.h"
+#include "devices/DeviceListHost.h"
+#include "devices/DeviceMessages.h"
+#include "devices/StatusPageTarget.h"
+#include "devices/ViewTree.h"
+#include "link/MSocketManager.h"
+#include "link/SocketMessages.h"
+#include "model/AddressTables.h"
+#include "model/DataManager.h"
+#include "platform/ModalSeam.h"
+
+#include <QTreeWidget>
+
+#include <iterator>
+#include <vector>
+
+void CTreeDeviceForm::closePropertyListEditor()
+{
+    static const platform::MessageId closeControl = platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL");
+    platform::sendMessage(m_host.PropertyListWnd(), closeControl, 0, 0);
+}
+
+bool CTreeDeviceForm::IsReceiverShownDisconnected(std::uint32_t address) const
+{
+    const QTreeWidgetItem* item = FindItemByData(address);
+    return item && CViewTree::ItemImage(item) == kImageReceiverLost;
+}
+
+bool CTreeDeviceForm::IsBaseUnitShownDisconnected(std::uint32_t address) const
+{
+    const QTreeWidgetItem* item = FindItemByData(address);
+    return item && CViewTree::ItemImage(item) == kImageZqLost;
+}
+
+bool CTreeDeviceForm::IsRemoteUnitShownDisconnected(std::uint32_t address) const
+{
+    const QTreeWidgetItem* item = FindRemoteUnitItem(address);
+    return item && CViewTree::ItemImage(item) == kImageZavLost;
+}
+
+void CTreeDeviceForm::OnDeleteDevice()
+{
+    closePropertyListEditor();
+    setButtonEnabled(kDelete, false);
+    if (!m_activeTree || !data())
+        return;
+    DeviceFrame& frame = m_host.Frame();
+    if (online())
+        frame.SetStatusPolling(0);
+
+    if (m_activeTree == m_remoteTree) {
+        if (const QTreeWidgetItem* item = m_remoteTree->selectedItems().value(0))
+            platform::sendMessage(handle(), WM_ZAV_LIST_CHANGED, 1, CViewTree::ItemData(item));
+    } else if (m_tree->GetFirstSelectedItem()) {
+        CDataManager& d = *data();
+        std::vector<std::uint32_t> receivers, baseUnits;
+        bool blocked = false;
+        for (const QTreeWidgetItem* item = m_tree->GetFirstSelectedItem(); item;
+             item = m_tree->GetNextSelectedItem(item)) {
+            const std::uint32_t address = CViewTree::ItemData(item);
+            if (d.IsBaseUnitRegistered(address)) {
+                baseUnits.push_back(address);
+                blocked = blocked || CViewTree::ItemImage(item) != kImageZqLost;
+            } else if (item->childCount() > 0) {
+                receivers.push_back(address);
+                blocked = blocked || CViewTree::ItemImage(item) == kImageReceiver;
+            }
+        }
+        if (blocked) {
+            frame.SetStatusPolling(1);
+            return;
+        }
+        for (std::uint32_t address : receivers) {
+            if (const ReceiverRecord* r = d.FindReceiver(address); r && r->modelCode == kModelDezH07CK)
+                if (BaseUnitRecord* unit = d.FindBaseUnit(address))
+                    for (int slot = 0; slot < 3; ++slot)
+                        if (unit->slotAddresses[slot] == address) {
+                            unit->slotAddresses[slot] = 0;
+                            unit->slotUsed[slot] = 0;
+                            break;
+                        }
+            platform::sendMessage(handle(), linkmsg::WM_DEVICE_LIST_CHANGED, kDeviceListRemove, address);
+        }
+        for (std::uint32_t address : baseUnits)
+            platform::sendMessage(handle(), WM_ZQ_LIST_CHANGED, 1, address);
+        platform::sendMessage(frame.GetRecorderFormWnd(), WM_RECORDER_DEVICE_REMOVED);
+        platform::sendMessage(frame.GetStatusViewerWnd(), WM_RESTART_MONITORING);
+        platform::sendMessage(m_host.PropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
+        if (!online())
+            return;
+    }
+    frame.SetStatusPolling(1);
+}
+
+void CTreeDeviceForm::UnregisterReceiver(std::uint32_t address)
+{
+    CMSocketManager* sockets = m_host.Frame().GetSocketManager();
+    CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
+    CDataManager* d = data();
+    if (!socket || !d)
+        return;
+    platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
+    std::int32_t ids[2] = {-1, -1};
+    if (const ReceiverRecord* r = d->FindReceiver(address)) {
+        ids[0] = r->channelIds[0];
+        ids[1] = r->channelIds[1];
+    }
+    // Every property-list row that shows one of its channels is emptied, whether
+    // or not a status page is visible, so that no row keeps a removed record.
+    const StatusPageTarget* pages = m_host.StatusPages();
+    const int visible = pages ? pages->GetVisiblePageIndex() : -1;
+    for (std::int32_t id : {ids[1], ids[0]}) {
+        int row = m_host.PropertyListRowOf(id);
+        if (row < 0 && visible >= 0)
+            if (const ChannelRecord* channel = d->FindChannel(id))
+                if (visible < int(std::size(channel->pageRows)))
+                    row = channel->pageRows[visible];
+        if (row >= 0)
+            platform::sendMessage(m_host.PropertyListWnd(), linkmsg::WM_UNREGISTER_LISTENER, platform::WParam(row), 0);
+    }
+    d->RemoveChannel(ids[1]);
+    d->RemoveChannel(ids[0]);
+    d->RemoveReceiver(address);
+    sockets->RemoveReceiverSocket(address);
+    RemoveDeviceAddress(kAddressReceiver, address);
+    platform::sendMessage(m_host.Frame().GetStatusViewerWnd(), linkmsg::WM_DEVICE_LIST_CHANGED, kDeviceListRemove,
+                          address);
+}
+
+void CTreeDeviceForm::UnregisterBaseUnit(std::uint32_t address)
+{
+    CMSocketManager* sockets = m_host.Frame().GetSocketManager();
+    CMMSocket* socket = sockets ? sockets->FindZqSocket(address) : nullptr;
+    CDataManager* d = data();
+    if (!socket || !d)
+        return;
+    for (int slot = 0; slot < 3; ++slot) {
+        const BaseUnitRecord* unit = d->FindBaseUnit(address);
+        if (!unit || !unit->slotUsed[slot])
+            continue;
+        platform::sendMessage(handle(), linkmsg::WM_DEVICE_LIST_CHANGED, kDeviceListRemove,
+                              unit->slotAddresses[slot]);
+        if (BaseUnitRecord* again = d->FindBaseUnit(address)) {
+            again->slotUsed[slot] = 0;
+            again->slotAddresses[slot] = 0;
+        }
+    }
+    platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
+    d->RemoveBaseUnit(address);
+    sockets->RemoveZqSocket(address);
+    RemoveDeviceAddress(kAddressBaseUnit, address);
+    platform::sendMessage(m_host.Frame().GetStatusViewerWnd(), linkmsg::WM_DEVICE_LIST_CHANGED, kDeviceListRemove,
+                          address);
+}
+
+bool CTreeDeviceForm::UnregisterRemoteUnit(std::uint32_t address)
+{
+    CMSocketManager* sockets = m_host.Frame().GetSocketManager();
+    CMMSocket* socket = sockets ? sockets->FindZavSocket(address) : nullptr;
+    CDataManager* d = data();
+    if (!socket || !d)
+        return false;
+    if (online()) {
+        if (!IsRemoteUnitShownDisconnected(address)) {
+            m_host.Frame().SetStatusPolling(1);
+            return false;
+        }
+        platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
+    }
+    d->RemoveRemoteUnit(address);
+    sockets->RemoveZavSocket(address);
+    RemoveDeviceAddress(kAddressRemoteUnit, address);
+    return true;
+}
+
+std::uint32_t CTreeDeviceForm::connectTarget() const
+{
+    CDataManager* d = data();
+    if (!d)
+        return 0;
+    const bool remote = m_remoteTree->hasFocus() || (!m_tree->hasFocus() && m_activeTree == m_remoteTree);
+    if (remote) {
+        const QTreeWidgetItem* item = m_remoteTree->selectedItems().value(0);
+        return item ? CViewTree::ItemData(item) : 0;
+    }
+    const QTreeWidgetItem* item = m_tree->GetCurrentItem();
+    if (!item)
+        return 0;
+    const std::uint32_t data = CViewTree::ItemData(item);
+    if (item->childCount() > 0 || d->FindBaseUnit(data)) {
+        const BaseUnitRecord* unit = d->FindBaseUnit(data);
+        return unit ? unit->address : data;
+    }
+    return item->parent() ? CViewTree::ItemData(item->parent()) : 0;
+}
+
+void CTreeDeviceForm::OnConnect()
+{
+    const std::uint32_t target = connectTarget();
+    CDataManager* d = data();
+    if (!target || !d)
+        return;
+    DeviceFrame& frame = m_host.Frame();
+    frame.GetDeviceProcessReport().m_receiversAvailable = 1;
+    platform::sendMessage(frame.GetRecorderFormWnd(), WM_RECORDER_DEVICES_CONNECTED);
+    RunDeviceConnectProc(frame, target, this);
+    std::vector<std::uint32_t> conflicts;
+    d->GetConflictAddresses(conflicts);
+    if (!conflicts.empty()) {
+        CCollectCustomCheckDlg report(*d, CCollectCustomCheckDlg::kModeConflicts, this);
+        platform::ModalSeam::exec(report);
+        d->ClearConflictAddresses();
+    }
+    if (online())
+        platform::sendMessage(m_host.AlertViewerWnd(), WM_ONLINE_STATE_CHANGED, 1, 0);
+}
