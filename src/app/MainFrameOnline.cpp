@@ -10,6 +10,7 @@
 #include "app/ShellGlobals.h"
 #include "app/XToolBar.h"
 #include "chplan/ChannelPlanAdvisor.h"
+#include "config/LockPassword.h"
 #include "config/Config.h"
 #include "controls/LogMessage.h"
 #include "controls/MessageBox.h"
@@ -43,13 +44,6 @@ constexpr char kSlotsQuestion[] = "ZQs' configurations have been changed. If you
                                   "configurations may be lost.\nDo you want to save to rid2 file?";
 constexpr char kOfflineFinished[] = "The process of changing in Offline mode was finished.";
 constexpr char kWrongPassword[] = "Inserted Password is incorrect!";
-
-// The stored lock password is 16 bytes without a terminator when full.
-bool lockPasswordMatches(const QString& typed)
-{
-    const QString stored = QString::fromLatin1(g_settingLockPassword, int(qstrnlen(g_settingLockPassword, 16)));
-    return typed.left(16) == stored;
-}
 
 // The records are packed: the ids are copied out, never referenced.
 std::array<std::int32_t, 2> channelIdsOf(const ReceiverRecord& receiver)

@@ -1,5 +1,6 @@
 // The frame's services to the panes: their windows, what the frame asks of
 // them for the others, its folders, pane rectangles and the open popup menu.
+#include "app/SettingLockAccess.h"
 #include "app/MainFrame.h"
 
 #include "app/DockPane.h"
@@ -112,7 +113,7 @@ PropertyListContext CMainFrame::propertyListContext()
     c.analyzer = dynamic_cast<StatusAnalyzer*>(paneWindow(pane::SpectrumAnalyzer));
     c.recommendation = gpChDisplaySet_.get();
     c.definitions = definitions_.get();
-    c.lockAccess = &settingLockAccessStandIn();
+    c.lockAccess = &settingLockPrompt();
     c.paneVisible = [this] { return IsPropertyListPaneVisible(); };
     return c;
 }

@@ -153,12 +153,6 @@ platform::Handle PlaceholderStatusViewer::RowHandle(int row) const
     return row >= 0 && row < kRows ? m_rows[std::size_t(row)]->handle() : platform::kNoHandle;
 }
 
-SettingLockAccessStandIn& settingLockAccessStandIn()
-{
-    static SettingLockAccessStandIn prompt;
-    return prompt;
-}
-
 PlaceholderSpectrumAnalyzer::PlaceholderSpectrumAnalyzer(QWidget* parent)
     : PlaceholderPane(pane::SpectrumAnalyzer, QStringLiteral("Spectrum analyzer"), parent)
 {

@@ -139,20 +139,6 @@ private:
     std::vector<std::unique_ptr<Row>> m_rows;
 };
 
-// The administrator password prompt of the setting lock until it exists:
-// it refuses, unless a test set what it answers.
-class SettingLockAccessStandIn final : public SettingLockAccess {
-public:
-    bool answer = false;
-    int asked = 0;
-    bool RunSettingLockAccess(QWidget*) override
-    {
-        ++asked;
-        return answer;
-    }
-};
-SettingLockAccessStandIn& settingLockAccessStandIn();
-
 class PlaceholderSpectrumAnalyzer final : public PlaceholderPane, public SpectrumAnalyzerPane {
     Q_OBJECT
 public:

@@ -1,8 +1,11 @@
 #include "app/ProgramShellServices.h"
 
+#include "app/GpControlSet.h"
 #include "app/MainFrame.h"
 #include "app/OptStartUpSet.h"
 #include "devconfig/PairingWizard.h"
+#include "app/SettingLock.h"
+#include "app/SettingLockAccess.h"
 #include "devices/Collect.h"
 #include "devices/CollectCustomCheckDlg.h"
 #include "devices/DeviceAdd.h"
@@ -18,6 +21,23 @@ bool ProgramShellServices::RunStartupOptions(CMainFrame& frame, int mode)
 {
     COptStartUpSet dialog(mode, &frame);
     return platform::ModalSeam::exec(dialog) == QDialog::Accepted;
+}
+
+void ProgramShellServices::RunSettingLock(CMainFrame& frame)
+{
+    CSettingLock dialog(&frame);
+    platform::ModalSeam::exec(dialog);
+}
+
+bool ProgramShellServices::RunSettingLockAccess(CMainFrame& frame, QString& typed)
+{
+    return CSettingLockAccess::Ask(&frame, &typed);
+}
+
+void ProgramShellServices::OnDisplaySettings(CMainFrame& frame)
+{
+    CGpControlSet dialog(&frame);
+    platform::ModalSeam::exec(dialog);
 }
 
 bool ProgramShellServices::RunDeviceSearch(CMainFrame& frame, int mode)

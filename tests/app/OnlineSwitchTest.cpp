@@ -2,6 +2,7 @@
 // through the tool bar's buttons, and with recording stand-ins for the
 // dialogs of other subsystems (search, add, reports, setting lock).
 #include "ShellFixture.h"
+#include "config/LockPassword.h"
 
 #include "app/ProgramPaneFactory.h"
 #include "app/ProgramShellServices.h"
@@ -81,7 +82,7 @@ protected:
         emu.stop();
         ResetProcedureFlags();
         g_settingLockOn = 0;
-        std::memset(g_settingLockPassword, 0, sizeof g_settingLockPassword);
+        g_settingLockPasswordHash.clear();
         ShellTest::TearDown();
     }
 
@@ -326,7 +327,7 @@ TEST_F(OnlineSwitchTest, SettingLockWithAWrongPasswordOnlyTellsSo)
 {
     CMainFrame& f = makeFrame();
     g_settingLockOn = 1;
-    std::memcpy(g_settingLockPassword, "open sesame", 11);
+    g_settingLockPasswordHash = makeLockPasswordHash(QStringLiteral("open sesame"));
 
     services->lockAccessTyped = QStringLiteral("wrong");
     f.OnCommand(CMainFrame::kCmdSettingLock);
