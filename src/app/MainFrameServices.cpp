@@ -1,6 +1,7 @@
 // The frame's services to the panes: their windows, what the frame asks of
 // them for the others, its folders, pane rectangles and the open popup menu.
 #include "app/MainFrame.h"
+#include "app/ProgramPropertyListServices.h"
 
 #include "app/DockPane.h"
 #include "app/OptGpChDisplaySet.h"
@@ -114,6 +115,7 @@ PropertyListContext CMainFrame::propertyListContext()
     c.definitions = definitions_.get();
     c.lockAccess = &settingLockAccessStandIn();
     c.paneVisible = [this] { return IsPropertyListPaneVisible(); };
+    c.services = std::make_shared<ProgramPropertyListServices>(*this);
     return c;
 }
 

@@ -1,10 +1,12 @@
 #include "proplist/SettingTableForm.h"
 
 #include "config/Config.h"
+#include "controls/IpAddressEdit.h"
 #include "controls/PaneMessages.h"
 #include "controls/PropertyListColumns.h"
 #include "controls/XListCtrl.h"
 #include "devices/DeviceFrame.h"
+#include "devices/DeviceStepEngine.h"
 #include "link/SocketMessages.h"
 #include "model/DataManager.h"
 #include "platform/Paths.h"
@@ -16,6 +18,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+
+#include <arpa/inet.h>
 
 namespace {
 
@@ -79,6 +83,10 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
     m_pageLabel->setGeometry(56, 10, 140, 23);
     m_pageLabel->setStyleSheet(QStringLiteral("QLabel { color: rgb(215,215,215); background: rgb(22,22,22); }"));
 
+    m_lockButton->installEventFilter(this);
+    m_clearButton->installEventFilter(this);
+    m_displaySetting = g_displaySettings.propertyList;
+
     // OnInitDialog, in its order.
     m_bUnlocked = !g_settingLockOn;
     m_lockButton->setText(g_settingLockOn ? QStringLiteral("Unlock Settings") : QStringLiteral("Lock Settings"));
@@ -104,6 +112,7 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
     OnTransmitterGroupButton();
     OnRemoteGroupButton();
     OnSize();
+    setOneShotTimer(3000, 10);
 }
 
 CSettingTableForm::~CSettingTableForm()
@@ -339,11 +348,35 @@ platform::Result CSettingTableForm::onMessage(platform::Message& message)
         return OnSettingLockChanged();
     case WM_SETTING_LOCK_REFRESH:
         return OnSettingLockRefresh();
+    case WM_LOAD_SETTINGS_RESULT:
+        return OnLoadSettingsResult();
+    case linkmsg::WM_DEVICE_LIST_CHANGED:
+        return OnDeviceListChanged();
+    case linkmsg::WM_TRANSMITTER_TYPE_CHANGED:
+        return OnTransmitterTypeChanged(std::int32_t(message.wParam), std::uint32_t(message.lParam));
+    case WM_DISPLAY_SETTING_RELOAD:
+        return OnDisplaySettingReload();
+    case WM_DISPLAY_SETTING_PREVIEW:
+        return OnDisplaySettingPreview(std::uint8_t(message.lParam));
     default:
         // Another window is about to change what an open editor shows.
         if (message.id == platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL")) {
             m_grid->CloseInPlaceControls();
+            if (message.wParam != 0)
+                m_grid->ClearCurrentCell();
+            m_grid->viewport()->update();
             return 0;
+        }
+        if (const auto* notice = message.payloadAs<XListCellNotice>()) {
+            const CellChangeRequest& change = notice->request;
+            if (message.id == xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE))
+                return OnComboBoxChange(change);
+            if (message.id == xlist::message(xlist::WM_XLISTCTRL_EDITBOX_CHANGE))
+                return OnEditBoxChange(change);
+            if (message.id == xlist::message(xlist::WM_XLISTCTRL_SPIN_CHANGE))
+                return OnSpinChange(change, platform::Handle(message.lParam) != handle());
+            if (message.id == xlist::message(xlist::WM_XLISTCTRL_BUTTON_CLICKED))
+                return OnButtonClicked(change);
         }
         if (message.id == xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CLOSEUP)) {
             if (const auto* notice = message.payloadAs<XListCellNotice>())
@@ -405,6 +438,21 @@ CDataManager* CSettingTableForm::data() const
 {
     return m_context.frame ? m_context.frame->GetDataManager() : nullptr;
 }
+
+platform::Result CSettingTableForm::OnDisplaySettingReload()
+{
+    return OnDisplaySettingPreview(g_displaySettings.propertyList);
+}
+
+platform::Result CSettingTableForm::OnDisplaySettingPreview(std::uint8_t setting)
+{
+    m_displaySetting = setting;
+    m_grid->SetDisplayFlags(setting);
+    ApplyDisplaySetting(-1);
+    return 0;
+}
+
+QString dottedAddress(std::uint32_t networkAddress) { return IpAddressEdit::toDotted(ntohl(networkAddress)); }
 
 bool CSettingTableForm::online() const { return m_context.frame && m_context.frame->IsOnline(); }
 

@@ -66,6 +66,14 @@ public:
         int powerSaveLag = 0;
         int powerSavePending = 0;                  // polls left before the set value shows
         std::uint8_t powerSaveWanted = 0;
+        // Test knob: every transmitter setting (81-95) is acknowledged at
+        // once but taken over the air only after this many status polls (0 at
+        // once, -1 never), as a transmitter away from its receiver does.
+        int txLag = 0;
+        std::vector<std::pair<int, DevicePacket>> txPending; // polls left, the set
+        TransferScript codecTransfer;              // S96: G97 busy for n polls, then the result
+        TransferRun codecRun;
+        bool asleep = false;                       // power save SLEEP: no transmitter data
     };
 
     std::uint8_t modelCode() const { return m_model; }
@@ -125,6 +133,7 @@ private:
     Bytes statusPayload();
     Bytes scanReply(std::uint8_t sub);
     std::optional<Bytes> setting(const DevicePacket& r, Channel& c, bool isSet);
+    void takeTransmitterSettings(Channel& c);
     void advanceMeters();
     static Bytes transferStatus(TransferRun& run, const std::array<std::uint8_t, 2>& idle);
 
