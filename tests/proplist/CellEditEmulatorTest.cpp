@@ -425,3 +425,171 @@ TEST_F(CellEditTest, EncryptionPasswordAndSecureKey)
     EXPECT_FALSE(form->CellChangeBusy());
 }
 
+
+// ---------------------------------------------------------------- codec mode
+
+class CodecChangeTest : public CellEditTest {
+protected:
+    ReceiverRecord& ready(bool link)
+    {
+        emu.addReceiver(kRx, kModelDezM08CK);
+        if (link)
+            linkTransmitters(kRx);
+        start();
+        ReceiverRecord& rx = connect(kRx, kModelDezM08CK);
+        makeForm();
+        bind(rx, 0, 0);
+        return rx;
+    }
+    void change(const char* mode)
+    {
+        from = emu.frames(kRx).size();
+        form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 30, .text = mode});
+        ASSERT_TRUE(waitFor([&] { return !form->RowSequenceRunning(0); }, 10000));
+    }
+    std::size_t from = 0;
+};
+
+TEST_F(CodecChangeTest, WithTheLinkTheTransmitterTakesItToo)
+{
+    ReceiverRecord& rx = ready(true);
+    {
+        std::lock_guard lock(device(kRx).mutex());
+        device(kRx).channels[0].codecTransfer = {2, 1, 0};
+    }
+    change("MODE2");
+    // The status polls that go on between the second-long waits aside.
+    Requests sent = requests(kRx, from);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "G16");
+    std::erase(sent, "G16");
+    EXPECT_EQ(sent, (Requests{"S42/1", "S96/1", "G97/1", "G97/1", "G97/1"}));
+    EXPECT_EQ(payloadOf(kRx, cmd::CodecMode), devsim::Bytes{1});
+    EXPECT_FALSE(yellow(0, 30));
+    EXPECT_FALSE(form->CellChangeBusy());
+    EXPECT_EQ(asked.value(0).left(44), "Change the receiver's codec mode and send th");
+
+    // A transmitter that stays busy: six polls a second apart, then yellow and marked not applied.
+    {
+        std::lock_guard lock(device(kRx).mutex());
+        device(kRx).channels[0].codecTransfer = {1000, 1, 0};
+    }
+    change("MODE3");
+    sent = requests(kRx, from);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "G97/1"), 6);
+    EXPECT_TRUE(yellow(0, 30));
+    EXPECT_TRUE(rx.compareMarks[rxmark::channelByte(1, 4)] & rxmark::TxCodecMode);
+}
+
+TEST_F(CodecChangeTest, WithoutTheLinkTheStatusConfirmsTheReceiver)
+{
+    ready(false);
+    change("MODE2");
+    Requests sent = requests(kRx, from);
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent.front(), "G16");
+    EXPECT_EQ(sent.back(), "G16");
+    std::erase(sent, "G16");
+    EXPECT_EQ(sent, Requests{"S42/1"});
+    EXPECT_FALSE(yellow(0, 30));
+
+    // No is answered: nothing is sent.
+    answer = 2;
+    from = emu.frames(kRx).size();
+    form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 30, .text = "MODE1"});
+    linktest::pumpFor(50);
+    EXPECT_TRUE(requests(kRx, from).empty());
+    EXPECT_FALSE(form->CellChangeBusy());
+}
+
+// ---------------------------------------------------------------- transmitter confirmation
+
+class ConfirmationTest : public CellEditTest {
+protected:
+    ReceiverRecord& ready(int lag)
+    {
+        emu.addReceiver(kRx, kModelDezM08C);
+        linkTransmitters(kRx);
+        {
+            std::lock_guard lock(device(kRx).mutex());
+            device(kRx).channels[0].txLag = lag;
+        }
+        start();
+        ReceiverRecord& rx = connect(kRx, kModelDezM08C);
+        channel(rx, 0).transmitterType.attMax = 30;
+        makeForm();
+        bind(rx, 0, 0);
+        // The statuses go on meanwhile, as online.
+        platform::sendMessage(frame.sockets.FindReceiverSocket(net(kRx))->handle(), linkmsg::WM_POLL_RECEIVER, 1);
+        return rx;
+    }
+};
+
+TEST_F(ConfirmationTest, SleepIsConfirmedOnceTheTransmitterReportsNoData)
+{
+    ReceiverRecord& rx = ready(0);
+    form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 37, .text = "SLEEP"});
+    ASSERT_TRUE(form->ConfirmationPending());
+    ASSERT_TRUE(waitFor([&] { return !form->ConfirmationPending(); }, 5000));
+    EXPECT_EQ(emu.frames(kRx, cmd::TxPowerSave).size(), 1u);
+    EXPECT_EQ(channel(rx, 0).transmitterSettings.batteryValid, 0);
+    EXPECT_FALSE(yellow(0, 37));
+    EXPECT_FALSE(form->CellChangeBusy());
+}
+
+TEST_F(ConfirmationTest, ASettingNeverTakenIsSentFourTimesThenYellow)
+{
+    ready(-1);
+    form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 37, .text = "SLEEP"});
+    ASSERT_TRUE(waitFor([&] { return !form->ConfirmationPending(); }, 15000));
+    EXPECT_EQ(emu.frames(kRx, cmd::TxPowerSave).size(), 4u);
+    EXPECT_TRUE(yellow(0, 37));
+    EXPECT_FALSE(form->CellChangeBusy());
+}
+
+TEST_F(ConfirmationTest, TheOperatorsNewSpinValueDropsAPendingConfirmation)
+{
+    ready(-1);
+    spin(0, 40, 6, QStringLiteral("6dB"));
+    ASSERT_TRUE(waitFor([&] { return form->ResendCount() == 1; }, 5000));
+    spin(0, 40, 9, QStringLiteral("9dB"));
+    EXPECT_EQ(form->ResendCount(), 0);
+    ASSERT_TRUE(waitFor([&] { return form->ResendCount() == 1; }, 5000));
+    linktest::pumpFor(100);
+    std::vector<int> values;
+    for (const devsim::ReceivedFrame& f : emu.frames(kRx, cmd::TxAtt))
+        values.push_back(f.bytes[kPacketHeaderSize]);
+    // 6 once and re-sent once; 9 from then on.
+    EXPECT_EQ(values, (std::vector<int>{6, 6, 9, 9}));
+}
+
+// ---------------------------------------------------------------- load marks, column 0
+
+TEST_F(CellEditTest, LoadMarksColourTheNotAppliedColumns)
+{
+    ReceiverRecord& rx = addReceiver(5, kModelDezM08C);
+    makeForm();
+    bind(rx, 0, 0);
+    rx.compareMarks[rxmark::kUnit1] = rxmark::ModelCode | rxmark::ReceiverName | rxmark::BandBlock;
+    rx.compareMarks[rxmark::channelByte(1, 0)] = rxmark::BalOutLevel;
+    rx.compareMarks[rxmark::channelByte(2, 0)] = rxmark::GroundLift; // CH2 only: not this row's
+    platform::sendMessage(form->handle(), WM_LOAD_SETTINGS_RESULT, 0, 0);
+    EXPECT_TRUE(yellow(0, 14));
+    EXPECT_TRUE(yellow(0, 16));
+    EXPECT_FALSE(yellow(0, 17)); // "NO FUNCTION" on this model
+    EXPECT_TRUE(yellow(0, 31));
+    EXPECT_FALSE(yellow(0, 33));
+    EXPECT_FALSE(yellow(0, 19));
+}
+
+TEST_F(CellEditTest, ColumnZeroFollowsTheDisplaySetting)
+{
+    ReceiverRecord& rx = addReceiver(5, kModelDezM08C);
+    makeForm();
+    bind(rx, 0, 4);
+    platform::sendMessage(form->handle(), WM_DISPLAY_SETTING_PREVIEW, 0, 0);
+    EXPECT_EQ(grid().GetColumnWidth(0), 0);
+    platform::sendMessage(form->handle(), WM_DISPLAY_SETTING_PREVIEW, 0, 1);
+    EXPECT_EQ(grid().GetColumnWidth(0), 27);
+    EXPECT_EQ(text(4, 0), "5");
+}
