@@ -356,6 +356,8 @@ platform::Result CSettingTableForm::onMessage(platform::Message& message)
         return OnTransmitterTypeChanged(std::int32_t(message.wParam), std::uint32_t(message.lParam));
     case WM_DISPLAY_SETTING_RELOAD:
         return OnDisplaySettingReload();
+    case WM_CHANNEL_NAME_FORMAT_CHANGED_ID:
+        return OnChannelNameFormatChanged();
     case WM_DISPLAY_SETTING_PREVIEW:
         return OnDisplaySettingPreview(std::uint8_t(message.lParam));
     default:
@@ -437,6 +439,18 @@ void CSettingTableForm::BuildRecommendedPlanLists()
 CDataManager* CSettingTableForm::data() const
 {
     return m_context.frame ? m_context.frame->GetDataManager() : nullptr;
+}
+
+platform::Result CSettingTableForm::OnChannelNameFormatChanged()
+{
+    BuildRecommendedPlanLists();
+    if (m_context.pages)
+        platform::sendMessage(handle(), WM_STATUS_PAGE_SELECTED, platform::WParam(m_context.pages->VisiblePageIndex()));
+    if (m_context.frame) {
+        platform::sendMessage(m_context.frame->GetStatusViewerWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
+        platform::sendMessage(m_context.frame->GetDeviceListWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
+    }
+    return 0;
 }
 
 platform::Result CSettingTableForm::OnDisplaySettingReload()

@@ -156,6 +156,7 @@ public:
     platform::Result OnDeviceListChanged();
     platform::Result OnTransmitterTypeChanged(std::int32_t channelId, std::uint32_t address);
     platform::Result OnDisplaySettingReload();
+    platform::Result OnChannelNameFormatChanged();
     platform::Result OnDisplaySettingPreview(std::uint8_t setting);
     std::uint8_t DisplaySetting() const { return m_displaySetting; }
     // The new value into the records: 0 or more (sent online), -1 nothing to send.

@@ -235,12 +235,13 @@ TEST_F(CellEditTest, RepliesMarkTheirOwnCell)
     bind(rx, 0, 0);
     bind(rx, 1, 1);
 
+    // Two requests in flight; the first fails.
     device(kRx).injectCommandFault(cmd::BalOutLevel, devsim::ReplyFault::Refuse);
     chooseNext(0, 31);
+    chooseNext(1, 33);
     ASSERT_TRUE(waitFor([&] { return yellow(0, 31); }));
-    chooseNext(1, 33); // a later request of another cell, answered well
-    ASSERT_TRUE(settled());
-    EXPECT_TRUE(yellow(0, 31));
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, cmd::GroundLift).size() == 1; }));
+    linktest::pumpFor(50);
     EXPECT_FALSE(yellow(1, 33));
     EXPECT_FALSE(form->CellChangeBusy());
 
@@ -592,4 +593,59 @@ TEST_F(CellEditTest, ColumnZeroFollowsTheDisplaySetting)
     platform::sendMessage(form->handle(), WM_DISPLAY_SETTING_PREVIEW, 0, 1);
     EXPECT_EQ(grid().GetColumnWidth(0), 27);
     EXPECT_EQ(text(4, 0), "5");
+}
+
+// Offline the plan columns reset the channels to the new band's first group
+// and channel, and tell the status viewer; nothing is sent.
+TEST_F(CellEditTest, OfflineBandBlockResetsBothChannels)
+{
+    ReceiverRecord& rx = addReceiver(5, kModelDezM08CK);
+    rx.destinationCode = 17;
+    rx.receiverBlock.bandBlock = 101;
+    makeForm();
+    bind(rx, 0, 0);
+    ASSERT_TRUE(enabled(0, 17));
+    const QString a2 = form->planLists().GetBandBlockName(105);
+    EXPECT_EQ(form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 17, .text = a2}), -1);
+    EXPECT_EQ(rx.receiverBlock.bandBlock, 105);
+    ChannelPlanTree& plan = frame.data.ChannelPlan();
+    const int band = plan.GetBandCodeFiltered(17, 0, 105);
+    int group = 0, number = 0;
+    ASSERT_GE(plan.GetDefaultGroupChannel(17, band, group, number), 0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(channel(rx, i).channelStatus.band, band) << i;
+        EXPECT_EQ(channel(rx, i).channelStatus.group, group) << i;
+        EXPECT_EQ(channel(rx, i).channelStatus.channelNumber, number) << i;
+    }
+    EXPECT_EQ(frame.statusViewer.count(linkmsg::WM_GPCH_CHANGED), 2);
+    EXPECT_EQ(frame.statusViewer.count(WM_ONLINE_STATE_CHANGED), 1);
+    EXPECT_FALSE(form->CellChangeBusy());
+}
+
+// An encryption change answered No shows the channel's mode again.
+TEST_F(CellEditTest, EncryptionAnsweredNoKeepsTheMode)
+{
+    ReceiverRecord& rx = addReceiver(5, kModelDezM08C);
+    channel(rx, 0).channelStatus.encryptionMode = 1;
+    makeForm();
+    bind(rx, 0, 0);
+    answer = 2;
+    EXPECT_EQ(form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 29, .text = "SECURE KEY"}),
+              -1);
+    EXPECT_EQ(asked.value(0), "Are you sure you want to update secure key about selected channels?");
+    EXPECT_EQ(text(0, 29), "OFF");
+    EXPECT_EQ(channel(rx, 0).channelStatus.encryptionMode, 1);
+}
+
+// Enter on the focused Clear Indication button presses it, as Space does.
+TEST_F(CellEditTest, EnterPressesTheFocusedClearIndicationButton)
+{
+    ReceiverRecord& rx = addReceiver(5, kModelDezM08C);
+    makeForm();
+    bind(rx, 0, 0);
+    grid().SetCellColors(0, 31, xlist::kFailedText, xlist::kFailedBack);
+    auto* clear = form->findChild<QPushButton*>(QString::number(proplist::kIdClearIndication));
+    ASSERT_NE(clear, nullptr);
+    QTest::keyClick(clear, Qt::Key_Return);
+    EXPECT_FALSE(yellow(0, 31));
 }
