@@ -11,6 +11,8 @@
 #include "model/DataManager.h"
 #include "platform/Paths.h"
 #include "proplist/PropertyListMessages.h"
+#include "proplist/SetTblSettingChange.h"
+#include "controls/MultiChangeProgress.h"
 #include "status/StatusViewForm.h"
 #include "status/StatusMessages.h"
 
@@ -86,6 +88,8 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
     m_lockButton->installEventFilter(this);
     m_clearButton->installEventFilter(this);
     m_displaySetting = g_displaySettings.propertyList;
+    m_progressDialog = std::make_unique<CSetTblSettingChange>(this);
+    m_progressDialog->SetNotifyWindow(handle());
 
     // OnInitDialog, in its order.
     m_bUnlocked = !g_settingLockOn;
@@ -118,6 +122,7 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
 CSettingTableForm::~CSettingTableForm()
 {
     closeHandle();
+    m_progressDialog.reset();
     m_pageLabel->setToolTip(QString());
     m_grid->CloseInPlaceControls();
     ClearRfPowerChoices();
@@ -368,6 +373,21 @@ platform::Result CSettingTableForm::onMessage(platform::Message& message)
                 m_grid->ClearCurrentCell();
             m_grid->viewport()->update();
             return 0;
+        }
+        if (message.id == platform::registerMessage(kMultiChangeAbortName))
+            return OnMultiChangeAbort();
+        if (const auto* group = message.payloadAs<XListGroupNotice>()) {
+            const GroupControlRequest& request = group->request;
+            if (message.id == xlist::message(xlist::WM_XLISTCTRL_EDITBOX_CHANGE_MULTI) || message.id == WM_GROUP_EDIT_CHANGE)
+                return OnEditBoxChangeMulti(request);
+            if (message.id == xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE_MULTI)
+                || message.id == WM_GROUP_COMBO_CHANGE)
+                return OnComboBoxChangeMulti(request);
+            if (message.id == xlist::message(xlist::WM_XLISTCTRL_BUTTON_CLICKED_MULTI)
+                || message.id == WM_GROUP_BUTTON_CLICK)
+                return OnButtonClickedMulti(request);
+            if (message.id == xlist::message(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI) || message.id == WM_GROUP_SPIN_CHANGE)
+                return OnSpinChangeMulti(request);
         }
         if (const auto* notice = message.payloadAs<XListCellNotice>()) {
             const CellChangeRequest& change = notice->request;

@@ -10,6 +10,7 @@
 #include "proplist/PropertyListPane.h"
 #include "proplist/ValueTexts.h"
 #include "controls/XListCellData.h"
+#include "model/GroupControlRequest.h"
 #include "status/StatusPartners.h"
 
 #include <QImage>
@@ -23,6 +24,7 @@
 
 class CDataManager;
 class CQKBBaseForm;
+class CSetTblSettingChange;
 class DeviceStepEngine;
 class CXListCtrl;
 class QLabel;
@@ -173,6 +175,15 @@ public:
     // The reply to a request sent for the cell (row, column).
     void OnCellReply(int row, int column, int command, int result, std::uint64_t serial);
 
+    // --- multi-row changes (SettingTableFormMulti.cpp) ---
+    int OnEditBoxChangeMulti(const GroupControlRequest& request);
+    int OnComboBoxChangeMulti(const GroupControlRequest& request);
+    int OnButtonClickedMulti(const GroupControlRequest& request);
+    int OnSpinChangeMulti(const GroupControlRequest& request);
+    int OnMultiChangeAbort();
+    bool SkipRepeatedReceiverRow(int row);
+    CSetTblSettingChange& ProgressDialog() const { return *m_progressDialog; }
+
     // --- pages, selection, failure marks ---
     // wParam of the viewer's notices: the page's index.
     platform::Result OnStatusPageSelected(int pageIndex);
@@ -240,6 +251,14 @@ private:
     void endSequence();
     bool codecLinkUp(const ChannelRecord& ch) const;
     void showPageNameLabel();
+    // The multi-row walk (steps 1000-1500).
+    bool refuseGroup(const GroupControlRequest& request) const;
+    void copyGroup(const GroupControlRequest& request, bool clearMarkers = true);
+    void runGroupWalk(bool online);
+    void onGroupStep(int step);
+    void sendGroupProgress(int percent, bool finished);
+    bool groupRowDisconnected(int row) const;
+    void endGroupMessages();
 
     // The refresh (SettingTableFormRefresh.cpp).
     enum class DropDown { Defer, Skip, Overwrite };
@@ -333,6 +352,15 @@ private:
     } m_sequence;
     std::unique_ptr<DeviceStepEngine> m_engine;
     std::uint8_t m_displaySetting = 1;
+    // Multi-row changes.
+    std::unique_ptr<CSetTblSettingChange> m_progressDialog;
+    GroupControlRequest m_groupRequest;
+    int m_groupIndex = 0;
+    bool m_bAbort = false;
+    bool m_bGroupSpinBusy = false;
+    bool m_bGroupCodec = false;
+    bool m_bReplied = false;
+    int m_lastHandlerResult = 0;
     // The build's receiver state of the row being filled.
     bool m_buildDisconnected = false;
     bool m_buildLinkReady = false;

@@ -188,6 +188,8 @@ void CSettingTableForm::OnCellReply(int row, int column, int command, int result
         // The password (34) is followed by the mode (33), which decides.
         break;
     }
+    if (replied)
+        m_bReplied = true;
     if (m_confirm.active && serial == m_confirm.serial) {
         m_confirm.replied = true;
         m_confirm.result = result;
@@ -802,7 +804,7 @@ int CSettingTableForm::OnComboBoxChange(const CellChangeRequest& request, bool r
 {
     CellContext at;
     if (!editAllowed(request, at))
-        return request.row >= 0 && RowSequenceRunning(request.row) ? -1 : 0;
+        return -1;
     CellChangeRequest change = request;
     m_bCellChangeBusy = true;
     const int written = WriteCellValue(change, at.rx, at.ch);
@@ -852,6 +854,7 @@ int CSettingTableForm::OnComboBoxChange(const CellChangeRequest& request, bool r
     const ColumnCommand* command = commandOfColumn(change.column);
     if (!command) {
         m_bCellChangeBusy = false;
+        m_bReplied = true;
         return 0;
     }
     std::uint32_t address = at.address;
@@ -872,15 +875,15 @@ int CSettingTableForm::OnEditBoxChange(const CellChangeRequest& change, bool res
 {
     CellContext at;
     if (change.column != 4 && change.column != 16 && change.column != 36)
-        return 0;
+        return -1;
     if (!editAllowed(change, at))
-        return 0;
+        return -1;
     CDataManager* d = data();
     BaseUnitRecord* bu = nullptr;
     if (change.column == 4) {
         bu = at.rx->modelCode == kModelDezH07CK ? d->FindBaseUnit(at.address) : nullptr;
         if (!bu)
-            return 0;
+            return -1;
     }
     m_bCellChangeBusy = true;
     // At most 16 bytes; a shorter name is padded with zero bytes.
@@ -936,9 +939,9 @@ int CSettingTableForm::OnSpinChange(const CellChangeRequest& request, bool fromG
 {
     CellContext at;
     if (request.column != 32 && request.column != 40 && request.column != 41)
-        return 0;
+        return -1;
     if (!editAllowed(request, at))
-        return 0;
+        return -1;
     CellChangeRequest change = request;
     m_bCellChangeBusy = true;
     TransmitterSettingsBlock& tx = at.ch->transmitterSettings;
@@ -986,7 +989,7 @@ int CSettingTableForm::OnButtonClicked(const CellChangeRequest& change, bool res
 {
     CellContext at;
     if (!editAllowed(change, at))
-        return 0;
+        return -1;
     PropertyListServices* services = m_context.services.get();
     switch (change.column) {
     case 12:
@@ -1043,7 +1046,7 @@ int CSettingTableForm::OnButtonClicked(const CellChangeRequest& change, bool res
         return 0;
     }
     default:
-        return 0;
+        return -1;
     }
 }
 

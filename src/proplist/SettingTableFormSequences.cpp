@@ -73,7 +73,7 @@ bool CSettingTableForm::codecLinkUp(const ChannelRecord& ch) const
 void CSettingTableForm::startCodecChange(const CellChangeRequest& change, ReceiverRecord& rx, ChannelRecord& ch,
                                          int mode)
 {
-    if (!m_bGroupChange) {
+    if (!m_bGroupCodec) {
         const int answer = ShowMessageBox(
             QStringLiteral("Change the receiver's codec mode and send the setting to the transmitter.\r\nHowever, if "
                            "Corvalink does not link, will change only the receiver's codec\r\nmode setting. Are you "
@@ -92,7 +92,7 @@ void CSettingTableForm::startCodecChange(const CellChangeRequest& change, Receiv
     m_sequence.channelId = ch.id;
     m_sequence.value = mode;
     rx.compareMarks[rxmark::channelByte(ch.id % 2 + 1, 4)] &= std::uint8_t(~rxmark::TxCodecMode);
-    if (m_context.services)
+    if (m_context.services && !m_bGroupCodec)
         m_context.services->ReportProgress(0, false, m_grid->GetColumnName(30), m_grid->GetCellText(change.row, 16),
                                            ch.id % 2 == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2"));
     if (!m_engine)
@@ -251,7 +251,7 @@ void CSettingTableForm::onSequenceStep(int step)
                 m_bValueRefused = true;
         }
         m_bCellChangeBusy = false;
-        if (m_context.services) {
+        if (m_context.services && !m_bGroupCodec) {
             const QString title = m_grid->GetColumnName(30);
             const QString device = m_grid->GetCellText(row, 16);
             const QString item = m_sequence.channelId % 2 == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2");
@@ -268,6 +268,7 @@ void CSettingTableForm::onSequenceStep(int step)
 
 void CSettingTableForm::endSequence()
 {
+    m_bReplied = true;
     if (m_sequence.change.row >= 0 && m_sequence.change.row < kPropertyListRowCount)
         m_rowNeedsFullRefresh[std::size_t(m_sequence.change.row)] = true;
     m_sequence = RowSequence{};
@@ -282,6 +283,8 @@ void CSettingTableForm::onTimer(int id)
     stopTimer(id);
     if (id == 2100)
         onConfirmationTimer();
+    else if (id >= 1000 && id <= 1500 && id % 100 == 0)
+        onGroupStep(id);
     else if (id == kPageLabelTimer)
         showPageNameLabel();
 }
