@@ -2,6 +2,7 @@
 // them for the others, its folders, pane rectangles and the open popup menu.
 #include "app/SettingLockAccess.h"
 #include "app/MainFrame.h"
+#include "app/ProgramPropertyListServices.h"
 
 #include "app/DockPane.h"
 #include "app/OptGpChDisplaySet.h"
@@ -115,6 +116,7 @@ PropertyListContext CMainFrame::propertyListContext()
     c.definitions = definitions_.get();
     c.lockAccess = &settingLockPrompt();
     c.paneVisible = [this] { return IsPropertyListPaneVisible(); };
+    c.services = std::make_shared<ProgramPropertyListServices>(*this);
     return c;
 }
 

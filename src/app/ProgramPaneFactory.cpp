@@ -12,6 +12,7 @@
 #include "proplist/PropertyListColumn.h"
 #include "proplist/PropertyListPane.h"
 #include "status/StatusPartners.h"
+#include "proplist/SetTblSettingChange.h"
 
 namespace {
 
@@ -88,4 +89,12 @@ QWidget* ProgramPaneFactory::CreateStatusViewer(QWidget* parent)
     // The client view is made by the frame, as its child.
     auto* frame = qobject_cast<CMainFrame*>(parent ? parent->window() : nullptr);
     return frame ? new StatusViewerWindow(*frame, parent) : StandInPaneFactory::CreateStatusViewer(parent);
+}
+
+QWidget* ProgramPaneFactory::CreateSettingChangeProgress(QWidget* parent)
+{
+    // The frame only sends it records (reading a settings file): the first one shows it.
+    auto* dialog = new CSetTblSettingChange(parent);
+    dialog->SetAutoShow(true);
+    return dialog;
 }

@@ -63,6 +63,8 @@ constexpr std::size_t Size = 26;
 constexpr std::size_t LinkQuality = 1;
 constexpr std::size_t RfRemoteState = 2;
 constexpr std::size_t Label = 5;
+constexpr std::size_t LinkLevelA = 24;
+constexpr std::size_t LinkLevelB = 25;
 constexpr std::size_t ShortSize = 3;
 } // namespace txstatus
 

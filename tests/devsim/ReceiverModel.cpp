@@ -10,6 +10,8 @@ namespace devsim {
 
 namespace L = layout;
 
+constexpr std::uint8_t kPowerSaveSleep = 3;
+
 namespace {
 
 std::string defaultVersion(std::uint8_t model)
@@ -127,6 +129,20 @@ void ReceiverModel::setTransmitterLink(int channel, bool up)
     auto& ts = channels[channel].txStatus;
     ts[0] = up ? std::uint8_t(ts[0] & 0xF0) : std::uint8_t(ts[0] | 0x01);
     ts[L::txstatus::RfRemoteState] = up ? 1 : 0;
+    // The link's two quality bytes: 2 and up is a usable link.
+    ts[L::txstatus::LinkLevelA] = ts[L::txstatus::LinkLevelB] = up ? 3 : 0;
+}
+
+void ReceiverModel::takeTransmitterSettings(Channel& c)
+{
+    for (auto it = c.txPending.begin(); it != c.txPending.end();) {
+        if (it->first < 0 || --it->first > 0) {
+            ++it;
+            continue;
+        }
+        setting(it->second, c, true);
+        it = c.txPending.erase(it);
+    }
 }
 
 Bytes ReceiverModel::transferStatus(TransferRun& run, const std::array<std::uint8_t, 2>& idle)
@@ -147,6 +163,12 @@ Bytes ReceiverModel::statusPayload()
         if (c.powerSavePending > 0 && --c.powerSavePending == 0)
             c.tx[L::tx::PowerSave] = c.powerSaveWanted;
         advanceChannelRuns(c);
+        takeTransmitterSettings(c);
+        // A sleeping transmitter sends nothing the receiver could report.
+        const bool asleep = c.tx[L::tx::PowerSave] == kPowerSaveSleep;
+        if (asleep != c.asleep)
+            c.tx[L::tx::BatteryValid] = asleep ? 0 : 1;
+        c.asleep = asleep;
     }
     const bool ext = extendedStatus();
     Bytes out = slice(unit, 0, ext ? L::unit::Size : L::unit::ShortSize);
@@ -354,6 +376,22 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
         }
         return Bytes(c.pairingResult.begin(), c.pairingResult.end());
     case cmd::TxPowerSave:
+    case cmd::TxRfPower:
+    case cmd::TxLcf:
+    case cmd::TxPhantom:
+    case cmd::TxAtt:
+    case cmd::TxName:
+    case cmd::TxInputLevel:
+    case cmd::TxTimeReset:
+    case cmd::TxInternalSg:
+    case cmd::TxPowerLock:
+        if (isSet && c.txLag != 0) {
+            // Acknowledged now, taken over the air later (or never).
+            c.txPending.emplace_back(c.txLag, r);
+            return p;
+        }
+        if (r.command != cmd::TxPowerSave)
+            return setting(r, c, isSet);
         if (isSet && c.powerSaveLag != 0 && p.size() == 1) {
             // Acknowledged at once, taken later (or never).
             c.powerSaveWanted = p[0];
@@ -469,8 +507,12 @@ std::optional<Bytes> ReceiverModel::setting(const DevicePacket& r, Channel& c, b
         c.codecRun = {true, c.codecTransfer.busyPolls, c.codecTransfer};
         return p;
     case cmd::TxCommand90:
-    case cmd::TxTimeReset:
         return isSet ? std::optional<Bytes>(p) : std::nullopt;
+    case cmd::TxTimeReset:
+        if (!isSet)
+            return std::nullopt;
+        c.tx[5] = c.tx[6] = 0;
+        return p;
     }
     return std::nullopt;
 }

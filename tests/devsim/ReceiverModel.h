@@ -97,6 +97,12 @@ public:
         int pairingSelectPolls = 1;
         int pairingListReads = 0;
         int pairingSelectLeft = -1;
+        // Test knob: every transmitter setting (81-95) is acknowledged at
+        // once but taken over the air only after this many status polls (0 at
+        // once, -1 never), as a transmitter away from its receiver does.
+        int txLag = 0;
+        std::vector<std::pair<int, DevicePacket>> txPending; // polls left, the set
+        bool asleep = false;                       // power save SLEEP: no transmitter data
     };
 
     std::uint8_t modelCode() const { return m_model; }
@@ -160,6 +166,7 @@ private:
     Bytes scanReply(const Channel& c, std::uint8_t sub);
     void advanceChannelRuns(Channel& c);
     std::optional<Bytes> setting(const DevicePacket& r, Channel& c, bool isSet);
+    void takeTransmitterSettings(Channel& c);
     void advanceMeters();
     static Bytes transferStatus(TransferRun& run, const std::array<std::uint8_t, 2>& idle);
 
