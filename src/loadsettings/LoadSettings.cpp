@@ -4,6 +4,7 @@
 #include "controls/IpAddressEdit.h"
 #include "controls/LogMessage.h"
 #include "controls/MessageBox.h"
+#include "controls/XListHelpers.h"
 #include "devices/DeviceFrame.h"
 #include "link/LinkResult.h"
 #include "link/MMSocket.h"
@@ -129,7 +130,8 @@ void CLoadSettings::paintEvent(QPaintEvent*)
 void CLoadSettings::SetStatusText(const QString& text)
 {
     m_statusText = text;
-    m_statusLabel->setText(text);
+    // The text doubles "&" as a control label does; the label shows it once.
+    m_statusLabel->setText(RemoveAmpersandPrefixes(text));
 }
 
 void CLoadSettings::OnInitDialog()

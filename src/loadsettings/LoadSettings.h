@@ -187,6 +187,7 @@ public:
     std::array<std::uint8_t, 82> m_initialPowerSave{};
     QString m_storedTransmitterName;
     std::array<std::uint8_t, 16> m_storedTransmitterValues{};
+    std::uint8_t m_confirmReadSent = 0; // a transmitter item's confirming status read is out
     int m_fixedReceiverPosition = 0;
     int m_currentBaseUnitIndex = 0;
     std::uint8_t m_baseUnitConnectSkipped = 0, m_baseUnitResponded = 1, m_baseUnitModelMatches = 1;
