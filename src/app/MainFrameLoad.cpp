@@ -31,6 +31,7 @@ public:
     int GetLoadMode() const override { return g_loadMode; }
     void ClearOnline() override { g_online = 0; }
     void SetBusy() override { g_busy = 1; }
+    QString GetSingleSettingFileName() const override { return m_frame.GetSingleSettingFileName(); }
     LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) override
     {
         return FindLoadSocketOf(m_frame.GetSocketManager(), address, baseUnit);

@@ -44,6 +44,7 @@ LoadSequences DefaultLoadSequences()
     LoadSequences s;
     s.allDevices = RunAllDevicesStep;
     s.selected = RunAllDevicesStep;
+    s.singleReceiver = RunSingleReceiverStep;
     return s;
 }
 
@@ -382,6 +383,17 @@ void CLoadSettings::UpdateProgress(int phase, int count)
     default: pos = 0; break;
     }
     m_progress->setValue(std::min(pos, 100));
+}
+
+void CLoadSettings::SetProgressPosition(int position)
+{
+    m_progress->setValue(std::clamp(position, 0, 100));
+}
+
+void CLoadSettings::HideCancel()
+{
+    m_cancelButton->setVisible(false);
+    m_cancelButton->setEnabled(false);
 }
 
 int CLoadSettings::progressPosition() const

@@ -110,6 +110,8 @@ public:
     void ClearOnline() override { ++clearOnlineCalls; }
     int busy = 0;
     void SetBusy() override { busy = 1; }
+    QString singleSettingFileName;
+    QString GetSingleSettingFileName() const override { return singleSettingFileName; }
     LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) override
     {
         return FindLoadSocketOf(&m_sockets, address, baseUnit);
