@@ -70,6 +70,7 @@ public:
     void ClearOnline() override {}
     void SetBusy() override {}
     QString GetSingleSettingFileName() const override { return {}; }
+    void SetChannelLabel(std::int32_t, const QString&) override {}
     LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) override
     {
         return FindLoadSocketOf(&sockets, address, baseUnit);

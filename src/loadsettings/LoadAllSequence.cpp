@@ -39,6 +39,12 @@ QString versionUnmatch(const char* model)
         .arg(QLatin1String(model), minimumVersion());
 }
 
+bool singleTransmitter(const CLoadSettings& d)
+{
+    const int mode = loadMode(d);
+    return mode == LOAD_SINGLE_TRANSMITTER || mode == LOAD_SINGLE_TRANSMITTER_VIA_BASE;
+}
+
 // The fixed receiver's entry in the selection (taken at steps 6 and 21).
 const ReceiverLoadChecks& fixedChecks(CLoadSettings& d)
 {
@@ -444,8 +450,9 @@ bool comparePhase(CLoadSettings& d, int step)
         return true;
     case 10: sendToReceiver(d, kLcVersion, 0, 11); return true;
     case 11:
+        // A single transmitter load reads its channel's transmitter instead of the destination.
         if (compareReply(d, 11, D.poll, "TID_DEZ_VERSION_REQUEST"))
-            next(d, 12);
+            next(d, !singleTransmitter(d) ? 12 : g_loadTargetChannel == 0 ? 16 : 18);
         return true;
     case 12: sendToReceiver(d, kLcDestination, 0, 13); return true;
     case 13:
@@ -470,7 +477,7 @@ bool comparePhase(CLoadSettings& d, int step)
             const LinkState* s = socketState(d, d.m_currentReceiver->address, false);
             if (s && s->transmitterInfoMatch == 0)
                 (step == 17 ? d.m_ch1TransmitterMatches : d.m_ch2TransmitterMatches) = 0;
-            bool toCh2 = step == 17 && rfRemote(d.m_ch2) == 1;
+            bool toCh2 = step == 17 && rfRemote(d.m_ch2) == 1 && !singleTransmitter(d);
             if (toCh2 && isSelection(d))
                 toCh2 = fixedChecks(d).ch2 != 0;
             next(d, toCh2 ? 18 : 20);
@@ -1035,7 +1042,7 @@ void step346(CLoadSettings& d)
 
 bool RunReceiverCheckOrSendStep(CLoadSettings& d, int step)
 {
-    if (step >= 7 && step <= 13)
+    if (step >= 7 && step <= 19)
         return comparePhase(d, step);
     if (step >= 21 && step <= 90)
         return fixedSendStep(d, step);

@@ -17,3 +17,6 @@ bool RunReceiverCheckOrSendStep(CLoadSettings& d, int step);
 
 // The single receiver load (mode 4).
 bool RunSingleReceiverStep(CLoadSettings& d, int step);
+
+// The single transmitter loads (modes 5 and 8).
+bool RunSingleTransmitterStep(CLoadSettings& d, int step);

@@ -45,6 +45,7 @@ LoadSequences DefaultLoadSequences()
     s.allDevices = RunAllDevicesStep;
     s.selected = RunAllDevicesStep;
     s.singleReceiver = RunSingleReceiverStep;
+    s.singleTransmitter = RunSingleTransmitterStep;
     return s;
 }
 

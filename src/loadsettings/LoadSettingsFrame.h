@@ -36,5 +36,7 @@ public:
     virtual void SetBusy() = 0;
     // The single-device file of a single load, for its log line.
     virtual QString GetSingleSettingFileName() const = 0;
+    // The device list's label of a channel.
+    virtual void SetChannelLabel(std::int32_t channelId, const QString& label) = 0;
     virtual LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) = 0;
 };

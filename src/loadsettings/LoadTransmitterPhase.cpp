@@ -182,8 +182,19 @@ void toRestorePass(CLoadSettings& d, bool fromSkip)
     arm(d, 189, fromSkip ? loadDelays().poll : loadDelays().next);
 }
 
+bool singleTransmitter(const CLoadSettings& d)
+{
+    const int mode = loadMode(d);
+    return mode == LOAD_SINGLE_TRANSMITTER || mode == LOAD_SINGLE_TRANSMITTER_VIA_BASE;
+}
+
 void step101(CLoadSettings& d)
 {
+    const bool single = singleTransmitter(d);
+    if (single) {
+        d.m_currentIndex = receiverIndexOf(std::uint32_t(g_loadTargetAddress));
+        d.m_currentChannelIndex = g_loadTargetChannel == 0 ? 0 : 1;
+    }
     if (isSelection(d)) {
         const bool c1 = chosen(d, 1), c2 = chosen(d, 2);
         if (!c1 && !c2) {
@@ -223,7 +234,10 @@ void step101(CLoadSettings& d)
                     + deviceName(d, d.m_currentReceiver->receiverBlock.name, d.m_currentReceiver->address)
                     + (channelNo(d) == 1 ? QStringLiteral("[CH-1]") : QStringLiteral("[CH-2]"))
                     + QStringLiteral("\"'s transmitter..."));
-    d.UpdateProgress(3, d.m_progressCount++);
+    if (single)
+        d.SetProgressPosition(50);
+    else
+        d.UpdateProgress(3, d.m_progressCount++);
     if (markByte(d, channelNo(d), 3) & rxmark::TxType) {
         next(d, 187);
     } else if (d.m_sleptTransmitters[slotOf(d, channelNo(d))]) {
