@@ -223,6 +223,9 @@ public:
     void OnLoadAllReceiversAndTransmitters();
     void OnLoadSelected();
     LoadCheckTable& GetLoadCheckTable() { return loadCheckTable_; }
+    // The single-device file whose settings a single load sends (the log names it).
+    const QString& GetSingleSettingFileName() const { return singleSettingFileName_; }
+    void SetSingleSettingFileName(const QString& name) { singleSettingFileName_ = name; }
 
     // --- Layout and main display ---
     void RequestDefaultLayout() { defaultLayoutRequest_ = true; }
@@ -363,6 +366,7 @@ private:
 
     std::unique_ptr<ShellServices> services_;
     LoadCheckTable loadCheckTable_;
+    QString singleSettingFileName_;
     std::unique_ptr<PaneFactory> factory_;
     bool forcedClose_ = false;
     bool created_ = false;

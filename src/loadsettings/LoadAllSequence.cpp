@@ -39,6 +39,12 @@ QString versionUnmatch(const char* model)
         .arg(QLatin1String(model), minimumVersion());
 }
 
+bool singleTransmitter(const CLoadSettings& d)
+{
+    const int mode = loadMode(d);
+    return mode == LOAD_SINGLE_TRANSMITTER || mode == LOAD_SINGLE_TRANSMITTER_VIA_BASE;
+}
+
 // The fixed receiver's entry in the selection (taken at steps 6 and 21).
 const ReceiverLoadChecks& fixedChecks(CLoadSettings& d)
 {
@@ -444,8 +450,9 @@ bool comparePhase(CLoadSettings& d, int step)
         return true;
     case 10: sendToReceiver(d, kLcVersion, 0, 11); return true;
     case 11:
+        // A single transmitter load reads its channel's transmitter instead of the destination.
         if (compareReply(d, 11, D.poll, "TID_DEZ_VERSION_REQUEST"))
-            next(d, 12);
+            next(d, !singleTransmitter(d) ? 12 : g_loadTargetChannel == 0 ? 16 : 18);
         return true;
     case 12: sendToReceiver(d, kLcDestination, 0, 13); return true;
     case 13:
@@ -470,7 +477,7 @@ bool comparePhase(CLoadSettings& d, int step)
             const LinkState* s = socketState(d, d.m_currentReceiver->address, false);
             if (s && s->transmitterInfoMatch == 0)
                 (step == 17 ? d.m_ch1TransmitterMatches : d.m_ch2TransmitterMatches) = 0;
-            bool toCh2 = step == 17 && rfRemote(d.m_ch2) == 1;
+            bool toCh2 = step == 17 && rfRemote(d.m_ch2) == 1 && !singleTransmitter(d);
             if (toCh2 && isSelection(d))
                 toCh2 = fixedChecks(d).ch2 != 0;
             next(d, toCh2 ? 18 : 20);
@@ -551,6 +558,10 @@ const SendWait* sendWaitOf(int step)
 }
 
 bool isModel(const CLoadSettings& d, int model) { return d.m_currentModelCode == model; }
+bool isSingle(const CLoadSettings& d) { return loadMode(d) == LOAD_SINGLE_RECEIVER; }
+
+// A model the single receiver load has no route for: the run fails.
+constexpr int kUnrouted = -2;
 
 // The codec mode is held back from an old receiver in band block 3.
 bool codecGated(const CLoadSettings& d, const ChannelRecord* ch)
@@ -563,6 +574,8 @@ bool codecGated(const CLoadSettings& d, const ChannelRecord* ch)
 // A fixed receiver chosen without its transmitters gets its encryption here.
 bool sendsEncryption(CLoadSettings& d)
 {
+    if (isSingle(d))
+        return true;
     if (isSelection(d)) {
         const ReceiverLoadChecks& c = fixedChecks(d);
         return c.receiver && !c.ch1 && !c.ch2;
@@ -572,6 +585,12 @@ bool sendsEncryption(CLoadSettings& d)
 
 void step21(CLoadSettings& d)
 {
+    if (isSingle(d)) {
+        // The single load took its receiver at step 6 and shows it since step 20.
+        TakeReceiverSnapshot(d.m_snapshotBefore, *d.m_currentReceiver, d.m_ch1, d.m_ch2);
+        sendToReceiver(d, kLcAntAtt, 0, 22);
+        return;
+    }
     if (!takeFixedReceiver(d)) {
         d.m_currentIndex = g_receiverCount;
         next(d, 91);
@@ -612,7 +631,10 @@ int afterSendWait(CLoadSettings& d, int step)
     case 44: return 45;
     case 46: return m4 ? 47 : 51;
     case 48: return 51;
-    case 52: return model == kModelDezM08C ? 53 : model == kModelDezM08CK ? 55 : 49;
+    case 52:
+        if (isSingle(d))
+            return model == kModelDezM07C ? 57 : model == kModelDezM08C ? 53 : model == kModelDezM08CK ? 55 : kUnrouted;
+        return model == kModelDezM08C ? 53 : model == kModelDezM08CK ? 55 : 49;
     case 54: return (model == kModelDezM08C || model == kModelDezM08CK) ? 55 : 49;
     case 56: return 49;
     case 50: return 57;
@@ -623,7 +645,10 @@ int afterSendWait(CLoadSettings& d, int step)
     case 69: return 70;
     case 71: return m4 ? 72 : 76;
     case 73: return 76;
-    case 77: return isModel(d, kModelDezM08C) ? 78 : m4 ? 80 : 75;
+    case 77:
+        if (isSingle(d))
+            return isModel(d, kModelDezM07C) ? 82 : isModel(d, kModelDezM08C) ? 78 : m4 ? 80 : kUnrouted;
+        return isModel(d, kModelDezM08C) ? 78 : m4 ? 80 : 75;
     case 79: return isModel(d, kModelDezM08C) ? 80 : 75;
     case 81: return 75;
     case 74: return 82;
@@ -775,7 +800,14 @@ bool fixedSendStep(CLoadSettings& d, int step)
             d.m_error = 1;
             next(d, 91);
         } else if (r == 2) {
-            next(d, afterSendWait(d, step));
+            const int to = afterSendWait(d, step);
+            if (to == kUnrouted) {
+                d.AppendFailure(address, "TID_DEZ_MODELNAME_REQUEST");
+                d.m_error = 1;
+                next(d, CLoadSettings::kStepFailed);
+            } else {
+                next(d, to);
+            }
         }
         return true;
     }
@@ -1007,6 +1039,15 @@ void step346(CLoadSettings& d)
 }
 
 } // namespace
+
+bool RunReceiverCheckOrSendStep(CLoadSettings& d, int step)
+{
+    if (step >= 7 && step <= 19)
+        return comparePhase(d, step);
+    if (step >= 21 && step <= 90)
+        return fixedSendStep(d, step);
+    return false;
+}
 
 bool RunAllDevicesStep(CLoadSettings& d, int step)
 {

@@ -10,3 +10,13 @@ bool RunAllDevicesStep(CLoadSettings& d, int step);
 
 // The transmitter phase (steps 92 to 198) of modes 1 and 2.
 bool RunTransmitterPhaseStep(CLoadSettings& d, int step);
+
+// The check requests (steps 7 to 13) and the send phase (21 to 90) of a
+// fixed receiver, which the single receiver load shares.
+bool RunReceiverCheckOrSendStep(CLoadSettings& d, int step);
+
+// The single receiver load (mode 4).
+bool RunSingleReceiverStep(CLoadSettings& d, int step);
+
+// The single transmitter loads (modes 5 and 8).
+bool RunSingleTransmitterStep(CLoadSettings& d, int step);

@@ -4,6 +4,7 @@
 #include "controls/IpAddressEdit.h"
 #include "controls/LogMessage.h"
 #include "controls/MessageBox.h"
+#include "controls/XListHelpers.h"
 #include "devices/DeviceFrame.h"
 #include "link/LinkResult.h"
 #include "link/MMSocket.h"
@@ -43,6 +44,8 @@ LoadSequences DefaultLoadSequences()
     LoadSequences s;
     s.allDevices = RunAllDevicesStep;
     s.selected = RunAllDevicesStep;
+    s.singleReceiver = RunSingleReceiverStep;
+    s.singleTransmitter = RunSingleTransmitterStep;
     return s;
 }
 
@@ -129,7 +132,8 @@ void CLoadSettings::paintEvent(QPaintEvent*)
 void CLoadSettings::SetStatusText(const QString& text)
 {
     m_statusText = text;
-    m_statusLabel->setText(text);
+    // The text doubles "&" as a control label does; the label shows it once.
+    m_statusLabel->setText(RemoveAmpersandPrefixes(text));
 }
 
 void CLoadSettings::OnInitDialog()
@@ -380,6 +384,17 @@ void CLoadSettings::UpdateProgress(int phase, int count)
     default: pos = 0; break;
     }
     m_progress->setValue(std::min(pos, 100));
+}
+
+void CLoadSettings::SetProgressPosition(int position)
+{
+    m_progress->setValue(std::clamp(position, 0, 100));
+}
+
+void CLoadSettings::HideCancel()
+{
+    m_cancelButton->setVisible(false);
+    m_cancelButton->setEnabled(false);
 }
 
 int CLoadSettings::progressPosition() const

@@ -34,6 +34,10 @@ public:
     virtual void ClearOnline() = 0;
     // A region or firmware problem found by a load: g_busy to 1 for the rest of the run.
     virtual void SetBusy() = 0;
+    // The single-device file of a single load, for its log line.
+    virtual QString GetSingleSettingFileName() const = 0;
+    // The device list's label of a channel.
+    virtual void SetChannelLabel(std::int32_t channelId, const QString& label) = 0;
     virtual LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) = 0;
     // The single-device file last opened, which the single loads name in their log lines.
     virtual QString GetSingleSettingFileName() const { return QString(); }

@@ -61,8 +61,24 @@ protected:
             for (int c : {kLcZqModelCode, kLcZqVersion, kLcZqStatus})
                 d->SendTableRequest(c, kDestBaseUnit, true, 0);
         }
-        for (auto& r : receivers)
+        // Each channel's stored transmitter type is the one its transmitter reports.
+        for (auto& r : receivers) {
+            ReceiverRecord* rx = frame.data.FindReceiver(net(r->address()));
+            for (int c = 0; rx && c < 2; ++c) {
+                const devsim::ReceiverModel::TransmitterInfo& i = r->channels[std::size_t(c)].info;
+                TransmitterTypeBlock& t = frame.data.FindChannel(rx->channelIds[c])->transmitterType;
+                t.rfPowerCount = std::uint8_t(i.rfPower.size());
+                t.rfPowerEntries = i.rfPower;
+                t.inputLevel = i.inputLevel;
+                t.attStep = i.attStep;
+                t.attMax = i.attMax;
+                t.attMin = i.attMin;
+                t.lcfCount = std::uint8_t(i.lcf.size());
+                t.lcfEntries = i.lcf;
+                t.phantom = (i.phantom == 2 || i.phantom == 3) ? 2 : 0;
+            }
             r->clearRequests();
+        }
         for (auto& z : baseUnits) {
             z->clearRequests();
             for (int s = 0; s < 3; ++s)

@@ -110,6 +110,10 @@ public:
     void ClearOnline() override { ++clearOnlineCalls; }
     int busy = 0;
     void SetBusy() override { busy = 1; }
+    QString singleSettingFileName;
+    QString GetSingleSettingFileName() const override { return singleSettingFileName; }
+    std::map<std::int32_t, QString> channelLabels;
+    void SetChannelLabel(std::int32_t channelId, const QString& label) override { channelLabels[channelId] = label; }
     LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) override
     {
         return FindLoadSocketOf(&m_sockets, address, baseUnit);
