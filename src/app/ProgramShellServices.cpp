@@ -39,3 +39,8 @@ void ProgramShellServices::ShowCustomCheckReport(CMainFrame& frame, const std::v
     CCollectCustomCheckDlg report(*data, CCollectCustomCheckDlg::kModeCustomMismatch, &frame, std::move(mismatches));
     platform::ModalSeam::exec(report);
 }
+
+void ProgramShellServices::ExportSettingList(CMainFrame& frame)
+{
+    frame.ExportSettingList();
+}

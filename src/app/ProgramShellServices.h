@@ -11,4 +11,6 @@ public:
     void ShowDeviceReport(CMainFrame& frame, int mode) override;
     // The custom-check report (mode 0) of the receivers whose plan differs.
     void ShowCustomCheckReport(CMainFrame& frame, const std::vector<CustomCheckRow>& rows) override;
+    // "SettingList.csv", written as the main window closes.
+    void ExportSettingList(CMainFrame& frame) override;
 };
