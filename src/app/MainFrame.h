@@ -30,6 +30,7 @@ class CDataManager;
 class CXToolBar;
 class DeviceDefinitions;
 class DockPane;
+class LoadSettingsFrame;
 class CMSocketManager;
 class ProgramLinkHost;
 class ProgramModelHost;
@@ -200,6 +201,8 @@ public:
     void OnLoadAllReceiversAndTransmitters();
     void OnLoadSelected();
     LoadCheckTable& GetLoadCheckTable() { return loadCheckTable_; }
+    // The load dialog's view of the frame.
+    std::unique_ptr<LoadSettingsFrame> MakeLoadServices();
 
     // --- Layout and main display ---
     void RequestDefaultLayout() { defaultLayoutRequest_ = true; }
@@ -248,6 +251,12 @@ public:
     bool OpenSingleSettingFileTransmitter(ChannelRecord& channel);
     // The name of the single-device file last opened, for the single loads' log lines.
     QString SingleSettingFileName() const { return m_singleSettingFileName; }
+    // The single-setting views, with g_singleSettingMode and the load target
+    // set (and in load mode the scratch records filled); QDialog::Accepted
+    // when the view saved or loaded. `rack` is 0 for a receiver housed in a base unit.
+    int RunSingleSettingView(int rack);
+    int RunSingleSettingViewZQ(BaseUnitRecord* loaded);
+    int RunSingleSettingViewTransmitter(int rack, ChannelRecord* scratch);
 
     // Adds this close's snapshot to "SettingList.csv" in the message log's
     // folder (MainFrameSettingList.cpp); says nothing when it cannot.

@@ -101,3 +101,8 @@ void CMainFrame::runLoad(int mode)
         platform::sendMessage(pane, WM_ONLINE_STATE_CHANGED, 0, 0);
     platform::sendMessage(GetStatusViewerWnd(), WM_REDRAW_STATUS);
 }
+
+std::unique_ptr<LoadSettingsFrame> CMainFrame::MakeLoadServices()
+{
+    return std::make_unique<FrameLoadServices>(*this);
+}
