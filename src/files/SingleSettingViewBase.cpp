@@ -21,11 +21,6 @@
 #include <QTableWidget>
 #include <QtEndian>
 
-std::uint8_t g_singleSettingMode = kSingleSettingSave;
-ReceiverRecord* g_singleScratchReceiver = nullptr;
-ChannelRecord* g_singleScratchCh1 = nullptr;
-ChannelRecord* g_singleScratchCh2 = nullptr;
-
 namespace {
 
 const QString kSaveCaption = QStringLiteral("Save Single Settings");
