@@ -44,6 +44,10 @@ SingleFileOpenContext openContext(CMainFrame& frame, QString& name)
     context.propertyList = frame.GetPropertyListWnd();
     context.ensureSettingFileFolder = [&frame] { frame.EnsureSettingFileFolder(); };
     context.setSingleSettingFileName = [&name](const QString& n) { name = n; };
+    context.redrawPropertyList = [&frame] {
+        if (QWidget* list = frame.paneWindow(pane::PropertyList))
+            list->update();
+    };
     return context;
 }
 

@@ -3,12 +3,17 @@
 // frame's load mode and flag.
 #include "ShellFixture.h"
 
+#include "files/SingleSettingFile.h"
 #include "files/SingleSettingGlobals.h"
 #include "files/SingleSettingView.h"
 #include "loadsettings/LoadSettings.h"
+#include "loadsettings/LoadSettingsFrame.h"
 #include "model/ChannelPlanTree.h"
 #include "model/DataManager.h"
 #include "model/ModelTables.h"
+
+#include <QFileDialog>
+#include <QSaveFile>
 
 #include <arpa/inet.h>
 
@@ -73,6 +78,36 @@ TEST_F(ShellTest, TheFrameRunsTheReceiverViewWithThePlansTextsAndItsLoad)
     g_singleScratchReceiver = nullptr;
     g_singleScratchCh1 = g_singleScratchCh2 = nullptr;
     g_loadMode = 0;
+    ClearDeviceAddresses();
+}
+
+TEST_F(ShellTest, TheFrameWritesAndOpensATransmitterFileAndKeepsItsName)
+{
+    CMainFrame& f = makeFrame();
+    CDataManager& data = *f.GetDataManager();
+    ReceiverRecord* r = data.RegisterReceiver(htonl(0x0A000001), g_nextChannelId);
+    ASSERT_NE(r, nullptr);
+    std::strcpy(data.FindChannel(r->channelIds[1])->transmitterSettings.transmitterName, "Bass");
+    const QString file = path("bass.rove");
+    {
+        QSaveFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.WriteSingleSettingFileTransmitter(out, r->address, 1, false));
+        ASSERT_TRUE(out.commit());
+    }
+    EXPECT_EQ(QFileInfo(file).size(), kSingleTransmitterFileSize);
+    answer = [&](QDialog& d) {
+        if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+            emit files->filesSelected({file});
+            return int(QDialog::Accepted);
+        }
+        return 1;
+    };
+    ChannelRecord scratch;
+    EXPECT_TRUE(f.OpenSingleSettingFileTransmitter(scratch));
+    EXPECT_EQ(QByteArray(scratch.transmitterSettings.transmitterName), QByteArray("Bass"));
+    EXPECT_EQ(f.SingleSettingFileName(), QStringLiteral("bass.rove"));
+    EXPECT_EQ(f.MakeLoadServices()->GetSingleSettingFileName(), QStringLiteral("bass.rove"));
     ClearDeviceAddresses();
 }
 
