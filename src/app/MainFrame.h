@@ -31,6 +31,7 @@ class CXToolBar;
 class MainMenuBar;
 class DeviceDefinitions;
 class DockPane;
+class LoadSettingsFrame;
 class CMSocketManager;
 class ProgramLinkHost;
 class ProgramModelHost;
@@ -223,9 +224,8 @@ public:
     void OnLoadAllReceiversAndTransmitters();
     void OnLoadSelected();
     LoadCheckTable& GetLoadCheckTable() { return loadCheckTable_; }
-    // The single-device file whose settings a single load sends (the log names it).
-    const QString& GetSingleSettingFileName() const { return singleSettingFileName_; }
-    void SetSingleSettingFileName(const QString& name) { singleSettingFileName_ = name; }
+    // The load dialog's view of the frame.
+    std::unique_ptr<LoadSettingsFrame> MakeLoadServices();
 
     // --- Layout and main display ---
     void RequestDefaultLayout() { defaultLayoutRequest_ = true; }
@@ -273,7 +273,13 @@ public:
     bool OpenSingleSettingFileZQ(BaseUnitRecord& baseUnit, ZqFileRecord& scratch);
     bool OpenSingleSettingFileTransmitter(ChannelRecord& channel);
     // The name of the single-device file last opened, for the single loads' log lines.
-    QString SingleSettingFileName() const { return m_singleSettingFileName; }
+    const QString& GetSingleSettingFileName() const { return m_singleSettingFileName; }
+    // The single-setting views, with g_singleSettingMode and the load target
+    // set (and in load mode the scratch records filled); QDialog::Accepted
+    // when the view saved or loaded. `rack` is 0 for a receiver housed in a base unit.
+    int RunSingleSettingView(int rack);
+    int RunSingleSettingViewZQ(BaseUnitRecord* loaded);
+    int RunSingleSettingViewTransmitter(int rack, ChannelRecord* scratch);
 
     // Adds this close's snapshot to "SettingList.csv" in the message log's
     // folder (MainFrameSettingList.cpp); says nothing when it cannot.
@@ -366,7 +372,6 @@ private:
 
     std::unique_ptr<ShellServices> services_;
     LoadCheckTable loadCheckTable_;
-    QString singleSettingFileName_;
     std::unique_ptr<PaneFactory> factory_;
     bool forcedClose_ = false;
     bool created_ = false;

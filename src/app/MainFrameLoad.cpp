@@ -42,7 +42,6 @@ public:
     {
         return FindLoadSocketOf(m_frame.GetSocketManager(), address, baseUnit);
     }
-    QString GetSingleSettingFileName() const override { return m_frame.SingleSettingFileName(); }
 
 private:
     CMainFrame& m_frame;
@@ -108,4 +107,9 @@ void CMainFrame::runLoad(int mode)
                                   GetPropertyListWnd()})
         platform::sendMessage(pane, WM_ONLINE_STATE_CHANGED, 0, 0);
     platform::sendMessage(GetStatusViewerWnd(), WM_REDRAW_STATUS);
+}
+
+std::unique_ptr<LoadSettingsFrame> CMainFrame::MakeLoadServices()
+{
+    return std::make_unique<FrameLoadServices>(*this);
 }

@@ -88,3 +88,8 @@ void ProgramShellServices::RunPairingWizard(CMainFrame& frame)
     CPairingWizard wizard(frame, &frame);
     wizard.Run();
 }
+
+void ProgramShellServices::ExportSettingList(CMainFrame& frame)
+{
+    frame.ExportSettingList();
+}

@@ -24,4 +24,6 @@ public:
     void ShowCustomCheckReport(CMainFrame& frame, const std::vector<CustomCheckRow>& rows) override;
     // The Device menu's pairing wizard.
     void RunPairingWizard(CMainFrame& frame) override;
+    // "SettingList.csv", written as the main window closes.
+    void ExportSettingList(CMainFrame& frame) override;
 };

@@ -71,6 +71,12 @@ void keepName(const SingleFileOpenContext& context, const QString& name)
         context.setSingleSettingFileName(name);
 }
 
+void redraw(const SingleFileOpenContext& context)
+{
+    if (context.redrawPropertyList)
+        context.redrawPropertyList();
+}
+
 } // namespace
 
 QString SingleSettingFolderPath(const QString& subFolder, const QString& fallback)
@@ -126,6 +132,7 @@ bool OpenSingleSettingFileReceiver(const SingleFileOpenContext& context, Channel
             }
         }
     }
+    redraw(context);
     return true;
 }
 
@@ -153,5 +160,6 @@ bool OpenSingleSettingFileTransmitter(const SingleFileOpenContext& context, Chan
     if (!ReadSingleTransmitterFileBody(file, record))
         return false;
     ReadSingleTransmitterFileRecord(record, channel);
+    redraw(context);
     return true;
 }

@@ -25,6 +25,8 @@ struct SingleFileOpenContext {
     std::function<void()> ensureSettingFileFolder;
     // The name, without folder, of the file opened; the single loads log it.
     std::function<void(const QString&)> setSingleSettingFileName;
+    // Repaints the property list once a receiver or transmitter file was read.
+    std::function<void()> redrawPropertyList;
 };
 
 // The Documents folder joined with `subFolder` when that exists, else with
