@@ -13,6 +13,8 @@
 // fails, all with kLinkTimeout.
 #include "platform/MessageTarget.h"
 
+struct DeviceRequest;
+
 #include <QObject>
 
 #include <cstdint>
@@ -45,6 +47,8 @@ public:
     // (time-out g_networkTimeout) to the socket window. No window: result 5 at once.
     void Send(platform::Handle socket, std::uint32_t address, std::uint8_t kind, std::uint8_t channel, bool isSet,
               std::uint8_t command, std::uint8_t value = 255);
+    // The same for a request made in full (sub-code, extra bytes, own time-out).
+    void Send(platform::Handle socket, const DeviceRequest& request);
 
     enum class Reply { Pending, Ok, Failed };
     // The reply flag and result of the last request: only result 0 is success.
