@@ -6,6 +6,7 @@
 
 #include "app/OptGpChDisplaySet.h"
 #include "app/PaneIds.h"
+#include "app/ProgramLinkHost.h"
 #include "app/ProgramModelHost.h"
 #include "app/ShellGlobals.h"
 #include "app/XToolBar.h"
@@ -477,6 +478,13 @@ void CMainFrame::OnChannelPlanAdviser()
             display->SetEnabled(on ? 1 : 0);
         }
     };
+    services.deviceFrame = this;
+    services.spectrumPoints = PlanSpectrumPoints(data->ChannelPlan(), *data);
+    services.model.rfLevelUnit = g_rfLevelUnit;
     CChannelPlanAdvisor wizard(params, GetCpaPresetDatabase(), std::move(services), this);
+    // Scan data reach the wizard while it is open.
+    linkHost_->setSpectrumSink(
+        [&wizard](std::span<const std::uint8_t> packet, std::uint32_t address) { wizard.OnSpectrumData(packet, address); });
     platform::ModalSeam::exec(wizard);
+    linkHost_->setSpectrumSink({});
 }

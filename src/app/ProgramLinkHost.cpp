@@ -1,5 +1,7 @@
 #include "app/ProgramLinkHost.h"
 
+#include "spectrum/SpectrumScanSequence.h"
+
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
 #include "app/ShellGlobals.h"
@@ -34,6 +36,7 @@ LinkFlags ProgramLinkHost::flags() const
     f.versionInfoRunning = g_versionInfoRunning != 0;
     f.onlineProcRunning = g_onlineProcRunning != 0;
     f.customPlanActive = g_customPlanActive != 0;
+    f.spectrumScanRunning = SpectrumScanSequence::RunningCount() > 0;
     f.location = g_location;
     std::memcpy(f.minFirmwareVersion, g_minFirmwareVersion, sizeof f.minFirmwareVersion);
     return f;
@@ -146,4 +149,10 @@ std::span<PairingEntry> ProgramLinkHost::pairingEntries()
 ScanResult* ProgramLinkHost::channelScanResult()
 {
     return &g_scanResult;
+}
+
+void ProgramLinkHost::spectrumData(std::span<const std::uint8_t> packet, std::uint32_t address)
+{
+    if (m_spectrumSink)
+        m_spectrumSink(packet, address);
 }

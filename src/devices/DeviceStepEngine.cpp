@@ -65,7 +65,8 @@ void DeviceStepEngine::Send(platform::Handle socket, std::uint32_t address, std:
 void DeviceStepEngine::Send(platform::Handle socket, const DeviceRequest& prepared)
 {
     DeviceRequest request = prepared;
-    request.timeout = g_networkTimeout;
+    if (request.timeout == 0)
+        request.timeout = g_networkTimeout;
     const std::uint8_t command = request.command;
     // Preset before the hand-over: a reply may come while it is handed over.
     m_replyArrived = false;

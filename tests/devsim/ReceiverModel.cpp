@@ -4,6 +4,7 @@
 #include "model/DeviceCodes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace devsim {
@@ -159,6 +160,7 @@ Bytes ReceiverModel::transferStatus(TransferRun& run, const std::array<std::uint
 Bytes ReceiverModel::statusPayload()
 {
     advanceMeters();
+    updateScanState();
     for (Channel& c : channels) {
         if (c.powerSavePending > 0 && --c.powerSavePending == 0)
             c.tx[L::tx::PowerSave] = c.powerSaveWanted;
@@ -233,14 +235,50 @@ Bytes ReceiverModel::scanReply(const Channel& c, std::uint8_t sub)
     }
     if (!m_spectrumRunning)
         return {255};
-    // Spectrum data: kind 3, band, group, start, point count, one level per point.
-    const int points = std::clamp(int(m_spectrumEnd) - int(m_spectrumStart) + 1, 0, 1000);
-    Bytes out{3, m_scanBand, m_scanGroup, 0, 0, 0, 0};
-    writeBe16(&out[3], m_spectrumStart);
-    writeBe16(&out[5], std::uint16_t(points));
+    // Spectrum data: band, group, first channel and index of the last point
+    // (big-endian), one level per point measured so far.
+    const int points = spectrumMeasured();
+    Bytes out{m_scanBand, m_scanGroup, 0, 0, 0, 0};
+    if (points == 0) {
+        writeBe16(&out[2], 0xFFFF); // nothing measured yet: the program ignores it
+        out.push_back(0);
+        return out;
+    }
+    writeBe16(&out[2], m_spectrumStart);
+    writeBe16(&out[4], std::uint16_t(points - 1));
     for (int i = 0; i < points; ++i)
-        out.push_back(std::uint8_t((i * 7 + m_polls) % 80));
+        out.push_back(rf ? rf->levelAt(rf->frequencyOf(m_scanBand, m_scanGroup, i)) : 0);
     return out;
+}
+
+namespace {
+std::int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+int ReceiverModel::spectrumMeasured() const
+{
+    const int total = std::clamp(int(m_spectrumEnd) - int(m_spectrumStart) + 1, 0, 1000);
+    if (scanMs <= 0)
+        return total;
+    const std::int64_t elapsed = nowMs() - m_spectrumStartMs;
+    return int(std::min<std::int64_t>(total, elapsed * total / scanMs));
+}
+
+bool ReceiverModel::spectrumScanRunning() const
+{
+    std::lock_guard lock(mutex());
+    return channels[std::size_t(m_spectrumChannel)].status[2] == 3;
+}
+
+void ReceiverModel::updateScanState()
+{
+    for (Channel& c : channels)
+        if (c.status[2] == 3 && !m_spectrumStuck && (!m_spectrumRunning || nowMs() - m_spectrumStartMs >= scanMs))
+            c.status[2] = 0;
 }
 
 std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
@@ -294,6 +332,8 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
             m_scanGroup = p[3];
             if (p[0] == cmd::scan::Stop) {
                 m_spectrumRunning = false;
+                m_spectrumStuck = scanStaysAfterAbort && c.status[2] == 3;
+                updateScanState();
                 if (c.scanning || c.scanSub != 0) {
                     c.scanning = false;
                     c.scanCancelled = true;
@@ -315,6 +355,11 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
             m_spectrumStart = readBe16(&p[4]);
             m_spectrumEnd = readBe16(&p[6]);
             m_spectrumRunning = true;
+            m_spectrumStuck = false;
+            m_spectrumStartMs = nowMs();
+            m_spectrumChannel = r.channel == 2 ? 1 : 0;
+            if (scanMs > 0)
+                c.status[2] = 3;
             return p;
         case cmd::scan::Five: return p;
         }
@@ -385,6 +430,10 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
     case cmd::TxTimeReset:
     case cmd::TxInternalSg:
     case cmd::TxPowerLock:
+        if (r.command == cmd::TxPowerSave && isSet && powerSaveBusyReplies > 0) {
+            --powerSaveBusyReplies;
+            return std::nullopt; // refused: busy
+        }
         if (isSet && c.txLag != 0) {
             // Acknowledged now, taken over the air later (or never).
             c.txPending.emplace_back(c.txLag, r);

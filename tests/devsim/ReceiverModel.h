@@ -4,8 +4,10 @@
 // its status, with RF levels, AF level and peak that move from poll to poll.
 #include "devsim/DeviceModel.h"
 #include "devsim/Layout.h"
+#include "devsim/RfEnvironment.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace devsim {
@@ -122,6 +124,17 @@ public:
     std::uint16_t listValue = 0;
     std::uint8_t clearScanCount = 12;    // entries the clear-channel result reports
 
+    // Spectrum scans (command 37, sub-code 3): what the receiver measures, and
+    // how long a scan takes; meanwhile the scanned channel's status byte 2
+    // reads 3 and a read carries the points measured so far.
+    std::shared_ptr<const RfEnvironment> rf = std::make_shared<RfEnvironment>();
+    int scanMs = 3000;
+    // The next n power-save sets (code 81) are refused as busy.
+    int powerSaveBusyReplies = 0;
+    // After an abort (sub-code 4) the channel keeps reporting a running scan.
+    bool scanStaysAfterAbort = false;
+    bool spectrumScanRunning() const;
+
     // Test knobs.
     // Unit-level sets (channel 0) of these commands are acknowledged but not kept.
     std::vector<std::uint8_t> unitSetsNotTaken;
@@ -175,8 +188,13 @@ private:
     int m_polls = 0;
     // Scan in progress (command 37).
     std::uint8_t m_scanBand = 0, m_scanGroup = 0;
-    bool m_spectrumRunning = false;
+    bool m_spectrumRunning = false;     // a window was written; reads give its points
+    bool m_spectrumStuck = false;
+    int m_spectrumChannel = 0;          // 0 or 1
+    std::int64_t m_spectrumStartMs = 0;
     std::uint16_t m_spectrumStart = 0, m_spectrumEnd = 0;
+    int spectrumMeasured() const;       // points measured so far
+    void updateScanState();
 };
 
 } // namespace devsim

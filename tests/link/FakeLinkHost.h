@@ -71,7 +71,14 @@ public:
     bool isScanParameterVisible() const override { return scanParameterVisible; }
     void deviceListChanged() override { ++deviceListChanges; }
     std::vector<std::vector<std::uint8_t>> spectrum;
-    void spectrumData(std::span<const std::uint8_t> packet, std::uint32_t) override { spectrum.emplace_back(packet.begin(), packet.end()); }
+    // Also handed on, as the frame hands them to an open adviser.
+    std::function<void(std::span<const std::uint8_t>, std::uint32_t)> spectrumSink;
+    void spectrumData(std::span<const std::uint8_t> packet, std::uint32_t address) override
+    {
+        spectrum.emplace_back(packet.begin(), packet.end());
+        if (spectrumSink)
+            spectrumSink(packet, address);
+    }
 
     std::vector<std::pair<std::uint8_t, AlertEvent>> events;
     void alertEvent(std::uint8_t kind, const AlertEvent& e) override { events.emplace_back(kind, e); }
