@@ -39,6 +39,4 @@ public:
     // The device list's label of a channel.
     virtual void SetChannelLabel(std::int32_t channelId, const QString& label) = 0;
     virtual LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) = 0;
-    // The single-device file last opened, which the single loads name in their log lines.
-    virtual QString GetSingleSettingFileName() const { return QString(); }
 };
