@@ -2,6 +2,7 @@
 
 #include "app/GpControlSet.h"
 #include "app/MainFrame.h"
+#include "app/OptRecvChLabelSet.h"
 #include "app/OptStartUpSet.h"
 #include "app/SettingLock.h"
 #include "app/SettingLockAccess.h"
@@ -34,6 +35,12 @@ bool ProgramShellServices::RunSettingLockAccess(CMainFrame& frame, QString& type
 void ProgramShellServices::OnDisplaySettings(CMainFrame& frame)
 {
     CGpControlSet dialog(&frame);
+    platform::ModalSeam::exec(dialog);
+}
+
+void ProgramShellServices::RunReceiverChLabelSettings(CMainFrame& frame)
+{
+    COptRecvChLabelSet dialog(frame);
     platform::ModalSeam::exec(dialog);
 }
 
