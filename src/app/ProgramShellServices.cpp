@@ -2,6 +2,7 @@
 
 #include "app/GpControlSet.h"
 #include "app/MainFrame.h"
+#include "app/OptRecvChLabelSet.h"
 #include "app/OptStartUpSet.h"
 #include "devconfig/PairingWizard.h"
 #include "app/SettingLock.h"
@@ -37,6 +38,12 @@ bool ProgramShellServices::RunSettingLockAccess(CMainFrame& frame, QString& type
 void ProgramShellServices::OnDisplaySettings(CMainFrame& frame)
 {
     CGpControlSet dialog(&frame);
+    platform::ModalSeam::exec(dialog);
+}
+
+void ProgramShellServices::RunReceiverChLabelSettings(CMainFrame& frame)
+{
+    COptRecvChLabelSet dialog(frame);
     platform::ModalSeam::exec(dialog);
 }
 

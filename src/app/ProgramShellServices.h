@@ -12,6 +12,7 @@ public:
     bool RunSettingLockAccess(CMainFrame& frame, QString& typed) override;
     // Option > Display settings and the tool bar's button.
     void OnDisplaySettings(CMainFrame& frame) override;
+    void RunReceiverChLabelSettings(CMainFrame& frame) override;
     // The device search: mode 0 during the switch to online, 1 the search command.
     bool RunDeviceSearch(CMainFrame& frame, int mode) override;
     // The add dialog; false when it ended with Cancel.

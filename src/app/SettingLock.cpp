@@ -104,10 +104,11 @@ bool CSettingLock::eventFilter(QObject* watched, QEvent* event)
         // With Ctrl or Shift held the shared rules decide.
         if ((key == Qt::Key_Return || key == Qt::Key_Enter)
             && !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
-            if (watched == m_confirmation)
-                accept();
-            else if (auto* button = qobject_cast<QPushButton*>(watched))
+            // A focused push button is the default one; the check box takes no Enter.
+            if (auto* button = qobject_cast<QPushButton*>(watched))
                 button->click();
+            else if (watched != m_lock)
+                accept();
             return true;
         }
     }

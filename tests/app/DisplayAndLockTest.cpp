@@ -341,3 +341,21 @@ TEST_F(DisplayLockTest, TheLockCommandAsksThePromptThenOpensTheLock)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DisplayLockTest, EnterOnTheLockBoxDoesNothingAndOnCancelCancels)
+{
+    g_settingLockOn = 0;
+    CSettingLock d(nullptr);
+    QTest::keyClick(d.lockBox(), Qt::Key_Return);
+    EXPECT_FALSE(d.lockBox()->isChecked());
+    EXPECT_EQ(d.result(), 0);
+    tick(d.lockBox());
+    QTest::keyClick(d.findChild<QPushButton*>(QStringLiteral("1568")), Qt::Key_Return);
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_EQ(g_settingLockOn, 0);
+    EXPECT_FALSE(QFile::exists(path("DOD_AD.ini")));
+}
+
+} // namespace

@@ -142,6 +142,24 @@ TEST_F(MenuTest, EveryItemHasItsIdTextAndPlace)
     }
 }
 
+TEST_F(MenuTest, EachMenuOpensWithItsAccessKey)
+{
+    CMainFrame& f = shownFrame();
+    const struct {
+        Qt::Key key;
+        const char* title;
+    } menus[] = {{Qt::Key_F, "File(&F)"}, {Qt::Key_V, "View(&V)"}, {Qt::Key_D, "Device(&D)"},
+                 {Qt::Key_O, "Option(&O)"}, {Qt::Key_A, "About(&A)"}};
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.title);
+        QMenu* popup = openMenu(f, m.key);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->title(), QString::fromLatin1(m.title));
+        keep(popup, QString::fromLatin1(m.title).left(QString::fromLatin1(m.title).indexOf(QLatin1Char('('))));
+        closeMenus();
+    }
+}
+
 TEST_F(MenuTest, RegionOneNamesTheBaseUnitsInTheLoadItems)
 {
     g_location = 1;
