@@ -13,6 +13,7 @@
 #include "proplist/PropertyListMessages.h"
 #include "proplist/SetTblSettingChange.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -117,6 +118,7 @@ TEST(SetTblSettingChange, StatusLineFollowsTheRecords)
     progress(dialog, 40, false, QStringLiteral("CH2"));
     EXPECT_EQ(dialog.StatusText(), "Now setting STAGE L [CH2] ...");
     EXPECT_EQ(dialog.Percent(), 40);
+    dialog.grab().save(QDir::temp().filePath(QStringLiteral("dez-setting-change.png")));
     EXPECT_EQ(dialog.windowTitle(), "Delay Adjust");
     progress(dialog, 50, false, QString());
     EXPECT_EQ(dialog.StatusText(), "Now setting STAGE L  ...");
