@@ -231,3 +231,22 @@ TEST_F(MultiRowTest, PlusThreeDbStepsEachRowFromItsOwnValue)
     EXPECT_EQ(sent, (std::vector<int>{48, 48, 13}));
     EXPECT_FALSE(form->MultiChangeBusy());
 }
+
+// A receiver shown disconnected is passed over without a mark; one that
+// cannot be reached fails, turns yellow, and the message comes once.
+TEST_F(MultiRowTest, DisconnectedRowsArePassedOverFailedOnesMarked)
+{
+    ReceiverRecord& lost = addReceiver(5, kModelDezM08C, false);
+    ReceiverRecord& unreachable = addReceiver(6, kModelDezM08C, true);
+    setOnline(true);
+    makeForm();
+    bind(lost, 0, 0);
+    bind(unreachable, 0, 1);
+    send(xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE_MULTI), group(31, {0, 1}, "LINE"));
+    ASSERT_TRUE(waitFor([&] { return !form->MultiChangeBusy(); }, 10000));
+    EXPECT_FALSE(yellow(0, 31));
+    EXPECT_TRUE(yellow(1, 31));
+    EXPECT_EQ(channel(lost, 0).channelStatus.balOutLevel, 0);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("Some settings are not applied to devices."));
+}
