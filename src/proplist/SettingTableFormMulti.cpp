@@ -339,6 +339,11 @@ void CSettingTableForm::onGroupStep(int step)
         setOneShotTimer(kApply, stepMs);
         return;
     case kApply: {
+        // Abort stops before the next row.
+        if (m_bAbort) {
+            setOneShotTimer(kNext, 1);
+            return;
+        }
         m_bReplied = false;
         if (SkipRepeatedReceiverRow(row) || !GetRowRecord(row) || groupRowDisconnected(row)) {
             setOneShotTimer(kNext, 1);

@@ -13,6 +13,7 @@
 #include "proplist/PropertyListMessages.h"
 #include "proplist/SetTblSettingChange.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -117,6 +118,7 @@ TEST(SetTblSettingChange, StatusLineFollowsTheRecords)
     progress(dialog, 40, false, QStringLiteral("CH2"));
     EXPECT_EQ(dialog.StatusText(), "Now setting STAGE L [CH2] ...");
     EXPECT_EQ(dialog.Percent(), 40);
+    dialog.grab().save(QDir::temp().filePath(QStringLiteral("dez-setting-change.png")));
     EXPECT_EQ(dialog.windowTitle(), "Delay Adjust");
     progress(dialog, 50, false, QString());
     EXPECT_EQ(dialog.StatusText(), "Now setting STAGE L  ...");
@@ -228,4 +230,23 @@ TEST_F(MultiRowTest, PlusThreeDbStepsEachRowFromItsOwnValue)
             sent.push_back(f.bytes[kPacketHeaderSize]);
     EXPECT_EQ(sent, (std::vector<int>{48, 48, 13}));
     EXPECT_FALSE(form->MultiChangeBusy());
+}
+
+// A receiver shown disconnected is passed over without a mark; one that
+// cannot be reached fails, turns yellow, and the message comes once.
+TEST_F(MultiRowTest, DisconnectedRowsArePassedOverFailedOnesMarked)
+{
+    ReceiverRecord& lost = addReceiver(5, kModelDezM08C, false);
+    ReceiverRecord& unreachable = addReceiver(6, kModelDezM08C, true);
+    setOnline(true);
+    makeForm();
+    bind(lost, 0, 0);
+    bind(unreachable, 0, 1);
+    send(xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE_MULTI), group(31, {0, 1}, "LINE"));
+    ASSERT_TRUE(waitFor([&] { return !form->MultiChangeBusy(); }, 10000));
+    EXPECT_FALSE(yellow(0, 31));
+    EXPECT_TRUE(yellow(1, 31));
+    EXPECT_EQ(channel(lost, 0).channelStatus.balOutLevel, 0);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("Some settings are not applied to devices."));
 }
