@@ -1,6 +1,6 @@
 #pragma once
-// What the property window asks of a receiver channel pane. Until the real
-// pane exists a placeholder page stands in and records what it was told.
+// What the property window asks of a receiver channel pane. The window's
+// tests hand it a recording page that keeps what it was told.
 #include <QString>
 #include <QStringList>
 #include <QWidget>

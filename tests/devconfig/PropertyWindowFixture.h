@@ -5,6 +5,7 @@
 #include "devices/SequenceFixture.h"
 
 #include "controls/MessageBox.h"
+#include "devconfig/ChannelPane.h"
 #include "devconfig/PropertyWindowContext.h"
 #include "devconfig/QKVProPertyDlg.h"
 #include "link/LinkFixture.h"
@@ -50,6 +51,7 @@ protected:
     linktest::Recorder statusViewer, propertyList, recorder;
     std::unique_ptr<CQKVProPertyDlg> dlg;
     int answer = 2; // to questions: 1 Yes, 2 No
+    bool recordingPanes = true; // channel pages that record what the window tells them
 
     void SetUp() override
     {
@@ -74,6 +76,8 @@ protected:
     CQKVProPertyDlg& open(std::uint32_t host, int page = 0)
     {
         dlg = std::make_unique<CQKVProPertyDlg>(context());
+        if (recordingPanes)
+            dlg->makeChannelPane = [](QWidget* p, int) { return new ChannelPanePlaceholder(p); };
         dlg->SetTargetDevice(net(host));
         dlg->SetTitle({});
         if (const ReceiverRecord* rx = frame->data.FindReceiver(dlg->receiverAddress()))

@@ -362,7 +362,10 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
         if (isSet && p.size() == 1 && p[0] == 2)
             c.pairingListReads = 0;
         return setting(r, c, isSet);
-    case cmd::TxCodecResult: return Bytes(c.codecResult.begin(), c.codecResult.end());
+    case cmd::TxCodecResult:
+        if (c.codecRun.running)
+            return transferStatus(c.codecRun, c.codecResult);
+        return Bytes(c.codecResult.begin(), c.codecResult.end());
     default: return setting(r, c, isSet);
     }
 }
@@ -462,6 +465,8 @@ std::optional<Bytes> ReceiverModel::setting(const DevicePacket& r, Channel& c, b
         if (!isSet)
             return std::nullopt;
         c.codecResult = {1, c.status[L::status::CodecMode]};
+        if (c.codecTransfer)
+            c.codecRun = {true, c.codecTransfer->busyPolls, *c.codecTransfer};
         return p;
     case cmd::TxCommand90:
     case cmd::TxTimeReset:

@@ -6,6 +6,7 @@
 #include "devsim/Layout.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace devsim {
@@ -61,6 +62,9 @@ public:
         TransferScript secureKeyStop{0, 3, 0};     // S35 with byte 2
         TransferScript gpChTransfer;               // S88
         TransferRun secureKeyRun, gpChRun;
+        // Set: S96 runs this script for G97 instead of reporting busy with the mode.
+        std::optional<TransferScript> codecTransfer;
+        TransferRun codecRun;
         // Test knob: a power-save set shows in the status only after this many
         // status polls (0 at once, -1 never: the transmitter does not react).
         int powerSaveLag = 0;
