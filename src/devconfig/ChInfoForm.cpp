@@ -3,11 +3,13 @@
 #include "controls/DarkTheme.h"
 #include "controls/DspOptComboBox.h"
 #include "controls/MessageBox.h"
+#include "controls/PaneMessages.h"
 #include "controls/XListHelpers.h"
 #include "devconfig/ChannelScanActive.h"
 #include "devconfig/ChannelScanClear.h"
 #include "devconfig/PaneControls.h"
 #include "devconfig/PlanChannelText.h"
+#include "devconfig/PropertyPairingWizard.h"
 #include "devconfig/PropertyGpChSelection.h"
 #include "devices/DeviceFrame.h"
 #include "link/CommandTable.h"
@@ -33,6 +35,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QButtonGroup>
 #include <QSpinBox>
 
 namespace {
@@ -47,6 +51,11 @@ constexpr int kCodecCapable = 2;
 constexpr std::uint8_t kTransmitterKindOne = 1;
 const int kEncryptionIds[3] = {50107, 50108, 50109};
 const char* const kEncryptionTexts[3] = {"OFF", "Password", "Secure Key"};
+constexpr int kTimerRemoteOn = 400;
+constexpr int kTimerRemoteOnReply = 500;
+constexpr int kTimerInformationReply = 600;
+constexpr std::uint32_t kExchangeStepMs = 10;
+constexpr std::uint8_t kRemoteOn = 1;
 const QString kCodecCaption = QStringLiteral("Codec mode");
 const QString kLinkDisconnected =
     QStringLiteral("A remote communication between the receiver and the transmitter is disconnected.");
@@ -97,6 +106,24 @@ CChInfoForm::CChInfoForm(const PropertyWindowContext& context, QWidget* parent, 
     m_unbalSpin->setStyleSheet(QStringLiteral("color: transparent;"));
     m_ground = new PaneCombo(this, 1627, {117, 366, 130, 26});
     m_af = new PaneCombo(this, 1874, {117, 396, 130, 26});
+
+    m_remoteOn = new QRadioButton(QStringLiteral("ON"), this);
+    m_remoteOn->setObjectName(QStringLiteral("50106"));
+    m_remoteOn->setGeometry(394, 427, 50, 20);
+    m_remoteOff = new QRadioButton(QStringLiteral("OFF"), this);
+    m_remoteOff->setObjectName(QStringLiteral("50105"));
+    m_remoteOff->setGeometry(450, 427, 50, 20);
+    auto* remote = new QButtonGroup(this);
+    remote->addButton(m_remoteOff, 0);
+    remote->addButton(m_remoteOn, 1);
+    for (QRadioButton* b : {m_remoteOn, m_remoteOff})
+        b->setStyleSheet(QStringLiteral("color: rgb(215,215,215); background: transparent;"));
+    m_pairing = button(50124, QStringLiteral("Pairing"), QRect(394, 455, 60, 26));
+    QFont pairingFont(QStringLiteral("Arial"));
+    pairingFont.setPixelSize(12);
+    m_pairing->setFont(pairingFont);
+    connect(remote, &QButtonGroup::idClicked, this, [this](int id) { onRfRemote(id); });
+    connect(m_pairing, &QPushButton::clicked, this, [this] { onPairing(); });
 
     connect(m_band, &QComboBox::activated, this, [this](int i) { onBand(i); });
     connect(m_select, &QPushButton::clicked, this, [this] { onGpCh(); });
@@ -361,6 +388,7 @@ void CChInfoForm::LoadFromRecords()
     showEncryption(ch->channelStatus.encryptionMode);
     FillCodecModeCombo();
     fillSimpleLists();
+    showRfRemote();
     ApplyEnableRules(m_locked);
     if (m_context.frame->IsOnline())
         setOneShotTimer(kPaneRefreshTimer, disconnected() ? kFirstRefreshDisconnectedMs : kPaneRefreshMs);
@@ -423,7 +451,28 @@ void CChInfoForm::refreshTick()
     }
     if (!lost)
         setOneShotTimer(kPaneRefreshTimer, kPaneRefreshMs);
+    // The radio follows the record; a state that became ON reads the transmitter at once.
+    if (ch->transmitterStatus.rfRemoteState != m_shownRemote) {
+        showRfRemote();
+        if (ch->transmitterStatus.rfRemoteState == kRemoteOn && !lost) {
+            m_exchange = true;
+            m_replyArrived = true;
+            m_replyResult = kLinkDone;
+            stopRefresh();
+            setOneShotTimer(kTimerRemoteOnReply, 1);
+        }
+    }
     ApplyEnableRules(m_locked);
+}
+
+void CChInfoForm::showRfRemote()
+{
+    const ChannelRecord* ch = channel();
+    if (!ch)
+        return;
+    m_shownRemote = ch->transmitterStatus.rfRemoteState;
+    // A pairing scan shows OFF.
+    (m_shownRemote == kRemoteOn ? m_remoteOn : m_remoteOff)->setChecked(true);
 }
 
 void CChInfoForm::ApplyEnableRules(int locked)
@@ -474,6 +523,10 @@ void CChInfoForm::ApplyEnableRules(int locked)
     const bool encryption = !gateClosed && usable;
     for (QCheckBox* b : m_encryption)
         b->setEnabled(encryption);
+    const bool remote = !gateClosed && !locked && !lost;
+    m_remoteOn->setEnabled(remote);
+    m_remoteOff->setEnabled(remote);
+    m_pairing->setEnabled(remote && connected);
 }
 
 // ---- Changes -----------------------------------------------------------------------------
@@ -823,6 +876,11 @@ platform::Result CChInfoForm::onMessage(platform::Message& message)
         m_waitArrived = true;
         return 0;
     }
+    if (m_exchange && (command == cmd::RfRemote || command == cmd::TransmitterInfo)) {
+        m_replyResult = int(message.lParam);
+        m_replyArrived = true;
+        return 0;
+    }
     m_requester.OnReply();
     return 0;
 }
@@ -832,6 +890,90 @@ void CChInfoForm::onTimer(int id)
     stopTimer(id);
     if (id == kPaneRefreshTimer)
         refreshTick();
+    else if (id == kTimerRemoteOn || id == kTimerRemoteOnReply || id == kTimerInformationReply)
+        informationStep(id);
+}
+
+void CChInfoForm::onRfRemote(int value)
+{
+    ChannelRecord* ch = channel();
+    if (!ch || value == ch->transmitterStatus.rfRemoteState)
+        return;
+    {
+        std::lock_guard lock(m_requester.lock());
+        stopRefresh();
+        ch->transmitterStatus.rfRemoteState = std::uint8_t(value);
+    }
+    m_shownRemote = value;
+    if (!m_context.frame->IsOnline()) {
+        platform::sendMessage(m_window, WM_OFFLINE_SETTING_CHANGED, platform::WParam(m_channel), change::kAny);
+        platform::sendMessage(m_context.statusViewer, WM_REDRAW_STATUS, 0, 0);
+        return;
+    }
+    if (value == kRemoteOn) {
+        m_exchange = true;
+        setOneShotTimer(kTimerRemoteOn, 1);
+        return;
+    }
+    m_requester.Request(device(), std::uint8_t(m_channel), true, cmd::RfRemote);
+}
+
+// RF remote on, then the transmitter's information; a request that cannot
+// be sent ends the exchange at once.
+void CChInfoForm::informationStep(int timer)
+{
+    const auto end = [this] {
+        m_exchange = false;
+        armRefresh();
+    };
+    const auto send = [this](std::uint8_t command, bool isSet) {
+        m_replyArrived = false;
+        m_replyResult = kLinkFailed;
+        if (!m_requester.Request(device(), std::uint8_t(m_channel), isSet, command)) {
+            m_replyArrived = true;
+            m_replyResult = kLinkTimeout;
+        }
+    };
+    switch (timer) {
+    case kTimerRemoteOn:
+        if (ChannelRecord* ch = channel())
+            ch->transmitterStatus.rfRemoteState = kRemoteOn;
+        send(cmd::RfRemote, true);
+        setOneShotTimer(kTimerRemoteOnReply, kExchangeStepMs);
+        return;
+    case kTimerRemoteOnReply:
+        if (!m_replyArrived) {
+            setOneShotTimer(kTimerRemoteOnReply, kExchangeStepMs);
+            return;
+        }
+        if (m_replyResult != kLinkDone) {
+            end();
+            return;
+        }
+        send(cmd::TransmitterInfo, false);
+        setOneShotTimer(kTimerInformationReply, kExchangeStepMs);
+        return;
+    case kTimerInformationReply:
+        if (!m_replyArrived) {
+            setOneShotTimer(kTimerInformationReply, kExchangeStepMs);
+            return;
+        }
+        end();
+        return;
+    }
+}
+
+void CChInfoForm::onPairing()
+{
+    stopRefresh();
+    CPropertyPairingWizard wizard(*m_context.frame, this);
+    wizard.SetAddress(m_address);
+    wizard.SetChannelIndex(m_channel - 1);
+    wizard.Run();
+    ReloadTransmitterSection();
+    showRfRemote();
+    if (m_context.frame->IsOnline())
+        setOneShotTimer(kPaneRefreshTimer, 1);
 }
 
 bool CChInfoForm::eventFilter(QObject* watched, QEvent* event)
@@ -888,7 +1030,7 @@ bool CChInfoForm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-        && (watched == m_select || watched == m_activeScan || watched == m_clearScan)) {
+        && (watched == m_select || watched == m_activeScan || watched == m_clearScan || watched == m_pairing)) {
         static_cast<QPushButton*>(watched)->click();
         return true;
     }
@@ -907,6 +1049,12 @@ void CChInfoForm::paintEvent(QPaintEvent*)
     p.setPen(QColor(150, 150, 150));
     p.drawText(QPoint(10, 12 + 12), QStringLiteral("Receiver"));
     p.drawText(QPoint(264, 12 + 12), QStringLiteral("Transmitter"));
+    p.drawText(QPoint(264, 398 + 12), QStringLiteral("RF Remote"));
+    QFont caption(QStringLiteral("Arial"));
+    caption.setPixelSize(12);
+    p.setFont(caption);
+    p.setPen(theme::kText);
+    p.drawText(QPoint(274, 427 + 11), QStringLiteral("RF Remote"));
     QFont regular(QStringLiteral("Arial"));
     regular.setPixelSize(12);
     p.setFont(regular);

@@ -13,6 +13,7 @@
 #include <array>
 
 class CDspOptComboBox;
+class QRadioButton;
 class PaneCombo;
 class QCheckBox;
 class QLabel;
@@ -86,6 +87,10 @@ private:
     void onGroundLift(int index);
     void onAfOutput(int index);
     void refreshTick();
+    void onRfRemote(int value);
+    void onPairing();
+    void informationStep(int timer);
+    void showRfRemote();
 
     PropertyWindowContext m_context;
     platform::Handle m_window;
@@ -117,4 +122,12 @@ private:
     QSpinBox* m_unbalSpin = nullptr;
     PaneCombo* m_ground = nullptr;
     PaneCombo* m_af = nullptr;
+    QRadioButton* m_remoteOn = nullptr;
+    QRadioButton* m_remoteOff = nullptr;
+    QPushButton* m_pairing = nullptr;
+    // The transmitter-information exchange after RF remote on (timers 400-600).
+    bool m_exchange = false;
+    bool m_replyArrived = false;
+    int m_replyResult = 4;
+    int m_shownRemote = -1;
 };

@@ -4,6 +4,7 @@
 
 #include "controls/DspOptComboBox.h"
 #include "devconfig/ChInfoForm.h"
+#include "devconfig/PropertyPairingWizard.h"
 #include "model/ChannelPlanRecommendation.h"
 #include "model/ChannelPlanTree.h"
 #include "model/DeviceRecords.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QWheelEvent>
 
 using namespace pwtest;
@@ -216,4 +218,38 @@ TEST_F(ChInfoFormTest, WheelEscapeAndALostReceiver)
     pumpFor(50);
     for (int id : {50003, 1559, 50104, 50103, 50107, 50108, 50109, 1318, 1317, 1629, 1627, 1874})
         EXPECT_FALSE(in(pane, id)->isEnabled()) << id;
+}
+
+// RF remote ON sends 48, then reads the transmitter (50); "Pairing" runs the
+// channel's pairing wizard.
+TEST_F(ChInfoFormTest, RfRemoteOnAndPairing)
+{
+    addReceiver(kRx, kModelDezM08CK);
+    online(kRx);
+    CChInfoForm& pane = openCh1(kRx);
+    auto* on = in<QRadioButton>(pane, 50106);
+    ASSERT_TRUE(on->isEnabled());
+    on->click();
+    ASSERT_TRUE(waitFrames(kRx, cmd::TransmitterInfo, 1));
+    std::vector<std::string> remote;
+    for (const std::string& r : seqtest::requestsOf(emu, kRx))
+        if (r.rfind("S48", 0) == 0 || r.rfind("G50", 0) == 0)
+            remote.push_back(r);
+    EXPECT_EQ(remote, (std::vector<std::string>{"S48/1", "G50/1"}));
+    EXPECT_EQ(emu.frames(kRx, cmd::RfRemote).front().bytes[kPacketHeaderSize], 1);
+    EXPECT_EQ(ch1(kRx).transmitterStatus.rfRemoteState, 1);
+
+    std::uint32_t address = 0;
+    int index = -1;
+    script.emplace([&](QDialog& d) {
+        if (auto* w = dynamic_cast<CPropertyPairingWizard*>(&d)) {
+            address = w->Address();
+            index = w->ChannelIndex();
+        }
+        return 1;
+    });
+    ASSERT_TRUE(in(pane, 50124)->isEnabled());
+    in<QPushButton>(pane, 50124)->click();
+    EXPECT_EQ(address, net(kRx));
+    EXPECT_EQ(index, 0);
 }
