@@ -14,7 +14,28 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QStringList>
 #include <QTest>
+
+// A channel page that records what the window tells it.
+class ChannelPanePlaceholder final : public QWidget, public ChannelPane {
+public:
+    explicit ChannelPanePlaceholder(QWidget* parent) : QWidget(parent) {}
+    QWidget* widget() override { return this; }
+    void SetReceiver(std::uint32_t address) override { calls << QStringLiteral("SetReceiver %1").arg(address); }
+    void SetChannelId(std::int32_t id) override { calls << QStringLiteral("SetChannelId %1").arg(id); }
+    void SetInitialTransmitterName(const QString& name) override { calls << QStringLiteral("Name ") + name; }
+    void Refresh() override { calls << QStringLiteral("Refresh"); }
+    void SetLockState(int locked) override { calls << QStringLiteral("Lock %1").arg(locked); }
+    void RebuildLists() override { calls << QStringLiteral("RebuildLists"); }
+    void FillBandCombo(int destination, int block) override
+    {
+        calls << QStringLiteral("FillBandCombo %1 %2").arg(destination).arg(block);
+    }
+    void ShowGpChLabels(int destination) override { calls << QStringLiteral("ShowGpChLabels %1").arg(destination); }
+    void ReloadTransmitterSection() override { calls << QStringLiteral("ReloadTransmitterSection"); }
+    QStringList calls;
+};
 
 namespace pwtest {
 
