@@ -189,3 +189,13 @@ def scan_reply(band, start, last, levels):
 seed("SpectrumReplyFuzz", "raster", bytes([1, 0]) + scan_reply(0x21, 0, 5, [0, 30, 0, 40, 50, 60]))
 seed("SpectrumReplyFuzz", "limited", bytes([0, 20]) + scan_reply(0x6D, 0, 200, [7] * 40))
 seed("SpectrumReplyFuzz", "short", bytes([1, 0]) + scan_reply(0x03, 0, 999, [1, 2]))
+
+# Single-device files: byte 0 picks the kind (0 ".vaza", 1 ".dov", 2 ".rove").
+for kind, word, length in ((0, b"VAZA", 596), (1, b"DOV", 80), (2, b"ROVE", 129)):
+    head = bytearray(64)
+    head[0:16] = word + b" " * (15 - len(word)) + b"\0"
+    struct.pack_into("<i", head, 16, 1)
+    head[60:64] = bytes([4, 51, 3, 9])
+    record = bytearray(length)
+    record[1] = 4 if kind == 0 else 5 if kind == 1 else 2
+    seed("SingleSettingFileFuzz", word.decode().lower(), bytes([kind]) + bytes(head) + bytes(record))

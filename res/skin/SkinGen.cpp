@@ -326,6 +326,19 @@ void minus(QPainter& p, const QRectF& r, const QColor& c)
     p.drawLine(m + QPointF(-5, 0), m + QPointF(5, 0));
 }
 
+// A caption in the button's glyph colour, for buttons whose text is in the image.
+Glyph textGlyph(const QString& text)
+{
+    return [text](QPainter& p, const QRectF& r, const QColor& c) {
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(c);
+        p.drawText(r, Qt::AlignCenter, text);
+    };
+}
+
 void infoGlyph(QPainter& p, const QRectF& r, const QColor& c)
 {
     const QPointF m = r.center();
@@ -345,6 +358,22 @@ void listGlyph(QPainter& p, const QRectF& r, const QColor& c)
 
 // The panel behind a device procedure's text and progress bar (374 x 111,
 // drawn stretched): dark, with a lighter band at the top and a sunken edge.
+// Behind the pairing wizards' pages: a dark field with a soft diagonal light.
+QImage wizardBackground()
+{
+    QImage image(391, 370, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 391, 370);
+    g.setColorAt(0.0, QColor(52, 56, 62));
+    g.setColorAt(0.6, QColor(30, 32, 36));
+    g.setColorAt(1.0, QColor(22, 22, 24));
+    p.fillRect(image.rect(), g);
+    p.setPen(QColor(60, 64, 70));
+    for (int x = -370; x < 391; x += 24)
+        p.drawLine(x, 370, x + 370, 0);
+    return image;
+}
+
 QImage processPanel()
 {
     QImage image(374, 111, QImage::Format_RGB32);
@@ -426,17 +455,30 @@ QImage meterBackground(int w, int h)
 const QColor kRowBackgrounds[3] = {QColor(48, 48, 48), QColor(59, 59, 59), QColor(38, 87, 128)};
 const char* const kRowSuffix[3] = {"_even.bmp", "_odd.bmp", "_sel.bmp"};
 
+// Each icon once per row background for the status rows, and once with
+// alpha for the property window's transmitter panes.
 void saveRowIcon(const QString& out, const QString& name, int w, int h, const std::function<void(QPainter&)>& draw)
 {
-    for (int v = 0; v < 3; ++v) {
-        QImage image(w, h, QImage::Format_RGB32);
-        image.fill(kRowBackgrounds[v]);
+    for (int v = 0; v < 4; ++v) {
+        QImage image = v < 3 ? QImage(w, h, QImage::Format_RGB32) : canvas(w, h);
+        if (v < 3)
+            image.fill(kRowBackgrounds[v]);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         draw(p);
         p.end();
-        saveAs(image, out, QStringLiteral("StatusView/") + name + QLatin1String(kRowSuffix[v]), "BMP");
+        if (v < 3)
+            saveAs(image, out, QStringLiteral("StatusView/") + name + QLatin1String(kRowSuffix[v]), "BMP");
+        else
+            save(image, out, QStringLiteral("StatusView/") + name + QStringLiteral(".png"));
     }
+}
+
+QImage bar(int w, int h, QColor fill)
+{
+    QImage image = canvas(w, h);
+    QPainter(&image).fillRect(QRect(0, 0, w, h), fill);
+    return image;
 }
 
 void statusViewImages(const QString& out)
@@ -456,6 +498,11 @@ void statusViewImages(const QString& out)
     png(meterBackground(163, 18), "AFPEAK_bkg.png");
     png(lamp(38, 16, QColor(230, 50, 40), QStringLiteral("PEAK")), "AFPEAK_on.png");
     png(lamp(38, 16, QColor(70, 70, 70), QStringLiteral("PEAK")), "AFPEAK_off.png");
+    // Meter segments of the transmitter panes.
+    png(bar(4, 7, QColor(40, 200, 60)), "RF_level.png");
+    png(bar(4, 16, QColor(40, 200, 60)), "AFPEAK_green.png");
+    png(bar(4, 16, QColor(230, 50, 40)), "AFPEAK_red.png");
+    png(bar(2, 10, QColor(214, 214, 214)), "icon_battery_seg_white.png");
     saveAs(lamp(163, 18, QColor(200, 140, 20), QStringLiteral("ENCRYPTION")), out,
            QStringLiteral("StatusView/ENCRYPTION_ALERT.bmp"), "BMP");
     saveAs(lamp(163, 18, QColor(150, 60, 190), QStringLiteral("CODEC")), out,
@@ -466,8 +513,8 @@ void statusViewImages(const QString& out)
         return [ink, low](QPainter& p) {
             p.setPen(QPen(low ? QColor(230, 50, 40) : ink, 1));
             p.setBrush(low ? QColor(230, 50, 40) : Qt::transparent);
-            p.drawRect(QRectF(2.5, 3.5, 24, 12));
-            p.fillRect(QRectF(0, 7, 2, 5), low ? QColor(230, 50, 40) : ink);
+            p.drawRect(QRectF(2.5, 2.5, 25, 13));
+            p.fillRect(QRectF(0, 6.5, 2, 5), low ? QColor(230, 50, 40) : ink);
         };
     };
     saveRowIcon(out, QStringLiteral("icon_battery_white"), 28, 18, battery(false));
@@ -575,7 +622,20 @@ int main(int argc, char** argv)
     save(strip(53, 26, greyLook(50)), out, QStringLiteral("Bitmap/143.png"));            // search (captioned)
     save(treeHeader(), out, QStringLiteral("Bitmap/172.png"));
     save(processPanel(), out, QStringLiteral("Bitmap/171.png"));
+    save(wizardBackground(), out, QStringLiteral("Bitmap/183.png"));
     save(padlockIcon(), out, QStringLiteral("Property/protect_icon.png"));
+    // Receiver property window: antenna branches, channels, slot buttons.
+    save(lamp(13, 14, QColor(170, 170, 170), QStringLiteral("A")), out, QStringLiteral("Property/a.png"));
+    save(lamp(13, 14, QColor(170, 170, 170), QStringLiteral("B")), out, QStringLiteral("Property/b.png"));
+    save(channelIcon(QColor(40, 140, 90), true, QStringLiteral("1")), out, QStringLiteral("Property/icon_1.png"));
+    save(channelIcon(QColor(40, 140, 90), true, QStringLiteral("2")), out, QStringLiteral("Property/icon_2.png"));
+    const int slotSelected[3] = {262, 264, 267};
+    const int slotNormal[3] = {263, 265, 266};
+    for (int slot = 0; slot < 3; ++slot) {
+        const Glyph caption = textGlyph(QStringLiteral("SLOT %1").arg(slot + 1));
+        save(strip(70, 26, accentLook(), caption), out, QStringLiteral("Bitmap/%1.png").arg(slotSelected[slot]));
+        save(strip(70, 26, greyLook(50), caption), out, QStringLiteral("Bitmap/%1.png").arg(slotNormal[slot]));
+    }
     statusViewImages(out);
     return g_ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "config/Config.h"
 #include "app/DezodazizevedarApp.h"
 #include "app/DockPane.h"
+#include "app/MainMenuBar.h"
 #include "app/OptGpChDisplaySet.h"
 #include "app/PaneIds.h"
 #include "app/PaneStandIns.h"
@@ -15,6 +16,7 @@
 #include "app/WindowPlacement.h"
 #include "app/XToolBar.h"
 #include "controls/MessageBox.h"
+#include "devconfig/PairingTable.h"
 #include "devices/ProcedureFlags.h"
 #include "devices/StatusPageTarget.h"
 #include "devices/SystemVersionInfo.h"
@@ -43,6 +45,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QSaveFile>
 #include <QScreen>
@@ -167,6 +170,7 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     g_busy = 0;
     ResetProcedureFlags();
     g_abortStartup = 0;
+    ClearPairingTable();
 
     programFolder_ = platform::programFolder();
     chpConnection_ = ChpDbConnectionString(programFolder_, g_chpDbPath);
@@ -221,6 +225,7 @@ bool CMainFrame::Create()
 {
     view_ = new CChildView(*factory_, this);
     setCentralWidget(view_);
+    m_mainMenu = new MainMenuBar(*this, *menuBar());
 
     statusText_ = new QLabel(QStringLiteral("Information"), this);
     statusText_->setFont(paneFont());
@@ -288,6 +293,7 @@ bool CMainFrame::Create()
     bool customPlanActive = false;
     channelPlanConnections_->DetectCustomPlan(customPlanActive);
     g_customPlanActive = customPlanActive ? 1 : 0;
+    RenameLoadMenuForRegion();
 
     blink_.reset(timerService().now());
     setTimer(kTimerTick, 20);
@@ -602,12 +608,37 @@ void CMainFrame::OnCommand(int id)
         if (g_mainDisplay == 0)
             OnViewStatusViewer();
         return;
-    case 38012:
+    case kCmdDefaultSizeAndLayout:
         OnDefaultSizeAndLayout();
         return;
-    case 32787:
+    case kCmdVersionInformation:
         if (auto* app = CDezodazizevedarApp::instance())
             app->OnVersionInformation();
+        return;
+    case kCmdExit:
+        close();
+        return;
+    case kCmdReceiverChLabelSettings:
+        OnReceiverChLabelSettings();
+        return;
+    case kCmdGpChDisplaySetting:
+        OnGpChDisplaySetting();
+        return;
+    case kCmdDisplaySettings:
+        OnDisplaySettings();
+        return;
+    case kCmdOtherSettings:
+        OnOtherSettings();
+        return;
+    case kCmdStartupSettings:
+        OnStartupSettings();
+        return;
+    case kCmdRegionSetting:
+        if (g_online == 0)
+            OnRegionSetting();
+        return;
+    case kCmdLinkToMessageLog:
+        OnLinkToMessageLog();
         return;
     case kCmdFileNew:
     case kCmdFileOpen:
@@ -625,7 +656,7 @@ void CMainFrame::OnCommand(int id)
             OnFileSaveAs();
         return;
     default:
-        services_->OnCommand(*this, id);
+        return;
     }
 }
 

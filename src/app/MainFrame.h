@@ -28,8 +28,10 @@ class ChannelPlanTree;
 class CpaPresetDatabase;
 class CDataManager;
 class CXToolBar;
+class MainMenuBar;
 class DeviceDefinitions;
 class DockPane;
+class LoadSettingsFrame;
 class CMSocketManager;
 class ProgramLinkHost;
 class ProgramModelHost;
@@ -38,8 +40,10 @@ class QDateTime;
 class QIODevice;
 class QLabel;
 class QMenu;
+struct BaseUnitRecord;
 struct ChannelRecord;
 struct ReceiverRecord;
+struct ZqFileRecord;
 
 class CMainFrame : public QMainWindow,
                    public platform::MessageTarget,
@@ -166,9 +170,7 @@ public:
     const BlinkPhases& blinkPhases() const { return blink_; }
 
     // --- What the status rows and the status viewer need of the frame (MainFrameStatus.cpp) ---
-    // The receiver property window is not built yet: the request is kept.
     void RunReceiverProperty(const ReceiverPropertyRequest& request) override;
-    std::vector<ReceiverPropertyRequest> receiverPropertyRequests;
     std::int64_t CurrentSecond() const override;
     int TrackPopupMenu(QMenu& menu) override;
     platform::Handle SimpleStatusViewerHandle() const override;
@@ -191,6 +193,28 @@ public:
     void OnDefaultSizeAndLayout(); // 38012
     // Runs a menu or accelerator command.
     void OnCommand(int id);
+    MainMenuBar* GetMainMenu() const { return m_mainMenu; }
+
+    // --- Option and About commands (MainFrameOptions.cpp) ---
+    static constexpr int kCmdExit = 57665;
+    static constexpr int kCmdDefaultSizeAndLayout = 38012;
+    static constexpr int kCmdReceiverChLabelSettings = 38036;
+    static constexpr int kCmdGpChDisplaySetting = 39071;
+    static constexpr int kCmdDisplaySettings = 39014;
+    static constexpr int kCmdOtherSettings = 38035;
+    static constexpr int kCmdStartupSettings = 38034;
+    static constexpr int kCmdRegionSetting = 38037;
+    static constexpr int kCmdLinkToMessageLog = 38028;
+    static constexpr int kCmdVersionInformation = 32787;
+    void OnReceiverChLabelSettings();
+    void OnGpChDisplaySetting();
+    void OnDisplaySettings();
+    void OnOtherSettings();
+    void OnStartupSettings();
+    void OnRegionSetting();
+    void OnLinkToMessageLog();
+    // In region 1 the load items name the base units too.
+    void RenameLoadMenuForRegion();
 
     // --- Load commands (MainFrameLoad.cpp) ---
     static constexpr int kCommandLoadAllReceivers = 38022;
@@ -200,6 +224,8 @@ public:
     void OnLoadAllReceiversAndTransmitters();
     void OnLoadSelected();
     LoadCheckTable& GetLoadCheckTable() { return loadCheckTable_; }
+    // The load dialog's view of the frame.
+    std::unique_ptr<LoadSettingsFrame> MakeLoadServices();
 
     // --- Layout and main display ---
     void RequestDefaultLayout() { defaultLayoutRequest_ = true; }
@@ -235,6 +261,29 @@ public:
     // The save question, then an empty configuration; false when cancelled.
     bool ResetToNewSettingFile();
     QString SettingFileName() const { return m_settingFileName; }
+
+    // --- Single-device files (MainFrameSingleSetting.cpp) ---
+    // The device at g_loadTargetAddress (the transmitter: CH2 when `selector`
+    // is 1); false when it is not registered or the file took fewer bytes.
+    bool WriteSingleSettingFileReceiver(QIODevice& file, std::uint32_t address);
+    bool WriteSingleSettingFileZQ(QIODevice& file);
+    bool WriteSingleSettingFileTransmitter(QIODevice& file, std::uint32_t address, int selector, bool defaults);
+    // The file dialog and the read into scratch records; false when nothing was read.
+    bool OpenSingleSettingFileReceiver(ChannelRecord& ch1, ChannelRecord& ch2, ReceiverRecord& receiver);
+    bool OpenSingleSettingFileZQ(BaseUnitRecord& baseUnit, ZqFileRecord& scratch);
+    bool OpenSingleSettingFileTransmitter(ChannelRecord& channel);
+    // The name of the single-device file last opened, for the single loads' log lines.
+    const QString& GetSingleSettingFileName() const { return m_singleSettingFileName; }
+    // The single-setting views, with g_singleSettingMode and the load target
+    // set (and in load mode the scratch records filled); QDialog::Accepted
+    // when the view saved or loaded. `rack` is 0 for a receiver housed in a base unit.
+    int RunSingleSettingView(int rack);
+    int RunSingleSettingViewZQ(BaseUnitRecord* loaded);
+    int RunSingleSettingViewTransmitter(int rack, ChannelRecord* scratch);
+
+    // Adds this close's snapshot to "SettingList.csv" in the message log's
+    // folder (MainFrameSettingList.cpp); says nothing when it cannot.
+    void ExportSettingList();
 
     // --- Online switch and device commands (MainFrameOnline.cpp) ---
     static constexpr int kCmdOnline = 32781;
@@ -300,6 +349,8 @@ private:
     void readSettingFile(QIODevice& file, int kind, int customFlag);
     void emptyConfiguration(int ssvResetCode);
     bool isFreshConfiguration() const;
+    // The save question; `createError` is shown when the new file cannot be written.
+    bool querySaveSettingFile(const QString& createError);
     // The save dialog and the write; `createError` is the message of a file that cannot be written.
     bool saveAsFromDialog(const QString& createError);
     bool saveSettingFileTo(const QString& path);
@@ -355,6 +406,7 @@ private:
     QString settingFilePath_;
     int settingFileVersion_ = 20;
     QString m_settingFileName;
+    QString m_singleSettingFileName;
     bool m_saveCancelled = false;
 
     BlinkPhases blink_;
@@ -369,5 +421,6 @@ private:
     DeviceProcessReport m_deviceProcessReport;
     QString m_settingFileFolder;
     QPointer<QMenu> m_openPopupMenu;
+    MainMenuBar* m_mainMenu = nullptr;
     platform::Handle m_openPopupOwner = platform::kNoHandle;
 };

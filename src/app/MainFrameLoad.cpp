@@ -6,6 +6,7 @@
 #include "app/ShellMessages.h"
 #include "app/XToolBar.h"
 #include "controls/MessageBox.h"
+#include "devices/DeviceListPane.h"
 #include "controls/PaneMessages.h"
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
@@ -30,6 +31,13 @@ public:
     platform::Handle GetMessageLogWnd() const override { return m_frame.GetMessageLogWnd(); }
     int GetLoadMode() const override { return g_loadMode; }
     void ClearOnline() override { g_online = 0; }
+    void SetBusy() override { g_busy = 1; }
+    QString GetSingleSettingFileName() const override { return m_frame.GetSingleSettingFileName(); }
+    void SetChannelLabel(std::int32_t channelId, const QString& label) override
+    {
+        if (DeviceListPane* list = m_frame.DeviceList())
+            list->SetChannelLabel(channelId, label);
+    }
     LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) override
     {
         return FindLoadSocketOf(m_frame.GetSocketManager(), address, baseUnit);
@@ -99,4 +107,9 @@ void CMainFrame::runLoad(int mode)
                                   GetPropertyListWnd()})
         platform::sendMessage(pane, WM_ONLINE_STATE_CHANGED, 0, 0);
     platform::sendMessage(GetStatusViewerWnd(), WM_REDRAW_STATUS);
+}
+
+std::unique_ptr<LoadSettingsFrame> CMainFrame::MakeLoadServices()
+{
+    return std::make_unique<FrameLoadServices>(*this);
 }

@@ -6,10 +6,12 @@
 
 #include "app/OptGpChDisplaySet.h"
 #include "app/PaneIds.h"
+#include "app/ProgramLinkHost.h"
 #include "app/ProgramModelHost.h"
 #include "app/ShellGlobals.h"
 #include "app/XToolBar.h"
 #include "chplan/ChannelPlanAdvisor.h"
+#include "config/LockPassword.h"
 #include "config/Config.h"
 #include "controls/LogMessage.h"
 #include "controls/MessageBox.h"
@@ -43,13 +45,6 @@ constexpr char kSlotsQuestion[] = "ZQs' configurations have been changed. If you
                                   "configurations may be lost.\nDo you want to save to rid2 file?";
 constexpr char kOfflineFinished[] = "The process of changing in Offline mode was finished.";
 constexpr char kWrongPassword[] = "Inserted Password is incorrect!";
-
-// The stored lock password is 16 bytes without a terminator when full.
-bool lockPasswordMatches(const QString& typed)
-{
-    const QString stored = QString::fromLatin1(g_settingLockPassword, int(qstrnlen(g_settingLockPassword, 16)));
-    return typed.left(16) == stored;
-}
 
 // The records are packed: the ids are copied out, never referenced.
 std::array<std::int32_t, 2> channelIdsOf(const ReceiverRecord& receiver)
@@ -483,6 +478,13 @@ void CMainFrame::OnChannelPlanAdviser()
             display->SetEnabled(on ? 1 : 0);
         }
     };
+    services.deviceFrame = this;
+    services.spectrumPoints = PlanSpectrumPoints(data->ChannelPlan(), *data);
+    services.model.rfLevelUnit = g_rfLevelUnit;
     CChannelPlanAdvisor wizard(params, GetCpaPresetDatabase(), std::move(services), this);
+    // Scan data reach the wizard while it is open.
+    linkHost_->setSpectrumSink(
+        [&wizard](std::span<const std::uint8_t> packet, std::uint32_t address) { wizard.OnSpectrumData(packet, address); });
     platform::ModalSeam::exec(wizard);
+    linkHost_->setSpectrumSink({});
 }

@@ -1,6 +1,8 @@
 // The frame's services to the panes: their windows, what the frame asks of
 // them for the others, its folders, pane rectangles and the open popup menu.
+#include "app/SettingLockAccess.h"
 #include "app/MainFrame.h"
+#include "app/ProgramPropertyListServices.h"
 
 #include "app/DockPane.h"
 #include "app/OptGpChDisplaySet.h"
@@ -112,8 +114,9 @@ PropertyListContext CMainFrame::propertyListContext()
     c.analyzer = dynamic_cast<StatusAnalyzer*>(paneWindow(pane::SpectrumAnalyzer));
     c.recommendation = gpChDisplaySet_.get();
     c.definitions = definitions_.get();
-    c.lockAccess = &settingLockAccessStandIn();
+    c.lockAccess = &settingLockPrompt();
     c.paneVisible = [this] { return IsPropertyListPaneVisible(); };
+    c.services = std::make_shared<ProgramPropertyListServices>(*this);
     return c;
 }
 

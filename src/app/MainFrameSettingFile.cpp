@@ -2,6 +2,7 @@
 // deferred reading of timer 5000.
 #include "app/MainFrame.h"
 
+#include "devconfig/PairingTable.h"
 #include "app/OptGpChDisplaySet.h"
 #include "app/PaneStandIns.h"
 #include "app/ShellGlobals.h"
@@ -10,6 +11,7 @@
 #include "config/Config.h"
 #include "controls/FileChooser.h"
 #include "controls/MessageBox.h"
+#include "controls/PaneMessages.h"
 #include "devices/DeviceMessages.h"
 #include "files/SettingsFileApplier.h"
 #include "files/SettingsFileLayout.h"
@@ -23,6 +25,7 @@
 #include "model/DataManager.h"
 #include "platform/Clock.h"
 #include "status/StatusPageCount.h"
+#include "status/StatusViewForm.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -107,13 +110,11 @@ public:
     }
     void removeReceiverSocket(std::uint32_t address) override { m_frame.GetSocketManager()->RemoveReceiverSocket(address); }
     void removeRemoteUnitSocket(std::uint32_t address) override { m_frame.GetSocketManager()->RemoveZavSocket(address); }
-    // The pairing table does not exist yet: nothing holds an entry.
-    void removePairingEntry(std::uint32_t) override {}
+    void removePairingEntry(std::uint32_t address) override { RemovePairingEntry(address); }
 
     void setStatusPageCount(int pages) override
     {
-        if (auto* viewer = paneAs<StatusViewerPane>(m_frame.GetStatusViewer()))
-            viewer->SetPageCount(pages);
+        platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_ADD_STATUS_PAGE, platform::WParam(pages));
     }
     void bindStatusRow(int page, int row, std::uint32_t address, std::int32_t channelId) override
     {
@@ -380,6 +381,11 @@ bool CMainFrame::isFreshConfiguration() const
 
 bool CMainFrame::QuerySaveSettingFile()
 {
+    return querySaveSettingFile(QStringLiteral("File Open Error : GID_SAVEAS_NEW_SETTINGS"));
+}
+
+bool CMainFrame::querySaveSettingFile(const QString& createError)
+{
     closeInPlaceEditor();
     const bool online = g_online != 0;
     if (online)
@@ -390,7 +396,7 @@ bool CMainFrame::QuerySaveSettingFile()
             return true;
         switch (ShowSaveMessageBox(kNewFileQuestion, kCaption, MsgButtonsYesNoCancel)) {
         case kAnswerSave:
-            result = saveAsFromDialog(QStringLiteral("File Open Error : GID_SAVEAS_NEW_SETTINGS"));
+            result = saveAsFromDialog(createError);
             break;
         case kAnswerDontSave:
             break;
@@ -439,7 +445,7 @@ bool CMainFrame::OnCompareSettingFile()
 bool CMainFrame::ResetToNewSettingFile()
 {
     closeInPlaceEditor();
-    if (!QuerySaveSettingFile())
+    if (!querySaveSettingFile(kFileOpenError))
         return false;
     if (auto* viewer = paneAs<StatusViewerPane>(GetStatusViewer()))
         viewer->UnbindAllRows();
@@ -454,6 +460,9 @@ bool CMainFrame::ResetToNewSettingFile()
     if (COptGpChDisplaySet* display = GetGpChDisplaySet())
         display->SetEnabled(0);
     platform::sendMessage(PaneHandle(pane::SpectrumAnalyzer), kSaReloadReceivers);
+    // Every page takes the stored display settings again, and so does the property list.
+    platform::sendMessage(GetStatusViewerWnd(), WM_DISPLAY_SETTING_RELOAD);
+    platform::sendMessage(GetPropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
     return true;
 }
 
@@ -472,8 +481,7 @@ void CMainFrame::emptyConfiguration(int ssvResetCode)
     dataManager_->ClearRemoteUnits();
     dataManager_->ClearBaseUnits();
     ClearDeviceAddresses();
-    if (auto* viewer = paneAs<StatusViewerPane>(GetStatusViewer()))
-        viewer->SetPageCount(kFreshPageCount);
+    platform::sendMessage(GetStatusViewerWnd(), WM_ADD_STATUS_PAGE, kFreshPageCount);
     g_statusPageCount = kFreshPageCount;
     if (SimpleStatusViewPane* ssv = SimpleStatusView())
         platform::sendMessage(ssv->FormHandle(), kSsvReset, platform::WParam(ssvResetCode));

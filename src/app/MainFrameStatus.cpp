@@ -2,6 +2,7 @@
 #include "app/MainFrame.h"
 
 #include "app/PaneIds.h"
+#include "app/PropertyWindowHost.h"
 #include "app/ShellGlobals.h"
 #include "model/DataManager.h"
 
@@ -11,7 +12,7 @@
 
 void CMainFrame::RunReceiverProperty(const ReceiverPropertyRequest& request)
 {
-    receiverPropertyRequests.push_back(request);
+    RunReceiverPropertyWindow(*this, request);
 }
 
 std::int64_t CMainFrame::CurrentSecond() const { return QDateTime::currentSecsSinceEpoch(); }

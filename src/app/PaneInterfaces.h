@@ -26,6 +26,8 @@ public:
     // FALSE when the user chose to keep the program running.
     virtual bool QueryClose() = 0;
     virtual void ArrangeControls() = 0;
+    // Repaints the charts, e.g. after the RF level unit changed.
+    virtual void RedrawCharts() = 0;
     // The chart form that gets the recorder messages.
     virtual platform::Handle ChartHandle() const = 0;
 };

@@ -10,6 +10,7 @@
 #include "rfchart/RecorderFrame.h"
 #include "status/MessageFrame.h"
 #include "status/StatusPageCount.h"
+#include "status/StatusViewForm.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -107,6 +108,14 @@ void PlaceholderStatusViewer::SetPageCount(int pages)
     pageNames.clear();
 }
 
+platform::Result PlaceholderStatusViewer::onMessage(platform::Message& message)
+{
+    PlaceholderPane::onMessage(message);
+    if (message.id == WM_ADD_STATUS_PAGE)
+        SetPageCount(int(message.wParam));
+    return 0;
+}
+
 void PlaceholderStatusViewer::SetPageName(int page, const QString& name)
 {
     while (pageNames.size() <= page)
@@ -142,12 +151,6 @@ int PlaceholderStatusViewer::RowAtGlobal(const QPoint& globalPos) const
 platform::Handle PlaceholderStatusViewer::RowHandle(int row) const
 {
     return row >= 0 && row < kRows ? m_rows[std::size_t(row)]->handle() : platform::kNoHandle;
-}
-
-SettingLockAccessStandIn& settingLockAccessStandIn()
-{
-    static SettingLockAccessStandIn prompt;
-    return prompt;
 }
 
 PlaceholderSpectrumAnalyzer::PlaceholderSpectrumAnalyzer(QWidget* parent)

@@ -130,24 +130,14 @@ public:
     std::vector<Binding> bindings;
     std::vector<QStringList> measuredNames;
 
+protected:
+    // WM_ADD_STATUS_PAGE sets the number of pages, as SetPageCount.
+    platform::Result onMessage(platform::Message& message) override;
+
 private:
     class Row;
     std::vector<std::unique_ptr<Row>> m_rows;
 };
-
-// The administrator password prompt of the setting lock until it exists:
-// it refuses, unless a test set what it answers.
-class SettingLockAccessStandIn final : public SettingLockAccess {
-public:
-    bool answer = false;
-    int asked = 0;
-    bool RunSettingLockAccess(QWidget*) override
-    {
-        ++asked;
-        return answer;
-    }
-};
-SettingLockAccessStandIn& settingLockAccessStandIn();
 
 class PlaceholderSpectrumAnalyzer final : public PlaceholderPane, public SpectrumAnalyzerPane {
     Q_OBJECT

@@ -1,9 +1,12 @@
 #include "app/ProgramLinkHost.h"
 
+#include "spectrum/SpectrumScanSequence.h"
+
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
 #include "app/ShellGlobals.h"
 #include "config/Config.h"
+#include "devconfig/PairingTable.h"
 #include "devices/ProcedureFlags.h"
 #include "link/DevicePacket.h"
 #include "link/SocketMessages.h"
@@ -33,6 +36,7 @@ LinkFlags ProgramLinkHost::flags() const
     f.versionInfoRunning = g_versionInfoRunning != 0;
     f.onlineProcRunning = g_onlineProcRunning != 0;
     f.customPlanActive = g_customPlanActive != 0;
+    f.spectrumScanRunning = SpectrumScanSequence::RunningCount() > 0;
     f.location = g_location;
     std::memcpy(f.minFirmwareVersion, g_minFirmwareVersion, sizeof f.minFirmwareVersion);
     return f;
@@ -135,4 +139,20 @@ bool ProgramLinkHost::readTransmitterType(const TransmitterTypeRecord& type, Tra
     m_definitions->ReadRuvFile(scratch);
     out = scratch.transmitterType;
     return true;
+}
+
+std::span<PairingEntry> ProgramLinkHost::pairingEntries()
+{
+    return PairingEntriesInUse();
+}
+
+ScanResult* ProgramLinkHost::channelScanResult()
+{
+    return &g_scanResult;
+}
+
+void ProgramLinkHost::spectrumData(std::span<const std::uint8_t> packet, std::uint32_t address)
+{
+    if (m_spectrumSink)
+        m_spectrumSink(packet, address);
 }

@@ -19,6 +19,10 @@ public:
     void setDefinitions(DeviceDefinitions* definitions) { m_definitions = definitions; }
     // The frame that answers a device's link state; none: every device connected.
     void setFrame(CMainFrame* frame) { m_frame = frame; }
+    // Where scan data go while the channel plan adviser is open (none: nowhere).
+    using SpectrumSink = std::function<void(std::span<const std::uint8_t>, std::uint32_t)>;
+    void setSpectrumSink(SpectrumSink sink) { m_spectrumSink = std::move(sink); }
+    void spectrumData(std::span<const std::uint8_t> packet, std::uint32_t address) override;
 
     LinkFlags flags() const override;
     void deviceConnection(std::uint8_t kind, std::uint32_t address, bool lost) override;
@@ -36,10 +40,13 @@ public:
     int checkDeviceCustomPlan(std::span<const std::uint8_t> payload, std::uint8_t destination) override;
     bool readTransmitterType(const TransmitterTypeRecord& type, TransmitterTypeBlock& out) override;
     DeviceDefinitions* definitions() override { return m_definitions; }
+    std::span<PairingEntry> pairingEntries() override;
+    ScanResult* channelScanResult() override;
 
 private:
     CDataManager& m_data;
     std::function<platform::Handle(int paneId)> m_pane;
     DeviceDefinitions* m_definitions = nullptr;
     CMainFrame* m_frame = nullptr;
+    SpectrumSink m_spectrumSink;
 };

@@ -9,6 +9,8 @@
 #include "devices/DeviceListHost.h"
 #include "devconfig/QKVProPertyDlg.h"
 #include "devices/TreeDeviceForm.h"
+#include "files/SettingsFileRecords.h"
+#include "files/SingleSettingGlobals.h"
 #include "loadsettings/LoadSettings.h"
 #include "model/DataManager.h"
 #include "proplist/PropertyListColumn.h"
@@ -17,6 +19,7 @@
 #include "status/QKBForm.h"
 #include "status/StatusPartners.h"
 #include "status/StatusViewForm.h"
+#include "proplist/SetTblSettingChange.h"
 
 namespace {
 
@@ -38,11 +41,59 @@ public:
     platform::Handle AlertViewerWnd() const override { return m_frame.GetAlertViewerWnd(); }
     void AddNewDevice() override { m_frame.AddNewDevice(); }
     void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) override { m_frame.SetOpenPopupMenu(menu, owner); }
-    // The load engine's target; the single-setting views themselves are not there yet.
+    // The single-setting view of the request's kind; a load reads the file
+    // into scratch records first, which live only while the view runs.
     void RunSingleSettings(const SingleSettingRequest& request) override
     {
+        g_singleSettingMode = request.load ? kSingleSettingLoad : kSingleSettingSave;
         g_loadTargetAddress = int(request.address);
-        g_loadTargetChannel = request.channel;
+        if (request.kind == SingleSettingRequest::Transmitter)
+            g_loadTargetChannel = request.channel;
+        const int rack = request.standAlone ? 1 : 0;
+        g_singleScratchReceiver = nullptr;
+        g_singleScratchCh1 = g_singleScratchCh2 = nullptr;
+        switch (request.kind) {
+        case SingleSettingRequest::BaseUnit: {
+            if (!request.load) {
+                m_frame.RunSingleSettingViewZQ(nullptr);
+                return;
+            }
+            BaseUnitRecord unit;
+            InitBaseUnitRecord(unit);
+            ZqFileRecord file{};
+            if (m_frame.OpenSingleSettingFileZQ(unit, file))
+                m_frame.RunSingleSettingViewZQ(&unit);
+            return;
+        }
+        case SingleSettingRequest::Receiver: {
+            if (!request.load) {
+                m_frame.RunSingleSettingView(rack);
+                return;
+            }
+            ReceiverRecord receiver;
+            InitReceiverRecord(receiver);
+            ChannelRecord ch1, ch2;
+            if (!m_frame.OpenSingleSettingFileReceiver(ch1, ch2, receiver))
+                return;
+            g_singleScratchReceiver = &receiver;
+            g_singleScratchCh1 = &ch1;
+            g_singleScratchCh2 = &ch2;
+            m_frame.RunSingleSettingView(rack);
+            g_singleScratchReceiver = nullptr;
+            g_singleScratchCh1 = g_singleScratchCh2 = nullptr;
+            return;
+        }
+        default: {
+            if (!request.load) {
+                m_frame.RunSingleSettingViewTransmitter(rack, nullptr);
+                return;
+            }
+            ChannelRecord channel;
+            if (m_frame.OpenSingleSettingFileTransmitter(channel))
+                m_frame.RunSingleSettingViewTransmitter(rack, &channel);
+            return;
+        }
+        }
     }
     void SearchDevices() override { platform::sendMessage(m_frame.handle(), WM_SEARCH_DEVICES); }
     void OpenPropertyWindow(const DevicePropertyRequest& r) override
@@ -113,4 +164,12 @@ QWidget* ProgramPaneFactory::CreateStatusViewer(QWidget* parent)
     // The client view is made by the frame, as its child.
     auto* frame = qobject_cast<CMainFrame*>(parent ? parent->window() : nullptr);
     return frame ? new StatusViewerWindow(*frame, parent) : StandInPaneFactory::CreateStatusViewer(parent);
+}
+
+QWidget* ProgramPaneFactory::CreateSettingChangeProgress(QWidget* parent)
+{
+    // The frame only sends it records (reading a settings file): the first one shows it.
+    auto* dialog = new CSetTblSettingChange(parent);
+    dialog->SetAutoShow(true);
+    return dialog;
 }

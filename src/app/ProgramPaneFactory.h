@@ -7,4 +7,5 @@ class ProgramPaneFactory : public StandInPaneFactory {
 public:
     QWidget* CreatePane(int paneId, QWidget* parent) override;
     QWidget* CreateStatusViewer(QWidget* parent) override;
+    QWidget* CreateSettingChangeProgress(QWidget* parent) override;
 };

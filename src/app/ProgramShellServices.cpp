@@ -1,6 +1,12 @@
 #include "app/ProgramShellServices.h"
 
+#include "app/GpControlSet.h"
 #include "app/MainFrame.h"
+#include "app/OptRecvChLabelSet.h"
+#include "app/OptStartUpSet.h"
+#include "devconfig/PairingWizard.h"
+#include "app/SettingLock.h"
+#include "app/SettingLockAccess.h"
 #include "devices/Collect.h"
 #include "devices/CollectCustomCheckDlg.h"
 #include "devices/DeviceAdd.h"
@@ -11,6 +17,35 @@
 #include <arpa/inet.h>
 
 #include <cstdint>
+
+bool ProgramShellServices::RunStartupOptions(CMainFrame& frame, int mode)
+{
+    COptStartUpSet dialog(mode, &frame);
+    return platform::ModalSeam::exec(dialog) == QDialog::Accepted;
+}
+
+void ProgramShellServices::RunSettingLock(CMainFrame& frame)
+{
+    CSettingLock dialog(&frame);
+    platform::ModalSeam::exec(dialog);
+}
+
+bool ProgramShellServices::RunSettingLockAccess(CMainFrame& frame, QString& typed)
+{
+    return CSettingLockAccess::Ask(&frame, &typed);
+}
+
+void ProgramShellServices::OnDisplaySettings(CMainFrame& frame)
+{
+    CGpControlSet dialog(&frame);
+    platform::ModalSeam::exec(dialog);
+}
+
+void ProgramShellServices::RunReceiverChLabelSettings(CMainFrame& frame)
+{
+    COptRecvChLabelSet dialog(frame);
+    platform::ModalSeam::exec(dialog);
+}
 
 bool ProgramShellServices::RunDeviceSearch(CMainFrame& frame, int mode)
 {
@@ -53,4 +88,15 @@ void ProgramShellServices::ShowCustomCheckReport(CMainFrame& frame, const std::v
     }
     CCollectCustomCheckDlg report(*data, CCollectCustomCheckDlg::kModeCustomMismatch, &frame, std::move(mismatches));
     platform::ModalSeam::exec(report);
+}
+
+void ProgramShellServices::RunPairingWizard(CMainFrame& frame)
+{
+    CPairingWizard wizard(frame, &frame);
+    wizard.Run();
+}
+
+void ProgramShellServices::ExportSettingList(CMainFrame& frame)
+{
+    frame.ExportSettingList();
 }

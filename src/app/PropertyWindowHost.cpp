@@ -1,3 +1,4 @@
+#include "app/SettingLockAccess.h"
 #include "app/PropertyWindowHost.h"
 
 #include "app/MainFrame.h"
@@ -29,7 +30,7 @@ bool FramePropertyWindowShell::IsSettingLockOn() const { return g_settingLockOn 
 
 bool FramePropertyWindowShell::RunSettingLockAccess(QWidget* parent)
 {
-    return settingLockAccessStandIn().RunSettingLockAccess(parent);
+    return CSettingLockAccess::Ask(parent);
 }
 
 void FramePropertyWindowShell::SetReceiverLabel(std::uint32_t address, const QString& text)

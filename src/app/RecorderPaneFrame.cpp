@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "model/DataManager.h"
 #include "rfchart/StatusRecoderForm.h"
+#include "rfchart/StatusRecoderView.h"
 
 namespace detail {
 
@@ -37,5 +38,11 @@ bool RecorderPaneFrame::QueryClose()
 }
 
 void RecorderPaneFrame::ArrangeControls() { mainChart()->ArrangeControls(); }
+
+void RecorderPaneFrame::RedrawCharts()
+{
+    if (CStatusRecoderView* v = view())
+        v->RedrawCharts();
+}
 
 platform::Handle RecorderPaneFrame::ChartHandle() const { return mainChart()->handle(); }

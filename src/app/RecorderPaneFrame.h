@@ -30,6 +30,7 @@ public:
     void SetCloseMode(int mode) override { m_closeMode = mode; }
     bool QueryClose() override;
     void ArrangeControls() override;
+    void RedrawCharts() override;
     platform::Handle ChartHandle() const override;
 
     int closeMode() const { return m_closeMode; }

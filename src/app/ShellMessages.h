@@ -1,6 +1,7 @@
 #pragma once
 // Window messages the shell sends to its panes and receives (the numbered
 // ones the other subsystems send too are in controls/PaneMessages.h).
+#include "controls/MultiChangeProgress.h" // the progress record
 #include "controls/PaneMessages.h"
 #include "platform/MessageTarget.h"
 
@@ -12,11 +13,3 @@ inline constexpr platform::MessageId WM_SEARCH_DEVICES = platform::WM_APP + 15;
 platform::MessageId wmXListCtrlCloseControl();  // "WM_XLISTCTRL_CLOSE_CONTROL"
 platform::MessageId wmMultiChangeProgress();    // "WM_MULTI_CHANGE_PROGRESS"
 
-// The progress record of WM_MULTI_CHANGE_PROGRESS.
-struct MultiChangeProgress : platform::MessagePayload {
-    int percent = 0;
-    std::uint8_t finished = 0;
-    QString title;
-    QString deviceName;
-    QString item;
-};

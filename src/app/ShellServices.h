@@ -62,8 +62,8 @@ public:
         return lockAccessAccepted;
     }
     virtual void OnDisplaySettings(CMainFrame&) { record(QStringLiteral("OnDisplaySettings")); }
-    // Menu and accelerator commands not handled by the frame itself.
-    virtual void OnCommand(CMainFrame&, int id) { record(QStringLiteral("OnCommand %1").arg(id)); }
+    // Option > Receiver CH Label settings.
+    virtual void RunReceiverChLabelSettings(CMainFrame&) { record(QStringLiteral("RunReceiverChLabelSettings")); }
 
     // What the stand-ins were asked, in order.
     QStringList calls;

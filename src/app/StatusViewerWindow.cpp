@@ -15,7 +15,7 @@ platform::Handle FrameRecorder::FormHandle() const { return m_frame.GetRecorderF
 platform::Handle FrameAnalyzer::Handle() const { return m_frame.PaneHandle(pane::SpectrumAnalyzer); }
 
 FrameStatusPartners::FrameStatusPartners(CMainFrame& frame)
-    : propertyList(frame), deviceList(frame), recorder(frame), analyzer(frame)
+    : propertyList(frame), deviceList(frame), recorder(frame), analyzer(frame), groupControl(frame)
 {
     context.frame = &frame;
     context.shell = &frame;
@@ -30,6 +30,8 @@ FrameStatusPartners::FrameStatusPartners(CMainFrame& frame)
 StatusViewerWindow::StatusViewerWindow(CMainFrame& frame, QWidget* parent)
     : FrameStatusPartners(frame), CStatusViewForm(FrameStatusPartners::context, parent)
 {
+    groupControl.SetViewer(this);
+    groupControl.ApplyEnablingRule();
 }
 
 int StatusViewerWindow::FindFreeRowAfter(int row) const

@@ -2,6 +2,7 @@
 // The status viewer of the client area: the status subsystem's viewer with
 // the main frame as its shell, and the panes around it reached through the
 // frame. Panes whose own subsystems are not built yet answer as empty ones.
+#include "app/FrameGroupControl.h"
 #include "app/PaneInterfaces.h"
 #include "devices/StatusPageTarget.h"
 #include "status/QKBBaseForm.h"
@@ -73,7 +74,7 @@ struct FrameStatusPartners {
     FrameRecorder recorder;
     FrameAnalyzer analyzer;
     NullAlertViewer alertViewer;
-    StatusGroupControlStandIn groupControl; // until group control is built
+    FrameGroupControl groupControl;
     StatusContext context;
 };
 
@@ -100,10 +101,11 @@ public:
         const CQKBBaseForm* p = FindPage(page);
         return p ? p->GetRowWindow(row) : platform::kNoHandle;
     }
-    // Group control is not built yet: the commands are kept.
+    // Kept for the frame's tests, then handed to group control.
     void SendGroupControl(int column, int value, const QString& label) override
     {
         groupControls.push_back({column, value, label});
+        groupControl.SendGroupControl(column, value, label);
     }
     struct GroupControl {
         int column;
@@ -111,5 +113,4 @@ public:
         QString label;
     };
     std::vector<GroupControl> groupControls;
-    const StatusGroupControlStandIn& groupControlStandIn() const { return groupControl; }
 };

@@ -320,9 +320,13 @@ void ChannelPlanAdviserModel::showStep5FromHeader()
 {
     const CpaFileHeader& h = m_params.header;
     pages.repeatCount = h.scanRepeatCount;
-    pages.intervalIndex = h.scanIntervalKhz != 25 ? 1 : 0;
-    if (pages.intervalIndex >= static_cast<int>(pages.intervalItems.size()))
-        pages.intervalIndex = static_cast<int>(pages.intervalItems.size()) - 1;
+    // The item whose value is the stored interval (the tables also scan at
+    // 125 and 250 kHz); the last item when none is.
+    const quint16 stored = h.scanIntervalKhz;
+    const auto item = std::find(pages.intervalItems.begin(), pages.intervalItems.end(), stored);
+    pages.intervalIndex = item != pages.intervalItems.end()
+                              ? static_cast<int>(item - pages.intervalItems.begin())
+                              : static_cast<int>(pages.intervalItems.size()) - 1;
     pages.thresholdDbuv = h.detectThreshold;
     pages.sleepTransmitters = h.sleepWhileScanning != 0;
     pages.groupType = std::clamp(int(h.groupTypePlusOne) - 1, 0, 4);

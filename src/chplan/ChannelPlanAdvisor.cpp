@@ -5,6 +5,7 @@
 #include "chplan/CPA_Step2.h"
 #include "chplan/CPA_Step3.h"
 #include "chplan/CPA_Step4.h"
+#include "chplan/CPA_Step5.h"
 #include "chplan/CPA_Step6.h"
 #include "chplan/CPA_Step7.h"
 #include "chplan/CpaFileCommands.h"
@@ -88,6 +89,7 @@ CChannelPlanAdvisor::CChannelPlanAdvisor(CpaParameterDatabase& params, CpaPreset
     m_step2 = new CCPA_Step2(*this, this);
     m_step3 = new CCPA_Step3(*this, this);
     m_step4 = new CCPA_Step4(*this, this);
+    m_step5 = new CCPA_Step5(*this, m_services.deviceFrame, this);
     m_step6 = new CCPA_Step6(*this, this);
     m_step7 = new CCPA_Step7(*this, this);
     m_pages = {m_step1,
@@ -95,7 +97,7 @@ CChannelPlanAdvisor::CChannelPlanAdvisor(CpaParameterDatabase& params, CpaPreset
                nullptr,
                m_step3,
                m_step4,
-               new CCPA_PlaceholderPage(*this, QStringLiteral("Detect occupied channels"), this),
+               m_step5,
                m_step6,
                m_step7,
                new CCPA_PlaceholderPage(*this, QStringLiteral("Assign channels to receivers"), this),
@@ -279,6 +281,9 @@ void CChannelPlanAdvisor::showConfiguration()
     m_step3->RefreshTvList();
     otherListDirty = true;
     m_step4->ResetList(false);
+    m_step5->ShowValues();
+    if (m_currentStep == 5)
+        m_step5->RefreshReceiverList(false, false);
     step6Reload = true;
     m_step6->LoadFromConfiguration();
     m_step7->ShowType(m_model.pages.groupType);
@@ -350,6 +355,7 @@ void CChannelPlanAdvisor::GoToStep(int step)
         h.otherDeviceFlag = 1;
         break;
     case 5:
+        m_step5->RefreshReceiverList(true, false);
         h.scanFlag = 1;
         break;
     case 6:
@@ -561,6 +567,8 @@ void CChannelPlanAdvisor::OnSpectrumData(std::span<const std::uint8_t> reply, qu
     const auto window = m_receiverScan.find(address);
     if (!decoded || decoded->startChannel >= kSpectrumNoStartChannel || window == m_receiverScan.end())
         return;
+    if (m_services.spectrumPoints.forReceiver)
+        m_services.spectrumPoints.forReceiver(address);
     for (const SpectrumPoint& p : SpectrumReplyPoints(*decoded, window->second, scanInterval(), m_services.spectrumPoints))
         m_model.AddScanPeak(p.kHz, p.level);
     RedrawGraph();
@@ -685,6 +693,7 @@ void CChannelPlanAdvisor::OnClear()
     m_step4->ResetList(true);
     h.scanFlag = 0;
     m_model.ResetPeaks();
+    m_step5->RefreshReceiverList(false, true);
     h.stabilityFlag = 0;
     m_step6->Reset();
     h.channelsFlag = 0;

@@ -18,6 +18,8 @@ class CCPA_Step1;
 class CCPA_Step2;
 class CCPA_Step3;
 class CCPA_Step4;
+class CCPA_Step5;
+class DeviceFrame;
 class CCPA_Step6;
 class CCPA_Step7;
 class QLabel;
@@ -36,6 +38,7 @@ public:
         platform::Handle analyzer = platform::kNoHandle; // told of every commit
         std::function<void(bool)> setRecommendedGpChDisplay;
         SpectrumPointSource spectrumPoints; // the plan's scan frequencies
+        DeviceFrame* deviceFrame = nullptr; // step 5's receivers and their socket windows
     };
     static constexpr int kStepCount = 10;
     static constexpr int kWidth = 1022;
@@ -72,6 +75,7 @@ public:
     bool HaveBandsChanged();
     // The scan window written into a receiver (by the adviser's scan).
     void SetReceiverScan(quint32 address, SpectrumScanWindow window) { m_receiverScan[address] = window; }
+    void ClearReceiverScans() { m_receiverScan.clear(); }
     void OnSpectrumData(std::span<const std::uint8_t> reply, quint32 address);
     int scanInterval() const { return m_model.pages.intervalIndex >= 0 && static_cast<size_t>(m_model.pages.intervalIndex) < m_model.pages.intervalItems.size() ? m_model.pages.intervalItems[static_cast<size_t>(m_model.pages.intervalIndex)] : 125; }
 
@@ -87,6 +91,7 @@ public:
 
     CCPA_Step2& step2() { return *m_step2; }
     CCPA_Step4& step4() { return *m_step4; }
+    CCPA_Step5& step5() { return *m_step5; }
     CCPA_Step6& step6() { return *m_step6; }
     CCPA_Step7& step7() { return *m_step7; }
 
@@ -94,6 +99,7 @@ public:
     bool tvListDirty = true;
     bool otherListDirty = true;
     bool step6Reload = true;
+    bool scanRunning = false; // step 5's scan dialog is open
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
@@ -138,6 +144,7 @@ private:
     CCPA_Step2* m_step2 = nullptr;
     CCPA_Step3* m_step3 = nullptr;
     CCPA_Step4* m_step4 = nullptr;
+    CCPA_Step5* m_step5 = nullptr;
     CCPA_Step6* m_step6 = nullptr;
     CCPA_Step7* m_step7 = nullptr;
     std::map<quint32, SpectrumScanWindow> m_receiverScan;

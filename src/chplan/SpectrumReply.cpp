@@ -1,6 +1,9 @@
 #include "chplan/SpectrumReply.h"
 
 #include "model/CpaRecords.h"
+#include "model/DataManager.h"
+
+#include <memory>
 
 #include <algorithm>
 
@@ -81,4 +84,29 @@ std::vector<SpectrumPoint> SpectrumReplyPoints(const SpectrumReply& reply, const
         points.push_back({kHz, level});
     }
     return points;
+}
+
+SpectrumPointSource PlanSpectrumPoints(ChannelPlanTree& plan, const CDataManager& data)
+{
+    auto destination = std::make_shared<int>(-1);
+    const auto node = [&plan, destination](quint8 band, quint8 group, int index) -> double {
+        const int region = plan.FindRegionIndex(*destination);
+        const int bandIndex = region < 0 ? -1 : plan.FindBandIndex(region, band);
+        if (bandIndex < 0)
+            return 0.0;
+        if (index < 0)
+            index = plan.GetFirstChannel(bandIndex, region, group);
+        return double(plan.GetChannelNode(bandIndex, region, group, index).frequency);
+    };
+    SpectrumPointSource s;
+    s.forReceiver = [&data, destination](quint32 address) {
+        const ReceiverRecord* rx = data.FindReceiver(address);
+        *destination = rx ? rx->destinationCode : -1;
+    };
+    s.groupStartKHz = [node](quint8 band, quint8 group) -> quint32 {
+        const double mhz = node(band, group, -1);
+        return mhz > 0.0 ? static_cast<quint32>(MhzToKhz(mhz)) : 0u;
+    };
+    s.channelMHz = [node](quint8 band, quint8 group, int index) { return node(band, group, index); };
+    return s;
 }

@@ -48,7 +48,16 @@ struct SpectrumPointSource {
     std::function<quint32(quint8 bandCode, quint8 group)> groupStartKHz;
     // Channel i of (band, group) in MHz; 0 when the plan has none.
     std::function<double(quint8 bandCode, quint8 group, int index)> channelMHz;
+    // Told the replying receiver first (its region picks the plan).
+    std::function<void(quint32 address)> forReceiver;
 };
+
+class CDataManager;
+class ChannelPlanTree;
+// The points of a channel plan: channel i of (band, group) in the replying
+// receiver's region (its destination code in `data`), the group's first
+// channel as the base.
+SpectrumPointSource PlanSpectrumPoints(ChannelPlanTree& plan, const CDataManager& data);
 
 // The points of a reply with a non-zero level, in order. Empty when the
 // start channel is 255 or more or the group has no start frequency.

@@ -1,4 +1,5 @@
 #include "config/Config.h"
+#include "config/LockPassword.h"
 
 #include "platform/AnsiText.h"
 #include "platform/IniFile.h"
@@ -27,7 +28,6 @@ std::uint8_t g_sourceCodes[kRegionCount + 1][kSourcesPerRegion + 1] = {};
 QString g_sourceNames[kRegionCount + 1][kSourcesPerRegion + 1];
 int g_sourceCodeCount = 0;
 int g_settingLockOn = 0;
-char g_settingLockPassword[16] = {};
 std::uint8_t g_startupExeFixed = 0;
 std::uint8_t g_startupExeMode = 0;
 std::uint8_t g_startupVevFixed = 0;
@@ -119,7 +119,7 @@ void resetConfiguration()
             name.clear();
     g_sourceCodeCount = 0;
     g_settingLockOn = 0;
-    std::memset(g_settingLockPassword, 0, sizeof g_settingLockPassword);
+    g_settingLockPasswordHash.clear();
     g_startupExeFixed = 0;
     g_startupExeMode = 0;
     g_startupVevFixed = 0;
@@ -186,7 +186,7 @@ void loadConfiguration(const QString& iniPath)
     }
 
     g_settingLockOn = r.integer(General, str(Lock), "0");
-    r.field(General, str(LockPassword), g_settingLockPassword, int(sizeof g_settingLockPassword));
+    readLockPassword(iniPath);
     g_startupExeFixed = r.integer(General, str(FlgStartupEXE), "") == 1 ? 1 : 0;
     g_startupExeMode = std::uint8_t(r.integer(General, str(StartupEXE), ""));
     g_startupVevFixed = r.integer(General, str(FlgStartupVEV), "") == 1 ? 1 : 0;

@@ -30,7 +30,8 @@ inline constexpr char CpaTV_CH[] = "CpaTV_CH";
 inline constexpr char ChannelNameHeader[] = "ChannelNameHeader";
 inline constexpr char ChannelNameDelimiter[] = "ChannelNameDelimiter";
 inline constexpr char Lock[] = "Lock";
-inline constexpr char LockPassword[] = "LockPassword";
+inline constexpr char LockPassword[] = "LockPassword";         // plain, older installations: migrated
+inline constexpr char LockPasswordHash[] = "LockPasswordHash"; // config/LockPassword.h
 inline constexpr char FlgStartupEXE[] = "FlgStartupEXE";
 inline constexpr char StartupEXE[] = "StartupEXE";
 inline constexpr char FlgStartupVEV[] = "FlgStartupVEV";
@@ -107,7 +108,7 @@ extern std::uint8_t g_sourceCodes[kRegionCount + 1][kSourcesPerRegion + 1];
 extern QString g_sourceNames[kRegionCount + 1][kSourcesPerRegion + 1];
 extern int g_sourceCodeCount;                 // Loc<r>src<i>_Code keys present
 extern int g_settingLockOn;                   // Lock
-extern char g_settingLockPassword[16];        // LockPassword: secret, never log or show it
+// The lock password: g_settingLockPasswordHash (config/LockPassword.h).
 extern std::uint8_t g_startupExeFixed;        // FlgStartupEXE == 1
 extern std::uint8_t g_startupExeMode;         // StartupEXE
 extern std::uint8_t g_startupVevFixed;        // FlgStartupVEV == 1

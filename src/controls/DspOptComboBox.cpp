@@ -67,6 +67,13 @@ void CDspOptComboBox::SelectItem(int index)
         setCurrentIndex(-1);
 }
 
+void CDspOptComboBox::ResetContent()
+{
+    clear();
+    m_present = false;
+    m_displayText.clear();
+}
+
 void CDspOptComboBox::showPopup()
 {
     removeDisplayEntry();

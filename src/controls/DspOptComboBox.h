@@ -17,6 +17,8 @@ public:
     void SetDisplayText(const QString& text, const QVariant& data = {});
     // -1 selects the display entry.
     void SelectItem(int index);
+    // Every entry gone, the display entry too.
+    void ResetContent();
 
     QString displayText() const { return m_displayText; }
     bool isDisplayPresent() const { return m_present; }

@@ -130,7 +130,7 @@ void CProperty_RUV::bind(std::uint32_t address, std::int32_t id, bool full)
     m_storedName = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
     setWindowTitle(QStringLiteral("Active"));
     updateDisplayText(*ch);
-    const int band = rx->modelCode > 3 ? ch->channelStatus.band : rx->receiverBlock.band;
+    const int band = hasUnitBand(rx->modelCode) ? rx->receiverBlock.band : ch->channelStatus.band;
     const QString label = m_context.shell->FormatGpChLabel(rx->destinationCode, band, ch->channelStatus.group,
                                                            ch->channelStatus.channelNumber);
     if (label.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "controls/PaneMessages.h"
 #include "controls/Skin.h"
 #include "controls/ThemeButton.h"
+#include "devconfig/ChInfoForm.h"
 #include "devconfig/ChannelPane.h"
 #include "devconfig/Property_RUV.h"
 #include "devconfig/UtilForm.h"
@@ -55,7 +56,9 @@ CQKVProPertyDlg::CQKVProPertyDlg(const PropertyWindowContext& context, QWidget* 
     : QDialog(parent), m_context(context)
 {
     setObjectName(QStringLiteral("30005"));
-    makeChannelPane = [](QWidget* p, int) { return new ChannelPanePlaceholder(p); };
+    makeChannelPane = [this](QWidget* p, int channel) -> ChannelPane* {
+        return new CChInfoForm(m_context, p, handle(), channel);
+    };
 }
 
 CQKVProPertyDlg::~CQKVProPertyDlg()
@@ -516,7 +519,7 @@ void CQKVProPertyDlg::OnGpChChanged(std::uint32_t address, std::int32_t channelI
     const ChannelRecord* ch = data->FindChannel(channelId);
     if (!rx || !ch)
         return;
-    const int band = rx->modelCode > 3 ? ch->channelStatus.band : rx->receiverBlock.band;
+    const int band = hasUnitBand(rx->modelCode) ? rx->receiverBlock.band : ch->channelStatus.band;
     const QString label = m_context.shell->FormatGpChLabel(rx->destinationCode, band, ch->channelStatus.group,
                                                            ch->channelStatus.channelNumber);
     if (label.isEmpty()) {

@@ -59,6 +59,15 @@ void DeviceStepEngine::Send(platform::Handle socket, std::uint32_t address, std:
     request.isSet = isSet ? 1 : 0;
     request.command = command;
     request.value = value;
+    Send(socket, request);
+}
+
+void DeviceStepEngine::Send(platform::Handle socket, const DeviceRequest& prepared)
+{
+    DeviceRequest request = prepared;
+    if (request.timeout == 0)
+        request.timeout = g_networkTimeout;
+    const std::uint8_t command = request.command;
     // Preset before the hand-over: a reply may come while it is handed over.
     m_replyArrived = false;
     m_result = kLinkFailed;

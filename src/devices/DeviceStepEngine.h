@@ -13,10 +13,14 @@
 // fails, all with kLinkTimeout.
 #include "platform/MessageTarget.h"
 
+struct DeviceRequest;
+
 #include <QObject>
 
 #include <cstdint>
 #include <functional>
+
+struct DeviceRequest;
 
 class DeviceStepEngine : public QObject, public platform::MessageTarget {
 public:
@@ -45,6 +49,9 @@ public:
     // (time-out g_networkTimeout) to the socket window. No window: result 5 at once.
     void Send(platform::Handle socket, std::uint32_t address, std::uint8_t kind, std::uint8_t channel, bool isSet,
               std::uint8_t command, std::uint8_t value = 255);
+    // The same for a request the caller filled (sub-code, extra bytes, its
+    // own time-out; none given: g_networkTimeout).
+    void Send(platform::Handle socket, const DeviceRequest& prepared);
 
     enum class Reply { Pending, Ok, Failed };
     // The reply flag and result of the last request: only result 0 is success.

@@ -89,5 +89,5 @@ public:
 
     // ---- Tables of the pairing wizards and the channel-scan dialogs ----
     virtual std::span<PairingEntry> pairingEntries() { return {}; }
-    virtual ChannelScanResult* channelScanResult() { return nullptr; }
+    virtual ScanResult* channelScanResult() { return nullptr; }
 };

@@ -73,8 +73,8 @@ void PacketBuilder::buildReceiver(const DeviceRequest& r, DevicePacket& p)
         const int index = r.channel == 2 ? 1 : 0;
         for (const PairingEntry& e : m_host.pairingEntries()) {
             if (std::uint32_t(e.address) == m_state.address && e.channelIndex == index) {
-                p.payload = {e.selection};
-                const Payload name = bytesOf(e.name, 16);
+                p.payload = {e.chosenNumber};
+                const Payload name = bytesOf(e.chosenName, 16);
                 p.payload.insert(p.payload.end(), name.begin(), name.end());
             }
         }

@@ -361,23 +361,28 @@ bool ReplyParser::customListHeader(const Buffer& p, std::size_t n)
 
 void ReplyParser::scanResult(const DevicePacket& reply, const Buffer& p, std::size_t n)
 {
-    ChannelScanResult* r = m_host.channelScanResult();
+    ScanResult* r = m_host.channelScanResult();
     if (r)
-        *r = ChannelScanResult{};
+        *r = ScanResult{};
     switch (p[0]) {
     case 1: {
         if (!r)
             return;
         r->kind = 1;
-        r->value1 = p[1];
-        r->value2 = p[2];
+        r->band = p[1];
+        r->group = p[2];
+        // A stopped scan reports its own count, with no entries.
+        if (p[3] == ScanResult::kCancelledCount) {
+            r->count = ScanResult::kCancelledCount;
+            return;
+        }
         // The count comes from the device: never more than the table holds
         // or the payload carries.
         const std::size_t carried = n > 4 ? (n - 4) / 3 : 0;
-        const std::size_t count = std::min<std::size_t>({p[3], 48, carried});
+        const std::size_t count = std::min<std::size_t>({p[3], std::size_t(ScanResult::kMaxEntries), carried});
         r->count = std::uint8_t(count);
-        for (int i = 0; i < 48; ++i) {
-            r->entries[i].value = readBe16(&p[4 + 3 * i]);
+        for (int i = 0; i < ScanResult::kMaxEntries; ++i) {
+            r->entries[i].channel = readBe16(&p[4 + 3 * i]);
             r->entries[i].level = p[6 + 3 * i];
         }
         for (std::size_t i = 0; i < count; ++i)
@@ -390,9 +395,9 @@ void ReplyParser::scanResult(const DevicePacket& reply, const Buffer& p, std::si
         if (!r)
             return;
         r->kind = 2;
-        r->value1 = p[1];
-        r->value2 = p[2];
-        r->value = readBe16(&p[3]);
+        r->band = p[1];
+        r->group = p[2];
+        r->channel = readBe16(&p[3]);
         return;
     case 255: return;
     default: {
@@ -410,7 +415,7 @@ void ReplyParser::pairingList(int index, const Buffer& p)
             continue;
         // Room for eight names, whatever the count announces.
         const int count = std::min<int>(p[0], 8);
-        e.nameCount = std::uint8_t(count);
+        e.detectedCount = std::uint8_t(count);
         for (int i = 0; i < count; ++i)
             std::memcpy(e.detectedNames[i], &p[1 + 16 * i], 16);
     }
@@ -421,9 +426,9 @@ void ReplyParser::pairingResult(int index, const Buffer& p)
     for (PairingEntry& e : m_host.pairingEntries()) {
         if (std::uint32_t(e.address) != m_state.address || e.channelIndex != index)
             continue;
-        std::memcpy(&e.result[8], &p[0], 2);
-        std::memcpy(&e.result[0], &p[2], 8);
-        std::memcpy(&e.result[10], &p[10], 14);
+        std::memcpy(&e.selectReply[8], &p[0], 2);
+        std::memcpy(&e.selectReply[0], &p[2], 8);
+        std::memcpy(&e.selectReply[10], &p[10], 14);
     }
 }
 

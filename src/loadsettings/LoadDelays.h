@@ -13,6 +13,8 @@ struct LoadDelays {
     std::uint32_t settle = 500;
     std::uint32_t resultPoll = 1000;
     std::uint32_t longPause = 2000;
+    std::uint32_t itemWait = 250;     // a transmitter setting's reply, the final read of a channel
+    std::uint32_t rfPowerWait = 350;
 };
 
 // The one table the engine reads.

@@ -8,57 +8,6 @@ namespace {
 
 using namespace rxmark;
 
-constexpr MarkColumn kReceiverColumns[] = {
-    {false, kNoResponse, 0x01, "IP Address"},
-    {false, kUnit1, rxmark::ModelCode, "Receiver Type"},
-    {false, kUnit1, Destination, "Receiver Model"},
-    {false, kUnit1, ReceiverName, "Receiver Name"},
-    {false, kUnit1, BandBlock, "Band Block"},
-    {false, kUnit1, UnitBand, "Band(Utility)"},
-    {false, kUnit1, AntAttA, "ANT ATT-a"},
-    {false, kUnit1, AntAttB, "ANT ATT-b"},
-    {false, kUnit1, AntDcOutput, "ANT DC Output"},
-    {false, kUnit2, SyncSource, "Sync Source"},
-    {false, kUnit2, DelayAdjust, "Delay Adjust"},
-    {false, kUnit2, AlertFunctions, "Alert function"},
-    {false, kUnit2, QlSensitivity, "QL Alert SENS"},
-    {true, 0, ChBand, "Band(Receiver)"},
-    {true, 0, Group, "GP/CH"},
-    {true, 0, Channel, "GP/CH"},
-    {true, 0, EncryptionMode, "Encryption"},
-    {true, 0, CodecMode, "Codec mode"},
-    {true, 0, BalOutLevel, "BAL Out Level"},
-    {true, 0, UnbalOut, "UNBAL Out ATT"},
-    {true, 1, GroundLift, "Ground Lift"},
-    {true, 1, AfOutput, "AF Output"},
-    {true, 2, RfRemote, "RF Remote"},
-    {true, 3, TxType, "Transmitter Type"},
-    {true, 3, TxName, "Transmitter Name"},
-    {true, 3, TxPowerSave, "Power Save"},
-    {true, 3, TxRfPower, "RF Power"},
-    {true, 3, TxInputLevel, "Input Level"},
-    {true, 3, TxAtt, "ATT"},
-    {true, 3, TxLcf, "LCF"},
-    {true, 3, TxPhantom, "+48V"},
-    {true, 4, TxInternalSg, "Internal SG"},
-    {true, 4, TxPowerLock, "Power SW Lock"},
-    {true, 4, TxCodecMode, "Codec mode"},
-};
-
-constexpr MarkColumn kBaseUnitColumns[] = {
-    {false, 0, 0x01, "ZQ IP Address"},
-    {false, 0, 0x04, "ZQ ANT ATT-a"},
-    {false, 0, 0x08, "ZQ ANT ATT-b"},
-    {false, 0, 0x10, "ZQ ANT DC Output"},
-    {false, 0, 0x20, "Analog OUT Level"},
-    {false, 0, 0x40, "AES/EBU LVL @MIC"},
-    {false, 0, 0x80, "ZQ Sync Source"},
-    {false, 1, 0x01, "Phones Output"},
-    {false, 1, 0x02, "ZQ Name"},
-    {false, 1, 0x04, "ZQ Alert function"},
-    {false, 1, 0x40, "ZQ QL Alert SENS"},
-};
-
 template <class T>
 const std::uint8_t* bytesOf(const T& t)
 {
@@ -66,9 +15,6 @@ const std::uint8_t* bytesOf(const T& t)
 }
 
 } // namespace
-
-std::span<const MarkColumn> receiverMarkColumns() { return kReceiverColumns; }
-std::span<const MarkColumn> baseUnitMarkColumns() { return kBaseUnitColumns; }
 
 void TakeReceiverSnapshot(ReceiverSnapshot& s, const ReceiverRecord& receiver, const ChannelRecord* ch1,
                           const ChannelRecord* ch2)

@@ -4,11 +4,13 @@
 #include "controls/IpAddressEdit.h"
 #include "controls/LogMessage.h"
 #include "controls/MessageBox.h"
+#include "controls/XListHelpers.h"
 #include "devices/DeviceFrame.h"
 #include "link/LinkResult.h"
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
 #include "link/SocketMessages.h"
+#include "loadsettings/LoadAllSequence.h"
 #include "loadsettings/LoadCheckTable.h"
 #include "loadsettings/LoadDelays.h"
 #include "loadsettings/LoadSettingsFrame.h"
@@ -39,7 +41,12 @@ LoadDelays& loadDelays()
 
 LoadSequences DefaultLoadSequences()
 {
-    return {};
+    LoadSequences s;
+    s.allDevices = RunAllDevicesStep;
+    s.selected = RunAllDevicesStep;
+    s.singleReceiver = RunSingleReceiverStep;
+    s.singleTransmitter = RunSingleTransmitterStep;
+    return s;
 }
 
 namespace {
@@ -122,10 +129,11 @@ void CLoadSettings::paintEvent(QPaintEvent*)
     p.fillRect(QRect(0, 0, 374, 123), QColor(22, 22, 22));
 }
 
-void CLoadSettings::setStatusText(const QString& text)
+void CLoadSettings::SetStatusText(const QString& text)
 {
     m_statusText = text;
-    m_statusLabel->setText(text);
+    // The text doubles "&" as a control label does; the label shows it once.
+    m_statusLabel->setText(RemoveAmpersandPrefixes(text));
 }
 
 void CLoadSettings::OnInitDialog()
@@ -139,7 +147,7 @@ void CLoadSettings::OnInitDialog()
     m_progress->setRange(0, 100);
 
     if (g_receiverCount == 0 && g_baseUnitCount == 0) {
-        setStatusText(QStringLiteral("There is no device to connect!!"));
+        SetStatusText(QStringLiteral("There is no device to connect!!"));
         m_ok->setVisible(true);
         m_ok->setEnabled(true);
         m_cancelButton->setVisible(false);
@@ -149,7 +157,7 @@ void CLoadSettings::OnInitDialog()
     }
     const int mode = m_frame.GetLoadMode();
     m_currentIndex = 0;
-    setStatusText(QStringLiteral("Now comparing actual devices with settings on Dezodazizevedar..."));
+    SetStatusText(QStringLiteral("Now comparing actual devices with settings on Dezodazizevedar..."));
     m_ok->setVisible(false);
     m_ok->setEnabled(false);
     m_cancelButton->setVisible(true);
@@ -376,6 +384,17 @@ void CLoadSettings::UpdateProgress(int phase, int count)
     default: pos = 0; break;
     }
     m_progress->setValue(std::min(pos, 100));
+}
+
+void CLoadSettings::SetProgressPosition(int position)
+{
+    m_progress->setValue(std::clamp(position, 0, 100));
+}
+
+void CLoadSettings::HideCancel()
+{
+    m_cancelButton->setVisible(false);
+    m_cancelButton->setEnabled(false);
 }
 
 int CLoadSettings::progressPosition() const

@@ -77,6 +77,11 @@ public:
     void RefreshTargetChannelRow();
     void CloseListEditor();
     void SetSecureKeyResult(int code);
+    // The text line of the dialog.
+    void SetStatusText(const QString& text);
+    void SetProgressPosition(int position);
+    // Hides and disables Cancel at the end of a run.
+    void HideCancel();
 
     // Backups and restores between the records and the dialog's buffers.
     void BackupCurrentReceiver();
@@ -149,6 +154,8 @@ public:
     LoadSettingsFrame& m_frame;
     CDataManager& m_data;
     ReceiverSettingsBackup m_backup{};
+    // A single load's settings from before the load (the backup is reused by its read-back).
+    ReceiverSettingsBackup m_preLoadBackup{};
     ReceiverSnapshot m_snapshotBefore{};
     ReceiverSnapshot m_snapshotAfter{};
     platform::Handle m_targetSocket = platform::kNoHandle;
@@ -185,6 +192,7 @@ public:
     std::array<std::uint8_t, 82> m_initialPowerSave{};
     QString m_storedTransmitterName;
     std::array<std::uint8_t, 16> m_storedTransmitterValues{};
+    std::uint8_t m_confirmReadSent = 0; // a transmitter item's confirming status read is out
     int m_fixedReceiverPosition = 0;
     int m_currentBaseUnitIndex = 0;
     std::uint8_t m_baseUnitConnectSkipped = 0, m_baseUnitResponded = 1, m_baseUnitModelMatches = 1;
@@ -192,6 +200,7 @@ public:
     std::array<std::uint8_t, 4> m_slotDiffers{};
     std::uint8_t m_allBaseUnitsRespond = 1, m_allBaseUnitModelsMatch = 1;
     int m_portableReceiverClass = 0, m_portableTransmitterClass = 0;
+    int m_receiversWithoutTransmitter = 0;
     int m_baseUnitsToCompare = 0, m_baseUnitsToSend = 0, m_receiversToCompare = 0, m_receiversToSend = 0,
         m_transmitters = 0;
     int m_progressScheme = 0;
@@ -223,7 +232,6 @@ private:
     void finishFailed();
     void resetPowerSave();
     ChannelRecord* channelRecord(int channel) const;
-    void setStatusText(const QString& text);
 
     LoadSequences m_sequences;
     DeviceStepEngine m_engine;

@@ -2,6 +2,8 @@
 // What the load dialogs need of the main frame besides its device services.
 #include "platform/MessageTarget.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class CMSocketManager;
@@ -30,5 +32,11 @@ public:
     virtual int GetLoadMode() const = 0;
     // A cancelled single load whose target stays connected: g_online to 0.
     virtual void ClearOnline() = 0;
+    // A region or firmware problem found by a load: g_busy to 1 for the rest of the run.
+    virtual void SetBusy() = 0;
+    // The single-device file of a single load, for its log line.
+    virtual QString GetSingleSettingFileName() const = 0;
+    // The device list's label of a channel.
+    virtual void SetChannelLabel(std::int32_t channelId, const QString& label) = 0;
     virtual LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) = 0;
 };

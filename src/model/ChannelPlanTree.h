@@ -82,6 +82,8 @@ public:
     static QStringList ModelsOfReceiverTypePosition(int position);
 
     void SetRecommendation(const ChannelPlanRecommendation* recommendation) { m_recommendation = recommendation; }
+    // The GP/CH display setting's answers; null: everything is recommended.
+    const ChannelPlanRecommendation* Recommendation() const { return m_recommendation; }
 
     bool HasRegion(int code) const;
     int FindRegionIndex(int code) const;

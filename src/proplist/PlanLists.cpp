@@ -108,6 +108,7 @@ QString PlanLists::GetBandName(int code) const
     return parenthesised(m_bandNames.value(code), inList(m_recommended.bands, code));
 }
 
+int PlanLists::FindDestinationCode(const QString& text) const { return codeOfName(m_destinationNames, text); }
 int PlanLists::FindBandBlockCode(const QString& text) const { return codeOfName(m_bandBlockNames, text); }
 int PlanLists::FindBandCode(const QString& text) const { return codeOfName(m_bandNames, text); }
 

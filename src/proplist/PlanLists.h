@@ -38,6 +38,7 @@ public:
     QString GetBandBlockName(int code) const;
     QString GetBandName(int code) const;
     // A cell text back to its code (enclosing parentheses ignored); -1 when unknown.
+    int FindDestinationCode(const QString& text) const;
     int FindBandBlockCode(const QString& text) const;
     int FindBandCode(const QString& text) const;
     // Position in the recommended list of the key: -2 without a list, -1 when absent.

@@ -1,7 +1,13 @@
 #pragma once
 // What the property list needs of the windows around it, handed over when it
 // is made; each pointer may be null (the service then answers "no").
+#include "platform/MessageTarget.h"
+
+#include <QString>
+
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 class ChannelPlanRecommendation;
 class DeviceDefinitions;
@@ -17,7 +23,39 @@ public:
     virtual bool RunSettingLockAccess(QWidget* parent) = 0;
 };
 
+// The windows and dialogs the cell edits reach that the list does not own.
+// Defaults answer as if nothing were there (a dialog not built applies).
+class PropertyListServices {
+public:
+    virtual ~PropertyListServices() = default;
+    // The device list's labels.
+    virtual void SetReceiverLabel(std::uint32_t /*address*/, const QString& /*name*/) {}
+    virtual void SetChannelLabel(std::int32_t /*channelId*/, const QString& /*label*/) {}
+    // The alert-function dialog over one row (base unit's or receiver's); 1 applied.
+    virtual int RunAlertSetting(std::uint32_t /*receiverAddress*/, int /*row*/, bool /*baseUnit*/) { return 1; }
+    // The GP/CH selection over one row's channel; 1 applied.
+    virtual int RunGpChSelection(std::uint32_t /*receiverAddress*/, std::int32_t /*channelId*/, int /*row*/)
+    {
+        return 1;
+    }
+    // The settings-change progress display of a running sequence.
+    virtual void ReportProgress(int /*percent*/, bool /*finished*/, const QString& /*title*/,
+                                const QString& /*device*/, const QString& /*item*/)
+    {
+    }
+    // The load engine's not-applied flag of a registered receiver's CH1 (1) or
+    // CH2 (2) transmitter, by the receiver's position.
+    virtual bool LoadResultFlag(int /*position*/, int /*channel*/) const { return false; }
+    // g_loadMode of the last load.
+    virtual int LoadMode() const { return 0; }
+    // The scan-parameter dialog of the analyzer is shown.
+    virtual bool IsScanParameterVisible() const { return false; }
+    // The grapher of the RF chart recorder (it shows the names).
+    virtual platform::Handle GrapherWnd() const { return platform::kNoHandle; }
+};
+
 struct PropertyListContext {
+    std::shared_ptr<PropertyListServices> services;
     DeviceFrame* frame = nullptr;
     StatusPages* pages = nullptr;
     StatusAnalyzer* analyzer = nullptr;

@@ -48,6 +48,14 @@ void ReceiverStepDialog::SendRequest(std::uint32_t address, std::uint8_t channel
     Arm(waitStep, kPollMs);
 }
 
+void ReceiverStepDialog::SendRequest(const DeviceRequest& request, int waitStep)
+{
+    CMMSocket* socket =
+        m_frame.GetSocketManager() ? m_frame.GetSocketManager()->FindReceiverSocket(request.address) : nullptr;
+    m_engine->Send(socket ? socket->handle() : platform::kNoHandle, request);
+    Arm(waitStep, kPollMs);
+}
+
 bool ReceiverStepDialog::StillWaiting(int step)
 {
     if (m_engine->Poll() != DeviceStepEngine::Reply::Pending)
@@ -66,7 +74,15 @@ void ReceiverStepDialog::StartRun()
     if (m_engine)
         m_engine->Stop();
     m_engine = std::make_unique<DeviceStepEngine>([this](int step) { OnStep(step); });
+    if (m_timers)
+        m_engine->setTimerService(*m_timers);
     m_finishing = false;
+}
+
+void ReceiverStepDialog::SetTimerService(platform::TimerService& service)
+{
+    m_timers = &service;
+    m_engine->setTimerService(service);
 }
 
 void ReceiverStepDialog::Finish(int code)

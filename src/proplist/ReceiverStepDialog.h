@@ -13,6 +13,7 @@
 #include <memory>
 
 struct ChannelRecord;
+struct DeviceRequest;
 class DeviceFrame;
 class QLabel;
 class QPushButton;
@@ -35,6 +36,10 @@ public:
     // The modal run, through the seam that tests answer.
     int Run();
     bool Finished() const { return m_finishing; }
+    // The clock of the steps (tests step a manual one); kept for later runs.
+    void SetTimerService(platform::TimerService& service);
+    // The last request's reply has come (or there is none).
+    bool ReplyArrived() const { return m_engine->ReplyArrived(); }
 
 protected:
     virtual void OnStep(int step) = 0;
@@ -44,6 +49,8 @@ protected:
     // Sends one request of kind receiver to `address` through its socket
     // window; `waitStep` looks for the reply shortly.
     void SendRequest(std::uint32_t address, std::uint8_t channel, bool isSet, std::uint8_t command, int waitStep);
+    // The same for a request the dialog filled (kind, address, sub-code, extra bytes).
+    void SendRequest(const DeviceRequest& request, int waitStep);
     // True while the last request waits for its reply (`step` re-armed).
     bool StillWaiting(int step);
     bool ReplyOk() const { return m_engine->Result() == 0; }
@@ -70,4 +77,5 @@ protected:
 private:
     QRect m_panel;
     bool m_finishing = false;
+    platform::TimerService* m_timers = nullptr;
 };

@@ -1,14 +1,18 @@
 #include "proplist/SettingTableForm.h"
 
 #include "config/Config.h"
+#include "controls/IpAddressEdit.h"
 #include "controls/PaneMessages.h"
 #include "controls/PropertyListColumns.h"
 #include "controls/XListCtrl.h"
 #include "devices/DeviceFrame.h"
+#include "devices/DeviceStepEngine.h"
 #include "link/SocketMessages.h"
 #include "model/DataManager.h"
 #include "platform/Paths.h"
 #include "proplist/PropertyListMessages.h"
+#include "proplist/SetTblSettingChange.h"
+#include "controls/MultiChangeProgress.h"
 #include "status/StatusViewForm.h"
 #include "status/StatusMessages.h"
 
@@ -16,6 +20,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+
+#include <arpa/inet.h>
 
 namespace {
 
@@ -79,6 +85,12 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
     m_pageLabel->setGeometry(56, 10, 140, 23);
     m_pageLabel->setStyleSheet(QStringLiteral("QLabel { color: rgb(215,215,215); background: rgb(22,22,22); }"));
 
+    m_lockButton->installEventFilter(this);
+    m_clearButton->installEventFilter(this);
+    m_displaySetting = g_displaySettings.propertyList;
+    m_progressDialog = std::make_unique<CSetTblSettingChange>(this);
+    m_progressDialog->SetNotifyWindow(handle());
+
     // OnInitDialog, in its order.
     m_bUnlocked = !g_settingLockOn;
     m_lockButton->setText(g_settingLockOn ? QStringLiteral("Unlock Settings") : QStringLiteral("Lock Settings"));
@@ -104,11 +116,13 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
     OnTransmitterGroupButton();
     OnRemoteGroupButton();
     OnSize();
+    setOneShotTimer(3000, 10);
 }
 
 CSettingTableForm::~CSettingTableForm()
 {
     closeHandle();
+    m_progressDialog.reset();
     m_pageLabel->setToolTip(QString());
     m_grid->CloseInPlaceControls();
     ClearRfPowerChoices();
@@ -339,11 +353,52 @@ platform::Result CSettingTableForm::onMessage(platform::Message& message)
         return OnSettingLockChanged();
     case WM_SETTING_LOCK_REFRESH:
         return OnSettingLockRefresh();
+    case WM_LOAD_SETTINGS_RESULT:
+        return OnLoadSettingsResult();
+    case linkmsg::WM_DEVICE_LIST_CHANGED:
+        return OnDeviceListChanged();
+    case linkmsg::WM_TRANSMITTER_TYPE_CHANGED:
+        return OnTransmitterTypeChanged(std::int32_t(message.wParam), std::uint32_t(message.lParam));
+    case WM_DISPLAY_SETTING_RELOAD:
+        return OnDisplaySettingReload();
+    case WM_CHANNEL_NAME_FORMAT_CHANGED_ID:
+        return OnChannelNameFormatChanged();
+    case WM_DISPLAY_SETTING_PREVIEW:
+        return OnDisplaySettingPreview(std::uint8_t(message.lParam));
     default:
         // Another window is about to change what an open editor shows.
         if (message.id == platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL")) {
             m_grid->CloseInPlaceControls();
+            if (message.wParam != 0)
+                m_grid->ClearCurrentCell();
+            m_grid->viewport()->update();
             return 0;
+        }
+        if (message.id == platform::registerMessage(kMultiChangeAbortName))
+            return OnMultiChangeAbort();
+        if (const auto* group = message.payloadAs<XListGroupNotice>()) {
+            const GroupControlRequest& request = group->request;
+            if (message.id == xlist::message(xlist::WM_XLISTCTRL_EDITBOX_CHANGE_MULTI) || message.id == WM_GROUP_EDIT_CHANGE)
+                return OnEditBoxChangeMulti(request);
+            if (message.id == xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE_MULTI)
+                || message.id == WM_GROUP_COMBO_CHANGE)
+                return OnComboBoxChangeMulti(request);
+            if (message.id == xlist::message(xlist::WM_XLISTCTRL_BUTTON_CLICKED_MULTI)
+                || message.id == WM_GROUP_BUTTON_CLICK)
+                return OnButtonClickedMulti(request);
+            if (message.id == xlist::message(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI) || message.id == WM_GROUP_SPIN_CHANGE)
+                return OnSpinChangeMulti(request);
+        }
+        if (const auto* notice = message.payloadAs<XListCellNotice>()) {
+            const CellChangeRequest& change = notice->request;
+            if (message.id == xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE))
+                return OnComboBoxChange(change);
+            if (message.id == xlist::message(xlist::WM_XLISTCTRL_EDITBOX_CHANGE))
+                return OnEditBoxChange(change);
+            if (message.id == xlist::message(xlist::WM_XLISTCTRL_SPIN_CHANGE))
+                return OnSpinChange(change, platform::Handle(message.lParam) != handle());
+            if (message.id == xlist::message(xlist::WM_XLISTCTRL_BUTTON_CLICKED))
+                return OnButtonClicked(change);
         }
         if (message.id == xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CLOSEUP)) {
             if (const auto* notice = message.payloadAs<XListCellNotice>())
@@ -405,6 +460,33 @@ CDataManager* CSettingTableForm::data() const
 {
     return m_context.frame ? m_context.frame->GetDataManager() : nullptr;
 }
+
+platform::Result CSettingTableForm::OnChannelNameFormatChanged()
+{
+    BuildRecommendedPlanLists();
+    if (m_context.pages)
+        platform::sendMessage(handle(), WM_STATUS_PAGE_SELECTED, platform::WParam(m_context.pages->VisiblePageIndex()));
+    if (m_context.frame) {
+        platform::sendMessage(m_context.frame->GetStatusViewerWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
+        platform::sendMessage(m_context.frame->GetDeviceListWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
+    }
+    return 0;
+}
+
+platform::Result CSettingTableForm::OnDisplaySettingReload()
+{
+    return OnDisplaySettingPreview(g_displaySettings.propertyList);
+}
+
+platform::Result CSettingTableForm::OnDisplaySettingPreview(std::uint8_t setting)
+{
+    m_displaySetting = setting;
+    m_grid->SetDisplayFlags(setting);
+    ApplyDisplaySetting(-1);
+    return 0;
+}
+
+QString dottedAddress(std::uint32_t networkAddress) { return IpAddressEdit::toDotted(ntohl(networkAddress)); }
 
 bool CSettingTableForm::online() const { return m_context.frame && m_context.frame->IsOnline(); }
 

@@ -9,6 +9,8 @@
 #include "proplist/PropertyListContext.h"
 #include "proplist/PropertyListPane.h"
 #include "proplist/ValueTexts.h"
+#include "controls/XListCellData.h"
+#include "model/GroupControlRequest.h"
 #include "status/StatusPartners.h"
 
 #include <QImage>
@@ -17,10 +19,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CDataManager;
 class CQKBBaseForm;
+class CSetTblSettingChange;
+class DeviceStepEngine;
 class CXListCtrl;
 class QLabel;
 class QPushButton;
@@ -86,8 +91,9 @@ public:
     void ClearRowNeedsFullRefresh(int row) override;
     bool CellChangeBusy() const override { return m_bCellChangeBusy; }
     bool MultiChangeBusy() const override { return m_bMultiChangeBusy; }
-    void SetEditedText(const QString& text) override { m_editedText = text; }
-    QString EditedText() const { return m_editedText; }
+    // The text the grid's edit box left when it lost the focus.
+    void SetEditedText(const QString& text) override { m_lastText = text; }
+    QString EditedText() const { return m_lastText; }
 
     CXListCtrl* grid() const { return m_grid; }
     bool IsUnlocked() const { return m_bUnlocked; }
@@ -140,6 +146,44 @@ public:
     // Cell texts actually changed by refreshes since the form was made (SetItemText calls that wrote).
     long long cellWrites() const { return m_cellWrites; }
 
+    // --- cell edits (SettingTableFormEdit.cpp) ---
+    // Each returns 0, or -1 when the value was refused. `resend`: the form
+    // sends the change of a pending transmitter confirmation again.
+    int OnComboBoxChange(const CellChangeRequest& change, bool resend = false);
+    int OnEditBoxChange(const CellChangeRequest& change, bool resend = false);
+    // `fromGrid`: the operator changed the value (not a re-send).
+    int OnSpinChange(const CellChangeRequest& change, bool fromGrid, bool resend = false);
+    int OnButtonClicked(const CellChangeRequest& change, bool resend = false);
+    platform::Result OnLoadSettingsResult();
+    platform::Result OnDeviceListChanged();
+    platform::Result OnTransmitterTypeChanged(std::int32_t channelId, std::uint32_t address);
+    platform::Result OnDisplaySettingReload();
+    platform::Result OnChannelNameFormatChanged();
+    platform::Result OnDisplaySettingPreview(std::uint8_t setting);
+    std::uint8_t DisplaySetting() const { return m_displaySetting; }
+    // The new value into the records: 0 or more (sent online), -1 nothing to send.
+    int WriteCellValue(CellChangeRequest& change, ReceiverRecord* rx, ChannelRecord* ch);
+    int WriteBaseUnitValue(CellChangeRequest& change, ReceiverRecord* rx);
+    void RefreshBaseUnitRows(const ReceiverRecord& rx);
+    int ConfirmEncryptionChange(int mode);
+    int AskEncryptionPassword();
+    void SendEncryptionPassword(ChannelRecord& channel, const QString& password, int row);
+    bool IsTransmitterSettingConfirmed(const ChannelRecord& channel, int column, const QString& text, int result) const;
+    bool RowSequenceRunning(int row) const;
+    bool ConfirmationPending() const { return m_confirm.active; }
+    int ResendCount() const { return m_confirm.resendCount; }
+    // The reply to a request sent for the cell (row, column).
+    void OnCellReply(int row, int column, int command, int result, std::uint64_t serial);
+
+    // --- multi-row changes (SettingTableFormMulti.cpp) ---
+    int OnEditBoxChangeMulti(const GroupControlRequest& request);
+    int OnComboBoxChangeMulti(const GroupControlRequest& request);
+    int OnButtonClickedMulti(const GroupControlRequest& request);
+    int OnSpinChangeMulti(const GroupControlRequest& request);
+    int OnMultiChangeAbort();
+    bool SkipRepeatedReceiverRow(int row);
+    CSetTblSettingChange& ProgressDialog() const { return *m_progressDialog; }
+
     // --- pages, selection, failure marks ---
     // wParam of the viewer's notices: the page's index.
     platform::Result OnStatusPageSelected(int pageIndex);
@@ -154,6 +198,8 @@ public:
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
+    void onTimer(int id) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -170,6 +216,49 @@ private:
     const CQKBBaseForm* pageAt(int index) const;
     void emptyAllRows();
     void OnComboCloseUp(int row);
+
+    // Cell edits (SettingTableFormEdit.cpp).
+    struct CellContext {
+        ChannelRecord* ch = nullptr;
+        ReceiverRecord* rx = nullptr;
+        std::uint32_t address = 0;
+    };
+    bool editAllowed(const CellChangeRequest& change, CellContext& out);
+    // Sends one request for the cell; its reply comes back to OnCellReply.
+    // No socket window: answered at once as failed (5).
+    std::uint64_t sendCellRequest(int row, int column, std::uint32_t address, std::uint8_t kind,
+                                  std::uint8_t channel, std::uint8_t command, bool isSet = true);
+    void markCell(int row, int column, bool failed);
+    int writeSimpleValue(const CellChangeRequest& change, ReceiverRecord& rx, ChannelRecord& ch);
+    int writeReceiverType(CellChangeRequest& change, ReceiverRecord& rx);
+    int writeDestination(CellChangeRequest& change, ReceiverRecord& rx, ChannelRecord& ch);
+    int writeBandBlock(CellChangeRequest& change, ReceiverRecord& rx);
+    int writeUtilityBand(CellChangeRequest& change, ReceiverRecord& rx);
+    int writeReceiverBand(CellChangeRequest& change, ReceiverRecord& rx, ChannelRecord& ch);
+    int writeEncryption(CellChangeRequest& change, ChannelRecord& ch);
+    int writeTransmitterType(CellChangeRequest& change, ChannelRecord& ch);
+    int writeRfPower(CellChangeRequest& change, ChannelRecord& ch);
+    void sendToSelf(platform::MessageId id, platform::WParam w, platform::LParam l = 0);
+    void notifyStatusViewer(platform::MessageId id, platform::WParam w, platform::LParam l);
+    void announceGpCh(const ReceiverRecord& rx, bool both, const ChannelRecord* only = nullptr);
+    void refreshBothChannels(const ReceiverRecord& rx);
+    void startConfirmation(const CellChangeRequest& change, const QString& text, std::uint64_t serial);
+    void onConfirmationTimer();
+    // Timed sequences (SettingTableFormSequences.cpp).
+    void startBandBlockSequence(const CellChangeRequest& change, ReceiverRecord& rx);
+    void startCodecChange(const CellChangeRequest& change, ReceiverRecord& rx, ChannelRecord& ch, int mode);
+    void onSequenceStep(int step);
+    void endSequence();
+    bool codecLinkUp(const ChannelRecord& ch) const;
+    void showPageNameLabel();
+    // The multi-row walk (steps 1000-1500).
+    bool refuseGroup(const GroupControlRequest& request) const;
+    void copyGroup(const GroupControlRequest& request, bool clearMarkers = true);
+    void runGroupWalk(bool online);
+    void onGroupStep(int step);
+    void sendGroupProgress(int percent, bool finished);
+    bool groupRowDisconnected(int row) const;
+    void endGroupMessages();
 
     // The refresh (SettingTableFormRefresh.cpp).
     enum class DropDown { Defer, Skip, Overwrite };
@@ -223,13 +312,64 @@ private:
     std::array<int, kPropertyListRowCount> m_rowBandBlock{};
     std::vector<RfPowerChoiceList> m_rfPowerChoices;
     PlanLists m_planLists;
-    QString m_editedText;
+
+    // Cell edits.
+    CellChangeRequest m_lastChange;
+    QString m_lastText;
+    bool m_bGroupChange = false;
+    bool m_bGroupFailed = false;
+    bool m_bValueRefused = false;
+    int m_encryptionMode = 0;
+    QString m_password;
+    bool m_bGroupEncryption = false;
+    bool m_bEncryptionAsked = false;
+    bool m_bPasswordEntered = false;
+    std::uint8_t m_refDestination = 0, m_refBandBlock = 0;
+    bool m_bBandBlockFirmwareWarning = false;
+    std::uint64_t m_nextSerial = 1;
+    std::uint64_t m_failedAtOnce = 0;
+    bool m_inResend = false;
+    // The pending transmitter confirmation.
+    struct TxConfirmation {
+        bool active = false;
+        CellChangeRequest change;
+        QString text;
+        std::uint64_t serial = 0;
+        bool replied = false;
+        int result = 4;
+        int resendCount = 0;
+        std::uint32_t setTime = 0;
+    } m_confirm;
+    // A waiting sequence (band block, codec change) of one row.
+    struct RowSequence {
+        int kind = 0; // 0 none, 1 band block, 2 codec
+        CellChangeRequest change;
+        std::uint32_t address = 0;
+        std::int32_t channelId = -1;
+        int value = 0;
+        int polls = 0;
+        bool linkUp = false;
+    } m_sequence;
+    std::unique_ptr<DeviceStepEngine> m_engine;
+    std::uint8_t m_displaySetting = 1;
+    // Multi-row changes.
+    std::unique_ptr<CSetTblSettingChange> m_progressDialog;
+    GroupControlRequest m_groupRequest;
+    int m_groupIndex = 0;
+    bool m_bAbort = false;
+    bool m_bGroupSpinBusy = false;
+    bool m_bGroupCodec = false;
+    bool m_bReplied = false;
+    int m_lastHandlerResult = 0;
     // The build's receiver state of the row being filled.
     bool m_buildDisconnected = false;
     bool m_buildLinkReady = false;
     int m_refreshType = 0;
     long long m_cellWrites = 0;
 };
+
+// "a.b.c.d" of an address in network order.
+QString dottedAddress(std::uint32_t networkAddress);
 
 // RF power level texts of column 38 and back: 1 "Low", 2 "Mid", 4 "High";
 // other codes give an empty text, other texts 1.

@@ -689,12 +689,3 @@ void CSettingTableForm::RemoveRfPowerChoices(int row)
 }
 
 void CSettingTableForm::ClearRfPowerChoices() { m_rfPowerChoices.clear(); }
-
-void CSettingTableForm::ApplyLoadResultMarks(const ReceiverRecord*, int, int) {}
-
-void CSettingTableForm::ApplyDisplaySetting(int row)
-{
-    if (const ChannelRecord* ch = GetRowRecord(row))
-        m_grid->SetItemText(row, 0, QString::number(ch->pageRows[0] + 1));
-    redrawGrid();
-}

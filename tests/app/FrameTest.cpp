@@ -367,9 +367,9 @@ TEST_F(ShellTest, ClosingEveryPaneBringsTheStatusViewerBack)
     ASSERT_NE(list, nullptr);
     g_settingLockOn = 1;
     platform::sendMessage(list->handle(), WM_SETTING_LOCK_CHANGED);
-    settingLockAccessStandIn().answer = true;
+    answer = [](QDialog& d) { return d.objectName() == QLatin1String("105") ? 1 : 0; }; // the right password
     list->OnLockButton();
-    settingLockAccessStandIn().answer = false;
+    answer = nullptr;
     ASSERT_TRUE(list->IsUnlocked());
     f.OnCommand(38016);
     EXPECT_TRUE(f.IsPaneOpen(pane::PropertyList));

@@ -2,9 +2,15 @@
 // through the tool bar's buttons, and with recording stand-ins for the
 // dialogs of other subsystems (search, add, reports, setting lock).
 #include "ShellFixture.h"
+#include "config/LockPassword.h"
 
 #include "app/ProgramPaneFactory.h"
+#include "app/OptRecvChLabelSet.h"
 #include "app/ProgramShellServices.h"
+#include "controls/XListCtrlChPlan.h"
+#include "controls/XListEditBox.h"
+#include "devsim/ReceiverModel.h"
+#include "devsim/Layout.h"
 #include "app/XToolBar.h"
 #include "controls/PaneMessages.h"
 #include "devices/DeviceProcessDialog.h"
@@ -81,7 +87,7 @@ protected:
         emu.stop();
         ResetProcedureFlags();
         g_settingLockOn = 0;
-        std::memset(g_settingLockPassword, 0, sizeof g_settingLockPassword);
+        g_settingLockPasswordHash.clear();
         ShellTest::TearDown();
     }
 
@@ -326,7 +332,7 @@ TEST_F(OnlineSwitchTest, SettingLockWithAWrongPasswordOnlyTellsSo)
 {
     CMainFrame& f = makeFrame();
     g_settingLockOn = 1;
-    std::memcpy(g_settingLockPassword, "open sesame", 11);
+    g_settingLockPasswordHash = makeLockPasswordHash(QStringLiteral("open sesame"));
 
     services->lockAccessTyped = QStringLiteral("wrong");
     f.OnCommand(CMainFrame::kCmdSettingLock);
@@ -479,4 +485,119 @@ TEST_F(OnlineSwitchTest, AddPausesTheAnalyzerAndResumesItWhateverTheOutcome)
     EXPECT_EQ(chart->count(WM_RECORDER_DEVICES_ADDED), 1);
     EXPECT_EQ(statusViewer()->count(WM_RESTART_MONITORING), restarts + 1);
     EXPECT_EQ(services->calls.count("RunDeviceAdd"), 2);
+}
+
+namespace {
+
+// The label dialog's rows: "number|receiver|CH|transmitter|label".
+QStringList labelRows(const COptRecvChLabelSet& d)
+{
+    QStringList rows;
+    CXListCtrlChPlan* g = d.grid();
+    for (int r = 0; r < g->GetItemCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < 5; ++c)
+            cells << g->GetCellText(r, c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+ChannelRecord& channelOf(CMainFrame& f, std::uint32_t host, int k)
+{
+    const ReceiverRecord* r = f.GetDataManager()->FindReceiver(net(host));
+    std::int32_t ids[2];
+    std::memcpy(ids, r->channelIds, sizeof ids);
+    return *f.GetDataManager()->FindChannel(ids[k]);
+}
+
+void setText(char* field, const char* text)
+{
+    std::memset(field, 0, 16);
+    std::memcpy(field, text, std::min<std::size_t>(16, std::strlen(text)));
+}
+
+} // namespace
+
+TEST_F(OnlineSwitchTest, ChannelLabelsListEveryChannelCopyTransmitterNamesAndStoreIntoTheFileBlock)
+{
+    makeProgramFrame();
+    registerSystem();
+    CMainFrame& f = *frame;
+    setText(f.GetDataManager()->FindReceiver(net(kRx[1]))->receiverBlock.name, "Stage left");
+    int n = 0;
+    for (std::uint32_t host : {kRx[0], kRx[1], kRx[2], kRx[3], kSlot1, kSlot2})
+        for (int k = 0; k < 2; ++k) {
+            ChannelRecord& c = channelOf(f, host, k);
+            const std::int32_t row = 11 - n++;
+            std::memcpy(&c.pageRows[0], &row, sizeof row);
+        }
+    setText(channelOf(f, kRx[0], 0).transmitterSettings.transmitterName, "Vocal");
+    setText(channelOf(f, kRx[0], 1).transmitterSettings.transmitterName, "<SLEEP>");
+    setText(reinterpret_cast<char*>(channelOf(f, kRx[0], 1).fileBlock) + 6, "kept");
+
+    COptRecvChLabelSet d(f);
+    d.show();
+    d.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("channel-labels.png")));
+    // Stand-alone receivers by address, then the base unit's slots in order.
+    EXPECT_EQ(labelRows(d), QStringList({
+                                "12|<127.0.0.2>|CH1|Vocal|",
+                                "11|<127.0.0.2>|CH2|<SLEEP>|kept",
+                                "10|Stage left|CH1|<NO DATA>|",
+                                " 9|Stage left|CH2|<NO DATA>|",
+                                " 8|<127.0.0.4>|CH1|<NO DATA>|",
+                                " 7|<127.0.0.4>|CH2|<NO DATA>|",
+                                " 6|<127.0.0.5>|CH1|<NO DATA>|",
+                                " 5|<127.0.0.5>|CH2|<NO DATA>|",
+                                " 4|<127.0.0.11>|CH1|<NO DATA>|",
+                                " 3|<127.0.0.11>|CH2|<NO DATA>|",
+                                " 2|<127.0.0.12>|CH1|<NO DATA>|",
+                                " 1|<127.0.0.12>|CH2|<NO DATA>|",
+                            }));
+
+    // The copy skips sleeping and silent transmitters.
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1596")), Qt::LeftButton);
+    EXPECT_EQ(d.grid()->GetCellText(0, 4), QStringLiteral("Vocal"));
+    EXPECT_EQ(d.grid()->GetCellText(1, 4), QStringLiteral("kept"));
+    EXPECT_EQ(d.grid()->GetCellText(2, 4), QString());
+
+    // A label typed in place: no upper-casing, at most 16 characters.
+    QRect cell;
+    ASSERT_TRUE(d.grid()->GetCellRect(2, 4, &cell));
+    QTest::mouseClick(d.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.grid()->OpenEditBox() != nullptr; }, 5000));
+    QTest::keyClicks(d.grid()->OpenEditBox(), QStringLiteral("Lead vocal mic one"));
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+
+    const ChannelRecord& stage = channelOf(f, kRx[1], 0);
+    const std::uint32_t owner = net(kRx[1]);
+    EXPECT_EQ(std::memcmp(stage.fileBlock + 1, &owner, 4), 0);
+    EXPECT_EQ(stage.fileBlock[5], std::uint8_t(stage.id & 0xFF));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(stage.fileBlock) + 6, 16), QByteArray("Lead vocal mic o"));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(channelOf(f, kRx[0], 0).fileBlock) + 6, 16),
+              QByteArray("Vocal").leftJustified(16, '\0'));
+    EXPECT_EQ(channelOf(f, kRx[0], 1).fileBlock[6], 'k');
+}
+
+TEST_F(OnlineSwitchTest, ChannelLabelsFollowTheTransmitterNamesWhileOnline)
+{
+    startSystem();
+    makeProgramFrame();
+    registerSystem();
+    click(CXToolBar::kOnline);
+    ASSERT_EQ(g_online, 1);
+    ASSERT_TRUE(waitFor([&] { return polls(kRx[1]) >= 2; }, 10000));
+
+    COptRecvChLabelSet d(*frame);
+    auto* rx = dynamic_cast<devsim::ReceiverModel*>(emu.find(kRx[1]));
+    ASSERT_NE(rx, nullptr);
+    {
+        std::lock_guard lock(rx->mutex());
+        auto& tx = rx->channels[0].tx;
+        std::fill(tx.begin() + devsim::layout::tx::Name, tx.begin() + devsim::layout::tx::Name + 16, 0);
+        std::memcpy(tx.data() + devsim::layout::tx::Name, "Guitar", 6);
+        tx[devsim::layout::tx::BatteryValid] = 1;
+    }
+    EXPECT_TRUE(waitFor([&] { return d.grid()->GetCellText(2, 3) == QLatin1String("Guitar"); }, 5000));
 }

@@ -1,4 +1,4 @@
-// The frame runs the receiver property window for the openers.
+// The frame runs the receiver property window for its openers.
 #include "ShellFixture.h"
 
 #include "app/PropertyWindowHost.h"
@@ -41,7 +41,9 @@ TEST_F(ShellTest, TheFrameRunsThePropertyWindowWithTheOpenersChoices)
         locked = w->locked();
         return 2;
     });
-    EXPECT_EQ(RunReceiverPropertyWindow(f, request), 2);
+    // As a status row's Property command asks the frame.
+    static_cast<StatusShell&>(f).RunReceiverProperty(request);
+    EXPECT_EQ(script.dialogCount(), 1);
     EXPECT_EQ(title, "STAGE L");
     EXPECT_TRUE(ch2Shown);
     EXPECT_EQ(locked, 1);

@@ -13,6 +13,8 @@
 #include "model/DataManager.h"
 #include "model/ModelTables.h"
 #include "status/StatusPageCount.h"
+#include "status/StatusViewForm.h"
+#include "controls/PaneMessages.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -577,6 +579,54 @@ TEST_F(SettingFileTest, OnlineSaveAsAsksAboutIndefiniteTransmittersAndResumesThe
     }
     EXPECT_EQ(analyzer->pauses, (std::vector<bool>{true, false, true, false}));
     g_online = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingFileTest, ResetAsksForANewFileAndEmptiesOnlyWhenNotCancelled)
+{
+    CMainFrame& f = shippedFrame();
+    addReceiver(0x0A000001, kModelDezM07C);
+    g_omitIps[0] = ip(0x0A0000FE);
+    g_omitIpCount = 1;
+    const QString question = QStringLiteral("Do you want to save current settings as a new file ?");
+
+    // Cancel, and Save with a cancelled dialog, change nothing.
+    box = [](QDialog&) { return 2; };
+    EXPECT_FALSE(f.ResetToNewSettingFile());
+    EXPECT_EQ(script->messages().back().text, question);
+    box = [](QDialog&) { return 1; };
+    chosen.clear();
+    EXPECT_FALSE(f.ResetToNewSettingFile());
+    EXPECT_EQ(dialogTitles.last(), QStringLiteral("Save as a setting file"));
+    // A file that cannot be created.
+    chosen = path("missing/folder/new.rid2");
+    EXPECT_FALSE(f.ResetToNewSettingFile());
+    EXPECT_EQ(script->messages().back().text, QStringLiteral("File Open Error"));
+    EXPECT_EQ(g_receiverCount, 1);
+    EXPECT_EQ(g_omitIpCount, 1);
+    EXPECT_EQ(viewer()->count(WM_ADD_STATUS_PAGE), 0);
+
+    // Don't save: an empty configuration with seven pages.
+    box = [](QDialog&) { return 0; };
+    g_statusPageCount = 9;
+    EXPECT_TRUE(f.ResetToNewSettingFile());
+    EXPECT_EQ(g_receiverCount, 0);
+    EXPECT_EQ(g_omitIpCount, 0);
+    EXPECT_TRUE(data().Receivers().empty());
+    EXPECT_TRUE(f.GetSocketManager()->ReceiverSockets().empty());
+    ASSERT_EQ(viewer()->count(WM_ADD_STATUS_PAGE), 1);
+    EXPECT_EQ(viewer()->last(WM_ADD_STATUS_PAGE)->wParam, 7u);
+    EXPECT_EQ(g_statusPageCount, 7);
+    EXPECT_EQ(viewer()->count(WM_DISPLAY_SETTING_RELOAD), 1);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Dezodazizevedar"));
+
+    // Nothing to lose now: no question.
+    const std::size_t shownBefore = script->messages().size();
+    EXPECT_TRUE(f.ResetToNewSettingFile());
+    EXPECT_EQ(script->messages().size(), shownBefore);
 }
 
 } // namespace

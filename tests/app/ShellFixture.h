@@ -34,6 +34,13 @@ public:
         return allowClose;
     }
     void ArrangeControls() override {}
+    void RedrawCharts() override { redrawOrder().push_back(paneId()); }
+    // Which panes repainted their charts, in order, across both panes.
+    static std::vector<int>& redrawOrder()
+    {
+        static std::vector<int> order;
+        return order;
+    }
     platform::Handle ChartHandle() const override { return handle(); }
     int mode() const { return mode_; }
     int closeMode() const { return closeMode_; }

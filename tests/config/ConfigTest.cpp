@@ -1,4 +1,6 @@
 #include "config/Config.h"
+#include "config/LockPassword.h"
+#include "platform/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,7 +56,7 @@ void expectAllDefaults()
             EXPECT_TRUE(g_sourceNames[r][i].isEmpty());
         }
     EXPECT_EQ(g_settingLockOn, 0);
-    EXPECT_EQ(QByteArray(g_settingLockPassword, 16), QByteArray(16, '\0'));
+    EXPECT_TRUE(g_settingLockPasswordHash.isEmpty());
     EXPECT_EQ(g_startupExeFixed + g_startupExeMode + g_startupVevFixed + g_startupVevMode, 0);
     EXPECT_EQ(g_afPeakHold + g_rfLevelUnit + g_ssvMaximize, 0);
     EXPECT_TRUE(g_ssvStartPoint.isEmpty() && g_ssvEndPoint.isEmpty());
@@ -172,18 +174,8 @@ TEST_F(ConfigTest, SourceKeysPresentButEmptyCount)
 
 TEST_F(ConfigTest, FixedAnsiFieldsFillWithoutTerminator)
 {
-    struct Case { const char* password; QByteArray field; };
-    const Case cases[] = {
-        {"0123456789abcdef", "0123456789abcdef"},
-        {"0123456789abcdefXYZ", "0123456789abcdef"},
-        {"0123456789abcde", QByteArray("0123456789abcde\0", 16)},
-        {"", QByteArray(16, '\0')},
-    };
-    for (const Case& c : cases) {
-        load("[General]\nLockPassword=" + QByteArray(c.password) + "\nVersion=1.2345\n");
-        EXPECT_EQ(QByteArray(g_settingLockPassword, 16), c.field) << "case of length " << std::strlen(c.password);
-        EXPECT_EQ(QByteArray(g_minFirmwareVersion, 4), QByteArray("1.23"));
-    }
+    load("[General]\nVersion=1.2345\n");
+    EXPECT_EQ(QByteArray(g_minFirmwareVersion, 4), QByteArray("1.23"));
     // The file's ANSI text lands in the field byte for byte.
     load("[General]\nRuvDefaultType1=RUV-\xE9\n");
     EXPECT_EQ(QByteArray(g_defaultTransmitterType, 6), QByteArray("RUV-\xE9\0", 6));
@@ -289,4 +281,46 @@ TEST_F(ConfigTest, ShippedFileIsForRegionOne)
     EXPECT_EQ(g_tcpPort, 51000);
     EXPECT_EQ(g_networkTimeout, 500);
     EXPECT_EQ(g_propertyListColumnGroups, 31);
+}
+
+TEST_F(ConfigTest, APlainLockPasswordOfAnOlderInstallationIsHashedOnceAndStillUnlocks)
+{
+    const QString general = QStringLiteral("General");
+    auto key = [&](const char* name) {
+        return platform::IniFile::readString(path, general, QString::fromLatin1(name), QStringLiteral("<none>"));
+    };
+    struct Case {
+        const char* stored;
+        const char* right;
+        const char* wrong;
+    };
+    // Only the first 16 characters count.
+    const Case cases[] = {
+        {"0123456789abcdef", "0123456789abcdef", "0123456789abcde"},
+        {"0123456789abcdefXYZ", "0123456789abcdefQ", "0123456789abcdeX"},
+        {"Secret7", "Secret7", "secret7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        load("[General]\nLock=1\nLockPassword=" + QByteArray(c.stored) + "\n");
+        EXPECT_EQ(key("LockPassword"), QString()); // emptied
+        const QString hash = key("LockPasswordHash");
+        EXPECT_TRUE(hash.startsWith(QStringLiteral("pbkdf2-sha256$")));
+        EXPECT_FALSE(hash.contains(QString::fromLatin1(c.stored).left(6)));
+        EXPECT_EQ(g_settingLockPasswordHash, hash);
+        EXPECT_TRUE(lockPasswordMatches(QString::fromLatin1(c.right)));
+        EXPECT_FALSE(lockPasswordMatches(QString::fromLatin1(c.wrong)));
+
+        // The next start reads the hash as it is.
+        loadConfiguration(path);
+        EXPECT_EQ(g_settingLockPasswordHash, hash);
+        EXPECT_TRUE(lockPasswordMatches(QString::fromLatin1(c.right)));
+    }
+    // No password at all: only the empty password matches; a broken hash matches nothing.
+    load("[General]\nLock=1\n");
+    EXPECT_TRUE(lockPasswordMatches(QString()));
+    EXPECT_FALSE(lockPasswordMatches(QStringLiteral("a")));
+    EXPECT_FALSE(QFile(path).readAll().contains("LockPasswordHash"));
+    EXPECT_FALSE(lockPasswordMatchesHash(QStringLiteral("a"), QStringLiteral("pbkdf2-sha256$1$$")));
+    EXPECT_FALSE(lockPasswordMatchesHash(QString(), QStringLiteral("garbage")));
 }

@@ -5,6 +5,7 @@
 #include "devices/SequenceFixture.h"
 
 #include "controls/MessageBox.h"
+#include "devconfig/ChannelPane.h"
 #include "devconfig/PropertyWindowContext.h"
 #include "devconfig/QKVProPertyDlg.h"
 #include "link/LinkFixture.h"
@@ -13,7 +14,28 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QStringList>
 #include <QTest>
+
+// A channel page that records what the window tells it.
+class ChannelPanePlaceholder final : public QWidget, public ChannelPane {
+public:
+    explicit ChannelPanePlaceholder(QWidget* parent) : QWidget(parent) {}
+    QWidget* widget() override { return this; }
+    void SetReceiver(std::uint32_t address) override { calls << QStringLiteral("SetReceiver %1").arg(address); }
+    void SetChannelId(std::int32_t id) override { calls << QStringLiteral("SetChannelId %1").arg(id); }
+    void SetInitialTransmitterName(const QString& name) override { calls << QStringLiteral("Name ") + name; }
+    void Refresh() override { calls << QStringLiteral("Refresh"); }
+    void SetLockState(int locked) override { calls << QStringLiteral("Lock %1").arg(locked); }
+    void RebuildLists() override { calls << QStringLiteral("RebuildLists"); }
+    void FillBandCombo(int destination, int block) override
+    {
+        calls << QStringLiteral("FillBandCombo %1 %2").arg(destination).arg(block);
+    }
+    void ShowGpChLabels(int destination) override { calls << QStringLiteral("ShowGpChLabels %1").arg(destination); }
+    void ReloadTransmitterSection() override { calls << QStringLiteral("ReloadTransmitterSection"); }
+    QStringList calls;
+};
 
 namespace pwtest {
 
@@ -50,6 +72,7 @@ protected:
     linktest::Recorder statusViewer, propertyList, recorder;
     std::unique_ptr<CQKVProPertyDlg> dlg;
     int answer = 2; // to questions: 1 Yes, 2 No
+    bool recordingPanes = true; // channel pages that record what the window tells them
 
     void SetUp() override
     {
@@ -74,6 +97,8 @@ protected:
     CQKVProPertyDlg& open(std::uint32_t host, int page = 0)
     {
         dlg = std::make_unique<CQKVProPertyDlg>(context());
+        if (recordingPanes)
+            dlg->makeChannelPane = [](QWidget* p, int) { return new ChannelPanePlaceholder(p); };
         dlg->SetTargetDevice(net(host));
         dlg->SetTitle({});
         if (const ReceiverRecord* rx = frame->data.FindReceiver(dlg->receiverAddress()))

@@ -1,5 +1,6 @@
 #include "PropertyWindowFixture.h"
 
+#include "controls/Skin.h"
 #include "devconfig/Property_RUV.h"
 #include "devices/DeviceMessages.h"
 #include "devices/ProcedureFlags.h"
@@ -93,4 +94,24 @@ TEST_F(TransmitterPaneTest, PeakHoldKeepsTheHighestWhileThePaneLives)
     EXPECT_TRUE(live.contains("AFPEAK_red.png")); // the marker above 28
     EXPECT_TRUE(live.contains("RF_level_bkg.png"));
     g_afPeakHold = 0;
+}
+
+// A missing image draws nothing, so a gap in the skin would pass unnoticed.
+TEST_F(TransmitterPaneTest, TheSkinHoldsEveryImageOfTheWindowAndItsPanes)
+{
+    QStringList files;
+    for (const char* name :
+         {"RF_on.png", "RF_ALERT_PEAK.png", "RF_off.png", "RF_level_bkg.png", "RF_level_a.png", "RF_level_b.png",
+          "RF_level.png", "QL_bkg.png", "QL_on.png", "QL_off.png", "AFPEAK_bkg.png", "AFPEAK_on.png",
+          "AFPEAK_off.png", "AFPEAK_green.png", "AFPEAK_red.png", "ENCRYPTION_ALERT.bmp", "CODEC_ALERT.bmp",
+          "icon_battery_white.png", "icon_battery_1.png", "icon_battery_seg_white.png", "icon_RF_POWER_H.png",
+          "icon_RF_POWER_M.png", "icon_RF_POWER_L.png", "icon_RF_POWER.png", "icon_INT.png", "icon_EXT.png",
+          "icon_LQI_0.png", "icon_LQI_1.png", "icon_LQI_2.png", "icon_LQI_3.png", "icon_LQI_linkl_lost.png"})
+        files << QStringLiteral("skin//StatusView//") + QLatin1String(name);
+    for (const char* name : {"a.png", "b.png", "icon_1.png", "icon_2.png", "protect_icon.png"})
+        files << QStringLiteral("skin//Property//") + QLatin1String(name);
+    for (const QString& file : files)
+        EXPECT_FALSE(skin::load(file).isNull()) << file.toStdString();
+    for (int id = 262; id <= 267; ++id) // the slot buttons, four 70 x 26 looks each
+        EXPECT_EQ(skin::loadBitmap(id).size(), QSize(280, 26)) << id;
 }

@@ -6,6 +6,10 @@
 #include "devconfig/QKVProPertyDlg.h"
 #include "devices/DeviceConnectProc.h"
 #include "devices/DeviceInformation.h"
+#include "files/SingleSettingGlobals.h"
+#include "files/SingleSettingView.h"
+#include "files/SingleSettingViewTransmitter.h"
+#include "files/SingleSettingViewZQ.h"
 #include "loadsettings/LoadSettings.h"
 #include "controls/IpAddressEdit.h"
 #include "model/ModelTables.h"
@@ -455,30 +459,50 @@ TEST_F(DeviceListCommandsTest, TheAddAndSearchButtonsRunTheFramesCommands)
     g_online = 0;
 }
 
-TEST_F(DeviceListCommandsTest, SingleSettingsTargetTheMenusDeviceOrChannel)
+TEST_F(DeviceListCommandsTest, SingleSettingsOpenTheViewOfTheMenusDeviceOrChannel)
 {
     addSystem();
+    std::vector<std::string> views;
+    answer = [&](QDialog& d) {
+        if (dynamic_cast<CSingleSettingViewTransmitter*>(&d))
+            views.push_back("transmitter");
+        else if (dynamic_cast<CSingleSettingViewZQ*>(&d))
+            views.push_back("base unit");
+        else if (dynamic_cast<CSingleSettingView*>(&d))
+            views.push_back("receiver");
+        return 0;
+    };
     struct Case {
         QTreeWidgetItem* item;
-        int command;
         std::uint32_t address;
-        int channel;
+        int channel; // -1: left as it was
+        const char* view;
     };
     const std::int32_t ch2 = channel(kRx, 1).id;
     const Case cases[] = {
-        {channelItem(kRx, 1), 39015, net(kRx), ch2 & 1},
-        {deviceItem(kSlot1), 39016, net(kSlot1), 0},
-        {deviceItem(kBase), 39015, net(kBase), 0},
+        {channelItem(kRx, 1), net(kRx), ch2 & 1, "transmitter"},
+        {deviceItem(kSlot1), net(kSlot1), -1, "receiver"},
+        {deviceItem(kBase), net(kBase), -1, "base unit"},
     };
     for (const Case& c : cases) {
         g_loadTargetAddress = 0;
         g_loadTargetChannel = -1;
         click(c.item);
         form()->ContextMenuState(tree(), c.item);
-        form()->OnMenuCommand(c.command);
+        form()->OnMenuCommand(39015);
         EXPECT_EQ(std::uint32_t(g_loadTargetAddress), c.address);
         EXPECT_EQ(g_loadTargetChannel, c.channel);
+        EXPECT_EQ(g_singleSettingMode, kSingleSettingSave);
+        ASSERT_FALSE(views.empty());
+        EXPECT_EQ(views.back(), c.view);
     }
+    // A load without a file read shows no view.
+    const std::size_t shown = views.size();
+    click(deviceItem(kRx));
+    form()->ContextMenuState(tree(), deviceItem(kRx));
+    form()->OnMenuCommand(39016);
+    EXPECT_EQ(g_singleSettingMode, kSingleSettingLoad);
+    EXPECT_EQ(views.size(), shown);
 }
 
 TEST_F(DeviceListCommandsTest, ARightClickOpensTheMenuThatTheFrameCanClose)

@@ -28,6 +28,7 @@ constexpr std::size_t ShortSize = 24;
 namespace status {
 constexpr std::size_t Size = 44;
 constexpr std::size_t PllStatus = 1;
+constexpr std::size_t OperatingMode = 2;  // 4 normal operation, else a scan runs
 constexpr std::size_t RfLevelA = 5;
 constexpr std::size_t RfLevelB = 6;
 constexpr std::size_t MeterWord = 7;      // BE16: the quality-level word
@@ -62,6 +63,8 @@ constexpr std::size_t Size = 26;
 constexpr std::size_t LinkQuality = 1;
 constexpr std::size_t RfRemoteState = 2;
 constexpr std::size_t Label = 5;
+constexpr std::size_t LinkLevelA = 24;
+constexpr std::size_t LinkLevelB = 25;
 constexpr std::size_t ShortSize = 3;
 } // namespace txstatus
 

@@ -4,11 +4,14 @@
 #include "model/DeviceCodes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace devsim {
 
 namespace L = layout;
+
+constexpr std::uint8_t kPowerSaveSleep = 3;
 
 namespace {
 
@@ -127,6 +130,20 @@ void ReceiverModel::setTransmitterLink(int channel, bool up)
     auto& ts = channels[channel].txStatus;
     ts[0] = up ? std::uint8_t(ts[0] & 0xF0) : std::uint8_t(ts[0] | 0x01);
     ts[L::txstatus::RfRemoteState] = up ? 1 : 0;
+    // The link's two quality bytes: 2 and up is a usable link.
+    ts[L::txstatus::LinkLevelA] = ts[L::txstatus::LinkLevelB] = up ? 3 : 0;
+}
+
+void ReceiverModel::takeTransmitterSettings(Channel& c)
+{
+    for (auto it = c.txPending.begin(); it != c.txPending.end();) {
+        if (it->first < 0 || --it->first > 0) {
+            ++it;
+            continue;
+        }
+        setting(it->second, c, true);
+        it = c.txPending.erase(it);
+    }
 }
 
 Bytes ReceiverModel::transferStatus(TransferRun& run, const std::array<std::uint8_t, 2>& idle)
@@ -143,9 +160,18 @@ Bytes ReceiverModel::transferStatus(TransferRun& run, const std::array<std::uint
 Bytes ReceiverModel::statusPayload()
 {
     advanceMeters();
-    for (Channel& c : channels)
+    updateScanState();
+    for (Channel& c : channels) {
         if (c.powerSavePending > 0 && --c.powerSavePending == 0)
             c.tx[L::tx::PowerSave] = c.powerSaveWanted;
+        advanceChannelRuns(c);
+        takeTransmitterSettings(c);
+        // A sleeping transmitter sends nothing the receiver could report.
+        const bool asleep = c.tx[L::tx::PowerSave] == kPowerSaveSleep;
+        if (asleep != c.asleep)
+            c.tx[L::tx::BatteryValid] = asleep ? 0 : 1;
+        c.asleep = asleep;
+    }
     const bool ext = extendedStatus();
     Bytes out = slice(unit, 0, ext ? L::unit::Size : L::unit::ShortSize);
     if (silentChannel == 0 || silentChannel == 1)
@@ -160,8 +186,40 @@ Bytes ReceiverModel::statusPayload()
     return out;
 }
 
-Bytes ReceiverModel::scanReply(std::uint8_t sub)
+// One status read further in the channel's scan and pairing select.
+void ReceiverModel::advanceChannelRuns(Channel& c)
 {
+    constexpr std::uint8_t kNormalOperation = 4;
+    if (c.scanning) {
+        if (c.scanPollsLeft > 0) {
+            --c.scanPollsLeft;
+            c.status[L::status::OperatingMode] = c.scanSub;
+        } else {
+            c.scanning = false;
+            c.status[L::status::OperatingMode] = kNormalOperation;
+        }
+    }
+    if (c.pairingSelectLeft > 0)
+        --c.pairingSelectLeft;
+    if (c.pairingSelectLeft == 0) {
+        c.pairingSelectLeft = -1;
+        c.txStatus[L::txstatus::RfRemoteState] = 1;
+    }
+}
+
+Bytes ReceiverModel::scanReply(const Channel& c, std::uint8_t sub)
+{
+    if (sub == cmd::scan::ClearChannel && c.scanCancelled)
+        return {1, m_scanBand, m_scanGroup, 254};
+    if (sub == cmd::scan::ClearChannel && !c.clearScanChannels.empty()) {
+        const std::size_t n = std::min<std::size_t>(48, c.clearScanChannels.size());
+        Bytes out{1, m_scanBand, m_scanGroup, std::uint8_t(n)};
+        for (std::size_t i = 0; i < 48; ++i) {
+            const std::uint16_t ch = i < n ? c.clearScanChannels[i] : 0;
+            out.insert(out.end(), {std::uint8_t(ch >> 8), std::uint8_t(ch), std::uint8_t(i < n ? 20 + 2 * i : 0)});
+        }
+        return out;
+    }
     if (sub == cmd::scan::ClearChannel) {
         Bytes out{1, m_scanBand, m_scanGroup, clearScanCount};
         for (int i = 0; i < 48; ++i) {
@@ -171,18 +229,56 @@ Bytes ReceiverModel::scanReply(std::uint8_t sub)
         }
         return out;
     }
-    if (sub == cmd::scan::ActiveChannel)
-        return {2, m_scanBand, m_scanGroup, 0x01, 0x05};
+    if (sub == cmd::scan::ActiveChannel) {
+        const std::uint16_t ch = c.scanCancelled ? 0xFFFE : c.activeScanResult;
+        return {2, m_scanBand, m_scanGroup, std::uint8_t(ch >> 8), std::uint8_t(ch)};
+    }
     if (!m_spectrumRunning)
         return {255};
-    // Spectrum data: kind 3, band, group, start, point count, one level per point.
-    const int points = std::clamp(int(m_spectrumEnd) - int(m_spectrumStart) + 1, 0, 1000);
-    Bytes out{3, m_scanBand, m_scanGroup, 0, 0, 0, 0};
-    writeBe16(&out[3], m_spectrumStart);
-    writeBe16(&out[5], std::uint16_t(points));
+    // Spectrum data: band, group, first channel and index of the last point
+    // (big-endian), one level per point measured so far.
+    const int points = spectrumMeasured();
+    Bytes out{m_scanBand, m_scanGroup, 0, 0, 0, 0};
+    if (points == 0) {
+        writeBe16(&out[2], 0xFFFF); // nothing measured yet: the program ignores it
+        out.push_back(0);
+        return out;
+    }
+    writeBe16(&out[2], m_spectrumStart);
+    writeBe16(&out[4], std::uint16_t(points - 1));
     for (int i = 0; i < points; ++i)
-        out.push_back(std::uint8_t((i * 7 + m_polls) % 80));
+        out.push_back(rf ? rf->levelAt(rf->frequencyOf(m_scanBand, m_scanGroup, i)) : 0);
     return out;
+}
+
+namespace {
+std::int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+int ReceiverModel::spectrumMeasured() const
+{
+    const int total = std::clamp(int(m_spectrumEnd) - int(m_spectrumStart) + 1, 0, 1000);
+    if (scanMs <= 0)
+        return total;
+    const std::int64_t elapsed = nowMs() - m_spectrumStartMs;
+    return int(std::min<std::int64_t>(total, elapsed * total / scanMs));
+}
+
+bool ReceiverModel::spectrumScanRunning() const
+{
+    std::lock_guard lock(mutex());
+    return channels[std::size_t(m_spectrumChannel)].status[2] == 3;
+}
+
+void ReceiverModel::updateScanState()
+{
+    for (Channel& c : channels)
+        if (c.status[2] == 3 && !m_spectrumStuck && (!m_spectrumRunning || nowMs() - m_spectrumStartMs >= scanMs))
+            c.status[2] = 0;
 }
 
 std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
@@ -190,6 +286,11 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
     const bool isSet = r.mode == 1;
     Channel& c = channels[r.channel == 2 ? 1 : 0];
     const Bytes& p = r.payload;
+    if (isSet) {
+        const auto& ignored = r.channel == 0 ? unitSetsNotTaken : c.setsNotTaken;
+        if (std::find(ignored.begin(), ignored.end(), r.command) != ignored.end())
+            return p;
+    }
     switch (r.command) {
     case cmd::ModelCode: return Bytes{reportedModel ? reportedModel : m_model};
     case cmd::Version: {
@@ -217,7 +318,7 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
             const std::uint8_t sub = p.empty() ? 0 : p[0];
             if (sub != cmd::scan::ClearChannel && sub != cmd::scan::ActiveChannel && sub != cmd::scan::SpectrumData)
                 return std::nullopt;
-            return scanReply(sub);
+            return scanReply(c, sub);
         }
         if (p.empty())
             return std::nullopt;
@@ -229,8 +330,22 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
                 return std::nullopt;
             m_scanBand = p[2];
             m_scanGroup = p[3];
-            if (p[0] == cmd::scan::Stop)
+            if (p[0] == cmd::scan::Stop) {
                 m_spectrumRunning = false;
+                m_spectrumStuck = scanStaysAfterAbort && c.status[2] == 3;
+                updateScanState();
+                if (c.scanning || c.scanSub != 0) {
+                    c.scanning = false;
+                    c.scanCancelled = true;
+                    c.status[L::status::OperatingMode] = 4;
+                }
+            } else {
+                c.scanning = true;
+                c.scanCancelled = false;
+                c.scanSub = p[0];
+                c.scanPollsLeft = c.scanPolls;
+                c.status[L::status::OperatingMode] = p[0];
+            }
             return p;
         case cmd::scan::Spectrum:
             if (p.size() != 8)
@@ -240,6 +355,11 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
             m_spectrumStart = readBe16(&p[4]);
             m_spectrumEnd = readBe16(&p[6]);
             m_spectrumRunning = true;
+            m_spectrumStuck = false;
+            m_spectrumStartMs = nowMs();
+            m_spectrumChannel = r.channel == 2 ? 1 : 0;
+            if (scanMs > 0)
+                c.status[2] = 3;
             return p;
         case cmd::scan::Five: return p;
         }
@@ -255,8 +375,16 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
         return p;
     case cmd::SecureKeyStatus: return transferStatus(c.secureKeyRun, c.secureKeyStatus);
     case cmd::PairingList: {
-        Bytes out{std::uint8_t(c.pairingNames.size())};
-        for (const std::string& n : c.pairingNames) {
+        ++c.pairingListReads;
+        if (c.pairingLeaveAfterReads >= 0 && c.pairingListReads >= c.pairingLeaveAfterReads)
+            c.txStatus[L::txstatus::RfRemoteState] = 0;
+        const bool ready = c.pairingListReads > c.pairingListDelay;
+        if (!ready && c.pairingRefusedUntilReady)
+            return std::nullopt;
+        static const std::vector<std::string> none;
+        const std::vector<std::string>& names = ready ? c.pairingNames : none;
+        Bytes out{std::uint8_t(names.size())};
+        for (const std::string& n : names) {
             Bytes field(16, 0);
             std::copy_n(n.begin(), std::min<std::size_t>(16, n.size()), field.begin());
             out.insert(out.end(), field.begin(), field.end());
@@ -285,6 +413,7 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
                 return std::nullopt;
             c.pairingSelection = p[0];
             c.pairingSelectedName.assign(reinterpret_cast<const char*>(&p[1]), 16);
+            c.pairingSelectLeft = c.pairingSelectPolls;
             c.pairingResult.fill(0);
             c.pairingResult[0] = 1;
             c.pairingResult[1] = p[0];
@@ -292,6 +421,26 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
         }
         return Bytes(c.pairingResult.begin(), c.pairingResult.end());
     case cmd::TxPowerSave:
+    case cmd::TxRfPower:
+    case cmd::TxLcf:
+    case cmd::TxPhantom:
+    case cmd::TxAtt:
+    case cmd::TxName:
+    case cmd::TxInputLevel:
+    case cmd::TxTimeReset:
+    case cmd::TxInternalSg:
+    case cmd::TxPowerLock:
+        if (r.command == cmd::TxPowerSave && isSet && powerSaveBusyReplies > 0) {
+            --powerSaveBusyReplies;
+            return std::nullopt; // refused: busy
+        }
+        if (isSet && c.txLag != 0) {
+            // Acknowledged now, taken over the air later (or never).
+            c.txPending.emplace_back(c.txLag, r);
+            return p;
+        }
+        if (r.command != cmd::TxPowerSave)
+            return setting(r, c, isSet);
         if (isSet && c.powerSaveLag != 0 && p.size() == 1) {
             // Acknowledged at once, taken later (or never).
             c.powerSaveWanted = p[0];
@@ -300,7 +449,12 @@ std::optional<Bytes> ReceiverModel::answer(const DevicePacket& r)
         }
         return setting(r, c, isSet);
     case cmd::TxGroupChannelResult: return transferStatus(c.gpChRun, c.gpChResult);
-    case cmd::TxCodecResult: return Bytes(c.codecResult.begin(), c.codecResult.end());
+    case cmd::RfRemote:
+        // A new pairing scan starts its detected list afresh.
+        if (isSet && p.size() == 1 && p[0] == 2)
+            c.pairingListReads = 0;
+        return setting(r, c, isSet);
+    case cmd::TxCodecResult: return transferStatus(c.codecRun, c.codecResult);
     default: return setting(r, c, isSet);
     }
 }
@@ -399,11 +553,15 @@ std::optional<Bytes> ReceiverModel::setting(const DevicePacket& r, Channel& c, b
     case cmd::TxSendCodecMode:
         if (!isSet)
             return std::nullopt;
-        c.codecResult = {1, c.status[L::status::CodecMode]};
+        c.codecRun = {true, c.codecTransfer.busyPolls, c.codecTransfer};
         return p;
     case cmd::TxCommand90:
-    case cmd::TxTimeReset:
         return isSet ? std::optional<Bytes>(p) : std::nullopt;
+    case cmd::TxTimeReset:
+        if (!isSet)
+            return std::nullopt;
+        c.tx[5] = c.tx[6] = 0;
+        return p;
     }
     return std::nullopt;
 }

@@ -4,8 +4,11 @@
 // its status, with RF levels, AF level and peak that move from poll to poll.
 #include "devsim/DeviceModel.h"
 #include "devsim/Layout.h"
+#include "devsim/RfEnvironment.h"
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace devsim {
@@ -61,11 +64,48 @@ public:
         TransferScript secureKeyStop{0, 3, 0};     // S35 with byte 2
         TransferScript gpChTransfer;               // S88
         TransferRun secureKeyRun, gpChRun;
+        // S96 (codec mode to the transmitter): G97 reports busy {1, 0} for
+        // `busyPolls` reads, then {finalBusy, result}.
+        TransferScript codecTransfer;
+        TransferRun codecRun;
+        // Test knob: sets of these commands on this channel are acknowledged
+        // but not kept (the status goes on reporting the old value).
+        std::vector<std::uint8_t> setsNotTaken;
         // Test knob: a power-save set shows in the status only after this many
         // status polls (0 at once, -1 never: the transmitter does not react).
         int powerSaveLag = 0;
         int powerSavePending = 0;                  // polls left before the set value shows
         std::uint8_t powerSaveWanted = 0;
+
+        // Channel scans (S37 sub 1 or 2): the operating-mode byte (status
+        // byte 2) shows the scan for `scanPolls` status reads, then 4
+        // (normal operation). A stop (sub 4) ends it at once and the result
+        // reads as cancelled (0xFFFE, count 254) until the next start.
+        int scanPolls = 2;
+        std::uint16_t activeScanResult = 0x0105;   // 0xFFFF: nothing detected
+        std::vector<std::uint16_t> clearScanChannels; // set: the clear list, lowest level first
+        bool scanning = false;
+        bool scanCancelled = false;
+        std::uint8_t scanSub = 0;
+        int scanPollsLeft = 0;
+        // Pairing: after S48 with 2 the detected list (G49) stays empty for
+        // `pairingListDelay` reads (refused instead when
+        // pairingRefusedUntilReady); after `pairingLeaveAfterReads` reads
+        // (-1 never) the receiver leaves the scan (RF remote 0). After S51
+        // the RF remote state becomes 1 after `pairingSelectPolls` status
+        // reads (-1 never).
+        int pairingListDelay = 0;
+        bool pairingRefusedUntilReady = false;
+        int pairingLeaveAfterReads = -1;
+        int pairingSelectPolls = 1;
+        int pairingListReads = 0;
+        int pairingSelectLeft = -1;
+        // Test knob: every transmitter setting (81-95) is acknowledged at
+        // once but taken over the air only after this many status polls (0 at
+        // once, -1 never), as a transmitter away from its receiver does.
+        int txLag = 0;
+        std::vector<std::pair<int, DevicePacket>> txPending; // polls left, the set
+        bool asleep = false;                       // power save SLEEP: no transmitter data
     };
 
     std::uint8_t modelCode() const { return m_model; }
@@ -85,7 +125,20 @@ public:
     std::uint16_t listValue = 0;
     std::uint8_t clearScanCount = 12;    // entries the clear-channel result reports
 
+    // Spectrum scans (command 37, sub-code 3): what the receiver measures, and
+    // how long a scan takes; meanwhile the scanned channel's status byte 2
+    // reads 3 and a read carries the points measured so far.
+    std::shared_ptr<const RfEnvironment> rf = std::make_shared<RfEnvironment>();
+    int scanMs = 3000;
+    // The next n power-save sets (code 81) are refused as busy.
+    int powerSaveBusyReplies = 0;
+    // After an abort (sub-code 4) the channel keeps reporting a running scan.
+    bool scanStaysAfterAbort = false;
+    bool spectrumScanRunning() const;
+
     // Test knobs.
+    // Unit-level sets (channel 0) of these commands are acknowledged but not kept.
+    std::vector<std::uint8_t> unitSetsNotTaken;
     // The meters stop moving: RF, AF, AF peak and the meter word stay as set.
     bool metersFrozen = false;
     // This channel (0 or 1; -1 none) is reported absent, so nothing of it
@@ -110,6 +163,7 @@ public:
     // The channel's pairing state as the status reports it (0 none, 1 linked).
     void setPairingState(int channel, std::uint8_t state)
     {
+        std::lock_guard lock(mutex());
         channels[channel].txStatus[layout::txstatus::RfRemoteState] = state;
     }
 
@@ -123,8 +177,10 @@ protected:
 
 private:
     Bytes statusPayload();
-    Bytes scanReply(std::uint8_t sub);
+    Bytes scanReply(const Channel& c, std::uint8_t sub);
+    void advanceChannelRuns(Channel& c);
     std::optional<Bytes> setting(const DevicePacket& r, Channel& c, bool isSet);
+    void takeTransmitterSettings(Channel& c);
     void advanceMeters();
     static Bytes transferStatus(TransferRun& run, const std::array<std::uint8_t, 2>& idle);
 
@@ -133,8 +189,13 @@ private:
     int m_polls = 0;
     // Scan in progress (command 37).
     std::uint8_t m_scanBand = 0, m_scanGroup = 0;
-    bool m_spectrumRunning = false;
+    bool m_spectrumRunning = false;     // a window was written; reads give its points
+    bool m_spectrumStuck = false;
+    int m_spectrumChannel = 0;          // 0 or 1
+    std::int64_t m_spectrumStartMs = 0;
     std::uint16_t m_spectrumStart = 0, m_spectrumEnd = 0;
+    int spectrumMeasured() const;       // points measured so far
+    void updateScanState();
 };
 
 } // namespace devsim

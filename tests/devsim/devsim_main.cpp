@@ -2,8 +2,16 @@
 // Run it in the same private network namespace as the program, e.g.
 //   unshare -rn sh -c 'ip link set lo up; devsim --receivers 4 & Dezodazizevedar'
 #include "devsim/NetEmulator.h"
+#include "model/ChannelPlanTree.h"
+#include "model/CpaRecords.h"
+#include "platform/DatabaseConnection.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +25,15 @@ void usage()
     std::fprintf(stderr,
                  "usage: devsim [--receivers N] [--base-units N] [--portable N] [--remote-units N]\n"
                  "              [--model M] [--first A.B.C.D] [--silent-channel R:C]\n"
+                 "              [--rf-seed N] [--scan-ms M] [--plan FILE]\n"
                  "Devices take consecutive loopback addresses from --first (127.0.0.2):\n"
                  "receivers, then each base unit followed by its --portable (0 to 3)\n"
                  "portable receivers, then remote units.\n"
                  "--silent-channel 2:1 reports CH1 of the second receiver absent, so the\n"
-                 "RF chart records seconds without data for it.\n");
+                 "RF chart records seconds without data for it.\n"
+                 "--rf-seed picks the carriers and TV channels the receivers scan (1);\n"
+                 "--scan-ms is how long a spectrum scan takes (3000); --plan is the\n"
+                 "channel plan that places the scan points (ChpDB_Japan.mdb beside devsim).\n");
 }
 
 bool parseAddress(const char* text, std::uint32_t& out)
@@ -31,6 +43,36 @@ bool parseAddress(const char* text, std::uint32_t& out)
         return false;
     out = devsim::ipv4(std::uint8_t(a), std::uint8_t(b), std::uint8_t(c), std::uint8_t(d));
     return true;
+}
+
+// Point i of a scan of (band, group) lies where the program puts it: on the
+// plan's channel i, else the group's first channel plus i steps.
+std::function<std::uint32_t(std::uint8_t, std::uint8_t, int)> planPoints(const QString& file, int destination)
+{
+    auto tree = std::make_shared<ChannelPlanTree>();
+    platform::DatabaseConnection connection;
+    if (!QFileInfo::exists(file))
+        return {};
+    try {
+        connection.open(file);
+        tree->LoadChannelPlan(connection);
+    } catch (...) {
+        return {};
+    }
+    if (!connection.isOpen())
+        return {};
+    return [tree, destination](std::uint8_t band, std::uint8_t group, int index) -> std::uint32_t {
+        const int region = tree->FindRegionIndex(destination);
+        const int bandIndex = tree->FindBandIndex(region, band);
+        if (region < 0 || bandIndex < 0)
+            return 0;
+        const ChannelPlanChannel& node = tree->GetChannelNode(bandIndex, region, group, index);
+        if (node.frequency > 0.0f)
+            return std::uint32_t(MhzToKhz(double(node.frequency)));
+        const int first = tree->GetFirstChannel(bandIndex, region, group);
+        const ChannelPlanChannel& base = tree->GetChannelNode(bandIndex, region, group, first);
+        return base.frequency > 0.0f ? std::uint32_t(MhzToKhz(double(base.frequency))) + std::uint32_t(index) * 125 : 0;
+    };
 }
 
 std::string dotted(std::uint32_t a)
@@ -45,6 +87,9 @@ int main(int argc, char** argv)
 {
     int receivers = 1, baseUnits = 0, portable = 0, remoteUnits = 0, model = kModelDezM08CK;
     int silentReceiver = 0, silentChannel = 0;
+    long rfSeed = 1, scanMs = 3000;
+    QCoreApplication app(argc, argv);
+    QString plan = QCoreApplication::applicationDirPath() + QStringLiteral("/ChpDB_Japan.mdb");
     std::uint32_t next = devsim::ipv4(127, 0, 0, 2);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -66,6 +111,12 @@ int main(int argc, char** argv)
             portable = std::atoi(value);
         else if (arg == "--remote-units")
             remoteUnits = std::atoi(value);
+        else if (arg == "--rf-seed")
+            rfSeed = std::atol(value);
+        else if (arg == "--scan-ms")
+            scanMs = std::atol(value);
+        else if (arg == "--plan")
+            plan = QString::fromLocal8Bit(value);
         else if (arg == "--model")
             model = std::atoi(value);
         else if (arg == "--silent-channel") {
@@ -85,27 +136,31 @@ int main(int argc, char** argv)
         }
     }
     if (receivers < 0 || baseUnits < 0 || remoteUnits < 0 || portable < 0 || portable > 3
-        || receivers + baseUnits * (1 + portable) + remoteUnits > 250) {
+        || receivers + baseUnits * (1 + portable) + remoteUnits > 250 || rfSeed < 0 || scanMs < 0) {
         usage();
         return 2;
     }
 
+    auto rf = std::make_shared<devsim::RfEnvironment>(std::uint32_t(rfSeed));
+    rf->pointKHz = planPoints(plan, 1);
     devsim::NetEmulator emulator;
     for (int i = 0; i < receivers; ++i, ++next) {
         devsim::ReceiverModel& receiver = emulator.addReceiver(next, std::uint8_t(model));
+        receiver.rf = rf;
+        receiver.scanMs = int(scanMs);
         if (i + 1 == silentReceiver)
             receiver.silentChannel = silentChannel - 1;
         std::printf("receiver    %s\n", dotted(next).c_str());
     }
     for (int i = 0; i < baseUnits; ++i) {
         const std::uint32_t unit = next++;
-        std::array<std::uint32_t, 3> slots{};
+        std::array<std::uint32_t, 3> slotList{};
         for (int s = 0; s < portable; ++s)
-            slots[std::size_t(s)] = next++;
-        emulator.addBaseUnit(unit, slots);
+            slotList[std::size_t(s)] = next++;
+        emulator.addBaseUnit(unit, slotList);
         std::printf("base unit   %s\n", dotted(unit).c_str());
         for (int s = 0; s < portable; ++s)
-            std::printf("  portable  %s\n", dotted(slots[std::size_t(s)]).c_str());
+            std::printf("  portable  %s\n", dotted(slotList[std::size_t(s)]).c_str());
     }
     for (int i = 0; i < remoteUnits; ++i, ++next) {
         emulator.addRemoteUnit(next);

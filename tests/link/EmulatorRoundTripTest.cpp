@@ -48,7 +48,7 @@ struct RoundTrip : ::testing::Test {
         zav = data.RegisterRemoteUnit(zavLink.state.address);
         PairingEntry e;
         e.address = std::int32_t(rxLink.state.address);
-        std::strcpy(e.name, "PAIRED");
+        std::strcpy(e.chosenName, "PAIRED");
         host.pairing = {e};
     }
     void TearDown() override { ClearDeviceAddresses(); }
@@ -171,15 +171,17 @@ TEST_F(RoundTrip, ScansReachTheScanTables)
     read.subCode = cmd::scan::ClearChannel;
     ASSERT_EQ(exchange(read), ReplyOutcome::Parsed);
     EXPECT_EQ(host.scanResult.kind, 1);
-    EXPECT_EQ(host.scanResult.value1, 2);
-    EXPECT_EQ(host.scanResult.value2, 3);
+    EXPECT_EQ(host.scanResult.band, 2);
+    EXPECT_EQ(host.scanResult.group, 3);
     EXPECT_EQ(host.scanResult.count, 12);
     for (int i = 1; i < 12; ++i)
         EXPECT_LE(host.scanResult.entries[i - 1].level, host.scanResult.entries[i].level);
 
+    rxDevice.scanMs = 0; // the whole window is measured at once
     DeviceRequest spectrum = request(kKindReceiver, cmd::Scan, true);
     spectrum.subCode = cmd::scan::Spectrum;
-    spectrum.extra[4] = 2;
+    spectrum.extra[4] = 11; // band (its data lead the reply: 1 and 2 would read as channel-scan results)
+    spectrum.extra[5] = 3;
     spectrum.extra[7] = 10;  // start 10
     spectrum.extra[9] = 19;  // end 19
     spectrum.extra[11] = 10; // 10 points
@@ -188,7 +190,11 @@ TEST_F(RoundTrip, ScansReachTheScanTables)
     read.subCode = cmd::scan::SpectrumData;
     exchange(read);
     ASSERT_EQ(host.spectrum.size(), 1u);
-    EXPECT_EQ(host.spectrum[0].size(), 9u + 7u + 10u);
+    // Band, group, first channel and index of the last point, one level per point.
+    const std::vector<std::uint8_t>& data = host.spectrum[0];
+    ASSERT_EQ(data.size(), 9u + 6u + 10u);
+    EXPECT_EQ(std::vector<std::uint8_t>(data.begin() + 7, data.begin() + 13),
+              (std::vector<std::uint8_t>{11, 3, 0, 10, 0, 9}));
 }
 
 TEST_F(RoundTrip, ShortStatusReceiverAndBaseUnit)

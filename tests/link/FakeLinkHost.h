@@ -71,7 +71,14 @@ public:
     bool isScanParameterVisible() const override { return scanParameterVisible; }
     void deviceListChanged() override { ++deviceListChanges; }
     std::vector<std::vector<std::uint8_t>> spectrum;
-    void spectrumData(std::span<const std::uint8_t> packet, std::uint32_t) override { spectrum.emplace_back(packet.begin(), packet.end()); }
+    // Also handed on, as the frame hands them to an open adviser.
+    std::function<void(std::span<const std::uint8_t>, std::uint32_t)> spectrumSink;
+    void spectrumData(std::span<const std::uint8_t> packet, std::uint32_t address) override
+    {
+        spectrum.emplace_back(packet.begin(), packet.end());
+        if (spectrumSink)
+            spectrumSink(packet, address);
+    }
 
     std::vector<std::pair<std::uint8_t, AlertEvent>> events;
     void alertEvent(std::uint8_t kind, const AlertEvent& e) override { events.emplace_back(kind, e); }
@@ -83,6 +90,8 @@ public:
         return out;
     }
 
+    std::function<bool(std::uint8_t)> inRegion; // unset: every code is in the region
+    bool hasRegion(std::uint8_t code) const override { return !inRegion || inRegion(code); }
     std::function<bool(std::uint8_t)> knownDestination; // unset: every code is known
     bool isKnownDestinationCode(std::uint8_t code) const override { return !knownDestination || knownDestination(code); }
 
@@ -106,7 +115,10 @@ public:
     DeviceDefinitions* definitions() override { return typeDefinitions; }
 
     std::vector<PairingEntry> pairing;
-    std::span<PairingEntry> pairingEntries() override { return pairing; }
-    ChannelScanResult scanResult;
-    ChannelScanResult* channelScanResult() override { return &scanResult; }
+    // Set: the program's own table and buffer are used instead (dialog tests).
+    std::function<std::span<PairingEntry>()> pairingTable;
+    ScanResult* scanTarget = nullptr;
+    std::span<PairingEntry> pairingEntries() override { return pairingTable ? pairingTable() : std::span(pairing); }
+    ScanResult scanResult;
+    ScanResult* channelScanResult() override { return scanTarget ? scanTarget : &scanResult; }
 };

@@ -165,8 +165,8 @@ TEST_F(BuilderFixture, PairingSelectTakesTheLastMatchingEntry)
         PairingEntry e;
         e.address = std::int32_t(a);
         e.channelIndex = ch;
-        e.selection = sel;
-        std::strncpy(e.name, name, 16);
+        e.chosenNumber = sel;
+        std::strncpy(e.chosenName, name, 16);
         host.pairing.push_back(e);
     };
     entry(state.address, 1, 1, "FIRST");

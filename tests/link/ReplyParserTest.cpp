@@ -318,20 +318,23 @@ TEST_F(ParserFixture, ClearChannelResultIsBoundedAndSorted)
     for (int i = 0; i < 48; ++i)
         p.insert(p.end(), {0x01, std::uint8_t(i), std::uint8_t(100 - i)});
     reply(1, cmd::Scan, p, 1);
-    const ChannelScanResult& r = host.scanResult;
+    const ScanResult& r = host.scanResult;
     EXPECT_EQ(r.kind, 1);
-    EXPECT_EQ(r.value1, 3);
+    EXPECT_EQ(r.band, 3);
     EXPECT_EQ(r.count, 48) << "clamped to the table";
     EXPECT_EQ(r.entries[0].level, 53);
-    EXPECT_EQ(int(r.entries[0].value), 0x012F);
+    EXPECT_EQ(int(r.entries[0].channel), 0x012F);
     EXPECT_EQ(r.entries[47].level, 100);
 
     reply(1, cmd::Scan, Bytes(p.begin(), p.begin() + 4 + 3 * 5), 1);
     EXPECT_EQ(r.count, 5) << "clamped to the entries received";
 
+    reply(1, cmd::Scan, {1, 3, 4, 254}, 1);
+    EXPECT_EQ(r.count, 254) << "a stopped scan";
+
     reply(1, cmd::Scan, {2, 1, 2, 0x01, 0x05}, 1);
     EXPECT_EQ(r.kind, 2);
-    EXPECT_EQ(int(r.value), 0x0105);
+    EXPECT_EQ(int(r.channel), 0x0105);
 
     const DevicePacket spectrum{1, 0, 1, kReplyAccepted, cmd::Scan, {3, 1, 2, 0, 0, 0, 2, 40, 50}};
     parser.parse(get(1, cmd::Scan, 1), spectrum);
@@ -353,16 +356,16 @@ TEST_F(ParserFixture, PairingListKeepsAtMostEightNames)
         p.insert(p.end(), name.begin(), name.end());
     }
     reply(1, cmd::PairingList, p, 2);
-    EXPECT_EQ(host.pairing[0].nameCount, 8);
+    EXPECT_EQ(host.pairing[0].detectedCount, 8);
     EXPECT_EQ(host.pairing[0].detectedNames[7][0], 'H');
-    EXPECT_EQ(host.pairing[1].nameCount, 0) << "other channel";
+    EXPECT_EQ(host.pairing[1].detectedCount, 0) << "other channel";
 
     Bytes result(24);
     for (int i = 0; i < 24; ++i)
         result[i] = std::uint8_t(i);
     reply(1, cmd::PairingSelect, result, 2);
     const Bytes want{2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
-    EXPECT_EQ(Bytes(host.pairing[0].result, host.pairing[0].result + 24), want);
+    EXPECT_EQ(Bytes(host.pairing[0].selectReply, host.pairing[0].selectReply + 24), want);
 }
 
 struct TransmitterInfoFixture : ParserFixture {

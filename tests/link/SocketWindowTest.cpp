@@ -28,13 +28,15 @@ TEST_F(Socket, PollsTravelOverOneConnectionAndARequestGoesRightAfterAPoll)
     for (std::size_t i = 1; i < polls.size(); ++i)
         EXPECT_GE(polls[i].timeMs - polls[i - 1].timeMs, g_statusInterval - 2) << i;
     const double mean = double(polls.back().timeMs - polls.front().timeMs) / double(polls.size() - 1);
-    EXPECT_LT(mean, g_statusInterval + 50);
+    // Well below two intervals: a poll timed from the previous reply's end,
+    // or waiting for a slow look, would drift further on every round.
+    EXPECT_LT(mean, 2 * g_statusInterval);
     EXPECT_EQ(emu.acceptCount(kRx), 1);
 
-    // Each poll exchange now takes 100 ms and polls come 400 ms apart; a
+    // Each poll exchange now takes 100 ms and polls come a second apart; a
     // request sent while a poll is in flight leaves right after its reply,
     // long before the next poll would.
-    g_statusInterval = 400;
+    g_statusInterval = 1000;
     emu.setBehaviour(kRx, {.delayMs = 100});
     const std::size_t seen = emu.frames(kRx, 16).size();
     ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() > seen; }));

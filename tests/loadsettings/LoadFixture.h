@@ -88,14 +88,14 @@ class TestLoadFrame : public DeviceFrame, public LoadSettingsFrame {
 public:
     TestLoadFrame(CDataManager& data, CMSocketManager& sockets) : m_data(data), m_sockets(sockets) {}
     LoadCheckTable checks;
-    linktest::Recorder propertyList, messageLog;
+    linktest::Recorder propertyList, messageLog, deviceList;
     int loadMode = 0;
     bool online = false;
     int clearOnlineCalls = 0;
 
     CDataManager* GetDataManager() const override { return &m_data; }
     CMSocketManager* GetSocketManager() const override { return &m_sockets; }
-    platform::Handle GetDeviceListWnd() const override { return 0; }
+    platform::Handle GetDeviceListWnd() const override { return deviceList.handle(); }
     platform::Handle GetStatusViewerWnd() const override { return 0; }
     platform::Handle GetRecorderFormWnd() const override { return 0; }
     bool IsOnline() const override { return online; }
@@ -108,6 +108,12 @@ public:
     platform::Handle GetMessageLogWnd() const override { return messageLog.handle(); }
     int GetLoadMode() const override { return loadMode; }
     void ClearOnline() override { ++clearOnlineCalls; }
+    int busy = 0;
+    void SetBusy() override { busy = 1; }
+    QString singleSettingFileName;
+    QString GetSingleSettingFileName() const override { return singleSettingFileName; }
+    std::map<std::int32_t, QString> channelLabels;
+    void SetChannelLabel(std::int32_t channelId, const QString& label) override { channelLabels[channelId] = label; }
     LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) override
     {
         return FindLoadSocketOf(&m_sockets, address, baseUnit);

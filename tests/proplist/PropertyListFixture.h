@@ -39,6 +39,7 @@ public:
     CMSocketManager sockets{link};
     bool online = false;
     DeviceProcessReport report;
+    RecordingStatusWindow statusViewer;
 
     ~TestFrame() override
     {
@@ -48,7 +49,7 @@ public:
     CDataManager* GetDataManager() const override { return const_cast<CDataManager*>(&data); }
     CMSocketManager* GetSocketManager() const override { return const_cast<CMSocketManager*>(&sockets); }
     platform::Handle GetDeviceListWnd() const override { return platform::kNoHandle; }
-    platform::Handle GetStatusViewerWnd() const override { return platform::kNoHandle; }
+    platform::Handle GetStatusViewerWnd() const override { return statusViewer.handle(); }
     platform::Handle GetRecorderFormWnd() const override { return platform::kNoHandle; }
     bool IsOnline() const override { return online; }
     DeviceProcessReport& GetDeviceProcessReport() override { return report; }

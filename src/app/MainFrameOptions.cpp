@@ -1,0 +1,97 @@
+// The Option menu's commands, About > Link to Message Log and the region's
+// texts of the load submenu.
+#include "app/MainFrame.h"
+
+#include "app/MainMenuBar.h"
+#include "app/OptAFPeakHoldSet.h"
+#include "app/OptGpChDisplaySet.h"
+#include "app/OptRegionSet.h"
+#include "app/OptStartUpSet.h"
+#include "app/ShellGlobals.h"
+#include "config/Config.h"
+#include "platform/ModalSeam.h"
+#include "platform/Paths.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+
+void CMainFrame::OnReceiverChLabelSettings()
+{
+    services_->RunReceiverChLabelSettings(*this);
+}
+
+void CMainFrame::OnGpChDisplaySetting()
+{
+    if (COptGpChDisplaySet* display = GetGpChDisplaySet())
+        display->runDialog();
+}
+
+void CMainFrame::OnDisplaySettings()
+{
+    services_->OnDisplaySettings(*this);
+}
+
+void CMainFrame::OnOtherSettings()
+{
+    COptAFPeakHoldSet dialog(this);
+    platform::ModalSeam::exec(dialog);
+}
+
+void CMainFrame::OnStartupSettings()
+{
+    COptStartUpSet dialog(COptStartUpSet::kModeOptions, this);
+    platform::ModalSeam::exec(dialog);
+}
+
+void CMainFrame::OnRegionSetting()
+{
+    COptRegionSet dialog(this);
+    if (platform::ModalSeam::exec(dialog) != QDialog::Rejected)
+        RestartProgram();
+}
+
+void CMainFrame::OnLinkToMessageLog()
+{
+    const QString target = platform::documentsFolder() + QStringLiteral("/Dezodazizevedar/MSG_LOG");
+    if (m_settingFileFolder != target) {
+        // Failures are not reported: the desktop is asked to open the folder anyway.
+        QDir().mkpath(target);
+        m_settingFileFolder = target;
+    }
+    platform::openWithDesktop(m_settingFileFolder);
+}
+
+void CMainFrame::RenameLoadMenuForRegion()
+{
+    if (g_location != 1 || !m_mainMenu)
+        return;
+    QMenu* device = nullptr;
+    for (QAction* a : m_mainMenu->bar().actions())
+        if (a->text() == QLatin1String("Device(&D)"))
+            device = a->menu();
+    if (!device)
+        return;
+    QMenu* load = nullptr;
+    for (QAction* a : device->actions())
+        if (a->menu() && a->text() == QLatin1String("&Load settings"))
+            load = a->menu();
+    if (!load)
+        return;
+    static const char* const kRenames[][2] = {
+        {"All &Receiver's settings", "All Base unit's and All &Receiver's settings"},
+        {"All Receiver's and All &Transmitter's settings",
+         "All Base unit's, All Receiver's and All &Transmitter's settings"},
+        {"&Select Receiver's and Transmitter's settings", "&Select Base unit's, Receiver's and Transmitter's settings"},
+    };
+    for (const auto& rename : kRenames) {
+        QAction* item = nullptr;
+        for (QAction* a : load->actions())
+            if (a->text() == QLatin1String(rename[0]))
+                item = a;
+        if (!item)
+            return; // a missing item stops the renaming
+        item->setText(QString::fromLatin1(rename[1]));
+    }
+}

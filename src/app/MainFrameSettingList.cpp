@@ -1,0 +1,59 @@
+// "SettingList.csv": the frame gathers the property list's rows and the
+// status viewer's "All tuners" texts and hands them to the writer.
+#include "app/MainFrame.h"
+
+#include "config/Config.h"
+#include "controls/XListCtrl.h"
+#include "files/SettingListExport.h"
+#include "proplist/SettingTableForm.h"
+#include "status/QKBBaseForm.h"
+#include "status/QKBForm.h"
+#include "status/StatusPartners.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSettingsRead)
+
+namespace {
+
+const CQKBForm* allTunersRow(const StatusPages* pages, std::int32_t channelId)
+{
+    const CQKBBaseForm* page = pages ? pages->GetPage(0) : nullptr;
+    return page ? page->FindRowByChannel(channelId) : nullptr;
+}
+
+} // namespace
+
+void CMainFrame::ExportSettingList()
+{
+    const QString folder = [this] {
+        auto* log = dynamic_cast<MessageLogPane*>(paneWindow(pane::MessageLog));
+        return log ? log->GetLogFolder() : QString();
+    }();
+    if (folder.isEmpty() || !GetDataManager())
+        return;
+
+    SettingListSources sources;
+    sources.data = GetDataManager();
+    sources.location = g_location;
+    if (auto* list = dynamic_cast<CSettingTableForm*>(paneWindow(pane::PropertyList)); list && list->grid()) {
+        CXListCtrl* grid = list->grid();
+        for (int row = 0; row < grid->GetItemCount(); ++row)
+            sources.rows.push_back({list->GetRowRecord(row),
+                                    [grid, row](int column) { return grid->GetCellText(row, column); }});
+    }
+    const auto* pages = dynamic_cast<const StatusPages*>(GetStatusViewer());
+    sources.allTunersVisible = !pages || pages->VisiblePageIndex() == 0;
+    sources.allTunersGpCh = [pages](std::int32_t id) {
+        const CQKBForm* row = allTunersRow(pages, id);
+        return row ? row->GetGpChText() : QString();
+    };
+    sources.allTunersFrequency = [pages](std::int32_t id) {
+        const CQKBForm* row = allTunersRow(pages, id);
+        return row ? row->GetFrequencyText() : QString();
+    };
+    // Nothing is shown in any case: the program is closing.
+    if (!ExportSettingListFile(QDir(folder).filePath(QStringLiteral("SettingList.csv")), sources))
+        qCWarning(lcSettingsRead) << "SettingList.csv not written";
+}

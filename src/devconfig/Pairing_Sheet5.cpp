@@ -1,0 +1,60 @@
+#include "devconfig/Pairing_Sheet5.h"
+
+#include "devconfig/PairingSheet.h"
+#include "devconfig/PairingTable.h"
+#include "platform/AnsiText.h"
+
+#include <QPainter>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+
+CPairing_Sheet5::CPairing_Sheet5(PairingSheet& sheet) : PairingPage(sheet, kTemplate)
+{
+    addText(30018, QStringLiteral("The following pairs are established."), 17, 16);
+    m_list = addList(30017, 20, true);
+    m_list->setColumnCount(3);
+    m_list->setColumnWidth(0, 0);
+    m_list->setColumnWidth(1, 250);
+    m_list->setColumnWidth(2, 220);
+    m_list->setHeaderLabels({QString(), QStringLiteral("Receiver Channel"), QStringLiteral("Transmitter Name")});
+    m_list->setHeaderHidden(false);
+    m_list->header()->setSectionsClickable(false);
+}
+
+void CPairing_Sheet5::OnSetActive()
+{
+    m_list->clear();
+    for (const PairingEntry& e : PairingEntriesInUse()) {
+        auto* item = new QTreeWidgetItem(m_list);
+        item->setText(1, ChannelLabel(e, true));
+        if (e.state == pairing::kPaired)
+            item->setText(2, platform::ansiFieldToString(e.chosenName));
+    }
+    if (m_list->topLevelItemCount() == 0)
+        new QTreeWidgetItem(m_list);
+    m_sheet.BackButton()->move(PairingSheet::kContinuePos);
+    m_sheet.BackButton()->setText(QStringLiteral("Continue >"));
+    m_sheet.AbortButton()->setEnabled(false);
+}
+
+int CPairing_Sheet5::OnWizardBack()
+{
+    m_sheet.BackButton()->setText(QStringLiteral("< Previous"));
+    m_sheet.BackButton()->move(PairingSheet::kBackPos);
+    m_sheet.SetActivePage(kChannelPage);
+    return kStay;
+}
+
+void CPairing_Sheet5::paintEvent(QPaintEvent* event)
+{
+    PairingPage::paintEvent(event);
+    QPainter p(this);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    p.setFont(font);
+    p.setBackgroundMode(Qt::OpaqueMode);
+    p.setBackground(QColor(37, 37, 37));
+    p.setPen(QColor(150, 150, 150));
+    p.drawText(QPoint(26, 47 + 12), QStringLiteral("Pairing List"));
+}

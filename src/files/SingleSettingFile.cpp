@@ -1,0 +1,392 @@
+#include "files/SingleSettingFile.h"
+
+#include "model/ChannelPlanDatabase.h"
+#include "model/DataManager.h"
+#include "model/FirmwareGates.h"
+#include "model/ModelHost.h"
+
+#include <QBuffer>
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint16_t kRfWordBits1011 = 0x0C00;
+constexpr std::uint8_t kQlHighest = 2;
+constexpr int kMaxRfPowerEntries = 3;
+constexpr int kMaxLcfEntries = 16;
+constexpr char kNoDataMark[] = "<NO DATA>";
+constexpr char kNoDataDefault[16] = {'N', 'O', ' ', 'D', 'A', 'T', 'A'};
+
+void put16(std::uint8_t (&to)[2], std::uint16_t value)
+{
+    to[0] = std::uint8_t(value & 0xFF);
+    to[1] = std::uint8_t(value >> 8);
+}
+
+std::uint16_t get16(const std::uint8_t (&from)[2]) { return std::uint16_t(from[0] | from[1] << 8); }
+
+bool isPortable(std::uint8_t model) { return model == kModelDezH07CK; }
+
+void setBit(std::uint8_t& byte, int bit, bool on)
+{
+    byte = std::uint8_t(on ? byte | (1 << bit) : byte & ~(1 << bit));
+}
+
+bool readExactly(QIODevice& file, void* to, qint64 length)
+{
+    return file.read(static_cast<char*>(to), length) == length;
+}
+
+bool writeAll(QIODevice& file, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+template <typename T>
+void append(QByteArray& out, const T& value)
+{
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// The header's count, the custom count and the rest up to the version bytes.
+bool readHeaderRest(QIODevice& file, SingleSettingFileHeader& header)
+{
+    std::memset(g_openedFileVersion, 0, sizeof g_openedFileVersion);
+    std::memset(&header, 0, sizeof header);
+    if (!readExactly(file, reinterpret_cast<char*>(&header) + 16, sizeof header - 16))
+        return false;
+    std::memcpy(g_openedFileVersion, header.version, sizeof g_openedFileVersion);
+    return true;
+}
+
+// A channel record's transmitter as the settings file fills it.
+void fillTransmitter(const ChannelRecord& ch, SingleTransmitterFileRecord& r)
+{
+    const TransmitterTypeBlock& type = ch.transmitterType;
+    const TransmitterSettingsBlock& t = ch.transmitterSettings;
+    r.transmitterBand = type.band;
+    const int rfCount = std::min<int>({type.rfPowerCount, kMaxRfPowerEntries, int(type.rfPowerEntries.size())});
+    r.rfPowerCount = std::uint8_t(rfCount);
+    for (int i = 0; i < rfCount; ++i)
+        put16(r.rfPowerTable[i], type.rfPowerEntries[std::size_t(i)]);
+    r.inputLevelTable = type.inputLevel;
+    r.attStep = type.attStep;
+    r.attMax = type.attMax;
+    r.attMin = type.attMin;
+    const int lcfCount = std::min<int>({type.lcfCount, kMaxLcfEntries, int(type.lcfEntries.size())});
+    r.lcfCount = std::uint8_t(lcfCount);
+    std::copy_n(type.lcfEntries.begin(), lcfCount, r.lcfTable);
+    r.phantomTable = type.phantom;
+    r.transmitterModel = t.transmitterModel;
+    std::memcpy(r.name, t.transmitterName, sizeof r.name);
+    r.powerSave = t.powerSave;
+    put16(r.rfPower, std::uint16_t(t.rfPower & ~kRfWordBits1011));
+    r.inputLevel = std::uint8_t(t.inputLevel & 0xF0);
+    r.att = t.att;
+    r.lcf = t.lcf;
+    r.phantom = std::uint8_t(t.phantomSwitch & 0xF0);
+    r.transmitterExtra[0] = t.status5[0];
+    r.transmitterExtra[1] = t.status5[1];
+    r.internalSg = (t.switches >> 2) & 1;
+    r.powerSwitchLock = (t.switches >> 1) & 1;
+    r.powerSwitch = t.switches & 1;
+}
+
+} // namespace
+
+QString SingleFileExtension(SingleFileKind kind)
+{
+    switch (kind) {
+    case SingleFileKind::Receiver: return QStringLiteral("vaza");
+    case SingleFileKind::BaseUnit: return QStringLiteral("dov");
+    case SingleFileKind::Transmitter: break;
+    }
+    return QStringLiteral("rove");
+}
+
+SingleSettingFileHeader MakeSingleSettingFileHeader(SingleFileKind kind, const std::uint8_t version[4], int customCount)
+{
+    SingleSettingFileHeader header;
+    std::memset(&header, 0, sizeof header);
+    std::memset(header.magic, ' ', 15);
+    const QByteArray word = SingleFileExtension(kind).toUpper().toLatin1();
+    std::memcpy(header.magic, word.constData(), std::size_t(word.size()));
+    header.recordCount = 1;
+    header.customCount = kind == SingleFileKind::Receiver ? customCount : 0;
+    std::memcpy(header.version, version, sizeof header.version);
+    return header;
+}
+
+void FillSingleReceiverFileRecord(const ReceiverRecord& receiver, const ChannelRecord& ch1, const ChannelRecord& ch2,
+                                  ReceiverFileRecord& out, const ModelHost& host)
+{
+    ReceiverFileRecord work;
+    std::memset(&work, 0, sizeof work);
+    // The settings file's fill, then everything of the transmitters cleared:
+    // a single receiver file keeps only the receiver's own settings.
+    FillReceiverFileRecord(receiver, work, ch1, ch2, host);
+    std::memset(&out, 0, sizeof out);
+    out.receiver = work.receiver;
+    out.receiver.position = 0;
+    const std::uint8_t ql = receiver.receiverBlock.qlAlertSensitivity;
+    out.receiver.qlAlertSens =
+        (!isPortable(receiver.modelCode) && IsQlAlertSensSupported(&receiver, host) && ql <= kQlHighest) ? ql : 0;
+    const ChannelRecord* channels[2] = {&ch1, &ch2};
+    for (int k = 0; k < 2; ++k) {
+        const ReceiverFileChannel& from = work.channels[k];
+        ReceiverFileChannel& to = out.channels[k];
+        to.group = from.group;
+        std::memcpy(to.channel, from.channel, sizeof to.channel);
+        to.encryptionMode = from.encryptionMode;
+        std::memcpy(to.password, from.password, sizeof to.password);
+        to.balOutLevel = from.balOutLevel;
+        to.unbalOutAtt = from.unbalOutAtt;
+        to.groundLift = from.groundLift;
+        to.codecMode = from.codecMode;
+        to.band = from.band;
+        to.afOutput = channels[k]->channelStatus.afOutput;
+        to.rfRemoteState = from.rfRemoteState;
+    }
+}
+
+void CopySingleReceiverFileRecord(const ReceiverFileRecord& record, ReceiverRecord& receiver, ChannelRecord& ch1,
+                                  ChannelRecord& ch2)
+{
+    const ReceiverFilePart& p = record.receiver;
+    const std::uint8_t model = p.model;
+    const bool portable = isPortable(model);
+    ReceiverBlock& b = receiver.receiverBlock;
+    receiver.inUse = 0;
+    receiver.modelCode = model;
+    std::memcpy(&receiver.address, p.address, 4);
+    receiver.destinationCode = p.destination;
+    receiver.housedInBaseUnit = portable ? 1 : 0;
+    std::memcpy(b.name, p.name, sizeof b.name);
+    b.syncSource = portable ? 0 : p.syncSource;
+    b.antAttA = p.antAttA;
+    b.antAttB = p.antAttB;
+    b.antDcOutput = portable ? 255 : p.antDcOutput;
+    b.band = hasUnitBand(model) ? p.band : 0;
+    b.delayAdjust = p.delayAdjust;
+    if (portable) {
+        std::memset(b.alertFunctions, 0, sizeof b.alertFunctions);
+        std::memset(b.status32, 0, sizeof b.status32);
+    } else {
+        std::memcpy(b.alertFunctions, p.alertBlock, sizeof b.alertFunctions);
+        std::memcpy(b.status32, p.alertBlock + sizeof b.alertFunctions, sizeof b.status32);
+    }
+    b.bandBlock = model == kModelDezM08CK ? p.bandBlock : 0;
+    b.qlAlertSensitivity = (!portable && IsOpenedFileVersion450OrLater()) ? p.qlAlertSens : 0;
+
+    ChannelRecord* channels[2] = {&ch1, &ch2};
+    for (int k = 0; k < 2; ++k) {
+        const ReceiverFileChannel& c = record.channels[k];
+        ChannelStatusBlock& s = channels[k]->channelStatus;
+        s.group = c.group;
+        s.channelNumber = get16(c.channel);
+        s.encryptionMode = c.encryptionMode;
+        std::memcpy(s.encryptionPassword, c.password, sizeof s.encryptionPassword);
+        s.balOutLevel = c.balOutLevel;
+        s.unbalOutAtt = model == kModelDezM08C ? c.unbalOutAtt : 0;
+        s.groundLift = (model == kModelDezM08C || model == kModelDezM08CK) ? c.groundLift : 0;
+        s.codecMode = (model == kModelDezM08CK || portable) ? c.codecMode : 0;
+        s.band = hasUnitBand(model) ? 0 : c.band;
+        s.afOutput = c.afOutput;
+        channels[k]->transmitterStatus.rfRemoteState = c.rfRemoteState;
+    }
+}
+
+void FillSingleBaseUnitFileRecord(const BaseUnitRecord& baseUnit, ZqFileRecord& out, const ModelHost& host)
+{
+    ClearZqFileRecord(out);
+    // Any mode but the settings file's: no slot count and no slot positions.
+    BaseUnitToZqFileRecord(baseUnit, out, 0, host);
+}
+
+void FillSingleTransmitterFileRecord(const ChannelRecord& channel, SingleTransmitterFileRecord& out, bool defaults,
+                                     int location)
+{
+    std::memset(&out, 0, sizeof out);
+    SingleTransmitterFileRecord full;
+    std::memset(&full, 0, sizeof full);
+    fillTransmitter(channel, full);
+    if (!defaults) {
+        out = full;
+        return;
+    }
+    std::memcpy(&out, &full, offsetof(SingleTransmitterFileRecord, transmitterModel));
+    out.transmitterModel = kTransmitterRuvF07;
+    if (std::memcmp(full.name, kNoDataMark, sizeof kNoDataMark - 1) == 0)
+        std::memcpy(out.name, kNoDataDefault, sizeof out.name);
+    else
+        std::memcpy(out.name, full.name, sizeof out.name);
+    std::uint16_t word = 0;
+    if (location == 1 || location == 4)
+        word = 0x400A; // High, 10 mW
+    else if (location == 2 || location == 3)
+        word = 0x200A; // Mid, 10 mW
+    put16(out.rfPower, word);
+    out.inputLevel = 0x10;
+    out.transmitterExtra[0] = full.transmitterExtra[0];
+    out.transmitterExtra[1] = full.transmitterExtra[1];
+    out.powerSwitch = full.powerSwitch;
+}
+
+void ReadSingleTransmitterFileRecord(const SingleTransmitterFileRecord& r, ChannelRecord& channel)
+{
+    TransmitterTypeBlock& type = channel.transmitterType;
+    TransmitterSettingsBlock& t = channel.transmitterSettings;
+    type.band = r.transmitterBand;
+    // A damaged count never reaches past the file's three and sixteen entries.
+    type.rfPowerCount = std::min<std::uint8_t>(r.rfPowerCount, kMaxRfPowerEntries);
+    type.rfPowerEntries.clear();
+    for (int i = 0; i < type.rfPowerCount; ++i)
+        type.rfPowerEntries.push_back(get16(r.rfPowerTable[i]));
+    type.inputLevel = r.inputLevelTable;
+    type.attStep = r.attStep;
+    type.attMax = r.attMax;
+    type.attMin = r.attMin;
+    type.lcfCount = std::min<std::uint8_t>(r.lcfCount, kMaxLcfEntries);
+    type.lcfEntries.assign(r.lcfTable, r.lcfTable + type.lcfCount);
+    type.phantom = r.phantomTable;
+    t.transmitterModel = r.transmitterModel;
+    std::memcpy(t.transmitterName, r.name, sizeof t.transmitterName);
+    t.powerSave = r.powerSave;
+    t.rfPower = get16(r.rfPower);
+    t.inputLevel = std::uint8_t((t.inputLevel & 0x0F) | (r.inputLevel & 0xF0));
+    t.att = r.att;
+    t.lcf = r.lcf;
+    t.phantomSwitch = std::uint8_t((t.phantomSwitch & 0x0F) | (r.phantom & 0xF0));
+    t.status5[0] = r.transmitterExtra[0];
+    t.status5[1] = r.transmitterExtra[1];
+    setBit(t.switches, 0, r.powerSwitch != 0);
+    setBit(t.switches, 1, r.powerSwitchLock != 0);
+    setBit(t.switches, 2, r.internalSg != 0);
+}
+
+bool WriteSingleReceiverFile(QIODevice& file, const CDataManager& data, std::uint32_t address,
+                             const std::uint8_t version[4])
+{
+    const ReceiverRecord* receiver = data.FindReceiver(address);
+    if (!receiver)
+        return false;
+    const ModelHost& host = data.host();
+    const ChannelRecord blank(host.location());
+    const ChannelRecord* ch1 = data.FindChannel(receiver->channelIds[0]);
+    const ChannelRecord* ch2 = data.FindChannel(receiver->channelIds[1]);
+
+    // The blocks first, so that the header counts what really follows.
+    QByteArray blocks;
+    int customCount = 0;
+    if (host.customPlanActive()) {
+        ChannelPlanDatabase database(data);
+        QBuffer buffer(&blocks);
+        buffer.open(QIODevice::WriteOnly);
+        if (database.WriteCustomBlocks(&buffer, QString(), true, false) == BlockWriting::Written)
+            customCount = database.sourceCount;
+        else
+            blocks.clear();
+    }
+    ReceiverFileRecord record;
+    FillSingleReceiverFileRecord(*receiver, ch1 ? *ch1 : blank, ch2 ? *ch2 : blank, record, host);
+    QByteArray out;
+    append(out, MakeSingleSettingFileHeader(SingleFileKind::Receiver, version, customCount));
+    append(out, record);
+    out.append(blocks);
+    return writeAll(file, out);
+}
+
+bool WriteSingleBaseUnitFile(QIODevice& file, const CDataManager& data, std::uint32_t address,
+                             const std::uint8_t version[4])
+{
+    const BaseUnitRecord* unit = data.FindBaseUnit(address);
+    if (!unit)
+        return false;
+    ZqFileRecord record;
+    FillSingleBaseUnitFileRecord(*unit, record, data.host());
+    QByteArray out;
+    append(out, MakeSingleSettingFileHeader(SingleFileKind::BaseUnit, version));
+    append(out, record);
+    return writeAll(file, out);
+}
+
+bool WriteSingleTransmitterFile(QIODevice& file, const CDataManager& data, std::uint32_t address, int selector,
+                                bool defaults, const std::uint8_t version[4])
+{
+    const ReceiverRecord* receiver = data.FindReceiver(address);
+    const ChannelRecord* channel = receiver ? data.FindChannel(receiver->channelIds[selector == 1 ? 1 : 0]) : nullptr;
+    if (!channel)
+        return false;
+    SingleTransmitterFileRecord record;
+    FillSingleTransmitterFileRecord(*channel, record, defaults, data.host().location());
+    QByteArray out;
+    append(out, MakeSingleSettingFileHeader(SingleFileKind::Transmitter, version));
+    append(out, record);
+    return writeAll(file, out);
+}
+
+bool ReadSingleReceiverFileBody(QIODevice& file, ReceiverFileRecord& out)
+{
+    SingleSettingFileHeader header;
+    if (!readHeaderRest(file, header))
+        return false;
+    ReceiverFileRecord record;
+    if (!readExactly(file, &record, sizeof record))
+        return false;
+    out = record;
+    return true;
+}
+
+bool ReadSingleBaseUnitFileBody(QIODevice& file, ZqFileRecord& out)
+{
+    SingleSettingFileHeader header;
+    if (!readHeaderRest(file, header))
+        return false;
+    ZqFileRecord record;
+    if (!readExactly(file, &record, sizeof record))
+        return false;
+    out = record;
+    return true;
+}
+
+bool ReadSingleTransmitterFileBody(QIODevice& file, SingleTransmitterFileRecord& out)
+{
+    SingleSettingFileHeader header;
+    if (!readHeaderRest(file, header))
+        return false;
+    SingleTransmitterFileRecord record;
+    if (!readExactly(file, &record, sizeof record))
+        return false;
+    out = record;
+    return true;
+}
+
+bool CheckSingleFileCustomBlocks(QIODevice& file, const CDataManager& data)
+{
+    SingleSettingFileHeader header;
+    std::memset(&header, 0, sizeof header);
+    if (!file.seek(16) || !readExactly(file, reinterpret_cast<char*>(&header) + 16, sizeof header - 16))
+        return false;
+    if (header.customCount <= 0 || header.recordCount < 0)
+        return false;
+    const qint64 first = qint64(sizeof header) + qint64(header.recordCount) * qint64(sizeof(ReceiverFileRecord));
+    if (first > file.size() || !file.seek(first))
+        return false;
+    ChannelPlanDatabase database(data);
+    database.Open(true, false); // a closed database still tells whether a block marks a plan in use
+    int flags = 0;
+    for (int i = 0; i < header.customCount; ++i)
+        if (database.ReadCustomBlocks(flags, file, i, true, true, false) != PlanComparison::Same)
+            break;
+    return (flags & 1) != 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Small pieces every load sequence uses: arming, the inline send and wait
+// steps, the device names of the status line and the selection questions.
+#include "loadsettings/LoadCheckTable.h"
+#include "loadsettings/LoadCommandTable.h"
+#include "loadsettings/LoadDelays.h"
+#include "loadsettings/LoadSettings.h"
+#include "loadsettings/LoadSettingsFrame.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class CDataManager;
+
+namespace loadseq {
+
+inline void arm(CLoadSettings& d, int step, std::uint32_t ms) { d.engine().Arm(step, ms); }
+inline void next(CLoadSettings& d, int step) { d.engine().Arm(step, loadDelays().next); }
+
+// An inline send step to the receiver at the current index.
+void sendToReceiver(CLoadSettings& d, int commandIndex, int channel, int waitStep, bool keep = true);
+// An inline wait step: 0 pending (re-armed after `pollMs`), 1 failed, 2 succeeded.
+int awaitReply(CLoadSettings& d, int step, std::uint32_t pollMs);
+
+// The name the status line shows: the record's name, "<dotted address>"
+// when it has none, "&" doubled.
+QString deviceName(const CLoadSettings& d, const char* name16, std::uint32_t address);
+// "Now loading settings of "name"..."
+void showLoading(CLoadSettings& d, const char* name16, std::uint32_t address);
+
+bool isSelection(const CLoadSettings& d);
+int loadMode(const CLoadSettings& d);
+LoadCheckTable& checks(CLoadSettings& d);
+
+// The index of an address in g_receiverIps, or -1.
+int receiverIndexOf(std::uint32_t address);
+
+} // namespace loadseq

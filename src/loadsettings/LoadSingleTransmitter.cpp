@@ -1,0 +1,440 @@
+// The single transmitter loads: mode 5 (a fixed receiver's transmitter) and
+// mode 8 (a portable receiver's, whose base unit is connected and checked
+// first). The transmitter's own steps (101 to 184, 198) are the transmitter
+// phase's; this sequence adds the checks, the power-save ends and the finish.
+#include "loadsettings/LoadAllSequence.h"
+
+#include "config/Config.h"
+#include "controls/LogMessage.h"
+#include "controls/MessageBox.h"
+#include "devices/DeviceFrame.h"
+#include "devices/DeviceMessages.h"
+#include "link/LinkResult.h"
+#include "link/LinkState.h"
+#include "loadsettings/LoadRecords.h"
+#include "loadsettings/LoadSequenceSupport.h"
+#include "model/AddressTables.h"
+#include "model/DataManager.h"
+#include "platform/AnsiText.h"
+
+#include <cstring>
+
+using namespace loadseq;
+
+namespace {
+
+const QString kFailedSome = QStringLiteral(
+    "Dezodazizevedar failed to load some settings to a device.\nThey are  indicated by yellow on Property List.\n");
+
+std::uint32_t target() { return std::uint32_t(g_loadTargetAddress); }
+int targetChannel() { return g_loadTargetChannel == 0 ? 1 : 2; }
+std::size_t slotOf(const CLoadSettings& d, int channel) { return std::size_t(2 * d.m_currentIndex + channel - 1); }
+
+// The base unit whose slots hold the target receiver.
+BaseUnitRecord* holdingBaseUnit(CLoadSettings& d)
+{
+    for (int j = 0; j < g_baseUnitCount; ++j)
+        if (BaseUnitRecord* zq = d.m_data.FindBaseUnit(g_baseUnitIps[j]))
+            for (int s = 0; s < 3; ++s)
+                if (zq->slotAddresses[s] == target())
+                    return zq;
+    return nullptr;
+}
+
+void takeReceiver(CLoadSettings& d)
+{
+    d.m_currentIndex = std::max(0, receiverIndexOf(target()));
+    d.SelectCurrentReceiver();
+}
+
+void prepareReceiver(CLoadSettings& d)
+{
+    ReceiverRecord* rx = d.m_currentReceiver;
+    d.m_currentModelCode = rx->modelCode;
+    d.m_savedModelCode = rx->modelCode;
+    d.m_savedDestinationCode = rx->destinationCode;
+    std::memset(rx->compareMarks, 0, rxmark::kUsedBytes);
+}
+
+bool checkStep(CLoadSettings& d, int step)
+{
+    const LoadDelays& D = loadDelays();
+    int r = 0;
+    switch (step) {
+    case 0: {
+        takeReceiver(d);
+        BaseUnitRecord* zq = holdingBaseUnit(d);
+        if (!zq || !d.m_currentReceiver) {
+            d.m_summaryText += QStringLiteral("An expected error has occurred.");
+            next(d, CLoadSettings::kStepFailed);
+            return true;
+        }
+        d.m_currentBaseUnit = zq;
+        zq->compareMarks = 0;
+        d.m_baseUnitError = 0;
+        d.m_slotDiffers.fill(0);
+        d.m_baseUnitBackup = *zq;
+        d.m_singleTargetAddress = zq->address;
+        if (d.m_frame.Devices().IsZqDisconnected(zq->address)) {
+            d.m_baseUnitConnectSkipped = 0;
+            d.SendTableRequest(kLcZqConnect, kDestSingleTarget, true, 0);
+            next(d, 1);
+        } else {
+            d.m_baseUnitConnectSkipped = 1;
+            next(d, 2);
+        }
+        return true;
+    }
+    case 1:
+        if ((r = awaitReply(d, 1, D.poll)) == 1) {
+            d.AppendFailure(d.m_singleTargetAddress, "TID_DEZ_ZQ_CONNECT_REQUEST");
+            d.m_baseUnitError = 1;
+            takeReceiver(d);
+            next(d, 20);
+        } else if (r == 2) {
+            next(d, 2);
+        }
+        return true;
+    case 2:
+        d.SendTableRequest(kLcZqSlotAddresses, kDestSingleTarget, true, 0);
+        next(d, 3);
+        return true;
+    case 3: {
+        if ((r = awaitReply(d, 3, D.poll)) == 0)
+            return true;
+        if (r == 1) {
+            d.AppendFailure(d.m_singleTargetAddress, "TID_DEZ_ZQ_RECEIVER_IP_REQUEST");
+            d.m_baseUnitError = 1;
+        } else {
+            for (int s = 0; s < 3; ++s)
+                if (d.m_currentBaseUnit->slotAddresses[s] != d.m_baseUnitBackup.slotAddresses[s])
+                    d.m_slotDiffers[std::size_t(s)] = d.m_slotDiffers[3] = 1;
+        }
+        takeReceiver(d);
+        d.RestoreBaseUnitSlots();
+        next(d, r == 1 || d.m_slotDiffers[3] ? 20 : 4);
+        return true;
+    }
+    case 4:
+        prepareReceiver(d);
+        if (d.m_frame.Devices().IsReceiverDisconnected(target())) {
+            d.m_targetConnected = 0;
+            sendToReceiver(d, kLcPreConnect, 0, 5);
+        } else {
+            d.m_targetConnected = 1;
+            next(d, 8);
+        }
+        return true;
+    case 5:
+        if ((r = awaitReply(d, 5, D.poll)) == 1) {
+            d.AppendFailure(target(), "TID_DEZ_PRE_CONNECT_REQUEST");
+            d.m_error = 1;
+            next(d, 20);
+        } else if (r == 2) {
+            next(d, 6);
+        }
+        return true;
+    case 6:
+        takeReceiver(d);
+        if (!d.m_currentReceiver || receiverIndexOf(target()) < 0) {
+            d.m_summaryText += QStringLiteral("An expected error has occurred.");
+            next(d, CLoadSettings::kStepFailed);
+            return true;
+        }
+        prepareReceiver(d);
+        if (d.m_frame.Devices().IsReceiverDisconnected(target())) {
+            d.m_targetConnected = 0;
+            sendToReceiver(d, kLcConnect, 0, 7);
+        } else {
+            d.m_targetConnected = 1;
+            next(d, 8);
+        }
+        return true;
+    }
+    return false;
+}
+
+void step20(CLoadSettings& d)
+{
+    ReceiverRecord* rx = d.m_currentReceiver;
+    if (d.m_error) {
+        d.m_error = 0;
+        d.m_deviceResponded = 0;
+    }
+    if (!d.m_deviceResponded) {
+        d.m_allReceiversResponded = 0;
+        rx->compareMarks[rxmark::kNoResponse] = 1;
+    }
+    for (int c = 1; c <= 2; ++c) {
+        if (c == 1 ? d.m_ch1TransmitterMatches : d.m_ch2TransmitterMatches)
+            d.m_sleptTransmitters[slotOf(d, c)] = 1;
+        else
+            rx->compareMarks[rxmark::channelByte(c, 3)] |= rxmark::TxType;
+    }
+    if (!d.m_modelMatches) {
+        d.m_allModelsMatch = 0;
+        rx->compareMarks[rxmark::kUnit1] |= rxmark::ModelCode;
+    }
+    if (d.m_baseUnitError) {
+        d.m_baseUnitError = 0;
+        d.m_deviceResponded = d.m_allReceiversResponded = 0;
+        if (d.m_currentBaseUnit)
+            d.m_currentBaseUnit->compareMarks |= zqmark::NoResponse;
+    }
+    if (d.m_slotDiffers[3]) {
+        rx->compareMarks[rxmark::kNoResponse] = 1;
+        for (int s = 0; s < 3; ++s)
+            if (d.m_slotDiffers[std::size_t(s)] && d.m_currentBaseUnit)
+                d.m_currentBaseUnit->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
+    }
+    const LinkState* sock = d.m_frame.FindLoadSocket(target(), false).state;
+    if (sock && !sock->regionOk) {
+        d.m_summaryText +=
+            QStringLiteral("Dezodazizevedar detected region error.\nPlease select the correct region from \"Region setting\".");
+        d.m_noRegionError = 0;
+    }
+    if (!d.m_allModelsMatch) {
+        d.m_summaryText += QStringLiteral("A setting of \"Receiver Type\" does not accord with the receiver.\n");
+    } else if (sock && !sock->versionOk) {
+        d.m_summaryText += QStringLiteral("Dezodazizevedar detected version unmatch with DEZ-M07C.\nPlease update the "
+                                          "firmware of DEZ-M07C to Ver.%1 or later.")
+                               .arg(QString::fromLatin1(g_minFirmwareVersion, int(qstrnlen(g_minFirmwareVersion, 4))));
+        d.m_noRegionError = 0;
+    }
+    ++d.m_progressCount;
+    d.SetProgressPosition(25);
+    d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
+    const bool slotDiffers = d.m_slotDiffers[3] != 0;
+    if (d.m_allReceiversResponded && d.m_allModelsMatch && !slotDiffers) {
+        if (d.m_noRegionError) {
+            d.m_allReceiversResponded = d.m_allApplied = 1;
+            next(d, 101);
+            return;
+        }
+    } else if (d.m_noRegionError) {
+        if (!d.m_allReceiversResponded || slotDiffers) {
+            if (g_location == 1)
+                d.m_summaryText += QStringLiteral(
+                    "A receiver or a base unit does not response to Dezodazizevedar.\nThere is problem of ip address "
+                    "settings or a receiver, base unit is powered off.\nPlease change an ip address for it or edit an ip "
+                    "address for it.\nIt is possible to edit an ip address on \"Device information\" dialog.\n");
+            else
+                d.m_summaryText += QStringLiteral(
+                    "A receiver does not response to Dezodazizevedar.\nThere is problem of ip address settings or a "
+                    "receiver is powered off.\nPlease change an ip address for it or edit an ip address for it.\nIt is "
+                    "possible to edit an ip address on \"Device information\" dialog.\n");
+        }
+        if (!d.m_allReceiversResponded || !d.m_allModelsMatch)
+            d.m_summaryText += QStringLiteral("Please confirm settings which are indicated by yellow on property list.\n");
+        next(d, CLoadSettings::kStepFailed);
+        return;
+    }
+    d.m_frame.SetBusy();
+    platform::sendMessage(d.m_frame.Devices().GetDeviceListWnd(), WM_DEVICE_BUSY, 0, 0);
+    next(d, CLoadSettings::kStepFailed);
+}
+
+bool linkedAndNormal(const ChannelRecord* ch)
+{
+    return ch && ch->transmitterStatus.rfRemoteState == 1 && (ch->transmitterStatus.status0 & 0x0F) == 0;
+}
+
+bool finalSteps(CLoadSettings& d, int step)
+{
+    const LoadDelays& D = loadDelays();
+    const int c = targetChannel();
+    int r = 0;
+    switch (step) {
+    case 185:
+        d.m_currentChannelIndex = c - 1;
+        // The record holds the stored power save again.
+        d.SendTableRequest(kLcPowerSaveSet, kDestReceiver, true, c);
+        d.m_retryCount = 0;
+        next(d, 188);
+        return true;
+    case 187:
+        if (d.engine().Poll() == DeviceStepEngine::Reply::Pending) {
+            arm(d, 187, D.poll);
+            return true;
+        }
+        if (d.engine().Result() != kLinkDone && d.m_retryCount++ < 3) {
+            arm(d, 187, D.itemPause);
+            return true;
+        }
+        if (d.engine().Result() != kLinkDone)
+            d.m_error = 1;
+        d.m_currentChannelIndex = c - 1;
+        next(d, 188);
+        return true;
+    case 188: {
+        if ((r = awaitReply(d, 188, D.poll)) == 0)
+            return true;
+        if (d.m_backupValid)
+            d.RestoreCurrentReceiver();
+        if (r == 2 || d.m_error) {
+            // A failed transaction of the load counts as not applied.
+            if (d.m_error)
+                d.m_allTransmittersApplied = 0;
+            d.m_error = 0;
+            ++d.m_progressCount;
+            d.SetProgressPosition(70);
+            d.SetStatusText(QStringLiteral("Now finalizing loading settings process..."));
+            d.SelectCurrentReceiver();
+            const std::uint8_t* m = d.m_currentReceiver->compareMarks;
+            if (m[rxmark::channelByte(c, 3)] || m[rxmark::channelByte(c, 4)]) {
+                d.m_allTransmittersApplied = 0;
+                d.m_error = 1;
+            }
+        } else {
+            d.AppendFailure(target(), "TID_CHECKD_SETTING_CHECK");
+            d.m_error = 1;
+            d.m_allTransmittersApplied = 0;
+        }
+        d.m_currentChannelIndex = c - 1;
+        next(d, 189);
+        return true;
+    }
+    case 189:
+        d.BackupCurrentReceiver();
+        d.SendTableRequest(kLcStatus, kDestReceiver, true, 0);
+        next(d, 190);
+        return true;
+    case 190:
+    case 193: {
+        const int channel = step == 190 ? 1 : 2;
+        if (step == 190) {
+            if ((r = awaitReply(d, 190, D.next)) == 0)
+                return true;
+            if (r == 1) {
+                d.AppendFailure(target(), "TID_CHECKE_RXSTATUS_REQUEST");
+                d.m_error = 1;
+                next(d, 197);
+                return true;
+            }
+        }
+        const int after = channel == 1 ? 193 : 196;
+        d.m_retryCount = 0;
+        if (c != channel) {
+            arm(d, after, channel == 1 ? D.longPause : D.next);
+            return true;
+        }
+        const ChannelRecord* ch = channel == 1 ? d.m_ch1 : d.m_ch2;
+        std::uint8_t& restored = d.m_powerSaveRestored[slotOf(d, channel)];
+        if (d.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)] & rxmark::TxType) {
+            restored = 1;
+            arm(d, after, channel == 1 ? D.longPause : D.next);
+            return true;
+        }
+        restored = linkedAndNormal(ch) ? 1 : 0;
+        arm(d, restored ? (channel == 1 ? 191 : 194) : after, channel == 1 ? D.longPause : D.next);
+        return true;
+    }
+    case 191: case 192: case 194: case 195: {
+        const int channel = step < 193 ? 1 : 2;
+        r = d.PowerSaveStep(step, d.m_initialPowerSave[slotOf(d, channel)], channel);
+        if (r == 2 || r == 5)
+            next(d, channel == 1 ? 193 : 196);
+        else if (r == 1)
+            next(d, 197);
+        return true;
+    }
+    case 196: {
+        if (d.engine().Poll() == DeviceStepEngine::Reply::Pending) {
+            arm(d, 196, D.next);
+            return true;
+        }
+        const int result = d.engine().Result();
+        if (result != kLinkDone && result != kLinkRefused && !d.m_error) {
+            d.AppendFailure(target(), "TID_CHECKE_CH2_POWERSAVE_CHECK");
+            d.m_error = 1;
+            if (d.m_backupValid)
+                d.RestoreCurrentReceiver();
+            next(d, CLoadSettings::kStepFailed);
+            return true;
+        }
+        d.m_error = 0;
+        if (d.m_backupValid)
+            d.RestoreCurrentReceiver();
+        next(d, 197);
+        return true;
+    }
+    case 197: {
+        if (d.m_backupValid)
+            d.RestoreCurrentReceiver();
+        for (int channel = 1; channel <= 2; ++channel) {
+            std::uint8_t& m = d.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)];
+            if (d.m_powerSaveRestored[slotOf(d, channel)]) {
+                m = std::uint8_t(m & ~rxmark::TxPowerSave);
+            } else if (channel == c) {
+                m |= rxmark::TxPowerSave;
+                (channel == 1 ? d.m_allCh1PowerSaveRestored : d.m_allCh2PowerSaveRestored) = 0;
+            }
+        }
+        ++d.m_progressCount;
+        d.SetProgressPosition(100);
+        d.m_currentChannelIndex = 0;
+        if (d.m_allTransmittersApplied && d.m_allEncryptionApplied && d.m_allCh1PowerSaveRestored
+            && d.m_allCh2PowerSaveRestored) {
+            d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
+            next(d, CLoadSettings::kStepLoaded);
+        } else {
+            d.m_summaryText += kFailedSome;
+            next(d, CLoadSettings::kStepFailed);
+        }
+        return true;
+    }
+    }
+    return false;
+}
+
+void finish(CLoadSettings& d, bool loaded)
+{
+    d.engine().Stop();
+    const int c = targetChannel();
+    ChannelRecord* ch = d.m_currentReceiver ? (c == 1 ? d.m_ch1 : d.m_ch2) : nullptr;
+    if (loaded) {
+        d.SetProgressPosition(100);
+        if (ch)
+            d.m_frame.SetChannelLabel(ch->id, d.m_storedTransmitterName);
+        d.RefreshTargetChannelRow();
+    } else {
+        d.RestoreReceiverSettings();
+        if (ch)
+            platform::stringToAnsiField(d.m_previousTransmitterName, ch->transmitterSettings.transmitterName, 16);
+    }
+    platform::sendMessage(d.m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
+    d.HideCancel();
+    if (!loaded)
+        ShowMessageBox(d.m_summaryText.isEmpty() ? kFailedSome : d.m_summaryText, QStringLiteral("Load settings"),
+                       MsgIconError, MsgButtonsOk);
+    sendLogMessage(d.m_frame.GetMessageLogWnd(), QStringLiteral("Dezodazizevedar"),
+                   (loaded ? QStringLiteral("Single load settings(%1) was finished.")
+                           : QStringLiteral("Single load settings(%1) was failed."))
+                       .arg(d.m_frame.GetSingleSettingFileName()));
+    DeviceFrame& devices = d.m_frame.Devices();
+    d.m_goOnline = (!devices.IsReceiverDisconnected(target()) && d.m_targetConnected) ? 1 : 0;
+    if (!d.m_baseUnitConnectSkipped)
+        if (const BaseUnitRecord* zq = holdingBaseUnit(d))
+            devices.CloseDeviceSockets(zq->address);
+    if (!d.m_targetConnected)
+        devices.CloseDeviceSockets(target());
+    d.done(CLoadSettings::kIdOk);
+}
+
+} // namespace
+
+bool RunSingleTransmitterStep(CLoadSettings& d, int step)
+{
+    if (checkStep(d, step))
+        return true;
+    switch (step) {
+    case 20: step20(d); return true;
+    case CLoadSettings::kStepLoaded: finish(d, true); return true;
+    case CLoadSettings::kStepFailed: finish(d, false); return true;
+    }
+    if (step >= 7 && step <= 19)
+        return RunReceiverCheckOrSendStep(d, step);
+    if (finalSteps(d, step))
+        return true;
+    return RunTransmitterPhaseStep(d, step);
+}

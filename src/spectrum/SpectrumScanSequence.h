@@ -1,0 +1,180 @@
+#pragma once
+// The spectrum scan of the analyzer and of the adviser's step 5, without a
+// window: the work lists (power-save targets, scan targets in rounds, the
+// distinct receivers), the requests of every step on the device step engine
+// and the restore afterwards. Both callers send the same requests in the
+// same order; their step numbers (the timer ids), texts and ends differ:
+// the analyzer numbers its steps 0-48, the adviser 0-47 (one lower from the
+// power-save steps on, its step 0 being the analyzer's work-list step).
+//
+// The window side (status line, progress bar, Start/Stop or Abort button,
+// scan map, the end) is told through SpectrumScanDisplay.
+#include "devices/DeviceStepEngine.h"
+#include "model/CpaRecords.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+class DeviceFrame;
+struct ChannelRecord;
+struct ReceiverRecord;
+
+class SpectrumScanDisplay {
+public:
+    virtual ~SpectrumScanDisplay() = default;
+    virtual void ScanStatus(const QString& text) = 0;
+    // marquee: a continuous scan, the position means nothing.
+    virtual void ScanProgress(int position, int maximum, bool marquee) = 0;
+    // Start/Stop (analyzer) or Abort (adviser).
+    virtual void ScanButtonEnabled(bool enabled) = 0;
+    // The scan window just written into a receiver (band, group, points asked for).
+    virtual void ScanWindowWritten(std::uint32_t address, std::uint8_t band, std::uint8_t group, int count) = 0;
+    // The scan map is emptied (a new scan begins).
+    virtual void ScanWindowsCleared() {}
+    virtual void ScanFinished() = 0;
+};
+
+class SpectrumScanSequence {
+public:
+    enum class Kind { Analyzer, Adviser };
+
+    // After an abort the wait for "no scan running" ends after this long.
+    static constexpr std::uint32_t kAbortWaitLimitMs = 30000;
+    // Reads while the receivers scan are this far apart.
+    static constexpr std::uint32_t kReadSpacingMs = 2000;
+    static constexpr std::uint32_t kWakeTimeoutMs = 1500;
+    static constexpr int kBusyRetries = 3;
+    static constexpr std::uint32_t kBusyRetrySpacingMs = 300;
+    static constexpr std::uint8_t kScanStateRunning = 3;
+
+    // Logical steps, numbered as the analyzer numbers them.
+    enum Step : int {
+        Start = 0, WorkLists = 1,
+        PsCh1 = 2, PsCh1Wait, PsCh2, PsCh2Wait, PsNext,
+        BandBlock = 7, BandBlockWait, Band, BandWait, GpCh, GpChWait, ScanWrite, ScanWriteWait, RoundEnd,
+        Read1 = 16, Read1Wait, ScansFinished, Read2, Read2Wait, NextRound, NextPass,
+        RBandBlock = 23, RBandBlockWait, RBandCh1, RBandCh1Wait, RBandCh2, RBandCh2Wait, RBand, RBandWait,
+        RGpCh1 = 31, RGpCh1Wait, RCodec1, RCodec1Wait, RCodec2, RCodec2Wait, RGpCh2, RGpCh2Wait, RNext,
+        WakeCh1 = 40, WakeCh1Wait, WakeCh2, WakeCh2Wait, WakeNext,
+        Finish = 45, Abort, AbortWait, Error
+    };
+
+    SpectrumScanSequence(Kind kind, DeviceFrame& frame, SpectrumScanDisplay& window);
+    ~SpectrumScanSequence();
+    SpectrumScanSequence(const SpectrumScanSequence&) = delete;
+    SpectrumScanSequence& operator=(const SpectrumScanSequence&) = delete;
+
+    // Runs a scan of `requested` (in band-row order). continuous: the
+    // analyzer's "until stopped".
+    void Begin(std::vector<ScanTargetEntry> requested, bool sleepTransmitters, bool continuous = false);
+    // The user's stop (analyzer) or Abort (adviser), or the program going offline.
+    void RequestStop();
+
+    // The timer id of a logical step and back.
+    int TimerId(int step) const;
+    int StepOf(int timerId) const;
+
+    // The analyzer's pause: take `lock`, set pauseRequested, release; then ResumeScan.
+    std::mutex lock;
+    bool pauseRequested = false;
+    int pausedStep = -1; // timer id
+    void ResumeScan();
+
+    bool scanning = false;
+    bool stopRequested = false;
+    bool abortRunning = false;
+    bool abortSent = false;
+    bool failed = false;         // a request failed (the time-out text is shown)
+    bool abortRequestedAtEnd = false;
+    float passEstimate = 0.0f;
+    int progressMax = 0;
+    int progressPosition = 0;
+    int repeatDone = 1;
+
+    const std::vector<ScanTargetEntry>& scanTargets() const { return m_scanTargets; }
+    const std::vector<ScanTargetEntry>& powerSaveTargets() const { return m_powerSaveTargets; }
+    const std::vector<std::uint32_t>& scanReceivers() const { return m_scanReceivers; }
+    // Builds the lists now (the adviser does it before its first tick).
+    void BuildWorkLists();
+
+    void SetAbortWaitLimit(std::uint32_t ms) { m_abortWaitLimitMs = ms; }
+    // How many sequences run now (the link lets their requests go first).
+    static int RunningCount();
+
+private:
+    void onTimer(int timerId);
+    void runStep(int step);
+    void arm(int step, std::uint32_t ms);
+    void armError();
+    void armFirstScanStep(std::uint32_t ms);
+    void armRestore(std::uint32_t ms);
+    void armWakeOrFinish();
+    void finish();
+    void stepProgress();
+    void setProgress(int position);
+    bool isLost(const ScanTargetEntry& entry, int step);
+    bool allScansFinished(std::size_t from);
+    bool transmitterReady(const ChannelRecord* channel) const;
+    QString runningText() const;
+
+    // Records of an entry.
+    ReceiverRecord* receiverOf(std::uint32_t address) const;
+    ChannelRecord* channelOf(const ReceiverRecord* rx, int channel) const; // 1 or 2
+    ChannelRecord* scannedChannel(const ScanTargetEntry& entry) const;
+    std::uint8_t requestChannel(const ScanTargetEntry& entry) const; // c1
+    bool lacksChannel1(const ReceiverRecord* rx) const;
+
+    void send(std::uint32_t address, std::uint8_t channel, std::uint8_t command, bool isSet = true,
+              std::uint8_t subCode = 4, const std::uint8_t* extra = nullptr, int timeoutMs = -1);
+    // Waits: Pending (re-armed), Ok, Failed; with lostIsDone a lost receiver counts as answered.
+    DeviceStepEngine::Reply poll(bool lostIsDone);
+    // The busy rule of the power-save requests; true when the step went on.
+    void powerSaveWait(int requestStep, int nextStep, std::uint32_t nextMs);
+
+    Kind m_kind;
+    DeviceFrame& m_frame;
+    SpectrumScanDisplay& m_window;
+    DeviceStepEngine m_engine;
+    std::vector<ScanTargetEntry> m_requested;
+    std::vector<ScanTargetEntry> m_scanTargets;
+    std::vector<ScanTargetEntry> m_powerSaveTargets;
+    std::vector<std::uint32_t> m_scanReceivers;
+    ScanTargetEntry m_current{};
+    std::size_t m_index = 0;
+    std::size_t m_roundFirst = 0;
+    std::size_t m_roundLast = 0;
+    int m_busyRetries = 0;
+    bool m_sleep = false;
+    bool m_continuous = false;
+    bool m_retuned = false;      // a band or GP/CH was changed on some receiver
+    bool m_scanWritten = false;
+    bool m_counted = false;      // in RunningCount
+    std::uint32_t m_abortStartedAt = 0;
+    std::uint32_t m_abortWaitLimitMs = kAbortWaitLimitMs;
+};
+
+// The scan windows of one band row (the requested scans of a receiver), as
+// Start scan of the analyzer and of step 5 build them.
+struct ScanBandRequest {
+    quint8 simukeCode = 0;       // the band row's destination code
+    quint8 bandCode = 0;
+    std::uint32_t address = 0;   // the chosen receiver
+    quint8 repeatCount = 1;
+    quint8 threshold = 0;
+};
+struct ScanTargetTables {
+    const std::vector<ScanParameterRow>* scanParameters = nullptr;
+    std::function<int(int simuke, int band)> mapCodeA;       // band block of (destination, band); 0 none
+    std::function<int(int band)> tvIndexCount;               // TV channels of a wide band
+    // Pause of the Part between appends of the wide bands (ms); 0 in tests.
+    std::function<void(int ms)> pause;
+};
+// Appends the scan windows of `request` (receiver record `rx`) at `interval` kHz.
+void AppendScanTargets(const ScanBandRequest& request, const ReceiverRecord& rx, const ChannelRecord* ch1,
+                       const ChannelRecord* ch2, int interval, const ScanTargetTables& tables,
+                       std::vector<ScanTargetEntry>& out);
