@@ -186,6 +186,21 @@ TEST_F(Step5, ScanOfTheSeededEnvironmentPutsPeaksOnTheCarriers)
     wizard->grab().save(QStringLiteral("step5-scan.png"));
 }
 
+// The item whose value is the stored interval, the last one when none is.
+TEST(Step5Interval, TheStoredIntervalPicksItsItem)
+{
+    adviserfixture::Adviser adviser;
+    auto model = adviser.freshModel();
+    model->pages.intervalItems = {25, 125, 250};
+    for (auto [stored, index] : {std::pair{25, 0}, {125, 1}, {250, 2}, {100, 2}}) {
+        CpaConfiguration c;
+        model->CommitConfiguration(c, false);
+        c.header.scanIntervalKhz = quint16(stored);
+        model->RestoreConfiguration(c);
+        EXPECT_EQ(model->pages.intervalIndex, index) << stored;
+    }
+}
+
 TEST_F(Step5, AbortStopsTheReceiversAndRestoresThem)
 {
     devsim::ReceiverModel& a = receiver(kA, kModelDezM08CK, 5000);
