@@ -14,7 +14,7 @@
 #include "platform/Clock.h"
 #include "spectrum/SpectrumScanSequence.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -58,7 +58,7 @@ void BM_SpectrumScanEightReceivers(benchmark::State& state)
     int argc = 1;
     char name[] = "bench_SpectrumScan";
     char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    static QCoreApplication app(argc, argv);
 
     for (auto _ : state) {
         state.PauseTiming();

@@ -425,7 +425,6 @@ void SpectrumScanSequence::onTimer(int timerId)
     }
     if (stopRequested && !abortRunning) {
         stopRequested = false;
-        abortRequestedAtEnd = true;
         arm(Abort, 10);
         return;
     }

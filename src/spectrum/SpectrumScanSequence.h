@@ -90,7 +90,6 @@ public:
     bool abortRunning = false;
     bool abortSent = false;
     bool failed = false;         // a request failed (the time-out text is shown)
-    bool abortRequestedAtEnd = false;
     float passEstimate = 0.0f;
     int progressMax = 0;
     int progressPosition = 0;

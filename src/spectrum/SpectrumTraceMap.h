@@ -21,4 +21,35 @@ public:
         points.clear();
         std::fill(tvFirstColumn.begin(), tvFirstColumn.end(), -1);
     }
+
+    // A scan point onto the grid of `firstMHz` with the TV position of each
+    // column: with peak hold a stored level gives way only to a higher one,
+    // without it the newest wins. The column, or 0 when the point lies off
+    // the grid or has no level (255); `taken` says whether it lay on the grid.
+    int AddPoint(quint32 kHz, quint8 level, quint16 firstMHz, const std::vector<quint8>& columnTv, bool peakHold,
+                 bool* taken = nullptr)
+    {
+        if (taken)
+            *taken = false;
+        const quint32 base = quint32(firstMHz) * 1000;
+        if (level == 255 || kHz < base)
+            return 0;
+        const quint16 column = quint16((kHz - base) / 25);
+        if (column >= columnTv.size())
+            return 0;
+        if (taken)
+            *taken = true;
+        const auto it = points.find(column);
+        if (it != points.end()) {
+            if (peakHold && level <= it->second.level)
+                return column;
+            it->second = {kHz, level};
+        } else {
+            points.emplace(column, ScanPoint{kHz, level});
+        }
+        const size_t tv = columnTv[column];
+        if (tv < tvFirstColumn.size() && (tvFirstColumn[tv] < 0 || tvFirstColumn[tv] > column))
+            tvFirstColumn[tv] = column;
+        return column;
+    }
 };

@@ -13,7 +13,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include <set>
 
@@ -182,6 +184,57 @@ TEST_F(Step5, ScanOfTheSeededEnvironmentPutsPeaksOnTheCarriers)
     wizard->SetZoom(4);
     wizard->ScrollTo(606 - 470 - 4);
     wizard->grab().save(QStringLiteral("step5-scan.png"));
+}
+
+// The item whose value is the stored interval, the last one when none is.
+TEST(Step5Interval, TheStoredIntervalPicksItsItem)
+{
+    adviserfixture::Adviser adviser;
+    auto model = adviser.freshModel();
+    model->pages.intervalItems = {25, 125, 250};
+    for (auto [stored, index] : {std::pair{25, 0}, {125, 1}, {250, 2}, {100, 2}}) {
+        CpaConfiguration c;
+        model->CommitConfiguration(c, false);
+        c.header.scanIntervalKhz = quint16(stored);
+        model->RestoreConfiguration(c);
+        EXPECT_EQ(model->pages.intervalIndex, index) << stored;
+    }
+}
+
+TEST_F(Step5, AbortStopsTheReceiversAndRestoresThem)
+{
+    devsim::ReceiverModel& a = receiver(kA, kModelDezM08CK, 5000);
+    online();
+    const auto bandBlock = a.unit[devsim::layout::unit::BandBlock];
+    openWizard();
+    QString shownAtAbort;
+    int result = -1;
+    script.emplace([&](QDialog& d) {
+        auto* scan = dynamic_cast<CCPA_Step5_Scan*>(&d);
+        if (!scan)
+            return 1;
+        auto* timer = new QTimer(scan);
+        QObject::connect(timer, &QTimer::timeout, scan, [&, scan, timer] {
+            if (emu.frames(kA, cmd::Scan).empty())
+                return;
+            timer->stop();
+            QTest::mouseClick(scan->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+            shownAtAbort = scan->findChild<QLabel*>(QStringLiteral("1761"))->text();
+        });
+        timer->start(10);
+        result = scan->exec();
+        return result;
+    });
+    page().OnStartScan();
+    EXPECT_EQ(shownAtAbort, QStringLiteral("Scan sequence is aborted."));
+    EXPECT_EQ(result, int(QDialog::Rejected));
+    const auto got = scantest::scanRequests(emu, kA);
+    const auto abort = std::find(got.begin(), got.end(), "S37.4/1");
+    ASSERT_NE(abort, got.end());
+    EXPECT_EQ(scantest::without(std::vector<std::string>(abort + 1, got.end()), "G37.255/1"),
+              (std::vector<std::string>{"S27", "S18/1", "S18/2", "S32/1", "S32/2", "S42/1", "S42/2"}));
+    EXPECT_EQ(a.unit[devsim::layout::unit::BandBlock], bandBlock);
+    EXPECT_FALSE(a.spectrumScanRunning());
 }
 
 } // namespace

@@ -158,6 +158,11 @@ int main(int argc, char** argv)
         for (int s = 0; s < portable; ++s)
             slotList[std::size_t(s)] = next++;
         emulator.addBaseUnit(unit, slotList);
+        for (int s = 0; s < portable; ++s)
+            if (auto* slot = dynamic_cast<devsim::ReceiverModel*>(emulator.find(slotList[std::size_t(s)]))) {
+                slot->rf = rf;
+                slot->scanMs = int(scanMs);
+            }
         std::printf("base unit   %s\n", dotted(unit).c_str());
         for (int s = 0; s < portable; ++s)
             std::printf("  portable  %s\n", dotted(slotList[std::size_t(s)]).c_str());
