@@ -82,6 +82,8 @@ void runLoad(benchmark::State& state, int mode)
     int argc = 1;
     char name[] = "bench_LoadAll";
     char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
     platform::ModalSeam::Script answers([](QDialog&) { return 2; }); // the summary's question: stay offline
 
