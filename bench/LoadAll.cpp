@@ -82,6 +82,8 @@ void runLoad(benchmark::State& state, int mode)
     int argc = 1;
     char name[] = "bench_LoadAll";
     char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
     platform::ModalSeam::Script answers([](QDialog&) { return 2; }); // the summary's question: stay offline
 
@@ -96,6 +98,20 @@ void runLoad(benchmark::State& state, int mode)
             ReceiverRecord* rx = frame.data.RegisterReceiver(a, g_nextChannelId);
             rx->modelCode = kModelDezM08CK;
             rx->destinationCode = 1; // what the emulated receivers report
+            // CH1's transmitter is linked and of the type the emulated one reports.
+            const devsim::ReceiverModel::TransmitterInfo info;
+            ChannelRecord& ch1 = *frame.data.FindChannel(rx->channelIds[0]);
+            ch1.transmitterStatus.rfRemoteState = 1;
+            TransmitterTypeBlock& t = ch1.transmitterType;
+            t.rfPowerCount = std::uint8_t(info.rfPower.size());
+            t.rfPowerEntries = info.rfPower;
+            t.inputLevel = info.inputLevel;
+            t.attStep = info.attStep;
+            t.attMax = info.attMax;
+            t.attMin = info.attMin;
+            t.lcfCount = std::uint8_t(info.lcf.size());
+            t.lcfEntries = info.lcf;
+            t.phantom = 2;
             AddDeviceAddress(kAddressReceiver, a);
             auto s = std::make_unique<CMMSocket>(frame.data, frame.host, a);
             s->state.linkLost = false;

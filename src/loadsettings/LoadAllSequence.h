@@ -20,3 +20,6 @@ bool RunSingleReceiverStep(CLoadSettings& d, int step);
 
 // The single transmitter loads (modes 5 and 8).
 bool RunSingleTransmitterStep(CLoadSettings& d, int step);
+
+// The single base unit and portable receiver loads (modes 6 and 7).
+bool RunSingleBaseUnitStep(CLoadSettings& d, int step);

@@ -46,6 +46,7 @@ LoadSequences DefaultLoadSequences()
     s.selected = RunAllDevicesStep;
     s.singleReceiver = RunSingleReceiverStep;
     s.singleTransmitter = RunSingleTransmitterStep;
+    s.singleBaseUnit = RunSingleBaseUnitStep;
     return s;
 }
 

@@ -29,14 +29,14 @@ std::uint32_t target() { return std::uint32_t(g_loadTargetAddress); }
 
 void step6(CLoadSettings& d)
 {
+    // The caller's BackupReceiverSettings: what the records held before the file was written into them.
+    d.m_preLoadBackup = d.m_backup;
     const int index = receiverIndexOf(target());
     if (index < 0) {
         d.m_summaryText += QStringLiteral("An expected error has occurred.");
         next(d, CLoadSettings::kStepFailed);
         return;
     }
-    // The caller's BackupReceiverSettings: what the records held before the file was written into them.
-    d.m_preLoadBackup = d.m_backup;
     d.m_currentIndex = index;
     d.SelectCurrentReceiver();
     ReceiverRecord* rx = d.m_currentReceiver;
