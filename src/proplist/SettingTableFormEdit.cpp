@@ -25,6 +25,7 @@
 #include "platform/TimerService.h"
 #include "proplist/SecureKeyWaitMulti.h"
 #include "proplist/SetPwdForm.h"
+#include "proplist/SetTblAlertSetting.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -994,7 +995,11 @@ int CSettingTableForm::OnButtonClicked(const CellChangeRequest& change, bool res
     switch (change.column) {
     case 12:
     case 24: {
-        const int result = services ? services->RunAlertSetting(at.address, change.row, change.column == 12) : 1;
+        CSetTblAlertSetting dialog(*m_context.frame, this);
+        dialog.AddEntry(*at.rx, change.row);
+        dialog.Run();
+        const BaseUnitRecord* bu = change.column == 12 ? data()->FindBaseUnit(at.address) : nullptr;
+        const int result = dialog.GetResult(change.row, bu ? bu->address : at.address);
         if (online()) {
             if (result == 1) {
                 markCell(change.row, change.column, false);
