@@ -26,6 +26,7 @@
 #include "proplist/SecureKeyWaitMulti.h"
 #include "proplist/SetPwdForm.h"
 #include "proplist/SetTblAlertSetting.h"
+#include "proplist/SetTblGpChSelection.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -991,7 +992,6 @@ int CSettingTableForm::OnButtonClicked(const CellChangeRequest& change, bool res
     CellContext at;
     if (!editAllowed(change, at))
         return -1;
-    PropertyListServices* services = m_context.services.get();
     switch (change.column) {
     case 12:
     case 24: {
@@ -1020,7 +1020,10 @@ int CSettingTableForm::OnButtonClicked(const CellChangeRequest& change, bool res
     }
     case 27: {
         m_bCellChangeBusy = true;
-        const int result = services ? services->RunGpChSelection(at.address, at.ch->id, change.row) : 1;
+        CSetTblGpChSelection dialog(*m_context.frame, this);
+        dialog.AddChannel(*at.rx, change.row, *at.ch);
+        dialog.Run();
+        const int result = dialog.GetResult(change.row);
         if (result == 1) {
             markCell(change.row, 27, false);
         } else {

@@ -15,6 +15,7 @@
 #include "proplist/ReceiverStepDialog.h"
 #include "proplist/SetPwdForm.h"
 #include "proplist/SetTblAlertSetting.h"
+#include "proplist/SetTblGpChSelection.h"
 #include "proplist/SetTblSettingChange.h"
 
 #include <QCheckBox>
@@ -687,4 +688,31 @@ TEST_F(CellEditTest, AlertButtonRunsTheAlertDialog)
     EXPECT_EQ(opened, 2);
     EXPECT_TRUE(yellow(0, 24));
     EXPECT_EQ(asked.filter("not applied").size(), 1);
+}
+
+// The GP/CH button opens the selection over the row's channel; Cancel
+// before anything was sent reports nothing as failed.
+TEST_F(CellEditTest, GpChButtonRunsTheSelection)
+{
+    emu.addReceiver(kRx, kModelDezM08CK);
+    start();
+    ReceiverRecord& rx = connect(kRx, kModelDezM08CK);
+    makeForm();
+    bind(rx, 1, 0);
+    std::vector<std::int32_t> channels;
+    answerDialog = [&channels](QDialog& d) {
+        if (auto* gpch = dynamic_cast<CSetTblGpChSelection*>(&d)) {
+            for (const GpChSelectionEntry& e : gpch->Entries())
+                channels.push_back(e.record.id);
+            QTimer::singleShot(0, gpch, [gpch] {
+                QTest::mouseClick(gpch->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+            });
+            return d.exec();
+        }
+        return 1;
+    };
+    form->OnButtonClicked({.kind = CellEditorKind::Button, .row = 0, .column = 27});
+    EXPECT_EQ(channels, (std::vector<std::int32_t>{rx.channelIds[1]}));
+    EXPECT_FALSE(yellow(0, 27));
+    EXPECT_FALSE(form->CellChangeBusy());
 }
