@@ -36,7 +36,7 @@ enum Step { kBegin = 100, kSet = 200, kSetSent = 210, kRead = 300, kReadSent = 3
 const std::array<const char*, CSetTblAlertSetting::kFunctionCount> kBoxTexts{
     "RF low", "RF over", "QL low", "AF Peak", "Transmitter Battery low", "Encryption unmatch",
     "External word sync unlock", "Codec mode unmatch"};
-const std::array<int, CSetTblAlertSetting::kFunctionCount> kBoxY{44, 74, 104, 164, 194, 134, 224, 254};
+const std::array<int, CSetTblAlertSetting::kFunctionCount> kBoxY{44, 74, 104, 134, 164, 194, 224, 254};
 
 } // namespace
 
@@ -58,6 +58,7 @@ CSetTblAlertSetting::CSetTblAlertSetting(DeviceFrame& frame, QWidget* parent)
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->header()->setSectionsClickable(false);
     m_list->setColumnWidth(0, 200);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int i = 0; i < kFunctionCount; ++i) {
         auto* box = new QCheckBox(QString::fromLatin1(kBoxTexts[std::size_t(i)]), this);
         box->setObjectName(QString::number(kBoxIds[std::size_t(i)]));

@@ -999,7 +999,7 @@ int CSettingTableForm::OnButtonClicked(const CellChangeRequest& change, bool res
         dialog.AddEntry(*at.rx, change.row);
         dialog.Run();
         const BaseUnitRecord* bu = change.column == 12 ? data()->FindBaseUnit(at.address) : nullptr;
-        const int result = dialog.GetResult(change.row, bu ? bu->address : at.address);
+        const int result = dialog.GetResult(change.row, bu ? std::uint32_t(bu->address) : at.address);
         if (online()) {
             if (result == 1) {
                 markCell(change.row, change.column, false);

@@ -10,6 +10,7 @@
 #include "proplist/SetTblSettingChange.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -94,6 +95,7 @@ TEST_F(AlertSettingTest, ThirdStateLeavesTheFunctionAlone)
         opened = dlg.Box(kRfLow)->checkState();
         codecShown = dlg.Box(kCodec)->isVisible();
         dlg.Box(kRfOver)->setChecked(true);
+        dlg.grab().save(QDir::temp().filePath(QStringLiteral("dez-alert-setting.png")));
     });
     EXPECT_EQ(code, 1);
     EXPECT_EQ(opened, Qt::PartiallyChecked);

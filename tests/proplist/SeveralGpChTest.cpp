@@ -11,6 +11,7 @@
 #include "proplist/SetTblSettingChange.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -129,6 +130,7 @@ TEST_F(SeveralGpChTest, AnsweredNoSetsTheReceiverOnly)
         click(d.AssignButton());
         EXPECT_TRUE(d.OkButton()->isEnabled());
         EXPECT_FALSE(d.Table()->topLevelItem(0)->text(3).isEmpty());
+        d.grab().save(QDir::temp().filePath(QStringLiteral("dez-gpch-selection.png")));
         click(d.OkButton());
     };
     EXPECT_EQ(d.Run(), 1);
