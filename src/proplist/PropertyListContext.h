@@ -24,20 +24,13 @@ public:
 };
 
 // The windows and dialogs the cell edits reach that the list does not own.
-// Defaults answer as if nothing were there (a dialog not built applies).
+// Defaults answer as if nothing were there.
 class PropertyListServices {
 public:
     virtual ~PropertyListServices() = default;
     // The device list's labels.
     virtual void SetReceiverLabel(std::uint32_t /*address*/, const QString& /*name*/) {}
     virtual void SetChannelLabel(std::int32_t /*channelId*/, const QString& /*label*/) {}
-    // The alert-function dialog over one row (base unit's or receiver's); 1 applied.
-    virtual int RunAlertSetting(std::uint32_t /*receiverAddress*/, int /*row*/, bool /*baseUnit*/) { return 1; }
-    // The GP/CH selection over one row's channel; 1 applied.
-    virtual int RunGpChSelection(std::uint32_t /*receiverAddress*/, std::int32_t /*channelId*/, int /*row*/)
-    {
-        return 1;
-    }
     // The settings-change progress display of a running sequence.
     virtual void ReportProgress(int /*percent*/, bool /*finished*/, const QString& /*title*/,
                                 const QString& /*device*/, const QString& /*item*/)

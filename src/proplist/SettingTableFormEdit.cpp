@@ -25,6 +25,8 @@
 #include "platform/TimerService.h"
 #include "proplist/SecureKeyWaitMulti.h"
 #include "proplist/SetPwdForm.h"
+#include "proplist/SetTblAlertSetting.h"
+#include "proplist/SetTblGpChSelection.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -990,11 +992,14 @@ int CSettingTableForm::OnButtonClicked(const CellChangeRequest& change, bool res
     CellContext at;
     if (!editAllowed(change, at))
         return -1;
-    PropertyListServices* services = m_context.services.get();
     switch (change.column) {
     case 12:
     case 24: {
-        const int result = services ? services->RunAlertSetting(at.address, change.row, change.column == 12) : 1;
+        CSetTblAlertSetting dialog(*m_context.frame, this);
+        dialog.AddEntry(*at.rx, change.row);
+        dialog.Run();
+        const BaseUnitRecord* bu = change.column == 12 ? data()->FindBaseUnit(at.address) : nullptr;
+        const int result = dialog.GetResult(change.row, bu ? std::uint32_t(bu->address) : at.address);
         if (online()) {
             if (result == 1) {
                 markCell(change.row, change.column, false);
@@ -1015,7 +1020,10 @@ int CSettingTableForm::OnButtonClicked(const CellChangeRequest& change, bool res
     }
     case 27: {
         m_bCellChangeBusy = true;
-        const int result = services ? services->RunGpChSelection(at.address, at.ch->id, change.row) : 1;
+        CSetTblGpChSelection dialog(*m_context.frame, this);
+        dialog.AddChannel(*at.rx, change.row, *at.ch);
+        dialog.Run();
+        const int result = dialog.GetResult(change.row);
         if (result == 1) {
             markCell(change.row, 27, false);
         } else {

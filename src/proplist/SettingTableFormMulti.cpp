@@ -12,6 +12,8 @@
 #include "model/DataManager.h"
 #include "model/FirmwareGates.h"
 #include "proplist/SecureKeyWaitMulti.h"
+#include "proplist/SetTblAlertSetting.h"
+#include "proplist/SetTblGpChSelection.h"
 #include "proplist/SetTblSettingChange.h"
 
 namespace {
@@ -93,46 +95,81 @@ int CSettingTableForm::OnButtonClickedMulti(const GroupControlRequest& request)
     if (refuseGroup(request))
         return 0;
     CDataManager* d = data();
-    PropertyListServices* services = m_context.services.get();
     const int column = request.column;
     if (column == 12 || column == 24 || column == 27) {
+        if (!d || !m_context.frame)
+            return 0;
         m_bMultiChangeBusy = true;
-        bool failed = false;
+        m_groupRequest.column = column;
+        // The rows' receivers (and channels) go into one dialog, the row as key.
+        struct Row {
+            int row;
+            ChannelRecord* ch;
+            ReceiverRecord* rx;
+        };
+        std::vector<Row> rows;
         for (int i = 0; i < request.rowCount; ++i) {
             const int row = request.rows[i];
-            const ChannelRecord* ch = GetRowRecord(row);
-            const std::uint32_t address = ch && d ? d->FindReceiverIpByChannel(ch->id) : 0;
-            const ReceiverRecord* rx = d ? d->FindReceiver(address) : nullptr;
-            if (!rx)
-                continue;
-            // The dialogs of one row each, until the several-row dialogs exist.
-            const int result = !services ? 1
-                             : column == 27 ? services->RunGpChSelection(address, ch->id, row)
-                                            : services->RunAlertSetting(address, row, column == 12);
-            if (!online()) {
+            ChannelRecord* ch = GetRowRecord(row);
+            ReceiverRecord* rx = ch ? d->FindReceiver(d->FindReceiverIpByChannel(ch->id)) : nullptr;
+            if (rx)
+                rows.push_back({row, ch, rx});
+        }
+        std::unique_ptr<CSetTblAlertSetting> alert;
+        std::unique_ptr<CSetTblGpChSelection> gpch;
+        int code = 0;
+        if (column == 27) {
+            gpch = std::make_unique<CSetTblGpChSelection>(*m_context.frame, this);
+            for (const Row& r : rows)
+                gpch->AddChannel(*r.rx, r.row, *r.ch);
+            code = gpch->Run();
+        } else {
+            alert = std::make_unique<CSetTblAlertSetting>(*m_context.frame, this);
+            for (const Row& r : rows)
+                alert->AddEntry(*r.rx, r.row);
+            code = alert->Run();
+        }
+        if (!online()) {
+            for (const Row& r : rows) {
                 if (column == 27) {
-                    notifyStatusViewer(linkmsg::WM_GPCH_CHANGED, address, platform::LParam(ch->id));
+                    notifyStatusViewer(linkmsg::WM_GPCH_CHANGED, r.rx->address, platform::LParam(r.ch->id));
                     notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
-                    sendToSelf(linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(ch->id));
-                } else {
+                    sendToSelf(linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(r.ch->id));
+                } else if (code == 1) {
                     notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
                     if (column == 12)
-                        RefreshBaseUnitRows(*rx);
+                        RefreshBaseUnitRows(*r.rx);
                     else
-                        refreshBothChannels(*rx);
+                        refreshBothChannels(*r.rx);
                 }
-                continue;
             }
-            if (groupRowDisconnected(row))
+            m_bMultiChangeBusy = false;
+            return 0;
+        }
+        // Cancel of the alert dialog leaves the cells as they are.
+        if (column != 27 && code != 1) {
+            m_bMultiChangeBusy = false;
+            return 0;
+        }
+        bool failed = false;
+        for (const Row& r : rows) {
+            if (groupRowDisconnected(r.row))
                 continue;
+            int result = 0;
+            if (column == 27) {
+                result = gpch->GetResult(r.row);
+            } else {
+                const BaseUnitRecord* bu = column == 12 ? d->FindBaseUnit(r.rx->address) : nullptr;
+                result = alert->GetResult(r.row, bu ? std::uint32_t(bu->address) : std::uint32_t(r.rx->address));
+            }
             if (result == 1) {
-                markCell(row, column, false);
+                markCell(r.row, column, false);
             } else {
                 failed = true;
-                if (m_grid->GetCellText(row, column) != u"NO FUNCTION")
-                    markCell(row, column, true);
+                if (m_grid->GetCellText(r.row, column) != u"NO FUNCTION")
+                    markCell(r.row, column, true);
             }
-            m_rowNeedsFullRefresh[std::size_t(row)] = true;
+            m_rowNeedsFullRefresh[std::size_t(r.row)] = true;
         }
         if (failed) {
             const QString text = column == 27 ? kNotApplied

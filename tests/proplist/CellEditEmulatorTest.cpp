@@ -14,11 +14,16 @@
 #include "platform/ModalSeam.h"
 #include "proplist/ReceiverStepDialog.h"
 #include "proplist/SetPwdForm.h"
+#include "proplist/SetTblAlertSetting.h"
+#include "proplist/SetTblGpChSelection.h"
+#include "proplist/SetTblSettingChange.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace proptest;
 namespace L = devsim::layout;
@@ -648,4 +653,66 @@ TEST_F(CellEditTest, EnterPressesTheFocusedClearIndicationButton)
     ASSERT_NE(clear, nullptr);
     QTest::keyClick(clear, Qt::Key_Return);
     EXPECT_FALSE(yellow(0, 31));
+}
+
+// The alert-function button of a row opens the dialog over that receiver; a
+// refused set leaves the cell yellow with the message.
+TEST_F(CellEditTest, AlertButtonRunsTheAlertDialog)
+{
+    emu.addReceiver(kRx, kModelDezM08CK);
+    start();
+    ReceiverRecord& rx = connect(kRx, kModelDezM08CK);
+    makeForm();
+    bind(rx, 0, 0);
+    int opened = 0;
+    answerDialog = [&opened](QDialog& d) {
+        if (auto* alert = dynamic_cast<CSetTblAlertSetting*>(&d)) {
+            ++opened;
+            QTimer::singleShot(0, alert, [alert] {
+                alert->Box(1)->click();
+                QTest::mouseClick(alert->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+            });
+            return d.exec();
+        }
+        return dynamic_cast<CSetTblSettingChange*>(&d) ? d.exec() : 1;
+    };
+    std::size_t from = emu.frames(kRx).size();
+    form->OnButtonClicked({.kind = CellEditorKind::Button, .row = 0, .column = 24});
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(requests(kRx, from), (Requests{"S25", "G16"}));
+    EXPECT_FALSE(yellow(0, 24));
+    EXPECT_TRUE(asked.filter("not applied").isEmpty());
+
+    device(kRx).injectCommandFault(cmd::AlertFunctions, devsim::ReplyFault::Refuse);
+    form->OnButtonClicked({.kind = CellEditorKind::Button, .row = 0, .column = 24});
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(yellow(0, 24));
+    EXPECT_EQ(asked.filter("not applied").size(), 1);
+}
+
+// The GP/CH button opens the selection over the row's channel; Cancel
+// before anything was sent reports nothing as failed.
+TEST_F(CellEditTest, GpChButtonRunsTheSelection)
+{
+    emu.addReceiver(kRx, kModelDezM08CK);
+    start();
+    ReceiverRecord& rx = connect(kRx, kModelDezM08CK);
+    makeForm();
+    bind(rx, 1, 0);
+    std::vector<std::int32_t> channels;
+    answerDialog = [&channels](QDialog& d) {
+        if (auto* gpch = dynamic_cast<CSetTblGpChSelection*>(&d)) {
+            for (const GpChSelectionEntry& e : gpch->Entries())
+                channels.push_back(e.record.id);
+            QTimer::singleShot(0, gpch, [gpch] {
+                QTest::mouseClick(gpch->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+            });
+            return d.exec();
+        }
+        return 1;
+    };
+    form->OnButtonClicked({.kind = CellEditorKind::Button, .row = 0, .column = 27});
+    EXPECT_EQ(channels, (std::vector<std::int32_t>{rx.channelIds[1]}));
+    EXPECT_FALSE(yellow(0, 27));
+    EXPECT_FALSE(form->CellChangeBusy());
 }

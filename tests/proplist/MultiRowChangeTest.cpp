@@ -6,13 +6,17 @@
 #include "controls/XListComboBox.h"
 #include "devsim/Layout.h"
 #include "devsim/NetEmulator.h"
+#include "devsim/ReceiverModel.h"
 #include "link/CommandTable.h"
 #include "link/LinkFixture.h"
 #include "link/SocketMessages.h"
 #include "platform/ModalSeam.h"
 #include "proplist/PropertyListMessages.h"
+#include "proplist/SetTblAlertSetting.h"
+#include "proplist/SetTblGpChSelection.h"
 #include "proplist/SetTblSettingChange.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
@@ -249,4 +253,57 @@ TEST_F(MultiRowTest, DisconnectedRowsArePassedOverFailedOnesMarked)
     EXPECT_EQ(channel(lost, 0).channelStatus.balOutLevel, 0);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith("Some settings are not applied to devices."));
+}
+
+// The alert and GP/CH buttons of several rows open one dialog over all of
+// their receivers (channels); each row takes its own result.
+TEST_F(MultiRowTest, AlertAndGpChButtonsOpenOneDialogForAllRows)
+{
+    emu.addReceiver(kRx, kModelDezM08CK);
+    emu.addReceiver(kRx2, kModelDezM08CK);
+    std::string error;
+    ASSERT_TRUE(emu.start(&error)) << error;
+    setOnline(true);
+    ReceiverRecord& a = connect(kRx, kModelDezM08CK);
+    ReceiverRecord& b = connect(kRx2, kModelDezM08CK);
+    makeForm();
+    bind(a, 0, 0);
+    bind(a, 1, 1);
+    bind(b, 0, 2);
+    std::size_t entries = 0;
+    script.emplace([&](QDialog& d) {
+        if (dynamic_cast<CSetTblSettingChange*>(&d))
+            return d.exec();
+        if (auto* alert = dynamic_cast<CSetTblAlertSetting*>(&d)) {
+            entries = alert->Entries().size();
+            QTimer::singleShot(0, alert, [alert] {
+                alert->Box(1)->click();
+                QTest::mouseClick(alert->findChild<QPushButton*>("1"), Qt::LeftButton);
+            });
+            return d.exec();
+        }
+        if (auto* gpch = dynamic_cast<CSetTblGpChSelection*>(&d)) {
+            entries = gpch->Entries().size();
+            QTimer::singleShot(0, gpch, [gpch] { QTest::mouseClick(gpch->findChild<QPushButton*>("2"), Qt::LeftButton); });
+            return d.exec();
+        }
+        shown << d.property("dezText").toString();
+        return 1;
+    });
+    static_cast<devsim::ReceiverModel*>(emu.find(kRx2))->injectCommandFault(cmd::AlertFunctions, devsim::ReplyFault::Refuse);
+    send(xlist::message(xlist::WM_XLISTCTRL_BUTTON_CLICKED_MULTI), group(24, {0, 1, 2}, "", CellEditorKind::Button));
+    EXPECT_EQ(entries, 2u); // one per receiver
+    EXPECT_EQ(emu.frames(kRx, cmd::AlertFunctions).size(), 1u);
+    EXPECT_EQ(emu.frames(kRx2, cmd::AlertFunctions).size(), 1u);
+    EXPECT_FALSE(yellow(0, 24));
+    EXPECT_FALSE(yellow(1, 24));
+    EXPECT_TRUE(yellow(2, 24));
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_FALSE(form->MultiChangeBusy());
+
+    send(xlist::message(xlist::WM_XLISTCTRL_BUTTON_CLICKED_MULTI), group(27, {0, 1, 2}, "", CellEditorKind::Button));
+    EXPECT_EQ(entries, 3u); // one per channel
+    EXPECT_FALSE(yellow(0, 27));
+    EXPECT_FALSE(yellow(2, 27));
+    EXPECT_FALSE(form->MultiChangeBusy());
 }
