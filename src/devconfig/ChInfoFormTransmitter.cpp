@@ -75,18 +75,18 @@ void CChInfoForm::buildTransmitterColumn()
     m_powerSave = new PaneCombo(this, 50117, {394, 96, 130, 26});
     m_rfPower = new PaneCombo(this, 50118, {394, 126, 130, 26});
     m_input = new PaneCombo(this, 50019, {394, 156, 130, 26});
-    const auto edit = [this](int id, int spinId, int y, int length, QLineEdit*& e, QSpinBox*& s) {
+    // The typed length is limited by the key filter, so "NO DATA" still shows whole.
+    const auto edit = [this](int id, int spinId, int y, QLineEdit*& e, QSpinBox*& s) {
         e = new QLineEdit(this);
         e->setObjectName(QString::number(id));
         e->setGeometry(394, y, 108, 24);
-        e->setMaxLength(length + 3);
         s = new QSpinBox(this);
         s->setObjectName(QString::number(spinId));
         s->setGeometry(501, y, 24, 24);
         s->setStyleSheet(QStringLiteral("color: transparent;"));
     };
-    edit(1630, 50126, 186, 2, m_att, m_attSpin);
-    edit(1631, 50128, 216, 3, m_lcf, m_lcfSpin);
+    edit(1630, 50126, 186, m_att, m_attSpin);
+    edit(1631, 50128, 216, m_lcf, m_lcfSpin);
     m_phantom = new PaneCombo(this, 50122, {394, 246, 130, 26});
     m_time = new QLabel(this);
     m_time->setObjectName(QStringLiteral("50123"));

@@ -444,3 +444,97 @@ TEST_F(ChInfoFormTest, NoTransmitterDataOnline)
     EXPECT_TRUE(in(pane, 1621)->isEnabled());
     pane.grab().save(QDir::temp().filePath(QStringLiteral("dez-ch1-tx-online.png")));
 }
+
+// Online, every transmitter control writes its record and sends its one SET.
+TEST_F(ChInfoFormTest, EachTransmitterControlSendsItsSet)
+{
+    addReceiver(kRx, kModelDezM08CK);
+    ChannelRecord& c = ch1(kRx);
+    c.transmitterType.rfPowerEntries = {0x1001, 0x200A, 0x4032};
+    c.transmitterType.rfPowerCount = 3;
+    c.transmitterType.attMax = 30;
+    c.transmitterType.attStep = 3;
+    c.transmitterType.lcfEntries = {0, 20, 30};
+    c.transmitterType.lcfCount = 3;
+    devsim::ReceiverModel& device = receiverAt(kRx);
+    {
+        std::lock_guard lock(device.mutex());
+        auto& tx = device.channels[0].tx;
+        tx[L::tx::PhantomSwitch] = 0x11;
+        tx[L::tx::InputLevel] = 0x10;
+        tx[L::tx::Switches] = 0x41;
+        device.channels[0].txStatus[3] = 1;
+    }
+    online(kRx);
+    poll();
+    ASSERT_TRUE(waitFor([&] { return c.transmitterSettings.switches == 0x41; }, 3000));
+    CChInfoForm& pane = openCh1(kRx);
+    pumpFor(400);
+    EXPECT_EQ(in<QLabel>(pane, 1625)->text(), "ON");
+    const auto pick = [&](int id, int index) {
+        auto* combo = in<QComboBox>(pane, id);
+        ASSERT_TRUE(combo->isEnabled()) << id;
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::uint8_t command;
+        std::function<bool()> recorded;
+    };
+    const TransmitterSettingsBlock& tx = c.transmitterSettings;
+    const Case cases[] = {
+        {"rf power", [&] { pick(50118, 2); }, cmd::TxRfPower, [&] { return (tx.rfPower & 0xF3FF) == 0x4032; }},
+        {"input", [&] { pick(50019, 1); }, cmd::TxInputLevel, [&] { return tx.inputLevel >> 4 == 2; }},
+        {"+48V", [&] { pick(50122, 1); }, cmd::TxPhantom, [&] { return tx.phantomSwitch >> 4 == 2; }},
+        {"sg", [&] { pick(1623, 1); }, cmd::TxInternalSg, [&] { return (tx.switches & 4) != 0; }},
+        {"lock", [&] { pick(1624, 1); }, cmd::TxPowerLock, [&] { return (tx.switches & 2) != 0; }},
+        {"reset", [&] { in<QPushButton>(pane, 1622)->click(); }, cmd::TxTimeReset,
+         [&] { return tx.status5[0] == 0 && tx.status5[1] == 0; }},
+        {"lcf", [&] { in<QSpinBox>(pane, 50128)->stepUp(); }, cmd::TxLcf, [&] { return tx.lcf == 20; }},
+        {"name",
+         [&] {
+             auto* name = in<QLineEdit>(pane, 1621);
+             name->setFocus();
+             name->setText(QStringLiteral("VOX 1"));
+             QTest::keyClick(name, Qt::Key_Return);
+         },
+         cmd::TxName, [&] { return platform::ansiFieldToString(tx.transmitterName) == "VOX 1"; }},
+        // Last: a sleeping transmitter reports no settings.
+        {"power save", [&] { pick(50117, 1); }, cmd::TxPowerSave, [&] { return tx.powerSave == 3; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        emu.clearLog(kRx);
+        k.act();
+        ASSERT_TRUE(waitFrames(kRx, k.command, 1));
+        EXPECT_TRUE(k.recorded());
+        pumpFor(400);
+        EXPECT_EQ(count(kRx, k.command), 1);
+    }
+}
+
+// An RF power the list has no entry for shows as an extra last entry that is
+// not offered while the list is open.
+TEST_F(ChInfoFormTest, RfPowerExtraEntry)
+{
+    addReceiver(kRx, kModelDezM08CK);
+    ChannelRecord& c = ch1(kRx);
+    c.transmitterType.rfPowerEntries = {0x1001, 0x200A, 0x4032};
+    c.transmitterType.rfPowerCount = 3;
+    c.transmitterSettings.rfPower = 0x2019;
+    CChInfoForm& pane = openCh1(kRx);
+    auto* power = in<QComboBox>(pane, 50118);
+    ASSERT_EQ(power->count(), 4);
+    EXPECT_EQ(power->currentText(), "Mid 25mW");
+    power->showPopup();
+    EXPECT_EQ(power->count(), 3);
+    power->hidePopup();
+    EXPECT_EQ(power->count(), 4);
+    EXPECT_EQ(power->currentText(), "Mid 25mW");
+    power->setCurrentIndex(0);
+    emit power->activated(0);
+    EXPECT_EQ(power->count(), 3);
+    EXPECT_EQ(c.transmitterSettings.rfPower & 0xF3FF, 0x1001);
+}
