@@ -457,6 +457,7 @@ void CChInfoForm::refreshTick()
     refreshTransmitter(lost);
     if (!lost)
         setOneShotTimer(kPaneRefreshTimer, kPaneRefreshMs);
+    const bool valid = transmitterValid();
     // The radio follows the record; a state that became ON reads the transmitter at once.
     if (ch->transmitterStatus.rfRemoteState != m_shownRemote) {
         showRfRemote();
@@ -470,19 +471,7 @@ void CChInfoForm::refreshTick()
     }
     ApplyEnableRules(m_locked);
     m_force = false;
-    // Focus memory: kept over a spell of invalid transmitter settings.
-    const bool valid = transmitterValid();
-    if (!valid && m_focusArmed) {
-        QWidget* focus = QApplication::focusWidget();
-        m_rememberedFocus = nullptr;
-        for (QWidget* w : {static_cast<QWidget*>(m_txName), static_cast<QWidget*>(m_rfPower), static_cast<QWidget*>(m_input),
-                           static_cast<QWidget*>(m_att), static_cast<QWidget*>(m_attSpin), static_cast<QWidget*>(m_lcf),
-                           static_cast<QWidget*>(m_lcfSpin), static_cast<QWidget*>(m_phantom), static_cast<QWidget*>(m_reset),
-                           static_cast<QWidget*>(m_sg), static_cast<QWidget*>(m_lock)})
-            if (w == focus)
-                m_rememberedFocus = w;
-        m_focusArmed = false;
-    } else if (valid && !m_focusArmed) {
+    if (valid && !m_focusArmed) {
         m_focusArmed = true;
         if (m_rememberedFocus && m_rememberedFocus->isEnabled())
             m_rememberedFocus->setFocus();

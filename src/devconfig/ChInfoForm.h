@@ -8,6 +8,7 @@
 #include "devconfig/PropertyWindowContext.h"
 #include "platform/MessageTarget.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <array>
@@ -112,6 +113,7 @@ private:
     void loadTransmitter();
     void refreshTransmitter(bool lost);
     void applyTransmitterEnableRules(bool gateClosed);
+    void transmitterEnables(bool gateClosed, QHash<QWidget*, bool>& on) const;
     bool transmitterValid() const;
     bool linkUp() const;
     bool ready() const;

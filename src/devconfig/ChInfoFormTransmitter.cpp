@@ -23,7 +23,9 @@
 #include "platform/AnsiText.h"
 #include "proplist/SettingTableForm.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -946,9 +948,32 @@ void CChInfoForm::applyTransmitterEnableRules(bool gateClosed)
 {
     const std::initializer_list<QWidget*> all = {m_type,    m_txName, m_powerSave, m_rfPower, m_input, m_att,  m_attSpin,
                                                  m_lcf,     m_lcfSpin, m_phantom,  m_reset,   m_sg,    m_lock};
-    const ChannelRecord* ch = channel();
+    // Focus memory: the control is taken before the rules disable it; the
+    // refresh gives the focus back once the settings are valid again.
+    if (m_focusArmed && m_context.frame->IsOnline() && !transmitterValid()) {
+        QWidget* focus = QApplication::focusWidget();
+        m_rememberedFocus = nullptr;
+        for (QWidget* w : all)
+            if (w == focus && w != m_type && w != m_powerSave)
+                m_rememberedFocus = w;
+        m_focusArmed = false;
+    }
+    QHash<QWidget*, bool> on;
     for (QWidget* w : all)
-        w->setEnabled(false);
+        on[w] = false;
+    transmitterEnables(gateClosed, on);
+    for (QWidget* w : all) {
+        // A disabled control would pass the focus on, perhaps to a page
+        // button that switches the page; the pane keeps it instead.
+        if (!on[w] && w->hasFocus())
+            setFocus();
+        w->setEnabled(on[w]);
+    }
+}
+
+void CChInfoForm::transmitterEnables(bool gateClosed, QHash<QWidget*, bool>& on) const
+{
+    const ChannelRecord* ch = channel();
     if (!ch || gateClosed || m_locked)
         return;
     const TransmitterSettingsBlock& tx = ch->transmitterSettings;
@@ -957,18 +982,17 @@ void CChInfoForm::applyTransmitterEnableRules(bool gateClosed)
     if (!m_context.frame->IsOnline()) {
         for (QWidget* w : std::initializer_list<QWidget*>{m_type, m_txName, m_powerSave, m_rfPower, m_input, m_lcf,
                                                           m_lcfSpin, m_sg, m_lock})
-            w->setEnabled(true);
+            on[w] = true;
         const bool mic = m_input->currentText() == QLatin1String("MIC");
-        m_att->setEnabled(mic);
-        m_attSpin->setEnabled(mic);
-        m_phantom->setEnabled(phantom > 0);
+        on[m_att] = on[m_attSpin] = mic;
+        on[m_phantom] = phantom > 0;
         return;
     }
-    if (disconnected())
+    if (m_context.frame->IsReceiverDisconnected(m_address))
         return;
     const int nibble = stateNibble();
     if (!transmitterValid()) {
-        m_powerSave->setEnabled(nibble == 0);
+        on[m_powerSave] = nibble == 0;
         return;
     }
     if (nibble != 0)
@@ -977,18 +1001,14 @@ void CChInfoForm::applyTransmitterEnableRules(bool gateClosed)
     const auto& table = ch->transmitterType.lcfEntries;
     const bool lcfInTable = table.empty() || (tx.lcf >= table.front() && tx.lcf <= table.back());
     const bool inputKnown = input == 1 || input == 2;
-    m_txName->setEnabled(extended);
-    m_powerSave->setEnabled(tx.powerSave == 0 || tx.powerSave == 1 || tx.powerSave == kSleep);
-    m_rfPower->setEnabled(isRfLevel(tx.rfPower >> 12));
-    m_input->setEnabled(extended && inputKnown);
-    m_att->setEnabled(input == 1);
-    m_attSpin->setEnabled(input == 1);
-    m_lcf->setEnabled(lcfInTable);
-    m_lcfSpin->setEnabled(lcfInTable);
-    m_phantom->setEnabled(phantom > 0 && phantom < 3);
-    m_reset->setEnabled(extended);
-    m_sg->setEnabled(extended);
-    m_lock->setEnabled(extended);
+    on[m_txName] = extended;
+    on[m_powerSave] = tx.powerSave == 0 || tx.powerSave == 1 || tx.powerSave == kSleep;
+    on[m_rfPower] = isRfLevel(tx.rfPower >> 12);
+    on[m_input] = extended && inputKnown;
+    on[m_att] = on[m_attSpin] = input == 1;
+    on[m_lcf] = on[m_lcfSpin] = lcfInTable;
+    on[m_phantom] = phantom > 0 && phantom < 3;
+    on[m_reset] = on[m_sg] = on[m_lock] = extended;
 }
 
 // ---- Keys and focus of the edits ---------------------------------------------------------------

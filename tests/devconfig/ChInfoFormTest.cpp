@@ -538,3 +538,35 @@ TEST_F(ChInfoFormTest, RfPowerExtraEntry)
     EXPECT_EQ(power->count(), 3);
     EXPECT_EQ(c.transmitterSettings.rfPower & 0xF3FF, 0x1001);
 }
+
+// The focus leaves a control the pane disables while the transmitter reports
+// nothing and comes back to it when the settings return.
+TEST_F(ChInfoFormTest, FocusComesBackAfterASpellWithoutTransmitterData)
+{
+    addReceiver(kRx, kModelDezM08CK);
+    ChannelRecord& c = ch1(kRx);
+    c.transmitterType.rfPowerEntries = {0x1001, 0x200A, 0x4032};
+    c.transmitterType.rfPowerCount = 3;
+    devsim::ReceiverModel& device = receiverAt(kRx);
+    online(kRx);
+    poll();
+    ASSERT_TRUE(waitFor([&] { return c.transmitterSettings.inputLevel == 0x30; }, 3000));
+    CChInfoForm& pane = openCh1(kRx);
+    auto* power = in(pane, 50118);
+    ASSERT_TRUE(waitFor([&] { return power->isEnabled(); }, 3000));
+    pumpFor(400); // a valid pass arms the memory
+    power->setFocus();
+    ASSERT_TRUE(power->hasFocus());
+    const auto valid = [&](std::uint8_t v) {
+        std::lock_guard lock(device.mutex());
+        device.channels[0].tx[L::tx::BatteryValid] = v;
+    };
+    valid(0);
+    ASSERT_TRUE(waitFor([&] { return !power->isEnabled(); }, 3000));
+    pumpFor(400);
+    EXPECT_FALSE(power->hasFocus());
+    valid(1);
+    ASSERT_TRUE(waitFor([&] { return power->isEnabled(); }, 3000));
+    pumpFor(400);
+    EXPECT_TRUE(power->hasFocus());
+}
