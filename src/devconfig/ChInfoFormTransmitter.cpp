@@ -904,7 +904,7 @@ void CChInfoForm::refreshTransmitter(bool lost)
         if (!valid) {
             m_att->setText(stale ? QStringLiteral("0dB") : kNoData);
             m_shownAtt = 0;
-        } else if (!m_force && (std::int8_t(tx.att) != m_shownAtt || m_att->text() == kNoData)) {
+        } else if (m_force || std::int8_t(tx.att) != m_shownAtt || m_att->text() == kNoData) {
             showAtt();
         }
     }
@@ -912,7 +912,7 @@ void CChInfoForm::refreshTransmitter(bool lost)
         if (!valid) {
             m_lcf->setText(stale ? QStringLiteral("OFF") : kNoData);
             m_shownLcf = 0;
-        } else if (!m_force && (tx.lcf * 5 != m_shownLcf || m_lcf->text() == kNoData)) {
+        } else if (m_force || tx.lcf * 5 != m_shownLcf || m_lcf->text() == kNoData) {
             showLcf();
         }
     }

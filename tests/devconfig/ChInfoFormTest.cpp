@@ -441,6 +441,7 @@ TEST_F(ChInfoFormTest, NoTransmitterDataOnline)
     ASSERT_TRUE(waitFrames(kRx, cmd::TransmitterInfo, 1));
     ASSERT_TRUE(waitFor([&] { return in<QLineEdit>(pane, 1621)->text() == "MIC1"; }, 3000));
     EXPECT_EQ(in<QComboBox>(pane, 50117)->currentText(), "ACTIVE");
+    EXPECT_EQ(in<QLineEdit>(pane, 1631)->text(), "OFF");
     EXPECT_TRUE(in(pane, 1621)->isEnabled());
     pane.grab().save(QDir::temp().filePath(QStringLiteral("dez-ch1-tx-online.png")));
 }
