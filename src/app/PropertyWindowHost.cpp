@@ -90,6 +90,7 @@ PropertyWindowContext propertyWindowContext(CMainFrame& frame, PropertyWindowShe
     c.simpleStatusViewer = frame.SimpleStatusViewFrameHandle();
     c.recorderForm = frame.GetRecorderFormWnd();
     c.spectrumAnalyzer = frame.PaneHandle(pane::SpectrumAnalyzer);
+    c.definitions = frame.GetDefinitions();
     return c;
 }
 

@@ -26,6 +26,7 @@
 #include "proplist/SecureKeyWait.h"
 #include "proplist/SetPwdForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,6 +55,7 @@ const char* const kEncryptionTexts[3] = {"OFF", "Password", "Secure Key"};
 constexpr int kTimerRemoteOn = 400;
 constexpr int kTimerRemoteOnReply = 500;
 constexpr int kTimerInformationReply = 600;
+constexpr int kTimerSendName = 800;
 constexpr std::uint32_t kExchangeStepMs = 10;
 constexpr std::uint8_t kRemoteOn = 1;
 const QString kCodecCaption = QStringLiteral("Codec mode");
@@ -137,6 +139,7 @@ CChInfoForm::CChInfoForm(const PropertyWindowContext& context, QWidget* parent, 
     connect(m_unbalSpin, &QSpinBox::valueChanged, this, [this](int v) { onUnbal(v); });
     connect(m_ground, &QComboBox::activated, this, [this](int i) { onGroundLift(i); });
     connect(m_af, &QComboBox::activated, this, [this](int i) { onAfOutput(i); });
+    buildTransmitterColumn();
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
 }
@@ -389,7 +392,9 @@ void CChInfoForm::LoadFromRecords()
     FillCodecModeCombo();
     fillSimpleLists();
     showRfRemote();
+    loadTransmitter();
     ApplyEnableRules(m_locked);
+    m_force = false;
     if (m_context.frame->IsOnline())
         setOneShotTimer(kPaneRefreshTimer, disconnected() ? kFirstRefreshDisconnectedMs : kPaneRefreshMs);
 }
@@ -449,8 +454,10 @@ void CChInfoForm::refreshTick()
         m_af->setCurrentIndex(cs.afOutput == kAfUnmuting ? 1 : 0);
         m_shownAf = cs.afOutput;
     }
+    refreshTransmitter(lost);
     if (!lost)
         setOneShotTimer(kPaneRefreshTimer, kPaneRefreshMs);
+    const bool valid = transmitterValid();
     // The radio follows the record; a state that became ON reads the transmitter at once.
     if (ch->transmitterStatus.rfRemoteState != m_shownRemote) {
         showRfRemote();
@@ -463,6 +470,15 @@ void CChInfoForm::refreshTick()
         }
     }
     ApplyEnableRules(m_locked);
+    m_force = false;
+    if (valid && !m_focusArmed) {
+        m_focusArmed = true;
+        if (m_rememberedFocus && m_rememberedFocus->isEnabled())
+            m_rememberedFocus->setFocus();
+        else if (m_rememberedFocus)
+            setFocus();
+        m_rememberedFocus = nullptr;
+    }
 }
 
 void CChInfoForm::showRfRemote()
@@ -527,6 +543,7 @@ void CChInfoForm::ApplyEnableRules(int locked)
     m_remoteOn->setEnabled(remote);
     m_remoteOff->setEnabled(remote);
     m_pairing->setEnabled(remote && connected);
+    applyTransmitterEnableRules(gateClosed);
 }
 
 // ---- Changes -----------------------------------------------------------------------------
@@ -890,6 +907,8 @@ void CChInfoForm::onTimer(int id)
     stopTimer(id);
     if (id == kPaneRefreshTimer)
         refreshTick();
+    else if (id == kTimerSendName)
+        SendTransmitterName();
     else if (id == kTimerRemoteOn || id == kTimerRemoteOnReply || id == kTimerInformationReply)
         informationStep(id);
 }
@@ -958,6 +977,8 @@ void CChInfoForm::informationStep(int timer)
             setOneShotTimer(kTimerInformationReply, kExchangeStepMs);
             return;
         }
+        if (m_replyResult == kLinkDone)
+            m_force = true;
         end();
         return;
     }
@@ -980,10 +1001,13 @@ bool CChInfoForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Wheel) {
         const QWidget* w = qobject_cast<QWidget*>(watched);
-        if (w == m_band || w == m_codec || w == m_bal || w == m_unbal || w == m_unbalSpin || w == m_ground)
+        if (w == m_band || w == m_codec || w == m_bal || w == m_unbal || w == m_unbalSpin || w == m_ground || w == m_type
+            || w == m_powerSave || w == m_rfPower || w == m_input || w == m_phantom)
             return true;
         return false;
     }
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && transmitterFocus(watched, event->type() == QEvent::FocusIn))
+        return false;
     if (event->type() == QEvent::FocusIn && watched == m_unbal) {
         QString t = m_unbal->text();
         if (t != kNoFunction) {
@@ -1015,6 +1039,8 @@ bool CChInfoForm::eventFilter(QObject* watched, QEvent* event)
         m_ground->setFocus();
         return true;
     }
+    if (transmitterKey(watched, e))
+        return true;
     if (e->key() == Qt::Key_Escape)
         return true;
     for (int i = 0; i < 3; ++i) {
@@ -1076,4 +1102,10 @@ void CChInfoForm::paintEvent(QPaintEvent*)
         const int y = portable && text == QLatin1String("AF Output") ? 311 : c.y;
         p.drawText(QPoint(20, y + 11), text);
     }
+    static const Caption transmitter[] = {{"Transmitter Type", 41}, {"Transmitter Name", 71}, {"Power Save", 101},
+                                          {"RF Power", 131},         {"Input Level", 161},      {"ATT", 191},
+                                          {"LCF", 221},              {"+48V", 251},             {"Time", 281},
+                                          {"Internal SG", 311},      {"Power SW Lock", 341},    {"Power SW State", 371}};
+    for (const Caption& c : transmitter)
+        p.drawText(QPoint(274, c.y + 11), QString::fromLatin1(c.text));
 }

@@ -18,6 +18,8 @@ PaneCombo::PaneCombo(QWidget* parent, int id, const QRect& rect) : QComboBox(par
 void PaneCombo::showPopup()
 {
     m_dropped = true;
+    if (onDropDown)
+        onDropDown();
     QComboBox::showPopup();
 }
 
@@ -25,6 +27,8 @@ void PaneCombo::hidePopup()
 {
     QComboBox::hidePopup();
     m_dropped = false;
+    if (onCloseUp)
+        onCloseUp();
 }
 
 void PaneCombo::setItems(const QStringList& texts, const QList<int>& values)

@@ -18,6 +18,8 @@ public:
     // The items with their values as item data; selects nothing.
     void setItems(const QStringList& texts, const QList<int>& values);
     int indexOfValue(int value) const { return findData(value); }
+    // Called before the list opens and after it closes.
+    std::function<void()> onDropDown, onCloseUp;
 
 protected:
     void wheelEvent(QWheelEvent* e) override;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 
+class DeviceDefinitions;
 class DeviceFrame;
 class QWidget;
 
@@ -64,6 +65,8 @@ struct PropertyWindowContext {
     platform::Handle simpleStatusViewer = platform::kNoHandle;
     platform::Handle recorderForm = platform::kNoHandle;
     platform::Handle spectrumAnalyzer = platform::kNoHandle;
+    // The program folder's definition files (the transmitter type list).
+    DeviceDefinitions* definitions = nullptr;
 };
 
 // To the simple status viewer: wParam channel id, lParam its row on the first page.

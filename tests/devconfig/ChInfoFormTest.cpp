@@ -8,9 +8,15 @@
 #include "model/ChannelPlanRecommendation.h"
 #include "model/ChannelPlanTree.h"
 #include "model/DeviceRecords.h"
+#include "model/TransmitterTypes.h"
+#include "../devsim/Layout.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,12 +42,17 @@ protected:
     {
         PropertyWindowTest::SetUp();
         recordingPanes = false;
+        defs = std::make_unique<DeviceDefinitions>(frame->data, folder.path());
+        definitions = defs.get();
     }
     void TearDown() override
     {
         frame->data.ChannelPlan().SetRecommendation(nullptr);
         PropertyWindowTest::TearDown();
+        g_onlineTransmitterTypes.clear();
     }
+    QTemporaryDir folder;
+    std::unique_ptr<DeviceDefinitions> defs;
     CChInfoForm& openCh1(std::uint32_t host)
     {
         open(host, CQKVProPertyDlg::kPageCh1);
@@ -57,6 +68,13 @@ protected:
     {
         goOnline();
         frame->sockets.FindReceiverSocket(net(host))->state.linkLost = false;
+    }
+    // The receiver's status polled as in normal operation.
+    void poll()
+    {
+        frame->host.linkFlags.devicesConnected = false;
+        frame->host.linkFlags.onlineProcRunning = false;
+        frame->SetStatusPolling(1);
     }
     std::vector<QString> texts() const
     {
@@ -252,4 +270,304 @@ TEST_F(ChInfoFormTest, RfRemoteOnAndPairing)
     in<QPushButton>(pane, 50124)->click();
     EXPECT_EQ(address, net(kRx));
     EXPECT_EQ(index, 0);
+}
+
+// ---- Transmitter column --------------------------------------------------------------------
+
+namespace L = devsim::layout;
+
+// Without a valid type file the list offers "Unknown" and its file is
+// written; a ZOV-32 offers only MIC; LINE leaves the ATT "---" and disabled.
+TEST_F(ChInfoFormTest, TypeListInputLevelAndAtt)
+{
+    g_onlineTransmitterTypes.assign(11, OnlineTransmitterTypeEntry{});
+    const char* names[] = {"Unknown", "RUV-F07", "RUV-J07", "RUV-F07G", "RUV-J07G", "ZOV-31",
+                           "ZOV-32",  "RUV-F07K", "ZOV-32K", "ZOV-33K", "RUV-J07K"};
+    for (int i = 0; i < 11; ++i) {
+        g_onlineTransmitterTypes[std::size_t(i)].count = 11;
+        std::strcpy(g_onlineTransmitterTypes[std::size_t(i)].name, names[i]);
+    }
+    addReceiver(kRx, kModelDezM08CK);
+    ch1(kRx).transmitterSettings.transmitterModel = kTransmitterZov32;
+    CChInfoForm& pane = openCh1(kRx);
+    auto* type = in<QComboBox>(pane, 50129);
+    ASSERT_EQ(type->count(), 1);
+    EXPECT_EQ(type->itemText(0), "Unknown");
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Unknown.ruv"))));
+    auto* input = in<QComboBox>(pane, 50019);
+    ASSERT_EQ(input->count(), 1);
+    EXPECT_EQ(input->currentText(), "MIC");
+    EXPECT_TRUE(in(pane, 1630)->isEnabled());
+
+    ch1(kRx).transmitterSettings.transmitterModel = kTransmitterRuvF07;
+    ch1(kRx).transmitterSettings.inputLevel = 0x20;
+    ch1(kRx).transmitterSettings.att = 6;
+    pane.LoadFromRecords();
+    ASSERT_EQ(input->count(), 2);
+    EXPECT_EQ(input->currentText(), "LINE");
+    EXPECT_EQ(in<QLineEdit>(pane, 1630)->text(), "---");
+    EXPECT_FALSE(in(pane, 1630)->isEnabled());
+    EXPECT_FALSE(in(pane, 50126)->isEnabled());
+
+    // Back to MIC offline: the ATT shows its value and can be edited.
+    input->setCurrentIndex(0);
+    emit input->activated(0);
+    EXPECT_EQ(ch1(kRx).transmitterSettings.inputLevel >> 4, 1);
+    EXPECT_EQ(in<QLineEdit>(pane, 1630)->text(), "6dB");
+    EXPECT_TRUE(in(pane, 1630)->isEnabled());
+}
+
+// ATT and LCF entries are checked before anything is written.
+TEST_F(ChInfoFormTest, AttAndLcfEntryChecks)
+{
+    addReceiver(kRx, kModelDezM08CK);
+    ChannelRecord& c = ch1(kRx);
+    c.transmitterType.attMin = 0;
+    c.transmitterType.attMax = 30;
+    c.transmitterType.attStep = 3;
+    c.transmitterType.lcfEntries = {0, 20, 30};
+    c.transmitterType.lcfCount = 3;
+    c.transmitterSettings.inputLevel = 0x10;
+    CChInfoForm& pane = openCh1(kRx);
+    auto* att = in<QLineEdit>(pane, 1630);
+    auto* lcf = in<QLineEdit>(pane, 1631);
+    struct Case {
+        QLineEdit* edit;
+        const char* typed;
+        const char* message; // empty: taken
+        int att, lcf;
+    };
+    const Case cases[] = {
+        {att, "10", "", 9, 0},
+        {att, "", "ATT input value Error.\nThe input value is null. Please specify a value to number only", 9, 0},
+        {att, "1x", "ATT input value Error.\n1x is not a valid entry. Please specify a value to number only.", 9, 0},
+        {lcf, "100", "", 9, 20},
+        {lcf, "OFF", "", 9, 0},
+        {lcf, "9k", "LCF input value Error.\n9k is not a valid entry. Please specify a value to OFF or number only.", 9, 0},
+        {lcf, "", "LCF input value Error.\nThe input value is null. Please specify a value to OFF or number only.", 9, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        const std::size_t before = shown().size();
+        k.edit->setFocus();
+        k.edit->setText(QString::fromLatin1(k.typed));
+        QTest::keyClick(k.edit, Qt::Key_Return);
+        if (*k.message) {
+            ASSERT_EQ(shown().size(), before + 1);
+            EXPECT_EQ(shown().back().text, QString::fromLatin1(k.message));
+        } else {
+            EXPECT_EQ(shown().size(), before);
+        }
+        EXPECT_EQ(std::int8_t(c.transmitterSettings.att), k.att);
+        EXPECT_EQ(c.transmitterSettings.lcf, k.lcf);
+    }
+}
+
+// Two quick changes the transmitter never takes share four resends, each
+// after the hold-off.
+TEST_F(ChInfoFormTest, TransmitterChangesShareFourResends)
+{
+    addReceiver(kRx, kModelDezM08CK);
+    devsim::ReceiverModel& device = receiverAt(kRx);
+    {
+        std::lock_guard lock(device.mutex());
+        device.channels[0].tx[L::tx::PhantomSwitch] = 0x11;
+        device.channels[0].txLag = -1;
+    }
+    online(kRx);
+    poll();
+    ASSERT_TRUE(waitFor([&] { return (ch1(kRx).transmitterSettings.phantomSwitch >> 4) == 1; }, 3000));
+    CChInfoForm& pane = openCh1(kRx);
+    auto* save = in<QComboBox>(pane, 50117);
+    auto* phantom = in<QComboBox>(pane, 50122);
+    ASSERT_TRUE(save->isEnabled());
+    ASSERT_TRUE(phantom->isEnabled());
+    emu.clearLog(kRx);
+    save->setCurrentIndex(1);
+    emit save->activated(1); // SLEEP
+    phantom->setCurrentIndex(1);
+    emit phantom->activated(1); // ON
+    const auto sends = [&] {
+        std::vector<std::int64_t> t;
+        for (std::uint8_t command : {cmd::TxPowerSave, cmd::TxPhantom})
+            for (const auto& f : emu.frames(kRx, command))
+                t.push_back(f.timeMs);
+        std::sort(t.begin(), t.end());
+        return t;
+    };
+    ASSERT_TRUE(waitFor([&] { return sends().size() >= 6; }, 15000));
+    pumpFor(2500);
+    const std::vector<std::int64_t> t = sends();
+    ASSERT_EQ(t.size(), 6u) << "two sends and four resends in all";
+    // The hold-off runs on the host's clock; arrival times may differ by a few ms.
+    for (std::size_t i = 2; i < t.size(); ++i)
+        EXPECT_GE(t[i] - t[i - 1], CChInfoForm::kResendHoldOffMs - 20) << i;
+    EXPECT_EQ(save->currentText(), "ACTIVE") << "the record's value once the resends are spent";
+    EXPECT_EQ(phantom->currentText(), "OFF");
+}
+
+// Online with no transmitter settings every list reads "NO DATA" and only
+// Power Save may be enabled; RF remote ON reads the transmitter again.
+TEST_F(ChInfoFormTest, NoTransmitterDataOnline)
+{
+    addReceiver(kRx, kModelDezM08CK);
+    devsim::ReceiverModel& device = receiverAt(kRx);
+    {
+        std::lock_guard lock(device.mutex());
+        device.channels[0].tx[L::tx::BatteryValid] = 0;
+    }
+    online(kRx);
+    frame->sockets.FindReceiverSocket(net(kRx))->customSettingState = 1;
+    poll();
+    ASSERT_TRUE(waitFor([&] { return ch1(kRx).transmitterSettings.inputLevel == 0x30; }, 3000));
+    CChInfoForm& pane = openCh1(kRx);
+    pumpFor(700);
+    // Power Save goes on showing the record (the transmitter takes settings).
+    for (int id : {50118, 50019, 50122, 1623, 1624})
+        EXPECT_EQ(in<QComboBox>(pane, id)->currentText(), "NO DATA") << id;
+    EXPECT_EQ(in<QLineEdit>(pane, 1621)->text(), "NO DATA");
+    EXPECT_EQ(in<QLabel>(pane, 50123)->text(), "NO DATA");
+    for (int id : {50129, 1621, 50118, 50019, 1630, 50126, 1631, 50128, 50122, 1622, 1623, 1624})
+        EXPECT_FALSE(in(pane, id)->isEnabled()) << id;
+    EXPECT_TRUE(in(pane, 50117)->isEnabled());
+    pane.grab().save(QDir::temp().filePath(QStringLiteral("dez-ch1-tx-nodata.png")));
+
+    {
+        std::lock_guard lock(device.mutex());
+        device.channels[0].tx[L::tx::BatteryValid] = 1;
+        device.channels[0].txStatus[3] = 1; // the RF remote link byte
+    }
+    in<QRadioButton>(pane, 50106)->click();
+    ASSERT_TRUE(waitFrames(kRx, cmd::TransmitterInfo, 1));
+    ASSERT_TRUE(waitFor([&] { return in<QLineEdit>(pane, 1621)->text() == "MIC1"; }, 3000));
+    EXPECT_EQ(in<QComboBox>(pane, 50117)->currentText(), "ACTIVE");
+    EXPECT_EQ(in<QLineEdit>(pane, 1631)->text(), "OFF");
+    EXPECT_TRUE(in(pane, 1621)->isEnabled());
+    pane.grab().save(QDir::temp().filePath(QStringLiteral("dez-ch1-tx-online.png")));
+}
+
+// Online, every transmitter control writes its record and sends its one SET.
+TEST_F(ChInfoFormTest, EachTransmitterControlSendsItsSet)
+{
+    addReceiver(kRx, kModelDezM08CK);
+    ChannelRecord& c = ch1(kRx);
+    c.transmitterType.rfPowerEntries = {0x1001, 0x200A, 0x4032};
+    c.transmitterType.rfPowerCount = 3;
+    c.transmitterType.attMax = 30;
+    c.transmitterType.attStep = 3;
+    c.transmitterType.lcfEntries = {0, 20, 30};
+    c.transmitterType.lcfCount = 3;
+    devsim::ReceiverModel& device = receiverAt(kRx);
+    {
+        std::lock_guard lock(device.mutex());
+        auto& tx = device.channels[0].tx;
+        tx[L::tx::PhantomSwitch] = 0x11;
+        tx[L::tx::InputLevel] = 0x10;
+        tx[L::tx::Switches] = 0x41;
+        device.channels[0].txStatus[3] = 1;
+    }
+    online(kRx);
+    poll();
+    ASSERT_TRUE(waitFor([&] { return c.transmitterSettings.switches == 0x41; }, 3000));
+    CChInfoForm& pane = openCh1(kRx);
+    pumpFor(400);
+    EXPECT_EQ(in<QLabel>(pane, 1625)->text(), "ON");
+    const auto pick = [&](int id, int index) {
+        auto* combo = in<QComboBox>(pane, id);
+        ASSERT_TRUE(combo->isEnabled()) << id;
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::uint8_t command;
+        std::function<bool()> recorded;
+    };
+    const TransmitterSettingsBlock& tx = c.transmitterSettings;
+    const Case cases[] = {
+        {"rf power", [&] { pick(50118, 2); }, cmd::TxRfPower, [&] { return (tx.rfPower & 0xF3FF) == 0x4032; }},
+        {"input", [&] { pick(50019, 1); }, cmd::TxInputLevel, [&] { return tx.inputLevel >> 4 == 2; }},
+        {"+48V", [&] { pick(50122, 1); }, cmd::TxPhantom, [&] { return tx.phantomSwitch >> 4 == 2; }},
+        {"sg", [&] { pick(1623, 1); }, cmd::TxInternalSg, [&] { return (tx.switches & 4) != 0; }},
+        {"lock", [&] { pick(1624, 1); }, cmd::TxPowerLock, [&] { return (tx.switches & 2) != 0; }},
+        {"reset", [&] { in<QPushButton>(pane, 1622)->click(); }, cmd::TxTimeReset,
+         [&] { return tx.status5[0] == 0 && tx.status5[1] == 0; }},
+        {"lcf", [&] { in<QSpinBox>(pane, 50128)->stepUp(); }, cmd::TxLcf, [&] { return tx.lcf == 20; }},
+        {"name",
+         [&] {
+             auto* name = in<QLineEdit>(pane, 1621);
+             name->setFocus();
+             name->setText(QStringLiteral("VOX 1"));
+             QTest::keyClick(name, Qt::Key_Return);
+         },
+         cmd::TxName, [&] { return platform::ansiFieldToString(tx.transmitterName) == "VOX 1"; }},
+        // Last: a sleeping transmitter reports no settings.
+        {"power save", [&] { pick(50117, 1); }, cmd::TxPowerSave, [&] { return tx.powerSave == 3; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        emu.clearLog(kRx);
+        k.act();
+        ASSERT_TRUE(waitFrames(kRx, k.command, 1));
+        EXPECT_TRUE(k.recorded());
+        pumpFor(400);
+        EXPECT_EQ(count(kRx, k.command), 1);
+    }
+}
+
+// An RF power the list has no entry for shows as an extra last entry that is
+// not offered while the list is open.
+TEST_F(ChInfoFormTest, RfPowerExtraEntry)
+{
+    addReceiver(kRx, kModelDezM08CK);
+    ChannelRecord& c = ch1(kRx);
+    c.transmitterType.rfPowerEntries = {0x1001, 0x200A, 0x4032};
+    c.transmitterType.rfPowerCount = 3;
+    c.transmitterSettings.rfPower = 0x2019;
+    CChInfoForm& pane = openCh1(kRx);
+    auto* power = in<QComboBox>(pane, 50118);
+    ASSERT_EQ(power->count(), 4);
+    EXPECT_EQ(power->currentText(), "Mid 25mW");
+    power->showPopup();
+    EXPECT_EQ(power->count(), 3);
+    power->hidePopup();
+    EXPECT_EQ(power->count(), 4);
+    EXPECT_EQ(power->currentText(), "Mid 25mW");
+    power->setCurrentIndex(0);
+    emit power->activated(0);
+    EXPECT_EQ(power->count(), 3);
+    EXPECT_EQ(c.transmitterSettings.rfPower & 0xF3FF, 0x1001);
+}
+
+// The focus leaves a control the pane disables while the transmitter reports
+// nothing and comes back to it when the settings return.
+TEST_F(ChInfoFormTest, FocusComesBackAfterASpellWithoutTransmitterData)
+{
+    addReceiver(kRx, kModelDezM08CK);
+    ChannelRecord& c = ch1(kRx);
+    c.transmitterType.rfPowerEntries = {0x1001, 0x200A, 0x4032};
+    c.transmitterType.rfPowerCount = 3;
+    devsim::ReceiverModel& device = receiverAt(kRx);
+    online(kRx);
+    poll();
+    ASSERT_TRUE(waitFor([&] { return c.transmitterSettings.inputLevel == 0x30; }, 3000));
+    CChInfoForm& pane = openCh1(kRx);
+    auto* power = in(pane, 50118);
+    ASSERT_TRUE(waitFor([&] { return power->isEnabled(); }, 3000));
+    pumpFor(400); // a valid pass arms the memory
+    power->setFocus();
+    ASSERT_TRUE(power->hasFocus());
+    const auto valid = [&](std::uint8_t v) {
+        std::lock_guard lock(device.mutex());
+        device.channels[0].tx[L::tx::BatteryValid] = v;
+    };
+    valid(0);
+    ASSERT_TRUE(waitFor([&] { return !power->isEnabled(); }, 3000));
+    pumpFor(400);
+    EXPECT_FALSE(power->hasFocus());
+    valid(1);
+    ASSERT_TRUE(waitFor([&] { return power->isEnabled(); }, 3000));
+    pumpFor(400);
+    EXPECT_TRUE(power->hasFocus());
 }

@@ -10,6 +10,7 @@
 #include "devconfig/QKVProPertyDlg.h"
 #include "link/LinkFixture.h"
 #include "link/MMSocket.h"
+#include "model/DeviceDefinitions.h"
 #include "platform/AnsiText.h"
 
 #include <QApplication>
@@ -73,6 +74,7 @@ protected:
     std::unique_ptr<CQKVProPertyDlg> dlg;
     int answer = 2; // to questions: 1 Yes, 2 No
     bool recordingPanes = true; // channel pages that record what the window tells them
+    DeviceDefinitions* definitions = nullptr;
 
     void SetUp() override
     {
@@ -92,6 +94,7 @@ protected:
         c.statusViewer = statusViewer.handle();
         c.propertyList = propertyList.handle();
         c.recorderForm = recorder.handle();
+        c.definitions = definitions;
         return c;
     }
     CQKVProPertyDlg& open(std::uint32_t host, int page = 0)

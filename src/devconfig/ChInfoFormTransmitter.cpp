@@ -1,0 +1,1099 @@
+// The "Transmitter" column of a channel page: the linked transmitter's
+// settings, reached through the receiver; every change is verified against
+// the record and resent a few times when the transmitter missed it.
+#include "devconfig/ChInfoForm.h"
+
+#include "config/Config.h"
+#include "controls/MessageBox.h"
+#include "controls/PaneMessages.h"
+#include "controls/TransmitterTypeCombo.h"
+#include "controls/XListHelpers.h"
+#include "devconfig/PaneControls.h"
+#include "devices/DeviceFrame.h"
+#include "link/CommandTable.h"
+#include "link/MMSocket.h"
+#include "link/MSocketManager.h"
+#include "link/SocketMessages.h"
+#include "model/DataManager.h"
+#include "model/DeviceCodes.h"
+#include "model/DeviceDefinitions.h"
+#include "model/DeviceRecords.h"
+#include "model/ModelTables.h"
+#include "model/TransmitterTypes.h"
+#include "platform/AnsiText.h"
+#include "proplist/SettingTableForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+const QString kNoData = QStringLiteral("NO DATA");
+const QString kNoFunctionText = QStringLiteral("NO FUNCTION");
+constexpr std::uint8_t kValid = 1;
+constexpr std::uint8_t kSleep = 3;
+constexpr int kFunctionBitsValid = 64;
+const std::uint8_t kCommands[CChInfoForm::TxCount] = {cmd::TxName,     cmd::TxPowerSave, cmd::TxRfPower, cmd::TxInputLevel,
+                                                   cmd::TxAtt,      cmd::TxLcf,       cmd::TxPhantom, cmd::TxTimeReset,
+                                                   cmd::TxInternalSg, cmd::TxPowerLock};
+// These go out only while the RF remote link is up.
+constexpr bool kNeedsLink[CChInfoForm::TxCount] = {true, false, false, true, false, false, false, true, true, true};
+
+std::int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+QString rfText(int word)
+{
+    return QStringLiteral("%1 %2mW").arg(RfPowerLevelText(word >> 12)).arg(word & 0x3FF);
+}
+
+bool isRfLevel(int level) { return level == 1 || level == 2 || level == 4; }
+} // namespace
+
+
+void CChInfoForm::buildTransmitterColumn()
+{
+    m_type = new PaneCombo(this, 50129, {394, 36, 130, 26});
+    m_type->setMaxVisibleItems(5);
+    m_txName = new QLineEdit(this);
+    m_txName->setObjectName(QStringLiteral("1621"));
+    m_txName->setGeometry(394, 66, 130, 23);
+    m_txName->setMaxLength(16);
+    m_txName->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[A-Za-z0-9 @!#$&()+=\\[\\]_-]*")), m_txName));
+    m_powerSave = new PaneCombo(this, 50117, {394, 96, 130, 26});
+    m_rfPower = new PaneCombo(this, 50118, {394, 126, 130, 26});
+    m_input = new PaneCombo(this, 50019, {394, 156, 130, 26});
+    // The typed length is limited by the key filter, so "NO DATA" still shows whole.
+    const auto edit = [this](int id, int spinId, int y, QLineEdit*& e, QSpinBox*& s) {
+        e = new QLineEdit(this);
+        e->setObjectName(QString::number(id));
+        e->setGeometry(394, y, 108, 24);
+        s = new QSpinBox(this);
+        s->setObjectName(QString::number(spinId));
+        s->setGeometry(501, y, 24, 24);
+        s->setStyleSheet(QStringLiteral("color: transparent;"));
+    };
+    edit(1630, 50126, 186, m_att, m_attSpin);
+    edit(1631, 50128, 216, m_lcf, m_lcfSpin);
+    m_phantom = new PaneCombo(this, 50122, {394, 246, 130, 26});
+    m_time = new QLabel(this);
+    m_time->setObjectName(QStringLiteral("50123"));
+    m_time->setGeometry(394, 276, 73, 23);
+    m_reset = new QPushButton(QStringLiteral("Reset"), this);
+    m_reset->setObjectName(QStringLiteral("1622"));
+    m_reset->setGeometry(471, 275, 53, 26);
+    m_reset->setAutoDefault(false);
+    m_sg = new PaneCombo(this, 1623, {394, 306, 130, 26});
+    m_lock = new PaneCombo(this, 1624, {394, 336, 130, 26});
+    m_powerState = new QLabel(this);
+    m_powerState->setObjectName(QStringLiteral("1625"));
+    m_powerState->setGeometry(394, 366, 130, 23);
+    for (QLabel* l : {m_time, m_powerState}) {
+        l->setTextFormat(Qt::PlainText);
+        l->setStyleSheet(QStringLiteral("color: rgb(215,215,215); background: rgb(22,22,22);"));
+    }
+
+    connect(m_type, &QComboBox::activated, this, [this](int i) { onType(i); });
+    connect(m_powerSave, &QComboBox::activated, this, [this](int i) { onPowerSave(i); });
+    connect(m_rfPower, &QComboBox::activated, this, [this](int i) { onRfPower(i); });
+    connect(m_input, &QComboBox::activated, this, [this](int i) { onInputLevel(i); });
+    connect(m_phantom, &QComboBox::activated, this, [this](int i) { onPhantom(i); });
+    connect(m_sg, &QComboBox::activated, this, [this](int i) { onSwitch(2, i); });
+    connect(m_lock, &QComboBox::activated, this, [this](int i) { onSwitch(1, i); });
+    connect(m_reset, &QPushButton::clicked, this, [this] { onTimeReset(); });
+    connect(m_attSpin, &QSpinBox::valueChanged, this, [this](int v) {
+        if (m_spinGuard)
+            return;
+        markPending(TxAtt);
+        applyAtt(v);
+        m_att->setText(QStringLiteral("%1dB").arg(m_desiredAtt));
+    });
+    connect(m_lcfSpin, &QSpinBox::valueChanged, this, [this](int index) {
+        const ChannelRecord* ch = channel();
+        if (m_spinGuard || !ch)
+            return;
+        markPending(TxLcf);
+        applyLcf(LcfEntry(ch->transmitterType.lcfEntries, index) * 5);
+        showLcf();
+    });
+    // The extra RF power entry is not offered while the list is open.
+    m_rfPower->onDropDown = [this] {
+        if (m_extraPresent && m_extraAt >= 0 && m_extraAt < m_rfPower->count()) {
+            const QSignalBlocker block(m_rfPower);
+            m_rfPower->removeItem(m_extraAt);
+            m_rfPower->setCurrentIndex(-1);
+        }
+    };
+    m_rfPower->onCloseUp = [this] {
+        m_savedRfSelection = m_rfPower->currentIndex();
+        if (m_extraPresent && m_rfPower->findText(m_extraText) < 0) {
+            const QSignalBlocker block(m_rfPower);
+            m_rfPower->addItem(m_extraText, -1);
+            m_extraAt = m_rfPower->count() - 1;
+            if (m_savedRfSelection < 0)
+                m_rfPower->setCurrentIndex(m_extraAt);
+        }
+    };
+}
+
+bool CChInfoForm::transmitterValid() const
+{
+    const ChannelRecord* ch = channel();
+    return ch && ch->transmitterSettings.batteryValid == kValid;
+}
+
+bool CChInfoForm::linkUp() const
+{
+    const ChannelRecord* ch = channel();
+    return ch && ch->transmitterStatus.status3 != 0;
+}
+
+bool CChInfoForm::ready() const
+{
+    const CMSocketManager* sockets = m_context.frame->GetSocketManager();
+    const CMMSocket* s = sockets ? sockets->FindReceiverSocket(m_address) : nullptr;
+    return s && s->customSettingState != 0;
+}
+
+int CChInfoForm::stateNibble() const
+{
+    const ChannelRecord* ch = channel();
+    return ch ? ch->transmitterStatus.status0 & 0x0F : 0;
+}
+
+// ---- Lists -----------------------------------------------------------------------------------
+
+void CChInfoForm::FillTransmitterTypeList(const QString& folder)
+{
+    CDataManager* data = m_context.frame->GetDataManager();
+    ChannelRecord* ch = channel();
+    const QSignalBlocker block(m_type);
+    m_type->clear();
+    if (!data || !ch)
+        return;
+    DeviceDefinitions* definitions = m_context.definitions;
+    if (definitions)
+        for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*.ruv")}, QDir::Files, QDir::Name)) {
+            const QString title = file.completeBaseName();
+            if (!definitions->CheckRuvFile(title))
+                continue;
+            // A valid file of a type the data manager does not know has no entry.
+            const TransmitterTypeRecord* type = data->FindTransmitterTypeByFile(title);
+            if (!type)
+                continue;
+            const QString name = platform::ansiFieldToString(type->typeName, 16);
+            if (m_type->findText(name) < 0)
+                m_type->addItem(name, TransmitterModelCode(platform::ansiFieldToString(type->typeName)));
+        }
+    if (m_type->count() == 0) {
+        m_type->addItem(QStringLiteral("Unknown"), TransmitterModelCode(QStringLiteral("Unknown")));
+        if (definitions)
+            definitions->CreateRuvFile(QDir(folder).filePath(QStringLiteral("Unknown.ruv")));
+    }
+    QString name = m_context.frame->IsOnline() || !definitions ? TransmitterTypeName(*ch, *data)
+                                                                : ResolveTransmitterType(*ch, *data, *definitions);
+    if (name == QLatin1String("Unknown")) {
+        ch->transmitterSettings.transmitterModel = kTransmitterRuvF07;
+        name = QStringLiteral("RUV-F07");
+    }
+    m_type->setCurrentIndex(m_type->findText(name));
+    m_shownType = name;
+}
+
+void CChInfoForm::FillRfPowerCombo()
+{
+    ChannelRecord* ch = channel();
+    const QSignalBlocker block(m_rfPower);
+    m_rfPower->clear();
+    m_extraPresent = false;
+    m_extraAt = -1;
+    m_singleRfEntry = false;
+    if (!ch)
+        return;
+    TransmitterSettingsBlock& tx = ch->transmitterSettings;
+    const int word = tx.rfPower;
+    if (!isRfLevel(word >> 12))
+        return;
+    RfPowerTable table;
+    m_context.frame->GetDataManager()->ApplyRfPowerTable(*ch, table);
+    int selected = -1;
+    for (int i = 0; i < table.count && i < 3; ++i) {
+        m_rfPower->addItem(rfText(table.entries[i]), table.entries[i]);
+        if ((table.entries[i] & 0x3FF) == (word & 0x3FF))
+            selected = i;
+    }
+    m_desiredRfPower = word;
+    if (selected >= 0) {
+        tx.rfPower = std::uint16_t((tx.rfPower & 0x0FFF) | (table.entries[selected] & 0xF000));
+        m_desiredRfPower = tx.rfPower;
+        m_rfPower->setCurrentIndex(selected);
+        return;
+    }
+    SetDefaultRfPower(*ch, g_location);
+    m_extraText = rfText(word);
+    m_rfPower->addItem(m_extraText, -1);
+    m_extraAt = m_rfPower->count() - 1;
+    m_extraPresent = true;
+    m_rfPower->setCurrentIndex(m_extraAt);
+}
+
+void CChInfoForm::FillInputLevelCombo()
+{
+    const ChannelRecord* ch = channel();
+    const QSignalBlocker block(m_input);
+    if (!ch) {
+        m_input->clear();
+        return;
+    }
+    const int model = ch->transmitterSettings.transmitterModel;
+    const bool micOnly = model == kTransmitterZov31 || model == kTransmitterZov32 || model == kTransmitterZov32K
+                         || model == kTransmitterZov33K;
+    if (micOnly)
+        m_input->setItems({QStringLiteral("MIC")}, {1});
+    else
+        m_input->setItems({QStringLiteral("MIC"), QStringLiteral("LINE")}, {1, 2});
+    const int nibble = ch->transmitterSettings.inputLevel >> 4;
+    m_desiredInput = nibble;
+    if (m_shownType.contains(QLatin1String("ZOV")))
+        m_input->setCurrentIndex(0);
+    else
+        m_input->setCurrentIndex(nibble == 1 ? 0 : nibble == 2 && !micOnly ? 1 : -1);
+}
+
+void CChInfoForm::fillPowerSave()
+{
+    const ChannelRecord* ch = channel();
+    if (!ch)
+        return;
+    const int v = ch->transmitterSettings.powerSave;
+    m_powerSave->setItems({QStringLiteral("ACTIVE"), QStringLiteral("SLEEP")}, {1, kSleep});
+    m_powerSave->setCurrentIndex(v == 0 || v == 1 ? 0 : v == kSleep ? 1 : -1);
+    m_desiredPowerSave = v;
+}
+
+void CChInfoForm::fillPhantom()
+{
+    const ChannelRecord* ch = channel();
+    if (!ch)
+        return;
+    const int nibble = ch->transmitterSettings.phantomSwitch >> 4;
+    m_desiredPhantom = nibble;
+    if (nibble > 0) {
+        m_phantom->setItems({QStringLiteral("OFF"), QStringLiteral("ON")}, {1, 2});
+        m_phantom->setCurrentIndex(nibble - 1 < 2 ? nibble - 1 : -1);
+    } else {
+        m_phantom->setItems({kNoFunctionText}, {0});
+        m_phantom->setCurrentIndex(0);
+    }
+}
+
+void CChInfoForm::fillSwitches()
+{
+    const ChannelRecord* ch = channel();
+    if (!ch)
+        return;
+    const int sw = ch->transmitterSettings.switches;
+    m_desiredSg = (sw >> 2) & 1;
+    m_desiredLock = (sw >> 1) & 1;
+    m_sg->setItems({QStringLiteral("OFF"), QStringLiteral("1kHz")}, {0, 1});
+    m_sg->setCurrentIndex(m_desiredSg);
+    m_lock->setItems({QStringLiteral("UNLOCK"), QStringLiteral("LOCK")}, {0, 1});
+    m_lock->setCurrentIndex(m_desiredLock);
+}
+
+void CChInfoForm::showAtt()
+{
+    const ChannelRecord* ch = channel();
+    if (!ch)
+        return;
+    const TransmitterTypeBlock& type = ch->transmitterType;
+    const int step = type.attStep & 0x7F;
+    m_attStep = std::max(1, (type.attStep & 0x80) ? step / 10 : step);
+    m_attMin = std::abs(int(std::int8_t(type.attMin)));
+    m_attMax = std::abs(int(std::int8_t(type.attMax)));
+    if (m_attMin > m_attMax)
+        std::swap(m_attMin, m_attMax);
+    m_desiredAtt = m_shownAtt = std::int8_t(ch->transmitterSettings.att);
+    {
+        const QSignalBlocker block(m_attSpin);
+        m_attSpin->setRange(m_attMin, m_attMax);
+        m_attSpin->setSingleStep(m_attStep);
+        m_attSpin->setValue(m_desiredAtt);
+    }
+    if (m_input->currentIndex() < 0)
+        m_att->clear();
+    else if (m_input->currentText() == QLatin1String("MIC"))
+        m_att->setText(QStringLiteral("%1dB").arg(m_desiredAtt));
+    else
+        m_att->setText(QStringLiteral("---"));
+}
+
+void CChInfoForm::showLcf()
+{
+    const ChannelRecord* ch = channel();
+    if (!ch)
+        return;
+    const auto& table = ch->transmitterType.lcfEntries;
+    const int count = int(table.size());
+    const int value = ch->transmitterSettings.lcf * 5;
+    const int index = std::max(0, LcfValueToIndex(value, count - 1, table));
+    m_desiredLcf = m_shownLcf = value;
+    {
+        const QSignalBlocker block(m_lcfSpin);
+        m_lcfSpin->setRange(0, std::max(0, count - 1));
+        m_lcfSpin->setValue(index);
+    }
+    m_lcf->setText(value == 0 ? QStringLiteral("OFF") : QStringLiteral("%1Hz").arg(value));
+}
+
+void CChInfoForm::showTime()
+{
+    const ChannelRecord* ch = channel();
+    if (!ch)
+        return;
+    const TransmitterSettingsBlock& tx = ch->transmitterSettings;
+    const QString clock = QString::asprintf("%02d:%02d", tx.status5[0] % 100, tx.status5[1] % 100);
+    if (!m_context.frame->IsOnline())
+        m_time->setText(kNoData);
+    else if (transmitterValid())
+        m_time->setText(clock);
+    else
+        m_time->setText(ready() ? kNoData : QStringLiteral("00:00"));
+}
+
+void CChInfoForm::showPowerState()
+{
+    const ChannelRecord* ch = channel();
+    if (!ch)
+        return;
+    const int sw = ch->transmitterSettings.switches;
+    const QString state = (sw & 1) ? QStringLiteral("ON") : QStringLiteral("OFF");
+    if (!m_context.frame->IsOnline()) {
+        m_powerState->setText(ready() && transmitterValid() ? state : QString());
+        return;
+    }
+    if (transmitterValid())
+        m_powerState->setText(sw < kFunctionBitsValid ? kNoData : state);
+    else
+        m_powerState->setText(disconnected() || !ready() ? QString() : kNoData);
+}
+
+QString CChInfoForm::ShowTransmitterName() const
+{
+    const ChannelRecord* ch = channel();
+    if (!ch || !m_context.frame->IsOnline())
+        return kNoData;
+    const TransmitterSettingsBlock& tx = ch->transmitterSettings;
+    const TransmitterStatusBlock& st = ch->transmitterStatus;
+    if (transmitterValid())
+        return platform::ansiFieldToString(tx.transmitterName);
+    if (st.status3 == 0)
+        return tx.powerSave != 0 && tx.powerSave != 1 ? QStringLiteral("SLEEP") : kNoData;
+    if ((st.status0 & 0x0F) != 0 || tx.powerSave == 0 || tx.powerSave == 1)
+        return kNoData;
+    return st.status4 == 1 ? platform::ansiFieldToString(st.transmitterLabel) : QStringLiteral("SLEEP");
+}
+
+void CChInfoForm::ReloadTransmitterSection()
+{
+    const QString folder = m_context.definitions ? m_context.definitions->programFolder() : QString();
+    FillTransmitterTypeList(folder);
+    m_force = true;
+    FillRfPowerCombo();
+    FillInputLevelCombo();
+    showAtt();
+    showLcf();
+    fillPhantom();
+}
+
+void CChInfoForm::loadTransmitter()
+{
+    ChannelRecord* ch = channel();
+    if (!ch)
+        return;
+    ReloadTransmitterSection();
+    const bool online = m_context.frame->IsOnline();
+    QString name = m_initialTransmitterName;
+    if (!online || ready()) {
+        name = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
+        if (name.contains(QLatin1Char('<')))
+            name.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+    } else {
+        name = kNoData;
+    }
+    m_shownName = name;
+    m_txName->setText(name);
+    m_desiredName = QByteArray(ch->transmitterSettings.transmitterName, 16);
+    fillPowerSave();
+    fillSwitches();
+    showTime();
+    showPowerState();
+}
+
+// ---- Sending and verifying ---------------------------------------------------------------------
+
+void CChInfoForm::markPending(TxSetting setting, bool resetBudget)
+{
+    m_pending[std::size_t(setting)] = true;
+    if (resetBudget)
+        m_resends = kResendBudget;
+}
+
+void CChInfoForm::sendTransmitter(TxSetting setting, int changeCode)
+{
+    if (!m_context.frame->IsOnline()) {
+        platform::sendMessage(m_window, WM_OFFLINE_SETTING_CHANGED, platform::WParam(m_channel), changeCode);
+        return;
+    }
+    if (kNeedsLink[setting] && !linkUp())
+        return;
+    m_requester.Request(device(), std::uint8_t(m_channel), true, kCommands[setting]);
+    m_lastSend = nowMs();
+    m_holdOff = kResendHoldOffMs;
+}
+
+bool CChInfoForm::recordHolds(TxSetting setting) const
+{
+    const ChannelRecord* ch = channel();
+    if (!ch)
+        return true;
+    const TransmitterSettingsBlock& tx = ch->transmitterSettings;
+    switch (setting) {
+    case TxName: return QByteArray(tx.transmitterName, 16) == m_desiredName;
+    case TxPowerSave: return tx.powerSave == m_desiredPowerSave;
+    case TxRfPower: return (tx.rfPower & 0xF3FF) == (m_desiredRfPower & 0xF3FF);
+    case TxInput: return (tx.inputLevel >> 4) == m_desiredInput;
+    case TxAtt: return std::int8_t(tx.att) == m_desiredAtt;
+    case TxLcf: return tx.lcf * 5 == m_desiredLcf;
+    case TxPhantom: return (tx.phantomSwitch >> 4) == m_desiredPhantom;
+    case TxTime: return tx.status5[0] == 0 && tx.status5[1] == 0;
+    case TxSg: return ((tx.switches >> 2) & 1) == m_desiredSg;
+    case TxLock: return ((tx.switches >> 1) & 1) == m_desiredLock;
+    case TxCount: break;
+    }
+    return true;
+}
+
+void CChInfoForm::writeDesired(TxSetting setting)
+{
+    ChannelRecord* ch = channel();
+    if (!ch)
+        return;
+    std::lock_guard lock(m_requester.lock());
+    TransmitterSettingsBlock& tx = ch->transmitterSettings;
+    switch (setting) {
+    case TxName: std::memcpy(tx.transmitterName, m_desiredName.constData(), 16); break;
+    case TxPowerSave: tx.powerSave = std::uint8_t(m_desiredPowerSave); break;
+    case TxRfPower: tx.rfPower = std::uint16_t((m_desiredRfPower & 0xF3FF) | (tx.rfPower & 0x0C00)); break;
+    case TxInput: tx.inputLevel = std::uint8_t((tx.inputLevel & 0x0F) | (m_desiredInput << 4)); break;
+    case TxAtt: tx.att = std::uint8_t(m_desiredAtt); break;
+    case TxLcf: tx.lcf = std::uint8_t(m_desiredLcf / 5); break;
+    case TxPhantom: tx.phantomSwitch = std::uint8_t((tx.phantomSwitch & 0x0F) | (m_desiredPhantom << 4)); break;
+    case TxTime: tx.status5[0] = tx.status5[1] = 0; break;
+    case TxSg: tx.switches = std::uint8_t((tx.switches & ~0x04) | (m_desiredSg << 2)); break;
+    case TxLock: tx.switches = std::uint8_t((tx.switches & ~0x02) | (m_desiredLock << 1)); break;
+    case TxCount: break;
+    }
+}
+
+// One shared budget of resends for every setting; each waits out the
+// hold-off after the previous send, except ATT and LCF.
+void CChInfoForm::verifyPending()
+{
+    for (int i = 0; i < TxCount; ++i) {
+        const auto setting = TxSetting(i);
+        if (!m_pending[std::size_t(i)])
+            continue;
+        if (!transmitterValid() || stateNibble() == 1 || recordHolds(setting)) {
+            m_pending[std::size_t(i)] = false;
+            continue;
+        }
+        if (setting != TxAtt && setting != TxLcf && nowMs() - m_lastSend <= m_holdOff)
+            continue;
+        if (m_resends <= 0) {
+            m_pending[std::size_t(i)] = false;
+            continue;
+        }
+        --m_resends;
+        writeDesired(setting);
+        sendTransmitter(setting);
+    }
+}
+
+// ---- Handlers ----------------------------------------------------------------------------------
+
+void CChInfoForm::onType(int index)
+{
+    ChannelRecord* ch = channel();
+    CDataManager* data = m_context.frame->GetDataManager();
+    if (!ch || index < 0 || m_context.frame->IsOnline())
+        return;
+    const QString text = m_type->itemText(index);
+    if (text == m_shownType)
+        return;
+    m_shownType = text;
+    {
+        std::lock_guard lock(m_requester.lock());
+        stopRefresh();
+        TransmitterTypeBlock& type = ch->transmitterType;
+        std::memset(type.typeName, 0, sizeof type.typeName);
+        platform::stringToAnsiField(text, type.typeName);
+        std::memset(type.typeFileName, 0, sizeof type.typeFileName);
+        if (const TransmitterTypeRecord* record = data->FindTransmitterType(text))
+            std::memcpy(type.typeFileName, record->fileName, sizeof type.typeFileName);
+        ch->transmitterSettings.transmitterModel = std::uint8_t(TransmitterModelCode(text));
+    }
+    if (m_context.definitions)
+        m_context.definitions->ReadRuvFile(*ch);
+    m_force = true;
+    // Back to the defaults of the new type.
+    TransmitterSettingsBlock& tx = ch->transmitterSettings;
+    {
+        std::lock_guard lock(m_requester.lock());
+        std::memset(tx.transmitterName, 0, sizeof tx.transmitterName);
+        std::memcpy(tx.transmitterName, "NO DATA", 7);
+        tx.powerSave = 1;
+        tx.inputLevel = std::uint8_t((tx.inputLevel & 0x0F) | 0x10);
+        tx.att = 0;
+        tx.lcf = 0;
+        tx.switches = std::uint8_t(tx.switches & ~0x06);
+    }
+    SetDefaultRfPower(*ch, g_location);
+    m_txName->setText(kNoData);
+    m_shownName = kNoData;
+    SendTransmitterName();
+    fillPowerSave();
+    FillRfPowerCombo();
+    FillInputLevelCombo();
+    showAtt();
+    showLcf();
+    fillPhantom();
+    fillSwitches();
+    ApplyEnableRules(m_locked);
+    platform::sendMessage(m_window, WM_OFFLINE_SETTING_CHANGED, platform::WParam(m_channel), change::kAny);
+    platform::sendMessage(m_context.propertyList, linkmsg::WM_TRANSMITTER_TYPE_CHANGED, platform::WParam(m_channelId),
+                          platform::LParam(m_address));
+}
+
+void CChInfoForm::SendTransmitterName()
+{
+    ChannelRecord* ch = channel();
+    if (!ch)
+        return;
+    {
+        std::lock_guard lock(m_requester.lock());
+        stopRefresh();
+        std::memset(ch->transmitterSettings.transmitterName, 0, 16);
+        const QByteArray bytes = platform::toAnsi(m_shownName).left(16);
+        std::memcpy(ch->transmitterSettings.transmitterName, bytes.constData(), std::size_t(bytes.size()));
+        m_desiredName = QByteArray(ch->transmitterSettings.transmitterName, 16);
+    }
+    sendTransmitter(TxName, change::kTransmitterName);
+    armRefresh();
+}
+
+void CChInfoForm::onPowerSave(int index)
+{
+    ChannelRecord* ch = channel();
+    if (!ch || index < 0 || m_powerSave->itemData(index).toInt() == 0)
+        return;
+    const int value = index == 0 ? 1 : kSleep;
+    markPending(TxPowerSave);
+    m_shownAtt = m_shownLcf = -1;
+    if (value == ch->transmitterSettings.powerSave)
+        return;
+    m_desiredPowerSave = value;
+    {
+        std::lock_guard lock(m_requester.lock());
+        stopRefresh();
+        ch->transmitterSettings.powerSave = std::uint8_t(value);
+    }
+    sendTransmitter(TxPowerSave);
+}
+
+void CChInfoForm::onRfPower(int index)
+{
+    ChannelRecord* ch = channel();
+    if (!ch || index < 0)
+        return;
+    if (m_extraPresent) {
+        const QSignalBlocker block(m_rfPower);
+        const int at = m_rfPower->findData(-1);
+        if (at >= 0)
+            m_rfPower->removeItem(at);
+        m_extraPresent = false;
+        m_extraAt = -1;
+        m_rfPower->setCurrentIndex(index < m_rfPower->count() ? index : -1);
+    }
+    const int entry = m_rfPower->itemData(index).toInt();
+    if (entry <= 0)
+        return;
+    markPending(TxRfPower);
+    TransmitterSettingsBlock& tx = ch->transmitterSettings;
+    const int word = (entry & 0xF3FF) | (tx.rfPower & 0x0C00);
+    if (word == tx.rfPower && word == m_desiredRfPower)
+        return;
+    m_desiredRfPower = word;
+    {
+        std::lock_guard lock(m_requester.lock());
+        stopRefresh();
+        tx.rfPower = std::uint16_t(word);
+    }
+    sendTransmitter(TxRfPower, change::kRfPower);
+}
+
+void CChInfoForm::onInputLevel(int index)
+{
+    ChannelRecord* ch = channel();
+    if (!ch || index < 0)
+        return;
+    const int nibble = m_input->itemData(index).toInt();
+    markPending(TxInput);
+    const bool mic = nibble == 1;
+    m_att->setText(mic ? QStringLiteral("%1dB").arg(m_desiredAtt) : QStringLiteral("---"));
+    m_att->setEnabled(mic);
+    m_attSpin->setEnabled(mic);
+    if (nibble == ch->transmitterSettings.inputLevel >> 4)
+        return;
+    m_desiredInput = nibble;
+    {
+        std::lock_guard lock(m_requester.lock());
+        stopRefresh();
+        ch->transmitterSettings.inputLevel = std::uint8_t((ch->transmitterSettings.inputLevel & 0x0F) | (nibble << 4));
+    }
+    sendTransmitter(TxInput);
+}
+
+void CChInfoForm::applyAtt(int value)
+{
+    ChannelRecord* ch = channel();
+    if (!ch || value < m_attMin || value > m_attMax)
+        return;
+    m_desiredAtt = m_shownAtt = value;
+    {
+        std::lock_guard lock(m_requester.lock());
+        stopRefresh();
+        ch->transmitterSettings.att = std::uint8_t(value);
+    }
+    {
+        const QSignalBlocker block(m_attSpin);
+        m_attSpin->setValue(value);
+    }
+    sendTransmitter(TxAtt);
+}
+
+void CChInfoForm::onAttEntered()
+{
+    if (!ValidateTransmitterEntry(m_att->text(), false))
+        return;
+    QString digits = m_att->text();
+    digits.remove(QLatin1Char('d')).remove(QLatin1Char('B'));
+    const int value = std::clamp(RoundToStep(digits.toInt(), 3), m_attMin, m_attMax);
+    markPending(TxAtt, false);
+    applyAtt(value);
+    m_lcf->setFocus();
+}
+
+void CChInfoForm::applyLcf(int value)
+{
+    ChannelRecord* ch = channel();
+    if (!ch)
+        return;
+    m_desiredLcf = m_shownLcf = value;
+    {
+        std::lock_guard lock(m_requester.lock());
+        stopRefresh();
+        ch->transmitterSettings.lcf = std::uint8_t(value / 5);
+    }
+    sendTransmitter(TxLcf);
+}
+
+void CChInfoForm::onLcfEntered()
+{
+    const ChannelRecord* ch = channel();
+    if (!ch || !ValidateTransmitterEntry(m_lcf->text(), true))
+        return;
+    QString digits = m_lcf->text();
+    digits.remove(QLatin1Char('H')).remove(QLatin1Char('z'));
+    const int frequency = digits == QLatin1String("OFF") ? 0 : digits.toInt();
+    const auto& table = ch->transmitterType.lcfEntries;
+    const int last = int(table.size()) - 1;
+    const int index = std::clamp(LcfValueToIndex(frequency, last, table), 0, std::max(0, last));
+    markPending(TxLcf, false);
+    applyLcf(LcfEntry(table, index) * 5);
+    showLcf();
+    focusNextAfterLcf();
+}
+
+void CChInfoForm::focusNextAfterLcf()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_phantom, m_reset, m_sg, m_lock})
+        if (w->isEnabled()) {
+            w->setFocus();
+            return;
+        }
+    m_remoteOn->setFocus();
+}
+
+bool CChInfoForm::ValidateTransmitterEntry(const QString& text, bool lcf)
+{
+    const QString what = lcf ? QStringLiteral("LCF") : QStringLiteral("ATT");
+    const QString hint = lcf ? QStringLiteral("OFF or number only") : QStringLiteral("number only");
+    const QString caption = what + QStringLiteral(" input");
+    if (text.isEmpty()) {
+        ShowMessageBox(QStringLiteral("%1 input value Error.\nThe input value is null. Please specify a value to %2%3")
+                           .arg(what, hint, lcf ? QStringLiteral(".") : QString()),
+                       caption, MsgIconError, MsgButtonsOk);
+        return false;
+    }
+    if (lcf && text == QLatin1String("OFF"))
+        return true;
+    const QChar first = lcf ? QLatin1Char('H') : QLatin1Char('d');
+    const QChar second = lcf ? QLatin1Char('z') : QLatin1Char('B');
+    for (QChar c : text)
+        if (!c.isDigit() && c != first && c != second) {
+            ShowMessageBox(QStringLiteral("%1 input value Error.\n%2 is not a valid entry. Please specify a value to %3.")
+                               .arg(what, text, hint),
+                           caption, MsgIconError, MsgButtonsOk);
+            return false;
+        }
+    return true;
+}
+
+void CChInfoForm::onPhantom(int index)
+{
+    ChannelRecord* ch = channel();
+    if (!ch || index < 0 || m_phantom->itemData(index).toInt() == 0)
+        return;
+    const int nibble = index == 0 ? 1 : 2;
+    markPending(TxPhantom);
+    if (nibble == ch->transmitterSettings.phantomSwitch >> 4)
+        return;
+    m_desiredPhantom = nibble;
+    {
+        std::lock_guard lock(m_requester.lock());
+        stopRefresh();
+        ch->transmitterSettings.phantomSwitch =
+            std::uint8_t((ch->transmitterSettings.phantomSwitch & 0x0F) | (nibble << 4));
+    }
+    sendTransmitter(TxPhantom);
+}
+
+void CChInfoForm::onTimeReset()
+{
+    ChannelRecord* ch = channel();
+    if (!ch)
+        return;
+    markPending(TxTime);
+    {
+        std::lock_guard lock(m_requester.lock());
+        stopRefresh();
+        ch->transmitterSettings.status5[0] = ch->transmitterSettings.status5[1] = 0;
+    }
+    m_time->setText(QStringLiteral("00:00"));
+    sendTransmitter(TxTime);
+}
+
+void CChInfoForm::onSwitch(int bit, int index)
+{
+    ChannelRecord* ch = channel();
+    if (!ch || index < 0)
+        return;
+    const TxSetting setting = bit == 2 ? TxSg : TxLock;
+    markPending(setting);
+    int& desired = bit == 2 ? m_desiredSg : m_desiredLock;
+    if (index == ((ch->transmitterSettings.switches >> bit) & 1))
+        return;
+    desired = index;
+    {
+        std::lock_guard lock(m_requester.lock());
+        stopRefresh();
+        std::uint8_t& sw = ch->transmitterSettings.switches;
+        sw = std::uint8_t((sw & ~(1 << bit)) | (index << bit));
+    }
+    sendTransmitter(setting);
+}
+
+// ---- Refresh and enable rules ------------------------------------------------------------------
+
+void CChInfoForm::refreshTransmitter(bool lost)
+{
+    ChannelRecord* ch = channel();
+    CDataManager* data = m_context.frame->GetDataManager();
+    if (!ch || !data)
+        return;
+    const TransmitterSettingsBlock& tx = ch->transmitterSettings;
+    const bool valid = transmitterValid();
+    const bool stale = lost || !ready();
+    const int nibble = stateNibble();
+    const QString typeName = TransmitterTypeName(*ch, *data);
+    if (!m_type->droppedDown() && m_type->currentText() != typeName) {
+        FillTransmitterTypeCombo(*ch, *data, *m_type, m_shownType);
+        FillInputLevelCombo();
+    }
+    verifyPending();
+    const auto one = [](PaneCombo* combo, const QString& text) {
+        if (combo->count() != 1 || combo->itemText(0) != text) {
+            combo->setItems({text}, {0});
+            combo->setCurrentIndex(0);
+        }
+    };
+
+    if (!m_pending[TxName] && !m_txName->hasFocus()) {
+        const QString name = !valid && nibble == 1 ? kNoData : ShowTransmitterName();
+        if (name != m_shownName) {
+            m_shownName = name;
+            m_txName->setText(name);
+        }
+    }
+    if (!m_pending[TxPowerSave] && !m_powerSave->droppedDown()) {
+        if (!valid && nibble == 1) {
+            one(m_powerSave, kNoData);
+            m_desiredPowerSave = tx.powerSave;
+            m_shownAtt = m_shownLcf = -1;
+        } else if (tx.powerSave != m_desiredPowerSave || m_powerSave->count() < 2) {
+            fillPowerSave();
+        }
+    }
+    if (!m_pending[TxRfPower] && !m_rfPower->droppedDown()) {
+        if (valid) {
+            if (nibble == 1) {
+                if (!m_singleRfEntry) {
+                    const QSignalBlocker block(m_rfPower);
+                    m_rfPower->clear();
+                    m_rfPower->addItem(rfText(tx.rfPower), tx.rfPower);
+                    m_rfPower->setCurrentIndex(0);
+                    m_singleRfEntry = true;
+                }
+            } else if (m_singleRfEntry || (!m_force && tx.rfPower != m_desiredRfPower)
+                       || m_rfPower->currentText() == kNoData) {
+                FillRfPowerCombo();
+            }
+        } else if (stale) {
+            if (m_rfPower->currentText() == kNoData)
+                FillRfPowerCombo();
+        } else {
+            one(m_rfPower, kNoData);
+            m_desiredRfPower = 0;
+        }
+    }
+    if (!m_pending[TxInput] && !m_input->droppedDown()) {
+        if (!valid) {
+            m_desiredInput = 0;
+            one(m_input, stale ? QStringLiteral("MIC") : kNoData);
+        } else if ((tx.inputLevel >> 4) != m_desiredInput || m_input->currentText() == kNoData) {
+            FillInputLevelCombo();
+            m_shownAtt = -1;
+        }
+    }
+    if (!m_pending[TxAtt] && !m_att->hasFocus()) {
+        if (!valid) {
+            m_att->setText(stale ? QStringLiteral("0dB") : kNoData);
+            m_shownAtt = 0;
+        } else if (m_force || std::int8_t(tx.att) != m_shownAtt || m_att->text() == kNoData) {
+            showAtt();
+        }
+    }
+    if (!m_pending[TxLcf] && !m_lcf->hasFocus()) {
+        if (!valid) {
+            m_lcf->setText(stale ? QStringLiteral("OFF") : kNoData);
+            m_shownLcf = 0;
+        } else if (m_force || tx.lcf * 5 != m_shownLcf || m_lcf->text() == kNoData) {
+            showLcf();
+        }
+    }
+    if (!m_pending[TxPhantom] && !m_phantom->droppedDown()) {
+        if (!valid) {
+            m_desiredPhantom = 0;
+            one(m_phantom, stale ? kNoFunctionText : kNoData);
+        } else if ((tx.phantomSwitch >> 4) != m_desiredPhantom || m_phantom->currentText() == kNoData) {
+            fillPhantom();
+        }
+    }
+    if (!m_pending[TxTime])
+        showTime();
+    const bool noBits = tx.switches < kFunctionBitsValid;
+    for (auto [combo, bit, fallback] : {std::tuple{m_sg, 2, QStringLiteral("OFF")}, std::tuple{m_lock, 1, QStringLiteral("UNLOCK")}}) {
+        if (m_pending[bit == 2 ? TxSg : TxLock] || combo->droppedDown())
+            continue;
+        int& desired = bit == 2 ? m_desiredSg : m_desiredLock;
+        if (valid && noBits) {
+            one(combo, kNoData);
+        } else if (valid) {
+            if (((tx.switches >> bit) & 1) != desired || combo->count() < 2)
+                fillSwitches();
+        } else {
+            one(combo, ready() ? kNoData : fallback);
+            desired = -1;
+        }
+    }
+    showPowerState();
+}
+
+void CChInfoForm::applyTransmitterEnableRules(bool gateClosed)
+{
+    const std::initializer_list<QWidget*> all = {m_type,    m_txName, m_powerSave, m_rfPower, m_input, m_att,  m_attSpin,
+                                                 m_lcf,     m_lcfSpin, m_phantom,  m_reset,   m_sg,    m_lock};
+    // Focus memory: the control is taken before the rules disable it; the
+    // refresh gives the focus back once the settings are valid again.
+    if (m_focusArmed && m_context.frame->IsOnline() && !transmitterValid()) {
+        QWidget* focus = QApplication::focusWidget();
+        m_rememberedFocus = nullptr;
+        for (QWidget* w : all)
+            if (w == focus && w != m_type && w != m_powerSave)
+                m_rememberedFocus = w;
+        m_focusArmed = false;
+    }
+    QHash<QWidget*, bool> on;
+    for (QWidget* w : all)
+        on[w] = false;
+    transmitterEnables(gateClosed, on);
+    for (QWidget* w : all) {
+        // A disabled control would pass the focus on, perhaps to a page
+        // button that switches the page; the pane keeps it instead.
+        if (!on[w] && w->hasFocus())
+            setFocus();
+        w->setEnabled(on[w]);
+    }
+}
+
+void CChInfoForm::transmitterEnables(bool gateClosed, QHash<QWidget*, bool>& on) const
+{
+    const ChannelRecord* ch = channel();
+    if (!ch || gateClosed || m_locked)
+        return;
+    const TransmitterSettingsBlock& tx = ch->transmitterSettings;
+    const int phantom = tx.phantomSwitch >> 4;
+    const int input = tx.inputLevel >> 4;
+    if (!m_context.frame->IsOnline()) {
+        for (QWidget* w : std::initializer_list<QWidget*>{m_type, m_txName, m_powerSave, m_rfPower, m_input, m_lcf,
+                                                          m_lcfSpin, m_sg, m_lock})
+            on[w] = true;
+        const bool mic = m_input->currentText() == QLatin1String("MIC");
+        on[m_att] = on[m_attSpin] = mic;
+        on[m_phantom] = phantom > 0;
+        return;
+    }
+    if (m_context.frame->IsReceiverDisconnected(m_address))
+        return;
+    const int nibble = stateNibble();
+    if (!transmitterValid()) {
+        on[m_powerSave] = nibble == 0;
+        return;
+    }
+    if (nibble != 0)
+        return;
+    const bool extended = m_context.frame->GetDataManager()->IsExtendedStatusReceiver(m_address) && linkUp();
+    const auto& table = ch->transmitterType.lcfEntries;
+    const bool lcfInTable = table.empty() || (tx.lcf >= table.front() && tx.lcf <= table.back());
+    const bool inputKnown = input == 1 || input == 2;
+    on[m_txName] = extended;
+    on[m_powerSave] = tx.powerSave == 0 || tx.powerSave == 1 || tx.powerSave == kSleep;
+    on[m_rfPower] = isRfLevel(tx.rfPower >> 12);
+    on[m_input] = extended && inputKnown;
+    on[m_att] = on[m_attSpin] = input == 1;
+    on[m_lcf] = on[m_lcfSpin] = lcfInTable;
+    on[m_phantom] = phantom > 0 && phantom < 3;
+    on[m_reset] = on[m_sg] = on[m_lock] = extended;
+}
+
+// ---- Keys and focus of the edits ---------------------------------------------------------------
+
+bool CChInfoForm::transmitterKey(QObject* watched, QKeyEvent* e)
+{
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const bool escape = e->key() == Qt::Key_Escape;
+    if (watched == m_txName) {
+        if (enter) {
+            m_shownName = m_txName->text();
+            m_nameEdited = true;
+            markPending(TxName);
+            setOneShotTimer(800, 1);
+            m_powerSave->setFocus();
+            return true;
+        }
+        if (escape) {
+            m_txName->setText(m_shownName);
+            m_pending[TxName] = false;
+            m_powerSave->setFocus();
+            return true;
+        }
+        return false;
+    }
+    if (watched == m_att) {
+        if (enter)
+            onAttEntered();
+        else if (escape)
+            m_lcf->setFocus();
+        else if (!e->text().isEmpty() && e->text().at(0).isPrint()
+                 && m_att->text().size() - m_att->selectedText().size() >= 2)
+            return true; // at most two characters
+        else
+            return false;
+        return true;
+    }
+    if (watched == m_lcf) {
+        if (enter) {
+            onLcfEntered();
+        } else if (escape) {
+            m_lcf->setText(m_shownLcf <= 0 ? QStringLiteral("OFF") : QString::number(m_shownLcf));
+            focusNextAfterLcf();
+        } else if (!e->text().isEmpty() && e->text().at(0).isPrint()
+                   && m_lcf->text().size() - m_lcf->selectedText().size() >= 3) {
+            return true; // at most three characters
+        } else {
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool CChInfoForm::transmitterFocus(QObject* watched, bool in)
+{
+    if (watched == m_txName) {
+        if (in) {
+            if (m_txName->text() == kNoData && !m_nameEdited)
+                m_txName->clear();
+            m_txName->selectAll();
+        } else if (m_txName->text().isEmpty()) {
+            m_txName->setText(m_shownName);
+        }
+        return true;
+    }
+    if (watched == m_att) {
+        if (in) {
+            QString t = m_att->text();
+            m_att->setText(t.remove(QLatin1Char('d')).remove(QLatin1Char('B')));
+            m_att->selectAll();
+        } else {
+            m_att->setText(QStringLiteral("%1dB").arg(m_desiredAtt));
+        }
+        return true;
+    }
+    if (watched == m_lcf) {
+        if (in) {
+            QString t = m_lcf->text();
+            m_lcf->setText(t.remove(QLatin1Char('H')).remove(QLatin1Char('z')));
+            m_lcf->selectAll();
+        } else {
+            m_lcf->setText(m_desiredLcf == 0 ? QStringLiteral("OFF") : QStringLiteral("%1Hz").arg(m_desiredLcf));
+        }
+        return true;
+    }
+    return false;
+}
