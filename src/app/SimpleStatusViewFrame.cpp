@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
+#include "app/ShellGlobals.h"
 #include "config/Config.h"
 #include "controls/PaneMessages.h"
 #include "controls/ThemeButton.h"
@@ -142,6 +143,7 @@ CSimpleStatusViewFrame::CSimpleStatusViewFrame(CMainFrame& frame, QWidget* paren
 
     m_grid = new CSimpleStatusViewForm(context, this);
     m_grid->SetPageNameSource([this](int page) { return m_frame.GetStatusPageName(page); });
+    m_grid->SetBusySource([] { return g_busy != 0; });
     connect(m_grid, &CSimpleStatusViewForm::pageListChanged, this, &CSimpleStatusViewFrame::onPageListChanged);
     connect(m_pageList, qOverload<int>(&QComboBox::activated), this, &CSimpleStatusViewFrame::onPageChosen);
     m_grid->Create();

@@ -9,11 +9,15 @@
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
 #include "status/SimpleStatusViewRuv.h"
+#include "status/StatusConversions.h"
 #include "status/StatusMessages.h"
 #include "status/StatusPageCount.h"
 #include "status/StatusViewForm.h"
 
+#include <QHostAddress>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QtEndian>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -56,6 +60,8 @@ CSimpleStatusViewForm::CSimpleStatusViewForm(const StatusContext& context, QWidg
         m_panels[std::size_t(s)] = std::make_unique<CSimpleStatusViewRuv>(m_context, s, m_canvas);
         connect(m_panels[std::size_t(s)].get(), &CSimpleStatusViewRuv::clicked, this,
                 &CSimpleStatusViewForm::onPanelClicked);
+        connect(m_panels[std::size_t(s)].get(), &CSimpleStatusViewRuv::contextMenuAsked, this,
+                &CSimpleStatusViewForm::onPanelMenu);
     }
     // One timer for every panel's blink phases and state display.
     m_timer.setInterval(kTickMs);
@@ -464,6 +470,85 @@ void CSimpleStatusViewForm::onPanelClicked(int slot, Qt::KeyboardModifiers modif
     }
 }
 
+void CSimpleStatusViewForm::FillPanelMenu(QMenu& menu) const
+{
+    menu.setObjectName(QString::number(kIdPanelMenu));
+    const auto add = [&](int id, const char* text) {
+        QAction* action = menu.addAction(QString::fromLatin1(text));
+        action->setObjectName(QString::number(id));
+        action->setData(id);
+        return action;
+    };
+    QAction* property = add(kCmdProperty, "Property");
+    QAction* sub = add(kCmdAddSubMonitor, "Add to sub monitor for ZU Radav Orevize");
+    int selected = 0;
+    for (const auto& p : m_panels)
+        selected += p->IsSelected() ? 1 : 0;
+    const bool enabled = !(m_busy && m_busy()) && selected < 2;
+    property->setEnabled(enabled);
+    sub->setEnabled(enabled && !(m_context.recorder && m_context.recorder->SubMonitorCount() >= kMaxSubMonitors));
+}
+
+void CSimpleStatusViewForm::onPanelMenu(int slot, const QPoint&)
+{
+    CSimpleStatusViewRuv& panel = *m_panels[std::size_t(slot)];
+    if (!panel.IsBound())
+        return;
+    int selected = 0;
+    for (const auto& p : m_panels)
+        selected += p->IsSelected() ? 1 : 0;
+    if (!(selected > 1 && panel.IsSelected()))
+        onPanelClicked(slot, Qt::NoModifier);
+    QMenu menu(this);
+    FillPanelMenu(menu);
+    int command = 0;
+    if (m_context.shell) {
+        m_context.shell->SetOpenPopupMenu(&menu, handle());
+        command = m_context.shell->TrackPopupMenu(menu);
+        m_context.shell->SetOpenPopupMenu(nullptr, platform::kNoHandle);
+    }
+    if (command)
+        OnPanelCommand(slot, command);
+}
+
+void CSimpleStatusViewForm::OnPanelCommand(int slot, int command)
+{
+    if (slot < 0 || slot >= kSlots)
+        return;
+    const CSimpleStatusViewRuv& panel = *m_panels[std::size_t(slot)];
+    CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
+    ChannelRecord* ch = data && panel.IsBound() ? data->FindChannel(panel.ChannelId()) : nullptr;
+    const ReceiverRecord* rx = ch ? data->FindReceiver(panel.Address()) : nullptr;
+    if (!ch || !rx)
+        return;
+    if (command == kCmdProperty && m_context.shell) {
+        const bool online = m_context.frame->IsOnline();
+        ReceiverPropertyRequest r;
+        r.title = platform::ansiFieldToString(rx->receiverBlock.name);
+        if (r.title.trimmed().isEmpty())
+            r.title = QHostAddress(qFromBigEndian(panel.Address())).toString();
+        r.address = panel.Address();
+        r.ch1Id = rx->channelIds[0];
+        r.ch2Id = rx->channelIds[1];
+        if (ChannelRecord* c1 = data->FindChannel(r.ch1Id))
+            r.ch1Caption = BuildChannelLabel(*c1, online).text;
+        if (ChannelRecord* c2 = data->FindChannel(r.ch2Id))
+            r.ch2Caption = BuildChannelLabel(*c2, online).text;
+        r.firstPage = panel.ChannelId() == r.ch1Id   ? kPropertyPageCh1
+                      : panel.ChannelId() == r.ch2Id ? kPropertyPageCh2
+                                                     : kPropertyPageUtility;
+        m_context.shell->RunReceiverProperty(r);
+    } else if (command == kCmdAddSubMonitor && m_context.recorder) {
+        SubMonitorRequest request;
+        request.row = ch->pageRows[0];
+        request.channelId = ch->id;
+        request.address = std::int32_t(panel.Address());
+        platform::Message m(WM_SR_SYNC, 1, 0);
+        m.payload = std::make_unique<SubMonitorRequest>(request);
+        platform::sendMessage(m_context.recorder->ViewHandle(), m);
+    }
+}
+
 void CSimpleStatusViewForm::selectionSync(int code, std::int32_t channelId)
 {
     if (m_broadcasting)
@@ -519,8 +604,7 @@ platform::Result CSimpleStatusViewForm::onMessage(platform::Message& m)
         const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
         const ChannelRecord* ch = data ? data->FindChannel(std::int32_t(m.wParam)) : nullptr;
         if (ch && r >= 0 && r < kSlots) {
-            const char* name = ch->transmitterSettings.transmitterName;
-            m_updates[std::size_t(r)].label = platform::fromAnsi(name, strnlen(name, 16));
+            m_updates[std::size_t(r)].label = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
             if (const int s = m_slotOfRow[std::size_t(r)]; s >= 0)
                 m_panels[std::size_t(s)]->update();
         }

@@ -16,6 +16,7 @@
 #include <memory>
 
 class CSimpleStatusViewRuv;
+class QMenu;
 
 // WM_SSV_PAGE_COMMAND's code 5: the settings file's pages are there.
 inline constexpr int kSsvPagesLoaded = 5;
@@ -31,6 +32,8 @@ public:
 
     // The status pages' names, asked when the page list is refilled.
     void SetPageNameSource(std::function<QString(int)> source) { m_pageName = std::move(source); }
+    // Whether a device procedure runs (the panel menu is disabled then).
+    void SetBusySource(std::function<bool()> busy) { m_busy = std::move(busy); }
     // Reads the stored scale, lays out and starts the timer.
     void Create();
     void SelectPage(int page);
@@ -50,6 +53,12 @@ public:
     int LayoutCount() const { return m_layoutCount; }
     // The one timer's work: advances the phases and repaints the panels that changed.
     void Tick();
+    // Panel menu commands.
+    static constexpr int kCmdProperty = 39073;
+    static constexpr int kCmdAddSubMonitor = 39074;
+    static constexpr int kIdPanelMenu = 30003;
+    void FillPanelMenu(QMenu& menu) const;
+    void OnPanelCommand(int slot, int command);
 
 signals:
     // The page list: every status page's name and the current one.
@@ -76,6 +85,7 @@ private:
     void applyDisplayWord(std::uint16_t word);
     void clearSelection(bool tellOthers);
     void onPanelClicked(int slot, Qt::KeyboardModifiers modifiers);
+    void onPanelMenu(int slot, const QPoint& globalPos);
     void broadcastSelection(int code, std::int32_t channelId);
     void selectionSync(int code, std::int32_t channelId);
     int pageCount() const;
@@ -89,6 +99,7 @@ private:
     std::array<int, kSlots> m_rowOfSlot;
     std::array<int, kSlots> m_slotOfRow;
     std::function<QString(int)> m_pageName;
+    std::function<bool()> m_busy;
     int m_page = 0;
     int m_scale = 0;
     std::uint16_t m_word = 377;

@@ -290,8 +290,7 @@ void CSimpleStatusViewRuv::paintEvent(QPaintEvent*)
         return shown;
     };
     if ((m_word & kSsvDeviceLabel) && ch) {
-        const QString full = platform::fromAnsi(ch->transmitterSettings.transmitterName,
-                                               strnlen(ch->transmitterSettings.transmitterName, 16));
+        const QString full = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
         m_painted.deviceLabel = drawLabel(m_stack.deviceLabel, full, m_deviceLabelRect);
         m_deviceToolTip = full;
     }

@@ -9,6 +9,7 @@
 #include "status/StatusViewForm.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QTest>
 
 using namespace statustest;
@@ -160,4 +161,26 @@ TEST_F(SimpleGridTest, DisplayWordAndScaleResizeThePanels)
     grid->SetScale(2);
     EXPECT_EQ(grid->Panel(0).height(), 28);
     EXPECT_EQ(grid->Panel(0).width(), 208);
+}
+
+TEST_F(SimpleGridTest, PanelMenuOpensThePropertyWindowOnTheChannelsPage)
+{
+    ch(0, 1).pageRows[0] = 0;
+    ch(1, 0).pageRows[0] = 1;
+    bindNotice(0, 1);
+    bindNotice(1, 0);
+    grid->OnPanelCommand(0, CSimpleStatusViewForm::kCmdProperty);
+    ASSERT_EQ(shell.propertyWindows.size(), 1u);
+    EXPECT_EQ(shell.propertyWindows[0].address, rxAddress(10));
+    EXPECT_EQ(shell.propertyWindows[0].firstPage, kPropertyPageCh2);
+    grid->OnPanelCommand(1, CSimpleStatusViewForm::kCmdProperty);
+    EXPECT_EQ(shell.propertyWindows.back().firstPage, kPropertyPageCh1);
+
+    // With two panels selected the items are disabled.
+    grid->Panel(0).SetSelected(true);
+    grid->Panel(1).SetSelected(true);
+    QMenu menu;
+    grid->FillPanelMenu(menu);
+    for (QAction* a : menu.actions())
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
 }
