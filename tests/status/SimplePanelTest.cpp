@@ -4,6 +4,7 @@
 
 #include "controls/ThemeButton.h"
 #include "devices/ProcedureFlags.h"
+#include "status/SimpleStatusImages.h"
 #include "status/SimpleStatusLayout.h"
 #include "status/SimpleStatusViewRuv.h"
 #include "status/StatusRowLayout.h"
@@ -244,4 +245,16 @@ TEST_F(SimplePanelTest, Screenshots)
         if (!dir.isEmpty())
             image.save(QDir(dir).filePath(QStringLiteral("panel_%1.png").arg(s)));
     }
+}
+
+TEST(SimpleStatusImagesTest, TheSkinHasEverySimpleViewerImage)
+{
+    const SimpleStatusImages& images = SimpleStatusImages::instance();
+    for (bool large : {false, true})
+        for (int i = 0; i <= 8; ++i)
+            for (bool sel : {false, true})
+                EXPECT_FALSE(images.battery(large, i, sel).isNull())
+                    << qPrintable(SimpleStatusImages::batteryFile(large, i, sel));
+    for (int s = 0; s < 3; ++s)
+        EXPECT_FALSE(images.encryption(s).isNull()) << qPrintable(SimpleStatusImages::encryptionFile(s));
 }
