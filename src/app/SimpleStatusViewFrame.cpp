@@ -134,7 +134,10 @@ CSimpleStatusViewFrame::CSimpleStatusViewFrame(CMainFrame& frame, QWidget* paren
 
     for (const GroupButtonInfo& info : kGroupButtons) {
         auto* button = new CThemeButton(this, info.id, QRect(0, 0, 100, 26));
-        button->setText(QString::fromLatin1(info.text));
+        button->SetBitmap(225); // the status viewer's group button face
+        button->SetButtonText(QString::fromLatin1(info.text));
+        button->SetTextColors(QColor(215, 215, 215), QColor(215, 215, 215), QColor(215, 215, 215),
+                              QColor(120, 120, 120));
         button->hide();
         connect(button, &QAbstractButton::clicked, this,
                 [this, id = info.id] { groupControl.OnGroupControlCommand(id); });

@@ -100,6 +100,9 @@ TEST_F(SimpleStatusViewFrameTest, DetailDisplayKeepsTheGroupButtonsHidden)
     ssv.show();
     ssv.PreviewGroupControl(0x1FF);
     EXPECT_TRUE(ssv.groupButton(1889)->isVisibleTo(&ssv));
+    const QString keep = qEnvironmentVariable("DEZ_SCREENSHOT_DIR");
+    if (!keep.isEmpty())
+        ssv.grab().save(QDir(keep).filePath(QStringLiteral("simple-frame.png")));
     g_mainDisplay = 0;
 }
 
