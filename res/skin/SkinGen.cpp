@@ -559,6 +559,57 @@ void statusViewImages(const QString& out)
 
 } // namespace
 
+// The simple status viewer: battery icons (segments 0..8, 1 the alarm) in a
+// small and a large set, each also on the selected panel's colour, and the
+// encryption icon in three sizes.
+void simpleStatusViewImages(const QString& out)
+{
+    const QColor ink(214, 214, 214), alarm(230, 50, 40);
+    for (int large = 0; large < 2; ++large) {
+        const int w = large ? 60 : 40, h = large ? 28 : 18;
+        for (int i = 0; i <= 8; ++i) {
+            for (int sel = 0; sel < 2; ++sel) {
+                QImage image = canvas(w, h);
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                const QColor c = i == 1 ? alarm : sel ? QColor(255, 255, 255) : ink;
+                p.setPen(QPen(c, 1));
+                const QRectF body(4.5, 2.5, w - 7, h - 5);
+                p.drawRect(body);
+                p.fillRect(QRectF(0, h / 2.0 - 3, 4, 6), c);
+                // Segments from the right end (the full side), as many as the image's number.
+                const int segments = i == 0 ? 1 : i == 1 ? 0 : i;
+                const double segW = (body.width() - 3) / 8.0;
+                for (int s = 0; s < segments; ++s)
+                    p.fillRect(QRectF(body.right() - 1.5 - (s + 1) * segW + 0.5, body.top() + 2, segW - 1, body.height() - 4),
+                               i == 0 ? alarm : c);
+                if (i == 1)
+                    p.fillRect(body.adjusted(2, 2, -2, -2), alarm);
+                p.end();
+                save(image, out, QStringLiteral("SimpleStatusView/%1/battery_%2%3.png")
+                                     .arg(large ? QLatin1Char('l') : QLatin1Char('s'))
+                                     .arg(i)
+                                     .arg(sel ? QStringLiteral("_sel") : QString()));
+            }
+        }
+    }
+    const struct {
+        const char* file;
+        int size;
+    } keys[] = {{"s/encryption_s.png", 16}, {"s/encryption_m.png", 22}, {"l/encryption_l.png", 40}};
+    for (const auto& k : keys) {
+        QImage image = canvas(k.size, k.size);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double u = k.size / 16.0;
+        p.setPen(QPen(QColor(200, 140, 20), 2 * u));
+        p.drawArc(QRectF(4 * u, 1.5 * u, 8 * u, 9 * u), 0, 180 * 16);
+        p.fillRect(QRectF(2.5 * u, 6.5 * u, 11 * u, 8.5 * u), QColor(200, 140, 20));
+        p.end();
+        save(image, out, QStringLiteral("SimpleStatusView/") + QLatin1String(k.file));
+    }
+}
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
@@ -637,5 +688,6 @@ int main(int argc, char** argv)
         save(strip(70, 26, greyLook(50), caption), out, QStringLiteral("Bitmap/%1.png").arg(slotNormal[slot]));
     }
     statusViewImages(out);
+    simpleStatusViewImages(out);
     return g_ok ? 0 : 1;
 }

@@ -53,7 +53,7 @@ const QString kNewFileQuestion = QStringLiteral("Do you want to save current set
 
 // Messages of the panes that no header of ours names yet.
 constexpr platform::MessageId kSaReloadReceivers = platform::WM_USER + 7020;
-constexpr platform::MessageId kSsvReset = platform::WM_USER + 7580;
+constexpr platform::MessageId kSsvReset = WM_SSV_RESET;
 constexpr int kSsvResetNewFile = 4;
 constexpr int kSsvResetOpen = 5;
 constexpr int kFreshPageCount = 7;

@@ -5,6 +5,7 @@
 #include "app/PropertyWindowHost.h"
 #include "app/ShellMessages.h"
 #include "app/ShellGlobals.h"
+#include "app/SimpleStatusViewFrame.h"
 #include "app/StatusViewerWindow.h"
 #include "devices/DeviceListHost.h"
 #include "devconfig/QKVProPertyDlg.h"
@@ -156,6 +157,8 @@ QWidget* ProgramPaneFactory::CreatePane(int paneId, QWidget* parent)
     auto* frame = parent ? dynamic_cast<CMainFrame*>(parent->window()) : nullptr;
     if (paneId == pane::DeviceList && frame)
         return new DeviceListForm(*frame, parent);
+    if (paneId == pane::SimpleStatusViewer && frame)
+        return new CSimpleStatusViewFrame(*frame, parent);
     return StandInPaneFactory::CreatePane(paneId, parent);
 }
 

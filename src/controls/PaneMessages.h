@@ -22,5 +22,7 @@ inline constexpr platform::MessageId WM_GROUP_CONTROL_SETTING_PREVIEW = platform
 inline constexpr platform::MessageId WM_DISPLAY_SETTING_RELOAD = platform::WM_USER + 5500;
 inline constexpr platform::MessageId WM_DISPLAY_SETTING_PREVIEW = platform::WM_USER + 5510;
 inline constexpr platform::MessageId WM_SSV_PAGE_COMMAND = platform::WM_USER + 7570;
+// To the simple status viewer: empty every slot; wParam 5 then holds the layout.
+inline constexpr platform::MessageId WM_SSV_RESET = platform::WM_USER + 7600;
 // To the simple status viewer: wParam the channel id, lParam its row on page 0.
 inline constexpr platform::MessageId WM_SSV_MUTE_CHANGED = platform::WM_USER + 7610;

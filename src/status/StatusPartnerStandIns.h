@@ -113,10 +113,14 @@ public:
     RecordingStatusWindow simpleStatusViewer;
     std::vector<CQKBBaseForm*> pages;
     int visiblePage = 0;
+    platform::Handle simpleStatusViewerOverride = platform::kNoHandle; // a real viewer, when set
 
     int VisiblePageIndex() const override { return visiblePage; }
     CQKBBaseForm* GetPage(int index) const override;
-    platform::Handle SimpleStatusViewerHandle() const override { return simpleStatusViewer.handle(); }
+    platform::Handle SimpleStatusViewerHandle() const override
+    {
+        return simpleStatusViewerOverride ? simpleStatusViewerOverride : simpleStatusViewer.handle();
+    }
 };
 
 class StatusShellStandIn final : public StatusShell {

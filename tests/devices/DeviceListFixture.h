@@ -37,13 +37,16 @@ public:
     }
 
 protected:
-    // The program's panes with a recording property list and status viewer: these tests check
-    // what the device list tells it.
+    // The program's panes with a recording property list, status viewer and
+    // simple status viewer: these tests check what the device list tells them.
     struct RecordingPropertyListFactory : ProgramPaneFactory {
         QWidget* CreatePane(int paneId, QWidget* parent) override
         {
             if (paneId == pane::PropertyList)
                 return new PlaceholderPane(paneId, QStringLiteral("Property list"), parent);
+            // The recording simple status viewer: what the tree tells it.
+            if (paneId == pane::SimpleStatusViewer)
+                return StandInPaneFactory::CreatePane(paneId, parent);
             return ProgramPaneFactory::CreatePane(paneId, parent);
         }
         // The stand-in status viewer records the rows the tree binds.

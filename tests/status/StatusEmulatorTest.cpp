@@ -8,6 +8,8 @@
 #include "link/DevicePacket.h"
 #include "link/LinkFixture.h"
 #include "platform/AnsiText.h"
+#include "status/SimpleStatusViewForm.h"
+#include "status/SimpleStatusViewRuv.h"
 
 #include <QDir>
 #include <QImage>
@@ -190,4 +192,66 @@ TEST_F(StatusEmulatorTest, APageWithTenBoundRows)
     EXPECT_EQ(bound, 10);
     EXPECT_EQ(p.GetRow(9)->label(), QStringLiteral("MC 10"));
     EXPECT_EQ(p.GetRow(9)->GetGpChText(), QStringLiteral("GP01/CH03"));
+}
+
+TEST_F(StatusEmulatorTest, TheSimpleViewerFollowsFortyOneReceivers)
+{
+    g_otherDisplaySetting = 1;
+    std::vector<std::uint32_t> hosts;
+    for (int i = 0; i < 41; ++i) {
+        hosts.push_back(ipv4(127, 0, 0, std::uint8_t(2 + i)));
+        emulate(hosts.back(), i);
+    }
+    std::string error;
+    ASSERT_TRUE(emu.start(&error)) << error;
+    CSimpleStatusViewForm grid(context);
+    grid.resize(1200, 800);
+    grid.Create();
+    grid.show();
+    pagesStandIn.simpleStatusViewerOverride = grid.handle();
+    for (std::uint32_t host : hosts) {
+        connect(host);
+        AddDeviceAddress(kAddressReceiver, net(host));
+    }
+    for (std::size_t i = 0; i < hosts.size(); ++i)
+        for (int c = 0; c < 2; ++c)
+            bind(*page(0).GetRow(int(i) * 2 + c), net(hosts[i]), channelIdOf(hosts[i], c));
+    // Every panel shows its own channel, and its meter history fills.
+    ASSERT_TRUE(waitFor([&] {
+        for (int s = 0; s < CSimpleStatusViewForm::kSlots; ++s)
+            if (grid.Histories(s).scale[0].empty())
+                return false;
+        return true;
+    }));
+    EXPECT_EQ(grid.SlotsLaidOut(), 82);
+    for (int s : {0, 7, 81}) {
+        const std::uint32_t host = hosts[std::size_t(s / 2)];
+        EXPECT_EQ(grid.Panel(s).ChannelId(), channelIdOf(host, s % 2)) << s;
+        EXPECT_EQ(grid.Update(s).label, QStringLiteral("MC %1").arg(s + 1)) << s;
+        EXPECT_EQ(grid.Histories(s).scale[0].back(), 18) << "4989 in Small";
+        EXPECT_TRUE(grid.Panel(s).IsLive()) << s;
+    }
+    const QString keep = qEnvironmentVariable("DEZ_SCREENSHOT_DIR");
+    if (!keep.isEmpty())
+        grid.grab().save(QDir(keep).filePath(QStringLiteral("simple-grid.png")));
+
+    // The property list shows slot 7's channel on its row 5: Mute names row 5,
+    // and the command reaches that channel of that receiver.
+    const std::uint32_t host = hosts[3];
+    ChannelRecord& ch = channel(channelIdOf(host, 1));
+    propertyList.rows[5] = &ch;
+    propertyList.window.clear();
+    grid.Panel(7).OnMuteButton();
+    EXPECT_EQ(ch.channelStatus.afOutput, kAfMuted);
+    ASSERT_EQ(propertyList.window.received.size(), 1u);
+    EXPECT_EQ(propertyList.window.received[0].cellRow, 5);
+    EXPECT_EQ(propertyList.window.received[0].cellText, QStringLiteral("MUTING"));
+    ASSERT_TRUE(waitFor([&] { return !emu.frames(host, 43).empty(); }));
+    DevicePacket request;
+    ASSERT_EQ(DevicePacket::decode(emu.frames(host, 43).front().bytes, request), FrameError::None);
+    EXPECT_EQ(request.channel, 2);
+    for (std::uint32_t other : {hosts[2], hosts[4]})
+        EXPECT_TRUE(emu.frames(other, 43).empty());
+    pagesStandIn.simpleStatusViewerOverride = platform::kNoHandle;
+    frame.sockets.RemoveAllReceiverSockets();
 }

@@ -1,0 +1,186 @@
+// The simple status viewer's grid: binding, the slot map, layout, pages and
+// the held layout while a settings file is read.
+#include "StatusFixture.h"
+
+#include "controls/PaneMessages.h"
+#include "status/SimpleStatusViewForm.h"
+#include "status/SimpleStatusViewRuv.h"
+#include "status/StatusPageCount.h"
+#include "status/StatusViewForm.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QTest>
+
+using namespace statustest;
+
+namespace {
+
+class SimpleGridTest : public StatusTest {
+protected:
+    void SetUp() override
+    {
+        StatusTest::SetUp();
+        g_statusPageCount = 3;
+        for (int i = 0; i < 2; ++i) {
+            ReceiverRecord& rx = addReceiver(rxAddress(10 + i));
+            rx.receiverBlock.channelPresence = 3;
+            AddDeviceAddress(kAddressReceiver, rxAddress(10 + i));
+            receivers.push_back(&rx);
+        }
+        grid = std::make_unique<CSimpleStatusViewForm>(context);
+        grid->resize(900, 600);
+        grid->Create();
+        grid->show();
+    }
+    void TearDown() override
+    {
+        grid.reset();
+        g_statusPageCount = 1;
+        StatusTest::TearDown();
+    }
+    ChannelRecord& ch(int receiver, int n) { return channel(receivers[std::size_t(receiver)]->channelIds[n]); }
+    // The status row's bind notice for a channel.
+    void bindNotice(int receiver, int n, int meterWord = 5040)
+    {
+        auto u = std::make_unique<SimpleStatusUpdate>();
+        u->address = std::int32_t(rxAddress(10 + receiver));
+        u->channelId = receivers[std::size_t(receiver)]->channelIds[n];
+        u->meterWord = meterWord;
+        u->disconnected = 0;
+        u->label = QStringLiteral("TX %1.%2").arg(receiver).arg(n);
+        platform::sendMessage(grid->handle(), platform::Message(WM_SSV_BIND_SLOT, 0, 0, std::move(u)));
+    }
+    void statusNotice(int receiver, int n, int meterWord)
+    {
+        auto u = std::make_unique<SimpleStatusUpdate>();
+        u->address = std::int32_t(rxAddress(10 + receiver));
+        u->channelId = receivers[std::size_t(receiver)]->channelIds[n];
+        u->meterWord = meterWord;
+        u->disconnected = 0;
+        const int row = ch(receiver, n).pageRows[0];
+        platform::sendMessage(grid->handle(), platform::Message(WM_SSV_STATUS_UPDATE, 0, row, std::move(u)));
+    }
+
+    std::vector<ReceiverRecord*> receivers;
+    std::unique_ptr<CSimpleStatusViewForm> grid;
+};
+
+} // namespace
+
+TEST_F(SimpleGridTest, RowsZeroAndFiveLayOutSixSlots)
+{
+    ch(0, 0).pageRows[0] = 0;
+    ch(1, 0).pageRows[0] = 5;
+    bindNotice(0, 0);
+    bindNotice(1, 0);
+    EXPECT_EQ(grid->SlotsLaidOut(), 6);
+    EXPECT_TRUE(grid->Panel(0).isVisible());
+    EXPECT_TRUE(grid->Panel(5).isVisible());
+    for (int s = 1; s <= 4; ++s)
+        EXPECT_FALSE(grid->Panel(s).isVisible()) << s;
+    // ... and keep their places: slot 5 sits where the sixth tile goes.
+    EXPECT_EQ(grid->Panel(5).x(), (5 % grid->Columns()) * (96 + 16) + 3);
+    EXPECT_EQ(grid->Panel(5).ChannelId(), ch(1, 0).id);
+    EXPECT_EQ(grid->Panel(0).AllTunersRow(), 0);
+
+    // A client narrower than one panel: one column.
+    grid->resize(50, 600);
+    EXPECT_EQ(grid->Columns(), 1);
+    EXPECT_EQ(grid->Panel(5).x(), 3);
+}
+
+TEST_F(SimpleGridTest, StatusUpdatesFillTheHistoriesOfEveryScale)
+{
+    ch(0, 0).pageRows[0] = 2;
+    bindNotice(0, 0);
+    statusNotice(0, 0, 5039);
+    statusNotice(0, 0, -1); // no meter refresh and nothing changed: nothing stored
+    const SimpleHistories& h = grid->Histories(2);
+    ASSERT_EQ(h.scale[0].size(), 1u);
+    EXPECT_EQ(h.scale[0].back(), 6);
+    EXPECT_EQ(h.scale[1].back(), 12);
+    EXPECT_EQ(h.scale[2].back(), 13);
+    EXPECT_EQ(grid->Update(2).meterWord, 6);
+    // Rows outside the store are ignored.
+    auto u = std::make_unique<SimpleStatusUpdate>();
+    platform::sendMessage(grid->handle(), platform::Message(WM_SSV_STATUS_UPDATE, 0, 82, std::move(u)));
+}
+
+TEST_F(SimpleGridTest, AChannelWithoutAnAllTunersRowIsIgnored)
+{
+    ch(0, 0).pageRows[0] = -1;
+    ch(0, 0).pageRows[1] = 3;
+    grid->SelectPage(1);
+    bindNotice(0, 0);
+    EXPECT_EQ(grid->SlotsLaidOut(), 0);
+}
+
+TEST_F(SimpleGridTest, DeletingPages)
+{
+    ch(0, 0).pageRows[0] = 0;
+    ch(0, 0).pageRows[2] = 1;
+    bindNotice(0, 0);
+    grid->SelectPage(2);
+    EXPECT_EQ(grid->RowOfSlot(1), 0);
+    // An earlier page goes: the same page, under its new index.
+    g_statusPageCount = 2;
+    ch(0, 0).pageRows[1] = 1;
+    platform::sendMessage(grid->handle(), WM_SSV_PAGE_COMMAND, kSsvPageDeleted, 1);
+    EXPECT_EQ(grid->CurrentPage(), 1);
+    EXPECT_EQ(grid->RowOfSlot(1), 0);
+    // The current page goes: page 0.
+    g_statusPageCount = 1;
+    platform::sendMessage(grid->handle(), WM_SSV_PAGE_COMMAND, kSsvPageDeleted, 1);
+    EXPECT_EQ(grid->CurrentPage(), 0);
+    EXPECT_EQ(grid->RowOfSlot(0), 0);
+}
+
+TEST_F(SimpleGridTest, ASettingsFileHoldsTheLayoutUntilItsPagesAreThere)
+{
+    platform::sendMessage(grid->handle(), WM_SSV_RESET, kSsvPagesLoaded);
+    EXPECT_TRUE(grid->HoldLayout());
+    const int layouts = grid->LayoutCount();
+    ch(0, 0).pageRows[0] = 4;
+    bindNotice(0, 0);
+    EXPECT_EQ(grid->Update(4).channelId, ch(0, 0).id); // stored
+    EXPECT_EQ(grid->LayoutCount(), layouts);           // not laid out
+    EXPECT_FALSE(grid->Panel(4).isVisible());
+    platform::sendMessage(grid->handle(), WM_SSV_PAGE_COMMAND, kSsvPagesLoaded);
+    EXPECT_FALSE(grid->HoldLayout());
+    EXPECT_GT(grid->LayoutCount(), layouts);
+    EXPECT_TRUE(grid->Panel(4).isVisible());
+}
+
+TEST_F(SimpleGridTest, DisplayWordAndScaleResizeThePanels)
+{
+    ch(0, 0).pageRows[0] = 0;
+    bindNotice(0, 0);
+    platform::sendMessage(grid->handle(), WM_DISPLAY_SETTING_PREVIEW, 0, 0);
+    EXPECT_EQ(grid->Panel(0).height(), 12);
+    grid->SetScale(2);
+    EXPECT_EQ(grid->Panel(0).height(), 28);
+    EXPECT_EQ(grid->Panel(0).width(), 208);
+}
+
+TEST_F(SimpleGridTest, PanelMenuOpensThePropertyWindowOnTheChannelsPage)
+{
+    ch(0, 1).pageRows[0] = 0;
+    ch(1, 0).pageRows[0] = 1;
+    bindNotice(0, 1);
+    bindNotice(1, 0);
+    grid->OnPanelCommand(0, CSimpleStatusViewForm::kCmdProperty);
+    ASSERT_EQ(shell.propertyWindows.size(), 1u);
+    EXPECT_EQ(shell.propertyWindows[0].address, rxAddress(10));
+    EXPECT_EQ(shell.propertyWindows[0].firstPage, kPropertyPageCh2);
+    grid->OnPanelCommand(1, CSimpleStatusViewForm::kCmdProperty);
+    EXPECT_EQ(shell.propertyWindows.back().firstPage, kPropertyPageCh1);
+
+    // With two panels selected the items are disabled.
+    grid->Panel(0).SetSelected(true);
+    grid->Panel(1).SetSelected(true);
+    QMenu menu;
+    grid->FillPanelMenu(menu);
+    for (QAction* a : menu.actions())
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+}
