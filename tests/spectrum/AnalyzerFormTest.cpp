@@ -1,0 +1,213 @@
+// The analyzer pane against emulated receivers: when Start is offered, a
+// scan of a seeded radio environment that fills Data1 and the Scan list,
+// the trace limit, and the layout at and above the smallest size.
+#include "ScanFixture.h"
+#include "chplan/AdviserFixture.h"
+#include "chplan/SpectrumReply.h"
+#include "model/CpaConfig.h"
+#include "spectrum/SA_Graph.h"
+#include "spectrum/SpectrumAnalyzerForm.h"
+#include "spectrum/StaticGraph.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+using adviserfixture::planRow;
+using scantest::ipv4;
+using scantest::net;
+using scantest::waitFor;
+
+constexpr std::uint32_t kA = ipv4(127, 0, 0, 2);
+constexpr quint8 kScanGroup = 2;
+
+// Band 12 group 2: 24 channels on the 25 kHz raster from 606.400 MHz.
+std::vector<chpfixture::PlanRow> plan()
+{
+    std::vector<chpfixture::PlanRow> rows = adviserfixture::Adviser::defaultPlan();
+    for (int i = 0; i < 24; ++i)
+        rows.push_back(planRow(12, 1, kScanGroup, i, 606.400 + 0.025 * i));
+    return rows;
+}
+
+class AnalyzerForm : public scantest::ScanTest {
+protected:
+    adviserfixture::Adviser adviser{40, plan()};
+    std::unique_ptr<CSpectrumAnalyzerForm> form;
+    std::vector<QString> boxes;
+
+    void SetUp() override
+    {
+        ScanTest::SetUp();
+        g_location = 1;
+        // Message boxes are answered Yes and recorded.
+        script.emplace([this](QDialog& d) {
+            boxes.push_back(d.property("dezText").toString());
+            return 1;
+        });
+        adviser.db.exec(QStringLiteral("p.mdb"),
+                        QStringLiteral("INSERT INTO SCAN_PARAMETER VALUES (1, 0, 1, 1, 12, 0, ?, 125, 0, 23, 'B', "
+                                       "'G')"),
+                        {int(kScanGroup)});
+        adviser.db.exec(QStringLiteral("p.mdb"), QStringLiteral("UPDATE TV_CHANNEL SET FREQ_OFFSET = 470"));
+    }
+    void TearDown() override
+    {
+        frame->host.spectrumSink = nullptr;
+        form.reset();
+        ResetCpaConfiguration(1);
+        ScanTest::TearDown();
+    }
+
+    void openForm()
+    {
+        for (int i = 0; i < g_receiverCount; ++i)
+            frame->data.FindReceiver(g_receiverIps[i])->destinationCode = 1;
+        SpectrumAnalyzerContext c;
+        c.frame = frame.get();
+        c.presets = &adviser.presets;
+        c.tree = &adviser.tree;
+        c.settings = adviser.settings();
+        c.spectrumPoints = [this](std::span<const std::uint8_t> packet, std::uint32_t address, std::uint8_t band,
+                                  std::uint8_t group, int requested, int interval) {
+            std::vector<ScanTracePoint> out;
+            const auto decoded = DecodeSpectrumReply(packet);
+            if (!decoded || decoded->startChannel >= kSpectrumNoStartChannel)
+                return out;
+            const SpectrumPointSource source = PlanSpectrumPoints(adviser.tree, frame->data);
+            source.forReceiver(address);
+            for (const SpectrumPoint& p : SpectrumReplyPoints(*decoded, {band, group, requested}, interval, source))
+                out.push_back({p.kHz, p.level});
+            return out;
+        };
+        form = std::make_unique<CSpectrumAnalyzerForm>(std::move(c));
+        form->resize(CSpectrumAnalyzerForm::kMinWidth, CSpectrumAnalyzerForm::kMinHeight);
+        SpectrumScanConditions& s = form->parameters().conditions;
+        s.specifiedCount = 1;
+        s.repeatCount = 1;
+        s.intervalKHz = 125;
+        s.peakHold = 0;
+        frame->host.spectrumSink = [this](std::span<const std::uint8_t> packet, std::uint32_t address) {
+            form->OnSpectrumData(packet, address);
+        };
+    }
+    QPushButton* start() { return form->findChild<QPushButton*>(QStringLiteral("1806")); }
+};
+
+TEST_F(AnalyzerForm, StartNeedsAnOnlineConnectedChosenReceiver)
+{
+    receiver(kA, kModelDezM08CK);
+    openForm();
+    form->choices = {{12, qint32(net(kA))}};
+    linktest::pumpFor(400);
+    EXPECT_FALSE(start()->isEnabled()); // offline
+    online();
+    EXPECT_TRUE(waitFor([&] { return start()->isEnabled(); }, 2000));
+    // An unassigned band row offers nothing.
+    form->choices = {{12, -1}};
+    EXPECT_TRUE(waitFor([&] { return !start()->isEnabled(); }, 2000));
+    EXPECT_FALSE(form->IsReceiverScanning(net(kA)));
+}
+
+TEST_F(AnalyzerForm, ScanOfTheSeededEnvironmentFillsData1AndTheScanList)
+{
+    auto rf = std::make_shared<devsim::RfEnvironment>(7);
+    rf->carriers = {{606500, 55}, {606875, 45}};
+    rf->tvChannels.clear();
+    const SpectrumPointSource source = PlanSpectrumPoints(adviser.tree, frame->data);
+    rf->pointKHz = [source](std::uint8_t band, std::uint8_t group, int index) -> std::uint32_t {
+        source.forReceiver(net(kA));
+        const double mhz = source.channelMHz(band, group, index);
+        return mhz > 0 ? std::uint32_t(MhzToKhz(mhz)) : source.groupStartKHz(band, group) + std::uint32_t(index) * 125;
+    };
+    receiver(kA, kModelDezM08CK, 300).rf = rf;
+    online();
+    openForm();
+    form->choices = {{12, qint32(net(kA))}};
+    ASSERT_TRUE(waitFor([&] { return start()->isEnabled(); }, 2000));
+
+    QTest::mouseClick(start(), Qt::LeftButton);
+    ASSERT_EQ(boxes, (std::vector<QString>{QStringLiteral("Do you want to start scanning?")}));
+    EXPECT_TRUE(form->scanning());
+    EXPECT_TRUE(form->IsReceiverScanning(net(kA)));
+    EXPECT_EQ(start()->text(), QStringLiteral("Stop scan"));
+    EXPECT_FALSE(form->findChild<QComboBox*>(QStringLiteral("1850"))->isEnabled());
+    QString status;
+    ASSERT_TRUE(waitFor([&] {
+        const QString s = form->findChild<QLabel*>(QStringLiteral("1841"))->text();
+        if (!s.isEmpty())
+            status = s;
+        return !form->scanning();
+    }, 30000));
+    EXPECT_FALSE(status.isEmpty());
+    EXPECT_EQ(start()->text(), QStringLiteral("Start scan"));
+
+    // Band 12 group 2 was written once; the carriers stand out in Data1.
+    const auto writes = scantest::scanRequests(emu, kA);
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), "S37.3/1"), 1);
+    quint8 at500 = 0, at875 = 0, elsewhere = 0;
+    for (const auto& [column, p] : form->parameters().data1Map->points) {
+        quint8& slot = p.kHz == 606500 ? at500 : p.kHz == 606875 ? at875 : elsewhere;
+        slot = std::max(slot, p.level);
+    }
+    EXPECT_GT(at500, elsewhere);
+    EXPECT_GT(at875, elsewhere);
+
+    ASSERT_EQ(form->scanTraces().size(), 1u);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^scan_\\d{6}$")).match(form->scanTraces()[0].name).hasMatch());
+    EXPECT_EQ(form->scanTraces()[0].trace.points.size(), form->parameters().data1Map->points.size());
+    EXPECT_GE(form->findChild<QComboBox*>(QStringLiteral("1851"))->findText(form->scanTraces()[0].name), 0);
+
+    form->resize(1000, 480);
+    form->show();
+    form->findChild<QScrollBar*>(QStringLiteral("1829"))->setValue(606 - 470 - 10);
+    linktest::pumpFor(50);
+    form->grab().save(QStringLiteral("analyzer-scan.png"));
+}
+
+TEST_F(AnalyzerForm, FiftyScanTracesRefuseTheNextScan)
+{
+    receiver(kA, kModelDezM08CK);
+    online();
+    openForm();
+    form->choices = {{12, qint32(net(kA))}};
+    for (int i = 0; i < CSpectrumAnalyzerForm::kMaxScanTraces; ++i)
+        form->AppendScanTrace({QStringLiteral("scan_%1").arg(i, 6, 10, QLatin1Char('0')), ScanTrace(1)});
+    ASSERT_TRUE(waitFor([&] { return start()->isEnabled(); }, 2000));
+    QTest::mouseClick(start(), Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], QStringLiteral("Scan results in Scan list exceed the upper limit. After deleting scan \r\n"
+                                       "results, please click \"Start scan\" button again."));
+    EXPECT_FALSE(form->scanning());
+    EXPECT_TRUE(emu.frames(kA, cmd::Scan).empty());
+}
+
+TEST_F(AnalyzerForm, SmallWindowScrollsAndAWiderOneGrowsCanvasAndLists)
+{
+    openForm();
+    form->show();
+    const auto formH = form->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto visibleBars = [&] {
+        int n = 0;
+        for (QScrollBar* b : formH)
+            n += b->isVisible() ? 1 : 0;
+        return n;
+    };
+    form->resize(600, 300);
+    EXPECT_EQ(visibleBars(), 2);
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1828"))->geometry(), QRect(8, 48, 805, 196));
+    form->resize(1021, 516);
+    EXPECT_EQ(visibleBars(), 0);
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1828"))->geometry(), QRect(8, 48, 1005, 196));
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1829"))->geometry(), QRect(8, 245, 780, 18));
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1846"))->geometry(), QRect(9, 278, 360, 198));
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1848"))->geometry(), QRect(385, 278, 360, 198));
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1850"))->geometry(), QRect(885, 279, 150, 26));
+}
+
+} // namespace
