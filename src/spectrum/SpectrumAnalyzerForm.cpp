@@ -10,6 +10,8 @@
 #include "model/CpaPresetDatabase.h"
 #include "model/DataManager.h"
 #include "spectrum/FrequencyAxis.h"
+#include "link/MSocketManager.h"
+#include "spectrum/SAScanParameter.h"
 #include "spectrum/SA_Graph.h"
 #include "spectrum/StaticGraph.h"
 
@@ -58,7 +60,20 @@ CSpectrumAnalyzerForm::CSpectrumAnalyzerForm(SpectrumAnalyzerContext context, QW
     if (m_context.frame)
         m_sequence = std::make_unique<SpectrumScanSequence>(SpectrumScanSequence::Kind::Analyzer, *m_context.frame,
                                                             *this);
+    CSAScanParameter::Services services;
+    DeviceFrame* frame = m_context.frame;
+    services.online = [frame] { return frame && frame->IsOnline(); };
+    services.linkUp = [frame](quint32 address) { return frame && !frame->IsReceiverDisconnected(address); };
+    services.modelOf = [this](quint32 address) {
+        const ReceiverRecord* rx = DataManager() ? DataManager()->FindReceiver(address) : nullptr;
+        return rx ? int(rx->modelCode) : -1;
+    };
+    services.closed = [this] { m_parametersButton->setEnabled(true); };
+    m_dialog = std::make_unique<CSAScanParameter>(m_parameters, choices, std::move(services), this);
+    connect(m_parametersButton, &QPushButton::clicked, this, &CSpectrumAnalyzerForm::OnScanParameter);
     ReloadReceivers();
+    m_dialog->FillReceiverList(false);
+    m_dialog->choicesPrimed = false;
     layoutControls();
     setIdleLook();
     setOneShotTimer(kIdleTimer, kIdleMs);
@@ -68,6 +83,19 @@ CSpectrumAnalyzerForm::~CSpectrumAnalyzerForm()
 {
     closeHandle();
     m_sequence.reset();
+    m_dialog.reset();
+}
+
+bool CSpectrumAnalyzerForm::IsScanParameterVisible() const { return m_dialog && m_dialog->isVisible(); }
+
+void CSpectrumAnalyzerForm::OnScanParameter()
+{
+    ReloadReceivers();
+    m_dialog->FillReceiverList(true);
+    m_dialog->choicesPrimed = true;
+    m_dialog->SetScanState(scanning() ? 1 : 0);
+    m_dialog->show();
+    m_parametersButton->setEnabled(false);
 }
 
 void CSpectrumAnalyzerForm::buildControls()
@@ -308,6 +336,8 @@ void CSpectrumAnalyzerForm::setIdleLook()
     m_status->hide();
     m_countBar->hide();
     m_marqueeBar->hide();
+    if (m_dialog)
+        m_dialog->SetScanState(0);
 }
 
 void CSpectrumAnalyzerForm::setScanningLook()
@@ -320,6 +350,7 @@ void CSpectrumAnalyzerForm::setScanningLook()
     const bool continuous = m_parameters.conditions.specifiedCount == 0;
     m_countBar->setVisible(!continuous);
     m_marqueeBar->setVisible(continuous);
+    m_dialog->SetScanState(1);
 }
 
 void CSpectrumAnalyzerForm::updateListButtons()
@@ -608,8 +639,10 @@ platform::Result CSpectrumAnalyzerForm::onMessage(platform::Message& message)
         return 0;
     }
     if (message.id == linkmsg::WM_DEVICE_LIST_CHANGED) {
-        if (!scanning())
+        if (!scanning()) {
             ReloadReceivers();
+            m_dialog->FillReceiverList(true);
+        }
         return 0;
     }
     return 0;

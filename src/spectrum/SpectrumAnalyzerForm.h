@@ -18,6 +18,7 @@
 #include <vector>
 
 class CSA_Graph;
+class CSAScanParameter;
 class CStaticGraph;
 class CXListCtrlChPlan;
 class ChannelPlanTree;
@@ -71,7 +72,7 @@ public:
     ~CSpectrumAnalyzerForm() override;
 
     // The frame's pause around its modal operations, and the resume.
-    bool IsScanParameterVisible() const { return false; }
+    bool IsScanParameterVisible() const;
     void PauseScan(bool pause);
     void ResumeScan();
 
@@ -95,6 +96,9 @@ public:
     std::vector<AnalyzerChoice> choices;
     SpectrumParameterDatabase& parameters() { return m_parameters; }
     CSA_Graph& graph() { return *m_graph; }
+    CSAScanParameter& scanParameterDialog() { return *m_dialog; }
+    // Command 1852: the dialog refilled and shown.
+    void OnScanParameter();
     // The traces of the Scan list (row order) and of the File list.
     struct TraceRow {
         QString name;
@@ -144,6 +148,7 @@ private:
     SpectrumParameterDatabase m_parameters;
     std::unique_ptr<CSA_Graph> m_graph;
     std::unique_ptr<SpectrumScanSequence> m_sequence;
+    std::unique_ptr<CSAScanParameter> m_dialog;
     struct ScanWindow {
         std::uint32_t address;
         std::uint8_t band;

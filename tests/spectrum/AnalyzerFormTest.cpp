@@ -5,6 +5,7 @@
 #include "chplan/AdviserFixture.h"
 #include "chplan/SpectrumReply.h"
 #include "model/CpaConfig.h"
+#include "spectrum/SAScanParameter.h"
 #include "spectrum/SA_Graph.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
 #include "spectrum/StaticGraph.h"
@@ -13,7 +14,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -24,6 +28,8 @@ using scantest::net;
 using scantest::waitFor;
 
 constexpr std::uint32_t kA = ipv4(127, 0, 0, 2);
+constexpr std::uint32_t kB = ipv4(127, 0, 0, 3);
+constexpr std::uint32_t kC = ipv4(127, 0, 0, 4);
 constexpr quint8 kScanGroup = 2;
 
 // Band 12 group 2: 24 channels on the 25 kHz raster from 606.400 MHz.
@@ -128,7 +134,17 @@ TEST_F(AnalyzerForm, ScanOfTheSeededEnvironmentFillsData1AndTheScanList)
     receiver(kA, kModelDezM08CK, 300).rf = rf;
     online();
     openForm();
-    form->choices = {{12, qint32(net(kA))}};
+    // Band 12 is scanned by the receiver, chosen in the dialog.
+    form->OnScanParameter();
+    CSAScanParameter& dialog = form->scanParameterDialog();
+    for (int row = 0; row < dialog.list().rowCount(); ++row) {
+        QComboBox* box = dialog.receiverBox(row);
+        const int item = dialog.list().item(row, 0)->data(Qt::UserRole).toInt() == 12 ? 1 : 0;
+        ASSERT_TRUE(box);
+        box->setCurrentIndex(item);
+        emit box->activated(item);
+    }
+    QTest::keyClick(&dialog, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return start()->isEnabled(); }, 2000));
 
     QTest::mouseClick(start(), Qt::LeftButton);
@@ -208,6 +224,70 @@ TEST_F(AnalyzerForm, SmallWindowScrollsAndAWiderOneGrowsCanvasAndLists)
     EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1846"))->geometry(), QRect(9, 278, 360, 198));
     EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1848"))->geometry(), QRect(385, 278, 360, 198));
     EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1850"))->geometry(), QRect(885, 279, 150, 26));
+}
+
+// The receivers the dialog offers for band 12 (row 1), after "Do not scan".
+std::vector<std::uint32_t> offered(CSAScanParameter& dialog, int row)
+{
+    std::vector<std::uint32_t> out;
+    if (QComboBox* box = dialog.receiverBox(row)) {
+        EXPECT_EQ(box->itemText(0), CSAScanParameter::kDoNotScan);
+        for (int i = 1; i < box->count(); ++i)
+            out.push_back(box->itemData(i).toUInt());
+    }
+    return out;
+}
+
+TEST_F(AnalyzerForm, DialogSortsByModelAndOffersOnlyLinkedReceiversOnline)
+{
+    receiver(kA, kModelDezM07C);
+    receiver(kB, kModelDezH07CK);
+    receiver(kC, kModelDezM08CK);
+    openForm();
+    form->OnScanParameter();
+    CSAScanParameter& dialog = form->scanParameterDialog();
+    EXPECT_TRUE(form->IsScanParameterVisible());
+    const int row = dialog.list().rowCount() - 1;
+    ASSERT_GE(row, 0);
+    // Offline every receiver of a matching destination is offered.
+    EXPECT_EQ(offered(dialog, row), (std::vector<std::uint32_t>{net(kC), net(kA), net(kB)}));
+
+    online();
+    frame->sockets.FindReceiverSocket(net(kA))->state.linkLost = true;
+    form->OnScanParameter();
+    EXPECT_EQ(offered(dialog, row), (std::vector<std::uint32_t>{net(kC), net(kB)}));
+
+    // A choice goes into the table and the adviser configuration.
+    QComboBox* box = dialog.receiverBox(row);
+    box->setCurrentIndex(2);
+    emit box->activated(2);
+    EXPECT_EQ(form->choices[size_t(row)].receiver, qint32(net(kB)));
+    ASSERT_EQ(g_cpaConfig.receiverChoices.size(), form->choices.size());
+    EXPECT_EQ(g_cpaConfig.receiverChoices[size_t(row)].u32(1), net(kB));
+
+    // Esc acts as Close.
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(form->IsScanParameterVisible());
+    EXPECT_TRUE(form->findChild<QPushButton*>(QStringLiteral("1852"))->isEnabled());
+}
+
+TEST_F(AnalyzerForm, RepeatCountIsClampedAsTyped)
+{
+    openForm();
+    form->OnScanParameter();
+    CSAScanParameter& dialog = form->scanParameterDialog();
+    dialog.findChild<QRadioButton*>(QStringLiteral("1831"))->click();
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("1833"));
+    ASSERT_TRUE(edit->isEnabled());
+    for (auto [typed, shown] : {std::pair{"0", "1"}, {"25", "10"}, {"7", "7"}}) {
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(shown)) << typed;
+        EXPECT_EQ(form->parameters().conditions.repeatCount, QString::fromLatin1(shown).toInt());
+    }
+    edit->clear();
+    emit edit->editingFinished();
+    EXPECT_EQ(edit->text(), QStringLiteral("1"));
 }
 
 } // namespace
