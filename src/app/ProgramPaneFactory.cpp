@@ -197,6 +197,8 @@ SpectrumAnalyzerContext analyzerContext(CMainFrame& frame)
             out.push_back({p.kHz, p.level});
         return out;
     };
+    context.scanFolder = [&frame] { return frame.GetScanDataFolder(); };
+    context.setScanFolder = [&frame](const QString& folder) { frame.SetScanDataFolder(folder); };
     return context;
 }
 

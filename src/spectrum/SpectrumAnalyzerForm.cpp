@@ -1,7 +1,12 @@
 #include "spectrum/SpectrumAnalyzerForm.h"
 
 #include "config/Config.h"
+#include "controls/FileChooser.h"
 #include "controls/MessageBox.h"
+#include "controls/MultiChangeProgress.h"
+#include "platform/ModalSeam.h"
+#include "platform/Paths.h"
+#include "proplist/SetTblSettingChange.h"
 #include "controls/PaneMessages.h"
 #include "controls/XListCtrlChPlan.h"
 #include "devices/DeviceFrame.h"
@@ -16,6 +21,8 @@
 #include "spectrum/StaticGraph.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
@@ -29,6 +36,9 @@
 #include <algorithm>
 
 namespace {
+const QString kCaption = QStringLiteral("Spectrum Analyzer");
+constexpr int kLoadTick = 1000;
+constexpr int kSaveTick = 1100;
 const QColor kBack(37, 37, 37);
 const QColor kFrameLight(62, 62, 62);
 const QColor kFrameDark(22, 22, 22);
@@ -148,6 +158,8 @@ void CSpectrumAnalyzerForm::buildControls()
     m_deleteScan = named(new QPushButton(QStringLiteral("Delete"), m_surface), 32823);
     m_open = named(new QPushButton(QStringLiteral("Open"), m_surface), 32824);
     m_deleteFile = named(new QPushButton(QStringLiteral("Delete"), m_surface), 32825);
+    connect(m_save, &QPushButton::clicked, this, &CSpectrumAnalyzerForm::OnSave);
+    connect(m_open, &QPushButton::clicked, this, &CSpectrumAnalyzerForm::OnOpen);
     connect(m_deleteScan, &QPushButton::clicked, this, [this] { deleteRows(false); });
     connect(m_deleteFile, &QPushButton::clicked, this, [this] { deleteRows(true); });
 
@@ -156,7 +168,7 @@ void CSpectrumAnalyzerForm::buildControls()
     m_data1 = named(new QComboBox(m_surface), 1850);
     m_data2 = named(new QComboBox(m_surface), 1851);
     refillSourceCombos();
-    m_data2->setCurrentIndex(1);
+    m_data2->setCurrentIndex(m_data2->findText(kDoNotDisplay));
     connect(m_topLayer, &QComboBox::activated, this, [this](int i) {
         m_graph->topLayer = i + 1;
         redraw();
@@ -538,11 +550,12 @@ void CSpectrumAnalyzerForm::refillSourceCombos()
     for (QComboBox* box : {m_data1, m_data2}) {
         const QString current = box->currentText();
         box->clear();
-        box->addItems({kNewSpectrumSource, kDoNotDisplay});
+        box->addItem(kNewSpectrumSource);
         for (const TraceRow& r : m_scanRows)
             box->addItem(r.name);
         for (const TraceRow& r : m_fileRows)
             box->addItem(r.name);
+        box->addItem(kDoNotDisplay);
         const int index = box->findText(current);
         // A source that went away shows the live scan again.
         box->setCurrentIndex(index >= 0 ? index : 0);
@@ -650,6 +663,61 @@ platform::Result CSpectrumAnalyzerForm::onMessage(platform::Message& message)
 
 void CSpectrumAnalyzerForm::onTimer(int id)
 {
+    const auto text = [this](const char* format) {
+        return QString::fromLatin1(format).arg(std::min(m_batch.current + 1, m_batch.total)).arg(m_batch.total);
+    };
+    switch (id) {
+    case kSaveTick:
+        sendProgress(0, false, text("Now saving(%1/%2)"));
+        setOneShotTimer(kSaveTick + 1, 50);
+        return;
+    case kSaveTick + 1:
+        if (m_batch.current < m_batch.total) {
+            sendProgress(m_batch.current * 100 / std::max(1, m_batch.total), false, text("Now saving(%1/%2)"));
+            const int row = m_batch.rows[size_t(m_batch.current)];
+            const QString name = size_t(row) < m_scanRows.size() ? m_scanRows[size_t(row)].name : QString();
+            if (!WriteScanFile(row, QDir(m_batch.folder).filePath(name + QStringLiteral(".scdat"))))
+                m_batch.failed << name + QStringLiteral(".scdat");
+            ++m_batch.current;
+            setOneShotTimer(kSaveTick + 1, 50);
+        } else {
+            setOneShotTimer(kSaveTick + 2, 10);
+        }
+        return;
+    case kSaveTick + 2:
+    case kLoadTick + 2:
+        sendProgress(100, true, QString());
+        if (m_fileRows.size() >= size_t(kMaxFileTraces))
+            m_open->setEnabled(false);
+        return;
+    case kLoadTick:
+        sendProgress(0, false, text("Now loading(%1/%2)"));
+        setOneShotTimer(kLoadTick + 1, 50);
+        return;
+    case kLoadTick + 1:
+        if (m_batch.current < m_batch.total) {
+            sendProgress(m_batch.current * 100 / std::max(1, m_batch.total), false, text("Now loading(%1/%2)"));
+            const auto [name, path] = m_batch.files[size_t(m_batch.current)];
+            ++m_batch.current;
+            if (m_fileRows.size() >= size_t(kMaxFileTraces)) {
+                ShowMessageBox(QStringLiteral("The maximum number of files is 50.\r\n"
+                                              "Please delete the file that you registered when\r\n"
+                                              "you want to add a file."),
+                               kCaption, MsgIconError, MsgButtonsOk);
+                m_open->setEnabled(false);
+                setOneShotTimer(kLoadTick + 2, 50);
+            } else if (ReadScanFile(path, name)) {
+                setOneShotTimer(kLoadTick + 1, 50);
+            } else {
+                setOneShotTimer(kLoadTick + 2, 50);
+            }
+        } else {
+            setOneShotTimer(kLoadTick + 2, 10);
+        }
+        return;
+    default:
+        break;
+    }
     if (id == kIdleTimer) {
         if (scanning())
             return;
@@ -658,4 +726,148 @@ void CSpectrumAnalyzerForm::onTimer(int id)
         applyStartRule();
         setOneShotTimer(kIdleTimer, kIdleMs);
     }
+}
+
+// ---- scan data files --------------------------------------------------------
+
+
+QString CSpectrumAnalyzerForm::GetDefaultScanFolder()
+{
+    const QString folder = platform::documentsFolder() + QStringLiteral("/Dezodazizevedar/Scan_data_File");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool CSpectrumAnalyzerForm::WriteScanFile(int row, const QString& path) const
+{
+    if (row < 0 || size_t(row) >= m_scanRows.size())
+        return true; // nothing to write
+    ScanTrace trace = m_scanRows[size_t(row)].trace;
+    trace.region = quint8(g_location);
+    trace.formatWord = 1;
+    return WriteScanDataFile(trace, path);
+}
+
+bool CSpectrumAnalyzerForm::ReadScanFile(const QString& path, const QString& name)
+{
+    if (std::any_of(m_fileRows.begin(), m_fileRows.end(), [&](const TraceRow& r) { return r.name == name; })) {
+        ShowMessageBox(QStringLiteral("This file is already loaded.\r\n%1").arg(name), kCaption, MsgIconError,
+                       MsgButtonsOk);
+        return false;
+    }
+    TraceRow row;
+    row.name = name;
+    if (ReadScanDataFile(path, quint8(g_location), row.trace) != ScanFileRead::Ok) {
+        ShowMessageBox(QStringLiteral("Spectrum Analyzer was not able to open this file.\r\n%1").arg(name), kCaption,
+                       MsgIconError, MsgButtonsOk);
+        return false;
+    }
+    m_fileList->InsertItem(m_fileList->GetItemCount(), name);
+    m_fileRows.push_back(std::move(row));
+    if (!m_fileList->IsRowSelected(0))
+        m_fileList->SelectRow(0, 1, 1);
+    refillSourceCombos();
+    updateListButtons();
+    return true;
+}
+
+void CSpectrumAnalyzerForm::OnSave()
+{
+    const QString start = m_context.scanFolder ? m_context.scanFolder() : GetDefaultScanFolder();
+    const QString folder = filechooser::chooseFolder(
+        this,
+        QStringLiteral("Please select the location where you want to save the scan data files.\r\n"
+                       "These files are saved in the location where you select by clicking OK button."),
+        QFileInfo::exists(start) ? start : GetDefaultScanFolder());
+    if (folder.isEmpty())
+        return;
+    if (!QFileInfo(folder).isDir()) {
+        ShowMessageBox(QStringLiteral("Dezodazizevedar failed to save files.\r\n"
+                                      "Please retry to click \"Save\" button to save files."),
+                       kCaption, MsgIconError, MsgButtonsOk);
+        return;
+    }
+    std::vector<int> rows;
+    for (int row = 0; row < m_scanList->GetItemCount(); ++row)
+        if (m_scanList->IsRowSelected(row))
+            rows.push_back(row);
+    if (rows.empty())
+        return;
+    for (int row : rows)
+        if (size_t(row) < m_scanRows.size()
+            && QFileInfo::exists(QDir(folder).filePath(m_scanRows[size_t(row)].name + QStringLiteral(".scdat")))) {
+            if (ShowMessageBox(QStringLiteral("In your selected folder, the same name files are\r\nalready existed. "
+                                              "Do you want to overwrite new scdat\r\nfiles?"),
+                               kCaption, MsgIconQuestion, MsgButtonsYesNo)
+                != 1)
+                return;
+            break;
+        }
+    if (m_context.setScanFolder)
+        m_context.setScanFolder(folder);
+    m_batch = {};
+    m_batch.total = int(rows.size());
+    m_batch.folder = folder;
+    m_batch.rows = std::move(rows);
+    runBatch(true);
+    if (!m_batch.failed.isEmpty())
+        ShowMessageBox(QStringLiteral("Dezodazizevedar failed to save files.\r\n") + m_batch.failed.join(QStringLiteral("\r\n")),
+                       kCaption, MsgIconError, MsgButtonsOk);
+    m_batch = {};
+}
+
+void CSpectrumAnalyzerForm::OnOpen()
+{
+    QString start = m_context.scanFolder ? m_context.scanFolder() : QString();
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = GetDefaultScanFolder();
+    const QStringList paths = filechooser::openFiles(this, QStringLiteral("Open scdat files"),
+                                                     QStringLiteral("scan data file (*.scdat)"), start, true);
+    redraw();
+    if (paths.isEmpty())
+        return;
+    m_batch = {};
+    for (const QString& path : paths) {
+        if (m_batch.files.size() >= size_t(kMaxFileTraces))
+            break;
+        m_batch.files.emplace_back(QFileInfo(path).fileName(), path);
+    }
+    if (m_context.setScanFolder)
+        m_context.setScanFolder(QFileInfo(paths.front()).absolutePath());
+    m_batch.total = int(m_batch.files.size());
+    runBatch(false);
+    m_batch = {};
+}
+
+void CSpectrumAnalyzerForm::runBatch(bool save)
+{
+    auto progress = std::make_unique<CSetTblSettingChange>(this);
+    m_progress = progress.get();
+    progress->SetShowAbort(false);
+    setOneShotTimer(save ? kSaveTick : kLoadTick, 50);
+    platform::ModalSeam::exec(*progress);
+    // An answered (not run) dialog leaves the batch to finish here.
+    while (hasTimer(kSaveTick) || hasTimer(kSaveTick + 1) || hasTimer(kSaveTick + 2) || hasTimer(kLoadTick)
+           || hasTimer(kLoadTick + 1) || hasTimer(kLoadTick + 2)) {
+        for (int id : {kSaveTick, kSaveTick + 1, kSaveTick + 2, kLoadTick, kLoadTick + 1, kLoadTick + 2})
+            if (hasTimer(id)) {
+                stopTimer(id);
+                onTimer(id);
+            }
+    }
+    m_progress = nullptr;
+}
+
+void CSpectrumAnalyzerForm::sendProgress(int percent, bool finished, const QString& text)
+{
+    if (!m_progress)
+        return;
+    auto record = std::make_unique<MultiChangeProgress>();
+    record->percent = percent;
+    record->finished = finished ? 1 : 0;
+    record->title = kCaption;
+    record->deviceName = text;
+    record->item = QStringLiteral("STATUS_RECODER");
+    platform::Message m(platform::registerMessage(kMultiChangeProgressName), 0, 0, std::move(record));
+    platform::sendMessage(m_progress->handle(), m);
 }

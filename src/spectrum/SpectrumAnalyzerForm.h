@@ -18,6 +18,7 @@
 #include <vector>
 
 class CSA_Graph;
+class CSetTblSettingChange;
 class CSAScanParameter;
 class CStaticGraph;
 class CXListCtrlChPlan;
@@ -45,6 +46,9 @@ struct SpectrumAnalyzerContext {
     std::function<std::vector<ScanTracePoint>(std::span<const std::uint8_t> packet, std::uint32_t address,
                                                std::uint8_t band, std::uint8_t group, int requested, int interval)>
         spectrumPoints;
+    // The last folder of scan data files (the frame remembers it).
+    std::function<QString()> scanFolder;
+    std::function<void(const QString&)> setScanFolder;
 };
 
 // One band row's chosen receiver: its address (network order), -1 "Do not
@@ -107,6 +111,16 @@ public:
     const std::vector<TraceRow>& scanTraces() const { return m_scanRows; }
     // A row at the end of the Scan list; the source combos follow.
     void AppendScanTrace(TraceRow row);
+    static constexpr int kMaxFileTraces = 50;
+    // Commands 32822 and 32824: the selected Scan list traces saved, files opened.
+    void OnSave();
+    void OnOpen();
+    // One trace of the Scan list written atomically; false when it could not be.
+    bool WriteScanFile(int row, const QString& path) const;
+    // A file added to the File list; false (with its message) when refused.
+    bool ReadScanFile(const QString& path, const QString& name);
+    static QString GetDefaultScanFolder();
+    const std::vector<TraceRow>& fileTraces() const { return m_fileRows; }
     // Rebuilds the receiver list, the band filter and the choices.
     void ReloadReceivers();
 
@@ -143,6 +157,8 @@ private:
     void scaleChanged(int position);
     void scrollChanged(int position);
     void redraw();
+    void sendProgress(int percent, bool finished, const QString& text);
+    void runBatch(bool save);
 
     SpectrumAnalyzerContext m_context;
     SpectrumParameterDatabase m_parameters;
@@ -159,6 +175,16 @@ private:
     std::vector<TraceRow> m_scanRows;
     std::vector<TraceRow> m_fileRows;
     bool m_dataReceived = false;
+    // The running save or load batch.
+    struct FileBatchState {
+        int total = 0;
+        int current = 0;
+        QString folder;
+        std::vector<int> rows;                         // save: the Scan list rows
+        std::vector<std::pair<QString, QString>> files; // load: name, path
+        QStringList failed;                            // save: the files not written
+    } m_batch;
+    CSetTblSettingChange* m_progress = nullptr;
     bool m_layingOut = false;
 
     QWidget* m_surface = nullptr; // the scrolled client area

@@ -4,13 +4,18 @@
 #include "ScanFixture.h"
 #include "chplan/AdviserFixture.h"
 #include "chplan/SpectrumReply.h"
+#include "controls/XListCtrl.h"
 #include "model/CpaConfig.h"
 #include "spectrum/SAScanParameter.h"
 #include "spectrum/SA_Graph.h"
+#include "proplist/SetTblSettingChange.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
 #include "spectrum/StaticGraph.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -288,6 +293,118 @@ TEST_F(AnalyzerForm, RepeatCountIsClampedAsTyped)
     edit->clear();
     emit edit->editingFinished();
     EXPECT_EQ(edit->text(), QStringLiteral("1"));
+}
+
+// The file dialogs answered with `paths`, the progress dialog run, boxes answered `answer`.
+platform::ModalSeam::Answerer files(std::vector<QString>& boxes, QStringList paths, int answer = 1)
+{
+    return [&boxes, paths, answer](QDialog& d) {
+        if (auto* chooser = qobject_cast<QFileDialog*>(&d)) {
+            emit chooser->filesSelected(paths);
+            return int(QDialog::Accepted);
+        }
+        if (dynamic_cast<CSetTblSettingChange*>(&d))
+            return d.exec();
+        boxes.push_back(d.property("dezText").toString());
+        return answer;
+    };
+}
+
+ScanTrace threePoints()
+{
+    ScanTrace t(1);
+    t.points = {{606500, 50}, {606525, 20}, {606550, 33}};
+    return t;
+}
+
+TEST_F(AnalyzerForm, SavedTraceIsAFileOfTheRegionAndOpensAgain)
+{
+    openForm();
+    QTemporaryDir dir;
+    form->AppendScanTrace({QStringLiteral("scan_120000"), threePoints()});
+    form->AppendScanTrace({QStringLiteral("scan_120100"), threePoints()});
+    auto* list = form->findChild<CXListCtrl*>(QStringLiteral("1846"));
+    list->SelectRow(0, 1, 0);
+    list->SelectRow(1, 1, 0);
+    script.emplace(files(boxes, {dir.path()}));
+    form->OnSave();
+    EXPECT_TRUE(boxes.empty());
+    QFile file(dir.filePath(QStringLiteral("scan_120000.scdat")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), 110);
+    EXPECT_EQ(bytes[16], char(g_location));
+    EXPECT_EQ(bytes.mid(24, 4), QByteArray::fromHex("01000000"));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("scan_120100.scdat"))));
+
+    // Saving again asks once; No writes nothing.
+    QFile::remove(dir.filePath(QStringLiteral("scan_120100.scdat")));
+    script.emplace(files(boxes, {dir.path()}, 2));
+    form->OnSave();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("In your selected folder, the same name files are")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("scan_120100.scdat"))));
+
+    // Opened into the File list and offered as a source; twice is refused.
+    boxes.clear();
+    script.emplace(files(boxes, {file.fileName()}));
+    form->OnOpen();
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(form->fileTraces().size(), 1u);
+    EXPECT_EQ(form->fileTraces()[0].trace.points.size(), 3u);
+    form->OnOpen();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], QStringLiteral("This file is already loaded.\r\nscan_120000.scdat"));
+    EXPECT_EQ(form->fileTraces().size(), 1u);
+
+    // Shown as Data2, then deleted: Data2 shows the live scan again.
+    auto* data2 = form->findChild<QComboBox*>(QStringLiteral("1851"));
+    const int item = data2->findText(QStringLiteral("scan_120000.scdat"));
+    ASSERT_GE(item, 0);
+    EXPECT_EQ(data2->itemText(data2->count() - 1), CSpectrumAnalyzerForm::kDoNotDisplay);
+    data2->setCurrentIndex(item);
+    emit data2->activated(item);
+    EXPECT_EQ(form->parameters().data2Map->points.size(), 3u);
+    form->findChild<CXListCtrl*>(QStringLiteral("1848"))->SelectRow(0, 1, 0);
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("32825")), Qt::LeftButton);
+    EXPECT_TRUE(form->fileTraces().empty());
+    EXPECT_EQ(data2->currentText(), kNewSpectrumSource);
+}
+
+TEST_F(AnalyzerForm, FilesOfAnotherRegionOrTooShortAreRefusedAndAnotherMagicIsRead)
+{
+    openForm();
+    QTemporaryDir dir;
+    QByteArray good = ScanTraceBytes([] {
+        ScanTrace t = threePoints();
+        t.region = quint8(g_location);
+        t.formatWord = 1;
+        return t;
+    }());
+    QByteArray other = good;
+    other[16] = char(g_location + 1);
+    QByteArray magic = good;
+    magic.replace(0, 5, "xxxxx");
+    const QByteArray shortFile = good.left(100);
+    for (auto [name, bytes] : {std::pair{"other.scdat", other}, {"magic.scdat", magic}, {"short.scdat", shortFile}}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    for (auto [name, accepted] : {std::pair{"other.scdat", false}, {"magic.scdat", true}, {"short.scdat", false}}) {
+        boxes.clear();
+        script.emplace(files(boxes, {dir.filePath(QString::fromLatin1(name))}));
+        form->OnOpen();
+        if (accepted) {
+            EXPECT_TRUE(boxes.empty()) << name;
+        } else {
+            ASSERT_EQ(boxes.size(), 1u) << name;
+            EXPECT_EQ(boxes[0], QStringLiteral("Spectrum Analyzer was not able to open this file.\r\n")
+                                    + QString::fromLatin1(name));
+        }
+    }
+    ASSERT_EQ(form->fileTraces().size(), 1u);
+    EXPECT_EQ(form->fileTraces()[0].name, QStringLiteral("magic.scdat"));
 }
 
 } // namespace
