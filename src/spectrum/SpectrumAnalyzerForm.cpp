@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTime>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -39,6 +40,8 @@ namespace {
 const QString kCaption = QStringLiteral("Spectrum Analyzer");
 constexpr int kLoadTick = 1000;
 constexpr int kSaveTick = 1100;
+constexpr int kReadoutTimer = 410;
+constexpr int kReadoutMs = 350;
 const QColor kBack(37, 37, 37);
 const QColor kFrameLight(62, 62, 62);
 const QColor kFrameDark(22, 22, 22);
@@ -651,6 +654,16 @@ platform::Result CSpectrumAnalyzerForm::onMessage(platform::Message& message)
         m_start->setText(scanning() ? QStringLiteral("Stop scan") : QStringLiteral("Start scan"));
         return 0;
     }
+    if (message.id == WM_CPA_GRAPH_MOUSEHOVER) {
+        m_hover = QPoint(int(message.wParam), int(message.lParam));
+        // At once, then at most one read-out per tick while the pointer moves.
+        if (m_readoutReady) {
+            readout();
+            m_readoutReady = false;
+            setTimer(kReadoutTimer, kReadoutMs);
+        }
+        return 0;
+    }
     if (message.id == linkmsg::WM_DEVICE_LIST_CHANGED) {
         if (!scanning()) {
             ReloadReceivers();
@@ -713,6 +726,14 @@ void CSpectrumAnalyzerForm::onTimer(int id)
             }
         } else {
             setOneShotTimer(kLoadTick + 2, 10);
+        }
+        return;
+    case kReadoutTimer:
+        if (m_hover != m_lastReadout) {
+            readout();
+        } else {
+            m_readoutReady = true;
+            stopTimer(kReadoutTimer);
         }
         return;
     default:
@@ -870,4 +891,29 @@ void CSpectrumAnalyzerForm::sendProgress(int percent, bool finished, const QStri
     record->item = QStringLiteral("STATUS_RECODER");
     platform::Message m(platform::registerMessage(kMultiChangeProgressName), 0, 0, std::move(record));
     platform::sendMessage(m_progress->handle(), m);
+}
+
+void CSpectrumAnalyzerForm::readout()
+{
+    m_lastReadout = m_hover;
+    const QString frequency = m_graph->FrequencyAt(m_hover.x());
+    const QString level = m_graph->LevelAt(m_hover.y());
+    if (!frequency.isEmpty() && !level.isEmpty()) {
+        m_tipText = frequency + QStringLiteral("\r\n") + level;
+    } else {
+        const QString receivers = m_graph->ReceiversAt(m_hover.x(), m_hover.y());
+        if (!receivers.isEmpty() && !frequency.isEmpty()) {
+            m_tipText = receivers;
+            m_graph->highlightKHz = CSA_Graph::HighlightFromFrequencyText(frequency);
+        } else {
+            m_tipText.clear();
+            m_graph->highlightKHz = -1;
+        }
+    }
+    QString shown = m_tipText;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (shown.isEmpty())
+        QToolTip::hideText();
+    else if (m_canvas->isVisible())
+        QToolTip::showText(m_canvas->mapToGlobal(m_hover), shown, m_canvas);
 }

@@ -121,6 +121,8 @@ public:
     bool ReadScanFile(const QString& path, const QString& name);
     static QString GetDefaultScanFolder();
     const std::vector<TraceRow>& fileTraces() const { return m_fileRows; }
+    // The canvas tooltip of the last read-out.
+    const QString& readoutText() const { return m_tipText; }
     // Rebuilds the receiver list, the band filter and the choices.
     void ReloadReceivers();
 
@@ -157,6 +159,8 @@ private:
     void scaleChanged(int position);
     void scrollChanged(int position);
     void redraw();
+    // The cursor read-out at the hover point: the tooltip text and the highlight.
+    void readout();
     void sendProgress(int percent, bool finished, const QString& text);
     void runBatch(bool save);
 
@@ -175,6 +179,10 @@ private:
     std::vector<TraceRow> m_scanRows;
     std::vector<TraceRow> m_fileRows;
     bool m_dataReceived = false;
+    QPoint m_hover;
+    QPoint m_lastReadout{-1, -1};
+    bool m_readoutReady = true;
+    QString m_tipText;
     // The running save or load batch.
     struct FileBatchState {
         int total = 0;

@@ -44,6 +44,9 @@ protected:
         {
             if (paneId == pane::PropertyList)
                 return new PlaceholderPane(paneId, QStringLiteral("Property list"), parent);
+            // The stand-in analyzer records the tree's notices.
+            if (paneId == pane::SpectrumAnalyzer)
+                return StandInPaneFactory::CreatePane(paneId, parent);
             return ProgramPaneFactory::CreatePane(paneId, parent);
         }
         // The stand-in status viewer records the rows the tree binds.

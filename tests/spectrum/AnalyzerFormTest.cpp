@@ -407,4 +407,20 @@ TEST_F(AnalyzerForm, FilesOfAnotherRegionOrTooShortAreRefusedAndAnotherMagicIsRe
     EXPECT_EQ(form->fileTraces()[0].name, QStringLiteral("magic.scdat"));
 }
 
+TEST_F(AnalyzerForm, HoverGivesAReadOutAtOnceThenOnePerTick)
+{
+    openForm();
+    form->show();
+    const int y = form->graph().LevelY(40);
+    platform::sendMessage(form->handle(), WM_CPA_GRAPH_MOUSEHOVER, 200, y);
+    const QString first = form->readoutText();
+    ASSERT_TRUE(first.contains(QStringLiteral("\r\n"))) << first.toStdString();
+    EXPECT_EQ(first.section(QStringLiteral("\r\n"), 0, 0), form->graph().FrequencyAt(200));
+    // The next point waits for the tick.
+    platform::sendMessage(form->handle(), WM_CPA_GRAPH_MOUSEHOVER, 400, y);
+    EXPECT_EQ(form->readoutText(), first);
+    EXPECT_TRUE(waitFor([&] { return form->readoutText() != first; }, 2000));
+    EXPECT_EQ(form->readoutText().section(QStringLiteral("\r\n"), 0, 0), form->graph().FrequencyAt(400));
+}
+
 } // namespace
