@@ -423,4 +423,22 @@ TEST_F(AnalyzerForm, HoverGivesAReadOutAtOnceThenOnePerTick)
     EXPECT_EQ(form->readoutText().section(QStringLiteral("\r\n"), 0, 0), form->graph().FrequencyAt(400));
 }
 
+TEST_F(AnalyzerForm, TracesThatCouldNotBeWrittenAreListedInOneBox)
+{
+    openForm();
+    QTemporaryDir dir;
+    // A folder in the way of the first file; the second is written.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("scan_120000.scdat")));
+    form->AppendScanTrace({QStringLiteral("scan_120000"), threePoints()});
+    form->AppendScanTrace({QStringLiteral("scan_120100"), threePoints()});
+    auto* list = form->findChild<CXListCtrl*>(QStringLiteral("1846"));
+    list->SelectRow(0, 1, 0);
+    list->SelectRow(1, 1, 0);
+    script.emplace(files(boxes, {dir.path()}));
+    form->OnSave();
+    ASSERT_EQ(boxes.size(), 2u); // the overwrite question, then the failure
+    EXPECT_EQ(boxes[1], QStringLiteral("Dezodazizevedar failed to save files.\r\nscan_120000.scdat"));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("scan_120100.scdat"))));
+}
+
 } // namespace
