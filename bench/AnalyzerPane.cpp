@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <benchmark/benchmark.h>
@@ -70,8 +72,9 @@ void BM_IdlePaneCpuShare(benchmark::State& state)
         const double before = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        while (wall.elapsed() < qint64(seconds * 1000))
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QEventLoop idle;
+        QTimer::singleShot(int(seconds * 1000), &idle, &QEventLoop::quit);
+        idle.exec();
         state.counters["cpu_percent"] = (cpuSeconds() - before) * 100.0 / (double(wall.elapsed()) / 1000.0);
     }
 }
@@ -93,7 +96,8 @@ void BM_OpenScanFile19601Points(benchmark::State& state)
         state.PauseTiming();
         auto form = std::make_unique<CSpectrumAnalyzerForm>(context(system.frame));
         state.ResumeTiming();
-        benchmark::DoNotOptimize(form->ReadScanFile(path, QStringLiteral("full%1.scdat").arg(n++)));
+        if (!form->ReadScanFile(path, QStringLiteral("full%1.scdat").arg(n++)) || form->fileTraces()[0].trace.points.size() != 19601)
+            state.SkipWithError("the file was not read");
         state.PauseTiming();
         form.reset();
         state.ResumeTiming();

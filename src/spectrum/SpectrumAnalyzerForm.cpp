@@ -240,6 +240,7 @@ void CSpectrumAnalyzerForm::layoutControls()
     m_frequencyBar->setMaximum(std::max(0, m_parameters.tvWidthTotal - span));
     m_layingOut = false;
     redraw();
+    update();
 }
 
 void CSpectrumAnalyzerForm::paintEvent(QPaintEvent*)
@@ -297,11 +298,11 @@ void CSpectrumAnalyzerForm::scrollChanged(int position)
 
 void CSpectrumAnalyzerForm::redraw()
 {
+    // Only the canvas changes; the form repaints itself on layout.
     if (m_graph && m_canvas->width() > 0) {
         m_graph->Draw(1);
         m_canvas->update();
     }
-    update();
 }
 
 // ---- the graph's view of the form -------------------------------------------
