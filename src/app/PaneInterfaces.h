@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <span>
 
 class QDateTime;
 class QWidget;
@@ -77,6 +78,9 @@ public:
     virtual void PauseScan(bool /*pause*/) {}
     // The scan goes on after adding a device.
     virtual void ResumeScan() {}
+    virtual bool IsScanning() const { return false; }
+    // A receiver's spectrum reply while no adviser takes it.
+    virtual void SpectrumData(std::span<const std::uint8_t> /*packet*/, std::uint32_t /*address*/) {}
 };
 
 // The device list of pane 1500: DeviceListPane (devices/DeviceListPane.h).

@@ -155,4 +155,7 @@ void ProgramLinkHost::spectrumData(std::span<const std::uint8_t> packet, std::ui
 {
     if (m_spectrumSink)
         m_spectrumSink(packet, address);
+    else if (auto* analyzer = m_frame ? dynamic_cast<SpectrumAnalyzerPane*>(m_frame->paneWindow(pane::SpectrumAnalyzer))
+                                      : nullptr)
+        analyzer->SpectrumData(packet, address);
 }

@@ -1,6 +1,7 @@
 #include "app/ProgramPaneFactory.h"
 
 #include "app/MainFrame.h"
+#include "config/Config.h"
 #include "app/PaneIds.h"
 #include "app/PropertyWindowHost.h"
 #include "app/ShellMessages.h"
@@ -21,6 +22,9 @@
 #include "status/StatusPartners.h"
 #include "status/StatusViewForm.h"
 #include "proplist/SetTblSettingChange.h"
+#include "chplan/SpectrumReply.h"
+#include "model/ChannelPlanTree.h"
+#include "spectrum/SpectrumAnalyzerForm.h"
 
 namespace {
 
@@ -150,6 +154,55 @@ public:
     DeviceListForm(CMainFrame& frame, QWidget* parent) : HostHolder(frame), CTreeDeviceForm(m_frameHost, parent) {}
 };
 
+// The analyzer form as the frame sees its pane.
+class AnalyzerPane final : public CSpectrumAnalyzerForm, public SpectrumAnalyzerPane {
+public:
+    AnalyzerPane(SpectrumAnalyzerContext context, QWidget* parent)
+        : CSpectrumAnalyzerForm(std::move(context), parent)
+    {
+    }
+    bool IsScanParameterVisible() const override { return CSpectrumAnalyzerForm::IsScanParameterVisible(); }
+    void PauseScan(bool pause) override { CSpectrumAnalyzerForm::PauseScan(pause); }
+    void ResumeScan() override { CSpectrumAnalyzerForm::ResumeScan(); }
+    bool IsScanning() const override { return scanning(); }
+    void SpectrumData(std::span<const std::uint8_t> packet, std::uint32_t address) override
+    {
+        OnSpectrumData(packet, address);
+    }
+};
+
+SpectrumAnalyzerContext analyzerContext(CMainFrame& frame)
+{
+    SpectrumAnalyzerContext context;
+    context.frame = &frame;
+    context.presets = frame.GetCpaPresetDatabase();
+    context.tree = frame.GetChannelPlan();
+    context.host = frame.GetDataManager() ? &frame.GetDataManager()->host() : nullptr;
+    context.settings.programFolder = frame.programFolder();
+    context.settings.targetDbPath = g_cpaTargetDbPath;
+    context.settings.tvChannelDbPath = g_cpaTvChannelDbPath;
+    context.settings.scanDbPath = g_cpaScanDbPath;
+    context.settings.location = g_location;
+    context.spectrumPoints = [&frame](std::span<const std::uint8_t> packet, std::uint32_t address, std::uint8_t band,
+                                      std::uint8_t group, int requested, int interval) {
+        std::vector<ScanTracePoint> out;
+        const auto decoded = DecodeSpectrumReply(packet);
+        ChannelPlanTree* plan = frame.GetChannelPlan();
+        const CDataManager* data = frame.GetDataManager();
+        if (!decoded || !plan || !data || decoded->startChannel >= kSpectrumNoStartChannel)
+            return out;
+        const SpectrumPointSource source = PlanSpectrumPoints(*plan, *data);
+        if (source.forReceiver)
+            source.forReceiver(address);
+        for (const SpectrumPoint& p : SpectrumReplyPoints(*decoded, {band, group, requested}, interval, source))
+            out.push_back({p.kHz, p.level});
+        return out;
+    };
+    context.scanFolder = [&frame] { return frame.GetScanDataFolder(); };
+    context.setScanFolder = [&frame](const QString& folder) { frame.SetScanDataFolder(folder); };
+    return context;
+}
+
 } // namespace
 
 QWidget* ProgramPaneFactory::CreatePane(int paneId, QWidget* parent)
@@ -159,6 +212,8 @@ QWidget* ProgramPaneFactory::CreatePane(int paneId, QWidget* parent)
         return new DeviceListForm(*frame, parent);
     if (paneId == pane::SimpleStatusViewer && frame)
         return new CSimpleStatusViewFrame(*frame, parent);
+    if (paneId == pane::SpectrumAnalyzer && frame)
+        return new AnalyzerPane(analyzerContext(*frame), parent);
     return StandInPaneFactory::CreatePane(paneId, parent);
 }
 

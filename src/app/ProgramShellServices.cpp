@@ -4,6 +4,8 @@
 #include "app/MainFrame.h"
 #include "app/OptRecvChLabelSet.h"
 #include "app/OptStartUpSet.h"
+#include "app/PaneIds.h"
+#include "app/PaneInterfaces.h"
 #include "devconfig/PairingWizard.h"
 #include "app/SettingLock.h"
 #include "app/SettingLockAccess.h"
@@ -94,6 +96,12 @@ void ProgramShellServices::RunPairingWizard(CMainFrame& frame)
 {
     CPairingWizard wizard(frame, &frame);
     wizard.Run();
+}
+
+bool ProgramShellServices::IsAnalyzerScanning(CMainFrame& frame)
+{
+    const auto* analyzer = dynamic_cast<const SpectrumAnalyzerPane*>(frame.paneWindow(pane::SpectrumAnalyzer));
+    return analyzer && analyzer->IsScanning();
 }
 
 void ProgramShellServices::ExportSettingList(CMainFrame& frame)

@@ -25,6 +25,8 @@ public:
     void ShowCustomCheckReport(CMainFrame& frame, const std::vector<CustomCheckRow>& rows) override;
     // The Device menu's pairing wizard.
     void RunPairingWizard(CMainFrame& frame) override;
+    // The analyzer pane's scanning flag.
+    bool IsAnalyzerScanning(CMainFrame& frame) override;
     // "SettingList.csv", written as the main window closes.
     void ExportSettingList(CMainFrame& frame) override;
 };

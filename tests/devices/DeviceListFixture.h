@@ -44,8 +44,8 @@ protected:
         {
             if (paneId == pane::PropertyList)
                 return new PlaceholderPane(paneId, QStringLiteral("Property list"), parent);
-            // The recording simple status viewer: what the tree tells it.
-            if (paneId == pane::SimpleStatusViewer)
+            // Recording simple status viewer and analyzer: what the tree tells them.
+            if (paneId == pane::SimpleStatusViewer || paneId == pane::SpectrumAnalyzer)
                 return StandInPaneFactory::CreatePane(paneId, parent);
             return ProgramPaneFactory::CreatePane(paneId, parent);
         }

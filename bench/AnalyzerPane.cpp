@@ -1,0 +1,108 @@
+// The analyzer pane: CPU of the idle pane (its refresh re-renders every
+// 300 ms) with 41 registered receivers, as a share of one core over the
+// benchmark's run (DEZ_ANALYZER_IDLE_S seconds, 60 by default), and opening
+// a ".scdat" file of 19,601 points into the File list.
+#include "DeviceBenchFrame.h"
+#include "config/Config.h"
+#include "model/AddressTables.h"
+#include "model/DeviceCodes.h"
+#include "spectrum/ScanDataFile.h"
+#include "spectrum/SpectrumAnalyzerForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+
+namespace {
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "bench_AnalyzerPane";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+struct System {
+    BenchFrame frame;
+    System()
+    {
+        ClearDeviceAddresses();
+        std::int32_t nextId = 0;
+        NewReceiver details;
+        details.inUse = 1;
+        details.modelCode = kModelDezM08CK;
+        for (int i = 0; i < 41; ++i) {
+            const std::uint32_t a = htonl(0x0A000100u + std::uint32_t(i));
+            frame.data.RegisterReceiver(a, nextId, nullptr, nullptr, details);
+            AddDeviceAddress(kAddressReceiver, a);
+        }
+    }
+    ~System() { ClearDeviceAddresses(); }
+};
+
+SpectrumAnalyzerContext context(BenchFrame& frame)
+{
+    SpectrumAnalyzerContext c;
+    c.frame = &frame;
+    return c;
+}
+
+void BM_IdlePaneCpuShare(benchmark::State& state)
+{
+    app();
+    System system;
+    CSpectrumAnalyzerForm form(context(system.frame));
+    form.resize(1200, 480);
+    form.show();
+    const double seconds = qEnvironmentVariableIsSet("DEZ_ANALYZER_IDLE_S")
+                               ? qEnvironmentVariable("DEZ_ANALYZER_IDLE_S").toDouble()
+                               : 60.0;
+    for (auto _ : state) {
+        const double before = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        QEventLoop idle;
+        QTimer::singleShot(int(seconds * 1000), &idle, &QEventLoop::quit);
+        idle.exec();
+        state.counters["cpu_percent"] = (cpuSeconds() - before) * 100.0 / (double(wall.elapsed()) / 1000.0);
+    }
+}
+BENCHMARK(BM_IdlePaneCpuShare)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_OpenScanFile19601Points(benchmark::State& state)
+{
+    app();
+    System system;
+    QTemporaryDir dir;
+    ScanTrace trace{quint8(g_location)};
+    trace.formatWord = 1;
+    for (int i = 0; i < 19601; ++i)
+        trace.points.push_back({quint32(470000 + 25 * i), quint8(i % 100)});
+    const QString path = dir.filePath(QStringLiteral("full.scdat"));
+    WriteScanDataFile(trace, path);
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<CSpectrumAnalyzerForm>(context(system.frame));
+        state.ResumeTiming();
+        if (!form->ReadScanFile(path, QStringLiteral("full%1.scdat").arg(n++)) || form->fileTraces()[0].trace.points.size() != 19601)
+            state.SkipWithError("the file was not read");
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenScanFile19601Points)->Unit(benchmark::kMillisecond);
+
+} // namespace

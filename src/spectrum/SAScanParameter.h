@@ -1,0 +1,64 @@
+#pragma once
+// The analyzer's modeless "Scan parameter" dialog: a receiver (or "Do not
+// scan") per offered band, and the scan conditions. The choices live in the
+// analyzer window's table and are mirrored into the adviser configuration.
+#include <QDialog>
+
+#include <functional>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QTableWidget;
+class SpectrumParameterDatabase;
+struct AnalyzerChoice;
+
+class CSAScanParameter : public QDialog {
+    Q_OBJECT
+public:
+    static inline const QString kNoReceiver = QStringLiteral("No Receiver");
+    static inline const QString kDoNotScan = QStringLiteral("Do not scan");
+
+    struct Services {
+        // Online: whether a receiver's link is up.
+        std::function<bool()> online;
+        std::function<bool(quint32 address)> linkUp;
+        // The model code of a registered receiver; -1 when it has no record.
+        std::function<int(quint32 address)> modelOf;
+        // Told when the dialog hides itself.
+        std::function<void()> closed;
+    };
+
+    CSAScanParameter(SpectrumParameterDatabase& database, std::vector<AnalyzerChoice>& choices, Services services,
+                     QWidget* parent = nullptr);
+
+    void FillReceiverList(bool keepChoices);
+    void SetScanState(int state);
+    void FitColumns();
+    bool choicesPrimed = false;
+
+    QTableWidget& list() const { return *m_list; }
+    QComboBox* receiverBox(int row) const;
+
+protected:
+    void reject() override; // Esc
+    void accept() override; // Enter
+
+private:
+    void close();
+    void writeBack();
+    void repeatEdited(bool leaving);
+    void mirrorChoices();
+    static int modelRank(int model);
+
+    SpectrumParameterDatabase& m_db;
+    std::vector<AnalyzerChoice>& m_choices;
+    Services m_services;
+    QTableWidget* m_list = nullptr;
+    QRadioButton* m_continuous = nullptr;
+    QRadioButton* m_specified = nullptr;
+    QLineEdit* m_repeat = nullptr;
+    QComboBox* m_interval = nullptr;
+    QComboBox* m_peakHold = nullptr;
+};

@@ -1,0 +1,920 @@
+#include "spectrum/SpectrumAnalyzerForm.h"
+
+#include "config/Config.h"
+#include "controls/FileChooser.h"
+#include "controls/MessageBox.h"
+#include "controls/MultiChangeProgress.h"
+#include "platform/ModalSeam.h"
+#include "platform/Paths.h"
+#include "proplist/SetTblSettingChange.h"
+#include "controls/PaneMessages.h"
+#include "controls/XListCtrlChPlan.h"
+#include "devices/DeviceFrame.h"
+#include "link/SocketMessages.h"
+#include "model/AddressTables.h"
+#include "model/CpaPresetDatabase.h"
+#include "model/DataManager.h"
+#include "spectrum/FrequencyAxis.h"
+#include "link/MSocketManager.h"
+#include "spectrum/SAScanParameter.h"
+#include "spectrum/SA_Graph.h"
+#include "spectrum/StaticGraph.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTime>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace {
+const QString kCaption = QStringLiteral("Spectrum Analyzer");
+constexpr int kLoadTick = 1000;
+constexpr int kSaveTick = 1100;
+constexpr int kReadoutTimer = 410;
+constexpr int kReadoutMs = 350;
+const QColor kBack(37, 37, 37);
+const QColor kFrameLight(62, 62, 62);
+const QColor kFrameDark(22, 22, 22);
+const QColor kLegendText(214, 214, 214);
+const QColor kData1Line(255, 200, 0);
+const QColor kData2Line(220, 0, 255);
+
+template <class W>
+W* named(W* w, int id)
+{
+    w->setObjectName(QString::number(id));
+    return w;
+}
+} // namespace
+
+CSpectrumAnalyzerForm::CSpectrumAnalyzerForm(SpectrumAnalyzerContext context, QWidget* parent)
+    : QWidget(parent), m_context(std::move(context))
+{
+    setObjectName(QStringLiteral("242"));
+    m_parameters.SetSources(m_context.presets, m_context.tree, DataManager(), m_context.settings, m_context.host);
+    m_parameters.Load(0);
+    m_parameters.Load(1);
+    m_parameters.Load(3);
+    buildControls();
+    m_graph = std::make_unique<CSA_Graph>(*this, m_canvas);
+    m_canvas->SetOwnerGraph(m_graph.get());
+    m_graph->SetDatabase(&m_parameters);
+    m_graph->tvCount = m_parameters.tvCount;
+    if (m_context.frame)
+        m_sequence = std::make_unique<SpectrumScanSequence>(SpectrumScanSequence::Kind::Analyzer, *m_context.frame,
+                                                            *this);
+    CSAScanParameter::Services services;
+    DeviceFrame* frame = m_context.frame;
+    services.online = [frame] { return frame && frame->IsOnline(); };
+    services.linkUp = [frame](quint32 address) { return frame && !frame->IsReceiverDisconnected(address); };
+    services.modelOf = [this](quint32 address) {
+        const ReceiverRecord* rx = DataManager() ? DataManager()->FindReceiver(address) : nullptr;
+        return rx ? int(rx->modelCode) : -1;
+    };
+    services.closed = [this] { m_parametersButton->setEnabled(true); };
+    m_dialog = std::make_unique<CSAScanParameter>(m_parameters, choices, std::move(services), this);
+    connect(m_parametersButton, &QPushButton::clicked, this, &CSpectrumAnalyzerForm::OnScanParameter);
+    ReloadReceivers();
+    m_dialog->FillReceiverList(false);
+    m_dialog->choicesPrimed = false;
+    layoutControls();
+    setIdleLook();
+    setOneShotTimer(kIdleTimer, kIdleMs);
+}
+
+CSpectrumAnalyzerForm::~CSpectrumAnalyzerForm()
+{
+    closeHandle();
+    m_sequence.reset();
+    m_dialog.reset();
+}
+
+bool CSpectrumAnalyzerForm::IsScanParameterVisible() const { return m_dialog && m_dialog->isVisible(); }
+
+void CSpectrumAnalyzerForm::OnScanParameter()
+{
+    ReloadReceivers();
+    m_dialog->FillReceiverList(true);
+    m_dialog->choicesPrimed = true;
+    m_dialog->SetScanState(scanning() ? 1 : 0);
+    m_dialog->show();
+    m_parametersButton->setEnabled(false);
+}
+
+void CSpectrumAnalyzerForm::buildControls()
+{
+    m_surface = new QWidget(this);
+    m_formH = new QScrollBar(Qt::Horizontal, this);
+    m_formV = new QScrollBar(Qt::Vertical, this);
+    connect(m_formH, &QScrollBar::valueChanged, this, [this] { layoutControls(); });
+    connect(m_formV, &QScrollBar::valueChanged, this, [this] { layoutControls(); });
+
+    m_start = named(new QPushButton(QStringLiteral("Start scan"), m_surface), 1806);
+    m_start->setGeometry(8, 8, 120, 26);
+    connect(m_start, &QPushButton::clicked, this, &CSpectrumAnalyzerForm::OnStartStop);
+    m_parametersButton = named(new QPushButton(QStringLiteral("Scan parameter..."), m_surface), 1852);
+    m_parametersButton->setGeometry(136, 8, 120, 26);
+    m_sleep = named(new QCheckBox(QStringLiteral("Sleep transmitters while scanning"), m_surface), 1838);
+    m_sleep->setGeometry(272, 12, 226, 17);
+    m_status = named(new QLabel(m_surface), 1841);
+    m_status->setGeometry(507, 12, 306, 14);
+    m_countBar = named(new QProgressBar(m_surface), 1839);
+    m_countBar->setGeometry(507, 28, 306, 6);
+    m_countBar->setTextVisible(false);
+    m_marqueeBar = named(new QProgressBar(m_surface), 1840);
+    m_marqueeBar->setGeometry(507, 28, 306, 6);
+    m_marqueeBar->setTextVisible(false);
+    m_marqueeBar->setRange(0, 0);
+
+    m_canvas = named(new CStaticGraph(nullptr, m_surface), 1828);
+    m_canvas->SetNotifyTarget(handle());
+    m_frequencyBar = named(new QScrollBar(Qt::Horizontal, m_surface), 1829);
+    m_frequencyBar->setRange(0, std::max(0, m_parameters.tvWidthTotal - 1));
+    m_frequencyBar->setPageStep(GraphSpanMHz(g_location, 0));
+    connect(m_frequencyBar, &QScrollBar::valueChanged, this, &CSpectrumAnalyzerForm::scrollChanged);
+    m_scaleLabel = named(new QLabel(QStringLiteral("Frequency scale"), m_surface), 1879);
+    m_scale = named(new QSlider(Qt::Horizontal, m_surface), 1830);
+    m_scale->setRange(0, 5);
+    m_scale->setPageStep(1);
+    connect(m_scale, &QSlider::valueChanged, this, &CSpectrumAnalyzerForm::scaleChanged);
+
+    const auto makeList = [this](int id, const QString& header) {
+        auto* list = named(new CXListCtrlChPlan(false, m_surface), id);
+        list->SetRowHeight(20);
+        list->InsertColumn(0, header, Qt::AlignLeft, 260);
+        connect(list, &CXListCtrl::itemClicked, this, [this] { updateListButtons(); });
+        return list;
+    };
+    m_scanList = makeList(1846, QStringLiteral("Scan list"));
+    m_fileList = makeList(1848, QStringLiteral("File list"));
+    m_save = named(new QPushButton(QStringLiteral("Save"), m_surface), 32822);
+    m_deleteScan = named(new QPushButton(QStringLiteral("Delete"), m_surface), 32823);
+    m_open = named(new QPushButton(QStringLiteral("Open"), m_surface), 32824);
+    m_deleteFile = named(new QPushButton(QStringLiteral("Delete"), m_surface), 32825);
+    connect(m_save, &QPushButton::clicked, this, &CSpectrumAnalyzerForm::OnSave);
+    connect(m_open, &QPushButton::clicked, this, &CSpectrumAnalyzerForm::OnOpen);
+    connect(m_deleteScan, &QPushButton::clicked, this, [this] { deleteRows(false); });
+    connect(m_deleteFile, &QPushButton::clicked, this, [this] { deleteRows(true); });
+
+    m_topLayer = named(new QComboBox(m_surface), 1849);
+    m_topLayer->addItems({QStringLiteral("Data1"), QStringLiteral("Data2")});
+    m_data1 = named(new QComboBox(m_surface), 1850);
+    m_data2 = named(new QComboBox(m_surface), 1851);
+    refillSourceCombos();
+    m_data2->setCurrentIndex(m_data2->findText(kDoNotDisplay));
+    connect(m_topLayer, &QComboBox::activated, this, [this](int i) {
+        m_graph->topLayer = i + 1;
+        redraw();
+    });
+    connect(m_data1, &QComboBox::activated, this, [this] { sourceChanged(1); });
+    connect(m_data2, &QComboBox::activated, this, [this] { sourceChanged(2); });
+}
+
+// ---- layout -----------------------------------------------------------------
+
+void CSpectrumAnalyzerForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+void CSpectrumAnalyzerForm::layoutControls()
+{
+    if (m_layingOut || !m_surface)
+        return;
+    m_layingOut = true;
+    const int W = width();
+    const int H = height();
+    // Below the smallest size the form scrolls instead of squeezing.
+    const bool needH = W < kMinWidth;
+    const bool needV = H < kMinHeight;
+    const int bar = 14;
+    m_formH->setVisible(needH);
+    m_formV->setVisible(needV);
+    const int viewW = W - (needV ? bar : 0);
+    const int viewH = H - (needH ? bar : 0);
+    m_formH->setGeometry(0, H - bar, viewW, bar);
+    m_formV->setGeometry(W - bar, 0, bar, viewH);
+    m_formH->setRange(0, needH ? kMinWidth - viewW : 0);
+    m_formH->setPageStep(std::max(1, viewW));
+    m_formV->setRange(0, needV ? kMinHeight - viewH : 0);
+    m_formV->setPageStep(std::max(1, viewH));
+    const int w = std::max(0, W - kMinWidth);
+    const int h = std::max(0, H - kMinHeight);
+    m_surface->setGeometry(-m_formH->value(), -m_formV->value(), kMinWidth + w, kMinHeight + h);
+    m_surface->lower();
+
+    m_canvas->setGeometry(8, 48, 805 + w, 196);
+    const int g = 580 + w;
+    m_frequencyBar->setGeometry(8, 245, g, 18);
+    m_scaleLabel->setGeometry(g + 24, 246, 120, 40);
+    m_scale->setGeometry(g + 123, 235, 120, 40);
+    const int l = 260 + w / 2;
+    const int k = 98 + h;
+    m_scanList->setGeometry(9, 278, l, k);
+    m_save->setGeometry(8, 381 + h, 100, 26);
+    m_deleteScan->setGeometry(116, 381 + h, 100, 26);
+    m_fileList->setGeometry(l + 25, 278, l, k);
+    m_open->setGeometry(l + 25, 381 + h, 100, 26);
+    m_deleteFile->setGeometry(l + 133, 381 + h, 100, 26);
+    m_scanList->SetColumnWidth(0, l);
+    m_fileList->SetColumnWidth(0, l);
+    const int x = 2 * l + 165;
+    m_data1->setGeometry(x, 279, 150, 26);
+    m_data2->setGeometry(x, 309, 150, 26);
+    m_topLayer->setGeometry(x, 351, 150, 26);
+
+    // The visible span follows the plot width.
+    const int span = GraphSpanMHz(g_location, ScalePosition()) * (w + CSA_Graph::kBaseWidth) / CSA_Graph::kBaseWidth;
+    m_frequencyBar->setPageStep(std::max(1, span));
+    m_frequencyBar->setMaximum(std::max(0, m_parameters.tvWidthTotal - span));
+    m_layingOut = false;
+    redraw();
+    update();
+}
+
+void CSpectrumAnalyzerForm::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), kBack);
+    p.setPen(kFrameLight);
+    p.drawLine(0, 0, width() - 1, 0);
+    p.drawLine(0, 0, 0, height() - 1);
+    p.setPen(kFrameDark);
+    p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    p.drawLine(0, height() - 1, width() - 1, height() - 1);
+    p.setPen(Qt::black);
+    for (QWidget* list : {static_cast<QWidget*>(m_scanList), static_cast<QWidget*>(m_fileList)})
+        p.drawRect(list->geometry().translated(m_surface->pos()).adjusted(-1, -1, 0, 0));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    p.setFont(font);
+    const int x = 572 + ExtraWidth() + m_surface->x();
+    const int y = 281 + m_surface->y();
+    const auto legend = [&](int top, const QString& text, const QColor* line) {
+        p.setPen(kLegendText);
+        p.drawText(QRect(x, top, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, text);
+        if (line) {
+            p.setPen(QPen(*line, 2));
+            p.drawLine(x + 36, top + 7, x + 36 + 33, top + 7);
+        }
+    };
+    legend(y, QStringLiteral("Data1"), &kData1Line);
+    legend(y + 31, QStringLiteral("Data2"), &kData2Line);
+    legend(355 + m_surface->y(), QStringLiteral("Top layer"), nullptr);
+}
+
+void CSpectrumAnalyzerForm::scaleChanged(int)
+{
+    const int w = ExtraWidth();
+    const int oldSpan = m_frequencyBar->pageStep();
+    const int span = GraphSpanMHz(g_location, ScalePosition()) * (w + CSA_Graph::kBaseWidth) / CSA_Graph::kBaseWidth;
+    // The new span keeps the centre of the old one.
+    const int first = std::clamp(m_frequencyBar->value() + oldSpan / 2 - span / 2, 0,
+                                 std::max(0, m_parameters.tvWidthTotal - span));
+    m_frequencyBar->blockSignals(true);
+    m_frequencyBar->setPageStep(std::max(1, span));
+    m_frequencyBar->setMaximum(std::max(0, m_parameters.tvWidthTotal - span));
+    m_frequencyBar->setValue(first);
+    m_frequencyBar->blockSignals(false);
+    scrollChanged(first);
+}
+
+void CSpectrumAnalyzerForm::scrollChanged(int position)
+{
+    m_graph->SetScrollPosition(position);
+    redraw();
+}
+
+void CSpectrumAnalyzerForm::redraw()
+{
+    // Only the canvas changes; the form repaints itself on layout.
+    if (m_graph && m_canvas->width() > 0) {
+        m_graph->Draw(1);
+        m_canvas->update();
+    }
+}
+
+// ---- the graph's view of the form -------------------------------------------
+
+int CSpectrumAnalyzerForm::ExtraWidth() const { return std::max(0, width() - kMinWidth); }
+QString CSpectrumAnalyzerForm::Data1SourceText() const { return m_data1 ? m_data1->currentText() : QString(); }
+QString CSpectrumAnalyzerForm::Data2SourceText() const { return m_data2 ? m_data2->currentText() : QString(); }
+int CSpectrumAnalyzerForm::ScalePosition() const { return m_scale ? m_scale->value() : 0; }
+CDataManager* CSpectrumAnalyzerForm::DataManager() const
+{
+    return m_context.frame ? m_context.frame->GetDataManager() : nullptr;
+}
+
+// ---- scan controls ----------------------------------------------------------
+
+bool CSpectrumAnalyzerForm::CanStartScan() const
+{
+    DeviceFrame* frame = m_context.frame;
+    CDataManager* data = DataManager();
+    if (!frame || !data || !frame->IsOnline())
+        return false;
+    return std::any_of(choices.begin(), choices.end(), [&](const AnalyzerChoice& c) {
+        return c.receiver > 0 && data->FindReceiver(std::uint32_t(c.receiver))
+               && !frame->IsReceiverDisconnected(std::uint32_t(c.receiver));
+    });
+}
+
+bool CSpectrumAnalyzerForm::IsReceiverScanning(std::uint32_t address) const
+{
+    return scanning() && std::any_of(choices.begin(), choices.end(),
+                                     [address](const AnalyzerChoice& c) { return std::uint32_t(c.receiver) == address; });
+}
+
+void CSpectrumAnalyzerForm::applyStartRule()
+{
+    if (!scanning())
+        m_start->setEnabled(CanStartScan());
+}
+
+void CSpectrumAnalyzerForm::setIdleLook()
+{
+    m_start->setText(QStringLiteral("Start scan"));
+    applyStartRule();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_sleep, m_topLayer, m_data1, m_data2, m_open})
+        w->setEnabled(true);
+    updateListButtons();
+    m_status->hide();
+    m_countBar->hide();
+    m_marqueeBar->hide();
+    if (m_dialog)
+        m_dialog->SetScanState(0);
+}
+
+void CSpectrumAnalyzerForm::setScanningLook()
+{
+    m_start->setText(QStringLiteral("Stop scan"));
+    for (QWidget* w : std::initializer_list<QWidget*>{m_sleep, m_topLayer, m_data1, m_data2, m_save, m_deleteScan,
+                                                      m_deleteFile, m_open})
+        w->setEnabled(false);
+    m_status->show();
+    const bool continuous = m_parameters.conditions.specifiedCount == 0;
+    m_countBar->setVisible(!continuous);
+    m_marqueeBar->setVisible(continuous);
+    m_dialog->SetScanState(1);
+}
+
+void CSpectrumAnalyzerForm::updateListButtons()
+{
+    const bool busy = scanning();
+    const int selected = m_scanList->GetSelectedCount();
+    const int current = m_scanList->GetCurSel();
+    const bool onlyCpa = selected == 1 && current >= 0 && size_t(current) < m_scanRows.size()
+                         && m_scanRows[size_t(current)].name == kCpaRowText;
+    m_save->setEnabled(!busy && selected > 0);
+    m_deleteScan->setEnabled(!busy && selected > 0 && !onlyCpa);
+    m_deleteFile->setEnabled(!busy && m_fileList->GetSelectedCount() > 0);
+}
+
+void CSpectrumAnalyzerForm::OnStartStop()
+{
+    if (scanning()) {
+        m_sequence->RequestStop();
+        return;
+    }
+    if (ShowMessageBox(QStringLiteral("Do you want to start scanning?"), QStringLiteral("Spectrum Analyzer"),
+                       MsgIconQuestion, MsgButtonsYesNo)
+        != 1)
+        return;
+    const bool hasCpaRow = std::any_of(m_scanRows.begin(), m_scanRows.end(),
+                                       [](const TraceRow& r) { return r.name == kCpaRowText; });
+    if (int(m_scanRows.size()) >= kMaxScanTraces + (hasCpaRow ? 1 : 0)) {
+        ShowMessageBox(QStringLiteral("Scan results in Scan list exceed the upper limit. After deleting scan \r\n"
+                                      "results, please click \"Start scan\" button again."),
+                       QStringLiteral("Spectrum Analyzer"), MsgIconError, MsgButtonsOk);
+        return;
+    }
+    startScan();
+}
+
+std::vector<ScanTargetEntry> CSpectrumAnalyzerForm::buildRequestedScans() const
+{
+    std::vector<ScanTargetEntry> out;
+    CDataManager* data = DataManager();
+    if (!data)
+        return out;
+    ScanTargetTables tables;
+    tables.scanParameters = &m_parameters.scanParameters;
+    const CpaPresetDatabase* presets = m_context.presets;
+    tables.mapCodeA = [presets](int simuke, int band) { return presets ? presets->MapCodeA(simuke, band) : 0; };
+    tables.tvIndexCount = [this](int band) {
+        return int(std::count_if(m_parameters.tvChannels.begin(), m_parameters.tvChannels.end(),
+                                 [band](const TvChannelRow& r) { return r.bandCode == band; }));
+    };
+    const int interval = m_parameters.conditions.intervalKHz;
+    for (const TargetBandRow& band : m_parameters.visibleBands) {
+        if (band.bandNameRange.isEmpty())
+            continue;
+        const auto choice = std::find_if(choices.begin(), choices.end(),
+                                         [&](const AnalyzerChoice& c) { return c.bandCode == band.bandCode; });
+        if (choice == choices.end() || choice->receiver <= 0)
+            continue;
+        const ReceiverRecord* rx = data->FindReceiver(std::uint32_t(choice->receiver));
+        if (!rx)
+            continue;
+        ScanBandRequest request;
+        request.simukeCode = band.simukeCode;
+        request.bandCode = band.bandCode;
+        request.address = std::uint32_t(choice->receiver);
+        request.repeatCount = m_parameters.conditions.specifiedCount ? m_parameters.conditions.repeatCount : 1;
+        AppendScanTargets(request, *rx, data->FindChannel(rx->channelIds[0]), data->FindChannel(rx->channelIds[1]),
+                          interval, tables, out);
+    }
+    return out;
+}
+
+void CSpectrumAnalyzerForm::startScan()
+{
+    if (!m_sequence)
+        return;
+    // The maps that take the new points start empty.
+    if (Data1SourceText() == kNewSpectrumSource)
+        m_parameters.data1Map->clear();
+    if (Data2SourceText() == kNewSpectrumSource)
+        m_parameters.data2Map->clear();
+    m_parameters.liveMap->clear();
+    m_dataReceived = false;
+    m_windows.clear();
+    stopTimer(kIdleTimer);
+    m_status->clear();
+    m_countBar->setValue(0);
+    m_sequence->Begin(buildRequestedScans(), m_sleep->isChecked(), m_parameters.conditions.specifiedCount == 0);
+    setScanningLook();
+}
+
+void CSpectrumAnalyzerForm::PauseScan(bool pause)
+{
+    if (!m_sequence)
+        return;
+    if (pause) {
+        std::lock_guard guard(m_sequence->lock);
+        m_sequence->pauseRequested = true;
+    } else {
+        ResumeScan();
+    }
+}
+
+void CSpectrumAnalyzerForm::ResumeScan()
+{
+    if (m_sequence)
+        m_sequence->ResumeScan();
+}
+
+void CSpectrumAnalyzerForm::ScanStatus(const QString& text) { m_status->setText(text); }
+
+void CSpectrumAnalyzerForm::ScanProgress(int position, int maximum, bool marquee)
+{
+    if (marquee)
+        return;
+    m_countBar->setRange(0, std::max(1, maximum));
+    m_countBar->setValue(std::clamp(position, 0, std::max(1, maximum)));
+}
+
+void CSpectrumAnalyzerForm::ScanButtonEnabled(bool enabled) { m_start->setEnabled(enabled); }
+
+void CSpectrumAnalyzerForm::ScanWindowWritten(std::uint32_t address, std::uint8_t band, std::uint8_t group, int count)
+{
+    for (ScanWindow& w : m_windows)
+        if (w.address == address) {
+            w = {address, band, group, count};
+            return;
+        }
+    m_windows.push_back({address, band, group, count});
+}
+
+void CSpectrumAnalyzerForm::ScanFinished()
+{
+    if (m_dataReceived)
+        makeScanTrace();
+    setIdleLook();
+    setOneShotTimer(kIdleTimer, kIdleMs);
+    redraw();
+}
+
+// ---- traces -----------------------------------------------------------------
+
+void CSpectrumAnalyzerForm::OnSpectrumData(std::span<const std::uint8_t> packet, std::uint32_t address)
+{
+    if (!scanning() || !m_context.spectrumPoints)
+        return;
+    const auto window = std::find_if(m_windows.begin(), m_windows.end(),
+                                     [address](const ScanWindow& w) { return w.address == address; });
+    if (window == m_windows.end())
+        return;
+    const bool peakHold = m_parameters.conditions.peakHold == 0;
+    SpectrumTraceMap* target = Data1SourceText() == kNewSpectrumSource   ? m_parameters.data1Map.get()
+                               : Data2SourceText() == kNewSpectrumSource ? m_parameters.data2Map.get()
+                                                                         : m_parameters.liveMap.get();
+    for (const ScanTracePoint& p : m_context.spectrumPoints(packet, address, window->band, window->group,
+                                                            window->count, m_parameters.conditions.intervalKHz)) {
+        bool taken = false;
+        target->AddPoint(p.kHz, p.level, m_parameters.firstMHz, m_parameters.columnTv, peakHold, &taken);
+        m_dataReceived = m_dataReceived || taken;
+    }
+    redraw();
+}
+
+void CSpectrumAnalyzerForm::makeScanTrace()
+{
+    const SpectrumTraceMap* source = Data1SourceText() == kNewSpectrumSource   ? m_parameters.data1Map.get()
+                                     : Data2SourceText() == kNewSpectrumSource ? m_parameters.data2Map.get()
+                                                                               : m_parameters.liveMap.get();
+    TraceRow row;
+    row.name = QTime::currentTime().toString(QStringLiteral("'scan_'HHmmss"));
+    row.trace = ScanTrace(quint8(g_location));
+    for (const auto& [column, point] : source->points)
+        row.trace.points.push_back({point.kHz, point.level});
+    AppendScanTrace(std::move(row));
+}
+
+void CSpectrumAnalyzerForm::AppendScanTrace(TraceRow row)
+{
+    m_scanList->InsertItem(m_scanList->GetItemCount(), row.name);
+    m_scanRows.push_back(std::move(row));
+    refillSourceCombos();
+}
+
+void CSpectrumAnalyzerForm::refillSourceCombos()
+{
+    for (QComboBox* box : {m_data1, m_data2}) {
+        const QString current = box->currentText();
+        box->clear();
+        box->addItem(kNewSpectrumSource);
+        for (const TraceRow& r : m_scanRows)
+            box->addItem(r.name);
+        for (const TraceRow& r : m_fileRows)
+            box->addItem(r.name);
+        box->addItem(kDoNotDisplay);
+        const int index = box->findText(current);
+        // A source that went away shows the live scan again.
+        box->setCurrentIndex(index >= 0 ? index : 0);
+    }
+}
+
+const ScanTrace* CSpectrumAnalyzerForm::traceNamed(const QString& name) const
+{
+    for (const auto* rows : {&m_scanRows, &m_fileRows})
+        for (const TraceRow& r : *rows)
+            if (r.name == name)
+                return &r.trace;
+    return nullptr;
+}
+
+void CSpectrumAnalyzerForm::loadSourceMap(SpectrumTraceMap& map, const QString& source)
+{
+    map.clear();
+    if (const ScanTrace* trace = traceNamed(source))
+        for (const ScanTracePoint& p : trace->points)
+            map.AddPoint(p.kHz, p.level, m_parameters.firstMHz, m_parameters.columnTv, false);
+}
+
+void CSpectrumAnalyzerForm::sourceChanged(int which)
+{
+    QComboBox* box = which == 1 ? m_data1 : m_data2;
+    SpectrumTraceMap& map = which == 1 ? *m_parameters.data1Map : *m_parameters.data2Map;
+    loadSourceMap(map, box->currentText());
+    redraw();
+}
+
+void CSpectrumAnalyzerForm::deleteRows(bool fileList)
+{
+    CXListCtrlChPlan* list = fileList ? m_fileList : m_scanList;
+    std::vector<TraceRow>& rows = fileList ? m_fileRows : m_scanRows;
+    for (int row = list->GetItemCount() - 1; row >= 0; --row) {
+        if (!list->IsRowSelected(row) || size_t(row) >= rows.size() || rows[size_t(row)].name == kCpaRowText)
+            continue;
+        list->DeleteItem(row);
+        rows.erase(rows.begin() + row);
+    }
+    const QString d1 = Data1SourceText();
+    const QString d2 = Data2SourceText();
+    refillSourceCombos();
+    if (Data1SourceText() != d1)
+        sourceChanged(1);
+    if (Data2SourceText() != d2)
+        sourceChanged(2);
+    updateListButtons();
+    redraw();
+}
+
+// ---- receivers --------------------------------------------------------------
+
+void CSpectrumAnalyzerForm::runBandFilter()
+{
+    m_parameters.visibleBands.clear();
+    CDataManager* data = DataManager();
+    std::vector<quint8> codes;
+    for (int i = 0; data && i < g_receiverCount; ++i)
+        if (const ReceiverRecord* rx = data->FindReceiver(g_receiverIps[i]))
+            if (std::find(codes.begin(), codes.end(), rx->destinationCode) == codes.end())
+                codes.push_back(rx->destinationCode);
+    for (const TargetBandRow& row : m_parameters.targetBands) {
+        bool keep = codes.empty();
+        if (!keep)
+            if (const auto it = m_parameters.bandDestinations.find(row.bandCode); it != m_parameters.bandDestinations.end())
+                keep = std::any_of(codes.begin(), codes.end(), [&](quint8 c) { return std::find(it->codes.begin(), it->codes.end(), c) != it->codes.end(); });
+        if (keep)
+            m_parameters.visibleBands.push_back(row);
+    }
+}
+
+void CSpectrumAnalyzerForm::ReloadReceivers()
+{
+    m_parameters.receiverCount = m_parameters.BuildReceiverList();
+    runBandFilter();
+}
+
+// ---- messages and timers ----------------------------------------------------
+
+platform::Result CSpectrumAnalyzerForm::onMessage(platform::Message& message)
+{
+    if (message.id == WM_ONLINE_STATE_CHANGED) {
+        if (message.wParam == 0) {
+            if (scanning())
+                m_sequence->RequestStop();
+            if (!scanning())
+                setIdleLook();
+        } else if (message.wParam == 1 && !scanning()) {
+            setIdleLook();
+        }
+        m_start->setText(scanning() ? QStringLiteral("Stop scan") : QStringLiteral("Start scan"));
+        return 0;
+    }
+    if (message.id == WM_CPA_GRAPH_MOUSEHOVER) {
+        m_hover = QPoint(int(message.wParam), int(message.lParam));
+        // At once, then at most one read-out per tick while the pointer moves.
+        if (m_readoutReady) {
+            readout();
+            m_readoutReady = false;
+            setTimer(kReadoutTimer, kReadoutMs);
+        }
+        return 0;
+    }
+    if (message.id == linkmsg::WM_DEVICE_LIST_CHANGED) {
+        if (!scanning()) {
+            ReloadReceivers();
+            m_dialog->FillReceiverList(true);
+        }
+        return 0;
+    }
+    return 0;
+}
+
+void CSpectrumAnalyzerForm::onTimer(int id)
+{
+    const auto text = [this](const char* format) {
+        return QString::fromLatin1(format).arg(std::min(m_batch.current + 1, m_batch.total)).arg(m_batch.total);
+    };
+    switch (id) {
+    case kSaveTick:
+        sendProgress(0, false, text("Now saving(%1/%2)"));
+        setOneShotTimer(kSaveTick + 1, 50);
+        return;
+    case kSaveTick + 1:
+        if (m_batch.current < m_batch.total) {
+            sendProgress(m_batch.current * 100 / std::max(1, m_batch.total), false, text("Now saving(%1/%2)"));
+            const int row = m_batch.rows[size_t(m_batch.current)];
+            const QString name = size_t(row) < m_scanRows.size() ? m_scanRows[size_t(row)].name : QString();
+            if (!WriteScanFile(row, QDir(m_batch.folder).filePath(name + QStringLiteral(".scdat"))))
+                m_batch.failed << name + QStringLiteral(".scdat");
+            ++m_batch.current;
+            setOneShotTimer(kSaveTick + 1, 50);
+        } else {
+            setOneShotTimer(kSaveTick + 2, 10);
+        }
+        return;
+    case kSaveTick + 2:
+    case kLoadTick + 2:
+        sendProgress(100, true, QString());
+        if (m_fileRows.size() >= size_t(kMaxFileTraces))
+            m_open->setEnabled(false);
+        return;
+    case kLoadTick:
+        sendProgress(0, false, text("Now loading(%1/%2)"));
+        setOneShotTimer(kLoadTick + 1, 50);
+        return;
+    case kLoadTick + 1:
+        if (m_batch.current < m_batch.total) {
+            sendProgress(m_batch.current * 100 / std::max(1, m_batch.total), false, text("Now loading(%1/%2)"));
+            const auto [name, path] = m_batch.files[size_t(m_batch.current)];
+            ++m_batch.current;
+            if (m_fileRows.size() >= size_t(kMaxFileTraces)) {
+                ShowMessageBox(QStringLiteral("The maximum number of files is 50.\r\n"
+                                              "Please delete the file that you registered when\r\n"
+                                              "you want to add a file."),
+                               kCaption, MsgIconError, MsgButtonsOk);
+                m_open->setEnabled(false);
+                setOneShotTimer(kLoadTick + 2, 50);
+            } else if (ReadScanFile(path, name)) {
+                setOneShotTimer(kLoadTick + 1, 50);
+            } else {
+                setOneShotTimer(kLoadTick + 2, 50);
+            }
+        } else {
+            setOneShotTimer(kLoadTick + 2, 10);
+        }
+        return;
+    case kReadoutTimer:
+        if (m_hover != m_lastReadout) {
+            readout();
+        } else {
+            m_readoutReady = true;
+            stopTimer(kReadoutTimer);
+        }
+        return;
+    default:
+        break;
+    }
+    if (id == kIdleTimer) {
+        if (scanning())
+            return;
+        m_graph->ClearReceiverLabels();
+        redraw();
+        applyStartRule();
+        setOneShotTimer(kIdleTimer, kIdleMs);
+    }
+}
+
+// ---- scan data files --------------------------------------------------------
+
+
+QString CSpectrumAnalyzerForm::GetDefaultScanFolder()
+{
+    const QString folder = platform::documentsFolder() + QStringLiteral("/Dezodazizevedar/Scan_data_File");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool CSpectrumAnalyzerForm::WriteScanFile(int row, const QString& path) const
+{
+    if (row < 0 || size_t(row) >= m_scanRows.size())
+        return true; // nothing to write
+    ScanTrace trace = m_scanRows[size_t(row)].trace;
+    trace.region = quint8(g_location);
+    trace.formatWord = 1;
+    return WriteScanDataFile(trace, path);
+}
+
+bool CSpectrumAnalyzerForm::ReadScanFile(const QString& path, const QString& name)
+{
+    if (std::any_of(m_fileRows.begin(), m_fileRows.end(), [&](const TraceRow& r) { return r.name == name; })) {
+        ShowMessageBox(QStringLiteral("This file is already loaded.\r\n%1").arg(name), kCaption, MsgIconError,
+                       MsgButtonsOk);
+        return false;
+    }
+    TraceRow row;
+    row.name = name;
+    if (ReadScanDataFile(path, quint8(g_location), row.trace) != ScanFileRead::Ok) {
+        ShowMessageBox(QStringLiteral("Spectrum Analyzer was not able to open this file.\r\n%1").arg(name), kCaption,
+                       MsgIconError, MsgButtonsOk);
+        return false;
+    }
+    m_fileList->InsertItem(m_fileList->GetItemCount(), name);
+    m_fileRows.push_back(std::move(row));
+    if (!m_fileList->IsRowSelected(0))
+        m_fileList->SelectRow(0, 1, 1);
+    refillSourceCombos();
+    updateListButtons();
+    return true;
+}
+
+void CSpectrumAnalyzerForm::OnSave()
+{
+    const QString start = m_context.scanFolder ? m_context.scanFolder() : GetDefaultScanFolder();
+    const QString folder = filechooser::chooseFolder(
+        this,
+        QStringLiteral("Please select the location where you want to save the scan data files.\r\n"
+                       "These files are saved in the location where you select by clicking OK button."),
+        QFileInfo::exists(start) ? start : GetDefaultScanFolder());
+    if (folder.isEmpty())
+        return;
+    if (!QFileInfo(folder).isDir()) {
+        ShowMessageBox(QStringLiteral("Dezodazizevedar failed to save files.\r\n"
+                                      "Please retry to click \"Save\" button to save files."),
+                       kCaption, MsgIconError, MsgButtonsOk);
+        return;
+    }
+    std::vector<int> rows;
+    for (int row = 0; row < m_scanList->GetItemCount(); ++row)
+        if (m_scanList->IsRowSelected(row))
+            rows.push_back(row);
+    if (rows.empty())
+        return;
+    for (int row : rows)
+        if (size_t(row) < m_scanRows.size()
+            && QFileInfo::exists(QDir(folder).filePath(m_scanRows[size_t(row)].name + QStringLiteral(".scdat")))) {
+            if (ShowMessageBox(QStringLiteral("In your selected folder, the same name files are\r\nalready existed. "
+                                              "Do you want to overwrite new scdat\r\nfiles?"),
+                               kCaption, MsgIconQuestion, MsgButtonsYesNo)
+                != 1)
+                return;
+            break;
+        }
+    if (m_context.setScanFolder)
+        m_context.setScanFolder(folder);
+    m_batch = {};
+    m_batch.total = int(rows.size());
+    m_batch.folder = folder;
+    m_batch.rows = std::move(rows);
+    runBatch(true);
+    if (!m_batch.failed.isEmpty())
+        ShowMessageBox(QStringLiteral("Dezodazizevedar failed to save files.\r\n") + m_batch.failed.join(QStringLiteral("\r\n")),
+                       kCaption, MsgIconError, MsgButtonsOk);
+    m_batch = {};
+}
+
+void CSpectrumAnalyzerForm::OnOpen()
+{
+    QString start = m_context.scanFolder ? m_context.scanFolder() : QString();
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = GetDefaultScanFolder();
+    const QStringList paths = filechooser::openFiles(this, QStringLiteral("Open scdat files"),
+                                                     QStringLiteral("scan data file (*.scdat)"), start, true);
+    redraw();
+    if (paths.isEmpty())
+        return;
+    m_batch = {};
+    for (const QString& path : paths) {
+        if (m_batch.files.size() >= size_t(kMaxFileTraces))
+            break;
+        m_batch.files.emplace_back(QFileInfo(path).fileName(), path);
+    }
+    if (m_context.setScanFolder)
+        m_context.setScanFolder(QFileInfo(paths.front()).absolutePath());
+    m_batch.total = int(m_batch.files.size());
+    runBatch(false);
+    m_batch = {};
+}
+
+void CSpectrumAnalyzerForm::runBatch(bool save)
+{
+    auto progress = std::make_unique<CSetTblSettingChange>(this);
+    m_progress = progress.get();
+    progress->SetShowAbort(false);
+    setOneShotTimer(save ? kSaveTick : kLoadTick, 50);
+    platform::ModalSeam::exec(*progress);
+    // An answered (not run) dialog leaves the batch to finish here.
+    while (hasTimer(kSaveTick) || hasTimer(kSaveTick + 1) || hasTimer(kSaveTick + 2) || hasTimer(kLoadTick)
+           || hasTimer(kLoadTick + 1) || hasTimer(kLoadTick + 2)) {
+        for (int id : {kSaveTick, kSaveTick + 1, kSaveTick + 2, kLoadTick, kLoadTick + 1, kLoadTick + 2})
+            if (hasTimer(id)) {
+                stopTimer(id);
+                onTimer(id);
+            }
+    }
+    m_progress = nullptr;
+}
+
+void CSpectrumAnalyzerForm::sendProgress(int percent, bool finished, const QString& text)
+{
+    if (!m_progress)
+        return;
+    auto record = std::make_unique<MultiChangeProgress>();
+    record->percent = percent;
+    record->finished = finished ? 1 : 0;
+    record->title = kCaption;
+    record->deviceName = text;
+    record->item = QStringLiteral("STATUS_RECODER");
+    platform::Message m(platform::registerMessage(kMultiChangeProgressName), 0, 0, std::move(record));
+    platform::sendMessage(m_progress->handle(), m);
+}
+
+void CSpectrumAnalyzerForm::readout()
+{
+    m_lastReadout = m_hover;
+    const QString frequency = m_graph->FrequencyAt(m_hover.x());
+    const QString level = m_graph->LevelAt(m_hover.y());
+    if (!frequency.isEmpty() && !level.isEmpty()) {
+        m_tipText = frequency + QStringLiteral("\r\n") + level;
+    } else {
+        const QString receivers = m_graph->ReceiversAt(m_hover.x(), m_hover.y());
+        if (!receivers.isEmpty() && !frequency.isEmpty()) {
+            m_tipText = receivers;
+            m_graph->highlightKHz = CSA_Graph::HighlightFromFrequencyText(frequency);
+        } else {
+            m_tipText.clear();
+            m_graph->highlightKHz = -1;
+        }
+    }
+    QString shown = m_tipText;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (shown.isEmpty())
+        QToolTip::hideText();
+    else if (m_canvas->isVisible())
+        QToolTip::showText(m_canvas->mapToGlobal(m_hover), shown, m_canvas);
+}

@@ -1,0 +1,220 @@
+#pragma once
+// The "Spectrum Analyzer" pane: the spectrum graph on its canvas, the Scan and
+// File lists of traces, the Data1/Data2/top-layer choice, the frequency scale
+// and scroll, and the scan controls that run SpectrumScanSequence.
+#include "model/ParameterTableReaders.h"
+#include "platform/MessageTarget.h"
+#include "spectrum/ScanDataFile.h"
+#include "spectrum/SpectrumGraphOwner.h"
+#include "spectrum/SpectrumParameterDatabase.h"
+#include "spectrum/SpectrumScanSequence.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+class CSA_Graph;
+class CSetTblSettingChange;
+class CSAScanParameter;
+class CStaticGraph;
+class CXListCtrlChPlan;
+class ChannelPlanTree;
+class CpaPresetDatabase;
+class DeviceFrame;
+class ModelHost;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+
+// What the pane needs of the program around it.
+struct SpectrumAnalyzerContext {
+    DeviceFrame* frame = nullptr;
+    const CpaPresetDatabase* presets = nullptr;
+    const ChannelPlanTree* tree = nullptr;
+    const ModelHost* host = nullptr;
+    CpaParameterDbSettings settings;
+    // The points of a spectrum reply of `address` for the scan window it
+    // answers (band, group, points asked for); kHz and level.
+    std::function<std::vector<ScanTracePoint>(std::span<const std::uint8_t> packet, std::uint32_t address,
+                                               std::uint8_t band, std::uint8_t group, int requested, int interval)>
+        spectrumPoints;
+    // The last folder of scan data files (the frame remembers it).
+    std::function<QString()> scanFolder;
+    std::function<void(const QString&)> setScanFolder;
+};
+
+// One band row's chosen receiver: its address (network order), -1 "Do not
+// scan", -2 the first receiver, 0 no choice.
+struct AnalyzerChoice {
+    quint8 bandCode = 0;
+    qint32 receiver = 0;
+};
+
+class CSpectrumAnalyzerForm : public QWidget,
+                              public platform::MessageTarget,
+                              public SpectrumGraphOwner,
+                              public SpectrumScanDisplay {
+    Q_OBJECT
+public:
+    static constexpr int kMinWidth = 821;
+    static constexpr int kMinHeight = 416;
+    static constexpr int kMaxScanTraces = 50;
+    static constexpr int kIdleTimer = 100;
+    static constexpr int kIdleMs = 300;
+    static inline const QString kCpaRowText = QStringLiteral("CPA spectrum data");
+    static inline const QString kDoNotDisplay = QStringLiteral("Do not display");
+
+    explicit CSpectrumAnalyzerForm(SpectrumAnalyzerContext context, QWidget* parent = nullptr);
+    ~CSpectrumAnalyzerForm() override;
+
+    // The frame's pause around its modal operations, and the resume.
+    bool IsScanParameterVisible() const;
+    void PauseScan(bool pause);
+    void ResumeScan();
+
+    // SpectrumGraphOwner
+    int ExtraWidth() const override;
+    QString Data1SourceText() const override;
+    QString Data2SourceText() const override;
+    bool IsScanning() const override { return scanning(); }
+    int ScalePosition() const override;
+    CDataManager* DataManager() const override;
+
+    bool scanning() const { return m_sequence && m_sequence->scanning; }
+    bool IsReceiverScanning(std::uint32_t address) const;
+    // The Start enabling rule.
+    bool CanStartScan() const;
+    // Command 1806: Start scan (after the confirmation) or Stop scan.
+    void OnStartStop();
+    // A spectrum reply from a receiver's link.
+    void OnSpectrumData(std::span<const std::uint8_t> packet, std::uint32_t address);
+
+    std::vector<AnalyzerChoice> choices;
+    SpectrumParameterDatabase& parameters() { return m_parameters; }
+    CSA_Graph& graph() { return *m_graph; }
+    CSAScanParameter& scanParameterDialog() { return *m_dialog; }
+    // Command 1852: the dialog refilled and shown.
+    void OnScanParameter();
+    // The traces of the Scan list (row order) and of the File list.
+    struct TraceRow {
+        QString name;
+        ScanTrace trace;
+    };
+    const std::vector<TraceRow>& scanTraces() const { return m_scanRows; }
+    // A row at the end of the Scan list; the source combos follow.
+    void AppendScanTrace(TraceRow row);
+    static constexpr int kMaxFileTraces = 50;
+    // Commands 32822 and 32824: the selected Scan list traces saved, files opened.
+    void OnSave();
+    void OnOpen();
+    // One trace of the Scan list written atomically; false when it could not be.
+    bool WriteScanFile(int row, const QString& path) const;
+    // A file added to the File list; false (with its message) when refused.
+    bool ReadScanFile(const QString& path, const QString& name);
+    static QString GetDefaultScanFolder();
+    const std::vector<TraceRow>& fileTraces() const { return m_fileRows; }
+    // The canvas tooltip of the last read-out.
+    const QString& readoutText() const { return m_tipText; }
+    // Rebuilds the receiver list, the band filter and the choices.
+    void ReloadReceivers();
+
+protected:
+    platform::Result onMessage(platform::Message& message) override;
+    void onTimer(int id) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // SpectrumScanDisplay
+    void ScanStatus(const QString& text) override;
+    void ScanProgress(int position, int maximum, bool marquee) override;
+    void ScanButtonEnabled(bool enabled) override;
+    void ScanWindowWritten(std::uint32_t address, std::uint8_t band, std::uint8_t group, int count) override;
+    void ScanWindowsCleared() override { m_windows.clear(); }
+    void ScanFinished() override;
+
+    void buildControls();
+    void layoutControls();
+    void setIdleLook();
+    void setScanningLook();
+    void applyStartRule();
+    void runBandFilter();
+    void startScan();
+    std::vector<ScanTargetEntry> buildRequestedScans() const;
+    void makeScanTrace();
+    void refillSourceCombos();
+    void sourceChanged(int which);
+    void loadSourceMap(SpectrumTraceMap& map, const QString& source);
+    const ScanTrace* traceNamed(const QString& name) const;
+    void updateListButtons();
+    void deleteRows(bool fileList);
+    void scaleChanged(int position);
+    void scrollChanged(int position);
+    void redraw();
+    // The cursor read-out at the hover point: the tooltip text and the highlight.
+    void readout();
+    void sendProgress(int percent, bool finished, const QString& text);
+    void runBatch(bool save);
+
+    SpectrumAnalyzerContext m_context;
+    SpectrumParameterDatabase m_parameters;
+    std::unique_ptr<CSA_Graph> m_graph;
+    std::unique_ptr<SpectrumScanSequence> m_sequence;
+    std::unique_ptr<CSAScanParameter> m_dialog;
+    struct ScanWindow {
+        std::uint32_t address;
+        std::uint8_t band;
+        std::uint8_t group;
+        int count;
+    };
+    std::vector<ScanWindow> m_windows;
+    std::vector<TraceRow> m_scanRows;
+    std::vector<TraceRow> m_fileRows;
+    bool m_dataReceived = false;
+    QPoint m_hover;
+    QPoint m_lastReadout{-1, -1};
+    bool m_readoutReady = true;
+    QString m_tipText;
+    // The running save or load batch.
+    struct FileBatchState {
+        int total = 0;
+        int current = 0;
+        QString folder;
+        std::vector<int> rows;                         // save: the Scan list rows
+        std::vector<std::pair<QString, QString>> files; // load: name, path
+        QStringList failed;                            // save: the files not written
+    } m_batch;
+    CSetTblSettingChange* m_progress = nullptr;
+    bool m_layingOut = false;
+
+    QWidget* m_surface = nullptr; // the scrolled client area
+    CStaticGraph* m_canvas = nullptr;
+    QPushButton* m_start = nullptr;
+    QPushButton* m_parametersButton = nullptr;
+    QCheckBox* m_sleep = nullptr;
+    QLabel* m_status = nullptr;
+    QProgressBar* m_countBar = nullptr;
+    QProgressBar* m_marqueeBar = nullptr;
+    QScrollBar* m_frequencyBar = nullptr;
+    QLabel* m_scaleLabel = nullptr;
+    QSlider* m_scale = nullptr;
+    CXListCtrlChPlan* m_scanList = nullptr;
+    CXListCtrlChPlan* m_fileList = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_deleteScan = nullptr;
+    QPushButton* m_open = nullptr;
+    QPushButton* m_deleteFile = nullptr;
+    QComboBox* m_topLayer = nullptr;
+    QComboBox* m_data1 = nullptr;
+    QComboBox* m_data2 = nullptr;
+    QScrollBar* m_formH = nullptr;
+    QScrollBar* m_formV = nullptr;
+};

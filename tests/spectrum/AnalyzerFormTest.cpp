@@ -1,0 +1,444 @@
+// The analyzer pane against emulated receivers: when Start is offered, a
+// scan of a seeded radio environment that fills Data1 and the Scan list,
+// the trace limit, and the layout at and above the smallest size.
+#include "ScanFixture.h"
+#include "chplan/AdviserFixture.h"
+#include "chplan/SpectrumReply.h"
+#include "controls/XListCtrl.h"
+#include "model/CpaConfig.h"
+#include "spectrum/SAScanParameter.h"
+#include "spectrum/SA_Graph.h"
+#include "proplist/SetTblSettingChange.h"
+#include "spectrum/SpectrumAnalyzerForm.h"
+#include "spectrum/StaticGraph.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+using adviserfixture::planRow;
+using scantest::ipv4;
+using scantest::net;
+using scantest::waitFor;
+
+constexpr std::uint32_t kA = ipv4(127, 0, 0, 2);
+constexpr std::uint32_t kB = ipv4(127, 0, 0, 3);
+constexpr std::uint32_t kC = ipv4(127, 0, 0, 4);
+constexpr quint8 kScanGroup = 2;
+
+// Band 12 group 2: 24 channels on the 25 kHz raster from 606.400 MHz.
+std::vector<chpfixture::PlanRow> plan()
+{
+    std::vector<chpfixture::PlanRow> rows = adviserfixture::Adviser::defaultPlan();
+    for (int i = 0; i < 24; ++i)
+        rows.push_back(planRow(12, 1, kScanGroup, i, 606.400 + 0.025 * i));
+    return rows;
+}
+
+class AnalyzerForm : public scantest::ScanTest {
+protected:
+    adviserfixture::Adviser adviser{40, plan()};
+    std::unique_ptr<CSpectrumAnalyzerForm> form;
+    std::vector<QString> boxes;
+
+    void SetUp() override
+    {
+        ScanTest::SetUp();
+        g_location = 1;
+        // Message boxes are answered Yes and recorded.
+        script.emplace([this](QDialog& d) {
+            boxes.push_back(d.property("dezText").toString());
+            return 1;
+        });
+        adviser.db.exec(QStringLiteral("p.mdb"),
+                        QStringLiteral("INSERT INTO SCAN_PARAMETER VALUES (1, 0, 1, 1, 12, 0, ?, 125, 0, 23, 'B', "
+                                       "'G')"),
+                        {int(kScanGroup)});
+        adviser.db.exec(QStringLiteral("p.mdb"), QStringLiteral("UPDATE TV_CHANNEL SET FREQ_OFFSET = 470"));
+    }
+    void TearDown() override
+    {
+        frame->host.spectrumSink = nullptr;
+        form.reset();
+        ResetCpaConfiguration(1);
+        ScanTest::TearDown();
+    }
+
+    void openForm()
+    {
+        for (int i = 0; i < g_receiverCount; ++i)
+            frame->data.FindReceiver(g_receiverIps[i])->destinationCode = 1;
+        SpectrumAnalyzerContext c;
+        c.frame = frame.get();
+        c.presets = &adviser.presets;
+        c.tree = &adviser.tree;
+        c.settings = adviser.settings();
+        c.spectrumPoints = [this](std::span<const std::uint8_t> packet, std::uint32_t address, std::uint8_t band,
+                                  std::uint8_t group, int requested, int interval) {
+            std::vector<ScanTracePoint> out;
+            const auto decoded = DecodeSpectrumReply(packet);
+            if (!decoded || decoded->startChannel >= kSpectrumNoStartChannel)
+                return out;
+            const SpectrumPointSource source = PlanSpectrumPoints(adviser.tree, frame->data);
+            source.forReceiver(address);
+            for (const SpectrumPoint& p : SpectrumReplyPoints(*decoded, {band, group, requested}, interval, source))
+                out.push_back({p.kHz, p.level});
+            return out;
+        };
+        form = std::make_unique<CSpectrumAnalyzerForm>(std::move(c));
+        form->resize(CSpectrumAnalyzerForm::kMinWidth, CSpectrumAnalyzerForm::kMinHeight);
+        SpectrumScanConditions& s = form->parameters().conditions;
+        s.specifiedCount = 1;
+        s.repeatCount = 1;
+        s.intervalKHz = 125;
+        s.peakHold = 0;
+        frame->host.spectrumSink = [this](std::span<const std::uint8_t> packet, std::uint32_t address) {
+            form->OnSpectrumData(packet, address);
+        };
+    }
+    QPushButton* start() { return form->findChild<QPushButton*>(QStringLiteral("1806")); }
+};
+
+TEST_F(AnalyzerForm, StartNeedsAnOnlineConnectedChosenReceiver)
+{
+    receiver(kA, kModelDezM08CK);
+    openForm();
+    form->choices = {{12, qint32(net(kA))}};
+    linktest::pumpFor(400);
+    EXPECT_FALSE(start()->isEnabled()); // offline
+    online();
+    EXPECT_TRUE(waitFor([&] { return start()->isEnabled(); }, 2000));
+    // An unassigned band row offers nothing.
+    form->choices = {{12, -1}};
+    EXPECT_TRUE(waitFor([&] { return !start()->isEnabled(); }, 2000));
+    EXPECT_FALSE(form->IsReceiverScanning(net(kA)));
+}
+
+TEST_F(AnalyzerForm, ScanOfTheSeededEnvironmentFillsData1AndTheScanList)
+{
+    auto rf = std::make_shared<devsim::RfEnvironment>(7);
+    rf->carriers = {{606500, 55}, {606875, 45}};
+    rf->tvChannels.clear();
+    const SpectrumPointSource source = PlanSpectrumPoints(adviser.tree, frame->data);
+    rf->pointKHz = [source](std::uint8_t band, std::uint8_t group, int index) -> std::uint32_t {
+        source.forReceiver(net(kA));
+        const double mhz = source.channelMHz(band, group, index);
+        return mhz > 0 ? std::uint32_t(MhzToKhz(mhz)) : source.groupStartKHz(band, group) + std::uint32_t(index) * 125;
+    };
+    receiver(kA, kModelDezM08CK, 300).rf = rf;
+    online();
+    openForm();
+    // Band 12 is scanned by the receiver, chosen in the dialog.
+    form->OnScanParameter();
+    CSAScanParameter& dialog = form->scanParameterDialog();
+    for (int row = 0; row < dialog.list().rowCount(); ++row) {
+        QComboBox* box = dialog.receiverBox(row);
+        const int item = dialog.list().item(row, 0)->data(Qt::UserRole).toInt() == 12 ? 1 : 0;
+        ASSERT_TRUE(box);
+        box->setCurrentIndex(item);
+        emit box->activated(item);
+    }
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return start()->isEnabled(); }, 2000));
+
+    QTest::mouseClick(start(), Qt::LeftButton);
+    ASSERT_EQ(boxes, (std::vector<QString>{QStringLiteral("Do you want to start scanning?")}));
+    EXPECT_TRUE(form->scanning());
+    EXPECT_TRUE(form->IsReceiverScanning(net(kA)));
+    EXPECT_EQ(start()->text(), QStringLiteral("Stop scan"));
+    EXPECT_FALSE(form->findChild<QComboBox*>(QStringLiteral("1850"))->isEnabled());
+    QString status;
+    ASSERT_TRUE(waitFor([&] {
+        const QString s = form->findChild<QLabel*>(QStringLiteral("1841"))->text();
+        if (!s.isEmpty())
+            status = s;
+        return !form->scanning();
+    }, 30000));
+    EXPECT_FALSE(status.isEmpty());
+    EXPECT_EQ(start()->text(), QStringLiteral("Start scan"));
+
+    // Band 12 group 2 was written once; the carriers stand out in Data1.
+    const auto writes = scantest::scanRequests(emu, kA);
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), "S37.3/1"), 1);
+    quint8 at500 = 0, at875 = 0, elsewhere = 0;
+    for (const auto& [column, p] : form->parameters().data1Map->points) {
+        quint8& slot = p.kHz == 606500 ? at500 : p.kHz == 606875 ? at875 : elsewhere;
+        slot = std::max(slot, p.level);
+    }
+    EXPECT_GT(at500, elsewhere);
+    EXPECT_GT(at875, elsewhere);
+
+    ASSERT_EQ(form->scanTraces().size(), 1u);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^scan_\\d{6}$")).match(form->scanTraces()[0].name).hasMatch());
+    EXPECT_EQ(form->scanTraces()[0].trace.points.size(), form->parameters().data1Map->points.size());
+    EXPECT_GE(form->findChild<QComboBox*>(QStringLiteral("1851"))->findText(form->scanTraces()[0].name), 0);
+
+    form->resize(1000, 480);
+    form->show();
+    form->findChild<QScrollBar*>(QStringLiteral("1829"))->setValue(606 - 470 - 10);
+    linktest::pumpFor(50);
+    form->grab().save(QStringLiteral("analyzer-scan.png"));
+}
+
+TEST_F(AnalyzerForm, FiftyScanTracesRefuseTheNextScan)
+{
+    receiver(kA, kModelDezM08CK);
+    online();
+    openForm();
+    form->choices = {{12, qint32(net(kA))}};
+    for (int i = 0; i < CSpectrumAnalyzerForm::kMaxScanTraces; ++i)
+        form->AppendScanTrace({QStringLiteral("scan_%1").arg(i, 6, 10, QLatin1Char('0')), ScanTrace(1)});
+    ASSERT_TRUE(waitFor([&] { return start()->isEnabled(); }, 2000));
+    QTest::mouseClick(start(), Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], QStringLiteral("Scan results in Scan list exceed the upper limit. After deleting scan \r\n"
+                                       "results, please click \"Start scan\" button again."));
+    EXPECT_FALSE(form->scanning());
+    EXPECT_TRUE(emu.frames(kA, cmd::Scan).empty());
+}
+
+TEST_F(AnalyzerForm, SmallWindowScrollsAndAWiderOneGrowsCanvasAndLists)
+{
+    openForm();
+    form->show();
+    const auto formH = form->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto visibleBars = [&] {
+        int n = 0;
+        for (QScrollBar* b : formH)
+            n += b->isVisible() ? 1 : 0;
+        return n;
+    };
+    form->resize(600, 300);
+    EXPECT_EQ(visibleBars(), 2);
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1828"))->geometry(), QRect(8, 48, 805, 196));
+    form->resize(1021, 516);
+    EXPECT_EQ(visibleBars(), 0);
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1828"))->geometry(), QRect(8, 48, 1005, 196));
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1829"))->geometry(), QRect(8, 245, 780, 18));
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1846"))->geometry(), QRect(9, 278, 360, 198));
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1848"))->geometry(), QRect(385, 278, 360, 198));
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1850"))->geometry(), QRect(885, 279, 150, 26));
+}
+
+// The receivers the dialog offers for band 12 (row 1), after "Do not scan".
+std::vector<std::uint32_t> offered(CSAScanParameter& dialog, int row)
+{
+    std::vector<std::uint32_t> out;
+    if (QComboBox* box = dialog.receiverBox(row)) {
+        EXPECT_EQ(box->itemText(0), CSAScanParameter::kDoNotScan);
+        for (int i = 1; i < box->count(); ++i)
+            out.push_back(box->itemData(i).toUInt());
+    }
+    return out;
+}
+
+TEST_F(AnalyzerForm, DialogSortsByModelAndOffersOnlyLinkedReceiversOnline)
+{
+    receiver(kA, kModelDezM07C);
+    receiver(kB, kModelDezH07CK);
+    receiver(kC, kModelDezM08CK);
+    openForm();
+    form->OnScanParameter();
+    CSAScanParameter& dialog = form->scanParameterDialog();
+    EXPECT_TRUE(form->IsScanParameterVisible());
+    const int row = dialog.list().rowCount() - 1;
+    ASSERT_GE(row, 0);
+    // Offline every receiver of a matching destination is offered.
+    EXPECT_EQ(offered(dialog, row), (std::vector<std::uint32_t>{net(kC), net(kA), net(kB)}));
+
+    online();
+    frame->sockets.FindReceiverSocket(net(kA))->state.linkLost = true;
+    form->OnScanParameter();
+    EXPECT_EQ(offered(dialog, row), (std::vector<std::uint32_t>{net(kC), net(kB)}));
+
+    // A choice goes into the table and the adviser configuration.
+    QComboBox* box = dialog.receiverBox(row);
+    box->setCurrentIndex(2);
+    emit box->activated(2);
+    EXPECT_EQ(form->choices[size_t(row)].receiver, qint32(net(kB)));
+    ASSERT_EQ(g_cpaConfig.receiverChoices.size(), form->choices.size());
+    EXPECT_EQ(g_cpaConfig.receiverChoices[size_t(row)].u32(1), net(kB));
+
+    // Esc acts as Close.
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(form->IsScanParameterVisible());
+    EXPECT_TRUE(form->findChild<QPushButton*>(QStringLiteral("1852"))->isEnabled());
+}
+
+TEST_F(AnalyzerForm, RepeatCountIsClampedAsTyped)
+{
+    openForm();
+    form->OnScanParameter();
+    CSAScanParameter& dialog = form->scanParameterDialog();
+    dialog.findChild<QRadioButton*>(QStringLiteral("1831"))->click();
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("1833"));
+    ASSERT_TRUE(edit->isEnabled());
+    for (auto [typed, shown] : {std::pair{"0", "1"}, {"25", "10"}, {"7", "7"}}) {
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(shown)) << typed;
+        EXPECT_EQ(form->parameters().conditions.repeatCount, QString::fromLatin1(shown).toInt());
+    }
+    edit->clear();
+    emit edit->editingFinished();
+    EXPECT_EQ(edit->text(), QStringLiteral("1"));
+}
+
+// The file dialogs answered with `paths`, the progress dialog run, boxes answered `answer`.
+platform::ModalSeam::Answerer files(std::vector<QString>& boxes, QStringList paths, int answer = 1)
+{
+    return [&boxes, paths, answer](QDialog& d) {
+        if (auto* chooser = qobject_cast<QFileDialog*>(&d)) {
+            emit chooser->filesSelected(paths);
+            return int(QDialog::Accepted);
+        }
+        if (dynamic_cast<CSetTblSettingChange*>(&d))
+            return d.exec();
+        boxes.push_back(d.property("dezText").toString());
+        return answer;
+    };
+}
+
+ScanTrace threePoints()
+{
+    ScanTrace t(1);
+    t.points = {{606500, 50}, {606525, 20}, {606550, 33}};
+    return t;
+}
+
+TEST_F(AnalyzerForm, SavedTraceIsAFileOfTheRegionAndOpensAgain)
+{
+    openForm();
+    QTemporaryDir dir;
+    form->AppendScanTrace({QStringLiteral("scan_120000"), threePoints()});
+    form->AppendScanTrace({QStringLiteral("scan_120100"), threePoints()});
+    auto* list = form->findChild<CXListCtrl*>(QStringLiteral("1846"));
+    list->SelectRow(0, 1, 0);
+    list->SelectRow(1, 1, 0);
+    script.emplace(files(boxes, {dir.path()}));
+    form->OnSave();
+    EXPECT_TRUE(boxes.empty());
+    QFile file(dir.filePath(QStringLiteral("scan_120000.scdat")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), 110);
+    EXPECT_EQ(bytes[16], char(g_location));
+    EXPECT_EQ(bytes.mid(24, 4), QByteArray::fromHex("01000000"));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("scan_120100.scdat"))));
+
+    // Saving again asks once; No writes nothing.
+    QFile::remove(dir.filePath(QStringLiteral("scan_120100.scdat")));
+    script.emplace(files(boxes, {dir.path()}, 2));
+    form->OnSave();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("In your selected folder, the same name files are")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("scan_120100.scdat"))));
+
+    // Opened into the File list and offered as a source; twice is refused.
+    boxes.clear();
+    script.emplace(files(boxes, {file.fileName()}));
+    form->OnOpen();
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(form->fileTraces().size(), 1u);
+    EXPECT_EQ(form->fileTraces()[0].trace.points.size(), 3u);
+    form->OnOpen();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], QStringLiteral("This file is already loaded.\r\nscan_120000.scdat"));
+    EXPECT_EQ(form->fileTraces().size(), 1u);
+
+    // Shown as Data2, then deleted: Data2 shows the live scan again.
+    auto* data2 = form->findChild<QComboBox*>(QStringLiteral("1851"));
+    const int item = data2->findText(QStringLiteral("scan_120000.scdat"));
+    ASSERT_GE(item, 0);
+    EXPECT_EQ(data2->itemText(data2->count() - 1), CSpectrumAnalyzerForm::kDoNotDisplay);
+    data2->setCurrentIndex(item);
+    emit data2->activated(item);
+    EXPECT_EQ(form->parameters().data2Map->points.size(), 3u);
+    form->findChild<CXListCtrl*>(QStringLiteral("1848"))->SelectRow(0, 1, 0);
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("32825")), Qt::LeftButton);
+    EXPECT_TRUE(form->fileTraces().empty());
+    EXPECT_EQ(data2->currentText(), kNewSpectrumSource);
+}
+
+TEST_F(AnalyzerForm, FilesOfAnotherRegionOrTooShortAreRefusedAndAnotherMagicIsRead)
+{
+    openForm();
+    QTemporaryDir dir;
+    QByteArray good = ScanTraceBytes([] {
+        ScanTrace t = threePoints();
+        t.region = quint8(g_location);
+        t.formatWord = 1;
+        return t;
+    }());
+    QByteArray other = good;
+    other[16] = char(g_location + 1);
+    QByteArray magic = good;
+    magic.replace(0, 5, "xxxxx");
+    const QByteArray shortFile = good.left(100);
+    for (auto [name, bytes] : {std::pair{"other.scdat", other}, {"magic.scdat", magic}, {"short.scdat", shortFile}}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    for (auto [name, accepted] : {std::pair{"other.scdat", false}, {"magic.scdat", true}, {"short.scdat", false}}) {
+        boxes.clear();
+        script.emplace(files(boxes, {dir.filePath(QString::fromLatin1(name))}));
+        form->OnOpen();
+        if (accepted) {
+            EXPECT_TRUE(boxes.empty()) << name;
+        } else {
+            ASSERT_EQ(boxes.size(), 1u) << name;
+            EXPECT_EQ(boxes[0], QStringLiteral("Spectrum Analyzer was not able to open this file.\r\n")
+                                    + QString::fromLatin1(name));
+        }
+    }
+    ASSERT_EQ(form->fileTraces().size(), 1u);
+    EXPECT_EQ(form->fileTraces()[0].name, QStringLiteral("magic.scdat"));
+}
+
+TEST_F(AnalyzerForm, HoverGivesAReadOutAtOnceThenOnePerTick)
+{
+    openForm();
+    form->show();
+    const int y = form->graph().LevelY(40);
+    platform::sendMessage(form->handle(), WM_CPA_GRAPH_MOUSEHOVER, 200, y);
+    const QString first = form->readoutText();
+    ASSERT_TRUE(first.contains(QStringLiteral("\r\n"))) << first.toStdString();
+    EXPECT_EQ(first.section(QStringLiteral("\r\n"), 0, 0), form->graph().FrequencyAt(200));
+    // The next point waits for the tick.
+    platform::sendMessage(form->handle(), WM_CPA_GRAPH_MOUSEHOVER, 400, y);
+    EXPECT_EQ(form->readoutText(), first);
+    EXPECT_TRUE(waitFor([&] { return form->readoutText() != first; }, 2000));
+    EXPECT_EQ(form->readoutText().section(QStringLiteral("\r\n"), 0, 0), form->graph().FrequencyAt(400));
+}
+
+TEST_F(AnalyzerForm, TracesThatCouldNotBeWrittenAreListedInOneBox)
+{
+    openForm();
+    QTemporaryDir dir;
+    // A folder in the way of the first file; the second is written.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("scan_120000.scdat")));
+    form->AppendScanTrace({QStringLiteral("scan_120000"), threePoints()});
+    form->AppendScanTrace({QStringLiteral("scan_120100"), threePoints()});
+    auto* list = form->findChild<CXListCtrl*>(QStringLiteral("1846"));
+    list->SelectRow(0, 1, 0);
+    list->SelectRow(1, 1, 0);
+    script.emplace(files(boxes, {dir.path()}));
+    form->OnSave();
+    ASSERT_EQ(boxes.size(), 2u); // the overwrite question, then the failure
+    EXPECT_EQ(boxes[1], QStringLiteral("Dezodazizevedar failed to save files.\r\nscan_120000.scdat"));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("scan_120100.scdat"))));
+}
+
+} // namespace
