@@ -144,22 +144,22 @@ QFont paneFont()
 
 ChannelPlanTree* CMainFrame::GetChannelPlan() const
 {
-    return dataManager_ ? &dataManager_->ChannelPlan() : nullptr;
+    return m_dataManager ? &m_dataManager->ChannelPlan() : nullptr;
 }
 
 CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<PaneFactory> factory)
-    : services_(services ? std::move(services) : std::make_unique<ShellServices>()),
-      factory_(factory ? std::move(factory) : std::make_unique<StandInPaneFactory>())
+    : m_services(services ? std::move(services) : std::make_unique<ShellServices>()),
+      m_factory(factory ? std::move(factory) : std::make_unique<StandInPaneFactory>())
 {
     // The model reads the region, the modes and the message box from the shell.
     m_modelHost = std::make_unique<ProgramModelHost>();
-    dataManager_ = std::make_unique<CDataManager>(*m_modelHost);
+    m_dataManager = std::make_unique<CDataManager>(*m_modelHost);
     // The device link reads the modes and reports to the panes through its host.
-    linkHost_ = std::make_unique<ProgramLinkHost>(*dataManager_, [this](int paneId) { return PaneHandle(paneId); });
-    socketManager_ = std::make_unique<CMSocketManager>(*linkHost_);
+    m_linkHost = std::make_unique<ProgramLinkHost>(*m_dataManager, [this](int paneId) { return PaneHandle(paneId); });
+    m_socketManager = std::make_unique<CMSocketManager>(*m_linkHost);
     // Both hosts answer a device's link state from its socket window.
     m_modelHost->setFrame(this);
-    linkHost_->setFrame(this);
+    m_linkHost->setFrame(this);
     XListFrameServices::install(this);
 
     // No device is registered and nothing runs yet.
@@ -172,11 +172,11 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     g_abortStartup = 0;
     ClearPairingTable();
 
-    programFolder_ = platform::programFolder();
-    chpConnection_ = ChpDbConnectionString(programFolder_, g_chpDbPath);
-    cpaConnection_ = ChpDbConnectionString(programFolder_, g_cpaDbPath);
+    m_programFolder = platform::programFolder();
+    m_chpConnection = ChpDbConnectionString(m_programFolder, g_chpDbPath);
+    m_cpaConnection = ChpDbConnectionString(m_programFolder, g_cpaDbPath);
     ChannelPlanDbSettings db;
-    db.programFolder = programFolder_;
+    db.programFolder = m_programFolder;
     db.chpDbPath = g_chpDbPath;
     db.cpaDbPath = g_cpaDbPath;
     db.tvChannelDbPath = g_cpaTvChannelDbPath;
@@ -184,12 +184,12 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     db.cpaDbIsCustom = g_cpaDbIsCustom != 0;
     db.tvChannelDbIsCustom = g_cpaTvChannelDbIsCustom != 0;
     db.location = g_location;
-    channelPlanConnections_ = std::make_unique<ChannelPlanConnections>(db, *m_modelHost);
-    cpaPresets_ = std::make_unique<CpaPresetDatabase>(*m_modelHost);
-    skinFolder_ = programFolder_ + QStringLiteral("/skin");
+    m_channelPlanConnections = std::make_unique<ChannelPlanConnections>(db, *m_modelHost);
+    m_cpaPresets = std::make_unique<CpaPresetDatabase>(*m_modelHost);
+    m_skinFolder = m_programFolder + QStringLiteral("/skin");
     const QString documents = platform::documentsFolder();
-    messageLogFolder_ = documents + QStringLiteral("/Dezodazizevedar/MSG_LOG");
-    scanDataFolder_ = documents + QStringLiteral("/Dezodazizevedar/Scan_data_File");
+    m_messageLogFolder = documents + QStringLiteral("/Dezodazizevedar/MSG_LOG");
+    m_scanDataFolder = documents + QStringLiteral("/Dezodazizevedar/Scan_data_File");
 
     g_buildStamp = BuildStamp{};
     g_programVersion[0] = 4;
@@ -207,56 +207,56 @@ CMainFrame::~CMainFrame()
 {
     if (XListFrameServices::instance() == this)
         XListFrameServices::install(nullptr);
-    if (created_ && !destroyed_)
+    if (m_created && !m_destroyed)
         destroyFrame();
     closeHandle();
 }
 
 void CMainFrame::createGpChDisplaySet()
 {
-    gpChDisplaySet_ = std::make_unique<COptGpChDisplaySet>(this);
-    gpChDisplaySet_->setChannelPlan(&dataManager_->ChannelPlan());
-    gpChDisplaySet_->LoadTargetBands(programFolder_, g_cpaTargetDbPath, g_location);
-    gpChDisplaySet_->RebuildRecommendedSets();
-    dataManager_->ChannelPlan().SetRecommendation(gpChDisplaySet_.get());
+    m_gpChDisplaySet = std::make_unique<COptGpChDisplaySet>(this);
+    m_gpChDisplaySet->setChannelPlan(&m_dataManager->ChannelPlan());
+    m_gpChDisplaySet->LoadTargetBands(m_programFolder, g_cpaTargetDbPath, g_location);
+    m_gpChDisplaySet->RebuildRecommendedSets();
+    m_dataManager->ChannelPlan().SetRecommendation(m_gpChDisplaySet.get());
 }
 
 bool CMainFrame::Create()
 {
-    view_ = new CChildView(*factory_, this);
-    setCentralWidget(view_);
+    m_view = new CChildView(*m_factory, this);
+    setCentralWidget(m_view);
     m_mainMenu = new MainMenuBar(*this, *menuBar());
 
-    statusText_ = new QLabel(QStringLiteral("Information"), this);
-    statusText_->setFont(paneFont());
-    statusBar()->addWidget(statusText_, 1);
+    m_statusText = new QLabel(QStringLiteral("Information"), this);
+    m_statusText->setFont(paneFont());
+    statusBar()->addWidget(m_statusText, 1);
 
-    definitions_ = std::make_unique<DeviceDefinitions>(*dataManager_, programFolder_);
-    definitions_->LoadZqDefinitions();
-    definitions_->LoadDezDefinitions();
-    linkHost_->setDefinitions(definitions_.get());
-    dataManager_->ChannelPlan().LoadChannelPlan(*channelPlanConnections_);
-    cpaPresets_->Load(dataManager_->ChannelPlan(), programFolder_, g_cpaDbPath);
+    m_definitions = std::make_unique<DeviceDefinitions>(*m_dataManager, m_programFolder);
+    m_definitions->LoadZqDefinitions();
+    m_definitions->LoadDezDefinitions();
+    m_linkHost->setDefinitions(m_definitions.get());
+    m_dataManager->ChannelPlan().LoadChannelPlan(*m_channelPlanConnections);
+    m_cpaPresets->Load(m_dataManager->ChannelPlan(), m_programFolder, g_cpaDbPath);
     createGpChDisplaySet();
 
     setWindowTitle(QString::fromLatin1(kProductName));
 
-    visible_.clear();
-    visible_[pane::StatusViewer] = true;
+    m_visible.clear();
+    m_visible[pane::StatusViewer] = true;
     createPanes();
-    gpChDisplaySet_->setNoticeTargets(PaneHandle(pane::StatusViewer), PaneHandle(pane::PropertyList));
+    m_gpChDisplaySet->setNoticeTargets(PaneHandle(pane::StatusViewer), PaneHandle(pane::PropertyList));
 
-    definitions_->LoadRuvDefinitions();
-    definitions_->ReadOqbFile();
+    m_definitions->LoadRuvDefinitions();
+    m_definitions->ReadOqbFile();
 
-    progress_ = factory_->CreateSettingChangeProgress(this);
+    m_progress = m_factory->CreateSettingChangeProgress(this);
 
     // Start-up options; a cancel ends the program before anything is shown.
     const int mode = g_openFileAtStart ? 1 : 0;
     const bool fixed = mode == 0 ? g_startupExeFixed != 0 : g_startupVevFixed != 0;
-    if (!fixed && !services_->RunStartupOptions(*this, mode)) {
+    if (!fixed && !m_services->RunStartupOptions(*this, mode)) {
         g_abortStartup = 1;
-        forcedClose_ = true; // nothing to ask yet
+        m_forcedClose = true; // nothing to ask yet
         close();
         return true;
     }
@@ -265,7 +265,7 @@ bool CMainFrame::Create()
     if (mode == 1 && (g_startupVevMode == 1 || g_startupVevMode == 2))
         setOneShotTimer(kTimerAutoLoad, 1000);
 
-    toolBar_->ApplyMainDisplay();
+    m_toolBar->ApplyMainDisplay();
     LoadDockingLayout(false);
 
     if (SimpleStatusViewPane* ssv = SimpleStatusView()) {
@@ -291,11 +291,11 @@ bool CMainFrame::Create()
     }
 
     bool customPlanActive = false;
-    channelPlanConnections_->DetectCustomPlan(customPlanActive);
+    m_channelPlanConnections->DetectCustomPlan(customPlanActive);
     g_customPlanActive = customPlanActive ? 1 : 0;
     RenameLoadMenuForRegion();
 
-    blink_.reset(timerService().now());
+    m_blink.reset(timerService().now());
     setTimer(kTimerTick, 20);
 
     platform::sendMessage(PaneHandle(pane::DeviceList), WM_DISPLAY_SETTING_PREVIEW, 0,
@@ -311,7 +311,7 @@ bool CMainFrame::Create()
         platform::sendMessage(ssv->FormHandle(), WM_DISPLAY_SETTING_PREVIEW, 0,
                               g_displaySettings.simpleStatusViewer());
 
-    created_ = true;
+    m_created = true;
     return true;
 }
 
@@ -325,16 +325,16 @@ void CMainFrame::createPanes()
         const PaneInfo* info = infoOf(id);
         auto* d = new DockPane(id, QString::fromLatin1(info->title), this);
         d->setFont(paneFont());
-        docks_[id] = d;
+        m_docks[id] = d;
         if (id == pane::ToolBar) {
             // Fixed at the top: no caption, cannot be moved, closed or floated.
             d->setFeatures(QDockWidget::NoDockWidgetFeatures);
             d->setAllowedAreas(Qt::TopDockWidgetArea);
             d->setTitleBarWidget(new QWidget(d));
-            toolBar_ = new CXToolBar(*this, d);
-            toolBar_->setMinimumSize(info->minimum);
-            toolBar_->setMaximumSize(4000, 40);
-            d->setWidget(toolBar_);
+            m_toolBar = new CXToolBar(*this, d);
+            m_toolBar->setMinimumSize(info->minimum);
+            m_toolBar->setMaximumSize(4000, 40);
+            d->setWidget(m_toolBar);
             addDockWidget(Qt::TopDockWidgetArea, d);
             continue;
         }
@@ -364,40 +364,40 @@ void CMainFrame::createPanes()
         else if (id == pane::MessageLog)
             addDockWidget(Qt::BottomDockWidgetArea, d);
         else
-            tabifyDockWidget(docks_[pane::MessageLog], d);
+            tabifyDockWidget(m_docks[pane::MessageLog], d);
     }
     for (int id : pane::kCreationOrder)
         if (id != pane::ToolBar)
             ensurePaneWindow(id);
-    docks_[pane::MessageLog]->raise();
-    resizeDocks({docks_[pane::DeviceList]}, {204}, Qt::Horizontal);
-    resizeDocks({docks_[pane::MessageLog]}, {226}, Qt::Vertical);
-    resizeDocks({docks_[pane::ToolBar]}, {40}, Qt::Vertical);
+    m_docks[pane::MessageLog]->raise();
+    resizeDocks({m_docks[pane::DeviceList]}, {204}, Qt::Horizontal);
+    resizeDocks({m_docks[pane::MessageLog]}, {226}, Qt::Vertical);
+    resizeDocks({m_docks[pane::ToolBar]}, {40}, Qt::Vertical);
 }
 
 void CMainFrame::ensurePaneWindow(int paneId)
 {
-    if (paneId == pane::ToolBar || windows_.count(paneId))
+    if (paneId == pane::ToolBar || m_windows.count(paneId))
         return;
     DockPane* d = dock(paneId);
     if (!d)
         return;
-    QWidget* w = factory_->CreatePane(paneId, d);
+    QWidget* w = m_factory->CreatePane(paneId, d);
     if (!w)
         return;
     if (auto* r = dynamic_cast<RecorderPane*>(w))
         r->SetMode(paneId == pane::ZuRadavOrevize ? 1 : 0);
     w->setMinimumSize(infoOf(paneId)->minimum);
-    windows_[paneId] = w;
-    if (paneId == pane::SimpleStatusViewer && mainDisplayWindow_) {
+    m_windows[paneId] = w;
+    if (paneId == pane::SimpleStatusViewer && m_mainDisplayWindow) {
         // It is the main display: it lives in the client area.
-        mainDisplayWindow_ = w;
-        view_->setMainDisplayWindow(w);
+        m_mainDisplayWindow = w;
+        m_view->setMainDisplayWindow(w);
     } else {
         d->setWidget(w);
     }
     if (!d->isHidden())
-        visible_[paneId] = true;
+        m_visible[paneId] = true;
     if (paneId == pane::SimpleStatusViewer)
         if (auto* ssv = dynamic_cast<SimpleStatusViewPane*>(w))
             ssv->ShowTitleDialog(d->isFloating());
@@ -405,23 +405,23 @@ void CMainFrame::ensurePaneWindow(int paneId)
 
 QWidget* CMainFrame::GetStatusViewer() const
 {
-    return view_ ? view_->statusViewer() : nullptr;
+    return m_view ? m_view->statusViewer() : nullptr;
 }
 
 DockPane* CMainFrame::dock(int paneId) const
 {
-    auto it = docks_.find(paneId);
-    return it == docks_.end() ? nullptr : it->second;
+    auto it = m_docks.find(paneId);
+    return it == m_docks.end() ? nullptr : it->second;
 }
 
 QWidget* CMainFrame::paneWindow(int paneId) const
 {
     if (paneId == pane::ToolBar)
-        return toolBar_;
+        return m_toolBar;
     if (paneId == pane::StatusViewer)
         return GetStatusViewer();
-    auto it = windows_.find(paneId);
-    return it == windows_.end() ? nullptr : it->second;
+    auto it = m_windows.find(paneId);
+    return it == m_windows.end() ? nullptr : it->second;
 }
 
 platform::Handle CMainFrame::PaneHandle(int paneId) const
@@ -444,20 +444,20 @@ SimpleStatusViewPane* CMainFrame::SimpleStatusView() const
 bool CMainFrame::IsPaneOpen(int paneId) const
 {
     if (paneId == pane::StatusViewer)
-        return view_ && !view_->isHidden() && !mainDisplayWindow_;
+        return m_view && !m_view->isHidden() && !m_mainDisplayWindow;
     DockPane* d = dock(paneId);
     return d && !d->isHidden();
 }
 
 bool CMainFrame::PaneVisibleFlag(int paneId) const
 {
-    auto it = visible_.find(paneId);
-    return it != visible_.end() && it->second;
+    auto it = m_visible.find(paneId);
+    return it != m_visible.end() && it->second;
 }
 
 void CMainFrame::setVisibleFlag(int paneId, bool visible)
 {
-    visible_[paneId] = visible;
+    m_visible[paneId] = visible;
 }
 
 bool CMainFrame::keptPaneShown() const
@@ -470,8 +470,8 @@ bool CMainFrame::keptPaneShown() const
 
 void CMainFrame::updateClientArea()
 {
-    if (view_)
-        view_->setVisible(PaneVisibleFlag(pane::StatusViewer) || mainDisplayWindow_);
+    if (m_view)
+        m_view->setVisible(PaneVisibleFlag(pane::StatusViewer) || m_mainDisplayWindow);
 }
 
 void CMainFrame::ShowPane(int paneId)
@@ -584,8 +584,8 @@ void CMainFrame::OnDefaultSizeAndLayout()
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screenRect));
     show();
     g_mainDisplay = 0;
-    if (toolBar_)
-        toolBar_->ShowMainDisplay(0);
+    if (m_toolBar)
+        m_toolBar->ShowMainDisplay(0);
     if (SimpleStatusViewPane* ssv = SimpleStatusView()) {
         ssv->SetMaximizedState(false);
         ssv->StoreRect(dock(pane::SimpleStatusViewer)->geometry());
@@ -664,14 +664,14 @@ void CMainFrame::OnCommand(int id)
 
 QString CMainFrame::layoutPath(const char* name) const
 {
-    return QDir(programFolder_).filePath(QString::fromLatin1(name));
+    return QDir(m_programFolder).filePath(QString::fromLatin1(name));
 }
 
 void CMainFrame::LoadDockingLayout(bool backup)
 {
     QString path;
-    if (defaultLayoutRequest_) {
-        defaultLayoutRequest_ = false;
+    if (m_defaultLayoutRequest) {
+        m_defaultLayoutRequest = false;
         path = layoutPath(kDefaultLayout);
     } else if (backup) {
         path = layoutPath(kBackupLayout);
@@ -701,7 +701,7 @@ void CMainFrame::LoadDockingLayout(bool backup)
                 bar->setFloating(false);
                 bar->show();
             }
-            if (mainDisplayWindow_)
+            if (m_mainDisplayWindow)
                 dock(pane::SimpleStatusViewer)->hide();
         }
     }
@@ -745,7 +745,7 @@ void CMainFrame::SetMainDisplay(int mode, bool atStart)
         return;
 
     if (mode == 1) {
-        if (!mainDisplayWindow_) {
+        if (!m_mainDisplayWindow) {
             if (!atStart) {
                 SaveDockingLayout(true);
                 ssv->StoreRect(d->geometry());
@@ -754,20 +754,20 @@ void CMainFrame::SetMainDisplay(int mode, bool atStart)
                 ssv->LoadStoredRect();
             }
             ssv->ShowTitleDialog(false);
-            rememberedStatusViewer_ = PaneVisibleFlag(pane::StatusViewer);
+            m_rememberedStatusViewer = PaneVisibleFlag(pane::StatusViewer);
             setVisibleFlag(pane::StatusViewer, false);
             // The simple status viewer takes the client area.
             d->setWidget(nullptr);
             d->hide();
-            mainDisplayWindow_ = w;
-            view_->setMainDisplayWindow(w);
+            m_mainDisplayWindow = w;
+            m_view->setMainDisplayWindow(w);
             setVisibleFlag(pane::SimpleStatusViewer, false);
             updateClientArea();
         }
     } else {
-        if (mainDisplayWindow_) {
-            mainDisplayWindow_ = nullptr;
-            view_->setMainDisplayWindow(nullptr);
+        if (m_mainDisplayWindow) {
+            m_mainDisplayWindow = nullptr;
+            m_view->setMainDisplayWindow(nullptr);
             d->setWidget(w);
             const bool hadBackup = QFile::exists(layoutPath(kBackupLayout));
             LoadDockingLayout(true);
@@ -777,7 +777,7 @@ void CMainFrame::SetMainDisplay(int mode, bool atStart)
         }
         ssv->LoadStoredRect();
         ssv->ShowTitleDialog(d->isFloating());
-        if (rememberedStatusViewer_ && !PaneVisibleFlag(pane::StatusViewer))
+        if (m_rememberedStatusViewer && !PaneVisibleFlag(pane::StatusViewer))
             setVisibleFlag(pane::StatusViewer, true);
         d->setWindowTitle(QStringLiteral("Simple Status Viewer"));
         updateClientArea();
@@ -803,7 +803,7 @@ platform::Result CMainFrame::onMessage(platform::Message& message)
 void CMainFrame::onTimer(int id)
 {
     // Whatever timer fires, the blink phases advance at most once per 500 ms.
-    blink_.onTimer(timerService().now());
+    m_blink.onTimer(timerService().now());
     switch (id) {
     case kTimerScreenSaver:
         refresh();
@@ -821,7 +821,7 @@ void CMainFrame::onTimer(int id)
         }
         break;
     case kTimerWaitScanEnd:
-        if (services_->IsAnalyzerScanning(*this))
+        if (m_services->IsAnalyzerScanning(*this))
             setOneShotTimer(kTimerWaitScanEnd, 100);
         else
             SwitchOnlineOffline();
@@ -849,7 +849,7 @@ void CMainFrame::refresh()
 void CMainFrame::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (created_ && !destroyed_
+    if (m_created && !m_destroyed
         && (event->type() == QEvent::ThemeChange || event->type() == QEvent::PaletteChange))
         setOneShotTimer(kTimerRefresh, 500);
 }
@@ -857,30 +857,30 @@ void CMainFrame::changeEvent(QEvent* event)
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (created_ && !destroyed_)
+    if (m_created && !m_destroyed)
         setOneShotTimer(kTimerRefresh, 500);
 }
 
 void CMainFrame::focusInEvent(QFocusEvent* event)
 {
     QMainWindow::focusInEvent(event);
-    if (view_)
-        view_->setFocus();
+    if (m_view)
+        m_view->setFocus();
 }
 
 // ---- Deferred settings-file read ------------------------------------------------------
 
 void CMainFrame::SetCurrentSettingFile(const QString& path, int formatVersion)
 {
-    settingFilePath_ = path;
-    settingFileVersion_ = formatVersion;
+    m_settingFilePath = path;
+    m_settingFileVersion = formatVersion;
 }
 
 void CMainFrame::ScheduleSettingFileRead(qint64 offset, int kind, int argument, int delayMs)
 {
-    readOffset_ = offset;
-    readKind_ = kind;
-    readArgument_ = argument;
+    m_readOffset = offset;
+    m_readKind = kind;
+    m_readArgument = argument;
     setOneShotTimer(kTimerReadSettingFile, std::uint32_t(std::max(delayMs, 1)));
 }
 
@@ -895,25 +895,25 @@ void CMainFrame::sendProgress(int percent, bool finished)
     record->deviceName = QStringLiteral("Now loading");
     record->item = QStringLiteral("RUV2_OPEN");
     platform::Message m(wmMultiChangeProgress(), 0, 0, std::move(record));
-    platform::sendMessage(handleOf(progress_), m);
+    platform::sendMessage(handleOf(m_progress), m);
     // The progress window repaints; nothing waits here.
     platform::pumpMessages();
 }
 
 void CMainFrame::runDeferredRead()
 {
-    QFile file(settingFilePath_);
+    QFile file(m_settingFilePath);
     if (!file.open(QIODevice::ReadOnly)) {
         ShowMessageBox(QStringLiteral("File Open Error"), QString::fromLatin1(kProductName), MsgIconError,
                        MsgButtonsOk);
         sendProgress(100, true);
         return;
     }
-    if (file.seek(readOffset_))
-        readSettingFile(file, readKind_, readArgument_);
+    if (file.seek(m_readOffset))
+        readSettingFile(file, m_readKind, m_readArgument);
     file.close();
     if (g_location == 1)
-        dataManager_->SnapshotBaseUnits();
+        m_dataManager->SnapshotBaseUnits();
 
     sendProgress(85, false);
     if (RecorderPane* live = Recorder(pane::ZuRadavOrevize)) {
@@ -936,12 +936,12 @@ void CMainFrame::runDeferredRead()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (destroyed_) {
+    if (m_destroyed) {
         event->accept();
         return;
     }
     CloseChannelPlanConnection();
-    if (!forcedClose_) {
+    if (!m_forcedClose) {
         g_abortStartup = 1;
         // Asked even while a procedure gave up, so the configuration can be saved.
         if (!userAllowsClose()) {
@@ -959,9 +959,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         visiblePage = target->GetVisiblePageIndex();
     if (visiblePage != 0)
         platform::sendMessage(GetPropertyListWnd(), WM_REBUILD_PROPERTY_LIST, 0, 0);
-    services_->ExportSettingList(*this);
+    m_services->ExportSettingList(*this);
     // An aborted start keeps the stored arrangement and placement.
-    if (created_) {
+    if (m_created) {
         platform::AppProfile profile;
         profile.writeBinary(QString::fromLatin1(kProfileCommandBarsSection), QStringLiteral("State"),
                             QByteArray());
@@ -993,9 +993,9 @@ bool CMainFrame::userAllowsClose()
 
 void CMainFrame::destroyFrame()
 {
-    if (destroyed_)
+    if (m_destroyed)
         return;
-    destroyed_ = true;
+    m_destroyed = true;
     for (int id : {kTimerScreenSaver, kTimerGoOnline, kTimerAutoLoad, kTimerWaitScanEnd, kTimerTick,
                    kTimerReadSettingFile, kTimerRefresh})
         stopTimer(id);
@@ -1004,26 +1004,26 @@ void CMainFrame::destroyFrame()
     for (int id : {pane::DeviceList, pane::StatusViewer, pane::MessageLog, pane::PropertyList,
                    pane::ZuRadavOrevize, pane::ReDodevEduvadad, pane::SpectrumAnalyzer}) {
         if (id == pane::StatusViewer) {
-            if (view_)
-                view_->destroyStatusViewer();
+            if (m_view)
+                m_view->destroyStatusViewer();
             continue;
         }
-        auto it = windows_.find(id);
-        if (it != windows_.end()) {
+        auto it = m_windows.find(id);
+        if (it != m_windows.end()) {
             delete it->second;
-            windows_.erase(it);
+            m_windows.erase(it);
         }
     }
 
-    socketManager_.reset();
-    linkHost_.reset();
-    definitions_.reset();
-    dataManager_.reset(); // the tree goes before the setting it consults
-    gpChDisplaySet_.reset();
+    m_socketManager.reset();
+    m_linkHost.reset();
+    m_definitions.reset();
+    m_dataManager.reset(); // the tree goes before the setting it consults
+    m_gpChDisplaySet.reset();
 
-    if (created_)
+    if (m_created)
         SaveDockingLayout(false);
-    platform::IniFile::writeString(configFilePathIn(programFolder_), QString::fromLatin1(ConfigKey::General),
+    platform::IniFile::writeString(configFilePathIn(m_programFolder), QString::fromLatin1(ConfigKey::General),
                                    QString::fromLatin1(ConfigKey::MainDisplay), QString::number(g_mainDisplay));
 
     if (auto* app = CDezodazizevedarApp::instance()) {
@@ -1034,8 +1034,8 @@ void CMainFrame::destroyFrame()
 
 void CMainFrame::CloseChannelPlanConnection()
 {
-    if (channelPlanConnections_)
-        channelPlanConnections_->CloseChannelPlanConnection();
+    if (m_channelPlanConnections)
+        m_channelPlanConnections->CloseChannelPlanConnection();
 }
 
 void CMainFrame::RestartProgram()
@@ -1043,7 +1043,7 @@ void CMainFrame::RestartProgram()
     g_restartPending = 1;
     FinishOffline();
     CloseChannelPlanConnection();
-    forcedClose_ = true;
+    m_forcedClose = true;
     g_abortStartup = 1;
     // The answers do not stop the restart; they only let the user save.
     if (RecorderPane* files = Recorder(pane::ReDodevEduvadad))
@@ -1089,17 +1089,17 @@ void CMainFrame::mouseMoveEvent(QMouseEvent* event)
     QMainWindow::mouseMoveEvent(event);
     SimpleStatusViewPane* ssv = SimpleStatusView();
     DockPane* d = dock(pane::SimpleStatusViewer);
-    if (!ssvDragging_ || !ssv || !d)
+    if (!m_ssvDragging || !ssv || !d)
         return;
     if (!ssv->IsMaximizedState()) {
-        ssvDragging_ = false;
+        m_ssvDragging = false;
         releaseMouse();
         return;
     }
     const QPoint now = event->globalPosition().toPoint();
-    if (now == ssvDragStart_)
+    if (now == m_ssvDragStart)
         return;
-    ssvDragging_ = false;
+    m_ssvDragging = false;
     releaseMouse();
     QScreen* s = QGuiApplication::screenAt(d->geometry().center());
     if (!s)
@@ -1115,8 +1115,8 @@ void CMainFrame::mouseMoveEvent(QMouseEvent* event)
 void CMainFrame::mouseReleaseEvent(QMouseEvent* event)
 {
     QMainWindow::mouseReleaseEvent(event);
-    if (ssvDragging_) {
-        ssvDragging_ = false;
+    if (m_ssvDragging) {
+        m_ssvDragging = false;
         releaseMouse();
     }
 }
@@ -1127,8 +1127,8 @@ bool CMainFrame::BeginSimpleStatusViewDrag(const QPoint& globalPos)
     SimpleStatusViewPane* ssv = SimpleStatusView();
     if (!d || !ssv || !d->isFloating() || !ssv->IsMaximizedState())
         return false;
-    ssvDragStart_ = globalPos;
-    ssvDragging_ = true;
+    m_ssvDragStart = globalPos;
+    m_ssvDragging = true;
     grabMouse();
     return true;
 }

@@ -84,19 +84,19 @@ public:
     bool Create();
 
     // --- Ownership and access ---
-    CDataManager* GetDataManager() const override { return dataManager_.get(); }
-    CMSocketManager* GetSocketManager() const override { return socketManager_.get(); }
-    DeviceDefinitions* GetDefinitions() const { return definitions_.get(); }
+    CDataManager* GetDataManager() const override { return m_dataManager.get(); }
+    CMSocketManager* GetSocketManager() const override { return m_socketManager.get(); }
+    DeviceDefinitions* GetDefinitions() const { return m_definitions.get(); }
     ChannelPlanTree* GetChannelPlan() const;
-    ChannelPlanConnections* GetChannelPlanConnections() const { return channelPlanConnections_.get(); }
-    CpaPresetDatabase* GetCpaPresetDatabase() const { return cpaPresets_.get(); }
+    ChannelPlanConnections* GetChannelPlanConnections() const { return m_channelPlanConnections.get(); }
+    CpaPresetDatabase* GetCpaPresetDatabase() const { return m_cpaPresets.get(); }
     // All GP/CH or only the adviser's recommended ones; the channel-plan tree
     // consults it. Made when it does not exist yet.
     COptGpChDisplaySet* GetGpChDisplaySet();
     void CloseChannelPlanConnection();
-    ShellServices& services() const { return *services_; }
-    CChildView* GetChildView() const { return view_; }
-    CXToolBar* GetToolBar() const { return toolBar_; }
+    ShellServices& services() const { return *m_services; }
+    CChildView* GetChildView() const { return m_view; }
+    CXToolBar* GetToolBar() const { return m_toolBar; }
     QWidget* GetStatusViewer() const;
     DockPane* dock(int paneId) const;
     // The pane's window, null until the pane was first shown.
@@ -107,11 +107,11 @@ public:
     DeviceListPane* DeviceList() const;
     SimpleStatusViewPane* SimpleStatusView() const;
     platform::Handle SimpleStatusViewFrameHandle() const { return PaneHandle(pane::SimpleStatusViewer); }
-    QWidget* SettingChangeProgress() const { return progress_; }
-    const QString& programFolder() const { return programFolder_; }
-    QString GetChpConnectionString() const { return chpConnection_; }
-    QString GetCpaConnectionString() const { return cpaConnection_; }
-    int settingFileVersion() const { return settingFileVersion_; }
+    QWidget* SettingChangeProgress() const { return m_progress; }
+    const QString& programFolder() const { return m_programFolder; }
+    QString GetChpConnectionString() const { return m_chpConnection; }
+    QString GetCpaConnectionString() const { return m_cpaConnection; }
+    int settingFileVersion() const { return m_settingFileVersion; }
 
     // --- Services of the frame to the panes (MainFrameServices.cpp) ---
     platform::Handle GetMessageLogWnd() const override;
@@ -137,10 +137,10 @@ public:
     QString GetEventMessageText(int code) const;
     // The message log makes the day's folder; the folder it uses.
     QString GetMessageLogDayFolder(const QDateTime& when) const;
-    QString GetMessageLogFolder() const { return messageLogFolder_; }
-    void SetMessageLogFolder(const QString& folder) { messageLogFolder_ = folder; }
-    QString GetScanDataFolder() const { return scanDataFolder_; }
-    void SetScanDataFolder(const QString& folder) { scanDataFolder_ = folder; }
+    QString GetMessageLogFolder() const { return m_messageLogFolder; }
+    void SetMessageLogFolder(const QString& folder) { m_messageLogFolder = folder; }
+    QString GetScanDataFolder() const { return m_scanDataFolder; }
+    void SetScanDataFolder(const QString& folder) { m_scanDataFolder = folder; }
     // False when the pane is closed or hidden; else its window's screen rectangle.
     bool GetPaneRect(int paneId, QRect& rect) const;
     // Right and bottom exclusive.
@@ -166,8 +166,8 @@ public:
     void SetDefaultRfPower(ChannelRecord& channel) const;
 
     // --- Blink phases (a display with n states reads phase n - 1) ---
-    int BlinkPhase(int index) const override { return index >= 0 && index < 4 ? blink_.phase(index) : 0; }
-    const BlinkPhases& blinkPhases() const { return blink_; }
+    int BlinkPhase(int index) const override { return index >= 0 && index < 4 ? m_blink.phase(index) : 0; }
+    const BlinkPhases& blinkPhases() const { return m_blink; }
 
     // --- What the status rows and the status viewer need of the frame (MainFrameStatus.cpp) ---
     void RunReceiverProperty(const ReceiverPropertyRequest& request) override;
@@ -223,19 +223,19 @@ public:
     void OnLoadAllReceivers();
     void OnLoadAllReceiversAndTransmitters();
     void OnLoadSelected();
-    LoadCheckTable& GetLoadCheckTable() { return loadCheckTable_; }
+    LoadCheckTable& GetLoadCheckTable() { return m_loadCheckTable; }
     // The load dialog's view of the frame.
     std::unique_ptr<LoadSettingsFrame> MakeLoadServices();
 
     // --- Layout and main display ---
-    void RequestDefaultLayout() { defaultLayoutRequest_ = true; }
+    void RequestDefaultLayout() { m_defaultLayoutRequest = true; }
     void LoadDockingLayout(bool backup);
     bool SaveDockingLayout(bool backup);
     void SetMainDisplay(int mode, bool atStart);
 
     // --- Settings-file read, deferred to timer 5000 (set by the opener) ---
     void SetCurrentSettingFile(const QString& path, int formatVersion = 20);
-    QString CurrentSettingFilePath() const { return settingFilePath_; }
+    QString CurrentSettingFilePath() const { return m_settingFilePath; }
     void ScheduleSettingFileRead(qint64 offset, int kind, int argument, int delayMs = 1);
     // The whole configuration as a ".rid2" file; false on a short write.
     bool WriteSettingFile(QIODevice& file);
@@ -311,9 +311,9 @@ public:
     void OnChannelPlanAdviser();
 
     // --- Close and restart ---
-    void SetForcedClose(bool forced) { forcedClose_ = forced; }
-    bool IsForcedClose() const { return forcedClose_; }
-    bool IsDestroyed() const { return destroyed_; }
+    void SetForcedClose(bool forced) { m_forcedClose = forced; }
+    bool IsForcedClose() const { return m_forcedClose; }
+    bool IsDestroyed() const { return m_destroyed; }
     void RestartProgram();
     // Brings the frame, or its open dialog, to the front (a second start).
     void BringToFront();
@@ -322,7 +322,7 @@ public:
     static QRect SimpleStatusViewDragRect(const QRect& stored, const QRect& monitor, const QPoint& cursor);
     // Starts the frame's own drag of the floating, maximised simple status viewer.
     bool BeginSimpleStatusViewDrag(const QPoint& globalPos);
-    bool IsSimpleStatusViewDragging() const { return ssvDragging_; }
+    bool IsSimpleStatusViewDragging() const { return m_ssvDragging; }
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
@@ -370,53 +370,53 @@ private:
     void destroyFrame();
     QString layoutPath(const char* name) const;
 
-    std::unique_ptr<ShellServices> services_;
-    LoadCheckTable loadCheckTable_;
-    std::unique_ptr<PaneFactory> factory_;
-    bool forcedClose_ = false;
-    bool created_ = false;
-    bool destroyed_ = false;
-    QLabel* statusText_ = nullptr;
-    CChildView* view_ = nullptr;
-    CXToolBar* toolBar_ = nullptr;
-    std::map<int, DockPane*> docks_;
-    std::map<int, QWidget*> windows_;
-    QWidget* progress_ = nullptr;
-    bool defaultLayoutRequest_ = false;
-    std::map<int, bool> visible_;
-    bool rememberedStatusViewer_ = false;
-    QWidget* mainDisplayWindow_ = nullptr; // the simple status viewer while it is the main display
+    std::unique_ptr<ShellServices> m_services;
+    LoadCheckTable m_loadCheckTable;
+    std::unique_ptr<PaneFactory> m_factory;
+    bool m_forcedClose = false;
+    bool m_created = false;
+    bool m_destroyed = false;
+    QLabel* m_statusText = nullptr;
+    CChildView* m_view = nullptr;
+    CXToolBar* m_toolBar = nullptr;
+    std::map<int, DockPane*> m_docks;
+    std::map<int, QWidget*> m_windows;
+    QWidget* m_progress = nullptr;
+    bool m_defaultLayoutRequest = false;
+    std::map<int, bool> m_visible;
+    bool m_rememberedStatusViewer = false;
+    QWidget* m_mainDisplayWindow = nullptr; // the simple status viewer while it is the main display
 
     // The model's host outlives the data manager that asks it.
     std::unique_ptr<ProgramModelHost> m_modelHost;
-    std::unique_ptr<CDataManager> dataManager_;
-    std::unique_ptr<ProgramLinkHost> linkHost_; // outlives the socket manager
-    std::unique_ptr<CMSocketManager> socketManager_;
-    std::unique_ptr<DeviceDefinitions> definitions_;
-    std::unique_ptr<ChannelPlanConnections> channelPlanConnections_;
-    std::unique_ptr<CpaPresetDatabase> cpaPresets_;
-    std::unique_ptr<COptGpChDisplaySet> gpChDisplaySet_;
+    std::unique_ptr<CDataManager> m_dataManager;
+    std::unique_ptr<ProgramLinkHost> m_linkHost; // outlives the socket manager
+    std::unique_ptr<CMSocketManager> m_socketManager;
+    std::unique_ptr<DeviceDefinitions> m_definitions;
+    std::unique_ptr<ChannelPlanConnections> m_channelPlanConnections;
+    std::unique_ptr<CpaPresetDatabase> m_cpaPresets;
+    std::unique_ptr<COptGpChDisplaySet> m_gpChDisplaySet;
 
-    QString programFolder_;
-    QString chpConnection_;
-    QString cpaConnection_;
-    QString skinFolder_;
-    QString messageLogFolder_;
-    QString scanDataFolder_;
-    QString settingFilePath_;
-    int settingFileVersion_ = 20;
+    QString m_programFolder;
+    QString m_chpConnection;
+    QString m_cpaConnection;
+    QString m_skinFolder;
+    QString m_messageLogFolder;
+    QString m_scanDataFolder;
+    QString m_settingFilePath;
+    int m_settingFileVersion = 20;
     QString m_settingFileName;
     QString m_singleSettingFileName;
     bool m_saveCancelled = false;
 
-    BlinkPhases blink_;
+    BlinkPhases m_blink;
 
-    qint64 readOffset_ = 0;
-    int readKind_ = 0;
-    int readArgument_ = 0;
+    qint64 m_readOffset = 0;
+    int m_readKind = 0;
+    int m_readArgument = 0;
 
-    bool ssvDragging_ = false;
-    QPoint ssvDragStart_;
+    bool m_ssvDragging = false;
+    QPoint m_ssvDragStart;
 
     DeviceProcessReport m_deviceProcessReport;
     QString m_settingFileFolder;

@@ -21,7 +21,7 @@ constexpr int kOlderRegionOneBandIndex = 4;
 
 QString CMainFrame::FormatGpChLabel(int destinationCode, int bandCode, int group, int channel)
 {
-    ChannelPlanTree& plan = dataManager_->ChannelPlan();
+    ChannelPlanTree& plan = m_dataManager->ChannelPlan();
     const int region = plan.FindRegionIndex(destinationCode);
     const int bandIndex = plan.FindBandIndex(region, bandCode);
     const ChannelPlanChannel& node = plan.GetChannelNode(bandIndex, region, group, channel);
@@ -40,7 +40,7 @@ QString CMainFrame::FormatGpChLabel(int destinationCode, int bandCode, int group
 
 void CMainFrame::ResetReceiverBand(ReceiverRecord& receiver, ChannelRecord& ch1, ChannelRecord& ch2)
 {
-    ChannelPlanTree& plan = dataManager_->ChannelPlan();
+    ChannelPlanTree& plan = m_dataManager->ChannelPlan();
     const std::uint8_t model = receiver.modelCode;
     const int code = plan.GetDestinationCodeForReceiverType(GetReceiverTypeOfModel(model));
     const int bandIndex = hasUnitBand(model) && g_location == 1 ? kOlderRegionOneBandIndex : 0;

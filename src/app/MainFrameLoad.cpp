@@ -71,11 +71,11 @@ void CMainFrame::OnLoadAllReceiversAndTransmitters()
 void CMainFrame::OnLoadSelected()
 {
     platform::sendMessage(GetPropertyListWnd(), wmXListCtrlCloseControl());
-    loadCheckTable_.Clear();
+    m_loadCheckTable.Clear();
     g_loadingSettings = 1;
     bool chosen = false;
     if (CDataManager* data = GetDataManager()) {
-        CLoadSelectSetting select(*data, loadCheckTable_, this);
+        CLoadSelectSetting select(*data, m_loadCheckTable, this);
         chosen = platform::ModalSeam::exec(select) == QDialog::Accepted;
     }
     if (chosen && confirmed(QStringLiteral("Are you sure you want to send all settings to your select devices?")))
@@ -103,7 +103,7 @@ void CMainFrame::runLoad(int mode)
         OnOnlineMonitoring();
         return;
     }
-    for (platform::Handle pane : {toolBar_ ? toolBar_->handle() : platform::kNoHandle, GetDeviceListWnd(),
+    for (platform::Handle pane : {m_toolBar ? m_toolBar->handle() : platform::kNoHandle, GetDeviceListWnd(),
                                   GetPropertyListWnd()})
         platform::sendMessage(pane, WM_ONLINE_STATE_CHANGED, 0, 0);
     platform::sendMessage(GetStatusViewerWnd(), WM_REDRAW_STATUS);

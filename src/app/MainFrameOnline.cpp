@@ -92,7 +92,7 @@ bool CMainFrame::IsDeviceCommandEnabled(int id) const
     case kCommandSystemVersion:
         return g_online != 0;
     case kCmdChannelPlanAdviser:
-        return g_busy == 0 && g_settingLockOn == 0 && !services_->IsAnalyzerScanning(const_cast<CMainFrame&>(*this));
+        return g_busy == 0 && g_settingLockOn == 0 && !m_services->IsAnalyzerScanning(const_cast<CMainFrame&>(*this));
     default:
         return false;
     }
@@ -128,14 +128,14 @@ bool CMainFrame::OnDeviceCommand(int id)
 void CMainFrame::OnOnlineMonitoring()
 {
     closeInPlaceEditor();
-    if (g_online != 0 && services_->IsAnalyzerScanning(*this)) {
+    if (g_online != 0 && m_services->IsAnalyzerScanning(*this)) {
         if (ShowMessageBox(QString::fromLatin1(kScanQuestion), QStringLiteral("Spectrum Analyzer"), MsgIconQuestion,
                            MsgButtonsYesNo)
             == 1) {
             platform::sendMessage(PaneHandle(pane::SpectrumAnalyzer), WM_ONLINE_STATE_CHANGED, 0, 0);
             setOneShotTimer(kTimerWaitScanEnd, 100);
-        } else if (toolBar_) {
-            toolBar_->ShowOnlineButtons();
+        } else if (m_toolBar) {
+            m_toolBar->ShowOnlineButtons();
         }
         return;
     }
@@ -144,13 +144,13 @@ void CMainFrame::OnOnlineMonitoring()
 
 void CMainFrame::rebindChannels(std::uint32_t receiver)
 {
-    const ReceiverRecord* r = dataManager_->FindReceiver(receiver);
+    const ReceiverRecord* r = m_dataManager->FindReceiver(receiver);
     auto* viewer = dynamic_cast<StatusViewerPane*>(GetStatusViewer());
     if (!r || !viewer)
         return;
     for (int page = 0; page < g_statusPageCount && page < kMaxStatusPages; ++page)
         for (std::int32_t id : channelIdsOf(*r))
-            if (const ChannelRecord* ch = dataManager_->FindChannel(id); ch && ch->pageRows[page] != -1)
+            if (const ChannelRecord* ch = m_dataManager->FindChannel(id); ch && ch->pageRows[page] != -1)
                 platform::sendMessage(viewer->PageRowHandle(page, ch->pageRows[page]), WM_BIND_CHANNEL,
                                       platform::WParam(receiver), platform::LParam(id));
 }
@@ -161,32 +161,32 @@ void CMainFrame::stopReceiversAndRemoteUnits(bool rebind, bool tellPropertyList)
 {
     for (int i = 0; i < g_receiverCount; ++i) {
         const std::uint32_t address = g_receiverIps[i];
-        CMMSocket* socket = socketManager_->FindReceiverSocket(address);
+        CMMSocket* socket = m_socketManager->FindReceiverSocket(address);
         if (!socket)
             continue;
         platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
         if (rebind)
             rebindChannels(address);
         if (tellPropertyList)
-            if (const ReceiverRecord* r = dataManager_->FindReceiver(address))
+            if (const ReceiverRecord* r = m_dataManager->FindReceiver(address))
                 for (std::int32_t id : channelIdsOf(*r))
                     platform::sendMessage(GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
                                           platform::WParam(id), 0);
     }
     for (int i = 0; i < g_remoteUnitCount; ++i)
-        if (CMMSocket* socket = socketManager_->FindZavSocket(g_remoteUnitIps[i]))
+        if (CMMSocket* socket = m_socketManager->FindZavSocket(g_remoteUnitIps[i]))
             platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
 }
 
 void CMainFrame::showDeviceReports()
 {
-    if (dataManager_->IsAnyBaseUnitChanged())
-        services_->ShowDeviceReport(*this, 1);
+    if (m_dataManager->IsAnyBaseUnitChanged())
+        m_services->ShowDeviceReport(*this, 1);
     std::vector<std::uint32_t> conflicts;
-    dataManager_->GetConflictAddresses(conflicts);
+    m_dataManager->GetConflictAddresses(conflicts);
     if (!conflicts.empty()) {
-        services_->ShowDeviceReport(*this, 2);
-        dataManager_->ClearConflictAddresses();
+        m_services->ShowDeviceReport(*this, 2);
+        m_dataManager->ClearConflictAddresses();
     }
 }
 
@@ -195,36 +195,36 @@ void CMainFrame::showCustomCheckReport(bool afterSearch)
     std::vector<ShellServices::CustomCheckRow> rows;
     for (const CustomMismatchEntry& entry : m_deviceProcessReport.m_customMismatchList) {
         const auto address = std::uint32_t(entry.address);
-        CMMSocket* socket = socketManager_->FindReceiverSocket(address);
+        CMMSocket* socket = m_socketManager->FindReceiverSocket(address);
         if (socket) {
             platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
             socket->state.linkLost = true;
             socket->customSettingState = 0;
-            const ReceiverRecord* r = dataManager_->FindReceiver(address);
+            const ReceiverRecord* r = m_dataManager->FindReceiver(address);
             rows.push_back({address, r ? platform::ansiFieldToString(r->receiverBlock.name) : QString()});
         }
         if (entry.notRegistered) {
-            if (const ReceiverRecord* r = dataManager_->FindReceiver(address)) {
+            if (const ReceiverRecord* r = m_dataManager->FindReceiver(address)) {
                 const auto ids = channelIdsOf(*r);
-                dataManager_->RemoveChannel(ids[1]);
-                dataManager_->RemoveChannel(ids[0]);
+                m_dataManager->RemoveChannel(ids[1]);
+                m_dataManager->RemoveChannel(ids[0]);
             }
-            dataManager_->RemoveReceiver(address);
-            socketManager_->RemoveReceiverSocket(address);
+            m_dataManager->RemoveReceiver(address);
+            m_socketManager->RemoveReceiverSocket(address);
         } else if (afterSearch) {
             ShowDeviceLost(address);
         }
     }
-    services_->ShowCustomCheckReport(*this, rows);
+    m_services->ShowCustomCheckReport(*this, rows);
 }
 
 void CMainFrame::SwitchOnlineOffline()
 {
-    const platform::Handle toolBar = handleOf(toolBar_);
+    const platform::Handle toolBar = handleOf(m_toolBar);
     if (g_location == 1) {
         if (g_online != 0) {
-            dataManager_->SnapshotBaseUnits();
-        } else if (dataManager_->HaveBaseUnitSlotsChanged()) {
+            m_dataManager->SnapshotBaseUnits();
+        } else if (m_dataManager->HaveBaseUnitSlotsChanged()) {
             const int answer = ShowSaveMessageBox(QString::fromLatin1(kSlotsQuestion), QString::fromLatin1(kProduct),
                                                   MsgButtonsYesNoCancel);
             bool abort = answer == 2;
@@ -259,7 +259,7 @@ void CMainFrame::SwitchOnlineOffline()
                          GetAlertViewerWnd(), GetRecorderFormWnd(), PaneHandle(pane::SpectrumAnalyzer)},
                         1);
         g_deviceProcessRunning = 1;
-        const bool found = services_->RunDeviceSearch(*this, 0);
+        const bool found = m_services->RunDeviceSearch(*this, 0);
         g_deviceProcessRunning = 0;
         if (!found || !m_deviceProcessReport.m_receiversAvailable) {
             g_online = 0;
@@ -275,7 +275,7 @@ void CMainFrame::SwitchOnlineOffline()
 
         for (int i = 0; i < g_baseUnitCount && g_online; ++i) {
             const std::uint32_t address = g_baseUnitIps[i];
-            CMMSocket* socket = socketManager_->FindZqSocket(address);
+            CMMSocket* socket = m_socketManager->FindZqSocket(address);
             if (!socket || socket->state.linkLost)
                 platform::sendMessage(GetDeviceListWnd(), linkmsg::WM_ZQ_CONNECTION, 1, platform::LParam(address));
             else
@@ -283,7 +283,7 @@ void CMainFrame::SwitchOnlineOffline()
         }
         for (int i = 0; i < g_receiverCount; ++i) {
             const std::uint32_t address = g_receiverIps[i];
-            CMMSocket* socket = socketManager_->FindReceiverSocket(address);
+            CMMSocket* socket = m_socketManager->FindReceiverSocket(address);
             if (!socket)
                 continue;
             const bool lost = socket->state.linkLost;
@@ -298,14 +298,14 @@ void CMainFrame::SwitchOnlineOffline()
             if (!lost && customOk)
                 rebindChannels(address);
             if (customOk)
-                if (const ReceiverRecord* r = dataManager_->FindReceiver(address))
+                if (const ReceiverRecord* r = m_dataManager->FindReceiver(address))
                     for (std::int32_t id : channelIdsOf(*r))
                         platform::sendMessage(GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
                                               platform::WParam(id), 0);
         }
         for (int i = 0; i < g_remoteUnitCount && g_online; ++i) {
             const std::uint32_t address = g_remoteUnitIps[i];
-            CMMSocket* socket = socketManager_->FindZavSocket(address);
+            CMMSocket* socket = m_socketManager->FindZavSocket(address);
             if (!socket || socket->state.linkLost)
                 platform::sendMessage(GetDeviceListWnd(), linkmsg::WM_ZAV_CONNECTION, 1, platform::LParam(address));
             else
@@ -334,7 +334,7 @@ void CMainFrame::StopSocketsAndRefreshPanes()
 {
     g_deviceProcedureGaveUp = 0;
     stopReceiversAndRemoteUnits(true, true);
-    tellOnlineState({handleOf(toolBar_), GetDeviceListWnd(), PaneHandle(pane::MessageLog), GetAlertViewerWnd(),
+    tellOnlineState({handleOf(m_toolBar), GetDeviceListWnd(), PaneHandle(pane::MessageLog), GetAlertViewerWnd(),
                      GetStatusViewerWnd()},
                     0);
     platform::sendMessage(GetStatusViewerWnd(), WM_REDRAW_STATUS);
@@ -351,7 +351,7 @@ void CMainFrame::FinishOffline()
 {
     g_deviceProcedureGaveUp = 0;
     stopReceiversAndRemoteUnits(false, false);
-    tellOnlineState({handleOf(toolBar_), GetDeviceListWnd(), GetStatusViewerWnd()}, 0);
+    tellOnlineState({handleOf(m_toolBar), GetDeviceListWnd(), GetStatusViewerWnd()}, 0);
     platform::sendMessage(GetStatusViewerWnd(), WM_REDRAW_STATUS);
     tellOnlineState({PaneHandle(pane::MessageLog), GetAlertViewerWnd(), GetRecorderFormWnd(),
                      PaneHandle(pane::SpectrumAnalyzer)},
@@ -368,7 +368,7 @@ void CMainFrame::OnSearchDevices()
     m_deviceProcessReport.Reset();
     platform::sendMessage(GetRecorderFormWnd(), WM_RECORDER_DEVICES_CONNECTED, 0, 0);
     g_deviceProcessRunning = 1;
-    const bool found = services_->RunDeviceSearch(*this, 1);
+    const bool found = m_services->RunDeviceSearch(*this, 1);
     g_deviceProcessRunning = 0;
     platform::sendMessage(GetRecorderFormWnd(), WM_RECORDER_DEVICES_CONNECTED, 0, 0);
 
@@ -377,7 +377,7 @@ void CMainFrame::OnSearchDevices()
             showCustomCheckReport(true);
         } else {
             for (int i = 0; i < g_receiverCount; ++i) {
-                CMMSocket* socket = socketManager_->FindReceiverSocket(g_receiverIps[i]);
+                CMMSocket* socket = m_socketManager->FindReceiverSocket(g_receiverIps[i]);
                 if (socket && !socket->state.linkLost && socket->customSettingState)
                     for (platform::Handle listener : socket->listeners())
                         platform::sendMessage(listener, WM_CHANNEL_ACTIVATED, 0, 0);
@@ -399,7 +399,7 @@ void CMainFrame::AddNewDevice()
         analyzer->PauseScan(true);
     closeInPlaceEditor();
     m_deviceProcessReport.Reset();
-    if (services_->RunDeviceAdd(*this)) {
+    if (m_services->RunDeviceAdd(*this)) {
         if (m_deviceProcessReport.m_customMismatchFound && m_deviceProcessReport.m_receiversAvailable)
             showCustomCheckReport(false);
         else
@@ -414,7 +414,7 @@ void CMainFrame::AddNewDevice()
 void CMainFrame::OnOmitIpAddressList()
 {
     closeInPlaceEditor();
-    services_->RunOmitList(*this);
+    m_services->RunOmitList(*this);
 }
 
 // ---- Pairing, lock, version query, adviser -----------------------------------------
@@ -423,7 +423,7 @@ void CMainFrame::OnPairingWizard()
 {
     closeInPlaceEditor();
     g_pairingWizardRunning = 1;
-    services_->RunPairingWizard(*this);
+    m_services->RunPairingWizard(*this);
     g_pairingWizardRunning = 0;
 }
 
@@ -431,14 +431,14 @@ void CMainFrame::OnSettingLock()
 {
     closeInPlaceEditor();
     if (g_settingLockOn == 0) {
-        services_->RunSettingLock(*this);
+        m_services->RunSettingLock(*this);
         return;
     }
     QString typed;
-    if (!services_->RunSettingLockAccess(*this, typed))
+    if (!m_services->RunSettingLockAccess(*this, typed))
         return;
     if (lockPasswordMatches(typed)) {
-        services_->RunSettingLock(*this);
+        m_services->RunSettingLock(*this);
         return;
     }
     ShowMessageBox(QString::fromLatin1(kWrongPassword), QString::fromLatin1(kProduct), MsgIconInformation,
@@ -483,8 +483,8 @@ void CMainFrame::OnChannelPlanAdviser()
     services.model.rfLevelUnit = g_rfLevelUnit;
     CChannelPlanAdvisor wizard(params, GetCpaPresetDatabase(), std::move(services), this);
     // Scan data reach the wizard while it is open.
-    linkHost_->setSpectrumSink(
+    m_linkHost->setSpectrumSink(
         [&wizard](std::span<const std::uint8_t> packet, std::uint32_t address) { wizard.OnSpectrumData(packet, address); });
     platform::ModalSeam::exec(wizard);
-    linkHost_->setSpectrumSink({});
+    m_linkHost->setSpectrumSink({});
 }

@@ -19,7 +19,7 @@
 
 void CMainFrame::OnReceiverChLabelSettings()
 {
-    services_->RunReceiverChLabelSettings(*this);
+    m_services->RunReceiverChLabelSettings(*this);
 }
 
 void CMainFrame::OnGpChDisplaySetting()
@@ -30,7 +30,7 @@ void CMainFrame::OnGpChDisplaySetting()
 
 void CMainFrame::OnDisplaySettings()
 {
-    services_->OnDisplaySettings(*this);
+    m_services->OnDisplaySettings(*this);
 }
 
 void CMainFrame::OnOtherSettings()

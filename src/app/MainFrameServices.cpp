@@ -36,9 +36,9 @@ Pane* paneAs(QWidget* window)
 
 COptGpChDisplaySet* CMainFrame::GetGpChDisplaySet()
 {
-    if (!gpChDisplaySet_ && dataManager_)
+    if (!m_gpChDisplaySet && m_dataManager)
         createGpChDisplaySet();
-    return gpChDisplaySet_.get();
+    return m_gpChDisplaySet.get();
 }
 
 platform::Handle CMainFrame::GetMessageLogWnd() const
@@ -112,8 +112,8 @@ PropertyListContext CMainFrame::propertyListContext()
     // The status viewer and the analyzer serve the list once they offer these.
     c.pages = dynamic_cast<StatusPages*>(GetStatusViewer());
     c.analyzer = dynamic_cast<StatusAnalyzer*>(paneWindow(pane::SpectrumAnalyzer));
-    c.recommendation = gpChDisplaySet_.get();
-    c.definitions = definitions_.get();
+    c.recommendation = m_gpChDisplaySet.get();
+    c.definitions = m_definitions.get();
     c.lockAccess = &settingLockPrompt();
     c.paneVisible = [this] { return IsPropertyListPaneVisible(); };
     c.services = std::make_shared<ProgramPropertyListServices>(*this);

@@ -186,14 +186,14 @@ bool CMainFrame::WriteSettingFile(QIODevice& file)
 
 bool CMainFrame::saveSettingFileTo(const QString& path)
 {
-    settingFileVersion_ = kSettingsFileFormat;
+    m_settingFileVersion = kSettingsFileFormat;
     return SaveFileAtomically(path, [this](QIODevice& file) { return WriteSettingFile(file); });
 }
 
 void CMainFrame::setOpenSettingFile(const QString& name, const QString& path)
 {
     m_settingFileName = name;
-    settingFilePath_ = path;
+    m_settingFilePath = path;
     setWindowTitle(name.isEmpty() ? kCaption : kCaption + QStringLiteral(" - ") + name);
 }
 
@@ -276,7 +276,7 @@ bool CMainFrame::checkAndOpenSettingFile(const QString& path, const QString& nam
         return false;
     int customFlag = 1;
     if (probe.format == kSettingsFileFormat) {
-        const bool matches = CompareSettingFileCustomBlocks(file, *dataManager_);
+        const bool matches = CompareSettingFileCustomBlocks(file, *m_dataManager);
         const bool active = g_customPlanActive != 0;
         if (active != matches) {
             const int answer = ShowMessageBox(
@@ -305,7 +305,7 @@ bool CMainFrame::checkAndOpenSettingFile(const QString& path, const QString& nam
         viewer->UnbindAllRows();
     emptyConfiguration(kSsvResetOpen);
     setOpenSettingFile(name, path);
-    settingFileVersion_ = probe.format;
+    m_settingFileVersion = probe.format;
     ScheduleSettingFileRead(probe.readPosition, probe.kind, customFlag, 50);
     return true;
 }
@@ -313,11 +313,11 @@ bool CMainFrame::checkAndOpenSettingFile(const QString& path, const QString& nam
 void CMainFrame::OnFileSave()
 {
     closeInPlaceEditor();
-    if (settingFilePath_.isEmpty() || settingFileVersion_ != kSettingsFileFormat) {
+    if (m_settingFilePath.isEmpty() || m_settingFileVersion != kSettingsFileFormat) {
         OnFileSaveAs();
         return;
     }
-    if (!saveSettingFileTo(settingFilePath_))
+    if (!saveSettingFileTo(m_settingFilePath))
         showError(kFileOpenError);
 }
 
@@ -370,8 +370,8 @@ void CMainFrame::SaveAsOnline()
 
 bool CMainFrame::isFreshConfiguration() const
 {
-    if (!dataManager_ || !dataManager_->Receivers().empty() || !dataManager_->RemoteUnits().empty()
-        || !dataManager_->BaseUnits().empty() || g_omitIpCount != 0 || g_statusPageCount != kFreshPageCount)
+    if (!m_dataManager || !m_dataManager->Receivers().empty() || !m_dataManager->RemoteUnits().empty()
+        || !m_dataManager->BaseUnits().empty() || g_omitIpCount != 0 || g_statusPageCount != kFreshPageCount)
         return false;
     for (int p = 1; p < kFreshPageCount; ++p)
         if (GetStatusPageName(p) != QStringLiteral("Page-%1").arg(p))
@@ -391,7 +391,7 @@ bool CMainFrame::querySaveSettingFile(const QString& createError)
     if (online)
         SetStatusPolling(0);
     bool result = true;
-    if (m_settingFileName.isEmpty() || settingFileVersion_ != kSettingsFileFormat) {
+    if (m_settingFileName.isEmpty() || m_settingFileVersion != kSettingsFileFormat) {
         if (m_settingFileName.isEmpty() && isFreshConfiguration())
             return true;
         switch (ShowSaveMessageBox(kNewFileQuestion, kCaption, MsgButtonsYesNoCancel)) {
@@ -410,7 +410,7 @@ bool CMainFrame::querySaveSettingFile(const QString& createError)
         switch (ShowSaveMessageBox(question, kCaption, MsgButtonsYesNoCancel)) {
         case kAnswerSave:
             // A save that failed keeps the program open: the changes are not lost.
-            result = saveSettingFileTo(settingFilePath_);
+            result = saveSettingFileTo(m_settingFilePath);
             if (!result)
                 showError(kFileOpenError);
             break;
@@ -431,7 +431,7 @@ bool CMainFrame::OnCompareSettingFile()
     now.open(QIODevice::WriteOnly);
     if (!WriteSettingFile(now))
         return false;
-    QFile file(settingFilePath_);
+    QFile file(m_settingFilePath);
     if (!file.open(QIODevice::ReadOnly)) {
         // A file that cannot be compared counts as changed, so the question is asked.
         showError(QStringLiteral("Original Setting file open error"));
@@ -450,7 +450,7 @@ bool CMainFrame::ResetToNewSettingFile()
     if (auto* viewer = paneAs<StatusViewerPane>(GetStatusViewer()))
         viewer->UnbindAllRows();
     setOpenSettingFile(QString(), QString());
-    settingFileVersion_ = kSettingsFileFormat;
+    m_settingFileVersion = kSettingsFileFormat;
     emptyConfiguration(kSsvResetNewFile);
     platform::sendMessage(PaneHandle(pane::DeviceList), WM_REBUILD_DEVICE_TREE);
     platform::sendMessage(GetStatusViewerWnd(), WM_REDRAW_STATUS);
@@ -471,15 +471,15 @@ void CMainFrame::emptyConfiguration(int ssvResetCode)
     g_omitIpCount = 0;
     std::memset(g_omitIps, 0, sizeof g_omitIps);
     g_nextChannelId = 0;
-    if (socketManager_) {
-        socketManager_->RemoveAllReceiverSockets();
-        socketManager_->RemoveAllZavSockets();
-        socketManager_->RemoveAllZqSockets();
+    if (m_socketManager) {
+        m_socketManager->RemoveAllReceiverSockets();
+        m_socketManager->RemoveAllZavSockets();
+        m_socketManager->RemoveAllZqSockets();
     }
-    dataManager_->ClearReceivers();
-    dataManager_->ClearChannels();
-    dataManager_->ClearRemoteUnits();
-    dataManager_->ClearBaseUnits();
+    m_dataManager->ClearReceivers();
+    m_dataManager->ClearChannels();
+    m_dataManager->ClearRemoteUnits();
+    m_dataManager->ClearBaseUnits();
     ClearDeviceAddresses();
     platform::sendMessage(GetStatusViewerWnd(), WM_ADD_STATUS_PAGE, kFreshPageCount);
     g_statusPageCount = kFreshPageCount;
@@ -495,7 +495,7 @@ void CMainFrame::readSettingFile(QIODevice& file, int kind, int customFlag)
     const bool old = kind == kOldFileKindV10 || kind == kOldFileKindV11;
     const bool read = old ? ReadOldSettingsFileContent(file, kind == kOldFileKindV11 ? kOldSettingsFileV11
                                                                                       : kOldSettingsFileV10,
-                                                       dataManager_->ChannelPlan(), g_location, content)
+                                                       m_dataManager->ChannelPlan(), g_location, content)
                           : ReadSettingsFileContent(file, kind, content);
     if (!read) {
         qCWarning(lcSettingsRead) << "settings file refused at read time";

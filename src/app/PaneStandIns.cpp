@@ -22,7 +22,7 @@ platform::Handle handleOf(QWidget* window)
 }
 
 PlaceholderPane::PlaceholderPane(int paneId, const QString& caption, QWidget* parent)
-    : QWidget(parent), paneId_(paneId), caption_(caption)
+    : QWidget(parent), m_paneId(paneId), m_caption(caption)
 {
     setObjectName(QStringLiteral("form%1").arg(paneId));
     setAutoFillBackground(true);
@@ -35,12 +35,12 @@ PlaceholderPane::~PlaceholderPane()
 
 int PlaceholderPane::count(platform::MessageId id) const
 {
-    return int(std::count_if(received_.begin(), received_.end(), [id](const Received& r) { return r.id == id; }));
+    return int(std::count_if(m_received.begin(), m_received.end(), [id](const Received& r) { return r.id == id; }));
 }
 
 const PlaceholderPane::Received* PlaceholderPane::last(platform::MessageId id) const
 {
-    for (auto it = received_.rbegin(); it != received_.rend(); ++it)
+    for (auto it = m_received.rbegin(); it != m_received.rend(); ++it)
         if (it->id == id)
             return &*it;
     return nullptr;
@@ -48,7 +48,7 @@ const PlaceholderPane::Received* PlaceholderPane::last(platform::MessageId id) c
 
 platform::Result PlaceholderPane::onMessage(platform::Message& message)
 {
-    received_.push_back({message.id, message.wParam, message.lParam});
+    m_received.push_back({message.id, message.wParam, message.lParam});
     return 0;
 }
 
@@ -57,7 +57,7 @@ void PlaceholderPane::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), palette().base());
     p.setPen(QColor(110, 110, 110));
-    p.drawText(rect(), Qt::AlignCenter, caption_);
+    p.drawText(rect(), Qt::AlignCenter, m_caption);
 }
 
 PlaceholderSimpleStatusView::PlaceholderSimpleStatusView(QWidget* parent)

@@ -17,13 +17,13 @@ public:
     PlaceholderPane(int paneId, const QString& caption, QWidget* parent);
     ~PlaceholderPane() override;
 
-    int paneId() const { return paneId_; }
+    int paneId() const { return m_paneId; }
     struct Received {
         platform::MessageId id;
         platform::WParam wParam;
         platform::LParam lParam;
     };
-    const std::vector<Received>& received() const { return received_; }
+    const std::vector<Received>& received() const { return m_received; }
     int count(platform::MessageId id) const;
     const Received* last(platform::MessageId id) const;
 
@@ -32,34 +32,34 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    int paneId_;
-    QString caption_;
-    std::vector<Received> received_;
+    int m_paneId;
+    QString m_caption;
+    std::vector<Received> m_received;
 };
 
 class PlaceholderSimpleStatusView final : public PlaceholderPane, public SimpleStatusViewPane {
     Q_OBJECT
 public:
     explicit PlaceholderSimpleStatusView(QWidget* parent);
-    void ShowTitleDialog(bool show) override { titleDialogShown_ = show; }
-    void StoreRect(const QRect& rect) override { stored_ = rect; }
-    QRect StoredRect() const override { return stored_; }
-    void LoadStoredRect() override { ++loadCount_; }
-    void SaveWindowSettings() override { ++saveCount_; }
-    void SetMaximizedState(bool maximized) override { maximized_ = maximized; }
-    bool IsMaximizedState() const override { return maximized_; }
+    void ShowTitleDialog(bool show) override { m_titleDialogShown = show; }
+    void StoreRect(const QRect& rect) override { m_stored = rect; }
+    QRect StoredRect() const override { return m_stored; }
+    void LoadStoredRect() override { ++m_loadCount; }
+    void SaveWindowSettings() override { ++m_saveCount; }
+    void SetMaximizedState(bool maximized) override { m_maximized = maximized; }
+    bool IsMaximizedState() const override { return m_maximized; }
     platform::Handle FormHandle() const override { return handle(); }
 
-    bool titleDialogShown() const { return titleDialogShown_; }
-    int saveCount() const { return saveCount_; }
-    int loadCount() const { return loadCount_; }
+    bool titleDialogShown() const { return m_titleDialogShown; }
+    int saveCount() const { return m_saveCount; }
+    int loadCount() const { return m_loadCount; }
 
 private:
-    QRect stored_;
-    bool titleDialogShown_ = false;
-    bool maximized_ = false;
-    int saveCount_ = 0;
-    int loadCount_ = 0;
+    QRect m_stored;
+    bool m_titleDialogShown = false;
+    bool m_maximized = false;
+    int m_saveCount = 0;
+    int m_loadCount = 0;
 };
 
 // The status viewer until it exists: the default pages' names, the
