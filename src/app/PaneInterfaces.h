@@ -47,6 +47,8 @@ public:
     virtual bool IsMaximizedState() const = 0;
     // The simple status viewer's form, which gets the display and page messages.
     virtual platform::Handle FormHandle() const = 0;
+    // The setting lock changed: its group-control buttons follow it.
+    virtual void UpdateGroupControlState() {}
 };
 
 // The status viewer form of the client area.

@@ -140,6 +140,8 @@ void CSettingLock::accept()
     if (g_settingLockOn != m_lockAtOpening && m_frame) {
         platform::sendMessage(m_frame->GetPropertyListWnd(), WM_SETTING_LOCK_CHANGED);
         platform::sendMessage(m_frame->GetStatusViewerWnd(), WM_UPDATE_GROUP_CONTROL_STATE);
+        if (SimpleStatusViewPane* ssv = m_frame->SimpleStatusView())
+            ssv->UpdateGroupControlState();
         if (g_online == 0)
             platform::sendMessage(m_frame->GetStatusViewerWnd(), WM_REDRAW_STATUS);
     }

@@ -275,9 +275,15 @@ void CSimpleStatusViewFrame::layoutGroupButtons(int width)
     place(kIdAllMuting, l.allMuting);
     place(kIdAllUnmuting, l.allUnmuting);
     place(kIdClearAfPeakHold, l.clearPeak);
+    UpdateGroupControlState();
+    update();
+}
+
+void CSimpleStatusViewFrame::UpdateGroupControlState()
+{
+    // Locked, only the AF peak hold can still be cleared.
     for (auto& [id, button] : m_groupButtons)
         button->setEnabled(id == kIdClearAfPeakHold || !g_settingLockOn);
-    update();
 }
 
 void CSimpleStatusViewFrame::arrange()

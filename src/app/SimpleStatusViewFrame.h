@@ -53,6 +53,7 @@ public:
     void SetMaximizedState(bool maximized) override;
     bool IsMaximizedState() const override { return m_maximizeState == 0; }
     platform::Handle FormHandle() const override;
+    void UpdateGroupControlState() override;
 
     CSimpleStatusViewForm& grid() const { return *m_grid; }
     QComboBox& pageList() const { return *m_pageList; }

@@ -392,9 +392,30 @@ void CSimpleStatusViewForm::reset(int code)
         m_holdLayout = true;
 }
 
+// The last registered receiver gone empties every slot; leaving online mode
+// shows the bound panels again, their live parts blank.
+void CSimpleStatusViewForm::watchSystem()
+{
+    const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
+    const bool anyReceiver = data && !data->Receivers().empty();
+    const bool online = m_context.frame && m_context.frame->IsOnline();
+    if (m_hadReceivers && !anyReceiver) {
+        for (int s = 0; s < kSlots; ++s)
+            emptySlot(s);
+        showBound();
+        m_canvas->update();
+    } else if (m_wasOnline && !online) {
+        showBound();
+        m_canvas->update();
+    }
+    m_hadReceivers = anyReceiver;
+    m_wasOnline = online;
+}
+
 void CSimpleStatusViewForm::Tick()
 {
     ++m_ticks;
+    watchSystem();
     if (m_ticks % (500 / kTickMs) == 0)
         m_batteryPhase = !m_batteryPhase;
     if (m_ticks % (1000 / kTickMs) == 0)

@@ -80,6 +80,7 @@ private:
     void bindSlot(int slot, int row);
     void emptySlot(int slot);
     void showBound();
+    void watchSystem();
     void layoutPanels();
     void refillPageList();
     void applyDisplayWord(std::uint16_t word);
@@ -112,6 +113,8 @@ private:
     bool m_holdLayout = false;
     bool m_created = false;
     int m_ticks = 0;
+    bool m_hadReceivers = false;
+    bool m_wasOnline = false;
     bool m_batteryPhase = false;
     bool m_sleepPhase = false;
     QTimer m_timer;

@@ -130,3 +130,16 @@ TEST_F(SimpleStatusViewFrameTest, SmallFloatingRectangleIsNotKeptAndTheScaleIsWr
     frame.reset();
     EXPECT_EQ(ini("ScaleSettingForSimpleStatusViewer"), QStringLiteral("1"));
 }
+
+TEST_F(SimpleStatusViewFrameTest, TheSettingLockLeavesOnlyClearPeakHold)
+{
+    CSimpleStatusViewFrame& ssv = makeViewer();
+    g_settingLockOn = 1;
+    frame->SimpleStatusView()->UpdateGroupControlState(); // as the lock dialog tells it
+    EXPECT_FALSE(ssv.groupButton(1889)->isEnabled());
+    EXPECT_FALSE(ssv.groupButton(1875)->isEnabled());
+    EXPECT_TRUE(ssv.groupButton(1620)->isEnabled());
+    g_settingLockOn = 0;
+    frame->SimpleStatusView()->UpdateGroupControlState();
+    EXPECT_TRUE(ssv.groupButton(1889)->isEnabled());
+}

@@ -184,3 +184,23 @@ TEST_F(SimpleGridTest, PanelMenuOpensThePropertyWindowOnTheChannelsPage)
     for (QAction* a : menu.actions())
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
 }
+
+TEST_F(SimpleGridTest, TheLastReceiverGoneEmptiesEverySlot)
+{
+    ch(0, 0).pageRows[0] = 0;
+    ch(1, 1).pageRows[0] = 3;
+    bindNotice(0, 0);
+    bindNotice(1, 1);
+    grid->Tick();
+    frame.online = false; // leaving online keeps the bound panels
+    grid->Tick();
+    EXPECT_EQ(grid->SlotsLaidOut(), 4);
+    EXPECT_TRUE(grid->Panel(3).isVisible());
+
+    frame.data.ClearReceivers();
+    grid->Tick();
+    EXPECT_EQ(grid->SlotsLaidOut(), 0);
+    for (int row : {0, 3})
+        EXPECT_EQ(grid->SlotOfRow(row), -1) << row;
+    EXPECT_FALSE(grid->Panel(0).isVisible());
+}
