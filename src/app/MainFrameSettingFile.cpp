@@ -24,6 +24,7 @@
 #include "model/CpaConfig.h"
 #include "model/DataManager.h"
 #include "platform/Clock.h"
+#include "spectrum/SpectrumAnalyzerForm.h"
 #include "status/StatusPageCount.h"
 #include "status/StatusViewForm.h"
 
@@ -51,8 +52,6 @@ const QString kSaveTitle = QStringLiteral("Save as a setting file");
 const QString kSaveFilter = QStringLiteral("Control file (*.rid2);;All Files (*)");
 const QString kNewFileQuestion = QStringLiteral("Do you want to save current settings as a new file ?");
 
-// Messages of the panes that no header of ours names yet.
-constexpr platform::MessageId kSaReloadReceivers = platform::WM_USER + 7020;
 constexpr platform::MessageId kSsvReset = WM_SSV_RESET;
 constexpr int kSsvResetNewFile = 4;
 constexpr int kSsvResetOpen = 5;
@@ -141,7 +140,7 @@ public:
     }
     void reloadAnalyzerReceivers() override
     {
-        platform::sendMessage(m_frame.PaneHandle(pane::SpectrumAnalyzer), kSaReloadReceivers);
+        platform::sendMessage(m_frame.PaneHandle(pane::SpectrumAnalyzer), WM_SA_RELOAD_RECEIVERS);
     }
 
     void progress(int percent, bool finished) override { m_frame.sendProgress(percent, finished); }
@@ -459,7 +458,7 @@ bool CMainFrame::ResetToNewSettingFile()
     ResizeCpaGroupArrayPairB(0);
     if (COptGpChDisplaySet* display = GetGpChDisplaySet())
         display->SetEnabled(0);
-    platform::sendMessage(PaneHandle(pane::SpectrumAnalyzer), kSaReloadReceivers);
+    platform::sendMessage(PaneHandle(pane::SpectrumAnalyzer), WM_SA_RELOAD_RECEIVERS);
     // Every page takes the stored display settings again, and so does the property list.
     platform::sendMessage(GetStatusViewerWnd(), WM_DISPLAY_SETTING_RELOAD);
     platform::sendMessage(GetPropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);

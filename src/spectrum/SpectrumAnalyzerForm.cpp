@@ -665,7 +665,7 @@ platform::Result CSpectrumAnalyzerForm::onMessage(platform::Message& message)
         }
         return 0;
     }
-    if (message.id == linkmsg::WM_DEVICE_LIST_CHANGED) {
+    if (message.id == linkmsg::WM_DEVICE_LIST_CHANGED || message.id == WM_SA_RELOAD_RECEIVERS) {
         if (!scanning()) {
             ReloadReceivers();
             m_dialog->FillReceiverList(true);

@@ -17,6 +17,9 @@
 #include <span>
 #include <vector>
 
+// To the analyzer: take the registered receivers again (a new or read settings file).
+inline constexpr platform::MessageId WM_SA_RELOAD_RECEIVERS = platform::WM_USER + 7020;
+
 class CSA_Graph;
 class CSetTblSettingChange;
 class CSAScanParameter;

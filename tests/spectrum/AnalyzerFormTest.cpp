@@ -442,3 +442,14 @@ TEST_F(AnalyzerForm, TracesThatCouldNotBeWrittenAreListedInOneBox)
 }
 
 } // namespace
+
+TEST_F(AnalyzerForm, ANewSettingsFileReloadsTheReceivers)
+{
+    receiver(kA, kModelDezM08CK);
+    openForm();
+    const int before = form->parameters().receiverCount;
+    receiver(kB, kModelDezM08CK);
+    frame->data.FindReceiver(net(kB))->destinationCode = 1;
+    platform::sendMessage(form->handle(), WM_SA_RELOAD_RECEIVERS);
+    EXPECT_EQ(form->parameters().receiverCount, before + 1);
+}
