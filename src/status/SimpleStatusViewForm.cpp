@@ -588,6 +588,8 @@ void CSimpleStatusViewForm::selectionSync(int code, std::int32_t channelId)
             panel->SetSelected(true);
             if (!m_band)
                 ensureWidgetVisible(panel, 0, 0);
+            else
+                m_bandPanel = panel; // scrolled to once the band ends
         }
         break;
     case kSelDeselect:
@@ -620,6 +622,10 @@ platform::Result CSimpleStatusViewForm::onMessage(platform::Message& m)
         reset(int(m.wParam));
     } else if (m.id == WM_SSV_DRAG_STATE) {
         m_band = m.wParam == 1;
+        if (!m_band && m_bandPanel && m_bandPanel->IsSelected())
+            ensureWidgetVisible(m_bandPanel, 0, 0);
+        if (!m_band)
+            m_bandPanel = nullptr;
     } else if (m.id == kSsvNameChanged) {
         const int r = int(m.lParam);
         const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;

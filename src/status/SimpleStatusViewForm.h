@@ -110,6 +110,7 @@ private:
     int m_layoutCount = 0;
     bool m_broadcasting = false;
     bool m_band = false;
+    CSimpleStatusViewRuv* m_bandPanel = nullptr; // last panel a band selected
     bool m_holdLayout = false;
     bool m_created = false;
     int m_ticks = 0;

@@ -3,6 +3,8 @@
 #include "StatusFixture.h"
 
 #include "controls/PaneMessages.h"
+#include "controls/XListMessages.h"
+#include "devices/DeviceMessages.h"
 #include "status/SimpleStatusViewForm.h"
 #include "status/SimpleStatusViewRuv.h"
 #include "status/StatusPageCount.h"
@@ -10,6 +12,7 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace statustest;
@@ -203,4 +206,24 @@ TEST_F(SimpleGridTest, TheLastReceiverGoneEmptiesEverySlot)
     for (int row : {0, 3})
         EXPECT_EQ(grid->SlotOfRow(row), -1) << row;
     EXPECT_FALSE(grid->Panel(0).isVisible());
+}
+
+TEST_F(SimpleGridTest, ABandSelectionScrollsToItsPanelOnlyWhenItEnds)
+{
+    ch(0, 0).pageRows[0] = 0;
+    ch(1, 1).pageRows[0] = 81;
+    bindNotice(0, 0);
+    bindNotice(1, 1);
+    grid->resize(300, 200); // one column: slot 81 lies far below
+    QCoreApplication::processEvents();
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    const std::int32_t far = receivers[1]->channelIds[1];
+    platform::sendMessage(grid->handle(), WM_SSV_DRAG_STATE, 1);
+    platform::sendMessage(grid->handle(), xlist::WM_SELECTION_SYNC, kSelSelect, far);
+    EXPECT_EQ(bar->value(), 0); // not while the band runs
+    platform::sendMessage(grid->handle(), WM_SSV_DRAG_STATE, 0);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_TRUE(grid->Panel(81).IsSelected());
 }
