@@ -1,5 +1,7 @@
 #include "files/SettingsFileRecords.h"
 
+#include "files/FileRecordFields.h"
+
 #include "config/Config.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
@@ -17,23 +19,12 @@ std::uint8_t g_openedFileVersion[4] = {};
 namespace {
 
 constexpr std::uint16_t kNoLevelWord = 0x1000;
-constexpr int kMaxRfPowerEntries = 3;
-constexpr int kMaxLcfEntries = 16;
+using namespace filerec;
 constexpr std::uint8_t kUnknownRfEntry[2] = {0x00, 0x10};
 constexpr char kNoDataName[16] = {'<', 'N', 'O', ' ', 'D', 'A', 'T', 'A', '>'};
 
-void put16(std::uint8_t (&to)[2], std::uint16_t value)
-{
-    to[0] = std::uint8_t(value & 0xFF);
-    to[1] = std::uint8_t(value >> 8);
-}
 
-std::uint16_t get16(const std::uint8_t (&from)[2])
-{
-    return std::uint16_t(from[0] | from[1] << 8);
-}
 
-bool isPortable(std::uint8_t model) { return model == kModelDezH07CK; }
 
 void initChannel(ReceiverFileChannel& c)
 {
@@ -99,16 +90,10 @@ void fillChannel(std::uint8_t model, const ChannelRecord& ch, ReceiverFileChanne
     c.rfRemoteState = ch.transmitterStatus.rfRemoteState;
 }
 
-void setBit(std::uint8_t& byte, int bit, bool on)
-{
-    byte = std::uint8_t(on ? byte | (1 << bit) : byte & ~(1 << bit));
-}
 
 void applyChannel(std::uint8_t model, const ReceiverFileChannel& c, ChannelRecord& ch)
 {
     ChannelStatusBlock& s = ch.channelStatus;
-    TransmitterSettingsBlock& t = ch.transmitterSettings;
-    TransmitterTypeBlock& type = ch.transmitterType;
     s.group = c.group;
     s.channelNumber = get16(c.channel);
     s.encryptionMode = c.encryptionMode;
@@ -120,33 +105,7 @@ void applyChannel(std::uint8_t model, const ReceiverFileChannel& c, ChannelRecor
     s.codecMode = (model == kModelDezM08CK || isPortable(model)) ? c.codecMode : 0;
     s.band = hasUnitBand(model) ? 0 : c.band;
 
-    type.band = c.transmitterBand;
-    // A damaged count never reaches past the file's three and sixteen entries.
-    type.rfPowerCount = std::min<std::uint8_t>(c.rfPowerCount, kMaxRfPowerEntries);
-    type.rfPowerEntries.clear();
-    for (int i = 0; i < type.rfPowerCount; ++i)
-        type.rfPowerEntries.push_back(get16(c.rfPowerTable[i]));
-    type.inputLevel = c.inputLevelTable;
-    type.attStep = c.attStep;
-    type.attMax = c.attMax;
-    type.attMin = c.attMin;
-    type.lcfCount = std::min<std::uint8_t>(c.lcfCount, kMaxLcfEntries);
-    type.lcfEntries.assign(c.lcfTable, c.lcfTable + type.lcfCount);
-    type.phantom = c.phantomTable;
-    t.transmitterModel = c.transmitterModel;
-
-    std::memcpy(t.transmitterName, c.transmitterName, sizeof t.transmitterName);
-    t.powerSave = c.powerSave;
-    t.rfPower = get16(c.rfPower);
-    t.inputLevel = std::uint8_t((t.inputLevel & 0x0F) | (c.inputLevel & 0xF0));
-    t.att = c.att;
-    t.lcf = c.lcf;
-    t.phantomSwitch = std::uint8_t((t.phantomSwitch & 0x0F) | (c.phantom & 0xF0));
-    t.status5[0] = c.transmitterExtra[0];
-    t.status5[1] = c.transmitterExtra[1];
-    setBit(t.switches, 2, c.internalSg != 0);
-    setBit(t.switches, 1, c.powerSwitchLock != 0);
-    setBit(t.switches, 0, c.powerSwitch != 0);
+    applyTransmitterFields(c, c.transmitterName, ch);
     ch.transmitterStatus.rfRemoteState = c.rfRemoteState;
 }
 

@@ -1,5 +1,7 @@
 #include "files/SingleSettingFile.h"
 
+#include "files/FileRecordFields.h"
+
 #include "model/ChannelPlanDatabase.h"
 #include "model/DataManager.h"
 #include "model/FirmwareGates.h"
@@ -15,25 +17,13 @@ namespace {
 
 constexpr std::uint16_t kRfWordBits1011 = 0x0C00;
 constexpr std::uint8_t kQlHighest = 2;
-constexpr int kMaxRfPowerEntries = 3;
-constexpr int kMaxLcfEntries = 16;
+using namespace filerec;
 constexpr char kNoDataMark[] = "<NO DATA>";
 constexpr char kNoDataDefault[16] = {'N', 'O', ' ', 'D', 'A', 'T', 'A'};
 
-void put16(std::uint8_t (&to)[2], std::uint16_t value)
-{
-    to[0] = std::uint8_t(value & 0xFF);
-    to[1] = std::uint8_t(value >> 8);
-}
 
-std::uint16_t get16(const std::uint8_t (&from)[2]) { return std::uint16_t(from[0] | from[1] << 8); }
 
-bool isPortable(std::uint8_t model) { return model == kModelDezH07CK; }
 
-void setBit(std::uint8_t& byte, int bit, bool on)
-{
-    byte = std::uint8_t(on ? byte | (1 << bit) : byte & ~(1 << bit));
-}
 
 bool readExactly(QIODevice& file, void* to, qint64 length)
 {
@@ -244,34 +234,7 @@ void FillSingleTransmitterFileRecord(const ChannelRecord& channel, SingleTransmi
 
 void ReadSingleTransmitterFileRecord(const SingleTransmitterFileRecord& r, ChannelRecord& channel)
 {
-    TransmitterTypeBlock& type = channel.transmitterType;
-    TransmitterSettingsBlock& t = channel.transmitterSettings;
-    type.band = r.transmitterBand;
-    // A damaged count never reaches past the file's three and sixteen entries.
-    type.rfPowerCount = std::min<std::uint8_t>(r.rfPowerCount, kMaxRfPowerEntries);
-    type.rfPowerEntries.clear();
-    for (int i = 0; i < type.rfPowerCount; ++i)
-        type.rfPowerEntries.push_back(get16(r.rfPowerTable[i]));
-    type.inputLevel = r.inputLevelTable;
-    type.attStep = r.attStep;
-    type.attMax = r.attMax;
-    type.attMin = r.attMin;
-    type.lcfCount = std::min<std::uint8_t>(r.lcfCount, kMaxLcfEntries);
-    type.lcfEntries.assign(r.lcfTable, r.lcfTable + type.lcfCount);
-    type.phantom = r.phantomTable;
-    t.transmitterModel = r.transmitterModel;
-    std::memcpy(t.transmitterName, r.name, sizeof t.transmitterName);
-    t.powerSave = r.powerSave;
-    t.rfPower = get16(r.rfPower);
-    t.inputLevel = std::uint8_t((t.inputLevel & 0x0F) | (r.inputLevel & 0xF0));
-    t.att = r.att;
-    t.lcf = r.lcf;
-    t.phantomSwitch = std::uint8_t((t.phantomSwitch & 0x0F) | (r.phantom & 0xF0));
-    t.status5[0] = r.transmitterExtra[0];
-    t.status5[1] = r.transmitterExtra[1];
-    setBit(t.switches, 0, r.powerSwitch != 0);
-    setBit(t.switches, 1, r.powerSwitchLock != 0);
-    setBit(t.switches, 2, r.internalSg != 0);
+    applyTransmitterFields(r, r.name, channel);
 }
 
 bool WriteSingleReceiverFile(QIODevice& file, const CDataManager& data, std::uint32_t address,
