@@ -1,6 +1,7 @@
 #include "loadsettings/LoadSequenceSupport.h"
 
 #include "controls/XListHelpers.h"
+#include "loadsettings/LoadRecords.h"
 #include "model/AddressTables.h"
 #include "model/FirmwareGates.h"
 
@@ -52,6 +53,42 @@ int receiverIndexOf(std::uint32_t address)
         if (g_receiverIps[i] == address)
             return i;
     return -1;
+}
+
+} // namespace loadseq
+
+namespace loadseq {
+
+const QString& failedSomeText()
+{
+    static const QString text = QStringLiteral(
+        "Dezodazizevedar failed to load some settings to a device.\nThey are  indicated by yellow on Property List.\n");
+    return text;
+}
+
+void compareSingleReceiver(CLoadSettings& d)
+{
+    ++d.m_progressCount;
+    d.SetProgressPosition(60);
+    d.SelectCurrentReceiver();
+    ReceiverRecord* rx = d.m_currentReceiver;
+    TakeReceiverSnapshot(d.m_snapshotAfter, *rx, d.m_ch1, d.m_ch2);
+    if (d.m_error) {
+        d.m_error = 0;
+        d.m_deviceResponded = d.m_allReceiversResponded = 0;
+    } else {
+        d.MarkReceiverDifferences(*rx);
+        if (HasSettingMarks(*rx))
+            d.m_allApplied = 0;
+        d.RestoreCurrentReceiver();
+    }
+    if (d.m_allReceiversResponded && d.m_allApplied) {
+        d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
+        next(d, CLoadSettings::kStepLoaded);
+    } else {
+        d.m_summaryText += failedSomeText();
+        next(d, CLoadSettings::kStepFailed);
+    }
 }
 
 } // namespace loadseq

@@ -29,6 +29,12 @@ QString deviceName(const CLoadSettings& d, const char* name16, std::uint32_t add
 // "Now loading settings of "name"..."
 void showLoading(CLoadSettings& d, const char* name16, std::uint32_t address);
 
+// "... failed to load some settings to a device. ..." of the single loads.
+const QString& failedSomeText();
+// Step 91 of the single receiver loads: the read-back compared with the
+// sent settings, the receiver put back, and the run's verdict.
+void compareSingleReceiver(CLoadSettings& d);
+
 bool isSelection(const CLoadSettings& d);
 int loadMode(const CLoadSettings& d);
 LoadCheckTable& checks(CLoadSettings& d);

@@ -136,8 +136,6 @@ const WaitMarks* waitMarksOf(int step)
     return nullptr;
 }
 
-const QString kFailedSome = QStringLiteral(
-    "Dezodazizevedar failed to load some settings to a device.\nThey are  indicated by yellow on Property List.\n");
 const QString kRegionError =
     QStringLiteral("Dezodazizevedar detected region error.\nPlease select the correct region from \"Region setting\".");
 
@@ -373,30 +371,6 @@ void portableVerdict(CLoadSettings& d)
     next(d, CLoadSettings::kStepFailed);
 }
 
-void portableCompare(CLoadSettings& d)
-{
-    ++d.m_progressCount;
-    d.SetProgressPosition(60);
-    d.SelectCurrentReceiver();
-    ReceiverRecord* rx = d.m_currentReceiver;
-    TakeReceiverSnapshot(d.m_snapshotAfter, *rx, d.m_ch1, d.m_ch2);
-    if (d.m_error) {
-        d.m_error = 0;
-        d.m_deviceResponded = d.m_allReceiversResponded = 0;
-    } else {
-        d.MarkReceiverDifferences(*rx);
-        if (HasSettingMarks(*rx))
-            d.m_allApplied = 0;
-        d.RestoreCurrentReceiver();
-    }
-    if (d.m_allReceiversResponded && d.m_allApplied) {
-        d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
-        next(d, CLoadSettings::kStepLoaded);
-    } else {
-        d.m_summaryText += kFailedSome;
-        next(d, CLoadSettings::kStepFailed);
-    }
-}
 
 void baseUnitVerdict(CLoadSettings& d)
 {
@@ -465,7 +439,7 @@ void baseUnitCompare(CLoadSettings& d)
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
         next(d, 280);
     } else {
-        d.m_summaryText += kFailedSome;
+        d.m_summaryText += failedSomeText();
         next(d, 281);
     }
 }
@@ -534,7 +508,7 @@ bool RunSingleBaseUnitStep(CLoadSettings& d, int step)
     const int* row = table[index];
     switch (step) {
     case 20: portableVerdict(d); return true;
-    case 91: portableCompare(d); return true;
+    case 91: compareSingleReceiver(d); return true;
     case 256: baseUnitVerdict(d); return true;
     case 279: baseUnitCompare(d); return true;
     case CLoadSettings::kStepLoaded:

@@ -22,8 +22,6 @@ using namespace loadseq;
 namespace {
 
 const QString kProduct = QStringLiteral("Dezodazizevedar");
-const QString kFailedSome = QStringLiteral(
-    "Dezodazizevedar failed to load some settings to a device.\nThey are  indicated by yellow on Property List.\n");
 
 std::uint32_t target() { return std::uint32_t(g_loadTargetAddress); }
 
@@ -111,30 +109,6 @@ void step20(CLoadSettings& d)
     next(d, CLoadSettings::kStepFailed);
 }
 
-void step91(CLoadSettings& d)
-{
-    ++d.m_progressCount;
-    d.SetProgressPosition(60);
-    d.SelectCurrentReceiver();
-    ReceiverRecord* rx = d.m_currentReceiver;
-    TakeReceiverSnapshot(d.m_snapshotAfter, *rx, d.m_ch1, d.m_ch2);
-    if (d.m_error) {
-        d.m_error = 0;
-        d.m_deviceResponded = d.m_allReceiversResponded = 0;
-    } else {
-        d.MarkReceiverDifferences(*rx);
-        if (HasSettingMarks(*rx))
-            d.m_allApplied = 0;
-        d.RestoreCurrentReceiver();
-    }
-    if (d.m_allReceiversResponded && d.m_allApplied) {
-        d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
-        next(d, CLoadSettings::kStepLoaded);
-    } else {
-        d.m_summaryText += kFailedSome;
-        next(d, CLoadSettings::kStepFailed);
-    }
-}
 
 void finish(CLoadSettings& d, bool loaded)
 {
@@ -149,7 +123,7 @@ void finish(CLoadSettings& d, bool loaded)
     platform::sendMessage(d.m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
     d.HideCancel();
     if (!loaded)
-        ShowMessageBox(d.m_summaryText.isEmpty() ? kFailedSome : d.m_summaryText, QStringLiteral("Load settings"),
+        ShowMessageBox(d.m_summaryText.isEmpty() ? failedSomeText() : d.m_summaryText, QStringLiteral("Load settings"),
                        MsgIconError, MsgButtonsOk);
     const QString file = d.m_frame.GetSingleSettingFileName();
     sendLogMessage(d.m_frame.GetMessageLogWnd(), kProduct,
@@ -170,7 +144,7 @@ bool RunSingleReceiverStep(CLoadSettings& d, int step)
     switch (step) {
     case 6: step6(d); return true;
     case 20: step20(d); return true;
-    case 91: step91(d); return true;
+    case 91: compareSingleReceiver(d); return true;
     case CLoadSettings::kStepLoaded: finish(d, true); return true;
     case CLoadSettings::kStepFailed: finish(d, false); return true;
     }

@@ -23,8 +23,6 @@ using namespace loadseq;
 
 namespace {
 
-const QString kFailedSome = QStringLiteral(
-    "Dezodazizevedar failed to load some settings to a device.\nThey are  indicated by yellow on Property List.\n");
 
 std::uint32_t target() { return std::uint32_t(g_loadTargetAddress); }
 int targetChannel() { return g_loadTargetChannel == 0 ? 1 : 2; }
@@ -378,7 +376,7 @@ bool finalSteps(CLoadSettings& d, int step)
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
             next(d, CLoadSettings::kStepLoaded);
         } else {
-            d.m_summaryText += kFailedSome;
+            d.m_summaryText += failedSomeText();
             next(d, CLoadSettings::kStepFailed);
         }
         return true;
@@ -405,7 +403,7 @@ void finish(CLoadSettings& d, bool loaded)
     platform::sendMessage(d.m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
     d.HideCancel();
     if (!loaded)
-        ShowMessageBox(d.m_summaryText.isEmpty() ? kFailedSome : d.m_summaryText, QStringLiteral("Load settings"),
+        ShowMessageBox(d.m_summaryText.isEmpty() ? failedSomeText() : d.m_summaryText, QStringLiteral("Load settings"),
                        MsgIconError, MsgButtonsOk);
     sendLogMessage(d.m_frame.GetMessageLogWnd(), QStringLiteral("Dezodazizevedar"),
                    (loaded ? QStringLiteral("Single load settings(%1) was finished.")
