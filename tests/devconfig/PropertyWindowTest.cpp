@@ -97,8 +97,8 @@ TEST_F(PropertyWindowTest, EscapeNeverClosesAndEnterPressesTheFocusedButton)
     auto* lock = control<QPushButton>(1312);
     lock->setFocus();
     QTest::keyClick(lock, Qt::Key_Return);
-    QTest::qWait(300); // the click animates
-    EXPECT_EQ(dlg->locked(), 0);
+    // The click animates before it lands.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg->locked() == 0; }, 2000));
     EXPECT_TRUE(dlg->isVisible());
 
     // Right on a page button walks the pages.
@@ -157,8 +157,7 @@ TEST_F(PropertyWindowTest, OfflineChangesReachTheOtherViews)
     QTest::keyClicks(name, "Stage<L>");
     EXPECT_EQ(name->text(), "StageL");
     QTest::keyClick(name, Qt::Key_Return);
-    QTest::qWait(20);
-    EXPECT_EQ(platform::ansiFieldToString(rx(kRx).receiverBlock.name), "StageL");
+    EXPECT_TRUE(linktest::waitFor([&] { return platform::ansiFieldToString(rx(kRx).receiverBlock.name) == "StageL"; }, 2000));
     EXPECT_TRUE(shell.labels.contains("rx StageL"));
     EXPECT_EQ(recorder.of(WM_DISPLAY_SETTING_PREVIEW).size(), 1u);
     EXPECT_EQ(dlg->windowTitle(), "StageL");
@@ -203,8 +202,7 @@ TEST_F(PropertyWindowTest, CommittingThePlaceholderWritesAnEmptyName)
     dlg->utility()->SetNameText(name->text());
     name->setFocus();
     QTest::keyClick(name, Qt::Key_Return);
-    QTest::qWait(20);
-    EXPECT_EQ(rx(kRx).receiverBlock.name[0], 0);
+    EXPECT_TRUE(linktest::waitFor([&] { return rx(kRx).receiverBlock.name[0] == 0; }, 2000));
 }
 
 TEST_F(PropertyWindowTest, QlSensitivityByIndexAndOutOfRangeWrittenBack)
@@ -262,8 +260,7 @@ TEST_F(PropertyWindowTest, TheBaseUnitPaneGatesQlAtFirmware107AndRenamesOffline)
     name->setFocus();
     QTest::keyClicks(name, "ZQ A");
     QTest::keyClick(name, Qt::Key_Return);
-    QTest::qWait(20);
-    EXPECT_EQ(platform::ansiFieldToString(unit.baseUnitBlock.name), "ZQ A");
+    EXPECT_TRUE(linktest::waitFor([&] { return platform::ansiFieldToString(unit.baseUnitBlock.name) == "ZQ A"; }, 2000));
     EXPECT_EQ(dlg->windowTitle(), "ZQ A");
     EXPECT_TRUE(shell.labels.contains("zq ZQ A"));
 

@@ -93,14 +93,12 @@ TEST_F(LoadSelectSettingTest, OkFollowsTheBoxesAndWritesTheChoice)
         clickBox(tree, item);
     for (QTreeWidgetItem* item : allItems(tree))
         ASSERT_EQ(item->checkState(0), Qt::Unchecked) << item->text(0).toStdString();
-    QTest::qWait(CLoadSelectSetting::kTimerMs + 50);
-    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ok->isEnabled(); }, 2000));
 
     // A lone transmitter: CH2 of the second fixed receiver.
     QTreeWidgetItem* lone = tree->topLevelItem(1)->child(1);
     clickBox(tree, lone);
-    QTest::qWait(CLoadSelectSetting::kTimerMs + 50);
-    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ok->isEnabled(); }, 2000));
     EXPECT_EQ(tree->currentItem(), lone);
     // And the portable receiver alone under a cleared base unit.
     clickBox(tree, tree->topLevelItem(2)->child(0));
