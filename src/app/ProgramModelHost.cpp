@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "link/MSocketManager.h"
 
+#include "app/PaneIds.h"
 #include "app/ShellGlobals.h"
 #include "chplan/ChannelPlanAdviserModel.h"
 #include "config/Config.h"
@@ -10,6 +11,7 @@
 #include "model/ChpDbError.h"
 #include "model/DataManager.h"
 #include "platform/Paths.h"
+#include "spectrum/SpectrumAnalyzerForm.h"
 
 int ProgramModelHost::location() const { return g_location; }
 bool ProgramModelHost::online() const { return g_online != 0; }
@@ -53,4 +55,12 @@ void ProgramModelHost::analyzerSpectrumChanged() const
     scratch.Reset(CpaParameterKind::TargetBand);
     scratch.Reset(CpaParameterKind::TvChannel);
     RebuildStoredChannelLists(g_cpaConfig, scratch, m_frame->GetCpaPresetDatabase());
+    // The analyzer takes the configuration and its own saved state back.
+    platform::sendMessage(m_frame->PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 1);
+}
+
+void ProgramModelHost::takeAnalyzerSnapshot() const
+{
+    if (m_frame)
+        platform::sendMessage(m_frame->PaneHandle(pane::SpectrumAnalyzer), WM_SA_SETTINGS_SNAPSHOT);
 }

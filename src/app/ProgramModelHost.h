@@ -22,6 +22,8 @@ public:
     // A settings file brought the adviser's configuration: its channel lists
     // are rebuilt against the frame's presets before anyone reads them.
     void analyzerSpectrumChanged() const override;
+    // The analyzer writes its state into the configuration before it is saved.
+    void takeAnalyzerSnapshot() const override;
 
 private:
     CMainFrame* m_frame = nullptr;

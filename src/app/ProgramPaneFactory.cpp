@@ -25,6 +25,9 @@
 #include "chplan/SpectrumReply.h"
 #include "model/ChannelPlanTree.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
+#include "app/OptGpChDisplaySet.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -200,6 +203,10 @@ SpectrumAnalyzerContext analyzerContext(CMainFrame& frame)
     };
     context.scanFolder = [&frame] { return frame.GetScanDataFolder(); };
     context.setScanFolder = [&frame](const QString& folder) { frame.SetScanDataFolder(folder); };
+    context.recommendedChanged = [&frame] {
+        if (COptGpChDisplaySet* display = frame.GetGpChDisplaySet())
+            display->RebuildRecommendedSets();
+    };
     return context;
 }
 
@@ -212,8 +219,15 @@ QWidget* ProgramPaneFactory::CreatePane(int paneId, QWidget* parent)
         return new DeviceListForm(*frame, parent);
     if (paneId == pane::SimpleStatusViewer && frame)
         return new CSimpleStatusViewFrame(*frame, parent);
-    if (paneId == pane::SpectrumAnalyzer && frame)
-        return new AnalyzerPane(analyzerContext(*frame), parent);
+    if (paneId == pane::SpectrumAnalyzer && frame) {
+        auto* analyzer = new AnalyzerPane(analyzerContext(*frame), parent);
+        // The recommended GP/CH are the adviser's channels the analyzer keeps.
+        if (COptGpChDisplaySet* display = frame->GetGpChDisplaySet())
+            display->setRecommendedListProvider([pane = QPointer<AnalyzerPane>(analyzer)] {
+                return pane ? pane->parameters().adviserChannels : COptGpChDisplaySet::RecommendedList();
+            });
+        return analyzer;
+    }
     return StandInPaneFactory::CreatePane(paneId, parent);
 }
 

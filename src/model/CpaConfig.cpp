@@ -66,7 +66,9 @@ struct ScanField {
     size_t at;
     int width;
 };
-constexpr ScanField kScanFields[] = {{0, 1}, {1, 1}, {2, 2}, {4, 1}, {5, 1}, {16, 1}, {17, 1}, {18, 1}};
+// The analyzer keeps its top layer and Data1/Data2 choices at 17, 18, 19:
+// 19 travels at 343, a byte older files leave 0.
+constexpr ScanField kScanFields[] = {{0, 1}, {1, 1}, {2, 2}, {4, 1}, {5, 1}, {16, 1}, {17, 1}, {18, 1}, {19, 1}};
 
 template <size_t A, size_t B>
 void copyField(const CpaByteImage<A>& from, size_t fromAt, CpaByteImage<B>& to, size_t toAt, int width)

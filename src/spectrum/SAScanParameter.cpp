@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -18,6 +19,19 @@
 
 namespace {
 constexpr quint8 kAnyIntervalBands[] = {3, 65, 66, 68, 72};
+const QColor kOuter(0, 0, 0);
+const QColor kFace(37, 37, 37);
+const QColor kStaticBack(38, 38, 38);
+const QColor kFrameLight(62, 62, 62);
+const QColor kFrameDark(22, 22, 22);
+
+void setTextColour(QWidget* w, const QColor& colour)
+{
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    w->setPalette(palette);
+}
 
 template <class W>
 W* named(W* w, int id)
@@ -55,18 +69,22 @@ CSAScanParameter::CSAScanParameter(SpectrumParameterDatabase& database, std::vec
     m_continuous->setGeometry(24, 300, 160, 20);
     m_specified = named(new QRadioButton(QStringLiteral("Specified count scan"), this), 1831);
     m_specified->setGeometry(24, 324, 160, 20);
-    named(new QLabel(QStringLiteral("Repeat count"), this), 1898)->setGeometry(200, 326, 90, 16);
+    m_repeatLabel = named(new QLabel(QStringLiteral("Repeat count"), this), 1898);
+    m_repeatLabel->setGeometry(200, 326, 90, 16);
     m_repeat = named(new QLineEdit(this), 1833);
     m_repeat->setGeometry(290, 322, 40, 22);
     m_repeat->setMaxLength(2);
     m_repeat->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_repeat));
-    named(new QLabel(QStringLiteral("Frequency Interval"), this), 1899)->setGeometry(24, 356, 120, 16);
+    m_conditionLabels.push_back(named(new QLabel(QStringLiteral("Frequency Interval"), this), 1899));
+    m_conditionLabels.back()->setGeometry(24, 356, 120, 16);
     m_interval = named(new QComboBox(this), 1835);
     m_interval->setGeometry(150, 352, 80, 24);
     for (quint8 v : m_db.intervals)
         m_interval->addItem(QString::number(v), int(v));
-    named(new QLabel(QStringLiteral("kHz"), this), 1900)->setGeometry(236, 356, 30, 16);
-    named(new QLabel(QStringLiteral("Peak hold"), this), 1901)->setGeometry(290, 356, 70, 16);
+    m_conditionLabels.push_back(named(new QLabel(QStringLiteral("kHz"), this), 1900));
+    m_conditionLabels.back()->setGeometry(236, 356, 30, 16);
+    m_conditionLabels.push_back(named(new QLabel(QStringLiteral("Peak hold"), this), 1901));
+    m_conditionLabels.back()->setGeometry(290, 356, 70, 16);
     m_peakHold = named(new QComboBox(this), 1836);
     m_peakHold->setGeometry(360, 352, 70, 24);
     m_peakHold->addItem(QStringLiteral("ON"), 0);
@@ -92,7 +110,50 @@ CSAScanParameter::CSAScanParameter(SpectrumParameterDatabase& database, std::vec
     });
     connect(m_peakHold, &QComboBox::activated, this,
             [this] { m_db.conditions.peakHold = quint8(m_peakHold->currentData().toInt()); });
+    // Static texts and buttons stand on the face; the list keeps its own look.
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w == m_list || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
+            continue;
+        w->setAutoFillBackground(false);
+        QPalette palette = w->palette();
+        palette.setColor(QPalette::Window, kStaticBack);
+        w->setPalette(palette);
+        if (!qobject_cast<QPushButton*>(w))
+            setTextColour(w, kLabelOn);
+    }
     writeBack();
+}
+
+void CSAScanParameter::colourLabels()
+{
+    setTextColour(m_repeatLabel, m_specified->isChecked() && !m_scanRunning ? kLabelOn : kLabelOff);
+    for (QLabel* label : m_conditionLabels)
+        setTextColour(label, m_scanRunning ? kLabelOff : kLabelOn);
+}
+
+void CSAScanParameter::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const int w = width();
+    const int h = height();
+    p.fillRect(rect(), kOuter);
+    p.setPen(kFrameLight);
+    p.drawLine(6, 6, w - 7, 6);
+    p.drawLine(6, 6, 6, h - 7);
+    p.setPen(kFrameDark);
+    p.drawLine(w - 7, 6, w - 7, h - 7);
+    p.drawLine(6, h - 7, w - 7, h - 7);
+    p.fillRect(QRect(QPoint(7, 7), QPoint(w - 8, h - 8)), kFace);
+    // The list's frame: its left, right and bottom edges.
+    const QRect client = m_list->viewport()->rect();
+    const int left = m_list->x() - 1;
+    const int top = m_list->y() - 1;
+    const int right = left + client.width() + 1;
+    const int bottom = top + client.height() + 3;
+    p.setPen(Qt::black);
+    p.drawLine(left, top, left, bottom);
+    p.drawLine(right, top, right, bottom);
+    p.drawLine(left, bottom, right, bottom);
 }
 
 QComboBox* CSAScanParameter::receiverBox(int row) const
@@ -125,6 +186,7 @@ void CSAScanParameter::writeBack()
     const int item = m_interval->findData(int(c.intervalKHz));
     m_interval->setCurrentIndex(item >= 0 ? item : m_interval->count() - 1);
     m_peakHold->setCurrentIndex(c.peakHold == 0 ? 0 : 1);
+    colourLabels();
 }
 
 void CSAScanParameter::repeatEdited(bool leaving)
@@ -141,12 +203,13 @@ void CSAScanParameter::repeatEdited(bool leaving)
 
 void CSAScanParameter::mirrorChoices()
 {
-    g_cpaConfig.receiverChoices.clear();
+    // The copy that settings files carry with the analyzer's state.
+    g_cpaConfig.scanParameterEntries.clear();
     for (const AnalyzerChoice& c : m_choices) {
         ScanReceiverChoice entry{};
         entry.setU8(0, c.bandCode);
         entry.setU32(1, quint32(c.receiver));
-        g_cpaConfig.receiverChoices.push_back(entry);
+        g_cpaConfig.scanParameterEntries.push_back(entry);
     }
 }
 
@@ -246,6 +309,9 @@ void CSAScanParameter::SetScanState(int state)
     for (QWidget* w : std::initializer_list<QWidget*>{m_continuous, m_specified, m_interval, m_peakHold})
         w->setEnabled(idle);
     m_repeat->setEnabled(idle && m_specified->isChecked());
+    m_scanRunning = !idle;
+    colourLabels();
+    update();
     FitColumns();
 }
 

@@ -2,12 +2,14 @@
 // The analyzer's modeless "Scan parameter" dialog: a receiver (or "Do not
 // scan") per offered band, and the scan conditions. The choices live in the
 // analyzer window's table and are mirrored into the adviser configuration.
+#include <QColor>
 #include <QDialog>
 
 #include <functional>
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTableWidget;
@@ -35,21 +37,29 @@ public:
 
     void FillReceiverList(bool keepChoices);
     void SetScanState(int state);
+    // The scan conditions written back into the controls.
+    void ShowConditions() { writeBack(); }
     void FitColumns();
     bool choicesPrimed = false;
 
     QTableWidget& list() const { return *m_list; }
     QComboBox* receiverBox(int row) const;
 
+    // The label colours of the scan conditions (they dim while unusable).
+    static inline const QColor kLabelOn{220, 220, 220};
+    static inline const QColor kLabelOff{128, 128, 128};
+
 protected:
     void reject() override; // Esc
     void accept() override; // Enter
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void close();
     void writeBack();
     void repeatEdited(bool leaving);
     void mirrorChoices();
+    void colourLabels();
     static int modelRank(int model);
 
     SpectrumParameterDatabase& m_db;
@@ -61,4 +71,7 @@ private:
     QLineEdit* m_repeat = nullptr;
     QComboBox* m_interval = nullptr;
     QComboBox* m_peakHold = nullptr;
+    QLabel* m_repeatLabel = nullptr;
+    std::vector<QLabel*> m_conditionLabels;
+    bool m_scanRunning = false;
 };

@@ -315,7 +315,7 @@ void CSA_Graph::drawLayer(QPainter& p, const LayerMarks& marks, bool data2) cons
 void CSA_Graph::drawAdviserChannels(QPainter& p, int k, bool closing) const
 {
     const TvChannelRow& row = m_db->tvChannels[static_cast<size_t>(k)];
-    ForEachChannelIn(m_db->adviserChannels, m_db->tvAdviserChannels, k, qint64(row.startFreq) * 1000,
+    ForEachChannelIn(m_db->adviserChannels, m_db->adviserChannelFirstIndex, k, qint64(row.startFreq) * 1000,
                      qint64(row.endFreq) * 1000, closing, [&](qint64 kHz) {
                          const int px = x(double(kHz), k);
                          Line(p, px, kPlotInnerTop, px, kPlotInnerBottom, kAvailable);

@@ -16,8 +16,11 @@
 #include "model/DataManager.h"
 #include "spectrum/FrequencyAxis.h"
 #include "link/MSocketManager.h"
+#include "devices/ProcedureFlags.h"
+#include "model/CpaConfig.h"
 #include "spectrum/SAScanParameter.h"
 #include "spectrum/SA_Graph.h"
+#include "spectrum/SpectrumAnalyzerStartMsg.h"
 #include "spectrum/StaticGraph.h"
 
 #include <QCheckBox>
@@ -32,6 +35,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTime>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -42,6 +46,8 @@ constexpr int kLoadTick = 1000;
 constexpr int kSaveTick = 1100;
 constexpr int kReadoutTimer = 410;
 constexpr int kReadoutMs = 350;
+constexpr int kMarqueeMs = 100;
+constexpr int kMarqueeSteps = 20;
 const QColor kBack(37, 37, 37);
 const QColor kFrameLight(62, 62, 62);
 const QColor kFrameDark(22, 22, 22);
@@ -134,7 +140,11 @@ void CSpectrumAnalyzerForm::buildControls()
     m_marqueeBar = named(new QProgressBar(m_surface), 1840);
     m_marqueeBar->setGeometry(507, 28, 306, 6);
     m_marqueeBar->setTextVisible(false);
-    m_marqueeBar->setRange(0, 0);
+    m_marqueeBar->setRange(0, kMarqueeSteps);
+    // A continuous scan has no end to count towards: the bar runs round.
+    m_marquee = new QTimer(this);
+    m_marquee->setInterval(kMarqueeMs);
+    connect(m_marquee, &QTimer::timeout, this, &CSpectrumAnalyzerForm::stepMarquee);
 
     m_canvas = named(new CStaticGraph(nullptr, m_surface), 1828);
     m_canvas->SetNotifyTarget(handle());
@@ -352,8 +362,14 @@ void CSpectrumAnalyzerForm::setIdleLook()
     m_status->hide();
     m_countBar->hide();
     m_marqueeBar->hide();
+    m_marquee->stop();
     if (m_dialog)
         m_dialog->SetScanState(0);
+}
+
+void CSpectrumAnalyzerForm::stepMarquee()
+{
+    m_marqueeBar->setValue((m_marqueeBar->value() + 1) % (kMarqueeSteps + 1));
 }
 
 void CSpectrumAnalyzerForm::setScanningLook()
@@ -366,6 +382,12 @@ void CSpectrumAnalyzerForm::setScanningLook()
     const bool continuous = m_parameters.conditions.specifiedCount == 0;
     m_countBar->setVisible(!continuous);
     m_marqueeBar->setVisible(continuous);
+    if (continuous) {
+        m_marqueeBar->setValue(0);
+        m_marquee->start();
+    } else {
+        m_marquee->stop();
+    }
     m_dialog->SetScanState(1);
 }
 
@@ -387,9 +409,11 @@ void CSpectrumAnalyzerForm::OnStartStop()
         m_sequence->RequestStop();
         return;
     }
-    if (ShowMessageBox(QStringLiteral("Do you want to start scanning?"), QStringLiteral("Spectrum Analyzer"),
-                       MsgIconQuestion, MsgButtonsYesNo)
-        != 1)
+    CSpectrumAnalyzerStartMsg question(this);
+    platform::ModalSeam::exec(question);
+    platform::ModalSeam::record({CSpectrumAnalyzerStartMsg::kText, CSpectrumAnalyzerStartMsg::kCaption,
+                                 MsgIconQuestion, question.result});
+    if (question.result != 1)
         return;
     const bool hasCpaRow = std::any_of(m_scanRows.begin(), m_scanRows.end(),
                                        [](const TraceRow& r) { return r.name == kCpaRowText; });
@@ -665,11 +689,32 @@ platform::Result CSpectrumAnalyzerForm::onMessage(platform::Message& message)
         }
         return 0;
     }
-    if (message.id == linkmsg::WM_DEVICE_LIST_CHANGED || message.id == WM_SA_RELOAD_RECEIVERS) {
-        if (!scanning()) {
+    if (message.id == linkmsg::WM_DEVICE_LIST_CHANGED) {
+        // The online switch announces every device; the scan keeps its receivers.
+        if (!scanning() && !g_devicesConnected) {
             ReloadReceivers();
             m_dialog->FillReceiverList(true);
         }
+        return 0;
+    }
+    if (message.id == WM_SA_RELOAD_RECEIVERS) {
+        ReloadReceivers();
+        // The choices saved with the configuration come back.
+        choices.clear();
+        for (const ScanReceiverChoice& entry : g_cpaConfig.scanParameterEntries)
+            choices.push_back({entry.u8(0), qint32(entry.u32(1))});
+        m_dialog->choicesPrimed = true;
+        m_dialog->FillReceiverList(true);
+        return 0;
+    }
+    if (message.id == analyzermsg::WM_CPA_SPECTRUM_CHANGED) {
+        ApplyAdviserData(message.lParam == 1);
+        if (m_context.recommendedChanged)
+            m_context.recommendedChanged();
+        return 0;
+    }
+    if (message.id == WM_SA_SETTINGS_SNAPSHOT) {
+        StoreSavedState();
         return 0;
     }
     return 0;

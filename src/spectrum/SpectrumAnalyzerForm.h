@@ -19,6 +19,14 @@
 
 // To the analyzer: take the registered receivers again (a new or read settings file).
 inline constexpr platform::MessageId WM_SA_RELOAD_RECEIVERS = platform::WM_USER + 7020;
+// To the analyzer: store its scan conditions, display choices and traces in
+// g_cpaConfig now (a settings file is about to be written).
+inline constexpr platform::MessageId WM_SA_SETTINGS_SNAPSHOT = platform::WM_USER + 7010;
+namespace analyzermsg {
+// The adviser's stored configuration changed (lParam 0) or came with a
+// settings file (lParam 1). Registered by name: the adviser sends it too.
+inline const platform::MessageId WM_CPA_SPECTRUM_CHANGED = platform::registerMessage("WM_CPA_SPECTRUM_CHANGED");
+} // namespace analyzermsg
 
 class CSA_Graph;
 class CSetTblSettingChange;
@@ -36,6 +44,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollBar;
 class QSlider;
+class QTimer;
 
 // What the pane needs of the program around it.
 struct SpectrumAnalyzerContext {
@@ -52,6 +61,9 @@ struct SpectrumAnalyzerContext {
     // The last folder of scan data files (the frame remembers it).
     std::function<QString()> scanFolder;
     std::function<void(const QString&)> setScanFolder;
+    // Told after the adviser's channels were taken again (the GP/CH display
+    // rebuilds its recommended sets from `adviserChannels`).
+    std::function<void()> recommendedChanged;
 };
 
 // One band row's chosen receiver: its address (network order), -1 "Do not
@@ -129,6 +141,18 @@ public:
     // Rebuilds the receiver list, the band filter and the choices.
     void ReloadReceivers();
 
+    // The adviser's stored configuration taken over (restoreState: a
+    // settings file was read, so the analyzer's own saved state comes back).
+    void ApplyAdviserData(bool restoreState);
+    // The analyzer's state into g_cpaConfig before a settings file is written.
+    void StoreSavedState();
+    // The column of an other device; -1 when the column has one, -2 when its
+    // TV channel cannot be chosen, -3 off the grid.
+    int AddOtherDevice(quint32 kHz);
+    void ComputeAvailabilityMap();
+    // The saved name of a trace: at most 32 ANSI bytes, never a split character.
+    static constexpr int kSavedNameBytes = 32;
+
 protected:
     platform::Result onMessage(platform::Message& message) override;
     void onTimer(int id) override;
@@ -166,6 +190,13 @@ private:
     void readout();
     void sendProgress(int percent, bool finished, const QString& text);
     void runBatch(bool save);
+    void applyAdviserChoices();
+    void applyAdviserPeaks();
+    void removeCpaRow();
+    void rebuildAdviserChannels(bool fromChannelRecords);
+    void restoreSavedState();
+    int cpaRow() const;
+    void stepMarquee();
 
     SpectrumAnalyzerContext m_context;
     SpectrumParameterDatabase m_parameters;
@@ -197,6 +228,7 @@ private:
     } m_batch;
     CSetTblSettingChange* m_progress = nullptr;
     bool m_layingOut = false;
+    QTimer* m_marquee = nullptr;
 
     QWidget* m_surface = nullptr; // the scrolled client area
     CStaticGraph* m_canvas = nullptr;

@@ -55,8 +55,8 @@ int SpectrumParameterDatabase::Load(int table)
         return static_cast<int>(targetBands.size());
     case 1:
         QueryTable(1, m_settings.programFolder);
-        tvOtherDevices.assign(static_cast<size_t>(tvCount) + 1, 0);
-        tvAdviserChannels.assign(static_cast<size_t>(tvCount) + 1, 0);
+        tvOtherDevices.assign(static_cast<size_t>(tvCount) + 1, -1);
+        adviserChannelFirstIndex.assign(static_cast<size_t>(tvCount) + 1, -1);
         return tvCount;
     case 2:
         receiverCount = BuildReceiverList();

@@ -62,12 +62,11 @@ public:
     std::unique_ptr<SpectrumTraceMap> data1Map;
     std::unique_ptr<SpectrumTraceMap> data2Map;
     std::map<quint16, quint32> otherDevices; // grid column -> kHz
-    std::vector<qint32> tvOtherDevices; // per TV channel + 1
+    std::vector<qint32> tvOtherDevices; // per TV channel + 1: lowest column, -1 none
     std::vector<const CpaFormatRow*> adviserChannels;
-    std::vector<qint32> tvAdviserChannels; // per TV channel + 1: first index into adviserChannels
+    std::vector<qint32> adviserChannelFirstIndex; // per TV channel + 1: first index into adviserChannels, -1 none
     std::vector<qint32> tvWork; // sized by the TV_CHANNEL reader
-    std::vector<quint8> adviserTvChannels;
-    std::vector<quint32> adviserOtherDevices;
+    std::vector<quint8> selectedTvIndexes; // TV_INDEX of each TV channel the adviser avoids
 
 private:
     ParameterTableTargets targets();

@@ -10,6 +10,7 @@
 #include "spectrum/SA_Graph.h"
 #include "proplist/SetTblSettingChange.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
+#include "spectrum/SpectrumAnalyzerStartMsg.h"
 #include "spectrum/StaticGraph.h"
 
 #include <QComboBox>
@@ -56,9 +57,11 @@ protected:
     {
         ScanTest::SetUp();
         g_location = 1;
-        // Message boxes are answered Yes and recorded.
+        // Message boxes and the start question are answered Yes and recorded.
         script.emplace([this](QDialog& d) {
             boxes.push_back(d.property("dezText").toString());
+            if (auto* question = qobject_cast<CSpectrumAnalyzerStartMsg*>(&d))
+                question->yesButton()->click();
             return 1;
         });
         adviser.db.exec(QStringLiteral("p.mdb"),
@@ -267,8 +270,8 @@ TEST_F(AnalyzerForm, DialogSortsByModelAndOffersOnlyLinkedReceiversOnline)
     box->setCurrentIndex(2);
     emit box->activated(2);
     EXPECT_EQ(form->choices[size_t(row)].receiver, qint32(net(kB)));
-    ASSERT_EQ(g_cpaConfig.receiverChoices.size(), form->choices.size());
-    EXPECT_EQ(g_cpaConfig.receiverChoices[size_t(row)].u32(1), net(kB));
+    ASSERT_EQ(g_cpaConfig.scanParameterEntries.size(), form->choices.size());
+    EXPECT_EQ(g_cpaConfig.scanParameterEntries[size_t(row)].u32(1), net(kB));
 
     // Esc acts as Close.
     QTest::keyClick(&dialog, Qt::Key_Escape);

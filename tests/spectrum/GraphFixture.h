@@ -152,7 +152,7 @@ struct Region {
         for (quint32 kHz = 524000; kHz < 534000; kHz += 250)
             point(*analyzer.data2Map, kHz, static_cast<quint8>(5 + (kHz / 250) % 45));
         analyzer.adviserChannels = available;
-        analyzer.tvAdviserChannels = firstIndexes(available, analyzer.tvCount);
+        analyzer.adviserChannelFirstIndex = firstIndexes(available, analyzer.tvCount);
     }
 
     void loadReceiverPlan()

@@ -194,8 +194,8 @@ TEST(SaGraph, WalksStayInsideListsAndGridWhateverTheTablesHold)
 {
     Graph g;
     SpectrumParameterDatabase& db = g.region.analyzer;
-    db.tvAdviserChannels.assign(3, 0);
-    db.tvAdviserChannels[1] = 1000;
+    db.adviserChannelFirstIndex.assign(3, 0);
+    db.adviserChannelFirstIndex[1] = 1000;
     db.data1Map->points[60000] = ScanPoint{2000000, 50};
     db.data2Map->points[65535] = ScanPoint{2000000, 50};
     db.otherDevices[65000] = 2000000;
