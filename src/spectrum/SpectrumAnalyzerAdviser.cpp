@@ -46,6 +46,22 @@ size_t counted(const std::vector<T>& list, quint32 count)
     return std::min<size_t>(list.size(), count);
 }
 
+// The BAND_INDEX of a band code in a region of the plan; -1 when it has none.
+int bandIndexOf(const ChannelPlanTree& plan, int region, int bandCode)
+{
+    const ChannelPlanRegion& r = plan.GetRegionAt(region);
+    for (const auto& [band, position] : r.bandMap) {
+        if (band != bandCode)
+            continue;
+        if (position < r.bandBlocks.size())
+            for (const ChannelPlanBand& b : r.bandBlocks[position].bands)
+                if (b.bandCode == bandCode)
+                    return b.bandIndex;
+        return -1;
+    }
+    return -1;
+}
+
 } // namespace
 
 int CSpectrumAnalyzerForm::cpaRow() const
@@ -213,15 +229,16 @@ void CSpectrumAnalyzerForm::rebuildAdviserChannels(bool fromChannelRecords)
         return;
     }
     CDataManager* data = DataManager();
+    const ChannelPlanTree* tree = m_context.tree ? m_context.tree : data ? &data->ChannelPlan() : nullptr;
     const CpaPresetDatabase* presets = m_context.presets;
-    if (!data || !presets)
+    if (!tree || !presets)
         return;
-    ChannelPlanTree& plan = data->ChannelPlan();
+    const ChannelPlanTree& plan = *tree;
     const quint32 base = quint32(m_parameters.firstMHz) * 1000;
     for (size_t i = 0; i < counted(c.channels, c.header.channelCount); ++i) {
         const CpaChannelRecord r = CpaChannelRecord::from(c.channels[i]);
         const int region = plan.FindRegionIndex(r.simukeCode);
-        const int band = plan.FindBandIndex(region, r.bandCode);
+        const int band = bandIndexOf(plan, region, r.bandCode);
         const double mhz = plan.GetChannelNode(band, region, r.groupIndex, r.channelIndex).frequency;
         if (band < 0 || mhz <= 0)
             continue;

@@ -1,7 +1,6 @@
 // The analyzer pane against emulated receivers: when Start is offered, a
 // scan of a seeded radio environment that fills Data1 and the Scan list,
 // the trace limit, and the layout at and above the smallest size.
-#include "ScanFixture.h"
 #include "chplan/AdviserFixture.h"
 #include "chplan/SpectrumReply.h"
 #include "controls/XListCtrl.h"
@@ -26,92 +25,11 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "AnalyzerFixture.h"
+
 namespace {
 
-using adviserfixture::planRow;
-using scantest::ipv4;
-using scantest::net;
-using scantest::waitFor;
-
-constexpr std::uint32_t kA = ipv4(127, 0, 0, 2);
-constexpr std::uint32_t kB = ipv4(127, 0, 0, 3);
-constexpr std::uint32_t kC = ipv4(127, 0, 0, 4);
-constexpr quint8 kScanGroup = 2;
-
-// Band 12 group 2: 24 channels on the 25 kHz raster from 606.400 MHz.
-std::vector<chpfixture::PlanRow> plan()
-{
-    std::vector<chpfixture::PlanRow> rows = adviserfixture::Adviser::defaultPlan();
-    for (int i = 0; i < 24; ++i)
-        rows.push_back(planRow(12, 1, kScanGroup, i, 606.400 + 0.025 * i));
-    return rows;
-}
-
-class AnalyzerForm : public scantest::ScanTest {
-protected:
-    adviserfixture::Adviser adviser{40, plan()};
-    std::unique_ptr<CSpectrumAnalyzerForm> form;
-    std::vector<QString> boxes;
-
-    void SetUp() override
-    {
-        ScanTest::SetUp();
-        g_location = 1;
-        // Message boxes and the start question are answered Yes and recorded.
-        script.emplace([this](QDialog& d) {
-            boxes.push_back(d.property("dezText").toString());
-            if (auto* question = qobject_cast<CSpectrumAnalyzerStartMsg*>(&d))
-                question->yesButton()->click();
-            return 1;
-        });
-        adviser.db.exec(QStringLiteral("p.mdb"),
-                        QStringLiteral("INSERT INTO SCAN_PARAMETER VALUES (1, 0, 1, 1, 12, 0, ?, 125, 0, 23, 'B', "
-                                       "'G')"),
-                        {int(kScanGroup)});
-        adviser.db.exec(QStringLiteral("p.mdb"), QStringLiteral("UPDATE TV_CHANNEL SET FREQ_OFFSET = 470"));
-    }
-    void TearDown() override
-    {
-        frame->host.spectrumSink = nullptr;
-        form.reset();
-        ResetCpaConfiguration(1);
-        ScanTest::TearDown();
-    }
-
-    void openForm()
-    {
-        for (int i = 0; i < g_receiverCount; ++i)
-            frame->data.FindReceiver(g_receiverIps[i])->destinationCode = 1;
-        SpectrumAnalyzerContext c;
-        c.frame = frame.get();
-        c.presets = &adviser.presets;
-        c.tree = &adviser.tree;
-        c.settings = adviser.settings();
-        c.spectrumPoints = [this](std::span<const std::uint8_t> packet, std::uint32_t address, std::uint8_t band,
-                                  std::uint8_t group, int requested, int interval) {
-            std::vector<ScanTracePoint> out;
-            const auto decoded = DecodeSpectrumReply(packet);
-            if (!decoded || decoded->startChannel >= kSpectrumNoStartChannel)
-                return out;
-            const SpectrumPointSource source = PlanSpectrumPoints(adviser.tree, frame->data);
-            source.forReceiver(address);
-            for (const SpectrumPoint& p : SpectrumReplyPoints(*decoded, {band, group, requested}, interval, source))
-                out.push_back({p.kHz, p.level});
-            return out;
-        };
-        form = std::make_unique<CSpectrumAnalyzerForm>(std::move(c));
-        form->resize(CSpectrumAnalyzerForm::kMinWidth, CSpectrumAnalyzerForm::kMinHeight);
-        SpectrumScanConditions& s = form->parameters().conditions;
-        s.specifiedCount = 1;
-        s.repeatCount = 1;
-        s.intervalKHz = 125;
-        s.peakHold = 0;
-        frame->host.spectrumSink = [this](std::span<const std::uint8_t> packet, std::uint32_t address) {
-            form->OnSpectrumData(packet, address);
-        };
-    }
-    QPushButton* start() { return form->findChild<QPushButton*>(QStringLiteral("1806")); }
-};
+using namespace analyzertest;
 
 TEST_F(AnalyzerForm, StartNeedsAnOnlineConnectedChosenReceiver)
 {
