@@ -8,6 +8,10 @@
 #include "spectrum/SpectrumAnalyzerForm.h"
 #include "controls/XListCtrl.h"
 #include "devices/CollectCustomCheckDlg.h"
+#include "app/OptGpChDisplaySet.h"
+#include "model/CpaConfig.h"
+
+#include <QBuffer>
 
 #include <arpa/inet.h>
 
@@ -46,6 +50,41 @@ TEST_F(ShellTest, TheProgramsAnalyzerPaneIsTheRealFormAndAnswersWhetherItScans)
     EXPECT_FALSE(program.IsAnalyzerScanning(f));
     // Offline there is nothing to start.
     EXPECT_FALSE(form->CanStartScan());
+}
+
+TEST_F(ShellTest, TheProgramsAnalyzerSavesItsStateAndOffersTheAdvisersChannels)
+{
+    CMainFrame& f = makeFrame(true, std::make_unique<ProgramPaneFactory>());
+    auto* form = dynamic_cast<CSpectrumAnalyzerForm*>(f.paneWindow(pane::SpectrumAnalyzer));
+    ASSERT_NE(form, nullptr);
+    ScanTrace trace(1);
+    trace.points = {{606500, 40}};
+    form->AppendScanTrace({QStringLiteral("scan_101010"), trace});
+    // Writing a settings file takes the analyzer's snapshot first.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(f.WriteSettingFile(buffer));
+    ASSERT_EQ(g_cpaConfig.traceArrayA.size(), 1u);
+    EXPECT_EQ(g_cpaConfig.traceArrayA[0].subList.size(), 1u);
+
+    // The adviser's channels become the recommended GP/CH.
+    CpaFormatRow row;
+    row.bandCode = 12;
+    row.groupIndex = 3;
+    row.channelIndex = 4;
+    g_cpaConfig.present = 1;
+    g_cpaConfig.header.channelsFlag = 1;
+    g_cpaConfig.availableChannels = {&row};
+    g_cpaConfig.channels.resize(1);
+    platform::sendMessage(f.PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 0);
+    COptGpChDisplaySet* display = f.GetGpChDisplaySet();
+    display->SetEnabled(1);
+    EXPECT_TRUE(display->IsRecommendedChannel(12, 3, 4));
+    EXPECT_FALSE(display->IsRecommendedChannel(12, 3, 5));
+    // Cleared: nothing is recommended and the display switches off.
+    ResetCpaConfiguration(1);
+    platform::sendMessage(f.PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 0);
+    EXPECT_EQ(display->enabled(), 0);
 }
 
 } // namespace
