@@ -568,7 +568,7 @@ void CSpectrumAnalyzerForm::makeScanTrace()
 
 void CSpectrumAnalyzerForm::AppendScanTrace(TraceRow row)
 {
-    m_scanList->InsertItem(m_scanList->GetItemCount(), row.name);
+    m_scanList->InsertItem(m_scanList->GetItemCount(), row.name, xlist::kEnabledText, xlist::kEnabledBack);
     m_scanRows.push_back(std::move(row));
     refillSourceCombos();
 }
@@ -829,7 +829,7 @@ bool CSpectrumAnalyzerForm::ReadScanFile(const QString& path, const QString& nam
                        MsgIconError, MsgButtonsOk);
         return false;
     }
-    m_fileList->InsertItem(m_fileList->GetItemCount(), name);
+    m_fileList->InsertItem(m_fileList->GetItemCount(), name, xlist::kEnabledText, xlist::kEnabledBack);
     m_fileRows.push_back(std::move(row));
     if (!m_fileList->IsRowSelected(0))
         m_fileList->SelectRow(0, 1, 1);

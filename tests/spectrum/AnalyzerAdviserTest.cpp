@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -64,6 +65,9 @@ TEST_F(AnalyzerAdviser, PeaksBecomeTheCpaRowShownAsData1UntilTheAdviserIsCleared
     EXPECT_EQ(combo(1851)->itemText(1), CSpectrumAnalyzerForm::kCpaRowText);
     EXPECT_EQ(form->parameters().data1Map->points.size(), 2u);
     EXPECT_EQ(recommendedRebuilds, 1);
+    form->show();
+    form->findChild<QScrollBar*>(QStringLiteral("1829"))->setValue(606 - 470 - 10);
+    form->grab().save(QStringLiteral("analyzer-cpa-peaks.png"));
 
     // A second commit replaces the points of the same row.
     c.scanPeaks = {peak(700000, 50)};

@@ -371,6 +371,105 @@ TEST_F(AnalyzerForm, ANewSettingsFileReloadsTheReceivers)
     const int before = form->parameters().receiverCount;
     receiver(kB, kModelDezM08CK);
     frame->data.FindReceiver(net(kB))->destinationCode = 1;
+    // The choices saved with the configuration come back with them.
+    ScanReceiverChoice saved{};
+    saved.setU8(0, 12);
+    saved.setU32(1, net(kB));
+    g_cpaConfig.scanParameterEntries = {saved};
     platform::sendMessage(form->handle(), WM_SA_RELOAD_RECEIVERS);
     EXPECT_EQ(form->parameters().receiverCount, before + 1);
+    const auto band12 = std::find_if(form->choices.begin(), form->choices.end(),
+                                     [](const AnalyzerChoice& c) { return c.bandCode == 12; });
+    ASSERT_NE(band12, form->choices.end());
+    EXPECT_EQ(band12->receiver, qint32(net(kB)));
+}
+
+TEST(AnalyzerStartQuestion, YesAloneAnswersOneAndTheFaceIsDrawnWithItsImage)
+{
+    CSpectrumAnalyzerStartMsg yes;
+    EXPECT_EQ(yes.windowTitle(), CSpectrumAnalyzerStartMsg::kCaption);
+    EXPECT_TRUE(yes.hasImage());
+    yes.show();
+    QTest::mouseClick(yes.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    EXPECT_EQ(yes.result, 1);
+    EXPECT_FALSE(yes.isVisible());
+
+    CSpectrumAnalyzerStartMsg no;
+    no.show();
+    no.grab().save(QStringLiteral("analyzer-start-question.png"));
+    QTest::mouseClick(no.findChild<QPushButton*>(QStringLiteral("7")), Qt::LeftButton);
+    EXPECT_EQ(no.result, 0);
+
+    CSpectrumAnalyzerStartMsg escape;
+    escape.show();
+    escape.result = 1;
+    QTest::keyClick(&escape, Qt::Key_Escape);
+    EXPECT_EQ(escape.result, 0);
+    EXPECT_FALSE(escape.isVisible());
+}
+
+TEST_F(AnalyzerForm, NoToTheStartQuestionStartsNothing)
+{
+    receiver(kA, kModelDezM08CK);
+    online();
+    openForm();
+    form->choices = {{12, qint32(net(kA))}};
+    ASSERT_TRUE(waitFor([&] { return start()->isEnabled(); }, 2000));
+    script.emplace([this](QDialog& d) {
+        boxes.push_back(d.property("dezText").toString());
+        if (auto* question = qobject_cast<CSpectrumAnalyzerStartMsg*>(&d))
+            question->noButton()->click();
+        return 1; // the return code is not what counts
+    });
+    QTest::mouseClick(start(), Qt::LeftButton);
+    EXPECT_EQ(boxes, (std::vector<QString>{QStringLiteral("Do you want to start scanning?")}));
+    EXPECT_FALSE(form->scanning());
+    EXPECT_TRUE(emu.frames(kA, cmd::Scan).empty());
+}
+
+TEST_F(AnalyzerForm, ContinuousScanRunsTheMarqueeUntilStopped)
+{
+    receiver(kA, kModelDezM08CK, 300);
+    online();
+    openForm();
+    form->parameters().conditions.specifiedCount = 0;
+    form->choices = {{12, qint32(net(kA))}};
+    ASSERT_TRUE(waitFor([&] { return start()->isEnabled(); }, 2000));
+    QTest::mouseClick(start(), Qt::LeftButton);
+    ASSERT_TRUE(form->scanning());
+    auto* marquee = form->findChild<QProgressBar*>(QStringLiteral("1840"));
+    auto* count = form->findChild<QProgressBar*>(QStringLiteral("1839"));
+    EXPECT_FALSE(marquee->isHidden());
+    EXPECT_TRUE(count->isHidden());
+    const int first = marquee->value();
+    EXPECT_TRUE(waitFor([&] { return marquee->value() != first; }, 2000));
+    QTest::mouseClick(start(), Qt::LeftButton); // Stop scan
+    ASSERT_TRUE(waitFor([&] { return !form->scanning(); }, 30000));
+    EXPECT_TRUE(marquee->isHidden());
+    const int stopped = marquee->value();
+    linktest::pumpFor(300);
+    EXPECT_EQ(marquee->value(), stopped);
+}
+
+TEST_F(AnalyzerForm, DialogLabelsDimWhileAScanRunsOrTheCountIsUnused)
+{
+    receiver(kA, kModelDezM08CK);
+    openForm();
+    form->OnScanParameter();
+    CSAScanParameter& dialog = form->scanParameterDialog();
+    const auto colour = [&](int id) {
+        return dialog.findChild<QLabel*>(QString::number(id))->palette().color(QPalette::WindowText);
+    };
+    dialog.findChild<QRadioButton*>(QStringLiteral("1843"))->click(); // continuous
+    EXPECT_EQ(colour(1898), CSAScanParameter::kLabelOff);
+    EXPECT_EQ(colour(1899), CSAScanParameter::kLabelOn);
+    dialog.findChild<QRadioButton*>(QStringLiteral("1831"))->click(); // specified count
+    EXPECT_EQ(colour(1898), CSAScanParameter::kLabelOn);
+    dialog.resize(560, 420);
+    dialog.grab().save(QStringLiteral("analyzer-scan-parameter.png"));
+    dialog.SetScanState(1);
+    for (int id : {1898, 1899, 1900, 1901})
+        EXPECT_EQ(colour(id), CSAScanParameter::kLabelOff) << id;
+    dialog.SetScanState(0);
+    EXPECT_EQ(colour(1900), CSAScanParameter::kLabelOn);
 }
