@@ -246,5 +246,38 @@ TEST_F(SpectrumScan, PauseParksTheStepAndResumeSendsTheRequestAgain)
     EXPECT_GE(parked, 0);
 }
 
+
+TEST_F(SpectrumScan, ResumeSendsAPausedWaitsRequestAgainAndLeavesOtherStepsAlone)
+{
+    sequence = std::make_unique<SpectrumScanSequence>(SpectrumScanSequence::Kind::Analyzer, *frame, display);
+    // (parked step, step that runs on resume)
+    const std::pair<int, int> table[] = {{3, 2},   {5, 4},   {8, 7},   {10, 9},  {12, 11}, {14, 13}, {17, 16},
+                                         {20, 19}, {24, 23}, {26, 25}, {28, 27}, {30, 29}, {32, 31}, {34, 33},
+                                         {36, 35}, {38, 37}, {41, 40}, {43, 42}, {47, 46}, {6, 6},   {15, 15},
+                                         {18, 18}, {39, 39}, {45, 45}};
+    for (auto [parked, resumed] : table) {
+        {
+            std::lock_guard guard(sequence->lock);
+            sequence->pausedStep = parked;
+        }
+        sequence->ResumeScan();
+        EXPECT_EQ(sequence->pausedStep, -1);
+        // Paused again at once: the step the resume armed parks itself.
+        {
+            std::lock_guard guard(sequence->lock);
+            sequence->pauseRequested = true;
+        }
+        ASSERT_TRUE(waitFor([&] { return sequence->pausedStep >= 0; }, 2000)) << parked;
+        EXPECT_EQ(sequence->pausedStep, resumed) << parked;
+    }
+    // Nothing parked: nothing is armed.
+    sequence->pausedStep = -1;
+    sequence->ResumeScan();
+    sequence->pauseRequested = true;
+    linktest::pumpFor(100);
+    EXPECT_EQ(sequence->pausedStep, -1);
+    sequence->pauseRequested = false;
+}
+
 } // namespace
 } // namespace scantest
