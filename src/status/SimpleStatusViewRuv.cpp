@@ -421,7 +421,8 @@ QRegion CSimpleStatusViewRuv::changedRegion(const View& was, const View& now) co
         r += blockRect();
     if (was.battery != now.battery)
         r += batteryRect();
-    // A live change that moved none of the above still counts for the record of the paint.
+    // Views that differ only where nothing is drawn (the live flag alone): paint
+    // the whole panel, so that the record of the paint follows too.
     if (r.isEmpty())
         r += rect();
     return r;
