@@ -188,6 +188,11 @@ TEST(UserChannelList, SelectFileAppliesTheMatchedList)
     EXPECT_EQ(f.page().list().GetCellText(1, 2), QStringLiteral("User define / 1ch"));
     EXPECT_EQ(f.page().totalText(), QStringLiteral("Total available : 4channels"));
     EXPECT_EQ(m.availableChannels.size(), 4u);
+    const QString shots = qEnvironmentVariable("DEZ_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        f.wizard->show();
+        f.wizard->grab().save(QDir(shots).filePath(QStringLiteral("adviser-user-list.png")));
+    }
 }
 
 TEST(UserChannelList, RefusedFilesChangeNothing)
