@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same, line by line.
     std::vector<quint32> expected;
     int expectedResult = 0;
-    for (QByteArrayView line : QByteArrayView(bytes).split('\n')) {
+    for (QByteArray line : bytes.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         const qint32 kHz = CCPA_Step7::ParseChannelPlanLine(line);
