@@ -199,3 +199,8 @@ for kind, word, length in ((0, b"VAZA", 596), (1, b"DOV", 80), (2, b"ROVE", 129)
     record = bytearray(length)
     record[1] = 4 if kind == 0 else 5 if kind == 1 else 2
     seed("SingleSettingFileFuzz", word.decode().lower(), bytes([kind]) + bytes(head) + bytes(record))
+
+# User channel lists: comments, blanks, duplicates, letters, CR LF, a stop.
+seed("ChplanFuzz", "list", b"# stage\n  470.100  # first\r\n470.1\n\n   \nabc\n475.200\n480\n")
+seed("ChplanFuzz", "stop", b"470.025\n-5\n471\n")
+seed("ChplanFuzz", "numbers", b"0x1D6\n4.7e2\n  -0.001\n")

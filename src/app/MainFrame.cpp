@@ -15,6 +15,7 @@
 #include "app/ProgramModelHost.h"
 #include "app/WindowPlacement.h"
 #include "app/XToolBar.h"
+#include "chplan/RecommendedSummary.h"
 #include "controls/MessageBox.h"
 #include "devconfig/PairingTable.h"
 #include "devices/ProcedureFlags.h"
@@ -31,6 +32,7 @@
 #include "platform/AppProfile.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "platform/ModalSeam.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 #include "platform/TimerService.h"
@@ -219,6 +221,10 @@ void CMainFrame::createGpChDisplaySet()
     m_gpChDisplaySet->LoadTargetBands(m_programFolder, g_cpaTargetDbPath, g_location);
     m_gpChDisplaySet->RebuildRecommendedSets();
     m_dataManager->ChannelPlan().SetRecommendation(m_gpChDisplaySet.get());
+    m_gpChDisplaySet->setSummaryOpener([this](QWidget* parent) {
+        CRecommendedSummary summary(GetCpaPresetDatabase(), m_gpChDisplaySet->recommendedList(), parent);
+        platform::ModalSeam::exec(summary);
+    });
 }
 
 bool CMainFrame::Create()

@@ -58,6 +58,8 @@ public:
     int LoadTargetBands(const QString& programFolder, const QString& targetDbPath, int location);
     void RebuildRecommendedSets();
     void RebuildRecommendedSets(const RecommendedList& list);
+    // The list of the last rebuild (what the recommended-GP/CH summary shows).
+    const RecommendedList& recommendedList() const { return m_snapshot; }
     void SetEnabled(int on);
     int enabled() const { return m_enabled; }
 

@@ -45,6 +45,9 @@ CCPA_Step7::CCPA_Step7(CChannelPlanAdvisor& advisor, QWidget* parent)
     m_summary->setGeometry(588, 249, 219, 26);
     for (QPushButton* b : {m_selectFile, m_summary})
         b->setAutoDefault(false);
+    connect(m_selectFile, &QPushButton::clicked, this, &CCPA_Step7::OnSelectFile);
+    connect(m_summary, &QPushButton::clicked, this, &CCPA_Step7::OnSummary);
+    m_fileName = addText(1779, QStringLiteral("File Name"), QRect(675, 30, 132, 16));
     m_total = addText(1780, QStringLiteral("Total available :    channels"), QRect(0, 254, 400, 16));
     m_list = new CXListCtrlChPlan(false, this);
     m_list->setObjectName(QStringLiteral("1777"));
@@ -413,6 +416,7 @@ void CCPA_Step7::Reset()
     }
     m_selectFile->setEnabled(false);
     m_advisor.model().pages.groupType = 0;
+    m_fileName->setText(userListFileText());
 }
 
 void CCPA_Step7::ShowType(int type)
@@ -423,6 +427,7 @@ void CCPA_Step7::ShowType(int type)
     for (size_t t = 0; t < m_typeButtons.size(); ++t)
         m_typeButtons[t]->setChecked(static_cast<int>(t) == type);
     m_selectFile->setEnabled(type == kTypeUser);
+    m_fileName->setText(userListFileText());
 }
 
 platform::Result CCPA_Step7::onMessage(platform::Message& message)

@@ -5,11 +5,15 @@
 #include "chplan/CPA_Page.h"
 #include "platform/MessageTarget.h"
 
+#include <QByteArrayView>
+#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 class CXListCtrlChPlan;
+class CpaPresetDatabase;
+class QIODevice;
 class QPushButton;
 class QRadioButton;
 struct CpaChannelEntry;
@@ -55,6 +59,23 @@ public:
     // Takes a restored or loaded type without evaluating (entering the step does).
     void ShowType(int type);
 
+    // User channel lists (".chplan"): one frequency in MHz per line.
+    using UserChannelIndex = std::multimap<quint8, const CpaFormatRow*>; // by band code
+    void OnSelectFile();
+    void OnSummary();
+    QString userListFileText() const;
+    // kHz of one line; 0 for blank, comment and non-numeric lines.
+    static qint32 ParseChannelPlanLine(QByteArrayView line);
+    // Reads every line into `list` (positive values, without duplicates);
+    // 0 at the end of the file, else the first negative value.
+    static int ReadChannelPlanList(QIODevice& file, std::vector<quint32>& list);
+    // Files each frequency's preset channel (lowest CPA_GROUP_INDEX) under its
+    // band code; frequencies without one are dropped.
+    static void MatchUserFrequencies(const std::vector<quint32>& list, const CpaPresetDatabase* presets,
+                                     UserChannelIndex& index);
+    int MatchUserFrequencies();
+    static void SortDescending(std::vector<quint32>& list);
+
 protected:
     platform::Result onMessage(platform::Message& message) override;
 
@@ -69,6 +90,7 @@ private:
     QPushButton* m_selectFile = nullptr;
     QPushButton* m_summary = nullptr;
     QLabel* m_total = nullptr;
+    QLabel* m_fileName = nullptr;
     int m_type = 0;
     int m_previousType = 0;
     bool m_typeChanged = false;

@@ -8,6 +8,7 @@
 #include "chplan/CPA_Step5.h"
 #include "chplan/CPA_Step6.h"
 #include "chplan/CPA_Step7.h"
+#include "chplan/CPA_Step9.h"
 #include "chplan/CpaFileCommands.h"
 #include "config/Config.h"
 #include "controls/MessageBox.h"
@@ -101,7 +102,7 @@ CChannelPlanAdvisor::CChannelPlanAdvisor(CpaParameterDatabase& params, CpaPreset
                m_step6,
                m_step7,
                new CCPA_PlaceholderPage(*this, QStringLiteral("Assign channels to receivers"), this),
-               new CCPA_PlaceholderPage(*this, QStringLiteral("Complete"), this)};
+               new CCPA_Step9(*this, this)};
     for (int i = 0; i < kStepCount; ++i)
         if (QWidget* page = m_pages[static_cast<size_t>(i)]) {
             page->setObjectName(QStringLiteral("page%1").arg(i));
@@ -645,8 +646,9 @@ void CChannelPlanAdvisor::OnFinish()
     if (answer != 2)
         done(QDialog::Accepted);
     commit(true);
-    if (answer != 2 && m_services.setRecommendedGpChDisplay)
-        m_services.setRecommendedGpChDisplay(false);
+    const auto* last = qobject_cast<const CCPA_Step9*>(m_pages[kLastStep]);
+    if (answer != 2 && m_services.setRecommendedGpChDisplay && last)
+        m_services.setRecommendedGpChDisplay(last->reflectRecommended());
     notifyAnalyzer();
 }
 

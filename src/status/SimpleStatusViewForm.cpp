@@ -226,9 +226,10 @@ void CSimpleStatusViewForm::statusUpdate(const SimpleStatusUpdate& update, int r
         m_histories[std::size_t(r)].push(values);
     }
     if (const int s = m_slotOfRow[std::size_t(r)]; s >= 0) {
+        // Stored only: the grid's tick repaints what changed, at most once a tick.
         CSimpleStatusViewRuv& panel = *m_panels[std::size_t(s)];
         panel.SetDisconnected(update.disconnected);
-        panel.update();
+        panel.MarkDirty();
     }
 }
 
@@ -633,17 +634,17 @@ platform::Result CSimpleStatusViewForm::onMessage(platform::Message& m)
         if (ch && r >= 0 && r < kSlots) {
             m_updates[std::size_t(r)].label = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
             if (const int s = m_slotOfRow[std::size_t(r)]; s >= 0)
-                m_panels[std::size_t(s)]->update();
+                m_panels[std::size_t(s)]->MarkDirty();
         }
     } else if (m.id == WM_SSV_MUTE_CHANGED) {
         const int r = int(m.lParam);
         if (r >= 0 && r < kSlots)
             if (const int s = m_slotOfRow[std::size_t(r)]; s >= 0)
-                m_panels[std::size_t(s)]->update();
+                m_panels[std::size_t(s)]->MarkDirty();
     } else if (m.id == kSsvRedrawActive) {
         for (auto& p : m_panels)
             if (p->IsBound())
-                p->update();
+                p->MarkDirty();
     } else if (m.id == WM_DISPLAY_SETTING_RELOAD) {
         applyDisplayWord(g_displaySettings.simpleStatusViewer());
     } else if (m.id == WM_DISPLAY_SETTING_PREVIEW) {

@@ -2,7 +2,8 @@
 // The simple status viewer's grid: the channels of one status page as panels
 // in columns and rows, at one of three scales. It keeps the last update and
 // the level histories of every "All tuners" row, maps the page's rows to
-// panel slots, and drives the blink phases of every panel with one timer.
+// panel slots, and drives the blink phases and the repaints of every panel
+// with one timer: a status update only stores its values.
 #include "platform/MessageTarget.h"
 #include "status/SimpleStatusLayout.h"
 #include "status/StatusPartners.h"

@@ -20,8 +20,12 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QToolTip>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
 
 namespace {
 const QColor kBackground(56, 56, 56);
@@ -59,20 +63,35 @@ constexpr int kGraphPen[] = {2, 2, 4};
 constexpr int kBarX[2][3] = {{25, 25, 50}, {41, 41, 82}};
 constexpr int kStateX[2][3] = {{22, 22, 44}, {38, 38, 76}};
 
-QFont arial(int pixels, bool bold)
+// Fonts are made once: a paint asks for the same few over and over. Never
+// freed, so that none outlives the font cache at exit.
+const QFont& cachedFont(int key, const std::function<QFont()>& make)
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(std::max(1, pixels * 3 / 4)); // the sizes are cell heights; the glyphs are smaller
-    f.setBold(bold);
-    return f;
+    static auto* fonts = new std::map<int, QFont>;
+    auto it = fonts->find(key);
+    if (it == fonts->end())
+        it = fonts->emplace(key, make()).first;
+    return it->second;
 }
 
-QFont arialPoints(double points)
+const QFont& arial(int pixels, bool bold)
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(true);
-    return f;
+    return cachedFont(pixels * 2 + (bold ? 1 : 0), [&] {
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(std::max(1, pixels * 3 / 4)); // the sizes are cell heights; the glyphs are smaller
+        f.setBold(bold);
+        return f;
+    });
+}
+
+const QFont& arialPoints(double points)
+{
+    return cachedFont(-1 - int(points * 10), [&] {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSizeF(points);
+        f.setBold(true);
+        return f;
+    });
 }
 
 QString cutToWidth(const QString& text, const QFontMetrics& metrics, int width)
@@ -142,6 +161,7 @@ void CSimpleStatusViewRuv::Bind(std::uint32_t address, std::int32_t channelId, c
     m_histories = histories;
     m_disconnected = update ? update->disconnected : 1;
     m_lastKey = -1;
+    m_viewValid = false;
     updateMuteButton();
     QWidget::update();
 }
@@ -187,6 +207,8 @@ void CSimpleStatusViewRuv::SetSelected(bool selected)
 
 void CSimpleStatusViewRuv::SetDisconnected(int disconnected)
 {
+    if (m_disconnected == disconnected)
+        return;
     m_disconnected = disconnected;
     update();
 }
@@ -241,140 +263,379 @@ bool CSimpleStatusViewRuv::Tick(bool batteryPhase, bool sleepPhase)
         m_batteryPhase = m_sleepPhase = false;
     }
     const int key = phaseKey();
-    if (key == m_lastKey)
+    if (!m_dirty && key == m_lastKey)
         return false;
-    update();
+    m_dirty = false;
+    m_lastKey = key;
+    updateMuteButton();
+    const View now = currentView();
+    if (m_viewValid && now == m_view)
+        return false;
+    const QRegion changed = m_viewValid ? changedRegion(m_view, now) : QRegion(rect());
+    m_view = now;
+    m_viewValid = true;
+    update(changed);
     return true;
 }
 
-void CSimpleStatusViewRuv::paintEvent(QPaintEvent*)
+CSimpleStatusViewRuv::View CSimpleStatusViewRuv::currentView() const
 {
-    if (m_frozen)
-        return;
-    QPainter p(this);
-    const int s = m_scale;
-    const int w = width();
-    const int mx = kMargin[s];
-    const int inner = w - 2 * mx;
-    const SimpleElementHeights& h = SimpleHeightsOf(s);
-    p.fillRect(rect(), m_selected ? kSelected : kBackground);
-    m_painted = Painted{};
-    ChannelRecord* ch = channel();
+    View v;
     if (!m_bound)
-        return;
+        return v;
+    const ChannelRecord* ch = channel();
     const bool live = IsLive();
-    m_painted.live = live;
-    m_lastKey = phaseKey();
+    v.live = live;
     const std::uint8_t status0 = ch ? ch->channelStatus.status0 : 0;
-
-    if (m_word & kSsvNumber) {
-        const QRect box(0, 0, w, m_stack.numberBox);
-        p.fillRect(box, m_selected ? kNumberBoxSelected : kNumberBox);
-        const bool alone = !(m_word & (kSsvDeviceLabel | kSsvRowLabel));
-        static constexpr int kAloneShift[] = {4, 3, 12};
-        static constexpr int kShift[] = {-2, 3, -5};
-        const int row = AllTunersRow();
-        if (row >= 0) {
-            p.setFont(arial(m_stack.numberFont, true));
-            p.setPen(kText);
-            p.drawText(box.translated(0, alone ? kAloneShift[s] : kShift[s]), Qt::AlignCenter,
-                       QString::number(row + 1));
-        }
-    }
-    const auto drawLabel = [&](int y, const QString& full, QRect& where) {
-        p.setFont(arial(kLabelFont[s], false));
-        p.setPen(kText);
-        where = QRect(mx, y, inner, h.label);
-        const QString shown = cutToWidth(full, p.fontMetrics(), SimpleLabelWidth(s));
-        p.drawText(where, Qt::AlignLeft | Qt::AlignVCenter, shown);
-        return shown;
-    };
+    if (m_word & kSsvNumber)
+        v.row = AllTunersRow();
     if ((m_word & kSsvDeviceLabel) && ch) {
-        const QString full = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
-        m_painted.deviceLabel = drawLabel(m_stack.deviceLabel, full, m_deviceLabelRect);
-        m_deviceToolTip = full;
+        v.hasDeviceLabel = true;
+        v.deviceLabel = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
     }
     if ((m_word & kSsvRowLabel) && m_update) {
-        QString full = m_update->label;
-        if (m_update->nameFlag && live && !m_sleepPhase)
-            full = QStringLiteral("SLEEP");
-        m_painted.rowLabel = drawLabel(m_stack.rowLabel, full, m_rowLabelRect);
-        m_rowToolTip = m_update->label;
+        v.hasRowLabel = true;
+        v.rowToolTip = m_update->label;
+        v.rowLabel = m_update->nameFlag && live && !m_sleepPhase ? QStringLiteral("SLEEP") : m_update->label;
     }
-    const auto box = [&](int y, int height, const QString& text, const QColor& fill, const QColor& pen, int font) {
-        const QRect r(mx, y, inner, height - 2);
-        p.fillRect(r, fill);
+    if (m_word & kSsvQl)
+        v.ql = live && (status0 & 0x08);
+    if ((m_word & kSsvGraph) && live && m_histories) {
+        const std::deque<int>& history = m_histories->scale[m_scale];
+        for (auto it = history.rbegin(); it != history.rend() && v.graphPoints < kSimpleHistoryMax; ++it)
+            v.graph[std::size_t(v.graphPoints++)] = *it;
+    }
+    if ((m_word & kSsvMeters) && live && m_update) {
+        v.lit[0] = m_update->rfA;
+        v.lit[1] = m_update->rfB;
+        v.highlighted = m_update->indicator == 1 ? 0 : 1;
+    }
+    if (m_word & kSsvRf)
+        v.rf = !live ? 0 : (status0 & 0x04) ? 1 : (status0 & 0x20) ? 2 : 0;
+    if (m_word & kSsvAfPeak)
+        v.afPeak = live && (status0 & 0x01);
+    if ((m_word & kSsvAfBar) && m_stack.block >= 0) {
+        v.block = true;
+        v.muted = ch && ch->channelStatus.afOutput == kAfMuted;
+        v.afSegments =
+            live && ch ? SimpleAfBarSegments(ch->channelStatus.afLevel, ch->transmitterSettings.inputLevel >> 4) : 0;
+        v.action = live ? StateAction() : 0;
+    }
+    if ((m_word & kSsvBattery) && live && ch && m_update)
+        v.battery = SimpleBatteryImage(m_update->battery, ch->transmitterSettings.batteryValid,
+                                       ch->transmitterSettings.battery, m_batteryPhase);
+    return v;
+}
+
+QRect CSimpleStatusViewRuv::numberRect() const { return QRect(0, 0, width(), m_stack.numberBox); }
+
+QRect CSimpleStatusViewRuv::labelRect(int y) const
+{
+    const int mx = kMargin[m_scale];
+    return QRect(mx, y, width() - 2 * mx, SimpleHeightsOf(m_scale).label);
+}
+
+QRect CSimpleStatusViewRuv::boxRect(int y, int height) const
+{
+    const int mx = kMargin[m_scale];
+    return QRect(mx, y, width() - 2 * mx, height - 2);
+}
+
+QRect CSimpleStatusViewRuv::graphRect() const
+{
+    const int mx = kMargin[m_scale];
+    return QRect(mx, m_stack.graph, width() - 2 * mx, SimpleHeightsOf(m_scale).graph - 4);
+}
+
+QRect CSimpleStatusViewRuv::metersRect() const
+{
+    const int mx = kMargin[m_scale];
+    return QRect(mx, m_stack.meters, width() - 2 * mx, SimpleHeightsOf(m_scale).meters - 4);
+}
+
+QRect CSimpleStatusViewRuv::meterSegmentRect(int meter, int segment) const
+{
+    const int s = m_scale;
+    const QRect area = metersRect();
+    const int inner = width() - 2 * kMargin[s];
+    const int bottom = area.bottom() - (kLetterFont[s] + 2);
+    const int y = bottom - (segment + 1) * (kMeterSegment[s] + kMeterGap[s]) + kMeterGap[s];
+    return QRect(area.left() + 4 + meter * (inner / 2), y, inner / 2 - 8, kMeterSegment[s]);
+}
+
+QRect CSimpleStatusViewRuv::meterLetterRect(int meter) const
+{
+    const int s = m_scale;
+    const QRect area = metersRect();
+    const int inner = width() - 2 * kMargin[s];
+    const int letterHeight = kLetterFont[s] + 2;
+    return QRect(area.left() + 4 + meter * (inner / 2), area.bottom() - letterHeight, inner / 2 - 8, letterHeight);
+}
+
+// The state display and the AF bar inside it.
+QRect CSimpleStatusViewRuv::blockRect() const
+{
+    const int withButton = (m_word & kSsvMuteButton) ? 1 : 0;
+    const int mx = kMargin[m_scale];
+    const int stateX = kStateX[withButton][m_scale];
+    const int barX = kBarX[withButton][m_scale];
+    const QRect area(stateX, m_stack.block, width() - mx - stateX, SimpleHeightsOf(m_scale).block - 4);
+    const QRect bars(barX, m_stack.barFirst, width() - mx - barX, m_stack.barStep * 6 - 2);
+    return area.united(bars);
+}
+
+QRect CSimpleStatusViewRuv::batteryRect() const
+{
+    return QRect(0, m_stack.battery, width(), std::max(0, height() - m_stack.battery));
+}
+
+QRegion CSimpleStatusViewRuv::changedRegion(const View& was, const View& now) const
+{
+    const SimpleElementHeights& h = SimpleHeightsOf(m_scale);
+    QRegion r;
+    if (was.row != now.row)
+        r += numberRect();
+    if (was.hasDeviceLabel != now.hasDeviceLabel || was.deviceLabel != now.deviceLabel)
+        r += labelRect(m_stack.deviceLabel);
+    if (was.hasRowLabel != now.hasRowLabel || was.rowLabel != now.rowLabel || was.rowToolTip != now.rowToolTip)
+        r += labelRect(m_stack.rowLabel);
+    if (was.ql != now.ql)
+        r += boxRect(m_stack.ql, h.ql);
+    if (was.graphPoints != now.graphPoints || was.graph != now.graph)
+        r += graphRect();
+    // The meters change a few segments at a time: only those are drawn again.
+    for (int m = 0; m < 2; ++m) {
+        const int from = std::clamp(std::min(was.lit[m], now.lit[m]), 0, 8);
+        const int to = std::clamp(std::max(was.lit[m], now.lit[m]), 0, 8);
+        if (from < to)
+            r += meterSegmentRect(m, from).united(meterSegmentRect(m, to - 1));
+        if (was.highlighted != now.highlighted && (was.highlighted == m || now.highlighted == m))
+            r += meterLetterRect(m);
+    }
+    if (was.rf != now.rf)
+        r += boxRect(m_stack.rf, h.rf);
+    if (was.afPeak != now.afPeak)
+        r += boxRect(m_stack.afPeak, h.afPeak);
+    if (was.block != now.block || was.muted != now.muted || was.action != now.action
+        || was.afSegments != now.afSegments)
+        r += blockRect();
+    if (was.battery != now.battery)
+        r += batteryRect();
+    // Views that differ only where nothing is drawn (the live flag alone): paint
+    // the whole panel, so that the record of the paint follows too.
+    if (r.isEmpty())
+        r += rect();
+    return r;
+}
+
+// The parts that stay between paints: background, number box, the frames of
+// the graph and meters, their marks and letters, and the boxes unlit.
+void CSimpleStatusViewRuv::drawBackdrop(QPainter& p, bool selected) const
+{
+    const int s = m_scale;
+    const SimpleElementHeights& h = SimpleHeightsOf(s);
+    p.fillRect(rect(), selected ? kSelected : kBackground);
+    if (m_word & kSsvNumber)
+        p.fillRect(numberRect(), selected ? kNumberBoxSelected : kNumberBox);
+    const auto box = [&](int y, int height, const QString& text, int font) {
+        const QRect r = boxRect(y, height);
+        p.fillRect(r, kInactive);
         p.setFont(arial(font, true));
-        p.setPen(pen);
+        p.setPen(kText);
         p.drawText(r, Qt::AlignCenter, text);
     };
     if (m_word & kSsvQl)
-        box(m_stack.ql, h.ql, QStringLiteral("QL"), live && (status0 & 0x08) ? kAlert : kInactive, kText, kBoxFont[s]);
-
+        box(m_stack.ql, h.ql, QStringLiteral("QL"), kBoxFont[s]);
     if (m_word & kSsvGraph) {
-        const QRect area(mx, m_stack.graph, inner, h.graph - 4);
+        const QRect area = graphRect();
         p.fillRect(area, kInactive);
         const QRect in = area.adjusted(3, 3, -3, -3);
         p.setPen(kAxis);
         p.drawLine(in.left(), in.bottom(), in.right(), in.bottom());
         p.drawLine(in.right(), in.top(), in.right(), in.bottom());
-        const std::deque<int>* history = m_histories ? &m_histories->scale[s] : nullptr;
-        if (live && history && !history->empty()) {
+    }
+    if (m_word & kSsvMeters) {
+        p.fillRect(metersRect(), kInactive);
+        p.setFont(arial(kLetterFont[s], false));
+        p.setPen(kSegmentOff);
+        for (int m = 0; m < 2; ++m) {
+            for (int seg = 0; seg < 8; ++seg)
+                p.fillRect(meterSegmentRect(m, seg), kSegmentOff);
+            p.drawText(meterLetterRect(m), Qt::AlignCenter, m == 0 ? QStringLiteral("a") : QStringLiteral("b"));
+        }
+    }
+    if (m_word & kSsvRf)
+        box(m_stack.rf, h.rf, QStringLiteral("RF"), kBoxFont[s]);
+    if (m_word & kSsvAfPeak)
+        box(m_stack.afPeak, h.afPeak, QStringLiteral("AF/PEAK"), kAfPeakFont[s]);
+}
+
+// Shared by every panel of the same size, scale, display word and selection,
+// and drawn again only when one of those is new. Never freed, like the fonts.
+const QImage& CSimpleStatusViewRuv::backdrop() const
+{
+    struct Entry {
+        QSize size;
+        qreal ratio;
+        int scale;
+        std::uint16_t word;
+        bool selected;
+        QImage image;
+    };
+    static auto* cache = new std::deque<Entry>;
+    const qreal ratio = devicePixelRatioF();
+    for (const Entry& e : *cache)
+        if (e.size == size() && e.ratio == ratio && e.scale == m_scale && e.word == m_word && e.selected == m_selected)
+            return e.image;
+    // Scales and words come and go; a handful is all that is ever in use.
+    if (cache->size() >= 8)
+        cache->pop_front();
+    // Opaque, so that a paint copies it rather than blending it pixel by pixel.
+    QImage image(size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    QPainter p(&image);
+    drawBackdrop(p, m_selected);
+    p.end();
+    cache->push_back(Entry{size(), ratio, m_scale, m_word, m_selected, std::move(image)});
+    return cache->back().image;
+}
+
+const QString& CSimpleStatusViewRuv::cutLabel(CutLabel& cache, const QString& full) const
+{
+    if (cache.scale != m_scale || cache.full != full) {
+        cache.full = full;
+        cache.scale = m_scale;
+        cache.shown = cutToWidth(full, QFontMetrics(arial(kLabelFont[m_scale], false)), SimpleLabelWidth(m_scale));
+    }
+    return cache.shown;
+}
+
+void CSimpleStatusViewRuv::paintEvent(QPaintEvent* event)
+{
+    if (m_frozen)
+        return;
+    // A paint of the whole panel draws what holds now; a partial one draws
+    // the view the tick compared, whose other parts are on screen already.
+    const QRegion& region = event->region();
+    if (!m_viewValid || (QRegion(rect()) - region).isEmpty()) {
+        m_view = currentView();
+        m_viewValid = true;
+        m_dirty = false;
+        m_lastKey = phaseKey();
+    }
+    const View& v = m_view;
+    QPainter p(this);
+    m_painted = Painted{};
+    if (!m_bound) {
+        p.fillRect(rect(), m_selected ? kSelected : kBackground);
+        return;
+    }
+    m_painted.live = v.live;
+    // One rectangle at a time: under a plain rectangular clip the painter
+    // blits and fills directly instead of span by span.
+    const QImage& back = backdrop();
+    const qreal ratio = back.devicePixelRatio();
+    for (const QRect& r : region) {
+        p.setClipRect(r);
+        p.drawImage(r, back, QRectF(r.topLeft() * ratio, r.size() * ratio));
+        paintParts(p, v, r);
+    }
+    updateMuteButton();
+}
+
+// What a view adds to the backdrop inside `clip`; the record of the paint
+// is kept whole whatever the clip.
+void CSimpleStatusViewRuv::paintParts(QPainter& p, const View& v, const QRect& clip)
+{
+    const int s = m_scale;
+    const int w = width();
+    const int mx = kMargin[s];
+    const SimpleElementHeights& h = SimpleHeightsOf(s);
+    const auto shows = [&](const QRect& r) { return clip.intersects(r); };
+
+    if (v.row >= 0 && shows(numberRect())) {
+        const bool alone = !(m_word & (kSsvDeviceLabel | kSsvRowLabel));
+        static constexpr int kAloneShift[] = {4, 3, 12};
+        static constexpr int kShift[] = {-2, 3, -5};
+        p.setFont(arial(m_stack.numberFont, true));
+        p.setPen(kText);
+        p.drawText(numberRect().translated(0, alone ? kAloneShift[s] : kShift[s]), Qt::AlignCenter,
+                   QString::number(v.row + 1));
+    }
+    const auto drawLabel = [&](int y, CutLabel& cut, const QString& full, QRect& where) {
+        where = labelRect(y);
+        const QString& shown = cutLabel(cut, full);
+        if (shows(where)) {
+            p.setFont(arial(kLabelFont[s], false));
+            p.setPen(kText);
+            p.drawText(where, Qt::AlignLeft | Qt::AlignVCenter, shown);
+        }
+        return shown;
+    };
+    if (v.hasDeviceLabel) {
+        m_painted.deviceLabel = drawLabel(m_stack.deviceLabel, m_deviceCut, v.deviceLabel, m_deviceLabelRect);
+        m_deviceToolTip = v.deviceLabel;
+    }
+    if (v.hasRowLabel) {
+        m_painted.rowLabel = drawLabel(m_stack.rowLabel, m_rowCut, v.rowLabel, m_rowLabelRect);
+        m_rowToolTip = v.rowToolTip;
+    }
+    // The boxes lit; unlit they are in the backdrop.
+    const auto box = [&](int y, int height, const QString& text, const QColor& fill, const QColor& pen, int font) {
+        const QRect r = boxRect(y, height);
+        if (!shows(r))
+            return;
+        p.fillRect(r, fill);
+        p.setFont(arial(font, true));
+        p.setPen(pen);
+        p.drawText(r, Qt::AlignCenter, text);
+    };
+    if (v.ql)
+        box(m_stack.ql, h.ql, QStringLiteral("QL"), kAlert, kText, kBoxFont[s]);
+
+    if (v.graphPoints > 0) {
+        m_painted.graphPoints = v.graphPoints;
+        const QRect in = graphRect().adjusted(3, 3, -3, -3);
+        if (shows(graphRect())) {
             QPolygon line;
-            int i = 0;
-            for (auto it = history->rbegin(); it != history->rend() && i < kSimpleHistoryMax; ++it, ++i)
-                line << QPoint(in.right() - i * kGraphStep[s], in.top() + std::max(0, *it));
+            for (int i = 0; i < v.graphPoints; ++i)
+                line << QPoint(in.right() - i * kGraphStep[s], in.top() + std::max(0, v.graph[std::size_t(i)]));
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(QPen(kGraphLine, kGraphPen[s]));
             p.drawPolyline(line);
             p.setRenderHint(QPainter::Antialiasing, false);
-            m_painted.graphPoints = int(line.size());
         }
     }
 
-    if (m_word & kSsvMeters) {
-        const QRect area(mx, m_stack.meters, inner, h.meters - 4);
-        p.fillRect(area, kInactive);
-        const int letterHeight = kLetterFont[s] + 2;
-        const int meterWidth = inner / 2 - 8;
-        const int bottom = area.bottom() - letterHeight;
-        const int lit[2] = {live && m_update ? m_update->rfA : 0, live && m_update ? m_update->rfB : 0};
+    if ((m_word & kSsvMeters) && shows(metersRect())) {
         for (int m = 0; m < 2; ++m) {
-            const int x = area.left() + 4 + m * (inner / 2);
-            for (int seg = 0; seg < 8; ++seg) {
-                const int y = bottom - (seg + 1) * (kMeterSegment[s] + kMeterGap[s]) + kMeterGap[s];
-                p.fillRect(QRect(x, y, meterWidth, kMeterSegment[s]), seg < lit[m] ? kSegmentOn : kSegmentOff);
+            for (int seg = 0; seg < std::min(v.lit[m], 8); ++seg)
+                if (const QRect r = meterSegmentRect(m, seg); shows(r))
+                    p.fillRect(r, kSegmentOn);
+            if (const QRect letter = meterLetterRect(m); v.highlighted == m && shows(letter)) {
+                p.fillRect(letter, kInactive);
+                p.setFont(arial(kLetterFont[s], false));
+                p.setPen(kText);
+                p.drawText(letter, Qt::AlignCenter, m == 0 ? QStringLiteral("a") : QStringLiteral("b"));
             }
-            p.setFont(arial(kLetterFont[s], false));
-            const bool highlighted = live && m_update && ((m_update->indicator == 1) == (m == 0));
-            p.setPen(highlighted ? kText : kSegmentOff);
-            p.drawText(QRect(x, bottom, meterWidth, letterHeight), Qt::AlignCenter,
-                       m == 0 ? QStringLiteral("a") : QStringLiteral("b"));
         }
     }
 
-    if (m_word & kSsvRf) {
-        if (live && (status0 & 0x04))
-            box(m_stack.rf, h.rf, QStringLiteral("RF"), kAlert, kText, kBoxFont[s]);
-        else if (live && (status0 & 0x20))
-            box(m_stack.rf, h.rf, QStringLiteral("RF"), kWarning, Qt::black, kBoxFont[s]);
-        else
-            box(m_stack.rf, h.rf, QStringLiteral("RF"), kInactive, kText, kBoxFont[s]);
-    }
-    if (m_word & kSsvAfPeak)
-        box(m_stack.afPeak, h.afPeak, QStringLiteral("AF/PEAK"), live && (status0 & 0x01) ? kAlert : kInactive, kText,
-            kAfPeakFont[s]);
+    if (v.rf == 1)
+        box(m_stack.rf, h.rf, QStringLiteral("RF"), kAlert, kText, kBoxFont[s]);
+    else if (v.rf == 2)
+        box(m_stack.rf, h.rf, QStringLiteral("RF"), kWarning, Qt::black, kBoxFont[s]);
+    if (v.afPeak)
+        box(m_stack.afPeak, h.afPeak, QStringLiteral("AF/PEAK"), kAlert, kText, kAfPeakFont[s]);
 
-    if ((m_word & kSsvAfBar) && m_stack.block >= 0) {
+    if (v.block) {
+        const bool drawn = shows(blockRect());
         const int withButton = (m_word & kSsvMuteButton) ? 1 : 0;
         const int barX = kBarX[withButton][s];
         const int stateX = kStateX[withButton][s];
         const QRect area(stateX, m_stack.block, w - mx - stateX, h.block - 4);
-        const bool muted = ch && ch->channelStatus.afOutput == kAfMuted;
-        const int lit = live && ch ? SimpleAfBarSegments(ch->channelStatus.afLevel, ch->transmitterSettings.inputLevel >> 4)
-                                   : 0;
         const auto drawBar = [&](int segments) {
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < 3 && drawn; ++i) {
                 const int y = m_stack.barFirst + (2 - i) * m_stack.barStep * 2;
                 const bool top = i == 2;
                 const QColor c = i < segments ? (top ? kBarTopOn : kBarOn) : (top ? kBarTopOff : kBarOff);
@@ -382,47 +643,49 @@ void CSimpleStatusViewRuv::paintEvent(QPaintEvent*)
             }
             m_painted.afSegments = segments;
         };
-        const int action = live ? StateAction() : 0;
+        const int action = v.action;
         m_painted.action = action;
-        if (!live || action == 0) {
-            drawBar(lit);
+        if (!v.live || action == 0) {
+            drawBar(v.afSegments);
         } else if (action == kAfActionMuting) {
-            drawBar(lit);
-            p.fillRect(area, kMutingFill);
-            p.setFont(arialPoints(kMutingPoints[s]));
-            p.setPen(kStateText);
-            p.drawText(area, Qt::AlignCenter, QStringLiteral("Muting"));
+            drawBar(v.afSegments);
+            if (drawn) {
+                p.fillRect(area, kMutingFill);
+                p.setFont(arialPoints(kMutingPoints[s]));
+                p.setPen(kStateText);
+                p.drawText(area, Qt::AlignCenter, QStringLiteral("Muting"));
+            }
             m_painted.mutingText = true;
         } else if (action == kAfActionNone) {
-            if (muted)
-                drawBar(lit);
+            if (v.muted)
+                drawBar(v.afSegments);
         } else {
-            p.fillRect(area, kInactive);
+            if (drawn)
+                p.fillRect(area, kInactive);
             if (action == kAfActionCodec) {
-                p.setFont(arialPoints(kCodecPoints[s]));
-                p.setPen(kStateText);
-                p.drawText(area, Qt::AlignCenter, QStringLiteral("CODEC\nUNMATCH"));
+                if (drawn) {
+                    p.setFont(arialPoints(kCodecPoints[s]));
+                    p.setPen(kStateText);
+                    p.drawText(area, Qt::AlignCenter, QStringLiteral("CODEC\nUNMATCH"));
+                }
                 m_painted.codecText = true;
             } else if (action == kAfActionEncryption) {
                 const QImage& icon = SimpleStatusImages::instance().encryption(s);
-                if (!icon.isNull())
+                if (drawn && !icon.isNull())
                     p.drawImage(QPoint(area.left(), area.top() + (area.height() - icon.height()) / 2), icon);
                 m_painted.encryptionIcon = true;
             }
         }
     }
 
-    if ((m_word & kSsvBattery) && live && ch && m_update) {
-        const int image = SimpleBatteryImage(m_update->battery, ch->transmitterSettings.batteryValid,
-                                             ch->transmitterSettings.battery, m_batteryPhase);
-        m_painted.batteryImage = image;
-        if (image >= 0) {
-            const QImage& icon = SimpleStatusImages::instance().battery(s == 2, image, m_selected);
+    if (m_word & kSsvBattery) {
+        m_painted.batteryImage = v.battery;
+        if (v.battery >= 0 && shows(batteryRect())) {
+            const QImage& icon = SimpleStatusImages::instance().battery(s == 2, v.battery, m_selected);
             if (!icon.isNull())
                 p.drawImage(QPoint((w - icon.width()) / 2, m_stack.battery), icon);
         }
     }
-    updateMuteButton();
 }
 
 void CSimpleStatusViewRuv::updateMuteButton()

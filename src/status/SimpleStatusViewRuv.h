@@ -7,10 +7,13 @@
 #include "status/StatusPartners.h"
 #include "status/StatusRecords.h"
 
+#include <QImage>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 
 class CThemeButton;
+class QPainter;
 class CDataManager;
 struct ChannelRecord;
 struct ReceiverRecord;
@@ -38,9 +41,13 @@ public:
     void SetSelected(bool selected);
     bool IsSelected() const { return m_selected; }
     void SetFrozen(bool frozen) { m_frozen = frozen; }
+    // A change of connection blanks or restores the live parts at once.
     void SetDisconnected(int disconnected);
-    // The grid's one timer: takes the blink phases and repaints only when what
-    // the panel shows changed. True when it asked for a repaint.
+    // Something the panel shows may have changed; the next tick looks.
+    void MarkDirty() { m_dirty = true; }
+    // The grid's one timer: takes the blink phases and, when the panel is
+    // dirty or a phase moved, repaints the parts whose values changed. True
+    // when it asked for a repaint.
     bool Tick(bool batteryPhase, bool sleepPhase);
     // The live parts are drawn: online, no switch running, channel connected and present.
     bool IsLive() const;
@@ -76,6 +83,28 @@ protected:
     platform::Result onMessage(platform::Message&) override { return 0; }
 
 private:
+    // Everything a paint draws beyond the backdrop; two equal views draw the same.
+    struct View {
+        bool live = false;
+        int row = -1; // the number shown, -1 none
+        bool hasDeviceLabel = false, hasRowLabel = false;
+        QString deviceLabel, rowLabel, rowToolTip;
+        bool ql = false, afPeak = false;
+        int rf = 0; // 0 inactive, 1 alert, 2 warning
+        std::array<int, kSimpleHistoryMax> graph{}; // newest first
+        int graphPoints = 0;
+        int lit[2] = {0, 0};
+        int highlighted = -1; // meter letter drawn lit
+        bool block = false, muted = false;
+        int action = 0, afSegments = 0;
+        int battery = -1;
+        bool operator==(const View&) const = default;
+    };
+    struct CutLabel {
+        QString full, shown;
+        int scale = -1;
+    };
+
     CDataManager* data() const;
     ChannelRecord* channel() const;
     ReceiverRecord* receiver() const;
@@ -83,6 +112,21 @@ private:
     bool channelOff(const ReceiverRecord& rx) const;
     // A key of everything the phases change on screen.
     int phaseKey() const;
+    View currentView() const;
+    QRegion changedRegion(const View& was, const View& now) const;
+    void drawBackdrop(QPainter& p, bool selected) const;
+    void paintParts(QPainter& p, const View& v, const QRect& clip);
+    const QImage& backdrop() const;
+    const QString& cutLabel(CutLabel& cache, const QString& full) const;
+    QRect numberRect() const;
+    QRect labelRect(int y) const;
+    QRect boxRect(int y, int height) const;
+    QRect graphRect() const;
+    QRect metersRect() const;
+    QRect meterSegmentRect(int meter, int segment) const;
+    QRect meterLetterRect(int meter) const;
+    QRect blockRect() const;
+    QRect batteryRect() const;
     void updateMuteButton();
     void sendMuteToPropertyList(const QString& text) const;
 
@@ -102,6 +146,10 @@ private:
     bool m_batteryPhase = false;
     bool m_sleepPhase = false;
     int m_lastKey = -1;
+    bool m_dirty = true;
+    View m_view; // what the screen shows, or is about to once the pending repaint runs
+    bool m_viewValid = false;
+    mutable CutLabel m_deviceCut, m_rowCut;
     CThemeButton* m_muteButton = nullptr;
     int m_muteImage = -1;
     QString m_deviceToolTip, m_rowToolTip;

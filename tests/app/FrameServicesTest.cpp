@@ -7,6 +7,10 @@
 #include "app/DockPane.h"
 #include "app/OptGpChDisplaySet.h"
 #include "app/ProgramLinkHost.h"
+#include "chplan/CpaGpChText.h"
+#include "chplan/RecommendedSummary.h"
+#include "model/CpaPresetDatabase.h"
+#include "controls/CustomXTListCtrl.h"
 #include "controls/XListFrameServices.h"
 #include "devices/ProcedureFlags.h"
 #include "link/MSocketManager.h"
@@ -17,6 +21,7 @@
 #include "platform/AnsiText.h"
 #include "platform/IniFile.h"
 #include "controls/XListCtrl.h"
+#include "platform/ModalSeam.h"
 #include "platform/Paths.h"
 #include "proplist/SettingTableForm.h"
 #include "status/EventListCtrl.h"
@@ -29,8 +34,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTreeWidgetItem>
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -226,6 +233,33 @@ TEST_F(FrameServicesTest, GpChLabelsOnTheShippedRegionOnePlan)
               firstName + QStringLiteral("~") + firstMhz);
     EXPECT_EQ(f.FormatGpChLabel(code, band.bandCode, group.groupIndex, second.channelIndex),
               QStringLiteral("(") + secondName + QStringLiteral(")~(") + secondMhz + QStringLiteral(")"));
+    ResetCpaConfiguration(g_location);
+}
+
+TEST_F(FrameServicesTest, TheRecommendedSummaryListsTheDisplaySettingsChannels)
+{
+    CMainFrame& f = shippedFrame();
+    ResetCpaConfiguration(g_location);
+    g_cpaConfig.channels.resize(1); // a committed plan enables the summary button
+    const CpaPresetDatabase& presets = *f.GetCpaPresetDatabase();
+    ASSERT_FALSE(presets.rowsByFrequency.empty());
+    const CpaFormatRow& row = presets.rowsByFrequency.begin()->second;
+    COptGpChDisplaySet& display = *f.GetGpChDisplaySet();
+    display.RebuildRecommendedSets({&row});
+    QStringList shown;
+    platform::ModalSeam::Script seam{[&](QDialog& d) {
+        if (auto* summary = qobject_cast<CRecommendedSummary*>(&d)) {
+            for (int i = 0; i < summary->list().topLevelItemCount(); ++i)
+                for (int c = 0; c < 3; ++c)
+                    shown << summary->list().topLevelItem(i)->text(c);
+            return int(QDialog::Accepted);
+        }
+        d.findChild<QPushButton*>(QStringLiteral("1971"))->click();
+        return int(QDialog::Rejected);
+    }};
+    display.runDialog();
+    EXPECT_EQ(seam.dialogCount(), 2);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("1"), row.bandName, CpaGpChText(presets, row)}));
     ResetCpaConfiguration(g_location);
 }
 

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -54,13 +55,16 @@ protected:
         u->label = QStringLiteral("TX %1.%2").arg(receiver).arg(n);
         platform::sendMessage(grid->handle(), platform::Message(WM_SSV_BIND_SLOT, 0, 0, std::move(u)));
     }
-    void statusNotice(int receiver, int n, int meterWord)
+    void statusNotice(int receiver, int n, int meterWord, int rfA = 0, int rfB = 0, int indicator = 0)
     {
         auto u = std::make_unique<SimpleStatusUpdate>();
         u->address = std::int32_t(rxAddress(10 + receiver));
         u->channelId = receivers[std::size_t(receiver)]->channelIds[n];
         u->meterWord = meterWord;
         u->disconnected = 0;
+        u->rfA = rfA;
+        u->rfB = rfB;
+        u->indicator = std::uint8_t(indicator);
         const int row = ch(receiver, n).pageRows[0];
         platform::sendMessage(grid->handle(), platform::Message(WM_SSV_STATUS_UPDATE, 0, row, std::move(u)));
     }
@@ -68,6 +72,28 @@ protected:
     std::vector<ReceiverRecord*> receivers;
     std::unique_ptr<CSimpleStatusViewForm> grid;
 };
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// What the window holds where the panel is, against a whole fresh paint of it.
+bool screenMatchesAFullPaint(CSimpleStatusViewRuv& panel)
+{
+    const QPoint at = panel.mapTo(panel.window(), QPoint(0, 0));
+    const QImage shown = panel.screen()
+                             ->grabWindow(panel.window()->winId(), at.x(), at.y(), panel.width(), panel.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage full = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return !shown.isNull() && shown == full;
+}
 
 } // namespace
 
@@ -226,4 +252,51 @@ TEST_F(SimpleGridTest, ABandSelectionScrollsToItsPanelOnlyWhenItEnds)
     platform::sendMessage(grid->handle(), WM_SSV_DRAG_STATE, 0);
     EXPECT_GT(bar->value(), 0);
     EXPECT_TRUE(grid->Panel(81).IsSelected());
+}
+
+TEST_F(SimpleGridTest, StatusUpdatesRepaintOnTheTickAndOnlyWhatChanged)
+{
+    ch(0, 0).pageRows[0] = 0;
+    bindNotice(0, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    CSimpleStatusViewRuv& panel = grid->Panel(0);
+    ASSERT_TRUE(panel.isVisible());
+    PaintCounter counter;
+    panel.installEventFilter(&counter);
+    const auto tick = [&] {
+        grid->Tick();
+        QCoreApplication::processEvents();
+    };
+    tick();
+    counter.paints = 0;
+
+    // Updates only store their values, however many arrive.
+    for (int i = 0; i < 5; ++i)
+        statusNotice(0, 0, 4600 + 40 * i, 1 + i, 6 - i, i % 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(grid->Histories(0).scale[0].size(), 5u);
+    tick();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_TRUE(panel.IsLive());
+    EXPECT_EQ(panel.painted().graphPoints, 5);
+    // Nothing new: no paint, not even for an update with the same values.
+    tick();
+    statusNotice(0, 0, -1, 5, 2, 0);
+    tick();
+    EXPECT_EQ(counter.paints, 1);
+
+    // The parts repainted one by one add up to what a whole paint draws:
+    // meters rising and falling, the graph moving, the lit letter switching.
+    const int levels[][3] = {{8, 0, 1}, {3, 7, 0}, {3, 2, 0}, {0, 8, 1}, {6, 6, 1}};
+    for (const auto& l : levels) {
+        statusNotice(0, 0, 3600 + 300 * l[0], l[0], l[1], l[2]);
+        tick();
+        EXPECT_TRUE(screenMatchesAFullPaint(panel)) << l[0] << " " << l[1];
+    }
+    // Going offline blanks the live parts on the next tick.
+    frame.online = false;
+    tick();
+    EXPECT_FALSE(panel.painted().live);
+    EXPECT_TRUE(screenMatchesAFullPaint(panel));
 }
