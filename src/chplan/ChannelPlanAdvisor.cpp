@@ -375,7 +375,6 @@ void CChannelPlanAdvisor::GoToStep(int step)
         break;
     case kAssignStep:
         m_step8->RefreshAssignments();
-        m_step8->UpdateNextButton();
         break;
     default:
         break;

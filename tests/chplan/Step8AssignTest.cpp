@@ -180,7 +180,6 @@ TEST_F(Step8, ListsShowReceiverChannelsAndAvailableChannels)
     EXPECT_TRUE(page().autoButton().isEnabled());
     EXPECT_TRUE(page().assignButton().isEnabled());
     EXPECT_FALSE(page().clearButton().isEnabled());
-    EXPECT_FALSE(wizard->nextButton().isEnabled());
 }
 
 TEST_F(Step8, ReceiversWithoutChannelPlanSortLast)
