@@ -58,6 +58,8 @@ void styleList(CCustomXTListCtrl& list, const QStringList& titles, std::initiali
 {
     list.setColumnCount(static_cast<int>(titles.size()));
     list.setHeaderLabels(titles);
+    // The first column is there but not shown.
+    list.header()->setMinimumSectionSize(0);
     int c = 0;
     for (int w : widths)
         list.setColumnWidth(c++, w);
