@@ -204,6 +204,11 @@ struct AutoCase {
     std::vector<int> expected; // channel row per receiver row
 };
 
+void PrintTo(const AutoCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Step8Auto : public Step8, public ::testing::WithParamInterface<AutoCase> {};
 
 TEST_P(Step8Auto, PairsChannelsOfOneBand)
