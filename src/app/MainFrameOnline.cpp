@@ -479,6 +479,7 @@ void CMainFrame::OnChannelPlanAdviser()
         }
     };
     services.deviceFrame = this;
+    services.propertyList = GetPropertyListWnd();
     services.spectrumPoints = PlanSpectrumPoints(data->ChannelPlan(), *data);
     services.model.rfLevelUnit = g_rfLevelUnit;
     CChannelPlanAdvisor wizard(params, GetCpaPresetDatabase(), std::move(services), this);

@@ -34,6 +34,9 @@ public:
 
     int redrawOutsideAxis = 0; // the adviser redraws even for a highlight off the axis
     qint32 highlightKHz = 0;
+    // Step 8 marks the channel chosen in its list.
+    bool markingMode = false;
+    int markedIndex = -1;
     const int plotBottom = 184;
     const int plotTop = 12;
     const int plotHeight = 172;

@@ -19,13 +19,3 @@ protected:
 
     CChannelPlanAdvisor& m_advisor;
 };
-
-// A page that only says what it will hold (steps built elsewhere).
-class CCPA_PlaceholderPage final : public CCPA_Page {
-    Q_OBJECT
-public:
-    CCPA_PlaceholderPage(CChannelPlanAdvisor& advisor, const QString& title, QWidget* parent)
-        : CCPA_Page(advisor, title, parent)
-    {
-    }
-};

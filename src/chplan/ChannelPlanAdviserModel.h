@@ -160,7 +160,7 @@ public:
     std::array<bool, 10> marks{};
     bool step5Dirty = false;
     bool step7Rebuild = false;
-    bool step8Rebuild = false;
+    bool step8Rebuild = true; // set when the wizard is built
     int graphRedraws = 0;
 
     quint16 headerChecksum = 0;

@@ -8,6 +8,7 @@
 #include "chplan/CPA_Step5.h"
 #include "chplan/CPA_Step6.h"
 #include "chplan/CPA_Step7.h"
+#include "chplan/CPA_Step8.h"
 #include "chplan/CPA_Step9.h"
 #include "chplan/CpaFileCommands.h"
 #include "config/Config.h"
@@ -16,6 +17,7 @@
 #include "spectrum/CPAStatic.h"
 #include "spectrum/StaticGraph.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -93,6 +95,8 @@ CChannelPlanAdvisor::CChannelPlanAdvisor(CpaParameterDatabase& params, CpaPreset
     m_step5 = new CCPA_Step5(*this, m_services.deviceFrame, this);
     m_step6 = new CCPA_Step6(*this, this);
     m_step7 = new CCPA_Step7(*this, this);
+    m_step8 = new CCPA_Step8(*this, m_services.deviceFrame, this);
+    m_step8->SetNotify({platform::kNoHandle, m_services.propertyList});
     m_pages = {m_step1,
                m_step2,
                nullptr,
@@ -101,7 +105,7 @@ CChannelPlanAdvisor::CChannelPlanAdvisor(CpaParameterDatabase& params, CpaPreset
                m_step5,
                m_step6,
                m_step7,
-               new CCPA_PlaceholderPage(*this, QStringLiteral("Assign channels to receivers"), this),
+               m_step8,
                new CCPA_Step9(*this, this)};
     for (int i = 0; i < kStepCount; ++i)
         if (QWidget* page = m_pages[static_cast<size_t>(i)]) {
@@ -370,6 +374,9 @@ void CChannelPlanAdvisor::GoToStep(int step)
         h.channelsFlag = 1;
         m_step7->RefreshGroupList();
         break;
+    case kAssignStep:
+        m_step8->RefreshAssignments();
+        break;
     default:
         break;
     }
@@ -417,9 +424,15 @@ void CChannelPlanAdvisor::OnPrevious()
 
 void CChannelPlanAdvisor::OnNext()
 {
-    // The assignment page reports completion at once until its step is built.
     if (m_currentStep >= kLastStep)
         return;
+    if (m_currentStep == kAssignStep) {
+        // The page sends its assignments; its timers run while we wait.
+        m_step8->StartSending();
+        while (!m_step8->done())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        m_step8->ClearDone();
+    }
     const int target = nextStep(m_currentStep);
     if (m_stepState[static_cast<size_t>(target)] != 0)
         GoToStep(target);
@@ -701,6 +714,7 @@ void CChannelPlanAdvisor::OnClear()
     h.channelsFlag = 0;
     m_step7->Reset();
     m_model.step8Rebuild = true;
+    m_step8->RefreshAssignments();
     RedrawGraph();
     m_next->setEnabled(true);
     h = CpaFileHeader();

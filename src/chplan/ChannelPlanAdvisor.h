@@ -22,6 +22,7 @@ class CCPA_Step5;
 class DeviceFrame;
 class CCPA_Step6;
 class CCPA_Step7;
+class CCPA_Step8;
 class QLabel;
 class QPushButton;
 class QScrollBar;
@@ -39,6 +40,7 @@ public:
         std::function<void(bool)> setRecommendedGpChDisplay;
         SpectrumPointSource spectrumPoints; // the plan's scan frequencies
         DeviceFrame* deviceFrame = nullptr; // step 5's receivers and their socket windows
+        platform::Handle propertyList = platform::kNoHandle; // told of channels step 8 writes offline
     };
     static constexpr int kStepCount = 10;
     static constexpr int kWidth = 1022;
@@ -94,6 +96,8 @@ public:
     CCPA_Step5& step5() { return *m_step5; }
     CCPA_Step6& step6() { return *m_step6; }
     CCPA_Step7& step7() { return *m_step7; }
+    CCPA_Step8& step8() { return *m_step8; }
+    QPushButton& nextButton() { return *m_next; }
 
     bool bandListDirty = true;
     bool tvListDirty = true;
@@ -147,5 +151,6 @@ private:
     CCPA_Step5* m_step5 = nullptr;
     CCPA_Step6* m_step6 = nullptr;
     CCPA_Step7* m_step7 = nullptr;
+    CCPA_Step8* m_step8 = nullptr;
     std::map<quint32, SpectrumScanWindow> m_receiverScan;
 };

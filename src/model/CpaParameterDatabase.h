@@ -27,6 +27,8 @@ public:
     // From the registered receivers (g_receiverIps order, their records in
     // the data manager set here).
     void setDataManager(const CDataManager* dataManager) { m_dataManager = dataManager; }
+    const CDataManager* dataManager() const { return m_dataManager; }
+    const ChannelPlanTree* tree() const { return m_tree; }
     int BuildReceiverList();
     int BuildReceiverList(const std::vector<CpaReceiverSource>& receivers);
 

@@ -1,0 +1,408 @@
+// Step 8's run over the assigned rows: band block, band and GP/CH to each
+// receiver channel, then the transmitter synchronised or left alone; offline
+// the records only.
+#include "chplan/CPA_Step8.h"
+
+#include "chplan/ChannelPlanAdvisor.h"
+#include "controls/CustomXTListCtrl.h"
+#include "controls/MessageBox.h"
+#include "controls/MultiChangeProgress.h"
+#include "controls/PaneMessages.h"
+#include "controls/XListHelpers.h"
+#include "devices/DeviceFrame.h"
+#include "devices/DeviceStepEngine.h"
+#include "link/CommandTable.h"
+#include "link/MMSocket.h"
+#include "link/MSocketManager.h"
+#include "link/SocketMessages.h"
+#include "model/DataManager.h"
+#include "model/DeviceCodes.h"
+#include "platform/AnsiText.h"
+#include "proplist/ReceiverStepDialog.h"
+#include "proplist/SetTblSettingChange.h"
+
+#include <QtEndian>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Assign channels to receivers");
+
+enum State {
+    kBegin = 10,
+    kBandBlock = 20,
+    kBandBlockSet = 30,
+    kBand = 100,
+    kBandSet = 110,
+    kGpChBegin = 200,
+    kGpCh = 210,
+    kGpChSet = 211,
+    kReadStatus = 220,
+    kStatusRead = 221,
+    kAsk = 230,
+    kLeaveTransmitter = 240,
+    kTransmitterLeft = 241,
+    kSendTransmitter = 250,
+    kTransmitterSent = 251,
+    kReadTransmitter = 260,
+    kTransmitterRead = 261,
+    kRowFailed = 299,
+    kRowDone = 300,
+    kEnd = 400,
+};
+
+constexpr int kResultBusy = 3; // the receiver did not take the request
+
+bool keepsChannelBand(std::uint8_t model)
+{
+    return !hasUnitBand(model);
+}
+
+} // namespace
+
+int CCPA_Step8::nextRowToSend(int after) const
+{
+    for (int r = after + 1; r < m_receivers->topLevelItemCount(); ++r)
+        if (!m_receivers->topLevelItem(r)->text(4).isEmpty())
+            return r;
+    return -1;
+}
+
+void CCPA_Step8::StartSending()
+{
+    m_currentRow = nextRowToSend(-1);
+    m_rowsToSend = 0;
+    for (int r = m_currentRow; r >= 0; r = nextRowToSend(r))
+        ++m_rowsToSend;
+    m_processed = 0;
+    m_retries = 0;
+    m_aborted = 0;
+    m_done = 0;
+    m_rowFailed = false;
+    m_failures.clear();
+    if (m_rowsToSend == 0) {
+        m_done = 1;
+        return;
+    }
+    m_engine->Resume();
+    m_engine->Arm(kBegin, 1);
+}
+
+QString CCPA_Step8::receiverName(const ReceiverRecord* rx, std::uint32_t address) const
+{
+    QString name = rx ? platform::ansiFieldToString(rx->receiverBlock.name) : QString();
+    if (name.isEmpty()) {
+        const std::uint32_t a = qFromBigEndian(address);
+        name = QStringLiteral("<%1.%2.%3.%4>").arg(a >> 24).arg((a >> 16) & 0xFF).arg((a >> 8) & 0xFF).arg(a & 0xFF);
+    }
+    return DoubleAmpersands(name);
+}
+
+void CCPA_Step8::sendProgress(int percent, bool finished)
+{
+    if (m_currentRow < 0)
+        return;
+    const CpaAssignRow& row = m_assignRows[size_t(m_currentRow)];
+    const CDataManager* data = m_advisor.model().params().dataManager();
+    if (m_frame && m_frame->GetDataManager())
+        data = m_frame->GetDataManager();
+    auto record = std::make_unique<MultiChangeProgress>();
+    record->percent = percent;
+    record->finished = finished ? 1 : 0;
+    record->title = kCaption;
+    record->deviceName = receiverName(data ? data->FindReceiver(row.address) : nullptr, row.address);
+    record->item = (row.channelId & 1) == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2");
+    // The record goes with the message and is freed after it.
+    platform::sendMessage(m_progress->handle(),
+                          platform::Message(platform::registerMessage(kMultiChangeProgressName), 0, 0,
+                                            std::move(record)));
+}
+
+void CCPA_Step8::send(std::uint32_t address, std::uint8_t channel, bool isSet, std::uint8_t command)
+{
+    CMSocketManager* sockets = m_frame ? m_frame->GetSocketManager() : nullptr;
+    const CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
+    m_engine->Send(socket ? socket->handle() : platform::kNoHandle, address, kKindReceiver, channel, isSet, command);
+}
+
+bool CCPA_Step8::waiting(int state)
+{
+    if (m_engine->Poll() != DeviceStepEngine::Reply::Pending)
+        return false;
+    m_engine->Arm(state, kStepMs);
+    return true;
+}
+
+platform::Handle CCPA_Step8::statusViewer() const
+{
+    if (m_notify.statusViewer != platform::kNoHandle || !m_frame)
+        return m_notify.statusViewer;
+    return m_frame->GetStatusViewerWnd();
+}
+
+void CCPA_Step8::failRow()
+{
+    m_rowFailed = true;
+}
+
+void CCPA_Step8::writeBandField(ReceiverRecord& rx, ChannelRecord& ch, int band)
+{
+    if (keepsChannelBand(rx.modelCode))
+        ch.channelStatus.band = std::uint8_t(band);
+    else
+        rx.receiverBlock.band = std::uint8_t(band);
+}
+
+void CCPA_Step8::showFailures()
+{
+    if (m_failures.isEmpty())
+        return;
+    ShowMessageBox(QStringLiteral("These channels were not set:\n") + m_failures.join(QLatin1Char('\n')), kCaption,
+                   MsgIconError, MsgButtonsOk);
+}
+
+void CCPA_Step8::OnTimer(int state)
+{
+    if (m_currentRow < 0 || m_currentRow >= static_cast<int>(m_assignRows.size()))
+        return;
+    const CpaAssignRow row = m_assignRows[size_t(m_currentRow)];
+    const CDataManager* data = m_frame && m_frame->GetDataManager() ? m_frame->GetDataManager()
+                                                                      : m_advisor.model().params().dataManager();
+    ReceiverRecord* rx = data ? data->FindReceiver(row.address) : nullptr;
+    ChannelRecord* ch = data ? data->FindChannel(row.channelId) : nullptr;
+    const bool online = m_frame && m_frame->IsOnline();
+    // A receiver gone from the list since the rows were built counts as lost.
+    const bool disconnected = online && (m_frame->IsReceiverDisconnected(row.address) || !rx || !ch);
+    const std::uint8_t n = (row.channelId & 1) == 0 ? 1 : 2;
+    const bool blockModel = row.modelCode == kModelDezM08CK;
+    const auto progressPercent = [this] {
+        return static_cast<int>(static_cast<float>(m_processed) / static_cast<float>(m_rowsToSend) * 100.0f);
+    };
+    const auto runProgress = [this] {
+        m_progressOpen = true;
+        m_progress->Run();
+        m_progressOpen = false;
+        m_done = 1;
+    };
+
+    if (disconnected && state != kRowDone && state != kEnd && state != kRowFailed) {
+        failRow();
+        m_engine->Arm(kRowDone, kStepMs);
+        return;
+    }
+    if (!online && (!rx || !ch) && state != kRowDone && state != kEnd) {
+        // Nothing to write for a receiver that is no longer registered.
+        failRow();
+        m_engine->Arm(kRowDone, kStepMs);
+        return;
+    }
+
+    switch (state) {
+    case kBegin:
+        if (online) {
+            m_engine->Arm(kAsk, kStepMs);
+            return;
+        }
+        m_engine->Arm(kBand, kStepMs);
+        if (!m_progressOpen) {
+            m_progress->SetShowAbort(false);
+            runProgress();
+        }
+        return;
+    case kAsk:
+        if (m_asked) {
+            m_engine->Arm(blockModel ? kBandBlock : kBand, kStepMs);
+            return;
+        }
+        m_asked = 1;
+        m_synchronise = ShowMessageBox(QStringLiteral("Do you want to synchronize transmitter's GP/CH setting with "
+                                                      "receiver?"),
+                                       kCaption, MsgIconQuestion, MsgButtonsYesNo)
+                                == 1
+                            ? 1
+                            : 0;
+        m_engine->Arm(blockModel ? kBandBlock : kBand, kStepMs);
+        m_progress->SetShowAbort(true);
+        runProgress();
+        return;
+    case kBandBlock: {
+        std::lock_guard lock(m_recordLock);
+        rx->receiverBlock.bandBlock = std::uint8_t(row.bandBlock);
+        if (!online) {
+            m_engine->Arm(kGpChBegin, kStepMs);
+            return;
+        }
+        send(row.address, 0, true, cmd::BandBlock);
+        m_engine->Arm(kBandBlockSet, kStepMs);
+        return;
+    }
+    case kBandBlockSet:
+        if (waiting(state))
+            return;
+        if (m_engine->Result() != 0)
+            failRow();
+        m_engine->Arm(kBand, kStepMs);
+        return;
+    case kBand: {
+        sendProgress(progressPercent(), false);
+        {
+            std::lock_guard lock(m_recordLock);
+            writeBandField(*rx, *ch, row.band);
+        }
+        if (!online) {
+            m_engine->Arm(kGpChBegin, kStepMs);
+            return;
+        }
+        send(row.address, keepsChannelBand(row.modelCode) ? n : 0, true, cmd::Band);
+        m_engine->Arm(kBandSet, kStepMs);
+        return;
+    }
+    case kBandSet:
+        if (waiting(state))
+            return;
+        if (m_engine->Result() != 0)
+            failRow();
+        m_engine->Arm(kGpChBegin, kStepMs);
+        return;
+    case kGpChBegin: m_engine->Arm(kGpCh, kStepMs); return;
+    case kGpCh: {
+        {
+            std::lock_guard lock(m_recordLock);
+            writeBandField(*rx, *ch, row.band);
+            ch->channelStatus.group = std::uint8_t(row.group);
+            ch->channelStatus.channelNumber = std::uint16_t(row.channel);
+            if (!online) {
+                if (blockModel)
+                    rx->receiverBlock.bandBlock = std::uint8_t(row.bandBlock);
+                ch->currentBand = std::uint8_t(row.band);
+            }
+        }
+        if (!online) {
+            platform::sendMessage(statusViewer(), linkmsg::WM_GPCH_CHANGED, row.address,
+                                  platform::LParam(row.channelId));
+            platform::sendMessage(m_notify.propertyList, linkmsg::WM_CHANNEL_STATUS_CHANGED,
+                                  platform::WParam(row.channelId), 0);
+            m_engine->Arm(kRowDone, kStepMs);
+            return;
+        }
+        send(row.address, n, true, cmd::GroupChannel);
+        m_engine->Arm(kGpChSet, kStepMs);
+        return;
+    }
+    case kGpChSet:
+        if (waiting(state))
+            return;
+        if (m_engine->Result() == 0) {
+            m_engine->Arm(kReadStatus, kStepMs);
+        } else if (m_engine->Result() == kResultBusy) {
+            failRow();
+            m_engine->Arm(kLeaveTransmitter, kStepMs);
+        } else {
+            failRow();
+            m_engine->Arm(kRowFailed, kStepMs);
+        }
+        return;
+    case kReadStatus:
+        send(row.address, 0, false, cmd::Status);
+        m_engine->Arm(kStatusRead, kStepMs);
+        return;
+    case kStatusRead: {
+        if (waiting(state))
+            return;
+        if (m_engine->Result() != 0) {
+            failRow();
+            m_engine->Arm(kRowFailed, kStepMs);
+            return;
+        }
+        const int band = keepsChannelBand(rx->modelCode) ? ch->channelStatus.band : rx->receiverBlock.band;
+        const bool taken = band == row.band && ch->channelStatus.group == row.group
+                           && ch->channelStatus.channelNumber == row.channel;
+        if (!taken) {
+            failRow();
+            m_engine->Arm(kRowDone, kStepMs);
+        } else if (!m_synchronise) {
+            m_engine->Arm(kLeaveTransmitter, kStepMs);
+        } else {
+            m_engine->Arm(IsTransmitterLinkUp(*ch) ? kSendTransmitter : kRowDone, kStepMs);
+        }
+        return;
+    }
+    case kLeaveTransmitter:
+        send(row.address, n, true, cmd::TxCommand90);
+        m_engine->Arm(kTransmitterLeft, kStepMs);
+        return;
+    case kTransmitterLeft:
+        if (waiting(state))
+            return;
+        m_engine->Arm(kRowDone, kStepMs);
+        return;
+    case kSendTransmitter:
+        send(row.address, n, true, cmd::TxSendGroupChannel);
+        m_engine->Arm(kTransmitterSent, kStepMs);
+        return;
+    case kTransmitterSent:
+        if (waiting(state))
+            return;
+        if (m_engine->Result() != 0)
+            failRow();
+        m_engine->Arm(m_engine->Result() == 0 ? kReadTransmitter : kRowDone, kStepMs);
+        return;
+    case kReadTransmitter:
+        send(row.address, n, false, cmd::TxGroupChannelResult);
+        m_engine->Arm(kTransmitterRead, kStepMs);
+        return;
+    case kTransmitterRead:
+        if (waiting(state))
+            return;
+        if (m_engine->Result() != 0) {
+            failRow();
+            m_engine->Arm(kRowFailed, kStepMs);
+        } else if (ch->gpChResult[0] == 1 && ++m_retries < kTransmitterReads) {
+            m_engine->Arm(kReadTransmitter, kTransmitterReadMs);
+        } else {
+            m_engine->Arm(kRowDone, kStepMs);
+        }
+        return;
+    case kRowFailed: m_engine->Arm(kRowDone, kStepMs); return;
+    case kRowDone: {
+        ++m_processed;
+        if (m_rowFailed) {
+            const QTreeWidgetItem* item = m_receivers->topLevelItem(m_currentRow);
+            m_failures << item->text(1) + QLatin1Char(' ') + item->text(2);
+        }
+        m_rowFailed = false;
+        m_retries = 0;
+        if (m_aborted) {
+            sendProgress(progressPercent(), false);
+            m_engine->Arm(kEnd, kAbortedEndMs);
+            return;
+        }
+        const int next = nextRowToSend(m_currentRow);
+        if (next < 0) {
+            m_engine->Arm(kEnd, kStepMs);
+            return;
+        }
+        m_currentRow = next;
+        sendProgress(progressPercent(), false);
+        m_engine->Arm(kBegin, kStepMs);
+        return;
+    }
+    case kEnd:
+        sendProgress(100, true);
+        m_done = 1;
+        platform::sendMessage(statusViewer(), WM_ONLINE_STATE_CHANGED, 0, 0);
+        platform::sendMessage(statusViewer(), WM_REDRAW_STATUS, 0, 0);
+        showFailures();
+        return;
+    default: return;
+    }
+}
+
+platform::Result CCPA_Step8::onMessage(platform::Message& message)
+{
+    if (message.id == platform::registerMessage(kMultiChangeAbortName)) {
+        m_aborted = 1;
+        ShowMessageBox(QStringLiteral("      Aborted.      "), kCaption, MsgIconError, MsgButtonsOk);
+        return 0;
+    }
+    return platform::MessageTarget::onMessage(message);
+}
