@@ -122,8 +122,10 @@ void ChannelPlanAdviserModel::refreshHeaderFromPages(RefreshPurpose purpose)
         // Custom groups count for a commit also before step 7 holds data.
         if (step7HasData() || (type == 4 && purpose == RefreshPurpose::Commit)) {
             h.channelCount = planChannelCount();
+            // Every value of the user list is stored, matched or not: a
+            // count of the matched ones alone drops values on the way back.
             if (type == 3)
-                h.userFrequencyCount = static_cast<quint32>(userListChannels.size());
+                h.userFrequencyCount = static_cast<quint32>(userFrequencies.size());
         }
         h.groupTypePlusOne = static_cast<quint8>(type + 1);
         // A saved preset or custom plan is read back as a loaded one.

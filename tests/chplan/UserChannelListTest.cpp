@@ -240,11 +240,15 @@ TEST(UserChannelList, RefusedFilesChangeNothing)
 TEST(UserChannelList, SavedWithThePlanAndRestored)
 {
     UserListWizard f;
-    f.select(f.write(QStringLiteral("stage.chplan"), "650\n512.05\n"));
+    // 700 and 490 match no channel; they still come back, and the matched
+    // 512.05 below them is not pushed out.
+    f.select(f.write(QStringLiteral("stage.chplan"), "650\n512.05\n700\n490\n"));
     f.model().CommitConfiguration(g_cpaConfig, false);
+    EXPECT_EQ(g_cpaConfig.header.userFrequencyCount, 4u);
+    EXPECT_EQ(g_cpaConfig.header.channelCount, 2u);
     auto fresh = f.adviser.freshModel();
     fresh->RestoreConfiguration(g_cpaConfig);
     EXPECT_EQ(fresh->pages.userListFileName, QStringLiteral("stage.chplan"));
-    EXPECT_EQ(fresh->pages.userList, (std::vector<quint32>{650000, 512050}));
+    EXPECT_EQ(fresh->pages.userList, (std::vector<quint32>{700000, 650000, 512050, 490000}));
     EXPECT_EQ(fresh->userListChannels.size(), 2u);
 }
