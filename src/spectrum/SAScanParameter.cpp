@@ -1,5 +1,6 @@
 #include "spectrum/SAScanParameter.h"
 
+#include "controls/DarkTheme.h"
 #include "model/CpaConfig.h"
 #include "model/DeviceCodes.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
@@ -19,11 +20,7 @@
 
 namespace {
 constexpr quint8 kAnyIntervalBands[] = {3, 65, 66, 68, 72};
-const QColor kOuter(0, 0, 0);
-const QColor kFace(37, 37, 37);
 const QColor kStaticBack(38, 38, 38);
-const QColor kFrameLight(62, 62, 62);
-const QColor kFrameDark(22, 22, 22);
 
 void setTextColour(QWidget* w, const QColor& colour)
 {
@@ -134,16 +131,7 @@ void CSAScanParameter::colourLabels()
 void CSAScanParameter::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const int w = width();
-    const int h = height();
-    p.fillRect(rect(), kOuter);
-    p.setPen(kFrameLight);
-    p.drawLine(6, 6, w - 7, 6);
-    p.drawLine(6, 6, 6, h - 7);
-    p.setPen(kFrameDark);
-    p.drawLine(w - 7, 6, w - 7, h - 7);
-    p.drawLine(6, h - 7, w - 7, h - 7);
-    p.fillRect(QRect(QPoint(7, 7), QPoint(w - 8, h - 8)), kFace);
+    theme::drawDialogFace(p, rect());
     // The list's frame: its left, right and bottom edges.
     const QRect client = m_list->viewport()->rect();
     const int left = m_list->x() - 1;

@@ -209,15 +209,7 @@ void CSpectrumAnalyzerForm::removeCpaRow()
         return;
     m_scanList->DeleteItem(row);
     m_scanRows.erase(m_scanRows.begin() + row);
-    const QString d1 = Data1SourceText();
-    const QString d2 = Data2SourceText();
-    // A layer that showed the row falls back to "new spectrum".
-    refillSourceCombos();
-    if (Data1SourceText() != d1)
-        sourceChanged(1);
-    if (Data2SourceText() != d2)
-        sourceChanged(2);
-    updateListButtons();
+    sourcesAfterRowsRemoved();
 }
 
 void CSpectrumAnalyzerForm::rebuildAdviserChannels(bool fromChannelRecords)

@@ -625,15 +625,21 @@ void CSpectrumAnalyzerForm::deleteRows(bool fileList)
         list->DeleteItem(row);
         rows.erase(rows.begin() + row);
     }
+    sourcesAfterRowsRemoved();
+    redraw();
+}
+
+void CSpectrumAnalyzerForm::sourcesAfterRowsRemoved()
+{
     const QString d1 = Data1SourceText();
     const QString d2 = Data2SourceText();
+    // A layer that showed a removed row falls back to "new spectrum".
     refillSourceCombos();
     if (Data1SourceText() != d1)
         sourceChanged(1);
     if (Data2SourceText() != d2)
         sourceChanged(2);
     updateListButtons();
-    redraw();
 }
 
 // ---- receivers --------------------------------------------------------------

@@ -178,6 +178,8 @@ private:
     std::vector<ScanTargetEntry> buildRequestedScans() const;
     void makeScanTrace();
     void refillSourceCombos();
+    // After rows left a list: the combos refilled and a layer whose source went shown anew.
+    void sourcesAfterRowsRemoved();
     void sourceChanged(int which);
     void loadSourceMap(SpectrumTraceMap& map, const QString& source);
     const ScanTrace* traceNamed(const QString& name) const;

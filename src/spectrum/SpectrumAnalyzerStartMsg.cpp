@@ -1,5 +1,6 @@
 #include "spectrum/SpectrumAnalyzerStartMsg.h"
 
+#include "controls/DarkTheme.h"
 #include "platform/Paths.h"
 
 #include <QApplication>
@@ -8,9 +9,6 @@
 #include <QPushButton>
 
 namespace {
-const QColor kFace(37, 37, 37);
-const QColor kFrameLight(62, 62, 62);
-const QColor kFrameDark(22, 22, 22);
 const QColor kText(215, 215, 215);
 constexpr int kYesId = 1;
 constexpr int kNoId = 7;
@@ -54,16 +52,10 @@ CSpectrumAnalyzerStartMsg::CSpectrumAnalyzerStartMsg(QWidget* parent) : QDialog(
 void CSpectrumAnalyzerStartMsg::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const int w = width();
-    const int h = height();
     p.fillRect(rect(), Qt::black);
-    p.setPen(kFrameLight);
-    p.drawLine(6, 6, w - 7, 6);
-    p.drawLine(6, 6, 6, h - 7);
-    p.setPen(kFrameDark);
-    p.drawLine(w - 7, 6, w - 7, h - 7);
-    p.drawLine(6, h - 7, w - 7, h - 7);
-    p.fillRect(QRect(QPoint(3, 3), QPoint(w - 2, h - 2)), kFace);
+    theme::drawFrame3d(p, rect().adjusted(6, 6, -7, -7));
+    // The face is filled from 3 pixels in, over the frame: only a black rim shows.
+    p.fillRect(rect().adjusted(3, 3, -1, -1), theme::kBackground);
     if (!m_image.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRect(30, 17, 32, 32), m_image);
