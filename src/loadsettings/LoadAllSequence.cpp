@@ -20,24 +20,8 @@ using namespace loadseq;
 
 namespace {
 
-const QString kNotApplied = QStringLiteral(
-    "Some settings are not applied to devices.\nSettings which are not applied are indicated by yellow on Property List.\n");
-const QString kRegionError =
-    QStringLiteral("Dezodazizevedar detected region error.\nPlease select the correct region from \"Region setting\".");
 const QString kReceiverTypeMismatch =
     QStringLiteral("Some settings of \"Receiver Type\" do not accord with the receiver.\n");
-
-QString minimumVersion()
-{
-    return QString::fromLatin1(g_minFirmwareVersion, int(qstrnlen(g_minFirmwareVersion, 4)));
-}
-
-QString versionUnmatch(const char* model)
-{
-    return QStringLiteral("Dezodazizevedar detected version unmatch with %1.\nPlease update the firmware of %1 to Ver.%2 "
-                          "or later.")
-        .arg(QLatin1String(model), minimumVersion());
-}
 
 bool singleTransmitter(const CLoadSettings& d)
 {
@@ -115,7 +99,7 @@ bool receiverVerdict(CLoadSettings& d)
     d.UpdateProgress(0, ++d.m_progressCount);
     const LinkState* s = d.m_currentReceiver ? socketState(d, d.m_currentReceiver->address, false) : nullptr;
     if (s && !s->regionOk) {
-        d.m_summaryText += kRegionError;
+        d.m_summaryText += regionErrorText();
         d.m_noRegionError = 0;
         return true;
     }
@@ -183,20 +167,28 @@ bool compareReply(CLoadSettings& d, int step, std::uint32_t pollMs, const char* 
     return true;
 }
 
-void step20(CLoadSettings& d)
+// A receiver's whole verdict; true when it ends the compare phase (armed to 342).
+bool receiverVerdictEnds(CLoadSettings& d, const char* model)
 {
     const bool stop = receiverVerdict(d);
     const std::uint32_t address = d.m_currentReceiver ? d.m_currentReceiver->address : 0;
     if (!d.m_allModelsMatch) {
         d.m_summaryText += kReceiverTypeMismatch;
-        next(d, 342);
     } else if (versionRefused(d, address, false)) {
-        d.m_summaryText += versionUnmatch("DEZ-M07C");
+        d.m_summaryText += versionUnmatchText(model);
         d.m_noRegionError = 0;
-        next(d, 342);
-    } else if (stop) {
-        next(d, 342);
-    } else if (++d.m_currentIndex < g_receiverCount) {
+    } else if (!stop) {
+        return false;
+    }
+    next(d, 342);
+    return true;
+}
+
+void step20(CLoadSettings& d)
+{
+    if (receiverVerdictEnds(d, "DEZ-M07C"))
+        return;
+    if (++d.m_currentIndex < g_receiverCount) {
         next(d, 6);
     } else {
         d.m_currentIndex = d.m_currentBaseUnitIndex = 0;
@@ -272,15 +264,15 @@ void step256(CLoadSettings& d)
         d.RestoreBaseUnitSlots();
         const std::uint32_t address = zq->address;
         if (const LinkState* s = socketState(d, address, true); s && !s->regionOk) {
-            d.m_summaryText += kRegionError;
+            d.m_summaryText += regionErrorText();
             d.m_noRegionError = 0;
             stop = true;
         }
         if (!d.m_allBaseUnitModelsMatch) {
-            d.m_summaryText += QStringLiteral("A setting of \"Receiver Type\" does not accord with the receiver.\n");
+            d.m_summaryText += typeMismatchText();
             stop = true;
         } else if (versionRefused(d, address, true)) {
-            d.m_summaryText += versionUnmatch("ZQ-51");
+            d.m_summaryText += versionUnmatchText("ZQ-51");
             d.m_noRegionError = 0;
             stop = true;
         }
@@ -376,20 +368,8 @@ void portableComparePair(CLoadSettings& d, int step)
 
 void step297(CLoadSettings& d)
 {
-    const bool stop = receiverVerdict(d);
-    const std::uint32_t address = d.m_currentReceiver ? d.m_currentReceiver->address : 0;
-    if (!d.m_allModelsMatch) {
-        d.m_summaryText += kReceiverTypeMismatch;
-        next(d, 342);
-    } else if (versionRefused(d, address, false)) {
-        d.m_summaryText += versionUnmatch("DEZ-H07C");
-        d.m_noRegionError = 0;
-        next(d, 342);
-    } else if (stop) {
-        next(d, 342);
-    } else {
+    if (!receiverVerdictEnds(d, "DEZ-H07C"))
         next(d, 341);
-    }
 }
 
 void step342(CLoadSettings& d)
@@ -406,8 +386,7 @@ void step342(CLoadSettings& d)
     d.m_backupValid = 0;
     if (!d.m_noRegionError) {
         // The verdict steps have put their sentence into the summary already.
-        d.m_frame.SetBusy();
-        platform::sendMessage(d.m_frame.Devices().GetDeviceListWnd(), WM_DEVICE_BUSY, 0, 0);
+        showBusy(d);
         next(d, CLoadSettings::kStepFailed);
         return;
     }
@@ -425,7 +404,7 @@ void step342(CLoadSettings& d)
     }
     if (!d.m_allDestinationsMatch)
         d.m_summaryText += QStringLiteral("Some settings of \"Receiver Model\" do not accord with the receiver.\n");
-    d.m_summaryText += QStringLiteral("Please confirm settings which are indicated by yellow on property list.\n");
+    d.m_summaryText += confirmMarksText();
     next(d, CLoadSettings::kStepFailed);
 }
 
@@ -659,23 +638,30 @@ int afterSendWait(CLoadSettings& d, int step)
     return 91;
 }
 
+// After a receiver's sends: its read-back against what was sent (when
+// `compared`), then the stored settings back into the records.
+void closeReceiverSend(CLoadSettings& d, bool compared)
+{
+    ReceiverRecord* rx = d.m_currentReceiver;
+    d.m_currentModelCode = rx->modelCode;
+    TakeReceiverSnapshot(d.m_snapshotAfter, *rx, d.m_ch1, d.m_ch2);
+    if (d.m_error) {
+        d.m_deviceResponded = d.m_allReceiversResponded = 0;
+        d.m_error = 0;
+    } else if (compared) {
+        d.MarkReceiverDifferences(*rx);
+        if (HasSettingMarks(*rx))
+            d.m_allApplied = 0;
+    }
+    if (compared)
+        d.RestoreCurrentReceiver();
+}
+
 void step91(CLoadSettings& d)
 {
     if (d.m_currentIndex < g_receiverCount && d.SelectCurrentReceiver()) {
         d.UpdateProgress(1, ++d.m_progressCount);
-        ReceiverRecord* rx = d.m_currentReceiver;
-        d.m_currentModelCode = rx->modelCode;
-        TakeReceiverSnapshot(d.m_snapshotAfter, *rx, d.m_ch1, d.m_ch2);
-        if (d.m_error) {
-            d.m_deviceResponded = d.m_allReceiversResponded = 0;
-            d.m_error = 0;
-        } else if (d.m_backupValid) {
-            d.MarkReceiverDifferences(*rx);
-            if (HasSettingMarks(*rx))
-                d.m_allApplied = 0;
-        }
-        if (d.m_backupValid)
-            d.RestoreCurrentReceiver();
+        closeReceiverSend(d, d.m_backupValid);
     }
     if (++d.m_currentIndex < g_receiverCount) {
         next(d, 21);
@@ -934,20 +920,8 @@ bool portableSendsEncryption(CLoadSettings& d)
 void step338(CLoadSettings& d)
 {
     d.UpdateProgress(1, ++d.m_progressCount);
-    if (d.SelectCurrentReceiver()) {
-        ReceiverRecord* rx = d.m_currentReceiver;
-        d.m_currentModelCode = rx->modelCode;
-        TakeReceiverSnapshot(d.m_snapshotAfter, *rx, d.m_ch1, d.m_ch2);
-        if (d.m_error) {
-            d.m_deviceResponded = d.m_allReceiversResponded = 0;
-            d.m_error = 0;
-        } else {
-            d.MarkReceiverDifferences(*rx);
-            if (HasSettingMarks(*rx))
-                d.m_allApplied = 0;
-        }
-        d.RestoreCurrentReceiver();
-    }
+    if (d.SelectCurrentReceiver())
+        closeReceiverSend(d, true);
     next(d, 345);
 }
 
@@ -1033,7 +1007,7 @@ void step346(CLoadSettings& d)
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
         next(d, CLoadSettings::kStepLoaded);
     } else {
-        d.m_summaryText += kNotApplied;
+        d.m_summaryText += notAppliedText();
         next(d, CLoadSettings::kStepFailed);
     }
 }
@@ -1054,7 +1028,7 @@ bool RunAllDevicesStep(CLoadSettings& d, int step)
     if (step == CLoadSettings::kStepFailed) {
         // A failed selection with nothing else to say asks the go-online question.
         if (isSelection(d) && d.m_summaryText.isEmpty())
-            d.m_summaryText = kNotApplied;
+            d.m_summaryText = notAppliedText();
         return false;
     }
     if (comparePhase(d, step) || fixedSendStep(d, step) || baseUnitSendStep(d, step) || portableSendStep(d, step))

@@ -1,8 +1,13 @@
 #include "loadsettings/LoadSequenceSupport.h"
 
+#include "config/Config.h"
 #include "controls/XListHelpers.h"
+#include "devices/DeviceFrame.h"
+#include "devices/DeviceMessages.h"
+#include "link/LinkState.h"
 #include "loadsettings/LoadRecords.h"
 #include "model/AddressTables.h"
+#include "model/DataManager.h"
 #include "model/FirmwareGates.h"
 
 namespace loadseq {
@@ -35,6 +40,106 @@ void showLoading(CLoadSettings& d, const char* name16, std::uint32_t address)
 {
     d.SetStatusText(QStringLiteral("Now loading settings of \"") + deviceName(d, name16, address)
                     + QStringLiteral("\"..."));
+}
+
+const QString& regionErrorText()
+{
+    static const QString text = QStringLiteral(
+        "Dezodazizevedar detected region error.\nPlease select the correct region from \"Region setting\".");
+    return text;
+}
+
+const QString& typeMismatchText()
+{
+    static const QString text =
+        QStringLiteral("A setting of \"Receiver Type\" does not accord with the receiver.\n");
+    return text;
+}
+
+const QString& notAppliedText()
+{
+    static const QString text = QStringLiteral("Some settings are not applied to devices.\nSettings which are not "
+                                               "applied are indicated by yellow on Property List.\n");
+    return text;
+}
+
+const QString& confirmMarksText()
+{
+    static const QString text =
+        QStringLiteral("Please confirm settings which are indicated by yellow on property list.\n");
+    return text;
+}
+
+QString versionUnmatchText(const char* model)
+{
+    const QString minimum = QString::fromLatin1(g_minFirmwareVersion, int(qstrnlen(g_minFirmwareVersion, 4)));
+    return QStringLiteral("Dezodazizevedar detected version unmatch with %1.\nPlease update the firmware of %1 to Ver.%2 "
+                          "or later.")
+        .arg(QLatin1String(model), minimum);
+}
+
+QString singleNoResponseText(bool baseUnits)
+{
+    if (baseUnits)
+        return QStringLiteral(
+            "A receiver or a base unit does not response to Dezodazizevedar.\nThere is problem of ip address settings or "
+            "a receiver, base unit is powered off.\nPlease change an ip address for it or edit an ip address for "
+            "it.\nIt is possible to edit an ip address on \"Device information\" dialog.\n");
+    return QStringLiteral(
+        "A receiver does not response to Dezodazizevedar.\nThere is problem of ip address settings or a receiver is "
+        "powered off.\nPlease change an ip address for it or edit an ip address for it.\nIt is possible to edit an ip "
+        "address on \"Device information\" dialog.\n");
+}
+
+void singleReceiverMarks(CLoadSettings& d, ReceiverRecord& rx)
+{
+    if (d.m_error) {
+        d.m_error = 0;
+        d.m_deviceResponded = 0;
+    }
+    if (!d.m_deviceResponded) {
+        d.m_allReceiversResponded = 0;
+        rx.compareMarks[rxmark::kNoResponse] = 1;
+    }
+    if (!d.m_destinationMatches) {
+        d.m_allDestinationsMatch = 0;
+        rx.compareMarks[rxmark::kUnit1] |= rxmark::Destination;
+    }
+    if (!d.m_modelMatches) {
+        d.m_allModelsMatch = 0;
+        rx.compareMarks[rxmark::kUnit1] |= rxmark::ModelCode;
+    }
+}
+
+void identityVerdict(CLoadSettings& d, std::uint32_t address, bool baseUnit, bool modelsMatch, const char* model)
+{
+    const LinkState* sock = d.m_frame.FindLoadSocket(address, baseUnit).state;
+    if (sock && !sock->regionOk) {
+        d.m_summaryText += regionErrorText();
+        d.m_noRegionError = 0;
+    }
+    if (!modelsMatch) {
+        d.m_summaryText += typeMismatchText();
+    } else if (sock && !sock->versionOk) {
+        d.m_summaryText += versionUnmatchText(model);
+        d.m_noRegionError = 0;
+    }
+}
+
+void showBusy(CLoadSettings& d)
+{
+    d.m_frame.SetBusy();
+    platform::sendMessage(d.m_frame.Devices().GetDeviceListWnd(), WM_DEVICE_BUSY, 0, 0);
+}
+
+BaseUnitRecord* holdingBaseUnit(CLoadSettings& d, std::uint32_t address)
+{
+    for (int j = 0; j < g_baseUnitCount; ++j)
+        if (BaseUnitRecord* zq = d.m_data.FindBaseUnit(g_baseUnitIps[j]))
+            for (int s = 0; s < 3; ++s)
+                if (zq->slotAddresses[s] == address)
+                    return zq;
+    return nullptr;
 }
 
 int loadMode(const CLoadSettings& d) { return d.m_frame.GetLoadMode(); }

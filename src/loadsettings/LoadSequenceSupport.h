@@ -12,6 +12,8 @@
 #include <cstdint>
 
 class CDataManager;
+struct BaseUnitRecord;
+struct ReceiverRecord;
 
 namespace loadseq {
 
@@ -34,6 +36,28 @@ const QString& failedSomeText();
 // Step 91 of the single receiver loads: the read-back compared with the
 // sent settings, the receiver put back, and the run's verdict.
 void compareSingleReceiver(CLoadSettings& d);
+
+// Summary sentences the loads share.
+const QString& regionErrorText();
+const QString& typeMismatchText(); // "A setting of "Receiver Type" ..."
+const QString& notAppliedText();   // "Some settings are not applied ..."
+const QString& confirmMarksText(); // "Please confirm settings which are indicated by yellow ..."
+QString versionUnmatchText(const char* model);
+// The one-device "does not response" sentence; `baseUnits` names base units too.
+QString singleNoResponseText(bool baseUnits);
+
+// The response, destination and model marks of a single receiver's verdict;
+// a failed step counts as no response.
+void singleReceiverMarks(CLoadSettings& d, ReceiverRecord& rx);
+// The region, receiver type and firmware sentences of a single load's verdict
+// for the device at `address`; a region or version refusal clears m_noRegionError.
+void identityVerdict(CLoadSettings& d, std::uint32_t address, bool baseUnit, bool modelsMatch, const char* model);
+
+// The device list shows the program busy.
+void showBusy(CLoadSettings& d);
+
+// The base unit whose slots hold `address`, or null.
+BaseUnitRecord* holdingBaseUnit(CLoadSettings& d, std::uint32_t address);
 
 bool isSelection(const CLoadSettings& d);
 int loadMode(const CLoadSettings& d);

@@ -8,7 +8,6 @@
 #include "controls/MessageBox.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceMessages.h"
-#include "link/LinkState.h"
 #include "loadsettings/LoadRecords.h"
 #include "loadsettings/LoadSequenceSupport.h"
 #include "model/AddressTables.h"
@@ -136,45 +135,8 @@ const WaitMarks* waitMarksOf(int step)
     return nullptr;
 }
 
-const QString kRegionError =
-    QStringLiteral("Dezodazizevedar detected region error.\nPlease select the correct region from \"Region setting\".");
-
 std::uint32_t target() { return std::uint32_t(g_loadTargetAddress); }
 bool baseUnitMode(const CLoadSettings& d) { return loadMode(d) == LOAD_SINGLE_BASE_UNIT; }
-
-QString minimumVersion()
-{
-    return QString::fromLatin1(g_minFirmwareVersion, int(qstrnlen(g_minFirmwareVersion, 4)));
-}
-
-QString noResponseSentence()
-{
-    if (g_location == 1)
-        return QStringLiteral(
-            "A receiver or a base unit does not response to Dezodazizevedar.\nThere is problem of ip address settings or "
-            "a receiver, base unit is powered off.\nPlease change an ip address for it or edit an ip address for "
-            "it.\nIt is possible to edit an ip address on \"Device information\" dialog.\n");
-    return QStringLiteral(
-        "A receiver does not response to Dezodazizevedar.\nThere is problem of ip address settings or a receiver is "
-        "powered off.\nPlease change an ip address for it or edit an ip address for it.\nIt is possible to edit an ip "
-        "address on \"Device information\" dialog.\n");
-}
-
-BaseUnitRecord* holdingBaseUnit(CLoadSettings& d)
-{
-    for (int j = 0; j < g_baseUnitCount; ++j)
-        if (BaseUnitRecord* zq = d.m_data.FindBaseUnit(g_baseUnitIps[j]))
-            for (int s = 0; s < 3; ++s)
-                if (zq->slotAddresses[s] == target())
-                    return zq;
-    return nullptr;
-}
-
-void busy(CLoadSettings& d)
-{
-    d.m_frame.SetBusy();
-    platform::sendMessage(d.m_frame.Devices().GetDeviceListWnd(), WM_DEVICE_BUSY, 0, 0);
-}
 
 // ---- Work of single steps ----
 
@@ -186,7 +148,7 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
     case 0: {
         d.m_preLoadBackup = d.m_backup;
         d.m_currentIndex = std::max(0, receiverIndexOf(target()));
-        BaseUnitRecord* zq = holdingBaseUnit(d);
+        BaseUnitRecord* zq = holdingBaseUnit(d, target());
         if (!zq || receiverIndexOf(target()) < 0 || !d.SelectCurrentReceiver()) {
             d.m_summaryText = QStringLiteral("An expected error has occurred.");
             next(d, CLoadSettings::kStepFailed);
@@ -305,22 +267,7 @@ void portableVerdict(CLoadSettings& d)
 {
     ReceiverRecord* rx = d.m_currentReceiver;
     BaseUnitRecord* zq = d.m_currentBaseUnit;
-    if (d.m_error) {
-        d.m_error = 0;
-        d.m_deviceResponded = 0;
-    }
-    if (!d.m_deviceResponded) {
-        d.m_allReceiversResponded = 0;
-        rx->compareMarks[rxmark::kNoResponse] = 1;
-    }
-    if (!d.m_destinationMatches) {
-        d.m_allDestinationsMatch = 0;
-        rx->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
-    }
-    if (!d.m_modelMatches) {
-        d.m_allModelsMatch = 0;
-        rx->compareMarks[rxmark::kUnit1] |= rxmark::ModelCode;
-    }
+    singleReceiverMarks(d, *rx);
     if (d.m_baseUnitError) {
         d.m_baseUnitError = 0;
         d.m_deviceResponded = d.m_allReceiversResponded = 0;
@@ -336,19 +283,7 @@ void portableVerdict(CLoadSettings& d)
                 zq->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
     d.RestoreBaseUnitSlots();
-    const LinkState* sock = d.m_frame.FindLoadSocket(target(), false).state;
-    if (sock && !sock->regionOk) {
-        d.m_summaryText += kRegionError;
-        d.m_noRegionError = 0;
-    }
-    if (!d.m_allModelsMatch) {
-        d.m_summaryText += QStringLiteral("A setting of \"Receiver Type\" does not accord with the receiver.\n");
-    } else if (sock && !sock->versionOk) {
-        d.m_summaryText += QStringLiteral("Dezodazizevedar detected version unmatch with DEZ-H07C.\nPlease update the "
-                                          "firmware of DEZ-H07C to Ver.%1 or later.")
-                               .arg(minimumVersion());
-        d.m_noRegionError = 0;
-    }
+    identityVerdict(d, target(), false, d.m_allModelsMatch, "DEZ-H07C");
     ++d.m_progressCount;
     d.SetProgressPosition(30);
     const bool flags = d.m_allReceiversResponded && d.m_allDestinationsMatch && d.m_allModelsMatch;
@@ -360,13 +295,13 @@ void portableVerdict(CLoadSettings& d)
     }
     if (d.m_noRegionError) {
         if (!d.m_allReceiversResponded || slotDiffers)
-            d.m_summaryText += noResponseSentence();
+            d.m_summaryText += singleNoResponseText(g_location == 1);
         if (!d.m_allDestinationsMatch)
             d.m_summaryText += QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n");
         if (!flags)
-            d.m_summaryText += QStringLiteral("Please confirm settings which are indicated by yellow on property list.\n");
+            d.m_summaryText += confirmMarksText();
     } else {
-        busy(d);
+        showBusy(d);
     }
     next(d, CLoadSettings::kStepFailed);
 }
@@ -387,19 +322,7 @@ void baseUnitVerdict(CLoadSettings& d)
         d.m_allBaseUnitModelsMatch = 0;
         zq->compareMarks |= zqmark::ModelCode;
     }
-    const LinkState* sock = d.m_frame.FindLoadSocket(target(), true).state;
-    if (sock && !sock->regionOk) {
-        d.m_summaryText += kRegionError;
-        d.m_noRegionError = 0;
-    }
-    if (!d.m_allBaseUnitModelsMatch) {
-        d.m_summaryText += QStringLiteral("A setting of \"Receiver Type\" does not accord with the receiver.\n");
-    } else if (sock && !sock->versionOk) {
-        d.m_summaryText += QStringLiteral("Dezodazizevedar detected version unmatch with ZQ-51.\nPlease update the "
-                                          "firmware of ZQ-51 to Ver.%1 or later.")
-                               .arg(minimumVersion());
-        d.m_noRegionError = 0;
-    }
+    identityVerdict(d, target(), true, d.m_allBaseUnitModelsMatch, "ZQ-51");
     ++d.m_progressCount;
     d.SetProgressPosition(30);
     if (d.m_allBaseUnitsRespond && d.m_allBaseUnitModelsMatch && d.m_noRegionError) {
@@ -410,10 +333,10 @@ void baseUnitVerdict(CLoadSettings& d)
     }
     if (d.m_noRegionError) {
         if (!d.m_allBaseUnitsRespond)
-            d.m_summaryText += noResponseSentence();
-        d.m_summaryText += QStringLiteral("Please confirm settings which are indicated by yellow on property list.\n");
+            d.m_summaryText += singleNoResponseText(g_location == 1);
+        d.m_summaryText += confirmMarksText();
     } else {
-        busy(d);
+        showBusy(d);
     }
     next(d, 281);
 }

@@ -53,37 +53,9 @@ void step6(CLoadSettings& d)
 
 void step20(CLoadSettings& d)
 {
-    if (d.m_error) {
-        d.m_error = 0;
-        d.m_deviceResponded = 0;
-    }
     ReceiverRecord* rx = d.m_currentReceiver;
-    if (!d.m_deviceResponded) {
-        d.m_allReceiversResponded = 0;
-        rx->compareMarks[rxmark::kNoResponse] = 1;
-    }
-    if (!d.m_destinationMatches) {
-        d.m_allDestinationsMatch = 0;
-        rx->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
-    }
-    if (!d.m_modelMatches) {
-        d.m_allModelsMatch = 0;
-        rx->compareMarks[rxmark::kUnit1] |= rxmark::ModelCode;
-    }
-    const LinkState* s = d.m_frame.FindLoadSocket(target(), false).state;
-    if (s && !s->regionOk) {
-        d.m_summaryText +=
-            QStringLiteral("Dezodazizevedar detected region error.\nPlease select the correct region from \"Region setting\".");
-        d.m_noRegionError = 0;
-    }
-    if (!d.m_allModelsMatch) {
-        d.m_summaryText += QStringLiteral("A setting of \"Receiver Type\" does not accord with the receiver.\n");
-    } else if (s && !s->versionOk) {
-        d.m_summaryText += QStringLiteral("Dezodazizevedar detected version unmatch with DEZ-M07C.\nPlease update the "
-                                          "firmware of DEZ-M07C to Ver.%1 or later.")
-                               .arg(QString::fromLatin1(g_minFirmwareVersion, int(qstrnlen(g_minFirmwareVersion, 4))));
-        d.m_noRegionError = 0;
-    }
+    singleReceiverMarks(d, *rx);
+    identityVerdict(d, target(), false, d.m_allModelsMatch, "DEZ-M07C");
     ++d.m_progressCount;
     d.SetProgressPosition(30);
     if (d.m_allReceiversResponded && d.m_allDestinationsMatch && d.m_allModelsMatch && d.m_noRegionError) {
@@ -94,17 +66,13 @@ void step20(CLoadSettings& d)
     }
     if (d.m_noRegionError) {
         if (!d.m_allReceiversResponded)
-            d.m_summaryText += QStringLiteral(
-                "A receiver does not response to Dezodazizevedar.\nThere is problem of ip address settings or a receiver "
-                "is powered off.\nPlease change an ip address for it or edit an ip address for it.\nIt is possible to "
-                "edit an ip address on \"Device information\" dialog.\n");
+            d.m_summaryText += singleNoResponseText(false);
         if (!d.m_allDestinationsMatch)
             d.m_summaryText += QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n");
         if (!d.m_allReceiversResponded || !d.m_allDestinationsMatch || !d.m_allModelsMatch)
-            d.m_summaryText += QStringLiteral("Please confirm settings which are indicated by yellow on property list.\n");
+            d.m_summaryText += confirmMarksText();
     } else {
-        d.m_frame.SetBusy();
-        platform::sendMessage(d.m_frame.Devices().GetDeviceListWnd(), WM_DEVICE_BUSY, 0, 0);
+        showBusy(d);
     }
     next(d, CLoadSettings::kStepFailed);
 }

@@ -28,17 +28,6 @@ std::uint32_t target() { return std::uint32_t(g_loadTargetAddress); }
 int targetChannel() { return g_loadTargetChannel == 0 ? 1 : 2; }
 std::size_t slotOf(const CLoadSettings& d, int channel) { return std::size_t(2 * d.m_currentIndex + channel - 1); }
 
-// The base unit whose slots hold the target receiver.
-BaseUnitRecord* holdingBaseUnit(CLoadSettings& d)
-{
-    for (int j = 0; j < g_baseUnitCount; ++j)
-        if (BaseUnitRecord* zq = d.m_data.FindBaseUnit(g_baseUnitIps[j]))
-            for (int s = 0; s < 3; ++s)
-                if (zq->slotAddresses[s] == target())
-                    return zq;
-    return nullptr;
-}
-
 void takeReceiver(CLoadSettings& d)
 {
     d.m_currentIndex = std::max(0, receiverIndexOf(target()));
@@ -61,7 +50,7 @@ bool checkStep(CLoadSettings& d, int step)
     switch (step) {
     case 0: {
         takeReceiver(d);
-        BaseUnitRecord* zq = holdingBaseUnit(d);
+        BaseUnitRecord* zq = holdingBaseUnit(d, target());
         if (!zq || !d.m_currentReceiver) {
             d.m_summaryText += QStringLiteral("An expected error has occurred.");
             next(d, CLoadSettings::kStepFailed);
@@ -185,20 +174,7 @@ void step20(CLoadSettings& d)
             if (d.m_slotDiffers[std::size_t(s)] && d.m_currentBaseUnit)
                 d.m_currentBaseUnit->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
-    const LinkState* sock = d.m_frame.FindLoadSocket(target(), false).state;
-    if (sock && !sock->regionOk) {
-        d.m_summaryText +=
-            QStringLiteral("Dezodazizevedar detected region error.\nPlease select the correct region from \"Region setting\".");
-        d.m_noRegionError = 0;
-    }
-    if (!d.m_allModelsMatch) {
-        d.m_summaryText += QStringLiteral("A setting of \"Receiver Type\" does not accord with the receiver.\n");
-    } else if (sock && !sock->versionOk) {
-        d.m_summaryText += QStringLiteral("Dezodazizevedar detected version unmatch with DEZ-M07C.\nPlease update the "
-                                          "firmware of DEZ-M07C to Ver.%1 or later.")
-                               .arg(QString::fromLatin1(g_minFirmwareVersion, int(qstrnlen(g_minFirmwareVersion, 4))));
-        d.m_noRegionError = 0;
-    }
+    identityVerdict(d, target(), false, d.m_allModelsMatch, "DEZ-M07C");
     ++d.m_progressCount;
     d.SetProgressPosition(25);
     d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
@@ -210,25 +186,14 @@ void step20(CLoadSettings& d)
             return;
         }
     } else if (d.m_noRegionError) {
-        if (!d.m_allReceiversResponded || slotDiffers) {
-            if (g_location == 1)
-                d.m_summaryText += QStringLiteral(
-                    "A receiver or a base unit does not response to Dezodazizevedar.\nThere is problem of ip address "
-                    "settings or a receiver, base unit is powered off.\nPlease change an ip address for it or edit an ip "
-                    "address for it.\nIt is possible to edit an ip address on \"Device information\" dialog.\n");
-            else
-                d.m_summaryText += QStringLiteral(
-                    "A receiver does not response to Dezodazizevedar.\nThere is problem of ip address settings or a "
-                    "receiver is powered off.\nPlease change an ip address for it or edit an ip address for it.\nIt is "
-                    "possible to edit an ip address on \"Device information\" dialog.\n");
-        }
+        if (!d.m_allReceiversResponded || slotDiffers)
+            d.m_summaryText += singleNoResponseText(g_location == 1);
         if (!d.m_allReceiversResponded || !d.m_allModelsMatch)
-            d.m_summaryText += QStringLiteral("Please confirm settings which are indicated by yellow on property list.\n");
+            d.m_summaryText += confirmMarksText();
         next(d, CLoadSettings::kStepFailed);
         return;
     }
-    d.m_frame.SetBusy();
-    platform::sendMessage(d.m_frame.Devices().GetDeviceListWnd(), WM_DEVICE_BUSY, 0, 0);
+    showBusy(d);
     next(d, CLoadSettings::kStepFailed);
 }
 
@@ -327,15 +292,6 @@ bool finalSteps(CLoadSettings& d, int step)
         arm(d, restored ? (channel == 1 ? 191 : 194) : after, channel == 1 ? D.longPause : D.next);
         return true;
     }
-    case 191: case 192: case 194: case 195: {
-        const int channel = step < 193 ? 1 : 2;
-        r = d.PowerSaveStep(step, d.m_initialPowerSave[slotOf(d, channel)], channel);
-        if (r == 2 || r == 5)
-            next(d, channel == 1 ? 193 : 196);
-        else if (r == 1)
-            next(d, 197);
-        return true;
-    }
     case 196: {
         if (d.engine().Poll() == DeviceStepEngine::Reply::Pending) {
             arm(d, 196, D.next);
@@ -412,7 +368,7 @@ void finish(CLoadSettings& d, bool loaded)
     DeviceFrame& devices = d.m_frame.Devices();
     d.m_goOnline = (!devices.IsReceiverDisconnected(target()) && d.m_targetConnected) ? 1 : 0;
     if (!d.m_baseUnitConnectSkipped)
-        if (const BaseUnitRecord* zq = holdingBaseUnit(d))
+        if (const BaseUnitRecord* zq = holdingBaseUnit(d, target()))
             devices.CloseDeviceSockets(zq->address);
     if (!d.m_targetConnected)
         devices.CloseDeviceSockets(target());

@@ -24,9 +24,6 @@ using namespace loadseq;
 
 namespace {
 
-const QString kNotApplied = QStringLiteral(
-    "Some settings are not applied to devices.\nSettings which are not applied are indicated by yellow on Property List.\n");
-
 constexpr int kAwake = 1;
 constexpr int kAsleep = 3;
 constexpr std::uint16_t kRfCompared = 0xF3FF; // bits 10-11 are not the transmitter's
@@ -1031,7 +1028,7 @@ bool restorePass(CLoadSettings& d, int step)
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
             next(d, CLoadSettings::kStepLoaded);
         } else {
-            d.m_summaryText += kNotApplied;
+            d.m_summaryText += notAppliedText();
             next(d, CLoadSettings::kStepFailed);
         }
         return true;
