@@ -242,14 +242,7 @@ void step256(CLoadSettings& d)
     BaseUnitRecord* zq = d.m_currentBaseUnit;
     bool stop = false;
     if (zq) {
-        if (!d.m_baseUnitResponded) {
-            d.m_allBaseUnitsRespond = 0;
-            zq->compareMarks |= zqmark::NoResponse;
-        }
-        if (!d.m_baseUnitModelMatches) {
-            d.m_allBaseUnitModelsMatch = 0;
-            zq->compareMarks |= zqmark::ModelCode;
-        }
+        baseUnitMarks(d, *zq);
         if (d.m_slotDiffers[3]) {
             d.m_allBaseUnitsRespond = 0;
             for (int s = 0; s < 3; ++s) {

@@ -10,6 +10,8 @@
 #include "model/DataManager.h"
 #include "model/FirmwareGates.h"
 
+#include <cstring>
+
 namespace loadseq {
 
 void sendToReceiver(CLoadSettings& d, int commandIndex, int channel, int waitStep, bool keep)
@@ -91,7 +93,7 @@ QString singleNoResponseText(bool baseUnits)
         "address on \"Device information\" dialog.\n");
 }
 
-void singleReceiverMarks(CLoadSettings& d, ReceiverRecord& rx)
+void singleReceiverMarks(CLoadSettings& d, ReceiverRecord& rx, bool destination)
 {
     if (d.m_error) {
         d.m_error = 0;
@@ -101,13 +103,25 @@ void singleReceiverMarks(CLoadSettings& d, ReceiverRecord& rx)
         d.m_allReceiversResponded = 0;
         rx.compareMarks[rxmark::kNoResponse] = 1;
     }
-    if (!d.m_destinationMatches) {
+    if (destination && !d.m_destinationMatches) {
         d.m_allDestinationsMatch = 0;
         rx.compareMarks[rxmark::kUnit1] |= rxmark::Destination;
     }
     if (!d.m_modelMatches) {
         d.m_allModelsMatch = 0;
         rx.compareMarks[rxmark::kUnit1] |= rxmark::ModelCode;
+    }
+}
+
+void baseUnitMarks(CLoadSettings& d, BaseUnitRecord& zq)
+{
+    if (!d.m_baseUnitResponded) {
+        d.m_allBaseUnitsRespond = 0;
+        zq.compareMarks |= zqmark::NoResponse;
+    }
+    if (!d.m_baseUnitModelMatches) {
+        d.m_allBaseUnitModelsMatch = 0;
+        zq.compareMarks |= zqmark::ModelCode;
     }
 }
 
@@ -123,6 +137,26 @@ void identityVerdict(CLoadSettings& d, std::uint32_t address, bool baseUnit, boo
     } else if (sock && !sock->versionOk) {
         d.m_summaryText += versionUnmatchText(model);
         d.m_noRegionError = 0;
+    }
+}
+
+void prepareSingleReceiver(CLoadSettings& d)
+{
+    ReceiverRecord* rx = d.m_currentReceiver;
+    d.m_currentModelCode = rx->modelCode;
+    d.m_savedModelCode = rx->modelCode;
+    d.m_savedDestinationCode = rx->destinationCode;
+    std::memset(rx->compareMarks, 0, rxmark::kUsedBytes);
+}
+
+void connectTarget(CLoadSettings& d, int commandIndex, int waitStep)
+{
+    if (d.m_frame.Devices().IsReceiverDisconnected(std::uint32_t(g_loadTargetAddress))) {
+        d.m_targetConnected = 0;
+        sendToReceiver(d, commandIndex, 0, waitStep);
+    } else {
+        d.m_targetConnected = 1;
+        next(d, 8);
     }
 }
 

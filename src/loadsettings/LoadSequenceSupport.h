@@ -46,12 +46,20 @@ QString versionUnmatchText(const char* model);
 // The one-device "does not response" sentence; `baseUnits` names base units too.
 QString singleNoResponseText(bool baseUnits);
 
-// The response, destination and model marks of a single receiver's verdict;
-// a failed step counts as no response.
-void singleReceiverMarks(CLoadSettings& d, ReceiverRecord& rx);
+// The response, destination (when `destination`) and model marks of a
+// single receiver's verdict; a failed step counts as no response.
+void singleReceiverMarks(CLoadSettings& d, ReceiverRecord& rx, bool destination = true);
+// The response and model marks of a base unit's verdict.
+void baseUnitMarks(CLoadSettings& d, BaseUnitRecord& zq);
 // The region, receiver type and firmware sentences of a single load's verdict
 // for the device at `address`; a region or version refusal clears m_noRegionError.
 void identityVerdict(CLoadSettings& d, std::uint32_t address, bool baseUnit, bool modelsMatch, const char* model);
+
+// The target receiver taken for a single load: codes saved, marks cleared.
+void prepareSingleReceiver(CLoadSettings& d);
+// Sends `commandIndex` to the target receiver unless it is connected
+// already; a connected one goes straight on to step 8.
+void connectTarget(CLoadSettings& d, int commandIndex, int waitStep);
 
 // The device list shows the program busy.
 void showBusy(CLoadSettings& d);

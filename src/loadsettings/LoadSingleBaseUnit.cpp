@@ -314,14 +314,7 @@ void baseUnitVerdict(CLoadSettings& d)
         d.m_error = 0;
         d.m_baseUnitResponded = 0;
     }
-    if (!d.m_baseUnitResponded) {
-        d.m_allBaseUnitsRespond = 0;
-        zq->compareMarks |= zqmark::NoResponse;
-    }
-    if (!d.m_baseUnitModelMatches) {
-        d.m_allBaseUnitModelsMatch = 0;
-        zq->compareMarks |= zqmark::ModelCode;
-    }
+    baseUnitMarks(d, *zq);
     identityVerdict(d, target(), true, d.m_allBaseUnitModelsMatch, "ZQ-51");
     ++d.m_progressCount;
     d.SetProgressPosition(30);

@@ -9,13 +9,10 @@
 #include "controls/MessageBox.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceMessages.h"
-#include "link/LinkState.h"
 #include "link/SocketMessages.h"
 #include "loadsettings/LoadRecords.h"
 #include "loadsettings/LoadSequenceSupport.h"
 #include "model/DataManager.h"
-
-#include <cstring>
 
 using namespace loadseq;
 
@@ -37,18 +34,8 @@ void step6(CLoadSettings& d)
     }
     d.m_currentIndex = index;
     d.SelectCurrentReceiver();
-    ReceiverRecord* rx = d.m_currentReceiver;
-    d.m_currentModelCode = rx->modelCode;
-    d.m_savedModelCode = rx->modelCode;
-    d.m_savedDestinationCode = rx->destinationCode;
-    std::memset(rx->compareMarks, 0, rxmark::kUsedBytes);
-    if (d.m_frame.Devices().IsReceiverDisconnected(target())) {
-        d.m_targetConnected = 0;
-        sendToReceiver(d, kLcConnect, 0, 7);
-    } else {
-        d.m_targetConnected = 1;
-        next(d, 8);
-    }
+    prepareSingleReceiver(d);
+    connectTarget(d, kLcConnect, 7);
 }
 
 void step20(CLoadSettings& d)

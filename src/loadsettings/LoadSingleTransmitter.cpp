@@ -10,14 +10,11 @@
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceMessages.h"
 #include "link/LinkResult.h"
-#include "link/LinkState.h"
 #include "loadsettings/LoadRecords.h"
 #include "loadsettings/LoadSequenceSupport.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
-
-#include <cstring>
 
 using namespace loadseq;
 
@@ -32,15 +29,6 @@ void takeReceiver(CLoadSettings& d)
 {
     d.m_currentIndex = std::max(0, receiverIndexOf(target()));
     d.SelectCurrentReceiver();
-}
-
-void prepareReceiver(CLoadSettings& d)
-{
-    ReceiverRecord* rx = d.m_currentReceiver;
-    d.m_currentModelCode = rx->modelCode;
-    d.m_savedModelCode = rx->modelCode;
-    d.m_savedDestinationCode = rx->destinationCode;
-    std::memset(rx->compareMarks, 0, rxmark::kUsedBytes);
 }
 
 bool checkStep(CLoadSettings& d, int step)
@@ -103,14 +91,8 @@ bool checkStep(CLoadSettings& d, int step)
         return true;
     }
     case 4:
-        prepareReceiver(d);
-        if (d.m_frame.Devices().IsReceiverDisconnected(target())) {
-            d.m_targetConnected = 0;
-            sendToReceiver(d, kLcPreConnect, 0, 5);
-        } else {
-            d.m_targetConnected = 1;
-            next(d, 8);
-        }
+        prepareSingleReceiver(d);
+        connectTarget(d, kLcPreConnect, 5);
         return true;
     case 5:
         if ((r = awaitReply(d, 5, D.poll)) == 1) {
@@ -128,14 +110,8 @@ bool checkStep(CLoadSettings& d, int step)
             next(d, CLoadSettings::kStepFailed);
             return true;
         }
-        prepareReceiver(d);
-        if (d.m_frame.Devices().IsReceiverDisconnected(target())) {
-            d.m_targetConnected = 0;
-            sendToReceiver(d, kLcConnect, 0, 7);
-        } else {
-            d.m_targetConnected = 1;
-            next(d, 8);
-        }
+        prepareSingleReceiver(d);
+        connectTarget(d, kLcConnect, 7);
         return true;
     }
     return false;
@@ -144,23 +120,12 @@ bool checkStep(CLoadSettings& d, int step)
 void step20(CLoadSettings& d)
 {
     ReceiverRecord* rx = d.m_currentReceiver;
-    if (d.m_error) {
-        d.m_error = 0;
-        d.m_deviceResponded = 0;
-    }
-    if (!d.m_deviceResponded) {
-        d.m_allReceiversResponded = 0;
-        rx->compareMarks[rxmark::kNoResponse] = 1;
-    }
+    singleReceiverMarks(d, *rx, false);
     for (int c = 1; c <= 2; ++c) {
         if (c == 1 ? d.m_ch1TransmitterMatches : d.m_ch2TransmitterMatches)
             d.m_sleptTransmitters[slotOf(d, c)] = 1;
         else
             rx->compareMarks[rxmark::channelByte(c, 3)] |= rxmark::TxType;
-    }
-    if (!d.m_modelMatches) {
-        d.m_allModelsMatch = 0;
-        rx->compareMarks[rxmark::kUnit1] |= rxmark::ModelCode;
     }
     if (d.m_baseUnitError) {
         d.m_baseUnitError = 0;
