@@ -555,6 +555,15 @@ bool sendsEncryption(CLoadSettings& d)
     return loadMode(d) == LOAD_ALL_RECEIVERS;
 }
 
+// A send step only some receivers take; the others go on at `skipStep`.
+void sendIf(CLoadSettings& d, bool wanted, int commandIndex, int channel, int waitStep, int skipStep)
+{
+    if (wanted)
+        sendToReceiver(d, commandIndex, channel, waitStep);
+    else
+        next(d, skipStep);
+}
+
 void step21(CLoadSettings& d)
 {
     if (isSingle(d)) {
@@ -675,17 +684,9 @@ bool fixedSendStep(CLoadSettings& d, int step)
     case 29: sendToReceiver(d, kLcDelayAdjust, 0, 30); return true;
     case 31: sendToReceiver(d, kLcBandBlock, 0, 32); return true;
     case 33: sendToReceiver(d, kLcBand, 0, 34); return true;
-    case 35:
-        if (d.m_data.IsExtendedStatusReceiver(address))
-            sendToReceiver(d, kLcAlertFunctions, 0, 36);
-        else
-            next(d, 43);
-        return true;
+    case 35: sendIf(d, d.m_data.IsExtendedStatusReceiver(address), kLcAlertFunctions, 0, 36, 43); return true;
     case 37:
-        if (d.m_data.IsQlAlertSensSupported(address))
-            sendToReceiver(d, kLcQlSensitivity, 0, 38);
-        else
-            next(d, isModel(d, kModelDezM08CK) ? 41 : 43);
+        sendIf(d, d.m_data.IsQlAlertSensSupported(address), kLcQlSensitivity, 0, 38, isModel(d, kModelDezM08CK) ? 41 : 43);
         return true;
     case 41: sendToReceiver(d, kLcBand, 1, 42); return true;
     case 43: sendToReceiver(d, kLcGpCh, 1, 44); return true;
@@ -702,24 +703,9 @@ bool fixedSendStep(CLoadSettings& d, int step)
         return true;
     }
     case 51: sendToReceiver(d, kLcBalOut, 1, 52); return true;
-    case 53:
-        if (isModel(d, kModelDezM08C))
-            sendToReceiver(d, kLcUnbalOut, 1, 54);
-        else
-            next(d, 57);
-        return true;
-    case 55:
-        if (isModel(d, kModelDezM08C) || isModel(d, kModelDezM08CK))
-            sendToReceiver(d, kLcGroundLift, 1, 56);
-        else
-            next(d, 49);
-        return true;
-    case 49:
-        if (d.m_data.IsAfOutputSupported(address))
-            sendToReceiver(d, kLcAfOutput, 1, 50);
-        else
-            next(d, 57);
-        return true;
+    case 53: sendIf(d, isModel(d, kModelDezM08C), kLcUnbalOut, 1, 54, 57); return true;
+    case 55: sendIf(d, isModel(d, kModelDezM08C) || isModel(d, kModelDezM08CK), kLcGroundLift, 1, 56, 49); return true;
+    case 49: sendIf(d, d.m_data.IsAfOutputSupported(address), kLcAfOutput, 1, 50, 57); return true;
     case 57: sendToReceiver(d, kLcRfRemote, 1, 58); return true;
     case 59:
         next(d, sendsEncryption(d) ? 60 : isModel(d, kModelDezM08CK) ? 66 : 68);
@@ -730,24 +716,9 @@ bool fixedSendStep(CLoadSettings& d, int step)
     case 68: sendToReceiver(d, kLcGpCh, 2, 69); return true;
     case 70: sendToReceiver(d, kLcGpChTrigger, 2, 71); return true;
     case 76: sendToReceiver(d, kLcBalOut, 2, 77); return true;
-    case 78:
-        if (isModel(d, kModelDezM08C))
-            sendToReceiver(d, kLcUnbalOut, 2, 79);
-        else
-            next(d, 82);
-        return true;
-    case 80:
-        if (isModel(d, kModelDezM08C) || isModel(d, kModelDezM08CK))
-            sendToReceiver(d, kLcGroundLift, 2, 81);
-        else
-            next(d, 75);
-        return true;
-    case 75:
-        if (d.m_data.IsAfOutputSupported(address))
-            sendToReceiver(d, kLcAfOutput, 2, 74);
-        else
-            next(d, 82);
-        return true;
+    case 78: sendIf(d, isModel(d, kModelDezM08C), kLcUnbalOut, 2, 79, 82); return true;
+    case 80: sendIf(d, isModel(d, kModelDezM08C) || isModel(d, kModelDezM08CK), kLcGroundLift, 2, 81, 75); return true;
+    case 75: sendIf(d, d.m_data.IsAfOutputSupported(address), kLcAfOutput, 2, 74, 82); return true;
     case 82: sendToReceiver(d, kLcRfRemote, 2, 83); return true;
     case 84: next(d, sendsEncryption(d) ? 85 : 89); return true;
     case 85: sendToReceiver(d, kLcEncryptionMode, 2, 86); return true;
