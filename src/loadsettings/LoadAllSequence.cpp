@@ -284,30 +284,42 @@ void step256(CLoadSettings& d)
     }
 }
 
-void step341(CLoadSettings& d)
+// From the current slot on, the next portable receiver of the current base
+// unit to take (in a selection, one whose `question` answers `wanted`); it
+// becomes the target. Its slot, or -1 when the base unit has no more.
+int takePortableSlot(CLoadSettings& d, bool skipDiffering, int question, int wanted)
 {
-    resetReceiverFlags(d);
     const BaseUnitRecord* zq = d.m_currentBaseUnit;
-    const int j = d.m_currentBaseUnitIndex;
     while (zq && d.m_currentSlot < 3) {
         const int s = d.m_currentSlot++;
         const std::uint32_t address = zq->slotAddresses[s];
         const int index = address ? receiverIndexOf(address) : -1;
-        if (d.m_slotDiffers[std::size_t(s)] || index < 0 || !d.m_data.FindReceiver(address))
+        if ((skipDiffering && d.m_slotDiffers[std::size_t(s)]) || index < 0 || !d.m_data.FindReceiver(address))
             continue;
-        if (isSelection(d) && MatchSelection(checks(d), 2, j, AnyChosen, s) != 1)
+        if (isSelection(d) && MatchSelection(checks(d), 2, d.m_currentBaseUnitIndex, question, s) != wanted)
             continue;
         g_loadTargetAddress = int(address);
         d.m_currentIndex = index;
-        if (isSelection(d)) {
-            d.m_portableReceiverClass = MatchSelection(checks(d), 2, j, PortableReceiverChosen, s);
-            d.m_portableTransmitterClass = MatchSelection(checks(d), 2, j, PortableTransmitterChosen, s);
-        }
-        next(d, 283);
+        return s;
+    }
+    return -1;
+}
+
+void step341(CLoadSettings& d)
+{
+    resetReceiverFlags(d);
+    const int s = takePortableSlot(d, true, AnyChosen, 1);
+    if (s < 0) {
+        ++d.m_currentBaseUnitIndex;
+        next(d, 339);
         return;
     }
-    ++d.m_currentBaseUnitIndex;
-    next(d, 339);
+    if (isSelection(d)) {
+        const int j = d.m_currentBaseUnitIndex;
+        d.m_portableReceiverClass = MatchSelection(checks(d), 2, j, PortableReceiverChosen, s);
+        d.m_portableTransmitterClass = MatchSelection(checks(d), 2, j, PortableTransmitterChosen, s);
+    }
+    next(d, 283);
 }
 
 // Where a portable receiver goes after its version (mode 2 without the
@@ -847,30 +859,20 @@ bool baseUnitSendStep(CLoadSettings& d, int step)
 
 void step345(CLoadSettings& d)
 {
-    const BaseUnitRecord* zq = d.m_currentBaseUnit;
-    const int j = d.m_currentBaseUnitIndex;
-    while (zq && d.m_currentSlot < 3) {
-        const int s = d.m_currentSlot++;
-        const std::uint32_t address = zq->slotAddresses[s];
-        const int index = address ? receiverIndexOf(address) : -1;
-        if (index < 0 || !d.m_data.FindReceiver(address))
-            continue;
-        if (isSelection(d) && MatchSelection(checks(d), 2, j, PortableReceiverChosen, s) != 7)
-            continue;
-        g_loadTargetAddress = int(address);
-        d.m_currentIndex = index;
-        d.BackupCurrentReceiver();
-        ReceiverRecord* rx = d.m_currentReceiver;
-        showLoading(d, rx->receiverBlock.name, rx->address);
-        d.m_currentModelCode = rx->modelCode;
-        TakeReceiverSnapshot(d.m_snapshotBefore, *rx, d.m_ch1, d.m_ch2);
-        if (isSelection(d))
-            d.m_portableReceiverClass = MatchSelection(checks(d), 2, j, PortableReceiverOnly, s);
-        next(d, 298);
+    const int s = takePortableSlot(d, false, PortableReceiverChosen, 7);
+    if (s < 0) {
+        ++d.m_currentBaseUnitIndex;
+        next(d, 343);
         return;
     }
-    ++d.m_currentBaseUnitIndex;
-    next(d, 343);
+    d.BackupCurrentReceiver();
+    ReceiverRecord* rx = d.m_currentReceiver;
+    showLoading(d, rx->receiverBlock.name, rx->address);
+    d.m_currentModelCode = rx->modelCode;
+    TakeReceiverSnapshot(d.m_snapshotBefore, *rx, d.m_ch1, d.m_ch2);
+    if (isSelection(d))
+        d.m_portableReceiverClass = MatchSelection(checks(d), 2, d.m_currentBaseUnitIndex, PortableReceiverOnly, s);
+    next(d, 298);
 }
 
 // A portable receiver chosen without its transmitters (or mode 0) gets its encryption here.
