@@ -87,15 +87,20 @@ protected:
         }
     }
 
+    // Starts `d` and advances the clock until it ends (at most `limitMs`).
+    void runToEnd(CLoadSettings& d, int limitMs = 2000000)
+    {
+        d.OnInitDialog();
+        for (int i = 0; i < limitMs && d.result() == 0; ++i)
+            clock.advance(1);
+        ASSERT_NE(d.result(), 0) << "the run did not end";
+    }
     // Runs a whole load in `mode` to its end; the dialog stays for inspection.
     CLoadSettings& run(int mode, LoadStepHandler handler = RunAllDevicesStep)
     {
         frame.loadMode = mode;
         m_run = makeDialog(handler);
-        m_run->OnInitDialog();
-        for (int i = 0; i < 2000000 && m_run->result() == 0; ++i)
-            clock.advance(1);
-        EXPECT_NE(m_run->result(), 0) << "the run did not end";
+        runToEnd(*m_run);
         return *m_run;
     }
     std::string lastBox() const

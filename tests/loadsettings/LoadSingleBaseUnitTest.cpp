@@ -14,13 +14,6 @@ const std::uint32_t kSlot2 = ipv4(127, 0, 0, 22);
 
 class LoadSingleBaseUnitTest : public AllDevicesTest {
 protected:
-    void runToEnd(CLoadSettings& d)
-    {
-        d.OnInitDialog();
-        for (int i = 0; i < 2000000 && d.result() == 0; ++i)
-            clock.advance(1);
-        ASSERT_NE(d.result(), 0);
-    }
     BaseUnitRecord& zqRecord() { return *frame.data.FindBaseUnit(net(kZq)); }
 };
 

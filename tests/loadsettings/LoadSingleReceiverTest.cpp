@@ -26,13 +26,6 @@ protected:
         writeFile();
         return d;
     }
-    void runToEnd(CLoadSettings& d)
-    {
-        d.OnInitDialog();
-        for (int i = 0; i < 2000000 && d.result() == 0; ++i)
-            clock.advance(1);
-        ASSERT_NE(d.result(), 0);
-    }
     void connectOnline()
     {
         frame.online = true;

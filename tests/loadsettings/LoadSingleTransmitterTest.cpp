@@ -39,13 +39,7 @@ protected:
         writeFile(ch);
         return d;
     }
-    void runToEnd(CLoadSettings& d)
-    {
-        d.OnInitDialog();
-        for (int i = 0; i < 3000000 && d.result() == 0; ++i)
-            clock.advance(1);
-        ASSERT_NE(d.result(), 0);
-    }
+    void runToEnd(CLoadSettings& d) { AllDevicesTest::runToEnd(d, 3000000); }
 };
 
 TEST_F(LoadSingleTransmitterTest, TheFilesSettingsReachTheTransmitterAndTheTreeShowsItsName)
