@@ -23,12 +23,6 @@ namespace {
 const QString kReceiverTypeMismatch =
     QStringLiteral("Some settings of \"Receiver Type\" do not accord with the receiver.\n");
 
-bool singleTransmitter(const CLoadSettings& d)
-{
-    const int mode = loadMode(d);
-    return mode == LOAD_SINGLE_TRANSMITTER || mode == LOAD_SINGLE_TRANSMITTER_VIA_BASE;
-}
-
 // The fixed receiver's entry in the selection (taken at steps 6 and 21).
 const ReceiverLoadChecks& fixedChecks(CLoadSettings& d)
 {

@@ -151,7 +151,7 @@ void prepareSingleReceiver(CLoadSettings& d)
 
 void connectTarget(CLoadSettings& d, int commandIndex, int waitStep)
 {
-    if (d.m_frame.Devices().IsReceiverDisconnected(std::uint32_t(g_loadTargetAddress))) {
+    if (d.m_frame.Devices().IsReceiverDisconnected(target())) {
         d.m_targetConnected = 0;
         sendToReceiver(d, commandIndex, 0, waitStep);
     } else {
@@ -177,6 +177,14 @@ BaseUnitRecord* holdingBaseUnit(CLoadSettings& d, std::uint32_t address)
 }
 
 int loadMode(const CLoadSettings& d) { return d.m_frame.GetLoadMode(); }
+
+std::uint32_t target() { return std::uint32_t(g_loadTargetAddress); }
+
+bool singleTransmitter(const CLoadSettings& d)
+{
+    const int mode = loadMode(d);
+    return mode == LOAD_SINGLE_TRANSMITTER || mode == LOAD_SINGLE_TRANSMITTER_VIA_BASE;
+}
 
 bool isSelection(const CLoadSettings& d)
 {

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 
 class CDataManager;
@@ -67,6 +68,14 @@ void showBusy(CLoadSettings& d);
 // The base unit whose slots hold `address`, or null.
 BaseUnitRecord* holdingBaseUnit(CLoadSettings& d, std::uint32_t address);
 
+// The single loads' target receiver (or base unit), as g_loadTargetAddress holds it.
+std::uint32_t target();
+// Index of a receiver channel's entry in the per-channel tables.
+inline std::size_t slotOf(const CLoadSettings& d, int channel)
+{
+    return std::size_t(2 * d.m_currentIndex + channel - 1);
+}
+bool singleTransmitter(const CLoadSettings& d);
 bool isSelection(const CLoadSettings& d);
 int loadMode(const CLoadSettings& d);
 LoadCheckTable& checks(CLoadSettings& d);

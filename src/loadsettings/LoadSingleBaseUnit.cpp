@@ -135,7 +135,6 @@ const WaitMarks* waitMarksOf(int step)
     return nullptr;
 }
 
-std::uint32_t target() { return std::uint32_t(g_loadTargetAddress); }
 bool baseUnitMode(const CLoadSettings& d) { return loadMode(d) == LOAD_SINGLE_BASE_UNIT; }
 
 // ---- Work of single steps ----
@@ -305,7 +304,6 @@ void portableVerdict(CLoadSettings& d)
     }
     next(d, CLoadSettings::kStepFailed);
 }
-
 
 void baseUnitVerdict(CLoadSettings& d)
 {

@@ -20,8 +20,6 @@ namespace {
 
 const QString kProduct = QStringLiteral("Dezodazizevedar");
 
-std::uint32_t target() { return std::uint32_t(g_loadTargetAddress); }
-
 void step6(CLoadSettings& d)
 {
     // The caller's BackupReceiverSettings: what the records held before the file was written into them.
@@ -63,7 +61,6 @@ void step20(CLoadSettings& d)
     }
     next(d, CLoadSettings::kStepFailed);
 }
-
 
 void finish(CLoadSettings& d, bool loaded)
 {

@@ -20,10 +20,7 @@ using namespace loadseq;
 
 namespace {
 
-
-std::uint32_t target() { return std::uint32_t(g_loadTargetAddress); }
 int targetChannel() { return g_loadTargetChannel == 0 ? 1 : 2; }
-std::size_t slotOf(const CLoadSettings& d, int channel) { return std::size_t(2 * d.m_currentIndex + channel - 1); }
 
 void takeReceiver(CLoadSettings& d)
 {

@@ -33,7 +33,6 @@ enum Stored : std::size_t { SLcf, SInput, SSg, SLock, SAtt, SPhantom, SEnc, SCod
 
 int channelNo(const CLoadSettings& d) { return d.m_currentChannelIndex == 0 ? 1 : 2; }
 ChannelRecord* chan(const CLoadSettings& d) { return channelNo(d) == 1 ? d.m_ch1 : d.m_ch2; }
-std::size_t slotOf(const CLoadSettings& d, int channel) { return std::size_t(2 * d.m_currentIndex + channel - 1); }
 std::uint8_t state(const ChannelRecord* ch) { return ch ? ch->transmitterStatus.status0 & 0x0F : 1; }
 std::uint8_t family(const ChannelRecord* ch) { return ch ? ch->transmitterStatus.status0 >> 4 : 0; }
 bool linked(const ChannelRecord* ch) { return ch && ch->transmitterStatus.rfRemoteState == 1; }
@@ -179,17 +178,11 @@ void toRestorePass(CLoadSettings& d, bool fromSkip)
     arm(d, 189, fromSkip ? loadDelays().poll : loadDelays().next);
 }
 
-bool singleTransmitter(const CLoadSettings& d)
-{
-    const int mode = loadMode(d);
-    return mode == LOAD_SINGLE_TRANSMITTER || mode == LOAD_SINGLE_TRANSMITTER_VIA_BASE;
-}
-
 void step101(CLoadSettings& d)
 {
     const bool single = singleTransmitter(d);
     if (single) {
-        d.m_currentIndex = receiverIndexOf(std::uint32_t(g_loadTargetAddress));
+        d.m_currentIndex = receiverIndexOf(target());
         d.m_currentChannelIndex = g_loadTargetChannel == 0 ? 0 : 1;
     }
     if (isSelection(d)) {
