@@ -273,6 +273,16 @@ void CUtilForm::updateDelayTexts()
         m_delayLabels[i]->setText(m_delayTexts[i]);
 }
 
+void CUtilForm::showDelayAndAlerts()
+{
+    const ReceiverRecord* rx = record();
+    m_delayOn->setChecked(rx->receiverBlock.delayAdjust == 1);
+    m_delayOff->setChecked(rx->receiverBlock.delayAdjust != 1);
+    updateDelayTexts();
+    for (int i = 0; i < 8; ++i)
+        m_alerts[i]->setChecked(rx->receiverBlock.alertFunctions[i] != 0);
+}
+
 void CUtilForm::hidePortableControls()
 {
     if (!portable())
@@ -317,11 +327,7 @@ void CUtilForm::Refresh()
     m_attA->setCurrentIndex(rx->receiverBlock.antAttA);
     m_attB->setCurrentIndex(rx->receiverBlock.antAttB);
     m_sync->setCurrentIndex(rx->receiverBlock.syncSource & 0x0F);
-    m_delayOn->setChecked(rx->receiverBlock.delayAdjust == 1);
-    m_delayOff->setChecked(rx->receiverBlock.delayAdjust != 1);
-    updateDelayTexts();
-    for (int i = 0; i < 8; ++i)
-        m_alerts[i]->setChecked(rx->receiverBlock.alertFunctions[i] != 0);
+    showDelayAndAlerts();
     fillQl();
     const bool online = m_context.frame->IsOnline();
     m_type->setEnabled(!online);
@@ -670,11 +676,7 @@ void CUtilForm::refreshTick()
     m_attA->follow(rx->receiverBlock.antAttA);
     m_attB->follow(rx->receiverBlock.antAttB);
     m_sync->follow(rx->receiverBlock.syncSource & 0x0F);
-    m_delayOn->setChecked(rx->receiverBlock.delayAdjust == 1);
-    m_delayOff->setChecked(rx->receiverBlock.delayAdjust != 1);
-    updateDelayTexts();
-    for (int i = 0; i < 8; ++i)
-        m_alerts[i]->setChecked(rx->receiverBlock.alertFunctions[i] != 0);
+    showDelayAndAlerts();
     if (qlModel(rx->modelCode) && IsQlAlertSensSupported(rx, m_context.frame->GetDataManager()->host())
         && !m_ql->droppedDown() && m_ql->count() == 3)
         m_ql->setCurrentIndex(qlIndex(rx->receiverBlock.qlAlertSensitivity));
