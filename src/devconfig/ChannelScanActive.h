@@ -14,7 +14,6 @@ public:
     explicit CChannelScanActive(DeviceFrame& frame, QWidget* parent = nullptr);
 
 protected:
-    void OnOpen() override;
     void OnStep(int step) override;
 
 private:

@@ -15,10 +15,14 @@
 namespace {
 constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
+constexpr std::uint32_t kFirstPollMs = 100;
+constexpr std::uint32_t kStartDelayMs = 100;
+constexpr std::uint32_t kStopDelayMs = 300;
 } // namespace
 
-ChannelScanDialog::ChannelScanDialog(DeviceFrame& frame, const QString& caption, int textId, QWidget* parent)
-    : ReceiverStepDialog(frame, QRect(6, 6, 203, 100), parent), m_caption(caption)
+ChannelScanDialog::ChannelScanDialog(DeviceFrame& frame, const QString& caption, int textId, std::uint8_t scanCode,
+                                     QWidget* parent)
+    : ReceiverStepDialog(frame, QRect(6, 6, 203, 100), parent), m_caption(caption), m_scanCode(scanCode)
 {
     setWindowTitle(caption);
     placeCentred(QSize(220, 140));
@@ -39,6 +43,87 @@ int ChannelScanDialog::DoModal()
     m_polls = 0;
     OnOpen();
     return Run();
+}
+
+void ChannelScanDialog::OnOpen()
+{
+    // A reply the start run still waited for died with its engine, so the
+    // stop goes out at once.
+    if (m_mode == kModeStart) {
+        saveValues();
+        Arm(kStart, kStartDelayMs);
+    } else {
+        Arm(kStop, kStopDelayMs);
+    }
+}
+
+bool ChannelScanDialog::sharedStep(int step)
+{
+    switch (step) {
+    case kStart:
+        sendScan(true, m_scanCode, kStarted);
+        return true;
+    case kStop:
+        sendScan(true, cmd::scan::Stop, kStopped);
+        return true;
+    case kStarted:
+    case kStopped:
+        scanAcknowledged(step);
+        return true;
+    case kPoll:
+        sendStatus(kPolled);
+        return true;
+    case kResult:
+        sendScan(false, m_scanCode, kResultRead);
+        return true;
+    case kRestore:
+        sendSavedGpCh(kRestored);
+        return true;
+    case kRestoreNone:
+        sendSavedGpCh(kRestoredNone);
+        return true;
+    case kNotDetected:
+        showEnd(QStringLiteral("Not Detect"));
+        return true;
+    case kCancelled:
+        showEnd(QStringLiteral("Canceled"));
+        return true;
+    case kClose:
+        Finish(QDialog::Accepted);
+        return true;
+    case kFailed:
+        communicationError();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ChannelScanDialog::scanAcknowledged(int step)
+{
+    if (step == kStopped && !ReplyArrived() && m_frame.IsReceiverDisconnected(m_address)) {
+        Arm(kFailed, kPollMs);
+        return;
+    }
+    if (!answered(step))
+        return;
+    m_polls = 0;
+    Arm(kPoll, kFirstPollMs);
+}
+
+void ChannelScanDialog::polled(int step, int overStep, int limit, int limitStep)
+{
+    if (!answered(step))
+        return;
+    const ChannelRecord* ch = channel();
+    if (!ch)
+        Arm(kFailed, kPollMs);
+    else if (ch->channelStatus.status2 == kNormalOperation)
+        Arm(overStep, kPollMs);
+    else if (++m_polls >= limit)
+        Arm(limitStep, kPollMs);
+    else
+        Arm(kPoll, kStatusPollMs);
 }
 
 void ChannelScanDialog::saveValues()
@@ -99,13 +184,17 @@ void ChannelScanDialog::sendGpCh(std::uint8_t band, std::uint8_t group, std::uin
     SendRequest(m_address, channelByte(), true, cmd::GroupChannel, waitStep);
 }
 
-bool ChannelScanDialog::waiting(int step)
+bool ChannelScanDialog::answered(int step)
 {
     if (StillWaiting(step))
-        return true;
-    if (m_scanRequest && ReplyOk())
+        return false;
+    if (!ReplyOk()) {
+        Arm(kFailed, kPollMs);
+        return false;
+    }
+    if (m_scanRequest)
         m_result = g_scanResult;
-    return false;
+    return true;
 }
 
 void ChannelScanDialog::showEnd(const QString& text)

@@ -2,7 +2,8 @@
 // What the active and the clear channel scan share: the receiver channel,
 // the two runs of one dialog object (start, then stop after the operator
 // cancelled), the scan result, the band copy, group and channel saved when
-// the start run opens, and the look of a small "Waiting..." dialog.
+// the start run opens, and the look of a small "Waiting..." dialog,
+// and the steps both take alike.
 #include "link/LinkTables.h"
 #include "proplist/ReceiverStepDialog.h"
 
@@ -29,11 +30,29 @@ public:
     int PollCount() const { return m_polls; }
 
 protected:
-    ChannelScanDialog(DeviceFrame& frame, const QString& caption, int textId, QWidget* parent);
+    // The steps both scans take; each adds its own numbers between them.
+    enum Step {
+        kStart = 1, kStarted = 2, kStop = 3, kStopped = 4,
+        kPoll = 10, kPolled = 11, kResult = 20, kResultRead = 21,
+        kTake = 30, kTaken = 31, kRestore = 40, kRestored = 41, kRestoreNone = 50, kRestoredNone = 51,
+        kNotDetected = 60, kCancelled = 61, kClose = 100, kFailed = 101,
+    };
 
-    // The run's first step: the start run saves the channel's values.
-    virtual void OnOpen() = 0;
+    // scanCode: the sub-code of the scan's start and result commands.
+    ChannelScanDialog(DeviceFrame& frame, const QString& caption, int textId, std::uint8_t scanCode,
+                      QWidget* parent);
+
+    // The run's first step: the start run saves the channel's values and
+    // starts the scan, the stop run stops it.
+    virtual void OnOpen();
     void saveValues();
+    // Takes the steps that are alike in both scans; false for any other step.
+    bool sharedStep(int step);
+    // The start or stop reply: the status polls begin.
+    void scanAcknowledged(int step);
+    // A status reply: on to overStep once the scan is over, to limitStep
+    // after limit polls, else the next poll.
+    void polled(int step, int overStep, int limit, int limitStep);
 
     ReceiverRecord* receiver() const;
     ChannelRecord* channel() const;
@@ -45,8 +64,10 @@ protected:
     // The channel record's band copy, group and channel, then SET 32.
     void sendGpCh(std::uint8_t band, std::uint8_t group, std::uint16_t channel, int waitStep);
     void sendSavedGpCh(int waitStep) { sendGpCh(m_savedBand, m_savedGroup, m_savedChannel, waitStep); }
-    // The wait of a step: true while it waits (re-armed); the result is then copied when it was a scan reply.
-    bool waiting(int step);
+    // The wait of a step: true once its reply came back good (a scan
+    // reply's result is then copied); false while it waits (re-armed) or
+    // after a bad reply, which fails the run.
+    bool answered(int step);
     // The end texts: finished; Cancel hidden, OK shown.
     void showEnd(const QString& text);
     void showTimeOver(const QString& text);
@@ -69,5 +90,6 @@ protected:
 
 private:
     QString m_caption;
+    std::uint8_t m_scanCode;
     bool m_scanRequest = false;
 };

@@ -1,11 +1,9 @@
 #include "devconfig/PairingCancel.h"
 
-#include "controls/MessageBox.h"
 #include "devconfig/PairingTable.h"
 #include "devices/DeviceFrame.h"
 #include "link/LinkTables.h"
 
-#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -39,17 +37,7 @@ void CPairingCancel::OnStep(int step)
             Arm(kFailed, kPollMs);
             return;
         }
-        if (StillWaiting(step))
-            return;
-        setState(pairing::kIdle);
-        if (!ReplyOk()) {
-            Arm(kFailed, kPollMs);
-            return;
-        }
-        message(m_closing == kTextFailed ? QStringLiteral("The pairing process failed.")
-                                         : QStringLiteral("The pairing process is canceled."),
-                MsgIconError);
-        end();
+        scanOffReplied(step, m_closing == kTextFailed, kFailed);
         return;
     case kFailed:
         communicationError();

@@ -1,6 +1,7 @@
 #include "devconfig/PairingExchangeDialog.h"
 
 #include "controls/MessageBox.h"
+#include "devconfig/PairingTable.h"
 #include "devices/DeviceFrame.h"
 #include "link/CommandTable.h"
 #include "link/LinkTables.h"
@@ -9,6 +10,11 @@
 
 #include <QLabel>
 #include <QPushButton>
+
+namespace {
+constexpr std::uint32_t kStartDelayMs = 100;
+constexpr std::uint32_t kEndOnlyDelayMs = 300;
+} // namespace
 
 PairingExchangeDialog::PairingExchangeDialog(DeviceFrame& frame, int templateId, int textId, QWidget* parent)
     : ReceiverStepDialog(frame, QRect(6, 6, 203, 100), parent)
@@ -72,6 +78,32 @@ void PairingExchangeDialog::showWaiting()
     m_text->setText(QStringLiteral("Waiting..."));
     m_ok->hide();
     m_button2->hide();
+}
+
+void PairingExchangeDialog::openRun(bool endOnly, const QString& text, int firstStep, int scanOffStep)
+{
+    if (endOnly) {
+        showWaiting();
+        Arm(scanOffStep, kEndOnlyDelayMs);
+    } else {
+        m_text->setText(text);
+        m_button2->show();
+        Arm(firstStep, kStartDelayMs);
+    }
+}
+
+void PairingExchangeDialog::scanOffReplied(int step, bool failed, int failStep)
+{
+    if (StillWaiting(step))
+        return;
+    setState(pairing::kIdle);
+    if (!ReplyOk()) {
+        Arm(failStep, kPollMs);
+        return;
+    }
+    message(failed ? QStringLiteral("The pairing process failed.") : QStringLiteral("The pairing process is canceled."),
+            MsgIconError);
+    end();
 }
 
 void PairingExchangeDialog::OnButton2()

@@ -29,6 +29,12 @@ protected:
     void communicationError();
     // Text shown, OK and Cancel hidden.
     void showWaiting();
+    // A pairing scan's first step: in end-only mode "Waiting..." and the
+    // scan-off, else the run's own text and first step with Cancel shown.
+    void openRun(bool endOnly, const QString& text, int firstStep, int scanOffStep);
+    // The scan-off reply: the entry goes idle and the closing message says
+    // whether the pairing failed or was cancelled.
+    void scanOffReplied(int step, bool failed, int failStep);
     void end() { Finish(QDialog::Accepted); }
     void OnButton2() override;
 

@@ -6,14 +6,9 @@
 #include "link/LinkResult.h"
 #include "model/DeviceRecords.h"
 
-#include <QLabel>
-#include <QPushButton>
-
 namespace {
 enum Step { kScanOn = 0, kScanOnDone = 1, kReadList = 2, kListRead = 3, kEnd = 4, kFailed = 5,
             kScanOff = 7, kScanOffDone = 8, kFailedOff = 9 };
-constexpr std::uint32_t kStartDelayMs = 100;
-constexpr std::uint32_t kEndOnlyDelayMs = 300;
 } // namespace
 
 CPairingListReq::CPairingListReq(DeviceFrame& frame, QWidget* parent)
@@ -24,14 +19,7 @@ CPairingListReq::CPairingListReq(DeviceFrame& frame, QWidget* parent)
 void CPairingListReq::OnOpen()
 {
     m_polls = 0;
-    if (m_endOnly) {
-        showWaiting();
-        Arm(kScanOff, kEndOnlyDelayMs);
-    } else {
-        m_text->setText(QStringLiteral("Scanning..."));
-        m_button2->show();
-        Arm(kScanOn, kStartDelayMs);
-    }
+    openRun(m_endOnly, QStringLiteral("Scanning..."), kScanOn, kScanOff);
 }
 
 void CPairingListReq::OnStep(int step)
@@ -109,17 +97,7 @@ void CPairingListReq::OnStep(int step)
         sendRfRemote(rfremote::kOff, kScanOffDone);
         return;
     case kScanOffDone:
-        if (StillWaiting(step))
-            return;
-        setState(pairing::kIdle);
-        if (!ReplyOk()) {
-            Arm(kFailedOff, kPollMs);
-            return;
-        }
-        message(m_endOnly ? QStringLiteral("The pairing process failed.")
-                          : QStringLiteral("The pairing process is canceled."),
-                MsgIconError);
-        end();
+        scanOffReplied(step, m_endOnly, kFailedOff);
         return;
     }
 }

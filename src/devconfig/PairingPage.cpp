@@ -49,6 +49,19 @@ QTreeWidget* PairingPage::addList(int id, int rowHeight, bool coloured)
     return list;
 }
 
+QTreeWidget* PairingPage::addChannelList(int id, int rowHeight)
+{
+    QTreeWidget* list = addList(id, rowHeight, true);
+    list->setColumnCount(3);
+    list->setColumnWidth(0, 0);
+    list->setColumnWidth(1, 250);
+    list->setColumnWidth(2, 220);
+    list->setHeaderLabels({QString(), QStringLiteral("Receiver Channel"), QStringLiteral("Transmitter Name")});
+    list->setHeaderHidden(false);
+    list->header()->setSectionsClickable(false);
+    return list;
+}
+
 QString PairingPage::ChannelLabel(const PairingEntry& entry, bool blankBeforeAddress) const
 {
     QString label = platform::ansiFieldToString(entry.receiverName);

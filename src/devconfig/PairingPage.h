@@ -28,6 +28,9 @@ protected:
     QLabel* addText(int id, const QString& text, int y, int x = 17);
     // The page's list at (15, 64) 470 x 229 with rows `rowHeight` high.
     QTreeWidget* addList(int id, int rowHeight, bool coloured);
+    // A coloured list with the columns "Receiver Channel" and "Transmitter
+    // Name" behind a hidden first one.
+    QTreeWidget* addChannelList(int id, int rowHeight);
     // "<name or address> [CHn][destination]"; `blankBeforeAddress` on the last page.
     QString ChannelLabel(const PairingEntry& entry, bool blankBeforeAddress) const;
     void paintEvent(QPaintEvent* event) override;

@@ -7,14 +7,11 @@
 #include "model/DeviceRecords.h"
 
 #include <QLabel>
-#include <QPushButton>
 
 namespace {
 enum Step { kSelect = 0, kSelected = 1, kReadStatus = 2, kStatusRead = 3, kReadInformation = 4,
             kInformationRead = 5, kReadCheck = 6, kCheckRead = 7, kComplete = 8, kFailed = 9,
             kScanOff = 10, kScanOffDone = 11, kFailedOff = 12 };
-constexpr std::uint32_t kStartDelayMs = 100;
-constexpr std::uint32_t kEndOnlyDelayMs = 300;
 // The check bytes of command 89: result R, status S.
 constexpr std::uint8_t kCheckDone = 0;
 constexpr std::uint8_t kCheckPaired = 1;
@@ -29,14 +26,7 @@ CPairingSelect::CPairingSelect(DeviceFrame& frame, QWidget* parent) : PairingExc
 void CPairingSelect::OnOpen()
 {
     m_polls = 0;
-    if (m_endOnly) {
-        showWaiting();
-        Arm(kScanOff, kEndOnlyDelayMs);
-    } else {
-        m_text->setText(QStringLiteral("Pairing..."));
-        m_button2->show();
-        Arm(kSelect, kStartDelayMs);
-    }
+    openRun(m_endOnly, QStringLiteral("Pairing..."), kSelect, kScanOff);
 }
 
 void CPairingSelect::OnStep(int step)
@@ -131,17 +121,7 @@ void CPairingSelect::OnStep(int step)
         sendRfRemote(rfremote::kOff, kScanOffDone);
         return;
     case kScanOffDone:
-        if (StillWaiting(step))
-            return;
-        setState(pairing::kIdle);
-        if (!ReplyOk()) {
-            Arm(kFailedOff, kPollMs);
-            return;
-        }
-        message(m_endOnly ? QStringLiteral("The pairing process failed.")
-                          : QStringLiteral("The pairing process is canceled."),
-                MsgIconError);
-        end();
+        scanOffReplied(step, m_endOnly, kFailedOff);
         return;
     }
 }

@@ -11,7 +11,6 @@
 #include "model/DeviceRecords.h"
 #include "platform/AnsiText.h"
 
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -20,14 +19,7 @@
 CPairing_Sheet2::CPairing_Sheet2(PairingSheet& sheet) : PairingPage(sheet, kTemplate)
 {
     addText(1092, QStringLiteral("Select the receiver channel to be paired with a transmitter."), 17);
-    m_list = addList(1202, 19, true);
-    m_list->setColumnCount(3);
-    m_list->setColumnWidth(0, 0);
-    m_list->setColumnWidth(1, 250);
-    m_list->setColumnWidth(2, 220);
-    m_list->setHeaderLabels({QString(), QStringLiteral("Receiver Channel"), QStringLiteral("Transmitter Name")});
-    m_list->setHeaderHidden(false);
-    m_list->header()->setSectionsClickable(false);
+    m_list = addChannelList(1202, 19);
     m_fill.setSingleShot(true);
     connect(&m_fill, &QTimer::timeout, this, [this] { Fill(); });
 }

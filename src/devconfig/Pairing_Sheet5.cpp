@@ -5,21 +5,13 @@
 #include "platform/AnsiText.h"
 
 #include <QPainter>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 
 CPairing_Sheet5::CPairing_Sheet5(PairingSheet& sheet) : PairingPage(sheet, kTemplate)
 {
     addText(30018, QStringLiteral("The following pairs are established."), 17, 16);
-    m_list = addList(30017, 20, true);
-    m_list->setColumnCount(3);
-    m_list->setColumnWidth(0, 0);
-    m_list->setColumnWidth(1, 250);
-    m_list->setColumnWidth(2, 220);
-    m_list->setHeaderLabels({QString(), QStringLiteral("Receiver Channel"), QStringLiteral("Transmitter Name")});
-    m_list->setHeaderHidden(false);
-    m_list->header()->setSectionsClickable(false);
+    m_list = addChannelList(30017, 20);
 }
 
 void CPairing_Sheet5::OnSetActive()

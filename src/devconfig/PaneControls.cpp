@@ -40,6 +40,12 @@ void PaneCombo::setItems(const QStringList& texts, const QList<int>& values)
     setCurrentIndex(-1);
 }
 
+void PaneCombo::follow(int index)
+{
+    if (!m_dropped && currentIndex() != index)
+        setCurrentIndex(index);
+}
+
 void PaneCombo::wheelEvent(QWheelEvent* e) { e->accept(); }
 
 PaneNameEdit::PaneNameEdit(QWidget* parent, int id, const QRect& rect) : QLineEdit(parent)
@@ -51,6 +57,21 @@ PaneNameEdit::PaneNameEdit(QWidget* parent, int id, const QRect& rect) : QLineEd
     // Blank, letters, digits and @ ! # $ & ( ) + - = [ ] _ only.
     setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[A-Za-z0-9 @!#$&()+=\\[\\]_-]*")), this));
+}
+
+QString PaneNameEdit::committedName() const
+{
+    return committed.contains(QLatin1Char('<')) ? QString() : committed;
+}
+
+bool PaneNameEdit::follow(const QString& name)
+{
+    if (name == committed)
+        return false;
+    committed = name;
+    if (!hasFocus())
+        setText(name);
+    return true;
 }
 
 void PaneNameEdit::focusInEvent(QFocusEvent* e)
@@ -95,4 +116,23 @@ QWidget* makeCheck(QWidget* parent, int id, const QString& text, int x, int y, i
     box->setObjectName(QString::number(id));
     box->setGeometry(x, y, width, 20);
     return box;
+}
+
+void setQlItems(PaneCombo* combo) { combo->setItems({"LOW", "MID", "HIGH"}, {2, 1, 0}); }
+
+int qlIndex(int value) { return value == 0 ? 2 : value == 1 ? 1 : 0; }
+
+void showQl(PaneCombo* combo, std::uint8_t& sensitivity)
+{
+    setQlItems(combo);
+    if (sensitivity > 2)
+        sensitivity = 0;
+    combo->setCurrentIndex(qlIndex(sensitivity));
+}
+
+void showNoQl(PaneCombo* combo)
+{
+    combo->setItems({QStringLiteral("NO FUNCTION")}, {255});
+    combo->setCurrentIndex(0);
+    combo->setEnabled(false);
 }

@@ -37,7 +37,6 @@ const char* const kAlertTexts[8] = {"RF low", "RF over", "QL low", "AF Peak", "T
 const int kAlertY[8] = {74, 102, 130, 158, 186, 214, 242, 270};
 const int kAlertWidth[8] = {65, 70, 65, 70, 150, 135, 170, 150};
 
-int qlIndex(int value) { return value == 0 ? 2 : value == 1 ? 1 : 0; }
 bool qlModel(int model) { return model == kModelDezM07C || model == kModelDezM08C || model == kModelDezM08CK; }
 
 DelayPair pairAt(const std::uint8_t* b) { return {b[0], std::uint16_t(b[1] << 8 | b[2])}; }
@@ -244,17 +243,10 @@ void CUtilForm::fillQl()
     ReceiverRecord* rx = record();
     if (m_baseUnitWindow || !qlModel(rx->modelCode))
         return;
-    if (IsQlAlertSensSupported(rx, m_context.frame->GetDataManager()->host())) {
-        m_ql->setItems({"LOW", "MID", "HIGH"}, {2, 1, 0});
-        // Values the device does not know go back to HIGH.
-        if (rx->receiverBlock.qlAlertSensitivity > 2)
-            rx->receiverBlock.qlAlertSensitivity = 0;
-        m_ql->setCurrentIndex(qlIndex(rx->receiverBlock.qlAlertSensitivity));
-    } else {
-        m_ql->setItems({kNoFunctionText}, {kNoFunction});
-        m_ql->setCurrentIndex(0);
-        m_ql->setEnabled(false);
-    }
+    if (IsQlAlertSensSupported(rx, m_context.frame->GetDataManager()->host()))
+        showQl(m_ql, rx->receiverBlock.qlAlertSensitivity);
+    else
+        showNoQl(m_ql);
     m_ql->move(394, m_receiverType == 1 || m_receiverType == 2 ? 298 : 270);
 }
 
@@ -279,6 +271,16 @@ void CUtilForm::updateDelayTexts()
     m_delayTexts = ComputeDelayTexts(in);
     for (int i = 0; i < 4; ++i)
         m_delayLabels[i]->setText(m_delayTexts[i]);
+}
+
+void CUtilForm::showDelayAndAlerts()
+{
+    const ReceiverRecord* rx = record();
+    m_delayOn->setChecked(rx->receiverBlock.delayAdjust == 1);
+    m_delayOff->setChecked(rx->receiverBlock.delayAdjust != 1);
+    updateDelayTexts();
+    for (int i = 0; i < 8; ++i)
+        m_alerts[i]->setChecked(rx->receiverBlock.alertFunctions[i] != 0);
 }
 
 void CUtilForm::hidePortableControls()
@@ -325,11 +327,7 @@ void CUtilForm::Refresh()
     m_attA->setCurrentIndex(rx->receiverBlock.antAttA);
     m_attB->setCurrentIndex(rx->receiverBlock.antAttB);
     m_sync->setCurrentIndex(rx->receiverBlock.syncSource & 0x0F);
-    m_delayOn->setChecked(rx->receiverBlock.delayAdjust == 1);
-    m_delayOff->setChecked(rx->receiverBlock.delayAdjust != 1);
-    updateDelayTexts();
-    for (int i = 0; i < 8; ++i)
-        m_alerts[i]->setChecked(rx->receiverBlock.alertFunctions[i] != 0);
+    showDelayAndAlerts();
     fillQl();
     const bool online = m_context.frame->IsOnline();
     m_type->setEnabled(!online);
@@ -634,9 +632,7 @@ void CUtilForm::applyDestination(int code)
 void CUtilForm::commitName()
 {
     m_name->update();
-    QString text = m_name->committed;
-    if (text.contains(QLatin1Char('<')))
-        text.clear();
+    const QString text = m_name->committedName();
     if (ReceiverRecord* rx = record()) {
         {
             std::lock_guard lock(m_requester.lock());
@@ -668,32 +664,19 @@ void CUtilForm::refreshTick()
         fillDestinationList();
     const QString rawName = platform::ansiFieldToString(rx->receiverBlock.name);
     const QString name = rawName.isEmpty() ? AddressPlaceholder(m_address) : rawName;
-    if (name != m_name->committed) {
-        m_name->committed = name;
-        if (!m_name->hasFocus())
-            m_name->setText(name);
-        if (titleChanged)
-            titleChanged(name);
-    }
-    const auto follow = [](PaneCombo* c, int value) {
-        if (!c->droppedDown() && c->currentIndex() != value)
-            c->setCurrentIndex(value);
-    };
-    follow(m_dc, rx->receiverBlock.antDcOutput);
+    if (m_name->follow(name) && titleChanged)
+        titleChanged(name);
+    m_dc->follow(rx->receiverBlock.antDcOutput);
     if (m_receiverType == 1 && !m_bandBlock->droppedDown()
         && m_bandBlock->currentData().toInt() != rx->receiverBlock.bandBlock && !m_baseUnitWindow)
         fillBandBlockList();
     if (m_receiverType == 0 && !m_band->droppedDown() && m_band->currentData().toInt() != rx->receiverBlock.band
         && !m_baseUnitWindow)
         fillBandList();
-    follow(m_attA, rx->receiverBlock.antAttA);
-    follow(m_attB, rx->receiverBlock.antAttB);
-    follow(m_sync, rx->receiverBlock.syncSource & 0x0F);
-    m_delayOn->setChecked(rx->receiverBlock.delayAdjust == 1);
-    m_delayOff->setChecked(rx->receiverBlock.delayAdjust != 1);
-    updateDelayTexts();
-    for (int i = 0; i < 8; ++i)
-        m_alerts[i]->setChecked(rx->receiverBlock.alertFunctions[i] != 0);
+    m_attA->follow(rx->receiverBlock.antAttA);
+    m_attB->follow(rx->receiverBlock.antAttB);
+    m_sync->follow(rx->receiverBlock.syncSource & 0x0F);
+    showDelayAndAlerts();
     if (qlModel(rx->modelCode) && IsQlAlertSensSupported(rx, m_context.frame->GetDataManager()->host())
         && !m_ql->droppedDown() && m_ql->count() == 3)
         m_ql->setCurrentIndex(qlIndex(rx->receiverBlock.qlAlertSensitivity));

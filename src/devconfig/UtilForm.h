@@ -54,6 +54,8 @@ private:
     void fillBandList();
     void fillQl();
     void updateDelayTexts();
+    // The delay adjust radios, the system delay texts and the alert checks.
+    void showDelayAndAlerts();
     void hidePortableControls();
     void gpChChanged();
     void onReceiverType(int index);

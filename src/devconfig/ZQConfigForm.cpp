@@ -64,7 +64,6 @@ int shown(const BaseUnitBlock& b, int combo)
     const int v = field(const_cast<BaseUnitBlock&>(b), combo);
     return combo == 5 ? (v & 0x0F) : v;
 }
-int qlIndex(int value) { return value == 0 ? 2 : value == 1 ? 1 : 0; }
 } // namespace
 
 CZQConfigForm::CZQConfigForm(const PropertyWindowContext& context, QWidget* parent, platform::Handle window)
@@ -155,14 +154,9 @@ void CZQConfigForm::fill()
     const bool offline = !m_context.frame->IsOnline();
     const bool loading = m_context.frame->GetDataManager()->host().loadingSettings();
     if ((offline && !loading) || ParseBaseUnitVersion(r) >= 1.07) {
-        m_ql->setItems({"LOW", "MID", "HIGH"}, {2, 1, 0});
-        if (r->baseUnitBlock.qlAlertSensitivity > 2)
-            r->baseUnitBlock.qlAlertSensitivity = 0;
-        m_ql->setCurrentIndex(qlIndex(r->baseUnitBlock.qlAlertSensitivity));
+        showQl(m_ql, r->baseUnitBlock.qlAlertSensitivity);
     } else {
-        m_ql->setItems({"NO FUNCTION"}, {kNoQl});
-        m_ql->setCurrentIndex(0);
-        m_ql->setEnabled(false);
+        showNoQl(m_ql);
         r->baseUnitBlock.qlAlertSensitivity = kNoQl;
     }
 }
@@ -224,9 +218,7 @@ void CZQConfigForm::onQl(int index)
 void CZQConfigForm::commitName()
 {
     m_name->update();
-    QString text = m_name->committed;
-    if (text.contains(QLatin1Char('<')))
-        text.clear();
+    const QString text = m_name->committedName();
     if (BaseUnitRecord* r = record()) {
         {
             std::lock_guard lock(m_requester.lock());
@@ -252,21 +244,15 @@ void CZQConfigForm::refresh()
         return;
     }
     const QString name = GetTitleText();
-    if (name != m_name->committed) {
-        m_name->committed = name;
-        if (!m_name->hasFocus())
-            m_name->setText(name);
-        if (titleChanged)
-            titleChanged(name);
-    }
+    if (m_name->follow(name) && titleChanged)
+        titleChanged(name);
     for (int i = 0; i < 7; ++i)
-        if (!m_combos[i]->droppedDown() && m_combos[i]->currentIndex() != shown(r->baseUnitBlock, i))
-            m_combos[i]->setCurrentIndex(shown(r->baseUnitBlock, i));
+        m_combos[i]->follow(shown(r->baseUnitBlock, i));
     for (int i = 0; i < 8; ++i)
         m_checks[i]->setChecked(r->baseUnitBlock.alertFunctions[i] != 0);
     if (IsBaseUnitVersionSupported(r, m_context.frame->GetDataManager()->host()) && !m_ql->droppedDown()) {
         if (m_ql->count() != 3)
-            m_ql->setItems({"LOW", "MID", "HIGH"}, {2, 1, 0});
+            setQlItems(m_ql);
         m_ql->setCurrentIndex(qlIndex(r->baseUnitBlock.qlAlertSensitivity));
     }
     SetLockState(m_locked);
