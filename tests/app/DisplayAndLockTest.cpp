@@ -1,6 +1,7 @@
 // The display-settings dialog with its previews, and the setting lock's two
 // dialogs with their password rules, driven with keys and clicks.
 #include "ShellFixture.h"
+#include "common/Screenshot.h"
 
 #include "app/GpControlSet.h"
 #include "app/ProgramShellServices.h"
@@ -49,7 +50,7 @@ protected:
     }
     void keep(QWidget& w, const char* name)
     {
-        w.grab().save(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromLatin1(name));
+        saveScreenshot(w, QString::fromLatin1(name));
     }
 };
 
@@ -74,7 +75,7 @@ TEST_F(DisplayLockTest, DisplaySettingsTabsFollowTheKeysAndEscapeDoesNothing)
     CMainFrame& f = quietFrame();
     CGpControlSet d(&f);
     showActive(d);
-    keep(d, "display-settings.png");
+    keep(d, "display-settings");
     EXPECT_EQ(d.size(), QSize(657, 648));
     EXPECT_EQ(visibleBoxes(d).size(), 34u);
     EXPECT_EQ(QApplication::focusWidget(), d.tabButton(0));
@@ -209,7 +210,7 @@ TEST_F(DisplayLockTest, LockNeedsTwoEqualPasswordsAndStoresOnlyTheirHash)
     CMainFrame& f = quietFrame();
     CSettingLock d(&f);
     showActive(d);
-    keep(d, "setting-lock.png");
+    keep(d, "setting-lock");
     EXPECT_EQ(d.size(), QSize(312, 212));
     EXPECT_FALSE(d.passwordBox()->isEnabled());
     tick(d.lockBox());
@@ -286,7 +287,7 @@ TEST_F(DisplayLockTest, ThePromptAcceptsOnlyTheStoredPassword)
     g_settingLockPasswordHash = makeLockPasswordHash(QStringLiteral("Open7"));
     CSettingLockAccess d;
     showActive(d);
-    keep(d, "setting-lock-access.png");
+    keep(d, "setting-lock-access");
     EXPECT_EQ(d.size(), QSize(300, 180));
     EXPECT_EQ(QApplication::focusWidget(), d.passwordBox());
     QTest::keyClicks(d.passwordBox(), QStringLiteral("open7"));

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "common/Screenshot.h"
 #include "devices/ProcedureFlags.h"
 
 #include "app/ChildView.h"
@@ -566,7 +567,5 @@ TEST_F(ShellTest, FrameScreenshot)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     const QImage shot = f.grab().toImage();
     EXPECT_EQ(shot.size(), f.size());
-    // For looking at the window while building it.
-    if (qEnvironmentVariableIsSet("DEZ_SCREENSHOT"))
-        shot.save(qEnvironmentVariable("DEZ_SCREENSHOT"));
+    saveScreenshot(shot, QStringLiteral("frame"));
 }

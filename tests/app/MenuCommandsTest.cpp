@@ -1,6 +1,7 @@
 // The menu bar driven as a user would (Alt + access key, the menus' own keys),
 // the option commands and their dialogs, and About > Link to Message Log.
 #include "ShellFixture.h"
+#include "common/Screenshot.h"
 
 #include "app/MainMenuBar.h"
 #include "app/OptAFPeakHoldSet.h"
@@ -74,8 +75,7 @@ protected:
     // A popup's screenshot beside the test program, for a person to look at.
     void keep(QWidget* w, const QString& name)
     {
-        w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/menu-") + name
-                       + QStringLiteral(".png"));
+        saveScreenshot(*w, QStringLiteral("menu-") + name);
     }
     QString ini(const char* key) const
     {
@@ -432,8 +432,7 @@ TEST_F(MenuTest, StartupDialogLaysOutEachModeAndOkWritesAllFourKeys)
         EXPECT_EQ(control<QCheckBox>(d, l.mode == 0 ? 1586 : 1589)->text(), fixedText);
         if (l.text1591)
             EXPECT_EQ(control<QRadioButton>(d, 1591)->text(), QString::fromLatin1(l.text1591));
-        d.grab().save(QCoreApplication::applicationDirPath()
-                      + QStringLiteral("/startup-mode%1-region%2.png").arg(l.mode).arg(l.location));
+        saveScreenshot(d, QStringLiteral("startup-mode%1-region%2").arg(l.mode).arg(l.location));
     }
 
     // Option > Startup settings: mode 2, choose 1592 and fix the file-less choice.

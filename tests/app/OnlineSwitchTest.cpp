@@ -2,6 +2,7 @@
 // through the tool bar's buttons, and with recording stand-ins for the
 // dialogs of other subsystems (search, add, reports, setting lock).
 #include "ShellFixture.h"
+#include "common/Screenshot.h"
 #include "config/LockPassword.h"
 
 #include "app/ProgramPaneFactory.h"
@@ -27,7 +28,6 @@
 #include "model/DataManager.h"
 #include "status/StatusPageCount.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
@@ -149,7 +149,7 @@ protected:
     {
         deviceList()->deviceTree()->expandAll();
         QCoreApplication::processEvents();
-        frame->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name)));
+        saveScreenshot(*frame, QString::fromLatin1(name));
     }
     PlaceholderPane* statusViewer() const { return dynamic_cast<PlaceholderPane*>(frame->GetStatusViewer()); }
 
@@ -165,7 +165,7 @@ TEST_F(OnlineSwitchTest, TheToolBarTakesTheSystemOnlineWhereItIsPolledAndOffline
     startSystem();
     makeProgramFrame();
     registerSystem();
-    grab("online-switch-before.png");
+    grab("online-switch-before");
 
     click(CXToolBar::kOnline);
     ASSERT_EQ(g_online, 1);
@@ -188,7 +188,7 @@ TEST_F(OnlineSwitchTest, TheToolBarTakesTheSystemOnlineWhereItIsPolledAndOffline
     emu.setGone(kRx[0], true);
     EXPECT_TRUE(waitFor([&] { return image(kRx[0]) == CTreeDeviceForm::kImageReceiverLost; }, 10000));
     EXPECT_EQ(image(kRx[1]), CTreeDeviceForm::kImageReceiver);
-    grab("online-switch-after.png");
+    grab("online-switch-after");
 
     click(CXToolBar::kOffline);
     EXPECT_EQ(g_online, 0);
@@ -538,7 +538,7 @@ TEST_F(OnlineSwitchTest, ChannelLabelsListEveryChannelCopyTransmitterNamesAndSto
 
     COptRecvChLabelSet d(f);
     d.show();
-    d.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("channel-labels.png")));
+    saveScreenshot(d, QStringLiteral("channel-labels"));
     // Stand-alone receivers by address, then the base unit's slots in order.
     EXPECT_EQ(labelRows(d), QStringList({
                                 "12|<127.0.0.2>|CH1|Vocal|",

@@ -1,6 +1,7 @@
 // The simple status viewer's frame in the running program: header, group
 // buttons, window settings and the scale kept in the configuration file.
 #include "ShellFixture.h"
+#include "common/Screenshot.h"
 
 #include "app/ProgramPaneFactory.h"
 #include "app/SimpleStatusViewFrame.h"
@@ -100,9 +101,7 @@ TEST_F(SimpleStatusViewFrameTest, DetailDisplayKeepsTheGroupButtonsHidden)
     ssv.show();
     ssv.PreviewGroupControl(0x1FF);
     EXPECT_TRUE(ssv.groupButton(1889)->isVisibleTo(&ssv));
-    const QString keep = qEnvironmentVariable("DEZ_SCREENSHOT_DIR");
-    if (!keep.isEmpty())
-        ssv.grab().save(QDir(keep).filePath(QStringLiteral("simple-frame.png")));
+    saveScreenshot(ssv, QStringLiteral("simple-frame"));
     g_mainDisplay = 0;
 }
 

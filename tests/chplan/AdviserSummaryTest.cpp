@@ -1,5 +1,6 @@
 // The closing page of the adviser and the two channel summaries.
 #include "AdviserWizardFixture.h"
+#include "common/Screenshot.h"
 #include "chplan/CPA_Step7.h"
 #include "chplan/CPA_Step9.h"
 #include "chplan/CPA_Summary.h"
@@ -7,7 +8,6 @@
 #include "controls/CustomXTListCtrl.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
@@ -31,13 +31,6 @@ Rows rowsOf(CpaSummaryDialog& d)
     return rows;
 }
 
-// DEZ_SCREENSHOT_DIR set: the window is saved there to look at.
-void keep(QWidget& w, const QString& name)
-{
-    const QString shots = qEnvironmentVariable("DEZ_SCREENSHOT_DIR");
-    if (!shots.isEmpty())
-        w.grab().save(QDir(shots).filePath(name + QStringLiteral(".png")));
-}
 
 CpaFormatRow channel(int presetType, int groupIndex, const char* groupName, int dispType, const char* name, float mhz)
 {
@@ -74,7 +67,7 @@ TEST(AdviserSummary, RecommendedRowsNumberBandAndGpCh)
     EXPECT_EQ(h.sectionSize(2), d.list().width() - 2 * d.list().frameWidth() - 106);
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    keep(d, QStringLiteral("recommended-summary"));
+    saveScreenshot(d, QStringLiteral("recommended-summary"));
     g_channelNameHeader = header;
     g_channelNameDelimiter = delimiter;
 
@@ -128,7 +121,7 @@ TEST(AdviserSummary, FinishReflectsTheRecommendedGpChAsTicked)
         if (ticked) {
             w.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-            keep(w, QStringLiteral("adviser-complete"));
+            saveScreenshot(w, QStringLiteral("adviser-complete"));
         }
         box->setChecked(ticked);
         // Enter and Escape on the page neither finish nor abort.

@@ -1,4 +1,5 @@
 #include "chplan/CPA_Graph.h"
+#include "common/Screenshot.h"
 #include "config/Config.h"
 #include "spectrum/GraphFixture.h"
 #include "spectrum/StaticGraph.h"
@@ -96,7 +97,7 @@ TEST(CpaGraph, RenderShowsThresholdInUseAndChannelsInPlace)
     ASSERT_NE(picture, nullptr);
     ASSERT_EQ(picture->size(), QSize(806, 196));
     EXPECT_EQ(g.canvas.CachedBitmap(), picture);
-    savePicture(picture, "cpa-graph.png");
+    savePicture(picture, "cpa-graph");
 
     // The threshold line where nothing else is drawn (over TV position 6).
     const QColor threshold = picture->pixelColor(g.xOf(507500), g.graph.ThresholdY());

@@ -2,6 +2,7 @@
 // the threshold in dBm, and a scan of a seeded radio environment whose
 // carriers become the adviser's peaks.
 #include "AdviserFixture.h"
+#include "common/Screenshot.h"
 #include "chplan/CPA_Graph.h"
 #include "chplan/CPA_Step5.h"
 #include "chplan/CPA_Step5_Scan.h"
@@ -183,7 +184,7 @@ TEST_F(Step5, ScanOfTheSeededEnvironmentPutsPeaksOnTheCarriers)
     // The carriers at 606.500 and 606.875 MHz.
     wizard->SetZoom(4);
     wizard->ScrollTo(606 - 470 - 4);
-    wizard->grab().save(QStringLiteral("step5-scan.png"));
+    saveScreenshot(*wizard, QStringLiteral("step5-scan"));
 }
 
 // The item whose value is the stored interval, the last one when none is.

@@ -1,6 +1,7 @@
 // User channel lists (".chplan") in step 7: the line rules, the list read
 // from a file, and "Select file" on the wizard with its messages.
 #include "AdviserWizardFixture.h"
+#include "common/Screenshot.h"
 #include "chplan/CPA_Step7.h"
 #include "controls/MessageBox.h"
 #include "controls/XListCtrlChPlan.h"
@@ -188,11 +189,8 @@ TEST(UserChannelList, SelectFileAppliesTheMatchedList)
     EXPECT_EQ(f.page().list().GetCellText(1, 2), QStringLiteral("User define / 1ch"));
     EXPECT_EQ(f.page().totalText(), QStringLiteral("Total available : 4channels"));
     EXPECT_EQ(m.availableChannels.size(), 4u);
-    const QString shots = qEnvironmentVariable("DEZ_SCREENSHOT_DIR");
-    if (!shots.isEmpty()) {
-        f.wizard->show();
-        f.wizard->grab().save(QDir(shots).filePath(QStringLiteral("adviser-user-list.png")));
-    }
+    f.wizard->show();
+    saveScreenshot(*f.wizard, QStringLiteral("adviser-user-list"));
 }
 
 TEST(UserChannelList, RefusedFilesChangeNothing)

@@ -1,4 +1,5 @@
 #include "controls/CustomEdit.h"
+#include "common/Screenshot.h"
 #include "controls/CustomMsgBox.h"
 #include "controls/CustomMsgBoxEx.h"
 #include "controls/CustomXTListCtrl.h"
@@ -14,7 +15,6 @@
 #include "Printers.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFontInfo>
 #include <QLabel>
 #include <QStyle>
@@ -73,12 +73,10 @@ TEST(Skin, BuiltImagesAreThere)
 TEST(Gallery, EveryControlPaintsInTheDarkLook)
 {
     theme::applyDarkTheme(*qApp);
-    const QString shots = qEnvironmentVariable("DEZ_SCREENSHOT_DIR");
     auto keep = [&](QWidget& w, const QString& name) {
         const QPixmap pixmap = w.grab();
         EXPECT_FALSE(pixmap.isNull()) << name.toStdString();
-        if (!shots.isEmpty())
-            pixmap.save(QDir(shots).filePath(name + QStringLiteral(".png")));
+        saveScreenshot(pixmap.toImage(), name);
     };
 
     CCustomMsgBox box;

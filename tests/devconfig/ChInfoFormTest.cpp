@@ -1,6 +1,7 @@
 // The receiver column of a channel page, in the property window, offline
 // and online against the emulator.
 #include "PropertyWindowFixture.h"
+#include "common/Screenshot.h"
 
 #include "controls/DspOptComboBox.h"
 #include "devconfig/ChInfoForm.h"
@@ -12,7 +13,6 @@
 #include "../devsim/Layout.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSpinBox>
@@ -98,7 +98,7 @@ TEST_F(ChInfoFormTest, FixedReceiversHaveNoBandOrCodecChoice)
             EXPECT_FALSE(combo->isEnabled()) << id;
         }
         if (model == kModelDezM07C)
-            pane.grab().save(QDir::temp().filePath(QStringLiteral("dez-ch1-offline.png")));
+            saveScreenshot(pane, QStringLiteral("dez-ch1-offline"));
     }
 }
 
@@ -127,7 +127,7 @@ TEST_F(ChInfoFormTest, BandOutsideTheRecommendedSetAndTheSameBandAgain)
     emit band->activated(0);
     pumpFor(100);
     EXPECT_EQ(count(kRx, cmd::Band), 0);
-    pane.grab().save(QDir::temp().filePath(QStringLiteral("dez-ch1-online.png")));
+    saveScreenshot(pane, QStringLiteral("dez-ch1-online"));
 }
 
 TEST_F(ChInfoFormTest, EncryptionOffAndTheStopQuestion)
@@ -430,7 +430,7 @@ TEST_F(ChInfoFormTest, NoTransmitterDataOnline)
     for (int id : {50129, 1621, 50118, 50019, 1630, 50126, 1631, 50128, 50122, 1622, 1623, 1624})
         EXPECT_FALSE(in(pane, id)->isEnabled()) << id;
     EXPECT_TRUE(in(pane, 50117)->isEnabled());
-    pane.grab().save(QDir::temp().filePath(QStringLiteral("dez-ch1-tx-nodata.png")));
+    saveScreenshot(pane, QStringLiteral("dez-ch1-tx-nodata"));
 
     {
         std::lock_guard lock(device.mutex());
@@ -443,7 +443,7 @@ TEST_F(ChInfoFormTest, NoTransmitterDataOnline)
     EXPECT_EQ(in<QComboBox>(pane, 50117)->currentText(), "ACTIVE");
     EXPECT_EQ(in<QLineEdit>(pane, 1631)->text(), "OFF");
     EXPECT_TRUE(in(pane, 1621)->isEnabled());
-    pane.grab().save(QDir::temp().filePath(QStringLiteral("dez-ch1-tx-online.png")));
+    saveScreenshot(pane, QStringLiteral("dez-ch1-tx-online"));
 }
 
 // Online, every transmitter control writes its record and sends its one SET.

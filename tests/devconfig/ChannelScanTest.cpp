@@ -1,6 +1,7 @@
 // The active and the clear channel scan against the emulator: the requests
 // of each path, the values set back, the texts shown, the poll limits.
 #include "ExchangeFixture.h"
+#include "common/Screenshot.h"
 
 #include "config/Config.h"
 #include "devconfig/ChannelScanActive.h"
@@ -10,7 +11,6 @@
 #include "model/DeviceRecords.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QTreeWidget>
 
@@ -58,7 +58,7 @@ protected:
                  [&d, textId, text, shot] {
                      *text = textOf(d, textId);
                      if (!shot.isEmpty())
-                         d.grab().save(QDir::temp().filePath(shot));
+                         saveScreenshot(d, shot);
                      click(d, 1);
                  });
         };
@@ -83,7 +83,7 @@ TEST_F(ChannelScanTest, ActiveResultTakenSetsTheChannelFound)
     answerDialog = [&](QDialog& d) {
         if (dynamic_cast<CChannelScanActiveResult*>(&d)) {
             shownText = textOf(d, 1211);
-            d.grab().save(QDir::temp().filePath(QStringLiteral("dez-active-result.png")));
+            saveScreenshot(d, QStringLiteral("dez-active-result"));
             return 1;
         }
         return -1;
@@ -110,7 +110,7 @@ TEST_F(ChannelScanTest, ActiveNotDetectedCancelledAndContinued)
     }
     channel(0).channelStatus.channelNumber = 3;
     QString text;
-    closeOnEnd(1209, &text, QStringLiteral("dez-active-not-detect.png"));
+    closeOnEnd(1209, &text, QStringLiteral("dez-active-not-detect"));
     CChannelScanActive first(*frame);
     EXPECT_EQ(runStart(first), QDialog::Accepted);
     EXPECT_EQ(text, "Not Detect");
@@ -166,7 +166,7 @@ TEST_F(ChannelScanTest, CancelledScansAreStopped)
         // Meanwhile the channel moved on; the stop carries what the record holds.
         ch.channelStatus.group = 7;
         QString text;
-        closeOnEnd(active ? 1209 : 1200, &text, active ? QStringLiteral("dez-active-canceled.png") : QString());
+        closeOnEnd(active ? 1209 : 1200, &text, active ? QStringLiteral("dez-active-canceled") : QString());
         dialog->SetMode(ChannelScanDialog::kModeStop);
         EXPECT_EQ(dialog->DoModal(), QDialog::Accepted);
         EXPECT_EQ(text, "Canceled");
@@ -263,7 +263,7 @@ TEST_F(ChannelScanTest, ClearListChoicesRejectionsAndCancel)
             s.rows << list->topLevelItem(i)->text(1);
         lists.push_back(s);
         if (lists.size() == 1)
-            d.grab().save(QDir::temp().filePath(QStringLiteral("dez-clear-list.png")));
+            saveScreenshot(d, QStringLiteral("dez-clear-list"));
         const int choice = choices.at(lists.size() - 1);
         if (choice == -2)
             return 0;

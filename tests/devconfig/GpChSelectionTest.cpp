@@ -2,6 +2,7 @@
 // what OK writes, the lists it offers, and the next channel proposed after
 // a transmitter mismatch.
 #include "ExchangeFixture.h"
+#include "common/Screenshot.h"
 
 #include "controls/DspOptComboBox.h"
 #include "devconfig/PropertyGpChSelection.h"
@@ -9,7 +10,6 @@
 #include "model/ChannelPlanTree.h"
 #include "model/DeviceRecords.h"
 
-#include <QDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -119,7 +119,7 @@ TEST_F(GpChSelectionTest, OfflineOkAndCancel)
         rows = list(d)->topLevelItemCount();
         EXPECT_EQ(selectedRow(d), 0);
         EXPECT_EQ(combo(d)->currentData().toInt(), groups[0]);
-        d.grab().save(QDir::temp().filePath(QStringLiteral("dez-gpch-selection.png")));
+        saveScreenshot(d, QStringLiteral("dez-gpch-selection"));
         chooseRow(d, 2);
         click(d, 1);
     };

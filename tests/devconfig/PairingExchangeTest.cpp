@@ -1,13 +1,13 @@
 // The pairing exchanges against the emulator: the list request, the select
 // and the cancel, their requests, the entry's states and the texts shown.
 #include "ExchangeFixture.h"
+#include "common/Screenshot.h"
 
 #include "devconfig/PairingCancel.h"
 #include "devconfig/PairingListReq.h"
 #include "devconfig/PairingSelect.h"
 #include "model/DeviceRecords.h"
 
-#include <QDir>
 #include <cstring>
 
 using namespace xtest;
@@ -78,7 +78,7 @@ TEST_F(PairingExchangeTest, ListRequestWaitsForTheFirstNames)
     });
     whileRunning = [this](QDialog& d) {
         once([this] { return !emu.frames(kRx, cmd::PairingList).empty(); },
-             [&d] { d.grab().save(QDir::temp().filePath(QStringLiteral("dez-pairing-scanning.png"))); });
+             [&d] { saveScreenshot(d, QStringLiteral("dez-pairing-scanning")); });
     };
     int polls = -1;
     EXPECT_EQ(listRequest(&polls), QDialog::Accepted);
@@ -159,7 +159,7 @@ TEST_F(PairingExchangeTest, CancelWhileScanningLeavesTheScanToTheCancelDialog)
     EXPECT_EQ(listRequest(), QDialog::Rejected);
     EXPECT_EQ(int(entry->state), 0);
     EXPECT_EQ(deviceRemote(), 2);
-    whileRunning = [](QDialog& d) { d.grab().save(QDir::temp().filePath(QStringLiteral("dez-pairing-cancel.png"))); };
+    whileRunning = [](QDialog& d) { saveScreenshot(d, QStringLiteral("dez-pairing-cancel")); };
     EXPECT_EQ(cancel(), QDialog::Accepted);
     EXPECT_EQ(deviceRemote(), 0);
     EXPECT_EQ(valuesOf(kRx, cmd::RfRemote), (std::vector<int>{2, 0}));

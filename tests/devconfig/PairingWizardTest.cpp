@@ -2,13 +2,13 @@
 // would: the pages and buttons of each path, the table they build, the
 // exchanges they run and the pairs they list.
 #include "ExchangeFixture.h"
+#include "common/Screenshot.h"
 
 #include "devconfig/PairingDetectedPage.h"
 #include "devconfig/PairingWizard.h"
 #include "devconfig/PropertyPairingWizard.h"
 #include "model/DeviceRecords.h"
 
-#include <QDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -64,7 +64,7 @@ protected:
     }
     static void shot(PairingSheet& s, const char* name)
     {
-        s.grab().save(QDir::temp().filePath(QString::fromLatin1(name)));
+        saveScreenshot(s, QString::fromLatin1(name));
     }
     static void choose(QTreeWidget* l, int row)
     {
@@ -86,7 +86,7 @@ TEST_F(PairingWizardTest, MainWizardPairsAChannelAndGoesOn)
         EXPECT_EQ(s.ActiveIndex(), 0);
         EXPECT_EQ(s.WizardButtons(), PairingSheet::kNext);
         EXPECT_FALSE(s.AbortButton()->isEnabled());
-        shot(s, "dez-pairing-page1.png");
+        shot(s, "dez-pairing-page1");
         s.NextButton()->click();
         EXPECT_EQ(s.ActiveIndex(), 1);
         EXPECT_EQ(s.WizardButtons(), PairingSheet::kBack) << "until the list is filled";
@@ -98,19 +98,19 @@ TEST_F(PairingWizardTest, MainWizardPairsAChannelAndGoesOn)
         EXPECT_TRUE(rows(channels, 1)[1].startsWith("STAGE L [CH2]["));
         EXPECT_TRUE(rows(channels, 1)[2].startsWith(rx2 + " [CH1]["));
         EXPECT_EQ(channels->currentItem(), channels->topLevelItem(0));
-        shot(s, "dez-pairing-page2.png");
+        shot(s, "dez-pairing-page2");
         choose(channels, 1);
         s.NextButton()->click();
         EXPECT_EQ(s.ActiveIndex(), 2);
         EXPECT_EQ(s.WizardButtons(), kBackNext);
-        shot(s, "dez-pairing-page3.png");
+        shot(s, "dez-pairing-page3");
         s.NextButton()->click(); // the scan runs
         ASSERT_EQ(s.ActiveIndex(), 3);
         EXPECT_EQ(s.WizardButtons(), PairingSheet::kNext);
         EXPECT_TRUE(s.AbortButton()->isEnabled());
         QTreeWidget* detected = list(s, 30019);
         EXPECT_EQ(rows(detected, 0), (QStringList{" HAND-A", " BODY-B"}));
-        shot(s, "dez-pairing-page4.png");
+        shot(s, "dez-pairing-page4");
         choose(detected, 1);
         s.NextButton()->click(); // the select runs
         ASSERT_EQ(s.ActiveIndex(), 4);
@@ -121,7 +121,7 @@ TEST_F(PairingWizardTest, MainWizardPairsAChannelAndGoesOn)
         QTreeWidget* pairs = list(s, 30017);
         EXPECT_EQ(rows(pairs, 2), (QStringList{"", "BODY-B", "", ""}));
         EXPECT_TRUE(rows(pairs, 1)[2].startsWith(" " + rx2)) << "a blank before the address";
-        shot(s, "dez-pairing-page5.png");
+        shot(s, "dez-pairing-page5");
         s.BackButton()->click();
         EXPECT_EQ(s.ActiveIndex(), 1);
         EXPECT_EQ(s.BackButton()->text(), "< Previous");
@@ -202,7 +202,7 @@ TEST_F(PairingWizardTest, PaneWizardPairsItsOneChannel)
     scenario = [this](PairingSheet& s) {
         EXPECT_EQ(s.WizardButtons(), PairingSheet::kNext);
         EXPECT_TRUE(s.AbortButton()->isEnabled());
-        shot(s, "dez-pane-pairing-page1.png");
+        shot(s, "dez-pane-pairing-page1");
         s.NextButton()->click();
         ASSERT_EQ(s.ActiveIndex(), 1);
         EXPECT_EQ(s.m_pollCount, 1);
@@ -218,7 +218,7 @@ TEST_F(PairingWizardTest, PaneWizardPairsItsOneChannel)
         EXPECT_GE(page->PollCount(), 2) << "the count goes on from the list request's";
         EXPECT_EQ(page->ShownCount(), 2);
         EXPECT_EQ(s.WizardButtons(), PairingSheet::kNext);
-        shot(s, "dez-pane-pairing-page2.png");
+        shot(s, "dez-pane-pairing-page2");
         choose(detected, 0);
         s.NextButton()->click();
         ASSERT_EQ(s.ActiveIndex(), 2);
@@ -228,7 +228,7 @@ TEST_F(PairingWizardTest, PaneWizardPairsItsOneChannel)
         ASSERT_EQ(pairs->topLevelItemCount(), 1);
         EXPECT_TRUE(pairs->topLevelItem(0)->text(1).startsWith("STAGE L [CH2]["));
         EXPECT_EQ(pairs->topLevelItem(0)->text(2), "HAND-A");
-        shot(s, "dez-pane-pairing-page3.png");
+        shot(s, "dez-pane-pairing-page3");
         s.FinishButton()->click();
     };
     CPropertyPairingWizard wizard(*frame);

@@ -1,12 +1,12 @@
 // The search report in its three modes: the rows, their order, the texts,
 // and the slot-changed flags mode 1 clears.
 #include "RegistrationFixture.h"
+#include "common/Screenshot.h"
 
 #include "controls/XListCtrl.h"
 #include "devices/CollectCustomCheckDlg.h"
 #include "platform/AnsiText.h"
 
-#include <QDir>
 
 using namespace regtest;
 using linktest::net;
@@ -25,7 +25,7 @@ std::vector<QString> column(const CXListCtrl& list, int c)
 void grab(QWidget& w, const QString& name)
 {
     w.show();
-    w.grab().save(QDir::temp().filePath(name));
+    saveScreenshot(w, name);
 }
 
 } // namespace
@@ -64,7 +64,7 @@ TEST_F(ReportTest, ChangedBaseUnitsAreListedOnceAndTheirFlagsCleared)
     EXPECT_EQ(column(*dlg.list(), 1), (std::vector<QString>{"10.0.0.2", "10.0.0.4"}));
     EXPECT_EQ(column(*dlg.list(), 2), (std::vector<QString>{"", "Stage left"}));
     EXPECT_FALSE(frame->data.IsAnyBaseUnitChanged());
-    grab(dlg, QStringLiteral("report-mode1.png"));
+    grab(dlg, QStringLiteral("report-mode1"));
 
     // Nothing changed: an empty list.
     CCollectCustomCheckDlg again(frame->data, CCollectCustomCheckDlg::kModeBaseUnits);
@@ -84,5 +84,5 @@ TEST_F(ReportTest, ConflictsAreOrderedWithTheLastOctetWeighingMost)
     std::vector<std::uint32_t> left;
     frame->data.GetConflictAddresses(left);
     EXPECT_EQ(left.size(), 3u);
-    grab(dlg, QStringLiteral("report-mode2.png"));
+    grab(dlg, QStringLiteral("report-mode2"));
 }

@@ -1,6 +1,7 @@
 // The add dialog offline: the address checks with their texts and
 // corrections, both layouts, the kind change, and what it registers.
 #include "RegistrationFixture.h"
+#include "common/Screenshot.h"
 
 #include "controls/IpAddressEdit.h"
 #include "controls/MessageBox.h"
@@ -119,7 +120,7 @@ TEST_F(DeviceAddTest, BaseUnitLayoutChecksEverySlotAndRefusesEqualAddresses)
 {
     open();
     EXPECT_EQ(dialog->size(), CDeviceAdd::kSizeRegion1);
-    dialog->grab().save(QStringLiteral("DeviceAdd_receiver.png"));
+    saveScreenshot(*dialog, QStringLiteral("DeviceAdd_receiver"));
     chooseKind(CDeviceAdd::kKindZqValue);
     EXPECT_EQ(dialog->size(), CDeviceAdd::kSizeRegion1Zq);
     for (int i = 0; i < 3; ++i) {
@@ -129,7 +130,7 @@ TEST_F(DeviceAddTest, BaseUnitLayoutChecksEverySlotAndRefusesEqualAddresses)
         EXPECT_EQ(dialog->slotCombo(i)->currentText(), QStringLiteral("DEZ-H07CK"));
     }
     EXPECT_EQ(dialog->modelCombo()->currentText(), QStringLiteral("ZQ-51"));
-    dialog->grab().save(QStringLiteral("DeviceAdd_zq.png"));
+    saveScreenshot(*dialog, QStringLiteral("DeviceAdd_zq"));
 
     // Unchecking a slot empties it; checking it again gives the slot entry back.
     QTest::mouseClick(dialog->slotBox(1), Qt::LeftButton);
@@ -219,7 +220,7 @@ TEST_F(DeviceAddTest, OtherRegionsUseOneFieldAndTheRadioChoice)
     open();
     EXPECT_EQ(dialog->size(), CDeviceAdd::kSizeOther);
     EXPECT_EQ(dialog->addressField(1944), nullptr);
-    dialog->grab().save(QStringLiteral("DeviceAdd_other.png"));
+    saveScreenshot(*dialog, QStringLiteral("DeviceAdd_other"));
     typeAddress(dialog->addressField(1059), QStringLiteral("224.0.0.1"));
     pressOk();
     EXPECT_EQ(lastText(), QStringLiteral("IP Address(Field1) MSByte Error.\n224 is not a valid entry.\nPlease specify "

@@ -2,6 +2,7 @@
 // records, links, tables and trees, what the other panes are told, when a
 // deletion is refused, and which device the reconnect is run for.
 #include "DeviceListFixture.h"
+#include "common/Screenshot.h"
 
 #include "devconfig/QKVProPertyDlg.h"
 #include "devices/DeviceConnectProc.h"
@@ -270,7 +271,7 @@ TEST_F(DeviceListCommandsTest, TheContextMenuGraysItsItemsByTreeSelectionAndStat
 
     QMenu* menu = form()->BuildContextMenu(form()->ContextMenuState(tree(), deviceItem(kRx)), form());
     menu->popup(QPoint(10, 10));
-    menu->grab().save(QStringLiteral("DeviceListMenu.png"));
+    saveScreenshot(*menu, QStringLiteral("DeviceListMenu"));
     QStringList texts;
     for (QAction* a : menu->actions())
         texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -345,7 +346,7 @@ TEST_F(DeviceInformationTest, OfflineANewReceiverAddressMovesItsRecordLinkAndIte
     constexpr std::uint32_t kNew = 0x0A000009;
     auto dialog = open(kRx);
     EXPECT_EQ(dialog->kind(), CDeviceInformation::kKindReceiver);
-    dialog->grab().save(QStringLiteral("DeviceInformation_receiver.png"));
+    saveScreenshot(*dialog, QStringLiteral("DeviceInformation_receiver"));
     typeInto(dialog->addressField(), kNew);
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
 
@@ -383,7 +384,7 @@ TEST_F(DeviceInformationTest, EntriesAreCheckedBeforeAnythingChanges)
     EXPECT_TRUE(dialog->slotBox(1)->isChecked());
     EXPECT_FALSE(dialog->slotBox(2)->isChecked());
     EXPECT_EQ(dialog->slotField(1)->address(), kSlot2);
-    dialog->grab().save(QStringLiteral("DeviceInformation_zq.png"));
+    saveScreenshot(*dialog, QStringLiteral("DeviceInformation_zq"));
     QTest::mouseClick(dialog->slotBox(2), Qt::LeftButton);
     // A registered address is refused before the slots are compared.
     typeInto(dialog->slotField(2), kSlot1);

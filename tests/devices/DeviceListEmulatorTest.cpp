@@ -3,11 +3,11 @@
 // operator adds them, shown offline and online, and a receiver that goes
 // silent and comes back.
 #include "DeviceListFixture.h"
+#include "common/Screenshot.h"
 
 #include "devsim/NetEmulator.h"
 #include "link/CommandTable.h"
 
-#include <QDir>
 
 namespace {
 
@@ -47,7 +47,7 @@ protected:
     {
         tree()->expandAll();
         QCoreApplication::processEvents();
-        form()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name)));
+        saveScreenshot(*form(), QString::fromLatin1(name));
     }
     int image(std::uint32_t value) const { return CViewTree::ItemImage(item(value)); }
 
@@ -76,7 +76,7 @@ TEST_F(DeviceListEmulatorTest, TheSystemOfflineAndOnlineAndAReceiverThatGoesSile
         EXPECT_EQ(CViewTree::ItemImage(unit->child(s)->child(1)), 10 + 4 * s);
     }
     ASSERT_EQ(form()->remoteUnitTree()->topLevelItemCount(), 1);
-    grab("device-list-offline.png");
+    grab("device-list-offline");
 
     // Online: every link connected, the tree rebuilt, the devices polled.
     g_online = 1;
@@ -97,13 +97,13 @@ TEST_F(DeviceListEmulatorTest, TheSystemOfflineAndOnlineAndAReceiverThatGoesSile
     EXPECT_EQ(image(net(kRx[3])), CTreeDeviceForm::kImageReceiver);
     EXPECT_EQ(image(net(kZq)), CTreeDeviceForm::kImageZq);
     EXPECT_EQ(CViewTree::ItemImage(form()->remoteUnitTree()->topLevelItem(0)), CTreeDeviceForm::kImageZav);
-    grab("device-list-online.png");
+    grab("device-list-online");
 
     // Silent: lost; back after the next answered request.
     emu.setBehaviour(kRx[3], {.silent = true});
     ASSERT_TRUE(waitFor([&] { return image(net(kRx[3])) == CTreeDeviceForm::kImageReceiverLost; }, 10000));
     EXPECT_EQ(image(net(kRx[2])), CTreeDeviceForm::kImageReceiver);
-    grab("device-list-lost.png");
+    grab("device-list-lost");
 
     // Back through a reconnect, which may talk to a lost device.
     emu.setBehaviour(kRx[3], {});

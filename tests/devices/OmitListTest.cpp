@@ -1,6 +1,7 @@
 // The omitted-address list editor and its two address dialogs: the table
 // kept sorted, the refusals with their texts and captions, and deletion.
 #include "RegistrationFixture.h"
+#include "common/Screenshot.h"
 
 #include "controls/IpAddressEdit.h"
 #include "controls/MessageBox.h"
@@ -75,7 +76,7 @@ protected:
 
 TEST_F(OmitListTest, EntriesAreKeptInHostOrderAndRefusedWhenTakenOrListed)
 {
-    editor->grab().save(QStringLiteral("OmitList_empty.png"));
+    saveScreenshot(*editor, QStringLiteral("OmitList_empty"));
     add(QStringLiteral("192.168.0.20"));
     add(QStringLiteral("192.168.0.3"));
     add(QStringLiteral("10.0.0.200"));
@@ -83,7 +84,7 @@ TEST_F(OmitListTest, EntriesAreKeptInHostOrderAndRefusedWhenTakenOrListed)
     EXPECT_EQ(table(), (std::vector<std::uint32_t>{netAddress(10, 0, 0, 200), netAddress(192, 168, 0, 3),
                                                    netAddress(192, 168, 0, 20)}));
     EXPECT_TRUE(shown().empty());
-    editor->grab().save(QStringLiteral("OmitList_three.png"));
+    saveScreenshot(*editor, QStringLiteral("OmitList_three"));
 
     ASSERT_TRUE(registration(RegistrationPath::ManualAdd).RegisterReceiver(netAddress(10, 0, 0, 1), false, 3));
     const BaseUnitSlotEntry none[3];

@@ -2,12 +2,12 @@
 // phase, the devices it passes over, the closing of receivers the program
 // cannot serve, the restart of polling, the progress bar and the result lists.
 #include "SequenceFixture.h"
+#include "common/Screenshot.h"
 
 #include "controls/XListCtrlChPlan.h"
 #include "devices/SystemVersionInfo.h"
 #include "model/ModelTables.h"
 
-#include <QDir>
 
 #include <cstring>
 
@@ -49,7 +49,7 @@ protected:
     std::vector<int> progress;
     // Filled while the result dialog is up.
     std::vector<QString> receiverVersions, receiverNames, remoteVersions, receiverTypes;
-    QString shot;
+    bool resultShown = false;
 
     void SetUp() override
     {
@@ -63,8 +63,8 @@ protected:
                 receiverNames = column(result->receiverList(), 4);
                 receiverVersions = column(result->receiverList(), 5);
                 remoteVersions = column(result->remoteList(), 3);
-                shot = QDir::temp().filePath(QStringLiteral("dez-version-result.png"));
-                result->grab().save(shot);
+                resultShown = true;
+                saveScreenshot(*result, QStringLiteral("dez-version-result"));
                 return 1;
             }
             return runProcessDialogs(d);
@@ -173,7 +173,7 @@ TEST_F(VersionQueryTest, TheResultListsShowVersionsNoDataAndOld)
     EXPECT_EQ(receiverTypes[7], QStringLiteral("DEZ-H07CK"));
     EXPECT_EQ(remoteVersions[0], QStringLiteral("Old"));
     EXPECT_EQ(remoteVersions[1], QStringLiteral("2.10"));
-    EXPECT_TRUE(QFileInfo::exists(shot));
+    EXPECT_TRUE(resultShown);
 }
 
 TEST_F(VersionQueryTest, AnOldTransmitterIsListedOld)

@@ -2,6 +2,7 @@
 // file dialog, and the load they start (its mode and the records it starts
 // from) after the question.
 #include "files/SingleSettingFile.h"
+#include "common/Screenshot.h"
 #include "files/SingleSettingGlobals.h"
 #include "files/SingleSettingView.h"
 #include "files/SingleSettingViewHost.h"
@@ -141,8 +142,7 @@ protected:
     void grab(QWidget& view, const char* name)
     {
         view.show();
-        if (const QByteArray folder = qgetenv("DEZ_SHOT_DIR"); !folder.isEmpty())
-            view.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name) + ".png");
+        saveScreenshot(view, QString::fromLatin1(name));
         view.hide();
     }
 

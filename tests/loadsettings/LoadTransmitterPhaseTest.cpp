@@ -1,6 +1,7 @@
 // The transmitter phase of the all-devices load (mode 1): sleep, load and
 // restore passes against emulated receivers and their transmitters.
 #include "AllDevicesFixture.h"
+#include "common/Screenshot.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -163,9 +164,7 @@ TEST_F(LoadTransmitterPhaseTest, TheDialogShowsTheTransmitterBeingLoadedAndTheBa
             shown = dlg.m_statusText;
             label = dlg.findChild<QLabel*>("1549")->text();
             position = dlg.findChild<QProgressBar*>("1550")->value();
-            const QString png = QString::fromUtf8(qgetenv("DEZ_LOAD_SCREENSHOT"));
-            if (!png.isEmpty())
-                dlg.grab().save(png);
+            saveScreenshot(dlg, QStringLiteral("load-transmitter-phase"));
         }
         return RunAllDevicesStep(dlg, step);
     });

@@ -2,6 +2,7 @@
 // the devices, what OK sends and writes, the base-unit form, the results the
 // caller reads, and Abort.
 #include "ReceiverDialogFixture.h"
+#include "common/Screenshot.h"
 
 #include "devsim/Layout.h"
 #include "model/DeviceRecords.h"
@@ -10,7 +11,6 @@
 #include "proplist/SetTblSettingChange.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -95,7 +95,7 @@ TEST_F(AlertSettingTest, ThirdStateLeavesTheFunctionAlone)
         opened = dlg.Box(kRfLow)->checkState();
         codecShown = dlg.Box(kCodec)->isVisible();
         dlg.Box(kRfOver)->setChecked(true);
-        dlg.grab().save(QDir::temp().filePath(QStringLiteral("dez-alert-setting.png")));
+        saveScreenshot(dlg, QStringLiteral("dez-alert-setting"));
     });
     EXPECT_EQ(code, 1);
     EXPECT_EQ(opened, Qt::PartiallyChecked);

@@ -1,6 +1,7 @@
 // Changes of several rows: the progress dialog, the walk over the rows with
 // its per-receiver rule, refusals and Abort, and group control's ATT steps.
 #include "PropertyListFixture.h"
+#include "common/Screenshot.h"
 
 #include "controls/MultiChangeProgress.h"
 #include "controls/XListComboBox.h"
@@ -17,7 +18,6 @@
 #include "proplist/SetTblSettingChange.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -122,7 +122,7 @@ TEST(SetTblSettingChange, StatusLineFollowsTheRecords)
     progress(dialog, 40, false, QStringLiteral("CH2"));
     EXPECT_EQ(dialog.StatusText(), "Now setting STAGE L [CH2] ...");
     EXPECT_EQ(dialog.Percent(), 40);
-    dialog.grab().save(QDir::temp().filePath(QStringLiteral("dez-setting-change.png")));
+    saveScreenshot(dialog, QStringLiteral("dez-setting-change"));
     EXPECT_EQ(dialog.windowTitle(), "Delay Adjust");
     progress(dialog, 50, false, QString());
     EXPECT_EQ(dialog.StatusText(), "Now setting STAGE L  ...");

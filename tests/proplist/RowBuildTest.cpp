@@ -1,4 +1,5 @@
 #include "PropertyListFixture.h"
+#include "common/Screenshot.h"
 
 using namespace proptest;
 
@@ -217,7 +218,7 @@ TEST_F(PropertyListTest, DisconnectedReceiverOnlineIsGreyFromColumnThree)
 }
 
 // A full page: 41 receivers of every model, portable ones in base units.
-// DEZ_PROPLIST_SHOT names a PNG file to look at the page in.
+// With DEZ_SCREENSHOT_DIR set the page is saved there, left and right half.
 TEST_F(PropertyListTest, FullPageOfMixedModels)
 {
     const std::uint8_t models[] = {kModelDezM07C, kModelDezM08C, kModelDezM08CK, kModelDezH07CK};
@@ -239,10 +240,9 @@ TEST_F(PropertyListTest, FullPageOfMixedModels)
         const bool portable = receivers[std::size_t(row / 2)]->modelCode == kModelDezH07CK;
         EXPECT_EQ(text(row, 2) == kNoFunction, !portable) << row;
     }
-    if (const QString shot = qEnvironmentVariable("DEZ_PROPLIST_SHOT"); !shot.isEmpty()) {
-        form->grab().save(shot);
+    if (saveScreenshot(*form, QStringLiteral("proplist-rows"))) {
         grid().scrollTo(grid().model()->index(0, 47));
-        form->grab().save(QString(shot).replace(QStringLiteral(".png"), QStringLiteral("-right.png")));
+        saveScreenshot(*form, QStringLiteral("proplist-rows-right"));
     }
 }
 

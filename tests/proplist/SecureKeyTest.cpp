@@ -2,13 +2,12 @@
 // channel's run in each of its outcomes, the message it ends with, Cancel
 // and the stop-only run, and the multi-channel run over a list.
 #include "ReceiverDialogFixture.h"
+#include "common/Screenshot.h"
 
 #include "model/DeviceRecords.h"
 #include "proplist/SecureKeyWait.h"
 #include "proplist/SecureKeyWaitMulti.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -151,7 +150,7 @@ TEST_F(SecureKeyTest, CancelClosesAtOnceAndTheStopOnlyRunConfirms)
     script(kRx, {kBusyForever, 1, 0});
     whileRunning = [this](QDialog& d) {
         when(kRx, cmd::SecureKeyStatus, [&d] {
-            d.grab().save(QDir::temp().filePath(QStringLiteral("dez-secure-key.png")));
+            saveScreenshot(d, QStringLiteral("dez-secure-key"));
             // Escape works as Cancel while Cancel can be pressed.
             QTest::keyClick(&d, Qt::Key_Escape);
         });
@@ -235,14 +234,13 @@ TEST_F(SecureKeyMultiTest, DisconnectedReceiverIsSkippedWithResult0)
     multi.AddChannel(channelId(kRx, 0), 0, QStringLiteral("A"));
     multi.AddChannel(channelId(kRx2, 0), 1, QStringLiteral("B"));
     multi.AddChannel(channelId(kRx3, 0), 2, QStringLiteral("C"));
-    const QString shot = QDir::temp().filePath(QStringLiteral("dez-secure-key-multi.png"));
     QString textMidRun;
     int progressMidRun = -1;
     whileRunning = [&](QDialog& d) {
         when(kRx3, cmd::SecureKeyStatus, [&] {
             textMidRun = d.findChild<QLabel*>(QStringLiteral("1554"))->text();
             progressMidRun = d.findChild<QProgressBar*>(QStringLiteral("1553"))->value();
-            d.grab().save(shot);
+            saveScreenshot(d, QStringLiteral("dez-secure-key-multi"));
         });
     };
     EXPECT_EQ(multi.Run(), 1);
@@ -254,7 +252,6 @@ TEST_F(SecureKeyMultiTest, DisconnectedReceiverIsSkippedWithResult0)
     EXPECT_EQ(requestsOf(emu, kRx3), (Requests{"G16", "S35/1", "G38/1", "G38/1", "S33/1"}));
     EXPECT_EQ(textMidRun, "Now setting C [CH1] ...");
     EXPECT_EQ(progressMidRun, 66);
-    EXPECT_TRUE(QFileInfo::exists(shot));
 }
 
 TEST_F(SecureKeyMultiTest, AbortStopsOnTheCurrentChannelAndLeavesTheRest)

@@ -2,13 +2,13 @@
 // the emulator: the requests of each path, the question and the messages,
 // the result byte, and that the dialog stays invisible until the transfer.
 #include "ReceiverDialogFixture.h"
+#include "common/Screenshot.h"
 
 #include "model/DeviceRecords.h"
 #include "model/ModelTables.h"
 #include "proplist/SendGPCH.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
 
 using namespace dlgtest;
@@ -211,7 +211,7 @@ TEST_F(SendGpChTest, ReceiverLostDuringTheTransferStillEndsIt)
     when(kRx, cmd::TxGroupChannelResult, [] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (dynamic_cast<CSendGPCH*>(w))
-                w->grab().save(QDir::temp().filePath(QStringLiteral("dez-send-gpch.png")));
+                saveScreenshot(*w, QStringLiteral("dez-send-gpch"));
     });
     const Run r = run();
     lose.stop();

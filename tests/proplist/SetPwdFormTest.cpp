@@ -1,12 +1,12 @@
 // The encryption password form typed at with real keys: what the field
 // takes, what OK and Cancel hand back, and that the text is never shown.
 #include "platform/DebugOutput.h"
+#include "common/Screenshot.h"
 #include "platform/ModalSeam.h"
 #include "proplist/SetPwdForm.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
@@ -40,7 +40,7 @@ Outcome runForm(const QString& initial, const std::function<void(QLineEdit&)>& t
         out.fieldText = edit.text();
         out.fieldShows = edit.displayText();
         out.caption = d.windowTitle();
-        d.grab().save(QDir::temp().filePath(QStringLiteral("dez-password-form.png")));
+        saveScreenshot(d, QStringLiteral("dez-password-form"));
         QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
         return d.result();
     });

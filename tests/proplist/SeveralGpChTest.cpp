@@ -2,6 +2,7 @@
 // answer to the question sends, the transmitter's mismatch and the way back
 // to the choice, the assign and clear buttons, and offline writing.
 #include "ReceiverDialogFixture.h"
+#include "common/Screenshot.h"
 
 #include "controls/ThemeButton.h"
 #include "devsim/Layout.h"
@@ -11,7 +12,6 @@
 #include "proplist/SetTblSettingChange.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -130,7 +130,7 @@ TEST_F(SeveralGpChTest, AnsweredNoSetsTheReceiverOnly)
         click(d.AssignButton());
         EXPECT_TRUE(d.OkButton()->isEnabled());
         EXPECT_FALSE(d.Table()->topLevelItem(0)->text(3).isEmpty());
-        d.grab().save(QDir::temp().filePath(QStringLiteral("dez-gpch-selection.png")));
+        saveScreenshot(d, QStringLiteral("dez-gpch-selection"));
         click(d.OkButton());
     };
     EXPECT_EQ(d.Run(), 1);

@@ -1,10 +1,10 @@
 // Renders main charts of a full day with alerts and both kinds of marks to
-// PNG files (screenshots/ beside the test) for looking at; asserts on state.
+// PNG files (with DEZ_SCREENSHOT_DIR set) for looking at; asserts on state.
 #include "ChartFormFixture.h"
+#include "common/Screenshot.h"
 
 #include "rfchart/MyTime.h"
 
-#include <QDir>
 #include <QImage>
 #include <QApplication>
 #include <QHelpEvent>
@@ -19,7 +19,6 @@ class ChartScreenshot : public ChartFormFixture {};
 
 TEST_F(ChartScreenshot, MainChartsOfAFullDayInBothModesSizesAndViews)
 {
-    QDir().mkpath(QStringLiteral("screenshots"));
     for (int mode : {Form::LiveMode, Form::FileMode}) {
         auto form = makeForm(mode);
         CXListBox& list = *form->channelList();
@@ -61,12 +60,12 @@ TEST_F(ChartScreenshot, MainChartsOfAFullDayInBothModesSizesAndViews)
                 EXPECT_EQ(form->markList()->topLevelItemCount(), 2);
                 const QImage image = form->grab().toImage();
                 EXPECT_EQ(image.size(), size);
-                const QString name = QStringLiteral("screenshots/chart_%1_%2x%3_%4.png")
+                const QString name = QStringLiteral("chart_%1_%2x%3_%4")
                                          .arg(mode ? QStringLiteral("live") : QStringLiteral("files"))
                                          .arg(size.width())
                                          .arg(size.height())
                                          .arg(view ? QStringLiteral("detail") : QStringLiteral("overview"));
-                EXPECT_TRUE(image.save(name));
+                saveScreenshot(image, name);
             }
         }
         if (mode == Form::FileMode) {
@@ -84,10 +83,9 @@ TEST_F(ChartScreenshot, MainChartsOfAFullDayInBothModesSizesAndViews)
             QHelpEvent help(QEvent::ToolTip, over, sub->mapToGlobal(over));
             QApplication::sendEvent(sub.get(), &help);
             EXPECT_TRUE(QToolTip::text().contains(marker.name));
-            EXPECT_TRUE(sub->grab().toImage().save(QStringLiteral("screenshots/subchart_files.png")));
+            saveScreenshot(*sub, QStringLiteral("subchart_files"));
             form->OpenDisplaySettings();
-            EXPECT_TRUE(form->displaySettingDialog()->grab().toImage().save(
-                QStringLiteral("screenshots/display_settings.png")));
+            saveScreenshot(*form->displaySettingDialog(), QStringLiteral("display_settings"));
         }
     }
 }

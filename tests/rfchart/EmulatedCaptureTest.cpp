@@ -1,6 +1,7 @@
 // Four emulated receivers polled over loopback feed the live chart as the
 // status rows do; one channel is reported absent and records no-data seconds.
 #include "link/LinkFixture.h"
+#include "common/Screenshot.h"
 
 #include "controls/PaneMessages.h"
 #include "devsim/ReceiverModel.h"
@@ -18,7 +19,6 @@
 #include "rfchart/StatusRecoderFrame.h"
 #include "rfchart/StatusRecoderView.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -184,8 +184,7 @@ TEST_F(EmulatedCapture, BothPanesWithSubChartsAMarkAndSavedFiles)
     ASSERT_TRUE(waitFor([&] { return list.SlotData(list.GetRowSlot(0)).Samples().size() >= 6; }, 10000));
     stopPolling();
     live.view()->LayoutCharts();
-    QDir().mkpath(QStringLiteral("screenshots"));
-    EXPECT_TRUE(live.grab().toImage().save(QStringLiteral("screenshots/pane_live.png")));
+    saveScreenshot(live, QStringLiteral("pane_live"));
 
     // Two channels saved and opened in the file viewer, the second in a sub chart.
     CStatusRecoderForm& viewer = *files.mainChart();
@@ -201,7 +200,7 @@ TEST_F(EmulatedCapture, BothPanesWithSubChartsAMarkAndSavedFiles)
     EXPECT_EQ(files.view()->chartCount(), 2);
     EXPECT_EQ(viewer.channelList()->SlotMarks(viewer.channelList()->GetRowSlot(0)).countOwn(), 1);
     files.view()->LayoutCharts();
-    EXPECT_TRUE(files.grab().toImage().save(QStringLiteral("screenshots/pane_files.png")));
+    saveScreenshot(files, QStringLiteral("pane_files"));
     live.OnCommand(CStatusRecoderFrame::IdQuit);
 }
 

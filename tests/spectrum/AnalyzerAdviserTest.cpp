@@ -2,6 +2,7 @@
 // "CPA spectrum data", band choices, the map, the recommended channels) and
 // keeps its own state in settings files.
 #include "AnalyzerFixture.h"
+#include "common/Screenshot.h"
 #include "common/RecordingModelHost.h"
 #include "files/SettingsFileLayout.h"
 #include "files/SettingsFileReader.h"
@@ -67,7 +68,7 @@ TEST_F(AnalyzerAdviser, PeaksBecomeTheCpaRowShownAsData1UntilTheAdviserIsCleared
     EXPECT_EQ(recommendedRebuilds, 1);
     form->show();
     form->findChild<QScrollBar*>(QStringLiteral("1829"))->setValue(606 - 470 - 10);
-    form->grab().save(QStringLiteral("analyzer-cpa-peaks.png"));
+    saveScreenshot(*form, QStringLiteral("analyzer-cpa-peaks"));
 
     // A second commit replaces the points of the same row.
     c.scanPeaks = {peak(700000, 50)};

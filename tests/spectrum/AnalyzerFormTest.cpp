@@ -2,6 +2,7 @@
 // scan of a seeded radio environment that fills Data1 and the Scan list,
 // the trace limit, and the layout at and above the smallest size.
 #include "chplan/AdviserFixture.h"
+#include "common/Screenshot.h"
 #include "chplan/SpectrumReply.h"
 #include "controls/XListCtrl.h"
 #include "model/CpaConfig.h"
@@ -109,7 +110,7 @@ TEST_F(AnalyzerForm, ScanOfTheSeededEnvironmentFillsData1AndTheScanList)
     form->show();
     form->findChild<QScrollBar*>(QStringLiteral("1829"))->setValue(606 - 470 - 10);
     linktest::pumpFor(50);
-    form->grab().save(QStringLiteral("analyzer-scan.png"));
+    saveScreenshot(*form, QStringLiteral("analyzer-scan"));
 }
 
 TEST_F(AnalyzerForm, FiftyScanTracesRefuseTheNextScan)
@@ -396,7 +397,7 @@ TEST(AnalyzerStartQuestion, YesAloneAnswersOneAndTheFaceIsDrawnWithItsImage)
 
     CSpectrumAnalyzerStartMsg no;
     no.show();
-    no.grab().save(QStringLiteral("analyzer-start-question.png"));
+    saveScreenshot(no, QStringLiteral("analyzer-start-question"));
     QTest::mouseClick(no.findChild<QPushButton*>(QStringLiteral("7")), Qt::LeftButton);
     EXPECT_EQ(no.result, 0);
 
@@ -466,7 +467,7 @@ TEST_F(AnalyzerForm, DialogLabelsDimWhileAScanRunsOrTheCountIsUnused)
     dialog.findChild<QRadioButton*>(QStringLiteral("1831"))->click(); // specified count
     EXPECT_EQ(colour(1898), CSAScanParameter::kLabelOn);
     dialog.resize(560, 420);
-    dialog.grab().save(QStringLiteral("analyzer-scan-parameter.png"));
+    saveScreenshot(dialog, QStringLiteral("analyzer-scan-parameter"));
     dialog.SetScanState(1);
     for (int id : {1898, 1899, 1900, 1901})
         EXPECT_EQ(colour(id), CSAScanParameter::kLabelOff) << id;

@@ -7,12 +7,12 @@
 // receivers' ticks.
 #include "chplan/AdviserFixture.h"
 #include "common/RecordingModelHost.h"
+#include "common/Screenshot.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
 #include "spectrum/SpectrumGraphOwner.h"
 #include "spectrum/SpectrumParameterDatabase.h"
 
-#include <QDir>
 #include <QImage>
 #include <QtEndian>
 #include <cstring>
@@ -202,12 +202,11 @@ struct Region {
     }
 };
 
-// Saves a picture to look at when DEZ_GRAPH_PNG_DIR names a folder.
+// Keeps a drawn picture to look at (only with DEZ_SCREENSHOT_DIR set).
 inline void savePicture(const QImage* image, const char* name)
 {
-    const QByteArray dir = qgetenv("DEZ_GRAPH_PNG_DIR");
-    if (image && !dir.isEmpty())
-        image->save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
+    if (image)
+        saveScreenshot(*image, QString::fromLatin1(name));
 }
 
 } // namespace graphfixture

@@ -1,4 +1,5 @@
 #include "config/Config.h"
+#include "common/Screenshot.h"
 #include "spectrum/GraphFixture.h"
 #include "spectrum/SA_Graph.h"
 #include "spectrum/StaticGraph.h"
@@ -175,7 +176,7 @@ TEST(SaGraph, FixtureRenderInPlace)
     g.graph.topLayer = 2;
     g.graph.highlightKHz = kFirstPlanKHz + kPlanStepKHz * 20;
     g.graph.Draw(0);
-    savePicture(g.graph.CachedBitmap(), "sa-graph.png");
+    savePicture(g.graph.CachedBitmap(), "sa-graph");
     EXPECT_EQ(g.graph.ReceiverLabels().size(), 82u);
     EXPECT_EQ(g.at(g.xOf(507500), g.graph.ThresholdY()), QColor(50, 50, 255));
     EXPECT_EQ(g.at(g.xOf(530000), 30), QColor(0, 200, 70)); // an adviser channel
@@ -187,7 +188,7 @@ TEST(SaGraph, FixtureRenderInPlace)
 
     g.owner.extraWidth = 1071 - 714;
     g.graph.Draw(0);
-    savePicture(g.graph.CachedBitmap(), "sa-graph-wide.png");
+    savePicture(g.graph.CachedBitmap(), "sa-graph-wide");
 }
 
 TEST(SaGraph, WalksStayInsideListsAndGridWhateverTheTablesHold)

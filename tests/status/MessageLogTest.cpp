@@ -2,6 +2,7 @@
 // RF chart recorder, program messages of several lines, sorting that keeps
 // their lines together, "Clear Event log" and the "Current state" box.
 #include "AlertLogFixture.h"
+#include "common/Screenshot.h"
 
 #include "controls/LogMessage.h"
 
@@ -142,20 +143,16 @@ TEST_F(MessageLog, DisplayModesAndTheCurrentStateBox)
     goOnline();
     EXPECT_EQ(frame->currentState().text, QStringLiteral("No problem"));
     EXPECT_EQ(frame->currentState().fill, QColor(Qt::green));
-    const QString shots = qEnvironmentVariable("DEZ_SCREENSHOTS");
-    if (!shots.isEmpty())
-        frame->grab().save(shots + QStringLiteral("/message-frame-online.png"));
+    saveScreenshot(*frame, QStringLiteral("message-frame-online"));
     alert(1, rxEvent(*rx, 1, 13));
     timers.advance(CAlertViewerForm::kReleaseCheckMs + 200);
     EXPECT_EQ(frame->currentState().text, QStringLiteral("Alert exist"));
     EXPECT_EQ(frame->currentState().fill, QColor(Qt::red));
-    if (!shots.isEmpty())
-        frame->grab().save(shots + QStringLiteral("/message-frame-alert.png"));
+    saveScreenshot(*frame, QStringLiteral("message-frame-alert"));
     goOffline();
     EXPECT_EQ(frame->currentState().text, QStringLiteral("---"));
     EXPECT_EQ(frame->currentState().fill, QColor(Qt::black));
-    if (!shots.isEmpty())
-        frame->grab().save(shots + QStringLiteral("/message-frame-offline.png"));
+    saveScreenshot(*frame, QStringLiteral("message-frame-offline"));
 
     // Narrow panes put the button under the combo box.
     frame->modeCombo()->setCurrentIndex(0);

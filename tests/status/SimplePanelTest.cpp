@@ -1,6 +1,7 @@
 // The simple status viewer's panel: its arithmetic, and what a panel draws
 // from an update and its channel's records (read from the last paint).
 #include "StatusFixture.h"
+#include "common/Screenshot.h"
 
 #include "controls/ThemeButton.h"
 #include "devices/ProcedureFlags.h"
@@ -9,7 +10,6 @@
 #include "status/SimpleStatusViewRuv.h"
 #include "status/StatusRowLayout.h"
 
-#include <QDir>
 #include <QTest>
 
 using namespace statustest;
@@ -237,13 +237,11 @@ TEST_F(SimplePanelTest, Screenshots)
         const int v[] = {SimpleMeterScale(w, 0), SimpleMeterScale(w, 1), SimpleMeterScale(w, 2)};
         histories.push(v);
     }
-    const QString dir = qEnvironmentVariable("DEZ_SCREENSHOT_DIR");
     for (int s = 0; s < 3; ++s) {
         panel->SetScale(s);
         const QImage image = panel->grab().toImage();
         EXPECT_EQ(image.width(), SimplePanelWidth(s));
-        if (!dir.isEmpty())
-            image.save(QDir(dir).filePath(QStringLiteral("panel_%1.png").arg(s)));
+        saveScreenshot(image, QStringLiteral("panel_%1").arg(s));
     }
 }
 

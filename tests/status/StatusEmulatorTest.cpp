@@ -1,5 +1,6 @@
 // Status rows fed by an emulated receiver over loopback.
 #include "StatusFixture.h"
+#include "common/Screenshot.h"
 
 #include "controls/ThemeButton.h"
 #include "devsim/Layout.h"
@@ -11,7 +12,6 @@
 #include "status/SimpleStatusViewForm.h"
 #include "status/SimpleStatusViewRuv.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
@@ -183,9 +183,7 @@ TEST_F(StatusEmulatorTest, APageWithTenBoundRows)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
     const QImage shot = p.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    const QString keep = qEnvironmentVariable("DEZ_SCREENSHOT_DIR");
-    if (!keep.isEmpty())
-        shot.save(QDir(keep).filePath(QStringLiteral("status-page.png")));
+    saveScreenshot(shot, QStringLiteral("status-page"));
     int bound = 0;
     for (int r = 0; r < CQKBBaseForm::kRowCount; ++r)
         bound += p.GetRow(r)->isBound();
@@ -231,9 +229,7 @@ TEST_F(StatusEmulatorTest, TheSimpleViewerFollowsFortyOneReceivers)
         EXPECT_EQ(grid.Histories(s).scale[0].back(), 18) << "4989 in Small";
         EXPECT_TRUE(grid.Panel(s).IsLive()) << s;
     }
-    const QString keep = qEnvironmentVariable("DEZ_SCREENSHOT_DIR");
-    if (!keep.isEmpty())
-        grid.grab().save(QDir(keep).filePath(QStringLiteral("simple-grid.png")));
+    saveScreenshot(grid, QStringLiteral("simple-grid"));
 
     // The property list shows slot 7's channel on its row 5: Mute names row 5,
     // and the command reaches that channel of that receiver.

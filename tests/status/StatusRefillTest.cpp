@@ -2,6 +2,7 @@
 // check that waits for every connected receiver before page 0 is refilled,
 // and the transmitter-information request when a channel's transmitter links.
 #include "StatusViewFixture.h"
+#include "common/Screenshot.h"
 
 #include "devsim/Layout.h"
 #include "devsim/NetEmulator.h"
@@ -9,7 +10,6 @@
 #include "link/LinkFixture.h"
 #include "status/SetRuvInfo.h"
 
-#include <QDir>
 #include <QTest>
 
 #include <cstring>
@@ -305,14 +305,12 @@ TEST_F(StatusRefillTest, TheViewerWithEmulatedReceiversOnTwoPages)
     viewer->resize(1280, 420);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
     linktest::pumpFor(300);
-    const QString keep = qEnvironmentVariable("DEZ_SCREENSHOT_DIR");
     for (int page : {2, 0}) {
         tabs().setCurrentIndex(page);
         linktest::pumpFor(200);
         const QImage shot = viewer->grab().toImage();
         ASSERT_FALSE(shot.isNull());
-        if (!keep.isEmpty())
-            shot.save(QDir(keep).filePath(QStringLiteral("status-viewer-page%1.png").arg(page)));
+        saveScreenshot(shot, QStringLiteral("status-viewer-page%1").arg(page));
     }
     EXPECT_EQ(viewPage(0).GetRow(0)->GetGpChText(), QStringLiteral("GP01/CH03"));
 }
