@@ -70,7 +70,8 @@ void drawFrame3d(QPainter& p, const QRect& frame)
 void drawDialogFace(QPainter& p, const QRect& client)
 {
     p.fillRect(client, Qt::black);
-    drawFrame3d(p, client.adjusted(6, 6, -7, -7));
+    // Inclusive edges: the frame's right and bottom lines stay outside the panel.
+    drawFrame3d(p, client.adjusted(6, 6, -6, -6));
     p.fillRect(client.adjusted(7, 7, -7, -7), kBackground);
 }
 

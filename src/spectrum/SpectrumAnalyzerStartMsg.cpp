@@ -53,7 +53,7 @@ void CSpectrumAnalyzerStartMsg::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-    theme::drawFrame3d(p, rect().adjusted(6, 6, -7, -7));
+    theme::drawFrame3d(p, rect().adjusted(6, 6, -6, -6));
     // The face is filled from 3 pixels in, over the frame: only a black rim shows.
     p.fillRect(rect().adjusted(3, 3, -1, -1), theme::kBackground);
     if (!m_image.isNull()) {

@@ -40,6 +40,22 @@ protected:
         ch.channelStatus.channelNumber = 1;
     }
     devsim::ReceiverModel::Channel& ch0() { return device->channels[0]; }
+    // The channel's group and channel number in the emulator's status and in
+    // the record alike, so the link's status polls keep them.
+    void useGpCh(int group, int number)
+    {
+        {
+            std::lock_guard lock(device->mutex());
+            std::uint8_t* status = ch0().status.data();
+            status[devsim::layout::status::Group] = std::uint8_t(group);
+            status[devsim::layout::status::ChannelNumber] = std::uint8_t(number >> 8);
+            status[devsim::layout::status::ChannelNumber + 1] = std::uint8_t(number);
+        }
+        // A status reply already on its way still carries the old values.
+        linktest::pumpFor(g_networkTimeout);
+        channel(0).channelStatus.group = std::uint8_t(group);
+        channel(0).channelStatus.channelNumber = std::uint16_t(number);
+    }
     template <class Dialog>
     int runStart(Dialog& d)
     {
@@ -151,9 +167,7 @@ TEST_F(ChannelScanTest, CancelledScansAreStopped)
             ch0().scanPolls = 1000;
         }
         device->setChannelBand(0, 5); // the status gives the record its band copy
-        ChannelRecord& ch = channel(0);
-        ch.channelStatus.group = 6;
-        ch.channelStatus.channelNumber = 11;
+        useGpCh(6, 11);
         std::unique_ptr<ChannelScanDialog> dialog;
         if (active)
             dialog = std::make_unique<CChannelScanActive>(*frame);
@@ -164,7 +178,7 @@ TEST_F(ChannelScanTest, CancelledScansAreStopped)
         };
         EXPECT_EQ(runStart(*dialog), QDialog::Rejected);
         // Meanwhile the channel moved on; the stop carries what the record holds.
-        ch.channelStatus.group = 7;
+        useGpCh(7, 11);
         QString text;
         closeOnEnd(active ? 1209 : 1200, &text, active ? QStringLiteral("dez-active-canceled") : QString());
         dialog->SetMode(ChannelScanDialog::kModeStop);
