@@ -12,6 +12,7 @@
 #include "chplan/CPA_Step9.h"
 #include "chplan/CpaFileCommands.h"
 #include "config/Config.h"
+#include "controls/DarkTheme.h"
 #include "controls/MessageBox.h"
 #include "model/CpaConfig.h"
 #include "spectrum/CPAStatic.h"
@@ -740,16 +741,8 @@ void CChannelPlanAdvisor::paintEvent(QPaintEvent*)
     p.fillRect(184, 0, 4, h, black);
     p.fillRect(188, 234, 824, 4, black);
     p.fillRect(188, h - 50, 824, 4, black);
-    const auto frame = [&p](QRect r) {
-        p.setPen(QColor(62, 62, 62));
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(QColor(22, 22, 22));
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
-    };
-    frame(QRect(QPoint(4, 4), QPoint(183, h - 5)));
-    frame(QRect(QPoint(188, 4), QPoint(w - 5, kPageTop - 5)));
-    frame(QRect(QPoint(188, kPageTop), QPoint(w - 5, h - 51)));
-    frame(QRect(QPoint(188, h - 46), QPoint(w - 5, h - 5)));
+    theme::drawFrame3d(p, QRect(QPoint(4, 4), QPoint(183, h - 5)));
+    theme::drawFrame3d(p, QRect(QPoint(188, 4), QPoint(w - 5, kPageTop - 5)));
+    theme::drawFrame3d(p, QRect(QPoint(188, kPageTop), QPoint(w - 5, h - 51)));
+    theme::drawFrame3d(p, QRect(QPoint(188, h - 46), QPoint(w - 5, h - 5)));
 }
