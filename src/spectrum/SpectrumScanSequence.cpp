@@ -44,6 +44,27 @@ const char* const kSleepText = "Now set all transmitters to \"Sleep mode\".";
 
 bool isWaitWithoutBandBlock(int model) { return model == kModelDezM08CK || model == kModelDezH07CK; }
 
+// The receiver's own settings, put back when the scan ends.
+void saveSettings(ScanTargetEntry& e, const ReceiverRecord& rx, const ChannelRecord* ch1, const ChannelRecord* ch2)
+{
+    e.savedBandBlock = rx.receiverBlock.bandBlock;
+    e.savedBand = rx.receiverBlock.band;
+    if (ch1) {
+        e.savedPowerSaveCh1 = ch1->transmitterSettings.powerSave;
+        e.savedBandCh1 = ch1->channelStatus.band;
+        e.savedGroupCh1 = ch1->channelStatus.group;
+        e.savedChannelCh1 = ch1->channelStatus.channelNumber;
+        e.savedCodecCh1 = ch1->channelStatus.codecMode;
+    }
+    if (ch2) {
+        e.savedPowerSaveCh2 = ch2->transmitterSettings.powerSave;
+        e.savedBandCh2 = ch2->channelStatus.band;
+        e.savedGroupCh2 = ch2->channelStatus.group;
+        e.savedChannelCh2 = ch2->channelStatus.channelNumber;
+        e.savedCodecCh2 = ch2->channelStatus.codecMode;
+    }
+}
+
 } // namespace
 
 SpectrumScanSequence::SpectrumScanSequence(Kind kind, DeviceFrame& frame, SpectrumScanDisplay& window)
@@ -206,22 +227,7 @@ void SpectrumScanSequence::BuildWorkLists()
         const ChannelRecord* ch2 = channelOf(rx, 2);
         ScanTargetEntry e;
         e.address = address;
-        e.savedBand = rx->receiverBlock.band;
-        e.savedBandBlock = rx->receiverBlock.bandBlock;
-        if (ch1) {
-            e.savedPowerSaveCh1 = ch1->transmitterSettings.powerSave;
-            e.savedBandCh1 = ch1->channelStatus.band;
-            e.savedGroupCh1 = ch1->channelStatus.group;
-            e.savedChannelCh1 = ch1->channelStatus.channelNumber;
-            e.savedCodecCh1 = ch1->channelStatus.codecMode;
-        }
-        if (ch2) {
-            e.savedPowerSaveCh2 = ch2->transmitterSettings.powerSave;
-            e.savedBandCh2 = ch2->channelStatus.band;
-            e.savedGroupCh2 = ch2->channelStatus.group;
-            e.savedChannelCh2 = ch2->channelStatus.channelNumber;
-            e.savedCodecCh2 = ch2->channelStatus.codecMode;
-        }
+        saveSettings(e, *rx, ch1, ch2);
         e.receiverChannel = 1;
         m_powerSaveTargets.push_back(e);
     }
@@ -902,22 +908,7 @@ void AppendScanTargets(const ScanBandRequest& request, const ReceiverRecord& rx,
         e.band = p.bandCode;
         e.scanWriteFlag = 1;
         e.detectThreshold = request.threshold;
-        e.savedBandBlock = rx.receiverBlock.bandBlock;
-        e.savedBand = rx.receiverBlock.band;
-        if (ch1) {
-            e.savedPowerSaveCh1 = ch1->transmitterSettings.powerSave;
-            e.savedBandCh1 = ch1->channelStatus.band;
-            e.savedGroupCh1 = ch1->channelStatus.group;
-            e.savedChannelCh1 = ch1->channelStatus.channelNumber;
-            e.savedCodecCh1 = ch1->channelStatus.codecMode;
-        }
-        if (ch2) {
-            e.savedPowerSaveCh2 = ch2->transmitterSettings.powerSave;
-            e.savedBandCh2 = ch2->channelStatus.band;
-            e.savedGroupCh2 = ch2->channelStatus.group;
-            e.savedChannelCh2 = ch2->channelStatus.channelNumber;
-            e.savedCodecCh2 = ch2->channelStatus.codecMode;
-        }
+        saveSettings(e, rx, ch1, ch2);
         const bool wide = p.bandCode >= kWideBandFirst && p.bandCode <= kWideBandLast;
         if (wide && !special && interval == kFineStep) {
             const int n = tables.tvIndexCount ? tables.tvIndexCount(p.bandCode) : 0;
