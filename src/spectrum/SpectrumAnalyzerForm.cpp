@@ -16,6 +16,7 @@
 #include "model/CpaPresetDatabase.h"
 #include "model/DataManager.h"
 #include "spectrum/FrequencyAxis.h"
+#include "spectrum/NamedWidget.h"
 #include "link/MSocketManager.h"
 #include "devices/ProcedureFlags.h"
 #include "model/CpaConfig.h"
@@ -53,13 +54,6 @@ const QColor kBack(37, 37, 37);
 const QColor kLegendText(214, 214, 214);
 const QColor kData1Line(255, 200, 0);
 const QColor kData2Line(220, 0, 255);
-
-template <class W>
-W* named(W* w, int id)
-{
-    w->setObjectName(QString::number(id));
-    return w;
-}
 } // namespace
 
 CSpectrumAnalyzerForm::CSpectrumAnalyzerForm(SpectrumAnalyzerContext context, QWidget* parent)
