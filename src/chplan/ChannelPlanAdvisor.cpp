@@ -515,18 +515,27 @@ void CChannelPlanAdvisor::SetZoom(int zoom)
     RedrawGraph();
 }
 
-void CChannelPlanAdvisor::ScrollTo(int first)
+int CChannelPlanAdvisor::firstColumnInRange(int first) const
 {
-    const int page = VisibleColumns(m_zoom);
-    first = std::clamp(first, 0, std::max(0, MaxColumn() - page + 1));
-    if (first == m_firstColumn)
-        return;
+    return std::clamp(first, 0, std::max(0, MaxColumn() - VisibleColumns(m_zoom) + 1));
+}
+
+void CChannelPlanAdvisor::showFromColumn(int first)
+{
     m_firstColumn = first;
     {
         const QSignalBlocker block(m_scroll);
         m_scroll->setValue(first);
     }
     m_graph->SetScrollPosition(first);
+}
+
+void CChannelPlanAdvisor::ScrollTo(int first)
+{
+    first = firstColumnInRange(first);
+    if (first == m_firstColumn)
+        return;
+    showFromColumn(first);
     RedrawGraph();
 }
 
@@ -543,13 +552,8 @@ void CChannelPlanAdvisor::ShowChannelInGraph(int index)
         return;
     }
     const int page = VisibleColumns(m_zoom);
-    if (column + 1 < m_firstColumn || m_firstColumn + page < column) {
-        const int first = std::clamp(column - page / 2, 0, std::max(0, MaxColumn() - page + 1));
-        m_firstColumn = first;
-        const QSignalBlocker block(m_scroll);
-        m_scroll->setValue(first);
-        m_graph->SetScrollPosition(first);
-    }
+    if (column + 1 < m_firstColumn || m_firstColumn + page < column)
+        showFromColumn(firstColumnInRange(column - page / 2));
     RedrawGraph();
 }
 
