@@ -44,25 +44,25 @@ const char* const kSleepText = "Now set all transmitters to \"Sleep mode\".";
 
 bool isWaitWithoutBandBlock(int model) { return model == kModelDezM08CK || model == kModelDezH07CK; }
 
+void saveChannel(const ChannelRecord& ch, quint8& powerSave, quint8& band, quint8& group, quint16& channel,
+                 quint8& codec)
+{
+    powerSave = ch.transmitterSettings.powerSave;
+    band = ch.channelStatus.band;
+    group = ch.channelStatus.group;
+    channel = ch.channelStatus.channelNumber;
+    codec = ch.channelStatus.codecMode;
+}
+
 // The receiver's own settings, put back when the scan ends.
 void saveSettings(ScanTargetEntry& e, const ReceiverRecord& rx, const ChannelRecord* ch1, const ChannelRecord* ch2)
 {
     e.savedBandBlock = rx.receiverBlock.bandBlock;
     e.savedBand = rx.receiverBlock.band;
-    if (ch1) {
-        e.savedPowerSaveCh1 = ch1->transmitterSettings.powerSave;
-        e.savedBandCh1 = ch1->channelStatus.band;
-        e.savedGroupCh1 = ch1->channelStatus.group;
-        e.savedChannelCh1 = ch1->channelStatus.channelNumber;
-        e.savedCodecCh1 = ch1->channelStatus.codecMode;
-    }
-    if (ch2) {
-        e.savedPowerSaveCh2 = ch2->transmitterSettings.powerSave;
-        e.savedBandCh2 = ch2->channelStatus.band;
-        e.savedGroupCh2 = ch2->channelStatus.group;
-        e.savedChannelCh2 = ch2->channelStatus.channelNumber;
-        e.savedCodecCh2 = ch2->channelStatus.codecMode;
-    }
+    if (ch1)
+        saveChannel(*ch1, e.savedPowerSaveCh1, e.savedBandCh1, e.savedGroupCh1, e.savedChannelCh1, e.savedCodecCh1);
+    if (ch2)
+        saveChannel(*ch2, e.savedPowerSaveCh2, e.savedBandCh2, e.savedGroupCh2, e.savedChannelCh2, e.savedCodecCh2);
 }
 
 } // namespace
