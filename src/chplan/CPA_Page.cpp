@@ -1,5 +1,7 @@
 #include "chplan/CPA_Page.h"
 
+#include "controls/XListCtrlChPlan.h"
+
 #include <QPainter>
 
 CCPA_Page::CCPA_Page(CChannelPlanAdvisor& advisor, const QString& title, QWidget* parent)
@@ -22,6 +24,17 @@ QLabel* CCPA_Page::addText(int id, const QString& text, QRect rect)
     l->setGeometry(rect);
     l->setStyleSheet(QStringLiteral("color: rgb(220,220,220); background: transparent;"));
     return l;
+}
+
+CXListCtrlChPlan* CCPA_Page::addTickList(int id, const QString& heading)
+{
+    auto* list = new CXListCtrlChPlan(false, this);
+    list->setObjectName(QString::number(id));
+    list->setGeometry(0, 52, 560, 220);
+    list->SetRowHeight(20);
+    list->InsertColumn(0, QString(), Qt::AlignLeft, 21);
+    list->InsertColumn(1, heading, Qt::AlignLeft, 520);
+    return list;
 }
 
 void CCPA_Page::paintEvent(QPaintEvent*)

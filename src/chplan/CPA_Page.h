@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class CChannelPlanAdvisor;
+class CXListCtrlChPlan;
 
 class CCPA_Page : public QWidget {
     Q_OBJECT
@@ -15,6 +16,8 @@ public:
 
 protected:
     QLabel* addText(int id, const QString& text, QRect rect);
+    // The band and TV pages' list: a tick column and one text column.
+    CXListCtrlChPlan* addTickList(int id, const QString& heading);
     void paintEvent(QPaintEvent* event) override;
 
     CChannelPlanAdvisor& m_advisor;

@@ -9,12 +9,7 @@ CCPA_Step2::CCPA_Step2(CChannelPlanAdvisor& advisor, QWidget* parent)
     : CCPA_Page(advisor, QStringLiteral("Select target bands"), parent)
 {
     addText(0, QStringLiteral("Please select target frequency band."), QRect(0, 30, 700, 16));
-    m_list = new CXListCtrlChPlan(false, this);
-    m_list->setObjectName(QStringLiteral("1730"));
-    m_list->setGeometry(0, 52, 560, 220);
-    m_list->SetRowHeight(20);
-    m_list->InsertColumn(0, QString(), Qt::AlignLeft, 21);
-    m_list->InsertColumn(1, QStringLiteral("Band [Frequency Range]"), Qt::AlignLeft, 520);
+    m_list = addTickList(1730, QStringLiteral("Band [Frequency Range]"));
     const auto& bands = m_advisor.model().params().targetBands;
     for (size_t i = 0; i < bands.size(); ++i) {
         const int row = m_list->InsertItem(static_cast<int>(i), QString());

@@ -9,12 +9,7 @@ CCPA_Step3::CCPA_Step3(CChannelPlanAdvisor& advisor, QWidget* parent)
     : CCPA_Page(advisor, QStringLiteral("Active TV channels"), parent)
 {
     addText(0, QStringLiteral("Please select active TV channels to avoid."), QRect(0, 30, 700, 16));
-    m_list = new CXListCtrlChPlan(false, this);
-    m_list->setObjectName(QStringLiteral("1736"));
-    m_list->setGeometry(0, 52, 560, 220);
-    m_list->SetRowHeight(20);
-    m_list->InsertColumn(0, QString(), Qt::AlignLeft, 21);
-    m_list->InsertColumn(1, QStringLiteral("TV Band [Frequency Range]"), Qt::AlignLeft, 520);
+    m_list = addTickList(1736, QStringLiteral("TV Band [Frequency Range]"));
     connect(m_list, &CXListCtrl::itemClicked, this, &CCPA_Step3::OnListClick);
 }
 

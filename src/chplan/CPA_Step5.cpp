@@ -354,13 +354,20 @@ void CCPA_Step5::ClearScanResults()
     m_advisor.RedrawGraph();
 }
 
-void CCPA_Step5::OnStartScan()
+bool CCPA_Step5::confirmClearScan()
 {
     if (ShowMessageBox(QStringLiteral("Scan result would be cleared. Are you sure?"),
                        QStringLiteral("Channel plan adviser"), MsgIconQuestion, MsgButtonsYesNo)
         != 1)
-        return;
+        return false;
     ClearScanResults();
+    return true;
+}
+
+void CCPA_Step5::OnStartScan()
+{
+    if (!confirmClearScan())
+        return;
     ReadBack();
     const int interval = selectedInterval();
     ChannelPlanAdviserModel& m = m_advisor.model();
@@ -419,11 +426,8 @@ void CCPA_Step5::OnStartScan()
 
 void CCPA_Step5::OnClearScan()
 {
-    if (ShowMessageBox(QStringLiteral("Scan result would be cleared. Are you sure?"),
-                       QStringLiteral("Channel plan adviser"), MsgIconQuestion, MsgButtonsYesNo)
-        != 1)
+    if (!confirmClearScan())
         return;
-    ClearScanResults();
     afterInput();
 }
 

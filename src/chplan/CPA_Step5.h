@@ -55,6 +55,8 @@ private:
     bool bandScannable(const TargetBandRow& band, int interval) const;
     std::vector<int> candidatesOf(const TargetBandRow& band);
     void afterInput(); // step 8 invalidated, values read back, peak count, map or graph
+    // Asks before the scan result goes; on yes it is cleared.
+    bool confirmClearScan();
     void showThreshold();
 
     DeviceFrame* m_frame;

@@ -1,6 +1,7 @@
 #include "chplan/CPA_Step5_Scan.h"
 
 #include "chplan/ChannelPlanAdvisor.h"
+#include "controls/DarkTheme.h"
 #include "platform/Paths.h"
 
 #include <QLabel>
@@ -63,14 +64,8 @@ void CCPA_Step5_Scan::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-    const QRect frame = rect().adjusted(6, 6, -6, -6);
-    p.setPen(QColor(62, 62, 62));
-    p.drawLine(frame.topLeft(), frame.topRight());
-    p.drawLine(frame.topLeft(), frame.bottomLeft());
-    p.setPen(QColor(22, 22, 22));
-    p.drawLine(frame.bottomLeft(), frame.bottomRight());
-    p.drawLine(frame.topRight(), frame.bottomRight());
-    p.fillRect(rect().adjusted(7, 7, -7, -7), QColor(37, 37, 37));
+    theme::drawFrame3d(p, rect().adjusted(6, 6, -6, -6));
+    p.fillRect(rect().adjusted(7, 7, -7, -7), theme::kBackground);
     if (m_sequence.failed || (m_sequence.abortRunning && !m_abortRequested)) {
         if (!m_failedImage.isNull())
             p.drawPixmap(14, 15, m_failedImage);

@@ -379,10 +379,7 @@ void CCPA_Step7::OnGroupType(int type)
 {
     if (type == m_type)
         return;
-    m_type = type;
-    for (size_t t = 0; t < m_typeButtons.size(); ++t)
-        m_typeButtons[t]->setChecked(static_cast<int>(t) == type);
-    m_selectFile->setEnabled(type == kTypeUser);
+    checkType(type);
     m_choices.clear();
     ChannelPlanAdviserModel& model = m_advisor.model();
     m_advisor.InvalidateStep8();
@@ -419,14 +416,19 @@ void CCPA_Step7::Reset()
     m_fileName->setText(userListFileText());
 }
 
-void CCPA_Step7::ShowType(int type)
+void CCPA_Step7::checkType(int type)
 {
-    if (type < 0 || type >= static_cast<int>(m_typeButtons.size()))
-        return;
     m_type = type;
     for (size_t t = 0; t < m_typeButtons.size(); ++t)
         m_typeButtons[t]->setChecked(static_cast<int>(t) == type);
     m_selectFile->setEnabled(type == kTypeUser);
+}
+
+void CCPA_Step7::ShowType(int type)
+{
+    if (type < 0 || type >= static_cast<int>(m_typeButtons.size()))
+        return;
+    checkType(type);
     m_fileName->setText(userListFileText());
 }
 

@@ -82,6 +82,8 @@ protected:
 private:
     bool offers(const QString& memo, quint8 presetType) const;
     void setTotal(int total);
+    // The type's button checked, the file button offered for user lists.
+    void checkType(int type);
     void freeRows();
     void adjustColumnForScrollBar();
 

@@ -183,14 +183,19 @@ void CCPA_Step8::OnTimer(int state)
         m_progressOpen = false;
         m_done = 1;
     };
+    // A band block or band request; offline only the record changes and GP/CH follows.
+    const auto sendBand = [&](std::uint8_t channel, std::uint8_t command, int answered) {
+        if (!online) {
+            m_engine->Arm(kGpChBegin, kStepMs);
+            return;
+        }
+        send(row.address, channel, true, command);
+        m_engine->Arm(answered, kStepMs);
+    };
 
-    if (disconnected && state != kRowDone && state != kEnd && state != kRowFailed) {
-        failRow();
-        m_engine->Arm(kRowDone, kStepMs);
-        return;
-    }
-    if (!online && (!rx || !ch) && state != kRowDone && state != kEnd) {
-        // Nothing to write for a receiver that is no longer registered.
+    // A lost receiver, or offline one no longer registered: nothing to write.
+    const bool gone = (disconnected && state != kRowFailed) || (!online && (!rx || !ch));
+    if (gone && state != kRowDone && state != kEnd) {
         failRow();
         m_engine->Arm(kRowDone, kStepMs);
         return;
@@ -224,44 +229,28 @@ void CCPA_Step8::OnTimer(int state)
         m_progress->SetShowAbort(true);
         runProgress();
         return;
-    case kBandBlock: {
-        std::lock_guard lock(m_recordLock);
-        rx->receiverBlock.bandBlock = std::uint8_t(row.bandBlock);
-        if (!online) {
-            m_engine->Arm(kGpChBegin, kStepMs);
-            return;
+    case kBandBlock:
+        {
+            std::lock_guard lock(m_recordLock);
+            rx->receiverBlock.bandBlock = std::uint8_t(row.bandBlock);
         }
-        send(row.address, 0, true, cmd::BandBlock);
-        m_engine->Arm(kBandBlockSet, kStepMs);
+        sendBand(0, cmd::BandBlock, kBandBlockSet);
         return;
-    }
-    case kBandBlockSet:
-        if (waiting(state))
-            return;
-        if (m_engine->Result() != 0)
-            failRow();
-        m_engine->Arm(kBand, kStepMs);
-        return;
-    case kBand: {
+    case kBand:
         sendProgress(progressPercent(), false);
         {
             std::lock_guard lock(m_recordLock);
             writeBandField(*rx, *ch, row.band);
         }
-        if (!online) {
-            m_engine->Arm(kGpChBegin, kStepMs);
-            return;
-        }
-        send(row.address, keepsChannelBand(row.modelCode) ? n : 0, true, cmd::Band);
-        m_engine->Arm(kBandSet, kStepMs);
+        sendBand(keepsChannelBand(row.modelCode) ? n : 0, cmd::Band, kBandSet);
         return;
-    }
+    case kBandBlockSet:
     case kBandSet:
         if (waiting(state))
             return;
         if (m_engine->Result() != 0)
             failRow();
-        m_engine->Arm(kGpChBegin, kStepMs);
+        m_engine->Arm(state == kBandBlockSet ? kBand : kGpChBegin, kStepMs);
         return;
     case kGpChBegin: m_engine->Arm(kGpCh, kStepMs); return;
     case kGpCh: {

@@ -25,6 +25,15 @@ quint16 recordChecksum(const CpaSectionRecord& r)
     return CpaChecksum(r.bytes.data(), r.bytes.size());
 }
 
+// The checksums of a section's records added up (wrapping like the running sum).
+quint16 sectionChecksumOf(const std::vector<CpaSectionRecord>& records)
+{
+    quint16 sum = 0;
+    for (const CpaSectionRecord& r : records)
+        sum += recordChecksum(r);
+    return sum;
+}
+
 // Sets count bytes from start to 0, dropping what falls outside the map:
 // guards from a file can reach far beyond the margin.
 void blockBounded(std::vector<quint8>& map, qint64 start, qint64 count)
@@ -236,8 +245,7 @@ bool ChannelPlanAdviserModel::AreSectionsUnchanged() const
         for (const auto& [p, peak] : peaks)
             sum += recordChecksum(CpaPeakRecord{peak.kHz, peak.level}.record());
     if (step7HasData())
-        for (const CpaSectionRecord& r : PlanChannelRecords())
-            sum += recordChecksum(r);
+        sum += sectionChecksumOf(PlanChannelRecords());
     return sum == sectionChecksum;
 }
 
@@ -389,32 +397,27 @@ int ChannelPlanAdviserModel::RestoreConfiguration(const CpaConfiguration& source
     quint16 sum = 0;
     if (h.bandsFlag) {
         applyBandRecords(source.bands);
-        for (const CpaSectionRecord& r : source.bands)
-            sum += recordChecksum(r);
+        sum += sectionChecksumOf(source.bands);
     }
     if (h.tvFlag) {
         selectedTvIndexes.clear();
-        for (const CpaSectionRecord& r : source.tvChannels) {
+        for (const CpaSectionRecord& r : source.tvChannels)
             selectedTvIndexes.push_back(CpaTvRecord::from(r).tvIndex);
-            sum += recordChecksum(r);
-        }
+        sum += sectionChecksumOf(source.tvChannels);
     }
     if (h.otherDeviceFlag) {
         enterOtherDevices(source.otherDevices);
-        for (const CpaSectionRecord& r : source.otherDevices)
-            sum += recordChecksum(r);
+        sum += sectionChecksumOf(source.otherDevices);
     }
     if (h.scanFlag) {
         pages.receiverChoices = source.receiverChoices;
         enterPeaks(source.scanPeaks);
-        for (const CpaSectionRecord& r : source.scanPeaks)
-            sum += recordChecksum(r);
+        sum += sectionChecksumOf(source.scanPeaks);
     }
     if (h.channelsFlag) {
         channelRecords = source.channels;
         groupChoices = source.groupChoices;
-        for (const CpaSectionRecord& r : source.channels)
-            sum += recordChecksum(r);
+        sum += sectionChecksumOf(source.channels);
         if (pages.groupType == 3) {
             nameBlock2 = source.nameBlock2;
             pages.userListFileName = CpaNameBlockToString(nameBlock2);

@@ -12,6 +12,7 @@
 #include "chplan/CPA_Step9.h"
 #include "chplan/CpaFileCommands.h"
 #include "config/Config.h"
+#include "controls/DarkTheme.h"
 #include "controls/MessageBox.h"
 #include "model/CpaConfig.h"
 #include "spectrum/CPAStatic.h"
@@ -514,18 +515,27 @@ void CChannelPlanAdvisor::SetZoom(int zoom)
     RedrawGraph();
 }
 
-void CChannelPlanAdvisor::ScrollTo(int first)
+int CChannelPlanAdvisor::firstColumnInRange(int first) const
 {
-    const int page = VisibleColumns(m_zoom);
-    first = std::clamp(first, 0, std::max(0, MaxColumn() - page + 1));
-    if (first == m_firstColumn)
-        return;
+    return std::clamp(first, 0, std::max(0, MaxColumn() - VisibleColumns(m_zoom) + 1));
+}
+
+void CChannelPlanAdvisor::showFromColumn(int first)
+{
     m_firstColumn = first;
     {
         const QSignalBlocker block(m_scroll);
         m_scroll->setValue(first);
     }
     m_graph->SetScrollPosition(first);
+}
+
+void CChannelPlanAdvisor::ScrollTo(int first)
+{
+    first = firstColumnInRange(first);
+    if (first == m_firstColumn)
+        return;
+    showFromColumn(first);
     RedrawGraph();
 }
 
@@ -542,13 +552,8 @@ void CChannelPlanAdvisor::ShowChannelInGraph(int index)
         return;
     }
     const int page = VisibleColumns(m_zoom);
-    if (column + 1 < m_firstColumn || m_firstColumn + page < column) {
-        const int first = std::clamp(column - page / 2, 0, std::max(0, MaxColumn() - page + 1));
-        m_firstColumn = first;
-        const QSignalBlocker block(m_scroll);
-        m_scroll->setValue(first);
-        m_graph->SetScrollPosition(first);
-    }
+    if (column + 1 < m_firstColumn || m_firstColumn + page < column)
+        showFromColumn(firstColumnInRange(column - page / 2));
     RedrawGraph();
 }
 
@@ -740,16 +745,8 @@ void CChannelPlanAdvisor::paintEvent(QPaintEvent*)
     p.fillRect(184, 0, 4, h, black);
     p.fillRect(188, 234, 824, 4, black);
     p.fillRect(188, h - 50, 824, 4, black);
-    const auto frame = [&p](QRect r) {
-        p.setPen(QColor(62, 62, 62));
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(QColor(22, 22, 22));
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
-    };
-    frame(QRect(QPoint(4, 4), QPoint(183, h - 5)));
-    frame(QRect(QPoint(188, 4), QPoint(w - 5, kPageTop - 5)));
-    frame(QRect(QPoint(188, kPageTop), QPoint(w - 5, h - 51)));
-    frame(QRect(QPoint(188, h - 46), QPoint(w - 5, h - 5)));
+    theme::drawFrame3d(p, QRect(QPoint(4, 4), QPoint(183, h - 5)));
+    theme::drawFrame3d(p, QRect(QPoint(188, 4), QPoint(w - 5, kPageTop - 5)));
+    theme::drawFrame3d(p, QRect(QPoint(188, kPageTop), QPoint(w - 5, h - 51)));
+    theme::drawFrame3d(p, QRect(QPoint(188, h - 46), QPoint(w - 5, h - 5)));
 }

@@ -118,6 +118,10 @@ private:
     QFont stepFont(int state) const;
     int nextStep(int from) const;
     int previousStep(int from) const;
+    // A first column kept to the last page of the graph.
+    int firstColumnInRange(int first) const;
+    // The graph from column `first`, the scroll bar following quietly.
+    void showFromColumn(int first);
 
     CpaParameterDatabase& m_params;
     CpaPresetDatabase* m_presets;

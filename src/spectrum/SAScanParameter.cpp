@@ -3,6 +3,7 @@
 #include "controls/DarkTheme.h"
 #include "model/CpaConfig.h"
 #include "model/DeviceCodes.h"
+#include "spectrum/NamedWidget.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
 #include "spectrum/SpectrumParameterDatabase.h"
 
@@ -28,13 +29,6 @@ void setTextColour(QWidget* w, const QColor& colour)
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::ButtonText, colour);
     w->setPalette(palette);
-}
-
-template <class W>
-W* named(W* w, int id)
-{
-    w->setObjectName(QString::number(id));
-    return w;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "spectrum/SpectrumAnalyzerForm.h"
 
 #include "config/Config.h"
+#include "controls/DarkTheme.h"
 #include "controls/FileChooser.h"
 #include "controls/MessageBox.h"
 #include "controls/MultiChangeProgress.h"
@@ -15,6 +16,7 @@
 #include "model/CpaPresetDatabase.h"
 #include "model/DataManager.h"
 #include "spectrum/FrequencyAxis.h"
+#include "spectrum/NamedWidget.h"
 #include "link/MSocketManager.h"
 #include "devices/ProcedureFlags.h"
 #include "model/CpaConfig.h"
@@ -49,18 +51,9 @@ constexpr int kReadoutMs = 350;
 constexpr int kMarqueeMs = 100;
 constexpr int kMarqueeSteps = 20;
 const QColor kBack(37, 37, 37);
-const QColor kFrameLight(62, 62, 62);
-const QColor kFrameDark(22, 22, 22);
 const QColor kLegendText(214, 214, 214);
 const QColor kData1Line(255, 200, 0);
 const QColor kData2Line(220, 0, 255);
-
-template <class W>
-W* named(W* w, int id)
-{
-    w->setObjectName(QString::number(id));
-    return w;
-}
 } // namespace
 
 CSpectrumAnalyzerForm::CSpectrumAnalyzerForm(SpectrumAnalyzerContext context, QWidget* parent)
@@ -257,12 +250,7 @@ void CSpectrumAnalyzerForm::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), kBack);
-    p.setPen(kFrameLight);
-    p.drawLine(0, 0, width() - 1, 0);
-    p.drawLine(0, 0, 0, height() - 1);
-    p.setPen(kFrameDark);
-    p.drawLine(width() - 1, 0, width() - 1, height() - 1);
-    p.drawLine(0, height() - 1, width() - 1, height() - 1);
+    theme::drawFrame3d(p, rect());
     p.setPen(Qt::black);
     for (QWidget* list : {static_cast<QWidget*>(m_scanList), static_cast<QWidget*>(m_fileList)})
         p.drawRect(list->geometry().translated(m_surface->pos()).adjusted(-1, -1, 0, 0));

@@ -44,6 +44,27 @@ const char* const kSleepText = "Now set all transmitters to \"Sleep mode\".";
 
 bool isWaitWithoutBandBlock(int model) { return model == kModelDezM08CK || model == kModelDezH07CK; }
 
+void saveChannel(const ChannelRecord& ch, quint8& powerSave, quint8& band, quint8& group, quint16& channel,
+                 quint8& codec)
+{
+    powerSave = ch.transmitterSettings.powerSave;
+    band = ch.channelStatus.band;
+    group = ch.channelStatus.group;
+    channel = ch.channelStatus.channelNumber;
+    codec = ch.channelStatus.codecMode;
+}
+
+// The receiver's own settings, put back when the scan ends.
+void saveSettings(ScanTargetEntry& e, const ReceiverRecord& rx, const ChannelRecord* ch1, const ChannelRecord* ch2)
+{
+    e.savedBandBlock = rx.receiverBlock.bandBlock;
+    e.savedBand = rx.receiverBlock.band;
+    if (ch1)
+        saveChannel(*ch1, e.savedPowerSaveCh1, e.savedBandCh1, e.savedGroupCh1, e.savedChannelCh1, e.savedCodecCh1);
+    if (ch2)
+        saveChannel(*ch2, e.savedPowerSaveCh2, e.savedBandCh2, e.savedGroupCh2, e.savedChannelCh2, e.savedCodecCh2);
+}
+
 } // namespace
 
 SpectrumScanSequence::SpectrumScanSequence(Kind kind, DeviceFrame& frame, SpectrumScanDisplay& window)
@@ -206,22 +227,7 @@ void SpectrumScanSequence::BuildWorkLists()
         const ChannelRecord* ch2 = channelOf(rx, 2);
         ScanTargetEntry e;
         e.address = address;
-        e.savedBand = rx->receiverBlock.band;
-        e.savedBandBlock = rx->receiverBlock.bandBlock;
-        if (ch1) {
-            e.savedPowerSaveCh1 = ch1->transmitterSettings.powerSave;
-            e.savedBandCh1 = ch1->channelStatus.band;
-            e.savedGroupCh1 = ch1->channelStatus.group;
-            e.savedChannelCh1 = ch1->channelStatus.channelNumber;
-            e.savedCodecCh1 = ch1->channelStatus.codecMode;
-        }
-        if (ch2) {
-            e.savedPowerSaveCh2 = ch2->transmitterSettings.powerSave;
-            e.savedBandCh2 = ch2->channelStatus.band;
-            e.savedGroupCh2 = ch2->channelStatus.group;
-            e.savedChannelCh2 = ch2->channelStatus.channelNumber;
-            e.savedCodecCh2 = ch2->channelStatus.codecMode;
-        }
+        saveSettings(e, *rx, ch1, ch2);
         e.receiverChannel = 1;
         m_powerSaveTargets.push_back(e);
     }
@@ -376,10 +382,25 @@ void SpectrumScanSequence::armFirstScanStep(std::uint32_t ms)
     arm(rx && rx->modelCode == kModelDezM08CK ? BandBlock : Band, ms);
 }
 
+void SpectrumScanSequence::armScanPass(std::uint32_t ms)
+{
+    m_index = 0;
+    m_roundFirst = 0;
+    m_current = m_scanTargets.front();
+    armFirstScanStep(ms);
+}
+
 void SpectrumScanSequence::armRestore(std::uint32_t ms)
 {
     const ReceiverRecord* rx = receiverOf(m_current.address);
     arm(rx && isWaitWithoutBandBlock(rx->modelCode) ? RBandBlock : RBand, ms);
+}
+
+void SpectrumScanSequence::armRestoreAll()
+{
+    m_index = 0;
+    m_current = m_scanTargets.front();
+    armRestore(10);
 }
 
 void SpectrumScanSequence::armWakeOrFinish()
@@ -478,6 +499,23 @@ void SpectrumScanSequence::runStep(int step)
     };
     ChannelRecord* ch1 = channelOf(rx, 1);
     ChannelRecord* ch2 = channelOf(rx, 2);
+    // A channel setting back as saved, then its wait (the next step); channel 1
+    // is passed over, on to `channel2Step`, where the receiver lacks it.
+    const auto restoreChannel = [&](int channel2Step, std::uint8_t command,
+                                    const std::function<void(ChannelRecord&, bool first)>& change) {
+        const bool first = step != channel2Step;
+        ChannelRecord* ch = first ? ch1 : ch2;
+        if (first && (lacksChannel1(rx) || !ch)) {
+            arm(channel2Step, 10);
+            return;
+        }
+        write([&] {
+            if (ch)
+                change(*ch, first);
+        });
+        send(address, first ? 1 : 2, command);
+        arm(step + 1, 10);
+    };
 
     switch (step) {
     case Start:
@@ -511,10 +549,7 @@ void SpectrumScanSequence::runStep(int step)
     case PsCh1:
     case PsCh2: {
         if (!m_sleep) {
-            m_index = 0;
-            m_roundFirst = 0;
-            m_current = m_scanTargets.front();
-            armFirstScanStep(100);
+            armScanPass(100);
             return;
         }
         ChannelRecord* ch = step == PsCh1 ? ch1 : ch2;
@@ -536,11 +571,8 @@ void SpectrumScanSequence::runStep(int step)
             stepProgress();
             arm(PsCh1, 10);
         } else {
-            m_index = 0;
-            m_roundFirst = 0;
-            m_current = m_scanTargets.front();
             setProgress(int(m_powerSaveTargets.size()));
-            armFirstScanStep(1);
+            armScanPass(1);
         }
         return;
 
@@ -633,13 +665,16 @@ void SpectrumScanSequence::runStep(int step)
         arm(step + 1, 10);
         return;
     case Read1Wait:
-        scanWait(Read1Wait, 1, [&] {
+    case Read2Wait:
+        scanWait(step, 1, [&] {
             if (m_index < m_roundLast) {
                 m_current = m_scanTargets[++m_index];
-                arm(Read1, 1);
-            } else {
+                arm(step - 1, 1);
+            } else if (step == Read1Wait) {
                 stepProgress();
                 arm(ScansFinished, 1);
+            } else {
+                arm(NextRound, 1);
             }
         });
         return;
@@ -647,16 +682,6 @@ void SpectrumScanSequence::runStep(int step)
         m_index = m_roundFirst;
         m_current = m_scanTargets[m_index];
         arm(allScansFinished(m_roundFirst) ? Read2 : Read1, allScansFinished(m_roundFirst) ? 10 : kReadSpacingMs);
-        return;
-    case Read2Wait:
-        scanWait(Read2Wait, 1, [&] {
-            if (m_index < m_roundLast) {
-                m_current = m_scanTargets[++m_index];
-                arm(Read2, 1);
-            } else {
-                arm(NextRound, 1);
-            }
-        });
         return;
     case NextRound:
         if (m_index + 1 < m_scanTargets.size()) {
@@ -671,19 +696,14 @@ void SpectrumScanSequence::runStep(int step)
         if (m_continuous)
             --repeatDone;
         if (repeatDone < m_current.repeatCount) {
-            m_index = 0;
-            m_roundFirst = 0;
-            m_current = m_scanTargets.front();
             ++repeatDone;
-            armFirstScanStep(10);
+            armScanPass(10);
             return;
         }
-        m_index = 0;
-        m_current = m_scanTargets.front();
         const int floor = int(passEstimate * float(repeatDone) + float(m_scanReceivers.size()));
         if (progressPosition < floor)
             setProgress(floor);
-        armRestore(10);
+        armRestoreAll();
         return;
     }
 
@@ -700,25 +720,13 @@ void SpectrumScanSequence::runStep(int step)
         return;
     case RBandBlockWait: restoreWait(RBandBlockWait, 1, RBandCh1); return;
     case RBandCh1:
-        restoreLook();
-        if (lacksChannel1(rx) || !ch1) {
-            arm(RBandCh2, 10);
-            return;
-        }
-        write([&] { ch1->channelStatus.band = m_current.savedBandCh1; });
-        send(address, 1, cmd::Band);
-        arm(RBandCh1Wait, 10);
-        return;
-    case RBandCh1Wait: restoreWait(RBandCh1Wait, 10, RBandCh2); return;
     case RBandCh2:
         restoreLook();
-        write([&] {
-            if (ch2)
-                ch2->channelStatus.band = m_current.savedBandCh2;
+        restoreChannel(RBandCh2, cmd::Band, [&](ChannelRecord& ch, bool first) {
+            ch.channelStatus.band = first ? m_current.savedBandCh1 : m_current.savedBandCh2;
         });
-        send(address, 2, cmd::Band);
-        arm(RBandCh2Wait, 10);
         return;
+    case RBandCh1Wait: restoreWait(RBandCh1Wait, 10, RBandCh2); return;
     case RBandCh2Wait: restoreWait(RBandCh2Wait, 10, RGpCh1); return;
     case RBand:
         restoreLook();
@@ -731,47 +739,21 @@ void SpectrumScanSequence::runStep(int step)
         return;
     case RBandWait: restoreWait(RBandWait, 10, RGpCh1); return;
     case RGpCh1:
-        if (lacksChannel1(rx) || !ch1) {
-            arm(RGpCh2, 10);
-            return;
-        }
-        write([&] {
-            ch1->channelStatus.group = m_current.savedGroupCh1;
-            ch1->channelStatus.channelNumber = m_current.savedChannelCh1;
+    case RGpCh2:
+        restoreChannel(RGpCh2, cmd::GroupChannel, [&](ChannelRecord& ch, bool first) {
+            ch.channelStatus.group = first ? m_current.savedGroupCh1 : m_current.savedGroupCh2;
+            ch.channelStatus.channelNumber = first ? m_current.savedChannelCh1 : m_current.savedChannelCh2;
         });
-        send(address, 1, cmd::GroupChannel);
-        arm(RGpCh1Wait, 10);
         return;
     case RGpCh1Wait: restoreWait(RGpCh1Wait, 10, RGpCh2); return;
-    case RGpCh2:
-        write([&] {
-            if (ch2) {
-                ch2->channelStatus.group = m_current.savedGroupCh2;
-                ch2->channelStatus.channelNumber = m_current.savedChannelCh2;
-            }
-        });
-        send(address, 2, cmd::GroupChannel);
-        arm(RGpCh2Wait, 10);
-        return;
     case RGpCh2Wait: restoreWait(RGpCh2Wait, 10, isWaitWithoutBandBlock(model) ? RCodec1 : RNext); return;
     case RCodec1:
-        if (lacksChannel1(rx) || !ch1) {
-            arm(RCodec2, 10);
-            return;
-        }
-        write([&] { ch1->channelStatus.codecMode = m_current.savedCodecCh1; });
-        send(address, 1, cmd::CodecMode);
-        arm(RCodec1Wait, 10);
+    case RCodec2:
+        restoreChannel(RCodec2, cmd::CodecMode, [&](ChannelRecord& ch, bool first) {
+            ch.channelStatus.codecMode = first ? m_current.savedCodecCh1 : m_current.savedCodecCh2;
+        });
         return;
     case RCodec1Wait: restoreWait(RCodec1Wait, 10, RCodec2); return;
-    case RCodec2:
-        write([&] {
-            if (ch2)
-                ch2->channelStatus.codecMode = m_current.savedCodecCh2;
-        });
-        send(address, 2, cmd::CodecMode);
-        arm(RCodec2Wait, 10);
-        return;
     case RCodec2Wait: restoreWait(RCodec2Wait, 10, RNext); return;
     case RNext:
         stepProgress();
@@ -859,9 +841,7 @@ void SpectrumScanSequence::runStep(int step)
                 qCWarning(lcScan, "a receiver is still scanning %u ms after the abort; restoring",
                           unsigned(m_abortWaitLimitMs));
         }
-        m_index = 0;
-        m_current = m_scanTargets.front();
-        armRestore(10);
+        armRestoreAll();
         return;
     }
     case Error:
@@ -873,9 +853,7 @@ void SpectrumScanSequence::runStep(int step)
         if (m_scanWritten && !abortSent && !m_scanTargets.empty()) {
             arm(Abort, 10);
         } else if (m_retuned && !m_scanTargets.empty()) {
-            m_index = 0;
-            m_current = m_scanTargets.front();
-            armRestore(10);
+            armRestoreAll();
         } else {
             armWakeOrFinish();
         }
@@ -930,22 +908,7 @@ void AppendScanTargets(const ScanBandRequest& request, const ReceiverRecord& rx,
         e.band = p.bandCode;
         e.scanWriteFlag = 1;
         e.detectThreshold = request.threshold;
-        e.savedBandBlock = rx.receiverBlock.bandBlock;
-        e.savedBand = rx.receiverBlock.band;
-        if (ch1) {
-            e.savedPowerSaveCh1 = ch1->transmitterSettings.powerSave;
-            e.savedBandCh1 = ch1->channelStatus.band;
-            e.savedGroupCh1 = ch1->channelStatus.group;
-            e.savedChannelCh1 = ch1->channelStatus.channelNumber;
-            e.savedCodecCh1 = ch1->channelStatus.codecMode;
-        }
-        if (ch2) {
-            e.savedPowerSaveCh2 = ch2->transmitterSettings.powerSave;
-            e.savedBandCh2 = ch2->channelStatus.band;
-            e.savedGroupCh2 = ch2->channelStatus.group;
-            e.savedChannelCh2 = ch2->channelStatus.channelNumber;
-            e.savedCodecCh2 = ch2->channelStatus.codecMode;
-        }
+        saveSettings(e, rx, ch1, ch2);
         const bool wide = p.bandCode >= kWideBandFirst && p.bandCode <= kWideBandLast;
         if (wide && !special && interval == kFineStep) {
             const int n = tables.tvIndexCount ? tables.tvIndexCount(p.bandCode) : 0;

@@ -111,7 +111,11 @@ private:
     void arm(int step, std::uint32_t ms);
     void armError();
     void armFirstScanStep(std::uint32_t ms);
+    // A pass of the scan from the first target.
+    void armScanPass(std::uint32_t ms);
     void armRestore(std::uint32_t ms);
+    // The restore from the first receiver.
+    void armRestoreAll();
     void armWakeOrFinish();
     void finish();
     void stepProgress();
