@@ -129,6 +129,19 @@ void CSetTblSettingChange::paintEvent(QPaintEvent*)
     p.fillRect(rect(), kBack);
 }
 
+void CSetTblSettingChange::SendProgress(int percent, bool finished, const QString& title, const QString& deviceName,
+                                       const QString& item)
+{
+    auto record = std::make_unique<MultiChangeProgress>();
+    record->percent = percent;
+    record->finished = finished ? 1 : 0;
+    record->title = title;
+    record->deviceName = deviceName;
+    record->item = item;
+    platform::Message m(platform::registerMessage(kMultiChangeProgressName), 0, 0, std::move(record));
+    platform::sendMessage(handle(), m);
+}
+
 QString CSetTblSettingChange::StatusText() const { return m_status->text(); }
 int CSetTblSettingChange::Percent() const { return m_progress->value(); }
 bool CSetTblSettingChange::AbortVisible() const { return !m_abort->isHidden(); }
