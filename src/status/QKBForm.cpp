@@ -10,6 +10,7 @@
 #include "model/DataManager.h"
 #include "model/FirmwareGates.h"
 #include "platform/AnsiText.h"
+#include "status/MenuCommand.h"
 #include "status/MuteRequests.h"
 #include "status/QKBBaseForm.h"
 #include "status/StatusConversions.h"
@@ -557,15 +558,9 @@ void CQKBForm::OnMuteButton()
 void CQKBForm::FillContextMenu(QMenu& menu) const
 {
     menu.setObjectName(QString::number(kIdRowMenu));
-    const auto add = [&](int id, const char* text) {
-        QAction* action = menu.addAction(QString::fromLatin1(text));
-        action->setObjectName(QString::number(id));
-        action->setData(id);
-        return action;
-    };
-    QAction* remove = add(kCmdRowDelete, "Delete");
-    QAction* property = add(kCmdRowProperty, "Property");
-    QAction* sub = add(kCmdAddSubMonitor, "Add to sub monitor for ZU Radav Orevize");
+    QAction* remove = addMenuCommand(menu, kCmdRowDelete, "Delete");
+    QAction* property = addMenuCommand(menu, kCmdRowProperty, "Property");
+    QAction* sub = addMenuCommand(menu, kCmdAddSubMonitor, "Add to sub monitor for ZU Radav Orevize");
     if (g_deviceProcedureGaveUp) {
         remove->setEnabled(false);
         property->setEnabled(false);
