@@ -4,6 +4,7 @@
 // Targets: a paint under 1 ms; under 5% of one core. Opens sockets: runs only
 // inside a private network namespace (re-executing itself when needed).
 #include "NetnsBench.h"
+#include "OffscreenApp.h"
 
 #include "config/Config.h"
 #include "devconfig/Property_RUV.h"
@@ -24,16 +25,7 @@
 #include <sys/resource.h>
 
 namespace {
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_PropertyWindow";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+QApplication& app() { return offscreenApp("bench_PropertyWindow"); }
 
 class OnlineHost : public LinkHost {
 public:

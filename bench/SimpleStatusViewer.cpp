@@ -48,7 +48,7 @@ constexpr int kLarge = 2;
 
 using namespace statusbench;
 
-QApplication& app() { return statusbench::app("bench_SimpleStatusViewer"); }
+QApplication& app() { return offscreenApp("bench_SimpleStatusViewer"); }
 
 double processSeconds()
 {

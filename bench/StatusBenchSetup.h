@@ -1,8 +1,9 @@
 #pragma once
-// What the status benchmarks share: the offscreen application, a frame online
-// with no procedure running, receivers with live socket windows, and the
-// viewer's partners as stand-ins.
+// What the status benchmarks share: a frame online with no procedure
+// running, receivers with live socket windows, and the viewer's partners as
+// stand-ins.
 #include "DeviceBenchFrame.h"
+#include "OffscreenApp.h"
 #include "config/Config.h"
 #include "devsim/DeviceModel.h"
 #include "link/MMSocket.h"
@@ -10,7 +11,6 @@
 #include "model/AddressTables.h"
 #include "status/StatusPartnerStandIns.h"
 
-#include <QApplication>
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -20,17 +20,6 @@
 #include <string>
 
 namespace statusbench {
-
-inline QApplication& app(const char* name)
-{
-    static int argc = 1;
-    static std::string programName = name;
-    static char* argv[] = {programName.data(), nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
 
 // Online with plain status traffic only.
 class OnlineFrame : public BenchFrame {

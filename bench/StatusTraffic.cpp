@@ -47,7 +47,7 @@ constexpr int kReceivers = 41;
 using namespace statusbench;
 using Partners = statusbench::Partners<StatusShellStandIn>;
 
-QApplication& app() { return statusbench::app("bench_StatusTraffic"); }
+QApplication& app() { return offscreenApp("bench_StatusTraffic"); }
 
 double uiThreadSeconds()
 {
