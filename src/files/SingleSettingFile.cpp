@@ -8,7 +8,6 @@
 #include "model/FirmwareGates.h"
 #include "model/ModelHost.h"
 
-#include <QBuffer>
 #include <QIODevice>
 
 #include <algorithm>

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <memory>
+
 namespace {
 constexpr int kIdStatus = 1552;
 constexpr int kIdProgress = 1551;

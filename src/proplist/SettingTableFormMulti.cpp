@@ -4,7 +4,6 @@
 #include "proplist/SettingTableForm.h"
 
 #include "controls/MessageBox.h"
-#include "controls/MultiChangeProgress.h"
 #include "controls/PaneMessages.h"
 #include "controls/XListCtrl.h"
 #include "devices/DeviceFrame.h"

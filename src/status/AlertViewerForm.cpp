@@ -13,8 +13,6 @@
 #include "status/MessageLogHost.h"
 
 #include <QHash>
-#include <QHeaderView>
-#include <QResizeEvent>
 #include <algorithm>
 #include <cstring>
 

@@ -11,8 +11,6 @@
 #include "status/EventListCtrl.h"
 #include "status/MessageLogHost.h"
 
-#include <QHeaderView>
-#include <QResizeEvent>
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "config/Config.h"
 #include "controls/Skin.h"
 #include "controls/ThemeButton.h"
-#include "controls/XListMessages.h"
 #include "devices/DeviceFrame.h"
 #include "devices/ProcedureFlags.h"
 #include "link/MMSocket.h"
