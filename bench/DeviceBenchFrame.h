@@ -54,6 +54,16 @@ public:
     void ShowDeviceLost(std::uint32_t) override {}
 };
 
+// Online with plain status traffic only.
+class OnlineFrame : public BenchFrame {
+public:
+    OnlineFrame()
+    {
+        host.online = true;
+        host.procedureRunning = false;
+    }
+};
+
 struct NoDialog : RegistrationCaller {
     void CloseAsCancelled() override {}
 };

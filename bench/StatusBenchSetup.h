@@ -21,16 +21,6 @@
 
 namespace statusbench {
 
-// Online with plain status traffic only.
-class OnlineFrame : public BenchFrame {
-public:
-    OnlineFrame()
-    {
-        host.online = true;
-        host.procedureRunning = false;
-    }
-};
-
 // Seconds of each measured phase: the variable's value, 30 by default.
 inline int phaseSeconds(const char* variable)
 {
