@@ -2,6 +2,7 @@
 // listed alert rows at the rate status updates call it (1,640 a second),
 // sorting 1000 log rows of multi-line messages, and one flush of 1000
 // pending CSV entries.
+#include "OffscreenApp.h"
 #include "config/Config.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
@@ -27,16 +28,7 @@ constexpr int kReceivers = 41;
 constexpr int kRows = 1000;
 constexpr double kRelabelCallsPerSecond = 1640;
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_AlertLog";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+QApplication& app() { return offscreenApp("bench_AlertLog"); }
 
 class Host : public MessageLogHost {
 public:

@@ -3,6 +3,7 @@
 // benchmark's run (DEZ_ANALYZER_IDLE_S seconds, 60 by default), and opening
 // a ".scdat" file of 19,601 points into the File list.
 #include "DeviceBenchFrame.h"
+#include "OffscreenApp.h"
 #include "config/Config.h"
 #include "model/AddressTables.h"
 #include "model/DeviceCodes.h"
@@ -22,16 +23,7 @@
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_AnalyzerPane";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+QApplication& app() { return offscreenApp("bench_AnalyzerPane"); }
 
 struct System {
     BenchFrame frame;

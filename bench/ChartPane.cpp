@@ -2,6 +2,7 @@
 // one hour per division: the per-second refresh (the main chart's tick, whose
 // report makes the view refresh the eleven sub charts) and one layout of the
 // pane at 1920 x 1080.
+#include "OffscreenApp.h"
 #include "model/DataManager.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/RecorderMessages.h"
@@ -19,16 +20,7 @@
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_ChartPane";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+QApplication& app() { return offscreenApp("bench_ChartPane"); }
 
 class PaneServices : public RecorderFrame {
 public:

@@ -2,6 +2,7 @@
 // drawing data and painting the form offscreen, at the nominal size and at
 // 1920 x 300; then the twelve charts of a view, and what a chart holds of
 // its own besides the slot's day (it reads the samples in place).
+#include "OffscreenApp.h"
 #include "model/DataManager.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/RecorderMessages.h"
@@ -18,16 +19,7 @@
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_ChartRedraw";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+QApplication& app() { return offscreenApp("bench_ChartRedraw"); }
 
 struct View {
     CDataManager manager;

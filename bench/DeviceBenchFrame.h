@@ -1,27 +1,32 @@
 #pragma once
 // A device frame over a real data manager and socket manager for the
 // benchmarks of the device procedures; no pane is there to tell.
+#include "config/Config.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceRegistration.h"
 #include "link/LinkHost.h"
 #include "link/MSocketManager.h"
+#include "model/AddressTables.h"
 #include "model/DataManager.h"
 
 #include <sys/resource.h>
 
 // The link's flags while online: those of the switch to online unless a
-// procedure runs on its own (the device search).
+// procedure runs on its own (the device search), or none but online when no
+// procedure runs at all (plain status traffic).
 class SwitchHost : public LinkHost {
 public:
     bool online = false;
     bool duringSwitch = true;
+    bool procedureRunning = true;
     LinkFlags flags() const override
     {
         LinkFlags f;
         f.online = online;
-        f.devicesConnected = online && duringSwitch;
-        f.onlineProcRunning = online && duringSwitch;
-        f.deviceProcessRunning = online && !duringSwitch;
+        const bool running = online && procedureRunning;
+        f.devicesConnected = running && duringSwitch;
+        f.onlineProcRunning = running && duringSwitch;
+        f.deviceProcessRunning = running && !duringSwitch;
         return f;
     }
 };
@@ -49,9 +54,27 @@ public:
     void ShowDeviceLost(std::uint32_t) override {}
 };
 
+// Online with plain status traffic only.
+class OnlineFrame : public BenchFrame {
+public:
+    OnlineFrame()
+    {
+        host.online = true;
+        host.procedureRunning = false;
+    }
+};
+
 struct NoDialog : RegistrationCaller {
     void CloseAsCancelled() override {}
 };
+
+// The start of every run: the default configuration and no devices.
+inline void resetDevices()
+{
+    resetConfiguration();
+    ClearDeviceAddresses();
+    g_nextChannelId = 0;
+}
 
 // Seconds of CPU this process used so far.
 inline double cpuSeconds()

@@ -2,6 +2,7 @@
 // 14 base units, 9 remote units): a rebuild of the device tree, and one
 // round of state texts over all 82 channels, which the status rows send up
 // to 20 times a second.
+#include "OffscreenApp.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceListHost.h"
 #include "devices/TreeDeviceForm.h"
@@ -19,16 +20,7 @@
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_DeviceTree";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+QApplication& app() { return offscreenApp("bench_DeviceTree"); }
 
 class OnlineLink final : public LinkHost {
 public:

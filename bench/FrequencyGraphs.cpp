@@ -2,6 +2,7 @@
 // grid column in both layers, 82 receiver ticks and 20 other devices, at two
 // plot widths; the adviser's graph with every channel of the region listed;
 // and one paint of a canvas that only blits its picture.
+#include "OffscreenApp.h"
 #include "chplan/CPA_Graph.h"
 #include "chplan/ChannelPlanAdviserModel.h"
 #include "config/Config.h"
@@ -20,16 +21,7 @@
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_FrequencyGraphs";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+QApplication& app() { return offscreenApp("bench_FrequencyGraphs"); }
 
 // 470-960 MHz: 19,601 grid columns under 81 TV channels of 6 MHz.
 constexpr int kFirstMHz = 470;

@@ -1,4 +1,5 @@
 // A full property list (82 rows x 48 columns) repainted offscreen.
+#include "OffscreenApp.h"
 #include "controls/XListCtrl.h"
 #include <QApplication>
 #include <QCoreApplication>
@@ -8,17 +9,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_GridPaint";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: Qt's own globals may be gone by the time statics are.
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+QApplication& app() { return offscreenApp("bench_GridPaint"); }
 
 std::unique_ptr<CXListCtrl> fullGrid()
 {

@@ -88,9 +88,7 @@ void runLoad(benchmark::State& state, int mode)
     platform::ModalSeam::Script answers([](QDialog&) { return 2; }); // the summary's question: stay offline
 
     for (auto _ : state) {
-        resetConfiguration();
-        ClearDeviceAddresses();
-        g_nextChannelId = 0;
+        resetDevices();
         LoadFrame frame;
         frame.mode = mode;
         for (int n = 0; n < kReceivers; ++n) {

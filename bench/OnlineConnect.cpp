@@ -42,9 +42,7 @@ void BM_OnlineConnectFullSystem(benchmark::State& state)
 
     for (auto _ : state) {
         state.PauseTiming();
-        resetConfiguration();
-        ClearDeviceAddresses();
-        g_nextChannelId = 0;
+        resetDevices();
         BenchFrame frame;
         NoDialog caller;
         DeviceRegistration add(frame, caller, RegistrationPath::ManualAdd);

@@ -3,6 +3,7 @@
 // real data manager (the shipped region-1 plan and definition files) and a
 // page of 41 receivers of mixed models, portable ones in base units, every
 // one with a socket window that has passed its checks.
+#include "OffscreenApp.h"
 #include "config/Config.h"
 #include "devices/DeviceFrame.h"
 #include "link/LinkHost.h"
@@ -23,16 +24,7 @@
 
 namespace proplistbench {
 
-inline QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_PropertyList";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+inline QApplication& app() { return offscreenApp("bench_PropertyList"); }
 
 class BenchLinkHost : public LinkHost {
 public:

@@ -3,7 +3,9 @@
 // 50 ms with the window open, both panes repainting on every status.
 // Targets: a paint under 1 ms; under 5% of one core. Opens sockets: runs only
 // inside a private network namespace (re-executing itself when needed).
+#include "DeviceBenchFrame.h"
 #include "NetnsBench.h"
+#include "OffscreenApp.h"
 
 #include "config/Config.h"
 #include "devconfig/Property_RUV.h"
@@ -21,55 +23,11 @@
 #include <QPixmap>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_PropertyWindow";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
-
-class OnlineHost : public LinkHost {
-public:
-    LinkFlags flags() const override
-    {
-        LinkFlags f;
-        f.online = true;
-        return f;
-    }
-};
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+QApplication& app() { return offscreenApp("bench_PropertyWindow"); }
 
 const std::uint32_t kEmulatedReceiver = devsim::ipv4(127, 0, 0, 2);
-
-// Online, the receiver registered without a socket window: nothing goes to a device.
-class BenchFrame : public DeviceFrame {
-public:
-    OnlineHost host;
-    CDataManager data;
-    CMSocketManager sockets{host};
-    DeviceProcessReport report;
-    CDataManager* GetDataManager() const override { return const_cast<CDataManager*>(&data); }
-    CMSocketManager* GetSocketManager() const override { return const_cast<CMSocketManager*>(&sockets); }
-    platform::Handle GetDeviceListWnd() const override { return platform::kNoHandle; }
-    platform::Handle GetStatusViewerWnd() const override { return platform::kNoHandle; }
-    platform::Handle GetRecorderFormWnd() const override { return platform::kNoHandle; }
-    bool IsOnline() const override { return true; }
-    DeviceProcessReport& GetDeviceProcessReport() override { return report; }
-    void ShowDeviceLost(std::uint32_t) override {}
-};
 
 struct BenchShell : PropertyWindowShell {
     QString FormatGpChLabel(int, int, int g, int c) override
@@ -93,7 +51,7 @@ struct BenchShell : PropertyWindowShell {
 };
 
 struct Setup {
-    BenchFrame frame;
+    OnlineFrame frame; // the receiver registered without a socket window: nothing goes to a device
     BenchShell shell;
     std::uint32_t address = htonl(0x0A000002u);
     ReceiverRecord* rx = nullptr;

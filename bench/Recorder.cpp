@@ -1,6 +1,7 @@
 // The RF chart recorder at its limits: 82 slots holding a full day each.
 // Reports the memory the full slots add, one capture second for all 82 slots,
 // and writing and reading one full-day chart file.
+#include "OffscreenApp.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
 #include "platform/WallClock.h"
@@ -18,16 +19,7 @@
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_Recorder";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+QApplication& app() { return offscreenApp("bench_Recorder"); }
 
 std::size_t heapInUse()
 {

@@ -1,6 +1,7 @@
 // Saving 82 full-day rows of the live recorder through its save chain: one
 // file per 50 ms chain step while the capture clock keeps ticking. Reports
 // the slowest step and the capture seconds closed meanwhile.
+#include "OffscreenApp.h"
 #include "config/Config.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
@@ -27,16 +28,7 @@
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_SaveChain";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+QApplication& app() { return offscreenApp("bench_SaveChain"); }
 
 SystemTime startTime()
 {

@@ -40,9 +40,7 @@ void BM_SearchFullSystem(benchmark::State& state)
 
     for (auto _ : state) {
         state.PauseTiming();
-        resetConfiguration();
-        ClearDeviceAddresses();
-        g_nextChannelId = 0;
+        resetDevices();
         BenchFrame frame;
         frame.host.online = true;
         frame.host.duringSwitch = false;

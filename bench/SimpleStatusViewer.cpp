@@ -10,6 +10,7 @@
 // emulator serves from a child process, so the CPU time is the program's.
 // DEZ_SIMPLESTATUSVIEWER_SECONDS sets each measured phase (30 s by default).
 #include "NetnsBench.h"
+#include "StatusBenchSetup.h"
 #include "config/Config.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceMessages.h"
@@ -45,18 +46,9 @@ namespace {
 constexpr int kReceivers = 41;
 constexpr int kLarge = 2;
 
-std::uint32_t receiverAddress(int n) { return devsim::ipv4(127, 0, 1, std::uint8_t(n + 2)); }
+using namespace statusbench;
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_SimpleStatusViewer";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+QApplication& app() { return offscreenApp("bench_SimpleStatusViewer"); }
 
 double processSeconds()
 {
@@ -64,33 +56,6 @@ double processSeconds()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
-
-class OnlineHost : public LinkHost {
-public:
-    LinkFlags flags() const override
-    {
-        LinkFlags f;
-        f.online = true;
-        return f;
-    }
-};
-
-class BenchFrame : public DeviceFrame {
-public:
-    OnlineHost host;
-    CDataManager data;
-    CMSocketManager sockets{host};
-    DeviceProcessReport report;
-    ~BenchFrame() override { sockets.RemoveAllReceiverSockets(); }
-    CDataManager* GetDataManager() const override { return const_cast<CDataManager*>(&data); }
-    CMSocketManager* GetSocketManager() const override { return const_cast<CMSocketManager*>(&sockets); }
-    platform::Handle GetDeviceListWnd() const override { return platform::kNoHandle; }
-    platform::Handle GetStatusViewerWnd() const override { return platform::kNoHandle; }
-    platform::Handle GetRecorderFormWnd() const override { return platform::kNoHandle; }
-    bool IsOnline() const override { return true; }
-    DeviceProcessReport& GetDeviceProcessReport() override { return report; }
-    void ShowDeviceLost(std::uint32_t) override {}
-};
 
 // The main frame's services; the rows find the simple viewer through it.
 class BenchShell final : public StatusShell {
@@ -106,36 +71,6 @@ public:
     void ResetReceiverBand(std::uint32_t) override {}
     platform::Handle SimpleStatusViewerHandle() const override { return simpleViewer; }
     bool IsLoadingSettings() const override { return false; }
-};
-
-struct Partners {
-    BenchShell shell;
-    StatusPropertyListStandIn propertyList;
-    StatusAlertViewerStandIn alertViewer;
-    StatusRecorderStandIn recorder;
-    StatusAnalyzerStandIn analyzer;
-    StatusDeviceListStandIn deviceList;
-    StatusGroupControlStandIn groupControl;
-    StatusContext context(DeviceFrame& frame)
-    {
-        StatusContext c;
-        c.frame = &frame;
-        c.shell = &shell;
-        c.propertyList = &propertyList;
-        c.alertViewer = &alertViewer;
-        c.recorder = &recorder;
-        c.analyzer = &analyzer;
-        c.deviceList = &deviceList;
-        c.groupControl = &groupControl;
-        return c;
-    }
-    // The recording stand-ins would grow for ever.
-    void forget()
-    {
-        propertyList.window.clear();
-        alertViewer.relabelled.clear();
-        deviceList.stateTexts.clear();
-    }
 };
 
 // Counts the timer events of the whole process and of the simple viewer: the
@@ -174,12 +109,6 @@ private:
     }
 };
 
-int phaseSeconds()
-{
-    const char* text = std::getenv("DEZ_SIMPLESTATUSVIEWER_SECONDS");
-    return text ? std::max(1, std::atoi(text)) : 30;
-}
-
 struct Phase {
     double cpu = 0;          // process CPU per second of wall time
     double timers = 0;       // timer events per second, whole process
@@ -187,7 +116,7 @@ struct Phase {
     double paints = 0;       // paint events of the simple viewer's widgets
 };
 
-Phase measure(int seconds, Partners& partners, TimerCounter& counter)
+Phase measure(int seconds, Partners<BenchShell>& partners, TimerCounter& counter)
 {
     counter.all = counter.ofViewer = counter.paints = 0;
     const double c0 = processSeconds();
@@ -209,25 +138,12 @@ void BM_SimpleViewerUnderFullTraffic(benchmark::State& state)
 {
     app();
     for (auto _ : state) {
-        resetConfiguration();
-        ClearDeviceAddresses();
-        g_nextChannelId = 0;
+        resetDevices();
         g_statusInterval = 50;
         g_mainDisplay = 1;
-        BenchFrame frame;
-        Partners partners;
-        for (int i = 0; i < kReceivers; ++i) {
-            const std::uint32_t a = htonl(receiverAddress(i));
-            ReceiverRecord* rx = frame.data.RegisterReceiver(a, g_nextChannelId);
-            rx->modelCode = 4;
-            std::memcpy(rx->version, "1.10    ", 8);
-            AddDeviceAddress(kAddressReceiver, a);
-            auto s = std::make_unique<CMMSocket>(frame.data, frame.host, a);
-            s->state.linkLost = false;
-            s->customSettingState = 1;
-            CMMSocket* w = frame.sockets.AddReceiverSocket(std::move(s));
-            platform::sendMessage(w->handle(), linkmsg::WM_POLL_RECEIVER, 1);
-        }
+        OnlineFrame frame;
+        Partners<BenchShell> partners;
+        connectReceivers(frame, kReceivers);
         // The status rows convert every status; the viewer is not shown in
         // the simple main display.
         const StatusContext context = partners.context(frame);
@@ -236,7 +152,7 @@ void BM_SimpleViewerUnderFullTraffic(benchmark::State& state)
         TimerCounter counter;
         app().installEventFilter(&counter);
 
-        const int seconds = phaseSeconds();
+        const int seconds = phaseSeconds("DEZ_SIMPLESTATUSVIEWER_SECONDS");
         platform::pumpMessages(1000);
         const Phase base = measure(seconds, partners, counter);
 

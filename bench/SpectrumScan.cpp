@@ -62,9 +62,7 @@ void BM_SpectrumScanEightReceivers(benchmark::State& state)
 
     for (auto _ : state) {
         state.PauseTiming();
-        resetConfiguration();
-        ClearDeviceAddresses();
-        g_nextChannelId = 0;
+        resetDevices();
         BenchFrame frame;
         NoDialog caller;
         DeviceRegistration add(frame, caller, RegistrationPath::ManualAdd);

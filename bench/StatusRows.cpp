@@ -2,6 +2,7 @@
 // 50 ms (1,640 statuses per second): conversion, snapshots and the notices
 // to the panes, without painting. Target: under 2% of one core, about 12 us
 // per status.
+#include "OffscreenApp.h"
 #include "devices/DeviceFrame.h"
 #include "model/DataManager.h"
 #include "status/QKBBaseForm.h"
@@ -14,16 +15,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_StatusRows";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+QApplication& app() { return offscreenApp("bench_StatusRows"); }
 
 // Online, no socket windows: the rows convert and notify, nothing is sent to a device.
 class BenchFrame : public DeviceFrame {

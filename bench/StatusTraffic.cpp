@@ -9,6 +9,7 @@
 // re-executes itself under tests/netns-run.sh when started outside one.
 // DEZ_STATUSTRAFFIC_SECONDS sets each measured phase (30 s by default).
 #include "NetnsBench.h"
+#include "StatusBenchSetup.h"
 #include "config/Config.h"
 #include "devices/DeviceFrame.h"
 #include "devsim/NetEmulator.h"
@@ -43,86 +44,16 @@ namespace {
 
 constexpr int kReceivers = 41;
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "bench_StatusTraffic";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+using namespace statusbench;
+using Partners = statusbench::Partners<StatusShellStandIn>;
+
+QApplication& app() { return offscreenApp("bench_StatusTraffic"); }
 
 double uiThreadSeconds()
 {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-class OnlineHost : public LinkHost {
-public:
-    LinkFlags flags() const override
-    {
-        LinkFlags f;
-        f.online = true;
-        return f;
-    }
-};
-
-class BenchFrame : public DeviceFrame {
-public:
-    OnlineHost host;
-    CDataManager data;
-    CMSocketManager sockets{host};
-    DeviceProcessReport report;
-    ~BenchFrame() override { sockets.RemoveAllReceiverSockets(); }
-    CDataManager* GetDataManager() const override { return const_cast<CDataManager*>(&data); }
-    CMSocketManager* GetSocketManager() const override { return const_cast<CMSocketManager*>(&sockets); }
-    platform::Handle GetDeviceListWnd() const override { return platform::kNoHandle; }
-    platform::Handle GetStatusViewerWnd() const override { return platform::kNoHandle; }
-    platform::Handle GetRecorderFormWnd() const override { return platform::kNoHandle; }
-    bool IsOnline() const override { return true; }
-    DeviceProcessReport& GetDeviceProcessReport() override { return report; }
-    void ShowDeviceLost(std::uint32_t) override {}
-};
-
-struct Partners {
-    StatusShellStandIn shell;
-    StatusPropertyListStandIn propertyList;
-    StatusAlertViewerStandIn alertViewer;
-    StatusRecorderStandIn recorder;
-    StatusAnalyzerStandIn analyzer;
-    StatusDeviceListStandIn deviceList;
-    StatusGroupControlStandIn groupControl;
-    StatusContext context(DeviceFrame& frame)
-    {
-        StatusContext c;
-        c.frame = &frame;
-        c.shell = &shell;
-        c.propertyList = &propertyList;
-        c.alertViewer = &alertViewer;
-        c.recorder = &recorder;
-        c.analyzer = &analyzer;
-        c.deviceList = &deviceList;
-        c.groupControl = &groupControl;
-        return c;
-    }
-    // The recording stand-ins would grow for ever.
-    void forget()
-    {
-        shell.simpleStatusViewer.clear();
-        propertyList.window.clear();
-        alertViewer.relabelled.clear();
-        deviceList.stateTexts.clear();
-    }
-};
-
-int phaseSeconds()
-{
-    const char* text = std::getenv("DEZ_STATUSTRAFFIC_SECONDS");
-    return text ? std::max(1, std::atoi(text)) : 30;
 }
 
 // UI-thread CPU per second of wall time over `seconds`, the stand-ins emptied every second.
@@ -142,13 +73,11 @@ void BM_StatusViewerUnderFullTraffic(benchmark::State& state)
 {
     app();
     for (auto _ : state) {
-        resetConfiguration();
-        ClearDeviceAddresses();
-        g_nextChannelId = 0;
+        resetDevices();
         g_statusInterval = 50;
         devsim::NetEmulator emu;
         for (int i = 0; i < kReceivers; ++i) {
-            devsim::ReceiverModel& m = emu.addReceiver(devsim::ipv4(127, 0, 1, std::uint8_t(i + 2)), 4, "1.10");
+            devsim::ReceiverModel& m = emu.addReceiver(receiverAddress(i), 4, "1.10");
             std::lock_guard lock(m.mutex());
             m.setChannelPresence(3);
         }
@@ -157,21 +86,10 @@ void BM_StatusViewerUnderFullTraffic(benchmark::State& state)
             state.SkipWithError(error.c_str());
             return;
         }
-        BenchFrame frame;
+        OnlineFrame frame;
         Partners partners;
-        for (int i = 0; i < kReceivers; ++i) {
-            const std::uint32_t a = htonl(devsim::ipv4(127, 0, 1, std::uint8_t(i + 2)));
-            ReceiverRecord* rx = frame.data.RegisterReceiver(a, g_nextChannelId);
-            rx->modelCode = 4;
-            std::memcpy(rx->version, "1.10    ", 8);
-            AddDeviceAddress(kAddressReceiver, a);
-            auto s = std::make_unique<CMMSocket>(frame.data, frame.host, a);
-            s->state.linkLost = false;
-            s->customSettingState = 1;
-            CMMSocket* w = frame.sockets.AddReceiverSocket(std::move(s));
-            platform::sendMessage(w->handle(), linkmsg::WM_POLL_RECEIVER, 1);
-        }
-        const int seconds = phaseSeconds();
+        connectReceivers(frame, kReceivers);
+        const int seconds = phaseSeconds("DEZ_STATUSTRAFFIC_SECONDS");
         platform::pumpMessages(1000);
         const double linkOnly = measure(seconds, partners);
 
@@ -206,10 +124,8 @@ BENCHMARK(BM_StatusViewerUnderFullTraffic)->Iterations(1)->Unit(benchmark::kSeco
 void BM_RowRepaint1002(benchmark::State& state)
 {
     app();
-    resetConfiguration();
-    ClearDeviceAddresses();
-    g_nextChannelId = 0;
-    BenchFrame frame;
+    resetDevices();
+    OnlineFrame frame;
     Partners partners;
     const std::uint32_t a = htonl(devsim::ipv4(10, 0, 0, 2));
     ReceiverRecord* rx = frame.data.RegisterReceiver(a, g_nextChannelId);
@@ -251,7 +167,7 @@ void BM_SeventeenPagesOverSeven(benchmark::State& state)
     app();
     for (auto _ : state) {
         resetConfiguration();
-        BenchFrame frame;
+        OnlineFrame frame;
         Partners partners;
         const StatusContext context = partners.context(frame);
         CStatusViewForm viewer(context);

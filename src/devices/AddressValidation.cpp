@@ -67,3 +67,15 @@ AddressValidation ValidateAddressField(IpAddressEdit& field, const AddressCheckO
     result.valid = true;
     return result;
 }
+
+bool CheckAddressesDistinct(const std::vector<std::uint32_t>& entered, const QString& caption)
+{
+    for (std::size_t i = 0; i < entered.size(); ++i)
+        for (std::size_t j = i + 1; j < entered.size(); ++j)
+            if (entered[i] == entered[j]) {
+                ShowMessageBox(QStringLiteral("Inputted IP Address is conflict.\nPlease input another IP Address."),
+                               caption, MsgIconInformation, MsgButtonsOk);
+                return false;
+            }
+    return true;
+}

@@ -31,3 +31,6 @@ AddressValidation ValidateAddressField(IpAddressEdit& field, const AddressCheckO
 // Every check, with one caption.
 AddressValidation ValidateAddressField(IpAddressEdit& field, const CMSocketManager& sockets, const QString& caption,
                                        const std::vector<std::uint32_t>& reusable = {});
+
+// False, after telling the operator under `caption`, when one address was entered twice.
+bool CheckAddressesDistinct(const std::vector<std::uint32_t>& entered, const QString& caption);

@@ -5,6 +5,7 @@
 #include "controls/IpAddressEdit.h"
 #include "controls/MessageBox.h"
 #include "devices/AddressValidation.h"
+#include "devices/DeviceDialogWidgets.h"
 #include "devices/DeviceAddProc.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceMessages.h"
@@ -26,6 +27,8 @@
 
 namespace {
 
+using namespace devdlg;
+
 const QString kCaption = QStringLiteral("Add a new device");
 const QColor kSlotLabelOff{0x80, 0x80, 0x80};
 const QColor kFrameLight{0x3E, 0x3E, 0x3E};
@@ -35,38 +38,11 @@ constexpr int kButtonsY = 138;
 constexpr int kButtonsYZq = 233;
 const char kSlotModelEntry[] = "DEZ_H07CK";
 
-QLabel* makeLabel(QWidget* parent, int id, const QString& text, const QRect& geometry)
-{
-    auto* label = new QLabel(text, parent);
-    if (id)
-        label->setObjectName(QString::number(id));
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(geometry);
-    label->setStyleSheet(QStringLiteral("color: rgb(215,215,215); background: transparent;"));
-    return label;
-}
-
-QComboBox* makeCombo(QWidget* parent, int id, const QRect& geometry)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QString::number(id));
-    combo->setGeometry(geometry);
-    return combo;
-}
-
 IpAddressEdit* makeAddress(QWidget* parent, int id, const QRect& geometry)
 {
     auto* edit = new IpAddressEdit(parent, id);
     edit->setGeometry(geometry);
     return edit;
-}
-
-void setLabelColour(QLabel* label, const QColor& c)
-{
-    label->setStyleSheet(QStringLiteral("color: rgb(%1,%2,%3); background: transparent;")
-                             .arg(c.red())
-                             .arg(c.green())
-                             .arg(c.blue()));
 }
 
 } // namespace
@@ -287,14 +263,7 @@ bool CDeviceAdd::validate(bool& omitted)
         omitted = omitted || v.omitted;
         entered.push_back(v.address);
     }
-    for (std::size_t i = 0; i < entered.size(); ++i)
-        for (std::size_t j = i + 1; j < entered.size(); ++j)
-            if (entered[i] == entered[j]) {
-                ShowMessageBox(QStringLiteral("Inputted IP Address is conflict.\nPlease input another IP Address."),
-                               kCaption, MsgIconInformation, MsgButtonsOk);
-                return false;
-            }
-    return true;
+    return CheckAddressesDistinct(entered, kCaption);
 }
 
 void CDeviceAdd::accept()

@@ -6,6 +6,7 @@
 #include "controls/MessageBox.h"
 #include "controls/PaneMessages.h"
 #include "devices/AddressValidation.h"
+#include "devices/DeviceDialogWidgets.h"
 #include "devices/DeviceAdd.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceMessages.h"
@@ -30,34 +31,11 @@
 
 namespace {
 
+using namespace devdlg;
+
 const QString kCaption = QStringLiteral("Device information");
 const QString kSlotModel = QStringLiteral("DEZ-H07CK");
 const QColor kGrey{128, 128, 128};
-
-QLabel* makeLabel(QWidget* parent, int id, const QString& text, const QRect& geometry)
-{
-    auto* label = new QLabel(text, parent);
-    if (id)
-        label->setObjectName(QString::number(id));
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(geometry);
-    label->setStyleSheet(QStringLiteral("color: rgb(215,215,215); background: transparent;"));
-    return label;
-}
-
-void setLabelColour(QLabel* label, const QColor& c)
-{
-    label->setStyleSheet(
-        QStringLiteral("color: rgb(%1,%2,%3); background: transparent;").arg(c.red()).arg(c.green()).arg(c.blue()));
-}
-
-QComboBox* makeCombo(QWidget* parent, int id, const QRect& geometry)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QString::number(id));
-    combo->setGeometry(geometry);
-    return combo;
-}
 
 void fillReceiverModels(QComboBox* combo, bool withPortable, std::uint8_t selected)
 {
@@ -66,6 +44,29 @@ void fillReceiverModels(QComboBox* combo, bool withPortable, std::uint8_t select
             combo->addItem(m.modelName, int(m.modelCode));
     const int at = combo->findData(int(selected));
     combo->setCurrentIndex(at >= 0 ? at : 0);
+}
+
+// A unit's new address: its table entry (kept sorted), its record and,
+// offline, its socket window; the device list hears `listChanged`.
+template <class Record>
+bool moveUnitAddress(DeviceFrame& frame, std::uint32_t* table, int count, Record* record, CMMSocket* socket,
+                     platform::MessageId listChanged, std::uint32_t from, std::uint32_t to)
+{
+    std::uint32_t* end = table + count;
+    std::uint32_t* at = std::find(table, end, from);
+    if (at == end)
+        return false;
+    *at = to;
+    if (record)
+        record->address = to;
+    if (socket && !frame.IsOnline() && !g_deviceProcessRunning) {
+        socket->address = to;
+        socket->state.address = to;
+    }
+    SortIpAddresses(table, count);
+    platform::sendMessage(frame.GetDeviceListWnd(),
+                          platform::Message(listChanged, 2, 0, std::make_unique<AddressChange>(from, to)));
+    return true;
 }
 
 } // namespace
@@ -299,14 +300,7 @@ bool CDeviceInformation::CheckSlotConflicts()
     for (int k = 0; k < 3; ++k)
         if (m_slotBoxes[std::size_t(k)]->isChecked())
             entered.push_back(htonl(m_addresses[std::size_t(k) + 1]->address()));
-    for (std::size_t i = 0; i < entered.size(); ++i)
-        for (std::size_t j = i + 1; j < entered.size(); ++j)
-            if (entered[i] == entered[j]) {
-                ShowMessageBox(QStringLiteral("Inputted IP Address is conflict.\nPlease input another IP Address."),
-                               kCaption, MsgIconInformation, MsgButtonsOk);
-                return false;
-            }
-    return true;
+    return CheckAddressesDistinct(entered, kCaption);
 }
 
 void CDeviceInformation::accept()
@@ -445,43 +439,17 @@ bool CDeviceInformation::registerReceiver(std::uint32_t address, bool housed)
 
 bool CDeviceInformation::ChangeBaseUnitAddress(std::uint32_t from, std::uint32_t to)
 {
-    std::uint32_t* end = g_baseUnitIps + g_baseUnitCount;
-    std::uint32_t* at = std::find(g_baseUnitIps, end, from);
-    if (at == end)
+    if (!moveUnitAddress(m_frame, g_baseUnitIps, g_baseUnitCount, m_frame.GetDataManager()->FindBaseUnit(from),
+                         m_frame.GetSocketManager()->FindZqSocket(from), WM_ZQ_LIST_CHANGED, from, to))
         return false;
-    *at = to;
-    if (BaseUnitRecord* unit = m_frame.GetDataManager()->FindBaseUnit(from))
-        unit->address = to;
-    if (!m_frame.IsOnline() && !g_deviceProcessRunning)
-        if (CMMSocket* socket = m_frame.GetSocketManager()->FindZqSocket(from)) {
-            socket->address = to;
-            socket->state.address = to;
-        }
-    SortIpAddresses(g_baseUnitIps, g_baseUnitCount);
-    platform::sendMessage(m_frame.GetDeviceListWnd(),
-                          platform::Message(WM_ZQ_LIST_CHANGED, 2, 0, std::make_unique<AddressChange>(from, to)));
     platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REBUILD_ALL_TUNERS);
     return true;
 }
 
 bool CDeviceInformation::ChangeRemoteUnitAddress(std::uint32_t from, std::uint32_t to)
 {
-    std::uint32_t* end = g_remoteUnitIps + g_remoteUnitCount;
-    std::uint32_t* at = std::find(g_remoteUnitIps, end, from);
-    if (at == end)
-        return false;
-    *at = to;
-    if (RemoteUnitRecord* unit = m_frame.GetDataManager()->FindRemoteUnit(from))
-        unit->address = to;
-    if (!m_frame.IsOnline() && !g_deviceProcessRunning)
-        if (CMMSocket* socket = m_frame.GetSocketManager()->FindZavSocket(from)) {
-            socket->address = to;
-            socket->state.address = to;
-        }
-    SortIpAddresses(g_remoteUnitIps, g_remoteUnitCount);
-    platform::sendMessage(m_frame.GetDeviceListWnd(),
-                          platform::Message(WM_ZAV_LIST_CHANGED, 2, 0, std::make_unique<AddressChange>(from, to)));
-    return true;
+    return moveUnitAddress(m_frame, g_remoteUnitIps, g_remoteUnitCount, m_frame.GetDataManager()->FindRemoteUnit(from),
+                           m_frame.GetSocketManager()->FindZavSocket(from), WM_ZAV_LIST_CHANGED, from, to);
 }
 
 void CDeviceInformation::CloseAsCancelled()

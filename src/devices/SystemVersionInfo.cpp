@@ -105,6 +105,20 @@ bool CSystemVersionInfo::endsRun(Reply reply)
     return true;
 }
 
+bool CSystemVersionInfo::deviceDone(int nextStep)
+{
+    const Reply reply = m_engine.Poll();
+    if (reply == Reply::Pending && !m_skip) {
+        m_engine.Arm(nextStep, 1);
+        return false;
+    }
+    if (endsRun(reply))
+        return false;
+    if (m_engine.Result() == kLinkDone && reply != Reply::Pending)
+        ++m_answered;
+    return true;
+}
+
 void CSystemVersionInfo::runStep(int step)
 {
     if (step <= ZqNext)
@@ -154,15 +168,8 @@ void CSystemVersionInfo::baseUnitStep(int step)
     default: break;
     }
     // ZqNext
-    const Reply reply = m_engine.Poll();
-    if (reply == Reply::Pending && !m_skip) {
-        m_engine.Arm(ZqNext, 1);
+    if (!deviceDone(ZqNext))
         return;
-    }
-    if (endsRun(reply))
-        return;
-    if (m_engine.Result() == kLinkDone && reply != Reply::Pending)
-        ++m_answered;
     if (BaseUnitRecord* unit = m_frame.GetDataManager()->FindBaseUnit(address); unit && unit->slotsChanged) {
         const auto copy = std::find_if(m_baseUnits.begin(), m_baseUnits.end(),
                                        [&](const BaseUnitRecord& b) { return b.address == address; });
@@ -275,15 +282,8 @@ void CSystemVersionInfo::receiverStep(int step)
     default: break;
     }
     // RxNext
-    const Reply reply = m_engine.Poll();
-    if (reply == Reply::Pending && !m_skip) {
-        m_engine.Arm(RxNext, 1);
+    if (!deviceDone(RxNext))
         return;
-    }
-    if (endsRun(reply))
-        return;
-    if (m_engine.Result() == kLinkDone && reply != Reply::Pending)
-        ++m_answered;
     ++m_index;
     m_skip = false;
     setProgress((g_baseUnitCount + m_index) * m_stepPerDevice);

@@ -58,6 +58,9 @@ private:
     void retryOrPass(int retryStep, int lastStep);
     // The last step of a device that did not answer: the run ends.
     bool endsRun(DeviceStepEngine::Reply reply);
+    // A device's last step (`nextStep`): false while its reply is awaited
+    // (re-armed) or when the run ends; an answer is counted.
+    bool deviceDone(int nextStep);
     void afterBaseUnits();
     void afterReceivers();
     void setProgress(int value);

@@ -93,18 +93,7 @@ void fillChannel(std::uint8_t model, const ChannelRecord& ch, ReceiverFileChanne
 
 void applyChannel(std::uint8_t model, const ReceiverFileChannel& c, ChannelRecord& ch)
 {
-    ChannelStatusBlock& s = ch.channelStatus;
-    s.group = c.group;
-    s.channelNumber = get16(c.channel);
-    s.encryptionMode = c.encryptionMode;
-    std::memcpy(s.encryptionPassword, c.password, sizeof s.encryptionPassword);
-    s.balOutLevel = c.balOutLevel;
-    // Values a model lacks are stored as the writer's fixed ones.
-    s.unbalOutAtt = model == kModelDezM08C ? c.unbalOutAtt : 0;
-    s.groundLift = (model == kModelDezM08C || model == kModelDezM08CK) ? c.groundLift : 0;
-    s.codecMode = (model == kModelDezM08CK || isPortable(model)) ? c.codecMode : 0;
-    s.band = hasUnitBand(model) ? 0 : c.band;
-
+    ApplyReceiverFileChannelStatus(model, c, ch.channelStatus);
     applyTransmitterFields(c, c.transmitterName, ch);
     ch.transmitterStatus.rfRemoteState = c.rfRemoteState;
 }
@@ -258,10 +247,8 @@ bool CompareTransmitterTables(const TransmitterTypeBlock& a, const TransmitterTy
     return a.phantom == b.phantom;
 }
 
-void ApplyReceiverFileRecord(const ReceiverFileRecord& record, const ReceiverFileContext& context,
-                             ReceiverRecord& receiver, ChannelRecord& ch1, ChannelRecord& ch2)
+void ApplyReceiverFilePart(const ReceiverFilePart& p, ReceiverRecord& receiver)
 {
-    const ReceiverFilePart& p = record.receiver;
     const std::uint8_t model = p.model;
     const bool portable = isPortable(model);
     ReceiverBlock& b = receiver.receiverBlock;
@@ -285,6 +272,27 @@ void ApplyReceiverFileRecord(const ReceiverFileRecord& record, const ReceiverFil
     }
     b.bandBlock = model == kModelDezM08CK ? p.bandBlock : 0;
     b.qlAlertSensitivity = (!portable && IsOpenedFileVersion450OrLater()) ? p.qlAlertSens : 0;
+}
+
+void ApplyReceiverFileChannelStatus(std::uint8_t model, const ReceiverFileChannel& c, ChannelStatusBlock& s)
+{
+    s.group = c.group;
+    s.channelNumber = get16(c.channel);
+    s.encryptionMode = c.encryptionMode;
+    std::memcpy(s.encryptionPassword, c.password, sizeof s.encryptionPassword);
+    s.balOutLevel = c.balOutLevel;
+    // Values a model lacks are stored as the writer's fixed ones.
+    s.unbalOutAtt = model == kModelDezM08C ? c.unbalOutAtt : 0;
+    s.groundLift = (model == kModelDezM08C || model == kModelDezM08CK) ? c.groundLift : 0;
+    s.codecMode = (model == kModelDezM08CK || isPortable(model)) ? c.codecMode : 0;
+    s.band = hasUnitBand(model) ? 0 : c.band;
+}
+
+void ApplyReceiverFileRecord(const ReceiverFileRecord& record, const ReceiverFileContext& context,
+                             ReceiverRecord& receiver, ChannelRecord& ch1, ChannelRecord& ch2)
+{
+    const std::uint8_t model = record.receiver.model;
+    ApplyReceiverFilePart(record.receiver, receiver);
 
     ChannelRecord* channels[2] = {&ch1, &ch2};
     for (int i = 0; i < 2; ++i) {

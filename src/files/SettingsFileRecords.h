@@ -191,6 +191,11 @@ struct ReceiverFileContext {
 // word without level bits replaced by the region's default.
 void ApplyReceiverFileRecord(const ReceiverFileRecord& record, const ReceiverFileContext& context,
                              ReceiverRecord& receiver, ChannelRecord& ch1, ChannelRecord& ch2);
+// The receiver part's fields into the receiver (not its channels nor inUse).
+void ApplyReceiverFilePart(const ReceiverFilePart& part, ReceiverRecord& receiver);
+// A record channel's status fields (not the AF output); values the model
+// lacks become the writer's fixed ones.
+void ApplyReceiverFileChannelStatus(std::uint8_t model, const ReceiverFileChannel& c, ChannelStatusBlock& s);
 // The current layout's form: the apply, then both AF outputs from the file.
 void ApplyCurrentReceiverFileRecord(ChannelRecord& ch2, const ReceiverFileRecord& record,
                                     const ReceiverFileContext& context, ReceiverRecord& receiver, ChannelRecord& ch1);

@@ -97,6 +97,20 @@ bool writeAll(QIODevice& file, const QByteArray& bytes)
 
 } // namespace
 
+int CustomPlanBlocksForFile(const CDataManager& data, QByteArray& blocks)
+{
+    blocks.clear();
+    if (!data.host().customPlanActive())
+        return 0;
+    ChannelPlanDatabase database(data);
+    QBuffer buffer(&blocks);
+    buffer.open(QIODevice::WriteOnly);
+    if (database.WriteCustomBlocks(&buffer, QString(), true, false) == BlockWriting::Written)
+        return database.sourceCount;
+    blocks.clear();
+    return 0;
+}
+
 SettingsFileWriter::SettingsFileWriter(CDataManager& data, SettingsFileSources sources)
     : m_data(data), m_sources(std::move(sources))
 {
@@ -113,16 +127,7 @@ bool SettingsFileWriter::Write(QIODevice& file)
 
     // The blocks first, so that the count in the header is the number that follows.
     QByteArray customBlocks;
-    int customCount = 0;
-    if (host.customPlanActive()) {
-        ChannelPlanDatabase database(m_data);
-        QBuffer buffer(&customBlocks);
-        buffer.open(QIODevice::WriteOnly);
-        if (database.WriteCustomBlocks(&buffer, QString(), true, false) == BlockWriting::Written)
-            customCount = database.sourceCount;
-        else
-            customBlocks.clear();
-    }
+    const int customCount = CustomPlanBlocksForFile(m_data, customBlocks);
 
     Bytes out;
     out.bytes().reserve(1 << 16);

@@ -10,7 +10,12 @@
 #include <functional>
 
 class CDataManager;
+class QByteArray;
 class QIODevice;
+
+// The region's custom channel-plan blocks as a file carries them, and their
+// count; none and 0 when no custom plan is active or writing them fails.
+int CustomPlanBlocksForFile(const CDataManager& data, QByteArray& blocks);
 
 struct SettingsFileSources {
     // The name of status page n (n below g_statusPageCount).

@@ -1,13 +1,13 @@
 #include "files/SingleSettingFile.h"
 
 #include "files/FileRecordFields.h"
+#include "files/SettingsFileWriter.h"
 
 #include "model/ChannelPlanDatabase.h"
 #include "model/DataManager.h"
 #include "model/FirmwareGates.h"
 #include "model/ModelHost.h"
 
-#include <QBuffer>
 #include <QIODevice>
 
 #include <algorithm>
@@ -152,46 +152,13 @@ void FillSingleReceiverFileRecord(const ReceiverRecord& receiver, const ChannelR
 void CopySingleReceiverFileRecord(const ReceiverFileRecord& record, ReceiverRecord& receiver, ChannelRecord& ch1,
                                   ChannelRecord& ch2)
 {
-    const ReceiverFilePart& p = record.receiver;
-    const std::uint8_t model = p.model;
-    const bool portable = isPortable(model);
-    ReceiverBlock& b = receiver.receiverBlock;
     receiver.inUse = 0;
-    receiver.modelCode = model;
-    std::memcpy(&receiver.address, p.address, 4);
-    receiver.destinationCode = p.destination;
-    receiver.housedInBaseUnit = portable ? 1 : 0;
-    std::memcpy(b.name, p.name, sizeof b.name);
-    b.syncSource = portable ? 0 : p.syncSource;
-    b.antAttA = p.antAttA;
-    b.antAttB = p.antAttB;
-    b.antDcOutput = portable ? 255 : p.antDcOutput;
-    b.band = hasUnitBand(model) ? p.band : 0;
-    b.delayAdjust = p.delayAdjust;
-    if (portable) {
-        std::memset(b.alertFunctions, 0, sizeof b.alertFunctions);
-        std::memset(b.status32, 0, sizeof b.status32);
-    } else {
-        std::memcpy(b.alertFunctions, p.alertBlock, sizeof b.alertFunctions);
-        std::memcpy(b.status32, p.alertBlock + sizeof b.alertFunctions, sizeof b.status32);
-    }
-    b.bandBlock = model == kModelDezM08CK ? p.bandBlock : 0;
-    b.qlAlertSensitivity = (!portable && IsOpenedFileVersion450OrLater()) ? p.qlAlertSens : 0;
-
+    ApplyReceiverFilePart(record.receiver, receiver);
     ChannelRecord* channels[2] = {&ch1, &ch2};
     for (int k = 0; k < 2; ++k) {
         const ReceiverFileChannel& c = record.channels[k];
-        ChannelStatusBlock& s = channels[k]->channelStatus;
-        s.group = c.group;
-        s.channelNumber = get16(c.channel);
-        s.encryptionMode = c.encryptionMode;
-        std::memcpy(s.encryptionPassword, c.password, sizeof s.encryptionPassword);
-        s.balOutLevel = c.balOutLevel;
-        s.unbalOutAtt = model == kModelDezM08C ? c.unbalOutAtt : 0;
-        s.groundLift = (model == kModelDezM08C || model == kModelDezM08CK) ? c.groundLift : 0;
-        s.codecMode = (model == kModelDezM08CK || portable) ? c.codecMode : 0;
-        s.band = hasUnitBand(model) ? 0 : c.band;
-        s.afOutput = c.afOutput;
+        ApplyReceiverFileChannelStatus(record.receiver.model, c, channels[k]->channelStatus);
+        channels[k]->channelStatus.afOutput = c.afOutput;
         channels[k]->transmitterStatus.rfRemoteState = c.rfRemoteState;
     }
 }
@@ -250,16 +217,7 @@ bool WriteSingleReceiverFile(QIODevice& file, const CDataManager& data, std::uin
 
     // The blocks first, so that the header counts what really follows.
     QByteArray blocks;
-    int customCount = 0;
-    if (host.customPlanActive()) {
-        ChannelPlanDatabase database(data);
-        QBuffer buffer(&blocks);
-        buffer.open(QIODevice::WriteOnly);
-        if (database.WriteCustomBlocks(&buffer, QString(), true, false) == BlockWriting::Written)
-            customCount = database.sourceCount;
-        else
-            blocks.clear();
-    }
+    const int customCount = CustomPlanBlocksForFile(data, blocks);
     ReceiverFileRecord record;
     FillSingleReceiverFileRecord(*receiver, ch1 ? *ch1 : blank, ch2 ? *ch2 : blank, record, host);
     QByteArray out;

@@ -281,13 +281,7 @@ QString CSetTblAlertSetting::deviceName() const
 
 void CSetTblAlertSetting::sendProgress(int percent, bool finished)
 {
-    auto record = std::make_unique<MultiChangeProgress>();
-    record->percent = percent;
-    record->finished = finished ? 1 : 0;
-    record->title = kProgressTitle;
-    record->deviceName = deviceName();
-    platform::Message m(platform::registerMessage(kMultiChangeProgressName), 0, 0, std::move(record));
-    platform::sendMessage(m_progress->handle(), m);
+    m_progress->SendProgress(percent, finished, kProgressTitle, deviceName());
 }
 
 void CSetTblAlertSetting::writeRecord(const AlertSettingEntry& entry)

@@ -449,14 +449,8 @@ QString CSetTblGpChSelection::deviceName() const
 
 void CSetTblGpChSelection::sendProgress(int percent, bool finished)
 {
-    auto record = std::make_unique<MultiChangeProgress>();
-    record->percent = percent;
-    record->finished = finished ? 1 : 0;
-    record->title = kProgressTitle;
-    record->deviceName = deviceName();
-    record->item = QStringLiteral("CH%1").arg(m_entries[m_current].channel);
-    platform::Message m(platform::registerMessage(kMultiChangeProgressName), 0, 0, std::move(record));
-    platform::sendMessage(m_progress->handle(), m);
+    m_progress->SendProgress(percent, finished, kProgressTitle, deviceName(),
+                             QStringLiteral("CH%1").arg(m_entries[m_current].channel));
 }
 
 void CSetTblGpChSelection::nextEntry()

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <memory>
+
 namespace {
 constexpr int kIdStatus = 1552;
 constexpr int kIdProgress = 1551;
@@ -127,6 +129,19 @@ void CSetTblSettingChange::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), kBack);
+}
+
+void CSetTblSettingChange::SendProgress(int percent, bool finished, const QString& title, const QString& deviceName,
+                                       const QString& item)
+{
+    auto record = std::make_unique<MultiChangeProgress>();
+    record->percent = percent;
+    record->finished = finished ? 1 : 0;
+    record->title = title;
+    record->deviceName = deviceName;
+    record->item = item;
+    platform::Message m(platform::registerMessage(kMultiChangeProgressName), 0, 0, std::move(record));
+    platform::sendMessage(handle(), m);
 }
 
 QString CSetTblSettingChange::StatusText() const { return m_status->text(); }

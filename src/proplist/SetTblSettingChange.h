@@ -26,6 +26,10 @@ public:
     // The modal run, through the seam tests answer.
     int Run();
 
+    // Sends the dialog one progress record, as every driver does.
+    void SendProgress(int percent, bool finished, const QString& title, const QString& deviceName,
+                      const QString& item = QString());
+
     QString StatusText() const;
     int Percent() const;
     bool AbortVisible() const;

@@ -242,6 +242,11 @@ private:
     void notifyStatusViewer(platform::MessageId id, platform::WParam w, platform::LParam l);
     void announceGpCh(const ReceiverRecord& rx, bool both, const ChannelRecord* only = nullptr);
     void refreshBothChannels(const ReceiverRecord& rx);
+    // Clears `column`'s mark on the rows of the receiver's channels and refreshes them.
+    void refreshChannelRows(const ReceiverRecord& rx, int column);
+    // A group change takes a row that fits the first row's choice (the cell
+    // marked good) and refuses one that does not (marked failed).
+    bool takeGroupRow(int row, int column, bool fits);
     void startConfirmation(const CellChangeRequest& change, const QString& text, std::uint64_t serial);
     void onConfirmationTimer();
     // Timed sequences (SettingTableFormSequences.cpp).

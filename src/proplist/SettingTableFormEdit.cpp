@@ -237,6 +237,29 @@ void CSettingTableForm::announceGpCh(const ReceiverRecord& rx, bool both, const 
     notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
 }
 
+void CSettingTableForm::refreshChannelRows(const ReceiverRecord& rx, int column)
+{
+    CDataManager* d = data();
+    for (std::int32_t id : channelIdsOf(rx))
+        if (ChannelRecord* c = d->FindChannel(id)) {
+            const int row = m_grid->FindRowByObject(c);
+            if (row >= 0)
+                markCell(row, column, false);
+            sendToSelf(linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(id));
+        }
+}
+
+bool CSettingTableForm::takeGroupRow(int row, int column, bool fits)
+{
+    markCell(row, column, !fits);
+    if (!fits) {
+        m_bValueRefused = true;
+        return false;
+    }
+    m_bCellChangeBusy = false;
+    return true;
+}
+
 bool CSettingTableForm::RowSequenceRunning(int row) const
 {
     return m_sequence.kind != 0 && m_sequence.change.row == row;
@@ -528,13 +551,8 @@ int CSettingTableForm::writeDestination(CellChangeRequest& change, ReceiverRecor
         const int type = rx.modelCode == kModelDezM08CK ? 1 : rx.modelCode == kModelDezH07CK ? 2 : 0;
         const PlanList* list = PlanLists::listOf(m_planLists.full().destinations, type);
         const bool known = list && std::any_of(list->begin(), list->end(), [&](const PlanEntry& e) { return e.code == code; });
-        if (!known) {
-            markCell(change.row, 15, true);
-            m_bValueRefused = true;
+        if (!takeGroupRow(change.row, 15, known))
             return -1;
-        }
-        markCell(change.row, 15, false);
-        m_bCellChangeBusy = false;
     }
     if (code < 0)
         return -1;
@@ -576,15 +594,8 @@ int CSettingTableForm::writeBandBlock(CellChangeRequest& change, ReceiverRecord&
     const int code = m_planLists.FindBandBlockCode(change.text);
     if (code < 0)
         return -1;
-    if (m_bGroupChange) {
-        if (!plan.HasBandBlock(rx.destinationCode, code)) {
-            markCell(change.row, 17, true);
-            m_bValueRefused = true;
-            return -1;
-        }
-        markCell(change.row, 17, false);
-        m_bCellChangeBusy = false;
-    }
+    if (m_bGroupChange && !takeGroupRow(change.row, 17, plan.HasBandBlock(rx.destinationCode, code)))
+        return -1;
     rx.receiverBlock.bandBlock = std::uint8_t(code);
     if (online())
         return code;
@@ -602,28 +613,15 @@ int CSettingTableForm::writeBandBlock(CellChangeRequest& change, ReceiverRecord&
                 c->channelStatus.codecMode = 0;
         }
     announceGpCh(rx, true);
-    for (std::int32_t id : channelIdsOf(rx))
-        if (ChannelRecord* c = d->FindChannel(id)) {
-            const int row = m_grid->FindRowByObject(c);
-            if (row >= 0)
-                markCell(row, 17, false);
-            sendToSelf(linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(id));
-        }
+    refreshChannelRows(rx, 17);
     return -1;
 }
 
 int CSettingTableForm::writeUtilityBand(CellChangeRequest& change, ReceiverRecord& rx)
 {
     CDataManager* d = data();
-    if (m_bGroupChange) {
-        if (rx.destinationCode != m_refDestination) {
-            markCell(change.row, 18, true);
-            m_bValueRefused = true;
-            return -1;
-        }
-        markCell(change.row, 18, false);
-        m_bCellChangeBusy = false;
-    }
+    if (m_bGroupChange && !takeGroupRow(change.row, 18, rx.destinationCode == m_refDestination))
+        return -1;
     const int band = m_planLists.FindBandCode(change.text);
     if (band < 0)
         return -1;
@@ -639,13 +637,7 @@ int CSettingTableForm::writeUtilityBand(CellChangeRequest& change, ReceiverRecor
             c->channelStatus.channelNumber = std::uint16_t(channel);
         }
     announceGpCh(rx, true);
-    for (std::int32_t id : channelIdsOf(rx))
-        if (ChannelRecord* c = d->FindChannel(id)) {
-            const int row = m_grid->FindRowByObject(c);
-            if (row >= 0)
-                markCell(row, 18, false);
-            sendToSelf(linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(id));
-        }
+    refreshChannelRows(rx, 18);
     return -1;
 }
 
@@ -653,13 +645,8 @@ int CSettingTableForm::writeReceiverBand(CellChangeRequest& change, ReceiverReco
 {
     if (m_bGroupChange) {
         const int reference = rx.modelCode == kModelDezH07CK ? rx.destinationCode : rx.receiverBlock.bandBlock;
-        if (reference != m_refBandBlock) {
-            markCell(change.row, 26, true);
-            m_bValueRefused = true;
+        if (!takeGroupRow(change.row, 26, reference == m_refBandBlock))
             return -1;
-        }
-        markCell(change.row, 26, false);
-        m_bCellChangeBusy = false;
     }
     const int band = m_planLists.FindBandCode(change.text);
     if (band < 0)

@@ -4,7 +4,6 @@
 #include "proplist/SettingTableForm.h"
 
 #include "controls/MessageBox.h"
-#include "controls/MultiChangeProgress.h"
 #include "controls/PaneMessages.h"
 #include "controls/XListCtrl.h"
 #include "devices/DeviceFrame.h"
@@ -349,18 +348,14 @@ void CSettingTableForm::sendGroupProgress(int percent, bool finished)
         return;
     const int row = m_groupRequest.rows[std::min(m_groupIndex, m_groupRequest.rowCount - 1)];
     const int column = m_groupRequest.column;
-    auto record = std::make_unique<MultiChangeProgress>();
-    record->percent = percent;
-    record->finished = finished ? 1 : 0;
-    record->title = column >= 0 && column < kPropertyListColumnCount
-                        ? QString::fromLatin1(g_propertyListColumns[std::size_t(column)].caption)
-                        : QString();
-    record->deviceName = m_grid->GetCellText(row, 16);
+    const QString title = column >= 0 && column < kPropertyListColumnCount
+                              ? QString::fromLatin1(g_propertyListColumns[std::size_t(column)].caption)
+                              : QString();
+    QString item;
     if (column >= 26 && column <= 47)
         if (const ChannelRecord* ch = GetRowRecord(row))
-            record->item = ch->id % 2 == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2");
-    platform::Message m(platform::registerMessage(kMultiChangeProgressName), 0, 0, std::move(record));
-    platform::sendMessage(m_progressDialog->handle(), m);
+            item = ch->id % 2 == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2");
+    m_progressDialog->SendProgress(percent, finished, title, m_grid->GetCellText(row, 16), item);
 }
 
 void CSettingTableForm::onGroupStep(int step)

@@ -13,8 +13,6 @@
 #include "status/MessageLogHost.h"
 
 #include <QHash>
-#include <QHeaderView>
-#include <QResizeEvent>
 #include <algorithm>
 #include <cstring>
 
@@ -54,19 +52,9 @@ int FindAlertEntryRow(const EventListCtrl& list, const AlertEvent& event, const 
 }
 
 CAlertViewerForm::CAlertViewerForm(MessageLogHost& host, QWidget* parent)
-    : QWidget(parent),
-      m_host(host),
-      m_list(new EventListCtrl(kListId, EventListCtrl::DateTime, this)),
-      m_clock(&platform::WallClock::real())
+    : EventListForm(host, kListId, EventListCtrl::DateTime, parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    m_list->appendFillerRows();
     SortList(0, true);
-    connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        const auto [c, ascending] = m_list->clickedSort(column);
-        SortList(c, ascending);
-    });
-    connect(m_list, &EventListCtrl::focusEntered, this, &CAlertViewerForm::announceSelectionClear);
     m_initialised = true;
     clearAllSlots();
 }
@@ -505,24 +493,4 @@ void CAlertViewerForm::RelabelChannelRows(const ChannelRecord& channel)
             m_list->setText(row, EventListCtrl::Device, label);
         entry.deviceLabel = label;
     }
-}
-
-void CAlertViewerForm::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (!m_initialised)
-        return;
-    m_list->setGeometry(rect());
-    m_list->applyWidth(width());
-}
-
-void CAlertViewerForm::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    announceSelectionClear();
-}
-
-void CAlertViewerForm::announceSelectionClear()
-{
-    m_host.AnnounceSelectionClear();
 }

@@ -6,9 +6,9 @@
 #include "platform/MessageTarget.h"
 #include "platform/TimerService.h"
 #include "status/AlertListEntry.h"
+#include "status/EventListForm.h"
 #include "status/StatusPartners.h"
 
-#include <QWidget>
 #include <cstdint>
 
 class CDataManager;
@@ -22,7 +22,7 @@ namespace platform {
 class WallClock;
 }
 
-class CAlertViewerForm : public QWidget, public platform::MessageTarget, public StatusAlertViewer {
+class CAlertViewerForm : public EventListForm, public platform::MessageTarget, public StatusAlertViewer {
     Q_OBJECT
 public:
     static constexpr int kListId = 32812;
@@ -37,7 +37,6 @@ public:
     CAlertViewerForm(MessageLogHost& host, QWidget* parent);
     ~CAlertViewerForm() override;
 
-    EventListCtrl* list() const { return m_list; }
     // The timers' service (its clock times the release hold) and the local
     // time of the rows; the system's unless a test gives others.
     void setClocks(platform::TimerService& timers, const platform::WallClock& clock)
@@ -53,7 +52,7 @@ public:
     // The channel's rows show its receiver's present name.
     void RelabelChannelRows(const ChannelRecord& channel) override;
     bool HasAlertRows() const;
-    void SortList(int column, bool ascending);
+    void SortList(int column, bool ascending) override;
 
     void ProcessAlertEvent(const AlertEvent& event);
     void RemoveReleasedAlert(int code, std::uint32_t address, int block);
@@ -67,8 +66,6 @@ signals:
 protected:
     platform::Result onMessage(platform::Message& message) override;
     void onTimer(int id) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
 
 private:
     CDataManager* data() const;
@@ -81,14 +78,9 @@ private:
     void clearForOffline();
     // Entries whose rows are gone are dropped.
     void pruneEntries();
-    void announceSelectionClear();
 
-    MessageLogHost& m_host;
-    EventListCtrl* m_list;
-    const platform::WallClock* m_clock;
     bool m_adding = false;
     bool m_hadAlertRows = false;
-    bool m_initialised = false;
 };
 
 // Walks the entries from the newest back: the first of the event's address

@@ -11,8 +11,6 @@
 #include "status/EventListCtrl.h"
 #include "status/MessageLogHost.h"
 
-#include <QHeaderView>
-#include <QResizeEvent>
 
 namespace {
 
@@ -34,20 +32,9 @@ QStringList splitLogMessage(const QString& message, int continuations)
 }
 
 CMessageForm::CMessageForm(MessageLogHost& host, QWidget* parent)
-    : QWidget(parent),
-      m_host(host),
-      m_list(new EventListCtrl(kListId, EventListCtrl::Event, this)),
-      m_clock(&platform::WallClock::real()),
-      m_file(platform::documentsFolder())
+    : EventListForm(host, kListId, EventListCtrl::Event, parent), m_file(platform::documentsFolder())
 {
-    setFocusPolicy(Qt::StrongFocus);
-    m_list->appendFillerRows();
     SortList(0, true);
-    connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        const auto [c, ascending] = m_list->clickedSort(column);
-        SortList(c, ascending);
-    });
-    connect(m_list, &EventListCtrl::focusEntered, this, &CMessageForm::announceSelectionClear);
     m_file.reset();
     m_file.onFolderMade = [](const QString& folder) { g_autoSaveSettings.defaultFolder = folder; };
     setTimer(kTimerFlush, kFlushMs);
@@ -223,24 +210,4 @@ void CMessageForm::ClearLog()
 {
     m_list->deleteAllRows();
     m_list->fitFillerRows();
-}
-
-void CMessageForm::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (!m_initialised)
-        return;
-    m_list->setGeometry(rect());
-    m_list->applyWidth(width());
-}
-
-void CMessageForm::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    announceSelectionClear();
-}
-
-void CMessageForm::announceSelectionClear()
-{
-    m_host.AnnounceSelectionClear();
 }

@@ -3,10 +3,10 @@
 // message, each with its local time; the same entries go to the day's CSV
 // file, flushed once a second.
 #include "platform/MessageTarget.h"
+#include "status/EventListForm.h"
 #include "status/MessageLogFile.h"
 
 #include <QStringList>
-#include <QWidget>
 #include <cstdint>
 
 class EventListCtrl;
@@ -18,7 +18,7 @@ class TimerService;
 class WallClock;
 }
 
-class CMessageForm : public QWidget, public platform::MessageTarget {
+class CMessageForm : public EventListForm, public platform::MessageTarget {
     Q_OBJECT
 public:
     static constexpr int kListId = 32808;
@@ -28,14 +28,13 @@ public:
     CMessageForm(MessageLogHost& host, QWidget* parent);
     ~CMessageForm() override;
 
-    EventListCtrl* list() const { return m_list; }
     // The flush timer's service and the local time of the rows and files;
     // the system's unless a test gives others.
     void setClocks(platform::TimerService& timers, const platform::WallClock& clock);
 
     void OnAlertEvent(int kind, const AlertEvent& event);
     void OnLogMessage(const QString& device, const QString& message);
-    void SortList(int column, bool ascending);
+    void SortList(int column, bool ascending) override;
     void ClearLog();
 
     void EnsureLogFolder(const platform::SystemTime& date) { m_file.EnsureLogFolder(date); }
@@ -46,20 +45,13 @@ public:
 protected:
     platform::Result onMessage(platform::Message& message) override;
     void onTimer(int id) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void startFreshIfFull();
     void putRow(const QString& dateTime, const QString& device, const QStringList& lines);
     void passToRecorder(int kind, const AlertEvent& event);
-    void announceSelectionClear();
 
-    MessageLogHost& m_host;
-    EventListCtrl* m_list;
-    const platform::WallClock* m_clock;
     MessageLogFile m_file;
-    bool m_initialised = false;
 };
 
 // The lines a program message takes: split at line feeds into the first

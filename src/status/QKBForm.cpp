@@ -10,6 +10,8 @@
 #include "model/DataManager.h"
 #include "model/FirmwareGates.h"
 #include "platform/AnsiText.h"
+#include "status/MenuCommand.h"
+#include "status/MuteRequests.h"
 #include "status/QKBBaseForm.h"
 #include "status/StatusConversions.h"
 #include "status/StatusMessages.h"
@@ -532,14 +534,7 @@ void CQKBForm::SendMuteToPropertyList(const QString& text)
 {
     if (!m_context.propertyList)
         return;
-    auto notice = std::make_unique<XListCellNotice>();
-    notice->request.kind = CellEditorKind::DropDown;
-    notice->request.row = m_rowIndex;
-    notice->request.column = kColumnAfOutput;
-    notice->request.text = text;
-    xlist::RegisterMessages();
-    platform::sendMessage(m_context.propertyList->Handle(),
-                          Message(xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE), 0, 0, std::move(notice)));
+    SendAfOutputToPropertyList(*m_context.propertyList, m_rowIndex, text);
 }
 
 void CQKBForm::OnMuteButton()
@@ -548,28 +543,12 @@ void CQKBForm::OnMuteButton()
     ReceiverRecord* rx = ch ? receiver() : nullptr;
     if (!ch || !rx)
         return;
-    std::uint8_t& mute = ch->channelStatus.afOutput;
-    QString text;
-    if (mute == kAfMuted) {
-        mute = kAfUnmuted;
-        text = QStringLiteral("UNMUTING");
-    } else if (mute == kAfUnmuted) {
-        mute = kAfMuted;
-        text = QStringLiteral("MUTING");
-    }
+    const QString text = ToggleAfOutput(ch->channelStatus.afOutput);
     if (!text.isEmpty()) {
         updateMuteButton(*rx, *ch);
         SendMuteToPropertyList(text);
-        if (online() && IsAfOutputSupported(rx)) {
-            DeviceRequest request;
-            InitDeviceRequest(request, g_networkTimeout);
-            request.address = m_address;
-            request.kind = kKindReceiver;
-            request.channel = std::uint8_t(1 + m_channelId % 2);
-            request.isSet = 1;
-            request.command = kCmdSetAfOutput;
-            SendDeviceRequest(socketWindow(), handle(), request);
-        }
+        if (online() && IsAfOutputSupported(rx))
+            SendAfOutputRequest(socketWindow(), handle(), m_address, m_channelId);
     }
     platform::sendMessage(m_page.handle(), WM_REDRAW_STATUS);
 }
@@ -579,15 +558,9 @@ void CQKBForm::OnMuteButton()
 void CQKBForm::FillContextMenu(QMenu& menu) const
 {
     menu.setObjectName(QString::number(kIdRowMenu));
-    const auto add = [&](int id, const char* text) {
-        QAction* action = menu.addAction(QString::fromLatin1(text));
-        action->setObjectName(QString::number(id));
-        action->setData(id);
-        return action;
-    };
-    QAction* remove = add(kCmdRowDelete, "Delete");
-    QAction* property = add(kCmdRowProperty, "Property");
-    QAction* sub = add(kCmdAddSubMonitor, "Add to sub monitor for ZU Radav Orevize");
+    QAction* remove = addMenuCommand(menu, kCmdRowDelete, "Delete");
+    QAction* property = addMenuCommand(menu, kCmdRowProperty, "Property");
+    QAction* sub = addMenuCommand(menu, kCmdAddSubMonitor, "Add to sub monitor for ZU Radav Orevize");
     if (g_deviceProcedureGaveUp) {
         remove->setEnabled(false);
         property->setEnabled(false);

@@ -8,6 +8,7 @@
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
+#include "status/MenuCommand.h"
 #include "status/SimpleStatusViewRuv.h"
 #include "status/StatusConversions.h"
 #include "status/StatusMessages.h"
@@ -495,14 +496,8 @@ void CSimpleStatusViewForm::onPanelClicked(int slot, Qt::KeyboardModifiers modif
 void CSimpleStatusViewForm::FillPanelMenu(QMenu& menu) const
 {
     menu.setObjectName(QString::number(kIdPanelMenu));
-    const auto add = [&](int id, const char* text) {
-        QAction* action = menu.addAction(QString::fromLatin1(text));
-        action->setObjectName(QString::number(id));
-        action->setData(id);
-        return action;
-    };
-    QAction* property = add(kCmdProperty, "Property");
-    QAction* sub = add(kCmdAddSubMonitor, "Add to sub monitor for ZU Radav Orevize");
+    QAction* property = addMenuCommand(menu, kCmdProperty, "Property");
+    QAction* sub = addMenuCommand(menu, kCmdAddSubMonitor, "Add to sub monitor for ZU Radav Orevize");
     int selected = 0;
     for (const auto& p : m_panels)
         selected += p->IsSelected() ? 1 : 0;

@@ -3,7 +3,6 @@
 #include "config/Config.h"
 #include "controls/Skin.h"
 #include "controls/ThemeButton.h"
-#include "controls/XListMessages.h"
 #include "devices/DeviceFrame.h"
 #include "devices/ProcedureFlags.h"
 #include "link/MMSocket.h"
@@ -11,6 +10,7 @@
 #include "model/DataManager.h"
 #include "model/FirmwareGates.h"
 #include "platform/AnsiText.h"
+#include "status/MuteRequests.h"
 #include "status/SimpleStatusImages.h"
 #include "status/StatusConversions.h"
 #include "status/StatusMessages.h"
@@ -731,14 +731,7 @@ void CSimpleStatusViewRuv::sendMuteToPropertyList(const QString& text) const
             row = r;
     if (row < 0)
         return;
-    auto notice = std::make_unique<XListCellNotice>();
-    notice->request.kind = CellEditorKind::DropDown;
-    notice->request.row = row;
-    notice->request.column = kColumnAfOutput;
-    notice->request.text = text;
-    xlist::RegisterMessages();
-    platform::sendMessage(list->Handle(),
-                          platform::Message(xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE), 0, 0, std::move(notice)));
+    SendAfOutputToPropertyList(*list, row, text);
 }
 
 void CSimpleStatusViewRuv::OnMuteButton()
@@ -747,30 +740,16 @@ void CSimpleStatusViewRuv::OnMuteButton()
     ReceiverRecord* rx = receiver();
     if (!ch || !rx)
         return;
-    std::uint8_t& mute = ch->channelStatus.afOutput;
-    QString text;
-    if (mute == kAfUnmuted) {
-        mute = kAfMuted;
-        text = QStringLiteral("MUTING");
-    } else if (mute == kAfMuted) {
-        mute = kAfUnmuted;
-        text = QStringLiteral("UNMUTING");
-    }
+    const QString text = ToggleAfOutput(ch->channelStatus.afOutput);
     if (!text.isEmpty()) {
         updateMuteButton();
         sendMuteToPropertyList(text);
     }
+    // Unlike a status row, a panel sends even when the output was neither.
     if (online() && IsAfOutputSupported(rx)) {
         const CMSocketManager* sockets = m_context.frame->GetSocketManager();
         const CMMSocket* socket = sockets ? sockets->FindReceiverSocket(m_address) : nullptr;
-        DeviceRequest request;
-        InitDeviceRequest(request, g_networkTimeout);
-        request.address = m_address;
-        request.kind = kKindReceiver;
-        request.channel = std::uint8_t(1 + m_channelId % 2);
-        request.isSet = 1;
-        request.command = kCmdSetAfOutput;
-        SendDeviceRequest(socket ? socket->handle() : platform::kNoHandle, handle(), request);
+        SendAfOutputRequest(socket ? socket->handle() : platform::kNoHandle, handle(), m_address, m_channelId);
     }
     update();
 }
