@@ -62,7 +62,8 @@ struct Setup {
         rx = frame.data.RegisterReceiver(address, nextId);
         rx->modelCode = kModelDezM08CK;
         rx->receiverBlock.channelPresence = 3;
-        for (std::int32_t id : rx->channelIds) {
+        // The records are packed: read the ids by value, not by reference.
+        for (const std::int32_t id : {rx->channelIds[0], rx->channelIds[1]}) {
             ChannelRecord* ch = frame.data.FindChannel(id);
             ch->channelStatus.channelAlerts = 0x0D;
             ch->channelStatus.rfLevelA = 62;
@@ -78,7 +79,7 @@ struct Setup {
     }
     void vary(int tick)
     {
-        for (std::int32_t id : rx->channelIds) {
+        for (const std::int32_t id : {rx->channelIds[0], rx->channelIds[1]}) {
             ChannelStatusBlock& s = frame.data.FindChannel(id)->channelStatus;
             s.afLevel = std::uint8_t((tick * 7) % 60);
             s.rfLevelA = std::uint8_t(40 + tick % 40);
