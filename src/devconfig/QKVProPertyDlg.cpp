@@ -1,6 +1,7 @@
 #include "devconfig/QKVProPertyDlg.h"
 
 #include "config/Config.h"
+#include "controls/DarkTheme.h"
 #include "controls/IpAddressEdit.h"
 #include "controls/PaneMessages.h"
 #include "controls/Skin.h"
@@ -639,12 +640,7 @@ void CQKVProPertyDlg::paintEvent(QPaintEvent*)
     p.fillRect(QRect(0, 0, width(), 38), QColor(75, 75, 75));
     const auto frame = [&p](const QRect& r) {
         p.fillRect(r, QColor(37, 37, 37));
-        p.setPen(QColor(62, 62, 62));
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(QColor(22, 22, 22));
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
+        theme::drawFrame3d(p, r);
     };
     const int bottom = m_baseUnitWindow ? 756 : 726;
     if (m_baseUnitWindow) {

@@ -1,7 +1,9 @@
 #include "files/SingleSettingViewBase.h"
 
+#include "controls/DarkTheme.h"
 #include "controls/FileChooser.h"
 #include "controls/MessageBox.h"
+#include "devices/DeviceFrame.h"
 #include "files/SettingsFileSave.h"
 #include "files/SingleSettingFileOpen.h"
 #include "files/SingleSettingGlobals.h"
@@ -9,7 +11,6 @@
 #include "link/LinkState.h"
 #include "link/SocketMessages.h"
 #include "loadsettings/LoadSettingsFrame.h"
-#include "devices/DeviceFrame.h"
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
 #include "platform/ModalSeam.h"
@@ -110,15 +111,7 @@ void SingleSettingViewBase::showEvent(QShowEvent* event)
 void SingleSettingViewBase::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    const QRect frame = rect().adjusted(6, 6, -7, -7);
-    p.setPen(QColor(62, 62, 62));
-    p.drawLine(frame.topLeft(), frame.topRight());
-    p.drawLine(frame.topLeft(), frame.bottomLeft());
-    p.setPen(QColor(22, 22, 22));
-    p.drawLine(frame.bottomLeft(), frame.bottomRight());
-    p.drawLine(frame.topRight(), frame.bottomRight());
-    p.fillRect(rect().adjusted(7, 7, -7, -7), QColor(37, 37, 37));
+    theme::drawDialogFace(p, rect());
 }
 
 void SingleSettingViewBase::layoutView(int width, int height, const std::vector<int>& columnWidths,

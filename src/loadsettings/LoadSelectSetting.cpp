@@ -1,6 +1,7 @@
 #include "loadsettings/LoadSelectSetting.h"
 
 #include "config/Config.h"
+#include "controls/DarkTheme.h"
 #include "controls/IpAddressEdit.h"
 #include "loadsettings/LoadCheckTable.h"
 #include "model/AddressTables.h"
@@ -223,14 +224,5 @@ void CLoadSelectSetting::OnOK()
 void CLoadSelectSetting::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QRect r = rect();
-    p.fillRect(r, Qt::black);
-    const QRect frame = r.adjusted(6, 6, -7, -7);
-    p.setPen(QColor(62, 62, 62));
-    p.drawLine(frame.topLeft(), frame.topRight());
-    p.drawLine(frame.topLeft(), frame.bottomLeft());
-    p.setPen(QColor(22, 22, 22));
-    p.drawLine(frame.bottomLeft(), frame.bottomRight());
-    p.drawLine(frame.topRight(), frame.bottomRight());
-    p.fillRect(r.adjusted(7, 7, -7, -7), QColor(37, 37, 37));
+    theme::drawDialogFace(p, rect());
 }

@@ -17,8 +17,6 @@
 #include <QScreen>
 
 namespace {
-const QColor kFrameLight(62, 62, 62);
-const QColor kFrameDark(22, 22, 22);
 const QString kTextStyle = QStringLiteral("color: rgb(215,215,215); background: transparent;");
 } // namespace
 
@@ -153,10 +151,5 @@ void PaintDialogPanel(QWidget& dialog, const QRect& panel)
     p.fillRect(panel, theme::kBackground);
     // 3-D frame: light top and left, dark bottom and right.
     const QRect r = panel;
-    p.setPen(kFrameLight);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(kFrameDark);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    theme::drawFrame3d(p, r);
 }

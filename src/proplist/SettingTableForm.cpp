@@ -1,7 +1,9 @@
 #include "proplist/SettingTableForm.h"
 
 #include "config/Config.h"
+#include "controls/DarkTheme.h"
 #include "controls/IpAddressEdit.h"
+#include "controls/MultiChangeProgress.h"
 #include "controls/PaneMessages.h"
 #include "controls/PropertyListColumns.h"
 #include "controls/XListCtrl.h"
@@ -12,9 +14,8 @@
 #include "platform/Paths.h"
 #include "proplist/PropertyListMessages.h"
 #include "proplist/SetTblSettingChange.h"
-#include "controls/MultiChangeProgress.h"
-#include "status/StatusViewForm.h"
 #include "status/StatusMessages.h"
+#include "status/StatusViewForm.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -29,8 +30,6 @@ constexpr int kRowHeight = 24;
 constexpr COLORREF kRowNumberText = 0xD4D4D4;
 constexpr COLORREF kRowNumberBack = 0x5B5B5B;
 const QColor kFormBack(37, 37, 37);
-const QColor kFrameLight(62, 62, 62);
-const QColor kFrameDark(22, 22, 22);
 
 constexpr const char* kGroupTexts[] = {"ZQ", "Utility", "Receiver", "Transmitter", "Remote"};
 constexpr int kGroupWidths[] = {56, 68, 86, 102, 68};
@@ -313,12 +312,7 @@ void CSettingTableForm::paintEvent(QPaintEvent* event)
     QPainter p(this);
     const QRect area = event->rect().isEmpty() ? rect() : rect();
     p.fillRect(area, kFormBack);
-    p.setPen(kFrameLight);
-    p.drawLine(area.topLeft(), area.topRight());
-    p.drawLine(area.topLeft(), area.bottomLeft());
-    p.setPen(kFrameDark);
-    p.drawLine(area.bottomLeft(), area.bottomRight());
-    p.drawLine(area.topRight(), area.bottomRight());
+    theme::drawFrame3d(p, area);
     QFont nameFont(QStringLiteral("Arial"));
     nameFont.setPointSize(11);
     p.setFont(nameFont);

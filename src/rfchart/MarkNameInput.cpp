@@ -1,5 +1,6 @@
 #include "rfchart/MarkNameInput.h"
 
+#include "controls/DarkTheme.h"
 #include "platform/ModalSeam.h"
 
 #include <QFontDatabase>
@@ -193,13 +194,5 @@ void CMarkNameInput::showEvent(QShowEvent* event)
 void CMarkNameInput::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    const QRect edge = rect().adjusted(6, 6, -7, -7);
-    p.setPen(QColor(62, 62, 62));
-    p.drawLine(edge.topLeft(), edge.topRight());
-    p.drawLine(edge.topLeft(), edge.bottomLeft());
-    p.setPen(QColor(22, 22, 22));
-    p.drawLine(edge.bottomLeft(), edge.bottomRight());
-    p.drawLine(edge.topRight(), edge.bottomRight());
-    p.fillRect(rect().adjusted(7, 7, -7, -7), QColor(37, 37, 37));
+    theme::drawDialogFace(p, rect());
 }

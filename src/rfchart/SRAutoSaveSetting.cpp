@@ -1,6 +1,7 @@
 #include "rfchart/SRAutoSaveSetting.h"
 
 #include "config/Config.h"
+#include "controls/DarkTheme.h"
 #include "controls/FileChooser.h"
 #include "controls/ThemeButton.h"
 #include "rfchart/RecorderMessages.h"
@@ -454,15 +455,7 @@ void CSRAutoSaveSetting::onTimer(int id)
 void CSRAutoSaveSetting::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    const QRect frame = rect().adjusted(6, 6, -6, -6);
-    p.setPen(QColor(62, 62, 62));
-    p.drawLine(frame.topLeft(), frame.topRight());
-    p.drawLine(frame.topLeft(), frame.bottomLeft());
-    p.setPen(QColor(22, 22, 22));
-    p.drawLine(frame.bottomLeft(), frame.bottomRight());
-    p.drawLine(frame.topRight(), frame.bottomRight());
-    p.fillRect(rect().adjusted(7, 7, -7, -7), QColor(37, 37, 37));
+    theme::drawDialogFace(p, rect());
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
     p.setFont(font);

@@ -1,5 +1,6 @@
 #include "rfchart/SRDisplaySetting.h"
 
+#include "controls/DarkTheme.h"
 #include "rfchart/RecorderMessages.h"
 
 #include <QButtonGroup>
@@ -12,7 +13,6 @@
 
 namespace {
 
-const QColor kPanel{37, 37, 37};
 const QColor kText{215, 215, 215};
 
 template <class W>
@@ -259,15 +259,7 @@ void CSRDisplaySetting::reject() { close(); }
 void CSRDisplaySetting::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    const QRect edge = rect().adjusted(6, 6, -7, -7);
-    p.setPen(QColor(62, 62, 62));
-    p.drawLine(edge.topLeft(), edge.topRight());
-    p.drawLine(edge.topLeft(), edge.bottomLeft());
-    p.setPen(QColor(22, 22, 22));
-    p.drawLine(edge.bottomLeft(), edge.bottomRight());
-    p.drawLine(edge.topRight(), edge.bottomRight());
-    p.fillRect(rect().adjusted(7, 7, -7, -7), kPanel);
+    theme::drawDialogFace(p, rect());
     QFont f(QStringLiteral("Arial"));
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(12);

@@ -1,5 +1,6 @@
 #include "rfchart/StatusEditorList.h"
 
+#include "controls/DarkTheme.h"
 #include "controls/ThemeButton.h"
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
@@ -75,15 +76,7 @@ void CStatusEditorList::reject() { Choose(Cancel); }
 void CStatusEditorList::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    const QRect frame = rect().adjusted(6, 6, -6, -6);
-    p.setPen(QColor(62, 62, 62));
-    p.drawLine(frame.topLeft(), frame.topRight());
-    p.drawLine(frame.topLeft(), frame.bottomLeft());
-    p.setPen(QColor(22, 22, 22));
-    p.drawLine(frame.bottomLeft(), frame.bottomRight());
-    p.drawLine(frame.topRight(), frame.bottomRight());
-    p.fillRect(rect().adjusted(7, 7, -7, -7), QColor(37, 37, 37));
+    theme::drawDialogFace(p, rect());
     const QImage image(platform::programFolder() + QStringLiteral("/skin/Main/confirmation.png"));
     if (!image.isNull())
         p.drawImage(QRect(32, 25, 32, 32), image);

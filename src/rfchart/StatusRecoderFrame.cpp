@@ -1,6 +1,7 @@
 #include "rfchart/StatusRecoderFrame.h"
 
 #include "config/Config.h"
+#include "controls/DarkTheme.h"
 #include "controls/ThemeButton.h"
 #include "rfchart/StatusRecoderForm.h"
 #include "rfchart/StatusRecoderView.h"
@@ -179,12 +180,7 @@ void CStatusRecoderFrame::paintEvent(QPaintEvent*)
     p.fillRect(rect(), Qt::black);
     const QRect band(0, 0, width(), 42);
     p.fillRect(band, QColor(38, 38, 38));
-    p.setPen(QColor(62, 62, 62));
-    p.drawLine(band.topLeft(), band.topRight());
-    p.drawLine(band.topLeft(), band.bottomLeft());
-    p.setPen(QColor(22, 22, 22));
-    p.drawLine(band.bottomLeft(), band.bottomRight());
-    p.drawLine(band.topRight(), band.bottomRight());
+    theme::drawFrame3d(p, band);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
     p.setFont(font);
