@@ -4,6 +4,7 @@
 #include "app/PaneIds.h"
 #include "app/ShellGlobals.h"
 #include "config/Config.h"
+#include "controls/DarkTheme.h"
 #include "controls/PaneMessages.h"
 #include "controls/ThemeButton.h"
 #include "status/SimpleStatusViewForm.h"
@@ -22,8 +23,6 @@
 
 namespace {
 const QColor kHeader(38, 38, 38);
-const QColor kLight(62, 62, 62);
-const QColor kDark(22, 22, 22);
 const QColor kStaticText(220, 220, 220);
 const QColor kCaption(215, 215, 215);
 
@@ -324,12 +323,7 @@ void CSimpleStatusViewFrame::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), kHeader);
-    p.setPen(kLight);
-    p.drawLine(0, 0, width() - 1, 0);
-    p.drawLine(0, 0, 0, height() - 1);
-    p.setPen(kDark);
-    p.drawLine(0, height() - 1, width() - 1, height() - 1);
-    p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    theme::drawFrame3d(p, rect());
     if (g_mainDisplay == 1 && (m_groupWord & 0x1FF)) {
         QFont f(QStringLiteral("Arial"));
         f.setPixelSize(12);

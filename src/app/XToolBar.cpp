@@ -1,10 +1,11 @@
 #include "app/XToolBar.h"
 
-#include "config/Config.h"
 #include "app/MainFrame.h"
 #include "app/ShellGlobals.h"
 #include "app/ShellMessages.h"
 #include "app/ShellServices.h"
+#include "config/Config.h"
+#include "controls/DarkTheme.h"
 #include "controls/ThemeButton.h"
 #include "model/AddressTables.h"
 
@@ -15,8 +16,6 @@
 
 namespace {
 const QColor kFill(38, 38, 38);
-const QColor kLight(62, 62, 62);
-const QColor kDark(22, 22, 22);
 const QColor kCaption(215, 215, 215);
 } // namespace
 
@@ -232,14 +231,8 @@ void CXToolBar::resizeEvent(QResizeEvent* event)
 void CXToolBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QRect r = rect();
-    p.fillRect(r, kFill);
-    p.setPen(kLight);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(kDark);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    p.fillRect(rect(), kFill);
+    theme::drawFrame3d(p, rect());
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(12);
     p.setFont(f);

@@ -1,5 +1,6 @@
 #include "status/MessageFrame.h"
 
+#include "controls/DarkTheme.h"
 #include "controls/PaneMessages.h"
 #include "platform/Clock.h"
 #include "status/AlertTexts.h"
@@ -18,8 +19,6 @@
 namespace {
 
 const QColor kPanel(37, 37, 37);
-const QColor kLight(62, 62, 62);
-const QColor kDark(22, 22, 22);
 const QColor kText(215, 215, 215);
 
 } // namespace
@@ -128,13 +127,7 @@ void CMessageFrame::paintEvent(QPaintEvent* event)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(event->rect(), kPanel);
-    const QRect r = rect().adjusted(0, 0, -1, -1);
-    p.setPen(kLight);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(kDark);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    theme::drawFrame3d(p, rect());
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(12);
     p.setFont(f);
