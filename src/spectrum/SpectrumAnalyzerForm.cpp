@@ -529,9 +529,7 @@ void CSpectrumAnalyzerForm::OnSpectrumData(std::span<const std::uint8_t> packet,
     if (window == m_windows.end())
         return;
     const bool peakHold = m_parameters.conditions.peakHold == 0;
-    SpectrumTraceMap* target = Data1SourceText() == kNewSpectrumSource   ? m_parameters.data1Map.get()
-                               : Data2SourceText() == kNewSpectrumSource ? m_parameters.data2Map.get()
-                                                                         : m_parameters.liveMap.get();
+    SpectrumTraceMap* target = newSpectrumMap();
     for (const ScanTracePoint& p : m_context.spectrumPoints(packet, address, window->band, window->group,
                                                             window->count, m_parameters.conditions.intervalKHz)) {
         bool taken = false;
@@ -541,11 +539,29 @@ void CSpectrumAnalyzerForm::OnSpectrumData(std::span<const std::uint8_t> packet,
     redraw();
 }
 
+int CSpectrumAnalyzerForm::GetNewSpectrumTarget() const
+{
+    const bool data1 = Data1SourceText() == kNewSpectrumSource;
+    const bool data2 = Data2SourceText() == kNewSpectrumSource;
+    if (m_topLayer->currentIndex() == 1)
+        return data2 ? 2 : data1 ? 1 : 0;
+    return data1 ? 1 : data2 ? 2 : 0;
+}
+
+SpectrumTraceMap* CSpectrumAnalyzerForm::newSpectrumMap() const
+{
+    switch (GetNewSpectrumTarget()) {
+    case 1: return m_parameters.data1Map.get();
+    case 2: return m_parameters.data2Map.get();
+    default: return m_parameters.liveMap.get();
+    }
+}
+
 void CSpectrumAnalyzerForm::makeScanTrace()
 {
-    const SpectrumTraceMap* source = Data1SourceText() == kNewSpectrumSource   ? m_parameters.data1Map.get()
-                                     : Data2SourceText() == kNewSpectrumSource ? m_parameters.data2Map.get()
-                                                                               : m_parameters.liveMap.get();
+    // The trace comes from the map the scan filled: with both layers on
+    // "new spectrum" the other one stays empty.
+    const SpectrumTraceMap* source = newSpectrumMap();
     TraceRow row;
     row.name = QTime::currentTime().toString(QStringLiteral("'scan_'HHmmss"));
     row.trace = ScanTrace(quint8(g_location));

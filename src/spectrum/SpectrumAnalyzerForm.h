@@ -104,6 +104,9 @@ public:
     CDataManager* DataManager() const override;
 
     bool scanning() const { return m_sequence && m_sequence->scanning; }
+    // The map a running scan fills: 1 Data1, 2 Data2 (the top layer first
+    // when both show "new spectrum"), 0 the live map.
+    int GetNewSpectrumTarget() const;
     bool IsReceiverScanning(std::uint32_t address) const;
     // The Start enabling rule.
     bool CanStartScan() const;
@@ -177,6 +180,7 @@ private:
     void startScan();
     std::vector<ScanTargetEntry> buildRequestedScans() const;
     void makeScanTrace();
+    SpectrumTraceMap* newSpectrumMap() const;
     void refillSourceCombos();
     // After rows left a list: the combos refilled and a layer whose source went shown anew.
     void sourcesAfterRowsRemoved();

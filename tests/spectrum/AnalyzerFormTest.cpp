@@ -113,6 +113,26 @@ TEST_F(AnalyzerForm, ScanOfTheSeededEnvironmentFillsData1AndTheScanList)
     saveScreenshot(*form, QStringLiteral("analyzer-scan"));
 }
 
+TEST_F(AnalyzerForm, ANewSpectrumFillsTheTopLayerFirst)
+{
+    openForm();
+    auto combo = [&](int id) { return form->findChild<QComboBox*>(QString::number(id)); };
+    const struct {
+        int top; // 0 Data1, 1 Data2
+        bool data1New, data2New;
+        int target;
+    } cases[] = {
+        {0, true, false, 1}, {0, true, true, 1}, {0, false, true, 2},
+        {1, true, true, 2},  {1, true, false, 1}, {1, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        combo(1849)->setCurrentIndex(c.top);
+        combo(1850)->setCurrentIndex(c.data1New ? 0 : combo(1850)->count() - 1);
+        combo(1851)->setCurrentIndex(c.data2New ? 0 : combo(1851)->count() - 1);
+        EXPECT_EQ(form->GetNewSpectrumTarget(), c.target) << c.top << c.data1New << c.data2New;
+    }
+}
+
 TEST_F(AnalyzerForm, FiftyScanTracesRefuseTheNextScan)
 {
     receiver(kA, kModelDezM08CK);
