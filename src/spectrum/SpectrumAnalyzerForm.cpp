@@ -567,14 +567,19 @@ void CSpectrumAnalyzerForm::makeScanTrace()
     row.trace = ScanTrace(quint8(g_location));
     for (const auto& [column, point] : source->points)
         row.trace.points.push_back({point.kHz, point.level});
+    m_keptTrace.reset();
     AppendScanTrace(std::move(row));
 }
 
 void CSpectrumAnalyzerForm::AppendScanTrace(TraceRow row)
 {
-    m_scanList->InsertItem(m_scanList->GetItemCount(), row.name, xlist::kEnabledText, xlist::kEnabledBack);
+    const int at = m_scanList->GetItemCount();
+    m_scanList->InsertItem(at, row.name, xlist::kEnabledText, xlist::kEnabledBack);
     m_scanRows.push_back(std::move(row));
+    if (at == 0)
+        m_scanList->SelectRow(0, 1, 0);
     refillSourceCombos();
+    updateListButtons();
 }
 
 void CSpectrumAnalyzerForm::refillSourceCombos()
@@ -606,7 +611,11 @@ const ScanTrace* CSpectrumAnalyzerForm::traceNamed(const QString& name) const
 void CSpectrumAnalyzerForm::loadSourceMap(SpectrumTraceMap& map, const QString& source)
 {
     map.clear();
-    if (const ScanTrace* trace = traceNamed(source))
+    const ScanTrace* trace = traceNamed(source);
+    // "new spectrum" between scans shows the latest scan, or the trace last deleted.
+    if (source == kNewSpectrumSource)
+        trace = !m_scanRows.empty() ? &m_scanRows.back().trace : m_keptTrace ? &*m_keptTrace : nullptr;
+    if (trace)
         for (const ScanTracePoint& p : trace->points)
             map.AddPoint(p.kHz, p.level, m_parameters.firstMHz, m_parameters.columnTv, false);
 }
@@ -623,10 +632,17 @@ void CSpectrumAnalyzerForm::deleteRows(bool fileList)
 {
     CXListCtrlChPlan* list = fileList ? m_fileList : m_scanList;
     std::vector<TraceRow>& rows = fileList ? m_fileRows : m_scanRows;
+    bool kept = false;
     for (int row = list->GetItemCount() - 1; row >= 0; --row) {
         if (!list->IsRowSelected(row) || size_t(row) >= rows.size() || rows[size_t(row)].name == kCpaRowText)
             continue;
         list->DeleteItem(row);
+        // Kept: the bottom-most selected row's trace, the last one a delete from
+        // the top would take (this loop meets it first).
+        if (!fileList && !kept) {
+            m_keptTrace = std::move(rows[size_t(row)].trace);
+            kept = true;
+        }
         rows.erase(rows.begin() + row);
     }
     sourcesAfterRowsRemoved();

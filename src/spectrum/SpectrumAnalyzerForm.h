@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -217,6 +218,9 @@ private:
     };
     std::vector<ScanWindow> m_windows;
     std::vector<TraceRow> m_scanRows;
+    // The last trace deleted from the Scan list, until the next scan ends:
+    // "new spectrum" shows it while the Scan list is empty.
+    std::optional<ScanTrace> m_keptTrace;
     std::vector<TraceRow> m_fileRows;
     bool m_dataReceived = false;
     QPoint m_hover;

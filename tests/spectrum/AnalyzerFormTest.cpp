@@ -259,6 +259,39 @@ ScanTrace threePoints()
     return t;
 }
 
+TEST_F(AnalyzerForm, NewSpectrumShowsTheLatestScanThenTheTraceLastDeleted)
+{
+    openForm();
+    const auto trace = [](quint32 kHz) {
+        ScanTrace t(1);
+        t.points = {{kHz, 40}};
+        return t;
+    };
+    const auto shown = [&] {
+        std::vector<quint32> kHz;
+        for (const auto& [column, p] : form->parameters().data1Map->points)
+            kHz.push_back(p.kHz);
+        return kHz;
+    };
+    form->AppendScanTrace({QStringLiteral("scan_120000"), trace(606500)});
+    form->AppendScanTrace({QStringLiteral("scan_120100"), trace(606875)});
+    auto* data1 = form->findChild<QComboBox*>(QStringLiteral("1850"));
+    data1->setCurrentIndex(0);
+    emit data1->activated(0);
+    EXPECT_EQ(shown(), std::vector<quint32>{606875});
+
+    // Both rows go; the layer keeps showing, and chosen again shows, the
+    // lower row's trace until the next scan ends.
+    auto* list = form->findChild<CXListCtrl*>(QStringLiteral("1846"));
+    list->SelectRow(0, 1, 0);
+    list->SelectRow(1, 1, 0);
+    form->findChild<QPushButton*>(QStringLiteral("32823"))->click();
+    ASSERT_TRUE(form->scanTraces().empty());
+    EXPECT_EQ(shown(), std::vector<quint32>{606875});
+    emit data1->activated(0);
+    EXPECT_EQ(shown(), std::vector<quint32>{606875});
+}
+
 TEST_F(AnalyzerForm, SavedTraceIsAFileOfTheRegionAndOpensAgain)
 {
     openForm();
