@@ -73,7 +73,7 @@ public:
     static constexpr const char* kDefaultLayout = "DefaultLayout.xml";
     static constexpr const char* kBackupLayout = "BackupLayout.xml";
 
-    // Null services or factory: the recording stand-ins.
+    // Null services: the recording stand-ins; null factory: the program's panes.
     explicit CMainFrame(std::unique_ptr<ShellServices> services = nullptr,
                         std::unique_ptr<PaneFactory> factory = nullptr);
     ~CMainFrame() override;

@@ -6,7 +6,7 @@
 
 #include "app/DockPane.h"
 #include "app/OptGpChDisplaySet.h"
-#include "app/PaneStandIns.h"
+#include "app/PaneInterfaces.h"
 #include "app/ShellGlobals.h"
 #include "app/ShellServices.h"
 #include "controls/PaneMessages.h"

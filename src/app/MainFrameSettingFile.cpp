@@ -4,7 +4,7 @@
 
 #include "devconfig/PairingTable.h"
 #include "app/OptGpChDisplaySet.h"
-#include "app/PaneStandIns.h"
+#include "app/PaneInterfaces.h"
 #include "app/ShellGlobals.h"
 #include "app/ShellMessages.h"
 #include "app/XToolBar.h"

@@ -26,6 +26,10 @@
 #include "model/ChannelPlanTree.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
 #include "app/OptGpChDisplaySet.h"
+#include "app/FrameMessageLogHost.h"
+#include "app/RecorderPaneFrame.h"
+#include "proplist/SettingTableForm.h"
+#include "status/MessageFrame.h"
 
 #include <QPointer>
 
@@ -212,14 +216,37 @@ SpectrumAnalyzerContext analyzerContext(CMainFrame& frame)
 
 } // namespace
 
+platform::Handle handleOf(QWidget* window)
+{
+    auto* target = dynamic_cast<platform::MessageTarget*>(window);
+    return target ? target->handle() : platform::kNoHandle;
+}
+
 QWidget* ProgramPaneFactory::CreatePane(int paneId, QWidget* parent)
 {
     auto* frame = parent ? dynamic_cast<CMainFrame*>(parent->window()) : nullptr;
-    if (paneId == pane::DeviceList && frame)
+    switch (paneId) {
+    case pane::ZuRadavOrevize:
+    case pane::ReDodevEduvadad:
+        return new RecorderPaneFrame(frame, paneId == pane::ZuRadavOrevize ? 1 : 0, parent);
+    case pane::MessageLog: {
+        auto host = std::make_unique<FrameMessageLogHost>(FrameMessageLogHost::frameOf(parent));
+        auto* log = new CMessageFrame(*host, parent);
+        log->adoptHost(std::move(host));
+        return log;
+    }
+    case pane::PropertyList:
+        return new CSettingTableForm(frame ? frame->propertyListContext() : PropertyListContext{}, parent);
+    default: break;
+    }
+    // The other panes work on the frame's services.
+    if (!frame)
+        return new QWidget(parent);
+    if (paneId == pane::DeviceList)
         return new DeviceListForm(*frame, parent);
-    if (paneId == pane::SimpleStatusViewer && frame)
+    if (paneId == pane::SimpleStatusViewer)
         return new CSimpleStatusViewFrame(*frame, parent);
-    if (paneId == pane::SpectrumAnalyzer && frame) {
+    if (paneId == pane::SpectrumAnalyzer) {
         auto* analyzer = new AnalyzerPane(analyzerContext(*frame), parent);
         // The recommended GP/CH are the adviser's channels the analyzer keeps.
         if (COptGpChDisplaySet* display = frame->GetGpChDisplaySet())
@@ -228,14 +255,14 @@ QWidget* ProgramPaneFactory::CreatePane(int paneId, QWidget* parent)
             });
         return analyzer;
     }
-    return StandInPaneFactory::CreatePane(paneId, parent);
+    return new QWidget(parent);
 }
 
 QWidget* ProgramPaneFactory::CreateStatusViewer(QWidget* parent)
 {
     // The client view is made by the frame, as its child.
     auto* frame = qobject_cast<CMainFrame*>(parent ? parent->window() : nullptr);
-    return frame ? new StatusViewerWindow(*frame, parent) : StandInPaneFactory::CreateStatusViewer(parent);
+    return frame ? static_cast<QWidget*>(new StatusViewerWindow(*frame, parent)) : new QWidget(parent);
 }
 
 QWidget* ProgramPaneFactory::CreateSettingChangeProgress(QWidget* parent)

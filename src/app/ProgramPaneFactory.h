@@ -1,9 +1,8 @@
 #pragma once
-// The panes of the running program: the subsystems' real windows where
-// they exist, the stand-ins for the rest.
-#include "app/PaneStandIns.h"
+// The panes of the running program: each subsystem's real window.
+#include "app/PaneInterfaces.h"
 
-class ProgramPaneFactory : public StandInPaneFactory {
+class ProgramPaneFactory : public PaneFactory {
 public:
     QWidget* CreatePane(int paneId, QWidget* parent) override;
     QWidget* CreateStatusViewer(QWidget* parent) override;

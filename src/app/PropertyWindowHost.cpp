@@ -3,7 +3,7 @@
 
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
-#include "app/PaneStandIns.h"
+#include "app/PaneInterfaces.h"
 #include "config/Config.h"
 #include "devconfig/QKVProPertyDlg.h"
 #include "devices/DeviceListPane.h"

@@ -238,7 +238,7 @@ TEST_F(ShellTest, CloseFillsThePropertyListBeforeTheSettingsListExport)
         frame.reset();
         auto owned = std::make_unique<Services>();
         Services* s = owned.get();
-        frame = std::make_unique<CMainFrame>(std::move(owned), nullptr);
+        frame = std::make_unique<CMainFrame>(std::move(owned), std::make_unique<StandInPaneFactory>());
         ASSERT_TRUE(frame->Create());
         auto* viewer = dynamic_cast<PlaceholderStatusViewer*>(frame->GetStatusViewer());
         ASSERT_NE(viewer, nullptr);

@@ -4,7 +4,7 @@
 #include "config/Config.h"
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
-#include "app/PaneStandIns.h"
+#include "common/PaneStandIns.h"
 #include "app/RecorderPaneFrame.h"
 #include "app/ShellGlobals.h"
 #include "app/ShellServices.h"

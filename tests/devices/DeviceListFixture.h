@@ -45,12 +45,14 @@ protected:
             if (paneId == pane::PropertyList)
                 return new PlaceholderPane(paneId, QStringLiteral("Property list"), parent);
             // Recording simple status viewer and analyzer: what the tree tells them.
-            if (paneId == pane::SimpleStatusViewer || paneId == pane::SpectrumAnalyzer)
-                return StandInPaneFactory::CreatePane(paneId, parent);
+            if (paneId == pane::SimpleStatusViewer)
+                return new PlaceholderSimpleStatusView(parent);
+            if (paneId == pane::SpectrumAnalyzer)
+                return new PlaceholderSpectrumAnalyzer(parent);
             return ProgramPaneFactory::CreatePane(paneId, parent);
         }
         // The stand-in status viewer records the rows the tree binds.
-        QWidget* CreateStatusViewer(QWidget* parent) override { return StandInPaneFactory::CreateStatusViewer(parent); }
+        QWidget* CreateStatusViewer(QWidget* parent) override { return new PlaceholderStatusViewer(parent); }
     };
 
     struct NoDialog : RegistrationCaller {

@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins for the pane windows the other subsystems supply, until they do:
-// empty placeholders that record the numbered messages they receive.
+// Test doubles for the frame's panes: empty placeholders that record the
+// numbered messages they receive, so shell tests see what the frame sends.
 #include "app/PaneInterfaces.h"
+#include "app/ProgramPaneFactory.h"
 #include "devices/StatusPageTarget.h"
 #include "proplist/PropertyListContext.h"
 
@@ -169,7 +170,9 @@ protected:
 };
 
 // Makes placeholders for every pane, and the status viewer.
-class StandInPaneFactory : public PaneFactory {
+// The program's panes, with placeholders for the device list, the status
+// viewers, the analyzer and the settings-change progress.
+class StandInPaneFactory : public ProgramPaneFactory {
 public:
     QWidget* CreatePane(int paneId, QWidget* parent) override;
     QWidget* CreateStatusViewer(QWidget* parent) override;

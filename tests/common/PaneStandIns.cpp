@@ -1,25 +1,14 @@
-#include "app/PaneStandIns.h"
+#include "common/PaneStandIns.h"
 
-#include "app/FrameMessageLogHost.h"
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
-#include "app/RecorderPaneFrame.h"
 #include "app/ShellMessages.h"
 #include "devices/DeviceMessages.h"
-#include "proplist/SettingTableForm.h"
-#include "rfchart/RecorderFrame.h"
-#include "status/MessageFrame.h"
 #include "status/StatusPageCount.h"
 #include "status/StatusViewForm.h"
 
 #include <QPainter>
 #include <algorithm>
-
-platform::Handle handleOf(QWidget* window)
-{
-    auto* target = dynamic_cast<platform::MessageTarget*>(window);
-    return target ? target->handle() : platform::kNoHandle;
-}
 
 PlaceholderPane::PlaceholderPane(int paneId, const QString& caption, QWidget* parent)
     : QWidget(parent), m_paneId(paneId), m_caption(caption)
@@ -161,28 +150,10 @@ PlaceholderSpectrumAnalyzer::PlaceholderSpectrumAnalyzer(QWidget* parent)
 QWidget* StandInPaneFactory::CreatePane(int paneId, QWidget* parent)
 {
     switch (paneId) {
-    case pane::ZuRadavOrevize:
-    case pane::ReDodevEduvadad:
-        return new RecorderPaneFrame(dynamic_cast<CMainFrame*>(parent ? parent->window() : nullptr),
-                                     paneId == pane::ZuRadavOrevize ? 1 : 0, parent);
-    case pane::SimpleStatusViewer:
-        return new PlaceholderSimpleStatusView(parent);
-    case pane::DeviceList:
-        return new PlaceholderPane(paneId, QStringLiteral("Device list"), parent);
-    case pane::MessageLog: {
-        auto host = std::make_unique<FrameMessageLogHost>(FrameMessageLogHost::frameOf(parent));
-        auto* frame = new CMessageFrame(*host, parent);
-        frame->adoptHost(std::move(host));
-        return frame;
-    }
-    case pane::PropertyList:
-        if (auto* frame = dynamic_cast<CMainFrame*>(parent ? parent->window() : nullptr))
-            return new CSettingTableForm(frame->propertyListContext(), parent);
-        return new CSettingTableForm(PropertyListContext{}, parent);
-    case pane::SpectrumAnalyzer:
-        return new PlaceholderSpectrumAnalyzer(parent);
-    default:
-        return new PlaceholderPane(paneId, QString(), parent);
+    case pane::SimpleStatusViewer: return new PlaceholderSimpleStatusView(parent);
+    case pane::DeviceList: return new PlaceholderPane(paneId, QStringLiteral("Device list"), parent);
+    case pane::SpectrumAnalyzer: return new PlaceholderSpectrumAnalyzer(parent);
+    default: return ProgramPaneFactory::CreatePane(paneId, parent);
     }
 }
 
