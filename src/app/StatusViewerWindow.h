@@ -6,7 +6,6 @@
 #include "app/PaneInterfaces.h"
 #include "devices/StatusPageTarget.h"
 #include "status/QKBBaseForm.h"
-#include "status/StatusPartnerStandIns.h"
 #include "status/StatusViewForm.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // What the status rows and pages need of the windows around them. Each
-// partner is a small interface; the panes that are not built yet are
-// recording stand-ins (StatusPartnerStandIns.h) until they are.
+// partner is a small interface: the program's frame gives the real panes,
+// tests and benchmarks the recording doubles of StatusPartnerStandIns.h.
 #include "platform/MessageTarget.h"
 
 #include <QString>
