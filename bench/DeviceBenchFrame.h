@@ -4,7 +4,7 @@
 #include "config/Config.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceRegistration.h"
-#include "link/LinkHost.h"
+#include "QuietLinkHost.h"
 #include "link/MSocketManager.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
@@ -14,7 +14,7 @@
 // The link's flags while online: those of the switch to online unless a
 // procedure runs on its own (the device search), or none but online when no
 // procedure runs at all (plain status traffic).
-class SwitchHost : public LinkHost {
+class SwitchHost : public QuietLinkHost {
 public:
     bool online = false;
     bool duringSwitch = true;

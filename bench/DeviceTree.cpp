@@ -6,7 +6,7 @@
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceListHost.h"
 #include "devices/TreeDeviceForm.h"
-#include "link/LinkHost.h"
+#include "QuietLinkHost.h"
 #include "link/MSocketManager.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
@@ -22,7 +22,7 @@ namespace {
 
 QApplication& app() { return offscreenApp("bench_DeviceTree"); }
 
-class OnlineLink final : public LinkHost {
+class OnlineLink final : public QuietLinkHost {
 public:
     LinkFlags flags() const override
     {

@@ -9,7 +9,7 @@
 #include "NetnsBench.h"
 
 #include "config/Config.h"
-#include "link/LinkHost.h"
+#include "QuietLinkHost.h"
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
 #include "link/SocketMessages.h"
@@ -41,7 +41,7 @@ std::uint32_t deviceAddress(int index) { return devsim::ipv4(127, 0, 1, std::uin
 // unit's label by the host (both come with every poll).
 using PollCounts = std::map<std::uint32_t, int>;
 
-class CountingHost : public LinkHost {
+class CountingHost : public QuietLinkHost {
 public:
     explicit CountingHost(PollCounts& polls) : m_polls(polls) {}
     LinkFlags flags() const override

@@ -33,7 +33,7 @@ constexpr int kReceivers = 41;
 std::uint32_t receiverAddress(int n) { return devsim::ipv4(127, 0, 2, std::uint8_t(n + 2)); }
 
 // The link works while a load runs, online or not.
-class LoadHost : public LinkHost {
+class LoadHost : public QuietLinkHost {
 public:
     LinkFlags flags() const override
     {

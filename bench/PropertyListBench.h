@@ -6,7 +6,7 @@
 #include "OffscreenApp.h"
 #include "config/Config.h"
 #include "devices/DeviceFrame.h"
-#include "link/LinkHost.h"
+#include "QuietLinkHost.h"
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
 #include "model/DataManager.h"
@@ -26,7 +26,7 @@ namespace proplistbench {
 
 inline QApplication& app() { return offscreenApp("bench_PropertyList"); }
 
-class BenchLinkHost : public LinkHost {
+class BenchLinkHost : public QuietLinkHost {
 public:
     LinkFlags flags() const override { return linkFlags; }
     LinkFlags linkFlags;

@@ -6,7 +6,7 @@
 #include "devices/DeviceMessages.h"
 #include "link/SocketMessages.h"
 #include "proplist/SettingTableForm.h"
-#include "status/StatusPartnerStandIns.h"
+#include "common/StatusPartnerStandIns.h"
 
 #include <benchmark/benchmark.h>
 

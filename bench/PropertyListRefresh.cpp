@@ -9,7 +9,7 @@
 #include "proplist/SettingTableForm.h"
 #include "status/QKBBaseForm.h"
 #include "status/StatusViewForm.h"
-#include "status/StatusPartnerStandIns.h"
+#include "common/StatusPartnerStandIns.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,7 @@
 // Cost of the receiver status poll's two halves (build the request, parse
 // the 280-byte reply), which run every 50 ms per receiver; and a robustness
 // pass of corrupted replies through the parser (meaningful under sanitizers).
+#include "QuietLinkHost.h"
 #include "link/CommandTable.h"
 #include "link/PacketBuilder.h"
 #include "link/ReplyParser.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-class Host : public LinkHost {
+class Host : public QuietLinkHost {
 public:
     LinkFlags flags() const override { return {}; }
     SystemTime now() const override { return {}; }

@@ -45,7 +45,7 @@ QCoreApplication& application()
     return app;
 }
 
-class CustomPlanHost : public ModelHost {
+class CustomPlanHost : public StandaloneModelHost {
 public:
     bool customPlanActive() const override { return true; }
 };

@@ -27,7 +27,7 @@
 #include "status/SimpleStatusViewForm.h"
 #include "status/SimpleStatusViewRuv.h"
 #include "status/StatusMessages.h"
-#include "status/StatusPartnerStandIns.h"
+#include "common/StatusPartnerStandIns.h"
 #include "status/StatusViewForm.h"
 
 #include <QApplication>

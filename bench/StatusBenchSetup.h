@@ -9,7 +9,7 @@
 #include "link/MMSocket.h"
 #include "link/SocketMessages.h"
 #include "model/AddressTables.h"
-#include "status/StatusPartnerStandIns.h"
+#include "common/StatusPartnerStandIns.h"
 
 #include <arpa/inet.h>
 

@@ -8,7 +8,7 @@
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
 #include "status/StatusMessages.h"
-#include "status/StatusPartnerStandIns.h"
+#include "common/StatusPartnerStandIns.h"
 
 #include <QApplication>
 #include <arpa/inet.h>

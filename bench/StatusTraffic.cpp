@@ -23,7 +23,7 @@
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
 #include "status/StatusMessages.h"
-#include "status/StatusPartnerStandIns.h"
+#include "common/StatusPartnerStandIns.h"
 #include "status/StatusViewForm.h"
 
 #include <QApplication>

@@ -123,7 +123,7 @@ private:
     chpfixture::FixtureDb m_pristine;
     // Custom plans in force, a fixed clock, every box answered at once.
     // FUZZ_VERBOSE=1 shows the boxes and database errors, to see why an input was refused.
-    class Host final : public ModelHost {
+    class Host final : public StandaloneModelHost {
     public:
         bool customPlanActive() const override { return true; }
         int messageBox(const QString& text, const QString&, int, int) const override

@@ -19,7 +19,7 @@
 namespace {
 
 // The readers compare the files' locations with the program's region.
-class RegionHost final : public ModelHost {
+class RegionHost final : public StandaloneModelHost {
 public:
     explicit RegionHost(int region) : m_region(region) {}
     int location() const override { return m_region; }

@@ -7,7 +7,7 @@
 // the rest is the reply as received. Bit 7 of byte 0 repairs the checksum
 // so that most inputs get past the frame check into the parser.
 #include "link/DevicePacket.h"
-#include "link/LinkHost.h"
+#include "../QuietLinkHost.h"
 #include "link/ReplyParser.h"
 #include "model/AddressTables.h"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-class Host : public LinkHost {
+class Host : public QuietLinkHost {
 public:
     LinkFlags f;
     std::vector<PairingEntry> pairing;

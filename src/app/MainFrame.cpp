@@ -8,6 +8,7 @@
 #include "app/OptGpChDisplaySet.h"
 #include "app/PaneIds.h"
 #include "app/ProgramPaneFactory.h"
+#include "app/ProgramShellServices.h"
 #include "app/ShellGlobals.h"
 #include "app/ShellMessages.h"
 #include "app/ShellServices.h"
@@ -150,7 +151,7 @@ ChannelPlanTree* CMainFrame::GetChannelPlan() const
 }
 
 CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<PaneFactory> factory)
-    : m_services(services ? std::move(services) : std::make_unique<ShellServices>()),
+    : m_services(services ? std::move(services) : std::make_unique<ProgramShellServices>()),
       m_factory(factory ? std::move(factory) : std::make_unique<ProgramPaneFactory>())
 {
     // The model reads the region, the modes and the message box from the shell.

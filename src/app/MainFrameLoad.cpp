@@ -1,6 +1,7 @@
 // The frame's load commands: the confirmation, the selection dialog for a
 // selected-devices load, the load dialog itself, and what follows a load.
 #include "app/MainFrame.h"
+#include "app/PaneIds.h"
 
 #include "app/ShellGlobals.h"
 #include "app/ShellMessages.h"
@@ -103,9 +104,12 @@ void CMainFrame::runLoad(int mode)
         OnOnlineMonitoring();
         return;
     }
-    for (platform::Handle pane : {m_toolBar ? m_toolBar->handle() : platform::kNoHandle, GetDeviceListWnd(),
-                                  GetPropertyListWnd()})
-        platform::sendMessage(pane, WM_ONLINE_STATE_CHANGED, 0, 0);
+    // The property list hears it too: its cells follow the offline state.
+    tellOnlineState({m_toolBar ? m_toolBar->handle() : platform::kNoHandle, GetDeviceListWnd(),
+                     PaneHandle(pane::MessageLog), GetAlertViewerWnd(), GetStatusViewerWnd(), GetPropertyListWnd()},
+                    0);
+    if (mode == LOAD_ALL_RECEIVERS || mode == LOAD_ALL_WITH_TRANSMITTERS)
+        tellOnlineState({PaneHandle(pane::SpectrumAnalyzer)}, 0);
     platform::sendMessage(GetStatusViewerWnd(), WM_REDRAW_STATUS);
 }
 

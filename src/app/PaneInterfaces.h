@@ -15,6 +15,7 @@
 #include <span>
 
 class QDateTime;
+class StatusRecorder;
 class QWidget;
 struct ChannelRecord;
 
@@ -31,6 +32,8 @@ public:
     virtual void RedrawCharts() = 0;
     // The chart form that gets the recorder messages.
     virtual platform::Handle ChartHandle() const = 0;
+    // The live chart as the status rows feed it.
+    virtual StatusRecorder& LiveStatus() = 0;
 };
 
 // The simple status viewer frame of pane 1982.
@@ -48,7 +51,7 @@ public:
     // The simple status viewer's form, which gets the display and page messages.
     virtual platform::Handle FormHandle() const = 0;
     // The setting lock changed: its group-control buttons follow it.
-    virtual void UpdateGroupControlState() {}
+    virtual void UpdateGroupControlState() = 0;
 };
 
 // The status viewer form of the client area.
@@ -62,13 +65,13 @@ public:
     virtual void SendGroupControl(int column, int value, const QString& label) = 0;
     // Settings files: the number of pages, a page's name, a row's channel,
     // every row emptied, the end of a file's pages (the "+" tab, the redraw).
-    virtual void SetPageCount(int /*pages*/) {}
-    virtual void SetPageName(int /*page*/, const QString& /*name*/) {}
-    virtual void BindRow(int /*page*/, int /*row*/, std::uint32_t /*address*/, std::int32_t /*channelId*/) {}
-    virtual void UnbindAllRows() {}
-    virtual void PagesBuilt(int /*pages*/) {}
+    virtual void SetPageCount(int pages) = 0;
+    virtual void SetPageName(int page, const QString& name) = 0;
+    virtual void BindRow(int page, int row, std::uint32_t address, std::int32_t channelId) = 0;
+    virtual void UnbindAllRows() = 0;
+    virtual void PagesBuilt(int pages) = 0;
     // The row window of a page that binds a channel (WM_BIND_CHANNEL); none when absent.
-    virtual platform::Handle PageRowHandle(int /*page*/, int /*row*/) const { return platform::kNoHandle; }
+    virtual platform::Handle PageRowHandle(int page, int row) const = 0;
 };
 
 // The spectrum analyzer of pane 1525.
@@ -76,13 +79,15 @@ class SpectrumAnalyzerPane {
 public:
     virtual ~SpectrumAnalyzerPane() = default;
     virtual bool IsScanParameterVisible() const = 0;
+    // A receiver of the running scan (its status rows offer no property window then).
+    virtual bool IsReceiverScanning(std::uint32_t address) const = 0;
     // The scan pauses while the online Save As runs.
-    virtual void PauseScan(bool /*pause*/) {}
+    virtual void PauseScan(bool pause) = 0;
     // The scan goes on after adding a device.
-    virtual void ResumeScan() {}
-    virtual bool IsScanning() const { return false; }
+    virtual void ResumeScan() = 0;
+    virtual bool IsScanning() const = 0;
     // A receiver's spectrum reply while no adviser takes it.
-    virtual void SpectrumData(std::span<const std::uint8_t> /*packet*/, std::uint32_t /*address*/) {}
+    virtual void SpectrumData(std::span<const std::uint8_t> packet, std::uint32_t address) = 0;
 };
 
 // The device list of pane 1500: DeviceListPane (devices/DeviceListPane.h).

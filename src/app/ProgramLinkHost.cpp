@@ -14,6 +14,8 @@
 #include "model/DataManager.h"
 #include "model/DeviceDefinitions.h"
 #include "platform/AnsiText.h"
+#include "status/QKBBaseForm.h"
+#include "status/StatusViewForm.h"
 
 #include <cstring>
 
@@ -81,6 +83,28 @@ void ProgramLinkHost::setRemoteUnitLabel(std::uint32_t address, const char (&nam
 {
     if (DeviceListPane* list = m_frame ? m_frame->DeviceList() : nullptr)
         list->SetZavLabel(address, platform::ansiFieldToString(name).trimmed());
+}
+
+void ProgramLinkHost::groupChannelChanged(std::uint32_t address, std::int32_t channelId,
+                                          platform::Handle propertyWindow)
+{
+    if (m_frame)
+        platform::sendMessage(m_frame->GetStatusViewerWnd(), linkmsg::WM_GPCH_CHANGED, WParam(address),
+                              LParam(channelId));
+    if (platform::isWindow(propertyWindow))
+        platform::sendMessage(propertyWindow, linkmsg::WM_GPCH_CHANGED, WParam(address), LParam(channelId));
+}
+
+bool ProgramLinkHost::channelOnVisiblePage(std::int32_t channelId) const
+{
+    const auto* viewer = m_frame ? dynamic_cast<const CStatusViewForm*>(m_frame->GetStatusViewer()) : nullptr;
+    const CQKBBaseForm* page = viewer ? viewer->GetVisiblePage() : nullptr;
+    return page && page->FindRowByChannel(channelId);
+}
+
+void ProgramLinkHost::deviceListChanged()
+{
+    platform::sendMessage(m_pane(pane::SpectrumAnalyzer), linkmsg::WM_DEVICE_LIST_CHANGED);
 }
 
 void ProgramLinkHost::baseUnitStatusChanged(std::uint32_t address)

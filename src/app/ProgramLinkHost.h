@@ -29,11 +29,14 @@ public:
     void channelConnection(std::int32_t channelId, bool present) override;
     void setDeviceLabel(std::uint32_t address, const char (&name)[16]) override;
     void setRemoteUnitLabel(std::uint32_t address, const char (&name)[16]) override;
+    void groupChannelChanged(std::uint32_t address, std::int32_t channelId, platform::Handle propertyWindow) override;
+    bool channelOnVisiblePage(std::int32_t channelId) const override;
     void baseUnitStatusChanged(std::uint32_t address) override;
     void transmitterTypeChangedToPropertyWindow(platform::Handle window, int channel) override;
     void transmitterTypeChangedToPropertyList(std::int32_t channel, std::uint32_t address) override;
     bool isDisconnected(std::uint8_t kind, std::uint32_t address) const override;
     bool isScanParameterVisible() const override;
+    void deviceListChanged() override;
     void alertEvent(std::uint8_t kind, const AlertEvent& event) override;
     bool hasRegion(std::uint8_t destinationCode) const override;
     bool isKnownDestinationCode(std::uint8_t destinationCode) const override;

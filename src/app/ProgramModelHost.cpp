@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "link/MSocketManager.h"
 
+#include "app/OptGpChDisplaySet.h"
 #include "app/PaneIds.h"
 #include "app/ShellGlobals.h"
 #include "chplan/ChannelPlanAdviserModel.h"
@@ -63,4 +64,10 @@ void ProgramModelHost::takeAnalyzerSnapshot() const
 {
     if (m_frame)
         platform::sendMessage(m_frame->PaneHandle(pane::SpectrumAnalyzer), WM_SA_SETTINGS_SNAPSHOT);
+}
+
+void ProgramModelHost::setGpChDisplay(bool onlyRecommended) const
+{
+    if (COptGpChDisplaySet* display = m_frame ? m_frame->GetGpChDisplaySet() : nullptr)
+        display->SetEnabled(onlyRecommended ? 1 : 0);
 }

@@ -24,6 +24,8 @@ public:
     void analyzerSpectrumChanged() const override;
     // The analyzer writes its state into the configuration before it is saved.
     void takeAnalyzerSnapshot() const override;
+    // The adviser's GP/CH display choice read with a settings file.
+    void setGpChDisplay(bool onlyRecommended) const override;
 
 private:
     CMainFrame* m_frame = nullptr;

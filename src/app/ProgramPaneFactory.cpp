@@ -169,6 +169,10 @@ public:
     {
     }
     bool IsScanParameterVisible() const override { return CSpectrumAnalyzerForm::IsScanParameterVisible(); }
+    bool IsReceiverScanning(std::uint32_t address) const override
+    {
+        return CSpectrumAnalyzerForm::IsReceiverScanning(address);
+    }
     void PauseScan(bool pause) override { CSpectrumAnalyzerForm::PauseScan(pause); }
     void ResumeScan() override { CSpectrumAnalyzerForm::ResumeScan(); }
     bool IsScanning() const override { return scanning(); }

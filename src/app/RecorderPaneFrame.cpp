@@ -24,7 +24,8 @@ RecorderServicesHolder::~RecorderServicesHolder() = default;
 } // namespace detail
 
 RecorderPaneFrame::RecorderPaneFrame(CMainFrame* frame, int mode, QWidget* parent)
-    : RecorderServicesHolder(frame), CStatusRecoderFrame(*manager, *services, mode, parent)
+    : RecorderServicesHolder(frame), CStatusRecoderFrame(*manager, *services, mode, parent),
+      m_live(*mainChart(), *services)
 {
 }
 

@@ -2,6 +2,7 @@
 // The RF chart frame as the main frame sees it in panes 1521 and 1523.
 #include "app/MainFrameRecorder.h"
 #include "app/PaneInterfaces.h"
+#include "rfchart/LiveRecorderStatus.h"
 #include "rfchart/StatusRecoderFrame.h"
 
 #include <memory>
@@ -32,9 +33,11 @@ public:
     void ArrangeControls() override;
     void RedrawCharts() override;
     platform::Handle ChartHandle() const override;
+    StatusRecorder& LiveStatus() override { return m_live; }
 
     int closeMode() const { return m_closeMode; }
 
 private:
     int m_closeMode = 0;
+    LiveRecorderStatus m_live;
 };

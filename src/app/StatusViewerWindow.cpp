@@ -3,6 +3,8 @@
 #include "app/MainFrame.h"
 #include "app/OptGpChDisplaySet.h"
 #include "app/PaneIds.h"
+#include "controls/TabCtrlEx.h"
+#include "devices/DeviceMessages.h"
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
 
@@ -10,12 +12,94 @@ static_assert(WM_CHANNEL_NAME_FORMAT_CHANGED_ID == WM_CHANNEL_NAME_FORMAT_CHANGE
 
 platform::Handle FramePropertyList::Handle() const { return m_frame.GetPropertyListWnd(); }
 ChannelRecord* FramePropertyList::GetRowRecord(int row) const { return m_frame.GetPropertyListRowRecord(row); }
+
+bool FramePropertyList::RowNeedsFullRefresh(int row) const
+{
+    const StatusPropertyList* list = m_frame.GetStatusPropertyList();
+    return list && list->RowNeedsFullRefresh(row);
+}
+
+void FramePropertyList::ClearRowNeedsFullRefresh(int row)
+{
+    if (StatusPropertyList* list = m_frame.GetStatusPropertyList())
+        list->ClearRowNeedsFullRefresh(row);
+}
+
+bool FramePropertyList::CellChangeBusy() const
+{
+    const StatusPropertyList* list = m_frame.GetStatusPropertyList();
+    return list && list->CellChangeBusy();
+}
+
+bool FramePropertyList::MultiChangeBusy() const
+{
+    const StatusPropertyList* list = m_frame.GetStatusPropertyList();
+    return list && list->MultiChangeBusy();
+}
+
 platform::Handle FrameDeviceList::Handle() const { return m_frame.GetDeviceListWnd(); }
+
+void FrameDeviceList::SetChannelStateText(std::int32_t channelId, const QString& text)
+{
+    if (auto* list = dynamic_cast<DeviceListPane*>(m_frame.paneWindow(pane::DeviceList)))
+        list->SetChannelStateText(channelId, text);
+}
+
+void FrameDeviceList::ResendSelection()
+{
+    if (auto* list = dynamic_cast<DeviceListPane*>(m_frame.paneWindow(pane::DeviceList)))
+        list->ResendSelection();
+}
+
+StatusRecorder* FrameRecorder::live() const
+{
+    RecorderPane* pane = m_frame.Recorder(pane::ZuRadavOrevize);
+    return pane ? &pane->LiveStatus() : nullptr;
+}
+
 platform::Handle FrameRecorder::FormHandle() const { return m_frame.GetRecorderFormWnd(); }
+
+platform::Handle FrameRecorder::ViewHandle() const
+{
+    const StatusRecorder* r = live();
+    return r ? r->ViewHandle() : platform::kNoHandle;
+}
+
+bool FrameRecorder::IsCapturing() const
+{
+    const StatusRecorder* r = live();
+    return r && r->IsCapturing();
+}
+
+int FrameRecorder::SubMonitorCount() const
+{
+    const StatusRecorder* r = live();
+    return r ? r->SubMonitorCount() : 0;
+}
+
+void FrameRecorder::OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample)
+{
+    if (StatusRecorder* r = live())
+        r->OnChannelStatus(channel, row, recordSample);
+}
+
 platform::Handle FrameAnalyzer::Handle() const { return m_frame.PaneHandle(pane::SpectrumAnalyzer); }
 
+bool FrameAnalyzer::IsReceiverScanning(std::uint32_t address) const
+{
+    const auto* analyzer = dynamic_cast<const SpectrumAnalyzerPane*>(m_frame.paneWindow(pane::SpectrumAnalyzer));
+    return analyzer && analyzer->IsReceiverScanning(address);
+}
+
+void FrameAlertViewer::RelabelChannelRows(const ChannelRecord& channel)
+{
+    if (auto* log = dynamic_cast<MessageLogPane*>(m_frame.paneWindow(pane::MessageLog)))
+        if (StatusAlertViewer* viewer = log->AlertViewer())
+            viewer->RelabelChannelRows(channel);
+}
+
 FrameStatusPartners::FrameStatusPartners(CMainFrame& frame)
-    : propertyList(frame), deviceList(frame), recorder(frame), analyzer(frame), groupControl(frame)
+    : propertyList(frame), deviceList(frame), recorder(frame), analyzer(frame), alertViewer(frame), groupControl(frame)
 {
     context.frame = &frame;
     context.shell = &frame;
@@ -57,4 +141,32 @@ platform::Handle StatusViewerWindow::RowHandle(int row) const
 {
     const CQKBBaseForm* page = GetVisiblePage();
     return page ? page->GetRowWindow(row) : platform::kNoHandle;
+}
+
+void StatusViewerWindow::SetPageName(int page, const QString& name)
+{
+    CQKBBaseForm* p = FindPage(page);
+    if (!p)
+        return;
+    p->SetPageName(name);
+    tabStrip()->setTabText(page, name);
+}
+
+void StatusViewerWindow::BindRow(int page, int row, std::uint32_t address, std::int32_t channelId)
+{
+    CQKBBaseForm* p = FindPage(page);
+    if (!p)
+        return;
+    p->setPageIndex(page);
+    platform::sendMessage(p->GetRowWindow(row), WM_BIND_CHANNEL, platform::WParam(address),
+                          platform::LParam(channelId));
+}
+
+void StatusViewerWindow::PagesBuilt(int pages)
+{
+    // Each page sizes its name column from the labels it now holds.
+    for (int i = 0; i < pages; ++i)
+        if (CQKBBaseForm* p = FindPage(i))
+            p->ApplyDisplaySetting(p->displaySetting());
+    tabStrip()->setTabText(pages, QStringLiteral("+"));
 }

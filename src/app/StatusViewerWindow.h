@@ -8,19 +8,20 @@
 #include "status/QKBBaseForm.h"
 #include "status/StatusViewForm.h"
 
-#include <vector>
-
 class CMainFrame;
 
+// The panes around the status rows, each reached through the frame when it
+// is asked: a pane may be made, closed or made again while the viewer lives.
+// A pane that does not exist answers as an idle one.
 class FramePropertyList final : public StatusPropertyList {
 public:
     explicit FramePropertyList(CMainFrame& frame) : m_frame(frame) {}
     platform::Handle Handle() const override;
     ChannelRecord* GetRowRecord(int row) const override;
-    bool RowNeedsFullRefresh(int) const override { return false; }
-    void ClearRowNeedsFullRefresh(int) override {}
-    bool CellChangeBusy() const override { return false; }
-    bool MultiChangeBusy() const override { return false; }
+    bool RowNeedsFullRefresh(int row) const override;
+    void ClearRowNeedsFullRefresh(int row) override;
+    bool CellChangeBusy() const override;
+    bool MultiChangeBusy() const override;
 
 private:
     CMainFrame& m_frame;
@@ -30,8 +31,8 @@ class FrameDeviceList final : public StatusDeviceList {
 public:
     explicit FrameDeviceList(CMainFrame& frame) : m_frame(frame) {}
     platform::Handle Handle() const override;
-    void SetChannelStateText(std::int32_t, const QString&) override {}
-    void ResendSelection() override {}
+    void SetChannelStateText(std::int32_t channelId, const QString& text) override;
+    void ResendSelection() override;
 
 private:
     CMainFrame& m_frame;
@@ -41,28 +42,33 @@ class FrameRecorder final : public StatusRecorder {
 public:
     explicit FrameRecorder(CMainFrame& frame) : m_frame(frame) {}
     platform::Handle FormHandle() const override;
-    platform::Handle ViewHandle() const override { return platform::kNoHandle; }
-    bool IsCapturing() const override { return false; }
-    int SubMonitorCount() const override { return 0; }
-    void OnChannelStatus(const ChannelRecord&, int, bool) override {}
+    platform::Handle ViewHandle() const override;
+    bool IsCapturing() const override;
+    int SubMonitorCount() const override;
+    void OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample) override;
 
 private:
+    StatusRecorder* live() const;
     CMainFrame& m_frame;
 };
 
 class FrameAnalyzer final : public StatusAnalyzer {
 public:
     explicit FrameAnalyzer(CMainFrame& frame) : m_frame(frame) {}
-    bool IsReceiverScanning(std::uint32_t) const override { return false; }
+    bool IsReceiverScanning(std::uint32_t address) const override;
     platform::Handle Handle() const override;
 
 private:
     CMainFrame& m_frame;
 };
 
-class NullAlertViewer final : public StatusAlertViewer {
+class FrameAlertViewer final : public StatusAlertViewer {
 public:
-    void RelabelChannelRows(const ChannelRecord&) override {}
+    explicit FrameAlertViewer(CMainFrame& frame) : m_frame(frame) {}
+    void RelabelChannelRows(const ChannelRecord& channel) override;
+
+private:
+    CMainFrame& m_frame;
 };
 
 // Made before the viewer, which keeps a reference to the context.
@@ -72,7 +78,7 @@ struct FrameStatusPartners {
     FrameDeviceList deviceList;
     FrameRecorder recorder;
     FrameAnalyzer analyzer;
-    NullAlertViewer alertViewer;
+    FrameAlertViewer alertViewer;
     FrameGroupControl groupControl;
     StatusContext context;
 };
@@ -100,16 +106,15 @@ public:
         const CQKBBaseForm* p = FindPage(page);
         return p ? p->GetRowWindow(row) : platform::kNoHandle;
     }
-    // Kept for the frame's tests, then handed to group control.
     void SendGroupControl(int column, int value, const QString& label) override
     {
-        groupControls.push_back({column, value, label});
         groupControl.SendGroupControl(column, value, label);
     }
-    struct GroupControl {
-        int column;
-        int value;
-        QString label;
-    };
-    std::vector<GroupControl> groupControls;
+
+    // Settings files rebuild the pages through these.
+    void SetPageCount(int pages) override { CStatusViewForm::SetPageCount(pages); }
+    void SetPageName(int page, const QString& name) override;
+    void BindRow(int page, int row, std::uint32_t address, std::int32_t channelId) override;
+    void UnbindAllRows() override { CStatusViewForm::UnbindAllRows(); }
+    void PagesBuilt(int pages) override;
 };

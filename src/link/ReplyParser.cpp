@@ -346,7 +346,7 @@ void ReplyParser::receiverStatus(ReceiverRecord& rx, ChannelRecord* channels[2],
     }
     for (int i = 0; i < 2; ++i)
         if (marked[i])
-            m_host.groupChannelChanged(rx.address, channels[i]->id);
+            m_host.groupChannelChanged(rx.address, channels[i]->id, m_state.propertyWindow);
 }
 
 // Receivers and base units answer it alike; any other length is refused.

@@ -21,6 +21,6 @@ platform::SystemTime ModelHost::localTime() const { return platform::localTime()
 
 const ModelHost& ModelHost::standalone()
 {
-    static const ModelHost host;
+    static const StandaloneModelHost host;
     return host;
 }

@@ -3,9 +3,10 @@
 // modes, a receiver's link state, the custom-plan flag, the message box and
 // the local time; and what it tells the program: a caught database error,
 // and the copies of the adviser's configuration. The frame hands its own
-// host to the data manager and the database readers; this base answers as
-// a model that runs alone (region 1, offline, every receiver disconnected,
-// no custom plan, message texts to the debugger output, nobody told).
+// host to the data manager and the database readers. The questions' answers
+// here are those of a model that runs alone (region 1, offline, every
+// receiver disconnected, no custom plan, message texts to the debugger
+// output); what the model tells, every host says what it does with.
 #include "platform/Clock.h"
 
 #include <QString>
@@ -31,17 +32,28 @@ public:
     virtual platform::SystemTime localTime() const;
 
     // A caught database error, after its debugger line (the program shows its error box).
-    virtual void databaseError(const platform::DatabaseError& /*error*/) const {}
+    virtual void databaseError(const platform::DatabaseError& error) const = 0;
 
     // The spectrum analyzer's state before the configuration is saved, its
     // reload after one was read, and the GP/CH display setting read with it.
-    virtual void takeAnalyzerSnapshot() const {}
-    virtual void analyzerSpectrumChanged() const {}
-    virtual void setGpChDisplay(bool /*onlyRecommended*/) const {}
+    virtual void takeAnalyzerSnapshot() const = 0;
+    virtual void analyzerSpectrumChanged() const = 0;
+    virtual void setGpChDisplay(bool onlyRecommended) const = 0;
 
     // Neither online nor loading settings: the records are edited only.
     bool offlineEditing() const { return !online() && !loadingSettings(); }
 
     // The host of a model that runs alone. It holds no state.
     static const ModelHost& standalone();
+};
+
+// A model without the program around it (a pane made on its own, a reader
+// run by itself): there is no analyzer or display setting to tell.
+class StandaloneModelHost : public ModelHost {
+public:
+    // The error's debugger line was written; there is no box to show it in.
+    void databaseError(const platform::DatabaseError&) const override {}
+    void takeAnalyzerSnapshot() const override {}
+    void analyzerSpectrumChanged() const override {}
+    void setGpChDisplay(bool) const override {}
 };

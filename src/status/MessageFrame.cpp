@@ -185,3 +185,5 @@ platform::Handle CMessageFrame::AlertViewerHandle() const
 {
     return m_viewer->handle();
 }
+
+StatusAlertViewer* CMessageFrame::AlertViewer() { return m_viewer; }

@@ -55,6 +55,7 @@ public:
     QString GetLogFolder() const override;
     platform::Handle MessageLogHandle() const override;
     platform::Handle AlertViewerHandle() const override;
+    StatusAlertViewer* AlertViewer() override;
 
 protected:
     platform::Result onMessage(platform::Message& message) override;

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QDateTime;
+class StatusAlertViewer;
 
 class MessageLogPane {
 public:
@@ -17,4 +18,6 @@ public:
     virtual platform::Handle MessageLogHandle() const = 0;
     // The alert viewer, the second receiver of every alert event.
     virtual platform::Handle AlertViewerHandle() const = 0;
+    // The alert viewer, which relabels its rows when a receiver is renamed.
+    virtual StatusAlertViewer* AlertViewer() = 0;
 };

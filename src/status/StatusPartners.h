@@ -1,7 +1,7 @@
 #pragma once
 // What the status rows and pages need of the windows around them. Each
 // partner is a small interface: the program's frame gives the real panes,
-// tests and benchmarks the recording doubles of StatusPartnerStandIns.h.
+// tests and benchmarks recording doubles of their own.
 #include "platform/MessageTarget.h"
 
 #include <QString>

@@ -225,7 +225,7 @@ TEST_F(ShellTest, NormalCloseWritesLayoutAndMainDisplayInOrder)
 // with every channel first unless the "All tuners" page is the one shown.
 TEST_F(ShellTest, CloseFillsThePropertyListBeforeTheSettingsListExport)
 {
-    struct Services : ShellServices {
+    struct Services : RecordingShellServices {
         CMainFrame* frame = nullptr;
         std::vector<bool> frozen;
         void ExportSettingList(CMainFrame& f) override

@@ -47,11 +47,11 @@ constexpr std::uint32_t kSlot2 = ipv4(127, 0, 0, 12);
 constexpr std::uint32_t kZav = ipv4(127, 0, 0, 20);
 
 // A search stand-in that leaves what a custom-plan check reports.
-struct ReportingServices : ShellServices {
+struct ReportingServices : RecordingShellServices {
     std::vector<CustomMismatchEntry> mismatches;
     bool RunDeviceSearch(CMainFrame& frame, int mode) override
     {
-        const bool ok = ShellServices::RunDeviceSearch(frame, mode);
+        const bool ok = RecordingShellServices::RunDeviceSearch(frame, mode);
         DeviceProcessReport& report = frame.GetDeviceProcessReport();
         report.m_customMismatchList = mismatches;
         report.m_customMismatchFound = mismatches.empty() ? 0 : 1;
@@ -100,8 +100,8 @@ protected:
         g_customPlanActive = 0;
         frame.reset();
         if (!s)
-            s = std::make_unique<ShellServices>();
-        services = s.get();
+            s = std::make_unique<RecordingShellServices>();
+        services = dynamic_cast<RecordingShellServices*>(s.get());
         frame = std::make_unique<CMainFrame>(std::move(s), std::make_unique<ProgramPaneFactory>());
         EXPECT_TRUE(frame->Create());
         frame->resize(1200, 900);

@@ -5,9 +5,10 @@
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
 #include "common/PaneStandIns.h"
+#include "common/StatusPartnerStandIns.h"
 #include "app/RecorderPaneFrame.h"
 #include "app/ShellGlobals.h"
-#include "app/ShellServices.h"
+#include "app/RecordingShellServices.h"
 #include "model/AddressTables.h"
 #include "platform/AppProfile.h"
 #include "platform/ModalSeam.h"
@@ -42,11 +43,13 @@ public:
         return order;
     }
     platform::Handle ChartHandle() const override { return handle(); }
+    StatusRecorder& LiveStatus() override { return live; }
     int mode() const { return mode_; }
     int closeMode() const { return closeMode_; }
 
     bool allowClose = true;
     std::vector<int> closeModesAtQuery;
+    StatusRecorderStandIn live;
 
 private:
     int mode_ = -1;
@@ -98,7 +101,7 @@ protected:
         frame.reset();
         if (!factory)
             factory = std::make_unique<RecordingRecorderFactory>();
-        auto s = std::make_unique<ShellServices>();
+        auto s = std::make_unique<RecordingShellServices>();
         services = s.get();
         frame = std::make_unique<CMainFrame>(std::move(s), std::move(factory));
         if (create) {
@@ -151,5 +154,5 @@ protected:
     std::optional<platform::ModalSeam::Script> script;
     std::function<int(QDialog&)> answer;
     std::unique_ptr<CMainFrame> frame;
-    ShellServices* services = nullptr;
+    RecordingShellServices* services = nullptr;
 };

@@ -47,7 +47,7 @@ protected:
         app = std::make_unique<CDezodazizevedarApp>();
         app->SetInstanceName(instanceName);
         app->SetFrameFactory([this] {
-            auto s = std::make_unique<ShellServices>();
+            auto s = std::make_unique<RecordingShellServices>();
             services = s.get();
             return std::make_unique<CMainFrame>(std::move(s), std::make_unique<RecordingRecorderFactory>());
         });

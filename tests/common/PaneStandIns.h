@@ -48,6 +48,7 @@ public:
     void LoadStoredRect() override { ++m_loadCount; }
     void SaveWindowSettings() override { ++m_saveCount; }
     void SetMaximizedState(bool maximized) override { m_maximized = maximized; }
+    void UpdateGroupControlState() override {}
     bool IsMaximizedState() const override { return m_maximized; }
     platform::Handle FormHandle() const override { return handle(); }
 
@@ -147,6 +148,9 @@ public:
     bool IsScanParameterVisible() const override { return scanParameterVisible; }
     void PauseScan(bool pause) override { pauses.push_back(pause); }
     void ResumeScan() override { ++resumes; }
+    bool IsScanning() const override { return false; }
+    bool IsReceiverScanning(std::uint32_t) const override { return false; }
+    void SpectrumData(std::span<const std::uint8_t>, std::uint32_t) override {}
     int resumes = 0;
     bool scanParameterVisible = false;
     std::vector<bool> pauses;

@@ -52,7 +52,7 @@ public:
     bool isDisconnected(std::uint8_t kind, std::uint32_t a) const override { return disconnected && disconnected(kind, a); }
 
     std::vector<std::pair<std::uint32_t, std::int32_t>> gpch;
-    void groupChannelChanged(std::uint32_t a, std::int32_t id) override { gpch.emplace_back(a, id); }
+    void groupChannelChanged(std::uint32_t a, std::int32_t id, platform::Handle) override { gpch.emplace_back(a, id); }
 
     std::vector<std::int32_t> visibleChannels;
     bool channelOnVisiblePage(std::int32_t id) const override

@@ -19,7 +19,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "proplist/SettingTableForm.h"
-#include "status/StatusPartnerStandIns.h"
+#include "common/StatusPartnerStandIns.h"
 #include "common/RecordingModelHost.h"
 
 #include <QCoreApplication>

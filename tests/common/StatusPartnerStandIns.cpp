@@ -1,4 +1,4 @@
-#include "status/StatusPartnerStandIns.h"
+#include "common/StatusPartnerStandIns.h"
 
 #include "controls/XListMessages.h"
 #include "model/DeviceRecords.h"

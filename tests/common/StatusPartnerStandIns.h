@@ -1,7 +1,6 @@
 #pragma once
-// Recording stand-ins for the partners of the status rows whose own
-// subsystems are not built yet: each keeps what it was told, and a test or
-// a benchmark sets what it answers.
+// Recording stand-ins for the partners of the status rows: each keeps what
+// it was told, and a test or a benchmark sets what it answers.
 #include "status/StatusPartners.h"
 #include "status/StatusRecords.h"
 

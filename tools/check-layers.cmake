@@ -1,0 +1,45 @@
+# Fails when a source file gets around the layers' include roots:
+#   - an include of "../..." in src/ (it reaches another folder directly);
+#   - a Qt Widgets header in a layer below the controls (platform, except
+#     its modal seam, config, model, link).
+# Run on every build: cmake -DSRC=<src> -DWIDGETS_DIR=<QtWidgets include dir> -P check-layers.cmake
+if(NOT SRC OR NOT WIDGETS_DIR)
+  message(FATAL_ERROR "check-layers: SRC and WIDGETS_DIR are required")
+endif()
+
+file(GLOB widget_headers RELATIVE ${WIDGETS_DIR} ${WIDGETS_DIR}/Q*)
+list(REMOVE_ITEM widget_headers QtWidgets QtWidgetsDepends QtWidgetsVersion)
+set(widgets_regex "^(QtWidgets/.*|qtwidgets.*)$")
+
+set(faults)
+file(GLOB_RECURSE sources ${SRC}/*.cpp ${SRC}/*.h)
+foreach(file IN LISTS sources)
+  file(RELATIVE_PATH rel ${SRC} ${file})
+  file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  string(REGEX MATCH "^[^/]+" layer "${rel}")
+  set(below_controls FALSE)
+  if(layer MATCHES "^(platform|config|model|link)$" AND NOT rel MATCHES "^platform/ModalSeam\\.")
+    set(below_controls TRUE)
+  endif()
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
+    if(header MATCHES "^\\.\\./" OR header MATCHES "/\\.\\./")
+      list(APPEND faults "${rel}: ${line} (reaches another folder around the layers)")
+    endif()
+    if(below_controls)
+      if(header MATCHES "${widgets_regex}")
+        list(APPEND faults "${rel}: ${line} (Qt Widgets below the controls)")
+      else()
+        list(FIND widget_headers "${header}" found)
+        if(NOT found EQUAL -1)
+          list(APPEND faults "${rel}: ${line} (Qt Widgets below the controls)")
+        endif()
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "Layer check failed:\n  ${text}")
+endif()
