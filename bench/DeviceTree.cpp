@@ -63,6 +63,16 @@ public:
     }
     ~System() override { ClearDeviceAddresses(); }
 
+    // The benchmark's device list has no other panes or dialogs to reach.
+    int PropertyListRowOf(std::int32_t) const override { return -1; }
+    platform::Handle AlertViewerWnd() const override { return platform::kNoHandle; }
+    bool IsReceiverScanning(std::uint32_t) const override { return false; }
+    void SetOpenPopupMenu(QMenu*, platform::Handle) override {}
+    void AddNewDevice() override {}
+    void SearchDevices() override {}
+    void RunSingleSettings(const SingleSettingRequest&) override {}
+    void OpenPropertyWindow(const DevicePropertyRequest&) override {}
+
     // DeviceFrame
     CDataManager* GetDataManager() const override { return const_cast<CDataManager*>(&data); }
     CMSocketManager* GetSocketManager() const override { return const_cast<CMSocketManager*>(&sockets); }

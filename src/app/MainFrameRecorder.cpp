@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
 #include "controls/XListMessages.h"
+#include "status/StatusViewForm.h"
 #include "rfchart/StatusRecoderFrame.h"
 #include "rfchart/StatusRecoderView.h"
 
@@ -74,4 +75,10 @@ void MainFrameRecorder::SendSelectionSync(int operation, std::int32_t channelId)
     }
     for (platform::Handle h : {tree, viewer})
         platform::sendMessage(h, xlist::WM_SELECTION_SYNC, platform::WParam(operation), channelId);
+}
+
+// Capture starts: the status viewer's group-control buttons follow the lock again.
+void MainFrameRecorder::UpdateGroupControlState()
+{
+    platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_UPDATE_GROUP_CONTROL_STATE);
 }

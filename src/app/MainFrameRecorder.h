@@ -22,6 +22,7 @@ public:
     void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) override;
     bool IsReceiverDisconnected(std::uint32_t address) const override;
     void SendSelectionSync(int operation, std::int32_t channelId) override;
+    void UpdateGroupControlState() override;
 
 private:
     CMainFrame& m_frame;

@@ -51,6 +51,11 @@ public:
     bool IsLoadingSettings() const override { return g_loadingSettings != 0; }
     void OnOnlineMonitoring() override { m_frame.OnOnlineMonitoring(); }
     platform::Handle AlertViewerWnd() const override { return m_frame.GetAlertViewerWnd(); }
+    bool IsReceiverScanning(std::uint32_t address) const override
+    {
+        const auto* analyzer = dynamic_cast<const SpectrumAnalyzerPane*>(m_frame.paneWindow(pane::SpectrumAnalyzer));
+        return analyzer && analyzer->IsReceiverScanning(address);
+    }
     void AddNewDevice() override { m_frame.AddNewDevice(); }
     void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) override { m_frame.SetOpenPopupMenu(menu, owner); }
     // The single-setting view of the request's kind; a load reads the file

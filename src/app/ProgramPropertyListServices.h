@@ -15,6 +15,9 @@ public:
     void SetChannelLabel(std::int32_t channelId, const QString& label) override;
     void ReportProgress(int percent, bool finished, const QString& title, const QString& device,
                         const QString& item) override;
+    // The load engine marks what was not applied in the device records, from
+    // which the list colours both channels; it keeps no flags by position.
+    bool LoadResultFlag(int, int) const override { return false; }
     int LoadMode() const override;
     bool IsScanParameterVisible() const override;
     platform::Handle GrapherWnd() const override;

@@ -48,17 +48,17 @@ public:
     virtual void OnOnlineMonitoring() = 0;
     // The property-list row that shows the channel record, whatever page it
     // follows; -1 when none (or the property list cannot tell).
-    virtual int PropertyListRowOf(std::int32_t /*channelId*/) const { return -1; }
-    virtual platform::Handle AlertViewerWnd() const { return platform::kNoHandle; }
+    virtual int PropertyListRowOf(std::int32_t channelId) const = 0;
+    virtual platform::Handle AlertViewerWnd() const = 0;
     // The spectrum analyzer scans the receiver.
-    virtual bool IsReceiverScanning(std::uint32_t /*address*/) const { return false; }
+    virtual bool IsReceiverScanning(std::uint32_t address) const = 0;
     // The frame remembers the open context menu (null: none) for CloseOpenPopupMenu.
-    virtual void SetOpenPopupMenu(QMenu* /*menu*/, platform::Handle /*owner*/) {}
+    virtual void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) = 0;
     // The frame's add and search commands (the pane's add and search buttons).
-    virtual void AddNewDevice() {}
-    virtual void SearchDevices() {}
+    virtual void AddNewDevice() = 0;
+    virtual void SearchDevices() = 0;
     // The single-setting view of the request's kind, run modally.
-    virtual void RunSingleSettings(const SingleSettingRequest& /*request*/) {}
+    virtual void RunSingleSettings(const SingleSettingRequest& request) = 0;
     // The receiver property window, run modally.
-    virtual void OpenPropertyWindow(const DevicePropertyRequest& /*request*/) {}
+    virtual void OpenPropertyWindow(const DevicePropertyRequest& request) = 0;
 };

@@ -24,27 +24,25 @@ public:
 };
 
 // The windows and dialogs the cell edits reach that the list does not own.
-// Defaults answer as if nothing were there.
+// Without services (a list made on its own) the list reaches none of them.
 class PropertyListServices {
 public:
     virtual ~PropertyListServices() = default;
     // The device list's labels.
-    virtual void SetReceiverLabel(std::uint32_t /*address*/, const QString& /*name*/) {}
-    virtual void SetChannelLabel(std::int32_t /*channelId*/, const QString& /*label*/) {}
+    virtual void SetReceiverLabel(std::uint32_t address, const QString& name) = 0;
+    virtual void SetChannelLabel(std::int32_t channelId, const QString& label) = 0;
     // The settings-change progress display of a running sequence.
-    virtual void ReportProgress(int /*percent*/, bool /*finished*/, const QString& /*title*/,
-                                const QString& /*device*/, const QString& /*item*/)
-    {
-    }
+    virtual void ReportProgress(int percent, bool finished, const QString& title, const QString& device,
+                                const QString& item) = 0;
     // The load engine's not-applied flag of a registered receiver's CH1 (1) or
     // CH2 (2) transmitter, by the receiver's position.
-    virtual bool LoadResultFlag(int /*position*/, int /*channel*/) const { return false; }
+    virtual bool LoadResultFlag(int position, int channel) const = 0;
     // g_loadMode of the last load.
-    virtual int LoadMode() const { return 0; }
+    virtual int LoadMode() const = 0;
     // The scan-parameter dialog of the analyzer is shown.
-    virtual bool IsScanParameterVisible() const { return false; }
+    virtual bool IsScanParameterVisible() const = 0;
     // The grapher of the RF chart recorder (it shows the names).
-    virtual platform::Handle GrapherWnd() const { return platform::kNoHandle; }
+    virtual platform::Handle GrapherWnd() const = 0;
 };
 
 struct PropertyListContext {
