@@ -6,8 +6,8 @@
 #include "controls/DarkTheme.h"
 #include "controls/MessageBox.h"
 #include "controls/PaneMessages.h"
+#include "controls/SaveFailure.h"
 #include "controls/ThemeButton.h"
-#include "platform/IniFile.h"
 #include "platform/Paths.h"
 
 #include <QApplication>
@@ -293,8 +293,10 @@ void CGpControlSet::accept()
         {ConfigKey::DisplaySetting_GroupControlSetting, group},
         {ConfigKey::DisplaySetting_OtherSetting, other},
     };
+    std::vector<IniKeyValue> values;
     for (const auto& [key, value] : keys)
-        platform::IniFile::writeString(path, general, QString::fromLatin1(key), QString::number(value));
+        values.push_back({general, QString::fromLatin1(key), QString::number(value)});
+    WriteIniKeys(path, values);
     QDialog::accept();
 }
 

@@ -18,6 +18,7 @@
 #include "app/XToolBar.h"
 #include "chplan/RecommendedSummary.h"
 #include "controls/MessageBox.h"
+#include "controls/SaveFailure.h"
 #include "devconfig/PairingTable.h"
 #include "devices/ProcedureFlags.h"
 #include "devices/StatusPageTarget.h"
@@ -35,6 +36,7 @@
 #include "platform/IniFile.h"
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
+#include "platform/SaveFile.h"
 #include "platform/SingleInstance.h"
 #include "platform/TimerService.h"
 #include "platform/Xml.h"
@@ -50,7 +52,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -724,9 +725,6 @@ void CMainFrame::LoadDockingLayout(bool backup)
 
 bool CMainFrame::SaveDockingLayout(bool backup)
 {
-    QSaveFile file(layoutPath(backup ? kBackupLayout : kNormalLayout));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QDomDocument doc = platform::newXmlDocument();
     QDomElement root = doc.createElement(QStringLiteral("DockingLayout"));
     root.setAttribute(QStringLiteral("version"), 1);
@@ -736,8 +734,12 @@ bool CMainFrame::SaveDockingLayout(bool backup)
     QDomElement state = doc.createElement(QStringLiteral("State"));
     state.appendChild(doc.createTextNode(QString::fromLatin1(saveState(1).toBase64())));
     common.appendChild(state);
-    file.write(doc.toByteArray(1));
-    return file.commit();
+    QString error;
+    if (!platform::saveFile(layoutPath(backup ? kBackupLayout : kNormalLayout), doc.toByteArray(1), &error)) {
+        ShowSaveFailure(error);
+        return false;
+    }
+    return true;
 }
 
 // ---- Main display ----------------------------------------------------------------
@@ -1030,8 +1032,9 @@ void CMainFrame::destroyFrame()
 
     if (m_created)
         SaveDockingLayout(false);
-    platform::IniFile::writeString(configFilePathIn(m_programFolder), QString::fromLatin1(ConfigKey::General),
-                                   QString::fromLatin1(ConfigKey::MainDisplay), QString::number(g_mainDisplay));
+    WriteIniKeys(configFilePathIn(m_programFolder),
+                 {{QString::fromLatin1(ConfigKey::General), QString::fromLatin1(ConfigKey::MainDisplay),
+                   QString::number(g_mainDisplay)}});
 
     if (auto* app = CDezodazizevedarApp::instance()) {
         app->SetNoAccelerators(true);

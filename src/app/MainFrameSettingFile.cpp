@@ -257,8 +257,12 @@ bool probeSettingFile(const QString& path, bool commandLine, QFile& file, Settin
         return false;
     }
     probe = ProbeSettingsFile(file);
+    if (probe.tooLarge) {
+        showError(QStringLiteral("The selected file is larger than a settings file can be."));
+        return false;
+    }
     if (probe.format == 0 || (probe.format == kSettingsFileFormat && probe.kind == kSettingsFileUnreadable)
-        || !probe.countsValid) {
+        || !probe.countsValid || !probe.complete) {
         showError(kFormatDiffers);
         return false;
     }

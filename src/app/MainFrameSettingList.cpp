@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 
 #include "config/Config.h"
+#include "controls/SaveFailure.h"
 #include "controls/XListCtrl.h"
 #include "files/SettingListExport.h"
 #include "proplist/SettingTableForm.h"
@@ -11,9 +12,6 @@
 #include "status/StatusPartners.h"
 
 #include <QDir>
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcSettingsRead)
 
 namespace {
 
@@ -53,7 +51,7 @@ void CMainFrame::ExportSettingList()
         const CQKBForm* row = allTunersRow(pages, id);
         return row ? row->GetFrequencyText() : QString();
     };
-    // Nothing is shown in any case: the program is closing.
-    if (!ExportSettingListFile(QDir(folder).filePath(QStringLiteral("SettingList.csv")), sources))
-        qCWarning(lcSettingsRead) << "SettingList.csv not written";
+    QString error;
+    if (!ExportSettingListFile(QDir(folder).filePath(QStringLiteral("SettingList.csv")), sources, &error))
+        ShowSaveFailure(error);
 }

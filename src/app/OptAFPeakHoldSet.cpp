@@ -4,7 +4,7 @@
 #include "app/PaneIds.h"
 #include "config/Config.h"
 #include "controls/DarkTheme.h"
-#include "platform/IniFile.h"
+#include "controls/SaveFailure.h"
 #include "platform/Paths.h"
 
 #include <QApplication>
@@ -67,8 +67,8 @@ void COptAFPeakHoldSet::accept()
         newHold = 1;
     if (newHold >= 0) {
         g_afPeakHold = std::uint8_t(newHold);
-        platform::IniFile::writeString(m_configPath, general, QString::fromLatin1(ConfigKey::AFPeakHoldSetting),
-                                       QString::number(newHold));
+        WriteIniKeys(m_configPath,
+                     {{general, QString::fromLatin1(ConfigKey::AFPeakHoldSetting), QString::number(newHold)}});
     }
 
     const QString unit = m_rfUnit->currentText();
@@ -79,9 +79,8 @@ void COptAFPeakHoldSet::accept()
         newUnit = 1;
     if (newUnit >= 0) {
         g_rfLevelUnit = std::uint8_t(newUnit);
-        platform::IniFile::writeString(m_configPath, general,
-                                       QString::fromLatin1(ConfigKey::TheUnitofRFLevelSetting),
-                                       QString::number(newUnit));
+        WriteIniKeys(m_configPath,
+                     {{general, QString::fromLatin1(ConfigKey::TheUnitofRFLevelSetting), QString::number(newUnit)}});
         // The charts draw their scales in the unit: the live one first.
         if (m_frame)
             for (int id : {pane::ZuRadavOrevize, pane::ReDodevEduvadad})

@@ -3,7 +3,7 @@
 #include "config/Config.h"
 #include "controls/DarkTheme.h"
 #include "controls/MessageBox.h"
-#include "platform/IniFile.h"
+#include "controls/SaveFailure.h"
 #include "platform/Paths.h"
 
 #include <QApplication>
@@ -61,8 +61,10 @@ void COptRegionSet::accept()
         reject();
         return;
     }
-    platform::IniFile::writeString(m_configPath, QString::fromLatin1(ConfigKey::General),
-                                   QString::fromLatin1(ConfigKey::Location), QString::number(code));
+    // A region that could not be stored would not survive the restart.
+    if (!WriteIniKeys(m_configPath, {{QString::fromLatin1(ConfigKey::General), QString::fromLatin1(ConfigKey::Location),
+                                      QString::number(code)}}))
+        return;
     const int answer = ShowMessageBox(
         QStringLiteral("It is necessary to restart the Dezodazizevedar to reflect a change of region setting.\n"
                        "Do you restart the Dezodazizevedar?\n"

@@ -2,7 +2,7 @@
 
 #include "config/Config.h"
 #include "controls/DarkTheme.h"
-#include "platform/IniFile.h"
+#include "controls/SaveFailure.h"
 #include "platform/Paths.h"
 
 #include <QApplication>
@@ -234,13 +234,13 @@ void COptStartUpSet::accept()
     g_startupVevFixed = m_vevFixed->isChecked() ? 1 : 0;
 
     const QString general = QString::fromLatin1(ConfigKey::General);
-    auto write = [&](const char* key, int value) {
-        platform::IniFile::writeString(m_configPath, general, QString::fromLatin1(key), QString::number(value));
+    const auto key = [&](const char* name, int value) {
+        return IniKeyValue{general, QString::fromLatin1(name), QString::number(value)};
     };
-    write(ConfigKey::FlgStartupEXE, g_startupExeFixed);
-    write(ConfigKey::StartupEXE, g_startupExeMode);
-    write(ConfigKey::FlgStartupVEV, g_startupVevFixed);
-    write(ConfigKey::StartupVEV, g_startupVevMode);
+    WriteIniKeys(m_configPath, {key(ConfigKey::FlgStartupEXE, g_startupExeFixed),
+                                key(ConfigKey::StartupEXE, g_startupExeMode),
+                                key(ConfigKey::FlgStartupVEV, g_startupVevFixed),
+                                key(ConfigKey::StartupVEV, g_startupVevMode)});
     QDialog::accept();
 }
 

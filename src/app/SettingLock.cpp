@@ -8,7 +8,7 @@
 #include "controls/DarkTheme.h"
 #include "controls/MessageBox.h"
 #include "controls/PaneMessages.h"
-#include "platform/IniFile.h"
+#include "controls/SaveFailure.h"
 #include "platform/Paths.h"
 #include "status/StatusViewForm.h"
 
@@ -132,11 +132,15 @@ void CSettingLock::accept()
     }
     // Memory and file take the same value; the stored one cannot be shown, so
     // two empty boxes with the lock on keep it.
-    if (!(locked && confirmation.isEmpty()))
-        storeLockPassword(confirmation, m_configPath);
+    // A password that could not be stored leaves the lock as it was.
+    QString error;
+    if (!(locked && confirmation.isEmpty()) && !storeLockPassword(confirmation, m_configPath, &error)) {
+        ShowSaveFailure(error);
+        return;
+    }
     g_settingLockOn = locked ? 1 : 0;
-    platform::IniFile::writeString(m_configPath, QString::fromLatin1(ConfigKey::General),
-                                   QString::fromLatin1(ConfigKey::Lock), QString::number(g_settingLockOn));
+    WriteIniKeys(m_configPath, {{QString::fromLatin1(ConfigKey::General), QString::fromLatin1(ConfigKey::Lock),
+                                 QString::number(g_settingLockOn)}});
     if (g_settingLockOn != m_lockAtOpening && m_frame) {
         platform::sendMessage(m_frame->GetPropertyListWnd(), WM_SETTING_LOCK_CHANGED);
         platform::sendMessage(m_frame->GetStatusViewerWnd(), WM_UPDATE_GROUP_CONTROL_STATE);

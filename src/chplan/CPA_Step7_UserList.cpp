@@ -83,8 +83,10 @@ int CCPA_Step7::ReadChannelPlanList(QIODevice& file, std::vector<quint32>& list)
         if (line.endsWith('\r'))
             line.chop(1);
         const qint32 kHz = ParseChannelPlanLine(line);
+        // -1 to -3 are the file's own error codes; any other negative value
+        // is no channel: a format error, told as such.
         if (kHz < 0)
-            return kHz;
+            return kHz >= -3 ? kHz : -2;
         if (kHz > 0 && seen.insert(static_cast<quint32>(kHz)).second)
             list.push_back(static_cast<quint32>(kHz));
     }
@@ -148,6 +150,12 @@ void CCPA_Step7::OnSelectFile()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ShowMessageBox(QStringLiteral("File Open Error"), kProduct, MsgIconError, MsgButtonsOk);
+        return;
+    }
+    if (file.size() > kMaxChannelPlanFileBytes) {
+        ShowMessageBox(QStringLiteral("The selected file is larger than a chplan file can be."), kProduct,
+                       MsgIconError, MsgButtonsOk);
+        QDir::setCurrent(platform::programFolder());
         return;
     }
     // Read aside: a file that stops with an error leaves the step as it was.

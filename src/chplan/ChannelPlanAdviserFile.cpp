@@ -129,8 +129,12 @@ bool ChannelPlanAdviserModel::TryReadCustomBlocks(quint32 count, QIODevice& file
 
 int ChannelPlanAdviserModel::ReadCpaFile(QIODevice& file)
 {
-    const QByteArray data = file.readAll();
+    if (file.size() > kMaxCpaFileBytes)
+        return CpaReadTooLarge;
+    const QByteArray data = file.read(kMaxCpaFileBytes + 1);
     const qint64 size = data.size();
+    if (size > kMaxCpaFileBytes)
+        return CpaReadTooLarge;
     ParsedCpaFile f;
     if (size < qint64(sizeof f.header))
         return CpaReadShort;

@@ -59,7 +59,12 @@ enum CpaReadResult : int {
     CpaReadBadMagic = -2,
     CpaReadOtherRegion = -3,
     CpaReadDeclined = -4,
+    CpaReadTooLarge = -5, // refused unread
 };
+
+// The largest plan (every band, TV channel, scan peak and channel of a
+// region, its custom blocks) stays well under 1 MB; a larger file is no plan.
+inline constexpr qint64 kMaxCpaFileBytes = 8 * 1024 * 1024;
 
 class ChannelPlanAdviserModel {
 public:

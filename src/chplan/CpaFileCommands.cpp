@@ -6,12 +6,12 @@
 #include "model/ChannelPlanDatabase.h"
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -52,10 +52,7 @@ void CpaSaveAs(ChannelPlanAdviserModel& model, QWidget* parent)
     const QString proposed = model.fileName.isEmpty() ? QStringLiteral("NewFile") : model.fileName;
     const QString path = chooseSaveFile(parent, proposed);
     if (!path.isEmpty()) {
-        // Written beside the old file and renamed over it, so a failed save keeps it.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !model.WriteCpaFile(file) || !file.commit()) {
-            file.cancelWriting();
+        if (!platform::saveFile(path, [&model](QIODevice& file) { return model.WriteCpaFile(file); })) {
             fileOpenError();
         } else {
             model.fileName = QFileInfo(path).fileName();
@@ -108,6 +105,9 @@ void CpaLoad(ChannelPlanAdviserModel& model, QWidget* parent, CpaConfiguration& 
     case CpaReadOtherRegion:
         error(QStringLiteral("Dezodazizevedar detected region error.\nPlease select the correct region from "
                              "\"Region setting\"."));
+        break;
+    case CpaReadTooLarge:
+        error(QStringLiteral("The selected file is larger than a cpa file can be."));
         break;
     default:
         break;

@@ -1,10 +1,12 @@
 #include "config/Config.h"
+#include "config/ConfigLog.h"
 #include "config/LockPassword.h"
 
 #include "platform/AnsiText.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cstring>
 #include <vector>
 
@@ -57,6 +59,11 @@ QString g_configFilePath;
 
 const QString kNotFound = QStringLiteral("NotFound");
 
+// Time-outs and poll periods longer than a minute, or more tries than this,
+// would leave the program waiting as if hung.
+constexpr int kMaxNetworkMs = 60000;
+constexpr int kMaxRetries = 100;
+
 QString str(const char* s) { return QString::fromLatin1(s); }
 
 class Reader {
@@ -83,6 +90,18 @@ public:
     {
         const QString value = m_ini.readString(str(section), key, QString(), width);
         platform::stringToAnsiField(value, out, std::size_t(width));
+    }
+
+    // A number the program cannot work with (a zero time-out, a port past
+    // 65535) gives the default instead; the value itself is not logged.
+    int bounded(const char* section, const char* key, int low, int high, int defaultValue) const
+    {
+        const int value = integer(section, str(key), QByteArray::number(defaultValue).constData());
+        if (value >= low && value <= high)
+            return value;
+        qCInfo(lcConfig, "[%s] %s is outside %d..%d: the default %d is used", section, key, low, high,
+               defaultValue);
+        return defaultValue;
     }
 
     QString raw(const char* section, const QString& key, int chars) const
@@ -149,6 +168,8 @@ void loadConfiguration(const QString& iniPath)
     using namespace ConfigKey;
     resetConfiguration();
     g_configFilePath = iniPath;
+    if (QFileInfo(iniPath).size() > IniFile::kMaxFileBytes)
+        qCWarning(lcConfig) << iniPath << "is larger than a configuration file can be: every default is used";
     const Reader r(iniPath);
 
     g_location = r.integer(General, str(Location), "1");
@@ -208,12 +229,12 @@ void loadConfiguration(const QString& iniPath)
     a.customPath = r.text(General, str(RCG_CustomPath), "", 1023);
     a.afterSaving = std::uint8_t(r.integer(General, str(RCG_Other_AfterSavingFiles), "1"));
 
-    g_tcpPort = r.integer(Port, str(TcpPort), "51000");
-    g_udpPort = r.integer(Port, str(UdpPort), "51010");
-    g_networkTimeout = r.integer(Network, str(Timeout), "500");
-    g_statusInterval = r.integer(Network, str(StatusInterval), "50");
-    g_statusIntervalZq = r.integer(Network, str(StatusIntervalforZQ), "1000");
-    g_retryCount = r.integer(Network, str(Retry), "5");
+    g_tcpPort = r.bounded(Port, TcpPort, 1, 65535, 51000);
+    g_udpPort = r.bounded(Port, UdpPort, 1, 65535, 51010);
+    g_networkTimeout = r.bounded(Network, Timeout, 1, kMaxNetworkMs, 500);
+    g_statusInterval = r.bounded(Network, StatusInterval, 1, kMaxNetworkMs, 50);
+    g_statusIntervalZq = r.bounded(Network, StatusIntervalforZQ, 1, kMaxNetworkMs, 1000);
+    g_retryCount = r.bounded(Network, Retry, 0, kMaxRetries, 5);
     // [Network] VirtualIP and [WindowStatus] have no effect: not read.
 
     DisplaySettings& d = g_displaySettings;

@@ -1,10 +1,12 @@
 #include "config/LockPassword.h"
 
 #include "config/Config.h"
+#include "config/ConfigLog.h"
 #include "platform/AnsiText.h"
 #include "platform/IniFile.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
@@ -59,17 +61,26 @@ bool lockPasswordMatchesHash(const QString& typed, const QString& hash)
 {
     if (hash.isEmpty())
         return typed.left(kPasswordChars).isEmpty();
+    // A stored hash the program did not write matches nothing, so the lock
+    // holds; one asking for more rounds would make each typed password slow.
     const QStringList parts = hash.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != kScheme)
+    if (parts.size() != 4 || parts[0] != kScheme) {
+        qCWarning(lcConfig, "the stored lock password hash is malformed: no password matches it");
         return false;
+    }
     bool ok = false;
     const int rounds = parts[1].toInt(&ok);
-    if (!ok || rounds < 1 || rounds > 10000000)
+    if (!ok || rounds < 1 || rounds > kRounds) {
+        qCWarning(lcConfig, "the stored lock password hash asks for rounds outside 1..%d: no password matches it",
+                  kRounds);
         return false;
+    }
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
-    if (salt.isEmpty() || expected.size() != kHashBytes)
+    if (salt.isEmpty() || expected.size() != kHashBytes) {
+        qCWarning(lcConfig, "the stored lock password hash is malformed: no password matches it");
         return false;
+    }
     return sameBytes(derive(passwordBytes(typed), salt, rounds), expected);
 }
 
@@ -78,11 +89,25 @@ bool lockPasswordMatches(const QString& typed)
     return lockPasswordMatchesHash(typed, g_settingLockPasswordHash);
 }
 
-bool storeLockPassword(const QString& password, const QString& iniPath)
+namespace {
+
+bool writeLockPasswordHash(const QString& hash, const QString& iniPath, QString* error)
 {
-    g_settingLockPasswordHash = makeLockPasswordHash(password);
-    return platform::IniFile::writeString(iniPath, section(), QString::fromLatin1(ConfigKey::LockPasswordHash),
-                                          g_settingLockPasswordHash);
+    // The file holds the hash from now on: only its owner may read it.
+    return platform::IniFile::writeString(iniPath, section(), QString::fromLatin1(ConfigKey::LockPasswordHash), hash,
+                                          error, platform::SaveOptions{platform::ownerOnlyPermissions()});
+}
+
+} // namespace
+
+bool storeLockPassword(const QString& password, const QString& iniPath, QString* error)
+{
+    // Memory changes only with the file: a failed write keeps the old password in force.
+    const QString hash = makeLockPasswordHash(password);
+    if (!writeLockPasswordHash(hash, iniPath, error))
+        return false;
+    g_settingLockPasswordHash = hash;
+    return true;
 }
 
 void readLockPassword(const QString& iniPath)
@@ -90,6 +115,11 @@ void readLockPassword(const QString& iniPath)
     using platform::IniFile;
     g_settingLockPasswordHash =
         IniFile::readString(iniPath, section(), QString::fromLatin1(ConfigKey::LockPasswordHash), QString());
+    // A file of an earlier version may hold the hash readable by all.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!g_settingLockPasswordHash.isEmpty() && (QFile::permissions(iniPath) & others))
+        QFile::setPermissions(iniPath, QFile::permissions(iniPath) & ~others);
     // The plain key of an older installation: 16 ANSI bytes at most.
     char plain[kPasswordChars] = {};
     platform::stringToAnsiField(
@@ -99,8 +129,9 @@ void readLockPassword(const QString& iniPath)
         return;
     if (g_settingLockPasswordHash.isEmpty()) {
         g_settingLockPasswordHash = makeLockPasswordHash(legacy);
-        IniFile::writeString(iniPath, section(), QString::fromLatin1(ConfigKey::LockPasswordHash),
-                             g_settingLockPasswordHash);
+        // The plain key stays until the hash is safely stored.
+        if (!writeLockPasswordHash(g_settingLockPasswordHash, iniPath, nullptr))
+            return;
     }
     IniFile::writeString(iniPath, section(), QString::fromLatin1(ConfigKey::LockPassword), QString());
 }

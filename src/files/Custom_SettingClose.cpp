@@ -4,10 +4,10 @@
 
 #include "config/Config.h"
 #include "controls/MessageBox.h"
+#include "controls/SaveFailure.h"
 #include "files/Custom_Progress.h"
 #include "model/ChannelPlanDatabase.h"
 #include "model/DataManager.h"
-#include "platform/IniFile.h"
 #include "platform/Paths.h"
 
 #include <QCheckBox>
@@ -48,19 +48,19 @@ void CCustom_Setting::WriteConfiguration()
     const QString general = QString::fromLatin1(ConfigKey::General);
     const QString suffix = m_custom->isChecked() ? kCustomSuffix : QStringLiteral(".mdb");
     const int regionKey = regionKeyIndex(g_location);
-    platform::IniFile::writeString(ini, general, numberedKey(ConfigKey::ChpDB, regionKey),
-                                   databaseStem(g_chpDbPath) + suffix);
-    platform::IniFile::writeString(ini, general, numberedKey(ConfigKey::CpaDB, regionKey),
-                                   databaseStem(g_cpaDbPath) + suffix);
-    platform::IniFile::writeString(ini, general, QString::fromLatin1(ConfigKey::CpaTV_CH),
-                                   databaseStem(g_cpaTvChannelDbPath) + suffix);
+    std::vector<IniKeyValue> keys = {
+        {general, numberedKey(ConfigKey::ChpDB, regionKey), databaseStem(g_chpDbPath) + suffix},
+        {general, numberedKey(ConfigKey::CpaDB, regionKey), databaseStem(g_cpaDbPath) + suffix},
+        {general, QString::fromLatin1(ConfigKey::CpaTV_CH), databaseStem(g_cpaTvChannelDbPath) + suffix},
+    };
     const int region = sourceRegion();
     for (int s = 1; s <= m_database->sourceCount; ++s) {
         const SourceChoice* c = choice(s - 1);
         const QString value = c && c->path().size() >= 2 ? c->path() : QString();
-        platform::IniFile::writeString(ini, general, sourceNameKey(region, s), value);
+        keys.push_back({general, sourceNameKey(region, s), value});
         g_sourceNames[region][s] = value;
     }
+    WriteIniKeys(ini, keys);
 }
 
 void CCustom_Setting::accept()

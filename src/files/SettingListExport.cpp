@@ -5,6 +5,7 @@
 #include "model/DataManager.h"
 #include "model/SettingListHeadings.h"
 #include "platform/AnsiText.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -127,18 +128,22 @@ QByteArray SettingListSnapshot(const SettingListSources& s)
     return platform::toAnsi(text);
 }
 
-bool ExportSettingListFile(const QString& path, const SettingListSources& sources)
+bool ExportSettingListFile(const QString& path, const SettingListSources& sources, QString* error)
 {
     QByteArray content;
     QFile existing(path);
     if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly))
+        if (!existing.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = platform::saveFailureText(path, existing.errorString());
             return false;
+        }
         content = existing.readAll();
         existing.close();
     } else {
         content = SettingListTitleAndHeader(sources.location);
     }
     content += SettingListSnapshot(sources);
-    return SaveFileAtomically(path, [&content](QIODevice& file) { return file.write(content) == content.size(); });
+    return SaveFileAtomically(
+        path, [&content](QIODevice& file) { return file.write(content) == content.size(); }, error);
 }

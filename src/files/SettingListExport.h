@@ -36,5 +36,5 @@ QByteArray SettingListTitleAndHeader(int location);
 QByteArray SettingListSnapshot(const SettingListSources& sources);
 // Adds a snapshot to `path`, with the title and header only when the file is
 // new. The day's file is rewritten through a temporary file; false when it
-// could not be read or written.
-bool ExportSettingListFile(const QString& path, const SettingListSources& sources);
+// could not be read or written, with `error` naming the file and the reason.
+bool ExportSettingListFile(const QString& path, const SettingListSources& sources, QString* error = nullptr);

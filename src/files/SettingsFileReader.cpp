@@ -161,13 +161,17 @@ void readCurrentLayouts(QIODevice& file, const SettingsFileHeader& h, SettingsFi
     for (const auto& r : remote)
         out.remoteUnits.push_back(remoteUnitFrom(r.data(), 1, 1, 5));
     out.pages.assign(std::size_t(h.statusPageCount), SettingsPageBuffer{});
+    out.pagesRead = true;
     for (SettingsPageBuffer& page : out.pages)
-        if (!readExactly(file, page.data(), kPageBufferSize))
+        if (!readExactly(file, page.data(), kPageBufferSize)) {
+            out.pagesRead = false;
             break;
+        }
     std::vector<std::uint32_t> omitted;
-    if (readRecords(file, h.omitListCount, omitted))
+    out.omittedRead = readRecords(file, h.omitListCount, omitted);
+    if (out.omittedRead)
         out.omitted = std::move(omitted);
-    readRecords(file, h.channelLabelCount, out.labels);
+    out.labelsRead = readRecords(file, h.channelLabelCount, out.labels);
     if (out.kind != kSettingsFileCurrent)
         return;
 
@@ -226,10 +230,13 @@ void readLayoutA(QIODevice& file, const SettingsFileHeader& h, SettingsFileConte
     for (const auto& r : remote)
         out.remoteUnits.push_back(remoteUnitFrom(r.data(), 1, 4, 8));
     out.pages.assign(std::size_t(h.statusPageCount), SettingsPageBuffer{});
+    out.pagesRead = true;
     for (SettingsPageBuffer& page : out.pages) {
         std::array<std::uint8_t, kAlignedPageSize> in;
-        if (!readExactly(file, in.data(), kAlignedPageSize))
+        if (!readExactly(file, in.data(), kAlignedPageSize)) {
+            out.pagesRead = false;
             break;
+        }
         for (int s = 0; s < kPageSlotCount; ++s) {
             std::memcpy(page.data() + s * 8 + 1, in.data() + s * kAlignedSlotSize + 4, 4);
             page[std::size_t(s * 8 + 5)] = in[std::size_t(s * kAlignedSlotSize + 8)];
@@ -237,11 +244,35 @@ void readLayoutA(QIODevice& file, const SettingsFileHeader& h, SettingsFileConte
         std::memcpy(page.data() + kPageNameOffset, in.data() + kAlignedPageNameOffset, 16);
     }
     std::vector<std::uint32_t> omitted;
-    if (readRecords(file, h.omitListCount, omitted))
+    out.omittedRead = readRecords(file, h.omitListCount, omitted);
+    if (out.omittedRead)
         out.omitted = std::move(omitted);
 }
 
+// The old files' fixed part and records, by the counts at 16.
+bool oldFileWhole(QIODevice& file, int version)
+{
+    std::uint8_t counts[8];
+    if (!file.seek(16) || !readExactly(file, counts, 8))
+        return false;
+    const OldLayout& layout = version == kOldSettingsFileV11 ? kV11 : kV10;
+    return file.size() >= kOldReceiversOffset + layout.receiverBlock * qint64(int32At(counts))
+                              + layout.remoteUnit * qint64(int32At(counts + 4));
+}
+
 } // namespace
+
+bool SettingsFileContentComplete(const SettingsFileContent& c)
+{
+    const bool fixed = c.receiversRead && c.remoteUnitsRead && c.pagesRead && c.omittedRead;
+    if (c.kind == kSettingsFileLayoutA)
+        return fixed;
+    if (!fixed || !c.labelsRead)
+        return false;
+    if (c.kind != kSettingsFileCurrent)
+        return true;
+    return c.loadSelectionRead && (c.layoutMark == 1 || c.adviserRead) && c.baseUnitsRead;
+}
 
 int DetectOldSettingFileVersion(QIODevice& file)
 {
@@ -257,6 +288,10 @@ int DetectOldSettingFileVersion(QIODevice& file)
 SettingsFileProbe ProbeSettingsFile(QIODevice& file)
 {
     SettingsFileProbe probe;
+    if (file.size() > kMaxSettingsFileBytes) {
+        probe.tooLarge = true;
+        return probe;
+    }
     char magic[16];
     if (!file.seek(0) || !readExactly(file, magic, 16))
         return probe;
@@ -268,6 +303,7 @@ SettingsFileProbe ProbeSettingsFile(QIODevice& file)
                             && int32At(counts) <= kMaxReceivers && int32At(counts + 4) >= 0
                             && int32At(counts + 4) <= kMaxRemoteUnits && int32At(counts + 8) >= 0
                             && int32At(counts + 8) <= kAddressTableSize;
+        probe.complete = probe.countsValid && oldFileWhole(file, probe.format);
         return probe;
     }
     if (std::memcmp(magic, "RID2", 4) != 0)
@@ -279,6 +315,9 @@ SettingsFileProbe ProbeSettingsFile(QIODevice& file)
         return probe;
     probe.countsValid = countsWithinLimits(header, probe.kind);
     probe.customBlockCount = probe.kind == kSettingsFileLayoutA ? 0 : header.customBlockCount;
+    SettingsFileContent trial;
+    probe.complete = probe.countsValid && file.seek(16) && ReadSettingsFileContent(file, probe.kind, trial)
+                     && SettingsFileContentComplete(trial);
     return probe;
 }
 

@@ -26,6 +26,9 @@ enum OldSettingsFileKind : int { kOldFileKindV10 = 0, kOldFileKindV11 = 1 };
 // Limits a file must stay within: the model's own, so a crafted count never
 // indexes past a table.
 inline constexpr int kMaxCustomBlocks = 5;
+// The counted sections at their limits take under 64 KB; the adviser part
+// is bounded like an adviser file (8 MiB). A larger file is refused unread.
+inline constexpr qint64 kMaxSettingsFileBytes = 16 * 1024 * 1024;
 inline constexpr int kPageBufferSize = 768;
 inline constexpr int kPageSlotCount = 82;
 
@@ -33,6 +36,7 @@ using SettingsPageBuffer = std::array<std::uint8_t, kPageBufferSize>;
 using ChannelLabelBlock = std::array<std::uint8_t, 31>;
 
 // A file as read; the `...Read` flags say which sections were whole.
+
 struct SettingsFileContent {
     int kind = 0;
     int layoutMark = 0;
@@ -49,8 +53,11 @@ struct SettingsFileContent {
     std::vector<RemoteUnitRecord> remoteUnits;
 
     int pageCount = 0;
+    bool pagesRead = false;
     std::vector<SettingsPageBuffer> pages;
+    bool omittedRead = false;
     std::vector<std::uint32_t> omitted;
+    bool labelsRead = false;
     std::vector<ChannelLabelBlock> labels;
 
     bool loadSelectionRead = false;
@@ -71,17 +78,25 @@ struct SettingsFileContent {
     bool regionError = false;
 };
 
+// True when every section the file's kind has was read whole.
+bool SettingsFileContentComplete(const SettingsFileContent& content);
+
 // What Open learns of a file before anything is emptied.
 struct SettingsFileProbe {
     int format = 0;      // 20, 10 or 11; 0 when the magic is unknown
     int kind = 0;        // the reader kind
     qint64 readPosition = 16;
     bool countsValid = false;
+    // Every section the header's counts announce is there in full: a cut
+    // file is refused before anything is emptied, and never saved over.
+    bool complete = false;
+    bool tooLarge = false; // larger than kMaxSettingsFileBytes: nothing else was looked at
     int customBlockCount = 0;
 };
 
-// Magic, format version, reader kind and the header's counts against the
-// model's limits. The file is left at an unspecified position.
+// Magic, format version, reader kind, the header's counts against the
+// model's limits and whether the file holds every section they announce (a
+// trial read). The file is left at an unspecified position.
 SettingsFileProbe ProbeSettingsFile(QIODevice& file);
 
 // 10 or 11 by the file's length (10 also when neither fits).

@@ -1,15 +1,8 @@
 #include "files/SettingsFileSave.h"
 
-#include <QSaveFile>
+#include "platform/SaveFile.h"
 
-bool SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write)
+bool SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !write(file)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::saveFile(path, write, error, platform::SaveOptions{platform::ownerOnlyPermissions()});
 }

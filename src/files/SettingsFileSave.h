@@ -1,7 +1,6 @@
 #pragma once
-// Saving a file without risking the one it replaces: the bytes go to a
-// temporary file in the same folder, which is renamed over the target only
-// when every byte was written. The file is readable by its owner only, since
+// Saving a settings file without risking the one it replaces
+// (platform::saveFile). The file is readable by its owner only, since
 // settings files carry encryption passwords in the clear.
 #include <QString>
 
@@ -9,6 +8,8 @@
 
 class QIODevice;
 
-// False when the temporary file cannot be made, `write` fails or the rename
-// fails; the target is then as it was.
-bool SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write);
+// False when the temporary file cannot be made, `write` fails, the disk is
+// full or the rename fails; the target is then as it was, and `error` names
+// it and says why.
+bool SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
+                        QString* error = nullptr);

@@ -29,6 +29,14 @@ platform::MessageId closeControlMessage()
     return id;
 }
 
+// A file too short for its record: told, and nothing is taken from it.
+bool refuseShort(SingleFileKind kind)
+{
+    ShowMessageBox(QStringLiteral("The format of selected file(*.%1*) is different").arg(SingleFileExtension(kind)),
+                   kCaption, MsgIconError, MsgButtonsOk);
+    return false;
+}
+
 // Steps 1 to 4 of every opener: the dialog, the extension and the open.
 // False (after its message, if any) when the file is not to be read.
 bool chooseAndOpen(const SingleFileOpenContext& context, SingleFileKind kind, QFile& file, QString& name)
@@ -61,7 +69,7 @@ bool chooseAndOpen(const SingleFileOpenContext& context, SingleFileKind kind, QF
     char magic[16];
     // The magic is not checked: the extension decided.
     if (file.read(magic, sizeof magic) != qint64(sizeof magic))
-        return false;
+        return refuseShort(kind);
     return true;
 }
 
@@ -95,19 +103,19 @@ bool OpenSingleSettingFileReceiver(const SingleFileOpenContext& context, Channel
     QString name;
     if (!chooseAndOpen(context, SingleFileKind::Receiver, file, name))
         return false;
+    ReceiverFileRecord record;
+    // A short record is refused before anything is asked, so no caller's
+    // defaults reach the device.
+    if (!ReadSingleReceiverFileBody(file, record))
+        return refuseShort(SingleFileKind::Receiver);
     const CDataManager& data = *context.data;
     const bool marksCustom = CheckSingleFileCustomBlocks(file, data);
     const bool fits = marksCustom == data.host().customPlanActive();
     if (!fits
         && ShowMessageBox(kCustomQuestion, kCaption, MsgIconQuestion, MsgButtonsYesNo) != 1)
         return false;
-    if (!file.seek(16))
-        return false;
+    // The single loads are logged under the file they really load.
     keepName(context, name);
-    ReceiverFileRecord record;
-    // A short record is refused, so no caller's defaults reach the device.
-    if (!ReadSingleReceiverFileBody(file, record))
-        return false;
     CopySingleReceiverFileRecord(record, receiver, ch1, ch2);
     if (!fits) {
         // The plan of the file is not the program's: the target's own band
@@ -142,9 +150,9 @@ bool OpenSingleSettingFileZQ(const SingleFileOpenContext& context, BaseUnitRecor
     QString name;
     if (!chooseAndOpen(context, SingleFileKind::BaseUnit, file, name))
         return false;
-    keepName(context, name);
     if (!ReadSingleBaseUnitFileBody(file, scratch))
-        return false;
+        return refuseShort(SingleFileKind::BaseUnit);
+    keepName(context, name);
     ZqFileRecordToBaseUnit(baseUnit, scratch);
     return true;
 }
@@ -155,10 +163,10 @@ bool OpenSingleSettingFileTransmitter(const SingleFileOpenContext& context, Chan
     QString name;
     if (!chooseAndOpen(context, SingleFileKind::Transmitter, file, name))
         return false;
-    keepName(context, name);
     SingleTransmitterFileRecord record;
     if (!ReadSingleTransmitterFileBody(file, record))
-        return false;
+        return refuseShort(SingleFileKind::Transmitter);
+    keepName(context, name);
     ReadSingleTransmitterFileRecord(record, channel);
     redraw(context);
     return true;

@@ -8,10 +8,10 @@
 #include "model/ModelLog.h"
 #include "platform/Database.h"
 #include "platform/Paths.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
@@ -54,16 +54,6 @@ QString fileNamePart(QString text)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QChar(0))
             c = QLatin1Char('_');
     return text;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
 }
 
 } // namespace
@@ -142,7 +132,7 @@ bool SrcFileExchange::BuildCustomBlock(bool useChannelPlan, const QString& folde
     const int position = m_state.SourcePosition(code);
     if (position >= 0)
         m_state.exportedPaths[position] = path;
-    if (!writeFile(path, BuildSrcFileBytes(image))) {
+    if (!platform::saveFile(path, BuildSrcFileBytes(image))) {
         refuse("export: the .src file cannot be written", QStringLiteral("File Open Error"), kProduct);
         QDir::setCurrent(platform::programFolder());
         return false;
@@ -241,7 +231,7 @@ bool SrcFileExchange::WriteSrcFromBlock(QIODevice& file, const QString& folder, 
     image.checksum = CustomPlanByteSum(image);
     const std::uint8_t code = image.header.bandBlockCode;
     const QString path = QDir(folder).filePath(exportFileName(code, customName));
-    if (!writeFile(path, BuildSrcFileBytes(image))) {
+    if (!platform::saveFile(path, BuildSrcFileBytes(image))) {
         return refuse("extraction: the .src file cannot be written",
                       QStringLiteral("SRC file open error for write"), kProduct);
     }

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <climits>
 #include <cstring>
@@ -153,9 +152,11 @@ int findKey(const std::vector<Line>& lines, int header, int end, const QString& 
 bool readAll(const QString& file, QByteArray& bytes)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly) || f.size() > IniFile::kMaxFileBytes)
         return false;
-    bytes = f.readAll();
+    bytes = f.read(IniFile::kMaxFileBytes + 1);
+    if (bytes.size() > IniFile::kMaxFileBytes)
+        return false; // grew while read, or not a plain file
     return f.error() == QFileDevice::NoError;
 }
 
@@ -246,21 +247,28 @@ int IniFile::toInt(const QString& text)
 }
 
 bool IniFile::writeString(const QString& file, const QString& section, const QString& key,
-                          const QString& value)
+                          const QString& value, QString* error, const SaveOptions& options)
 {
+    const auto refuse = [&](const QString& why) {
+        if (error)
+            *error = saveFailureText(file, why);
+        return false;
+    };
     if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || hasLineBreakOrNul(section)
         || hasLineBreakOrNul(key) || hasLineBreakOrNul(value) || section.contains(QLatin1Char(']'))
         || key.contains(QLatin1Char('=')) || key.trimmed().startsWith(QLatin1Char('['))
         || key.trimmed().startsWith(QLatin1Char(';')))
-        return false;
+        return refuse(QStringLiteral("the name or value cannot be stored"));
 
     QByteArray bytes;
     const QFileInfo info(file);
     if (info.exists()) {
         if (!info.isFile() || !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner))
-            return false;
+            return refuse(QStringLiteral("the file is read-only"));
+        if (info.size() > kMaxFileBytes)
+            return refuse(QStringLiteral("the file is larger than a configuration file can be"));
         if (!readAll(file, bytes))
-            return false;
+            return refuse(QStringLiteral("the file cannot be read"));
     }
 
     const std::vector<Line> lines = splitLines(bytes);
@@ -308,14 +316,7 @@ bool IniFile::writeString(const QString& file, const QString& section, const QSt
         out += '[' + toAnsi(section.trimmed()) + ']' + eol + keyLine + eol;
     }
 
-    QSaveFile save(file);
-    if (!save.open(QIODevice::WriteOnly))
-        return false;
-    if (save.write(out) != out.size()) {
-        save.cancelWriting();
-        return false;
-    }
-    return save.commit();
+    return saveFile(file, out, error, options);
 }
 
 bool IniFile::makeWritable(const QString& file)

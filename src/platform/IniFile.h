@@ -19,6 +19,8 @@
 //   of the file's lines do (LF in a new file). The file is replaced
 //   atomically, so a failed write leaves the old file intact. A file whose
 //   owner may not write it (the read-only attribute) is not written.
+#include "platform/SaveFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -28,6 +30,10 @@ namespace platform {
 
 class IniFile {
 public:
+    // A larger file is no configuration file: it reads as missing (every
+    // default) and is not written, so a huge file costs no memory or time.
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
+
     struct Line; // one line of a file as parsed, private to IniFile.cpp
 
     // The file read once, for many reads in a row: each static read opens
@@ -70,8 +76,10 @@ public:
     // needed. Returns false, and leaves the file as it was, when it cannot be
     // written or when a name or the value would break the line structure
     // (line breaks, NUL, '=' in a key, ']' in a section, an empty name).
+    // `error` and `options` as for platform::saveFile (the file's name and
+    // why it could not be written; owner-only permissions).
     static bool writeString(const QString& file, const QString& section, const QString& key,
-                            const QString& value);
+                            const QString& value, QString* error = nullptr, const SaveOptions& options = {});
 
     // Clears the read-only state of an existing file (gives its owner write
     // permission). True when the file is missing or writable afterwards.

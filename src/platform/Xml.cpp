@@ -1,9 +1,10 @@
 #include "platform/Xml.h"
 
+#include "platform/SaveFile.h"
+
 #include <QDomNodeList>
 #include <QDomProcessingInstruction>
 #include <QFile>
-#include <QSaveFile>
 
 namespace platform {
 
@@ -53,19 +54,7 @@ QDomDocument newXmlDocument()
 
 bool saveXmlFile(const QDomDocument& document, const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    file.write(document.toByteArray(-1));
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return saveFile(path, document.toByteArray(-1), error);
 }
 
 } // namespace platform

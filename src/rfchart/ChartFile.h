@@ -89,6 +89,9 @@ constexpr std::uint8_t kSrdVersion = 2;
 constexpr std::size_t kSrdChecksumBytes = 2;
 // Header and checksum: nothing shorter can be a file.
 constexpr std::size_t kSrdMinimumSize = sizeof(SrdHeader) + kSrdChecksumBytes;
+// A full day of samples with every alert and mark is about 1.3 MB; a larger
+// file is refused unread.
+constexpr std::int64_t kSrdMaximumSize = 4 * 1024 * 1024;
 
 // Direction 1: memory to file; 0: file to memory.
 enum ConvertDirection : int { FileToMemory = 0, MemoryToFile = 1 };

@@ -1,6 +1,7 @@
 #include "rfchart/ChartFileIo.h"
 
 #include "controls/MessageBox.h"
+#include "platform/SaveFile.h"
 #include "rfchart/ChartFile.h"
 #include "rfchart/ChartFileForm.h"
 #include "rfchart/RecorderFrame.h"
@@ -8,7 +9,6 @@
 
 #include <QFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 namespace {
 
@@ -61,12 +61,7 @@ bool WriteChartFile(const CXListBox& list, const QString& path, int slot, int sa
         *writtenPath = target;
     const QByteArray bytes =
         EncodeChartFile(list.SlotData(slot).Samples(), sampleCount, list.SlotAlerts(slot), list.SlotMarks(slot));
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qCDebug(lcFiles) << "chart file not written:" << target << file.errorString();
-        return false;
-    }
-    return true;
+    return platform::saveFile(target, bytes);
 }
 
 bool ReadChartFile(ChartFileForm& form, CXListBox& list, const QString& path, const QString& displayName,
@@ -75,7 +70,11 @@ bool ReadChartFile(ChartFileForm& form, CXListBox& list, const QString& path, co
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refuse(displayName);
-    const QByteArray bytes = file.readAll();
+    if (file.size() > kSrdMaximumSize) {
+        qCDebug(lcFiles) << "chart file refused: larger than a chart file can be:" << path;
+        return refuse(displayName);
+    }
+    const QByteArray bytes = file.read(kSrdMaximumSize + 1);
     file.close();
     ChartFileContent content;
     const ChartFileError error = ParseChartFile(

@@ -1,7 +1,8 @@
 #include "spectrum/ScanDataFile.h"
 
+#include "platform/SaveFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -33,15 +34,7 @@ QByteArray ScanTraceBytes(const ScanTrace& trace)
 
 bool WriteScanDataFile(const ScanTrace& trace, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = ScanTraceBytes(trace);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::saveFile(path, ScanTraceBytes(trace));
 }
 
 ScanFileRead ReadScanData(QIODevice& file, quint8 region, ScanTrace& out)

@@ -205,6 +205,37 @@ TEST_F(DisplayLockTest, DisplayOkRefusesAnEmptySimpleStatusViewerAndWritesAllEig
     EXPECT_EQ(shown, 1);
 }
 
+TEST_F(DisplayLockTest, APasswordThatCannotBeStoredIsToldAndLeavesTheLockAsItWas)
+{
+    CMainFrame& f = quietFrame();
+    ASSERT_TRUE(storeLockPassword(QStringLiteral("Old1"), path("DOD_AD.ini")));
+    const QString hash = g_settingLockPasswordHash;
+    QFile ini(path("DOD_AD.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray before = ini.readAll();
+    ini.close();
+    ASSERT_TRUE(QFile::setPermissions(path("DOD_AD.ini"), QFile::ReadOwner));
+
+    CSettingLock d(&f);
+    showActive(d);
+    tick(d.lockBox());
+    QTest::keyClicks(d.passwordBox(), QStringLiteral("New2"));
+    QTest::keyClicks(d.confirmationBox(), QStringLiteral("New2"));
+    const std::size_t shown = script->messages().size();
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1567")), Qt::LeftButton);
+    ASSERT_EQ(script->messages().size(), shown + 1);
+    EXPECT_TRUE(script->messages().back().text.contains(path("DOD_AD.ini")))
+        << script->messages().back().text.toStdString();
+    EXPECT_NE(d.result(), int(QDialog::Accepted));
+    EXPECT_EQ(g_settingLockPasswordHash, hash);
+    EXPECT_TRUE(lockPasswordMatches(QStringLiteral("Old1")));
+    EXPECT_FALSE(lockPasswordMatches(QStringLiteral("New2")));
+    d.reject();
+    EXPECT_EQ(g_settingLockOn, 0);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), before);
+}
+
 TEST_F(DisplayLockTest, LockNeedsTwoEqualPasswordsAndStoresOnlyTheirHash)
 {
     CMainFrame& f = quietFrame();

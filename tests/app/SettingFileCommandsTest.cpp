@@ -2,6 +2,7 @@
 // dialogs, the command-line open, the custom-plan question, the region
 // error, old ".vev" files, refused files and failed saves.
 #include "ShellFixture.h"
+#include "common/SmallDisk.h"
 
 #include "app/ShellMessages.h"
 #include "app/XToolBar.h"
@@ -474,6 +475,99 @@ TEST_F(SettingFileTest, AFailedSaveIsReportedAndKeepsTheProgramOpen)
     // Save on its own reports the same.
     f.OnCommand(CMainFrame::kCmdFileSave);
     EXPECT_EQ(shown(QStringLiteral("File Open Error")), 2);
+}
+
+TEST_F(SettingFileTest, ASaveOnAFullDiskOrAReadOnlyFolderKeepsTheOldFileWhole)
+{
+    CMainFrame& f = shippedFrame();
+    addReceiver(0x0A000001, kModelDezM07C);
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full disk" : "read-only folder");
+        SmallDisk disk;
+        ASSERT_TRUE(disk.ready()) << disk.error().toStdString();
+        chosen = disk.path(QStringLiteral("show.rid2"));
+        f.OnCommand(CMainFrame::kCmdFileSaveAs);
+        const QByteArray before = fileBytes(chosen);
+        ASSERT_EQ(before.left(4), QByteArray("RID2"));
+        const QString title = f.windowTitle();
+
+        g_omitIps[0] = ip(0x0A0000FE);
+        g_omitIpCount = 1;
+        ASSERT_TRUE(full ? disk.fill() : disk.makeReadOnly());
+        const std::size_t shownBefore = script->messages().size();
+        f.OnCommand(CMainFrame::kCmdFileSave);
+        ASSERT_EQ(script->messages().size(), shownBefore + 1);
+        EXPECT_EQ(script->messages().back().text, QStringLiteral("File Open Error"));
+        EXPECT_EQ(fileBytes(chosen), before);
+        EXPECT_TRUE(disk.strayFiles({QStringLiteral("show.rid2")}).isEmpty());
+        EXPECT_EQ(f.windowTitle(), title);
+        g_omitIpCount = 0;
+        // The next save goes elsewhere: the disk goes with this pass.
+        chosen = path("elsewhere.rid2");
+        f.OnCommand(CMainFrame::kCmdFileSaveAs);
+    }
+}
+
+TEST_F(SettingFileTest, ACutEmptyOrHugeFileIsRefusedBeforeAnythingChanges)
+{
+    CMainFrame& f = shippedFrame();
+    buildFullConfiguration();
+    const QByteArray good = written();
+    chosen = path("loaded.rid2");
+    f.OnCommand(CMainFrame::kCmdFileSaveAs);
+    const QString title = f.windowTitle();
+    const int receivers = g_receiverCount;
+    const QString tooLarge = QStringLiteral("The selected file is larger than a settings file can be.");
+
+    QByteArray oldFile(1052, '\0'); // an old file of no receivers is exactly its fixed part
+    std::memcpy(oldFile.data(), "Dezodazizevedar", 15);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"empty.rid2", QByteArray(), kFormatDiffers},
+        {"header.rid2", good.left(64), kFormatDiffers},
+        {"receiver.rid2", good.left(64 + 300), kFormatDiffers},
+        {"half.rid2", good.left(good.size() / 2), kFormatDiffers},
+        {"last.rid2", good.left(good.size() - 1), kFormatDiffers},
+        {"counts.vev", oldFile.left(28), kFormatDiffers},
+        {"fixed.vev", oldFile.left(1051), kFormatDiffers},
+        {"receivers.vev", [&] { QByteArray b = oldFile; putInt32(b, 16, 1); return b; }(), kFormatDiffers},
+    };
+    const auto refused = [&](const QString& expected) {
+        const std::size_t before = script->messages().size();
+        f.OnCommand(CMainFrame::kCmdFileOpen);
+        ASSERT_EQ(script->messages().size(), before + 1);
+        EXPECT_EQ(script->messages().back().text, expected);
+        EXPECT_EQ(saveQuestions(), 0);
+        EXPECT_EQ(g_receiverCount, receivers);
+        EXPECT_EQ(written(), good);
+        EXPECT_EQ(f.windowTitle(), title);
+        EXPECT_EQ(f.SettingFileName(), QStringLiteral("loaded.rid2"));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chosen = path(c.name);
+        ASSERT_TRUE(writeBytes(chosen, c.bytes));
+        refused(c.message);
+    }
+    // A sparse file of 1 GB is refused unread; a folder cannot be opened.
+    chosen = path("huge.rid2");
+    {
+        QFile huge(chosen);
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.write(good.left(64));
+        ASSERT_TRUE(huge.resize(qint64(1) << 30));
+    }
+    refused(tooLarge);
+    QFile::remove(chosen);
+    QDir(dir.path()).mkdir(QStringLiteral("folder.rid2"));
+    chosen = path("folder.rid2");
+    refused(QStringLiteral("File Open Error"));
+    // The whole file still opens.
+    chosen = path("loaded.rid2");
+    ASSERT_EQ(fileBytes(chosen), good);
 }
 
 TEST_F(SettingFileTest, TheSaveQuestionFramesShortNamesAndSaveKeepsThePreviousFileOtherwise)

@@ -1,3 +1,4 @@
+#include "common/SmallDisk.h"
 #include "AdviserFixture.h"
 #include "chplan/CpaFileCommands.h"
 #include "platform/ModalSeam.h"
@@ -307,11 +308,14 @@ TEST(CpaFileCommands, LoadMessages)
         {QStringLiteral("magic.cpa"), QByteArray(200, 'x'),
          QStringLiteral("Dezodazizevedar detected CPA file format error.")},
         {QStringLiteral("plan.CPA"), other, QStringLiteral("The extend of selected file is different(*.cpa*)")},
+        {QStringLiteral("huge.cpa"), QByteArray(), QStringLiteral("The selected file is larger than a cpa file can be.")},
     };
     for (const Case& c : cases) {
         QFile out(f.path(c.name));
         out.open(QIODevice::WriteOnly);
         out.write(c.bytes);
+        if (c.bytes.isEmpty())
+            out.resize(qint64(1) << 30); // sparse: refused unread
         out.close();
         auto m = f.a.freshModel();
         CpaConfiguration stored;
@@ -350,4 +354,20 @@ TEST(CpaFileCommands, FailedSaveKeepsTheOldFileAndName)
     EXPECT_EQ(fileBytes(path), QByteArray("old plan"));
     EXPECT_EQ(m.fileName, QStringLiteral("earlier.cpa"));
     EXPECT_EQ(m.title, QStringLiteral("earlier.cpa - Channel Plan Adviser"));
+}
+
+TEST(CpaFileCommands, SaveAsOnAFullDiskOrReadOnlyFolderKeepsTheOldFile)
+{
+    FlowFixture f;
+    ChannelPlanAdviserModel& m = *f.a.model;
+    f.a.enterEverything(m);
+    m.fileName = QStringLiteral("earlier.cpa");
+    expectFailedSavesKeepTheOldFile(QStringLiteral("plan.cpa"), [&](const QString& target) {
+        f.answers = {FlowFixture::choose(target), FlowFixture::button(1)};
+        const size_t shown = f.seam.messages().size();
+        CpaSaveAs(m, nullptr);
+        EXPECT_EQ(f.seam.messages().size(), shown + 1);
+        EXPECT_EQ(f.seam.messages().back().text, QStringLiteral("File Open Error"));
+        return m.fileName != QStringLiteral("earlier.cpa");
+    });
 }

@@ -158,7 +158,7 @@ TEST(UserChannelList, ReadsDistinctValuesAndStopsAtTheFirstNegative)
     QByteArray stopped = "470.1\n606.5\n-5\n650\n";
     QBuffer second(&stopped);
     second.open(QIODevice::ReadOnly);
-    EXPECT_EQ(CCPA_Step7::ReadChannelPlanList(second, list), -5000);
+    EXPECT_EQ(CCPA_Step7::ReadChannelPlanList(second, list), -2); // a format error, not a code of its own
     EXPECT_EQ(list, (std::vector<quint32>{470100, 606500}));
 }
 
@@ -203,7 +203,9 @@ TEST(UserChannelList, RefusedFilesChangeNothing)
         QByteArray text;
         const char* message; // null: none
     } cases[] = {
-        {"minus.chplan", "470.1\n-5\n606.5\n", nullptr},
+        {"minus.chplan", "470.1\n-5\n606.5\n", "Some format error are fined in this file."},
+        {"huge.chplan", QByteArray("470.1\n").repeated(CCPA_Step7::kMaxChannelPlanFileBytes / 6 + 1),
+         "The selected file is larger than a chplan file can be."},
         {"read.chplan", "470.1\n-0.001\n", "Dezodazizevedar detected file read error."},
         {"format.chplan", "-0.002\n", "Some format error are fined in this file."},
         {"region.chplan", "-0.003\n",

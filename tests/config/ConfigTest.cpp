@@ -2,6 +2,9 @@
 #include "config/LockPassword.h"
 #include "platform/IniFile.h"
 
+#include "common/LogCapture.h"
+#include "common/SmallDisk.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -201,8 +204,10 @@ TEST_F(ConfigTest, IntegersAreCutToTheirFieldWidth)
         {"General", "FlgStartupVEV", "01", [] { return g_startupVevFixed; }, 1},
         {"General", "Main display", "1", [] { return g_mainDisplay; }, 1},
         {"General", "DisplaySettingInREDodevEduvadad", "-5", [] { return g_reDodevEduvadadItems; }, -5},
-        {"Port", "TcpPort", "abc", [] { return g_tcpPort; }, 0},
-        {"port", "udpport", "70000", [] { return g_udpPort; }, 70000},
+        {"Port", "TcpPort", "51001", [] { return g_tcpPort; }, 51001},
+        {"Network", "Timeout", "60000", [] { return g_networkTimeout; }, 60000},
+        {"Network", "StatusInterval", "1", [] { return g_statusInterval; }, 1},
+        {"Network", "Retry", "0", [] { return g_retryCount; }, 0},
         {"Network", "Retry", "3", [] { return g_retryCount; }, 3},
         {"Network", "StatusIntervalforZQ", "250", [] { return g_statusIntervalZq; }, 250},
     };
@@ -323,4 +328,94 @@ TEST_F(ConfigTest, APlainLockPasswordOfAnOlderInstallationIsHashedOnceAndStillUn
     EXPECT_FALSE(QFile(path).readAll().contains("LockPasswordHash"));
     EXPECT_FALSE(lockPasswordMatchesHash(QStringLiteral("a"), QStringLiteral("pbkdf2-sha256$1$$")));
     EXPECT_FALSE(lockPasswordMatchesHash(QString(), QStringLiteral("garbage")));
+}
+
+TEST_F(ConfigTest, NumbersTheProgramCannotWorkWithFallBackToTheirDefaultsAndAreLogged)
+{
+    LogCapture log("dez.config");
+    load("[Network]\nTimeout=-1\nStatusInterval=0\nStatusIntervalforZQ=60001\nRetry=2147483647\n"
+         "[Port]\nTcpPort=abc\nUdpPort=70000\n");
+    EXPECT_EQ(g_networkTimeout, 500);
+    EXPECT_EQ(g_statusInterval, 50);
+    EXPECT_EQ(g_statusIntervalZq, 1000);
+    EXPECT_EQ(g_retryCount, 5);
+    EXPECT_EQ(g_tcpPort, 51000);
+    EXPECT_EQ(g_udpPort, 51010);
+    const QStringList keys = {"TcpPort", "UdpPort", "Timeout", "StatusInterval", "StatusIntervalforZQ", "Retry"};
+    ASSERT_EQ(log.lines().size(), keys.size());
+    for (int i = 0; i < keys.size(); ++i)
+        EXPECT_TRUE(log.lines()[i].contains(QLatin1Char(' ') + keys[i] + QLatin1Char(' '))) << log.lines()[i].toStdString();
+}
+
+TEST_F(ConfigTest, AFileLargerThanAConfigurationCanBeGivesTheDefaultsUnread)
+{
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[General]\nLocation=3\n");
+        ASSERT_TRUE(f.resize(qint64(1) << 30)); // sparse
+    }
+    LogCapture log("dez.config");
+    loadConfiguration(path);
+    expectAllDefaults();
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_FALSE(platform::IniFile::writeString(path, QStringLiteral("General"), QStringLiteral("Location"),
+                                                QStringLiteral("2")));
+    EXPECT_EQ(QFileInfo(path).size(), qint64(1) << 30);
+}
+
+TEST_F(ConfigTest, TheLockPasswordHashIsOwnerOnlyAndAForeignHashMatchesNothing)
+{
+    load("[General]\nLock=1\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(storeLockPassword(QStringLiteral("Secret7"), path));
+    constexpr int modeBits = 0x7077; // owner, group and other; not Qt's "current user" copy
+    EXPECT_EQ(QFile::permissions(path) & modeBits, QFile::ReadOwner | QFile::WriteOwner);
+    const QString hash = g_settingLockPasswordHash;
+    EXPECT_TRUE(lockPasswordMatches(QStringLiteral("Secret7")));
+
+    // A file of an earlier version, readable by all, is closed at start.
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    loadConfiguration(path);
+    EXPECT_EQ(QFile::permissions(path) & modeBits, QFile::ReadOwner | QFile::WriteOwner);
+    // Other keys written later keep it closed.
+    ASSERT_TRUE(writeConfigString(QStringLiteral("General"), QStringLiteral("Lock"), QStringLiteral("1")));
+    EXPECT_EQ(QFile::permissions(path) & modeBits, QFile::ReadOwner | QFile::WriteOwner);
+
+    // More rounds than the program writes, or a malformed hash: the lock
+    // holds for every password, and the config category says why.
+    QStringList parts = hash.split(QLatin1Char('$'));
+    ASSERT_EQ(parts.size(), 4);
+    const QString slow = QStringList{parts[0], QStringLiteral("10000000"), parts[2], parts[3]}.join(QLatin1Char('$'));
+    for (const QString& stored : {slow, QStringLiteral("pbkdf2-sha256$100000$x"), QStringLiteral("md5$1$a$b")}) {
+        SCOPED_TRACE(stored.toStdString());
+        LogCapture log("dez.config");
+        EXPECT_FALSE(lockPasswordMatchesHash(QStringLiteral("Secret7"), stored));
+        EXPECT_FALSE(lockPasswordMatchesHash(QString(), stored));
+        EXPECT_FALSE(log.lines().isEmpty());
+    }
+}
+
+TEST_F(ConfigTest, AWriteThatCannotReachTheDiskKeepsTheFileAndThePassword)
+{
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full disk" : "read-only folder");
+        SmallDisk disk;
+        ASSERT_TRUE(disk.ready()) << disk.error().toStdString();
+        const QString ini = disk.path(QStringLiteral("DOD_AD.ini"));
+        disk.write(QStringLiteral("DOD_AD.ini"), "[General]\nLock=1\nMain display=0\n");
+        loadConfiguration(ini);
+        ASSERT_TRUE(storeLockPassword(QStringLiteral("Secret7"), ini));
+        const QByteArray before = disk.read(QStringLiteral("DOD_AD.ini"));
+        ASSERT_TRUE(full ? disk.fill() : disk.makeReadOnly());
+
+        QString error;
+        EXPECT_FALSE(storeLockPassword(QString(), ini, &error));
+        EXPECT_TRUE(error.contains(ini)) << error.toStdString();
+        EXPECT_FALSE(lockPasswordMatches(QString())); // the empty password does not unlock
+        EXPECT_TRUE(lockPasswordMatches(QStringLiteral("Secret7")));
+        EXPECT_FALSE(writeConfigInt(QStringLiteral("General"), QStringLiteral("Main display"), 1));
+        EXPECT_EQ(disk.read(QStringLiteral("DOD_AD.ini")), before);
+        EXPECT_TRUE(disk.strayFiles({QStringLiteral("DOD_AD.ini")}).isEmpty());
+    }
 }

@@ -1,6 +1,7 @@
 // "SettingList.csv": the header by region, a row per property-list channel
 // with its alert fields, the remote units, quoting, and the day's file.
 #include "common/RecordingModelHost.h"
+#include "common/SmallDisk.h"
 #include "files/SettingListExport.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
@@ -186,6 +187,14 @@ TEST_F(SettingListExportTest, TwoClosesOnOneDayGiveOneHeaderAndTwoSnapshots)
 
     // A folder that is not there: nothing written, no file.
     EXPECT_FALSE(ExportSettingListFile(dir.filePath(QStringLiteral("none/SettingList.csv")), sources(2, {})));
+
+    // A full disk or a read-only folder: the day's file stays as it was.
+    expectFailedSavesKeepTheOldFile(QStringLiteral("SettingList.csv"), [&](const QString& target) {
+        QString error;
+        const bool saved = ExportSettingListFile(target, sources(2, {channel(r, 0)}), &error);
+        EXPECT_TRUE(saved || error.contains(target)) << error.toStdString();
+        return saved;
+    });
 }
 
 } // namespace

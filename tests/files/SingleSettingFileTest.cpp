@@ -407,17 +407,36 @@ TEST_F(SingleSettingFileTest, OpenersCheckTheExtensionAndTheRecordLength)
     EXPECT_EQ(QByteArray(rx.receiverBlock.name), QByteArray("Stage"));
     EXPECT_EQ(c2.channelStatus.group, 4);
 
-    // Short records are refused without a message, a ".vaza" as the others.
-    const std::size_t before = script->messages().size();
-    chosen = writeFile(QStringLiteral("short.vaza"), vaza.left(659));
-    ReceiverRecord untouched;
-    EXPECT_FALSE(OpenSingleSettingFileReceiver(context(), c1, c2, untouched));
-    EXPECT_EQ(untouched.receiverBlock.name[0], '\0');
-    chosen = writeFile(QStringLiteral("short.rove"), rove.left(192));
-    EXPECT_FALSE(OpenSingleSettingFileTransmitter(context(), tx));
-    chosen = writeFile(QStringLiteral("short.dov"), QByteArray(143, '\0'));
-    EXPECT_FALSE(OpenSingleSettingFileZQ(context(), unit, zq));
-    EXPECT_EQ(script->messages().size(), before);
+    // Short records are refused with one box each, before anything is asked;
+    // the loads go on under the name of the file last really opened.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int kind;
+        const char* text;
+    } shortFiles[] = {
+        {"short.vaza", vaza.left(659), 0, "The format of selected file(*.vaza*) is different"},
+        {"empty.vaza", QByteArray(), 0, "The format of selected file(*.vaza*) is different"},
+        {"magic.vaza", vaza.left(10), 0, "The format of selected file(*.vaza*) is different"},
+        {"short.rove", rove.left(192), 2, "The format of selected file(*.rove*) is different"},
+        {"short.dov", QByteArray(143, '\0'), 1, "The format of selected file(*.dov*) is different"},
+    };
+    for (const auto& c : shortFiles) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = script->messages().size();
+        chosen = writeFile(QString::fromLatin1(c.name), c.bytes);
+        ReceiverRecord untouched;
+        ChannelRecord untouchedTx;
+        const bool opened = c.kind == 0   ? OpenSingleSettingFileReceiver(context(), c1, c2, untouched)
+                            : c.kind == 1 ? OpenSingleSettingFileZQ(context(), unit, zq)
+                                          : OpenSingleSettingFileTransmitter(context(), untouchedTx);
+        EXPECT_FALSE(opened);
+        ASSERT_EQ(script->messages().size(), before + 1);
+        EXPECT_EQ(script->messages().back().text, QString::fromLatin1(c.text));
+        EXPECT_EQ(untouched.receiverBlock.name[0], '\0');
+        EXPECT_EQ(QByteArray(untouchedTx.transmitterSettings.transmitterName), QByteArray("<NO DATA>"));
+        EXPECT_EQ(openedName, QStringLiteral("x.vaza.bak"));
+    }
 
     // The magic is not checked.
     QByteArray odd = rove;

@@ -1,6 +1,7 @@
 // The single-setting views offscreen: the rows they list, saving through the
 // file dialog, and the load they start (its mode and the records it starts
 // from) after the question.
+#include "common/SmallDisk.h"
 #include "files/SingleSettingFile.h"
 #include "common/Screenshot.h"
 #include "files/SingleSettingGlobals.h"
@@ -199,6 +200,16 @@ TEST_F(SingleSettingViewTest, TheRackViewListsTheLiveReceiverAndSavesIt)
     click(view);
     EXPECT_EQ(lastBox(), QStringLiteral("File Open Error"));
     EXPECT_NE(view.result(), int(QDialog::Accepted));
+    // A full disk or a read-only folder: the old file stays whole and the
+    // same box is shown.
+    expectFailedSavesKeepTheOldFile(QStringLiteral("old.vaza"), [&](const QString& target) {
+        const std::size_t before = script->messages().size();
+        chosen = target;
+        click(view);
+        EXPECT_EQ(script->messages().size(), before + 1);
+        EXPECT_EQ(lastBox(), QStringLiteral("File Open Error"));
+        return view.result() == int(QDialog::Accepted);
+    });
 
     chosen = dir.filePath(QStringLiteral("rack.vaza"));
     click(view);

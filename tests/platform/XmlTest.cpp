@@ -1,5 +1,7 @@
 #include "platform/Xml.h"
 
+#include "common/SmallDisk.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -95,4 +97,15 @@ TEST(Xml, SavedDocumentIsUtf8WithDeclarationAndNoWhitespace)
     QString error;
     EXPECT_FALSE(saveXmlFile(doc, dir.filePath(QStringLiteral("no/such/folder/x.ruv")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(Xml, AFailedSaveKeepsTheOldFileAndNamesIt)
+{
+    const QDomDocument doc = newXmlDocument();
+    expectFailedSavesKeepTheOldFile(QStringLiteral("Unknown.ruv"), [&doc](const QString& path) {
+        QString error;
+        const bool saved = saveXmlFile(doc, path, &error);
+        EXPECT_TRUE(saved || error.contains(path));
+        return saved;
+    });
 }

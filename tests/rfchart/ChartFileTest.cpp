@@ -1,4 +1,5 @@
 #include "RecorderFixture.h"
+#include "common/SmallDisk.h"
 
 #include "controls/MessageBox.h"
 #include "platform/ModalSeam.h"
@@ -188,6 +189,18 @@ TEST_F(ChartFiles, CraftedBrokenFilesAreRefused)
     EXPECT_EQ(script.messages().size(), std::size(cases));
     EXPECT_EQ(viewer.count(), 0);
 
+    // A file larger than a day of recording is refused unread (1 GB, sparse).
+    {
+        QFile huge(path("huge.srd2"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.write(craft(QByteArray()));
+        ASSERT_TRUE(huge.resize(qint64(1) << 30));
+    }
+    EXPECT_FALSE(read(path("huge.srd2"), QStringLiteral("huge")));
+    EXPECT_EQ(script.messages().size(), std::size(cases) + 1);
+    EXPECT_EQ(script.messages().back().text, kRefused + QStringLiteral("huge"));
+    EXPECT_EQ(viewer.count(), 0);
+
     // Header and checksum alone are a file without data.
     ASSERT_TRUE(writeAll(path("empty.srd2"), craft(QByteArray())));
     EXPECT_TRUE(read(path("empty.srd2"), QStringLiteral("empty")));
@@ -345,6 +358,8 @@ TEST_F(ChartFiles, OldPathsAreWrittenBesideAsSrd2)
 
     EXPECT_FALSE(WriteChartFile(list, path("no/such/folder/x.srd2"), 0)) << "a failure is reported";
     EXPECT_FALSE(WriteChartFile(list, path("unused.srd2"), 5)) << "no samples, no start time";
+    expectFailedSavesKeepTheOldFile(QStringLiteral("take.srd2"),
+                                    [this](const QString& target) { return WriteChartFile(list, target, 0); });
 }
 
 TEST_F(ChartFiles, LiveNamesShowOnTwoLinesAndTheRowIsLoaded)

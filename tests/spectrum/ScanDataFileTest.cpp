@@ -1,6 +1,8 @@
 // ".scdat" files: their bytes, the region check, and broken files.
 #include "spectrum/ScanDataFile.h"
 
+#include "common/SmallDisk.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -89,6 +91,9 @@ TEST(ScanDataFile, AFailedWriteKeepsTheOldFile)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), ScanTraceBytes(threePoints(1)));
+
+    expectFailedSavesKeepTheOldFile(QStringLiteral("a.scdat"),
+                                    [](const QString& target) { return WriteScanDataFile(threePoints(1), target); });
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+#include "controls/SaveFailure.h"
+
+#include "controls/MessageBox.h"
+#include "platform/IniFile.h"
+
+void ShowSaveFailure(const QString& error)
+{
+    ShowMessageBox(error, QStringLiteral("Dezodazizevedar"), MsgIconError, MsgButtonsOk);
+}
+
+bool WriteIniKeys(const QString& file, const std::vector<IniKeyValue>& keys)
+{
+    for (const IniKeyValue& k : keys) {
+        QString error;
+        if (!platform::IniFile::writeString(file, k.section, k.key, k.value, &error)) {
+            ShowSaveFailure(error);
+            return false;
+        }
+    }
+    return true;
+}

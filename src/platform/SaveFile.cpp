@@ -1,0 +1,56 @@
+#include "platform/SaveFile.h"
+
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+namespace platform {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSave, "dez.files", QtInfoMsg)
+
+} // namespace
+
+QString saveFailureText(const QString& path, const QString& why)
+{
+    return QStringLiteral("Cannot save \"%1\": %2").arg(path, why);
+}
+
+QFileDevice::Permissions ownerOnlyPermissions()
+{
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+}
+
+bool saveFile(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error,
+              const SaveOptions& options)
+{
+    QSaveFile file(path);
+    const auto fail = [&](const QString& why) {
+        file.cancelWriting();
+        const QString text = saveFailureText(path, why);
+        qCInfo(lcSave).noquote() << text;
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (options.permissions && !file.setPermissions(*options.permissions))
+        return fail(file.errorString());
+    if (!write(file))
+        return fail(file.error() != QFileDevice::NoError ? file.errorString()
+                                                         : QStringLiteral("the content could not be written"));
+    // commit() does not report a failed flush of its last buffered bytes
+    // (small files on a full disk): flush first and check.
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    return file.commit() || fail(file.errorString());
+}
+
+bool saveFile(const QString& path, const QByteArray& bytes, QString* error, const SaveOptions& options)
+{
+    return saveFile(
+        path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); }, error, options);
+}
+
+} // namespace platform
