@@ -2,6 +2,7 @@
 // selection and clears the marks of settings that were not applied.
 #include "PropertyListFixture.h"
 
+#include "common/Screenshot.h"
 #include "devices/ProcedureFlags.h"
 #include "link/SocketMessages.h"
 #include "proplist/PropertyListMessages.h"
@@ -241,4 +242,6 @@ TEST_F(PagesTest, ColumnZeroShowsTheNumberAndTheChannelLabel)
         platform::sendMessage(form->handle(), WM_DISPLAY_SETTING_PREVIEW, 0, c.bits);
         EXPECT_EQ(text(4, 0), c.text) << c.bits;
     }
+    platform::sendMessage(form->handle(), WM_DISPLAY_SETTING_PREVIEW, 0, 3);
+    saveScreenshot(*form, QStringLiteral("proplist-column0-label"));
 }
