@@ -226,7 +226,7 @@ void CMainFrame::SwitchOnlineOffline()
             m_dataManager->SnapshotBaseUnits();
         } else if (m_dataManager->HaveBaseUnitSlotsChanged()) {
             const int answer = ShowSaveMessageBox(QString::fromLatin1(kSlotsQuestion), QString::fromLatin1(kProduct),
-                                                  MsgButtonsYesNoCancel);
+                                                  MsgButtonsSaveDontSaveCancel);
             bool abort = answer == 2;
             if (answer == 1) {
                 m_saveCancelled = false;

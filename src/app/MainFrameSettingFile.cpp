@@ -397,7 +397,7 @@ bool CMainFrame::querySaveSettingFile(const QString& createError)
     if (m_settingFileName.isEmpty() || m_settingFileVersion != kSettingsFileFormat) {
         if (m_settingFileName.isEmpty() && isFreshConfiguration())
             return true;
-        switch (ShowSaveMessageBox(kNewFileQuestion, kCaption, MsgButtonsYesNoCancel)) {
+        switch (ShowSaveMessageBox(kNewFileQuestion, kCaption, MsgButtonsSaveDontSaveCancel)) {
         case kAnswerSave:
             result = saveAsFromDialog(createError);
             break;
@@ -410,7 +410,7 @@ bool CMainFrame::querySaveSettingFile(const QString& createError)
         QString question = QStringLiteral("Do you want to save changes to \"%1\"?").arg(m_settingFileName);
         if (m_settingFileName.size() < 8)
             question = QString(8, QLatin1Char(' ')) + question + QString(8, QLatin1Char(' '));
-        switch (ShowSaveMessageBox(question, kCaption, MsgButtonsYesNoCancel)) {
+        switch (ShowSaveMessageBox(question, kCaption, MsgButtonsSaveDontSaveCancel)) {
         case kAnswerSave:
             // A save that failed keeps the program open: the changes are not lost.
             result = saveSettingFileTo(m_settingFilePath);

@@ -589,7 +589,8 @@ void CChannelPlanAdvisor::OnSpectrumData(std::span<const std::uint8_t> reply, qu
     if (m_services.spectrumPoints.forReceiver)
         m_services.spectrumPoints.forReceiver(address);
     for (const SpectrumPoint& p : SpectrumReplyPoints(*decoded, window->second, scanInterval(), m_services.spectrumPoints))
-        m_model.AddScanPeak(p.kHz, p.level);
+        if (p.level != 0)
+            m_model.AddScanPeak(p.kHz, p.level);
     RedrawGraph();
 }
 
@@ -657,8 +658,8 @@ void CChannelPlanAdvisor::OnFinish()
         done(QDialog::Rejected);
         return;
     }
-    const int answer =
-        ShowSaveMessageBox(QStringLiteral("    Would you save the current work file?"), kCaption, MsgButtonsYesNoCancel);
+    const int answer = ShowSaveMessageBox(QStringLiteral("    Would you save the current work file?"), kCaption,
+                                          MsgButtonsSaveDontSaveCancel);
     if (answer == 1)
         CpaSaveAs(m_model, this);
     if (answer != 2)

@@ -76,8 +76,6 @@ std::vector<SpectrumPoint> SpectrumReplyPoints(const SpectrumReply& reply, const
     const int last = SpectrumLastIndex(reply, band, interval, window.requestedCount);
     for (int i = 0; i <= last; ++i) {
         const quint8 level = reply.levels[static_cast<size_t>(i)];
-        if (level == 0)
-            continue;
         const double mhz = source.channelMHz ? source.channelMHz(band, group, i) : 0.0;
         const qint64 planKHz = mhz > 0.0 ? MhzToKhz(mhz) : 0;
         const quint32 kHz = planKHz > 0 ? static_cast<quint32>(planKHz) : base + static_cast<quint32>(i * interval);

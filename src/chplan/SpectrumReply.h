@@ -59,7 +59,8 @@ class ChannelPlanTree;
 // channel as the base.
 SpectrumPointSource PlanSpectrumPoints(ChannelPlanTree& plan, const CDataManager& data);
 
-// The points of a reply with a non-zero level, in order. Empty when the
-// start channel is 255 or more or the group has no start frequency.
+// Every point of a reply, level 0 included (the adviser drops those, the
+// analyzer only with peak hold), in order. Empty when the start channel is
+// 255 or more or the group has no start frequency.
 std::vector<SpectrumPoint> SpectrumReplyPoints(const SpectrumReply& reply, const SpectrumScanWindow& window,
                                                int dialogInterval, const SpectrumPointSource& source);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QPushButton>
 #include <algorithm>
 #include <cmath>
 
@@ -24,8 +25,14 @@ int runBox(Box& box, const QString& text, const QString& caption, int icon)
     box.setProperty("dezText", text);
     box.setProperty("dezCaption", caption);
     box.setProperty("dezIcon", icon);
+    QList<QPushButton*> shown = box.template findChildren<QPushButton*>();
+    shown.removeIf([](const QPushButton* b) { return b->isHidden(); });
+    std::sort(shown.begin(), shown.end(), [](const QPushButton* a, const QPushButton* b) { return a->x() < b->x(); });
+    QStringList buttons;
+    for (const QPushButton* b : shown)
+        buttons << b->text();
     const int result = platform::ModalSeam::exec(box);
-    platform::ModalSeam::record({text, caption, icon, result});
+    platform::ModalSeam::record({text, caption, icon, result, buttons});
     return result;
 }
 

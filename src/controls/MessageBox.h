@@ -17,10 +17,12 @@ enum MsgBoxIcon : int {
     MsgIconInformation = 64, // skin/Main/info.png
 };
 
-// Button sets (bits 0..3).
+// Button sets (bits 0..3). ShowSaveMessageBox reads 1 as "Save", "Don't
+// save", "Cancel" and 4 as "Save", "Don't save".
 enum MsgBoxButtons : int {
     MsgButtonsOk = 0,
     MsgButtonsOkCancel = 1,
+    MsgButtonsSaveDontSaveCancel = 1,
     MsgButtonsYesNoCancel = 3,
     MsgButtonsYesNo = 4,
 };

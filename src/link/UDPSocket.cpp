@@ -200,13 +200,15 @@ void CUDPSocket::runState(int id)
         break;
     }
     case kFinish:
-        if (m_tries >= g_retryCount)
-            return; // the dialog's own time limit ends the search
+        // The last try counts, as in the link's exchanges: with Retry 0 the
+        // one pass is evaluated instead of ending the search unread.
         if (m_threadStarted) {
             m_tries = 0;
             m_done = 1;
             return;
         }
+        if (m_tries >= g_retryCount)
+            return; // the dialog's own time limit ends the search
         ++m_tries;
         setOneShotTimer(kSend, 1);
         break;

@@ -3,6 +3,7 @@
 // can answer it instead of a person (no test ever blocks on a modal window).
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct ShownMessage {
     QString caption;
     int icon = 0;
     int result = 0;
+    QStringList buttons; // the texts of the buttons shown, left to right
 };
 
 class ModalSeam {

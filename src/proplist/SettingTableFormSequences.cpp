@@ -10,6 +10,7 @@
 #include "controls/XListCtrl.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceStepEngine.h"
+#include "devices/TreeDeviceForm.h"
 #include "link/CommandTable.h"
 #include "link/LinkResult.h"
 #include "link/MMSocket.h"
@@ -330,7 +331,7 @@ void CSettingTableForm::ApplyDisplaySetting(int onlyRow)
             continue;
         QString text = QString::number(ch->pageRows[0] + 1);
         if ((flags & CXListCtrl::kShowLabel) && page)
-            text += QStringLiteral("       ") + page->channelLabelText(ch->id);
+            text += QStringLiteral("       ") + CTreeDeviceForm::ChannelLabel(*ch);
         m_grid->SetItemText(r, 0, text);
     }
     const int w = page ? page->nameColumnWidth() : 30;

@@ -283,7 +283,7 @@ int CStatusRecoderForm::AskSaveCaptureData()
     m_frame.CloseOpenPopupMenu();
     const int answer = ShowSaveMessageBox(QStringLiteral("     Your capture data are left in ZU Radav Orevize.  \n     "
                                                          "Do you save these data?"),
-                                          kLiveCaption, MsgButtonsYesNoCancel);
+                                          kLiveCaption, MsgButtonsSaveDontSaveCancel);
     return answer == 1 ? AnswerSave : answer == 0 ? AnswerDontSave : AnswerCancel;
 }
 

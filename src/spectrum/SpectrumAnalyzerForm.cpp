@@ -532,6 +532,9 @@ void CSpectrumAnalyzerForm::OnSpectrumData(std::span<const std::uint8_t> packet,
     SpectrumTraceMap* target = newSpectrumMap();
     for (const ScanTracePoint& p : m_context.spectrumPoints(packet, address, window->band, window->group,
                                                             window->count, m_parameters.conditions.intervalKHz)) {
+        // A zero never raises a held peak; without peak hold it is the newest reading.
+        if (peakHold && p.level == 0)
+            continue;
         bool taken = false;
         target->AddPoint(p.kHz, p.level, m_parameters.firstMHz, m_parameters.columnTv, peakHold, &taken);
         m_dataReceived = m_dataReceived || taken;

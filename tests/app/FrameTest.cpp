@@ -217,6 +217,8 @@ TEST_F(ShellTest, NormalCloseWritesLayoutAndMainDisplayInOrder)
     // The settings file was asked for, then the settings list written.
     EXPECT_EQ(saveQuestions(), 1);
     EXPECT_EQ(script->messages().back().text, QStringLiteral("Do you want to save current settings as a new file ?"));
+    EXPECT_EQ(script->messages().back().buttons,
+              (QStringList{QStringLiteral("Save"), QStringLiteral("Don't save"), QStringLiteral("Cancel")}));
     EXPECT_TRUE(services->calls.contains("ExportSettingList"));
     EXPECT_EQ(g_abortStartup, 1);
 }

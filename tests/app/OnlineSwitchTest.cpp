@@ -426,6 +426,8 @@ TEST_F(OnlineSwitchTest, CancelledConnectOrSlotQuestionLeavesTheProgramOfflineUn
         bar()->button(CXToolBar::kOnline)->click();
         ASSERT_GT(script->messages().size(), shown);
         EXPECT_TRUE(script->messages()[shown].text.startsWith(QStringLiteral("ZQs' configurations have been changed.")));
+        EXPECT_EQ(script->messages()[shown].buttons,
+                  (QStringList{QStringLiteral("Save"), QStringLiteral("Don't save"), QStringLiteral("Cancel")}));
         EXPECT_EQ(g_online, c.online) << c.reply;
         EXPECT_EQ(CXToolBar::imageOf(bar()->button(CXToolBar::kOnline)),
                   c.online ? CXToolBar::kImageCurrent : CXToolBar::kImageOther);

@@ -585,6 +585,8 @@ TEST_F(SettingFileTest, TheSaveQuestionFramesShortNamesAndSaveKeepsThePreviousFi
     const QString framed = QString(8, QLatin1Char(' ')) + QStringLiteral("Do you want to save changes to \"a.rid2\"?")
                            + QString(8, QLatin1Char(' '));
     EXPECT_EQ(script->messages().back().text, framed);
+    EXPECT_EQ(script->messages().back().buttons,
+              (QStringList{QStringLiteral("Save"), QStringLiteral("Don't save"), QStringLiteral("Cancel")}));
     EXPECT_EQ(fileBytes(chosen), before);
 
     box = [](QDialog&) { return 1; }; // Save
@@ -691,6 +693,8 @@ TEST_F(SettingFileTest, ResetAsksForANewFileAndEmptiesOnlyWhenNotCancelled)
     box = [](QDialog&) { return 2; };
     EXPECT_FALSE(f.ResetToNewSettingFile());
     EXPECT_EQ(script->messages().back().text, question);
+    EXPECT_EQ(script->messages().back().buttons,
+              (QStringList{QStringLiteral("Save"), QStringLiteral("Don't save"), QStringLiteral("Cancel")}));
     box = [](QDialog&) { return 1; };
     chosen.clear();
     EXPECT_FALSE(f.ResetToNewSettingFile());

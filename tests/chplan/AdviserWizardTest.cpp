@@ -291,6 +291,8 @@ TEST(AdviserWizard, FinishAbortAndClear)
     w.setResult(-1);
     w.OnFinish();
     EXPECT_EQ(w.result(), -1);
+    EXPECT_EQ(f.seam.messages().back().buttons,
+              (QStringList{QStringLiteral("Save"), QStringLiteral("Don't save"), QStringLiteral("Cancel")}));
     EXPECT_EQ(f.analyzer.spectrumChanged, 1);
     EXPECT_EQ(g_cpaConfig.otherDevices.size(), 1u);
     EXPECT_TRUE(f.displaySwitches.empty());
@@ -300,6 +302,8 @@ TEST(AdviserWizard, FinishAbortAndClear)
     f.answer = [](const QString&) { return 0; };
     w.OnAbort();
     EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(f.seam.messages().back().buttons,
+              (QStringList{QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}));
     EXPECT_EQ(f.analyzer.spectrumChanged, 1);
 
     // Clear: asked, then everything back to the start.

@@ -76,16 +76,19 @@ TEST(SpectrumReply, PointsFromTheWindowPlanAndRaster)
                                {}};
     auto points = SpectrumReplyPoints(r, window, 25, raster);
     EXPECT_EQ(askedBand, 0x21);
-    ASSERT_EQ(points.size(), 3u);
-    EXPECT_EQ(points[0].kHz, 470025u);
-    EXPECT_EQ(points[2].kHz, 470100u);
-    EXPECT_EQ(points[2].level, 50);
+    // Level 0 is a point too: whether it counts is the reader's rule.
+    ASSERT_EQ(points.size(), 5u);
+    EXPECT_EQ(points[0].kHz, 470000u);
+    EXPECT_EQ(points[0].level, 0);
+    EXPECT_EQ(points[1].kHz, 470025u);
+    EXPECT_EQ(points[4].kHz, 470100u);
+    EXPECT_EQ(points[4].level, 50);
 
     // The plan's channel frequency wins, rounded to the kHz.
     SpectrumPointSource plan = startAt(470000);
     plan.channelMHz = [](quint8, quint8, int i) { return i == 3 ? 512.05 : 0.0; };
     points = SpectrumReplyPoints(r, window, 25, plan);
-    EXPECT_EQ(points[1].kHz, 512050u);
+    EXPECT_EQ(points[3].kHz, 512050u);
 
     // No start frequency, or start channel 255: nothing.
     EXPECT_TRUE(SpectrumReplyPoints(r, window, 25, startAt(0)).empty());

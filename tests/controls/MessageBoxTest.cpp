@@ -150,6 +150,7 @@ TEST(MessageBox, ButtonSetsPlaceLabelAndAnswer)
         SCOPED_TRACE(c.set);
         EXPECT_EQ(r, c.result);
         EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(script.messages().back().buttons, c.labels); // as the seam records them
         ASSERT_EQ(seen.buttons.size(), static_cast<size_t>(c.ids.size()));
         const int w = seen.size.width();
         const int mid = (w - 88) / 2;

@@ -77,6 +77,39 @@ TEST_F(Search, RepliesRestartTheWindowAndEveryNewReceiverIsRegistered)
     EXPECT_TRUE(again.FoundReceivers().empty()); // the frame reports them connected
 }
 
+// The retry count bounds the tries of a pass; the last try is evaluated, so
+// with Retry 0 the one pass finds the devices, and the exchanges with them
+// read the setting the same way.
+TEST_F(Search, RetryZeroOrOneStillFindsTheDevicesAndTalksToThem)
+{
+    const std::uint32_t a = ipv4(127, 0, 0, 2), b = ipv4(127, 0, 0, 3);
+    emu.addReceiver(a);
+    emu.addReceiver(b);
+    ASSERT_TRUE(emu.start());
+    for (const int retry : {0, 1}) {
+        SCOPED_TRACE(retry);
+        g_retryCount = retry;
+        ClearDeviceAddresses();
+        CDataManager data;
+        CMSocketManager windows{host};
+        const std::size_t broadcasts = emu.frames(a, 10).size();
+        CUDPSocket search(windows, data);
+        search.SetAdapter(ipv4(127, 0, 0, 1), 0xFF000000);
+        search.StartSearch(kKindReceiver);
+        ASSERT_TRUE(waitFor([&] { return search.done(); }, 3000));
+        EXPECT_EQ(search.FoundReceivers(), (std::vector<std::uint32_t>{net(a), net(b)}));
+        EXPECT_EQ(emu.frames(a, 10).size(), broadcasts + 1);
+
+        CMMSocket* found = windows.FindReceiverSocket(net(b));
+        ASSERT_NE(found, nullptr);
+        requester.messages.clear();
+        send(*found, request(b, 7));
+        EXPECT_TRUE(waitFor([&] { return !requester.replies().empty(); }));
+        EXPECT_EQ(requester.replies(), std::vector<int>{kLinkDone});
+        windows.RemoveAllReceiverSockets();
+    }
+}
+
 TEST_F(Search, BaseUnitsAndRemoteUnitsOnTheirOwnPorts)
 {
     emu.addBaseUnit(ipv4(127, 0, 0, 5), {ipv4(127, 0, 0, 6), 0, 0});

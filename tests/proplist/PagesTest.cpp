@@ -2,6 +2,7 @@
 // selection and clears the marks of settings that were not applied.
 #include "PropertyListFixture.h"
 
+#include "common/Screenshot.h"
 #include "devices/ProcedureFlags.h"
 #include "link/SocketMessages.h"
 #include "proplist/PropertyListMessages.h"
@@ -12,6 +13,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QScrollBar>
+
+#include <cstring>
 
 using namespace proptest;
 
@@ -214,4 +217,31 @@ TEST_F(PagesTest, ClearIndicationOnlyWhileUnlocked)
     for (int i = 0; i < 13; ++i)
         EXPECT_EQ(a.compareMarks[i], 0) << i;
     EXPECT_EQ(int(bu.compareMarks), 0);
+}
+
+// Column 0 by the display setting: the row number, and with labels seven
+// blanks and the channel's own label (not its receiver's name).
+TEST_F(PagesTest, ColumnZeroShowsTheNumberAndTheChannelLabel)
+{
+    ReceiverRecord& rx = addReceiver(2, kModelDezM07C);
+    std::strncpy(rx.receiverBlock.name, "Stage", sizeof rx.receiverBlock.name);
+    ChannelRecord& ch = channel(rx, 0);
+    std::strncpy(reinterpret_cast<char*>(ch.fileBlock) + 6, "Vocal 1", 16);
+    makeForm();
+    bind(rx, 0, 4);
+    const struct {
+        int bits;
+        QString text;
+    } cases[] = {
+        {3, QStringLiteral("5       Vocal 1")},
+        {2, QStringLiteral("5       Vocal 1")},
+        {1, QStringLiteral("5")},
+        {0, QStringLiteral("5")},
+    };
+    for (const auto& c : cases) {
+        platform::sendMessage(form->handle(), WM_DISPLAY_SETTING_PREVIEW, 0, c.bits);
+        EXPECT_EQ(text(4, 0), c.text) << c.bits;
+    }
+    platform::sendMessage(form->handle(), WM_DISPLAY_SETTING_PREVIEW, 0, 3);
+    saveScreenshot(*form, QStringLiteral("proplist-column0-label"));
 }

@@ -90,6 +90,8 @@ TEST_F(SaveChain, CancellingTheChooserRemovesTheEmptyProposalAndKeepsEverything)
 
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0], QStringLiteral("     Your capture data are left in ZU Radav Orevize.  \n     Do you save these data?"));
+    EXPECT_EQ(script.messages().back().buttons,
+              (QStringList{QStringLiteral("Save"), QStringLiteral("Don't save"), QStringLiteral("Cancel")}));
     ASSERT_EQ(proposedFolders.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(proposedFolders[0]));
     EXPECT_EQ(samplesOf(*form, 0), 100);

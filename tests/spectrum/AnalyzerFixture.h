@@ -5,10 +5,16 @@
 #include "chplan/AdviserFixture.h"
 #include "chplan/SpectrumReply.h"
 #include "model/CpaConfig.h"
+#include "spectrum/SAScanParameter.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
 #include "spectrum/SpectrumAnalyzerStartMsg.h"
 
+#include <QComboBox>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <functional>
 
 namespace analyzertest {
 
@@ -97,6 +103,38 @@ protected:
         };
     }
     QPushButton* start() { return form->findChild<QPushButton*>(QStringLiteral("1806")); }
+
+    // Receiver kA, online, scans `rf` at the frequencies of its channel plan.
+    void scanningReceiver(const std::shared_ptr<devsim::RfEnvironment>& rf)
+    {
+        const SpectrumPointSource source = PlanSpectrumPoints(adviser.tree, frame->data);
+        rf->pointKHz = [source](std::uint8_t band, std::uint8_t group, int index) -> std::uint32_t {
+            source.forReceiver(net(kA));
+            const double mhz = source.channelMHz(band, group, index);
+            return mhz > 0 ? std::uint32_t(MhzToKhz(mhz))
+                           : source.groupStartKHz(band, group) + std::uint32_t(index) * 125;
+        };
+        receiver(kA, kModelDezM08CK, 300).rf = rf;
+        online();
+    }
+    // In the scan-parameter dialog, band 12 goes to the receiver and every
+    // other band to none; `choose` sets more before the dialog closes.
+    void chooseBand12(const std::function<void(CSAScanParameter&)>& choose = {})
+    {
+        form->OnScanParameter();
+        CSAScanParameter& dialog = form->scanParameterDialog();
+        for (int row = 0; row < dialog.list().rowCount(); ++row) {
+            QComboBox* box = dialog.receiverBox(row);
+            const int item = dialog.list().item(row, 0)->data(Qt::UserRole).toInt() == 12 ? 1 : 0;
+            ASSERT_TRUE(box);
+            box->setCurrentIndex(item);
+            emit box->activated(item);
+        }
+        if (choose)
+            choose(dialog);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return start()->isEnabled(); }, 2000));
+    }
 };
 
 } // namespace analyzertest

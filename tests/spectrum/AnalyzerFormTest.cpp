@@ -52,27 +52,10 @@ TEST_F(AnalyzerForm, ScanOfTheSeededEnvironmentFillsData1AndTheScanList)
     auto rf = std::make_shared<devsim::RfEnvironment>(7);
     rf->carriers = {{606500, 55}, {606875, 45}};
     rf->tvChannels.clear();
-    const SpectrumPointSource source = PlanSpectrumPoints(adviser.tree, frame->data);
-    rf->pointKHz = [source](std::uint8_t band, std::uint8_t group, int index) -> std::uint32_t {
-        source.forReceiver(net(kA));
-        const double mhz = source.channelMHz(band, group, index);
-        return mhz > 0 ? std::uint32_t(MhzToKhz(mhz)) : source.groupStartKHz(band, group) + std::uint32_t(index) * 125;
-    };
-    receiver(kA, kModelDezM08CK, 300).rf = rf;
-    online();
+    scanningReceiver(rf);
     openForm();
     // Band 12 is scanned by the receiver, chosen in the dialog.
-    form->OnScanParameter();
-    CSAScanParameter& dialog = form->scanParameterDialog();
-    for (int row = 0; row < dialog.list().rowCount(); ++row) {
-        QComboBox* box = dialog.receiverBox(row);
-        const int item = dialog.list().item(row, 0)->data(Qt::UserRole).toInt() == 12 ? 1 : 0;
-        ASSERT_TRUE(box);
-        box->setCurrentIndex(item);
-        emit box->activated(item);
-    }
-    QTest::keyClick(&dialog, Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return start()->isEnabled(); }, 2000));
+    chooseBand12();
 
     QTest::mouseClick(start(), Qt::LeftButton);
     ASSERT_EQ(boxes, (std::vector<QString>{QStringLiteral("Do you want to start scanning?")}));
@@ -111,6 +94,45 @@ TEST_F(AnalyzerForm, ScanOfTheSeededEnvironmentFillsData1AndTheScanList)
     form->findChild<QScrollBar*>(QStringLiteral("1829"))->setValue(606 - 470 - 10);
     linktest::pumpFor(50);
     saveScreenshot(*form, QStringLiteral("analyzer-scan"));
+}
+
+// Where nothing is received the receiver reports level 0: with peak hold
+// the point stays out of the trace, without it the trace shows it.
+TEST_F(AnalyzerForm, PeakHoldDecidesWhetherLevelZeroPointsReachTheTrace)
+{
+    auto rf = std::make_shared<devsim::RfEnvironment>(7);
+    rf->carriers = {{606500, 55}};
+    rf->tvChannels.clear();
+    rf->noiseFloor = 0;
+    rf->noiseSpread = 0;
+    scanningReceiver(rf);
+    openForm();
+    for (const bool hold : {true, false}) {
+        SCOPED_TRACE(hold);
+        chooseBand12([hold](CSAScanParameter& dialog) {
+            auto* peakHold = dialog.findChild<QComboBox*>(QStringLiteral("1836"));
+            ASSERT_TRUE(peakHold);
+            const int item = peakHold->findText(hold ? QStringLiteral("ON") : QStringLiteral("OFF"));
+            peakHold->setCurrentIndex(item);
+            emit peakHold->activated(item);
+        });
+        EXPECT_EQ(form->parameters().conditions.peakHold, hold ? 0 : 1);
+        QTest::mouseClick(start(), Qt::LeftButton);
+        ASSERT_TRUE(form->scanning());
+        ASSERT_TRUE(waitFor([&] { return !form->scanning(); }, 30000));
+
+        // Band 12 group 2: 24 points from 606.400 MHz, one carrier among them.
+        const auto& points = form->parameters().data1Map->points;
+        int zeros = 0;
+        for (const auto& [column, p] : points) {
+            EXPECT_EQ(p.level, p.kHz == 606500 ? 55 : 0) << p.kHz;
+            zeros += p.level == 0;
+        }
+        EXPECT_EQ(zeros, hold ? 0 : 23);
+        EXPECT_EQ(points.size(), hold ? 1u : 24u);
+        ASSERT_FALSE(form->scanTraces().empty());
+        EXPECT_EQ(form->scanTraces().back().trace.points.size(), points.size());
+    }
 }
 
 TEST_F(AnalyzerForm, ANewSpectrumFillsTheTopLayerFirst)
