@@ -16,6 +16,7 @@
 #include "devices/TreeDeviceForm.h"
 #include "devices/ViewTree.h"
 #include "devsim/NetEmulator.h"
+#include "loadsettings/LoadSettings.h"
 #include "devsim/ReceiverModel.h"
 #include "link/CommandTable.h"
 #include "link/LinkFixture.h"
@@ -93,7 +94,7 @@ protected:
         // The device procedures and the file read's progress run for real; the
         // file dialogs answer `chosen`; message boxes answer `reply`.
         answer = [this](QDialog& d) {
-            if (dynamic_cast<DeviceProcessDialog*>(&d))
+            if (dynamic_cast<DeviceProcessDialog*>(&d) || dynamic_cast<CLoadSettings*>(&d))
                 return d.exec();
             if (auto* files = qobject_cast<QFileDialog*>(&d)) {
                 emit files->filesSelected({chosen});
@@ -387,11 +388,13 @@ TEST_F(JourneyTest, ALoadThatStaysOfflineTellsEveryPane)
     goOnline();
     click(CXToolBar::kOffline);
     ASSERT_EQ(g_online, 0);
-    // "Are you sure ...": Yes; the load dialog runs for real and ends offline.
+    // "Are you sure ...": Yes; the load runs for real against the devices and ends offline.
     reply = 1;
+    const std::size_t setsBefore = emu.frames(kRx[0]).size();
     menu(CMainFrame::kCommandLoadAllReceivers);
     EXPECT_EQ(g_online, 0);
     EXPECT_EQ(g_loadingSettings, 0);
+    EXPECT_GT(emu.frames(kRx[0]).size(), setsBefore);
     EXPECT_FALSE(frame->GetToolBar()->button(CXToolBar::kOffline)->isEnabled()
                  && CXToolBar::imageOf(frame->GetToolBar()->button(CXToolBar::kOnline)) == CXToolBar::kImageCurrent);
     saveScreenshot(*frame, QStringLiteral("journey-load-offline"));
