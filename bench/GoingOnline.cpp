@@ -15,7 +15,7 @@
 // re-executes itself under tests/netns-run.sh when started outside one. The
 // emulator runs in a child process, so the CPU time measured is the program's.
 #include "DeviceBenchFrame.h"
-#include "NetnsBench.h"
+#include "FullSystemBench.h"
 
 #include "config/Config.h"
 #include "devices/Collect.h"
@@ -27,7 +27,6 @@
 #include "link/UDPSocket.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
-#include "platform/Adapters.h"
 #include "platform/Clock.h"
 #include "platform/DatabaseConnection.h"
 #include "platform/ModalSeam.h"
@@ -41,12 +40,7 @@
 
 namespace {
 
-constexpr int kFixedReceivers = 27, kBaseUnits = 14, kRemoteUnits = 9;
-
-std::uint32_t receiverAddress(int n) { return devsim::ipv4(127, 0, 1, std::uint8_t(n + 2)); }
-std::uint32_t baseUnitAddress(int n) { return devsim::ipv4(127, 0, 2, std::uint8_t(n + 2)); }
-std::uint32_t slotAddress(int n) { return devsim::ipv4(127, 0, 3, std::uint8_t(n + 2)); }
-std::uint32_t remoteUnitAddress(int n) { return devsim::ipv4(127, 0, 4, std::uint8_t(n + 2)); }
+using namespace benchsystem;
 
 // Timer steps every request costs at the least: the step that sends it and
 // the link's start and evaluation steps, 1 ms each.
@@ -129,10 +123,7 @@ void BM_GoingOnlineFullSystem(benchmark::State& state)
     char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
-    platform::Adapters::TestList adapters({{devsim::ipv4(127, 0, 0, 1), devsim::ipv4(255, 0, 0, 0)}});
-    // The search dialog runs; any report or message is answered at once.
-    platform::ModalSeam::Script script(
-        [](QDialog& d) { return dynamic_cast<DeviceProcessDialog*>(&d) ? d.exec() : 1; });
+    const SearchSetting setting;
 
     for (auto _ : state) {
         state.PauseTiming();
@@ -155,7 +146,7 @@ void BM_GoingOnlineFullSystem(benchmark::State& state)
         std::snprintf(fixed, sizeof fixed, "%d quiet windows x %d ms", 3 * CCollect::kPasses, CUDPSocket::kWindowMs);
         std::printf("system: %d receivers (%d DEZ-M08CK, %d DEZ-H07CK), %d base units, %d remote units; "
                     "registered %d/%d/%d\n",
-                    kFixedReceivers + kBaseUnits, kFixedReceivers, kBaseUnits, kBaseUnits, kRemoteUnits,
+                    kReceivers + kBaseUnits, kReceivers, kBaseUnits, kBaseUnits, kRemoteUnits,
                     g_receiverCount, g_baseUnitCount, g_remoteUnitCount);
         print("first", "connect", Phase{}, "nothing registered");
         print("first", "search", first, fixed);
@@ -183,22 +174,5 @@ BENCHMARK(BM_GoingOnlineFullSystem)->Iterations(1)->Unit(benchmark::kSecond)->Us
 
 int main(int argc, char** argv)
 {
-    benchnet::enterPrivateNetwork(argc, argv, DEZ_NETNS_RUN);
-    benchnet::EmulatorProcess emulator;
-    const bool started = emulator.start([](devsim::NetEmulator& emu) {
-        for (int n = 0; n < kFixedReceivers; ++n)
-            emu.addReceiver(receiverAddress(n), kModelDezM08CK);
-        for (int n = 0; n < kBaseUnits; ++n)
-            emu.addBaseUnit(baseUnitAddress(n), {slotAddress(n), 0, 0});
-        for (int n = 0; n < kRemoteUnits; ++n)
-            emu.addRemoteUnit(remoteUnitAddress(n));
-    });
-    if (!started) {
-        std::fprintf(stderr, "bench_GoingOnline: the emulator did not start\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsystem::runWithEmulatedSystem(argc, argv, "bench_GoingOnline", kModelDezM08CK);
 }
