@@ -13,7 +13,6 @@
 #include "devices/Collect.h"
 #include "devices/DeviceProcessDialog.h"
 #include "model/AddressTables.h"
-#include "platform/Adapters.h"
 #include "platform/Clock.h"
 #include "platform/ModalSeam.h"
 
@@ -33,10 +32,7 @@ void BM_SearchFullSystem(benchmark::State& state)
     char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
-    platform::Adapters::TestList adapters({{devsim::ipv4(127, 0, 0, 1), devsim::ipv4(255, 0, 0, 0)}});
-    // The search dialog runs; any report or message is answered at once.
-    platform::ModalSeam::Script script(
-        [](QDialog& d) { return dynamic_cast<DeviceProcessDialog*>(&d) ? d.exec() : 1; });
+    const SearchSetting setting;
 
     for (auto _ : state) {
         state.PauseTiming();

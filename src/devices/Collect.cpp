@@ -13,6 +13,7 @@
 #include "link/UDPSocket.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
+#include "model/ModelTables.h"
 #include "platform/ModalSeam.h"
 
 #include <QLabel>
@@ -24,6 +25,7 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Dezodazizevedar");
+const QString kSearching = QStringLiteral("Now Searching...");
 
 bool inTable(const std::uint32_t* ips, int count, std::uint32_t address)
 {
@@ -45,6 +47,9 @@ CheckVariant searchVariant()
     v.mismatchStatusMs = CCollect::kMismatchStatusMs;
     v.mismatchMarksNew = true;
     v.reconcileSlots = false;
+    // The search checks the band blocks at its own pace, without blocking.
+    v.customWriteSpacingMs = 1;
+    v.customWriteBlockMs = 0;
     return v;
 }
 
@@ -62,7 +67,7 @@ CCollect::CCollect(DeviceFrame& frame, int mode, QWidget* parent)
 {
     setObjectName(QString::number(kTemplateId));
     m_text = makeText(kTextId, QRect(22, 18, 333, 45));
-    m_text->setText(QStringLiteral("Now Searching..."));
+    m_text->setText(kSearching);
     m_bar = makeProgressBar(kProgressId, QRect(20, 54, 333, 7));
     m_bar->setRange(0, 0);
     m_complete = new QPushButton(QStringLiteral("COMPLETE"), this);
@@ -70,6 +75,14 @@ CCollect::CCollect(DeviceFrame& frame, int mode, QWidget* parent)
     m_complete->setGeometry(137, 77, 100, 26);
     m_complete->setEnabled(false);
     m_complete->hide();
+    m_chain.SetDeviceStarted([this](std::uint8_t kind, std::uint32_t address, int index, int count) {
+        showActivity(DeviceCheckChain::CheckingText(*m_frame.GetDataManager(), kind, address, index, count));
+    });
+}
+
+void CCollect::showActivity(const QString& line)
+{
+    m_text->setText(kSearching + QLatin1Char('\n') + line);
 }
 
 CCollect::~CCollect()
@@ -179,6 +192,10 @@ void CCollect::broadcast(std::uint8_t kind, int pollStep)
     m_search = std::make_unique<CUDPSocket>(*m_frame.GetSocketManager(), *m_frame.GetDataManager());
     m_search->SetAdapter(m_hosts[m_host].address, m_hosts[m_host].mask);
     m_search->StartSearch(kind);
+    const QString what = kind == kKindBaseUnit     ? g_baseUnitModels[0].modelName
+                         : kind == kKindRemoteUnit ? QStringLiteral("ZAV-51")
+                                                   : QStringLiteral("receivers");
+    showActivity(QStringLiteral("Looking for %1 (pass %2 of %3)").arg(what).arg(m_pass + 1).arg(kPasses));
     m_waits = 0;
     m_steps.Arm(pollStep, kBroadcastPollMs);
 }

@@ -49,6 +49,7 @@ public:
 
     QString text() const;
     QProgressBar* progressBar() const { return m_bar; }
+    DeviceCheckChain& chain() { return m_chain; }
     // The host addresses searched (those with a usable mask).
     const std::vector<platform::AdapterAddress>& hostAddresses() const { return m_hosts; }
 
@@ -88,6 +89,8 @@ private:
     void gaveUp();
     void resultText();
     void stepProgress();
+    // The second line of the text: what the search is doing now.
+    void showActivity(const QString& line);
 
     std::vector<std::uint32_t>& found(std::uint8_t kind);
 

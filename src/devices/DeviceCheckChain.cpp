@@ -5,6 +5,7 @@
 #include "devices/DeviceFrame.h"
 #include "devices/DevicesLog.h"
 #include "devices/DeviceMessages.h"
+#include "devices/TreeDeviceForm.h"
 #include "link/CommandTable.h"
 #include "link/LinkHost.h"
 #include "link/MSocketManager.h"
@@ -54,6 +55,7 @@ bool DeviceCheckChain::Start()
         m_kind = kKindRemoteUnit;
         m_engine.Arm(ZavConnect, 1);
     }
+    announceDevice();
     return true;
 }
 
@@ -72,6 +74,48 @@ void DeviceCheckChain::StartFound(std::uint8_t kind, std::vector<std::uint32_t> 
         return;
     }
     m_engine.Arm(kind == kKindBaseUnit ? ZqConnect : kind == kKindRemoteUnit ? ZavConnect : RxStart, 1);
+    announceDevice();
+}
+
+QString DeviceCheckChain::CheckingText(const CDataManager& data, std::uint8_t kind, std::uint32_t address, int index,
+                                       int count)
+{
+    QString model;
+    const char* name = nullptr;
+    switch (kind) {
+    case kKindBaseUnit:
+        model = g_baseUnitModels[0].modelName;
+        if (const BaseUnitRecord* unit = data.FindBaseUnit(address); unit && unit->address == address)
+            name = unit->baseUnitBlock.name;
+        break;
+    case kKindRemoteUnit:
+        model = QStringLiteral("ZAV-51");
+        if (const RemoteUnitRecord* unit = data.FindRemoteUnit(address))
+            name = unit->name;
+        break;
+    default:
+        // A receiver the search has just found tells its model only when asked.
+        if (const ReceiverRecord* rx = data.FindReceiver(address);
+            rx && (rx->inUse || std::find(g_receiverIps, g_receiverIps + g_receiverCount, address)
+                                    != g_receiverIps + g_receiverCount)) {
+            // The table's name even before the definition files made the model available.
+            for (const ModelTableEntry& row : g_receiverModels)
+                if (row.modelCode == rx->modelCode)
+                    model = row.modelName;
+            name = rx->receiverBlock.name;
+        }
+        break;
+    }
+    static const char kNone[16] = {};
+    const QString label = CTreeDeviceForm::DeviceLabel(name ? name : kNone, address);
+    const QString device = model.isEmpty() ? label : model + QLatin1Char(' ') + label;
+    return QStringLiteral("Checking %1 (%2 of %3)").arg(device).arg(index + 1).arg(count);
+}
+
+void DeviceCheckChain::announceDevice()
+{
+    if (m_onDeviceStart)
+        m_onDeviceStart(m_kind, address(), m_index, count());
 }
 
 bool DeviceCheckChain::deviceDone()
@@ -213,6 +257,7 @@ void DeviceCheckChain::nextBaseUnit()
         return;
     if (++m_index < count()) {
         m_engine.Arm(ZqConnect, m_variant.pollMs);
+        announceDevice();
         return;
     }
     if (m_foundMode)
@@ -227,6 +272,7 @@ void DeviceCheckChain::startReceivers()
     if (g_receiverCount > 0) {
         m_kind = kKindReceiver;
         m_engine.Arm(RxStart, m_variant.pollMs);
+        announceDevice();
         return;
     }
     startRemoteUnits();
@@ -330,6 +376,7 @@ void DeviceCheckChain::receiverStep(int step)
             return;
         if (!receiver || !inReceiverModelTable(receiver->modelCode))
             report.m_receiversAvailable = 0;
+        announceDevice(); // with the model it has just reported
         send(cmd::Version, false, RxVersionPoll);
         return;
     case RxVersionPoll:
@@ -384,7 +431,7 @@ void DeviceCheckChain::receiverStep(int step)
             m_bandBlockPosition = 0;
             // No band block to write: nothing to compare either.
             m_engine.Arm(m_bandBlocks.empty() ? RxCustomPoll : RxCustomWrite,
-                         m_bandBlocks.empty() ? m_variant.pollMs : kCustomWriteSpacingMs);
+                         m_bandBlocks.empty() ? m_variant.pollMs : m_variant.customWriteSpacingMs);
             return;
         }
         default:
@@ -398,7 +445,8 @@ void DeviceCheckChain::receiverStep(int step)
             send(cmd::CustomPlanCheck, false, RxCustomPoll);
         return;
     case RxCustomWrite:
-        m_engine.BlockingWait(kCustomWriteSpacingMs);
+        if (m_variant.customWriteBlockMs)
+            m_engine.BlockingWait(m_variant.customWriteBlockMs);
         send(cmd::CustomPlanCheck, false, RxCustomPoll, 0, m_bandBlocks[m_bandBlockPosition]);
         return;
     case RxCustomPoll: {
@@ -407,7 +455,7 @@ void DeviceCheckChain::receiverStep(int step)
         const bool valid = socket && socket->state.customSettingOk;
         if (valid && socket->state.customSettingMode == 11 && m_bandBlockPosition + 1 < m_bandBlocks.size()) {
             ++m_bandBlockPosition;
-            m_engine.Arm(RxCustomWrite, kCustomWriteSpacingMs);
+            m_engine.Arm(RxCustomWrite, m_variant.customWriteSpacingMs);
         } else if (valid) {
             m_engine.Arm(RxTransmitter1, m_variant.pollMs);
         } else {
@@ -453,6 +501,7 @@ void DeviceCheckChain::nextReceiver()
         return;
     if (++m_index < count()) {
         m_engine.Arm(RxStart, m_variant.pollMs);
+        announceDevice();
         return;
     }
     if (m_foundMode)
@@ -470,6 +519,7 @@ void DeviceCheckChain::startRemoteUnits()
     if (g_remoteUnitCount > 0) {
         m_kind = kKindRemoteUnit;
         m_engine.Arm(ZavConnect, m_variant.pollMs);
+        announceDevice();
         return;
     }
     finish(kIdOk);
@@ -511,6 +561,7 @@ void DeviceCheckChain::nextRemoteUnit()
         return;
     if (++m_index < count()) {
         m_engine.Arm(ZavConnect, m_variant.pollMs);
+        announceDevice();
         return;
     }
     finish(kIdOk);

@@ -11,10 +11,13 @@
 #include "devices/DeviceStepEngine.h"
 #include "model/DeviceRecords.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+class CDataManager;
 class CMMSocket;
 class DeviceFrame;
 
@@ -32,6 +35,11 @@ struct CheckVariant {
     bool mismatchMarksNew = false;
     // False: the caller reconciles a base unit's slots in its own per-device step.
     bool reconcileSlots = true;
+    // A receiver that takes the band-block path (custom-plan write mode)
+    // checks one code after another: the timer before each check, and a wait
+    // that blocks the thread before each is sent (0: none).
+    std::uint32_t customWriteSpacingMs = 500;
+    std::uint32_t customWriteBlockMs = 500;
 };
 
 class DeviceCheckChain : public RegistrationCaller {
@@ -45,7 +53,6 @@ public:
         RxTransmitter1 = 26, RxTransmitter2 = 27, RxStatus = 28, RxNext = 29,
         ZavConnect = 30, ZavStatus = 31, ZavNext = 32,
     };
-    static constexpr std::uint32_t kCustomWriteSpacingMs = 500; // timer, then as much blocking
     static constexpr int kZavStatusTries = 3;
     // How the run ends (the dialog's result).
     static constexpr int kIdOk = 1;
@@ -66,6 +73,14 @@ public:
     void StartFound(std::uint8_t kind, std::vector<std::uint32_t> addresses, DeviceDone onDevice);
     bool Running() const { return m_running; }
     DeviceStepEngine& Engine() { return m_engine; }
+    // Told as each device's chain begins: its kind and address, its place
+    // (from 0) among the `count` devices of its kind in this run.
+    using DeviceStarted = std::function<void(std::uint8_t kind, std::uint32_t address, int index, int count)>;
+    void SetDeviceStarted(DeviceStarted onStart) { m_onDeviceStart = std::move(onStart); }
+    // What the dialogs show of it: "Checking DEZ-M08CK RX5 (3 of 41)";
+    // a device without a name yet by its bracketed address.
+    static QString CheckingText(const CDataManager& data, std::uint8_t kind, std::uint32_t address, int index,
+                                int count);
 
     // Brings the device list, status viewer and RF chart up to date with a
     // base unit's slots as reported (`unit`) against those it had (`before`,
@@ -94,6 +109,7 @@ private:
     void finish(int code);
     // Found mode: the device's step is done; false when the run ended meanwhile.
     bool deviceDone();
+    void announceDevice();
     int count() const;
     std::uint32_t address() const;
 
@@ -111,6 +127,7 @@ private:
     bool m_foundMode = false;
     std::vector<std::uint32_t> m_found;
     DeviceDone m_onDevice;
+    DeviceStarted m_onDeviceStart;
     std::vector<std::uint8_t> m_bandBlocks;
     std::size_t m_bandBlockPosition = 0;
 };

@@ -110,6 +110,7 @@ void DeviceStepEngine::SetReply(int result)
 void DeviceStepEngine::BlockingWait(std::uint32_t ms)
 {
     timerService().block(ms);
+    m_blockedMs += ms;
 }
 
 platform::Result DeviceStepEngine::onMessage(platform::Message& message)

@@ -66,8 +66,9 @@ public:
     // The Parts' blocking waits: nothing of this thread runs meanwhile.
     void BlockingWait(std::uint32_t ms);
 
-    // Requests handed to the link so far.
+    // Requests handed to the link so far, and the time spent in blocking waits.
     int RequestCount() const { return m_requests; }
+    std::uint32_t BlockedMs() const { return m_blockedMs; }
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
@@ -82,5 +83,6 @@ private:
     platform::Handle m_socket = platform::kNoHandle;
     std::uint32_t m_sentAt = 0;
     int m_requests = 0;
+    std::uint32_t m_blockedMs = 0;
     bool m_stopped = false;
 };

@@ -1,10 +1,15 @@
 #include "devices/OnlineProc.h"
 
+#include "devices/DeviceFrame.h"
 #include "devices/ProcedureFlags.h"
 #include "platform/ModalSeam.h"
 
 #include <QLabel>
 #include <QPushButton>
+
+namespace {
+const QString kChanging = QStringLiteral("Now changing to Online mode from Offline mode...");
+} // namespace
 
 COnlineProc::COnlineProc(DeviceFrame& frame, QWidget* parent)
     : DeviceProcessDialog(QStringLiteral("Connect"), parent),
@@ -20,6 +25,12 @@ COnlineProc::COnlineProc(DeviceFrame& frame, QWidget* parent)
         b->setEnabled(false);
         b->hide();
     }
+    // The second line names the device being checked.
+    m_chain.SetDeviceStarted([this, &frame](std::uint8_t kind, std::uint32_t address, int index, int count) {
+        m_text->setText(kChanging + QLatin1Char('\n')
+                        + DeviceCheckChain::CheckingText(*frame.GetDataManager(), kind, address, index, count)
+                        + QStringLiteral(".."));
+    });
 }
 
 QString COnlineProc::text() const
@@ -34,7 +45,8 @@ void COnlineProc::Begin()
         Finish(DeviceCheckChain::kIdOk);
         return;
     }
-    m_text->setText(QStringLiteral("Now changing to Online mode from Offline mode...\nWait a moment.."));
+    if (m_text->text().isEmpty())
+        m_text->setText(kChanging + QStringLiteral("\nWait a moment.."));
 }
 
 int RunOnlineProc(DeviceFrame& frame, QWidget* parent)

@@ -12,6 +12,8 @@
 #include "model/TransmitterTypes.h"
 #include "../devsim/Layout.h"
 
+#include <cstring>
+
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -415,6 +417,7 @@ TEST_F(ChInfoFormTest, NoTransmitterDataOnline)
     {
         std::lock_guard lock(device.mutex());
         device.channels[0].tx[L::tx::BatteryValid] = 0;
+        std::memcpy(&device.channels[0].tx[L::tx::Name], "MIC1\0", 5);
     }
     online(kRx);
     frame->sockets.FindReceiverSocket(net(kRx))->customSettingState = 1;

@@ -33,7 +33,12 @@ protected:
         std::lock_guard lock(device->mutex());
         for (auto& c : device->channels)
             c.scanPolls = 0;
-        // The values in use before the scan.
+        // The values in use before the scan, on the device and in the record.
+        namespace S = devsim::layout::status;
+        std::uint8_t* status = ch0().status.data();
+        status[S::Band] = device->unit[devsim::layout::unit::Band] = 1;
+        status[S::Group] = 1;
+        writeBe16(&status[S::ChannelNumber], 1);
         ChannelRecord& ch = channel(0);
         ch.currentBand = 1;
         ch.channelStatus.group = 1;

@@ -7,7 +7,10 @@
 #include "devices/Collect.h"
 #include "platform/Adapters.h"
 
+#include "common/Screenshot.h"
+
 #include <QProgressBar>
+#include <QTimer>
 
 #include <cstring>
 #include <optional>
@@ -65,10 +68,22 @@ protected:
     {
         CCollect dialog(*frame, mode);
         QObject::connect(dialog.progressBar(), &QProgressBar::valueChanged, [&](int v) { progress.push_back(v); });
+        // What the dialog says as it goes; the first device check is pictured.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (texts.empty() || texts.back() != dialog.text())
+                texts.push_back(dialog.text());
+            if (!pictured && dialog.text().contains(QStringLiteral("Checking"))) {
+                pictured = true;
+                saveScreenshot(dialog, QStringLiteral("dez-search-checking"));
+            }
+        });
+        watch.start(1);
         const int result = platform::ModalSeam::exec(dialog);
         success = dialog.m_success;
         maximum = dialog.progressBar()->maximum();
         last = dialog.progressBar()->value();
+        blockedMs = dialog.chain().Engine().BlockedMs();
         return result;
     }
     int broadcasts(std::uint32_t hostAddress) const
@@ -104,6 +119,9 @@ protected:
     }
     int maximum = 0;
     int last = 0;
+    std::uint32_t blockedMs = 0;
+    std::vector<QString> texts;
+    bool pictured = false;
 };
 
 TEST_F(CollectTest, RegionOneFindsRegistersAndChecksEveryKind)
@@ -150,6 +168,47 @@ TEST_F(CollectTest, RegionOneFindsRegistersAndChecksEveryKind)
     // One step per pass, up to the end.
     EXPECT_EQ(maximum, 9);
     EXPECT_EQ(progress, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST_F(CollectTest, ReceiversOnTheBandBlockPathCheckEachCodeInTurnWithoutBlocking)
+{
+    // Region 1's K receivers write their custom plan: one check per band block.
+    emu.addReceiver(kRx1, kModelDezM08CK);
+    emu.addReceiver(kRx2, kModelDezM08CK);
+    online(true);
+
+    EXPECT_EQ(run(CCollect::kModeOnline), QDialog::Accepted);
+    EXPECT_EQ(success, 1);
+
+    const auto* rx = static_cast<const devsim::ReceiverModel*>(emu.find(kRx1));
+    const std::vector<quint8> blocks = frame->data.ChannelPlan().destinationBandBlocks.value(rx->destinationCode);
+    ASSERT_GT(blocks.size(), 1u);
+    Requests expected{"S11", "G1", "G2", "G8/1", "G8/2", "G7"};
+    for (quint8 code : blocks)
+        expected.push_back("G26=" + std::to_string(code));
+    expected.insert(expected.end(), {"G50/1", "G50/2", "G16"});
+    for (std::uint32_t address : {kRx1, kRx2})
+        EXPECT_EQ(checks(address), expected) << std::hex << address;
+    // One receiver's whole chain before the next one's.
+    const auto firstCheck = [&](std::uint32_t address) {
+        for (const devsim::ReceivedFrame& f : emu.frames(address))
+            if (f.transport != devsim::Transport::Broadcast)
+                return f.timeMs;
+        return std::int64_t(-1);
+    };
+    EXPECT_LE(emu.frames(kRx1).back().timeMs, firstCheck(kRx2));
+    EXPECT_EQ(g_receiverCount, 2);
+    // The online connect's wait before each check is not the search's.
+    EXPECT_EQ(blockedMs, 0u);
+    // The dialog names the kind it looks for, then each device it checks,
+    // with its model once the receiver has told it.
+    const auto said = [&](const QString& line) {
+        return std::find(texts.begin(), texts.end(), QStringLiteral("Now Searching...\n") + line) != texts.end();
+    };
+    EXPECT_TRUE(said(QStringLiteral("Looking for receivers (pass 3 of 3)")));
+    EXPECT_TRUE(said(QStringLiteral("Checking <127.0.0.3> (1 of 2)")));
+    EXPECT_TRUE(said(QStringLiteral("Checking DEZ-M08CK <127.0.0.3> (1 of 2)")));
+    EXPECT_TRUE(said(QStringLiteral("Checking DEZ-M08CK <127.0.0.4> (2 of 2)")));
 }
 
 TEST_F(CollectTest, OtherRegionsSearchNoBaseUnitsAndEachHostAddressInTurn)

@@ -5,6 +5,7 @@
 
 #include "controls/PaneMessages.h"
 #include "devices/OnlineProc.h"
+#include "devices/ProcedureFlags.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -40,9 +41,27 @@ Requests join(std::initializer_list<Requests> parts)
 
 class OnlineProcTest : public SequenceTest {
 protected:
+    std::vector<QString> texts;
+
+    // As RunOnlineProc, noting what the dialog says as it goes.
     int run()
     {
-        return RunOnlineProc(*frame);
+        COnlineProc dialog(*frame);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (texts.empty() || texts.back() != dialog.text())
+                texts.push_back(dialog.text());
+        });
+        watch.start(1);
+        g_onlineProcRunning = 1;
+        const int result = platform::ModalSeam::exec(dialog);
+        g_onlineProcRunning = 0;
+        return result;
+    }
+    bool said(const QString& line) const
+    {
+        const QString text = QStringLiteral("Now changing to Online mode from Offline mode...\n") + line;
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
 };
 
@@ -86,6 +105,11 @@ TEST_F(OnlineProcTest, EveryKindGetsItsChainInOrderBaseUnitsReceiversRemoteUnits
         EXPECT_GE(checks[i].timeMs - checks[i - 1].timeMs, 1000 - 20) << "write " << i;
 
     EXPECT_EQ(requestsOf(emu, kRemote), (Requests{"S11", "G16"}));
+    // The dialog names each device as its chain begins.
+    EXPECT_TRUE(said(QStringLiteral("Checking ZQ-51 <127.0.0.2> (1 of 1)..")));
+    EXPECT_TRUE(said(QStringLiteral("Checking DEZ-M08CK <127.0.0.4> (2 of 4)..")));
+    EXPECT_TRUE(said(QStringLiteral("Checking DEZ-H07CK <127.0.0.21> (4 of 4)..")));
+    EXPECT_TRUE(said(QStringLiteral("Checking ZAV-51 <127.0.0.5> (1 of 1)..")));
     // Base units first, then receivers in table order, remote units last.
     EXPECT_LT(emu.frames(kBase).back().timeMs, emu.frames(kM08C).front().timeMs);
     EXPECT_LE(emu.frames(kM08CK).back().timeMs, emu.frames(kRemote).front().timeMs);

@@ -15,7 +15,7 @@ BaseUnitModel::BaseUnitModel(std::uint32_t address, std::array<std::uint32_t, 3>
     block[Z::AntDcOutput] = 1;
     block[Z::AnalogOutLevel] = 1;
     block[Z::AlertFunctions + 2] = 1;
-    setName("ZQ" + std::to_string(address & 0xFF));
+    setName("ZQ" + deviceNumber(address));
     for (int i = 0; i < 3; ++i)
         setSlot(i, slotAddresses[i]);
 }
@@ -88,7 +88,7 @@ std::optional<Bytes> BaseUnitModel::answer(const DevicePacket& r)
 }
 
 RemoteUnitModel::RemoteUnitModel(std::uint32_t address, std::string n)
-    : DeviceModel(kKindRemoteUnit, address), name(std::move(n))
+    : DeviceModel(kKindRemoteUnit, address), name(n.empty() ? "ZAV" + deviceNumber(address) : std::move(n))
 {
 }
 

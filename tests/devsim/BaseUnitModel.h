@@ -43,7 +43,8 @@ private:
 // An emulated remote unit: connect, version and status.
 class RemoteUnitModel : public DeviceModel {
 public:
-    explicit RemoteUnitModel(std::uint32_t address, std::string name = "REMOTE");
+    // An empty name takes one of its own ("ZAV5" for 127.0.0.5).
+    explicit RemoteUnitModel(std::uint32_t address, std::string name = {});
     std::string name;
     std::string version = "1.00";
     std::array<std::uint8_t, 16> versionInfo{};

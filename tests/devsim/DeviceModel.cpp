@@ -12,6 +12,13 @@ void putAddress(Bytes& out, std::uint32_t a)
     out.push_back(std::uint8_t(a));
 }
 
+std::string deviceNumber(std::uint32_t a)
+{
+    const std::string low = std::to_string(a & 0xFF);
+    const std::uint32_t third = (a >> 8) & 0xFF;
+    return third ? std::to_string(third) + "-" + low : low;
+}
+
 DeviceModel::DeviceModel(std::uint8_t kind, std::uint32_t address) : m_kind(kind), m_address(address) {}
 
 Bytes DeviceModel::handle(std::span<const std::uint8_t> frame)

@@ -35,6 +35,9 @@ constexpr std::uint32_t ipv4(std::uint8_t a, std::uint8_t b, std::uint8_t c, std
     return (std::uint32_t(a) << 24) | (std::uint32_t(b) << 16) | (std::uint32_t(c) << 8) | d;
 }
 void putAddress(Bytes& out, std::uint32_t hostOrderAddress);
+// What sets a device's default name apart from its neighbours': "5" for
+// 127.0.0.5, "1-5" for 127.0.1.5.
+std::string deviceNumber(std::uint32_t hostOrderAddress);
 
 class DeviceModel {
 public:

@@ -44,28 +44,35 @@ ReceiverModel::ReceiverModel(std::uint32_t address, std::uint8_t modelCode, std:
     : DeviceModel(kKindReceiver, address), m_model(modelCode),
       m_version(version.empty() ? defaultVersion(modelCode) : std::move(version))
 {
-    unit[L::unit::Band] = 1;
+    // A configured receiver of the shipped plan's region (plan::Region).
+    destinationCode = plan::destinationOf(modelCode);
+    const plan::Placement at = plan::placementOf(address);
+    unit[L::unit::Band] = plan::kBand;
     unit[L::unit::AlertFunctions + 2] = 1;
-    unit[L::unit::BandBlock] = 1;
+    unit[L::unit::BandBlock] = plan::kBandBlock;
     unit[L::unit::ChannelPresence] = 0x03;
-    setName("RX" + std::to_string(address & 0xFF));
+    const std::string n = deviceNumber(address);
+    setName("RX" + n);
     for (std::size_t i = 0; i < channels.size(); ++i) {
         Channel& c = channels[i];
-        c.status[L::status::Group] = 1;
-        writeBe16(&c.status[L::status::ChannelNumber], std::uint16_t(i + 1));
+        c.status[L::status::Group] = at.group;
+        writeBe16(&c.status[L::status::ChannelNumber], std::uint16_t(at.firstChannel + i));
         c.status[L::status::EncryptionMode] = 1;
         c.status[L::status::CodecMode] = 1;
-        c.status[L::status::Band] = 1;
+        c.status[L::status::Band] = plan::kBand;
         c.status[L::status::AfOutput] = 255;
         c.txStatus[L::txstatus::LinkQuality] = 4;
-        putText(&c.txStatus[L::txstatus::Label], 16, "TX" + std::to_string(i + 1));
+        // Each transmitter is named after its receiver and channel.
+        const std::string tx = "TX" + n + "-" + std::to_string(i + 1);
+        putText(&c.txStatus[L::txstatus::Label], 16, tx);
         c.tx[L::tx::InputLevel] = 0x30;
-        c.tx[L::tx::Model] = 1;
+        c.tx[L::tx::Model] = plan::kTransmitterModel;
         c.tx[L::tx::PhantomSwitch] = 0x01;
-        putText(&c.tx[L::tx::Name], 16, "MIC" + std::to_string(i + 1));
+        putText(&c.tx[L::tx::Name], 16, tx);
         putText(&c.tx[L::tx::Version], 4, "0.04");
-        writeBe16(&c.tx[L::tx::RfPower], 0x200A);
+        writeBe16(&c.tx[L::tx::RfPower], plan::kRfPower);
         c.tx[L::tx::PowerSave] = 1;
+        c.info.name = tx;
         setBattery(int(i), 20);
     }
 }

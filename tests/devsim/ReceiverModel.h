@@ -13,18 +13,51 @@
 
 namespace devsim {
 
+// What an emulated receiver is set to out of the box: the shipped channel
+// plan of region 1, the program's shipped region (res/db/plan_data.sql,
+// res/DOD_AD.ini), with a transmitter type that region ships.
+namespace plan {
+constexpr std::uint8_t kBand = 11;        // band A1, which every receiver type covers
+constexpr std::uint8_t kBandBlock = 101;  // the band block holding it
+constexpr int kGroups = 6;                // groups 01-06 of band A1
+constexpr int kChannels = 24;             // channels 01-24 of each group
+// Destination code by receiver type: type * 16 + 1.
+constexpr std::uint8_t destinationOf(std::uint8_t model)
+{
+    return model == 4 ? 17 : model == 6 ? 33 : 1;
+}
+// Group and channel pair of a receiver: consecutive addresses take
+// consecutive channel pairs, so no two receivers share a frequency.
+struct Placement {
+    std::uint8_t group;
+    std::uint16_t firstChannel; // CH1 on it, CH2 on the next
+};
+constexpr Placement placementOf(std::uint32_t address)
+{
+    const int pairs = kChannels / 2;
+    const int slot = int(address & 0xFFFF) % (kGroups * pairs);
+    return {std::uint8_t(1 + slot / pairs), std::uint16_t(2 * (slot % pairs))};
+}
+// RUV-F07G: of region 1's types that a transmitter's report of this table
+// (res/RUV-F07G_L1.ruv) matches, the program takes the first by file name.
+// Set to its top power.
+constexpr std::uint8_t kTransmitterModel = 3;
+constexpr std::uint16_t kRfPower = 0x400A;
+} // namespace plan
+
 class ReceiverModel : public DeviceModel {
 public:
     // `version` such as "1.12"; empty takes a current version of the model.
     ReceiverModel(std::uint32_t address, std::uint8_t modelCode, std::string version = {});
 
+    // By default the values of the type the status names (plan::kTransmitterModel).
     struct TransmitterInfo {
-        std::vector<std::uint16_t> rfPower{0x1001, 0x2005, 0x400A};
-        std::uint8_t inputLevel = 3;
-        std::uint8_t attStep = 1;
-        std::uint8_t attMax = 30;
+        std::vector<std::uint16_t> rfPower{0x1001, 0x400A};
+        std::uint8_t inputLevel = 2;
+        std::uint8_t attStep = 3;
+        std::uint8_t attMax = 21;
         std::uint8_t attMin = 0;
-        std::vector<std::uint8_t> lcf{0, 20, 40};
+        std::vector<std::uint8_t> lcf{0, 16, 20, 24, 30};
         std::uint8_t phantom = 2;
         // Sent after the type values (the kind byte leads the reply).
         std::string name = "TX-NAME";
@@ -116,7 +149,7 @@ public:
     // Device state; 16-bit words kept big-endian, as the device sends them.
     std::array<std::uint8_t, layout::unit::Size> unit{};
     std::array<Channel, 2> channels;
-    std::uint8_t destinationCode = 1;
+    std::uint8_t destinationCode = 1;       // by model, see plan::destinationOf
     std::uint8_t secureKeyMode = 1;
     std::uint8_t preConnectModel = 0;   // 0: report the model code
     std::uint8_t reportedModel = 0;     // command 1 reports this instead of the model code (0: its own)

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <pthread.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,11 +25,12 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: devsim [--receivers N] [--base-units N] [--portable N] [--remote-units N]\n"
-                 "              [--model M] [--first A.B.C.D] [--silent-channel R:C]\n"
+                 "              [--model M[,M...]] [--first A.B.C.D] [--silent-channel R:C]\n"
                  "              [--rf-seed N] [--scan-ms M] [--plan FILE]\n"
                  "Devices take consecutive loopback addresses from --first (127.0.0.2):\n"
                  "receivers, then each base unit followed by its --portable (0 to 3)\n"
-                 "portable receivers, then remote units.\n"
+                 "portable receivers, then remote units. --model 4,3 takes the listed\n"
+                 "receiver models in turn (1 DEZ-M07C, 3 DEZ-M08C, 4 DEZ-M08CK).\n"
                  "--silent-channel 2:1 reports CH1 of the second receiver absent, so the\n"
                  "RF chart records seconds without data for it.\n"
                  "--rf-seed picks the carriers and TV channels the receivers scan (1);\n"
@@ -75,6 +77,26 @@ std::function<std::uint32_t(std::uint8_t, std::uint8_t, int)> planPoints(const Q
     };
 }
 
+// "4,3": the fixed receivers' models, taken in turn.
+bool parseModels(const char* text, std::vector<int>& out)
+{
+    std::vector<int> models;
+    for (const char* p = text; *p;) {
+        char* end = nullptr;
+        const long m = std::strtol(p, &end, 10);
+        if (end == p || (m != kModelDezM07C && m != kModelDezM08C && m != kModelDezM08CK))
+            return false;
+        models.push_back(int(m));
+        p = *end == ',' ? end + 1 : end;
+        if (*end && *end != ',')
+            return false;
+    }
+    if (models.empty())
+        return false;
+    out = std::move(models);
+    return true;
+}
+
 std::string dotted(std::uint32_t a)
 {
     return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." + std::to_string((a >> 8) & 0xFF)
@@ -85,7 +107,8 @@ std::string dotted(std::uint32_t a)
 
 int main(int argc, char** argv)
 {
-    int receivers = 1, baseUnits = 0, portable = 0, remoteUnits = 0, model = kModelDezM08CK;
+    int receivers = 1, baseUnits = 0, portable = 0, remoteUnits = 0;
+    std::vector<int> models{kModelDezM08CK};
     int silentReceiver = 0, silentChannel = 0;
     long rfSeed = 1, scanMs = 3000;
     QCoreApplication app(argc, argv);
@@ -117,8 +140,12 @@ int main(int argc, char** argv)
             scanMs = std::atol(value);
         else if (arg == "--plan")
             plan = QString::fromLocal8Bit(value);
-        else if (arg == "--model")
-            model = std::atoi(value);
+        else if (arg == "--model") {
+            if (!parseModels(value, models)) {
+                usage();
+                return 2;
+            }
+        }
         else if (arg == "--silent-channel") {
             if (std::sscanf(value, "%d:%d", &silentReceiver, &silentChannel) != 2 || silentReceiver < 1
                 || silentChannel < 1 || silentChannel > 2) {
@@ -145,6 +172,7 @@ int main(int argc, char** argv)
     rf->pointKHz = planPoints(plan, 1);
     devsim::NetEmulator emulator;
     for (int i = 0; i < receivers; ++i, ++next) {
+        const int model = models[std::size_t(i) % models.size()];
         devsim::ReceiverModel& receiver = emulator.addReceiver(next, std::uint8_t(model));
         receiver.rf = rf;
         receiver.scanMs = int(scanMs);

@@ -200,6 +200,10 @@ TEST_F(RoundTrip, ScansReachTheScanTables)
 TEST_F(RoundTrip, ShortStatusReceiverAndBaseUnit)
 {
     devsim::ReceiverModel old(devsim::ipv4(127, 0, 0, 2), 1, "1.10");
+    auto& ch2 = old.channels[1];
+    ch2.status[devsim::layout::status::Group] = 1;
+    writeBe16(&ch2.status[devsim::layout::status::ChannelNumber], 2);
+    std::memcpy(&ch2.tx[devsim::layout::tx::Name], "MIC2\0", 5);
     rx->modelCode = 1;
     std::memcpy(rx->version, "1.10", 4);
     const DeviceRequest r = request(kKindReceiver, cmd::Status, false, 0);

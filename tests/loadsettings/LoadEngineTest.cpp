@@ -176,7 +176,7 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
 
 TEST_F(LoadEngineTest, SucceedingPairsLeaveTheMarksAlone)
 {
-    addReceiver(kRx, 4);
+    addReceiver(kRx, 4).destinationCode = 1;
     addBaseUnit(kZq);
     record(kRx).destinationCode = 1; // what the device reports
     for (int p = 0; p < CLoadSettings::LibraryPairCount(); ++p) {
