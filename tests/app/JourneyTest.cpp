@@ -100,6 +100,11 @@ protected:
                 emit files->filesSelected({chosen});
                 return int(QDialog::Accepted);
             }
+            if (!replies.empty()) {
+                const int next = replies.front();
+                replies.erase(replies.begin());
+                return next;
+            }
             return reply;
         };
     }
@@ -264,6 +269,7 @@ protected:
     devsim::NetEmulator emu;
     QString chosen;
     int reply = 1;
+    std::vector<int> replies; // answers of the next message boxes, before `reply`
     int m_reads = 0;
 };
 
@@ -388,8 +394,11 @@ TEST_F(JourneyTest, ALoadThatStaysOfflineTellsEveryPane)
     goOnline();
     click(CXToolBar::kOffline);
     ASSERT_EQ(g_online, 0);
-    // "Are you sure ...": Yes; the load runs for real against the devices and ends offline.
-    reply = 1;
+    // One receiver is gone, so the load cannot apply everything: "Are you
+    // sure ...": Yes; every later question (go online after all?): No.
+    emu.setGone(kRx[3], true);
+    replies = {1};
+    reply = 0;
     const std::size_t setsBefore = emu.frames(kRx[0]).size();
     menu(CMainFrame::kCommandLoadAllReceivers);
     EXPECT_EQ(g_online, 0);
