@@ -79,8 +79,9 @@ protected:
         for (int i = 0; i < 3; ++i) {
             entries[i] = {slotList[i] != 0, slotList[i]};
             // The add dialog registers the slot receivers first.
-            if (slotList[i])
+            if (slotList[i]) {
                 ASSERT_TRUE(registration(RegistrationPath::ManualAdd).RegisterReceiver(net(slotList[i])));
+            }
         }
         ASSERT_TRUE(registration(RegistrationPath::ManualAdd).RegisterBaseUnit(net(hostAddress), entries));
     }
