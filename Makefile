@@ -29,9 +29,7 @@ test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDEZ_SANITIZE=ON -DDEZ_BUILD_BENCH=OFF \
 	    -DDEZ_WERROR=$(WERROR)
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	# A test against the emulator that fails is run once more before the run
-	# fails: a few real-time tests can miss a deadline on a loaded machine.
-	cd $(TEST_DIR) && ctest -j$(JOBS) --output-on-failure --repeat until-pass:2
+	cd $(TEST_DIR) && ctest -j$(JOBS) --output-on-failure
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEZ_BUILD_TESTS=OFF

@@ -499,12 +499,16 @@ TEST_F(CodecChangeTest, WithoutTheLinkTheStatusConfirmsTheReceiver)
     EXPECT_EQ(sent, Requests{"S42/1"});
     EXPECT_FALSE(yellow(0, 30));
 
-    // No is answered: nothing is sent.
+    // No is answered: nothing is sent. A status polled after the answer
+    // comes behind anything the answer queued; statuses aside, nothing came.
     answer = 2;
     from = emu.frames(kRx).size();
     form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 30, .text = "MODE1"});
-    linktest::pumpFor(50);
-    EXPECT_TRUE(requests(kRx, from).empty());
+    EXPECT_FALSE(form->RowSequenceRunning(0));
+    poll(kRx, 1);
+    sent = requests(kRx, from);
+    std::erase(sent, "G16");
+    EXPECT_EQ(sent, Requests{});
     EXPECT_FALSE(form->CellChangeBusy());
 }
 
