@@ -43,7 +43,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -696,20 +695,14 @@ void CMainFrame::LoadDockingLayout(bool backup)
             return;
     }
 
-    QDomDocument doc;
-    if (doc.setContent(&file)) {
-        const QDomElement state = doc.documentElement().firstChildElement(QStringLiteral("Common"))
-                                      .firstChildElement(QStringLiteral("State"));
-        const QByteArray bytes = QByteArray::fromBase64(state.text().toLatin1());
-        if (!bytes.isEmpty() && restoreState(bytes, 1)) {
-            // The tool bar stays at the top whatever the file says.
-            if (DockPane* bar = dock(pane::ToolBar)) {
-                bar->setFloating(false);
-                bar->show();
-            }
-            if (m_mainDisplayWindow)
-                dock(pane::SimpleStatusViewer)->hide();
+    if (RestoreDockingLayout(*this, file)) {
+        // The tool bar stays at the top whatever the file says.
+        if (DockPane* bar = dock(pane::ToolBar)) {
+            bar->setFloating(false);
+            bar->show();
         }
+        if (m_mainDisplayWindow)
+            dock(pane::SimpleStatusViewer)->hide();
     }
 
     for (int id : {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize,
@@ -726,16 +719,7 @@ bool CMainFrame::SaveDockingLayout(bool backup)
     QSaveFile file(layoutPath(backup ? kBackupLayout : kNormalLayout));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QDomDocument doc = platform::newXmlDocument();
-    QDomElement root = doc.createElement(QStringLiteral("DockingLayout"));
-    root.setAttribute(QStringLiteral("version"), 1);
-    doc.appendChild(root);
-    QDomElement common = doc.createElement(QStringLiteral("Common"));
-    root.appendChild(common);
-    QDomElement state = doc.createElement(QStringLiteral("State"));
-    state.appendChild(doc.createTextNode(QString::fromLatin1(saveState(1).toBase64())));
-    common.appendChild(state);
-    file.write(doc.toByteArray(1));
+    file.write(DockingLayoutFile(saveState(1)));
     return file.commit();
 }
 
