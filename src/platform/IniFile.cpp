@@ -174,6 +174,8 @@ IniFile::Snapshot::Snapshot(const QString& file)
         m_lines = splitLines(m_bytes);
 }
 
+IniFile::Snapshot::Snapshot(const QByteArray& bytes) : m_read(true), m_bytes(bytes), m_lines(splitLines(m_bytes)) {}
+
 IniFile::Snapshot::~Snapshot() = default;
 
 QString IniFile::Snapshot::readString(const QString& section, const QString& key,
@@ -248,12 +250,6 @@ int IniFile::toInt(const QString& text)
 bool IniFile::writeString(const QString& file, const QString& section, const QString& key,
                           const QString& value)
 {
-    if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || hasLineBreakOrNul(section)
-        || hasLineBreakOrNul(key) || hasLineBreakOrNul(value) || section.contains(QLatin1Char(']'))
-        || key.contains(QLatin1Char('=')) || key.trimmed().startsWith(QLatin1Char('['))
-        || key.trimmed().startsWith(QLatin1Char(';')))
-        return false;
-
     QByteArray bytes;
     const QFileInfo info(file);
     if (info.exists()) {
@@ -262,6 +258,28 @@ bool IniFile::writeString(const QString& file, const QString& section, const QSt
         if (!readAll(file, bytes))
             return false;
     }
+    const QByteArray out = withValue(bytes, section, key, value);
+    if (out.isEmpty())
+        return false;
+
+    QSaveFile save(file);
+    if (!save.open(QIODevice::WriteOnly))
+        return false;
+    if (save.write(out) != out.size()) {
+        save.cancelWriting();
+        return false;
+    }
+    return save.commit();
+}
+
+QByteArray IniFile::withValue(const QByteArray& bytes, const QString& section, const QString& key,
+                              const QString& value)
+{
+    if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || hasLineBreakOrNul(section)
+        || hasLineBreakOrNul(key) || hasLineBreakOrNul(value) || section.contains(QLatin1Char(']'))
+        || key.contains(QLatin1Char('=')) || key.trimmed().startsWith(QLatin1Char('['))
+        || key.trimmed().startsWith(QLatin1Char(';')))
+        return {};
 
     const std::vector<Line> lines = splitLines(bytes);
     const QByteArray eol = lineEnding(bytes, lines);
@@ -307,15 +325,7 @@ bool IniFile::writeString(const QString& file, const QString& section, const QSt
         }
         out += '[' + toAnsi(section.trimmed()) + ']' + eol + keyLine + eol;
     }
-
-    QSaveFile save(file);
-    if (!save.open(QIODevice::WriteOnly))
-        return false;
-    if (save.write(out) != out.size()) {
-        save.cancelWriting();
-        return false;
-    }
-    return save.commit();
+    return out;
 }
 
 bool IniFile::makeWritable(const QString& file)
