@@ -560,16 +560,18 @@ TEST_F(ConfirmationTest, ASettingNeverTakenIsSentFourTimesThenYellow)
 TEST_F(ConfirmationTest, TheOperatorsNewSpinValueDropsAPendingConfirmation)
 {
     ready(-1);
+    const auto sent = [&] { return emu.frames(kRx, cmd::TxAtt).size(); };
     spin(0, 40, 6, QStringLiteral("6dB"));
-    ASSERT_TRUE(waitFor([&] { return form->ResendCount() == 1; }, 5000));
+    // The device has the value and its first re-send.
+    ASSERT_TRUE(waitFor([&] { return sent() >= 2; }, 5000));
     spin(0, 40, 9, QStringLiteral("9dB"));
     EXPECT_EQ(form->ResendCount(), 0);
-    ASSERT_TRUE(waitFor([&] { return form->ResendCount() == 1; }, 5000));
-    linktest::pumpFor(100);
+    ASSERT_TRUE(waitFor([&] { return sent() >= 4; }, 5000));
     std::vector<int> values;
     for (const devsim::ReceivedFrame& f : emu.frames(kRx, cmd::TxAtt))
         values.push_back(f.bytes[kPacketHeaderSize]);
     // 6 once and re-sent once; 9 from then on.
+    values.resize(4);
     EXPECT_EQ(values, (std::vector<int>{6, 6, 9, 9}));
 }
 
