@@ -2,8 +2,11 @@
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
+# CI fails its build on any compiler warning.
+WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps run run-real build test bench clean
+.PHONY: deps run run-real build test bench fuzz clean
 
 deps:
 	@sh tools/install-deps.sh
@@ -23,15 +26,21 @@ run-real: build
 	$(RELEASE_DIR)/bin/Dezodazizevedar
 
 test: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDEZ_SANITIZE=ON -DDEZ_BUILD_BENCH=OFF
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDEZ_SANITIZE=ON -DDEZ_BUILD_BENCH=OFF \
+	    -DDEZ_WERROR=$(WERROR)
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	# A test against the emulator that fails is run once more before the run
-	# fails: a few real-time tests can miss a deadline on a loaded machine.
-	cd $(TEST_DIR) && ctest -j$(JOBS) --output-on-failure --repeat until-pass:2
+	cd $(TEST_DIR) && ctest -j$(JOBS) --output-on-failure
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEZ_BUILD_TESTS=OFF
 	cmake --build build/bench -j $(JOBS)
+
+# The libFuzzer targets with ASan and UBSan, each run FUZZ_SECONDS on its
+# seeds: one line per target; fails naming a target that does not build or
+# found something.
+fuzz: deps
+	@sh tools/install-deps.sh clang libclang-rt-14-dev
+	FUZZ_JOBS=$(JOBS) bench/fuzz/run-fuzz.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

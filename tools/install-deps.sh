@@ -1,7 +1,9 @@
 #!/bin/sh
-# Installs the Debian packages the build needs, when any is missing.
+# Installs the Debian packages the build needs, when any is missing; with
+# package names given, those instead (the fuzz targets' compiler).
 set -e
 PKGS="qt6-base-dev libqt6sql6-sqlite libgl-dev fonts-liberation iproute2 util-linux cmake ninja-build g++ libgtest-dev libbenchmark-dev"
+[ $# -gt 0 ] && PKGS="$*"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

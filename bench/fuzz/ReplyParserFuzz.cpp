@@ -21,7 +21,7 @@ class Host : public QuietLinkHost {
 public:
     LinkFlags f;
     std::vector<PairingEntry> pairing;
-    ChannelScanResult scan;
+    ScanResult scan;
     LinkFlags flags() const override { return f; }
     SystemTime now() const override { return {}; }
     int checkDeviceCustomPlan(std::span<const std::uint8_t> p, std::uint8_t) override { return p.size() & 1; }
@@ -32,7 +32,7 @@ public:
         return true;
     }
     std::span<PairingEntry> pairingEntries() override { return pairing; }
-    ChannelScanResult* channelScanResult() override { return &scan; }
+    ScanResult* channelScanResult() override { return &scan; }
 };
 
 } // namespace

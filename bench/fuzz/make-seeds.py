@@ -204,3 +204,93 @@ for kind, word, length in ((0, b"VAZA", 596), (1, b"DOV", 80), (2, b"ROVE", 129)
 seed("ChplanFuzz", "list", b"# stage\n  470.100  # first\r\n470.1\n\n   \nabc\n475.200\n480\n")
 seed("ChplanFuzz", "stop", b"470.025\n-5\n471\n")
 seed("ChplanFuzz", "numbers", b"0x1D6\n4.7e2\n  -0.001\n")
+
+
+# Device frames: kind, 0, channel, mode, command, length (BE16), payload,
+# checksum (BE16) making the byte sum 0.
+def frame(kind, command, payload=b"", mode=0x41, channel=0):
+    body = bytes([kind, 0, channel, mode, command]) + struct.pack(">H", len(payload)) + payload
+    return body + struct.pack(">H", (0x10000 - sum(body)) & 0xFFFF)
+
+
+# The commands the program sends, by kind, read from the command table.
+table = (root / "src/link/CommandTable.cpp").read_text()
+kind_codes = {"kKindReceiver": 1, "kKindRemoteUnit": 2, "kKindBaseUnit": 6}
+names = {}
+for line in (root / "src/link/CommandTable.h").read_text().splitlines():
+    parts = line.split()
+    if len(parts) == 5 and parts[0] == "constexpr" and parts[3] == "=":
+        names.setdefault(parts[2], int(parts[4].rstrip(";")))
+commands = []
+for line in table.splitlines():
+    line = line.strip()
+    if line.startswith("{kKind"):
+        kind, code = [f.strip() for f in line[1:].split(",")[:2]]
+        commands.append((kind_codes[kind], names[code.split("::")[-1]]))
+
+# Frame decoder: bytes 0-1 the buffer size, then what was received: whole
+# frames, two in a row, one cut short, one beyond the buffer.
+for size, data in (
+    (1033, frame(1, 16, bytes(range(40)))),
+    (1033, frame(6, 16, bytes(64)) + frame(1, 2, b"1.20    ")),
+    (1033, frame(1, 16, bytes(40))[:20]),
+    (100, frame(1, 10, bytes([127, 0, 0, 2]) + bytes(20))),
+    (64, frame(1, 49, bytes(199))),
+    (1033, bytes([1, 0, 0, 0x41, 16, 0xFF, 0xFF])),
+):
+    seed("DevicePacketFuzz", f"{size}-{len(data)}-{sum(data) & 0xFF:02x}", struct.pack(">H", size) + data)
+
+# Reply parser: byte 0 the device and state (bit 7 repairs the checksum),
+# byte 1 the request; one accepted reply per command the program sends, its
+# payload long enough for any reply, and the address of the link where the
+# reply carries one.
+for kind, code in commands:
+    payload = bytearray(range(1, 201))
+    payload[0:4] = bytes([127, 0, 0, 2])
+    for mode in (0x81, 0xA3):
+        seed("ReplyParserFuzz", f"{kind}-{code}-{mode:02x}", bytes([mode, 0x40 if code == 11 else 0x80])
+             + frame(kind, code, bytes(payload), channel=1 if code >= 80 else 0))
+seed("ReplyParserFuzz", "refused", bytes([0x81, 0]) + frame(1, 16, bytes(8), mode=0x4E))
+seed("ReplyParserFuzz", "version", bytes([0xC1, 0]) + frame(1, 2, b"1.03    "))
+
+# Analyzer traces: the 86-byte head (magic, region, format 1, count) and 8
+# bytes a point.
+def scan_file(region, points, count=None):
+    head = bytearray(86)
+    head[0:16] = b"scdat" + b" " * 10 + b"\0"
+    head[16] = region
+    struct.pack_into("<i", head, 24, 1)
+    struct.pack_into("<I", head, 82, len(points) if count is None else count)
+    return bytes(head) + b"".join(struct.pack("<IB3x", khz, level) for khz, level in points)
+
+
+trace = [(470000 + 125 * i, (i * 7) % 256) for i in range(64)]
+seed("ScanDataFileFuzz", "region1", scan_file(1, trace))
+seed("ScanDataFileFuzz", "region3", scan_file(3, trace[:5]))
+seed("ScanDataFileFuzz", "empty", scan_file(1, []))
+seed("ScanDataFileFuzz", "count-beyond", scan_file(1, trace[:3], count=1000))
+
+# TCP stream: byte 0 seeds the read sizes, byte 1 the frame buffer; then
+# frames back to back, one cut short, and one longer than the stream's 4 KiB.
+status = frame(1, 16, bytes(range(200)))
+seed("TcpStreamFuzz", "frames", bytes([7, 0]) + status + frame(6, 16, bytes(64)) + frame(1, 2, b"1.20    ") * 5)
+seed("TcpStreamFuzz", "tiny-buffer", bytes([1, 1]) + status * 3)
+seed("TcpStreamFuzz", "cut", bytes([3, 0]) + status + status[:30])
+seed("TcpStreamFuzz", "long", bytes([9, 3]) + frame(1, 49, bytes(5000)) + status)
+
+# Datagram replies: byte 0 the reply (0 search, 2 connect, 3 pre-connect),
+# bit 2 "devices connected", bit 3 devices registered; then the datagram.
+for kind in (1, 2, 6):
+    for mode in (0x00, 0x08, 0x0C):
+        seed("DatagramReplyFuzz", f"search-{kind}-{mode:02x}", bytes([mode]) + frame(kind, 10, bytes([127, 0, 0, 2 + kind])))
+seed("DatagramReplyFuzz", "search-known", bytes([0x08]) + frame(1, 10, bytes([127, 0, 0, 2])))
+seed("DatagramReplyFuzz", "connect", bytes([0x0A]) + frame(1, 11, bytes([127, 0, 0, 2])))
+seed("DatagramReplyFuzz", "pre-connect", bytes([0x1B]) + frame(1, 12, bytes([4])))
+
+# Custom-plan databases: byte 0 the band block and tables, then 4-byte row
+# edits (database and column, row, value).
+seed("CustomPlanDbFuzz", "as-built", bytes([0]))
+seed("CustomPlanDbFuzz", "adviser", bytes([2]))
+seed("CustomPlanDbFuzz", "group-index", bytes([0, 12 << 2, 0, 0x7F, 0xFF]))
+seed("CustomPlanDbFuzz", "channel-index", bytes([2, 15 << 2 | 1, 3, 0, 200, 15 << 2, 0x80, 0, 0]))
+seed("CustomPlanDbFuzz", "tv-last-index", bytes([0, 12 << 2 | 2, 1, 0x40, 0, 0 << 2 | 2, 2, 0xFF, 0xFF]))

@@ -3,6 +3,9 @@
 // to the frame as the pane notifications.
 #include <QDockWidget>
 
+class QIODevice;
+class QMainWindow;
+
 class DockPane : public QDockWidget {
     Q_OBJECT
 public:
@@ -18,3 +21,12 @@ protected:
 private:
     int m_id;
 };
+
+// The docking-layout file of a main window's state: the state in base64
+// under DockingLayout/Common/State, with its SHA-256.
+QByteArray DockingLayoutFile(const QByteArray& state);
+// Restores `frame`'s panes from a docking-layout file; false, and the panes
+// left as they were, when the file is not one, its state is not the one its
+// SHA-256 was taken of, or the state does not fit. Only an intact state
+// reaches the window: its restore does not survive every damaged one.
+bool RestoreDockingLayout(QMainWindow& frame, QIODevice& file);

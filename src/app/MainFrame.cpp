@@ -46,7 +46,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -698,20 +697,14 @@ void CMainFrame::LoadDockingLayout(bool backup)
             return;
     }
 
-    QDomDocument doc;
-    if (doc.setContent(&file)) {
-        const QDomElement state = doc.documentElement().firstChildElement(QStringLiteral("Common"))
-                                      .firstChildElement(QStringLiteral("State"));
-        const QByteArray bytes = QByteArray::fromBase64(state.text().toLatin1());
-        if (!bytes.isEmpty() && restoreState(bytes, 1)) {
-            // The tool bar stays at the top whatever the file says.
-            if (DockPane* bar = dock(pane::ToolBar)) {
-                bar->setFloating(false);
-                bar->show();
-            }
-            if (m_mainDisplayWindow)
-                dock(pane::SimpleStatusViewer)->hide();
+    if (RestoreDockingLayout(*this, file)) {
+        // The tool bar stays at the top whatever the file says.
+        if (DockPane* bar = dock(pane::ToolBar)) {
+            bar->setFloating(false);
+            bar->show();
         }
+        if (m_mainDisplayWindow)
+            dock(pane::SimpleStatusViewer)->hide();
     }
 
     for (int id : {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize,
@@ -725,17 +718,8 @@ void CMainFrame::LoadDockingLayout(bool backup)
 
 bool CMainFrame::SaveDockingLayout(bool backup)
 {
-    QDomDocument doc = platform::newXmlDocument();
-    QDomElement root = doc.createElement(QStringLiteral("DockingLayout"));
-    root.setAttribute(QStringLiteral("version"), 1);
-    doc.appendChild(root);
-    QDomElement common = doc.createElement(QStringLiteral("Common"));
-    root.appendChild(common);
-    QDomElement state = doc.createElement(QStringLiteral("State"));
-    state.appendChild(doc.createTextNode(QString::fromLatin1(saveState(1).toBase64())));
-    common.appendChild(state);
     QString error;
-    if (!platform::saveFile(layoutPath(backup ? kBackupLayout : kNormalLayout), doc.toByteArray(1), &error)) {
+    if (!platform::saveFile(layoutPath(backup ? kBackupLayout : kNormalLayout), DockingLayoutFile(saveState(1)), &error)) {
         ShowSaveFailure(error);
         return false;
     }

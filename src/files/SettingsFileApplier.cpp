@@ -144,9 +144,10 @@ ReceiverRecord* SettingsFileApplier::buildReceiver(const ReceiverFileRecord& rec
     }
     if (old) {
         for (ChannelRecord* ch : {ch1.get(), ch2.get()}) {
-            std::memset(ch->transmitterType.typeFileName, 0, sizeof ch->transmitterType.typeFileName);
-            std::strncpy(ch->transmitterType.typeFileName, g_defaultTransmitterType,
-                         sizeof ch->transmitterType.typeFileName - 1);
+            // The default type's name, cut to the field so that its last byte stays NUL.
+            char(&name)[sizeof ch->transmitterType.typeFileName] = ch->transmitterType.typeFileName;
+            std::memset(name, 0, sizeof name);
+            std::memcpy(name, g_defaultTransmitterType, strnlen(g_defaultTransmitterType, sizeof name - 1));
             if (DeviceDefinitions* definitions = m_host.definitions())
                 definitions->ReadRuvFile(*ch);
         }

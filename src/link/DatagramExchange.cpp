@@ -22,18 +22,22 @@ bool DatagramExchange::start(std::uint32_t address, std::uint16_t port, std::spa
         bool ok = false;
         if (m_socket.open() && m_socket.sendTo(address, port, {m_frame.data(), m_frameLength}) == IoStatus::Ok
             && m_socket.receive({m_reply.data(), replyBytes}, kWaitMs, m_replyLength) == IoStatus::Ok) {
-            const FrameError e = checkFrame(reply());
+            ok = isAccepted(reply());
             const auto device = [&] { return linklog::device(m_frame[0], address); };
             if (m_replyLength <= 3 || m_reply[3] != kReplyAccepted)
                 qCDebug(lcLink, "%s: command %u refused", device().constData(), m_frame[4]);
-            else if (e != FrameError::None)
-                qCDebug(lcLink, "%s: reply to command %u: %s", device().constData(), m_frame[4], frameErrorText(e));
-            else
-                ok = true;
+            else if (!ok)
+                qCDebug(lcLink, "%s: reply to command %u: %s", device().constData(), m_frame[4],
+                        frameErrorText(checkFrame(reply())));
         }
         m_socket.close();
         m_ok = ok;
     }, std::move(done));
+}
+
+bool DatagramExchange::isAccepted(std::span<const std::uint8_t> reply)
+{
+    return reply.size() > 3 && reply[3] == kReplyAccepted && checkFrame(reply) == FrameError::None;
 }
 
 } // namespace devlink

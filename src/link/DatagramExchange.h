@@ -31,6 +31,9 @@ public:
     // Wakes an attempt waiting for its reply.
     void abort() { m_socket.abort(); }
 
+    // A reply datagram the link takes: accepted, and a whole frame.
+    static bool isAccepted(std::span<const std::uint8_t> reply);
+
     // Outcome of the last attempt, read once it is over: an accepted frame.
     bool ok() const { return m_ok; }
     std::span<const std::uint8_t> reply() const { return {m_reply.data(), m_replyLength}; }

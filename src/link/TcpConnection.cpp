@@ -2,6 +2,7 @@
 
 #include "link/DevicePacket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -97,12 +98,12 @@ IoStatus TcpConnection::readAvailable()
     const int fd = m_fd;
     if (fd < 0)
         return IoStatus::Failed;
-    while (m_inLength < sizeof m_in) {
-        const std::size_t room = sizeof m_in - m_inLength;
-        const ssize_t n = ::recv(fd, m_in + m_inLength, room, MSG_DONTWAIT);
+    while (!m_in.full()) {
+        const std::span<std::uint8_t> room = m_in.room();
+        const ssize_t n = ::recv(fd, room.data(), room.size(), MSG_DONTWAIT);
         if (n > 0) {
-            m_inLength += std::size_t(n);
-            if (std::size_t(n) < room)
+            m_in.grew(std::size_t(n));
+            if (std::size_t(n) < room.size())
                 return IoStatus::Ok; // all there was (what comes later wakes the caller again)
             continue;
         }
@@ -117,39 +118,39 @@ IoStatus TcpConnection::readAvailable()
     return IoStatus::Ok;
 }
 
-bool TcpConnection::hasFrame() const
+bool FrameStream::hasFrame() const
 {
-    const std::size_t announced = announcedFrameLength({m_in, m_inLength});
-    return announced && (m_inLength >= announced || m_inLength == sizeof m_in);
+    const std::size_t announced = announcedFrameLength({m_in, m_length});
+    return announced && (m_length >= announced || full());
 }
 
-bool TcpConnection::takeFrame(std::span<std::uint8_t> buffer, std::size_t& received)
+bool FrameStream::takeFrame(std::span<std::uint8_t> buffer, std::size_t& received)
 {
-    const std::size_t announced = announcedFrameLength({m_in, m_inLength});
+    const std::size_t announced = announcedFrameLength({m_in, m_length});
     const std::size_t deliver = announced ? std::min(announced, buffer.size()) : 0;
-    if (!deliver || (m_inLength < deliver && m_inLength != sizeof m_in))
+    if (!deliver || (m_length < deliver && !full()))
         return false;
-    const std::size_t n = std::min(deliver, m_inLength);
+    const std::size_t n = std::min(deliver, m_length);
     std::memcpy(buffer.data(), m_in, n);
     received = n;
     // A frame longer than the buffer is dropped whole as far as it came.
-    const std::size_t used = announced <= m_inLength ? announced : m_inLength;
-    std::memmove(m_in, m_in + used, m_inLength - used);
-    m_inLength -= used;
+    const std::size_t used = announced <= m_length ? announced : m_length;
+    std::memmove(m_in, m_in + used, m_length - used);
+    m_length -= used;
     return true;
 }
 
-std::size_t TcpConnection::takePartial(std::span<std::uint8_t> buffer)
+std::size_t FrameStream::takePartial(std::span<std::uint8_t> buffer)
 {
-    const std::size_t n = std::min(m_inLength, buffer.size());
+    const std::size_t n = std::min(m_length, buffer.size());
     std::memcpy(buffer.data(), m_in, n);
-    m_inLength = 0;
+    m_length = 0;
     return n;
 }
 
 void TcpConnection::close()
 {
-    m_inLength = 0;
+    m_in.clear();
     const int fd = m_fd;
     m_fd = -1;
     if (fd >= 0) {

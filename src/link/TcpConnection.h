@@ -15,6 +15,35 @@ enum class IoStatus {
     Failed,    // connect, send or receive error
 };
 
+// What a stream delivered past the last frame taken: a frame may arrive in
+// pieces and several may arrive at once; frames are taken one at a time.
+class FrameStream {
+public:
+    static constexpr std::size_t kCapacity = 4096;
+
+    // Where the next bytes read go; grew() counts what was written there.
+    std::span<std::uint8_t> room() { return {m_in + m_length, kCapacity - m_length}; }
+    void grew(std::size_t n) { m_length += n; }
+    std::size_t size() const { return m_length; }
+    bool full() const { return m_length == kCapacity; }
+
+    // True when a whole frame (or a full buffer) waits for takeFrame().
+    bool hasFrame() const;
+    // Moves one whole frame (9 + the length field bytes) into `buffer`;
+    // bytes beyond it stay for the next one. A frame announcing more than
+    // `buffer` holds stops at its end, and one announcing more than the
+    // stream's capacity is dropped as far as it came (the frame check then
+    // rejects it; close the connection).
+    bool takeFrame(std::span<std::uint8_t> buffer, std::size_t& received);
+    // Moves what arrived of an unfinished frame into `buffer` and forgets it.
+    std::size_t takePartial(std::span<std::uint8_t> buffer);
+    void clear() { m_length = 0; }
+
+private:
+    std::uint8_t m_in[kCapacity] = {};
+    std::size_t m_length = 0;
+};
+
 class TcpConnection {
 public:
     TcpConnection() = default;
@@ -36,25 +65,18 @@ public:
     // frame); Closed or Failed: the connection is done, what arrived stays
     // for takeFrame().
     IoStatus readAvailable();
-    // True when a whole frame (or a full buffer) waits for takeFrame().
-    bool hasFrame() const;
-    bool bufferFull() const { return m_inLength == sizeof m_in; }
-    // Moves one whole frame (9 + the length field bytes) into `buffer`; a
-    // stream may deliver a frame in pieces, and bytes beyond it stay for the
-    // next one. A frame announcing more than the buffer holds stops at the
-    // buffer's end (the frame check then rejects it; close the connection).
-    bool takeFrame(std::span<std::uint8_t> buffer, std::size_t& received);
-    // Moves what arrived of an unfinished frame into `buffer` and forgets it.
-    std::size_t takePartial(std::span<std::uint8_t> buffer);
+    // As FrameStream's, on what arrived.
+    bool hasFrame() const { return m_in.hasFrame(); }
+    bool bufferFull() const { return m_in.full(); }
+    bool takeFrame(std::span<std::uint8_t> buffer, std::size_t& received) { return m_in.takeFrame(buffer, received); }
+    std::size_t takePartial(std::span<std::uint8_t> buffer) { return m_in.takePartial(buffer); }
 
     // Shuts down both directions and closes; harmless when closed.
     void close();
 
 private:
     int m_fd = -1;
-    // Bytes read past the last frame delivered.
-    std::uint8_t m_in[4096] = {};
-    std::size_t m_inLength = 0;
+    FrameStream m_in;
 };
 
 std::int64_t steadyNowMs();

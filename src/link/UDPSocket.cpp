@@ -127,9 +127,7 @@ bool CUDPSocket::startReceive()
             if (r == devlink::IoStatus::Failed) {
                 m_socket.close();
             } else if (r == devlink::IoStatus::Ok) {
-                // The length field is checked against what arrived before the sum.
-                valid = got > 4 && m_receiveBuffer[4] == cmd::Search
-                        && checkFrame({m_receiveBuffer.data(), got}, std::size_t(kReceiveBytes)) == FrameError::None;
+                valid = IsSearchReply({m_receiveBuffer.data(), got});
             }
         }
         m_threadResult = valid;
@@ -230,6 +228,13 @@ void CUDPSocket::addFound(std::vector<std::uint32_t>& list, std::uint32_t addres
 {
     if (list.size() < kFoundCapacity && std::find(list.begin(), list.end(), address) == list.end())
         list.push_back(address);
+}
+
+bool CUDPSocket::IsSearchReply(std::span<const std::uint8_t> received)
+{
+    // The length field is checked against what arrived before the sum.
+    return received.size() > 4 && received[4] == cmd::Search
+           && checkFrame(received, std::size_t(kReceiveBytes)) == FrameError::None;
 }
 
 void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)

@@ -51,6 +51,9 @@ public:
 
     // A first octet 1..223, a last octet 1..254, and the local subnet.
     bool IsSameSubnet(std::uint32_t addressNet) const;
+    // A received datagram that is a search reply: a whole frame of the
+    // search command within kReceiveBytes.
+    static bool IsSearchReply(std::span<const std::uint8_t> received);
     // Handles one valid search reply (UI thread).
     void OnSearchReply(std::span<const std::uint8_t> reply);
 

@@ -175,6 +175,8 @@ IniFile::Snapshot::Snapshot(const QString& file)
         m_lines = splitLines(m_bytes);
 }
 
+IniFile::Snapshot::Snapshot(const QByteArray& bytes) : m_read(true), m_bytes(bytes), m_lines(splitLines(m_bytes)) {}
+
 IniFile::Snapshot::~Snapshot() = default;
 
 QString IniFile::Snapshot::readString(const QString& section, const QString& key,
@@ -254,12 +256,6 @@ bool IniFile::writeString(const QString& file, const QString& section, const QSt
             *error = saveFailureText(file, why);
         return false;
     };
-    if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || hasLineBreakOrNul(section)
-        || hasLineBreakOrNul(key) || hasLineBreakOrNul(value) || section.contains(QLatin1Char(']'))
-        || key.contains(QLatin1Char('=')) || key.trimmed().startsWith(QLatin1Char('['))
-        || key.trimmed().startsWith(QLatin1Char(';')))
-        return refuse(QStringLiteral("the name or value cannot be stored"));
-
     QByteArray bytes;
     const QFileInfo info(file);
     if (info.exists()) {
@@ -270,6 +266,20 @@ bool IniFile::writeString(const QString& file, const QString& section, const QSt
         if (!readAll(file, bytes))
             return refuse(QStringLiteral("the file cannot be read"));
     }
+    const QByteArray out = withValue(bytes, section, key, value);
+    if (out.isEmpty())
+        return refuse(QStringLiteral("the name or value cannot be stored"));
+    return saveFile(file, out, error, options);
+}
+
+QByteArray IniFile::withValue(const QByteArray& bytes, const QString& section, const QString& key,
+                              const QString& value)
+{
+    if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || hasLineBreakOrNul(section)
+        || hasLineBreakOrNul(key) || hasLineBreakOrNul(value) || section.contains(QLatin1Char(']'))
+        || key.contains(QLatin1Char('=')) || key.trimmed().startsWith(QLatin1Char('['))
+        || key.trimmed().startsWith(QLatin1Char(';')))
+        return {};
 
     const std::vector<Line> lines = splitLines(bytes);
     const QByteArray eol = lineEnding(bytes, lines);
@@ -315,8 +325,7 @@ bool IniFile::writeString(const QString& file, const QString& section, const QSt
         }
         out += '[' + toAnsi(section.trimmed()) + ']' + eol + keyLine + eol;
     }
-
-    return saveFile(file, out, error, options);
+    return out;
 }
 
 bool IniFile::makeWritable(const QString& file)

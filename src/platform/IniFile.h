@@ -41,6 +41,8 @@ public:
     class Snapshot {
     public:
         explicit Snapshot(const QString& file);
+        // A file's bytes as given, read without the file.
+        explicit Snapshot(const QByteArray& bytes);
         ~Snapshot();
         Snapshot(const Snapshot&) = delete;
         Snapshot& operator=(const Snapshot&) = delete;
@@ -80,6 +82,10 @@ public:
     // why it could not be written; owner-only permissions).
     static bool writeString(const QString& file, const QString& section, const QString& key,
                             const QString& value, QString* error = nullptr, const SaveOptions& options = {});
+    // What writeString writes: `bytes` with `key` set, or an empty array
+    // when a name or the value would break the line structure.
+    static QByteArray withValue(const QByteArray& bytes, const QString& section, const QString& key,
+                                const QString& value);
 
     // Clears the read-only state of an existing file (gives its owner write
     // permission). True when the file is missing or writable afterwards.

@@ -40,13 +40,6 @@ void MeterHistory::append(int bars)
 namespace {
 QString dotted(std::uint32_t networkOrder) { return QHostAddress(qFromBigEndian(networkOrder)).toString(); }
 
-// Row backgrounds: an even index takes the "odd" colour, as the skin names them.
-const QColor kSelectedBackground(38, 87, 128);
-const QColor kEvenIndexBackground(59, 59, 59);
-const QColor kOddIndexBackground(48, 48, 48);
-const QColor kNumberBackground(91, 91, 91);
-const QColor kSeparator(91, 91, 91);
-const QColor kText(214, 214, 214);
 } // namespace
 
 CQKBForm::CQKBForm(CQKBBaseForm& page, const StatusContext& context, int rowIndex, int pageIndex, QWidget* parent)

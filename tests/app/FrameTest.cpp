@@ -328,6 +328,17 @@ TEST_F(ShellTest, LayoutFilesNormalThenDefaultThenCreated)
     EXPECT_TRUE(fourth.IsPaneOpen(pane::PropertyList));
     frame.reset();
 
+    // A damaged state under a check it no longer matches (one that takes the
+    // window's restore out of bounds) is never restored: the created arrangement.
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write(R"(<DockingLayout version="1"><Common><State sha256="00">)"
+                 "AAAA/wAAAAH9AAAABAEAAAAAAAAA/v//9/wCAAAAFBQUFP//AAAAEwD////7AAAACAAxAAAAAAAEAAAAAAAA"
+                 "</State></Common></DockingLayout>");
+    broken.close();
+    CMainFrame& damaged = makeFrame();
+    EXPECT_TRUE(damaged.IsPaneOpen(pane::PropertyList));
+    frame.reset();
+
     // Neither file: the created arrangement.
     QFile::remove(path(CMainFrame::kNormalLayout));
     QFile::remove(path(CMainFrame::kDefaultLayout));

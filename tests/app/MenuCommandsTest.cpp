@@ -430,8 +430,9 @@ TEST_F(MenuTest, StartupDialogLaysOutEachModeAndOkWritesAllFourKeys)
         const QString fixedText = l.mode == 2 ? QStringLiteral("Always work by below setting")
                                               : QStringLiteral("Always work by this setting");
         EXPECT_EQ(control<QCheckBox>(d, l.mode == 0 ? 1586 : 1589)->text(), fixedText);
-        if (l.text1591)
+        if (l.text1591) {
             EXPECT_EQ(control<QRadioButton>(d, 1591)->text(), QString::fromLatin1(l.text1591));
+        }
         saveScreenshot(d, QStringLiteral("startup-mode%1-region%2").arg(l.mode).arg(l.location));
     }
 

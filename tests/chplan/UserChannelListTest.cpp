@@ -174,8 +174,9 @@ TEST(UserChannelList, SelectFileAppliesTheMatchedList)
     // lower of its two groups and 700.000 matches nothing.
     EXPECT_EQ(f.userChannels(11), (std::vector<quint32>{470100, 480000, 512050}));
     for (const auto& [band, row] : m.userListChannels)
-        if (row->frequencyKHz == 512050)
+        if (row->frequencyKHz == 512050) {
             EXPECT_EQ(row->cpaGroupIndex, 2);
+        }
     EXPECT_EQ(f.userChannels(12), (std::vector<quint32>{650000}));
     EXPECT_EQ(m.userListChannels.size(), 4u);
     // The whole list travels with the plan, matched or not.

@@ -517,13 +517,14 @@ TEST_F(DeviceListCommandsTest, ARightClickOpensTheMenuThatTheFrameCanClose)
         frame->CloseOpenPopupMenu();
     });
     const QRect r = tree()->visualItemRect(deviceItem(kRx));
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(r.left() + 20, r.center().y()));
+    const QPoint at(r.left() + 20, r.center().y());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree()->viewport()->mapToGlobal(at));
     QApplication::sendEvent(tree()->viewport(), &event);
     EXPECT_TRUE(shown);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
     // From the keyboard no menu is shown.
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), tree()->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(tree()->viewport(), &key);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }

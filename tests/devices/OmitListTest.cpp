@@ -135,8 +135,9 @@ TEST_F(OmitListTest, TheAddressDialogChecksFieldsWithItsOwnCaptions)
         EXPECT_EQ(shown().back().caption, c.caption);
         EXPECT_EQ(shown().back().icon, MsgIconError);
         EXPECT_EQ(dialog.result(), 0);
-        if (c.field >= 0)
+        if (c.field >= 0) {
             EXPECT_EQ(dialog.addressField()->field(c.field), c.proposed);
+        }
     }
     EXPECT_EQ(g_omitIpCount, 0);
 }

@@ -32,16 +32,6 @@ std::vector<QString> column(const CXListCtrlChPlan& list, int c)
     return out;
 }
 
-// The row whose column 1 holds the dotted address.
-int rowOf(const CXListCtrlChPlan& list, std::uint32_t hostAddress)
-{
-    const QString text = QStringLiteral("127.0.0.%1").arg(hostAddress & 0xFF);
-    for (int r = 0; r < list.GetItemCount(); ++r)
-        if (list.GetCellText(r, 1) == text)
-            return r;
-    return -1;
-}
-
 } // namespace
 
 class VersionQueryTest : public SequenceTest {

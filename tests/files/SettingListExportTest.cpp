@@ -182,8 +182,9 @@ TEST_F(SettingListExportTest, TwoClosesOnOneDayGiveOneHeaderAndTwoSnapshots)
     EXPECT_EQ(lines[2].split(QLatin1Char(',')).size(), 43);
     EXPECT_TRUE(bytes.endsWith("Type,IP Address,Name\r\n"));
     for (const QString& line : lines)
-        if (line.startsWith(QStringLiteral("c1,")))
+        if (line.startsWith(QStringLiteral("c1,"))) {
             EXPECT_TRUE(line.endsWith(QLatin1Char(',')));
+        }
 
     // A folder that is not there: nothing written, no file.
     EXPECT_FALSE(ExportSettingListFile(dir.filePath(QStringLiteral("none/SettingList.csv")), sources(2, {})));

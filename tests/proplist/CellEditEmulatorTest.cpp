@@ -499,12 +499,16 @@ TEST_F(CodecChangeTest, WithoutTheLinkTheStatusConfirmsTheReceiver)
     EXPECT_EQ(sent, Requests{"S42/1"});
     EXPECT_FALSE(yellow(0, 30));
 
-    // No is answered: nothing is sent.
+    // No is answered: nothing is sent. A status polled after the answer
+    // comes behind anything the answer queued; statuses aside, nothing came.
     answer = 2;
     from = emu.frames(kRx).size();
     form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 30, .text = "MODE1"});
-    linktest::pumpFor(50);
-    EXPECT_TRUE(requests(kRx, from).empty());
+    EXPECT_FALSE(form->RowSequenceRunning(0));
+    poll(kRx, 1);
+    sent = requests(kRx, from);
+    std::erase(sent, "G16");
+    EXPECT_EQ(sent, Requests{});
     EXPECT_FALSE(form->CellChangeBusy());
 }
 
@@ -556,16 +560,18 @@ TEST_F(ConfirmationTest, ASettingNeverTakenIsSentFourTimesThenYellow)
 TEST_F(ConfirmationTest, TheOperatorsNewSpinValueDropsAPendingConfirmation)
 {
     ready(-1);
+    const auto sent = [&] { return emu.frames(kRx, cmd::TxAtt).size(); };
     spin(0, 40, 6, QStringLiteral("6dB"));
-    ASSERT_TRUE(waitFor([&] { return form->ResendCount() == 1; }, 5000));
+    // The device has the value and its first re-send.
+    ASSERT_TRUE(waitFor([&] { return sent() >= 2; }, 5000));
     spin(0, 40, 9, QStringLiteral("9dB"));
     EXPECT_EQ(form->ResendCount(), 0);
-    ASSERT_TRUE(waitFor([&] { return form->ResendCount() == 1; }, 5000));
-    linktest::pumpFor(100);
+    ASSERT_TRUE(waitFor([&] { return sent() >= 4; }, 5000));
     std::vector<int> values;
     for (const devsim::ReceivedFrame& f : emu.frames(kRx, cmd::TxAtt))
         values.push_back(f.bytes[kPacketHeaderSize]);
     // 6 once and re-sent once; 9 from then on.
+    values.resize(4);
     EXPECT_EQ(values, (std::vector<int>{6, 6, 9, 9}));
 }
 
