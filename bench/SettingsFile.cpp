@@ -254,7 +254,7 @@ void readFullFile(benchmark::State& state, bool pump)
         state.PauseTiming();
         ClearDeviceAddresses();
         g_nextChannelId = 0;
-        ModelHost plain;
+        StandaloneModelHost plain;
         CDataManager target(plain);
         for (int i = 0; i < w.data.TransmitterTypeCount(); ++i)
             target.AddTransmitterType(*w.data.GetTransmitterTypeAt(i));

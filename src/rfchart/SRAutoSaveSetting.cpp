@@ -183,7 +183,7 @@ CSRAutoSaveSetting::CSRAutoSaveSetting(platform::Handle owner, QWidget* parent)
     m_clearAfterSaving->adjustSize();
     m_clearAfterSaving->setGeometry(135, 398, m_clearAfterSaving->width(), 23);
     connect(m_clearAfterSaving, &QCheckBox::clicked, this,
-            [this](bool on) { g_autoSaveSettings.afterSaving = on ? 1 : 0; });
+            [](bool on) { g_autoSaveSettings.afterSaving = on ? 1 : 0; });
     m_close = button(IdClose, QStringLiteral("Close"), QRect(410, 430, 80, 26));
     connect(m_close, &QAbstractButton::clicked, this, [this] { OnClose(); });
     m_initialised = true;

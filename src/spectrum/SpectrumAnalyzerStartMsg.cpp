@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 namespace {
-const QColor kText(215, 215, 215);
+const QColor kTextColour(215, 215, 215);
 constexpr int kYesId = 1;
 constexpr int kNoId = 7;
 } // namespace
@@ -27,7 +27,7 @@ CSpectrumAnalyzerStartMsg::CSpectrumAnalyzerStartMsg(QWidget* parent) : QDialog(
     text->setGeometry(76, 24, 210, 24);
     text->setTextFormat(Qt::PlainText);
     QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, kText);
+    palette.setColor(QPalette::WindowText, kTextColour);
     text->setPalette(palette);
     text->setAutoFillBackground(false);
 

@@ -292,8 +292,12 @@ TEST_F(JourneyTest, ASavedSystemComesBackRowsAndAllAfterNewAndOpen)
     ASSERT_EQ(std::count_if(saved.begin(), saved.end(), [](const RowView& r) { return r.page == 0; }), 2 * kReceivers);
     ASSERT_EQ(std::count_if(saved.begin(), saved.end(), [](const RowView& r) { return r.page == 1; }), 4);
     EXPECT_EQ(treeLabel(kRx[0]).contains(QStringLiteral("STAGE-L")), true) << treeLabel(kRx[0]).toStdString();
-    for (const RowView& r : saved)
+    // A configured system shows every channel's name, GP/CH and frequency.
+    for (const RowView& r : saved) {
         EXPECT_FALSE(r.name.isEmpty()) << r;
+        EXPECT_FALSE(r.gpCh.isEmpty()) << r;
+        EXPECT_FALSE(r.frequency.isEmpty()) << r;
+    }
     saveScreenshot(*frame, QStringLiteral("journey-file-saved-online"));
 
     chosen = path("show.rid2");
