@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             line.chop(1);
         const qint32 kHz = CCPA_Step7::ParseChannelPlanLine(line);
         if (kHz < 0) {
-            expectedResult = kHz;
+            // -1 to -3 are the file's own codes; any other negative value is a format error.
+            expectedResult = kHz >= -3 ? kHz : -2;
             break;
         }
         if (kHz > 0 && std::find(expected.begin(), expected.end(), quint32(kHz)) == expected.end())

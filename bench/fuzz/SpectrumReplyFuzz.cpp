@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const int last = SpectrumLastIndex(*reply, reply->bandCode, SpectrumInterval(reply->bandCode, interval), requested);
     if (static_cast<int>(points.size()) > last + 1 || (requested >= 0 && static_cast<int>(points.size()) > requested))
         std::abort();
+    // Level-0 points are kept: the analyzer and the adviser each decide about them.
     for (const SpectrumPoint& p : points)
-        if (p.level == 0 || p.kHz < 470000u)
+        if (p.kHz < 470000u)
             std::abort();
     return 0;
 }
