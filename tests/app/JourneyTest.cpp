@@ -255,7 +255,6 @@ protected:
 
     void openFile()
     {
-        const int readsBefore = m_reads;
         menu(CMainFrame::kCmdFileOpen);
         // The read runs from the frame's timer; it is over when the progress window is gone.
         ASSERT_TRUE(waitFor([&] {
@@ -263,14 +262,12 @@ protected:
             return g_receiverCount == kReceivers && !rows().empty() && progress && !progress->isVisible();
         }, 20000));
         QTest::qWait(200);
-        m_reads = readsBefore + 1;
     }
 
     devsim::NetEmulator emu;
     QString chosen;
     int reply = 1;
     std::vector<int> replies; // answers of the next message boxes, before `reply`
-    int m_reads = 0;
 };
 
 } // namespace
