@@ -6,7 +6,8 @@
 # the targets, when one does not build or finds a crash, leak or undefined
 # behaviour; the input and the log are in build/fuzz/artifacts/.
 # FUZZ_JOBS sets the build's parallel jobs; FUZZ_WERROR=ON fails the build
-# on a compiler warning.
+# on a compiler warning; FUZZ_SEED fixes libFuzzer's random seed, so that a
+# short run (CI's) meets the same inputs each time on the same code.
 set -u
 cd "$(dirname "$0")/../.."
 seconds=${1:-60}
@@ -15,6 +16,7 @@ build=build/fuzz
 jobs=${FUZZ_JOBS:-$(nproc)}
 targets=${*:-$(cd bench/fuzz && ls *Fuzz.cpp | sed 's/\.cpp$//')}
 mkdir -p "$build/artifacts"
+seed=${FUZZ_SEED:+-seed=$FUZZ_SEED}
 
 configure_log="$build/artifacts/configure.log"
 if ! CXX=clang++ CC=clang cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDEZ_SANITIZE=ON \
@@ -57,8 +59,8 @@ for t in $targets; do
     esac
     log="$build/artifacts/$t.log"
     rm -f "$build/artifacts/$t-"*
-    # shellcheck disable=SC2086 # $dict is one word or none
-    FUZZ_SEED_DIR="$build/corpus/$t" "$build/bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 $dict \
+    # shellcheck disable=SC2086 # $dict and $seed are one word or none
+    FUZZ_SEED_DIR="$build/corpus/$t" "$build/bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 $dict $seed \
         -artifact_prefix="$build/artifacts/$t-" -print_final_stats=1 "$build/corpus/$t" >"$log" 2>&1
     rc=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

@@ -2,12 +2,24 @@
 
 #include "model/ChannelPlanTree.h"
 
+#include <optional>
+
 namespace {
 
 template <typename T>
 T* at(std::vector<T>& v, int i)
 {
     return i >= 0 && static_cast<size_t>(i) < v.size() ? &v[static_cast<size_t>(i)] : nullptr;
+}
+
+// MHz to whole kHz, truncated as the device tables expect; a frequency no
+// kHz count can hold (a damaged file) has none.
+std::optional<qint32> kHz(float mhz)
+{
+    const double khz = static_cast<double>(mhz) * 1000.0;
+    if (!(khz > -2147483648.0 && khz < 2147483648.0))
+        return std::nullopt;
+    return static_cast<qint32>(khz);
 }
 
 } // namespace
@@ -43,8 +55,9 @@ void ChannelPlanTreeLoader::indexAll(platform::DatabaseRecordSet& rs, const Row&
     ChannelPlanTree& t = m_tree;
     if (row.channelIndex == 0) {
         const quint16 key = ChannelPlanKey(row.bandCode, row.groupIndex);
-        if (!t.groupBaseFrequencies.contains(key))
-            t.groupBaseFrequencies.insert(key, static_cast<qint32>(static_cast<double>(row.frequency) * 1000.0));
+        const std::optional<qint32> base = kHz(row.frequency);
+        if (base && !t.groupBaseFrequencies.contains(key))
+            t.groupBaseFrequencies.insert(key, *base);
     }
     if (row.receiverType != m_lastReceiverType) {
         m_lastReceiverType = row.receiverType;

@@ -37,10 +37,12 @@ struct CpaFormatRow {
 };
 
 // kHz of a single-precision MHz value as the adviser and the custom plans
-// count it: the + 1 keeps 470.025 (stored as 470.024994) at 470025.
+// count it: the + 1 keeps 470.025 (stored as 470.024994) at 470025. A
+// value no kHz count can hold (a damaged file) reads as 0, no frequency.
 inline qint32 CpaFrequencyKHz(float mhz)
 {
-    return static_cast<qint32>((static_cast<double>(mhz) * 10000.0 + 1.0) / 10.0);
+    const double khz = (static_cast<double>(mhz) * 10000.0 + 1.0) / 10.0;
+    return khz > -2147483648.0 && khz < 2147483648.0 ? static_cast<qint32>(khz) : 0;
 }
 
 // kHz of a typed or channel-plan MHz value, rounded to the nearest kHz:

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <limits>
 #include <set>
 
 using namespace chpfixture;
@@ -100,6 +101,8 @@ TEST(ChannelPlanTree, EdgePlanMapsAndTree)
     // 470.025 MHz read in single precision truncates to 470024 kHz; first row wins.
     EXPECT_EQ(tree.groupBaseFrequencies.value(1 | 1 << 8), 470024);
     EXPECT_EQ(CpaFrequencyKHz(static_cast<float>(470.025)), 470025);
+    EXPECT_EQ(CpaFrequencyKHz(2.5e14f), 0);
+    EXPECT_EQ(CpaFrequencyKHz(std::numeric_limits<float>::quiet_NaN()), 0);
 
     // Band sequence numbers and the code maps.
     EXPECT_EQ(tree.bandSequenceMap.value(1 | 1 << 8), 0);
@@ -216,6 +219,22 @@ TEST(ChannelPlanTree, BrokenTableKeepsWhatWasRead)
     EXPECT_EQ(host.databaseErrors.size(), 1u);
     EXPECT_EQ(tree.regionCount, 0); // keeps its previous value
     EXPECT_EQ(tree.regions.size(), 1u); // what was built stays
+}
+
+TEST(ChannelPlanTree, FrequencyNoKHzCountHoldsGivesTheGroupNoBase)
+{
+    FixtureDb db;
+    std::vector<PlanRow> rows = edgePlan();
+    rows[0].frequency = 2.5e14;
+    db.createChp(QStringLiteral("plan.mdb"), rows);
+    platform::DatabaseConnection c;
+    c.open(db.path(QStringLiteral("plan.mdb")));
+    ChannelPlanTree tree;
+    tree.LoadChannelPlan(c);
+    // The next row of band 1 group 1 gives the base instead.
+    EXPECT_EQ(tree.groupBaseFrequencies.value(1 | 1 << 8), 470100);
+    EXPECT_EQ(tree.groupBaseFrequencies.value(1 | 2 << 8), 471000);
+    EXPECT_EQ(tree.regions.size(), 2u);
 }
 
 class ShippedPlan : public ::testing::TestWithParam<int> {};
