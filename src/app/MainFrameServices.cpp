@@ -21,7 +21,7 @@
 
 namespace {
 
-// The Part's highest property-list row (41 receivers of two channels).
+// The property list's highest row (41 receivers of two channels).
 constexpr int kLastPropertyListRow = 81;
 // The group-control column of "Time Reset" and the value it sends.
 constexpr int kTimeResetColumn = 43;

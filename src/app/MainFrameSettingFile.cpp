@@ -2,6 +2,7 @@
 // deferred reading of timer 5000.
 #include "app/MainFrame.h"
 
+#include "app/AppLog.h"
 #include "devconfig/PairingTable.h"
 #include "app/OptGpChDisplaySet.h"
 #include "app/PaneInterfaces.h"
@@ -37,8 +38,6 @@
 #include <QLoggingCategory>
 
 #include <cstring>
-
-Q_DECLARE_LOGGING_CATEGORY(lcSettingsRead)
 
 namespace {
 
@@ -501,7 +500,7 @@ void CMainFrame::readSettingFile(QIODevice& file, int kind, int customFlag)
                                                        m_dataManager->ChannelPlan(), g_location, content)
                           : ReadSettingsFileContent(file, kind, content);
     if (!read) {
-        qCWarning(lcSettingsRead) << "settings file refused at read time";
+        qCWarning(lcApp) << "settings file refused at read time";
         showError(kFormatDiffers);
         return;
     }

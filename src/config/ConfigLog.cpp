@@ -1,3 +1,3 @@
 #include "config/ConfigLog.h"
 
-Q_LOGGING_CATEGORY(lcConfig, "dez.config", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcConfig, "dez.config", QtWarningMsg)

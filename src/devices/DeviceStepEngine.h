@@ -63,7 +63,7 @@ public:
     // over a request, or retries one as if it had succeeded).
     void SetReply(int result);
 
-    // The Parts' blocking waits: nothing of this thread runs meanwhile.
+    // The sequences' blocking waits: nothing of this thread runs meanwhile.
     void BlockingWait(std::uint32_t ms);
 
     // Requests handed to the link so far, and the time spent in blocking waits.

@@ -8,13 +8,13 @@
 #include "model/CustomPlanFileHeaders.h"
 #include "status/StatusPageCount.h"
 
+#include "files/FilesLog.h"
+
 #include <QIODevice>
 #include <QLoggingCategory>
 
 #include <algorithm>
 #include <cstring>
-
-Q_LOGGING_CATEGORY(lcSettingsRead, "dez.files")
 
 namespace {
 
@@ -199,7 +199,7 @@ void readCurrentLayouts(QIODevice& file, const SettingsFileHeader& h, SettingsFi
         g_settingsBlock = live;
         if (!readAdviserPart(file, out)) {
             // The part keeps its defaults and the base units cannot be found.
-            qCWarning(lcSettingsRead) << "adviser part does not fit the file";
+            qCWarning(lcFiles) << "adviser part does not fit the file";
             out.adviserFound = false;
             out.image = CpaConfigImage();
             return;

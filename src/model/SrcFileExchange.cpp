@@ -66,7 +66,7 @@ SrcFileExchange::SrcFileExchange(CustomPlanState& state, CustomPlanStore& store,
 
 bool SrcFileExchange::refuse(const char* why, const QString& text, const QString& caption) const
 {
-    qCInfo(lcFiles, "%s", why);
+    qCInfo(lcModel, "%s", why);
     showBox(text, caption);
     return false;
 }
@@ -330,7 +330,7 @@ SrcFileExchange::Refusal SrcFileExchange::checkImportFiles()
     const int n = int(m_state.importPaths.size());
     int k = 0;
     auto refused = [&](Refusal refusal, const char* why) {
-        qCInfo(lcFiles, "import: file %d of %d: %s", k + 1, n, why);
+        qCInfo(lcModel, "import: file %d of %d: %s", k + 1, n, why);
         return refusal;
     };
     for (; k < n; ++k) {
@@ -426,7 +426,7 @@ bool SrcFileExchange::ImportSrcFiles()
     const std::size_t firstImage = m_state.importImages.size();
     Refusal refusal = checkImportFiles();
     if (allSourcesUnusable(firstImage)) {
-        qCInfo(lcFiles, "import: no source would keep a usable channel");
+        qCInfo(lcModel, "import: no source would keep a usable channel");
         refusal = Refusal::AllUnusable;
     }
     if (refusal != Refusal::None) {

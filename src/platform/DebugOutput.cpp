@@ -1,6 +1,7 @@
 #include "platform/DebugOutput.h"
 
-#include <QDebug>
+#include "platform/PlatformLog.h"
+
 #include <mutex>
 
 namespace platform {
@@ -19,7 +20,7 @@ void debugOutput(const QString& line)
             return;
         }
     }
-    qDebug().noquote() << line;
+    qCDebug(lcPlatform).noquote() << line;
 }
 
 DebugCapture::DebugCapture()

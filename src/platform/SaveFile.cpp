@@ -1,15 +1,10 @@
 #include "platform/SaveFile.h"
 
-#include <QLoggingCategory>
+#include "platform/PlatformLog.h"
+
 #include <QSaveFile>
 
 namespace platform {
-
-namespace {
-
-Q_LOGGING_CATEGORY(lcSave, "dez.files", QtInfoMsg)
-
-} // namespace
 
 QString saveFailureText(const QString& path, const QString& why)
 {
@@ -28,7 +23,7 @@ bool saveFile(const QString& path, const std::function<bool(QIODevice&)>& write,
     const auto fail = [&](const QString& why) {
         file.cancelWriting();
         const QString text = saveFailureText(path, why);
-        qCInfo(lcSave).noquote() << text;
+        qCInfo(lcPlatform).noquote() << text;
         if (error)
             *error = text;
         return false;

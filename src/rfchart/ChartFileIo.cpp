@@ -13,7 +13,7 @@
 namespace {
 
 // Off unless QT_LOGGING_RULES="dez.rfchart.debug=true".
-Q_LOGGING_CATEGORY(lcFiles, "dez.rfchart", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcRfChart, "dez.rfchart", QtWarningMsg)
 
 const QString kViewerCaption = QStringLiteral("RE Dodev Eduvadad");
 constexpr int kFileRowHeight = 40;
@@ -71,7 +71,7 @@ bool ReadChartFile(ChartFileForm& form, CXListBox& list, const QString& path, co
     if (!file.open(QIODevice::ReadOnly))
         return refuse(displayName);
     if (file.size() > kSrdMaximumSize) {
-        qCDebug(lcFiles) << "chart file refused: larger than a chart file can be:" << path;
+        qCDebug(lcRfChart) << "chart file refused: larger than a chart file can be:" << path;
         return refuse(displayName);
     }
     const QByteArray bytes = file.read(kSrdMaximumSize + 1);
@@ -80,7 +80,7 @@ bool ReadChartFile(ChartFileForm& form, CXListBox& list, const QString& path, co
     const ChartFileError error = ParseChartFile(
         {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())}, content);
     if (error != ChartFileError::None) {
-        qCDebug(lcFiles) << "chart file refused:" << path << int(error);
+        qCDebug(lcRfChart) << "chart file refused:" << path << int(error);
         return refuse(displayName);
     }
     // A new row goes last: the row tables do not move for an insertion.

@@ -174,7 +174,7 @@ struct ScanTargetTables {
     const std::vector<ScanParameterRow>* scanParameters = nullptr;
     std::function<int(int simuke, int band)> mapCodeA;       // band block of (destination, band); 0 none
     std::function<int(int band)> tvIndexCount;               // TV channels of a wide band
-    // Pause of the Part between appends of the wide bands (ms); 0 in tests.
+    // Pause between appends of the wide bands (ms); 0 in tests.
     std::function<void(int ms)> pause;
 };
 // Appends the scan windows of `request` (receiver record `rx`) at `interval` kHz.

@@ -1,6 +1,7 @@
 #pragma once
 // Captures the messages of one logging category while it lives (one capture
-// at a time); the messages of other categories go on as before.
+// at a time), all its lines switched on as QT_LOGGING_RULES
+// would; the messages of other categories go on as before.
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
@@ -13,9 +14,11 @@ public:
         state().category = category;
         state().lines.clear();
         state().previous = qInstallMessageHandler(&LogCapture::handle);
+        QLoggingCategory::setFilterRules(QStringLiteral("%1=true").arg(QLatin1String(category)));
     }
     ~LogCapture()
     {
+        QLoggingCategory::setFilterRules(QString());
         qInstallMessageHandler(state().previous);
         state().lines.clear();
     }

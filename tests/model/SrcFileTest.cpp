@@ -133,7 +133,7 @@ TEST_F(SrcFileTest, RefusedImportsShowTheirBoxAndWriteNothing)
     };
     for (const Case& c : cases) {
         const std::size_t shown = boxes().size();
-        LogCapture log("dez.files");
+        LogCapture log("dez.model");
         EXPECT_EQ(import(c.files), 0) << c.what;
         ASSERT_EQ(boxes().size(), shown + 1) << c.what;
         EXPECT_EQ(boxes().back().first, c.text) << c.what;
