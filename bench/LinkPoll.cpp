@@ -111,7 +111,7 @@ void BM_LinkPollFullSystem(benchmark::State& state)
             const std::uint32_t a = htonl(deviceAddress(i));
             dm.RegisterReceiver(a, g_nextChannelId)->modelCode = 4;
             auto s = std::make_unique<CMMSocket>(dm, host, a);
-            s->state.linkLost = false;
+            s->SetLinkLost(false);
             windows.emplace_back(kKindReceiver, sockets.AddReceiverSocket(std::move(s)));
             listeners.push_back(std::make_unique<StatusListener>(polls, a));
             platform::sendMessage(windows.back().second->handle(), linkmsg::WM_REGISTER_LISTENER,
@@ -121,14 +121,14 @@ void BM_LinkPollFullSystem(benchmark::State& state)
             const std::uint32_t a = htonl(deviceAddress(i));
             dm.RegisterBaseUnit(a);
             auto s = std::make_unique<CMMSocket>(dm, host, a);
-            s->state.linkLost = false;
+            s->SetLinkLost(false);
             windows.emplace_back(kKindBaseUnit, sockets.AddZqSocket(std::move(s)));
         }
         for (int n = 0; n < kRemoteUnits; ++n, ++i) {
             const std::uint32_t a = htonl(deviceAddress(i));
             dm.RegisterRemoteUnit(a);
             auto s = std::make_unique<CMMSocket>(dm, host, a);
-            s->state.linkLost = false;
+            s->SetLinkLost(false);
             windows.emplace_back(kKindRemoteUnit, sockets.AddZavSocket(std::move(s)));
         }
 

@@ -60,7 +60,7 @@ CMMSocket* addReceiver(CDataManager& dm, CMSocketManager& sockets, Host& host, s
     const std::uint32_t a = htonl(hostAddress);
     dm.RegisterReceiver(a, g_nextChannelId)->modelCode = 4;
     auto s = std::make_unique<CMMSocket>(dm, host, a);
-    s->state.linkLost = false;
+    s->SetLinkLost(false);
     return sockets.AddReceiverSocket(std::move(s));
 }
 

@@ -112,7 +112,7 @@ void runLoad(benchmark::State& state, int mode)
             t.phantom = 2;
             AddDeviceAddress(kAddressReceiver, a);
             auto s = std::make_unique<CMMSocket>(frame.data, frame.host, a);
-            s->state.linkLost = false;
+            s->SetLinkLost(false);
             frame.sockets.AddReceiverSocket(std::move(s));
         }
         const double cpu0 = cpuSeconds();

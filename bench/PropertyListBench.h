@@ -91,7 +91,7 @@ struct BenchPage {
                 }
             }
             auto socket = std::make_unique<CMMSocket>(frame.data, frame.link, address);
-            socket->state.linkLost = false;
+            socket->SetLinkLost(false);
             socket->customSettingState = 1;
             frame.sockets.AddReceiverSocket(std::move(socket));
             for (int ch = 0; ch < 2; ++ch) {

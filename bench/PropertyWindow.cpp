@@ -148,7 +148,7 @@ void WindowOpenOnEmulatedReceiver(benchmark::State& state)
         s.rx = s.frame.data.RegisterReceiver(s.address, nextId);
         s.rx->modelCode = kModelDezM08CK;
         auto socket = std::make_unique<CMMSocket>(s.frame.data, s.frame.host, s.address);
-        socket->state.linkLost = false;
+        socket->SetLinkLost(false);
         CMMSocket* w = s.frame.sockets.AddReceiverSocket(std::move(socket));
         CQKVProPertyDlg dlg(s.context);
         dlg.SetTargetDevice(s.address);

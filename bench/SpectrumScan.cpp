@@ -84,7 +84,7 @@ void BM_SpectrumScanEightReceivers(benchmark::State& state)
         frame.host.online = true;
         frame.host.duringSwitch = false;
         for (const auto& s : frame.sockets.ReceiverSockets())
-            s->state.linkLost = false;
+            s->SetLinkLost(false);
         QEventLoop loop;
         Display display(loop);
         SpectrumScanSequence sequence(SpectrumScanSequence::Kind::Analyzer, frame, display);

@@ -42,7 +42,7 @@ inline void connectReceivers(BenchFrame& frame, int count)
         std::memcpy(rx->version, "1.10    ", 8);
         AddDeviceAddress(kAddressReceiver, a);
         auto s = std::make_unique<CMMSocket>(frame.data, frame.host, a);
-        s->state.linkLost = false;
+        s->SetLinkLost(false);
         s->customSettingState = 1;
         CMMSocket* w = frame.sockets.AddReceiverSocket(std::move(s));
         platform::sendMessage(w->handle(), linkmsg::WM_POLL_RECEIVER, 1);

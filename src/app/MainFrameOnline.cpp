@@ -198,7 +198,7 @@ void CMainFrame::showCustomCheckReport(bool afterSearch)
         CMMSocket* socket = m_socketManager->FindReceiverSocket(address);
         if (socket) {
             platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
-            socket->state.linkLost = true;
+            socket->SetLinkLost(true);
             socket->customSettingState = 0;
             const ReceiverRecord* r = m_dataManager->FindReceiver(address);
             rows.push_back({address, r ? platform::ansiFieldToString(r->receiverBlock.name) : QString()});

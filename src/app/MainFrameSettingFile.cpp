@@ -94,7 +94,7 @@ public:
         CMMSocket* socket =
             sockets.AddReceiverSocket(std::make_unique<CMMSocket>(*m_frame.GetDataManager(), sockets.host(), address));
         if (socket)
-            socket->state.linkLost = !linkUp;
+            socket->SetLinkLost(!linkUp);
     }
     void addRemoteUnitSocket(std::uint32_t address) override
     {

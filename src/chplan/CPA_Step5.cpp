@@ -217,7 +217,7 @@ std::vector<int> CCPA_Step5::candidatesOf(const TargetBandRow& band)
             continue;
         // Offline every receiver counts as lost.
         if (!online)
-            socket->state.linkLost = true;
+            socket->SetLinkLost(true);
         if (socket->state.linkLost)
             continue;
         out.push_back(int(i));

@@ -361,9 +361,7 @@ void DeviceCheckChain::receiverStep(int step)
         return;
     case RxConnect:
         if (socket) {
-            socket->state.customSettingSupported = 1;
-            socket->state.customSettingOk = 1;
-            socket->state.statusOnce = 0;
+            socket->BeginCustomSettingCheck();
         }
         send(cmd::Connect, true, RxConnectPoll);
         return;
@@ -436,7 +434,7 @@ void DeviceCheckChain::receiverStep(int step)
         }
         default:
             if (socket->host().flags().customPlanActive)
-                socket->state.customSettingOk = 0;
+                socket->MarkCustomSettingMismatch();
             m_engine.Arm(RxCustomPoll, m_variant.pollMs);
             return;
         }
@@ -466,7 +464,7 @@ void DeviceCheckChain::receiverStep(int step)
                                       == g_receiverIps + g_receiverCount;
             report.m_customMismatchList.push_back({std::int32_t(a), isNew ? 1 : 0});
             if (socket)
-                socket->state.statusOnce = 1;
+                socket->RequestStatusOnce();
             m_engine.Arm(RxStatus, m_variant.mismatchStatusMs ? m_variant.mismatchStatusMs : m_variant.pollMs);
         }
         return;

@@ -234,7 +234,7 @@ void DeviceCheckSequence::baseUnitStep(int step)
                     for (int i = 0; i < 3; ++i)
                         if (unit->slotUsed[i])
                             if (CMMSocket* s = m_frame.GetSocketManager()->FindReceiverSocket(unit->slotAddresses[i]))
-                                s->state.linkLost = true;
+                                s->SetLinkLost(true);
                 setText(kErrorText);
             }
             m_engine.Arm(End, kPollMs);
@@ -379,9 +379,7 @@ void DeviceCheckSequence::receiverStep(int step)
         if (reconnect)
             report.m_customMismatchFound = 0;
         if (socket) {
-            socket->state.customSettingSupported = 1;
-            socket->state.customSettingOk = 1;
-            socket->state.statusOnce = 0;
+            socket->BeginCustomSettingCheck();
         }
         send(kKindReceiver, cmd::Connect, true, RxConnectPoll);
         return;
@@ -437,7 +435,7 @@ void DeviceCheckSequence::receiverStep(int step)
         }
         default:
             if (socket->host().flags().customPlanActive)
-                socket->state.customSettingOk = 0;
+                socket->MarkCustomSettingMismatch();
             m_engine.Arm(RxCustomPoll, kPollMs);
             return;
         }
@@ -468,7 +466,7 @@ void DeviceCheckSequence::receiverStep(int step)
                 m_engine.Arm(RxNext, kPollMs);
             } else {
                 if (socket)
-                    socket->state.statusOnce = 1;
+                    socket->RequestStatusOnce();
                 m_engine.Arm(RxStatus, kPollMs);
             }
         }
@@ -600,7 +598,7 @@ void DeviceCheckSequence::finishReconnect()
             if (socket) {
                 platform::sendMessage(socket->handle(), linkmsg::WM_POLL_RECEIVER, 0);
                 platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
-                socket->state.linkLost = true;
+                socket->SetLinkLost(true);
                 socket->customSettingState = 0;
             }
             const ReceiverRecord* receiver = data.FindReceiver(m_current);

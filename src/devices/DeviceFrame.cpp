@@ -14,7 +14,7 @@ bool linkDown(CMMSocket* socket, bool online)
     if (!socket)
         return true;
     if (!online)
-        socket->state.linkLost = true;
+        socket->SetLinkLost(true);
     return socket->state.linkLost;
 }
 
@@ -81,7 +81,7 @@ void DeviceFrame::CloseDeviceSockets(std::uint32_t address)
     CMSocketManager& sockets = *GetSocketManager();
     auto close = [&](CMMSocket* socket, std::uint32_t shown) {
         platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_CLOSE);
-        socket->state.linkLost = true;
+        socket->SetLinkLost(true);
         ShowDeviceLost(shown);
     };
     CDataManager& data = *GetDataManager();

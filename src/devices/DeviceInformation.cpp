@@ -60,8 +60,7 @@ bool moveUnitAddress(DeviceFrame& frame, std::uint32_t* table, int count, Record
     if (record)
         record->address = to;
     if (socket && !frame.IsOnline() && !g_deviceProcessRunning) {
-        socket->address = to;
-        socket->state.address = to;
+        socket->Readdress(to);
     }
     SortIpAddresses(table, count);
     platform::sendMessage(frame.GetDeviceListWnd(),

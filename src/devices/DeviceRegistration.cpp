@@ -265,9 +265,8 @@ bool ChangeReceiverAddress(DeviceFrame& frame, std::uint32_t oldAddress, std::ui
     if (LoadSelection* selection = data.FindLoadSelection(oldAddress))
         selection->address = std::int32_t(newAddress);
     if (CMMSocket* socket = frame.GetSocketManager()->FindReceiverSocket(oldAddress)) {
-        socket->address = newAddress;
-        socket->state.address = newAddress;
-        socket->state.versionOk = 1;
+        socket->Readdress(newAddress);
+        socket->SetVersionOk(true);
     }
     SortIpAddresses(g_receiverIps, g_receiverCount);
 

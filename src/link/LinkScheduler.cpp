@@ -69,7 +69,7 @@ LinkScheduler::LinkScheduler(CMMSocket& socket)
 void LinkScheduler::onDeviceRequest(const DeviceRequest& request, Handle requester)
 {
     const LinkFlags f = m_socket.host().flags();
-    if (m_connectBusy || (f.plainOnline() && m_socket.state.linkLost))
+    if (m_connectBusy || (f.plainOnline() && m_socket.m_state.linkLost))
         return; // dropped without a reply
 
     CDataManager& data = m_socket.dataManager();
@@ -121,9 +121,9 @@ void LinkScheduler::startNextRequest()
         m_timeoutMs = m_current.request.timeout;
         m_sentCommand = m_current.request.command;
         std::vector<std::uint8_t> frame =
-            PacketBuilder(data, m_socket.state, m_socket.host()).build(m_current.request).body();
+            PacketBuilder(data, m_socket.m_state, m_socket.host()).build(m_current.request).body();
         if (m_sentCommand == cmd::Connect)
-            m_socket.state.linkLost = true; // the next successful TCP exchange announces the device back (the builder does too)
+            m_socket.m_state.linkLost = true; // the next successful TCP exchange announces the device back (the builder does too)
         frame.resize(std::min<std::size_t>(frame.size(), m_sendBuffer.size() - 2));
         appendChecksum(frame); // once, so that every resend carries the same bytes
         std::copy(frame.begin(), frame.end(), m_sendBuffer.begin());
@@ -166,7 +166,7 @@ void LinkScheduler::startNextRequest()
 void LinkScheduler::resetLinkState()
 {
     closeSockets();
-    m_socket.state.resetCaches(); // alert sets too
+    m_socket.m_state.resetCaches(); // alert sets too
     m_socket.codecModeCache = {255, 255};
     emptyQueue();
 }
@@ -197,7 +197,7 @@ void LinkScheduler::replyToRequester(Handle requester, std::uint8_t command, int
 void LinkScheduler::onPoll(std::uint8_t pollKind, bool start)
 {
     const LinkFlags f = m_socket.host().flags();
-    if ((!f.online && !f.loadingSettings) || m_socket.state.linkLost)
+    if ((!f.online && !f.loadingSettings) || m_socket.m_state.linkLost)
         return;
     if (start)
         startPoll(pollKind);
@@ -267,7 +267,7 @@ void LinkScheduler::onSocketStop(bool close)
     if (emptyAll)
         m_connect.abort(); // wakes a datagram connect; it is closed anyway
     halt();
-    m_socket.state.channelPresence[0] = m_socket.state.channelPresence[1] = 255;
+    m_socket.m_state.channelPresence[0] = m_socket.m_state.channelPresence[1] = 255;
     if (!close)
         m_pollState = -1;
     if (emptyAll)
@@ -484,12 +484,12 @@ void LinkScheduler::parseAccepted(const DeviceRequest& request, std::span<const 
 {
     if (reply.size() < 4 || reply[3] != kReplyAccepted)
         return;
-    ReplyParser(m_socket.dataManager(), m_socket.state, m_socket.host()).parseFrame(request, reply);
+    ReplyParser(m_socket.dataManager(), m_socket.m_state, m_socket.host()).parseFrame(request, reply);
 }
 
 void LinkScheduler::succeedRequest()
 {
-    LinkState& state = m_socket.state;
+    LinkState& state = m_socket.m_state;
     m_socket.customSettingState = state.customSettingOk;
     m_tries = 0;
     parseAccepted(m_current.request, m_tcp.reply());
@@ -518,7 +518,7 @@ void LinkScheduler::succeedRequest()
 void LinkScheduler::failRequest(int status)
 {
     const std::uint64_t generation = m_generation;
-    m_socket.state.linkLost = true;
+    m_socket.m_state.linkLost = true;
     closeSockets();
     replyToRequester(m_requester, failureReplyCommand(m_sentCommand), status);
     if (generation != m_generation)
@@ -549,7 +549,7 @@ void LinkScheduler::evaluateConnect()
     }
     m_connectBusy = false;
     m_exchange = Exchange::None;
-    m_socket.state.linkLost = true;
+    m_socket.m_state.linkLost = true;
     closeSockets();
     const std::uint64_t generation = m_generation;
     replyToRequester(m_requester, m_sentCommand, kLinkTimeout);
@@ -595,7 +595,7 @@ void LinkScheduler::evaluatePoll(const PollSteps& poll)
 
 void LinkScheduler::failPoll()
 {
-    m_socket.state.linkLost = true;
+    m_socket.m_state.linkLost = true;
     m_exchange = Exchange::None;
     m_pollWanted[pollStepsOf(m_socket.kind).family] = false;
     if (m_socket.kind == kKindReceiver)
@@ -610,7 +610,7 @@ void LinkScheduler::failPoll()
 
 void LinkScheduler::succeedPoll(const PollSteps& poll)
 {
-    LinkState& state = m_socket.state;
+    LinkState& state = m_socket.m_state;
     m_tries = 0;
     const std::uint64_t generation = m_generation;
     parseAccepted(m_pollRequest, m_tcp.reply());
@@ -667,7 +667,7 @@ void LinkScheduler::succeedPoll(const PollSteps& poll)
 void LinkScheduler::notifyReceiverPolled()
 {
     LinkHost& host = m_socket.host();
-    LinkState& state = m_socket.state;
+    LinkState& state = m_socket.m_state;
     const std::uint32_t address = m_socket.address;
     for (Handle h : std::vector<Handle>(m_socket.listeners()))
         platform::sendMessage(h, linkmsg::WM_CHANNEL_STATUS_CHANGED, 0, 0);
@@ -712,7 +712,7 @@ void LinkScheduler::announce(bool lost)
 {
     qCDebug(lcLink, "%s %s", linklog::device(m_socket.kind, m_socket.address).constData(), lost ? "lost" : "back");
     m_socket.host().deviceConnection(m_socket.kind, m_socket.address, lost);
-    ReportConnectionAlert(m_socket.state, m_socket.kind, lost, m_socket.dataManager(), m_socket.host());
+    ReportConnectionAlert(m_socket.m_state, m_socket.kind, lost, m_socket.dataManager(), m_socket.host());
     if (m_socket.kind != kKindBaseUnit && m_socket.kind != kKindRemoteUnit)
         for (Handle h : std::vector<Handle>(m_socket.listeners()))
             platform::sendMessage(h, linkmsg::WM_RECEIVER_CONNECTION, lost ? 1 : 0, LParam(m_socket.address));

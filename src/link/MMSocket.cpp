@@ -16,9 +16,9 @@ bool SendDeviceRequest(Handle socket, Handle requester, const DeviceRequest& req
 }
 
 CMMSocket::CMMSocket(CDataManager& dataManager, LinkHost& host, std::uint32_t address_, QObject* parent)
-    : QObject(parent), address(address_), m_dataManager(dataManager), m_host(host), m_scheduler(*this)
+    : QObject(parent), m_address(address_), m_dataManager(dataManager), m_host(host), m_scheduler(*this)
 {
-    state.address = address_;
+    m_state.address = address_;
 }
 
 CMMSocket::~CMMSocket()
@@ -48,7 +48,7 @@ platform::Result CMMSocket::onMessage(Message& m)
             m_listeners.push_back(m.wParam);
         return 0;
     case linkmsg::WM_UNREGISTER_LISTENER: std::erase(m_listeners, m.wParam); return 0;
-    case linkmsg::WM_SET_PROPERTY_WINDOW: state.propertyWindow = m.wParam; return 0;
+    case linkmsg::WM_SET_PROPERTY_WINDOW: m_state.propertyWindow = m.wParam; return 0;
     case linkmsg::WM_SOCKET_STOP: m_scheduler.onSocketStop(false); return 0;
     case linkmsg::WM_SOCKET_CLOSE: m_scheduler.onSocketStop(true); return 0;
     default: return MessageTarget::onMessage(m);

@@ -26,11 +26,42 @@ public:
     ~CMMSocket() override;
 
     // ---- State the protocol reads and writes ----
-    std::uint32_t address = 0;           // network order (also state.address)
-    LinkState state;                     // linkLost, property window, check flags, caches, alert bits
-    std::uint8_t customSettingState = 0; // copy of customSettingOk at every successful request
+    // Read by all; changed only by the link and through the functions below,
+    // so that what the scheduler relies on cannot change behind it.
+    const std::uint32_t& address = m_address; // network order (also state.address)
+    const LinkState& state = m_state;         // linkLost, property window, check flags, caches, alert bits
+    std::uint8_t customSettingState = 0;      // copy of customSettingOk at every successful request
     std::uint8_t kind = 0;               // of the exchange in progress (or the last one)
     std::array<std::uint8_t, 2> codecModeCache{255, 255};
+
+    CMMSocket(const CMMSocket&) = delete;
+    CMMSocket& operator=(const CMMSocket&) = delete;
+
+    // The device is (no longer) reachable: the next successful exchange
+    // announces it back.
+    void SetLinkLost(bool lost) { m_state.linkLost = lost; }
+    // The device moved to `address` (network order).
+    void Readdress(std::uint32_t address)
+    {
+        m_address = address;
+        m_state.address = address;
+    }
+    // Whether its version was found fit for the program.
+    void SetVersionOk(bool ok) { m_state.versionOk = ok ? 1 : 0; }
+    // A device check begins: the custom plan is assumed to match until the
+    // check finds otherwise, and the status refreshes whole.
+    void BeginCustomSettingCheck()
+    {
+        m_state.customSettingSupported = 1;
+        m_state.customSettingOk = 1;
+        m_state.statusOnce = 0;
+    }
+    // The device's custom plan differs from the program's.
+    void MarkCustomSettingMismatch() { m_state.customSettingOk = 0; }
+    // The next status reply refreshes the receiver block only.
+    void RequestStatusOnce() { m_state.statusOnce = 1; }
+    // The transmitter information is compared again by the next reply.
+    void ClearTransmitterInfoMatch() { m_state.transmitterInfoMatch = 0; }
 
     LinkHost& host() const { return m_host; }
     CDataManager& dataManager() const { return m_dataManager; }
@@ -65,6 +96,10 @@ protected:
     void onTimer(int id) override;
 
 private:
+    friend class LinkScheduler;
+
+    std::uint32_t m_address = 0;
+    LinkState m_state;
     CDataManager& m_dataManager;
     LinkHost& m_host;
     std::vector<platform::Handle> m_listeners;

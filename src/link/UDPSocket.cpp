@@ -252,7 +252,7 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
     // A device that just answered starts out reachable.
     auto newWindow = [&] {
         auto socket = std::make_unique<CMMSocket>(m_data, host, a);
-        socket->state.linkLost = false;
+        socket->SetLinkLost(false);
         return socket;
     };
 

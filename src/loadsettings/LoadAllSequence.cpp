@@ -62,7 +62,7 @@ void resetReceiverFlags(CLoadSettings& d)
     d.m_ch1TransmitterMatches = d.m_ch2TransmitterMatches = 1;
 }
 
-LinkState* socketState(CLoadSettings& d, std::uint32_t address, bool baseUnit)
+const LinkState* socketState(CLoadSettings& d, std::uint32_t address, bool baseUnit)
 {
     return d.m_frame.FindLoadSocket(address, baseUnit).state;
 }

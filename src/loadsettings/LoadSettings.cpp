@@ -604,5 +604,5 @@ void CLoadSettings::AppendFailure(std::uint32_t address, const char* label)
 LoadSocket FindLoadSocketOf(CMSocketManager* sockets, std::uint32_t address, bool baseUnit)
 {
     CMMSocket* s = !sockets ? nullptr : baseUnit ? sockets->FindZqSocket(address) : sockets->FindReceiverSocket(address);
-    return s ? LoadSocket{s->handle(), &s->state} : LoadSocket{};
+    return s ? LoadSocket{s->handle(), &s->state, [s] { s->ClearTransmitterInfoMatch(); }} : LoadSocket{};
 }

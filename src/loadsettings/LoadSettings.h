@@ -159,7 +159,7 @@ public:
     ReceiverSnapshot m_snapshotBefore{};
     ReceiverSnapshot m_snapshotAfter{};
     platform::Handle m_targetSocket = platform::kNoHandle;
-    LinkState* m_currentSocket = nullptr;
+    const LinkState* m_currentSocket = nullptr;
     ReceiverRecord* m_currentReceiver = nullptr;
     ChannelRecord* m_ch1 = nullptr;
     ChannelRecord* m_ch2 = nullptr;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <cstdint>
 
 class CMSocketManager;
@@ -14,7 +16,10 @@ struct LoadCheckTable;
 // A device's socket window and its check flags.
 struct LoadSocket {
     platform::Handle window = platform::kNoHandle;
-    LinkState* state = nullptr;
+    const LinkState* state = nullptr;
+    // The window's own change of the flags: the transmitter information is
+    // compared again by the next reply.
+    std::function<void()> clearTransmitterInfoMatch;
 };
 // The frame's lookup: base units among the base-unit sockets, everything else
 // among the receivers'.

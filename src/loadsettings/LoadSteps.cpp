@@ -36,8 +36,8 @@ void CLoadSettings::SendTableRequest(int commandIndex, int destinationKind, bool
     const LoadSocket socket = m_frame.FindLoadSocket(address, destinationIsBaseUnit(destinationKind));
     m_currentSocket = socket.state;
     m_targetSocket = socket.window;
-    if (!keep && socket.state)
-        socket.state->transmitterInfoMatch = 0;
+    if (!keep && socket.clearTransmitterInfoMatch)
+        socket.clearTransmitterInfoMatch();
     // No socket window: the engine fails the request at once (result 5).
     m_engine.Send(m_targetSocket, address, c.kind, std::uint8_t(channel), c.isSet, c.code);
 }

@@ -65,7 +65,7 @@ protected:
     CMMSocket* connect(CMMSocket* socket)
     {
         if (socket)
-            socket->state.linkLost = false;
+            socket->SetLinkLost(false);
         return socket;
     }
     int polls(std::uint32_t host) const { return int(emu.frames(host, cmd::Status).size()); }

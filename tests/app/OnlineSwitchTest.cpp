@@ -312,7 +312,7 @@ TEST_F(OnlineSwitchTest, TheCustomCheckReportStopsListsAndRemovesTheFlaggedRecei
     reporting->mismatches = {{std::int32_t(net(kRx[0])), 1}, {std::int32_t(net(kRx[1])), 0}};
     CMSocketManager& sockets = *frame->GetSocketManager();
     for (std::uint32_t a : {kRx[1], kRx[2]}) {
-        sockets.FindReceiverSocket(net(a))->state.linkLost = false;
+        sockets.FindReceiverSocket(net(a))->SetLinkLost(false);
         sockets.FindReceiverSocket(net(a))->customSettingState = 1;
     }
     frame->OnSearchDevices();

@@ -69,7 +69,7 @@ protected:
     void online(std::uint32_t host)
     {
         goOnline();
-        frame->sockets.FindReceiverSocket(net(host))->state.linkLost = false;
+        frame->sockets.FindReceiverSocket(net(host))->SetLinkLost(false);
     }
     // The receiver's status polled as in normal operation.
     void poll()
@@ -233,7 +233,7 @@ TEST_F(ChInfoFormTest, WheelEscapeAndALostReceiver)
     QTest::keyClick(in(pane, 1318), Qt::Key_Escape);
     EXPECT_TRUE(dlg->isVisible()) << "Escape is swallowed";
 
-    frame->sockets.FindReceiverSocket(net(kRx))->state.linkLost = true;
+    frame->sockets.FindReceiverSocket(net(kRx))->SetLinkLost(true);
     pane.LoadFromRecords();
     pumpFor(50);
     for (int id : {50003, 1559, 50104, 50103, 50107, 50108, 50109, 1318, 1317, 1629, 1627, 1874})

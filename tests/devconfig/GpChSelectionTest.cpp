@@ -173,7 +173,7 @@ TEST_F(GpChSelectionTest, GroupOutsideTheRecommendedSetIsTheDisplayEntry)
 TEST_F(GpChSelectionTest, OnlineMismatchProposesTheNextChannel)
 {
     goOnline();
-    frame->sockets.FindReceiverSocket(net(kRx))->state.linkLost = false;
+    frame->sockets.FindReceiverSocket(net(kRx))->SetLinkLost(false);
     devsim::ReceiverModel& device = receiverAt(kRx);
     device.setTransmitterLink(0, true);
     {
@@ -214,7 +214,7 @@ TEST_F(GpChSelectionTest, OnlineMismatchProposesTheNextChannel)
 TEST_F(GpChSelectionTest, LostReceiverEndsWithTheCommunicationError)
 {
     goOnline();
-    frame->sockets.FindReceiverSocket(net(kRx))->state.linkLost = true;
+    frame->sockets.FindReceiverSocket(net(kRx))->SetLinkLost(true);
     auto d = make();
     EXPECT_EQ(d->DoModal(), QDialog::Rejected);
     ASSERT_EQ(texts(), std::vector<QString>{"The communication error occurred."});

@@ -170,7 +170,7 @@ TEST_F(PairingExchangeTest, CancelEndsEarlyWhenTheReceiverIsLost)
 {
     device->injectCommandFault(cmd::RfRemote, devsim::ReplyFault::Silent);
     once([this] { return !emu.frames(kRx, cmd::RfRemote).empty(); },
-         [this] { frame->sockets.FindReceiverSocket(net(kRx))->state.linkLost = true; });
+         [this] { frame->sockets.FindReceiverSocket(net(kRx))->SetLinkLost(true); });
     EXPECT_EQ(cancel(), QDialog::Accepted);
     EXPECT_EQ(texts(), std::vector<QString>{kCommunication});
 }

@@ -80,7 +80,7 @@ TEST_F(PairingWizardTest, MainWizardPairsAChannelAndGoesOn)
     connected(kRx, "STAGE L");
     connected(kRx2, "");
     connected(kLost, "GONE");
-    frame->sockets.FindReceiverSocket(net(kLost))->state.linkLost = true;
+    frame->sockets.FindReceiverSocket(net(kLost))->SetLinkLost(true);
     pairable(kRx, 1, {"HAND-A", "BODY-B"});
     scenario = [this](PairingSheet& s) {
         EXPECT_EQ(s.ActiveIndex(), 0);
@@ -143,7 +143,7 @@ TEST_F(PairingWizardTest, MainWizardPairsAChannelAndGoesOn)
 TEST_F(PairingWizardTest, NoChannelMeansNoneIsSelected)
 {
     connected(kRx);
-    frame->sockets.FindReceiverSocket(net(kRx))->state.linkLost = true;
+    frame->sockets.FindReceiverSocket(net(kRx))->SetLinkLost(true);
     scenario = [this](PairingSheet& s) {
         s.NextButton()->click();
         EXPECT_TRUE(QTest::qWaitFor([&] { return s.WizardButtons() == kBackNext; }, 3000));

@@ -113,7 +113,7 @@ TEST_F(PropertyWindowTest, OnlineEachControlSendsOneSet)
     addReceiver(kRx, kModelDezM08CK);
     addBaseUnit(kZq, {0, 0, 0});
     goOnline();
-    frame->sockets.FindReceiverSocket(net(kRx))->state.linkLost = false;
+    frame->sockets.FindReceiverSocket(net(kRx))->SetLinkLost(false);
     rx(kRx).receiverBlock.syncSource = 0x30; // the reported half
     open(kRx);
 
@@ -137,7 +137,7 @@ TEST_F(PropertyWindowTest, OnlineEachControlSendsOneSet)
     pumpFor(50);
     EXPECT_EQ(count(kRx, 20), 1);
 
-    frame->sockets.FindZqSocket(net(kZq))->state.linkLost = false;
+    frame->sockets.FindZqSocket(net(kZq))->SetLinkLost(false);
     open(kZq);
     choose(1905, 1);
     ASSERT_TRUE(waitFrames(kZq, 17, 1));
@@ -229,7 +229,7 @@ TEST_F(PropertyWindowTest, BandBlockThreeAsksBeforeChangingTheCodecMode)
     rx(kRx).destinationCode = 17;
     goOnline();
     std::memcpy(rx(kRx).version, "1.11", 4);
-    frame->sockets.FindReceiverSocket(net(kRx))->state.linkLost = false;
+    frame->sockets.FindReceiverSocket(net(kRx))->SetLinkLost(false);
     open(kRx);
     auto* block = control<QComboBox>(50010);
     // A plan whose region offers band block 3.

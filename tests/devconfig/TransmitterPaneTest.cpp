@@ -79,7 +79,7 @@ TEST_F(TransmitterPaneTest, PeakHoldKeepsTheHighestWhileThePaneLives)
 {
     addReceiver(kRx, kModelDezM08CK);
     goOnline();
-    frame->sockets.FindReceiverSocket(net(kRx))->state.linkLost = false;
+    frame->sockets.FindReceiverSocket(net(kRx))->SetLinkLost(false);
     bind(false);
     g_devicesConnected = 0;
     g_afPeakHold = 1;

@@ -304,7 +304,7 @@ TEST_F(AddCheckTest, ReconnectOfAConnectedBaseUnitOnlyReadsItsSlots)
     addBaseUnit(kBase, {kSlot0, kSlot1, 0});
     goOnline();
     for (CMMSocket* s : {frame->sockets.FindZqSocket(net(kBase)), receiverSocket(kSlot0), receiverSocket(kSlot1)})
-        s->state.linkLost = false;
+        s->SetLinkLost(false);
 
     EXPECT_EQ(reconnect(kSlot1), QDialog::Accepted);
 

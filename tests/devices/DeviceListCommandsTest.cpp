@@ -197,9 +197,9 @@ TEST_F(DeviceListCommandsTest, TheContextMenuGraysItsItemsByTreeSelectionAndStat
     using Items = std::array<bool, M::kMenuItemCount>;
     auto connected = [&](std::uint32_t host) {
         if (CMMSocket* s = frame->GetSocketManager()->FindReceiverSocket(net(host)))
-            s->state.linkLost = false;
+            s->SetLinkLost(false);
         if (CMMSocket* s = frame->GetSocketManager()->FindZqSocket(net(host)))
-            s->state.linkLost = false;
+            s->SetLinkLost(false);
     };
     struct Case {
         const char* name;

@@ -82,9 +82,9 @@ TEST_F(DeviceListEmulatorTest, TheSystemOfflineAndOnlineAndAReceiverThatGoesSile
     g_online = 1;
     CMSocketManager& sockets = *frame->GetSocketManager();
     for (std::uint32_t a : {kRx[0], kRx[1], kRx[2], kRx[3], kSlot1, kSlot2})
-        sockets.FindReceiverSocket(net(a))->state.linkLost = false;
-    sockets.FindZqSocket(net(kZq))->state.linkLost = false;
-    sockets.FindZavSocket(net(kZav))->state.linkLost = false;
+        sockets.FindReceiverSocket(net(a))->SetLinkLost(false);
+    sockets.FindZqSocket(net(kZq))->SetLinkLost(false);
+    sockets.FindZavSocket(net(kZav))->SetLinkLost(false);
     send(WM_ONLINE_STATE_CHANGED, 1);
     frame->SetStatusPolling(1);
     ASSERT_TRUE(waitFor([&] { return emu.frames(kRx[3], cmd::Status).size() >= 2 && !emu.frames(kZav, cmd::Status).empty(); }));

@@ -296,7 +296,7 @@ TEST_F(RegistrationTest, AnOnlineManualAddRunsTheCheckAndDropsAReceiverWhoseCust
 
     // The check finds the custom setting wrong: the entry goes, the records
     // and the window stay for the add command, and nobody is told.
-    caller.during = [&](std::uint32_t a) { frame->sockets.FindReceiverSocket(a)->state.customSettingOk = 0; };
+    caller.during = [&](std::uint32_t a) { frame->sockets.FindReceiverSocket(a)->MarkCustomSettingMismatch(); };
     frame->deviceList.messages.clear();
     frame->statusViewer.messages.clear();
     ASSERT_TRUE(manual.RegisterReceiver(device(1), false, kModelDezM07C));
@@ -344,7 +344,7 @@ TEST_F(RegistrationTest, TheSearchPausesThePollingOfReceiversThatAreNotLost)
     DeviceRegistration manual = registration(RegistrationPath::ManualAdd);
     ASSERT_TRUE(manual.RegisterReceiver(device(1), false, kModelDezM07C));
     ASSERT_TRUE(manual.RegisterReceiver(device(2), false, kModelDezM07C));
-    frame->sockets.FindReceiverSocket(device(1))->state.linkLost = false;
+    frame->sockets.FindReceiverSocket(device(1))->SetLinkLost(false);
     const CMMSocket* lost = frame->sockets.FindReceiverSocket(device(2));
     ASSERT_EQ(lost->pollState(), -1);
 
@@ -364,7 +364,7 @@ TEST_F(RegistrationTest, ChangingAReceiversAddressMovesEverythingAndSortsAgain)
     ASSERT_TRUE(manual.RegisterReceiver(low, false, kModelDezM07C));
     ASSERT_TRUE(manual.RegisterReceiver(high, false, kModelDezM07C));
     CMMSocket* socket = frame->sockets.FindReceiverSocket(low);
-    socket->state.versionOk = 0;
+    socket->SetVersionOk(false);
     for (Window* w : {&frame->deviceList, &frame->statusViewer, &frame->recorder})
         w->messages.clear();
 

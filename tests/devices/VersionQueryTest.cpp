@@ -80,7 +80,7 @@ protected:
     void markConnected(std::uint32_t hostAddress)
     {
         if (CMMSocket* s = frame->sockets.FindReceiverSocket(net(hostAddress)))
-            s->state.linkLost = false;
+            s->SetLinkLost(false);
     }
     void setKnownVersion(std::uint32_t hostAddress, const char* version)
     {

@@ -115,7 +115,7 @@ protected:
     CMMSocket& addWindow(std::uint8_t kind, std::uint32_t hostAddress)
     {
         auto s = std::make_unique<CMMSocket>(dm, host, net(hostAddress));
-        s->state.linkLost = false;
+        s->SetLinkLost(false);
         if (kind == kKindBaseUnit)
             return *sockets.AddZqSocket(std::move(s));
         if (kind == kKindRemoteUnit)

@@ -116,7 +116,7 @@ TEST_F(Socket, LostDeviceRefusesRequestsInPlainOnlineMode)
 {
     CMMSocket& s = addReceiver(kRx);
     ASSERT_TRUE(emu.start());
-    s.state.linkLost = true;
+    s.SetLinkLost(true);
     send(s, request(kRx, 2));
     pumpFor(100);
     EXPECT_TRUE(requester.replies().empty());

@@ -191,7 +191,7 @@ TEST_F(LoadAllDevicesTest, ALinkedBaseUnitIsNotConnectedAndAForeignSlotMarksItsR
     frame.online = true;
     CMSocketManager& sockets = *frame.GetSocketManager();
     auto link = std::make_unique<CMMSocket>(frame.data, frame.host, net(kZq));
-    link->state.linkLost = false;
+    link->SetLinkLost(false);
     sockets.AddZqSocket(std::move(link));
     ASSERT_FALSE(frame.IsZqDisconnected(net(kZq)));
     zq.slotReports[1].address = ipv4(127, 0, 0, 77);

@@ -210,7 +210,7 @@ TEST_F(LoadEngineTest, AConnectedBaseUnitSkipsItsConnectAndAForeignTransmitterSt
     devsim::BaseUnitModel& zq = addBaseUnit(kZq);
     frame.online = true;
     auto link = std::make_unique<CMMSocket>(frame.data, frame.host, net(kZq));
-    link->state.linkLost = false;
+    link->SetLinkLost(false);
     frame.GetSocketManager()->AddZqSocket(std::move(link));
     CLoadSettings* d = nullptr;
     EXPECT_EQ(runTransaction(d, [](CLoadSettings& dlg, int step) { return dlg.StepBaseUnitConnect(step); }, 250), 2);
@@ -450,7 +450,7 @@ TEST_F(LoadEngineTest, CancelDuringASecureKeyStepGoesOnToItsCancelStepElsewhereI
     frame.online = true;
     g_loadTargetAddress = int(net(kRx));
     auto socket = std::make_unique<CMMSocket>(frame.data, frame.host, net(kRx));
-    socket->state.linkLost = false;
+    socket->SetLinkLost(false);
     frame.GetSocketManager()->AddReceiverSocket(std::move(socket));
     for (const bool connectedAtStart : {false, true}) {
         d = makeDialog([](CLoadSettings&, int) { return true; });

@@ -143,7 +143,10 @@ public:
     {
         auto& table = baseUnit ? baseUnitSockets : receiverSockets;
         const auto it = table.find(address);
-        return it == table.end() ? LoadSocket{} : LoadSocket{it->second->handle(), &it->second->state};
+        if (it == table.end())
+            return {};
+        InProcessSocket* s = it->second.get();
+        return LoadSocket{s->handle(), &s->state, [s] { s->state.transmitterInfoMatch = 0; }};
     }
 };
 

@@ -30,7 +30,7 @@ protected:
     {
         frame.online = true;
         auto link = std::make_unique<CMMSocket>(frame.data, frame.host, net(kRx));
-        link->state.linkLost = false;
+        link->SetLinkLost(false);
         frame.GetSocketManager()->AddReceiverSocket(std::move(link));
     }
     void TearDown() override

@@ -160,7 +160,7 @@ TEST_F(AlertSettingTest, PortableReceiversOfOneBaseUnitAreOneRow)
     record(kSlot2).modelCode = kModelDezH07CK;
     platform::stringToAnsiField(QStringLiteral("RACK A"), frame->data.FindBaseUnit(net(kZq))->baseUnitBlock.name);
     goOnline();
-    frame->sockets.FindZqSocket(net(kZq))->state.linkLost = false;
+    frame->sockets.FindZqSocket(net(kZq))->SetLinkLost(false);
     CSetTblAlertSetting d(*frame);
     QStringList rows;
     QString caption;
@@ -186,7 +186,7 @@ TEST_F(AlertSettingTest, LostReceiverFailsAndAbortReportsTheRest)
 {
     connected(kRx1);
     connected(kRx2);
-    frame->sockets.FindReceiverSocket(net(kRx1))->state.linkLost = true;
+    frame->sockets.FindReceiverSocket(net(kRx1))->SetLinkLost(true);
     {
         CSetTblAlertSetting d(*frame);
         EXPECT_EQ(run(d, {kRx1, kRx2}, [](CSetTblAlertSetting& dlg) { dlg.Box(kRfOver)->setChecked(true); }), 1);

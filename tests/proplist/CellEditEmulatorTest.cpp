@@ -77,7 +77,7 @@ protected:
         rx->modelCode = model;
         std::memcpy(rx->version, version, 8);
         auto socket = std::make_unique<CMMSocket>(frame.data, frame.link, net(host));
-        socket->state.linkLost = false;
+        socket->SetLinkLost(false);
         CMMSocket* s = frame.sockets.AddReceiverSocket(std::move(socket));
         s->customSettingState = 1;
         poll(host, 2); // the first status after a connect reads the unit only
@@ -287,7 +287,7 @@ TEST_F(CellEditTest, BaseUnitColumnGoesToTheBaseUnitAndRefreshesItsRows)
     bu->slotAddresses[1] = net(kRx2);
     bu->slotUsed[0] = bu->slotUsed[1] = 1;
     auto socket = std::make_unique<CMMSocket>(frame.data, frame.link, net(kZq));
-    socket->state.linkLost = false;
+    socket->SetLinkLost(false);
     frame.sockets.AddZqSocket(std::move(socket));
     makeForm();
     bind(a, 0, 0);

@@ -78,7 +78,7 @@ protected:
         rx->modelCode = model;
         std::memcpy(rx->version, "1.20    ", 8);
         auto socket = std::make_unique<CMMSocket>(frame.data, frame.link, net(host));
-        socket->state.linkLost = false;
+        socket->SetLinkLost(false);
         CMMSocket* s = frame.sockets.AddReceiverSocket(std::move(socket));
         s->customSettingState = 1;
         platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 1);

@@ -134,7 +134,7 @@ protected:
         ReceiverRecord* rx = frame.data.RegisterReceiver(address(n), g_nextChannelId);
         rx->modelCode = model;
         auto socket = std::make_unique<CMMSocket>(frame.data, frame.link, address(n));
-        socket->state.linkLost = !connected;
+        socket->SetLinkLost(!connected);
         socket->customSettingState = connected ? 1 : 0;
         frame.sockets.AddReceiverSocket(std::move(socket));
         return *rx;

@@ -45,7 +45,7 @@ protected:
         platform::stringToAnsiField(QString::fromLatin1(name), frame->data.FindReceiver(net(host))->receiverBlock.name);
         if (!emu.running())
             goOnline();
-        frame->sockets.FindReceiverSocket(net(host))->state.linkLost = false;
+        frame->sockets.FindReceiverSocket(net(host))->SetLinkLost(false);
         return receiverAt(host);
     }
     devsim::ReceiverModel& receiverAt(std::uint32_t host) { return *static_cast<devsim::ReceiverModel*>(emu.find(host)); }

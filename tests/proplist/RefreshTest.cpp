@@ -139,7 +139,7 @@ TEST_F(RefreshTest, DisconnectedReceiverIsDisabledFromColumnThree)
     makeForm();
     bind(rx, 0, 0);
     ASSERT_TRUE(enabled(0, 29));
-    frame.sockets.FindReceiverSocket(rx.address)->state.linkLost = true;
+    frame.sockets.FindReceiverSocket(rx.address)->SetLinkLost(true);
     changed(channel(rx, 0));
     for (int c = 3; c < kPropertyListColumnCount; ++c)
         EXPECT_FALSE(enabled(0, c)) << c;

@@ -230,7 +230,7 @@ TEST_F(SecureKeyMultiTest, DisconnectedReceiverIsSkippedWithResult0)
         connected(host).setTransmitterLink(0, true);
         script(host, {1, 1, 0});
     }
-    frame->sockets.FindReceiverSocket(net(kRx2))->state.linkLost = true;
+    frame->sockets.FindReceiverSocket(net(kRx2))->SetLinkLost(true);
     multi.AddChannel(channelId(kRx, 0), 0, QStringLiteral("A"));
     multi.AddChannel(channelId(kRx2, 0), 1, QStringLiteral("B"));
     multi.AddChannel(channelId(kRx3, 0), 2, QStringLiteral("C"));

@@ -183,7 +183,7 @@ TEST_F(SendGpChTest, FailuresEndAnOpenTransferAndReportNoSuccess)
 TEST_F(SendGpChTest, DisconnectedReceiverSendsNothing)
 {
     connected(kRx).setTransmitterLink(0, true);
-    frame->sockets.FindReceiverSocket(net(kRx))->state.linkLost = true;
+    frame->sockets.FindReceiverSocket(net(kRx))->SetLinkLost(true);
     const Run r = run();
     EXPECT_EQ(r.code, 2);
     EXPECT_FALSE(r.shown);
@@ -205,7 +205,7 @@ TEST_F(SendGpChTest, ReceiverLostDuringTheTransferStillEndsIt)
     QTimer lose;
     QObject::connect(&lose, &QTimer::timeout, [this, socket] {
         if (!emu.frames(kRx, cmd::TxGroupChannelResult).empty())
-            socket->state.linkLost = true;
+            socket->SetLinkLost(true);
     });
     lose.start(2);
     when(kRx, cmd::TxGroupChannelResult, [] {

@@ -222,7 +222,7 @@ TEST_F(AnalyzerForm, DialogSortsByModelAndOffersOnlyLinkedReceiversOnline)
     EXPECT_EQ(offered(dialog, row), (std::vector<std::uint32_t>{net(kC), net(kA), net(kB)}));
 
     online();
-    frame->sockets.FindReceiverSocket(net(kA))->state.linkLost = true;
+    frame->sockets.FindReceiverSocket(net(kA))->SetLinkLost(true);
     form->OnScanParameter();
     EXPECT_EQ(offered(dialog, row), (std::vector<std::uint32_t>{net(kC), net(kB)}));
 

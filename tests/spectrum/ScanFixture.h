@@ -95,7 +95,7 @@ protected:
         frame->online = true;
         for (std::uint32_t a : g_receiverIps)
             if (CMMSocket* s = frame->sockets.FindReceiverSocket(a))
-                s->state.linkLost = false;
+                s->SetLinkLost(false);
         // Plain online operation: the connect sequence is over.
         frame->host.linkFlags.devicesConnected = false;
         frame->host.linkFlags.onlineProcRunning = false;

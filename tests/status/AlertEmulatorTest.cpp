@@ -58,7 +58,7 @@ protected:
             dm.RegisterReceiver(net(a), g_nextChannelId)->modelCode = kModelDezM08CK;
             AddDeviceAddress(kAddressReceiver, net(a));
             auto s = std::make_unique<CMMSocket>(dm, link, net(a));
-            s->state.linkLost = false;
+            s->SetLinkLost(false);
             linkSockets->AddReceiverSocket(std::move(s));
             receivers.push_back(a);
         }

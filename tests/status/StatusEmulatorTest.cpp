@@ -74,7 +74,7 @@ protected:
         rx->modelCode = kModelDezM08CK;
         std::memcpy(rx->version, "1.10    ", 8);
         auto socket = std::make_unique<CMMSocket>(frame.data, frame.host, net(host));
-        socket->state.linkLost = false;
+        socket->SetLinkLost(false);
         CMMSocket* s = frame.sockets.AddReceiverSocket(std::move(socket));
         s->customSettingState = 1; // what the connect sequence leaves
         platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 1);

@@ -83,7 +83,7 @@ protected:
         ReceiverRecord* rx = frame.data.RegisterReceiver(address, g_nextChannelId);
         rx->modelCode = model;
         auto socket = std::make_unique<CMMSocket>(frame.data, frame.host, address);
-        socket->state.linkLost = false;
+        socket->SetLinkLost(false);
         socket->customSettingState = 1;
         frame.sockets.AddReceiverSocket(std::move(socket));
         return *rx;

@@ -58,7 +58,7 @@ protected:
     {
         ReceiverRecord& rx = registerOnly(host, model, housed);
         CMMSocket* s = frame.sockets.FindReceiverSocket(net(host));
-        s->state.linkLost = false;
+        s->SetLinkLost(false);
         platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 1);
         EXPECT_TRUE(waitFor([&] { return emu.frames(host, cmd::Status).size() >= 2; }));
         return rx;
@@ -73,7 +73,7 @@ protected:
         AddDeviceAddress(kAddressReceiver, net(host));
         SortIpAddresses(g_receiverIps, g_receiverCount);
         auto socket = std::make_unique<CMMSocket>(frame.data, frame.host, net(host));
-        socket->state.linkLost = true;
+        socket->SetLinkLost(true);
         socket->customSettingState = 1;
         frame.sockets.AddReceiverSocket(std::move(socket));
         return *rx;
