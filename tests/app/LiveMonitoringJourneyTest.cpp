@@ -238,34 +238,42 @@ protected:
         return std::string(reinterpret_cast<const char*>(name), strnlen(reinterpret_cast<const char*>(name), 16));
     }
 
+    // The next dialog the journey drives: a `Dialog`, run modally while
+    // `steps` act in it as the operator would; `opened` tells that it came.
+    template <class Dialog>
+    void driveNext(std::function<void(Dialog&)> steps, bool* opened = nullptr)
+    {
+        drivers.push_back([steps = std::move(steps), opened](QDialog& d) {
+            auto* dialog = dynamic_cast<Dialog*>(&d);
+            EXPECT_NE(dialog, nullptr) << "another dialog came: " << d.windowTitle().toStdString();
+            if (!dialog)
+                return 0;
+            if (opened)
+                *opened = true;
+            QTimer::singleShot(0, dialog, [steps, dialog] { steps(*dialog); });
+            return d.exec();
+        });
+    }
+
     // The GP/CH cell's "..." button: group 01's last channel (no receiver is
     // on it), Assign, OK. Returns the GP/CH and frequency texts chosen.
     std::pair<QString, QString> chooseLastChannelOfGroupOne(int row)
     {
         QString gpCh, frequency;
         bool opened = false;
-        drivers.push_back([&](QDialog& d) {
-            auto* gpch = dynamic_cast<CSetTblGpChSelection*>(&d);
-            EXPECT_NE(gpch, nullptr);
-            if (!gpch)
-                return 0;
-            opened = true;
-            QTimer::singleShot(0, gpch, [&, gpch] {
-                gpch->Groups()->setCurrentIndex(0);
-                QTreeWidget* channels = gpch->Channels();
-                if (channels->topLevelItemCount() < 2)
-                    return;
-                QTreeWidgetItem* item = channels->topLevelItem(channels->topLevelItemCount() - 1);
-                channels->setCurrentItem(item);
-                const QString text = item->text(0);
-                gpCh = gpch->Groups()->currentText() + QLatin1Char('/')
-                       + text.left(text.indexOf(QLatin1Char('['))).trimmed();
-                frequency = text.mid(text.indexOf(QLatin1Char('[')) + 1).remove(QLatin1Char(']'));
-                QTest::mouseClick(gpch->AssignButton(), Qt::LeftButton);
-                QTest::mouseClick(gpch->OkButton(), Qt::LeftButton);
-            });
-            return d.exec();
-        });
+        driveNext<CSetTblGpChSelection>([&](CSetTblGpChSelection& gpch) {
+            gpch.Groups()->setCurrentIndex(0);
+            QTreeWidget* channels = gpch.Channels();
+            if (channels->topLevelItemCount() < 2)
+                return;
+            QTreeWidgetItem* item = channels->topLevelItem(channels->topLevelItemCount() - 1);
+            channels->setCurrentItem(item);
+            const QString text = item->text(0);
+            gpCh = gpch.Groups()->currentText() + QLatin1Char('/') + text.left(text.indexOf(QLatin1Char('['))).trimmed();
+            frequency = text.mid(text.indexOf(QLatin1Char('[')) + 1).remove(QLatin1Char(']'));
+            QTest::mouseClick(gpch.AssignButton(), Qt::LeftButton);
+            QTest::mouseClick(gpch.OkButton(), Qt::LeftButton);
+        }, &opened);
         clickCell(row, kGpChColumn);
         EXPECT_TRUE(waitFor([&] { return propertyList().grid()->OpenButton() != nullptr; }, 5000));
         if (CXButton* button = propertyList().grid()->OpenButton())
@@ -297,18 +305,15 @@ TEST_F(LiveJourneyTest, EveryTickedStatusColumnShowsAValueOnEveryRow)
     startProgram();
     goOnline();
 
-    drivers.push_back([](QDialog& d) {
-        d.show();
-        auto& dialog = dynamic_cast<CGpControlSet&>(d);
+    driveNext<CGpControlSet>([](CGpControlSet& dialog) {
         for (int id : {1987, 1988, 1989, 2009, 2010, 2011, 2012, 2013, 2014, 2015, 2016, 2017, 2018, 2019, 2020, 2021}) {
             QCheckBox* box = dialog.box(id);
-            EXPECT_NE(box, nullptr) << id;
-            if (box && !box->isChecked())
+            ASSERT_NE(box, nullptr) << id;
+            if (!box->isChecked())
                 QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-            EXPECT_TRUE(box && box->isChecked()) << id;
+            EXPECT_TRUE(box->isChecked()) << id;
         }
-        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
-        return d.result();
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
     });
     click(CXToolBar::kDisplaySettings);
     EXPECT_TRUE(drivers.empty()) << "the display settings did not open";
@@ -361,13 +366,14 @@ TEST_F(LiveJourneyTest, ARenameOnOnePropertyRowReachesBothRowsAndTheDevice)
     ASSERT_GE(row1, 0);
     ASSERT_EQ(cell(kRx[1], 2, kNameColumn), QStringLiteral("STAGE-R"));
 
-    typeIntoCell(row1, kNameColumn, QStringLiteral("SIDE-FILL"));
+    // The name another receiver has already: names need not be unique.
+    typeIntoCell(row1, kNameColumn, QStringLiteral("STAGE-L"));
     const auto everywhere = [&] {
-        return deviceName(kRx[1]) == "SIDE-FILL" && cell(kRx[1], 1, kNameColumn) == QStringLiteral("SIDE-FILL")
-               && cell(kRx[1], 2, kNameColumn) == QStringLiteral("SIDE-FILL")
-               && treeLabel(kRx[1]).contains(QStringLiteral("SIDE-FILL"))
-               && channelLabel(kRx[1], 1).contains(QStringLiteral("SIDE-FILL"))
-               && channelLabel(kRx[1], 2).contains(QStringLiteral("SIDE-FILL"));
+        return deviceName(kRx[1]) == "STAGE-L" && cell(kRx[1], 1, kNameColumn) == QStringLiteral("STAGE-L")
+               && cell(kRx[1], 2, kNameColumn) == QStringLiteral("STAGE-L")
+               && treeLabel(kRx[1]).contains(QStringLiteral("STAGE-L"))
+               && channelLabel(kRx[1], 1).contains(QStringLiteral("STAGE-L"))
+               && channelLabel(kRx[1], 2).contains(QStringLiteral("STAGE-L"));
     };
     const auto shown = [&] {
         return "device [" + deviceName(kRx[1]) + "] rows [" + cell(kRx[1], 1, kNameColumn).toStdString() + "]["
@@ -436,25 +442,14 @@ TEST_F(LiveJourneyTest, ALoadSendsTheStoredSettingsAndMarksWhatDidNotTake)
     typeIntoCell(propertyRow(kRx[0], 1), kNameColumn, QStringLiteral("LEAD-VOX"));
     const auto [gpCh0, frequency0] = chooseLastChannelOfGroupOne(propertyRow(kRx[0], 1));
     ASSERT_FALSE(gpCh0.isEmpty());
-    typeIntoCell(propertyRow(kRx[1], 1), kNameColumn, QStringLiteral("BACKING"));
-    const auto [gpCh1, frequency1] = chooseLastChannelOfGroupOne(propertyRow(kRx[1], 2));
-    ASSERT_FALSE(gpCh1.isEmpty());
     ASSERT_EQ(cell(kRx[0], 1, kGpChColumn), gpCh0);
-    // The second receiver takes neither its name nor CH2's group/channel.
-    {
-        devsim::ReceiverModel& model = receiver(kRx[1]);
-        std::lock_guard lock(model.mutex());
-        model.unitSetsNotTaken = {cmd::ReceiverName};
-        model.channels[1].setsNotTaken = {cmd::GroupChannel};
-    }
 
-    // "Are you sure ...": Yes; "... failed to load some setting ...": stay offline.
-    replies = {1};
+    // Everything taken: the load ends online, nothing yellow.
+    replies = {1}; // "Are you sure ...": Yes
     reply = 0;
     menu(CMainFrame::kCommandLoadAllReceivers);
     ASSERT_EQ(g_loadingSettings, 0);
-    EXPECT_EQ(g_online, 0);
-
+    EXPECT_EQ(g_online, 1);
     EXPECT_EQ(deviceName(kRx[0]), "LEAD-VOX");
     {
         devsim::ReceiverModel& model = receiver(kRx[0]);
@@ -463,6 +458,31 @@ TEST_F(LiveJourneyTest, ALoadSendsTheStoredSettingsAndMarksWhatDidNotTake)
         EXPECT_EQ(model.channels[0].status[devsim::layout::status::Group], ch->channelStatus.group);
         EXPECT_EQ(model.channelNumber(0), ch->channelStatus.channelNumber);
     }
+    CXListCtrl* grid = propertyList().grid();
+    for (int r = 0; r < grid->GetItemCount(); ++r)
+        for (int c = 1; c < grid->GetColumnCount(); ++c)
+            EXPECT_FALSE(grid->GetCell(r, c) && grid->GetCell(r, c)->failed) << r << "/" << c;
+    for (const auto& m : script->messages())
+        EXPECT_FALSE(m.text.contains(QStringLiteral("yellow"))) << m.text.toStdString();
+
+    // The second receiver takes neither its name nor CH2's group/channel.
+    click(CXToolBar::kOffline);
+    ASSERT_EQ(g_online, 0);
+    typeIntoCell(propertyRow(kRx[1], 1), kNameColumn, QStringLiteral("BACKING"));
+    const auto [gpCh1, frequency1] = chooseLastChannelOfGroupOne(propertyRow(kRx[1], 2));
+    ASSERT_FALSE(gpCh1.isEmpty());
+    {
+        devsim::ReceiverModel& model = receiver(kRx[1]);
+        std::lock_guard lock(model.mutex());
+        model.unitSetsNotTaken = {cmd::ReceiverName};
+        model.channels[1].setsNotTaken = {cmd::GroupChannel};
+    }
+    // "Are you sure ...": Yes; "... failed to load some setting ...": stay offline.
+    replies = {1};
+    menu(CMainFrame::kCommandLoadAllReceivers);
+    ASSERT_EQ(g_loadingSettings, 0);
+    EXPECT_EQ(g_online, 0);
+    EXPECT_EQ(deviceName(kRx[0]), "LEAD-VOX");
     EXPECT_EQ(cell(kRx[0], 1, kGpChColumn), gpCh0);
     EXPECT_EQ(cell(kRx[0], 1, kFrequencyColumn), frequency0);
     EXPECT_FALSE(yellow(kRx[0], 1, kNameColumn));
@@ -476,7 +496,6 @@ TEST_F(LiveJourneyTest, ALoadSendsTheStoredSettingsAndMarksWhatDidNotTake)
         << script->messages().back().text.toStdString();
     // The property list in front, at its receiver columns.
     frame->ShowPane(pane::PropertyList);
-    CXListCtrl* grid = propertyList().grid();
     grid->scrollTo(grid->model()->index(propertyRow(kRx[1], 2), kGpChColumn));
     QCoreApplication::processEvents();
     saveScreenshot(*frame, QStringLiteral("live-load-marks"));
@@ -505,69 +524,52 @@ TEST_F(LiveJourneyTest, ThePropertyWindowsBandAndGpChReachTheDeviceAndEveryPane)
     const QString frequencyBefore = cell(kRx[0], 1, kFrequencyColumn);
     QString bandShown, gpChChosen, frequencyChosen;
     std::uint8_t unitBand = 0;
-    drivers.push_back([&](QDialog& d) {
-        auto* window = dynamic_cast<CQKVProPertyDlg*>(&d);
-        EXPECT_NE(window, nullptr);
-        if (!window)
-            return 0;
-        QTimer::singleShot(0, window, [&, window] {
-            QTest::mouseClick(window->findChild<QAbstractButton*>(QString::number(CQKVProPertyDlg::kPageUtility)),
-                              Qt::LeftButton);
-            auto* utilityBand = window->utility()->findChild<QComboBox*>(QStringLiteral("50003"));
-            ASSERT_NE(utilityBand, nullptr);
-            ASSERT_EQ(utilityBand->currentText(), QStringLiteral("A1"));
-            utilityBand->setFocus();
-            QTest::keyClick(utilityBand, Qt::Key_Down);
-            ASSERT_EQ(utilityBand->currentText(), QStringLiteral("A2"));
-            // The channel page of this older model has no band of its own
-            // ("NO FUNCTION"): its frequency follows the unit's band.
-            auto* frequency = window->channelPane(0)->widget()->findChild<QLabel*>(QStringLiteral("50112"));
-            ASSERT_NE(frequency, nullptr);
-            const bool shown = QTest::qWaitFor([&] {
-                devsim::ReceiverModel& model = receiver(kRx[0]);
-                std::lock_guard lock(model.mutex());
-                unitBand = model.unit[devsim::layout::unit::Band];
-                return unitBand == 12 && frequency->text() != frequencyBefore
-                       && frequency->text() == cell(kRx[0], 1, kFrequencyColumn);
-            }, 5000);
-            EXPECT_TRUE(shown) << frequency->text().toStdString() << " list "
-                               << cell(kRx[0], 1, kFrequencyColumn).toStdString();
-            bandShown = cell(kRx[0], 1, kBandUtilityColumn);
+    driveNext<CQKVProPertyDlg>([&](CQKVProPertyDlg& window) {
+        QTest::mouseClick(window.findChild<QAbstractButton*>(QString::number(CQKVProPertyDlg::kPageUtility)),
+                          Qt::LeftButton);
+        auto* utilityBand = window.utility()->findChild<QComboBox*>(QStringLiteral("50003"));
+        ASSERT_NE(utilityBand, nullptr);
+        ASSERT_EQ(utilityBand->currentText(), QStringLiteral("A1"));
+        utilityBand->setFocus();
+        QTest::keyClick(utilityBand, Qt::Key_Down);
+        ASSERT_EQ(utilityBand->currentText(), QStringLiteral("A2"));
+        // The channel page of this older model has no band of its own
+        // ("NO FUNCTION"): its frequency follows the unit's band.
+        auto* frequency = window.channelPane(0)->widget()->findChild<QLabel*>(QStringLiteral("50112"));
+        ASSERT_NE(frequency, nullptr);
+        const bool shown = QTest::qWaitFor([&] {
+            devsim::ReceiverModel& model = receiver(kRx[0]);
+            std::lock_guard lock(model.mutex());
+            unitBand = model.unit[devsim::layout::unit::Band];
+            return unitBand == 12 && frequency->text() != frequencyBefore
+                   && frequency->text() == cell(kRx[0], 1, kFrequencyColumn);
+        }, 5000);
+        EXPECT_TRUE(shown) << frequency->text().toStdString() << " list "
+                           << cell(kRx[0], 1, kFrequencyColumn).toStdString();
+        bandShown = cell(kRx[0], 1, kBandUtilityColumn);
 
-            // The channel page's "..." button: group 01, its last channel.
-            QTest::mouseClick(window->findChild<QAbstractButton*>(QString::number(CQKVProPertyDlg::kPageCh1)),
-                              Qt::LeftButton);
-            drivers.push_back([&](QDialog& g) {
-                auto* choice = dynamic_cast<CPropertyGpChSelection*>(&g);
-                EXPECT_NE(choice, nullptr);
-                if (!choice)
-                    return 0;
-                QTimer::singleShot(0, choice, [&, choice] {
-                    auto* groups = choice->findChild<QComboBox*>(QStringLiteral("1560"));
-                    auto* channels = choice->findChild<QTreeWidget*>(QStringLiteral("1562"));
-                    ASSERT_TRUE(groups && channels && channels->topLevelItemCount() > 1);
-                    groups->setCurrentIndex(0);
-                    QTreeWidgetItem* last = channels->topLevelItem(channels->topLevelItemCount() - 1);
-                    channels->scrollToItem(last);
-                    QTest::mouseClick(channels->viewport(), Qt::LeftButton, {}, channels->visualItemRect(last).center());
-                    gpChChosen = groups->currentText() + QLatin1Char('/') + last->text(0);
-                    frequencyChosen = last->text(1);
-                    QTest::mouseClick(choice->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
-                });
-                return g.exec();
-            });
-            QTest::mouseClick(window->channelPane(0)->widget()->findChild<QPushButton*>(QStringLiteral("1559")),
-                              Qt::LeftButton);
-            saveScreenshot(*window, QStringLiteral("live-property-window"));
-            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("1803")), Qt::LeftButton);
+        // The channel page's "..." button: group 01, its last channel.
+        QTest::mouseClick(window.findChild<QAbstractButton*>(QString::number(CQKVProPertyDlg::kPageCh1)),
+                          Qt::LeftButton);
+        driveNext<CPropertyGpChSelection>([&](CPropertyGpChSelection& choice) {
+            auto* groups = choice.findChild<QComboBox*>(QStringLiteral("1560"));
+            auto* channels = choice.findChild<QTreeWidget*>(QStringLiteral("1562"));
+            ASSERT_TRUE(groups && channels && channels->topLevelItemCount() > 1);
+            groups->setCurrentIndex(0);
+            QTreeWidgetItem* last = channels->topLevelItem(channels->topLevelItemCount() - 1);
+            channels->scrollToItem(last);
+            QTest::mouseClick(channels->viewport(), Qt::LeftButton, {}, channels->visualItemRect(last).center());
+            gpChChosen = groups->currentText() + QLatin1Char('/') + last->text(0);
+            frequencyChosen = last->text(1);
+            QTest::mouseClick(choice.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
         });
-        return d.exec();
+        QTest::mouseClick(window.channelPane(0)->widget()->findChild<QPushButton*>(QStringLiteral("1559")),
+                          Qt::LeftButton);
+        saveScreenshot(window, QStringLiteral("live-property-window"));
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("1803")), Qt::LeftButton);
     });
     QTest::mouseClick(list->button(CTreeDeviceForm::kProperty), Qt::LeftButton);
-    ASSERT_TRUE(drivers.empty()) << "the property window did not open; current "
-                                 << (list->deviceTree()->GetCurrentItem() ? list->deviceTree()->GetCurrentItem()->text(0).toStdString() : "none")
-                                 << " enabled " << list->button(CTreeDeviceForm::kProperty)->isEnabled()
-                                 << " visible " << list->button(CTreeDeviceForm::kProperty)->isVisible();
+    ASSERT_TRUE(drivers.empty()) << "the property window did not open";
     EXPECT_EQ(unitBand, 12);
     EXPECT_EQ(bandShown, QStringLiteral("A2"));
     ASSERT_FALSE(gpChChosen.isEmpty());
