@@ -73,7 +73,8 @@ ReceiverModel::ReceiverModel(std::uint32_t address, std::uint8_t modelCode, std:
         writeBe16(&c.tx[L::tx::RfPower], plan::kRfPower);
         c.tx[L::tx::PowerSave] = 1;
         c.info.name = tx;
-        setBattery(int(i), 20);
+        // Batteries between full and three bars (level code 20 would hide them).
+        setBattery(int(i), std::uint8_t(3 * ((address + i) % 6)));
     }
 }
 

@@ -1,0 +1,600 @@
+// Live monitoring as a new user meets it: the program's own frame, panes and
+// services online against an emulated configured system, driven through the
+// tool bar, the panes' cells and the property window. The panes that show a
+// channel agree after a change made in any of them. Each journey saves a
+// screenshot of what it ends on.
+#include "ShellFixture.h"
+#include "common/Screenshot.h"
+
+#include "app/GpControlSet.h"
+#include "app/MainMenuBar.h"
+#include "app/ProgramPaneFactory.h"
+#include "app/ProgramShellServices.h"
+#include "app/StatusViewerWindow.h"
+#include "app/XToolBar.h"
+#include "config/DisplaySettings.h"
+#include "controls/XListCtrl.h"
+#include "controls/XListEditBox.h"
+#include "controls/ThemeButton.h"
+#include "controls/XListButton.h"
+#include "devconfig/ChannelPane.h"
+#include "devconfig/PropertyGpChSelection.h"
+#include "devconfig/QKVProPertyDlg.h"
+#include "devconfig/UtilForm.h"
+#include "devices/DeviceProcessDialog.h"
+#include "devices/ProcedureFlags.h"
+#include "devices/TreeDeviceForm.h"
+#include "devices/ViewTree.h"
+#include "devsim/NetEmulator.h"
+#include "devsim/ReceiverModel.h"
+#include "link/CommandTable.h"
+#include "link/LinkFixture.h"
+#include "loadsettings/LoadSettings.h"
+#include "model/DataManager.h"
+#include "proplist/SendGPCH.h"
+#include "proplist/SetTblGpChSelection.h"
+#include "proplist/SetTblSettingChange.h"
+#include "proplist/SettingTableForm.h"
+#include "status/QKBBaseForm.h"
+#include "status/QKBForm.h"
+#include "status/StatusPageCount.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <cstring>
+
+namespace {
+
+using devsim::ipv4;
+using linktest::net;
+using linktest::waitFor;
+
+constexpr std::uint32_t kRx[4] = {ipv4(127, 0, 0, 2), ipv4(127, 0, 0, 3), ipv4(127, 0, 0, 4), ipv4(127, 0, 0, 5)};
+constexpr std::uint32_t kZq = ipv4(127, 0, 0, 10);
+constexpr std::uint32_t kSlot1 = ipv4(127, 0, 0, 11);
+constexpr std::uint32_t kSlot2 = ipv4(127, 0, 0, 12);
+constexpr std::uint32_t kZav = ipv4(127, 0, 0, 20);
+constexpr int kReceivers = 6; // four receivers and the base unit's two portable ones
+
+constexpr int kNameColumn = 16;
+constexpr int kBandUtilityColumn = 18;
+constexpr int kBandReceiverColumn = 26;
+constexpr int kGpChColumn = 27;
+constexpr int kFrequencyColumn = 28;
+
+class LiveJourneyTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ResetProcedureFlags();
+        g_nextChannelId = 0;
+        g_statusPageCount = kDefaultStatusPageCount;
+        g_networkTimeout = 200;
+        g_retryCount = 1;
+        // Device procedures, loads and the hidden step dialogs run for real;
+        // the dialogs a journey drives go to `drivers` in order; message
+        // boxes answer `replies`, then `reply`.
+        answer = [this](QDialog& d) {
+            if (dynamic_cast<DeviceProcessDialog*>(&d) || dynamic_cast<CLoadSettings*>(&d)
+                || dynamic_cast<CSetTblSettingChange*>(&d) || dynamic_cast<CSendGPCH*>(&d))
+                return d.exec();
+            if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+                emit files->filesSelected({chosen});
+                return int(QDialog::Accepted);
+            }
+            if (!d.property("dezText").isValid() && !drivers.empty()) {
+                auto next = std::move(drivers.front());
+                drivers.erase(drivers.begin());
+                return next(d);
+            }
+            if (!replies.empty()) {
+                const int next = replies.front();
+                replies.erase(replies.begin());
+                return next;
+            }
+            return reply;
+        };
+    }
+    void TearDown() override
+    {
+        g_online = 0;
+        frame.reset(); // socket windows close before the emulator stops
+        emu.stop();
+        ResetProcedureFlags();
+        g_displaySettings = DisplaySettings{};
+        ShellTest::TearDown();
+    }
+
+    void startSystem()
+    {
+        const char* names[4] = {"STAGE-L", "STAGE-R", "DRUMS", "VOCALS"};
+        for (int i = 0; i < 4; ++i)
+            emu.addReceiver(kRx[i], kModelDezM08C).setName(names[i]);
+        emu.addBaseUnit(kZq, {kSlot1, kSlot2, 0});
+        emu.addRemoteUnit(kZav);
+        std::string error;
+        ASSERT_TRUE(emu.start(&error)) << error;
+    }
+    devsim::ReceiverModel& receiver(std::uint32_t host) { return *static_cast<devsim::ReceiverModel*>(emu.find(host)); }
+
+    // The program as `make run` starts it: its own panes and services.
+    CMainFrame& startProgram()
+    {
+        installShippedFiles();
+        loadConfiguration(path("DOD_AD.ini"));
+        g_startupExeFixed = 1;
+        g_customPlanActive = 0;
+        frame.reset();
+        frame = std::make_unique<CMainFrame>(std::make_unique<ProgramShellServices>(),
+                                             std::make_unique<ProgramPaneFactory>());
+        EXPECT_TRUE(frame->Create());
+        frame->resize(1600, 950);
+        frame->show();
+        return *frame;
+    }
+    void click(int button) { QTest::mouseClick(frame->GetToolBar()->button(button), Qt::LeftButton); }
+    void menu(int command)
+    {
+        QAction* action = frame->GetMainMenu()->action(command);
+        ASSERT_NE(action, nullptr) << command;
+        ASSERT_TRUE(action->isEnabled()) << command;
+        action->trigger();
+    }
+    void goOnline()
+    {
+        click(CXToolBar::kOnline);
+        ASSERT_EQ(g_online, 1);
+        ASSERT_EQ(g_receiverCount, kReceivers);
+        ASSERT_TRUE(waitFor([&] {
+            for (std::uint32_t a : kRx)
+                if (emu.frames(a, cmd::Status).size() < 3)
+                    return false;
+            return true;
+        }, 10000));
+        QTest::qWait(300);
+    }
+
+    StatusViewerWindow& viewer() const { return *dynamic_cast<StatusViewerWindow*>(frame->GetStatusViewer()); }
+    CSettingTableForm& propertyList() const
+    {
+        return *dynamic_cast<CSettingTableForm*>(frame->paneWindow(pane::PropertyList));
+    }
+    CDataManager& data() const { return *frame->GetDataManager(); }
+    std::vector<const CQKBForm*> boundRows() const
+    {
+        std::vector<const CQKBForm*> out;
+        const CQKBBaseForm* page = viewer().FindPage(0);
+        for (int r = 0; r < CQKBBaseForm::kRowCount; ++r)
+            if (const CQKBForm* row = page->GetRow(r); row && row->isBound())
+                out.push_back(row);
+        return out;
+    }
+
+    // The property-list row of a receiver's channel (1 or 2), -1 when none.
+    int propertyRow(std::uint32_t host, int channel) const
+    {
+        const ReceiverRecord* rx = data().FindReceiver(net(host));
+        CXListCtrl* grid = propertyList().grid();
+        for (int r = 0; rx && r < grid->GetItemCount(); ++r)
+            if (const ChannelRecord* ch = propertyList().GetRowRecord(r); ch && ch->id == rx->channelIds[channel - 1])
+                return r;
+        return -1;
+    }
+    QString cell(std::uint32_t host, int channel, int column) const
+    {
+        const int row = propertyRow(host, channel);
+        return row < 0 ? QString() : propertyList().grid()->GetCellText(row, column);
+    }
+    // A click on a property-list cell, brought into view first.
+    void clickCell(int row, int column)
+    {
+        CXListCtrl* grid = propertyList().grid();
+        grid->scrollTo(grid->model()->index(row, column));
+        QRect rect;
+        ASSERT_TRUE(grid->GetCellRect(row, column, &rect));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    void typeIntoCell(int row, int column, const QString& text)
+    {
+        clickCell(row, column);
+        CXEditBox* box = propertyList().grid()->OpenEditBox();
+        ASSERT_NE(box, nullptr) << row << "/" << column;
+        box->clear();
+        QTest::keyClicks(box, text);
+        QPointer<CXEditBox> guard(box);
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return guard.isNull(); }, 5000));
+    }
+    const CQKBForm* statusRow(std::uint32_t host, int channel) const
+    {
+        const ReceiverRecord* rx = data().FindReceiver(net(host));
+        return rx ? viewer().FindPage(0)->FindRowByChannel(rx->channelIds[channel - 1]) : nullptr;
+    }
+    QString channelLabel(std::uint32_t host, int channel) const
+    {
+        const ReceiverRecord* rx = data().FindReceiver(net(host));
+        return rx ? viewer().FindPage(0)->channelLabelText(rx->channelIds[channel - 1]).trimmed() : QString();
+    }
+    QString treeLabel(std::uint32_t host) const
+    {
+        auto* list = dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
+        const QTreeWidgetItem* item = list->deviceTree()->FindItemByData(net(host));
+        return item ? item->text(0) : QString();
+    }
+    std::string deviceName(std::uint32_t host)
+    {
+        devsim::ReceiverModel& model = receiver(host);
+        std::lock_guard lock(model.mutex());
+        const auto* name = model.unit.data() + devsim::layout::unit::Name;
+        return std::string(reinterpret_cast<const char*>(name), strnlen(reinterpret_cast<const char*>(name), 16));
+    }
+
+    // The next dialog the journey drives: a `Dialog`, run modally while
+    // `steps` act in it as the operator would; `opened` tells that it came.
+    template <class Dialog>
+    void driveNext(std::function<void(Dialog&)> steps, bool* opened = nullptr)
+    {
+        drivers.push_back([steps = std::move(steps), opened](QDialog& d) {
+            auto* dialog = dynamic_cast<Dialog*>(&d);
+            EXPECT_NE(dialog, nullptr) << "another dialog came: " << d.windowTitle().toStdString();
+            if (!dialog)
+                return 0;
+            if (opened)
+                *opened = true;
+            QTimer::singleShot(0, dialog, [steps, dialog] { steps(*dialog); });
+            return d.exec();
+        });
+    }
+
+    // The GP/CH cell's "..." button: group 01's last channel (no receiver is
+    // on it), Assign, OK. Returns the GP/CH and frequency texts chosen.
+    std::pair<QString, QString> chooseLastChannelOfGroupOne(int row)
+    {
+        QString gpCh, frequency;
+        bool opened = false;
+        driveNext<CSetTblGpChSelection>([&](CSetTblGpChSelection& gpch) {
+            gpch.Groups()->setCurrentIndex(0);
+            QTreeWidget* channels = gpch.Channels();
+            if (channels->topLevelItemCount() < 2)
+                return;
+            QTreeWidgetItem* item = channels->topLevelItem(channels->topLevelItemCount() - 1);
+            channels->setCurrentItem(item);
+            const QString text = item->text(0);
+            gpCh = gpch.Groups()->currentText() + QLatin1Char('/') + text.left(text.indexOf(QLatin1Char('['))).trimmed();
+            frequency = text.mid(text.indexOf(QLatin1Char('[')) + 1).remove(QLatin1Char(']'));
+            QTest::mouseClick(gpch.AssignButton(), Qt::LeftButton);
+            QTest::mouseClick(gpch.OkButton(), Qt::LeftButton);
+        }, &opened);
+        clickCell(row, kGpChColumn);
+        EXPECT_TRUE(waitFor([&] { return propertyList().grid()->OpenButton() != nullptr; }, 5000));
+        if (CXButton* button = propertyList().grid()->OpenButton())
+            QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return opened && !propertyList().CellChangeBusy(); }, 10000));
+        drivers.clear();
+        return {gpCh, frequency};
+    }
+    bool yellow(std::uint32_t host, int channel, int column) const
+    {
+        const int row = propertyRow(host, channel);
+        return row >= 0 && propertyList().grid()->GetCell(row, column)->failed != 0;
+    }
+
+    devsim::NetEmulator emu;
+    QString chosen;
+    int reply = 1;
+    std::vector<int> replies; // answers of the next message boxes, before `reply`
+    // Each drives one dialog: it may click in it, then runs it (d.exec()).
+    std::vector<std::function<int(QDialog&)>> drivers;
+};
+
+// The must-show of going online: with every status-viewer column ticked in
+// the display settings, each row shows its GP/CH, frequency, transmitter
+// name and battery; the property list shows each channel's band.
+TEST_F(LiveJourneyTest, EveryTickedStatusColumnShowsAValueOnEveryRow)
+{
+    startSystem();
+    startProgram();
+    goOnline();
+
+    driveNext<CGpControlSet>([](CGpControlSet& dialog) {
+        for (int id : {1987, 1988, 1989, 2009, 2010, 2011, 2012, 2013, 2014, 2015, 2016, 2017, 2018, 2019, 2020, 2021}) {
+            QCheckBox* box = dialog.box(id);
+            ASSERT_NE(box, nullptr) << id;
+            if (!box->isChecked())
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+            EXPECT_TRUE(box->isChecked()) << id;
+        }
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    });
+    click(CXToolBar::kDisplaySettings);
+    EXPECT_TRUE(drivers.empty()) << "the display settings did not open";
+    EXPECT_EQ(g_displaySettings.statusViewer(), 0xFFFF);
+
+    ASSERT_EQ(boundRows().size(), std::size_t(2 * kReceivers));
+    const auto filled = [&](const CQKBForm& row) {
+        const RowPaintTrace& paint = row.lastPaint();
+        return row.displaySetting() == 0xFFFF && !row.GetGpChText().isEmpty() && !row.GetFrequencyText().isEmpty()
+               && !row.label().isEmpty() && paint.live && paint.battery && paint.batteryBars > 0
+               && paint.rfPowerIcon >= 0;
+    };
+    const bool allFilled = waitFor([&] {
+        for (const CQKBForm* row : boundRows())
+            if (!filled(*row))
+                return false;
+        return true;
+    }, 10000);
+    saveScreenshot(*frame, QStringLiteral("live-status-all-columns"));
+    for (const CQKBForm* row : boundRows())
+        EXPECT_TRUE(filled(*row)) << "row " << row->rowIndex() << ": [" << row->GetGpChText().toStdString() << "]["
+                                  << row->GetFrequencyText().toStdString() << "][" << row->label().toStdString()
+                                  << "] live " << row->lastPaint().live << " battery " << row->lastPaint().battery
+                                  << "/" << row->lastPaint().batteryBars << " power " << row->lastPaint().rfPowerIcon;
+    EXPECT_TRUE(allFilled);
+
+    // The band of each channel, as the property list shows it: the unit's
+    // band for the older receivers, the channel's own for the others.
+    CXListCtrl* grid = propertyList().grid();
+    ASSERT_EQ(grid->GetItemCount() >= 2 * kReceivers, true);
+    for (int r = 0; r < 2 * kReceivers; ++r) {
+        const QString utility = grid->GetCellText(r, kBandUtilityColumn);
+        const QString channel = grid->GetCellText(r, kBandReceiverColumn);
+        EXPECT_TRUE(utility == QStringLiteral("A1") || channel == QStringLiteral("A1"))
+            << r << ": " << utility.toStdString() << " / " << channel.toStdString();
+        EXPECT_FALSE(grid->GetCellText(r, kGpChColumn).isEmpty()) << r;
+        EXPECT_FALSE(grid->GetCellText(r, kFrequencyColumn).isEmpty()) << r;
+    }
+}
+
+// A receiver renamed on one of its property-list rows: the device, the
+// device list, both status rows and both property-list rows take the name,
+// and keep it after going offline and online again.
+TEST_F(LiveJourneyTest, ARenameOnOnePropertyRowReachesBothRowsAndTheDevice)
+{
+    startSystem();
+    startProgram();
+    goOnline();
+    const int row1 = propertyRow(kRx[1], 1);
+    ASSERT_GE(row1, 0);
+    ASSERT_EQ(cell(kRx[1], 2, kNameColumn), QStringLiteral("STAGE-R"));
+
+    // The name another receiver has already: names need not be unique.
+    typeIntoCell(row1, kNameColumn, QStringLiteral("STAGE-L"));
+    const auto everywhere = [&] {
+        return deviceName(kRx[1]) == "STAGE-L" && cell(kRx[1], 1, kNameColumn) == QStringLiteral("STAGE-L")
+               && cell(kRx[1], 2, kNameColumn) == QStringLiteral("STAGE-L")
+               && treeLabel(kRx[1]).contains(QStringLiteral("STAGE-L"))
+               && channelLabel(kRx[1], 1).contains(QStringLiteral("STAGE-L"))
+               && channelLabel(kRx[1], 2).contains(QStringLiteral("STAGE-L"));
+    };
+    const auto shown = [&] {
+        return "device [" + deviceName(kRx[1]) + "] rows [" + cell(kRx[1], 1, kNameColumn).toStdString() + "]["
+               + cell(kRx[1], 2, kNameColumn).toStdString() + "] tree [" + treeLabel(kRx[1]).toStdString()
+               + "] status [" + channelLabel(kRx[1], 1).toStdString() + "][" + channelLabel(kRx[1], 2).toStdString()
+               + "]";
+    };
+    EXPECT_TRUE(waitFor(everywhere, 5000)) << shown();
+    saveScreenshot(*frame, QStringLiteral("live-rename-online"));
+
+    click(CXToolBar::kOffline);
+    ASSERT_EQ(g_online, 0);
+    EXPECT_TRUE(waitFor(everywhere, 2000)) << "offline: " << shown();
+    goOnline();
+    EXPECT_TRUE(waitFor(everywhere, 5000)) << "online again: " << shown();
+    saveScreenshot(*frame, QStringLiteral("live-rename-online-again"));
+}
+
+// The GP/CH cell's button opens the group/channel choice for the row's
+// channel; the choice reaches the device, the status row and both cells.
+TEST_F(LiveJourneyTest, TheGpChButtonChoosesAChannelThatReachesEveryPane)
+{
+    startSystem();
+    startProgram();
+    goOnline();
+    const int row = propertyRow(kRx[2], 1);
+    ASSERT_GE(row, 0);
+    const QString before = cell(kRx[2], 1, kGpChColumn);
+    ASSERT_FALSE(before.isEmpty());
+
+    // "Do you want to synchronize transmitter's GP/CH setting with receiver?":
+    // No, the transmitters have no RF remote link.
+    replies = {0};
+    const auto [chosenGpCh, chosenFrequency] = chooseLastChannelOfGroupOne(row);
+    ASSERT_FALSE(chosenGpCh.isEmpty());
+
+    const auto agree = [&] {
+        const CQKBForm* status = statusRow(kRx[2], 1);
+        return status && status->GetGpChText() == chosenGpCh && status->GetFrequencyText() == chosenFrequency
+               && cell(kRx[2], 1, kGpChColumn) == chosenGpCh && cell(kRx[2], 1, kFrequencyColumn) == chosenFrequency;
+    };
+    EXPECT_TRUE(waitFor(agree, 5000)) << chosenGpCh.toStdString() << " " << chosenFrequency.toStdString() << " list ["
+                                      << cell(kRx[2], 1, kGpChColumn).toStdString() << "]["
+                                      << cell(kRx[2], 1, kFrequencyColumn).toStdString() << "]";
+    EXPECT_FALSE(propertyList().grid()->GetCell(row, kGpChColumn)->failed);
+    {
+        devsim::ReceiverModel& model = receiver(kRx[2]);
+        std::lock_guard lock(model.mutex());
+        EXPECT_EQ(model.channels[0].status[devsim::layout::status::Group], 1);
+    }
+    saveScreenshot(*frame, QStringLiteral("live-gpch-button"));
+}
+
+// Settings changed offline are loaded onto every device: what the devices
+// take reaches them, and what one of them does not take is yellow on the
+// property list.
+TEST_F(LiveJourneyTest, ALoadSendsTheStoredSettingsAndMarksWhatDidNotTake)
+{
+    startSystem();
+    startProgram();
+    goOnline();
+    click(CXToolBar::kOffline);
+    ASSERT_EQ(g_online, 0);
+
+    // The stored configuration, changed offline in the property list.
+    typeIntoCell(propertyRow(kRx[0], 1), kNameColumn, QStringLiteral("LEAD-VOX"));
+    const auto [gpCh0, frequency0] = chooseLastChannelOfGroupOne(propertyRow(kRx[0], 1));
+    ASSERT_FALSE(gpCh0.isEmpty());
+    ASSERT_EQ(cell(kRx[0], 1, kGpChColumn), gpCh0);
+
+    // Everything taken: the load ends online, nothing yellow.
+    replies = {1}; // "Are you sure ...": Yes
+    reply = 0;
+    menu(CMainFrame::kCommandLoadAllReceivers);
+    ASSERT_EQ(g_loadingSettings, 0);
+    EXPECT_EQ(g_online, 1);
+    EXPECT_EQ(deviceName(kRx[0]), "LEAD-VOX");
+    {
+        devsim::ReceiverModel& model = receiver(kRx[0]);
+        std::lock_guard lock(model.mutex());
+        const ChannelRecord* ch = data().FindChannel(data().FindReceiver(net(kRx[0]))->channelIds[0]);
+        EXPECT_EQ(model.channels[0].status[devsim::layout::status::Group], ch->channelStatus.group);
+        EXPECT_EQ(model.channelNumber(0), ch->channelStatus.channelNumber);
+    }
+    CXListCtrl* grid = propertyList().grid();
+    for (int r = 0; r < grid->GetItemCount(); ++r)
+        for (int c = 1; c < grid->GetColumnCount(); ++c)
+            EXPECT_FALSE(grid->GetCell(r, c) && grid->GetCell(r, c)->failed) << r << "/" << c;
+    for (const auto& m : script->messages())
+        EXPECT_FALSE(m.text.contains(QStringLiteral("yellow"))) << m.text.toStdString();
+
+    // The second receiver takes neither its name nor CH2's group/channel.
+    click(CXToolBar::kOffline);
+    ASSERT_EQ(g_online, 0);
+    typeIntoCell(propertyRow(kRx[1], 1), kNameColumn, QStringLiteral("BACKING"));
+    const auto [gpCh1, frequency1] = chooseLastChannelOfGroupOne(propertyRow(kRx[1], 2));
+    ASSERT_FALSE(gpCh1.isEmpty());
+    {
+        devsim::ReceiverModel& model = receiver(kRx[1]);
+        std::lock_guard lock(model.mutex());
+        model.unitSetsNotTaken = {cmd::ReceiverName};
+        model.channels[1].setsNotTaken = {cmd::GroupChannel};
+    }
+    // "Are you sure ...": Yes; "... failed to load some setting ...": stay offline.
+    replies = {1};
+    menu(CMainFrame::kCommandLoadAllReceivers);
+    ASSERT_EQ(g_loadingSettings, 0);
+    EXPECT_EQ(g_online, 0);
+    EXPECT_EQ(deviceName(kRx[0]), "LEAD-VOX");
+    EXPECT_EQ(cell(kRx[0], 1, kGpChColumn), gpCh0);
+    EXPECT_EQ(cell(kRx[0], 1, kFrequencyColumn), frequency0);
+    EXPECT_FALSE(yellow(kRx[0], 1, kNameColumn));
+    EXPECT_FALSE(yellow(kRx[0], 1, kGpChColumn));
+    EXPECT_TRUE(yellow(kRx[1], 1, kNameColumn));
+    EXPECT_TRUE(yellow(kRx[1], 2, kNameColumn));
+    EXPECT_TRUE(yellow(kRx[1], 2, kGpChColumn));
+    EXPECT_FALSE(yellow(kRx[1], 1, kGpChColumn));
+    ASSERT_FALSE(script->messages().empty());
+    EXPECT_TRUE(script->messages().back().text.contains(QStringLiteral("They are indicated by yellow on Property List")))
+        << script->messages().back().text.toStdString();
+    // The property list in front, at its receiver columns.
+    frame->ShowPane(pane::PropertyList);
+    grid->scrollTo(grid->model()->index(propertyRow(kRx[1], 2), kGpChColumn));
+    QCoreApplication::processEvents();
+    saveScreenshot(*frame, QStringLiteral("live-load-marks"));
+}
+
+// The property window of a receiver, online: a band chosen on the Utility
+// page shows on the channel page, and a group/channel chosen there reaches
+// the device, the status row and the property list.
+TEST_F(LiveJourneyTest, ThePropertyWindowsBandAndGpChReachTheDeviceAndEveryPane)
+{
+    startSystem();
+    startProgram();
+    goOnline();
+    const ReceiverRecord* rx = data().FindReceiver(net(kRx[0]));
+    ASSERT_NE(rx, nullptr);
+    ASSERT_EQ(cell(kRx[0], 1, kBandUtilityColumn), QStringLiteral("A1"));
+
+    // The receiver picked in the device list, then its property button.
+    auto* list = dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
+    QTreeWidgetItem* item = list->deviceTree()->FindItemByData(net(kRx[0]));
+    ASSERT_NE(item, nullptr);
+    const QRect itemRect = list->deviceTree()->visualItemRect(item);
+    QTest::mouseClick(list->deviceTree()->viewport(), Qt::LeftButton, {},
+                      QPoint(itemRect.left() + 20, itemRect.center().y()));
+
+    const QString frequencyBefore = cell(kRx[0], 1, kFrequencyColumn);
+    QString bandShown, gpChChosen, frequencyChosen;
+    std::uint8_t unitBand = 0;
+    driveNext<CQKVProPertyDlg>([&](CQKVProPertyDlg& window) {
+        QTest::mouseClick(window.findChild<QAbstractButton*>(QString::number(CQKVProPertyDlg::kPageUtility)),
+                          Qt::LeftButton);
+        auto* utilityBand = window.utility()->findChild<QComboBox*>(QStringLiteral("50003"));
+        ASSERT_NE(utilityBand, nullptr);
+        ASSERT_EQ(utilityBand->currentText(), QStringLiteral("A1"));
+        utilityBand->setFocus();
+        QTest::keyClick(utilityBand, Qt::Key_Down);
+        ASSERT_EQ(utilityBand->currentText(), QStringLiteral("A2"));
+        // The channel page of this older model has no band of its own
+        // ("NO FUNCTION"): its frequency follows the unit's band.
+        auto* frequency = window.channelPane(0)->widget()->findChild<QLabel*>(QStringLiteral("50112"));
+        ASSERT_NE(frequency, nullptr);
+        const bool shown = QTest::qWaitFor([&] {
+            devsim::ReceiverModel& model = receiver(kRx[0]);
+            std::lock_guard lock(model.mutex());
+            unitBand = model.unit[devsim::layout::unit::Band];
+            return unitBand == 12 && frequency->text() != frequencyBefore
+                   && frequency->text() == cell(kRx[0], 1, kFrequencyColumn);
+        }, 5000);
+        EXPECT_TRUE(shown) << frequency->text().toStdString() << " list "
+                           << cell(kRx[0], 1, kFrequencyColumn).toStdString();
+        bandShown = cell(kRx[0], 1, kBandUtilityColumn);
+
+        // The channel page's "..." button: group 01, its last channel.
+        QTest::mouseClick(window.findChild<QAbstractButton*>(QString::number(CQKVProPertyDlg::kPageCh1)),
+                          Qt::LeftButton);
+        driveNext<CPropertyGpChSelection>([&](CPropertyGpChSelection& choice) {
+            auto* groups = choice.findChild<QComboBox*>(QStringLiteral("1560"));
+            auto* channels = choice.findChild<QTreeWidget*>(QStringLiteral("1562"));
+            ASSERT_TRUE(groups && channels && channels->topLevelItemCount() > 1);
+            groups->setCurrentIndex(0);
+            QTreeWidgetItem* last = channels->topLevelItem(channels->topLevelItemCount() - 1);
+            channels->scrollToItem(last);
+            QTest::mouseClick(channels->viewport(), Qt::LeftButton, {}, channels->visualItemRect(last).center());
+            gpChChosen = groups->currentText() + QLatin1Char('/') + last->text(0);
+            frequencyChosen = last->text(1);
+            QTest::mouseClick(choice.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(window.channelPane(0)->widget()->findChild<QPushButton*>(QStringLiteral("1559")),
+                          Qt::LeftButton);
+        saveScreenshot(window, QStringLiteral("live-property-window"));
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("1803")), Qt::LeftButton);
+    });
+    QTest::mouseClick(list->button(CTreeDeviceForm::kProperty), Qt::LeftButton);
+    ASSERT_TRUE(drivers.empty()) << "the property window did not open";
+    EXPECT_EQ(unitBand, 12);
+    EXPECT_EQ(bandShown, QStringLiteral("A2"));
+    ASSERT_FALSE(gpChChosen.isEmpty());
+
+    const auto agree = [&] {
+        const CQKBForm* status = statusRow(kRx[0], 1);
+        return status && status->GetGpChText() == gpChChosen && status->GetFrequencyText() == frequencyChosen
+               && cell(kRx[0], 1, kGpChColumn) == gpChChosen && cell(kRx[0], 1, kFrequencyColumn) == frequencyChosen
+               && cell(kRx[0], 1, kBandUtilityColumn) == QStringLiteral("A2")
+               && cell(kRx[0], 2, kBandUtilityColumn) == QStringLiteral("A2");
+    };
+    EXPECT_TRUE(waitFor(agree, 5000)) << gpChChosen.toStdString() << " " << frequencyChosen.toStdString() << " row ["
+                                      << (statusRow(kRx[0], 1) ? statusRow(kRx[0], 1)->GetGpChText().toStdString() : "")
+                                      << "] list [" << cell(kRx[0], 1, kGpChColumn).toStdString() << "]["
+                                      << cell(kRx[0], 1, kFrequencyColumn).toStdString() << "]["
+                                      << cell(kRx[0], 1, kBandUtilityColumn).toStdString() << "]";
+    {
+        devsim::ReceiverModel& model = receiver(kRx[0]);
+        std::lock_guard lock(model.mutex());
+        const ChannelRecord* ch = data().FindChannel(rx->channelIds[0]);
+        EXPECT_EQ(model.channels[0].status[devsim::layout::status::Group], 1);
+        EXPECT_EQ(model.channels[0].status[devsim::layout::status::Group], ch->channelStatus.group);
+        EXPECT_EQ(model.channelNumber(0), ch->channelStatus.channelNumber);
+    }
+    saveScreenshot(*frame, QStringLiteral("live-property-window-after"));
+}
+
+} // namespace
