@@ -1,5 +1,6 @@
 #include "app/DezodazizevedarApp.h"
 
+#include "platform/ScreenFit.h"
 #include "app/AboutDlg.h"
 #include "config/Config.h"
 #include "app/MainFrame.h"
@@ -122,7 +123,7 @@ bool CDezodazizevedarApp::InitInstance(const QString& commandLine)
                                           QString::fromLatin1(kProfileWindowPositionEntry));
     const auto placement = stored ? WindowPlacement::fromBytes(*stored) : std::nullopt;
     if (placement) {
-        m_frame->setGeometry(placement->normal);
+        m_frame->setGeometry(platform::fitOnScreen(placement->normal));
         if (placement->showCmd == WindowPlacement::kShowMaximized)
             m_frame->showMaximized();
         else

@@ -160,7 +160,7 @@ protected:
         QTest::mouseClick(frame->GetToolBar()->button(CXToolBar::kOnline), Qt::LeftButton);
         ASSERT_EQ(g_online, 1);
         ASSERT_EQ(g_receiverCount, kReceivers);
-        settle(600); // the first statuses are in
+        settle(1500); // the statuses and their meters are in
     }
     void menu(int command)
     {
@@ -288,11 +288,18 @@ TEST_F(GalleryTest, SimpleViewerScales)
     frame->ShowPane(pane::SimpleStatusViewer);
     auto* view = dynamic_cast<CSimpleStatusViewFrame*>(frame->paneWindow(pane::SimpleStatusViewer));
     ASSERT_NE(view, nullptr);
+    // Docked, and as the main display where the panels have their full height.
     QSlider& scale = view->scaleSlider();
     for (int s = scale.minimum(); s <= scale.maximum(); ++s) {
         scale.setValue(s);
         settle(300);
-        saveScreenshot(*frame->dock(pane::SimpleStatusViewer), QStringLiteral("simple-viewer-scale-%1").arg(s));
+        saveScreenshot(*frame->dock(pane::SimpleStatusViewer), QStringLiteral("simple-viewer-docked-scale-%1").arg(s));
+    }
+    QTest::mouseClick(frame->GetToolBar()->button(CXToolBar::kSimple), Qt::LeftButton);
+    for (int s = scale.minimum(); s <= scale.maximum(); ++s) {
+        scale.setValue(s);
+        settle(300);
+        saveScreenshot(*frame, QStringLiteral("simple-viewer-main-scale-%1").arg(s));
     }
 }
 
@@ -307,6 +314,13 @@ TEST_F(GalleryTest, AnalyzerScanParameter)
     frame->ShowPane(pane::SpectrumAnalyzer);
     auto* analyzer = dynamic_cast<CSpectrumAnalyzerForm*>(frame->paneWindow(pane::SpectrumAnalyzer));
     ASSERT_NE(analyzer, nullptr);
+    // Floated at a size where nothing scrolls, then docked again.
+    DockPane* dock = frame->dock(pane::SpectrumAnalyzer);
+    dock->setFloating(true);
+    dock->resize(1100, 560);
+    settle(150);
+    saveScreenshot(*dock, QStringLiteral("analyzer-floating-1100x560"));
+    dock->setFloating(false);
     analyzer->OnScanParameter();
     settle();
     saveScreenshot(analyzer->scanParameterDialog(), QStringLiteral("analyzer-scan-parameter"));
