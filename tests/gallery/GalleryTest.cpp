@@ -6,6 +6,7 @@
 #include "app/ShellFixture.h"
 #include "common/Screenshot.h"
 
+#include "app/AboutDlg.h"
 #include "app/DockPane.h"
 #include "app/MainMenuBar.h"
 #include "app/ProgramPaneFactory.h"
@@ -244,6 +245,9 @@ TEST_F(GalleryTest, Offline)
     openMenus(QStringLiteral("offline-menu"));
     everyPane(QStringLiteral("offline"));
     menuDialogs();
+    // Version information is the application's command, not the frame's.
+    CAboutDlg about(frame.get());
+    platform::ModalSeam::exec(about);
     EXPECT_GT(script->dialogCount(), 5);
 }
 
