@@ -13,7 +13,7 @@ TEST(ScreenFit, SavedRectanglesLandOnAVisibleScreen)
         {QRect(-933, -747, 600, 350), QRect(0, 0, 600, 350)},      // off every screen: the first one
         {QRect(1200, 900, 600, 350), QRect(1000, 650, 600, 350)},  // hanging off the bottom right
         {QRect(2400, 100, 600, 350), QRect(2280, 100, 600, 350)},  // mostly on the second screen
-        {QRect(5000, 5000, 600, 350), QRect(0, 0, 600, 350)},      // a monitor that is gone
+        {QRect(5000, 5000, 600, 350), QRect(1000, 650, 600, 350)}, // a monitor that is gone: pushed onto the first
         {QRect(-50, -20, 2000, 1200), QRect(0, 0, 2000, 1200)},    // larger than the screen: its corner on it
     };
     for (const auto& c : cases)
