@@ -5,8 +5,10 @@ TEST_DIR := build/test
 # CI fails its build on any compiler warning.
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 FUZZ_SECONDS ?= 60
+# Where `make screenshots` puts the gallery.
+SHOTS ?= build/screenshots
 
-.PHONY: deps run run-real build test bench fuzz clean
+.PHONY: deps run run-real build test screenshots bench fuzz clean
 
 deps:
 	@sh tools/install-deps.sh
@@ -30,6 +32,15 @@ test: deps
 	    -DDEZ_WERROR=$(WERROR)
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest -j$(JOBS) --output-on-failure
+
+# The gallery: a picture of every window and dialog, in the test build.
+screenshots: deps
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDEZ_SANITIZE=ON -DDEZ_BUILD_BENCH=OFF \
+	    -DDEZ_WERROR=$(WERROR)
+	cmake --build $(TEST_DIR) -j $(JOBS) --target test_gallery
+	rm -rf $(SHOTS) && mkdir -p $(SHOTS)
+	cd $(TEST_DIR) && DEZ_SCREENSHOT_DIR=$(abspath $(SHOTS)) ctest -R "^GalleryTest\." -j$(JOBS) --output-on-failure
+	@echo "$$(ls $(SHOTS) | wc -l) pictures in $(SHOTS)"
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEZ_BUILD_TESTS=OFF

@@ -1,5 +1,6 @@
 #include "app/DezodazizevedarApp.h"
 
+#include "platform/ScreenFit.h"
 #include "app/AboutDlg.h"
 #include "config/Config.h"
 #include "app/MainFrame.h"
@@ -104,7 +105,15 @@ bool CDezodazizevedarApp::InitInstance(const QString& commandLine)
     g_openFileAtStart = commandLine.isEmpty() ? 0 : 1;
     g_startupDone = 0;
 
+    // The saved placement is taken before the start-up options show over the
+    // frame, so the frame never appears at its first size and then jumps.
+    platform::AppProfile profile;
+    const auto stored = profile.getBinary(QString::fromLatin1(kProfileSettingsSection),
+                                          QString::fromLatin1(kProfileWindowPositionEntry));
+    const auto placement = stored ? WindowPlacement::fromBytes(*stored) : std::nullopt;
     m_frame = m_frameFactory();
+    if (m_frame && placement)
+        m_frame->setGeometry(platform::fitOnScreen(placement->normal));
     if (!m_frame || !m_frame->Create()) {
         m_frame.reset();
         m_result = StartResult::Failed;
@@ -117,12 +126,8 @@ bool CDezodazizevedarApp::InitInstance(const QString& commandLine)
         return true;
     }
 
-    platform::AppProfile profile;
-    const auto stored = profile.getBinary(QString::fromLatin1(kProfileSettingsSection),
-                                          QString::fromLatin1(kProfileWindowPositionEntry));
-    const auto placement = stored ? WindowPlacement::fromBytes(*stored) : std::nullopt;
     if (placement) {
-        m_frame->setGeometry(placement->normal);
+        m_frame->setGeometry(platform::fitOnScreen(placement->normal));
         if (placement->showCmd == WindowPlacement::kShowMaximized)
             m_frame->showMaximized();
         else

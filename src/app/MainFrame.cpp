@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "platform/ScreenFit.h"
 #include "app/ChildView.h"
 #include "config/Config.h"
 #include "app/DezodazizevedarApp.h"
@@ -289,7 +290,7 @@ bool CMainFrame::Create()
             QRect r = d->geometry();
             if (parsePoint(g_ssvStartPoint, start) && parsePoint(g_ssvEndPoint, end) && end.x() > start.x()
                 && end.y() > start.y())
-                r = QRect(start, end - QPoint(1, 1)); // right and bottom are exclusive
+                r = platform::fitOnScreen(QRect(start, end - QPoint(1, 1))); // right and bottom are exclusive
             ssv->StoreRect(r);
             if (d->isFloating())
                 d->setGeometry(r);

@@ -240,7 +240,7 @@ void COptRecvChLabelSet::paintEvent(QPaintEvent*)
     theme::drawFrame3d(p, QRect(QPoint(6, 6), QPoint(r.width() - 7, r.height() - 53)));
     p.fillRect(QRect(QPoint(7, 7), QPoint(r.width() - 8, r.height() - 54)), theme::kBackground);
     theme::drawFrame3d(p, QRect(QPoint(6, 517), QPoint(r.width() - 7, r.height() - 7)));
-    p.fillRect(QRect(7, 518, r.width() - 14, 37), theme::kBackground);
+    p.fillRect(QRect(QPoint(7, 518), QPoint(r.width() - 8, r.height() - 8)), theme::kBackground);
     p.setPen(theme::kText);
     const int ascent = QFontMetrics(font()).ascent();
     p.drawText(QPoint(14, 14 + ascent), QStringLiteral("- When you want to make a label name and a transmitter name "

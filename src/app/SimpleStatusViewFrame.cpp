@@ -1,5 +1,6 @@
 #include "app/SimpleStatusViewFrame.h"
 
+#include "platform/ScreenFit.h"
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
 #include "app/ShellGlobals.h"
@@ -191,7 +192,7 @@ void CSimpleStatusViewFrame::LoadStoredRect()
     if (g_ssvStartPoint.isEmpty() || g_ssvEndPoint.isEmpty() || !parsePair(g_ssvStartPoint, left, top)
         || !parsePair(g_ssvEndPoint, right, bottom))
         return;
-    m_floatingRect = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    m_floatingRect = platform::fitOnScreen(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
 }
 
 void CSimpleStatusViewFrame::SaveWindowSettings()

@@ -4,17 +4,52 @@
 #include <QFont>
 #include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QStyleOptionHeader>
 #include <QStyleFactory>
+#include <algorithm>
 
 namespace theme {
+namespace {
+
+// Fusion with the dark look's own rules, so that they hold for every widget.
+class DarkStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        // An etched copy of a disabled text reads as doubled, blurred text on a dark face.
+        if (hint == SH_EtchDisabledText)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        // A heading wider than its column ends in "..." rather than being cut
+        // mid-letter; the lists show the whole heading as their tip.
+        if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+            header && element == CE_HeaderLabel) {
+            QStyleOptionHeader elided = *header;
+            const int icon = header->icon.isNull() ? 0 : pixelMetric(PM_SmallIconSize, option, widget) + 4;
+            elided.text = header->fontMetrics.elidedText(header->text, Qt::ElideRight,
+                                                         std::max(0, header->rect.width() - icon));
+            QProxyStyle::drawControl(element, &elided, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+} // namespace
 
 void applyDarkTheme(QApplication& app)
 {
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        app.setStyle(fusion);
+    app.setStyle(new DarkStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
 
     QPalette p;
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         p.setColor(g, QPalette::Window, kBackground);
         p.setColor(g, QPalette::WindowText, kText);
         p.setColor(g, QPalette::Base, kEditBackground);

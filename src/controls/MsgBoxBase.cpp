@@ -69,7 +69,7 @@ void MsgBoxBase::layoutBox(const QString& text, const QString& caption, int icon
 void MsgBoxBase::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(QRect(-1, -1, width(), height()), theme::kBackground);
+    painter.fillRect(rect(), theme::kBackground);
     if (!m_image.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRect(11, 12, 32, 32), m_image);

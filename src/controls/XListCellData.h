@@ -19,8 +19,9 @@ inline constexpr COLORREF kFailedText = 0x010101;
 inline constexpr COLORREF kFailedBack = 0x00DDFD;
 inline constexpr COLORREF kSelectionBack = 0xD87800;
 inline constexpr COLORREF kLabelBack = 0x4B4B4B; // also the grid-line colour
-inline constexpr COLORREF kDefaultBack = 0xFFFFFF;
-inline constexpr COLORREF kWindowText = 0x000000;
+// The system window colours, as the dark skin gives them to every grid.
+inline constexpr COLORREF kDefaultBack = 0x161616;
+inline constexpr COLORREF kWindowText = 0xD7D7D7;
 inline constexpr COLORREF kGrayText = 0x6D6D6D;
 inline constexpr int kEditStyleDefault = 0x50000100;
 inline constexpr int kEditStyleSpin = 0x500001C0;

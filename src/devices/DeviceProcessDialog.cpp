@@ -15,8 +15,6 @@
 namespace {
 const QColor kText = theme::kText;
 const QColor kPanel = theme::kBackground;
-constexpr int kBitmapWidth = 374;
-constexpr int kBitmapHeight = 123; // stretched from 111
 } // namespace
 
 DeviceProcessDialog::DeviceProcessDialog(const QString& caption, QWidget* parent)
@@ -25,13 +23,13 @@ DeviceProcessDialog::DeviceProcessDialog(const QString& caption, QWidget* parent
 {
     setWindowTitle(caption);
     setModal(true);
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kClientWidth, kClientHeight);
     // Opened off-screen, then centred over the owner or the screen.
     move(-1000, -1000);
     const QRect area = parent ? parent->window()->geometry()
                               : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                                  : QRect(0, 0, kWidth, kHeight));
-    move(area.center() - QPoint(kWidth / 2, kHeight / 2));
+                                                                  : QRect(0, 0, kClientWidth, kClientHeight));
+    move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
     QPalette p = palette();
     p.setColor(QPalette::Window, kPanel);
     p.setColor(QPalette::WindowText, kText);
@@ -104,5 +102,5 @@ void DeviceProcessDialog::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), kPanel);
     if (!m_background.isNull())
-        p.drawImage(QRect(0, 0, kBitmapWidth, kBitmapHeight), m_background);
+        p.drawImage(rect(), m_background); // stretched from 111 rows
 }

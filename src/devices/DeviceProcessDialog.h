@@ -1,7 +1,8 @@
 #pragma once
-// The look and manners of the dialogs that run a device procedure: 380 x 152,
-// centred, bitmap 171 behind the text, and no way for the user to close them
-// (Enter, Escape and Alt+F4 are swallowed); only the procedure ends them.
+// The look and manners of the dialogs that run a device procedure: 380 x 152
+// with caption and border, so a client of 374 x 123 that bitmap 171 fills
+// behind the text; centred, and no way for the user to close them (Enter,
+// Escape and Alt+F4 are swallowed); only the procedure ends them.
 #include <QDialog>
 #include <QImage>
 
@@ -10,8 +11,11 @@ class QProgressBar;
 
 class DeviceProcessDialog : public QDialog {
 public:
+    // The window's outer size, and the client inside its caption and border.
     static constexpr int kWidth = 380;
     static constexpr int kHeight = 152;
+    static constexpr int kClientWidth = 374;
+    static constexpr int kClientHeight = 123;
     static constexpr int kBitmap = 171;
 
     DeviceProcessDialog(const QString& caption, QWidget* parent);

@@ -6,6 +6,7 @@
 #include "controls/MessageBox.h"
 #include "controls/XListHelpers.h"
 #include "devices/DeviceFrame.h"
+#include "devices/DeviceProcessDialog.h"
 #include "link/LinkResult.h"
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
@@ -126,8 +127,7 @@ void CLoadSettings::reject()
 void CLoadSettings::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(37, 37, 37));
-    p.fillRect(QRect(0, 0, 374, 123), QColor(22, 22, 22));
+    p.fillRect(rect(), QColor(22, 22, 22));
 }
 
 void CLoadSettings::SetStatusText(const QString& text)
@@ -140,7 +140,8 @@ void CLoadSettings::SetStatusText(const QString& text)
 void CLoadSettings::OnInitDialog()
 {
     m_initialised = true;
-    setFixedSize(380, 152);
+    // 380 x 152 with caption and border: the client the panel fills.
+    setFixedSize(DeviceProcessDialog::kClientWidth, DeviceProcessDialog::kClientHeight);
     m_statusLabel->setGeometry(22, 18, 330, 36);
     m_progress->setGeometry(20, 54, 333, 7);
     m_cancelButton->setGeometry(137, 77, 100, 26);

@@ -221,7 +221,9 @@ void CSpectrumAnalyzerForm::layoutControls()
     const int g = 580 + w;
     m_frequencyBar->setGeometry(8, 245, g, 18);
     m_scaleLabel->setGeometry(g + 24, 246, 120, 40);
-    m_scale->setGeometry(g + 123, 235, 120, 40);
+    // The slider and the trace choices end 8 pixels inside the form, as the
+    // lists do; further right they would be cut at every width.
+    m_scale->setGeometry(g + 113, 235, 120, 40);
     const int l = 260 + w / 2;
     const int k = 98 + h;
     m_scanList->setGeometry(9, 278, l, k);
@@ -232,7 +234,7 @@ void CSpectrumAnalyzerForm::layoutControls()
     m_deleteFile->setGeometry(l + 133, 381 + h, 100, 26);
     m_scanList->SetColumnWidth(0, l);
     m_fileList->SetColumnWidth(0, l);
-    const int x = 2 * l + 165;
+    const int x = 2 * l + 143;
     m_data1->setGeometry(x, 279, 150, 26);
     m_data2->setGeometry(x, 309, 150, 26);
     m_topLayer->setGeometry(x, 351, 150, 26);

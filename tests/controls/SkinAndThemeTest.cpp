@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -31,7 +32,12 @@ TEST(DarkTheme, PaletteStyleAndFont)
     EXPECT_EQ(p.color(QPalette::Text), QColor(215, 215, 215));
     EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("QToolTip")));
     qApp->setStyleSheet(QString()); // uncovers the style under the sheet
-    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+    const auto* proxy = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->baseStyle()->name().toLower(), QStringLiteral("fusion"));
+    // Disabled texts are grey, never drawn twice.
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_EtchDisabledText), 0);
+    EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Light), theme::kFrameLight);
     EXPECT_EQ(QApplication::font().family(), QStringLiteral("Arial"));
     // Resolved to an installed face (the metric-compatible one where Arial is absent).
     EXPECT_FALSE(QFontInfo(QApplication::font()).family().isEmpty());

@@ -241,7 +241,8 @@ TEST_F(OnlineProcTest, EnterEscapeAndCloseDoNotEndTheRun)
     EXPECT_EQ(requestsOf(emu, kRemote), (Requests{"S11", "G16"}));
     EXPECT_EQ(dialog.objectName(), QStringLiteral("30007"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Connect"));
-    EXPECT_EQ(dialog.size(), QSize(380, 152));
+    // 380 x 152 with caption and border.
+    EXPECT_EQ(dialog.size(), QSize(374, 123));
 }
 
 TEST_F(OnlineProcTest, ASlotReceiverBeyondTheReceiverLimitCancelsTheRun)

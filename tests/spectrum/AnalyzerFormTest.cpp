@@ -192,7 +192,7 @@ TEST_F(AnalyzerForm, SmallWindowScrollsAndAWiderOneGrowsCanvasAndLists)
     EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1829"))->geometry(), QRect(8, 245, 780, 18));
     EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1846"))->geometry(), QRect(9, 278, 360, 198));
     EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1848"))->geometry(), QRect(385, 278, 360, 198));
-    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1850"))->geometry(), QRect(885, 279, 150, 26));
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("1850"))->geometry(), QRect(863, 279, 150, 26));
 }
 
 // The receivers the dialog offers for band 12 (row 1), after "Do not scan".

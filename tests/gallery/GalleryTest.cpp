@@ -1,0 +1,351 @@
+// The gallery: every window of the program as its user meets it (the frame
+// and its panes online against an emulated system and offline, the menus
+// open, the dialogs the menus open, message and progress boxes), saved into
+// DEZ_SCREENSHOT_DIR by `make screenshots` for a person to look at. Without
+// the variable the same windows are opened and closed and nothing is written.
+#include "app/ShellFixture.h"
+#include "common/Screenshot.h"
+
+#include "app/AboutDlg.h"
+#include "app/DockPane.h"
+#include "app/MainMenuBar.h"
+#include "app/ProgramPaneFactory.h"
+#include "app/ProgramShellServices.h"
+#include "app/SimpleStatusViewFrame.h"
+#include "app/XToolBar.h"
+#include "chplan/ChannelPlanAdvisor.h"
+#include "controls/DarkTheme.h"
+#include "controls/MessageBox.h"
+#include "devices/DeviceProcessDialog.h"
+#include "devices/ProcedureFlags.h"
+#include "devsim/NetEmulator.h"
+#include "link/LinkFixture.h"
+#include "loadsettings/LoadSettings.h"
+#include "model/AddressTables.h"
+#include "spectrum/SAScanParameter.h"
+#include "spectrum/SpectrumAnalyzerForm.h"
+#include "status/StatusPageCount.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using devsim::ipv4;
+using linktest::waitFor;
+
+constexpr std::uint32_t kRx[4] = {ipv4(127, 0, 0, 2), ipv4(127, 0, 0, 3), ipv4(127, 0, 0, 4), ipv4(127, 0, 0, 5)};
+constexpr std::uint32_t kZq = ipv4(127, 0, 0, 10);
+constexpr std::uint32_t kSlot1 = ipv4(127, 0, 0, 11);
+constexpr std::uint32_t kSlot2 = ipv4(127, 0, 0, 12);
+constexpr std::uint32_t kZav = ipv4(127, 0, 0, 20);
+constexpr int kReceivers = 6; // four receivers and the base unit's two portable ones
+const QSize kLargeFrame{1600, 1000};
+// How long a progress box runs before its picture is taken.
+constexpr int kProgressPictureMs = 400;
+
+// File names from window titles: letters, digits and dashes.
+QString slug(const QString& text)
+{
+    QString s = text.toLower();
+    s.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+    while (s.startsWith(QLatin1Char('-')))
+        s.remove(0, 1);
+    while (s.endsWith(QLatin1Char('-')))
+        s.chop(1);
+    return s.left(40);
+}
+
+void settle(int ms = 80)
+{
+    QTest::qWait(ms);
+}
+
+class GalleryTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // The look the program's start gives itself.
+        theme::applyDarkTheme(*qApp);
+        ResetProcedureFlags();
+        g_nextChannelId = 0;
+        g_statusPageCount = kDefaultStatusPageCount;
+        g_networkTimeout = 200;
+        g_retryCount = 1;
+        answer = [this](QDialog& d) { return picture(d); };
+    }
+    void TearDown() override
+    {
+        g_online = 0;
+        frame.reset(); // socket windows close before the emulator stops
+        emu.stop();
+        ResetProcedureFlags();
+        ShellTest::TearDown();
+    }
+
+    // Every dialog the program runs is pictured as it shows, then closed
+    // without a change; device procedures and loads run for real and are
+    // pictured while their progress box is up.
+    int picture(QDialog& d)
+    {
+        const QString name = nextName(d);
+        if (dynamic_cast<DeviceProcessDialog*>(&d) || dynamic_cast<CLoadSettings*>(&d)) {
+            QTimer::singleShot(kProgressPictureMs, &d, [&d, name] { saveScreenshot(d, name); });
+            return d.exec();
+        }
+        if (qobject_cast<QFileDialog*>(&d))
+            return int(QDialog::Rejected);
+        d.show();
+        settle();
+        saveScreenshot(d, name);
+        if (auto* wizard = dynamic_cast<CChannelPlanAdvisor*>(&d))
+            walkAdviser(*wizard, name);
+        d.hide();
+        // Message boxes: the last button (Cancel, No); other dialogs: Cancel.
+        return d.property("dezText").isValid() ? reply : int(QDialog::Rejected);
+    }
+    QString nextName(const QDialog& d)
+    {
+        QString title = d.property("dezText").isValid() ? d.property("dezText").toString() : d.windowTitle();
+        if (title.isEmpty())
+            title = QString::fromLatin1(d.metaObject()->className());
+        return QStringLiteral("%1-%2-%3").arg(scene).arg(++shots, 2, 10, QLatin1Char('0')).arg(slug(title));
+    }
+    // The adviser's pages in turn, as Next shows them offline.
+    void walkAdviser(CChannelPlanAdvisor& wizard, const QString& name)
+    {
+        for (int step = 1; step < CChannelPlanAdvisor::kStepCount; ++step) {
+            wizard.GoToStep(step);
+            settle(40);
+            saveScreenshot(wizard, QStringLiteral("%1-step%2").arg(name).arg(step + 1));
+        }
+    }
+
+    void startSystem()
+    {
+        const char* names[4] = {"STAGE-L", "STAGE-R", "DRUMS", "VOCALS"};
+        for (int i = 0; i < 4; ++i)
+            emu.addReceiver(kRx[i], kModelDezM08C).setName(names[i]);
+        emu.addBaseUnit(kZq, {kSlot1, kSlot2, 0});
+        emu.addRemoteUnit(kZav);
+        std::string error;
+        ASSERT_TRUE(emu.start(&error)) << error;
+    }
+    // The program as `make run` starts it: its own panes and services, at
+    // the size its frame takes by itself.
+    CMainFrame& startProgram()
+    {
+        installShippedFiles();
+        loadConfiguration(path("DOD_AD.ini"));
+        g_startupExeFixed = 1;
+        g_customPlanActive = 0;
+        frame.reset();
+        frame = std::make_unique<CMainFrame>(std::make_unique<ProgramShellServices>(),
+                                             std::make_unique<ProgramPaneFactory>());
+        EXPECT_TRUE(frame->Create());
+        frame->show();
+        settle();
+        return *frame;
+    }
+    void goOnline()
+    {
+        QTest::mouseClick(frame->GetToolBar()->button(CXToolBar::kOnline), Qt::LeftButton);
+        ASSERT_EQ(g_online, 1);
+        ASSERT_EQ(g_receiverCount, kReceivers);
+        settle(1500); // the statuses and their meters are in
+    }
+    void menu(int command)
+    {
+        QAction* action = frame->GetMainMenu()->action(command);
+        ASSERT_NE(action, nullptr) << command;
+        if (action->isEnabled())
+            action->trigger();
+        settle(40);
+    }
+    void frameAt(const QSize& size, const QString& name)
+    {
+        frame->resize(size);
+        settle();
+        saveScreenshot(*frame, name);
+    }
+    // Each menu of the bar opened over the frame, as the user sees it.
+    void openMenus(const QString& prefix)
+    {
+        for (QAction* top : frame->GetMainMenu()->bar().actions()) {
+            QMenu* m = top->menu();
+            if (!m)
+                continue;
+            m->popup(frame->mapToGlobal(frame->GetMainMenu()->bar().actionGeometry(top).bottomLeft()));
+            settle(40);
+            saveScreenshot(*m, QStringLiteral("%1-%2").arg(prefix, slug(m->title())));
+            for (QAction* item : m->actions())
+                if (QMenu* sub = item->menu()) {
+                    sub->popup(m->mapToGlobal(m->actionGeometry(item).topRight()));
+                    settle(40);
+                    saveScreenshot(*sub, QStringLiteral("%1-%2-%3").arg(prefix, slug(m->title()), slug(sub->title())));
+                    sub->hide();
+                }
+            m->hide();
+        }
+    }
+    // Each pane brought to the front in turn: the frame and the pane alone.
+    void everyPane(const QString& prefix)
+    {
+        for (int id : pane::kCreationOrder) {
+            if (id == pane::ToolBar)
+                continue;
+            frame->ShowPane(id);
+            settle(150);
+            DockPane* d = frame->dock(id);
+            ASSERT_NE(d, nullptr);
+            const QString name = slug(d->windowTitle());
+            saveScreenshot(*frame, QStringLiteral("%1-frame-%2").arg(prefix, name));
+            saveScreenshot(*d, QStringLiteral("%1-pane-%2").arg(prefix, name));
+        }
+    }
+    // The menu's dialogs; the commands that act at once (new, save, exit,
+    // online, layouts, the log's folder) are left out.
+    void menuDialogs()
+    {
+        for (int command : {CMainFrame::kCmdFileOpen, CMainFrame::kCmdAddDevice, CMainFrame::kCmdSearchDevices,
+                            CMainFrame::kCmdOmitList, CMainFrame::kCmdSettingLock, CMainFrame::kCmdPairingWizard,
+                            CMainFrame::kCmdChannelPlanAdviser, CMainFrame::kCmdReceiverChLabelSettings,
+                            CMainFrame::kCmdGpChDisplaySetting, CMainFrame::kCmdDisplaySettings,
+                            CMainFrame::kCmdOtherSettings, CMainFrame::kCmdStartupSettings,
+                            CMainFrame::kCmdRegionSetting, CMainFrame::kCommandSystemVersion,
+                            CMainFrame::kCmdVersionInformation})
+            menu(command);
+    }
+
+    devsim::NetEmulator emu;
+    QString scene;
+    int shots = 0;
+    int reply = 2;
+};
+
+} // namespace
+
+// Offline, with no system: the frame at its own size and at a large one,
+// its menus, its panes and the dialogs its menus open.
+TEST_F(GalleryTest, Offline)
+{
+    scene = QStringLiteral("offline");
+    startProgram();
+    saveScreenshot(*frame, QStringLiteral("offline-frame-default-size"));
+    frameAt(kLargeFrame, QStringLiteral("offline-frame-1600x1000"));
+    openMenus(QStringLiteral("offline-menu"));
+    everyPane(QStringLiteral("offline"));
+    menuDialogs();
+    // Version information is the application's command, not the frame's.
+    CAboutDlg about(frame.get());
+    platform::ModalSeam::exec(about);
+    EXPECT_GT(script->dialogCount(), 5);
+}
+
+// Online with the emulated system at 1600x1000: the frame, every pane
+// with live data, the menus and their dialogs, the connect progress box.
+TEST_F(GalleryTest, Online)
+{
+    scene = QStringLiteral("online");
+    startSystem();
+    startProgram();
+    frame->resize(kLargeFrame);
+    goOnline();
+    saveScreenshot(*frame, QStringLiteral("online-frame-1600x1000"));
+    openMenus(QStringLiteral("online-menu"));
+    everyPane(QStringLiteral("online"));
+    menuDialogs();
+}
+
+// The load of every receiver's settings: its question and its progress box.
+TEST_F(GalleryTest, LoadProgress)
+{
+    scene = QStringLiteral("load");
+    startSystem();
+    startProgram();
+    frame->resize(kLargeFrame);
+    goOnline();
+    QTest::mouseClick(frame->GetToolBar()->button(CXToolBar::kOffline), Qt::LeftButton);
+    reply = 1; // Yes: load
+    menu(CMainFrame::kCommandLoadAllReceivers);
+    reply = 2;
+    EXPECT_EQ(g_loadingSettings, 0);
+}
+
+// The simple status viewer at each of its three scales, online.
+TEST_F(GalleryTest, SimpleViewerScales)
+{
+    scene = QStringLiteral("simple");
+    startSystem();
+    startProgram();
+    frame->resize(kLargeFrame);
+    goOnline();
+    frame->ShowPane(pane::SimpleStatusViewer);
+    auto* view = dynamic_cast<CSimpleStatusViewFrame*>(frame->paneWindow(pane::SimpleStatusViewer));
+    ASSERT_NE(view, nullptr);
+    // Docked, and as the main display where the panels have their full height.
+    QSlider& scale = view->scaleSlider();
+    for (int s = scale.minimum(); s <= scale.maximum(); ++s) {
+        scale.setValue(s);
+        settle(300);
+        saveScreenshot(*frame->dock(pane::SimpleStatusViewer), QStringLiteral("simple-viewer-docked-scale-%1").arg(s));
+    }
+    QTest::mouseClick(frame->GetToolBar()->button(CXToolBar::kSimple), Qt::LeftButton);
+    for (int s = scale.minimum(); s <= scale.maximum(); ++s) {
+        scale.setValue(s);
+        settle(300);
+        saveScreenshot(*frame, QStringLiteral("simple-viewer-main-scale-%1").arg(s));
+    }
+}
+
+// The spectrum analyzer's scan parameters, online.
+TEST_F(GalleryTest, AnalyzerScanParameter)
+{
+    scene = QStringLiteral("analyzer");
+    startSystem();
+    startProgram();
+    frame->resize(kLargeFrame);
+    goOnline();
+    frame->ShowPane(pane::SpectrumAnalyzer);
+    auto* analyzer = dynamic_cast<CSpectrumAnalyzerForm*>(frame->paneWindow(pane::SpectrumAnalyzer));
+    ASSERT_NE(analyzer, nullptr);
+    // Floated at a size where nothing scrolls, then docked again.
+    DockPane* dock = frame->dock(pane::SpectrumAnalyzer);
+    dock->setFloating(true);
+    dock->resize(1100, 560);
+    settle(150);
+    saveScreenshot(*dock, QStringLiteral("analyzer-floating-1100x560"));
+    dock->setFloating(false);
+    analyzer->OnScanParameter();
+    settle();
+    saveScreenshot(analyzer->scanParameterDialog(), QStringLiteral("analyzer-scan-parameter"));
+    analyzer->scanParameterDialog().hide();
+}
+
+// Message boxes of each kind, a short text and a long one.
+TEST_F(GalleryTest, MessageBoxes)
+{
+    scene = QStringLiteral("msgbox");
+    startProgram();
+    ShowMessageBox(QStringLiteral("The pairing process failed."), QStringLiteral("Pairing Wizard"), MsgIconError,
+                   MsgButtonsOk);
+    ShowMessageBox(QStringLiteral("Do you want to go online?"), QStringLiteral("Dezodazizevedar"), MsgIconQuestion,
+                   MsgButtonsYesNo);
+    ShowMessageBox(QStringLiteral("Some settings could not be sent.\nRX5 CH1: the transmitter did not answer.\n"
+                                  "RX6 CH2: the transmitter did not answer.\nRX7 CH1: time-out.\n"
+                                  "Check the devices and try again."),
+                   QStringLiteral("Dezodazizevedar"), MsgIconWarning, MsgButtonsOkCancel);
+    ShowMessageBox(QStringLiteral("Saved."), QStringLiteral("Dezodazizevedar"), MsgIconInformation, MsgButtonsOk);
+    ShowSaveMessageBox(QStringLiteral("Do you want to save the changes?"), QStringLiteral("Dezodazizevedar"),
+                       MsgButtonsYesNoCancel);
+    EXPECT_EQ(script->messages().size(), 5u);
+}

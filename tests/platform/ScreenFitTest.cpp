@@ -1,0 +1,22 @@
+#include "platform/ScreenFit.h"
+
+#include <gtest/gtest.h>
+
+// Saved rectangles land on a screen the user can reach, their size kept.
+TEST(ScreenFit, SavedRectanglesLandOnAVisibleScreen)
+{
+    const QList<QRect> two{QRect(0, 0, 1600, 1000), QRect(1600, 0, 1280, 1024)};
+    const struct {
+        QRect saved, expected;
+    } cases[] = {
+        {QRect(100, 50, 600, 350), QRect(100, 50, 600, 350)},      // on screen: kept
+        {QRect(-933, -747, 600, 350), QRect(0, 0, 600, 350)},      // off every screen: the first one
+        {QRect(1200, 900, 600, 350), QRect(1000, 650, 600, 350)},  // hanging off the bottom right
+        {QRect(2400, 100, 600, 350), QRect(2280, 100, 600, 350)},  // mostly on the second screen
+        {QRect(5000, 5000, 600, 350), QRect(1000, 650, 600, 350)}, // a monitor that is gone: pushed onto the first
+        {QRect(-50, -20, 2000, 1200), QRect(0, 0, 2000, 1200)},    // larger than the screen: its corner on it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::fitOnScreens(c.saved, two), c.expected) << c.saved.x() << "," << c.saved.y();
+    EXPECT_EQ(platform::fitOnScreens(QRect(-933, -747, 600, 350), {}), QRect(-933, -747, 600, 350));
+}
