@@ -246,9 +246,8 @@ TEST_F(CellEditTest, RepliesMarkTheirOwnCell)
     chooseNext(1, 33);
     ASSERT_TRUE(waitFor([&] { return yellow(0, 31); }));
     ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, cmd::GroundLift).size() == 1; }));
-    linktest::pumpFor(50);
+    EXPECT_TRUE(waitFor([&] { return !form->CellChangeBusy(); }));
     EXPECT_FALSE(yellow(1, 33));
-    EXPECT_FALSE(form->CellChangeBusy());
 
     form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 31, .text = "MIC"});
     ASSERT_TRUE(waitFor([&] { return !yellow(0, 31); }));
@@ -258,7 +257,9 @@ TEST_F(CellEditTest, RepliesMarkTheirOwnCell)
     const std::size_t replies = emu.frames(kRx, cmd::TxRfPower).size();
     chooseNext(0, 38);
     ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, cmd::TxRfPower).size() > replies; }));
-    linktest::pumpFor(100);
+    ASSERT_TRUE(waitFor([&] {
+        return !form->CellChangeBusy() && !form->RowSequenceRunning(0) && !form->ConfirmationPending();
+    }));
     EXPECT_FALSE(yellow(0, 38));
 }
 
