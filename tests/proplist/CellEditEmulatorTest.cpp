@@ -94,7 +94,9 @@ protected:
         platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 1);
         EXPECT_TRUE(waitFor([&] { return emu.frames(host, cmd::Status).size() >= seen + more; }));
         platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 0);
-        linktest::pumpFor(30);
+        platform::pumpMessages(); // what the last replies posted
+        // A poll sent before the stop is in the log once the emulator has read everything.
+        EXPECT_TRUE(waitFor([&] { return emu.drained(); }));
     }
     // Both transmitters linked over the air and on MIC, so that their cells take edits.
     void linkTransmitters(std::uint32_t host)
