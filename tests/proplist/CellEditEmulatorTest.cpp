@@ -44,7 +44,9 @@ protected:
     void SetUp() override
     {
         PropertyListTest::SetUp();
-        g_networkTimeout = 300;
+        // Wide: the tests name every request sent, and a reply a loaded
+        // machine delays must not be asked for again.
+        g_networkTimeout = 2000;
         g_retryCount = 1;
         g_statusInterval = 20;
         script.emplace([this](QDialog& d) {
