@@ -3,7 +3,9 @@
 // receivers (DEZ-M08C unless told), 14 base units with one portable receiver
 // each and 9 remote units, served by the emulator in a child process inside
 // a private network.
+#include "DeviceBenchFrame.h"
 #include "NetnsBench.h"
+#include "OffscreenApp.h"
 
 #include "devices/DeviceProcessDialog.h"
 #include "model/DeviceCodes.h"
@@ -31,6 +33,22 @@ struct SearchSetting {
     platform::ModalSeam::Script script{
         [](QDialog& d) { return dynamic_cast<DeviceProcessDialog*>(&d) ? d.exec() : 1; }};
 };
+
+// Runs `run` once per iteration with a fresh frame that has nothing
+// registered, in the offscreen application with the search setting. Timing
+// is paused when `run` starts: it resumes it once its own set-up is done.
+template <class Run>
+void eachFreshFrame(benchmark::State& state, const char* name, Run run)
+{
+    offscreenApp(name);
+    const SearchSetting setting;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetDevices();
+        BenchFrame frame;
+        run(frame);
+    }
+}
 
 // The full system with fixed receivers of the given model.
 inline void addFullSystem(devsim::NetEmulator& emu, std::uint8_t receiverModel)

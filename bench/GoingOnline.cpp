@@ -31,7 +31,6 @@
 #include "platform/DatabaseConnection.h"
 #include "platform/ModalSeam.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <benchmark/benchmark.h>
 
@@ -118,17 +117,7 @@ Phase connect(BenchFrame& frame, int& bandBlockChecks)
 
 void BM_GoingOnlineFullSystem(benchmark::State& state)
 {
-    int argc = 1;
-    char name[] = "bench_GoingOnline";
-    char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    const SearchSetting setting;
-
-    for (auto _ : state) {
-        state.PauseTiming();
-        resetDevices();
-        BenchFrame frame;
+    eachFreshFrame(state, "bench_GoingOnline", [&](BenchFrame& frame) {
         platform::DatabaseConnection plan;
         plan.open(QCoreApplication::applicationDirPath() + QStringLiteral("/ChpDB_Japan.mdb"));
         frame.data.ChannelPlan().LoadChannelPlan(plan);
@@ -166,7 +155,7 @@ void BM_GoingOnlineFullSystem(benchmark::State& state)
         state.counters["again_search_s"] = againSearch.wallS;
         state.counters["again_search_floor_s"] = againSearch.floorS;
         state.counters["registered"] = registered;
-    }
+    });
 }
 BENCHMARK(BM_GoingOnlineFullSystem)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -55,96 +55,92 @@ QCoreApplication& app()
 
 double msSince(std::uint32_t t0) { return double(platform::ticksBetween(t0, platform::tickCount())); }
 
-CMMSocket* addReceiver(CDataManager& dm, CMSocketManager& sockets, Host& host, std::uint32_t hostAddress)
-{
-    const std::uint32_t a = htonl(hostAddress);
-    dm.RegisterReceiver(a, g_nextChannelId)->modelCode = 4;
-    auto s = std::make_unique<CMMSocket>(dm, host, a);
-    s->SetLinkLost(false);
-    return sockets.AddReceiverSocket(std::move(s));
-}
+// A link of its own for one run: configuration, address tables and channel
+// ids start afresh.
+struct Link {
+    struct Fresh {
+        Fresh()
+        {
+            resetConfiguration();
+            ClearDeviceAddresses();
+            g_nextChannelId = 0;
+        }
+    } fresh;
+    Host host;
+    CDataManager dm;
+    CMSocketManager sockets{host};
 
-void report(benchmark::State& state, const char* what, double ms, double goal)
-{
-    state.counters["wall_ms"] = ms;
-    std::printf("%s: %.1f ms (goal < %.0f ms)\n", what, ms, goal);
-    std::fflush(stdout);
-}
+    CMMSocket* addReceiver(std::uint32_t hostAddress)
+    {
+        const std::uint32_t a = htonl(hostAddress);
+        dm.RegisterReceiver(a, g_nextChannelId)->modelCode = 4;
+        auto s = std::make_unique<CMMSocket>(dm, host, a);
+        s->SetLinkLost(false);
+        return sockets.AddReceiverSocket(std::move(s));
+    }
+};
 
-void BM_RemoveWindowWithReplyOnItsWay(benchmark::State& state)
+// Times what `busy` returns: `busy` makes a fresh link busy (untimed) and
+// returns the take-down to time; the link goes afterwards, untimed too.
+template <class Busy>
+void measure(benchmark::State& state, const char* what, double goalMs, Busy busy)
 {
     app();
     for (auto _ : state) {
         state.PauseTiming();
-        resetConfiguration();
-        ClearDeviceAddresses();
-        g_nextChannelId = 0;
-        Host host;
-        CDataManager dm;
-        CMSocketManager sockets(host);
-        CMMSocket* w = addReceiver(dm, sockets, host, kSlow);
-        platform::sendMessage(w->handle(), linkmsg::WM_POLL_RECEIVER, 1);
-        platform::pumpMessages(100); // the status request sent, its reply 300 ms away
+        auto link = std::make_unique<Link>();
+        auto takeDown = busy(*link);
         state.ResumeTiming();
         const std::uint32_t t0 = platform::tickCount();
-        sockets.RemoveReceiverSocket(htonl(kSlow));
-        report(state, "window removed with its reply on its way (400 ms)", msSince(t0), 300);
+        takeDown();
+        const double ms = msSince(t0);
+        state.PauseTiming();
+        state.counters["wall_ms"] = ms;
+        std::printf("%s: %.1f ms (goal < %.0f ms)\n", what, ms, goalMs);
+        std::fflush(stdout);
+        link->sockets.RemoveAllReceiverSockets();
+        link.reset();
+        state.ResumeTiming();
     }
+}
+
+void BM_RemoveWindowWithReplyOnItsWay(benchmark::State& state)
+{
+    measure(state, "window removed with its reply on its way (400 ms)", 300, [](Link& link) {
+        CMMSocket* w = link.addReceiver(kSlow);
+        platform::sendMessage(w->handle(), linkmsg::WM_POLL_RECEIVER, 1);
+        platform::pumpMessages(100); // the status request sent, its reply 300 ms away
+        return [&link] { link.sockets.RemoveReceiverSocket(htonl(kSlow)); };
+    });
 }
 BENCHMARK(BM_RemoveWindowWithReplyOnItsWay)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StopPollsOfSilentReceivers(benchmark::State& state)
 {
-    app();
-    for (auto _ : state) {
-        state.PauseTiming();
-        resetConfiguration();
-        ClearDeviceAddresses();
-        g_nextChannelId = 0;
-        Host host;
-        CDataManager dm;
-        CMSocketManager sockets(host);
+    measure(state, "polls of 41 silent receivers stopped", g_networkTimeout / 3.0, [](Link& link) {
         std::vector<CMMSocket*> windows;
         for (int i = 0; i < kSilentReceivers; ++i)
-            windows.push_back(addReceiver(dm, sockets, host, silent(i)));
+            windows.push_back(link.addReceiver(silent(i)));
         for (CMMSocket* w : windows)
             platform::sendMessage(w->handle(), linkmsg::WM_POLL_RECEIVER, 1);
         platform::pumpMessages(200); // every status request waits for its reply
-        state.ResumeTiming();
-        const std::uint32_t t0 = platform::tickCount();
-        for (CMMSocket* w : windows)
-            platform::sendMessage(w->handle(), linkmsg::WM_POLL_RECEIVER, 0);
-        report(state, "polls of 41 silent receivers stopped", msSince(t0), g_networkTimeout / 3.0);
-        state.PauseTiming();
-        sockets.RemoveAllReceiverSockets();
-        state.ResumeTiming();
-    }
+        return [windows] {
+            for (CMMSocket* w : windows)
+                platform::sendMessage(w->handle(), linkmsg::WM_POLL_RECEIVER, 0);
+        };
+    });
 }
 BENCHMARK(BM_StopPollsOfSilentReceivers)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DestroyRunningSearch(benchmark::State& state)
 {
-    app();
-    for (auto _ : state) {
-        state.PauseTiming();
-        resetConfiguration();
-        ClearDeviceAddresses();
-        g_nextChannelId = 0;
-        Host host;
-        CDataManager dm;
-        CMSocketManager sockets(host);
-        auto search = std::make_unique<CUDPSocket>(sockets, dm);
+    measure(state, "search destroyed while its receive waits (500 ms window)", 300, [](Link& link) {
+        auto search = std::make_unique<CUDPSocket>(link.sockets, link.dm);
         search->SetAdapter(devsim::ipv4(127, 0, 0, 1), 0xFF000000);
         search->StartSearch(kKindReceiver);
         platform::pumpMessages(50); // the reply in, the receive waiting for the next
-        state.ResumeTiming();
-        const std::uint32_t t0 = platform::tickCount();
-        search.reset();
-        report(state, "search destroyed while its receive waits (500 ms window)", msSince(t0), 300);
-        state.PauseTiming();
-        sockets.RemoveAllReceiverSockets();
-        state.ResumeTiming();
-    }
+        return [search = std::move(search)]() mutable { search.reset(); };
+    });
 }
 BENCHMARK(BM_DestroyRunningSearch)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -16,7 +16,6 @@
 #include "platform/Clock.h"
 #include "platform/ModalSeam.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -27,17 +26,7 @@ using namespace benchsystem;
 
 void BM_SearchFullSystem(benchmark::State& state)
 {
-    int argc = 1;
-    char name[] = "bench_Search";
-    char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    const SearchSetting setting;
-
-    for (auto _ : state) {
-        state.PauseTiming();
-        resetDevices();
-        BenchFrame frame;
+    eachFreshFrame(state, "bench_Search", [&](BenchFrame& frame) {
         frame.host.online = true;
         frame.host.duringSwitch = false;
         CCollect dialog(frame, CCollect::kModePlain);
@@ -54,7 +43,7 @@ void BM_SearchFullSystem(benchmark::State& state)
                     kReceivers + kBaseUnits, kBaseUnits, kRemoteUnits, wall, g_receiverCount, g_baseUnitCount,
                     g_remoteUnitCount, dialog.m_success);
         std::fflush(stdout);
-    }
+    });
 }
 BENCHMARK(BM_SearchFullSystem)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 

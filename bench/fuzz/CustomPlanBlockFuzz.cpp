@@ -92,9 +92,7 @@ void parsePayload(std::span<const std::uint8_t> p)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::initQt();
-    static fuzz::CustomPlanWorld instance;
-    world = &instance;
+    world = &fuzz::customPlanWorld();
     const QString path = fuzz::scratchPath(QStringLiteral("plan.src"));
     const QByteArray plan = planFile();
     fuzz::writeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(plan.constData()), std::size_t(plan.size())));

@@ -63,9 +63,7 @@ void edit(platform::DatabaseConnection (&files)[3], const std::uint8_t* e)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::initQt();
-    static fuzz::CustomPlanWorld w;
-    world = &w;
+    world = &fuzz::customPlanWorld();
     return 0;
 }
 

@@ -78,9 +78,7 @@ void clearFolder(const QString& path)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::initQt();
-    static fuzz::CustomPlanWorld instance;
-    world = &instance;
+    world = &fuzz::customPlanWorld();
     return 0;
 }
 

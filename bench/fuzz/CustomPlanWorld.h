@@ -152,6 +152,18 @@ private:
     CDataManager m_data{m_host};
 };
 
+// The one world of a target, made with Qt on first use (from
+// LLVMFuzzerInitialize) and shared by every input.
+inline CustomPlanWorld& customPlanWorld()
+{
+    static CustomPlanWorld& instance = []() -> CustomPlanWorld& {
+        initQt();
+        static CustomPlanWorld world;
+        return world;
+    }();
+    return instance;
+}
+
 // Makes a ".src"-style block plausible enough to pass the header checks of
 // the import: version, region, a source's band block with its TV count, the
 // counts that fit the image, and the body padded to its size. With

@@ -889,7 +889,15 @@ void CStatusRecoderForm::CloseCaptureSecond()
             m_captureStartPending = false;
             m_startTimeTaken = true;
         }
-        if (m_channelList->TickRow(slot)) {
+        // A late tick and the next on-time one can fall in one second; the
+        // second of them closes nothing and so tells nothing of data: it must
+        // not end the gap, or the gap's event is recorded again.
+        const bool wasStarted = data.started();
+        const std::int64_t cursorBefore = data.cursor();
+        const bool withData = m_channelList->TickRow(slot);
+        if (wasStarted && data.cursor() == cursorBefore)
+            continue;
+        if (withData) {
             m_searchEventReported = 0;
             data.setNoDataReported(false);
             continue;

@@ -105,7 +105,7 @@ TEST_F(DeviceStateTest, StatusPollingStopsEveryPollAndResumesAllButTheLostDevice
     ASSERT_TRUE(waitFor([&] { return polls(kRx) >= 3 && polls(kZq) >= 1; }));
 
     f.SetStatusPolling(0);
-    pumpFor(100);
+    ASSERT_TRUE(waitFor([&] { return emu.drained(); })); // the last polls are in the log
     const int rx = polls(kRx), zq = polls(kZq);
     pumpFor(g_statusIntervalZq + 300); // longer than either interval
     EXPECT_EQ(polls(kRx), rx);
@@ -236,6 +236,7 @@ TEST_F(DeviceStateTest, TheSystemVersionCommandRunsTheQueryOnlineOnly)
     // No channel plan beside this program: the destination is unknown, so the
     // receiver's connection is closed rather than polled again.
     EXPECT_TRUE(f.IsReceiverDisconnected(net(kRx)));
+    ASSERT_TRUE(waitFor([&] { return emu.drained(); }));
     pumpFor(300);
     EXPECT_EQ(polls(kRx), 1);
 }

@@ -1,24 +1,16 @@
 // Journeys through the program as its user takes them: the program's own
 // frame, panes and services against an emulated system, driven through the
 // tool bar and the menus. Each journey saves a screenshot of what it ends on.
-#include "ShellFixture.h"
+#include "EmulatedSystemFixture.h"
 #include "common/Screenshot.h"
 
-#include "app/MainMenuBar.h"
-#include "app/ProgramPaneFactory.h"
-#include "app/ProgramShellServices.h"
 #include "app/StatusViewerWindow.h"
 #include "app/XToolBar.h"
 #include "controls/ThemeButton.h"
 #include "devices/DeviceMessages.h"
-#include "devices/DeviceProcessDialog.h"
-#include "devices/ProcedureFlags.h"
 #include "devices/TreeDeviceForm.h"
 #include "devices/ViewTree.h"
-#include "devsim/NetEmulator.h"
-#include "loadsettings/LoadSettings.h"
 #include "devsim/ReceiverModel.h"
-#include "link/CommandTable.h"
 #include "link/LinkFixture.h"
 #include "link/SocketMessages.h"
 #include "model/DataManager.h"
@@ -35,29 +27,21 @@
 #include "status/MessageFrame.h"
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
-#include "status/StatusPageCount.h"
 
-#include <QFileDialog>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <map>
 #include <tuple>
 
 namespace {
 
-using devsim::ipv4;
 using linktest::net;
 using linktest::waitFor;
-
-constexpr std::uint32_t kRx[4] = {ipv4(127, 0, 0, 2), ipv4(127, 0, 0, 3), ipv4(127, 0, 0, 4), ipv4(127, 0, 0, 5)};
-constexpr std::uint32_t kZq = ipv4(127, 0, 0, 10);
-constexpr std::uint32_t kSlot1 = ipv4(127, 0, 0, 11);
-constexpr std::uint32_t kSlot2 = ipv4(127, 0, 0, 12);
-constexpr std::uint32_t kZav = ipv4(127, 0, 0, 20);
-constexpr int kReceivers = 6; // four receivers and the base unit's two portable ones
 
 constexpr int kNameColumn = 16;
 constexpr int kGpChColumn = 27;
@@ -81,98 +65,20 @@ std::ostream& operator<<(std::ostream& os, const RowView& r)
               << r.label.toStdString() << "][" << r.name.toStdString() << "]";
 }
 
-class JourneyTest : public ShellTest {
+class JourneyTest : public EmulatedSystemTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        ResetProcedureFlags();
-        g_nextChannelId = 0;
-        g_statusPageCount = kDefaultStatusPageCount;
-        g_networkTimeout = 200;
-        g_retryCount = 1;
-        // The device procedures and the file read's progress run for real; the
-        // file dialogs answer `chosen`; message boxes answer `reply`.
-        answer = [this](QDialog& d) {
-            if (dynamic_cast<DeviceProcessDialog*>(&d) || dynamic_cast<CLoadSettings*>(&d))
-                return d.exec();
-            if (auto* files = qobject_cast<QFileDialog*>(&d)) {
-                emit files->filesSelected({chosen});
-                return int(QDialog::Accepted);
-            }
-            if (!replies.empty()) {
-                const int next = replies.front();
-                replies.erase(replies.begin());
-                return next;
-            }
-            return reply;
-        };
-    }
-    void TearDown() override
-    {
-        g_online = 0;
-        frame.reset(); // socket windows close before the emulator stops
-        emu.stop();
-        ResetProcedureFlags();
-        ShellTest::TearDown();
-    }
-
-    void startSystem()
-    {
-        const char* names[4] = {"STAGE-L", "STAGE-R", "DRUMS", "VOCALS"};
-        for (int i = 0; i < 4; ++i)
-            emu.addReceiver(kRx[i], kModelDezM08C).setName(names[i]);
-        emu.addBaseUnit(kZq, {kSlot1, kSlot2, 0});
-        emu.addRemoteUnit(kZav);
-        std::string error;
-        ASSERT_TRUE(emu.start(&error)) << error;
-    }
-    devsim::ReceiverModel& receiver(std::uint32_t host) { return *static_cast<devsim::ReceiverModel*>(emu.find(host)); }
-    // A name given on the device itself, while the emulator serves it.
-    void renameOnDevice(std::uint32_t host, const char* name)
-    {
-        devsim::ReceiverModel& model = receiver(host);
-        std::lock_guard lock(model.mutex());
-        model.setName(name);
-    }
-
-    // The program as `make run` starts it: its own panes and services.
-    CMainFrame& startProgram()
-    {
-        installShippedFiles();
-        loadConfiguration(path("DOD_AD.ini"));
-        g_startupExeFixed = 1;
-        g_customPlanActive = 0;
-        frame.reset();
-        frame = std::make_unique<CMainFrame>(std::make_unique<ProgramShellServices>(),
-                                             std::make_unique<ProgramPaneFactory>());
-        EXPECT_TRUE(frame->Create());
-        frame->resize(1400, 950);
-        frame->show();
-        return *frame;
-    }
-
-    void click(int button) { QTest::mouseClick(frame->GetToolBar()->button(button), Qt::LeftButton); }
-    void menu(int command)
-    {
-        QAction* action = frame->GetMainMenu()->action(command);
-        ASSERT_NE(action, nullptr) << command;
-        ASSERT_TRUE(action->isEnabled()) << command;
-        action->trigger();
-    }
     void goOnline()
     {
         click(CXToolBar::kOnline);
         ASSERT_EQ(g_online, 1);
         ASSERT_EQ(g_receiverCount, kReceivers);
-        // Every channel's first statuses are in.
+        // Every channel's first statuses are in, and every pane shows them.
         ASSERT_TRUE(waitFor([&] {
             for (std::uint32_t a : kRx)
-                if (emu.frames(a, cmd::Status).size() < 3)
+                if (polls(a) < 3)
                     return false;
-            return true;
+            return everyPaneShowsEveryChannel();
         }, 10000));
-        QTest::qWait(300);
     }
 
     StatusViewerWindow& viewer() const { return *dynamic_cast<StatusViewerWindow*>(frame->GetStatusViewer()); }
@@ -253,21 +159,29 @@ protected:
         viewer().ShowPage(0);
     }
 
+    // Page-0 holds a row for every channel showing its name, GP/CH and
+    // frequency; the property list a row for every channel; the device list
+    // the receivers' names.
+    bool everyPaneShowsEveryChannel() const
+    {
+        const std::vector<RowView> now = rows();
+        if (std::count_if(now.begin(), now.end(), [](const RowView& r) { return r.page == 0; }) != 2 * kReceivers)
+            return false;
+        for (const RowView& r : now)
+            if (r.name.isEmpty() || r.gpCh.isEmpty() || r.frequency.isEmpty())
+                return false;
+        return propertyRows().size() == 2 * kReceivers && treeLabel(kRx[0]).contains(QStringLiteral("STAGE-L"));
+    }
+
     void openFile()
     {
         menu(CMainFrame::kCmdFileOpen);
         // The read runs from the frame's timer; it is over when the progress window is gone.
         ASSERT_TRUE(waitFor([&] {
             QWidget* progress = frame->SettingChangeProgress();
-            return g_receiverCount == kReceivers && !rows().empty() && progress && !progress->isVisible();
+            return g_receiverCount == kReceivers && progress && !progress->isVisible() && everyPaneShowsEveryChannel();
         }, 20000));
-        QTest::qWait(200);
     }
-
-    devsim::NetEmulator emu;
-    QString chosen;
-    int reply = 1;
-    std::vector<int> replies; // answers of the next message boxes, before `reply`
 };
 
 } // namespace
@@ -281,7 +195,11 @@ TEST_F(JourneyTest, ASavedSystemComesBackRowsAndAllAfterNewAndOpen)
     startProgram();
     goOnline();
     arrangePageOne();
-    QTest::qWait(200);
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<RowView> now = rows();
+        return std::count_if(now.begin(), now.end(), [](const RowView& r) { return r.page == 1; }) == 4
+               && everyPaneShowsEveryChannel();
+    }, 5000));
 
     const std::vector<RowView> saved = rows();
     const QStringList savedPages = pageNames();
@@ -311,12 +229,22 @@ TEST_F(JourneyTest, ASavedSystemComesBackRowsAndAllAfterNewAndOpen)
     }
 
     openFile();
+    // Offline a row shows no live level, but the same channel, texts and name.
+    const auto sameView = [](const RowView& a, const RowView& b) {
+        return std::tie(a.page, a.row, a.address, a.channel, a.gpCh, a.frequency, a.name)
+               == std::tie(b.page, b.row, b.address, b.channel, b.gpCh, b.frequency, b.name);
+    };
     auto same = [&](const char* when) {
         SCOPED_TRACE(when);
+        // Late statuses may still be on their way: the panes get a moment to agree.
+        waitFor([&] {
+            const std::vector<RowView> now = rows();
+            return std::equal(now.begin(), now.end(), saved.begin(), saved.end(), sameView)
+                   && pageNames() == savedPages && propertyRows() == savedProperties;
+        }, 5000);
         const std::vector<RowView> now = rows();
         ASSERT_EQ(now.size(), saved.size());
         for (std::size_t i = 0; i < now.size(); ++i) {
-            // Offline a row shows no live level, but the same channel, texts and name.
             EXPECT_EQ(now[i].page, saved[i].page);
             EXPECT_EQ(now[i].row, saved[i].row);
             EXPECT_EQ(now[i].address, saved[i].address) << now[i];
@@ -419,6 +347,11 @@ TEST_F(JourneyTest, TheAlertViewerRelabelsARenamedReceiversAlerts)
     goOnline();
     auto* log = dynamic_cast<CMessageFrame*>(frame->paneWindow(pane::MessageLog));
     ASSERT_NE(log, nullptr);
+    // The user turns the pane's display mode to the alert viewer.
+    log->modeCombo()->setFocus();
+    QTest::keyClick(log->modeCombo(), Qt::Key_Down);
+    ASSERT_EQ(log->mode(), CMessageFrame::UnsolvedProblems);
+    ASSERT_TRUE(log->alertViewer()->isVisible());
     EventListCtrl* alerts = log->alertViewer()->list();
     auto shown = [alerts] {
         QStringList texts;

@@ -1,11 +1,10 @@
 // The online switch and the device commands: against an emulated system
 // through the tool bar's buttons, and with recording stand-ins for the
 // dialogs of other subsystems (search, add, reports, setting lock).
-#include "ShellFixture.h"
+#include "EmulatedSystemFixture.h"
 #include "common/Screenshot.h"
 #include "config/LockPassword.h"
 
-#include "app/ProgramPaneFactory.h"
 #include "app/OptRecvChLabelSet.h"
 #include "app/ProgramShellServices.h"
 #include "controls/XListCtrlChPlan.h"
@@ -16,7 +15,6 @@
 #include "controls/PaneMessages.h"
 #include "devices/DeviceProcessDialog.h"
 #include "devices/DeviceRegistration.h"
-#include "devices/ProcedureFlags.h"
 #include "devices/TreeDeviceForm.h"
 #include "devices/ViewTree.h"
 #include "devsim/NetEmulator.h"
@@ -26,7 +24,6 @@
 #include "link/MSocketManager.h"
 #include "link/SocketMessages.h"
 #include "model/DataManager.h"
-#include "status/StatusPageCount.h"
 
 #include <QFileDialog>
 #include <QPushButton>
@@ -35,16 +32,9 @@
 
 namespace {
 
-using devsim::ipv4;
 using linktest::net;
 using linktest::pumpFor;
 using linktest::waitFor;
-
-constexpr std::uint32_t kRx[4] = {ipv4(127, 0, 0, 2), ipv4(127, 0, 0, 3), ipv4(127, 0, 0, 4), ipv4(127, 0, 0, 5)};
-constexpr std::uint32_t kZq = ipv4(127, 0, 0, 10);
-constexpr std::uint32_t kSlot1 = ipv4(127, 0, 0, 11);
-constexpr std::uint32_t kSlot2 = ipv4(127, 0, 0, 12);
-constexpr std::uint32_t kZav = ipv4(127, 0, 0, 20);
 
 // A search stand-in that leaves what a custom-plan check reports.
 struct ReportingServices : RecordingShellServices {
@@ -59,63 +49,16 @@ struct ReportingServices : RecordingShellServices {
     }
 };
 
-class OnlineSwitchTest : public ShellTest {
+class OnlineSwitchTest : public EmulatedSystemTest {
 protected:
     struct NoDialog : RegistrationCaller {
         void CloseAsCancelled() override {}
     };
 
-    void SetUp() override
+    // The program's panes; a recording stand-in searches unless services are given.
+    CMainFrame& makeProgramFrame(std::unique_ptr<ShellServices> s = std::make_unique<RecordingShellServices>())
     {
-        ShellTest::SetUp();
-        ResetProcedureFlags();
-        g_nextChannelId = 0;
-        g_statusPageCount = kDefaultStatusPageCount;
-        g_networkTimeout = 200;
-        g_retryCount = 1;
-        // The device procedures run for real; message boxes get `reply`.
-        answer = [this](QDialog& d) {
-            if (dynamic_cast<DeviceProcessDialog*>(&d))
-                return d.exec();
-            return reply;
-        };
-    }
-    void TearDown() override
-    {
-        g_online = 0;
-        frame.reset(); // socket windows close before the emulator stops
-        emu.stop();
-        ResetProcedureFlags();
-        g_settingLockOn = 0;
-        g_settingLockPasswordHash.clear();
-        ShellTest::TearDown();
-    }
-
-    // The program's panes and the shipped channel plans beside it.
-    CMainFrame& makeProgramFrame(std::unique_ptr<ShellServices> s = nullptr)
-    {
-        installShippedFiles();
-        loadConfiguration(path("DOD_AD.ini"));
-        g_startupExeFixed = 1;
-        g_customPlanActive = 0;
-        frame.reset();
-        if (!s)
-            s = std::make_unique<RecordingShellServices>();
-        services = dynamic_cast<RecordingShellServices*>(s.get());
-        frame = std::make_unique<CMainFrame>(std::move(s), std::make_unique<ProgramPaneFactory>());
-        EXPECT_TRUE(frame->Create());
-        frame->resize(1200, 900);
-        frame->show();
-        return *frame;
-    }
-    void startSystem()
-    {
-        for (std::uint32_t a : kRx)
-            emu.addReceiver(a, kModelDezM08C);
-        emu.addBaseUnit(kZq, {kSlot1, kSlot2, 0});
-        emu.addRemoteUnit(kZav);
-        std::string error;
-        ASSERT_TRUE(emu.start(&error)) << error;
+        return startProgram(std::move(s));
     }
     // Registered offline, as the operator adds them.
     void registerSystem()
@@ -132,8 +75,6 @@ protected:
     }
     DeviceRegistration registration() { return DeviceRegistration(*frame, caller, RegistrationPath::ManualAdd); }
 
-    CXToolBar* bar() const { return frame->GetToolBar(); }
-    void click(int button) { QTest::mouseClick(bar()->button(button), Qt::LeftButton); }
     CTreeDeviceForm* deviceList() const { return dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList)); }
     int image(std::uint32_t host) const
     {
@@ -143,7 +84,6 @@ protected:
     {
         return CViewTree::ItemImage(deviceList()->remoteUnitTree()->topLevelItem(0));
     }
-    int polls(std::uint32_t host) const { return int(emu.frames(host, cmd::Status).size()); }
     // Where a person looks at the window: beside the test program.
     void grab(const char* name) const
     {
@@ -153,9 +93,7 @@ protected:
     }
     PlaceholderPane* statusViewer() const { return dynamic_cast<PlaceholderPane*>(frame->GetStatusViewer()); }
 
-    devsim::NetEmulator emu;
     NoDialog caller;
-    int reply = 1;
 };
 
 } // namespace
@@ -193,7 +131,7 @@ TEST_F(OnlineSwitchTest, TheToolBarTakesTheSystemOnlineWhereItIsPolledAndOffline
     click(CXToolBar::kOffline);
     EXPECT_EQ(g_online, 0);
     EXPECT_EQ(CXToolBar::imageOf(bar()->button(CXToolBar::kOffline)), CXToolBar::kImageCurrent);
-    pumpFor(100);
+    ASSERT_TRUE(waitFor([&] { return emu.drained(); })); // the last polls are in the log
     const int before = polls(kRx[3]);
     pumpFor(400);
     EXPECT_EQ(polls(kRx[3]), before);

@@ -158,7 +158,9 @@ protected:
         frame->SetStatusPolling(0);
         // Nor does the link resume them after each request.
         frame->host.linkFlags.deviceProcessRunning = true;
-        linktest::pumpFor(3 * g_networkTimeout);
+        // Once the stops are handled, what the windows sent is all in the log.
+        platform::pumpMessages();
+        ASSERT_TRUE(linktest::waitFor([&] { return emu.drained(); }));
     }
 };
 

@@ -473,8 +473,8 @@ TEST_F(ChInfoFormTest, EachTransmitterControlSendsItsSet)
     poll();
     ASSERT_TRUE(waitFor([&] { return c.transmitterSettings.switches == 0x41; }, 3000));
     CChInfoForm& pane = openCh1(kRx);
-    pumpFor(400);
-    EXPECT_EQ(in<QLabel>(pane, 1625)->text(), "ON");
+    EXPECT_TRUE(waitFor([&] { return in<QLabel>(pane, 1625)->text() == "ON"; }, 3000))
+        << in<QLabel>(pane, 1625)->text().toStdString();
     const auto pick = [&](int id, int index) {
         auto* combo = in<QComboBox>(pane, id);
         ASSERT_TRUE(combo->isEnabled()) << id;
@@ -557,8 +557,8 @@ TEST_F(ChInfoFormTest, FocusComesBackAfterASpellWithoutTransmitterData)
     ASSERT_TRUE(waitFor([&] { return c.transmitterSettings.inputLevel == 0x30; }, 3000));
     CChInfoForm& pane = openCh1(kRx);
     auto* power = in(pane, 50118);
+    // The pass that enables it with valid data also arms the memory.
     ASSERT_TRUE(waitFor([&] { return power->isEnabled(); }, 3000));
-    pumpFor(400); // a valid pass arms the memory
     power->setFocus();
     ASSERT_TRUE(power->hasFocus());
     const auto valid = [&](std::uint8_t v) {
@@ -567,10 +567,8 @@ TEST_F(ChInfoFormTest, FocusComesBackAfterASpellWithoutTransmitterData)
     };
     valid(0);
     ASSERT_TRUE(waitFor([&] { return !power->isEnabled(); }, 3000));
-    pumpFor(400);
-    EXPECT_FALSE(power->hasFocus());
+    EXPECT_TRUE(waitFor([&] { return !power->hasFocus(); }, 3000));
     valid(1);
     ASSERT_TRUE(waitFor([&] { return power->isEnabled(); }, 3000));
-    pumpFor(400);
-    EXPECT_TRUE(power->hasFocus());
+    EXPECT_TRUE(waitFor([&] { return power->hasFocus(); }, 3000));
 }

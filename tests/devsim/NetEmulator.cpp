@@ -321,6 +321,22 @@ void NetEmulator::dropConnections(std::uint32_t address)
     }
 }
 
+bool NetEmulator::drained() const
+{
+    // The emulator reads under the lock: holding it, nothing is half read.
+    std::lock_guard lock(m_mutex);
+    std::vector<pollfd> fds;
+    for (auto& d : m_devices)
+        for (int fd : {d->listenFd, d->udpFd})
+            if (fd >= 0)
+                fds.push_back({fd, POLLIN, 0});
+    for (auto& s : m_searchSockets)
+        fds.push_back({s.second, POLLIN, 0});
+    for (auto& c : m_connections)
+        fds.push_back({c->fd, POLLIN, 0});
+    return ::poll(fds.data(), fds.size(), 0) == 0;
+}
+
 std::vector<ReceivedFrame> NetEmulator::frames(std::uint32_t address) const
 {
     std::lock_guard lock(m_mutex);

@@ -90,6 +90,11 @@ public:
     void clearLog(std::uint32_t address);
     // All frames received by every device.
     std::size_t totalFrames() const;
+    // True when every byte and datagram sent to the emulator so far has been
+    // read and logged. On loopback what a sender has sent is already waiting
+    // here, so once the program has stopped sending, waiting for this makes
+    // the logs complete.
+    bool drained() const;
 
 private:
     struct Device;

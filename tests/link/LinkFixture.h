@@ -29,13 +29,16 @@ using devsim::ipv4;
 inline std::uint32_t net(std::uint32_t hostOrder) { return htonl(hostOrder); }
 
 // Handles the event loop until `done` or `ms` have passed; true if done.
+// The loop is handled once more when the time is up, so that a thread kept
+// off the processor past the deadline still gets what is already queued.
 inline bool waitFor(const std::function<bool()>& done, int ms = 5000)
 {
     const std::int64_t end = devsim::steadyMs() + ms;
     while (!done()) {
-        if (devsim::steadyMs() >= end)
-            return false;
+        const bool last = devsim::steadyMs() >= end;
         platform::pumpMessages();
+        if (last)
+            return done();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;

@@ -57,6 +57,7 @@ TEST_F(WithProtocol, AFailedCustomPlanCheckEndsThePollingAfterOneMorePoll)
     EXPECT_EQ(requester.replies(), std::vector<int>{kLinkDone}); // a rejected payload is reported as done
     EXPECT_EQ(s.state.customSettingOk, 0);
     platform::sendMessage(s.handle(), linkmsg::WM_POLL_RECEIVER, 1);
+    ASSERT_TRUE(waitFor([&] { return s.pollState() == 0; })); // ended by the poll's reply
     pumpFor(400);
     EXPECT_EQ(emu.frames(kRx, 16).size(), 1u);
 }

@@ -44,7 +44,9 @@ protected:
     void SetUp() override
     {
         PropertyListTest::SetUp();
-        g_networkTimeout = 300;
+        // Wide: the tests name every request sent, and a reply a loaded
+        // machine delays must not be asked for again.
+        g_networkTimeout = 2000;
         g_retryCount = 1;
         g_statusInterval = 20;
         script.emplace([this](QDialog& d) {
@@ -94,7 +96,9 @@ protected:
         platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 1);
         EXPECT_TRUE(waitFor([&] { return emu.frames(host, cmd::Status).size() >= seen + more; }));
         platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 0);
-        linktest::pumpFor(30);
+        platform::pumpMessages(); // what the last replies posted
+        // A poll sent before the stop is in the log once the emulator has read everything.
+        EXPECT_TRUE(waitFor([&] { return emu.drained(); }));
     }
     // Both transmitters linked over the air and on MIC, so that their cells take edits.
     void linkTransmitters(std::uint32_t host)
@@ -246,9 +250,8 @@ TEST_F(CellEditTest, RepliesMarkTheirOwnCell)
     chooseNext(1, 33);
     ASSERT_TRUE(waitFor([&] { return yellow(0, 31); }));
     ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, cmd::GroundLift).size() == 1; }));
-    linktest::pumpFor(50);
+    EXPECT_TRUE(waitFor([&] { return !form->CellChangeBusy(); }));
     EXPECT_FALSE(yellow(1, 33));
-    EXPECT_FALSE(form->CellChangeBusy());
 
     form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 31, .text = "MIC"});
     ASSERT_TRUE(waitFor([&] { return !yellow(0, 31); }));
@@ -258,7 +261,9 @@ TEST_F(CellEditTest, RepliesMarkTheirOwnCell)
     const std::size_t replies = emu.frames(kRx, cmd::TxRfPower).size();
     chooseNext(0, 38);
     ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, cmd::TxRfPower).size() > replies; }));
-    linktest::pumpFor(100);
+    ASSERT_TRUE(waitFor([&] {
+        return !form->CellChangeBusy() && !form->RowSequenceRunning(0) && !form->ConfirmationPending();
+    }));
     EXPECT_FALSE(yellow(0, 38));
 }
 

@@ -40,7 +40,9 @@ protected:
         platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 1);
         EXPECT_TRUE(waitFor([&] { return emu.frames(host, cmd::Status).size() >= 2; }));
         platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 0);
-        linktest::pumpFor(50);
+        platform::pumpMessages(); // what the last replies posted
+        // A poll sent before the stop is in the log once the emulator has read everything.
+        EXPECT_TRUE(waitFor([&] { return emu.drained(); }));
         return *rx;
     }
     devsim::NetEmulator emu;
@@ -121,7 +123,9 @@ TEST_F(RowBuildEmulatorTest, ChangedSettingRefreshesOnlyItsCell)
         platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 1);
         EXPECT_TRUE(waitFor([&] { return emu.frames(kM08c, cmd::Status).size() >= seen + more; }));
         platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 0);
-        linktest::pumpFor(50);
+        platform::pumpMessages(); // what the last replies posted
+        // A poll sent before the stop is in the log once the emulator has read everything.
+        EXPECT_TRUE(waitFor([&] { return emu.drained(); }));
     };
     notice(true);
     poll(2);

@@ -258,6 +258,19 @@ TEST_F(ChartForm, ACapturingRowWithoutDataIsReportedOnceAndOnceForAllDuringASear
     EXPECT_EQ(alertCodes(1), (std::vector<int>{EventDeviceSearch, EventNoDataBeforeUpdate}));
     EXPECT_EQ(list.SlotAlerts(list.GetRowSlot(0)).alerts().back().eventText,
               RecorderFrame().GetEventMessageText(EventNoDataBeforeUpdate));
+
+    // A late tick followed by an on-time one in the same second: still the
+    // same gap and the same search, neither reported again.
+    for (const bool searching : {false, true}) {
+        g_deviceProcessRunning = searching ? 1 : 0;
+        for (int second = 0; second < 3; ++second) {
+            form->CloseCaptureSecond();
+            form->CloseCaptureSecond();
+            clock.advance(1);
+        }
+    }
+    g_deviceProcessRunning = 0;
+    EXPECT_EQ(alertCodes(0), (std::vector<int>{EventDeviceSearch, EventNoDataBeforeUpdate}));
 }
 
 } // namespace

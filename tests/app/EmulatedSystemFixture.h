@@ -1,0 +1,136 @@
+#pragma once
+// The program's own frame and panes against an emulated system over
+// loopback, for tests that go through the program as its user does.
+//
+//   startSystem();   // four receivers, a base unit with two portable ones, a remote unit
+//   startProgram();  // the shipped files beside it, its own services and panes
+//   click(CXToolBar::kOnline);  // or menu(CMainFrame::kCmdFileOpen)
+//
+// Dialogs never block: device procedures and loads run for real (their
+// progress windows run their loops); a file dialog picks `chosen` when it is
+// set; message boxes take the answers queued in `replies`, then `reply`.
+// Set `answer` to answer otherwise. Link waits are short (200 ms, one retry)
+// so that a missing device fails fast.
+#include "ShellFixture.h"
+
+#include "app/MainMenuBar.h"
+#include "app/ProgramPaneFactory.h"
+#include "app/ProgramShellServices.h"
+#include "app/XToolBar.h"
+#include "config/LockPassword.h"
+#include "devices/DeviceProcessDialog.h"
+#include "devices/ProcedureFlags.h"
+#include "devsim/NetEmulator.h"
+#include "devsim/ReceiverModel.h"
+#include "link/CommandTable.h"
+#include "loadsettings/LoadSettings.h"
+#include "status/StatusPageCount.h"
+
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
+
+#include <mutex>
+#include <vector>
+
+class EmulatedSystemTest : public ShellTest {
+protected:
+    static constexpr std::uint32_t kRx[4] = {devsim::ipv4(127, 0, 0, 2), devsim::ipv4(127, 0, 0, 3),
+                                             devsim::ipv4(127, 0, 0, 4), devsim::ipv4(127, 0, 0, 5)};
+    static constexpr std::uint32_t kZq = devsim::ipv4(127, 0, 0, 10);
+    static constexpr std::uint32_t kSlot1 = devsim::ipv4(127, 0, 0, 11);
+    static constexpr std::uint32_t kSlot2 = devsim::ipv4(127, 0, 0, 12);
+    static constexpr std::uint32_t kZav = devsim::ipv4(127, 0, 0, 20);
+    static constexpr int kReceivers = 6; // four receivers and the base unit's two portable ones
+
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ResetProcedureFlags();
+        g_nextChannelId = 0;
+        g_statusPageCount = kDefaultStatusPageCount;
+        g_networkTimeout = 200;
+        g_retryCount = 1;
+        answer = [this](QDialog& d) {
+            if (dynamic_cast<DeviceProcessDialog*>(&d) || dynamic_cast<CLoadSettings*>(&d))
+                return d.exec();
+            if (auto* files = qobject_cast<QFileDialog*>(&d); files && !chosen.isEmpty()) {
+                emit files->filesSelected({chosen});
+                return int(QDialog::Accepted);
+            }
+            if (!replies.empty()) {
+                const int next = replies.front();
+                replies.erase(replies.begin());
+                return next;
+            }
+            return reply;
+        };
+    }
+    void TearDown() override
+    {
+        g_online = 0;
+        frame.reset(); // socket windows close before the emulator stops
+        emu.stop();
+        ResetProcedureFlags();
+        g_settingLockOn = 0;
+        g_settingLockPasswordHash.clear();
+        ShellTest::TearDown();
+    }
+
+    // The four receivers are named STAGE-L, STAGE-R, DRUMS and VOCALS.
+    void startSystem()
+    {
+        const char* names[4] = {"STAGE-L", "STAGE-R", "DRUMS", "VOCALS"};
+        for (int i = 0; i < 4; ++i)
+            emu.addReceiver(kRx[i], kModelDezM08C).setName(names[i]);
+        emu.addBaseUnit(kZq, {kSlot1, kSlot2, 0});
+        emu.addRemoteUnit(kZav);
+        std::string error;
+        ASSERT_TRUE(emu.start(&error)) << error;
+    }
+
+    // The program as `make run` starts it, with the shipped files beside it.
+    // Other services (a recording stand-in) may be given; `services` is set
+    // when they are a RecordingShellServices.
+    CMainFrame& startProgram(std::unique_ptr<ShellServices> s = std::make_unique<ProgramShellServices>())
+    {
+        installShippedFiles();
+        loadConfiguration(path("DOD_AD.ini"));
+        g_startupExeFixed = 1;
+        g_customPlanActive = 0;
+        frame.reset();
+        services = dynamic_cast<RecordingShellServices*>(s.get());
+        frame = std::make_unique<CMainFrame>(std::move(s), std::make_unique<ProgramPaneFactory>());
+        EXPECT_TRUE(frame->Create());
+        frame->resize(1400, 950);
+        frame->show();
+        return *frame;
+    }
+
+    CXToolBar* bar() const { return frame->GetToolBar(); }
+    void click(int button) { QTest::mouseClick(bar()->button(button), Qt::LeftButton); }
+    // A menu command, as chosen from the menu bar: it must be there and enabled.
+    void menu(int command)
+    {
+        QAction* action = frame->GetMainMenu()->action(command);
+        ASSERT_NE(action, nullptr) << command;
+        ASSERT_TRUE(action->isEnabled()) << command;
+        action->trigger();
+    }
+
+    devsim::ReceiverModel& receiver(std::uint32_t host) { return *static_cast<devsim::ReceiverModel*>(emu.find(host)); }
+    // A name given on the device itself, while the emulator serves it.
+    void renameOnDevice(std::uint32_t host, const char* name)
+    {
+        devsim::ReceiverModel& model = receiver(host);
+        std::lock_guard lock(model.mutex());
+        model.setName(name);
+    }
+    // Status requests the device has received.
+    int polls(std::uint32_t host) const { return int(emu.frames(host, cmd::Status).size()); }
+
+    devsim::NetEmulator emu;
+    QString chosen;
+    int reply = 1;
+    std::vector<int> replies; // answers of the next message boxes, before `reply`
+};
