@@ -254,8 +254,17 @@ Bytes ReceiverModel::scanReply(const Channel& c, std::uint8_t sub)
         return out;
     }
     if (sub == cmd::scan::ActiveChannel) {
-        const std::uint16_t ch = c.scanCancelled ? 0xFFFE : c.activeScanResult;
-        return {2, m_scanBand, m_scanGroup, std::uint8_t(ch >> 8), std::uint8_t(ch)};
+        std::uint8_t group = m_scanGroup;
+        std::uint16_t ch = 0xFFFF;
+        if (c.scanCancelled) {
+            ch = 0xFFFE;
+        } else if (c.activeScanResult) {
+            ch = *c.activeScanResult;
+        } else if (c.transmitterPresent) {
+            group = c.status[L::status::Group];
+            ch = readBe16(&c.status[L::status::ChannelNumber]);
+        }
+        return {2, m_scanBand, group, std::uint8_t(ch >> 8), std::uint8_t(ch)};
     }
     if (!m_spectrumRunning)
         return {255};

@@ -115,7 +115,9 @@ public:
         // (normal operation). A stop (sub 4) ends it at once and the result
         // reads as cancelled (0xFFFE, count 254) until the next start.
         int scanPolls = 2;
-        std::uint16_t activeScanResult = 0x0105;   // 0xFFFF: nothing detected
+        // The channel an active scan finds (0xFFFF: nothing detected); unset,
+        // the scan finds the channel's own transmitter where it transmits.
+        std::optional<std::uint16_t> activeScanResult;
         std::vector<std::uint16_t> clearScanChannels; // set: the clear list, lowest level first
         bool scanning = false;
         bool scanCancelled = false;
