@@ -16,12 +16,14 @@ CPairing_Sheet5::CPairing_Sheet5(PairingSheet& sheet) : PairingPage(sheet, kTemp
 
 void CPairing_Sheet5::OnSetActive()
 {
+    // Only the pairs made: a channel whose pairing failed is not "established".
     m_list->clear();
     for (const PairingEntry& e : PairingEntriesInUse()) {
+        if (e.state != pairing::kPaired)
+            continue;
         auto* item = new QTreeWidgetItem(m_list);
         item->setText(1, ChannelLabel(e, true));
-        if (e.state == pairing::kPaired)
-            item->setText(2, platform::ansiFieldToString(e.chosenName));
+        item->setText(2, platform::ansiFieldToString(e.chosenName));
     }
     if (m_list->topLevelItemCount() == 0)
         new QTreeWidgetItem(m_list);

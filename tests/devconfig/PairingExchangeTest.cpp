@@ -116,6 +116,7 @@ TEST_F(PairingExchangeTest, ScanAlreadyRunningIsRefused)
 // 30 list reads a second apart, then the scan is switched off.
 TEST_F(PairingExchangeTest, ListRequestGivesUpAfter30Reads)
 {
+    knobs([](auto& c) { c.pairingNames.clear(); }); // no transmitter answers
     CPairingListReq d(*frame);
     d.SetEntry(entry);
     driveOnClock(d);

@@ -118,25 +118,38 @@ TEST_F(PairingWizardTest, MainWizardPairsAChannelAndGoesOn)
         EXPECT_FALSE(s.AbortButton()->isEnabled());
         EXPECT_EQ(s.BackButton()->text(), "Continue >");
         EXPECT_EQ(s.BackButton()->pos(), PairingSheet::kContinuePos);
+        // Only the pairs made are listed as established.
         QTreeWidget* pairs = list(s, 30017);
-        EXPECT_EQ(rows(pairs, 2), (QStringList{"", "BODY-B", "", ""}));
-        EXPECT_TRUE(rows(pairs, 1)[2].startsWith(" " + rx2)) << "a blank before the address";
+        EXPECT_EQ(rows(pairs, 2), QStringList{"BODY-B"});
+        EXPECT_TRUE(rows(pairs, 1)[0].startsWith("STAGE L [CH2]["));
         shot(s, "dez-pairing-page5");
         s.BackButton()->click();
         EXPECT_EQ(s.ActiveIndex(), 1);
         EXPECT_EQ(s.BackButton()->text(), "< Previous");
         EXPECT_TRUE(QTest::qWaitFor([&] { return s.WizardButtons() == kBackNext; }, 3000));
         EXPECT_EQ(rows(channels, 2), (QStringList{"", "BODY-B", "", ""})) << "pairs made stay listed";
-        s.AbortButton()->click();
+        // A second pair, on the unnamed receiver.
+        choose(channels, 2);
+        s.NextButton()->click();
+        s.NextButton()->click();
+        ASSERT_EQ(s.ActiveIndex(), 3);
+        s.NextButton()->click();
+        ASSERT_EQ(s.ActiveIndex(), 4);
+        EXPECT_EQ(rows(pairs, 2), (QStringList{"BODY-B", "MIC-C"}));
+        EXPECT_TRUE(rows(pairs, 1)[1].startsWith(" " + rx2 + " [CH1][")) << "a blank before the address";
+        s.FinishButton()->click();
     };
+    pairable(kRx2, 0, {"MIC-C"});
     CPairingWizard wizard(*frame);
-    EXPECT_EQ(wizard.Run(), QDialog::Rejected);
+    EXPECT_EQ(wizard.Run(), QDialog::Accepted);
     EXPECT_EQ(g_pairingEntryCount, 4);
     EXPECT_EQ(int(g_pairingEntries[1].state), 18);
-    EXPECT_EQ(int(g_pairingEntries[1].chosen), 1);
+    EXPECT_EQ(int(g_pairingEntries[2].state), 18);
+    EXPECT_EQ(int(g_pairingEntries[2].chosen), 1);
+    EXPECT_EQ(int(g_pairingEntries[1].chosen), 0);
     EXPECT_EQ(int(g_pairingEntries[0].chosen), 0);
     EXPECT_EQ(requestsOf(emu, kRx), (Requests{"S48/2", "G49/2", "S51/2", "G16", "G50/2", "G89/2"}));
-    EXPECT_TRUE(emu.frames(kRx2).empty());
+    EXPECT_EQ(requestsOf(emu, kRx2), (Requests{"S48/1", "G49/1", "S51/1", "G16", "G50/1", "G89/1"}));
     EXPECT_TRUE(shown().empty());
 }
 

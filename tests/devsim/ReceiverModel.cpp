@@ -73,6 +73,7 @@ ReceiverModel::ReceiverModel(std::uint32_t address, std::uint8_t modelCode, std:
         writeBe16(&c.tx[L::tx::RfPower], plan::kRfPower);
         c.tx[L::tx::PowerSave] = 1;
         c.info.name = tx;
+        c.pairingNames = {tx};
         // Batteries between full and three bars (level code 20 would hide them).
         setBattery(int(i), std::uint8_t(3 * ((address + i) % 6)));
     }
@@ -135,11 +136,27 @@ void ReceiverModel::advanceMeters()
 void ReceiverModel::setTransmitterLink(int channel, bool up)
 {
     std::lock_guard lock(mutex());
-    auto& ts = channels[channel].txStatus;
+    linkTransmitter(channels[channel], up);
+}
+
+void ReceiverModel::linkTransmitter(Channel& c, bool up)
+{
+    auto& ts = c.txStatus;
     ts[0] = up ? std::uint8_t(ts[0] & 0xF0) : std::uint8_t(ts[0] | 0x01);
     ts[L::txstatus::RfRemoteState] = up ? 1 : 0;
     // The link's two quality bytes: 2 and up is a usable link.
     ts[L::txstatus::LinkLevelA] = ts[L::txstatus::LinkLevelB] = up ? 3 : 0;
+}
+
+// The transmitter chosen in a pairing select is the channel's from now on.
+void ReceiverModel::pairSelected(Channel& c)
+{
+    const std::string name = c.pairingSelectedName.substr(0, c.pairingSelectedName.find('\0'));
+    putText(&c.txStatus[L::txstatus::Label], 16, name);
+    putText(&c.tx[L::tx::Name], 16, name);
+    c.info.name = name;
+    c.transmitterPresent = true;
+    linkTransmitter(c, true);
 }
 
 void ReceiverModel::takeTransmitterSettings(Channel& c)
@@ -211,7 +228,7 @@ void ReceiverModel::advanceChannelRuns(Channel& c)
         --c.pairingSelectLeft;
     if (c.pairingSelectLeft == 0) {
         c.pairingSelectLeft = -1;
-        c.txStatus[L::txstatus::RfRemoteState] = 1;
+        pairSelected(c);
     }
 }
 
@@ -238,8 +255,17 @@ Bytes ReceiverModel::scanReply(const Channel& c, std::uint8_t sub)
         return out;
     }
     if (sub == cmd::scan::ActiveChannel) {
-        const std::uint16_t ch = c.scanCancelled ? 0xFFFE : c.activeScanResult;
-        return {2, m_scanBand, m_scanGroup, std::uint8_t(ch >> 8), std::uint8_t(ch)};
+        std::uint8_t group = m_scanGroup;
+        std::uint16_t ch = 0xFFFF;
+        if (c.scanCancelled) {
+            ch = 0xFFFE;
+        } else if (c.activeScanResult) {
+            ch = *c.activeScanResult;
+        } else if (c.transmitterPresent) {
+            group = c.status[L::status::Group];
+            ch = readBe16(&c.status[L::status::ChannelNumber]);
+        }
+        return {2, m_scanBand, group, std::uint8_t(ch >> 8), std::uint8_t(ch)};
     }
     if (!m_spectrumRunning)
         return {255};

@@ -115,18 +115,23 @@ public:
         // (normal operation). A stop (sub 4) ends it at once and the result
         // reads as cancelled (0xFFFE, count 254) until the next start.
         int scanPolls = 2;
-        std::uint16_t activeScanResult = 0x0105;   // 0xFFFF: nothing detected
+        // The channel an active scan finds (0xFFFF: nothing detected); unset,
+        // the scan finds the channel's own transmitter where it transmits.
+        std::optional<std::uint16_t> activeScanResult;
         std::vector<std::uint16_t> clearScanChannels; // set: the clear list, lowest level first
         bool scanning = false;
         bool scanCancelled = false;
         std::uint8_t scanSub = 0;
         int scanPollsLeft = 0;
-        // Pairing: after S48 with 2 the detected list (G49) stays empty for
-        // `pairingListDelay` reads (refused instead when
-        // pairingRefusedUntilReady); after `pairingLeaveAfterReads` reads
-        // (-1 never) the receiver leaves the scan (RF remote 0). After S51
-        // the RF remote state becomes 1 after `pairingSelectPolls` status
-        // reads (-1 never).
+        // Pairing: after S48 with 2 the detected list (G49) names the
+        // transmitters in pairing mode, out of the box the channel's own (as
+        // if the operator had done the operation on it); empty, no
+        // transmitter answers. It stays empty for `pairingListDelay` reads
+        // (refused instead when pairingRefusedUntilReady); after
+        // `pairingLeaveAfterReads` reads (-1 never) the receiver leaves the
+        // scan (RF remote 0). After S51 the chosen transmitter pairs: after
+        // `pairingSelectPolls` status reads (-1 never) the RF remote state is
+        // 1 and the channel reports that transmitter, its link up.
         int pairingListDelay = 0;
         bool pairingRefusedUntilReady = false;
         int pairingLeaveAfterReads = -1;
@@ -214,6 +219,8 @@ private:
     void advanceChannelRuns(Channel& c);
     std::optional<Bytes> setting(const DevicePacket& r, Channel& c, bool isSet);
     void takeTransmitterSettings(Channel& c);
+    static void linkTransmitter(Channel& c, bool up);
+    static void pairSelected(Channel& c);
     void advanceMeters();
     static Bytes transferStatus(TransferRun& run, const std::array<std::uint8_t, 2>& idle);
 
