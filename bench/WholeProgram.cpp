@@ -6,7 +6,8 @@
 //   detailed   - the detailed status viewer alone, every row of "All tuners"
 //                on screen;
 //   +proplist  - the same with the property list docked below it;
-//   simple     - the simple status viewer as the main display;
+//   simple     - the simple status viewer as the main display, the
+//                property list closed again;
 //   frame only - back to the detailed display with the status viewer hidden
 //                and only the device list open.
 // Each prints the program's CPU (user + system time per wall second, one
@@ -240,6 +241,11 @@ Figures measure(const char* state, int seconds, CMainFrame& frame, benchmark::St
 {
     platform::pumpMessages(2000); // settle
     const int rows = visibleRows(frame);
+    QStringList shown;
+    for (int id : {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize, pane::ReDodevEduvadad,
+                   pane::SpectrumAnalyzer, pane::SimpleStatusViewer})
+        if (const QWidget* w = frame.paneWindow(id); w && w->isVisible())
+            shown << QString::number(id);
     const Sample a = sample();
     const std::uint32_t t0 = platform::tickCount();
     platform::pumpMessages(std::uint32_t(seconds) * 1000);
@@ -247,9 +253,10 @@ Figures measure(const char* state, int seconds, CMainFrame& frame, benchmark::St
     const Figures f = difference(a, sample(), wall);
     std::printf("whole program %-10s CPU %5.2f%% of one core (goal < %.0f%%: %s); user %.2f%%, kernel %.2f%%; "
                 "GUI thread %.0f%%, Qt pool %.0f%%, other threads %.0f%%; RSS %.1f MiB; %d \"All tuners\" rows "
-                "on screen; %.0f s\n",
+                "on screen; panes shown: %s; %.0f s\n",
                 state, f.cpuPercent, kGoalPercent, f.cpuPercent < kGoalPercent ? "met" : "not met", f.userPercent,
-                f.systemPercent, f.guiShare, f.poolShare, f.otherShare, f.rssMiB, rows, wall);
+                f.systemPercent, f.guiShare, f.poolShare, f.otherShare, f.rssMiB, rows,
+                shown.isEmpty() ? "none" : qPrintable(shown.join(QLatin1Char(' '))), wall);
     std::fflush(stdout);
     const std::string key(state);
     bm.counters[key + "_cpu_percent"] = f.cpuPercent;
@@ -314,12 +321,11 @@ void BM_WholeProgramLive(benchmark::State& state)
         frame->OnViewPane(pane::PropertyList);
         measure("+proplist", seconds, *frame, state);
 
+        frame->OnViewPane(pane::PropertyList);
         frame->GetToolBar()->button(CXToolBar::kSimple)->click();
         measure("simple", seconds, *frame, state);
 
         frame->GetToolBar()->button(CXToolBar::kDetail)->click();
-        if (frame->PaneVisibleFlag(pane::PropertyList))
-            frame->OnViewPane(pane::PropertyList);
         if (!frame->PaneVisibleFlag(pane::DeviceList))
             frame->OnViewPane(pane::DeviceList);
         if (frame->PaneVisibleFlag(pane::StatusViewer))
