@@ -179,12 +179,16 @@ int CXListCtrl::EnableCell(int row, int column, int enabled)
     XListCellData* cell = cellAt(row, column);
     if (!cell)
         return 0;
+    const int wasEnabled = cell->enabled;
+    const COLORREF wasText = cell->textColor, wasBack = cell->backColor;
     cell->enabled = enabled ? 1 : 0;
     if (!cell->failed) {
         cell->textColor = enabled ? xlist::kEnabledText : xlist::kDisabledText;
         cell->backColor = enabled ? xlist::kEnabledBack : xlist::kDisabledBack;
     }
-    InvalidateCell(row, column);
+    // The rules run on every status: a cell that looks the same is not repainted.
+    if (cell->enabled != wasEnabled || cell->textColor != wasText || cell->backColor != wasBack)
+        InvalidateCell(row, column);
     return 1;
 }
 

@@ -202,8 +202,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // A closed pane takes no status work; it catches up when shown.
+    bool paneHidden() const { return m_context.paneVisible && !m_context.paneVisible(); }
     void InitRows();
     void InitColumns();
     void runGroupHandler(int group);
@@ -312,6 +315,7 @@ private:
     bool m_bCellChangeBusy = false;
     int m_pageIndex = 0;
     std::array<bool, kPropertyListRowCount> m_rowNeedsFullRefresh{};
+    bool m_statusMissedWhileHidden = false;
     std::array<bool, kPropertyListRowCount> m_rowRefreshDeferred{};
     std::array<RowSettingCopy, kPropertyListRowCount> m_copies{};
     std::array<int, kPropertyListRowCount> m_rowBandBlock{};

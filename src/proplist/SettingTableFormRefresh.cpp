@@ -100,6 +100,10 @@ platform::Result CSettingTableForm::OnChannelStatusChanged(std::int32_t channelI
 {
     if (m_bCellChangeBusy)
         return 0;
+    if (paneHidden()) {
+        m_statusMissedWhileHidden = true;
+        return 0;
+    }
     const bool isOnline = online();
     if (isOnline && (m_bMultiChangeBusy || g_deviceProcessRunning || g_versionInfoRunning))
         return 0;
@@ -135,12 +139,28 @@ platform::Result CSettingTableForm::OnChannelStatusChanged(std::int32_t channelI
     return 0;
 }
 
+void CSettingTableForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_statusMissedWhileHidden || paneHidden())
+        return;
+    // Every row shows its records' current values at once.
+    m_statusMissedWhileHidden = false;
+    for (int row = 0; row < kPropertyListRowCount; ++row)
+        if (const ChannelRecord* ch = GetRowRecord(row))
+            OnChannelStatusChanged(ch->id, true);
+}
+
 platform::Result CSettingTableForm::OnZqStatusChanged(std::uint32_t baseUnitAddress)
 {
     CDataManager* d = data();
     const BaseUnitRecord* bu = d ? d->FindBaseUnit(baseUnitAddress) : nullptr;
     if (!bu || m_pageIndex < 0 || m_pageIndex >= 17)
         return 0;
+    if (paneHidden()) {
+        m_statusMissedWhileHidden = true;
+        return 0;
+    }
     for (int slot = 0; slot < 3; ++slot) {
         if (!bu->slotUsed[slot])
             continue;

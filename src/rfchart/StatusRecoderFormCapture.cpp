@@ -411,7 +411,7 @@ void CStatusRecoderForm::replaceRowText(int row, const QString& text, const QStr
 
 void CStatusRecoderForm::OnChannelStatusChanged(ChannelRecord* channel)
 {
-    if (!m_listBuilt || m_channelList->CountRows() == 0 || !channel)
+    if (!m_listBuilt || !m_channelList->HasRows() || !channel)
         return;
     const std::uint32_t address = m_manager.FindReceiverIpByChannel(channel->id);
     const ReceiverRecord* receiver = m_manager.FindReceiver(address);
@@ -430,7 +430,7 @@ void CStatusRecoderForm::OnChannelStatus(const ChannelRecord& constChannel, int,
 {
     // The row is found by its channel: the caller's row numbers are its own page's.
     auto* channel = const_cast<ChannelRecord*>(&constChannel);
-    if (!m_listBuilt || m_channelList->CountRows() == 0)
+    if (!m_listBuilt || !m_channelList->HasRows())
         return;
     const std::uint32_t address = m_manager.FindReceiverIpByChannel(channel->id);
     const ReceiverRecord* receiver = m_manager.FindReceiver(address);

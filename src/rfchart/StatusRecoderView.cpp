@@ -634,7 +634,7 @@ void CStatusRecoderView::onTimer(int id)
 void CStatusRecoderView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    setTimer(kTimerLayout, kLayoutDelayMs); // one layout once resizing stops
+    setOneShotTimer(kTimerLayout, kLayoutDelayMs); // one layout once resizing stops
 }
 
 void CStatusRecoderView::paintEvent(QPaintEvent*)

@@ -230,13 +230,30 @@ int CXListBox::CountRows() const
     return n;
 }
 
+bool CXListBox::HasRows() const
+{
+    for (int row = 0; row < count(); ++row)
+        if (GetRowItem(row) != 0)
+            return true;
+    return false;
+}
+
+// Every status of every channel asks: the row found last time is tried first.
 int CXListBox::FindRowByChannel(const ChannelRecord* channel) const
 {
     if (!channel)
         return -1;
+    const auto value = reinterpret_cast<std::uintptr_t>(channel);
+    if (const auto hint = m_rowHints.find(channel); hint != m_rowHints.end()) {
+        if (hint->second < count() && GetRowItem(hint->second) == value)
+            return hint->second;
+        m_rowHints.erase(hint);
+    }
     for (int row = 0; row < count(); ++row)
-        if (GetRowItem(row) == reinterpret_cast<std::uintptr_t>(channel))
+        if (GetRowItem(row) == value) {
+            m_rowHints[channel] = row;
             return row;
+        }
     return -1;
 }
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 class CDataManager;
 struct ChannelRecord;
@@ -46,6 +47,8 @@ public:
     void ReleaseRowSlot(int row);
     void ClearAllRows();
     int CountRows() const;
+    // CountRows() > 0 without counting them.
+    bool HasRows() const;
     int FindRowByChannel(const ChannelRecord* channel) const;
     std::uintptr_t GetRowItem(int row) const;
     ChannelRecord* GetRowChannel(int row) const;
@@ -129,6 +132,8 @@ private:
     std::array<int, kSlots> m_slotOfRow;
     std::array<std::uint8_t, kSlots> m_slotUsed{};
     std::array<QString, kSlots> m_rowNames;
+    // Where each channel's row was last found; checked at every use.
+    mutable std::unordered_map<const ChannelRecord*, int> m_rowHints;
     int m_fixedNumber = 255;
     bool m_numberByRow = true;
     bool m_showNumbers = true;

@@ -296,6 +296,15 @@ void CSpectrumAnalyzerForm::scrollChanged(int position)
     redraw();
 }
 
+void CSpectrumAnalyzerForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_redrawWhenShown) {
+        m_redrawWhenShown = false;
+        redraw();
+    }
+}
+
 void CSpectrumAnalyzerForm::redraw()
 {
     // Only the canvas changes; the form repaints itself on layout.
@@ -820,7 +829,11 @@ void CSpectrumAnalyzerForm::onTimer(int id)
         if (scanning())
             return;
         m_graph->ClearReceiverLabels();
-        redraw();
+        // A closed pane draws nothing; it draws once it is shown again.
+        if (isVisible())
+            redraw();
+        else
+            m_redrawWhenShown = true;
         applyStartRule();
         setOneShotTimer(kIdleTimer, kIdleMs);
     }

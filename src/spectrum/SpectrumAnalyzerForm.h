@@ -162,6 +162,7 @@ protected:
     void onTimer(int id) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // SpectrumScanDisplay
@@ -226,6 +227,7 @@ private:
     QPoint m_hover;
     QPoint m_lastReadout{-1, -1};
     bool m_readoutReady = true;
+    bool m_redrawWhenShown = false;
     QString m_tipText;
     // The running save or load batch.
     struct FileBatchState {

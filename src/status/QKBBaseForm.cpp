@@ -609,16 +609,25 @@ void CQKBBaseForm::onTimer(int id)
     if (id == kTimerRedrawRows)
         RedrawAllRows();
     if (id == kTimerFrame) {
-        for (int i = 0; i < kRowCount; ++i)
-            if (m_dirtyRows.test(std::size_t(i)))
-                m_rows[std::size_t(i)]->update(QRect(0, 0, CQKBForm::kStatusPaintWidth, CQKBForm::kHeight));
+        for (int i = 0; i < kRowCount; ++i) {
+            if (!m_dirtyRows.test(std::size_t(i)))
+                continue;
+            CQKBForm& row = *m_rows[std::size_t(i)];
+            if (m_wholeRows.test(std::size_t(i)))
+                row.update(QRect(0, 0, CQKBForm::kStatusPaintWidth, CQKBForm::kHeight));
+            else
+                row.update(row.liveRegion());
+        }
         m_dirtyRows.reset();
+        m_wholeRows.reset();
     }
 }
 
-void CQKBBaseForm::requestRowPaint(const CQKBForm& row)
+void CQKBBaseForm::requestRowPaint(const CQKBForm& row, bool whole)
 {
     m_dirtyRows.set(std::size_t(row.rowIndex()));
+    if (whole)
+        m_wholeRows.set(std::size_t(row.rowIndex()));
     if (!hasTimer(kTimerFrame))
         setOneShotTimer(kTimerFrame, kFrameMs);
 }

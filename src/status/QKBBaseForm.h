@@ -74,8 +74,9 @@ public:
     static constexpr int kFocusRowAfterPublish = kRowCount - 1;
 
     // A row's picture changed with a status: it is repainted with the next
-    // frame, together with every other row that changed meanwhile.
-    void requestRowPaint(const CQKBForm& row);
+    // frame, together with every other row that changed meanwhile; only its
+    // live columns unless `whole` (its texts changed too).
+    void requestRowPaint(const CQKBForm& row, bool whole);
     static constexpr int kTimerFrame = 410;
     static constexpr int kFrameMs = 40;
 
@@ -136,6 +137,7 @@ private:
     QString m_pageName;
     std::array<CQKBForm*, kRowCount> m_rows{};
     std::bitset<kRowCount> m_dirtyRows;
+    std::bitset<kRowCount> m_wholeRows;
     std::array<RowMoveRecord, kRowCount> m_moves{};
     int m_moveCount = 0;
     int m_anchor = -1;

@@ -25,6 +25,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 
 using platform::Message;
 
@@ -186,6 +187,7 @@ void CQKBForm::bindFree(std::uint32_t address, std::int32_t channelId, const Row
         return;
     m_address = address;
     m_channelId = channelId;
+    m_namesSeen = false;
     m_receiverName = platform::ansiFieldToString(rx->receiverBlock.name);
     if (std::all_of(std::begin(rx->receiverBlock.name), std::end(rx->receiverBlock.name), [](char c) { return c == 0; }))
         m_receiverName = dotted(address);
@@ -369,16 +371,27 @@ void CQKBForm::OnChannelStatusChanged()
             meterRefresh = true;
         }
         if (m_context.recorder) {
-            const QString channelName = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
-            QString receiverName = platform::ansiFieldToString(rx->receiverBlock.name);
-            if (receiverName.isEmpty())
-                receiverName = dotted(m_address);
+            // The names are converted again only when their bytes change.
+            bool renamed = false;
+            const auto& rxName = rx->receiverBlock.name;
+            const auto& txName = ch->transmitterSettings.transmitterName;
+            if (!m_namesSeen || std::memcmp(m_rawNames.data(), rxName, sizeof rxName) != 0
+                || std::memcmp(m_rawNames.data() + sizeof rxName, txName, sizeof txName) != 0) {
+                const QString channelName = platform::ansiFieldToString(txName);
+                QString receiverName = platform::ansiFieldToString(rxName);
+                if (receiverName.isEmpty())
+                    receiverName = dotted(m_address);
+                renamed = receiverName != m_receiverName || channelName != m_channelNameSeen;
+                m_receiverName = receiverName;
+                m_channelNameSeen = channelName;
+                std::memcpy(m_rawNames.data(), rxName, sizeof rxName);
+                std::memcpy(m_rawNames.data() + sizeof rxName, txName, sizeof txName);
+                m_namesSeen = true;
+            }
             if (m_context.recorder->IsCapturing())
                 m_context.recorder->OnChannelStatus(*ch, m_rowIndex, true);
-            else if (receiverName != m_receiverName || channelName != m_channelNameSeen)
+            else if (renamed)
                 m_context.recorder->OnChannelStatus(*ch, m_rowIndex, false);
-            m_receiverName = receiverName;
-            m_channelNameSeen = channelName;
         }
         if (m_context.alertViewer)
             m_context.alertViewer->RelabelChannelRows(*ch);
@@ -404,8 +417,11 @@ void CQKBForm::OnChannelStatusChanged()
         // rows that changed once a frame, and only the part a screen shows.
         RowLook look = currentLook(*rx, *ch);
         if (!(look == m_lookRequested)) {
+            // The texts are redrawn only when the label or its "SLEEP" blink changed.
+            const bool whole = look.label != m_lookRequested.label || look.nameFlag != m_lookRequested.nameFlag
+                               || (look.nameFlag && look.blink1000 != m_lookRequested.blink1000);
             m_lookRequested = std::move(look);
-            m_page.requestRowPaint(*this);
+            m_page.requestRowPaint(*this, whole);
         }
         notifyPropertyList(*rx, *ch);
     }

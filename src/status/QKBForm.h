@@ -136,6 +136,8 @@ public:
 
     // Invalidate and paint now.
     void RedrawNow();
+    // The columns a status changes: the meters and icons, not the texts.
+    QRegion liveRegion() const;
     const RowPaintTrace& lastPaint() const { return m_paint; }
     // The two tool tips: the label's and the channel label's.
     QString toolTipAt(const QPoint& pos) const;
@@ -203,6 +205,9 @@ private:
 
     QString m_receiverName;
     QString m_channelNameSeen;
+    // The bytes of the receiver's and the transmitter's names last converted.
+    std::array<char, 32> m_rawNames{};
+    bool m_namesSeen = false;
     QString m_label;
     QString m_previousLabel;
     QString m_stateText;

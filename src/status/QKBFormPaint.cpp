@@ -175,6 +175,9 @@ void CQKBForm::paintEvent(QPaintEvent* event)
     const int nameWidth = m_page.nameColumnWidth();
     const int left = StatusRowLeft(m_displayWord, nameWidth);
     const StatusRowLayout l = ComputeStatusRowLayout(m_displayWord, left);
+    // Most paints cover only the live columns: the texts outside are not laid out again.
+    const bool textColumns = event->region().intersects(QRect(0, 0, l.rfIndicator, kHeight));
+    const bool labelColumn = event->region().intersects(QRect(l.separator, 0, l.muteButton - l.separator, kHeight));
     const int numberWidth = (m_displayWord & kColRowNumber) ? kRowNumberWidth : 0;
     if (!selected) {
         if (m_displayWord & kColRowNumber)
@@ -190,11 +193,11 @@ void CQKBForm::paintEvent(QPaintEvent* event)
     ReceiverRecord* rx = ch ? receiver() : nullptr;
     p.setFont(arial(9));
     p.setPen(Qt::white);
-    if (ch && (m_displayWord & kColRowNumber) && ch->pageRows[0] >= 0)
+    if (ch && textColumns && (m_displayWord & kColRowNumber) && ch->pageRows[0] >= 0)
         drawLine(p, 4, QString::asprintf("%2d", ch->pageRows[0] + 1));
     if (ch && rx) {
         m_channelTipRect = QRect(numberWidth ? 26 : 0, 0, nameWidth, kHeight);
-        if (m_displayWord & kColChannelLabel)
+        if (textColumns && (m_displayWord & kColChannelLabel))
             drawLine(p, numberWidth ? 26 : 4,
                      shortened(m_page.channelLabelText(m_channelId), p.fontMetrics(), kChannelLabelMaxWidth));
     }
@@ -207,9 +210,9 @@ void CQKBForm::paintEvent(QPaintEvent* event)
 
     p.setFont(arial(8));
     p.setPen(kText);
-    if (m_displayWord & kColGpCh)
+    if (textColumns && (m_displayWord & kColGpCh))
         drawLine(p, l.gpCh, m_gpChText);
-    if (m_displayWord & kColFrequency)
+    if (textColumns && (m_displayWord & kColFrequency))
         drawLine(p, l.frequency, m_frequencyText);
     if (m_label != m_shownLabelSource) {
         m_shownLabelSource = m_label;
@@ -218,7 +221,8 @@ void CQKBForm::paintEvent(QPaintEvent* event)
     m_labelTipRect = QRect(l.label, 0, std::max(0, l.afBars - l.label), kHeight);
     if (m_displayWord & kColLabel) {
         const QString shown = (m_nameFlag && !m_page.blinkPhase1000()) ? QStringLiteral("SLEEP") : m_shownLabel;
-        drawLine(p, l.label, shown);
+        if (labelColumn)
+            drawLine(p, l.label, shown);
         m_paint.labelX = l.label;
         m_paint.shownLabel = shown;
     }
@@ -259,6 +263,14 @@ void CQKBForm::paintEvent(QPaintEvent* event)
         }
     }
     paintIcons(p, l, *rx, *ch, live, variant);
+}
+
+QRegion CQKBForm::liveRegion() const
+{
+    const StatusRowLayout l = ComputeStatusRowLayout(m_displayWord, StatusRowLeft(m_displayWord, m_page.nameColumnWidth()));
+    QRegion live(QRect(l.rfIndicator, 0, l.separator - l.rfIndicator, kHeight));
+    live += QRect(l.muteButton, 0, kStatusPaintWidth - l.muteButton, kHeight);
+    return live;
 }
 
 void CQKBForm::paintAfColumn(QPainter& p, const StatusRowLayout& l, ReceiverRecord* rx, ChannelRecord* ch, bool live)

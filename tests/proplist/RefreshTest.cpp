@@ -227,3 +227,30 @@ TEST_F(RefreshTest, UnknownAndOutOfRangeValues)
     changed(ch);
     EXPECT_EQ(text(0, 37), kNoData);
 }
+
+// A closed list does no work for statuses; shown again, it shows the
+// records' current values at once.
+TEST_F(RefreshTest, AClosedListCatchesUpWhenShown)
+{
+    setOnline(true);
+    ReceiverRecord& rx = m08(2);
+    ChannelRecord& ch = channel(rx, 0);
+    makeForm();
+    bind(rx, 0, 3);
+    fullRefresh(ch);
+
+    paneVisible = false;
+    form->hide();
+    ch.channelStatus.encryptionMode = 2;
+    rx.receiverBlock.antAttA = 1;
+    EXPECT_EQ(writesOf([&] { changed(ch); }), 0);
+    EXPECT_NE(text(3, 29), QStringLiteral("PASSWORD"));
+
+    paneVisible = true;
+    form->show();
+    EXPECT_EQ(text(3, 29), QStringLiteral("PASSWORD"));
+    EXPECT_EQ(text(3, 19), TextOfValue(g_antAttTexts, 1));
+    // Shown without having missed anything, it writes nothing.
+    form->hide();
+    EXPECT_EQ(writesOf([&] { form->show(); }), 0);
+}

@@ -1,0 +1,351 @@
+// The whole program live: its own frame, panes and services (as `make run`
+// starts it, offscreen) online with a full system (27 DEZ-M08CK receivers,
+// 14 base units with one DEZ-H07CK each, 41 receivers and 82 channels in
+// all, and 9 remote units), receivers polled every 50 ms. Four states, each
+// measured for a while once it has settled:
+//   detailed   - the detailed status viewer alone, every row of "All tuners"
+//                on screen;
+//   +proplist  - the same with the property list docked below it;
+//   simple     - the simple status viewer as the main display, the
+//                property list closed again;
+//   frame only - back to the detailed display with the status viewer hidden
+//                and only the device list open.
+// Each prints the program's CPU (user + system time per wall second, one
+// core = 100%) beside its goal, its resident memory, and where the time went:
+// the user and kernel shares, and the threads' shares (the GUI thread, Qt's
+// thread pool, the rest).
+//
+// Opens sockets: it runs only inside a private network namespace and
+// re-executes itself under tests/netns-run.sh when started outside one. The
+// emulator serves from a child process and the figures are read from this
+// process's own /proc entries, so the emulator's time is not counted.
+// DEZ_WHOLEPROGRAM_SECONDS sets each measured state (30 s by default); the
+// run ends with a message after a time-out sized from it.
+#include "FullSystemBench.h"
+#include "OffscreenApp.h"
+
+#include "app/MainFrame.h"
+#include "app/PaneIds.h"
+#include "app/ProgramPaneFactory.h"
+#include "app/ProgramShellServices.h"
+#include "app/ShellGlobals.h"
+#include "app/StatusViewerWindow.h"
+#include "app/XToolBar.h"
+#include "config/Config.h"
+#include "devices/DeviceProcessDialog.h"
+#include "loadsettings/LoadSettings.h"
+#include "model/AddressTables.h"
+#include "platform/AppProfile.h"
+#include "platform/Clock.h"
+#include "platform/ModalSeam.h"
+#include "platform/Paths.h"
+#include "status/QKBBaseForm.h"
+#include "status/QKBForm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace benchsystem;
+
+constexpr double kGoalPercent = 5.0;
+constexpr int kGoingOnlineLimitS = 180;
+
+// --- This process's CPU, from /proc --------------------------------------------
+
+struct ThreadTimes {
+    std::string name;
+    long long user = 0, system = 0; // clock ticks
+};
+
+// utime and stime (fields 14 and 15) of a /proc stat line; the name in
+// parentheses may hold spaces, so fields count from its closing bracket.
+bool readStat(const std::string& path, long long& user, long long& system)
+{
+    std::ifstream in(path);
+    std::string line;
+    if (!std::getline(in, line))
+        return false;
+    const auto close = line.rfind(')');
+    if (close == std::string::npos)
+        return false;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 14 && rest >> field; ++i) {
+    }
+    return bool(rest >> user >> system);
+}
+
+struct Sample {
+    long long user = 0, system = 0;
+    std::map<int, ThreadTimes> threads; // by thread id
+};
+
+Sample sample()
+{
+    Sample s;
+    readStat("/proc/self/stat", s.user, s.system);
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(dir)) {
+            const int tid = std::atoi(e->d_name);
+            if (tid <= 0)
+                continue;
+            const std::string base = std::string("/proc/self/task/") + e->d_name;
+            ThreadTimes t;
+            if (!readStat(base + "/stat", t.user, t.system))
+                continue;
+            std::ifstream comm(base + "/comm");
+            std::getline(comm, t.name);
+            s.threads[tid] = t;
+        }
+        closedir(dir);
+    }
+    return s;
+}
+
+double residentMiB()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+struct Figures {
+    double cpuPercent = 0, userPercent = 0, systemPercent = 0;
+    double guiShare = 0, poolShare = 0, otherShare = 0; // of the process's time, %
+    double rssMiB = 0;
+};
+
+Figures difference(const Sample& a, const Sample& b, double wallS)
+{
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    Figures f;
+    const double user = double(b.user - a.user) / tick, system = double(b.system - a.system) / tick;
+    f.cpuPercent = 100.0 * (user + system) / wallS;
+    f.userPercent = 100.0 * user / wallS;
+    f.systemPercent = 100.0 * system / wallS;
+    double gui = 0, pool = 0, other = 0;
+    const int main = int(getpid());
+    for (const auto& [tid, t] : b.threads) {
+        const auto before = a.threads.find(tid);
+        const long long ticks = t.user + t.system
+                                - (before == a.threads.end() ? 0 : before->second.user + before->second.system);
+        if (tid == main)
+            gui += double(ticks);
+        else if (t.name.find("pooled") != std::string::npos)
+            pool += double(ticks);
+        else
+            other += double(ticks);
+    }
+    const double all = gui + pool + other;
+    if (all > 0) {
+        f.guiShare = 100.0 * gui / all;
+        f.poolShare = 100.0 * pool / all;
+        f.otherShare = 100.0 * other / all;
+    }
+    f.rssMiB = residentMiB();
+    return f;
+}
+
+// --- Time-out -------------------------------------------------------------------
+
+// Ends the emulator (this process's only child) and the run.
+void onTimeout(int)
+{
+    static const char text[] = "bench_WholeProgram: timed out\n";
+    [[maybe_unused]] auto w = write(2, text, sizeof text - 1);
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/task/%d/children", int(getpid()), int(getpid()));
+    if (FILE* f = std::fopen(path, "r")) {
+        int child = 0;
+        while (std::fscanf(f, "%d", &child) == 1)
+            kill(child, SIGTERM);
+        std::fclose(f);
+    }
+    _exit(2);
+}
+
+int phaseSeconds()
+{
+    const char* text = std::getenv("DEZ_WHOLEPROGRAM_SECONDS");
+    return text ? std::max(1, std::atoi(text)) : 30;
+}
+
+// --- The program ----------------------------------------------------------------
+
+// The program folder as an installation has it: what the build put beside
+// the benchmark, in a folder of its own.
+class Installation {
+public:
+    Installation()
+    {
+        const QDir shipped(QCoreApplication::applicationDirPath());
+        for (const QString& name :
+             shipped.entryList({"*.mdb", "*.zq", "*.dez", "*.ruv", "*.oqb", "DOD_AD.ini"}, QDir::Files))
+            if (name != QLatin1String("Unknown.ruv"))
+                QFile::copy(shipped.filePath(name), m_dir.filePath(name));
+        platform::setProgramFolderOverride(m_dir.path());
+        platform::setDocumentsFolderOverride(m_dir.filePath(QStringLiteral("docs")));
+        platform::AppProfile::setLocationOverride(m_dir.filePath(QStringLiteral("profile")));
+        resetConfiguration();
+        loadConfiguration(m_dir.filePath(QStringLiteral("DOD_AD.ini")));
+    }
+    ~Installation()
+    {
+        platform::setProgramFolderOverride(QString());
+        platform::setDocumentsFolderOverride(QString());
+        platform::AppProfile::setLocationOverride(QString());
+    }
+    bool shipped() const { return QFile::exists(m_dir.filePath(QStringLiteral("DOD_AD.ini"))); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Rows of "All tuners" that are bound and on screen.
+int visibleRows(CMainFrame& frame)
+{
+    auto* viewer = dynamic_cast<StatusViewerWindow*>(frame.GetStatusViewer());
+    const CQKBBaseForm* page = viewer ? viewer->GetAllTunersPage() : nullptr;
+    if (!page || !viewer->isVisible() || viewer->GetVisiblePageIndex() != 0)
+        return 0;
+    int n = 0;
+    for (int r = 0; r < CQKBBaseForm::kRowCount; ++r) {
+        const CQKBForm* row = page->GetRow(r);
+        n += row && row->isBound() && row->isVisible() && !row->visibleRegion().isEmpty() ? 1 : 0;
+    }
+    return n;
+}
+
+Figures measure(const char* state, int seconds, CMainFrame& frame, benchmark::State& bm)
+{
+    platform::pumpMessages(2000); // settle
+    const int rows = visibleRows(frame);
+    QStringList shown;
+    for (int id : {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize, pane::ReDodevEduvadad,
+                   pane::SpectrumAnalyzer, pane::SimpleStatusViewer})
+        if (const QWidget* w = frame.paneWindow(id); w && w->isVisible())
+            shown << QString::number(id);
+    const Sample a = sample();
+    const std::uint32_t t0 = platform::tickCount();
+    platform::pumpMessages(std::uint32_t(seconds) * 1000);
+    const double wall = double(platform::ticksBetween(t0, platform::tickCount())) / 1000.0;
+    const Figures f = difference(a, sample(), wall);
+    std::printf("whole program %-10s CPU %5.2f%% of one core (goal < %.0f%%: %s); user %.2f%%, kernel %.2f%%; "
+                "GUI thread %.0f%%, Qt pool %.0f%%, other threads %.0f%%; RSS %.1f MiB; %d \"All tuners\" rows "
+                "on screen; panes shown: %s; %.0f s\n",
+                state, f.cpuPercent, kGoalPercent, f.cpuPercent < kGoalPercent ? "met" : "not met", f.userPercent,
+                f.systemPercent, f.guiShare, f.poolShare, f.otherShare, f.rssMiB, rows,
+                shown.isEmpty() ? "none" : qPrintable(shown.join(QLatin1Char(' '))), wall);
+    std::fflush(stdout);
+    const std::string key(state);
+    bm.counters[key + "_cpu_percent"] = f.cpuPercent;
+    bm.counters[key + "_rss_MiB"] = f.rssMiB;
+    return f;
+}
+
+void BM_WholeProgramLive(benchmark::State& state)
+{
+    offscreenApp("bench_WholeProgram");
+    const int seconds = phaseSeconds();
+    alarm(unsigned(kGoingOnlineLimitS + 4 * (seconds + 10) + 60));
+
+    for (auto _ : state) {
+        Installation installation;
+        if (!installation.shipped()) {
+            state.SkipWithError("the shipped files are not beside the benchmark");
+            return;
+        }
+        ClearDeviceAddresses();
+        g_nextChannelId = 0;
+        g_online = g_busy = g_loadingSettings = 0;
+        g_startupExeFixed = 1;
+        g_customPlanActive = 0;
+        g_statusInterval = 50;
+        // The device procedures run; every question is answered Yes.
+        const platform::ModalSeam::Script script([](QDialog& d) {
+            return dynamic_cast<DeviceProcessDialog*>(&d) || dynamic_cast<CLoadSettings*>(&d) ? d.exec() : 1;
+        });
+        const platform::Adapters::TestList adapters{{{devsim::ipv4(127, 0, 0, 1), devsim::ipv4(255, 0, 0, 0)}}};
+
+        auto frame = std::make_unique<CMainFrame>(std::make_unique<ProgramShellServices>(),
+                                                  std::make_unique<ProgramPaneFactory>());
+        if (!frame->Create()) {
+            state.SkipWithError("the frame was not created");
+            return;
+        }
+        // Tall enough for every row of "All tuners" with the panes closed.
+        frame->resize(1600, 2400);
+        frame->show();
+        for (int id : {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize,
+                       pane::ReDodevEduvadad, pane::SpectrumAnalyzer, pane::SimpleStatusViewer})
+            if (frame->PaneVisibleFlag(id))
+                frame->OnViewPane(id);
+        if (!frame->PaneVisibleFlag(pane::StatusViewer))
+            frame->OnViewStatusViewer();
+        platform::pumpMessages(500);
+
+        const std::uint32_t t0 = platform::tickCount();
+        frame->GetToolBar()->button(CXToolBar::kOnline)->click();
+        const double onlineS = double(platform::ticksBetween(t0, platform::tickCount())) / 1000.0;
+        std::printf("online after %.1f s: %d receivers, %d base units, %d remote units registered\n", onlineS,
+                    g_receiverCount, g_baseUnitCount, g_remoteUnitCount);
+        std::fflush(stdout);
+        if (g_online != 1 || g_receiverCount != kReceivers + kBaseUnits) {
+            state.SkipWithError("the program did not go online with the whole system");
+            return;
+        }
+
+        measure("detailed", seconds, *frame, state);
+
+        frame->OnViewPane(pane::PropertyList);
+        measure("+proplist", seconds, *frame, state);
+
+        frame->OnViewPane(pane::PropertyList);
+        frame->GetToolBar()->button(CXToolBar::kSimple)->click();
+        measure("simple", seconds, *frame, state);
+
+        frame->GetToolBar()->button(CXToolBar::kDetail)->click();
+        if (!frame->PaneVisibleFlag(pane::DeviceList))
+            frame->OnViewPane(pane::DeviceList);
+        if (frame->PaneVisibleFlag(pane::StatusViewer))
+            frame->OnViewStatusViewer();
+        for (int id : {pane::MessageLog, pane::SimpleStatusViewer})
+            if (frame->PaneVisibleFlag(id))
+                frame->OnViewPane(id);
+        measure("frame-only", seconds, *frame, state);
+
+        g_online = 0;
+        frame.reset(); // the socket windows close before the emulator stops
+    }
+    alarm(0);
+}
+BENCHMARK(BM_WholeProgramLive)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    signal(SIGALRM, onTimeout);
+    return runWithEmulatedSystem(argc, argv, "bench_WholeProgram", kModelDezM08CK);
+}
