@@ -1,6 +1,6 @@
 // The all-devices load over 41 emulated DEZ-M08CK receivers: a mode-0 run
 // (compare and send phases) and a mode-1 run (with the transmitter phase,
-// every receiver with one linked transmitter), each reporting the wall time,
+// both channels of every receiver with a linked transmitter), each reporting the wall time,
 // the transactions handed to the link and the program's CPU time. The
 // mode-1 time is set by the pauses the sequence itself makes.
 //
@@ -96,20 +96,22 @@ void runLoad(benchmark::State& state, int mode)
             ReceiverRecord* rx = frame.data.RegisterReceiver(a, g_nextChannelId);
             rx->modelCode = kModelDezM08CK;
             rx->destinationCode = 1; // what the emulated receivers report
-            // CH1's transmitter is linked and of the type the emulated one reports.
+            // Both channels' transmitters are linked and of the type the emulated ones report.
             const devsim::ReceiverModel::TransmitterInfo info;
-            ChannelRecord& ch1 = *frame.data.FindChannel(rx->channelIds[0]);
-            ch1.transmitterStatus.rfRemoteState = 1;
-            TransmitterTypeBlock& t = ch1.transmitterType;
-            t.rfPowerCount = std::uint8_t(info.rfPower.size());
-            t.rfPowerEntries = info.rfPower;
-            t.inputLevel = info.inputLevel;
-            t.attStep = info.attStep;
-            t.attMax = info.attMax;
-            t.attMin = info.attMin;
-            t.lcfCount = std::uint8_t(info.lcf.size());
-            t.lcfEntries = info.lcf;
-            t.phantom = 2;
+            for (const std::int32_t id : rx->channelIds) {
+                ChannelRecord& ch = *frame.data.FindChannel(id);
+                ch.transmitterStatus.rfRemoteState = 1;
+                TransmitterTypeBlock& t = ch.transmitterType;
+                t.rfPowerCount = std::uint8_t(info.rfPower.size());
+                t.rfPowerEntries = info.rfPower;
+                t.inputLevel = info.inputLevel;
+                t.attStep = info.attStep;
+                t.attMax = info.attMax;
+                t.attMin = info.attMin;
+                t.lcfCount = std::uint8_t(info.lcf.size());
+                t.lcfEntries = info.lcf;
+                t.phantom = 2;
+            }
             AddDeviceAddress(kAddressReceiver, a);
             auto s = std::make_unique<CMMSocket>(frame.data, frame.host, a);
             s->state.linkLost = false;
@@ -150,8 +152,10 @@ int main(int argc, char** argv)
     const bool started = emulator.start([](devsim::NetEmulator& emu) {
         for (int n = 0; n < kReceivers; ++n) {
             devsim::ReceiverModel& rx = emu.addReceiver(receiverAddress(n), kModelDezM08CK);
-            rx.setTransmitterLink(0, true);
-            rx.channels[0].txStatus[3] = 1;
+            for (int ch = 0; ch < 2; ++ch) {
+                rx.setTransmitterLink(ch, true);
+                rx.channels[std::size_t(ch)].txStatus[3] = 1;
+            }
         }
     });
     if (!started) {

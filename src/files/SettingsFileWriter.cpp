@@ -27,9 +27,22 @@ constexpr int kLoadSelectionHeadSize = 16;
 
 using PageBuffer = std::array<std::uint8_t, kSettingsStatusPageSize>;
 
+// The file's bytes go to the device in blocks of up to 64 KiB: the whole
+// file (over a megabyte with full trace lists) is never held twice.
 class Bytes {
 public:
-    void raw(const void* data, qint64 length) { m_bytes.append(static_cast<const char*>(data), length); }
+    explicit Bytes(QIODevice& device) : m_device(device) { m_block.reserve(kBlock); }
+    void raw(const void* data, qint64 length)
+    {
+        if (m_block.size() + length > kBlock) {
+            flush();
+            if (length >= kBlock) {
+                put(static_cast<const char*>(data), length);
+                return;
+            }
+        }
+        m_block.append(static_cast<const char*>(data), length);
+    }
     template <typename T>
     void record(const T& value) { raw(&value, sizeof value); }
     template <std::size_t N>
@@ -43,12 +56,38 @@ public:
                                    std::uint8_t(value >> 24)};
         raw(b, 4);
     }
-    void zeros(qint64 length) { m_bytes.append(length, '\0'); }
+    void zeros(qint64 length)
+    {
+        static const char kZeros[4096] = {};
+        for (qint64 done = 0; done < length; done += qint64(sizeof kZeros))
+            raw(kZeros, std::min<qint64>(qint64(sizeof kZeros), length - done));
+    }
     void address(std::uint32_t networkOrder) { raw(&networkOrder, 4); }
-    QByteArray& bytes() { return m_bytes; }
+    // Whether every byte reached the device.
+    bool finish()
+    {
+        flush();
+        return m_ok;
+    }
 
 private:
-    QByteArray m_bytes;
+    static constexpr qint64 kBlock = 64 * 1024;
+    void flush()
+    {
+        put(m_block.constData(), m_block.size());
+        m_block.resize(0);
+    }
+    void put(const char* data, qint64 length)
+    {
+        for (qint64 done = 0; m_ok && done < length;) {
+            const qint64 n = m_device.write(data + done, length - done);
+            m_ok = n > 0;
+            done += std::max<qint64>(n, 0);
+        }
+    }
+    QIODevice& m_device;
+    QByteArray m_block;
+    bool m_ok = true;
 };
 
 // An adviser list of `count` entries: a short list repeats its last entry
@@ -81,18 +120,6 @@ void writeTraces(Bytes& out, const std::vector<CpaTraceEntry>& traces, quint32 c
             out.raw(trace.subList.data(), qint64(held) * qint64(sizeof(CpaSectionRecord)));
         out.zeros(qint64(points - held) * qint64(sizeof(CpaSectionRecord)));
     }
-}
-
-bool writeAll(QIODevice& file, const QByteArray& bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
 }
 
 } // namespace
@@ -129,8 +156,7 @@ bool SettingsFileWriter::Write(QIODevice& file)
     QByteArray customBlocks;
     const int customCount = CustomPlanBlocksForFile(m_data, customBlocks);
 
-    Bytes out;
-    out.bytes().reserve(1 << 16);
+    Bytes out(file);
     out.raw(kSettingsFileMagic, sizeof kSettingsFileMagic);
     out.int32(receivers);
     out.int32(remoteUnits);
@@ -275,5 +301,5 @@ bool SettingsFileWriter::Write(QIODevice& file)
         record.position = std::uint8_t(m);
         out.record(record);
     }
-    return writeAll(file, out.bytes());
+    return out.finish();
 }
