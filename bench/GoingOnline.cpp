@@ -15,6 +15,7 @@
 // re-executes itself under tests/netns-run.sh when started outside one. The
 // emulator runs in a child process, so the CPU time measured is the program's.
 #include "DeviceBenchFrame.h"
+#include "OffscreenApp.h"
 #include "FullSystemBench.h"
 
 #include "config/Config.h"
@@ -118,11 +119,7 @@ Phase connect(BenchFrame& frame, int& bandBlockChecks)
 
 void BM_GoingOnlineFullSystem(benchmark::State& state)
 {
-    int argc = 1;
-    char name[] = "bench_GoingOnline";
-    char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    offscreenApp("bench_GoingOnline");
     const SearchSetting setting;
 
     for (auto _ : state) {

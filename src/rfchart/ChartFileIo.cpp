@@ -59,9 +59,10 @@ bool WriteChartFile(const CXListBox& list, const QString& path, int slot, int sa
     }
     if (writtenPath)
         *writtenPath = target;
-    const QByteArray bytes =
-        EncodeChartFile(list.SlotData(slot).Samples(), sampleCount, list.SlotAlerts(slot), list.SlotMarks(slot));
-    return platform::saveFile(target, bytes);
+    return platform::saveFile(target, [&](QIODevice& file) {
+        return WriteChartFileTo(file, list.SlotData(slot).Samples(), sampleCount, list.SlotAlerts(slot),
+                                list.SlotMarks(slot));
+    });
 }
 
 bool ReadChartFile(ChartFileForm& form, CXListBox& list, const QString& path, const QString& displayName,
