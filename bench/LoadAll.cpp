@@ -2,7 +2,7 @@
 // (compare and send phases) and a mode-1 run (with the transmitter phase,
 // both channels of every receiver with a linked transmitter), each reporting the wall time,
 // the transactions handed to the link and the program's CPU time. The
-// mode-1 time is set by the pauses the sequence itself makes (about 11 s a
+// mode-1 time is set by the pauses the sequence itself makes (about 19 s a
 // receiver); DEZ_LOADALL_MODE1_RECEIVERS loads only the first N of them.
 //
 // Opens sockets: it runs only inside a private network namespace and

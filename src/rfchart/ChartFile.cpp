@@ -252,7 +252,11 @@ bool WriteChartFileTo(QIODevice& device, const SrSampleRing& samples, int sample
 
 QByteArray EncodeChartFile(const SrSampleRing& samples, int sampleCount, const CSRAlert& alerts, const CSRMark& marks)
 {
+    const std::size_t count = std::size_t(sampleCount < 0 ? samples.size() : std::min(sampleCount, samples.size()));
     QByteArray out;
+    out.reserve(qsizetype(sizeof(SrdHeader) + 16 + count * sizeof(SrSample)
+                          + alerts.alerts().size() * sizeof(SrdAlertRecord)
+                          + marks.marks().size() * (sizeof(SrdMarkRecord) + kSrMarkNameBytes)));
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     WriteChartFileTo(buffer, samples, sampleCount, alerts, marks);
