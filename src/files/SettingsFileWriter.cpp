@@ -8,6 +8,7 @@
 #include "model/CustomPlanFileHeaders.h"
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
+#include "platform/BlockWriter.h"
 #include "status/StatusPageCount.h"
 
 #include <QBuffer>
@@ -27,22 +28,12 @@ constexpr int kLoadSelectionHeadSize = 16;
 
 using PageBuffer = std::array<std::uint8_t, kSettingsStatusPageSize>;
 
-// The file's bytes go to the device in blocks of up to 64 KiB: the whole
-// file (over a megabyte with full trace lists) is never held twice.
+// The file's bytes go to the device in blocks: the whole file (over a
+// megabyte with full trace lists) is never held twice.
 class Bytes {
 public:
-    explicit Bytes(QIODevice& device) : m_device(device) { m_block.reserve(kBlock); }
-    void raw(const void* data, qint64 length)
-    {
-        if (m_block.size() + length > kBlock) {
-            flush();
-            if (length >= kBlock) {
-                put(static_cast<const char*>(data), length);
-                return;
-            }
-        }
-        m_block.append(static_cast<const char*>(data), length);
-    }
+    explicit Bytes(QIODevice& device) : m_out(device) {}
+    void raw(const void* data, qint64 length) { m_out.write(data, length); }
     template <typename T>
     void record(const T& value) { raw(&value, sizeof value); }
     template <std::size_t N>
@@ -64,30 +55,10 @@ public:
     }
     void address(std::uint32_t networkOrder) { raw(&networkOrder, 4); }
     // Whether every byte reached the device.
-    bool finish()
-    {
-        flush();
-        return m_ok;
-    }
+    bool finish() { return m_out.finish(); }
 
 private:
-    static constexpr qint64 kBlock = 64 * 1024;
-    void flush()
-    {
-        put(m_block.constData(), m_block.size());
-        m_block.resize(0);
-    }
-    void put(const char* data, qint64 length)
-    {
-        for (qint64 done = 0; m_ok && done < length;) {
-            const qint64 n = m_device.write(data + done, length - done);
-            m_ok = n > 0;
-            done += std::max<qint64>(n, 0);
-        }
-    }
-    QIODevice& m_device;
-    QByteArray m_block;
-    bool m_ok = true;
+    platform::BlockWriter m_out;
 };
 
 // An adviser list of `count` entries: a short list repeats its last entry

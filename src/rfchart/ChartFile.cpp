@@ -1,5 +1,6 @@
 #include "rfchart/ChartFile.h"
 
+#include "platform/BlockWriter.h"
 #include "rfchart/MyTime.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/SRAlert.h"
@@ -45,54 +46,27 @@ std::size_t markNameLength(const SrMark& mark)
     return std::min(n, kSrMarkNameBytes);
 }
 
-// Streams a file to its device in blocks of up to 64 KiB, keeping the byte
-// sum for the checksum; a full day is never copied whole first.
+// Streams a file to its device in blocks, keeping the byte sum for the
+// checksum; a full day is never copied whole first.
 class Writer {
 public:
-    explicit Writer(QIODevice& out) : m_out(out) { m_block.reserve(kBlock); }
+    explicit Writer(QIODevice& out) : m_out(out) {}
     void bytes(const void* data, std::size_t n)
     {
         const auto* p = static_cast<const std::uint8_t*>(data);
         for (std::size_t i = 0; i < n; ++i)
             m_sum += p[i];
-        if (m_block.size() + qsizetype(n) > kBlock) {
-            flush();
-            if (qsizetype(n) >= kBlock) {
-                put(static_cast<const char*>(data), qint64(n));
-                return;
-            }
-        }
-        m_block.append(static_cast<const char*>(data), qsizetype(n));
+        m_out.write(data, qint64(n));
     }
     void word(std::uint16_t w) { bytes(&w, sizeof w); }
     template <class Record>
     void record(const Record& r) { bytes(&r, sizeof r); }
     std::uint16_t checksum() const { return std::uint16_t(m_sum); }
-    bool finish()
-    {
-        flush();
-        return m_ok;
-    }
+    bool finish() { return m_out.finish(); }
 
 private:
-    static constexpr qsizetype kBlock = 64 * 1024;
-    void flush()
-    {
-        put(m_block.constData(), m_block.size());
-        m_block.resize(0);
-    }
-    void put(const char* data, qint64 length)
-    {
-        for (qint64 done = 0; m_ok && done < length;) {
-            const qint64 n = m_out.write(data + done, length - done);
-            m_ok = n > 0;
-            done += std::max<qint64>(n, 0);
-        }
-    }
-    QIODevice& m_out;
-    QByteArray m_block;
+    platform::BlockWriter m_out;
     std::uint32_t m_sum = 0;
-    bool m_ok = true;
 };
 
 void writeMarks(Writer& w, const CSRMark& marks, int kind)
