@@ -1,11 +1,16 @@
 // The analyzer pane: CPU of the idle pane (its refresh re-renders every
 // 300 ms) with 41 registered receivers, as a share of one core over the
 // benchmark's run (DEZ_ANALYZER_IDLE_S seconds, 60 by default), and opening
-// a ".scdat" file of 19,601 points into the File list.
+// a ".scdat" file of 19,601 points into the File list. The pane reads the
+// shipped configuration, channel plan and adviser databases beside the
+// benchmark, as the program's own pane does.
 #include "DeviceBenchFrame.h"
 #include "OffscreenApp.h"
 #include "config/Config.h"
 #include "model/AddressTables.h"
+#include "model/ChannelPlanConnections.h"
+#include "model/ChannelPlanTree.h"
+#include "model/CpaPresetDatabase.h"
 #include "model/DeviceCodes.h"
 #include "spectrum/ScanDataFile.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
@@ -25,10 +30,38 @@ namespace {
 
 QApplication& app() { return offscreenApp("bench_AnalyzerPane"); }
 
+// The shipped configuration's region with its plan and presets.
+struct ShippedPlan {
+    ChannelPlanTree tree;
+    CpaPresetDatabase presets;
+    QString folder;
+    ShippedPlan()
+    {
+        folder = QCoreApplication::applicationDirPath();
+        loadConfiguration(configFilePathIn(folder));
+        ChannelPlanDbSettings db;
+        db.programFolder = folder;
+        db.chpDbPath = g_chpDbPath;
+        db.cpaDbPath = g_cpaDbPath;
+        db.tvChannelDbPath = g_cpaTvChannelDbPath;
+        db.location = g_location;
+        ChannelPlanConnections connections(db);
+        tree.LoadChannelPlan(connections);
+        presets.Load(tree, folder, g_cpaDbPath);
+    }
+};
+
+const ShippedPlan& shippedPlan()
+{
+    static const ShippedPlan plan;
+    return plan;
+}
+
 struct System {
     BenchFrame frame;
     System()
     {
+        shippedPlan();
         ClearDeviceAddresses();
         std::int32_t nextId = 0;
         NewReceiver details;
@@ -45,8 +78,16 @@ struct System {
 
 SpectrumAnalyzerContext context(BenchFrame& frame)
 {
+    const ShippedPlan& plan = shippedPlan();
     SpectrumAnalyzerContext c;
     c.frame = &frame;
+    c.presets = &plan.presets;
+    c.tree = &plan.tree;
+    c.settings.programFolder = plan.folder;
+    c.settings.targetDbPath = g_cpaTargetDbPath;
+    c.settings.tvChannelDbPath = g_cpaTvChannelDbPath;
+    c.settings.scanDbPath = g_cpaScanDbPath;
+    c.settings.location = g_location;
     return c;
 }
 

@@ -1,5 +1,6 @@
 // Import of a full custom plan (12 groups of 24 channels, 12 TV channels)
-// into copies of the shipped custom databases of region 4, band block 2.
+// into copies of the shipped custom databases of region 4, band block 2
+// (bands 15 and 16).
 #include "config/Config.h"
 #include "model/ChannelPlanDatabase.h"
 #include "model/ChannelPlanTree.h"
@@ -48,11 +49,14 @@ QByteArray fullPlan()
     image.header.tvChannelCount = 12;
     for (int i = 0; i < 12; ++i)
         image.tv[i] = {std::uint8_t(i % 3 ? 1 : 0), std::uint8_t(i % 2 * 4), std::uint8_t(i % 4)};
+    // Band block 2 of the shipped region 4 holds bands 15 (606-654 MHz) and
+    // 16 (654-702 MHz): six groups in each, 8 MHz apart, 24 channels 150 kHz apart.
     for (int g = 0; g < 12; ++g) {
         image.groups[g].inUse = 1;
-        image.groups[g].bandCode = g < 6 ? 5 : 6;
+        image.groups[g].bandCode = g < 6 ? 15 : 16;
+        const int base = (g < 6 ? 606 : 654) * 40 + 1 + (g % 6) * 8 * 40;
         for (int j = 0; j < 24; ++j)
-            image.groups[g].setChannel(j, std::uint16_t(606 * 40 + 1 + g * 150 + j * 6));
+            image.groups[g].setChannel(j, std::uint16_t(base + j * 6));
     }
     return BuildSrcFileBytes(image);
 }

@@ -15,6 +15,7 @@
 // re-executes itself under tests/netns-run.sh when started outside one. The
 // emulator runs in a child process, so the CPU time measured is the program's.
 #include "DeviceBenchFrame.h"
+#include "OffscreenApp.h"
 #include "FullSystemBench.h"
 
 #include "config/Config.h"

@@ -1,13 +1,15 @@
 // The all-devices load over 41 emulated DEZ-M08CK receivers: a mode-0 run
 // (compare and send phases) and a mode-1 run (with the transmitter phase,
-// every receiver with one linked transmitter), each reporting the wall time,
+// both channels of every receiver with a linked transmitter), each reporting the wall time,
 // the transactions handed to the link and the program's CPU time. The
-// mode-1 time is set by the pauses the sequence itself makes.
+// mode-1 time is set by the pauses the sequence itself makes (about 19 s a
+// receiver); DEZ_LOADALL_MODE1_RECEIVERS loads only the first N of them.
 //
 // Opens sockets: it runs only inside a private network namespace and
 // re-executes itself under tests/netns-run.sh when started outside one. The
 // emulator runs in a child process, so the CPU time measured is the program's.
 #include "DeviceBenchFrame.h"
+#include "OffscreenApp.h"
 #include "NetnsBench.h"
 
 #include "config/Config.h"
@@ -24,7 +26,9 @@
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -79,37 +83,36 @@ public:
 
 void runLoad(benchmark::State& state, int mode)
 {
-    int argc = 1;
-    char name[] = "bench_LoadAll";
-    char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    offscreenApp("bench_LoadAll");
     platform::ModalSeam::Script answers([](QDialog&) { return 2; }); // the summary's question: stay offline
 
+    const char* limit = std::getenv("DEZ_LOADALL_MODE1_RECEIVERS");
+    const int receivers = mode == 1 && limit ? std::clamp(std::atoi(limit), 1, kReceivers) : kReceivers;
     for (auto _ : state) {
         resetDevices();
         LoadFrame frame;
         frame.mode = mode;
-        for (int n = 0; n < kReceivers; ++n) {
+        for (int n = 0; n < receivers; ++n) {
             const std::uint32_t a = htonl(receiverAddress(n));
             ReceiverRecord* rx = frame.data.RegisterReceiver(a, g_nextChannelId);
             rx->modelCode = kModelDezM08CK;
-            rx->destinationCode = 1; // what the emulated receivers report
-            // CH1's transmitter is linked and of the type the emulated one reports.
+            rx->destinationCode = devsim::plan::destinationOf(kModelDezM08CK); // what the emulated receivers report
+            // Both channels' transmitters are linked and of the type the emulated ones report.
             const devsim::ReceiverModel::TransmitterInfo info;
-            ChannelRecord& ch1 = *frame.data.FindChannel(rx->channelIds[0]);
-            ch1.transmitterStatus.rfRemoteState = 1;
-            TransmitterTypeBlock& t = ch1.transmitterType;
-            t.rfPowerCount = std::uint8_t(info.rfPower.size());
-            t.rfPowerEntries = info.rfPower;
-            t.inputLevel = info.inputLevel;
-            t.attStep = info.attStep;
-            t.attMax = info.attMax;
-            t.attMin = info.attMin;
-            t.lcfCount = std::uint8_t(info.lcf.size());
-            t.lcfEntries = info.lcf;
-            t.phantom = 2;
+            for (const std::int32_t id : rx->channelIds) {
+                ChannelRecord& ch = *frame.data.FindChannel(id);
+                ch.transmitterStatus.rfRemoteState = 1;
+                TransmitterTypeBlock& t = ch.transmitterType;
+                t.rfPowerCount = std::uint8_t(info.rfPower.size());
+                t.rfPowerEntries = info.rfPower;
+                t.inputLevel = info.inputLevel;
+                t.attStep = info.attStep;
+                t.attMax = info.attMax;
+                t.attMin = info.attMin;
+                t.lcfCount = std::uint8_t(info.lcf.size());
+                t.lcfEntries = info.lcf;
+                t.phantom = 2;
+            }
             AddDeviceAddress(kAddressReceiver, a);
             auto s = std::make_unique<CMMSocket>(frame.data, frame.host, a);
             s->SetLinkLost(false);
@@ -128,11 +131,17 @@ void runLoad(benchmark::State& state, int mode)
         state.counters["transactions"] = transactions;
         state.counters["cpu_s"] = cpu;
         state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
+        state.counters["receivers"] = receivers;
+        state.counters["s_per_receiver"] = wall / receivers;
         std::printf("mode %d load of %d receivers: %.2f s wall, %d transactions, program CPU %.2f s (%.1f%% of one "
                     "core), ended %s\n",
-                    mode, kReceivers, wall, transactions, cpu, 100.0 * cpu / wall,
+                    mode, receivers, wall, transactions, cpu, 100.0 * cpu / wall,
                     load.m_goOnline ? "loaded" : "with settings not applied");
+        if (!load.m_summaryText.isEmpty())
+            std::printf("the load's summary:\n%s\n", qPrintable(load.m_summaryText));
         std::fflush(stdout);
+        if (!load.m_goOnline)
+            state.SkipWithError("the load ended with settings not applied");
     }
 }
 
@@ -150,8 +159,10 @@ int main(int argc, char** argv)
     const bool started = emulator.start([](devsim::NetEmulator& emu) {
         for (int n = 0; n < kReceivers; ++n) {
             devsim::ReceiverModel& rx = emu.addReceiver(receiverAddress(n), kModelDezM08CK);
-            rx.setTransmitterLink(0, true);
-            rx.channels[0].txStatus[3] = 1;
+            for (int ch = 0; ch < 2; ++ch) {
+                rx.setTransmitterLink(ch, true);
+                rx.channels[std::size_t(ch)].txStatus[3] = 1;
+            }
         }
     });
     if (!started) {

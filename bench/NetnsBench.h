@@ -7,6 +7,7 @@
 
 #include <ifaddrs.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +68,8 @@ public:
         if (m_pid < 0)
             return false;
         if (m_pid == 0) {
+            // A benchmark killed at its time-out takes its emulator with it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(ready[0]);
             devsim::NetEmulator emu;
             populate(emu);

@@ -9,6 +9,7 @@
 // re-executes itself under tests/netns-run.sh when started outside one. The
 // emulator runs in a child process, so the CPU time measured is the program's.
 #include "DeviceBenchFrame.h"
+#include "OffscreenApp.h"
 #include "FullSystemBench.h"
 
 #include "config/Config.h"
@@ -35,10 +36,7 @@ using namespace benchsystem;
 
 void BM_OnlineConnectFullSystem(benchmark::State& state)
 {
-    int argc = 1;
-    char name[] = "bench_OnlineConnect";
-    char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    offscreenApp("bench_OnlineConnect");
 
     for (auto _ : state) {
         state.PauseTiming();

@@ -1,6 +1,7 @@
 // Saving 82 full-day rows of the live recorder through its save chain: one
 // file per 50 ms chain step while the capture clock keeps ticking. Reports
-// the slowest step and the capture seconds closed meanwhile.
+// the slowest step (what the UI thread spends in one) and the capture
+// seconds closed meanwhile.
 #include "OffscreenApp.h"
 #include "config/Config.h"
 #include "model/AddressTables.h"
@@ -23,8 +24,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -89,8 +92,16 @@ void BM_SaveChainOf82FullDayRows(benchmark::State& state)
     double slowestMs = 0;
     std::int64_t secondsClosed = 0;
     int msIntoSecond = 0;
+    // The simulated clocks never run ahead of real time: the chain waits for
+    // the disk in real time, as it would in the program.
+    QElapsedTimer real;
+    real.start();
+    std::int64_t simulatedMs = 0;
     const auto run = [&](int ms) {
         for (int t = 0; t < ms; t += 10) {
+            simulatedMs += 10;
+            if (const std::int64_t ahead = simulatedMs - real.elapsed(); ahead > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(ahead));
             if ((msIntoSecond += 10) >= 1000) {
                 msIntoSecond -= 1000;
                 clock.advance(1);

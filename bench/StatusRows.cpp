@@ -86,8 +86,9 @@ void StatusesOfAFullSystem(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * 20 * 82);
-    state.counters["us_per_status"] =
-        benchmark::Counter(double(state.iterations() * 20 * 82), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds per million statuses: microseconds per status.
+    state.counters["us_per_status"] = benchmark::Counter(double(state.iterations() * 20 * 82) / 1e6,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(StatusesOfAFullSystem)->Unit(benchmark::kMillisecond);
 } // namespace

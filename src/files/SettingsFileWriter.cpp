@@ -8,6 +8,7 @@
 #include "model/CustomPlanFileHeaders.h"
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
+#include "platform/BlockWriter.h"
 #include "status/StatusPageCount.h"
 
 #include <QBuffer>
@@ -27,9 +28,12 @@ constexpr int kLoadSelectionHeadSize = 16;
 
 using PageBuffer = std::array<std::uint8_t, kSettingsStatusPageSize>;
 
+// The file's bytes go to the device in blocks: the whole file (over a
+// megabyte with full trace lists) is never held twice.
 class Bytes {
 public:
-    void raw(const void* data, qint64 length) { m_bytes.append(static_cast<const char*>(data), length); }
+    explicit Bytes(QIODevice& device) : m_out(device) {}
+    void raw(const void* data, qint64 length) { m_out.write(data, length); }
     template <typename T>
     void record(const T& value) { raw(&value, sizeof value); }
     template <std::size_t N>
@@ -43,12 +47,18 @@ public:
                                    std::uint8_t(value >> 24)};
         raw(b, 4);
     }
-    void zeros(qint64 length) { m_bytes.append(length, '\0'); }
+    void zeros(qint64 length)
+    {
+        static const char kZeros[4096] = {};
+        for (qint64 done = 0; done < length; done += qint64(sizeof kZeros))
+            raw(kZeros, std::min<qint64>(qint64(sizeof kZeros), length - done));
+    }
     void address(std::uint32_t networkOrder) { raw(&networkOrder, 4); }
-    QByteArray& bytes() { return m_bytes; }
+    // Whether every byte reached the device.
+    bool finish() { return m_out.finish(); }
 
 private:
-    QByteArray m_bytes;
+    platform::BlockWriter m_out;
 };
 
 // An adviser list of `count` entries: a short list repeats its last entry
@@ -81,18 +91,6 @@ void writeTraces(Bytes& out, const std::vector<CpaTraceEntry>& traces, quint32 c
             out.raw(trace.subList.data(), qint64(held) * qint64(sizeof(CpaSectionRecord)));
         out.zeros(qint64(points - held) * qint64(sizeof(CpaSectionRecord)));
     }
-}
-
-bool writeAll(QIODevice& file, const QByteArray& bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
 }
 
 } // namespace
@@ -129,8 +127,7 @@ bool SettingsFileWriter::Write(QIODevice& file)
     QByteArray customBlocks;
     const int customCount = CustomPlanBlocksForFile(m_data, customBlocks);
 
-    Bytes out;
-    out.bytes().reserve(1 << 16);
+    Bytes out(file);
     out.raw(kSettingsFileMagic, sizeof kSettingsFileMagic);
     out.int32(receivers);
     out.int32(remoteUnits);
@@ -275,5 +272,5 @@ bool SettingsFileWriter::Write(QIODevice& file)
         record.position = std::uint8_t(m);
         out.record(record);
     }
-    return writeAll(file, out.bytes());
+    return out.finish();
 }

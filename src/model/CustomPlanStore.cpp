@@ -218,18 +218,41 @@ std::vector<CustomPlanStore::GroupRow> CustomPlanStore::readGroupRows(PlanTable 
         sql += QStringLiteral(" ORDER BY CHANNEL_INDEX");
     rs.open(sql, {code, QStringLiteral("C%1").arg(g, 2, 10, QLatin1Char('0'))});
     std::vector<GroupRow> rows;
-    for (; !rs.eof(); rs.moveNext()) {
-        GroupRow row;
-        row.bandCode = rs.getUInt8(QStringLiteral("BAND_CODE"));
-        row.slot = slotOfChannelName(rs.getText(QStringLiteral("CHANNEL_NAME")));
-        // A number outside 1..24 has no slot in the image: skipped.
-        if (row.slot >= kCustomPlanChannelsPerGroup)
-            row.slot = -1;
-        if (row.slot >= 0)
-            row.value = slotValue(rs.getFloat(QStringLiteral("FREQUENCY")));
-        rows.push_back(row);
-    }
+    for (; !rs.eof(); rs.moveNext())
+        rows.push_back(groupRowOf(rs));
     return rows;
+}
+
+CustomPlanStore::GroupRow CustomPlanStore::groupRowOf(platform::DatabaseRecordSet& rs)
+{
+    GroupRow row;
+    row.bandCode = rs.getUInt8(QStringLiteral("BAND_CODE"));
+    row.slot = slotOfChannelName(rs.getText(QStringLiteral("CHANNEL_NAME")));
+    // A number outside 1..24 has no slot in the image: skipped.
+    if (row.slot >= kCustomPlanChannelsPerGroup)
+        row.slot = -1;
+    if (row.slot >= 0)
+        row.value = slotValue(rs.getFloat(QStringLiteral("FREQUENCY")));
+    return row;
+}
+
+std::array<std::vector<CustomPlanStore::GroupRow>, kCustomPlanGroupCount>
+CustomPlanStore::readAllGroupRows(PlanTable table, std::uint8_t code)
+{
+    platform::DatabaseRecordSet rs(connectionOf(table));
+    rs.open(QStringLiteral("SELECT GROUP_NAME, BAND_CODE, CHANNEL_NAME, FREQUENCY FROM %1 WHERE (BAND_BLOCK_CODE = ?)")
+                .arg(tableName(table)),
+            {code});
+    std::array<std::vector<GroupRow>, kCustomPlanGroupCount> groups;
+    for (; !rs.eof(); rs.moveNext()) {
+        // Only the names "C01".."C12" are user groups.
+        const QString name = rs.getText(QStringLiteral("GROUP_NAME"));
+        bool number = false;
+        const int g = name.size() == 3 && name.startsWith(QLatin1Char('C')) ? name.mid(1).toInt(&number) : 0;
+        if (number && g >= 1 && g <= kCustomPlanGroupCount && name.at(1).isDigit())
+            groups[std::size_t(g - 1)].push_back(groupRowOf(rs));
+    }
+    return groups;
 }
 
 EnabledChannels CustomPlanStore::ReadGroupsFromDatabase(std::uint8_t code, bool fillGroups, bool useChannelPlan,
@@ -251,9 +274,10 @@ EnabledChannels CustomPlanStore::ReadGroupsFromDatabase(std::uint8_t code, bool 
         }
         if (!fillGroups)
             return result;
+        const auto all = readAllGroupRows(table, code);
         for (int g = 1; g <= kCustomPlanGroupCount; ++g) {
             CustomGroupEntry& group = image.groups[g - 1];
-            const std::vector<GroupRow> rows = readGroupRows(table, code, g, false);
+            const std::vector<GroupRow>& rows = all[std::size_t(g - 1)];
             if (rows.empty()) {
                 group.inUse = 0;
                 group.bandCode = 0;

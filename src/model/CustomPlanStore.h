@@ -7,12 +7,14 @@
 #include "model/CustomPlanState.h"
 
 #include <QVariantList>
+#include <array>
 #include <memory>
 #include <vector>
 
 namespace platform {
 class DatabaseConnection;
 class DatabaseError;
+class DatabaseRecordSet;
 }
 
 // Whether a band block has enabled channels.
@@ -89,6 +91,10 @@ private:
     };
     // The rows of user group C<g> of a band block. Throws on a database error.
     std::vector<GroupRow> readGroupRows(PlanTable table, std::uint8_t code, int g, bool ordered);
+    // The rows of every user group C01..C12 of a band block in one query,
+    // each group's in the order its own query gives them. Throws on a database error.
+    std::array<std::vector<GroupRow>, kCustomPlanGroupCount> readAllGroupRows(PlanTable table, std::uint8_t code);
+    static GroupRow groupRowOf(platform::DatabaseRecordSet& rs);
     platform::DatabaseConnection& connectionOf(PlanTable table) const;
     bool openConnection(std::unique_ptr<platform::DatabaseConnection>& connection, const QString& connectionString);
 

@@ -1,10 +1,13 @@
 #include "rfchart/ChartFile.h"
 
+#include "platform/BlockWriter.h"
 #include "rfchart/MyTime.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/SRAlert.h"
 #include "rfchart/SRMark.h"
 #include "rfchart/SrSampleRing.h"
+
+#include <QBuffer>
 
 #include <algorithm>
 #include <cstring>
@@ -43,16 +46,27 @@ std::size_t markNameLength(const SrMark& mark)
     return std::min(n, kSrMarkNameBytes);
 }
 
+// Streams a file to its device in blocks, keeping the byte sum for the
+// checksum; a full day is never copied whole first.
 class Writer {
 public:
-    explicit Writer(QByteArray& out) : m_out(out) {}
-    void bytes(const void* data, std::size_t n) { m_out.append(static_cast<const char*>(data), qsizetype(n)); }
+    explicit Writer(QIODevice& out) : m_out(out) {}
+    void bytes(const void* data, std::size_t n)
+    {
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        for (std::size_t i = 0; i < n; ++i)
+            m_sum += p[i];
+        m_out.write(data, qint64(n));
+    }
     void word(std::uint16_t w) { bytes(&w, sizeof w); }
     template <class Record>
     void record(const Record& r) { bytes(&r, sizeof r); }
+    std::uint16_t checksum() const { return std::uint16_t(m_sum); }
+    bool finish() { return m_out.finish(); }
 
 private:
-    QByteArray& m_out;
+    platform::BlockWriter m_out;
+    std::uint32_t m_sum = 0;
 };
 
 void writeMarks(Writer& w, const CSRMark& marks, int kind)
@@ -168,7 +182,8 @@ SrdHeader ChartFileHeader(const SystemTime& start, std::uint8_t version)
     return h;
 }
 
-QByteArray EncodeChartFile(const SrSampleRing& samples, int sampleCount, const CSRAlert& alerts, const CSRMark& marks)
+bool WriteChartFileTo(QIODevice& device, const SrSampleRing& samples, int sampleCount, const CSRAlert& alerts,
+                      const CSRMark& marks)
 {
     const int count = sampleCount < 0 ? samples.size() : std::min(sampleCount, samples.size());
     // A shorter file keeps the newest samples; its start is the base of the
@@ -180,11 +195,7 @@ QByteArray EncodeChartFile(const SrSampleRing& samples, int sampleCount, const C
         start = samples.secondsAt(first)
             - (flags == SrDataDstBegan ? 3600 : flags == SrDataDstEnded ? -3600 : 0);
     }
-    QByteArray out;
-    out.reserve(qsizetype(sizeof(SrdHeader) + 16 + std::size_t(count) * sizeof(SrSample)
-                          + alerts.alerts().size() * sizeof(SrdAlertRecord)
-                          + marks.marks().size() * (sizeof(SrdMarkRecord) + kSrMarkNameBytes)));
-    Writer w(out);
+    Writer w(device);
 
     w.record(ChartFileHeader(secondsToTime(start)));
 
@@ -209,7 +220,20 @@ QByteArray EncodeChartFile(const SrSampleRing& samples, int sampleCount, const C
     writeMarks(w, marks, SrMarkAll);
     w.word(SrdMarksEnd);
 
-    w.word(ChartFileChecksum({reinterpret_cast<const std::uint8_t*>(out.constData()), std::size_t(out.size())}));
+    w.word(w.checksum());
+    return w.finish();
+}
+
+QByteArray EncodeChartFile(const SrSampleRing& samples, int sampleCount, const CSRAlert& alerts, const CSRMark& marks)
+{
+    const std::size_t count = std::size_t(sampleCount < 0 ? samples.size() : std::min(sampleCount, samples.size()));
+    QByteArray out;
+    out.reserve(qsizetype(sizeof(SrdHeader) + 16 + count * sizeof(SrSample)
+                          + alerts.alerts().size() * sizeof(SrdAlertRecord)
+                          + marks.marks().size() * (sizeof(SrdMarkRecord) + kSrMarkNameBytes)));
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    WriteChartFileTo(buffer, samples, sampleCount, alerts, marks);
     return out;
 }
 

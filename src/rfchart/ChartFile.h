@@ -7,6 +7,7 @@
 #include "rfchart/SrRecords.h"
 
 #include <QByteArray>
+#include <QIODevice>
 
 #include <bit>
 #include <cstddef>
@@ -112,7 +113,10 @@ std::uint16_t ChartFileChecksum(std::span<const std::uint8_t> bytes);
 SrdHeader ChartFileHeader(const SystemTime& start, std::uint8_t version = kSrdVersion);
 
 // The first `sampleCount` samples (all when negative), every alert and the
-// valid marks of each kind.
+// valid marks of each kind, written to `device`; false when a write failed.
+bool WriteChartFileTo(QIODevice& device, const SrSampleRing& samples, int sampleCount, const CSRAlert& alerts,
+                      const CSRMark& marks);
+// The same file's bytes.
 QByteArray EncodeChartFile(const SrSampleRing& samples, int sampleCount, const CSRAlert& alerts,
                            const CSRMark& marks);
 

@@ -48,20 +48,45 @@ QString twoLineName(const QString& name)
 
 } // namespace
 
+namespace {
+
+bool writable(const CXListBox& list, int slot)
+{
+    return slot >= 0 && slot < CXListBox::kSlots && !list.SlotData(slot).Samples().empty();
+}
+
+QString targetOf(QString path)
+{
+    if (path.endsWith(QLatin1String("srd"))) {
+        path.chop(3);
+        path += QLatin1String("srd2");
+    }
+    return path;
+}
+
+} // namespace
+
+bool ChartFileImage(const CXListBox& list, const QString& path, int slot, int sampleCount, QString* target,
+                    QByteArray* bytes)
+{
+    if (!writable(list, slot))
+        return false;
+    *target = targetOf(path);
+    *bytes = EncodeChartFile(list.SlotData(slot).Samples(), sampleCount, list.SlotAlerts(slot), list.SlotMarks(slot));
+    return true;
+}
+
 bool WriteChartFile(const CXListBox& list, const QString& path, int slot, int sampleCount, QString* writtenPath)
 {
-    if (slot < 0 || slot >= CXListBox::kSlots || list.SlotData(slot).Samples().empty())
+    if (!writable(list, slot))
         return false;
-    QString target = path;
-    if (target.endsWith(QLatin1String("srd"))) {
-        target.chop(3);
-        target += QLatin1String("srd2");
-    }
+    const QString target = targetOf(path);
     if (writtenPath)
         *writtenPath = target;
-    const QByteArray bytes =
-        EncodeChartFile(list.SlotData(slot).Samples(), sampleCount, list.SlotAlerts(slot), list.SlotMarks(slot));
-    return platform::saveFile(target, bytes);
+    return platform::saveFile(target, [&](QIODevice& file) {
+        return WriteChartFileTo(file, list.SlotData(slot).Samples(), sampleCount, list.SlotAlerts(slot),
+                                list.SlotMarks(slot));
+    });
 }
 
 bool ReadChartFile(ChartFileForm& form, CXListBox& list, const QString& path, const QString& displayName,

@@ -1,6 +1,7 @@
 #pragma once
 // Writing a record slot to an RF chart file, and reading a file into a file
 // row of a list. Both report whether they succeeded.
+#include <QByteArray>
 #include <QString>
 
 class CXListBox;
@@ -12,6 +13,10 @@ class ChartFileForm;
 // written or the slot holds no sample (a file needs a start time).
 bool WriteChartFile(const CXListBox& list, const QString& path, int slot, int sampleCount = -1,
                     QString* writtenPath = nullptr);
+// The same file as bytes and the path they belong at, for a write elsewhere
+// (platform::saveFile); false when the slot holds no sample.
+bool ChartFileImage(const CXListBox& list, const QString& path, int slot, int sampleCount, QString* target,
+                    QByteArray* bytes);
 
 // Loads a file into a new row (addRow, at the current row count) or into the
 // row at listIndex. A file that cannot be opened or is damaged is refused

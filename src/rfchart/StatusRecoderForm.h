@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <vector>
 
 class CDataManager;
@@ -397,6 +398,7 @@ private:
     void runSaveChain();
     void onLoadStep(int id);
     void onSaveStep(int id);
+    void advanceSaveBatch(bool armNext);
     void onScheduleCheck();
     void onScheduleTrigger();
     void clearRowData(int slot);
@@ -567,6 +569,11 @@ private:
     int m_closeCaller = CallerOrdinary;
     QStringList m_failedFiles;
     std::vector<int> m_failedSlots;
+    // The chain's file being written to disk off the UI thread during the
+    // step's pause (the disk's sync can take longer than a step), and what it is.
+    std::future<bool> m_pendingWrite;
+    QString m_pendingFile;
+    int m_pendingSlot = -1;
     SrProgressDialog* m_progress = nullptr;
 
     // Auto-save.

@@ -9,6 +9,7 @@
 #include "model/DeviceRecords.h"
 #include "platform/AnsiText.h"
 #include "platform/Paths.h"
+#include "platform/SaveFile.h"
 #include "rfchart/ChartFileIo.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/SrProgressDialog.h"
@@ -79,10 +80,22 @@ QString CStatusRecoderForm::BuildLiveFileName(int row) const
 
 void CStatusRecoderForm::runSaveChain()
 {
+    // A write of an earlier chain that was stopped ends before this one starts.
+    if (m_pendingWrite.valid())
+        m_pendingWrite.get();
     m_failedFiles.clear();
     m_failedSlots.clear();
     setTimer(kTimerSaveStart, kChainStepMs);
     m_progress->Run();
+}
+
+void CStatusRecoderForm::advanceSaveBatch(bool armNext)
+{
+    ++m_batch.current;
+    const int percent = m_batch.total ? int(float(m_batch.current) / float(m_batch.total) * 100.0f) : 100;
+    sendProgress(percent, false);
+    if (armNext)
+        setTimer(kTimerSaveFile, kChainStepMs);
 }
 
 void CStatusRecoderForm::onSaveStep(int id)
@@ -105,6 +118,15 @@ void CStatusRecoderForm::onSaveStep(int id)
         return;
     }
     if (id == kTimerSaveFile) {
+        // The previous step's file has had the step's pause to reach the disk;
+        // it is waited for only if the disk is slower still.
+        if (m_pendingWrite.valid()) {
+            if (!m_pendingWrite.get()) {
+                m_failedFiles << m_pendingFile;
+                m_failedSlots.push_back(m_pendingSlot);
+            }
+            advanceSaveBatch(false);
+        }
         if (m_batch.current >= m_batch.total) {
             setTimer(kTimerSaveEnd, kChainEndMs);
             return;
@@ -122,15 +144,24 @@ void CStatusRecoderForm::onSaveStep(int id)
             } else if (m_batch.saveEveryRow == 1 || list.SlotData(slot).rowState() == SrRowStopped) {
                 path = m_batch.folder + QLatin1Char('/') + removeAmpersands(list.GetRowText(row)).remove(QLatin1Char('\n'));
             }
-            if (!path.isEmpty() && !WriteChartFile(list, path, slot, count)) {
+            QString target;
+            QByteArray bytes;
+            if (!path.isEmpty() && ChartFileImage(list, path, slot, count, &target, &bytes)) {
+                // The bytes are taken here; the disk's part runs beside the UI.
+                m_pendingFile = QDir::toNativeSeparators(path).section(QLatin1Char('/'), -1);
+                m_pendingSlot = slot;
+                m_pendingWrite = std::async(std::launch::async, [target, bytes = std::move(bytes)] {
+                    return platform::saveFile(target, bytes);
+                });
+                setTimer(kTimerSaveFile, kChainStepMs);
+                return;
+            }
+            if (!path.isEmpty()) {
                 m_failedFiles << QDir::toNativeSeparators(path).section(QLatin1Char('/'), -1);
                 m_failedSlots.push_back(slot);
             }
         }
-        ++m_batch.current;
-        const int percent = m_batch.total ? int(float(m_batch.current) / float(m_batch.total) * 100.0f) : 100;
-        sendProgress(percent, false);
-        setTimer(kTimerSaveFile, kChainStepMs);
+        advanceSaveBatch(true);
         return;
     }
     // kTimerSaveEnd
