@@ -557,8 +557,8 @@ TEST_F(ChInfoFormTest, FocusComesBackAfterASpellWithoutTransmitterData)
     ASSERT_TRUE(waitFor([&] { return c.transmitterSettings.inputLevel == 0x30; }, 3000));
     CChInfoForm& pane = openCh1(kRx);
     auto* power = in(pane, 50118);
-    // The pass that enables it with valid data also arms the memory.
     ASSERT_TRUE(waitFor([&] { return power->isEnabled(); }, 3000));
+    pumpFor(400); // a pass with valid data arms the memory; none tells when it has run
     power->setFocus();
     ASSERT_TRUE(power->hasFocus());
     const auto valid = [&](std::uint8_t v) {
