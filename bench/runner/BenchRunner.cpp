@@ -195,7 +195,7 @@ QString tail(const QString& path, int lines)
     return all.mid(std::max(0, int(all.size()) - lines)).join(QStringLiteral("\n    "));
 }
 
-Outcome runProgram(const QString& binDir, const QString& name, const Program& spec, bool full,
+Outcome runProgram(const QString& binDir, const QString& name, const Program& entry, bool full,
                    const QString& logDir)
 {
     Outcome o{name};
@@ -214,7 +214,7 @@ Outcome runProgram(const QString& binDir, const QString& name, const Program& sp
         env.insert(QString::fromLatin1(var), home.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (!full)
-        for (const QString& kv : spec.quickEnv)
+        for (const QString& kv : entry.quickEnv)
             env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
 
     QProcess process;
@@ -232,11 +232,11 @@ Outcome runProgram(const QString& binDir, const QString& name, const Program& sp
         return o;
     }
     const qint64 pid = process.processId();
-    const bool finished = process.waitForFinished(spec.timeoutS * 1000);
+    const bool finished = process.waitForFinished(entry.timeoutS * 1000);
     o.seconds = double(wall.elapsed()) / 1000.0;
     if (!finished) {
         endGroup(process, pid);
-        o.why = QStringLiteral("timed out after %1 s").arg(spec.timeoutS);
+        o.why = QStringLiteral("timed out after %1 s").arg(entry.timeoutS);
     } else if (process.exitStatus() != QProcess::NormalExit) {
         o.why = QStringLiteral("crashed");
     } else if (process.exitCode() != 0) {
@@ -250,7 +250,7 @@ Outcome runProgram(const QString& binDir, const QString& name, const Program& sp
     if (o.why.isEmpty() && runs.isEmpty())
         o.why = QStringLiteral("no results");
 
-    std::vector<bool> goalSeen(spec.goals.size(), false);
+    std::vector<bool> goalSeen(entry.goals.size(), false);
     for (const QJsonValue& v : runs) {
         const QJsonObject run = v.toObject();
         if (run.value(QStringLiteral("run_type")).toString() == QLatin1String("aggregate"))
@@ -265,8 +265,8 @@ Outcome runProgram(const QString& binDir, const QString& name, const Program& sp
             continue;
         }
         bool any = false;
-        for (std::size_t i = 0; i < spec.goals.size(); ++i) {
-            const Goal& g = spec.goals[i];
+        for (std::size_t i = 0; i < entry.goals.size(); ++i) {
+            const Goal& g = entry.goals[i];
             if (!matches(bench, g.benchmark))
                 continue;
             goalSeen[i] = true;
@@ -291,9 +291,9 @@ Outcome runProgram(const QString& binDir, const QString& name, const Program& sp
                       QStringLiteral("no goal"), QStringLiteral("-"));
         }
     }
-    for (std::size_t i = 0; i < spec.goals.size(); ++i)
+    for (std::size_t i = 0; i < entry.goals.size(); ++i)
         if (!goalSeen[i] && o.why.isEmpty())
-            o.why = QStringLiteral("no result for %1").arg(spec.goals[i].benchmark);
+            o.why = QStringLiteral("no result for %1").arg(entry.goals[i].benchmark);
     o.ran = o.why.isEmpty();
     if (!o.ran) {
         printLine(name, QString(), QString(), QString(), QStringLiteral("FAILED TO RUN: ") + o.why);
@@ -352,7 +352,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "dez_bench_run: no benchmark %s\n", qPrintable(n));
             return 2;
         }
-    for (const auto& [name, spec] : programs)
+    for (const auto& [name, entry] : programs)
         if (!names.contains(name))
             std::fprintf(stderr, "dez_bench_run: goals name %s, which the build does not list\n", qPrintable(name));
 
