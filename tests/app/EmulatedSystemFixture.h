@@ -8,7 +8,8 @@
 //
 // Dialogs never block: device procedures and loads run for real (their
 // progress windows run their loops); a file dialog picks `chosen` when it is
-// set; message boxes take the answers queued in `replies`, then `reply`.
+// set; other dialogs go to the functions queued in `drivers`; message boxes
+// take the answers queued in `replies`, then `reply`.
 // Set `answer` to answer otherwise. Link waits are short (200 ms, one retry)
 // so that a missing device fails fast.
 #include "ShellFixture.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -52,11 +54,17 @@ protected:
         g_networkTimeout = 200;
         g_retryCount = 1;
         answer = [this](QDialog& d) {
-            if (dynamic_cast<DeviceProcessDialog*>(&d) || dynamic_cast<CLoadSettings*>(&d))
+            if (runsForReal(d))
                 return d.exec();
             if (auto* files = qobject_cast<QFileDialog*>(&d); files && !chosen.isEmpty()) {
                 emit files->filesSelected({chosen});
                 return int(QDialog::Accepted);
+            }
+            // A dialog that is no message box goes to the next driver.
+            if (!d.property("dezText").isValid() && !drivers.empty()) {
+                auto next = std::move(drivers.front());
+                drivers.erase(drivers.begin());
+                return next(d);
             }
             if (!replies.empty()) {
                 const int next = replies.front();
@@ -107,6 +115,12 @@ protected:
         return *frame;
     }
 
+    // Dialogs that run their own loop instead of being answered.
+    virtual bool runsForReal(QDialog& d) const
+    {
+        return dynamic_cast<DeviceProcessDialog*>(&d) || dynamic_cast<CLoadSettings*>(&d);
+    }
+
     CXToolBar* bar() const { return frame->GetToolBar(); }
     void click(int button) { QTest::mouseClick(bar()->button(button), Qt::LeftButton); }
     // A menu command, as chosen from the menu bar: it must be there and enabled.
@@ -133,4 +147,6 @@ protected:
     QString chosen;
     int reply = 1;
     std::vector<int> replies; // answers of the next message boxes, before `reply`
+    // The next dialogs a test drives: each may click in its dialog, then runs it (d.exec()).
+    std::vector<std::function<int(QDialog&)>> drivers;
 };

@@ -3,7 +3,7 @@
 // tool bar, the panes' cells and the property window. The panes that show a
 // channel agree after a change made in any of them. Each journey saves a
 // screenshot of what it ends on.
-#include "ShellFixture.h"
+#include "EmulatedSystemFixture.h"
 #include "common/Screenshot.h"
 
 #include "app/GpControlSet.h"
@@ -57,97 +57,32 @@ using devsim::ipv4;
 using linktest::net;
 using linktest::waitFor;
 
-constexpr std::uint32_t kRx[4] = {ipv4(127, 0, 0, 2), ipv4(127, 0, 0, 3), ipv4(127, 0, 0, 4), ipv4(127, 0, 0, 5)};
-constexpr std::uint32_t kZq = ipv4(127, 0, 0, 10);
-constexpr std::uint32_t kSlot1 = ipv4(127, 0, 0, 11);
-constexpr std::uint32_t kSlot2 = ipv4(127, 0, 0, 12);
-constexpr std::uint32_t kZav = ipv4(127, 0, 0, 20);
-constexpr int kReceivers = 6; // four receivers and the base unit's two portable ones
-
 constexpr int kNameColumn = 16;
 constexpr int kBandUtilityColumn = 18;
 constexpr int kBandReceiverColumn = 26;
 constexpr int kGpChColumn = 27;
 constexpr int kFrequencyColumn = 28;
 
-class LiveJourneyTest : public ShellTest {
+class LiveJourneyTest : public EmulatedSystemTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        ResetProcedureFlags();
-        g_nextChannelId = 0;
-        g_statusPageCount = kDefaultStatusPageCount;
-        g_networkTimeout = 200;
-        g_retryCount = 1;
-        // Device procedures, loads and the hidden step dialogs run for real;
-        // the dialogs a journey drives go to `drivers` in order; message
-        // boxes answer `replies`, then `reply`.
-        answer = [this](QDialog& d) {
-            if (dynamic_cast<DeviceProcessDialog*>(&d) || dynamic_cast<CLoadSettings*>(&d)
-                || dynamic_cast<CSetTblSettingChange*>(&d) || dynamic_cast<CSendGPCH*>(&d))
-                return d.exec();
-            if (auto* files = qobject_cast<QFileDialog*>(&d)) {
-                emit files->filesSelected({chosen});
-                return int(QDialog::Accepted);
-            }
-            if (!d.property("dezText").isValid() && !drivers.empty()) {
-                auto next = std::move(drivers.front());
-                drivers.erase(drivers.begin());
-                return next(d);
-            }
-            if (!replies.empty()) {
-                const int next = replies.front();
-                replies.erase(replies.begin());
-                return next;
-            }
-            return reply;
-        };
-    }
     void TearDown() override
     {
-        g_online = 0;
-        frame.reset(); // socket windows close before the emulator stops
-        emu.stop();
-        ResetProcedureFlags();
         g_displaySettings = DisplaySettings{};
-        ShellTest::TearDown();
+        EmulatedSystemTest::TearDown();
     }
-
-    void startSystem()
+    // The property list's own step dialogs run too.
+    bool runsForReal(QDialog& d) const override
     {
-        const char* names[4] = {"STAGE-L", "STAGE-R", "DRUMS", "VOCALS"};
-        for (int i = 0; i < 4; ++i)
-            emu.addReceiver(kRx[i], kModelDezM08C).setName(names[i]);
-        emu.addBaseUnit(kZq, {kSlot1, kSlot2, 0});
-        emu.addRemoteUnit(kZav);
-        std::string error;
-        ASSERT_TRUE(emu.start(&error)) << error;
+        return EmulatedSystemTest::runsForReal(d) || dynamic_cast<CSetTblSettingChange*>(&d)
+               || dynamic_cast<CSendGPCH*>(&d);
     }
-    devsim::ReceiverModel& receiver(std::uint32_t host) { return *static_cast<devsim::ReceiverModel*>(emu.find(host)); }
 
-    // The program as `make run` starts it: its own panes and services.
+    // The program as `make run` starts it, wide enough for the property list.
     CMainFrame& startProgram()
     {
-        installShippedFiles();
-        loadConfiguration(path("DOD_AD.ini"));
-        g_startupExeFixed = 1;
-        g_customPlanActive = 0;
-        frame.reset();
-        frame = std::make_unique<CMainFrame>(std::make_unique<ProgramShellServices>(),
-                                             std::make_unique<ProgramPaneFactory>());
-        EXPECT_TRUE(frame->Create());
-        frame->resize(1600, 950);
-        frame->show();
-        return *frame;
-    }
-    void click(int button) { QTest::mouseClick(frame->GetToolBar()->button(button), Qt::LeftButton); }
-    void menu(int command)
-    {
-        QAction* action = frame->GetMainMenu()->action(command);
-        ASSERT_NE(action, nullptr) << command;
-        ASSERT_TRUE(action->isEnabled()) << command;
-        action->trigger();
+        CMainFrame& f = EmulatedSystemTest::startProgram();
+        f.resize(1600, 950);
+        return f;
     }
     void goOnline()
     {
@@ -160,7 +95,16 @@ protected:
                     return false;
             return true;
         }, 10000));
-        QTest::qWait(300);
+        // The panes have taken the first statuses: every property row is named.
+        ASSERT_TRUE(waitFor([&] {
+            CXListCtrl* grid = propertyList().grid();
+            if (grid->GetItemCount() < 2 * kReceivers)
+                return false;
+            for (int r = 0; r < 2 * kReceivers; ++r)
+                if (grid->GetCellText(r, kNameColumn).isEmpty())
+                    return false;
+            return true;
+        }, 10000));
     }
 
     StatusViewerWindow& viewer() const { return *dynamic_cast<StatusViewerWindow*>(frame->GetStatusViewer()); }
@@ -288,12 +232,6 @@ protected:
         return row >= 0 && propertyList().grid()->GetCell(row, column)->failed != 0;
     }
 
-    devsim::NetEmulator emu;
-    QString chosen;
-    int reply = 1;
-    std::vector<int> replies; // answers of the next message boxes, before `reply`
-    // Each drives one dialog: it may click in it, then runs it (d.exec()).
-    std::vector<std::function<int(QDialog&)>> drivers;
 };
 
 // The must-show of going online: with every status-viewer column ticked in
