@@ -99,8 +99,10 @@ protected:
 
     // The program as `make run` starts it, with the shipped files beside it.
     // Other services (a recording stand-in) may be given; `services` is set
-    // when they are a RecordingShellServices.
-    CMainFrame& startProgram(std::unique_ptr<ShellServices> s = std::make_unique<ProgramShellServices>())
+    // when they are a RecordingShellServices. An invalid `size` keeps the
+    // size the frame takes by itself.
+    CMainFrame& startProgram(std::unique_ptr<ShellServices> s = std::make_unique<ProgramShellServices>(),
+                             QSize size = QSize(1400, 950))
     {
         installShippedFiles();
         loadConfiguration(path("DOD_AD.ini"));
@@ -110,7 +112,8 @@ protected:
         services = dynamic_cast<RecordingShellServices*>(s.get());
         frame = std::make_unique<CMainFrame>(std::move(s), std::make_unique<ProgramPaneFactory>());
         EXPECT_TRUE(frame->Create());
-        frame->resize(1400, 950);
+        if (size.isValid())
+            frame->resize(size);
         frame->show();
         return *frame;
     }

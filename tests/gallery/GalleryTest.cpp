@@ -3,7 +3,7 @@
 // open, the dialogs the menus open, message and progress boxes), saved into
 // DEZ_SCREENSHOT_DIR by `make screenshots` for a person to look at. Without
 // the variable the same windows are opened and closed and nothing is written.
-#include "app/ShellFixture.h"
+#include "app/EmulatedSystemFixture.h"
 #include "common/Screenshot.h"
 
 #include "app/AboutDlg.h"
@@ -42,12 +42,6 @@ namespace {
 using devsim::ipv4;
 using linktest::waitFor;
 
-constexpr std::uint32_t kRx[4] = {ipv4(127, 0, 0, 2), ipv4(127, 0, 0, 3), ipv4(127, 0, 0, 4), ipv4(127, 0, 0, 5)};
-constexpr std::uint32_t kZq = ipv4(127, 0, 0, 10);
-constexpr std::uint32_t kSlot1 = ipv4(127, 0, 0, 11);
-constexpr std::uint32_t kSlot2 = ipv4(127, 0, 0, 12);
-constexpr std::uint32_t kZav = ipv4(127, 0, 0, 20);
-constexpr int kReceivers = 6; // four receivers and the base unit's two portable ones
 const QSize kLargeFrame{1600, 1000};
 // How long a progress box runs before its picture is taken.
 constexpr int kProgressPictureMs = 400;
@@ -69,27 +63,15 @@ void settle(int ms = 80)
     QTest::qWait(ms);
 }
 
-class GalleryTest : public ShellTest {
+class GalleryTest : public EmulatedSystemTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        EmulatedSystemTest::SetUp();
         // The look the program's start gives itself.
         theme::applyDarkTheme(*qApp);
-        ResetProcedureFlags();
-        g_nextChannelId = 0;
-        g_statusPageCount = kDefaultStatusPageCount;
-        g_networkTimeout = 200;
-        g_retryCount = 1;
+        reply = 2; // message boxes: the last button (Cancel, No)
         answer = [this](QDialog& d) { return picture(d); };
-    }
-    void TearDown() override
-    {
-        g_online = 0;
-        frame.reset(); // socket windows close before the emulator stops
-        emu.stop();
-        ResetProcedureFlags();
-        ShellTest::TearDown();
     }
 
     // Every dialog the program runs is pictured as it shows, then closed
@@ -130,31 +112,12 @@ protected:
         }
     }
 
-    void startSystem()
-    {
-        const char* names[4] = {"STAGE-L", "STAGE-R", "DRUMS", "VOCALS"};
-        for (int i = 0; i < 4; ++i)
-            emu.addReceiver(kRx[i], kModelDezM08C).setName(names[i]);
-        emu.addBaseUnit(kZq, {kSlot1, kSlot2, 0});
-        emu.addRemoteUnit(kZav);
-        std::string error;
-        ASSERT_TRUE(emu.start(&error)) << error;
-    }
-    // The program as `make run` starts it: its own panes and services, at
-    // the size its frame takes by itself.
+    // The program as `make run` starts it, at the size its frame takes by itself.
     CMainFrame& startProgram()
     {
-        installShippedFiles();
-        loadConfiguration(path("DOD_AD.ini"));
-        g_startupExeFixed = 1;
-        g_customPlanActive = 0;
-        frame.reset();
-        frame = std::make_unique<CMainFrame>(std::make_unique<ProgramShellServices>(),
-                                             std::make_unique<ProgramPaneFactory>());
-        EXPECT_TRUE(frame->Create());
-        frame->show();
+        CMainFrame& f = EmulatedSystemTest::startProgram(std::make_unique<ProgramShellServices>(), QSize());
         settle();
-        return *frame;
+        return f;
     }
     void goOnline()
     {
@@ -226,10 +189,8 @@ protected:
             menu(command);
     }
 
-    devsim::NetEmulator emu;
     QString scene;
     int shots = 0;
-    int reply = 2;
 };
 
 } // namespace
