@@ -89,9 +89,15 @@ protected:
     void startSystem()
     {
         const char* names[4] = {"STAGE-L", "STAGE-R", "DRUMS", "VOCALS"};
-        for (int i = 0; i < 4; ++i)
-            emu.addReceiver(kRx[i], kModelDezM08C).setName(names[i]);
+        for (int i = 0; i < 4; ++i) {
+            devsim::ReceiverModel& rx = emu.addReceiver(kRx[i], kModelDezM08C);
+            rx.setName(names[i]);
+            rx.linkAllTransmitters();
+        }
         emu.addBaseUnit(kZq, {kSlot1, kSlot2, 0});
+        for (std::uint32_t slot : {kSlot1, kSlot2})
+            if (auto* portable = dynamic_cast<devsim::ReceiverModel*>(emu.find(slot)))
+                portable->linkAllTransmitters();
         emu.addRemoteUnit(kZav);
         std::string error;
         ASSERT_TRUE(emu.start(&error)) << error;

@@ -62,6 +62,8 @@ constexpr int kBandUtilityColumn = 18;
 constexpr int kBandReceiverColumn = 26;
 constexpr int kGpChColumn = 27;
 constexpr int kFrequencyColumn = 28;
+constexpr int kTransmitterTypeColumn = 35;
+constexpr int kRfRemoteColumn = 47;
 
 class LiveJourneyTest : public EmulatedSystemTest {
 protected:
@@ -289,6 +291,11 @@ TEST_F(LiveJourneyTest, EveryTickedStatusColumnShowsAValueOnEveryRow)
             << r << ": " << utility.toStdString() << " / " << channel.toStdString();
         EXPECT_FALSE(grid->GetCellText(r, kGpChColumn).isEmpty()) << r;
         EXPECT_FALSE(grid->GetCellText(r, kFrequencyColumn).isEmpty()) << r;
+        // Every transmitter is linked and reports its type.
+        const QString type = grid->GetCellText(r, kTransmitterTypeColumn);
+        EXPECT_TRUE(!type.isEmpty() && type != QStringLiteral("Unknown") && type != QStringLiteral("NO DATA"))
+            << r << ": " << type.toStdString();
+        EXPECT_EQ(grid->GetCellText(r, kRfRemoteColumn), QStringLiteral("ON")) << r;
     }
 }
 

@@ -139,6 +139,15 @@ void ReceiverModel::setTransmitterLink(int channel, bool up)
     linkTransmitter(channels[channel], up);
 }
 
+void ReceiverModel::linkAllTransmitters()
+{
+    std::lock_guard lock(mutex());
+    for (Channel& c : channels) {
+        linkTransmitter(c, true);
+        c.tx[L::tx::Switches] = std::uint8_t(c.tx[L::tx::Switches] | 0xC1);
+    }
+}
+
 void ReceiverModel::linkTransmitter(Channel& c, bool up)
 {
     auto& ts = c.txStatus;

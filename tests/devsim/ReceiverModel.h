@@ -192,6 +192,9 @@ public:
     // The RF remote link to the channel's transmitter (transmitter status
     // bytes 0 and 2), as the status reports it.
     void setTransmitterLink(int channel, bool up);
+    // A system in use: every channel's transmitter linked by RF remote and
+    // reporting its switches (bits 6-7), its power switch on.
+    void linkAllTransmitters();
     // Reports the band as missing (0) the way the model says it: the unit's band
     // (byte 6) for models 1 and 3, the band block (45) and each channel's band (38)
     // for models 4 and 6; any other value reports that band.

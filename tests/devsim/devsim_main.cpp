@@ -176,6 +176,7 @@ int main(int argc, char** argv)
         devsim::ReceiverModel& receiver = emulator.addReceiver(next, std::uint8_t(model));
         receiver.rf = rf;
         receiver.scanMs = int(scanMs);
+        receiver.linkAllTransmitters();
         if (i + 1 == silentReceiver)
             receiver.silentChannel = silentChannel - 1;
         std::printf("receiver    %s\n", dotted(next).c_str());
@@ -190,6 +191,7 @@ int main(int argc, char** argv)
             if (auto* slot = dynamic_cast<devsim::ReceiverModel*>(emulator.find(slotList[std::size_t(s)]))) {
                 slot->rf = rf;
                 slot->scanMs = int(scanMs);
+                slot->linkAllTransmitters();
             }
         std::printf("base unit   %s\n", dotted(unit).c_str());
         for (int s = 0; s < portable; ++s)
