@@ -1,8 +1,7 @@
-// Painting of the grid: cell backgrounds in runs, laid-out texts, column 0's
-// number and label, grid lines.
+#include "controls/XListPainter.h"
 #include "controls/XListCtrl.h"
 #include "controls/XListHelpers.h"
-#include <QPaintEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 
@@ -38,6 +37,14 @@ private:
     COLORREF m_color = 0;
     bool m_active = false;
 };
+
+QStaticText laidOutText(const QString& text, const QFont& font)
+{
+    QStaticText laidOut(text);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.prepare(QTransform(), font);
+    return laidOut;
+}
 } // namespace
 
 QColor xlistColor(COLORREF c)
@@ -45,54 +52,52 @@ QColor xlistColor(COLORREF c)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-void CXListCtrl::paintEvent(QPaintEvent* event)
+void XListPainter::paint(QPainter& p, const QRect& exposed)
 {
-    QPainter p(viewport());
-    const QRect exposed = event->rect();
     fillOutsideCells(p, exposed);
-    if (GetItemCount() > 0 && GetColumnCount() > 0)
+    if (m_grid.GetItemCount() > 0 && m_grid.GetColumnCount() > 0)
         paintRows(p, exposed);
-    if (m_gridLines && m_gridLinesAllowed)
-        DrawGridLines(p);
+    if (m_grid.m_gridLines && m_grid.m_gridLinesAllowed)
+        drawGridLines(p);
 }
 
-void CXListCtrl::fillOutsideCells(QPainter& p, const QRect& exposed)
+void XListPainter::fillOutsideCells(QPainter& p, const QRect& exposed)
 {
     // Outside the rows and columns the list shows its window colour.
-    const int rows = GetItemCount();
-    int right = -horizontalOffset();
-    for (int c = 0; c < GetColumnCount(); ++c)
-        right += columnWidth(c);
-    const int bottom = rows > 0 ? rowViewportPosition(rows - 1) + rowHeight(rows - 1) : 0;
+    const int rows = m_grid.GetItemCount();
+    int right = -m_grid.horizontalOffset();
+    for (int c = 0; c < m_grid.GetColumnCount(); ++c)
+        right += m_grid.columnWidth(c);
+    const int bottom = rows > 0 ? m_grid.rowViewportPosition(rows - 1) + m_grid.rowHeight(rows - 1) : 0;
     QRegion outside(exposed);
     outside -= QRect(0, 0, std::max(0, right), std::max(0, bottom));
     for (const QRect& r : outside)
-        p.fillRect(r, xlistColor(m_defaultBack));
+        p.fillRect(r, xlistColor(m_grid.m_defaultBack));
 }
 
-void CXListCtrl::paintRows(QPainter& p, const QRect& exposed)
+void XListPainter::paintRows(QPainter& p, const QRect& exposed)
 {
-    const int rows = GetItemCount();
-    const int columns = GetColumnCount();
-    const int firstRow = std::max(0, QTableView::rowAt(exposed.top()));
-    int lastRow = QTableView::rowAt(exposed.bottom());
+    const int rows = m_grid.GetItemCount();
+    const int columns = m_grid.GetColumnCount();
+    const int firstRow = std::max(0, m_grid.QTableView::rowAt(exposed.top()));
+    int lastRow = m_grid.QTableView::rowAt(exposed.bottom());
     if (lastRow < 0)
         lastRow = rows - 1;
-    p.setFont(font());
+    p.setFont(m_grid.font());
     // Column edges once per paint; rows are all one height. Column 0 reaches to column 1.
     std::vector<QRect> columnRects(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c)
-        columnRects[size_t(c)] = QRect(columnViewportPosition(c), 0, columnWidth(c), m_rowHeight);
+        columnRects[size_t(c)] = QRect(m_grid.columnViewportPosition(c), 0, m_grid.columnWidth(c), m_grid.m_rowHeight);
     if (columns > 1)
         columnRects[0].setRight(columnRects[1].left() - 1);
-    const int top0 = rowViewportPosition(firstRow);
+    const int top0 = m_grid.rowViewportPosition(firstRow);
     for (int r = firstRow; r <= lastRow; ++r)
-        paintRow(p, r, top0 + (r - firstRow) * m_rowHeight, columnRects, exposed);
+        paintRow(p, r, top0 + (r - firstRow) * m_grid.m_rowHeight, columnRects, exposed);
 }
 
-void CXListCtrl::paintRow(QPainter& p, int r, int top, const std::vector<QRect>& columnRects, const QRect& exposed)
+void XListPainter::paintRow(QPainter& p, int r, int top, const std::vector<QRect>& columnRects, const QRect& exposed)
 {
-    const XListRow* row = rowData(r);
+    const XListRow* row = m_grid.rowData(r);
     if (!row || row->cells.empty())
         return;
     const int columns = std::min(int(columnRects.size()), int(row->cells.size()));
@@ -102,9 +107,11 @@ void CXListCtrl::paintRow(QPainter& p, int r, int top, const std::vector<QRect>&
             return std::nullopt;
         return rect;
     };
-    auto textColor = [&](const XListCellData& cell) { return row->cells[0].enabled ? cell.textColor : m_grayText; };
+    auto textColor = [&](const XListCellData& cell) {
+        return row->cells[0].enabled ? cell.textColor : m_grid.m_grayText;
+    };
     auto banded = [&](QRect rect) {
-        if (m_gridLines)
+        if (m_grid.m_gridLines)
             rect.setBottom(rect.bottom() - 1);
         return rect;
     };
@@ -113,49 +120,42 @@ void CXListCtrl::paintRow(QPainter& p, int r, int top, const std::vector<QRect>&
     for (int c = 0; c < columns; ++c) {
         const XListCellData& cell = row->cells[size_t(c)];
         if (const std::optional<QRect> rect = cellRectAt(c)) {
-            if (!m_bandedPaint || c == 0)
-                paintCell(p, r, c, *rect, textColor(cell), cell.backColor);
+            if (!m_grid.m_bandedPaint || c == 0)
+                m_grid.paintCell(p, r, c, *rect, textColor(cell), cell.backColor);
             else
                 run.add(p, banded(*rect), cellBackground(r, c, cell.backColor));
         }
     }
     run.flush(p);
-    for (int c = 1; m_bandedPaint && c < columns; ++c)
+    for (int c = 1; m_grid.m_bandedPaint && c < columns; ++c)
         if (const std::optional<QRect> rect = cellRectAt(c))
             drawCellTextPart(p, r, c, banded(*rect), textColor(row->cells[size_t(c)]));
 }
 
-void CXListCtrl::paintCell(QPainter& p, int row, int column, QRect rect, COLORREF text, COLORREF back)
+void XListPainter::drawCell(QPainter& p, int row, int column, const QRect& rect, COLORREF text, COLORREF back)
 {
-    if (m_gridLines)
-        rect.setBottom(rect.bottom() - 1);
-    DrawCell(p, row, column, rect, text, back);
-}
-
-void CXListCtrl::DrawCell(QPainter& p, int row, int column, const QRect& rect, COLORREF text, COLORREF back)
-{
-    if (!rowData(row))
+    if (!m_grid.rowData(row))
         return;
-    const bool withRecord = hasRecord(row);
-    if (!IsRowSelected(row))
+    const bool withRecord = m_grid.hasRecord(row);
+    if (!m_grid.IsRowSelected(row))
         fillUnselected(p, row, column, rect, back, true);
-    else if (m_cellSelectionMode && !(column == m_currentColumn && withRecord))
+    else if (m_grid.m_cellSelectionMode && !(column == m_grid.m_currentColumn && withRecord))
         fillUnselected(p, row, column, rect, back, false);
     else if (withRecord)
-        p.fillRect(rect, xlistColor(m_selectionBack));
+        p.fillRect(rect, xlistColor(m_grid.m_selectionBack));
     drawCellTextPart(p, row, column, rect, text);
 }
 
-void CXListCtrl::fillUnselected(QPainter& p, int row, int column, const QRect& rect, COLORREF back, bool withBand)
+void XListPainter::fillUnselected(QPainter& p, int row, int column, const QRect& rect, COLORREF back, bool withBand)
 {
     const QColor backColor = xlistColor(back);
-    if (!m_propertyListMode || column != 0) {
+    if (!m_grid.m_propertyListMode || column != 0) {
         p.fillRect(rect, backColor);
         return;
     }
     // Column 0 of the property list: the number on the cell colour, the label on its own.
-    const bool number = m_displayFlags & kShowNumber;
-    const bool label = m_displayFlags & kShowLabel;
+    const bool number = m_grid.m_displayFlags & CXListCtrl::kShowNumber;
+    const bool label = m_grid.m_displayFlags & CXListCtrl::kShowLabel;
     auto fill = [&](const QRect& area) {
         if (!label) {
             p.fillRect(area, backColor);
@@ -164,30 +164,30 @@ void CXListCtrl::fillUnselected(QPainter& p, int row, int column, const QRect& r
         const int numberWidth = number ? kNumberArea : 0;
         if (number)
             p.fillRect(QRect(area.left(), area.top(), numberWidth, area.height()), backColor);
-        p.fillRect(area.adjusted(numberWidth, 0, 0, 0), xlistColor(m_labelBack));
+        p.fillRect(area.adjusted(numberWidth, 0, 0, 0), xlistColor(m_grid.m_labelBack));
     };
     // Below the last row the column goes on one row further.
     if (withBand && row == xlist::kMaxPropertyRows - 1)
-        fill(QRect(rect.left(), rect.bottom() + 1, rect.width(), m_rowHeight));
+        fill(QRect(rect.left(), rect.bottom() + 1, rect.width(), m_grid.m_rowHeight));
     fill(rect);
 }
 
-std::optional<COLORREF> CXListCtrl::cellBackground(int row, int column, COLORREF back) const
+std::optional<COLORREF> XListPainter::cellBackground(int row, int column, COLORREF back) const
 {
-    // Columns other than 0, as DrawCell fills them.
-    if (!IsRowSelected(row))
+    // Columns other than 0, as drawCell fills them.
+    if (!m_grid.IsRowSelected(row))
         return back;
-    const bool withRecord = hasRecord(row);
-    if (m_cellSelectionMode)
-        return column == m_currentColumn && withRecord ? m_selectionBack : back;
+    const bool withRecord = m_grid.hasRecord(row);
+    if (m_grid.m_cellSelectionMode)
+        return column == m_grid.m_currentColumn && withRecord ? m_grid.m_selectionBack : back;
     if (withRecord)
-        return m_selectionBack;
+        return m_grid.m_selectionBack;
     return std::nullopt;
 }
 
-void CXListCtrl::drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text)
+void XListPainter::drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text)
 {
-    const XListRow* data = rowData(row);
+    const XListRow* data = m_grid.rowData(row);
     if (!data || column < 0 || column >= data->texts.size())
         return;
     const QRect textRect = rect.adjusted(2, 4, -2, -3);
@@ -197,7 +197,13 @@ void CXListCtrl::drawCellTextPart(QPainter& p, int row, int column, const QRect&
         drawStoredText(p, *data, column, textRect, text);
 }
 
-void CXListCtrl::drawStoredText(QPainter& p, const XListRow& data, int column, const QRect& textRect, COLORREF text)
+QRect XListPainter::storedTextRect(int column, const QRect& textRect) const
+{
+    const bool right = m_grid.m_model->alignment(column) & (Qt::AlignRight | Qt::AlignHCenter);
+    return right ? textRect : textRect.adjusted(4, 0, 0, 0);
+}
+
+void XListPainter::drawStoredText(QPainter& p, const XListRow& data, int column, const QRect& textRect, COLORREF text)
 {
     // Without looking the text up by value: the stored text is laid out
     // again only when it was replaced.
@@ -209,24 +215,46 @@ void CXListCtrl::drawStoredText(QPainter& p, const XListRow& data, int column, c
     XListShownText& slot = data.shown[size_t(column)];
     if (!slot.source.isSharedWith(stored) || slot.laidOut.text().isEmpty()) {
         slot.source = stored;
-        slot.laidOut = QStaticText(RemoveAmpersandPrefixes(stored));
-        slot.laidOut.setTextFormat(Qt::PlainText);
-        slot.laidOut.prepare(QTransform(), p.font());
+        slot.laidOut = laidOutText(RemoveAmpersandPrefixes(stored), p.font());
+        slot.elidedWidth = -1;
     }
-    p.setPen(xlistColor(text));
-    const bool right = m_model->alignment(column) & (Qt::AlignRight | Qt::AlignHCenter);
-    drawLaidOut(p, right ? textRect : textRect.adjusted(4, 0, 0, 0), right ? Qt::AlignRight : Qt::AlignLeft,
-                slot.laidOut);
+    const QRect area = storedTextRect(column, textRect);
+    const QStaticText* shown = &slot.laidOut;
+    // A text wider than its column ends in an ellipsis rather than mid-letter.
+    if (slot.laidOut.size().width() > area.width() && area.width() > 0) {
+        if (slot.elidedWidth != area.width()) {
+            slot.elidedWidth = area.width();
+            const QString elided = QFontMetrics(p.font()).elidedText(slot.laidOut.text(), Qt::ElideRight, area.width());
+            slot.elided = laidOutText(elided, p.font());
+        }
+        shown = &slot.elided;
+    }
+    setPenColor(p, text);
+    const bool right = m_grid.m_model->alignment(column) & (Qt::AlignRight | Qt::AlignHCenter);
+    drawLaidOut(p, area, right ? Qt::AlignRight : Qt::AlignLeft, *shown);
 }
 
-void CXListCtrl::drawRowLabel(QPainter& p, const QString& shown, const QRect& textRect, COLORREF text)
+QString XListPainter::clippedText(int row, int column) const
+{
+    const XListRow* data = m_grid.rowData(row);
+    if (!data || column <= 0 || column >= data->texts.size() || !m_grid.m_bandedPaint)
+        return {};
+    QRect cell = m_grid.cellRect(row, column);
+    if (m_grid.m_gridLines)
+        cell.setBottom(cell.bottom() - 1);
+    const QString text = RemoveAmpersandPrefixes(data->texts[column]);
+    const QRect area = storedTextRect(column, cell.adjusted(2, 4, -2, -3));
+    return QFontMetrics(m_grid.font()).horizontalAdvance(text) > area.width() ? text : QString();
+}
+
+void XListPainter::drawRowLabel(QPainter& p, const QString& shown, const QRect& textRect, COLORREF text)
 {
     // "12 CH1 GUITAR": the number, then the label after the channel part.
-    const bool number = m_displayFlags & kShowNumber;
-    const bool label = m_displayFlags & kShowLabel;
+    const bool number = m_grid.m_displayFlags & CXListCtrl::kShowNumber;
+    const bool label = m_grid.m_displayFlags & CXListCtrl::kShowLabel;
     if (shown.isEmpty() || (!number && !label))
         return;
-    p.setPen(xlistColor(text));
+    setPenColor(p, text);
     if (!label) {
         drawCellText(p, textRect, Qt::AlignHCenter, shown);
         return;
@@ -244,7 +272,7 @@ void CXListCtrl::drawRowLabel(QPainter& p, const QString& shown, const QRect& te
     }
 }
 
-qreal CXListCtrl::drawCellText(QPainter& p, const QRect& rect, Qt::Alignment align, const QString& text)
+qreal XListPainter::drawCellText(QPainter& p, const QRect& rect, Qt::Alignment align, const QString& text)
 {
     if (text.isEmpty() || rect.width() <= 0)
         return 0;
@@ -252,15 +280,12 @@ qreal CXListCtrl::drawCellText(QPainter& p, const QRect& rect, Qt::Alignment ali
     if (it == m_textCache.end()) {
         if (m_textCache.size() > 8192)
             m_textCache.clear();
-        QStaticText laidOut(text);
-        laidOut.setTextFormat(Qt::PlainText);
-        laidOut.prepare(QTransform(), p.font());
-        it = m_textCache.insert(text, laidOut);
+        it = m_textCache.insert(text, laidOutText(text, p.font()));
     }
     return drawLaidOut(p, rect, align, *it);
 }
 
-qreal CXListCtrl::drawLaidOut(QPainter& p, const QRect& rect, Qt::Alignment align, const QStaticText& laidOut)
+qreal XListPainter::drawLaidOut(QPainter& p, const QRect& rect, Qt::Alignment align, const QStaticText& laidOut)
 {
     if (rect.width() <= 0)
         return 0;
@@ -282,34 +307,31 @@ qreal CXListCtrl::drawLaidOut(QPainter& p, const QRect& rect, Qt::Alignment alig
     return size.width();
 }
 
-void CXListCtrl::changeEvent(QEvent* event)
+void XListPainter::setPenColor(QPainter& p, COLORREF text)
 {
-    if (event->type() == QEvent::FontChange) {
-        m_textCache.clear();
-    }
-    QTableView::changeEvent(event);
+    p.setPen(xlistColor(text));
 }
 
-void CXListCtrl::DrawGridLines(QPainter& p)
+void XListPainter::drawGridLines(QPainter& p)
 {
-    p.setPen(QPen(xlistColor(m_labelBack), 1));
-    const QRect client = viewport()->rect();
-    int x = -horizontalOffset();
+    p.setPen(QPen(xlistColor(m_grid.m_labelBack), 1));
+    const QRect client = m_grid.viewport()->rect();
+    int x = -m_grid.horizontalOffset();
     int first = 0;
-    if (m_propertyListMode && GetColumnCount() > 0) {
-        x += columnWidth(0);
+    if (m_grid.m_propertyListMode && m_grid.GetColumnCount() > 0) {
+        x += m_grid.columnWidth(0);
         first = 1;
     }
-    for (int c = first; c < GetColumnCount(); ++c) {
-        x += columnWidth(c);
+    for (int c = first; c < m_grid.GetColumnCount(); ++c) {
+        x += m_grid.columnWidth(c);
         if (x >= client.right())
             break;
         p.drawLine(x - 1, 0, x - 1, client.bottom());
     }
-    if (m_rowHeight <= 0)
+    if (m_grid.m_rowHeight <= 0)
         return;
-    const int perPage = client.height() / m_rowHeight;
-    int y = m_rowHeight - 1;
-    for (int i = 0; i < perPage; ++i, y += m_rowHeight)
+    const int perPage = client.height() / m_grid.m_rowHeight;
+    int y = m_grid.m_rowHeight - 1;
+    for (int i = 0; i < perPage; ++i, y += m_grid.m_rowHeight)
         p.drawLine(0, y, client.right(), y);
 }
