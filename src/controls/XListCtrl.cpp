@@ -1,4 +1,6 @@
-// The grid's rows, columns and cells: the interface its owners fill it through.
+// The grid control: rows and columns, geometry, row selection and the reports
+// to the other panes; it wires the classes that hold its records, paint it and
+// run its header, editors, commits and mouse selection.
 #include "controls/XListCtrl.h"
 #include "controls/XListButton.h"
 #include "controls/XListComboBox.h"
@@ -7,10 +9,13 @@
 #include "controls/XListSpinValues.h"
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <algorithm>
 
 CXListCtrl::CXListCtrl(bool withToolTip, QWidget* parent)
@@ -38,8 +43,6 @@ CXListCtrl::CXListCtrl(bool withToolTip, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
-    m_autoScroll.setSingleShot(true);
-    connect(&m_autoScroll, &QTimer::timeout, this, [this] { onAutoScroll(); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int c, int o, int n) { onSectionResized(c, o, n); });
 }
@@ -48,7 +51,7 @@ CXListCtrl::~CXListCtrl()
 {
     m_destroying = true;
     closeHandle();
-    m_autoScroll.stop();
+    m_drag.stopAutoScroll();
     DestroyAllInPlaceEditors();
 }
 
@@ -362,4 +365,206 @@ platform::Result CXListCtrl::onMessage(platform::Message& m)
     if (m.id == message(WM_XSPINBOX_CHANGING))
         return m_commits.spinBoxChanging(int(m.wParam));
     return platform::MessageTarget::onMessage(m);
+}
+
+// ---------------------------------------------------------------- row states
+
+bool CXListCtrl::IsRowSelected(int row) const
+{
+    return row >= 0 && row < int(m_selected.size()) && m_selected[size_t(row)];
+}
+
+int CXListCtrl::GetSelectedCount() const
+{
+    return int(std::count(m_selected.begin(), m_selected.end(), 1));
+}
+
+void CXListCtrl::setRowSelected(int row, bool selected)
+{
+    if (row < 0 || row >= int(m_selected.size()) || bool(m_selected[size_t(row)]) == selected)
+        return;
+    m_selected[size_t(row)] = selected ? 1 : 0;
+    viewport()->update(QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
+    onItemStateChanged(row);
+}
+
+void CXListCtrl::setRowFocused(int row, bool focused)
+{
+    if (row < 0 || row >= GetItemCount())
+        return;
+    if (focused && m_focusRow != row) {
+        const int old = m_focusRow;
+        m_focusRow = row;
+        if (old >= 0)
+            onItemStateChanged(old);
+        onItemStateChanged(row);
+    } else if (!focused && m_focusRow == row) {
+        m_focusRow = -1;
+        onItemStateChanged(row);
+    }
+}
+
+void CXListCtrl::setRowSelectedAndFocused(int row, bool on)
+{
+    setRowSelected(row, on);
+    setRowFocused(row, on);
+}
+
+void CXListCtrl::onItemStateChanged(int row)
+{
+    if (m_selectionSync && !m_syncSuppressed)
+        SyncSelection(row);
+}
+
+// ---------------------------------------------------------------- selection
+
+void CXListCtrl::ClearSelection()
+{
+    for (int r = 0; r < xlist::kMaxPropertyRows; ++r) {
+        if (r != m_anchorRow && (IsRowSelected(r) || IsRowFocused(r)))
+            setRowSelectedAndFocused(r, false);
+        else if (r < GetItemCount())
+            viewport()->update(QRect(0, rowViewportPosition(r), viewport()->width(), rowHeight(r)));
+    }
+    CloseInPlaceControls();
+}
+
+void CXListCtrl::ClearCurrentCell()
+{
+    m_currentRow = -1;
+    m_anchorRow = -1;
+    ClearSelection();
+}
+
+void CXListCtrl::SelectRow(int row, int select, int scroll)
+{
+    if (!rowData(row))
+        return;
+    if (select && !IsRowSelected(row)) {
+        m_cellSelectionMode = false;
+        setRowSelected(row, true);
+        m_currentRow = m_anchorRow = row;
+    } else if (!select && IsRowSelected(row)) {
+        setRowSelected(row, false);
+        m_currentRow = m_anchorRow = -1;
+        return;
+    }
+    if (scroll && select) {
+        m_cellSelectionMode = false;
+        if (m_anchorRow >= 0)
+            scrollTo(m_model->index(m_anchorRow, 0));
+    }
+}
+
+
+
+void CXListCtrl::SyncSelection(int row)
+{
+    if (row == -1) {
+        sendSelectionSync(xlist::kSyncAllRows, 0);
+        for (int r = 0; r < xlist::kMaxPropertyRows && r < GetItemCount(); ++r)
+            if ((IsRowSelected(r) || IsRowFocused(r)) && hasRecord(r))
+                sendSelectionSync(xlist::kSyncSelectedRow, cellAt(r, 0)->rowObjectId);
+        return;
+    }
+    if (!hasRecord(row))
+        return;
+    const int code = IsRowSelected(row) || IsRowFocused(row) ? xlist::kSyncRowSelected : xlist::kSyncRowCleared;
+    sendSelectionSync(code, cellAt(row, 0)->rowObjectId);
+}
+
+void CXListCtrl::SyncTrackingRow(int row)
+{
+    if (hasRecord(row))
+        sendSelectionSync(xlist::kSyncTracking, cellAt(row, 0)->rowObjectId);
+}
+
+void CXListCtrl::ReselectAnchorRange(int keepRow)
+{
+    // The one selected row is the row the choice was made on: it stays selected
+    // (an emptied selection would turn the choice into a change of no rows).
+    for (int r = 0; r < GetItemCount(); ++r)
+        if (r != keepRow && (IsRowSelected(r) || IsRowFocused(r)))
+            setRowSelectedAndFocused(r, false);
+    if (rowData(keepRow)) {
+        setRowSelectedAndFocused(keepRow, true);
+        m_anchorRow = m_currentRow = m_nTrackingItem = keepRow;
+    }
+}
+
+// ---------------------------------------------------------------- mouse
+
+void CXListCtrl::mousePressEvent(QMouseEvent* event)
+{
+    m_drag.press(event);
+}
+
+void CXListCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    m_drag.move(event);
+}
+
+void CXListCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_drag.release(event);
+}
+
+
+
+
+
+
+
+
+
+
+
+void CXListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double-click is a second press.
+    mousePressEvent(event);
+}
+
+
+// ---------------------------------------------------------------- keys, scrolling
+
+void CXListCtrl::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+        event->accept(); // never reaches the dialog's default buttons
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void CXListCtrl::wheelEvent(QWheelEvent* event)
+{
+    if (!NeedsVerticalScroll()) {
+        event->accept();
+        return;
+    }
+    QTableView::wheelEvent(event);
+}
+
+void CXListCtrl::scrollContentsBy(int dx, int dy)
+{
+    CloseInPlaceControls();
+    m_gridLinesAllowed = false;
+    QTableView::scrollContentsBy(dx, dy);
+    m_gridLinesAllowed = true;
+    viewport()->update();
+}
+
+// ---------------------------------------------------------------- reports to the other panes
+
+void CXListCtrl::SetSelectionSyncWindows(platform::Handle statusViewer, platform::Handle deviceTree)
+{
+    m_statusViewer = statusViewer;
+    m_deviceTree = deviceTree;
+}
+
+void CXListCtrl::sendSelectionSync(int code, qint64 id)
+{
+    platform::sendMessage(m_statusViewer, xlist::WM_SELECTION_SYNC, platform::WParam(code), id);
+    platform::sendMessage(m_deviceTree, xlist::WM_SELECTION_SYNC, platform::WParam(code), id);
 }

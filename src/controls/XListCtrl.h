@@ -5,24 +5,19 @@
 #include "controls/XListCellStore.h"
 #include "controls/XListColumnRoles.h"
 #include "controls/XListCommits.h"
+#include "controls/XListDragSelect.h"
 #include "controls/XListEditors.h"
 #include "controls/XListMessages.h"
 #include "controls/XListModel.h"
 #include "controls/XListHeader.h"
 #include "controls/XListPainter.h"
-#include <QHash>
-#include <QPointer>
 #include <QTableView>
 #include <QTimer>
-#include <functional>
-#include <optional>
-#include <span>
 #include <vector>
 
 class CXEditBox;
 class CXComboBox;
 class CXButton;
-class QHelpEvent;
 class QPainter;
 
 class CXListCtrl : public QTableView, public platform::MessageTarget, public XListCellStore {
@@ -79,8 +74,6 @@ public:
     void ClearSelection();
     void ClearCurrentCell();
     void SelectRow(int row, int select, int scroll);
-    int ExtendSelection(int target, int from);
-    void FinishDragSelection();
     void SyncSelection(int row);
     void SyncTrackingRow(int row);
     bool IsRowSelected(int row) const;
@@ -95,7 +88,7 @@ public:
     virtual bool OnHeaderBeginTrack(int column); // false refuses the drag
     virtual void OnHeaderEndTrack(int column);
     virtual void OnHeaderDividerDblClick(int column);
-    virtual void OnRClick();
+    virtual void OnRClick() { m_drag.cancel(); }
     bool IsColumnWidthGuarded(int column) const { return m_header.isWidthGuarded(column); }
     void UpdateHeaderToolTips() { m_header.updateToolTips(); }
     int SetHeaderToolTip(int column, const QString* text) { return m_header.setToolTip(column, text); }
@@ -178,14 +171,10 @@ protected:
     int m_currentColumn = 0;
     int m_currentRow = -1;
     int m_anchorRow = -1;
-    bool m_dragMoved = false;
     COLORREF m_grayText = xlist::kGrayText;
     COLORREF m_selectionBack = xlist::kSelectionBack;
     COLORREF m_labelBack = xlist::kLabelBack;
     int m_nTrackingItem = -1;
-    bool m_captured = false;
-    QPoint m_pressPoint, m_lastMove, m_prevMove;
-    QTimer m_autoScroll;
     bool m_propertyListMode = false;
     std::uint8_t m_displayFlags = kShowNumber | kShowLabel;
     bool m_gridLines = false;
@@ -193,8 +182,6 @@ protected:
     int m_rowHeight = 25;
     bool m_cellSelectionMode = false;
     bool m_withToolTip = false;
-    bool m_tipShown = false;
-    int m_hoverRow = -1, m_hoverColumn = -1;
     std::vector<std::uint8_t> m_selected;
     int m_focusRow = -1;
     bool m_destroying = false;
@@ -209,18 +196,6 @@ protected:
     XListEditors m_editors{*this};
     friend class XListCommits;
     XListCommits m_commits{*this};
-
-private:
-    // Selection and mouse (XListCtrlSelection.cpp).
-    void ctrlClick(int row, int column);
-    void startSelectionAt(int row, int column, bool reportPress);
-    bool inTopScrollBand(const QPoint& pos) const;
-    bool scrollIfPastEdge(const QPoint& pos);
-    void dragTo(int row);
-    void startAutoScroll(int ms);
-    void onAutoScroll();
-
-
-
+    friend class XListDragSelect;
+    XListDragSelect m_drag{*this};
 };
-

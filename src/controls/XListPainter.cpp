@@ -309,12 +309,16 @@ qreal XListPainter::drawLaidOut(QPainter& p, const QRect& rect, Qt::Alignment al
 
 void XListPainter::setPenColor(QPainter& p, COLORREF text)
 {
+    // Most cells share a colour: a pen change costs the paint engine more than the text.
+    if (p.pen().style() == Qt::SolidLine && p.pen().color() == xlistColor(text) && p.pen().widthF() == 1.0)
+        return;
     p.setPen(xlistColor(text));
 }
 
 void XListPainter::drawGridLines(QPainter& p)
 {
-    p.setPen(QPen(xlistColor(m_grid.m_labelBack), 1));
+    // One-pixel rectangles: a stroked pen per line costs more than the whole grid's backgrounds.
+    const QColor colour = xlistColor(m_grid.m_labelBack);
     const QRect client = m_grid.viewport()->rect();
     int x = -m_grid.horizontalOffset();
     int first = 0;
@@ -326,12 +330,13 @@ void XListPainter::drawGridLines(QPainter& p)
         x += m_grid.columnWidth(c);
         if (x >= client.right())
             break;
-        p.drawLine(x - 1, 0, x - 1, client.bottom());
+        p.fillRect(QRect(x - 1, 0, 1, client.bottom() + 1), colour);
     }
-    if (m_grid.m_rowHeight <= 0)
+    const int rowHeight = m_grid.m_rowHeight;
+    if (rowHeight <= 0)
         return;
-    const int perPage = client.height() / m_grid.m_rowHeight;
-    int y = m_grid.m_rowHeight - 1;
-    for (int i = 0; i < perPage; ++i, y += m_grid.m_rowHeight)
-        p.drawLine(0, y, client.right(), y);
+    const int perPage = client.height() / rowHeight;
+    int y = rowHeight - 1;
+    for (int i = 0; i < perPage; ++i, y += rowHeight)
+        p.fillRect(QRect(0, y, client.right() + 1, 1), colour);
 }
