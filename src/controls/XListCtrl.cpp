@@ -1,13 +1,25 @@
-// The grid's rows, columns and cells: the interface its owners fill it through.
+// The grid control: rows and columns, geometry, row selection and the reports
+// to the other panes; it wires the classes that hold its records, paint it and
+// run its header, editors, commits and mouse selection.
 #include "controls/XListCtrl.h"
 #include "controls/XListButton.h"
+#include "controls/XListComboBox.h"
+#include "controls/XListEditBox.h"
 #include "controls/XListHelpers.h"
 #include "controls/XListSpinValues.h"
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <algorithm>
 
 CXListCtrl::CXListCtrl(bool withToolTip, QWidget* parent)
-    : QTableView(parent), m_model(new XListModel(this)), m_withToolTip(withToolTip)
+    : QTableView(parent), XListCellStore(new XListModel(this)), m_withToolTip(withToolTip)
 {
     xlist::RegisterMessages();
     setModel(m_model);
@@ -31,8 +43,6 @@ CXListCtrl::CXListCtrl(bool withToolTip, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
-    m_autoScroll.setSingleShot(true);
-    connect(&m_autoScroll, &QTimer::timeout, this, [this] { onAutoScroll(); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int c, int o, int n) { onSectionResized(c, o, n); });
 }
@@ -41,7 +51,7 @@ CXListCtrl::~CXListCtrl()
 {
     m_destroying = true;
     closeHandle();
-    m_autoScroll.stop();
+    m_drag.stopAutoScroll();
     DestroyAllInPlaceEditors();
 }
 
@@ -101,365 +111,6 @@ bool CXListCtrl::DeleteAllItems()
     return true;
 }
 
-XListCellData* CXListCtrl::cellAt(int row, int column)
-{
-    XListRow* r = rowData(row);
-    if (!r || column < 0 || column >= GetColumnCount() || column >= int(r->cells.size()))
-        return nullptr;
-    return &r->cells[size_t(column)];
-}
-
-const XListCellData* CXListCtrl::cellAt(int row, int column) const
-{
-    const XListRow* r = rowData(row);
-    if (!r || column < 0 || column >= GetColumnCount() || column >= int(r->cells.size()))
-        return nullptr;
-    return &r->cells[size_t(column)];
-}
-
-const XListCellData* CXListCtrl::GetCell(int row, int column) const { return cellAt(row, column); }
-
-bool CXListCtrl::hasRecord(int row) const
-{
-    const XListCellData* c = cellAt(row, 0);
-    return c && c->rowObject;
-}
-
-// ---------------------------------------------------------------- cell interface
-
-int CXListCtrl::SetItemTextAndColors(int row, int column, const QString* text, COLORREF textColor,
-                                     COLORREF backColor)
-{
-    XListCellData* cell = cellAt(row, column);
-    if (!cell)
-        return 0;
-    if (cell->textColor == textColor && cell->backColor == backColor)
-        return 0;
-    if (text)
-        rowData(row)->texts[column] = *text;
-    cell->textColor = textColor == COLORREF(-1) ? m_defaultText : textColor;
-    cell->backColor = backColor == COLORREF(-1) ? m_defaultBack : backColor;
-    InvalidateCell(row, column);
-    return 1;
-}
-
-int CXListCtrl::SetItemText(int row, int column, const QString& text)
-{
-    if (!cellAt(row, column))
-        return 0;
-    QString& stored = rowData(row)->texts[column];
-    const bool alwaysRewrite = GetColumnName(column) == u"Receiver Name";
-    if (stored == text && !alwaysRewrite)
-        return 0;
-    stored = DoubleAmpersands(text);
-    InvalidateCell(row, column);
-    return 1;
-}
-
-int CXListCtrl::SetCellColors(int row, int column, COLORREF textColor, COLORREF backColor)
-{
-    XListCellData* cell = cellAt(row, column);
-    if (!cell)
-        return 0;
-    if (cell->textColor == textColor && cell->backColor == backColor)
-        return 0;
-    const bool failedPair = textColor == xlist::kFailedText && backColor == xlist::kFailedBack;
-    if (failedPair && GetCellText(row, column) == u"NO FUNCTION")
-        return 0;
-    cell->textColor = textColor;
-    cell->backColor = backColor;
-    cell->failed = failedPair ? 1 : 0;
-    setRowSelectedAndFocused(row, false);
-    InvalidateCell(row, column);
-    return 1;
-}
-
-int CXListCtrl::EnableCell(int row, int column, int enabled)
-{
-    XListCellData* cell = cellAt(row, column);
-    if (!cell)
-        return 0;
-    const int wasEnabled = cell->enabled;
-    const COLORREF wasText = cell->textColor, wasBack = cell->backColor;
-    cell->enabled = enabled ? 1 : 0;
-    if (!cell->failed) {
-        cell->textColor = enabled ? xlist::kEnabledText : xlist::kDisabledText;
-        cell->backColor = enabled ? xlist::kEnabledBack : xlist::kDisabledBack;
-    }
-    // The rules run on every status: a cell that looks the same is not repainted.
-    if (cell->enabled != wasEnabled || cell->textColor != wasText || cell->backColor != wasBack)
-        InvalidateCell(row, column);
-    return 1;
-}
-
-int CXListCtrl::IsCellEnabled(int row, int column) const
-{
-    const XListCellData* cell = cellAt(row, column);
-    return cell ? cell->enabled : 0;
-}
-
-int CXListCtrl::SetCellCombo(int row, int column, const QStringList* strings, int dropDown,
-                             int initialIndex, const std::vector<int>* values, int show)
-{
-    XListCellData* cell = cellAt(row, column);
-    if (!cell)
-        return 0;
-    cell->valueMode = 0;
-    cell->dropDown = dropDown;
-    if (strings) {
-        cell->strings.clear();
-        cell->values.clear();
-        cell->valueRecords.clear();
-        for (int i = 0; i < strings->size(); ++i) {
-            cell->strings.append(strings->at(i));
-            if (values && i < int(values->size()))
-                cell->values.push_back((*values)[size_t(i)]);
-        }
-    }
-    if (initialIndex >= 0 && initialIndex < cell->strings.size())
-        SetItemText(row, column, show ? cell->strings[initialIndex] : QStringLiteral("NO DATA"));
-    return 1;
-}
-
-int CXListCtrl::SetCellComboStrings(int row, int column, int dropDown, int initialIndex,
-                                    const QStringList& strings, int show)
-{
-    XListCellData* cell = cellAt(row, column);
-    if (!cell)
-        return 0;
-    cell->dropDown = dropDown;
-    cell->strings = strings;
-    cell->values.clear();
-    if (show && initialIndex >= 0 && initialIndex < strings.size())
-        SetItemText(row, column, strings[initialIndex]);
-    return 1;
-}
-
-int CXListCtrl::SetColumn2Combo(int row, int initialIndex, const QStringList& strings,
-                                const std::vector<ValueRecord>* records)
-{
-    if (GetColumnCount() <= 2 || initialIndex < 0 || initialIndex >= strings.size())
-        return 0;
-    XListCellData* cell = cellAt(row, 2);
-    if (!cell)
-        return 0;
-    cell->dropDown = 1;
-    cell->valueMode = 1;
-    cell->strings.clear();
-    cell->values.clear();
-    cell->valueRecords.clear();
-    for (int i = 0; i < strings.size(); ++i) {
-        cell->strings.append(strings[i]);
-        if (records && i < int(records->size()))
-            cell->valueRecords.push_back((*records)[size_t(i)]);
-    }
-    SetItemText(row, 2, strings[initialIndex]);
-    return 1;
-}
-
-int CXListCtrl::FindColumn2ComboIndex(int row) const
-{
-    const XListCellData* cell = cellAt(row, 2);
-    return cell ? int(cell->strings.indexOf(GetCellText(row, 2))) : -1;
-}
-
-int CXListCtrl::IsCellCombo(int row, int column) const
-{
-    const XListCellData* cell = cellAt(row, column);
-    return cell ? cell->dropDown : 0;
-}
-
-int CXListCtrl::GetComboCount(int row, int column) const
-{
-    const XListCellData* cell = cellAt(row, column);
-    return cell ? int(cell->strings.size()) : 0;
-}
-
-QString CXListCtrl::GetComboString(int row, int column, int index) const
-{
-    const XListCellData* cell = cellAt(row, column);
-    return cell ? cell->strings.value(index) : QString();
-}
-
-int CXListCtrl::SetCellSpinEdit(int row, int column, int editable, const QString& text, int minimum,
-                                int maximum, int value, int step, const QString& unit,
-                                std::span<const std::uint8_t> lcfTable, int textLimit)
-{
-    XListCellData* cell = cellAt(row, column);
-    if (!cell)
-        return 0;
-    cellAt(row, 0)->plainRow = 0;
-    cell->edit = editable;
-    if (textLimit != -1)
-        cell->textLimit = textLimit;
-    cell->editStyle = xlist::kEditStyleSpin;
-    if (minimum == -1 || maximum == -1) {
-        SetItemText(row, column, text);
-        return 1;
-    }
-    cell->spinMin = minimum;
-    cell->spinMax = maximum;
-    cell->spinStep = step;
-    cell->spinValue = value;
-    cell->unit = unit;
-    cell->lcfTable.assign(lcfTable.begin(), lcfTable.end());
-    const std::optional<XListValueKind> kind = valueKindOfUnit(unit);
-    SetItemText(row, column, kind ? spinText(*kind, spinValueAt(*kind, *cell, value), unit) : QString());
-    return 1;
-}
-
-int CXListCtrl::SetSpinValue(int row, int column, int value)
-{
-    XListCellData* cell = cellAt(row, column);
-    if (!cell || value < 0 || !cell->edit)
-        return 0;
-    cell->spinValue = value;
-    return 1;
-}
-
-int CXListCtrl::SetCellButton(int row, int column, const QString* text, const QString& buttonText)
-{
-    XListCellData* cell = cellAt(row, column);
-    if (!cell)
-        return 0;
-    cellAt(row, 0)->plainRow = 0;
-    cell->button = 1;
-    cell->buttonText = buttonText;
-    if (text) {
-        rowData(row)->texts[column] = *text;
-        InvalidateCell(row, column);
-    }
-    return 1;
-}
-
-int CXListCtrl::SetCellEdit(int row, int column, int editable, int editStyle)
-{
-    XListCellData* cell = cellAt(row, column);
-    if (!cell)
-        return 0;
-    cell->edit = editable;
-    cell->editStyle = editStyle;
-    return 1;
-}
-
-int CXListCtrl::ClearCellEditors(int row, int column)
-{
-    XListCellData* cell = cellAt(row, column);
-    if (!cell)
-        return 0;
-    cell->dropDown = 0;
-    cell->valueMode = 0;
-    cell->strings.clear();
-    cell->values.clear();
-    cell->valueRecords.clear();
-    cell->edit = 0;
-    cell->editStyle = xlist::kEditStyleDefault;
-    cell->button = 0;
-    cell->buttonText.clear();
-    cell->spinMin = cell->spinMax = cell->spinStep = cell->spinValue = 0;
-    cell->unit.clear();
-    cell->lcfTable.clear();
-    return 1;
-}
-
-int CXListCtrl::SetCellUserData(int row, int column, quintptr data)
-{
-    XListCellData* cell = cellAt(row, column);
-    if (!cell)
-        return 0;
-    cell->userData = data;
-    return 1;
-}
-
-quintptr CXListCtrl::GetCellUserData(int row, int column) const
-{
-    const XListCellData* cell = cellAt(row, column);
-    return cell ? cell->userData : 0;
-}
-
-int CXListCtrl::SetCellUserValue(int row, int column, int value)
-{
-    XListCellData* cell = cellAt(row, column);
-    if (!cell)
-        return 0;
-    cell->userValue = value;
-    return 1;
-}
-
-int CXListCtrl::GetCellUserValue(int row, int column) const
-{
-    const XListCellData* cell = cellAt(row, column);
-    return cell ? cell->userValue : 0;
-}
-
-int CXListCtrl::GetRowUserData(int row, quintptr* out) const
-{
-    const XListCellData* cell = cellAt(row, 0);
-    if (!cell || !out)
-        return 0;
-    *out = cell->userData;
-    return 1;
-}
-
-int CXListCtrl::SetRowObject(int row, void* record, qint64 id)
-{
-    XListCellData* cell = cellAt(row, 0);
-    if (!cell)
-        return 0;
-    cell->rowObject = record;
-    cell->rowObjectId = id;
-    return 1;
-}
-
-void* CXListCtrl::GetRowObject(int row) const
-{
-    const XListCellData* cell = cellAt(row, 0);
-    return cell ? cell->rowObject : nullptr;
-}
-
-int CXListCtrl::FindRowByObject(const void* record) const
-{
-    for (int r = 0; r < GetItemCount(); ++r)
-        if (record && GetRowObject(r) == record)
-            return r;
-    return -1;
-}
-
-int CXListCtrl::FindLastObjectRow() const
-{
-    for (int r = GetItemCount() - 1; r >= 0; --r)
-        if (GetRowObject(r))
-            return r;
-    return GetItemCount();
-}
-
-QString CXListCtrl::GetCellText(int row, int column) const
-{
-    return RemoveAmpersandPrefixes(GetStoredText(row, column));
-}
-
-QString CXListCtrl::GetStoredText(int row, int column) const
-{
-    const XListRow* r = rowData(row);
-    if (!r || column < 0 || column >= GetColumnCount())
-        return {};
-    return r->texts.value(column);
-}
-
-int CXListCtrl::ColumnContainsText(int column, const QString& text) const
-{
-    for (int r = 0; r < GetItemCount(); ++r)
-        if (cellAt(r, column) && GetCellText(r, column) == text)
-            return 1;
-    return 0;
-}
-
-int CXListCtrl::IsUnbalOutAttEditable(int row) const
-{
-    const XListCellData* cell = cellAt(row, m_columnRoles.editLockColumn);
-    return cell && cell->edit ? 1 : 0;
-}
-
 int CXListCtrl::ResetRow(int row)
 {
     const XListCellData* first = cellAt(row, 0);
@@ -483,29 +134,6 @@ int CXListCtrl::ResetEditedRows()
 }
 
 // ---------------------------------------------------------------- column table
-
-void CXListCtrl::AddColumnInfo(int index, int width, int order, const QString& name)
-{
-    if (index < 0 || index > int(m_columns.size()))
-        return;
-    XListColumnInfo info;
-    info.shown = 1;
-    info.savedWidth = width;
-    info.order = order;
-    info.name = name;
-    m_columns.insert(m_columns.begin() + index, info);
-}
-
-QString CXListCtrl::GetColumnName(int column) const
-{
-    const XListColumnInfo* info = GetColumnInfo(column);
-    return info ? info->name : QString();
-}
-
-const XListColumnInfo* CXListCtrl::GetColumnInfo(int column) const
-{
-    return column >= 0 && column < int(m_columns.size()) ? &m_columns[size_t(column)] : nullptr;
-}
 
 int CXListCtrl::ShowColumn(const QString& headerText, int show)
 {
@@ -623,4 +251,320 @@ void CXListCtrl::SetBkColor(COLORREF color)
 {
     m_defaultBack = color;
     viewport()->update();
+}
+
+// ---------------------------------------------------------------- painting
+
+void CXListCtrl::paintEvent(QPaintEvent* event)
+{
+    QPainter p(viewport());
+    m_painter.paint(p, event->rect());
+}
+
+void CXListCtrl::paintCell(QPainter& p, int row, int column, QRect rect, COLORREF text, COLORREF back)
+{
+    if (m_gridLines)
+        rect.setBottom(rect.bottom() - 1);
+    DrawCell(p, row, column, rect, text, back);
+}
+
+void CXListCtrl::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_painter.forgetLaidOutTexts();
+    QTableView::changeEvent(event);
+}
+
+bool CXListCtrl::viewportEvent(QEvent* event)
+{
+    // A cell shown elided tells its whole text on hover.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        int column = -1;
+        const int row = hitTest(help->pos(), &column);
+        const QString full = m_painter.clippedText(row, column);
+        if (!full.isEmpty()) {
+            QToolTip::showText(help->globalPos(), full, viewport(), cellRect(row, column));
+            return true;
+        }
+    }
+    return QTableView::viewportEvent(event);
+}
+
+// ---------------------------------------------------------------- editors
+
+CXEditBox* CXListCtrl::OpenEditBox() const { return m_editors.edit().editor(); }
+CXComboBox* CXListCtrl::OpenComboBox() const { return m_editors.combo().editor(); }
+CXButton* CXListCtrl::OpenButton() const { return m_editors.button().editor(); }
+
+// ---------------------------------------------------------------- header
+
+bool CXListCtrl::OnHeaderBeginTrack(int column)
+{
+    const XListColumnInfo* info = GetColumnInfo(column);
+    if (info && !info->shown)
+        return false;
+    m_trackingDivider = true;
+    CloseInPlaceControls();
+    return true;
+}
+
+void CXListCtrl::OnHeaderEndTrack(int)
+{
+    m_trackingDivider = false;
+}
+
+void CXListCtrl::OnHeaderDividerDblClick(int column)
+{
+    const XListColumnInfo* info = GetColumnInfo(column);
+    if (info && info->shown)
+        AutoSizeColumn(column);
+}
+
+
+void CXListCtrl::onSectionResized(int column, int, int newSize)
+{
+    if (!m_trackingDivider || newSize >= 20)
+        return;
+    if (column == 1 || (column < GetColumnCount() && m_header.isWidthGuarded(column)))
+        QTimer::singleShot(0, this, [this, column] { setColumnWidth(column, 19); });
+}
+
+bool CXListCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == horizontalHeader()->viewport() && m_header.event(event))
+        return true;
+    return QTableView::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- messages
+
+platform::Handle CXListCtrl::NotifyWindow() const
+{
+    if (m_notifyWindow != platform::kNoHandle)
+        return m_notifyWindow;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* target = dynamic_cast<platform::MessageTarget*>(w))
+            return target->handle();
+    return platform::kNoHandle;
+}
+
+platform::Result CXListCtrl::onMessage(platform::Message& m)
+{
+    using namespace xlist;
+    if (m.id == message(WM_XEDITBOX_CHANGE))
+        return m_commits.editBoxChange();
+    if (m.id == message(WM_XCOMBOBOX_CHANGE))
+        return m_commits.comboBoxChange(int(m.wParam));
+    if (m.id == message(WM_XCOMBOBOX_DROPDOWN))
+        return m_commits.comboBoxDropDown();
+    if (m.id == message(WM_XCOMBOBOX_CLOSEUP))
+        return m_commits.comboBoxCloseUp();
+    if (m.id == message(WM_XBUTTON_CLICKED))
+        return m_commits.buttonClicked();
+    if (m.id == message(WM_XSPINBOX_CHANGING))
+        return m_commits.spinBoxChanging(int(m.wParam));
+    return platform::MessageTarget::onMessage(m);
+}
+
+// ---------------------------------------------------------------- row states
+
+bool CXListCtrl::IsRowSelected(int row) const
+{
+    return row >= 0 && row < int(m_selected.size()) && m_selected[size_t(row)];
+}
+
+int CXListCtrl::GetSelectedCount() const
+{
+    return int(std::count(m_selected.begin(), m_selected.end(), 1));
+}
+
+void CXListCtrl::setRowSelected(int row, bool selected)
+{
+    if (row < 0 || row >= int(m_selected.size()) || bool(m_selected[size_t(row)]) == selected)
+        return;
+    m_selected[size_t(row)] = selected ? 1 : 0;
+    viewport()->update(QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
+    onItemStateChanged(row);
+}
+
+void CXListCtrl::setRowFocused(int row, bool focused)
+{
+    if (row < 0 || row >= GetItemCount())
+        return;
+    if (focused && m_focusRow != row) {
+        const int old = m_focusRow;
+        m_focusRow = row;
+        if (old >= 0)
+            onItemStateChanged(old);
+        onItemStateChanged(row);
+    } else if (!focused && m_focusRow == row) {
+        m_focusRow = -1;
+        onItemStateChanged(row);
+    }
+}
+
+void CXListCtrl::setRowSelectedAndFocused(int row, bool on)
+{
+    setRowSelected(row, on);
+    setRowFocused(row, on);
+}
+
+void CXListCtrl::onItemStateChanged(int row)
+{
+    if (m_selectionSync && !m_syncSuppressed)
+        SyncSelection(row);
+}
+
+// ---------------------------------------------------------------- selection
+
+void CXListCtrl::ClearSelection()
+{
+    for (int r = 0; r < xlist::kMaxPropertyRows; ++r) {
+        if (r != m_anchorRow && (IsRowSelected(r) || IsRowFocused(r)))
+            setRowSelectedAndFocused(r, false);
+        else if (r < GetItemCount())
+            viewport()->update(QRect(0, rowViewportPosition(r), viewport()->width(), rowHeight(r)));
+    }
+    CloseInPlaceControls();
+}
+
+void CXListCtrl::ClearCurrentCell()
+{
+    m_currentRow = -1;
+    m_anchorRow = -1;
+    ClearSelection();
+}
+
+void CXListCtrl::SelectRow(int row, int select, int scroll)
+{
+    if (!rowData(row))
+        return;
+    if (select && !IsRowSelected(row)) {
+        m_cellSelectionMode = false;
+        setRowSelected(row, true);
+        m_currentRow = m_anchorRow = row;
+    } else if (!select && IsRowSelected(row)) {
+        setRowSelected(row, false);
+        m_currentRow = m_anchorRow = -1;
+        return;
+    }
+    if (scroll && select) {
+        m_cellSelectionMode = false;
+        if (m_anchorRow >= 0)
+            scrollTo(m_model->index(m_anchorRow, 0));
+    }
+}
+
+
+
+void CXListCtrl::SyncSelection(int row)
+{
+    if (row == -1) {
+        sendSelectionSync(xlist::kSyncAllRows, 0);
+        for (int r = 0; r < xlist::kMaxPropertyRows && r < GetItemCount(); ++r)
+            if ((IsRowSelected(r) || IsRowFocused(r)) && hasRecord(r))
+                sendSelectionSync(xlist::kSyncSelectedRow, cellAt(r, 0)->rowObjectId);
+        return;
+    }
+    if (!hasRecord(row))
+        return;
+    const int code = IsRowSelected(row) || IsRowFocused(row) ? xlist::kSyncRowSelected : xlist::kSyncRowCleared;
+    sendSelectionSync(code, cellAt(row, 0)->rowObjectId);
+}
+
+void CXListCtrl::SyncTrackingRow(int row)
+{
+    if (hasRecord(row))
+        sendSelectionSync(xlist::kSyncTracking, cellAt(row, 0)->rowObjectId);
+}
+
+void CXListCtrl::ReselectAnchorRange(int keepRow)
+{
+    // The one selected row is the row the choice was made on: it stays selected
+    // (an emptied selection would turn the choice into a change of no rows).
+    for (int r = 0; r < GetItemCount(); ++r)
+        if (r != keepRow && (IsRowSelected(r) || IsRowFocused(r)))
+            setRowSelectedAndFocused(r, false);
+    if (rowData(keepRow)) {
+        setRowSelectedAndFocused(keepRow, true);
+        m_anchorRow = m_currentRow = m_nTrackingItem = keepRow;
+    }
+}
+
+// ---------------------------------------------------------------- mouse
+
+void CXListCtrl::mousePressEvent(QMouseEvent* event)
+{
+    m_drag.press(event);
+}
+
+void CXListCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    m_drag.move(event);
+}
+
+void CXListCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_drag.release(event);
+}
+
+
+
+
+
+
+
+
+
+
+
+void CXListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double-click is a second press.
+    mousePressEvent(event);
+}
+
+
+// ---------------------------------------------------------------- keys, scrolling
+
+void CXListCtrl::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+        event->accept(); // never reaches the dialog's default buttons
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void CXListCtrl::wheelEvent(QWheelEvent* event)
+{
+    if (!NeedsVerticalScroll()) {
+        event->accept();
+        return;
+    }
+    QTableView::wheelEvent(event);
+}
+
+void CXListCtrl::scrollContentsBy(int dx, int dy)
+{
+    CloseInPlaceControls();
+    m_gridLinesAllowed = false;
+    QTableView::scrollContentsBy(dx, dy);
+    m_gridLinesAllowed = true;
+    viewport()->update();
+}
+
+// ---------------------------------------------------------------- reports to the other panes
+
+void CXListCtrl::SetSelectionSyncWindows(platform::Handle statusViewer, platform::Handle deviceTree)
+{
+    m_statusViewer = statusViewer;
+    m_deviceTree = deviceTree;
+}
+
+void CXListCtrl::sendSelectionSync(int code, qint64 id)
+{
+    platform::sendMessage(m_statusViewer, xlist::WM_SELECTION_SYNC, platform::WParam(code), id);
+    platform::sendMessage(m_deviceTree, xlist::WM_SELECTION_SYNC, platform::WParam(code), id);
 }

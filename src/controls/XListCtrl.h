@@ -2,28 +2,25 @@
 // The program's grid: a report list in which every cell carries its own
 // record (colours, enabled, failed mark, optional in-place editor). It reports
 // committed values to its owner with the signals named after its messages.
-#include "controls/XListCellData.h"
+#include "controls/XListCellStore.h"
 #include "controls/XListColumnRoles.h"
-#include "controls/XListEditorSlot.h"
+#include "controls/XListCommits.h"
+#include "controls/XListDragSelect.h"
+#include "controls/XListEditors.h"
 #include "controls/XListMessages.h"
 #include "controls/XListModel.h"
-#include <QHash>
-#include <QPointer>
-#include <QStaticText>
+#include "controls/XListHeader.h"
+#include "controls/XListPainter.h"
 #include <QTableView>
 #include <QTimer>
-#include <functional>
-#include <optional>
-#include <span>
 #include <vector>
 
 class CXEditBox;
 class CXComboBox;
 class CXButton;
-class QHelpEvent;
 class QPainter;
 
-class CXListCtrl : public QTableView, public platform::MessageTarget {
+class CXListCtrl : public QTableView, public platform::MessageTarget, public XListCellStore {
     Q_OBJECT
 public:
     // Display flags of column 0.
@@ -39,60 +36,15 @@ public:
                    COLORREF backColor = xlist::kDefaultBack);
     virtual bool DeleteItem(int row);
     virtual bool DeleteAllItems();
-    int GetItemCount() const { return m_model->rowCount(); }
-    int GetColumnCount() const { return m_model->columnCount(); }
     int GetColumnWidth(int column) const { return columnWidth(column); }
     void SetColumnWidth(int column, int width);
 
-    // --- cell interface ---
-    virtual int SetItemTextAndColors(int row, int column, const QString* text, COLORREF textColor,
-                                     COLORREF backColor);
-    virtual int SetItemText(int row, int column, const QString& text);
-    virtual void ShowEditBox(int row, int column);
-    int SetCellColors(int row, int column, COLORREF textColor, COLORREF backColor);
-    int EnableCell(int row, int column, int enabled);
-    int IsCellEnabled(int row, int column) const;
-    int SetCellCombo(int row, int column, const QStringList* strings, int dropDown, int initialIndex,
-                     const std::vector<int>* values, int show);
-    int SetCellComboStrings(int row, int column, int dropDown, int initialIndex,
-                            const QStringList& strings, int show);
-    int SetColumn2Combo(int row, int initialIndex, const QStringList& strings,
-                        const std::vector<ValueRecord>* records);
-    int FindColumn2ComboIndex(int row) const;
-    int IsCellCombo(int row, int column) const;
-    int GetComboCount(int row, int column) const;
-    QString GetComboString(int row, int column, int index) const;
-    int SetCellSpinEdit(int row, int column, int editable, const QString& text, int minimum,
-                        int maximum, int value, int step, const QString& unit,
-                        std::span<const std::uint8_t> lcfTable, int textLimit);
-    int SetSpinValue(int row, int column, int value);
-    int SetCellButton(int row, int column, const QString* text, const QString& buttonText);
-    // A text cell that opens an edit box (edit 1) or nothing (edit 0).
-    int SetCellEdit(int row, int column, int editable, int editStyle = xlist::kEditStyleDefault);
-    // Back to a plain text cell: no drop-down, edit box, button or spin (a rebuilt row).
-    int ClearCellEditors(int row, int column);
-    int SetCellUserData(int row, int column, quintptr data);
-    quintptr GetCellUserData(int row, int column) const;
-    int SetCellUserValue(int row, int column, int value);
-    int GetCellUserValue(int row, int column) const;
-    int GetRowUserData(int row, quintptr* out) const;
-    // The record attached to a row and the id the grid reports for it.
-    int SetRowObject(int row, void* record, qint64 id = 0);
-    void* GetRowObject(int row) const;
-    int FindRowByObject(const void* record) const;
-    int FindLastObjectRow() const;
-    QString GetCellText(int row, int column) const;
-    QString GetStoredText(int row, int column) const; // as stored (ampersands doubled)
-    int ColumnContainsText(int column, const QString& text) const;
-    int IsUnbalOutAttEditable(int row) const;
+    // --- cells (the rest in XListCellStore) ---
+    virtual void ShowEditBox(int row, int column) { m_editors.showEditBox(row, column); }
     int ResetRow(int row);
     int ResetEditedRows();
-    const XListCellData* GetCell(int row, int column) const;
 
     // --- column table ---
-    void AddColumnInfo(int index, int width, int order, const QString& name);
-    QString GetColumnName(int column) const;
-    const XListColumnInfo* GetColumnInfo(int column) const;
     int ShowColumn(const QString& headerText, int show);
     void AutoSizeColumn(int column = -1, bool useHeader = false);
 
@@ -108,14 +60,12 @@ public:
     void SetBkColor(COLORREF color);
 
     // --- editors ---
-    void OpenCellEditor();
-    void ShowComboBox(int row, int column, int anchor);
-    void ShowButton(int row, int column);
-    void CloseInPlaceControls();
-    void CloseComboBox();
-    void CloseEditBox();
-    void CloseButton();
-    int IsComboDroppedAt(int row, int column) const;
+    void OpenCellEditor() { m_editors.openAt(m_currentRow, m_currentColumn, m_anchorRow); }
+    void ShowComboBox(int row, int column, int anchor) { m_editors.showComboBox(row, column, anchor); }
+    void ShowButton(int row, int column) { m_editors.showButton(row, column); }
+    void CloseInPlaceControls() { m_editors.closeAll(); }
+    void CloseComboBox() { m_editors.closeComboBox(); }
+    int IsComboDroppedAt(int row, int column) const { return m_editors.isComboDroppedAt(row, column) ? 1 : 0; }
     CXEditBox* OpenEditBox() const;
     CXComboBox* OpenComboBox() const;
     CXButton* OpenButton() const;
@@ -124,8 +74,6 @@ public:
     void ClearSelection();
     void ClearCurrentCell();
     void SelectRow(int row, int select, int scroll);
-    int ExtendSelection(int target, int from);
-    void FinishDragSelection();
     void SyncSelection(int row);
     void SyncTrackingRow(int row);
     bool IsRowSelected(int row) const;
@@ -140,32 +88,28 @@ public:
     virtual bool OnHeaderBeginTrack(int column); // false refuses the drag
     virtual void OnHeaderEndTrack(int column);
     virtual void OnHeaderDividerDblClick(int column);
-    virtual void OnRClick();
-    bool IsColumnWidthGuarded(int column) const;
-    void UpdateHeaderToolTips();
-    int SetHeaderToolTip(int column, const QString* text);
-    QString GetHeaderToolTip(int column) const;
+    virtual void OnRClick() { m_drag.cancel(); }
+    bool IsColumnWidthGuarded(int column) const { return m_header.isWidthGuarded(column); }
+    void UpdateHeaderToolTips() { m_header.updateToolTips(); }
+    int SetHeaderToolTip(int column, const QString* text) { return m_header.setToolTip(column, text); }
+    QString GetHeaderToolTip(int column) const { return m_header.toolTip(column); }
     bool IsTrackingDivider() const { return m_trackingDivider; }
 
-    // --- commits (the editors call these) ---
-    int OnEditBoxChange(int key);
-    int OnComboBoxChange(int key);
-    int OnComboBoxDropDown();
-    int OnComboBoxCloseUp();
-    int OnButtonClicked();
-    int OnSpinBoxChanging(int value, int delta);
-    bool ValidateSpinText(const QString& text, int column);
-    void MoveToNextEditableCell(int row, int column);
+    // --- commits (the editors' notices) ---
+    int OnEditBoxChange(int /*key*/) { return m_commits.editBoxChange(); }
+    int OnComboBoxDropDown() { return m_commits.comboBoxDropDown(); }
+    int OnComboBoxCloseUp() { return m_commits.comboBoxCloseUp(); }
+    int OnSpinBoxChanging(int value, int /*delta*/) { return m_commits.spinBoxChanging(value); }
+    // Keeps `keepRow` alone selected, as the anchor.
     void ReselectAnchorRange(int keepRow);
 
     // --- painting ---
-    void DrawCell(QPainter& p, int row, int column, const QRect& rect, COLORREF text, COLORREF back);
-    void DrawGridLines(QPainter& p);
+    void DrawCell(QPainter& p, int row, int column, const QRect& rect, COLORREF text, COLORREF back)
+    {
+        m_painter.drawCell(p, row, column, rect, text, back);
+    }
 
     // --- owner-set properties ---
-    // The columns the owner gives a meaning to (checked values, header groups).
-    void SetColumnRoles(XListColumnRoles roles) { m_columnRoles = std::move(roles); }
-    const XListColumnRoles& ColumnRoles() const { return m_columnRoles; }
     void SetPropertyListMode(bool on) { m_propertyListMode = on; }
     bool IsPropertyListMode() const { return m_propertyListMode; }
     void SetSelectionSync(bool on) { m_selectionSync = on; }
@@ -199,11 +143,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     platform::Result onMessage(platform::Message& message) override;
-    platform::Result notifyCell(xlist::Msg which, const CellChangeRequest& request, platform::LParam lParam,
-                                const ValueRecord* record = nullptr, void* rowRecord = nullptr);
-    platform::Result notifyGroup(xlist::Msg which, const GroupControlRequest& request, platform::LParam lParam,
-                                 const ValueRecord* record = nullptr);
     void sendSelectionSync(int code, qint64 id);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -214,43 +155,26 @@ protected:
     virtual void onItemStateChanged(int row);
     virtual void paintCell(QPainter& p, int row, int column, QRect rect, COLORREF text, COLORREF back);
 
-    XListRow* rowData(int row) { return m_model->row(row); }
-    const XListRow* rowData(int row) const { return m_model->row(row); }
-    XListCellData* cellAt(int row, int column);
-    const XListCellData* cellAt(int row, int column) const;
-    bool hasRecord(int row) const;
+    void cellChanged(int row, int column) override { InvalidateCell(row, column); }
+    void cellColorsSet(int row) override { setRowSelectedAndFocused(row, false); }
     int hitTest(const QPoint& viewportPos, int* column) const;
-    // Opens the editor the cell names, if it is enabled; `anchor` as for ShowComboBox.
-    void openEditorAt(int row, int column, int anchor = -1);
-    void openEditBox(int row, int column, const QString& text, bool upperCase, bool withSpin);
     QRect cellRect(int row, int column) const;
     virtual void onSectionResized(int column, int oldSize, int newSize);
-    // Draws one line of text in a cell; returns the text's width. Laid-out texts
-    // are cached, so a repaint of the whole list does not shape every text again.
-    qreal drawCellText(QPainter& p, const QRect& rect, Qt::Alignment align, const QString& text);
+    qreal drawCellText(QPainter& p, const QRect& rect, Qt::Alignment align, const QString& text)
+    {
+        return m_painter.drawCellText(p, rect, align, text);
+    }
 
-    XListModel* m_model;
     bool m_syncSuppressed = false;
     bool m_selectionSync = false;
     bool m_trackingDivider = false;
     int m_currentColumn = 0;
     int m_currentRow = -1;
     int m_anchorRow = -1;
-    bool m_dragMoved = false;
-    bool m_dropped = false;
-    std::vector<XListColumnInfo> m_columns;
     COLORREF m_grayText = xlist::kGrayText;
     COLORREF m_selectionBack = xlist::kSelectionBack;
-    COLORREF m_defaultBack = xlist::kDefaultBack;
-    COLORREF m_defaultText = xlist::kWindowText;
     COLORREF m_labelBack = xlist::kLabelBack;
-    XListEditorSlot<CXComboBox> m_combo;
-    XListEditorSlot<CXEditBox> m_edit;
-    XListEditorSlot<CXButton> m_button;
     int m_nTrackingItem = -1;
-    bool m_captured = false;
-    QPoint m_pressPoint, m_lastMove, m_prevMove;
-    QTimer m_autoScroll;
     bool m_propertyListMode = false;
     std::uint8_t m_displayFlags = kShowNumber | kShowLabel;
     bool m_gridLines = false;
@@ -258,61 +182,20 @@ protected:
     int m_rowHeight = 25;
     bool m_cellSelectionMode = false;
     bool m_withToolTip = false;
-    bool m_tipShown = false;
-    int m_hoverRow = -1, m_hoverColumn = -1;
     std::vector<std::uint8_t> m_selected;
     int m_focusRow = -1;
-    std::vector<QString> m_headerTips;
     bool m_destroying = false;
     platform::Handle m_notifyWindow = platform::kNoHandle;
     platform::Handle m_statusViewer = platform::kNoHandle;
     platform::Handle m_deviceTree = platform::kNoHandle;
-    QHash<QString, QStaticText> m_textCache;
-    bool m_headerTipsEnabled = true; // the list variant keeps no header tips
     bool m_bandedPaint = true; // the list variant paints cell by cell
-    XListColumnRoles m_columnRoles;
-
-private:
-    // In-place editors (XListCtrlEditors.cpp).
-    void openComboFromCell(int row, int column, const XListCellData& source, const QString& matchText);
-    const XListCellData* longestListBetween(int row, int anchor, int column) const;
-
-    // Selection and mouse (XListCtrlSelection.cpp).
-    void ctrlClick(int row, int column);
-    void startSelectionAt(int row, int column, bool reportPress);
-    bool inTopScrollBand(const QPoint& pos) const;
-    bool scrollIfPastEdge(const QPoint& pos);
-    void dragTo(int row);
-    void startAutoScroll(int ms);
-    void onAutoScroll();
-
-    // Header (XListCtrlHeader.cpp).
-    int headerHandleAt(int x) const;
-    bool headerEvent(QEvent* event); // true: the header must not see it
-    void headerDoubleClick(int x);
-    void showHeaderTip(const QHelpEvent& event);
-
-    // Painting (XListCtrlPaint.cpp).
-    void fillOutsideCells(QPainter& p, const QRect& exposed);
-    void paintRows(QPainter& p, const QRect& exposed);
-    void paintRow(QPainter& p, int row, int top, const std::vector<QRect>& columnRects, const QRect& exposed);
-    void fillUnselected(QPainter& p, int row, int column, const QRect& rect, COLORREF back, bool withBand);
-    // The text half of DrawCell, and the colour DrawCell fills a cell of column >= 1 with.
-    void drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text);
-    std::optional<COLORREF> cellBackground(int row, int column, COLORREF back) const;
-    void drawStoredText(QPainter& p, const XListRow& data, int column, const QRect& textRect, COLORREF text);
-    void drawRowLabel(QPainter& p, const QString& shown, const QRect& textRect, COLORREF text);
-    qreal drawLaidOut(QPainter& p, const QRect& rect, Qt::Alignment align, const QStaticText& laidOut);
-
-    // Commits (XListCtrlCommits.cpp). Gathers the selected rows that take a
-    // group change into `group`; returns how many it took.
-    int gatherGroupRows(GroupControlRequest& group, const std::function<bool(int)>& accepts = {}) const;
-    int gatherSpinGroup(GroupControlRequest& group, int column) const; // rows with a cell in `column`
-    void commitTypedRow(int row, int column, const QString& text, XListCellData& cell);
-    void commitTypedGroup(int column, const QString& text);
-    void commitTextGroup(const QString& text);
-    void spinGroup(int position, std::optional<XListValueKind> kind, const QString& unit);
-    void reportChoice(int row, int column, const QString& text, qint64 value, const ValueRecord* record);
+    friend class XListPainter;
+    XListPainter m_painter{*this};
+    XListHeader m_header{*this};
+    friend class XListEditors;
+    XListEditors m_editors{*this};
+    friend class XListCommits;
+    XListCommits m_commits{*this};
+    friend class XListDragSelect;
+    XListDragSelect m_drag{*this};
 };
-
-QColor xlistColor(COLORREF c);

@@ -13,7 +13,7 @@ constexpr int kTipDelayMs = 100;
 
 CXListCtrlChPlan::CXListCtrlChPlan(bool withToolTip, QWidget* parent) : CXListCtrl(withToolTip, parent)
 {
-    m_headerTipsEnabled = false;
+    m_header.setToolTipsKept(false);
     m_bandedPaint = false;
     viewport()->setMouseTracking(withToolTip);
     m_tipTimer.setSingleShot(true);
@@ -45,7 +45,7 @@ void CXListCtrlChPlan::ShowEditBox(int row, int column)
 {
     if (!cellAt(row, column))
         return;
-    openEditBox(row, column, GetCellText(row, column), false, false);
+    m_editors.openEditBox(row, column, GetCellText(row, column), false, false);
 }
 
 bool CXListCtrlChPlan::OnHeaderBeginTrack(int)
@@ -209,7 +209,7 @@ void CXListCtrlChPlan::onClick(int row, int column)
         cell->checkState = cell->checkState == 1 ? 0 : 1;
         toggled = true;
     }
-    openEditorAt(row, column);
+    m_editors.openAt(row, column);
     InvalidateCell(row, column);
     platform::postMessage(NotifyWindow(), xlist::message(xlist::WM_XLISTCTRL_NMCLICKED), platform::WParam(row),
                           platform::LParam(column));

@@ -53,6 +53,8 @@ private:
     void forgetHover();
 
     int m_hoveredRow = -1;
+    bool m_tipShown = false;
+    int m_hoverRow = -1, m_hoverColumn = -1;
     QPoint m_hoverPoint;
     bool m_hasHoverPoint = false;
     QTimer m_tipTimer;

@@ -11,6 +11,8 @@
 struct XListShownText {
     QString source;
     QStaticText laidOut;
+    QStaticText elided; // laidOut cut to fit elidedWidth pixels
+    int elidedWidth = -1;
 };
 
 struct XListRow {

@@ -1,6 +1,9 @@
 // Cell interface, the shared number helpers and the texts they show.
 #include "GridFixture.h"
 #include "controls/XListHelpers.h"
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QToolTip>
 
 TEST(GridHelpers, RoundToStep)
 {
@@ -137,4 +140,47 @@ TEST(GridCells, CombosRowsAndColumns)
     EXPECT_EQ(grid->GetCellText(3, 5), "");
     EXPECT_EQ(grid->GetCell(3, 43)->button, 0);
     EXPECT_EQ(grid->GetItemCount(), 4);
+}
+
+namespace {
+void askTip(CXListCtrl& grid, const QPoint& at)
+{
+    QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid.viewport(), &help);
+}
+} // namespace
+
+TEST(GridCells, TextWiderThanItsColumnIsElidedAndToldInFull)
+{
+    auto grid = makeGrid(2, 2);
+    grid->SetColumnWidth(5, 60);
+    QRect cell;
+    ASSERT_TRUE(grid->GetCellRect(0, 5, &cell));
+    // The text area of a left-aligned cell: 4 pixels in on the left, 4 in all.
+    const QString full = QStringLiteral("NO FUNCTION");
+    const QString elided = QFontMetrics(grid->font()).elidedText(full, Qt::ElideRight, cell.width() - 8);
+    ASSERT_NE(elided, full);
+    ASSERT_TRUE(elided.endsWith(QChar(0x2026)));
+    auto shot = [&] {
+        grid->viewport()->repaint();
+        return grid->viewport()->grab(cell).toImage();
+    };
+    grid->SetItemText(0, 5, full);
+    const QImage shown = shot();
+    grid->SetItemText(0, 5, elided);
+    EXPECT_EQ(shot(), shown) << "the cell shows the text cut at a letter with an ellipsis";
+    grid->SetItemText(0, 5, full);
+    EXPECT_EQ(grid->GetCellText(0, 5), full) << "the stored text stays whole";
+
+    askTip(*grid, cell.center());
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), full);
+    QToolTip::hideText();
+
+    // A text that fits has no tip of its own.
+    grid->SetItemText(1, 5, QStringLiteral("ON"));
+    QRect fits;
+    ASSERT_TRUE(grid->GetCellRect(1, 5, &fits));
+    askTip(*grid, fits.center());
+    EXPECT_NE(QToolTip::text(), QStringLiteral("ON"));
 }

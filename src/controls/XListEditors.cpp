@@ -1,7 +1,7 @@
-// The grid's in-place editors: which one a cell opens, where it sits, and closing.
-#include "controls/XListCtrl.h"
+#include "controls/XListEditors.h"
 #include "controls/XListButton.h"
 #include "controls/XListComboBox.h"
+#include "controls/XListCtrl.h"
 #include "controls/XListEditBox.h"
 #include <QMouseEvent>
 #include <QTimer>
@@ -32,64 +32,57 @@ int firstEntryStartingWith(const CXComboBox& combo, const QString& text)
 }
 } // namespace
 
-CXEditBox* CXListCtrl::OpenEditBox() const { return m_edit.editor(); }
-CXComboBox* CXListCtrl::OpenComboBox() const { return m_combo.editor(); }
-CXButton* CXListCtrl::OpenButton() const { return m_button.editor(); }
 
-void CXListCtrl::OpenCellEditor()
-{
-    openEditorAt(m_currentRow, m_currentColumn, m_anchorRow);
-}
 
-void CXListCtrl::openEditorAt(int row, int column, int anchor)
+void XListEditors::openAt(int row, int column, int anchor)
 {
-    const XListCellData* cell = cellAt(row, column);
+    const XListCellData* cell = m_grid.cellAt(row, column);
     if (!cell || !cell->enabled)
         return;
     switch (cell->editorKind()) {
     case CellEditorKind::DropDown:
-        ShowComboBox(row, column, anchor);
+        showComboBox(row, column, anchor);
         break;
     case CellEditorKind::Edit:
-        ShowEditBox(row, column);
+        m_grid.ShowEditBox(row, column);
         break;
     case CellEditorKind::Button:
-        ShowButton(row, column);
+        showButton(row, column);
         break;
     default:
         break;
     }
 }
 
-void CXListCtrl::ShowComboBox(int row, int column, int anchor)
+void XListEditors::showComboBox(int row, int column, int anchor)
 {
-    const XListCellData* source = cellAt(row, column);
-    if (source && GetColumnName(column) == u"Input Level" && anchor != -1 && anchor != row)
+    const XListCellData* source = m_grid.cellAt(row, column);
+    if (source && m_grid.GetColumnName(column) == u"Input Level" && anchor != -1 && anchor != row)
         source = longestListBetween(row, anchor, column);
     if (source && !source->strings.isEmpty())
-        openComboFromCell(row, column, *source, GetCellText(row, column));
+        openComboFromCell(row, column, *source, m_grid.GetCellText(row, column));
 }
 
-const XListCellData* CXListCtrl::longestListBetween(int row, int anchor, int column) const
+const XListCellData* XListEditors::longestListBetween(int row, int anchor, int column) const
 {
     // Several transmitter types may be selected: offer the longest list among them.
     const XListCellData* longest = nullptr;
     for (int r = std::min(row, anchor); r <= std::max(row, anchor); ++r) {
-        const XListCellData* first = cellAt(r, 0);
-        const XListCellData* cell = cellAt(r, column);
+        const XListCellData* first = m_grid.cellAt(r, 0);
+        const XListCellData* cell = m_grid.cellAt(r, column);
         if (first && first->enabled && cell && (!longest || cell->strings.size() > longest->strings.size()))
             longest = cell;
     }
     return longest;
 }
 
-void CXListCtrl::openComboFromCell(int row, int column, const XListCellData& source, const QString& matchText)
+void XListEditors::openComboFromCell(int row, int column, const XListCellData& source, const QString& matchText)
 {
-    CXComboBox* combo = CreateInPlaceComboBox(this, viewport());
-    const QRect rect = cellRect(row, column);
+    CXComboBox* combo = CreateInPlaceComboBox(&m_grid, m_grid.viewport());
+    const QRect rect = m_grid.cellRect(row, column);
     combo->setGeometry(rect.left() + 1, rect.top(), rect.width() - 1, rect.height());
     combo->setMaxVisibleItems(std::max(1, int(source.strings.size())));
-    combo->setFont(font());
+    combo->setFont(m_grid.font());
     const QSignalBlocker block(combo);
     fillCombo(*combo, source);
     combo->setEnabled(source.enabled != 0);
@@ -100,15 +93,15 @@ void CXListCtrl::openComboFromCell(int row, int column, const XListCellData& sou
     m_combo.open(combo, row, column);
 }
 
-void CXListCtrl::ShowEditBox(int row, int column)
+void XListEditors::showEditBox(int row, int column)
 {
-    const XListCellData* cell = cellAt(row, column);
+    const XListCellData* cell = m_grid.cellAt(row, column);
     if (!cell)
         return;
-    QString text = GetCellText(row, column);
+    QString text = m_grid.GetCellText(row, column);
     if (text.contains(u'<'))
         text.clear();
-    if (!hasRecord(row))
+    if (!m_grid.hasRecord(row))
         return;
     const bool withSpin = cell->hasRange();
     if (withSpin) {
@@ -118,17 +111,17 @@ void CXListCtrl::ShowEditBox(int row, int column)
             text.remove(u'H').remove(u'z');
     }
     openEditBox(row, column, text, true, withSpin);
-    const QRect rect = cellRect(row, column);
+    const QRect rect = m_grid.cellRect(row, column);
     CXEditBox* box = m_edit.editor();
     box->setGeometry(rect.left() + 1, rect.top(), rect.width() - 1, rect.height() - 1);
     if (withSpin)
         box->CreateSpin();
 }
 
-void CXListCtrl::openEditBox(int row, int column, const QString& text, bool upperCase, bool withSpin)
+void XListEditors::openEditBox(int row, int column, const QString& text, bool upperCase, bool withSpin)
 {
-    const XListCellData* cell = cellAt(row, column);
-    CXEditBox* box = CreateInPlaceEditBox(this, viewport(), upperCase);
+    const XListCellData* cell = m_grid.cellAt(row, column);
+    CXEditBox* box = CreateInPlaceEditBox(&m_grid, m_grid.viewport(), upperCase);
     if (withSpin) {
         box->spinMin = cell->spinMin;
         box->spinMax = cell->spinMax;
@@ -137,7 +130,7 @@ void CXListCtrl::openEditBox(int row, int column, const QString& text, bool uppe
         box->lcfTable = cell->lcfTable;
         box->keepOpen = 1;
     }
-    const QRect rect = cellRect(row, column);
+    const QRect rect = m_grid.cellRect(row, column);
     box->setGeometry(rect);
     box->setEnabled(cell->enabled != 0);
     box->setMaxLength(std::max(1, cell->textLimit));
@@ -148,13 +141,13 @@ void CXListCtrl::openEditBox(int row, int column, const QString& text, bool uppe
     m_edit.open(box, row, column);
 }
 
-void CXListCtrl::ShowButton(int row, int column)
+void XListEditors::showButton(int row, int column)
 {
-    const XListCellData* cell = cellAt(row, column);
-    if (!cell || !hasRecord(row))
+    const XListCellData* cell = m_grid.cellAt(row, column);
+    if (!cell || !m_grid.hasRecord(row))
         return;
-    CXButton* button = CreateInPlaceButton(this, cell->buttonText, viewport());
-    const QRect rect = cellRect(row, column);
+    CXButton* button = CreateInPlaceButton(&m_grid, cell->buttonText, m_grid.viewport());
+    const QRect rect = m_grid.cellRect(row, column);
     const int width = cell->buttonText == u"..." ? 17 : 50;
     button->setGeometry(rect.right() + 1 - width, rect.top(), width, rect.height());
     button->setEnabled(cell->enabled != 0);
@@ -163,48 +156,48 @@ void CXListCtrl::ShowButton(int row, int column)
     m_button.open(button, row, column);
 }
 
-void CXListCtrl::CloseComboBox()
+void XListEditors::closeComboBox()
 {
     m_combo.close();
     m_dropped = false;
 }
 
-void CXListCtrl::CloseEditBox()
+void XListEditors::closeEditBox()
 {
     if (CXEditBox* box = m_edit.editor())
         box->keepOpen = 1; // its focus loss must not post a second close
     m_edit.close();
 }
 
-void CXListCtrl::CloseButton()
+void XListEditors::closeButton()
 {
     m_button.close();
 }
 
-void CXListCtrl::CloseInPlaceControls()
+void XListEditors::closeAll()
 {
-    CloseComboBox();
-    CloseEditBox();
-    CloseButton();
+    closeComboBox();
+    closeEditBox();
+    closeButton();
 }
 
-int CXListCtrl::IsComboDroppedAt(int row, int column) const
+bool XListEditors::isComboDroppedAt(int row, int column) const
 {
-    return m_combo.isOpenAt(row, column) ? int(m_dropped) : 0;
+    return m_combo.isOpenAt(row, column) && m_dropped;
 }
 
-void CXListCtrl::MoveToNextEditableCell(int row, int column)
+void XListEditors::moveToNextEditable(int row, int column)
 {
-    const int columns = GetColumnCount();
-    for (int r = row, c = column + 1; r < GetItemCount(); ++r, c = 0) {
+    const int columns = m_grid.GetColumnCount();
+    for (int r = row, c = column + 1; r < m_grid.GetItemCount(); ++r, c = 0) {
         for (; c < columns; ++c) {
-            const XListCellData* cell = cellAt(r, c);
+            const XListCellData* cell = m_grid.cellAt(r, c);
             if (cell && (cell->edit || cell->dropDown)) {
-                const QPoint centre = cellRect(r, c).center();
-                QTimer::singleShot(0, this, [this, centre] {
-                    QMouseEvent release(QEvent::MouseButtonRelease, centre, mapToGlobal(centre), Qt::LeftButton,
+                const QPoint centre = m_grid.cellRect(r, c).center();
+                QTimer::singleShot(0, &m_grid, [this, centre] {
+                    QMouseEvent release(QEvent::MouseButtonRelease, centre, m_grid.mapToGlobal(centre), Qt::LeftButton,
                                         Qt::LeftButton, Qt::NoModifier);
-                    mouseReleaseEvent(&release);
+                    m_grid.mouseReleaseEvent(&release);
                 });
                 return;
             }

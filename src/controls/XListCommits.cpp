@@ -1,8 +1,7 @@
-// What the grid reports when an editor commits: one-row changes, group
-// changes over the selected rows, and typed values of checked columns.
-#include "controls/XListCtrl.h"
+#include "controls/XListCommits.h"
 #include "controls/XListButton.h"
 #include "controls/XListComboBox.h"
+#include "controls/XListCtrl.h"
 #include "controls/XListEditBox.h"
 #include "controls/XListSpinValues.h"
 #include <algorithm>
@@ -19,16 +18,16 @@ int lastPositionWithEntry(const XListCellData& cell, int entry)
 }
 } // namespace
 
-int CXListCtrl::gatherGroupRows(GroupControlRequest& group, const std::function<bool(int)>& accepts) const
+int XListCommits::gatherGroupRows(GroupControlRequest& group, const std::function<bool(int)>& accepts) const
 {
     // A selected row takes part when it has a record and its cell in the
     // current column is enabled; the others are left out of the count.
-    group.rowCount = GetSelectedCount();
+    group.rowCount = m_grid.GetSelectedCount();
     int taken = 0;
-    for (int r = 0; r < GetItemCount(); ++r) {
-        if (!IsRowSelected(r))
+    for (int r = 0; r < m_grid.GetItemCount(); ++r) {
+        if (!m_grid.IsRowSelected(r))
             continue;
-        if (!hasRecord(r) || !IsCellEnabled(r, m_currentColumn) || (accepts && !accepts(r))
+        if (!m_grid.hasRecord(r) || !m_grid.IsCellEnabled(r, m_grid.m_currentColumn) || (accepts && !accepts(r))
             || taken >= kMaxChannelRows) {
             --group.rowCount;
             continue;
@@ -38,48 +37,48 @@ int CXListCtrl::gatherGroupRows(GroupControlRequest& group, const std::function<
     return taken;
 }
 
-int CXListCtrl::gatherSpinGroup(GroupControlRequest& group, int column) const
+int XListCommits::gatherSpinGroup(GroupControlRequest& group, int column) const
 {
     group.kind = CellEditorKind::Spin;
-    group.column = m_currentColumn;
-    return gatherGroupRows(group, [&](int r) { return cellAt(r, column) != nullptr; });
+    group.column = m_grid.m_currentColumn;
+    return gatherGroupRows(group, [&](int r) { return m_grid.cellAt(r, column) != nullptr; });
 }
 
-bool CXListCtrl::ValidateSpinText(const QString& text, int column)
+bool XListCommits::validateSpinText(const QString& text, int column)
 {
-    const XListColumnRoles::Checked* checked = m_columnRoles.checkOf(column);
+    const XListColumnRoles::Checked* checked = m_grid.m_columnRoles.checkOf(column);
     return !checked || checkTypedText(*checked, text);
 }
 
 // ---------------------------------------------------------------- edit box
 
-int CXListCtrl::OnEditBoxChange(int /*key*/)
+int XListCommits::editBoxChange()
 {
-    const int row = m_edit.row();
-    const int column = m_edit.column();
-    XListCellData* cell = cellAt(row, column);
-    if (!m_edit.editor() || GetSelectedCount() < 1 || !cellAt(row, 0) || !cell)
+    const int row = m_grid.m_editors.edit().row();
+    const int column = m_grid.m_editors.edit().column();
+    XListCellData* cell = m_grid.cellAt(row, column);
+    if (!m_grid.m_editors.edit().editor() || m_grid.GetSelectedCount() < 1 || !m_grid.cellAt(row, 0) || !cell)
         return 0;
-    const QPointer<CXEditBox> reporting = m_edit.editor();
+    const QPointer<CXEditBox> reporting = m_grid.m_editors.edit().editor();
     const QString text = reporting->text();
-    if (GetSelectedCount() == 1)
+    if (m_grid.GetSelectedCount() == 1)
         commitTypedRow(row, column, text, *cell);
     else if (valueKindOfUnit(cell->unit))
         commitTypedGroup(column, text);
     else
         commitTextGroup(text);
-    InvalidateCell(row, column);
+    m_grid.InvalidateCell(row, column);
     // The owner may have opened another editor meanwhile: that one stays.
-    if (m_edit.editor() == reporting)
-        CloseEditBox();
+    if (m_grid.m_editors.edit().editor() == reporting)
+        m_grid.m_editors.closeEditBox();
     return 0;
 }
 
-void CXListCtrl::commitTypedRow(int row, int column, const QString& text, XListCellData& cell)
+void XListCommits::commitTypedRow(int row, int column, const QString& text, XListCellData& cell)
 {
-    const XListColumnRoles::Checked* checked = m_columnRoles.checkOf(column);
+    const XListColumnRoles::Checked* checked = m_grid.m_columnRoles.checkOf(column);
     if (!checked) {
-        SetItemText(row, column, text);
+        m_grid.SetItemText(row, column, text);
         notifyCell(xlist::WM_XLISTCTRL_EDITBOX_CHANGE,
                    {.kind = CellEditorKind::Edit, .row = row, .column = column, .text = text}, 0);
         return;
@@ -89,23 +88,23 @@ void CXListCtrl::commitTypedRow(int row, int column, const QString& text, XListC
     const int position = typedPosition(checked->kind, cell, typedValue(text));
     const int value = spinValueAt(checked->kind, cell, position);
     const QString shown = spinText(checked->kind, value, cell.unit);
-    SetItemText(row, column, shown);
+    m_grid.SetItemText(row, column, shown);
     cell.spinValue = checked->kind == XListValueKind::LowCut ? lastPositionWithEntry(cell, value) : position;
     notifyCell(xlist::WM_XLISTCTRL_SPIN_CHANGE,
                {.kind = CellEditorKind::Spin, .row = row, .column = column, .value = value, .text = shown},
-               platform::LParam(handle()));
+               platform::LParam(m_grid.handle()));
 }
 
-void CXListCtrl::commitTypedGroup(int column, const QString& text)
+void XListCommits::commitTypedGroup(int column, const QString& text)
 {
-    if (!ValidateSpinText(text, column))
+    if (!validateSpinText(text, column))
         return;
-    const XListColumnRoles::Checked* checked = m_columnRoles.checkOf(column);
+    const XListColumnRoles::Checked* checked = m_grid.m_columnRoles.checkOf(column);
     const int typed = typedValue(text);
     GroupControlRequest group;
     const int taken = gatherSpinGroup(group, column);
     for (int i = 0; i < taken; ++i) {
-        XListCellData& cell = *cellAt(group.rows[i], column);
+        XListCellData& cell = *m_grid.cellAt(group.rows[i], column);
         group.unit = knownUnit(cell.unit);
         if (!checked)
             continue;
@@ -113,7 +112,7 @@ void CXListCtrl::commitTypedGroup(int column, const QString& text)
         const int position = typedPosition(checked->kind, cell, typed);
         const int value = spinValueAt(checked->kind, cell, position);
         group.text = spinText(checked->kind, value, cell.unit);
-        SetItemText(group.rows[i], column, group.text);
+        m_grid.SetItemText(group.rows[i], column, group.text);
         if (checked->kind == XListValueKind::LowCut) {
             group.value = value;
             group.secondValue = value * 5;
@@ -123,14 +122,14 @@ void CXListCtrl::commitTypedGroup(int column, const QString& text)
             cell.spinValue = group.value;
         }
     }
-    notifyGroup(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI, group, platform::LParam(handle()));
+    notifyGroup(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI, group, platform::LParam(m_grid.handle()));
 }
 
-void CXListCtrl::commitTextGroup(const QString& text)
+void XListCommits::commitTextGroup(const QString& text)
 {
     GroupControlRequest group;
     group.kind = CellEditorKind::Edit;
-    group.column = m_currentColumn;
+    group.column = m_grid.m_currentColumn;
     group.text = text;
     gatherGroupRows(group);
     notifyGroup(xlist::WM_XLISTCTRL_EDITBOX_CHANGE_MULTI, group, 0);
@@ -138,29 +137,29 @@ void CXListCtrl::commitTextGroup(const QString& text)
 
 // ---------------------------------------------------------------- spin arrows
 
-int CXListCtrl::OnSpinBoxChanging(int v, int /*delta*/)
+int XListCommits::spinBoxChanging(int v)
 {
-    XListCellData* editCell = cellAt(m_edit.row(), m_edit.column());
-    if (!m_edit.editor() || GetSelectedCount() < 1 || !editCell)
+    XListCellData* editCell = m_grid.cellAt(m_grid.m_editors.edit().row(), m_grid.m_editors.edit().column());
+    if (!m_grid.m_editors.edit().editor() || m_grid.GetSelectedCount() < 1 || !editCell)
         return 0;
     editCell->spinValue = v;
     const QString unit = editCell->unit;
     const std::optional<XListValueKind> kind = valueKindOfUnit(unit);
-    if (GetSelectedCount() > 1) {
+    if (m_grid.GetSelectedCount() > 1) {
         spinGroup(v, kind, unit);
     } else if (kind) {
         const int value = spinValueAt(*kind, *editCell, v);
         notifyCell(xlist::WM_XLISTCTRL_SPIN_CHANGE,
-                   {.kind = CellEditorKind::Spin, .row = m_edit.row(), .column = m_edit.column(), .value = value,
+                   {.kind = CellEditorKind::Spin, .row = m_grid.m_editors.edit().row(), .column = m_grid.m_editors.edit().column(), .value = value,
                     .text = spinText(*kind, value, unit)},
-                   platform::LParam(handle()));
+                   platform::LParam(m_grid.handle()));
     }
     return 0;
 }
 
-void CXListCtrl::spinGroup(int position, std::optional<XListValueKind> kind, const QString& unit)
+void XListCommits::spinGroup(int position, std::optional<XListValueKind> kind, const QString& unit)
 {
-    const int column = m_edit.column();
+    const int column = m_grid.m_editors.edit().column();
     GroupControlRequest group;
     const int taken = gatherSpinGroup(group, column);
     for (int i = 0; i < taken; ++i) {
@@ -168,7 +167,7 @@ void CXListCtrl::spinGroup(int position, std::optional<XListValueKind> kind, con
         if (!kind)
             continue;
         // Each row limited to its own range (and table): they differ per transmitter.
-        XListCellData& cell = *cellAt(group.rows[i], column);
+        XListCellData& cell = *m_grid.cellAt(group.rows[i], column);
         const bool lowCut = *kind == XListValueKind::LowCut;
         const int own = clampToRange(cell, lowCut ? position : std::max(position, 0));
         cell.spinValue = own;
@@ -178,25 +177,25 @@ void CXListCtrl::spinGroup(int position, std::optional<XListValueKind> kind, con
         group.text = spinText(*kind, group.value, unit);
     }
     // The box takes no arrows while the owner handles the change.
-    if (CXEditBox* box = m_edit.editor())
+    if (CXEditBox* box = m_grid.m_editors.edit().editor())
         box->setEnabled(false);
-    notifyGroup(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI, group, platform::LParam(handle()));
-    if (CXEditBox* box = m_edit.editor())
+    notifyGroup(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI, group, platform::LParam(m_grid.handle()));
+    if (CXEditBox* box = m_grid.m_editors.edit().editor())
         box->setEnabled(true);
 }
 
 // ---------------------------------------------------------------- drop-down list
 
-int CXListCtrl::OnComboBoxChange(int key)
+int XListCommits::comboBoxChange(int key)
 {
-    CXComboBox* combo = m_combo.editor();
+    CXComboBox* combo = m_grid.m_editors.combo().editor();
     const int index = combo ? combo->currentIndex() : -1;
-    if (!combo || GetSelectedCount() < 1 || index < 0)
+    if (!combo || m_grid.GetSelectedCount() < 1 || index < 0)
         return 0;
     const QString text = combo->itemText(index);
-    const int row = m_combo.row();
-    const int column = m_combo.column();
-    const XListCellData* cell = cellAt(row, column);
+    const int row = m_grid.m_editors.combo().row();
+    const int column = m_grid.m_editors.combo().column();
+    const XListCellData* cell = m_grid.cellAt(row, column);
     if (text.isEmpty() || !cell)
         return 0;
     const QPointer<CXComboBox> reporting = combo;
@@ -206,98 +205,86 @@ int CXListCtrl::OnComboBoxChange(int key)
     if (mode == 1 && index < int(cell->valueRecords.size()))
         record = cell->valueRecords[size_t(index)];
     if (key == 9)
-        MoveToNextEditableCell(row, column);
-    if (GetSelectedCount() == 1 && m_anchorRow != m_currentRow)
-        ReselectAnchorRange(row);
+        m_grid.m_editors.moveToNextEditable(row, column);
+    if (m_grid.GetSelectedCount() == 1 && m_grid.m_anchorRow != m_grid.m_currentRow)
+        m_grid.ReselectAnchorRange(row);
     if (mode == 0 || mode == 1)
         reportChoice(row, column, text, value, record ? &*record : nullptr);
-    if (m_combo.editor() == reporting) {
-        m_dropped = false;
-        m_combo.forget();
+    if (m_grid.m_editors.combo().editor() == reporting) {
+        m_grid.m_editors.setDropped(false);
+        m_grid.m_editors.combo().forget();
     }
     return 0;
 }
 
-void CXListCtrl::reportChoice(int row, int column, const QString& text, qint64 value, const ValueRecord* record)
+void XListCommits::reportChoice(int row, int column, const QString& text, qint64 value, const ValueRecord* record)
 {
-    if (GetSelectedCount() == 1) {
+    if (m_grid.GetSelectedCount() == 1) {
         notifyCell(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE,
                    {.kind = CellEditorKind::DropDown, .row = row, .column = column, .text = text}, value, record);
         return;
     }
     GroupControlRequest group;
     group.kind = CellEditorKind::DropDown;
-    group.column = m_currentColumn;
+    group.column = m_grid.m_currentColumn;
     group.firstRow = row;
     group.text = text;
     gatherGroupRows(group);
     notifyGroup(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE_MULTI, group, value, record);
 }
 
-int CXListCtrl::OnComboBoxDropDown()
+int XListCommits::comboBoxDropDown()
 {
-    m_dropped = true;
+    m_grid.m_editors.setDropped(true);
     return 0;
 }
 
-int CXListCtrl::OnComboBoxCloseUp()
+int XListCommits::comboBoxCloseUp()
 {
-    m_dropped = false;
-    const int row = m_combo.row();
-    const XListCellData* cell = cellAt(row, m_combo.column());
-    if (!m_combo.editor() || !cell || cell->valueMode != 0)
+    m_grid.m_editors.setDropped(false);
+    const int row = m_grid.m_editors.combo().row();
+    const XListCellData* cell = m_grid.cellAt(row, m_grid.m_editors.combo().column());
+    if (!m_grid.m_editors.combo().editor() || !cell || cell->valueMode != 0)
         return 0;
     notifyCell(xlist::WM_XLISTCTRL_COMBOBOX_CLOSEUP,
-               {.kind = CellEditorKind::DropDown, .row = row, .column = m_combo.column()},
-               cellAt(row, 0)->rowObjectId, nullptr, GetRowObject(row));
+               {.kind = CellEditorKind::DropDown, .row = row, .column = m_grid.m_editors.combo().column()},
+               m_grid.cellAt(row, 0)->rowObjectId, nullptr, m_grid.GetRowObject(row));
     return 0;
 }
 
 // ---------------------------------------------------------------- button
 
-int CXListCtrl::OnButtonClicked()
+int XListCommits::buttonClicked()
 {
-    if (!m_button.editor() || GetSelectedCount() < 1)
+    if (!m_grid.m_editors.button().editor() || m_grid.GetSelectedCount() < 1)
         return 0;
-    const int row = m_button.row();
-    const int column = m_button.column();
-    const QPointer<CXButton> reporting = m_button.editor();
-    const QString text = GetCellText(row, column);
+    const int row = m_grid.m_editors.button().row();
+    const int column = m_grid.m_editors.button().column();
+    const QPointer<CXButton> reporting = m_grid.m_editors.button().editor();
+    const QString text = m_grid.GetCellText(row, column);
     if (text.isEmpty()) {
-        CloseButton();
+        m_grid.m_editors.closeButton();
         return 0;
     }
-    InvalidateCell(row, column);
-    if (GetSelectedCount() == 1) {
+    m_grid.InvalidateCell(row, column);
+    if (m_grid.GetSelectedCount() == 1) {
         notifyCell(xlist::WM_XLISTCTRL_BUTTON_CLICKED,
                    {.kind = CellEditorKind::Button, .row = row, .column = column, .text = text}, 0);
     } else {
         GroupControlRequest group;
         group.kind = CellEditorKind::Button;
-        group.column = m_currentColumn;
+        group.column = m_grid.m_currentColumn;
         group.text = text;
         // A row whose cell shows nothing has no button to press.
-        gatherGroupRows(group, [&](int r) { return !GetCellText(r, m_currentColumn).isEmpty(); });
+        gatherGroupRows(group, [&](int r) { return !m_grid.GetCellText(r, m_grid.m_currentColumn).isEmpty(); });
         notifyGroup(xlist::WM_XLISTCTRL_BUTTON_CLICKED_MULTI, group, 0);
     }
-    if (m_button.editor() == reporting)
-        m_button.forget();
+    if (m_grid.m_editors.button().editor() == reporting)
+        m_grid.m_editors.button().forget();
     return 0;
 }
 
-// ---------------------------------------------------------------- messages
-
-platform::Handle CXListCtrl::NotifyWindow() const
-{
-    if (m_notifyWindow != platform::kNoHandle)
-        return m_notifyWindow;
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* target = dynamic_cast<platform::MessageTarget*>(w))
-            return target->handle();
-    return platform::kNoHandle;
-}
-
-platform::Result CXListCtrl::notifyCell(xlist::Msg which, const CellChangeRequest& request, platform::LParam lParam,
+platform::Result XListCommits::notifyCell(xlist::Msg which, const CellChangeRequest& request, platform::LParam lParam,
                                         const ValueRecord* record, void* rowRecord)
 {
     auto notice = std::make_unique<XListCellNotice>();
@@ -306,10 +293,10 @@ platform::Result CXListCtrl::notifyCell(xlist::Msg which, const CellChangeReques
         notice->valueRecord = *record;
     notice->rowRecord = rowRecord;
     platform::Message m(xlist::message(which), 0, lParam, std::move(notice));
-    return platform::sendMessage(NotifyWindow(), m);
+    return platform::sendMessage(m_grid.NotifyWindow(), m);
 }
 
-platform::Result CXListCtrl::notifyGroup(xlist::Msg which, const GroupControlRequest& request,
+platform::Result XListCommits::notifyGroup(xlist::Msg which, const GroupControlRequest& request,
                                          platform::LParam lParam, const ValueRecord* record)
 {
     auto notice = std::make_unique<XListGroupNotice>();
@@ -317,23 +304,6 @@ platform::Result CXListCtrl::notifyGroup(xlist::Msg which, const GroupControlReq
     if (record)
         notice->valueRecord = *record;
     platform::Message m(xlist::message(which), 0, lParam, std::move(notice));
-    return platform::sendMessage(NotifyWindow(), m);
+    return platform::sendMessage(m_grid.NotifyWindow(), m);
 }
 
-platform::Result CXListCtrl::onMessage(platform::Message& m)
-{
-    using namespace xlist;
-    if (m.id == message(WM_XEDITBOX_CHANGE))
-        return OnEditBoxChange(int(m.wParam));
-    if (m.id == message(WM_XCOMBOBOX_CHANGE))
-        return OnComboBoxChange(int(m.wParam));
-    if (m.id == message(WM_XCOMBOBOX_DROPDOWN))
-        return OnComboBoxDropDown();
-    if (m.id == message(WM_XCOMBOBOX_CLOSEUP))
-        return OnComboBoxCloseUp();
-    if (m.id == message(WM_XBUTTON_CLICKED))
-        return OnButtonClicked();
-    if (m.id == message(WM_XSPINBOX_CHANGING))
-        return OnSpinBoxChanging(int(m.wParam), int(m.lParam));
-    return platform::MessageTarget::onMessage(m);
-}

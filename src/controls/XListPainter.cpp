@@ -1,0 +1,342 @@
+#include "controls/XListPainter.h"
+#include "controls/XListCtrl.h"
+#include "controls/XListHelpers.h"
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+constexpr int kNumberArea = 26;
+
+// Backgrounds of neighbouring cells in one colour, filled as one rectangle.
+class BackgroundRun {
+public:
+    void add(QPainter& p, const QRect& area, std::optional<COLORREF> back)
+    {
+        if (!back || (m_active && (*back != m_color || area.left() != m_run.right() + 1)))
+            flush(p);
+        if (!back)
+            return;
+        if (m_active) {
+            m_run.setRight(area.right());
+            return;
+        }
+        m_run = area;
+        m_color = *back;
+        m_active = true;
+    }
+    void flush(QPainter& p)
+    {
+        if (m_active)
+            p.fillRect(m_run, xlistColor(m_color));
+        m_active = false;
+    }
+
+private:
+    QRect m_run;
+    COLORREF m_color = 0;
+    bool m_active = false;
+};
+
+QStaticText laidOutText(const QString& text, const QFont& font)
+{
+    QStaticText laidOut(text);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.prepare(QTransform(), font);
+    return laidOut;
+}
+} // namespace
+
+QColor xlistColor(COLORREF c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+void XListPainter::paint(QPainter& p, const QRect& exposed)
+{
+    fillOutsideCells(p, exposed);
+    if (m_grid.GetItemCount() > 0 && m_grid.GetColumnCount() > 0)
+        paintRows(p, exposed);
+    if (m_grid.m_gridLines && m_grid.m_gridLinesAllowed)
+        drawGridLines(p);
+}
+
+void XListPainter::fillOutsideCells(QPainter& p, const QRect& exposed)
+{
+    // Outside the rows and columns the list shows its window colour.
+    const int rows = m_grid.GetItemCount();
+    int right = -m_grid.horizontalOffset();
+    for (int c = 0; c < m_grid.GetColumnCount(); ++c)
+        right += m_grid.columnWidth(c);
+    const int bottom = rows > 0 ? m_grid.rowViewportPosition(rows - 1) + m_grid.rowHeight(rows - 1) : 0;
+    QRegion outside(exposed);
+    outside -= QRect(0, 0, std::max(0, right), std::max(0, bottom));
+    for (const QRect& r : outside)
+        p.fillRect(r, xlistColor(m_grid.m_defaultBack));
+}
+
+void XListPainter::paintRows(QPainter& p, const QRect& exposed)
+{
+    const int rows = m_grid.GetItemCount();
+    const int columns = m_grid.GetColumnCount();
+    const int firstRow = std::max(0, m_grid.QTableView::rowAt(exposed.top()));
+    int lastRow = m_grid.QTableView::rowAt(exposed.bottom());
+    if (lastRow < 0)
+        lastRow = rows - 1;
+    p.setFont(m_grid.font());
+    // Column edges once per paint; rows are all one height. Column 0 reaches to column 1.
+    std::vector<QRect> columnRects(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+        columnRects[size_t(c)] = QRect(m_grid.columnViewportPosition(c), 0, m_grid.columnWidth(c), m_grid.m_rowHeight);
+    if (columns > 1)
+        columnRects[0].setRight(columnRects[1].left() - 1);
+    const int top0 = m_grid.rowViewportPosition(firstRow);
+    for (int r = firstRow; r <= lastRow; ++r)
+        paintRow(p, r, top0 + (r - firstRow) * m_grid.m_rowHeight, columnRects, exposed);
+}
+
+void XListPainter::paintRow(QPainter& p, int r, int top, const std::vector<QRect>& columnRects, const QRect& exposed)
+{
+    const XListRow* row = m_grid.rowData(r);
+    if (!row || row->cells.empty())
+        return;
+    const int columns = std::min(int(columnRects.size()), int(row->cells.size()));
+    auto cellRectAt = [&](int c) -> std::optional<QRect> {
+        const QRect rect = columnRects[size_t(c)].translated(0, top);
+        if (rect.width() <= 0 || (!rect.intersects(exposed) && !(c == 0 && r == xlist::kMaxPropertyRows - 1)))
+            return std::nullopt;
+        return rect;
+    };
+    auto textColor = [&](const XListCellData& cell) {
+        return row->cells[0].enabled ? cell.textColor : m_grid.m_grayText;
+    };
+    auto banded = [&](QRect rect) {
+        if (m_grid.m_gridLines)
+            rect.setBottom(rect.bottom() - 1);
+        return rect;
+    };
+    // Backgrounds first, then the texts over them.
+    BackgroundRun run;
+    for (int c = 0; c < columns; ++c) {
+        const XListCellData& cell = row->cells[size_t(c)];
+        if (const std::optional<QRect> rect = cellRectAt(c)) {
+            if (!m_grid.m_bandedPaint || c == 0)
+                m_grid.paintCell(p, r, c, *rect, textColor(cell), cell.backColor);
+            else
+                run.add(p, banded(*rect), cellBackground(r, c, cell.backColor));
+        }
+    }
+    run.flush(p);
+    for (int c = 1; m_grid.m_bandedPaint && c < columns; ++c)
+        if (const std::optional<QRect> rect = cellRectAt(c))
+            drawCellTextPart(p, r, c, banded(*rect), textColor(row->cells[size_t(c)]));
+}
+
+void XListPainter::drawCell(QPainter& p, int row, int column, const QRect& rect, COLORREF text, COLORREF back)
+{
+    if (!m_grid.rowData(row))
+        return;
+    const bool withRecord = m_grid.hasRecord(row);
+    if (!m_grid.IsRowSelected(row))
+        fillUnselected(p, row, column, rect, back, true);
+    else if (m_grid.m_cellSelectionMode && !(column == m_grid.m_currentColumn && withRecord))
+        fillUnselected(p, row, column, rect, back, false);
+    else if (withRecord)
+        p.fillRect(rect, xlistColor(m_grid.m_selectionBack));
+    drawCellTextPart(p, row, column, rect, text);
+}
+
+void XListPainter::fillUnselected(QPainter& p, int row, int column, const QRect& rect, COLORREF back, bool withBand)
+{
+    const QColor backColor = xlistColor(back);
+    if (!m_grid.m_propertyListMode || column != 0) {
+        p.fillRect(rect, backColor);
+        return;
+    }
+    // Column 0 of the property list: the number on the cell colour, the label on its own.
+    const bool number = m_grid.m_displayFlags & CXListCtrl::kShowNumber;
+    const bool label = m_grid.m_displayFlags & CXListCtrl::kShowLabel;
+    auto fill = [&](const QRect& area) {
+        if (!label) {
+            p.fillRect(area, backColor);
+            return;
+        }
+        const int numberWidth = number ? kNumberArea : 0;
+        if (number)
+            p.fillRect(QRect(area.left(), area.top(), numberWidth, area.height()), backColor);
+        p.fillRect(area.adjusted(numberWidth, 0, 0, 0), xlistColor(m_grid.m_labelBack));
+    };
+    // Below the last row the column goes on one row further.
+    if (withBand && row == xlist::kMaxPropertyRows - 1)
+        fill(QRect(rect.left(), rect.bottom() + 1, rect.width(), m_grid.m_rowHeight));
+    fill(rect);
+}
+
+std::optional<COLORREF> XListPainter::cellBackground(int row, int column, COLORREF back) const
+{
+    // Columns other than 0, as drawCell fills them.
+    if (!m_grid.IsRowSelected(row))
+        return back;
+    const bool withRecord = m_grid.hasRecord(row);
+    if (m_grid.m_cellSelectionMode)
+        return column == m_grid.m_currentColumn && withRecord ? m_grid.m_selectionBack : back;
+    if (withRecord)
+        return m_grid.m_selectionBack;
+    return std::nullopt;
+}
+
+void XListPainter::drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text)
+{
+    const XListRow* data = m_grid.rowData(row);
+    if (!data || column < 0 || column >= data->texts.size())
+        return;
+    const QRect textRect = rect.adjusted(2, 4, -2, -3);
+    if (column == 0)
+        drawRowLabel(p, RemoveAmpersandPrefixes(data->texts[0]), textRect, text);
+    else
+        drawStoredText(p, *data, column, textRect, text);
+}
+
+QRect XListPainter::storedTextRect(int column, const QRect& textRect) const
+{
+    const bool right = m_grid.m_model->alignment(column) & (Qt::AlignRight | Qt::AlignHCenter);
+    return right ? textRect : textRect.adjusted(4, 0, 0, 0);
+}
+
+void XListPainter::drawStoredText(QPainter& p, const XListRow& data, int column, const QRect& textRect, COLORREF text)
+{
+    // Without looking the text up by value: the stored text is laid out
+    // again only when it was replaced.
+    const QString& stored = data.texts[column];
+    if (stored.isEmpty())
+        return;
+    if (data.shown.size() < size_t(data.texts.size()))
+        data.shown.resize(size_t(data.texts.size()));
+    XListShownText& slot = data.shown[size_t(column)];
+    if (!slot.source.isSharedWith(stored) || slot.laidOut.text().isEmpty()) {
+        slot.source = stored;
+        slot.laidOut = laidOutText(RemoveAmpersandPrefixes(stored), p.font());
+        slot.elidedWidth = -1;
+    }
+    const QRect area = storedTextRect(column, textRect);
+    const QStaticText* shown = &slot.laidOut;
+    // A text wider than its column ends in an ellipsis rather than mid-letter.
+    if (slot.laidOut.size().width() > area.width() && area.width() > 0) {
+        if (slot.elidedWidth != area.width()) {
+            slot.elidedWidth = area.width();
+            const QString elided = QFontMetrics(p.font()).elidedText(slot.laidOut.text(), Qt::ElideRight, area.width());
+            slot.elided = laidOutText(elided, p.font());
+        }
+        shown = &slot.elided;
+    }
+    setPenColor(p, text);
+    const bool right = m_grid.m_model->alignment(column) & (Qt::AlignRight | Qt::AlignHCenter);
+    drawLaidOut(p, area, right ? Qt::AlignRight : Qt::AlignLeft, *shown);
+}
+
+QString XListPainter::clippedText(int row, int column) const
+{
+    const XListRow* data = m_grid.rowData(row);
+    if (!data || column <= 0 || column >= data->texts.size() || !m_grid.m_bandedPaint)
+        return {};
+    QRect cell = m_grid.cellRect(row, column);
+    if (m_grid.m_gridLines)
+        cell.setBottom(cell.bottom() - 1);
+    const QString text = RemoveAmpersandPrefixes(data->texts[column]);
+    const QRect area = storedTextRect(column, cell.adjusted(2, 4, -2, -3));
+    return QFontMetrics(m_grid.font()).horizontalAdvance(text) > area.width() ? text : QString();
+}
+
+void XListPainter::drawRowLabel(QPainter& p, const QString& shown, const QRect& textRect, COLORREF text)
+{
+    // "12 CH1 GUITAR": the number, then the label after the channel part.
+    const bool number = m_grid.m_displayFlags & CXListCtrl::kShowNumber;
+    const bool label = m_grid.m_displayFlags & CXListCtrl::kShowLabel;
+    if (shown.isEmpty() || (!number && !label))
+        return;
+    setPenColor(p, text);
+    if (!label) {
+        drawCellText(p, textRect, Qt::AlignHCenter, shown);
+        return;
+    }
+    const int space = int(shown.indexOf(u' '));
+    const QString numberPart = space < 0 ? shown : shown.left(space);
+    if (number)
+        drawCellText(p, QRect(textRect.left(), textRect.top(), 23, textRect.height()), Qt::AlignHCenter, numberPart);
+    const int length = int(shown.size());
+    if (space > 0 && length > 2 && length - space != 7) {
+        const QString labelPart = shown.right(std::max(0, length - space - 7)).trimmed();
+        const int left = textRect.left() + (number ? 30 : 4);
+        drawCellText(p, QRect(left, textRect.top(), textRect.right() - left + 1, textRect.height()), Qt::AlignLeft,
+                     labelPart);
+    }
+}
+
+qreal XListPainter::drawCellText(QPainter& p, const QRect& rect, Qt::Alignment align, const QString& text)
+{
+    if (text.isEmpty() || rect.width() <= 0)
+        return 0;
+    auto it = m_textCache.find(text);
+    if (it == m_textCache.end()) {
+        if (m_textCache.size() > 8192)
+            m_textCache.clear();
+        it = m_textCache.insert(text, laidOutText(text, p.font()));
+    }
+    return drawLaidOut(p, rect, align, *it);
+}
+
+qreal XListPainter::drawLaidOut(QPainter& p, const QRect& rect, Qt::Alignment align, const QStaticText& laidOut)
+{
+    if (rect.width() <= 0)
+        return 0;
+    const QSizeF size = laidOut.size();
+    qreal x = rect.left();
+    if (align & Qt::AlignRight)
+        x = rect.right() + 1 - size.width();
+    else if (align & Qt::AlignHCenter)
+        x = rect.left() + (rect.width() - size.width()) / 2;
+    const qreal y = rect.top() + (rect.height() - size.height()) / 2;
+    const bool clip = size.width() > rect.width() || size.height() > rect.height();
+    if (clip) {
+        p.save();
+        p.setClipRect(rect, Qt::IntersectClip);
+    }
+    p.drawStaticText(QPointF(x, y), laidOut);
+    if (clip)
+        p.restore();
+    return size.width();
+}
+
+void XListPainter::setPenColor(QPainter& p, COLORREF text)
+{
+    // Most cells share a colour: a pen change costs the paint engine more than the text.
+    if (p.pen().style() == Qt::SolidLine && p.pen().color() == xlistColor(text) && p.pen().widthF() == 1.0)
+        return;
+    p.setPen(xlistColor(text));
+}
+
+void XListPainter::drawGridLines(QPainter& p)
+{
+    // One-pixel rectangles: a stroked pen per line costs more than the whole grid's backgrounds.
+    const QColor colour = xlistColor(m_grid.m_labelBack);
+    const QRect client = m_grid.viewport()->rect();
+    int x = -m_grid.horizontalOffset();
+    int first = 0;
+    if (m_grid.m_propertyListMode && m_grid.GetColumnCount() > 0) {
+        x += m_grid.columnWidth(0);
+        first = 1;
+    }
+    for (int c = first; c < m_grid.GetColumnCount(); ++c) {
+        x += m_grid.columnWidth(c);
+        if (x >= client.right())
+            break;
+        p.fillRect(QRect(x - 1, 0, 1, client.bottom() + 1), colour);
+    }
+    const int rowHeight = m_grid.m_rowHeight;
+    if (rowHeight <= 0)
+        return;
+    const int perPage = client.height() / rowHeight;
+    int y = rowHeight - 1;
+    for (int i = 0; i < perPage; ++i, y += rowHeight)
+        p.fillRect(QRect(0, y, client.right() + 1, 1), colour);
+}
