@@ -222,3 +222,35 @@ RowFacts CellEnableRules::factsOf(CDataManager& d, const ChannelRecord& ch) cons
     f.remoteReady = st.rfRemoteState == 1 && nibble == 0;
     return f;
 }
+
+void CellEnableRules::OnLockButton()
+{
+    m_grid->CloseInPlaceControls();
+    if (!m_state.unlocked) {
+        if (!m_context.lockAccess || !m_context.lockAccess->RunSettingLockAccess(&m_form))
+            return;
+    }
+    m_state.unlocked = !m_state.unlocked;
+    ApplyCellEnableRules(-1, m_state.unlocked, true);
+    m_form.update();
+}
+
+platform::Result CellEnableRules::OnSettingLockChanged()
+{
+    m_state.unlocked = !g_settingLockOn;
+    ApplyCellEnableRules(-1, m_state.unlocked, true);
+    m_lockButton.setEnabled(g_settingLockOn != 0);
+    m_form.update();
+    return 0;
+}
+
+platform::Result CellEnableRules::OnSettingLockRefresh()
+{
+    if (!g_settingLockOn || !m_context.paneVisible || !m_context.paneVisible())
+        return 0;
+    m_state.unlocked = false;
+    ApplyCellEnableRules(-1, false, true);
+    m_lockButton.setEnabled(true);
+    m_form.update();
+    return 0;
+}

@@ -1,6 +1,8 @@
 #pragma once
-// Which cells of a row may be edited, by model, firmware, connection and the edit lock.
+// Which cells of a row may be edited, by model, firmware, connection and the
+// edit lock, and the lock itself.
 #include "proplist/PropertyListPart.h"
+#include "platform/MessageTarget.h"
 
 class CDataManager;
 class QPushButton;
@@ -15,6 +17,10 @@ public:
 
     // Row 0-81, or -1 for every row.
     void ApplyCellEnableRules(int row, bool enabled, bool updateButtonText);
+    // Unlocking asks for the administrator password.
+    void OnLockButton();
+    platform::Result OnSettingLockChanged();
+    platform::Result OnSettingLockRefresh();
 
 private:
     RowFacts factsOf(CDataManager& d, const ChannelRecord& ch) const;

@@ -33,6 +33,7 @@
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
 #include "status/StatusMessages.h"
+#include "status/StatusViewForm.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -382,5 +383,41 @@ platform::Result PropertyListPages::OnTransmitterTypeChanged(std::int32_t channe
     const int row = ch ? m_grid->FindRowByObject(ch) : -1;
     if (row >= 0 && !m_grid->GetCellText(row, col::IpAddress).isEmpty())
         m_form.transmitterCells().FillTransmitterCells(*ch);
+    return 0;
+}
+
+void PropertyListPages::BuildPlanLists()
+{
+    if (const CDataManager* d = m_form.data())
+        m_state.planLists.BuildPlanLists(d->ChannelPlan(), m_context.recommendation);
+}
+
+void PropertyListPages::BuildRecommendedPlanLists()
+{
+    m_state.planLists.BuildRecommendedPlanLists(m_context.recommendation);
+}
+
+platform::Result PropertyListPages::OnChannelNameFormatChanged()
+{
+    BuildRecommendedPlanLists();
+    if (m_context.pages)
+        platform::sendMessage(m_form.handle(), WM_STATUS_PAGE_SELECTED, platform::WParam(m_context.pages->VisiblePageIndex()));
+    if (m_context.frame) {
+        platform::sendMessage(m_context.frame->GetStatusViewerWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
+        platform::sendMessage(m_context.frame->GetDeviceListWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
+    }
+    return 0;
+}
+
+platform::Result PropertyListPages::OnDisplaySettingReload()
+{
+    return OnDisplaySettingPreview(g_displaySettings.propertyList);
+}
+
+platform::Result PropertyListPages::OnDisplaySettingPreview(std::uint8_t setting)
+{
+    m_state.displaySetting = setting;
+    m_grid->SetDisplayFlags(setting);
+    ApplyDisplaySetting(-1);
     return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Following the status viewer's pages, mirroring the other panes' row
-// selection, column 0 by the display setting, and the marks of settings that
-// were not applied.
+// selection, column 0 by the display setting, the plan lists of the combos,
+// and the marks of settings that were not applied.
 #include "proplist/PropertyListPart.h"
 #include "platform/MessageTarget.h"
 
@@ -31,6 +31,11 @@ public:
     // Column 0 as the display setting asks; turns the redraw back on.
     void ApplyDisplaySetting(int row);
     platform::Result OnDeviceListChanged();
+    void BuildPlanLists();
+    void BuildRecommendedPlanLists();
+    platform::Result OnDisplaySettingReload();
+    platform::Result OnChannelNameFormatChanged();
+    platform::Result OnDisplaySettingPreview(std::uint8_t setting);
     platform::Result OnTransmitterTypeChanged(std::int32_t channelId, std::uint32_t address);
     platform::Result OnLoadSettingsResult();
     // Not-applied marks of the last settings load.

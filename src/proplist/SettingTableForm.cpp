@@ -10,9 +10,9 @@
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceStepEngine.h"
 #include "devices/TreeDeviceForm.h"
-#include "link/SocketMessages.h"
-#include "link/MSocketManager.h"
 #include "link/MMSocket.h"
+#include "link/MSocketManager.h"
+#include "link/SocketMessages.h"
 #include "model/DataManager.h"
 #include "platform/Paths.h"
 #include "proplist/PropertyListMessages.h"
@@ -20,10 +20,10 @@
 #include "status/StatusMessages.h"
 #include "status/StatusViewForm.h"
 
-#include <QLabel>
-#include <QPainter>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -71,14 +71,14 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
         b->setCheckable(true);
         b->resize(kGroupWidths[g], 18);
         b->setStyleSheet(buttonStyle("rgb(37,37,37)"));
-        connect(b, &QPushButton::clicked, this, [this, g] { runGroupHandler(g); });
+        connect(b, &QPushButton::clicked, this, [this, g] { applyGroup(g); });
         m_groupButtons[std::size_t(g)] = b;
     }
     m_lockButton = new QPushButton(QStringLiteral("Lock"), this);
     m_lockButton->setObjectName(QString::number(proplist::kIdLockButton));
     m_lockButton->resize(110, 26);
     m_lockButton->setStyleSheet(buttonStyle("rgb(37,37,37)"));
-    connect(m_lockButton, &QPushButton::clicked, this, &CSettingTableForm::OnLockButton);
+    connect(m_lockButton, &QPushButton::clicked, this, [this] { m_enableRules->OnLockButton(); });
     m_clearButton = new QPushButton(QStringLiteral("Clear Indication"), this);
     m_clearButton->setObjectName(QString::number(proplist::kIdClearIndication));
     m_clearButton->resize(110, 26);
@@ -113,7 +113,7 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
     labelFont.setPixelSize(11 * logicalDpiY() / 72);
     labelFont.setWeight(QFont::Thin);
     m_pageLabel->setFont(labelFont);
-    BuildPlanLists();
+    m_pages->BuildPlanLists();
     m_lockIcon.load(platform::programFolder() + QStringLiteral("/skin/Property/protect_icon.png"));
     if (g_location != 1) {
         QPushButton* zq = m_groupButtons[0];
@@ -123,11 +123,8 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
     }
     for (std::size_t g = 0; g < kPropertyListGroups.size(); ++g)
         m_groupButtons[g]->setChecked((g_propertyListColumnGroups >> kPropertyListGroups[g].bit) & 1);
-    OnZqGroupButton();
-    OnUtilityGroupButton();
-    OnReceiverGroupButton();
-    OnTransmitterGroupButton();
-    OnRemoteGroupButton();
+    for (int g = 0; g < int(kPropertyListGroups.size()); ++g)
+        applyGroup(g);
     OnSize();
     setOneShotTimer(kPageLabelTimer, 10);
 }
@@ -170,17 +167,6 @@ void CSettingTableForm::InitRows()
     m_initialised = true;
 }
 
-void CSettingTableForm::runGroupHandler(int group)
-{
-    switch (group) {
-    case 0: OnZqGroupButton(); break;
-    case 1: OnUtilityGroupButton(); break;
-    case 2: OnReceiverGroupButton(); break;
-    case 3: OnTransmitterGroupButton(); break;
-    default: OnRemoteGroupButton(); break;
-    }
-}
-
 namespace {
 
 // Shows or hides the group's columns; a column already in that state keeps its width.
@@ -205,16 +191,6 @@ void CSettingTableForm::applyGroup(int group)
     SaveColumnGroups();
 }
 
-void CSettingTableForm::OnZqGroupButton() { applyGroup(0); }
-
-void CSettingTableForm::OnUtilityGroupButton() { applyGroup(1); }
-
-void CSettingTableForm::OnReceiverGroupButton() { applyGroup(2); }
-
-void CSettingTableForm::OnTransmitterGroupButton() { applyGroup(3); }
-
-void CSettingTableForm::OnRemoteGroupButton() { applyGroup(4); }
-
 void CSettingTableForm::SaveColumnGroups()
 {
     std::uint8_t groups = g_propertyListColumnGroups;
@@ -224,38 +200,6 @@ void CSettingTableForm::SaveColumnGroups()
     }
     g_propertyListColumnGroups = groups;
     writeConfigInt(QStringLiteral("General"), propertyListColumnGroupsKey(g_location), groups);
-}
-
-void CSettingTableForm::OnLockButton()
-{
-    m_grid->CloseInPlaceControls();
-    if (!m_state.unlocked) {
-        if (!m_context.lockAccess || !m_context.lockAccess->RunSettingLockAccess(this))
-            return;
-    }
-    m_state.unlocked = !m_state.unlocked;
-    m_enableRules->ApplyCellEnableRules(-1, m_state.unlocked, true);
-    update();
-}
-
-platform::Result CSettingTableForm::OnSettingLockChanged()
-{
-    m_state.unlocked = !g_settingLockOn;
-    m_enableRules->ApplyCellEnableRules(-1, m_state.unlocked, true);
-    m_lockButton->setEnabled(g_settingLockOn != 0);
-    update();
-    return 0;
-}
-
-platform::Result CSettingTableForm::OnSettingLockRefresh()
-{
-    if (!g_settingLockOn || !m_context.paneVisible || !m_context.paneVisible())
-        return 0;
-    m_state.unlocked = false;
-    m_enableRules->ApplyCellEnableRules(-1, false, true);
-    m_lockButton->setEnabled(true);
-    update();
-    return 0;
 }
 
 void CSettingTableForm::resizeEvent(QResizeEvent* event)
@@ -354,9 +298,9 @@ platform::Result CSettingTableForm::onMessage(platform::Message& message)
     case xlist::WM_SELECTION_SYNC:
         return m_pages->OnSelectionSync(int(message.wParam), int(message.lParam));
     case WM_SETTING_LOCK_CHANGED:
-        return OnSettingLockChanged();
+        return m_enableRules->OnSettingLockChanged();
     case WM_SETTING_LOCK_REFRESH:
-        return OnSettingLockRefresh();
+        return m_enableRules->OnSettingLockRefresh();
     case WM_LOAD_SETTINGS_RESULT:
         return m_pages->OnLoadSettingsResult();
     case linkmsg::WM_DEVICE_LIST_CHANGED:
@@ -364,11 +308,11 @@ platform::Result CSettingTableForm::onMessage(platform::Message& message)
     case linkmsg::WM_TRANSMITTER_TYPE_CHANGED:
         return m_pages->OnTransmitterTypeChanged(std::int32_t(message.wParam), std::uint32_t(message.lParam));
     case WM_DISPLAY_SETTING_RELOAD:
-        return OnDisplaySettingReload();
+        return m_pages->OnDisplaySettingReload();
     case WM_CHANNEL_NAME_FORMAT_CHANGED_ID:
-        return OnChannelNameFormatChanged();
+        return m_pages->OnChannelNameFormatChanged();
     case WM_DISPLAY_SETTING_PREVIEW:
-        return OnDisplaySettingPreview(std::uint8_t(message.lParam));
+        return m_pages->OnDisplaySettingPreview(std::uint8_t(message.lParam));
     default:
         // Another window is about to change what an open editor shows.
         if (message.id == platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL")) {
@@ -437,45 +381,9 @@ void CSettingTableForm::redrawGrid()
     m_grid->viewport()->update();
 }
 
-void CSettingTableForm::BuildPlanLists()
-{
-    if (const CDataManager* d = data())
-        m_state.planLists.BuildPlanLists(d->ChannelPlan(), m_context.recommendation);
-}
-
-void CSettingTableForm::BuildRecommendedPlanLists()
-{
-    m_state.planLists.BuildRecommendedPlanLists(m_context.recommendation);
-}
-
 CDataManager* CSettingTableForm::data() const
 {
     return m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-}
-
-platform::Result CSettingTableForm::OnChannelNameFormatChanged()
-{
-    BuildRecommendedPlanLists();
-    if (m_context.pages)
-        platform::sendMessage(handle(), WM_STATUS_PAGE_SELECTED, platform::WParam(m_context.pages->VisiblePageIndex()));
-    if (m_context.frame) {
-        platform::sendMessage(m_context.frame->GetStatusViewerWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
-        platform::sendMessage(m_context.frame->GetDeviceListWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
-    }
-    return 0;
-}
-
-platform::Result CSettingTableForm::OnDisplaySettingReload()
-{
-    return OnDisplaySettingPreview(g_displaySettings.propertyList);
-}
-
-platform::Result CSettingTableForm::OnDisplaySettingPreview(std::uint8_t setting)
-{
-    m_state.displaySetting = setting;
-    m_grid->SetDisplayFlags(setting);
-    m_pages->ApplyDisplaySetting(-1);
-    return 0;
 }
 
 bool CSettingTableForm::online() const { return m_context.frame && m_context.frame->IsOnline(); }

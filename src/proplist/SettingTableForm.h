@@ -92,7 +92,6 @@ public:
     MultiRowEdits& multi() const { return *m_multi; }
     PropertyListPages& pageView() const { return *m_pages; }
     PropertyListState& state() { return m_state; }
-    const PropertyListState& state() const { return m_state; }
     const PropertyListContext& context() const { return m_context; }
     CXListCtrl* grid() const { return m_grid; }
 
@@ -100,22 +99,6 @@ public:
     int layoutKind() const { return m_layout; }
     QPoint lockIconPosition() const { return m_lockIconPos; }
     bool lockIconLoaded() const { return !m_lockIcon.isNull(); }
-
-    // --- columns, groups, lock ---
-    void OnZqGroupButton();
-    void OnUtilityGroupButton();
-    void OnReceiverGroupButton();
-    void OnTransmitterGroupButton();
-    void OnRemoteGroupButton();
-    void SaveColumnGroups();
-    void OnLockButton();
-    platform::Result OnSettingLockChanged();
-    platform::Result OnSettingLockRefresh();
-    void BuildPlanLists();
-    void BuildRecommendedPlanLists();
-    platform::Result OnDisplaySettingReload();
-    platform::Result OnChannelNameFormatChanged();
-    platform::Result OnDisplaySettingPreview(std::uint8_t setting);
 
     // --- what the parts share ---
     bool online() const;
@@ -137,11 +120,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    platform::Result onCellMessage(platform::Message& message);
     void InitRows();
     void InitColumns();
-    void runGroupHandler(int group);
+    // Shows or hides a column group by its button and keeps the choice.
     void applyGroup(int group);
+    void SaveColumnGroups();
     void OnSize();
 
     PropertyListContext m_context;

@@ -382,7 +382,7 @@ TEST_F(ShellTest, ClosingEveryPaneBringsTheStatusViewerBack)
     g_settingLockOn = 1;
     platform::sendMessage(list->handle(), WM_SETTING_LOCK_CHANGED);
     answer = [](QDialog& d) { return d.objectName() == QLatin1String("105") ? 1 : 0; }; // the right password
-    list->OnLockButton();
+    list->enableRules().OnLockButton();
     answer = nullptr;
     ASSERT_TRUE(list->state().unlocked);
     f.OnCommand(38016);
