@@ -11,6 +11,20 @@ struct PropertyListColumn {
 };
 
 inline constexpr int kPropertyListColumnCount = 48;
+
+// The columns by name; the values are the grid's column indexes.
+namespace col {
+enum Id : int {
+    Number, IpAddress, ZqIpAddress, BaseUnitType, ZqName, ZqAntAttA, ZqAntAttB, ZqAntDc, ZqAnalogOut, ZqAesLevel,
+    ZqSyncSource, ZqPhones, ZqAlert, ZqQlAlertSens,
+    ReceiverType, Destination /* captioned "Receiver Model" */, ReceiverName, BandBlock, UtilityBand, AntAttA, AntAttB,
+    AntDc, SyncSource, DelayAdjust, Alert, QlAlertSens,
+    ReceiverBand, GpCh, Frequency, Encryption, CodecMode, BalOutLevel, UnbalOutAtt, GroundLift, AfOutput,
+    TransmitterType, TransmitterName, PowerSave, RfPower, InputLevel, Att, Lcf, Phantom, Time, InternalSg,
+    PowerSwLock, PowerSwState, RfRemote,
+};
+static_assert(RfRemote + 1 == kPropertyListColumnCount);
+} // namespace col
 inline constexpr int kPropertyListRowCount = 82;
 
 // 48 rows, index 0 to 47, then the end row.

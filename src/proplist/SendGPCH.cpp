@@ -161,29 +161,7 @@ void CSendGPCH::OnStep(int step)
             Arm(kEndTransfer, kPollMs);
             return;
         }
-        switch (outcome) {
-        case 0: message(kLinkDisconnected, MsgIconError); m_result = 1; break;
-        case 1:
-            message(QStringLiteral("It succeeded in the setting of Group/Channel to Transmitter."), kIconNoImage);
-            m_result = 1;
-            break;
-        case 2:
-            message(QStringLiteral("The band setting of the receiver and the transmitter is unmatch."),
-                    MsgIconInformation);
-            m_result = 0;
-            break;
-        case 3:
-            message(QStringLiteral("The group setting of the receiver and the transmitter is unmatch."),
-                    MsgIconInformation);
-            m_result = 0;
-            break;
-        case 4:
-            message(QStringLiteral("The channel setting of the receiver and the transmitter is unmatch."),
-                    MsgIconInformation);
-            m_result = 0;
-            break;
-        default: message(QStringLiteral("The status of GP/CH is strange"), MsgIconError); break;
-        }
+        reportOutcome(outcome);
         Arm(kEndTransfer, kPollMs);
         return;
     }
@@ -201,5 +179,33 @@ void CSendGPCH::OnStep(int step)
         Finish(1);
         return;
     default: return;
+    }
+}
+
+// The transmitter's answer to the transfer, told to the operator.
+void CSendGPCH::reportOutcome(std::uint8_t outcome)
+{
+    switch (outcome) {
+    case 0: message(kLinkDisconnected, MsgIconError); m_result = 1; break;
+    case 1:
+        message(QStringLiteral("It succeeded in the setting of Group/Channel to Transmitter."), kIconNoImage);
+        m_result = 1;
+        break;
+    case 2:
+        message(QStringLiteral("The band setting of the receiver and the transmitter is unmatch."),
+                MsgIconInformation);
+        m_result = 0;
+        break;
+    case 3:
+        message(QStringLiteral("The group setting of the receiver and the transmitter is unmatch."),
+                MsgIconInformation);
+        m_result = 0;
+        break;
+    case 4:
+        message(QStringLiteral("The channel setting of the receiver and the transmitter is unmatch."),
+                MsgIconInformation);
+        m_result = 0;
+        break;
+    default: message(QStringLiteral("The status of GP/CH is strange"), MsgIconError); break;
     }
 }

@@ -32,6 +32,7 @@ protected:
     void OnStep(int step) override;
 
 private:
+    void reportOutcome(std::uint8_t outcome);
     void message(const QString& text, int icon);
 
     std::uint32_t m_address = 0;

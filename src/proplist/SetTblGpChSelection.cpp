@@ -484,8 +484,6 @@ void CSetTblGpChSelection::OnStep(int step)
     ChannelRecord* ch = data->FindChannel(e.record.id);
     const bool online = m_frame.IsOnline();
     const bool lost = online && (m_frame.IsReceiverDisconnected(e.receiver.address) || !rx || !ch);
-    const bool chosen = e.band >= 0 && e.group >= 0 && e.channelIndex >= 0;
-    const auto channelByte = std::uint8_t(e.channel);
     // Steps that talk to the receiver give up on it once it is lost.
     const bool talking = step == kBandBlockSent || step == kBandSent || step == kGpCh
                       || (step >= kGpChSent && step <= kEndTransferSent && step != kAsk);
@@ -493,6 +491,31 @@ void CSetTblGpChSelection::OnStep(int step)
         Arm(kNext, kPollMs);
         return;
     }
+    const StepRow row{e, rx, ch, online, lost};
+    switch (step) {
+    case kNext: case kDone: case kCheck: case kEnd:
+        closingStep(step, online);
+        return;
+    case kGpChSent: case kRead: case kReadSent: case kTransfer: case kTransferSent: case kPoll: case kPolled:
+    case kEndTransfer: case kEndTransferSent: case kEnded: case kFailed:
+        transferStep(step, row);
+        return;
+    default:
+        settingStep(step, row);
+        return;
+    }
+}
+
+// Band block, band and GP/CH of the receiver's channel.
+void CSetTblGpChSelection::settingStep(int step, const StepRow& row)
+{
+    GpChSelectionEntry& e = row.e;
+    ReceiverRecord* rx = row.rx;
+    ChannelRecord* ch = row.ch;
+    const bool online = row.online;
+    const bool lost = row.lost;
+    const bool chosen = e.band >= 0 && e.group >= 0 && e.channelIndex >= 0;
+    const auto channelByte = std::uint8_t(e.channel);
     switch (step) {
     case kStart:
         if (!online)
@@ -576,6 +599,17 @@ void CSetTblGpChSelection::OnStep(int step)
         else
             SendRequest(e.receiver.address, channelByte, true, cmd::GroupChannel, kGpChSent);
         return;
+    default: return;
+    }
+}
+
+// The receiver's reply, then the transfer of the GP/CH to the transmitter.
+void CSetTblGpChSelection::transferStep(int step, const StepRow& row)
+{
+    GpChSelectionEntry& e = row.e;
+    ChannelRecord* ch = row.ch;
+    const auto channelByte = std::uint8_t(e.channel);
+    switch (step) {
     case kGpChSent:
         if (StillWaiting(step))
             return;
@@ -658,6 +692,14 @@ void CSetTblGpChSelection::OnStep(int step)
         m_success = false;
         Arm(kNext, kPollMs);
         return;
+    default: return;
+    }
+}
+
+// The next channel, and the end with its check for unmatched channels.
+void CSetTblGpChSelection::closingStep(int step, bool online)
+{
+    switch (step) {
     case kNext:
         nextEntry();
         return;

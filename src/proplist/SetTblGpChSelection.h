@@ -88,6 +88,17 @@ private:
     QString deviceName() const;
     void sendProgress(int percent, bool finished);
     void nextEntry();
+    // The channel a step works on and the receiver it belongs to.
+    struct StepRow {
+        GpChSelectionEntry& e;
+        ReceiverRecord* rx;
+        ChannelRecord* ch;
+        bool online;
+        bool lost;
+    };
+    void settingStep(int step, const StepRow& row);
+    void transferStep(int step, const StepRow& row);
+    void closingStep(int step, bool online);
 
     std::vector<GpChSelectionEntry> m_entries;
     QStringList m_usedFrequencies;

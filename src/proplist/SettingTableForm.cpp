@@ -9,6 +9,9 @@
 #include "controls/XListCtrl.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceStepEngine.h"
+#include "devices/TreeDeviceForm.h"
+#include "link/MMSocket.h"
+#include "link/MSocketManager.h"
 #include "link/SocketMessages.h"
 #include "model/DataManager.h"
 #include "platform/Paths.h"
@@ -17,6 +20,8 @@
 #include "status/StatusMessages.h"
 #include "status/StatusViewForm.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -27,6 +32,7 @@
 namespace {
 
 constexpr int kRowHeight = 24;
+constexpr int kPageLabelTimer = 3000;
 constexpr COLORREF kRowNumberText = 0xD4D4D4;
 constexpr COLORREF kRowNumberBack = 0x5B5B5B;
 const QColor kFormBack(37, 37, 37);
@@ -49,7 +55,7 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
 {
     setObjectName(QStringLiteral("191"));
     setFont(QFont(QStringLiteral("Arial"), 9));
-    m_rowBandBlock.fill(-1);
+    m_state.rowBandBlock.fill(-1);
 
     m_grid = new CXListCtrl(true, this);
     m_grid->setObjectName(QString::number(proplist::kIdGrid));
@@ -65,33 +71,41 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
         b->setCheckable(true);
         b->resize(kGroupWidths[g], 18);
         b->setStyleSheet(buttonStyle("rgb(37,37,37)"));
-        connect(b, &QPushButton::clicked, this, [this, g] { runGroupHandler(g); });
+        connect(b, &QPushButton::clicked, this, [this, g] { applyGroup(g); });
         m_groupButtons[std::size_t(g)] = b;
     }
     m_lockButton = new QPushButton(QStringLiteral("Lock"), this);
     m_lockButton->setObjectName(QString::number(proplist::kIdLockButton));
     m_lockButton->resize(110, 26);
     m_lockButton->setStyleSheet(buttonStyle("rgb(37,37,37)"));
-    connect(m_lockButton, &QPushButton::clicked, this, &CSettingTableForm::OnLockButton);
+    connect(m_lockButton, &QPushButton::clicked, this, [this] { m_enableRules->OnLockButton(); });
     m_clearButton = new QPushButton(QStringLiteral("Clear Indication"), this);
     m_clearButton->setObjectName(QString::number(proplist::kIdClearIndication));
     m_clearButton->resize(110, 26);
     m_clearButton->setStyleSheet(buttonStyle("rgb(37,37,37)"));
-    connect(m_clearButton, &QPushButton::clicked, this, &CSettingTableForm::OnClearIndication);
+    connect(m_clearButton, &QPushButton::clicked, this, [this] { m_pages->OnClearIndication(); });
     m_pageLabel = new QLabel(QStringLiteral("Page-1"), this);
     m_pageLabel->setObjectName(QString::number(proplist::kIdPageName));
     m_pageLabel->setTextFormat(Qt::PlainText);
     m_pageLabel->setGeometry(56, 10, 140, 23);
     m_pageLabel->setStyleSheet(QStringLiteral("QLabel { color: rgb(215,215,215); background: rgb(22,22,22); }"));
 
+    m_cells = std::make_unique<RowCells>(*this);
+    m_rowFill = std::make_unique<RowFill>(*this);
+    m_transmitterCells = std::make_unique<TransmitterCells>(*this);
+    m_enableRules = std::make_unique<CellEnableRules>(*this, *m_lockButton);
+    m_writer = std::make_unique<CellWriter>(*this);
+    m_edits = std::make_unique<CellEdits>(*this);
+    m_sequences = std::make_unique<RowSequences>(*this);
+    m_multi = std::make_unique<MultiRowEdits>(*this);
+    m_pages = std::make_unique<PropertyListPages>(*this, *m_pageLabel);
+
     m_lockButton->installEventFilter(this);
     m_clearButton->installEventFilter(this);
-    m_displaySetting = g_displaySettings.propertyList;
-    m_progressDialog = std::make_unique<CSetTblSettingChange>(this);
-    m_progressDialog->SetNotifyWindow(handle());
+    m_state.displaySetting = g_displaySettings.propertyList;
 
     // OnInitDialog, in its order.
-    m_bUnlocked = !g_settingLockOn;
+    m_state.unlocked = !g_settingLockOn;
     m_lockButton->setText(g_settingLockOn ? QStringLiteral("Unlock Settings") : QStringLiteral("Lock Settings"));
     m_lockButton->setEnabled(g_settingLockOn != 0);
     InitRows();
@@ -99,7 +113,7 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
     labelFont.setPixelSize(11 * logicalDpiY() / 72);
     labelFont.setWeight(QFont::Thin);
     m_pageLabel->setFont(labelFont);
-    BuildPlanLists();
+    m_pages->BuildPlanLists();
     m_lockIcon.load(platform::programFolder() + QStringLiteral("/skin/Property/protect_icon.png"));
     if (g_location != 1) {
         QPushButton* zq = m_groupButtons[0];
@@ -109,25 +123,20 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
     }
     for (std::size_t g = 0; g < kPropertyListGroups.size(); ++g)
         m_groupButtons[g]->setChecked((g_propertyListColumnGroups >> kPropertyListGroups[g].bit) & 1);
-    OnZqGroupButton();
-    OnUtilityGroupButton();
-    OnReceiverGroupButton();
-    OnTransmitterGroupButton();
-    OnRemoteGroupButton();
+    for (int g = 0; g < int(kPropertyListGroups.size()); ++g)
+        applyGroup(g);
     OnSize();
-    setOneShotTimer(3000, 10);
+    setOneShotTimer(kPageLabelTimer, 10);
 }
 
 CSettingTableForm::~CSettingTableForm()
 {
     closeHandle();
-    m_progressDialog.reset();
+    m_multi.reset();
     m_pageLabel->setToolTip(QString());
     m_grid->CloseInPlaceControls();
-    ClearRfPowerChoices();
+    m_cells->ClearRfPowerChoices();
 }
-
-// ---------------------------------------------------------------- columns
 
 void CSettingTableForm::InitColumns()
 {
@@ -151,22 +160,11 @@ void CSettingTableForm::InitRows()
     InitColumns();
     for (int r = 0; r < kPropertyListRowCount; ++r) {
         m_grid->InsertItem(r, QString(), kRowNumberText, kRowNumberBack);
-        for (int c = 1; c < kPropertyListColumnCount; ++c)
+        for (int c = col::IpAddress; c < kPropertyListColumnCount; ++c)
             m_grid->EnableCell(r, c, 1);
     }
     m_grid->UpdateHeaderToolTips();
     m_initialised = true;
-}
-
-void CSettingTableForm::runGroupHandler(int group)
-{
-    switch (group) {
-    case 0: OnZqGroupButton(); break;
-    case 1: OnUtilityGroupButton(); break;
-    case 2: OnReceiverGroupButton(); break;
-    case 3: OnTransmitterGroupButton(); break;
-    default: OnRemoteGroupButton(); break;
-    }
 }
 
 namespace {
@@ -193,12 +191,6 @@ void CSettingTableForm::applyGroup(int group)
     SaveColumnGroups();
 }
 
-void CSettingTableForm::OnZqGroupButton() { applyGroup(0); }
-void CSettingTableForm::OnUtilityGroupButton() { applyGroup(1); }
-void CSettingTableForm::OnReceiverGroupButton() { applyGroup(2); }
-void CSettingTableForm::OnTransmitterGroupButton() { applyGroup(3); }
-void CSettingTableForm::OnRemoteGroupButton() { applyGroup(4); }
-
 void CSettingTableForm::SaveColumnGroups()
 {
     std::uint8_t groups = g_propertyListColumnGroups;
@@ -209,42 +201,6 @@ void CSettingTableForm::SaveColumnGroups()
     g_propertyListColumnGroups = groups;
     writeConfigInt(QStringLiteral("General"), propertyListColumnGroupsKey(g_location), groups);
 }
-
-// ---------------------------------------------------------------- edit lock
-
-void CSettingTableForm::OnLockButton()
-{
-    m_grid->CloseInPlaceControls();
-    if (!m_bUnlocked) {
-        if (!m_context.lockAccess || !m_context.lockAccess->RunSettingLockAccess(this))
-            return;
-    }
-    m_bUnlocked = !m_bUnlocked;
-    ApplyCellEnableRules(-1, m_bUnlocked, true);
-    update();
-}
-
-platform::Result CSettingTableForm::OnSettingLockChanged()
-{
-    m_bUnlocked = !g_settingLockOn;
-    ApplyCellEnableRules(-1, m_bUnlocked, true);
-    m_lockButton->setEnabled(g_settingLockOn != 0);
-    update();
-    return 0;
-}
-
-platform::Result CSettingTableForm::OnSettingLockRefresh()
-{
-    if (!g_settingLockOn || !m_context.paneVisible || !m_context.paneVisible())
-        return 0;
-    m_bUnlocked = false;
-    ApplyCellEnableRules(-1, false, true);
-    m_lockButton->setEnabled(true);
-    update();
-    return 0;
-}
-
-// ---------------------------------------------------------------- layout and painting
 
 void CSettingTableForm::resizeEvent(QResizeEvent* event)
 {
@@ -318,47 +274,45 @@ void CSettingTableForm::paintEvent(QPaintEvent* event)
     p.setFont(nameFont);
     p.setPen(QColor(220, 220, 220));
     p.drawText(QRect(9, 13, 60, 20), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Name"));
-    if (!m_bUnlocked && !m_lockIcon.isNull())
+    if (!m_state.unlocked && !m_lockIcon.isNull())
         p.drawImage(m_lockIconPos, m_lockIcon);
 }
-
-// ---------------------------------------------------------------- messages
 
 platform::Result CSettingTableForm::onMessage(platform::Message& message)
 {
     switch (message.id) {
     case WM_BIND_CHANNEL:
-        return OnBindChannel(std::int32_t(message.wParam), std::uint32_t(message.lParam));
+        return m_rowFill->OnBindChannel(std::int32_t(message.wParam), std::uint32_t(message.lParam));
     case linkmsg::WM_UNREGISTER_LISTENER:
-        return OnRemoveRow(int(message.wParam));
+        return m_pages->OnRemoveRow(int(message.wParam));
     case linkmsg::WM_CHANNEL_STATUS_CHANGED:
-        return OnChannelStatusChanged(std::int32_t(message.wParam), message.lParam == 0 && !message.payload);
+        return m_rowFill->OnChannelStatusChanged(std::int32_t(message.wParam), message.lParam == 0 && !message.payload);
     case linkmsg::WM_ZQ_STATUS_CHANGED:
-        return OnZqStatusChanged(std::uint32_t(message.wParam));
+        return m_rowFill->OnZqStatusChanged(std::uint32_t(message.wParam));
     case WM_STATUS_PAGE_SELECTED:
-        return OnStatusPageSelected(int(message.wParam));
+        return m_pages->OnStatusPageSelected(int(message.wParam));
     case WM_STATUS_PAGE_RENAMED:
-        return OnStatusPageRenamed(int(message.wParam));
+        return m_pages->OnStatusPageRenamed(int(message.wParam));
     case WM_REBUILD_PROPERTY_LIST:
-        return OnRebuildPropertyList();
+        return m_pages->OnRebuildPropertyList();
     case xlist::WM_SELECTION_SYNC:
-        return OnSelectionSync(int(message.wParam), int(message.lParam));
+        return m_pages->OnSelectionSync(int(message.wParam), int(message.lParam));
     case WM_SETTING_LOCK_CHANGED:
-        return OnSettingLockChanged();
+        return m_enableRules->OnSettingLockChanged();
     case WM_SETTING_LOCK_REFRESH:
-        return OnSettingLockRefresh();
+        return m_enableRules->OnSettingLockRefresh();
     case WM_LOAD_SETTINGS_RESULT:
-        return OnLoadSettingsResult();
+        return m_pages->OnLoadSettingsResult();
     case linkmsg::WM_DEVICE_LIST_CHANGED:
-        return OnDeviceListChanged();
+        return m_pages->OnDeviceListChanged();
     case linkmsg::WM_TRANSMITTER_TYPE_CHANGED:
-        return OnTransmitterTypeChanged(std::int32_t(message.wParam), std::uint32_t(message.lParam));
+        return m_pages->OnTransmitterTypeChanged(std::int32_t(message.wParam), std::uint32_t(message.lParam));
     case WM_DISPLAY_SETTING_RELOAD:
-        return OnDisplaySettingReload();
+        return m_pages->OnDisplaySettingReload();
     case WM_CHANNEL_NAME_FORMAT_CHANGED_ID:
-        return OnChannelNameFormatChanged();
+        return m_pages->OnChannelNameFormatChanged();
     case WM_DISPLAY_SETTING_PREVIEW:
-        return OnDisplaySettingPreview(std::uint8_t(message.lParam));
+        return m_pages->OnDisplaySettingPreview(std::uint8_t(message.lParam));
     default:
         // Another window is about to change what an open editor shows.
         if (message.id == platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL")) {
@@ -369,34 +323,34 @@ platform::Result CSettingTableForm::onMessage(platform::Message& message)
             return 0;
         }
         if (message.id == platform::registerMessage(kMultiChangeAbortName))
-            return OnMultiChangeAbort();
+            return m_multi->OnMultiChangeAbort();
         if (const auto* group = message.payloadAs<XListGroupNotice>()) {
             const GroupControlRequest& request = group->request;
             if (message.id == xlist::message(xlist::WM_XLISTCTRL_EDITBOX_CHANGE_MULTI) || message.id == WM_GROUP_EDIT_CHANGE)
-                return OnEditBoxChangeMulti(request);
+                return m_multi->OnEditBoxChangeMulti(request);
             if (message.id == xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE_MULTI)
                 || message.id == WM_GROUP_COMBO_CHANGE)
-                return OnComboBoxChangeMulti(request);
+                return m_multi->OnComboBoxChangeMulti(request);
             if (message.id == xlist::message(xlist::WM_XLISTCTRL_BUTTON_CLICKED_MULTI)
                 || message.id == WM_GROUP_BUTTON_CLICK)
-                return OnButtonClickedMulti(request);
+                return m_multi->OnButtonClickedMulti(request);
             if (message.id == xlist::message(xlist::WM_XLISTCTRL_SPIN_CHANGE_MULTI) || message.id == WM_GROUP_SPIN_CHANGE)
-                return OnSpinChangeMulti(request);
+                return m_multi->OnSpinChangeMulti(request);
         }
         if (const auto* notice = message.payloadAs<XListCellNotice>()) {
             const CellChangeRequest& change = notice->request;
             if (message.id == xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE))
-                return OnComboBoxChange(change);
+                return m_edits->OnComboBoxChange(change);
             if (message.id == xlist::message(xlist::WM_XLISTCTRL_EDITBOX_CHANGE))
-                return OnEditBoxChange(change);
+                return m_edits->OnEditBoxChange(change);
             if (message.id == xlist::message(xlist::WM_XLISTCTRL_SPIN_CHANGE))
-                return OnSpinChange(change, platform::Handle(message.lParam) != handle());
+                return m_edits->OnSpinChange(change, platform::Handle(message.lParam) != handle());
             if (message.id == xlist::message(xlist::WM_XLISTCTRL_BUTTON_CLICKED))
-                return OnButtonClicked(change);
+                return m_edits->OnButtonClicked(change);
         }
         if (message.id == xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CLOSEUP)) {
             if (const auto* notice = message.payloadAs<XListCellNotice>())
-                OnComboCloseUp(notice->request.row);
+                m_pages->OnComboCloseUp(notice->request.row);
             return 0;
         }
         return MessageTarget::onMessage(message);
@@ -412,13 +366,13 @@ ChannelRecord* CSettingTableForm::GetRowRecord(int row) const
 
 bool CSettingTableForm::RowNeedsFullRefresh(int row) const
 {
-    return row >= 0 && row < kPropertyListRowCount && m_rowNeedsFullRefresh[std::size_t(row)];
+    return row >= 0 && row < kPropertyListRowCount && m_state.rowNeedsFullRefresh[std::size_t(row)];
 }
 
 void CSettingTableForm::ClearRowNeedsFullRefresh(int row)
 {
     if (row >= 0 && row < kPropertyListRowCount)
-        m_rowNeedsFullRefresh[std::size_t(row)] = false;
+        m_state.rowNeedsFullRefresh[std::size_t(row)] = false;
 }
 
 void CSettingTableForm::redrawGrid()
@@ -427,60 +381,10 @@ void CSettingTableForm::redrawGrid()
     m_grid->viewport()->update();
 }
 
-void CSettingTableForm::EmptyRow(int row)
-{
-    if (row < 0 || row >= kPropertyListRowCount)
-        return;
-    m_grid->ResetRow(row);
-    for (int c = 1; c < kPropertyListColumnCount; ++c)
-        m_grid->EnableCell(row, c, 1);
-    m_copies[std::size_t(row)] = RowSettingCopy{};
-    m_rowBandBlock[std::size_t(row)] = -1;
-    RemoveRfPowerChoices(row);
-}
-
-void CSettingTableForm::BuildPlanLists()
-{
-    if (const CDataManager* d = data())
-        m_planLists.BuildPlanLists(d->ChannelPlan(), m_context.recommendation);
-}
-
-void CSettingTableForm::BuildRecommendedPlanLists()
-{
-    m_planLists.BuildRecommendedPlanLists(m_context.recommendation);
-}
-
 CDataManager* CSettingTableForm::data() const
 {
     return m_context.frame ? m_context.frame->GetDataManager() : nullptr;
 }
-
-platform::Result CSettingTableForm::OnChannelNameFormatChanged()
-{
-    BuildRecommendedPlanLists();
-    if (m_context.pages)
-        platform::sendMessage(handle(), WM_STATUS_PAGE_SELECTED, platform::WParam(m_context.pages->VisiblePageIndex()));
-    if (m_context.frame) {
-        platform::sendMessage(m_context.frame->GetStatusViewerWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
-        platform::sendMessage(m_context.frame->GetDeviceListWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
-    }
-    return 0;
-}
-
-platform::Result CSettingTableForm::OnDisplaySettingReload()
-{
-    return OnDisplaySettingPreview(g_displaySettings.propertyList);
-}
-
-platform::Result CSettingTableForm::OnDisplaySettingPreview(std::uint8_t setting)
-{
-    m_displaySetting = setting;
-    m_grid->SetDisplayFlags(setting);
-    ApplyDisplaySetting(-1);
-    return 0;
-}
-
-QString dottedAddress(std::uint32_t networkAddress) { return IpAddressEdit::toDotted(ntohl(networkAddress)); }
 
 bool CSettingTableForm::online() const { return m_context.frame && m_context.frame->IsOnline(); }
 
@@ -488,3 +392,55 @@ bool CSettingTableForm::disconnected(std::uint32_t address) const
 {
     return online() && m_context.frame->IsReceiverDisconnected(address);
 }
+
+void CSettingTableForm::SetGridRedraw(bool on)
+{
+    if (!m_state.redrawFrozen)
+        m_grid->setUpdatesEnabled(on);
+}
+
+void CSettingTableForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_state.statusMissedWhileHidden || paneHidden())
+        return;
+    // Every row shows its records' current values at once.
+    m_state.statusMissedWhileHidden = false;
+    for (int row = 0; row < kPropertyListRowCount; ++row)
+        if (const ChannelRecord* ch = GetRowRecord(row))
+            m_rowFill->OnChannelStatusChanged(ch->id, true);
+}
+
+bool CSettingTableForm::linkReady(std::uint32_t address) const
+{
+    const CMSocketManager* sockets = m_context.frame ? m_context.frame->GetSocketManager() : nullptr;
+    const CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
+    return socket && socket->customSettingState != 0;
+}
+
+void CSettingTableForm::onTimer(int id)
+{
+    stopTimer(id);
+    if (id == CellEdits::kConfirmTimer)
+        m_edits->onConfirmationTimer();
+    else if (MultiRowEdits::IsGroupStep(id))
+        m_multi->onGroupStep(id);
+    else if (id == kPageLabelTimer)
+        m_pages->showPageNameLabel();
+}
+
+bool CSettingTableForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter presses the focused Lock or Clear Indication button, as Space does.
+    if ((watched == m_lockButton || watched == m_clearButton)
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            QKeyEvent space(event->type(), Qt::Key_Space, key->modifiers(), QStringLiteral(" "));
+            QCoreApplication::sendEvent(watched, &space);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+

@@ -1,5 +1,9 @@
 #include "proplist/ValueTexts.h"
 
+#include "controls/IpAddressEdit.h"
+
+#include <arpa/inet.h>
+
 #include <algorithm>
 
 namespace {
@@ -119,4 +123,25 @@ QString TxViewPowerSaveText(int value)
     if (value < 0 || value >= int(g_txViewPowerSaveTexts.size()))
         return {};
     return QString::fromLatin1(g_txViewPowerSaveTexts[std::size_t(value)].text);
+}
+
+QString dottedAddress(std::uint32_t networkAddress) { return IpAddressEdit::toDotted(ntohl(networkAddress)); }
+
+QString RfPowerLevelText(int level)
+{
+    switch (level) {
+    case 1: return QStringLiteral("Low");
+    case 2: return QStringLiteral("Mid");
+    case 4: return QStringLiteral("High");
+    default: return {};
+    }
+}
+
+int RfPowerLevelCode(const QString& text)
+{
+    if (text == u"Mid")
+        return 2;
+    if (text == u"High")
+        return 4;
+    return 1;
 }

@@ -85,3 +85,11 @@ QStringList TextsOf(ValueTextTable table, int count = -1);
 QString QlAlertSensText(int value);
 // The transmitter view's power-save text of a stored value; empty outside 0-3.
 QString TxViewPowerSaveText(int value);
+
+// "a.b.c.d" of an address in network order.
+QString dottedAddress(std::uint32_t networkAddress);
+
+// RF power level texts of the RF power column and back: 1 "Low", 2 "Mid",
+// 4 "High"; other codes give an empty text, other texts 1.
+QString RfPowerLevelText(int level);
+int RfPowerLevelCode(const QString& text);

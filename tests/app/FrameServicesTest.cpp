@@ -108,7 +108,7 @@ TEST_F(FrameServicesTest, TheLaterSubsystemsPanesAreReachedThroughTheFrame)
 
     // The grid's edit box reaches the property list through the frame.
     XListFrameServices::setPropertyListEditText(QStringLiteral("-12"));
-    EXPECT_EQ(list->EditedText(), QStringLiteral("-12"));
+    EXPECT_EQ(list->state().lastText, QStringLiteral("-12"));
 
     EXPECT_EQ(f.GetEventMessageText(1), QStringLiteral("Communication time-out occurred."));
     const QDateTime day(QDate(2026, 1, 1), QTime(23, 59));

@@ -233,7 +233,7 @@ TEST_F(ShellTest, CloseFillsThePropertyListBeforeTheSettingsListExport)
         void ExportSettingList(CMainFrame& f) override
         {
             auto* list = dynamic_cast<CSettingTableForm*>(f.paneWindow(pane::PropertyList));
-            frozen.push_back(list && list->RedrawFrozen());
+            frozen.push_back(list && list->state().redrawFrozen);
         }
     };
     for (int page : {0, 2}) {
@@ -382,12 +382,12 @@ TEST_F(ShellTest, ClosingEveryPaneBringsTheStatusViewerBack)
     g_settingLockOn = 1;
     platform::sendMessage(list->handle(), WM_SETTING_LOCK_CHANGED);
     answer = [](QDialog& d) { return d.objectName() == QLatin1String("105") ? 1 : 0; }; // the right password
-    list->OnLockButton();
+    list->enableRules().OnLockButton();
     answer = nullptr;
-    ASSERT_TRUE(list->IsUnlocked());
+    ASSERT_TRUE(list->state().unlocked);
     f.OnCommand(38016);
     EXPECT_TRUE(f.IsPaneOpen(pane::PropertyList));
-    EXPECT_FALSE(list->IsUnlocked());
+    EXPECT_FALSE(list->state().unlocked);
     g_settingLockOn = 0;
 }
 

@@ -165,7 +165,7 @@ protected:
     }
     int spin(int row, int column, int value, const QString& text)
     {
-        return form->OnSpinChange({.kind = CellEditorKind::Spin, .row = row, .column = column, .value = value,
+        return form->edits().OnSpinChange({.kind = CellEditorKind::Spin, .row = row, .column = column, .value = value,
                                    .text = text},
                                   true);
     }
@@ -253,7 +253,7 @@ TEST_F(CellEditTest, RepliesMarkTheirOwnCell)
     EXPECT_TRUE(waitFor([&] { return !form->CellChangeBusy(); }));
     EXPECT_FALSE(yellow(1, 33));
 
-    form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 31, .text = "MIC"});
+    form->edits().OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 31, .text = "MIC"});
     ASSERT_TRUE(waitFor([&] { return !yellow(0, 31); }));
 
     // RF power: refused by the receiver, yet judged by the confirmation only.
@@ -262,7 +262,7 @@ TEST_F(CellEditTest, RepliesMarkTheirOwnCell)
     chooseNext(0, 38);
     ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, cmd::TxRfPower).size() > replies; }));
     ASSERT_TRUE(waitFor([&] {
-        return !form->CellChangeBusy() && !form->RowSequenceRunning(0) && !form->ConfirmationPending();
+        return !form->CellChangeBusy() && !form->sequences().RowSequenceRunning(0) && !form->edits().ConfirmationPending();
     }));
     EXPECT_FALSE(yellow(0, 38));
 }
@@ -276,7 +276,7 @@ TEST_F(CellEditTest, DeviceWithoutSocketWindowFailsAtOnce)
     makeForm();
     bind(rx, 0, 0);
     frame.sockets.RemoveReceiverSocket(address(5));
-    form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 33, .text = "LIFT"});
+    form->edits().OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 33, .text = "LIFT"});
     EXPECT_TRUE(yellow(0, 33));
     EXPECT_FALSE(form->CellChangeBusy());
 }
@@ -335,7 +335,7 @@ TEST_F(CellEditTest, OfflineUnmutingOnlyChangesTheRecords)
     ASSERT_EQ(text(0, 34), "MUTING");
     chooseNext(0, 34);
     EXPECT_EQ(channel(rx, 0).channelStatus.afOutput, 255);
-    EXPECT_EQ(form->rowCopy(0).afOutput, 255);
+    EXPECT_EQ(form->state().copies[std::size_t(0)].afOutput, 255);
     ASSERT_EQ(frame.statusViewer.count(WM_REDRAW_STATUS), 1);
     EXPECT_EQ(frame.statusViewer.of(WM_REDRAW_STATUS)[0].wParam,
               platform::WParam(reinterpret_cast<quintptr>(&channel(rx, 0))));
@@ -376,16 +376,16 @@ TEST_F(CellEditTest, BandBlockAsksBeforeForcingModeOne)
     ReceiverRecord& rx = connect(kRx, kModelDezM08CK, "1.10    ");
     makeForm();
     bind(rx, 0, 0);
-    const QString three = form->planLists().GetBandBlockName(3);
-    ASSERT_EQ(form->planLists().FindBandBlockCode(three), 3);
+    const QString three = form->state().planLists.GetBandBlockName(3);
+    ASSERT_EQ(form->state().planLists.FindBandBlockCode(three), 3);
 
     answer = 2;
     std::size_t from = emu.frames(kRx).size();
-    form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 17, .text = three});
-    EXPECT_TRUE(form->RowSequenceRunning(0));
+    form->edits().OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 17, .text = three});
+    EXPECT_TRUE(form->sequences().RowSequenceRunning(0));
     // A second edit of the row while it runs is refused, nothing nests.
-    EXPECT_EQ(form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 31, .text = "LINE"}), -1);
-    ASSERT_TRUE(waitFor([&] { return !form->RowSequenceRunning(0); }));
+    EXPECT_EQ(form->edits().OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 31, .text = "LINE"}), -1);
+    ASSERT_TRUE(waitFor([&] { return !form->sequences().RowSequenceRunning(0); }));
     linktest::pumpFor(50);
     EXPECT_EQ(requests(kRx, from), Requests{"G16"});
     ASSERT_EQ(asked.size(), 1);
@@ -394,8 +394,8 @@ TEST_F(CellEditTest, BandBlockAsksBeforeForcingModeOne)
 
     answer = 1;
     from = emu.frames(kRx).size();
-    form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 17, .text = three});
-    ASSERT_TRUE(waitFor([&] { return !form->RowSequenceRunning(0); }));
+    form->edits().OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 17, .text = three});
+    ASSERT_TRUE(waitFor([&] { return !form->sequences().RowSequenceRunning(0); }));
     EXPECT_EQ(requests(kRx, from), (Requests{"G16", "S27"}));
     EXPECT_EQ(payloadOf(kRx, cmd::BandBlock), devsim::Bytes{3});
 }
@@ -418,7 +418,7 @@ TEST_F(CellEditTest, EncryptionPasswordAndSecureKey)
         return 1;
     };
     std::size_t from = emu.frames(kRx).size();
-    form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 29, .text = "PASSWORD"});
+    form->edits().OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 29, .text = "PASSWORD"});
     ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, cmd::EncryptionMode).size() == 1; }));
     EXPECT_EQ(requests(kRx, from), (Requests{"S34/1", "S33/1"}));
     const devsim::Bytes pwd = payloadOf(kRx, cmd::EncryptionPassword);
@@ -428,7 +428,7 @@ TEST_F(CellEditTest, EncryptionPasswordAndSecureKey)
     // The secure-key dialog switches the device itself; the list adds no S33.
     answerDialog = [](QDialog& d) { return dynamic_cast<ReceiverStepDialog*>(&d) ? d.exec() : 1; };
     from = emu.frames(kRx).size();
-    form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 29, .text = "SECURE KEY"});
+    form->edits().OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 29, .text = "SECURE KEY"});
     const Requests secure = requests(kRx, from);
     ASSERT_FALSE(secure.empty());
     EXPECT_EQ(secure.front(), "G16");
@@ -455,8 +455,8 @@ protected:
     void change(const char* mode)
     {
         from = emu.frames(kRx).size();
-        form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 30, .text = mode});
-        ASSERT_TRUE(waitFor([&] { return !form->RowSequenceRunning(0); }, 10000));
+        form->edits().OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 30, .text = mode});
+        ASSERT_TRUE(waitFor([&] { return !form->sequences().RowSequenceRunning(0); }, 10000));
     }
     std::size_t from = 0;
 };
@@ -508,8 +508,8 @@ TEST_F(CodecChangeTest, WithoutTheLinkTheStatusConfirmsTheReceiver)
     // comes behind anything the answer queued; statuses aside, nothing came.
     answer = 2;
     from = emu.frames(kRx).size();
-    form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 30, .text = "MODE1"});
-    EXPECT_FALSE(form->RowSequenceRunning(0));
+    form->edits().OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 30, .text = "MODE1"});
+    EXPECT_FALSE(form->sequences().RowSequenceRunning(0));
     poll(kRx, 1);
     sent = requests(kRx, from);
     std::erase(sent, "G16");
@@ -543,9 +543,9 @@ protected:
 TEST_F(ConfirmationTest, SleepIsConfirmedOnceTheTransmitterReportsNoData)
 {
     ReceiverRecord& rx = ready(0);
-    form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 37, .text = "SLEEP"});
-    ASSERT_TRUE(form->ConfirmationPending());
-    ASSERT_TRUE(waitFor([&] { return !form->ConfirmationPending(); }, 5000));
+    form->edits().OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 37, .text = "SLEEP"});
+    ASSERT_TRUE(form->edits().ConfirmationPending());
+    ASSERT_TRUE(waitFor([&] { return !form->edits().ConfirmationPending(); }, 5000));
     EXPECT_EQ(emu.frames(kRx, cmd::TxPowerSave).size(), 1u);
     EXPECT_EQ(channel(rx, 0).transmitterSettings.batteryValid, 0);
     EXPECT_FALSE(yellow(0, 37));
@@ -555,8 +555,8 @@ TEST_F(ConfirmationTest, SleepIsConfirmedOnceTheTransmitterReportsNoData)
 TEST_F(ConfirmationTest, ASettingNeverTakenIsSentFourTimesThenYellow)
 {
     ready(-1);
-    form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 37, .text = "SLEEP"});
-    ASSERT_TRUE(waitFor([&] { return !form->ConfirmationPending(); }, 15000));
+    form->edits().OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 37, .text = "SLEEP"});
+    ASSERT_TRUE(waitFor([&] { return !form->edits().ConfirmationPending(); }, 15000));
     EXPECT_EQ(emu.frames(kRx, cmd::TxPowerSave).size(), 4u);
     EXPECT_TRUE(yellow(0, 37));
     EXPECT_FALSE(form->CellChangeBusy());
@@ -570,7 +570,7 @@ TEST_F(ConfirmationTest, TheOperatorsNewSpinValueDropsAPendingConfirmation)
     // The device has the value and its first re-send.
     ASSERT_TRUE(waitFor([&] { return sent() >= 2; }, 5000));
     spin(0, 40, 9, QStringLiteral("9dB"));
-    EXPECT_EQ(form->ResendCount(), 0);
+    EXPECT_EQ(form->edits().ResendCount(), 0);
     ASSERT_TRUE(waitFor([&] { return sent() >= 4; }, 5000));
     std::vector<int> values;
     for (const devsim::ReceivedFrame& f : emu.frames(kRx, cmd::TxAtt))
@@ -621,8 +621,8 @@ TEST_F(CellEditTest, OfflineBandBlockResetsBothChannels)
     makeForm();
     bind(rx, 0, 0);
     ASSERT_TRUE(enabled(0, 17));
-    const QString a2 = form->planLists().GetBandBlockName(105);
-    EXPECT_EQ(form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 17, .text = a2}), -1);
+    const QString a2 = form->state().planLists.GetBandBlockName(105);
+    EXPECT_EQ(form->edits().OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 17, .text = a2}), -1);
     EXPECT_EQ(rx.receiverBlock.bandBlock, 105);
     ChannelPlanTree& plan = frame.data.ChannelPlan();
     const int band = plan.GetBandCodeFiltered(17, 0, 105);
@@ -646,7 +646,7 @@ TEST_F(CellEditTest, EncryptionAnsweredNoKeepsTheMode)
     makeForm();
     bind(rx, 0, 0);
     answer = 2;
-    EXPECT_EQ(form->OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 29, .text = "SECURE KEY"}),
+    EXPECT_EQ(form->edits().OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 29, .text = "SECURE KEY"}),
               -1);
     EXPECT_EQ(asked.value(0), "Are you sure you want to update secure key about selected channels?");
     EXPECT_EQ(text(0, 29), "OFF");
@@ -688,14 +688,14 @@ TEST_F(CellEditTest, AlertButtonRunsTheAlertDialog)
         return dynamic_cast<CSetTblSettingChange*>(&d) ? d.exec() : 1;
     };
     std::size_t from = emu.frames(kRx).size();
-    form->OnButtonClicked({.kind = CellEditorKind::Button, .row = 0, .column = 24});
+    form->edits().OnButtonClicked({.kind = CellEditorKind::Button, .row = 0, .column = 24});
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(requests(kRx, from), (Requests{"S25", "G16"}));
     EXPECT_FALSE(yellow(0, 24));
     EXPECT_TRUE(asked.filter("not applied").isEmpty());
 
     device(kRx).injectCommandFault(cmd::AlertFunctions, devsim::ReplyFault::Refuse);
-    form->OnButtonClicked({.kind = CellEditorKind::Button, .row = 0, .column = 24});
+    form->edits().OnButtonClicked({.kind = CellEditorKind::Button, .row = 0, .column = 24});
     EXPECT_EQ(opened, 2);
     EXPECT_TRUE(yellow(0, 24));
     EXPECT_EQ(asked.filter("not applied").size(), 1);
@@ -722,7 +722,7 @@ TEST_F(CellEditTest, GpChButtonRunsTheSelection)
         }
         return 1;
     };
-    form->OnButtonClicked({.kind = CellEditorKind::Button, .row = 0, .column = 27});
+    form->edits().OnButtonClicked({.kind = CellEditorKind::Button, .row = 0, .column = 27});
     EXPECT_EQ(channels, (std::vector<std::int32_t>{rx.channelIds[1]}));
     EXPECT_FALSE(yellow(0, 27));
     EXPECT_FALSE(form->CellChangeBusy());

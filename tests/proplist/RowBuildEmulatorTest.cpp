@@ -112,10 +112,10 @@ TEST_F(RowBuildEmulatorTest, ChangedSettingRefreshesOnlyItsCell)
     makeForm();
     bind(rx, 0, 0);
     const auto notice = [&](platform::LParam full) {
-        const long long before = form->cellWrites();
+        const long long before = form->state().cellWrites;
         platform::sendMessage(form->handle(), linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(ch.id),
                               full ? 0 : 1);
-        return form->cellWrites() - before;
+        return form->state().cellWrites - before;
     };
     const auto poll = [&](std::size_t more) {
         const std::size_t seen = emu.frames(kM08c, cmd::Status).size();

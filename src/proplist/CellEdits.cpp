@@ -1,0 +1,524 @@
+#include "proplist/CellEdits.h"
+
+#include "proplist/SettingTableForm.h"
+#include "proplist/ColumnTable.h"
+#include "config/Config.h"
+#include "controls/IpAddressEdit.h"
+#include "controls/MessageBox.h"
+#include "controls/PaneMessages.h"
+#include "controls/XListCtrl.h"
+#include "devices/DeviceFrame.h"
+#include "devices/DeviceStepEngine.h"
+#include "devices/ProcedureFlags.h"
+#include "devices/TreeDeviceForm.h"
+#include "link/CommandTable.h"
+#include "link/LinkResult.h"
+#include "link/MMSocket.h"
+#include "link/MSocketManager.h"
+#include "link/SocketMessages.h"
+#include "model/AddressTables.h"
+#include "model/DataManager.h"
+#include "model/DeviceDefinitions.h"
+#include "model/FirmwareGates.h"
+#include "model/ModelTables.h"
+#include "model/NotAppliedMarks.h"
+#include "model/TransmitterTypes.h"
+#include "platform/AnsiText.h"
+#include "platform/TimerService.h"
+#include "proplist/PropertyListMessages.h"
+#include "proplist/SecureKeyWaitMulti.h"
+#include "proplist/SetPwdForm.h"
+#include "proplist/SetTblAlertSetting.h"
+#include "proplist/SetTblGpChSelection.h"
+#include "proplist/SetTblSettingChange.h"
+#include "status/QKBBaseForm.h"
+#include "status/QKBForm.h"
+#include "status/StatusMessages.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace proplist;
+
+namespace {
+
+constexpr std::uint32_t kConfirmFirstMs = 500;
+constexpr std::uint32_t kConfirmPollMs = 50;
+constexpr std::uint32_t kConfirmWindowMs = 1500;
+constexpr int kMaxResends = 3;
+
+bool transmitterColumn(int column) { return columnSpec(column).owner == CellOwner::Transmitter; }
+
+// The reply of one request, delivered to the edits with the cell it belongs to.
+class CellReplyTarget : public QObject, public platform::MessageTarget {
+public:
+    CellReplyTarget(QObject* parent, CellEdits& edits, int row, int column, std::uint64_t serial)
+        : QObject(parent), m_edits(edits), m_row(row), m_column(column), m_serial(serial)
+    {
+    }
+    ~CellReplyTarget() override { closeHandle(); }
+
+protected:
+    platform::Result onMessage(platform::Message& m) override
+    {
+        if (m.id != linkmsg::WM_DEVICE_REPLY)
+            return 0;
+        closeHandle();
+        deleteLater();
+        m_edits.OnCellReply(m_row, m_column, int(m.wParam), int(m.lParam), m_serial);
+        return 0;
+    }
+
+private:
+    CellEdits& m_edits;
+    int m_row, m_column;
+    std::uint64_t m_serial;
+};
+
+} // namespace
+
+std::uint64_t CellEdits::sendCellRequest(int row, int column, std::uint32_t address, std::uint8_t kind,
+                                                 std::uint8_t channel, std::uint8_t command, bool isSet)
+{
+    const std::uint64_t serial = m_nextSerial++;
+    DeviceRequest request;
+    InitDeviceRequest(request, g_networkTimeout);
+    request.address = address;
+    request.kind = kind;
+    request.channel = channel;
+    request.isSet = isSet ? 1 : 0;
+    request.command = command;
+    CMSocketManager* sockets = m_context.frame ? m_context.frame->GetSocketManager() : nullptr;
+    CMMSocket* socket = nullptr;
+    if (sockets)
+        socket = kind == kKindBaseUnit ? sockets->FindZqSocket(address) : sockets->FindReceiverSocket(address);
+    auto* target = new CellReplyTarget(&m_form, *this, row, column, serial);
+    if (!socket || !SendDeviceRequest(socket->handle(), target->handle(), request)) {
+        // Nobody would ever answer: the cell is marked at once, and the
+        // refresh does not stay off for good.
+        delete target;
+        m_failedAtOnce = serial;
+        OnCellReply(row, column, command, kLinkTimeout, serial);
+    }
+    return serial;
+}
+
+void CellEdits::OnCellReply(int row, int column, int command, int result, std::uint64_t serial)
+{
+    bool replied = false;
+    switch (command) {
+    case cmd::Status: case cmd::zq::AntAtt: case cmd::CustomPlanCheck: case cmd::BandBlock: case cmd::CodecMode:
+    case cmd::TxSendCodecMode: case cmd::TxCodecResult:
+    // Base-unit commands share these codes (zq::AntDcOutput is Band, and so on).
+    case cmd::Band: case cmd::AntAtt: case cmd::AntDcOutput: case cmd::SyncSource: case cmd::ReceiverName:
+    case cmd::DelayAdjust: case cmd::AlertFunctions: case cmd::QlSensitivity: case cmd::EncryptionMode:
+    case cmd::BalOutLevel: case cmd::UnbalOutAtt: case cmd::GroundLift: case cmd::AfOutput: case cmd::RfRemote:
+        m_state.cellChangeBusy = false;
+        replied = true;
+        break;
+    case cmd::TxPowerSave: case cmd::TxRfPower: case cmd::TxRfPower + 1: case cmd::TxLcf: case cmd::TxPhantom:
+    case cmd::TxAtt: case cmd::TxName: case cmd::TxInputLevel: case cmd::TxTimeReset: case cmd::TxInternalSg:
+    case cmd::TxPowerLock:
+        replied = true;
+        break;
+    default:
+        // The password (34) is followed by the mode (33), which decides.
+        break;
+    }
+    if (replied)
+        m_state.replied = true;
+    if (m_confirm.active && serial == m_confirm.serial) {
+        m_confirm.replied = true;
+        m_confirm.result = result;
+    }
+    if (!replied || transmitterColumn(column) || row < 0 || row >= kPropertyListRowCount)
+        return;
+    if (result != kLinkDone) {
+        cells().markCell(row, column, true);
+        if (m_state.groupChange)
+            m_state.groupFailed = true;
+    } else {
+        cells().markCell(row, column, false);
+    }
+}
+
+bool CellEdits::editAllowed(const CellChangeRequest& change, CellContext& out)
+{
+    if (change.row < 0 || change.column < col::Number || change.row >= kPropertyListRowCount
+        || change.column >= kPropertyListColumnCount || !m_grid->IsCellEnabled(change.row, change.column))
+        return false;
+    CDataManager* d = m_form.data();
+    out.ch = m_form.GetRowRecord(change.row);
+    if (!d || !out.ch)
+        return false;
+    // A waiting sequence of the row runs: nothing nests inside it.
+    if (m_form.sequences().RowSequenceRunning(change.row)) {
+        m_state.rowNeedsFullRefresh[std::size_t(change.row)] = true;
+        return false;
+    }
+    out.address = d->FindReceiverIpByChannel(out.ch->id);
+    out.rx = d->FindReceiver(out.address);
+    return out.rx != nullptr;
+}
+
+int CellEdits::OnComboBoxChange(const CellChangeRequest& request, bool resend)
+{
+    CellContext at;
+    if (!editAllowed(request, at))
+        return -1;
+    CellChangeRequest change = request;
+    m_state.cellChangeBusy = true;
+    const int written = m_form.writer().WriteCellValue(change, at.rx, at.ch);
+    if (written < 0) {
+        m_state.cellChangeBusy = false;
+        return -1;
+    }
+    if (!m_form.online()) {
+        m_state.cellChangeBusy = false;
+        if (change.column == col::InputLevel)
+            m_form.writer().sendToSelf(linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(at.ch->id));
+        if (change.column == col::AfOutput) {
+            const std::uint8_t af = change.text == u"MUTING" ? 0 : 255;
+            at.ch->channelStatus.afOutput = af;
+            m_state.copies[std::size_t(change.row)].afOutput = af;
+            m_form.writer().notifyStatusViewer(WM_REDRAW_STATUS, platform::WParam(reinterpret_cast<quintptr>(at.ch)), 0);
+            if (m_context.pages)
+                platform::sendMessage(m_context.pages->SimpleStatusViewerHandle(), WM_SSV_MUTE_CHANGED,
+                                      platform::WParam(at.ch->id), platform::LParam(at.ch->pageRows[0]));
+        }
+        return 0;
+    }
+    if (change.column == col::Encryption && at.ch->channelStatus.encryptionMode == 3) {
+        m_state.cellChangeBusy = false;
+        m_state.rowNeedsFullRefresh[std::size_t(change.row)] = true;
+        return 0;
+    }
+    QString text = change.text;
+    if (change.column == col::RfPower) {
+        const std::uint16_t w = at.ch->transmitterSettings.rfPower;
+        text = QStringLiteral("%1 %2mW").arg(RfPowerLevelText(w >> 12)).arg(w & 0x3FF);
+        change.text = text;
+    }
+    if (!resend) {
+        m_state.lastText = text;
+        m_grid->SetItemText(change.row, change.column, text);
+        m_state.lastChange = change;
+    }
+    if (change.column == col::BandBlock) {
+        m_form.sequences().startBandBlockSequence(change, *at.rx);
+        return 0;
+    }
+    if (change.column == col::CodecMode) {
+        m_form.sequences().startCodecChange(change, *at.rx, *at.ch, written);
+        return 0;
+    }
+    const ColumnSpec& spec = columnSpec(change.column);
+    if (spec.command == 0) {
+        m_state.cellChangeBusy = false;
+        m_state.replied = true;
+        return 0;
+    }
+    std::uint32_t address = at.address;
+    std::uint8_t kind = kKindReceiver;
+    if (spec.owner == CellOwner::BaseUnit) {
+        const BaseUnitRecord* bu = m_form.data()->FindBaseUnit(at.address);
+        address = bu ? bu->address : 0;
+        kind = kKindBaseUnit;
+    }
+    const std::uint64_t serial = sendCellRequest(change.row, change.column, address, kind,
+                                                 spec.perChannel ? channelOf(*at.ch) : 0, spec.command);
+    if (transmitterColumn(change.column))
+        startConfirmation(change, text, serial);
+    return 0;
+}
+
+int CellEdits::OnEditBoxChange(const CellChangeRequest& change, bool resend)
+{
+    CellContext at;
+    if (change.column != col::ZqName && change.column != col::ReceiverName && change.column != col::TransmitterName)
+        return -1;
+    if (!editAllowed(change, at))
+        return -1;
+    CDataManager* d = m_form.data();
+    BaseUnitRecord* bu = nullptr;
+    if (change.column == col::ZqName) {
+        bu = at.rx->modelCode == kModelDezH07CK ? d->FindBaseUnit(at.address) : nullptr;
+        if (!bu)
+            return -1;
+    }
+    m_state.cellChangeBusy = true;
+    // At most 16 bytes; a shorter name is padded with zero bytes.
+    char* field = change.column == col::ReceiverName ? at.rx->receiverBlock.name
+                : change.column == col::TransmitterName ? at.ch->transmitterSettings.transmitterName
+                                      : bu->baseUnitBlock.name;
+    std::memset(field, 0, 16);
+    platform::stringToAnsiField(change.text, field, 16);
+    if (!m_form.online()) {
+        m_grid->SetItemText(change.row, change.column, change.text);
+        m_state.cellChangeBusy = false;
+        PropertyListServices* services = m_context.services.get();
+        const platform::Handle grapher = services ? services->GrapherWnd() : platform::kNoHandle;
+        if (change.column == col::ReceiverName) {
+            if (services)
+                services->SetReceiverLabel(at.address, platform::ansiFieldToString(at.rx->receiverBlock.name));
+            m_form.writer().refreshBothChannels(*at.rx);
+            platform::sendMessage(grapher, WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.zuRadavOrevize);
+            if (services && services->IsScanParameterVisible() && m_context.analyzer)
+                platform::sendMessage(m_context.analyzer->Handle(), linkmsg::WM_DEVICE_LIST_CHANGED, 0, 0);
+        } else if (change.column == col::TransmitterName) {
+            if (services)
+                services->SetChannelLabel(at.ch->id, change.text);
+            platform::sendMessage(grapher, WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.zuRadavOrevize);
+        } else {
+            m_form.writer().RefreshBaseUnitRows(*at.rx);
+            if (services)
+                services->SetReceiverLabel(bu->address, platform::ansiFieldToString(bu->baseUnitBlock.name));
+        }
+        return 0;
+    }
+    std::uint64_t serial = 0;
+    if (change.column == col::ReceiverName)
+        serial = sendCellRequest(change.row, col::ReceiverName, at.address, kKindReceiver, 0, cmd::ReceiverName);
+    else if (change.column == col::TransmitterName)
+        serial = sendCellRequest(change.row, col::TransmitterName, at.address, kKindReceiver, channelOf(*at.ch), cmd::TxName);
+    else
+        serial = sendCellRequest(change.row, col::ZqName, bu->address, kKindBaseUnit, 0, cmd::zq::Name);
+    if (!resend) {
+        m_state.lastChange = change;
+        m_state.lastText = change.text;
+        QString shown = change.text;
+        if (shown.isEmpty() && change.column != col::TransmitterName)
+            shown = QLatin1Char('<') + dottedAddress(change.column == col::ZqName ? bu->address : at.address) + QLatin1Char('>');
+        m_grid->SetItemText(change.row, change.column, shown);
+    }
+    if (change.column == col::TransmitterName)
+        startConfirmation(change, change.text, serial);
+    return 0;
+}
+
+int CellEdits::OnSpinChange(const CellChangeRequest& request, bool fromGrid, bool resend)
+{
+    CellContext at;
+    if (request.column != col::UnbalOutAtt && request.column != col::Att && request.column != col::Lcf)
+        return -1;
+    if (!editAllowed(request, at))
+        return -1;
+    CellChangeRequest change = request;
+    m_state.cellChangeBusy = true;
+    TransmitterSettingsBlock& tx = at.ch->transmitterSettings;
+    QString text = change.text;
+    std::uint8_t command = 0;
+    if (change.column == col::Att) {
+        const int maximum = int(std::int8_t(at.ch->transmitterType.attMax));
+        if (change.value > maximum) {
+            change.value = maximum;
+            text = QString::asprintf("%d%s", maximum, "dB");
+            change.text = text;
+        }
+        tx.att = std::uint8_t(change.value);
+        command = cmd::TxAtt;
+    } else if (change.column == col::Lcf) {
+        tx.lcf = std::uint8_t(change.value);
+        command = cmd::TxLcf;
+    } else {
+        at.ch->channelStatus.unbalOutAtt = std::uint8_t(std::max(change.value, 0) / 3);
+        command = cmd::UnbalOutAtt;
+    }
+    // The operator's own new value replaces a pending confirmation.
+    if (fromGrid && m_confirm.active) {
+        m_form.stopTimer(kConfirmTimer);
+        m_confirm = TxConfirmation{};
+    }
+    if (!m_form.online()) {
+        m_grid->SetItemText(change.row, change.column, text);
+        m_state.cellChangeBusy = false;
+        return 0;
+    }
+    if (!resend) {
+        m_state.lastChange = change;
+        m_state.lastText = text;
+        m_grid->SetItemText(change.row, change.column, text);
+    }
+    const std::uint64_t serial =
+        sendCellRequest(change.row, change.column, at.address, kKindReceiver, channelOf(*at.ch), command);
+    if (change.column != col::UnbalOutAtt)
+        startConfirmation(change, text, serial);
+    return 0;
+}
+
+int CellEdits::OnButtonClicked(const CellChangeRequest& change, bool resend)
+{
+    CellContext at;
+    if (!editAllowed(change, at))
+        return -1;
+    switch (change.column) {
+    case col::ZqAlert:
+    case col::Alert: {
+        CSetTblAlertSetting dialog(*m_context.frame, &m_form);
+        dialog.AddEntry(*at.rx, change.row);
+        dialog.Run();
+        const BaseUnitRecord* bu = change.column == col::ZqAlert ? m_form.data()->FindBaseUnit(at.address) : nullptr;
+        const int result = dialog.GetResult(change.row, bu ? std::uint32_t(bu->address) : at.address);
+        if (m_form.online()) {
+            if (result == 1) {
+                cells().markCell(change.row, change.column, false);
+            } else {
+                ShowMessageBox(QStringLiteral("Some settings are not applied to devices.\nSettings which are not "
+                                              "applied are indicated by yellow on setting list."),
+                               m_grid->GetColumnName(change.column), MsgIconError, MsgButtonsOk);
+                cells().markCell(change.row, change.column, true);
+            }
+        } else {
+            m_form.writer().notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
+            if (change.column == col::ZqAlert)
+                m_form.writer().RefreshBaseUnitRows(*at.rx);
+            else
+                m_form.writer().refreshBothChannels(*at.rx);
+        }
+        return 0;
+    }
+    case col::GpCh: {
+        m_state.cellChangeBusy = true;
+        CSetTblGpChSelection dialog(*m_context.frame, &m_form);
+        dialog.AddChannel(*at.rx, change.row, *at.ch);
+        dialog.Run();
+        const int result = dialog.GetResult(change.row);
+        if (result == 1) {
+            cells().markCell(change.row, col::GpCh, false);
+        } else {
+            ShowMessageBox(kNotAppliedText, m_grid->GetColumnName(col::GpCh), MsgIconError, MsgButtonsOk);
+            cells().markCell(change.row, col::GpCh, true);
+        }
+        m_state.cellChangeBusy = false;
+        if (!m_form.online()) {
+            m_form.writer().notifyStatusViewer(linkmsg::WM_GPCH_CHANGED, at.address, platform::LParam(at.ch->id));
+            m_form.writer().notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
+            m_form.writer().sendToSelf(linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(at.ch->id));
+        }
+        return 0;
+    }
+    case col::Time: {
+        m_state.cellChangeBusy = true;
+        TransmitterSettingsBlock& tx = at.ch->transmitterSettings;
+        tx.status5[0] = tx.status5[1] = 0;
+        const QString text = QString::asprintf("%02d:%02d", tx.status5[0], tx.status5[1]);
+        if (!resend) {
+            m_state.lastChange = change;
+            m_state.lastText = text;
+            m_grid->SetItemText(change.row, col::Time, text);
+        }
+        const std::uint64_t serial =
+            sendCellRequest(change.row, col::Time, at.address, kKindReceiver, channelOf(*at.ch), cmd::TxTimeReset);
+        startConfirmation(change, text, serial);
+        return 0;
+    }
+    default:
+        return -1;
+    }
+}
+
+void CellEdits::startConfirmation(const CellChangeRequest& change, const QString& text, std::uint64_t serial)
+{
+    if (!m_inResend) {
+        m_confirm = TxConfirmation{};
+        m_confirm.active = true;
+        m_confirm.change = change;
+        m_confirm.text = text;
+    }
+    m_confirm.serial = serial;
+    // A request without a socket window was answered before it got here.
+    m_confirm.replied = serial == m_failedAtOnce;
+    m_confirm.result = m_confirm.replied ? kLinkTimeout : 4;
+    m_confirm.setTime = m_form.timerService().now();
+    m_form.setOneShotTimer(kConfirmTimer, kConfirmFirstMs);
+}
+
+void CellEdits::onConfirmationTimer()
+{
+    if (!m_confirm.active)
+        return;
+    const int row = m_confirm.change.row;
+    const int column = m_confirm.change.column;
+    const ChannelRecord* ch = m_form.GetRowRecord(row);
+    if (!ch) {
+        m_confirm = TxConfirmation{};
+        return;
+    }
+    if (m_confirm.replied && IsTransmitterSettingConfirmed(*ch, column, m_confirm.text, m_confirm.result)) {
+        m_state.cellChangeBusy = false;
+        m_confirm = TxConfirmation{};
+        cells().markCell(row, column, false);
+        return;
+    }
+    if (transmitterColumn(column) && platform::ticksBetween(m_confirm.setTime, m_form.timerService().now()) < kConfirmWindowMs) {
+        m_form.setOneShotTimer(kConfirmTimer, kConfirmPollMs);
+        return;
+    }
+    if (m_confirm.resendCount >= kMaxResends) {
+        if (m_state.groupChange)
+            m_state.valueRefused = true;
+        m_state.cellChangeBusy = false;
+        m_confirm = TxConfirmation{};
+        cells().markCell(row, column, true);
+        return;
+    }
+    ++m_confirm.resendCount;
+    const CellChangeRequest again = m_confirm.change;
+    m_inResend = true;
+    switch (again.kind) {
+    case CellEditorKind::Edit: OnEditBoxChange(again, true); break;
+    case CellEditorKind::DropDown: OnComboBoxChange(again, true); break;
+    case CellEditorKind::Button: OnButtonClicked(again, true); break;
+    case CellEditorKind::Spin: OnSpinChange(again, false, true); break;
+    default: m_confirm = TxConfirmation{}; break;
+    }
+    m_inResend = false;
+}
+
+bool CellEdits::IsTransmitterSettingConfirmed(const ChannelRecord& ch, int column, const QString& text,
+                                                      int result) const
+{
+    if ((column != col::InputLevel && result != kLinkDone) || column < col::TransmitterType || column > col::PowerSwLock)
+        return false;
+    const TransmitterSettingsBlock& tx = ch.transmitterSettings;
+    const TransmitterStatusBlock& st = ch.transmitterStatus;
+    const auto number = [](QString t, const char* strip) {
+        for (const char* c = strip; *c; ++c)
+            t.remove(QLatin1Char(*c));
+        return t.trimmed().toInt();
+    };
+    switch (column) {
+    case col::PowerSave: {
+        const int wanted = text == u"ACTIVE" ? 1 : text == u"SLEEP" ? 3 : 0;
+        if (wanted != tx.powerSave)
+            return false;
+        // A sleeping transmitter reports no data.
+        return wanted != 3 || ((st.status0 & 0x0F) == 0 && tx.batteryValid == 0);
+    }
+    case col::RfPower: return milliwattsOf(text) == (tx.rfPower & 0x3FF);
+    case col::InputLevel:
+        if (tx.batteryValid == 0)
+            return false;
+        if (micOnlyTransmitter(tx.transmitterModel))
+            return (tx.inputLevel >> 4) == 1;
+        return (tx.inputLevel >> 4) == FindValueOfText(g_inputLevelTexts, text);
+    case col::Att: return number(text, "dB") == int(tx.att);
+    case col::Lcf: return text == u"OFF" ? tx.lcf == 0 : number(text, "Hz") == 5 * int(tx.lcf);
+    case col::Phantom: return FindValueOfText(g_phantomPowerTexts, text) == (tx.phantomSwitch >> 4);
+    case col::Time: return tx.status5[0] == 0 && tx.status5[1] == 0 && tx.batteryValid == kDataValid;
+    case col::InternalSg: return FindValueOfText(g_internalSgTexts, text) == ((tx.switches >> 2) & 1);
+    case col::PowerSwLock: return FindValueOfText(g_powerSwLockTexts, text) == ((tx.switches >> 1) & 1);
+    case col::TransmitterType:
+    case col::TransmitterName: return platform::ansiFieldToString(tx.transmitterName) == text;
+    default: return false;
+    }
+}

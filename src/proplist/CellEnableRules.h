@@ -1,0 +1,31 @@
+#pragma once
+// Which cells of a row may be edited, by model, firmware, connection and the
+// edit lock, and the lock itself.
+#include "proplist/PropertyListPart.h"
+#include "platform/MessageTarget.h"
+
+class CDataManager;
+class QPushButton;
+struct ChannelRecord;
+struct ColumnSpec;
+struct RowFacts;
+enum class EnableRule : unsigned char;
+
+class CellEnableRules : public PropertyListPart {
+public:
+    CellEnableRules(CSettingTableForm& form, QPushButton& lockButton) : PropertyListPart(form), m_lockButton(lockButton) {}
+
+    // Row 0-81, or -1 for every row.
+    void ApplyCellEnableRules(int row, bool enabled, bool updateButtonText);
+    // Unlocking asks for the administrator password.
+    void OnLockButton();
+    platform::Result OnSettingLockChanged();
+    platform::Result OnSettingLockRefresh();
+
+private:
+    RowFacts factsOf(CDataManager& d, const ChannelRecord& ch) const;
+    bool allows(const ColumnSpec& spec, const RowFacts& facts, int row) const;
+    bool transmitterRule(EnableRule rule, const RowFacts& facts, int row) const;
+
+    QPushButton& m_lockButton;
+};

@@ -1,0 +1,108 @@
+#include "proplist/ColumnTable.h"
+
+#include "link/CommandTable.h"
+#include "model/DataManager.h"
+
+#include <bit>
+
+namespace {
+
+using O = CellOwner;
+using R = EnableRule;
+using C = RowSettingCopy;
+
+#define DEZ_BU(f) [](const CellRecords& r) -> std::uint8_t* { return r.bu ? &r.bu->baseUnitBlock.f : nullptr; }
+#define DEZ_RX(f) [](const CellRecords& r) -> std::uint8_t* { return r.rx ? &r.rx->receiverBlock.f : nullptr; }
+#define DEZ_CH(f) [](const CellRecords& r) -> std::uint8_t* { return r.ch ? &r.ch->channelStatus.f : nullptr; }
+#define DEZ_TX(f) [](const CellRecords& r) -> std::uint8_t* { return r.ch ? &r.ch->transmitterSettings.f : nullptr; }
+
+// The record byte behind a value cell.
+constexpr ColumnSpec kColumns[kPropertyListColumnCount] = {
+    {col::Number, O::Row, R::Never},
+    {col::IpAddress, O::Row, R::Never},
+    {col::ZqIpAddress, O::BaseUnit, R::Never},
+    {col::BaseUnitType, O::BaseUnit, R::BaseUnitOffline},
+    {col::ZqName, O::BaseUnit, R::BaseUnit, cmd::zq::Name},
+    {col::ZqAntAttA, O::BaseUnit, R::BaseUnit, cmd::zq::AntAtt, false, &g_antAttTexts, DEZ_BU(antAttA), 0xFF, 0xFF, &C::zqAntAttA},
+    {col::ZqAntAttB, O::BaseUnit, R::BaseUnit, cmd::zq::AntAtt, false, &g_antAttTexts, DEZ_BU(antAttB), 0xFF, 0xFF, &C::zqAntAttB},
+    {col::ZqAntDc, O::BaseUnit, R::BaseUnit, cmd::zq::AntDcOutput, false, &g_antDcTexts, DEZ_BU(antDcOutput), 0xFF, 0xFF, &C::zqAntDc},
+    {col::ZqAnalogOut, O::BaseUnit, R::BaseUnit, cmd::zq::AnalogOutLevel, false, &g_outLevelTexts, DEZ_BU(analogOutLevel), 0xFF, 0xFF, &C::zqAnalogOut},
+    {col::ZqAesLevel, O::BaseUnit, R::BaseUnit, cmd::zq::AesEbuLevel, false, &g_aesLevelTexts, DEZ_BU(aesEbuLevel), 0xFF, 0xFF, &C::zqAesLevel},
+    {col::ZqSyncSource, O::BaseUnit, R::BaseUnit, cmd::zq::SyncSource, false, &g_syncSourceTexts, DEZ_BU(syncSource), 0x0F, 0xFF, &C::zqSyncSource},
+    {col::ZqPhones, O::BaseUnit, R::BaseUnit, cmd::zq::PhonesOutput, false, &g_phonesOutputTexts, DEZ_BU(phonesOutput), 0xFF, 0xFF, &C::zqPhones},
+    {col::ZqAlert, O::BaseUnit, R::BaseUnit},
+    {col::ZqQlAlertSens, O::BaseUnit, R::BaseUnitQl, cmd::zq::QlSensitivity, false, &g_qlAlertSensTexts, DEZ_BU(qlAlertSensitivity), 0xFF, 2, &C::zqQlAlertSens},
+    {col::ReceiverType, O::Receiver, R::OfflineOnly},
+    {col::Destination, O::Receiver, R::OfflineOnly},
+    {col::ReceiverName, O::Receiver, R::Always, cmd::ReceiverName},
+    {col::BandBlock, O::Receiver, R::BandBlock},
+    {col::UtilityBand, O::Receiver, R::UtilityBand, cmd::Band},
+    {col::AntAttA, O::Receiver, R::Always, cmd::AntAtt, false, &g_antAttTexts, DEZ_RX(antAttA), 0xFF, 0xFF, &C::antAttA},
+    {col::AntAttB, O::Receiver, R::Always, cmd::AntAtt, false, &g_antAttTexts, DEZ_RX(antAttB), 0xFF, 0xFF, &C::antAttB},
+    {col::AntDc, O::Receiver, R::NotPortable, cmd::AntDcOutput, false, &g_antDcTexts, DEZ_RX(antDcOutput), 0xFF, 0xFF, &C::antDc},
+    {col::SyncSource, O::Receiver, R::NotPortable, cmd::SyncSource, false, &g_syncSourceTexts, DEZ_RX(syncSource), 0x0F, 0xFF, &C::syncSource},
+    {col::DelayAdjust, O::Receiver, R::Always, cmd::DelayAdjust, false, &g_delayAdjustTexts, DEZ_RX(delayAdjust), 0xFF, 0xFF, &C::delayAdjust},
+    {col::Alert, O::Receiver, R::Alert},
+    {col::QlAlertSens, O::Receiver, R::QlAlert, cmd::QlSensitivity, false, &g_qlAlertSensTexts, DEZ_RX(qlAlertSensitivity), 0xFF, 2, &C::qlAlertSens},
+    {col::ReceiverBand, O::Channel, R::ReceiverBand, cmd::Band, true},
+    {col::GpCh, O::Channel, R::GpCh},
+    {col::Frequency, O::Channel, R::Never},
+    {col::Encryption, O::Channel, R::Encryption, cmd::EncryptionMode, true, &g_encryptionTexts, DEZ_CH(encryptionMode), 0xFF, 0xFF, &C::encryption},
+    {col::CodecMode, O::Channel, R::Codec, 0, true, &g_codecModeTexts, DEZ_CH(codecMode), 0xFF, 0xFF, &C::codecMode},
+    {col::BalOutLevel, O::Channel, R::NotPortable, cmd::BalOutLevel, true, &g_outLevelTexts, DEZ_CH(balOutLevel), 0xFF, 0xFF, &C::balOut},
+    {col::UnbalOutAtt, O::Channel, R::UnbalOut, cmd::UnbalOutAtt, true},
+    {col::GroundLift, O::Channel, R::GroundLift, cmd::GroundLift, true, &g_groundLiftTexts, DEZ_CH(groundLift), 0xFF, 0xFF, &C::groundLift},
+    {col::AfOutput, O::Channel, R::AfOutput, cmd::AfOutput, true, &g_afOutputTexts, DEZ_CH(afOutput), 0xFF, 0xFF, &C::afOutput},
+    {col::TransmitterType, O::Transmitter, R::OfflineOnly},
+    {col::TransmitterName, O::Transmitter, R::TxReported, cmd::TxName, true},
+    {col::PowerSave, O::Transmitter, R::TxPowerSave, cmd::TxPowerSave, true, &g_powerSaveTexts, DEZ_TX(powerSave)},
+    {col::RfPower, O::Transmitter, R::TxRfPower, cmd::TxRfPower, true},
+    {col::InputLevel, O::Transmitter, R::TxReportedInput, cmd::TxInputLevel, true, &g_inputLevelTexts, DEZ_TX(inputLevel), 0xF0},
+    {col::Att, O::Transmitter, R::TxAtt, cmd::TxAtt, true},
+    {col::Lcf, O::Transmitter, R::TxLcf, cmd::TxLcf, true},
+    {col::Phantom, O::Transmitter, R::TxPhantom, cmd::TxPhantom, true, &g_phantomPowerTexts, DEZ_TX(phantomSwitch), 0xF0},
+    {col::Time, O::Transmitter, R::TxReportedOnline, cmd::TxTimeReset, true},
+    {col::InternalSg, O::Transmitter, R::TxReported, cmd::TxInternalSg, true, &g_internalSgTexts, DEZ_TX(switches), 0x04, 0xFF, &C::internalSg},
+    {col::PowerSwLock, O::Transmitter, R::TxReported, cmd::TxPowerLock, true, &g_powerSwLockTexts, DEZ_TX(switches), 0x02, 0xFF, &C::powerSwLock},
+    {col::PowerSwState, O::Transmitter, R::Never},
+    {col::RfRemote, O::Remote, R::Remote, cmd::RfRemote, true, &g_rfRemoteTexts,
+     [](const CellRecords& r) -> std::uint8_t* { return r.ch ? &r.ch->transmitterStatus.rfRemoteState : nullptr; }},
+};
+
+// Each column's row sits at its index.
+constexpr bool inColumnOrder()
+{
+    for (int c = 0; c < kPropertyListColumnCount; ++c)
+        if (kColumns[c].id != c)
+            return false;
+    return true;
+}
+static_assert(inColumnOrder());
+
+#undef DEZ_BU
+#undef DEZ_RX
+#undef DEZ_CH
+#undef DEZ_TX
+
+} // namespace
+
+int ColumnSpec::read(const CellRecords& records) const
+{
+    const std::uint8_t* byte = field ? field(records) : nullptr;
+    return byte ? (*byte & mask) >> std::countr_zero(mask) : -1;
+}
+
+int ColumnSpec::write(const CellRecords& records, const QString& text) const
+{
+    std::uint8_t* byte = field ? field(records) : nullptr;
+    const int value = values ? FindValueOfText(*values, text) : -1;
+    if (!byte || value < 0 || value > maxValue)
+        return -1;
+    *byte = std::uint8_t((*byte & ~mask) | ((value << std::countr_zero(mask)) & mask));
+    return value;
+}
+
+const ColumnSpec& columnSpec(int column)
+{
+    return kColumns[column >= 0 && column < kPropertyListColumnCount ? column : 0];
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Every property-list column once: what its cell belongs to, the record
+// field and value texts behind it, the request a plain change of it sends,
+// and the rule that decides whether a row may edit it.
+#include "proplist/PropertyListColumn.h"
+#include "proplist/PropertyListState.h"
+#include "proplist/ValueTexts.h"
+
+#include <cstdint>
+
+struct BaseUnitRecord;
+struct ChannelRecord;
+struct ReceiverRecord;
+
+// What a column's cell shows the settings of.
+enum class CellOwner : std::uint8_t { Row, BaseUnit, Receiver, Channel, Transmitter, Remote };
+
+// When a row may edit a column; CellEnableRules holds what each checks.
+enum class EnableRule : std::uint8_t {
+    Never, Always, OfflineOnly,
+    BaseUnitOffline, BaseUnit, BaseUnitQl,
+    BandBlock, UtilityBand, NotPortable, Alert, QlAlert,
+    ReceiverBand, GpCh, Encryption, Codec, UnbalOut, GroundLift, AfOutput,
+    TxReported, TxReportedInput, TxReportedOnline,
+    TxPowerSave, TxRfPower, TxAtt, TxLcf, TxPhantom,
+    Remote,
+};
+
+// The records a row's cells show.
+struct CellRecords {
+    BaseUnitRecord* bu = nullptr;
+    ReceiverRecord* rx = nullptr;
+    ChannelRecord* ch = nullptr;
+};
+
+struct ColumnSpec {
+    col::Id id;
+    CellOwner owner;
+    EnableRule rule;
+    // The set request of a plain change (0: none, the column has its own
+    // sequence or sends nothing), and whether it names the channel.
+    std::uint8_t command = 0;
+    bool perChannel = false;
+    // A value cell: its texts, the record byte and the bits of it the value
+    // takes (shifted to the mask's lowest bit), the highest value a change
+    // may set, and the row copy the refresh compares with.
+    const ValueTextTable* values = nullptr;
+    std::uint8_t* (*field)(const CellRecords&) = nullptr;
+    std::uint8_t mask = 0xFF;
+    std::uint8_t maxValue = 0xFF;
+    std::uint8_t RowSettingCopy::*copy = nullptr;
+
+    bool isValueCell() const { return values && field; }
+    // The value the record holds, or -1 without the record.
+    int read(const CellRecords& records) const;
+    // Writes the value of `text`; its value, or -1 when the text is none of the column's.
+    int write(const CellRecords& records, const QString& text) const;
+};
+
+// The column's row of the table; column 0 for a column out of range.
+const ColumnSpec& columnSpec(int column);

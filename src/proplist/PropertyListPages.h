@@ -1,0 +1,50 @@
+#pragma once
+// Following the status viewer's pages, mirroring the other panes' row
+// selection, column 0 by the display setting, the plan lists of the combos,
+// and the marks of settings that were not applied.
+#include "proplist/PropertyListPart.h"
+#include "platform/MessageTarget.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class CQKBBaseForm;
+class QLabel;
+struct ReceiverRecord;
+
+class PropertyListPages : public PropertyListPart {
+public:
+    PropertyListPages(CSettingTableForm& form, QLabel& pageLabel) : PropertyListPart(form), m_pageLabel(pageLabel) {}
+
+    // wParam of the viewer's notices: the page's index.
+    platform::Result OnStatusPageSelected(int pageIndex);
+    platform::Result OnStatusPageRenamed(int pageIndex);
+    platform::Result OnRebuildPropertyList();
+    platform::Result OnRemoveRow(int row);
+    platform::Result OnSelectionSync(int code, int row);
+    void OnClearIndication();
+    void OnComboCloseUp(int row);
+    QString pageLabelText() const;
+    QString pageLabelToolTip() const;
+    void showPageNameLabel();
+    // Column 0 as the display setting asks; turns the redraw back on.
+    void ApplyDisplaySetting(int row);
+    platform::Result OnDeviceListChanged();
+    void BuildPlanLists();
+    void BuildRecommendedPlanLists();
+    platform::Result OnDisplaySettingReload();
+    platform::Result OnChannelNameFormatChanged();
+    platform::Result OnDisplaySettingPreview(std::uint8_t setting);
+    platform::Result OnTransmitterTypeChanged(std::int32_t channelId, std::uint32_t address);
+    platform::Result OnLoadSettingsResult();
+    // Not-applied marks of the last settings load.
+    void ApplyLoadResultMarks(const ReceiverRecord* receiver, int channel, int row);
+
+private:
+    void showPageName(const CQKBBaseForm& page);
+    const CQKBBaseForm* pageAt(int index) const;
+    void emptyAllRows();
+
+    QLabel& m_pageLabel;
+};

@@ -1,0 +1,81 @@
+#pragma once
+// What the parts of the property list share about its rows and the edit in
+// progress; the form owns one and hands it to each part.
+#include "proplist/PlanLists.h"
+#include "proplist/PropertyListColumn.h"
+#include "controls/XListCellData.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// The values last written into each settable cell of a row.
+struct RowSettingCopy {
+    // Base unit.
+    std::uint8_t zqAntAttA = 0, zqAntAttB = 0, zqAntDc = 0, zqAnalogOut = 0, zqAesLevel = 0, zqSyncSource = 0,
+                 zqPhones = 0, zqQlAlertSens = 0;
+    std::array<std::uint8_t, 20> zqAlertBlock{};
+    std::array<char, 17> zqName{};
+    // Receiver unit.
+    std::uint8_t bandBlock = 0, utilityBand = 0, antAttA = 0, antAttB = 0, antDc = 0, syncSource = 0, delayAdjust = 0,
+                 qlAlertSens = 0;
+    std::array<std::uint8_t, 20> alertBlock{};
+    std::array<char, 17> receiverName{};
+    // Channel.
+    std::uint8_t band = 0, group = 0;
+    std::uint16_t channelNumber = 0;
+    std::uint8_t encryption = 0, codecMode = 0, balOut = 0, unbalOutAtt = 0, groundLift = 0, afOutput = 0;
+    // Transmitter.
+    std::uint8_t transmitterModel = 0, rfPower = 0;
+    QString transmitterName, powerSave, inputLevel, att, lcf, phantom;
+    std::uint8_t time[2] = {};
+    std::uint8_t internalSg = 0, powerSwLock = 0, powerSwState = 255, rfRemote = 0;
+};
+
+// The RF power texts of one row.
+struct RfPowerChoiceList {
+    int row = -1;
+    QStringList texts;
+};
+
+struct PropertyListState {
+    // Rows.
+    bool unlocked = true;
+    bool redrawFrozen = false;
+    int pageIndex = 0;
+    std::uint8_t displaySetting = 1;
+    std::array<bool, kPropertyListRowCount> rowNeedsFullRefresh{};
+    bool statusMissedWhileHidden = false;
+    std::array<bool, kPropertyListRowCount> rowRefreshDeferred{};
+    std::array<RowSettingCopy, kPropertyListRowCount> copies{};
+    std::array<int, kPropertyListRowCount> rowBandBlock{};
+    std::vector<RfPowerChoiceList> rfPowerChoices;
+    PlanLists planLists;
+    // The receiver state of the row being filled.
+    bool buildDisconnected = false;
+    bool buildLinkReady = false;
+    int refreshType = 0;
+    // Cell texts actually changed by refreshes.
+    long long cellWrites = 0;
+
+    // The edit in progress, of one row or of several.
+    bool cellChangeBusy = false;
+    bool multiChangeBusy = false;
+    bool replied = false;
+    CellChangeRequest lastChange;
+    QString lastText;
+    bool groupChange = false;
+    bool groupFailed = false;
+    bool groupCodec = false;
+    bool valueRefused = false;
+    int encryptionMode = 0;
+    QString password;
+    bool groupEncryption = false;
+    bool encryptionAsked = false;
+    bool passwordEntered = false;
+    std::uint8_t refDestination = 0, refBandBlock = 0;
+    bool bandBlockFirmwareWarning = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// A channel's row from its records: the build when the row is bound and the
+// refresh when status polls changed the records. A refresh writes a cell
+// only when its value differs from the row's copy (incremental) or from what
+// the cell shows (full); an open drop-down is never overwritten, the row is
+// remembered and refreshed whole when it closes.
+#include "proplist/PropertyListPart.h"
+#include "proplist/RowCells.h"
+#include "platform/MessageTarget.h"
+
+#include <cstdint>
+
+struct CellRecords;
+struct ChannelRecord;
+struct ReceiverRecord;
+
+class RowFill : public PropertyListPart {
+public:
+    explicit RowFill(CSettingTableForm& form) : PropertyListPart(form) {}
+
+    platform::Result OnBindChannel(std::int32_t channelId, std::uint32_t address);
+    // `full`: compare with the cells' texts rather than the row's copy.
+    platform::Result OnChannelStatusChanged(std::int32_t channelId, bool full);
+    platform::Result OnZqStatusChanged(std::uint32_t baseUnitAddress);
+    // The base unit's cells (IP address to QL alert sensitivity); a refresh is incremental.
+    void BaseUnitCells(std::uint32_t address, int row, FillPass pass);
+    int bandBlockOf(int row) const;
+
+private:
+    // A cell of the column table's value cells: its combo, or its text brought up to date.
+    void valueCell(int row, int column, const CellRecords& records, FillPass pass,
+                   RowCells::DropDown dropped = RowCells::DropDown::Defer);
+    // Antenna attenuations, DC output, sync source and delay; `noFunction`: a receiver without DC output and sync.
+    void antennaAndSyncCells(int row, ReceiverRecord& rx, FillPass pass, bool noFunction);
+    void qlAlertCell(int row, int column, std::uint8_t value, std::uint8_t& copy);
+    void fillReceiverCells(int row, ReceiverRecord* rx, int& receiverType);
+    void fillChannelCells(int row, ChannelRecord& ch, ReceiverRecord* rx, int receiverType, int bandBlock);
+    bool refreshReceiverCells(int row, ReceiverRecord& rx, ChannelRecord& ch, bool full);
+    void refreshUtilityCells(int row, ReceiverRecord& rx, bool full);
+    void refreshChannelCells(int row, ReceiverRecord& rx, ChannelRecord& ch, bool full);
+};
