@@ -61,11 +61,11 @@ struct View {
         for (std::size_t i = 0; i < charts.size(); ++i) {
             if (i > 0) {
                 charts[i]->SetDataList(&list);
-                charts[i]->ShowSlotInChart(slot);
+                charts[i]->sync().ShowSlotInChart(slot);
             }
             charts[i]->resize(size);
             charts[i]->UpdateGeometry();
-            charts[i]->ApplyViewState(state);
+            charts[i]->sync().ApplyViewState(state);
         }
     }
 };
@@ -76,7 +76,7 @@ void redraw(benchmark::State& state, int count, QSize size)
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         for (auto& chart : view.charts) {
-            chart->PrepareChartData();
+            chart->chartWindow().PrepareChartData();
             chart->render(&image);
         }
         benchmark::DoNotOptimize(image.constBits());

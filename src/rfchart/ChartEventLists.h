@@ -1,0 +1,85 @@
+#pragma once
+// The alert and mark lists beside a chart, their selection and keys, and the
+// channel list's selection.
+#include "platform/MessageTarget.h"
+#include "platform/WallClock.h"
+#include "rfchart/AutoSaveSchedule.h"
+#include "rfchart/ChartFileForm.h"
+#include "rfchart/ChartWindow.h"
+#include "rfchart/DisplayOptions.h"
+#include "rfchart/RecorderMessages.h"
+#include "rfchart/SrRecords.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <future>
+#include <vector>
+
+class CDataManager;
+class CSRAlert;
+class CSRDisplaySetting;
+class CThemeButton;
+class CXListBox;
+class QCheckBox;
+class QPainter;
+class QScrollBar;
+class QSlider;
+class QTreeWidget;
+class RecorderFrame;
+class CSRAutoSaveSetting;
+class SrProgressDialog;
+class SrSampleRing;
+struct SrProgress;
+struct AlertEvent;
+struct ChannelRecord;
+struct ReceiverRecord;
+class CStatusRecoderForm;
+
+class ChartEventLists {
+public:
+    explicit ChartEventLists(CStatusRecoderForm& form);
+    ChartEventLists(const ChartEventLists&) = delete;
+    ChartEventLists& operator=(const ChartEventLists&) = delete;
+
+    // The lists.
+    void FillAlertList();
+    void FillMarkList();
+    void SyncMarkList(const SrSyncRowNotice& notice);
+    void HighlightMark(const SrSyncRowNotice& notice);
+    void ClearAlertSelection();
+    void ClearMarkSelection();
+    void ShowAlertList();
+    void ShowMarkList();
+    void ShowMarkButton();
+    void OnAlertListSelect();
+    void OnMarkListSelect();
+    void OnChannelListSelChange();
+    void SelectAlertRow(int row, const QString& text);
+
+private:
+    // The form wires the parts; they share its state through it.
+    friend class CStatusRecoderForm;
+    friend class ChartDisplayOptions;
+    friend class ChartWindow;
+    friend class ChartNavigation;
+    friend class ChartMarks;
+    friend class ChartCapture;
+    friend class ChartIntake;
+    friend class ChartAutoSave;
+    friend class ChartSaver;
+    friend class ChartSync;
+    friend class ChartPainter;
+
+    CStatusRecoderForm& m_form;
+    void scrollToTime(const SystemTime& t);
+    void onListKey(QTreeWidget* list, int key);
+    void onListSelectionChanged(QTreeWidget* list);
+    bool m_alertKeyPending = false, m_markKeyPending = false;
+    int m_alertKeyTarget = -1, m_markKeyTarget = -1;
+};
