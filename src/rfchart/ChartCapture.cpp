@@ -125,9 +125,9 @@ void ChartCapture::OnAlertEvent(int, const AlertEvent& event)
     record.second = std::uint8_t(now.second);
     record.code = std::uint8_t(event.eventCode);
     const ChannelRecord* channel = m_form.m_manager.FindChannel(event.channelId);
-    for (int row = 0; row < m_form.m_dataList->CountRows(); ++row) {
-        if (m_form.m_dataList->GetRowText(row).isEmpty() || !channel
-            || m_form.m_dataList->GetRowChannel(row) != channel)
+    // The channel is compared first: a row's text is fetched for its own row only.
+    for (int row = 0; channel && row < m_form.m_dataList->CountRows(); ++row) {
+        if (m_form.m_dataList->GetRowChannel(row) != channel || m_form.m_dataList->GetRowText(row).isEmpty())
             continue;
         const int slot = m_form.m_dataList->GetRowSlot(row);
         if (slot >= 0 && slot < CXListBox::kSlots && m_form.m_dataList->SlotData(slot).rowState() == SrRowCapturing)

@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -124,8 +125,12 @@ void ChartSaver::onSaveStep(int id)
     }
     if (id == CStatusRecoderForm::kTimerSaveFile) {
         // The previous step's file has had the step's pause to reach the disk;
-        // it is waited for only if the disk is slower still.
+        // a slower disk is given another pause instead of being waited for.
         if (m_pendingWrite.valid()) {
+            if (m_pendingWrite.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                m_form.setTimer(CStatusRecoderForm::kTimerSaveFile, CStatusRecoderForm::kChainStepMs);
+                return;
+            }
             if (!m_pendingWrite.get()) {
                 m_failedFiles << m_pendingFile;
                 m_failedSlots.push_back(m_pendingSlot);
