@@ -1,43 +1,8 @@
 #pragma once
 // The display options of a chart: loading and saving them, and their dialog.
-#include "platform/MessageTarget.h"
-#include "platform/WallClock.h"
-#include "rfchart/AutoSaveSchedule.h"
-#include "rfchart/ChartFileForm.h"
-#include "rfchart/ChartWindow.h"
 #include "rfchart/DisplayOptions.h"
-#include "rfchart/RecorderMessages.h"
-#include "rfchart/SrRecords.h"
 
-#include <QColor>
-#include <QFont>
-#include <QString>
-#include <QStringList>
-#include <QWidget>
-
-#include <array>
-#include <cstdint>
-#include <future>
-#include <vector>
-
-class CDataManager;
-class CSRAlert;
 class CSRDisplaySetting;
-class CThemeButton;
-class CXListBox;
-class QCheckBox;
-class QPainter;
-class QScrollBar;
-class QSlider;
-class QTreeWidget;
-class RecorderFrame;
-class CSRAutoSaveSetting;
-class SrProgressDialog;
-class SrSampleRing;
-struct SrProgress;
-struct AlertEvent;
-struct ChannelRecord;
-struct ReceiverRecord;
 class CStatusRecoderForm;
 
 class ChartDisplayOptions {

@@ -1,44 +1,10 @@
 #pragma once
 // Marks: setting one on the charted row or on every row, and keeping the "Mark
 // all" marks of the rows in step when one is moved, renamed or deleted.
-#include "platform/MessageTarget.h"
-#include "platform/WallClock.h"
-#include "rfchart/AutoSaveSchedule.h"
-#include "rfchart/ChartFileForm.h"
-#include "rfchart/ChartWindow.h"
-#include "rfchart/DisplayOptions.h"
-#include "rfchart/RecorderMessages.h"
 #include "rfchart/SrRecords.h"
 
-#include <QColor>
-#include <QFont>
 #include <QString>
-#include <QStringList>
-#include <QWidget>
 
-#include <array>
-#include <cstdint>
-#include <future>
-#include <vector>
-
-class CDataManager;
-class CSRAlert;
-class CSRDisplaySetting;
-class CThemeButton;
-class CXListBox;
-class QCheckBox;
-class QPainter;
-class QScrollBar;
-class QSlider;
-class QTreeWidget;
-class RecorderFrame;
-class CSRAutoSaveSetting;
-class SrProgressDialog;
-class SrSampleRing;
-struct SrProgress;
-struct AlertEvent;
-struct ChannelRecord;
-struct ReceiverRecord;
 class CStatusRecoderForm;
 
 class ChartMarks {

@@ -2,45 +2,16 @@
 // Moving through a chart: the time-per-division slider, the time scroll bar
 // with its sticky live end, Auto Scroll, marks picked and dragged on the plot,
 // the alerts of a clicked division, the mark menu and the Tab order.
-#include "platform/MessageTarget.h"
-#include "platform/WallClock.h"
-#include "rfchart/AutoSaveSchedule.h"
-#include "rfchart/ChartFileForm.h"
 #include "rfchart/ChartWindow.h"
-#include "rfchart/DisplayOptions.h"
-#include "rfchart/RecorderMessages.h"
 #include "rfchart/SrRecords.h"
 
-#include <QColor>
-#include <QFont>
+#include <QPoint>
 #include <QString>
-#include <QStringList>
-#include <QWidget>
+#include <Qt>
 
-#include <array>
-#include <cstdint>
-#include <future>
-#include <vector>
-
-class CDataManager;
-class CSRAlert;
-class CSRDisplaySetting;
-class CThemeButton;
-class CXListBox;
-class QCheckBox;
-class QPainter;
-class QScrollBar;
-class QSlider;
-class QTreeWidget;
-class RecorderFrame;
-class CSRAutoSaveSetting;
-class SrProgressDialog;
-class SrSampleRing;
-struct SrProgress;
-struct AlertEvent;
-struct ChannelRecord;
-struct ReceiverRecord;
 class CStatusRecoderForm;
+class QEvent;
+class QObject;
 
 class ChartNavigation {
 public:

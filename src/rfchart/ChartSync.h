@@ -1,43 +1,10 @@
 #pragma once
 // What a chart tells its view and frame, and what the view asks of a chart.
 #include "platform/MessageTarget.h"
-#include "platform/WallClock.h"
-#include "rfchart/AutoSaveSchedule.h"
-#include "rfchart/ChartFileForm.h"
-#include "rfchart/ChartWindow.h"
-#include "rfchart/DisplayOptions.h"
 #include "rfchart/RecorderMessages.h"
-#include "rfchart/SrRecords.h"
 
-#include <QColor>
-#include <QFont>
-#include <QString>
-#include <QStringList>
-#include <QWidget>
-
-#include <array>
 #include <cstdint>
-#include <future>
-#include <vector>
 
-class CDataManager;
-class CSRAlert;
-class CSRDisplaySetting;
-class CThemeButton;
-class CXListBox;
-class QCheckBox;
-class QPainter;
-class QScrollBar;
-class QSlider;
-class QTreeWidget;
-class RecorderFrame;
-class CSRAutoSaveSetting;
-class SrProgressDialog;
-class SrSampleRing;
-struct SrProgress;
-struct AlertEvent;
-struct ChannelRecord;
-struct ReceiverRecord;
 class CStatusRecoderForm;
 
 class ChartSync {

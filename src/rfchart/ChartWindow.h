@@ -1,43 +1,16 @@
 #pragma once
 // The drawing data of a chart: the shown window, the decimated points, the
 // holds, the time labels, the alert buckets and the mark markers.
-#include "platform/MessageTarget.h"
-#include "platform/WallClock.h"
-#include "rfchart/AutoSaveSchedule.h"
-#include "rfchart/ChartFileForm.h"
-#include "rfchart/DisplayOptions.h"
-#include "rfchart/RecorderMessages.h"
 #include "rfchart/SrRecords.h"
 
-#include <QColor>
-#include <QFont>
 #include <QString>
-#include <QStringList>
-#include <QWidget>
 
 #include <array>
 #include <cstdint>
-#include <future>
 #include <vector>
 
-class CDataManager;
 class CSRAlert;
-class CSRDisplaySetting;
-class CThemeButton;
-class CXListBox;
-class QCheckBox;
-class QPainter;
-class QScrollBar;
-class QSlider;
-class QTreeWidget;
-class RecorderFrame;
-class CSRAutoSaveSetting;
-class SrProgressDialog;
 class SrSampleRing;
-struct SrProgress;
-struct AlertEvent;
-struct ChannelRecord;
-struct ReceiverRecord;
 class CStatusRecoderForm;
 
 // One drawn column point: x and y of curves 1 to 3 and of the QL curve; a y
