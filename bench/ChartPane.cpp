@@ -95,7 +95,7 @@ void BM_PerSecondRefresh(benchmark::State& state)
     }
     state.counters["charts"] = view.chartCount();
     state.counters["sub_scale"] = view.subChart(10)->chartWindow().timeDivision();
-    state.counters["sub_points"] = double(view.subChart(10)->points().size());
+    state.counters["sub_points"] = double(view.subChart(10)->chartWindow().points().size());
 }
 BENCHMARK(BM_PerSecondRefresh)->Unit(benchmark::kMillisecond);
 

@@ -81,11 +81,12 @@ void redraw(benchmark::State& state, int count, QSize size)
         }
         benchmark::DoNotOptimize(image.constBits());
     }
-    const CStatusRecoderForm& main = *view.charts[0];
-    state.counters["points"] = double(main.points().size());
+    CStatusRecoderForm& main = *view.charts[0];
+    const ChartWindow& drawn = main.chartWindow();
+    state.counters["points"] = double(drawn.points().size());
     // What one chart holds for drawing, against the day it reads in place.
-    state.counters["chart_bytes"] = double(main.points().capacity() * sizeof(ChartPoint)
-                                           + main.markers().capacity() * sizeof(MarkMarker));
+    state.counters["chart_bytes"] = double(drawn.points().capacity() * sizeof(ChartPoint)
+                                           + drawn.markers().capacity() * sizeof(MarkMarker));
     state.counters["day_bytes"] =
         double(main.channelList()->SlotData(main.chartedSlot()).Samples().allocatedBytes());
 }
