@@ -63,7 +63,7 @@ struct Pane {
         }
         for (int row = 1; row < 12; ++row) {
             list.setCurrentRow(row);
-            main.OnAddChart();
+            main.sync().OnAddChart();
         }
         list.setCurrentRow(0);
         main.slider()->setValue(1); // one hour per division, passed on to the sub charts
@@ -91,11 +91,11 @@ void BM_PerSecondRefresh(benchmark::State& state)
             ring.push(ring.last());
         }
         state.ResumeTiming();
-        main.RefreshChart(true);
+        main.chartWindow().RefreshChart(true);
     }
     state.counters["charts"] = view.chartCount();
-    state.counters["sub_scale"] = view.subChart(10)->timeDivision();
-    state.counters["sub_points"] = double(view.subChart(10)->points().size());
+    state.counters["sub_scale"] = view.subChart(10)->chartWindow().timeDivision();
+    state.counters["sub_points"] = double(view.subChart(10)->chartWindow().points().size());
 }
 BENCHMARK(BM_PerSecondRefresh)->Unit(benchmark::kMillisecond);
 

@@ -61,11 +61,11 @@ struct View {
         for (std::size_t i = 0; i < charts.size(); ++i) {
             if (i > 0) {
                 charts[i]->SetDataList(&list);
-                charts[i]->ShowSlotInChart(slot);
+                charts[i]->sync().ShowSlotInChart(slot);
             }
             charts[i]->resize(size);
             charts[i]->UpdateGeometry();
-            charts[i]->ApplyViewState(state);
+            charts[i]->sync().ApplyViewState(state);
         }
     }
 };
@@ -76,16 +76,17 @@ void redraw(benchmark::State& state, int count, QSize size)
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         for (auto& chart : view.charts) {
-            chart->PrepareChartData();
+            chart->chartWindow().PrepareChartData();
             chart->render(&image);
         }
         benchmark::DoNotOptimize(image.constBits());
     }
-    const CStatusRecoderForm& main = *view.charts[0];
-    state.counters["points"] = double(main.points().size());
+    CStatusRecoderForm& main = *view.charts[0];
+    const ChartWindow& drawn = main.chartWindow();
+    state.counters["points"] = double(drawn.points().size());
     // What one chart holds for drawing, against the day it reads in place.
-    state.counters["chart_bytes"] = double(main.points().capacity() * sizeof(ChartPoint)
-                                           + main.markers().capacity() * sizeof(MarkMarker));
+    state.counters["chart_bytes"] = double(drawn.points().capacity() * sizeof(ChartPoint)
+                                           + drawn.markers().capacity() * sizeof(MarkMarker));
     state.counters["day_bytes"] =
         double(main.channelList()->SlotData(main.chartedSlot()).Samples().allocatedBytes());
 }

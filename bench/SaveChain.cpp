@@ -72,7 +72,7 @@ void BM_SaveChainOf82FullDayRows(benchmark::State& state)
                             clock);
     form.setTimerService(timers);
     form.OnInitDialog();
-    form.RebuildChannelRows();
+    form.intake().RebuildChannelRows();
     CXListBox& list = *form.channelList();
     SrSample s;
     s.flags = SrData;
@@ -87,7 +87,7 @@ void BM_SaveChainOf82FullDayRows(benchmark::State& state)
             data.Samples().push(s);
         data.setRowState(SrRowCapturing);
     }
-    form.SetCaptureStartPending();
+    form.capture().SetCaptureStartPending();
 
     double slowestMs = 0;
     std::int64_t secondsClosed = 0;
@@ -131,14 +131,14 @@ void BM_SaveChainOf82FullDayRows(benchmark::State& state)
         const std::int64_t before = timeToSeconds(first.Samples().timeAt(first.Samples().size() - 1));
         const std::uint32_t startMs = timers.now();
         slowestMs = 0;
-        benchmark::DoNotOptimize(form.SaveAll());
+        benchmark::DoNotOptimize(form.saver().SaveAll());
         run(1000 - int((timers.now() - startMs) % 1000));
         const std::int64_t after = timeToSeconds(first.Samples().timeAt(first.Samples().size() - 1));
         secondsClosed = after - before;
         state.counters["simulated_s"] = (timers.now() - startMs) / 1000.0;
         state.counters["seconds_closed"] = double(secondsClosed);
         state.counters["slowest_step_ms"] = slowestMs;
-        state.counters["files_failed"] = double(form.lastFailedFiles().size());
+        state.counters["files_failed"] = double(form.saver().lastFailedFiles().size());
     }
     platform::setDocumentsFolderOverride(QString());
     ClearDeviceAddresses();

@@ -19,6 +19,7 @@
 #include "model/DeviceDefinitions.h"
 #include "model/ModelHost.h"
 #include "platform/Clock.h"
+#include "platform/ComparingDevice.h"
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
 #include "status/StatusPageCount.h"
@@ -294,11 +295,11 @@ void BM_CompareSettingsFile(benchmark::State& state)
     platform::ModalSeam::Script seam([](QDialog&) { return 1; });
     bool same = false;
     for (auto _ : state) {
-        QBuffer now;
-        now.open(QIODevice::WriteOnly);
-        SettingsFileWriter(w.data, w.sources()).Write(now);
         QFile file(path);
-        same = file.open(QIODevice::ReadOnly) && file.size() == now.data().size() && file.readAll() == now.data();
+        const bool opened = file.open(QIODevice::ReadOnly);
+        platform::ComparingDevice now(opened ? &file : nullptr);
+        now.open(QIODevice::WriteOnly);
+        same = SettingsFileWriter(w.data, w.sources()).Write(now) && now.matches();
     }
     if (!same)
         state.SkipWithError("the configuration differs from its own file");

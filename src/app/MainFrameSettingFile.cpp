@@ -25,11 +25,11 @@
 #include "model/CpaConfig.h"
 #include "model/DataManager.h"
 #include "platform/Clock.h"
+#include "platform/ComparingDevice.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
 #include "status/StatusPageCount.h"
 #include "status/StatusViewForm.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -429,19 +429,20 @@ bool CMainFrame::querySaveSettingFile(const QString& createError)
 
 bool CMainFrame::OnCompareSettingFile()
 {
-    QBuffer now;
+    // The configuration is compared with the file as it is written: over a
+    // megabyte is never held twice.
+    QFile file(m_settingFilePath);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    platform::ComparingDevice now(opened ? &file : nullptr);
     now.open(QIODevice::WriteOnly);
     if (!WriteSettingFile(now))
         return false;
-    QFile file(m_settingFilePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!opened) {
         // A file that cannot be compared counts as changed, so the question is asked.
         showError(QStringLiteral("Original Setting file open error"));
         return false;
     }
-    if (file.size() != now.data().size())
-        return false;
-    return file.readAll() == now.data();
+    return now.matches();
 }
 
 bool CMainFrame::ResetToNewSettingFile()

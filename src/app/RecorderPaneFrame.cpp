@@ -32,9 +32,9 @@ RecorderPaneFrame::RecorderPaneFrame(CMainFrame* frame, int mode, QWidget* paren
 bool RecorderPaneFrame::QueryClose()
 {
     CStatusRecoderForm& chart = *mainChart();
-    chart.SetCloseCaller(m_closeMode);
-    const bool ok = chart.QueryClose();
-    chart.SetCloseCaller(CStatusRecoderForm::CallerOrdinary);
+    chart.saver().SetCloseCaller(m_closeMode);
+    const bool ok = chart.saver().QueryClose();
+    chart.saver().SetCloseCaller(CStatusRecoderForm::CallerOrdinary);
     return ok;
 }
 

@@ -100,7 +100,7 @@ int CustomPlanBlocksForFile(const CDataManager& data, QByteArray& blocks)
     blocks.clear();
     if (!data.host().customPlanActive())
         return 0;
-    ChannelPlanDatabase database(data);
+    ChannelPlanDatabase database(data, ChannelPlanDatabase::SourcesOnly{});
     QBuffer buffer(&blocks);
     buffer.open(QIODevice::WriteOnly);
     if (database.WriteCustomBlocks(&buffer, QString(), true, false) == BlockWriting::Written)

@@ -10,7 +10,20 @@ int PumpMessages()
     return 0;
 }
 
-ChannelPlanDatabase::ChannelPlanDatabase(const CDataManager& data)
+ChannelPlanDatabase::ChannelPlanDatabase(const CDataManager& data) : ChannelPlanDatabase(data, SourcesOnly{})
+{
+    const int region = sourceRegion();
+    for (int i = 0; i < sourceCount; ++i) {
+        bandBlockNames[i] = GetBandBlockName(sourceCodes[i]);
+        nameMap[sourceCodes[i]] = bandBlockNames[i];
+    }
+    for (int i = 0; i < sourceCount; ++i) {
+        const int flag = CountEnabledChannels(sourceCodes[i]) < 1 && !g_sourceNames[region][i + 1].isEmpty() ? 1 : 0;
+        unusable[i] = unusableAtStart[i] = unusableCandidate[i] = flag;
+    }
+}
+
+ChannelPlanDatabase::ChannelPlanDatabase(const CDataManager& data, SourcesOnly)
     : m_store(*this, data.host()),
       m_writer(*this, m_store, data.ChannelPlan()),
       m_exchange(*this, m_store, m_writer, data.host()),
@@ -24,15 +37,9 @@ ChannelPlanDatabase::ChannelPlanDatabase(const CDataManager& data)
         sourceCodes[i] = g_sourceCodes[region][i + 1];
     for (int i = 0; i < sourceCount; ++i) {
         const std::uint8_t code = sourceCodes[i];
-        bandBlockNames[i] = GetBandBlockName(code);
         sourceMap[code] = std::uint8_t(g_location);
         sourceNames[i] = g_sourceNames[region][i + 1];
-        nameMap[code] = bandBlockNames[i];
         positionMap[code] = std::uint8_t(i);
-    }
-    for (int i = 0; i < sourceCount; ++i) {
-        const int flag = CountEnabledChannels(sourceCodes[i]) < 1 && !g_sourceNames[region][i + 1].isEmpty() ? 1 : 0;
-        unusable[i] = unusableAtStart[i] = unusableCandidate[i] = flag;
     }
 }
 

@@ -27,6 +27,10 @@ public:
 
     // The data manager's host and channel-plan tree serve the object while it lives.
     explicit ChannelPlanDatabase(const CDataManager& data);
+    // Knows the sources but does not look up their band-block names and
+    // enabled-channel counts: writing the custom blocks needs neither.
+    struct SourcesOnly {};
+    ChannelPlanDatabase(const CDataManager& data, SourcesOnly);
     ~ChannelPlanDatabase();
 
     // ---- Connections and queries --------------------------------------

@@ -15,11 +15,11 @@ platform::Handle LiveRecorderStatus::ViewHandle() const
     return m_frame.ChartViewHandle(CStatusRecoderForm::LiveMode);
 }
 
-bool LiveRecorderStatus::IsCapturing() const { return m_form.captureRunning(); }
+bool LiveRecorderStatus::IsCapturing() const { return m_form.capture().captureRunning(); }
 
 int LiveRecorderStatus::SubMonitorCount() const { return m_form.chartsShown() - 1; }
 
 void LiveRecorderStatus::OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample)
 {
-    m_form.OnChannelStatus(channel, row, recordSample);
+    m_form.intake().OnChannelStatus(channel, row, recordSample);
 }

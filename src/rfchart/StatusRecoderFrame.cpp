@@ -103,34 +103,34 @@ void CStatusRecoderFrame::OnCommand(int id)
     CStatusRecoderForm& chart = *mainChart();
     switch (id) {
     case IdCapture:
-        chart.SetCaptureRequester(CStatusRecoderForm::RequesterOperator);
-        chart.CaptureOrOpen();
+        chart.capture().SetCaptureRequester(CStatusRecoderForm::RequesterOperator);
+        chart.capture().CaptureOrOpen();
         break;
     case IdOpen:
-        chart.CaptureOrOpen();
+        chart.capture().CaptureOrOpen();
         break;
     case IdQuit:
     case IdClose:
-        chart.QuitOrCloseFile();
+        chart.capture().QuitOrCloseFile();
         break;
     case IdClearAll:
     case IdCloseAll:
-        chart.ClearAll();
+        chart.saver().ClearAll();
         break;
     case IdSaveAllLive:
     case IdSaveAllFiles:
-        chart.SaveAllCommand();
+        chart.saver().SaveAllCommand();
         break;
     case IdMarkAll:
-        chart.OnMarkAll();
+        chart.marks().OnMarkAll();
         break;
     case IdSaveSettings:
-        chart.OpenAutoSaveSettings();
+        chart.autoSave().OpenAutoSaveSettings();
         if (CThemeButton* b = button(IdSaveSettings))
             b->setEnabled(false);
         return;
     case IdDisplaySettings:
-        chart.OpenDisplaySettings();
+        chart.displayPart().OpenDisplaySettings();
         if (CThemeButton* b = button(IdDisplaySettings))
             b->setEnabled(false);
         return;
@@ -192,7 +192,7 @@ void CStatusRecoderFrame::paintEvent(QPaintEvent*)
                    g_autoSaveSettings.autoSave == 1 ? QStringLiteral("ON") : QStringLiteral("OFF"));
     }
     p.drawText(m_shift + 735, baseline, QStringLiteral("Time :"));
-    const bool relative = mainChart()->displayOptions()[DisplayOptions::TimeLabels] == 1;
+    const bool relative = mainChart()->displayPart().displayOptions()[DisplayOptions::TimeLabels] == 1;
     p.drawText(m_shift + 772, baseline, relative ? QStringLiteral("Relative") : QStringLiteral("Absolute"));
 }
 

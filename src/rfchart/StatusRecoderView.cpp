@@ -194,7 +194,7 @@ void CStatusRecoderView::refillMarkList(CStatusRecoderForm& form)
     none.slot = -1;
     none.chartIndex = CStatusRecoderForm::kMainChart;
     none.refillMarkList = 1;
-    form.SyncMarkList(none);
+    form.eventLists().SyncMarkList(none);
 }
 
 void CStatusRecoderView::freeSubChart(int k)
@@ -209,15 +209,15 @@ void CStatusRecoderView::afterCountChanged(bool layout)
     if (layout)
         LayoutCharts();
     m_main->SetChartsShown(m_chartCount);
-    m_main->UpdateAddChartButton();
+    m_main->sync().UpdateAddChartButton();
 }
 
 void CStatusRecoderView::takeDescriptor(int k)
 {
     CStatusRecoderForm& sub = *m_sub[std::size_t(k)];
     const SubMonitorRequest& d = m_descriptors[std::size_t(k)];
-    sub.ShowSlotInChart(d.slot);
-    sub.SetRecording(m_recordingFlag != 0);
+    sub.sync().ShowSlotInChart(d.slot);
+    sub.capture().SetRecording(m_recordingFlag != 0);
 }
 
 void CStatusRecoderView::AddSubChart(const SubMonitorRequest& request)
@@ -228,18 +228,18 @@ void CStatusRecoderView::AddSubChart(const SubMonitorRequest& request)
     m_descriptors[std::size_t(n)] = request;
     CStatusRecoderForm& sub = *m_sub[std::size_t(n)];
     clearLists(sub);
-    sub.ShowSlotInChart(request.slot);
+    sub.sync().ShowSlotInChart(request.slot);
     if (auto* mark = sub.findChild<QWidget*>(QString::number(CStatusRecoderForm::IdMark)))
         mark->setEnabled(m_markButtonState != 0);
-    sub.SetRecording(m_recordingFlag != 0);
+    sub.capture().SetRecording(m_recordingFlag != 0);
     if (request.slot != -1) {
-        sub.RefreshChart(false);
+        sub.chartWindow().RefreshChart(false);
         sub.update();
     }
     refillMarkList(sub);
-    m_main->GetViewState(m_state);
+    m_main->sync().GetViewState(m_state);
     m_state.part = ChartViewState::All;
-    sub.ApplyViewState(m_state);
+    sub.sync().ApplyViewState(m_state);
     ++m_chartCount;
     afterCountChanged(true);
 }
@@ -277,9 +277,9 @@ void CStatusRecoderView::RefreshSubChart(int k, bool fromTick, bool reset)
     if (reset) {
         clearLists(sub);
         refillMarkList(sub);
-        sub.FillAlertList();
+        sub.eventLists().FillAlertList();
     }
-    sub.RefreshChart(fromTick);
+    sub.chartWindow().RefreshChart(fromTick);
     sub.update();
 }
 
@@ -308,8 +308,8 @@ void CStatusRecoderView::MoveSubChart(bool up, int k)
     if (k < 0 || other < 0 || k >= shownSubCharts() || other >= shownSubCharts())
         return;
     ChartViewState a, b;
-    m_sub[std::size_t(k)]->GetViewState(a);
-    m_sub[std::size_t(other)]->GetViewState(b);
+    m_sub[std::size_t(k)]->sync().GetViewState(a);
+    m_sub[std::size_t(other)]->sync().GetViewState(b);
     std::swap(m_descriptors[std::size_t(k)], m_descriptors[std::size_t(other)]);
     const auto take = [this](int i, ChartViewState s) {
         CStatusRecoderForm& sub = *m_sub[std::size_t(i)];
@@ -318,7 +318,7 @@ void CStatusRecoderView::MoveSubChart(bool up, int k)
             mark->setEnabled(m_markButtonState != 0);
         // The other chart's place in time; this chart's zoom stays.
         s.part = ChartViewState::Position;
-        sub.ApplyViewState(s);
+        sub.sync().ApplyViewState(s);
         RefreshSubChart(i, false, true);
     };
     take(k, b);
@@ -365,7 +365,7 @@ void CStatusRecoderView::rematch(bool files)
         if (m_descriptors[std::size_t(k)].slot != sub.chartedSlot())
             takeDescriptor(k);
         else if (!files)
-            sub.ShowSelectedSlotInChart();
+            sub.sync().ShowSelectedSlotInChart();
     }
     afterCountChanged(true);
     UpdateMoveButtons();
@@ -382,30 +382,30 @@ void CStatusRecoderView::ApplySyncControl(bool on)
         sub->SetSyncEnabled(on);
     if (!on)
         return;
-    m_main->GetViewState(m_state);
+    m_main->sync().GetViewState(m_state);
     m_state.part = ChartViewState::All;
     for (int k = 0; k < shownSubCharts(); ++k)
-        m_sub[std::size_t(k)]->ApplyViewState(m_state);
+        m_sub[std::size_t(k)]->sync().ApplyViewState(m_state);
 }
 
 void CStatusRecoderView::SyncViewState(int part, int sender)
 {
     if (sender == CStatusRecoderForm::kMainChart) {
-        m_main->GetViewState(m_state);
+        m_main->sync().GetViewState(m_state);
     } else if (sender >= 0 && sender < kSubCharts) {
-        m_sub[std::size_t(sender)]->GetViewState(m_state);
+        m_sub[std::size_t(sender)]->sync().GetViewState(m_state);
     } else {
         return;
     }
     m_state.part = part;
-    forOthers(sender, [this](CStatusRecoderForm& f) { f.ApplyViewState(m_state); });
+    forOthers(sender, [this](CStatusRecoderForm& f) { f.sync().ApplyViewState(m_state); });
 }
 
 void CStatusRecoderView::SyncMarkListSameChannel(const SrSyncRowNotice& notice)
 {
     forOthers(notice.chartIndex, [&](CStatusRecoderForm& f) {
         if (f.chartedSlot() == notice.slot)
-            f.SyncMarkList(notice);
+            f.eventLists().SyncMarkList(notice);
     });
 }
 
@@ -414,9 +414,9 @@ void CStatusRecoderView::SyncMarkListOtherCharts(const SrSyncRowNotice& notice)
     forOthers(notice.chartIndex, [&](CStatusRecoderForm& f) {
         if (f.isMainChart() || notice.chartIndex == CStatusRecoderForm::kMainChart) {
             if (notice.highlightWanted || f.chartedSlot() != notice.slot)
-                f.SyncMarkList(notice);
+                f.eventLists().SyncMarkList(notice);
         } else {
-            f.SyncMarkList(notice);
+            f.eventLists().SyncMarkList(notice);
         }
     });
 }
@@ -425,9 +425,9 @@ void CStatusRecoderView::SyncAlertSelection(const SrSyncSelectionNotice& notice)
 {
     forOthers(notice.chartIndex, [&](CStatusRecoderForm& f) {
         if (notice.flag)
-            f.SelectAlertRow(notice.index, notice.text);
+            f.eventLists().SelectAlertRow(notice.index, notice.text);
         else if (f.chartedSlot() == notice.slot)
-            f.SelectAlertsAtPoint(notice.reserved1, notice.reserved2);
+            f.navigation().SelectAlertsAtPoint(notice.reserved1, notice.reserved2);
     });
 }
 
@@ -435,7 +435,7 @@ void CStatusRecoderView::SyncAlertRowSelection(const SrSyncSelectionNotice& noti
 {
     forOthers(notice.chartIndex, [&](CStatusRecoderForm& f) {
         if (f.chartedSlot() == notice.slot)
-            f.SelectAlertRow(notice.index, notice.text);
+            f.eventLists().SelectAlertRow(notice.index, notice.text);
     });
 }
 
@@ -460,8 +460,8 @@ bool CStatusRecoderView::FocusNextChart(int k)
 void CStatusRecoderView::ClearListSelections()
 {
     forOthers(-1, [](CStatusRecoderForm& f) {
-        f.ClearMarkSelection();
-        f.ClearAlertSelection();
+        f.eventLists().ClearMarkSelection();
+        f.eventLists().ClearAlertSelection();
     });
 }
 
@@ -476,7 +476,7 @@ void CStatusRecoderView::RefreshSubChartCaptions(std::int32_t channelId)
 {
     for (int k = 0; k < shownSubCharts(); ++k)
         if (m_descriptors[std::size_t(k)].channelId == channelId)
-            m_sub[std::size_t(k)]->ShowSelectedSlotInChart();
+            m_sub[std::size_t(k)]->sync().ShowSelectedSlotInChart();
 }
 
 void CStatusRecoderView::EnableSubChartMarkButtons(bool on)
@@ -491,7 +491,7 @@ void CStatusRecoderView::SetRecordingFlag(int flag)
 {
     m_recordingFlag = flag;
     for (int k = 0; k < shownSubCharts(); ++k)
-        m_sub[std::size_t(k)]->SetRecording(flag != 0);
+        m_sub[std::size_t(k)]->capture().SetRecording(flag != 0);
 }
 
 platform::Result CStatusRecoderView::onMessage(platform::Message& message)
@@ -536,7 +536,7 @@ platform::Result CStatusRecoderView::onMessage(platform::Message& message)
     case SyncSubMarksChangedOthers: {
         const bool same = code == SyncSubMarksChanged;
         if ((m_main->chartedSlot() == value) == same) {
-            m_main->RefreshChart(false);
+            m_main->chartWindow().RefreshChart(false);
             m_main->update();
         }
         for (int k = 0; k < shownSubCharts(); ++k)
@@ -554,7 +554,7 @@ platform::Result CStatusRecoderView::onMessage(platform::Message& message)
     }
     case SyncAlertBucketsCopied:
         if (m_main->chartedSlot() == value)
-            m_main->RecountVisibleAlerts();
+            m_main->chartWindow().RecountVisibleAlerts();
         break;
     case SyncRecordingFlag:
         SetRecordingFlag(value);

@@ -385,7 +385,7 @@ TEST_F(JourneyTest, TheRfChartRecordsEveryChannelWhileItCaptures)
     ASSERT_EQ(list.CountRows(), 2 * kReceivers);
 
     QTest::mouseClick(chart->button(CStatusRecoderFrame::IdCapture), Qt::LeftButton);
-    ASSERT_TRUE(form.captureRunning());
+    ASSERT_TRUE(form.capture().captureRunning());
     const auto samples = [&](int row) { return list.SlotData(list.GetRowSlot(row)).Samples().size(); };
     ASSERT_TRUE(waitFor([&] {
         for (int row = 0; row < list.CountRows(); ++row)

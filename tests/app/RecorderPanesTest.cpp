@@ -22,7 +22,7 @@ TEST_F(RecorderPanesTest, ThePanesHoldTheChartFramesWhoseChartsReachTheirViews)
     CStatusRecoderForm& main = *files->mainChart();
     main.channelList()->AddFileRow(QStringLiteral("/f/a.srd2"), 1, QStringLiteral("a.srd2"), 0);
     main.channelList()->setCurrentRow(0);
-    main.OnAddChart();
+    main.sync().OnAddChart();
     EXPECT_EQ(files->view()->chartCount(), 2);
     EXPECT_EQ(live->view()->chartCount(), 1);
 

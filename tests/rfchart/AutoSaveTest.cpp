@@ -103,14 +103,14 @@ TEST_F(AutoSaveForm, ATimeDueDuringAManualSaveStartsJustAfterIt)
     g_autoSaveSettings.afterSaving = 0;
     live.online = true;
     auto form = makeChart();
-    form->RebuildChannelRows();
-    form->CaptureOrOpen();
-    ASSERT_TRUE(form->schedule().interval().armed);
+    form->intake().RebuildChannelRows();
+    form->capture().CaptureOrOpen();
+    ASSERT_TRUE(form->autoSave().schedule().interval().armed);
     run(3000);
 
     // The interval falls due while the manual save's progress window is up.
     duringProgress = [this] { run(60000); };
-    form->SaveAllCommand();
+    form->saver().SaveAllCommand();
     ASSERT_EQ(progressTexts.value(0), QStringLiteral("Now saving ..."));
     EXPECT_EQ(progressRuns, 1) << "the automatic save waited";
     run(50);
@@ -123,11 +123,11 @@ TEST_F(AutoSaveForm, OfflineStopsTheScheduleAtTheNextCheck)
     g_autoSaveSettings = intervalOf("00:01");
     live.online = true;
     auto form = makeChart();
-    form->RebuildChannelRows();
-    form->CaptureOrOpen();
+    form->intake().RebuildChannelRows();
+    form->capture().CaptureOrOpen();
     live.online = false;
     run(1000);
-    EXPECT_FALSE(form->schedule().interval().armed);
+    EXPECT_FALSE(form->autoSave().schedule().interval().armed);
     run(120000);
     EXPECT_EQ(progressRuns, 0);
 }
@@ -172,7 +172,7 @@ protected:
         previousIni = configFilePath();
         setConfigFilePath(docs.path() + QStringLiteral("/DOD_AD.ini"));
         form = makeChart();
-        dialog = form->autoSaveSettingDialog();
+        dialog = form->autoSave().autoSaveSettingDialog();
     }
     ~AutoSaveDialog() override
     {
@@ -192,7 +192,7 @@ TEST_F(AutoSaveDialog, ShowingReportsNothingAndAStepUpFrom2359EndsAt2400)
     dialog->show();
     dialog->hide();
     dialog->show();
-    EXPECT_FALSE(form->schedule().interval().armed);
+    EXPECT_FALSE(form->autoSave().schedule().interval().armed);
     EXPECT_EQ(live.frames[1].count(SyncHeaderTexts), 0) << "no header redraw: nothing was reported";
 
     dialog->Step(0, true);
@@ -210,12 +210,12 @@ TEST_F(AutoSaveDialog, OnArmsTheScheduleAndCloseWritesTheTwelveKeys)
     dialog->show();
     dialog->OnOn();
     EXPECT_EQ(g_autoSaveSettings.autoSave, 1);
-    EXPECT_TRUE(form->schedule().interval().armed);
+    EXPECT_TRUE(form->autoSave().schedule().interval().armed);
     EXPECT_EQ(live.frames[1].count(SyncHeaderTexts), 1);
     EXPECT_FALSE(dialog->timeEdit(0)->isEnabled()) << "settings are locked while on";
 
     dialog->OnOff();
-    EXPECT_FALSE(form->schedule().interval().armed);
+    EXPECT_FALSE(form->autoSave().schedule().interval().armed);
     dialog->timeEdit(0)->setText(QStringLiteral("130"));
     dialog->StoreTime(0);
     dialog->OnClose();

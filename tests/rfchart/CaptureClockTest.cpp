@@ -41,7 +41,7 @@ protected:
                 for (int n = 0; n < 2; ++n) {
                     ChannelRecord* c = manager.FindChannel(r->channelIds[n]);
                     c->channelStatus.rfLevelA = c->channelStatus.rfLevelB = c->channelStatus.rfLevelDiversity = 60;
-                    form.OnChannelStatus(*c, 99, true);
+                    form.intake().OnChannelStatus(*c, 99, true);
                 }
         run(1000);
     }
@@ -65,11 +65,11 @@ TEST_F(CaptureClock, FourReceiversGiveRowsInDeviceOrderAndASamplePerSecond)
     registerFour();
     live.online = true;
     auto form = makeChart();
-    form->RebuildChannelRows();
+    form->intake().RebuildChannelRows();
     EXPECT_EQ(rowNames(*form), (QStringList{"A[CH-1]", "A[CH-2]", "B[CH-1]", "B[CH-2]", "C[CH-1]", "C[CH-2]",
                                             "D[CH-1]", "D[CH-2]"}));
-    form->CaptureOrOpen();
-    ASSERT_TRUE(form->captureRunning());
+    form->capture().CaptureOrOpen();
+    ASSERT_TRUE(form->capture().captureRunning());
     run(1000); // the first tick takes the start time
 
     // D stays silent.
@@ -89,11 +89,11 @@ TEST_F(CaptureClock, FourReceiversGiveRowsInDeviceOrderAndASamplePerSecond)
     AlertEvent event;
     event.channelId = others[1]->channelIds[0];
     event.eventCode = EventRfLevelExcessive;
-    form->OnAlertEvent(1, event);
+    form->capture().OnAlertEvent(1, event);
     EXPECT_EQ(alertCount(*form, 4, EventRfLevelExcessive), 1);
     EXPECT_EQ(alertCount(*form, 5, EventRfLevelExcessive), 0);
     form->channelList()->SetRowState(4, SrRowStopped);
-    form->OnAlertEvent(1, event);
+    form->capture().OnAlertEvent(1, event);
     EXPECT_EQ(alertCount(*form, 4, EventRfLevelExcessive), 1) << "not recorded when not capturing";
 }
 
@@ -103,8 +103,8 @@ TEST_F(CaptureClock, TheRowIsFoundByItsChannelNotByTheCallersRow)
     live.online = true;
     auto form = makeChart();
     LiveRecorderStatus rows(*form, live);
-    form->RebuildChannelRows();
-    form->CaptureOrOpen();
+    form->intake().RebuildChannelRows();
+    form->capture().CaptureOrOpen();
     EXPECT_TRUE(rows.IsCapturing());
     run(1000);
     ChannelRecord* c = manager.FindChannel(others[2]->channelIds[1]);
@@ -120,7 +120,7 @@ TEST_F(CaptureClock, RemovingAReceiverKeepsTheOthersDataAndSlots)
     registerFour();
     RemoveDeviceAddress(kAddressReceiver, others[2]->address); // three receivers: A, B, C
     auto form = makeChart();
-    form->RebuildChannelRows();
+    form->intake().RebuildChannelRows();
     ASSERT_EQ(form->channelList()->CountRows(), 6);
     std::vector<int> rowSlots;
     for (int row = 0; row < 6; ++row) {
@@ -129,8 +129,8 @@ TEST_F(CaptureClock, RemovingAReceiverKeepsTheOthersDataAndSlots)
     }
 
     RemoveDeviceAddress(kAddressReceiver, others[0]->address);
-    form->OnRecorderDeviceRemoved();
-    form->RebuildChannelRows();
+    form->intake().OnRecorderDeviceRemoved();
+    form->intake().RebuildChannelRows();
 
     EXPECT_EQ(rowNames(*form), (QStringList{"A[CH-1]", "A[CH-2]", "C[CH-1]", "C[CH-2]"}));
     const int expected[] = {0, 1, 4, 5};
@@ -146,8 +146,8 @@ TEST_F(CaptureClock, AReceiverAddedDuringACaptureJoinsItFilledFromTheCaptureStar
 {
     live.online = true;
     auto form = makeChart();
-    form->RebuildChannelRows();
-    form->CaptureOrOpen();
+    form->intake().RebuildChannelRows();
+    form->capture().CaptureOrOpen();
     run(1000);
     for (int s = 0; s < 5; ++s)
         second(*form, {receiver});
@@ -156,9 +156,9 @@ TEST_F(CaptureClock, AReceiverAddedDuringACaptureJoinsItFilledFromTheCaptureStar
     ReceiverRecord* added = manager.RegisterReceiver(kAddress + (1u << 24), g_nextChannelId);
     nameReceiver(*added, "B");
     AddDeviceAddress(kAddressReceiver, added->address);
-    form->OnRecorderDevicesAdded();
-    form->RebuildChannelRows();
-    EXPECT_EQ(form->captureRequester(), Form::RequesterRestart);
+    form->intake().OnRecorderDevicesAdded();
+    form->intake().RebuildChannelRows();
+    EXPECT_EQ(form->capture().captureRequester(), Form::RequesterRestart);
     run(1000); // timer 24 starts the capture of the new rows
 
     ASSERT_EQ(form->channelList()->CountRows(), 4);
@@ -167,7 +167,7 @@ TEST_F(CaptureClock, AReceiverAddedDuringACaptureJoinsItFilledFromTheCaptureStar
     // The new rows are filled with no-data seconds back to the capture start.
     EXPECT_GE(rowData(*form, 2).Samples().size(), before);
     EXPECT_EQ(rowData(*form, 2).Samples().first().flags, 0);
-    EXPECT_EQ(form->captureRequester(), Form::RequesterOperator);
+    EXPECT_EQ(form->capture().captureRequester(), Form::RequesterOperator);
 }
 
 TEST_F(CaptureClock, BaseUnitReceiversComeAfterTheStandAloneOnes)
@@ -180,7 +180,7 @@ TEST_F(CaptureClock, BaseUnitReceiversComeAfterTheStandAloneOnes)
     others[0]->housedInBaseUnit = 1;
     AddDeviceAddress(kAddressBaseUnit, unitAddress);
     auto form = makeChart();
-    form->RebuildChannelRows();
+    form->intake().RebuildChannelRows();
     EXPECT_EQ(rowNames(*form).mid(4), (QStringList{"D[CH-1]", "D[CH-2]", "B[CH-1]", "B[CH-2]"}));
 }
 
@@ -188,13 +188,13 @@ TEST_F(CaptureClock, GoingOfflineStopsTheCaptureWithinASecond)
 {
     live.online = true;
     auto form = makeChart();
-    form->RebuildChannelRows();
-    form->CaptureOrOpen();
+    form->intake().RebuildChannelRows();
+    form->capture().CaptureOrOpen();
     run(2000);
-    ASSERT_TRUE(form->captureRunning());
+    ASSERT_TRUE(form->capture().captureRunning());
     live.online = false; // no offline message
     run(1000);
-    EXPECT_FALSE(form->captureRunning());
+    EXPECT_FALSE(form->capture().captureRunning());
     EXPECT_EQ(form->channelList()->GetRowState(0), SrRowStopped);
     platform::LParam lastFlag = -1;
     for (const SyncRecord& r : live.views[1].received)
@@ -207,19 +207,19 @@ TEST_F(CaptureClock, CaptureAfterStoppedDataAsksAndCancelLeavesEverything)
 {
     live.online = true;
     auto form = makeChart();
-    form->RebuildChannelRows();
+    form->intake().RebuildChannelRows();
     fillRow(*form, 0, 30, at(2024, 3, 31, 1, 0, 0));
     form->channelList()->SetRowState(0, SrRowStopped);
     boxAnswers = {Form::AnswerCancel};
-    form->CaptureOrOpen();
+    form->capture().CaptureOrOpen();
     EXPECT_EQ(boxes.size(), 1);
-    EXPECT_FALSE(form->captureRunning());
+    EXPECT_FALSE(form->capture().captureRunning());
     EXPECT_EQ(rowData(*form, 0).Samples().size(), 30);
 
     boxAnswers = {Form::AnswerSave};
     cancelChooser = true;
-    form->CaptureOrOpen();
-    EXPECT_FALSE(form->captureRunning());
+    form->capture().CaptureOrOpen();
+    EXPECT_FALSE(form->capture().captureRunning());
     EXPECT_EQ(rowData(*form, 0).Samples().size(), 30);
 }
 
@@ -230,10 +230,10 @@ TEST_F(CaptureClock, OnlineSwitchRebuildStartsTheCaptureByItself)
     platform::sendMessage(form->handle(), WM_ONLINE_STATE_CHANGED, 2, 0);
     platform::sendMessage(form->handle(), WM_ONLINE_STATE_CHANGED, 1, 0);
     platform::sendMessage(form->handle(), WM_RESTART_MONITORING, 0, 0);
-    EXPECT_TRUE(form->captureRunning());
+    EXPECT_TRUE(form->capture().captureRunning());
     run(2000); // timer 24 runs the start
     EXPECT_EQ(form->channelList()->GetRowState(0), SrRowCapturing);
-    EXPECT_EQ(form->captureRequester(), Form::RequesterOperator);
+    EXPECT_EQ(form->capture().captureRequester(), Form::RequesterOperator);
 }
 
 TEST_F(CaptureClock, OpeningTakesAtMost82FilesAndStopsAtOneAlreadyOpen)
@@ -250,35 +250,35 @@ TEST_F(CaptureClock, OpeningTakesAtMost82FilesAndStopsAtOneAlreadyOpen)
         ASSERT_TRUE(QFile::copy(source, f));
 
     auto form = makeChart(Form::FileMode);
-    form->CaptureOrOpen();
+    form->capture().CaptureOrOpen();
     EXPECT_EQ(form->channelList()->CountRows(), 82);
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(progressTexts.value(0), QStringLiteral("Now loading ..."));
     EXPECT_EQ(live.GetMessageLogFolder(), docs.path());
 
     // A batch whose second file is open already stops there.
-    form->ClearAll();
+    form->saver().ClearAll();
     ASSERT_EQ(form->channelList()->CountRows(), 0);
     openFiles = {openFiles[0]};
-    form->CaptureOrOpen();
+    form->capture().CaptureOrOpen();
     openFiles = {docs.path() + QStringLiteral("/f050.srd2"), docs.path() + QStringLiteral("/f000.srd2"),
                  docs.path() + QStringLiteral("/f051.srd2")};
-    form->CaptureOrOpen();
+    form->capture().CaptureOrOpen();
     EXPECT_EQ(form->channelList()->CountRows(), 2);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0], QStringLiteral("This file is already loaded.\nf000.srd2"));
 
     // With 80 open, the third file of a batch finds the list full.
-    form->ClearAll();
+    form->saver().ClearAll();
     openFiles.clear();
     for (int i = 0; i < 80; ++i)
         openFiles << docs.path() + QStringLiteral("/f%1.srd2").arg(i, 3, 10, QLatin1Char('0'));
-    form->CaptureOrOpen();
+    form->capture().CaptureOrOpen();
     ASSERT_EQ(form->channelList()->CountRows(), 80);
     openFiles = {docs.path() + QStringLiteral("/f090.srd2"), docs.path() + QStringLiteral("/f091.srd2"),
                  docs.path() + QStringLiteral("/f092.srd2")};
     boxes.clear();
-    form->CaptureOrOpen();
+    form->capture().CaptureOrOpen();
     EXPECT_EQ(form->channelList()->CountRows(), 82);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The maximum number of files is 82.\n")));

@@ -48,8 +48,8 @@ protected:
 TEST_F(DisplaySetting, TheViewChoiceEnablesItsGroupAndAnUnchangedChoiceSendsNothing)
 {
     makeView(Form::LiveMode);
-    main->OpenDisplaySettings();
-    CSRDisplaySetting* dialog = main->displaySettingDialog();
+    main->displayPart().OpenDisplaySettings();
+    CSRDisplaySetting* dialog = main->displayPart().displaySettingDialog();
     ASSERT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->size(), QSize(330, 555));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("ZU Radav Orevize"));
@@ -58,20 +58,20 @@ TEST_F(DisplaySetting, TheViewChoiceEnablesItsGroupAndAnUnchangedChoiceSendsNoth
 
     frame.views[1].received.clear();
     QTest::mouseClick(control<QRadioButton>(dialog, 1633), Qt::LeftButton);
-    EXPECT_EQ(main->displayOptions(), DisplayOptions::fromWord(DisplayOptions::kDefaultWord))
+    EXPECT_EQ(main->displayPart().displayOptions(), DisplayOptions::fromWord(DisplayOptions::kDefaultWord))
         << "the selected radio button reports nothing";
     EXPECT_EQ(frame.views[1].count(SyncRefreshed), 0);
 
     QTest::mouseClick(control<QRadioButton>(dialog, 1638), Qt::LeftButton);
-    EXPECT_TRUE(main->displayOptions().detail());
-    EXPECT_TRUE(subs[10]->displayOptions().detail()) << "passed on to the sub charts";
+    EXPECT_TRUE(main->displayPart().displayOptions().detail());
+    EXPECT_TRUE(subs[10]->displayPart().displayOptions().detail()) << "passed on to the sub charts";
     for (int id : {1635, 1636, 1637, 1644, 1645, 1646})
         EXPECT_FALSE(control<QCheckBox>(dialog, id)->isEnabled()) << id;
     for (int id : {1640, 1641, 1642})
         EXPECT_TRUE(control<QCheckBox>(dialog, id)->isEnabled()) << id;
 
     QTest::mouseClick(control<QRadioButton>(dialog, 1643), Qt::LeftButton);
-    EXPECT_TRUE(main->displayOptions().individualMin());
+    EXPECT_TRUE(main->displayPart().displayOptions().individualMin());
     for (int id : {1640, 1641, 1642})
         EXPECT_FALSE(control<QCheckBox>(dialog, id)->isEnabled()) << id;
     for (int id : {1644, 1645, 1646})
@@ -82,21 +82,21 @@ TEST_F(DisplaySetting, TheViewChoiceEnablesItsGroupAndAnUnchangedChoiceSendsNoth
     EXPECT_TRUE(control<QCheckBox>(dialog, 1636)->isChecked()) << "Overview keeps its previous states";
 
     QTest::mouseClick(control<QCheckBox>(dialog, 1636), Qt::LeftButton);
-    EXPECT_EQ(main->displayOptions()[DisplayOptions::OverviewCurves], 5);
-    EXPECT_EQ(subs[0]->displayOptions()[DisplayOptions::OverviewCurves], 5);
+    EXPECT_EQ(main->displayPart().displayOptions()[DisplayOptions::OverviewCurves], 5);
+    EXPECT_EQ(subs[0]->displayPart().displayOptions()[DisplayOptions::OverviewCurves], 5);
 }
 
 TEST_F(DisplaySetting, ArrowKeysStayInsideARadioGroupAndOffCheckBoxes)
 {
     makeView(Form::FileMode);
-    main->OpenDisplaySettings();
-    CSRDisplaySetting* dialog = main->displaySettingDialog();
+    main->displayPart().OpenDisplaySettings();
+    CSRDisplaySetting* dialog = main->displayPart().displaySettingDialog();
     auto* detail = control<QRadioButton>(dialog, 1638);
     detail->setFocus();
     QTest::keyClick(detail, Qt::Key_Right);
-    EXPECT_FALSE(main->displayOptions().detail());
+    EXPECT_FALSE(main->displayPart().displayOptions().detail());
     QTest::keyClick(control<QCheckBox>(dialog, 1635), Qt::Key_Down);
-    EXPECT_EQ(main->displayOptions(), DisplayOptions::fromWord(DisplayOptions::kDefaultWord));
+    EXPECT_EQ(main->displayPart().displayOptions(), DisplayOptions::fromWord(DisplayOptions::kDefaultWord));
     QTest::keyClick(dialog, Qt::Key_Return);
     EXPECT_TRUE(dialog->isVisible()) << "Enter does not close";
 }
@@ -109,20 +109,20 @@ TEST_F(DisplaySetting, TimeRelabelsEveryChartAndCloseWritesTheModesKeyOnce)
     const int slot = list.GetRowSlot(0);
     fillSlot(list, slot, 400);
     list.SlotData(slot).setRowState(SrRowCapturing);
-    main->RefreshChart();
+    main->chartWindow().RefreshChart();
     for (auto& sub : subs)
-        sub->ShowSlotInChart(slot);
+        sub->sync().ShowSlotInChart(slot);
     ASSERT_EQ(subs[3]->chartedSlot(), slot);
-    subs[3]->RefreshChart();
-    ASSERT_FALSE(main->timeLabels()[2].isEmpty());
+    subs[3]->chartWindow().RefreshChart();
+    ASSERT_FALSE(main->chartWindow().timeLabels()[2].isEmpty());
 
-    main->OpenDisplaySettings();
-    CSRDisplaySetting* dialog = main->displaySettingDialog();
+    main->displayPart().OpenDisplaySettings();
+    CSRDisplaySetting* dialog = main->displayPart().displaySettingDialog();
     control<QComboBox>(dialog, 1649)->setCurrentIndex(1);
-    EXPECT_EQ(main->timeLabels()[2], QStringLiteral("00:05:39"));
-    EXPECT_EQ(subs[3]->timeLabels()[2], QStringLiteral("00:05:39"));
+    EXPECT_EQ(main->chartWindow().timeLabels()[2], QStringLiteral("00:05:39"));
+    EXPECT_EQ(subs[3]->chartWindow().timeLabels()[2], QStringLiteral("00:05:39"));
     for (auto& sub : subs)
-        EXPECT_EQ(sub->displayOptions()[DisplayOptions::TimeLabels], 1);
+        EXPECT_EQ(sub->displayPart().displayOptions()[DisplayOptions::TimeLabels], 1);
     EXPECT_EQ(frame.frames[1].count(SyncHeaderTexts), 1);
 
     QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("2")), Qt::LeftButton);
@@ -142,8 +142,8 @@ TEST_F(DisplaySetting, TimeRelabelsEveryChartAndCloseWritesTheModesKeyOnce)
 TEST_F(DisplaySetting, DetailIndividualMinAndQlOffAreStoredAsOneLessThanTheDefault)
 {
     makeView(Form::FileMode);
-    main->OpenDisplaySettings();
-    CSRDisplaySetting* dialog = main->displaySettingDialog();
+    main->displayPart().OpenDisplaySettings();
+    CSRDisplaySetting* dialog = main->displayPart().displaySettingDialog();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("RE Dodev Eduvadad"));
     QTest::mouseClick(control<QRadioButton>(dialog, 1638), Qt::LeftButton);
     QTest::mouseClick(control<QRadioButton>(dialog, 1643), Qt::LeftButton);

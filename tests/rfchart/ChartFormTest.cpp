@@ -53,8 +53,8 @@ TEST_F(ChartForm, GeometryFollowsTheClientSizeAndTheLists)
     EXPECT_EQ(form->dy(), 0);
     EXPECT_FLOAT_EQ(form->zx(), 1.0f);
     EXPECT_FLOAT_EQ(form->zy(), 1.0f);
-    EXPECT_EQ(form->plotRect().right, 682);
-    EXPECT_EQ(form->plotRect().bottom, 182);
+    EXPECT_EQ(form->chartWindow().plotRect().right, 682);
+    EXPECT_EQ(form->chartWindow().plotRect().bottom, 182);
 
     form->resize(1051, 300);
     EXPECT_EQ(form->dx(), 1);
@@ -62,40 +62,40 @@ TEST_F(ChartForm, GeometryFollowsTheClientSizeAndTheLists)
     EXPECT_FLOAT_EQ(form->zx(), 1.0f + 1.0f / 408.0f);
 
     form->resize(1050, 235);
-    form->OnDisplaySettingChanged(16, 0);
+    form->displayPart().OnDisplaySettingChanged(16, 0);
     EXPECT_TRUE(form->alertList()->isHidden());
     EXPECT_FALSE(form->markList()->isHidden());
     EXPECT_EQ(form->markList()->geometry(), QRect(727, 25, 308, 194)) << "the one list takes the full height";
     form->resize(1050, 275);
     EXPECT_EQ(form->markList()->geometry(), QRect(727, 25, 308, 194 + 40));
 
-    form->OnDisplaySettingChanged(17, 0);
+    form->displayPart().OnDisplaySettingChanged(17, 0);
     EXPECT_TRUE(form->markList()->isHidden());
-    EXPECT_EQ(form->GetHiddenListsWidth(), 318);
-    EXPECT_EQ(form->plotRect().right, 682 + 318) << "the plot widens by the lists' width";
+    EXPECT_EQ(form->chartWindow().GetHiddenListsWidth(), 318);
+    EXPECT_EQ(form->chartWindow().plotRect().right, 682 + 318) << "the plot widens by the lists' width";
 
     // Both option rows hidden as well: the plot of 274..1000 by 22..182.
     form->resize(1050, 235);
-    form->OnDisplaySettingChanged(18, 0);
-    form->OnDisplaySettingChanged(19, 0);
-    EXPECT_EQ(form->GetHiddenRowsHeight(), 50);
-    EXPECT_EQ(form->plotRect().top, 22);
-    EXPECT_EQ(form->divisionWidth(), 121);
+    form->displayPart().OnDisplaySettingChanged(18, 0);
+    form->displayPart().OnDisplaySettingChanged(19, 0);
+    EXPECT_EQ(form->chartWindow().GetHiddenRowsHeight(), 50);
+    EXPECT_EQ(form->chartWindow().plotRect().top, 22);
+    EXPECT_EQ(form->chartWindow().divisionWidth(), 121);
 }
 
 TEST_F(ChartForm, TheWindowScrollsOnlyBeyondOneScreen)
 {
     auto form = makeForm(Form::FileMode);
     const int slot = addFileRow(*form, 361);
-    form->RefreshChart();
-    ASSERT_EQ(form->timeDivision(), 6);
+    form->chartWindow().RefreshChart();
+    ASSERT_EQ(form->chartWindow().timeDivision(), 6);
     EXPECT_FALSE(form->scrollBar()->isEnabled()) << "361 samples fit at 60 s per division";
-    EXPECT_TRUE(form->windowAtStart());
-    EXPECT_EQ(form->points().front().x1, 682.0f);
-    EXPECT_EQ(form->points().back().x1, 274.0f) << "the oldest sample on the plot's left edge";
+    EXPECT_TRUE(form->chartWindow().windowAtStart());
+    EXPECT_EQ(form->chartWindow().points().front().x1, 682.0f);
+    EXPECT_EQ(form->chartWindow().points().back().x1, 274.0f) << "the oldest sample on the plot's left edge";
 
     fillSlot(*form->channelList(), slot, 362);
-    form->RefreshChart();
+    form->chartWindow().RefreshChart();
     EXPECT_TRUE(form->scrollBar()->isEnabled());
     EXPECT_EQ(form->scrollBar()->maximum(), 361);
     EXPECT_EQ(form->scrollBar()->pageStep(), 361);
@@ -105,22 +105,22 @@ TEST_F(ChartForm, TimeLabelsAndGridPhaseFollowTheRightEdge)
 {
     auto form = makeForm(Form::FileMode);
     const int slot = addFileRow(*form, 100);
-    form->RefreshChart();
-    const auto& labels = form->timeLabels();
+    form->chartWindow().RefreshChart();
+    const auto& labels = form->chartWindow().timeLabels();
     EXPECT_TRUE(labels[0].isEmpty());
     EXPECT_TRUE(labels[1].isEmpty());
     const SystemTime t = form->channelList()->SlotData(slot).Samples().timeAt(100 - 1 - 60);
     EXPECT_EQ(labels[2], QString::asprintf("%02d:%02d:%02d", t.hour, t.minute, t.second));
-    EXPECT_EQ(form->verticalGridLines(), 6) << "100 is not a whole number of divisions";
+    EXPECT_EQ(form->chartWindow().verticalGridLines(), 6) << "100 is not a whole number of divisions";
 
-    form->OnDisplaySettingChanged(15, 1);
-    EXPECT_EQ(form->timeLabels()[2], QStringLiteral("00:00:39")) << "relative: seconds from the first sample";
+    form->displayPart().OnDisplaySettingChanged(15, 1);
+    EXPECT_EQ(form->chartWindow().timeLabels()[2], QStringLiteral("00:00:39")) << "relative: seconds from the first sample";
 
     fillSlot(*form->channelList(), slot, 360);
-    form->RefreshChart();
-    EXPECT_EQ(form->gridPhase(), 0);
-    EXPECT_EQ(form->verticalGridLines(), 5);
-    EXPECT_FALSE(form->timeLabels()[0].isEmpty());
+    form->chartWindow().RefreshChart();
+    EXPECT_EQ(form->chartWindow().gridPhase(), 0);
+    EXPECT_EQ(form->chartWindow().verticalGridLines(), 5);
+    EXPECT_FALSE(form->chartWindow().timeLabels()[0].isEmpty());
 }
 
 TEST_F(ChartForm, LevelsAndQualityMapOntoThePlot)
@@ -131,15 +131,15 @@ TEST_F(ChartForm, LevelsAndQualityMapOntoThePlot)
         float y;
     };
     for (const Case c : {Case{100, 72}, Case{0, 182}, Case{50, 127}}) {
-        form->AddChartPoint(300, c.level, c.level, c.level, 65535);
-        const ChartPoint& p = form->points().back();
+        form->chartWindow().AddChartPoint(300, c.level, c.level, c.level, 65535);
+        const ChartPoint& p = form->chartWindow().points().back();
         EXPECT_FLOAT_EQ(p.y1, c.y) << c.level;
         EXPECT_FLOAT_EQ(p.y3, c.y - 1) << "the third curve sits one pixel higher";
         EXPECT_EQ(p.yq, ChartPoint::kNoPoint);
     }
-    form->AddChartPoint(300, 255, 40, 40, 4000);
-    EXPECT_EQ(form->points().back().y1, ChartPoint::kNoPoint);
-    EXPECT_EQ(form->points().back().y3, ChartPoint::kNoPoint) << "one test on the first level";
+    form->chartWindow().AddChartPoint(300, 255, 40, 40, 4000);
+    EXPECT_EQ(form->chartWindow().points().back().y1, ChartPoint::kNoPoint);
+    EXPECT_EQ(form->chartWindow().points().back().y3, ChartPoint::kNoPoint) << "one test on the first level";
 
     // B = 22: fifths of the 110-pixel plot from the top line at 72.
     struct QlCase {
@@ -148,8 +148,8 @@ TEST_F(ChartForm, LevelsAndQualityMapOntoThePlot)
     };
     for (const QlCase c : {QlCase{3540, 182}, QlCase{4540, 72 + 88}, QlCase{4940, 72 + 66}, QlCase{5038, 72 + 44},
                            QlCase{5039, 72 + 22}, QlCase{5040, 72}, QlCase{3539, 182}}) {
-        form->AddChartPoint(300, 50, 50, 50, float(c.ql));
-        EXPECT_NEAR(form->points().back().yq, c.y, 0.01) << c.ql;
+        form->chartWindow().AddChartPoint(300, 50, 50, 50, float(c.ql));
+        EXPECT_NEAR(form->chartWindow().points().back().yq, c.y, 0.01) << c.ql;
     }
 }
 
@@ -161,13 +161,13 @@ TEST_F(ChartForm, DenseColumnsFoldToAStrokeAndRaiseTheHolds)
     zoom.part = ChartViewState::Zoom;
     zoom.zoomLevel = 10;
     zoom.sampleCount = 86400;
-    form->ApplyViewState(zoom);
-    EXPECT_EQ(form->timeDivision(), 10);
-    EXPECT_LE(form->points().size(), std::size_t(2 * 409)) << "at most two points per pixel column";
-    EXPECT_GT(form->points().size(), std::size_t(409));
-    EXPECT_GT(form->maxHold(), 70);
-    EXPECT_LT(form->minHold(), 30);
-    EXPECT_EQ(form->channelList()->SlotData(slot).maxHold(), form->maxHold()) << "holds are written back";
+    form->sync().ApplyViewState(zoom);
+    EXPECT_EQ(form->chartWindow().timeDivision(), 10);
+    EXPECT_LE(form->chartWindow().points().size(), std::size_t(2 * 409)) << "at most two points per pixel column";
+    EXPECT_GT(form->chartWindow().points().size(), std::size_t(409));
+    EXPECT_GT(form->chartWindow().maxHold(), 70);
+    EXPECT_LT(form->chartWindow().minHold(), 30);
+    EXPECT_EQ(form->channelList()->SlotData(slot).maxHold(), form->chartWindow().maxHold()) << "holds are written back";
 }
 
 TEST(HoldReadoutBox, ColourAndPlaceFollowTheStoredLevel)
@@ -196,11 +196,11 @@ TEST(HoldReadoutBox, ColourAndPlaceFollowTheStoredLevel)
 
 TEST(ChartWindowScaling, KeepsTheRelativePlaceAndNeverDividesByNothing)
 {
-    EXPECT_EQ(CStatusRecoderForm::scaledEnd(700, 1000, 361, 361, 2000), 1230);
+    EXPECT_EQ(ChartNavigation::scaledEnd(700, 1000, 361, 361, 2000), 1230);
     // A previous total no longer than a screen: the first screen, not a division by zero.
-    EXPECT_EQ(CStatusRecoderForm::scaledEnd(300, 361, 361, 361, 2000), 361);
-    EXPECT_EQ(CStatusRecoderForm::scaledEnd(100, 200, 361, 361, 2000), 361);
-    EXPECT_EQ(CStatusRecoderForm::scaledEnd(100, 200, 361, 361, 150), 150);
+    EXPECT_EQ(ChartNavigation::scaledEnd(300, 361, 361, 361, 2000), 361);
+    EXPECT_EQ(ChartNavigation::scaledEnd(100, 200, 361, 361, 2000), 361);
+    EXPECT_EQ(ChartNavigation::scaledEnd(100, 200, 361, 361, 150), 150);
 }
 
 TEST_F(ChartForm, ChangingFilesKeepsTheWindowsRelativePlace)
@@ -215,12 +215,12 @@ TEST_F(ChartForm, ChangingFilesKeepsTheWindowsRelativePlace)
     at.position = 700;
     at.sampleCount = 1000;
     at.zoomLevel = 6;
-    form->ApplyViewState(at);
-    ASSERT_EQ(form->end(), 700);
+    form->sync().ApplyViewState(at);
+    ASSERT_EQ(form->chartWindow().end(), 700);
     list.setCurrentRow(1);
     EXPECT_EQ(form->chartedSlot(), list.GetRowSlot(1));
-    EXPECT_EQ(form->end(), 1230);
-    EXPECT_EQ(form->total(), 2000);
+    EXPECT_EQ(form->chartWindow().end(), 1230);
+    EXPECT_EQ(form->chartWindow().total(), 2000);
 }
 
 TEST_F(ChartForm, ACapturingRowWithoutDataIsReportedOnceAndOnceForAllDuringASearch)
@@ -241,7 +241,7 @@ TEST_F(ChartForm, ACapturingRowWithoutDataIsReportedOnceAndOnceForAllDuringASear
 
     g_deviceProcessRunning = 1;
     for (int second = 0; second < 3; ++second) {
-        form->CloseCaptureSecond();
+        form->capture().CloseCaptureSecond();
         clock.advance(1);
     }
     g_deviceProcessRunning = 0;
@@ -250,7 +250,7 @@ TEST_F(ChartForm, ACapturingRowWithoutDataIsReportedOnceAndOnceForAllDuringASear
     EXPECT_EQ(frame.views[1].count(SyncAlertRecorded), 2);
 
     for (int second = 0; second < 3; ++second) {
-        form->CloseCaptureSecond();
+        form->capture().CloseCaptureSecond();
         clock.advance(1);
     }
     EXPECT_EQ(alertCodes(0), (std::vector<int>{EventDeviceSearch, EventNoDataBeforeUpdate}))
@@ -264,8 +264,8 @@ TEST_F(ChartForm, ACapturingRowWithoutDataIsReportedOnceAndOnceForAllDuringASear
     for (const bool searching : {false, true}) {
         g_deviceProcessRunning = searching ? 1 : 0;
         for (int second = 0; second < 3; ++second) {
-            form->CloseCaptureSecond();
-            form->CloseCaptureSecond();
+            form->capture().CloseCaptureSecond();
+            form->capture().CloseCaptureSecond();
             clock.advance(1);
         }
     }
@@ -308,17 +308,17 @@ TEST_F(ChartForm, SelectingAMarkScrollsToItAndHighlightsItsBand)
     form->FinishChartFileLoad(0, slot, 2000);
     SrSyncRowNotice refill;
     refill.slot = slot;
-    form->SyncMarkList(refill);
-    form->RefreshChart();
+    form->eventLists().SyncMarkList(refill);
+    form->chartWindow().RefreshChart();
     ASSERT_EQ(form->markList()->topLevelItemCount(), 3);
-    EXPECT_EQ(form->markers().size(), 1u) << "only the newest mark is in the window";
+    EXPECT_EQ(form->chartWindow().markers().size(), 1u) << "only the newest mark is in the window";
 
     frame.views[0].received.clear();
     form->markList()->setCurrentItem(form->markList()->topLevelItem(0));
-    form->OnMarkListSelect();
-    EXPECT_EQ(form->end(), 361) << "10 + 180 raised to one screen";
+    form->eventLists().OnMarkListSelect();
+    EXPECT_EQ(form->chartWindow().end(), 361) << "10 + 180 raised to one screen";
     EXPECT_FALSE(form->autoScrollBox()->isChecked());
-    EXPECT_EQ(form->selectedMarkIndex(), 0);
+    EXPECT_EQ(form->navigation().selectedMarkIndex(), 0);
     EXPECT_EQ(frame.views[0].codes(), (std::vector<int>{SyncRefreshed, SyncAutoScroll, SyncPosition,
                                                          SyncMarkSelectRecord, SyncMarkTimeRecord}));
 
@@ -328,7 +328,7 @@ TEST_F(ChartForm, SelectingAMarkScrollsToItAndHighlightsItsBand)
     QTest::keyClick(form->markList(), Qt::Key_Down);
     EXPECT_EQ(form->markList()->currentIndex().row(), 1);
     EXPECT_EQ(frame.views[0].count(SyncMarkTimeRecord), 1);
-    EXPECT_EQ(form->end(), std::min(1500 + 180, 2000));
+    EXPECT_EQ(form->chartWindow().end(), std::min(1500 + 180, 2000));
 }
 
 TEST_F(ChartForm, AFileReadIntoTheFormIsChartedWithItsWindowAndHolds)
@@ -345,13 +345,13 @@ TEST_F(ChartForm, AFileReadIntoTheFormIsChartedWithItsWindowAndHolds)
     frame.views[0].received.clear();
     ASSERT_TRUE(ReadChartFile(*form, *form->channelList(), path, QStringLiteral("a.srd2"), true, 0));
     EXPECT_EQ(form->chartedSlot(), form->channelList()->GetRowSlot(0));
-    EXPECT_EQ(form->total(), 5000);
-    EXPECT_EQ(form->end(), 5000);
+    EXPECT_EQ(form->chartWindow().total(), 5000);
+    EXPECT_EQ(form->chartWindow().end(), 5000);
     EXPECT_EQ(frame.views[0].count(SyncSlotChanged), 1);
-    form->RefreshChart();
-    EXPECT_FALSE(form->points().empty());
+    form->chartWindow().RefreshChart();
+    EXPECT_FALSE(form->chartWindow().points().empty());
     EXPECT_EQ(form->alertList()->topLevelItemCount(), 1);
-    EXPECT_GT(form->maxHold(), 0);
+    EXPECT_GT(form->chartWindow().maxHold(), 0);
     EXPECT_EQ(frame.frames[0].received.back().code, SyncButtonStates);
 }
 

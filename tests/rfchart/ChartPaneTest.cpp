@@ -44,7 +44,7 @@ protected:
     static void addChartOfRow(CStatusRecoderForm& main, int row)
     {
         main.channelList()->setCurrentRow(row);
-        main.OnAddChart();
+        main.sync().OnAddChart();
     }
     static bool enabled(CStatusRecoderForm& f, int id)
     {
@@ -61,12 +61,12 @@ TEST_F(ChartPane, SliderStepsStayInRangeAndNameTheScale)
     form->slider()->setValue(10);
     form->slider()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(form->slider()->value(), 10);
-    EXPECT_EQ(form->timeDivision(), 1);
+    EXPECT_EQ(form->chartWindow().timeDivision(), 1);
     form->slider()->triggerAction(QAbstractSlider::SliderPageStepSub);
     EXPECT_EQ(form->slider()->value(), 8);
-    EXPECT_EQ(form->timeDivision(), 3);
+    EXPECT_EQ(form->chartWindow().timeDivision(), 3);
     EXPECT_EQ(form->slider()->toolTip(), QStringLiteral("5sec / div"));
-    EXPECT_EQ(Form::ZoomToolTipText(1), QStringLiteral("1hour / div"));
+    EXPECT_EQ(ChartNavigation::ZoomToolTipText(1), QStringLiteral("1hour / div"));
 }
 
 TEST_F(ChartPane, PagingMovesHalfAScreenAndTheEndSwitchesAutoScrollOn)
@@ -74,15 +74,15 @@ TEST_F(ChartPane, PagingMovesHalfAScreenAndTheEndSwitchesAutoScrollOn)
     auto form = makeForm(Form::FileMode);
     const int slot = addFileRow(*form, 1000);
     form->channelList()->setCurrentRow(0);
-    ASSERT_EQ(form->timeDivision(), 6); // 60 s per division, 361 points
+    ASSERT_EQ(form->chartWindow().timeDivision(), 6); // 60 s per division, 361 points
     (void)slot;
-    form->OnTimeScroll(Form::ThumbPosition, 400);
-    EXPECT_EQ(form->end(), 361 + 400);
-    form->OnTimeScroll(Form::PageRight);
-    EXPECT_EQ(form->end(), 361 + 580) << "180 samples further";
+    form->navigation().OnTimeScroll(Form::ThumbPosition, 400);
+    EXPECT_EQ(form->chartWindow().end(), 361 + 400);
+    form->navigation().OnTimeScroll(Form::PageRight);
+    EXPECT_EQ(form->chartWindow().end(), 361 + 580) << "180 samples further";
     EXPECT_FALSE(form->autoScrollBox()->isChecked());
-    form->OnTimeScroll(Form::PageRight);
-    EXPECT_EQ(form->end(), 1000) << "not beyond the last sample";
+    form->navigation().OnTimeScroll(Form::PageRight);
+    EXPECT_EQ(form->chartWindow().end(), 1000) << "not beyond the last sample";
     EXPECT_TRUE(form->autoScrollBox()->isChecked());
 }
 
@@ -95,19 +95,19 @@ TEST_F(ChartPane, ADraggedThumbNearTheLiveEndSticksWhileTheRangeGrows)
     fillSlot(list, slot, 2000);
     form->channelList()->setCurrentRow(0);
     form->autoScrollBox()->setChecked(false);
-    form->RefreshChart();
-    const int last = form->total() - 361;
+    form->chartWindow().RefreshChart();
+    const int last = form->chartWindow().total() - 361;
     ASSERT_GT(last, 0);
-    form->OnTimeScroll(Form::ThumbTrack, last - 1);
-    EXPECT_EQ(form->end(), 2000);
+    form->navigation().OnTimeScroll(Form::ThumbTrack, last - 1);
+    EXPECT_EQ(form->chartWindow().end(), 2000);
     EXPECT_TRUE(form->autoScrollBox()->isChecked());
 
     for (int i = 0; i < 100; ++i)
         list.SlotData(slot).Samples().push(list.SlotData(slot).Samples().last());
-    form->OnTimeScroll(Form::ThumbTrack, last - 1);
-    EXPECT_EQ(form->end(), 2100) << "still the newest sample";
-    form->OnTimeScroll(Form::EndScroll, last - 1);
-    EXPECT_EQ(form->end(), 2100);
+    form->navigation().OnTimeScroll(Form::ThumbTrack, last - 1);
+    EXPECT_EQ(form->chartWindow().end(), 2100) << "still the newest sample";
+    form->navigation().OnTimeScroll(Form::EndScroll, last - 1);
+    EXPECT_EQ(form->chartWindow().end(), 2100);
 }
 
 TEST_F(ChartPane, ARightClickSevenPixelsBesideAMarkSelectsItAndFurtherDoesNot)
@@ -116,10 +116,10 @@ TEST_F(ChartPane, ARightClickSevenPixelsBesideAMarkSelectsItAndFurtherDoesNot)
     const int slot = addFileRow(*form, 4000);
     addMark(*form->channelList(), slot, CMyTime(at(2024, 5, 6, 0, 0, 0)).AddSeconds(200), SrMarkOwn, "m");
     form->channelList()->setCurrentRow(0);
-    form->RefreshChart();
-    ASSERT_EQ(form->markers().size(), 1u);
-    const int x = form->markers()[0].x;
-    const int y = (form->plotRect().top + form->plotRect().bottom) / 2;
+    form->chartWindow().RefreshChart();
+    ASSERT_EQ(form->chartWindow().markers().size(), 1u);
+    const int x = form->chartWindow().markers()[0].x;
+    const int y = (form->chartWindow().plotRect().top + form->chartWindow().plotRect().bottom) / 2;
 
     // The marker stands at its whole pixel; the mark itself may lie up to a
     // pixel further left.
@@ -128,14 +128,14 @@ TEST_F(ChartPane, ARightClickSevenPixelsBesideAMarkSelectsItAndFurtherDoesNot)
         bool hit;
     } const clicks[] = {{-8, false}, {-7, true}, {6, true}, {9, false}};
     for (const auto& c : clicks)
-        EXPECT_EQ(form->HitTestMark(x + c.dx).number != kSrNoMarkNumber, c.hit) << c.dx;
-    form->OnChartRightButtonDown(QPoint(x + 9, y));
-    EXPECT_FALSE(form->contextMenuArmed());
-    form->OnChartRightButtonDown(QPoint(x - 7, y));
-    EXPECT_TRUE(form->contextMenuArmed());
+        EXPECT_EQ(form->navigation().HitTestMark(x + c.dx).number != kSrNoMarkNumber, c.hit) << c.dx;
+    form->navigation().OnChartRightButtonDown(QPoint(x + 9, y));
+    EXPECT_FALSE(form->navigation().contextMenuArmed());
+    form->navigation().OnChartRightButtonDown(QPoint(x - 7, y));
+    EXPECT_TRUE(form->navigation().contextMenuArmed());
 
     // "Delete" on the selected mark.
-    form->OnDeleteMark();
+    form->navigation().OnDeleteMark();
     EXPECT_EQ(form->channelList()->SlotMarks(slot).countOwn(), 0);
 }
 
@@ -145,17 +145,17 @@ TEST_F(ChartPane, DraggingAMarkMovesItToTheReleaseTime)
     const int slot = addFileRow(*form, 4000);
     addMark(*form->channelList(), slot, CMyTime(at(2024, 5, 6, 0, 0, 0)).AddSeconds(200), SrMarkOwn, "m");
     form->channelList()->setCurrentRow(0);
-    form->RefreshChart();
-    ASSERT_EQ(form->markers().size(), 1u);
-    const int x = form->markers()[0].x;
-    const int y = (form->plotRect().top + form->plotRect().bottom) / 2;
-    form->OnChartButtonDown(QPoint(x, y));
-    EXPECT_TRUE(form->leftDragging());
-    form->OnChartButtonUp(QPoint(x - 100, y));
-    EXPECT_FALSE(form->leftDragging());
+    form->chartWindow().RefreshChart();
+    ASSERT_EQ(form->chartWindow().markers().size(), 1u);
+    const int x = form->chartWindow().markers()[0].x;
+    const int y = (form->chartWindow().plotRect().top + form->chartWindow().plotRect().bottom) / 2;
+    form->navigation().OnChartButtonDown(QPoint(x, y));
+    EXPECT_TRUE(form->navigation().leftDragging());
+    form->navigation().OnChartButtonUp(QPoint(x - 100, y));
+    EXPECT_FALSE(form->navigation().leftDragging());
     const SrMark moved = form->channelList()->SlotMarks(slot).FindMark(0, SrMarkOwn);
     EXPECT_EQ(timeToSeconds(at(2024, 5, 6, 0, 0, 0)) + 200 - timeToSeconds(moved.time),
-              std::int64_t(std::lround(100 * form->GetSecondsPerPixel())))
+              std::int64_t(std::lround(100 * form->chartWindow().GetSecondsPerPixel())))
         << "100 pixels earlier";
 }
 
@@ -192,20 +192,20 @@ TEST_F(ChartPane, ASubChartAddedWithoutSyncStillFollowsTheMainChart)
     pane->syncControl()->click();
     EXPECT_FALSE(pane->syncControl()->isChecked());
     main.slider()->setValue(8);
-    main.OnTimeScroll(Form::ThumbPosition, 1000);
+    main.navigation().OnTimeScroll(Form::ThumbPosition, 1000);
     addChartOfRow(main, 1);
     ASSERT_EQ(view.chartCount(), 2);
     CStatusRecoderForm& sub = *view.subChart(0);
-    EXPECT_EQ(sub.timeDivision(), main.timeDivision());
-    EXPECT_EQ(sub.end(), main.end());
+    EXPECT_EQ(sub.chartWindow().timeDivision(), main.chartWindow().timeDivision());
+    EXPECT_EQ(sub.chartWindow().end(), main.chartWindow().end());
     EXPECT_EQ(sub.autoScrollBox()->isChecked(), main.autoScrollBox()->isChecked());
 
     // Without sync a zoom stays in its chart.
     main.slider()->setValue(9);
-    EXPECT_NE(sub.timeDivision(), main.timeDivision());
+    EXPECT_NE(sub.chartWindow().timeDivision(), main.chartWindow().timeDivision());
     // Sync back on aligns the shown sub charts.
     pane->syncControl()->click();
-    EXPECT_EQ(sub.timeDivision(), main.timeDivision());
+    EXPECT_EQ(sub.chartWindow().timeDivision(), main.chartWindow().timeDivision());
 }
 
 TEST_F(ChartPane, ClosingTheFirstOfThreeSubChartsMovesTheOthersUp)
@@ -219,7 +219,7 @@ TEST_F(ChartPane, ClosingTheFirstOfThreeSubChartsMovesTheOthersUp)
     ASSERT_EQ(view.chartCount(), 4);
     const int slot2 = main.channelList()->GetRowSlot(2), slot3 = main.channelList()->GetRowSlot(3);
 
-    view.subChart(0)->OnAddChart(); // its close button
+    view.subChart(0)->sync().OnAddChart(); // its close button
     EXPECT_EQ(view.chartCount(), 3);
     EXPECT_EQ(view.subChart(0)->chartedSlot(), slot2);
     EXPECT_EQ(view.subChart(1)->chartedSlot(), slot3);
@@ -235,7 +235,7 @@ TEST_F(ChartPane, ClosingTheFirstOfThreeSubChartsMovesTheOthersUp)
     }
 
     // Moving sub chart 0 down exchanges the channels.
-    view.subChart(0)->OnMoveChartDown();
+    view.subChart(0)->sync().OnMoveChartDown();
     EXPECT_EQ(view.subChart(0)->chartedSlot(), slot3);
     EXPECT_EQ(view.subChart(1)->chartedSlot(), slot2);
 }
@@ -288,15 +288,15 @@ TEST_F(ChartPane, TabFollowsTheChartsOrderAndEnterPressesAButton)
     list.AddChannelRow(0, QStringLiteral("a"), std::int32_t(kAddress), channel, QString());
     fillSlot(list, list.GetRowSlot(0), 500);
     list.setCurrentRow(0);
-    main.UpdateAddChartButton();
+    main.sync().UpdateAddChartButton();
     main.findChild<QWidget*>(QString::number(Form::IdMark))->setEnabled(true);
 
-    EXPECT_EQ(main.NextTabControl(Form::IdChannelList), Form::IdAddChart) << "no move buttons on the main chart";
-    EXPECT_EQ(main.NextTabControl(Form::IdAddChart), Form::IdMark);
-    main.OnDisplaySettingChanged(18, 0); // the mark/hold row off
-    EXPECT_EQ(main.NextTabControl(Form::IdAddChart), Form::IdAutoScroll);
-    EXPECT_EQ(main.NextTabControl(Form::IdMarkList), 0) << "then the next chart";
-    main.OnDisplaySettingChanged(18, 1);
+    EXPECT_EQ(main.navigation().NextTabControl(Form::IdChannelList), Form::IdAddChart) << "no move buttons on the main chart";
+    EXPECT_EQ(main.navigation().NextTabControl(Form::IdAddChart), Form::IdMark);
+    main.displayPart().OnDisplaySettingChanged(18, 0); // the mark/hold row off
+    EXPECT_EQ(main.navigation().NextTabControl(Form::IdAddChart), Form::IdAutoScroll);
+    EXPECT_EQ(main.navigation().NextTabControl(Form::IdMarkList), 0) << "then the next chart";
+    main.displayPart().OnDisplaySettingChanged(18, 1);
 
     // Enter on "Mark" runs it: the name dialog opens.
     platform::ModalSeam::Script script([](QDialog&) { return 0; });

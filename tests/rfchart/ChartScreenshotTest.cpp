@@ -41,21 +41,21 @@ TEST_F(ChartScreenshot, MainChartsOfAFullDayInBothModesSizesAndViews)
         zoom.part = ChartViewState::Zoom;
         zoom.zoomLevel = 10;
         zoom.sampleCount = 86400;
-        form->ApplyViewState(zoom);
+        form->sync().ApplyViewState(zoom);
         if (mode == Form::FileMode) {
             ChartViewState at;
             at.part = ChartViewState::Position;
             at.position = 86400;
             at.sampleCount = 86400;
-            form->ApplyViewState(at);
+            form->sync().ApplyViewState(at);
         }
 
         for (QSize size : {QSize(1050, 235), QSize(1400, 500)}) {
             form->resize(size);
             for (int view : {0, 1}) {
-                form->OnDisplaySettingChanged(view ? 5 : 0, view);
-                EXPECT_EQ(form->markers().size(), 2u);
-                EXPECT_FALSE(form->points().empty());
+                form->displayPart().OnDisplaySettingChanged(view ? 5 : 0, view);
+                EXPECT_EQ(form->chartWindow().markers().size(), 2u);
+                EXPECT_FALSE(form->chartWindow().points().empty());
                 EXPECT_EQ(form->alertList()->topLevelItemCount(), 4);
                 EXPECT_EQ(form->markList()->topLevelItemCount(), 2);
                 const QImage image = form->grab().toImage();
@@ -71,21 +71,21 @@ TEST_F(ChartScreenshot, MainChartsOfAFullDayInBothModesSizesAndViews)
         if (mode == Form::FileMode) {
             auto sub = makeForm(mode, 0);
             sub->SetDataList(&list);
-            sub->ShowSlotInChart(slot);
+            sub->sync().ShowSlotInChart(slot);
             ChartViewState state;
-            form->GetViewState(state);
+            form->sync().GetViewState(state);
             state.part = ChartViewState::All;
-            sub->ApplyViewState(state);
-            ASSERT_EQ(sub->markers().size(), 2u);
+            sub->sync().ApplyViewState(state);
+            ASSERT_EQ(sub->chartWindow().markers().size(), 2u);
             // A mark's name shows over its band.
-            const MarkMarker& marker = sub->markers().front();
-            const QPoint over(marker.x + 3, sub->plotRect().top + 20);
+            const MarkMarker& marker = sub->chartWindow().markers().front();
+            const QPoint over(marker.x + 3, sub->chartWindow().plotRect().top + 20);
             QHelpEvent help(QEvent::ToolTip, over, sub->mapToGlobal(over));
             QApplication::sendEvent(sub.get(), &help);
             EXPECT_TRUE(QToolTip::text().contains(marker.name));
             saveScreenshot(*sub, QStringLiteral("subchart_files"));
-            form->OpenDisplaySettings();
-            saveScreenshot(*form->displaySettingDialog(), QStringLiteral("display_settings"));
+            form->displayPart().OpenDisplaySettings();
+            saveScreenshot(*form->displayPart().displaySettingDialog(), QStringLiteral("display_settings"));
         }
     }
 }

@@ -13,28 +13,28 @@ protected:
     // Every sending operation once.
     static void sendEverything(CStatusRecoderForm& form)
     {
-        form.NotifyFrameButtons(1);
-        form.OnAddChart();
-        form.NotifyMarksChanged();
-        form.CopyAlertBucketsToSubChart();
-        form.NotifyRecordingFlag();
-        form.NotifyRefreshed(true);
-        form.NotifyFilesClosed();
-        form.OnMoveChartUp();
-        form.OnMoveChartDown();
-        form.PropagateViewState(SyncZoom);
+        form.sync().NotifyFrameButtons(1);
+        form.sync().OnAddChart();
+        form.sync().NotifyMarksChanged();
+        form.sync().CopyAlertBucketsToSubChart();
+        form.sync().NotifyRecordingFlag();
+        form.sync().NotifyRefreshed(true);
+        form.sync().NotifyFilesClosed();
+        form.sync().OnMoveChartUp();
+        form.sync().OnMoveChartDown();
+        form.sync().PropagateViewState(SyncZoom);
         SrSyncRowNotice row;
-        form.SendMarkRecord(row);
+        form.sync().SendMarkRecord(row);
         SrSyncSelectionNotice selection;
-        form.SendMarkTimeRecord(selection);
-        form.SendMarkSelectRecord(row);
-        form.NotifyMarksChangedOthers();
+        form.sync().SendMarkTimeRecord(selection);
+        form.sync().SendMarkSelectRecord(row);
+        form.sync().NotifyMarksChangedOthers();
         form.NotifySlotChanged(3);
-        form.FocusNextChart();
-        form.NotifyChartTouched();
-        form.NotifyChannelStatus(7);
-        form.NotifyFrame(SyncHeaderTexts);
-        form.NotifyHoldValuesChanged();
+        form.sync().FocusNextChart();
+        form.sync().NotifyChartTouched();
+        form.sync().NotifyChannelStatus(7);
+        form.sync().NotifyFrame(SyncHeaderTexts);
+        form.sync().NotifyHoldValuesChanged();
     }
     static bool has(const std::vector<int>& codes, int code)
     {
@@ -51,7 +51,7 @@ TEST_F(ChartSync, MainAndSubChartsSendOnlyTheirOwnCodes)
         addFileRow(*main, 10);
         auto sub = makeForm(mode, 4);
         sub->SetDataList(main->channelList());
-        sub->ShowSlotInChart(0);
+        sub->sync().ShowSlotInChart(0);
 
         sendEverything(*main);
         const std::vector<int> fromMain = frame.views[mode].codes();
@@ -76,7 +76,7 @@ TEST_F(ChartSync, AddChartOnAnEmptyMainChartSendsNothing)
 {
     auto main = makeForm(Form::LiveMode);
     frame.views[1].received.clear();
-    main->OnAddChart();
+    main->sync().OnAddChart();
     EXPECT_TRUE(frame.views[1].received.empty());
 }
 
@@ -84,16 +84,16 @@ TEST_F(ChartSync, ClearingTheReportFlagLeavesOutExactlyOneRefreshReport)
 {
     auto main = makeForm(Form::LiveMode);
     frame.views[1].received.clear();
-    main->NotifyRefreshed(true);
+    main->sync().NotifyRefreshed(true);
     main->SuppressNextReport();
-    main->NotifyRefreshed(true);
-    main->NotifyRefreshed(false);
+    main->sync().NotifyRefreshed(true);
+    main->sync().NotifyRefreshed(false);
     EXPECT_EQ(frame.views[1].count(SyncRefreshed), 2);
     ASSERT_EQ(frame.views[1].received.back().code, SyncRefreshed);
     EXPECT_EQ(frame.views[1].received.back().lParam, 1) << "the live view always gets 1";
 
     auto files = makeForm(Form::FileMode);
-    files->NotifyRefreshed(false);
+    files->sync().NotifyRefreshed(false);
     EXPECT_EQ(frame.views[0].received.back().lParam, 0) << "the file view gets the tick flag";
 }
 
@@ -103,7 +103,7 @@ TEST_F(ChartSync, ViewStateRoundTripsAndSyncOffSendsNoPosition)
     addFileRow(*main, 5000);
     main->FinishChartFileLoad(0, 0, 5000);
     ChartViewState state;
-    main->GetViewState(state);
+    main->sync().GetViewState(state);
     EXPECT_EQ(state.mainChart, 1);
     EXPECT_EQ(state.chartIndex, 255);
     EXPECT_EQ(state.position, 5001) << "an end at the total is sent one beyond";
@@ -111,15 +111,15 @@ TEST_F(ChartSync, ViewStateRoundTripsAndSyncOffSendsNoPosition)
 
     auto sub = makeForm(Form::FileMode, 2);
     sub->SetDataList(main->channelList());
-    sub->ShowSlotInChart(0);
+    sub->sync().ShowSlotInChart(0);
     state.part = ChartViewState::All;
     state.zoomLevel = 8;
     state.position = 4000;
     state.sampleCount = 5000;
     frame.views[0].received.clear();
-    sub->ApplyViewState(state);
-    EXPECT_EQ(sub->timeDivision(), 8);
-    EXPECT_EQ(sub->end(), 4000);
+    sub->sync().ApplyViewState(state);
+    EXPECT_EQ(sub->chartWindow().timeDivision(), 8);
+    EXPECT_EQ(sub->chartWindow().end(), 4000);
     EXPECT_EQ(frame.views[0].count(SyncRefreshed), 0) << "a chart brought in step does not report back";
 
     // A record no longer than its screen: the first screen, not a division by zero.
@@ -127,11 +127,11 @@ TEST_F(ChartSync, ViewStateRoundTripsAndSyncOffSendsNoPosition)
     state.zoomLevel = 6;
     state.position = 300;
     state.sampleCount = 361;
-    sub->ApplyViewState(state);
-    EXPECT_EQ(sub->end(), PointsPerScreen(8 - 1));
+    sub->sync().ApplyViewState(state);
+    EXPECT_EQ(sub->chartWindow().end(), PointsPerScreen(8 - 1));
 
     sub->SetSyncEnabled(false);
-    EXPECT_TRUE(sub->PropagateViewState(SyncPosition));
+    EXPECT_TRUE(sub->sync().PropagateViewState(SyncPosition));
     EXPECT_EQ(frame.views[0].count(SyncPosition), 0);
 }
 
@@ -142,27 +142,27 @@ TEST_F(ChartSync, ASubChartChartsTheMainListsSlotAndCopiesItsAlertBuckets)
     const SystemTime start = main->channelList()->SlotData(slot).Samples().timeAt(0);
     addAlert(*main->channelList(), slot, CMyTime(start).AddSeconds(590));
     main->FinishChartFileLoad(0, slot, 600);
-    main->RefreshChart();
+    main->chartWindow().RefreshChart();
     EXPECT_EQ(main->channelList()->SlotAlerts(slot).bucket(0).size(), 1u);
     EXPECT_EQ(main->alertList()->topLevelItemCount(), 1);
 
     auto sub = makeForm(Form::FileMode, 0);
     sub->SetDataList(main->channelList());
-    sub->ShowSlotInChart(slot);
+    sub->sync().ShowSlotInChart(slot);
     EXPECT_EQ(sub->channelList()->CountRows(), 1);
     EXPECT_EQ(sub->channelList()->GetItemHeight(0), 40);
     frame.views[0].received.clear();
     ChartViewState state;
-    main->GetViewState(state);
+    main->sync().GetViewState(state);
     state.part = ChartViewState::Position;
-    sub->ApplyViewState(state);
-    EXPECT_EQ(sub->end(), 600);
+    sub->sync().ApplyViewState(state);
+    EXPECT_EQ(sub->chartWindow().end(), 600);
     EXPECT_EQ(sub->channelList()->SlotAlerts(slot).bucket(0).size(), 1u) << "the sub chart's own copy";
     EXPECT_EQ(frame.views[0].count(SyncAlertBucketsCopied), 1);
 
     SubMonitorRequest request;
     request.row = 0;
-    main->GetSelectedChannelRef(request);
+    main->sync().GetSelectedChannelRef(request);
     EXPECT_EQ(request.slot, slot);
 }
 

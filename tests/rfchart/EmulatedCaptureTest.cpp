@@ -65,7 +65,7 @@ protected:
         }
         std::string error;
         ASSERT_TRUE(emu.start(&error)) << error;
-        form.RebuildChannelRows();
+        form.intake().RebuildChannelRows();
         ASSERT_EQ(form.channelList()->CountRows(), 8);
         for (std::size_t i = 0; i < windows.size(); ++i) {
             auto row = std::make_unique<linktest::Recorder>();
@@ -76,7 +76,7 @@ protected:
                 const ReceiverRecord* rx = dm.FindReceiver(address);
                 for (int n = 0; n < 2; ++n)
                     if (const ChannelRecord* c = dm.FindChannel(rx->channelIds[n]))
-                        form.OnChannelStatus(*c, 0, form.captureRunning());
+                        form.intake().OnChannelStatus(*c, 0, form.capture().captureRunning());
             };
             platform::sendMessage(windows[i]->handle(), linkmsg::WM_REGISTER_LISTENER, row->handle());
             platform::sendMessage(windows[i]->handle(), linkmsg::WM_POLL_RECEIVER, 1);
@@ -104,8 +104,8 @@ TEST_F(EmulatedCapture, FourReceiversOneSilentChannel)
     if (HasFatalFailure())
         return;
 
-    form.CaptureOrOpen();
-    ASSERT_TRUE(form.captureRunning());
+    form.capture().CaptureOrOpen();
+    ASSERT_TRUE(form.capture().captureRunning());
     CXListBox& list = *form.channelList();
     const auto samples = [&](int row) -> const SrSampleRing& { return list.SlotData(list.GetRowSlot(row)).Samples(); };
     ASSERT_TRUE(waitFor([&] { return samples(0).size() >= 4; }, 10000));
@@ -162,12 +162,12 @@ TEST_F(EmulatedCapture, BothPanesWithSubChartsAMarkAndSavedFiles)
         return;
 
     live.OnCommand(CStatusRecoderFrame::IdCapture);
-    ASSERT_TRUE(main.captureRunning());
+    ASSERT_TRUE(main.capture().captureRunning());
     CXListBox& list = *main.channelList();
     ASSERT_TRUE(waitFor([&] { return list.SlotData(list.GetRowSlot(0)).Samples().size() >= 4; }, 10000));
     for (int row : {2, 4, 6}) {
         list.setCurrentRow(row);
-        main.OnAddChart();
+        main.sync().OnAddChart();
     }
     EXPECT_EQ(live.view()->chartCount(), 4);
     list.setCurrentRow(0);
@@ -178,7 +178,7 @@ TEST_F(EmulatedCapture, BothPanesWithSubChartsAMarkAndSavedFiles)
             d.accept();
             return int(QDialog::Accepted);
         });
-        main.OnMark();
+        main.marks().OnMark();
     }
     EXPECT_EQ(list.SlotMarks(list.GetRowSlot(0)).countOwn(), 1);
     ASSERT_TRUE(waitFor([&] { return list.SlotData(list.GetRowSlot(0)).Samples().size() >= 6; }, 10000));
@@ -195,7 +195,7 @@ TEST_F(EmulatedCapture, BothPanesWithSubChartsAMarkAndSavedFiles)
                                   viewer.channelList()->CountRows()));
     }
     viewer.channelList()->setCurrentRow(1);
-    viewer.OnAddChart();
+    viewer.sync().OnAddChart();
     viewer.channelList()->setCurrentRow(0);
     EXPECT_EQ(files.view()->chartCount(), 2);
     EXPECT_EQ(viewer.channelList()->SlotMarks(viewer.channelList()->GetRowSlot(0)).countOwn(), 1);

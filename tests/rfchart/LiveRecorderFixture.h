@@ -16,9 +16,11 @@
 #include "rfchart/StatusEditorList.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <deque>
 
@@ -84,7 +86,14 @@ protected:
     {
         if (auto* progress = qobject_cast<SrProgressDialog*>(&dialog)) {
             ++progressRuns;
+            // A chain waits for the disk in real time: simulated time never
+            // runs ahead of it, or timers would fire that never could.
+            QElapsedTimer real;
+            real.start();
+            qint64 simulated = 0;
             for (int i = 0; i < 200000 && !progress->finishedFlag(); ++i) {
+                if (const qint64 ahead = (simulated += 10) - real.elapsed(); ahead > 0)
+                    QThread::msleep(static_cast<unsigned long>(ahead));
                 run(10);
                 if (duringProgress)
                     std::exchange(duringProgress, nullptr)();

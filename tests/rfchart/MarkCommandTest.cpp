@@ -50,7 +50,7 @@ TEST_F(MarkCommands, TheLimitIsCheckedOnTheSelectedRowOnly)
     select(*form, 0);
 
     platform::ModalSeam::Script script(answerWith(QStringLiteral("new")));
-    form->OnMark();
+    form->marks().OnMark();
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_EQ(script.messages()[0].text, QStringLiteral("The maximum number of marks is 240.\n"
                                                         "Please delete the mark that you registered when\n"
@@ -60,7 +60,7 @@ TEST_F(MarkCommands, TheLimitIsCheckedOnTheSelectedRowOnly)
     EXPECT_EQ(form->channelList()->SlotMarks(full).countOwn(), 240);
 
     select(*form, 1);
-    form->OnMark();
+    form->marks().OnMark();
     EXPECT_EQ(form->channelList()->SlotMarks(other).countOwn(), 1);
     EXPECT_STREQ(form->channelList()->SlotMarks(other).marks()[0].name, "new");
     EXPECT_EQ(form->channelList()->SlotData(other).rowState(), SrRowStopped) << "a file row marked is edited";
@@ -76,10 +76,10 @@ TEST_F(MarkCommands, FollowingTheLiveEndMarksTheNewestSample)
     list.SlotData(slot).setRowState(SrRowCapturing);
     select(*form, 0);
     form->autoScrollBox()->setChecked(true);
-    form->RefreshChart();
+    form->chartWindow().RefreshChart();
 
     platform::ModalSeam::Script script(answerWith(QStringLiteral("end")));
-    form->OnMark();
+    form->marks().OnMark();
     const CSRMark& marks = list.SlotMarks(slot);
     ASSERT_EQ(marks.countOwn(), 1);
     EXPECT_EQ(timeToSeconds(marks.marks()[0].time), timeToSeconds(CMyTime(kStart).AddSeconds(4999)));
@@ -92,10 +92,10 @@ TEST_F(MarkCommands, MarkAllAsksWhenARowCannotTakeTheTimeAndMarksOnlyCoveringRow
     const int late = addFileRow(*form, 400, QStringLiteral("late.srd2"));
     fillSlot(*form->channelList(), late, 400, CMyTime(kStart).AddSeconds(300));
     select(*form, 0);
-    form->RefreshChart();
+    form->chartWindow().RefreshChart();
 
     platform::ModalSeam::Script script(answerWith(QStringLiteral("all")));
-    form->OnMarkAll();
+    form->marks().OnMarkAll();
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_EQ(script.messages()[0].text,
               QStringLiteral("Marks might not be added to some graphs.\nDo you want to add marks?"));
@@ -120,7 +120,7 @@ TEST_F(MarkCommands, RenamingAMarkAllMarkRenamesItOnlyWhereTimeAndOldNameMatch)
 
     SrMark renamed = list.SlotMarks(s0).marks()[0];
     platform::stringToAnsiField(QStringLiteral("new"), renamed.name);
-    form->MoveMarkInAllRows(CSRMark::ReinsertRename, QStringLiteral("old"), renamed, t);
+    form->marks().MoveMarkInAllRows(CSRMark::ReinsertRename, QStringLiteral("old"), renamed, t);
 
     EXPECT_EQ(namesAt(list.SlotMarks(s0), SrMarkAll, t), std::vector<std::string>{"new"});
     EXPECT_EQ(namesAt(list.SlotMarks(s1), SrMarkAll, t), std::vector<std::string>{"new"});
@@ -132,12 +132,12 @@ TEST_F(MarkCommands, RenamingAMarkAllMarkRenamesItOnlyWhereTimeAndOldNameMatch)
     const SystemTime beyond = CMyTime(kStart).AddSeconds(700);
     addMark(list, s1, CMyTime(kStart).AddSeconds(50), SrMarkAll, "mv");
     SrMark mv = list.SlotMarks(s1).FindMark(0, SrMarkAll);
-    ASSERT_TRUE(form->ConfirmMoveMarks(mv, beyond) == true);
+    ASSERT_TRUE(form->marks().ConfirmMoveMarks(mv, beyond) == true);
     EXPECT_EQ(script.messages().size(), 1u);
-    form->MoveMarkInAllRows(CSRMark::ReinsertMove, QString(), mv, beyond);
-    EXPECT_FALSE(form->HasMatchingMark(s1, 1, mv));
+    form->marks().MoveMarkInAllRows(CSRMark::ReinsertMove, QString(), mv, beyond);
+    EXPECT_FALSE(form->marks().HasMatchingMark(s1, 1, mv));
 
-    form->DeleteMarkInAllRows(list.SlotMarks(s0).FindMark(0, SrMarkAll));
+    form->marks().DeleteMarkInAllRows(list.SlotMarks(s0).FindMark(0, SrMarkAll));
     EXPECT_TRUE(namesAt(list.SlotMarks(s0), SrMarkAll, t).empty());
     EXPECT_TRUE(namesAt(list.SlotMarks(s1), SrMarkAll, t).empty());
     EXPECT_EQ(namesAt(list.SlotMarks(s2), SrMarkAll, t), std::vector<std::string>{"other"})

@@ -24,7 +24,7 @@ TEST_F(RowTexts, TheSecondLineFollowsTheSettingAndUnnamedReceiversShowTheirAddre
     nameReceiver(*receiver, "");
     nameTransmitter(ch(0), "Lead");
     auto form = makeChart();
-    form->RebuildChannelRows();
+    form->intake().RebuildChannelRows();
     CXListBox& list = *form->channelList();
     EXPECT_EQ(list.GetRowText(0), QStringLiteral("<127.0.0.2>[CH-1]\n"));
     EXPECT_EQ(list.GetRowFileName(0), QStringLiteral("'127.0.0.2'_CH1"));
@@ -49,12 +49,12 @@ TEST_F(RowTexts, ASleepingTransmitterShowsSleepInItsRowAndNoDataInItsFileName)
     } cases[] = {{3, "SLEEP", "NO DATA"}, {0, "NO DATA", "NO DATA"}};
     for (const Case& k : cases) {
         c.transmitterSettings.powerSave = k.powerSave;
-        EXPECT_EQ(form->GetTransmitterText(c, true), QString::fromLatin1(k.row));
-        EXPECT_EQ(form->GetTransmitterText(c, false), QString::fromLatin1(k.file));
+        EXPECT_EQ(form->intake().GetTransmitterText(c, true), QString::fromLatin1(k.row));
+        EXPECT_EQ(form->intake().GetTransmitterText(c, false), QString::fromLatin1(k.file));
     }
     live.online = false;
     nameTransmitter(c, "Lead");
-    EXPECT_EQ(form->GetTransmitterText(c, true), QStringLiteral("Lead")) << "offline the channel's own name";
+    EXPECT_EQ(form->intake().GetTransmitterText(c, true), QStringLiteral("Lead")) << "offline the channel's own name";
 }
 
 TEST_F(RowTexts, SelectionGoesToTheOtherPanesAndComesBack)
@@ -63,15 +63,15 @@ TEST_F(RowTexts, SelectionGoesToTheOtherPanesAndComesBack)
     auto form = std::make_unique<Form>(manager, frame, Form::LiveMode, Form::kMainChart, nullptr, clock);
     form->setTimerService(timers);
     form->OnInitDialog();
-    form->RebuildChannelRows();
+    form->intake().RebuildChannelRows();
     frame.sent.clear();
     form->channelList()->setCurrentRow(1); // the operator's choice
     EXPECT_EQ(frame.sent, (std::vector<std::pair<int, std::int32_t>>{{1, ch(1).id}, {3, ch(1).id}}));
     frame.sent.clear();
-    form->SelectChannelInOtherPanes(12345);
+    form->intake().SelectChannelInOtherPanes(12345);
     EXPECT_TRUE(frame.sent.empty()) << "no such channel, nothing sent";
 
-    form->OnSelectionSync(7, ch(0).id);
+    form->intake().OnSelectionSync(7, ch(0).id);
     EXPECT_EQ(form->channelList()->currentRow(), 0);
     EXPECT_TRUE(frame.sent.empty()) << "a selection that came from the panes is not sent back";
 }
@@ -88,24 +88,24 @@ TEST_F(RowTexts, FrameButtonsFollowTheModeAndTheSelectedRowsState)
         {false, 0, 0b00000}, {false, 2, 0b11100}, {false, 3, 0b11111},
     };
     auto form = makeChart();
-    form->RebuildChannelRows();
+    form->intake().RebuildChannelRows();
     CXListBox& list = *form->channelList();
     for (const Case& c : cases) {
         live.online = c.online;
         list.SlotData(list.GetRowSlot(0)).setRowState(c.state);
-        form->UpdateFrameButtons();
+        form->sync().UpdateFrameButtons();
         EXPECT_EQ(live.frames[1].buttonBytes.back(), c.buttons) << c.online << " state " << int(c.state);
     }
     list.ClearAllRows();
-    form->UpdateFrameButtons();
+    form->sync().UpdateFrameButtons();
     EXPECT_EQ(live.frames[1].buttonBytes.back(), 0) << "no rows: everything off in the live chart";
 
     auto files = makeChart(Form::FileMode);
-    files->UpdateFrameButtons();
+    files->sync().UpdateFrameButtons();
     EXPECT_EQ(live.frames[0].buttonBytes.back(), 0b00001) << "only Open";
     for (int i = 0; i < CXListBox::kSlots; ++i)
         addFileRow(*files, 1, QStringLiteral("f%1.srd2").arg(i));
-    files->UpdateFrameButtons();
+    files->sync().UpdateFrameButtons();
     EXPECT_EQ(live.frames[0].buttonBytes.back(), 0b11110) << "a full list takes no more files";
 }
 
@@ -120,12 +120,12 @@ TEST_F(RowTexts, ClosingAnEditedFileAsksAndTheRowsBelowMoveUp)
     list.setCurrentRow(0);
 
     editorAnswer = CStatusEditorList::Cancel;
-    form->QuitOrCloseFile();
+    form->capture().QuitOrCloseFile();
     EXPECT_EQ(list.CountRows(), 3) << "Cancel keeps the file open";
 
     editorAnswer = CStatusEditorList::Save;
     list.setCurrentRow(0);
-    form->QuitOrCloseFile();
+    form->capture().QuitOrCloseFile();
     EXPECT_EQ(editorNames.last(), QStringLiteral("f0.srd2"));
     EXPECT_TRUE(QFileInfo::exists(proposedFolders.value(0) + QStringLiteral("/f0.srd2")));
     ASSERT_EQ(list.CountRows(), 2);

@@ -21,7 +21,7 @@ protected:
     std::unique_ptr<Form> recordedChart()
     {
         auto form = makeChart();
-        form->RebuildChannelRows();
+        form->intake().RebuildChannelRows();
         EXPECT_EQ(form->channelList()->CountRows(), 2);
         fillRow(*form, 0, 100, start);
         fillRow(*form, 1, 60, at(2024, 3, 31, 1, 0, 40));
@@ -43,7 +43,7 @@ TEST_F(SaveChain, SaveAllWritesEveryRowIntoATimeNamedFolderWithTheNewestCommonSa
     const QString folder = dayFolder() + QLatin1Char('/') + timeText();
     const QString suffix = QLatin1Char('_') + timeText() + QStringLiteral(".srd2");
 
-    ASSERT_TRUE(form->SaveAll());
+    ASSERT_TRUE(form->saver().SaveAll());
 
     ASSERT_EQ(proposedFolders.size(), 1);
     EXPECT_EQ(proposedFolders[0], folder);
@@ -73,7 +73,7 @@ TEST_F(SaveChain, ARowWithoutSamplesIsSkippedAndDoesNotEmptyTheOthers)
 {
     auto form = recordedChart();
     form->channelList()->ClearSlotSamples(form->channelList()->GetRowSlot(1));
-    ASSERT_TRUE(form->SaveAll());
+    ASSERT_TRUE(form->saver().SaveAll());
     const QDir folder(proposedFolders.value(0));
     const QStringList files = folder.entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
@@ -86,7 +86,7 @@ TEST_F(SaveChain, CancellingTheChooserRemovesTheEmptyProposalAndKeepsEverything)
     cancelChooser = true;
     boxAnswers = {Form::AnswerSave};
 
-    EXPECT_FALSE(form->QueryClose());
+    EXPECT_FALSE(form->saver().QueryClose());
 
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0], QStringLiteral("     Your capture data are left in ZU Radav Orevize.  \n     Do you save these data?"));
@@ -104,7 +104,7 @@ TEST_F(SaveChain, AnotherChosenFolderTakesTheFilesAndTheProposalGoes)
     QTemporaryDir elsewhere;
     chooseFolder = elsewhere.path();
 
-    ASSERT_TRUE(form->SaveAll());
+    ASSERT_TRUE(form->saver().SaveAll());
 
     EXPECT_FALSE(QFileInfo::exists(proposedFolders.value(0)));
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files).size(), 2);
@@ -117,9 +117,9 @@ TEST_F(SaveChain, FileNamesCarryTheChannelOfTheIdAndNoPathCharacters)
     nameReceiver(*receiver, "A/B\\C\x01");
     nameTransmitter(*manager.FindChannel(receiver->channelIds[1]), "x/y");
     auto form = makeChart();
-    form->RebuildChannelRows();
+    form->intake().RebuildChannelRows();
     ASSERT_EQ(form->channelList()->CountRows(), 1);
-    EXPECT_EQ(form->BuildLiveFileName(0), QStringLiteral("1_A_B_C_[CH-2]_512.050MHz_x_y"));
+    EXPECT_EQ(form->saver().BuildLiveFileName(0), QStringLiteral("1_A_B_C_[CH-2]_512.050MHz_x_y"));
 }
 
 TEST_F(SaveChain, AFileThatCannotBeWrittenIsReportedAndItsRowKeepsItsData)
@@ -132,19 +132,19 @@ TEST_F(SaveChain, AFileThatCannotBeWrittenIsReportedAndItsRowKeepsItsData)
     const QString blocked = QStringLiteral("1_Stage L[CH-1]_512.050MHz_Vocal 1_") + timeText() + QStringLiteral(".srd2");
     ASSERT_TRUE(QDir().mkpath(folder + QLatin1Char('/') + blocked));
 
-    form->StartAutoSave();
+    form->saver().StartAutoSave();
 
     EXPECT_EQ(progressTexts.value(0), QStringLiteral("Now saving automatically ..."));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(blocked)) << boxes[0].toStdString();
-    EXPECT_EQ(form->lastFailedFiles(), QStringList{blocked});
+    EXPECT_EQ(form->saver().lastFailedFiles(), QStringList{blocked});
     EXPECT_EQ(samplesOf(*form, 0), 100) << "not written, not cleared";
     EXPECT_EQ(samplesOf(*form, 1), 0) << "written and cleared after saving";
-    EXPECT_FALSE(form->autoSaving());
+    EXPECT_FALSE(form->saver().autoSaving());
 
     // Closing the program saves again without a question; the failure keeps it open.
-    form->SetCloseCaller(Form::CallerProgramClose);
-    EXPECT_FALSE(form->QueryClose());
+    form->saver().SetCloseCaller(Form::CallerProgramClose);
+    EXPECT_FALSE(form->saver().QueryClose());
     EXPECT_EQ(samplesOf(*form, 0), 100);
 }
 
@@ -153,20 +153,20 @@ TEST_F(SaveChain, WithAutoSaveOnClosingSavesWithoutAQuestionButClearAllAsks)
     g_autoSaveSettings.autoSave = 1;
     g_autoSaveSettings.afterSaving = 0;
     auto form = recordedChart();
-    form->SetCloseCaller(Form::CallerProgramClose);
+    form->saver().SetCloseCaller(Form::CallerProgramClose);
 
-    EXPECT_TRUE(form->QueryClose());
+    EXPECT_TRUE(form->saver().QueryClose());
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(proposedFolders.isEmpty()) << "no chooser";
     EXPECT_EQ(QDir(dayFolder() + QLatin1Char('/') + timeText()).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(samplesOf(*form, 0), 0);
     EXPECT_EQ(form->channelList()->GetRowState(0), SrRowEmpty);
 
-    form->SetCloseCaller(Form::CallerOrdinary);
+    form->saver().SetCloseCaller(Form::CallerOrdinary);
     fillRow(*form, 0, 10, start);
     form->channelList()->SetRowState(0, SrRowStopped);
     boxAnswers = {Form::AnswerDontSave};
-    form->ClearAll();
+    form->saver().ClearAll();
     EXPECT_EQ(boxes.size(), 1) << "Clear all asks even with auto-save on";
     EXPECT_EQ(samplesOf(*form, 0), 0);
 }
@@ -177,13 +177,13 @@ TEST_F(SaveChain, AnAutomaticSaveEmptiesTheRowsAndTheCaptureGoesOn)
     g_autoSaveSettings.afterSaving = 1;
     live.online = true;
     auto form = makeChart();
-    form->RebuildChannelRows();
-    form->CaptureOrOpen();
-    ASSERT_TRUE(form->captureRunning());
+    form->intake().RebuildChannelRows();
+    form->capture().CaptureOrOpen();
+    ASSERT_TRUE(form->capture().captureRunning());
     run(5000);
     ASSERT_GT(samplesOf(*form, 0), 0);
 
-    form->StartAutoSave();
+    form->saver().StartAutoSave();
     EXPECT_EQ(QDir(dayFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
     EXPECT_EQ(samplesOf(*form, 0), 0);
     EXPECT_EQ(form->channelList()->GetRowState(0), SrRowCapturing);
@@ -194,8 +194,8 @@ TEST_F(SaveChain, AnAutomaticSaveEmptiesTheRowsAndTheCaptureGoesOn)
 TEST_F(SaveChain, AnAutomaticSaveWithoutRowsLeavesLaterSavesFree)
 {
     auto form = makeChart();
-    form->StartAutoSave();
-    EXPECT_FALSE(form->autoSaving());
+    form->saver().StartAutoSave();
+    EXPECT_FALSE(form->saver().autoSaving());
     EXPECT_EQ(progressRuns, 0);
 }
 
@@ -209,7 +209,7 @@ TEST_F(SaveChain, TheFileViewerSavesOnlyEditedFilesIntoANewFolderBesideTheOpened
     }
     // Nothing was opened from a folder yet: the day folder takes the new one.
     QDir().mkpath(dayFolder() + QStringLiteral("/RE Dodev Eduvadad"));
-    ASSERT_TRUE(form->QueryClose());
+    ASSERT_TRUE(form->saver().QueryClose());
     const QString proposed = proposedFolders.value(0);
     EXPECT_EQ(proposed, dayFolder() + QStringLiteral("/RE Dodev Eduvadad_2"));
     EXPECT_EQ(editorNames, QStringList{QStringLiteral("f1.srd2")});
@@ -218,10 +218,10 @@ TEST_F(SaveChain, TheFileViewerSavesOnlyEditedFilesIntoANewFolderBesideTheOpened
 
     // "Save all" writes every file and leaves none edited.
     list.SetRowState(2, SrRowStopped);
-    form->SaveAllCommand();
+    form->saver().SaveAllCommand();
     EXPECT_EQ(QDir(proposedFolders.value(1)).entryList(QDir::Files).size(), 3);
     EXPECT_EQ(list.GetRowState(2), SrRowCapturing);
-    EXPECT_FALSE(form->userCommandRunning());
+    EXPECT_FALSE(form->saver().userCommandRunning());
 }
 
 } // namespace

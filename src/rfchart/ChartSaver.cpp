@@ -1,7 +1,8 @@
-// Saving: the save chain, its folders and file names, and the questions
-// asked before recorded data are dropped.
-#include "rfchart/StatusRecoderForm.h"
+// Saving: the save chain, its folders and file names, and the questions asked
+// before recorded data are dropped.
+#include "rfchart/ChartSaver.h"
 
+#include "rfchart/StatusRecoderForm.h"
 #include "config/Config.h"
 #include "controls/FileChooser.h"
 #include "controls/MessageBox.h"
@@ -22,10 +23,12 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
 const QString kLiveCaption = QStringLiteral("ZU Radav Orevize");
+
 const QString kFileCaption = QStringLiteral("RE Dodev Eduvadad");
 
 // Device names go into file names: nothing in them may name another folder.
@@ -41,31 +44,34 @@ QString removeAmpersands(QString text) { return text.remove(QLatin1Char('&')); }
 
 } // namespace
 
-void CStatusRecoderForm::sendProgress(int percent, bool finished)
+ChartSaver::ChartSaver(CStatusRecoderForm& form) : m_form(form), m_closeCaller(CStatusRecoderForm::CallerOrdinary) { }
+
+void ChartSaver::sendProgress(int percent, bool finished)
 {
     SrProgress p;
     p.percent = percent;
     p.finished = finished;
-    p.title = m_mode == LiveMode ? kLiveCaption : kFileCaption;
-    p.deviceName = m_mode == FileMode ? QStringLiteral("Now loading")
-        : m_autoSaving                ? QStringLiteral("Now saving automatically")
-                                      : QStringLiteral("Now saving");
-    m_progress->OnProgress(p);
+    p.title = m_form.m_mode == CStatusRecoderForm::LiveMode ? kLiveCaption : kFileCaption;
+    p.deviceName = m_form.m_mode == CStatusRecoderForm::FileMode ? QStringLiteral("Now loading")
+        : m_autoSaving                                           ? QStringLiteral("Now saving automatically")
+                                                                 : QStringLiteral("Now saving");
+    m_form.m_progress->OnProgress(p);
 }
 
-QString CStatusRecoderForm::BuildLiveFileName(int row) const
+QString ChartSaver::BuildLiveFileName(int row) const
 {
-    const ChannelRecord* channel = m_channelList->GetRowChannel(row);
+    const ChannelRecord* channel = m_form.m_channelList->GetRowChannel(row);
     if (!channel)
         return QString();
-    const ReceiverRecord* receiver = m_manager.FindReceiver(m_manager.FindReceiverIpByChannel(channel->id));
+    const ReceiverRecord* receiver
+        = m_form.m_manager.FindReceiver(m_form.m_manager.FindReceiverIpByChannel(channel->id));
     QString name = QString::asprintf("%d_", row + 1);
     QString label;
     if (receiver) {
         name += fileNamePart(platform::ansiFieldToString(receiver->receiverBlock.name));
         const int band = receiver->modelCode < kModelDezM08CK ? receiver->receiverBlock.band : channel->currentBand;
-        label = m_frame.FormatGpChLabel(receiver->destinationCode, band, channel->channelStatus.group,
-                                        channel->channelStatus.channelNumber);
+        label = m_form.m_frame.FormatGpChLabel(receiver->destinationCode, band, channel->channelStatus.group,
+                                               channel->channelStatus.channelNumber);
     }
     // The channel id says which channel it is, whatever the row's place.
     const bool second = receiver && channel->id == receiver->channelIds[1];
@@ -73,37 +79,37 @@ QString CStatusRecoderForm::BuildLiveFileName(int row) const
     const qsizetype tilde = label.indexOf(QLatin1Char('~'));
     name += fileNamePart(tilde >= 0 ? label.mid(tilde + 1) : label);
     name += QLatin1Char('_');
-    name += fileNamePart(GetTransmitterText(*channel, false));
+    name += fileNamePart(m_form.m_intake.GetTransmitterText(*channel, false));
     name += m_batch.suffix;
     return name;
 }
 
-void CStatusRecoderForm::runSaveChain()
+void ChartSaver::runSaveChain()
 {
     // A write of an earlier chain that was stopped ends before this one starts.
     if (m_pendingWrite.valid())
         m_pendingWrite.get();
     m_failedFiles.clear();
     m_failedSlots.clear();
-    setTimer(kTimerSaveStart, kChainStepMs);
-    m_progress->Run();
+    m_form.setTimer(CStatusRecoderForm::kTimerSaveStart, CStatusRecoderForm::kChainStepMs);
+    m_form.m_progress->Run();
 }
 
-void CStatusRecoderForm::advanceSaveBatch(bool armNext)
+void ChartSaver::advanceSaveBatch(bool armNext)
 {
     ++m_batch.current;
     const int percent = m_batch.total ? int(float(m_batch.current) / float(m_batch.total) * 100.0f) : 100;
     sendProgress(percent, false);
     if (armNext)
-        setTimer(kTimerSaveFile, kChainStepMs);
+        m_form.setTimer(CStatusRecoderForm::kTimerSaveFile, CStatusRecoderForm::kChainStepMs);
 }
 
-void CStatusRecoderForm::onSaveStep(int id)
+void ChartSaver::onSaveStep(int id)
 {
-    stopTimer(id);
-    CXListBox& list = *m_channelList;
-    if (id == kTimerSaveStart) {
-        if (m_mode == LiveMode) {
+    m_form.stopTimer(id);
+    CXListBox& list = *m_form.m_channelList;
+    if (id == CStatusRecoderForm::kTimerSaveStart) {
+        if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
             // Rows without samples are not written, so they do not shorten the others to nothing.
             m_commonSampleCount = 0;
             for (int row = 0; row < m_batch.total; ++row) {
@@ -114,13 +120,17 @@ void CStatusRecoderForm::onSaveStep(int id)
             }
         }
         sendProgress(0, false);
-        setTimer(kTimerSaveFile, kChainStepMs);
+        m_form.setTimer(CStatusRecoderForm::kTimerSaveFile, CStatusRecoderForm::kChainStepMs);
         return;
     }
-    if (id == kTimerSaveFile) {
+    if (id == CStatusRecoderForm::kTimerSaveFile) {
         // The previous step's file has had the step's pause to reach the disk;
-        // it is waited for only if the disk is slower still.
+        // a slower disk is given another pause instead of being waited for.
         if (m_pendingWrite.valid()) {
+            if (m_pendingWrite.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                m_form.setTimer(CStatusRecoderForm::kTimerSaveFile, CStatusRecoderForm::kChainStepMs);
+                return;
+            }
             if (!m_pendingWrite.get()) {
                 m_failedFiles << m_pendingFile;
                 m_failedSlots.push_back(m_pendingSlot);
@@ -128,7 +138,7 @@ void CStatusRecoderForm::onSaveStep(int id)
             advanceSaveBatch(false);
         }
         if (m_batch.current >= m_batch.total) {
-            setTimer(kTimerSaveEnd, kChainEndMs);
+            m_form.setTimer(CStatusRecoderForm::kTimerSaveEnd, CStatusRecoderForm::kChainEndMs);
             return;
         }
         const int row = m_batch.current;
@@ -136,13 +146,14 @@ void CStatusRecoderForm::onSaveStep(int id)
         if (slot >= 0 && slot < CXListBox::kSlots) {
             QString path;
             int count = -1;
-            if (m_mode == LiveMode) {
+            if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
                 if (!list.SlotData(slot).Samples().empty()) {
                     path = m_batch.folder + QLatin1Char('/') + BuildLiveFileName(row);
                     count = m_commonSampleCount;
                 }
             } else if (m_batch.saveEveryRow == 1 || list.SlotData(slot).rowState() == SrRowStopped) {
-                path = m_batch.folder + QLatin1Char('/') + removeAmpersands(list.GetRowText(row)).remove(QLatin1Char('\n'));
+                path = m_batch.folder + QLatin1Char('/')
+                    + removeAmpersands(list.GetRowText(row)).remove(QLatin1Char('\n'));
             }
             QString target;
             QByteArray bytes;
@@ -153,7 +164,7 @@ void CStatusRecoderForm::onSaveStep(int id)
                 m_pendingWrite = std::async(std::launch::async, [target, bytes = std::move(bytes)] {
                     return platform::saveFile(target, bytes);
                 });
-                setTimer(kTimerSaveFile, kChainStepMs);
+                m_form.setTimer(CStatusRecoderForm::kTimerSaveFile, CStatusRecoderForm::kChainStepMs);
                 return;
             }
             if (!path.isEmpty()) {
@@ -167,8 +178,9 @@ void CStatusRecoderForm::onSaveStep(int id)
     // kTimerSaveEnd
     sendProgress(100, true);
     if (!m_failedFiles.isEmpty())
-        ShowMessageBox(QStringLiteral("Dezodazizevedar failed to save these files:\n") + m_failedFiles.join(QLatin1Char('\n')),
-                       m_mode == LiveMode ? kLiveCaption : kFileCaption, MsgIconError, MsgButtonsOk);
+        ShowMessageBox(
+            QStringLiteral("Dezodazizevedar failed to save these files:\n") + m_failedFiles.join(QLatin1Char('\n')),
+            m_form.m_mode == CStatusRecoderForm::LiveMode ? kLiveCaption : kFileCaption, MsgIconError, MsgButtonsOk);
     if (g_autoSaveSettings.autoSave == 1 && m_autoSaving) {
         if (g_autoSaveSettings.afterSaving == 1) {
             for (int row = 0; row < list.CountRows(); ++row) {
@@ -179,55 +191,55 @@ void CStatusRecoderForm::onSaveStep(int id)
                     continue;
                 clearRowData(slot);
             }
-            m_total = m_end = 0;
-            m_labels = {};
-            m_alertList->clear();
-            m_markList->clear();
-            m_autoScroll->setChecked(true);
-            m_scrollBar->setEnabled(false);
-            RefreshChart();
-            ClearChart();
-            update();
+            m_form.m_window.m_total = m_form.m_window.m_end = 0;
+            m_form.m_window.m_labels = {};
+            m_form.m_alertList->clear();
+            m_form.m_markList->clear();
+            m_form.m_autoScroll->setChecked(true);
+            m_form.m_scrollBar->setEnabled(false);
+            m_form.m_window.RefreshChart();
+            m_form.m_window.ClearChart();
+            m_form.update();
         }
-        setTimer(kTimerScheduleTrigger, kChainStepMs);
+        m_form.setTimer(CStatusRecoderForm::kTimerScheduleTrigger, CStatusRecoderForm::kChainStepMs);
     }
     m_autoSaving = false;
-    UpdateAddChartButton();
+    m_form.m_sync.UpdateAddChartButton();
 }
 
-void CStatusRecoderForm::clearRowData(int slot)
+void ChartSaver::clearRowData(int slot)
 {
-    m_channelList->ClearSlotSamples(slot);
-    m_channelList->ClearSlotAlerts(slot);
-    m_channelList->ClearSlotMarks(slot);
-    m_channelList->SlotData(slot).setHolds(0, 0xFF);
-    NotifySlotChanged(slot);
+    m_form.m_channelList->ClearSlotSamples(slot);
+    m_form.m_channelList->ClearSlotAlerts(slot);
+    m_form.m_channelList->ClearSlotMarks(slot);
+    m_form.m_channelList->SlotData(slot).setHolds(0, 0xFF);
+    m_form.NotifySlotChanged(slot);
 }
 
-void CStatusRecoderForm::clearAllRowData()
+void ChartSaver::clearAllRowData()
 {
-    for (int row = 0; row < m_channelList->CountRows(); ++row) {
-        const int slot = m_channelList->GetRowSlot(row);
+    for (int row = 0; row < m_form.m_channelList->CountRows(); ++row) {
+        const int slot = m_form.m_channelList->GetRowSlot(row);
         if (slot >= 0 && slot < CXListBox::kSlots)
             clearRowData(slot);
     }
 }
 
-void CStatusRecoderForm::resetTimeAxis()
+void ChartSaver::resetTimeAxis()
 {
-    m_labels = {};
-    const QSignalBlocker block(m_scrollBar);
-    m_scrollBar->setRange(0, 0);
-    m_scrollBar->setValue(0);
-    m_scrollBar->setEnabled(false);
+    m_form.m_window.m_labels = {};
+    const QSignalBlocker block(m_form.m_scrollBar);
+    m_form.m_scrollBar->setRange(0, 0);
+    m_form.m_scrollBar->setValue(0);
+    m_form.m_scrollBar->setEnabled(false);
 }
 
-QString CStatusRecoderForm::ProposeSaveFolder()
+QString ChartSaver::ProposeSaveFolder()
 {
-    const SystemTime now = m_clock.read().local;
-    const QString day = m_frame.GetMessageLogDayFolder(now);
+    const SystemTime now = m_form.m_clock.read().local;
+    const QString day = m_form.m_frame.GetMessageLogDayFolder(now);
     QString folder;
-    if (m_mode == LiveMode) {
+    if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
         folder = day + QLatin1Char('/') + QString::asprintf("%02d%02d%02d", now.hour, now.minute, now.second);
     } else {
         if (m_lastOpenFolder.isEmpty())
@@ -240,39 +252,40 @@ QString CStatusRecoderForm::ProposeSaveFolder()
     return folder;
 }
 
-bool CStatusRecoderForm::ChooseSaveFolder(const QString& proposed)
+bool ChartSaver::ChooseSaveFolder(const QString& proposed)
 {
-    const QString title =
-        QStringLiteral("Please select the location where you want to save the capture files.\r\n"
-                       "The capture files are saved in the location where you select by clicking OK button.");
-    const QString chosen = QDir::cleanPath(filechooser::chooseFolder(this, title, proposed));
+    const QString title
+        = QStringLiteral("Please select the location where you want to save the capture files.\r\n"
+                         "The capture files are saved in the location where you select by clicking OK button.");
+    const QString chosen = QDir::cleanPath(filechooser::chooseFolder(&m_form, title, proposed));
     const bool cancelled = chosen.isEmpty() || chosen == QLatin1String(".");
     if (cancelled || chosen != QDir::cleanPath(proposed))
         QDir().rmdir(proposed); // only an empty folder goes
     if (cancelled)
         return false;
     if (QFileInfo(chosen).isDir()) {
-        m_frame.SetMessageLogFolder(chosen);
+        m_form.m_frame.SetMessageLogFolder(chosen);
         return true;
     }
     ShowMessageBox(QStringLiteral("Dezodazizevedar failed to save files.\r\n"
                                   "Please retry to click \"Save all\" button to save files."),
-                   m_mode == LiveMode ? kLiveCaption : kFileCaption, MsgIconError, MsgButtonsOk);
+                   m_form.m_mode == CStatusRecoderForm::LiveMode ? kLiveCaption : kFileCaption, MsgIconError,
+                   MsgButtonsOk);
     return false;
 }
 
-bool CStatusRecoderForm::SaveAll()
+bool ChartSaver::SaveAll()
 {
     if (!ChooseSaveFolder(ProposeSaveFolder()))
         return false;
     m_batch = SaveBatch{};
-    m_batch.folder = m_frame.GetMessageLogFolder();
-    if (m_mode == LiveMode) {
-        const SystemTime now = m_clock.read().local;
+    m_batch.folder = m_form.m_frame.GetMessageLogFolder();
+    if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
+        const SystemTime now = m_form.m_clock.read().local;
         m_batch.suffix = QString::asprintf("_%02d%02d%02d.srd2", now.hour, now.minute, now.second);
     }
-    if (m_channelList->CountRows() > 0) {
-        m_batch.total = m_channelList->CountRows();
+    if (m_form.m_channelList->CountRows() > 0) {
+        m_batch.total = m_form.m_channelList->CountRows();
         m_batch.saveEveryRow = 1;
         runSaveChain();
     }
@@ -280,12 +293,12 @@ bool CStatusRecoderForm::SaveAll()
     return m_failedFiles.isEmpty();
 }
 
-void CStatusRecoderForm::StartAutoSave()
+void ChartSaver::StartAutoSave()
 {
     m_autoSaving = true;
     m_failedFiles.clear();
-    const SystemTime now = m_clock.read().local;
-    const QString day = m_frame.GetMessageLogDayFolder(now);
+    const SystemTime now = m_form.m_clock.read().local;
+    const QString day = m_form.m_frame.GetMessageLogDayFolder(now);
     QString base = day;
     if (g_autoSaveSettings.saveFolder == 1) {
         if (QFileInfo(g_autoSaveSettings.customPath).isDir() && !g_autoSaveSettings.customPath.isEmpty()) {
@@ -300,8 +313,8 @@ void CStatusRecoderForm::StartAutoSave()
     m_batch.folder = base + QLatin1Char('/') + QString::asprintf("%02d%02d%02d", now.hour, now.minute, now.second);
     platform::ensureFolder(m_batch.folder);
     m_batch.suffix = QString::asprintf("_%02d%02d%02d.srd2", now.hour, now.minute, now.second);
-    if (m_channelList->CountRows() > 0) {
-        m_batch.total = m_channelList->CountRows();
+    if (m_form.m_channelList->CountRows() > 0) {
+        m_batch.total = m_form.m_channelList->CountRows();
         runSaveChain();
     } else {
         // No chain runs to clear it, and later saves would wait for good.
@@ -309,35 +322,37 @@ void CStatusRecoderForm::StartAutoSave()
     }
 }
 
-int CStatusRecoderForm::AskSaveCaptureData()
+int ChartSaver::AskSaveCaptureData()
 {
-    m_frame.CloseOpenPopupMenu();
+    m_form.m_frame.CloseOpenPopupMenu();
     const int answer = ShowSaveMessageBox(QStringLiteral("     Your capture data are left in ZU Radav Orevize.  \n     "
                                                          "Do you save these data?"),
                                           kLiveCaption, MsgButtonsSaveDontSaveCancel);
-    return answer == 1 ? AnswerSave : answer == 0 ? AnswerDontSave : AnswerCancel;
+    return answer == 1 ? CStatusRecoderForm::AnswerSave
+        : answer == 0  ? CStatusRecoderForm::AnswerDontSave
+                       : CStatusRecoderForm::AnswerCancel;
 }
 
-bool CStatusRecoderForm::QueryClose()
+bool ChartSaver::QueryClose()
 {
-    CXListBox& list = *m_channelList;
-    if (m_mode == LiveMode) {
+    CXListBox& list = *m_form.m_channelList;
+    if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
         int held = 0;
         for (int row = 0; row < list.CountRows(); ++row) {
             const int state = list.GetRowState(row);
             held += state == SrRowStopped || state == SrRowCapturing;
         }
-        int answer = AnswerDontSave;
+        int answer = CStatusRecoderForm::AnswerDontSave;
         if (held) {
-            if (m_closeCaller == CallerClearAll || g_autoSaveSettings.autoSave == 0)
+            if (m_closeCaller == CStatusRecoderForm::CallerClearAll || g_autoSaveSettings.autoSave == 0)
                 answer = AskSaveCaptureData();
             else
-                answer = AnswerSave;
+                answer = CStatusRecoderForm::AnswerSave;
         }
-        if (answer == AnswerCancel)
+        if (answer == CStatusRecoderForm::AnswerCancel)
             return false;
-        if (answer == AnswerSave) {
-            if (g_autoSaveSettings.autoSave == 1 && m_closeCaller == CallerProgramClose) {
+        if (answer == CStatusRecoderForm::AnswerSave) {
+            if (g_autoSaveSettings.autoSave == 1 && m_closeCaller == CStatusRecoderForm::CallerProgramClose) {
                 StartAutoSave();
                 if (!m_failedFiles.isEmpty())
                     return false;
@@ -346,33 +361,33 @@ bool CStatusRecoderForm::QueryClose()
             }
         }
         clearAllRowData();
-        RefreshChart();
+        m_form.m_window.RefreshChart();
         for (int row = 0; row < list.CountRows(); ++row)
             if (list.GetRowState(row) != SrRowCapturing)
                 list.SetRowState(row, SrRowEmpty);
-        if (m_captureRunning)
-            m_captureStartPending = true;
+        if (m_form.m_capture.m_captureRunning)
+            m_form.m_capture.m_captureStartPending = true;
         resetTimeAxis();
-        m_maxHold = 0;
-        m_minHold = 0xFF;
+        m_form.m_window.m_maxHold = 0;
+        m_form.m_window.m_minHold = 0xFF;
         return true;
     }
 
-    CStatusEditorList dialog(this);
+    CStatusEditorList dialog(&m_form);
     for (int row = 0; row < list.CountRows(); ++row)
         if (list.GetRowState(row) == SrRowStopped)
             dialog.AddName(removeAmpersands(list.GetRowText(row)));
     if (dialog.names().isEmpty())
         return true;
     const int answer = dialog.Ask();
-    if (answer == AnswerCancel)
+    if (answer == CStatusRecoderForm::AnswerCancel)
         return false;
-    if (answer == AnswerDontSave)
+    if (answer == CStatusRecoderForm::AnswerDontSave)
         return true;
     if (!ChooseSaveFolder(ProposeSaveFolder()))
         return false;
     m_batch = SaveBatch{};
-    m_batch.folder = m_frame.GetMessageLogFolder();
+    m_batch.folder = m_form.m_frame.GetMessageLogFolder();
     if (list.CountRows() > 0) {
         m_batch.total = list.CountRows();
         m_batch.saveEveryRow = 0;
@@ -383,52 +398,52 @@ bool CStatusRecoderForm::QueryClose()
     for (int row = 0; row < list.CountRows(); ++row)
         if (list.GetRowState(row) == SrRowStopped)
             list.SetRowState(row, SrRowEmpty);
-    const int selected = m_selectedRow;
+    const int selected = m_form.m_selectedRow;
     list.setCurrentRow(selected);
-    OnChannelListSelChange();
+    m_form.m_lists.OnChannelListSelChange();
     return true;
 }
 
-void CStatusRecoderForm::SaveAllCommand()
+void ChartSaver::SaveAllCommand()
 {
     m_userCommandRunning = true;
-    if (SaveAll() && m_mode == FileMode)
-        for (int row = 0; row < m_channelList->CountRows(); ++row)
-            if (m_channelList->GetRowState(row) == SrRowStopped)
-                m_channelList->SetRowState(row, SrRowCapturing);
-    UpdateFrameButtons();
-    RedrawChildren();
+    if (SaveAll() && m_form.m_mode == CStatusRecoderForm::FileMode)
+        for (int row = 0; row < m_form.m_channelList->CountRows(); ++row)
+            if (m_form.m_channelList->GetRowState(row) == SrRowStopped)
+                m_form.m_channelList->SetRowState(row, SrRowCapturing);
+    m_form.m_sync.UpdateFrameButtons();
+    m_form.m_capture.RedrawChildren();
     m_userCommandRunning = false;
 }
 
-void CStatusRecoderForm::ClearAll()
+void ChartSaver::ClearAll()
 {
     m_userCommandRunning = true;
-    m_closeCaller = CallerClearAll;
+    m_closeCaller = CStatusRecoderForm::CallerClearAll;
     if (QueryClose()) {
-        if (m_mode == FileMode) {
+        if (m_form.m_mode == CStatusRecoderForm::FileMode) {
             clearAllRowData();
-            m_total = m_end = 0;
-            m_channelList->ClearAllRows();
+            m_form.m_window.m_total = m_form.m_window.m_end = 0;
+            m_form.m_channelList->ClearAllRows();
         }
-        m_labels = {};
-        m_alertList->clear();
-        m_markList->clear();
-        m_autoScroll->setChecked(true);
-        m_scrollBar->setEnabled(false);
-        RefreshChart();
-        ClearChart();
-        update();
-        UpdateFrameButtons();
-        RedrawChildren();
+        m_form.m_window.m_labels = {};
+        m_form.m_alertList->clear();
+        m_form.m_markList->clear();
+        m_form.m_autoScroll->setChecked(true);
+        m_form.m_scrollBar->setEnabled(false);
+        m_form.m_window.RefreshChart();
+        m_form.m_window.ClearChart();
+        m_form.update();
+        m_form.m_sync.UpdateFrameButtons();
+        m_form.m_capture.RedrawChildren();
     }
     m_userCommandRunning = false;
-    m_closeCaller = CallerOrdinary;
-    if (m_mode == FileMode && m_mainFlag)
-        NotifyFilesClosed();
+    m_closeCaller = CStatusRecoderForm::CallerOrdinary;
+    if (m_form.m_mode == CStatusRecoderForm::FileMode && m_form.m_mainFlag)
+        m_form.m_sync.NotifyFilesClosed();
 }
 
-void CStatusRecoderForm::PrepareAutoSaveFolders()
+void ChartSaver::PrepareAutoSaveFolders()
 {
     platform::ensureFolder(recorderProductFolder());
     platform::ensureFolder(recorderMessageLogFolder());

@@ -1,14 +1,15 @@
-// Painting a chart: panels, grid, titles, legends, curves, shading, bands
-// and the hold read-outs. Painting only reads what the preparation built.
-#include "rfchart/StatusRecoderForm.h"
+// Painting a chart: panels, grid, titles, legends, curves, shading, bands and
+// the hold read-outs. Painting only reads what the preparation built.
+#include "rfchart/ChartPainter.h"
 
+#include "rfchart/StatusRecoderForm.h"
 #include "config/Config.h"
 #include "rfchart/MyTime.h"
 #include "rfchart/XListBox.h"
 
 #include <QHelpEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QToolTip>
 #include <QTreeWidget>
 
@@ -16,15 +17,18 @@
 
 namespace {
 
-const QColor kBackground{37, 37, 37};
-const QColor kEdgeLight{62, 62, 62};
-const QColor kEdgeDark{22, 22, 22};
 const QColor kPlotFill{29, 29, 29};
+
 const QColor kGrid{42, 42, 42};
+
 const QColor kLight{214, 214, 214};
+
 const QColor kGrey{94, 94, 94};
+
 const QColor kQl{0, 208, 0};
+
 const QColor kEmptyBox{48, 48, 48};
+
 constexpr int kDbmOffset = 113;
 
 // Pens of curves 1 to 3: Overview, Individual max, Individual min.
@@ -110,52 +114,21 @@ HoldReadout holdReadout(std::uint8_t value, bool dBm, bool empty)
     return r;
 }
 
-QString levelScaleLabel(int k, bool dBm)
-{
-    return QString::asprintf("%3d", 100 - 20 * k - (dBm ? kDbmOffset : 0));
-}
+QString levelScaleLabel(int k, bool dBm) { return QString::asprintf("%3d", 100 - 20 * k - (dBm ? kDbmOffset : 0)); }
 
-void CStatusRecoderForm::paintEvent(QPaintEvent* event)
-{
-    QPainter p(this);
-    QRect area = event->rect();
-    if (area.isEmpty())
-        area = rect();
-    p.fillRect(area, kBackground);
-    hline(p, area.left(), area.right(), area.top(), kEdgeLight);
-    vline(p, area.left(), area.top(), area.bottom(), kEdgeLight);
-    hline(p, area.left(), area.right(), area.bottom(), kEdgeDark);
-    vline(p, area.right(), area.top(), area.bottom(), kEdgeDark);
-    vline(p, 239, area.top(), area.bottom() - 2 * area.top() - 1, kEdgeDark);
-    vline(p, 240, area.top(), area.bottom() - 2 * area.top() - 1, kEdgeLight);
+ChartPainter::ChartPainter(CStatusRecoderForm& form) : m_form(form) { }
 
-    DrawFrameAndLegends(p);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    DrawLevelCurves(p);
-    DrawQlCurve(p);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    if (!m_skipShading && m_channelList->CountRows() > 0) {
-        DrawAlertShading(p);
-        DrawMarkBands(p);
-    }
-    m_skipShading = false;
-    if (m_relayout) {
-        m_relayout = false;
-        ArrangeControls();
-    }
-}
-
-void CStatusRecoderForm::DrawFrameAndLegends(QPainter& p)
+void ChartPainter::DrawFrameAndLegends(QPainter& p)
 {
     const QFont bold12 = chartFont(12, true);
     const QFont regular11 = chartFont(11, false);
-    const int h = GetHiddenRowsHeight();
-    const int w = GetHiddenListsWidth();
-    const ChartRect plot = plotRect();
+    const int h = m_form.m_window.GetHiddenRowsHeight();
+    const int w = m_form.m_window.GetHiddenListsWidth();
+    const ChartRect plot = m_form.m_window.plotRect();
 
-    if (m_mainFlag) {
+    if (m_form.m_mainFlag) {
         text(p, 11, 8, QStringLiteral("Main monitor"), bold12, kLight);
-        if (m_mode == LiveMode)
+        if (m_form.m_mode == CStatusRecoderForm::LiveMode)
             text(p, 109, 8, QStringLiteral("Receiver channel list"), bold12, kLight);
         else
             text(p, 186, 8, QStringLiteral("File list"), bold12, kLight);
@@ -165,31 +138,31 @@ void CStatusRecoderForm::DrawFrameAndLegends(QPainter& p)
 
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(274, 72 - h, 408 + w + m_dx, 110 + h + m_dy);
-    p.fillRect(275, 73 - h, 407 + w + m_dx, 109 + h + m_dy, kPlotFill);
+    p.drawRect(274, 72 - h, 408 + w + m_form.m_dx, 110 + h + m_form.m_dy);
+    p.fillRect(275, 73 - h, 407 + w + m_form.m_dx, 109 + h + m_form.m_dy, kPlotFill);
 
-    const int rowStep = (110 + h + m_dy) / 5;
+    const int rowStep = (110 + h + m_form.m_dy) / 5;
     for (int i = 1; i <= 4; ++i)
         hline(p, 274, plot.right, i * rowStep - h + 73, kGrid);
-    const int d = divisionWidth();
-    const int n = gridPhase();
-    for (int i = 1, lines = verticalGridLines(); i <= lines; ++i)
+    const int d = m_form.m_window.divisionWidth();
+    const int n = m_form.m_window.gridPhase();
+    for (int i = 1, lines = m_form.m_window.verticalGridLines(); i <= lines; ++i)
         vline(p, d * i - n + 274, plot.top, plot.bottom, kGrid);
 
     for (int k = 0; k < 3; ++k)
-        text(p, d * (2 * k + 1) + 252, 182 + m_dy, m_labels[std::size_t(k)], regular11, kGrey);
+        text(p, d * (2 * k + 1) + 252, 182 + m_form.m_dy, m_form.m_window.m_labels[std::size_t(k)], regular11, kGrey);
 
-    if (m_options[DisplayOptions::GraphLegends]) {
-        const int y0 = m_options[DisplayOptions::MarkHoldRow] ? 40 : 6;
+    if (m_form.m_display.m_options[DisplayOptions::GraphLegends]) {
+        const int y0 = m_form.m_display.m_options[DisplayOptions::MarkHoldRow] ? 40 : 6;
         text(p, 253, y0, QStringLiteral("QL"), regular11, kLight);
         hline(p, 274, 290, y0 + 7, kQl);
-        const int set = !m_options.detail() ? 0 : m_options.individualMin() ? 2 : 1;
+        const int set = !m_form.m_display.m_options.detail() ? 0 : m_form.m_display.m_options.individualMin() ? 2 : 1;
         struct Entry {
             const char* label;
             int x, lineX;
         };
-        static constexpr Entry overview[3] = {
-            {"Diversity ave", 307, 381}, {"Diversity max", 406, 480}, {"Diversity min", 505, 579}};
+        static constexpr Entry overview[3]
+            = {{"Diversity ave", 307, 381}, {"Diversity max", 406, 480}, {"Diversity min", 505, 579}};
         static constexpr Entry detail[3] = {{"a-branch", 307, 359}, {"b-branch", 384, 436}, {"diversity", 461, 513}};
         const Entry* entries = set == 0 ? overview : detail;
         for (int i = 0; i < 3; ++i) {
@@ -198,36 +171,36 @@ void CStatusRecoderForm::DrawFrameAndLegends(QPainter& p)
         }
     }
 
-    const bool alerts = m_options[DisplayOptions::AlertList] != 0;
-    const bool marks = m_options[DisplayOptions::MarkList] != 0;
+    const bool alerts = m_form.m_display.m_options[DisplayOptions::AlertList] != 0;
+    const bool marks = m_form.m_display.m_options[DisplayOptions::MarkList] != 0;
     if (alerts && marks) {
-        text(p, 726 + m_dx, 8, QStringLiteral("Alert list"), bold12, kLight);
-        text(p, 726 + m_dx, m_dy / 2 + 116, QStringLiteral("Mark list"), bold12, kLight);
+        text(p, 726 + m_form.m_dx, 8, QStringLiteral("Alert list"), bold12, kLight);
+        text(p, 726 + m_form.m_dx, m_form.m_dy / 2 + 116, QStringLiteral("Mark list"), bold12, kLight);
     } else if (alerts) {
-        text(p, 726 + m_dx, 8, QStringLiteral("Alert list"), bold12, kLight);
+        text(p, 726 + m_form.m_dx, 8, QStringLiteral("Alert list"), bold12, kLight);
     } else if (marks) {
-        text(p, 726 + m_dx, 8, QStringLiteral("Mark list"), bold12, kLight);
+        text(p, 726 + m_form.m_dx, 8, QStringLiteral("Mark list"), bold12, kLight);
     }
 }
 
-void CStatusRecoderForm::DrawLevelCurves(QPainter& p)
+void ChartPainter::DrawLevelCurves(QPainter& p)
 {
     const QFont regular11 = chartFont(11, false);
-    const int h = GetHiddenRowsHeight();
-    const int w = GetHiddenListsWidth();
+    const int h = m_form.m_window.GetHiddenRowsHeight();
+    const int w = m_form.m_window.GetHiddenListsWidth();
     const bool dBm = g_rfLevelUnit == 1;
     const QString unit = dBm ? QStringLiteral("dBm") : QStringLiteral("dBuVemf");
 
     text(p, 276, 57 - h, QStringLiteral("RF[") + unit + QStringLiteral("]"), regular11, kGrey);
-    const int rowStep = (110 + h + m_dy) / 5;
+    const int rowStep = (110 + h + m_form.m_dy) / 5;
     for (int k = 0; k <= 5; ++k)
         text(p, 249, 65 - h + k * rowStep, levelScaleLabel(k, dBm), regular11, kGrey);
 
-    const std::uint8_t bits = m_options.curveBits();
-    if (!m_options.detail() && (bits & 2) && (bits & 4)) {
+    const std::uint8_t bits = m_form.m_display.m_options.curveBits();
+    if (!m_form.m_display.m_options.detail() && (bits & 2) && (bits & 4)) {
         // Where max and min meet, min runs one pixel under max.
-        const float bottom = float(72 - h) + float(110 + h) * m_zy;
-        for (ChartPoint& pt : m_points) {
+        const float bottom = float(72 - h) + float(110 + h) * m_form.m_zy;
+        for (ChartPoint& pt : m_form.m_window.m_points) {
             if (pt.y2 == ChartPoint::kNoPoint || pt.y3 == ChartPoint::kNoPoint || pt.y3 > pt.y2)
                 continue;
             if (pt.y2 >= bottom) {
@@ -238,20 +211,20 @@ void CStatusRecoderForm::DrawLevelCurves(QPainter& p)
             }
         }
     }
-    const int set = !m_options.detail() ? 0 : m_options.individualMin() ? 2 : 1;
+    const int set = !m_form.m_display.m_options.detail() ? 0 : m_form.m_display.m_options.individualMin() ? 2 : 1;
     if (bits & 1)
-        polyline(p, m_points, &ChartPoint::x1, &ChartPoint::y1, QPen(kCurveColours[set][0], 1));
+        polyline(p, m_form.m_window.m_points, &ChartPoint::x1, &ChartPoint::y1, QPen(kCurveColours[set][0], 1));
     if (bits & 2)
-        polyline(p, m_points, &ChartPoint::x2, &ChartPoint::y2, QPen(kCurveColours[set][1], 1));
+        polyline(p, m_form.m_window.m_points, &ChartPoint::x2, &ChartPoint::y2, QPen(kCurveColours[set][1], 1));
     if (bits & 4)
-        polyline(p, m_points, &ChartPoint::x3, &ChartPoint::y3, QPen(kCurveColours[set][2], 1));
+        polyline(p, m_form.m_window.m_points, &ChartPoint::x3, &ChartPoint::y3, QPen(kCurveColours[set][2], 1));
 
-    if (m_options[DisplayOptions::MarkHoldRow])
+    if (m_form.m_display.m_options[DisplayOptions::MarkHoldRow])
         DrawHoldReadouts(p);
-    text(p, 557 + w + m_dx, 202 + m_dy, QStringLiteral("Zoom"), chartFont(12, false), kLight);
+    text(p, 557 + w + m_form.m_dx, 202 + m_form.m_dy, QStringLiteral("Zoom"), chartFont(12, false), kLight);
 }
 
-void CStatusRecoderForm::DrawHoldReadouts(QPainter& p)
+void ChartPainter::DrawHoldReadouts(QPainter& p)
 {
     const QFont regular11 = chartFont(11, false);
     const bool dBm = g_rfLevelUnit == 1;
@@ -264,13 +237,14 @@ void CStatusRecoderForm::DrawHoldReadouts(QPainter& p)
     text(p, 524, 14, QStringLiteral("Diversity min hold:"), regular11, kLight);
     text(p, 655 + unitShift, 14, unit, regular11, kLight);
 
-    const int slot = m_chartedSlot < CXListBox::kSlots && m_dataList ? m_chartedSlot : -1;
-    const bool noRow = slot < 0 || m_dataList->CountRows() == 0 || m_dataList->SlotData(slot).rowState() == SrRowEmpty;
-    const bool empty = noRow || (m_maxHold == 0 && m_minHold == 255);
+    const int slot = m_form.m_chartedSlot < CXListBox::kSlots && m_form.m_dataList ? m_form.m_chartedSlot : -1;
+    const bool noRow
+        = slot < 0 || m_form.m_dataList->CountRows() == 0 || m_form.m_dataList->SlotData(slot).rowState() == SrRowEmpty;
+    const bool empty = noRow || (m_form.m_window.m_maxHold == 0 && m_form.m_window.m_minHold == 255);
     const struct {
         int x;
         std::uint8_t value;
-    } boxes[2] = {{433, m_maxHold}, {628, m_minHold}};
+    } boxes[2] = {{433, m_form.m_window.m_maxHold}, {628, m_form.m_window.m_minHold}};
     for (const auto& b : boxes) {
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::NoBrush);
@@ -283,29 +257,30 @@ void CStatusRecoderForm::DrawHoldReadouts(QPainter& p)
     p.setRenderHint(QPainter::Antialiasing, true);
 }
 
-void CStatusRecoderForm::DrawQlCurve(QPainter& p)
+void ChartPainter::DrawQlCurve(QPainter& p)
 {
     const QFont regular11 = chartFont(11, false);
-    const int h = GetHiddenRowsHeight();
-    const int w = GetHiddenListsWidth();
-    text(p, 662 + w + m_dx, 57 - h, QStringLiteral("QL"), regular11, kGrey);
-    text(p, 683 + w + m_dx, 66 - h, QStringLiteral("high"), regular11, kGrey);
-    text(p, 683 + w + m_dx, 172 + m_dy, QStringLiteral("low"), regular11, kGrey);
-    if (m_options[DisplayOptions::Ql])
-        polyline(p, m_points, &ChartPoint::xq, &ChartPoint::yq, QPen(kQl, 2), plotRect().top, 182 + m_dy);
+    const int h = m_form.m_window.GetHiddenRowsHeight();
+    const int w = m_form.m_window.GetHiddenListsWidth();
+    text(p, 662 + w + m_form.m_dx, 57 - h, QStringLiteral("QL"), regular11, kGrey);
+    text(p, 683 + w + m_form.m_dx, 66 - h, QStringLiteral("high"), regular11, kGrey);
+    text(p, 683 + w + m_form.m_dx, 172 + m_form.m_dy, QStringLiteral("low"), regular11, kGrey);
+    if (m_form.m_display.m_options[DisplayOptions::Ql])
+        polyline(p, m_form.m_window.m_points, &ChartPoint::xq, &ChartPoint::yq, QPen(kQl, 2),
+                 m_form.m_window.plotRect().top, 182 + m_form.m_dy);
 }
 
-void CStatusRecoderForm::DrawAlertShading(QPainter& p)
+void ChartPainter::DrawAlertShading(QPainter& p)
 {
-    CSRAlert* alerts = drawnAlerts();
-    if (!alerts || !hasChartedRows() || !m_options[DisplayOptions::AlertList])
+    CSRAlert* alerts = m_form.m_window.drawnAlerts();
+    if (!alerts || !m_form.hasChartedRows() || !m_form.m_display.m_options[DisplayOptions::AlertList])
         return;
-    const int h = GetHiddenRowsHeight();
-    const int d = divisionWidth();
-    const int n = gridPhase();
-    const int s = secondsPerDivision();
-    const int e = (m_countUpToRight % (6 * s)) % s;
-    const bool listHasRows = m_alertList->topLevelItemCount() > 0;
+    const int h = m_form.m_window.GetHiddenRowsHeight();
+    const int d = m_form.m_window.divisionWidth();
+    const int n = m_form.m_window.gridPhase();
+    const int s = m_form.m_window.secondsPerDivision();
+    const int e = (m_form.m_window.m_countUpToRight % (6 * s)) % s;
+    const bool listHasRows = m_form.m_alertList->topLevelItemCount() > 0;
     for (int b = 0; b < CSRAlert::kBuckets; ++b) {
         const auto& bucket = alerts->bucket(b);
         if (bucket.empty())
@@ -325,56 +300,34 @@ void CStatusRecoderForm::DrawAlertShading(QPainter& p)
             width = d;
         }
         bool selected = false;
-        if (listHasRows && !m_selectedAlertText.isEmpty())
+        if (listHasRows && !m_form.m_navigation.m_selectedAlertText.isEmpty())
             for (const SrAlertRecord& a : bucket)
-                if (a.timeText == m_selectedAlertText) {
+                if (a.timeText == m_form.m_navigation.m_selectedAlertText) {
                     selected = true;
                     break;
                 }
-        p.fillRect(x, 73 - h, width, 109 + h + m_dy, QColor(255, 0, 73, selected ? 153 : 76));
+        p.fillRect(x, 73 - h, width, 109 + h + m_form.m_dy, QColor(255, 0, 73, selected ? 153 : 76));
     }
 }
 
-void CStatusRecoderForm::DrawMarkBands(QPainter& p)
+void ChartPainter::DrawMarkBands(QPainter& p)
 {
-    const int w = GetHiddenListsWidth();
-    const ChartRect plot = plotRect();
-    const bool highlighted = m_leftHighlight || m_rightClickHighlight;
+    const int w = m_form.m_window.GetHiddenListsWidth();
+    const ChartRect plot = m_form.m_window.plotRect();
+    const bool highlighted = m_form.m_navigation.m_leftHighlight || m_form.m_navigation.m_rightClickHighlight;
     for (int kind = 0; kind < 2; ++kind) {
         const QColor colour = kind == 0 ? QColor(0, 120, 255) : QColor(0, 255, 255);
-        for (int i = 0; i < m_markTimeCount[std::size_t(kind)]; ++i) {
-            const SystemTime& t = m_markTimes[std::size_t(kind)][std::size_t(i)];
-            const int l = 675 + w + m_dx - pixelDistance(t);
+        for (int i = 0; i < m_form.m_window.m_markTimeCount[std::size_t(kind)]; ++i) {
+            const SystemTime& t = m_form.m_window.m_markTimes[std::size_t(kind)][std::size_t(i)];
+            const int l = 675 + w + m_form.m_dx - m_form.m_window.pixelDistance(t);
             if (l <= 266)
                 continue;
-            const int x = l + 14 > plot.right ? 668 + w + m_dx : std::max(l, 274);
-            const bool selected = highlighted && m_selectedMarkKind == kind
-                               && timeToMilliseconds(t) == timeToMilliseconds(m_selectedMarkTime);
+            const int x = l + 14 > plot.right ? 668 + w + m_form.m_dx : std::max(l, 274);
+            const bool selected = highlighted && m_form.m_navigation.m_selectedMarkKind == kind
+                && timeToMilliseconds(t) == timeToMilliseconds(m_form.m_navigation.m_selectedMarkTime);
             QColor c = colour;
             c.setAlpha(selected ? 153 : 76);
             p.fillRect(x, plot.top + 1, 14, plot.bottom - plot.top - 1, c);
         }
     }
-}
-
-bool CStatusRecoderForm::event(QEvent* event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        const ChartRect plot = plotRect();
-        const QPoint pos = help->pos();
-        for (const MarkMarker& m : m_markers)
-            if (pos.x() >= m.x - 7 && pos.x() <= m.x + 7 && pos.y() >= plot.top && pos.y() <= plot.bottom) {
-                // Mark names come from files: shown as plain text.
-                QToolTip::showText(help->globalPos(),
-                                   QStringLiteral("<p style='white-space:pre'>") + m.name.toHtmlEscaped()
-                                       + QStringLiteral("</p>"),
-                                   this);
-                return true;
-            }
-        QToolTip::hideText();
-        event->ignore();
-        return true;
-    }
-    return QWidget::event(event);
 }

@@ -1,7 +1,8 @@
 // The drawing data of a chart: the shown window, the decimated points, the
 // holds, the time labels, the alert buckets and the mark markers.
-#include "rfchart/StatusRecoderForm.h"
+#include "rfchart/ChartWindow.h"
 
+#include "rfchart/StatusRecoderForm.h"
 #include "platform/AnsiText.h"
 #include "rfchart/MyTime.h"
 #include "rfchart/RecorderFrame.h"
@@ -30,80 +31,74 @@ CurveValues curveValues(const SrSample& s, const DisplayOptions& o)
 
 } // namespace
 
-int CStatusRecoderForm::GetHiddenRowsHeight() const
+ChartWindow::ChartWindow(CStatusRecoderForm& form) : m_form(form) { }
+
+int ChartWindow::GetHiddenRowsHeight() const
 {
-    return (m_options[DisplayOptions::GraphLegends] ? 0 : 16) + (m_options[DisplayOptions::MarkHoldRow] ? 0 : 34);
+    return (m_form.m_display.m_options[DisplayOptions::GraphLegends] ? 0 : 16)
+        + (m_form.m_display.m_options[DisplayOptions::MarkHoldRow] ? 0 : 34);
 }
 
-int CStatusRecoderForm::GetHiddenListsWidth() const
+int ChartWindow::GetHiddenListsWidth() const
 {
-    return !m_options[DisplayOptions::AlertList] && !m_options[DisplayOptions::MarkList] ? kListsWidth : 0;
+    return !m_form.m_display.m_options[DisplayOptions::AlertList]
+            && !m_form.m_display.m_options[DisplayOptions::MarkList]
+        ? CStatusRecoderForm::kListsWidth
+        : 0;
 }
 
-ChartRect CStatusRecoderForm::plotRect() const
+ChartRect ChartWindow::plotRect() const
 {
     const int h = GetHiddenRowsHeight();
-    return {274, 72 - h, 682 + GetHiddenListsWidth() + m_dx, 182 + m_dy};
+    return {274, 72 - h, 682 + GetHiddenListsWidth() + m_form.m_dx, 182 + m_form.m_dy};
 }
 
-ChartRect CStatusRecoderForm::graphRect() const
+ChartRect ChartWindow::graphRect() const
 {
     const int h = GetHiddenRowsHeight();
-    return {204, 62 - h, 782 + GetHiddenListsWidth() + m_dx, 202 + m_dy};
+    return {204, 62 - h, 782 + GetHiddenListsWidth() + m_form.m_dx, 202 + m_form.m_dy};
 }
 
-int CStatusRecoderForm::divisionWidth() const { return (408 + GetHiddenListsWidth() + m_dx) / 6; }
+int ChartWindow::divisionWidth() const { return (408 + GetHiddenListsWidth() + m_form.m_dx) / 6; }
 
-int CStatusRecoderForm::secondsPerDivision() const
+int ChartWindow::secondsPerDivision() const
 {
     return m_timeDivision >= 1 && m_timeDivision <= kTimeScaleCount ? SecondsPerDivision(m_timeDivision - 1) : 1;
 }
 
-int CStatusRecoderForm::pointsPerScreen() const
+int ChartWindow::pointsPerScreen() const
 {
     return m_timeDivision >= 1 && m_timeDivision <= kTimeScaleCount ? PointsPerScreen(m_timeDivision - 1) : 1;
 }
 
-int CStatusRecoderForm::gridPhase() const
+int ChartWindow::gridPhase() const
 {
     const int s = secondsPerDivision();
     return int(std::int64_t((m_countUpToRight % (6 * s)) % s) * divisionWidth() / s);
 }
 
-float CStatusRecoderForm::GetSecondsPerPixel() const
+float ChartWindow::GetSecondsPerPixel() const
 {
-    return float(secondsPerDivision()) / (float(408 + GetHiddenListsWidth()) / 6.0f) / m_zx;
+    return float(secondsPerDivision()) / (float(408 + GetHiddenListsWidth()) / 6.0f) / m_form.m_zx;
 }
 
-const SrSampleRing* CStatusRecoderForm::chartedSamples() const
+const SrSampleRing* ChartWindow::chartedSamples() const
 {
-    if (!hasChartedRows())
+    if (!m_form.hasChartedRows())
         return nullptr;
-    return &m_dataList->SlotData(m_chartedSlot).Samples();
+    return &m_form.m_dataList->SlotData(m_form.m_chartedSlot).Samples();
 }
 
-CSRAlert* CStatusRecoderForm::drawnAlerts() const
+CSRAlert* ChartWindow::drawnAlerts() const
 {
-    if (m_chartedSlot >= CXListBox::kSlots)
+    if (m_form.m_chartedSlot >= CXListBox::kSlots)
         return nullptr;
-    return &m_channelList->SlotAlerts(m_chartedSlot);
+    return &m_form.m_channelList->SlotAlerts(m_form.m_chartedSlot);
 }
 
-void CStatusRecoderForm::PrepareChartData()
+// The window's end among c samples (p per screen) and the scroll bar's place.
+void ChartWindow::placeWindow(int c, int p)
 {
-    const SrSampleRing* ring = chartedSamples();
-    if (!ring || ring->empty())
-        return;
-    const SrSampleRing& samples = *ring;
-    const int c = samples.size();
-    if (m_mode == LiveMode) {
-        m_newSamples = std::max(c - m_previousCount, 0);
-        m_previousCount = c;
-    }
-    m_firstSample = samples.timeAt(0);
-    m_lastSample = samples.timeAt(c - 1);
-    const int p = pointsPerScreen();
-
     if (m_timeDivisionChanging) {
         // Re-centre the window on its middle at the new scale.
         const std::int64_t lastVisible = timeToSeconds(m_lastVisible);
@@ -125,7 +120,7 @@ void CStatusRecoderForm::PrepareChartData()
     int position = 0;
     bool enabled = false;
     if (p < c) {
-        if (m_autoScroll->isChecked() && m_mode == LiveMode) {
+        if (m_form.m_autoScroll->isChecked() && m_form.m_mode == CStatusRecoderForm::LiveMode) {
             m_end = m_total = c;
             position = c - p;
         } else {
@@ -150,31 +145,49 @@ void CStatusRecoderForm::PrepareChartData()
         m_windowAtStart = true;
     }
     {
-        const QSignalBlocker block(m_scrollBar);
-        m_scrollBar->setRange(0, c - 1);
-        m_scrollBar->setPageStep(p);
-        m_scrollBar->setValue(position);
-        m_scrollBar->setEnabled(enabled);
+        const QSignalBlocker block(m_form.m_scrollBar);
+        m_form.m_scrollBar->setRange(0, c - 1);
+        m_form.m_scrollBar->setPageStep(p);
+        m_form.m_scrollBar->setValue(position);
+        m_form.m_scrollBar->setEnabled(enabled);
     }
+}
+
+void ChartWindow::PrepareChartData()
+{
+    const SrSampleRing* ring = chartedSamples();
+    if (!ring || ring->empty())
+        return;
+    const SrSampleRing& samples = *ring;
+    const int c = samples.size();
+    if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
+        m_newSamples = std::max(c - m_previousCount, 0);
+        m_previousCount = c;
+    }
+    m_firstSample = samples.timeAt(0);
+    m_lastSample = samples.timeAt(c - 1);
+    const int p = pointsPerScreen();
+
+    placeWindow(c, p);
     int r = m_total - m_end;
     m_countUpToRight = c - r;
     m_firstVisible = samples.timeAt(std::max(c - r - p, 0));
 
     // Columns, newest first.
-    const CSRData& data = m_dataList->SlotData(m_chartedSlot);
+    const CSRData& data = m_form.m_dataList->SlotData(m_form.m_chartedSlot);
     std::uint8_t maxHold = data.maxHold();
     std::uint8_t minHold = data.minHold();
     const float s = GetSecondsPerPixel();
     const int w = GetHiddenListsWidth();
-    const int columns = s > 1.0f ? 409 + w + m_dx : p;
+    const int columns = s > 1.0f ? 409 + w + m_form.m_dx : p;
     int index = c - r - 1;
     if (index < 1) {
         r = 0;
         index = c - 1;
     }
     const int right = plotRect().right;
-    const float pixelsPerSecond = float(408 + w) / 6.0f / float(secondsPerDivision()) * m_zx;
-    const bool overviewHolds = !m_options.detail() && s <= 1.0f;
+    const float pixelsPerSecond = float(408 + w) / 6.0f / float(secondsPerDivision()) * m_form.m_zx;
+    const bool overviewHolds = !m_form.m_display.m_options.detail() && s <= 1.0f;
     m_points.clear();
     m_points.reserve(std::size_t(columns) * 2);
     float accumulator = 0.0f;
@@ -191,7 +204,7 @@ void CStatusRecoderForm::PrepareChartData()
             const SrSample& sample = samples[index];
             if (sample.flags == SrNoData)
                 continue;
-            const CurveValues v = curveValues(sample, m_options);
+            const CurveValues v = curveValues(sample, m_form.m_display.m_options);
             min1 = std::min(min1, v.v1);
             min2 = std::min(min2, v.v2);
             min3 = std::min(min3, v.v3);
@@ -212,9 +225,9 @@ void CStatusRecoderForm::PrepareChartData()
             AddChartPoint(x, max1, max2, max3, qlMax);
     }
     if (maxHold != data.maxHold() || minHold != data.minHold()) {
-        if (!m_mainFlag)
-            NotifyHoldValuesChanged();
-        m_dataList->SlotData(m_chartedSlot).setHolds(maxHold, minHold);
+        if (!m_form.m_mainFlag)
+            m_form.m_sync.NotifyHoldValuesChanged();
+        m_form.m_dataList->SlotData(m_form.m_chartedSlot).setHolds(maxHold, minHold);
     }
     m_maxHold = maxHold;
     m_minHold = minHold;
@@ -222,18 +235,18 @@ void CStatusRecoderForm::PrepareChartData()
     UpdateTimeLabels();
 }
 
-void CStatusRecoderForm::AddChartPoint(int x, float level1, float level2, float level3, float ql)
+void ChartWindow::AddChartPoint(int x, float level1, float level2, float level3, float ql)
 {
     const int h = GetHiddenRowsHeight();
     const float top = float(72 - h);
     const float height = float(110 + h);
-    const float bottom = float(182 + m_dy);
+    const float bottom = float(182 + m_form.m_dy);
     ChartPoint pt;
     pt.x1 = pt.x2 = pt.x3 = pt.xq = float(x);
     if (level1 != 255.0f) {
-        pt.y1 = top + (100.0f - level1) * height / 100.0f * m_zy;
-        pt.y2 = top + (100.0f - level2) * height / 100.0f * m_zy;
-        pt.y3 = top + (100.0f - level3) * height / 100.0f * m_zy - 1.0f;
+        pt.y1 = top + (100.0f - level1) * height / 100.0f * m_form.m_zy;
+        pt.y2 = top + (100.0f - level2) * height / 100.0f * m_form.m_zy;
+        pt.y3 = top + (100.0f - level3) * height / 100.0f * m_form.m_zy - 1.0f;
     }
     if (ql != 65535.0f) {
         const float b = height / 5.0f;
@@ -256,12 +269,12 @@ void CStatusRecoderForm::AddChartPoint(int x, float level1, float level2, float 
         else if (top + q >= bottom)
             pt.yq = bottom;
         else
-            pt.yq = top + q * m_zy;
+            pt.yq = top + q * m_form.m_zy;
     }
     m_points.push_back(pt);
 }
 
-void CStatusRecoderForm::UpdateTimeLabels()
+void ChartWindow::UpdateTimeLabels()
 {
     m_labels = {};
     const SrSampleRing* samples = chartedSamples();
@@ -275,7 +288,7 @@ void CStatusRecoderForm::UpdateTimeLabels()
         const int index = k - 1 - before[i];
         if (index < 0 || index >= samples->size())
             continue;
-        if (m_options[DisplayOptions::TimeLabels]) {
+        if (m_form.m_display.m_options[DisplayOptions::TimeLabels]) {
             m_labels[std::size_t(i)] = QString::asprintf("%02d:%02d:%02d", index / 3600, index / 60 % 60, index % 60);
         } else {
             const SystemTime t = samples->timeAt(index);
@@ -284,7 +297,7 @@ void CStatusRecoderForm::UpdateTimeLabels()
     }
 }
 
-int CStatusRecoderForm::pixelDistance(const SystemTime& t) const
+int ChartWindow::pixelDistance(const SystemTime& t) const
 {
     if (std::abs(int(t.milliseconds) - int(m_lastVisible.milliseconds)) > 999)
         return 0;
@@ -293,30 +306,30 @@ int CStatusRecoderForm::pixelDistance(const SystemTime& t) const
     return int(std::uint16_t(std::int64_t(std::trunc(d))));
 }
 
-void CStatusRecoderForm::RebuildAlertBuckets()
+void ChartWindow::RebuildAlertBuckets()
 {
-    if (!hasChartedRows())
+    if (!m_form.hasChartedRows())
         return;
     RecountVisibleAlerts();
-    if (!m_mainFlag)
-        CopyAlertBucketsToSubChart();
-    FillAlertList();
+    if (!m_form.m_mainFlag)
+        m_form.m_sync.CopyAlertBucketsToSubChart();
+    m_form.m_lists.FillAlertList();
 }
 
-void CStatusRecoderForm::RecountVisibleAlerts()
+void ChartWindow::RecountVisibleAlerts()
 {
-    if (!hasChartedRows())
+    if (!m_form.hasChartedRows())
         return;
-    m_dataList->SlotAlerts(m_chartedSlot).FillBuckets(m_timeDivision, m_countUpToRight, m_lastVisible);
+    m_form.m_dataList->SlotAlerts(m_form.m_chartedSlot).FillBuckets(m_timeDivision, m_countUpToRight, m_lastVisible);
 }
 
-void CStatusRecoderForm::RebuildMarkMarkers()
+void ChartWindow::RebuildMarkMarkers()
 {
     m_markers.clear();
     m_markTimeCount = {};
-    if (!hasChartedRows())
+    if (!m_form.hasChartedRows())
         return;
-    const CSRMark& marks = m_dataList->SlotMarks(m_chartedSlot);
+    const CSRMark& marks = m_form.m_dataList->SlotMarks(m_form.m_chartedSlot);
     const int right = plotRect().right;
     SrMark mark = marks.FindFirstMarkInRange(m_firstVisible, m_lastVisible);
     while (mark.number != kSrNoMarkNumber) {
@@ -338,19 +351,19 @@ void CStatusRecoderForm::RebuildMarkMarkers()
     }
 }
 
-void CStatusRecoderForm::RedrawChart()
+void ChartWindow::RedrawChart()
 {
-    if (m_frame.IsOnline() && m_mode == LiveMode) {
-        const int slot = m_channelList->GetRowSlot(m_channelList->currentRow());
-        if (slot < 0 || slot >= CXListBox::kSlots || m_dataList->SlotData(slot).rowState() == SrRowEmpty)
+    if (m_form.m_frame.IsOnline() && m_form.m_mode == CStatusRecoderForm::LiveMode) {
+        const int slot = m_form.m_channelList->GetRowSlot(m_form.m_channelList->currentRow());
+        if (slot < 0 || slot >= CXListBox::kSlots || m_form.m_dataList->SlotData(slot).rowState() == SrRowEmpty)
             return;
     }
     ChartRect g = graphRect();
     g.top = 12;
-    repaint(QRect(QPoint(g.left, g.top), QPoint(g.right, g.bottom)));
+    m_form.repaint(QRect(QPoint(g.left, g.top), QPoint(g.right, g.bottom)));
 }
 
-void CStatusRecoderForm::ClearChart()
+void ChartWindow::ClearChart()
 {
     m_points.clear();
     for (auto& kind : m_markTimes)
@@ -359,10 +372,10 @@ void CStatusRecoderForm::ClearChart()
     m_skipShading = true;
     ChartRect g = graphRect();
     g.top = 12;
-    repaint(QRect(QPoint(g.left, g.top), QPoint(g.right, g.bottom)));
+    m_form.repaint(QRect(QPoint(g.left, g.top), QPoint(g.right, g.bottom)));
 }
 
-void CStatusRecoderForm::RefreshChart(bool tick)
+void ChartWindow::RefreshChart(bool tick)
 {
     m_refreshRunning = true;
     m_windowAtStart = false;
@@ -370,33 +383,33 @@ void CStatusRecoderForm::RefreshChart(bool tick)
     const SrSampleRing* samples = chartedSamples();
     const int n = samples ? samples->size() : 0;
     if (n >= SrSampleRing::kCapacity) {
-        if (m_mainFlag)
-            TrimOldAlertsAndMarks();
-        FillMarkList();
+        if (m_form.m_mainFlag)
+            m_form.m_capture.TrimOldAlertsAndMarks();
+        m_form.m_lists.FillMarkList();
     }
     bool redraw = true;
-    if (tick && !m_autoScroll->isChecked() && !m_windowAtStart) {
-        if (m_alertRebuildRequest) {
-            m_alertRebuildRequest = false;
+    if (tick && !m_form.m_autoScroll->isChecked() && !m_windowAtStart) {
+        if (m_form.m_alertRebuildRequest) {
+            m_form.m_alertRebuildRequest = false;
             RebuildAlertBuckets();
         }
         if (n >= SrSampleRing::kCapacity) {
             RebuildAlertBuckets();
             RebuildMarkMarkers();
-            redraw = m_mainFlag != 0;
+            redraw = m_form.m_mainFlag != 0;
         } else {
-            redraw = m_repaintRequest;
+            redraw = m_form.m_repaintRequest;
         }
     } else {
         RebuildAlertBuckets();
-        if (m_recording || !tick || n >= SrSampleRing::kCapacity)
+        if (m_form.m_capture.m_recording || !tick || n >= SrSampleRing::kCapacity)
             RebuildMarkMarkers();
-        m_alertRebuildRequest = false;
+        m_form.m_alertRebuildRequest = false;
     }
     if (redraw) {
-        m_repaintRequest = false;
+        m_form.m_repaintRequest = false;
         RedrawChart();
     }
     m_refreshRunning = false;
-    NotifyRefreshed(tick);
+    m_form.m_sync.NotifyRefreshed(tick);
 }

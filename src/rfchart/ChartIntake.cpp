@@ -1,0 +1,496 @@
+// The live intake: channel status into the rows, the rebuild of the channel
+// rows and their texts, and the selection shared with other panes.
+#include "rfchart/ChartIntake.h"
+
+#include "rfchart/StatusRecoderForm.h"
+#include "config/Config.h"
+#include "controls/FileChooser.h"
+#include "controls/MessageBox.h"
+#include "controls/PaneMessages.h"
+#include "controls/ThemeButton.h"
+#include "controls/XListMessages.h"
+#include "devices/DeviceMessages.h"
+#include "devices/ProcedureFlags.h"
+#include "link/SocketMessages.h"
+#include "model/AddressTables.h"
+#include "model/DataManager.h"
+#include "model/DeviceRecords.h"
+#include "platform/AnsiText.h"
+#include "rfchart/ChartFileIo.h"
+#include "rfchart/RecorderFrame.h"
+#include "rfchart/SRAutoSaveSetting.h"
+#include "rfchart/SrProgressDialog.h"
+#include "rfchart/StatusEditorList.h"
+#include "rfchart/XListBox.h"
+
+#include <QCheckBox>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kRowHeight = 40;
+
+QString removeAmpersands(QString text) { return text.remove(QLatin1Char('&')); }
+
+QString dotted(std::uint32_t address)
+{
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&address);
+    return QStringLiteral("%1.%2.%3.%4").arg(b[0]).arg(b[1]).arg(b[2]).arg(b[3]);
+}
+
+bool validSlot(int slot) { return slot >= 0 && slot < CXListBox::kSlots; }
+
+} // namespace
+
+ChartIntake::ChartIntake(CStatusRecoderForm& form) : m_form(form) { }
+
+// Live intake.
+
+int ChartIntake::findRow(const ChannelRecord* channel) const { return m_form.m_channelList->FindRowByChannel(channel); }
+
+QString ChartIntake::GetTransmitterText(const ChannelRecord& channel, bool sleepText) const
+{
+    const TransmitterSettingsBlock& settings = channel.transmitterSettings;
+    const TransmitterStatusBlock& tx = channel.transmitterStatus;
+    if (!m_form.m_frame.IsOnline() || settings.batteryValid == 1)
+        return platform::ansiFieldToString(settings.transmitterName);
+    if (settings.powerSave != 0 && settings.powerSave != 1 && (tx.status3 == 0 || (tx.status0 & 0x0F) == 0)) {
+        if (tx.status3 != 0 && tx.status4 == 1)
+            return platform::ansiFieldToString(tx.transmitterLabel);
+        return sleepText ? QStringLiteral("SLEEP") : QStringLiteral("NO DATA");
+    }
+    return QStringLiteral("NO DATA");
+}
+
+QString ChartIntake::BuildRowDetailText(const ChannelRecord& channel) const
+{
+    const QString label = platform::ansiFieldToString(channel.transmitterSettings.transmitterName);
+    const bool showLabel = m_rowTextSetting & 1;
+    const bool showTransmitter = m_rowTextSetting & 2;
+    if (showLabel && showTransmitter)
+        return label + QStringLiteral("   : ") + GetTransmitterText(channel, true);
+    if (showLabel)
+        return label;
+    if (showTransmitter)
+        return GetTransmitterText(channel, true);
+    return QString();
+}
+
+bool ChartIntake::BuildRowText(const ReceiverRecord& receiver, const ChannelRecord& channel, QString& text,
+                               QString& fileNameText) const
+{
+    QString base = platform::ansiFieldToString(receiver.receiverBlock.name);
+    if (base.isEmpty())
+        base = QLatin1Char('<') + dotted(receiver.address) + QLatin1Char('>');
+    QString first;
+    if (channel.id == receiver.channelIds[0]) {
+        fileNameText = base + QStringLiteral("_CH1");
+        first = base + QStringLiteral("[CH-1]");
+    } else if (channel.id == receiver.channelIds[1]) {
+        fileNameText = base + QStringLiteral("_CH2");
+        first = base + QStringLiteral("[CH-2]");
+    } else {
+        return false;
+    }
+    text = first + QLatin1Char('\n') + BuildRowDetailText(channel);
+    return true;
+}
+
+void ChartIntake::replaceRowText(int row, const QString& text, const QString& fileNameText, std::uint32_t address,
+                                 ChannelRecord* channel)
+{
+    CXListBox& list = *m_form.m_channelList;
+    const int selected = list.currentRow();
+    {
+        const QSignalBlocker block(list);
+        list.setUpdatesEnabled(false);
+        list.ReplaceRowTexts(text, std::int32_t(address), channel, fileNameText, row);
+        list.SetItemHeight(row, kRowHeight);
+        list.setCurrentRow(selected);
+        list.setUpdatesEnabled(true);
+    }
+    if (m_form.m_mode == CStatusRecoderForm::LiveMode)
+        m_form.m_sync.NotifyChannelStatus(channel->id);
+}
+
+void ChartIntake::OnChannelStatusChanged(ChannelRecord* channel)
+{
+    if (!m_listBuilt || !m_form.m_channelList->HasRows() || !channel)
+        return;
+    const std::uint32_t address = m_form.m_manager.FindReceiverIpByChannel(channel->id);
+    const ReceiverRecord* receiver = m_form.m_manager.FindReceiver(address);
+    const int row = findRow(channel);
+    if (!receiver || row < 0)
+        return;
+    if (m_form.m_frame.IsOnline() && !g_reconnectPausesRecording)
+        m_form.m_channelList->AddRowRawEvent(row);
+    QString text, fileNameText;
+    if (BuildRowText(*receiver, *channel, text, fileNameText)
+        && text != removeAmpersands(m_form.m_channelList->GetRowText(row)))
+        replaceRowText(row, text, fileNameText, address, channel);
+}
+
+void ChartIntake::OnChannelStatus(const ChannelRecord& constChannel, int, bool capture)
+{
+    // The row is found by its channel: the caller's row numbers are its own page's.
+    auto* channel = const_cast<ChannelRecord*>(&constChannel);
+    if (!m_listBuilt || !m_form.m_channelList->HasRows())
+        return;
+    const std::uint32_t address = m_form.m_manager.FindReceiverIpByChannel(channel->id);
+    const ReceiverRecord* receiver = m_form.m_manager.FindReceiver(address);
+    const int row = findRow(channel);
+    if (!receiver || row < 0)
+        return;
+    const std::uint8_t presence = receiver->receiverBlock.channelPresence;
+    if ((channel->id == receiver->channelIds[0] && !(presence & 0x01))
+        || (channel->id == receiver->channelIds[1] && !(presence & 0x02)))
+        return;
+    if (capture) {
+        const int slot = m_form.m_channelList->GetRowSlot(row);
+        if (validSlot(slot) && m_form.m_channelList->SlotData(slot).rowState() == SrRowCapturing)
+            m_form.m_channelList->SlotData(slot).AddRawEvent(*channel);
+    }
+    QString text, fileNameText;
+    if (BuildRowText(*receiver, *channel, text, fileNameText)
+        && text != removeAmpersands(m_form.m_channelList->GetRowText(row)))
+        replaceRowText(row, text, fileNameText, address, channel);
+}
+
+void ChartIntake::OnOnlineStateChanged(int state)
+{
+    if (state == 0) {
+        m_switchingOnline = false;
+        m_form.stopTimer(CStatusRecoderForm::kTimerRefreshTick);
+        m_form.m_capture.QuitOrCloseFile();
+    } else if (state == 1) {
+        m_form.setTimer(CStatusRecoderForm::kTimerRefreshTick, CStatusRecoderForm::kTimerIntervalMs);
+    } else if (state == 2) {
+        m_switchingOnline = true;
+    }
+    m_form.m_sync.UpdateFrameButtons();
+    m_form.update();
+}
+
+void ChartIntake::OnRecorderDevicesAdded()
+{
+    m_devicesAddedOrRemoved = true;
+    m_listWasEmptyAtAdd = m_form.m_channelList->CountRows() == 0;
+}
+
+void ChartIntake::OnRecorderDeviceRemoved() { m_devicesAddedOrRemoved = true; }
+
+void ChartIntake::OnRecorderDevicesConnected() { m_devicesConnected = true; }
+
+std::vector<ChartIntake::KeptRow> ChartIntake::keepRegisteredRows()
+{
+    CXListBox& list = *m_form.m_channelList;
+    std::vector<KeptRow> kept;
+    const auto registered = [](std::uint32_t address) {
+        return address != 0
+            && std::find(g_receiverIps, g_receiverIps + g_receiverCount, address) != g_receiverIps + g_receiverCount;
+    };
+    const int oldRows = list.CountRows();
+    for (int row = 0; row < oldRows; ++row) {
+        const int slot = list.GetRowSlot(row);
+        if (!validSlot(slot))
+            continue;
+        CSRData& data = list.SlotData(slot);
+        const auto address = std::uint32_t(data.deviceAddress());
+        if (registered(address)) {
+            kept.push_back({slot, address, data.rowState()});
+        } else {
+            m_form.m_saver.clearRowData(slot);
+            data.setRowState(SrRowEmpty);
+        }
+    }
+    return kept;
+}
+
+std::vector<ReceiverRecord*> ChartIntake::receiversInRowOrder() const
+{
+    // Stand-alone receivers first, then the receivers in the base units' slots.
+    std::vector<ReceiverRecord*> receivers;
+    for (int i = 0; i < g_receiverCount; ++i)
+        if (ReceiverRecord* r = m_form.m_manager.FindReceiver(g_receiverIps[i]); r && !r->housedInBaseUnit)
+            receivers.push_back(r);
+    for (int i = 0; i < g_baseUnitCount; ++i)
+        if (const BaseUnitRecord* unit = m_form.m_manager.FindBaseUnit(g_baseUnitIps[i]))
+            for (int n = 0; n < 3; ++n) // packed record: read by name
+                if (const std::uint32_t address = unit->slotAddresses[n])
+                    if (ReceiverRecord* r = m_form.m_manager.FindReceiver(address))
+                        receivers.push_back(r);
+    return receivers;
+}
+
+void ChartIntake::addChannelRows(std::vector<KeptRow>& kept)
+{
+    CXListBox& list = *m_form.m_channelList;
+    std::array<bool, CXListBox::kSlots> taken{};
+    for (const KeptRow& k : kept)
+        taken[std::size_t(k.slot)] = true;
+    int p = 0;
+    for (ReceiverRecord* receiver : receiversInRowOrder()) {
+        for (int n = 0; n < 2; ++n) {
+            const std::int32_t id = receiver->channelIds[n];
+            ChannelRecord* channel = id == -1 ? nullptr : m_form.m_manager.FindChannel(id);
+            if (!channel || p >= CXListBox::kSlots)
+                continue;
+            QString text, fileNameText;
+            BuildRowText(*receiver, *channel, text, fileNameText);
+            int slot = CXListBox::kNoSlot;
+            std::uint8_t state = SrRowEmpty;
+            bool wasKept = false;
+            const auto hit = std::find_if(kept.begin(), kept.end(),
+                                          [&](const KeptRow& k) { return k.address == receiver->address; });
+            if (hit != kept.end()) {
+                slot = hit->slot;
+                state = hit->state;
+                wasKept = true;
+                kept.erase(hit);
+            } else {
+                for (int s = 0; s < CXListBox::kSlots; ++s)
+                    if (!taken[std::size_t(s)]) {
+                        slot = s;
+                        break;
+                    }
+            }
+            if (!validSlot(slot))
+                continue;
+            taken[std::size_t(slot)] = true;
+            const bool fresh = !wasKept;
+            {
+                const QSignalBlocker block(list);
+                list.AddChannelRow(p, text, std::int32_t(receiver->address), channel, fileNameText, slot);
+            }
+            list.SetItemHeight(p, kRowHeight);
+            CSRData& data = list.SlotData(slot);
+            data.setRowState(state);
+            if (fresh) {
+                list.ClearSlotSamples(slot);
+                list.ClearSlotAlerts(slot);
+                list.ClearSlotMarks(slot);
+                data.setNoDataReported(m_form.m_frame.IsOnline()
+                                       && m_form.m_frame.IsReceiverDisconnected(receiver->address));
+            }
+            if (m_form.m_mode == CStatusRecoderForm::LiveMode)
+                m_form.m_sync.NotifyChannelStatus(channel->id);
+            ++p;
+        }
+    }
+}
+
+void ChartIntake::restartCaptureAfterRebuild()
+{
+    bool restart = false;
+    if (m_devicesConnected && !m_devicesAddedOrRemoved) {
+        if (m_form.m_capture.m_captureRunning) {
+            m_form.m_capture.m_captureRequester = CStatusRecoderForm::RequesterRestart;
+            m_form.m_capture.m_keepData = true;
+            restart = true;
+        }
+    } else if (!m_devicesAddedOrRemoved) {
+        if (m_switchingOnline) {
+            m_switchingOnline = false;
+            m_form.m_capture.m_captureRequester = CStatusRecoderForm::RequesterOnline;
+            m_form.m_capture.m_captureRunning = true;
+            restart = true;
+        }
+    } else if (m_form.m_capture.m_captureRunning || m_listWasEmptyAtAdd) {
+        m_listWasEmptyAtAdd = false;
+        m_form.m_capture.m_captureRequester = CStatusRecoderForm::RequesterRestart;
+        m_form.m_capture.m_captureRunning = true;
+        restart = true;
+    }
+    if (restart) {
+        m_form.setTimer(CStatusRecoderForm::kTimerRefreshTick, CStatusRecoderForm::kTimerIntervalMs);
+        if (!g_devicesConnected)
+            m_form.setTimer(CStatusRecoderForm::kTimerCaptureStart, CStatusRecoderForm::kTimerIntervalMs);
+    }
+}
+
+void ChartIntake::RebuildChannelRows()
+{
+    CXListBox& list = *m_form.m_channelList;
+    std::vector<KeptRow> kept = keepRegisteredRows();
+    const int selectedBefore = list.currentRow();
+    list.setUpdatesEnabled(false);
+    {
+        const QSignalBlocker block(list);
+        for (int row = 0; row < CXListBox::kSlots; ++row)
+            list.ReleaseRowSlot(row);
+        list.clear();
+    }
+    addChannelRows(kept);
+    for (const KeptRow& k : kept) {
+        // Channels that no longer exist on a registered receiver.
+        m_form.m_saver.clearRowData(k.slot);
+        list.SlotData(k.slot).setRowState(SrRowEmpty);
+    }
+    m_listBuilt = true;
+
+    const int rows = list.CountRows();
+    if (rows > 0) {
+        const bool notice = m_devicesAddedOrRemoved || m_devicesConnected;
+        const int row = notice && selectedBefore >= 0 && selectedBefore < rows ? selectedBefore : 0;
+        {
+            const QSignalBlocker block(list);
+            list.setCurrentRow(row);
+        }
+        m_form.m_selectedRow = std::uint8_t(row);
+        m_form.m_chartedSlot = std::uint8_t(list.GetRowSlot(row));
+        list.update();
+        m_form.m_sync.UpdateFrameButtons();
+        if (m_form.m_frame.IsOnline())
+            restartCaptureAfterRebuild();
+        m_devicesAddedOrRemoved = m_devicesConnected = false;
+        list.setUpdatesEnabled(true);
+        SrSyncRowNotice n;
+        n.slot = m_form.m_chartedSlot;
+        m_form.m_lists.SyncMarkList(n);
+        m_form.m_sync.SendMarkRecord(n);
+    } else {
+        m_form.m_navigation.m_selectedAlertText.clear();
+        m_form.m_alertList->clear();
+        m_form.m_markList->clear();
+        m_form.m_navigation.m_selectedMarkIndex = -1;
+        m_form.m_window.m_labels = {};
+        m_form.m_window.ClearChart();
+        list.setUpdatesEnabled(true);
+        list.update();
+        m_form.m_sync.UpdateFrameButtons();
+        m_devicesAddedOrRemoved = m_devicesConnected = false;
+    }
+    if (m_form.m_mode == CStatusRecoderForm::LiveMode && m_form.m_mainFlag)
+        m_form.m_sync.sendToView(SyncRowsRebuilt, 0);
+}
+
+void ChartIntake::OnRecorderClearAll()
+{
+    CXListBox& list = *m_form.m_channelList;
+    if (list.CountRows() > 0) {
+        for (int row = 0; row < list.CountRows(); ++row) {
+            const int slot = list.GetRowSlot(row);
+            if (validSlot(slot))
+                m_form.m_saver.clearRowData(slot);
+        }
+        list.ClearAllRows();
+        m_form.m_window.m_total = m_form.m_window.m_end = m_form.m_window.m_prevTotal = m_form.m_window.m_prevEnd = 0;
+        m_form.m_navigation.m_selectedAlertText.clear();
+        m_form.m_alertList->clear();
+        m_form.m_navigation.m_selectedMarkIndex = -1;
+        m_form.m_markList->clear();
+        m_form.m_window.m_labels = {};
+        m_form.m_autoScroll->setChecked(true);
+        m_form.m_scrollBar->setEnabled(false);
+        m_form.m_window.ClearChart();
+        list.update();
+        m_form.m_sync.UpdateFrameButtons();
+        m_form.update();
+        m_listBuilt = false;
+    }
+    if (m_form.m_mode == CStatusRecoderForm::LiveMode && m_form.m_mainFlag)
+        m_form.m_sync.sendToView(SyncRowsRebuilt, 0);
+}
+
+void ChartIntake::OnRowTextSettingReload() { OnRowTextSettingPreview(g_displaySettings.zuRadavOrevize); }
+
+void ChartIntake::OnRowTextSettingPreview(int setting)
+{
+    m_rowTextSetting = setting;
+    RefreshRowTexts();
+}
+
+void ChartIntake::RefreshRowTexts()
+{
+    CXListBox& list = *m_form.m_channelList;
+    list.setUpdatesEnabled(false);
+    for (int row = 0; row < list.CountRows(); ++row) {
+        ChannelRecord* channel = list.GetRowChannel(row);
+        if (!channel)
+            continue;
+        const std::uint32_t address = m_form.m_manager.FindReceiverIpByChannel(channel->id);
+        const ReceiverRecord* receiver = m_form.m_manager.FindReceiver(address);
+        QString text, fileNameText;
+        if (receiver && BuildRowText(*receiver, *channel, text, fileNameText)
+            && text != removeAmpersands(list.GetRowText(row)))
+            replaceRowText(row, text, fileNameText, address, channel);
+    }
+    list.setUpdatesEnabled(true);
+    list.update();
+}
+
+void ChartIntake::OnSelectionSync(int operation, std::int32_t channelId)
+{
+    if (!(m_form.m_mode == CStatusRecoderForm::LiveMode && m_form.m_mainFlag) || m_syncingSelection)
+        return;
+    CXListBox& list = *m_form.m_channelList;
+    const auto rowOf = [&](std::int32_t id) {
+        for (int row = 0; row < list.CountRows() && row < CXListBox::kSlots; ++row)
+            if (const ChannelRecord* c = list.GetRowChannel(row); c && c->id == id)
+                return row;
+        return -1;
+    };
+    const int target = rowOf(channelId);
+    switch (operation) {
+    case 1: m_selectedElsewhere.fill(0); break;
+    case 7:
+        m_selectedElsewhere.fill(0);
+        if (target >= 0)
+            m_selectedElsewhere[std::size_t(target)] = 1;
+        break;
+    case 3:
+    case 6:
+        if (target >= 0)
+            m_selectedElsewhere[std::size_t(target)] = 1;
+        break;
+    case 4:
+        if (target >= 0)
+            m_selectedElsewhere[std::size_t(target)] = 0;
+        break;
+    default: break;
+    }
+    const int marked = int(std::count(m_selectedElsewhere.begin(), m_selectedElsewhere.end(), 1));
+    std::int32_t id = channelId;
+    const int current = list.currentRow();
+    if (marked < 2) {
+        if (operation == 9)
+            return;
+    } else {
+        if (operation != 9 || (current >= 0 && m_selectedElsewhere[std::size_t(current)]))
+            return;
+        const auto first = std::find(m_selectedElsewhere.begin(), m_selectedElsewhere.end(), 1);
+        const ChannelRecord* c = list.GetRowChannel(int(first - m_selectedElsewhere.begin()));
+        if (!c)
+            return;
+        id = c->id;
+    }
+    if (operation != 3 && operation != 6 && operation != 7 && operation != 9)
+        return;
+    const ChannelRecord* selected = current >= 0 ? list.GetRowChannel(current) : nullptr;
+    const int row = rowOf(id);
+    if ((selected && selected->id == id) || row < 0)
+        return;
+    m_syncingSelection = true;
+    list.setCurrentRow(row); // runs the selection handling
+    m_syncingSelection = false;
+}
+
+void ChartIntake::SelectChannelInOtherPanes(std::int32_t channelId)
+{
+    if (!(m_form.m_mode == CStatusRecoderForm::LiveMode && m_form.m_mainFlag) || m_syncingSelection)
+        return;
+    m_syncingSelection = true;
+    if (m_form.m_manager.FindChannel(channelId)) {
+        m_form.m_frame.SendSelectionSync(1, channelId);
+        m_form.m_frame.SendSelectionSync(3, channelId);
+        m_selectedElsewhere.fill(0);
+        const int current = m_form.m_channelList->currentRow();
+        if (current >= 0 && current < CXListBox::kSlots)
+            m_selectedElsewhere[std::size_t(current)] = 1;
+    }
+    m_syncingSelection = false;
+}

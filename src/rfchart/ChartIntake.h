@@ -1,0 +1,81 @@
+#pragma once
+// The live intake: channel status into the rows, the rebuild of the channel
+// rows and their texts, and the selection shared with other panes.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct ChannelRecord;
+struct ReceiverRecord;
+class CStatusRecoderForm;
+
+class ChartIntake {
+public:
+    explicit ChartIntake(CStatusRecoderForm& form);
+    ChartIntake(const ChartIntake&) = delete;
+    ChartIntake& operator=(const ChartIntake&) = delete;
+
+    // Live capture intake.
+    void OnChannelStatusChanged(ChannelRecord* channel);
+    void OnChannelStatus(const ChannelRecord& channel, int rowHint, bool capture);
+    void OnOnlineStateChanged(int state);
+    void RebuildChannelRows();
+    void OnRecorderDevicesAdded();
+    void OnRecorderDeviceRemoved();
+    void OnRecorderDevicesConnected();
+    void OnRecorderClearAll();
+    void OnRowTextSettingReload();
+    void OnRowTextSettingPreview(int setting);
+    void RefreshRowTexts();
+    void OnSelectionSync(int operation, std::int32_t channelId);
+    void SelectChannelInOtherPanes(std::int32_t channelId);
+    // "<name>[CH-n]\n<detail>" and the file-name text "<name>_CHn"; false
+    // when the channel is neither CH1 nor CH2 of the receiver.
+    bool BuildRowText(const ReceiverRecord& receiver, const ChannelRecord& channel, QString& text,
+                      QString& fileNameText) const;
+    QString BuildRowDetailText(const ChannelRecord& channel) const;
+    QString GetTransmitterText(const ChannelRecord& channel, bool sleepText) const;
+    bool listBuilt() const { return m_listBuilt; }
+    int rowTextSetting() const { return m_rowTextSetting; }
+
+private:
+    // The form wires the parts; they share its state through it.
+    friend class CStatusRecoderForm;
+    friend class ChartDisplayOptions;
+    friend class ChartWindow;
+    friend class ChartEventLists;
+    friend class ChartNavigation;
+    friend class ChartMarks;
+    friend class ChartCapture;
+    friend class ChartAutoSave;
+    friend class ChartSaver;
+    friend class ChartSync;
+    friend class ChartPainter;
+
+    CStatusRecoderForm& m_form;
+    // A row whose receiver stays registered keeps its slot and state.
+    struct KeptRow {
+        int slot;
+        std::uint32_t address;
+        std::uint8_t state;
+    };
+    std::vector<KeptRow> keepRegisteredRows();
+    std::vector<ReceiverRecord*> receiversInRowOrder() const;
+    void addChannelRows(std::vector<KeptRow>& kept);
+    void restartCaptureAfterRebuild();
+    void replaceRowText(int row, const QString& text, const QString& fileNameText, std::uint32_t address,
+                        ChannelRecord* channel);
+    int findRow(const ChannelRecord* channel) const;
+    // Live intake.
+    bool m_listBuilt = false;
+    bool m_devicesAddedOrRemoved = false;
+    bool m_devicesConnected = false;
+    bool m_listWasEmptyAtAdd = false;
+    bool m_switchingOnline = false;
+    int m_rowTextSetting = 0;
+    std::array<std::uint8_t, 82> m_selectedElsewhere{};
+    bool m_syncingSelection = false;
+};

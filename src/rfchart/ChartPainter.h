@@ -1,0 +1,52 @@
+#pragma once
+// Painting a chart: panels, grid, titles, legends, curves, shading, bands and
+// the hold read-outs. Painting only reads what the preparation built.
+
+#include <QColor>
+#include <QString>
+
+#include <cstdint>
+
+class QPainter;
+class CStatusRecoderForm;
+
+// A hold value as its read-out box shows it.
+struct HoldReadout {
+    bool empty = true;
+    QString text;
+    int offset = 0; // of the text from the box's left edge
+    QColor fill;
+    QColor textColour;
+};
+HoldReadout holdReadout(std::uint8_t value, bool dBm, bool empty);
+// The level scale's label k (0 at the top line to 5 at the bottom).
+QString levelScaleLabel(int k, bool dBm);
+
+class ChartPainter {
+public:
+    explicit ChartPainter(CStatusRecoderForm& form);
+    ChartPainter(const ChartPainter&) = delete;
+    ChartPainter& operator=(const ChartPainter&) = delete;
+
+private:
+    // The form wires the parts; they share its state through it.
+    friend class CStatusRecoderForm;
+    friend class ChartDisplayOptions;
+    friend class ChartWindow;
+    friend class ChartEventLists;
+    friend class ChartNavigation;
+    friend class ChartMarks;
+    friend class ChartCapture;
+    friend class ChartIntake;
+    friend class ChartAutoSave;
+    friend class ChartSaver;
+    friend class ChartSync;
+
+    CStatusRecoderForm& m_form;
+    void DrawFrameAndLegends(QPainter& p);
+    void DrawLevelCurves(QPainter& p);
+    void DrawQlCurve(QPainter& p);
+    void DrawAlertShading(QPainter& p);
+    void DrawMarkBands(QPainter& p);
+    void DrawHoldReadouts(QPainter& p);
+};
