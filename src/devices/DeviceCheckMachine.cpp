@@ -29,6 +29,10 @@ const QString DeviceCheckMachine::kEnabledText = QStringLiteral("Communication w
 
 namespace {
 
+// A receiver's custom-setting modes: the plan is read back, or checked band block by band block.
+constexpr std::uint8_t kCustomModeRead = 1;
+constexpr std::uint8_t kCustomModeBandBlocks = 11;
+
 bool inReceiverModelTable(std::uint8_t model)
 {
     return std::any_of(std::begin(g_receiverModels), std::end(g_receiverModels),
@@ -607,8 +611,8 @@ void DeviceCheckMachine::receiverCustomStep(int step)
             return;
         }
         switch (socket->state.customSettingMode) {
-        case 1: arm(RxCustomRead); return;
-        case 11: {
+        case kCustomModeRead: arm(RxCustomRead); return;
+        case kCustomModeBandBlocks: {
             const CDataManager& data = *m_frame.GetDataManager();
             const ReceiverRecord* receiver = data.FindReceiver(address());
             const auto codes = data.ChannelPlan().destinationBandBlocks.value(receiver ? receiver->destinationCode : 0);
@@ -640,7 +644,8 @@ void DeviceCheckMachine::receiverCustomStep(int step)
         if (!replyOk(step, RxNext))
             return;
         const bool valid = socket && socket->state.customSettingOk;
-        if (valid && socket->state.customSettingMode == 11 && m_bandBlockPosition + 1 < m_bandBlocks.size()) {
+        const bool moreBlocks = m_bandBlockPosition + 1 < m_bandBlocks.size();
+        if (valid && socket->state.customSettingMode == kCustomModeBandBlocks && moreBlocks) {
             ++m_bandBlockPosition;
             m_engine.Arm(RxCustomWrite, m_variant.customWriteSpacingMs);
         } else if (valid) {

@@ -29,7 +29,7 @@ constexpr int kAwake = 1;
 constexpr int kAsleep = 3;
 constexpr std::uint16_t kRfCompared = 0xF3FF; // bits 10-11 are not the transmitter's
 
-// Stored values of the current channel, taken at step 101.
+// Stored values of the current channel, taken at LoadTake.
 enum Stored : std::size_t { SLcf, SInput, SSg, SLock, SAtt, SPhantom, SEnc, SCodec, SBand, SRfLo, SRfHi };
 
 int channelNo(const CLoadSettings& d) { return d.m_currentChannelIndex == 0 ? 1 : 2; }
@@ -81,7 +81,7 @@ void fail(CLoadSettings& d, const char* label)
 
 // ---- Sleep pass ----
 
-// Steps SleepReadWait (CH1) and SleepCh2Decision (CH2) after the status read.
+// SleepReadWait (CH1) and SleepCh2Decision (CH2) after the status read.
 void sleepDecision(CLoadSettings& d, int channel)
 {
     ChannelRecord* ch = channel == 1 ? d.m_ch1 : d.m_ch2;
@@ -365,33 +365,34 @@ void itemFailed(CLoadSettings& d, const Item& i, const char* label)
         next(d, ReceiverDone);
 }
 
-// Steps of an item: +0 gate and status read, +1 compare, +2 set, +3 its
-// reply, +4 the confirming read and the re-sends.
+// The five steps of an item, from its first.
+enum ItemPart : int { ItemRead, ItemCompare, ItemSet, ItemSetWait, ItemConfirm };
+
 void itemStep(CLoadSettings& d, const Item& i, int step)
 {
     const LoadDelays& D = loadDelays();
     const int k = step - i.first;
     const int ch = channelNo(d);
     switch (k) {
-    case 0:
+    case ItemRead:
         if (skipped(d, i)) {
             next(d, nextItem(i));
             return;
         }
-        readStatus(d, i.first + 1, D.next);
+        readStatus(d, i.first + ItemCompare, D.next);
         return;
-    case 1: {
+    case ItemCompare: {
         const Reply reply = awaitReply(d, step, D.poll);
         if (reply == Reply::Failed) {
             itemFailed(d, {i.first, i.command, i.label, false, i.pace}, "TID_CHECKD_RXSTATUS_REQUEST");
         } else if (reply == Reply::Ok) {
             const bool done = settled(d, i);
             d.RestoreCurrentReceiver();
-            next(d, done ? nextItem(i) : i.first + 2);
+            next(d, done ? nextItem(i) : i.first + ItemSet);
         }
         return;
     }
-    case 2:
+    case ItemSet:
         if (i.first == ItemAtt && d.m_storedTransmitterValues[SInput] != 1) {
             next(d, nextItem(i));
             return;
@@ -399,9 +400,9 @@ void itemStep(CLoadSettings& d, const Item& i, int step)
         writeStored(d, i);
         d.SendTableRequest(i.command, kDestReceiver, true, ch);
         d.m_confirmReadSent = 0;
-        arm(d, i.first + 3, sendWait(i));
+        arm(d, i.first + ItemSetWait, sendWait(i));
         return;
-    case 3: {
+    case ItemSetWait: {
         const Reply reply = awaitReply(d, step, D.poll);
         if (reply == Reply::Pending)
             return;
@@ -413,13 +414,13 @@ void itemStep(CLoadSettings& d, const Item& i, int step)
             return;
         }
         d.m_confirmReadSent = 0;
-        arm(d, i.first + 4, confirmWait(i));
+        arm(d, i.first + ItemConfirm, confirmWait(i));
         return;
     }
-    case 4: {
+    case ItemConfirm: {
         if (!d.m_confirmReadSent) {
             d.m_confirmReadSent = 1;
-            readStatus(d, i.first + 4, D.next);
+            readStatus(d, i.first + ItemConfirm, D.next);
             return;
         }
         const Reply reply = awaitReply(d, step, D.poll);
@@ -446,15 +447,15 @@ void itemStep(CLoadSettings& d, const Item& i, int step)
         if (ch == 1) {
             // CH1: the set again, at most three times.
             if (d.m_retryCount <= 3) {
-                arm(d, i.first + 2, retryWait(i));
+                arm(d, i.first + ItemSet, retryWait(i));
                 return;
             }
         } else if (d.m_retryCount < 45) {
             // CH2: read again; every 15th read sends the set again.
             if (d.m_retryCount % 15 == 0)
-                arm(d, i.first + 2, retryWait(i));
+                arm(d, i.first + ItemSet, retryWait(i));
             else
-                arm(d, i.first + 4, retryWait(i));
+                arm(d, i.first + ItemConfirm, retryWait(i));
             return;
         }
         d.m_retryCount = 0;
@@ -464,7 +465,7 @@ void itemStep(CLoadSettings& d, const Item& i, int step)
     }
 }
 
-// Shared wait TransferWait of the group/channel and codec transfers.
+// The shared wait of the group/channel and codec transfers.
 void sharedWait(CLoadSettings& d)
 {
     const LoadDelays& D = loadDelays();
@@ -497,7 +498,7 @@ void sendTransfer(CLoadSettings& d, int command, std::array<int, 4> continuation
     next(d, TransferWait);
 }
 
-// Steps GpChStatus/GpChStatusWait and SettingsStatus/SettingsStatusWait: the transmitter reports its settings.
+// GpChStatusWait and SettingsStatusWait: the transmitter reports its settings.
 void waitForTransmitter(CLoadSettings& d, int step)
 {
     const LoadDelays& D = loadDelays();
@@ -964,7 +965,7 @@ bool loadPass(CLoadSettings& d, int step)
 
 // ---- Restore pass ----
 
-// Steps RestoreReadWait (CH1) and RestoreCh2Decision (CH2) after the status read of 189.
+// RestoreReadWait (CH1) and RestoreCh2Decision (CH2) after the status read of RestoreRead.
 void restoreDecision(CLoadSettings& d, int channel)
 {
     const LoadDelays& D = loadDelays();
