@@ -20,7 +20,7 @@
 
 #include "config/Config.h"
 #include "devices/Collect.h"
-#include "devices/DeviceCheckChain.h"
+#include "devices/DeviceCheckMachine.h"
 #include "devices/DeviceProcessDialog.h"
 #include "link/LinkScheduler.h"
 #include "link/MMSocket.h"
@@ -98,7 +98,7 @@ Phase connect(BenchFrame& frame, int& bandBlockChecks)
             platform::sendMessage(s->handle(), linkmsg::WM_SOCKET_CLOSE);
     QEventLoop loop;
     const CheckVariant online;
-    DeviceCheckChain chain(frame, online, [&](int) { loop.quit(); });
+    DeviceCheckMachine chain(frame, online, [&](int) { loop.quit(); });
     const double cpu0 = cpuSeconds();
     const std::uint32_t t0 = platform::tickCount();
     if (chain.Start())

@@ -13,7 +13,7 @@
 #include "FullSystemBench.h"
 
 #include "config/Config.h"
-#include "devices/DeviceCheckChain.h"
+#include "devices/DeviceCheckMachine.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceRegistration.h"
 #include "link/LinkHost.h"
@@ -56,7 +56,7 @@ void BM_OnlineConnectFullSystem(benchmark::State& state)
         frame.host.online = true;
         int code = 0;
         QEventLoop loop;
-        DeviceCheckChain chain(frame, CheckVariant{}, [&](int c) {
+        DeviceCheckMachine chain(frame, CheckVariant{}, [&](int c) {
             code = c;
             loop.quit();
         });

@@ -86,6 +86,23 @@ protected:
 private:
     // Sending, one timer tick per state.
     void OnTimer(int state);
+    // The row being sent and its records.
+    struct RowContext {
+        CpaAssignRow row;
+        ReceiverRecord* rx = nullptr;
+        ChannelRecord* ch = nullptr;
+        bool online = false;
+        std::uint8_t n = 1; // the receiver channel
+        bool blockModel = false;
+    };
+    void rowStartStep(int state, const RowContext& r);
+    void bandStep(int state, const RowContext& r);
+    void gpChStep(int state, const RowContext& r);
+    void transmitterStep(int state, const RowContext& r);
+    void rowEndStep(int state);
+    void sendBand(const RowContext& r, std::uint8_t channel, std::uint8_t command, int answered);
+    int progressPercent() const;
+    void runProgress();
     bool anyAssigned() const;
     bool hasAssignment(int row) const;
     void clearReceiverRow(int row);

@@ -164,46 +164,66 @@ void CCPA_Step8::OnTimer(int state)
 {
     if (m_currentRow < 0 || m_currentRow >= static_cast<int>(m_assignRows.size()))
         return;
-    const CpaAssignRow row = m_assignRows[size_t(m_currentRow)];
+    RowContext r{m_assignRows[size_t(m_currentRow)]};
     const CDataManager* data = m_frame && m_frame->GetDataManager() ? m_frame->GetDataManager()
                                                                       : m_advisor.model().params().dataManager();
-    ReceiverRecord* rx = data ? data->FindReceiver(row.address) : nullptr;
-    ChannelRecord* ch = data ? data->FindChannel(row.channelId) : nullptr;
-    const bool online = m_frame && m_frame->IsOnline();
+    r.rx = data ? data->FindReceiver(r.row.address) : nullptr;
+    r.ch = data ? data->FindChannel(r.row.channelId) : nullptr;
+    r.online = m_frame && m_frame->IsOnline();
+    r.n = (r.row.channelId & 1) == 0 ? 1 : 2;
+    r.blockModel = r.row.modelCode == kModelDezM08CK;
     // A receiver gone from the list since the rows were built counts as lost.
-    const bool disconnected = online && (m_frame->IsReceiverDisconnected(row.address) || !rx || !ch);
-    const std::uint8_t n = (row.channelId & 1) == 0 ? 1 : 2;
-    const bool blockModel = row.modelCode == kModelDezM08CK;
-    const auto progressPercent = [this] {
-        return static_cast<int>(static_cast<float>(m_processed) / static_cast<float>(m_rowsToSend) * 100.0f);
-    };
-    const auto runProgress = [this] {
-        m_progressOpen = true;
-        m_progress->Run();
-        m_progressOpen = false;
-        m_done = 1;
-    };
-    // A band block or band request; offline only the record changes and GP/CH follows.
-    const auto sendBand = [&](std::uint8_t channel, std::uint8_t command, int answered) {
-        if (!online) {
-            m_engine->Arm(kGpChBegin, kStepMs);
-            return;
-        }
-        send(row.address, channel, true, command);
-        m_engine->Arm(answered, kStepMs);
-    };
+    const bool disconnected = r.online && (m_frame->IsReceiverDisconnected(r.row.address) || !r.rx || !r.ch);
 
     // A lost receiver, or offline one no longer registered: nothing to write.
-    const bool gone = (disconnected && state != kRowFailed) || (!online && (!rx || !ch));
+    const bool gone = (disconnected && state != kRowFailed) || (!r.online && (!r.rx || !r.ch));
     if (gone && state != kRowDone && state != kEnd) {
         failRow();
         m_engine->Arm(kRowDone, kStepMs);
         return;
     }
+    if (state == kBegin || state == kAsk)
+        rowStartStep(state, r);
+    else if (state < kGpChBegin)
+        bandStep(state, r);
+    else if (state <= kStatusRead)
+        gpChStep(state, r);
+    else if (state < kRowFailed)
+        transmitterStep(state, r);
+    else
+        rowEndStep(state);
+}
 
+int CCPA_Step8::progressPercent() const
+{
+    return static_cast<int>(static_cast<float>(m_processed) / static_cast<float>(m_rowsToSend) * 100.0f);
+}
+
+void CCPA_Step8::runProgress()
+{
+    m_progressOpen = true;
+    m_progress->Run();
+    m_progressOpen = false;
+    m_done = 1;
+}
+
+// A band block or band request; offline only the record changes and GP/CH follows.
+void CCPA_Step8::sendBand(const RowContext& r, std::uint8_t channel, std::uint8_t command, int answered)
+{
+    if (!r.online) {
+        m_engine->Arm(kGpChBegin, kStepMs);
+        return;
+    }
+    send(r.row.address, channel, true, command);
+    m_engine->Arm(answered, kStepMs);
+}
+
+// A row begins: online the synchronise question first (asked once per run).
+void CCPA_Step8::rowStartStep(int state, const RowContext& r)
+{
     switch (state) {
     case kBegin:
-        if (online) {
+        if (r.online) {
             m_engine->Arm(kAsk, kStepMs);
             return;
         }
@@ -215,7 +235,7 @@ void CCPA_Step8::OnTimer(int state)
         return;
     case kAsk:
         if (m_asked) {
-            m_engine->Arm(blockModel ? kBandBlock : kBand, kStepMs);
+            m_engine->Arm(r.blockModel ? kBandBlock : kBand, kStepMs);
             return;
         }
         m_asked = 1;
@@ -225,24 +245,30 @@ void CCPA_Step8::OnTimer(int state)
                                 == 1
                             ? 1
                             : 0;
-        m_engine->Arm(blockModel ? kBandBlock : kBand, kStepMs);
+        m_engine->Arm(r.blockModel ? kBandBlock : kBand, kStepMs);
         m_progress->SetShowAbort(true);
         runProgress();
         return;
+    }
+}
+
+void CCPA_Step8::bandStep(int state, const RowContext& r)
+{
+    switch (state) {
     case kBandBlock:
         {
             std::lock_guard lock(m_recordLock);
-            rx->receiverBlock.bandBlock = std::uint8_t(row.bandBlock);
+            r.rx->receiverBlock.bandBlock = std::uint8_t(r.row.bandBlock);
         }
-        sendBand(0, cmd::BandBlock, kBandBlockSet);
+        sendBand(r, 0, cmd::BandBlock, kBandBlockSet);
         return;
     case kBand:
         sendProgress(progressPercent(), false);
         {
             std::lock_guard lock(m_recordLock);
-            writeBandField(*rx, *ch, row.band);
+            writeBandField(*r.rx, *r.ch, r.row.band);
         }
-        sendBand(keepsChannelBand(row.modelCode) ? n : 0, cmd::Band, kBandSet);
+        sendBand(r, keepsChannelBand(r.row.modelCode) ? r.n : 0, cmd::Band, kBandSet);
         return;
     case kBandBlockSet:
     case kBandSet:
@@ -252,28 +278,34 @@ void CCPA_Step8::OnTimer(int state)
             failRow();
         m_engine->Arm(state == kBandBlockSet ? kBand : kGpChBegin, kStepMs);
         return;
+    }
+}
+
+void CCPA_Step8::gpChStep(int state, const RowContext& r)
+{
+    switch (state) {
     case kGpChBegin: m_engine->Arm(kGpCh, kStepMs); return;
     case kGpCh: {
         {
             std::lock_guard lock(m_recordLock);
-            writeBandField(*rx, *ch, row.band);
-            ch->channelStatus.group = std::uint8_t(row.group);
-            ch->channelStatus.channelNumber = std::uint16_t(row.channel);
-            if (!online) {
-                if (blockModel)
-                    rx->receiverBlock.bandBlock = std::uint8_t(row.bandBlock);
-                ch->currentBand = std::uint8_t(row.band);
+            writeBandField(*r.rx, *r.ch, r.row.band);
+            r.ch->channelStatus.group = std::uint8_t(r.row.group);
+            r.ch->channelStatus.channelNumber = std::uint16_t(r.row.channel);
+            if (!r.online) {
+                if (r.blockModel)
+                    r.rx->receiverBlock.bandBlock = std::uint8_t(r.row.bandBlock);
+                r.ch->currentBand = std::uint8_t(r.row.band);
             }
         }
-        if (!online) {
-            platform::sendMessage(statusViewer(), linkmsg::WM_GPCH_CHANGED, row.address,
-                                  platform::LParam(row.channelId));
+        if (!r.online) {
+            platform::sendMessage(statusViewer(), linkmsg::WM_GPCH_CHANGED, r.row.address,
+                                  platform::LParam(r.row.channelId));
             platform::sendMessage(m_notify.propertyList, linkmsg::WM_CHANNEL_STATUS_CHANGED,
-                                  platform::WParam(row.channelId), 0);
+                                  platform::WParam(r.row.channelId), 0);
             m_engine->Arm(kRowDone, kStepMs);
             return;
         }
-        send(row.address, n, true, cmd::GroupChannel);
+        send(r.row.address, r.n, true, cmd::GroupChannel);
         m_engine->Arm(kGpChSet, kStepMs);
         return;
     }
@@ -291,7 +323,7 @@ void CCPA_Step8::OnTimer(int state)
         }
         return;
     case kReadStatus:
-        send(row.address, 0, false, cmd::Status);
+        send(r.row.address, 0, false, cmd::Status);
         m_engine->Arm(kStatusRead, kStepMs);
         return;
     case kStatusRead: {
@@ -302,21 +334,28 @@ void CCPA_Step8::OnTimer(int state)
             m_engine->Arm(kRowFailed, kStepMs);
             return;
         }
-        const int band = keepsChannelBand(rx->modelCode) ? ch->channelStatus.band : rx->receiverBlock.band;
-        const bool taken = band == row.band && ch->channelStatus.group == row.group
-                           && ch->channelStatus.channelNumber == row.channel;
+        const int band = keepsChannelBand(r.rx->modelCode) ? r.ch->channelStatus.band : r.rx->receiverBlock.band;
+        const bool taken = band == r.row.band && r.ch->channelStatus.group == r.row.group
+                           && r.ch->channelStatus.channelNumber == r.row.channel;
         if (!taken) {
             failRow();
             m_engine->Arm(kRowDone, kStepMs);
         } else if (!m_synchronise) {
             m_engine->Arm(kLeaveTransmitter, kStepMs);
         } else {
-            m_engine->Arm(IsTransmitterLinkUp(*ch) ? kSendTransmitter : kRowDone, kStepMs);
+            m_engine->Arm(IsTransmitterLinkUp(*r.ch) ? kSendTransmitter : kRowDone, kStepMs);
         }
         return;
     }
+    }
+}
+
+// The transmitter synchronised with its receiver channel, or left alone.
+void CCPA_Step8::transmitterStep(int state, const RowContext& r)
+{
+    switch (state) {
     case kLeaveTransmitter:
-        send(row.address, n, true, cmd::TxCommand90);
+        send(r.row.address, r.n, true, cmd::TxCommand90);
         m_engine->Arm(kTransmitterLeft, kStepMs);
         return;
     case kTransmitterLeft:
@@ -325,7 +364,7 @@ void CCPA_Step8::OnTimer(int state)
         m_engine->Arm(kRowDone, kStepMs);
         return;
     case kSendTransmitter:
-        send(row.address, n, true, cmd::TxSendGroupChannel);
+        send(r.row.address, r.n, true, cmd::TxSendGroupChannel);
         m_engine->Arm(kTransmitterSent, kStepMs);
         return;
     case kTransmitterSent:
@@ -336,7 +375,7 @@ void CCPA_Step8::OnTimer(int state)
         m_engine->Arm(m_engine->Result() == 0 ? kReadTransmitter : kRowDone, kStepMs);
         return;
     case kReadTransmitter:
-        send(row.address, n, false, cmd::TxGroupChannelResult);
+        send(r.row.address, r.n, false, cmd::TxGroupChannelResult);
         m_engine->Arm(kTransmitterRead, kStepMs);
         return;
     case kTransmitterRead:
@@ -345,12 +384,18 @@ void CCPA_Step8::OnTimer(int state)
         if (m_engine->Result() != 0) {
             failRow();
             m_engine->Arm(kRowFailed, kStepMs);
-        } else if (ch->gpChResult[0] == 1 && ++m_retries < kTransmitterReads) {
+        } else if (r.ch->gpChResult[0] == 1 && ++m_retries < kTransmitterReads) {
             m_engine->Arm(kReadTransmitter, kTransmitterReadMs);
         } else {
             m_engine->Arm(kRowDone, kStepMs);
         }
         return;
+    }
+}
+
+void CCPA_Step8::rowEndStep(int state)
+{
+    switch (state) {
     case kRowFailed: m_engine->Arm(kRowDone, kStepMs); return;
     case kRowDone: {
         ++m_processed;
@@ -382,7 +427,6 @@ void CCPA_Step8::OnTimer(int state)
         platform::sendMessage(statusViewer(), WM_REDRAW_STATUS, 0, 0);
         showFailures();
         return;
-    default: return;
     }
 }
 

@@ -45,7 +45,7 @@ CheckVariant searchVariant()
     v.notifyRecorderOnMove = true;
     v.zavRetryMs = 1;
     v.mismatchStatusMs = CCollect::kMismatchStatusMs;
-    v.mismatchMarksNew = true;
+    v.mismatchMark = MismatchMark::NewIfUnlisted;
     v.reconcileSlots = false;
     // The search checks the band blocks at its own pace, without blocking.
     v.customWriteSpacingMs = 1;
@@ -76,7 +76,7 @@ CCollect::CCollect(DeviceFrame& frame, int mode, QWidget* parent)
     m_complete->setEnabled(false);
     m_complete->hide();
     m_chain.SetDeviceStarted([this](std::uint8_t kind, std::uint32_t address, int index, int count) {
-        showActivity(DeviceCheckChain::CheckingText(*m_frame.GetDataManager(), kind, address, index, count));
+        showActivity(DeviceCheckMachine::CheckingText(*m_frame.GetDataManager(), kind, address, index, count));
     });
 }
 
@@ -147,7 +147,7 @@ void CCollect::CloseAsCancelled()
     m_steps.Stop();
     m_chain.Engine().Stop();
     destroySearchSocket();
-    Finish(DeviceCheckChain::kIdCancel);
+    Finish(DeviceCheckMachine::kIdCancel);
 }
 
 std::vector<std::uint32_t>& CCollect::found(std::uint8_t kind)
@@ -284,7 +284,7 @@ void CCollect::chainEnded(int code)
 {
     if (m_ended)
         return;
-    if (code == DeviceCheckChain::kIdCancel) {
+    if (code == DeviceCheckMachine::kIdCancel) {
         CloseAsCancelled();
         return;
     }
@@ -339,7 +339,7 @@ void CCollect::baseUnitDone(std::uint32_t address)
     if (auto it = m_snapshots.find(address); it != m_snapshots.end())
         before = it->second;
     const BaseUnitRecord after = *unit;
-    DeviceCheckChain::ReconcileSlots(m_frame, m_variant, *this, after, before);
+    DeviceCheckMachine::ReconcileSlots(m_frame, m_variant, *this, after, before);
     if (m_ended)
         return;
     platform::sendMessage(m_frame.GetRecorderFormWnd(), WM_RESTART_MONITORING);
@@ -488,7 +488,7 @@ bool CCollect::cleanUpLimits()
     // Once, whatever limits were reached: a second toggle would undo the first.
     m_frame.OnOnlineMonitoring();
     m_ended = true;
-    Finish(DeviceCheckChain::kIdOk);
+    Finish(DeviceCheckMachine::kIdOk);
     return true;
 }
 
@@ -499,7 +499,7 @@ void CCollect::gaveUp()
         sendLogMessage(m_frame.GetMessageLogWnd(), kCaption,
                        QStringLiteral("The process of changing in Online mode was failed.\r\n"));
     m_ended = true;
-    Finish(DeviceCheckChain::kIdOk);
+    Finish(DeviceCheckMachine::kIdOk);
 }
 
 void CCollect::resultText()
@@ -516,7 +516,7 @@ void CCollect::resultText()
                              : QStringLiteral("The process of searching devices was finished.\r\n");
     sendLogMessage(m_frame.GetMessageLogWnd(), kCaption, head + counts);
     m_ended = true;
-    Finish(DeviceCheckChain::kIdOk);
+    Finish(DeviceCheckMachine::kIdOk);
 }
 
 int RunCollect(DeviceFrame& frame, int mode, QWidget* parent, std::uint8_t* success)

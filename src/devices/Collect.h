@@ -4,7 +4,7 @@
 // check chain, its registration, and at the end the limit, firmware and
 // region messages, the reports and the result text for the message log.
 // Mode 0 runs inside the switch to online, mode 1 is the plain search.
-#include "devices/DeviceCheckChain.h"
+#include "devices/DeviceCheckMachine.h"
 #include "devices/DeviceProcessDialog.h"
 #include "devices/DeviceRegistration.h"
 #include "devices/DeviceStepEngine.h"
@@ -49,7 +49,7 @@ public:
 
     QString text() const;
     QProgressBar* progressBar() const { return m_bar; }
-    DeviceCheckChain& chain() { return m_chain; }
+    DeviceCheckMachine& chain() { return m_chain; }
     // The host addresses searched (those with a usable mask).
     const std::vector<platform::AdapterAddress>& hostAddresses() const { return m_hosts; }
 
@@ -98,7 +98,7 @@ private:
     int m_mode;
     CheckVariant m_variant;
     DeviceStepEngine m_steps;
-    DeviceCheckChain m_chain;
+    DeviceCheckMachine m_chain;
     QLabel* m_text;
     QProgressBar* m_bar;
     QPushButton* m_complete;

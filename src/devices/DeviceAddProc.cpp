@@ -6,9 +6,11 @@
 CDeviceAddProc::CDeviceAddProc(DeviceFrame& frame, std::uint32_t address, const BaseUnitRecord* workingCopy,
                                QWidget* parent)
     : DeviceProcessDialog(QStringLiteral("Add a new device"), parent),
-      m_sequence(frame, DeviceCheckSequence::Mode::AddCheck, address, workingCopy,
-                 {[this](const QString& t) { m_text->setText(t); }, [this](int code) { ended(code); }})
+      m_sequence(frame, CheckVariant::AddCheck(), [this](int code) { ended(code); }), m_address(address)
 {
+    if (workingCopy)
+        m_workingCopy = *workingCopy;
+    m_sequence.SetTextHook([this](const QString& t) { m_text->setText(t); });
     setObjectName(QString::number(kTemplateId));
     m_text = makeText(kTextId, QRect(22, 18, 340, 36));
     m_complete = new QPushButton(QStringLiteral("COMPLETE"), this);
@@ -26,12 +28,12 @@ QString CDeviceAddProc::text() const
 
 void CDeviceAddProc::Begin()
 {
-    m_sequence.Start();
+    m_sequence.StartOne(m_address, m_workingCopy ? &*m_workingCopy : nullptr);
 }
 
 void CDeviceAddProc::ended(int code)
 {
-    if (code == DeviceCheckSequence::kIdCancel) {
+    if (code == DeviceCheckMachine::kIdCancel) {
         Finish(QDialog::Rejected);
         return;
     }

@@ -1,8 +1,10 @@
 #pragma once
 // The add-check dialog: connects and checks the device just added online
-// (DeviceCheckSequence) and waits at the end for the operator's COMPLETE.
-#include "devices/DeviceCheckSequence.h"
+// (DeviceCheckMachine, add-check variant) and waits at the end for the operator's COMPLETE.
+#include "devices/DeviceCheckMachine.h"
 #include "devices/DeviceProcessDialog.h"
+
+#include <optional>
 
 class DeviceFrame;
 class QLabel;
@@ -19,7 +21,7 @@ public:
 
     QString text() const;
     QPushButton* completeButton() const { return m_complete; }
-    DeviceCheckSequence& sequence() { return m_sequence; }
+    DeviceCheckMachine& sequence() { return m_sequence; }
 
 protected:
     void Begin() override;
@@ -27,7 +29,9 @@ protected:
 private:
     void ended(int code);
 
-    DeviceCheckSequence m_sequence;
+    DeviceCheckMachine m_sequence;
+    std::uint32_t m_address;
+    std::optional<BaseUnitRecord> m_workingCopy;
     QLabel* m_text;
     QPushButton* m_complete;
 };

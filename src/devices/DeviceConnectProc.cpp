@@ -7,12 +7,13 @@
 
 CDeviceConnectProc::CDeviceConnectProc(DeviceFrame& frame, std::uint32_t address, QWidget* parent)
     : DeviceProcessDialog(QStringLiteral("Connect to a device"), parent),
-      m_sequence(frame, DeviceCheckSequence::Mode::Reconnect, address, nullptr,
-                 {[this](const QString& t) { m_text->setText(t); },
-                  [this](int code) {
-                      Finish(code == DeviceCheckSequence::kIdOk ? QDialog::Accepted : QDialog::Rejected);
-                  }})
+      m_sequence(frame, CheckVariant::Reconnect(),
+                 [this](int code) {
+                     Finish(code == DeviceCheckMachine::kIdOk ? QDialog::Accepted : QDialog::Rejected);
+                 }),
+      m_address(address)
 {
+    m_sequence.SetTextHook([this](const QString& t) { m_text->setText(t); });
     setObjectName(QString::number(kTemplateId));
     m_text = makeText(kTextId, QRect(22, 18, 240, 36));
 }
@@ -24,7 +25,7 @@ QString CDeviceConnectProc::text() const
 
 void CDeviceConnectProc::Begin()
 {
-    m_sequence.Start();
+    m_sequence.StartOne(m_address);
 }
 
 int RunDeviceConnectProc(DeviceFrame& frame, std::uint32_t address, QWidget* parent)

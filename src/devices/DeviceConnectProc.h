@@ -1,7 +1,7 @@
 #pragma once
 // The reconnect dialog: connects and checks one registered device again
-// (DeviceCheckSequence, reconnect mode) and closes itself at the end.
-#include "devices/DeviceCheckSequence.h"
+// (DeviceCheckMachine, reconnect variant) and closes itself at the end.
+#include "devices/DeviceCheckMachine.h"
 #include "devices/DeviceProcessDialog.h"
 
 class DeviceFrame;
@@ -16,13 +16,15 @@ public:
     CDeviceConnectProc(DeviceFrame& frame, std::uint32_t address, QWidget* parent = nullptr);
 
     QString text() const;
-    DeviceCheckSequence& sequence() { return m_sequence; }
+    DeviceCheckMachine& sequence() { return m_sequence; }
+    std::uint32_t target() const { return m_address; }
 
 protected:
     void Begin() override;
 
 private:
-    DeviceCheckSequence m_sequence;
+    DeviceCheckMachine m_sequence;
+    std::uint32_t m_address;
     QLabel* m_text;
 };
 

@@ -28,7 +28,7 @@ COnlineProc::COnlineProc(DeviceFrame& frame, QWidget* parent)
     // The second line names the device being checked.
     m_chain.SetDeviceStarted([this, &frame](std::uint8_t kind, std::uint32_t address, int index, int count) {
         m_text->setText(kChanging + QLatin1Char('\n')
-                        + DeviceCheckChain::CheckingText(*frame.GetDataManager(), kind, address, index, count)
+                        + DeviceCheckMachine::CheckingText(*frame.GetDataManager(), kind, address, index, count)
                         + QStringLiteral(".."));
     });
 }
@@ -42,7 +42,7 @@ void COnlineProc::Begin()
 {
     if (!m_chain.Start()) {
         m_text->setText(QStringLiteral("There is no device to connect!!"));
-        Finish(DeviceCheckChain::kIdOk);
+        Finish(DeviceCheckMachine::kIdOk);
         return;
     }
     if (m_text->text().isEmpty())

@@ -1,10 +1,10 @@
 #pragma once
 // The dialog of the switch to online: connects and checks every registered
-// device (DeviceCheckChain, the online variant) and closes with IDOK after the
+// device (DeviceCheckMachine, the online variant) and closes with IDOK after the
 // last one, or with IDCANCEL when a slot receiver's registration hit the
 // receiver limit. It shows no result: the frame's report state and the
 // link's lost notices carry them.
-#include "devices/DeviceCheckChain.h"
+#include "devices/DeviceCheckMachine.h"
 #include "devices/DeviceProcessDialog.h"
 
 class DeviceFrame;
@@ -19,13 +19,13 @@ public:
     explicit COnlineProc(DeviceFrame& frame, QWidget* parent = nullptr);
 
     QString text() const;
-    DeviceCheckChain& chain() { return m_chain; }
+    DeviceCheckMachine& chain() { return m_chain; }
 
 protected:
     void Begin() override;
 
 private:
-    DeviceCheckChain m_chain;
+    DeviceCheckMachine m_chain;
     QLabel* m_text;
     QPushButton* m_complete;
     QPushButton* m_ng;

@@ -17,13 +17,14 @@
 #include <cstring>
 
 using namespace loadseq;
+using namespace loadall;
 
 namespace {
 
 const QString kReceiverTypeMismatch =
     QStringLiteral("Some settings of \"Receiver Type\" do not accord with the receiver.\n");
 
-// The fixed receiver's entry in the selection (taken at steps 6 and 21).
+// The fixed receiver's entry in the selection (taken by FixedTake and SendFixedTake).
 const ReceiverLoadChecks& fixedChecks(CLoadSettings& d)
 {
     static const ReceiverLoadChecks none;
@@ -106,8 +107,8 @@ bool versionRefused(CLoadSettings& d, std::uint32_t address, bool baseUnit)
     return s && !s->versionOk;
 }
 
-// Where the transmitter information goes after the destination code (fixed
-// receivers: 16/18/20; portable: 293/295/297).
+// Where the transmitter information goes after the destination code: channel
+// 1's request, channel 2's, or the verdict.
 int transmitterInfoStep(CLoadSettings& d, int ch1Step, int ch2Step, int doneStep, bool wanted)
 {
     if (!wanted)
@@ -121,19 +122,19 @@ int transmitterInfoStep(CLoadSettings& d, int ch1Step, int ch2Step, int doneStep
 
 // ---- Compare phase ----
 
-void step6(CLoadSettings& d)
+void fixedTake(CLoadSettings& d)
 {
     resetReceiverFlags(d);
     if (!takeFixedReceiver(d)) {
         d.m_currentIndex = d.m_currentBaseUnitIndex = 0;
-        next(d, 339);
+        next(d, ZqTake);
         return;
     }
     if (isSelection(d)) {
         ++d.m_fixedReceiverPosition;
         if (MatchSelection(checks(d), 1, d.m_fixedReceiverPosition - 1, AnyChosen, 0) == 2) {
             ++d.m_currentIndex;
-            next(d, 6);
+            next(d, FixedTake);
             return;
         }
     }
@@ -142,26 +143,26 @@ void step6(CLoadSettings& d)
     d.m_savedModelCode = d.m_currentReceiver->modelCode;
     d.m_savedDestinationCode = d.m_currentReceiver->destinationCode;
     clearReceiverMarks(d.m_currentReceiver);
-    sendToReceiver(d, kLcConnect, 0, 7);
+    sendToReceiver(d, kLcConnect, 0, FixedConnectWait);
 }
 
 // A compare wait step of a fixed receiver: false while pending or on failure
 // (which goes to the verdict).
 bool compareReply(CLoadSettings& d, int step, std::uint32_t pollMs, const char* label)
 {
-    const int r = awaitReply(d, step, pollMs);
-    if (r == 0)
+    const Reply reply = awaitReply(d, step, pollMs);
+    if (reply == Reply::Pending)
         return false;
-    if (r == 1) {
+    if (reply == Reply::Failed) {
         d.AppendFailure(d.TableDestination(kDestReceiver), label);
         d.m_error = 1;
-        next(d, 20);
+        next(d, FixedVerdict);
         return false;
     }
     return true;
 }
 
-// A receiver's whole verdict; true when it ends the compare phase (armed to 342).
+// A receiver's whole verdict; true when it ends the compare phase (armed to CompareVerdict).
 bool receiverVerdictEnds(CLoadSettings& d, const char* model)
 {
     const bool stop = receiverVerdict(d);
@@ -174,23 +175,23 @@ bool receiverVerdictEnds(CLoadSettings& d, const char* model)
     } else if (!stop) {
         return false;
     }
-    next(d, 342);
+    next(d, CompareVerdict);
     return true;
 }
 
-void step20(CLoadSettings& d)
+void fixedVerdict(CLoadSettings& d)
 {
     if (receiverVerdictEnds(d, "DEZ-M07C"))
         return;
     if (++d.m_currentIndex < g_receiverCount) {
-        next(d, 6);
+        next(d, FixedTake);
     } else {
         d.m_currentIndex = d.m_currentBaseUnitIndex = 0;
-        next(d, 339);
+        next(d, ZqTake);
     }
 }
 
-void step339(CLoadSettings& d)
+void zqTake(CLoadSettings& d)
 {
     for (; d.m_currentBaseUnitIndex < g_baseUnitCount; ++d.m_currentBaseUnitIndex) {
         const int j = d.m_currentBaseUnitIndex;
@@ -216,10 +217,10 @@ void step339(CLoadSettings& d)
             if (!any)
                 continue;
         }
-        next(d, 250);
+        next(d, ZqConnect);
         return;
     }
-    next(d, 342);
+    next(d, CompareVerdict);
 }
 
 // A base-unit pair of the compare phase: 2 to `nextStep`, 1 to the verdict.
@@ -228,10 +229,10 @@ void baseUnitComparePair(CLoadSettings& d, int r, int nextStep)
     if (r == 2)
         next(d, nextStep);
     else if (r == 1)
-        next(d, 256);
+        next(d, ZqVerdict);
 }
 
-void step256(CLoadSettings& d)
+void zqVerdict(CLoadSettings& d)
 {
     BaseUnitRecord* zq = d.m_currentBaseUnit;
     bool stop = false;
@@ -266,15 +267,15 @@ void step256(CLoadSettings& d)
     }
     d.UpdateProgress(0, ++d.m_progressCount);
     if (stop) {
-        next(d, 342);
+        next(d, CompareVerdict);
     } else if (d.m_baseUnitResponded && zq) {
         d.m_currentSlot = 0;
-        next(d, 341);
+        next(d, PortableTake);
     } else if (++d.m_currentBaseUnitIndex < g_baseUnitCount) {
-        next(d, 339);
+        next(d, ZqTake);
     } else {
         d.m_currentIndex = d.m_currentBaseUnitIndex = 0;
-        next(d, 342);
+        next(d, CompareVerdict);
     }
 }
 
@@ -299,13 +300,13 @@ int takePortableSlot(CLoadSettings& d, bool skipDiffering, int question, int wan
     return -1;
 }
 
-void step341(CLoadSettings& d)
+void portableTake(CLoadSettings& d)
 {
     resetReceiverFlags(d);
     const int s = takePortableSlot(d, true, AnyChosen, 1);
     if (s < 0) {
         ++d.m_currentBaseUnitIndex;
-        next(d, 339);
+        next(d, ZqTake);
         return;
     }
     if (isSelection(d)) {
@@ -313,7 +314,7 @@ void step341(CLoadSettings& d)
         d.m_portableReceiverClass = MatchSelection(checks(d), 2, j, PortableReceiverChosen, s);
         d.m_portableTransmitterClass = MatchSelection(checks(d), 2, j, PortableTransmitterChosen, s);
     }
-    next(d, 283);
+    next(d, PortablePreConnect);
 }
 
 // Where a portable receiver goes after its version (mode 2 without the
@@ -324,54 +325,55 @@ int portableAfterIdentity(CLoadSettings& d)
     bool wanted = mode == LOAD_ALL_WITH_TRANSMITTERS;
     if (isSelection(d))
         wanted = d.m_portableTransmitterClass != 8;
-    return transmitterInfoStep(d, 293, 295, 297, wanted);
+    return transmitterInfoStep(d, PortableTx1Info, PortableTx2Info, PortableVerdict, wanted);
 }
 
 void portableComparePair(CLoadSettings& d, int step)
 {
     int r = 0;
     switch (step) {
-    case 283: case 284:
+    case PortablePreConnect: case PortablePreConnectWait:
         if ((r = d.StepPortablePreConnect(step)) == 2)
-            next(d, 285);
+            next(d, PortableConnect);
         break;
-    case 285: case 286:
+    case PortableConnect: case PortableConnectWait:
         if ((r = d.StepReceiverConnect(step)) == 2)
-            next(d, 287);
+            next(d, PortableModel);
         break;
-    case 287: case 288:
+    case PortableModel: case PortableModelWait:
         // In mode 2 the library compares the model only for a chosen receiver.
         if ((r = d.StepReceiverModelCode(step)) == 2)
-            next(d, 289);
+            next(d, PortableVersion);
         break;
-    case 289: case 290:
+    case PortableVersion: case PortableVersionWait:
         if ((r = d.StepReceiverVersion(step)) == 2)
-            next(d, isSelection(d) && d.m_portableReceiverClass != 7 ? portableAfterIdentity(d) : 291);
+            next(d, isSelection(d) && d.m_portableReceiverClass != 7 ? portableAfterIdentity(d)
+                                                                                    : PortableDestination);
         break;
-    case 291: case 292:
+    case PortableDestination: case PortableDestinationWait:
         if ((r = d.StepReceiverDestination(step)) == 2)
             next(d, portableAfterIdentity(d));
         break;
-    case 293: case 294:
+    case PortableTx1Info: case PortableTx1InfoWait:
         if ((r = d.StepTransmitterInfo(step, 1)) == 2)
-            next(d, rfRemote(d.m_ch2) == 1 ? 295 : 297);
+            next(d, rfRemote(d.m_ch2) == 1 ? PortableTx2Info : PortableVerdict);
         break;
-    case 295: case 296:
+    case PortableTx2Info: case PortableTx2InfoWait:
         if ((r = d.StepTransmitterInfo(step, 2)) == 2)
-            next(d, 297);
+            next(d, PortableVerdict);
         break;
     }
     if (r == 1)
-        next(d, 297);
+        next(d, PortableVerdict);
 }
 
-void step297(CLoadSettings& d)
+void portableVerdict(CLoadSettings& d)
 {
     if (!receiverVerdictEnds(d, "DEZ-H07C"))
-        next(d, 341);
+        next(d, PortableTake);
 }
 
-void step342(CLoadSettings& d)
+void compareVerdict(CLoadSettings& d)
 {
     d.m_fixedReceiverPosition = 0;
     if (d.m_allReceiversResponded && d.m_allDestinationsMatch && d.m_allModelsMatch && d.m_allBaseUnitsRespond
@@ -379,7 +381,7 @@ void step342(CLoadSettings& d)
         d.m_currentIndex = 0;
         d.m_allReceiversResponded = d.m_allApplied = d.m_allBaseUnitsRespond = d.m_allBaseUnitModelsMatch = 1;
         d.m_progressCount = 0;
-        next(d, 21);
+        next(d, SendFixedTake);
         return;
     }
     d.m_backupValid = 0;
@@ -411,30 +413,30 @@ bool comparePhase(CLoadSettings& d, int step)
 {
     const LoadDelays& D = loadDelays();
     switch (step) {
-    case 6: step6(d); return true;
-    case 7:
-        if (compareReply(d, 7, D.poll, "TID_DEZ_CONNECT_REQUEST"))
-            next(d, 8);
+    case FixedTake: fixedTake(d); return true;
+    case FixedConnectWait:
+        if (compareReply(d, FixedConnectWait, D.poll, "TID_DEZ_CONNECT_REQUEST"))
+            next(d, FixedModel);
         return true;
-    case 8: sendToReceiver(d, kLcModelCode, 0, 9); return true;
-    case 9:
-        if (compareReply(d, 9, D.poll, "TID_DEZ_MODELNAME_REQUEST")) {
+    case FixedModel: sendToReceiver(d, kLcModelCode, 0, FixedModelWait); return true;
+    case FixedModelWait:
+        if (compareReply(d, FixedModelWait, D.poll, "TID_DEZ_MODELNAME_REQUEST")) {
             if (d.m_currentReceiver->modelCode != d.m_savedModelCode) {
                 d.m_modelMatches = 0;
                 d.m_currentReceiver->modelCode = d.m_savedModelCode;
             }
-            next(d, 10);
+            next(d, FixedVersion);
         }
         return true;
-    case 10: sendToReceiver(d, kLcVersion, 0, 11); return true;
-    case 11:
+    case FixedVersion: sendToReceiver(d, kLcVersion, 0, FixedVersionWait); return true;
+    case FixedVersionWait:
         // A single transmitter load reads its channel's transmitter instead of the destination.
-        if (compareReply(d, 11, D.poll, "TID_DEZ_VERSION_REQUEST"))
-            next(d, !singleTransmitter(d) ? 12 : g_loadTargetChannel == 0 ? 16 : 18);
+        if (compareReply(d, FixedVersionWait, D.poll, "TID_DEZ_VERSION_REQUEST"))
+            next(d, !singleTransmitter(d) ? FixedDestination : g_loadTargetChannel == 0 ? FixedTx1Info : FixedTx2Info);
         return true;
-    case 12: sendToReceiver(d, kLcDestination, 0, 13); return true;
-    case 13:
-        if (compareReply(d, 13, D.next, "TID_DEZ_DESTCODE_REQUEST")) {
+    case FixedDestination: sendToReceiver(d, kLcDestination, 0, FixedDestinationWait); return true;
+    case FixedDestinationWait:
+        if (compareReply(d, FixedDestinationWait, D.next, "TID_DEZ_DESTCODE_REQUEST")) {
             if (d.m_currentReceiver->destinationCode != d.m_savedDestinationCode) {
                 mark(d, rxmark::kUnit1, rxmark::Destination);
                 d.m_currentReceiver->destinationCode = d.m_savedDestinationCode;
@@ -443,36 +445,36 @@ bool comparePhase(CLoadSettings& d, int step)
             bool wanted = loadMode(d) == LOAD_ALL_WITH_TRANSMITTERS;
             if (isSelection(d))
                 wanted = MatchSelection(checks(d), 1, d.m_fixedReceiverPosition - 1, TransmitterChosen, 0) != 8;
-            next(d, transmitterInfoStep(d, 16, 18, 20, wanted));
+            next(d, transmitterInfoStep(d, FixedTx1Info, FixedTx2Info, FixedVerdict, wanted));
         }
         return true;
-    case 16: sendToReceiver(d, kLcTransmitterInfo, 1, 17, false); return true;
-    case 18: sendToReceiver(d, kLcTransmitterInfo, 2, 19, false); return true;
-    case 17:
-    case 19:
+    case FixedTx1Info: sendToReceiver(d, kLcTransmitterInfo, 1, FixedTx1InfoWait, false); return true;
+    case FixedTx2Info: sendToReceiver(d, kLcTransmitterInfo, 2, FixedTx2InfoWait, false); return true;
+    case FixedTx1InfoWait:
+    case FixedTx2InfoWait:
         if (compareReply(d, step, D.next,
-                         step == 17 ? "TID_DEZ_QKBCH1_INFO_REQUEST" : "TID_DEZ_QKBCH2_INFO_REQUEST")) {
+                         step == FixedTx1InfoWait ? "TID_DEZ_QKBCH1_INFO_REQUEST" : "TID_DEZ_QKBCH2_INFO_REQUEST")) {
             const LinkState* s = socketState(d, d.m_currentReceiver->address, false);
             if (s && s->transmitterInfoMatch == 0)
-                (step == 17 ? d.m_ch1TransmitterMatches : d.m_ch2TransmitterMatches) = 0;
-            bool toCh2 = step == 17 && rfRemote(d.m_ch2) == 1 && !singleTransmitter(d);
+                (step == FixedTx1InfoWait ? d.m_ch1TransmitterMatches : d.m_ch2TransmitterMatches) = 0;
+            bool toCh2 = step == FixedTx1InfoWait && rfRemote(d.m_ch2) == 1 && !singleTransmitter(d);
             if (toCh2 && isSelection(d))
                 toCh2 = fixedChecks(d).ch2 != 0;
-            next(d, toCh2 ? 18 : 20);
+            next(d, toCh2 ? FixedTx2Info : FixedVerdict);
         }
         return true;
-    case 20: step20(d); return true;
-    case 339: step339(d); return true;
-    case 250: case 251: baseUnitComparePair(d, d.StepBaseUnitConnect(step), 252); return true;
-    case 252: case 253: baseUnitComparePair(d, d.StepBaseUnitModelCode(step), 254); return true;
-    case 254: case 255: baseUnitComparePair(d, d.StepBaseUnitVersion(step), 2); return true;
-    case 2: case 3: baseUnitComparePair(d, d.StepBaseUnitSlotAddresses(step), 256); return true;
-    case 256: step256(d); return true;
-    case 341: step341(d); return true;
-    case 297: step297(d); return true;
-    case 342: step342(d); return true;
+    case FixedVerdict: fixedVerdict(d); return true;
+    case ZqTake: zqTake(d); return true;
+    case ZqConnect: case ZqConnectWait: baseUnitComparePair(d, d.StepBaseUnitConnect(step), ZqModel); return true;
+    case ZqModel: case ZqModelWait: baseUnitComparePair(d, d.StepBaseUnitModelCode(step), ZqVersion); return true;
+    case ZqVersion: case ZqVersionWait: baseUnitComparePair(d, d.StepBaseUnitVersion(step), ZqSlots); return true;
+    case ZqSlots: case ZqSlotsWait: baseUnitComparePair(d, d.StepBaseUnitSlotAddresses(step), ZqVerdict); return true;
+    case ZqVerdict: zqVerdict(d); return true;
+    case PortableTake: portableTake(d); return true;
+    case PortableVerdict: portableVerdict(d); return true;
+    case CompareVerdict: compareVerdict(d); return true;
     }
-    if (step >= 283 && step <= 296) {
+    if (step >= PortablePreConnect && step <= PortableTx2InfoWait) {
         portableComparePair(d, step);
         return true;
     }
@@ -494,37 +496,37 @@ constexpr int c1(int k) { return rxmark::channelByte(1, k); }
 constexpr int c2(int k) { return rxmark::channelByte(2, k); }
 
 const SendWait kSendWaits[] = {
-    {22, rxmark::kUnit1, rxmark::AntAttA | rxmark::AntAttB, "TID_DEZ_ANT_ATT_SEND"},
-    {24, rxmark::kUnit1, rxmark::AntDcOutput, "TID_DEZ_ANT_DC_OUTPUT_SEND"},
-    {26, rxmark::kUnit2, rxmark::SyncSource, "TID_DEZ_WORD_SYNC_SOUR_SEND"},
-    {28, rxmark::kUnit1, rxmark::ReceiverName, "TID_DEZ_RECEIVER_NAME_SEND"},
-    {30, rxmark::kUnit2, rxmark::DelayAdjust, "TID_DEZ_DELAY_ADJUST_SEND"},
-    {32, rxmark::kUnit1, rxmark::BandBlock, "TID_DEZ_BAND_BLOCK_SEND"},
-    {34, rxmark::kUnit1, rxmark::UnitBand, "TID_DEZ_BAND_SELECT_SEND"},
-    {36, rxmark::kUnit2, rxmark::AlertFunctions, "TID_DEZ_ALERT_FUNCT_SEND"},
-    {38, rxmark::kUnit2, rxmark::QlSensitivity, "TID_DEZ_QL_SENSITIVITY_SEND"},
-    {42, c1(0), rxmark::ChBand, "TID_CH1_BAND_SELECT_SEND"},
-    {44, c1(0), rxmark::Group | rxmark::Channel, "TID_CH1_GPCH_SEND"},
-    {46, kNone, 0, "TID_CH1_GPCH_TRIGGER_SEND"},
-    {48, c1(0), rxmark::CodecMode, "TID_CH1_CODEC_MODE_SEND"},
-    {52, c1(0), rxmark::BalOutLevel, "TID_CH1_BAL_OUT_SEND"},
-    {54, c1(0), rxmark::UnbalOut, "TID_CH1_UNBAL_OUT_SEND"},
-    {56, c1(1), rxmark::GroundLift, "TID_CH1_GROUND_LIFT_SEND"},
-    {50, c1(1), rxmark::AfOutput, "TID_CH1_AF_OUTPUT_SEND"},
-    {58, c1(2), rxmark::RfRemote, "TID_CH1_RF_REMOTE_SEND"},
-    {61, kNone, 0, "TID_CH1_ENCRYPT_MODE_SEND"},
-    {63, c1(0), rxmark::EncryptionMode | rxmark::Password, "TID_CH1_PASSWORD_SEND"},
-    {67, c2(0), rxmark::ChBand, "TID_CH2_BAND_SELECT_SEND"},
-    {69, c2(0), rxmark::Group | rxmark::Channel, "TID_CH2_GPCH_SEND"},
-    {71, kNone, 0, "TID_CH2_GPCH_TRIGGER_SEND"},
-    {73, c2(0), rxmark::CodecMode, "TID_CH2_CODEC_MODE_SEND"},
-    {77, c2(0), rxmark::BalOutLevel, "TID_CH2_BAL_OUT_SEND"},
-    {79, c2(0), rxmark::UnbalOut, "TID_CH2_UNBAL_OUT_SEND"},
-    {81, c2(1), rxmark::GroundLift, "TID_CH2_GROUND_LIFT_SEND"},
-    {74, c2(1), rxmark::AfOutput, "TID_CH2_AF_OUTPUT_SEND"},
-    {83, c2(2), rxmark::RfRemote, "TID_CH2_RF_REMOTE_SEND"},
-    {86, kNone, 0, "TID_CH2_ENCRYPT_MODE_SEND"},
-    {88, c2(0), rxmark::EncryptionMode | rxmark::Password, "TID_CH2_PASSWORD_SEND"},
+    {AntAttWait, rxmark::kUnit1, rxmark::AntAttA | rxmark::AntAttB, "TID_DEZ_ANT_ATT_SEND"},
+    {AntDcWait, rxmark::kUnit1, rxmark::AntDcOutput, "TID_DEZ_ANT_DC_OUTPUT_SEND"},
+    {SyncSourceWait, rxmark::kUnit2, rxmark::SyncSource, "TID_DEZ_WORD_SYNC_SOUR_SEND"},
+    {ReceiverNameWait, rxmark::kUnit1, rxmark::ReceiverName, "TID_DEZ_RECEIVER_NAME_SEND"},
+    {DelayAdjustWait, rxmark::kUnit2, rxmark::DelayAdjust, "TID_DEZ_DELAY_ADJUST_SEND"},
+    {BandBlockWait, rxmark::kUnit1, rxmark::BandBlock, "TID_DEZ_BAND_BLOCK_SEND"},
+    {UnitBandWait, rxmark::kUnit1, rxmark::UnitBand, "TID_DEZ_BAND_SELECT_SEND"},
+    {AlertFunctionsWait, rxmark::kUnit2, rxmark::AlertFunctions, "TID_DEZ_ALERT_FUNCT_SEND"},
+    {QlSensitivityWait, rxmark::kUnit2, rxmark::QlSensitivity, "TID_DEZ_QL_SENSITIVITY_SEND"},
+    {Ch1BandWait, c1(0), rxmark::ChBand, "TID_CH1_BAND_SELECT_SEND"},
+    {Ch1GpChWait, c1(0), rxmark::Group | rxmark::Channel, "TID_CH1_GPCH_SEND"},
+    {Ch1TriggerWait, kNone, 0, "TID_CH1_GPCH_TRIGGER_SEND"},
+    {Ch1CodecWait, c1(0), rxmark::CodecMode, "TID_CH1_CODEC_MODE_SEND"},
+    {Ch1BalOutWait, c1(0), rxmark::BalOutLevel, "TID_CH1_BAL_OUT_SEND"},
+    {Ch1UnbalOutWait, c1(0), rxmark::UnbalOut, "TID_CH1_UNBAL_OUT_SEND"},
+    {Ch1GroundLiftWait, c1(1), rxmark::GroundLift, "TID_CH1_GROUND_LIFT_SEND"},
+    {Ch1AfOutputWait, c1(1), rxmark::AfOutput, "TID_CH1_AF_OUTPUT_SEND"},
+    {Ch1RfRemoteWait, c1(2), rxmark::RfRemote, "TID_CH1_RF_REMOTE_SEND"},
+    {Ch1EncryptionWait, kNone, 0, "TID_CH1_ENCRYPT_MODE_SEND"},
+    {Ch1PasswordWait, c1(0), rxmark::EncryptionMode | rxmark::Password, "TID_CH1_PASSWORD_SEND"},
+    {Ch2BandWait, c2(0), rxmark::ChBand, "TID_CH2_BAND_SELECT_SEND"},
+    {Ch2GpChWait, c2(0), rxmark::Group | rxmark::Channel, "TID_CH2_GPCH_SEND"},
+    {Ch2TriggerWait, kNone, 0, "TID_CH2_GPCH_TRIGGER_SEND"},
+    {Ch2CodecWait, c2(0), rxmark::CodecMode, "TID_CH2_CODEC_MODE_SEND"},
+    {Ch2BalOutWait, c2(0), rxmark::BalOutLevel, "TID_CH2_BAL_OUT_SEND"},
+    {Ch2UnbalOutWait, c2(0), rxmark::UnbalOut, "TID_CH2_UNBAL_OUT_SEND"},
+    {Ch2GroundLiftWait, c2(1), rxmark::GroundLift, "TID_CH2_GROUND_LIFT_SEND"},
+    {Ch2AfOutputWait, c2(1), rxmark::AfOutput, "TID_CH2_AF_OUTPUT_SEND"},
+    {Ch2RfRemoteWait, c2(2), rxmark::RfRemote, "TID_CH2_RF_REMOTE_SEND"},
+    {Ch2EncryptionWait, kNone, 0, "TID_CH2_ENCRYPT_MODE_SEND"},
+    {Ch2PasswordWait, c2(0), rxmark::EncryptionMode | rxmark::Password, "TID_CH2_PASSWORD_SEND"},
 };
 
 const SendWait* sendWaitOf(int step)
@@ -570,24 +572,24 @@ void sendIf(CLoadSettings& d, bool wanted, int commandIndex, int channel, int wa
         next(d, skipStep);
 }
 
-void step21(CLoadSettings& d)
+void sendFixedTake(CLoadSettings& d)
 {
     if (isSingle(d)) {
-        // The single load took its receiver at step 6 and shows it since step 20.
+        // The single load took its receiver at FixedTake and shows it since FixedVerdict.
         TakeReceiverSnapshot(d.m_snapshotBefore, *d.m_currentReceiver, d.m_ch1, d.m_ch2);
-        sendToReceiver(d, kLcAntAtt, 0, 22);
+        sendToReceiver(d, kLcAntAtt, 0, AntAttWait);
         return;
     }
     if (!takeFixedReceiver(d)) {
         d.m_currentIndex = g_receiverCount;
-        next(d, 91);
+        next(d, SendFixedDone);
         return;
     }
     if (isSelection(d)) {
         ++d.m_fixedReceiverPosition;
         if (!fixedChecks(d).receiver) {
             ++d.m_currentIndex;
-            next(d, 21);
+            next(d, SendFixedTake);
             return;
         }
     }
@@ -596,7 +598,7 @@ void step21(CLoadSettings& d)
     ReceiverRecord* rx = d.m_currentReceiver;
     showLoading(d, rx->receiverBlock.name, rx->address);
     TakeReceiverSnapshot(d.m_snapshotBefore, *rx, d.m_ch1, d.m_ch2);
-    sendToReceiver(d, kLcAntAtt, 0, 22);
+    sendToReceiver(d, kLcAntAtt, 0, AntAttWait);
 }
 
 // The next step after a fixed receiver's wait step succeeded.
@@ -605,45 +607,51 @@ int afterSendWait(CLoadSettings& d, int step)
     const bool m4 = isModel(d, kModelDezM08CK);
     const int model = d.m_currentReceiver ? d.m_currentReceiver->modelCode : 0;
     switch (step) {
-    case 22: return 23;
-    case 24: return 25;
-    case 26: return 27;
-    case 28: return 29;
-    case 30: return m4 ? 31 : 33;
-    case 32:
-    case 34: return 35;
-    case 36: return 37;
-    case 38: return m4 ? 41 : 43;
-    case 42: return 43;
-    case 44: return 45;
-    case 46: return m4 ? 47 : 51;
-    case 48: return 51;
-    case 52:
+    case AntAttWait: return AntDc;
+    case AntDcWait: return SyncSource;
+    case SyncSourceWait: return ReceiverName;
+    case ReceiverNameWait: return DelayAdjust;
+    case DelayAdjustWait: return m4 ? BandBlock : UnitBand;
+    case BandBlockWait:
+    case UnitBandWait: return AlertFunctions;
+    case AlertFunctionsWait: return QlSensitivity;
+    case QlSensitivityWait: return m4 ? Ch1Band : Ch1GpCh;
+    case Ch1BandWait: return Ch1GpCh;
+    case Ch1GpChWait: return Ch1Trigger;
+    case Ch1TriggerWait: return m4 ? Ch1Codec : Ch1BalOut;
+    case Ch1CodecWait: return Ch1BalOut;
+    case Ch1BalOutWait:
         if (isSingle(d))
-            return model == kModelDezM07C ? 57 : model == kModelDezM08C ? 53 : model == kModelDezM08CK ? 55 : kUnrouted;
-        return model == kModelDezM08C ? 53 : model == kModelDezM08CK ? 55 : 49;
-    case 54: return (model == kModelDezM08C || model == kModelDezM08CK) ? 55 : 49;
-    case 56: return 49;
-    case 50: return 57;
-    case 58: return 59;
-    case 61: return 62;
-    case 63: return m4 ? 66 : 68;
-    case 67: return 68;
-    case 69: return 70;
-    case 71: return m4 ? 72 : 76;
-    case 73: return 76;
-    case 77:
+            return model == kModelDezM07C    ? Ch1RfRemote
+                   : model == kModelDezM08C  ? Ch1UnbalOut
+                   : model == kModelDezM08CK ? Ch1GroundLift
+                                             : kUnrouted;
+        return model == kModelDezM08C ? Ch1UnbalOut : model == kModelDezM08CK ? Ch1GroundLift : Ch1AfOutput;
+    case Ch1UnbalOutWait: return (model == kModelDezM08C || model == kModelDezM08CK) ? Ch1GroundLift : Ch1AfOutput;
+    case Ch1GroundLiftWait: return Ch1AfOutput;
+    case Ch1AfOutputWait: return Ch1RfRemote;
+    case Ch1RfRemoteWait: return Ch1EncryptionChoice;
+    case Ch1EncryptionWait: return Ch1Password;
+    case Ch1PasswordWait: return m4 ? Ch2Band : Ch2GpCh;
+    case Ch2BandWait: return Ch2GpCh;
+    case Ch2GpChWait: return Ch2Trigger;
+    case Ch2TriggerWait: return m4 ? Ch2Codec : Ch2BalOut;
+    case Ch2CodecWait: return Ch2BalOut;
+    case Ch2BalOutWait:
         if (isSingle(d))
-            return isModel(d, kModelDezM07C) ? 82 : isModel(d, kModelDezM08C) ? 78 : m4 ? 80 : kUnrouted;
-        return isModel(d, kModelDezM08C) ? 78 : m4 ? 80 : 75;
-    case 79: return isModel(d, kModelDezM08C) ? 80 : 75;
-    case 81: return 75;
-    case 74: return 82;
-    case 83: return 84;
-    case 86: return 87;
-    case 88: return 89;
+            return isModel(d, kModelDezM07C)   ? Ch2RfRemote
+                   : isModel(d, kModelDezM08C) ? Ch2UnbalOut
+                   : m4                        ? Ch2GroundLift
+                                               : kUnrouted;
+        return isModel(d, kModelDezM08C) ? Ch2UnbalOut : m4 ? Ch2GroundLift : Ch2AfOutput;
+    case Ch2UnbalOutWait: return isModel(d, kModelDezM08C) ? Ch2GroundLift : Ch2AfOutput;
+    case Ch2GroundLiftWait: return Ch2AfOutput;
+    case Ch2AfOutputWait: return Ch2RfRemote;
+    case Ch2RfRemoteWait: return Ch2EncryptionChoice;
+    case Ch2EncryptionWait: return Ch2Password;
+    case Ch2PasswordWait: return FixedReadBack;
     }
-    return 91;
+    return SendFixedDone;
 }
 
 // After a receiver's sends: its read-back against what was sent (when
@@ -665,17 +673,17 @@ void closeReceiverSend(CLoadSettings& d, bool compared)
         d.RestoreCurrentReceiver();
 }
 
-void step91(CLoadSettings& d)
+void sendFixedDone(CLoadSettings& d)
 {
     if (d.m_currentIndex < g_receiverCount && d.SelectCurrentReceiver()) {
         d.UpdateProgress(1, ++d.m_progressCount);
         closeReceiverSend(d, d.m_backupValid);
     }
     if (++d.m_currentIndex < g_receiverCount) {
-        next(d, 21);
+        next(d, SendFixedTake);
     } else {
         d.m_currentIndex = d.m_currentBaseUnitIndex = 0;
-        next(d, 343);
+        next(d, SendZqTake);
     }
 }
 
@@ -683,79 +691,92 @@ bool fixedSendStep(CLoadSettings& d, int step)
 {
     const std::uint32_t address = d.m_currentReceiver ? d.m_currentReceiver->address : 0;
     switch (step) {
-    case 21: step21(d); return true;
-    case 23: sendToReceiver(d, kLcAntDc, 0, 24); return true;
-    case 25: sendToReceiver(d, kLcSyncSource, 0, 26); return true;
-    case 27: sendToReceiver(d, kLcReceiverName, 0, 28); return true;
-    case 29: sendToReceiver(d, kLcDelayAdjust, 0, 30); return true;
-    case 31: sendToReceiver(d, kLcBandBlock, 0, 32); return true;
-    case 33: sendToReceiver(d, kLcBand, 0, 34); return true;
-    case 35: sendIf(d, d.m_data.IsExtendedStatusReceiver(address), kLcAlertFunctions, 0, 36, 43); return true;
-    case 37:
-        sendIf(d, d.m_data.IsQlAlertSensSupported(address), kLcQlSensitivity, 0, 38, isModel(d, kModelDezM08CK) ? 41 : 43);
+    case SendFixedTake: sendFixedTake(d); return true;
+    case AntDc: sendToReceiver(d, kLcAntDc, 0, AntDcWait); return true;
+    case SyncSource: sendToReceiver(d, kLcSyncSource, 0, SyncSourceWait); return true;
+    case ReceiverName: sendToReceiver(d, kLcReceiverName, 0, ReceiverNameWait); return true;
+    case DelayAdjust: sendToReceiver(d, kLcDelayAdjust, 0, DelayAdjustWait); return true;
+    case BandBlock: sendToReceiver(d, kLcBandBlock, 0, BandBlockWait); return true;
+    case UnitBand: sendToReceiver(d, kLcBand, 0, UnitBandWait); return true;
+    case AlertFunctions:
+        sendIf(d, d.m_data.IsExtendedStatusReceiver(address), kLcAlertFunctions, 0, AlertFunctionsWait, Ch1GpCh);
         return true;
-    case 41: sendToReceiver(d, kLcBand, 1, 42); return true;
-    case 43: sendToReceiver(d, kLcGpCh, 1, 44); return true;
-    case 45: sendToReceiver(d, kLcGpChTrigger, 1, 46); return true;
-    case 47:
-    case 72: {
-        const int ch = step == 47 ? 1 : 2;
+    case QlSensitivity:
+        sendIf(d, d.m_data.IsQlAlertSensSupported(address), kLcQlSensitivity, 0, QlSensitivityWait,
+               isModel(d, kModelDezM08CK) ? Ch1Band : Ch1GpCh);
+        return true;
+    case Ch1Band: sendToReceiver(d, kLcBand, 1, Ch1BandWait); return true;
+    case Ch1GpCh: sendToReceiver(d, kLcGpCh, 1, Ch1GpChWait); return true;
+    case Ch1Trigger: sendToReceiver(d, kLcGpChTrigger, 1, Ch1TriggerWait); return true;
+    case Ch1Codec:
+    case Ch2Codec: {
+        const int ch = step == Ch1Codec ? 1 : 2;
         if (codecGated(d, ch == 1 ? d.m_ch1 : d.m_ch2)) {
             mark(d, rxmark::channelByte(ch, 0), rxmark::CodecMode);
-            next(d, ch == 1 ? 51 : 76);
+            next(d, ch == 1 ? Ch1BalOut : Ch2BalOut);
         } else {
             sendToReceiver(d, kLcCodecMode, ch, step + 1);
         }
         return true;
     }
-    case 51: sendToReceiver(d, kLcBalOut, 1, 52); return true;
-    case 53: sendIf(d, isModel(d, kModelDezM08C), kLcUnbalOut, 1, 54, 57); return true;
-    case 55: sendIf(d, isModel(d, kModelDezM08C) || isModel(d, kModelDezM08CK), kLcGroundLift, 1, 56, 49); return true;
-    case 49: sendIf(d, d.m_data.IsAfOutputSupported(address), kLcAfOutput, 1, 50, 57); return true;
-    case 57: sendToReceiver(d, kLcRfRemote, 1, 58); return true;
-    case 59:
-        next(d, sendsEncryption(d) ? 60 : isModel(d, kModelDezM08CK) ? 66 : 68);
+    case Ch1BalOut: sendToReceiver(d, kLcBalOut, 1, Ch1BalOutWait); return true;
+    case Ch1UnbalOut: sendIf(d, isModel(d, kModelDezM08C), kLcUnbalOut, 1, Ch1UnbalOutWait, Ch1RfRemote); return true;
+    case Ch1GroundLift:
+        sendIf(d, isModel(d, kModelDezM08C) || isModel(d, kModelDezM08CK), kLcGroundLift, 1, Ch1GroundLiftWait,
+               Ch1AfOutput);
         return true;
-    case 60: sendToReceiver(d, kLcEncryptionMode, 1, 61); return true;
-    case 62: sendToReceiver(d, kLcPassword, 1, 63); return true;
-    case 66: sendToReceiver(d, kLcBand, 2, 67); return true;
-    case 68: sendToReceiver(d, kLcGpCh, 2, 69); return true;
-    case 70: sendToReceiver(d, kLcGpChTrigger, 2, 71); return true;
-    case 76: sendToReceiver(d, kLcBalOut, 2, 77); return true;
-    case 78: sendIf(d, isModel(d, kModelDezM08C), kLcUnbalOut, 2, 79, 82); return true;
-    case 80: sendIf(d, isModel(d, kModelDezM08C) || isModel(d, kModelDezM08CK), kLcGroundLift, 2, 81, 75); return true;
-    case 75: sendIf(d, d.m_data.IsAfOutputSupported(address), kLcAfOutput, 2, 74, 82); return true;
-    case 82: sendToReceiver(d, kLcRfRemote, 2, 83); return true;
-    case 84: next(d, sendsEncryption(d) ? 85 : 89); return true;
-    case 85: sendToReceiver(d, kLcEncryptionMode, 2, 86); return true;
-    case 87: sendToReceiver(d, kLcPassword, 2, 88); return true;
-    case 89:
+    case Ch1AfOutput:
+        sendIf(d, d.m_data.IsAfOutputSupported(address), kLcAfOutput, 1, Ch1AfOutputWait, Ch1RfRemote);
+        return true;
+    case Ch1RfRemote: sendToReceiver(d, kLcRfRemote, 1, Ch1RfRemoteWait); return true;
+    case Ch1EncryptionChoice:
+        next(d, sendsEncryption(d) ? Ch1Encryption : isModel(d, kModelDezM08CK) ? Ch2Band : Ch2GpCh);
+        return true;
+    case Ch1Encryption: sendToReceiver(d, kLcEncryptionMode, 1, Ch1EncryptionWait); return true;
+    case Ch1Password: sendToReceiver(d, kLcPassword, 1, Ch1PasswordWait); return true;
+    case Ch2Band: sendToReceiver(d, kLcBand, 2, Ch2BandWait); return true;
+    case Ch2GpCh: sendToReceiver(d, kLcGpCh, 2, Ch2GpChWait); return true;
+    case Ch2Trigger: sendToReceiver(d, kLcGpChTrigger, 2, Ch2TriggerWait); return true;
+    case Ch2BalOut: sendToReceiver(d, kLcBalOut, 2, Ch2BalOutWait); return true;
+    case Ch2UnbalOut: sendIf(d, isModel(d, kModelDezM08C), kLcUnbalOut, 2, Ch2UnbalOutWait, Ch2RfRemote); return true;
+    case Ch2GroundLift:
+        sendIf(d, isModel(d, kModelDezM08C) || isModel(d, kModelDezM08CK), kLcGroundLift, 2, Ch2GroundLiftWait,
+               Ch2AfOutput);
+        return true;
+    case Ch2AfOutput:
+        sendIf(d, d.m_data.IsAfOutputSupported(address), kLcAfOutput, 2, Ch2AfOutputWait, Ch2RfRemote);
+        return true;
+    case Ch2RfRemote: sendToReceiver(d, kLcRfRemote, 2, Ch2RfRemoteWait); return true;
+    case Ch2EncryptionChoice: next(d, sendsEncryption(d) ? Ch2Encryption : FixedReadBack); return true;
+    case Ch2Encryption: sendToReceiver(d, kLcEncryptionMode, 2, Ch2EncryptionWait); return true;
+    case Ch2Password: sendToReceiver(d, kLcPassword, 2, Ch2PasswordWait); return true;
+    case FixedReadBack:
         d.BackupCurrentReceiver();
-        sendToReceiver(d, kLcStatus, 0, 90);
+        sendToReceiver(d, kLcStatus, 0, FixedReadBackWait);
         return true;
-    case 90: {
-        const int r = awaitReply(d, 90, loadDelays().next);
-        if (r == 1) {
+    case FixedReadBackWait: {
+        const Reply reply = awaitReply(d, FixedReadBackWait, loadDelays().next);
+        if (reply == Reply::Failed) {
             d.AppendFailure(address, "TID_DEZ_SETTING_TWO_CHECK");
             d.m_error = 1;
             d.RestoreCurrentReceiver();
             next(d, CLoadSettings::kStepFailed);
-        } else if (r == 2) {
-            next(d, 91);
+        } else if (reply == Reply::Ok) {
+            next(d, SendFixedDone);
         }
         return true;
     }
-    case 91: step91(d); return true;
+    case SendFixedDone: sendFixedDone(d); return true;
     }
     if (const SendWait* w = sendWaitOf(step)) {
-        const int r = awaitReply(d, step, loadDelays().next);
-        if (r == 1) {
+        const Reply reply = awaitReply(d, step, loadDelays().next);
+        if (reply == Reply::Failed) {
             if (w->markByte != kNone)
                 mark(d, w->markByte, w->bits);
             d.AppendFailure(address, w->label);
             d.m_error = 1;
-            next(d, 91);
-        } else if (r == 2) {
+            next(d, SendFixedDone);
+        } else if (reply == Reply::Ok) {
             const int to = afterSendWait(d, step);
             if (to == kUnrouted) {
                 d.AppendFailure(address, "TID_DEZ_MODELNAME_REQUEST");
@@ -770,7 +791,7 @@ bool fixedSendStep(CLoadSettings& d, int step)
     return false;
 }
 
-void step343(CLoadSettings& d)
+void sendZqTake(CLoadSettings& d)
 {
     for (; d.m_currentBaseUnitIndex < g_baseUnitCount; ++d.m_currentBaseUnitIndex) {
         const int j = d.m_currentBaseUnitIndex;
@@ -785,16 +806,16 @@ void step343(CLoadSettings& d)
         showLoading(d, zq->baseUnitBlock.name, zq->address);
         d.m_baseUnitBefore = *zq;
         if (isSelection(d) && !checks(d).baseUnits[j].baseUnit) {
-            next(d, 345);
+            next(d, SendPortableTake);
             return;
         }
-        next(d, 257);
+        next(d, ZqAntAtt);
         return;
     }
-    next(d, 346);
+    next(d, SendDone);
 }
 
-void step279(CLoadSettings& d)
+void sendZqDone(CLoadSettings& d)
 {
     d.UpdateProgress(1, ++d.m_progressCount);
     if (BaseUnitRecord* zq = d.m_currentBaseUnit) {
@@ -809,40 +830,40 @@ void step279(CLoadSettings& d)
         d.RestoreBaseUnitKeepMarks();
     }
     d.m_currentSlot = 0;
-    next(d, 345);
+    next(d, SendPortableTake);
 }
 
 bool baseUnitSendStep(CLoadSettings& d, int step)
 {
     struct Pair { int send; int (CLoadSettings::*fn)(int); int nextStep; };
     static const Pair kPairs[] = {
-        {257, &CLoadSettings::StepBaseUnitAntAtt, 259},
-        {259, &CLoadSettings::StepBaseUnitAntDc, 261},
-        {261, &CLoadSettings::StepBaseUnitAnalogOutLevel, 263},
-        {263, &CLoadSettings::StepBaseUnitAesEbuLevel, 265},
-        {265, &CLoadSettings::StepBaseUnitSyncSource, 267},
-        {267, &CLoadSettings::StepBaseUnitPhonesOutput, 269},
-        {269, &CLoadSettings::StepBaseUnitName, 271},
-        {271, &CLoadSettings::StepBaseUnitAlertFunction, 273},
-        {273, &CLoadSettings::StepBaseUnitQlSensitivity, 277},
-        {277, &CLoadSettings::StepBaseUnitReadBack, 279},
+        {ZqAntAtt, &CLoadSettings::StepBaseUnitAntAtt, ZqAntDc},
+        {ZqAntDc, &CLoadSettings::StepBaseUnitAntDc, ZqAnalogOut},
+        {ZqAnalogOut, &CLoadSettings::StepBaseUnitAnalogOutLevel, ZqAesEbu},
+        {ZqAesEbu, &CLoadSettings::StepBaseUnitAesEbuLevel, ZqSyncSource},
+        {ZqSyncSource, &CLoadSettings::StepBaseUnitSyncSource, ZqPhones},
+        {ZqPhones, &CLoadSettings::StepBaseUnitPhonesOutput, ZqName},
+        {ZqName, &CLoadSettings::StepBaseUnitName, ZqAlertFunction},
+        {ZqAlertFunction, &CLoadSettings::StepBaseUnitAlertFunction, ZqQlSensitivity},
+        {ZqQlSensitivity, &CLoadSettings::StepBaseUnitQlSensitivity, ZqReadBack},
+        {ZqReadBack, &CLoadSettings::StepBaseUnitReadBack, SendZqDone},
     };
     switch (step) {
-    case 343: step343(d); return true;
-    case 279: step279(d); return true;
+    case SendZqTake: sendZqTake(d); return true;
+    case SendZqDone: sendZqDone(d); return true;
     }
     for (const Pair& p : kPairs) {
         if (step != p.send && step != p.send + 1)
             continue;
         const int r = (d.*p.fn)(step);
         if (r == 1) {
-            next(d, 279);
+            next(d, SendZqDone);
         } else if (r == 2) {
             int to = p.nextStep;
             std::uint32_t delay = loadDelays().next;
-            if (p.send == 271 && !d.m_data.IsBaseUnitVersionSupported(d.TableDestination(kDestBaseUnit)))
-                to = 277;
-            if (to == 277)
+            if (p.send == ZqAlertFunction && !d.m_data.IsBaseUnitVersionSupported(d.TableDestination(kDestBaseUnit)))
+                to = ZqReadBack;
+            if (to == ZqReadBack)
                 delay = loadDelays().settle;
             arm(d, to, delay);
         }
@@ -851,12 +872,12 @@ bool baseUnitSendStep(CLoadSettings& d, int step)
     return false;
 }
 
-void step345(CLoadSettings& d)
+void sendPortableTake(CLoadSettings& d)
 {
     const int s = takePortableSlot(d, false, PortableReceiverChosen, 7);
     if (s < 0) {
         ++d.m_currentBaseUnitIndex;
-        next(d, 343);
+        next(d, SendZqTake);
         return;
     }
     d.BackupCurrentReceiver();
@@ -866,7 +887,7 @@ void step345(CLoadSettings& d)
     TakeReceiverSnapshot(d.m_snapshotBefore, *rx, d.m_ch1, d.m_ch2);
     if (isSelection(d))
         d.m_portableReceiverClass = MatchSelection(checks(d), 2, d.m_currentBaseUnitIndex, PortableReceiverOnly, s);
-    next(d, 298);
+    next(d, PortableAntAtt);
 }
 
 // A portable receiver chosen without its transmitters (or mode 0) gets its encryption here.
@@ -877,17 +898,18 @@ bool portableSendsEncryption(CLoadSettings& d)
     return loadMode(d) == LOAD_ALL_RECEIVERS;
 }
 
-void step338(CLoadSettings& d)
+void sendPortableDone(CLoadSettings& d)
 {
     d.UpdateProgress(1, ++d.m_progressCount);
     if (d.SelectCurrentReceiver())
         closeReceiverSend(d, true);
-    next(d, 345);
+    next(d, SendPortableTake);
 }
 
 bool portableSendStep(CLoadSettings& d, int step)
 {
-    const bool ch1Pair = step >= 304 && step <= 331 && ((step - 304) / 2) % 2 == 0;
+    const bool ch1Pair
+        = step >= PortableCh1Band && step <= PortableCh2PasswordWait && ((step - PortableCh1Band) / 2) % 2 == 0;
     const int ch = ch1Pair ? 1 : 2;
     int r = 0;
     int to = 0;
@@ -895,56 +917,94 @@ bool portableSendStep(CLoadSettings& d, int step)
     // Presence read before the restore puts the stored value back.
     const auto presence = [&] { return d.m_currentReceiver ? d.m_currentReceiver->receiverBlock.channelPresence : 0; };
     switch (step) {
-    case 345: step345(d); return true;
-    case 338: step338(d); return true;
-    case 298: case 299: r = d.StepReceiverAntAtt(step); to = 300; break;
-    case 300: case 301: r = d.StepReceiverName(step); to = 302; break;
-    case 302: case 303: r = d.StepReceiverDelayAdjust(step); to = 334; break;
-    case 334: case 335:
+    case SendPortableTake: sendPortableTake(d); return true;
+    case SendPortableDone: sendPortableDone(d); return true;
+    case PortableAntAtt: case PortableAntAttWait: r = d.StepReceiverAntAtt(step); to = PortableName; break;
+    case PortableName: case PortableNameWait: r = d.StepReceiverName(step); to = PortableDelayAdjust; break;
+    case PortableDelayAdjust:
+    case PortableDelayAdjustWait:
+        r = d.StepReceiverDelayAdjust(step);
+        to = PortableReadBeforeCh1;
+        break;
+    case PortableReadBeforeCh1: case PortableReadBeforeCh1Wait:
         r = d.StepReceiverReadBack(step);
         if (r == 2) {
             const bool ch1 = presence() & 0x01;
             d.RestoreCurrentReceiver();
-            to = ch1 ? 304 : 336;
+            to = ch1 ? PortableCh1Band : PortableReadBeforeCh2;
         }
         break;
-    case 336: case 337:
+    case PortableReadBeforeCh2: case PortableReadBeforeCh2Wait:
         r = d.StepReceiverReadBack(step);
         if (r == 2) {
             const bool ch2 = presence() & 0x02;
             d.RestoreCurrentReceiver();
-            to = ch2 ? 306 : 332;
+            to = ch2 ? PortableCh2Band : PortableReadBack;
         }
         break;
-    case 304: case 305: case 306: case 307: r = d.StepChannelBand(step, ch); to = ch == 1 ? 308 : 310; break;
-    case 308: case 309: case 310: case 311: r = d.StepChannelGpCh(step, ch); to = ch == 1 ? 312 : 314; break;
-    case 312: case 313: case 314: case 315: r = d.StepChannelCodecMode(step, ch); to = ch == 1 ? 316 : 318; break;
-    case 316: case 317: case 318: case 319: r = d.StepChannelAfOutput(step, ch); to = ch == 1 ? 320 : 322; break;
-    case 320: case 321: case 322: case 323:
+    case PortableCh1Band:
+    case PortableCh1BandWait:
+    case PortableCh2Band:
+    case PortableCh2BandWait:
+        r = d.StepChannelBand(step, ch);
+        to = ch == 1 ? PortableCh1GpCh : PortableCh2GpCh;
+        break;
+    case PortableCh1GpCh:
+    case PortableCh1GpChWait:
+    case PortableCh2GpCh:
+    case PortableCh2GpChWait:
+        r = d.StepChannelGpCh(step, ch);
+        to = ch == 1 ? PortableCh1Codec : PortableCh2Codec;
+        break;
+    case PortableCh1Codec:
+    case PortableCh1CodecWait:
+    case PortableCh2Codec:
+    case PortableCh2CodecWait:
+        r = d.StepChannelCodecMode(step, ch);
+        to = ch == 1 ? PortableCh1AfOutput : PortableCh2AfOutput;
+        break;
+    case PortableCh1AfOutput:
+    case PortableCh1AfOutputWait:
+    case PortableCh2AfOutput:
+    case PortableCh2AfOutputWait:
+        r = d.StepChannelAfOutput(step, ch);
+        to = ch == 1 ? PortableCh1RfRemote : PortableCh2RfRemote;
+        break;
+    case PortableCh1RfRemote: case PortableCh1RfRemoteWait: case PortableCh2RfRemote: case PortableCh2RfRemoteWait:
         r = d.StepChannelRfRemote(step, ch);
-        to = portableSendsEncryption(d) ? (ch == 1 ? 324 : 326) : (ch == 1 ? 336 : 332);
+        to = portableSendsEncryption(d) ? (ch == 1 ? PortableCh1Encryption : PortableCh2Encryption)
+                                        : (ch == 1 ? PortableReadBeforeCh2 : PortableReadBack);
         break;
-    case 324: case 325: case 326: case 327:
+    case PortableCh1Encryption:
+    case PortableCh1EncryptionWait:
+    case PortableCh2Encryption:
+    case PortableCh2EncryptionWait:
         r = d.StepChannelEncryptionMode(step, ch);
-        to = ch == 1 ? 328 : 330;
+        to = ch == 1 ? PortableCh1Password : PortableCh2Password;
         break;
-    case 328: case 329: case 330: case 331: r = d.StepChannelPassword(step, ch); to = ch == 1 ? 336 : 332; break;
-    case 332: case 333: r = d.StepReceiverReadBack(step); to = 338; break;
+    case PortableCh1Password:
+    case PortableCh1PasswordWait:
+    case PortableCh2Password:
+    case PortableCh2PasswordWait:
+        r = d.StepChannelPassword(step, ch);
+        to = ch == 1 ? PortableReadBeforeCh2 : PortableReadBack;
+        break;
+    case PortableReadBack: case PortableReadBackWait: r = d.StepReceiverReadBack(step); to = SendPortableDone; break;
     default: return false;
     }
-    if (to == 332)
+    if (to == PortableReadBack)
         delay = loadDelays().settle;
     if (r == 1) {
-        if (step >= 334 && step <= 337)
+        if (step >= PortableReadBeforeCh1 && step <= PortableReadBeforeCh2Wait)
             d.RestoreCurrentReceiver();
-        next(d, 338);
+        next(d, SendPortableDone);
     } else if (r == 2) {
         arm(d, to, delay);
     }
     return true;
 }
 
-void step346(CLoadSettings& d)
+void sendDone(CLoadSettings& d)
 {
     bool transmitters = loadMode(d) == LOAD_ALL_WITH_TRANSMITTERS;
     if (isSelection(d)) {
@@ -960,7 +1020,7 @@ void step346(CLoadSettings& d)
         d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
         d.m_currentIndex = 0;
         d.m_progressCount = 0;
-        next(d, 92);
+        next(d, TransmitterPhase);
         return;
     }
     if (d.m_allReceiversResponded && d.m_allApplied && d.m_allBaseUnitsRespond) {
@@ -976,9 +1036,9 @@ void step346(CLoadSettings& d)
 
 bool RunReceiverCheckOrSendStep(CLoadSettings& d, int step)
 {
-    if (step >= 7 && step <= 19)
+    if (step >= FixedConnectWait && step <= FixedTx2InfoWait)
         return comparePhase(d, step);
-    if (step >= 21 && step <= 90)
+    if (step >= SendFixedTake && step <= FixedReadBackWait)
         return fixedSendStep(d, step);
     return false;
 }
@@ -993,8 +1053,8 @@ bool RunAllDevicesStep(CLoadSettings& d, int step)
     }
     if (comparePhase(d, step) || fixedSendStep(d, step) || baseUnitSendStep(d, step) || portableSendStep(d, step))
         return true;
-    if (step == 346) {
-        step346(d);
+    if (step == SendDone) {
+        sendDone(d);
         return true;
     }
     return RunTransmitterPhaseStep(d, step);

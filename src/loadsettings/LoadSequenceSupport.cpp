@@ -20,14 +20,12 @@ void sendToReceiver(CLoadSettings& d, int commandIndex, int channel, int waitSte
     next(d, waitStep);
 }
 
-int awaitReply(CLoadSettings& d, int step, std::uint32_t pollMs)
+Reply awaitReply(CLoadSettings& d, int step, std::uint32_t pollMs)
 {
-    switch (d.engine().Poll()) {
-    case DeviceStepEngine::Reply::Pending: arm(d, step, pollMs); return 0;
-    case DeviceStepEngine::Reply::Ok: return 2;
-    case DeviceStepEngine::Reply::Failed: break;
-    }
-    return 1;
+    const Reply reply = d.engine().Poll();
+    if (reply == Reply::Pending)
+        arm(d, step, pollMs);
+    return reply;
 }
 
 QString deviceName(const CLoadSettings& d, const char* name16, std::uint32_t address)

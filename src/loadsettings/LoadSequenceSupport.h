@@ -23,8 +23,9 @@ inline void next(CLoadSettings& d, int step) { d.engine().Arm(step, loadDelays()
 
 // An inline send step to the receiver at the current index.
 void sendToReceiver(CLoadSettings& d, int commandIndex, int channel, int waitStep, bool keep = true);
-// An inline wait step: 0 pending (re-armed after `pollMs`), 1 failed, 2 succeeded.
-int awaitReply(CLoadSettings& d, int step, std::uint32_t pollMs);
+using Reply = DeviceStepEngine::Reply;
+// An inline wait step; a pending reply re-arms it after `pollMs`.
+Reply awaitReply(CLoadSettings& d, int step, std::uint32_t pollMs);
 
 // The name the status line shows: the record's name, "<dotted address>"
 // when it has none, "&" doubled.

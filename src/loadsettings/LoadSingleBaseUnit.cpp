@@ -439,10 +439,10 @@ bool RunSingleBaseUnitStep(CLoadSettings& d, int step)
         arm(d, row[3], step == 39 || step == 64 ? loadDelays().powerSaveRead : loadDelays().next);
         return true;
     }
-    const int r = awaitReply(d, step, waitPoll(step));
-    if (r == 0)
+    const Reply reply = awaitReply(d, step, waitPoll(step));
+    if (reply == Reply::Pending)
         return true;
-    if (r == 2) {
+    if (reply == Reply::Ok) {
         const int to = afterSuccess(d, step, row);
         arm(d, to, step == 63 || step == 88 || step == 274 ? loadDelays().settle : loadDelays().next);
         return true;

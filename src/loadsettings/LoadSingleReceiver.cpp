@@ -20,7 +20,7 @@ namespace {
 
 const QString kProduct = QStringLiteral("Dezodazizevedar");
 
-void step6(CLoadSettings& d)
+void fixedTake(CLoadSettings& d)
 {
     // The caller's BackupReceiverSettings: what the records held before the file was written into them.
     d.m_preLoadBackup = d.m_backup;
@@ -33,10 +33,10 @@ void step6(CLoadSettings& d)
     d.m_currentIndex = index;
     d.SelectCurrentReceiver();
     prepareSingleReceiver(d);
-    connectTarget(d, kLcConnect, 7);
+    connectTarget(d, kLcConnect, loadall::FixedConnectWait);
 }
 
-void step20(CLoadSettings& d)
+void fixedVerdict(CLoadSettings& d)
 {
     ReceiverRecord* rx = d.m_currentReceiver;
     singleReceiverMarks(d, *rx);
@@ -46,7 +46,7 @@ void step20(CLoadSettings& d)
     if (d.m_allReceiversResponded && d.m_allDestinationsMatch && d.m_allModelsMatch && d.m_noRegionError) {
         d.m_allApplied = 1;
         showLoading(d, rx->receiverBlock.name, rx->address);
-        next(d, 21);
+        next(d, loadall::SendFixedTake);
         return;
     }
     if (d.m_noRegionError) {
@@ -94,9 +94,9 @@ void finish(CLoadSettings& d, bool loaded)
 bool RunSingleReceiverStep(CLoadSettings& d, int step)
 {
     switch (step) {
-    case 6: step6(d); return true;
-    case 20: step20(d); return true;
-    case 91: compareSingleReceiver(d); return true;
+    case loadall::FixedTake: fixedTake(d); return true;
+    case loadall::FixedVerdict: fixedVerdict(d); return true;
+    case loadall::SendFixedDone: compareSingleReceiver(d); return true;
     case CLoadSettings::kStepLoaded: finish(d, true); return true;
     case CLoadSettings::kStepFailed: finish(d, false); return true;
     }

@@ -1,7 +1,8 @@
 // The single transmitter loads: mode 5 (a fixed receiver's transmitter) and
 // mode 8 (a portable receiver's, whose base unit is connected and checked
-// first). The transmitter's own steps (101 to 184, 198) are the transmitter
-// phase's; this sequence adds the checks, the power-save ends and the finish.
+// first). The transmitter's own steps (LoadTake to MarksReadWait, and
+// TransferWait) are the transmitter phase's; this sequence adds the checks,
+// the power-save ends and the finish.
 #include "loadsettings/LoadAllSequence.h"
 
 #include "config/Config.h"
@@ -17,8 +18,16 @@
 #include "platform/AnsiText.h"
 
 using namespace loadseq;
+using namespace loadtx;
 
 namespace {
+
+// This load's own steps; the receiver's checks between Connect and Verdict
+// are the all-devices load's (loadall), the transmitter's the phase's (loadtx).
+enum OwnStep : int {
+    Start = 0, ZqConnectWait = 1, ZqSlots = 2, ZqSlotsWait = 3, PreConnect = 4, PreConnectWait = 5, Connect = 6,
+    Verdict = 20,
+};
 
 int targetChannel() { return g_loadTargetChannel == 0 ? 1 : 2; }
 
@@ -31,9 +40,9 @@ void takeReceiver(CLoadSettings& d)
 bool checkStep(CLoadSettings& d, int step)
 {
     const LoadDelays& D = loadDelays();
-    int r = 0;
+    Reply reply = Reply::Pending;
     switch (step) {
-    case 0: {
+    case Start: {
         takeReceiver(d);
         BaseUnitRecord* zq = holdingBaseUnit(d, target());
         if (!zq || !d.m_currentReceiver) {
@@ -50,31 +59,31 @@ bool checkStep(CLoadSettings& d, int step)
         if (d.m_frame.Devices().IsZqDisconnected(zq->address)) {
             d.m_baseUnitConnectSkipped = 0;
             d.SendTableRequest(kLcZqConnect, kDestSingleTarget, true, 0);
-            next(d, 1);
+            next(d, ZqConnectWait);
         } else {
             d.m_baseUnitConnectSkipped = 1;
-            next(d, 2);
+            next(d, ZqSlots);
         }
         return true;
     }
-    case 1:
-        if ((r = awaitReply(d, 1, D.poll)) == 1) {
+    case ZqConnectWait:
+        if ((reply = awaitReply(d, ZqConnectWait, D.poll)) == Reply::Failed) {
             d.AppendFailure(d.m_singleTargetAddress, "TID_DEZ_ZQ_CONNECT_REQUEST");
             d.m_baseUnitError = 1;
             takeReceiver(d);
-            next(d, 20);
-        } else if (r == 2) {
-            next(d, 2);
+            next(d, Verdict);
+        } else if (reply == Reply::Ok) {
+            next(d, ZqSlots);
         }
         return true;
-    case 2:
+    case ZqSlots:
         d.SendTableRequest(kLcZqSlotAddresses, kDestSingleTarget, true, 0);
-        next(d, 3);
+        next(d, ZqSlotsWait);
         return true;
-    case 3: {
-        if ((r = awaitReply(d, 3, D.poll)) == 0)
+    case ZqSlotsWait: {
+        if ((reply = awaitReply(d, ZqSlotsWait, D.poll)) == Reply::Pending)
             return true;
-        if (r == 1) {
+        if (reply == Reply::Failed) {
             d.AppendFailure(d.m_singleTargetAddress, "TID_DEZ_ZQ_RECEIVER_IP_REQUEST");
             d.m_baseUnitError = 1;
         } else {
@@ -84,23 +93,23 @@ bool checkStep(CLoadSettings& d, int step)
         }
         takeReceiver(d);
         d.RestoreBaseUnitSlots();
-        next(d, r == 1 || d.m_slotDiffers[3] ? 20 : 4);
+        next(d, reply == Reply::Failed || d.m_slotDiffers[3] ? Verdict : PreConnect);
         return true;
     }
-    case 4:
+    case PreConnect:
         prepareSingleReceiver(d);
-        connectTarget(d, kLcPreConnect, 5);
+        connectTarget(d, kLcPreConnect, PreConnectWait);
         return true;
-    case 5:
-        if ((r = awaitReply(d, 5, D.poll)) == 1) {
+    case PreConnectWait:
+        if ((reply = awaitReply(d, PreConnectWait, D.poll)) == Reply::Failed) {
             d.AppendFailure(target(), "TID_DEZ_PRE_CONNECT_REQUEST");
             d.m_error = 1;
-            next(d, 20);
-        } else if (r == 2) {
-            next(d, 6);
+            next(d, Verdict);
+        } else if (reply == Reply::Ok) {
+            next(d, Connect);
         }
         return true;
-    case 6:
+    case Connect:
         takeReceiver(d);
         if (!d.m_currentReceiver || receiverIndexOf(target()) < 0) {
             d.m_summaryText += QStringLiteral("An expected error has occurred.");
@@ -108,13 +117,13 @@ bool checkStep(CLoadSettings& d, int step)
             return true;
         }
         prepareSingleReceiver(d);
-        connectTarget(d, kLcConnect, 7);
+        connectTarget(d, kLcConnect, loadall::FixedConnectWait);
         return true;
     }
     return false;
 }
 
-void step20(CLoadSettings& d)
+void verdict(CLoadSettings& d)
 {
     ReceiverRecord* rx = d.m_currentReceiver;
     singleReceiverMarks(d, *rx, false);
@@ -144,7 +153,7 @@ void step20(CLoadSettings& d)
     if (d.m_allReceiversResponded && d.m_allModelsMatch && !slotDiffers) {
         if (d.m_noRegionError) {
             d.m_allReceiversResponded = d.m_allApplied = 1;
-            next(d, 101);
+            next(d, LoadTake);
             return;
         }
     } else if (d.m_noRegionError) {
@@ -164,99 +173,15 @@ bool linkedAndNormal(const ChannelRecord* ch)
     return ch && ch->transmitterStatus.rfRemoteState == 1 && (ch->transmitterStatus.status0 & 0x0F) == 0;
 }
 
-bool finalSteps(CLoadSettings& d, int step)
+// The power-save restore judged, then the load's verdict.
+bool restoreEnd(CLoadSettings& d, int step)
 {
     const LoadDelays& D = loadDelays();
     const int c = targetChannel();
-    int r = 0;
     switch (step) {
-    case 185:
-        d.m_currentChannelIndex = c - 1;
-        // The record holds the stored power save again.
-        d.SendTableRequest(kLcPowerSaveSet, kDestReceiver, true, c);
-        d.m_retryCount = 0;
-        next(d, 188);
-        return true;
-    case 187:
+    case RestoreCheck: {
         if (d.engine().Poll() == DeviceStepEngine::Reply::Pending) {
-            arm(d, 187, D.poll);
-            return true;
-        }
-        if (d.engine().Result() != kLinkDone && d.m_retryCount++ < 3) {
-            arm(d, 187, D.itemPause);
-            return true;
-        }
-        if (d.engine().Result() != kLinkDone)
-            d.m_error = 1;
-        d.m_currentChannelIndex = c - 1;
-        next(d, 188);
-        return true;
-    case 188: {
-        if ((r = awaitReply(d, 188, D.poll)) == 0)
-            return true;
-        if (d.m_backupValid)
-            d.RestoreCurrentReceiver();
-        if (r == 2 || d.m_error) {
-            // A failed transaction of the load counts as not applied.
-            if (d.m_error)
-                d.m_allTransmittersApplied = 0;
-            d.m_error = 0;
-            ++d.m_progressCount;
-            d.SetProgressPosition(70);
-            d.SetStatusText(QStringLiteral("Now finalizing loading settings process..."));
-            d.SelectCurrentReceiver();
-            const std::uint8_t* m = d.m_currentReceiver->compareMarks;
-            if (m[rxmark::channelByte(c, 3)] || m[rxmark::channelByte(c, 4)]) {
-                d.m_allTransmittersApplied = 0;
-                d.m_error = 1;
-            }
-        } else {
-            d.AppendFailure(target(), "TID_CHECKD_SETTING_CHECK");
-            d.m_error = 1;
-            d.m_allTransmittersApplied = 0;
-        }
-        d.m_currentChannelIndex = c - 1;
-        next(d, 189);
-        return true;
-    }
-    case 189:
-        d.BackupCurrentReceiver();
-        d.SendTableRequest(kLcStatus, kDestReceiver, true, 0);
-        next(d, 190);
-        return true;
-    case 190:
-    case 193: {
-        const int channel = step == 190 ? 1 : 2;
-        if (step == 190) {
-            if ((r = awaitReply(d, 190, D.next)) == 0)
-                return true;
-            if (r == 1) {
-                d.AppendFailure(target(), "TID_CHECKE_RXSTATUS_REQUEST");
-                d.m_error = 1;
-                next(d, 197);
-                return true;
-            }
-        }
-        const int after = channel == 1 ? 193 : 196;
-        d.m_retryCount = 0;
-        if (c != channel) {
-            arm(d, after, channel == 1 ? D.longPause : D.next);
-            return true;
-        }
-        const ChannelRecord* ch = channel == 1 ? d.m_ch1 : d.m_ch2;
-        std::uint8_t& restored = d.m_powerSaveRestored[slotOf(d, channel)];
-        if (d.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)] & rxmark::TxType) {
-            restored = 1;
-            arm(d, after, channel == 1 ? D.longPause : D.next);
-            return true;
-        }
-        restored = linkedAndNormal(ch) ? 1 : 0;
-        arm(d, restored ? (channel == 1 ? 191 : 194) : after, channel == 1 ? D.longPause : D.next);
-        return true;
-    }
-    case 196: {
-        if (d.engine().Poll() == DeviceStepEngine::Reply::Pending) {
-            arm(d, 196, D.next);
+            arm(d, RestoreCheck, D.next);
             return true;
         }
         const int result = d.engine().Result();
@@ -271,10 +196,10 @@ bool finalSteps(CLoadSettings& d, int step)
         d.m_error = 0;
         if (d.m_backupValid)
             d.RestoreCurrentReceiver();
-        next(d, 197);
+        next(d, RestoreNext);
         return true;
     }
-    case 197: {
+    case RestoreNext: {
         if (d.m_backupValid)
             d.RestoreCurrentReceiver();
         for (int channel = 1; channel <= 2; ++channel) {
@@ -301,6 +226,100 @@ bool finalSteps(CLoadSettings& d, int step)
     }
     }
     return false;
+}
+
+bool finalSteps(CLoadSettings& d, int step)
+{
+    const LoadDelays& D = loadDelays();
+    const int c = targetChannel();
+    Reply reply = Reply::Pending;
+    switch (step) {
+    case BackToSleep:
+        d.m_currentChannelIndex = c - 1;
+        // The record holds the stored power save again.
+        d.SendTableRequest(kLcPowerSaveSet, kDestReceiver, true, c);
+        d.m_retryCount = 0;
+        next(d, ReceiverDone);
+        return true;
+    case ChannelDone:
+        if (d.engine().Poll() == DeviceStepEngine::Reply::Pending) {
+            arm(d, ChannelDone, D.poll);
+            return true;
+        }
+        if (d.engine().Result() != kLinkDone && d.m_retryCount++ < 3) {
+            arm(d, ChannelDone, D.itemPause);
+            return true;
+        }
+        if (d.engine().Result() != kLinkDone)
+            d.m_error = 1;
+        d.m_currentChannelIndex = c - 1;
+        next(d, ReceiverDone);
+        return true;
+    case ReceiverDone: {
+        if ((reply = awaitReply(d, ReceiverDone, D.poll)) == Reply::Pending)
+            return true;
+        if (d.m_backupValid)
+            d.RestoreCurrentReceiver();
+        if (reply == Reply::Ok || d.m_error) {
+            // A failed transaction of the load counts as not applied.
+            if (d.m_error)
+                d.m_allTransmittersApplied = 0;
+            d.m_error = 0;
+            ++d.m_progressCount;
+            d.SetProgressPosition(70);
+            d.SetStatusText(QStringLiteral("Now finalizing loading settings process..."));
+            d.SelectCurrentReceiver();
+            const std::uint8_t* m = d.m_currentReceiver->compareMarks;
+            if (m[rxmark::channelByte(c, 3)] || m[rxmark::channelByte(c, 4)]) {
+                d.m_allTransmittersApplied = 0;
+                d.m_error = 1;
+            }
+        } else {
+            d.AppendFailure(target(), "TID_CHECKD_SETTING_CHECK");
+            d.m_error = 1;
+            d.m_allTransmittersApplied = 0;
+        }
+        d.m_currentChannelIndex = c - 1;
+        next(d, RestoreRead);
+        return true;
+    }
+    case RestoreRead:
+        d.BackupCurrentReceiver();
+        d.SendTableRequest(kLcStatus, kDestReceiver, true, 0);
+        next(d, RestoreReadWait);
+        return true;
+    case RestoreReadWait:
+    case RestoreCh2Decision: {
+        const int channel = step == RestoreReadWait ? 1 : 2;
+        if (step == RestoreReadWait) {
+            if ((reply = awaitReply(d, RestoreReadWait, D.next)) == Reply::Pending)
+                return true;
+            if (reply == Reply::Failed) {
+                d.AppendFailure(target(), "TID_CHECKE_RXSTATUS_REQUEST");
+                d.m_error = 1;
+                next(d, RestoreNext);
+                return true;
+            }
+        }
+        const int after = channel == 1 ? RestoreCh2Decision : RestoreCheck;
+        d.m_retryCount = 0;
+        if (c != channel) {
+            arm(d, after, channel == 1 ? D.longPause : D.next);
+            return true;
+        }
+        const ChannelRecord* ch = channel == 1 ? d.m_ch1 : d.m_ch2;
+        std::uint8_t& restored = d.m_powerSaveRestored[slotOf(d, channel)];
+        if (d.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)] & rxmark::TxType) {
+            restored = 1;
+            arm(d, after, channel == 1 ? D.longPause : D.next);
+            return true;
+        }
+        restored = linkedAndNormal(ch) ? 1 : 0;
+        arm(d, restored ? (channel == 1 ? RestoreCh1 : RestoreCh2) : after, channel == 1 ? D.longPause : D.next);
+        return true;
+    }
+    }
+    return restoreEnd(d, step);
 }
 
 void finish(CLoadSettings& d, bool loaded)
@@ -344,11 +363,11 @@ bool RunSingleTransmitterStep(CLoadSettings& d, int step)
     if (checkStep(d, step))
         return true;
     switch (step) {
-    case 20: step20(d); return true;
+    case Verdict: verdict(d); return true;
     case CLoadSettings::kStepLoaded: finish(d, true); return true;
     case CLoadSettings::kStepFailed: finish(d, false); return true;
     }
-    if (step >= 7 && step <= 19)
+    if (step >= loadall::FixedConnectWait && step <= loadall::FixedTx2InfoWait)
         return RunReceiverCheckOrSendStep(d, step);
     if (finalSteps(d, step))
         return true;

@@ -1,6 +1,7 @@
 // The transactions of the load engine: the request sender over the command
 // table, the library of send/wait step pairs the sequences share, and the
 // power-save transaction of the transmitter phases.
+#include "loadsettings/LoadAllSequence.h"
 #include "loadsettings/LoadCommandTable.h"
 #include "loadsettings/LoadDelays.h"
 #include "loadsettings/LoadSettings.h"
@@ -82,68 +83,68 @@ namespace loadlib {
 
 // In the order of the library; the sequences and the tests name them by index.
 const CLoadSettings::PairDef kPairs[] = {
-    {"StepBaseUnitConnect", 250, kLcZqConnect, kDestBaseUnit, false, "TID_DEZ_ZQ_CONNECT_REQUEST", kNoMark, 0, 0,
-     PairFailure::Responded, PairWork::ZqConnect},
-    {"StepBaseUnitModelCode", 252, kLcZqModelCode, kDestBaseUnit, false, "TID_ZQ_MODELCODE_REQUEST", kNoMark, 0, 0,
-     PairFailure::Responded, PairWork::ZqModel},
-    {"StepBaseUnitVersion", 254, kLcZqVersion, kDestBaseUnit, false, "TID_DEZ_VERSION_REQUEST", kNoMark, 0, 0,
-     PairFailure::Responded, PairWork::None},
-    {"StepBaseUnitSlotAddresses", 2, kLcZqSlotAddresses, kDestBaseUnit, false, "TID_DEZ_ZQ_RECEIVER_IP_REQUEST",
-     kNoMark, 0, 0, PairFailure::Responded, PairWork::ZqSlots},
-    {"StepBaseUnitAntAtt", 257, kLcZqAntAtt, kDestBaseUnit, false, "TID_ZQ_ANT_ATT_CHECK", kNoMark, 0,
+    {"StepBaseUnitConnect", loadall::ZqConnect, kLcZqConnect, kDestBaseUnit, false, "TID_DEZ_ZQ_CONNECT_REQUEST",
+     kNoMark, 0, 0, PairFailure::Responded, PairWork::ZqConnect},
+    {"StepBaseUnitModelCode", loadall::ZqModel, kLcZqModelCode, kDestBaseUnit, false, "TID_ZQ_MODELCODE_REQUEST",
+     kNoMark, 0, 0, PairFailure::Responded, PairWork::ZqModel},
+    {"StepBaseUnitVersion", loadall::ZqVersion, kLcZqVersion, kDestBaseUnit, false, "TID_DEZ_VERSION_REQUEST", kNoMark,
+     0, 0, PairFailure::Responded, PairWork::None},
+    {"StepBaseUnitSlotAddresses", loadall::ZqSlots, kLcZqSlotAddresses, kDestBaseUnit, false,
+     "TID_DEZ_ZQ_RECEIVER_IP_REQUEST", kNoMark, 0, 0, PairFailure::Responded, PairWork::ZqSlots},
+    {"StepBaseUnitAntAtt", loadall::ZqAntAtt, kLcZqAntAtt, kDestBaseUnit, false, "TID_ZQ_ANT_ATT_CHECK", kNoMark, 0,
      zqmark::AntAttA | zqmark::AntAttB, PairFailure::Responded, PairWork::None},
-    {"StepBaseUnitAntDc", 259, kLcZqAntDc, kDestBaseUnit, false, "TID_ZQ_ANT_DC_OUTPUT_SEND", kNoMark, 0,
+    {"StepBaseUnitAntDc", loadall::ZqAntDc, kLcZqAntDc, kDestBaseUnit, false, "TID_ZQ_ANT_DC_OUTPUT_SEND", kNoMark, 0,
      zqmark::AntDcOutput, PairFailure::Responded, PairWork::None},
-    {"StepBaseUnitAnalogOutLevel", 261, kLcZqAnalogOut, kDestBaseUnit, false, "TID_ZQ_ANALOG_OUTPUT_LEV_SEND",
-     kNoMark, 0, zqmark::AnalogOutLevel, PairFailure::Responded, PairWork::None},
-    {"StepBaseUnitAesEbuLevel", 263, kLcZqAesEbu, kDestBaseUnit, false, "TID_ZQ_AE_EBU_LVL_MIC_SEND", kNoMark, 0,
-     zqmark::AesEbuLevel, PairFailure::Responded, PairWork::None},
-    {"StepBaseUnitSyncSource", 265, kLcZqSyncSource, kDestBaseUnit, false, "TID_ZQ_WORD_SYNC_SOUR_SEND", kNoMark, 0,
-     zqmark::SyncSource, PairFailure::Responded, PairWork::None},
-    {"StepBaseUnitPhonesOutput", 267, kLcZqPhones, kDestBaseUnit, false, "TID_ZQ_HP_MONITOR_MOD_SEND", kNoMark, 0,
-     zqmark::PhonesOutput, PairFailure::Responded, PairWork::None},
-    {"StepBaseUnitName", 269, kLcZqName, kDestBaseUnit, false, "TID_ZQ_NAME_SEND", kNoMark, 0, zqmark::Name,
+    {"StepBaseUnitAnalogOutLevel", loadall::ZqAnalogOut, kLcZqAnalogOut, kDestBaseUnit, false,
+     "TID_ZQ_ANALOG_OUTPUT_LEV_SEND", kNoMark, 0, zqmark::AnalogOutLevel, PairFailure::Responded, PairWork::None},
+    {"StepBaseUnitAesEbuLevel", loadall::ZqAesEbu, kLcZqAesEbu, kDestBaseUnit, false, "TID_ZQ_AE_EBU_LVL_MIC_SEND",
+     kNoMark, 0, zqmark::AesEbuLevel, PairFailure::Responded, PairWork::None},
+    {"StepBaseUnitSyncSource", loadall::ZqSyncSource, kLcZqSyncSource, kDestBaseUnit, false,
+     "TID_ZQ_WORD_SYNC_SOUR_SEND", kNoMark, 0, zqmark::SyncSource, PairFailure::Responded, PairWork::None},
+    {"StepBaseUnitPhonesOutput", loadall::ZqPhones, kLcZqPhones, kDestBaseUnit, false, "TID_ZQ_HP_MONITOR_MOD_SEND",
+     kNoMark, 0, zqmark::PhonesOutput, PairFailure::Responded, PairWork::None},
+    {"StepBaseUnitName", loadall::ZqName, kLcZqName, kDestBaseUnit, false, "TID_ZQ_NAME_SEND", kNoMark, 0, zqmark::Name,
      PairFailure::Responded, PairWork::None},
-    {"StepBaseUnitAlertFunction", 271, kLcZqAlertFunction, kDestBaseUnit, false, "TID_ZQ_ALERT_FUNCT_SEND", kNoMark,
-     0, zqmark::AlertFunction, PairFailure::Responded, PairWork::None},
-    {"StepBaseUnitQlSensitivity", 273, kLcZqQlSensitivity, kDestBaseUnit, false, "TID_ZQ_QL_SENSITIVITY_SEND",
-     kNoMark, 0, zqmark::QlSensitivity, PairFailure::Responded, PairWork::None},
-    {"StepBaseUnitReadBack", 277, kLcZqStatus, kDestBaseUnit, false, "TID_DEZ_SETTING_TWO_CHECK", kNoMark, 0, 0,
-     PairFailure::Responded, PairWork::ZqReadBack},
-    {"StepPortablePreConnect", 283, kLcPreConnect, kDestReceiver, false, "TID_DEZ_PRE_CONNECT_REQUEST", kNoMark, 0, 0,
-     PairFailure::Error, PairWork::PortablePrepare},
-    {"StepReceiverConnect", 285, kLcConnect, kDestReceiver, false, "TID_DEZ_CONNECT_REQUEST", kNoMark, 0, 0,
-     PairFailure::Error, PairWork::None},
-    {"StepReceiverModelCode", 287, kLcModelCode, kDestReceiver, false, "TID_DEZ_MODELNAME_REQUEST", kNoMark, 0, 0,
-     PairFailure::Error, PairWork::RxModel},
-    {"StepReceiverVersion", 289, kLcVersion, kDestReceiver, false, "TID_DEZ_VERSION_REQUEST", kNoMark, 0, 0,
-     PairFailure::Error, PairWork::None},
-    {"StepReceiverDestination", 291, kLcDestination, kDestReceiver, false, "TID_DEZ_DESTCODE_REQUEST", kNoMark, 0, 0,
-     PairFailure::Error, PairWork::RxDestination},
-    {"StepTransmitterInfo", 293, kLcTransmitterInfo, kDestReceiver, true, "TID_DEZ_QKBCH_INFO_REQUEST", kNoMark, 0, 0,
-     PairFailure::NoteOnly, PairWork::TxInfo},
-    {"StepReceiverAntAtt", 298, kLcAntAtt, kDestReceiver, false, "TID_DEZ_ANT_ATT_SEND", rxmark::kUnit1,
-     rxmark::AntAttA | rxmark::AntAttB, 0, PairFailure::Error, PairWork::None},
-    {"StepReceiverName", 300, kLcReceiverName, kDestReceiver, false, "TID_DEZ_RECEIVER_NAME_SEND", rxmark::kUnit1,
-     rxmark::ReceiverName, 0, PairFailure::Error, PairWork::None},
-    {"StepReceiverDelayAdjust", 302, kLcDelayAdjust, kDestReceiver, false, "TID_DEZ_DELAY_ADJUST_SEND", rxmark::kUnit2,
-     rxmark::DelayAdjust, 0, PairFailure::Error, PairWork::None},
-    {"StepChannelBand", 304, kLcBand, kDestReceiver, true, "TID_DEZ_BAND_SELECT_SEND", 0, rxmark::ChBand, 0,
-     PairFailure::Error, PairWork::None},
-    {"StepChannelGpCh", 308, kLcGpCh, kDestReceiver, true, "TID_CH1_GPCH_SEND", 0, rxmark::Group | rxmark::Channel, 0,
-     PairFailure::Error, PairWork::None},
-    {"StepChannelCodecMode", 312, kLcCodecMode, kDestReceiver, true, "TID_CODEC_MODE_SEND", 0, rxmark::CodecMode, 0,
-     PairFailure::Error, PairWork::None},
-    {"StepChannelAfOutput", 316, kLcAfOutput, kDestReceiver, true, "TID_CH_UNBAL_OUT_SEND", 1, rxmark::AfOutput, 0,
-     PairFailure::Error, PairWork::None},
-    {"StepChannelRfRemote", 320, kLcRfRemote, kDestReceiver, true, "TID_CH1_RF_REMOTE_SEND", 2, rxmark::RfRemote, 0,
-     PairFailure::Error, PairWork::None},
-    {"StepChannelEncryptionMode", 324, kLcEncryptionMode, kDestReceiver, true, "TID_CH_ENCRYPT_MODE_SEND", kNoMark, 0,
-     0, PairFailure::Error, PairWork::None},
-    {"StepChannelPassword", 328, kLcPassword, kDestReceiver, true, "TID_CH_PASSWORD_SEND", 0,
+    {"StepBaseUnitAlertFunction", loadall::ZqAlertFunction, kLcZqAlertFunction, kDestBaseUnit, false,
+     "TID_ZQ_ALERT_FUNCT_SEND", kNoMark, 0, zqmark::AlertFunction, PairFailure::Responded, PairWork::None},
+    {"StepBaseUnitQlSensitivity", loadall::ZqQlSensitivity, kLcZqQlSensitivity, kDestBaseUnit, false,
+     "TID_ZQ_QL_SENSITIVITY_SEND", kNoMark, 0, zqmark::QlSensitivity, PairFailure::Responded, PairWork::None},
+    {"StepBaseUnitReadBack", loadall::ZqReadBack, kLcZqStatus, kDestBaseUnit, false, "TID_DEZ_SETTING_TWO_CHECK",
+     kNoMark, 0, 0, PairFailure::Responded, PairWork::ZqReadBack},
+    {"StepPortablePreConnect", loadall::PortablePreConnect, kLcPreConnect, kDestReceiver, false,
+     "TID_DEZ_PRE_CONNECT_REQUEST", kNoMark, 0, 0, PairFailure::Error, PairWork::PortablePrepare},
+    {"StepReceiverConnect", loadall::PortableConnect, kLcConnect, kDestReceiver, false, "TID_DEZ_CONNECT_REQUEST",
+     kNoMark, 0, 0, PairFailure::Error, PairWork::None},
+    {"StepReceiverModelCode", loadall::PortableModel, kLcModelCode, kDestReceiver, false, "TID_DEZ_MODELNAME_REQUEST",
+     kNoMark, 0, 0, PairFailure::Error, PairWork::RxModel},
+    {"StepReceiverVersion", loadall::PortableVersion, kLcVersion, kDestReceiver, false, "TID_DEZ_VERSION_REQUEST",
+     kNoMark, 0, 0, PairFailure::Error, PairWork::None},
+    {"StepReceiverDestination", loadall::PortableDestination, kLcDestination, kDestReceiver, false,
+     "TID_DEZ_DESTCODE_REQUEST", kNoMark, 0, 0, PairFailure::Error, PairWork::RxDestination},
+    {"StepTransmitterInfo", loadall::PortableTx1Info, kLcTransmitterInfo, kDestReceiver, true,
+     "TID_DEZ_QKBCH_INFO_REQUEST", kNoMark, 0, 0, PairFailure::NoteOnly, PairWork::TxInfo},
+    {"StepReceiverAntAtt", loadall::PortableAntAtt, kLcAntAtt, kDestReceiver, false, "TID_DEZ_ANT_ATT_SEND",
+     rxmark::kUnit1, rxmark::AntAttA | rxmark::AntAttB, 0, PairFailure::Error, PairWork::None},
+    {"StepReceiverName", loadall::PortableName, kLcReceiverName, kDestReceiver, false, "TID_DEZ_RECEIVER_NAME_SEND",
+     rxmark::kUnit1, rxmark::ReceiverName, 0, PairFailure::Error, PairWork::None},
+    {"StepReceiverDelayAdjust", loadall::PortableDelayAdjust, kLcDelayAdjust, kDestReceiver, false,
+     "TID_DEZ_DELAY_ADJUST_SEND", rxmark::kUnit2, rxmark::DelayAdjust, 0, PairFailure::Error, PairWork::None},
+    {"StepChannelBand", loadall::PortableCh1Band, kLcBand, kDestReceiver, true, "TID_DEZ_BAND_SELECT_SEND", 0,
+     rxmark::ChBand, 0, PairFailure::Error, PairWork::None},
+    {"StepChannelGpCh", loadall::PortableCh1GpCh, kLcGpCh, kDestReceiver, true, "TID_CH1_GPCH_SEND", 0,
+     rxmark::Group | rxmark::Channel, 0, PairFailure::Error, PairWork::None},
+    {"StepChannelCodecMode", loadall::PortableCh1Codec, kLcCodecMode, kDestReceiver, true, "TID_CODEC_MODE_SEND", 0,
+     rxmark::CodecMode, 0, PairFailure::Error, PairWork::None},
+    {"StepChannelAfOutput", loadall::PortableCh1AfOutput, kLcAfOutput, kDestReceiver, true, "TID_CH_UNBAL_OUT_SEND", 1,
+     rxmark::AfOutput, 0, PairFailure::Error, PairWork::None},
+    {"StepChannelRfRemote", loadall::PortableCh1RfRemote, kLcRfRemote, kDestReceiver, true, "TID_CH1_RF_REMOTE_SEND", 2,
+     rxmark::RfRemote, 0, PairFailure::Error, PairWork::None},
+    {"StepChannelEncryptionMode", loadall::PortableCh1Encryption, kLcEncryptionMode, kDestReceiver, true,
+     "TID_CH_ENCRYPT_MODE_SEND", kNoMark, 0, 0, PairFailure::Error, PairWork::None},
+    {"StepChannelPassword", loadall::PortableCh1Password, kLcPassword, kDestReceiver, true, "TID_CH_PASSWORD_SEND", 0,
      rxmark::EncryptionMode | rxmark::Password, 0, PairFailure::Error, PairWork::None},
-    {"StepReceiverReadBack", 332, kLcStatus, kDestReceiver, false, "TID_DEZ_SETTING_TWO_CHECK", kNoMark, 0, 0,
-     PairFailure::Error, PairWork::RxReadBack},
+    {"StepReceiverReadBack", loadall::PortableReadBack, kLcStatus, kDestReceiver, false, "TID_DEZ_SETTING_TWO_CHECK",
+     kNoMark, 0, 0, PairFailure::Error, PairWork::RxReadBack},
 };
 
 } // namespace loadlib
@@ -157,9 +158,11 @@ int CLoadSettings::runPair(const PairDef& def, int step, int channel)
 {
     const int ch = def.perChannel ? (channel == 2 ? 2 : 1) : 0;
     int send = def.send + (def.perChannel ? 2 * (ch - 1) : 0);
-    if (def.work == PairWork::RxReadBack && (step == 334 || step == 336))
+    if (def.work == PairWork::RxReadBack
+        && (step == loadall::PortableReadBeforeCh1 || step == loadall::PortableReadBeforeCh2))
         send = step;
-    if (def.work == PairWork::RxReadBack && (step == 335 || step == 337))
+    if (def.work == PairWork::RxReadBack
+        && (step == loadall::PortableReadBeforeCh1Wait || step == loadall::PortableReadBeforeCh2Wait))
         send = step - 1;
     const bool baseUnit = def.destination == kDestBaseUnit;
 
@@ -185,7 +188,7 @@ int CLoadSettings::runPair(const PairDef& def, int step, int channel)
             }
             break;
         case PairWork::RxReadBack:
-            if (step == 332)
+            if (step == loadall::PortableReadBack)
                 BackupCurrentReceiver();
             break;
         default: break;
@@ -348,11 +351,13 @@ int CLoadSettings::PowerSaveStep(int step, int value, int channel)
 {
     const LoadDelays& d = loadDelays();
     const int slot = 2 * m_currentIndex + (channel == 2 ? 1 : 0);
-    const bool sendStep = step == 94 || step == 97 || step == 104 || step == 185 || step == 191 || step == 194;
+    using namespace loadtx;
+    const bool sendStep = step == SleepCh1 || step == SleepCh2 || step == Wake || step == BackToSleep
+                          || step == RestoreCh1 || step == RestoreCh2;
     if (sendStep) {
         if (m_powerSaveState == 0) {
             const int mode = m_frame.GetLoadMode();
-            if (step == 185 && mode != LOAD_SINGLE_TRANSMITTER && mode != LOAD_SINGLE_TRANSMITTER_VIA_BASE) {
+            if (step == BackToSleep && mode != LOAD_SINGLE_TRANSMITTER && mode != LOAD_SINGLE_TRANSMITTER_VIA_BASE) {
                 std::lock_guard lock(m_lock);
                 if (slot >= 0 && slot < 82 && m_sleptTransmitters[std::size_t(slot)] && PowerSaveByte(channel) == kAwake) {
                     PowerSaveByte(channel) = kAsleep;
@@ -362,10 +367,10 @@ int CLoadSettings::PowerSaveStep(int step, int value, int channel)
                     return 3;
                 }
             }
-            if (step == 191 || step == 194) {
+            if (step == RestoreCh1 || step == RestoreCh2) {
                 std::lock_guard lock(m_lock);
-                (step == 191 ? m_backup.ch1Settings : m_backup.ch2Settings).powerSave = std::uint8_t(value);
-                PowerSaveByte(step == 191 ? 1 : 2) = std::uint8_t(value);
+                (step == RestoreCh1 ? m_backup.ch1Settings : m_backup.ch2Settings).powerSave = std::uint8_t(value);
+                PowerSaveByte(step == RestoreCh1 ? 1 : 2) = std::uint8_t(value);
             }
             m_powerSaveState = 1;
             m_powerSavePollCount = 0;

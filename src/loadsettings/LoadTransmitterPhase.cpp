@@ -21,6 +21,7 @@
 #include <cstring>
 
 using namespace loadseq;
+using namespace loadtx;
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr int kAwake = 1;
 constexpr int kAsleep = 3;
 constexpr std::uint16_t kRfCompared = 0xF3FF; // bits 10-11 are not the transmitter's
 
-// Stored values of the current channel, taken at step 101.
+// Stored values of the current channel, taken at LoadTake.
 enum Stored : std::size_t { SLcf, SInput, SSg, SLock, SAtt, SPhantom, SEnc, SCodec, SBand, SRfLo, SRfHi };
 
 int channelNo(const CLoadSettings& d) { return d.m_currentChannelIndex == 0 ? 1 : 2; }
@@ -80,12 +81,12 @@ void fail(CLoadSettings& d, const char* label)
 
 // ---- Sleep pass ----
 
-// Steps 93 (CH1) and 96 (CH2) after the status read.
+// SleepReadWait (CH1) and SleepCh2Decision (CH2) after the status read.
 void sleepDecision(CLoadSettings& d, int channel)
 {
     ChannelRecord* ch = channel == 1 ? d.m_ch1 : d.m_ch2;
     std::uint8_t& slept = d.m_sleptTransmitters[slotOf(d, channel)];
-    const int done = channel == 1 ? 96 : 100;
+    const int done = channel == 1 ? SleepCh2Decision : SleepNext;
     if (!chosen(d, channel)) {
         setMark(d, channel, 3, rxmark::TxType, false);
         slept = 1;
@@ -100,64 +101,64 @@ void sleepDecision(CLoadSettings& d, int channel)
     }
     if (state(ch) != 0) {
         slept = 0;
-        next(d, channel == 1 ? 96 : 99);
+        next(d, channel == 1 ? SleepCh2Decision : SleepCheck);
         return;
     }
     slept = 1;
-    next(d, channel == 1 ? 94 : 97);
+    next(d, channel == 1 ? SleepCh1 : SleepCh2);
 }
 
 bool sleepPass(CLoadSettings& d, int step)
 {
     switch (step) {
-    case 92:
+    case SleepRead:
         d.SelectCurrentReceiver();
-        readStatus(d, 93, loadDelays().next);
+        readStatus(d, SleepReadWait, loadDelays().next);
         return true;
-    case 93: {
-        const int r = awaitReply(d, 93, loadDelays().next);
-        if (r == 1) {
+    case SleepReadWait: {
+        const Reply reply = awaitReply(d, SleepReadWait, loadDelays().next);
+        if (reply == Reply::Failed) {
             fail(d, "TID_DEZ_SETTING_TWO_CHECK");
-            next(d, 100);
-        } else if (r == 2) {
+            next(d, SleepNext);
+        } else if (reply == Reply::Ok) {
             sleepDecision(d, 1);
         }
         return true;
     }
-    case 94: case 95: case 97: case 98: {
-        const int channel = step < 96 ? 1 : 2;
+    case SleepCh1: case SleepCh1Wait: case SleepCh2: case SleepCh2Wait: {
+        const int channel = step < SleepCh2Decision ? 1 : 2;
         const int r = d.PowerSaveStep(step, kAsleep, channel);
         if (r == 2 || r == 5) {
             d.RestoreCurrentReceiver();
-            next(d, channel == 1 ? 96 : 99);
+            next(d, channel == 1 ? SleepCh2Decision : SleepCheck);
         } else if (r == 1) {
-            next(d, 100);
+            next(d, SleepNext);
         }
         return true;
     }
-    case 96: sleepDecision(d, 2); return true;
-    case 99: {
+    case SleepCh2Decision: sleepDecision(d, 2); return true;
+    case SleepCheck: {
         const int r = d.engine().Result();
         if (r != kLinkDone && r != kLinkRefused) {
             fail(d, "TID_DEZ_SETTING_TWO_CHECK");
             restoreIfHeld(d);
             next(d, CLoadSettings::kStepFailed);
         } else {
-            next(d, 100);
+            next(d, SleepNext);
         }
         return true;
     }
-    case 100:
+    case SleepNext:
         restoreIfHeld(d);
         d.m_error = 0;
         d.UpdateProgress(2, ++d.m_progressCount);
         if (++d.m_currentIndex < g_receiverCount) {
-            next(d, 92);
+            next(d, SleepRead);
         } else {
             d.m_currentIndex = d.m_currentChannelIndex = 0;
             d.m_allTransmittersApplied = 1;
             d.m_progressCount = 0;
-            arm(d, 101, loadDelays().longPause);
+            arm(d, LoadTake, loadDelays().longPause);
         }
         return true;
     }
@@ -175,10 +176,10 @@ void toRestorePass(CLoadSettings& d, bool fromSkip)
     d.m_progressCount = 0;
     if (fromSkip)
         d.UpdateProgress(4, 0);
-    arm(d, 189, fromSkip ? loadDelays().poll : loadDelays().next);
+    arm(d, RestoreRead, fromSkip ? loadDelays().poll : loadDelays().next);
 }
 
-void step101(CLoadSettings& d)
+void loadTake(CLoadSettings& d)
 {
     const bool single = singleTransmitter(d);
     if (single) {
@@ -189,7 +190,7 @@ void step101(CLoadSettings& d)
         const bool c1 = chosen(d, 1), c2 = chosen(d, 2);
         if (!c1 && !c2) {
             if (++d.m_currentIndex < g_receiverCount)
-                next(d, 101);
+                next(d, LoadTake);
             else
                 toRestorePass(d, true);
             return;
@@ -200,7 +201,7 @@ void step101(CLoadSettings& d)
     d.SelectCurrentReceiver();
     ChannelRecord* ch = chan(d);
     if (!d.m_currentReceiver || !ch) {
-        next(d, 188);
+        next(d, ReceiverDone);
         return;
     }
     d.m_retryCount = 0;
@@ -229,14 +230,14 @@ void step101(CLoadSettings& d)
     else
         d.UpdateProgress(3, d.m_progressCount++);
     if (markByte(d, channelNo(d), 3) & rxmark::TxType) {
-        next(d, 187);
+        next(d, ChannelDone);
     } else if (d.m_sleptTransmitters[slotOf(d, channelNo(d))]) {
         d.m_powerSaveState = 0;
         d.m_powerSaveCycleCount = 0;
         d.BackupCurrentReceiver();
-        arm(d, 104, loadDelays().poll);
+        arm(d, Wake, loadDelays().poll);
     } else {
-        arm(d, 159, loadDelays().poll);
+        arm(d, Encryption, loadDelays().poll);
     }
 }
 
@@ -256,21 +257,21 @@ struct Item {
     int first;           // five steps from here
     int command;         // command table index
     const char* label;
-    bool failToMarks;    // failure goes to 183 after 2000 ms (else 188)
+    bool failToMarks;    // failure goes to MarksRead after 2000 ms (else ReceiverDone)
     // Pauses: before the set's reply is looked at, before the confirming
     // read, before a retry (the RF power's are longer, the ATT reads later).
     enum class Pace { Normal, Att, RfPower } pace;
 };
 
 const Item kItems[] = {
-    {119, kLcTxLcf, "TID_CHECKD_TX_LCF_SEND", false, Item::Pace::Normal},
-    {124, kLcTxInputLevel, "TID_CHECKD_TX_INPUT_LEVEL_SEND", false, Item::Pace::Normal},
-    {129, kLcTxAtt, "TID_CHECKD_TX_ATT_SEND", true, Item::Pace::Att},
-    {134, kLcTxPhantom, "TID_CHECKD_TX_48V_SEND", true, Item::Pace::Normal},
-    {139, kLcTxName, "TID_CHECKD_TX_NAME_SEND", false, Item::Pace::Normal},
-    {144, kLcTxInternalSg, "TID_CHECKD_TX_SG_SEND", false, Item::Pace::Normal},
-    {149, kLcTxPowerLock, "TID_CHECKD_TX_LOCK_SEND", false, Item::Pace::Normal},
-    {154, kLcTxRfPower, "TID_CHECKD_TX_RFPOWER_SEND", true, Item::Pace::RfPower},
+    {ItemLcf, kLcTxLcf, "TID_CHECKD_TX_LCF_SEND", false, Item::Pace::Normal},
+    {ItemInputLevel, kLcTxInputLevel, "TID_CHECKD_TX_INPUT_LEVEL_SEND", false, Item::Pace::Normal},
+    {ItemAtt, kLcTxAtt, "TID_CHECKD_TX_ATT_SEND", true, Item::Pace::Att},
+    {ItemPhantom, kLcTxPhantom, "TID_CHECKD_TX_48V_SEND", true, Item::Pace::Normal},
+    {ItemName, kLcTxName, "TID_CHECKD_TX_NAME_SEND", false, Item::Pace::Normal},
+    {ItemInternalSg, kLcTxInternalSg, "TID_CHECKD_TX_SG_SEND", false, Item::Pace::Normal},
+    {ItemPowerLock, kLcTxPowerLock, "TID_CHECKD_TX_LOCK_SEND", false, Item::Pace::Normal},
+    {ItemRfPower, kLcTxRfPower, "TID_CHECKD_TX_RFPOWER_SEND", true, Item::Pace::RfPower},
 };
 
 std::uint32_t sendWait(const Item& i)
@@ -295,15 +296,15 @@ const Item* itemOf(int step)
     return nullptr;
 }
 
-int nextItem(const Item& i) { return i.first == 154 ? 159 : i.first + 5; }
+int nextItem(const Item& i) { return i.first == ItemRfPower ? Encryption : i.first + 5; }
 
 bool skipped(CLoadSettings& d, const Item& i)
 {
     const ChannelRecord* ch = chan(d);
     switch (i.first) {
-    case 124: case 139: case 144: case 149: return !infoFlag(ch);
-    case 129: return d.m_storedTransmitterValues[SInput] != 1;
-    case 134: return d.m_storedTransmitterValues[SPhantom] < 16;
+    case ItemInputLevel: case ItemName: case ItemInternalSg: case ItemPowerLock: return !infoFlag(ch);
+    case ItemAtt: return d.m_storedTransmitterValues[SInput] != 1;
+    case ItemPhantom: return d.m_storedTransmitterValues[SPhantom] < 16;
     }
     return false;
 }
@@ -316,20 +317,20 @@ bool settled(CLoadSettings& d, const Item& i)
     const auto& v = d.m_storedTransmitterValues;
     const bool ready = linked(ch) && state(ch) == 0 && infoFlag(ch);
     switch (i.first) {
-    case 119: return t.lcf == v[SLcf];
-    case 124: return !ready || (t.inputLevel >> 4) == v[SInput];
-    case 129: return t.att == v[SAtt];
-    case 134: return (t.phantomSwitch >> 4) == (v[SPhantom] >> 4);
-    case 139: {
+    case ItemLcf: return t.lcf == v[SLcf];
+    case ItemInputLevel: return !ready || (t.inputLevel >> 4) == v[SInput];
+    case ItemAtt: return t.att == v[SAtt];
+    case ItemPhantom: return (t.phantomSwitch >> 4) == (v[SPhantom] >> 4);
+    case ItemName: {
         if (!ready || storedNameIsNoData(d))
             return true;
         char stored[16] = {};
         platform::stringToAnsiField(d.m_storedTransmitterName, stored, 16);
         return std::memcmp(stored, t.transmitterName, 16) == 0;
     }
-    case 144: return !ready || ((t.switches >> 2) & 1) == v[SSg];
-    case 149: return !ready || ((t.switches >> 1) & 1) == v[SLock];
-    case 154: return (t.rfPower & kRfCompared) == (storedRf(d) & kRfCompared);
+    case ItemInternalSg: return !ready || ((t.switches >> 2) & 1) == v[SSg];
+    case ItemPowerLock: return !ready || ((t.switches >> 1) & 1) == v[SLock];
+    case ItemRfPower: return (t.rfPower & kRfCompared) == (storedRf(d) & kRfCompared);
     }
     return true;
 }
@@ -341,14 +342,14 @@ void writeStored(CLoadSettings& d, const Item& i)
     TransmitterSettingsBlock& t = chan(d)->transmitterSettings;
     const auto& v = d.m_storedTransmitterValues;
     switch (i.first) {
-    case 119: t.lcf = v[SLcf]; break;
-    case 124: t.inputLevel = std::uint8_t((v[SInput] << 4) | (t.inputLevel & 0x0F)); break;
-    case 129: t.att = v[SAtt]; break;
-    case 134: t.phantomSwitch = std::uint8_t((v[SPhantom] & 0xF0) | (t.phantomSwitch & 0x0F)); break;
-    case 139: platform::stringToAnsiField(d.m_storedTransmitterName, t.transmitterName, 16); break;
-    case 144: t.switches = std::uint8_t((t.switches & ~0x04) | (v[SSg] << 2)); break;
-    case 149: t.switches = std::uint8_t((t.switches & ~0x02) | (v[SLock] << 1)); break;
-    case 154: t.rfPower = std::uint16_t((t.rfPower & ~kRfCompared) | (storedRf(d) & kRfCompared)); break;
+    case ItemLcf: t.lcf = v[SLcf]; break;
+    case ItemInputLevel: t.inputLevel = std::uint8_t((v[SInput] << 4) | (t.inputLevel & 0x0F)); break;
+    case ItemAtt: t.att = v[SAtt]; break;
+    case ItemPhantom: t.phantomSwitch = std::uint8_t((v[SPhantom] & 0xF0) | (t.phantomSwitch & 0x0F)); break;
+    case ItemName: platform::stringToAnsiField(d.m_storedTransmitterName, t.transmitterName, 16); break;
+    case ItemInternalSg: t.switches = std::uint8_t((t.switches & ~0x04) | (v[SSg] << 2)); break;
+    case ItemPowerLock: t.switches = std::uint8_t((t.switches & ~0x02) | (v[SLock] << 1)); break;
+    case ItemRfPower: t.rfPower = std::uint16_t((t.rfPower & ~kRfCompared) | (storedRf(d) & kRfCompared)); break;
     }
 }
 
@@ -359,74 +360,75 @@ void itemFailed(CLoadSettings& d, const Item& i, const char* label)
     restoreIfHeld(d);
     d.m_retryCount = 0;
     if (i.failToMarks)
-        arm(d, 183, loadDelays().longPause);
+        arm(d, MarksRead, loadDelays().longPause);
     else
-        next(d, 188);
+        next(d, ReceiverDone);
 }
 
-// Steps of an item: +0 gate and status read, +1 compare, +2 set, +3 its
-// reply, +4 the confirming read and the re-sends.
+// The five steps of an item, from its first.
+enum ItemPart : int { ItemRead, ItemCompare, ItemSet, ItemSetWait, ItemConfirm };
+
 void itemStep(CLoadSettings& d, const Item& i, int step)
 {
     const LoadDelays& D = loadDelays();
     const int k = step - i.first;
     const int ch = channelNo(d);
     switch (k) {
-    case 0:
+    case ItemRead:
         if (skipped(d, i)) {
             next(d, nextItem(i));
             return;
         }
-        readStatus(d, i.first + 1, D.next);
+        readStatus(d, i.first + ItemCompare, D.next);
         return;
-    case 1: {
-        const int r = awaitReply(d, step, D.poll);
-        if (r == 1) {
+    case ItemCompare: {
+        const Reply reply = awaitReply(d, step, D.poll);
+        if (reply == Reply::Failed) {
             itemFailed(d, {i.first, i.command, i.label, false, i.pace}, "TID_CHECKD_RXSTATUS_REQUEST");
-        } else if (r == 2) {
+        } else if (reply == Reply::Ok) {
             const bool done = settled(d, i);
             d.RestoreCurrentReceiver();
-            next(d, done ? nextItem(i) : i.first + 2);
+            next(d, done ? nextItem(i) : i.first + ItemSet);
         }
         return;
     }
-    case 2:
-        if (i.first == 129 && d.m_storedTransmitterValues[SInput] != 1) {
+    case ItemSet:
+        if (i.first == ItemAtt && d.m_storedTransmitterValues[SInput] != 1) {
             next(d, nextItem(i));
             return;
         }
         writeStored(d, i);
         d.SendTableRequest(i.command, kDestReceiver, true, ch);
         d.m_confirmReadSent = 0;
-        arm(d, i.first + 3, sendWait(i));
+        arm(d, i.first + ItemSetWait, sendWait(i));
         return;
-    case 3: {
-        const int r = awaitReply(d, step, D.poll);
-        if (r == 0)
+    case ItemSetWait: {
+        const Reply reply = awaitReply(d, step, D.poll);
+        if (reply == Reply::Pending)
             return;
         const int result = d.engine().Result();
         if (result != kLinkDone && result != kLinkRefused) {
-            if (i.first == 154)
+            if (i.first == ItemRfPower)
                 d.m_failureNote += QStringLiteral("CH-%1 : TID_CHECKD_TX_RFPOWER_SEND failed\n").arg(ch);
             itemFailed(d, i, i.label);
             return;
         }
         d.m_confirmReadSent = 0;
-        arm(d, i.first + 4, confirmWait(i));
+        arm(d, i.first + ItemConfirm, confirmWait(i));
         return;
     }
-    case 4: {
+    case ItemConfirm: {
         if (!d.m_confirmReadSent) {
             d.m_confirmReadSent = 1;
-            readStatus(d, i.first + 4, D.next);
+            readStatus(d, i.first + ItemConfirm, D.next);
             return;
         }
-        const int r = awaitReply(d, step, D.poll);
-        if (r == 0)
+        const Reply reply = awaitReply(d, step, D.poll);
+        if (reply == Reply::Pending)
             return;
         d.m_confirmReadSent = 0;
-        if (r == 1) {
-            if (i.first == 154) {
+        if (reply == Reply::Failed) {
+            if (i.first == ItemRfPower) {
                 d.m_failureNote += QStringLiteral("CH-%1 : TID_CHECKD_RXSTATUS_RFPOWER_REQUEST2 failed\n").arg(ch);
                 itemFailed(d, i, i.label);
             } else {
@@ -445,15 +447,15 @@ void itemStep(CLoadSettings& d, const Item& i, int step)
         if (ch == 1) {
             // CH1: the set again, at most three times.
             if (d.m_retryCount <= 3) {
-                arm(d, i.first + 2, retryWait(i));
+                arm(d, i.first + ItemSet, retryWait(i));
                 return;
             }
         } else if (d.m_retryCount < 45) {
             // CH2: read again; every 15th read sends the set again.
             if (d.m_retryCount % 15 == 0)
-                arm(d, i.first + 2, retryWait(i));
+                arm(d, i.first + ItemSet, retryWait(i));
             else
-                arm(d, i.first + 4, retryWait(i));
+                arm(d, i.first + ItemConfirm, retryWait(i));
             return;
         }
         d.m_retryCount = 0;
@@ -463,12 +465,12 @@ void itemStep(CLoadSettings& d, const Item& i, int step)
     }
 }
 
-// Shared wait 198 of the group/channel and codec transfers.
+// The shared wait of the group/channel and codec transfers.
 void sharedWait(CLoadSettings& d)
 {
     const LoadDelays& D = loadDelays();
-    const int r = awaitReply(d, 198, D.poll);
-    if (r == 0)
+    const Reply reply = awaitReply(d, TransferWait, D.poll);
+    if (reply == Reply::Pending)
         return;
     const auto& w = d.m_transmitterWait; // re-send, on-rejected, on-success, on-failure
     const int result = d.engine().Result();
@@ -493,20 +495,20 @@ void sendTransfer(CLoadSettings& d, int command, std::array<int, 4> continuation
 {
     d.SendTableRequest(command, kDestReceiver, true, channelNo(d));
     d.m_transmitterWait = continuation;
-    next(d, 198);
+    next(d, TransferWait);
 }
 
-// Steps 111/112 and 117/118: the transmitter reports its settings.
+// GpChStatusWait and SettingsStatusWait: the transmitter reports its settings.
 void waitForTransmitter(CLoadSettings& d, int step)
 {
     const LoadDelays& D = loadDelays();
-    const int r = awaitReply(d, step, D.poll);
-    if (r == 0)
+    const Reply reply = awaitReply(d, step, D.poll);
+    if (reply == Reply::Pending)
         return;
-    if (r == 1) {
+    if (reply == Reply::Failed) {
         fail(d, "TID_DEZ_SETTING_TWO_CHECK");
         restoreIfHeld(d);
-        next(d, 188);
+        next(d, ReceiverDone);
         return;
     }
     const ChannelRecord* ch = chan(d);
@@ -517,16 +519,16 @@ void waitForTransmitter(CLoadSettings& d, int step)
         arm(d, step - 1, D.powerSaveRead);
         return;
     }
-    if (step == 112) {
+    if (step == GpChStatusWait) {
         const bool codec = linked(ch) && state(ch) == 0 && ch->transmitterStatus.status21[3] >= 2
                            && (family(ch) == 1 || ch->transmitterStatus.status21[4] >= 2);
         d.RestoreCurrentReceiver();
-        next(d, codec ? 113 : 117);
+        next(d, codec ? CodecTransfer : SettingsStatus);
         return;
     }
     d.RestoreCurrentReceiver();
     d.m_retryCount = 0;
-    arm(d, 119, D.powerSaveRead);
+    arm(d, ItemLcf, D.powerSaveRead);
 }
 
 // ---- Encryption and secure key ----
@@ -534,7 +536,7 @@ void waitForTransmitter(CLoadSettings& d, int step)
 void secureKeyResult(CLoadSettings& d, int code)
 {
     d.SetSecureKeyResult(code);
-    next(d, 182);
+    next(d, SecureKeyDone);
 }
 
 void sendSecureKeyStatus(CLoadSettings& d, int waitStep)
@@ -552,148 +554,162 @@ QPushButton* cancelButton(CLoadSettings& d)
     return d.findChild<QPushButton*>(QString::number(CLoadSettings::kIdCancel));
 }
 
+bool secureKeySteps(CLoadSettings& d, int step);
+
+// Encryption mode and password.
 bool encryptionSteps(CLoadSettings& d, int step)
+{
+    const LoadDelays& D = loadDelays();
+    ChannelRecord* ch = chan(d);
+    const int c = channelNo(d);
+    Reply reply = Reply::Pending;
+    switch (step) {
+    case Encryption:
+        d.m_currentEncryptionMode = ch->channelStatus.encryptionMode;
+        d.m_secureKeyResult = 0;
+        d.m_secureKeyPollCount = 0;
+        if (d.m_currentEncryptionMode == 1) {
+            next(d, EncryptionMode);
+        } else if (d.m_currentEncryptionMode == 2) {
+            next(d, Password);
+        } else {
+            d.m_statusPollCount = 0;
+            next(d, SecureKeyReady);
+        }
+        return true;
+    case EncryptionMode: sendToReceiver(d, kLcEncryptionMode, c, EncryptionModeWait); return true;
+    case EncryptionModeWait:
+        if ((reply = awaitReply(d, EncryptionModeWait, D.poll)) == Reply::Ok)
+            d.m_currentEncryptionMode = ch->channelStatus.encryptionMode;
+        if (reply != Reply::Pending)
+            arm(d, MarksRead, D.longPause);
+        return true;
+    case Password: sendToReceiver(d, kLcPassword, c, PasswordWait); return true;
+    case PasswordWait:
+        if ((reply = awaitReply(d, PasswordWait, D.poll)) == Reply::Failed) {
+            fail(d, "TID_CH_PASSWORD_SEND");
+            arm(d, MarksRead, D.longPause);
+        } else if (reply == Reply::Ok) {
+            sendToReceiver(d, kLcEncryptionMode, c, PasswordModeWait);
+        }
+        return true;
+    case PasswordModeWait:
+        if ((reply = awaitReply(d, PasswordModeWait, D.poll)) == Reply::Failed) {
+            fail(d, "TID_CH_ENCRYPT_MODE_SEND");
+            arm(d, MarksRead, D.longPause);
+        } else if (reply == Reply::Ok) {
+            readStatus(d, PasswordStatusWait, D.next);
+        }
+        return true;
+    case PasswordStatusWait:
+        if ((reply = awaitReply(d, PasswordStatusWait, D.poll)) == Reply::Failed) {
+            restoreIfHeld(d);
+            next(d, SecureKeyDone);
+        } else if (reply == Reply::Ok) {
+            d.m_currentEncryptionMode = ch->channelStatus.encryptionMode;
+            d.RestoreCurrentReceiver();
+            arm(d, MarksRead, D.longPause);
+        }
+        return true;
+    }
+    return secureKeySteps(d, step);
+}
+
+bool secureKeySteps(CLoadSettings& d, int step)
 {
     const LoadDelays& D = loadDelays();
     ChannelRecord* ch = chan(d);
     ReceiverRecord* rx = d.m_currentReceiver;
     const int c = channelNo(d);
-    int r = 0;
+    Reply reply = Reply::Pending;
     switch (step) {
-    case 159:
-        d.m_currentEncryptionMode = ch->channelStatus.encryptionMode;
-        d.m_secureKeyResult = 0;
-        d.m_secureKeyPollCount = 0;
-        if (d.m_currentEncryptionMode == 1) {
-            next(d, 160);
-        } else if (d.m_currentEncryptionMode == 2) {
-            next(d, 164);
-        } else {
-            d.m_statusPollCount = 0;
-            next(d, 170);
-        }
-        return true;
-    case 160: sendToReceiver(d, kLcEncryptionMode, c, 161); return true;
-    case 161:
-        if ((r = awaitReply(d, 161, D.poll)) == 2)
-            d.m_currentEncryptionMode = ch->channelStatus.encryptionMode;
-        if (r != 0)
-            arm(d, 183, D.longPause);
-        return true;
-    case 164: sendToReceiver(d, kLcPassword, c, 166); return true;
-    case 166:
-        if ((r = awaitReply(d, 166, D.poll)) == 1) {
-            fail(d, "TID_CH_PASSWORD_SEND");
-            arm(d, 183, D.longPause);
-        } else if (r == 2) {
-            sendToReceiver(d, kLcEncryptionMode, c, 168);
-        }
-        return true;
-    case 168:
-        if ((r = awaitReply(d, 168, D.poll)) == 1) {
-            fail(d, "TID_CH_ENCRYPT_MODE_SEND");
-            arm(d, 183, D.longPause);
-        } else if (r == 2) {
-            readStatus(d, 169, D.next);
-        }
-        return true;
-    case 169:
-        if ((r = awaitReply(d, 169, D.poll)) == 1) {
-            restoreIfHeld(d);
-            next(d, 182);
-        } else if (r == 2) {
-            d.m_currentEncryptionMode = ch->channelStatus.encryptionMode;
-            d.RestoreCurrentReceiver();
-            arm(d, 183, D.longPause);
-        }
-        return true;
-    case 170: readStatus(d, 171, D.next); return true;
-    case 171:
-        if ((r = awaitReply(d, 171, D.poll)) == 1) {
+    case SecureKeyReady: readStatus(d, SecureKeyReadyWait, D.next); return true;
+    case SecureKeyReadyWait:
+        if ((reply = awaitReply(d, SecureKeyReadyWait, D.poll)) == Reply::Failed) {
             restoreIfHeld(d);
             secureKeyResult(d, 5);
-        } else if (r == 2) {
+        } else if (reply == Reply::Ok) {
             const bool ready = linked(ch) && state(ch) == 0;
             d.RestoreCurrentReceiver();
             if (ready)
-                next(d, 172);
+                next(d, SecureKeyStart);
             else
                 secureKeyResult(d, 1);
         }
         return true;
-    case 172:
+    case SecureKeyStart:
         rx->secureKeyMode = 1;
-        sendToReceiver(d, kLcSecureKey, c, 173);
+        sendToReceiver(d, kLcSecureKey, c, SecureKeyStartWait);
         return true;
-    case 173:
-        if ((r = awaitReply(d, 173, D.poll)) == 1) {
+    case SecureKeyStartWait:
+        if ((reply = awaitReply(d, SecureKeyStartWait, D.poll)) == Reply::Failed) {
             secureKeyResult(d, d.engine().Result() == kLinkRefused ? 1 : 5);
-        } else if (r == 2) {
+        } else if (reply == Reply::Ok) {
             d.m_secureKeyPollCount = 6;
-            next(d, 174);
+            next(d, SecureKeyPoll);
         }
         return true;
-    case 174: sendSecureKeyStatus(d, 175); return true;
-    case 175:
-        if ((r = awaitReply(d, 175, D.poll)) == 1) {
+    case SecureKeyPoll: sendSecureKeyStatus(d, SecureKeyPollWait); return true;
+    case SecureKeyPollWait:
+        if ((reply = awaitReply(d, SecureKeyPollWait, D.poll)) == Reply::Failed) {
             secureKeyResult(d, 5);
-        } else if (r == 2) {
+        } else if (reply == Reply::Ok) {
             const std::uint8_t* sk = rx->secureKeyStatus[c - 1];
             if (sk[0] == 1) {
                 if (d.m_secureKeyPollCount-- == 1) {
                     d.m_secureKeyPollCount = 2;
-                    next(d, 178);
+                    next(d, SecureKeyFinish);
                 } else {
-                    arm(d, 174, D.resultPoll);
+                    arm(d, SecureKeyPoll, D.resultPoll);
                 }
             } else if (sk[1] == 1) {
-                next(d, 176);
+                next(d, SecureKeyMode);
             } else {
                 secureKeyResult(d, sk[1] == 0 ? 1 : sk[1] == 2 ? 3 : sk[1] == 3 ? 2 : 4);
             }
         }
         return true;
-    case 176:
+    case SecureKeyMode:
         {
             std::lock_guard lock(d.m_lock);
             ch->channelStatus.encryptionMode = 3;
         }
-        sendToReceiver(d, kLcEncryptionMode, c, 177);
+        sendToReceiver(d, kLcEncryptionMode, c, SecureKeyModeWait);
         return true;
-    case 177:
-        if ((r = awaitReply(d, 177, D.poll)) != 0)
-            secureKeyResult(d, r == 2 ? 0 : 5);
+    case SecureKeyModeWait:
+        if ((reply = awaitReply(d, SecureKeyModeWait, D.poll)) != Reply::Pending)
+            secureKeyResult(d, reply == Reply::Ok ? 0 : 5);
         return true;
-    case 178:
+    case SecureKeyFinish:
         rx->secureKeyMode = 2;
         if (QPushButton* b = cancelButton(d))
             b->setEnabled(false);
-        sendToReceiver(d, kLcSecureKey, c, 179);
+        sendToReceiver(d, kLcSecureKey, c, SecureKeyFinishWait);
         return true;
-    case 179:
-        if ((r = awaitReply(d, 179, D.poll)) == 1) {
+    case SecureKeyFinishWait:
+        if ((reply = awaitReply(d, SecureKeyFinishWait, D.poll)) == Reply::Failed) {
             if (QPushButton* b = cancelButton(d))
                 b->setEnabled(true);
             secureKeyResult(d, 5);
-        } else if (r == 2) {
+        } else if (reply == Reply::Ok) {
             d.m_secureKeyPollCount = 2;
-            next(d, 180);
+            next(d, SecureKeyResultPoll);
         }
         return true;
-    case 180: sendSecureKeyStatus(d, 181); return true;
-    case 181: {
-        if ((r = awaitReply(d, 181, D.poll)) == 0)
+    case SecureKeyResultPoll: sendSecureKeyStatus(d, SecureKeyResultPollWait); return true;
+    case SecureKeyResultPollWait: {
+        if ((reply = awaitReply(d, SecureKeyResultPollWait, D.poll)) == Reply::Pending)
             return true;
         if (QPushButton* b = cancelButton(d))
             b->setEnabled(!d.m_cancel);
-        if (r == 1) {
+        if (reply == Reply::Failed) {
             secureKeyResult(d, 5);
             return true;
         }
         const std::uint8_t* sk = rx->secureKeyStatus[c - 1];
         if (sk[0] == 1) {
             if (d.m_secureKeyPollCount-- != 1)
-                arm(d, 180, D.resultPoll);
+                arm(d, SecureKeyResultPoll, D.resultPoll);
             else
                 secureKeyResult(d, 4);
         } else {
@@ -701,14 +717,14 @@ bool encryptionSteps(CLoadSettings& d, int step)
         }
         return true;
     }
-    case 182:
+    case SecureKeyDone:
         if (d.m_cancel) {
             // The operator cancelled: the acquisition is stopped, the dialog ends.
             d.engine().Stop();
             d.done(CLoadSettings::kIdCancel);
             return true;
         }
-        arm(d, 183, D.longPause);
+        arm(d, MarksRead, D.longPause);
         return true;
     }
     return false;
@@ -716,15 +732,15 @@ bool encryptionSteps(CLoadSettings& d, int step)
 
 // ---- Marks, back to sleep, next channel ----
 
-void step184(CLoadSettings& d)
+void marksReadWait(CLoadSettings& d)
 {
-    const int r = awaitReply(d, 184, loadDelays().poll);
-    if (r == 0)
+    const Reply reply = awaitReply(d, MarksReadWait, loadDelays().poll);
+    if (reply == Reply::Pending)
         return;
-    if (r == 1) {
+    if (reply == Reply::Failed) {
         fail(d, "TID_DEZ_SETTING_TWO_CHECK");
         restoreIfHeld(d);
-        next(d, 188);
+        next(d, ReceiverDone);
         return;
     }
     const ChannelRecord* ch = chan(d);
@@ -762,9 +778,9 @@ void step184(CLoadSettings& d)
     if (d.m_sleptTransmitters[slotOf(d, c)]) {
         // The power-save reads overwrite the records: keep the stored ones.
         d.BackupCurrentReceiver();
-        next(d, 185);
+        next(d, BackToSleep);
     } else {
-        next(d, 187);
+        next(d, ChannelDone);
     }
 }
 
@@ -773,16 +789,16 @@ void nextChannel(CLoadSettings& d, bool failed)
 {
     if (channelNo(d) == 1 && chosen(d, 2)) {
         d.m_currentChannelIndex = 1;
-        arm(d, 101, loadDelays().poll);
+        arm(d, LoadTake, loadDelays().poll);
         return;
     }
     if (channelNo(d) == 2 && failed)
         d.m_error = 1;
     d.m_currentChannelIndex = 0;
-    next(d, 188);
+    next(d, ReceiverDone);
 }
 
-void step188(CLoadSettings& d)
+void receiverDone(CLoadSettings& d)
 {
     restoreIfHeld(d);
     const int result = d.engine().Result();
@@ -804,99 +820,115 @@ void step188(CLoadSettings& d)
     }
     d.m_currentChannelIndex = 0;
     if (++d.m_currentIndex < g_receiverCount)
-        arm(d, 101, loadDelays().poll);
+        arm(d, LoadTake, loadDelays().poll);
     else
         toRestorePass(d, false);
 }
 
-bool loadPass(CLoadSettings& d, int step)
+// The group/channel and codec transfers to the transmitter, and its report.
+bool transferSteps(CLoadSettings& d, int step)
 {
     const LoadDelays& D = loadDelays();
-    if (step != 101 && step != 188 && !chan(d))
-        return false;
     ChannelRecord* ch = chan(d);
-    int r = 0;
+    Reply reply = Reply::Pending;
     switch (step) {
-    case 101: step101(d); return true;
-    case 104: case 105:
-        r = d.PowerSaveStep(step, kAwake, channelNo(d));
-        if (r == 2 || r == 5) {
-            d.RestoreCurrentReceiver();
-            next(d, r == 2 ? 107 : 159);
-        } else if (r == 1) {
-            next(d, 188);
-        }
+    case GpChTransfer:
+        sendTransfer(d, kLcTxGpCh, {GpChTransfer, Encryption, GpChTransferDone, ReceiverDone});
         return true;
-    case 107: sendTransfer(d, kLcTxGpCh, {107, 159, 108, 188}); return true;
-    case 108: d.m_pairingPollCount = 0; next(d, 109); return true;
-    case 109:
+    case GpChTransferDone: d.m_pairingPollCount = 0; next(d, GpChResult); return true;
+    case GpChResult:
         d.m_gpChSyncOk = 0;
-        sendToReceiver(d, kLcTxGpChResult, channelNo(d), 110);
+        sendToReceiver(d, kLcTxGpChResult, channelNo(d), GpChResultWait);
         return true;
-    case 110: {
-        if ((r = awaitReply(d, 110, D.poll)) == 0)
+    case GpChResultWait: {
+        if ((reply = awaitReply(d, GpChResultWait, D.poll)) == Reply::Pending)
             return true;
-        if (r == 1) {
-            arm(d, 183, D.longPause);
+        if (reply == Reply::Failed) {
+            arm(d, MarksRead, D.longPause);
             return true;
         }
         const std::uint8_t result = ch->gpChResult[0], status = ch->gpChResult[1];
         if (result == 1) {
             if (++d.m_pairingPollCount < 6)
-                arm(d, 109, D.resultPoll);
+                arm(d, GpChResult, D.resultPoll);
             else
-                arm(d, 159, D.longPause);
+                arm(d, Encryption, D.longPause);
         } else if (result != 0) {
-            arm(d, 183, D.longPause);
+            arm(d, MarksRead, D.longPause);
         } else if (status == 1) {
             d.m_gpChSyncOk = 1;
             d.m_statusPollCount = 0;
             const int model = d.m_currentReceiver->modelCode;
-            arm(d, model == kModelDezM08CK || model == kModelDezH07CK ? 111 : 117, D.powerSaveRead);
+            arm(d, model == kModelDezM08CK || model == kModelDezH07CK ? GpChStatus : SettingsStatus, D.powerSaveRead);
         } else if (status <= 4) {
-            arm(d, 159, D.longPause);
+            arm(d, Encryption, D.longPause);
         } else {
-            arm(d, 183, D.longPause);
+            arm(d, MarksRead, D.longPause);
         }
         return true;
     }
-    case 111: readStatus(d, 112, D.next); return true;
-    case 112: waitForTransmitter(d, 112); return true;
-    case 113: sendTransfer(d, kLcTxCodec, {113, 117, 114, 188}); return true;
-    case 114: d.m_pairingPollCount = 0; next(d, 115); return true;
-    case 115:
-        d.m_codecSyncOk = 0;
-        sendToReceiver(d, kLcTxCodecResult, channelNo(d), 116);
+    case GpChStatus: readStatus(d, GpChStatusWait, D.next); return true;
+    case GpChStatusWait: waitForTransmitter(d, GpChStatusWait); return true;
+    case CodecTransfer:
+        sendTransfer(d, kLcTxCodec, {CodecTransfer, SettingsStatus, CodecTransferDone, ReceiverDone});
         return true;
-    case 116: {
-        if ((r = awaitReply(d, 116, D.poll)) == 0)
+    case CodecTransferDone: d.m_pairingPollCount = 0; next(d, CodecResult); return true;
+    case CodecResult:
+        d.m_codecSyncOk = 0;
+        sendToReceiver(d, kLcTxCodecResult, channelNo(d), CodecResultWait);
+        return true;
+    case CodecResultWait: {
+        if ((reply = awaitReply(d, CodecResultWait, D.poll)) == Reply::Pending)
             return true;
-        if (r == 1) {
-            arm(d, 183, D.longPause);
+        if (reply == Reply::Failed) {
+            arm(d, MarksRead, D.longPause);
             return true;
         }
         const std::uint8_t busy = ch->codecResult[0], result = ch->codecResult[1];
         if (busy == 1) {
             if (++d.m_pairingPollCount < 6)
-                arm(d, 115, D.resultPoll);
+                arm(d, CodecResult, D.resultPoll);
             else
-                next(d, 117);
+                next(d, SettingsStatus);
         } else if (busy != 0) {
-            next(d, 117);
+            next(d, SettingsStatus);
         } else if (result == 1) {
             d.m_codecSyncOk = 1;
             d.m_statusPollCount = 0;
-            next(d, 117);
+            next(d, SettingsStatus);
         } else {
-            arm(d, 117, D.longPause);
+            arm(d, SettingsStatus, D.longPause);
         }
         return true;
     }
-    case 117: readStatus(d, 118, D.next); return true;
-    case 118: waitForTransmitter(d, 118); return true;
-    case 183: readStatus(d, 184, D.itemWait); return true;
-    case 184: step184(d); return true;
-    case 185: case 186:
+    case SettingsStatus: readStatus(d, SettingsStatusWait, D.next); return true;
+    case SettingsStatusWait: waitForTransmitter(d, SettingsStatusWait); return true;
+    }
+    return false;
+}
+
+bool loadPass(CLoadSettings& d, int step)
+{
+    const LoadDelays& D = loadDelays();
+    if (step != LoadTake && step != ReceiverDone && !chan(d))
+        return false;
+    if (step >= GpChTransfer && step <= SettingsStatusWait)
+        return transferSteps(d, step);
+    int r = 0;
+    switch (step) {
+    case LoadTake: loadTake(d); return true;
+    case Wake: case WakeWait:
+        r = d.PowerSaveStep(step, kAwake, channelNo(d));
+        if (r == 2 || r == 5) {
+            d.RestoreCurrentReceiver();
+            next(d, r == 2 ? GpChTransfer : Encryption);
+        } else if (r == 1) {
+            next(d, ReceiverDone);
+        }
+        return true;
+    case MarksRead: readStatus(d, MarksReadWait, D.itemWait); return true;
+    case MarksReadWait: marksReadWait(d); return true;
+    case BackToSleep: case BackToSleepWait:
         r = d.PowerSaveStep(step, kAsleep, channelNo(d));
         if (r != 0)
             restoreIfHeld(d);
@@ -909,10 +941,10 @@ bool loadPass(CLoadSettings& d, int step)
         else if (r == 1)
             nextChannel(d, true);
         return true;
-    case 187:
+    case ChannelDone:
         if (d.engine().Result() != kLinkDone) {
             if (d.m_retryCount++ <= 2) {
-                arm(d, 187, D.itemPause);
+                arm(d, ChannelDone, D.itemPause);
                 return true;
             }
             d.m_retryCount = 0;
@@ -921,8 +953,8 @@ bool loadPass(CLoadSettings& d, int step)
         }
         nextChannel(d, false);
         return true;
-    case 188: step188(d); return true;
-    case 198: sharedWait(d); return true;
+    case ReceiverDone: receiverDone(d); return true;
+    case TransferWait: sharedWait(d); return true;
     }
     if (const Item* i = itemOf(step)) {
         itemStep(d, *i, step);
@@ -933,11 +965,11 @@ bool loadPass(CLoadSettings& d, int step)
 
 // ---- Restore pass ----
 
-// Steps 190 (CH1) and 193 (CH2) after the status read of 189.
+// RestoreReadWait (CH1) and RestoreCh2Decision (CH2) after the status read of RestoreRead.
 void restoreDecision(CLoadSettings& d, int channel)
 {
     const LoadDelays& D = loadDelays();
-    const int after = channel == 1 ? 193 : 196;
+    const int after = channel == 1 ? RestoreCh2Decision : RestoreCheck;
     if (!chosen(d, channel)) {
         arm(d, after, channel == 1 ? D.longPause : D.next);
         return;
@@ -954,38 +986,39 @@ void restoreDecision(CLoadSettings& d, int channel)
         arm(d, after, D.longPause);
     } else {
         restored = 1;
-        arm(d, channel == 1 ? 191 : 194, D.longPause);
+        arm(d, channel == 1 ? RestoreCh1 : RestoreCh2, D.longPause);
     }
 }
 
 bool restorePass(CLoadSettings& d, int step)
 {
     int r = 0;
+    Reply reply = Reply::Pending;
     switch (step) {
-    case 189:
+    case RestoreRead:
         d.SelectCurrentReceiver();
-        readStatus(d, 190, loadDelays().next);
+        readStatus(d, RestoreReadWait, loadDelays().next);
         return true;
-    case 190:
-        if ((r = awaitReply(d, 190, loadDelays().next)) == 1) {
+    case RestoreReadWait:
+        if ((reply = awaitReply(d, RestoreReadWait, loadDelays().next)) == Reply::Failed) {
             fail(d, "TID_DEZ_SETTING_TWO_CHECK");
             restoreIfHeld(d);
-            next(d, 197);
-        } else if (r == 2) {
+            next(d, RestoreNext);
+        } else if (reply == Reply::Ok) {
             restoreDecision(d, 1);
         }
         return true;
-    case 191: case 192: case 194: case 195: {
-        const int channel = step < 193 ? 1 : 2;
+    case RestoreCh1: case RestoreCh1Wait: case RestoreCh2: case RestoreCh2Wait: {
+        const int channel = step < RestoreCh2Decision ? 1 : 2;
         r = d.PowerSaveStep(step, d.m_initialPowerSave[slotOf(d, channel)], channel);
         if (r == 2 || r == 5)
-            next(d, channel == 1 ? 193 : 196);
+            next(d, channel == 1 ? RestoreCh2Decision : RestoreCheck);
         else if (r == 1)
-            next(d, 197);
+            next(d, RestoreNext);
         return true;
     }
-    case 193: restoreDecision(d, 2); return true;
-    case 196: {
+    case RestoreCh2Decision: restoreDecision(d, 2); return true;
+    case RestoreCheck: {
         const int result = d.engine().Result();
         if (result != kLinkDone && result != kLinkRefused && !d.m_error) {
             fail(d, "TID_DEZ_SETTING_TWO_CHECK");
@@ -995,10 +1028,10 @@ bool restorePass(CLoadSettings& d, int step)
         }
         d.m_error = 0;
         restoreIfHeld(d);
-        next(d, 197);
+        next(d, RestoreNext);
         return true;
     }
-    case 197: {
+    case RestoreNext: {
         restoreIfHeld(d);
         if (d.SelectCurrentReceiver()) {
             for (int c = 1; c <= 2; ++c) {
@@ -1012,7 +1045,7 @@ bool restorePass(CLoadSettings& d, int step)
         }
         d.UpdateProgress(4, ++d.m_progressCount);
         if (++d.m_currentIndex < g_receiverCount) {
-            next(d, 189);
+            next(d, RestoreRead);
             return true;
         }
         d.m_currentIndex = d.m_currentChannelIndex = 0;
@@ -1034,11 +1067,11 @@ bool restorePass(CLoadSettings& d, int step)
 
 bool RunTransmitterPhaseStep(CLoadSettings& d, int step)
 {
-    if (step >= 92 && step <= 100)
+    if (step >= SleepRead && step <= SleepNext)
         return sleepPass(d, step);
-    if ((step >= 101 && step <= 188) || step == 198)
+    if ((step >= LoadTake && step <= ReceiverDone) || step == TransferWait)
         return loadPass(d, step);
-    if (step >= 189 && step <= 197)
+    if (step >= RestoreRead && step <= RestoreNext)
         return restorePass(d, step);
     return false;
 }

@@ -125,22 +125,29 @@ void SpectrumScanSequence::Begin(std::vector<ScanTargetEntry> requested, bool sl
 
 void SpectrumScanSequence::RequestStop() { stopRequested = true; }
 
+int SpectrumScanSequence::RequestOf(int step)
+{
+    static const std::pair<Step, Step> kRequestOfWait[] = {
+        {PsCh1Wait, PsCh1},           {PsCh2Wait, PsCh2},       {BandBlockWait, BandBlock}, {BandWait, Band},
+        {GpChWait, GpCh},             {ScanWriteWait, ScanWrite}, {Read1Wait, Read1},       {Read2Wait, Read2},
+        {RBandBlockWait, RBandBlock}, {RBandCh1Wait, RBandCh1}, {RBandCh2Wait, RBandCh2},   {RBandWait, RBand},
+        {RGpCh1Wait, RGpCh1},         {RCodec1Wait, RCodec1},   {RCodec2Wait, RCodec2},     {RGpCh2Wait, RGpCh2},
+        {WakeCh1Wait, WakeCh1},       {WakeCh2Wait, WakeCh2},   {AbortWait, Abort},
+    };
+    for (const auto& [wait, request] : kRequestOfWait)
+        if (wait == step)
+            return request;
+    return step;
+}
+
 void SpectrumScanSequence::ResumeScan()
 {
     std::lock_guard guard(lock);
     pauseRequested = false;
     if (pausedStep < 0)
         return;
-    int step = StepOf(pausedStep);
-    switch (step) {
-    case PsCh1Wait: case PsCh2Wait: case BandBlockWait: case BandWait: case GpChWait: case ScanWriteWait:
-    case Read1Wait: case Read2Wait: case RBandBlockWait: case RBandCh1Wait: case RBandCh2Wait: case RBandWait:
-    case RGpCh1Wait: case RCodec1Wait: case RCodec2Wait: case RGpCh2Wait: case WakeCh1Wait: case WakeCh2Wait:
-    case AbortWait:
-        --step; // the request is sent again
-        break;
-    default: break;
-    }
+    // A wait sends its request again.
+    const int step = RequestOf(StepOf(pausedStep));
     pausedStep = -1;
     arm(step, 10);
 }
@@ -461,102 +468,121 @@ void SpectrumScanSequence::onTimer(int timerId)
 
 void SpectrumScanSequence::runStep(int step)
 {
-    using R = DeviceStepEngine::Reply;
+    if (step <= WorkLists)
+        startStep(step);
+    else if (step <= PsNext)
+        sleepStep(step);
+    else if (step <= RoundEnd)
+        scanWindowStep(step);
+    else if (step <= NextPass)
+        readStep(step);
+    else if (step <= RNext)
+        restoreStep(step);
+    else if (step <= WakeNext)
+        wakeStep(step);
+    else
+        endStep(step);
+}
+
+void SpectrumScanSequence::writeRecords(const std::function<void()>& change)
+{
+    std::lock_guard guard(lock);
+    change();
+}
+
+void SpectrumScanSequence::scanWait(int self, std::uint32_t pendingMs, const std::function<void()>& onOk)
+{
+    switch (poll(false)) {
+    case DeviceStepEngine::Reply::Pending: arm(self, pendingMs); return;
+    case DeviceStepEngine::Reply::Failed: armError(); return;
+    case DeviceStepEngine::Reply::Ok: onOk(); return;
+    }
+}
+
+void SpectrumScanSequence::restoreWait(int self, std::uint32_t pendingMs, int next)
+{
+    switch (poll(true)) {
+    case DeviceStepEngine::Reply::Pending: arm(self, pendingMs); return;
+    case DeviceStepEngine::Reply::Ok: arm(next, 10); return;
+    case DeviceStepEngine::Reply::Failed:
+        // Only the rest of this receiver is passed over.
+        failed = true;
+        abortRunning = true;
+        m_window.ScanStatus(QString::fromLatin1(kTimeoutText));
+        arm(RNext, 10);
+        return;
+    }
+}
+
+void SpectrumScanSequence::restoreLook()
+{
+    m_window.ScanButtonEnabled(false);
+    if (!failed)
+        m_window.ScanStatus(QString::fromLatin1(kRestoreText));
+}
+
+void SpectrumScanSequence::restoreChannel(int step, int channel2Step, std::uint8_t command,
+                                          const std::function<void(ChannelRecord&, bool first)>& change)
+{
     ReceiverRecord* rx = receiverOf(m_current.address);
-    const int model = rx ? rx->modelCode : 0;
-    const std::uint32_t address = m_current.address;
+    const bool first = step != channel2Step;
+    ChannelRecord* ch = channelOf(rx, first ? 1 : 2);
+    if (first && (lacksChannel1(rx) || !ch)) {
+        arm(channel2Step, 10);
+        return;
+    }
+    writeRecords([&] {
+        if (ch)
+            change(*ch, first);
+    });
+    send(m_current.address, first ? 1 : 2, command);
+    arm(step + 1, 10);
+}
 
-    // A wait of the scan: on to `next`, or the error path.
-    const auto scanWait = [&](int self, std::uint32_t pendingMs, const std::function<void()>& onOk) {
-        switch (poll(false)) {
-        case R::Pending: arm(self, pendingMs); return;
-        case R::Failed: armError(); return;
-        case R::Ok: onOk(); return;
-        }
-    };
-    // A wait of the restore: a lost receiver counts as answered; a failure
-    // passes over the rest of this receiver only.
-    const auto restoreWait = [&](int self, std::uint32_t pendingMs, int next) {
-        switch (poll(true)) {
-        case R::Pending: arm(self, pendingMs); return;
-        case R::Ok: arm(next, 10); return;
-        case R::Failed:
-            failed = true;
-            abortRunning = true;
-            m_window.ScanStatus(QString::fromLatin1(kTimeoutText));
-            arm(RNext, 10);
-            return;
-        }
-    };
-    const auto restoreLook = [&] {
-        m_window.ScanButtonEnabled(false);
-        if (!failed)
-            m_window.ScanStatus(QString::fromLatin1(kRestoreText));
-    };
-    const auto write = [&](const std::function<void()>& change) {
-        std::lock_guard guard(lock);
-        change();
-    };
-    ChannelRecord* ch1 = channelOf(rx, 1);
-    ChannelRecord* ch2 = channelOf(rx, 2);
-    // A channel setting back as saved, then its wait (the next step); channel 1
-    // is passed over, on to `channel2Step`, where the receiver lacks it.
-    const auto restoreChannel = [&](int channel2Step, std::uint8_t command,
-                                    const std::function<void(ChannelRecord&, bool first)>& change) {
-        const bool first = step != channel2Step;
-        ChannelRecord* ch = first ? ch1 : ch2;
-        if (first && (lacksChannel1(rx) || !ch)) {
-            arm(channel2Step, 10);
-            return;
-        }
-        write([&] {
-            if (ch)
-                change(*ch, first);
-        });
-        send(address, first ? 1 : 2, command);
-        arm(step + 1, 10);
-    };
-
-    switch (step) {
-    case Start:
+void SpectrumScanSequence::startStep(int step)
+{
+    if (step == Start) {
         m_window.ScanWindowsCleared();
         arm(WorkLists, 1);
         return;
-    case WorkLists:
-        if (m_kind == Kind::Analyzer)
-            BuildWorkLists();
-        else
-            m_window.ScanStatus(QString::fromLatin1(kSleepText));
-        if (m_scanTargets.empty()) {
-            arm(Finish, 100);
-        } else if (!m_powerSaveTargets.empty()) {
-            m_index = 0;
-            m_roundFirst = 0;
-            m_current = m_powerSaveTargets.front();
-            m_busyRetries = 0;
-            repeatDone = 1;
-            arm(PsCh1, 1);
-        } else if (std::any_of(m_scanTargets.begin(), m_scanTargets.end(),
-                               [&](const ScanTargetEntry& t) { return m_frame.IsReceiverDisconnected(t.address); })) {
-            stopRequested = true;
-            armError();
-        } else {
-            arm(Finish, 100);
-        }
-        return;
+    }
+    if (m_kind == Kind::Analyzer)
+        BuildWorkLists();
+    else
+        m_window.ScanStatus(QString::fromLatin1(kSleepText));
+    if (m_scanTargets.empty()) {
+        arm(Finish, 100);
+    } else if (!m_powerSaveTargets.empty()) {
+        m_index = 0;
+        m_roundFirst = 0;
+        m_current = m_powerSaveTargets.front();
+        m_busyRetries = 0;
+        repeatDone = 1;
+        arm(PsCh1, 1);
+    } else if (std::any_of(m_scanTargets.begin(), m_scanTargets.end(),
+                           [&](const ScanTargetEntry& t) { return m_frame.IsReceiverDisconnected(t.address); })) {
+        stopRequested = true;
+        armError();
+    } else {
+        arm(Finish, 100);
+    }
+}
 
-    // ---- STEPA: transmitters to sleep ----
+// Transmitters to sleep.
+void SpectrumScanSequence::sleepStep(int step)
+{
+    switch (step) {
     case PsCh1:
     case PsCh2: {
         if (!m_sleep) {
             armScanPass(100);
             return;
         }
-        ChannelRecord* ch = step == PsCh1 ? ch1 : ch2;
+        ChannelRecord* ch = channelOf(receiverOf(m_current.address), step == PsCh1 ? 1 : 2);
         // A busy retry sends again although the record already says 3.
         if (transmitterReady(ch) && (m_busyRetries > 0 || ch->transmitterSettings.powerSave != kPowerSaveSleep)) {
-            write([&] { ch->transmitterSettings.powerSave = kPowerSaveSleep; });
-            send(address, step == PsCh1 ? 1 : 2, cmd::TxPowerSave);
+            writeRecords([&] { ch->transmitterSettings.powerSave = kPowerSaveSleep; });
+            send(m_current.address, step == PsCh1 ? 1 : 2, cmd::TxPowerSave);
             arm(step + 1, 100);
         } else {
             arm(step == PsCh1 ? PsCh2 : PsNext, 1);
@@ -565,7 +591,7 @@ void SpectrumScanSequence::runStep(int step)
     }
     case PsCh1Wait: powerSaveWait(PsCh1, PsCh2, 1); return;
     case PsCh2Wait: powerSaveWait(PsCh2, PsNext, 1); return;
-    case PsNext:
+    default: // PsNext
         if (m_index + 1 < m_powerSaveTargets.size()) {
             m_current = m_powerSaveTargets[++m_index];
             stepProgress();
@@ -575,80 +601,93 @@ void SpectrumScanSequence::runStep(int step)
             armScanPass(1);
         }
         return;
+    }
+}
 
-    // ---- STEPB: scan windows, reads ----
-    case BandBlock:
-        m_window.ScanStatus(runningText());
-        write([&] { rx->receiverBlock.bandBlock = m_current.bandBlock; });
-        m_retuned = true;
-        send(address, 0, cmd::BandBlock);
-        arm(BandBlockWait, 100);
-        return;
-    case BandBlockWait: scanWait(BandBlockWait, 1, [&] { arm(Band, 10); }); return;
-    case Band: {
-        m_window.ScanStatus(runningText());
-        if (lacksChannel1(rx) && m_current.receiverChannel == 1) {
-            stopRequested = true;
-            arm(Abort, 10);
-            return;
-        }
-        ChannelRecord* scanned = scannedChannel(m_current);
-        std::uint8_t channel = 0;
-        if (model == kModelDezM08CK || model == kModelDezH07CK) {
-            channel = model == kModelDezM08CK ? 1 : m_current.receiverChannel;
-            write([&] {
-                if (scanned)
-                    scanned->channelStatus.band = m_current.band;
-            });
-        } else {
-            write([&] { rx->receiverBlock.band = m_current.band; });
-        }
-        m_retuned = true;
-        send(address, channel, cmd::Band);
-        arm(BandWait, 100);
+void SpectrumScanSequence::sendBand()
+{
+    ReceiverRecord* rx = receiverOf(m_current.address);
+    const int model = rx ? rx->modelCode : 0;
+    m_window.ScanStatus(runningText());
+    if (lacksChannel1(rx) && m_current.receiverChannel == 1) {
+        stopRequested = true;
+        arm(Abort, 10);
         return;
     }
+    ChannelRecord* scanned = scannedChannel(m_current);
+    std::uint8_t channel = 0;
+    if (model == kModelDezM08CK || model == kModelDezH07CK) {
+        channel = model == kModelDezM08CK ? 1 : m_current.receiverChannel;
+        writeRecords([&] {
+            if (scanned)
+                scanned->channelStatus.band = m_current.band;
+        });
+    } else {
+        writeRecords([&] { rx->receiverBlock.band = m_current.band; });
+    }
+    m_retuned = true;
+    send(m_current.address, channel, cmd::Band);
+    arm(BandWait, 100);
+}
+
+void SpectrumScanSequence::sendScanWindow()
+{
+    std::uint8_t extra[14] = {};
+    std::memcpy(extra, &m_current.address, 4);
+    extra[4] = m_current.band;
+    extra[5] = m_current.group;
+    extra[6] = 1;
+    const auto put16 = [&](int at, int v) {
+        extra[at] = std::uint8_t(v);
+        extra[at + 1] = std::uint8_t(v >> 8);
+    };
+    put16(7, m_current.firstChannel);
+    put16(9, m_current.lastChannel);
+    put16(11, m_current.lastChannel - m_current.firstChannel + 1);
+    extra[13] = m_current.detectThreshold;
+    m_scanWritten = true;
+    send(m_current.address, requestChannel(m_current), cmd::Scan, true, cmd::scan::Spectrum, extra);
+    arm(ScanWriteWait, 10);
+}
+
+// The scan windows written into the receivers of a round.
+void SpectrumScanSequence::scanWindowStep(int step)
+{
+    switch (step) {
+    case BandBlock: {
+        m_window.ScanStatus(runningText());
+        ReceiverRecord* rx = receiverOf(m_current.address);
+        writeRecords([&] { rx->receiverBlock.bandBlock = m_current.bandBlock; });
+        m_retuned = true;
+        send(m_current.address, 0, cmd::BandBlock);
+        arm(BandBlockWait, 100);
+        return;
+    }
+    case BandBlockWait: scanWait(BandBlockWait, 1, [&] { arm(Band, 10); }); return;
+    case Band: sendBand(); return;
     case BandWait: scanWait(BandWait, 1, [&] { arm(GpCh, 10); }); return;
     case GpCh: {
         ChannelRecord* scanned = scannedChannel(m_current);
-        write([&] {
+        writeRecords([&] {
             if (scanned) {
                 scanned->channelStatus.group = m_current.group;
                 scanned->channelStatus.channelNumber = std::uint16_t(m_current.firstChannel);
             }
         });
-        send(address, requestChannel(m_current), cmd::GroupChannel);
+        send(m_current.address, requestChannel(m_current), cmd::GroupChannel);
         arm(GpChWait, 100);
         return;
     }
     case GpChWait: scanWait(GpChWait, 10, [&] { arm(ScanWrite, 10); }); return;
-    case ScanWrite: {
-        std::uint8_t extra[14] = {};
-        std::memcpy(extra, &m_current.address, 4);
-        extra[4] = m_current.band;
-        extra[5] = m_current.group;
-        extra[6] = 1;
-        const auto put16 = [&](int at, int v) {
-            extra[at] = std::uint8_t(v);
-            extra[at + 1] = std::uint8_t(v >> 8);
-        };
-        put16(7, m_current.firstChannel);
-        put16(9, m_current.lastChannel);
-        put16(11, m_current.lastChannel - m_current.firstChannel + 1);
-        extra[13] = m_current.detectThreshold;
-        m_scanWritten = true;
-        send(address, requestChannel(m_current), cmd::Scan, true, cmd::scan::Spectrum, extra);
-        arm(ScanWriteWait, 10);
-        return;
-    }
+    case ScanWrite: sendScanWindow(); return;
     case ScanWriteWait:
         scanWait(ScanWriteWait, 1, [&] {
-            m_window.ScanWindowWritten(address, m_current.band, m_current.group,
+            m_window.ScanWindowWritten(m_current.address, m_current.band, m_current.group,
                                        m_current.lastChannel - m_current.firstChannel + 1);
             arm(RoundEnd, 1);
         });
         return;
-    case RoundEnd:
+    default: // RoundEnd
         if (m_index + 1 >= m_scanTargets.size() || m_scanTargets[m_index].roundEnd) {
             m_roundLast = m_index;
             m_index = m_roundFirst;
@@ -659,9 +698,16 @@ void SpectrumScanSequence::runStep(int step)
             armFirstScanStep(10);
         }
         return;
+    }
+}
+
+// The reads while the receivers of a round scan, then the next round or pass.
+void SpectrumScanSequence::readStep(int step)
+{
+    switch (step) {
     case Read1:
     case Read2:
-        send(address, requestChannel(m_current), cmd::Scan, false, cmd::scan::SpectrumData);
+        send(m_current.address, requestChannel(m_current), cmd::Scan, false, cmd::scan::SpectrumData);
         arm(step + 1, 10);
         return;
     case Read1Wait:
@@ -669,7 +715,7 @@ void SpectrumScanSequence::runStep(int step)
         scanWait(step, 1, [&] {
             if (m_index < m_roundLast) {
                 m_current = m_scanTargets[++m_index];
-                arm(step - 1, 1);
+                arm(step == Read1Wait ? Read1 : Read2, 1);
             } else if (step == Read1Wait) {
                 stepProgress();
                 arm(ScansFinished, 1);
@@ -678,11 +724,13 @@ void SpectrumScanSequence::runStep(int step)
             }
         });
         return;
-    case ScansFinished:
+    case ScansFinished: {
         m_index = m_roundFirst;
         m_current = m_scanTargets[m_index];
-        arm(allScansFinished(m_roundFirst) ? Read2 : Read1, allScansFinished(m_roundFirst) ? 10 : kReadSpacingMs);
+        const bool done = allScansFinished(m_roundFirst);
+        arm(done ? Read2 : Read1, done ? 10 : kReadSpacingMs);
         return;
+    }
     case NextRound:
         if (m_index + 1 < m_scanTargets.size()) {
             m_current = m_scanTargets[++m_index];
@@ -692,7 +740,7 @@ void SpectrumScanSequence::runStep(int step)
             arm(NextPass, 10);
         }
         return;
-    case NextPass: {
+    default: { // NextPass
         if (m_continuous)
             --repeatDone;
         if (repeatDone < m_current.repeatCount) {
@@ -706,23 +754,30 @@ void SpectrumScanSequence::runStep(int step)
         armRestoreAll();
         return;
     }
+    }
+}
 
-    // ---- STEPC: restore ----
+// Every scanned receiver back to its saved settings.
+void SpectrumScanSequence::restoreStep(int step)
+{
+    ReceiverRecord* rx = receiverOf(m_current.address);
+    const int model = rx ? rx->modelCode : 0;
+    switch (step) {
     case RBandBlock:
         restoreLook();
         if (model == kModelDezH07CK) {
             arm(RBandCh1, 10);
             return;
         }
-        write([&] { rx->receiverBlock.bandBlock = m_current.savedBandBlock; });
-        send(address, 0, cmd::BandBlock);
+        writeRecords([&] { rx->receiverBlock.bandBlock = m_current.savedBandBlock; });
+        send(m_current.address, 0, cmd::BandBlock);
         arm(RBandBlockWait, 100);
         return;
     case RBandBlockWait: restoreWait(RBandBlockWait, 1, RBandCh1); return;
     case RBandCh1:
     case RBandCh2:
         restoreLook();
-        restoreChannel(RBandCh2, cmd::Band, [&](ChannelRecord& ch, bool first) {
+        restoreChannel(step, RBandCh2, cmd::Band, [&](ChannelRecord& ch, bool first) {
             ch.channelStatus.band = first ? m_current.savedBandCh1 : m_current.savedBandCh2;
         });
         return;
@@ -730,17 +785,17 @@ void SpectrumScanSequence::runStep(int step)
     case RBandCh2Wait: restoreWait(RBandCh2Wait, 10, RGpCh1); return;
     case RBand:
         restoreLook();
-        write([&] {
+        writeRecords([&] {
             if (rx)
                 rx->receiverBlock.band = m_current.savedBand;
         });
-        send(address, 0, cmd::Band);
+        send(m_current.address, 0, cmd::Band);
         arm(RBandWait, 10);
         return;
     case RBandWait: restoreWait(RBandWait, 10, RGpCh1); return;
     case RGpCh1:
     case RGpCh2:
-        restoreChannel(RGpCh2, cmd::GroupChannel, [&](ChannelRecord& ch, bool first) {
+        restoreChannel(step, RGpCh2, cmd::GroupChannel, [&](ChannelRecord& ch, bool first) {
             ch.channelStatus.group = first ? m_current.savedGroupCh1 : m_current.savedGroupCh2;
             ch.channelStatus.channelNumber = first ? m_current.savedChannelCh1 : m_current.savedChannelCh2;
         });
@@ -749,13 +804,13 @@ void SpectrumScanSequence::runStep(int step)
     case RGpCh2Wait: restoreWait(RGpCh2Wait, 10, isWaitWithoutBandBlock(model) ? RCodec1 : RNext); return;
     case RCodec1:
     case RCodec2:
-        restoreChannel(RCodec2, cmd::CodecMode, [&](ChannelRecord& ch, bool first) {
+        restoreChannel(step, RCodec2, cmd::CodecMode, [&](ChannelRecord& ch, bool first) {
             ch.channelStatus.codecMode = first ? m_current.savedCodecCh1 : m_current.savedCodecCh2;
         });
         return;
     case RCodec1Wait: restoreWait(RCodec1Wait, 10, RCodec2); return;
     case RCodec2Wait: restoreWait(RCodec2Wait, 10, RNext); return;
-    case RNext:
+    default: // RNext
         stepProgress();
         if (m_index + 1 < m_scanReceivers.size() && m_index + 1 < m_scanTargets.size()) {
             m_current = m_scanTargets[++m_index];
@@ -764,15 +819,21 @@ void SpectrumScanSequence::runStep(int step)
             armWakeOrFinish();
         }
         return;
+    }
+}
 
-    // ---- STEPD: wake the transmitters ----
+// The transmitters woken again.
+void SpectrumScanSequence::wakeStep(int step)
+{
+    switch (step) {
     case WakeCh1:
     case WakeCh2: {
+        const std::uint32_t address = m_current.address;
         if (step == WakeCh1 && !stopRequested && !abortRunning && !failed)
             m_window.ScanStatus(QString::fromLatin1(kWakeText));
-        ChannelRecord* ch = step == WakeCh1 ? ch1 : ch2;
+        ChannelRecord* ch = channelOf(receiverOf(address), step == WakeCh1 ? 1 : 2);
         if (transmitterReady(ch) && !m_frame.IsReceiverDisconnected(address)) {
-            write([&] { ch->transmitterSettings.powerSave = kPowerSaveActive; });
+            writeRecords([&] { ch->transmitterSettings.powerSave = kPowerSaveActive; });
             send(address, step == WakeCh1 ? 1 : 2, cmd::TxPowerSave, true, 4, nullptr,
                  step == WakeCh1 ? int(kWakeTimeoutMs) : -1);
             arm(step + 1, 10);
@@ -783,7 +844,7 @@ void SpectrumScanSequence::runStep(int step)
     }
     case WakeCh1Wait: powerSaveWait(WakeCh1, WakeCh2, 1); return;
     case WakeCh2Wait: powerSaveWait(WakeCh2, WakeNext, 1); return;
-    case WakeNext:
+    default: // WakeNext
         if (m_index + 1 < m_powerSaveTargets.size()) {
             m_current = m_powerSaveTargets[++m_index];
             stepProgress();
@@ -793,57 +854,16 @@ void SpectrumScanSequence::runStep(int step)
             arm(Finish, 1000);
         }
         return;
+    }
+}
 
+// The finish, and the stop, abort and failure paths.
+void SpectrumScanSequence::endStep(int step)
+{
+    switch (step) {
     case Finish: finish(); return;
-
-    // ---- stop, abort, failure ----
-    case Abort: {
-        abortSent = false;
-        if (m_scanTargets.empty()) {
-            arm(Finish, 100);
-            return;
-        }
-        for (std::uint32_t a : m_scanReceivers) {
-            if (m_frame.IsReceiverDisconnected(a))
-                continue;
-            ReceiverRecord* r = receiverOf(a);
-            if (!r)
-                continue;
-            const std::uint8_t channel = lacksChannel1(r) ? 2 : 1;
-            const ChannelRecord* ch = channelOf(r, channel);
-            std::uint8_t extra[14] = {};
-            extra[4] = hasUnitBand(r->modelCode) ? r->receiverBlock.band : ch ? ch->channelStatus.band : 0;
-            extra[5] = ch ? ch->channelStatus.group : 0;
-            send(a, channel, cmd::Scan, true, cmd::scan::Stop, extra);
-            abortSent = true;
-        }
-        m_abortStartedAt = m_engine.timerService().now();
-        arm(AbortWait, 1000);
-        return;
-    }
-    case AbortWait: {
-        const bool overdue = platform::ticksBetween(m_abortStartedAt, m_engine.timerService().now()) > m_abortWaitLimitMs;
-        if (abortSent) {
-            const R r = poll(true);
-            if (r == R::Pending && !overdue) {
-                arm(AbortWait, 1);
-                return;
-            }
-            if (r == R::Failed && !failed) {
-                armError();
-                return;
-            }
-            if (!overdue && !allScansFinished(0)) {
-                arm(AbortWait, 1);
-                return;
-            }
-            if (overdue)
-                qCWarning(lcScan, "a receiver is still scanning %u ms after the abort; restoring",
-                          unsigned(m_abortWaitLimitMs));
-        }
-        armRestoreAll();
-        return;
-    }
+    case Abort: sendAbort(); return;
+    case AbortWait: abortWait(); return;
     case Error:
         m_window.ScanStatus(QString::fromLatin1(kTimeoutText));
         if (m_kind == Kind::Adviser)
@@ -858,7 +878,57 @@ void SpectrumScanSequence::runStep(int step)
             armWakeOrFinish();
         }
         return;
+    default: return;
     }
+}
+
+void SpectrumScanSequence::sendAbort()
+{
+    abortSent = false;
+    if (m_scanTargets.empty()) {
+        arm(Finish, 100);
+        return;
+    }
+    for (std::uint32_t a : m_scanReceivers) {
+        if (m_frame.IsReceiverDisconnected(a))
+            continue;
+        ReceiverRecord* r = receiverOf(a);
+        if (!r)
+            continue;
+        const std::uint8_t channel = lacksChannel1(r) ? 2 : 1;
+        const ChannelRecord* ch = channelOf(r, channel);
+        std::uint8_t extra[14] = {};
+        extra[4] = hasUnitBand(r->modelCode) ? r->receiverBlock.band : ch ? ch->channelStatus.band : 0;
+        extra[5] = ch ? ch->channelStatus.group : 0;
+        send(a, channel, cmd::Scan, true, cmd::scan::Stop, extra);
+        abortSent = true;
+    }
+    m_abortStartedAt = m_engine.timerService().now();
+    arm(AbortWait, 1000);
+}
+
+void SpectrumScanSequence::abortWait()
+{
+    const bool overdue = platform::ticksBetween(m_abortStartedAt, m_engine.timerService().now()) > m_abortWaitLimitMs;
+    if (abortSent) {
+        const DeviceStepEngine::Reply r = poll(true);
+        if (r == DeviceStepEngine::Reply::Pending && !overdue) {
+            arm(AbortWait, 1);
+            return;
+        }
+        if (r == DeviceStepEngine::Reply::Failed && !failed) {
+            armError();
+            return;
+        }
+        if (!overdue && !allScansFinished(0)) {
+            arm(AbortWait, 1);
+            return;
+        }
+        if (overdue)
+            qCWarning(lcScan, "a receiver is still scanning %u ms after the abort; restoring",
+                      unsigned(m_abortWaitLimitMs));
+    }
+    armRestoreAll();
 }
 
 // ---- requested scans -------------------------------------------------------

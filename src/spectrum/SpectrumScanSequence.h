@@ -84,6 +84,8 @@ public:
     bool pauseRequested = false;
     int pausedStep = -1; // timer id
     void ResumeScan();
+    // The step a resumed wait goes back to: its request; any other step itself.
+    static int RequestOf(int step);
 
     bool scanning = false;
     bool stopRequested = false;
@@ -108,6 +110,29 @@ public:
 private:
     void onTimer(int timerId);
     void runStep(int step);
+    void startStep(int step);
+    void sleepStep(int step);
+    void scanWindowStep(int step);
+    void readStep(int step);
+    void restoreStep(int step);
+    void wakeStep(int step);
+    void endStep(int step);
+    void sendBand();
+    void sendScanWindow();
+    void sendAbort();
+    void abortWait();
+    // Record changes under the pause lock.
+    void writeRecords(const std::function<void()>& change);
+    // A wait of the scan: on with `onOk`, or the error path.
+    void scanWait(int self, std::uint32_t pendingMs, const std::function<void()>& onOk);
+    // A wait of the restore: a lost receiver counts as answered; a failure
+    // passes over the rest of this receiver only.
+    void restoreWait(int self, std::uint32_t pendingMs, int next);
+    void restoreLook();
+    // A channel setting back as saved, then its wait (the next step); channel 1
+    // is passed over, on to `channel2Step`, where the receiver lacks it.
+    void restoreChannel(int step, int channel2Step, std::uint8_t command,
+                        const std::function<void(ChannelRecord&, bool first)>& change);
     void arm(int step, std::uint32_t ms);
     void armError();
     void armFirstScanStep(std::uint32_t ms);

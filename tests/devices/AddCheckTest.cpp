@@ -221,7 +221,7 @@ TEST_F(AddCheckTest, AddedRemoteUnitGetsItsStatusRequestAgainASecondLater)
     EXPECT_EQ(sent.front(), "S11");
     const std::vector<std::int64_t> status = timesOf(emu, kRemote, cmd::Status);
     ASSERT_GE(status.size(), 2u);
-    EXPECT_GE(status.back() - status[status.size() - 2], std::int64_t(DeviceCheckSequence::kZavStatusRetryMs) - 5);
+    EXPECT_GE(status.back() - status[status.size() - 2], std::int64_t(DeviceCheckMachine::kZavStatusRetryMs) - 5);
     EXPECT_EQ(completeTexts, (std::vector<QString>{QStringLiteral("Checking ZAV-51.\nWait a moment..")}));
     EXPECT_EQ(g_remoteUnitCount, 1);
 }
@@ -236,7 +236,7 @@ TEST_F(AddCheckTest, SilentBaseUnitFlagsItsSlotReceiversLostWithTheErrorText)
 
     EXPECT_EQ(requestsOf(emu, kBase).front(), "S11");
     EXPECT_TRUE(requestsOf(emu, kSlot0).empty());
-    EXPECT_EQ(completeTexts, (std::vector<QString>{DeviceCheckSequence::kErrorText}));
+    EXPECT_EQ(completeTexts, (std::vector<QString>{DeviceCheckMachine::kErrorText}));
 }
 
 // ---------------------------------------------------------------------------
@@ -270,9 +270,9 @@ TEST_F(AddCheckTest, ReconnectRestartsTheChainTwiceWhenTheStatusRequestFails)
     EXPECT_EQ(reconnect(kRx), QDialog::Accepted);
 
     const std::vector<std::int64_t> connects = timesOf(emu, kRx, cmd::Connect);
-    ASSERT_EQ(connects.size(), 1u + DeviceCheckSequence::kMaxRetries);
+    ASSERT_EQ(connects.size(), 1u + DeviceCheckMachine::kMaxRetries);
     for (std::size_t i = 1; i < connects.size(); ++i)
-        EXPECT_GE(connects[i] - connects[i - 1], std::int64_t(DeviceCheckSequence::kRestartMs) - 5);
+        EXPECT_GE(connects[i] - connects[i - 1], std::int64_t(DeviceCheckMachine::kRestartMs) - 5);
     EXPECT_TRUE(logged().empty());
     EXPECT_TRUE(listener.of(WM_CHANNEL_ACTIVATED).empty());
 }

@@ -158,7 +158,7 @@ TEST_F(DeviceListCommandsTest, ConnectRunsTheReconnectForTheItemsDevice)
     std::vector<int> flags;
     answer = [&](QDialog& d) {
         if (auto* proc = dynamic_cast<CDeviceConnectProc*>(&d)) {
-            targets.push_back(proc->sequence().Target());
+            targets.push_back(proc->target());
             flags.push_back(g_reconnectRunning + 2 * g_reconnectPausesRecording);
         }
         return 1;

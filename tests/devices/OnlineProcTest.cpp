@@ -255,7 +255,7 @@ TEST_F(OnlineProcTest, ASlotReceiverBeyondTheReceiverLimitCancelsTheRun)
     goOnline();
     emu.reportSlot(kBase, 1, kSlot1);
 
-    EXPECT_EQ(run(), DeviceCheckChain::kIdCancel);
+    EXPECT_EQ(run(), DeviceCheckMachine::kIdCancel);
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].caption, QStringLiteral("Connect"));
     EXPECT_EQ(g_receiverCount, kMaxReceivers);
@@ -281,7 +281,7 @@ TEST_F(OnlineProcTest, AReceiverMovedToAnotherSlotIsRemovedThereAndRegisteredAga
     emu.reportSlot(kBase, 0, 0);
     emu.reportSlot(kBase, 1, kSlot0);
 
-    EXPECT_EQ(run(), DeviceCheckChain::kIdOk);
+    EXPECT_EQ(run(), DeviceCheckMachine::kIdOk);
 
     std::vector<std::uint32_t> removed;
     for (const auto& m : frame->deviceList.of(linkmsg::WM_DEVICE_LIST_CHANGED))
