@@ -16,11 +16,13 @@ PairingSheet::PairingSheet(DeviceFrame& frame, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_frame(frame)
 {
     setWindowTitle(QStringLiteral("Pairing Wizard"));
-    setFixedSize(530, 397);
+    // 530 x 397 is the window with its frame; the face inside it is the
+    // background picture's 526 x 370, so no band is left unpainted below it.
+    setFixedSize(kFaceWidth, kFaceHeight);
     const QRect area = parent ? parent->window()->geometry()
                               : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                                  : QRect(0, 0, 530, 397));
-    move(area.center() - QPoint(265, 198));
+                                                                  : QRect(0, 0, kFaceWidth, kFaceHeight));
+    move(area.center() - QPoint(kFaceWidth / 2, kFaceHeight / 2));
     QPalette p = palette();
     p.setColor(QPalette::Window, theme::kBackground);
     p.setColor(QPalette::WindowText, theme::kText);
@@ -138,5 +140,5 @@ void PairingSheet::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), theme::kBackground);
     if (!m_background.isNull())
-        p.drawImage(QRect(0, 0, 526, 370), m_background);
+        p.drawImage(QRect(0, 0, kFaceWidth, kFaceHeight), m_background);
 }

@@ -19,6 +19,8 @@ public:
     static constexpr int kNext = 2;
     static constexpr int kFinish = 4;
     static constexpr int kBackgroundBitmap = 183;
+    static constexpr int kFaceWidth = 526;
+    static constexpr int kFaceHeight = 370;
     static inline const QPoint kBackPos{219, 332};
     static inline const QPoint kContinuePos{318, 332};
 

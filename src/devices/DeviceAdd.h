@@ -32,10 +32,13 @@ class CDeviceAdd : public QDialog, public RegistrationCaller {
 public:
     static constexpr int kTemplateId = 334;
     static constexpr int kKindReceiverValue = 0, kKindZavValue = 1, kKindZqValue = 2;
-    // Region 1 and the other regions.
-    static constexpr QSize kSizeRegion1{580, 203};
-    static constexpr QSize kSizeRegion1Zq{580, 298};
-    static constexpr QSize kSizeOther{300, 214};
+    // Region 1 and the other regions: the face inside windows of 580 x 203,
+    // 580 x 298 and 300 x 214 with their frame (3-pixel borders and a
+    // 26-pixel title bar), which is what the panels are drawn to fill.
+    static constexpr QSize kWindowFrame{6, 29};
+    static constexpr QSize kSizeRegion1 = QSize{580, 203} - kWindowFrame;
+    static constexpr QSize kSizeRegion1Zq = QSize{580, 298} - kWindowFrame;
+    static constexpr QSize kSizeOther = QSize{300, 214} - kWindowFrame;
 
     explicit CDeviceAdd(DeviceFrame& frame, QWidget* parent = nullptr);
 

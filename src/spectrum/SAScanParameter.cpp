@@ -39,49 +39,53 @@ CSAScanParameter::CSAScanParameter(SpectrumParameterDatabase& database, std::vec
     setObjectName(QStringLiteral("243"));
     setWindowTitle(QStringLiteral("Scan parameter"));
     setModal(false);
-    resize(560, 420);
     auto* title = new QLabel(QStringLiteral("Detect occupied channels"), this);
     title->setGeometry(16, 12, 500, 16);
     auto* text = new QLabel(QStringLiteral("Please select receivers that scan to detect active frequency. As needed, "
                                            "please adjust \"Scan conditions\".\nThen click \"Start scan\" button to "
                                            "run channel scan."),
                             this);
-    text->setGeometry(16, 30, 530, 32);
+    // Wrapped at the face's width; whatever it needs pushes the rest down.
+    text->setWordWrap(true);
+    const int textHeight = std::max(32, text->heightForWidth(530));
+    text->setGeometry(16, 30, 530, textHeight);
+    const int dy = textHeight - 32;
+    resize(560, 420 + dy);
     m_list = named(new QTableWidget(0, 2, this), 1832);
-    m_list->setGeometry(16, 68, 528, 200);
+    m_list->setGeometry(16, 68 + dy, 528, 200);
     m_list->setHorizontalHeaderLabels({QStringLiteral("Band [Frequency Range]"), QStringLiteral("Receiver name")});
     m_list->verticalHeader()->hide();
     m_list->verticalHeader()->setDefaultSectionSize(24);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    (new QLabel(QStringLiteral("Scan Conditions"), this))->setGeometry(16, 280, 200, 16);
+    (new QLabel(QStringLiteral("Scan Conditions"), this))->setGeometry(16, 280 + dy, 200, 16);
     m_continuous = named(new QRadioButton(QStringLiteral("Continuous scan"), this), 1843);
-    m_continuous->setGeometry(24, 300, 160, 20);
+    m_continuous->setGeometry(24, 300 + dy, 160, 20);
     m_specified = named(new QRadioButton(QStringLiteral("Specified count scan"), this), 1831);
-    m_specified->setGeometry(24, 324, 160, 20);
+    m_specified->setGeometry(24, 324 + dy, 160, 20);
     m_repeatLabel = named(new QLabel(QStringLiteral("Repeat count"), this), 1898);
-    m_repeatLabel->setGeometry(200, 326, 90, 16);
+    m_repeatLabel->setGeometry(200, 326 + dy, 90, 16);
     m_repeat = named(new QLineEdit(this), 1833);
-    m_repeat->setGeometry(290, 322, 40, 22);
+    m_repeat->setGeometry(290, 322 + dy, 40, 22);
     m_repeat->setMaxLength(2);
     m_repeat->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_repeat));
     m_conditionLabels.push_back(named(new QLabel(QStringLiteral("Frequency Interval"), this), 1899));
-    m_conditionLabels.back()->setGeometry(24, 356, 120, 16);
+    m_conditionLabels.back()->setGeometry(24, 356 + dy, 120, 16);
     m_interval = named(new QComboBox(this), 1835);
-    m_interval->setGeometry(150, 352, 80, 24);
+    m_interval->setGeometry(150, 352 + dy, 80, 24);
     for (quint8 v : m_db.intervals)
         m_interval->addItem(QString::number(v), int(v));
     m_conditionLabels.push_back(named(new QLabel(QStringLiteral("kHz"), this), 1900));
-    m_conditionLabels.back()->setGeometry(236, 356, 30, 16);
+    m_conditionLabels.back()->setGeometry(236, 356 + dy, 30, 16);
     m_conditionLabels.push_back(named(new QLabel(QStringLiteral("Peak hold"), this), 1901));
-    m_conditionLabels.back()->setGeometry(290, 356, 70, 16);
+    m_conditionLabels.back()->setGeometry(290, 356 + dy, 70, 16);
     m_peakHold = named(new QComboBox(this), 1836);
-    m_peakHold->setGeometry(360, 352, 70, 24);
+    m_peakHold->setGeometry(360, 352 + dy, 70, 24);
     m_peakHold->addItem(QStringLiteral("ON"), 0);
     m_peakHold->addItem(QStringLiteral("OFF"), 1);
     auto* closeButton = named(new QPushButton(QStringLiteral("Close"), this), 1837);
-    closeButton->setGeometry(444, 384, 100, 26);
+    closeButton->setGeometry(444, 384 + dy, 100, 26);
     closeButton->setAutoDefault(false);
 
     connect(closeButton, &QPushButton::clicked, this, &CSAScanParameter::close);

@@ -19,6 +19,7 @@
 #include <QHelpEvent>
 #include <QHostAddress>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 #include <QtEndian>
 
@@ -83,6 +84,21 @@ void drawImage(QPainter& p, int x, int y, const QImage& image)
 {
     if (!image.isNull())
         p.drawImage(x, y, image);
+}
+
+// A label outgrew the name column measured when its row was bound (the
+// receiver renamed, or its name read since): the page measures again, and
+// its content grows with the column.
+void fitNameColumn(CQKBBaseForm& page)
+{
+    const int before = page.nameColumnWidth();
+    page.ApplyDisplaySetting(page.displaySetting());
+    const int after = page.nameColumnWidth();
+    if (after == before)
+        return;
+    if (page.displaySetting() & kColChannelLabel)
+        page.setContentWidth(page.contentWidth() + after - before);
+    page.RedrawAllRows();
 }
 
 QString deviceLabel(const ReceiverRecord& rx, std::uint32_t address)
@@ -197,9 +213,12 @@ void CQKBForm::paintEvent(QPaintEvent* event)
         drawLine(p, 4, QString::asprintf("%2d", ch->pageRows[0] + 1));
     if (ch && rx) {
         m_channelTipRect = QRect(numberWidth ? 26 : 0, 0, nameWidth, kHeight);
-        if (textColumns && (m_displayWord & kColChannelLabel))
-            drawLine(p, numberWidth ? 26 : 4,
-                     shortened(m_page.channelLabelText(m_channelId), p.fontMetrics(), kChannelLabelMaxWidth));
+        if (textColumns && (m_displayWord & kColChannelLabel)) {
+            const QString text = m_page.channelLabelText(m_channelId);
+            if (NameColumnWidth(p.fontMetrics().horizontalAdvance(text)) > nameWidth)
+                QTimer::singleShot(0, &m_page, [page = &m_page] { fitNameColumn(*page); });
+            drawLine(p, numberWidth ? 26 : 4, shortened(text, p.fontMetrics(), kChannelLabelMaxWidth));
+        }
     }
     if (!ch || !rx)
         return;

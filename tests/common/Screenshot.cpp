@@ -1,7 +1,10 @@
 #include "common/Screenshot.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -31,6 +34,12 @@ bool saveScreenshot(QWidget& w, const QString& name)
     const QString dir = screenshotDir();
     if (dir.isEmpty())
         return false;
+    // Under a real X server a shown window is taken from the screen, so the
+    // picture holds what the server shows (frames, bands left unpainted).
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && w.isWindow() && w.isVisible() && w.screen()) {
+        const QRect r = w.frameGeometry();
+        return saveTo(dir, w.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage(), name);
+    }
     return saveTo(dir, w.grab().toImage(), name);
 }
 

@@ -422,7 +422,7 @@ TEST_F(ChInfoFormTest, NoTransmitterDataOnline)
     online(kRx);
     frame->sockets.FindReceiverSocket(net(kRx))->customSettingState = 1;
     poll();
-    ASSERT_TRUE(waitFor([&] { return ch1(kRx).transmitterSettings.inputLevel == 0x30; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return ch1(kRx).transmitterSettings.inputLevel == 0x20; }, 3000));
     CChInfoForm& pane = openCh1(kRx);
     pumpFor(700);
     // Power Save goes on showing the record (the transmitter takes settings).
@@ -554,7 +554,7 @@ TEST_F(ChInfoFormTest, FocusComesBackAfterASpellWithoutTransmitterData)
     devsim::ReceiverModel& device = receiverAt(kRx);
     online(kRx);
     poll();
-    ASSERT_TRUE(waitFor([&] { return c.transmitterSettings.inputLevel == 0x30; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return c.transmitterSettings.inputLevel == 0x20; }, 3000));
     CChInfoForm& pane = openCh1(kRx);
     auto* power = in(pane, 50118);
     ASSERT_TRUE(waitFor([&] { return power->isEnabled(); }, 3000));

@@ -65,7 +65,8 @@ ReceiverModel::ReceiverModel(std::uint32_t address, std::uint8_t modelCode, std:
         // Each transmitter is named after its receiver and channel.
         const std::string tx = "TX" + n + "-" + std::to_string(i + 1);
         putText(&c.txStatus[L::txstatus::Label], 16, tx);
-        c.tx[L::tx::InputLevel] = 0x30;
+        // LINE (audio type 2), which the type offers: the AF bars light by it.
+        c.tx[L::tx::InputLevel] = 0x20;
         c.tx[L::tx::Model] = plan::kTransmitterModel;
         c.tx[L::tx::PhantomSwitch] = 0x01;
         putText(&c.tx[L::tx::Name], 16, tx);
@@ -123,7 +124,9 @@ void ReceiverModel::advanceMeters()
         extremes(L::status::RfLevelA, L::status::RfMaxA, L::status::RfMinA, a);
         extremes(L::status::RfLevelB, L::status::RfMaxB, L::status::RfMinB, b);
         extremes(L::status::RfLevelDiversity, L::status::RfMaxDiversity, L::status::RfMinDiversity, d);
-        const std::uint8_t af = std::uint8_t((t * 13 + i * 29) % 100);
+        // A performer's level: mostly in the upper half of the meter, touching
+        // full scale now and then (0 is full scale, larger is quieter).
+        const std::uint8_t af = std::uint8_t((t * 5 + i * 11) % 28);
         c.status[L::status::AfLevel] = af;
         c.peak = std::max<std::uint8_t>(af, c.peak > 4 ? std::uint8_t(c.peak - 4) : 0);
         c.status[L::status::AfPeak] = c.peak;

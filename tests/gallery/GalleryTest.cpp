@@ -16,6 +16,7 @@
 #include "chplan/ChannelPlanAdvisor.h"
 #include "controls/DarkTheme.h"
 #include "controls/MessageBox.h"
+#include "controls/PaneMessages.h"
 #include "devices/DeviceProcessDialog.h"
 #include "devices/ProcedureFlags.h"
 #include "devsim/NetEmulator.h"
@@ -224,6 +225,18 @@ TEST_F(GalleryTest, Online)
     saveScreenshot(*frame, QStringLiteral("online-frame-1600x1000"));
     openMenus(QStringLiteral("online-menu"));
     everyPane(QStringLiteral("online"));
+    // The status viewer with every column, as the display settings can show it.
+    platform::sendMessage(frame->GetStatusViewerWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, 0xFFFF);
+    settle(300);
+    saveScreenshot(*frame, QStringLiteral("online-status-viewer-every-column"));
+    platform::sendMessage(frame->GetStatusViewerWnd(), WM_DISPLAY_SETTING_RELOAD, 0, 0);
+    // The RF chart floated at a size where nothing scrolls.
+    DockPane* chart = frame->dock(pane::ZuRadavOrevize);
+    chart->setFloating(true);
+    chart->resize(1400, 800);
+    settle(150);
+    saveScreenshot(*chart, QStringLiteral("online-rf-chart-floating-1400x800"));
+    chart->setFloating(false);
     menuDialogs();
 }
 

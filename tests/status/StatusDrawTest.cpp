@@ -223,6 +223,25 @@ TEST_F(StatusDrawTest, TheNameColumnFitsTheWidestLabelOfThePage)
     EXPECT_EQ(row().toolTipAt(QPoint(30, 10)), QStringLiteral("  Stage left rack"));
 }
 
+// A receiver renamed after the column was measured (its name read online, or
+// typed in the property list): the column widens to the new name, and the
+// page's content with it, so the name never runs into the next column.
+TEST_F(StatusDrawTest, TheNameColumnWidensForALabelRenamedLater)
+{
+    std::memcpy(rx->receiverBlock.name, "RX", 3);
+    useWord(kColRowNumber | kColChannelLabel | kColGpCh);
+    const int before = page(0).nameColumnWidth();
+    const int content = page(0).contentWidth();
+    std::memcpy(rx->receiverBlock.name, "STAGE-LEFT RACK", 16);
+    paint();
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(9);
+    const int wanted = NameColumnWidth(QFontMetrics(font).horizontalAdvance(QStringLiteral("  STAGE-LEFT RACK")));
+    ASSERT_GT(wanted, before);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page(0).nameColumnWidth() == wanted; }, 2000));
+    EXPECT_EQ(page(0).contentWidth(), content + wanted - before);
+}
+
 TEST_F(StatusDrawTest, AStatusThatChangesThePictureRepaintsTheRowWithTheNextFrame)
 {
     useWord(kColLabel | kColAfMeter);
