@@ -48,7 +48,12 @@ echo "fuzz targets built with $warnings compiler warnings"
 
 python3 bench/fuzz/make-seeds.py . "$build/corpus"
 LSAN_OPTIONS="suppressions=$(pwd)/bench/fuzz/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export LSAN_OPTIONS
+# ASan holds freed blocks back (256 MB by default), so until that fills every
+# allocation lands on fresh pages: the RSS climbs by what each input allocates
+# and page faults take about half the time. 16 MB still holds far more than
+# one input frees, which is where a use after free is looked for.
+ASAN_OPTIONS="quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export LSAN_OPTIONS ASAN_OPTIONS
 for t in $targets; do
     case " $failed " in *" $t "*) continue ;; esac
     mkdir -p "$build/corpus/$t"

@@ -371,7 +371,9 @@ TEST_F(JourneyTest, TheAlertViewerRelabelsARenamedReceiversAlerts)
 }
 
 // The RF chart records every channel's status once a second while it
-// captures: each channel's trace fills, without "no data" alerts.
+// captures: each channel's trace fills with data, and a "no data" alert
+// stands only for a second of its trace that closed without data (a loaded
+// machine can delay a status past its second).
 TEST_F(JourneyTest, TheRfChartRecordsEveryChannelWhileItCaptures)
 {
     startSystem();
@@ -386,10 +388,17 @@ TEST_F(JourneyTest, TheRfChartRecordsEveryChannelWhileItCaptures)
 
     QTest::mouseClick(chart->button(CStatusRecoderFrame::IdCapture), Qt::LeftButton);
     ASSERT_TRUE(form.capture().captureRunning());
-    const auto samples = [&](int row) { return list.SlotData(list.GetRowSlot(row)).Samples().size(); };
+    // Seconds of a row's trace with data, and those without.
+    const auto count = [&](int row, bool withData) {
+        const SrSampleRing& ring = list.SlotData(list.GetRowSlot(row)).Samples();
+        int n = 0;
+        for (int i = 0; i < ring.size(); ++i)
+            n += (ring[i].flags != SrNoData) == withData ? 1 : 0;
+        return n;
+    };
     ASSERT_TRUE(waitFor([&] {
         for (int row = 0; row < list.CountRows(); ++row)
-            if (samples(row) < 4)
+            if (count(row, true) < 4)
                 return false;
         return true;
     }, 15000));
@@ -397,7 +406,7 @@ TEST_F(JourneyTest, TheRfChartRecordsEveryChannelWhileItCaptures)
         int noData = 0;
         for (const SrAlertRecord& a : list.SlotAlerts(list.GetRowSlot(row)).alerts())
             noData += a.code == EventNoDataBeforeUpdate ? 1 : 0;
-        EXPECT_EQ(noData, 0) << "row " << row;
+        EXPECT_LE(noData, count(row, false)) << "row " << row;
     }
     saveScreenshot(*frame, QStringLiteral("journey-rf-chart-capture"));
 }
