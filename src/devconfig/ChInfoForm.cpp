@@ -1,5 +1,7 @@
 #include "devconfig/ChInfoForm.h"
 
+#include "devconfig/ChInfoTransmitterColumn.h"
+
 #include "controls/DarkTheme.h"
 #include "controls/DspOptComboBox.h"
 #include "controls/MessageBox.h"
@@ -139,7 +141,8 @@ CChInfoForm::CChInfoForm(const PropertyWindowContext& context, QWidget* parent, 
     connect(m_unbalSpin, &QSpinBox::valueChanged, this, [this](int v) { onUnbal(v); });
     connect(m_ground, &QComboBox::activated, this, [this](int i) { onGroundLift(i); });
     connect(m_af, &QComboBox::activated, this, [this](int i) { onAfOutput(i); });
-    buildTransmitterColumn();
+    m_tx = std::make_unique<ChInfoTransmitterColumn>(*this);
+    m_tx->buildTransmitterColumn();
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
 }
@@ -392,7 +395,7 @@ void CChInfoForm::LoadFromRecords()
     FillCodecModeCombo();
     fillSimpleLists();
     showRfRemote();
-    loadTransmitter();
+    m_tx->loadTransmitter();
     ApplyEnableRules(m_locked);
     m_force = false;
     if (m_context.frame->IsOnline())
@@ -454,10 +457,10 @@ void CChInfoForm::refreshTick()
         m_af->setCurrentIndex(cs.afOutput == kAfUnmuting ? 1 : 0);
         m_shownAf = cs.afOutput;
     }
-    refreshTransmitter(lost);
+    m_tx->refreshTransmitter(lost);
     if (!lost)
         setOneShotTimer(kPaneRefreshTimer, kPaneRefreshMs);
-    const bool valid = transmitterValid();
+    const bool valid = m_tx->transmitterValid();
     // The radio follows the record; a state that became ON reads the transmitter at once.
     if (ch->transmitterStatus.rfRemoteState != m_shownRemote) {
         showRfRemote();
@@ -543,7 +546,7 @@ void CChInfoForm::ApplyEnableRules(int locked)
     m_remoteOn->setEnabled(remote);
     m_remoteOff->setEnabled(remote);
     m_pairing->setEnabled(remote && connected);
-    applyTransmitterEnableRules(gateClosed);
+    m_tx->applyTransmitterEnableRules(gateClosed);
 }
 
 // ---- Changes -----------------------------------------------------------------------------
@@ -908,7 +911,7 @@ void CChInfoForm::onTimer(int id)
     if (id == kPaneRefreshTimer)
         refreshTick();
     else if (id == kTimerSendName)
-        SendTransmitterName();
+        m_tx->SendTransmitterName();
     else if (id == kTimerRemoteOn || id == kTimerRemoteOnReply || id == kTimerInformationReply)
         informationStep(id);
 }
@@ -1001,12 +1004,12 @@ bool CChInfoForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Wheel) {
         const QWidget* w = qobject_cast<QWidget*>(watched);
-        if (w == m_band || w == m_codec || w == m_bal || w == m_unbal || w == m_unbalSpin || w == m_ground || w == m_type
-            || w == m_powerSave || w == m_rfPower || w == m_input || w == m_phantom)
+        if (w == m_band || w == m_codec || w == m_bal || w == m_unbal || w == m_unbalSpin || w == m_ground 
+            || m_tx->isCombo(w))
             return true;
         return false;
     }
-    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && transmitterFocus(watched, event->type() == QEvent::FocusIn))
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && m_tx->transmitterFocus(watched, event->type() == QEvent::FocusIn))
         return false;
     if (event->type() == QEvent::FocusIn && watched == m_unbal) {
         QString t = m_unbal->text();
@@ -1039,7 +1042,7 @@ bool CChInfoForm::eventFilter(QObject* watched, QEvent* event)
         m_ground->setFocus();
         return true;
     }
-    if (transmitterKey(watched, e))
+    if (m_tx->transmitterKey(watched, e))
         return true;
     if (e->key() == Qt::Key_Escape)
         return true;
@@ -1108,4 +1111,9 @@ void CChInfoForm::paintEvent(QPaintEvent*)
                                           {"Internal SG", 311},      {"Power SW Lock", 341},    {"Power SW State", 371}};
     for (const Caption& c : transmitter)
         p.drawText(QPoint(274, c.y + 11), QString::fromLatin1(c.text));
+}
+
+void CChInfoForm::ReloadTransmitterSection()
+{
+    m_tx->ReloadTransmitterSection();
 }

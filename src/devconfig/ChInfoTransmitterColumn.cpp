@@ -1,6 +1,8 @@
 // The "Transmitter" column of a channel page: the linked transmitter's
 // settings, reached through the receiver; every change is verified against
 // the record and resent a few times when the transmitter missed it.
+#include "devconfig/ChInfoTransmitterColumn.h"
+
 #include "devconfig/ChInfoForm.h"
 
 #include "config/Config.h"
@@ -43,11 +45,11 @@ const QString kNoFunctionText = QStringLiteral("NO FUNCTION");
 constexpr std::uint8_t kValid = 1;
 constexpr std::uint8_t kSleep = 3;
 constexpr int kFunctionBitsValid = 64;
-const std::uint8_t kCommands[CChInfoForm::TxCount] = {cmd::TxName,     cmd::TxPowerSave, cmd::TxRfPower, cmd::TxInputLevel,
+const std::uint8_t kCommands[ChInfoTransmitterColumn::TxCount] = {cmd::TxName,     cmd::TxPowerSave, cmd::TxRfPower, cmd::TxInputLevel,
                                                    cmd::TxAtt,      cmd::TxLcf,       cmd::TxPhantom, cmd::TxTimeReset,
                                                    cmd::TxInternalSg, cmd::TxPowerLock};
 // These go out only while the RF remote link is up.
-constexpr bool kNeedsLink[CChInfoForm::TxCount] = {true, false, false, true, false, false, false, true, true, true};
+constexpr bool kNeedsLink[ChInfoTransmitterColumn::TxCount] = {true, false, false, true, false, false, false, true, true, true};
 
 std::int64_t nowMs()
 {
@@ -64,42 +66,42 @@ bool isRfLevel(int level) { return level == 1 || level == 2 || level == 4; }
 } // namespace
 
 
-void CChInfoForm::buildTransmitterColumn()
+void ChInfoTransmitterColumn::buildTransmitterColumn()
 {
-    m_type = new PaneCombo(this, 50129, {394, 36, 130, 26});
+    m_type = new PaneCombo(&m_form, 50129, {394, 36, 130, 26});
     m_type->setMaxVisibleItems(5);
-    m_txName = new QLineEdit(this);
+    m_txName = new QLineEdit(&m_form);
     m_txName->setObjectName(QStringLiteral("1621"));
     m_txName->setGeometry(394, 66, 130, 23);
     m_txName->setMaxLength(16);
     m_txName->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[A-Za-z0-9 @!#$&()+=\\[\\]_-]*")), m_txName));
-    m_powerSave = new PaneCombo(this, 50117, {394, 96, 130, 26});
-    m_rfPower = new PaneCombo(this, 50118, {394, 126, 130, 26});
-    m_input = new PaneCombo(this, 50019, {394, 156, 130, 26});
+    m_powerSave = new PaneCombo(&m_form, 50117, {394, 96, 130, 26});
+    m_rfPower = new PaneCombo(&m_form, 50118, {394, 126, 130, 26});
+    m_input = new PaneCombo(&m_form, 50019, {394, 156, 130, 26});
     // The typed length is limited by the key filter, so "NO DATA" still shows whole.
     const auto edit = [this](int id, int spinId, int y, QLineEdit*& e, QSpinBox*& s) {
-        e = new QLineEdit(this);
+        e = new QLineEdit(&m_form);
         e->setObjectName(QString::number(id));
         e->setGeometry(394, y, 108, 24);
-        s = new QSpinBox(this);
+        s = new QSpinBox(&m_form);
         s->setObjectName(QString::number(spinId));
         s->setGeometry(501, y, 24, 24);
         s->setStyleSheet(QStringLiteral("color: transparent;"));
     };
     edit(1630, 50126, 186, m_att, m_attSpin);
     edit(1631, 50128, 216, m_lcf, m_lcfSpin);
-    m_phantom = new PaneCombo(this, 50122, {394, 246, 130, 26});
-    m_time = new QLabel(this);
+    m_phantom = new PaneCombo(&m_form, 50122, {394, 246, 130, 26});
+    m_time = new QLabel(&m_form);
     m_time->setObjectName(QStringLiteral("50123"));
     m_time->setGeometry(394, 276, 73, 23);
-    m_reset = new QPushButton(QStringLiteral("Reset"), this);
+    m_reset = new QPushButton(QStringLiteral("Reset"), &m_form);
     m_reset->setObjectName(QStringLiteral("1622"));
     m_reset->setGeometry(471, 275, 53, 26);
     m_reset->setAutoDefault(false);
-    m_sg = new PaneCombo(this, 1623, {394, 306, 130, 26});
-    m_lock = new PaneCombo(this, 1624, {394, 336, 130, 26});
-    m_powerState = new QLabel(this);
+    m_sg = new PaneCombo(&m_form, 1623, {394, 306, 130, 26});
+    m_lock = new PaneCombo(&m_form, 1624, {394, 336, 130, 26});
+    m_powerState = new QLabel(&m_form);
     m_powerState->setObjectName(QStringLiteral("1625"));
     m_powerState->setGeometry(394, 366, 130, 23);
     for (QLabel* l : {m_time, m_powerState}) {
@@ -107,23 +109,23 @@ void CChInfoForm::buildTransmitterColumn()
         l->setStyleSheet(QStringLiteral("color: rgb(215,215,215); background: rgb(22,22,22);"));
     }
 
-    connect(m_type, &QComboBox::activated, this, [this](int i) { onType(i); });
-    connect(m_powerSave, &QComboBox::activated, this, [this](int i) { onPowerSave(i); });
-    connect(m_rfPower, &QComboBox::activated, this, [this](int i) { onRfPower(i); });
-    connect(m_input, &QComboBox::activated, this, [this](int i) { onInputLevel(i); });
-    connect(m_phantom, &QComboBox::activated, this, [this](int i) { onPhantom(i); });
-    connect(m_sg, &QComboBox::activated, this, [this](int i) { onSwitch(2, i); });
-    connect(m_lock, &QComboBox::activated, this, [this](int i) { onSwitch(1, i); });
-    connect(m_reset, &QPushButton::clicked, this, [this] { onTimeReset(); });
-    connect(m_attSpin, &QSpinBox::valueChanged, this, [this](int v) {
+    QObject::connect(m_type, &QComboBox::activated, &m_form, [this](int i) { onType(i); });
+    QObject::connect(m_powerSave, &QComboBox::activated, &m_form, [this](int i) { onPowerSave(i); });
+    QObject::connect(m_rfPower, &QComboBox::activated, &m_form, [this](int i) { onRfPower(i); });
+    QObject::connect(m_input, &QComboBox::activated, &m_form, [this](int i) { onInputLevel(i); });
+    QObject::connect(m_phantom, &QComboBox::activated, &m_form, [this](int i) { onPhantom(i); });
+    QObject::connect(m_sg, &QComboBox::activated, &m_form, [this](int i) { onSwitch(2, i); });
+    QObject::connect(m_lock, &QComboBox::activated, &m_form, [this](int i) { onSwitch(1, i); });
+    QObject::connect(m_reset, &QPushButton::clicked, &m_form, [this] { onTimeReset(); });
+    QObject::connect(m_attSpin, &QSpinBox::valueChanged, &m_form, [this](int v) {
         if (m_spinGuard)
             return;
         markPending(TxAtt);
         applyAtt(v);
         m_att->setText(QStringLiteral("%1dB").arg(m_desiredAtt));
     });
-    connect(m_lcfSpin, &QSpinBox::valueChanged, this, [this](int index) {
-        const ChannelRecord* ch = channel();
+    QObject::connect(m_lcfSpin, &QSpinBox::valueChanged, &m_form, [this](int index) {
+        const ChannelRecord* ch = m_form.channel();
         if (m_spinGuard || !ch)
             return;
         markPending(TxLcf);
@@ -150,42 +152,42 @@ void CChInfoForm::buildTransmitterColumn()
     };
 }
 
-bool CChInfoForm::transmitterValid() const
+bool ChInfoTransmitterColumn::transmitterValid() const
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     return ch && ch->transmitterSettings.batteryValid == kValid;
 }
 
-bool CChInfoForm::linkUp() const
+bool ChInfoTransmitterColumn::linkUp() const
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     return ch && ch->transmitterStatus.status3 != 0;
 }
 
-bool CChInfoForm::ready() const
+bool ChInfoTransmitterColumn::ready() const
 {
-    const CMSocketManager* sockets = m_context.frame->GetSocketManager();
-    const CMMSocket* s = sockets ? sockets->FindReceiverSocket(m_address) : nullptr;
+    const CMSocketManager* sockets = m_form.m_context.frame->GetSocketManager();
+    const CMMSocket* s = sockets ? sockets->FindReceiverSocket(m_form.m_address) : nullptr;
     return s && s->customSettingState != 0;
 }
 
-int CChInfoForm::stateNibble() const
+int ChInfoTransmitterColumn::stateNibble() const
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     return ch ? ch->transmitterStatus.status0 & 0x0F : 0;
 }
 
 // ---- Lists -----------------------------------------------------------------------------------
 
-void CChInfoForm::FillTransmitterTypeList(const QString& folder)
+void ChInfoTransmitterColumn::FillTransmitterTypeList(const QString& folder)
 {
-    CDataManager* data = m_context.frame->GetDataManager();
-    ChannelRecord* ch = channel();
+    CDataManager* data = m_form.m_context.frame->GetDataManager();
+    ChannelRecord* ch = m_form.channel();
     const QSignalBlocker block(m_type);
     m_type->clear();
     if (!data || !ch)
         return;
-    DeviceDefinitions* definitions = m_context.definitions;
+    DeviceDefinitions* definitions = m_form.m_context.definitions;
     if (definitions)
         for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*.ruv")}, QDir::Files, QDir::Name)) {
             const QString title = file.completeBaseName();
@@ -204,7 +206,7 @@ void CChInfoForm::FillTransmitterTypeList(const QString& folder)
         if (definitions)
             definitions->CreateRuvFile(QDir(folder).filePath(QStringLiteral("Unknown.ruv")));
     }
-    QString name = m_context.frame->IsOnline() || !definitions ? TransmitterTypeName(*ch, *data)
+    QString name = m_form.m_context.frame->IsOnline() || !definitions ? TransmitterTypeName(*ch, *data)
                                                                 : ResolveTransmitterType(*ch, *data, *definitions);
     if (name == QLatin1String("Unknown")) {
         ch->transmitterSettings.transmitterModel = kTransmitterRuvF07;
@@ -214,9 +216,9 @@ void CChInfoForm::FillTransmitterTypeList(const QString& folder)
     m_shownType = name;
 }
 
-void CChInfoForm::FillRfPowerCombo()
+void ChInfoTransmitterColumn::FillRfPowerCombo()
 {
-    ChannelRecord* ch = channel();
+    ChannelRecord* ch = m_form.channel();
     const QSignalBlocker block(m_rfPower);
     m_rfPower->clear();
     m_extraPresent = false;
@@ -229,7 +231,7 @@ void CChInfoForm::FillRfPowerCombo()
     if (!isRfLevel(word >> 12))
         return;
     RfPowerTable table;
-    m_context.frame->GetDataManager()->ApplyRfPowerTable(*ch, table);
+    m_form.m_context.frame->GetDataManager()->ApplyRfPowerTable(*ch, table);
     int selected = -1;
     for (int i = 0; i < table.count && i < 3; ++i) {
         m_rfPower->addItem(rfText(table.entries[i]), table.entries[i]);
@@ -251,9 +253,9 @@ void CChInfoForm::FillRfPowerCombo()
     m_rfPower->setCurrentIndex(m_extraAt);
 }
 
-void CChInfoForm::FillInputLevelCombo()
+void ChInfoTransmitterColumn::FillInputLevelCombo()
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     const QSignalBlocker block(m_input);
     if (!ch) {
         m_input->clear();
@@ -274,9 +276,9 @@ void CChInfoForm::FillInputLevelCombo()
         m_input->setCurrentIndex(nibble == 1 ? 0 : nibble == 2 && !micOnly ? 1 : -1);
 }
 
-void CChInfoForm::fillPowerSave()
+void ChInfoTransmitterColumn::fillPowerSave()
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     const int v = ch->transmitterSettings.powerSave;
@@ -285,9 +287,9 @@ void CChInfoForm::fillPowerSave()
     m_desiredPowerSave = v;
 }
 
-void CChInfoForm::fillPhantom()
+void ChInfoTransmitterColumn::fillPhantom()
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     const int nibble = ch->transmitterSettings.phantomSwitch >> 4;
@@ -301,9 +303,9 @@ void CChInfoForm::fillPhantom()
     }
 }
 
-void CChInfoForm::fillSwitches()
+void ChInfoTransmitterColumn::fillSwitches()
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     const int sw = ch->transmitterSettings.switches;
@@ -315,9 +317,9 @@ void CChInfoForm::fillSwitches()
     m_lock->setCurrentIndex(m_desiredLock);
 }
 
-void CChInfoForm::showAtt()
+void ChInfoTransmitterColumn::showAtt()
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     const TransmitterTypeBlock& type = ch->transmitterType;
@@ -342,9 +344,9 @@ void CChInfoForm::showAtt()
         m_att->setText(QStringLiteral("---"));
 }
 
-void CChInfoForm::showLcf()
+void ChInfoTransmitterColumn::showLcf()
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     const auto& table = ch->transmitterType.lcfEntries;
@@ -360,14 +362,14 @@ void CChInfoForm::showLcf()
     m_lcf->setText(value == 0 ? QStringLiteral("OFF") : QStringLiteral("%1Hz").arg(value));
 }
 
-void CChInfoForm::showTime()
+void ChInfoTransmitterColumn::showTime()
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     const TransmitterSettingsBlock& tx = ch->transmitterSettings;
     const QString clock = QString::asprintf("%02d:%02d", tx.status5[0] % 100, tx.status5[1] % 100);
-    if (!m_context.frame->IsOnline())
+    if (!m_form.m_context.frame->IsOnline())
         m_time->setText(kNoData);
     else if (transmitterValid())
         m_time->setText(clock);
@@ -375,27 +377,27 @@ void CChInfoForm::showTime()
         m_time->setText(ready() ? kNoData : QStringLiteral("00:00"));
 }
 
-void CChInfoForm::showPowerState()
+void ChInfoTransmitterColumn::showPowerState()
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     const int sw = ch->transmitterSettings.switches;
     const QString state = (sw & 1) ? QStringLiteral("ON") : QStringLiteral("OFF");
-    if (!m_context.frame->IsOnline()) {
+    if (!m_form.m_context.frame->IsOnline()) {
         m_powerState->setText(ready() && transmitterValid() ? state : QString());
         return;
     }
     if (transmitterValid())
         m_powerState->setText(sw < kFunctionBitsValid ? kNoData : state);
     else
-        m_powerState->setText(disconnected() || !ready() ? QString() : kNoData);
+        m_powerState->setText(m_form.disconnected() || !ready() ? QString() : kNoData);
 }
 
-QString CChInfoForm::ShowTransmitterName() const
+QString ChInfoTransmitterColumn::ShowTransmitterName() const
 {
-    const ChannelRecord* ch = channel();
-    if (!ch || !m_context.frame->IsOnline())
+    const ChannelRecord* ch = m_form.channel();
+    if (!ch || !m_form.m_context.frame->IsOnline())
         return kNoData;
     const TransmitterSettingsBlock& tx = ch->transmitterSettings;
     const TransmitterStatusBlock& st = ch->transmitterStatus;
@@ -408,11 +410,11 @@ QString CChInfoForm::ShowTransmitterName() const
     return st.status4 == 1 ? platform::ansiFieldToString(st.transmitterLabel) : QStringLiteral("SLEEP");
 }
 
-void CChInfoForm::ReloadTransmitterSection()
+void ChInfoTransmitterColumn::ReloadTransmitterSection()
 {
-    const QString folder = m_context.definitions ? m_context.definitions->programFolder() : QString();
+    const QString folder = m_form.m_context.definitions ? m_form.m_context.definitions->programFolder() : QString();
     FillTransmitterTypeList(folder);
-    m_force = true;
+    m_form.m_force = true;
     FillRfPowerCombo();
     FillInputLevelCombo();
     showAtt();
@@ -420,14 +422,14 @@ void CChInfoForm::ReloadTransmitterSection()
     fillPhantom();
 }
 
-void CChInfoForm::loadTransmitter()
+void ChInfoTransmitterColumn::loadTransmitter()
 {
-    ChannelRecord* ch = channel();
+    ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     ReloadTransmitterSection();
-    const bool online = m_context.frame->IsOnline();
-    QString name = m_initialTransmitterName;
+    const bool online = m_form.m_context.frame->IsOnline();
+    QString name = m_form.m_initialTransmitterName;
     if (!online || ready()) {
         name = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
         if (name.contains(QLatin1Char('<')))
@@ -446,29 +448,29 @@ void CChInfoForm::loadTransmitter()
 
 // ---- Sending and verifying ---------------------------------------------------------------------
 
-void CChInfoForm::markPending(TxSetting setting, bool resetBudget)
+void ChInfoTransmitterColumn::markPending(TxSetting setting, bool resetBudget)
 {
     m_pending[std::size_t(setting)] = true;
     if (resetBudget)
         m_resends = kResendBudget;
 }
 
-void CChInfoForm::sendTransmitter(TxSetting setting, int changeCode)
+void ChInfoTransmitterColumn::sendTransmitter(TxSetting setting, int changeCode)
 {
-    if (!m_context.frame->IsOnline()) {
-        platform::sendMessage(m_window, WM_OFFLINE_SETTING_CHANGED, platform::WParam(m_channel), changeCode);
+    if (!m_form.m_context.frame->IsOnline()) {
+        platform::sendMessage(m_form.m_window, WM_OFFLINE_SETTING_CHANGED, platform::WParam(m_form.m_channel), changeCode);
         return;
     }
     if (kNeedsLink[setting] && !linkUp())
         return;
-    m_requester.Request(device(), std::uint8_t(m_channel), true, kCommands[setting]);
+    m_form.m_requester.Request(m_form.device(), std::uint8_t(m_form.m_channel), true, kCommands[setting]);
     m_lastSend = nowMs();
     m_holdOff = kResendHoldOffMs;
 }
 
-bool CChInfoForm::recordHolds(TxSetting setting) const
+bool ChInfoTransmitterColumn::recordHolds(TxSetting setting) const
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     if (!ch)
         return true;
     const TransmitterSettingsBlock& tx = ch->transmitterSettings;
@@ -488,12 +490,12 @@ bool CChInfoForm::recordHolds(TxSetting setting) const
     return true;
 }
 
-void CChInfoForm::writeDesired(TxSetting setting)
+void ChInfoTransmitterColumn::writeDesired(TxSetting setting)
 {
-    ChannelRecord* ch = channel();
+    ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
-    std::lock_guard lock(m_requester.lock());
+    std::lock_guard lock(m_form.m_requester.lock());
     TransmitterSettingsBlock& tx = ch->transmitterSettings;
     switch (setting) {
     case TxName: std::memcpy(tx.transmitterName, m_desiredName.constData(), 16); break;
@@ -512,7 +514,7 @@ void CChInfoForm::writeDesired(TxSetting setting)
 
 // One shared budget of resends for every setting; each waits out the
 // hold-off after the previous send, except ATT and LCF.
-void CChInfoForm::verifyPending()
+void ChInfoTransmitterColumn::verifyPending()
 {
     for (int i = 0; i < TxCount; ++i) {
         const auto setting = TxSetting(i);
@@ -536,19 +538,19 @@ void CChInfoForm::verifyPending()
 
 // ---- Handlers ----------------------------------------------------------------------------------
 
-void CChInfoForm::onType(int index)
+void ChInfoTransmitterColumn::onType(int index)
 {
-    ChannelRecord* ch = channel();
-    CDataManager* data = m_context.frame->GetDataManager();
-    if (!ch || index < 0 || m_context.frame->IsOnline())
+    ChannelRecord* ch = m_form.channel();
+    CDataManager* data = m_form.m_context.frame->GetDataManager();
+    if (!ch || index < 0 || m_form.m_context.frame->IsOnline())
         return;
     const QString text = m_type->itemText(index);
     if (text == m_shownType)
         return;
     m_shownType = text;
     {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
+        std::lock_guard lock(m_form.m_requester.lock());
+        m_form.stopRefresh();
         TransmitterTypeBlock& type = ch->transmitterType;
         std::memset(type.typeName, 0, sizeof type.typeName);
         platform::stringToAnsiField(text, type.typeName);
@@ -557,13 +559,13 @@ void CChInfoForm::onType(int index)
             std::memcpy(type.typeFileName, record->fileName, sizeof type.typeFileName);
         ch->transmitterSettings.transmitterModel = std::uint8_t(TransmitterModelCode(text));
     }
-    if (m_context.definitions)
-        m_context.definitions->ReadRuvFile(*ch);
-    m_force = true;
+    if (m_form.m_context.definitions)
+        m_form.m_context.definitions->ReadRuvFile(*ch);
+    m_form.m_force = true;
     // Back to the defaults of the new type.
     TransmitterSettingsBlock& tx = ch->transmitterSettings;
     {
-        std::lock_guard lock(m_requester.lock());
+        std::lock_guard lock(m_form.m_requester.lock());
         std::memset(tx.transmitterName, 0, sizeof tx.transmitterName);
         std::memcpy(tx.transmitterName, "NO DATA", 7);
         tx.powerSave = 1;
@@ -583,32 +585,32 @@ void CChInfoForm::onType(int index)
     showLcf();
     fillPhantom();
     fillSwitches();
-    ApplyEnableRules(m_locked);
-    platform::sendMessage(m_window, WM_OFFLINE_SETTING_CHANGED, platform::WParam(m_channel), change::kAny);
-    platform::sendMessage(m_context.propertyList, linkmsg::WM_TRANSMITTER_TYPE_CHANGED, platform::WParam(m_channelId),
-                          platform::LParam(m_address));
+    m_form.ApplyEnableRules(m_form.m_locked);
+    platform::sendMessage(m_form.m_window, WM_OFFLINE_SETTING_CHANGED, platform::WParam(m_form.m_channel), change::kAny);
+    platform::sendMessage(m_form.m_context.propertyList, linkmsg::WM_TRANSMITTER_TYPE_CHANGED, platform::WParam(m_form.m_channelId),
+                          platform::LParam(m_form.m_address));
 }
 
-void CChInfoForm::SendTransmitterName()
+void ChInfoTransmitterColumn::SendTransmitterName()
 {
-    ChannelRecord* ch = channel();
+    ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
+        std::lock_guard lock(m_form.m_requester.lock());
+        m_form.stopRefresh();
         std::memset(ch->transmitterSettings.transmitterName, 0, 16);
         const QByteArray bytes = platform::toAnsi(m_shownName).left(16);
         std::memcpy(ch->transmitterSettings.transmitterName, bytes.constData(), std::size_t(bytes.size()));
         m_desiredName = QByteArray(ch->transmitterSettings.transmitterName, 16);
     }
     sendTransmitter(TxName, change::kTransmitterName);
-    armRefresh();
+    m_form.armRefresh();
 }
 
-void CChInfoForm::onPowerSave(int index)
+void ChInfoTransmitterColumn::onPowerSave(int index)
 {
-    ChannelRecord* ch = channel();
+    ChannelRecord* ch = m_form.channel();
     if (!ch || index < 0 || m_powerSave->itemData(index).toInt() == 0)
         return;
     const int value = index == 0 ? 1 : kSleep;
@@ -618,16 +620,16 @@ void CChInfoForm::onPowerSave(int index)
         return;
     m_desiredPowerSave = value;
     {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
+        std::lock_guard lock(m_form.m_requester.lock());
+        m_form.stopRefresh();
         ch->transmitterSettings.powerSave = std::uint8_t(value);
     }
     sendTransmitter(TxPowerSave);
 }
 
-void CChInfoForm::onRfPower(int index)
+void ChInfoTransmitterColumn::onRfPower(int index)
 {
-    ChannelRecord* ch = channel();
+    ChannelRecord* ch = m_form.channel();
     if (!ch || index < 0)
         return;
     if (m_extraPresent) {
@@ -649,16 +651,16 @@ void CChInfoForm::onRfPower(int index)
         return;
     m_desiredRfPower = word;
     {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
+        std::lock_guard lock(m_form.m_requester.lock());
+        m_form.stopRefresh();
         tx.rfPower = std::uint16_t(word);
     }
     sendTransmitter(TxRfPower, change::kRfPower);
 }
 
-void CChInfoForm::onInputLevel(int index)
+void ChInfoTransmitterColumn::onInputLevel(int index)
 {
-    ChannelRecord* ch = channel();
+    ChannelRecord* ch = m_form.channel();
     if (!ch || index < 0)
         return;
     const int nibble = m_input->itemData(index).toInt();
@@ -671,22 +673,22 @@ void CChInfoForm::onInputLevel(int index)
         return;
     m_desiredInput = nibble;
     {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
+        std::lock_guard lock(m_form.m_requester.lock());
+        m_form.stopRefresh();
         ch->transmitterSettings.inputLevel = std::uint8_t((ch->transmitterSettings.inputLevel & 0x0F) | (nibble << 4));
     }
     sendTransmitter(TxInput);
 }
 
-void CChInfoForm::applyAtt(int value)
+void ChInfoTransmitterColumn::applyAtt(int value)
 {
-    ChannelRecord* ch = channel();
+    ChannelRecord* ch = m_form.channel();
     if (!ch || value < m_attMin || value > m_attMax)
         return;
     m_desiredAtt = m_shownAtt = value;
     {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
+        std::lock_guard lock(m_form.m_requester.lock());
+        m_form.stopRefresh();
         ch->transmitterSettings.att = std::uint8_t(value);
     }
     {
@@ -696,7 +698,7 @@ void CChInfoForm::applyAtt(int value)
     sendTransmitter(TxAtt);
 }
 
-void CChInfoForm::onAttEntered()
+void ChInfoTransmitterColumn::onAttEntered()
 {
     if (!ValidateTransmitterEntry(m_att->text(), false))
         return;
@@ -708,23 +710,23 @@ void CChInfoForm::onAttEntered()
     m_lcf->setFocus();
 }
 
-void CChInfoForm::applyLcf(int value)
+void ChInfoTransmitterColumn::applyLcf(int value)
 {
-    ChannelRecord* ch = channel();
+    ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     m_desiredLcf = m_shownLcf = value;
     {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
+        std::lock_guard lock(m_form.m_requester.lock());
+        m_form.stopRefresh();
         ch->transmitterSettings.lcf = std::uint8_t(value / 5);
     }
     sendTransmitter(TxLcf);
 }
 
-void CChInfoForm::onLcfEntered()
+void ChInfoTransmitterColumn::onLcfEntered()
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     if (!ch || !ValidateTransmitterEntry(m_lcf->text(), true))
         return;
     QString digits = m_lcf->text();
@@ -739,17 +741,17 @@ void CChInfoForm::onLcfEntered()
     focusNextAfterLcf();
 }
 
-void CChInfoForm::focusNextAfterLcf()
+void ChInfoTransmitterColumn::focusNextAfterLcf()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{m_phantom, m_reset, m_sg, m_lock})
         if (w->isEnabled()) {
             w->setFocus();
             return;
         }
-    m_remoteOn->setFocus();
+    m_form.m_remoteOn->setFocus();
 }
 
-bool CChInfoForm::ValidateTransmitterEntry(const QString& text, bool lcf)
+bool ChInfoTransmitterColumn::ValidateTransmitterEntry(const QString& text, bool lcf)
 {
     const QString what = lcf ? QStringLiteral("LCF") : QStringLiteral("ATT");
     const QString hint = lcf ? QStringLiteral("OFF or number only") : QStringLiteral("number only");
@@ -774,9 +776,9 @@ bool CChInfoForm::ValidateTransmitterEntry(const QString& text, bool lcf)
     return true;
 }
 
-void CChInfoForm::onPhantom(int index)
+void ChInfoTransmitterColumn::onPhantom(int index)
 {
-    ChannelRecord* ch = channel();
+    ChannelRecord* ch = m_form.channel();
     if (!ch || index < 0 || m_phantom->itemData(index).toInt() == 0)
         return;
     const int nibble = index == 0 ? 1 : 2;
@@ -785,32 +787,32 @@ void CChInfoForm::onPhantom(int index)
         return;
     m_desiredPhantom = nibble;
     {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
+        std::lock_guard lock(m_form.m_requester.lock());
+        m_form.stopRefresh();
         ch->transmitterSettings.phantomSwitch =
             std::uint8_t((ch->transmitterSettings.phantomSwitch & 0x0F) | (nibble << 4));
     }
     sendTransmitter(TxPhantom);
 }
 
-void CChInfoForm::onTimeReset()
+void ChInfoTransmitterColumn::onTimeReset()
 {
-    ChannelRecord* ch = channel();
+    ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     markPending(TxTime);
     {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
+        std::lock_guard lock(m_form.m_requester.lock());
+        m_form.stopRefresh();
         ch->transmitterSettings.status5[0] = ch->transmitterSettings.status5[1] = 0;
     }
     m_time->setText(QStringLiteral("00:00"));
     sendTransmitter(TxTime);
 }
 
-void CChInfoForm::onSwitch(int bit, int index)
+void ChInfoTransmitterColumn::onSwitch(int bit, int index)
 {
-    ChannelRecord* ch = channel();
+    ChannelRecord* ch = m_form.channel();
     if (!ch || index < 0)
         return;
     const TxSetting setting = bit == 2 ? TxSg : TxLock;
@@ -820,8 +822,8 @@ void CChInfoForm::onSwitch(int bit, int index)
         return;
     desired = index;
     {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
+        std::lock_guard lock(m_form.m_requester.lock());
+        m_form.stopRefresh();
         std::uint8_t& sw = ch->transmitterSettings.switches;
         sw = std::uint8_t((sw & ~(1 << bit)) | (index << bit));
     }
@@ -830,10 +832,10 @@ void CChInfoForm::onSwitch(int bit, int index)
 
 // ---- Refresh and enable rules ------------------------------------------------------------------
 
-void CChInfoForm::refreshTransmitter(bool lost)
+void ChInfoTransmitterColumn::refreshTransmitter(bool lost)
 {
-    ChannelRecord* ch = channel();
-    CDataManager* data = m_context.frame->GetDataManager();
+    ChannelRecord* ch = m_form.channel();
+    CDataManager* data = m_form.m_context.frame->GetDataManager();
     if (!ch || !data)
         return;
     const TransmitterSettingsBlock& tx = ch->transmitterSettings;
@@ -879,7 +881,7 @@ void CChInfoForm::refreshTransmitter(bool lost)
                     m_rfPower->setCurrentIndex(0);
                     m_singleRfEntry = true;
                 }
-            } else if (m_singleRfEntry || (!m_force && tx.rfPower != m_desiredRfPower)
+            } else if (m_singleRfEntry || (!m_form.m_force && tx.rfPower != m_desiredRfPower)
                        || m_rfPower->currentText() == kNoData) {
                 FillRfPowerCombo();
             }
@@ -904,7 +906,7 @@ void CChInfoForm::refreshTransmitter(bool lost)
         if (!valid) {
             m_att->setText(stale ? QStringLiteral("0dB") : kNoData);
             m_shownAtt = 0;
-        } else if (m_force || std::int8_t(tx.att) != m_shownAtt || m_att->text() == kNoData) {
+        } else if (m_form.m_force || std::int8_t(tx.att) != m_shownAtt || m_att->text() == kNoData) {
             showAtt();
         }
     }
@@ -912,7 +914,7 @@ void CChInfoForm::refreshTransmitter(bool lost)
         if (!valid) {
             m_lcf->setText(stale ? QStringLiteral("OFF") : kNoData);
             m_shownLcf = 0;
-        } else if (m_force || tx.lcf * 5 != m_shownLcf || m_lcf->text() == kNoData) {
+        } else if (m_form.m_force || tx.lcf * 5 != m_shownLcf || m_lcf->text() == kNoData) {
             showLcf();
         }
     }
@@ -944,19 +946,19 @@ void CChInfoForm::refreshTransmitter(bool lost)
     showPowerState();
 }
 
-void CChInfoForm::applyTransmitterEnableRules(bool gateClosed)
+void ChInfoTransmitterColumn::applyTransmitterEnableRules(bool gateClosed)
 {
     const std::initializer_list<QWidget*> all = {m_type,    m_txName, m_powerSave, m_rfPower, m_input, m_att,  m_attSpin,
                                                  m_lcf,     m_lcfSpin, m_phantom,  m_reset,   m_sg,    m_lock};
     // Focus memory: the control is taken before the rules disable it; the
     // refresh gives the focus back once the settings are valid again.
-    if (m_focusArmed && m_context.frame->IsOnline() && !transmitterValid()) {
+    if (m_form.m_focusArmed && m_form.m_context.frame->IsOnline() && !transmitterValid()) {
         QWidget* focus = QApplication::focusWidget();
-        m_rememberedFocus = nullptr;
+        m_form.m_rememberedFocus = nullptr;
         for (QWidget* w : all)
             if (w == focus && w != m_type && w != m_powerSave)
-                m_rememberedFocus = w;
-        m_focusArmed = false;
+                m_form.m_rememberedFocus = w;
+        m_form.m_focusArmed = false;
     }
     QHash<QWidget*, bool> on;
     for (QWidget* w : all)
@@ -966,20 +968,20 @@ void CChInfoForm::applyTransmitterEnableRules(bool gateClosed)
         // A disabled control would pass the focus on, perhaps to a page
         // button that switches the page; the pane keeps it instead.
         if (!on[w] && w->hasFocus())
-            setFocus();
+            m_form.setFocus();
         w->setEnabled(on[w]);
     }
 }
 
-void CChInfoForm::transmitterEnables(bool gateClosed, QHash<QWidget*, bool>& on) const
+void ChInfoTransmitterColumn::transmitterEnables(bool gateClosed, QHash<QWidget*, bool>& on) const
 {
-    const ChannelRecord* ch = channel();
-    if (!ch || gateClosed || m_locked)
+    const ChannelRecord* ch = m_form.channel();
+    if (!ch || gateClosed || m_form.m_locked)
         return;
     const TransmitterSettingsBlock& tx = ch->transmitterSettings;
     const int phantom = tx.phantomSwitch >> 4;
     const int input = tx.inputLevel >> 4;
-    if (!m_context.frame->IsOnline()) {
+    if (!m_form.m_context.frame->IsOnline()) {
         for (QWidget* w : std::initializer_list<QWidget*>{m_type, m_txName, m_powerSave, m_rfPower, m_input, m_lcf,
                                                           m_lcfSpin, m_sg, m_lock})
             on[w] = true;
@@ -988,7 +990,7 @@ void CChInfoForm::transmitterEnables(bool gateClosed, QHash<QWidget*, bool>& on)
         on[m_phantom] = phantom > 0;
         return;
     }
-    if (m_context.frame->IsReceiverDisconnected(m_address))
+    if (m_form.m_context.frame->IsReceiverDisconnected(m_form.m_address))
         return;
     const int nibble = stateNibble();
     if (!transmitterValid()) {
@@ -997,7 +999,7 @@ void CChInfoForm::transmitterEnables(bool gateClosed, QHash<QWidget*, bool>& on)
     }
     if (nibble != 0)
         return;
-    const bool extended = m_context.frame->GetDataManager()->IsExtendedStatusReceiver(m_address) && linkUp();
+    const bool extended = m_form.m_context.frame->GetDataManager()->IsExtendedStatusReceiver(m_form.m_address) && linkUp();
     const auto& table = ch->transmitterType.lcfEntries;
     const bool lcfInTable = table.empty() || (tx.lcf >= table.front() && tx.lcf <= table.back());
     const bool inputKnown = input == 1 || input == 2;
@@ -1013,7 +1015,7 @@ void CChInfoForm::transmitterEnables(bool gateClosed, QHash<QWidget*, bool>& on)
 
 // ---- Keys and focus of the edits ---------------------------------------------------------------
 
-bool CChInfoForm::transmitterKey(QObject* watched, QKeyEvent* e)
+bool ChInfoTransmitterColumn::transmitterKey(QObject* watched, QKeyEvent* e)
 {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     const bool escape = e->key() == Qt::Key_Escape;
@@ -1022,7 +1024,7 @@ bool CChInfoForm::transmitterKey(QObject* watched, QKeyEvent* e)
             m_shownName = m_txName->text();
             m_nameEdited = true;
             markPending(TxName);
-            setOneShotTimer(800, 1);
+            m_form.setOneShotTimer(800, 1);
             m_powerSave->setFocus();
             return true;
         }
@@ -1063,7 +1065,7 @@ bool CChInfoForm::transmitterKey(QObject* watched, QKeyEvent* e)
     return false;
 }
 
-bool CChInfoForm::transmitterFocus(QObject* watched, bool in)
+bool ChInfoTransmitterColumn::transmitterFocus(QObject* watched, bool in)
 {
     if (watched == m_txName) {
         if (in) {
@@ -1096,4 +1098,9 @@ bool CChInfoForm::transmitterFocus(QObject* watched, bool in)
         return true;
     }
     return false;
+}
+
+bool ChInfoTransmitterColumn::isCombo(const QObject* w) const
+{
+    return w == m_type || w == m_powerSave || w == m_rfPower || w == m_input || w == m_phantom;
 }
