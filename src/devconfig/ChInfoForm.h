@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 
+class ChInfoReceiverEdits;
 class ChInfoTransmitterColumn;
 class CDspOptComboBox;
 class QRadioButton;
@@ -75,24 +76,8 @@ private:
     int bandInUse() const;
     void stopRefresh();
     void armRefresh();
-    bool waitForReply(std::uint8_t command, bool isSet, std::uint8_t channel, int& result);
 
-    void onBand(int index);
-    void onGpCh();
-    void onScan(bool active);
-    void onEncryptionOff();
-    void onEncryptionPassword();
-    void onEncryptionSecureKey();
-    void onCodec(int index);
-    void onBal(int index);
-    void onUnbal(int value);
-    void onUnbalEntered();
-    void onGroundLift(int index);
-    void onAfOutput(int index);
     void refreshTick();
-    void onRfRemote(int value);
-    void onPairing();
-    void informationStep(int timer);
     void showRfRemote();
 
     PropertyWindowContext m_context;
@@ -105,9 +90,6 @@ private:
     QString m_initialTransmitterName;
     int m_locked = 0;
     bool m_firstDisconnectedPass = true;
-    bool m_codecRunning = false;
-    bool m_waitArrived = false;
-    int m_waitResult = 4;
     // What the controls show, so the refresh touches only what changed.
     int m_shownBandBlock = -1, m_shownBand = -1, m_shownGroup = -1, m_shownChannel = -1, m_shownMode = -1;
     int m_shownCodec = -1, m_shownBal = -1, m_shownUnbal = -1, m_shownGround = -1, m_shownAf = -1;
@@ -128,10 +110,6 @@ private:
     QRadioButton* m_remoteOn = nullptr;
     QRadioButton* m_remoteOff = nullptr;
     QPushButton* m_pairing = nullptr;
-    // The transmitter-information exchange after RF remote on (timers 400-600).
-    bool m_exchange = false;
-    bool m_replyArrived = false;
-    int m_replyResult = 4;
     int m_shownRemote = -1;
 
     bool m_force = false;
@@ -139,6 +117,8 @@ private:
     QWidget* m_rememberedFocus = nullptr;
     bool m_focusArmed = false;
     std::unique_ptr<ChInfoTransmitterColumn> m_tx;
+    std::unique_ptr<ChInfoReceiverEdits> m_edits;
 
     friend class ChInfoTransmitterColumn;
+    friend class ChInfoReceiverEdits;
 };
