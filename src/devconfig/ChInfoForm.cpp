@@ -2,6 +2,7 @@
 
 #include "devconfig/ChInfoReceiverEdits.h"
 #include "devconfig/ChInfoTransmitterColumn.h"
+#include "devconfig/ChInfoTransmitterEdits.h"
 
 #include "controls/DarkTheme.h"
 #include "controls/DspOptComboBox.h"
@@ -574,7 +575,7 @@ void CChInfoForm::onTimer(int id)
     if (id == kPaneRefreshTimer)
         refreshTick();
     else if (id == kTimerSendName)
-        m_tx->SendTransmitterName();
+        m_tx->edits().SendTransmitterName();
     else if (id == ChInfoReceiverEdits::kTimerRemoteOn || id == ChInfoReceiverEdits::kTimerRemoteOnReply || id == ChInfoReceiverEdits::kTimerInformationReply)
         m_edits->informationStep(id);
 }

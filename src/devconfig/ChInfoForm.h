@@ -121,4 +121,5 @@ private:
 
     friend class ChInfoTransmitterColumn;
     friend class ChInfoReceiverEdits;
+    friend class ChInfoTransmitterEdits;
 };

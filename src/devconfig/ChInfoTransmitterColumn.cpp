@@ -3,6 +3,8 @@
 // the record and resent a few times when the transmitter missed it.
 #include "devconfig/ChInfoTransmitterColumn.h"
 
+#include "devconfig/ChInfoTransmitterEdits.h"
+
 #include "devconfig/ChInfoForm.h"
 
 #include "config/Config.h"
@@ -45,17 +47,6 @@ const QString kNoFunctionText = QStringLiteral("NO FUNCTION");
 constexpr std::uint8_t kValid = 1;
 constexpr std::uint8_t kSleep = 3;
 constexpr int kFunctionBitsValid = 64;
-const std::uint8_t kCommands[ChInfoTransmitterColumn::TxCount] = {cmd::TxName,     cmd::TxPowerSave, cmd::TxRfPower, cmd::TxInputLevel,
-                                                   cmd::TxAtt,      cmd::TxLcf,       cmd::TxPhantom, cmd::TxTimeReset,
-                                                   cmd::TxInternalSg, cmd::TxPowerLock};
-// These go out only while the RF remote link is up.
-constexpr bool kNeedsLink[ChInfoTransmitterColumn::TxCount] = {true, false, false, true, false, false, false, true, true, true};
-
-std::int64_t nowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 QString rfText(int word)
 {
@@ -65,6 +56,13 @@ QString rfText(int word)
 bool isRfLevel(int level) { return level == 1 || level == 2 || level == 4; }
 } // namespace
 
+
+ChInfoTransmitterColumn::ChInfoTransmitterColumn(CChInfoForm& form)
+    : m_form(form), m_edits(std::make_unique<ChInfoTransmitterEdits>(*this, form))
+{
+}
+
+ChInfoTransmitterColumn::~ChInfoTransmitterColumn() = default;
 
 void ChInfoTransmitterColumn::buildTransmitterColumn()
 {
@@ -109,27 +107,27 @@ void ChInfoTransmitterColumn::buildTransmitterColumn()
         l->setStyleSheet(QStringLiteral("color: rgb(215,215,215); background: rgb(22,22,22);"));
     }
 
-    QObject::connect(m_type, &QComboBox::activated, &m_form, [this](int i) { onType(i); });
-    QObject::connect(m_powerSave, &QComboBox::activated, &m_form, [this](int i) { onPowerSave(i); });
-    QObject::connect(m_rfPower, &QComboBox::activated, &m_form, [this](int i) { onRfPower(i); });
-    QObject::connect(m_input, &QComboBox::activated, &m_form, [this](int i) { onInputLevel(i); });
-    QObject::connect(m_phantom, &QComboBox::activated, &m_form, [this](int i) { onPhantom(i); });
-    QObject::connect(m_sg, &QComboBox::activated, &m_form, [this](int i) { onSwitch(2, i); });
-    QObject::connect(m_lock, &QComboBox::activated, &m_form, [this](int i) { onSwitch(1, i); });
-    QObject::connect(m_reset, &QPushButton::clicked, &m_form, [this] { onTimeReset(); });
+    QObject::connect(m_type, &QComboBox::activated, &m_form, [this](int i) { m_edits->onType(i); });
+    QObject::connect(m_powerSave, &QComboBox::activated, &m_form, [this](int i) { m_edits->onPowerSave(i); });
+    QObject::connect(m_rfPower, &QComboBox::activated, &m_form, [this](int i) { m_edits->onRfPower(i); });
+    QObject::connect(m_input, &QComboBox::activated, &m_form, [this](int i) { m_edits->onInputLevel(i); });
+    QObject::connect(m_phantom, &QComboBox::activated, &m_form, [this](int i) { m_edits->onPhantom(i); });
+    QObject::connect(m_sg, &QComboBox::activated, &m_form, [this](int i) { m_edits->onSwitch(2, i); });
+    QObject::connect(m_lock, &QComboBox::activated, &m_form, [this](int i) { m_edits->onSwitch(1, i); });
+    QObject::connect(m_reset, &QPushButton::clicked, &m_form, [this] { m_edits->onTimeReset(); });
     QObject::connect(m_attSpin, &QSpinBox::valueChanged, &m_form, [this](int v) {
         if (m_spinGuard)
             return;
-        markPending(TxAtt);
-        applyAtt(v);
+        m_edits->markPending(TxAtt);
+        m_edits->applyAtt(v);
         m_att->setText(QStringLiteral("%1dB").arg(m_desiredAtt));
     });
     QObject::connect(m_lcfSpin, &QSpinBox::valueChanged, &m_form, [this](int index) {
         const ChannelRecord* ch = m_form.channel();
         if (m_spinGuard || !ch)
             return;
-        markPending(TxLcf);
-        applyLcf(LcfEntry(ch->transmitterType.lcfEntries, index) * 5);
+        m_edits->markPending(TxLcf);
+        m_edits->applyLcf(LcfEntry(ch->transmitterType.lcfEntries, index) * 5);
         showLcf();
     });
     // The extra RF power entry is not offered while the list is open.
@@ -446,301 +444,6 @@ void ChInfoTransmitterColumn::loadTransmitter()
     showPowerState();
 }
 
-// ---- Sending and verifying ---------------------------------------------------------------------
-
-void ChInfoTransmitterColumn::markPending(TxSetting setting, bool resetBudget)
-{
-    m_pending[std::size_t(setting)] = true;
-    if (resetBudget)
-        m_resends = kResendBudget;
-}
-
-void ChInfoTransmitterColumn::sendTransmitter(TxSetting setting, int changeCode)
-{
-    if (!m_form.m_context.frame->IsOnline()) {
-        platform::sendMessage(m_form.m_window, WM_OFFLINE_SETTING_CHANGED, platform::WParam(m_form.m_channel), changeCode);
-        return;
-    }
-    if (kNeedsLink[setting] && !linkUp())
-        return;
-    m_form.m_requester.Request(m_form.device(), std::uint8_t(m_form.m_channel), true, kCommands[setting]);
-    m_lastSend = nowMs();
-    m_holdOff = kResendHoldOffMs;
-}
-
-bool ChInfoTransmitterColumn::recordHolds(TxSetting setting) const
-{
-    const ChannelRecord* ch = m_form.channel();
-    if (!ch)
-        return true;
-    const TransmitterSettingsBlock& tx = ch->transmitterSettings;
-    switch (setting) {
-    case TxName: return QByteArray(tx.transmitterName, 16) == m_desiredName;
-    case TxPowerSave: return tx.powerSave == m_desiredPowerSave;
-    case TxRfPower: return (tx.rfPower & 0xF3FF) == (m_desiredRfPower & 0xF3FF);
-    case TxInput: return (tx.inputLevel >> 4) == m_desiredInput;
-    case TxAtt: return std::int8_t(tx.att) == m_desiredAtt;
-    case TxLcf: return tx.lcf * 5 == m_desiredLcf;
-    case TxPhantom: return (tx.phantomSwitch >> 4) == m_desiredPhantom;
-    case TxTime: return tx.status5[0] == 0 && tx.status5[1] == 0;
-    case TxSg: return ((tx.switches >> 2) & 1) == m_desiredSg;
-    case TxLock: return ((tx.switches >> 1) & 1) == m_desiredLock;
-    case TxCount: break;
-    }
-    return true;
-}
-
-void ChInfoTransmitterColumn::writeDesired(TxSetting setting)
-{
-    ChannelRecord* ch = m_form.channel();
-    if (!ch)
-        return;
-    std::lock_guard lock(m_form.m_requester.lock());
-    TransmitterSettingsBlock& tx = ch->transmitterSettings;
-    switch (setting) {
-    case TxName: std::memcpy(tx.transmitterName, m_desiredName.constData(), 16); break;
-    case TxPowerSave: tx.powerSave = std::uint8_t(m_desiredPowerSave); break;
-    case TxRfPower: tx.rfPower = std::uint16_t((m_desiredRfPower & 0xF3FF) | (tx.rfPower & 0x0C00)); break;
-    case TxInput: tx.inputLevel = std::uint8_t((tx.inputLevel & 0x0F) | (m_desiredInput << 4)); break;
-    case TxAtt: tx.att = std::uint8_t(m_desiredAtt); break;
-    case TxLcf: tx.lcf = std::uint8_t(m_desiredLcf / 5); break;
-    case TxPhantom: tx.phantomSwitch = std::uint8_t((tx.phantomSwitch & 0x0F) | (m_desiredPhantom << 4)); break;
-    case TxTime: tx.status5[0] = tx.status5[1] = 0; break;
-    case TxSg: tx.switches = std::uint8_t((tx.switches & ~0x04) | (m_desiredSg << 2)); break;
-    case TxLock: tx.switches = std::uint8_t((tx.switches & ~0x02) | (m_desiredLock << 1)); break;
-    case TxCount: break;
-    }
-}
-
-// One shared budget of resends for every setting; each waits out the
-// hold-off after the previous send, except ATT and LCF.
-void ChInfoTransmitterColumn::verifyPending()
-{
-    for (int i = 0; i < TxCount; ++i) {
-        const auto setting = TxSetting(i);
-        if (!m_pending[std::size_t(i)])
-            continue;
-        if (!transmitterValid() || stateNibble() == 1 || recordHolds(setting)) {
-            m_pending[std::size_t(i)] = false;
-            continue;
-        }
-        if (setting != TxAtt && setting != TxLcf && nowMs() - m_lastSend <= m_holdOff)
-            continue;
-        if (m_resends <= 0) {
-            m_pending[std::size_t(i)] = false;
-            continue;
-        }
-        --m_resends;
-        writeDesired(setting);
-        sendTransmitter(setting);
-    }
-}
-
-// ---- Handlers ----------------------------------------------------------------------------------
-
-void ChInfoTransmitterColumn::onType(int index)
-{
-    ChannelRecord* ch = m_form.channel();
-    CDataManager* data = m_form.m_context.frame->GetDataManager();
-    if (!ch || index < 0 || m_form.m_context.frame->IsOnline())
-        return;
-    const QString text = m_type->itemText(index);
-    if (text == m_shownType)
-        return;
-    m_shownType = text;
-    {
-        std::lock_guard lock(m_form.m_requester.lock());
-        m_form.stopRefresh();
-        TransmitterTypeBlock& type = ch->transmitterType;
-        std::memset(type.typeName, 0, sizeof type.typeName);
-        platform::stringToAnsiField(text, type.typeName);
-        std::memset(type.typeFileName, 0, sizeof type.typeFileName);
-        if (const TransmitterTypeRecord* record = data->FindTransmitterType(text))
-            std::memcpy(type.typeFileName, record->fileName, sizeof type.typeFileName);
-        ch->transmitterSettings.transmitterModel = std::uint8_t(TransmitterModelCode(text));
-    }
-    if (m_form.m_context.definitions)
-        m_form.m_context.definitions->ReadRuvFile(*ch);
-    m_form.m_force = true;
-    // Back to the defaults of the new type.
-    TransmitterSettingsBlock& tx = ch->transmitterSettings;
-    {
-        std::lock_guard lock(m_form.m_requester.lock());
-        std::memset(tx.transmitterName, 0, sizeof tx.transmitterName);
-        std::memcpy(tx.transmitterName, "NO DATA", 7);
-        tx.powerSave = 1;
-        tx.inputLevel = std::uint8_t((tx.inputLevel & 0x0F) | 0x10);
-        tx.att = 0;
-        tx.lcf = 0;
-        tx.switches = std::uint8_t(tx.switches & ~0x06);
-    }
-    SetDefaultRfPower(*ch, g_location);
-    m_txName->setText(kNoData);
-    m_shownName = kNoData;
-    SendTransmitterName();
-    fillPowerSave();
-    FillRfPowerCombo();
-    FillInputLevelCombo();
-    showAtt();
-    showLcf();
-    fillPhantom();
-    fillSwitches();
-    m_form.ApplyEnableRules(m_form.m_locked);
-    platform::sendMessage(m_form.m_window, WM_OFFLINE_SETTING_CHANGED, platform::WParam(m_form.m_channel), change::kAny);
-    platform::sendMessage(m_form.m_context.propertyList, linkmsg::WM_TRANSMITTER_TYPE_CHANGED, platform::WParam(m_form.m_channelId),
-                          platform::LParam(m_form.m_address));
-}
-
-void ChInfoTransmitterColumn::SendTransmitterName()
-{
-    ChannelRecord* ch = m_form.channel();
-    if (!ch)
-        return;
-    {
-        std::lock_guard lock(m_form.m_requester.lock());
-        m_form.stopRefresh();
-        std::memset(ch->transmitterSettings.transmitterName, 0, 16);
-        const QByteArray bytes = platform::toAnsi(m_shownName).left(16);
-        std::memcpy(ch->transmitterSettings.transmitterName, bytes.constData(), std::size_t(bytes.size()));
-        m_desiredName = QByteArray(ch->transmitterSettings.transmitterName, 16);
-    }
-    sendTransmitter(TxName, change::kTransmitterName);
-    m_form.armRefresh();
-}
-
-void ChInfoTransmitterColumn::onPowerSave(int index)
-{
-    ChannelRecord* ch = m_form.channel();
-    if (!ch || index < 0 || m_powerSave->itemData(index).toInt() == 0)
-        return;
-    const int value = index == 0 ? 1 : kSleep;
-    markPending(TxPowerSave);
-    m_shownAtt = m_shownLcf = -1;
-    if (value == ch->transmitterSettings.powerSave)
-        return;
-    m_desiredPowerSave = value;
-    {
-        std::lock_guard lock(m_form.m_requester.lock());
-        m_form.stopRefresh();
-        ch->transmitterSettings.powerSave = std::uint8_t(value);
-    }
-    sendTransmitter(TxPowerSave);
-}
-
-void ChInfoTransmitterColumn::onRfPower(int index)
-{
-    ChannelRecord* ch = m_form.channel();
-    if (!ch || index < 0)
-        return;
-    if (m_extraPresent) {
-        const QSignalBlocker block(m_rfPower);
-        const int at = m_rfPower->findData(-1);
-        if (at >= 0)
-            m_rfPower->removeItem(at);
-        m_extraPresent = false;
-        m_extraAt = -1;
-        m_rfPower->setCurrentIndex(index < m_rfPower->count() ? index : -1);
-    }
-    const int entry = m_rfPower->itemData(index).toInt();
-    if (entry <= 0)
-        return;
-    markPending(TxRfPower);
-    TransmitterSettingsBlock& tx = ch->transmitterSettings;
-    const int word = (entry & 0xF3FF) | (tx.rfPower & 0x0C00);
-    if (word == tx.rfPower && word == m_desiredRfPower)
-        return;
-    m_desiredRfPower = word;
-    {
-        std::lock_guard lock(m_form.m_requester.lock());
-        m_form.stopRefresh();
-        tx.rfPower = std::uint16_t(word);
-    }
-    sendTransmitter(TxRfPower, change::kRfPower);
-}
-
-void ChInfoTransmitterColumn::onInputLevel(int index)
-{
-    ChannelRecord* ch = m_form.channel();
-    if (!ch || index < 0)
-        return;
-    const int nibble = m_input->itemData(index).toInt();
-    markPending(TxInput);
-    const bool mic = nibble == 1;
-    m_att->setText(mic ? QStringLiteral("%1dB").arg(m_desiredAtt) : QStringLiteral("---"));
-    m_att->setEnabled(mic);
-    m_attSpin->setEnabled(mic);
-    if (nibble == ch->transmitterSettings.inputLevel >> 4)
-        return;
-    m_desiredInput = nibble;
-    {
-        std::lock_guard lock(m_form.m_requester.lock());
-        m_form.stopRefresh();
-        ch->transmitterSettings.inputLevel = std::uint8_t((ch->transmitterSettings.inputLevel & 0x0F) | (nibble << 4));
-    }
-    sendTransmitter(TxInput);
-}
-
-void ChInfoTransmitterColumn::applyAtt(int value)
-{
-    ChannelRecord* ch = m_form.channel();
-    if (!ch || value < m_attMin || value > m_attMax)
-        return;
-    m_desiredAtt = m_shownAtt = value;
-    {
-        std::lock_guard lock(m_form.m_requester.lock());
-        m_form.stopRefresh();
-        ch->transmitterSettings.att = std::uint8_t(value);
-    }
-    {
-        const QSignalBlocker block(m_attSpin);
-        m_attSpin->setValue(value);
-    }
-    sendTransmitter(TxAtt);
-}
-
-void ChInfoTransmitterColumn::onAttEntered()
-{
-    if (!ValidateTransmitterEntry(m_att->text(), false))
-        return;
-    QString digits = m_att->text();
-    digits.remove(QLatin1Char('d')).remove(QLatin1Char('B'));
-    const int value = std::clamp(RoundToStep(digits.toInt(), 3), m_attMin, m_attMax);
-    markPending(TxAtt, false);
-    applyAtt(value);
-    m_lcf->setFocus();
-}
-
-void ChInfoTransmitterColumn::applyLcf(int value)
-{
-    ChannelRecord* ch = m_form.channel();
-    if (!ch)
-        return;
-    m_desiredLcf = m_shownLcf = value;
-    {
-        std::lock_guard lock(m_form.m_requester.lock());
-        m_form.stopRefresh();
-        ch->transmitterSettings.lcf = std::uint8_t(value / 5);
-    }
-    sendTransmitter(TxLcf);
-}
-
-void ChInfoTransmitterColumn::onLcfEntered()
-{
-    const ChannelRecord* ch = m_form.channel();
-    if (!ch || !ValidateTransmitterEntry(m_lcf->text(), true))
-        return;
-    QString digits = m_lcf->text();
-    digits.remove(QLatin1Char('H')).remove(QLatin1Char('z'));
-    const int frequency = digits == QLatin1String("OFF") ? 0 : digits.toInt();
-    const auto& table = ch->transmitterType.lcfEntries;
-    const int last = int(table.size()) - 1;
-    const int index = std::clamp(LcfValueToIndex(frequency, last, table), 0, std::max(0, last));
-    markPending(TxLcf, false);
-    applyLcf(LcfEntry(table, index) * 5);
-    showLcf();
-    focusNextAfterLcf();
-}
-
 void ChInfoTransmitterColumn::focusNextAfterLcf()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{m_phantom, m_reset, m_sg, m_lock})
@@ -776,60 +479,6 @@ bool ChInfoTransmitterColumn::ValidateTransmitterEntry(const QString& text, bool
     return true;
 }
 
-void ChInfoTransmitterColumn::onPhantom(int index)
-{
-    ChannelRecord* ch = m_form.channel();
-    if (!ch || index < 0 || m_phantom->itemData(index).toInt() == 0)
-        return;
-    const int nibble = index == 0 ? 1 : 2;
-    markPending(TxPhantom);
-    if (nibble == ch->transmitterSettings.phantomSwitch >> 4)
-        return;
-    m_desiredPhantom = nibble;
-    {
-        std::lock_guard lock(m_form.m_requester.lock());
-        m_form.stopRefresh();
-        ch->transmitterSettings.phantomSwitch =
-            std::uint8_t((ch->transmitterSettings.phantomSwitch & 0x0F) | (nibble << 4));
-    }
-    sendTransmitter(TxPhantom);
-}
-
-void ChInfoTransmitterColumn::onTimeReset()
-{
-    ChannelRecord* ch = m_form.channel();
-    if (!ch)
-        return;
-    markPending(TxTime);
-    {
-        std::lock_guard lock(m_form.m_requester.lock());
-        m_form.stopRefresh();
-        ch->transmitterSettings.status5[0] = ch->transmitterSettings.status5[1] = 0;
-    }
-    m_time->setText(QStringLiteral("00:00"));
-    sendTransmitter(TxTime);
-}
-
-void ChInfoTransmitterColumn::onSwitch(int bit, int index)
-{
-    ChannelRecord* ch = m_form.channel();
-    if (!ch || index < 0)
-        return;
-    const TxSetting setting = bit == 2 ? TxSg : TxLock;
-    markPending(setting);
-    int& desired = bit == 2 ? m_desiredSg : m_desiredLock;
-    if (index == ((ch->transmitterSettings.switches >> bit) & 1))
-        return;
-    desired = index;
-    {
-        std::lock_guard lock(m_form.m_requester.lock());
-        m_form.stopRefresh();
-        std::uint8_t& sw = ch->transmitterSettings.switches;
-        sw = std::uint8_t((sw & ~(1 << bit)) | (index << bit));
-    }
-    sendTransmitter(setting);
-}
-
 // ---- Refresh and enable rules ------------------------------------------------------------------
 
 void ChInfoTransmitterColumn::refreshTransmitter(bool lost)
@@ -847,7 +496,7 @@ void ChInfoTransmitterColumn::refreshTransmitter(bool lost)
         FillTransmitterTypeCombo(*ch, *data, *m_type, m_shownType);
         FillInputLevelCombo();
     }
-    verifyPending();
+    m_edits->verifyPending();
     const auto one = [](PaneCombo* combo, const QString& text) {
         if (combo->count() != 1 || combo->itemText(0) != text) {
             combo->setItems({text}, {0});
@@ -1023,7 +672,7 @@ bool ChInfoTransmitterColumn::transmitterKey(QObject* watched, QKeyEvent* e)
         if (enter) {
             m_shownName = m_txName->text();
             m_nameEdited = true;
-            markPending(TxName);
+            m_edits->markPending(TxName);
             m_form.setOneShotTimer(800, 1);
             m_powerSave->setFocus();
             return true;
@@ -1038,7 +687,7 @@ bool ChInfoTransmitterColumn::transmitterKey(QObject* watched, QKeyEvent* e)
     }
     if (watched == m_att) {
         if (enter)
-            onAttEntered();
+            m_edits->onAttEntered();
         else if (escape)
             m_lcf->setFocus();
         else if (!e->text().isEmpty() && e->text().at(0).isPrint()
@@ -1050,7 +699,7 @@ bool ChInfoTransmitterColumn::transmitterKey(QObject* watched, QKeyEvent* e)
     }
     if (watched == m_lcf) {
         if (enter) {
-            onLcfEntered();
+            m_edits->onLcfEntered();
         } else if (escape) {
             m_lcf->setText(m_shownLcf <= 0 ? QStringLiteral("OFF") : QString::number(m_shownLcf));
             focusNextAfterLcf();

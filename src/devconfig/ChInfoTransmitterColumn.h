@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class CChInfoForm;
+class ChInfoTransmitterEdits;
 class PaneCombo;
 class QKeyEvent;
 class QLabel;
@@ -27,7 +29,9 @@ public:
     static constexpr int kResendBudget = 4;
     static constexpr std::int64_t kResendHoldOffMs = 1500;
 
-    explicit ChInfoTransmitterColumn(CChInfoForm& form) : m_form(form) {}
+    explicit ChInfoTransmitterColumn(CChInfoForm& form);
+    ~ChInfoTransmitterColumn();
+    ChInfoTransmitterEdits& edits() { return *m_edits; }
 
     void buildTransmitterColumn();
     // The type list from the folder's valid "*.ruv" files ("Unknown", with
@@ -35,7 +39,6 @@ public:
     void FillTransmitterTypeList(const QString& folder);
     void FillRfPowerCombo();
     void FillInputLevelCombo();
-    void SendTransmitterName();
     QString ShowTransmitterName() const;
     void ReloadTransmitterSection();
     void loadTransmitter();
@@ -55,12 +58,6 @@ private:
     bool linkUp() const;
     bool ready() const;
     int stateNibble() const;
-    void markPending(TxSetting setting, bool resetBudget = true);
-    // Online: the SET (only with the link byte set when `needsLink`) and the send time; offline the notice.
-    void sendTransmitter(TxSetting setting, int changeCode = 0);
-    void verifyPending();
-    bool recordHolds(TxSetting setting) const;
-    void writeDesired(TxSetting setting);
     void fillPowerSave();
     void fillPhantom();
     void fillSwitches();
@@ -69,19 +66,9 @@ private:
     void showTime();
     void showPowerState();
     void focusNextAfterLcf();
-    void onType(int index);
-    void onPowerSave(int index);
-    void onRfPower(int index);
-    void onInputLevel(int index);
-    void applyAtt(int value);
-    void onAttEntered();
-    void applyLcf(int value);
-    void onLcfEntered();
-    void onPhantom(int index);
-    void onTimeReset();
-    void onSwitch(int bit, int index);
 
     CChInfoForm& m_form;
+    std::unique_ptr<ChInfoTransmitterEdits> m_edits;
     PaneCombo* m_type = nullptr;
     QLineEdit* m_txName = nullptr;
     PaneCombo* m_powerSave = nullptr;
@@ -117,4 +104,6 @@ private:
     int m_savedRfSelection = -1;
     bool m_singleRfEntry = false;
     bool m_spinGuard = false;
+
+    friend class ChInfoTransmitterEdits;
 };
