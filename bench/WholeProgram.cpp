@@ -299,10 +299,10 @@ void BM_WholeProgramLive(benchmark::State& state)
         frame->show();
         for (int id : {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize,
                        pane::ReDodevEduvadad, pane::SpectrumAnalyzer, pane::SimpleStatusViewer})
-            if (frame->PaneVisibleFlag(id))
-                frame->OnViewPane(id);
-        if (!frame->PaneVisibleFlag(pane::StatusViewer))
-            frame->OnViewStatusViewer();
+            if (frame->panes().PaneVisibleFlag(id))
+                frame->panes().OnViewPane(id);
+        if (!frame->panes().PaneVisibleFlag(pane::StatusViewer))
+            frame->panes().OnViewStatusViewer();
         platform::pumpMessages(500);
 
         const std::uint32_t t0 = platform::tickCount();
@@ -318,21 +318,21 @@ void BM_WholeProgramLive(benchmark::State& state)
 
         measure("detailed", seconds, *frame, state);
 
-        frame->OnViewPane(pane::PropertyList);
+        frame->panes().OnViewPane(pane::PropertyList);
         measure("+proplist", seconds, *frame, state);
 
-        frame->OnViewPane(pane::PropertyList);
+        frame->panes().OnViewPane(pane::PropertyList);
         frame->GetToolBar()->button(CXToolBar::kSimple)->click();
         measure("simple", seconds, *frame, state);
 
         frame->GetToolBar()->button(CXToolBar::kDetail)->click();
-        if (!frame->PaneVisibleFlag(pane::DeviceList))
-            frame->OnViewPane(pane::DeviceList);
-        if (frame->PaneVisibleFlag(pane::StatusViewer))
-            frame->OnViewStatusViewer();
+        if (!frame->panes().PaneVisibleFlag(pane::DeviceList))
+            frame->panes().OnViewPane(pane::DeviceList);
+        if (frame->panes().PaneVisibleFlag(pane::StatusViewer))
+            frame->panes().OnViewStatusViewer();
         for (int id : {pane::MessageLog, pane::SimpleStatusViewer})
-            if (frame->PaneVisibleFlag(id))
-                frame->OnViewPane(id);
+            if (frame->panes().PaneVisibleFlag(id))
+                frame->panes().OnViewPane(id);
         measure("frame-only", seconds, *frame, state);
 
         g_online = 0;

@@ -138,7 +138,7 @@ bool CDezodazizevedarApp::InitInstance(const QString& commandLine)
 
     loadAccelerators();
     if (g_openFileAtStart)
-        m_frame->OpenSettingFile(commandLine);
+        m_frame->settingFiles().OpenSettingFile(commandLine);
 
     g_startupDone = 1;
     m_noAccelerators = false;

@@ -61,64 +61,6 @@
 
 namespace {
 
-struct PaneInfo {
-    int id;
-    const char* title;
-    QSize created;
-    QSize minimum;
-};
-
-// Sizes at creation and minimum track sizes of the docking panes.
-const PaneInfo kPanes[] = {
-    {pane::MessageLog, "Message Log", {787, 226}, {403, 228}},
-    {pane::DeviceList, "Device List", {204, 610}, {204, 343}},
-    {pane::ToolBar, "", {700, 40}, {600, 40}},
-    {pane::PropertyList, "Property List", {787, 226}, {403, 228}},
-    {pane::ZuRadavOrevize, "ZU Radav Orevize", {787, 226}, {403, 228}},
-    {pane::ReDodevEduvadad, "RE Dodev Eduvadad", {787, 226}, {403, 228}},
-    {pane::SpectrumAnalyzer, "Spectrum Analyzer", {787, 226}, {403, 228}},
-    {pane::SimpleStatusViewer, "Simple Status Viewer", {787, 226}, {433, 228}},
-};
-
-const PaneInfo* infoOf(int id)
-{
-    for (const PaneInfo& s : kPanes)
-        if (s.id == id)
-            return &s;
-    return nullptr;
-}
-
-// The view command of each pane (the pane menu's "Close" runs it).
-const struct {
-    int pane;
-    int command;
-} kViewCommands[] = {
-    {pane::DeviceList, 38013},      {pane::MessageLog, 38015},       {pane::PropertyList, 38016},
-    {pane::ZuRadavOrevize, 38026},  {pane::ReDodevEduvadad, 38031},  {pane::SpectrumAnalyzer, 39013},
-    {pane::SimpleStatusViewer, 39072},
-};
-
-int viewCommandOf(int paneId)
-{
-    for (const auto& v : kViewCommands)
-        if (v.pane == paneId)
-            return v.command;
-    return 0;
-}
-
-int paneOfViewCommand(int command)
-{
-    for (const auto& v : kViewCommands)
-        if (v.command == command)
-            return v.pane;
-    return 0;
-}
-
-// One of these always stays visible; the simple status viewer does not count.
-constexpr int kKeptVisible[] = {pane::DeviceList,     pane::StatusViewer,    pane::MessageLog,
-                                pane::PropertyList,   pane::ZuRadavOrevize,  pane::ReDodevEduvadad,
-                                pane::SpectrumAnalyzer};
-
 // "(x,y)" of the simple status viewer's stored corners.
 bool parsePoint(const QString& text, QPoint& out)
 {
@@ -135,13 +77,6 @@ bool parsePoint(const QString& text, QPoint& out)
         return false;
     out = QPoint(x, y);
     return true;
-}
-
-QFont paneFont()
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSize(9);
-    return f;
 }
 
 } // namespace
@@ -236,7 +171,7 @@ bool CMainFrame::Create()
     m_mainMenu = new MainMenuBar(*this, *menuBar());
 
     m_statusText = new QLabel(QStringLiteral("Information"), this);
-    m_statusText->setFont(paneFont());
+    m_statusText->setFont(FramePanes::paneFont());
     statusBar()->addWidget(m_statusText, 1);
 
     m_definitions = std::make_unique<DeviceDefinitions>(*m_dataManager, m_programFolder);
@@ -249,9 +184,7 @@ bool CMainFrame::Create()
 
     setWindowTitle(QString::fromLatin1(kProductName));
 
-    m_visible.clear();
-    m_visible[pane::StatusViewer] = true;
-    createPanes();
+    m_panes.createPanes();
     m_gpChDisplaySet->setNoticeTargets(PaneHandle(pane::StatusViewer), PaneHandle(pane::PropertyList));
 
     m_definitions->LoadRuvDefinitions();
@@ -273,8 +206,8 @@ bool CMainFrame::Create()
     if (mode == 1 && (g_startupVevMode == 1 || g_startupVevMode == 2))
         setOneShotTimer(kTimerAutoLoad, 1000);
 
-    m_toolBar->ApplyMainDisplay();
-    LoadDockingLayout(false);
+    GetToolBar()->ApplyMainDisplay();
+    m_panes.LoadDockingLayout(false);
 
     if (SimpleStatusViewPane* ssv = SimpleStatusView()) {
         DockPane* d = dock(pane::SimpleStatusViewer);
@@ -301,7 +234,7 @@ bool CMainFrame::Create()
     bool customPlanActive = false;
     m_channelPlanConnections->DetectCustomPlan(customPlanActive);
     g_customPlanActive = customPlanActive ? 1 : 0;
-    RenameLoadMenuForRegion();
+    m_options.RenameLoadMenuForRegion();
 
     m_blink.reset(timerService().now());
     setTimer(kTimerTick, 20);
@@ -323,113 +256,72 @@ bool CMainFrame::Create()
     return true;
 }
 
-void CMainFrame::createPanes()
-{
-    setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AnimatedDocks);
-    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
-    setCorner(Qt::TopLeftCorner, Qt::TopDockWidgetArea);
-    setCorner(Qt::TopRightCorner, Qt::TopDockWidgetArea);
-    for (int id : pane::kCreationOrder) {
-        const PaneInfo* info = infoOf(id);
-        auto* d = new DockPane(id, QString::fromLatin1(info->title), this);
-        d->setFont(paneFont());
-        m_docks[id] = d;
-        if (id == pane::ToolBar) {
-            // Fixed at the top: no caption, cannot be moved, closed or floated.
-            d->setFeatures(QDockWidget::NoDockWidgetFeatures);
-            d->setAllowedAreas(Qt::TopDockWidgetArea);
-            d->setTitleBarWidget(new QWidget(d));
-            m_toolBar = new CXToolBar(*this, d);
-            m_toolBar->setMinimumSize(info->minimum);
-            m_toolBar->setMaximumSize(4000, 40);
-            d->setWidget(m_toolBar);
-            addDockWidget(Qt::TopDockWidgetArea, d);
-            continue;
-        }
-        // Panes never dock at the top edge.
-        d->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
-        d->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
-                       | QDockWidget::DockWidgetFloatable);
-        d->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(d, &DockPane::closed, this, [this](int paneId) { OnPaneClosed(paneId); });
-        connect(d, &QDockWidget::topLevelChanged, this,
-                [this, id](bool floating) { OnPaneFloatingChanged(id, floating); });
-        connect(d, &QDockWidget::visibilityChanged, this, [this, id](bool shown) {
-            if (shown)
-                ensurePaneWindow(id);
-        });
-        connect(d, &QWidget::customContextMenuRequested, this,
-                [this, d, id](const QPoint& p) { ShowPaneMenu(id, d->mapToGlobal(p)); });
-        if (id == pane::SimpleStatusViewer)
-            d->installEventFilter(this);
-        if (id == pane::ZuRadavOrevize)
-            connect(d, &QDockWidget::dockLocationChanged, this, [this] {
-                if (RecorderPane* live = Recorder(pane::ZuRadavOrevize))
-                    live->ArrangeControls();
-            });
-        if (id == pane::DeviceList)
-            addDockWidget(Qt::LeftDockWidgetArea, d);
-        else if (id == pane::MessageLog)
-            addDockWidget(Qt::BottomDockWidgetArea, d);
-        else
-            tabifyDockWidget(m_docks[pane::MessageLog], d);
-    }
-    for (int id : pane::kCreationOrder)
-        if (id != pane::ToolBar)
-            ensurePaneWindow(id);
-    m_docks[pane::MessageLog]->raise();
-    resizeDocks({m_docks[pane::DeviceList]}, {204}, Qt::Horizontal);
-    resizeDocks({m_docks[pane::MessageLog]}, {226}, Qt::Vertical);
-    resizeDocks({m_docks[pane::ToolBar]}, {40}, Qt::Vertical);
-}
-
-void CMainFrame::ensurePaneWindow(int paneId)
-{
-    if (paneId == pane::ToolBar || m_windows.count(paneId))
-        return;
-    DockPane* d = dock(paneId);
-    if (!d)
-        return;
-    QWidget* w = m_factory->CreatePane(paneId, d);
-    if (!w)
-        return;
-    if (auto* r = dynamic_cast<RecorderPane*>(w))
-        r->SetMode(paneId == pane::ZuRadavOrevize ? 1 : 0);
-    w->setMinimumSize(infoOf(paneId)->minimum);
-    m_windows[paneId] = w;
-    if (paneId == pane::SimpleStatusViewer && m_mainDisplayWindow) {
-        // It is the main display: it lives in the client area.
-        m_mainDisplayWindow = w;
-        m_view->setMainDisplayWindow(w);
-    } else {
-        d->setWidget(w);
-    }
-    if (!d->isHidden())
-        m_visible[paneId] = true;
-    if (paneId == pane::SimpleStatusViewer)
-        if (auto* ssv = dynamic_cast<SimpleStatusViewPane*>(w))
-            ssv->ShowTitleDialog(d->isFloating());
-}
-
 QWidget* CMainFrame::GetStatusViewer() const
 {
     return m_view ? m_view->statusViewer() : nullptr;
 }
 
-DockPane* CMainFrame::dock(int paneId) const
+void CMainFrame::OnCommand(int id)
 {
-    auto it = m_docks.find(paneId);
-    return it == m_docks.end() ? nullptr : it->second;
-}
-
-QWidget* CMainFrame::paneWindow(int paneId) const
-{
-    if (paneId == pane::ToolBar)
-        return m_toolBar;
-    if (paneId == pane::StatusViewer)
-        return GetStatusViewer();
-    auto it = m_windows.find(paneId);
-    return it == m_windows.end() ? nullptr : it->second;
+    if (m_panes.OnViewCommand(id))
+        return;
+    if (m_online.OnDeviceCommand(id))
+        return;
+    switch (id) {
+    case 38014:
+        if (g_mainDisplay == 0)
+            m_panes.OnViewStatusViewer();
+        return;
+    case kCmdDefaultSizeAndLayout:
+        m_panes.OnDefaultSizeAndLayout();
+        return;
+    case kCmdVersionInformation:
+        if (auto* app = CDezodazizevedarApp::instance())
+            app->OnVersionInformation();
+        return;
+    case kCmdExit:
+        close();
+        return;
+    case kCmdReceiverChLabelSettings:
+        m_options.OnReceiverChLabelSettings();
+        return;
+    case kCmdGpChDisplaySetting:
+        m_options.OnGpChDisplaySetting();
+        return;
+    case kCmdDisplaySettings:
+        m_options.OnDisplaySettings();
+        return;
+    case kCmdOtherSettings:
+        m_options.OnOtherSettings();
+        return;
+    case kCmdStartupSettings:
+        m_options.OnStartupSettings();
+        return;
+    case kCmdRegionSetting:
+        if (g_online == 0)
+            m_options.OnRegionSetting();
+        return;
+    case kCmdLinkToMessageLog:
+        m_options.OnLinkToMessageLog();
+        return;
+    case kCmdFileNew:
+    case kCmdFileOpen:
+    case kCmdFileSave:
+    case kCmdFileSaveAs:
+        if (!m_settingFiles.IsFileCommandEnabled(id))
+            return;
+        if (id == kCmdFileNew)
+            m_settingFiles.OnFileNew();
+        else if (id == kCmdFileOpen)
+            m_settingFiles.OnFileOpen();
+        else if (id == kCmdFileSave)
+            m_settingFiles.OnFileSave();
+        else
+            m_settingFiles.OnFileSaveAs();
+        return;
+    default:
+        return;
+    }
 }
 
 platform::Handle CMainFrame::PaneHandle(int paneId) const
@@ -447,336 +339,19 @@ SimpleStatusViewPane* CMainFrame::SimpleStatusView() const
     return dynamic_cast<SimpleStatusViewPane*>(paneWindow(pane::SimpleStatusViewer));
 }
 
-// ---- Panes -------------------------------------------------------------------
-
-bool CMainFrame::IsPaneOpen(int paneId) const
-{
-    if (paneId == pane::StatusViewer)
-        return m_view && !m_view->isHidden() && !m_mainDisplayWindow;
-    DockPane* d = dock(paneId);
-    return d && !d->isHidden();
-}
-
-bool CMainFrame::PaneVisibleFlag(int paneId) const
-{
-    auto it = m_visible.find(paneId);
-    return it != m_visible.end() && it->second;
-}
-
-void CMainFrame::setVisibleFlag(int paneId, bool visible)
-{
-    m_visible[paneId] = visible;
-}
-
-bool CMainFrame::keptPaneShown() const
-{
-    for (int id : kKeptVisible)
-        if (PaneVisibleFlag(id))
-            return true;
-    return false;
-}
-
-void CMainFrame::updateClientArea()
-{
-    if (m_view)
-        m_view->setVisible(PaneVisibleFlag(pane::StatusViewer) || m_mainDisplayWindow);
-}
-
-void CMainFrame::ShowPane(int paneId)
-{
-    DockPane* d = dock(paneId);
-    if (!d)
-        return;
-    ensurePaneWindow(paneId);
-    d->show();
-    d->raise();
-    setVisibleFlag(paneId, true);
-}
-
-void CMainFrame::ClosePane(int paneId)
-{
-    if (DockPane* d = dock(paneId); d && paneId != pane::ToolBar)
-        d->close();
-}
-
 void CMainFrame::closeInPlaceEditor()
 {
     platform::sendMessage(PaneHandle(pane::PropertyList), wmXListCtrlCloseControl());
 }
 
-void CMainFrame::OnPaneClosed(int paneId)
+void CMainFrame::OnOnlineMonitoring()
 {
-    closeInPlaceEditor();
-    setVisibleFlag(paneId, false);
-    // Something must stay visible.
-    if (!keptPaneShown())
-        OnViewStatusViewer();
+    m_online.OnOnlineMonitoring();
 }
 
-void CMainFrame::OnPaneFloatingChanged(int paneId, bool floating)
+void CMainFrame::TakeOffline()
 {
-    closeInPlaceEditor();
-    if (!floating)
-        if (QWidget* w = paneWindow(paneId))
-            w->setMinimumSize(infoOf(paneId)->minimum);
-    if (paneId == pane::SimpleStatusViewer)
-        if (SimpleStatusViewPane* ssv = SimpleStatusView())
-            ssv->ShowTitleDialog(floating);
-}
-
-void CMainFrame::ShowPaneMenu(int paneId, const QPoint& globalPos)
-{
-    QMenu menu(QStringLiteral("[Pane]"), this);
-    QAction* close = menu.addAction(QStringLiteral("Close"));
-    close->setData(38025);
-    SetOpenPopupMenu(&menu, handle());
-    QAction* chosen = menu.exec(globalPos);
-    SetOpenPopupMenu(nullptr, platform::kNoHandle);
-    if (chosen == close)
-        OnCommand(viewCommandOf(paneId));
-}
-
-void CMainFrame::OnViewPane(int paneId)
-{
-    DockPane* d = dock(paneId);
-    if (!d)
-        return;
-    closeInPlaceEditor();
-    const bool wasShown = PaneVisibleFlag(paneId);
-    setVisibleFlag(paneId, !wasShown);
-    if (wasShown) {
-        d->close();
-    } else {
-        ShowPane(paneId);
-        d->activateWindow();
-        if (paneId == pane::PropertyList)
-            platform::sendMessage(PaneHandle(pane::PropertyList), WM_SETTING_LOCK_REFRESH);
-    }
-    // Keep something visible.
-    if (paneId == pane::DeviceList) {
-        if (!keptPaneShown()) {
-            setVisibleFlag(pane::StatusViewer, true);
-            updateClientArea();
-        }
-    } else if (paneId == pane::MessageLog) {
-        if (!keptPaneShown())
-            OnViewStatusViewer();
-    } else if (!keptPaneShown() && !PaneVisibleFlag(pane::SimpleStatusViewer)) {
-        OnViewStatusViewer();
-    }
-}
-
-void CMainFrame::OnViewStatusViewer()
-{
-    do {
-        closeInPlaceEditor();
-        setVisibleFlag(pane::StatusViewer, !PaneVisibleFlag(pane::StatusViewer));
-        updateClientArea();
-    } while (!keptPaneShown());
-}
-
-void CMainFrame::OnDefaultSizeAndLayout()
-{
-    closeInPlaceEditor();
-    showNormal();
-    if (!PaneVisibleFlag(pane::StatusViewer)) {
-        setVisibleFlag(pane::StatusViewer, true);
-        updateClientArea();
-    }
-    if (g_mainDisplay == 1)
-        SetMainDisplay(0, false);
-    RequestDefaultLayout();
-    LoadDockingLayout(false);
-    const QRect screenRect = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    const QSize size(std::min(screenRect.width(), 1024), std::min(screenRect.height(), 768));
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screenRect));
-    show();
-    g_mainDisplay = 0;
-    if (m_toolBar)
-        m_toolBar->ShowMainDisplay(0);
-    if (SimpleStatusViewPane* ssv = SimpleStatusView()) {
-        ssv->SetMaximizedState(false);
-        ssv->StoreRect(dock(pane::SimpleStatusViewer)->geometry());
-        ssv->SaveWindowSettings();
-    }
-}
-
-void CMainFrame::OnCommand(int id)
-{
-    if (const int paneId = paneOfViewCommand(id)) {
-        if (paneId == pane::SimpleStatusViewer && g_mainDisplay != 0)
-            return;
-        OnViewPane(paneId);
-        return;
-    }
-    if (OnDeviceCommand(id))
-        return;
-    switch (id) {
-    case 38014:
-        if (g_mainDisplay == 0)
-            OnViewStatusViewer();
-        return;
-    case kCmdDefaultSizeAndLayout:
-        OnDefaultSizeAndLayout();
-        return;
-    case kCmdVersionInformation:
-        if (auto* app = CDezodazizevedarApp::instance())
-            app->OnVersionInformation();
-        return;
-    case kCmdExit:
-        close();
-        return;
-    case kCmdReceiverChLabelSettings:
-        OnReceiverChLabelSettings();
-        return;
-    case kCmdGpChDisplaySetting:
-        OnGpChDisplaySetting();
-        return;
-    case kCmdDisplaySettings:
-        OnDisplaySettings();
-        return;
-    case kCmdOtherSettings:
-        OnOtherSettings();
-        return;
-    case kCmdStartupSettings:
-        OnStartupSettings();
-        return;
-    case kCmdRegionSetting:
-        if (g_online == 0)
-            OnRegionSetting();
-        return;
-    case kCmdLinkToMessageLog:
-        OnLinkToMessageLog();
-        return;
-    case kCmdFileNew:
-    case kCmdFileOpen:
-    case kCmdFileSave:
-    case kCmdFileSaveAs:
-        if (!IsFileCommandEnabled(id))
-            return;
-        if (id == kCmdFileNew)
-            OnFileNew();
-        else if (id == kCmdFileOpen)
-            OnFileOpen();
-        else if (id == kCmdFileSave)
-            OnFileSave();
-        else
-            OnFileSaveAs();
-        return;
-    default:
-        return;
-    }
-}
-
-// ---- Layout files --------------------------------------------------------------
-
-QString CMainFrame::layoutPath(const char* name) const
-{
-    return QDir(m_programFolder).filePath(QString::fromLatin1(name));
-}
-
-void CMainFrame::LoadDockingLayout(bool backup)
-{
-    QString path;
-    if (m_defaultLayoutRequest) {
-        m_defaultLayoutRequest = false;
-        path = layoutPath(kDefaultLayout);
-    } else if (backup) {
-        path = layoutPath(kBackupLayout);
-        if (!QFile::exists(path))
-            return;
-    } else {
-        path = layoutPath(kNormalLayout);
-    }
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (backup)
-            return;
-        file.setFileName(layoutPath(kDefaultLayout));
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-    }
-
-    if (RestoreDockingLayout(*this, file)) {
-        // The tool bar stays at the top whatever the file says.
-        if (DockPane* bar = dock(pane::ToolBar)) {
-            bar->setFloating(false);
-            bar->show();
-        }
-        if (m_mainDisplayWindow)
-            dock(pane::SimpleStatusViewer)->hide();
-    }
-
-    for (int id : {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize,
-                   pane::ReDodevEduvadad, pane::SpectrumAnalyzer, pane::SimpleStatusViewer}) {
-        const bool open = IsPaneOpen(id);
-        if (open)
-            ensurePaneWindow(id);
-        setVisibleFlag(id, open);
-    }
-}
-
-bool CMainFrame::SaveDockingLayout(bool backup)
-{
-    QString error;
-    if (!platform::saveFile(layoutPath(backup ? kBackupLayout : kNormalLayout), DockingLayoutFile(saveState(1)), &error)) {
-        ShowSaveFailure(error);
-        return false;
-    }
-    return true;
-}
-
-// ---- Main display ----------------------------------------------------------------
-
-void CMainFrame::SetMainDisplay(int mode, bool atStart)
-{
-    DockPane* d = dock(pane::SimpleStatusViewer);
-    ensurePaneWindow(pane::SimpleStatusViewer);
-    QWidget* w = paneWindow(pane::SimpleStatusViewer);
-    SimpleStatusViewPane* ssv = SimpleStatusView();
-    if (!d || !w || !ssv)
-        return;
-
-    if (mode == 1) {
-        if (!m_mainDisplayWindow) {
-            if (!atStart) {
-                SaveDockingLayout(true);
-                ssv->StoreRect(d->geometry());
-                ssv->SaveWindowSettings();
-            } else {
-                ssv->LoadStoredRect();
-            }
-            ssv->ShowTitleDialog(false);
-            m_rememberedStatusViewer = PaneVisibleFlag(pane::StatusViewer);
-            setVisibleFlag(pane::StatusViewer, false);
-            // The simple status viewer takes the client area.
-            d->setWidget(nullptr);
-            d->hide();
-            m_mainDisplayWindow = w;
-            m_view->setMainDisplayWindow(w);
-            setVisibleFlag(pane::SimpleStatusViewer, false);
-            updateClientArea();
-        }
-    } else {
-        if (m_mainDisplayWindow) {
-            m_mainDisplayWindow = nullptr;
-            m_view->setMainDisplayWindow(nullptr);
-            d->setWidget(w);
-            const bool hadBackup = QFile::exists(layoutPath(kBackupLayout));
-            LoadDockingLayout(true);
-            if (!hadBackup || d->isHidden())
-                d->show();
-            setVisibleFlag(pane::SimpleStatusViewer, true);
-        }
-        ssv->LoadStoredRect();
-        ssv->ShowTitleDialog(d->isFloating());
-        if (m_rememberedStatusViewer && !PaneVisibleFlag(pane::StatusViewer))
-            setVisibleFlag(pane::StatusViewer, true);
-        d->setWindowTitle(QStringLiteral("Simple Status Viewer"));
-        updateClientArea();
-    }
-    g_mainDisplay = mode;
+    m_online.TakeOffline();
 }
 
 // ---- Timers and messages -----------------------------------------------------------
@@ -788,7 +363,7 @@ platform::Result CMainFrame::onMessage(platform::Message& message)
         return 0;
     }
     if (message.id == WM_SEARCH_DEVICES) {
-        OnDeviceCommand(kCmdSearchDevices);
+        m_online.OnDeviceCommand(kCmdSearchDevices);
         return 0;
     }
     return 0;
@@ -809,19 +384,19 @@ void CMainFrame::onTimer(int id)
         if (g_startupDone != 1) {
             setOneShotTimer(kTimerAutoLoad, 100);
         } else if (g_startupVevMode == 1) {
-            OnLoadAllReceivers();
+            m_loads.OnLoadAllReceivers();
         } else if (g_startupVevMode == 2) {
-            OnLoadAllReceiversAndTransmitters();
+            m_loads.OnLoadAllReceiversAndTransmitters();
         }
         break;
     case kTimerWaitScanEnd:
         if (m_services->IsAnalyzerScanning(*this))
             setOneShotTimer(kTimerWaitScanEnd, 100);
         else
-            SwitchOnlineOffline();
+            m_online.SwitchOnlineOffline();
         break;
     case kTimerReadSettingFile:
-        runDeferredRead();
+        m_settingFiles.runDeferredRead();
         break;
     case kTimerRefresh:
         refresh();
@@ -860,70 +435,6 @@ void CMainFrame::focusInEvent(QFocusEvent* event)
     QMainWindow::focusInEvent(event);
     if (m_view)
         m_view->setFocus();
-}
-
-// ---- Deferred settings-file read ------------------------------------------------------
-
-void CMainFrame::SetCurrentSettingFile(const QString& path, int formatVersion)
-{
-    m_settingFilePath = path;
-    m_settingFileVersion = formatVersion;
-}
-
-void CMainFrame::ScheduleSettingFileRead(qint64 offset, int kind, int argument, int delayMs)
-{
-    m_readOffset = offset;
-    m_readKind = kind;
-    m_readArgument = argument;
-    setOneShotTimer(kTimerReadSettingFile, std::uint32_t(std::max(delayMs, 1)));
-}
-
-void CMainFrame::sendProgress(int percent, bool finished)
-{
-    if (g_busy == 1)
-        return;
-    auto record = std::make_unique<MultiChangeProgress>();
-    record->percent = percent;
-    record->finished = finished ? 1 : 0;
-    record->title = QStringLiteral("File Open");
-    record->deviceName = QStringLiteral("Now loading");
-    record->item = QStringLiteral("RUV2_OPEN");
-    platform::Message m(wmMultiChangeProgress(), 0, 0, std::move(record));
-    platform::sendMessage(handleOf(m_progress), m);
-    // The progress window repaints; nothing waits here.
-    platform::pumpMessages();
-}
-
-void CMainFrame::runDeferredRead()
-{
-    QFile file(m_settingFilePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessageBox(QStringLiteral("File Open Error"), QString::fromLatin1(kProductName), MsgIconError,
-                       MsgButtonsOk);
-        sendProgress(100, true);
-        return;
-    }
-    if (file.seek(m_readOffset))
-        readSettingFile(file, m_readKind, m_readArgument);
-    file.close();
-    if (g_location == 1)
-        m_dataManager->SnapshotBaseUnits();
-
-    sendProgress(85, false);
-    if (RecorderPane* live = Recorder(pane::ZuRadavOrevize)) {
-        platform::sendMessage(live->ChartHandle(), WM_RECORDER_CLEAR_ALL);
-        platform::sendMessage(live->ChartHandle(), WM_RESTART_MONITORING);
-    }
-    sendProgress(90, false);
-    platform::sendMessage(PaneHandle(pane::DeviceList), WM_REBUILD_DEVICE_TREE);
-    sendProgress(95, false);
-    if (SimpleStatusViewPane* ssv = SimpleStatusView())
-        platform::sendMessage(ssv->FormHandle(), WM_SSV_PAGE_COMMAND, 5);
-    sendProgress(100, false);
-    if (g_busy != 1) {
-        platform::pumpMessages(50);
-        sendProgress(100, true);
-    }
 }
 
 // ---- Close, destroy and restart -----------------------------------------------------
@@ -982,7 +493,7 @@ bool CMainFrame::userAllowsClose()
         if (!ok)
             return false;
     }
-    return QuerySaveSettingFile();
+    return m_settingFiles.QuerySaveSettingFile();
 }
 
 void CMainFrame::destroyFrame()
@@ -994,20 +505,7 @@ void CMainFrame::destroyFrame()
                    kTimerReadSettingFile, kTimerRefresh})
         stopTimer(id);
 
-    // The pane windows go first; the docks stay for the layout.
-    for (int id : {pane::DeviceList, pane::StatusViewer, pane::MessageLog, pane::PropertyList,
-                   pane::ZuRadavOrevize, pane::ReDodevEduvadad, pane::SpectrumAnalyzer}) {
-        if (id == pane::StatusViewer) {
-            if (m_view)
-                m_view->destroyStatusViewer();
-            continue;
-        }
-        auto it = m_windows.find(id);
-        if (it != m_windows.end()) {
-            delete it->second;
-            m_windows.erase(it);
-        }
-    }
+    m_panes.destroyPaneWindows();
 
     m_socketManager.reset();
     m_linkHost.reset();
@@ -1016,7 +514,7 @@ void CMainFrame::destroyFrame()
     m_gpChDisplaySet.reset();
 
     if (m_created)
-        SaveDockingLayout(false);
+        m_panes.SaveDockingLayout(false);
     WriteIniKeys(configFilePathIn(m_programFolder),
                  {{QString::fromLatin1(ConfigKey::General), QString::fromLatin1(ConfigKey::MainDisplay),
                    QString::number(g_mainDisplay)}});
@@ -1036,7 +534,7 @@ void CMainFrame::CloseChannelPlanConnection()
 void CMainFrame::RestartProgram()
 {
     g_restartPending = 1;
-    FinishOffline();
+    m_online.FinishOffline();
     CloseChannelPlanConnection();
     m_forcedClose = true;
     g_abortStartup = 1;
@@ -1045,7 +543,7 @@ void CMainFrame::RestartProgram()
         files->QueryClose();
     if (RecorderPane* live = Recorder(pane::ZuRadavOrevize))
         live->QueryClose();
-    QuerySaveSettingFile();
+    m_settingFiles.QuerySaveSettingFile();
     if (g_instanceMutex)
         g_instanceMutex->release();
     platform::pumpMessages();
@@ -1068,64 +566,16 @@ void CMainFrame::BringToFront()
     }
 }
 
-// ---- Simple status viewer drag ------------------------------------------------------
-
-QRect CMainFrame::SimpleStatusViewDragRect(const QRect& stored, const QRect& monitor, const QPoint& cursor)
-{
-    // Centred under the cursor, then pushed onto the monitor (its left edge wins).
-    const int centred = cursor.x() - stored.width() / 2;
-    const int rightmost = monitor.left() + monitor.width() - stored.width();
-    const int left = std::max(std::min(centred, rightmost), monitor.left());
-    return QRect(left, monitor.top(), stored.width(), stored.height());
-}
-
 void CMainFrame::mouseMoveEvent(QMouseEvent* event)
 {
     QMainWindow::mouseMoveEvent(event);
-    SimpleStatusViewPane* ssv = SimpleStatusView();
-    DockPane* d = dock(pane::SimpleStatusViewer);
-    if (!m_ssvDragging || !ssv || !d)
-        return;
-    if (!ssv->IsMaximizedState()) {
-        m_ssvDragging = false;
-        releaseMouse();
-        return;
-    }
-    const QPoint now = event->globalPosition().toPoint();
-    if (now == m_ssvDragStart)
-        return;
-    m_ssvDragging = false;
-    releaseMouse();
-    QScreen* s = QGuiApplication::screenAt(d->geometry().center());
-    if (!s)
-        s = screen();
-    ssv->LoadStoredRect();
-    const QRect target = SimpleStatusViewDragRect(ssv->StoredRect(), s->geometry(), now);
-    d->setGeometry(target);
-    ssv->SetMaximizedState(false);
-    if (QWindow* window = d->windowHandle())
-        window->startSystemMove();
+    m_panes.onMouseMove(event);
 }
 
 void CMainFrame::mouseReleaseEvent(QMouseEvent* event)
 {
     QMainWindow::mouseReleaseEvent(event);
-    if (m_ssvDragging) {
-        m_ssvDragging = false;
-        releaseMouse();
-    }
-}
-
-bool CMainFrame::BeginSimpleStatusViewDrag(const QPoint& globalPos)
-{
-    DockPane* d = dock(pane::SimpleStatusViewer);
-    SimpleStatusViewPane* ssv = SimpleStatusView();
-    if (!d || !ssv || !d->isFloating() || !ssv->IsMaximizedState())
-        return false;
-    m_ssvDragStart = globalPos;
-    m_ssvDragging = true;
-    grabMouse();
-    return true;
+    m_panes.onMouseRelease();
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
@@ -1134,7 +584,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     // instead of the docking framework's.
     if (watched == dock(pane::SimpleStatusViewer) && event->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::LeftButton && BeginSimpleStatusViewDrag(me->globalPosition().toPoint()))
+        if (me->button() == Qt::LeftButton && m_panes.BeginSimpleStatusViewDrag(me->globalPosition().toPoint()))
             return true;
     }
     return QMainWindow::eventFilter(watched, event);

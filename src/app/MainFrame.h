@@ -4,6 +4,14 @@
 // the docking layout in files, drives the blink phases and closes the program
 // in order. Other windows reach all of this through the main frame.
 #include "app/BlinkPhases.h"
+#include "app/FrameIds.h"
+#include "app/FrameLoadCommands.h"
+#include "app/FrameOnlineSwitch.h"
+#include "app/FrameOptions.h"
+#include "app/FramePanes.h"
+#include "app/FrameSettingFiles.h"
+#include "app/FrameSettingList.h"
+#include "app/FrameSingleSettings.h"
 #include "app/PaneIds.h"
 #include "app/PaneInterfaces.h"
 #include "app/ShellServices.h"
@@ -49,29 +57,14 @@ class CMainFrame : public QMainWindow,
                    public platform::MessageTarget,
                    public DeviceFrame,
                    public XListFrameServices,
-                   public StatusShell {
+                   public StatusShell,
+                   public FrameIds {
     Q_OBJECT
 public:
-    // Frame timers.
-    static constexpr int kTimerScreenSaver = 1000;
-    static constexpr int kTimerGoOnline = 2000;
-    static constexpr int kTimerAutoLoad = 2100;
-    static constexpr int kTimerWaitScanEnd = 3000;
-    static constexpr int kTimerTick = 4000;
-    static constexpr int kTimerReadSettingFile = 5000;
-    static constexpr int kTimerRefresh = 8888;
-
-    // "&System version information", while online.
-    static constexpr int kCommandSystemVersion = 38038;
-
     static constexpr int kInitialWidth = 1032;
     static constexpr int kInitialHeight = 768;
     static constexpr int kMinWidth = 1024;
     static constexpr int kMinHeight = 580;
-
-    static constexpr const char* kNormalLayout = "NormalLayout.xml";
-    static constexpr const char* kDefaultLayout = "DefaultLayout.xml";
-    static constexpr const char* kBackupLayout = "BackupLayout.xml";
 
     // Null services: the recording stand-ins; null factory: the program's panes.
     explicit CMainFrame(std::unique_ptr<ShellServices> services = nullptr,
@@ -96,11 +89,11 @@ public:
     void CloseChannelPlanConnection();
     ShellServices& services() const { return *m_services; }
     CChildView* GetChildView() const { return m_view; }
-    CXToolBar* GetToolBar() const { return m_toolBar; }
+    CXToolBar* GetToolBar() const { return m_panes.toolBar(); }
     QWidget* GetStatusViewer() const;
-    DockPane* dock(int paneId) const;
+    DockPane* dock(int paneId) const { return m_panes.dock(paneId); }
     // The pane's window, null until the pane was first shown.
-    QWidget* paneWindow(int paneId) const;
+    QWidget* paneWindow(int paneId) const { return m_panes.paneWindow(paneId); }
     platform::Handle PaneHandle(int paneId) const;
     RecorderPane* Recorder(int paneId) const;
     // The device list; null until pane 1500 was first shown, or while it is a stand-in.
@@ -111,11 +104,26 @@ public:
     const QString& programFolder() const { return m_programFolder; }
     QString GetChpConnectionString() const { return m_chpConnection; }
     QString GetCpaConnectionString() const { return m_cpaConnection; }
-    int settingFileVersion() const { return m_settingFileVersion; }
+    PaneFactory& paneFactory() const { return *m_factory; }
+    ProgramLinkHost& linkHost() const { return *m_linkHost; }
+    ProgramModelHost& modelHost() const { return *m_modelHost; }
+
+    // --- The frame's parts ---
+    FramePanes& panes() { return m_panes; }
+    const FramePanes& panes() const { return m_panes; }
+    FrameOnlineSwitch& online() { return m_online; }
+    const FrameOnlineSwitch& online() const { return m_online; }
+    FrameSettingFiles& settingFiles() { return m_settingFiles; }
+    const FrameSettingFiles& settingFiles() const { return m_settingFiles; }
+    FrameSingleSettings& singleSettings() { return m_singleSettings; }
+    FrameSettingList& settingList() { return m_settingList; }
+    FrameLoadCommands& loads() { return m_loads; }
+    FrameOptions& options() { return m_options; }
+    // A property-list cell's in-place editor closes before any command runs.
+    void closeInPlaceEditor();
 
     // --- Services of the frame to the panes (MainFrameServices.cpp) ---
     platform::Handle GetMessageLogWnd() const override;
-    void OnOnlineMonitoring() override;
     platform::Handle GetAlertViewerWnd() const;
     platform::Handle GetPropertyListWnd() const;
     platform::Handle GetDeviceListWnd() const override;
@@ -176,139 +184,13 @@ public:
     platform::Handle SimpleStatusViewerHandle() const override;
     bool IsLoadingSettings() const override;
 
-    // --- Panes ---
-    bool IsPaneOpen(int paneId) const;
-    // The frame's own record of what is shown (1510 is the status viewer).
-    bool PaneVisibleFlag(int paneId) const;
-    void ShowPane(int paneId);
-    void ClosePane(int paneId); // as the pane's close button
-    // Pane notifications of the docking framework.
-    void OnPaneClosed(int paneId);
-    void OnPaneFloatingChanged(int paneId, bool floating);
-    void ShowPaneMenu(int paneId, const QPoint& globalPos);
-
-    // View commands.
-    void OnViewPane(int paneId); // 38013, 38015, 38016, 38026, 38031, 39013, 39072
-    void OnViewStatusViewer();   // 38014
-    void OnDefaultSizeAndLayout(); // 38012
     // Runs a menu or accelerator command.
     void OnCommand(int id);
     MainMenuBar* GetMainMenu() const { return m_mainMenu; }
 
-    // --- Option and About commands (MainFrameOptions.cpp) ---
-    static constexpr int kCmdExit = 57665;
-    static constexpr int kCmdDefaultSizeAndLayout = 38012;
-    static constexpr int kCmdReceiverChLabelSettings = 38036;
-    static constexpr int kCmdGpChDisplaySetting = 39071;
-    static constexpr int kCmdDisplaySettings = 39014;
-    static constexpr int kCmdOtherSettings = 38035;
-    static constexpr int kCmdStartupSettings = 38034;
-    static constexpr int kCmdRegionSetting = 38037;
-    static constexpr int kCmdLinkToMessageLog = 38028;
-    static constexpr int kCmdVersionInformation = 32787;
-    void OnReceiverChLabelSettings();
-    void OnGpChDisplaySetting();
-    void OnDisplaySettings();
-    void OnOtherSettings();
-    void OnStartupSettings();
-    void OnRegionSetting();
-    void OnLinkToMessageLog();
-    // In region 1 the load items name the base units too.
-    void RenameLoadMenuForRegion();
-
-    // --- Load commands (MainFrameLoad.cpp) ---
-    static constexpr int kCommandLoadAllReceivers = 38022;
-    static constexpr int kCommandLoadAllWithTransmitters = 38023;
-    static constexpr int kCommandLoadSelected = 39068;
-    void OnLoadAllReceivers();
-    void OnLoadAllReceiversAndTransmitters();
-    void OnLoadSelected();
-    LoadCheckTable& GetLoadCheckTable() { return m_loadCheckTable; }
-    // The load dialog's view of the frame.
-    std::unique_ptr<LoadSettingsFrame> MakeLoadServices();
-
-    // --- Layout and main display ---
-    void RequestDefaultLayout() { m_defaultLayoutRequest = true; }
-    void LoadDockingLayout(bool backup);
-    bool SaveDockingLayout(bool backup);
-    void SetMainDisplay(int mode, bool atStart);
-
-    // --- Settings-file read, deferred to timer 5000 (set by the opener) ---
-    void SetCurrentSettingFile(const QString& path, int formatVersion = 20);
-    QString CurrentSettingFilePath() const { return m_settingFilePath; }
-    void ScheduleSettingFileRead(qint64 offset, int kind, int argument, int delayMs = 1);
-    // The whole configuration as a ".rid2" file; false on a short write.
-    bool WriteSettingFile(QIODevice& file);
-
-    // --- Settings-file commands (MainFrameSettingFile.cpp) ---
-    static constexpr int kCmdFileNew = 32770;
-    static constexpr int kCmdFileOpen = 32771;
-    static constexpr int kCmdFileSave = 32797;
-    static constexpr int kCmdFileSaveAs = 32773;
-    // New, Open and Save only offline with no device process; Save As always.
-    bool IsFileCommandEnabled(int id) const;
-    void OnFileNew();
-    void OnFileOpen();
-    void OnFileSave();
-    void OnFileSaveAs();
-    // The file named on the command line (quotes removed), without a save question.
-    void OpenSettingFile(const QString& commandLine);
-    // False when the user cancelled or the save failed.
-    bool QuerySaveSettingFile();
-    // True when the configuration written now equals the open file byte for byte.
-    bool OnCompareSettingFile();
-    void SaveAsOnline();
-    // The save question, then an empty configuration; false when cancelled.
-    bool ResetToNewSettingFile();
-    QString SettingFileName() const { return m_settingFileName; }
-
-    // --- Single-device files (MainFrameSingleSetting.cpp) ---
-    // The device at g_loadTargetAddress (the transmitter: CH2 when `selector`
-    // is 1); false when it is not registered or the file took fewer bytes.
-    bool WriteSingleSettingFileReceiver(QIODevice& file, std::uint32_t address);
-    bool WriteSingleSettingFileZQ(QIODevice& file);
-    bool WriteSingleSettingFileTransmitter(QIODevice& file, std::uint32_t address, int selector, bool defaults);
-    // The file dialog and the read into scratch records; false when nothing was read.
-    bool OpenSingleSettingFileReceiver(ChannelRecord& ch1, ChannelRecord& ch2, ReceiverRecord& receiver);
-    bool OpenSingleSettingFileZQ(BaseUnitRecord& baseUnit, ZqFileRecord& scratch);
-    bool OpenSingleSettingFileTransmitter(ChannelRecord& channel);
-    // The name of the single-device file last opened, for the single loads' log lines.
-    const QString& GetSingleSettingFileName() const { return m_singleSettingFileName; }
-    // The single-setting views, with g_singleSettingMode and the load target
-    // set (and in load mode the scratch records filled); QDialog::Accepted
-    // when the view saved or loaded. `rack` is 0 for a receiver housed in a base unit.
-    int RunSingleSettingView(int rack);
-    int RunSingleSettingViewZQ(BaseUnitRecord* loaded);
-    int RunSingleSettingViewTransmitter(int rack, ChannelRecord* scratch);
-
-    // Adds this close's snapshot to "SettingList.csv" in the message log's
-    // folder (MainFrameSettingList.cpp); says nothing when it cannot.
-    void ExportSettingList();
-
-    // --- Online switch and device commands (MainFrameOnline.cpp) ---
-    static constexpr int kCmdOnline = 32781;
-    static constexpr int kCmdSearchDevices = 32783;
-    static constexpr int kCmdAddDevice = 32782;
-    static constexpr int kCmdOmitList = 32772;
-    static constexpr int kCmdPairingWizard = 32785;
-    static constexpr int kCmdSettingLock = 32786;
-    static constexpr int kCmdChannelPlanAdviser = 39001;
-    // The enabling rules of the device commands, shared by the tool bar and the menu.
-    bool IsDeviceCommandEnabled(int id) const;
-    // Runs a device command when it is enabled; false when `id` is none.
-    bool OnDeviceCommand(int id);
-    void SwitchOnlineOffline();
-    void StopSocketsAndRefreshPanes();
-    // A device procedure's final checks failed: offline at once.
+    // The device commands' notifications; the switch itself is the online part's.
+    void OnOnlineMonitoring() override;
     void TakeOffline() override;
-    void FinishOffline();
-    void OnSearchDevices();
-    void AddNewDevice();
-    void OnOmitIpAddressList();
-    void OnPairingWizard();
-    void OnSettingLock();
-    void OnSystemVersionInformation();
-    void OnChannelPlanAdviser();
 
     // --- Close and restart ---
     void SetForcedClose(bool forced) { m_forcedClose = forced; }
@@ -317,12 +199,6 @@ public:
     void RestartProgram();
     // Brings the frame, or its open dialog, to the front (a second start).
     void BringToFront();
-
-    // The simple status viewer drag: the restored rectangle on the monitor.
-    static QRect SimpleStatusViewDragRect(const QRect& stored, const QRect& monitor, const QPoint& cursor);
-    // Starts the frame's own drag of the floating, maximised simple status viewer.
-    bool BeginSimpleStatusViewDrag(const QPoint& globalPos);
-    bool IsSimpleStatusViewDragging() const { return m_ssvDragging; }
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
@@ -336,56 +212,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createPanes();
     void createGpChDisplaySet();
-    void ensurePaneWindow(int paneId);
-    void setVisibleFlag(int paneId, bool visible);
-    void updateClientArea();
-    bool keptPaneShown() const; // one of the panes of which one must stay visible is shown
-    void closeInPlaceEditor();
-    void runDeferredRead();
-    friend class FrameSettingFileHost;
-    // Settings files (MainFrameSettingFile.cpp).
-    void readSettingFile(QIODevice& file, int kind, int customFlag);
-    void emptyConfiguration(int ssvResetCode);
-    bool isFreshConfiguration() const;
-    // The save question; `createError` is shown when the new file cannot be written.
-    bool querySaveSettingFile(const QString& createError);
-    // The save dialog and the write; `createError` is the message of a file that cannot be written.
-    bool saveAsFromDialog(const QString& createError);
-    bool saveSettingFileTo(const QString& path);
-    void setOpenSettingFile(const QString& name, const QString& path);
-    bool checkAndOpenSettingFile(const QString& path, const QString& name, bool commandLine);
-    void runLoad(int mode);
     bool userAllowsClose(); // the recorders and the settings file are asked, in this order
     void refresh();
-    // Online switch helpers (MainFrameOnline.cpp).
-    void rebindChannels(std::uint32_t receiver);
-    void showCustomCheckReport(bool afterSearch);
-    void showDeviceReports();
-    void tellOnlineState(std::initializer_list<platform::Handle> panes, int state);
-    void stopReceiversAndRemoteUnits(bool rebind, bool tellPropertyList);
-    void redrawAll();
-    void sendProgress(int percent, bool finished);
     void destroyFrame();
-    QString layoutPath(const char* name) const;
 
     std::unique_ptr<ShellServices> m_services;
-    LoadCheckTable m_loadCheckTable;
     std::unique_ptr<PaneFactory> m_factory;
     bool m_forcedClose = false;
     bool m_created = false;
     bool m_destroyed = false;
     QLabel* m_statusText = nullptr;
     CChildView* m_view = nullptr;
-    CXToolBar* m_toolBar = nullptr;
-    std::map<int, DockPane*> m_docks;
-    std::map<int, QWidget*> m_windows;
     QWidget* m_progress = nullptr;
-    bool m_defaultLayoutRequest = false;
-    std::map<int, bool> m_visible;
-    bool m_rememberedStatusViewer = false;
-    QWidget* m_mainDisplayWindow = nullptr; // the simple status viewer while it is the main display
 
     // The model's host outlives the data manager that asks it.
     std::unique_ptr<ProgramModelHost> m_modelHost;
@@ -403,24 +242,21 @@ private:
     QString m_skinFolder;
     QString m_messageLogFolder;
     QString m_scanDataFolder;
-    QString m_settingFilePath;
-    int m_settingFileVersion = 20;
-    QString m_settingFileName;
-    QString m_singleSettingFileName;
-    bool m_saveCancelled = false;
 
     BlinkPhases m_blink;
-
-    qint64 m_readOffset = 0;
-    int m_readKind = 0;
-    int m_readArgument = 0;
-
-    bool m_ssvDragging = false;
-    QPoint m_ssvDragStart;
 
     DeviceProcessReport m_deviceProcessReport;
     QString m_settingFileFolder;
     QPointer<QMenu> m_openPopupMenu;
     MainMenuBar* m_mainMenu = nullptr;
     platform::Handle m_openPopupOwner = platform::kNoHandle;
+
+    // The parts; they hold the frame only by reference.
+    FramePanes m_panes{*this};
+    FrameOnlineSwitch m_online{*this};
+    FrameSettingFiles m_settingFiles{*this};
+    FrameSingleSettings m_singleSettings{*this};
+    FrameSettingList m_settingList{*this};
+    FrameLoadCommands m_loads{*this};
+    FrameOptions m_options{*this};
 };

@@ -163,7 +163,7 @@ QString CMainFrame::GetMessageLogDayFolder(const QDateTime& when) const
 bool CMainFrame::GetPaneRect(int paneId, QRect& rect) const
 {
     const DockPane* d = dock(paneId);
-    if (!d || !IsPaneOpen(paneId))
+    if (!d || !m_panes.IsPaneOpen(paneId))
         return false;
     rect = d->isFloating() ? d->frameGeometry() : QRect(d->mapToGlobal(QPoint(0, 0)), d->size());
     return true;

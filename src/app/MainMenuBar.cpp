@@ -179,7 +179,7 @@ bool MainMenuBar::IsCommandEnabled(const CMainFrame& frame, int command)
     case CMainFrame::kCmdFileOpen:
     case CMainFrame::kCmdFileSave:
     case CMainFrame::kCmdFileSaveAs:
-        return frame.IsFileCommandEnabled(command);
+        return frame.settingFiles().IsFileCommandEnabled(command);
     case 38014:
     case 39072:
         return g_mainDisplay == 0;
@@ -190,7 +190,7 @@ bool MainMenuBar::IsCommandEnabled(const CMainFrame& frame, int command)
     }
     for (int device : kDeviceCommands)
         if (device == command)
-            return frame.IsDeviceCommandEnabled(command);
+            return frame.online().IsDeviceCommandEnabled(command);
     return true;
 }
 
@@ -199,5 +199,5 @@ bool MainMenuBar::IsCommandChecked(const CMainFrame& frame, int command)
     if (command == CMainFrame::kCmdOnline)
         return g_online != 0;
     const int paneId = paneOfViewItem(command);
-    return paneId != 0 && frame.PaneVisibleFlag(paneId);
+    return paneId != 0 && frame.panes().PaneVisibleFlag(paneId);
 }

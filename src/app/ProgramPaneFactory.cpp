@@ -56,7 +56,7 @@ public:
         const auto* analyzer = dynamic_cast<const SpectrumAnalyzerPane*>(m_frame.paneWindow(pane::SpectrumAnalyzer));
         return analyzer && analyzer->IsReceiverScanning(address);
     }
-    void AddNewDevice() override { m_frame.AddNewDevice(); }
+    void AddNewDevice() override { m_frame.online().AddNewDevice(); }
     void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) override { m_frame.SetOpenPopupMenu(menu, owner); }
     // The single-setting view of the request's kind; a load reads the file
     // into scratch records first, which live only while the view runs.
@@ -72,42 +72,42 @@ public:
         switch (request.kind) {
         case SingleSettingRequest::BaseUnit: {
             if (!request.load) {
-                m_frame.RunSingleSettingViewZQ(nullptr);
+                m_frame.singleSettings().RunSingleSettingViewZQ(nullptr);
                 return;
             }
             BaseUnitRecord unit;
             InitBaseUnitRecord(unit);
             ZqFileRecord file{};
-            if (m_frame.OpenSingleSettingFileZQ(unit, file))
-                m_frame.RunSingleSettingViewZQ(&unit);
+            if (m_frame.singleSettings().OpenSingleSettingFileZQ(unit, file))
+                m_frame.singleSettings().RunSingleSettingViewZQ(&unit);
             return;
         }
         case SingleSettingRequest::Receiver: {
             if (!request.load) {
-                m_frame.RunSingleSettingView(rack);
+                m_frame.singleSettings().RunSingleSettingView(rack);
                 return;
             }
             ReceiverRecord receiver;
             InitReceiverRecord(receiver);
             ChannelRecord ch1, ch2;
-            if (!m_frame.OpenSingleSettingFileReceiver(ch1, ch2, receiver))
+            if (!m_frame.singleSettings().OpenSingleSettingFileReceiver(ch1, ch2, receiver))
                 return;
             g_singleScratchReceiver = &receiver;
             g_singleScratchCh1 = &ch1;
             g_singleScratchCh2 = &ch2;
-            m_frame.RunSingleSettingView(rack);
+            m_frame.singleSettings().RunSingleSettingView(rack);
             g_singleScratchReceiver = nullptr;
             g_singleScratchCh1 = g_singleScratchCh2 = nullptr;
             return;
         }
         default: {
             if (!request.load) {
-                m_frame.RunSingleSettingViewTransmitter(rack, nullptr);
+                m_frame.singleSettings().RunSingleSettingViewTransmitter(rack, nullptr);
                 return;
             }
             ChannelRecord channel;
-            if (m_frame.OpenSingleSettingFileTransmitter(channel))
-                m_frame.RunSingleSettingViewTransmitter(rack, &channel);
+            if (m_frame.singleSettings().OpenSingleSettingFileTransmitter(channel))
+                m_frame.singleSettings().RunSingleSettingViewTransmitter(rack, &channel);
             return;
         }
         }

@@ -106,5 +106,5 @@ bool ProgramShellServices::IsAnalyzerScanning(CMainFrame& frame)
 
 void ProgramShellServices::ExportSettingList(CMainFrame& frame)
 {
-    frame.ExportSettingList();
+    frame.settingList().ExportSettingList();
 }

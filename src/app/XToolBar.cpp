@@ -124,7 +124,7 @@ void CXToolBar::FillLoadModeCombo()
 void CXToolBar::ApplyMainDisplay()
 {
     if (g_mainDisplay == 1)
-        m_frame.SetMainDisplay(1, true);
+        m_frame.panes().SetMainDisplay(1, true);
     ShowMainDisplay(g_mainDisplay);
 }
 
@@ -151,7 +151,7 @@ void CXToolBar::OnDetail()
 {
     if (g_mainDisplay == 0)
         return;
-    m_frame.SetMainDisplay(0, false);
+    m_frame.panes().SetMainDisplay(0, false);
     ShowMainDisplay(0);
 }
 
@@ -159,7 +159,7 @@ void CXToolBar::OnSimple()
 {
     if (g_mainDisplay == 1)
         return;
-    m_frame.SetMainDisplay(1, false);
+    m_frame.panes().SetMainDisplay(1, false);
     ShowMainDisplay(1);
 }
 
@@ -187,9 +187,9 @@ void CXToolBar::OnDisplaySettings()
 void CXToolBar::OnLoadSettings()
 {
     switch (m_combo->currentIndex()) {
-    case 0: m_frame.OnLoadAllReceivers(); break;
-    case 1: m_frame.OnLoadAllReceiversAndTransmitters(); break;
-    case 2: m_frame.OnLoadSelected(); break;
+    case 0: m_frame.loads().OnLoadAllReceivers(); break;
+    case 1: m_frame.loads().OnLoadAllReceiversAndTransmitters(); break;
+    case 2: m_frame.loads().OnLoadSelected(); break;
     default: break;
     }
 }

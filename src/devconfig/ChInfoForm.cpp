@@ -1,5 +1,9 @@
 #include "devconfig/ChInfoForm.h"
 
+#include "devconfig/ChInfoReceiverEdits.h"
+#include "devconfig/ChInfoTransmitterColumn.h"
+#include "devconfig/ChInfoTransmitterEdits.h"
+
 #include "controls/DarkTheme.h"
 #include "controls/DspOptComboBox.h"
 #include "controls/MessageBox.h"
@@ -42,25 +46,10 @@
 
 namespace {
 const QString kNoFunction = QStringLiteral("NO FUNCTION");
-constexpr int kNoFunctionData = 255;
-constexpr std::uint8_t kEncryptionOff = 1, kEncryptionPassword = 2, kEncryptionSecureKey = 3;
-constexpr std::uint8_t kAfUnmuting = 255;
 constexpr std::uint32_t kFirstRefreshDisconnectedMs = 1;
-constexpr int kCodecTransferPolls = 6;
-constexpr std::uint32_t kCodecTransferPollMs = 1000;
-constexpr int kCodecCapable = 2;
-constexpr std::uint8_t kTransmitterKindOne = 1;
 const int kEncryptionIds[3] = {50107, 50108, 50109};
 const char* const kEncryptionTexts[3] = {"OFF", "Password", "Secure Key"};
-constexpr int kTimerRemoteOn = 400;
-constexpr int kTimerRemoteOnReply = 500;
-constexpr int kTimerInformationReply = 600;
 constexpr int kTimerSendName = 800;
-constexpr std::uint32_t kExchangeStepMs = 10;
-constexpr std::uint8_t kRemoteOn = 1;
-const QString kCodecCaption = QStringLiteral("Codec mode");
-const QString kLinkDisconnected =
-    QStringLiteral("A remote communication between the receiver and the transmitter is disconnected.");
 } // namespace
 
 CChInfoForm::CChInfoForm(const PropertyWindowContext& context, QWidget* parent, platform::Handle window, int channel)
@@ -68,6 +57,7 @@ CChInfoForm::CChInfoForm(const PropertyWindowContext& context, QWidget* parent, 
 {
     setObjectName(QString::number(kTemplate));
     resize(540, 499);
+    m_edits = std::make_unique<ChInfoReceiverEdits>(*this);
     m_band = new CDspOptComboBox(this, 50003);
     m_band->setGeometry(117, 36, 130, 26);
     const auto text = [this](int id, QRect r) {
@@ -124,22 +114,23 @@ CChInfoForm::CChInfoForm(const PropertyWindowContext& context, QWidget* parent, 
     QFont pairingFont(QStringLiteral("Arial"));
     pairingFont.setPixelSize(12);
     m_pairing->setFont(pairingFont);
-    connect(remote, &QButtonGroup::idClicked, this, [this](int id) { onRfRemote(id); });
-    connect(m_pairing, &QPushButton::clicked, this, [this] { onPairing(); });
+    connect(remote, &QButtonGroup::idClicked, this, [this](int id) { m_edits->onRfRemote(id); });
+    connect(m_pairing, &QPushButton::clicked, this, [this] { m_edits->onPairing(); });
 
-    connect(m_band, &QComboBox::activated, this, [this](int i) { onBand(i); });
-    connect(m_select, &QPushButton::clicked, this, [this] { onGpCh(); });
-    connect(m_activeScan, &QPushButton::clicked, this, [this] { onScan(true); });
-    connect(m_clearScan, &QPushButton::clicked, this, [this] { onScan(false); });
-    connect(m_encryption[0], &QCheckBox::clicked, this, [this] { onEncryptionOff(); });
-    connect(m_encryption[1], &QCheckBox::clicked, this, [this] { onEncryptionPassword(); });
-    connect(m_encryption[2], &QCheckBox::clicked, this, [this] { onEncryptionSecureKey(); });
-    connect(m_codec, &QComboBox::activated, this, [this](int i) { onCodec(i); });
-    connect(m_bal, &QComboBox::activated, this, [this](int i) { onBal(i); });
-    connect(m_unbalSpin, &QSpinBox::valueChanged, this, [this](int v) { onUnbal(v); });
-    connect(m_ground, &QComboBox::activated, this, [this](int i) { onGroundLift(i); });
-    connect(m_af, &QComboBox::activated, this, [this](int i) { onAfOutput(i); });
-    buildTransmitterColumn();
+    connect(m_band, &QComboBox::activated, this, [this](int i) { m_edits->onBand(i); });
+    connect(m_select, &QPushButton::clicked, this, [this] { m_edits->onGpCh(); });
+    connect(m_activeScan, &QPushButton::clicked, this, [this] { m_edits->onScan(true); });
+    connect(m_clearScan, &QPushButton::clicked, this, [this] { m_edits->onScan(false); });
+    connect(m_encryption[0], &QCheckBox::clicked, this, [this] { m_edits->onEncryptionOff(); });
+    connect(m_encryption[1], &QCheckBox::clicked, this, [this] { m_edits->onEncryptionPassword(); });
+    connect(m_encryption[2], &QCheckBox::clicked, this, [this] { m_edits->onEncryptionSecureKey(); });
+    connect(m_codec, &QComboBox::activated, this, [this](int i) { m_edits->onCodec(i); });
+    connect(m_bal, &QComboBox::activated, this, [this](int i) { m_edits->onBal(i); });
+    connect(m_unbalSpin, &QSpinBox::valueChanged, this, [this](int v) { m_edits->onUnbal(v); });
+    connect(m_ground, &QComboBox::activated, this, [this](int i) { m_edits->onGroundLift(i); });
+    connect(m_af, &QComboBox::activated, this, [this](int i) { m_edits->onAfOutput(i); });
+    m_tx = std::make_unique<ChInfoTransmitterColumn>(*this);
+    m_tx->buildTransmitterColumn();
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
 }
@@ -227,7 +218,7 @@ void CChInfoForm::FillBandCombo(int destinationCode, int bandBlock)
     m_band->ResetContent();
     const ChannelRecord* ch = channel();
     if (modelClass() == 0 || !ch) {
-        m_band->addItem(kNoFunction, kNoFunctionData);
+        m_band->addItem(kNoFunction, ChInfoReceiverEdits::kNoFunctionData);
         m_band->setCurrentIndex(0);
         return;
     }
@@ -304,7 +295,7 @@ void CChInfoForm::fillSimpleLists()
     ChannelStatusBlock& cs = ch->channelStatus;
     const int model = rx->modelCode;
     if (model == kModelDezH07CK)
-        m_bal->setItems({kNoFunction}, {kNoFunctionData});
+        m_bal->setItems({kNoFunction}, {ChInfoReceiverEdits::kNoFunctionData});
     else
         m_bal->setItems({QStringLiteral("MIC"), QStringLiteral("LINE")}, {0, 1});
     m_bal->setCurrentIndex(model == kModelDezH07CK ? 0 : std::max(0, m_bal->indexOfValue(cs.balOutLevel)));
@@ -318,16 +309,16 @@ void CChInfoForm::fillSimpleLists()
         m_ground->setItems({QStringLiteral("GROUND"), QStringLiteral("LIFT")}, {0, 1});
         m_ground->setCurrentIndex(cs.groundLift);
     } else {
-        m_ground->setItems({kNoFunction}, {kNoFunctionData});
+        m_ground->setItems({kNoFunction}, {ChInfoReceiverEdits::kNoFunctionData});
         m_ground->setCurrentIndex(0);
     }
     m_shownGround = cs.groundLift;
     const bool af = !m_context.frame->IsOnline() || m_context.frame->GetDataManager()->IsAfOutputSupported(m_address);
     if (af) {
-        m_af->setItems({QStringLiteral("MUTING"), QStringLiteral("UNMUTING")}, {0, kAfUnmuting});
-        m_af->setCurrentIndex(cs.afOutput == kAfUnmuting ? 1 : 0);
+        m_af->setItems({QStringLiteral("MUTING"), QStringLiteral("UNMUTING")}, {0, ChInfoReceiverEdits::kAfUnmuting});
+        m_af->setCurrentIndex(cs.afOutput == ChInfoReceiverEdits::kAfUnmuting ? 1 : 0);
     } else {
-        m_af->setItems({kNoFunction}, {kNoFunctionData});
+        m_af->setItems({kNoFunction}, {ChInfoReceiverEdits::kNoFunctionData});
         m_af->setCurrentIndex(0);
     }
     m_shownAf = cs.afOutput;
@@ -360,7 +351,7 @@ void CChInfoForm::showUnbal()
 
 void CChInfoForm::showEncryption(int mode)
 {
-    if (mode < kEncryptionOff || mode > kEncryptionSecureKey)
+    if (mode < ChInfoReceiverEdits::kEncryptionOff || mode > ChInfoReceiverEdits::kEncryptionSecureKey)
         return;
     m_shownMode = mode;
     for (int i = 0; i < 3; ++i)
@@ -392,7 +383,7 @@ void CChInfoForm::LoadFromRecords()
     FillCodecModeCombo();
     fillSimpleLists();
     showRfRemote();
-    loadTransmitter();
+    m_tx->loadTransmitter();
     ApplyEnableRules(m_locked);
     m_force = false;
     if (m_context.frame->IsOnline())
@@ -447,26 +438,24 @@ void CChInfoForm::refreshTick()
         m_ground->setCurrentIndex(cs.groundLift > 1 ? 0 : cs.groundLift);
     }
     if (!m_context.frame->GetDataManager()->IsAfOutputSupported(m_address)) {
-        m_af->setItems({kNoFunction}, {kNoFunctionData});
+        m_af->setItems({kNoFunction}, {ChInfoReceiverEdits::kNoFunctionData});
         m_af->setCurrentIndex(0);
     } else if (!m_af->droppedDown() && (m_af->count() < 2 || cs.afOutput != m_shownAf)) {
-        m_af->setItems({QStringLiteral("MUTING"), QStringLiteral("UNMUTING")}, {0, kAfUnmuting});
-        m_af->setCurrentIndex(cs.afOutput == kAfUnmuting ? 1 : 0);
+        m_af->setItems({QStringLiteral("MUTING"), QStringLiteral("UNMUTING")}, {0, ChInfoReceiverEdits::kAfUnmuting});
+        m_af->setCurrentIndex(cs.afOutput == ChInfoReceiverEdits::kAfUnmuting ? 1 : 0);
         m_shownAf = cs.afOutput;
     }
-    refreshTransmitter(lost);
+    m_tx->refreshTransmitter(lost);
     if (!lost)
         setOneShotTimer(kPaneRefreshTimer, kPaneRefreshMs);
-    const bool valid = transmitterValid();
+    const bool valid = m_tx->transmitterValid();
     // The radio follows the record; a state that became ON reads the transmitter at once.
     if (ch->transmitterStatus.rfRemoteState != m_shownRemote) {
         showRfRemote();
-        if (ch->transmitterStatus.rfRemoteState == kRemoteOn && !lost) {
-            m_exchange = true;
-            m_replyArrived = true;
-            m_replyResult = kLinkDone;
+        if (ch->transmitterStatus.rfRemoteState == ChInfoReceiverEdits::kRemoteOn && !lost) {
+            m_edits->BeginInformationRead();
             stopRefresh();
-            setOneShotTimer(kTimerRemoteOnReply, 1);
+            setOneShotTimer(ChInfoReceiverEdits::kTimerRemoteOnReply, 1);
         }
     }
     ApplyEnableRules(m_locked);
@@ -488,7 +477,7 @@ void CChInfoForm::showRfRemote()
         return;
     m_shownRemote = ch->transmitterStatus.rfRemoteState;
     // A pairing scan shows OFF.
-    (m_shownRemote == kRemoteOn ? m_remoteOn : m_remoteOff)->setChecked(true);
+    (m_shownRemote == ChInfoReceiverEdits::kRemoteOn ? m_remoteOn : m_remoteOff)->setChecked(true);
 }
 
 void CChInfoForm::ApplyEnableRules(int locked)
@@ -543,280 +532,10 @@ void CChInfoForm::ApplyEnableRules(int locked)
     m_remoteOn->setEnabled(remote);
     m_remoteOff->setEnabled(remote);
     m_pairing->setEnabled(remote && connected);
-    applyTransmitterEnableRules(gateClosed);
+    m_tx->applyTransmitterEnableRules(gateClosed);
 }
 
 // ---- Changes -----------------------------------------------------------------------------
-
-void CChInfoForm::onBand(int index)
-{
-    ReceiverRecord* rx = receiver();
-    ChannelRecord* ch = channel();
-    if (!rx || !ch || index < 0)
-        return;
-    const int band = m_band->itemData(index).toInt();
-    if (band == ch->channelStatus.band || band == kNoFunctionData)
-        return;
-    int group = -1, number = -1;
-    m_context.frame->GetDataManager()->ChannelPlan().GetDefaultGroupChannel(rx->destinationCode, band, group, number);
-    if (group < 0 || number < 0)
-        return;
-    const bool online = m_context.frame->IsOnline();
-    set(cmd::Band, -1, [&](ChannelRecord& c) {
-        c.channelStatus.band = std::uint8_t(band);
-        c.currentBand = std::uint8_t(band);
-        c.channelStatus.group = std::uint8_t(group);
-        c.channelStatus.channelNumber = std::uint16_t(number);
-    });
-    m_shownBand = band;
-    if (online)
-        return;
-    ShowGpChLabels(rx->destinationCode);
-    platform::sendMessage(m_window, linkmsg::WM_GPCH_CHANGED, m_address, platform::LParam(m_channelId));
-    platform::sendMessage(m_window, WM_OFFLINE_SETTING_CHANGED, platform::WParam(m_channel), change::kGpCh);
-}
-
-void CChInfoForm::onGpCh()
-{
-    ReceiverRecord* rx = receiver();
-    ChannelRecord* ch = channel();
-    if (!rx || !ch)
-        return;
-    stopRefresh();
-    CPropertyGpChSelection dialog(*m_context.frame, this);
-    dialog.SetDestinationCode(rx->destinationCode);
-    dialog.SetAddress(m_address);
-    dialog.SetChannelIndex(m_channel - 1);
-    dialog.SetBand(bandInUse());
-    dialog.SetGroup(ch->channelStatus.group);
-    dialog.SetChannel(ch->channelStatus.channelNumber);
-    const int code = dialog.DoModal();
-    if (m_context.frame->IsOnline()) {
-        armRefresh();
-        return;
-    }
-    if (code != QDialog::Accepted)
-        return;
-    ShowGpChLabels(rx->destinationCode);
-    platform::sendMessage(m_window, linkmsg::WM_GPCH_CHANGED, m_address, platform::LParam(m_channelId));
-    platform::sendMessage(m_window, WM_OFFLINE_SETTING_CHANGED, platform::WParam(m_channel), change::kGpCh);
-}
-
-void CChInfoForm::onScan(bool active)
-{
-    std::unique_ptr<ChannelScanDialog> dialog;
-    if (active)
-        dialog = std::make_unique<CChannelScanActive>(*m_context.frame, this);
-    else
-        dialog = std::make_unique<CChannelScanClear>(*m_context.frame, this);
-    dialog->SetAddress(m_address);
-    dialog->SetChannelIndex(m_channel - 1);
-    dialog->SetMode(ChannelScanDialog::kModeStart);
-    if (dialog->DoModal() == QDialog::Rejected) {
-        dialog->SetMode(ChannelScanDialog::kModeStop);
-        dialog->DoModal();
-    }
-}
-
-void CChInfoForm::onEncryptionOff()
-{
-    ChannelRecord* ch = channel();
-    const int previous = m_shownMode;
-    if (!ch || previous == kEncryptionOff) {
-        showEncryption(previous);
-        return;
-    }
-    showEncryption(kEncryptionOff);
-    stopRefresh();
-    if (ShowMessageBox(QStringLiteral("\nStop encryption?"), QStringLiteral("Encryption - ") + m_caption,
-                       MsgIconQuestion, MsgButtonsYesNo)
-        != 1) {
-        showEncryption(previous);
-        armRefresh();
-        return;
-    }
-    set(cmd::EncryptionMode, change::kAny, [](ChannelRecord& c) { c.channelStatus.encryptionMode = kEncryptionOff; });
-    showEncryption(kEncryptionOff);
-}
-
-void CChInfoForm::onEncryptionPassword()
-{
-    ChannelRecord* ch = channel();
-    const int previous = m_shownMode;
-    if (!ch)
-        return;
-    showEncryption(kEncryptionPassword);
-    stopRefresh();
-    const QString current = platform::ansiFieldToString(ch->channelStatus.encryptionPassword).trimmed();
-    CSetPwdForm form(this);
-    form.SetTitle(m_caption);
-    form.SetPassword(current);
-    bool ok = form.Run() == QDialog::Accepted;
-    const QString typed = form.GetPassword().trimmed();
-    if (ok && typed != current)
-        ok = ShowMessageBox(QStringLiteral("              Change password?              "),
-                            QStringLiteral("Encryption - ") + m_caption, MsgIconQuestion, MsgButtonsYesNo)
-             == 1;
-    if (!ok) {
-        showEncryption(previous);
-        armRefresh();
-        return;
-    }
-    const QString padded = typed.leftJustified(8, QLatin1Char(' '), true);
-    set(cmd::EncryptionPassword, -1, [&](ChannelRecord& c) {
-        platform::stringToAnsiField(padded, c.channelStatus.encryptionPassword);
-    });
-    set(cmd::EncryptionMode, change::kAny, [](ChannelRecord& c) { c.channelStatus.encryptionMode = kEncryptionPassword; });
-    showEncryption(kEncryptionPassword);
-}
-
-void CChInfoForm::onEncryptionSecureKey()
-{
-    ChannelRecord* ch = channel();
-    const int previous = m_shownMode;
-    if (!ch)
-        return;
-    showEncryption(kEncryptionSecureKey);
-    if (!m_context.frame->IsOnline()) {
-        set(cmd::EncryptionMode, change::kAny,
-            [](ChannelRecord& c) { c.channelStatus.encryptionMode = kEncryptionSecureKey; });
-        return;
-    }
-    stopRefresh();
-    CSecureKeyWait wait(*m_context.frame, this);
-    wait.SetAddress(m_address);
-    wait.SetChannel(std::uint8_t(m_channel));
-    const int code = wait.Run();
-    if (code == QDialog::Rejected) {
-        CSecureKeyWait stop(*m_context.frame, this);
-        stop.SetAddress(m_address);
-        stop.SetChannel(std::uint8_t(m_channel));
-        stop.SetStopOnly(true);
-        stop.Run();
-        if (ChannelRecord* c = channel())
-            c->channelStatus.encryptionMode = std::uint8_t(previous);
-        showEncryption(previous);
-    } else if (wait.GetResultCode() != 0) {
-        showEncryption(previous);
-    }
-    armRefresh();
-}
-
-// Waits for the reply of one request, letting other windows go on; a
-// request that cannot be sent (no socket window) ends at once with result 5.
-bool CChInfoForm::waitForReply(std::uint8_t command, bool isSet, std::uint8_t channelByte, int& result)
-{
-    m_waitArrived = false;
-    m_waitResult = kLinkFailed;
-    if (!m_requester.Request(device(), channelByte, isSet, command)) {
-        result = kLinkTimeout;
-        return false;
-    }
-    while (!m_waitArrived) {
-        if (!m_context.frame->IsOnline() || disconnected()) {
-            result = kLinkTimeout;
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    result = m_waitResult;
-    return result == kLinkDone;
-}
-
-void CChInfoForm::onCodec(int index)
-{
-    ChannelRecord* ch = channel();
-    if (!ch || index < 0 || modelClass() == 0)
-        return;
-    const std::uint8_t mode = index == 1 ? 1 : index == 2 ? 2 : 0;
-    stopRefresh();
-    if (!m_context.frame->IsOnline()) {
-        set(cmd::CodecMode, change::kAny, [&](ChannelRecord& c) { c.channelStatus.codecMode = mode; });
-        m_shownCodec = mode;
-        return;
-    }
-    m_codecRunning = true;
-    int result = 0;
-    waitForReply(cmd::Status, false, 0, result);
-    ch = channel();
-    const TransmitterStatusBlock& t = ch ? ch->transmitterStatus : TransmitterStatusBlock{};
-    const std::uint8_t kind = std::uint8_t(t.status0 >> 4);
-    const std::uint8_t first = t.status21[3], second = t.status21[4];
-    const bool capable = kind == kTransmitterKindOne ? first >= kCodecCapable : first >= kCodecCapable && second >= kCodecCapable;
-    const bool toTransmitter = ch && result == kLinkDone && t.rfRemoteState == 1 && (t.status0 & 0x0F) == 0 && capable;
-    const QString question =
-        toTransmitter ? QStringLiteral("Are you sure to change the receiver's codec mode\r\nsetting, and send the setting to the transmitter?")
-                      : QStringLiteral("Are you sure to change the receiver's codec mode setting?");
-    if (ch && ShowMessageBox(question, kCodecCaption, MsgIconQuestion, MsgButtonsYesNo) == 1) {
-        {
-            std::lock_guard lock(m_requester.lock());
-            ch->channelStatus.codecMode = mode;
-        }
-        m_shownCodec = mode;
-        const bool taken = waitForReply(cmd::CodecMode, true, std::uint8_t(m_channel), result);
-        if (toTransmitter && taken) {
-            if (!waitForReply(cmd::TxSendCodecMode, true, std::uint8_t(m_channel), result)) {
-                ShowMessageBox(kLinkDisconnected, kCodecCaption, MsgIconError, MsgButtonsOk);
-            } else {
-                bool done = false;
-                for (int poll = 0; poll < kCodecTransferPolls && !done; ++poll) {
-                    if (waitForReply(cmd::TxCodecResult, false, std::uint8_t(m_channel), result) && channel()
-                        && channel()->codecResult[0] == 0) {
-                        done = true;
-                        if (channel()->codecResult[1] == 1)
-                            ShowMessageBox(QStringLiteral("It succeeded in the setting of Codec mode to Transmitter."),
-                                           kCodecCaption, MsgIconInformation, MsgButtonsOk);
-                        else
-                            ShowMessageBox(kLinkDisconnected, kCodecCaption, MsgIconError, MsgButtonsOk);
-                        break;
-                    }
-                    QElapsedTimer waited;
-                    waited.start();
-                    while (waited.elapsed() < kCodecTransferPollMs)
-                        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-                }
-                if (!done)
-                    ShowMessageBox(QStringLiteral("The setting of Codec mode to the transmitter was not completed in time."),
-                                   kCodecCaption, MsgIconError, MsgButtonsOk);
-            }
-        }
-    } else if (ch) {
-        const int at = m_codec->indexOfValue(ch->channelStatus.codecMode);
-        m_codec->setCurrentIndex(at < 0 ? 0 : at);
-    }
-    m_codecRunning = false;
-    armRefresh();
-}
-
-void CChInfoForm::onBal(int index)
-{
-    const ReceiverRecord* rx = receiver();
-    const ChannelRecord* ch = channel();
-    if (!rx || !ch || index < 0 || rx->modelCode == kModelDezH07CK)
-        return;
-    const std::uint8_t value = std::uint8_t(index == 1 ? 1 : 0);
-    if (value == ch->channelStatus.balOutLevel)
-        return;
-    set(cmd::BalOutLevel, change::kAny, [&](ChannelRecord& c) { c.channelStatus.balOutLevel = value; });
-    m_shownBal = value;
-}
-
-void CChInfoForm::onUnbal(int value)
-{
-    const ReceiverRecord* rx = receiver();
-    ChannelRecord* ch = channel();
-    if (!rx || !ch || value < 0 || value > kUnbalMax || value == ch->channelStatus.unbalOutAtt)
-        return;
-    {
-        std::lock_guard lock(m_requester.lock());
-        ch->channelStatus.unbalOutAtt = std::uint8_t(value);
-    }
-    showUnbal();
-    if (!m_context.frame->IsOnline())
-        platform::sendMessage(m_window, WM_OFFLINE_SETTING_CHANGED, platform::WParam(m_channel), change::kAny);
-    else if (rx->modelCode == kModelDezM08C)
-        m_requester.Request(device(), std::uint8_t(m_channel), true, cmd::UnbalOutAtt);
-}
 
 bool CChInfoForm::ValidateNumberEntry(const QString& text)
 {
@@ -838,66 +557,14 @@ bool CChInfoForm::ValidateNumberEntry(const QString& text)
     return true;
 }
 
-void CChInfoForm::onUnbalEntered()
-{
-    const QString text = m_unbal->text();
-    if (!ValidateNumberEntry(text))
-        return;
-    QString digits = text;
-    digits.remove(QLatin1Char('d')).remove(QLatin1Char('B'));
-    const int value = std::min(RoundToStep(digits.toInt(), kUnbalStepDb) / kUnbalStepDb, kUnbalMax);
-    onUnbal(value);
-    m_ground->setFocus();
-}
-
-void CChInfoForm::onGroundLift(int index)
-{
-    const ReceiverRecord* rx = receiver();
-    const ChannelRecord* ch = channel();
-    if (!rx || !ch || index < 0 || (rx->modelCode != kModelDezM08C && rx->modelCode != kModelDezM08CK))
-        return;
-    const std::uint8_t value = std::uint8_t(index == 1 ? 1 : 0);
-    if (value == ch->channelStatus.groundLift)
-        return;
-    set(cmd::GroundLift, change::kAny, [&](ChannelRecord& c) { c.channelStatus.groundLift = value; });
-    m_shownGround = value;
-}
-
-void CChInfoForm::onAfOutput(int index)
-{
-    const ChannelRecord* ch = channel();
-    if (!ch || index < 0 || m_af->count() < 2)
-        return;
-    const std::uint8_t value = index == 1 ? kAfUnmuting : 0;
-    if (value == ch->channelStatus.afOutput)
-        return;
-    const bool supported = m_context.frame->GetDataManager()->IsAfOutputSupported(m_address);
-    if (m_context.frame->IsOnline() && !supported)
-        return;
-    set(cmd::AfOutput, change::kAfOutput, [&](ChannelRecord& c) { c.channelStatus.afOutput = value; });
-    m_shownAf = value;
-}
-
 // ---- Messages, keys, drawing ---------------------------------------------------------------
 
 platform::Result CChInfoForm::onMessage(platform::Message& message)
 {
     if (message.id != linkmsg::WM_DEVICE_REPLY)
         return MessageTarget::onMessage(message);
-    const int command = int(message.wParam);
-    const bool sequence = m_codecRunning
-                          && (command == cmd::Status || command == cmd::CodecMode || command == cmd::TxSendCodecMode
-                              || command == cmd::TxCodecResult);
-    if (sequence) {
-        m_waitResult = int(message.lParam);
-        m_waitArrived = true;
+    if (m_edits->OnReply(int(message.wParam), int(message.lParam)))
         return 0;
-    }
-    if (m_exchange && (command == cmd::RfRemote || command == cmd::TransmitterInfo)) {
-        m_replyResult = int(message.lParam);
-        m_replyArrived = true;
-        return 0;
-    }
     m_requester.OnReply();
     return 0;
 }
@@ -908,105 +575,21 @@ void CChInfoForm::onTimer(int id)
     if (id == kPaneRefreshTimer)
         refreshTick();
     else if (id == kTimerSendName)
-        SendTransmitterName();
-    else if (id == kTimerRemoteOn || id == kTimerRemoteOnReply || id == kTimerInformationReply)
-        informationStep(id);
-}
-
-void CChInfoForm::onRfRemote(int value)
-{
-    ChannelRecord* ch = channel();
-    if (!ch || value == ch->transmitterStatus.rfRemoteState)
-        return;
-    {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
-        ch->transmitterStatus.rfRemoteState = std::uint8_t(value);
-    }
-    m_shownRemote = value;
-    if (!m_context.frame->IsOnline()) {
-        platform::sendMessage(m_window, WM_OFFLINE_SETTING_CHANGED, platform::WParam(m_channel), change::kAny);
-        platform::sendMessage(m_context.statusViewer, WM_REDRAW_STATUS, 0, 0);
-        return;
-    }
-    if (value == kRemoteOn) {
-        m_exchange = true;
-        setOneShotTimer(kTimerRemoteOn, 1);
-        return;
-    }
-    m_requester.Request(device(), std::uint8_t(m_channel), true, cmd::RfRemote);
-}
-
-// RF remote on, then the transmitter's information; a request that cannot
-// be sent ends the exchange at once.
-void CChInfoForm::informationStep(int timer)
-{
-    const auto end = [this] {
-        m_exchange = false;
-        armRefresh();
-    };
-    const auto send = [this](std::uint8_t command, bool isSet) {
-        m_replyArrived = false;
-        m_replyResult = kLinkFailed;
-        if (!m_requester.Request(device(), std::uint8_t(m_channel), isSet, command)) {
-            m_replyArrived = true;
-            m_replyResult = kLinkTimeout;
-        }
-    };
-    switch (timer) {
-    case kTimerRemoteOn:
-        if (ChannelRecord* ch = channel())
-            ch->transmitterStatus.rfRemoteState = kRemoteOn;
-        send(cmd::RfRemote, true);
-        setOneShotTimer(kTimerRemoteOnReply, kExchangeStepMs);
-        return;
-    case kTimerRemoteOnReply:
-        if (!m_replyArrived) {
-            setOneShotTimer(kTimerRemoteOnReply, kExchangeStepMs);
-            return;
-        }
-        if (m_replyResult != kLinkDone) {
-            end();
-            return;
-        }
-        send(cmd::TransmitterInfo, false);
-        setOneShotTimer(kTimerInformationReply, kExchangeStepMs);
-        return;
-    case kTimerInformationReply:
-        if (!m_replyArrived) {
-            setOneShotTimer(kTimerInformationReply, kExchangeStepMs);
-            return;
-        }
-        if (m_replyResult == kLinkDone)
-            m_force = true;
-        end();
-        return;
-    }
-}
-
-void CChInfoForm::onPairing()
-{
-    stopRefresh();
-    CPropertyPairingWizard wizard(*m_context.frame, this);
-    wizard.SetAddress(m_address);
-    wizard.SetChannelIndex(m_channel - 1);
-    wizard.Run();
-    ReloadTransmitterSection();
-    showRfRemote();
-    if (m_context.frame->IsOnline())
-        setOneShotTimer(kPaneRefreshTimer, 1);
+        m_tx->edits().SendTransmitterName();
+    else if (id == ChInfoReceiverEdits::kTimerRemoteOn || id == ChInfoReceiverEdits::kTimerRemoteOnReply || id == ChInfoReceiverEdits::kTimerInformationReply)
+        m_edits->informationStep(id);
 }
 
 bool CChInfoForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Wheel) {
         const QWidget* w = qobject_cast<QWidget*>(watched);
-        if (w == m_band || w == m_codec || w == m_bal || w == m_unbal || w == m_unbalSpin || w == m_ground || w == m_type
-            || w == m_powerSave || w == m_rfPower || w == m_input || w == m_phantom)
+        if (w == m_band || w == m_codec || w == m_bal || w == m_unbal || w == m_unbalSpin || w == m_ground 
+            || m_tx->isCombo(w))
             return true;
         return false;
     }
-    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && transmitterFocus(watched, event->type() == QEvent::FocusIn))
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && m_tx->transmitterFocus(watched, event->type() == QEvent::FocusIn))
         return false;
     if (event->type() == QEvent::FocusIn && watched == m_unbal) {
         QString t = m_unbal->text();
@@ -1028,7 +611,7 @@ bool CChInfoForm::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* e = static_cast<QKeyEvent*>(event);
     if (watched == m_unbal && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        onUnbalEntered();
+        m_edits->onUnbalEntered();
         return true;
     }
     // At most two characters are typed.
@@ -1039,7 +622,7 @@ bool CChInfoForm::eventFilter(QObject* watched, QEvent* event)
         m_ground->setFocus();
         return true;
     }
-    if (transmitterKey(watched, e))
+    if (m_tx->transmitterKey(watched, e))
         return true;
     if (e->key() == Qt::Key_Escape)
         return true;
@@ -1108,4 +691,9 @@ void CChInfoForm::paintEvent(QPaintEvent*)
                                           {"Internal SG", 311},      {"Power SW Lock", 341},    {"Power SW State", 371}};
     for (const Caption& c : transmitter)
         p.drawText(QPoint(274, c.y + 11), QString::fromLatin1(c.text));
+}
+
+void CChInfoForm::ReloadTransmitterSection()
+{
+    m_tx->ReloadTransmitterSection();
 }

@@ -12,7 +12,10 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
+class ChInfoReceiverEdits;
+class ChInfoTransmitterColumn;
 class CDspOptComboBox;
 class QRadioButton;
 class PaneCombo;
@@ -47,27 +50,12 @@ public:
     void FillBandCombo(int destinationCode, int bandBlock) override;
     void ShowGpChLabels(int destinationCode) override;
     void ReloadTransmitterSection() override;
-    // The type list from the folder's valid "*.ruv" files ("Unknown", with
-    // its file created, when there is none).
-    void FillTransmitterTypeList(const QString& folder);
-    void FillRfPowerCombo();
-    void FillInputLevelCombo();
-    void SendTransmitterName();
-    QString ShowTransmitterName() const;
-
+    ChInfoTransmitterColumn& transmitterColumn() { return *m_tx; }
     void LoadFromRecords();
     void ApplyEnableRules(int locked);
     const QString& Caption() const { return m_caption; }
     // The UNBAL Out ATT text: digits, 'd' and 'B' only, not empty; the refusal is shown.
     bool ValidateNumberEntry(const QString& text);
-    // The transmitter's ATT or LCF text, checked the same way.
-    bool ValidateTransmitterEntry(const QString& text, bool lcf);
-
-    // Transmitter settings verified after a change, in their resend order.
-    enum TxSetting { TxName, TxPowerSave, TxRfPower, TxInput, TxAtt, TxLcf, TxPhantom, TxTime, TxSg, TxLock, TxCount };
-    static constexpr int kResendBudget = 4;
-    static constexpr std::int64_t kResendHoldOffMs = 1500;
-
 protected:
     platform::Result onMessage(platform::Message& message) override;
     void onTimer(int id) override;
@@ -88,64 +76,9 @@ private:
     int bandInUse() const;
     void stopRefresh();
     void armRefresh();
-    bool waitForReply(std::uint8_t command, bool isSet, std::uint8_t channel, int& result);
 
-    void onBand(int index);
-    void onGpCh();
-    void onScan(bool active);
-    void onEncryptionOff();
-    void onEncryptionPassword();
-    void onEncryptionSecureKey();
-    void onCodec(int index);
-    void onBal(int index);
-    void onUnbal(int value);
-    void onUnbalEntered();
-    void onGroundLift(int index);
-    void onAfOutput(int index);
     void refreshTick();
-    void onRfRemote(int value);
-    void onPairing();
-    void informationStep(int timer);
     void showRfRemote();
-
-    // Transmitter column.
-    void buildTransmitterColumn();
-    void loadTransmitter();
-    void refreshTransmitter(bool lost);
-    void applyTransmitterEnableRules(bool gateClosed);
-    void transmitterEnables(bool gateClosed, QHash<QWidget*, bool>& on) const;
-    bool transmitterValid() const;
-    bool linkUp() const;
-    bool ready() const;
-    int stateNibble() const;
-    void markPending(TxSetting setting, bool resetBudget = true);
-    // Online: the SET (only with the link byte set when `needsLink`) and the send time; offline the notice.
-    void sendTransmitter(TxSetting setting, int changeCode = 0);
-    void verifyPending();
-    bool recordHolds(TxSetting setting) const;
-    void writeDesired(TxSetting setting);
-    void fillPowerSave();
-    void fillPhantom();
-    void fillSwitches();
-    void showAtt();
-    void showLcf();
-    void showTime();
-    void showPowerState();
-    void focusNextAfterLcf();
-    // The name, ATT and LCF edits' keys and focus changes; true when handled.
-    bool transmitterKey(QObject* watched, QKeyEvent* e);
-    bool transmitterFocus(QObject* watched, bool in);
-    void onType(int index);
-    void onPowerSave(int index);
-    void onRfPower(int index);
-    void onInputLevel(int index);
-    void applyAtt(int value);
-    void onAttEntered();
-    void applyLcf(int value);
-    void onLcfEntered();
-    void onPhantom(int index);
-    void onTimeReset();
-    void onSwitch(int bit, int index);
 
     PropertyWindowContext m_context;
     platform::Handle m_window;
@@ -157,9 +90,6 @@ private:
     QString m_initialTransmitterName;
     int m_locked = 0;
     bool m_firstDisconnectedPass = true;
-    bool m_codecRunning = false;
-    bool m_waitArrived = false;
-    int m_waitResult = 4;
     // What the controls show, so the refresh touches only what changed.
     int m_shownBandBlock = -1, m_shownBand = -1, m_shownGroup = -1, m_shownChannel = -1, m_shownMode = -1;
     int m_shownCodec = -1, m_shownBal = -1, m_shownUnbal = -1, m_shownGround = -1, m_shownAf = -1;
@@ -180,49 +110,16 @@ private:
     QRadioButton* m_remoteOn = nullptr;
     QRadioButton* m_remoteOff = nullptr;
     QPushButton* m_pairing = nullptr;
-    // The transmitter-information exchange after RF remote on (timers 400-600).
-    bool m_exchange = false;
-    bool m_replyArrived = false;
-    int m_replyResult = 4;
     int m_shownRemote = -1;
 
-    PaneCombo* m_type = nullptr;
-    QLineEdit* m_txName = nullptr;
-    PaneCombo* m_powerSave = nullptr;
-    PaneCombo* m_rfPower = nullptr;
-    PaneCombo* m_input = nullptr;
-    QLineEdit* m_att = nullptr;
-    QSpinBox* m_attSpin = nullptr;
-    QLineEdit* m_lcf = nullptr;
-    QSpinBox* m_lcfSpin = nullptr;
-    PaneCombo* m_phantom = nullptr;
-    QLabel* m_time = nullptr;
-    QPushButton* m_reset = nullptr;
-    PaneCombo* m_sg = nullptr;
-    PaneCombo* m_lock = nullptr;
-    QLabel* m_powerState = nullptr;
-    QString m_shownType;
-    QString m_shownName;
-    bool m_nameEdited = false;
-    // What the operator chose; the verify pass compares the record with it.
-    QByteArray m_desiredName;
-    int m_desiredPowerSave = 1, m_desiredRfPower = 0, m_desiredInput = 1, m_desiredAtt = 0, m_desiredLcf = 0;
-    int m_desiredPhantom = 0, m_desiredSg = 0, m_desiredLock = 0;
-    int m_shownAtt = -1, m_shownLcf = -1;
-    int m_attMin = 0, m_attMax = 0, m_attStep = 1;
-    std::array<bool, TxCount> m_pending{};
-    int m_resends = 0;
-    std::int64_t m_lastSend = 0;
-    std::int64_t m_holdOff = 0;
-    // The RF power the list has no entry for, shown as an extra last entry.
-    bool m_extraPresent = false;
-    QString m_extraText;
-    int m_extraAt = -1;
-    int m_savedRfSelection = -1;
-    bool m_singleRfEntry = false;
     bool m_force = false;
-    bool m_spinGuard = false;
     // Focus memory over a spell of invalid transmitter settings.
     QWidget* m_rememberedFocus = nullptr;
     bool m_focusArmed = false;
+    std::unique_ptr<ChInfoTransmitterColumn> m_tx;
+    std::unique_ptr<ChInfoReceiverEdits> m_edits;
+
+    friend class ChInfoTransmitterColumn;
+    friend class ChInfoReceiverEdits;
+    friend class ChInfoTransmitterEdits;
 };

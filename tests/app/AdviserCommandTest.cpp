@@ -18,7 +18,7 @@ TEST_F(ShellTest, TheAdviserCommandRunsTheWizard)
             ++wizards;
         return 0; // closed as by its close box: nothing is committed
     };
-    f.OnChannelPlanAdviser();
+    f.online().OnChannelPlanAdviser();
     EXPECT_EQ(wizards, 1);
     EXPECT_EQ(services->calls.filter(QStringLiteral("Adviser")), QStringList());
 }

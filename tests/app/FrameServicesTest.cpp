@@ -144,17 +144,17 @@ TEST_F(FrameServicesTest, PaneRectanglesAndTheSimpleStatusViewersPlace)
     CMainFrame& f = makeFrame();
     f.show();
     QRect r;
-    f.ShowPane(pane::PropertyList);
+    f.panes().ShowPane(pane::PropertyList);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     ASSERT_TRUE(f.GetPaneRect(pane::PropertyList, r));
     EXPECT_EQ(r.size(), f.dock(pane::PropertyList)->size());
     EXPECT_EQ(r.topLeft(), f.dock(pane::PropertyList)->mapToGlobal(QPoint(0, 0)));
-    f.ClosePane(pane::PropertyList);
+    f.panes().ClosePane(pane::PropertyList);
     EXPECT_FALSE(f.GetPaneRect(pane::PropertyList, r));
     EXPECT_FALSE(f.IsPropertyListPaneVisible());
 
     DockPane* ssv = f.dock(pane::SimpleStatusViewer);
-    f.ShowPane(pane::SimpleStatusViewer);
+    f.panes().ShowPane(pane::SimpleStatusViewer);
     ssv->setFloating(true);
     f.MoveSimpleStatusViewPane(100, 120, 600, 420); // right and bottom exclusive
     EXPECT_EQ(ssv->geometry(), QRect(100, 120, 500, 300));

@@ -61,8 +61,8 @@ TEST_F(ShellTest, FrameCreatesItsPanesWithIdsTitlesAndTabGroup)
         EXPECT_EQ(d->windowTitle(), QString::fromLatin1(e.title));
         EXPECT_EQ(f.dockWidgetArea(d), e.area);
         EXPECT_FALSE(d->isAreaAllowed(Qt::TopDockWidgetArea)); // never docked at the top
-        EXPECT_TRUE(f.IsPaneOpen(e.id));
-        EXPECT_TRUE(f.PaneVisibleFlag(e.id));
+        EXPECT_TRUE(f.panes().IsPaneOpen(e.id));
+        EXPECT_TRUE(f.panes().PaneVisibleFlag(e.id));
         ASSERT_NE(f.paneWindow(e.id), nullptr);
         EXPECT_EQ(f.paneWindow(e.id)->minimumSize(), e.minimum);
     }
@@ -80,7 +80,7 @@ TEST_F(ShellTest, FrameCreatesItsPanesWithIdsTitlesAndTabGroup)
     // The client view hosts the status viewer; the RF charts know their modes.
     ASSERT_NE(f.GetStatusViewer(), nullptr);
     EXPECT_EQ(f.GetStatusViewer()->parentWidget(), f.GetChildView());
-    EXPECT_TRUE(f.PaneVisibleFlag(pane::StatusViewer));
+    EXPECT_TRUE(f.panes().PaneVisibleFlag(pane::StatusViewer));
     EXPECT_EQ(recordingRecorder(1521)->mode(), 1);
     EXPECT_EQ(recordingRecorder(1523)->mode(), 0);
 }
@@ -298,23 +298,23 @@ TEST_F(ShellTest, LayoutFilesNormalThenDefaultThenCreated)
 {
     // First start: no layout files, created arrangement; the end writes NormalLayout.xml.
     makeFrame();
-    frame->ClosePane(pane::PropertyList);
-    frame->ClosePane(pane::SpectrumAnalyzer);
+    frame->panes().ClosePane(pane::PropertyList);
+    frame->panes().ClosePane(pane::SpectrumAnalyzer);
     frame->close();
     ASSERT_TRUE(QFile::exists(path(CMainFrame::kNormalLayout)));
 
     // The rearranged layout survives a restart.
     CMainFrame& second = makeFrame();
-    EXPECT_FALSE(second.IsPaneOpen(pane::PropertyList));
-    EXPECT_FALSE(second.PaneVisibleFlag(pane::PropertyList));
-    EXPECT_FALSE(second.IsPaneOpen(pane::SpectrumAnalyzer));
-    EXPECT_TRUE(second.IsPaneOpen(pane::DeviceList));
+    EXPECT_FALSE(second.panes().IsPaneOpen(pane::PropertyList));
+    EXPECT_FALSE(second.panes().PaneVisibleFlag(pane::PropertyList));
+    EXPECT_FALSE(second.panes().IsPaneOpen(pane::SpectrumAnalyzer));
+    EXPECT_TRUE(second.panes().IsPaneOpen(pane::DeviceList));
     second.close();
 
     // Without NormalLayout.xml the default layout is used.
     ASSERT_TRUE(QFile::rename(path(CMainFrame::kNormalLayout), path(CMainFrame::kDefaultLayout)));
     CMainFrame& third = makeFrame();
-    EXPECT_FALSE(third.IsPaneOpen(pane::PropertyList));
+    EXPECT_FALSE(third.panes().IsPaneOpen(pane::PropertyList));
     third.SetForcedClose(true);
     frame.reset(); // destroy writes NormalLayout.xml again
     ASSERT_TRUE(QFile::remove(path(CMainFrame::kNormalLayout)));
@@ -325,7 +325,7 @@ TEST_F(ShellTest, LayoutFilesNormalThenDefaultThenCreated)
     broken.write("<DockingLayout><Common><State>not a state");
     broken.close();
     CMainFrame& fourth = makeFrame();
-    EXPECT_TRUE(fourth.IsPaneOpen(pane::PropertyList));
+    EXPECT_TRUE(fourth.panes().IsPaneOpen(pane::PropertyList));
     frame.reset();
 
     // A damaged state under a check it no longer matches (one that takes the
@@ -336,7 +336,7 @@ TEST_F(ShellTest, LayoutFilesNormalThenDefaultThenCreated)
                  "</State></Common></DockingLayout>");
     broken.close();
     CMainFrame& damaged = makeFrame();
-    EXPECT_TRUE(damaged.IsPaneOpen(pane::PropertyList));
+    EXPECT_TRUE(damaged.panes().IsPaneOpen(pane::PropertyList));
     frame.reset();
 
     // Neither file: the created arrangement.
@@ -344,7 +344,7 @@ TEST_F(ShellTest, LayoutFilesNormalThenDefaultThenCreated)
     QFile::remove(path(CMainFrame::kDefaultLayout));
     CMainFrame& fifth = makeFrame();
     for (int id : kClosablePanes)
-        EXPECT_TRUE(fifth.IsPaneOpen(id)) << id;
+        EXPECT_TRUE(fifth.panes().IsPaneOpen(id)) << id;
 }
 
 TEST_F(ShellTest, ClosingEveryPaneBringsTheStatusViewerBack)
@@ -352,29 +352,29 @@ TEST_F(ShellTest, ClosingEveryPaneBringsTheStatusViewerBack)
     CMainFrame& f = makeFrame();
     f.show();
     // Hide the status viewer while other panes are shown: allowed.
-    f.OnViewStatusViewer();
-    EXPECT_FALSE(f.PaneVisibleFlag(pane::StatusViewer));
+    f.panes().OnViewStatusViewer();
+    EXPECT_FALSE(f.panes().PaneVisibleFlag(pane::StatusViewer));
     EXPECT_TRUE(f.GetChildView()->isHidden());
 
     for (int id : kClosablePanes)
-        f.ClosePane(id);
-    EXPECT_TRUE(f.PaneVisibleFlag(pane::StatusViewer));
+        f.panes().ClosePane(id);
+    EXPECT_TRUE(f.panes().PaneVisibleFlag(pane::StatusViewer));
     EXPECT_FALSE(f.GetChildView()->isHidden());
     for (int id : kClosablePanes)
-        EXPECT_FALSE(f.PaneVisibleFlag(id)) << id;
+        EXPECT_FALSE(f.panes().PaneVisibleFlag(id)) << id;
 
     // Alt+2 with the status viewer as the only visible window leaves it visible.
     f.OnCommand(38014);
-    EXPECT_TRUE(f.PaneVisibleFlag(pane::StatusViewer));
+    EXPECT_TRUE(f.panes().PaneVisibleFlag(pane::StatusViewer));
 
     // Device list shown then hidden with the status viewer hidden brings the viewer back.
     f.OnCommand(38013);
-    EXPECT_TRUE(f.IsPaneOpen(pane::DeviceList));
+    EXPECT_TRUE(f.panes().IsPaneOpen(pane::DeviceList));
     f.OnCommand(38014);
-    EXPECT_FALSE(f.PaneVisibleFlag(pane::StatusViewer));
+    EXPECT_FALSE(f.panes().PaneVisibleFlag(pane::StatusViewer));
     f.OnCommand(38013);
-    EXPECT_FALSE(f.IsPaneOpen(pane::DeviceList));
-    EXPECT_TRUE(f.PaneVisibleFlag(pane::StatusViewer));
+    EXPECT_FALSE(f.panes().IsPaneOpen(pane::DeviceList));
+    EXPECT_TRUE(f.panes().PaneVisibleFlag(pane::StatusViewer));
 
     // Showing the property list while the setting lock is on locks it again.
     auto* list = dynamic_cast<CSettingTableForm*>(f.paneWindow(pane::PropertyList));
@@ -386,7 +386,7 @@ TEST_F(ShellTest, ClosingEveryPaneBringsTheStatusViewerBack)
     answer = nullptr;
     ASSERT_TRUE(list->state().unlocked);
     f.OnCommand(38016);
-    EXPECT_TRUE(f.IsPaneOpen(pane::PropertyList));
+    EXPECT_TRUE(f.panes().IsPaneOpen(pane::PropertyList));
     EXPECT_FALSE(list->state().unlocked);
     g_settingLockOn = 0;
 }
@@ -402,7 +402,7 @@ TEST_F(ShellTest, MainDisplaySwitchesBetweenStatusViewerAndSimpleStatusViewer)
     EXPECT_EQ(g_mainDisplay, 1);
     EXPECT_TRUE(QFile::exists(path(CMainFrame::kBackupLayout)));
     EXPECT_EQ(ssv->parentWidget(), f.GetChildView());
-    EXPECT_FALSE(f.PaneVisibleFlag(pane::StatusViewer));
+    EXPECT_FALSE(f.panes().PaneVisibleFlag(pane::StatusViewer));
     EXPECT_TRUE(f.dock(1982)->isHidden());
     EXPECT_EQ(ssv->saveCount(), 1);
     EXPECT_FALSE(ssv->titleDialogShown());
@@ -415,7 +415,7 @@ TEST_F(ShellTest, MainDisplaySwitchesBetweenStatusViewerAndSimpleStatusViewer)
     EXPECT_EQ(g_mainDisplay, 0);
     EXPECT_EQ(f.dock(1982)->widget(), ssv);
     EXPECT_FALSE(f.dock(1982)->isHidden());
-    EXPECT_TRUE(f.PaneVisibleFlag(pane::StatusViewer));
+    EXPECT_TRUE(f.panes().PaneVisibleFlag(pane::StatusViewer));
     EXPECT_EQ(f.dock(1982)->windowTitle(), QStringLiteral("Simple Status Viewer"));
 
     // "Main display" 1 survives the end and is applied at the next start.
@@ -435,11 +435,11 @@ TEST_F(ShellTest, DeferredSettingFileReadReportsProgressAndTellsThePanes)
     ASSERT_NE(progress, nullptr);
     QFile file(path("show.rid2"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(f.WriteSettingFile(file));
+    ASSERT_TRUE(f.settingFiles().WriteSettingFile(file));
     file.close();
 
-    f.SetCurrentSettingFile(path("show.rid2"));
-    f.ScheduleSettingFileRead(16, 4, 1);
+    f.settingFiles().SetCurrentSettingFile(path("show.rid2"));
+    f.settingFiles().ScheduleSettingFileRead(16, 4, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !progress->reports.empty() && progress->reports.back().finished; }, 5000));
     std::vector<int> percents;
     for (const auto& r : progress->reports) {
@@ -460,8 +460,8 @@ TEST_F(ShellTest, DeferredSettingFileReadReportsProgressAndTellsThePanes)
     // An unopenable file: the error box, then the finished report.
     const std::size_t shown = script->messages().size();
     progress->reports.clear();
-    f.SetCurrentSettingFile(path("missing.rid2"));
-    f.ScheduleSettingFileRead(0, 0, 0);
+    f.settingFiles().SetCurrentSettingFile(path("missing.rid2"));
+    f.settingFiles().ScheduleSettingFileRead(0, 0, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return progress->reports.size() == 1; }, 5000));
     ASSERT_EQ(script->messages().size(), shown + 1);
     EXPECT_EQ(script->messages().back().text, QStringLiteral("File Open Error"));
@@ -473,8 +473,8 @@ TEST_F(ShellTest, DeferredSettingFileReadReportsProgressAndTellsThePanes)
     // While a device procedure runs nothing is reported.
     progress->reports.clear();
     g_busy = 1;
-    f.SetCurrentSettingFile(path("show.rid2"));
-    f.ScheduleSettingFileRead(16, 4, 1);
+    f.settingFiles().SetCurrentSettingFile(path("show.rid2"));
+    f.settingFiles().ScheduleSettingFileRead(16, 4, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form(1500)->count(WM_REBUILD_DEVICE_TREE) == 2; }, 5000));
     // The read runs to its end in the one timer callback.
     EXPECT_TRUE(progress->reports.empty());
@@ -540,18 +540,18 @@ TEST_F(ShellTest, FloatingSimpleStatusViewerShowsItsTitleAndDragsOutOfTheMaximis
     // Maximised on its monitor: a press starts the frame's own drag.
     ssv->StoreRect(QRect(0, 0, 500, 300));
     ssv->SetMaximizedState(true);
-    ASSERT_TRUE(f.BeginSimpleStatusViewDrag(QPoint(400, 10)));
-    EXPECT_TRUE(f.IsSimpleStatusViewDragging());
+    ASSERT_TRUE(f.panes().BeginSimpleStatusViewDrag(QPoint(400, 10)));
+    EXPECT_TRUE(f.panes().IsSimpleStatusViewDragging());
     QMouseEvent move(QEvent::MouseMove, QPointF(f.mapFromGlobal(QPoint(402, 10))), QPointF(402, 10),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&f, &move);
-    EXPECT_FALSE(f.IsSimpleStatusViewDragging());
+    EXPECT_FALSE(f.panes().IsSimpleStatusViewDragging());
     EXPECT_FALSE(ssv->IsMaximizedState());
     EXPECT_EQ(d->size(), QSize(500, 300));
     EXPECT_EQ(ssv->loadCount(), 1);
 
     // Not maximised: the docking framework drags as usual.
-    EXPECT_FALSE(f.BeginSimpleStatusViewDrag(QPoint(400, 10)));
+    EXPECT_FALSE(f.panes().BeginSimpleStatusViewDrag(QPoint(400, 10)));
     d->setFloating(false);
     EXPECT_FALSE(ssv->titleDialogShown());
 }
@@ -569,7 +569,7 @@ TEST_F(ShellTest, SimpleStatusViewerDragRectangleStaysOnItsMonitor)
         {{3190, 500}, {2600, 0, 600, 300}},  // pushed left onto the monitor
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CMainFrame::SimpleStatusViewDragRect(stored, monitor, c.cursor), c.expected);
+        EXPECT_EQ(FramePanes::SimpleStatusViewDragRect(stored, monitor, c.cursor), c.expected);
 }
 
 TEST_F(ShellTest, FrameScreenshot)

@@ -343,7 +343,7 @@ TEST_F(JourneyTest, TheAlertViewerRelabelsARenamedReceiversAlerts)
 {
     startSystem();
     startProgram();
-    frame->ShowPane(pane::MessageLog);
+    frame->panes().ShowPane(pane::MessageLog);
     goOnline();
     auto* log = dynamic_cast<CMessageFrame*>(frame->paneWindow(pane::MessageLog));
     ASSERT_NE(log, nullptr);
@@ -378,7 +378,7 @@ TEST_F(JourneyTest, TheRfChartRecordsEveryChannelWhileItCaptures)
 {
     startSystem();
     startProgram();
-    frame->ShowPane(pane::ZuRadavOrevize);
+    frame->panes().ShowPane(pane::ZuRadavOrevize);
     goOnline();
     auto* chart = dynamic_cast<CStatusRecoderFrame*>(frame->paneWindow(pane::ZuRadavOrevize));
     ASSERT_NE(chart, nullptr);

@@ -440,7 +440,7 @@ TEST_F(LiveJourneyTest, ALoadSendsTheStoredSettingsAndMarksWhatDidNotTake)
     EXPECT_TRUE(script->messages().back().text.contains(QStringLiteral("They are indicated by yellow on Property List")))
         << script->messages().back().text.toStdString();
     // The property list in front, at its receiver columns.
-    frame->ShowPane(pane::PropertyList);
+    frame->panes().ShowPane(pane::PropertyList);
     grid->scrollTo(grid->model()->index(propertyRow(kRx[1], 2), kGpChColumn));
     QCoreApplication::processEvents();
     saveScreenshot(*frame, QStringLiteral("live-load-marks"));

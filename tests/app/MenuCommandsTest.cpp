@@ -234,12 +234,12 @@ TEST_F(MenuTest, ViewMenuShowsTheVisiblePanesAndItsItemsToggleThem)
         EXPECT_TRUE(menu.action(id)->isCheckable()) << id;
     EXPECT_TRUE(menu.action(38013)->isChecked());
     EXPECT_TRUE(menu.action(38014)->isChecked());
-    EXPECT_EQ(menu.action(38016)->isChecked(), f.PaneVisibleFlag(pane::PropertyList));
-    ASSERT_TRUE(f.IsPaneOpen(pane::DeviceList));
+    EXPECT_EQ(menu.action(38016)->isChecked(), f.panes().PaneVisibleFlag(pane::PropertyList));
+    ASSERT_TRUE(f.panes().IsPaneOpen(pane::DeviceList));
 
     // "Device &List" by its access key hides the pane; the menu shows it unchecked next time.
     QTest::keyClick(view, Qt::Key_L);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.IsPaneOpen(pane::DeviceList); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.panes().IsPaneOpen(pane::DeviceList); }, 5000));
     view = openMenu(f, Qt::Key_V);
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(menu.action(38013)->isChecked());
@@ -249,7 +249,7 @@ TEST_F(MenuTest, ViewMenuShowsTheVisiblePanesAndItsItemsToggleThem)
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(view->activeAction(), menu.action(38013));
     QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.IsPaneOpen(pane::DeviceList); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.panes().IsPaneOpen(pane::DeviceList); }, 5000));
     closeMenus();
 }
 

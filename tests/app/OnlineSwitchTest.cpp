@@ -178,7 +178,7 @@ TEST_F(OnlineSwitchTest, GoingOfflineWhileTheAnalyzerScansAsksFirst)
     ASSERT_EQ(g_online, 1);
     auto* analyzer = form(pane::SpectrumAnalyzer);
     if (!analyzer) {
-        f.ShowPane(pane::SpectrumAnalyzer);
+        f.panes().ShowPane(pane::SpectrumAnalyzer);
         analyzer = form(pane::SpectrumAnalyzer);
     }
     ASSERT_NE(analyzer, nullptr);
@@ -212,7 +212,7 @@ TEST_F(OnlineSwitchTest, AFailedSearchGoesOfflineAndEndsTheGaveUpState)
     CMainFrame& f = makeFrame();
     f.OnOnlineMonitoring();
     ASSERT_EQ(g_online, 1);
-    EXPECT_TRUE(f.IsDeviceCommandEnabled(CMainFrame::kCmdSearchDevices));
+    EXPECT_TRUE(f.online().IsDeviceCommandEnabled(CMainFrame::kCmdSearchDevices));
     const int restarts = statusViewer()->count(WM_RESTART_MONITORING);
 
     services->searchSucceeds = false;
@@ -224,8 +224,8 @@ TEST_F(OnlineSwitchTest, AFailedSearchGoesOfflineAndEndsTheGaveUpState)
     EXPECT_EQ(statusViewer()->count(WM_RESTART_MONITORING), restarts + 1);
     EXPECT_EQ(statusViewer()->last(WM_ONLINE_STATE_CHANGED)->wParam, 0);
     EXPECT_EQ(form(pane::DeviceList)->last(WM_ONLINE_STATE_CHANGED)->wParam, 0);
-    EXPECT_TRUE(f.IsDeviceCommandEnabled(CMainFrame::kCmdOnline));
-    EXPECT_TRUE(f.IsDeviceCommandEnabled(CMainFrame::kCmdAddDevice));
+    EXPECT_TRUE(f.online().IsDeviceCommandEnabled(CMainFrame::kCmdOnline));
+    EXPECT_TRUE(f.online().IsDeviceCommandEnabled(CMainFrame::kCmdAddDevice));
 
     // A search during the switch that fails leaves the program offline too.
     f.OnOnlineMonitoring();
@@ -233,7 +233,7 @@ TEST_F(OnlineSwitchTest, AFailedSearchGoesOfflineAndEndsTheGaveUpState)
     services->searchSucceeds = true;
     f.OnOnlineMonitoring();
     EXPECT_EQ(g_online, 1);
-    EXPECT_TRUE(f.IsDeviceCommandEnabled(CMainFrame::kCmdSearchDevices));
+    EXPECT_TRUE(f.online().IsDeviceCommandEnabled(CMainFrame::kCmdSearchDevices));
 }
 
 TEST_F(OnlineSwitchTest, TheCustomCheckReportStopsListsAndRemovesTheFlaggedReceivers)
@@ -253,7 +253,7 @@ TEST_F(OnlineSwitchTest, TheCustomCheckReportStopsListsAndRemovesTheFlaggedRecei
         sockets.FindReceiverSocket(net(a))->SetLinkLost(false);
         sockets.FindReceiverSocket(net(a))->customSettingState = 1;
     }
-    frame->OnSearchDevices();
+    frame->online().OnSearchDevices();
 
     EXPECT_EQ(services->calls.last(), QStringLiteral("ShowCustomCheckReport 2"));
     EXPECT_EQ(frame->GetDataManager()->FindReceiver(net(kRx[0])), nullptr);
@@ -320,13 +320,13 @@ TEST_F(OnlineSwitchTest, CommandsAreEnabledByModeBusyStateAndLock)
         g_settingLockOn = c.lock;
         g_receiverCount = c.receivers;
         for (int id : all)
-            EXPECT_EQ(f.IsDeviceCommandEnabled(id),
+            EXPECT_EQ(f.online().IsDeviceCommandEnabled(id),
                       std::find(c.enabled.begin(), c.enabled.end(), id) != c.enabled.end())
                 << id << " online " << c.online << " busy " << c.busy;
     }
     g_online = 0;
     services->analyzerScanning = true;
-    EXPECT_FALSE(f.IsDeviceCommandEnabled(M::kCmdChannelPlanAdviser));
+    EXPECT_FALSE(f.online().IsDeviceCommandEnabled(M::kCmdChannelPlanAdviser));
     g_busy = 0;
     g_settingLockOn = 0;
     g_receiverCount = 0;
@@ -404,8 +404,8 @@ TEST_F(OnlineSwitchTest, GoingOfflineRebindsAndStopsPastAReceiverWithoutSocketWi
 TEST_F(OnlineSwitchTest, AddPausesTheAnalyzerAndResumesItWhateverTheOutcome)
 {
     CMainFrame& f = makeFrame(true, std::make_unique<RecordingRecorderFactory>());
-    f.ShowPane(pane::SpectrumAnalyzer);
-    f.ShowPane(pane::ZuRadavOrevize);
+    f.panes().ShowPane(pane::SpectrumAnalyzer);
+    f.panes().ShowPane(pane::ZuRadavOrevize);
     auto* analyzer = dynamic_cast<PlaceholderSpectrumAnalyzer*>(f.paneWindow(pane::SpectrumAnalyzer));
     auto* chart = recordingRecorder(pane::ZuRadavOrevize);
     ASSERT_NE(analyzer, nullptr);

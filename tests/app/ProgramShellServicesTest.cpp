@@ -63,7 +63,7 @@ TEST_F(ShellTest, TheProgramsAnalyzerSavesItsStateAndOffersTheAdvisersChannels)
     // Writing a settings file takes the analyzer's snapshot first.
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(f.WriteSettingFile(buffer));
+    ASSERT_TRUE(f.settingFiles().WriteSettingFile(buffer));
     ASSERT_EQ(g_cpaConfig.traceArrayA.size(), 1u);
     EXPECT_EQ(g_cpaConfig.traceArrayA[0].subList.size(), 1u);
 

@@ -156,7 +156,7 @@ protected:
     {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(frame->WriteSettingFile(buffer));
+        EXPECT_TRUE(frame->settingFiles().WriteSettingFile(buffer));
         return buffer.data();
     }
     int shown(const QString& text) const
@@ -213,7 +213,7 @@ TEST_F(SettingFileTest, SaveAsThenOpenGivesTheSameBytesAndTheStoredLoadMode)
 
     EXPECT_EQ(written(), first);
     // Open again: still the same, and the close asks nothing.
-    EXPECT_TRUE(f.QuerySaveSettingFile());
+    EXPECT_TRUE(f.settingFiles().QuerySaveSettingFile());
     EXPECT_EQ(saveQuestions(), 1);
 }
 
@@ -223,25 +223,25 @@ TEST_F(SettingFileTest, CommandLineOpenAsksNothingAndTheMagicDecidesOverTheExten
     addReceiver(0x0A000001, kModelDezM07C);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(f.WriteSettingFile(buffer));
+    ASSERT_TRUE(f.settingFiles().WriteSettingFile(buffer));
     ASSERT_TRUE(writeBytes(path("show.rid2.old"), buffer.data()));
     g_omitIpCount = 1; // an unsaved change: the command line still asks nothing
 
-    f.OpenSettingFile(QLatin1Char('"') + path("show.rid2.old") + QLatin1Char('"'));
+    f.settingFiles().OpenSettingFile(QLatin1Char('"') + path("show.rid2.old") + QLatin1Char('"'));
     waitForRead();
     EXPECT_EQ(saveQuestions(), 0);
     EXPECT_EQ(g_receiverCount, 1);
     EXPECT_EQ(g_omitIpCount, 0);
-    EXPECT_EQ(f.SettingFileName(), QStringLiteral("show.rid2.old"));
+    EXPECT_EQ(f.settingFiles().SettingFileName(), QStringLiteral("show.rid2.old"));
 
     // The same name on a foreign file: refused by its magic, nothing emptied.
     ASSERT_TRUE(writeBytes(path("foreign.rid2"), QByteArray(200, 'x')));
-    f.OpenSettingFile(path("foreign.rid2"));
+    f.settingFiles().OpenSettingFile(path("foreign.rid2"));
     EXPECT_EQ(shown(kFormatDiffers), 1);
     EXPECT_EQ(g_receiverCount, 1);
-    EXPECT_EQ(f.SettingFileName(), QStringLiteral("show.rid2.old"));
+    EXPECT_EQ(f.settingFiles().SettingFileName(), QStringLiteral("show.rid2.old"));
 
-    f.OpenSettingFile(path("missing.rid2"));
+    f.settingFiles().OpenSettingFile(path("missing.rid2"));
     EXPECT_EQ(shown(QStringLiteral("File Open Error : ") + path("missing.rid2")), 1);
 }
 
@@ -299,7 +299,7 @@ TEST_F(SettingFileTest, AMismatchedCustomPlanAsksAndYesReplacesBandsGroupsAndCha
     channel(r, 0).channelStatus.channelNumber = 17;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(f.WriteSettingFile(buffer)); // no custom blocks
+    ASSERT_TRUE(f.settingFiles().WriteSettingFile(buffer)); // no custom blocks
     chosen = path("plain.rid2");
     ASSERT_TRUE(writeBytes(chosen, buffer.data()));
     g_customPlanActive = 1;
@@ -340,7 +340,7 @@ TEST_F(SettingFileTest, AnUnknownRegionMovesTheReceiverAndKeepsTheProgramBusy)
     ASSERT_TRUE(writeBytes(chosen, written()));
     auto* progress = dynamic_cast<PlaceholderProgressWindow*>(f.SettingChangeProgress());
 
-    f.OpenSettingFile(chosen);
+    f.settingFiles().OpenSettingFile(chosen);
     waitForRead();
     const QString message = QStringLiteral(
         "Dezodazizevedar detected region error in this setting file. Please re-install and select the correct "
@@ -350,8 +350,8 @@ TEST_F(SettingFileTest, AnUnknownRegionMovesTheReceiverAndKeepsTheProgramBusy)
     ASSERT_FALSE(progress->reports.empty());
     EXPECT_TRUE(progress->reports.back().finished);
     for (int id : {CMainFrame::kCmdFileNew, CMainFrame::kCmdFileOpen, CMainFrame::kCmdFileSave})
-        EXPECT_FALSE(f.IsFileCommandEnabled(id)) << id;
-    EXPECT_TRUE(f.IsFileCommandEnabled(CMainFrame::kCmdFileSaveAs));
+        EXPECT_FALSE(f.settingFiles().IsFileCommandEnabled(id)) << id;
+    EXPECT_TRUE(f.settingFiles().IsFileCommandEnabled(CMainFrame::kCmdFileSaveAs));
     ASSERT_EQ(g_receiverCount, 2);
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(f.GetChannelPlan()->HasRegion(data().FindReceiver(g_receiverIps[i])->destinationCode));
@@ -374,7 +374,7 @@ TEST_F(SettingFileTest, StoredLoadModesOutsideTheSequencesAreClamped)
         QByteArray bytes = base;
         bytes[head] = char(c.stored);
         ASSERT_TRUE(writeBytes(path("mode.rid2"), bytes));
-        f.OpenSettingFile(path("mode.rid2"));
+        f.settingFiles().OpenSettingFile(path("mode.rid2"));
         waitForRead();
         EXPECT_EQ(g_loadMode, c.expected);
     }
@@ -427,7 +427,7 @@ TEST_F(SettingFileTest, OldFilesOfBothVersionsComeInAsModelOneWithTheDefaultType
         viewer()->boundRows.clear();
         f.OnCommand(CMainFrame::kCmdFileOpen);
         waitForRead();
-        EXPECT_EQ(f.settingFileVersion(), version);
+        EXPECT_EQ(f.settingFiles().settingFileVersion(), version);
         // The omitted second receiver is gone again.
         ASSERT_EQ(g_receiverCount, 1);
         EXPECT_EQ(g_remoteUnitCount, 1);
@@ -450,7 +450,7 @@ TEST_F(SettingFileTest, OldFilesOfBothVersionsComeInAsModelOneWithTheDefaultType
     chosen = path("converted.rid2");
     f.OnCommand(CMainFrame::kCmdFileSave);
     EXPECT_EQ(dialogTitles.last(), QStringLiteral("Save as a setting file"));
-    EXPECT_EQ(f.settingFileVersion(), 20);
+    EXPECT_EQ(f.settingFiles().settingFileVersion(), 20);
     EXPECT_EQ(fileBytes(chosen).left(4), QByteArray("RID2"));
 }
 
@@ -544,7 +544,7 @@ TEST_F(SettingFileTest, ACutEmptyOrHugeFileIsRefusedBeforeAnythingChanges)
         EXPECT_EQ(g_receiverCount, receivers);
         EXPECT_EQ(written(), good);
         EXPECT_EQ(f.windowTitle(), title);
-        EXPECT_EQ(f.SettingFileName(), QStringLiteral("loaded.rid2"));
+        EXPECT_EQ(f.settingFiles().SettingFileName(), QStringLiteral("loaded.rid2"));
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -581,7 +581,7 @@ TEST_F(SettingFileTest, TheSaveQuestionFramesShortNamesAndSaveKeepsThePreviousFi
     g_omitIpCount = 1;
 
     box = [](QDialog&) { return 2; }; // Cancel
-    EXPECT_FALSE(f.QuerySaveSettingFile());
+    EXPECT_FALSE(f.settingFiles().QuerySaveSettingFile());
     const QString framed = QString(8, QLatin1Char(' ')) + QStringLiteral("Do you want to save changes to \"a.rid2\"?")
                            + QString(8, QLatin1Char(' '));
     EXPECT_EQ(script->messages().back().text, framed);
@@ -590,9 +590,9 @@ TEST_F(SettingFileTest, TheSaveQuestionFramesShortNamesAndSaveKeepsThePreviousFi
     EXPECT_EQ(fileBytes(chosen), before);
 
     box = [](QDialog&) { return 1; }; // Save
-    EXPECT_TRUE(f.QuerySaveSettingFile());
+    EXPECT_TRUE(f.settingFiles().QuerySaveSettingFile());
     EXPECT_NE(fileBytes(chosen), before);
-    EXPECT_TRUE(f.OnCompareSettingFile());
+    EXPECT_TRUE(f.settingFiles().OnCompareSettingFile());
 }
 
 TEST_F(SettingFileTest, NewEmptiesTheConfigurationAfterTheQuestion)
@@ -612,7 +612,7 @@ TEST_F(SettingFileTest, NewEmptiesTheConfigurationAfterTheQuestion)
     // Online, New, Open and Save are refused.
     g_online = 1;
     for (int id : {CMainFrame::kCmdFileNew, CMainFrame::kCmdFileOpen, CMainFrame::kCmdFileSave})
-        EXPECT_FALSE(f.IsFileCommandEnabled(id));
+        EXPECT_FALSE(f.settingFiles().IsFileCommandEnabled(id));
     g_online = 0;
 }
 
@@ -635,7 +635,7 @@ TEST_F(SettingFileTest, ReadingSeventeenFullPagesReportsEveryBoundRow)
     auto* progress = dynamic_cast<PlaceholderProgressWindow*>(f.SettingChangeProgress());
     progress->reports.clear();
 
-    f.OpenSettingFile(path("full.rid2"));
+    f.settingFiles().OpenSettingFile(path("full.rid2"));
     waitForRead();
     EXPECT_EQ(viewer()->boundRows.size(), 17u * 82u);
     std::vector<int> pages;
@@ -659,7 +659,7 @@ TEST_F(SettingFileTest, OnlineSaveAsAsksAboutIndefiniteTransmittersAndResumesThe
 {
     CMainFrame& f = shippedFrame();
     addReceiver(0x0A000001, kModelDezM07C); // its transmitters were never read
-    f.ShowPane(pane::SpectrumAnalyzer);
+    f.panes().ShowPane(pane::SpectrumAnalyzer);
     auto* analyzer = dynamic_cast<PlaceholderSpectrumAnalyzer*>(f.paneWindow(pane::SpectrumAnalyzer));
     ASSERT_NE(analyzer, nullptr);
     g_online = 1;
@@ -691,17 +691,17 @@ TEST_F(SettingFileTest, ResetAsksForANewFileAndEmptiesOnlyWhenNotCancelled)
 
     // Cancel, and Save with a cancelled dialog, change nothing.
     box = [](QDialog&) { return 2; };
-    EXPECT_FALSE(f.ResetToNewSettingFile());
+    EXPECT_FALSE(f.settingFiles().ResetToNewSettingFile());
     EXPECT_EQ(script->messages().back().text, question);
     EXPECT_EQ(script->messages().back().buttons,
               (QStringList{QStringLiteral("Save"), QStringLiteral("Don't save"), QStringLiteral("Cancel")}));
     box = [](QDialog&) { return 1; };
     chosen.clear();
-    EXPECT_FALSE(f.ResetToNewSettingFile());
+    EXPECT_FALSE(f.settingFiles().ResetToNewSettingFile());
     EXPECT_EQ(dialogTitles.last(), QStringLiteral("Save as a setting file"));
     // A file that cannot be created.
     chosen = path("missing/folder/new.rid2");
-    EXPECT_FALSE(f.ResetToNewSettingFile());
+    EXPECT_FALSE(f.settingFiles().ResetToNewSettingFile());
     EXPECT_EQ(script->messages().back().text, QStringLiteral("File Open Error"));
     EXPECT_EQ(g_receiverCount, 1);
     EXPECT_EQ(g_omitIpCount, 1);
@@ -710,7 +710,7 @@ TEST_F(SettingFileTest, ResetAsksForANewFileAndEmptiesOnlyWhenNotCancelled)
     // Don't save: an empty configuration with seven pages.
     box = [](QDialog&) { return 0; };
     g_statusPageCount = 9;
-    EXPECT_TRUE(f.ResetToNewSettingFile());
+    EXPECT_TRUE(f.settingFiles().ResetToNewSettingFile());
     EXPECT_EQ(g_receiverCount, 0);
     EXPECT_EQ(g_omitIpCount, 0);
     EXPECT_TRUE(data().Receivers().empty());
@@ -723,7 +723,7 @@ TEST_F(SettingFileTest, ResetAsksForANewFileAndEmptiesOnlyWhenNotCancelled)
 
     // Nothing to lose now: no question.
     const std::size_t shownBefore = script->messages().size();
-    EXPECT_TRUE(f.ResetToNewSettingFile());
+    EXPECT_TRUE(f.settingFiles().ResetToNewSettingFile());
     EXPECT_EQ(script->messages().size(), shownBefore);
 }
 

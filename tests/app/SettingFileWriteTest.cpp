@@ -47,15 +47,15 @@ TEST_F(SettingFileWriteTest, PagesCarryTheStatusViewersNamesAndAFullDeviceFailsT
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(f.WriteSettingFile(buffer));
+    ASSERT_TRUE(f.settingFiles().WriteSettingFile(buffer));
     const QByteArray b = buffer.data();
     const qint64 pages = 64 + 2 * 596;
     EXPECT_EQ(b.mid(pages + 656, 16), QByteArray("All tuners").append(6, '\0'));
     EXPECT_EQ(b.mid(pages + 6 * 768 + 656, 16), QByteArray("Page-6").append(10, '\0'));
 
     FullDevice full(1000);
-    EXPECT_FALSE(f.WriteSettingFile(full));
+    EXPECT_FALSE(f.settingFiles().WriteSettingFile(full));
     EXPECT_EQ(full.taken, 1000);
     FullDevice roomy(b.size());
-    EXPECT_TRUE(f.WriteSettingFile(roomy));
+    EXPECT_TRUE(f.settingFiles().WriteSettingFile(roomy));
 }

@@ -54,7 +54,7 @@ TEST_F(ShellTest, TheFrameRunsTheReceiverViewWithThePlansTextsAndItsLoad)
         return 1; // Yes
     };
     g_singleSettingMode = kSingleSettingSave;
-    EXPECT_NE(f.RunSingleSettingView(1), int(QDialog::Accepted));
+    EXPECT_NE(f.singleSettings().RunSingleSettingView(1), int(QDialog::Accepted));
     ASSERT_EQ(texts.size(), 4);
     EXPECT_EQ(texts[0], GetModelName(kModelDezM07C));
     EXPECT_FALSE(texts[0].isEmpty());
@@ -70,7 +70,7 @@ TEST_F(ShellTest, TheFrameRunsTheReceiverViewWithThePlansTextsAndItsLoad)
     g_singleScratchReceiver = &scratch;
     g_singleScratchCh1 = &c1;
     g_singleScratchCh2 = &c2;
-    EXPECT_EQ(f.RunSingleSettingView(1), int(QDialog::Accepted));
+    EXPECT_EQ(f.singleSettings().RunSingleSettingView(1), int(QDialog::Accepted));
     EXPECT_EQ(loadMode, LOAD_SINGLE_RECEIVER);
     EXPECT_EQ(loading, 1);
     EXPECT_EQ(g_loadingSettings, 0);
@@ -92,7 +92,7 @@ TEST_F(ShellTest, TheFrameWritesAndOpensATransmitterFileAndKeepsItsName)
     {
         QSaveFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.WriteSingleSettingFileTransmitter(out, r->address, 1, false));
+        ASSERT_TRUE(f.singleSettings().WriteSingleSettingFileTransmitter(out, r->address, 1, false));
         ASSERT_TRUE(out.commit());
     }
     EXPECT_EQ(QFileInfo(file).size(), kSingleTransmitterFileSize);
@@ -104,10 +104,10 @@ TEST_F(ShellTest, TheFrameWritesAndOpensATransmitterFileAndKeepsItsName)
         return 1;
     };
     ChannelRecord scratch;
-    EXPECT_TRUE(f.OpenSingleSettingFileTransmitter(scratch));
+    EXPECT_TRUE(f.singleSettings().OpenSingleSettingFileTransmitter(scratch));
     EXPECT_EQ(QByteArray(scratch.transmitterSettings.transmitterName), QByteArray("Bass"));
-    EXPECT_EQ(f.GetSingleSettingFileName(), QStringLiteral("bass.rove"));
-    EXPECT_EQ(f.MakeLoadServices()->GetSingleSettingFileName(), QStringLiteral("bass.rove"));
+    EXPECT_EQ(f.singleSettings().GetSingleSettingFileName(), QStringLiteral("bass.rove"));
+    EXPECT_EQ(f.loads().MakeLoadServices()->GetSingleSettingFileName(), QStringLiteral("bass.rove"));
     ClearDeviceAddresses();
 }
 

@@ -181,7 +181,7 @@ TEST_F(AppTest, AcceleratorsRunTheFrameCommands)
                 action->trigger();
     };
     trigger(38013);
-    EXPECT_FALSE(f->IsPaneOpen(pane::DeviceList));
+    EXPECT_FALSE(f->panes().IsPaneOpen(pane::DeviceList));
     trigger(32783); // the search waits for online
     EXPECT_FALSE(services->calls.contains("RunDeviceSearch 1"));
     g_online = 1;
@@ -189,10 +189,10 @@ TEST_F(AppTest, AcceleratorsRunTheFrameCommands)
     EXPECT_EQ(services->calls.count("RunDeviceSearch 1"), 1);
     a.SetNoAccelerators(true);
     trigger(38013);
-    EXPECT_FALSE(f->IsPaneOpen(pane::DeviceList));
+    EXPECT_FALSE(f->panes().IsPaneOpen(pane::DeviceList));
     a.SetNoAccelerators(false);
     trigger(38013);
-    EXPECT_TRUE(f->IsPaneOpen(pane::DeviceList));
+    EXPECT_TRUE(f->panes().IsPaneOpen(pane::DeviceList));
     // A search request by message runs the search command.
     platform::sendMessage(f->handle(), WM_SEARCH_DEVICES);
     EXPECT_EQ(services->calls.count("RunDeviceSearch 1"), 2);

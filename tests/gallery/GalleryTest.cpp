@@ -167,7 +167,7 @@ protected:
         for (int id : pane::kCreationOrder) {
             if (id == pane::ToolBar)
                 continue;
-            frame->ShowPane(id);
+            frame->panes().ShowPane(id);
             settle(150);
             DockPane* d = frame->dock(id);
             ASSERT_NE(d, nullptr);
@@ -263,7 +263,7 @@ TEST_F(GalleryTest, SimpleViewerScales)
     startProgram();
     frame->resize(kLargeFrame);
     goOnline();
-    frame->ShowPane(pane::SimpleStatusViewer);
+    frame->panes().ShowPane(pane::SimpleStatusViewer);
     auto* view = dynamic_cast<CSimpleStatusViewFrame*>(frame->paneWindow(pane::SimpleStatusViewer));
     ASSERT_NE(view, nullptr);
     // Docked, and as the main display where the panels have their full height.
@@ -289,7 +289,7 @@ TEST_F(GalleryTest, AnalyzerScanParameter)
     startProgram();
     frame->resize(kLargeFrame);
     goOnline();
-    frame->ShowPane(pane::SpectrumAnalyzer);
+    frame->panes().ShowPane(pane::SpectrumAnalyzer);
     auto* analyzer = dynamic_cast<CSpectrumAnalyzerForm*>(frame->paneWindow(pane::SpectrumAnalyzer));
     ASSERT_NE(analyzer, nullptr);
     // Floated at a size where nothing scrolls, then docked again.

@@ -1,5 +1,7 @@
 // The Option menu's commands, About > Link to Message Log and the region's
 // texts of the load submenu.
+#include "app/FrameOptions.h"
+
 #include "app/MainFrame.h"
 
 #include "app/MainMenuBar.h"
@@ -17,58 +19,58 @@
 #include <QMenu>
 #include <QMenuBar>
 
-void CMainFrame::OnReceiverChLabelSettings()
+void FrameOptions::OnReceiverChLabelSettings()
 {
-    m_services->RunReceiverChLabelSettings(*this);
+    m_frame.services().RunReceiverChLabelSettings(m_frame);
 }
 
-void CMainFrame::OnGpChDisplaySetting()
+void FrameOptions::OnGpChDisplaySetting()
 {
-    if (COptGpChDisplaySet* display = GetGpChDisplaySet())
+    if (COptGpChDisplaySet* display = m_frame.GetGpChDisplaySet())
         display->runDialog();
 }
 
-void CMainFrame::OnDisplaySettings()
+void FrameOptions::OnDisplaySettings()
 {
-    m_services->OnDisplaySettings(*this);
+    m_frame.services().OnDisplaySettings(m_frame);
 }
 
-void CMainFrame::OnOtherSettings()
+void FrameOptions::OnOtherSettings()
 {
-    COptAFPeakHoldSet dialog(this);
+    COptAFPeakHoldSet dialog(&m_frame);
     platform::ModalSeam::exec(dialog);
 }
 
-void CMainFrame::OnStartupSettings()
+void FrameOptions::OnStartupSettings()
 {
-    COptStartUpSet dialog(COptStartUpSet::kModeOptions, this);
+    COptStartUpSet dialog(COptStartUpSet::kModeOptions, &m_frame);
     platform::ModalSeam::exec(dialog);
 }
 
-void CMainFrame::OnRegionSetting()
+void FrameOptions::OnRegionSetting()
 {
-    COptRegionSet dialog(this);
+    COptRegionSet dialog(&m_frame);
     if (platform::ModalSeam::exec(dialog) != QDialog::Rejected)
-        RestartProgram();
+        m_frame.RestartProgram();
 }
 
-void CMainFrame::OnLinkToMessageLog()
+void FrameOptions::OnLinkToMessageLog()
 {
     const QString target = platform::documentsFolder() + QStringLiteral("/Dezodazizevedar/MSG_LOG");
-    if (m_settingFileFolder != target) {
+    if (m_frame.GetSettingFileFolder() != target) {
         // Failures are not reported: the desktop is asked to open the folder anyway.
         QDir().mkpath(target);
-        m_settingFileFolder = target;
+        m_frame.SetSettingFileFolder(target);
     }
-    platform::openWithDesktop(m_settingFileFolder);
+    platform::openWithDesktop(m_frame.GetSettingFileFolder());
 }
 
-void CMainFrame::RenameLoadMenuForRegion()
+void FrameOptions::RenameLoadMenuForRegion()
 {
-    if (g_location != 1 || !m_mainMenu)
+    if (g_location != 1 || !m_frame.GetMainMenu())
         return;
     QMenu* device = nullptr;
-    for (QAction* a : m_mainMenu->bar().actions())
+    for (QAction* a : m_frame.GetMainMenu()->bar().actions())
         if (a->text() == QLatin1String("Device(&D)"))
             device = a->menu();
     if (!device)

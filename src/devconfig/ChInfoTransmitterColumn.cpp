@@ -1,6 +1,10 @@
 // The "Transmitter" column of a channel page: the linked transmitter's
 // settings, reached through the receiver; every change is verified against
 // the record and resent a few times when the transmitter missed it.
+#include "devconfig/ChInfoTransmitterColumn.h"
+
+#include "devconfig/ChInfoTransmitterEdits.h"
+
 #include "devconfig/ChInfoForm.h"
 
 #include "config/Config.h"
@@ -43,17 +47,6 @@ const QString kNoFunctionText = QStringLiteral("NO FUNCTION");
 constexpr std::uint8_t kValid = 1;
 constexpr std::uint8_t kSleep = 3;
 constexpr int kFunctionBitsValid = 64;
-const std::uint8_t kCommands[CChInfoForm::TxCount] = {cmd::TxName,     cmd::TxPowerSave, cmd::TxRfPower, cmd::TxInputLevel,
-                                                   cmd::TxAtt,      cmd::TxLcf,       cmd::TxPhantom, cmd::TxTimeReset,
-                                                   cmd::TxInternalSg, cmd::TxPowerLock};
-// These go out only while the RF remote link is up.
-constexpr bool kNeedsLink[CChInfoForm::TxCount] = {true, false, false, true, false, false, false, true, true, true};
-
-std::int64_t nowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 QString rfText(int word)
 {
@@ -64,42 +57,49 @@ bool isRfLevel(int level) { return level == 1 || level == 2 || level == 4; }
 } // namespace
 
 
-void CChInfoForm::buildTransmitterColumn()
+ChInfoTransmitterColumn::ChInfoTransmitterColumn(CChInfoForm& form)
+    : m_form(form), m_edits(std::make_unique<ChInfoTransmitterEdits>(*this, form))
 {
-    m_type = new PaneCombo(this, 50129, {394, 36, 130, 26});
+}
+
+ChInfoTransmitterColumn::~ChInfoTransmitterColumn() = default;
+
+void ChInfoTransmitterColumn::buildTransmitterColumn()
+{
+    m_type = new PaneCombo(&m_form, 50129, {394, 36, 130, 26});
     m_type->setMaxVisibleItems(5);
-    m_txName = new QLineEdit(this);
+    m_txName = new QLineEdit(&m_form);
     m_txName->setObjectName(QStringLiteral("1621"));
     m_txName->setGeometry(394, 66, 130, 23);
     m_txName->setMaxLength(16);
     m_txName->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[A-Za-z0-9 @!#$&()+=\\[\\]_-]*")), m_txName));
-    m_powerSave = new PaneCombo(this, 50117, {394, 96, 130, 26});
-    m_rfPower = new PaneCombo(this, 50118, {394, 126, 130, 26});
-    m_input = new PaneCombo(this, 50019, {394, 156, 130, 26});
+    m_powerSave = new PaneCombo(&m_form, 50117, {394, 96, 130, 26});
+    m_rfPower = new PaneCombo(&m_form, 50118, {394, 126, 130, 26});
+    m_input = new PaneCombo(&m_form, 50019, {394, 156, 130, 26});
     // The typed length is limited by the key filter, so "NO DATA" still shows whole.
     const auto edit = [this](int id, int spinId, int y, QLineEdit*& e, QSpinBox*& s) {
-        e = new QLineEdit(this);
+        e = new QLineEdit(&m_form);
         e->setObjectName(QString::number(id));
         e->setGeometry(394, y, 108, 24);
-        s = new QSpinBox(this);
+        s = new QSpinBox(&m_form);
         s->setObjectName(QString::number(spinId));
         s->setGeometry(501, y, 24, 24);
         s->setStyleSheet(QStringLiteral("color: transparent;"));
     };
     edit(1630, 50126, 186, m_att, m_attSpin);
     edit(1631, 50128, 216, m_lcf, m_lcfSpin);
-    m_phantom = new PaneCombo(this, 50122, {394, 246, 130, 26});
-    m_time = new QLabel(this);
+    m_phantom = new PaneCombo(&m_form, 50122, {394, 246, 130, 26});
+    m_time = new QLabel(&m_form);
     m_time->setObjectName(QStringLiteral("50123"));
     m_time->setGeometry(394, 276, 73, 23);
-    m_reset = new QPushButton(QStringLiteral("Reset"), this);
+    m_reset = new QPushButton(QStringLiteral("Reset"), &m_form);
     m_reset->setObjectName(QStringLiteral("1622"));
     m_reset->setGeometry(471, 275, 53, 26);
     m_reset->setAutoDefault(false);
-    m_sg = new PaneCombo(this, 1623, {394, 306, 130, 26});
-    m_lock = new PaneCombo(this, 1624, {394, 336, 130, 26});
-    m_powerState = new QLabel(this);
+    m_sg = new PaneCombo(&m_form, 1623, {394, 306, 130, 26});
+    m_lock = new PaneCombo(&m_form, 1624, {394, 336, 130, 26});
+    m_powerState = new QLabel(&m_form);
     m_powerState->setObjectName(QStringLiteral("1625"));
     m_powerState->setGeometry(394, 366, 130, 23);
     for (QLabel* l : {m_time, m_powerState}) {
@@ -107,27 +107,27 @@ void CChInfoForm::buildTransmitterColumn()
         l->setStyleSheet(QStringLiteral("color: rgb(215,215,215); background: rgb(22,22,22);"));
     }
 
-    connect(m_type, &QComboBox::activated, this, [this](int i) { onType(i); });
-    connect(m_powerSave, &QComboBox::activated, this, [this](int i) { onPowerSave(i); });
-    connect(m_rfPower, &QComboBox::activated, this, [this](int i) { onRfPower(i); });
-    connect(m_input, &QComboBox::activated, this, [this](int i) { onInputLevel(i); });
-    connect(m_phantom, &QComboBox::activated, this, [this](int i) { onPhantom(i); });
-    connect(m_sg, &QComboBox::activated, this, [this](int i) { onSwitch(2, i); });
-    connect(m_lock, &QComboBox::activated, this, [this](int i) { onSwitch(1, i); });
-    connect(m_reset, &QPushButton::clicked, this, [this] { onTimeReset(); });
-    connect(m_attSpin, &QSpinBox::valueChanged, this, [this](int v) {
+    QObject::connect(m_type, &QComboBox::activated, &m_form, [this](int i) { m_edits->onType(i); });
+    QObject::connect(m_powerSave, &QComboBox::activated, &m_form, [this](int i) { m_edits->onPowerSave(i); });
+    QObject::connect(m_rfPower, &QComboBox::activated, &m_form, [this](int i) { m_edits->onRfPower(i); });
+    QObject::connect(m_input, &QComboBox::activated, &m_form, [this](int i) { m_edits->onInputLevel(i); });
+    QObject::connect(m_phantom, &QComboBox::activated, &m_form, [this](int i) { m_edits->onPhantom(i); });
+    QObject::connect(m_sg, &QComboBox::activated, &m_form, [this](int i) { m_edits->onSwitch(2, i); });
+    QObject::connect(m_lock, &QComboBox::activated, &m_form, [this](int i) { m_edits->onSwitch(1, i); });
+    QObject::connect(m_reset, &QPushButton::clicked, &m_form, [this] { m_edits->onTimeReset(); });
+    QObject::connect(m_attSpin, &QSpinBox::valueChanged, &m_form, [this](int v) {
         if (m_spinGuard)
             return;
-        markPending(TxAtt);
-        applyAtt(v);
+        m_edits->markPending(TxAtt);
+        m_edits->applyAtt(v);
         m_att->setText(QStringLiteral("%1dB").arg(m_desiredAtt));
     });
-    connect(m_lcfSpin, &QSpinBox::valueChanged, this, [this](int index) {
-        const ChannelRecord* ch = channel();
+    QObject::connect(m_lcfSpin, &QSpinBox::valueChanged, &m_form, [this](int index) {
+        const ChannelRecord* ch = m_form.channel();
         if (m_spinGuard || !ch)
             return;
-        markPending(TxLcf);
-        applyLcf(LcfEntry(ch->transmitterType.lcfEntries, index) * 5);
+        m_edits->markPending(TxLcf);
+        m_edits->applyLcf(LcfEntry(ch->transmitterType.lcfEntries, index) * 5);
         showLcf();
     });
     // The extra RF power entry is not offered while the list is open.
@@ -150,42 +150,42 @@ void CChInfoForm::buildTransmitterColumn()
     };
 }
 
-bool CChInfoForm::transmitterValid() const
+bool ChInfoTransmitterColumn::transmitterValid() const
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     return ch && ch->transmitterSettings.batteryValid == kValid;
 }
 
-bool CChInfoForm::linkUp() const
+bool ChInfoTransmitterColumn::linkUp() const
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     return ch && ch->transmitterStatus.status3 != 0;
 }
 
-bool CChInfoForm::ready() const
+bool ChInfoTransmitterColumn::ready() const
 {
-    const CMSocketManager* sockets = m_context.frame->GetSocketManager();
-    const CMMSocket* s = sockets ? sockets->FindReceiverSocket(m_address) : nullptr;
+    const CMSocketManager* sockets = m_form.m_context.frame->GetSocketManager();
+    const CMMSocket* s = sockets ? sockets->FindReceiverSocket(m_form.m_address) : nullptr;
     return s && s->customSettingState != 0;
 }
 
-int CChInfoForm::stateNibble() const
+int ChInfoTransmitterColumn::stateNibble() const
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     return ch ? ch->transmitterStatus.status0 & 0x0F : 0;
 }
 
 // ---- Lists -----------------------------------------------------------------------------------
 
-void CChInfoForm::FillTransmitterTypeList(const QString& folder)
+void ChInfoTransmitterColumn::FillTransmitterTypeList(const QString& folder)
 {
-    CDataManager* data = m_context.frame->GetDataManager();
-    ChannelRecord* ch = channel();
+    CDataManager* data = m_form.m_context.frame->GetDataManager();
+    ChannelRecord* ch = m_form.channel();
     const QSignalBlocker block(m_type);
     m_type->clear();
     if (!data || !ch)
         return;
-    DeviceDefinitions* definitions = m_context.definitions;
+    DeviceDefinitions* definitions = m_form.m_context.definitions;
     if (definitions)
         for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*.ruv")}, QDir::Files, QDir::Name)) {
             const QString title = file.completeBaseName();
@@ -204,7 +204,7 @@ void CChInfoForm::FillTransmitterTypeList(const QString& folder)
         if (definitions)
             definitions->CreateRuvFile(QDir(folder).filePath(QStringLiteral("Unknown.ruv")));
     }
-    QString name = m_context.frame->IsOnline() || !definitions ? TransmitterTypeName(*ch, *data)
+    QString name = m_form.m_context.frame->IsOnline() || !definitions ? TransmitterTypeName(*ch, *data)
                                                                 : ResolveTransmitterType(*ch, *data, *definitions);
     if (name == QLatin1String("Unknown")) {
         ch->transmitterSettings.transmitterModel = kTransmitterRuvF07;
@@ -214,9 +214,9 @@ void CChInfoForm::FillTransmitterTypeList(const QString& folder)
     m_shownType = name;
 }
 
-void CChInfoForm::FillRfPowerCombo()
+void ChInfoTransmitterColumn::FillRfPowerCombo()
 {
-    ChannelRecord* ch = channel();
+    ChannelRecord* ch = m_form.channel();
     const QSignalBlocker block(m_rfPower);
     m_rfPower->clear();
     m_extraPresent = false;
@@ -229,7 +229,7 @@ void CChInfoForm::FillRfPowerCombo()
     if (!isRfLevel(word >> 12))
         return;
     RfPowerTable table;
-    m_context.frame->GetDataManager()->ApplyRfPowerTable(*ch, table);
+    m_form.m_context.frame->GetDataManager()->ApplyRfPowerTable(*ch, table);
     int selected = -1;
     for (int i = 0; i < table.count && i < 3; ++i) {
         m_rfPower->addItem(rfText(table.entries[i]), table.entries[i]);
@@ -251,9 +251,9 @@ void CChInfoForm::FillRfPowerCombo()
     m_rfPower->setCurrentIndex(m_extraAt);
 }
 
-void CChInfoForm::FillInputLevelCombo()
+void ChInfoTransmitterColumn::FillInputLevelCombo()
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     const QSignalBlocker block(m_input);
     if (!ch) {
         m_input->clear();
@@ -274,9 +274,9 @@ void CChInfoForm::FillInputLevelCombo()
         m_input->setCurrentIndex(nibble == 1 ? 0 : nibble == 2 && !micOnly ? 1 : -1);
 }
 
-void CChInfoForm::fillPowerSave()
+void ChInfoTransmitterColumn::fillPowerSave()
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     const int v = ch->transmitterSettings.powerSave;
@@ -285,9 +285,9 @@ void CChInfoForm::fillPowerSave()
     m_desiredPowerSave = v;
 }
 
-void CChInfoForm::fillPhantom()
+void ChInfoTransmitterColumn::fillPhantom()
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     const int nibble = ch->transmitterSettings.phantomSwitch >> 4;
@@ -301,9 +301,9 @@ void CChInfoForm::fillPhantom()
     }
 }
 
-void CChInfoForm::fillSwitches()
+void ChInfoTransmitterColumn::fillSwitches()
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     const int sw = ch->transmitterSettings.switches;
@@ -315,9 +315,9 @@ void CChInfoForm::fillSwitches()
     m_lock->setCurrentIndex(m_desiredLock);
 }
 
-void CChInfoForm::showAtt()
+void ChInfoTransmitterColumn::showAtt()
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     const TransmitterTypeBlock& type = ch->transmitterType;
@@ -342,9 +342,9 @@ void CChInfoForm::showAtt()
         m_att->setText(QStringLiteral("---"));
 }
 
-void CChInfoForm::showLcf()
+void ChInfoTransmitterColumn::showLcf()
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     const auto& table = ch->transmitterType.lcfEntries;
@@ -360,14 +360,14 @@ void CChInfoForm::showLcf()
     m_lcf->setText(value == 0 ? QStringLiteral("OFF") : QStringLiteral("%1Hz").arg(value));
 }
 
-void CChInfoForm::showTime()
+void ChInfoTransmitterColumn::showTime()
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     const TransmitterSettingsBlock& tx = ch->transmitterSettings;
     const QString clock = QString::asprintf("%02d:%02d", tx.status5[0] % 100, tx.status5[1] % 100);
-    if (!m_context.frame->IsOnline())
+    if (!m_form.m_context.frame->IsOnline())
         m_time->setText(kNoData);
     else if (transmitterValid())
         m_time->setText(clock);
@@ -375,27 +375,27 @@ void CChInfoForm::showTime()
         m_time->setText(ready() ? kNoData : QStringLiteral("00:00"));
 }
 
-void CChInfoForm::showPowerState()
+void ChInfoTransmitterColumn::showPowerState()
 {
-    const ChannelRecord* ch = channel();
+    const ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     const int sw = ch->transmitterSettings.switches;
     const QString state = (sw & 1) ? QStringLiteral("ON") : QStringLiteral("OFF");
-    if (!m_context.frame->IsOnline()) {
+    if (!m_form.m_context.frame->IsOnline()) {
         m_powerState->setText(ready() && transmitterValid() ? state : QString());
         return;
     }
     if (transmitterValid())
         m_powerState->setText(sw < kFunctionBitsValid ? kNoData : state);
     else
-        m_powerState->setText(disconnected() || !ready() ? QString() : kNoData);
+        m_powerState->setText(m_form.disconnected() || !ready() ? QString() : kNoData);
 }
 
-QString CChInfoForm::ShowTransmitterName() const
+QString ChInfoTransmitterColumn::ShowTransmitterName() const
 {
-    const ChannelRecord* ch = channel();
-    if (!ch || !m_context.frame->IsOnline())
+    const ChannelRecord* ch = m_form.channel();
+    if (!ch || !m_form.m_context.frame->IsOnline())
         return kNoData;
     const TransmitterSettingsBlock& tx = ch->transmitterSettings;
     const TransmitterStatusBlock& st = ch->transmitterStatus;
@@ -408,11 +408,11 @@ QString CChInfoForm::ShowTransmitterName() const
     return st.status4 == 1 ? platform::ansiFieldToString(st.transmitterLabel) : QStringLiteral("SLEEP");
 }
 
-void CChInfoForm::ReloadTransmitterSection()
+void ChInfoTransmitterColumn::ReloadTransmitterSection()
 {
-    const QString folder = m_context.definitions ? m_context.definitions->programFolder() : QString();
+    const QString folder = m_form.m_context.definitions ? m_form.m_context.definitions->programFolder() : QString();
     FillTransmitterTypeList(folder);
-    m_force = true;
+    m_form.m_force = true;
     FillRfPowerCombo();
     FillInputLevelCombo();
     showAtt();
@@ -420,14 +420,14 @@ void CChInfoForm::ReloadTransmitterSection()
     fillPhantom();
 }
 
-void CChInfoForm::loadTransmitter()
+void ChInfoTransmitterColumn::loadTransmitter()
 {
-    ChannelRecord* ch = channel();
+    ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
     ReloadTransmitterSection();
-    const bool online = m_context.frame->IsOnline();
-    QString name = m_initialTransmitterName;
+    const bool online = m_form.m_context.frame->IsOnline();
+    QString name = m_form.m_initialTransmitterName;
     if (!online || ready()) {
         name = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
         if (name.contains(QLatin1Char('<')))
@@ -444,312 +444,17 @@ void CChInfoForm::loadTransmitter()
     showPowerState();
 }
 
-// ---- Sending and verifying ---------------------------------------------------------------------
-
-void CChInfoForm::markPending(TxSetting setting, bool resetBudget)
-{
-    m_pending[std::size_t(setting)] = true;
-    if (resetBudget)
-        m_resends = kResendBudget;
-}
-
-void CChInfoForm::sendTransmitter(TxSetting setting, int changeCode)
-{
-    if (!m_context.frame->IsOnline()) {
-        platform::sendMessage(m_window, WM_OFFLINE_SETTING_CHANGED, platform::WParam(m_channel), changeCode);
-        return;
-    }
-    if (kNeedsLink[setting] && !linkUp())
-        return;
-    m_requester.Request(device(), std::uint8_t(m_channel), true, kCommands[setting]);
-    m_lastSend = nowMs();
-    m_holdOff = kResendHoldOffMs;
-}
-
-bool CChInfoForm::recordHolds(TxSetting setting) const
-{
-    const ChannelRecord* ch = channel();
-    if (!ch)
-        return true;
-    const TransmitterSettingsBlock& tx = ch->transmitterSettings;
-    switch (setting) {
-    case TxName: return QByteArray(tx.transmitterName, 16) == m_desiredName;
-    case TxPowerSave: return tx.powerSave == m_desiredPowerSave;
-    case TxRfPower: return (tx.rfPower & 0xF3FF) == (m_desiredRfPower & 0xF3FF);
-    case TxInput: return (tx.inputLevel >> 4) == m_desiredInput;
-    case TxAtt: return std::int8_t(tx.att) == m_desiredAtt;
-    case TxLcf: return tx.lcf * 5 == m_desiredLcf;
-    case TxPhantom: return (tx.phantomSwitch >> 4) == m_desiredPhantom;
-    case TxTime: return tx.status5[0] == 0 && tx.status5[1] == 0;
-    case TxSg: return ((tx.switches >> 2) & 1) == m_desiredSg;
-    case TxLock: return ((tx.switches >> 1) & 1) == m_desiredLock;
-    case TxCount: break;
-    }
-    return true;
-}
-
-void CChInfoForm::writeDesired(TxSetting setting)
-{
-    ChannelRecord* ch = channel();
-    if (!ch)
-        return;
-    std::lock_guard lock(m_requester.lock());
-    TransmitterSettingsBlock& tx = ch->transmitterSettings;
-    switch (setting) {
-    case TxName: std::memcpy(tx.transmitterName, m_desiredName.constData(), 16); break;
-    case TxPowerSave: tx.powerSave = std::uint8_t(m_desiredPowerSave); break;
-    case TxRfPower: tx.rfPower = std::uint16_t((m_desiredRfPower & 0xF3FF) | (tx.rfPower & 0x0C00)); break;
-    case TxInput: tx.inputLevel = std::uint8_t((tx.inputLevel & 0x0F) | (m_desiredInput << 4)); break;
-    case TxAtt: tx.att = std::uint8_t(m_desiredAtt); break;
-    case TxLcf: tx.lcf = std::uint8_t(m_desiredLcf / 5); break;
-    case TxPhantom: tx.phantomSwitch = std::uint8_t((tx.phantomSwitch & 0x0F) | (m_desiredPhantom << 4)); break;
-    case TxTime: tx.status5[0] = tx.status5[1] = 0; break;
-    case TxSg: tx.switches = std::uint8_t((tx.switches & ~0x04) | (m_desiredSg << 2)); break;
-    case TxLock: tx.switches = std::uint8_t((tx.switches & ~0x02) | (m_desiredLock << 1)); break;
-    case TxCount: break;
-    }
-}
-
-// One shared budget of resends for every setting; each waits out the
-// hold-off after the previous send, except ATT and LCF.
-void CChInfoForm::verifyPending()
-{
-    for (int i = 0; i < TxCount; ++i) {
-        const auto setting = TxSetting(i);
-        if (!m_pending[std::size_t(i)])
-            continue;
-        if (!transmitterValid() || stateNibble() == 1 || recordHolds(setting)) {
-            m_pending[std::size_t(i)] = false;
-            continue;
-        }
-        if (setting != TxAtt && setting != TxLcf && nowMs() - m_lastSend <= m_holdOff)
-            continue;
-        if (m_resends <= 0) {
-            m_pending[std::size_t(i)] = false;
-            continue;
-        }
-        --m_resends;
-        writeDesired(setting);
-        sendTransmitter(setting);
-    }
-}
-
-// ---- Handlers ----------------------------------------------------------------------------------
-
-void CChInfoForm::onType(int index)
-{
-    ChannelRecord* ch = channel();
-    CDataManager* data = m_context.frame->GetDataManager();
-    if (!ch || index < 0 || m_context.frame->IsOnline())
-        return;
-    const QString text = m_type->itemText(index);
-    if (text == m_shownType)
-        return;
-    m_shownType = text;
-    {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
-        TransmitterTypeBlock& type = ch->transmitterType;
-        std::memset(type.typeName, 0, sizeof type.typeName);
-        platform::stringToAnsiField(text, type.typeName);
-        std::memset(type.typeFileName, 0, sizeof type.typeFileName);
-        if (const TransmitterTypeRecord* record = data->FindTransmitterType(text))
-            std::memcpy(type.typeFileName, record->fileName, sizeof type.typeFileName);
-        ch->transmitterSettings.transmitterModel = std::uint8_t(TransmitterModelCode(text));
-    }
-    if (m_context.definitions)
-        m_context.definitions->ReadRuvFile(*ch);
-    m_force = true;
-    // Back to the defaults of the new type.
-    TransmitterSettingsBlock& tx = ch->transmitterSettings;
-    {
-        std::lock_guard lock(m_requester.lock());
-        std::memset(tx.transmitterName, 0, sizeof tx.transmitterName);
-        std::memcpy(tx.transmitterName, "NO DATA", 7);
-        tx.powerSave = 1;
-        tx.inputLevel = std::uint8_t((tx.inputLevel & 0x0F) | 0x10);
-        tx.att = 0;
-        tx.lcf = 0;
-        tx.switches = std::uint8_t(tx.switches & ~0x06);
-    }
-    SetDefaultRfPower(*ch, g_location);
-    m_txName->setText(kNoData);
-    m_shownName = kNoData;
-    SendTransmitterName();
-    fillPowerSave();
-    FillRfPowerCombo();
-    FillInputLevelCombo();
-    showAtt();
-    showLcf();
-    fillPhantom();
-    fillSwitches();
-    ApplyEnableRules(m_locked);
-    platform::sendMessage(m_window, WM_OFFLINE_SETTING_CHANGED, platform::WParam(m_channel), change::kAny);
-    platform::sendMessage(m_context.propertyList, linkmsg::WM_TRANSMITTER_TYPE_CHANGED, platform::WParam(m_channelId),
-                          platform::LParam(m_address));
-}
-
-void CChInfoForm::SendTransmitterName()
-{
-    ChannelRecord* ch = channel();
-    if (!ch)
-        return;
-    {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
-        std::memset(ch->transmitterSettings.transmitterName, 0, 16);
-        const QByteArray bytes = platform::toAnsi(m_shownName).left(16);
-        std::memcpy(ch->transmitterSettings.transmitterName, bytes.constData(), std::size_t(bytes.size()));
-        m_desiredName = QByteArray(ch->transmitterSettings.transmitterName, 16);
-    }
-    sendTransmitter(TxName, change::kTransmitterName);
-    armRefresh();
-}
-
-void CChInfoForm::onPowerSave(int index)
-{
-    ChannelRecord* ch = channel();
-    if (!ch || index < 0 || m_powerSave->itemData(index).toInt() == 0)
-        return;
-    const int value = index == 0 ? 1 : kSleep;
-    markPending(TxPowerSave);
-    m_shownAtt = m_shownLcf = -1;
-    if (value == ch->transmitterSettings.powerSave)
-        return;
-    m_desiredPowerSave = value;
-    {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
-        ch->transmitterSettings.powerSave = std::uint8_t(value);
-    }
-    sendTransmitter(TxPowerSave);
-}
-
-void CChInfoForm::onRfPower(int index)
-{
-    ChannelRecord* ch = channel();
-    if (!ch || index < 0)
-        return;
-    if (m_extraPresent) {
-        const QSignalBlocker block(m_rfPower);
-        const int at = m_rfPower->findData(-1);
-        if (at >= 0)
-            m_rfPower->removeItem(at);
-        m_extraPresent = false;
-        m_extraAt = -1;
-        m_rfPower->setCurrentIndex(index < m_rfPower->count() ? index : -1);
-    }
-    const int entry = m_rfPower->itemData(index).toInt();
-    if (entry <= 0)
-        return;
-    markPending(TxRfPower);
-    TransmitterSettingsBlock& tx = ch->transmitterSettings;
-    const int word = (entry & 0xF3FF) | (tx.rfPower & 0x0C00);
-    if (word == tx.rfPower && word == m_desiredRfPower)
-        return;
-    m_desiredRfPower = word;
-    {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
-        tx.rfPower = std::uint16_t(word);
-    }
-    sendTransmitter(TxRfPower, change::kRfPower);
-}
-
-void CChInfoForm::onInputLevel(int index)
-{
-    ChannelRecord* ch = channel();
-    if (!ch || index < 0)
-        return;
-    const int nibble = m_input->itemData(index).toInt();
-    markPending(TxInput);
-    const bool mic = nibble == 1;
-    m_att->setText(mic ? QStringLiteral("%1dB").arg(m_desiredAtt) : QStringLiteral("---"));
-    m_att->setEnabled(mic);
-    m_attSpin->setEnabled(mic);
-    if (nibble == ch->transmitterSettings.inputLevel >> 4)
-        return;
-    m_desiredInput = nibble;
-    {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
-        ch->transmitterSettings.inputLevel = std::uint8_t((ch->transmitterSettings.inputLevel & 0x0F) | (nibble << 4));
-    }
-    sendTransmitter(TxInput);
-}
-
-void CChInfoForm::applyAtt(int value)
-{
-    ChannelRecord* ch = channel();
-    if (!ch || value < m_attMin || value > m_attMax)
-        return;
-    m_desiredAtt = m_shownAtt = value;
-    {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
-        ch->transmitterSettings.att = std::uint8_t(value);
-    }
-    {
-        const QSignalBlocker block(m_attSpin);
-        m_attSpin->setValue(value);
-    }
-    sendTransmitter(TxAtt);
-}
-
-void CChInfoForm::onAttEntered()
-{
-    if (!ValidateTransmitterEntry(m_att->text(), false))
-        return;
-    QString digits = m_att->text();
-    digits.remove(QLatin1Char('d')).remove(QLatin1Char('B'));
-    const int value = std::clamp(RoundToStep(digits.toInt(), 3), m_attMin, m_attMax);
-    markPending(TxAtt, false);
-    applyAtt(value);
-    m_lcf->setFocus();
-}
-
-void CChInfoForm::applyLcf(int value)
-{
-    ChannelRecord* ch = channel();
-    if (!ch)
-        return;
-    m_desiredLcf = m_shownLcf = value;
-    {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
-        ch->transmitterSettings.lcf = std::uint8_t(value / 5);
-    }
-    sendTransmitter(TxLcf);
-}
-
-void CChInfoForm::onLcfEntered()
-{
-    const ChannelRecord* ch = channel();
-    if (!ch || !ValidateTransmitterEntry(m_lcf->text(), true))
-        return;
-    QString digits = m_lcf->text();
-    digits.remove(QLatin1Char('H')).remove(QLatin1Char('z'));
-    const int frequency = digits == QLatin1String("OFF") ? 0 : digits.toInt();
-    const auto& table = ch->transmitterType.lcfEntries;
-    const int last = int(table.size()) - 1;
-    const int index = std::clamp(LcfValueToIndex(frequency, last, table), 0, std::max(0, last));
-    markPending(TxLcf, false);
-    applyLcf(LcfEntry(table, index) * 5);
-    showLcf();
-    focusNextAfterLcf();
-}
-
-void CChInfoForm::focusNextAfterLcf()
+void ChInfoTransmitterColumn::focusNextAfterLcf()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{m_phantom, m_reset, m_sg, m_lock})
         if (w->isEnabled()) {
             w->setFocus();
             return;
         }
-    m_remoteOn->setFocus();
+    m_form.m_remoteOn->setFocus();
 }
 
-bool CChInfoForm::ValidateTransmitterEntry(const QString& text, bool lcf)
+bool ChInfoTransmitterColumn::ValidateTransmitterEntry(const QString& text, bool lcf)
 {
     const QString what = lcf ? QStringLiteral("LCF") : QStringLiteral("ATT");
     const QString hint = lcf ? QStringLiteral("OFF or number only") : QStringLiteral("number only");
@@ -774,66 +479,12 @@ bool CChInfoForm::ValidateTransmitterEntry(const QString& text, bool lcf)
     return true;
 }
 
-void CChInfoForm::onPhantom(int index)
-{
-    ChannelRecord* ch = channel();
-    if (!ch || index < 0 || m_phantom->itemData(index).toInt() == 0)
-        return;
-    const int nibble = index == 0 ? 1 : 2;
-    markPending(TxPhantom);
-    if (nibble == ch->transmitterSettings.phantomSwitch >> 4)
-        return;
-    m_desiredPhantom = nibble;
-    {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
-        ch->transmitterSettings.phantomSwitch =
-            std::uint8_t((ch->transmitterSettings.phantomSwitch & 0x0F) | (nibble << 4));
-    }
-    sendTransmitter(TxPhantom);
-}
-
-void CChInfoForm::onTimeReset()
-{
-    ChannelRecord* ch = channel();
-    if (!ch)
-        return;
-    markPending(TxTime);
-    {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
-        ch->transmitterSettings.status5[0] = ch->transmitterSettings.status5[1] = 0;
-    }
-    m_time->setText(QStringLiteral("00:00"));
-    sendTransmitter(TxTime);
-}
-
-void CChInfoForm::onSwitch(int bit, int index)
-{
-    ChannelRecord* ch = channel();
-    if (!ch || index < 0)
-        return;
-    const TxSetting setting = bit == 2 ? TxSg : TxLock;
-    markPending(setting);
-    int& desired = bit == 2 ? m_desiredSg : m_desiredLock;
-    if (index == ((ch->transmitterSettings.switches >> bit) & 1))
-        return;
-    desired = index;
-    {
-        std::lock_guard lock(m_requester.lock());
-        stopRefresh();
-        std::uint8_t& sw = ch->transmitterSettings.switches;
-        sw = std::uint8_t((sw & ~(1 << bit)) | (index << bit));
-    }
-    sendTransmitter(setting);
-}
-
 // ---- Refresh and enable rules ------------------------------------------------------------------
 
-void CChInfoForm::refreshTransmitter(bool lost)
+void ChInfoTransmitterColumn::refreshTransmitter(bool lost)
 {
-    ChannelRecord* ch = channel();
-    CDataManager* data = m_context.frame->GetDataManager();
+    ChannelRecord* ch = m_form.channel();
+    CDataManager* data = m_form.m_context.frame->GetDataManager();
     if (!ch || !data)
         return;
     const TransmitterSettingsBlock& tx = ch->transmitterSettings;
@@ -845,7 +496,7 @@ void CChInfoForm::refreshTransmitter(bool lost)
         FillTransmitterTypeCombo(*ch, *data, *m_type, m_shownType);
         FillInputLevelCombo();
     }
-    verifyPending();
+    m_edits->verifyPending();
     const auto one = [](PaneCombo* combo, const QString& text) {
         if (combo->count() != 1 || combo->itemText(0) != text) {
             combo->setItems({text}, {0});
@@ -879,7 +530,7 @@ void CChInfoForm::refreshTransmitter(bool lost)
                     m_rfPower->setCurrentIndex(0);
                     m_singleRfEntry = true;
                 }
-            } else if (m_singleRfEntry || (!m_force && tx.rfPower != m_desiredRfPower)
+            } else if (m_singleRfEntry || (!m_form.m_force && tx.rfPower != m_desiredRfPower)
                        || m_rfPower->currentText() == kNoData) {
                 FillRfPowerCombo();
             }
@@ -904,7 +555,7 @@ void CChInfoForm::refreshTransmitter(bool lost)
         if (!valid) {
             m_att->setText(stale ? QStringLiteral("0dB") : kNoData);
             m_shownAtt = 0;
-        } else if (m_force || std::int8_t(tx.att) != m_shownAtt || m_att->text() == kNoData) {
+        } else if (m_form.m_force || std::int8_t(tx.att) != m_shownAtt || m_att->text() == kNoData) {
             showAtt();
         }
     }
@@ -912,7 +563,7 @@ void CChInfoForm::refreshTransmitter(bool lost)
         if (!valid) {
             m_lcf->setText(stale ? QStringLiteral("OFF") : kNoData);
             m_shownLcf = 0;
-        } else if (m_force || tx.lcf * 5 != m_shownLcf || m_lcf->text() == kNoData) {
+        } else if (m_form.m_force || tx.lcf * 5 != m_shownLcf || m_lcf->text() == kNoData) {
             showLcf();
         }
     }
@@ -944,19 +595,19 @@ void CChInfoForm::refreshTransmitter(bool lost)
     showPowerState();
 }
 
-void CChInfoForm::applyTransmitterEnableRules(bool gateClosed)
+void ChInfoTransmitterColumn::applyTransmitterEnableRules(bool gateClosed)
 {
     const std::initializer_list<QWidget*> all = {m_type,    m_txName, m_powerSave, m_rfPower, m_input, m_att,  m_attSpin,
                                                  m_lcf,     m_lcfSpin, m_phantom,  m_reset,   m_sg,    m_lock};
     // Focus memory: the control is taken before the rules disable it; the
     // refresh gives the focus back once the settings are valid again.
-    if (m_focusArmed && m_context.frame->IsOnline() && !transmitterValid()) {
+    if (m_form.m_focusArmed && m_form.m_context.frame->IsOnline() && !transmitterValid()) {
         QWidget* focus = QApplication::focusWidget();
-        m_rememberedFocus = nullptr;
+        m_form.m_rememberedFocus = nullptr;
         for (QWidget* w : all)
             if (w == focus && w != m_type && w != m_powerSave)
-                m_rememberedFocus = w;
-        m_focusArmed = false;
+                m_form.m_rememberedFocus = w;
+        m_form.m_focusArmed = false;
     }
     QHash<QWidget*, bool> on;
     for (QWidget* w : all)
@@ -966,20 +617,20 @@ void CChInfoForm::applyTransmitterEnableRules(bool gateClosed)
         // A disabled control would pass the focus on, perhaps to a page
         // button that switches the page; the pane keeps it instead.
         if (!on[w] && w->hasFocus())
-            setFocus();
+            m_form.setFocus();
         w->setEnabled(on[w]);
     }
 }
 
-void CChInfoForm::transmitterEnables(bool gateClosed, QHash<QWidget*, bool>& on) const
+void ChInfoTransmitterColumn::transmitterEnables(bool gateClosed, QHash<QWidget*, bool>& on) const
 {
-    const ChannelRecord* ch = channel();
-    if (!ch || gateClosed || m_locked)
+    const ChannelRecord* ch = m_form.channel();
+    if (!ch || gateClosed || m_form.m_locked)
         return;
     const TransmitterSettingsBlock& tx = ch->transmitterSettings;
     const int phantom = tx.phantomSwitch >> 4;
     const int input = tx.inputLevel >> 4;
-    if (!m_context.frame->IsOnline()) {
+    if (!m_form.m_context.frame->IsOnline()) {
         for (QWidget* w : std::initializer_list<QWidget*>{m_type, m_txName, m_powerSave, m_rfPower, m_input, m_lcf,
                                                           m_lcfSpin, m_sg, m_lock})
             on[w] = true;
@@ -988,7 +639,7 @@ void CChInfoForm::transmitterEnables(bool gateClosed, QHash<QWidget*, bool>& on)
         on[m_phantom] = phantom > 0;
         return;
     }
-    if (m_context.frame->IsReceiverDisconnected(m_address))
+    if (m_form.m_context.frame->IsReceiverDisconnected(m_form.m_address))
         return;
     const int nibble = stateNibble();
     if (!transmitterValid()) {
@@ -997,7 +648,7 @@ void CChInfoForm::transmitterEnables(bool gateClosed, QHash<QWidget*, bool>& on)
     }
     if (nibble != 0)
         return;
-    const bool extended = m_context.frame->GetDataManager()->IsExtendedStatusReceiver(m_address) && linkUp();
+    const bool extended = m_form.m_context.frame->GetDataManager()->IsExtendedStatusReceiver(m_form.m_address) && linkUp();
     const auto& table = ch->transmitterType.lcfEntries;
     const bool lcfInTable = table.empty() || (tx.lcf >= table.front() && tx.lcf <= table.back());
     const bool inputKnown = input == 1 || input == 2;
@@ -1013,7 +664,7 @@ void CChInfoForm::transmitterEnables(bool gateClosed, QHash<QWidget*, bool>& on)
 
 // ---- Keys and focus of the edits ---------------------------------------------------------------
 
-bool CChInfoForm::transmitterKey(QObject* watched, QKeyEvent* e)
+bool ChInfoTransmitterColumn::transmitterKey(QObject* watched, QKeyEvent* e)
 {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     const bool escape = e->key() == Qt::Key_Escape;
@@ -1021,8 +672,8 @@ bool CChInfoForm::transmitterKey(QObject* watched, QKeyEvent* e)
         if (enter) {
             m_shownName = m_txName->text();
             m_nameEdited = true;
-            markPending(TxName);
-            setOneShotTimer(800, 1);
+            m_edits->markPending(TxName);
+            m_form.setOneShotTimer(800, 1);
             m_powerSave->setFocus();
             return true;
         }
@@ -1036,7 +687,7 @@ bool CChInfoForm::transmitterKey(QObject* watched, QKeyEvent* e)
     }
     if (watched == m_att) {
         if (enter)
-            onAttEntered();
+            m_edits->onAttEntered();
         else if (escape)
             m_lcf->setFocus();
         else if (!e->text().isEmpty() && e->text().at(0).isPrint()
@@ -1048,7 +699,7 @@ bool CChInfoForm::transmitterKey(QObject* watched, QKeyEvent* e)
     }
     if (watched == m_lcf) {
         if (enter) {
-            onLcfEntered();
+            m_edits->onLcfEntered();
         } else if (escape) {
             m_lcf->setText(m_shownLcf <= 0 ? QStringLiteral("OFF") : QString::number(m_shownLcf));
             focusNextAfterLcf();
@@ -1063,7 +714,7 @@ bool CChInfoForm::transmitterKey(QObject* watched, QKeyEvent* e)
     return false;
 }
 
-bool CChInfoForm::transmitterFocus(QObject* watched, bool in)
+bool ChInfoTransmitterColumn::transmitterFocus(QObject* watched, bool in)
 {
     if (watched == m_txName) {
         if (in) {
@@ -1096,4 +747,9 @@ bool CChInfoForm::transmitterFocus(QObject* watched, bool in)
         return true;
     }
     return false;
+}
+
+bool ChInfoTransmitterColumn::isCombo(const QObject* w) const
+{
+    return w == m_type || w == m_powerSave || w == m_rfPower || w == m_input || w == m_phantom;
 }

@@ -1,5 +1,9 @@
 // The frame's load commands: the confirmation, the selection dialog for a
 // selected-devices load, the load dialog itself, and what follows a load.
+#include "app/FrameLoadCommands.h"
+
+#include "app/FrameOnlineSwitch.h"
+#include "app/FrameSingleSettings.h"
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
 
@@ -27,13 +31,13 @@ class FrameLoadServices final : public LoadSettingsFrame {
 public:
     explicit FrameLoadServices(CMainFrame& frame) : m_frame(frame) {}
     DeviceFrame& Devices() override { return m_frame; }
-    LoadCheckTable& GetLoadCheckTable() override { return m_frame.GetLoadCheckTable(); }
+    LoadCheckTable& GetLoadCheckTable() override { return m_frame.loads().GetLoadCheckTable(); }
     platform::Handle GetPropertyListWnd() const override { return m_frame.GetPropertyListWnd(); }
     platform::Handle GetMessageLogWnd() const override { return m_frame.GetMessageLogWnd(); }
     int GetLoadMode() const override { return g_loadMode; }
     void ClearOnline() override { g_online = 0; }
     void SetBusy() override { g_busy = 1; }
-    QString GetSingleSettingFileName() const override { return m_frame.GetSingleSettingFileName(); }
+    QString GetSingleSettingFileName() const override { return m_frame.singleSettings().GetSingleSettingFileName(); }
     void SetChannelLabel(std::int32_t channelId, const QString& label) override
     {
         if (DeviceListPane* list = m_frame.DeviceList())
@@ -55,28 +59,28 @@ bool confirmed(const QString& question)
 
 } // namespace
 
-void CMainFrame::OnLoadAllReceivers()
+void FrameLoadCommands::OnLoadAllReceivers()
 {
-    platform::sendMessage(GetPropertyListWnd(), wmXListCtrlCloseControl());
+    platform::sendMessage(m_frame.GetPropertyListWnd(), wmXListCtrlCloseControl());
     if (confirmed(QStringLiteral("Are you sure you want to send all settings to all devices?")))
         runLoad(LOAD_ALL_RECEIVERS);
 }
 
-void CMainFrame::OnLoadAllReceiversAndTransmitters()
+void FrameLoadCommands::OnLoadAllReceiversAndTransmitters()
 {
-    platform::sendMessage(GetPropertyListWnd(), wmXListCtrlCloseControl());
+    platform::sendMessage(m_frame.GetPropertyListWnd(), wmXListCtrlCloseControl());
     if (confirmed(QStringLiteral("Are you sure you want to send all settings to all devices?")))
         runLoad(LOAD_ALL_WITH_TRANSMITTERS);
 }
 
-void CMainFrame::OnLoadSelected()
+void FrameLoadCommands::OnLoadSelected()
 {
-    platform::sendMessage(GetPropertyListWnd(), wmXListCtrlCloseControl());
+    platform::sendMessage(m_frame.GetPropertyListWnd(), wmXListCtrlCloseControl());
     m_loadCheckTable.Clear();
     g_loadingSettings = 1;
     bool chosen = false;
-    if (CDataManager* data = GetDataManager()) {
-        CLoadSelectSetting select(*data, m_loadCheckTable, this);
+    if (CDataManager* data = m_frame.GetDataManager()) {
+        CLoadSelectSetting select(*data, m_loadCheckTable, &m_frame);
         chosen = platform::ModalSeam::exec(select) == QDialog::Accepted;
     }
     if (chosen && confirmed(QStringLiteral("Are you sure you want to send all settings to your select devices?")))
@@ -84,36 +88,36 @@ void CMainFrame::OnLoadSelected()
     g_loadingSettings = 0;
 }
 
-void CMainFrame::runLoad(int mode)
+void FrameLoadCommands::runLoad(int mode)
 {
     g_loadMode = mode;
-    FrameLoadServices services(*this);
+    FrameLoadServices services(m_frame);
     std::uint8_t goOnline = 0;
     {
-        CLoadSettings load(services, DefaultLoadSequences(), this);
+        CLoadSettings load(services, DefaultLoadSequences(), &m_frame);
         g_loadingSettings = 1;
         platform::ModalSeam::exec(load);
         g_loadingSettings = 0;
         goOnline = load.m_goOnline;
     }
-    if (CMSocketManager* sockets = GetSocketManager())
+    if (CMSocketManager* sockets = m_frame.GetSocketManager())
         for (int i = 0; i < g_receiverCount; ++i)
             if (CMMSocket* s = sockets->FindReceiverSocket(g_receiverIps[i]))
                 platform::sendMessage(s->handle(), linkmsg::WM_SOCKET_STOP);
     if (goOnline == 1) {
-        OnOnlineMonitoring();
+        m_frame.OnOnlineMonitoring();
         return;
     }
     // The property list hears it too: its cells follow the offline state.
-    tellOnlineState({m_toolBar ? m_toolBar->handle() : platform::kNoHandle, GetDeviceListWnd(),
-                     PaneHandle(pane::MessageLog), GetAlertViewerWnd(), GetStatusViewerWnd(), GetPropertyListWnd()},
+    m_frame.online().tellOnlineState({m_frame.GetToolBar() ? m_frame.GetToolBar()->handle() : platform::kNoHandle, m_frame.GetDeviceListWnd(),
+                     m_frame.PaneHandle(pane::MessageLog), m_frame.GetAlertViewerWnd(), m_frame.GetStatusViewerWnd(), m_frame.GetPropertyListWnd()},
                     0);
     if (mode == LOAD_ALL_RECEIVERS || mode == LOAD_ALL_WITH_TRANSMITTERS)
-        tellOnlineState({PaneHandle(pane::SpectrumAnalyzer)}, 0);
-    platform::sendMessage(GetStatusViewerWnd(), WM_REDRAW_STATUS);
+        m_frame.online().tellOnlineState({m_frame.PaneHandle(pane::SpectrumAnalyzer)}, 0);
+    platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REDRAW_STATUS);
 }
 
-std::unique_ptr<LoadSettingsFrame> CMainFrame::MakeLoadServices()
+std::unique_ptr<LoadSettingsFrame> FrameLoadCommands::MakeLoadServices()
 {
-    return std::make_unique<FrameLoadServices>(*this);
+    return std::make_unique<FrameLoadServices>(m_frame);
 }

@@ -1,5 +1,7 @@
 // The settings file: writing, the File commands, the save question and the
 // deferred reading of timer 5000.
+#include "app/FrameSettingFiles.h"
+
 #include "app/MainFrame.h"
 
 #include "app/AppLog.h"
@@ -79,9 +81,11 @@ int showError(const QString& text)
 
 // ---- The reader's view of the frame ----------------------------------------------------
 
+namespace {
+
 class FrameSettingFileHost final : public SettingsFileReadHost {
 public:
-    explicit FrameSettingFileHost(CMainFrame& frame) : m_frame(frame) {}
+    FrameSettingFileHost(CMainFrame& frame, FrameSettingFiles& files) : m_frame(frame), m_files(files) {}
 
     CDataManager& data() override { return *m_frame.GetDataManager(); }
     DeviceDefinitions* definitions() override { return m_frame.GetDefinitions(); }
@@ -142,7 +146,7 @@ public:
         platform::sendMessage(m_frame.PaneHandle(pane::SpectrumAnalyzer), WM_SA_RELOAD_RECEIVERS);
     }
 
-    void progress(int percent, bool finished) override { m_frame.sendProgress(percent, finished); }
+    void progress(int percent, bool finished) override { m_files.sendProgress(percent, finished); }
     void waitWithMessages(int ms) override
     {
         if (ms <= 0)
@@ -153,7 +157,7 @@ public:
     void reportRegionError() override
     {
         if (g_busy != 1)
-            m_frame.sendProgress(100, true);
+            m_files.sendProgress(100, true);
         g_busy = 1;
         platform::sendMessage(m_frame.GetDeviceListWnd(), WM_DEVICE_BUSY, 0);
         showError(QStringLiteral("Dezodazizevedar detected region error in this setting file. Please re-install "
@@ -162,42 +166,45 @@ public:
 
 private:
     CMainFrame& m_frame;
+    FrameSettingFiles& m_files;
 };
+
+} // namespace
 
 // ---- Writing --------------------------------------------------------------------------
 
-bool CMainFrame::WriteSettingFile(QIODevice& file)
+bool FrameSettingFiles::WriteSettingFile(QIODevice& file)
 {
     SettingsFileSources sources;
-    sources.pageName = [this](int page) { return GetStatusPageName(page); };
+    sources.pageName = [this](int page) { return m_frame.GetStatusPageName(page); };
     sources.loadMode = g_loadMode;
     std::memcpy(sources.programVersion, g_programVersion, sizeof sources.programVersion);
     // The custom blocks are read from the databases meanwhile: no command may change them.
     const bool lock = g_customPlanActive != 0;
     if (lock)
-        setEnabled(false);
-    const bool written = SettingsFileWriter(*GetDataManager(), std::move(sources)).Write(file);
+        m_frame.setEnabled(false);
+    const bool written = SettingsFileWriter(*m_frame.GetDataManager(), std::move(sources)).Write(file);
     if (lock)
-        setEnabled(true);
+        m_frame.setEnabled(true);
     return written;
 }
 
-bool CMainFrame::saveSettingFileTo(const QString& path)
+bool FrameSettingFiles::saveSettingFileTo(const QString& path)
 {
     m_settingFileVersion = kSettingsFileFormat;
     return SaveFileAtomically(path, [this](QIODevice& file) { return WriteSettingFile(file); });
 }
 
-void CMainFrame::setOpenSettingFile(const QString& name, const QString& path)
+void FrameSettingFiles::setOpenSettingFile(const QString& name, const QString& path)
 {
     m_settingFileName = name;
     m_settingFilePath = path;
-    setWindowTitle(name.isEmpty() ? kCaption : kCaption + QStringLiteral(" - ") + name);
+    m_frame.setWindowTitle(name.isEmpty() ? kCaption : kCaption + QStringLiteral(" - ") + name);
 }
 
 // ---- Commands -------------------------------------------------------------------------
 
-bool CMainFrame::IsFileCommandEnabled(int id) const
+bool FrameSettingFiles::IsFileCommandEnabled(int id) const
 {
     switch (id) {
     case kCmdFileSaveAs:
@@ -211,18 +218,18 @@ bool CMainFrame::IsFileCommandEnabled(int id) const
     }
 }
 
-void CMainFrame::OnFileNew()
+void FrameSettingFiles::OnFileNew()
 {
     if (!ResetToNewSettingFile())
         return;
-    if (RecorderPane* live = Recorder(pane::ZuRadavOrevize))
+    if (RecorderPane* live = m_frame.Recorder(pane::ZuRadavOrevize))
         platform::sendMessage(live->ChartHandle(), WM_RECORDER_CLEAR_ALL);
 }
 
-void CMainFrame::OnFileOpen()
+void FrameSettingFiles::OnFileOpen()
 {
-    closeInPlaceEditor();
-    const QStringList chosen = filechooser::openFiles(this, kOpenTitle, kOpenFilter, EnsureSettingFileFolder(), false);
+    m_frame.closeInPlaceEditor();
+    const QStringList chosen = filechooser::openFiles(&m_frame, kOpenTitle, kOpenFilter, m_frame.EnsureSettingFileFolder(), false);
     if (chosen.isEmpty())
         return;
     const QString path = chosen.first();
@@ -233,7 +240,7 @@ void CMainFrame::OnFileOpen()
     checkAndOpenSettingFile(path, QFileInfo(path).fileName(), false);
 }
 
-void CMainFrame::OpenSettingFile(const QString& commandLine)
+void FrameSettingFiles::OpenSettingFile(const QString& commandLine)
 {
     QString path = commandLine;
     path.remove(QLatin1Char('"'));
@@ -270,7 +277,7 @@ bool probeSettingFile(const QString& path, bool commandLine, QFile& file, Settin
 
 } // namespace
 
-bool CMainFrame::checkAndOpenSettingFile(const QString& path, const QString& name, bool commandLine)
+bool FrameSettingFiles::checkAndOpenSettingFile(const QString& path, const QString& name, bool commandLine)
 {
     QFile file;
     SettingsFileProbe probe;
@@ -278,7 +285,7 @@ bool CMainFrame::checkAndOpenSettingFile(const QString& path, const QString& nam
         return false;
     int customFlag = 1;
     if (probe.format == kSettingsFileFormat) {
-        const bool matches = CompareSettingFileCustomBlocks(file, *m_dataManager);
+        const bool matches = CompareSettingFileCustomBlocks(file, *m_frame.GetDataManager());
         const bool active = g_customPlanActive != 0;
         if (active != matches) {
             const int answer = ShowMessageBox(
@@ -303,7 +310,7 @@ bool CMainFrame::checkAndOpenSettingFile(const QString& path, const QString& nam
             return false;
         file.close();
     }
-    if (auto* viewer = paneAs<StatusViewerPane>(GetStatusViewer()))
+    if (auto* viewer = paneAs<StatusViewerPane>(m_frame.GetStatusViewer()))
         viewer->UnbindAllRows();
     emptyConfiguration(kSsvResetOpen);
     setOpenSettingFile(name, path);
@@ -312,9 +319,9 @@ bool CMainFrame::checkAndOpenSettingFile(const QString& path, const QString& nam
     return true;
 }
 
-void CMainFrame::OnFileSave()
+void FrameSettingFiles::OnFileSave()
 {
-    closeInPlaceEditor();
+    m_frame.closeInPlaceEditor();
     if (m_settingFilePath.isEmpty() || m_settingFileVersion != kSettingsFileFormat) {
         OnFileSaveAs();
         return;
@@ -323,9 +330,9 @@ void CMainFrame::OnFileSave()
         showError(kFileOpenError);
 }
 
-void CMainFrame::OnFileSaveAs()
+void FrameSettingFiles::OnFileSaveAs()
 {
-    closeInPlaceEditor();
+    m_frame.closeInPlaceEditor();
     if (g_online != 0 && g_abortStartup == 0) {
         SaveAsOnline();
         return;
@@ -333,9 +340,9 @@ void CMainFrame::OnFileSaveAs()
     saveAsFromDialog(kFileOpenError);
 }
 
-bool CMainFrame::saveAsFromDialog(const QString& createError)
+bool FrameSettingFiles::saveAsFromDialog(const QString& createError)
 {
-    const QString path = filechooser::saveFile(this, kSaveTitle, kSaveFilter, EnsureSettingFileFolder(),
+    const QString path = filechooser::saveFile(&m_frame, kSaveTitle, kSaveFilter, m_frame.EnsureSettingFileFolder(),
                                                QStringLiteral("NewFile"), QStringLiteral("rid2"));
     if (path.isEmpty()) {
         m_saveCancelled = true;
@@ -350,48 +357,48 @@ bool CMainFrame::saveAsFromDialog(const QString& createError)
     return true;
 }
 
-void CMainFrame::SaveAsOnline()
+void FrameSettingFiles::SaveAsOnline()
 {
-    closeInPlaceEditor();
-    auto* analyzer = paneAs<SpectrumAnalyzerPane>(paneWindow(pane::SpectrumAnalyzer));
+    m_frame.closeInPlaceEditor();
+    auto* analyzer = paneAs<SpectrumAnalyzerPane>(m_frame.paneWindow(pane::SpectrumAnalyzer));
     if (analyzer)
         analyzer->PauseScan(true);
-    SetStatusPolling(0);
-    const bool go = !HasIndefiniteTransmitter()
+    m_frame.SetStatusPolling(0);
+    const bool go = !m_frame.HasIndefiniteTransmitter()
                     || ShowMessageBox(QStringLiteral("The transmitter's settings have an indefinite.\nThis settings "
                                                      "are saved as a default value of RUV-F07.\nDo you want to save?"),
                                       kCaption, MsgIconQuestion, MsgButtonsOkCancel) == 1;
     if (go)
         saveAsFromDialog(kFileOpenError);
-    SetStatusPolling(1);
+    m_frame.SetStatusPolling(1);
     if (analyzer)
         analyzer->PauseScan(false);
 }
 
 // ---- The save question ----------------------------------------------------------------
 
-bool CMainFrame::isFreshConfiguration() const
+bool FrameSettingFiles::isFreshConfiguration() const
 {
-    if (!m_dataManager || !m_dataManager->Receivers().empty() || !m_dataManager->RemoteUnits().empty()
-        || !m_dataManager->BaseUnits().empty() || g_omitIpCount != 0 || g_statusPageCount != kFreshPageCount)
+    if (!m_frame.GetDataManager() || !m_frame.GetDataManager()->Receivers().empty() || !m_frame.GetDataManager()->RemoteUnits().empty()
+        || !m_frame.GetDataManager()->BaseUnits().empty() || g_omitIpCount != 0 || g_statusPageCount != kFreshPageCount)
         return false;
     for (int p = 1; p < kFreshPageCount; ++p)
-        if (GetStatusPageName(p) != QStringLiteral("Page-%1").arg(p))
+        if (m_frame.GetStatusPageName(p) != QStringLiteral("Page-%1").arg(p))
             return false;
     return true;
 }
 
-bool CMainFrame::QuerySaveSettingFile()
+bool FrameSettingFiles::QuerySaveSettingFile()
 {
     return querySaveSettingFile(QStringLiteral("File Open Error : GID_SAVEAS_NEW_SETTINGS"));
 }
 
-bool CMainFrame::querySaveSettingFile(const QString& createError)
+bool FrameSettingFiles::querySaveSettingFile(const QString& createError)
 {
-    closeInPlaceEditor();
+    m_frame.closeInPlaceEditor();
     const bool online = g_online != 0;
     if (online)
-        SetStatusPolling(0);
+        m_frame.SetStatusPolling(0);
     bool result = true;
     if (m_settingFileName.isEmpty() || m_settingFileVersion != kSettingsFileFormat) {
         if (m_settingFileName.isEmpty() && isFreshConfiguration())
@@ -423,11 +430,11 @@ bool CMainFrame::querySaveSettingFile(const QString& createError)
         }
     }
     if (!result && online)
-        SetStatusPolling(1);
+        m_frame.SetStatusPolling(1);
     return result;
 }
 
-bool CMainFrame::OnCompareSettingFile()
+bool FrameSettingFiles::OnCompareSettingFile()
 {
     // The configuration is compared with the file as it is written: over a
     // megabyte is never held twice.
@@ -445,66 +452,130 @@ bool CMainFrame::OnCompareSettingFile()
     return now.matches();
 }
 
-bool CMainFrame::ResetToNewSettingFile()
+bool FrameSettingFiles::ResetToNewSettingFile()
 {
-    closeInPlaceEditor();
+    m_frame.closeInPlaceEditor();
     if (!querySaveSettingFile(kFileOpenError))
         return false;
-    if (auto* viewer = paneAs<StatusViewerPane>(GetStatusViewer()))
+    if (auto* viewer = paneAs<StatusViewerPane>(m_frame.GetStatusViewer()))
         viewer->UnbindAllRows();
     setOpenSettingFile(QString(), QString());
     m_settingFileVersion = kSettingsFileFormat;
     emptyConfiguration(kSsvResetNewFile);
-    platform::sendMessage(PaneHandle(pane::DeviceList), WM_REBUILD_DEVICE_TREE);
-    platform::sendMessage(GetStatusViewerWnd(), WM_REDRAW_STATUS);
+    platform::sendMessage(m_frame.PaneHandle(pane::DeviceList), WM_REBUILD_DEVICE_TREE);
+    platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REDRAW_STATUS);
     ResetCpaConfiguration(std::uint8_t(g_location));
     ResizeCpaGroupArrayPairA(0);
     ResizeCpaGroupArrayPairB(0);
-    if (COptGpChDisplaySet* display = GetGpChDisplaySet())
+    if (COptGpChDisplaySet* display = m_frame.GetGpChDisplaySet())
         display->SetEnabled(0);
-    platform::sendMessage(PaneHandle(pane::SpectrumAnalyzer), WM_SA_RELOAD_RECEIVERS);
+    platform::sendMessage(m_frame.PaneHandle(pane::SpectrumAnalyzer), WM_SA_RELOAD_RECEIVERS);
     // Every page takes the stored display settings again, and so does the property list.
-    platform::sendMessage(GetStatusViewerWnd(), WM_DISPLAY_SETTING_RELOAD);
-    platform::sendMessage(GetPropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
+    platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_DISPLAY_SETTING_RELOAD);
+    platform::sendMessage(m_frame.GetPropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
     return true;
 }
 
-void CMainFrame::emptyConfiguration(int ssvResetCode)
+void FrameSettingFiles::emptyConfiguration(int ssvResetCode)
 {
     g_omitIpCount = 0;
     std::memset(g_omitIps, 0, sizeof g_omitIps);
     g_nextChannelId = 0;
-    if (m_socketManager) {
-        m_socketManager->RemoveAllReceiverSockets();
-        m_socketManager->RemoveAllZavSockets();
-        m_socketManager->RemoveAllZqSockets();
+    if (m_frame.GetSocketManager()) {
+        m_frame.GetSocketManager()->RemoveAllReceiverSockets();
+        m_frame.GetSocketManager()->RemoveAllZavSockets();
+        m_frame.GetSocketManager()->RemoveAllZqSockets();
     }
-    m_dataManager->ClearReceivers();
-    m_dataManager->ClearChannels();
-    m_dataManager->ClearRemoteUnits();
-    m_dataManager->ClearBaseUnits();
+    m_frame.GetDataManager()->ClearReceivers();
+    m_frame.GetDataManager()->ClearChannels();
+    m_frame.GetDataManager()->ClearRemoteUnits();
+    m_frame.GetDataManager()->ClearBaseUnits();
     ClearDeviceAddresses();
-    platform::sendMessage(GetStatusViewerWnd(), WM_ADD_STATUS_PAGE, kFreshPageCount);
+    platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_ADD_STATUS_PAGE, kFreshPageCount);
     g_statusPageCount = kFreshPageCount;
-    if (SimpleStatusViewPane* ssv = SimpleStatusView())
+    if (SimpleStatusViewPane* ssv = m_frame.SimpleStatusView())
         platform::sendMessage(ssv->FormHandle(), kSsvReset, platform::WParam(ssvResetCode));
+}
+
+// ---- Deferred settings-file read ------------------------------------------------------
+
+void FrameSettingFiles::SetCurrentSettingFile(const QString& path, int formatVersion)
+{
+    m_settingFilePath = path;
+    m_settingFileVersion = formatVersion;
+}
+
+void FrameSettingFiles::ScheduleSettingFileRead(qint64 offset, int kind, int argument, int delayMs)
+{
+    m_readOffset = offset;
+    m_readKind = kind;
+    m_readArgument = argument;
+    m_frame.setOneShotTimer(kTimerReadSettingFile, std::uint32_t(std::max(delayMs, 1)));
+}
+
+void FrameSettingFiles::sendProgress(int percent, bool finished)
+{
+    if (g_busy == 1)
+        return;
+    auto record = std::make_unique<MultiChangeProgress>();
+    record->percent = percent;
+    record->finished = finished ? 1 : 0;
+    record->title = QStringLiteral("File Open");
+    record->deviceName = QStringLiteral("Now loading");
+    record->item = QStringLiteral("RUV2_OPEN");
+    platform::Message m(wmMultiChangeProgress(), 0, 0, std::move(record));
+    platform::sendMessage(handleOf(m_frame.SettingChangeProgress()), m);
+    // The progress window repaints; nothing waits here.
+    platform::pumpMessages();
+}
+
+void FrameSettingFiles::runDeferredRead()
+{
+    QFile file(m_settingFilePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessageBox(QStringLiteral("File Open Error"), QString::fromLatin1(kProductName), MsgIconError,
+                       MsgButtonsOk);
+        sendProgress(100, true);
+        return;
+    }
+    if (file.seek(m_readOffset))
+        readSettingFile(file, m_readKind, m_readArgument);
+    file.close();
+    if (g_location == 1)
+        m_frame.GetDataManager()->SnapshotBaseUnits();
+
+    sendProgress(85, false);
+    if (RecorderPane* live = m_frame.Recorder(pane::ZuRadavOrevize)) {
+        platform::sendMessage(live->ChartHandle(), WM_RECORDER_CLEAR_ALL);
+        platform::sendMessage(live->ChartHandle(), WM_RESTART_MONITORING);
+    }
+    sendProgress(90, false);
+    platform::sendMessage(m_frame.PaneHandle(pane::DeviceList), WM_REBUILD_DEVICE_TREE);
+    sendProgress(95, false);
+    if (SimpleStatusViewPane* ssv = m_frame.SimpleStatusView())
+        platform::sendMessage(ssv->FormHandle(), WM_SSV_PAGE_COMMAND, 5);
+    sendProgress(100, false);
+    if (g_busy != 1) {
+        platform::pumpMessages(50);
+        sendProgress(100, true);
+    }
 }
 
 // ---- Reading (timer 5000) -------------------------------------------------------------
 
-void CMainFrame::readSettingFile(QIODevice& file, int kind, int customFlag)
+void FrameSettingFiles::readSettingFile(QIODevice& file, int kind, int customFlag)
 {
     SettingsFileContent content;
     const bool old = kind == kOldFileKindV10 || kind == kOldFileKindV11;
     const bool read = old ? ReadOldSettingsFileContent(file, kind == kOldFileKindV11 ? kOldSettingsFileV11
                                                                                       : kOldSettingsFileV10,
-                                                       m_dataManager->ChannelPlan(), g_location, content)
+                                                       m_frame.GetDataManager()->ChannelPlan(), g_location, content)
                           : ReadSettingsFileContent(file, kind, content);
     if (!read) {
         qCWarning(lcApp) << "settings file refused at read time";
         showError(kFormatDiffers);
         return;
     }
-    FrameSettingFileHost host(*this);
+    FrameSettingFileHost host(m_frame, *this);
     SettingsFileApplier(host).Apply(content, customFlag);
 }

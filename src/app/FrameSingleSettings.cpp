@@ -1,4 +1,7 @@
 // Single-device files: the frame's writers and openers over the file code.
+#include "app/FrameSingleSettings.h"
+
+#include "app/FrameLoadCommands.h"
 #include "app/MainFrame.h"
 
 #include "app/ShellGlobals.h"
@@ -12,26 +15,26 @@
 #include "loadsettings/LoadSettings.h"
 #include "model/DataManager.h"
 
-bool CMainFrame::WriteSingleSettingFileReceiver(QIODevice& file, std::uint32_t address)
+bool FrameSingleSettings::WriteSingleSettingFileReceiver(QIODevice& file, std::uint32_t address)
 {
     // The custom blocks are read from the databases meanwhile: no command may change them.
     const bool lock = g_customPlanActive != 0;
     if (lock)
-        setEnabled(false);
-    const bool written = WriteSingleReceiverFile(file, *GetDataManager(), address, g_programVersion);
+        m_frame.setEnabled(false);
+    const bool written = WriteSingleReceiverFile(file, *m_frame.GetDataManager(), address, g_programVersion);
     if (lock)
-        setEnabled(true);
+        m_frame.setEnabled(true);
     return written;
 }
 
-bool CMainFrame::WriteSingleSettingFileZQ(QIODevice& file)
+bool FrameSingleSettings::WriteSingleSettingFileZQ(QIODevice& file)
 {
-    return WriteSingleBaseUnitFile(file, *GetDataManager(), std::uint32_t(g_loadTargetAddress), g_programVersion);
+    return WriteSingleBaseUnitFile(file, *m_frame.GetDataManager(), std::uint32_t(g_loadTargetAddress), g_programVersion);
 }
 
-bool CMainFrame::WriteSingleSettingFileTransmitter(QIODevice& file, std::uint32_t address, int selector, bool defaults)
+bool FrameSingleSettings::WriteSingleSettingFileTransmitter(QIODevice& file, std::uint32_t address, int selector, bool defaults)
 {
-    return WriteSingleTransmitterFile(file, *GetDataManager(), address, selector, defaults, g_programVersion);
+    return WriteSingleTransmitterFile(file, *m_frame.GetDataManager(), address, selector, defaults, g_programVersion);
 }
 
 namespace {
@@ -53,19 +56,19 @@ SingleFileOpenContext openContext(CMainFrame& frame, QString& name)
 
 } // namespace
 
-bool CMainFrame::OpenSingleSettingFileReceiver(ChannelRecord& ch1, ChannelRecord& ch2, ReceiverRecord& receiver)
+bool FrameSingleSettings::OpenSingleSettingFileReceiver(ChannelRecord& ch1, ChannelRecord& ch2, ReceiverRecord& receiver)
 {
-    return ::OpenSingleSettingFileReceiver(openContext(*this, m_singleSettingFileName), ch1, ch2, receiver);
+    return ::OpenSingleSettingFileReceiver(openContext(m_frame, m_singleSettingFileName), ch1, ch2, receiver);
 }
 
-bool CMainFrame::OpenSingleSettingFileZQ(BaseUnitRecord& baseUnit, ZqFileRecord& scratch)
+bool FrameSingleSettings::OpenSingleSettingFileZQ(BaseUnitRecord& baseUnit, ZqFileRecord& scratch)
 {
-    return ::OpenSingleSettingFileZQ(openContext(*this, m_singleSettingFileName), baseUnit, scratch);
+    return ::OpenSingleSettingFileZQ(openContext(m_frame, m_singleSettingFileName), baseUnit, scratch);
 }
 
-bool CMainFrame::OpenSingleSettingFileTransmitter(ChannelRecord& channel)
+bool FrameSingleSettings::OpenSingleSettingFileTransmitter(ChannelRecord& channel)
 {
-    return ::OpenSingleSettingFileTransmitter(openContext(*this, m_singleSettingFileName), channel);
+    return ::OpenSingleSettingFileTransmitter(openContext(m_frame, m_singleSettingFileName), channel);
 }
 
 // ---- The single-setting views ---------------------------------------------------------
@@ -74,19 +77,19 @@ namespace {
 
 class FrameSingleSettingHost final : public SingleSettingViewHost {
 public:
-    explicit FrameSingleSettingHost(CMainFrame& frame) : m_frame(frame), m_load(frame.MakeLoadServices()) {}
+    explicit FrameSingleSettingHost(CMainFrame& frame) : m_frame(frame), m_load(frame.loads().MakeLoadServices()) {}
     LoadSettingsFrame& loadFrame() override { return *m_load; }
     void setLoadMode(int mode) override { g_loadMode = mode; }
     void setLoadingSettings(bool loading) override { g_loadingSettings = loading ? 1 : 0; }
     DeviceDefinitions* definitions() override { return m_frame.GetDefinitions(); }
     bool writeReceiverFile(QIODevice& file, std::uint32_t address) override
     {
-        return m_frame.WriteSingleSettingFileReceiver(file, address);
+        return m_frame.singleSettings().WriteSingleSettingFileReceiver(file, address);
     }
-    bool writeBaseUnitFile(QIODevice& file) override { return m_frame.WriteSingleSettingFileZQ(file); }
+    bool writeBaseUnitFile(QIODevice& file) override { return m_frame.singleSettings().WriteSingleSettingFileZQ(file); }
     bool writeTransmitterFile(QIODevice& file, std::uint32_t address, int selector, bool defaults) override
     {
-        return m_frame.WriteSingleSettingFileTransmitter(file, address, selector, defaults);
+        return m_frame.singleSettings().WriteSingleSettingFileTransmitter(file, address, selector, defaults);
     }
     void pauseAnalyzerScan(bool pause) override
     {
@@ -106,23 +109,23 @@ private:
 
 } // namespace
 
-int CMainFrame::RunSingleSettingView(int rack)
+int FrameSingleSettings::RunSingleSettingView(int rack)
 {
-    FrameSingleSettingHost host(*this);
-    CSingleSettingView view(host, rack, this);
+    FrameSingleSettingHost host(m_frame);
+    CSingleSettingView view(host, rack, &m_frame);
     return view.Run();
 }
 
-int CMainFrame::RunSingleSettingViewZQ(BaseUnitRecord* loaded)
+int FrameSingleSettings::RunSingleSettingViewZQ(BaseUnitRecord* loaded)
 {
-    FrameSingleSettingHost host(*this);
-    CSingleSettingViewZQ view(host, loaded, this);
+    FrameSingleSettingHost host(m_frame);
+    CSingleSettingViewZQ view(host, loaded, &m_frame);
     return view.Run();
 }
 
-int CMainFrame::RunSingleSettingViewTransmitter(int rack, ChannelRecord* scratch)
+int FrameSingleSettings::RunSingleSettingViewTransmitter(int rack, ChannelRecord* scratch)
 {
-    FrameSingleSettingHost host(*this);
-    CSingleSettingViewTransmitter view(host, rack, scratch, this);
+    FrameSingleSettingHost host(m_frame);
+    CSingleSettingViewTransmitter view(host, rack, scratch, &m_frame);
     return view.Run();
 }

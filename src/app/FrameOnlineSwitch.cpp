@@ -2,6 +2,10 @@
 // monitoring, the search, add, omit list, pairing, setting lock,
 // version query and adviser commands, and the notifications that keep every
 // pane in step with the mode.
+#include "app/FrameOnlineSwitch.h"
+
+#include "app/FrameLoadCommands.h"
+#include "app/FrameSettingFiles.h"
 #include "app/MainFrame.h"
 
 #include "app/OptGpChDisplaySet.h"
@@ -56,20 +60,20 @@ std::array<std::int32_t, 2> channelIdsOf(const ReceiverRecord& receiver)
 
 } // namespace
 
-void CMainFrame::tellOnlineState(std::initializer_list<platform::Handle> panes, int state)
+void FrameOnlineSwitch::tellOnlineState(std::initializer_list<platform::Handle> panes, int state)
 {
     for (platform::Handle h : panes)
         platform::sendMessage(h, WM_ONLINE_STATE_CHANGED, platform::WParam(state), 0);
 }
 
-void CMainFrame::redrawAll()
+void FrameOnlineSwitch::redrawAll()
 {
-    update();
-    for (QWidget* w : findChildren<QWidget*>())
+    m_frame.update();
+    for (QWidget* w : m_frame.findChildren<QWidget*>())
         w->update();
 }
 
-bool CMainFrame::IsDeviceCommandEnabled(int id) const
+bool FrameOnlineSwitch::IsDeviceCommandEnabled(int id) const
 {
     const bool anyReceiver = g_receiverCount > 0 || g_baseUnitCount > 0;
     switch (id) {
@@ -92,32 +96,33 @@ bool CMainFrame::IsDeviceCommandEnabled(int id) const
     case kCommandSystemVersion:
         return g_online != 0;
     case kCmdChannelPlanAdviser:
-        return g_busy == 0 && g_settingLockOn == 0 && !m_services->IsAnalyzerScanning(const_cast<CMainFrame&>(*this));
+        return g_busy == 0 && g_settingLockOn == 0 && !m_frame.services().IsAnalyzerScanning(m_frame);
     default:
         return false;
     }
 }
 
-bool CMainFrame::OnDeviceCommand(int id)
+bool FrameOnlineSwitch::OnDeviceCommand(int id)
 {
-    static const std::pair<int, void (CMainFrame::*)()> handlers[] = {
-        {kCmdOnline, &CMainFrame::OnOnlineMonitoring},
-        {kCmdSearchDevices, &CMainFrame::OnSearchDevices},
-        {kCmdAddDevice, &CMainFrame::AddNewDevice},
-        {kCmdOmitList, &CMainFrame::OnOmitIpAddressList},
-        {kCommandLoadAllReceivers, &CMainFrame::OnLoadAllReceivers},
-        {kCommandLoadAllWithTransmitters, &CMainFrame::OnLoadAllReceiversAndTransmitters},
-        {kCommandLoadSelected, &CMainFrame::OnLoadSelected},
-        {kCmdPairingWizard, &CMainFrame::OnPairingWizard},
-        {kCmdSettingLock, &CMainFrame::OnSettingLock},
-        {kCommandSystemVersion, &CMainFrame::OnSystemVersionInformation},
-        {kCmdChannelPlanAdviser, &CMainFrame::OnChannelPlanAdviser},
+    using Handler = void (*)(CMainFrame&);
+    static const std::pair<int, Handler> handlers[] = {
+        {kCmdOnline, [](CMainFrame& f) { f.OnOnlineMonitoring(); }},
+        {kCmdSearchDevices, [](CMainFrame& f) { f.online().OnSearchDevices(); }},
+        {kCmdAddDevice, [](CMainFrame& f) { f.online().AddNewDevice(); }},
+        {kCmdOmitList, [](CMainFrame& f) { f.online().OnOmitIpAddressList(); }},
+        {kCommandLoadAllReceivers, [](CMainFrame& f) { f.loads().OnLoadAllReceivers(); }},
+        {kCommandLoadAllWithTransmitters, [](CMainFrame& f) { f.loads().OnLoadAllReceiversAndTransmitters(); }},
+        {kCommandLoadSelected, [](CMainFrame& f) { f.loads().OnLoadSelected(); }},
+        {kCmdPairingWizard, [](CMainFrame& f) { f.online().OnPairingWizard(); }},
+        {kCmdSettingLock, [](CMainFrame& f) { f.online().OnSettingLock(); }},
+        {kCommandSystemVersion, [](CMainFrame& f) { f.online().OnSystemVersionInformation(); }},
+        {kCmdChannelPlanAdviser, [](CMainFrame& f) { f.online().OnChannelPlanAdviser(); }},
     };
     for (const auto& [command, handler] : handlers) {
         if (command != id)
             continue;
         if (IsDeviceCommandEnabled(id))
-            (this->*handler)();
+            handler(m_frame);
         return true;
     }
     return false;
@@ -125,113 +130,113 @@ bool CMainFrame::OnDeviceCommand(int id)
 
 // ---- The online command and the switch ---------------------------------------------
 
-void CMainFrame::OnOnlineMonitoring()
+void FrameOnlineSwitch::OnOnlineMonitoring()
 {
-    closeInPlaceEditor();
-    if (g_online != 0 && m_services->IsAnalyzerScanning(*this)) {
+    m_frame.closeInPlaceEditor();
+    if (g_online != 0 && m_frame.services().IsAnalyzerScanning(m_frame)) {
         if (ShowMessageBox(QString::fromLatin1(kScanQuestion), QStringLiteral("Spectrum Analyzer"), MsgIconQuestion,
                            MsgButtonsYesNo)
             == 1) {
-            platform::sendMessage(PaneHandle(pane::SpectrumAnalyzer), WM_ONLINE_STATE_CHANGED, 0, 0);
-            setOneShotTimer(kTimerWaitScanEnd, 100);
-        } else if (m_toolBar) {
-            m_toolBar->ShowOnlineButtons();
+            platform::sendMessage(m_frame.PaneHandle(pane::SpectrumAnalyzer), WM_ONLINE_STATE_CHANGED, 0, 0);
+            m_frame.setOneShotTimer(kTimerWaitScanEnd, 100);
+        } else if (m_frame.GetToolBar()) {
+            m_frame.GetToolBar()->ShowOnlineButtons();
         }
         return;
     }
     SwitchOnlineOffline();
 }
 
-void CMainFrame::rebindChannels(std::uint32_t receiver)
+void FrameOnlineSwitch::rebindChannels(std::uint32_t receiver)
 {
-    const ReceiverRecord* r = m_dataManager->FindReceiver(receiver);
-    auto* viewer = dynamic_cast<StatusViewerPane*>(GetStatusViewer());
+    const ReceiverRecord* r = m_frame.GetDataManager()->FindReceiver(receiver);
+    auto* viewer = dynamic_cast<StatusViewerPane*>(m_frame.GetStatusViewer());
     if (!r || !viewer)
         return;
     for (int page = 0; page < g_statusPageCount && page < kMaxStatusPages; ++page)
         for (std::int32_t id : channelIdsOf(*r))
-            if (const ChannelRecord* ch = m_dataManager->FindChannel(id); ch && ch->pageRows[page] != -1)
+            if (const ChannelRecord* ch = m_frame.GetDataManager()->FindChannel(id); ch && ch->pageRows[page] != -1)
                 platform::sendMessage(viewer->PageRowHandle(page, ch->pageRows[page]), WM_BIND_CHANNEL,
                                       platform::WParam(receiver), platform::LParam(id));
 }
 
 // Registration always makes the socket window; a device without one is
 // skipped so that the later devices are still stopped.
-void CMainFrame::stopReceiversAndRemoteUnits(bool rebind, bool tellPropertyList)
+void FrameOnlineSwitch::stopReceiversAndRemoteUnits(bool rebind, bool tellPropertyList)
 {
     for (int i = 0; i < g_receiverCount; ++i) {
         const std::uint32_t address = g_receiverIps[i];
-        CMMSocket* socket = m_socketManager->FindReceiverSocket(address);
+        CMMSocket* socket = m_frame.GetSocketManager()->FindReceiverSocket(address);
         if (!socket)
             continue;
         platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
         if (rebind)
             rebindChannels(address);
         if (tellPropertyList)
-            if (const ReceiverRecord* r = m_dataManager->FindReceiver(address))
+            if (const ReceiverRecord* r = m_frame.GetDataManager()->FindReceiver(address))
                 for (std::int32_t id : channelIdsOf(*r))
-                    platform::sendMessage(GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
+                    platform::sendMessage(m_frame.GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
                                           platform::WParam(id), 0);
     }
     for (int i = 0; i < g_remoteUnitCount; ++i)
-        if (CMMSocket* socket = m_socketManager->FindZavSocket(g_remoteUnitIps[i]))
+        if (CMMSocket* socket = m_frame.GetSocketManager()->FindZavSocket(g_remoteUnitIps[i]))
             platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
 }
 
-void CMainFrame::showDeviceReports()
+void FrameOnlineSwitch::showDeviceReports()
 {
-    if (m_dataManager->IsAnyBaseUnitChanged())
-        m_services->ShowDeviceReport(*this, 1);
+    if (m_frame.GetDataManager()->IsAnyBaseUnitChanged())
+        m_frame.services().ShowDeviceReport(m_frame, 1);
     std::vector<std::uint32_t> conflicts;
-    m_dataManager->GetConflictAddresses(conflicts);
+    m_frame.GetDataManager()->GetConflictAddresses(conflicts);
     if (!conflicts.empty()) {
-        m_services->ShowDeviceReport(*this, 2);
-        m_dataManager->ClearConflictAddresses();
+        m_frame.services().ShowDeviceReport(m_frame, 2);
+        m_frame.GetDataManager()->ClearConflictAddresses();
     }
 }
 
-void CMainFrame::showCustomCheckReport(bool afterSearch)
+void FrameOnlineSwitch::showCustomCheckReport(bool afterSearch)
 {
     std::vector<ShellServices::CustomCheckRow> rows;
-    for (const CustomMismatchEntry& entry : m_deviceProcessReport.m_customMismatchList) {
+    for (const CustomMismatchEntry& entry : m_frame.GetDeviceProcessReport().m_customMismatchList) {
         const auto address = std::uint32_t(entry.address);
-        CMMSocket* socket = m_socketManager->FindReceiverSocket(address);
+        CMMSocket* socket = m_frame.GetSocketManager()->FindReceiverSocket(address);
         if (socket) {
             platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
             socket->SetLinkLost(true);
             socket->customSettingState = 0;
-            const ReceiverRecord* r = m_dataManager->FindReceiver(address);
+            const ReceiverRecord* r = m_frame.GetDataManager()->FindReceiver(address);
             rows.push_back({address, r ? platform::ansiFieldToString(r->receiverBlock.name) : QString()});
         }
         if (entry.notRegistered) {
-            if (const ReceiverRecord* r = m_dataManager->FindReceiver(address)) {
+            if (const ReceiverRecord* r = m_frame.GetDataManager()->FindReceiver(address)) {
                 const auto ids = channelIdsOf(*r);
-                m_dataManager->RemoveChannel(ids[1]);
-                m_dataManager->RemoveChannel(ids[0]);
+                m_frame.GetDataManager()->RemoveChannel(ids[1]);
+                m_frame.GetDataManager()->RemoveChannel(ids[0]);
             }
-            m_dataManager->RemoveReceiver(address);
-            m_socketManager->RemoveReceiverSocket(address);
+            m_frame.GetDataManager()->RemoveReceiver(address);
+            m_frame.GetSocketManager()->RemoveReceiverSocket(address);
         } else if (afterSearch) {
-            ShowDeviceLost(address);
+            m_frame.ShowDeviceLost(address);
         }
     }
-    m_services->ShowCustomCheckReport(*this, rows);
+    m_frame.services().ShowCustomCheckReport(m_frame, rows);
 }
 
-void CMainFrame::SwitchOnlineOffline()
+void FrameOnlineSwitch::SwitchOnlineOffline()
 {
-    const platform::Handle toolBar = handleOf(m_toolBar);
+    const platform::Handle toolBar = handleOf(m_frame.GetToolBar());
     if (g_location == 1) {
         if (g_online != 0) {
-            m_dataManager->SnapshotBaseUnits();
-        } else if (m_dataManager->HaveBaseUnitSlotsChanged()) {
+            m_frame.GetDataManager()->SnapshotBaseUnits();
+        } else if (m_frame.GetDataManager()->HaveBaseUnitSlotsChanged()) {
             const int answer = ShowSaveMessageBox(QString::fromLatin1(kSlotsQuestion), QString::fromLatin1(kProduct),
                                                   MsgButtonsSaveDontSaveCancel);
             bool abort = answer == 2;
             if (answer == 1) {
-                m_saveCancelled = false;
-                OnFileSave();
-                abort = m_saveCancelled;
+                m_frame.settingFiles().SetSaveCancelled(false);
+                m_frame.settingFiles().OnFileSave();
+                abort = m_frame.settingFiles().SaveCancelled();
             }
             if (abort) {
                 platform::sendMessage(toolBar, WM_ONLINE_STATE_CHANGED, 0, 0);
@@ -240,57 +245,57 @@ void CMainFrame::SwitchOnlineOffline()
         }
     }
 
-    closeInPlaceEditor();
-    for (platform::Handle h : {GetDeviceListWnd(), GetStatusViewerWnd(), GetPropertyListWnd()})
+    m_frame.closeInPlaceEditor();
+    for (platform::Handle h : {m_frame.GetDeviceListWnd(), m_frame.GetStatusViewerWnd(), m_frame.GetPropertyListWnd()})
         platform::sendMessage(h, xlist::WM_SELECTION_SYNC, 1, 0);
 
     g_online = g_online ? 0 : 1;
     if (g_online) {
-        platform::sendMessage(GetRecorderFormWnd(), WM_ONLINE_STATE_CHANGED, 2, 0);
-        m_deviceProcessReport.Reset();
+        platform::sendMessage(m_frame.GetRecorderFormWnd(), WM_ONLINE_STATE_CHANGED, 2, 0);
+        m_frame.GetDeviceProcessReport().Reset();
         g_devicesConnected = 1;
-        if (RunOnlineProc(*this, this) != QDialog::Accepted) {
+        if (RunOnlineProc(m_frame, &m_frame) != QDialog::Accepted) {
             g_devicesConnected = 0;
             g_online = 0;
             return;
         }
-        SetStatusPolling(0);
-        tellOnlineState({toolBar, GetDeviceListWnd(), GetStatusViewerWnd(), PaneHandle(pane::MessageLog),
-                         GetAlertViewerWnd(), GetRecorderFormWnd(), PaneHandle(pane::SpectrumAnalyzer)},
+        m_frame.SetStatusPolling(0);
+        tellOnlineState({toolBar, m_frame.GetDeviceListWnd(), m_frame.GetStatusViewerWnd(), m_frame.PaneHandle(pane::MessageLog),
+                         m_frame.GetAlertViewerWnd(), m_frame.GetRecorderFormWnd(), m_frame.PaneHandle(pane::SpectrumAnalyzer)},
                         1);
         g_deviceProcessRunning = 1;
-        const bool found = m_services->RunDeviceSearch(*this, 0);
+        const bool found = m_frame.services().RunDeviceSearch(m_frame, 0);
         g_deviceProcessRunning = 0;
-        if (!found || !m_deviceProcessReport.m_receiversAvailable) {
+        if (!found || !m_frame.GetDeviceProcessReport().m_receiversAvailable) {
             g_online = 0;
             g_devicesConnected = 0;
             StopSocketsAndRefreshPanes();
-            platform::sendMessage(GetStatusViewerWnd(), WM_RESTART_MONITORING);
+            platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_RESTART_MONITORING);
             return;
         }
-        if (m_deviceProcessReport.m_customMismatchFound)
+        if (m_frame.GetDeviceProcessReport().m_customMismatchFound)
             showCustomCheckReport(false);
         else
             showDeviceReports();
 
         for (int i = 0; i < g_baseUnitCount && g_online; ++i) {
             const std::uint32_t address = g_baseUnitIps[i];
-            CMMSocket* socket = m_socketManager->FindZqSocket(address);
+            CMMSocket* socket = m_frame.GetSocketManager()->FindZqSocket(address);
             if (!socket || socket->state.linkLost)
-                platform::sendMessage(GetDeviceListWnd(), linkmsg::WM_ZQ_CONNECTION, 1, platform::LParam(address));
+                platform::sendMessage(m_frame.GetDeviceListWnd(), linkmsg::WM_ZQ_CONNECTION, 1, platform::LParam(address));
             else
                 platform::sendMessage(socket->handle(), linkmsg::WM_POLL_ZQ, 1, 0);
         }
         for (int i = 0; i < g_receiverCount; ++i) {
             const std::uint32_t address = g_receiverIps[i];
-            CMMSocket* socket = m_socketManager->FindReceiverSocket(address);
+            CMMSocket* socket = m_frame.GetSocketManager()->FindReceiverSocket(address);
             if (!socket)
                 continue;
             const bool lost = socket->state.linkLost;
             const bool customOk = socket->state.customSettingOk != 0;
             if (g_online) {
                 if (lost)
-                    platform::sendMessage(GetDeviceListWnd(), linkmsg::WM_RECEIVER_CONNECTION, 1,
+                    platform::sendMessage(m_frame.GetDeviceListWnd(), linkmsg::WM_RECEIVER_CONNECTION, 1,
                                           platform::LParam(address));
                 else if (customOk)
                     platform::sendMessage(socket->handle(), linkmsg::WM_POLL_RECEIVER, 1, 0);
@@ -298,172 +303,172 @@ void CMainFrame::SwitchOnlineOffline()
             if (!lost && customOk)
                 rebindChannels(address);
             if (customOk)
-                if (const ReceiverRecord* r = m_dataManager->FindReceiver(address))
+                if (const ReceiverRecord* r = m_frame.GetDataManager()->FindReceiver(address))
                     for (std::int32_t id : channelIdsOf(*r))
-                        platform::sendMessage(GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
+                        platform::sendMessage(m_frame.GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
                                               platform::WParam(id), 0);
         }
         for (int i = 0; i < g_remoteUnitCount && g_online; ++i) {
             const std::uint32_t address = g_remoteUnitIps[i];
-            CMMSocket* socket = m_socketManager->FindZavSocket(address);
+            CMMSocket* socket = m_frame.GetSocketManager()->FindZavSocket(address);
             if (!socket || socket->state.linkLost)
-                platform::sendMessage(GetDeviceListWnd(), linkmsg::WM_ZAV_CONNECTION, 1, platform::LParam(address));
+                platform::sendMessage(m_frame.GetDeviceListWnd(), linkmsg::WM_ZAV_CONNECTION, 1, platform::LParam(address));
             else
                 platform::sendMessage(socket->handle(), linkmsg::WM_POLL_ZAV, 1, 0);
         }
-        platform::sendMessage(GetStatusViewerWnd(), WM_RESTART_MONITORING);
+        platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_RESTART_MONITORING);
         g_devicesConnected = 0;
     } else {
         // The shown transmitter texts become the channels' names before the links stop.
-        if (DeviceListPane* list = DeviceList())
+        if (DeviceListPane* list = m_frame.DeviceList())
             list->StoreTransmitterNames();
         g_deviceProcedureGaveUp = 0;
         stopReceiversAndRemoteUnits(true, false);
-        tellOnlineState({toolBar, GetDeviceListWnd(), GetStatusViewerWnd()}, 0);
-        platform::sendMessage(GetStatusViewerWnd(), WM_REDRAW_STATUS);
-        tellOnlineState({PaneHandle(pane::MessageLog), GetAlertViewerWnd(), GetRecorderFormWnd(),
-                         PaneHandle(pane::SpectrumAnalyzer)},
+        tellOnlineState({toolBar, m_frame.GetDeviceListWnd(), m_frame.GetStatusViewerWnd()}, 0);
+        platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REDRAW_STATUS);
+        tellOnlineState({m_frame.PaneHandle(pane::MessageLog), m_frame.GetAlertViewerWnd(), m_frame.GetRecorderFormWnd(),
+                         m_frame.PaneHandle(pane::SpectrumAnalyzer)},
                         0);
-        sendLogMessage(GetMessageLogWnd(), QString::fromLatin1(kProduct), QString::fromLatin1(kOfflineFinished));
+        sendLogMessage(m_frame.GetMessageLogWnd(), QString::fromLatin1(kProduct), QString::fromLatin1(kOfflineFinished));
     }
-    platform::sendMessage(PaneHandle(pane::SpectrumAnalyzer), linkmsg::WM_DEVICE_LIST_CHANGED, 0, 0);
+    platform::sendMessage(m_frame.PaneHandle(pane::SpectrumAnalyzer), linkmsg::WM_DEVICE_LIST_CHANGED, 0, 0);
     redrawAll();
 }
 
-void CMainFrame::StopSocketsAndRefreshPanes()
+void FrameOnlineSwitch::StopSocketsAndRefreshPanes()
 {
     g_deviceProcedureGaveUp = 0;
     stopReceiversAndRemoteUnits(true, true);
-    tellOnlineState({handleOf(m_toolBar), GetDeviceListWnd(), PaneHandle(pane::MessageLog), GetAlertViewerWnd(),
-                     GetStatusViewerWnd()},
+    tellOnlineState({handleOf(m_frame.GetToolBar()), m_frame.GetDeviceListWnd(), m_frame.PaneHandle(pane::MessageLog), m_frame.GetAlertViewerWnd(),
+                     m_frame.GetStatusViewerWnd()},
                     0);
-    platform::sendMessage(GetStatusViewerWnd(), WM_REDRAW_STATUS);
+    platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REDRAW_STATUS);
     redrawAll();
 }
 
-void CMainFrame::TakeOffline()
+void FrameOnlineSwitch::TakeOffline()
 {
     g_online = 0;
     StopSocketsAndRefreshPanes();
 }
 
-void CMainFrame::FinishOffline()
+void FrameOnlineSwitch::FinishOffline()
 {
     g_deviceProcedureGaveUp = 0;
     stopReceiversAndRemoteUnits(false, false);
-    tellOnlineState({handleOf(m_toolBar), GetDeviceListWnd(), GetStatusViewerWnd()}, 0);
-    platform::sendMessage(GetStatusViewerWnd(), WM_REDRAW_STATUS);
-    tellOnlineState({PaneHandle(pane::MessageLog), GetAlertViewerWnd(), GetRecorderFormWnd(),
-                     PaneHandle(pane::SpectrumAnalyzer)},
+    tellOnlineState({handleOf(m_frame.GetToolBar()), m_frame.GetDeviceListWnd(), m_frame.GetStatusViewerWnd()}, 0);
+    platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REDRAW_STATUS);
+    tellOnlineState({m_frame.PaneHandle(pane::MessageLog), m_frame.GetAlertViewerWnd(), m_frame.GetRecorderFormWnd(),
+                     m_frame.PaneHandle(pane::SpectrumAnalyzer)},
                     0);
-    sendLogMessage(GetMessageLogWnd(), QString::fromLatin1(kProduct), QString::fromLatin1(kOfflineFinished));
+    sendLogMessage(m_frame.GetMessageLogWnd(), QString::fromLatin1(kProduct), QString::fromLatin1(kOfflineFinished));
 }
 
 // ---- Search and add ----------------------------------------------------------------
 
-void CMainFrame::OnSearchDevices()
+void FrameOnlineSwitch::OnSearchDevices()
 {
-    closeInPlaceEditor();
-    SetStatusPolling(0);
-    m_deviceProcessReport.Reset();
-    platform::sendMessage(GetRecorderFormWnd(), WM_RECORDER_DEVICES_CONNECTED, 0, 0);
+    m_frame.closeInPlaceEditor();
+    m_frame.SetStatusPolling(0);
+    m_frame.GetDeviceProcessReport().Reset();
+    platform::sendMessage(m_frame.GetRecorderFormWnd(), WM_RECORDER_DEVICES_CONNECTED, 0, 0);
     g_deviceProcessRunning = 1;
-    const bool found = m_services->RunDeviceSearch(*this, 1);
+    const bool found = m_frame.services().RunDeviceSearch(m_frame, 1);
     g_deviceProcessRunning = 0;
-    platform::sendMessage(GetRecorderFormWnd(), WM_RECORDER_DEVICES_CONNECTED, 0, 0);
+    platform::sendMessage(m_frame.GetRecorderFormWnd(), WM_RECORDER_DEVICES_CONNECTED, 0, 0);
 
-    if (found && m_deviceProcessReport.m_receiversAvailable) {
-        if (m_deviceProcessReport.m_customMismatchFound) {
+    if (found && m_frame.GetDeviceProcessReport().m_receiversAvailable) {
+        if (m_frame.GetDeviceProcessReport().m_customMismatchFound) {
             showCustomCheckReport(true);
         } else {
             for (int i = 0; i < g_receiverCount; ++i) {
-                CMMSocket* socket = m_socketManager->FindReceiverSocket(g_receiverIps[i]);
+                CMMSocket* socket = m_frame.GetSocketManager()->FindReceiverSocket(g_receiverIps[i]);
                 if (socket && !socket->state.linkLost && socket->customSettingState)
                     for (platform::Handle listener : socket->listeners())
                         platform::sendMessage(listener, WM_CHANNEL_ACTIVATED, 0, 0);
             }
         }
-        SetStatusPolling(1);
+        m_frame.SetStatusPolling(1);
     } else {
         g_online = 0;
         g_devicesConnected = 0;
         StopSocketsAndRefreshPanes();
     }
-    platform::sendMessage(GetStatusViewerWnd(), WM_RESTART_MONITORING);
+    platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_RESTART_MONITORING);
 }
 
-void CMainFrame::AddNewDevice()
+void FrameOnlineSwitch::AddNewDevice()
 {
-    auto* analyzer = dynamic_cast<SpectrumAnalyzerPane*>(paneWindow(pane::SpectrumAnalyzer));
+    auto* analyzer = dynamic_cast<SpectrumAnalyzerPane*>(m_frame.paneWindow(pane::SpectrumAnalyzer));
     if (analyzer)
         analyzer->PauseScan(true);
-    closeInPlaceEditor();
-    m_deviceProcessReport.Reset();
-    if (m_services->RunDeviceAdd(*this)) {
-        if (m_deviceProcessReport.m_customMismatchFound && m_deviceProcessReport.m_receiversAvailable)
+    m_frame.closeInPlaceEditor();
+    m_frame.GetDeviceProcessReport().Reset();
+    if (m_frame.services().RunDeviceAdd(m_frame)) {
+        if (m_frame.GetDeviceProcessReport().m_customMismatchFound && m_frame.GetDeviceProcessReport().m_receiversAvailable)
             showCustomCheckReport(false);
         else
             showDeviceReports();
-        platform::sendMessage(GetRecorderFormWnd(), WM_RECORDER_DEVICES_ADDED, 0, 0);
-        platform::sendMessage(GetStatusViewerWnd(), WM_RESTART_MONITORING);
+        platform::sendMessage(m_frame.GetRecorderFormWnd(), WM_RECORDER_DEVICES_ADDED, 0, 0);
+        platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_RESTART_MONITORING);
     }
     if (analyzer)
         analyzer->ResumeScan();
 }
 
-void CMainFrame::OnOmitIpAddressList()
+void FrameOnlineSwitch::OnOmitIpAddressList()
 {
-    closeInPlaceEditor();
-    m_services->RunOmitList(*this);
+    m_frame.closeInPlaceEditor();
+    m_frame.services().RunOmitList(m_frame);
 }
 
 // ---- Pairing, lock, version query, adviser -----------------------------------------
 
-void CMainFrame::OnPairingWizard()
+void FrameOnlineSwitch::OnPairingWizard()
 {
-    closeInPlaceEditor();
+    m_frame.closeInPlaceEditor();
     g_pairingWizardRunning = 1;
-    m_services->RunPairingWizard(*this);
+    m_frame.services().RunPairingWizard(m_frame);
     g_pairingWizardRunning = 0;
 }
 
-void CMainFrame::OnSettingLock()
+void FrameOnlineSwitch::OnSettingLock()
 {
-    closeInPlaceEditor();
+    m_frame.closeInPlaceEditor();
     if (g_settingLockOn == 0) {
-        m_services->RunSettingLock(*this);
+        m_frame.services().RunSettingLock(m_frame);
         return;
     }
     QString typed;
-    if (!m_services->RunSettingLockAccess(*this, typed))
+    if (!m_frame.services().RunSettingLockAccess(m_frame, typed))
         return;
     if (lockPasswordMatches(typed)) {
-        m_services->RunSettingLock(*this);
+        m_frame.services().RunSettingLock(m_frame);
         return;
     }
     ShowMessageBox(QString::fromLatin1(kWrongPassword), QString::fromLatin1(kProduct), MsgIconInformation,
                    MsgButtonsOk);
 }
 
-void CMainFrame::OnSystemVersionInformation()
+void FrameOnlineSwitch::OnSystemVersionInformation()
 {
-    closeInPlaceEditor();
-    SetStatusPolling(0);
+    m_frame.closeInPlaceEditor();
+    m_frame.SetStatusPolling(0);
     // The query sets and clears its running flags and restarts the polling.
-    RunSystemVersionQuery(*this, this);
+    RunSystemVersionQuery(m_frame, &m_frame);
 }
 
-void CMainFrame::OnChannelPlanAdviser()
+void FrameOnlineSwitch::OnChannelPlanAdviser()
 {
-    CDataManager* data = GetDataManager();
+    CDataManager* data = m_frame.GetDataManager();
     if (!data)
         return;
-    closeInPlaceEditor();
+    m_frame.closeInPlaceEditor();
     // The wizard works on the region's parameter tables and the registered receivers.
-    CpaParameterDatabase params(GetCpaPresetDatabase(), &data->ChannelPlan(),
+    CpaParameterDatabase params(m_frame.GetCpaPresetDatabase(), &data->ChannelPlan(),
                                 {platform::programFolder(), g_cpaTargetDbPath, g_cpaTvChannelDbPath, g_cpaScanDbPath,
                                  g_location},
-                                *m_modelHost);
+                                m_frame.modelHost());
     params.setDataManager(data);
     params.Reset(CpaParameterKind::TargetBand);
     params.Reset(CpaParameterKind::TvChannel);
@@ -471,21 +476,21 @@ void CMainFrame::OnChannelPlanAdviser()
     params.Reset(CpaParameterKind::Receivers);
 
     CChannelPlanAdvisor::Services services;
-    services.analyzer = PaneHandle(pane::SpectrumAnalyzer);
+    services.analyzer = m_frame.PaneHandle(pane::SpectrumAnalyzer);
     services.setRecommendedGpChDisplay = [this](bool on) {
-        if (COptGpChDisplaySet* display = GetGpChDisplaySet()) {
+        if (COptGpChDisplaySet* display = m_frame.GetGpChDisplaySet()) {
             display->RebuildRecommendedSets();
             display->SetEnabled(on ? 1 : 0);
         }
     };
-    services.deviceFrame = this;
-    services.propertyList = GetPropertyListWnd();
+    services.deviceFrame = &m_frame;
+    services.propertyList = m_frame.GetPropertyListWnd();
     services.spectrumPoints = PlanSpectrumPoints(data->ChannelPlan(), *data);
     services.model.rfLevelUnit = g_rfLevelUnit;
-    CChannelPlanAdvisor wizard(params, GetCpaPresetDatabase(), std::move(services), this);
+    CChannelPlanAdvisor wizard(params, m_frame.GetCpaPresetDatabase(), std::move(services), &m_frame);
     // Scan data reach the wizard while it is open.
-    m_linkHost->setSpectrumSink(
+    m_frame.linkHost().setSpectrumSink(
         [&wizard](std::span<const std::uint8_t> packet, std::uint32_t address) { wizard.OnSpectrumData(packet, address); });
     platform::ModalSeam::exec(wizard);
-    m_linkHost->setSpectrumSink({});
+    m_frame.linkHost().setSpectrumSink({});
 }

@@ -1,5 +1,7 @@
 // "SettingList.csv": the frame gathers the property list's rows and the
 // status viewer's "All tuners" texts and hands them to the writer.
+#include "app/FrameSettingList.h"
+
 #include "app/MainFrame.h"
 
 #include "config/Config.h"
@@ -23,25 +25,25 @@ const CQKBForm* allTunersRow(const StatusPages* pages, std::int32_t channelId)
 
 } // namespace
 
-void CMainFrame::ExportSettingList()
+void FrameSettingList::ExportSettingList()
 {
     const QString folder = [this] {
-        auto* log = dynamic_cast<MessageLogPane*>(paneWindow(pane::MessageLog));
+        auto* log = dynamic_cast<MessageLogPane*>(m_frame.paneWindow(pane::MessageLog));
         return log ? log->GetLogFolder() : QString();
     }();
-    if (folder.isEmpty() || !GetDataManager())
+    if (folder.isEmpty() || !m_frame.GetDataManager())
         return;
 
     SettingListSources sources;
-    sources.data = GetDataManager();
+    sources.data = m_frame.GetDataManager();
     sources.location = g_location;
-    if (auto* list = dynamic_cast<CSettingTableForm*>(paneWindow(pane::PropertyList)); list && list->grid()) {
+    if (auto* list = dynamic_cast<CSettingTableForm*>(m_frame.paneWindow(pane::PropertyList)); list && list->grid()) {
         CXListCtrl* grid = list->grid();
         for (int row = 0; row < grid->GetItemCount(); ++row)
             sources.rows.push_back({list->GetRowRecord(row),
                                     [grid, row](int column) { return grid->GetCellText(row, column); }});
     }
-    const auto* pages = dynamic_cast<const StatusPages*>(GetStatusViewer());
+    const auto* pages = dynamic_cast<const StatusPages*>(m_frame.GetStatusViewer());
     sources.allTunersVisible = !pages || pages->VisiblePageIndex() == 0;
     sources.allTunersGpCh = [pages](std::int32_t id) {
         const CQKBForm* row = allTunersRow(pages, id);

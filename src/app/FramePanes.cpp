@@ -1,0 +1,553 @@
+// The docking panes: their creation, what is shown, the view commands, the
+// layout files, the simple status viewer as the main display and its drag.
+#include "app/FramePanes.h"
+
+#include "app/MainFrame.h"
+
+#include "app/ChildView.h"
+#include "app/DockPane.h"
+#include "app/PaneIds.h"
+#include "app/PaneInterfaces.h"
+#include "app/ShellGlobals.h"
+#include "app/ShellMessages.h"
+#include "app/WindowPlacement.h"
+#include "app/XToolBar.h"
+#include "config/Config.h"
+#include "controls/PaneMessages.h"
+#include "controls/SaveFailure.h"
+#include "platform/SaveFile.h"
+#include "platform/Xml.h"
+#include "proplist/PropertyListMessages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+struct PaneInfo {
+    int id;
+    const char* title;
+    QSize created;
+    QSize minimum;
+};
+
+// Sizes at creation and minimum track sizes of the docking panes.
+const PaneInfo kPanes[] = {
+    {pane::MessageLog, "Message Log", {787, 226}, {403, 228}},
+    {pane::DeviceList, "Device List", {204, 610}, {204, 343}},
+    {pane::ToolBar, "", {700, 40}, {600, 40}},
+    {pane::PropertyList, "Property List", {787, 226}, {403, 228}},
+    {pane::ZuRadavOrevize, "ZU Radav Orevize", {787, 226}, {403, 228}},
+    {pane::ReDodevEduvadad, "RE Dodev Eduvadad", {787, 226}, {403, 228}},
+    {pane::SpectrumAnalyzer, "Spectrum Analyzer", {787, 226}, {403, 228}},
+    {pane::SimpleStatusViewer, "Simple Status Viewer", {787, 226}, {433, 228}},
+};
+
+const PaneInfo* infoOf(int id)
+{
+    for (const PaneInfo& s : kPanes)
+        if (s.id == id)
+            return &s;
+    return nullptr;
+}
+
+// The view command of each pane (the pane menu's "Close" runs it).
+const struct {
+    int pane;
+    int command;
+} kViewCommands[] = {
+    {pane::DeviceList, 38013},      {pane::MessageLog, 38015},       {pane::PropertyList, 38016},
+    {pane::ZuRadavOrevize, 38026},  {pane::ReDodevEduvadad, 38031},  {pane::SpectrumAnalyzer, 39013},
+    {pane::SimpleStatusViewer, 39072},
+};
+
+int viewCommandOf(int paneId)
+{
+    for (const auto& v : kViewCommands)
+        if (v.pane == paneId)
+            return v.command;
+    return 0;
+}
+
+int paneOfViewCommand(int command)
+{
+    for (const auto& v : kViewCommands)
+        if (v.command == command)
+            return v.pane;
+    return 0;
+}
+
+// One of these always stays visible; the simple status viewer does not count.
+constexpr int kKeptVisible[] = {pane::DeviceList,     pane::StatusViewer,    pane::MessageLog,
+                                pane::PropertyList,   pane::ZuRadavOrevize,  pane::ReDodevEduvadad,
+                                pane::SpectrumAnalyzer};
+
+} // namespace
+
+QFont FramePanes::paneFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(9);
+    return f;
+}
+
+void FramePanes::createPanes()
+{
+    m_visible.clear();
+    m_visible[pane::StatusViewer] = true;
+    m_frame.setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AnimatedDocks);
+    m_frame.setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    m_frame.setCorner(Qt::TopLeftCorner, Qt::TopDockWidgetArea);
+    m_frame.setCorner(Qt::TopRightCorner, Qt::TopDockWidgetArea);
+    for (int id : pane::kCreationOrder) {
+        const PaneInfo* info = infoOf(id);
+        auto* d = new DockPane(id, QString::fromLatin1(info->title), &m_frame);
+        d->setFont(paneFont());
+        m_docks[id] = d;
+        if (id == pane::ToolBar) {
+            // Fixed at the top: no caption, cannot be moved, closed or floated.
+            d->setFeatures(QDockWidget::NoDockWidgetFeatures);
+            d->setAllowedAreas(Qt::TopDockWidgetArea);
+            d->setTitleBarWidget(new QWidget(d));
+            m_toolBar = new CXToolBar(m_frame, d);
+            m_toolBar->setMinimumSize(info->minimum);
+            m_toolBar->setMaximumSize(4000, 40);
+            d->setWidget(m_toolBar);
+            m_frame.addDockWidget(Qt::TopDockWidgetArea, d);
+            continue;
+        }
+        // Panes never dock at the top edge.
+        d->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+        d->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                       | QDockWidget::DockWidgetFloatable);
+        d->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(d, &DockPane::closed, &m_frame, [this](int paneId) { OnPaneClosed(paneId); });
+        QObject::connect(d, &QDockWidget::topLevelChanged, &m_frame,
+                [this, id](bool floating) { OnPaneFloatingChanged(id, floating); });
+        QObject::connect(d, &QDockWidget::visibilityChanged, &m_frame, [this, id](bool shown) {
+            if (shown)
+                ensurePaneWindow(id);
+        });
+        QObject::connect(d, &QWidget::customContextMenuRequested, &m_frame,
+                [this, d, id](const QPoint& p) { ShowPaneMenu(id, d->mapToGlobal(p)); });
+        if (id == pane::SimpleStatusViewer)
+            d->installEventFilter(&m_frame);
+        if (id == pane::ZuRadavOrevize)
+            QObject::connect(d, &QDockWidget::dockLocationChanged, &m_frame, [this] {
+                if (RecorderPane* live = m_frame.Recorder(pane::ZuRadavOrevize))
+                    live->ArrangeControls();
+            });
+        if (id == pane::DeviceList)
+            m_frame.addDockWidget(Qt::LeftDockWidgetArea, d);
+        else if (id == pane::MessageLog)
+            m_frame.addDockWidget(Qt::BottomDockWidgetArea, d);
+        else
+            m_frame.tabifyDockWidget(m_docks[pane::MessageLog], d);
+    }
+    for (int id : pane::kCreationOrder)
+        if (id != pane::ToolBar)
+            ensurePaneWindow(id);
+    m_docks[pane::MessageLog]->raise();
+    m_frame.resizeDocks({m_docks[pane::DeviceList]}, {204}, Qt::Horizontal);
+    m_frame.resizeDocks({m_docks[pane::MessageLog]}, {226}, Qt::Vertical);
+    m_frame.resizeDocks({m_docks[pane::ToolBar]}, {40}, Qt::Vertical);
+}
+
+void FramePanes::ensurePaneWindow(int paneId)
+{
+    if (paneId == pane::ToolBar || m_windows.count(paneId))
+        return;
+    DockPane* d = dock(paneId);
+    if (!d)
+        return;
+    QWidget* w = m_frame.paneFactory().CreatePane(paneId, d);
+    if (!w)
+        return;
+    if (auto* r = dynamic_cast<RecorderPane*>(w))
+        r->SetMode(paneId == pane::ZuRadavOrevize ? 1 : 0);
+    w->setMinimumSize(infoOf(paneId)->minimum);
+    m_windows[paneId] = w;
+    if (paneId == pane::SimpleStatusViewer && m_mainDisplayWindow) {
+        // It is the main display: it lives in the client area.
+        m_mainDisplayWindow = w;
+        m_frame.GetChildView()->setMainDisplayWindow(w);
+    } else {
+        d->setWidget(w);
+    }
+    if (!d->isHidden())
+        m_visible[paneId] = true;
+    if (paneId == pane::SimpleStatusViewer)
+        if (auto* ssv = dynamic_cast<SimpleStatusViewPane*>(w))
+            ssv->ShowTitleDialog(d->isFloating());
+}
+
+// ---- Panes -------------------------------------------------------------------
+
+DockPane* FramePanes::dock(int paneId) const
+{
+    auto it = m_docks.find(paneId);
+    return it == m_docks.end() ? nullptr : it->second;
+}
+
+QWidget* FramePanes::paneWindow(int paneId) const
+{
+    if (paneId == pane::ToolBar)
+        return m_toolBar;
+    if (paneId == pane::StatusViewer)
+        return m_frame.GetStatusViewer();
+    auto it = m_windows.find(paneId);
+    return it == m_windows.end() ? nullptr : it->second;
+}
+
+bool FramePanes::IsPaneOpen(int paneId) const
+{
+    if (paneId == pane::StatusViewer)
+        return m_frame.GetChildView() && !m_frame.GetChildView()->isHidden() && !m_mainDisplayWindow;
+    DockPane* d = dock(paneId);
+    return d && !d->isHidden();
+}
+
+bool FramePanes::PaneVisibleFlag(int paneId) const
+{
+    auto it = m_visible.find(paneId);
+    return it != m_visible.end() && it->second;
+}
+
+void FramePanes::setVisibleFlag(int paneId, bool visible)
+{
+    m_visible[paneId] = visible;
+}
+
+bool FramePanes::keptPaneShown() const
+{
+    for (int id : kKeptVisible)
+        if (PaneVisibleFlag(id))
+            return true;
+    return false;
+}
+
+void FramePanes::updateClientArea()
+{
+    if (m_frame.GetChildView())
+        m_frame.GetChildView()->setVisible(PaneVisibleFlag(pane::StatusViewer) || m_mainDisplayWindow);
+}
+
+void FramePanes::ShowPane(int paneId)
+{
+    DockPane* d = dock(paneId);
+    if (!d)
+        return;
+    ensurePaneWindow(paneId);
+    d->show();
+    d->raise();
+    setVisibleFlag(paneId, true);
+}
+
+void FramePanes::ClosePane(int paneId)
+{
+    if (DockPane* d = dock(paneId); d && paneId != pane::ToolBar)
+        d->close();
+}
+
+void FramePanes::OnPaneClosed(int paneId)
+{
+    m_frame.closeInPlaceEditor();
+    setVisibleFlag(paneId, false);
+    // Something must stay visible.
+    if (!keptPaneShown())
+        OnViewStatusViewer();
+}
+
+void FramePanes::OnPaneFloatingChanged(int paneId, bool floating)
+{
+    m_frame.closeInPlaceEditor();
+    if (!floating)
+        if (QWidget* w = paneWindow(paneId))
+            w->setMinimumSize(infoOf(paneId)->minimum);
+    if (paneId == pane::SimpleStatusViewer)
+        if (SimpleStatusViewPane* ssv = m_frame.SimpleStatusView())
+            ssv->ShowTitleDialog(floating);
+}
+
+void FramePanes::ShowPaneMenu(int paneId, const QPoint& globalPos)
+{
+    QMenu menu(QStringLiteral("[Pane]"), &m_frame);
+    QAction* close = menu.addAction(QStringLiteral("Close"));
+    close->setData(38025);
+    m_frame.SetOpenPopupMenu(&menu, m_frame.handle());
+    QAction* chosen = menu.exec(globalPos);
+    m_frame.SetOpenPopupMenu(nullptr, platform::kNoHandle);
+    if (chosen == close)
+        m_frame.OnCommand(viewCommandOf(paneId));
+}
+
+void FramePanes::OnViewPane(int paneId)
+{
+    DockPane* d = dock(paneId);
+    if (!d)
+        return;
+    m_frame.closeInPlaceEditor();
+    const bool wasShown = PaneVisibleFlag(paneId);
+    setVisibleFlag(paneId, !wasShown);
+    if (wasShown) {
+        d->close();
+    } else {
+        ShowPane(paneId);
+        d->activateWindow();
+        if (paneId == pane::PropertyList)
+            platform::sendMessage(m_frame.PaneHandle(pane::PropertyList), WM_SETTING_LOCK_REFRESH);
+    }
+    // Keep something visible.
+    if (paneId == pane::DeviceList) {
+        if (!keptPaneShown()) {
+            setVisibleFlag(pane::StatusViewer, true);
+            updateClientArea();
+        }
+    } else if (paneId == pane::MessageLog) {
+        if (!keptPaneShown())
+            OnViewStatusViewer();
+    } else if (!keptPaneShown() && !PaneVisibleFlag(pane::SimpleStatusViewer)) {
+        OnViewStatusViewer();
+    }
+}
+
+void FramePanes::OnViewStatusViewer()
+{
+    do {
+        m_frame.closeInPlaceEditor();
+        setVisibleFlag(pane::StatusViewer, !PaneVisibleFlag(pane::StatusViewer));
+        updateClientArea();
+    } while (!keptPaneShown());
+}
+
+void FramePanes::OnDefaultSizeAndLayout()
+{
+    m_frame.closeInPlaceEditor();
+    m_frame.showNormal();
+    if (!PaneVisibleFlag(pane::StatusViewer)) {
+        setVisibleFlag(pane::StatusViewer, true);
+        updateClientArea();
+    }
+    if (g_mainDisplay == 1)
+        SetMainDisplay(0, false);
+    RequestDefaultLayout();
+    LoadDockingLayout(false);
+    const QRect screenRect = m_frame.screen() ? m_frame.screen()->geometry() : QRect(0, 0, 1024, 768);
+    const QSize size(std::min(screenRect.width(), 1024), std::min(screenRect.height(), 768));
+    m_frame.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screenRect));
+    m_frame.show();
+    g_mainDisplay = 0;
+    if (m_toolBar)
+        m_toolBar->ShowMainDisplay(0);
+    if (SimpleStatusViewPane* ssv = m_frame.SimpleStatusView()) {
+        ssv->SetMaximizedState(false);
+        ssv->StoreRect(dock(pane::SimpleStatusViewer)->geometry());
+        ssv->SaveWindowSettings();
+    }
+}
+
+bool FramePanes::OnViewCommand(int id)
+{
+    const int paneId = paneOfViewCommand(id);
+    if (!paneId)
+        return false;
+    if (paneId == pane::SimpleStatusViewer && g_mainDisplay != 0)
+        return true;
+    OnViewPane(paneId);
+    return true;
+}
+
+void FramePanes::destroyPaneWindows()
+{
+    for (int id : {pane::DeviceList, pane::StatusViewer, pane::MessageLog, pane::PropertyList,
+                   pane::ZuRadavOrevize, pane::ReDodevEduvadad, pane::SpectrumAnalyzer}) {
+        if (id == pane::StatusViewer) {
+            if (m_frame.GetChildView())
+                m_frame.GetChildView()->destroyStatusViewer();
+            continue;
+        }
+        auto it = m_windows.find(id);
+        if (it != m_windows.end()) {
+            delete it->second;
+            m_windows.erase(it);
+        }
+    }
+}
+
+// ---- Layout files --------------------------------------------------------------
+
+QString FramePanes::layoutPath(const char* name) const
+{
+    return QDir(m_frame.programFolder()).filePath(QString::fromLatin1(name));
+}
+
+void FramePanes::LoadDockingLayout(bool backup)
+{
+    QString path;
+    if (m_defaultLayoutRequest) {
+        m_defaultLayoutRequest = false;
+        path = layoutPath(kDefaultLayout);
+    } else if (backup) {
+        path = layoutPath(kBackupLayout);
+        if (!QFile::exists(path))
+            return;
+    } else {
+        path = layoutPath(kNormalLayout);
+    }
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (backup)
+            return;
+        file.setFileName(layoutPath(kDefaultLayout));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+    }
+
+    if (RestoreDockingLayout(m_frame, file)) {
+        // The tool bar stays at the top whatever the file says.
+        if (DockPane* bar = dock(pane::ToolBar)) {
+            bar->setFloating(false);
+            bar->show();
+        }
+        if (m_mainDisplayWindow)
+            dock(pane::SimpleStatusViewer)->hide();
+    }
+
+    for (int id : {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize,
+                   pane::ReDodevEduvadad, pane::SpectrumAnalyzer, pane::SimpleStatusViewer}) {
+        const bool open = IsPaneOpen(id);
+        if (open)
+            ensurePaneWindow(id);
+        setVisibleFlag(id, open);
+    }
+}
+
+bool FramePanes::SaveDockingLayout(bool backup)
+{
+    QString error;
+    if (!platform::saveFile(layoutPath(backup ? kBackupLayout : kNormalLayout), DockingLayoutFile(m_frame.saveState(1)), &error)) {
+        ShowSaveFailure(error);
+        return false;
+    }
+    return true;
+}
+
+// ---- Main display ----------------------------------------------------------------
+
+void FramePanes::SetMainDisplay(int mode, bool atStart)
+{
+    DockPane* d = dock(pane::SimpleStatusViewer);
+    ensurePaneWindow(pane::SimpleStatusViewer);
+    QWidget* w = paneWindow(pane::SimpleStatusViewer);
+    SimpleStatusViewPane* ssv = m_frame.SimpleStatusView();
+    if (!d || !w || !ssv)
+        return;
+
+    if (mode == 1) {
+        if (!m_mainDisplayWindow) {
+            if (!atStart) {
+                SaveDockingLayout(true);
+                ssv->StoreRect(d->geometry());
+                ssv->SaveWindowSettings();
+            } else {
+                ssv->LoadStoredRect();
+            }
+            ssv->ShowTitleDialog(false);
+            m_rememberedStatusViewer = PaneVisibleFlag(pane::StatusViewer);
+            setVisibleFlag(pane::StatusViewer, false);
+            // The simple status viewer takes the client area.
+            d->setWidget(nullptr);
+            d->hide();
+            m_mainDisplayWindow = w;
+            m_frame.GetChildView()->setMainDisplayWindow(w);
+            setVisibleFlag(pane::SimpleStatusViewer, false);
+            updateClientArea();
+        }
+    } else {
+        if (m_mainDisplayWindow) {
+            m_mainDisplayWindow = nullptr;
+            m_frame.GetChildView()->setMainDisplayWindow(nullptr);
+            d->setWidget(w);
+            const bool hadBackup = QFile::exists(layoutPath(kBackupLayout));
+            LoadDockingLayout(true);
+            if (!hadBackup || d->isHidden())
+                d->show();
+            setVisibleFlag(pane::SimpleStatusViewer, true);
+        }
+        ssv->LoadStoredRect();
+        ssv->ShowTitleDialog(d->isFloating());
+        if (m_rememberedStatusViewer && !PaneVisibleFlag(pane::StatusViewer))
+            setVisibleFlag(pane::StatusViewer, true);
+        d->setWindowTitle(QStringLiteral("Simple Status Viewer"));
+        updateClientArea();
+    }
+    g_mainDisplay = mode;
+}
+
+// ---- Simple status viewer drag ------------------------------------------------------
+
+QRect FramePanes::SimpleStatusViewDragRect(const QRect& stored, const QRect& monitor, const QPoint& cursor)
+{
+    // Centred under the cursor, then pushed onto the monitor (its left edge wins).
+    const int centred = cursor.x() - stored.width() / 2;
+    const int rightmost = monitor.left() + monitor.width() - stored.width();
+    const int left = std::max(std::min(centred, rightmost), monitor.left());
+    return QRect(left, monitor.top(), stored.width(), stored.height());
+}
+
+void FramePanes::onMouseMove(QMouseEvent* event)
+{
+    SimpleStatusViewPane* ssv = m_frame.SimpleStatusView();
+    DockPane* d = dock(pane::SimpleStatusViewer);
+    if (!m_ssvDragging || !ssv || !d)
+        return;
+    if (!ssv->IsMaximizedState()) {
+        m_ssvDragging = false;
+        m_frame.releaseMouse();
+        return;
+    }
+    const QPoint now = event->globalPosition().toPoint();
+    if (now == m_ssvDragStart)
+        return;
+    m_ssvDragging = false;
+    m_frame.releaseMouse();
+    QScreen* s = QGuiApplication::screenAt(d->geometry().center());
+    if (!s)
+        s = m_frame.screen();
+    ssv->LoadStoredRect();
+    const QRect target = SimpleStatusViewDragRect(ssv->StoredRect(), s->geometry(), now);
+    d->setGeometry(target);
+    ssv->SetMaximizedState(false);
+    if (QWindow* window = d->windowHandle())
+        window->startSystemMove();
+}
+
+void FramePanes::onMouseRelease()
+{
+    if (m_ssvDragging) {
+        m_ssvDragging = false;
+        m_frame.releaseMouse();
+    }
+}
+
+bool FramePanes::BeginSimpleStatusViewDrag(const QPoint& globalPos)
+{
+    DockPane* d = dock(pane::SimpleStatusViewer);
+    SimpleStatusViewPane* ssv = m_frame.SimpleStatusView();
+    if (!d || !ssv || !d->isFloating() || !ssv->IsMaximizedState())
+        return false;
+    m_ssvDragStart = globalPos;
+    m_ssvDragging = true;
+    m_frame.grabMouse();
+    return true;
+}
+

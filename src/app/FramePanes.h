@@ -1,0 +1,79 @@
+#pragma once
+// The frame's docking panes: their creation, which are shown, the view
+// commands, the layout files, the simple status viewer as the main display
+// and the frame's own drag of that viewer while it is maximised.
+#include "app/FrameIds.h"
+
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <map>
+
+class CMainFrame;
+class CXToolBar;
+class DockPane;
+class QMouseEvent;
+class QWidget;
+
+class FramePanes : public FrameIds {
+public:
+    explicit FramePanes(CMainFrame& frame) : m_frame(frame) {}
+
+    static QFont paneFont();
+    void createPanes();
+    void ensurePaneWindow(int paneId);
+    // The pane windows go first at the frame's end; the docks stay for the layout.
+    void destroyPaneWindows();
+    DockPane* dock(int paneId) const;
+    // The pane's window, null until the pane was first shown.
+    QWidget* paneWindow(int paneId) const;
+    CXToolBar* toolBar() const { return m_toolBar; }
+
+    bool IsPaneOpen(int paneId) const;
+    // The frame's own record of what is shown (1510 is the status viewer).
+    bool PaneVisibleFlag(int paneId) const;
+    void ShowPane(int paneId);
+    void ClosePane(int paneId); // as the pane's close button
+    // Pane notifications of the docking framework.
+    void OnPaneClosed(int paneId);
+    void OnPaneFloatingChanged(int paneId, bool floating);
+    void ShowPaneMenu(int paneId, const QPoint& globalPos);
+
+    // View commands.
+    void OnViewPane(int paneId); // 38013, 38015, 38016, 38026, 38031, 39013, 39072
+    void OnViewStatusViewer();   // 38014
+    void OnDefaultSizeAndLayout(); // 38012
+    // A pane's view command; false when `id` is none.
+    bool OnViewCommand(int id);
+
+    void RequestDefaultLayout() { m_defaultLayoutRequest = true; }
+    void LoadDockingLayout(bool backup);
+    bool SaveDockingLayout(bool backup);
+    void SetMainDisplay(int mode, bool atStart);
+
+    // The simple status viewer drag: the restored rectangle on the monitor.
+    static QRect SimpleStatusViewDragRect(const QRect& stored, const QRect& monitor, const QPoint& cursor);
+    // Starts the frame's own drag of the floating, maximised simple status viewer.
+    bool BeginSimpleStatusViewDrag(const QPoint& globalPos);
+    bool IsSimpleStatusViewDragging() const { return m_ssvDragging; }
+    void onMouseMove(QMouseEvent* event);
+    void onMouseRelease();
+
+private:
+    void setVisibleFlag(int paneId, bool visible);
+    void updateClientArea();
+    bool keptPaneShown() const; // one of the panes of which one must stay visible is shown
+    QString layoutPath(const char* name) const;
+
+    CMainFrame& m_frame;
+    CXToolBar* m_toolBar = nullptr;
+    std::map<int, DockPane*> m_docks;
+    std::map<int, QWidget*> m_windows;
+    bool m_defaultLayoutRequest = false;
+    std::map<int, bool> m_visible;
+    bool m_rememberedStatusViewer = false;
+    QWidget* m_mainDisplayWindow = nullptr; // the simple status viewer while it is the main display
+    bool m_ssvDragging = false;
+    QPoint m_ssvDragStart;
+};
