@@ -1,7 +1,8 @@
-// Compare phase and send phase of the all-devices and selected-devices
+// Compare phase of the all-devices and selected-devices
 // loads. The records keep the stored configuration throughout: what a
 // device reports differently is written back at once and only marked.
 #include "loadsettings/LoadAllSequence.h"
+#include "loadsettings/LoadSendPhase.h"
 
 #include "config/Config.h"
 #include "devices/DeviceFrame.h"
@@ -19,10 +20,7 @@
 using namespace loadseq;
 using namespace loadall;
 
-namespace {
-
-const QString kReceiverTypeMismatch =
-    QStringLiteral("Some settings of \"Receiver Type\" do not accord with the receiver.\n");
+namespace loadall {
 
 // The fixed receiver's entry in the selection (taken by FixedTake and SendFixedTake).
 const ReceiverLoadChecks& fixedChecks(CLoadSettings& d)
@@ -32,18 +30,10 @@ const ReceiverLoadChecks& fixedChecks(CLoadSettings& d)
     return p >= 0 && p < LoadCheckTable::kReceivers ? checks(d).receivers[p] : none;
 }
 
-std::uint8_t rfRemote(const ChannelRecord* ch) { return ch ? ch->transmitterStatus.rfRemoteState : 0; }
-
 void mark(CLoadSettings& d, int byte, std::uint8_t bits)
 {
     if (d.m_currentReceiver)
         d.m_currentReceiver->compareMarks[byte] |= bits;
-}
-
-void clearReceiverMarks(ReceiverRecord* rx)
-{
-    if (rx)
-        std::memset(rx->compareMarks, 0, rxmark::kUsedBytes);
 }
 
 // From the current index on, the first receiver not housed in a base unit.
@@ -56,6 +46,45 @@ bool takeFixedReceiver(CLoadSettings& d)
     }
     return false;
 }
+
+// From the current slot on, the next portable receiver of the current base
+// unit to take (in a selection, one whose `question` answers `wanted`); it
+// becomes the target. Its slot, or -1 when the base unit has no more.
+int takePortableSlot(CLoadSettings& d, bool skipDiffering, int question, int wanted)
+{
+    const BaseUnitRecord* zq = d.m_currentBaseUnit;
+    while (zq && d.m_currentSlot < 3) {
+        const int s = d.m_currentSlot++;
+        const std::uint32_t address = zq->slotAddresses[s];
+        const int index = address ? receiverIndexOf(address) : -1;
+        if ((skipDiffering && d.m_slotDiffers[std::size_t(s)]) || index < 0 || !d.m_data.FindReceiver(address))
+            continue;
+        if (isSelection(d) && MatchSelection(checks(d), 2, d.m_currentBaseUnitIndex, question, s) != wanted)
+            continue;
+        g_loadTargetAddress = int(address);
+        d.m_currentIndex = index;
+        return s;
+    }
+    return -1;
+}
+
+} // namespace loadall
+
+namespace {
+
+const QString kReceiverTypeMismatch =
+    QStringLiteral("Some settings of \"Receiver Type\" do not accord with the receiver.\n");
+
+
+std::uint8_t rfRemote(const ChannelRecord* ch) { return ch ? ch->transmitterStatus.rfRemoteState : 0; }
+
+
+void clearReceiverMarks(ReceiverRecord* rx)
+{
+    if (rx)
+        std::memset(rx->compareMarks, 0, rxmark::kUsedBytes);
+}
+
 
 void resetReceiverFlags(CLoadSettings& d)
 {
@@ -279,26 +308,6 @@ void zqVerdict(CLoadSettings& d)
     }
 }
 
-// From the current slot on, the next portable receiver of the current base
-// unit to take (in a selection, one whose `question` answers `wanted`); it
-// becomes the target. Its slot, or -1 when the base unit has no more.
-int takePortableSlot(CLoadSettings& d, bool skipDiffering, int question, int wanted)
-{
-    const BaseUnitRecord* zq = d.m_currentBaseUnit;
-    while (zq && d.m_currentSlot < 3) {
-        const int s = d.m_currentSlot++;
-        const std::uint32_t address = zq->slotAddresses[s];
-        const int index = address ? receiverIndexOf(address) : -1;
-        if ((skipDiffering && d.m_slotDiffers[std::size_t(s)]) || index < 0 || !d.m_data.FindReceiver(address))
-            continue;
-        if (isSelection(d) && MatchSelection(checks(d), 2, d.m_currentBaseUnitIndex, question, s) != wanted)
-            continue;
-        g_loadTargetAddress = int(address);
-        d.m_currentIndex = index;
-        return s;
-    }
-    return -1;
-}
 
 void portableTake(CLoadSettings& d)
 {
@@ -479,557 +488,6 @@ bool comparePhase(CLoadSettings& d, int step)
         return true;
     }
     return false;
-}
-
-// ---- Send phase ----
-
-// A fixed receiver's wait step: marks, note and error on failure, then 91.
-struct SendWait {
-    int step;
-    int markByte;       // -1 none
-    std::uint8_t bits;
-    const char* label;
-};
-
-constexpr int kNone = -1;
-constexpr int c1(int k) { return rxmark::channelByte(1, k); }
-constexpr int c2(int k) { return rxmark::channelByte(2, k); }
-
-const SendWait kSendWaits[] = {
-    {AntAttWait, rxmark::kUnit1, rxmark::AntAttA | rxmark::AntAttB, "TID_DEZ_ANT_ATT_SEND"},
-    {AntDcWait, rxmark::kUnit1, rxmark::AntDcOutput, "TID_DEZ_ANT_DC_OUTPUT_SEND"},
-    {SyncSourceWait, rxmark::kUnit2, rxmark::SyncSource, "TID_DEZ_WORD_SYNC_SOUR_SEND"},
-    {ReceiverNameWait, rxmark::kUnit1, rxmark::ReceiverName, "TID_DEZ_RECEIVER_NAME_SEND"},
-    {DelayAdjustWait, rxmark::kUnit2, rxmark::DelayAdjust, "TID_DEZ_DELAY_ADJUST_SEND"},
-    {BandBlockWait, rxmark::kUnit1, rxmark::BandBlock, "TID_DEZ_BAND_BLOCK_SEND"},
-    {UnitBandWait, rxmark::kUnit1, rxmark::UnitBand, "TID_DEZ_BAND_SELECT_SEND"},
-    {AlertFunctionsWait, rxmark::kUnit2, rxmark::AlertFunctions, "TID_DEZ_ALERT_FUNCT_SEND"},
-    {QlSensitivityWait, rxmark::kUnit2, rxmark::QlSensitivity, "TID_DEZ_QL_SENSITIVITY_SEND"},
-    {Ch1BandWait, c1(0), rxmark::ChBand, "TID_CH1_BAND_SELECT_SEND"},
-    {Ch1GpChWait, c1(0), rxmark::Group | rxmark::Channel, "TID_CH1_GPCH_SEND"},
-    {Ch1TriggerWait, kNone, 0, "TID_CH1_GPCH_TRIGGER_SEND"},
-    {Ch1CodecWait, c1(0), rxmark::CodecMode, "TID_CH1_CODEC_MODE_SEND"},
-    {Ch1BalOutWait, c1(0), rxmark::BalOutLevel, "TID_CH1_BAL_OUT_SEND"},
-    {Ch1UnbalOutWait, c1(0), rxmark::UnbalOut, "TID_CH1_UNBAL_OUT_SEND"},
-    {Ch1GroundLiftWait, c1(1), rxmark::GroundLift, "TID_CH1_GROUND_LIFT_SEND"},
-    {Ch1AfOutputWait, c1(1), rxmark::AfOutput, "TID_CH1_AF_OUTPUT_SEND"},
-    {Ch1RfRemoteWait, c1(2), rxmark::RfRemote, "TID_CH1_RF_REMOTE_SEND"},
-    {Ch1EncryptionWait, kNone, 0, "TID_CH1_ENCRYPT_MODE_SEND"},
-    {Ch1PasswordWait, c1(0), rxmark::EncryptionMode | rxmark::Password, "TID_CH1_PASSWORD_SEND"},
-    {Ch2BandWait, c2(0), rxmark::ChBand, "TID_CH2_BAND_SELECT_SEND"},
-    {Ch2GpChWait, c2(0), rxmark::Group | rxmark::Channel, "TID_CH2_GPCH_SEND"},
-    {Ch2TriggerWait, kNone, 0, "TID_CH2_GPCH_TRIGGER_SEND"},
-    {Ch2CodecWait, c2(0), rxmark::CodecMode, "TID_CH2_CODEC_MODE_SEND"},
-    {Ch2BalOutWait, c2(0), rxmark::BalOutLevel, "TID_CH2_BAL_OUT_SEND"},
-    {Ch2UnbalOutWait, c2(0), rxmark::UnbalOut, "TID_CH2_UNBAL_OUT_SEND"},
-    {Ch2GroundLiftWait, c2(1), rxmark::GroundLift, "TID_CH2_GROUND_LIFT_SEND"},
-    {Ch2AfOutputWait, c2(1), rxmark::AfOutput, "TID_CH2_AF_OUTPUT_SEND"},
-    {Ch2RfRemoteWait, c2(2), rxmark::RfRemote, "TID_CH2_RF_REMOTE_SEND"},
-    {Ch2EncryptionWait, kNone, 0, "TID_CH2_ENCRYPT_MODE_SEND"},
-    {Ch2PasswordWait, c2(0), rxmark::EncryptionMode | rxmark::Password, "TID_CH2_PASSWORD_SEND"},
-};
-
-const SendWait* sendWaitOf(int step)
-{
-    for (const SendWait& w : kSendWaits)
-        if (w.step == step)
-            return &w;
-    return nullptr;
-}
-
-bool isModel(const CLoadSettings& d, int model) { return d.m_currentModelCode == model; }
-bool isSingle(const CLoadSettings& d) { return loadMode(d) == LOAD_SINGLE_RECEIVER; }
-
-// A model the single receiver load has no route for: the run fails.
-constexpr int kUnrouted = -2;
-
-// The codec mode is held back from an old receiver in band block 3.
-bool codecGated(const CLoadSettings& d, const ChannelRecord* ch)
-{
-    const ReceiverRecord* rx = d.m_currentReceiver;
-    return rx && ch && ParseReceiverVersion(rx) < 1.12 - 1e-9 && rx->receiverBlock.bandBlock == 3
-           && ch->channelStatus.codecMode != 0;
-}
-
-// A fixed receiver chosen without its transmitters gets its encryption here.
-bool sendsEncryption(CLoadSettings& d)
-{
-    if (isSingle(d))
-        return true;
-    if (isSelection(d)) {
-        const ReceiverLoadChecks& c = fixedChecks(d);
-        return c.receiver && !c.ch1 && !c.ch2;
-    }
-    return loadMode(d) == LOAD_ALL_RECEIVERS;
-}
-
-// A send step only some receivers take; the others go on at `skipStep`.
-void sendIf(CLoadSettings& d, bool wanted, int commandIndex, int channel, int waitStep, int skipStep)
-{
-    if (wanted)
-        sendToReceiver(d, commandIndex, channel, waitStep);
-    else
-        next(d, skipStep);
-}
-
-void sendFixedTake(CLoadSettings& d)
-{
-    if (isSingle(d)) {
-        // The single load took its receiver at FixedTake and shows it since FixedVerdict.
-        TakeReceiverSnapshot(d.m_snapshotBefore, *d.m_currentReceiver, d.m_ch1, d.m_ch2);
-        sendToReceiver(d, kLcAntAtt, 0, AntAttWait);
-        return;
-    }
-    if (!takeFixedReceiver(d)) {
-        d.m_currentIndex = g_receiverCount;
-        next(d, SendFixedDone);
-        return;
-    }
-    if (isSelection(d)) {
-        ++d.m_fixedReceiverPosition;
-        if (!fixedChecks(d).receiver) {
-            ++d.m_currentIndex;
-            next(d, SendFixedTake);
-            return;
-        }
-    }
-    d.m_backupValid = 0;
-    d.BackupCurrentReceiver();
-    ReceiverRecord* rx = d.m_currentReceiver;
-    showLoading(d, rx->receiverBlock.name, rx->address);
-    TakeReceiverSnapshot(d.m_snapshotBefore, *rx, d.m_ch1, d.m_ch2);
-    sendToReceiver(d, kLcAntAtt, 0, AntAttWait);
-}
-
-// The next step after a fixed receiver's wait step succeeded.
-int afterSendWait(CLoadSettings& d, int step)
-{
-    const bool m4 = isModel(d, kModelDezM08CK);
-    const int model = d.m_currentReceiver ? d.m_currentReceiver->modelCode : 0;
-    switch (step) {
-    case AntAttWait: return AntDc;
-    case AntDcWait: return SyncSource;
-    case SyncSourceWait: return ReceiverName;
-    case ReceiverNameWait: return DelayAdjust;
-    case DelayAdjustWait: return m4 ? BandBlock : UnitBand;
-    case BandBlockWait:
-    case UnitBandWait: return AlertFunctions;
-    case AlertFunctionsWait: return QlSensitivity;
-    case QlSensitivityWait: return m4 ? Ch1Band : Ch1GpCh;
-    case Ch1BandWait: return Ch1GpCh;
-    case Ch1GpChWait: return Ch1Trigger;
-    case Ch1TriggerWait: return m4 ? Ch1Codec : Ch1BalOut;
-    case Ch1CodecWait: return Ch1BalOut;
-    case Ch1BalOutWait:
-        if (isSingle(d))
-            return model == kModelDezM07C    ? Ch1RfRemote
-                   : model == kModelDezM08C  ? Ch1UnbalOut
-                   : model == kModelDezM08CK ? Ch1GroundLift
-                                             : kUnrouted;
-        return model == kModelDezM08C ? Ch1UnbalOut : model == kModelDezM08CK ? Ch1GroundLift : Ch1AfOutput;
-    case Ch1UnbalOutWait: return (model == kModelDezM08C || model == kModelDezM08CK) ? Ch1GroundLift : Ch1AfOutput;
-    case Ch1GroundLiftWait: return Ch1AfOutput;
-    case Ch1AfOutputWait: return Ch1RfRemote;
-    case Ch1RfRemoteWait: return Ch1EncryptionChoice;
-    case Ch1EncryptionWait: return Ch1Password;
-    case Ch1PasswordWait: return m4 ? Ch2Band : Ch2GpCh;
-    case Ch2BandWait: return Ch2GpCh;
-    case Ch2GpChWait: return Ch2Trigger;
-    case Ch2TriggerWait: return m4 ? Ch2Codec : Ch2BalOut;
-    case Ch2CodecWait: return Ch2BalOut;
-    case Ch2BalOutWait:
-        if (isSingle(d))
-            return isModel(d, kModelDezM07C)   ? Ch2RfRemote
-                   : isModel(d, kModelDezM08C) ? Ch2UnbalOut
-                   : m4                        ? Ch2GroundLift
-                                               : kUnrouted;
-        return isModel(d, kModelDezM08C) ? Ch2UnbalOut : m4 ? Ch2GroundLift : Ch2AfOutput;
-    case Ch2UnbalOutWait: return isModel(d, kModelDezM08C) ? Ch2GroundLift : Ch2AfOutput;
-    case Ch2GroundLiftWait: return Ch2AfOutput;
-    case Ch2AfOutputWait: return Ch2RfRemote;
-    case Ch2RfRemoteWait: return Ch2EncryptionChoice;
-    case Ch2EncryptionWait: return Ch2Password;
-    case Ch2PasswordWait: return FixedReadBack;
-    }
-    return SendFixedDone;
-}
-
-// After a receiver's sends: its read-back against what was sent (when
-// `compared`), then the stored settings back into the records.
-void closeReceiverSend(CLoadSettings& d, bool compared)
-{
-    ReceiverRecord* rx = d.m_currentReceiver;
-    d.m_currentModelCode = rx->modelCode;
-    TakeReceiverSnapshot(d.m_snapshotAfter, *rx, d.m_ch1, d.m_ch2);
-    if (d.m_error) {
-        d.m_deviceResponded = d.m_allReceiversResponded = 0;
-        d.m_error = 0;
-    } else if (compared) {
-        d.MarkReceiverDifferences(*rx);
-        if (HasSettingMarks(*rx))
-            d.m_allApplied = 0;
-    }
-    if (compared)
-        d.RestoreCurrentReceiver();
-}
-
-void sendFixedDone(CLoadSettings& d)
-{
-    if (d.m_currentIndex < g_receiverCount && d.SelectCurrentReceiver()) {
-        d.UpdateProgress(1, ++d.m_progressCount);
-        closeReceiverSend(d, d.m_backupValid);
-    }
-    if (++d.m_currentIndex < g_receiverCount) {
-        next(d, SendFixedTake);
-    } else {
-        d.m_currentIndex = d.m_currentBaseUnitIndex = 0;
-        next(d, SendZqTake);
-    }
-}
-
-bool fixedSendStep(CLoadSettings& d, int step)
-{
-    const std::uint32_t address = d.m_currentReceiver ? d.m_currentReceiver->address : 0;
-    switch (step) {
-    case SendFixedTake: sendFixedTake(d); return true;
-    case AntDc: sendToReceiver(d, kLcAntDc, 0, AntDcWait); return true;
-    case SyncSource: sendToReceiver(d, kLcSyncSource, 0, SyncSourceWait); return true;
-    case ReceiverName: sendToReceiver(d, kLcReceiverName, 0, ReceiverNameWait); return true;
-    case DelayAdjust: sendToReceiver(d, kLcDelayAdjust, 0, DelayAdjustWait); return true;
-    case BandBlock: sendToReceiver(d, kLcBandBlock, 0, BandBlockWait); return true;
-    case UnitBand: sendToReceiver(d, kLcBand, 0, UnitBandWait); return true;
-    case AlertFunctions:
-        sendIf(d, d.m_data.IsExtendedStatusReceiver(address), kLcAlertFunctions, 0, AlertFunctionsWait, Ch1GpCh);
-        return true;
-    case QlSensitivity:
-        sendIf(d, d.m_data.IsQlAlertSensSupported(address), kLcQlSensitivity, 0, QlSensitivityWait,
-               isModel(d, kModelDezM08CK) ? Ch1Band : Ch1GpCh);
-        return true;
-    case Ch1Band: sendToReceiver(d, kLcBand, 1, Ch1BandWait); return true;
-    case Ch1GpCh: sendToReceiver(d, kLcGpCh, 1, Ch1GpChWait); return true;
-    case Ch1Trigger: sendToReceiver(d, kLcGpChTrigger, 1, Ch1TriggerWait); return true;
-    case Ch1Codec:
-    case Ch2Codec: {
-        const int ch = step == Ch1Codec ? 1 : 2;
-        if (codecGated(d, ch == 1 ? d.m_ch1 : d.m_ch2)) {
-            mark(d, rxmark::channelByte(ch, 0), rxmark::CodecMode);
-            next(d, ch == 1 ? Ch1BalOut : Ch2BalOut);
-        } else {
-            sendToReceiver(d, kLcCodecMode, ch, step + 1);
-        }
-        return true;
-    }
-    case Ch1BalOut: sendToReceiver(d, kLcBalOut, 1, Ch1BalOutWait); return true;
-    case Ch1UnbalOut: sendIf(d, isModel(d, kModelDezM08C), kLcUnbalOut, 1, Ch1UnbalOutWait, Ch1RfRemote); return true;
-    case Ch1GroundLift:
-        sendIf(d, isModel(d, kModelDezM08C) || isModel(d, kModelDezM08CK), kLcGroundLift, 1, Ch1GroundLiftWait,
-               Ch1AfOutput);
-        return true;
-    case Ch1AfOutput:
-        sendIf(d, d.m_data.IsAfOutputSupported(address), kLcAfOutput, 1, Ch1AfOutputWait, Ch1RfRemote);
-        return true;
-    case Ch1RfRemote: sendToReceiver(d, kLcRfRemote, 1, Ch1RfRemoteWait); return true;
-    case Ch1EncryptionChoice:
-        next(d, sendsEncryption(d) ? Ch1Encryption : isModel(d, kModelDezM08CK) ? Ch2Band : Ch2GpCh);
-        return true;
-    case Ch1Encryption: sendToReceiver(d, kLcEncryptionMode, 1, Ch1EncryptionWait); return true;
-    case Ch1Password: sendToReceiver(d, kLcPassword, 1, Ch1PasswordWait); return true;
-    case Ch2Band: sendToReceiver(d, kLcBand, 2, Ch2BandWait); return true;
-    case Ch2GpCh: sendToReceiver(d, kLcGpCh, 2, Ch2GpChWait); return true;
-    case Ch2Trigger: sendToReceiver(d, kLcGpChTrigger, 2, Ch2TriggerWait); return true;
-    case Ch2BalOut: sendToReceiver(d, kLcBalOut, 2, Ch2BalOutWait); return true;
-    case Ch2UnbalOut: sendIf(d, isModel(d, kModelDezM08C), kLcUnbalOut, 2, Ch2UnbalOutWait, Ch2RfRemote); return true;
-    case Ch2GroundLift:
-        sendIf(d, isModel(d, kModelDezM08C) || isModel(d, kModelDezM08CK), kLcGroundLift, 2, Ch2GroundLiftWait,
-               Ch2AfOutput);
-        return true;
-    case Ch2AfOutput:
-        sendIf(d, d.m_data.IsAfOutputSupported(address), kLcAfOutput, 2, Ch2AfOutputWait, Ch2RfRemote);
-        return true;
-    case Ch2RfRemote: sendToReceiver(d, kLcRfRemote, 2, Ch2RfRemoteWait); return true;
-    case Ch2EncryptionChoice: next(d, sendsEncryption(d) ? Ch2Encryption : FixedReadBack); return true;
-    case Ch2Encryption: sendToReceiver(d, kLcEncryptionMode, 2, Ch2EncryptionWait); return true;
-    case Ch2Password: sendToReceiver(d, kLcPassword, 2, Ch2PasswordWait); return true;
-    case FixedReadBack:
-        d.BackupCurrentReceiver();
-        sendToReceiver(d, kLcStatus, 0, FixedReadBackWait);
-        return true;
-    case FixedReadBackWait: {
-        const Reply reply = awaitReply(d, FixedReadBackWait, loadDelays().next);
-        if (reply == Reply::Failed) {
-            d.AppendFailure(address, "TID_DEZ_SETTING_TWO_CHECK");
-            d.m_error = 1;
-            d.RestoreCurrentReceiver();
-            next(d, CLoadSettings::kStepFailed);
-        } else if (reply == Reply::Ok) {
-            next(d, SendFixedDone);
-        }
-        return true;
-    }
-    case SendFixedDone: sendFixedDone(d); return true;
-    }
-    if (const SendWait* w = sendWaitOf(step)) {
-        const Reply reply = awaitReply(d, step, loadDelays().next);
-        if (reply == Reply::Failed) {
-            if (w->markByte != kNone)
-                mark(d, w->markByte, w->bits);
-            d.AppendFailure(address, w->label);
-            d.m_error = 1;
-            next(d, SendFixedDone);
-        } else if (reply == Reply::Ok) {
-            const int to = afterSendWait(d, step);
-            if (to == kUnrouted) {
-                d.AppendFailure(address, "TID_DEZ_MODELNAME_REQUEST");
-                d.m_error = 1;
-                next(d, CLoadSettings::kStepFailed);
-            } else {
-                next(d, to);
-            }
-        }
-        return true;
-    }
-    return false;
-}
-
-void sendZqTake(CLoadSettings& d)
-{
-    for (; d.m_currentBaseUnitIndex < g_baseUnitCount; ++d.m_currentBaseUnitIndex) {
-        const int j = d.m_currentBaseUnitIndex;
-        BaseUnitRecord* zq = d.m_data.FindBaseUnit(g_baseUnitIps[j]);
-        if (!zq)
-            continue;
-        d.m_currentIndex = j;
-        d.m_currentSlot = 0;
-        d.m_baseUnitResponded = 1;
-        d.BackupCurrentBaseUnit();
-        d.m_currentBaseUnit = zq;
-        showLoading(d, zq->baseUnitBlock.name, zq->address);
-        d.m_baseUnitBefore = *zq;
-        if (isSelection(d) && !checks(d).baseUnits[j].baseUnit) {
-            next(d, SendPortableTake);
-            return;
-        }
-        next(d, ZqAntAtt);
-        return;
-    }
-    next(d, SendDone);
-}
-
-void sendZqDone(CLoadSettings& d)
-{
-    d.UpdateProgress(1, ++d.m_progressCount);
-    if (BaseUnitRecord* zq = d.m_currentBaseUnit) {
-        d.m_baseUnitAfter = *zq;
-        if (d.m_baseUnitResponded) {
-            d.MarkBaseUnitDifferences(*zq);
-            if (zq->compareMarks != 0)
-                d.m_allApplied = 0;
-        } else {
-            d.m_allBaseUnitsRespond = 0;
-        }
-        d.RestoreBaseUnitKeepMarks();
-    }
-    d.m_currentSlot = 0;
-    next(d, SendPortableTake);
-}
-
-bool baseUnitSendStep(CLoadSettings& d, int step)
-{
-    struct Pair { int send; int (CLoadSettings::*fn)(int); int nextStep; };
-    static const Pair kPairs[] = {
-        {ZqAntAtt, &CLoadSettings::StepBaseUnitAntAtt, ZqAntDc},
-        {ZqAntDc, &CLoadSettings::StepBaseUnitAntDc, ZqAnalogOut},
-        {ZqAnalogOut, &CLoadSettings::StepBaseUnitAnalogOutLevel, ZqAesEbu},
-        {ZqAesEbu, &CLoadSettings::StepBaseUnitAesEbuLevel, ZqSyncSource},
-        {ZqSyncSource, &CLoadSettings::StepBaseUnitSyncSource, ZqPhones},
-        {ZqPhones, &CLoadSettings::StepBaseUnitPhonesOutput, ZqName},
-        {ZqName, &CLoadSettings::StepBaseUnitName, ZqAlertFunction},
-        {ZqAlertFunction, &CLoadSettings::StepBaseUnitAlertFunction, ZqQlSensitivity},
-        {ZqQlSensitivity, &CLoadSettings::StepBaseUnitQlSensitivity, ZqReadBack},
-        {ZqReadBack, &CLoadSettings::StepBaseUnitReadBack, SendZqDone},
-    };
-    switch (step) {
-    case SendZqTake: sendZqTake(d); return true;
-    case SendZqDone: sendZqDone(d); return true;
-    }
-    for (const Pair& p : kPairs) {
-        if (step != p.send && step != p.send + 1)
-            continue;
-        const int r = (d.*p.fn)(step);
-        if (r == 1) {
-            next(d, SendZqDone);
-        } else if (r == 2) {
-            int to = p.nextStep;
-            std::uint32_t delay = loadDelays().next;
-            if (p.send == ZqAlertFunction && !d.m_data.IsBaseUnitVersionSupported(d.TableDestination(kDestBaseUnit)))
-                to = ZqReadBack;
-            if (to == ZqReadBack)
-                delay = loadDelays().settle;
-            arm(d, to, delay);
-        }
-        return true;
-    }
-    return false;
-}
-
-void sendPortableTake(CLoadSettings& d)
-{
-    const int s = takePortableSlot(d, false, PortableReceiverChosen, 7);
-    if (s < 0) {
-        ++d.m_currentBaseUnitIndex;
-        next(d, SendZqTake);
-        return;
-    }
-    d.BackupCurrentReceiver();
-    ReceiverRecord* rx = d.m_currentReceiver;
-    showLoading(d, rx->receiverBlock.name, rx->address);
-    d.m_currentModelCode = rx->modelCode;
-    TakeReceiverSnapshot(d.m_snapshotBefore, *rx, d.m_ch1, d.m_ch2);
-    if (isSelection(d))
-        d.m_portableReceiverClass = MatchSelection(checks(d), 2, d.m_currentBaseUnitIndex, PortableReceiverOnly, s);
-    next(d, PortableAntAtt);
-}
-
-// A portable receiver chosen without its transmitters (or mode 0) gets its encryption here.
-bool portableSendsEncryption(CLoadSettings& d)
-{
-    if (isSelection(d))
-        return d.m_portableReceiverClass == 7;
-    return loadMode(d) == LOAD_ALL_RECEIVERS;
-}
-
-void sendPortableDone(CLoadSettings& d)
-{
-    d.UpdateProgress(1, ++d.m_progressCount);
-    if (d.SelectCurrentReceiver())
-        closeReceiverSend(d, true);
-    next(d, SendPortableTake);
-}
-
-bool portableSendStep(CLoadSettings& d, int step)
-{
-    const bool ch1Pair
-        = step >= PortableCh1Band && step <= PortableCh2PasswordWait && ((step - PortableCh1Band) / 2) % 2 == 0;
-    const int ch = ch1Pair ? 1 : 2;
-    int r = 0;
-    int to = 0;
-    std::uint32_t delay = loadDelays().next;
-    // Presence read before the restore puts the stored value back.
-    const auto presence = [&] { return d.m_currentReceiver ? d.m_currentReceiver->receiverBlock.channelPresence : 0; };
-    switch (step) {
-    case SendPortableTake: sendPortableTake(d); return true;
-    case SendPortableDone: sendPortableDone(d); return true;
-    case PortableAntAtt: case PortableAntAttWait: r = d.StepReceiverAntAtt(step); to = PortableName; break;
-    case PortableName: case PortableNameWait: r = d.StepReceiverName(step); to = PortableDelayAdjust; break;
-    case PortableDelayAdjust:
-    case PortableDelayAdjustWait:
-        r = d.StepReceiverDelayAdjust(step);
-        to = PortableReadBeforeCh1;
-        break;
-    case PortableReadBeforeCh1: case PortableReadBeforeCh1Wait:
-        r = d.StepReceiverReadBack(step);
-        if (r == 2) {
-            const bool ch1 = presence() & 0x01;
-            d.RestoreCurrentReceiver();
-            to = ch1 ? PortableCh1Band : PortableReadBeforeCh2;
-        }
-        break;
-    case PortableReadBeforeCh2: case PortableReadBeforeCh2Wait:
-        r = d.StepReceiverReadBack(step);
-        if (r == 2) {
-            const bool ch2 = presence() & 0x02;
-            d.RestoreCurrentReceiver();
-            to = ch2 ? PortableCh2Band : PortableReadBack;
-        }
-        break;
-    case PortableCh1Band:
-    case PortableCh1BandWait:
-    case PortableCh2Band:
-    case PortableCh2BandWait:
-        r = d.StepChannelBand(step, ch);
-        to = ch == 1 ? PortableCh1GpCh : PortableCh2GpCh;
-        break;
-    case PortableCh1GpCh:
-    case PortableCh1GpChWait:
-    case PortableCh2GpCh:
-    case PortableCh2GpChWait:
-        r = d.StepChannelGpCh(step, ch);
-        to = ch == 1 ? PortableCh1Codec : PortableCh2Codec;
-        break;
-    case PortableCh1Codec:
-    case PortableCh1CodecWait:
-    case PortableCh2Codec:
-    case PortableCh2CodecWait:
-        r = d.StepChannelCodecMode(step, ch);
-        to = ch == 1 ? PortableCh1AfOutput : PortableCh2AfOutput;
-        break;
-    case PortableCh1AfOutput:
-    case PortableCh1AfOutputWait:
-    case PortableCh2AfOutput:
-    case PortableCh2AfOutputWait:
-        r = d.StepChannelAfOutput(step, ch);
-        to = ch == 1 ? PortableCh1RfRemote : PortableCh2RfRemote;
-        break;
-    case PortableCh1RfRemote: case PortableCh1RfRemoteWait: case PortableCh2RfRemote: case PortableCh2RfRemoteWait:
-        r = d.StepChannelRfRemote(step, ch);
-        to = portableSendsEncryption(d) ? (ch == 1 ? PortableCh1Encryption : PortableCh2Encryption)
-                                        : (ch == 1 ? PortableReadBeforeCh2 : PortableReadBack);
-        break;
-    case PortableCh1Encryption:
-    case PortableCh1EncryptionWait:
-    case PortableCh2Encryption:
-    case PortableCh2EncryptionWait:
-        r = d.StepChannelEncryptionMode(step, ch);
-        to = ch == 1 ? PortableCh1Password : PortableCh2Password;
-        break;
-    case PortableCh1Password:
-    case PortableCh1PasswordWait:
-    case PortableCh2Password:
-    case PortableCh2PasswordWait:
-        r = d.StepChannelPassword(step, ch);
-        to = ch == 1 ? PortableReadBeforeCh2 : PortableReadBack;
-        break;
-    case PortableReadBack: case PortableReadBackWait: r = d.StepReceiverReadBack(step); to = SendPortableDone; break;
-    default: return false;
-    }
-    if (to == PortableReadBack)
-        delay = loadDelays().settle;
-    if (r == 1) {
-        if (step >= PortableReadBeforeCh1 && step <= PortableReadBeforeCh2Wait)
-            d.RestoreCurrentReceiver();
-        next(d, SendPortableDone);
-    } else if (r == 2) {
-        arm(d, to, delay);
-    }
-    return true;
-}
-
-void sendDone(CLoadSettings& d)
-{
-    bool transmitters = loadMode(d) == LOAD_ALL_WITH_TRANSMITTERS;
-    if (isSelection(d)) {
-        d.m_receiversWithoutTransmitter = 0;
-        for (int i = 0; i < g_receiverCount && i < LoadCheckTable::kReceivers; ++i) {
-            const ReceiverLoadChecks& c = checks(d).byReceiverIndex[i];
-            if (!c.ch1 && !c.ch2)
-                ++d.m_receiversWithoutTransmitter;
-        }
-        transmitters = d.m_receiversWithoutTransmitter != g_receiverCount;
-    }
-    if (transmitters) {
-        d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
-        d.m_currentIndex = 0;
-        d.m_progressCount = 0;
-        next(d, TransmitterPhase);
-        return;
-    }
-    if (d.m_allReceiversResponded && d.m_allApplied && d.m_allBaseUnitsRespond) {
-        d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
-        next(d, CLoadSettings::kStepLoaded);
-    } else {
-        d.m_summaryText += notAppliedText();
-        next(d, CLoadSettings::kStepFailed);
-    }
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The send phase of the all-devices and selected-devices loads, and the
+// helpers it shares with their compare phase.
+#include <cstdint>
+
+class CLoadSettings;
+struct ReceiverLoadChecks;
+
+namespace loadall {
+
+// The fixed receiver's entry in the selection (taken by FixedTake and SendFixedTake).
+const ReceiverLoadChecks& fixedChecks(CLoadSettings& d);
+// Marks `bits` in byte `byte` of the current receiver's compare marks.
+void mark(CLoadSettings& d, int byte, std::uint8_t bits);
+// From the current index on, the first receiver not housed in a base unit.
+bool takeFixedReceiver(CLoadSettings& d);
+// From the current slot on, the next portable receiver of the current base
+// unit to take; its slot, or -1 when the base unit has no more.
+int takePortableSlot(CLoadSettings& d, bool skipDiffering, int question, int wanted);
+
+// The send steps of fixed receivers, base units and portable receivers;
+// false when the step is not theirs.
+bool fixedSendStep(CLoadSettings& d, int step);
+bool baseUnitSendStep(CLoadSettings& d, int step);
+bool portableSendStep(CLoadSettings& d, int step);
+// The end of the send phase: the transmitter phase or the summary.
+void sendDone(CLoadSettings& d);
+
+} // namespace loadall
