@@ -119,7 +119,7 @@ void CSpectrumAnalyzerForm::ApplyAdviserData(bool restoreState)
     if (applies(h.scanFlag)) {
         if (m_dialog->choicesPrimed)
             m_dialog->ShowConditions();
-        m_sleep->setChecked(s.sleepTransmitters != 0);
+        m_controls.sleep->setChecked(s.sleepTransmitters != 0);
         if (counted(c.scanPeaks, h.peakCount) > 0)
             applyAdviserPeaks();
         else if (!present)
@@ -180,7 +180,7 @@ void CSpectrumAnalyzerForm::applyAdviserPeaks()
 {
     const CpaConfiguration& c = g_cpaConfig;
     if (cpaRow() < 0) {
-        m_scanList->InsertItem(0, kCpaRowText, xlist::kEnabledText, xlist::kEnabledBack);
+        m_controls.scanList->InsertItem(0, kCpaRowText, xlist::kEnabledText, xlist::kEnabledBack);
         m_scanRows.insert(m_scanRows.begin(), TraceRow{kCpaRowText, ScanTrace(quint8(g_location))});
         refillSourceCombos();
     }
@@ -197,8 +197,8 @@ void CSpectrumAnalyzerForm::applyAdviserPeaks()
     trace.points.clear();
     for (const auto& [column, point] : map.points)
         trace.points.push_back({point.kHz, point.level});
-    m_scanList->SelectRow(row, 1, 1);
-    m_data1->setCurrentIndex(row + 1);
+    m_controls.scanList->SelectRow(row, 1, 1);
+    m_controls.data1->setCurrentIndex(row + 1);
     updateListButtons();
 }
 
@@ -207,7 +207,7 @@ void CSpectrumAnalyzerForm::removeCpaRow()
     const int row = cpaRow();
     if (row < 0)
         return;
-    m_scanList->DeleteItem(row);
+    m_controls.scanList->DeleteItem(row);
     m_scanRows.erase(m_scanRows.begin() + row);
     sourcesAfterRowsRemoved();
 }
@@ -262,8 +262,8 @@ void CSpectrumAnalyzerForm::restoreSavedState()
     s.intervalKHz = state.u16(2);
     s.peakHold = state.u8(5);
 
-    m_scanList->DeleteAllItems();
-    m_fileList->DeleteAllItems();
+    m_controls.scanList->DeleteAllItems();
+    m_controls.fileList->DeleteAllItems();
     m_scanRows.clear();
     m_fileRows.clear();
     m_parameters.data1Map->clear();
@@ -288,22 +288,22 @@ void CSpectrumAnalyzerForm::restoreSavedState()
         if (!rows.empty())
             list->SelectRow(0, 1, 1);
     };
-    restore(c.traceArrayA, m_scanList, m_scanRows);
-    restore(c.traceArrayB, m_fileList, m_fileRows);
+    restore(c.traceArrayA, m_controls.scanList, m_scanRows);
+    restore(c.traceArrayB, m_controls.fileList, m_fileRows);
 
-    for (QComboBox* box : {m_data1, m_data2})
+    for (QComboBox* box : {m_controls.data1, m_controls.data2})
         box->setCurrentIndex(0);
     refillSourceCombos();
     const auto choose = [](QComboBox* box, int item, int fallback) {
         box->setCurrentIndex(item >= 0 && item < box->count() ? item : fallback);
     };
-    choose(m_topLayer, state.u8(17), 0);
-    choose(m_data1, state.u8(18), 0);
+    choose(m_controls.topLayer, state.u8(17), 0);
+    choose(m_controls.data1, state.u8(18), 0);
     // With no traces the second layer stays hidden.
-    choose(m_data2, m_data2->count() == 2 ? 1 : state.u8(19), 0);
+    choose(m_controls.data2, m_controls.data2->count() == 2 ? 1 : state.u8(19), 0);
     sourceChanged(1);
     sourceChanged(2);
-    m_graph->topLayer = m_topLayer->currentIndex() + 1;
+    m_graph->topLayer = m_controls.topLayer->currentIndex() + 1;
     updateListButtons();
 }
 
@@ -316,11 +316,11 @@ void CSpectrumAnalyzerForm::StoreSavedState()
     state.setU8(1, s.repeatCount);
     // The interval as chosen: the tables offer 125 and 250 kHz as well as 25.
     state.setU16(2, s.intervalKHz);
-    state.setU8(4, m_sleep->isChecked() ? 1 : 0);
+    state.setU8(4, m_controls.sleep->isChecked() ? 1 : 0);
     state.setU8(5, s.peakHold);
-    state.setU8(17, quint8(std::max(0, m_topLayer->currentIndex())));
-    state.setU8(18, quint8(std::max(0, m_data1->currentIndex())));
-    state.setU8(19, quint8(std::max(0, m_data2->currentIndex())));
+    state.setU8(17, quint8(std::max(0, m_controls.topLayer->currentIndex())));
+    state.setU8(18, quint8(std::max(0, m_controls.data1->currentIndex())));
+    state.setU8(19, quint8(std::max(0, m_controls.data2->currentIndex())));
 
     const auto save = [](const std::vector<TraceRow>& rows, std::vector<CpaTraceEntry>& out) {
         out.clear();

@@ -15,6 +15,7 @@
 #include "model/AddressTables.h"
 #include "model/CpaPresetDatabase.h"
 #include "model/DataManager.h"
+#include "spectrum/AnalyzerControls.h"
 #include "spectrum/FrequencyAxis.h"
 #include "spectrum/NamedWidget.h"
 #include "link/MSocketManager.h"
@@ -48,8 +49,6 @@ constexpr int kLoadTick = 1000;
 constexpr int kSaveTick = 1100;
 constexpr int kReadoutTimer = 410;
 constexpr int kReadoutMs = 350;
-constexpr int kMarqueeMs = 100;
-constexpr int kMarqueeSteps = 20;
 const QColor kBack(37, 37, 37);
 const QColor kLegendText(214, 214, 214);
 const QColor kData1Line(255, 200, 0);
@@ -57,16 +56,16 @@ const QColor kData2Line(220, 0, 255);
 } // namespace
 
 CSpectrumAnalyzerForm::CSpectrumAnalyzerForm(SpectrumAnalyzerContext context, QWidget* parent)
-    : QWidget(parent), m_context(std::move(context))
+    : QWidget(parent), m_context(std::move(context)), m_controls(*this)
 {
     setObjectName(QStringLiteral("242"));
     m_parameters.SetSources(m_context.presets, m_context.tree, DataManager(), m_context.settings, m_context.host);
     m_parameters.Load(0);
     m_parameters.Load(1);
     m_parameters.Load(3);
-    buildControls();
-    m_graph = std::make_unique<CSA_Graph>(*this, m_canvas);
-    m_canvas->SetOwnerGraph(m_graph.get());
+    connectControls();
+    m_graph = std::make_unique<CSA_Graph>(*this, m_controls.canvas);
+    m_controls.canvas->SetOwnerGraph(m_graph.get());
     m_graph->SetDatabase(&m_parameters);
     m_graph->tvCount = m_parameters.tvCount;
     if (m_context.frame)
@@ -80,9 +79,9 @@ CSpectrumAnalyzerForm::CSpectrumAnalyzerForm(SpectrumAnalyzerContext context, QW
         const ReceiverRecord* rx = DataManager() ? DataManager()->FindReceiver(address) : nullptr;
         return rx ? int(rx->modelCode) : -1;
     };
-    services.closed = [this] { m_parametersButton->setEnabled(true); };
+    services.closed = [this] { m_controls.parametersButton->setEnabled(true); };
     m_dialog = std::make_unique<CSAScanParameter>(m_parameters, choices, std::move(services), this);
-    connect(m_parametersButton, &QPushButton::clicked, this, &CSpectrumAnalyzerForm::OnScanParameter);
+    connect(m_controls.parametersButton, &QPushButton::clicked, this, &CSpectrumAnalyzerForm::OnScanParameter);
     ReloadReceivers();
     m_dialog->FillReceiverList(false);
     m_dialog->choicesPrimed = false;
@@ -107,80 +106,34 @@ void CSpectrumAnalyzerForm::OnScanParameter()
     m_dialog->choicesPrimed = true;
     m_dialog->SetScanState(scanning() ? 1 : 0);
     m_dialog->show();
-    m_parametersButton->setEnabled(false);
+    m_controls.parametersButton->setEnabled(false);
 }
 
-void CSpectrumAnalyzerForm::buildControls()
+void CSpectrumAnalyzerForm::connectControls()
 {
-    m_surface = new QWidget(this);
-    m_formH = new QScrollBar(Qt::Horizontal, this);
-    m_formV = new QScrollBar(Qt::Vertical, this);
-    connect(m_formH, &QScrollBar::valueChanged, this, [this] { layoutControls(); });
-    connect(m_formV, &QScrollBar::valueChanged, this, [this] { layoutControls(); });
-
-    m_start = named(new QPushButton(QStringLiteral("Start scan"), m_surface), 1806);
-    m_start->setGeometry(8, 8, 120, 26);
-    connect(m_start, &QPushButton::clicked, this, &CSpectrumAnalyzerForm::OnStartStop);
-    m_parametersButton = named(new QPushButton(QStringLiteral("Scan parameter..."), m_surface), 1852);
-    m_parametersButton->setGeometry(136, 8, 120, 26);
-    m_sleep = named(new QCheckBox(QStringLiteral("Sleep transmitters while scanning"), m_surface), 1838);
-    m_sleep->setGeometry(272, 12, 226, 17);
-    m_status = named(new QLabel(m_surface), 1841);
-    m_status->setGeometry(507, 12, 306, 14);
-    m_countBar = named(new QProgressBar(m_surface), 1839);
-    m_countBar->setGeometry(507, 28, 306, 6);
-    m_countBar->setTextVisible(false);
-    m_marqueeBar = named(new QProgressBar(m_surface), 1840);
-    m_marqueeBar->setGeometry(507, 28, 306, 6);
-    m_marqueeBar->setTextVisible(false);
-    m_marqueeBar->setRange(0, kMarqueeSteps);
-    // A continuous scan has no end to count towards: the bar runs round.
-    m_marquee = new QTimer(this);
-    m_marquee->setInterval(kMarqueeMs);
-    connect(m_marquee, &QTimer::timeout, this, &CSpectrumAnalyzerForm::stepMarquee);
-
-    m_canvas = named(new CStaticGraph(nullptr, m_surface), 1828);
-    m_canvas->SetNotifyTarget(handle());
-    m_frequencyBar = named(new QScrollBar(Qt::Horizontal, m_surface), 1829);
-    m_frequencyBar->setRange(0, std::max(0, m_parameters.tvWidthTotal - 1));
-    m_frequencyBar->setPageStep(GraphSpanMHz(g_location, 0));
-    connect(m_frequencyBar, &QScrollBar::valueChanged, this, &CSpectrumAnalyzerForm::scrollChanged);
-    m_scaleLabel = named(new QLabel(QStringLiteral("Frequency scale"), m_surface), 1879);
-    m_scale = named(new QSlider(Qt::Horizontal, m_surface), 1830);
-    m_scale->setRange(0, 5);
-    m_scale->setPageStep(1);
-    connect(m_scale, &QSlider::valueChanged, this, &CSpectrumAnalyzerForm::scaleChanged);
-
-    const auto makeList = [this](int id, const QString& header) {
-        auto* list = named(new CXListCtrlChPlan(false, m_surface), id);
-        list->SetRowHeight(20);
-        list->InsertColumn(0, header, Qt::AlignLeft, 260);
+    connect(m_controls.formH, &QScrollBar::valueChanged, this, [this] { layoutControls(); });
+    connect(m_controls.formV, &QScrollBar::valueChanged, this, [this] { layoutControls(); });
+    connect(m_controls.start, &QPushButton::clicked, this, &CSpectrumAnalyzerForm::OnStartStop);
+    connect(m_controls.marquee, &QTimer::timeout, this, &CSpectrumAnalyzerForm::stepMarquee);
+    m_controls.canvas->SetNotifyTarget(handle());
+    m_controls.frequencyBar->setRange(0, std::max(0, m_parameters.tvWidthTotal - 1));
+    m_controls.frequencyBar->setPageStep(GraphSpanMHz(g_location, 0));
+    connect(m_controls.frequencyBar, &QScrollBar::valueChanged, this, &CSpectrumAnalyzerForm::scrollChanged);
+    connect(m_controls.scale, &QSlider::valueChanged, this, &CSpectrumAnalyzerForm::scaleChanged);
+    for (CXListCtrlChPlan* list : {m_controls.scanList, m_controls.fileList})
         connect(list, &CXListCtrl::itemClicked, this, [this] { updateListButtons(); });
-        return list;
-    };
-    m_scanList = makeList(1846, QStringLiteral("Scan list"));
-    m_fileList = makeList(1848, QStringLiteral("File list"));
-    m_save = named(new QPushButton(QStringLiteral("Save"), m_surface), 32822);
-    m_deleteScan = named(new QPushButton(QStringLiteral("Delete"), m_surface), 32823);
-    m_open = named(new QPushButton(QStringLiteral("Open"), m_surface), 32824);
-    m_deleteFile = named(new QPushButton(QStringLiteral("Delete"), m_surface), 32825);
-    connect(m_save, &QPushButton::clicked, this, &CSpectrumAnalyzerForm::OnSave);
-    connect(m_open, &QPushButton::clicked, this, &CSpectrumAnalyzerForm::OnOpen);
-    connect(m_deleteScan, &QPushButton::clicked, this, [this] { deleteRows(false); });
-    connect(m_deleteFile, &QPushButton::clicked, this, [this] { deleteRows(true); });
-
-    m_topLayer = named(new QComboBox(m_surface), 1849);
-    m_topLayer->addItems({QStringLiteral("Data1"), QStringLiteral("Data2")});
-    m_data1 = named(new QComboBox(m_surface), 1850);
-    m_data2 = named(new QComboBox(m_surface), 1851);
+    connect(m_controls.save, &QPushButton::clicked, this, &CSpectrumAnalyzerForm::OnSave);
+    connect(m_controls.open, &QPushButton::clicked, this, &CSpectrumAnalyzerForm::OnOpen);
+    connect(m_controls.deleteScan, &QPushButton::clicked, this, [this] { deleteRows(false); });
+    connect(m_controls.deleteFile, &QPushButton::clicked, this, [this] { deleteRows(true); });
     refillSourceCombos();
-    m_data2->setCurrentIndex(m_data2->findText(kDoNotDisplay));
-    connect(m_topLayer, &QComboBox::activated, this, [this](int i) {
+    m_controls.data2->setCurrentIndex(m_controls.data2->findText(kDoNotDisplay));
+    connect(m_controls.topLayer, &QComboBox::activated, this, [this](int i) {
         m_graph->topLayer = i + 1;
         redraw();
     });
-    connect(m_data1, &QComboBox::activated, this, [this] { sourceChanged(1); });
-    connect(m_data2, &QComboBox::activated, this, [this] { sourceChanged(2); });
+    connect(m_controls.data1, &QComboBox::activated, this, [this] { sourceChanged(1); });
+    connect(m_controls.data2, &QComboBox::activated, this, [this] { sourceChanged(2); });
 }
 
 // ---- layout -----------------------------------------------------------------
@@ -193,56 +146,13 @@ void CSpectrumAnalyzerForm::resizeEvent(QResizeEvent* event)
 
 void CSpectrumAnalyzerForm::layoutControls()
 {
-    if (m_layingOut || !m_surface)
+    if (m_layingOut || !m_controls.surface)
         return;
     m_layingOut = true;
-    const int W = width();
-    const int H = height();
-    // Below the smallest size the form scrolls instead of squeezing.
-    const bool needH = W < kMinWidth;
-    const bool needV = H < kMinHeight;
-    const int bar = 14;
-    m_formH->setVisible(needH);
-    m_formV->setVisible(needV);
-    const int viewW = W - (needV ? bar : 0);
-    const int viewH = H - (needH ? bar : 0);
-    m_formH->setGeometry(0, H - bar, viewW, bar);
-    m_formV->setGeometry(W - bar, 0, bar, viewH);
-    m_formH->setRange(0, needH ? kMinWidth - viewW : 0);
-    m_formH->setPageStep(std::max(1, viewW));
-    m_formV->setRange(0, needV ? kMinHeight - viewH : 0);
-    m_formV->setPageStep(std::max(1, viewH));
-    const int w = std::max(0, W - kMinWidth);
-    const int h = std::max(0, H - kMinHeight);
-    m_surface->setGeometry(-m_formH->value(), -m_formV->value(), kMinWidth + w, kMinHeight + h);
-    m_surface->lower();
-
-    m_canvas->setGeometry(8, 48, 805 + w, 196);
-    const int g = 580 + w;
-    m_frequencyBar->setGeometry(8, 245, g, 18);
-    m_scaleLabel->setGeometry(g + 24, 246, 120, 40);
-    // The slider and the trace choices end 8 pixels inside the form, as the
-    // lists do; further right they would be cut at every width.
-    m_scale->setGeometry(g + 113, 235, 120, 40);
-    const int l = 260 + w / 2;
-    const int k = 98 + h;
-    m_scanList->setGeometry(9, 278, l, k);
-    m_save->setGeometry(8, 381 + h, 100, 26);
-    m_deleteScan->setGeometry(116, 381 + h, 100, 26);
-    m_fileList->setGeometry(l + 25, 278, l, k);
-    m_open->setGeometry(l + 25, 381 + h, 100, 26);
-    m_deleteFile->setGeometry(l + 133, 381 + h, 100, 26);
-    m_scanList->SetColumnWidth(0, l);
-    m_fileList->SetColumnWidth(0, l);
-    const int x = 2 * l + 143;
-    m_data1->setGeometry(x, 279, 150, 26);
-    m_data2->setGeometry(x, 309, 150, 26);
-    m_topLayer->setGeometry(x, 351, 150, 26);
-
     // The visible span follows the plot width.
-    const int span = GraphSpanMHz(g_location, ScalePosition()) * (w + CSA_Graph::kBaseWidth) / CSA_Graph::kBaseWidth;
-    m_frequencyBar->setPageStep(std::max(1, span));
-    m_frequencyBar->setMaximum(std::max(0, m_parameters.tvWidthTotal - span));
+    const int span = GraphSpanMHz(g_location, ScalePosition()) * (ExtraWidth() + CSA_Graph::kBaseWidth)
+                     / CSA_Graph::kBaseWidth;
+    m_controls.Layout(width(), height(), m_parameters.tvWidthTotal, span);
     m_layingOut = false;
     redraw();
     update();
@@ -254,13 +164,13 @@ void CSpectrumAnalyzerForm::paintEvent(QPaintEvent*)
     p.fillRect(rect(), kBack);
     theme::drawFrame3d(p, rect());
     p.setPen(Qt::black);
-    for (QWidget* list : {static_cast<QWidget*>(m_scanList), static_cast<QWidget*>(m_fileList)})
-        p.drawRect(list->geometry().translated(m_surface->pos()).adjusted(-1, -1, 0, 0));
+    for (QWidget* list : {static_cast<QWidget*>(m_controls.scanList), static_cast<QWidget*>(m_controls.fileList)})
+        p.drawRect(list->geometry().translated(m_controls.surface->pos()).adjusted(-1, -1, 0, 0));
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
     p.setFont(font);
-    const int x = 572 + ExtraWidth() + m_surface->x();
-    const int y = 281 + m_surface->y();
+    const int x = 572 + ExtraWidth() + m_controls.surface->x();
+    const int y = 281 + m_controls.surface->y();
     const auto legend = [&](int top, const QString& text, const QColor* line) {
         p.setPen(kLegendText);
         p.drawText(QRect(x, top, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -271,22 +181,22 @@ void CSpectrumAnalyzerForm::paintEvent(QPaintEvent*)
     };
     legend(y, QStringLiteral("Data1"), &kData1Line);
     legend(y + 31, QStringLiteral("Data2"), &kData2Line);
-    legend(355 + m_surface->y(), QStringLiteral("Top layer"), nullptr);
+    legend(355 + m_controls.surface->y(), QStringLiteral("Top layer"), nullptr);
 }
 
 void CSpectrumAnalyzerForm::scaleChanged(int)
 {
     const int w = ExtraWidth();
-    const int oldSpan = m_frequencyBar->pageStep();
+    const int oldSpan = m_controls.frequencyBar->pageStep();
     const int span = GraphSpanMHz(g_location, ScalePosition()) * (w + CSA_Graph::kBaseWidth) / CSA_Graph::kBaseWidth;
     // The new span keeps the centre of the old one.
-    const int first = std::clamp(m_frequencyBar->value() + oldSpan / 2 - span / 2, 0,
+    const int first = std::clamp(m_controls.frequencyBar->value() + oldSpan / 2 - span / 2, 0,
                                  std::max(0, m_parameters.tvWidthTotal - span));
-    m_frequencyBar->blockSignals(true);
-    m_frequencyBar->setPageStep(std::max(1, span));
-    m_frequencyBar->setMaximum(std::max(0, m_parameters.tvWidthTotal - span));
-    m_frequencyBar->setValue(first);
-    m_frequencyBar->blockSignals(false);
+    m_controls.frequencyBar->blockSignals(true);
+    m_controls.frequencyBar->setPageStep(std::max(1, span));
+    m_controls.frequencyBar->setMaximum(std::max(0, m_parameters.tvWidthTotal - span));
+    m_controls.frequencyBar->setValue(first);
+    m_controls.frequencyBar->blockSignals(false);
     scrollChanged(first);
 }
 
@@ -308,18 +218,18 @@ void CSpectrumAnalyzerForm::showEvent(QShowEvent* event)
 void CSpectrumAnalyzerForm::redraw()
 {
     // Only the canvas changes; the form repaints itself on layout.
-    if (m_graph && m_canvas->width() > 0) {
+    if (m_graph && m_controls.canvas->width() > 0) {
         m_graph->Draw(1);
-        m_canvas->update();
+        m_controls.canvas->update();
     }
 }
 
 // ---- the graph's view of the form -------------------------------------------
 
 int CSpectrumAnalyzerForm::ExtraWidth() const { return std::max(0, width() - kMinWidth); }
-QString CSpectrumAnalyzerForm::Data1SourceText() const { return m_data1 ? m_data1->currentText() : QString(); }
-QString CSpectrumAnalyzerForm::Data2SourceText() const { return m_data2 ? m_data2->currentText() : QString(); }
-int CSpectrumAnalyzerForm::ScalePosition() const { return m_scale ? m_scale->value() : 0; }
+QString CSpectrumAnalyzerForm::Data1SourceText() const { return m_controls.data1 ? m_controls.data1->currentText() : QString(); }
+QString CSpectrumAnalyzerForm::Data2SourceText() const { return m_controls.data2 ? m_controls.data2->currentText() : QString(); }
+int CSpectrumAnalyzerForm::ScalePosition() const { return m_controls.scale ? m_controls.scale->value() : 0; }
 CDataManager* CSpectrumAnalyzerForm::DataManager() const
 {
     return m_context.frame ? m_context.frame->GetDataManager() : nullptr;
@@ -348,44 +258,44 @@ bool CSpectrumAnalyzerForm::IsReceiverScanning(std::uint32_t address) const
 void CSpectrumAnalyzerForm::applyStartRule()
 {
     if (!scanning())
-        m_start->setEnabled(CanStartScan());
+        m_controls.start->setEnabled(CanStartScan());
 }
 
 void CSpectrumAnalyzerForm::setIdleLook()
 {
-    m_start->setText(QStringLiteral("Start scan"));
+    m_controls.start->setText(QStringLiteral("Start scan"));
     applyStartRule();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_sleep, m_topLayer, m_data1, m_data2, m_open})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_controls.sleep, m_controls.topLayer, m_controls.data1, m_controls.data2, m_controls.open})
         w->setEnabled(true);
     updateListButtons();
-    m_status->hide();
-    m_countBar->hide();
-    m_marqueeBar->hide();
-    m_marquee->stop();
+    m_controls.status->hide();
+    m_controls.countBar->hide();
+    m_controls.marqueeBar->hide();
+    m_controls.marquee->stop();
     if (m_dialog)
         m_dialog->SetScanState(0);
 }
 
 void CSpectrumAnalyzerForm::stepMarquee()
 {
-    m_marqueeBar->setValue((m_marqueeBar->value() + 1) % (kMarqueeSteps + 1));
+    m_controls.marqueeBar->setValue((m_controls.marqueeBar->value() + 1) % (AnalyzerControls::kMarqueeSteps + 1));
 }
 
 void CSpectrumAnalyzerForm::setScanningLook()
 {
-    m_start->setText(QStringLiteral("Stop scan"));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_sleep, m_topLayer, m_data1, m_data2, m_save, m_deleteScan,
-                                                      m_deleteFile, m_open})
+    m_controls.start->setText(QStringLiteral("Stop scan"));
+    for (QWidget* w : std::initializer_list<QWidget*>{m_controls.sleep, m_controls.topLayer, m_controls.data1, m_controls.data2, m_controls.save, m_controls.deleteScan,
+                                                      m_controls.deleteFile, m_controls.open})
         w->setEnabled(false);
-    m_status->show();
+    m_controls.status->show();
     const bool continuous = m_parameters.conditions.specifiedCount == 0;
-    m_countBar->setVisible(!continuous);
-    m_marqueeBar->setVisible(continuous);
+    m_controls.countBar->setVisible(!continuous);
+    m_controls.marqueeBar->setVisible(continuous);
     if (continuous) {
-        m_marqueeBar->setValue(0);
-        m_marquee->start();
+        m_controls.marqueeBar->setValue(0);
+        m_controls.marquee->start();
     } else {
-        m_marquee->stop();
+        m_controls.marquee->stop();
     }
     m_dialog->SetScanState(1);
 }
@@ -393,13 +303,13 @@ void CSpectrumAnalyzerForm::setScanningLook()
 void CSpectrumAnalyzerForm::updateListButtons()
 {
     const bool busy = scanning();
-    const int selected = m_scanList->GetSelectedCount();
-    const int current = m_scanList->GetCurSel();
+    const int selected = m_controls.scanList->GetSelectedCount();
+    const int current = m_controls.scanList->GetCurSel();
     const bool onlyCpa = selected == 1 && current >= 0 && size_t(current) < m_scanRows.size()
                          && m_scanRows[size_t(current)].name == kCpaRowText;
-    m_save->setEnabled(!busy && selected > 0);
-    m_deleteScan->setEnabled(!busy && selected > 0 && !onlyCpa);
-    m_deleteFile->setEnabled(!busy && m_fileList->GetSelectedCount() > 0);
+    m_controls.save->setEnabled(!busy && selected > 0);
+    m_controls.deleteScan->setEnabled(!busy && selected > 0 && !onlyCpa);
+    m_controls.deleteFile->setEnabled(!busy && m_controls.fileList->GetSelectedCount() > 0);
 }
 
 void CSpectrumAnalyzerForm::OnStartStop()
@@ -474,9 +384,9 @@ void CSpectrumAnalyzerForm::startScan()
     m_dataReceived = false;
     m_windows.clear();
     stopTimer(kIdleTimer);
-    m_status->clear();
-    m_countBar->setValue(0);
-    m_sequence->Begin(buildRequestedScans(), m_sleep->isChecked(), m_parameters.conditions.specifiedCount == 0);
+    m_controls.status->clear();
+    m_controls.countBar->setValue(0);
+    m_sequence->Begin(buildRequestedScans(), m_controls.sleep->isChecked(), m_parameters.conditions.specifiedCount == 0);
     setScanningLook();
 }
 
@@ -498,17 +408,17 @@ void CSpectrumAnalyzerForm::ResumeScan()
         m_sequence->ResumeScan();
 }
 
-void CSpectrumAnalyzerForm::ScanStatus(const QString& text) { m_status->setText(text); }
+void CSpectrumAnalyzerForm::ScanStatus(const QString& text) { m_controls.status->setText(text); }
 
 void CSpectrumAnalyzerForm::ScanProgress(int position, int maximum, bool marquee)
 {
     if (marquee)
         return;
-    m_countBar->setRange(0, std::max(1, maximum));
-    m_countBar->setValue(std::clamp(position, 0, std::max(1, maximum)));
+    m_controls.countBar->setRange(0, std::max(1, maximum));
+    m_controls.countBar->setValue(std::clamp(position, 0, std::max(1, maximum)));
 }
 
-void CSpectrumAnalyzerForm::ScanButtonEnabled(bool enabled) { m_start->setEnabled(enabled); }
+void CSpectrumAnalyzerForm::ScanButtonEnabled(bool enabled) { m_controls.start->setEnabled(enabled); }
 
 void CSpectrumAnalyzerForm::ScanWindowWritten(std::uint32_t address, std::uint8_t band, std::uint8_t group, int count)
 {
@@ -557,7 +467,7 @@ int CSpectrumAnalyzerForm::GetNewSpectrumTarget() const
 {
     const bool data1 = Data1SourceText() == kNewSpectrumSource;
     const bool data2 = Data2SourceText() == kNewSpectrumSource;
-    if (m_topLayer->currentIndex() == 1)
+    if (m_controls.topLayer->currentIndex() == 1)
         return data2 ? 2 : data1 ? 1 : 0;
     return data1 ? 1 : data2 ? 2 : 0;
 }
@@ -587,18 +497,18 @@ void CSpectrumAnalyzerForm::makeScanTrace()
 
 void CSpectrumAnalyzerForm::AppendScanTrace(TraceRow row)
 {
-    const int at = m_scanList->GetItemCount();
-    m_scanList->InsertItem(at, row.name, xlist::kEnabledText, xlist::kEnabledBack);
+    const int at = m_controls.scanList->GetItemCount();
+    m_controls.scanList->InsertItem(at, row.name, xlist::kEnabledText, xlist::kEnabledBack);
     m_scanRows.push_back(std::move(row));
     if (at == 0)
-        m_scanList->SelectRow(0, 1, 0);
+        m_controls.scanList->SelectRow(0, 1, 0);
     refillSourceCombos();
     updateListButtons();
 }
 
 void CSpectrumAnalyzerForm::refillSourceCombos()
 {
-    for (QComboBox* box : {m_data1, m_data2}) {
+    for (QComboBox* box : {m_controls.data1, m_controls.data2}) {
         const QString current = box->currentText();
         box->clear();
         box->addItem(kNewSpectrumSource);
@@ -636,7 +546,7 @@ void CSpectrumAnalyzerForm::loadSourceMap(SpectrumTraceMap& map, const QString& 
 
 void CSpectrumAnalyzerForm::sourceChanged(int which)
 {
-    QComboBox* box = which == 1 ? m_data1 : m_data2;
+    QComboBox* box = which == 1 ? m_controls.data1 : m_controls.data2;
     SpectrumTraceMap& map = which == 1 ? *m_parameters.data1Map : *m_parameters.data2Map;
     loadSourceMap(map, box->currentText());
     redraw();
@@ -644,7 +554,7 @@ void CSpectrumAnalyzerForm::sourceChanged(int which)
 
 void CSpectrumAnalyzerForm::deleteRows(bool fileList)
 {
-    CXListCtrlChPlan* list = fileList ? m_fileList : m_scanList;
+    CXListCtrlChPlan* list = fileList ? m_controls.fileList : m_controls.scanList;
     std::vector<TraceRow>& rows = fileList ? m_fileRows : m_scanRows;
     bool kept = false;
     for (int row = list->GetItemCount() - 1; row >= 0; --row) {
@@ -716,7 +626,7 @@ platform::Result CSpectrumAnalyzerForm::onMessage(platform::Message& message)
         } else if (message.wParam == 1 && !scanning()) {
             setIdleLook();
         }
-        m_start->setText(scanning() ? QStringLiteral("Stop scan") : QStringLiteral("Start scan"));
+        m_controls.start->setText(scanning() ? QStringLiteral("Stop scan") : QStringLiteral("Start scan"));
         return 0;
     }
     if (message.id == WM_CPA_GRAPH_MOUSEHOVER) {
@@ -787,7 +697,7 @@ void CSpectrumAnalyzerForm::onTimer(int id)
     case kLoadTick + 2:
         sendProgress(100, true, QString());
         if (m_fileRows.size() >= size_t(kMaxFileTraces))
-            m_open->setEnabled(false);
+            m_controls.open->setEnabled(false);
         return;
     case kLoadTick:
         sendProgress(0, false, text("Now loading(%1/%2)"));
@@ -803,7 +713,7 @@ void CSpectrumAnalyzerForm::onTimer(int id)
                                               "Please delete the file that you registered when\r\n"
                                               "you want to add a file."),
                                kCaption, MsgIconError, MsgButtonsOk);
-                m_open->setEnabled(false);
+                m_controls.open->setEnabled(false);
                 setOneShotTimer(kLoadTick + 2, 50);
             } else if (ReadScanFile(path, name)) {
                 setOneShotTimer(kLoadTick + 1, 50);
@@ -873,10 +783,10 @@ bool CSpectrumAnalyzerForm::ReadScanFile(const QString& path, const QString& nam
                        MsgIconError, MsgButtonsOk);
         return false;
     }
-    m_fileList->InsertItem(m_fileList->GetItemCount(), name, xlist::kEnabledText, xlist::kEnabledBack);
+    m_controls.fileList->InsertItem(m_controls.fileList->GetItemCount(), name, xlist::kEnabledText, xlist::kEnabledBack);
     m_fileRows.push_back(std::move(row));
-    if (!m_fileList->IsRowSelected(0))
-        m_fileList->SelectRow(0, 1, 1);
+    if (!m_controls.fileList->IsRowSelected(0))
+        m_controls.fileList->SelectRow(0, 1, 1);
     refillSourceCombos();
     updateListButtons();
     return true;
@@ -899,8 +809,8 @@ void CSpectrumAnalyzerForm::OnSave()
         return;
     }
     std::vector<int> rows;
-    for (int row = 0; row < m_scanList->GetItemCount(); ++row)
-        if (m_scanList->IsRowSelected(row))
+    for (int row = 0; row < m_controls.scanList->GetItemCount(); ++row)
+        if (m_controls.scanList->IsRowSelected(row))
             rows.push_back(row);
     if (rows.empty())
         return;
@@ -1004,6 +914,6 @@ void CSpectrumAnalyzerForm::readout()
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (shown.isEmpty())
         QToolTip::hideText();
-    else if (m_canvas->isVisible())
-        QToolTip::showText(m_canvas->mapToGlobal(m_hover), shown, m_canvas);
+    else if (m_controls.canvas->isVisible())
+        QToolTip::showText(m_controls.canvas->mapToGlobal(m_hover), shown, m_controls.canvas);
 }

@@ -4,6 +4,7 @@
 // and scroll, and the scan controls that run SpectrumScanSequence.
 #include "model/ParameterTableReaders.h"
 #include "platform/MessageTarget.h"
+#include "spectrum/AnalyzerControls.h"
 #include "spectrum/ScanDataFile.h"
 #include "spectrum/SpectrumGraphOwner.h"
 #include "spectrum/SpectrumParameterDatabase.h"
@@ -32,20 +33,10 @@ inline const platform::MessageId WM_CPA_SPECTRUM_CHANGED = platform::registerMes
 class CSA_Graph;
 class CSetTblSettingChange;
 class CSAScanParameter;
-class CStaticGraph;
-class CXListCtrlChPlan;
 class ChannelPlanTree;
 class CpaPresetDatabase;
 class DeviceFrame;
 class ModelHost;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QScrollBar;
-class QSlider;
-class QTimer;
 
 // What the pane needs of the program around it.
 struct SpectrumAnalyzerContext {
@@ -80,8 +71,8 @@ class CSpectrumAnalyzerForm : public QWidget,
                               public SpectrumScanDisplay {
     Q_OBJECT
 public:
-    static constexpr int kMinWidth = 821;
-    static constexpr int kMinHeight = 416;
+    static constexpr int kMinWidth = AnalyzerControls::kMinWidth;
+    static constexpr int kMinHeight = AnalyzerControls::kMinHeight;
     static constexpr int kMaxScanTraces = 50;
     static constexpr int kIdleTimer = 100;
     static constexpr int kIdleMs = 300;
@@ -173,7 +164,7 @@ private:
     void ScanWindowsCleared() override { m_windows.clear(); }
     void ScanFinished() override;
 
-    void buildControls();
+    void connectControls();
     void layoutControls();
     void setIdleLook();
     void setScanningLook();
@@ -240,28 +231,6 @@ private:
     } m_batch;
     CSetTblSettingChange* m_progress = nullptr;
     bool m_layingOut = false;
-    QTimer* m_marquee = nullptr;
 
-    QWidget* m_surface = nullptr; // the scrolled client area
-    CStaticGraph* m_canvas = nullptr;
-    QPushButton* m_start = nullptr;
-    QPushButton* m_parametersButton = nullptr;
-    QCheckBox* m_sleep = nullptr;
-    QLabel* m_status = nullptr;
-    QProgressBar* m_countBar = nullptr;
-    QProgressBar* m_marqueeBar = nullptr;
-    QScrollBar* m_frequencyBar = nullptr;
-    QLabel* m_scaleLabel = nullptr;
-    QSlider* m_scale = nullptr;
-    CXListCtrlChPlan* m_scanList = nullptr;
-    CXListCtrlChPlan* m_fileList = nullptr;
-    QPushButton* m_save = nullptr;
-    QPushButton* m_deleteScan = nullptr;
-    QPushButton* m_open = nullptr;
-    QPushButton* m_deleteFile = nullptr;
-    QComboBox* m_topLayer = nullptr;
-    QComboBox* m_data1 = nullptr;
-    QComboBox* m_data2 = nullptr;
-    QScrollBar* m_formH = nullptr;
-    QScrollBar* m_formV = nullptr;
+    AnalyzerControls m_controls;
 };
