@@ -15,6 +15,7 @@
 #include "model/AddressTables.h"
 #include "model/CpaPresetDatabase.h"
 #include "model/DataManager.h"
+#include "spectrum/AnalyzerAdviserData.h"
 #include "spectrum/AnalyzerControls.h"
 #include "spectrum/FrequencyAxis.h"
 #include "spectrum/NamedWidget.h"
@@ -23,6 +24,7 @@
 #include "model/CpaConfig.h"
 #include "spectrum/SAScanParameter.h"
 #include "spectrum/SA_Graph.h"
+#include "spectrum/ScanFileBatch.h"
 #include "spectrum/SpectrumAnalyzerStartMsg.h"
 #include "spectrum/StaticGraph.h"
 
@@ -45,8 +47,6 @@
 
 namespace {
 const QString kCaption = QStringLiteral("Spectrum Analyzer");
-constexpr int kLoadTick = 1000;
-constexpr int kSaveTick = 1100;
 constexpr int kReadoutTimer = 410;
 constexpr int kReadoutMs = 350;
 const QColor kBack(37, 37, 37);
@@ -56,7 +56,8 @@ const QColor kData2Line(220, 0, 255);
 } // namespace
 
 CSpectrumAnalyzerForm::CSpectrumAnalyzerForm(SpectrumAnalyzerContext context, QWidget* parent)
-    : QWidget(parent), m_context(std::move(context)), m_controls(*this)
+    : QWidget(parent), m_context(std::move(context)), m_controls(*this),
+      m_fileBatch(*this, kCaption, fileBatchHooks())
 {
     setObjectName(QStringLiteral("242"));
     m_parameters.SetSources(m_context.presets, m_context.tree, DataManager(), m_context.settings, m_context.host);
@@ -613,6 +614,159 @@ void CSpectrumAnalyzerForm::ReloadReceivers()
     runBandFilter();
 }
 
+// ---- the adviser's configuration --------------------------------------------
+
+int CSpectrumAnalyzerForm::cpaRow() const
+{
+    for (size_t i = 0; i < m_scanRows.size(); ++i)
+        if (m_scanRows[i].name == kCpaRowText)
+            return int(i);
+    return -1;
+}
+
+void CSpectrumAnalyzerForm::ApplyAdviserData(bool restoreState)
+{
+    const CpaConfiguration& c = g_cpaConfig;
+    const CpaFileHeader& h = c.header;
+    const bool present = c.present != 0;
+    // A section counts when its step holds data, or when nothing was committed yet.
+    const auto applies = [present](quint8 flag) { return flag != 0 || !present; };
+
+    m_adviser.TakeConditions(h);
+    if (applies(h.bandsFlag))
+        applyAdviserChoices();
+    if (applies(h.tvFlag))
+        m_adviser.TakeTvChannels(c);
+    if (applies(h.otherDeviceFlag))
+        m_adviser.TakeOtherDevices(c);
+    if (applies(h.scanFlag)) {
+        if (m_dialog->choicesPrimed)
+            m_dialog->ShowConditions();
+        m_controls.sleep->setChecked(m_parameters.conditions.sleepTransmitters != 0);
+        if (h.peakCount > 0 && !c.scanPeaks.empty())
+            applyAdviserPeaks();
+        else if (!present)
+            removeCpaRow();
+    }
+    if (applies(h.stabilityFlag))
+        m_parameters.conditions.tvGuardKHz = h.tvGuardKhz;
+    m_adviser.ComputeAvailabilityMap();
+
+    m_parameters.adviserChannels.clear();
+    if (applies(h.channelsFlag)) {
+        CDataManager* data = DataManager();
+        const ChannelPlanTree* tree = m_context.tree ? m_context.tree : data ? &data->ChannelPlan() : nullptr;
+        m_adviser.TakeChannels(c, restoreState, tree, m_context.presets);
+    }
+    m_adviser.IndexChannels();
+
+    if (restoreState)
+        restoreSavedState();
+    redraw();
+}
+
+void CSpectrumAnalyzerForm::applyAdviserChoices()
+{
+    const CpaConfiguration& c = g_cpaConfig;
+    if (!m_dialog->choicesPrimed) {
+        m_dialog->FillReceiverList(true);
+        m_dialog->choicesPrimed = true;
+    }
+    if (!c.present)
+        choices.clear();
+    std::vector<quint8> selected;
+    for (size_t i = 0; i < std::min<size_t>(c.bands.size(), c.header.bandCount); ++i)
+        selected.push_back(CpaBandRecord::from(c.bands[i]).bandCode);
+    for (AnalyzerChoice& choice : choices) {
+        if (std::find(selected.begin(), selected.end(), choice.bandCode) == selected.end())
+            choice.receiver = -1; // the adviser does not use this band
+        else if (choice.receiver == 0 || choice.receiver == -1)
+            choice.receiver = -2; // the first receiver offered
+    }
+    m_dialog->FillReceiverList(true);
+}
+
+void CSpectrumAnalyzerForm::applyAdviserPeaks()
+{
+    if (cpaRow() < 0) {
+        m_controls.scanList->InsertItem(0, kCpaRowText, xlist::kEnabledText, xlist::kEnabledBack);
+        m_scanRows.insert(m_scanRows.begin(), TraceRow{kCpaRowText, ScanTrace(quint8(g_location))});
+        refillSourceCombos();
+    }
+    const int row = cpaRow();
+    m_adviser.TakePeaks(g_cpaConfig, m_scanRows[size_t(row)].trace);
+    m_controls.scanList->SelectRow(row, 1, 1);
+    m_controls.data1->setCurrentIndex(row + 1);
+    updateListButtons();
+}
+
+void CSpectrumAnalyzerForm::removeCpaRow()
+{
+    const int row = cpaRow();
+    if (row < 0)
+        return;
+    m_controls.scanList->DeleteItem(row);
+    m_scanRows.erase(m_scanRows.begin() + row);
+    sourcesAfterRowsRemoved();
+}
+
+void CSpectrumAnalyzerForm::restoreSavedState()
+{
+    const CpaConfiguration& c = g_cpaConfig;
+    const CpaByteImage<80>& state = c.scanConditions;
+    SpectrumScanConditions& s = m_parameters.conditions;
+    s.specifiedCount = state.u8(0);
+    s.repeatCount = state.u8(1);
+    s.intervalKHz = state.u16(2);
+    s.peakHold = state.u8(5);
+
+    m_controls.scanList->DeleteAllItems();
+    m_controls.fileList->DeleteAllItems();
+    m_parameters.data1Map->clear();
+    m_parameters.data2Map->clear();
+    m_scanRows = AnalyzerAdviserData::RestoreTraces(c.traceArrayA, quint8(g_location));
+    m_fileRows = AnalyzerAdviserData::RestoreTraces(c.traceArrayB, quint8(g_location));
+    for (auto [list, rows] : {std::pair{m_controls.scanList, &m_scanRows}, std::pair{m_controls.fileList, &m_fileRows}}) {
+        for (const TraceRow& row : *rows)
+            list->InsertItem(list->GetItemCount(), row.name, xlist::kEnabledText, xlist::kEnabledBack);
+        if (!rows->empty())
+            list->SelectRow(0, 1, 1);
+    }
+
+    for (QComboBox* box : {m_controls.data1, m_controls.data2})
+        box->setCurrentIndex(0);
+    refillSourceCombos();
+    const auto choose = [](QComboBox* box, int item, int fallback) {
+        box->setCurrentIndex(item >= 0 && item < box->count() ? item : fallback);
+    };
+    choose(m_controls.topLayer, state.u8(17), 0);
+    choose(m_controls.data1, state.u8(18), 0);
+    // With no traces the second layer stays hidden.
+    choose(m_controls.data2, m_controls.data2->count() == 2 ? 1 : state.u8(19), 0);
+    sourceChanged(1);
+    sourceChanged(2);
+    m_graph->topLayer = m_controls.topLayer->currentIndex() + 1;
+    updateListButtons();
+}
+
+void CSpectrumAnalyzerForm::StoreSavedState()
+{
+    CpaConfiguration& c = g_cpaConfig;
+    CpaByteImage<80>& state = c.scanConditions;
+    const SpectrumScanConditions& s = m_parameters.conditions;
+    state.setU8(0, s.specifiedCount != 0 ? 1 : 0);
+    state.setU8(1, s.repeatCount);
+    // The interval as chosen: the tables offer 125 and 250 kHz as well as 25.
+    state.setU16(2, s.intervalKHz);
+    state.setU8(4, m_controls.sleep->isChecked() ? 1 : 0);
+    state.setU8(5, s.peakHold);
+    state.setU8(17, quint8(std::max(0, m_controls.topLayer->currentIndex())));
+    state.setU8(18, quint8(std::max(0, m_controls.data1->currentIndex())));
+    state.setU8(19, quint8(std::max(0, m_controls.data2->currentIndex())));
+    c.traceArrayA = AnalyzerAdviserData::SaveTraces(m_scanRows);
+    c.traceArrayB = AnalyzerAdviserData::SaveTraces(m_fileRows);
+}
+
 // ---- messages and timers ----------------------------------------------------
 
 platform::Result CSpectrumAnalyzerForm::onMessage(platform::Message& message)
@@ -672,58 +826,7 @@ platform::Result CSpectrumAnalyzerForm::onMessage(platform::Message& message)
 
 void CSpectrumAnalyzerForm::onTimer(int id)
 {
-    const auto text = [this](const char* format) {
-        return QString::fromLatin1(format).arg(std::min(m_batch.current + 1, m_batch.total)).arg(m_batch.total);
-    };
     switch (id) {
-    case kSaveTick:
-        sendProgress(0, false, text("Now saving(%1/%2)"));
-        setOneShotTimer(kSaveTick + 1, 50);
-        return;
-    case kSaveTick + 1:
-        if (m_batch.current < m_batch.total) {
-            sendProgress(m_batch.current * 100 / std::max(1, m_batch.total), false, text("Now saving(%1/%2)"));
-            const int row = m_batch.rows[size_t(m_batch.current)];
-            const QString name = size_t(row) < m_scanRows.size() ? m_scanRows[size_t(row)].name : QString();
-            if (!WriteScanFile(row, QDir(m_batch.folder).filePath(name + QStringLiteral(".scdat"))))
-                m_batch.failed << name + QStringLiteral(".scdat");
-            ++m_batch.current;
-            setOneShotTimer(kSaveTick + 1, 50);
-        } else {
-            setOneShotTimer(kSaveTick + 2, 10);
-        }
-        return;
-    case kSaveTick + 2:
-    case kLoadTick + 2:
-        sendProgress(100, true, QString());
-        if (m_fileRows.size() >= size_t(kMaxFileTraces))
-            m_controls.open->setEnabled(false);
-        return;
-    case kLoadTick:
-        sendProgress(0, false, text("Now loading(%1/%2)"));
-        setOneShotTimer(kLoadTick + 1, 50);
-        return;
-    case kLoadTick + 1:
-        if (m_batch.current < m_batch.total) {
-            sendProgress(m_batch.current * 100 / std::max(1, m_batch.total), false, text("Now loading(%1/%2)"));
-            const auto [name, path] = m_batch.files[size_t(m_batch.current)];
-            ++m_batch.current;
-            if (m_fileRows.size() >= size_t(kMaxFileTraces)) {
-                ShowMessageBox(QStringLiteral("The maximum number of files is 50.\r\n"
-                                              "Please delete the file that you registered when\r\n"
-                                              "you want to add a file."),
-                               kCaption, MsgIconError, MsgButtonsOk);
-                m_controls.open->setEnabled(false);
-                setOneShotTimer(kLoadTick + 2, 50);
-            } else if (ReadScanFile(path, name)) {
-                setOneShotTimer(kLoadTick + 1, 50);
-            } else {
-                setOneShotTimer(kLoadTick + 2, 50);
-            }
-        } else {
-            setOneShotTimer(kLoadTick + 2, 10);
-        }
-        return;
     case kReadoutTimer:
         if (m_hover != m_lastReadout) {
             readout();
@@ -792,6 +895,19 @@ bool CSpectrumAnalyzerForm::ReadScanFile(const QString& path, const QString& nam
     return true;
 }
 
+ScanFileBatch::Hooks CSpectrumAnalyzerForm::fileBatchHooks()
+{
+    ScanFileBatch::Hooks hooks;
+    hooks.write = [this](int row, const QString& path) { return WriteScanFile(row, path); };
+    hooks.rowName = [this](int row) {
+        return size_t(row) < m_scanRows.size() ? m_scanRows[size_t(row)].name : QString();
+    };
+    hooks.read = [this](const QString& path, const QString& name) { return ReadScanFile(path, name); };
+    hooks.full = [this] { return m_fileRows.size() >= size_t(kMaxFileTraces); };
+    hooks.listFull = [this] { m_controls.open->setEnabled(false); };
+    return hooks;
+}
+
 void CSpectrumAnalyzerForm::OnSave()
 {
     const QString start = m_context.scanFolder ? m_context.scanFolder() : GetDefaultScanFolder();
@@ -826,15 +942,10 @@ void CSpectrumAnalyzerForm::OnSave()
         }
     if (m_context.setScanFolder)
         m_context.setScanFolder(folder);
-    m_batch = {};
-    m_batch.total = int(rows.size());
-    m_batch.folder = folder;
-    m_batch.rows = std::move(rows);
-    runBatch(true);
-    if (!m_batch.failed.isEmpty())
-        ShowMessageBox(QStringLiteral("Dezodazizevedar failed to save files.\r\n") + m_batch.failed.join(QStringLiteral("\r\n")),
+    const QStringList failed = m_fileBatch.Save(folder, std::move(rows));
+    if (!failed.isEmpty())
+        ShowMessageBox(QStringLiteral("Dezodazizevedar failed to save files.\r\n") + failed.join(QStringLiteral("\r\n")),
                        kCaption, MsgIconError, MsgButtonsOk);
-    m_batch = {};
 }
 
 void CSpectrumAnalyzerForm::OnOpen()
@@ -847,50 +958,15 @@ void CSpectrumAnalyzerForm::OnOpen()
     redraw();
     if (paths.isEmpty())
         return;
-    m_batch = {};
+    std::vector<std::pair<QString, QString>> files;
     for (const QString& path : paths) {
-        if (m_batch.files.size() >= size_t(kMaxFileTraces))
+        if (files.size() >= size_t(kMaxFileTraces))
             break;
-        m_batch.files.emplace_back(QFileInfo(path).fileName(), path);
+        files.emplace_back(QFileInfo(path).fileName(), path);
     }
     if (m_context.setScanFolder)
         m_context.setScanFolder(QFileInfo(paths.front()).absolutePath());
-    m_batch.total = int(m_batch.files.size());
-    runBatch(false);
-    m_batch = {};
-}
-
-void CSpectrumAnalyzerForm::runBatch(bool save)
-{
-    auto progress = std::make_unique<CSetTblSettingChange>(this);
-    m_progress = progress.get();
-    progress->SetShowAbort(false);
-    setOneShotTimer(save ? kSaveTick : kLoadTick, 50);
-    platform::ModalSeam::exec(*progress);
-    // An answered (not run) dialog leaves the batch to finish here.
-    while (hasTimer(kSaveTick) || hasTimer(kSaveTick + 1) || hasTimer(kSaveTick + 2) || hasTimer(kLoadTick)
-           || hasTimer(kLoadTick + 1) || hasTimer(kLoadTick + 2)) {
-        for (int id : {kSaveTick, kSaveTick + 1, kSaveTick + 2, kLoadTick, kLoadTick + 1, kLoadTick + 2})
-            if (hasTimer(id)) {
-                stopTimer(id);
-                onTimer(id);
-            }
-    }
-    m_progress = nullptr;
-}
-
-void CSpectrumAnalyzerForm::sendProgress(int percent, bool finished, const QString& text)
-{
-    if (!m_progress)
-        return;
-    auto record = std::make_unique<MultiChangeProgress>();
-    record->percent = percent;
-    record->finished = finished ? 1 : 0;
-    record->title = kCaption;
-    record->deviceName = text;
-    record->item = QStringLiteral("STATUS_RECODER");
-    platform::Message m(platform::registerMessage(kMultiChangeProgressName), 0, 0, std::move(record));
-    platform::sendMessage(m_progress->handle(), m);
+    m_fileBatch.Load(std::move(files));
 }
 
 void CSpectrumAnalyzerForm::readout()

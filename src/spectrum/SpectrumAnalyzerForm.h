@@ -4,8 +4,10 @@
 // and scroll, and the scan controls that run SpectrumScanSequence.
 #include "model/ParameterTableReaders.h"
 #include "platform/MessageTarget.h"
+#include "spectrum/AnalyzerAdviserData.h"
 #include "spectrum/AnalyzerControls.h"
 #include "spectrum/ScanDataFile.h"
+#include "spectrum/ScanFileBatch.h"
 #include "spectrum/SpectrumGraphOwner.h"
 #include "spectrum/SpectrumParameterDatabase.h"
 #include "spectrum/SpectrumScanSequence.h"
@@ -114,10 +116,7 @@ public:
     // Command 1852: the dialog refilled and shown.
     void OnScanParameter();
     // The traces of the Scan list (row order) and of the File list.
-    struct TraceRow {
-        QString name;
-        ScanTrace trace;
-    };
+    using TraceRow = NamedScanTrace;
     const std::vector<TraceRow>& scanTraces() const { return m_scanRows; }
     // A row at the end of the Scan list; the source combos follow.
     void AppendScanTrace(TraceRow row);
@@ -141,12 +140,6 @@ public:
     void ApplyAdviserData(bool restoreState);
     // The analyzer's state into g_cpaConfig before a settings file is written.
     void StoreSavedState();
-    // The column of an other device; -1 when the column has one, -2 when its
-    // TV channel cannot be chosen, -3 off the grid.
-    int AddOtherDevice(quint32 kHz);
-    void ComputeAvailabilityMap();
-    // The saved name of a trace: at most 32 ANSI bytes, never a split character.
-    static constexpr int kSavedNameBytes = 32;
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
@@ -187,18 +180,17 @@ private:
     void redraw();
     // The cursor read-out at the hover point: the tooltip text and the highlight.
     void readout();
-    void sendProgress(int percent, bool finished, const QString& text);
-    void runBatch(bool save);
+    ScanFileBatch::Hooks fileBatchHooks();
     void applyAdviserChoices();
     void applyAdviserPeaks();
     void removeCpaRow();
-    void rebuildAdviserChannels(bool fromChannelRecords);
     void restoreSavedState();
     int cpaRow() const;
     void stepMarquee();
 
     SpectrumAnalyzerContext m_context;
     SpectrumParameterDatabase m_parameters;
+    AnalyzerAdviserData m_adviser{m_parameters};
     std::unique_ptr<CSA_Graph> m_graph;
     std::unique_ptr<SpectrumScanSequence> m_sequence;
     std::unique_ptr<CSAScanParameter> m_dialog;
@@ -220,17 +212,8 @@ private:
     bool m_readoutReady = true;
     bool m_redrawWhenShown = false;
     QString m_tipText;
-    // The running save or load batch.
-    struct FileBatchState {
-        int total = 0;
-        int current = 0;
-        QString folder;
-        std::vector<int> rows;                         // save: the Scan list rows
-        std::vector<std::pair<QString, QString>> files; // load: name, path
-        QStringList failed;                            // save: the files not written
-    } m_batch;
-    CSetTblSettingChange* m_progress = nullptr;
     bool m_layingOut = false;
 
     AnalyzerControls m_controls;
+    ScanFileBatch m_fileBatch;
 };
