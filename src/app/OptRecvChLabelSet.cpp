@@ -7,7 +7,7 @@
 #include "controls/DarkTheme.h"
 #include "controls/PaneMessages.h"
 #include "controls/XListCtrlChPlan.h"
-#include "devices/TreeDeviceForm.h"
+#include "devices/DeviceTreeTexts.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
 #include "model/DeviceCodes.h"
@@ -40,7 +40,7 @@ const QString kNoData = QStringLiteral("<NO DATA>");
 QString receiverName(const ReceiverRecord& r)
 {
     const QString name = platform::ansiFieldToString(r.receiverBlock.name);
-    return name.isEmpty() ? QLatin1Char('<') + CTreeDeviceForm::DottedAddress(r.address) + QLatin1Char('>') : name;
+    return name.isEmpty() ? QLatin1Char('<') + DeviceTreeTexts::DottedAddress(r.address) + QLatin1Char('>') : name;
 }
 
 QString transmitterName(const ChannelRecord& c)

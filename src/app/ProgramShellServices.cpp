@@ -13,7 +13,7 @@
 #include "devices/CollectCustomCheckDlg.h"
 #include "devices/DeviceAdd.h"
 #include "devices/IPAddrListEdit1.h"
-#include "devices/TreeDeviceForm.h"
+#include "devices/DeviceTreeTexts.h"
 #include "platform/ModalSeam.h"
 
 #include <arpa/inet.h>
@@ -86,7 +86,7 @@ void ProgramShellServices::ShowCustomCheckReport(CMainFrame& frame, const std::v
     std::vector<CCollectCustomCheckDlg::MismatchRow> mismatches;
     for (const CustomCheckRow& row : rows) {
         const std::uint32_t host = ntohl(row.address);
-        mismatches.push_back({std::uint8_t(host & 0xFF), CTreeDeviceForm::DottedAddress(row.address), row.name});
+        mismatches.push_back({std::uint8_t(host & 0xFF), DeviceTreeTexts::DottedAddress(row.address), row.name});
     }
     CCollectCustomCheckDlg report(*data, CCollectCustomCheckDlg::kModeCustomMismatch, &frame, std::move(mismatches));
     platform::ModalSeam::exec(report);

@@ -9,7 +9,7 @@
 #include "devices/DeviceMessages.h"
 #include "devices/DevicesLog.h"
 #include "devices/ProcedureFlags.h"
-#include "devices/TreeDeviceForm.h"
+#include "devices/DeviceTreeTexts.h"
 #include "link/CommandTable.h"
 #include "link/LinkHost.h"
 #include "link/MSocketManager.h"
@@ -186,7 +186,7 @@ QString DeviceCheckMachine::CheckingText(const CDataManager& data, std::uint8_t 
         break;
     }
     static const char kNone[16] = {};
-    const QString label = CTreeDeviceForm::DeviceLabel(name ? name : kNone, address);
+    const QString label = DeviceTreeTexts::DeviceLabel(name ? name : kNone, address);
     const QString device = model.isEmpty() ? label : model + QLatin1Char(' ') + label;
     return QStringLiteral("Checking %1 (%2 of %3)").arg(device).arg(index + 1).arg(count);
 }
@@ -916,7 +916,7 @@ void DeviceCheckMachine::evaluateReconnect()
 
 void DeviceCheckMachine::logEnabled(const char* name16, std::uint32_t address)
 {
-    sendLogMessage(m_frame.GetMessageLogWnd(), CTreeDeviceForm::DeviceLabel(name16, address), kEnabledText);
+    sendLogMessage(m_frame.GetMessageLogWnd(), DeviceTreeTexts::DeviceLabel(name16, address), kEnabledText);
 }
 
 void DeviceCheckMachine::finishReconnect()
@@ -940,7 +940,7 @@ void DeviceCheckMachine::finishReconnect()
         }
         const ReceiverRecord* receiver = data.FindReceiver(m_current);
         std::vector<CCollectCustomCheckDlg::MismatchRow> rows;
-        rows.push_back({std::uint8_t(ntohl(m_current) & 0xFF), CTreeDeviceForm::DottedAddress(m_current),
+        rows.push_back({std::uint8_t(ntohl(m_current) & 0xFF), DeviceTreeTexts::DottedAddress(m_current),
                         receiver ? platform::ansiFieldToString(receiver->receiverBlock.name) : QString()});
         CCollectCustomCheckDlg dialog(data, CCollectCustomCheckDlg::kModeCustomMismatch, nullptr, std::move(rows));
         platform::ModalSeam::exec(dialog);

@@ -8,6 +8,7 @@
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceListHost.h"
 #include "devices/DeviceMessages.h"
+#include "devices/DeviceTreeTexts.h"
 #include "devices/ProcedureFlags.h"
 #include "devices/ViewTree.h"
 #include "link/MSocketManager.h"
@@ -26,8 +27,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-const QString CTreeDeviceForm::kSeparator = QStringLiteral("   : ");
 
 using xlist::kSyncRowCleared;
 using xlist::kSyncSelectedRow;
@@ -74,25 +73,9 @@ const ButtonLayout kButtonLayouts[5] = {
     {QRect(QPoint(139, 6), QPoint(191, 31)), 143, "Search devices"},
 };
 
-constexpr std::uint8_t kBitLabel = 1;
-constexpr std::uint8_t kBitTransmitter = 2;
-constexpr std::uint8_t kNoTransmitterStates = 1; // state bytes 0 and 1 mean no transmitter data
-
-bool noData(std::uint8_t state)
-{
-    return state <= kNoTransmitterStates;
-}
-
 void channelIdsOf(const ReceiverRecord& receiver, std::int32_t (&ids)[2])
 {
     std::memcpy(ids, receiver.channelIds, sizeof ids); // packed record: copied out
-}
-
-QString stripAngles(QString text)
-{
-    if (!text.isEmpty() && text.contains(QLatin1Char('<')))
-        text.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
-    return text;
 }
 
 void styleTree(QTreeWidget* tree, const QFont& font)
@@ -110,7 +93,8 @@ void styleTree(QTreeWidget* tree, const QFont& font)
 
 } // namespace
 
-CTreeDeviceForm::CTreeDeviceForm(DeviceListHost& host, QWidget* parent) : QWidget(parent), m_host(host)
+CTreeDeviceForm::CTreeDeviceForm(DeviceListHost& host, QWidget* parent)
+    : QWidget(parent), m_host(host), m_commands(*this, host), m_menu(*this, host)
 {
     setObjectName(QStringLiteral("134"));
     m_displayBits = g_displaySettings.deviceList;
@@ -173,9 +157,9 @@ void CTreeDeviceForm::createControls()
     search->SetTextColors(QColor(213, 213, 213), QColor(213, 213, 213), QColor(213, 213, 213), QColor(108, 108, 108));
     connect(m_buttons[kAdd], &QAbstractButton::clicked, this, [this] { m_host.AddNewDevice(); });
     connect(m_buttons[kSearch], &QAbstractButton::clicked, this, [this] { m_host.SearchDevices(); });
-    connect(m_buttons[kDelete], &QAbstractButton::clicked, this, [this] { OnDeleteDevice(); });
-    connect(m_buttons[kProperty], &QAbstractButton::clicked, this, [this] { OnPropertyButton(); });
-    connect(m_buttons[kInformation], &QAbstractButton::clicked, this, [this] { OnDeviceInformationButton(); });
+    connect(m_buttons[kDelete], &QAbstractButton::clicked, this, [this] { m_commands.OnDeleteDevice(); });
+    connect(m_buttons[kProperty], &QAbstractButton::clicked, this, [this] { m_menu.OnPropertyButton(); });
+    connect(m_buttons[kInformation], &QAbstractButton::clicked, this, [this] { m_menu.OnDeviceInformationButton(); });
     setButtonEnabled(kDelete, false);
     setButtonEnabled(kInformation, false);
     setButtonEnabled(kProperty, false);
@@ -250,10 +234,15 @@ bool CTreeDeviceForm::eventFilter(QObject* watched, QEvent* event)
         // A menu called up from the keyboard is not shown.
         const auto* menu = static_cast<QContextMenuEvent*>(event);
         if (menu->reason() == QContextMenuEvent::Mouse)
-            OnContextMenu(watched == m_tree->viewport() ? static_cast<QTreeWidget*>(m_tree) : m_remoteTree, menu->pos());
+            m_menu.OnContextMenu(watched == m_tree->viewport() ? static_cast<QTreeWidget*>(m_tree) : m_remoteTree, menu->pos());
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void CTreeDeviceForm::RepaintSoon()
+{
+    setOneShotTimer(kRepaintTimer, 100);
 }
 
 void CTreeDeviceForm::setButtonEnabled(int which, bool enabled)
@@ -265,81 +254,6 @@ void CTreeDeviceForm::setButtonEnabled(int which, bool enabled)
 void CTreeDeviceForm::repaintTree(QTreeWidget* tree)
 {
     tree->viewport()->update();
-}
-
-// --- Texts ---
-
-QString CTreeDeviceForm::DottedAddress(std::uint32_t address)
-{
-    const std::uint32_t h = ntohl(address);
-    return QStringLiteral("%1.%2.%3.%4").arg(h >> 24).arg((h >> 16) & 255).arg((h >> 8) & 255).arg(h & 255);
-}
-
-QString CTreeDeviceForm::bracketedAddress(std::uint32_t address)
-{
-    return QLatin1Char('<') + DottedAddress(address) + QLatin1Char('>');
-}
-
-QString CTreeDeviceForm::DeviceLabel(const char* name16, std::uint32_t address)
-{
-    const QString name = platform::ansiFieldToString(name16, 16).trimmed();
-    return name.isEmpty() ? bracketedAddress(address) : name;
-}
-
-QString CTreeDeviceForm::ChannelLabel(const ChannelRecord& channel)
-{
-    // Bytes 6 to 21 of the channel's settings-file block.
-    return platform::ansiFieldToString(reinterpret_cast<const char*>(channel.fileBlock) + 6, 16);
-}
-
-QString CTreeDeviceForm::BuildTransmitterText(const ChannelRecord& channel, bool online)
-{
-    const TransmitterSettingsBlock& t = channel.transmitterSettings;
-    QString text;
-    if (online && t.batteryValid != 1)
-        text = noData(t.powerSave) ? QStringLiteral("<NO DATA>") : QStringLiteral("SLEEP");
-    else
-        text = platform::ansiFieldToString(t.transmitterName);
-    return stripAngles(text);
-}
-
-QString CTreeDeviceForm::ComposeChannelText(std::uint8_t bits, const QString& label, const QString& transmitter)
-{
-    const bool showLabel = bits & kBitLabel, showTransmitter = bits & kBitTransmitter;
-    if (showLabel && showTransmitter)
-        return label + kSeparator + transmitter;
-    if (showLabel)
-        return label;
-    return showTransmitter ? transmitter : QString();
-}
-
-QString CTreeDeviceForm::StoredTransmitterName(const ChannelRecord& channel, std::uint8_t bits, const QString& itemText)
-{
-    QString text = itemText;
-    if (const int at = text.indexOf(kSeparator); at >= 0)
-        text = text.mid(at + kSeparator.size());
-    if (bits & kBitTransmitter)
-        return text;
-    const TransmitterSettingsBlock& t = channel.transmitterSettings;
-    const TransmitterStatusBlock& s = channel.transmitterStatus;
-    const QString noDataText = QStringLiteral("NO DATA"), sleep = QStringLiteral("SLEEP");
-    if (t.batteryValid == 1)
-        return platform::ansiFieldToString(t.transmitterName);
-    if (s.status3 == 0) // no transmitter present
-        return noData(t.powerSave) ? noDataText : sleep;
-    if ((s.status0 & 0x0F) != 0 || noData(t.powerSave))
-        return noDataText;
-    if (s.status4 == 1) // the status carries the name
-        return platform::ansiFieldToString(s.transmitterLabel);
-    return sleep;
-}
-
-bool CTreeDeviceForm::CompareDeviceItems(std::uint32_t a, std::uint32_t b, const CDataManager& data)
-{
-    const bool aBase = data.IsBaseUnitRegistered(a), bBase = data.IsBaseUnitRegistered(b);
-    if (aBase != bBase)
-        return bBase;
-    return ntohl(a) < ntohl(b);
 }
 
 // --- Trees ---
@@ -364,7 +278,7 @@ QTreeWidgetItem* CTreeDeviceForm::FindRemoteUnitItem(std::uint32_t address) cons
 
 void CTreeDeviceForm::applyChannelText(QTreeWidgetItem* item, const ChannelRecord& channel)
 {
-    item->setText(0, ComposeChannelText(m_displayBits, ChannelLabel(channel), BuildTransmitterText(channel, online())));
+    item->setText(0, DeviceTreeTexts::ComposeChannelText(m_displayBits, DeviceTreeTexts::ChannelLabel(channel), DeviceTreeTexts::BuildTransmitterText(channel, online())));
 }
 
 void CTreeDeviceForm::addChannelItems(QTreeWidgetItem* parent, std::uint32_t address, int ch1Image, int ch2Image)
@@ -397,7 +311,7 @@ void CTreeDeviceForm::RebuildDeviceTree(int disconnected)
         if (!receiver || receiver->housedInBaseUnit)
             continue;
         QTreeWidgetItem* item =
-            m_tree->AddItem(nullptr, DeviceLabel(receiver->receiverBlock.name, g_receiverIps[i]), u, g_receiverIps[i]);
+            m_tree->AddItem(nullptr, DeviceTreeTexts::DeviceLabel(receiver->receiverBlock.name, g_receiverIps[i]), u, g_receiverIps[i]);
         addChannelItems(item, g_receiverIps[i], kImageCh1, kImageCh2);
     }
     AddBaseUnitItems(disconnected);
@@ -411,14 +325,14 @@ void CTreeDeviceForm::AddBaseUnitItems(int disconnected)
         const BaseUnitRecord* unit = d->FindBaseUnit(g_baseUnitIps[i]);
         if (!unit)
             continue;
-        QTreeWidgetItem* item = m_tree->AddItem(nullptr, DeviceLabel(unit->baseUnitBlock.name, g_baseUnitIps[i]),
+        QTreeWidgetItem* item = m_tree->AddItem(nullptr, DeviceTreeTexts::DeviceLabel(unit->baseUnitBlock.name, g_baseUnitIps[i]),
                                                 disconnected ? kImageZqLost : kImageZq, g_baseUnitIps[i]);
         for (int s = 0; s < 3; ++s) {
             const std::uint32_t slotAddress = unit->slotAddresses[s];
             const ReceiverRecord* receiver = slotAddress ? d->FindReceiver(slotAddress) : nullptr;
             if (!receiver)
                 continue;
-            QTreeWidgetItem* slot = m_tree->AddItem(item, DeviceLabel(receiver->receiverBlock.name, slotAddress),
+            QTreeWidgetItem* slot = m_tree->AddItem(item, DeviceTreeTexts::DeviceLabel(receiver->receiverBlock.name, slotAddress),
                                                     disconnected ? kImageReceiverLost : kImageReceiver, slotAddress);
             const std::uint8_t presence = receiver->receiverBlock.channelPresence;
             const int absent1 = !disconnected && !(presence & 1) ? 1 : 0;
@@ -452,12 +366,12 @@ void CTreeDeviceForm::fillRemoteUnits(bool labelled, int image)
             if (up)
                 platform::sendMessage(socket->handle(), linkmsg::WM_POLL_ZAV, 1);
             image = up ? kImageZav : kImageZavLost;
-            text = DeviceLabel(unit->name, address);
+            text = DeviceTreeTexts::DeviceLabel(unit->name, address);
         } else {
             // Here an unnamed unit shows its bare address.
             text = platform::ansiFieldToString(unit->name).trimmed();
             if (text.isEmpty())
-                text = DottedAddress(address);
+                text = DeviceTreeTexts::DottedAddress(address);
         }
         auto* item = new QTreeWidgetItem(m_remoteTree, QStringList(text));
         item->setData(0, CViewTree::kDataRole, qulonglong(address));
@@ -492,7 +406,7 @@ void CTreeDeviceForm::AddReceiverItem(std::uint32_t address)
         const bool lost = socket->state.linkLost;
         if (online() && !lost && !(g_devicesConnected && socket->state.customSettingOk))
             platform::sendMessage(socket->handle(), linkmsg::WM_POLL_RECEIVER, 1);
-        QTreeWidgetItem* item = m_tree->AddItem(nullptr, DeviceLabel(receiver->receiverBlock.name, address),
+        QTreeWidgetItem* item = m_tree->AddItem(nullptr, DeviceTreeTexts::DeviceLabel(receiver->receiverBlock.name, address),
                                                 !online() || lost ? kImageReceiverLost : kImageReceiver, address);
         addChannelItems(item, address, kImageCh1, kImageCh2);
     }
@@ -514,7 +428,7 @@ void CTreeDeviceForm::AddBaseUnitItem(std::uint32_t address)
     if (!item) {
         CMMSocket* own = sockets->FindZqSocket(address);
         const bool up = online() && own && !own->state.linkLost;
-        item = m_tree->AddItem(nullptr, DeviceLabel(unit->baseUnitBlock.name, address), up ? kImageZq : kImageZqLost,
+        item = m_tree->AddItem(nullptr, DeviceTreeTexts::DeviceLabel(unit->baseUnitBlock.name, address), up ? kImageZq : kImageZqLost,
                                address);
         if (up)
             platform::sendMessage(own->handle(), linkmsg::WM_POLL_ZQ, 1);
@@ -531,7 +445,7 @@ void CTreeDeviceForm::AddBaseUnitItem(std::uint32_t address)
         if (online() && socket && !lost && !(g_devicesConnected && socket->state.customSettingOk)
             && !g_reconnectRunning)
             platform::sendMessage(socket->handle(), linkmsg::WM_POLL_RECEIVER, 1);
-        QTreeWidgetItem* slot = m_tree->AddItem(item, DeviceLabel(receiver->receiverBlock.name, slotAddress),
+        QTreeWidgetItem* slot = m_tree->AddItem(item, DeviceTreeTexts::DeviceLabel(receiver->receiverBlock.name, slotAddress),
                                                 !online() || lost ? kImageReceiverLost : kImageReceiver, slotAddress);
         const std::uint8_t presence = receiver->receiverBlock.channelPresence;
         const int absent1 = online() && !(presence & 1) ? 1 : 0;
@@ -564,7 +478,7 @@ void CTreeDeviceForm::sortTopLevel(QTreeWidget* tree)
         tree->takeTopLevelItem(0);
     }
     std::stable_sort(entries.begin(), entries.end(),
-                     [d](const Entry& a, const Entry& b) { return CompareDeviceItems(a.data, b.data, *d); });
+                     [d](const Entry& a, const Entry& b) { return DeviceTreeTexts::CompareDeviceItems(a.data, b.data, *d); });
     for (const Entry& e : entries) {
         tree->addTopLevelItem(e.item);
         e.item->setExpanded(e.expanded);
@@ -586,7 +500,7 @@ void CTreeDeviceForm::readdressItem(QTreeWidgetItem* item, std::uint32_t newAddr
     item->setData(0, CViewTree::kDataRole, qulonglong(newAddress));
     // A named device keeps its text.
     if (name16 && platform::ansiFieldToString(name16, 16).trimmed().isEmpty())
-        item->setText(0, bracketedAddress(newAddress));
+        item->setText(0, DeviceTreeTexts::BracketedAddress(newAddress));
     QTreeWidget* tree = item->treeWidget();
     sortTopLevel(tree);
     m_tree->InvalidateIndex();
@@ -640,7 +554,7 @@ void CTreeDeviceForm::SetReceiverLabel(std::uint32_t address, const QString& nam
     QTreeWidgetItem* item = FindItemByData(address);
     if (!item)
         return;
-    const QString text = name.isEmpty() ? bracketedAddress(address) : name;
+    const QString text = name.isEmpty() ? DeviceTreeTexts::BracketedAddress(address) : name;
     if (item->text(0) != text)
         item->setText(0, text);
 }
@@ -660,7 +574,7 @@ void CTreeDeviceForm::SetChannelLabel(std::int32_t channelId, const QString& lab
                           platform::Message(WM_CHANNEL_LABEL_CHANGED, platform::WParam(channelId), 0,
                                             platform::makePayload<QString>(label)));
     item->setText(0, label);
-    if (m_displayBits & kBitLabel)
+    if (m_displayBits & DeviceTreeTexts::kBitLabel)
         ApplyChannelLabels();
 }
 
@@ -673,11 +587,11 @@ void CTreeDeviceForm::SetChannelStateText(std::int32_t channelId, const QString&
     if (!item)
         return;
     QString text;
-    if (m_displayBits & kBitLabel) {
-        text = channel ? ChannelLabel(*channel) : QString();
-        if (m_displayBits & kBitTransmitter)
-            text += kSeparator + state;
-    } else if (m_displayBits & kBitTransmitter) {
+    if (m_displayBits & DeviceTreeTexts::kBitLabel) {
+        text = channel ? DeviceTreeTexts::ChannelLabel(*channel) : QString();
+        if (m_displayBits & DeviceTreeTexts::kBitTransmitter)
+            text += DeviceTreeTexts::kSeparator + state;
+    } else if (m_displayBits & DeviceTreeTexts::kBitTransmitter) {
         text = state;
     }
     item->setText(0, text);
@@ -700,7 +614,7 @@ void CTreeDeviceForm::StoreTransmitterNames()
         if (!m_tree->IsChannelItem(i))
             continue;
         if (ChannelRecord* channel = d->FindChannel(std::int32_t(CViewTree::ItemData(i)))) {
-            const QString name = StoredTransmitterName(*channel, m_displayBits, i->text(0));
+            const QString name = DeviceTreeTexts::StoredTransmitterName(*channel, m_displayBits, i->text(0));
             platform::stringToAnsiField(name, channel->transmitterSettings.transmitterName);
         }
     }
@@ -944,7 +858,7 @@ platform::Result CTreeDeviceForm::onMessage(platform::Message& m)
         if (w == kDeviceListAdded) {
             AddReceiverItem(address);
         } else if (w == kDeviceListRemove) {
-            UnregisterReceiver(address);
+            m_commands.UnregisterReceiver(address);
             if (QTreeWidgetItem* item = FindItemByData(address))
                 m_tree->DeleteItem(item);
         } else if (w == kDeviceListUpdated && change) {
@@ -956,7 +870,7 @@ platform::Result CTreeDeviceForm::onMessage(platform::Message& m)
         if (w == 0) {
             AddBaseUnitItem(address);
         } else if (w == 1) {
-            UnregisterBaseUnit(address);
+            m_commands.UnregisterBaseUnit(address);
             if (QTreeWidgetItem* item = FindItemByData(address))
                 m_tree->DeleteItem(item);
         } else if (w == 2 && change) {
@@ -968,7 +882,7 @@ platform::Result CTreeDeviceForm::onMessage(platform::Message& m)
         if (w == 0) {
             RebuildRemoteUnitTree();
         } else if (w == 1) {
-            if (UnregisterRemoteUnit(address))
+            if (m_commands.UnregisterRemoteUnit(address))
                 delete FindRemoteUnitItem(address);
         } else if (w == 2 && change) {
             ChangeRemoteUnitItemAddress(change->oldAddress, change->newAddress);

@@ -6,6 +6,8 @@
 // by its image, composes every channel's text from its label and its
 // transmitter, and exchanges selections with the other panes.
 #include "devices/DeviceListPane.h"
+#include "devices/DeviceTreeCommands.h"
+#include "devices/DeviceTreeMenu.h"
 #include "platform/MessageTarget.h"
 
 #include <QFont>
@@ -22,7 +24,6 @@ class CViewTree;
 class DeviceListHost;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QMenu;
 struct ChannelRecord;
 class CDataManager;
 
@@ -45,7 +46,6 @@ public:
     enum Button : int { kAdd, kDelete, kInformation, kProperty, kSearch };
     static constexpr int kCommandIds[5] = {32799, 32800, 32802, 32801, 32803};
     static constexpr int kRepaintTimer = 7777;
-    static const QString kSeparator; // between label and transmitter text
 
     CTreeDeviceForm(DeviceListHost& host, QWidget* parent = nullptr);
     ~CTreeDeviceForm() override;
@@ -76,57 +76,13 @@ public:
     QTreeWidgetItem* FindItemExcept(std::uint32_t data, const QTreeWidgetItem* except) const;
     QTreeWidgetItem* FindRemoteUnitItem(std::uint32_t address) const;
 
-    // --- Commands ---
-    // Deletes the selected devices of the active tree; nothing while one is shown connected online.
-    void OnDeleteDevice();
-    // Each removes the device's link, records and table entry; nothing without its link window.
-    void UnregisterReceiver(std::uint32_t address);
-    void UnregisterBaseUnit(std::uint32_t address);
-    // False when it refused: online, a remote unit shown connected stays.
-    bool UnregisterRemoteUnit(std::uint32_t address);
-    // Reconnects the device of the focused tree's current item (menu "Connect").
-    void OnConnect();
-    bool IsReceiverShownDisconnected(std::uint32_t address) const;
-    bool IsBaseUnitShownDisconnected(std::uint32_t address) const;
-    bool IsRemoteUnitShownDisconnected(std::uint32_t address) const;
-
-    // --- Context menu (first submenu of menu 30002) ---
-    enum MenuItem : int { kMenuProperty, kMenuInformation, kMenuAddToStatusViewer, kMenuConnect, kMenuSaveSingle,
-                          kMenuLoadSingle, kMenuItemCount };
-    static constexpr int kMenuCommandIds[kMenuItemCount] = {38000, 38001, 38002, 39012, 39015, 39016};
-    struct MenuState {
-        bool shown = false;
-        std::array<bool, kMenuItemCount> enabled{};
-    };
-    // The items the menu offers for `item` of `tree` (the item under the
-    // cursor); sets the selection kind as opening the menu does.
-    MenuState ContextMenuState(QTreeWidget* tree, QTreeWidgetItem* item);
-    // The menu with those items (actions named by command id).
-    QMenu* BuildContextMenu(const MenuState& state, QWidget* parent) const;
-    // A right click at `pos` (viewport coordinates of the tree): the menu, and its command.
-    void OnContextMenu(QTreeWidget* tree, const QPoint& pos);
-    void OnMenuCommand(int commandId);
-    void OnProperty();
-    void OnPropertyButton();
-    void OnAddToStatusViewer();
-    // The device information dialog for the selected device: the button (32802) and the menu (38001).
-    void OnDeviceInformationButton();
-    void OnDeviceInformation();
-    void OnSaveSingleSettings();
-    void OnLoadSingleSettings();
-    const std::array<bool, 3>& selectionKind() const { return m_selectionKind; }
-
-    // --- Texts (no window needed) ---
-    static QString ChannelLabel(const ChannelRecord& channel);
-    static QString DeviceLabel(const char* name16, std::uint32_t address);
-    static QString DottedAddress(std::uint32_t address);
-    static QString BuildTransmitterText(const ChannelRecord& channel, bool online);
-    // Label and transmitter text by display bits 0 (label) and 1 (transmitter).
-    static QString ComposeChannelText(std::uint8_t bits, const QString& label, const QString& transmitter);
-    // The transmitter name kept when going offline, from the item's text.
-    static QString StoredTransmitterName(const ChannelRecord& channel, std::uint8_t bits, const QString& itemText);
-    // Strict weak order of top-level items: receivers before base units, then by host-order address.
-    static bool CompareDeviceItems(std::uint32_t a, std::uint32_t b, const CDataManager& data);
+    // The commands on the selected devices and the context menu.
+    DeviceTreeCommands& commands() { return m_commands; }
+    DeviceTreeMenu& menu() { return m_menu; }
+    void setButtonEnabled(int which, bool enabled);
+    void setActiveTree(QTreeWidget* tree) { m_activeTree = tree; }
+    // The trees repaint in 100 ms.
+    void RepaintSoon();
 
     CViewTree* deviceTree() const { return m_tree; }
     QTreeWidget* remoteUnitTree() const { return m_remoteTree; }
@@ -155,14 +111,6 @@ private:
     void onRemoteTreeFocus();
     void onRemoteTreeSelection();
     void onDeviceBusy();
-    void closePropertyListEditor();
-    void setSelectionKind(const QTreeWidgetItem* item);
-    void runDeviceInformation(QTreeWidget* tree, bool fromMenu);
-    void runSingleSettings(bool load);
-    // Online: the base-unit rule of "Connect" for the unit holding `address`.
-    bool baseUnitConnectEnabled(std::uint32_t address);
-    // The target of the reconnect: a device address, 0 when there is none.
-    std::uint32_t connectTarget() const;
     void expandAll(bool expand);
     void addChannelItems(QTreeWidgetItem* parent, std::uint32_t address, int ch1Image, int ch2Image);
     void applyChannelText(QTreeWidgetItem* item, const ChannelRecord& channel);
@@ -170,23 +118,21 @@ private:
     void notifyPropertyList(std::int32_t channelId);
     // The item of a device whose address changed; `name16` its record's name, null without a record.
     void readdressItem(QTreeWidgetItem* item, std::uint32_t newAddress, const char* name16);
-    static QString bracketedAddress(std::uint32_t address);
     // Both fills of the remote-unit tree: labelled (after a registration)
     // or with the bare address and one image for all (at a mode change).
     void fillRemoteUnits(bool labelled, int image);
     void setRemoteUnitImage(QTreeWidgetItem* item, int image);
     void repaintTree(QTreeWidget* tree);
-    void setButtonEnabled(int which, bool enabled);
     void forgetTreeCurrent();
     CDataManager* data() const;
     bool online() const;
 
     DeviceListHost& m_host;
+    DeviceTreeCommands m_commands;
+    DeviceTreeMenu m_menu;
     CViewTree* m_tree = nullptr;
     QTreeWidget* m_remoteTree = nullptr;
     std::vector<QIcon> m_images;
-    // The kind of the last command target: base unit, receiver, channel.
-    std::array<bool, 3> m_selectionKind{};
     std::array<CThemeButton*, 5> m_buttons{};
     QImage m_headerImage;
     bool m_initialised = false;

@@ -9,7 +9,7 @@
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceStepEngine.h"
 #include "devices/ProcedureFlags.h"
-#include "devices/TreeDeviceForm.h"
+#include "devices/DeviceTreeTexts.h"
 #include "link/CommandTable.h"
 #include "link/LinkResult.h"
 #include "link/MMSocket.h"
@@ -338,7 +338,7 @@ void PropertyListPages::ApplyDisplaySetting(int onlyRow)
             continue;
         QString text = QString::number(ch->pageRows[0] + 1);
         if ((flags & CXListCtrl::kShowLabel) && page)
-            text += QStringLiteral("       ") + CTreeDeviceForm::ChannelLabel(*ch);
+            text += QStringLiteral("       ") + DeviceTreeTexts::ChannelLabel(*ch);
         m_grid->SetItemText(r, col::Number, text);
     }
     const int w = page ? page->nameColumnWidth() : 30;

@@ -11,7 +11,7 @@
 #include "devices/DeviceAdd.h"
 #include "devices/DeviceAddProc.h"
 #include "devices/DeviceConnectProc.h"
-#include "devices/TreeDeviceForm.h"
+#include "devices/DeviceTreeTexts.h"
 #include "model/ModelTables.h"
 
 #include <QCheckBox>
@@ -137,7 +137,7 @@ protected:
     QString labelOf(std::uint32_t host) const
     {
         const ReceiverRecord* r = frame->data.FindReceiver(net(host));
-        return r ? CTreeDeviceForm::DeviceLabel(r->receiverBlock.name, net(host)) : QString();
+        return r ? DeviceTreeTexts::DeviceLabel(r->receiverBlock.name, net(host)) : QString();
     }
 };
 

@@ -98,7 +98,7 @@ TEST_F(DeviceListCommandsTest, DeletingAPortableReceiverClearsItsSlotFirst)
     addSystem();
     selectOnly({deviceItem(kSlot1)});
 
-    form()->OnDeleteDevice();
+    form()->commands().OnDeleteDevice();
 
     const BaseUnitRecord unit = *data().FindBaseUnit(net(kBase)); // packed: copied out
     const int used0 = unit.slotUsed[0], used1 = unit.slotUsed[1];
@@ -119,7 +119,7 @@ TEST_F(DeviceListCommandsTest, OnlineADeviceShownConnectedBlocksTheWholeDeletion
     tree()->SetItemImage(deviceItem(kRx), CTreeDeviceForm::kImageReceiver);
     selectOnly({deviceItem(kRx), deviceItem(kBase)});
 
-    form()->OnDeleteDevice();
+    form()->commands().OnDeleteDevice();
 
     EXPECT_EQ(g_receiverCount, 3);
     EXPECT_EQ(g_baseUnitCount, 1);
@@ -129,7 +129,7 @@ TEST_F(DeviceListCommandsTest, OnlineADeviceShownConnectedBlocksTheWholeDeletion
     // Shown lost, the same selection goes.
     tree()->SetItemImage(deviceItem(kRx), CTreeDeviceForm::kImageReceiverLost);
     selectOnly({deviceItem(kRx), deviceItem(kBase)});
-    form()->OnDeleteDevice();
+    form()->commands().OnDeleteDevice();
     EXPECT_EQ(g_receiverCount, 0);
 }
 
@@ -177,7 +177,7 @@ TEST_F(DeviceListCommandsTest, ConnectRunsTheReconnectForTheItemsDevice)
     for (const Case& c : cases) {
         click(c.item);
         tree()->setFocus();
-        form()->OnConnect();
+        form()->commands().OnConnect();
     }
     std::vector<std::uint32_t> expected;
     for (const Case& c : cases)
@@ -192,7 +192,7 @@ TEST_F(DeviceListCommandsTest, TheContextMenuGraysItsItemsByTreeSelectionAndStat
 {
     addSystem();
     addBaseUnit(0x0A000301, 0); // a base unit without slot receivers
-    using M = CTreeDeviceForm;
+    using M = DeviceTreeMenu;
     // Property, information, add to status viewer, connect, save, load.
     using Items = std::array<bool, M::kMenuItemCount>;
     auto connected = [&](std::uint32_t host) {
@@ -214,7 +214,7 @@ TEST_F(DeviceListCommandsTest, TheContextMenuGraysItsItemsByTreeSelectionAndStat
         {"online receiver shown connected", [&] { return channelItem(kRx, 0); },
          [&] {
              g_online = 1;
-             tree()->SetItemImage(deviceItem(kRx), M::kImageReceiver);
+             tree()->SetItemImage(deviceItem(kRx), CTreeDeviceForm::kImageReceiver);
          },
          {true, true, true, false, true, true}},
         // A portable receiver follows its base unit: two used slots always offer Connect.
@@ -241,7 +241,7 @@ TEST_F(DeviceListCommandsTest, TheContextMenuGraysItsItemsByTreeSelectionAndStat
         c.setUp();
         QTreeWidgetItem* it = c.item();
         selectOnly({it});
-        const M::MenuState state = form()->ContextMenuState(tree(), it);
+        const M::MenuState state = form()->menu().ContextMenuState(tree(), it);
         EXPECT_TRUE(state.shown);
         EXPECT_EQ(state.enabled, c.enabled);
     }
@@ -257,19 +257,19 @@ TEST_F(DeviceListCommandsTest, TheContextMenuGraysItsItemsByTreeSelectionAndStat
     for (std::uint32_t a : {kBase, kSlot1, kSlot2, 0x0A000113u})
         connected(a);
     selectOnly({deviceItem(kBase)});
-    EXPECT_FALSE(form()->ContextMenuState(tree(), deviceItem(kBase)).enabled[M::kMenuConnect]);
-    EXPECT_TRUE(form()->selectionKind()[0]);
+    EXPECT_FALSE(form()->menu().ContextMenuState(tree(), deviceItem(kBase)).enabled[M::kMenuConnect]);
+    EXPECT_TRUE(form()->menu().selectionKind()[0]);
     // CH1 and CH2 of two receivers: grayed.
     selectOnly({channelItem(kRx, 0), channelItem(kSlot1, 0)});
-    EXPECT_FALSE(form()->ContextMenuState(tree(), channelItem(kRx, 0)).enabled[M::kMenuConnect]);
+    EXPECT_FALSE(form()->menu().ContextMenuState(tree(), channelItem(kRx, 0)).enabled[M::kMenuConnect]);
 
     // The remote-unit tree offers only information and Connect (online, shown lost).
     QTreeWidgetItem* remote = form()->remoteUnitTree()->topLevelItem(0);
-    remote->setData(0, CViewTree::kImageRole, int(M::kImageZavLost));
-    EXPECT_EQ(form()->ContextMenuState(form()->remoteUnitTree(), remote).enabled,
+    remote->setData(0, CViewTree::kImageRole, int(CTreeDeviceForm::kImageZavLost));
+    EXPECT_EQ(form()->menu().ContextMenuState(form()->remoteUnitTree(), remote).enabled,
               (Items{false, true, false, true, false, false}));
 
-    QMenu* menu = form()->BuildContextMenu(form()->ContextMenuState(tree(), deviceItem(kRx)), form());
+    QMenu* menu = form()->menu().BuildContextMenu(form()->menu().ContextMenuState(tree(), deviceItem(kRx)), form());
     menu->popup(QPoint(10, 10));
     saveScreenshot(*menu, QStringLiteral("DeviceListMenu"));
     QStringList texts;
@@ -294,7 +294,7 @@ TEST_F(DeviceListCommandsTest, PropertyOpensTheWindowOnTheItemsReceiverOrOnALone
     };
     for (std::uint32_t host : {kRx, kBase, kLoneBase}) {
         click(deviceItem(host));
-        form()->OnPropertyButton();
+        form()->menu().OnPropertyButton();
     }
     // A base unit with receivers opens on its first slot receiver.
     EXPECT_EQ(targets, (std::vector<std::uint32_t>{net(kRx), net(kSlot1), net(kLoneBase)}));
@@ -489,8 +489,8 @@ TEST_F(DeviceListCommandsTest, SingleSettingsOpenTheViewOfTheMenusDeviceOrChanne
         g_loadTargetAddress = 0;
         g_loadTargetChannel = -1;
         click(c.item);
-        form()->ContextMenuState(tree(), c.item);
-        form()->OnMenuCommand(39015);
+        form()->menu().ContextMenuState(tree(), c.item);
+        form()->menu().OnMenuCommand(39015);
         EXPECT_EQ(std::uint32_t(g_loadTargetAddress), c.address);
         EXPECT_EQ(g_loadTargetChannel, c.channel);
         EXPECT_EQ(g_singleSettingMode, kSingleSettingSave);
@@ -500,8 +500,8 @@ TEST_F(DeviceListCommandsTest, SingleSettingsOpenTheViewOfTheMenusDeviceOrChanne
     // A load without a file read shows no view.
     const std::size_t shown = views.size();
     click(deviceItem(kRx));
-    form()->ContextMenuState(tree(), deviceItem(kRx));
-    form()->OnMenuCommand(39016);
+    form()->menu().ContextMenuState(tree(), deviceItem(kRx));
+    form()->menu().OnMenuCommand(39016);
     EXPECT_EQ(g_singleSettingMode, kSingleSettingLoad);
     EXPECT_EQ(views.size(), shown);
 }

@@ -5,6 +5,7 @@
 
 #include "app/DockPane.h"
 #include "controls/Skin.h"
+#include "devices/DeviceTreeTexts.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ TEST(ChannelTexts, LabelAndTransmitterByDisplayBits)
     };
     for (const Case& c : cases) {
         const ChannelRecord channel = makeChannel(c.label, c.stored, c.settingsKnown, c.state);
-        const QString text = CTreeDeviceForm::ComposeChannelText(
-            c.bits, CTreeDeviceForm::ChannelLabel(channel), CTreeDeviceForm::BuildTransmitterText(channel, c.online));
+        const QString text = DeviceTreeTexts::ComposeChannelText(
+            c.bits, DeviceTreeTexts::ChannelLabel(channel), DeviceTreeTexts::BuildTransmitterText(channel, c.online));
         EXPECT_EQ(text, QString::fromLatin1(c.expected)) << int(c.bits) << " " << c.stored << " online " << c.online;
     }
 }
@@ -84,7 +85,7 @@ TEST(ChannelTexts, NameKeptWhenGoingOffline)
         channel.transmitterStatus.status0 = c.flags;
         channel.transmitterStatus.status4 = c.nameValid;
         platform::stringToAnsiField(QString::fromLatin1(c.statusName), channel.transmitterStatus.transmitterLabel);
-        EXPECT_EQ(CTreeDeviceForm::StoredTransmitterName(channel, c.bits, QString::fromLatin1(c.itemText)),
+        EXPECT_EQ(DeviceTreeTexts::StoredTransmitterName(channel, c.bits, QString::fromLatin1(c.itemText)),
                   QString::fromLatin1(c.expected))
             << c.itemText << " known " << int(c.settingsKnown) << " state " << int(c.state);
     }
@@ -95,7 +96,7 @@ TEST(DeviceOrder, ReceiversByHostOrderThenBaseUnitsAndEqualAddressesCompareEqual
     CDataManager data;
     data.RegisterBaseUnit(htonl(ip(10, 0, 0, 1)));
     const auto less = [&](std::uint32_t a, std::uint32_t b) {
-        return CTreeDeviceForm::CompareDeviceItems(htonl(a), htonl(b), data);
+        return DeviceTreeTexts::CompareDeviceItems(htonl(a), htonl(b), data);
     };
     EXPECT_TRUE(less(ip(192, 168, 0, 9), ip(192, 168, 0, 10)));
     EXPECT_TRUE(less(ip(9, 255, 255, 255), ip(10, 0, 0, 3)));

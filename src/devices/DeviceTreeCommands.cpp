@@ -1,5 +1,7 @@
 // The device list's commands on the selected devices: deleting them and
 // reconnecting one.
+#include "devices/DeviceTreeCommands.h"
+
 #include "devices/TreeDeviceForm.h"
 
 #include "config/Config.h"
@@ -22,56 +24,68 @@
 #include <iterator>
 #include <vector>
 
-void CTreeDeviceForm::closePropertyListEditor()
+DeviceTreeCommands::DeviceTreeCommands(CTreeDeviceForm& form, DeviceListHost& host) : m_form(form), m_host(host) {}
+
+CDataManager* DeviceTreeCommands::data() const
+{
+    return m_host.Frame().GetDataManager();
+}
+
+bool DeviceTreeCommands::online() const
+{
+    return m_host.Frame().IsOnline();
+}
+
+void DeviceTreeCommands::CloseListEditor()
 {
     static const platform::MessageId closeControl = platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL");
     platform::sendMessage(m_host.PropertyListWnd(), closeControl, 0, 0);
 }
 
-bool CTreeDeviceForm::IsReceiverShownDisconnected(std::uint32_t address) const
+bool DeviceTreeCommands::IsReceiverShownDisconnected(std::uint32_t address) const
 {
-    const QTreeWidgetItem* item = FindItemByData(address);
-    return item && CViewTree::ItemImage(item) == kImageReceiverLost;
+    const QTreeWidgetItem* item = m_form.FindItemByData(address);
+    return item && CViewTree::ItemImage(item) == CTreeDeviceForm::kImageReceiverLost;
 }
 
-bool CTreeDeviceForm::IsBaseUnitShownDisconnected(std::uint32_t address) const
+bool DeviceTreeCommands::IsBaseUnitShownDisconnected(std::uint32_t address) const
 {
-    const QTreeWidgetItem* item = FindItemByData(address);
-    return item && CViewTree::ItemImage(item) == kImageZqLost;
+    const QTreeWidgetItem* item = m_form.FindItemByData(address);
+    return item && CViewTree::ItemImage(item) == CTreeDeviceForm::kImageZqLost;
 }
 
-bool CTreeDeviceForm::IsRemoteUnitShownDisconnected(std::uint32_t address) const
+bool DeviceTreeCommands::IsRemoteUnitShownDisconnected(std::uint32_t address) const
 {
-    const QTreeWidgetItem* item = FindRemoteUnitItem(address);
-    return item && CViewTree::ItemImage(item) == kImageZavLost;
+    const QTreeWidgetItem* item = m_form.FindRemoteUnitItem(address);
+    return item && CViewTree::ItemImage(item) == CTreeDeviceForm::kImageZavLost;
 }
 
-void CTreeDeviceForm::OnDeleteDevice()
+void DeviceTreeCommands::OnDeleteDevice()
 {
-    closePropertyListEditor();
-    setButtonEnabled(kDelete, false);
-    if (!m_activeTree || !data())
+    CloseListEditor();
+    m_form.setButtonEnabled(CTreeDeviceForm::kDelete, false);
+    if (!m_form.activeTree() || !data())
         return;
     DeviceFrame& frame = m_host.Frame();
     if (online())
         frame.SetStatusPolling(0);
 
-    if (m_activeTree == m_remoteTree) {
-        if (const QTreeWidgetItem* item = m_remoteTree->selectedItems().value(0))
-            platform::sendMessage(handle(), WM_ZAV_LIST_CHANGED, 1, CViewTree::ItemData(item));
-    } else if (m_tree->GetFirstSelectedItem()) {
+    if (m_form.activeTree() == remoteTree()) {
+        if (const QTreeWidgetItem* item = remoteTree()->selectedItems().value(0))
+            platform::sendMessage(m_form.handle(), WM_ZAV_LIST_CHANGED, 1, CViewTree::ItemData(item));
+    } else if (deviceTree()->GetFirstSelectedItem()) {
         CDataManager& d = *data();
         std::vector<std::uint32_t> receivers, baseUnits;
         bool blocked = false;
-        for (const QTreeWidgetItem* item = m_tree->GetFirstSelectedItem(); item;
-             item = m_tree->GetNextSelectedItem(item)) {
+        for (const QTreeWidgetItem* item = deviceTree()->GetFirstSelectedItem(); item;
+             item = deviceTree()->GetNextSelectedItem(item)) {
             const std::uint32_t address = CViewTree::ItemData(item);
             if (d.IsBaseUnitRegistered(address)) {
                 baseUnits.push_back(address);
-                blocked = blocked || CViewTree::ItemImage(item) != kImageZqLost;
+                blocked = blocked || CViewTree::ItemImage(item) != CTreeDeviceForm::kImageZqLost;
             } else if (item->childCount() > 0) {
                 receivers.push_back(address);
-                blocked = blocked || CViewTree::ItemImage(item) == kImageReceiver;
+                blocked = blocked || CViewTree::ItemImage(item) == CTreeDeviceForm::kImageReceiver;
             }
         }
         if (blocked) {
@@ -87,10 +101,10 @@ void CTreeDeviceForm::OnDeleteDevice()
                             unit->slotUsed[slot] = 0;
                             break;
                         }
-            platform::sendMessage(handle(), linkmsg::WM_DEVICE_LIST_CHANGED, kDeviceListRemove, address);
+            platform::sendMessage(m_form.handle(), linkmsg::WM_DEVICE_LIST_CHANGED, kDeviceListRemove, address);
         }
         for (std::uint32_t address : baseUnits)
-            platform::sendMessage(handle(), WM_ZQ_LIST_CHANGED, 1, address);
+            platform::sendMessage(m_form.handle(), WM_ZQ_LIST_CHANGED, 1, address);
         platform::sendMessage(frame.GetRecorderFormWnd(), WM_RECORDER_DEVICE_REMOVED);
         platform::sendMessage(frame.GetStatusViewerWnd(), WM_RESTART_MONITORING);
         platform::sendMessage(m_host.PropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
@@ -100,7 +114,7 @@ void CTreeDeviceForm::OnDeleteDevice()
     frame.SetStatusPolling(1);
 }
 
-void CTreeDeviceForm::UnregisterReceiver(std::uint32_t address)
+void DeviceTreeCommands::UnregisterReceiver(std::uint32_t address)
 {
     CMSocketManager* sockets = m_host.Frame().GetSocketManager();
     CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
@@ -135,7 +149,7 @@ void CTreeDeviceForm::UnregisterReceiver(std::uint32_t address)
                           address);
 }
 
-void CTreeDeviceForm::UnregisterBaseUnit(std::uint32_t address)
+void DeviceTreeCommands::UnregisterBaseUnit(std::uint32_t address)
 {
     CMSocketManager* sockets = m_host.Frame().GetSocketManager();
     CMMSocket* socket = sockets ? sockets->FindZqSocket(address) : nullptr;
@@ -146,7 +160,7 @@ void CTreeDeviceForm::UnregisterBaseUnit(std::uint32_t address)
         const BaseUnitRecord* unit = d->FindBaseUnit(address);
         if (!unit || !unit->slotUsed[slot])
             continue;
-        platform::sendMessage(handle(), linkmsg::WM_DEVICE_LIST_CHANGED, kDeviceListRemove,
+        platform::sendMessage(m_form.handle(), linkmsg::WM_DEVICE_LIST_CHANGED, kDeviceListRemove,
                               unit->slotAddresses[slot]);
         if (BaseUnitRecord* again = d->FindBaseUnit(address)) {
             again->slotUsed[slot] = 0;
@@ -161,7 +175,7 @@ void CTreeDeviceForm::UnregisterBaseUnit(std::uint32_t address)
                           address);
 }
 
-bool CTreeDeviceForm::UnregisterRemoteUnit(std::uint32_t address)
+bool DeviceTreeCommands::UnregisterRemoteUnit(std::uint32_t address)
 {
     CMSocketManager* sockets = m_host.Frame().GetSocketManager();
     CMMSocket* socket = sockets ? sockets->FindZavSocket(address) : nullptr;
@@ -181,17 +195,17 @@ bool CTreeDeviceForm::UnregisterRemoteUnit(std::uint32_t address)
     return true;
 }
 
-std::uint32_t CTreeDeviceForm::connectTarget() const
+std::uint32_t DeviceTreeCommands::connectTarget() const
 {
     CDataManager* d = data();
     if (!d)
         return 0;
-    const bool remote = m_remoteTree->hasFocus() || (!m_tree->hasFocus() && m_activeTree == m_remoteTree);
+    const bool remote = remoteTree()->hasFocus() || (!deviceTree()->hasFocus() && m_form.activeTree() == remoteTree());
     if (remote) {
-        const QTreeWidgetItem* item = m_remoteTree->selectedItems().value(0);
+        const QTreeWidgetItem* item = remoteTree()->selectedItems().value(0);
         return item ? CViewTree::ItemData(item) : 0;
     }
-    const QTreeWidgetItem* item = m_tree->GetCurrentItem();
+    const QTreeWidgetItem* item = deviceTree()->GetCurrentItem();
     if (!item)
         return 0;
     const std::uint32_t data = CViewTree::ItemData(item);
@@ -202,7 +216,7 @@ std::uint32_t CTreeDeviceForm::connectTarget() const
     return item->parent() ? CViewTree::ItemData(item->parent()) : 0;
 }
 
-void CTreeDeviceForm::OnConnect()
+void DeviceTreeCommands::OnConnect()
 {
     const std::uint32_t target = connectTarget();
     CDataManager* d = data();
@@ -211,14 +225,24 @@ void CTreeDeviceForm::OnConnect()
     DeviceFrame& frame = m_host.Frame();
     frame.GetDeviceProcessReport().m_receiversAvailable = 1;
     platform::sendMessage(frame.GetRecorderFormWnd(), WM_RECORDER_DEVICES_CONNECTED);
-    RunDeviceConnectProc(frame, target, this);
+    RunDeviceConnectProc(frame, target, &m_form);
     std::vector<std::uint32_t> conflicts;
     d->GetConflictAddresses(conflicts);
     if (!conflicts.empty()) {
-        CCollectCustomCheckDlg report(*d, CCollectCustomCheckDlg::kModeConflicts, this);
+        CCollectCustomCheckDlg report(*d, CCollectCustomCheckDlg::kModeConflicts, &m_form);
         platform::ModalSeam::exec(report);
         d->ClearConflictAddresses();
     }
     if (online())
         platform::sendMessage(m_host.AlertViewerWnd(), WM_ONLINE_STATE_CHANGED, 1, 0);
+}
+
+CViewTree* DeviceTreeCommands::deviceTree() const
+{
+    return m_form.deviceTree();
+}
+
+QTreeWidget* DeviceTreeCommands::remoteTree() const
+{
+    return m_form.remoteUnitTree();
 }

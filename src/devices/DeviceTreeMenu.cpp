@@ -1,5 +1,8 @@
 // The device list's context menu and the commands it offers besides delete
 // and connect: the property window and adding channels to the status page.
+#include "devices/DeviceTreeMenu.h"
+
+#include "devices/DeviceTreeCommands.h"
 #include "devices/TreeDeviceForm.h"
 
 #include "config/Config.h"
@@ -35,7 +38,19 @@ QString channelCaption(const QString& text)
 
 } // namespace
 
-void CTreeDeviceForm::setSelectionKind(const QTreeWidgetItem* item)
+DeviceTreeMenu::DeviceTreeMenu(CTreeDeviceForm& form, DeviceListHost& host) : m_form(form), m_host(host) {}
+
+CDataManager* DeviceTreeMenu::data() const
+{
+    return m_host.Frame().GetDataManager();
+}
+
+bool DeviceTreeMenu::online() const
+{
+    return m_host.Frame().IsOnline();
+}
+
+void DeviceTreeMenu::setSelectionKind(const QTreeWidgetItem* item)
 {
     m_selectionKind = {};
     CDataManager* d = data();
@@ -48,7 +63,7 @@ void CTreeDeviceForm::setSelectionKind(const QTreeWidgetItem* item)
         m_selectionKind[d->FindBaseUnit(value) ? 0 : 2] = true;
 }
 
-bool CTreeDeviceForm::baseUnitConnectEnabled(std::uint32_t address)
+bool DeviceTreeMenu::baseUnitConnectEnabled(std::uint32_t address)
 {
     DeviceFrame& frame = m_host.Frame();
     const BaseUnitRecord* unit = data()->FindBaseUnit(address);
@@ -60,7 +75,7 @@ bool CTreeDeviceForm::baseUnitConnectEnabled(std::uint32_t address)
     return false;
 }
 
-CTreeDeviceForm::MenuState CTreeDeviceForm::ContextMenuState(QTreeWidget* tree, QTreeWidgetItem* item)
+DeviceTreeMenu::MenuState DeviceTreeMenu::ContextMenuState(QTreeWidget* tree, QTreeWidgetItem* item)
 {
     MenuState state;
     CDataManager* d = data();
@@ -73,20 +88,20 @@ CTreeDeviceForm::MenuState CTreeDeviceForm::ContextMenuState(QTreeWidget* tree, 
     if (gaveUp) {
         for (int i : {kMenuProperty, kMenuInformation, kMenuAddToStatusViewer, kMenuConnect})
             on[std::size_t(i)] = false;
-        setButtonEnabled(kInformation, false);
+        m_form.setButtonEnabled(CTreeDeviceForm::kInformation, false);
         return state;
     }
-    if (tree == m_remoteTree) {
+    if (tree == remoteTree()) {
         for (int i : {kMenuProperty, kMenuAddToStatusViewer, kMenuSaveSingle, kMenuLoadSingle})
             on[std::size_t(i)] = false;
-        on[kMenuConnect] = online() && IsRemoteUnitShownDisconnected(CViewTree::ItemData(item));
+        on[kMenuConnect] = online() && m_form.commands().IsRemoteUnitShownDisconnected(CViewTree::ItemData(item));
         return state;
     }
 
     setSelectionKind(item);
     if (!online()) {
         on[kMenuConnect] = false;
-    } else if (m_tree->GetSelectedCount() <= 1) {
+    } else if (deviceTree()->GetSelectedCount() <= 1) {
         const std::uint32_t value = CViewTree::ItemData(item);
         if (d->FindBaseUnit(value)) {
             on[kMenuConnect] = baseUnitConnectEnabled(value);
@@ -94,11 +109,11 @@ CTreeDeviceForm::MenuState CTreeDeviceForm::ContextMenuState(QTreeWidget* tree, 
             const QTreeWidgetItem* receiver = item->childCount() > 0 || !item->parent() ? item : item->parent();
             const std::uint32_t address = CViewTree::ItemData(receiver);
             on[kMenuConnect] = d->FindBaseUnit(address) ? baseUnitConnectEnabled(address)
-                                                        : IsReceiverShownDisconnected(address);
+                                                        : m_form.commands().IsReceiverShownDisconnected(address);
         }
     } else {
         std::set<std::uint32_t> units, receivers;
-        for (const QTreeWidgetItem* i = m_tree->GetFirstSelectedItem(); i; i = m_tree->GetNextSelectedItem(i)) {
+        for (const QTreeWidgetItem* i = deviceTree()->GetFirstSelectedItem(); i; i = deviceTree()->GetNextSelectedItem(i)) {
             const QTreeWidgetItem* device = i->childCount() > 0 || !i->parent() ? i : i->parent();
             const std::uint32_t address = CViewTree::ItemData(device);
             if (const BaseUnitRecord* unit = d->FindBaseUnit(address))
@@ -114,7 +129,7 @@ CTreeDeviceForm::MenuState CTreeDeviceForm::ContextMenuState(QTreeWidget* tree, 
             on[kMenuConnect] = baseUnitConnectEnabled(*units.begin());
     }
     if (online()) {
-        if (const QTreeWidgetItem* current = m_tree->GetCurrentItem()) {
+        if (const QTreeWidgetItem* current = deviceTree()->GetCurrentItem()) {
             const std::uint32_t value = CViewTree::ItemData(current);
             std::uint32_t receiver = 0;
             if (current->childCount() > 0)
@@ -131,7 +146,7 @@ CTreeDeviceForm::MenuState CTreeDeviceForm::ContextMenuState(QTreeWidget* tree, 
     return state;
 }
 
-QMenu* CTreeDeviceForm::BuildContextMenu(const MenuState& state, QWidget* parent) const
+QMenu* DeviceTreeMenu::BuildContextMenu(const MenuState& state, QWidget* parent) const
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("30002"));
@@ -146,76 +161,76 @@ QMenu* CTreeDeviceForm::BuildContextMenu(const MenuState& state, QWidget* parent
     return menu;
 }
 
-void CTreeDeviceForm::OnContextMenu(QTreeWidget* tree, const QPoint& pos)
+void DeviceTreeMenu::OnContextMenu(QTreeWidget* tree, const QPoint& pos)
 {
-    closePropertyListEditor();
+    m_form.commands().CloseListEditor();
     QTreeWidgetItem* item = nullptr;
-    if (tree == m_remoteTree) {
-        item = m_remoteTree->itemAt(pos);
+    if (tree == remoteTree()) {
+        item = remoteTree()->itemAt(pos);
         if (!item)
             return;
-        m_remoteTree->setCurrentItem(item);
+        remoteTree()->setCurrentItem(item);
         item->setSelected(true);
-        m_remoteTree->setFocus();
-        m_activeTree = m_remoteTree;
+        remoteTree()->setFocus();
+        m_form.setActiveTree(remoteTree());
     } else {
-        const int count = m_tree->GetSelectedCount();
+        const int count = deviceTree()->GetSelectedCount();
         if (count == 0)
             return;
-        item = count == 1 ? m_tree->GetFirstSelectedItem() : m_tree->itemAt(pos);
+        item = count == 1 ? deviceTree()->GetFirstSelectedItem() : deviceTree()->itemAt(pos);
         if (!item)
             return;
-        m_activeTree = m_tree;
+        m_form.setActiveTree(deviceTree());
     }
     const MenuState state = ContextMenuState(tree, item);
     if (!state.shown)
         return;
-    QMenu* menu = BuildContextMenu(state, this);
-    m_host.SetOpenPopupMenu(menu, handle());
+    QMenu* menu = BuildContextMenu(state, &m_form);
+    m_host.SetOpenPopupMenu(menu, m_form.handle());
     QAction* chosen = menu->exec(tree->viewport()->mapToGlobal(pos));
     m_host.SetOpenPopupMenu(nullptr, platform::kNoHandle);
     const int command = chosen ? chosen->data().toInt() : 0;
     delete menu;
     tree->setFocus();
-    if (g_deviceProcedureGaveUp && tree == m_remoteTree)
-        update();
+    if (g_deviceProcedureGaveUp && tree == remoteTree())
+        m_form.update();
     if (command)
         OnMenuCommand(command);
 }
 
-void CTreeDeviceForm::OnMenuCommand(int commandId)
+void DeviceTreeMenu::OnMenuCommand(int commandId)
 {
     switch (commandId) {
     case 38000: OnProperty(); return;
     case 38001: OnDeviceInformation(); return;
     case 38002: OnAddToStatusViewer(); return;
-    case 39012: OnConnect(); return;
+    case 39012: m_form.commands().OnConnect(); return;
     case 39015: OnSaveSingleSettings(); return;
     case 39016: OnLoadSingleSettings(); return;
     default: return;
     }
 }
 
-void CTreeDeviceForm::OnPropertyButton()
+void DeviceTreeMenu::OnPropertyButton()
 {
-    closePropertyListEditor();
-    if (m_activeTree != m_tree)
+    m_form.commands().CloseListEditor();
+    if (m_form.activeTree() != deviceTree())
         return;
-    QTreeWidgetItem* item = m_tree->GetCurrentItem();
+    QTreeWidgetItem* item = deviceTree()->GetCurrentItem();
     if (!item) {
-        item = m_tree->GetFirstSelectedItem();
+        item = deviceTree()->GetFirstSelectedItem();
         if (!item)
             return;
-        m_tree->SetItemSelection(item, true, true);
+        deviceTree()->SetItemSelection(item, true, true);
     }
     setSelectionKind(item);
     OnProperty();
 }
 
-void CTreeDeviceForm::OnProperty()
+void DeviceTreeMenu::OnProperty()
 {
     CDataManager* d = data();
-    QTreeWidgetItem* current = m_tree->GetCurrentItem();
+    QTreeWidgetItem* current = deviceTree()->GetCurrentItem();
     if (!d || !current || (!m_selectionKind[0] && !m_selectionKind[1] && !m_selectionKind[2]))
         return;
     const bool channelKind = m_selectionKind[2];
@@ -230,7 +245,7 @@ void CTreeDeviceForm::OnProperty()
         if (device->childCount() == 0) {
             request.address = deviceAddress;
             m_host.OpenPropertyWindow(request);
-            update();
+            m_form.update();
             return;
         }
         receiver = device->child(0);
@@ -251,71 +266,71 @@ void CTreeDeviceForm::OnProperty()
         const bool hasNextSibling = parent && parent->indexOfChild(current) + 1 < parent->childCount();
         request.firstPage = hasNextSibling ? DevicePropertyRequest::Ch1 : DevicePropertyRequest::Ch2;
     }
-    update();
+    m_form.update();
     m_host.OpenPropertyWindow(request);
-    update();
+    m_form.update();
 }
 
-void CTreeDeviceForm::OnAddToStatusViewer()
+void DeviceTreeMenu::OnAddToStatusViewer()
 {
     std::vector<QTreeWidgetItem*> items;
-    for (QTreeWidgetItem* i = m_tree->GetFirstSelectedItem(); i; i = m_tree->GetNextSelectedItem(i))
+    for (QTreeWidgetItem* i = deviceTree()->GetFirstSelectedItem(); i; i = deviceTree()->GetNextSelectedItem(i))
         items.push_back(i);
     if (items.empty())
         return;
     StatusPageTarget* pages = m_host.StatusPages();
     if (pages)
-        m_tree->DropOnStatusRow(items, pages->FindFreeRowAfter(0));
-    platform::sendMessage(handle(), xlist::WM_SELECTION_SYNC, 1, 0);
+        deviceTree()->DropOnStatusRow(items, pages->FindFreeRowAfter(0));
+    platform::sendMessage(m_form.handle(), xlist::WM_SELECTION_SYNC, 1, 0);
     platform::sendMessage(m_host.Frame().GetStatusViewerWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
     platform::sendMessage(m_host.PropertyListWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
-    setFocus();
-    setOneShotTimer(kRepaintTimer, 100);
+    m_form.setFocus();
+    m_form.RepaintSoon();
 }
 
-void CTreeDeviceForm::runDeviceInformation(QTreeWidget* tree, bool fromMenu)
+void DeviceTreeMenu::runDeviceInformation(QTreeWidget* tree, bool fromMenu)
 {
     CDataManager* d = data();
     if (!tree || !d)
         return;
     const QTreeWidgetItem* item = nullptr;
-    if (tree == m_remoteTree) {
-        item = m_remoteTree->selectedItems().value(0);
+    if (tree == remoteTree()) {
+        item = remoteTree()->selectedItems().value(0);
     } else if (g_location == 1) {
-        item = fromMenu ? m_tree->GetCurrentItem() : m_tree->GetFirstSelectedItem();
+        item = fromMenu ? deviceTree()->GetCurrentItem() : deviceTree()->GetFirstSelectedItem();
         if (item && item->childCount() == 0 && !d->FindBaseUnit(CViewTree::ItemData(item)))
             item = item->parent();
     } else {
-        item = m_tree->GetCurrentItem();
+        item = deviceTree()->GetCurrentItem();
         if (item && item->childCount() == 0)
             item = item->parent();
     }
     if (!item)
         return;
     if (fromMenu)
-        setOneShotTimer(kRepaintTimer, 100);
-    CDeviceInformation dialog(m_host.Frame(), ntohl(CViewTree::ItemData(item)), this);
+        m_form.RepaintSoon();
+    CDeviceInformation dialog(m_host.Frame(), ntohl(CViewTree::ItemData(item)), &m_form);
     platform::ModalSeam::exec(dialog);
     if (fromMenu)
-        setOneShotTimer(kRepaintTimer, 100);
+        m_form.RepaintSoon();
 }
 
-void CTreeDeviceForm::OnDeviceInformationButton()
+void DeviceTreeMenu::OnDeviceInformationButton()
 {
-    closePropertyListEditor();
-    runDeviceInformation(m_activeTree, false);
+    m_form.commands().CloseListEditor();
+    runDeviceInformation(m_form.activeTree(), false);
 }
 
-void CTreeDeviceForm::OnDeviceInformation()
+void DeviceTreeMenu::OnDeviceInformation()
 {
-    QTreeWidget* focused = m_remoteTree->hasFocus() ? m_remoteTree : m_tree->hasFocus() ? m_tree : m_activeTree;
+    QTreeWidget* focused = remoteTree()->hasFocus() ? remoteTree() : deviceTree()->hasFocus() ? deviceTree() : m_form.activeTree();
     runDeviceInformation(focused, true);
 }
 
-void CTreeDeviceForm::runSingleSettings(bool load)
+void DeviceTreeMenu::runSingleSettings(bool load)
 {
     CDataManager* d = data();
-    const QTreeWidgetItem* current = m_tree->GetCurrentItem();
+    const QTreeWidgetItem* current = deviceTree()->GetCurrentItem();
     if (!d || !current)
         return;
     SingleSettingRequest request;
@@ -335,22 +350,32 @@ void CTreeDeviceForm::runSingleSettings(bool load)
         return; // a load without a kind has no view to show
     }
     request.address = CViewTree::ItemData(device);
-    setOneShotTimer(kRepaintTimer, 100);
+    m_form.RepaintSoon();
     const bool exists = request.kind == SingleSettingRequest::BaseUnit ? d->FindBaseUnit(request.address) != nullptr
                                                                        : d->FindReceiver(request.address) != nullptr;
     if (!exists)
         return;
     request.standAlone = d->FindBaseUnit(request.address) == nullptr;
     m_host.RunSingleSettings(request);
-    setOneShotTimer(kRepaintTimer, 100);
+    m_form.RepaintSoon();
 }
 
-void CTreeDeviceForm::OnSaveSingleSettings()
+void DeviceTreeMenu::OnSaveSingleSettings()
 {
     runSingleSettings(false);
 }
 
-void CTreeDeviceForm::OnLoadSingleSettings()
+void DeviceTreeMenu::OnLoadSingleSettings()
 {
     runSingleSettings(true);
+}
+
+CViewTree* DeviceTreeMenu::deviceTree() const
+{
+    return m_form.deviceTree();
+}
+
+QTreeWidget* DeviceTreeMenu::remoteTree() const
+{
+    return m_form.remoteUnitTree();
 }
