@@ -2,6 +2,7 @@
 // loads. The records keep the stored configuration throughout: what a
 // device reports differently is written back at once and only marked.
 #include "loadsettings/LoadAllSequence.h"
+#include "loadsettings/LoadPairLibrary.h"
 #include "loadsettings/LoadSendPhase.h"
 
 #include "config/Config.h"
@@ -342,33 +343,33 @@ void portableComparePair(CLoadSettings& d, int step)
     int r = 0;
     switch (step) {
     case PortablePreConnect: case PortablePreConnectWait:
-        if ((r = d.StepPortablePreConnect(step)) == 2)
+        if ((r = LoadPairLibrary::Run(d, LoadPair::PortablePreConnect, step)) == 2)
             next(d, PortableConnect);
         break;
     case PortableConnect: case PortableConnectWait:
-        if ((r = d.StepReceiverConnect(step)) == 2)
+        if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverConnect, step)) == 2)
             next(d, PortableModel);
         break;
     case PortableModel: case PortableModelWait:
         // In mode 2 the library compares the model only for a chosen receiver.
-        if ((r = d.StepReceiverModelCode(step)) == 2)
+        if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverModelCode, step)) == 2)
             next(d, PortableVersion);
         break;
     case PortableVersion: case PortableVersionWait:
-        if ((r = d.StepReceiverVersion(step)) == 2)
+        if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverVersion, step)) == 2)
             next(d, isSelection(d) && d.m_portableReceiverClass != 7 ? portableAfterIdentity(d)
                                                                                     : PortableDestination);
         break;
     case PortableDestination: case PortableDestinationWait:
-        if ((r = d.StepReceiverDestination(step)) == 2)
+        if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverDestination, step)) == 2)
             next(d, portableAfterIdentity(d));
         break;
     case PortableTx1Info: case PortableTx1InfoWait:
-        if ((r = d.StepTransmitterInfo(step, 1)) == 2)
+        if ((r = LoadPairLibrary::Run(d, LoadPair::TransmitterInfo, step, 1)) == 2)
             next(d, rfRemote(d.m_ch2) == 1 ? PortableTx2Info : PortableVerdict);
         break;
     case PortableTx2Info: case PortableTx2InfoWait:
-        if ((r = d.StepTransmitterInfo(step, 2)) == 2)
+        if ((r = LoadPairLibrary::Run(d, LoadPair::TransmitterInfo, step, 2)) == 2)
             next(d, PortableVerdict);
         break;
     }
@@ -474,10 +475,10 @@ bool comparePhase(CLoadSettings& d, int step)
         return true;
     case FixedVerdict: fixedVerdict(d); return true;
     case ZqTake: zqTake(d); return true;
-    case ZqConnect: case ZqConnectWait: baseUnitComparePair(d, d.StepBaseUnitConnect(step), ZqModel); return true;
-    case ZqModel: case ZqModelWait: baseUnitComparePair(d, d.StepBaseUnitModelCode(step), ZqVersion); return true;
-    case ZqVersion: case ZqVersionWait: baseUnitComparePair(d, d.StepBaseUnitVersion(step), ZqSlots); return true;
-    case ZqSlots: case ZqSlotsWait: baseUnitComparePair(d, d.StepBaseUnitSlotAddresses(step), ZqVerdict); return true;
+    case ZqConnect: case ZqConnectWait: baseUnitComparePair(d, LoadPairLibrary::Run(d, LoadPair::BaseUnitConnect, step), ZqModel); return true;
+    case ZqModel: case ZqModelWait: baseUnitComparePair(d, LoadPairLibrary::Run(d, LoadPair::BaseUnitModelCode, step), ZqVersion); return true;
+    case ZqVersion: case ZqVersionWait: baseUnitComparePair(d, LoadPairLibrary::Run(d, LoadPair::BaseUnitVersion, step), ZqSlots); return true;
+    case ZqSlots: case ZqSlotsWait: baseUnitComparePair(d, LoadPairLibrary::Run(d, LoadPair::BaseUnitSlotAddresses, step), ZqVerdict); return true;
     case ZqVerdict: zqVerdict(d); return true;
     case PortableTake: portableTake(d); return true;
     case PortableVerdict: portableVerdict(d); return true;

@@ -2,6 +2,7 @@
 // receiver, base unit and portable receiver gets its stored settings, and
 // what did not take is marked.
 #include "loadsettings/LoadSendPhase.h"
+#include "loadsettings/LoadPairLibrary.h"
 
 #include "config/Config.h"
 #include "devices/DeviceFrame.h"
@@ -383,18 +384,18 @@ void sendZqDone(CLoadSettings& d)
 
 bool baseUnitSendStep(CLoadSettings& d, int step)
 {
-    struct Pair { int send; int (CLoadSettings::*fn)(int); int nextStep; };
+    struct Pair { int send; LoadPair pair; int nextStep; };
     static const Pair kPairs[] = {
-        {ZqAntAtt, &CLoadSettings::StepBaseUnitAntAtt, ZqAntDc},
-        {ZqAntDc, &CLoadSettings::StepBaseUnitAntDc, ZqAnalogOut},
-        {ZqAnalogOut, &CLoadSettings::StepBaseUnitAnalogOutLevel, ZqAesEbu},
-        {ZqAesEbu, &CLoadSettings::StepBaseUnitAesEbuLevel, ZqSyncSource},
-        {ZqSyncSource, &CLoadSettings::StepBaseUnitSyncSource, ZqPhones},
-        {ZqPhones, &CLoadSettings::StepBaseUnitPhonesOutput, ZqName},
-        {ZqName, &CLoadSettings::StepBaseUnitName, ZqAlertFunction},
-        {ZqAlertFunction, &CLoadSettings::StepBaseUnitAlertFunction, ZqQlSensitivity},
-        {ZqQlSensitivity, &CLoadSettings::StepBaseUnitQlSensitivity, ZqReadBack},
-        {ZqReadBack, &CLoadSettings::StepBaseUnitReadBack, SendZqDone},
+        {ZqAntAtt, LoadPair::BaseUnitAntAtt, ZqAntDc},
+        {ZqAntDc, LoadPair::BaseUnitAntDc, ZqAnalogOut},
+        {ZqAnalogOut, LoadPair::BaseUnitAnalogOutLevel, ZqAesEbu},
+        {ZqAesEbu, LoadPair::BaseUnitAesEbuLevel, ZqSyncSource},
+        {ZqSyncSource, LoadPair::BaseUnitSyncSource, ZqPhones},
+        {ZqPhones, LoadPair::BaseUnitPhonesOutput, ZqName},
+        {ZqName, LoadPair::BaseUnitName, ZqAlertFunction},
+        {ZqAlertFunction, LoadPair::BaseUnitAlertFunction, ZqQlSensitivity},
+        {ZqQlSensitivity, LoadPair::BaseUnitQlSensitivity, ZqReadBack},
+        {ZqReadBack, LoadPair::BaseUnitReadBack, SendZqDone},
     };
     switch (step) {
     case SendZqTake: sendZqTake(d); return true;
@@ -403,7 +404,7 @@ bool baseUnitSendStep(CLoadSettings& d, int step)
     for (const Pair& p : kPairs) {
         if (step != p.send && step != p.send + 1)
             continue;
-        const int r = (d.*p.fn)(step);
+        const int r = LoadPairLibrary::Run(d, p.pair, step);
         if (r == 1) {
             next(d, SendZqDone);
         } else if (r == 2) {
@@ -471,15 +472,15 @@ bool portableSendStep(CLoadSettings& d, int step)
     switch (step) {
     case SendPortableTake: sendPortableTake(d); return true;
     case SendPortableDone: sendPortableDone(d); return true;
-    case PortableAntAtt: case PortableAntAttWait: r = d.StepReceiverAntAtt(step); to = PortableName; break;
-    case PortableName: case PortableNameWait: r = d.StepReceiverName(step); to = PortableDelayAdjust; break;
+    case PortableAntAtt: case PortableAntAttWait: r = LoadPairLibrary::Run(d, LoadPair::ReceiverAntAtt, step); to = PortableName; break;
+    case PortableName: case PortableNameWait: r = LoadPairLibrary::Run(d, LoadPair::ReceiverName, step); to = PortableDelayAdjust; break;
     case PortableDelayAdjust:
     case PortableDelayAdjustWait:
-        r = d.StepReceiverDelayAdjust(step);
+        r = LoadPairLibrary::Run(d, LoadPair::ReceiverDelayAdjust, step);
         to = PortableReadBeforeCh1;
         break;
     case PortableReadBeforeCh1: case PortableReadBeforeCh1Wait:
-        r = d.StepReceiverReadBack(step);
+        r = LoadPairLibrary::Run(d, LoadPair::ReceiverReadBack, step);
         if (r == 2) {
             const bool ch1 = presence() & 0x01;
             d.RestoreCurrentReceiver();
@@ -487,7 +488,7 @@ bool portableSendStep(CLoadSettings& d, int step)
         }
         break;
     case PortableReadBeforeCh2: case PortableReadBeforeCh2Wait:
-        r = d.StepReceiverReadBack(step);
+        r = LoadPairLibrary::Run(d, LoadPair::ReceiverReadBack, step);
         if (r == 2) {
             const bool ch2 = presence() & 0x02;
             d.RestoreCurrentReceiver();
@@ -498,32 +499,32 @@ bool portableSendStep(CLoadSettings& d, int step)
     case PortableCh1BandWait:
     case PortableCh2Band:
     case PortableCh2BandWait:
-        r = d.StepChannelBand(step, ch);
+        r = LoadPairLibrary::Run(d, LoadPair::ChannelBand, step, ch);
         to = ch == 1 ? PortableCh1GpCh : PortableCh2GpCh;
         break;
     case PortableCh1GpCh:
     case PortableCh1GpChWait:
     case PortableCh2GpCh:
     case PortableCh2GpChWait:
-        r = d.StepChannelGpCh(step, ch);
+        r = LoadPairLibrary::Run(d, LoadPair::ChannelGpCh, step, ch);
         to = ch == 1 ? PortableCh1Codec : PortableCh2Codec;
         break;
     case PortableCh1Codec:
     case PortableCh1CodecWait:
     case PortableCh2Codec:
     case PortableCh2CodecWait:
-        r = d.StepChannelCodecMode(step, ch);
+        r = LoadPairLibrary::Run(d, LoadPair::ChannelCodecMode, step, ch);
         to = ch == 1 ? PortableCh1AfOutput : PortableCh2AfOutput;
         break;
     case PortableCh1AfOutput:
     case PortableCh1AfOutputWait:
     case PortableCh2AfOutput:
     case PortableCh2AfOutputWait:
-        r = d.StepChannelAfOutput(step, ch);
+        r = LoadPairLibrary::Run(d, LoadPair::ChannelAfOutput, step, ch);
         to = ch == 1 ? PortableCh1RfRemote : PortableCh2RfRemote;
         break;
     case PortableCh1RfRemote: case PortableCh1RfRemoteWait: case PortableCh2RfRemote: case PortableCh2RfRemoteWait:
-        r = d.StepChannelRfRemote(step, ch);
+        r = LoadPairLibrary::Run(d, LoadPair::ChannelRfRemote, step, ch);
         to = portableSendsEncryption(d) ? (ch == 1 ? PortableCh1Encryption : PortableCh2Encryption)
                                         : (ch == 1 ? PortableReadBeforeCh2 : PortableReadBack);
         break;
@@ -531,17 +532,17 @@ bool portableSendStep(CLoadSettings& d, int step)
     case PortableCh1EncryptionWait:
     case PortableCh2Encryption:
     case PortableCh2EncryptionWait:
-        r = d.StepChannelEncryptionMode(step, ch);
+        r = LoadPairLibrary::Run(d, LoadPair::ChannelEncryptionMode, step, ch);
         to = ch == 1 ? PortableCh1Password : PortableCh2Password;
         break;
     case PortableCh1Password:
     case PortableCh1PasswordWait:
     case PortableCh2Password:
     case PortableCh2PasswordWait:
-        r = d.StepChannelPassword(step, ch);
+        r = LoadPairLibrary::Run(d, LoadPair::ChannelPassword, step, ch);
         to = ch == 1 ? PortableReadBeforeCh2 : PortableReadBack;
         break;
-    case PortableReadBack: case PortableReadBackWait: r = d.StepReceiverReadBack(step); to = SendPortableDone; break;
+    case PortableReadBack: case PortableReadBackWait: r = LoadPairLibrary::Run(d, LoadPair::ReceiverReadBack, step); to = SendPortableDone; break;
     default: return false;
     }
     if (to == PortableReadBack)

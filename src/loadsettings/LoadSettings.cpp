@@ -13,6 +13,7 @@
 #include "link/SocketMessages.h"
 #include "loadsettings/LoadAllSequence.h"
 #include "loadsettings/LoadCheckTable.h"
+#include "loadsettings/LoadCommandTable.h"
 #include "loadsettings/LoadDelays.h"
 #include "loadsettings/LoadSettingsFrame.h"
 #include "model/AddressTables.h"
@@ -606,4 +607,42 @@ LoadSocket FindLoadSocketOf(CMSocketManager* sockets, std::uint32_t address, boo
 {
     CMMSocket* s = !sockets ? nullptr : baseUnit ? sockets->FindZqSocket(address) : sockets->FindReceiverSocket(address);
     return s ? LoadSocket{s->handle(), &s->state, [s] { s->ClearTransmitterInfoMatch(); }} : LoadSocket{};
+}
+
+// --- Requests over the command table ---
+
+std::uint32_t CLoadSettings::TableDestination(int kind) const
+{
+    const auto at = [&](const std::uint32_t* table, int count) {
+        return m_currentIndex >= 0 && m_currentIndex < count ? table[m_currentIndex] : 0u;
+    };
+    switch (kind) {
+    case kDestReceiverAtIndex:
+    case kDestReceiver: return at(g_receiverIps, g_receiverCount);
+    case kDestRemoteUnit: return at(g_remoteUnitIps, g_remoteUnitCount);
+    case kDestBaseUnit: return at(g_baseUnitIps, g_baseUnitCount);
+    case kDestSingleTarget: return m_singleTargetAddress;
+    }
+    return kind >= 4 && kind <= 99 ? std::uint32_t(kind) : 0u;
+}
+
+void CLoadSettings::SendTableRequest(int commandIndex, int destinationKind, bool keep, int channel)
+{
+    const LoadCommand c = loadCommand(commandIndex);
+    const std::uint32_t address = TableDestination(destinationKind);
+    const LoadSocket socket = m_frame.FindLoadSocket(address, destinationIsBaseUnit(destinationKind));
+    m_currentSocket = socket.state;
+    m_targetSocket = socket.window;
+    if (!keep && socket.clearTransmitterInfoMatch)
+        socket.clearTransmitterInfoMatch();
+    // No socket window: the engine fails the request at once (result 5).
+    m_engine.Send(m_targetSocket, address, c.kind, std::uint8_t(channel), c.isSet, c.code);
+}
+
+int CLoadSettings::FindStepRow(const int (*table)[9], int rows, int step)
+{
+    for (int i = 0; i < rows && i < 282; ++i)
+        if (table[i][0] == step)
+            return i;
+    return -1;
 }

@@ -4,6 +4,7 @@
 // engine, marks what did not take, and ends with one summary.
 #include "devices/DeviceStepEngine.h"
 #include "controls/PaneMessages.h"
+#include "loadsettings/LoadPowerSave.h"
 #include "loadsettings/LoadRecords.h"
 
 #include <QDialog>
@@ -100,53 +101,13 @@ public:
     // Transactions.
     std::uint32_t TableDestination(int destinationKind) const;
     void SendTableRequest(int commandIndex, int destinationKind, bool keep, int channel);
-    // 0 pending (the pair armed its next step), 1 failed, 2 succeeded.
-    int StepBaseUnitConnect(int step);
-    int StepBaseUnitModelCode(int step);
-    int StepBaseUnitVersion(int step);
-    int StepBaseUnitSlotAddresses(int step);
-    int StepBaseUnitAntAtt(int step);
-    int StepBaseUnitAntDc(int step);
-    int StepBaseUnitAnalogOutLevel(int step);
-    int StepBaseUnitAesEbuLevel(int step);
-    int StepBaseUnitSyncSource(int step);
-    int StepBaseUnitPhonesOutput(int step);
-    int StepBaseUnitName(int step);
-    int StepBaseUnitAlertFunction(int step);
-    int StepBaseUnitQlSensitivity(int step);
-    int StepBaseUnitReadBack(int step);
-    int StepPortablePreConnect(int step);
-    int StepReceiverConnect(int step);
-    int StepReceiverModelCode(int step);
-    int StepReceiverVersion(int step);
-    int StepReceiverDestination(int step);
-    int StepTransmitterInfo(int step, int channel);
-    int StepReceiverAntAtt(int step);
-    int StepReceiverName(int step);
-    int StepReceiverDelayAdjust(int step);
-    int StepChannelBand(int step, int channel);
-    int StepChannelGpCh(int step, int channel);
-    int StepChannelCodecMode(int step, int channel);
-    int StepChannelAfOutput(int step, int channel);
-    int StepChannelRfRemote(int step, int channel);
-    int StepChannelEncryptionMode(int step, int channel);
-    int StepChannelPassword(int step, int channel);
-    int StepReceiverReadBack(int step);
-    // The library by name, for the sequences and the tests.
-    int RunLibraryPair(int pairIndex, int step, int channel);
-    static int LibraryPairCount();
-    static const char* LibraryPairName(int pairIndex);
-    static int LibraryPairSendStep(int pairIndex); // CH1's for channel pairs
-    static bool LibraryPairIsPerChannel(int pairIndex);
-    struct PairDef;
-    // 0 pending, 1 failed, 2 done, 3 nothing to restore, 5 did not wake.
-    int PowerSaveStep(int step, int value, int channel);
+    // The power-save transaction of the transmitter phases.
+    LoadPowerSave& powerSave() { return m_powerSave; }
     // Index of the row of `table` (rows of nine ints) whose first int is `step`, or -1.
     static int FindStepRow(const int (*table)[9], int rows, int step);
 
     // The current receiver and its channels by the current index.
     bool SelectCurrentReceiver();
-    std::uint8_t& PowerSaveByte(int channel);
     QString DottedAddress(std::uint32_t networkOrder) const;
     void AppendFailure(std::uint32_t address, const char* label);
 
@@ -208,14 +169,11 @@ public:
     std::array<int, 4> m_transmitterWait{};
     std::mutex m_lock;
     std::uint8_t m_cancel = 0;
-    int m_powerSaveState = 0;
     std::uint8_t m_gpChSyncOk = 0, m_codecSyncOk = 0;
     QString m_failureNote, m_summaryText, m_statusText, m_deviceLabel;
     int m_progressCount = 0;
     std::uint8_t m_goOnline = 0;
     int m_currentModelCode = 0;
-    int m_powerSaveCycleCount = 0;
-    int m_powerSavePollCount = 0;
     std::uint8_t m_targetConnected = 0;
     std::uint32_t m_singleTargetAddress = 0;
     std::uint8_t m_baseUnitError = 0;
@@ -227,14 +185,12 @@ protected:
     void reject() override;
 
 private:
-    int runPair(const PairDef& def, int step, int channel);
     void finishLoaded();
     void finishFailed();
-    void resetPowerSave();
-    ChannelRecord* channelRecord(int channel) const;
 
     LoadSequences m_sequences;
     DeviceStepEngine m_engine;
+    LoadPowerSave m_powerSave{*this};
     QLabel* m_statusLabel = nullptr;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_ok = nullptr;

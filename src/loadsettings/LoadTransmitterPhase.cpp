@@ -137,7 +137,7 @@ bool sleepPass(CLoadSettings& d, int step)
     }
     case SleepCh1: case SleepCh1Wait: case SleepCh2: case SleepCh2Wait: {
         const int channel = step < SleepCh2Decision ? 1 : 2;
-        const int r = d.PowerSaveStep(step, kAsleep, channel);
+        const int r = d.powerSave().Step(step, kAsleep, channel);
         if (r == 2 || r == 5) {
             d.RestoreCurrentReceiver();
             next(d, channel == 1 ? SleepCh2Decision : SleepCheck);
@@ -242,8 +242,7 @@ void loadTake(CLoadSettings& d)
     if (markByte(d, channelNo(d), 3) & rxmark::TxType) {
         next(d, ChannelDone);
     } else if (d.m_sleptTransmitters[slotOf(d, channelNo(d))]) {
-        d.m_powerSaveState = 0;
-        d.m_powerSaveCycleCount = 0;
+        d.powerSave().Restart();
         d.BackupCurrentReceiver();
         arm(d, Wake, loadDelays().poll);
     } else {
@@ -730,7 +729,7 @@ bool loadPass(CLoadSettings& d, int step)
     switch (step) {
     case LoadTake: loadTake(d); return true;
     case Wake: case WakeWait:
-        r = d.PowerSaveStep(step, kAwake, channelNo(d));
+        r = d.powerSave().Step(step, kAwake, channelNo(d));
         if (r == 2 || r == 5) {
             d.RestoreCurrentReceiver();
             next(d, r == 2 ? GpChTransfer : Encryption);
@@ -741,11 +740,11 @@ bool loadPass(CLoadSettings& d, int step)
     case MarksRead: readStatus(d, MarksReadWait, D.itemWait); return true;
     case MarksReadWait: marksReadWait(d); return true;
     case BackToSleep: case BackToSleepWait:
-        r = d.PowerSaveStep(step, kAsleep, channelNo(d));
+        r = d.powerSave().Step(step, kAsleep, channelNo(d));
         if (r != 0)
             restoreIfHeld(d);
         if (r == 3) {
-            // PowerSaveStep has moved the channel index on; go on from the channel it was.
+            // The power-save step has moved the channel index on; go on from the channel it was.
             d.m_currentChannelIndex = d.m_currentChannelIndex == 0 ? 1 : 0;
         }
         if (r == 2 || r == 3)
@@ -822,7 +821,7 @@ bool restorePass(CLoadSettings& d, int step)
         return true;
     case RestoreCh1: case RestoreCh1Wait: case RestoreCh2: case RestoreCh2Wait: {
         const int channel = step < RestoreCh2Decision ? 1 : 2;
-        r = d.PowerSaveStep(step, d.m_initialPowerSave[slotOf(d, channel)], channel);
+        r = d.powerSave().Step(step, d.m_initialPowerSave[slotOf(d, channel)], channel);
         if (r == 2 || r == 5)
             next(d, channel == 1 ? RestoreCh2Decision : RestoreCheck);
         else if (r == 1)

@@ -5,6 +5,7 @@
 
 #include "controls/LogMessage.h"
 #include "loadsettings/LoadCommandTable.h"
+#include "loadsettings/LoadPairLibrary.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -133,19 +134,19 @@ const PairCase kPairCases[] = {
 
 TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
 {
-    ASSERT_EQ(CLoadSettings::LibraryPairCount(), int(std::size(kPairCases)));
+    ASSERT_EQ(LoadPairLibrary::Count(), int(std::size(kPairCases)));
     // Registered without socket windows: every request fails.
     addReceiver(kRx, 4, false);
     frame.data.RegisterBaseUnit(net(kZq));
     AddDeviceAddress(kAddressBaseUnit, net(kZq));
     std::memcpy(channel(kRx, 2).channelStatus.encryptionPassword, "SECRET12", 8);
-    for (int p = 0; p < CLoadSettings::LibraryPairCount(); ++p) {
+    for (int p = 0; p < LoadPairLibrary::Count(); ++p) {
         const PairCase& c = kPairCases[p];
-        ASSERT_STREQ(CLoadSettings::LibraryPairName(p), c.name);
+        ASSERT_STREQ(LoadPairLibrary::Name(p), c.name);
         std::memset(record(kRx).compareMarks, 0, sizeof record(kRx).compareMarks);
         frame.data.FindBaseUnit(net(kZq))->compareMarks = 0;
-        const bool perChannel = CLoadSettings::LibraryPairIsPerChannel(p);
-        const int send = CLoadSettings::LibraryPairSendStep(p) + (perChannel ? 2 : 0);
+        const bool perChannel = LoadPairLibrary::IsPerChannel(p);
+        const int send = LoadPairLibrary::SendStep(p) + (perChannel ? 2 : 0);
         CLoadSettings* d = nullptr;
         const int result = runTransaction(
             d,
@@ -154,7 +155,7 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
                     dlg.SelectCurrentReceiver();
                     dlg.m_currentBaseUnit = frame.data.FindBaseUnit(net(kZq));
                 }
-                return dlg.RunLibraryPair(p, step, 2);
+                return LoadPairLibrary::Run(dlg, LoadPair(p), step, 2);
             },
             send);
         EXPECT_EQ(result, c.returns) << c.name;
@@ -179,10 +180,10 @@ TEST_F(LoadEngineTest, SucceedingPairsLeaveTheMarksAlone)
     addReceiver(kRx, 4).destinationCode = 1;
     addBaseUnit(kZq);
     record(kRx).destinationCode = 1; // what the device reports
-    for (int p = 0; p < CLoadSettings::LibraryPairCount(); ++p) {
+    for (int p = 0; p < LoadPairLibrary::Count(); ++p) {
         std::memset(record(kRx).compareMarks, 0, sizeof record(kRx).compareMarks);
-        const bool perChannel = CLoadSettings::LibraryPairIsPerChannel(p);
-        const int send = CLoadSettings::LibraryPairSendStep(p);
+        const bool perChannel = LoadPairLibrary::IsPerChannel(p);
+        const int send = LoadPairLibrary::SendStep(p);
         CLoadSettings* d = nullptr;
         const int result = runTransaction(
             d,
@@ -194,13 +195,13 @@ TEST_F(LoadEngineTest, SucceedingPairsLeaveTheMarksAlone)
                     dlg.m_currentBaseUnit = frame.data.FindBaseUnit(net(kZq));
                     dlg.m_baseUnitBackup = *dlg.m_currentBaseUnit;
                 }
-                return dlg.RunLibraryPair(p, step, perChannel ? 1 : 0);
+                return LoadPairLibrary::Run(dlg, LoadPair(p), step, perChannel ? 1 : 0);
             },
             send);
-        EXPECT_EQ(result, 2) << CLoadSettings::LibraryPairName(p) << " " << d->m_failureNote.toStdString();
+        EXPECT_EQ(result, 2) << LoadPairLibrary::Name(p) << " " << d->m_failureNote.toStdString();
         std::uint8_t none[15] = {};
-        EXPECT_EQ(std::memcmp(record(kRx).compareMarks, none, 15), 0) << CLoadSettings::LibraryPairName(p);
-        EXPECT_TRUE(d->m_failureNote.isEmpty()) << CLoadSettings::LibraryPairName(p);
+        EXPECT_EQ(std::memcmp(record(kRx).compareMarks, none, 15), 0) << LoadPairLibrary::Name(p);
+        EXPECT_TRUE(d->m_failureNote.isEmpty()) << LoadPairLibrary::Name(p);
     }
 }
 
@@ -213,7 +214,7 @@ TEST_F(LoadEngineTest, AConnectedBaseUnitSkipsItsConnectAndAForeignTransmitterSt
     link->SetLinkLost(false);
     frame.GetSocketManager()->AddZqSocket(std::move(link));
     CLoadSettings* d = nullptr;
-    EXPECT_EQ(runTransaction(d, [](CLoadSettings& dlg, int step) { return dlg.StepBaseUnitConnect(step); }, 250), 2);
+    EXPECT_EQ(runTransaction(d, [](CLoadSettings& dlg, int step) { return LoadPairLibrary::Run(dlg, LoadPair::BaseUnitConnect, step); }, 250), 2);
     EXPECT_EQ(d->m_baseUnitConnectSkipped, 1);
     EXPECT_TRUE(zq.requests().empty());
     frame.GetSocketManager()->RemoveAllZqSockets();
@@ -224,7 +225,7 @@ TEST_F(LoadEngineTest, AConnectedBaseUnitSkipsItsConnectAndAForeignTransmitterSt
                   d,
                   [](CLoadSettings& dlg, int step) {
                       dlg.SelectCurrentReceiver();
-                      return dlg.StepTransmitterInfo(step, 2);
+                      return LoadPairLibrary::Run(dlg, LoadPair::TransmitterInfo, step, 2);
                   },
                   295),
               2);
@@ -243,7 +244,7 @@ TEST_F(LoadEngineTest, PowerSaveWakeGivesUpAfterFourCyclesAndEndsAsSoonAsTheTran
     const auto powerSave = [&](int value) {
         return [&, value](CLoadSettings& dlg, int step) {
             dlg.SelectCurrentReceiver();
-            return dlg.PowerSaveStep(step, value, 1);
+            return dlg.powerSave().Step(step, value, 1);
         };
     };
     EXPECT_EQ(runTransaction(d, powerSave(1), 94), 5);

@@ -6,6 +6,7 @@
 #include "devices/DeviceFrame.h"
 #include "devsim/ReceiverModel.h"
 #include "loadsettings/LoadCheckTable.h"
+#include "loadsettings/LoadPairLibrary.h"
 #include "loadsettings/LoadDelays.h"
 #include "loadsettings/LoadSettings.h"
 #include "loadsettings/LoadSettingsFrame.h"
@@ -57,12 +58,12 @@ protected:
             return true;
         case 300:
         case 301:
-            if ((r = d.StepReceiverName(step)) != 0)
+            if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverName, step)) != 0)
                 d.engine().Arm(r == 2 ? 332 : CLoadSettings::kStepFailed, 1);
             return true;
         case 332:
         case 333:
-            if ((r = d.StepReceiverReadBack(step)) != 0)
+            if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverReadBack, step)) != 0)
                 d.engine().Arm(r == 2 ? CLoadSettings::kStepLoaded : CLoadSettings::kStepFailed, 1);
             return true;
         }

@@ -1,0 +1,251 @@
+#include "loadsettings/LoadPairLibrary.h"
+
+#include "devices/DeviceFrame.h"
+#include "link/LinkResult.h"
+#include "link/LinkState.h"
+#include "loadsettings/LoadAllSequence.h"
+#include "loadsettings/LoadCommandTable.h"
+#include "loadsettings/LoadDelays.h"
+#include "loadsettings/LoadSettings.h"
+#include "loadsettings/LoadSettingsFrame.h"
+#include "model/DataManager.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+enum class PairFailure { Responded, Error, NoteOnly };
+enum class PairWork {
+    None,
+    ZqConnect,      // send: skipped when the link is up
+    ZqModel,        // wait: model against the backup
+    ZqSlots,        // wait: slot addresses against the backup
+    ZqReadBack,     // send: back up the base unit first
+    PortablePrepare,// send: take the receiver as current
+    RxModel,
+    RxDestination,
+    TxInfo,
+    RxReadBack,     // send 332: back up the receiver first
+};
+
+struct PairDef {
+    const char* name;
+    int send;            // CH1's send step for channel pairs
+    int index;           // command table entry
+    int destination;
+    bool perChannel;
+    const char* label;
+    int markByte;        // receiver mark byte, or channel mark byte for channel pairs; -1 none
+    std::uint8_t markBits;
+    std::uint16_t baseUnitMarks;
+    PairFailure failure;
+    PairWork work;
+};
+
+constexpr int kNoMark = -1;
+
+// In the order of the library; the sequences and the tests name them by index.
+const PairDef kPairs[] = {
+    {"StepBaseUnitConnect", loadall::ZqConnect, kLcZqConnect, kDestBaseUnit, false, "TID_DEZ_ZQ_CONNECT_REQUEST",
+     kNoMark, 0, 0, PairFailure::Responded, PairWork::ZqConnect},
+    {"StepBaseUnitModelCode", loadall::ZqModel, kLcZqModelCode, kDestBaseUnit, false, "TID_ZQ_MODELCODE_REQUEST",
+     kNoMark, 0, 0, PairFailure::Responded, PairWork::ZqModel},
+    {"StepBaseUnitVersion", loadall::ZqVersion, kLcZqVersion, kDestBaseUnit, false, "TID_DEZ_VERSION_REQUEST", kNoMark,
+     0, 0, PairFailure::Responded, PairWork::None},
+    {"StepBaseUnitSlotAddresses", loadall::ZqSlots, kLcZqSlotAddresses, kDestBaseUnit, false,
+     "TID_DEZ_ZQ_RECEIVER_IP_REQUEST", kNoMark, 0, 0, PairFailure::Responded, PairWork::ZqSlots},
+    {"StepBaseUnitAntAtt", loadall::ZqAntAtt, kLcZqAntAtt, kDestBaseUnit, false, "TID_ZQ_ANT_ATT_CHECK", kNoMark, 0,
+     zqmark::AntAttA | zqmark::AntAttB, PairFailure::Responded, PairWork::None},
+    {"StepBaseUnitAntDc", loadall::ZqAntDc, kLcZqAntDc, kDestBaseUnit, false, "TID_ZQ_ANT_DC_OUTPUT_SEND", kNoMark, 0,
+     zqmark::AntDcOutput, PairFailure::Responded, PairWork::None},
+    {"StepBaseUnitAnalogOutLevel", loadall::ZqAnalogOut, kLcZqAnalogOut, kDestBaseUnit, false,
+     "TID_ZQ_ANALOG_OUTPUT_LEV_SEND", kNoMark, 0, zqmark::AnalogOutLevel, PairFailure::Responded, PairWork::None},
+    {"StepBaseUnitAesEbuLevel", loadall::ZqAesEbu, kLcZqAesEbu, kDestBaseUnit, false, "TID_ZQ_AE_EBU_LVL_MIC_SEND",
+     kNoMark, 0, zqmark::AesEbuLevel, PairFailure::Responded, PairWork::None},
+    {"StepBaseUnitSyncSource", loadall::ZqSyncSource, kLcZqSyncSource, kDestBaseUnit, false,
+     "TID_ZQ_WORD_SYNC_SOUR_SEND", kNoMark, 0, zqmark::SyncSource, PairFailure::Responded, PairWork::None},
+    {"StepBaseUnitPhonesOutput", loadall::ZqPhones, kLcZqPhones, kDestBaseUnit, false, "TID_ZQ_HP_MONITOR_MOD_SEND",
+     kNoMark, 0, zqmark::PhonesOutput, PairFailure::Responded, PairWork::None},
+    {"StepBaseUnitName", loadall::ZqName, kLcZqName, kDestBaseUnit, false, "TID_ZQ_NAME_SEND", kNoMark, 0, zqmark::Name,
+     PairFailure::Responded, PairWork::None},
+    {"StepBaseUnitAlertFunction", loadall::ZqAlertFunction, kLcZqAlertFunction, kDestBaseUnit, false,
+     "TID_ZQ_ALERT_FUNCT_SEND", kNoMark, 0, zqmark::AlertFunction, PairFailure::Responded, PairWork::None},
+    {"StepBaseUnitQlSensitivity", loadall::ZqQlSensitivity, kLcZqQlSensitivity, kDestBaseUnit, false,
+     "TID_ZQ_QL_SENSITIVITY_SEND", kNoMark, 0, zqmark::QlSensitivity, PairFailure::Responded, PairWork::None},
+    {"StepBaseUnitReadBack", loadall::ZqReadBack, kLcZqStatus, kDestBaseUnit, false, "TID_DEZ_SETTING_TWO_CHECK",
+     kNoMark, 0, 0, PairFailure::Responded, PairWork::ZqReadBack},
+    {"StepPortablePreConnect", loadall::PortablePreConnect, kLcPreConnect, kDestReceiver, false,
+     "TID_DEZ_PRE_CONNECT_REQUEST", kNoMark, 0, 0, PairFailure::Error, PairWork::PortablePrepare},
+    {"StepReceiverConnect", loadall::PortableConnect, kLcConnect, kDestReceiver, false, "TID_DEZ_CONNECT_REQUEST",
+     kNoMark, 0, 0, PairFailure::Error, PairWork::None},
+    {"StepReceiverModelCode", loadall::PortableModel, kLcModelCode, kDestReceiver, false, "TID_DEZ_MODELNAME_REQUEST",
+     kNoMark, 0, 0, PairFailure::Error, PairWork::RxModel},
+    {"StepReceiverVersion", loadall::PortableVersion, kLcVersion, kDestReceiver, false, "TID_DEZ_VERSION_REQUEST",
+     kNoMark, 0, 0, PairFailure::Error, PairWork::None},
+    {"StepReceiverDestination", loadall::PortableDestination, kLcDestination, kDestReceiver, false,
+     "TID_DEZ_DESTCODE_REQUEST", kNoMark, 0, 0, PairFailure::Error, PairWork::RxDestination},
+    {"StepTransmitterInfo", loadall::PortableTx1Info, kLcTransmitterInfo, kDestReceiver, true,
+     "TID_DEZ_QKBCH_INFO_REQUEST", kNoMark, 0, 0, PairFailure::NoteOnly, PairWork::TxInfo},
+    {"StepReceiverAntAtt", loadall::PortableAntAtt, kLcAntAtt, kDestReceiver, false, "TID_DEZ_ANT_ATT_SEND",
+     rxmark::kUnit1, rxmark::AntAttA | rxmark::AntAttB, 0, PairFailure::Error, PairWork::None},
+    {"StepReceiverName", loadall::PortableName, kLcReceiverName, kDestReceiver, false, "TID_DEZ_RECEIVER_NAME_SEND",
+     rxmark::kUnit1, rxmark::ReceiverName, 0, PairFailure::Error, PairWork::None},
+    {"StepReceiverDelayAdjust", loadall::PortableDelayAdjust, kLcDelayAdjust, kDestReceiver, false,
+     "TID_DEZ_DELAY_ADJUST_SEND", rxmark::kUnit2, rxmark::DelayAdjust, 0, PairFailure::Error, PairWork::None},
+    {"StepChannelBand", loadall::PortableCh1Band, kLcBand, kDestReceiver, true, "TID_DEZ_BAND_SELECT_SEND", 0,
+     rxmark::ChBand, 0, PairFailure::Error, PairWork::None},
+    {"StepChannelGpCh", loadall::PortableCh1GpCh, kLcGpCh, kDestReceiver, true, "TID_CH1_GPCH_SEND", 0,
+     rxmark::Group | rxmark::Channel, 0, PairFailure::Error, PairWork::None},
+    {"StepChannelCodecMode", loadall::PortableCh1Codec, kLcCodecMode, kDestReceiver, true, "TID_CODEC_MODE_SEND", 0,
+     rxmark::CodecMode, 0, PairFailure::Error, PairWork::None},
+    {"StepChannelAfOutput", loadall::PortableCh1AfOutput, kLcAfOutput, kDestReceiver, true, "TID_CH_UNBAL_OUT_SEND", 1,
+     rxmark::AfOutput, 0, PairFailure::Error, PairWork::None},
+    {"StepChannelRfRemote", loadall::PortableCh1RfRemote, kLcRfRemote, kDestReceiver, true, "TID_CH1_RF_REMOTE_SEND", 2,
+     rxmark::RfRemote, 0, PairFailure::Error, PairWork::None},
+    {"StepChannelEncryptionMode", loadall::PortableCh1Encryption, kLcEncryptionMode, kDestReceiver, true,
+     "TID_CH_ENCRYPT_MODE_SEND", kNoMark, 0, 0, PairFailure::Error, PairWork::None},
+    {"StepChannelPassword", loadall::PortableCh1Password, kLcPassword, kDestReceiver, true, "TID_CH_PASSWORD_SEND", 0,
+     rxmark::EncryptionMode | rxmark::Password, 0, PairFailure::Error, PairWork::None},
+    {"StepReceiverReadBack", loadall::PortableReadBack, kLcStatus, kDestReceiver, false, "TID_DEZ_SETTING_TWO_CHECK",
+     kNoMark, 0, 0, PairFailure::Error, PairWork::RxReadBack},
+};
+
+
+int runPair(CLoadSettings& d, const PairDef& def, int step, int channel)
+{
+    const int ch = def.perChannel ? (channel == 2 ? 2 : 1) : 0;
+    int send = def.send + (def.perChannel ? 2 * (ch - 1) : 0);
+    if (def.work == PairWork::RxReadBack
+        && (step == loadall::PortableReadBeforeCh1 || step == loadall::PortableReadBeforeCh2))
+        send = step;
+    if (def.work == PairWork::RxReadBack
+        && (step == loadall::PortableReadBeforeCh1Wait || step == loadall::PortableReadBeforeCh2Wait))
+        send = step - 1;
+    const bool baseUnit = def.destination == kDestBaseUnit;
+
+    if (step == send) {
+        switch (def.work) {
+        case PairWork::ZqConnect: {
+            const std::uint32_t address = d.TableDestination(kDestBaseUnit);
+            if (!d.m_frame.Devices().IsZqDisconnected(address)) {
+                d.m_baseUnitConnectSkipped = 1;
+                return 2;
+            }
+            d.m_baseUnitConnectSkipped = 0;
+            break;
+        }
+        case PairWork::ZqReadBack: d.BackupCurrentBaseUnit(); break;
+        case PairWork::PortablePrepare:
+            if (d.SelectCurrentReceiver()) {
+                d.m_savedModelCode = d.m_currentReceiver->modelCode;
+                d.m_savedDestinationCode = d.m_currentReceiver->destinationCode;
+                std::memset(d.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
+                d.m_targetConnected =
+                    d.m_frame.Devices().IsReceiverDisconnected(d.m_currentReceiver->address) ? 0 : 1;
+            }
+            break;
+        case PairWork::RxReadBack:
+            if (step == loadall::PortableReadBack)
+                d.BackupCurrentReceiver();
+            break;
+        default: break;
+        }
+        d.SendTableRequest(def.index, def.destination, def.work != PairWork::TxInfo, ch);
+        d.engine().Arm(send + 1, loadDelays().next);
+        return 0;
+    }
+
+    if (d.engine().Poll() == DeviceStepEngine::Reply::Pending) {
+        d.engine().Arm(step, loadDelays().poll);
+        return 0;
+    }
+    const std::uint32_t address = d.TableDestination(def.destination);
+    if (d.engine().Result() == kLinkDone) {
+        switch (def.work) {
+        case PairWork::ZqModel:
+            if (d.m_currentBaseUnit && d.m_currentBaseUnit->modelCode != d.m_baseUnitBackup.modelCode) {
+                d.m_baseUnitModelMatches = 0;
+                d.m_currentBaseUnit->modelCode = d.m_baseUnitBackup.modelCode;
+            }
+            break;
+        case PairWork::ZqSlots:
+            if (d.m_currentBaseUnit)
+                for (int s = 0; s < 3; ++s)
+                    if (d.m_currentBaseUnit->slotAddresses[s] != d.m_baseUnitBackup.slotAddresses[s]) {
+                        d.m_slotDiffers[std::size_t(s)] = 1;
+                        d.m_slotDiffers[3] = 1;
+                    }
+            break;
+        case PairWork::RxModel:
+            if (d.m_currentReceiver && d.m_currentReceiver->modelCode != d.m_savedModelCode
+                && (d.m_frame.GetLoadMode() != LOAD_SELECTED || d.m_portableReceiverClass == 7)) {
+                d.m_modelMatches = 0;
+                d.m_currentReceiver->modelCode = d.m_savedModelCode;
+            }
+            break;
+        case PairWork::RxDestination:
+            if (d.m_currentReceiver && d.m_currentReceiver->destinationCode != d.m_savedDestinationCode) {
+                d.m_currentReceiver->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
+                d.m_currentReceiver->destinationCode = d.m_savedDestinationCode;
+                d.m_destinationMatches = 0;
+            }
+            break;
+        case PairWork::TxInfo:
+            // Looked up again: the window may have gone since the send.
+            if (const LoadSocket s = d.m_frame.FindLoadSocket(address, false); s.state && s.state->transmitterInfoMatch == 0)
+                (ch == 2 ? d.m_ch2TransmitterMatches : d.m_ch1TransmitterMatches) = 0;
+            break;
+        default: break;
+        }
+        return 2;
+    }
+
+    d.AppendFailure(address, def.label);
+    if (def.work == PairWork::TxInfo) {
+        (ch == 2 ? d.m_ch2TransmitterMatches : d.m_ch1TransmitterMatches) = 0;
+        return 2;
+    }
+    if (baseUnit) {
+        if (d.m_currentBaseUnit && def.baseUnitMarks)
+            d.m_currentBaseUnit->compareMarks = std::uint16_t(d.m_currentBaseUnit->compareMarks | def.baseUnitMarks);
+        d.m_baseUnitResponded = 0;
+    } else {
+        if (d.m_currentReceiver && def.markByte != kNoMark) {
+            const int byte = def.perChannel ? rxmark::channelByte(ch, def.markByte) : def.markByte;
+            d.m_currentReceiver->compareMarks[byte] |= def.markBits;
+        }
+        d.m_error = 1;
+    }
+    return 1;
+}
+
+
+static_assert(std::size(kPairs) == std::size_t(LoadPair::ReceiverReadBack) + 1, "one pair per name");
+
+} // namespace
+
+int LoadPairLibrary::Run(CLoadSettings& d, LoadPair pair, int step, int channel)
+{
+    return runPair(d, kPairs[int(pair)], step, channel);
+}
+
+int LoadPairLibrary::Count()
+{
+    return int(std::size(kPairs));
+}
+
+const char* LoadPairLibrary::Name(int pairIndex)
+{
+    return kPairs[pairIndex].name;
+}
+
+int LoadPairLibrary::SendStep(int pairIndex)
+{
+    return kPairs[pairIndex].send;
+}
+
+bool LoadPairLibrary::IsPerChannel(int pairIndex)
+{
+    return kPairs[pairIndex].perChannel;
+}
