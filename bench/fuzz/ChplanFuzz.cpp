@@ -4,7 +4,7 @@
 // matched channels must be frequencies of the list, in ascending order per band.
 #include "FuzzSupport.h"
 
-#include "chplan/CPA_Step7.h"
+#include "chplan/UserChannelList.h"
 #include "model/CpaPresetDatabase.h"
 
 #include <QBuffer>
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     std::vector<quint32> list;
-    const int result = CCPA_Step7::ReadChannelPlanList(file, list);
+    const int result = UserChannelList::ReadList(file, list);
 
     // The same, line by line.
     std::vector<quint32> expected;
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (QByteArray line : bytes.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
-        const qint32 kHz = CCPA_Step7::ParseChannelPlanLine(line);
+        const qint32 kHz = UserChannelList::ParseLine(line);
         if (kHz < 0) {
             // -1 to -3 are the file's own codes; any other negative value is a format error.
             expectedResult = kHz >= -3 ? kHz : -2;
@@ -69,11 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result != expectedResult || list != expected)
         std::abort();
 
-    CCPA_Step7::SortDescending(list);
+    UserChannelList::SortDescending(list);
     if (!std::is_sorted(list.rbegin(), list.rend()))
         std::abort();
-    CCPA_Step7::UserChannelIndex index;
-    CCPA_Step7::MatchUserFrequencies(list, presets, index);
+    UserChannelList::Index index;
+    UserChannelList::Match(list, presets, index);
     if (index.size() > list.size())
         std::abort();
     const std::set<quint32> values(list.begin(), list.end());

@@ -2,19 +2,29 @@
 
 #include "chplan/ChannelPlanAdvisor.h"
 #include "chplan/CPA_Graph.h"
+#include "chplan/CPA_Summary.h"
+#include "chplan/UserChannelList.h"
 #include "config/Config.h"
+#include "controls/FileChooser.h"
+#include "controls/MessageBox.h"
 #include "controls/XListCtrlChPlan.h"
 #include "controls/XListMessages.h"
 #include "model/CpaPresetDatabase.h"
 #include "platform/DebugOutput.h"
 #include "platform/ModalSeam.h"
+#include "platform/Paths.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 
 namespace {
+
+const QString kProduct = QStringLiteral("Dezodazizevedar");
 const char* const kTypeText[5] = {"Zelk preset GP [Digital system only]", "Zelk preset GP [With Zelk analog system]",
                                   "Loaded from cpa file", "User define", "Custom GP"};
 const QString kNoChannel = QStringLiteral("No available channel");
@@ -444,4 +454,93 @@ platform::Result CCPA_Step7::onMessage(platform::Message& message)
         return 0;
     }
     return platform::MessageTarget::onMessage(message);
+}
+
+// ---- user channel lists ----
+
+int CCPA_Step7::MatchUserFrequencies()
+{
+    ChannelPlanAdviserModel& model = m_advisor.model();
+    UserChannelList::Match(model.pages.userList, m_advisor.presets(), model.userListChannels);
+    return 0;
+}
+
+QString CCPA_Step7::userListFileText() const
+{
+    const QString& name = m_advisor.model().pages.userListFileName;
+    return name.isEmpty() ? QStringLiteral("File Name") : name;
+}
+
+void CCPA_Step7::OnSelectFile()
+{
+    const QStringList chosen = filechooser::openFiles(
+        this, QStringLiteral("Open a chplan file"),
+        QStringLiteral("Channel plan user define file (*.chplan);;All Files (*.*)"), QDir::currentPath(), false);
+    if (chosen.isEmpty()) {
+        QDir::setCurrent(platform::programFolder());
+        return;
+    }
+    const QString path = chosen.front();
+    if (!path.contains(QLatin1String(".chplan"), Qt::CaseSensitive)) {
+        ShowMessageBox(QStringLiteral("The extend of selected file is different(*.chplan*)"), kProduct, MsgIconError,
+                       MsgButtonsOk);
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessageBox(QStringLiteral("File Open Error"), kProduct, MsgIconError, MsgButtonsOk);
+        return;
+    }
+    if (file.size() > UserChannelList::kMaxFileBytes) {
+        ShowMessageBox(QStringLiteral("The selected file is larger than a chplan file can be."), kProduct,
+                       MsgIconError, MsgButtonsOk);
+        QDir::setCurrent(platform::programFolder());
+        return;
+    }
+    // Read aside: a file that stops with an error leaves the step as it was.
+    std::vector<quint32> list;
+    const int result = UserChannelList::ReadList(file, list);
+    file.close();
+    const char* text = nullptr;
+    switch (result) {
+    case -1:
+        text = "Dezodazizevedar detected file read error.";
+        break;
+    case -2:
+        text = "Some format error are fined in this file.";
+        break;
+    case -3:
+        text = "Dezodazizevedar detected region error.\nPlease select the correct region from \"Region setting\".";
+        break;
+    default:
+        break;
+    }
+    if (text)
+        ShowMessageBox(QString::fromLatin1(text), kProduct, MsgIconError, MsgButtonsOk);
+    QDir::setCurrent(platform::programFolder());
+    if (result < 0 || list.empty())
+        return;
+
+    ChannelPlanAdviserModel& model = m_advisor.model();
+    UserChannelList::SortDescending(list);
+    model.pages.userList = list;
+    MatchUserFrequencies();
+    const QString name = QFileInfo(path).fileName();
+    model.pages.userListFileName = name;
+    model.nameBlock2 = CpaNameBlockFromString(name);
+    model.header().userFrequencyCount = static_cast<quint32>(list.size());
+    model.userFrequencies.clear();
+    for (quint32 kHz : list)
+        model.userFrequencies.push_back(CpaFrequencyRecord{kHz}.record());
+    model.step7Rebuild = true;
+    RefreshGroupList();
+    m_fileName->setText(userListFileText());
+}
+
+void CCPA_Step7::OnSummary()
+{
+    const int total = CollectChosenChannels();
+    setTotal(total);
+    CCPA_Summary summary(m_advisor, this);
+    platform::ModalSeam::exec(summary);
 }

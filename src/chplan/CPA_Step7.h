@@ -60,25 +60,10 @@ public:
     void ShowType(int type);
 
     // User channel lists (".chplan"): one frequency in MHz per line.
-    using UserChannelIndex = std::multimap<quint8, const CpaFormatRow*>; // by band code
     void OnSelectFile();
     void OnSummary();
     QString userListFileText() const;
-    // kHz of one line; 0 for blank, comment and non-numeric lines.
-    static qint32 ParseChannelPlanLine(QByteArrayView line);
-    // Reads every line into `list` (positive values, without duplicates);
-    // 0 at the end of the file, else the first negative value: -1 to -3 as
-    // they are, any other as -2 (a format error).
-    static int ReadChannelPlanList(QIODevice& file, std::vector<quint32>& list);
-    // A larger file is refused unread: 1 MiB holds tens of thousands of
-    // lines, comments included, far more channels than any band has.
-    static constexpr qint64 kMaxChannelPlanFileBytes = 1024 * 1024;
-    // Files each frequency's preset channel (lowest CPA_GROUP_INDEX) under its
-    // band code; frequencies without one are dropped.
-    static void MatchUserFrequencies(const std::vector<quint32>& list, const CpaPresetDatabase* presets,
-                                     UserChannelIndex& index);
     int MatchUserFrequencies();
-    static void SortDescending(std::vector<quint32>& list);
 
 protected:
     platform::Result onMessage(platform::Message& message) override;

@@ -3,6 +3,7 @@
 #include "AdviserWizardFixture.h"
 #include "common/Screenshot.h"
 #include "chplan/CPA_Step7.h"
+#include "chplan/UserChannelList.h"
 #include "controls/MessageBox.h"
 #include "controls/XListCtrlChPlan.h"
 
@@ -141,7 +142,7 @@ TEST(UserChannelList, LineValues)
         {"-1e30", std::numeric_limits<qint32>::min()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CCPA_Step7::ParseChannelPlanLine(c.line), c.kHz) << '"' << c.line << '"';
+        EXPECT_EQ(UserChannelList::ParseLine(c.line), c.kHz) << '"' << c.line << '"';
 }
 
 TEST(UserChannelList, ReadsDistinctValuesAndStopsAtTheFirstNegative)
@@ -150,15 +151,15 @@ TEST(UserChannelList, ReadsDistinctValuesAndStopsAtTheFirstNegative)
     QBuffer file(&text);
     file.open(QIODevice::ReadOnly);
     std::vector<quint32> list;
-    EXPECT_EQ(CCPA_Step7::ReadChannelPlanList(file, list), 0);
+    EXPECT_EQ(UserChannelList::ReadList(file, list), 0);
     EXPECT_EQ(list, (std::vector<quint32>{470100, 480000, 512050, 650000, 700000}));
-    CCPA_Step7::SortDescending(list);
+    UserChannelList::SortDescending(list);
     EXPECT_EQ(list, (std::vector<quint32>{700000, 650000, 512050, 480000, 470100}));
 
     QByteArray stopped = "470.1\n606.5\n-5\n650\n";
     QBuffer second(&stopped);
     second.open(QIODevice::ReadOnly);
-    EXPECT_EQ(CCPA_Step7::ReadChannelPlanList(second, list), -2); // a format error, not a code of its own
+    EXPECT_EQ(UserChannelList::ReadList(second, list), -2); // a format error, not a code of its own
     EXPECT_EQ(list, (std::vector<quint32>{470100, 606500}));
 }
 
@@ -205,7 +206,7 @@ TEST(UserChannelList, RefusedFilesChangeNothing)
         const char* message; // null: none
     } cases[] = {
         {"minus.chplan", "470.1\n-5\n606.5\n", "Some format error are fined in this file."},
-        {"huge.chplan", QByteArray("470.1\n").repeated(CCPA_Step7::kMaxChannelPlanFileBytes / 6 + 1),
+        {"huge.chplan", QByteArray("470.1\n").repeated(UserChannelList::kMaxFileBytes / 6 + 1),
          "The selected file is larger than a chplan file can be."},
         {"read.chplan", "470.1\n-0.001\n", "Dezodazizevedar detected file read error."},
         {"format.chplan", "-0.002\n", "Some format error are fined in this file."},
