@@ -56,6 +56,72 @@ T& slot(std::vector<T>& v, size_t i)
 
 CpaPresetDatabase::CpaPresetDatabase(const ModelHost& host) : m_host(host) {}
 
+namespace {
+
+// The adviser group of `row` in its band, made on its first row.
+CpaGroupEntry& groupOf(CpaBandEntry& band, const CpaFormatRow& row)
+{
+    CpaGroupEntry& group = slot(band.groups, row.cpaGroupIndex);
+    if (group.empty) {
+        group.empty = 0;
+        group.cpaGroupIndex = row.cpaGroupIndex;
+        group.groupName = row.groupName;
+        group.groupMemo = row.groupMemo;
+        group.presetType = row.presetType;
+        band.groupCount = std::max<quint8>(band.groupCount, static_cast<quint8>(row.cpaGroupIndex + 1));
+        if (row.presetType == 1) {
+            band.customGroups.push_back(row.cpaGroupIndex);
+            ++band.customCount;
+        } else if (row.groupMemo == QLatin1String("DO")) {
+            band.doGroups.push_back(row.cpaGroupIndex);
+            ++band.doCount;
+        } else if (row.groupMemo == QLatin1String("WA")) {
+            band.waGroups.push_back(row.cpaGroupIndex);
+            ++band.waCount;
+        }
+    }
+    return group;
+}
+
+// The channel of `stored` in its group.
+void placeChannel(CpaGroupEntry& group, const CpaFormatRow& stored)
+{
+    const size_t n = static_cast<quint16>(stored.channelIndex);
+    if (stored.presetType == 1 || stored.cpaGroupIndex == stored.groupIndex) {
+        CpaChannelEntry& c = slot(group.channels, n);
+        if (c.empty) {
+            c = channelOf(stored);
+            group.channelCount = std::max<quint16>(group.channelCount, static_cast<quint16>(n + 1));
+        }
+    } else {
+        // Two plan groups make one adviser group: channel n takes slots
+        // 2n and 2n + 1, lower frequency first.
+        const size_t c = 2 * n;
+        slot(group.channels, c + 1);
+        CpaChannelEntry& low = group.channels[c];
+        CpaChannelEntry& high = group.channels[c + 1];
+        const auto count = [&](size_t atLeast) {
+            group.channelCount = static_cast<quint16>(std::min<size_t>(
+                0xFFFF, std::max<size_t>(group.channelCount, atLeast)));
+        };
+        if (low.empty) {
+            low = channelOf(stored);
+            high = low;
+            count(c + 1);
+        } else {
+            if (low.frequencyKHz < stored.frequencyKHz) {
+                high = channelOf(stored);
+            } else {
+                high = low;
+                low = channelOf(stored);
+            }
+            count(c + 2);
+        }
+    }
+}
+
+} // namespace
+
 int CpaPresetDatabase::Load(const ChannelPlanTree& tree, const QString& programFolder, const QString& cpaDbPath)
 {
     m_tree = &tree;
@@ -115,58 +181,8 @@ int CpaPresetDatabase::Load(const ChannelPlanTree& tree, const QString& programF
             }
             e.bandCount = std::max<quint8>(e.bandCount, static_cast<quint8>(row.bandIndex + 1));
 
-            CpaGroupEntry& group = slot(band.groups, row.cpaGroupIndex);
-            if (group.empty) {
-                group.empty = 0;
-                group.cpaGroupIndex = row.cpaGroupIndex;
-                group.groupName = row.groupName;
-                group.groupMemo = row.groupMemo;
-                group.presetType = row.presetType;
-                band.groupCount = std::max<quint8>(band.groupCount, static_cast<quint8>(row.cpaGroupIndex + 1));
-                if (row.presetType == 1) {
-                    band.customGroups.push_back(row.cpaGroupIndex);
-                    ++band.customCount;
-                } else if (row.groupMemo == QLatin1String("DO")) {
-                    band.doGroups.push_back(row.cpaGroupIndex);
-                    ++band.doCount;
-                } else if (row.groupMemo == QLatin1String("WA")) {
-                    band.waGroups.push_back(row.cpaGroupIndex);
-                    ++band.waCount;
-                }
-            }
-
-            const size_t n = static_cast<quint16>(row.channelIndex);
-            if (row.presetType == 1 || row.cpaGroupIndex == row.groupIndex) {
-                CpaChannelEntry& c = slot(group.channels, n);
-                if (c.empty) {
-                    c = channelOf(stored);
-                    group.channelCount = std::max<quint16>(group.channelCount, static_cast<quint16>(n + 1));
-                }
-            } else {
-                // Two plan groups make one adviser group: channel n takes slots
-                // 2n and 2n + 1, lower frequency first.
-                const size_t c = 2 * n;
-                slot(group.channels, c + 1);
-                CpaChannelEntry& low = group.channels[c];
-                CpaChannelEntry& high = group.channels[c + 1];
-                const auto count = [&](size_t atLeast) {
-                    group.channelCount = static_cast<quint16>(std::min<size_t>(
-                        0xFFFF, std::max<size_t>(group.channelCount, atLeast)));
-                };
-                if (low.empty) {
-                    low = channelOf(stored);
-                    high = low;
-                    count(c + 1);
-                } else {
-                    if (low.frequencyKHz < stored.frequencyKHz) {
-                        high = channelOf(stored);
-                    } else {
-                        high = low;
-                        low = channelOf(stored);
-                    }
-                    count(c + 2);
-                }
-            }
+            CpaGroupEntry& group = groupOf(band, row);
+            placeChannel(group, stored);
         }
         for (CpaDestinationBandEntry& e : entries)
             for (CpaBandEntry& band : e.bands)
