@@ -235,6 +235,45 @@ void CProperty_RUV::drawMeter(QPainter& p, const ChannelRecord& ch, bool)
         image(p, "AFPEAK_on.png", 177, 72);
 }
 
+// The AF area in a live state: the meter, or the alert that replaces it.
+void CProperty_RUV::drawAfArea(QPainter& p, const ReceiverRecord& rx, ChannelRecord& ch, int phase)
+{
+    const bool muted = ch.channelStatus.afOutput == 0;
+    const int code = m_alert.Advance(AfAlertMode(ch, rx.modelCode), phase);
+    const QSize bkg = pixmap("AFPEAK_bkg.png").size();
+    switch (code) {
+    case 0:
+        drawMeter(p, ch, muted);
+        break;
+    case 2:
+        p.fillRect(QRect(QPoint(12, 72), bkg), QColor(13, 13, 13));
+        break;
+    case 3:
+        image(p, "ENCRYPTION_ALERT.bmp", 12, 72);
+        break;
+    case 4:
+        image(p, "CODEC_ALERT.bmp", 12, 72);
+        break;
+    case 1:
+    case 5:
+        // An unmuted channel with an alert shows no meter.
+        if (muted) {
+            drawMeter(p, ch, muted);
+            if (code == 5) {
+                p.fillRect(QRect(QPoint(12, 72), bkg), QColor(255, 0, 73, 76));
+                QFont small(QStringLiteral("Arial"));
+                small.setPointSize(8);
+                p.setFont(small);
+                p.setPen(kText);
+                p.drawText(75, 74 + QFontMetrics(small).ascent(), QStringLiteral("Muting"));
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void CProperty_RUV::Draw(QPainter& p)
 {
     m_drawn.clear();
@@ -292,42 +331,8 @@ void CProperty_RUV::Draw(QPainter& p)
     }
     image(p, "AFPEAK_bkg.png", 12, 72);
     image(p, "AFPEAK_off.png", 177, 72);
-    if (live) {
-        const bool muted = ch->channelStatus.afOutput == 0;
-        const int code = m_alert.Advance(AfAlertMode(*ch, rx->modelCode), a);
-        const QSize bkg = pixmap("AFPEAK_bkg.png").size();
-        switch (code) {
-        case 0:
-            drawMeter(p, *ch, muted);
-            break;
-        case 2:
-            p.fillRect(QRect(QPoint(12, 72), bkg), QColor(13, 13, 13));
-            break;
-        case 3:
-            image(p, "ENCRYPTION_ALERT.bmp", 12, 72);
-            break;
-        case 4:
-            image(p, "CODEC_ALERT.bmp", 12, 72);
-            break;
-        case 1:
-        case 5:
-            // An unmuted channel with an alert shows no meter.
-            if (muted) {
-                drawMeter(p, *ch, muted);
-                if (code == 5) {
-                    p.fillRect(QRect(QPoint(12, 72), bkg), QColor(255, 0, 73, 76));
-                    QFont small(QStringLiteral("Arial"));
-                    small.setPointSize(8);
-                    p.setFont(small);
-                    p.setPen(kText);
-                    p.drawText(75, 74 + QFontMetrics(small).ascent(), QStringLiteral("Muting"));
-                }
-            }
-            break;
-        default:
-            break;
-        }
-    }
+    if (live)
+        drawAfArea(p, *rx, *ch, a);
     const BatteryIcon battery = ComputeBatteryIcon(*ch, live, a != 0);
     if (battery.kind == BatteryIcon::Empty) {
         image(p, "icon_battery_1.png", 156, 49);

@@ -61,6 +61,7 @@ private:
     bool online() const;
     void image(QPainter& p, const char* name, int x, int y);
     void drawMeter(QPainter& p, const ChannelRecord& ch, bool muted);
+    void drawAfArea(QPainter& p, const ReceiverRecord& rx, ChannelRecord& ch, int phase);
 
     PropertyWindowContext m_context;
     std::uint32_t m_address = 0;

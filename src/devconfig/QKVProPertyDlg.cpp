@@ -135,6 +135,79 @@ QString CQKVProPertyDlg::GetNameText() const
 
 void CQKVProPertyDlg::setWindowTitleText(const QString& text) { setWindowTitle(text); }
 
+// The slot buttons and the base unit's own pane.
+void CQKVProPertyDlg::createBaseUnitPanes()
+{
+    for (int i = 0; i < 3; ++i) {
+        m_slots[i] = new CThemeButton(this, kSlotIds[i], QRect(m_dx + 20 + 70 * i, 50, 70, 26));
+        m_slots[i]->setFocusPolicy(Qt::StrongFocus);
+        connect(m_slots[i], &QPushButton::clicked, this, [this, i] { OnSlotButton(i); });
+    }
+    UpdateSlotButtons();
+    m_zq = new CZQConfigForm(m_context, this, handle());
+    m_zq->SetAddress(m_baseUnitAddress ? m_baseUnitAddress : m_address);
+    m_zq->setGeometry(10, 50, 302, 700);
+    m_zq->Create(m_locked);
+    m_zq->titleChanged = [this](const QString& t) { setWindowTitleText(t); };
+    setWindowTitleText(m_zq->GetTitleText());
+}
+
+// The page buttons, the utility and channel panes and the two transmitter views.
+void CQKVProPertyDlg::createReceiverPanes(CDataManager& data)
+{
+    const QString captions[3] = {
+        QStringLiteral("Utility"),
+        QString::number(m_baseUnitWindow ? m_slot * 2 + 1 : 1),
+        QString::number(m_baseUnitWindow ? m_slot * 2 + 2 : 2),
+    };
+    for (int i = 0; i < 3; ++i) {
+        m_pages[i] = new CThemeButton(this, kPageUtility + i,
+                                      QRect(QPoint(m_dx + 31 + 102 * i, m_dy + 190),
+                                            QPoint(m_dx + 131 + 102 * i, m_dy + 211)));
+        m_pages[i]->SetButtonText(captions[i]);
+        m_pages[i]->setFontHeight(14);
+        m_pages[i]->setBold(true);
+        m_pages[i]->setFocusPolicy(Qt::StrongFocus);
+        styleButton(m_pages[i], i == 0);
+        connect(m_pages[i], &QPushButton::clicked, this, [this, i] { OnPageButton(kPageUtility + i); });
+    }
+    m_util = new CUtilForm(m_context, this, handle(), m_baseUnitWindow);
+    m_util->SetAddress(m_address);
+    m_util->setGeometry(m_dx + 23, m_dy + 211, 540, 499);
+    m_util->SetNameText(GetNameText());
+    m_util->titleChanged = [this](const QString& t) { setWindowTitleText(t); };
+    m_util->tabOut = [this] { m_close->setFocus(); };
+    for (int c = 0; c < 2; ++c) {
+        m_channels[c] = makeChannelPane(this, c + 1);
+        m_channels[c]->SetReceiver(m_address);
+        m_channels[c]->SetInitialTransmitterName(c == 0 ? m_ch1Text : m_ch2Text);
+        m_channels[c]->SetChannelId(m_channelIds[c]);
+        m_channels[c]->widget()->setGeometry(m_dx + 23, m_dy + 211, 540, 499);
+    }
+    m_util->Refresh();
+    m_util->SetLockState(m_locked);
+    for (ChannelPane* c : m_channels) {
+        c->Refresh();
+        c->SetLockState(m_locked);
+    }
+    OnPageButton(m_initialPage);
+    platform::sendMessage(socketOf(m_address), linkmsg::WM_SET_PROPERTY_WINDOW, handle(), 0);
+    for (int c = 0; c < 2; ++c) {
+        m_tx[c] = new CProperty_RUV(m_context, this);
+        m_tx[c]->setGeometry(m_dx + 21 + 279 * c, m_dy + 75, 263, 102);
+        m_tx[c]->phaseA = [this] { return m_phaseA; };
+        m_tx[c]->phaseB = [this] { return m_phaseB; };
+        if (data.FindChannel(m_channelIds[c]))
+            platform::sendMessage(m_tx[c]->handle(), WM_BIND_CHANNEL, m_address, m_channelIds[c]);
+        if (m_peaks[c] > 0)
+            m_tx[c]->SetAfPeakAccumulator(m_peaks[c]);
+        std::deque<int> history;
+        int counter = 0;
+        if (m_context.shell->RowQualityHistory(m_channelIds[c], history, counter))
+            m_tx[c]->TakeHistory(history, counter);
+    }
+}
+
 void CQKVProPertyDlg::OnInitDialog()
 {
     if (m_initialised)
@@ -172,76 +245,12 @@ void CQKVProPertyDlg::OnInitDialog()
     m_lock->setGeometry(36, 9, 100, 26);
     m_locked = lockOn ? 1 : 0;
 
-    if (m_baseUnitWindow) {
-        for (int i = 0; i < 3; ++i) {
-            m_slots[i] = new CThemeButton(this, kSlotIds[i], QRect(m_dx + 20 + 70 * i, 50, 70, 26));
-            m_slots[i]->setFocusPolicy(Qt::StrongFocus);
-            connect(m_slots[i], &QPushButton::clicked, this, [this, i] { OnSlotButton(i); });
-        }
-        UpdateSlotButtons();
-        m_zq = new CZQConfigForm(m_context, this, handle());
-        m_zq->SetAddress(m_baseUnitAddress ? m_baseUnitAddress : m_address);
-        m_zq->setGeometry(10, 50, 302, 700);
-        m_zq->Create(m_locked);
-        m_zq->titleChanged = [this](const QString& t) { setWindowTitleText(t); };
-        setWindowTitleText(m_zq->GetTitleText());
-    } else {
+    if (m_baseUnitWindow)
+        createBaseUnitPanes();
+    else
         setWindowTitleText(m_title);
-    }
-
-    if (!m_noReceiver) {
-        const QString captions[3] = {
-            QStringLiteral("Utility"),
-            QString::number(m_baseUnitWindow ? m_slot * 2 + 1 : 1),
-            QString::number(m_baseUnitWindow ? m_slot * 2 + 2 : 2),
-        };
-        for (int i = 0; i < 3; ++i) {
-            m_pages[i] = new CThemeButton(this, kPageUtility + i,
-                                          QRect(QPoint(m_dx + 31 + 102 * i, m_dy + 190),
-                                                QPoint(m_dx + 131 + 102 * i, m_dy + 211)));
-            m_pages[i]->SetButtonText(captions[i]);
-            m_pages[i]->setFontHeight(14);
-            m_pages[i]->setBold(true);
-            m_pages[i]->setFocusPolicy(Qt::StrongFocus);
-            styleButton(m_pages[i], i == 0);
-            connect(m_pages[i], &QPushButton::clicked, this, [this, i] { OnPageButton(kPageUtility + i); });
-        }
-        m_util = new CUtilForm(m_context, this, handle(), m_baseUnitWindow);
-        m_util->SetAddress(m_address);
-        m_util->setGeometry(m_dx + 23, m_dy + 211, 540, 499);
-        m_util->SetNameText(GetNameText());
-        m_util->titleChanged = [this](const QString& t) { setWindowTitleText(t); };
-        m_util->tabOut = [this] { m_close->setFocus(); };
-        for (int c = 0; c < 2; ++c) {
-            m_channels[c] = makeChannelPane(this, c + 1);
-            m_channels[c]->SetReceiver(m_address);
-            m_channels[c]->SetInitialTransmitterName(c == 0 ? m_ch1Text : m_ch2Text);
-            m_channels[c]->SetChannelId(m_channelIds[c]);
-            m_channels[c]->widget()->setGeometry(m_dx + 23, m_dy + 211, 540, 499);
-        }
-        m_util->Refresh();
-        m_util->SetLockState(m_locked);
-        for (ChannelPane* c : m_channels) {
-            c->Refresh();
-            c->SetLockState(m_locked);
-        }
-        OnPageButton(m_initialPage);
-        platform::sendMessage(socketOf(m_address), linkmsg::WM_SET_PROPERTY_WINDOW, handle(), 0);
-        for (int c = 0; c < 2; ++c) {
-            m_tx[c] = new CProperty_RUV(m_context, this);
-            m_tx[c]->setGeometry(m_dx + 21 + 279 * c, m_dy + 75, 263, 102);
-            m_tx[c]->phaseA = [this] { return m_phaseA; };
-            m_tx[c]->phaseB = [this] { return m_phaseB; };
-            if (data->FindChannel(m_channelIds[c]))
-                platform::sendMessage(m_tx[c]->handle(), WM_BIND_CHANNEL, m_address, m_channelIds[c]);
-            if (m_peaks[c] > 0)
-                m_tx[c]->SetAfPeakAccumulator(m_peaks[c]);
-            std::deque<int> history;
-            int counter = 0;
-            if (m_context.shell->RowQualityHistory(m_channelIds[c], history, counter))
-                m_tx[c]->TakeHistory(history, counter);
-        }
-    }
+    if (!m_noReceiver)
+        createReceiverPanes(*data);
     if (m_noReceiver) {
         resize(m_dx + 12, m_dy + 798);
         m_close->move(m_dx - 126, m_dy + 733);

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 
+class CDataManager;
 class CThemeButton;
 class CUtilForm;
 class CZQConfigForm;
@@ -72,6 +73,8 @@ protected:
     void done(int r) override;
 
 private:
+    void createBaseUnitPanes();
+    void createReceiverPanes(CDataManager& data);
     platform::Handle socketOf(std::uint32_t address) const;
     void applyLockState(int locked);
     void setWindowTitleText(const QString& text);
