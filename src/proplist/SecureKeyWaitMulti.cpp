@@ -124,22 +124,9 @@ ChannelRecord* CSecureKeyWaitMulti::channel() const
     return data ? data->FindChannel(m_channelId) : nullptr;
 }
 
-void CSecureKeyWaitMulti::OnStep(int step)
+// The run's own steps: take the next channel, count it done, end.
+void CSecureKeyWaitMulti::entryStep(int step)
 {
-    if (Finished() || m_channels.empty())
-        return;
-    const bool deviceStep = step >= kReadStatus;
-    if (deviceStep) {
-        // A receiver lost or removed meanwhile ends its entry without a request.
-        ReceiverRecord* rx = receiver();
-        if ((m_frame.IsOnline() && m_frame.IsReceiverDisconnected(m_address)) || !rx || !channel()) {
-            next();
-            return;
-        }
-    }
-    ReceiverRecord* rx = receiver();
-    ChannelRecord* ch = channel();
-    const bool ok = ReplyOk();
     switch (step) {
     case kEntry: {
         showCurrent();
@@ -173,6 +160,27 @@ void CSecureKeyWaitMulti::OnStep(int step)
             ShowMessageBox(QStringLiteral("          Aborted.          "), kCaption, MsgIconWarning, MsgButtonsOk);
         Finish(1);
         return;
+    default: return;
+    }
+}
+
+void CSecureKeyWaitMulti::OnStep(int step)
+{
+    if (Finished() || m_channels.empty())
+        return;
+    if (step < kReadStatus) {
+        entryStep(step);
+        return;
+    }
+    // A receiver lost or removed meanwhile ends its entry without a request.
+    if ((m_frame.IsOnline() && m_frame.IsReceiverDisconnected(m_address)) || !receiver() || !channel()) {
+        next();
+        return;
+    }
+    ReceiverRecord* rx = receiver();
+    ChannelRecord* ch = channel();
+    const bool ok = ReplyOk();
+    switch (step) {
     case kReadStatus:
         SendRequest(m_address, 0, false, cmd::Status, kStatusRead);
         return;

@@ -35,6 +35,7 @@ protected:
     void OnButton2() override;
 
 private:
+    void entryStep(int step);
     void begin();
     // The entry is done: on to step 200 shortly.
     void next();

@@ -52,7 +52,6 @@ void CSendGPCH::message(const QString& text, int icon)
     ShowMessageBox(text, kCaption, icon, MsgButtonsOk);
 }
 
-
 void CSendGPCH::OnStep(int step)
 {
     if (Finished())
@@ -135,36 +134,10 @@ void CSendGPCH::OnStep(int step)
     case kPollTransfer:
         SendRequest(m_address, channel, false, cmd::TxGroupChannelResult, kTransferPolled);
         return;
-    case kTransferPolled: {
-        if (StillWaiting(step))
-            return;
-        if (!ok) {
-            // Unlike a failed status read, the transfer is open here.
-            message(kCommunicationError, MsgIconError);
-            Arm(kEndTransfer, kPollMs);
-            return;
-        }
-        const std::uint8_t busy = ch->gpChResult[0];
-        const std::uint8_t outcome = ch->gpChResult[1];
-        if (busy == 1) {
-            if (++m_polls < kTransferPolls) {
-                Arm(kPollTransfer, kTransferPollMs);
-            } else {
-                message(QStringLiteral("The setting of Group/Channel to the transmitter was not completed in time."),
-                        MsgIconError);
-                Arm(kEndTransfer, kPollMs);
-            }
-            return;
-        }
-        if (busy != 0) {
-            message(QStringLiteral("The result of GP/CH is strange"), MsgIconError);
-            Arm(kEndTransfer, kPollMs);
-            return;
-        }
-        reportOutcome(outcome);
-        Arm(kEndTransfer, kPollMs);
+    case kTransferPolled:
+        if (!StillWaiting(step))
+            transferPolled(*ch, ok);
         return;
-    }
     case kEndTransfer:
         SendRequest(m_address, channel, true, cmd::TxCommand90, kTransferEnded);
         return;
@@ -180,6 +153,36 @@ void CSendGPCH::OnStep(int step)
         return;
     default: return;
     }
+}
+
+// The transmitter's report on the transfer: poll again while it is busy.
+void CSendGPCH::transferPolled(const ChannelRecord& ch, bool ok)
+{
+    if (!ok) {
+        // Unlike a failed status read, the transfer is open here.
+        message(kCommunicationError, MsgIconError);
+        Arm(kEndTransfer, kPollMs);
+        return;
+    }
+    const std::uint8_t busy = ch.gpChResult[0];
+    const std::uint8_t outcome = ch.gpChResult[1];
+    if (busy == 1) {
+        if (++m_polls < kTransferPolls) {
+            Arm(kPollTransfer, kTransferPollMs);
+        } else {
+            message(QStringLiteral("The setting of Group/Channel to the transmitter was not completed in time."),
+                    MsgIconError);
+            Arm(kEndTransfer, kPollMs);
+        }
+        return;
+    }
+    if (busy != 0) {
+        message(QStringLiteral("The result of GP/CH is strange"), MsgIconError);
+        Arm(kEndTransfer, kPollMs);
+        return;
+    }
+    reportOutcome(outcome);
+    Arm(kEndTransfer, kPollMs);
 }
 
 // The transmitter's answer to the transfer, told to the operator.

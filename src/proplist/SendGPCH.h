@@ -32,6 +32,7 @@ protected:
     void OnStep(int step) override;
 
 private:
+    void transferPolled(const ChannelRecord& ch, bool ok);
     void reportOutcome(std::uint8_t outcome);
     void message(const QString& text, int icon);
 
