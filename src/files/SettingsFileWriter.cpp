@@ -93,6 +93,101 @@ void writeTraces(Bytes& out, const std::vector<CpaTraceEntry>& traces, quint32 c
     }
 }
 
+// The receiver records, noting on the way where each channel sits on the status pages.
+void writeReceivers(Bytes& out, CDataManager& data, int receivers,
+                    std::array<PageBuffer, kMaxStatusPages>& pageBuffers)
+{
+    const ModelHost& host = data.host();
+    for (int i = 0; i < receivers; ++i) {
+        const std::uint32_t address = g_receiverIps[i];
+        ReceiverRecord fallback;
+        fallback.address = address;
+        const ReceiverRecord* receiver = data.FindReceiver(address);
+        if (!receiver)
+            receiver = &fallback;
+        const ChannelRecord blank(host.location());
+        const ChannelRecord* ch[2] = {data.FindChannel(receiver->channelIds[0]),
+                                      data.FindChannel(receiver->channelIds[1])};
+        ReceiverFileRecord record;
+        BuildReceiverFileRecord(*receiver, ch[0] ? *ch[0] : blank, ch[1] ? *ch[1] : blank, record, host);
+        record.receiver.position = std::uint8_t(i);
+        out.record(record);
+        for (int k = 0; k < 2; ++k) {
+            if (!ch[k])
+                continue;
+            for (int p = 0; p < kMaxStatusPages; ++p) {
+                const int row = ch[k]->pageRows[p];
+                if (row < 0 || row >= kPageSlots)
+                    continue;
+                std::uint8_t* slot = pageBuffers[std::size_t(p)].data() + row * kPageSlotSize;
+                std::memcpy(slot + 1, &address, 4);
+                slot[5] = std::uint8_t(k + 1);
+            }
+        }
+    }
+}
+
+// The load selection and the adviser's configuration, after their length block.
+void writeLoadAndAdviser(Bytes& out, CDataManager& data, int receivers, int loadMode)
+{
+    const ModelHost& host = data.host();
+    // The snapshot comes first: the counts of the length block are the image's.
+    CpaConfigToFileImage(host);
+    const CpaSettingsBlock& block = g_settingsBlock;
+    const quint32 lists[6] = {block.u32(CpaBlock::BandCount),        block.u32(CpaBlock::TvCount),
+                              block.u32(CpaBlock::OtherDeviceCount), block.u32(CpaBlock::PeakCount),
+                              block.u32(CpaBlock::ChannelCount),     block.u32(CpaBlock::UserFrequencyCount)};
+    const quint32 tracesA = block.u32(CpaBlock::TraceCountA), tracesB = block.u32(CpaBlock::TraceCountB),
+                  scanParameters = block.u32(CpaBlock::ScanParameterCount);
+    quint32 listEntries = 0;
+    for (quint32 n : lists)
+        listEntries += n;
+    // Nobody reads these four; they stay as files have always had them.
+    out.int32(loadMode * 4 + 16);
+    out.int32(32);
+    out.int32(std::int32_t(212 + 8 * listEntries));
+    out.int32(std::int32_t(276 + 8 * (tracesA + tracesB) + 16 * scanParameters));
+
+    std::uint8_t head[kLoadSelectionHeadSize] = {};
+    head[0] = std::uint8_t(loadMode + 1);
+    head[1] = std::uint8_t(receivers);
+    out.raw(head, sizeof head);
+    for (int i = 0; i < receivers; ++i) {
+        std::uint8_t entry[4] = {0, 1, 1, 1};
+        if (const LoadSelection* selection = data.FindLoadSelection(g_receiverIps[i]))
+            std::memcpy(entry, &selection->reserved, 4);
+        out.raw(entry, 4);
+    }
+
+    const CpaConfiguration& config = g_cpaConfig;
+    std::uint8_t flags[16] = {};
+    flags[0] = config.present ? 1 : 0;
+    out.raw(flags, sizeof flags);
+    out.image(block, 32, 16);  // the GP/CH display mode at its first byte
+    out.image(block, 48, 64);  // the header's region and counts
+    out.image(block, 176, 84); // the step settings
+    writeList(out, config.bands, lists[0], 3);
+    writeList(out, config.tvChannels, lists[1], 2);
+    writeList(out, config.otherDevices, lists[2], 4);
+    writeList(out, config.scanPeaks, lists[3], 5);
+    writeList(out, config.channels, lists[4], 7);
+    out.image(block, CpaBlock::NameBlock1, 32);
+    out.image(block, CpaBlock::NameBlock2, 32);
+    writeList(out, config.userFrequencies, lists[5], 4);
+
+    out.image(block, 260, 64);                       // region and the three list counts
+    out.image(block, CpaBlock::ScanConditions, 16);  // scan settings
+    out.image(block, CpaBlock::ScanConditions + 16, 64); // display choices
+    writeTraces(out, config.traceArrayA, tracesA);
+    writeTraces(out, config.traceArrayB, tracesB);
+    for (quint32 i = 0; i < scanParameters; ++i) {
+        if (i < config.scanParameterEntries.size())
+            out.record(config.scanParameterEntries[i].bytes);
+        else
+            out.zeros(16);
+    }
+}
+
 } // namespace
 
 int CustomPlanBlocksForFile(const CDataManager& data, QByteArray& blocks)
@@ -141,33 +236,7 @@ bool SettingsFileWriter::Write(QIODevice& file)
     out.raw(m_sources.programVersion, 4);
 
     std::array<PageBuffer, kMaxStatusPages> pageBuffers{};
-    for (int i = 0; i < receivers; ++i) {
-        const std::uint32_t address = g_receiverIps[i];
-        ReceiverRecord fallback;
-        fallback.address = address;
-        const ReceiverRecord* receiver = m_data.FindReceiver(address);
-        if (!receiver)
-            receiver = &fallback;
-        const ChannelRecord blank(host.location());
-        const ChannelRecord* ch[2] = {m_data.FindChannel(receiver->channelIds[0]),
-                                      m_data.FindChannel(receiver->channelIds[1])};
-        ReceiverFileRecord record;
-        BuildReceiverFileRecord(*receiver, ch[0] ? *ch[0] : blank, ch[1] ? *ch[1] : blank, record, host);
-        record.receiver.position = std::uint8_t(i);
-        out.record(record);
-        for (int k = 0; k < 2; ++k) {
-            if (!ch[k])
-                continue;
-            for (int p = 0; p < kMaxStatusPages; ++p) {
-                const int row = ch[k]->pageRows[p];
-                if (row < 0 || row >= kPageSlots)
-                    continue;
-                std::uint8_t* slot = pageBuffers[std::size_t(p)].data() + row * kPageSlotSize;
-                std::memcpy(slot + 1, &address, 4);
-                slot[5] = std::uint8_t(k + 1);
-            }
-        }
-    }
+    writeReceivers(out, m_data, receivers, pageBuffers);
 
     if (host.location() == 1)
         m_data.SnapshotBaseUnits();
@@ -207,61 +276,7 @@ bool SettingsFileWriter::Write(QIODevice& file)
     }
     out.raw(customBlocks.constData(), customBlocks.size());
 
-    // The snapshot comes first: the counts of the length block are the image's.
-    CpaConfigToFileImage(host);
-    const CpaSettingsBlock& block = g_settingsBlock;
-    const quint32 lists[6] = {block.u32(CpaBlock::BandCount),        block.u32(CpaBlock::TvCount),
-                              block.u32(CpaBlock::OtherDeviceCount), block.u32(CpaBlock::PeakCount),
-                              block.u32(CpaBlock::ChannelCount),     block.u32(CpaBlock::UserFrequencyCount)};
-    const quint32 tracesA = block.u32(CpaBlock::TraceCountA), tracesB = block.u32(CpaBlock::TraceCountB),
-                  scanParameters = block.u32(CpaBlock::ScanParameterCount);
-    quint32 listEntries = 0;
-    for (quint32 n : lists)
-        listEntries += n;
-    // Nobody reads these four; they stay as files have always had them.
-    out.int32(m_sources.loadMode * 4 + 16);
-    out.int32(32);
-    out.int32(std::int32_t(212 + 8 * listEntries));
-    out.int32(std::int32_t(276 + 8 * (tracesA + tracesB) + 16 * scanParameters));
-
-    std::uint8_t head[kLoadSelectionHeadSize] = {};
-    head[0] = std::uint8_t(m_sources.loadMode + 1);
-    head[1] = std::uint8_t(receivers);
-    out.raw(head, sizeof head);
-    for (int i = 0; i < receivers; ++i) {
-        std::uint8_t entry[4] = {0, 1, 1, 1};
-        if (const LoadSelection* selection = m_data.FindLoadSelection(g_receiverIps[i]))
-            std::memcpy(entry, &selection->reserved, 4);
-        out.raw(entry, 4);
-    }
-
-    const CpaConfiguration& config = g_cpaConfig;
-    std::uint8_t flags[16] = {};
-    flags[0] = config.present ? 1 : 0;
-    out.raw(flags, sizeof flags);
-    out.image(block, 32, 16);  // the GP/CH display mode at its first byte
-    out.image(block, 48, 64);  // the header's region and counts
-    out.image(block, 176, 84); // the step settings
-    writeList(out, config.bands, lists[0], 3);
-    writeList(out, config.tvChannels, lists[1], 2);
-    writeList(out, config.otherDevices, lists[2], 4);
-    writeList(out, config.scanPeaks, lists[3], 5);
-    writeList(out, config.channels, lists[4], 7);
-    out.image(block, CpaBlock::NameBlock1, 32);
-    out.image(block, CpaBlock::NameBlock2, 32);
-    writeList(out, config.userFrequencies, lists[5], 4);
-
-    out.image(block, 260, 64);                       // region and the three list counts
-    out.image(block, CpaBlock::ScanConditions, 16);  // scan settings
-    out.image(block, CpaBlock::ScanConditions + 16, 64); // display choices
-    writeTraces(out, config.traceArrayA, tracesA);
-    writeTraces(out, config.traceArrayB, tracesB);
-    for (quint32 i = 0; i < scanParameters; ++i) {
-        if (i < config.scanParameterEntries.size())
-            out.record(config.scanParameterEntries[i].bytes);
-        else
-            out.zeros(16);
-    }
+    writeLoadAndAdviser(out, m_data, receivers, m_sources.loadMode);
 
     for (int m = 0; m < baseUnits; ++m) {
         ZqFileRecord record;
