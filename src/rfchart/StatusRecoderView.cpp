@@ -494,6 +494,45 @@ void CStatusRecoderView::SetRecordingFlag(int flag)
         m_sub[std::size_t(k)]->capture().SetRecording(flag != 0);
 }
 
+// A row of the channel list charted in the next free sub chart.
+void CStatusRecoderView::addToSubMonitor(SubMonitorRequest& request)
+{
+    CXListBox& list = *m_main->channelList();
+    if (request.row < 0 || request.row >= list.CountRows())
+        return;
+    request.slot = list.GetRowSlot(request.row);
+    if (request.slot < 0 || request.slot >= CXListBox::kSlots) {
+        request.slot = 255;
+        return;
+    }
+    if (const ChannelRecord* channel = list.GetRowChannel(request.row))
+        request.channelId = channel->id;
+    request.address = list.SlotData(request.slot).deviceAddress();
+    AddSubChart(request);
+    UpdateMoveButtons();
+}
+
+// Marks changed on the chart of slot `value`: the charts of that slot
+// (or of the others) are drawn again.
+void CStatusRecoderView::marksChanged(int code, int value)
+{
+    if (code == SyncSubMarksChanged || code == SyncSubMarksChangedOthers) {
+        const bool same = code == SyncSubMarksChanged;
+        if ((m_main->chartedSlot() == value) == same) {
+            m_main->chartWindow().RefreshChart(false);
+            m_main->update();
+        }
+        for (int k = 0; k < shownSubCharts(); ++k)
+            if ((m_sub[std::size_t(k)]->chartedSlot() == value) == same)
+                RefreshSubChart(k, false, false);
+        return;
+    }
+    const bool same = code == SyncMainMarksChanged;
+    for (int k = 0; k < shownSubCharts(); ++k)
+        if ((m_sub[std::size_t(k)]->chartedSlot() == value) == same)
+            RefreshSubChart(k, false, false);
+}
+
 platform::Result CStatusRecoderView::onMessage(platform::Message& message)
 {
     if (message.id != WM_SR_SYNC)
@@ -502,21 +541,8 @@ platform::Result CStatusRecoderView::onMessage(platform::Message& message)
     const int value = int(message.lParam);
     switch (code) {
     case SyncAddToSubMonitor:
-        if (auto* request = message.payloadAs<SubMonitorRequest>(); request && m_mode == CStatusRecoderForm::LiveMode) {
-            CXListBox& list = *m_main->channelList();
-            if (request->row < 0 || request->row >= list.CountRows())
-                break;
-            request->slot = list.GetRowSlot(request->row);
-            if (request->slot < 0 || request->slot >= CXListBox::kSlots) {
-                request->slot = 255;
-                break;
-            }
-            if (const ChannelRecord* channel = list.GetRowChannel(request->row))
-                request->channelId = channel->id;
-            request->address = list.SlotData(request->slot).deviceAddress();
-            AddSubChart(*request);
-            UpdateMoveButtons();
-        }
+        if (auto* request = message.payloadAs<SubMonitorRequest>(); request && m_mode == CStatusRecoderForm::LiveMode)
+            addToSubMonitor(*request);
         break;
     case SyncAddChart:
         if (auto* request = message.payloadAs<SubMonitorRequest>()) {
@@ -533,25 +559,11 @@ platform::Result CStatusRecoderView::onMessage(platform::Message& message)
         }
         break;
     case SyncSubMarksChanged:
-    case SyncSubMarksChangedOthers: {
-        const bool same = code == SyncSubMarksChanged;
-        if ((m_main->chartedSlot() == value) == same) {
-            m_main->chartWindow().RefreshChart(false);
-            m_main->update();
-        }
-        for (int k = 0; k < shownSubCharts(); ++k)
-            if ((m_sub[std::size_t(k)]->chartedSlot() == value) == same)
-                RefreshSubChart(k, false, false);
-        break;
-    }
+    case SyncSubMarksChangedOthers:
     case SyncMainMarksChanged:
-    case SyncMainMarksChangedOthers: {
-        const bool same = code == SyncMainMarksChanged;
-        for (int k = 0; k < shownSubCharts(); ++k)
-            if ((m_sub[std::size_t(k)]->chartedSlot() == value) == same)
-                RefreshSubChart(k, false, false);
+    case SyncMainMarksChangedOthers:
+        marksChanged(code, value);
         break;
-    }
     case SyncAlertBucketsCopied:
         if (m_main->chartedSlot() == value)
             m_main->chartWindow().RecountVisibleAlerts();

@@ -78,6 +78,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void addToSubMonitor(SubMonitorRequest& request);
+    void marksChanged(int code, int value);
     // The charts shown below the main chart: sub charts 0 .. count - 2.
     int shownSubCharts() const { return m_chartCount - 1; }
     // The main chart and the shown sub charts, except `sender` (255 the main).
