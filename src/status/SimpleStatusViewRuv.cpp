@@ -543,13 +543,68 @@ void CSimpleStatusViewRuv::paintEvent(QPaintEvent* event)
     updateMuteButton();
 }
 
+// The AF block: the level bar, or the state that replaces it.
+void CSimpleStatusViewRuv::paintBlock(QPainter& p, const View& v, const QRect& clip)
+{
+    const int s = m_scale;
+    const int w = width();
+    const int mx = kMargin[s];
+    const SimpleElementHeights& h = SimpleHeightsOf(s);
+    const bool drawn = clip.intersects(blockRect());
+    const int withButton = (m_word & kSsvMuteButton) ? 1 : 0;
+    const int barX = kBarX[withButton][s];
+    const int stateX = kStateX[withButton][s];
+    const QRect area(stateX, m_stack.block, w - mx - stateX, h.block - 4);
+    const auto drawBar = [&](int segments) {
+        for (int i = 0; i < 3 && drawn; ++i) {
+            const int y = m_stack.barFirst + (2 - i) * m_stack.barStep * 2;
+            const bool top = i == 2;
+            const QColor c = i < segments ? (top ? kBarTopOn : kBarOn) : (top ? kBarTopOff : kBarOff);
+            p.fillRect(QRect(barX, y, w - mx - barX, m_stack.barStep * 2 - 2), c);
+        }
+        m_painted.afSegments = segments;
+    };
+    const int action = v.action;
+    m_painted.action = action;
+    if (!v.live || action == 0) {
+        drawBar(v.afSegments);
+    } else if (action == kAfActionMuting) {
+        drawBar(v.afSegments);
+        if (drawn) {
+            p.fillRect(area, kMutingFill);
+            p.setFont(arialPoints(kMutingPoints[s]));
+            p.setPen(kStateText);
+            p.drawText(area, Qt::AlignCenter, QStringLiteral("Muting"));
+        }
+        m_painted.mutingText = true;
+    } else if (action == kAfActionNone) {
+        if (v.muted)
+            drawBar(v.afSegments);
+    } else {
+        if (drawn)
+            p.fillRect(area, kInactive);
+        if (action == kAfActionCodec) {
+            if (drawn) {
+                p.setFont(arialPoints(kCodecPoints[s]));
+                p.setPen(kStateText);
+                p.drawText(area, Qt::AlignCenter, QStringLiteral("CODEC\nUNMATCH"));
+            }
+            m_painted.codecText = true;
+        } else if (action == kAfActionEncryption) {
+            const QImage& icon = SimpleStatusImages::instance().encryption(s);
+            if (drawn && !icon.isNull())
+                p.drawImage(QPoint(area.left(), area.top() + (area.height() - icon.height()) / 2), icon);
+            m_painted.encryptionIcon = true;
+        }
+    }
+}
+
 // What a view adds to the backdrop inside `clip`; the record of the paint
 // is kept whole whatever the clip.
 void CSimpleStatusViewRuv::paintParts(QPainter& p, const View& v, const QRect& clip)
 {
     const int s = m_scale;
     const int w = width();
-    const int mx = kMargin[s];
     const SimpleElementHeights& h = SimpleHeightsOf(s);
     const auto shows = [&](const QRect& r) { return clip.intersects(r); };
 
@@ -628,55 +683,8 @@ void CSimpleStatusViewRuv::paintParts(QPainter& p, const View& v, const QRect& c
     if (v.afPeak)
         box(m_stack.afPeak, h.afPeak, QStringLiteral("AF/PEAK"), kAlert, kText, kAfPeakFont[s]);
 
-    if (v.block) {
-        const bool drawn = shows(blockRect());
-        const int withButton = (m_word & kSsvMuteButton) ? 1 : 0;
-        const int barX = kBarX[withButton][s];
-        const int stateX = kStateX[withButton][s];
-        const QRect area(stateX, m_stack.block, w - mx - stateX, h.block - 4);
-        const auto drawBar = [&](int segments) {
-            for (int i = 0; i < 3 && drawn; ++i) {
-                const int y = m_stack.barFirst + (2 - i) * m_stack.barStep * 2;
-                const bool top = i == 2;
-                const QColor c = i < segments ? (top ? kBarTopOn : kBarOn) : (top ? kBarTopOff : kBarOff);
-                p.fillRect(QRect(barX, y, w - mx - barX, m_stack.barStep * 2 - 2), c);
-            }
-            m_painted.afSegments = segments;
-        };
-        const int action = v.action;
-        m_painted.action = action;
-        if (!v.live || action == 0) {
-            drawBar(v.afSegments);
-        } else if (action == kAfActionMuting) {
-            drawBar(v.afSegments);
-            if (drawn) {
-                p.fillRect(area, kMutingFill);
-                p.setFont(arialPoints(kMutingPoints[s]));
-                p.setPen(kStateText);
-                p.drawText(area, Qt::AlignCenter, QStringLiteral("Muting"));
-            }
-            m_painted.mutingText = true;
-        } else if (action == kAfActionNone) {
-            if (v.muted)
-                drawBar(v.afSegments);
-        } else {
-            if (drawn)
-                p.fillRect(area, kInactive);
-            if (action == kAfActionCodec) {
-                if (drawn) {
-                    p.setFont(arialPoints(kCodecPoints[s]));
-                    p.setPen(kStateText);
-                    p.drawText(area, Qt::AlignCenter, QStringLiteral("CODEC\nUNMATCH"));
-                }
-                m_painted.codecText = true;
-            } else if (action == kAfActionEncryption) {
-                const QImage& icon = SimpleStatusImages::instance().encryption(s);
-                if (drawn && !icon.isNull())
-                    p.drawImage(QPoint(area.left(), area.top() + (area.height() - icon.height()) / 2), icon);
-                m_painted.encryptionIcon = true;
-            }
-        }
-    }
+    if (v.block)
+        paintBlock(p, v, clip);
 
     if (m_word & kSsvBattery) {
         m_painted.batteryImage = v.battery;

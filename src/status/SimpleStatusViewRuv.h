@@ -116,6 +116,7 @@ private:
     QRegion changedRegion(const View& was, const View& now) const;
     void drawBackdrop(QPainter& p, bool selected) const;
     void paintParts(QPainter& p, const View& v, const QRect& clip);
+    void paintBlock(QPainter& p, const View& v, const QRect& clip);
     const QImage& backdrop() const;
     const QString& cutLabel(CutLabel& cache, const QString& full) const;
     QRect numberRect() const;
