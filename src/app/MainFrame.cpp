@@ -1,24 +1,28 @@
 #include "app/MainFrame.h"
 
-#include "platform/ScreenFit.h"
 #include "app/ChildView.h"
-#include "config/Config.h"
 #include "app/DezodazizevedarApp.h"
 #include "app/DockPane.h"
 #include "app/MainMenuBar.h"
 #include "app/OptGpChDisplaySet.h"
 #include "app/PaneIds.h"
+#include "app/PaneInterfaces.h"
+#include "app/ProgramLinkHost.h"
+#include "app/ProgramModelHost.h"
 #include "app/ProgramPaneFactory.h"
+#include "app/ProgramPropertyListServices.h"
 #include "app/ProgramShellServices.h"
+#include "app/PropertyWindowHost.h"
+#include "app/SettingLockAccess.h"
 #include "app/ShellGlobals.h"
 #include "app/ShellMessages.h"
 #include "app/ShellServices.h"
-#include "app/ProgramLinkHost.h"
-#include "app/ProgramModelHost.h"
 #include "app/WindowPlacement.h"
 #include "app/XToolBar.h"
 #include "chplan/RecommendedSummary.h"
+#include "config/Config.h"
 #include "controls/MessageBox.h"
+#include "controls/PaneMessages.h"
 #include "controls/SaveFailure.h"
 #include "devconfig/PairingTable.h"
 #include "devices/ProcedureFlags.h"
@@ -27,27 +31,33 @@
 #include "link/MSocketManager.h"
 #include "model/AddressTables.h"
 #include "model/ChannelPlanConnections.h"
-#include "model/ChpDbError.h"
 #include "model/ChannelPlanTree.h"
+#include "model/ChpDbError.h"
 #include "model/CpaPresetDatabase.h"
 #include "model/DataManager.h"
 #include "model/DeviceDefinitions.h"
+#include "model/ModelTables.h"
 #include "platform/AppProfile.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
 #include "platform/SaveFile.h"
+#include "platform/ScreenFit.h"
 #include "platform/SingleInstance.h"
 #include "platform/TimerService.h"
 #include "platform/Xml.h"
 #include "proplist/PropertyListMessages.h"
+#include "status/StatusPageCount.h"
 #include "status/StatusPartners.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -56,8 +66,8 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QWindow>
-
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -588,4 +598,317 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The frame's services to the panes: their windows, what the frame asks of
+// them for the others, its folders, pane rectangles and the open popup menu.
+
+namespace {
+
+// The property list's highest row (41 receivers of two channels).
+constexpr int kLastPropertyListRow = 81;
+// The group-control column of "Time Reset" and the value it sends.
+constexpr int kTimeResetColumn = 43;
+
+template <class Pane>
+Pane* paneAs(QWidget* window)
+{
+    return dynamic_cast<Pane*>(window);
+}
+
+} // namespace
+
+COptGpChDisplaySet* CMainFrame::GetGpChDisplaySet()
+{
+    if (!m_gpChDisplaySet && m_dataManager)
+        createGpChDisplaySet();
+    return m_gpChDisplaySet.get();
+}
+
+platform::Handle CMainFrame::GetMessageLogWnd() const
+{
+    const auto* log = paneAs<MessageLogPane>(paneWindow(pane::MessageLog));
+    return log ? log->MessageLogHandle() : PaneHandle(pane::MessageLog);
+}
+
+platform::Handle CMainFrame::GetAlertViewerWnd() const
+{
+    const auto* log = paneAs<MessageLogPane>(paneWindow(pane::MessageLog));
+    return log ? log->AlertViewerHandle() : platform::kNoHandle;
+}
+
+platform::Handle CMainFrame::GetPropertyListWnd() const
+{
+    return PaneHandle(pane::PropertyList);
+}
+
+platform::Handle CMainFrame::GetDeviceListWnd() const
+{
+    return PaneHandle(pane::DeviceList);
+}
+
+platform::Handle CMainFrame::GetStatusViewerWnd() const
+{
+    return handleOf(GetStatusViewer());
+}
+
+platform::Handle CMainFrame::GetRecorderFormWnd() const
+{
+    const RecorderPane* live = Recorder(pane::ZuRadavOrevize);
+    return live ? live->ChartHandle() : platform::kNoHandle;
+}
+
+bool CMainFrame::IsOnline() const
+{
+    return g_online != 0;
+}
+
+DeviceListPane* CMainFrame::DeviceList() const
+{
+    return paneAs<DeviceListPane>(paneWindow(pane::DeviceList));
+}
+
+void CMainFrame::ShowDeviceLost(std::uint32_t address)
+{
+    if (DeviceListPane* list = DeviceList())
+        list->ShowDeviceDisconnected(address);
+}
+
+ChannelRecord* CMainFrame::GetPropertyListRowRecord(int row) const
+{
+    if (row < 0 || row > kLastPropertyListRow)
+        return nullptr;
+    const auto* list = paneAs<PropertyListPane>(paneWindow(pane::PropertyList));
+    return list ? list->GetRowRecord(row) : nullptr;
+}
+
+bool CMainFrame::IsPropertyListPaneVisible() const
+{
+    const DockPane* d = dock(pane::PropertyList);
+    const QWidget* w = paneWindow(pane::PropertyList);
+    return d && !d->isHidden() && w && w->isVisible();
+}
+
+PropertyListContext CMainFrame::propertyListContext()
+{
+    PropertyListContext c;
+    c.frame = this;
+    // The status viewer and the analyzer serve the list once they offer these.
+    c.pages = dynamic_cast<StatusPages*>(GetStatusViewer());
+    c.analyzer = dynamic_cast<StatusAnalyzer*>(paneWindow(pane::SpectrumAnalyzer));
+    c.recommendation = m_gpChDisplaySet.get();
+    c.definitions = m_definitions.get();
+    c.lockAccess = &settingLockPrompt();
+    c.paneVisible = [this] { return IsPropertyListPaneVisible(); };
+    c.services = std::make_shared<ProgramPropertyListServices>(*this);
+    return c;
+}
+
+StatusPropertyList* CMainFrame::GetStatusPropertyList() const
+{
+    return paneAs<StatusPropertyList>(paneWindow(pane::PropertyList));
+}
+
+bool CMainFrame::IsScanParameterVisible() const
+{
+    const auto* analyzer = paneAs<SpectrumAnalyzerPane>(paneWindow(pane::SpectrumAnalyzer));
+    return analyzer && analyzer->IsScanParameterVisible();
+}
+
+void CMainFrame::SetPropertyListEditText(const QString& text)
+{
+    if (auto* list = paneAs<PropertyListPane>(paneWindow(pane::PropertyList)))
+        list->SetEditedText(text);
+}
+
+QString CMainFrame::GetStatusPageName(int page) const
+{
+    if (page < 0 || page >= g_statusPageCount)
+        return QString();
+    const auto* viewer = paneAs<StatusViewerPane>(GetStatusViewer());
+    return viewer ? viewer->GetPageName(page) : QString();
+}
+
+QString CMainFrame::GetEventMessageText(int code) const
+{
+    const auto* log = paneAs<MessageLogPane>(paneWindow(pane::MessageLog));
+    return log ? log->EventMessageText(code) : QString();
+}
+
+QString CMainFrame::GetMessageLogDayFolder(const QDateTime& when) const
+{
+    auto* log = paneAs<MessageLogPane>(paneWindow(pane::MessageLog));
+    if (!log)
+        return QString();
+    log->EnsureLogFolder(when);
+    return log->GetLogFolder();
+}
+
+bool CMainFrame::GetPaneRect(int paneId, QRect& rect) const
+{
+    const DockPane* d = dock(paneId);
+    if (!d || !m_panes.IsPaneOpen(paneId))
+        return false;
+    rect = d->isFloating() ? d->frameGeometry() : QRect(d->mapToGlobal(QPoint(0, 0)), d->size());
+    return true;
+}
+
+void CMainFrame::MoveSimpleStatusViewPane(int left, int top, int right, int bottom)
+{
+    DockPane* d = dock(pane::SimpleStatusViewer);
+    if (!d || !paneWindow(pane::SimpleStatusViewer))
+        return;
+    d->setGeometry(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    d->update();
+}
+
+void CMainFrame::FitSimpleStatusViewToMonitor()
+{
+    DockPane* d = dock(pane::SimpleStatusViewer);
+    if (!d || !paneWindow(pane::SimpleStatusViewer))
+        return;
+    QScreen* s = QGuiApplication::screenAt(d->geometry().center());
+    if (!s)
+        s = screen();
+    if (s)
+        d->setGeometry(s->geometry());
+}
+
+void CMainFrame::GroupTimeReset(const QString& label)
+{
+    if (auto* viewer = paneAs<StatusViewerPane>(GetStatusViewer()))
+        viewer->SendGroupControl(kTimeResetColumn, 0, label);
+}
+
+void CMainFrame::SetOpenPopupMenu(QMenu* menu, platform::Handle owner)
+{
+    m_openPopupMenu = menu;
+    m_openPopupOwner = menu ? owner : platform::kNoHandle;
+}
+
+void CMainFrame::CloseOpenPopupMenu()
+{
+    if (!m_openPopupMenu)
+        return;
+    m_openPopupMenu->close();
+    platform::sendMessage(m_openPopupOwner, platform::WM_CANCELMODE);
+    SetOpenPopupMenu(nullptr, platform::kNoHandle);
+}
+
+QString CMainFrame::EnsureSettingFileFolder()
+{
+    const QString product = platform::documentsFolder() + QStringLiteral("/Dezodazizevedar");
+    const QString folder = product + QStringLiteral("/Setting_File");
+    if (m_settingFileFolder != folder) {
+        // Failures are not reported here: the file dialogs open elsewhere then.
+        QDir().mkpath(folder);
+        m_settingFileFolder = folder;
+    }
+    return m_settingFileFolder;
+}
+
+// What the status rows and the status viewer need of the main frame.
+
+void CMainFrame::RunReceiverProperty(const ReceiverPropertyRequest& request)
+{
+    RunReceiverPropertyWindow(*this, request);
+}
+
+std::int64_t CMainFrame::CurrentSecond() const { return QDateTime::currentSecsSinceEpoch(); }
+
+int CMainFrame::TrackPopupMenu(QMenu& menu)
+{
+    const QAction* chosen = menu.exec(QCursor::pos() + QPoint(12, 12));
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+platform::Handle CMainFrame::SimpleStatusViewerHandle() const
+{
+    const SimpleStatusViewPane* ssv = SimpleStatusView();
+    return ssv ? ssv->FormHandle() : platform::kNoHandle;
+}
+
+bool CMainFrame::IsLoadingSettings() const { return g_loadingSettings != 0; }
+
+void CMainFrame::ResetReceiverBand(std::uint32_t address)
+{
+    ReceiverRecord* rx = m_dataManager->FindReceiver(address);
+    ChannelRecord* ch1 = rx ? m_dataManager->FindChannel(rx->channelIds[0]) : nullptr;
+    ChannelRecord* ch2 = rx ? m_dataManager->FindChannel(rx->channelIds[1]) : nullptr;
+    if (ch1 && ch2)
+        ResetReceiverBand(*rx, *ch1, *ch2);
+}
+
+// The frame's channel-plan services: GP/CH labels and a receiver's default band.
+
+namespace {
+
+constexpr std::uint8_t kEncryptionOff = 1;
+constexpr std::uint8_t kPowerSaveActive = 1;
+constexpr std::uint8_t kAntDcOutputOn = 1;
+constexpr std::uint8_t kAntDcOutputNone = 255; // a portable receiver has no antenna output
+// The default band's index: the older receivers of region 1 start on band 4.
+constexpr int kOlderRegionOneBandIndex = 4;
+
+} // namespace
+
+QString CMainFrame::FormatGpChLabel(int destinationCode, int bandCode, int group, int channel)
+{
+    ChannelPlanTree& plan = m_dataManager->ChannelPlan();
+    const int region = plan.FindRegionIndex(destinationCode);
+    const int bandIndex = plan.FindBandIndex(region, bandCode);
+    const ChannelPlanChannel& node = plan.GetChannelNode(bandIndex, region, group, channel);
+    if (node.channelIndex < 0)
+        return QString();
+    const bool named = node.chNameDispType != 0;
+    const QString header = named ? g_channelNameHeader : QString();
+    const QString delimiter = named ? g_channelNameDelimiter : QString();
+    const QString name = node.groupName + QLatin1Char('/') + header + node.channelName + delimiter;
+    const QString frequency = QString::asprintf("%.3f", double(node.frequency));
+    COptGpChDisplaySet* display = GetGpChDisplaySet();
+    if (!display || display->IsRecommendedChannel(bandCode, group, channel))
+        return name + QLatin1Char('~') + frequency + QStringLiteral("MHz");
+    return QLatin1Char('(') + name + QStringLiteral(")~(") + frequency + QStringLiteral("MHz)");
+}
+
+void CMainFrame::ResetReceiverBand(ReceiverRecord& receiver, ChannelRecord& ch1, ChannelRecord& ch2)
+{
+    ChannelPlanTree& plan = m_dataManager->ChannelPlan();
+    const std::uint8_t model = receiver.modelCode;
+    const int code = plan.GetDestinationCodeForReceiverType(GetReceiverTypeOfModel(model));
+    const int bandIndex = hasUnitBand(model) && g_location == 1 ? kOlderRegionOneBandIndex : 0;
+    const std::uint8_t band = std::uint8_t(plan.GetBandCodeFiltered(code, bandIndex, 0));
+    const std::uint8_t bandBlock = std::uint8_t(plan.GetBandBlockCodeOfBand(code, band));
+    int group = 0;
+    int channel = 0;
+    plan.GetDefaultGroupChannel(code, band, group, channel);
+
+    receiver.destinationCode = std::uint8_t(code);
+    receiver.receiverBlock.band = band;
+    receiver.receiverBlock.antDcOutput = model == kModelDezH07CK ? kAntDcOutputNone : kAntDcOutputOn;
+    if (!hasUnitBand(model))
+        receiver.receiverBlock.bandBlock = bandBlock;
+    for (ChannelRecord* ch : {&ch1, &ch2}) {
+        ch->currentBand = band;
+        ch->transmitterType.band = band;
+        if (!hasUnitBand(model))
+            ch->channelStatus.band = band;
+        TransmitterSettingsBlock& t = ch->transmitterSettings;
+        t.phantomSwitch &= 0x0F;
+        ch->channelStatus.group = std::uint8_t(group);
+        ch->channelStatus.channelNumber = std::uint16_t(channel);
+        ch->channelStatus.encryptionMode = kEncryptionOff;
+        t.powerSave = kPowerSaveActive;
+        t.inputLevel = std::uint8_t((t.inputLevel & 0x0F) | 0x10);
+        t.att = 0;
+        t.lcf = 0;
+        if ((t.rfPower & 0xF000) == 0)
+            SetDefaultRfPower(*ch);
+        std::memset(ch->channelStatus.encryptionPassword, ' ', sizeof ch->channelStatus.encryptionPassword);
+    }
+}
+
+void CMainFrame::SetDefaultRfPower(ChannelRecord& channel) const
+{
+    ::SetDefaultRfPower(channel, g_location);
 }
