@@ -89,8 +89,8 @@ void clearReceiverMarks(ReceiverRecord* rx)
 
 void resetReceiverFlags(CLoadSettings& d)
 {
-    d.m_deviceResponded = d.m_modelMatches = d.m_destinationMatches = 1;
-    d.m_ch1TransmitterMatches = d.m_ch2TransmitterMatches = 1;
+    d.m_verdict.deviceResponded = d.m_verdict.modelMatches = d.m_verdict.destinationMatches = 1;
+    d.m_verdict.ch1TransmitterMatches = d.m_verdict.ch2TransmitterMatches = 1;
 }
 
 const LinkState* socketState(CLoadSettings& d, std::uint32_t address, bool baseUnit)
@@ -101,31 +101,31 @@ const LinkState* socketState(CLoadSettings& d, std::uint32_t address, bool baseU
 // Items 1 to 5 of a receiver's verdict; true when the region stops the phase.
 bool receiverVerdict(CLoadSettings& d)
 {
-    if (d.m_error) {
-        d.m_error = 0;
-        d.m_deviceResponded = 0;
+    if (d.m_verdict.error) {
+        d.m_verdict.error = 0;
+        d.m_verdict.deviceResponded = 0;
     }
-    if (!d.m_deviceResponded) {
-        d.m_allReceiversResponded = 0;
+    if (!d.m_verdict.deviceResponded) {
+        d.m_verdict.allReceiversResponded = 0;
         mark(d, rxmark::kNoResponse, 1);
     }
-    if (!d.m_destinationMatches) {
-        d.m_allDestinationsMatch = 0;
+    if (!d.m_verdict.destinationMatches) {
+        d.m_verdict.allDestinationsMatch = 0;
         mark(d, rxmark::kUnit1, rxmark::Destination);
     }
-    if (!d.m_ch1TransmitterMatches)
+    if (!d.m_verdict.ch1TransmitterMatches)
         mark(d, rxmark::channelByte(1, 3), rxmark::TxType);
-    if (!d.m_ch2TransmitterMatches)
+    if (!d.m_verdict.ch2TransmitterMatches)
         mark(d, rxmark::channelByte(2, 3), rxmark::TxType);
-    if (!d.m_modelMatches) {
-        d.m_allModelsMatch = 0;
+    if (!d.m_verdict.modelMatches) {
+        d.m_verdict.allModelsMatch = 0;
         mark(d, rxmark::kUnit1, rxmark::ModelCode);
     }
-    d.UpdateProgress(0, ++d.m_progressCount);
+    d.UpdateProgress(0, ++d.m_counts.progressCount);
     const LinkState* s = d.m_currentReceiver ? socketState(d, d.m_currentReceiver->address, false) : nullptr;
     if (s && !s->regionOk) {
         d.m_summaryText += regionErrorText();
-        d.m_noRegionError = 0;
+        d.m_verdict.noRegionError = 0;
         return true;
     }
     return false;
@@ -185,7 +185,7 @@ bool compareReply(CLoadSettings& d, int step, std::uint32_t pollMs, const char* 
         return false;
     if (reply == Reply::Failed) {
         d.AppendFailure(d.TableDestination(kDestReceiver), label);
-        d.m_error = 1;
+        d.m_verdict.error = 1;
         next(d, FixedVerdict);
         return false;
     }
@@ -197,11 +197,11 @@ bool receiverVerdictEnds(CLoadSettings& d, const char* model)
 {
     const bool stop = receiverVerdict(d);
     const std::uint32_t address = d.m_currentReceiver ? d.m_currentReceiver->address : 0;
-    if (!d.m_allModelsMatch) {
+    if (!d.m_verdict.allModelsMatch) {
         d.m_summaryText += kReceiverTypeMismatch;
     } else if (versionRefused(d, address, false)) {
         d.m_summaryText += versionUnmatchText(model);
-        d.m_noRegionError = 0;
+        d.m_verdict.noRegionError = 0;
     } else if (!stop) {
         return false;
     }
@@ -230,8 +230,8 @@ void zqTake(CLoadSettings& d)
             continue;
         d.m_currentIndex = j;
         d.m_currentSlot = 0;
-        d.m_baseUnitConnectSkipped = 0;
-        d.m_baseUnitResponded = d.m_baseUnitModelMatches = 1;
+        d.m_verdict.baseUnitConnectSkipped = 0;
+        d.m_verdict.baseUnitResponded = d.m_verdict.baseUnitModelMatches = 1;
         d.m_currentBaseUnit = zq;
         zq->slotsChanged = 0;
         zq->compareMarks = 0;
@@ -269,7 +269,7 @@ void zqVerdict(CLoadSettings& d)
     if (zq) {
         baseUnitMarks(d, *zq);
         if (d.m_slotDiffers[3]) {
-            d.m_allBaseUnitsRespond = 0;
+            d.m_verdict.allBaseUnitsRespond = 0;
             for (int s = 0; s < 3; ++s) {
                 if (!d.m_slotDiffers[std::size_t(s)])
                     continue;
@@ -283,22 +283,22 @@ void zqVerdict(CLoadSettings& d)
         const std::uint32_t address = zq->address;
         if (const LinkState* s = socketState(d, address, true); s && !s->regionOk) {
             d.m_summaryText += regionErrorText();
-            d.m_noRegionError = 0;
+            d.m_verdict.noRegionError = 0;
             stop = true;
         }
-        if (!d.m_allBaseUnitModelsMatch) {
+        if (!d.m_verdict.allBaseUnitModelsMatch) {
             d.m_summaryText += typeMismatchText();
             stop = true;
         } else if (versionRefused(d, address, true)) {
             d.m_summaryText += versionUnmatchText("ZQ-51");
-            d.m_noRegionError = 0;
+            d.m_verdict.noRegionError = 0;
             stop = true;
         }
     }
-    d.UpdateProgress(0, ++d.m_progressCount);
+    d.UpdateProgress(0, ++d.m_counts.progressCount);
     if (stop) {
         next(d, CompareVerdict);
-    } else if (d.m_baseUnitResponded && zq) {
+    } else if (d.m_verdict.baseUnitResponded && zq) {
         d.m_currentSlot = 0;
         next(d, PortableTake);
     } else if (++d.m_currentBaseUnitIndex < g_baseUnitCount) {
@@ -386,22 +386,22 @@ void portableVerdict(CLoadSettings& d)
 void compareVerdict(CLoadSettings& d)
 {
     d.m_fixedReceiverPosition = 0;
-    if (d.m_allReceiversResponded && d.m_allDestinationsMatch && d.m_allModelsMatch && d.m_allBaseUnitsRespond
-        && d.m_allBaseUnitModelsMatch && d.m_noRegionError) {
+    if (d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch && d.m_verdict.allBaseUnitsRespond
+        && d.m_verdict.allBaseUnitModelsMatch && d.m_verdict.noRegionError) {
         d.m_currentIndex = 0;
-        d.m_allReceiversResponded = d.m_allApplied = d.m_allBaseUnitsRespond = d.m_allBaseUnitModelsMatch = 1;
-        d.m_progressCount = 0;
+        d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = d.m_verdict.allBaseUnitsRespond = d.m_verdict.allBaseUnitModelsMatch = 1;
+        d.m_counts.progressCount = 0;
         next(d, SendFixedTake);
         return;
     }
     d.m_backupValid = 0;
-    if (!d.m_noRegionError) {
+    if (!d.m_verdict.noRegionError) {
         // The verdict steps have put their sentence into the summary already.
         showBusy(d);
         next(d, CLoadSettings::kStepFailed);
         return;
     }
-    if (!d.m_allReceiversResponded || !d.m_allBaseUnitsRespond) {
+    if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allBaseUnitsRespond) {
         if (g_location == 1)
             d.m_summaryText += QStringLiteral(
                 "Some receivers or base units do not response to Dezodazizevedar.\nThere is problem of ip address "
@@ -413,7 +413,7 @@ void compareVerdict(CLoadSettings& d)
                 "receivers are powered off.\nPlease change an ip address for them or edit an ip address for them.\nIt "
                 "is possible to edit an ip address on \"Device information\" dialog.\n");
     }
-    if (!d.m_allDestinationsMatch)
+    if (!d.m_verdict.allDestinationsMatch)
         d.m_summaryText += QStringLiteral("Some settings of \"Receiver Model\" do not accord with the receiver.\n");
     d.m_summaryText += confirmMarksText();
     next(d, CLoadSettings::kStepFailed);
@@ -432,7 +432,7 @@ bool comparePhase(CLoadSettings& d, int step)
     case FixedModelWait:
         if (compareReply(d, FixedModelWait, D.poll, "TID_DEZ_MODELNAME_REQUEST")) {
             if (d.m_currentReceiver->modelCode != d.m_savedModelCode) {
-                d.m_modelMatches = 0;
+                d.m_verdict.modelMatches = 0;
                 d.m_currentReceiver->modelCode = d.m_savedModelCode;
             }
             next(d, FixedVersion);
@@ -450,7 +450,7 @@ bool comparePhase(CLoadSettings& d, int step)
             if (d.m_currentReceiver->destinationCode != d.m_savedDestinationCode) {
                 mark(d, rxmark::kUnit1, rxmark::Destination);
                 d.m_currentReceiver->destinationCode = d.m_savedDestinationCode;
-                d.m_destinationMatches = 0;
+                d.m_verdict.destinationMatches = 0;
             }
             bool wanted = loadMode(d) == LOAD_ALL_WITH_TRANSMITTERS;
             if (isSelection(d))
@@ -466,7 +466,7 @@ bool comparePhase(CLoadSettings& d, int step)
                          step == FixedTx1InfoWait ? "TID_DEZ_QKBCH1_INFO_REQUEST" : "TID_DEZ_QKBCH2_INFO_REQUEST")) {
             const LinkState* s = socketState(d, d.m_currentReceiver->address, false);
             if (s && s->transmitterInfoMatch == 0)
-                (step == FixedTx1InfoWait ? d.m_ch1TransmitterMatches : d.m_ch2TransmitterMatches) = 0;
+                (step == FixedTx1InfoWait ? d.m_verdict.ch1TransmitterMatches : d.m_verdict.ch2TransmitterMatches) = 0;
             bool toCh2 = step == FixedTx1InfoWait && rfRemote(d.m_ch2) == 1 && !singleTransmitter(d);
             if (toCh2 && isSelection(d))
                 toCh2 = fixedChecks(d).ch2 != 0;

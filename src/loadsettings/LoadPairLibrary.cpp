@@ -129,10 +129,10 @@ int runPair(CLoadSettings& d, const PairDef& def, int step, int channel)
         case PairWork::ZqConnect: {
             const std::uint32_t address = d.TableDestination(kDestBaseUnit);
             if (!d.m_frame.Devices().IsZqDisconnected(address)) {
-                d.m_baseUnitConnectSkipped = 1;
+                d.m_verdict.baseUnitConnectSkipped = 1;
                 return 2;
             }
-            d.m_baseUnitConnectSkipped = 0;
+            d.m_verdict.baseUnitConnectSkipped = 0;
             break;
         }
         case PairWork::ZqReadBack: d.BackupCurrentBaseUnit(); break;
@@ -165,7 +165,7 @@ int runPair(CLoadSettings& d, const PairDef& def, int step, int channel)
         switch (def.work) {
         case PairWork::ZqModel:
             if (d.m_currentBaseUnit && d.m_currentBaseUnit->modelCode != d.m_baseUnitBackup.modelCode) {
-                d.m_baseUnitModelMatches = 0;
+                d.m_verdict.baseUnitModelMatches = 0;
                 d.m_currentBaseUnit->modelCode = d.m_baseUnitBackup.modelCode;
             }
             break;
@@ -180,7 +180,7 @@ int runPair(CLoadSettings& d, const PairDef& def, int step, int channel)
         case PairWork::RxModel:
             if (d.m_currentReceiver && d.m_currentReceiver->modelCode != d.m_savedModelCode
                 && (d.m_frame.GetLoadMode() != LOAD_SELECTED || d.m_portableReceiverClass == 7)) {
-                d.m_modelMatches = 0;
+                d.m_verdict.modelMatches = 0;
                 d.m_currentReceiver->modelCode = d.m_savedModelCode;
             }
             break;
@@ -188,13 +188,13 @@ int runPair(CLoadSettings& d, const PairDef& def, int step, int channel)
             if (d.m_currentReceiver && d.m_currentReceiver->destinationCode != d.m_savedDestinationCode) {
                 d.m_currentReceiver->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
                 d.m_currentReceiver->destinationCode = d.m_savedDestinationCode;
-                d.m_destinationMatches = 0;
+                d.m_verdict.destinationMatches = 0;
             }
             break;
         case PairWork::TxInfo:
             // Looked up again: the window may have gone since the send.
             if (const LoadSocket s = d.m_frame.FindLoadSocket(address, false); s.state && s.state->transmitterInfoMatch == 0)
-                (ch == 2 ? d.m_ch2TransmitterMatches : d.m_ch1TransmitterMatches) = 0;
+                (ch == 2 ? d.m_verdict.ch2TransmitterMatches : d.m_verdict.ch1TransmitterMatches) = 0;
             break;
         default: break;
         }
@@ -203,19 +203,19 @@ int runPair(CLoadSettings& d, const PairDef& def, int step, int channel)
 
     d.AppendFailure(address, def.label);
     if (def.work == PairWork::TxInfo) {
-        (ch == 2 ? d.m_ch2TransmitterMatches : d.m_ch1TransmitterMatches) = 0;
+        (ch == 2 ? d.m_verdict.ch2TransmitterMatches : d.m_verdict.ch1TransmitterMatches) = 0;
         return 2;
     }
     if (baseUnit) {
         if (d.m_currentBaseUnit && def.baseUnitMarks)
             d.m_currentBaseUnit->compareMarks = std::uint16_t(d.m_currentBaseUnit->compareMarks | def.baseUnitMarks);
-        d.m_baseUnitResponded = 0;
+        d.m_verdict.baseUnitResponded = 0;
     } else {
         if (d.m_currentReceiver && def.markByte != kNoMark) {
             const int byte = def.perChannel ? rxmark::channelByte(ch, def.markByte) : def.markByte;
             d.m_currentReceiver->compareMarks[byte] |= def.markBits;
         }
-        d.m_error = 1;
+        d.m_verdict.error = 1;
     }
     return 1;
 }

@@ -51,7 +51,7 @@ int LoadPowerSave::Step(int step, int value, int channel)
             const int mode = m_load.m_frame.GetLoadMode();
             if (step == BackToSleep && mode != LOAD_SINGLE_TRANSMITTER && mode != LOAD_SINGLE_TRANSMITTER_VIA_BASE) {
                 std::lock_guard lock(m_load.m_lock);
-                if (slot >= 0 && slot < 82 && m_load.m_sleptTransmitters[std::size_t(slot)] && Byte(channel) == kAwake) {
+                if (slot >= 0 && slot < 82 && m_load.m_tx.sleptTransmitters[std::size_t(slot)] && Byte(channel) == kAwake) {
                     Byte(channel) = kAsleep;
                 } else {
                     m_load.m_currentChannelIndex = channel == 2 ? 0 : m_load.m_currentChannelIndex + 1;

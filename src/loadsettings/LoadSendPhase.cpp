@@ -204,13 +204,13 @@ void closeReceiverSend(CLoadSettings& d, bool compared)
     ReceiverRecord* rx = d.m_currentReceiver;
     d.m_currentModelCode = rx->modelCode;
     TakeReceiverSnapshot(d.m_snapshotAfter, *rx, d.m_ch1, d.m_ch2);
-    if (d.m_error) {
-        d.m_deviceResponded = d.m_allReceiversResponded = 0;
-        d.m_error = 0;
+    if (d.m_verdict.error) {
+        d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
+        d.m_verdict.error = 0;
     } else if (compared) {
         d.MarkReceiverDifferences(*rx);
         if (HasSettingMarks(*rx))
-            d.m_allApplied = 0;
+            d.m_verdict.allApplied = 0;
     }
     if (compared)
         d.RestoreCurrentReceiver();
@@ -219,7 +219,7 @@ void closeReceiverSend(CLoadSettings& d, bool compared)
 void sendFixedDone(CLoadSettings& d)
 {
     if (d.m_currentIndex < g_receiverCount && d.SelectCurrentReceiver()) {
-        d.UpdateProgress(1, ++d.m_progressCount);
+        d.UpdateProgress(1, ++d.m_counts.progressCount);
         closeReceiverSend(d, d.m_backupValid);
     }
     if (++d.m_currentIndex < g_receiverCount) {
@@ -303,7 +303,7 @@ bool fixedSendStep(CLoadSettings& d, int step)
         const Reply reply = awaitReply(d, FixedReadBackWait, loadDelays().next);
         if (reply == Reply::Failed) {
             d.AppendFailure(address, "TID_DEZ_SETTING_TWO_CHECK");
-            d.m_error = 1;
+            d.m_verdict.error = 1;
             d.RestoreCurrentReceiver();
             next(d, CLoadSettings::kStepFailed);
         } else if (reply == Reply::Ok) {
@@ -319,13 +319,13 @@ bool fixedSendStep(CLoadSettings& d, int step)
             if (w->markByte != kNone)
                 mark(d, w->markByte, w->bits);
             d.AppendFailure(address, w->label);
-            d.m_error = 1;
+            d.m_verdict.error = 1;
             next(d, SendFixedDone);
         } else if (reply == Reply::Ok) {
             const int to = afterSendWait(d, step);
             if (to == kUnrouted) {
                 d.AppendFailure(address, "TID_DEZ_MODELNAME_REQUEST");
-                d.m_error = 1;
+                d.m_verdict.error = 1;
                 next(d, CLoadSettings::kStepFailed);
             } else {
                 next(d, to);
@@ -347,7 +347,7 @@ void sendZqTake(CLoadSettings& d)
             continue;
         d.m_currentIndex = j;
         d.m_currentSlot = 0;
-        d.m_baseUnitResponded = 1;
+        d.m_verdict.baseUnitResponded = 1;
         d.BackupCurrentBaseUnit();
         d.m_currentBaseUnit = zq;
         showLoading(d, zq->baseUnitBlock.name, zq->address);
@@ -364,15 +364,15 @@ void sendZqTake(CLoadSettings& d)
 
 void sendZqDone(CLoadSettings& d)
 {
-    d.UpdateProgress(1, ++d.m_progressCount);
+    d.UpdateProgress(1, ++d.m_counts.progressCount);
     if (BaseUnitRecord* zq = d.m_currentBaseUnit) {
         d.m_baseUnitAfter = *zq;
-        if (d.m_baseUnitResponded) {
+        if (d.m_verdict.baseUnitResponded) {
             d.MarkBaseUnitDifferences(*zq);
             if (zq->compareMarks != 0)
-                d.m_allApplied = 0;
+                d.m_verdict.allApplied = 0;
         } else {
-            d.m_allBaseUnitsRespond = 0;
+            d.m_verdict.allBaseUnitsRespond = 0;
         }
         d.RestoreBaseUnitKeepMarks();
     }
@@ -451,7 +451,7 @@ bool portableSendsEncryption(CLoadSettings& d)
 
 void sendPortableDone(CLoadSettings& d)
 {
-    d.UpdateProgress(1, ++d.m_progressCount);
+    d.UpdateProgress(1, ++d.m_counts.progressCount);
     if (d.SelectCurrentReceiver())
         closeReceiverSend(d, true);
     next(d, SendPortableTake);
@@ -562,22 +562,22 @@ void sendDone(CLoadSettings& d)
 {
     bool transmitters = loadMode(d) == LOAD_ALL_WITH_TRANSMITTERS;
     if (isSelection(d)) {
-        d.m_receiversWithoutTransmitter = 0;
+        d.m_counts.receiversWithoutTransmitter = 0;
         for (int i = 0; i < g_receiverCount && i < LoadCheckTable::kReceivers; ++i) {
             const ReceiverLoadChecks& c = checks(d).byReceiverIndex[i];
             if (!c.ch1 && !c.ch2)
-                ++d.m_receiversWithoutTransmitter;
+                ++d.m_counts.receiversWithoutTransmitter;
         }
-        transmitters = d.m_receiversWithoutTransmitter != g_receiverCount;
+        transmitters = d.m_counts.receiversWithoutTransmitter != g_receiverCount;
     }
     if (transmitters) {
         d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
         d.m_currentIndex = 0;
-        d.m_progressCount = 0;
+        d.m_counts.progressCount = 0;
         next(d, TransmitterPhase);
         return;
     }
-    if (d.m_allReceiversResponded && d.m_allApplied && d.m_allBaseUnitsRespond) {
+    if (d.m_verdict.allReceiversResponded && d.m_verdict.allApplied && d.m_verdict.allBaseUnitsRespond) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
         next(d, CLoadSettings::kStepLoaded);
     } else {

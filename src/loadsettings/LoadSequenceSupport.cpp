@@ -93,32 +93,32 @@ QString singleNoResponseText(bool baseUnits)
 
 void singleReceiverMarks(CLoadSettings& d, ReceiverRecord& rx, bool destination)
 {
-    if (d.m_error) {
-        d.m_error = 0;
-        d.m_deviceResponded = 0;
+    if (d.m_verdict.error) {
+        d.m_verdict.error = 0;
+        d.m_verdict.deviceResponded = 0;
     }
-    if (!d.m_deviceResponded) {
-        d.m_allReceiversResponded = 0;
+    if (!d.m_verdict.deviceResponded) {
+        d.m_verdict.allReceiversResponded = 0;
         rx.compareMarks[rxmark::kNoResponse] = 1;
     }
-    if (destination && !d.m_destinationMatches) {
-        d.m_allDestinationsMatch = 0;
+    if (destination && !d.m_verdict.destinationMatches) {
+        d.m_verdict.allDestinationsMatch = 0;
         rx.compareMarks[rxmark::kUnit1] |= rxmark::Destination;
     }
-    if (!d.m_modelMatches) {
-        d.m_allModelsMatch = 0;
+    if (!d.m_verdict.modelMatches) {
+        d.m_verdict.allModelsMatch = 0;
         rx.compareMarks[rxmark::kUnit1] |= rxmark::ModelCode;
     }
 }
 
 void baseUnitMarks(CLoadSettings& d, BaseUnitRecord& zq)
 {
-    if (!d.m_baseUnitResponded) {
-        d.m_allBaseUnitsRespond = 0;
+    if (!d.m_verdict.baseUnitResponded) {
+        d.m_verdict.allBaseUnitsRespond = 0;
         zq.compareMarks |= zqmark::NoResponse;
     }
-    if (!d.m_baseUnitModelMatches) {
-        d.m_allBaseUnitModelsMatch = 0;
+    if (!d.m_verdict.baseUnitModelMatches) {
+        d.m_verdict.allBaseUnitModelsMatch = 0;
         zq.compareMarks |= zqmark::ModelCode;
     }
 }
@@ -128,13 +128,13 @@ void identityVerdict(CLoadSettings& d, std::uint32_t address, bool baseUnit, boo
     const LinkState* sock = d.m_frame.FindLoadSocket(address, baseUnit).state;
     if (sock && !sock->regionOk) {
         d.m_summaryText += regionErrorText();
-        d.m_noRegionError = 0;
+        d.m_verdict.noRegionError = 0;
     }
     if (!modelsMatch) {
         d.m_summaryText += typeMismatchText();
     } else if (sock && !sock->versionOk) {
         d.m_summaryText += versionUnmatchText(model);
-        d.m_noRegionError = 0;
+        d.m_verdict.noRegionError = 0;
     }
 }
 
@@ -213,21 +213,21 @@ const QString& failedSomeText()
 
 void compareSingleReceiver(CLoadSettings& d)
 {
-    ++d.m_progressCount;
+    ++d.m_counts.progressCount;
     d.SetProgressPosition(60);
     d.SelectCurrentReceiver();
     ReceiverRecord* rx = d.m_currentReceiver;
     TakeReceiverSnapshot(d.m_snapshotAfter, *rx, d.m_ch1, d.m_ch2);
-    if (d.m_error) {
-        d.m_error = 0;
-        d.m_deviceResponded = d.m_allReceiversResponded = 0;
+    if (d.m_verdict.error) {
+        d.m_verdict.error = 0;
+        d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
     } else {
         d.MarkReceiverDifferences(*rx);
         if (HasSettingMarks(*rx))
-            d.m_allApplied = 0;
+            d.m_verdict.allApplied = 0;
         d.RestoreCurrentReceiver();
     }
-    if (d.m_allReceiversResponded && d.m_allApplied) {
+    if (d.m_verdict.allReceiversResponded && d.m_verdict.allApplied) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
         next(d, CLoadSettings::kStepLoaded);
     } else {

@@ -54,7 +54,7 @@ void singleReceiverMarks(CLoadSettings& d, ReceiverRecord& rx, bool destination 
 // The response and model marks of a base unit's verdict.
 void baseUnitMarks(CLoadSettings& d, BaseUnitRecord& zq);
 // The region, receiver type and firmware sentences of a single load's verdict
-// for the device at `address`; a region or version refusal clears m_noRegionError.
+// for the device at `address`; a region or version refusal clears m_verdict.noRegionError.
 void identityVerdict(CLoadSettings& d, std::uint32_t address, bool baseUnit, bool modelsMatch, const char* model);
 
 // The target receiver taken for a single load: codes saved, marks cleared.

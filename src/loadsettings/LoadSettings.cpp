@@ -165,21 +165,21 @@ void CLoadSettings::OnInitDialog()
     m_ok->setEnabled(false);
     m_cancelButton->setVisible(true);
     m_cancelButton->setEnabled(true);
-    m_error = 0;
-    m_noRegionError = m_deviceResponded = m_allApplied = 1;
-    m_modelMatches = m_destinationMatches = m_ch1TransmitterMatches = m_ch2TransmitterMatches = 1;
-    m_allReceiversResponded = m_allDestinationsMatch = m_spare1 = m_spare2 = m_allModelsMatch = 1;
-    m_allCh1PowerSaveRestored = m_allCh2PowerSaveRestored = m_spare3 = 1;
-    m_allEncryptionApplied = m_allTransmittersApplied = 1;
-    m_baseUnitResponded = m_baseUnitModelMatches = m_allBaseUnitsRespond = m_allBaseUnitModelsMatch = 1;
+    m_verdict.error = 0;
+    m_verdict.noRegionError = m_verdict.deviceResponded = m_verdict.allApplied = 1;
+    m_verdict.modelMatches = m_verdict.destinationMatches = m_verdict.ch1TransmitterMatches = m_verdict.ch2TransmitterMatches = 1;
+    m_verdict.allReceiversResponded = m_verdict.allDestinationsMatch = m_verdict.spare1 = m_verdict.spare2 = m_verdict.allModelsMatch = 1;
+    m_verdict.allCh1PowerSaveRestored = m_verdict.allCh2PowerSaveRestored = m_verdict.spare3 = 1;
+    m_verdict.allEncryptionApplied = m_verdict.allTransmittersApplied = 1;
+    m_verdict.baseUnitResponded = m_verdict.baseUnitModelMatches = m_verdict.allBaseUnitsRespond = m_verdict.allBaseUnitModelsMatch = 1;
     m_goOnline = 0;
     m_engine.SetReply(kLinkFailed);
     m_targetSocket = platform::kNoHandle;
     m_currentSocket = nullptr;
     m_failureNote.clear();
     m_deviceLabel.clear();
-    m_currentChannelIndex = m_pairingPollCount = m_statusPollCount = m_secureKeyPollCount = m_retryCount = 0;
-    m_secureKeyResult = m_currentStep = m_fixedReceiverPosition = 0;
+    m_currentChannelIndex = m_counts.pairingPollCount = m_counts.statusPollCount = m_counts.secureKeyPollCount = m_counts.retryCount = 0;
+    m_tx.secureKeyResult = m_currentStep = m_fixedReceiverPosition = 0;
     m_targetConnected = 0;
     m_slotDiffers.fill(0);
     update();
@@ -201,42 +201,42 @@ void CLoadSettings::OnInitDialog()
             std::lock_guard lock(m_lock);
             if (ch->transmitterSettings.powerSave == 0)
                 ch->transmitterSettings.powerSave = 1;
-            m_initialPowerSave[std::size_t(2 * i + c)] = ch->transmitterSettings.powerSave;
-            m_sleptTransmitters[std::size_t(2 * i + c)] = 0;
-            m_powerSaveRestored[std::size_t(2 * i + c)] = 0;
+            m_tx.initialPowerSave[std::size_t(2 * i + c)] = ch->transmitterSettings.powerSave;
+            m_tx.sleptTransmitters[std::size_t(2 * i + c)] = 0;
+            m_tx.powerSaveRestored[std::size_t(2 * i + c)] = 0;
         }
     }
 
-    m_progressCount = 0;
+    m_counts.progressCount = 0;
     if (!selection) {
-        m_baseUnitsToCompare = m_baseUnitsToSend = g_baseUnitCount;
-        m_receiversToCompare = m_receiversToSend = g_receiverCount;
-        m_transmitters = 2 * g_receiverCount;
+        m_counts.baseUnitsToCompare = m_counts.baseUnitsToSend = g_baseUnitCount;
+        m_counts.receiversToCompare = m_counts.receiversToSend = g_receiverCount;
+        m_counts.transmitters = 2 * g_receiverCount;
     } else {
-        m_baseUnitsToCompare = m_baseUnitsToSend = m_receiversToCompare = m_receiversToSend = m_transmitters = 0;
+        m_counts.baseUnitsToCompare = m_counts.baseUnitsToSend = m_counts.receiversToCompare = m_counts.receiversToSend = m_counts.transmitters = 0;
         for (int j = 0; j < g_baseUnitCount && j < LoadCheckTable::kBaseUnits; ++j) {
             const BaseUnitLoadChecks& b = checks.baseUnits[j];
             bool any = b.baseUnit != 0;
             for (const ReceiverLoadChecks& s : b.slotChecks)
                 any = any || s.receiver || s.ch1 || s.ch2;
-            m_baseUnitsToSend += b.baseUnit != 0;
-            m_baseUnitsToCompare += any;
+            m_counts.baseUnitsToSend += b.baseUnit != 0;
+            m_counts.baseUnitsToCompare += any;
         }
         for (int i = 0; i < g_receiverCount && i < LoadCheckTable::kReceivers; ++i) {
             const ReceiverLoadChecks& r = checks.byReceiverIndex[i];
-            m_receiversToSend += r.receiver != 0;
-            m_transmitters += (r.ch1 != 0) + (r.ch2 != 0);
-            m_receiversToCompare += (r.receiver || r.ch1 || r.ch2) ? 1 : 0;
+            m_counts.receiversToSend += r.receiver != 0;
+            m_counts.transmitters += (r.ch1 != 0) + (r.ch2 != 0);
+            m_counts.receiversToCompare += (r.receiver || r.ch1 || r.ch2) ? 1 : 0;
         }
     }
     if (mode == LOAD_ALL_RECEIVERS)
-        m_progressScheme = 0;
+        m_counts.progressScheme = 0;
     else if (mode == LOAD_ALL_WITH_TRANSMITTERS)
-        m_progressScheme = 1;
-    else if (m_transmitters == 0)
-        m_progressScheme = 0;
+        m_counts.progressScheme = 1;
+    else if (m_counts.transmitters == 0)
+        m_counts.progressScheme = 0;
     else
-        m_progressScheme = (m_baseUnitsToSend || m_receiversToSend) ? 1 : 2;
+        m_counts.progressScheme = (m_counts.baseUnitsToSend || m_counts.receiversToSend) ? 1 : 2;
     m_progress->setValue(0);
 
     m_data.ClearPendingRequests();
@@ -345,9 +345,9 @@ void CLoadSettings::OnBnClickedCancel()
 
 void CLoadSettings::UpdateProgress(int phase, int count)
 {
-    const float a = float(m_receiversToCompare + m_baseUnitsToCompare);
-    const float b = float(m_receiversToSend + m_baseUnitsToSend);
-    const float t = float(m_transmitters);
+    const float a = float(m_counts.receiversToCompare + m_counts.baseUnitsToCompare);
+    const float b = float(m_counts.receiversToSend + m_counts.baseUnitsToSend);
+    const float t = float(m_counts.transmitters);
     const float n = float(count);
     // Position = base + span * count / total, or base + span at or past the total.
     const auto part = [&](int base, float span, float total, int full) {
@@ -356,7 +356,7 @@ void CLoadSettings::UpdateProgress(int phase, int count)
         return int(float(base) + span * n / total);
     };
     int pos = 0;
-    switch (m_progressScheme) {
+    switch (m_counts.progressScheme) {
     case 0:
         switch (phase) {
         case 0: pos = part(0, 50.0f, a, 50); break;
@@ -440,7 +440,7 @@ void CLoadSettings::SetSecureKeyResult(int code)
 {
     const QString name = m_currentReceiver ? AnsiFieldToString(16, m_currentReceiver->receiverBlock.name) : QString();
     m_deviceLabel = name + QStringLiteral(" / ") + QStringLiteral("CH") + QString::number(m_currentChannelIndex + 1);
-    m_secureKeyResult = code;
+    m_tx.secureKeyResult = code;
 }
 
 // --- Backups and restores ---

@@ -49,6 +49,52 @@ struct LoadSequences {
 // The sequences the program runs.
 LoadSequences DefaultLoadSequences();
 
+// What a run has found: each "all well" flag starts set and is cleared by
+// what went wrong; the error and skip flags start clear.
+struct LoadVerdict {
+    std::uint8_t error = 0;
+    std::uint8_t noRegionError = 1;
+    std::uint8_t deviceResponded = 1;
+    std::uint8_t allApplied = 1;
+    std::uint8_t modelMatches = 1, destinationMatches = 1, ch1TransmitterMatches = 1, ch2TransmitterMatches = 1;
+    std::uint8_t allReceiversResponded = 1, allDestinationsMatch = 1;
+    std::uint8_t spare1 = 1, spare2 = 1, spare3 = 1;
+    std::uint8_t allModelsMatch = 1;
+    std::uint8_t allCh1PowerSaveRestored = 1, allCh2PowerSaveRestored = 1;
+    std::uint8_t allEncryptionApplied = 1, allTransmittersApplied = 1;
+    std::uint8_t baseUnitConnectSkipped = 0, baseUnitResponded = 1, baseUnitModelMatches = 1;
+    std::uint8_t allBaseUnitsRespond = 1, allBaseUnitModelsMatch = 1;
+    std::uint8_t gpChSyncOk = 0, codecSyncOk = 0;
+    std::uint8_t baseUnitError = 0;
+};
+
+// The polls and retries of the step under way, and what the progress bar counts.
+struct LoadCounts {
+    int pairingPollCount = 0;
+    int statusPollCount = 0;
+    int secureKeyPollCount = 0;
+    int retryCount = 0;
+    int receiversWithoutTransmitter = 0;
+    int baseUnitsToCompare = 0, baseUnitsToSend = 0, receiversToCompare = 0, receiversToSend = 0, transmitters = 0;
+    int progressScheme = 0;
+    int progressCount = 0;
+};
+
+// What the transmitter phases keep of each transmitter (82 receiver channels)
+// and of the one being loaded.
+struct LoadTransmitterMemory {
+    std::array<std::uint8_t, 82> sleptTransmitters{};
+    std::array<std::uint8_t, 82> powerSaveRestored{};
+    std::array<std::uint8_t, 82> initialPowerSave{};
+    QString storedTransmitterName;
+    std::array<std::uint8_t, 16> storedTransmitterValues{};
+    std::uint8_t confirmReadSent = 0; // a transmitter item's confirming status read is out
+    std::array<int, 4> transmitterWait{};
+    QString previousTransmitterName;
+    std::uint8_t currentEncryptionMode = 0;
+    int secureKeyResult = 0;
+};
+
 class CLoadSettings : public QDialog {
     Q_OBJECT
 public:
@@ -112,6 +158,9 @@ public:
     void AppendFailure(std::uint32_t address, const char* label);
 
     // --- State the sequences share (names after the dialog's members) ---
+    LoadVerdict m_verdict;
+    LoadCounts m_counts;
+    LoadTransmitterMemory m_tx;
     LoadSettingsFrame& m_frame;
     CDataManager& m_data;
     ReceiverSettingsBackup m_backup{};
@@ -131,53 +180,21 @@ public:
     BaseUnitRecord m_baseUnitAfter{};
     int m_currentIndex = 0;
     int m_currentChannelIndex = 0;
-    int m_pairingPollCount = 0;
-    int m_statusPollCount = 0;
-    int m_secureKeyPollCount = 0;
-    int m_retryCount = 0;
-    int m_secureKeyResult = 0;
     int m_currentStep = 0;
-    std::uint8_t m_error = 0;
-    std::uint8_t m_noRegionError = 1;
-    std::uint8_t m_deviceResponded = 1;
-    std::uint8_t m_allApplied = 1;
-    std::uint8_t m_modelMatches = 1, m_destinationMatches = 1, m_ch1TransmitterMatches = 1, m_ch2TransmitterMatches = 1;
-    std::uint8_t m_allReceiversResponded = 1, m_allDestinationsMatch = 1;
-    std::uint8_t m_spare1 = 1, m_spare2 = 1;
-    std::uint8_t m_allModelsMatch = 1;
-    std::array<std::uint8_t, 82> m_sleptTransmitters{};
-    std::array<std::uint8_t, 82> m_powerSaveRestored{};
-    std::uint8_t m_allCh1PowerSaveRestored = 1, m_allCh2PowerSaveRestored = 1, m_spare3 = 1;
-    std::uint8_t m_allEncryptionApplied = 1, m_allTransmittersApplied = 1;
-    std::uint8_t m_savedModelCode = 0, m_savedDestinationCode = 0, m_currentEncryptionMode = 0;
-    std::array<std::uint8_t, 82> m_initialPowerSave{};
-    QString m_storedTransmitterName;
-    std::array<std::uint8_t, 16> m_storedTransmitterValues{};
-    std::uint8_t m_confirmReadSent = 0; // a transmitter item's confirming status read is out
+    std::uint8_t m_savedModelCode = 0, m_savedDestinationCode = 0;
     int m_fixedReceiverPosition = 0;
     int m_currentBaseUnitIndex = 0;
-    std::uint8_t m_baseUnitConnectSkipped = 0, m_baseUnitResponded = 1, m_baseUnitModelMatches = 1;
     std::uint8_t m_currentSlot = 0;
     std::array<std::uint8_t, 4> m_slotDiffers{};
-    std::uint8_t m_allBaseUnitsRespond = 1, m_allBaseUnitModelsMatch = 1;
     int m_portableReceiverClass = 0, m_portableTransmitterClass = 0;
-    int m_receiversWithoutTransmitter = 0;
-    int m_baseUnitsToCompare = 0, m_baseUnitsToSend = 0, m_receiversToCompare = 0, m_receiversToSend = 0,
-        m_transmitters = 0;
-    int m_progressScheme = 0;
     std::uint8_t m_backupValid = 0;
-    std::array<int, 4> m_transmitterWait{};
     std::mutex m_lock;
     std::uint8_t m_cancel = 0;
-    std::uint8_t m_gpChSyncOk = 0, m_codecSyncOk = 0;
     QString m_failureNote, m_summaryText, m_statusText, m_deviceLabel;
-    int m_progressCount = 0;
     std::uint8_t m_goOnline = 0;
     int m_currentModelCode = 0;
     std::uint8_t m_targetConnected = 0;
     std::uint32_t m_singleTargetAddress = 0;
-    std::uint8_t m_baseUnitError = 0;
-    QString m_previousTransmitterName;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -154,7 +154,7 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
             return false;
         }
         d.m_currentBaseUnit = zq;
-        d.m_baseUnitError = 0;
+        d.m_verdict.baseUnitError = 0;
         zq->compareMarks = 0;
         d.m_slotDiffers.fill(0);
         d.m_baseUnitBackup = *zq;
@@ -162,7 +162,7 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
         d.m_savedDestinationCode = d.m_currentReceiver->destinationCode;
         std::memset(d.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
         d.m_singleTargetAddress = zq->address;
-        d.m_baseUnitConnectSkipped = devices.IsZqDisconnected(zq->address) ? 0 : 1;
+        d.m_verdict.baseUnitConnectSkipped = devices.IsZqDisconnected(zq->address) ? 0 : 1;
         break;
     }
     case 4:
@@ -193,7 +193,7 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
         d.m_currentBaseUnit = zq;
         d.m_savedModelCode = zq->modelCode;
         zq->compareMarks = 0;
-        d.m_baseUnitConnectSkipped = devices.IsZqDisconnected(zq->address) ? 0 : 1;
+        d.m_verdict.baseUnitConnectSkipped = devices.IsZqDisconnected(zq->address) ? 0 : 1;
         break;
     }
     case 257:
@@ -209,7 +209,7 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
         d.BackupCurrentBaseUnit();
         return true;
     }
-    if ((step == 0 || step == 250) && d.m_baseUnitConnectSkipped) {
+    if ((step == 0 || step == 250) && d.m_verdict.baseUnitConnectSkipped) {
         next(d, row[6]);
         return false;
     }
@@ -234,7 +234,7 @@ int afterSuccess(CLoadSettings& d, int step, const int* row)
         return d.m_slotDiffers[3] ? row[6] : row[3];
     case 9:
         if (d.m_currentReceiver->modelCode != d.m_savedModelCode) {
-            d.m_modelMatches = 0;
+            d.m_verdict.modelMatches = 0;
             d.m_currentReceiver->modelCode = d.m_savedModelCode;
         }
         break;
@@ -242,7 +242,7 @@ int afterSuccess(CLoadSettings& d, int step, const int* row)
         if (d.m_currentReceiver->destinationCode != d.m_savedDestinationCode) {
             d.m_currentReceiver->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
             d.m_currentReceiver->destinationCode = d.m_savedDestinationCode;
-            d.m_destinationMatches = 0;
+            d.m_verdict.destinationMatches = 0;
         }
         break;
     case 40:
@@ -254,7 +254,7 @@ int afterSuccess(CLoadSettings& d, int step, const int* row)
     }
     case 253:
         if (d.m_currentBaseUnit->modelCode != d.m_savedModelCode) {
-            d.m_baseUnitModelMatches = 0;
+            d.m_verdict.baseUnitModelMatches = 0;
             d.m_currentBaseUnit->modelCode = d.m_savedModelCode;
         }
         break;
@@ -267,9 +267,9 @@ void portableVerdict(CLoadSettings& d)
     ReceiverRecord* rx = d.m_currentReceiver;
     BaseUnitRecord* zq = d.m_currentBaseUnit;
     singleReceiverMarks(d, *rx);
-    if (d.m_baseUnitError) {
-        d.m_baseUnitError = 0;
-        d.m_deviceResponded = d.m_allReceiversResponded = 0;
+    if (d.m_verdict.baseUnitError) {
+        d.m_verdict.baseUnitError = 0;
+        d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
         zq->compareMarks |= zqmark::NoResponse;
         rx->compareMarks[rxmark::kNoResponse] = 1;
     }
@@ -282,20 +282,20 @@ void portableVerdict(CLoadSettings& d)
                 zq->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
     d.RestoreBaseUnitSlots();
-    identityVerdict(d, target(), false, d.m_allModelsMatch, "DEZ-H07C");
-    ++d.m_progressCount;
+    identityVerdict(d, target(), false, d.m_verdict.allModelsMatch, "DEZ-H07C");
+    ++d.m_counts.progressCount;
     d.SetProgressPosition(30);
-    const bool flags = d.m_allReceiversResponded && d.m_allDestinationsMatch && d.m_allModelsMatch;
-    if (flags && d.m_noRegionError && !slotDiffers) {
-        d.m_allReceiversResponded = d.m_allApplied = 1;
+    const bool flags = d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch;
+    if (flags && d.m_verdict.noRegionError && !slotDiffers) {
+        d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = 1;
         showLoading(d, rx->receiverBlock.name, rx->address);
         next(d, 21);
         return;
     }
-    if (d.m_noRegionError) {
-        if (!d.m_allReceiversResponded || slotDiffers)
+    if (d.m_verdict.noRegionError) {
+        if (!d.m_verdict.allReceiversResponded || slotDiffers)
             d.m_summaryText += singleNoResponseText(g_location == 1);
-        if (!d.m_allDestinationsMatch)
+        if (!d.m_verdict.allDestinationsMatch)
             d.m_summaryText += QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n");
         if (!flags)
             d.m_summaryText += confirmMarksText();
@@ -308,22 +308,22 @@ void portableVerdict(CLoadSettings& d)
 void baseUnitVerdict(CLoadSettings& d)
 {
     BaseUnitRecord* zq = d.m_currentBaseUnit;
-    if (d.m_error) {
-        d.m_error = 0;
-        d.m_baseUnitResponded = 0;
+    if (d.m_verdict.error) {
+        d.m_verdict.error = 0;
+        d.m_verdict.baseUnitResponded = 0;
     }
     baseUnitMarks(d, *zq);
-    identityVerdict(d, target(), true, d.m_allBaseUnitModelsMatch, "ZQ-51");
-    ++d.m_progressCount;
+    identityVerdict(d, target(), true, d.m_verdict.allBaseUnitModelsMatch, "ZQ-51");
+    ++d.m_counts.progressCount;
     d.SetProgressPosition(30);
-    if (d.m_allBaseUnitsRespond && d.m_allBaseUnitModelsMatch && d.m_noRegionError) {
-        d.m_allBaseUnitsRespond = d.m_allApplied = 1;
+    if (d.m_verdict.allBaseUnitsRespond && d.m_verdict.allBaseUnitModelsMatch && d.m_verdict.noRegionError) {
+        d.m_verdict.allBaseUnitsRespond = d.m_verdict.allApplied = 1;
         showLoading(d, zq->baseUnitBlock.name, zq->address);
         next(d, 257);
         return;
     }
-    if (d.m_noRegionError) {
-        if (!d.m_allBaseUnitsRespond)
+    if (d.m_verdict.noRegionError) {
+        if (!d.m_verdict.allBaseUnitsRespond)
             d.m_summaryText += singleNoResponseText(g_location == 1);
         d.m_summaryText += confirmMarksText();
     } else {
@@ -334,22 +334,22 @@ void baseUnitVerdict(CLoadSettings& d)
 
 void baseUnitCompare(CLoadSettings& d)
 {
-    ++d.m_progressCount;
+    ++d.m_counts.progressCount;
     d.SetProgressPosition(60);
     BaseUnitRecord* zq = d.m_currentBaseUnit;
     d.m_baseUnitAfter = *zq;
-    if (d.m_error) {
-        d.m_error = 0;
-        d.m_baseUnitResponded = d.m_allBaseUnitsRespond = 0;
+    if (d.m_verdict.error) {
+        d.m_verdict.error = 0;
+        d.m_verdict.baseUnitResponded = d.m_verdict.allBaseUnitsRespond = 0;
     } else {
         d.MarkBaseUnitDifferences(*zq);
         // The slot marks and the model mark do not count.
         const std::uint16_t m = zq->compareMarks;
         if ((m & 0x00FD) != 0 || ((m >> 8) & (0x01 | 0x02 | 0x04 | 0x40)) != 0)
-            d.m_allApplied = 0;
+            d.m_verdict.allApplied = 0;
         d.RestoreBaseUnitKeepMarks();
     }
-    if (d.m_allBaseUnitsRespond && d.m_allApplied) {
+    if (d.m_verdict.allBaseUnitsRespond && d.m_verdict.allApplied) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
         next(d, 280);
     } else {
@@ -383,13 +383,13 @@ void finish(CLoadSettings& d, bool loaded, bool viaTable)
                            : QStringLiteral("Single load settings(%1) was failed."))
                        .arg(d.m_frame.GetSingleSettingFileName()));
     if (zqMode) {
-        d.m_goOnline = (!devices.IsZqDisconnected(target()) && d.m_baseUnitConnectSkipped) ? 1 : 0;
-        if (!d.m_baseUnitConnectSkipped)
+        d.m_goOnline = (!devices.IsZqDisconnected(target()) && d.m_verdict.baseUnitConnectSkipped) ? 1 : 0;
+        if (!d.m_verdict.baseUnitConnectSkipped)
             devices.CloseDeviceSockets(target());
     } else {
         const bool up = !devices.IsReceiverDisconnected(target());
-        d.m_goOnline = (up && (loaded ? d.m_targetConnected : (d.m_targetConnected || d.m_baseUnitConnectSkipped))) ? 1 : 0;
-        if (!d.m_baseUnitConnectSkipped && d.m_singleTargetAddress)
+        d.m_goOnline = (up && (loaded ? d.m_targetConnected : (d.m_targetConnected || d.m_verdict.baseUnitConnectSkipped))) ? 1 : 0;
+        if (!d.m_verdict.baseUnitConnectSkipped && d.m_singleTargetAddress)
             devices.CloseDeviceSockets(d.m_singleTargetAddress);
         if (!d.m_targetConnected)
             devices.CloseDeviceSockets(target());
@@ -459,9 +459,9 @@ bool RunSingleBaseUnitStep(CLoadSettings& d, int step)
     const std::uint32_t address = zqMode || step <= 3 ? d.m_singleTargetAddress : target();
     d.AppendFailure(zqMode ? target() : address, w ? w->label : "");
     if (step == 1 || step == 3)
-        d.m_baseUnitError = 1;
+        d.m_verdict.baseUnitError = 1;
     else
-        d.m_error = 1;
+        d.m_verdict.error = 1;
     next(d, row[4]);
     return true;
 }

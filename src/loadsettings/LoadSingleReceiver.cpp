@@ -40,21 +40,21 @@ void fixedVerdict(CLoadSettings& d)
 {
     ReceiverRecord* rx = d.m_currentReceiver;
     singleReceiverMarks(d, *rx);
-    identityVerdict(d, target(), false, d.m_allModelsMatch, "DEZ-M07C");
-    ++d.m_progressCount;
+    identityVerdict(d, target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
+    ++d.m_counts.progressCount;
     d.SetProgressPosition(30);
-    if (d.m_allReceiversResponded && d.m_allDestinationsMatch && d.m_allModelsMatch && d.m_noRegionError) {
-        d.m_allApplied = 1;
+    if (d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch && d.m_verdict.noRegionError) {
+        d.m_verdict.allApplied = 1;
         showLoading(d, rx->receiverBlock.name, rx->address);
         next(d, loadall::SendFixedTake);
         return;
     }
-    if (d.m_noRegionError) {
-        if (!d.m_allReceiversResponded)
+    if (d.m_verdict.noRegionError) {
+        if (!d.m_verdict.allReceiversResponded)
             d.m_summaryText += singleNoResponseText(false);
-        if (!d.m_allDestinationsMatch)
+        if (!d.m_verdict.allDestinationsMatch)
             d.m_summaryText += QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n");
-        if (!d.m_allReceiversResponded || !d.m_allDestinationsMatch || !d.m_allModelsMatch)
+        if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allDestinationsMatch || !d.m_verdict.allModelsMatch)
             d.m_summaryText += confirmMarksText();
     } else {
         showBusy(d);

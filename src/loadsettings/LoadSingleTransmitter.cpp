@@ -52,16 +52,16 @@ bool checkStep(CLoadSettings& d, int step)
         }
         d.m_currentBaseUnit = zq;
         zq->compareMarks = 0;
-        d.m_baseUnitError = 0;
+        d.m_verdict.baseUnitError = 0;
         d.m_slotDiffers.fill(0);
         d.m_baseUnitBackup = *zq;
         d.m_singleTargetAddress = zq->address;
         if (d.m_frame.Devices().IsZqDisconnected(zq->address)) {
-            d.m_baseUnitConnectSkipped = 0;
+            d.m_verdict.baseUnitConnectSkipped = 0;
             d.SendTableRequest(kLcZqConnect, kDestSingleTarget, true, 0);
             next(d, ZqConnectWait);
         } else {
-            d.m_baseUnitConnectSkipped = 1;
+            d.m_verdict.baseUnitConnectSkipped = 1;
             next(d, ZqSlots);
         }
         return true;
@@ -69,7 +69,7 @@ bool checkStep(CLoadSettings& d, int step)
     case ZqConnectWait:
         if ((reply = awaitReply(d, ZqConnectWait, D.poll)) == Reply::Failed) {
             d.AppendFailure(d.m_singleTargetAddress, "TID_DEZ_ZQ_CONNECT_REQUEST");
-            d.m_baseUnitError = 1;
+            d.m_verdict.baseUnitError = 1;
             takeReceiver(d);
             next(d, Verdict);
         } else if (reply == Reply::Ok) {
@@ -85,7 +85,7 @@ bool checkStep(CLoadSettings& d, int step)
             return true;
         if (reply == Reply::Failed) {
             d.AppendFailure(d.m_singleTargetAddress, "TID_DEZ_ZQ_RECEIVER_IP_REQUEST");
-            d.m_baseUnitError = 1;
+            d.m_verdict.baseUnitError = 1;
         } else {
             for (int s = 0; s < 3; ++s)
                 if (d.m_currentBaseUnit->slotAddresses[s] != d.m_baseUnitBackup.slotAddresses[s])
@@ -103,7 +103,7 @@ bool checkStep(CLoadSettings& d, int step)
     case PreConnectWait:
         if ((reply = awaitReply(d, PreConnectWait, D.poll)) == Reply::Failed) {
             d.AppendFailure(target(), "TID_DEZ_PRE_CONNECT_REQUEST");
-            d.m_error = 1;
+            d.m_verdict.error = 1;
             next(d, Verdict);
         } else if (reply == Reply::Ok) {
             next(d, Connect);
@@ -128,14 +128,14 @@ void verdict(CLoadSettings& d)
     ReceiverRecord* rx = d.m_currentReceiver;
     singleReceiverMarks(d, *rx, false);
     for (int c = 1; c <= 2; ++c) {
-        if (c == 1 ? d.m_ch1TransmitterMatches : d.m_ch2TransmitterMatches)
-            d.m_sleptTransmitters[slotOf(d, c)] = 1;
+        if (c == 1 ? d.m_verdict.ch1TransmitterMatches : d.m_verdict.ch2TransmitterMatches)
+            d.m_tx.sleptTransmitters[slotOf(d, c)] = 1;
         else
             rx->compareMarks[rxmark::channelByte(c, 3)] |= rxmark::TxType;
     }
-    if (d.m_baseUnitError) {
-        d.m_baseUnitError = 0;
-        d.m_deviceResponded = d.m_allReceiversResponded = 0;
+    if (d.m_verdict.baseUnitError) {
+        d.m_verdict.baseUnitError = 0;
+        d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
         if (d.m_currentBaseUnit)
             d.m_currentBaseUnit->compareMarks |= zqmark::NoResponse;
     }
@@ -145,21 +145,21 @@ void verdict(CLoadSettings& d)
             if (d.m_slotDiffers[std::size_t(s)] && d.m_currentBaseUnit)
                 d.m_currentBaseUnit->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
-    identityVerdict(d, target(), false, d.m_allModelsMatch, "DEZ-M07C");
-    ++d.m_progressCount;
+    identityVerdict(d, target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
+    ++d.m_counts.progressCount;
     d.SetProgressPosition(25);
     d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
     const bool slotDiffers = d.m_slotDiffers[3] != 0;
-    if (d.m_allReceiversResponded && d.m_allModelsMatch && !slotDiffers) {
-        if (d.m_noRegionError) {
-            d.m_allReceiversResponded = d.m_allApplied = 1;
+    if (d.m_verdict.allReceiversResponded && d.m_verdict.allModelsMatch && !slotDiffers) {
+        if (d.m_verdict.noRegionError) {
+            d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = 1;
             next(d, LoadTake);
             return;
         }
-    } else if (d.m_noRegionError) {
-        if (!d.m_allReceiversResponded || slotDiffers)
+    } else if (d.m_verdict.noRegionError) {
+        if (!d.m_verdict.allReceiversResponded || slotDiffers)
             d.m_summaryText += singleNoResponseText(g_location == 1);
-        if (!d.m_allReceiversResponded || !d.m_allModelsMatch)
+        if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allModelsMatch)
             d.m_summaryText += confirmMarksText();
         next(d, CLoadSettings::kStepFailed);
         return;
@@ -185,15 +185,15 @@ bool restoreEnd(CLoadSettings& d, int step)
             return true;
         }
         const int result = d.engine().Result();
-        if (result != kLinkDone && result != kLinkRefused && !d.m_error) {
+        if (result != kLinkDone && result != kLinkRefused && !d.m_verdict.error) {
             d.AppendFailure(target(), "TID_CHECKE_CH2_POWERSAVE_CHECK");
-            d.m_error = 1;
+            d.m_verdict.error = 1;
             if (d.m_backupValid)
                 d.RestoreCurrentReceiver();
             next(d, CLoadSettings::kStepFailed);
             return true;
         }
-        d.m_error = 0;
+        d.m_verdict.error = 0;
         if (d.m_backupValid)
             d.RestoreCurrentReceiver();
         next(d, RestoreNext);
@@ -204,18 +204,18 @@ bool restoreEnd(CLoadSettings& d, int step)
             d.RestoreCurrentReceiver();
         for (int channel = 1; channel <= 2; ++channel) {
             std::uint8_t& m = d.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)];
-            if (d.m_powerSaveRestored[slotOf(d, channel)]) {
+            if (d.m_tx.powerSaveRestored[slotOf(d, channel)]) {
                 m = std::uint8_t(m & ~rxmark::TxPowerSave);
             } else if (channel == c) {
                 m |= rxmark::TxPowerSave;
-                (channel == 1 ? d.m_allCh1PowerSaveRestored : d.m_allCh2PowerSaveRestored) = 0;
+                (channel == 1 ? d.m_verdict.allCh1PowerSaveRestored : d.m_verdict.allCh2PowerSaveRestored) = 0;
             }
         }
-        ++d.m_progressCount;
+        ++d.m_counts.progressCount;
         d.SetProgressPosition(100);
         d.m_currentChannelIndex = 0;
-        if (d.m_allTransmittersApplied && d.m_allEncryptionApplied && d.m_allCh1PowerSaveRestored
-            && d.m_allCh2PowerSaveRestored) {
+        if (d.m_verdict.allTransmittersApplied && d.m_verdict.allEncryptionApplied && d.m_verdict.allCh1PowerSaveRestored
+            && d.m_verdict.allCh2PowerSaveRestored) {
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
             next(d, CLoadSettings::kStepLoaded);
         } else {
@@ -238,7 +238,7 @@ bool finalSteps(CLoadSettings& d, int step)
         d.m_currentChannelIndex = c - 1;
         // The record holds the stored power save again.
         d.SendTableRequest(kLcPowerSaveSet, kDestReceiver, true, c);
-        d.m_retryCount = 0;
+        d.m_counts.retryCount = 0;
         next(d, ReceiverDone);
         return true;
     case ChannelDone:
@@ -246,12 +246,12 @@ bool finalSteps(CLoadSettings& d, int step)
             arm(d, ChannelDone, D.poll);
             return true;
         }
-        if (d.engine().Result() != kLinkDone && d.m_retryCount++ < 3) {
+        if (d.engine().Result() != kLinkDone && d.m_counts.retryCount++ < 3) {
             arm(d, ChannelDone, D.itemPause);
             return true;
         }
         if (d.engine().Result() != kLinkDone)
-            d.m_error = 1;
+            d.m_verdict.error = 1;
         d.m_currentChannelIndex = c - 1;
         next(d, ReceiverDone);
         return true;
@@ -260,24 +260,24 @@ bool finalSteps(CLoadSettings& d, int step)
             return true;
         if (d.m_backupValid)
             d.RestoreCurrentReceiver();
-        if (reply == Reply::Ok || d.m_error) {
+        if (reply == Reply::Ok || d.m_verdict.error) {
             // A failed transaction of the load counts as not applied.
-            if (d.m_error)
-                d.m_allTransmittersApplied = 0;
-            d.m_error = 0;
-            ++d.m_progressCount;
+            if (d.m_verdict.error)
+                d.m_verdict.allTransmittersApplied = 0;
+            d.m_verdict.error = 0;
+            ++d.m_counts.progressCount;
             d.SetProgressPosition(70);
             d.SetStatusText(QStringLiteral("Now finalizing loading settings process..."));
             d.SelectCurrentReceiver();
             const std::uint8_t* m = d.m_currentReceiver->compareMarks;
             if (m[rxmark::channelByte(c, 3)] || m[rxmark::channelByte(c, 4)]) {
-                d.m_allTransmittersApplied = 0;
-                d.m_error = 1;
+                d.m_verdict.allTransmittersApplied = 0;
+                d.m_verdict.error = 1;
             }
         } else {
             d.AppendFailure(target(), "TID_CHECKD_SETTING_CHECK");
-            d.m_error = 1;
-            d.m_allTransmittersApplied = 0;
+            d.m_verdict.error = 1;
+            d.m_verdict.allTransmittersApplied = 0;
         }
         d.m_currentChannelIndex = c - 1;
         next(d, RestoreRead);
@@ -296,19 +296,19 @@ bool finalSteps(CLoadSettings& d, int step)
                 return true;
             if (reply == Reply::Failed) {
                 d.AppendFailure(target(), "TID_CHECKE_RXSTATUS_REQUEST");
-                d.m_error = 1;
+                d.m_verdict.error = 1;
                 next(d, RestoreNext);
                 return true;
             }
         }
         const int after = channel == 1 ? RestoreCh2Decision : RestoreCheck;
-        d.m_retryCount = 0;
+        d.m_counts.retryCount = 0;
         if (c != channel) {
             arm(d, after, channel == 1 ? D.longPause : D.next);
             return true;
         }
         const ChannelRecord* ch = channel == 1 ? d.m_ch1 : d.m_ch2;
-        std::uint8_t& restored = d.m_powerSaveRestored[slotOf(d, channel)];
+        std::uint8_t& restored = d.m_tx.powerSaveRestored[slotOf(d, channel)];
         if (d.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)] & rxmark::TxType) {
             restored = 1;
             arm(d, after, channel == 1 ? D.longPause : D.next);
@@ -330,12 +330,12 @@ void finish(CLoadSettings& d, bool loaded)
     if (loaded) {
         d.SetProgressPosition(100);
         if (ch)
-            d.m_frame.SetChannelLabel(ch->id, d.m_storedTransmitterName);
+            d.m_frame.SetChannelLabel(ch->id, d.m_tx.storedTransmitterName);
         d.RefreshTargetChannelRow();
     } else {
         d.RestoreReceiverSettings();
         if (ch)
-            platform::stringToAnsiField(d.m_previousTransmitterName, ch->transmitterSettings.transmitterName, 16);
+            platform::stringToAnsiField(d.m_tx.previousTransmitterName, ch->transmitterSettings.transmitterName, 16);
     }
     platform::sendMessage(d.m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
     d.HideCancel();
@@ -348,7 +348,7 @@ void finish(CLoadSettings& d, bool loaded)
                        .arg(d.m_frame.GetSingleSettingFileName()));
     DeviceFrame& devices = d.m_frame.Devices();
     d.m_goOnline = (!devices.IsReceiverDisconnected(target()) && d.m_targetConnected) ? 1 : 0;
-    if (!d.m_baseUnitConnectSkipped)
+    if (!d.m_verdict.baseUnitConnectSkipped)
         if (const BaseUnitRecord* zq = holdingBaseUnit(d, target()))
             devices.CloseDeviceSockets(zq->address);
     if (!d.m_targetConnected)

@@ -71,7 +71,7 @@ void readStatus(CLoadSettings& d, int waitStep, std::uint32_t delay)
 void fail(CLoadSettings& d, const char* label)
 {
     d.AppendFailure(d.TableDestination(kDestReceiver), label);
-    d.m_error = 1;
+    d.m_verdict.error = 1;
 }
 
 } // namespace loadtx
@@ -95,7 +95,7 @@ bool chosen(CLoadSettings& d, int channel)
 void sleepDecision(CLoadSettings& d, int channel)
 {
     ChannelRecord* ch = channel == 1 ? d.m_ch1 : d.m_ch2;
-    std::uint8_t& slept = d.m_sleptTransmitters[slotOf(d, channel)];
+    std::uint8_t& slept = d.m_tx.sleptTransmitters[slotOf(d, channel)];
     const int done = channel == 1 ? SleepCh2Decision : SleepNext;
     if (!chosen(d, channel)) {
         setMark(d, channel, 3, rxmark::TxType, false);
@@ -160,14 +160,14 @@ bool sleepPass(CLoadSettings& d, int step)
     }
     case SleepNext:
         restoreIfHeld(d);
-        d.m_error = 0;
-        d.UpdateProgress(2, ++d.m_progressCount);
+        d.m_verdict.error = 0;
+        d.UpdateProgress(2, ++d.m_counts.progressCount);
         if (++d.m_currentIndex < g_receiverCount) {
             next(d, SleepRead);
         } else {
             d.m_currentIndex = d.m_currentChannelIndex = 0;
-            d.m_allTransmittersApplied = 1;
-            d.m_progressCount = 0;
+            d.m_verdict.allTransmittersApplied = 1;
+            d.m_counts.progressCount = 0;
             arm(d, LoadTake, loadDelays().longPause);
         }
         return true;
@@ -181,9 +181,9 @@ void toRestorePass(CLoadSettings& d, bool fromSkip)
 {
     d.m_currentIndex = d.m_currentChannelIndex = 0;
     if (!fromSkip)
-        d.UpdateProgress(3, d.m_progressCount++);
+        d.UpdateProgress(3, d.m_counts.progressCount++);
     d.SetStatusText(QStringLiteral("Now finalizing loading settings process..."));
-    d.m_progressCount = 0;
+    d.m_counts.progressCount = 0;
     if (fromSkip)
         d.UpdateProgress(4, 0);
     arm(d, RestoreRead, fromSkip ? loadDelays().poll : loadDelays().next);
@@ -214,10 +214,10 @@ void loadTake(CLoadSettings& d)
         next(d, ReceiverDone);
         return;
     }
-    d.m_retryCount = 0;
-    d.m_gpChSyncOk = d.m_codecSyncOk = 1;
+    d.m_counts.retryCount = 0;
+    d.m_verdict.gpChSyncOk = d.m_verdict.codecSyncOk = 1;
     const TransmitterSettingsBlock& t = ch->transmitterSettings;
-    auto& v = d.m_storedTransmitterValues;
+    auto& v = d.m_tx.storedTransmitterValues;
     v.fill(0);
     v[SLcf] = t.lcf;
     v[SInput] = std::uint8_t(t.inputLevel >> 4);
@@ -230,7 +230,7 @@ void loadTake(CLoadSettings& d)
     v[SBand] = ch->channelStatus.band;
     v[SRfLo] = std::uint8_t(t.rfPower & 0xFF);
     v[SRfHi] = std::uint8_t(t.rfPower >> 8);
-    d.m_storedTransmitterName = AnsiFieldToString(16, t.transmitterName);
+    d.m_tx.storedTransmitterName = AnsiFieldToString(16, t.transmitterName);
     d.SetStatusText(QStringLiteral("Now loading settings of \"")
                     + deviceName(d, d.m_currentReceiver->receiverBlock.name, d.m_currentReceiver->address)
                     + (channelNo(d) == 1 ? QStringLiteral("[CH-1]") : QStringLiteral("[CH-2]"))
@@ -238,10 +238,10 @@ void loadTake(CLoadSettings& d)
     if (single)
         d.SetProgressPosition(50);
     else
-        d.UpdateProgress(3, d.m_progressCount++);
+        d.UpdateProgress(3, d.m_counts.progressCount++);
     if (markByte(d, channelNo(d), 3) & rxmark::TxType) {
         next(d, ChannelDone);
-    } else if (d.m_sleptTransmitters[slotOf(d, channelNo(d))]) {
+    } else if (d.m_tx.sleptTransmitters[slotOf(d, channelNo(d))]) {
         d.powerSave().Restart();
         d.BackupCurrentReceiver();
         arm(d, Wake, loadDelays().poll);
@@ -252,12 +252,12 @@ void loadTake(CLoadSettings& d)
 
 std::uint16_t storedRf(const CLoadSettings& d)
 {
-    return std::uint16_t(d.m_storedTransmitterValues[SRfLo] | (d.m_storedTransmitterValues[SRfHi] << 8));
+    return std::uint16_t(d.m_tx.storedTransmitterValues[SRfLo] | (d.m_tx.storedTransmitterValues[SRfHi] << 8));
 }
 
 bool storedNameIsNoData(const CLoadSettings& d)
 {
-    return d.m_storedTransmitterName == QLatin1String("<NO DATA>") || d.m_storedTransmitterName == QLatin1String("NO DATA");
+    return d.m_tx.storedTransmitterName == QLatin1String("<NO DATA>") || d.m_tx.storedTransmitterName == QLatin1String("NO DATA");
 }
 
 // One transmitter setting: its steps, gate, comparison, how the stored value
@@ -312,8 +312,8 @@ bool skipped(CLoadSettings& d, const Item& i)
     const ChannelRecord* ch = chan(d);
     switch (i.first) {
     case ItemInputLevel: case ItemName: case ItemInternalSg: case ItemPowerLock: return !infoFlag(ch);
-    case ItemAtt: return d.m_storedTransmitterValues[SInput] != 1;
-    case ItemPhantom: return d.m_storedTransmitterValues[SPhantom] < 16;
+    case ItemAtt: return d.m_tx.storedTransmitterValues[SInput] != 1;
+    case ItemPhantom: return d.m_tx.storedTransmitterValues[SPhantom] < 16;
     }
     return false;
 }
@@ -323,7 +323,7 @@ bool settled(CLoadSettings& d, const Item& i)
 {
     const ChannelRecord* ch = chan(d);
     const TransmitterSettingsBlock& t = ch->transmitterSettings;
-    const auto& v = d.m_storedTransmitterValues;
+    const auto& v = d.m_tx.storedTransmitterValues;
     const bool ready = linked(ch) && state(ch) == 0 && infoFlag(ch);
     switch (i.first) {
     case ItemLcf: return t.lcf == v[SLcf];
@@ -334,7 +334,7 @@ bool settled(CLoadSettings& d, const Item& i)
         if (!ready || storedNameIsNoData(d))
             return true;
         char stored[16] = {};
-        platform::stringToAnsiField(d.m_storedTransmitterName, stored, 16);
+        platform::stringToAnsiField(d.m_tx.storedTransmitterName, stored, 16);
         return std::memcmp(stored, t.transmitterName, 16) == 0;
     }
     case ItemInternalSg: return !ready || ((t.switches >> 2) & 1) == v[SSg];
@@ -349,13 +349,13 @@ void writeStored(CLoadSettings& d, const Item& i)
 {
     std::lock_guard lock(d.m_lock);
     TransmitterSettingsBlock& t = chan(d)->transmitterSettings;
-    const auto& v = d.m_storedTransmitterValues;
+    const auto& v = d.m_tx.storedTransmitterValues;
     switch (i.first) {
     case ItemLcf: t.lcf = v[SLcf]; break;
     case ItemInputLevel: t.inputLevel = std::uint8_t((v[SInput] << 4) | (t.inputLevel & 0x0F)); break;
     case ItemAtt: t.att = v[SAtt]; break;
     case ItemPhantom: t.phantomSwitch = std::uint8_t((v[SPhantom] & 0xF0) | (t.phantomSwitch & 0x0F)); break;
-    case ItemName: platform::stringToAnsiField(d.m_storedTransmitterName, t.transmitterName, 16); break;
+    case ItemName: platform::stringToAnsiField(d.m_tx.storedTransmitterName, t.transmitterName, 16); break;
     case ItemInternalSg: t.switches = std::uint8_t((t.switches & ~0x04) | (v[SSg] << 2)); break;
     case ItemPowerLock: t.switches = std::uint8_t((t.switches & ~0x02) | (v[SLock] << 1)); break;
     case ItemRfPower: t.rfPower = std::uint16_t((t.rfPower & ~kRfCompared) | (storedRf(d) & kRfCompared)); break;
@@ -365,9 +365,9 @@ void writeStored(CLoadSettings& d, const Item& i)
 void itemFailed(CLoadSettings& d, const Item& i, const char* label)
 {
     d.AppendFailure(d.TableDestination(kDestReceiver), label);
-    d.m_error = 1;
+    d.m_verdict.error = 1;
     restoreIfHeld(d);
-    d.m_retryCount = 0;
+    d.m_counts.retryCount = 0;
     if (i.failToMarks)
         arm(d, MarksRead, loadDelays().longPause);
     else
@@ -402,13 +402,13 @@ void itemStep(CLoadSettings& d, const Item& i, int step)
         return;
     }
     case ItemSet:
-        if (i.first == ItemAtt && d.m_storedTransmitterValues[SInput] != 1) {
+        if (i.first == ItemAtt && d.m_tx.storedTransmitterValues[SInput] != 1) {
             next(d, nextItem(i));
             return;
         }
         writeStored(d, i);
         d.SendTableRequest(i.command, kDestReceiver, true, ch);
-        d.m_confirmReadSent = 0;
+        d.m_tx.confirmReadSent = 0;
         arm(d, i.first + ItemSetWait, sendWait(i));
         return;
     case ItemSetWait: {
@@ -422,20 +422,20 @@ void itemStep(CLoadSettings& d, const Item& i, int step)
             itemFailed(d, i, i.label);
             return;
         }
-        d.m_confirmReadSent = 0;
+        d.m_tx.confirmReadSent = 0;
         arm(d, i.first + ItemConfirm, confirmWait(i));
         return;
     }
     case ItemConfirm: {
-        if (!d.m_confirmReadSent) {
-            d.m_confirmReadSent = 1;
+        if (!d.m_tx.confirmReadSent) {
+            d.m_tx.confirmReadSent = 1;
             readStatus(d, i.first + ItemConfirm, D.next);
             return;
         }
         const Reply reply = awaitReply(d, step, D.poll);
         if (reply == Reply::Pending)
             return;
-        d.m_confirmReadSent = 0;
+        d.m_tx.confirmReadSent = 0;
         if (reply == Reply::Failed) {
             if (i.first == ItemRfPower) {
                 d.m_failureNote += QStringLiteral("CH-%1 : TID_CHECKD_RXSTATUS_RFPOWER_REQUEST2 failed\n").arg(ch);
@@ -448,26 +448,26 @@ void itemStep(CLoadSettings& d, const Item& i, int step)
         const bool done = settled(d, i);
         d.RestoreCurrentReceiver();
         if (done) {
-            d.m_retryCount = 0;
+            d.m_counts.retryCount = 0;
             next(d, nextItem(i));
             return;
         }
-        ++d.m_retryCount;
+        ++d.m_counts.retryCount;
         if (ch == 1) {
             // CH1: the set again, at most three times.
-            if (d.m_retryCount <= 3) {
+            if (d.m_counts.retryCount <= 3) {
                 arm(d, i.first + ItemSet, retryWait(i));
                 return;
             }
-        } else if (d.m_retryCount < 45) {
+        } else if (d.m_counts.retryCount < 45) {
             // CH2: read again; every 15th read sends the set again.
-            if (d.m_retryCount % 15 == 0)
+            if (d.m_counts.retryCount % 15 == 0)
                 arm(d, i.first + ItemSet, retryWait(i));
             else
                 arm(d, i.first + ItemConfirm, retryWait(i));
             return;
         }
-        d.m_retryCount = 0;
+        d.m_counts.retryCount = 0;
         next(d, nextItem(i));
         return;
     }
@@ -481,17 +481,17 @@ void sharedWait(CLoadSettings& d)
     const Reply reply = awaitReply(d, TransferWait, D.poll);
     if (reply == Reply::Pending)
         return;
-    const auto& w = d.m_transmitterWait; // re-send, on-rejected, on-success, on-failure
+    const auto& w = d.m_tx.transmitterWait; // re-send, on-rejected, on-success, on-failure
     const int result = d.engine().Result();
     if (result == kLinkDone) {
-        d.m_retryCount = 0;
+        d.m_counts.retryCount = 0;
         arm(d, w[2], D.poll);
     } else if (result == kLinkRefused) {
-        if (d.m_retryCount > 2) {
-            d.m_retryCount = 0;
+        if (d.m_counts.retryCount > 2) {
+            d.m_counts.retryCount = 0;
             arm(d, w[1], D.poll);
         } else {
-            ++d.m_retryCount;
+            ++d.m_counts.retryCount;
             arm(d, w[0], D.itemPause);
         }
     } else {
@@ -503,7 +503,7 @@ void sharedWait(CLoadSettings& d)
 void sendTransfer(CLoadSettings& d, int command, std::array<int, 4> continuation)
 {
     d.SendTableRequest(command, kDestReceiver, true, channelNo(d));
-    d.m_transmitterWait = continuation;
+    d.m_tx.transmitterWait = continuation;
     next(d, TransferWait);
 }
 
@@ -521,9 +521,9 @@ void waitForTransmitter(CLoadSettings& d, int step)
         return;
     }
     const ChannelRecord* ch = chan(d);
-    ++d.m_statusPollCount;
+    ++d.m_counts.statusPollCount;
     const bool reported = ch->transmitterSettings.batteryValid != 0 && state(ch) != 1;
-    if (d.m_statusPollCount <= 19 && !reported) {
+    if (d.m_counts.statusPollCount <= 19 && !reported) {
         d.RestoreCurrentReceiver();
         arm(d, step - 1, D.powerSaveRead);
         return;
@@ -536,7 +536,7 @@ void waitForTransmitter(CLoadSettings& d, int step)
         return;
     }
     d.RestoreCurrentReceiver();
-    d.m_retryCount = 0;
+    d.m_counts.retryCount = 0;
     arm(d, ItemLcf, D.powerSaveRead);
 }
 
@@ -556,13 +556,13 @@ void marksReadWait(CLoadSettings& d)
     }
     const ChannelRecord* ch = chan(d);
     const TransmitterSettingsBlock& t = ch->transmitterSettings;
-    const auto& v = d.m_storedTransmitterValues;
+    const auto& v = d.m_tx.storedTransmitterValues;
     const int c = channelNo(d);
     setMark(d, c, 3, rxmark::TxLcf, t.lcf != v[SLcf]);
     setMark(d, c, 3, rxmark::TxInputLevel, (t.inputLevel >> 4) != v[SInput]);
     {
         char stored[16] = {};
-        platform::stringToAnsiField(d.m_storedTransmitterName, stored, 16);
+        platform::stringToAnsiField(d.m_tx.storedTransmitterName, stored, 16);
         setMark(d, c, 3, rxmark::TxName,
                 !storedNameIsNoData(d) && std::memcmp(stored, t.transmitterName, 16) != 0);
     }
@@ -575,18 +575,18 @@ void marksReadWait(CLoadSettings& d)
     const bool encryptionOk = ch->channelStatus.encryptionMode == v[SEnc];
     setMark(d, c, 0, rxmark::EncryptionMode, !encryptionOk);
     if (!encryptionOk)
-        d.m_allEncryptionApplied = 0;
+        d.m_verdict.allEncryptionApplied = 0;
     setMark(d, c, 4, rxmark::TxCodecMode, false);
-    if (!d.m_gpChSyncOk)
+    if (!d.m_verdict.gpChSyncOk)
         setMark(d, c, 0, rxmark::Group, true);
     const int model = d.m_currentReceiver->modelCode;
     if (model == kModelDezM08CK || model == kModelDezH07CK) {
-        if (!d.m_codecSyncOk)
+        if (!d.m_verdict.codecSyncOk)
             setMark(d, c, 0, rxmark::CodecMode, true);
         setMark(d, c, 0, rxmark::ChBand, ch->channelStatus.band != v[SBand]);
     }
     d.RestoreCurrentReceiver();
-    if (d.m_sleptTransmitters[slotOf(d, c)]) {
+    if (d.m_tx.sleptTransmitters[slotOf(d, c)]) {
         // The power-save reads overwrite the records: keep the stored ones.
         d.BackupCurrentReceiver();
         next(d, BackToSleep);
@@ -604,7 +604,7 @@ void nextChannel(CLoadSettings& d, bool failed)
         return;
     }
     if (channelNo(d) == 2 && failed)
-        d.m_error = 1;
+        d.m_verdict.error = 1;
     d.m_currentChannelIndex = 0;
     next(d, ReceiverDone);
 }
@@ -613,21 +613,21 @@ void receiverDone(CLoadSettings& d)
 {
     restoreIfHeld(d);
     const int result = d.engine().Result();
-    if (result != kLinkDone && !d.m_error) {
+    if (result != kLinkDone && !d.m_verdict.error) {
         fail(d, "TID_DEZ_SETTING_TWO_CHECK");
         next(d, CLoadSettings::kStepFailed);
         return;
     }
     // A failed transaction of this receiver's load counts as not applied.
-    if (d.m_error)
-        d.m_allTransmittersApplied = 0;
-    d.m_error = 0;
+    if (d.m_verdict.error)
+        d.m_verdict.allTransmittersApplied = 0;
+    d.m_verdict.error = 0;
     if (d.SelectCurrentReceiver()) {
         const std::uint8_t* m = d.m_currentReceiver->compareMarks;
         const bool ch1 = chosen(d, 1) && (m[rxmark::channelByte(1, 3)] || m[rxmark::channelByte(1, 4)]);
         const bool ch2 = chosen(d, 2) && (m[rxmark::channelByte(2, 3)] || m[rxmark::channelByte(2, 4)]);
         if (ch1 || ch2)
-            d.m_allTransmittersApplied = 0;
+            d.m_verdict.allTransmittersApplied = 0;
     }
     d.m_currentChannelIndex = 0;
     if (++d.m_currentIndex < g_receiverCount)
@@ -646,9 +646,9 @@ bool transferSteps(CLoadSettings& d, int step)
     case GpChTransfer:
         sendTransfer(d, kLcTxGpCh, {GpChTransfer, Encryption, GpChTransferDone, ReceiverDone});
         return true;
-    case GpChTransferDone: d.m_pairingPollCount = 0; next(d, GpChResult); return true;
+    case GpChTransferDone: d.m_counts.pairingPollCount = 0; next(d, GpChResult); return true;
     case GpChResult:
-        d.m_gpChSyncOk = 0;
+        d.m_verdict.gpChSyncOk = 0;
         sendToReceiver(d, kLcTxGpChResult, channelNo(d), GpChResultWait);
         return true;
     case GpChResultWait: {
@@ -660,15 +660,15 @@ bool transferSteps(CLoadSettings& d, int step)
         }
         const std::uint8_t result = ch->gpChResult[0], status = ch->gpChResult[1];
         if (result == 1) {
-            if (++d.m_pairingPollCount < 6)
+            if (++d.m_counts.pairingPollCount < 6)
                 arm(d, GpChResult, D.resultPoll);
             else
                 arm(d, Encryption, D.longPause);
         } else if (result != 0) {
             arm(d, MarksRead, D.longPause);
         } else if (status == 1) {
-            d.m_gpChSyncOk = 1;
-            d.m_statusPollCount = 0;
+            d.m_verdict.gpChSyncOk = 1;
+            d.m_counts.statusPollCount = 0;
             const int model = d.m_currentReceiver->modelCode;
             arm(d, model == kModelDezM08CK || model == kModelDezH07CK ? GpChStatus : SettingsStatus, D.powerSaveRead);
         } else if (status <= 4) {
@@ -683,9 +683,9 @@ bool transferSteps(CLoadSettings& d, int step)
     case CodecTransfer:
         sendTransfer(d, kLcTxCodec, {CodecTransfer, SettingsStatus, CodecTransferDone, ReceiverDone});
         return true;
-    case CodecTransferDone: d.m_pairingPollCount = 0; next(d, CodecResult); return true;
+    case CodecTransferDone: d.m_counts.pairingPollCount = 0; next(d, CodecResult); return true;
     case CodecResult:
-        d.m_codecSyncOk = 0;
+        d.m_verdict.codecSyncOk = 0;
         sendToReceiver(d, kLcTxCodecResult, channelNo(d), CodecResultWait);
         return true;
     case CodecResultWait: {
@@ -697,15 +697,15 @@ bool transferSteps(CLoadSettings& d, int step)
         }
         const std::uint8_t busy = ch->codecResult[0], result = ch->codecResult[1];
         if (busy == 1) {
-            if (++d.m_pairingPollCount < 6)
+            if (++d.m_counts.pairingPollCount < 6)
                 arm(d, CodecResult, D.resultPoll);
             else
                 next(d, SettingsStatus);
         } else if (busy != 0) {
             next(d, SettingsStatus);
         } else if (result == 1) {
-            d.m_codecSyncOk = 1;
-            d.m_statusPollCount = 0;
+            d.m_verdict.codecSyncOk = 1;
+            d.m_counts.statusPollCount = 0;
             next(d, SettingsStatus);
         } else {
             arm(d, SettingsStatus, D.longPause);
@@ -754,11 +754,11 @@ bool loadPass(CLoadSettings& d, int step)
         return true;
     case ChannelDone:
         if (d.engine().Result() != kLinkDone) {
-            if (d.m_retryCount++ <= 2) {
+            if (d.m_counts.retryCount++ <= 2) {
                 arm(d, ChannelDone, D.itemPause);
                 return true;
             }
-            d.m_retryCount = 0;
+            d.m_counts.retryCount = 0;
             nextChannel(d, true);
             return true;
         }
@@ -786,9 +786,9 @@ void restoreDecision(CLoadSettings& d, int channel)
         return;
     }
     if (channel == 2)
-        d.UpdateProgress(4, ++d.m_progressCount);
+        d.UpdateProgress(4, ++d.m_counts.progressCount);
     const ChannelRecord* ch = channel == 1 ? d.m_ch1 : d.m_ch2;
-    std::uint8_t& restored = d.m_powerSaveRestored[slotOf(d, channel)];
+    std::uint8_t& restored = d.m_tx.powerSaveRestored[slotOf(d, channel)];
     if (markByte(d, channel, 3) & rxmark::TxType) {
         restored = 1;
         arm(d, after, D.longPause);
@@ -821,7 +821,7 @@ bool restorePass(CLoadSettings& d, int step)
         return true;
     case RestoreCh1: case RestoreCh1Wait: case RestoreCh2: case RestoreCh2Wait: {
         const int channel = step < RestoreCh2Decision ? 1 : 2;
-        r = d.powerSave().Step(step, d.m_initialPowerSave[slotOf(d, channel)], channel);
+        r = d.powerSave().Step(step, d.m_tx.initialPowerSave[slotOf(d, channel)], channel);
         if (r == 2 || r == 5)
             next(d, channel == 1 ? RestoreCh2Decision : RestoreCheck);
         else if (r == 1)
@@ -831,13 +831,13 @@ bool restorePass(CLoadSettings& d, int step)
     case RestoreCh2Decision: restoreDecision(d, 2); return true;
     case RestoreCheck: {
         const int result = d.engine().Result();
-        if (result != kLinkDone && result != kLinkRefused && !d.m_error) {
+        if (result != kLinkDone && result != kLinkRefused && !d.m_verdict.error) {
             fail(d, "TID_DEZ_SETTING_TWO_CHECK");
             restoreIfHeld(d);
             next(d, CLoadSettings::kStepFailed);
             return true;
         }
-        d.m_error = 0;
+        d.m_verdict.error = 0;
         restoreIfHeld(d);
         next(d, RestoreNext);
         return true;
@@ -846,22 +846,22 @@ bool restorePass(CLoadSettings& d, int step)
         restoreIfHeld(d);
         if (d.SelectCurrentReceiver()) {
             for (int c = 1; c <= 2; ++c) {
-                if (d.m_powerSaveRestored[slotOf(d, c)]) {
+                if (d.m_tx.powerSaveRestored[slotOf(d, c)]) {
                     setMark(d, c, 3, rxmark::TxPowerSave, false);
                 } else if (chosen(d, c)) {
                     setMark(d, c, 3, rxmark::TxPowerSave, true);
-                    (c == 1 ? d.m_allCh1PowerSaveRestored : d.m_allCh2PowerSaveRestored) = 0;
+                    (c == 1 ? d.m_verdict.allCh1PowerSaveRestored : d.m_verdict.allCh2PowerSaveRestored) = 0;
                 }
             }
         }
-        d.UpdateProgress(4, ++d.m_progressCount);
+        d.UpdateProgress(4, ++d.m_counts.progressCount);
         if (++d.m_currentIndex < g_receiverCount) {
             next(d, RestoreRead);
             return true;
         }
         d.m_currentIndex = d.m_currentChannelIndex = 0;
-        if (d.m_allTransmittersApplied && d.m_allEncryptionApplied && d.m_allCh1PowerSaveRestored
-            && d.m_allCh2PowerSaveRestored) {
+        if (d.m_verdict.allTransmittersApplied && d.m_verdict.allEncryptionApplied && d.m_verdict.allCh1PowerSaveRestored
+            && d.m_verdict.allCh2PowerSaveRestored) {
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
             next(d, CLoadSettings::kStepLoaded);
         } else {

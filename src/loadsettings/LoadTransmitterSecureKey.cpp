@@ -73,7 +73,7 @@ bool secureKeySteps(CLoadSettings& d, int step)
         if ((reply = awaitReply(d, SecureKeyStartWait, D.poll)) == Reply::Failed) {
             secureKeyResult(d, d.engine().Result() == kLinkRefused ? 1 : 5);
         } else if (reply == Reply::Ok) {
-            d.m_secureKeyPollCount = 6;
+            d.m_counts.secureKeyPollCount = 6;
             next(d, SecureKeyPoll);
         }
         return true;
@@ -84,8 +84,8 @@ bool secureKeySteps(CLoadSettings& d, int step)
         } else if (reply == Reply::Ok) {
             const std::uint8_t* sk = rx->secureKeyStatus[c - 1];
             if (sk[0] == 1) {
-                if (d.m_secureKeyPollCount-- == 1) {
-                    d.m_secureKeyPollCount = 2;
+                if (d.m_counts.secureKeyPollCount-- == 1) {
+                    d.m_counts.secureKeyPollCount = 2;
                     next(d, SecureKeyFinish);
                 } else {
                     arm(d, SecureKeyPoll, D.resultPoll);
@@ -120,7 +120,7 @@ bool secureKeySteps(CLoadSettings& d, int step)
                 b->setEnabled(true);
             secureKeyResult(d, 5);
         } else if (reply == Reply::Ok) {
-            d.m_secureKeyPollCount = 2;
+            d.m_counts.secureKeyPollCount = 2;
             next(d, SecureKeyResultPoll);
         }
         return true;
@@ -136,7 +136,7 @@ bool secureKeySteps(CLoadSettings& d, int step)
         }
         const std::uint8_t* sk = rx->secureKeyStatus[c - 1];
         if (sk[0] == 1) {
-            if (d.m_secureKeyPollCount-- != 1)
+            if (d.m_counts.secureKeyPollCount-- != 1)
                 arm(d, SecureKeyResultPoll, D.resultPoll);
             else
                 secureKeyResult(d, 4);
@@ -169,22 +169,22 @@ bool encryptionSteps(CLoadSettings& d, int step)
     Reply reply = Reply::Pending;
     switch (step) {
     case Encryption:
-        d.m_currentEncryptionMode = ch->channelStatus.encryptionMode;
-        d.m_secureKeyResult = 0;
-        d.m_secureKeyPollCount = 0;
-        if (d.m_currentEncryptionMode == 1) {
+        d.m_tx.currentEncryptionMode = ch->channelStatus.encryptionMode;
+        d.m_tx.secureKeyResult = 0;
+        d.m_counts.secureKeyPollCount = 0;
+        if (d.m_tx.currentEncryptionMode == 1) {
             next(d, EncryptionMode);
-        } else if (d.m_currentEncryptionMode == 2) {
+        } else if (d.m_tx.currentEncryptionMode == 2) {
             next(d, Password);
         } else {
-            d.m_statusPollCount = 0;
+            d.m_counts.statusPollCount = 0;
             next(d, SecureKeyReady);
         }
         return true;
     case EncryptionMode: sendToReceiver(d, kLcEncryptionMode, c, EncryptionModeWait); return true;
     case EncryptionModeWait:
         if ((reply = awaitReply(d, EncryptionModeWait, D.poll)) == Reply::Ok)
-            d.m_currentEncryptionMode = ch->channelStatus.encryptionMode;
+            d.m_tx.currentEncryptionMode = ch->channelStatus.encryptionMode;
         if (reply != Reply::Pending)
             arm(d, MarksRead, D.longPause);
         return true;
@@ -210,7 +210,7 @@ bool encryptionSteps(CLoadSettings& d, int step)
             restoreIfHeld(d);
             next(d, SecureKeyDone);
         } else if (reply == Reply::Ok) {
-            d.m_currentEncryptionMode = ch->channelStatus.encryptionMode;
+            d.m_tx.currentEncryptionMode = ch->channelStatus.encryptionMode;
             d.RestoreCurrentReceiver();
             arm(d, MarksRead, D.longPause);
         }

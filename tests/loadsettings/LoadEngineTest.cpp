@@ -168,9 +168,9 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
         EXPECT_EQ(d->m_failureNote, address + "TCP ERROR : " + c.label + " \n") << c.name;
         EXPECT_FALSE(d->m_failureNote.contains("SECRET")) << c.name;
         if (std::string_view(c.name).starts_with("StepBaseUnit")) {
-            EXPECT_EQ(d->m_baseUnitResponded, 0) << c.name;
+            EXPECT_EQ(d->m_verdict.baseUnitResponded, 0) << c.name;
         } else if (c.returns == 1) {
-            EXPECT_EQ(d->m_error, 1) << c.name;
+            EXPECT_EQ(d->m_verdict.error, 1) << c.name;
         }
     }
 }
@@ -215,7 +215,7 @@ TEST_F(LoadEngineTest, AConnectedBaseUnitSkipsItsConnectAndAForeignTransmitterSt
     frame.GetSocketManager()->AddZqSocket(std::move(link));
     CLoadSettings* d = nullptr;
     EXPECT_EQ(runTransaction(d, [](CLoadSettings& dlg, int step) { return LoadPairLibrary::Run(dlg, LoadPair::BaseUnitConnect, step); }, 250), 2);
-    EXPECT_EQ(d->m_baseUnitConnectSkipped, 1);
+    EXPECT_EQ(d->m_verdict.baseUnitConnectSkipped, 1);
     EXPECT_TRUE(zq.requests().empty());
     frame.GetSocketManager()->RemoveAllZqSockets();
 
@@ -230,8 +230,8 @@ TEST_F(LoadEngineTest, AConnectedBaseUnitSkipsItsConnectAndAForeignTransmitterSt
                   295),
               2);
     EXPECT_EQ(framesOf(rx), std::vector<std::string>{"G50/2"});
-    EXPECT_EQ(d->m_ch2TransmitterMatches, 0);
-    EXPECT_EQ(d->m_ch1TransmitterMatches, 1);
+    EXPECT_EQ(d->m_verdict.ch2TransmitterMatches, 0);
+    EXPECT_EQ(d->m_verdict.ch1TransmitterMatches, 1);
     EXPECT_TRUE(d->m_failureNote.isEmpty());
 }
 

@@ -35,7 +35,7 @@ protected:
         auto d = makeDialog(RunSingleTransmitterStep);
         d->BackupTransmitterLoadSettings();
         ChannelRecord& ch = this->channel(address, channel);
-        d->m_previousTransmitterName = AnsiFieldToString(16, ch.transmitterSettings.transmitterName);
+        d->m_tx.previousTransmitterName = AnsiFieldToString(16, ch.transmitterSettings.transmitterName);
         writeFile(ch);
         return d;
     }

@@ -104,7 +104,7 @@ TEST_F(LoadTransmitterPhaseTest, ASettingThatNeverTakesIsReadFortyFiveTimesOnCha
 
     for (int c = 1; c <= 2; ++c)
         EXPECT_EQ(record(kRx).compareMarks[rxmark::channelByte(c, 3)], rxmark::TxLcf) << c;
-    EXPECT_EQ(d.m_allTransmittersApplied, 0);
+    EXPECT_EQ(d.m_verdict.allTransmittersApplied, 0);
     EXPECT_EQ(lastBox().substr(0, 60),
               std::string(" Dezodazizevedar failed to load some setting to some devices.\n They are").substr(0, 60));
     // The records hold the stored settings, not what the transmitter reported.
@@ -146,7 +146,7 @@ TEST_F(LoadTransmitterPhaseTest, ATransmitterThatStopsAnsweringEndsTheRunFailed)
             rx.injectFault(devsim::ReplyFault::Silent, 100000);
         return RunAllDevicesStep(dlg, step);
     });
-    EXPECT_EQ(d.m_allTransmittersApplied, 0);
+    EXPECT_EQ(d.m_verdict.allTransmittersApplied, 0);
     EXPECT_EQ(d.m_goOnline, 0);
     EXPECT_FALSE(lastBox().empty());
     EXPECT_EQ(frame.messageLog.of(WM_LOG_MESSAGE).size(), 1u);
