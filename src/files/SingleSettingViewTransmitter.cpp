@@ -207,7 +207,7 @@ void CSingleSettingViewTransmitter::loadSettings()
         receiver ? data().FindChannel(receiver->channelIds[g_loadTargetChannel == 0 ? 0 : 1]) : nullptr;
     CLoadSettings load(m_host.loadFrame(), m_host.loadSequences(), this);
     if (live)
-        load.m_previousTransmitterName = platform::ansiFieldToString(live->transmitterSettings.transmitterName);
+        load.m_tx.previousTransmitterName = platform::ansiFieldToString(live->transmitterSettings.transmitterName);
     load.BackupTransmitterLoadSettings();
     if (!rack)
         load.BackupBaseUnit();

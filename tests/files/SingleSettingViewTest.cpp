@@ -132,7 +132,7 @@ protected:
             }
             if (const BaseUnitRecord* zq = frame.data.FindBaseUnit(net(kZq)))
                 seen.zqPhones = zq->baseUnitBlock.phonesOutput;
-            seen.previousName = static_cast<CLoadSettings&>(d).m_previousTransmitterName;
+            seen.previousName = static_cast<CLoadSettings&>(d).m_tx.previousTransmitterName;
             return 1;
         }
         return boxAnswer;
