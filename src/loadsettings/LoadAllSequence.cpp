@@ -27,7 +27,7 @@ namespace loadall {
 const ReceiverLoadChecks& fixedChecks(CLoadSettings& d)
 {
     static const ReceiverLoadChecks none;
-    const int p = d.m_fixedReceiverPosition - 1;
+    const int p = d.m_at.fixedReceiverPosition - 1;
     return p >= 0 && p < LoadCheckTable::kReceivers ? checks(d).receivers[p] : none;
 }
 
@@ -40,8 +40,8 @@ void mark(CLoadSettings& d, int byte, std::uint8_t bits)
 // From the current index on, the first receiver not housed in a base unit.
 bool takeFixedReceiver(CLoadSettings& d)
 {
-    for (; d.m_currentIndex < g_receiverCount; ++d.m_currentIndex) {
-        const ReceiverRecord* rx = d.m_data.FindReceiver(g_receiverIps[d.m_currentIndex]);
+    for (; d.m_at.currentIndex < g_receiverCount; ++d.m_at.currentIndex) {
+        const ReceiverRecord* rx = d.m_data.FindReceiver(g_receiverIps[d.m_at.currentIndex]);
         if (rx && !rx->housedInBaseUnit)
             return true;
     }
@@ -54,16 +54,16 @@ bool takeFixedReceiver(CLoadSettings& d)
 int takePortableSlot(CLoadSettings& d, bool skipDiffering, int question, int wanted)
 {
     const BaseUnitRecord* zq = d.m_currentBaseUnit;
-    while (zq && d.m_currentSlot < 3) {
-        const int s = d.m_currentSlot++;
+    while (zq && d.m_at.currentSlot < 3) {
+        const int s = d.m_at.currentSlot++;
         const std::uint32_t address = zq->slotAddresses[s];
         const int index = address ? receiverIndexOf(address) : -1;
-        if ((skipDiffering && d.m_slotDiffers[std::size_t(s)]) || index < 0 || !d.m_data.FindReceiver(address))
+        if ((skipDiffering && d.m_at.slotDiffers[std::size_t(s)]) || index < 0 || !d.m_data.FindReceiver(address))
             continue;
-        if (isSelection(d) && MatchSelection(checks(d), 2, d.m_currentBaseUnitIndex, question, s) != wanted)
+        if (isSelection(d) && MatchSelection(checks(d), 2, d.m_at.currentBaseUnitIndex, question, s) != wanted)
             continue;
         g_loadTargetAddress = int(address);
-        d.m_currentIndex = index;
+        d.m_at.currentIndex = index;
         return s;
     }
     return -1;
@@ -156,22 +156,22 @@ void fixedTake(CLoadSettings& d)
 {
     resetReceiverFlags(d);
     if (!takeFixedReceiver(d)) {
-        d.m_currentIndex = d.m_currentBaseUnitIndex = 0;
+        d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = 0;
         next(d, ZqTake);
         return;
     }
     if (isSelection(d)) {
-        ++d.m_fixedReceiverPosition;
-        if (MatchSelection(checks(d), 1, d.m_fixedReceiverPosition - 1, AnyChosen, 0) == 2) {
-            ++d.m_currentIndex;
+        ++d.m_at.fixedReceiverPosition;
+        if (MatchSelection(checks(d), 1, d.m_at.fixedReceiverPosition - 1, AnyChosen, 0) == 2) {
+            ++d.m_at.currentIndex;
             next(d, FixedTake);
             return;
         }
     }
     d.SelectCurrentReceiver();
-    d.m_currentModelCode = d.m_currentReceiver->modelCode;
-    d.m_savedModelCode = d.m_currentReceiver->modelCode;
-    d.m_savedDestinationCode = d.m_currentReceiver->destinationCode;
+    d.m_at.currentModelCode = d.m_currentReceiver->modelCode;
+    d.m_at.savedModelCode = d.m_currentReceiver->modelCode;
+    d.m_at.savedDestinationCode = d.m_currentReceiver->destinationCode;
     clearReceiverMarks(d.m_currentReceiver);
     sendToReceiver(d, kLcConnect, 0, FixedConnectWait);
 }
@@ -213,29 +213,29 @@ void fixedVerdict(CLoadSettings& d)
 {
     if (receiverVerdictEnds(d, "DEZ-M07C"))
         return;
-    if (++d.m_currentIndex < g_receiverCount) {
+    if (++d.m_at.currentIndex < g_receiverCount) {
         next(d, FixedTake);
     } else {
-        d.m_currentIndex = d.m_currentBaseUnitIndex = 0;
+        d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = 0;
         next(d, ZqTake);
     }
 }
 
 void zqTake(CLoadSettings& d)
 {
-    for (; d.m_currentBaseUnitIndex < g_baseUnitCount; ++d.m_currentBaseUnitIndex) {
-        const int j = d.m_currentBaseUnitIndex;
+    for (; d.m_at.currentBaseUnitIndex < g_baseUnitCount; ++d.m_at.currentBaseUnitIndex) {
+        const int j = d.m_at.currentBaseUnitIndex;
         BaseUnitRecord* zq = d.m_data.FindBaseUnit(g_baseUnitIps[j]);
         if (!zq)
             continue;
-        d.m_currentIndex = j;
-        d.m_currentSlot = 0;
+        d.m_at.currentIndex = j;
+        d.m_at.currentSlot = 0;
         d.m_verdict.baseUnitConnectSkipped = 0;
         d.m_verdict.baseUnitResponded = d.m_verdict.baseUnitModelMatches = 1;
         d.m_currentBaseUnit = zq;
         zq->slotsChanged = 0;
         zq->compareMarks = 0;
-        d.m_slotDiffers.fill(0);
+        d.m_at.slotDiffers.fill(0);
         for (int s = 0; s < 3; ++s)
             if (const std::uint32_t a = zq->slotAddresses[s])
                 clearReceiverMarks(d.m_data.FindReceiver(a));
@@ -268,13 +268,13 @@ void zqVerdict(CLoadSettings& d)
     bool stop = false;
     if (zq) {
         baseUnitMarks(d, *zq);
-        if (d.m_slotDiffers[3]) {
+        if (d.m_at.slotDiffers[3]) {
             d.m_verdict.allBaseUnitsRespond = 0;
             for (int s = 0; s < 3; ++s) {
-                if (!d.m_slotDiffers[std::size_t(s)])
+                if (!d.m_at.slotDiffers[std::size_t(s)])
                     continue;
                 zq->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
-                const std::uint32_t stored = d.m_baseUnitBackup.slotAddresses[s];
+                const std::uint32_t stored = d.m_saved.baseUnit.slotAddresses[s];
                 if (ReceiverRecord* rx = stored ? d.m_data.FindReceiver(stored) : nullptr)
                     rx->compareMarks[rxmark::kNoResponse] = 1;
             }
@@ -299,12 +299,12 @@ void zqVerdict(CLoadSettings& d)
     if (stop) {
         next(d, CompareVerdict);
     } else if (d.m_verdict.baseUnitResponded && zq) {
-        d.m_currentSlot = 0;
+        d.m_at.currentSlot = 0;
         next(d, PortableTake);
-    } else if (++d.m_currentBaseUnitIndex < g_baseUnitCount) {
+    } else if (++d.m_at.currentBaseUnitIndex < g_baseUnitCount) {
         next(d, ZqTake);
     } else {
-        d.m_currentIndex = d.m_currentBaseUnitIndex = 0;
+        d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = 0;
         next(d, CompareVerdict);
     }
 }
@@ -315,14 +315,14 @@ void portableTake(CLoadSettings& d)
     resetReceiverFlags(d);
     const int s = takePortableSlot(d, true, AnyChosen, 1);
     if (s < 0) {
-        ++d.m_currentBaseUnitIndex;
+        ++d.m_at.currentBaseUnitIndex;
         next(d, ZqTake);
         return;
     }
     if (isSelection(d)) {
-        const int j = d.m_currentBaseUnitIndex;
-        d.m_portableReceiverClass = MatchSelection(checks(d), 2, j, PortableReceiverChosen, s);
-        d.m_portableTransmitterClass = MatchSelection(checks(d), 2, j, PortableTransmitterChosen, s);
+        const int j = d.m_at.currentBaseUnitIndex;
+        d.m_at.portableReceiverClass = MatchSelection(checks(d), 2, j, PortableReceiverChosen, s);
+        d.m_at.portableTransmitterClass = MatchSelection(checks(d), 2, j, PortableTransmitterChosen, s);
     }
     next(d, PortablePreConnect);
 }
@@ -334,7 +334,7 @@ int portableAfterIdentity(CLoadSettings& d)
     const int mode = loadMode(d);
     bool wanted = mode == LOAD_ALL_WITH_TRANSMITTERS;
     if (isSelection(d))
-        wanted = d.m_portableTransmitterClass != 8;
+        wanted = d.m_at.portableTransmitterClass != 8;
     return transmitterInfoStep(d, PortableTx1Info, PortableTx2Info, PortableVerdict, wanted);
 }
 
@@ -357,7 +357,7 @@ void portableComparePair(CLoadSettings& d, int step)
         break;
     case PortableVersion: case PortableVersionWait:
         if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverVersion, step)) == 2)
-            next(d, isSelection(d) && d.m_portableReceiverClass != 7 ? portableAfterIdentity(d)
+            next(d, isSelection(d) && d.m_at.portableReceiverClass != 7 ? portableAfterIdentity(d)
                                                                                     : PortableDestination);
         break;
     case PortableDestination: case PortableDestinationWait:
@@ -385,16 +385,16 @@ void portableVerdict(CLoadSettings& d)
 
 void compareVerdict(CLoadSettings& d)
 {
-    d.m_fixedReceiverPosition = 0;
+    d.m_at.fixedReceiverPosition = 0;
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch && d.m_verdict.allBaseUnitsRespond
         && d.m_verdict.allBaseUnitModelsMatch && d.m_verdict.noRegionError) {
-        d.m_currentIndex = 0;
+        d.m_at.currentIndex = 0;
         d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = d.m_verdict.allBaseUnitsRespond = d.m_verdict.allBaseUnitModelsMatch = 1;
         d.m_counts.progressCount = 0;
         next(d, SendFixedTake);
         return;
     }
-    d.m_backupValid = 0;
+    d.m_saved.valid = 0;
     if (!d.m_verdict.noRegionError) {
         // The verdict steps have put their sentence into the summary already.
         showBusy(d);
@@ -431,9 +431,9 @@ bool comparePhase(CLoadSettings& d, int step)
     case FixedModel: sendToReceiver(d, kLcModelCode, 0, FixedModelWait); return true;
     case FixedModelWait:
         if (compareReply(d, FixedModelWait, D.poll, "TID_DEZ_MODELNAME_REQUEST")) {
-            if (d.m_currentReceiver->modelCode != d.m_savedModelCode) {
+            if (d.m_currentReceiver->modelCode != d.m_at.savedModelCode) {
                 d.m_verdict.modelMatches = 0;
-                d.m_currentReceiver->modelCode = d.m_savedModelCode;
+                d.m_currentReceiver->modelCode = d.m_at.savedModelCode;
             }
             next(d, FixedVersion);
         }
@@ -447,14 +447,14 @@ bool comparePhase(CLoadSettings& d, int step)
     case FixedDestination: sendToReceiver(d, kLcDestination, 0, FixedDestinationWait); return true;
     case FixedDestinationWait:
         if (compareReply(d, FixedDestinationWait, D.next, "TID_DEZ_DESTCODE_REQUEST")) {
-            if (d.m_currentReceiver->destinationCode != d.m_savedDestinationCode) {
+            if (d.m_currentReceiver->destinationCode != d.m_at.savedDestinationCode) {
                 mark(d, rxmark::kUnit1, rxmark::Destination);
-                d.m_currentReceiver->destinationCode = d.m_savedDestinationCode;
+                d.m_currentReceiver->destinationCode = d.m_at.savedDestinationCode;
                 d.m_verdict.destinationMatches = 0;
             }
             bool wanted = loadMode(d) == LOAD_ALL_WITH_TRANSMITTERS;
             if (isSelection(d))
-                wanted = MatchSelection(checks(d), 1, d.m_fixedReceiverPosition - 1, TransmitterChosen, 0) != 8;
+                wanted = MatchSelection(checks(d), 1, d.m_at.fixedReceiverPosition - 1, TransmitterChosen, 0) != 8;
             next(d, transmitterInfoStep(d, FixedTx1Info, FixedTx2Info, FixedVerdict, wanted));
         }
         return true;

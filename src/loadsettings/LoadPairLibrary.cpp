@@ -138,10 +138,10 @@ int runPair(CLoadSettings& d, const PairDef& def, int step, int channel)
         case PairWork::ZqReadBack: d.BackupCurrentBaseUnit(); break;
         case PairWork::PortablePrepare:
             if (d.SelectCurrentReceiver()) {
-                d.m_savedModelCode = d.m_currentReceiver->modelCode;
-                d.m_savedDestinationCode = d.m_currentReceiver->destinationCode;
+                d.m_at.savedModelCode = d.m_currentReceiver->modelCode;
+                d.m_at.savedDestinationCode = d.m_currentReceiver->destinationCode;
                 std::memset(d.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
-                d.m_targetConnected =
+                d.m_at.targetConnected =
                     d.m_frame.Devices().IsReceiverDisconnected(d.m_currentReceiver->address) ? 0 : 1;
             }
             break;
@@ -164,30 +164,30 @@ int runPair(CLoadSettings& d, const PairDef& def, int step, int channel)
     if (d.engine().Result() == kLinkDone) {
         switch (def.work) {
         case PairWork::ZqModel:
-            if (d.m_currentBaseUnit && d.m_currentBaseUnit->modelCode != d.m_baseUnitBackup.modelCode) {
+            if (d.m_currentBaseUnit && d.m_currentBaseUnit->modelCode != d.m_saved.baseUnit.modelCode) {
                 d.m_verdict.baseUnitModelMatches = 0;
-                d.m_currentBaseUnit->modelCode = d.m_baseUnitBackup.modelCode;
+                d.m_currentBaseUnit->modelCode = d.m_saved.baseUnit.modelCode;
             }
             break;
         case PairWork::ZqSlots:
             if (d.m_currentBaseUnit)
                 for (int s = 0; s < 3; ++s)
-                    if (d.m_currentBaseUnit->slotAddresses[s] != d.m_baseUnitBackup.slotAddresses[s]) {
-                        d.m_slotDiffers[std::size_t(s)] = 1;
-                        d.m_slotDiffers[3] = 1;
+                    if (d.m_currentBaseUnit->slotAddresses[s] != d.m_saved.baseUnit.slotAddresses[s]) {
+                        d.m_at.slotDiffers[std::size_t(s)] = 1;
+                        d.m_at.slotDiffers[3] = 1;
                     }
             break;
         case PairWork::RxModel:
-            if (d.m_currentReceiver && d.m_currentReceiver->modelCode != d.m_savedModelCode
-                && (d.m_frame.GetLoadMode() != LOAD_SELECTED || d.m_portableReceiverClass == 7)) {
+            if (d.m_currentReceiver && d.m_currentReceiver->modelCode != d.m_at.savedModelCode
+                && (d.m_frame.GetLoadMode() != LOAD_SELECTED || d.m_at.portableReceiverClass == 7)) {
                 d.m_verdict.modelMatches = 0;
-                d.m_currentReceiver->modelCode = d.m_savedModelCode;
+                d.m_currentReceiver->modelCode = d.m_at.savedModelCode;
             }
             break;
         case PairWork::RxDestination:
-            if (d.m_currentReceiver && d.m_currentReceiver->destinationCode != d.m_savedDestinationCode) {
+            if (d.m_currentReceiver && d.m_currentReceiver->destinationCode != d.m_at.savedDestinationCode) {
                 d.m_currentReceiver->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
-                d.m_currentReceiver->destinationCode = d.m_savedDestinationCode;
+                d.m_currentReceiver->destinationCode = d.m_at.savedDestinationCode;
                 d.m_verdict.destinationMatches = 0;
             }
             break;

@@ -42,7 +42,7 @@ constexpr int kAsleep = 3;
 int LoadPowerSave::Step(int step, int value, int channel)
 {
     const LoadDelays& d = loadDelays();
-    const int slot = 2 * m_load.m_currentIndex + (channel == 2 ? 1 : 0);
+    const int slot = 2 * m_load.m_at.currentIndex + (channel == 2 ? 1 : 0);
     using namespace loadtx;
     const bool sendStep = step == SleepCh1 || step == SleepCh2 || step == Wake || step == BackToSleep
                           || step == RestoreCh1 || step == RestoreCh2;
@@ -54,14 +54,14 @@ int LoadPowerSave::Step(int step, int value, int channel)
                 if (slot >= 0 && slot < 82 && m_load.m_tx.sleptTransmitters[std::size_t(slot)] && Byte(channel) == kAwake) {
                     Byte(channel) = kAsleep;
                 } else {
-                    m_load.m_currentChannelIndex = channel == 2 ? 0 : m_load.m_currentChannelIndex + 1;
+                    m_load.m_at.currentChannelIndex = channel == 2 ? 0 : m_load.m_at.currentChannelIndex + 1;
                     reset();
                     return 3;
                 }
             }
             if (step == RestoreCh1 || step == RestoreCh2) {
                 std::lock_guard lock(m_load.m_lock);
-                (step == RestoreCh1 ? m_load.m_backup.ch1Settings : m_load.m_backup.ch2Settings).powerSave = std::uint8_t(value);
+                (step == RestoreCh1 ? m_load.m_saved.receiver.ch1Settings : m_load.m_saved.receiver.ch2Settings).powerSave = std::uint8_t(value);
                 Byte(step == RestoreCh1 ? 1 : 2) = std::uint8_t(value);
             }
             m_state = 1;

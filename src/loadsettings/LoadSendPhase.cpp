@@ -80,7 +80,7 @@ const SendWait* sendWaitOf(int step)
     return nullptr;
 }
 
-bool isModel(const CLoadSettings& d, int model) { return d.m_currentModelCode == model; }
+bool isModel(const CLoadSettings& d, int model) { return d.m_at.currentModelCode == model; }
 bool isSingle(const CLoadSettings& d) { return loadMode(d) == LOAD_SINGLE_RECEIVER; }
 
 // A model the single receiver load has no route for: the run fails.
@@ -119,28 +119,28 @@ void sendFixedTake(CLoadSettings& d)
 {
     if (isSingle(d)) {
         // The single load took its receiver at FixedTake and shows it since FixedVerdict.
-        TakeReceiverSnapshot(d.m_snapshotBefore, *d.m_currentReceiver, d.m_ch1, d.m_ch2);
+        TakeReceiverSnapshot(d.m_saved.snapshotBefore, *d.m_currentReceiver, d.m_ch1, d.m_ch2);
         sendToReceiver(d, kLcAntAtt, 0, AntAttWait);
         return;
     }
     if (!takeFixedReceiver(d)) {
-        d.m_currentIndex = g_receiverCount;
+        d.m_at.currentIndex = g_receiverCount;
         next(d, SendFixedDone);
         return;
     }
     if (isSelection(d)) {
-        ++d.m_fixedReceiverPosition;
+        ++d.m_at.fixedReceiverPosition;
         if (!fixedChecks(d).receiver) {
-            ++d.m_currentIndex;
+            ++d.m_at.currentIndex;
             next(d, SendFixedTake);
             return;
         }
     }
-    d.m_backupValid = 0;
+    d.m_saved.valid = 0;
     d.BackupCurrentReceiver();
     ReceiverRecord* rx = d.m_currentReceiver;
     showLoading(d, rx->receiverBlock.name, rx->address);
-    TakeReceiverSnapshot(d.m_snapshotBefore, *rx, d.m_ch1, d.m_ch2);
+    TakeReceiverSnapshot(d.m_saved.snapshotBefore, *rx, d.m_ch1, d.m_ch2);
     sendToReceiver(d, kLcAntAtt, 0, AntAttWait);
 }
 
@@ -202,8 +202,8 @@ int afterSendWait(CLoadSettings& d, int step)
 void closeReceiverSend(CLoadSettings& d, bool compared)
 {
     ReceiverRecord* rx = d.m_currentReceiver;
-    d.m_currentModelCode = rx->modelCode;
-    TakeReceiverSnapshot(d.m_snapshotAfter, *rx, d.m_ch1, d.m_ch2);
+    d.m_at.currentModelCode = rx->modelCode;
+    TakeReceiverSnapshot(d.m_saved.snapshotAfter, *rx, d.m_ch1, d.m_ch2);
     if (d.m_verdict.error) {
         d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
         d.m_verdict.error = 0;
@@ -218,14 +218,14 @@ void closeReceiverSend(CLoadSettings& d, bool compared)
 
 void sendFixedDone(CLoadSettings& d)
 {
-    if (d.m_currentIndex < g_receiverCount && d.SelectCurrentReceiver()) {
+    if (d.m_at.currentIndex < g_receiverCount && d.SelectCurrentReceiver()) {
         d.UpdateProgress(1, ++d.m_counts.progressCount);
-        closeReceiverSend(d, d.m_backupValid);
+        closeReceiverSend(d, d.m_saved.valid);
     }
-    if (++d.m_currentIndex < g_receiverCount) {
+    if (++d.m_at.currentIndex < g_receiverCount) {
         next(d, SendFixedTake);
     } else {
-        d.m_currentIndex = d.m_currentBaseUnitIndex = 0;
+        d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = 0;
         next(d, SendZqTake);
     }
 }
@@ -340,18 +340,18 @@ namespace {
 
 void sendZqTake(CLoadSettings& d)
 {
-    for (; d.m_currentBaseUnitIndex < g_baseUnitCount; ++d.m_currentBaseUnitIndex) {
-        const int j = d.m_currentBaseUnitIndex;
+    for (; d.m_at.currentBaseUnitIndex < g_baseUnitCount; ++d.m_at.currentBaseUnitIndex) {
+        const int j = d.m_at.currentBaseUnitIndex;
         BaseUnitRecord* zq = d.m_data.FindBaseUnit(g_baseUnitIps[j]);
         if (!zq)
             continue;
-        d.m_currentIndex = j;
-        d.m_currentSlot = 0;
+        d.m_at.currentIndex = j;
+        d.m_at.currentSlot = 0;
         d.m_verdict.baseUnitResponded = 1;
         d.BackupCurrentBaseUnit();
         d.m_currentBaseUnit = zq;
         showLoading(d, zq->baseUnitBlock.name, zq->address);
-        d.m_baseUnitBefore = *zq;
+        d.m_saved.baseUnitBefore = *zq;
         if (isSelection(d) && !checks(d).baseUnits[j].baseUnit) {
             next(d, SendPortableTake);
             return;
@@ -366,7 +366,7 @@ void sendZqDone(CLoadSettings& d)
 {
     d.UpdateProgress(1, ++d.m_counts.progressCount);
     if (BaseUnitRecord* zq = d.m_currentBaseUnit) {
-        d.m_baseUnitAfter = *zq;
+        d.m_saved.baseUnitAfter = *zq;
         if (d.m_verdict.baseUnitResponded) {
             d.MarkBaseUnitDifferences(*zq);
             if (zq->compareMarks != 0)
@@ -376,7 +376,7 @@ void sendZqDone(CLoadSettings& d)
         }
         d.RestoreBaseUnitKeepMarks();
     }
-    d.m_currentSlot = 0;
+    d.m_at.currentSlot = 0;
     next(d, SendPortableTake);
 }
 
@@ -427,17 +427,17 @@ void sendPortableTake(CLoadSettings& d)
 {
     const int s = takePortableSlot(d, false, PortableReceiverChosen, 7);
     if (s < 0) {
-        ++d.m_currentBaseUnitIndex;
+        ++d.m_at.currentBaseUnitIndex;
         next(d, SendZqTake);
         return;
     }
     d.BackupCurrentReceiver();
     ReceiverRecord* rx = d.m_currentReceiver;
     showLoading(d, rx->receiverBlock.name, rx->address);
-    d.m_currentModelCode = rx->modelCode;
-    TakeReceiverSnapshot(d.m_snapshotBefore, *rx, d.m_ch1, d.m_ch2);
+    d.m_at.currentModelCode = rx->modelCode;
+    TakeReceiverSnapshot(d.m_saved.snapshotBefore, *rx, d.m_ch1, d.m_ch2);
     if (isSelection(d))
-        d.m_portableReceiverClass = MatchSelection(checks(d), 2, d.m_currentBaseUnitIndex, PortableReceiverOnly, s);
+        d.m_at.portableReceiverClass = MatchSelection(checks(d), 2, d.m_at.currentBaseUnitIndex, PortableReceiverOnly, s);
     next(d, PortableAntAtt);
 }
 
@@ -445,7 +445,7 @@ void sendPortableTake(CLoadSettings& d)
 bool portableSendsEncryption(CLoadSettings& d)
 {
     if (isSelection(d))
-        return d.m_portableReceiverClass == 7;
+        return d.m_at.portableReceiverClass == 7;
     return loadMode(d) == LOAD_ALL_RECEIVERS;
 }
 
@@ -572,7 +572,7 @@ void sendDone(CLoadSettings& d)
     }
     if (transmitters) {
         d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
-        d.m_currentIndex = 0;
+        d.m_at.currentIndex = 0;
         d.m_counts.progressCount = 0;
         next(d, TransmitterPhase);
         return;

@@ -141,19 +141,19 @@ void identityVerdict(CLoadSettings& d, std::uint32_t address, bool baseUnit, boo
 void prepareSingleReceiver(CLoadSettings& d)
 {
     ReceiverRecord* rx = d.m_currentReceiver;
-    d.m_currentModelCode = rx->modelCode;
-    d.m_savedModelCode = rx->modelCode;
-    d.m_savedDestinationCode = rx->destinationCode;
+    d.m_at.currentModelCode = rx->modelCode;
+    d.m_at.savedModelCode = rx->modelCode;
+    d.m_at.savedDestinationCode = rx->destinationCode;
     std::memset(rx->compareMarks, 0, rxmark::kUsedBytes);
 }
 
 void connectTarget(CLoadSettings& d, int commandIndex, int waitStep)
 {
     if (d.m_frame.Devices().IsReceiverDisconnected(target())) {
-        d.m_targetConnected = 0;
+        d.m_at.targetConnected = 0;
         sendToReceiver(d, commandIndex, 0, waitStep);
     } else {
-        d.m_targetConnected = 1;
+        d.m_at.targetConnected = 1;
         next(d, 8);
     }
 }
@@ -217,7 +217,7 @@ void compareSingleReceiver(CLoadSettings& d)
     d.SetProgressPosition(60);
     d.SelectCurrentReceiver();
     ReceiverRecord* rx = d.m_currentReceiver;
-    TakeReceiverSnapshot(d.m_snapshotAfter, *rx, d.m_ch1, d.m_ch2);
+    TakeReceiverSnapshot(d.m_saved.snapshotAfter, *rx, d.m_ch1, d.m_ch2);
     if (d.m_verdict.error) {
         d.m_verdict.error = 0;
         d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;

@@ -74,7 +74,7 @@ std::uint32_t target();
 // Index of a receiver channel's entry in the per-channel tables.
 inline std::size_t slotOf(const CLoadSettings& d, int channel)
 {
-    return std::size_t(2 * d.m_currentIndex + channel - 1);
+    return std::size_t(2 * d.m_at.currentIndex + channel - 1);
 }
 bool singleTransmitter(const CLoadSettings& d);
 bool isSelection(const CLoadSettings& d);

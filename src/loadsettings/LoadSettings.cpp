@@ -77,16 +77,16 @@ CLoadSettings::CLoadSettings(LoadSettingsFrame& frame, LoadSequences sequences, 
     setObjectName(QString::number(kTemplateId));
     setWindowTitle(kCaption);
     // Fresh records' blocks, as the data manager makes them.
-    InitReceiverStatusBlock(m_backup.receiver);
-    InitChannelStatusBlock(m_backup.ch1Status);
-    InitChannelTransmitterBlock(m_backup.ch1Transmitter);
-    InitChannelReceiverBlock(m_backup.ch1Settings);
-    InitChannelStatusBlock(m_backup.ch2Status);
-    InitChannelTransmitterBlock(m_backup.ch2Transmitter);
-    InitChannelReceiverBlock(m_backup.ch2Settings);
-    InitBaseUnitRecord(m_baseUnitBackup);
-    InitBaseUnitRecord(m_baseUnitBefore);
-    InitBaseUnitRecord(m_baseUnitAfter);
+    InitReceiverStatusBlock(m_saved.receiver.receiver);
+    InitChannelStatusBlock(m_saved.receiver.ch1Status);
+    InitChannelTransmitterBlock(m_saved.receiver.ch1Transmitter);
+    InitChannelReceiverBlock(m_saved.receiver.ch1Settings);
+    InitChannelStatusBlock(m_saved.receiver.ch2Status);
+    InitChannelTransmitterBlock(m_saved.receiver.ch2Transmitter);
+    InitChannelReceiverBlock(m_saved.receiver.ch2Settings);
+    InitBaseUnitRecord(m_saved.baseUnit);
+    InitBaseUnitRecord(m_saved.baseUnitBefore);
+    InitBaseUnitRecord(m_saved.baseUnitAfter);
 
     m_statusLabel = new QLabel(this);
     m_statusLabel->setObjectName(QString::number(kIdStatusText));
@@ -159,7 +159,7 @@ void CLoadSettings::OnInitDialog()
         return;
     }
     const int mode = m_frame.GetLoadMode();
-    m_currentIndex = 0;
+    m_at.currentIndex = 0;
     SetStatusText(QStringLiteral("Now comparing actual devices with settings on Dezodazizevedar..."));
     m_ok->setVisible(false);
     m_ok->setEnabled(false);
@@ -178,10 +178,10 @@ void CLoadSettings::OnInitDialog()
     m_currentSocket = nullptr;
     m_failureNote.clear();
     m_deviceLabel.clear();
-    m_currentChannelIndex = m_counts.pairingPollCount = m_counts.statusPollCount = m_counts.secureKeyPollCount = m_counts.retryCount = 0;
-    m_tx.secureKeyResult = m_currentStep = m_fixedReceiverPosition = 0;
-    m_targetConnected = 0;
-    m_slotDiffers.fill(0);
+    m_at.currentChannelIndex = m_counts.pairingPollCount = m_counts.statusPollCount = m_counts.secureKeyPollCount = m_counts.retryCount = 0;
+    m_tx.secureKeyResult = m_at.currentStep = m_at.fixedReceiverPosition = 0;
+    m_at.targetConnected = 0;
+    m_at.slotDiffers.fill(0);
     update();
 
     LoadCheckTable& checks = m_frame.GetLoadCheckTable();
@@ -193,7 +193,7 @@ void CLoadSettings::OnInitDialog()
         ReceiverRecord* rx = m_data.FindReceiver(g_receiverIps[i]);
         if (!rx)
             continue;
-        m_currentModelCode = rx->modelCode;
+        m_at.currentModelCode = rx->modelCode;
         for (int c = 0; c < 2; ++c) {
             ChannelRecord* ch = m_data.FindChannel(rx->channelIds[c]);
             if (!ch)
@@ -251,7 +251,7 @@ void CLoadSettings::OnInitDialog()
 
 void CLoadSettings::OnTimer(int step)
 {
-    m_currentStep = step;
+    m_at.currentStep = step;
     if (m_cancel && (step < kFirstSecureKeyStep || step > kLastSecureKeyStep))
         return;
     const int mode = m_frame.GetLoadMode();
@@ -328,14 +328,14 @@ void CLoadSettings::OnBnClickedCancel()
                    MsgButtonsOk);
     const int mode = m_frame.GetLoadMode();
     if (mode == LOAD_SINGLE_RECEIVER || mode == LOAD_SINGLE_TRANSMITTER) {
-        if (!m_frame.Devices().IsReceiverDisconnected(std::uint32_t(g_loadTargetAddress)) && m_targetConnected) {
+        if (!m_frame.Devices().IsReceiverDisconnected(std::uint32_t(g_loadTargetAddress)) && m_at.targetConnected) {
             m_frame.ClearOnline();
             m_goOnline = 1;
         } else {
             m_goOnline = 0;
         }
     }
-    if (m_currentStep >= kFirstSecureKeyStep && m_currentStep <= kLastSecureKeyStep) {
+    if (m_at.currentStep >= kFirstSecureKeyStep && m_at.currentStep <= kLastSecureKeyStep) {
         m_engine.Arm(kSecureKeyCancelStep, loadDelays().next);
         return;
     }
@@ -439,7 +439,7 @@ void CLoadSettings::CloseListEditor()
 void CLoadSettings::SetSecureKeyResult(int code)
 {
     const QString name = m_currentReceiver ? AnsiFieldToString(16, m_currentReceiver->receiverBlock.name) : QString();
-    m_deviceLabel = name + QStringLiteral(" / ") + QStringLiteral("CH") + QString::number(m_currentChannelIndex + 1);
+    m_deviceLabel = name + QStringLiteral(" / ") + QStringLiteral("CH") + QString::number(m_at.currentChannelIndex + 1);
     m_tx.secureKeyResult = code;
 }
 
@@ -482,8 +482,8 @@ void restoreBackup(const ReceiverSettingsBackup& b, ReceiverRecord& rx, ChannelR
 
 bool CLoadSettings::SelectCurrentReceiver()
 {
-    m_currentReceiver = m_currentIndex >= 0 && m_currentIndex < g_receiverCount
-                            ? m_data.FindReceiver(g_receiverIps[m_currentIndex])
+    m_currentReceiver = m_at.currentIndex >= 0 && m_at.currentIndex < g_receiverCount
+                            ? m_data.FindReceiver(g_receiverIps[m_at.currentIndex])
                             : nullptr;
     m_ch1 = m_currentReceiver ? m_data.FindChannel(m_currentReceiver->channelIds[0]) : nullptr;
     m_ch2 = m_currentReceiver ? m_data.FindChannel(m_currentReceiver->channelIds[1]) : nullptr;
@@ -494,16 +494,16 @@ void CLoadSettings::BackupCurrentReceiver()
 {
     if (!SelectCurrentReceiver())
         return;
-    m_currentModelCode = m_currentReceiver->modelCode;
-    fillBackup(m_backup, *m_currentReceiver, m_ch1, m_ch2);
-    m_backupValid = 1;
+    m_at.currentModelCode = m_currentReceiver->modelCode;
+    fillBackup(m_saved.receiver, *m_currentReceiver, m_ch1, m_ch2);
+    m_saved.valid = 1;
 }
 
 void CLoadSettings::RestoreCurrentReceiver()
 {
     if (m_currentReceiver)
-        restoreBackup(m_backup, *m_currentReceiver, m_ch1, m_ch2);
-    m_backupValid = 0;
+        restoreBackup(m_saved.receiver, *m_currentReceiver, m_ch1, m_ch2);
+    m_saved.valid = 0;
 }
 
 void CLoadSettings::BackupReceiverSettings()
@@ -511,9 +511,9 @@ void CLoadSettings::BackupReceiverSettings()
     BackupTransmitterLoadSettings();
     if (!m_currentReceiver)
         return;
-    m_backup.modelCode = m_currentReceiver->modelCode;
-    m_backup.destinationCode = m_currentReceiver->destinationCode;
-    m_currentModelCode = m_currentReceiver->modelCode;
+    m_saved.receiver.modelCode = m_currentReceiver->modelCode;
+    m_saved.receiver.destinationCode = m_currentReceiver->destinationCode;
+    m_at.currentModelCode = m_currentReceiver->modelCode;
 }
 
 void CLoadSettings::BackupTransmitterLoadSettings()
@@ -522,33 +522,33 @@ void CLoadSettings::BackupTransmitterLoadSettings()
     m_ch1 = m_currentReceiver ? m_data.FindChannel(m_currentReceiver->channelIds[0]) : nullptr;
     m_ch2 = m_currentReceiver ? m_data.FindChannel(m_currentReceiver->channelIds[1]) : nullptr;
     if (m_currentReceiver)
-        fillBackup(m_backup, *m_currentReceiver, m_ch1, m_ch2);
+        fillBackup(m_saved.receiver, *m_currentReceiver, m_ch1, m_ch2);
 }
 
 void CLoadSettings::RestoreReceiverSettings()
 {
     if (m_currentReceiver)
-        restoreBackup(m_backup, *m_currentReceiver, m_ch1, m_ch2);
+        restoreBackup(m_saved.receiver, *m_currentReceiver, m_ch1, m_ch2);
 }
 
 void CLoadSettings::RestoreReceiverSettingsAndModel()
 {
     if (!m_currentReceiver)
         return;
-    if (m_backup.modelCode != 0 && m_backup.destinationCode != 0) {
-        m_currentReceiver->modelCode = m_backup.modelCode;
-        m_currentReceiver->destinationCode = m_backup.destinationCode;
+    if (m_saved.receiver.modelCode != 0 && m_saved.receiver.destinationCode != 0) {
+        m_currentReceiver->modelCode = m_saved.receiver.modelCode;
+        m_currentReceiver->destinationCode = m_saved.receiver.destinationCode;
     }
-    restoreBackup(m_backup, *m_currentReceiver, m_ch1, m_ch2);
+    restoreBackup(m_saved.receiver, *m_currentReceiver, m_ch1, m_ch2);
 }
 
 void CLoadSettings::BackupCurrentBaseUnit()
 {
-    if (m_currentBaseUnitIndex < 0 || m_currentBaseUnitIndex >= g_baseUnitCount)
+    if (m_at.currentBaseUnitIndex < 0 || m_at.currentBaseUnitIndex >= g_baseUnitCount)
         return;
-    if (BaseUnitRecord* zq = m_data.FindBaseUnit(g_baseUnitIps[m_currentBaseUnitIndex])) {
+    if (BaseUnitRecord* zq = m_data.FindBaseUnit(g_baseUnitIps[m_at.currentBaseUnitIndex])) {
         m_currentBaseUnit = zq;
-        m_baseUnitBackup = *zq;
+        m_saved.baseUnit = *zq;
     }
 }
 
@@ -556,7 +556,7 @@ void CLoadSettings::BackupBaseUnit()
 {
     if (BaseUnitRecord* zq = m_data.FindBaseUnit(std::uint32_t(g_loadTargetAddress))) {
         m_currentBaseUnit = zq;
-        m_baseUnitBackup = *zq;
+        m_saved.baseUnit = *zq;
     }
 }
 
@@ -565,7 +565,7 @@ void CLoadSettings::RestoreBaseUnitKeepMarks()
     if (!m_currentBaseUnit)
         return;
     const std::uint16_t marks = m_currentBaseUnit->compareMarks;
-    *m_currentBaseUnit = m_baseUnitBackup;
+    *m_currentBaseUnit = m_saved.baseUnit;
     m_currentBaseUnit->compareMarks = marks;
 }
 
@@ -573,21 +573,21 @@ void CLoadSettings::RestoreBaseUnitSlots()
 {
     if (!m_currentBaseUnit)
         return;
-    m_currentBaseUnit->address = m_baseUnitBackup.address;
-    std::memcpy(m_currentBaseUnit->slotAddresses, m_baseUnitBackup.slotAddresses, sizeof m_baseUnitBackup.slotAddresses);
-    std::memcpy(m_currentBaseUnit->slotUsed, m_baseUnitBackup.slotUsed, sizeof m_baseUnitBackup.slotUsed);
+    m_currentBaseUnit->address = m_saved.baseUnit.address;
+    std::memcpy(m_currentBaseUnit->slotAddresses, m_saved.baseUnit.slotAddresses, sizeof m_saved.baseUnit.slotAddresses);
+    std::memcpy(m_currentBaseUnit->slotUsed, m_saved.baseUnit.slotUsed, sizeof m_saved.baseUnit.slotUsed);
 }
 
 void CLoadSettings::MarkReceiverDifferences(ReceiverRecord& receiver)
 {
-    ::MarkReceiverDifferences(m_snapshotBefore, m_snapshotAfter, receiver, m_currentModelCode, m_frame.GetLoadMode(),
+    ::MarkReceiverDifferences(m_saved.snapshotBefore, m_saved.snapshotAfter, receiver, m_at.currentModelCode, m_frame.GetLoadMode(),
                               m_data.IsQlAlertSensSupported(receiver.address));
 }
 
 void CLoadSettings::MarkBaseUnitDifferences(BaseUnitRecord& baseUnit)
 {
-    ::MarkBaseUnitDifferences(m_baseUnitBefore, m_baseUnitAfter, baseUnit,
-                              IsBaseUnitVersionSupported(&m_baseUnitAfter, m_data.host()));
+    ::MarkBaseUnitDifferences(m_saved.baseUnitBefore, m_saved.baseUnitAfter, baseUnit,
+                              IsBaseUnitVersionSupported(&m_saved.baseUnitAfter, m_data.host()));
 }
 
 QString CLoadSettings::DottedAddress(std::uint32_t networkOrder) const
@@ -614,14 +614,14 @@ LoadSocket FindLoadSocketOf(CMSocketManager* sockets, std::uint32_t address, boo
 std::uint32_t CLoadSettings::TableDestination(int kind) const
 {
     const auto at = [&](const std::uint32_t* table, int count) {
-        return m_currentIndex >= 0 && m_currentIndex < count ? table[m_currentIndex] : 0u;
+        return m_at.currentIndex >= 0 && m_at.currentIndex < count ? table[m_at.currentIndex] : 0u;
     };
     switch (kind) {
     case kDestReceiverAtIndex:
     case kDestReceiver: return at(g_receiverIps, g_receiverCount);
     case kDestRemoteUnit: return at(g_remoteUnitIps, g_remoteUnitCount);
     case kDestBaseUnit: return at(g_baseUnitIps, g_baseUnitCount);
-    case kDestSingleTarget: return m_singleTargetAddress;
+    case kDestSingleTarget: return m_at.singleTargetAddress;
     }
     return kind >= 4 && kind <= 99 ? std::uint32_t(kind) : 0u;
 }

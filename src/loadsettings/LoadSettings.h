@@ -49,6 +49,36 @@ struct LoadSequences {
 // The sequences the program runs.
 LoadSequences DefaultLoadSequences();
 
+// Where a run is: the device and channel it works on, and what it noted of them.
+struct LoadPosition {
+    int currentIndex = 0;        // in g_receiverIps
+    int currentChannelIndex = 0; // 0 CH1, 1 CH2
+    int currentStep = 0;
+    int fixedReceiverPosition = 0;
+    int currentBaseUnitIndex = 0;
+    std::uint8_t currentSlot = 0;
+    std::array<std::uint8_t, 4> slotDiffers{}; // per slot, and [3] for any
+    int portableReceiverClass = 0, portableTransmitterClass = 0;
+    std::uint8_t savedModelCode = 0, savedDestinationCode = 0;
+    int currentModelCode = 0;
+    std::uint32_t singleTargetAddress = 0;
+    std::uint8_t targetConnected = 0;
+};
+
+// The settings a run keeps aside while it reads a device back, and the
+// pictures of a device before and after a single load.
+struct LoadBackups {
+    ReceiverSettingsBackup receiver{};
+    // A single load's settings from before the load (the backup is reused by its read-back).
+    ReceiverSettingsBackup preLoad{};
+    ReceiverSnapshot snapshotBefore{};
+    ReceiverSnapshot snapshotAfter{};
+    BaseUnitRecord baseUnit{};
+    BaseUnitRecord baseUnitBefore{};
+    BaseUnitRecord baseUnitAfter{};
+    std::uint8_t valid = 0; // `receiver` holds a backup
+};
+
 // What a run has found: each "all well" flag starts set and is cleared by
 // what went wrong; the error and skip flags start clear.
 struct LoadVerdict {
@@ -159,15 +189,12 @@ public:
 
     // --- State the sequences share (names after the dialog's members) ---
     LoadVerdict m_verdict;
+    LoadPosition m_at;
+    LoadBackups m_saved;
     LoadCounts m_counts;
     LoadTransmitterMemory m_tx;
     LoadSettingsFrame& m_frame;
     CDataManager& m_data;
-    ReceiverSettingsBackup m_backup{};
-    // A single load's settings from before the load (the backup is reused by its read-back).
-    ReceiverSettingsBackup m_preLoadBackup{};
-    ReceiverSnapshot m_snapshotBefore{};
-    ReceiverSnapshot m_snapshotAfter{};
     platform::Handle m_targetSocket = platform::kNoHandle;
     const LinkState* m_currentSocket = nullptr;
     ReceiverRecord* m_currentReceiver = nullptr;
@@ -175,26 +202,10 @@ public:
     ChannelRecord* m_ch2 = nullptr;
     ChannelRecord* m_secureKeyChannel = nullptr;
     BaseUnitRecord* m_currentBaseUnit = nullptr;
-    BaseUnitRecord m_baseUnitBackup{};
-    BaseUnitRecord m_baseUnitBefore{};
-    BaseUnitRecord m_baseUnitAfter{};
-    int m_currentIndex = 0;
-    int m_currentChannelIndex = 0;
-    int m_currentStep = 0;
-    std::uint8_t m_savedModelCode = 0, m_savedDestinationCode = 0;
-    int m_fixedReceiverPosition = 0;
-    int m_currentBaseUnitIndex = 0;
-    std::uint8_t m_currentSlot = 0;
-    std::array<std::uint8_t, 4> m_slotDiffers{};
-    int m_portableReceiverClass = 0, m_portableTransmitterClass = 0;
-    std::uint8_t m_backupValid = 0;
     std::mutex m_lock;
     std::uint8_t m_cancel = 0;
     QString m_failureNote, m_summaryText, m_statusText, m_deviceLabel;
     std::uint8_t m_goOnline = 0;
-    int m_currentModelCode = 0;
-    std::uint8_t m_targetConnected = 0;
-    std::uint32_t m_singleTargetAddress = 0;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -145,8 +145,8 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
     DeviceFrame& devices = d.m_frame.Devices();
     switch (step) {
     case 0: {
-        d.m_preLoadBackup = d.m_backup;
-        d.m_currentIndex = std::max(0, receiverIndexOf(target()));
+        d.m_saved.preLoad = d.m_saved.receiver;
+        d.m_at.currentIndex = std::max(0, receiverIndexOf(target()));
         BaseUnitRecord* zq = holdingBaseUnit(d, target());
         if (!zq || receiverIndexOf(target()) < 0 || !d.SelectCurrentReceiver()) {
             d.m_summaryText = QStringLiteral("An expected error has occurred.");
@@ -156,27 +156,27 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
         d.m_currentBaseUnit = zq;
         d.m_verdict.baseUnitError = 0;
         zq->compareMarks = 0;
-        d.m_slotDiffers.fill(0);
-        d.m_baseUnitBackup = *zq;
-        d.m_savedModelCode = d.m_currentReceiver->modelCode;
-        d.m_savedDestinationCode = d.m_currentReceiver->destinationCode;
+        d.m_at.slotDiffers.fill(0);
+        d.m_saved.baseUnit = *zq;
+        d.m_at.savedModelCode = d.m_currentReceiver->modelCode;
+        d.m_at.savedDestinationCode = d.m_currentReceiver->destinationCode;
         std::memset(d.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
-        d.m_singleTargetAddress = zq->address;
+        d.m_at.singleTargetAddress = zq->address;
         d.m_verdict.baseUnitConnectSkipped = devices.IsZqDisconnected(zq->address) ? 0 : 1;
         break;
     }
     case 4:
         std::memset(d.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
-        d.m_targetConnected = devices.IsReceiverDisconnected(target()) ? 0 : 1;
-        if (d.m_targetConnected) {
+        d.m_at.targetConnected = devices.IsReceiverDisconnected(target()) ? 0 : 1;
+        if (d.m_at.targetConnected) {
             next(d, row[6]);
             return false;
         }
         return true;
     case 21:
         d.BackupCurrentReceiver();
-        d.m_currentModelCode = d.m_currentReceiver->modelCode;
-        TakeReceiverSnapshot(d.m_snapshotBefore, *d.m_currentReceiver, d.m_ch1, d.m_ch2);
+        d.m_at.currentModelCode = d.m_currentReceiver->modelCode;
+        TakeReceiverSnapshot(d.m_saved.snapshotBefore, *d.m_currentReceiver, d.m_ch1, d.m_ch2);
         return true;
     case 250: {
         int index = -1;
@@ -189,15 +189,15 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
             next(d, 281);
             return false;
         }
-        d.m_currentIndex = d.m_currentBaseUnitIndex = index;
+        d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = index;
         d.m_currentBaseUnit = zq;
-        d.m_savedModelCode = zq->modelCode;
+        d.m_at.savedModelCode = zq->modelCode;
         zq->compareMarks = 0;
         d.m_verdict.baseUnitConnectSkipped = devices.IsZqDisconnected(zq->address) ? 0 : 1;
         break;
     }
     case 257:
-        d.m_baseUnitBefore = *d.m_currentBaseUnit;
+        d.m_saved.baseUnitBefore = *d.m_currentBaseUnit;
         return true;
     case 273:
         if (!d.m_data.IsBaseUnitVersionSupported(target())) {
@@ -229,19 +229,19 @@ int afterSuccess(CLoadSettings& d, int step, const int* row)
     switch (step) {
     case 3:
         for (int s = 0; s < 3; ++s)
-            if (d.m_currentBaseUnit->slotAddresses[s] != d.m_baseUnitBackup.slotAddresses[s])
-                d.m_slotDiffers[std::size_t(s)] = d.m_slotDiffers[3] = 1;
-        return d.m_slotDiffers[3] ? row[6] : row[3];
+            if (d.m_currentBaseUnit->slotAddresses[s] != d.m_saved.baseUnit.slotAddresses[s])
+                d.m_at.slotDiffers[std::size_t(s)] = d.m_at.slotDiffers[3] = 1;
+        return d.m_at.slotDiffers[3] ? row[6] : row[3];
     case 9:
-        if (d.m_currentReceiver->modelCode != d.m_savedModelCode) {
+        if (d.m_currentReceiver->modelCode != d.m_at.savedModelCode) {
             d.m_verdict.modelMatches = 0;
-            d.m_currentReceiver->modelCode = d.m_savedModelCode;
+            d.m_currentReceiver->modelCode = d.m_at.savedModelCode;
         }
         break;
     case 13:
-        if (d.m_currentReceiver->destinationCode != d.m_savedDestinationCode) {
+        if (d.m_currentReceiver->destinationCode != d.m_at.savedDestinationCode) {
             d.m_currentReceiver->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
-            d.m_currentReceiver->destinationCode = d.m_savedDestinationCode;
+            d.m_currentReceiver->destinationCode = d.m_at.savedDestinationCode;
             d.m_verdict.destinationMatches = 0;
         }
         break;
@@ -253,9 +253,9 @@ int afterSuccess(CLoadSettings& d, int step, const int* row)
         return on ? row[3] : row[6];
     }
     case 253:
-        if (d.m_currentBaseUnit->modelCode != d.m_savedModelCode) {
+        if (d.m_currentBaseUnit->modelCode != d.m_at.savedModelCode) {
             d.m_verdict.baseUnitModelMatches = 0;
-            d.m_currentBaseUnit->modelCode = d.m_savedModelCode;
+            d.m_currentBaseUnit->modelCode = d.m_at.savedModelCode;
         }
         break;
     }
@@ -273,12 +273,12 @@ void portableVerdict(CLoadSettings& d)
         zq->compareMarks |= zqmark::NoResponse;
         rx->compareMarks[rxmark::kNoResponse] = 1;
     }
-    const bool slotDiffers = d.m_slotDiffers[3] != 0;
+    const bool slotDiffers = d.m_at.slotDiffers[3] != 0;
     if (slotDiffers) {
         zq->compareMarks |= zqmark::NoResponse;
         rx->compareMarks[rxmark::kNoResponse] = 1;
         for (int s = 0; s < 3; ++s)
-            if (d.m_slotDiffers[std::size_t(s)])
+            if (d.m_at.slotDiffers[std::size_t(s)])
                 zq->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
     d.RestoreBaseUnitSlots();
@@ -337,7 +337,7 @@ void baseUnitCompare(CLoadSettings& d)
     ++d.m_counts.progressCount;
     d.SetProgressPosition(60);
     BaseUnitRecord* zq = d.m_currentBaseUnit;
-    d.m_baseUnitAfter = *zq;
+    d.m_saved.baseUnitAfter = *zq;
     if (d.m_verdict.error) {
         d.m_verdict.error = 0;
         d.m_verdict.baseUnitResponded = d.m_verdict.allBaseUnitsRespond = 0;
@@ -365,7 +365,7 @@ void finish(CLoadSettings& d, bool loaded, bool viaTable)
     DeviceFrame& devices = d.m_frame.Devices();
     if (!loaded && viaTable && !zqMode) {
         // The receiver's and the base unit's records from before the load.
-        d.m_backup = d.m_preLoadBackup;
+        d.m_saved.receiver = d.m_saved.preLoad;
         d.RestoreReceiverSettingsAndModel();
         d.RestoreBaseUnitKeepMarks();
     }
@@ -388,10 +388,10 @@ void finish(CLoadSettings& d, bool loaded, bool viaTable)
             devices.CloseDeviceSockets(target());
     } else {
         const bool up = !devices.IsReceiverDisconnected(target());
-        d.m_goOnline = (up && (loaded ? d.m_targetConnected : (d.m_targetConnected || d.m_verdict.baseUnitConnectSkipped))) ? 1 : 0;
-        if (!d.m_verdict.baseUnitConnectSkipped && d.m_singleTargetAddress)
-            devices.CloseDeviceSockets(d.m_singleTargetAddress);
-        if (!d.m_targetConnected)
+        d.m_goOnline = (up && (loaded ? d.m_at.targetConnected : (d.m_at.targetConnected || d.m_verdict.baseUnitConnectSkipped))) ? 1 : 0;
+        if (!d.m_verdict.baseUnitConnectSkipped && d.m_at.singleTargetAddress)
+            devices.CloseDeviceSockets(d.m_at.singleTargetAddress);
+        if (!d.m_at.targetConnected)
             devices.CloseDeviceSockets(target());
     }
     d.done(CLoadSettings::kIdOk);
@@ -456,7 +456,7 @@ bool RunSingleBaseUnitStep(CLoadSettings& d, int step)
         if (w->baseUnitBits && d.m_currentBaseUnit)
             d.m_currentBaseUnit->compareMarks |= w->baseUnitBits;
     }
-    const std::uint32_t address = zqMode || step <= 3 ? d.m_singleTargetAddress : target();
+    const std::uint32_t address = zqMode || step <= 3 ? d.m_at.singleTargetAddress : target();
     d.AppendFailure(zqMode ? target() : address, w ? w->label : "");
     if (step == 1 || step == 3)
         d.m_verdict.baseUnitError = 1;

@@ -23,14 +23,14 @@ const QString kProduct = QStringLiteral("Dezodazizevedar");
 void fixedTake(CLoadSettings& d)
 {
     // The caller's BackupReceiverSettings: what the records held before the file was written into them.
-    d.m_preLoadBackup = d.m_backup;
+    d.m_saved.preLoad = d.m_saved.receiver;
     const int index = receiverIndexOf(target());
     if (index < 0) {
         d.m_summaryText += QStringLiteral("An expected error has occurred.");
         next(d, CLoadSettings::kStepFailed);
         return;
     }
-    d.m_currentIndex = index;
+    d.m_at.currentIndex = index;
     d.SelectCurrentReceiver();
     prepareSingleReceiver(d);
     connectTarget(d, kLcConnect, loadall::FixedConnectWait);
@@ -68,7 +68,7 @@ void finish(CLoadSettings& d, bool loaded)
     d.SetProgressPosition(100);
     if (!loaded) {
         // The settings from before the load, with the model and destination codes when both are known.
-        d.m_backup = d.m_preLoadBackup;
+        d.m_saved.receiver = d.m_saved.preLoad;
         d.RestoreReceiverSettingsAndModel();
     }
     d.RefreshAllChannelRows();
@@ -83,8 +83,8 @@ void finish(CLoadSettings& d, bool loaded)
                            : QStringLiteral("Single load settings(%1) was failed."))
                        .arg(file));
     DeviceFrame& devices = d.m_frame.Devices();
-    d.m_goOnline = (!devices.IsReceiverDisconnected(target()) && d.m_targetConnected) ? 1 : 0;
-    if (!d.m_targetConnected)
+    d.m_goOnline = (!devices.IsReceiverDisconnected(target()) && d.m_at.targetConnected) ? 1 : 0;
+    if (!d.m_at.targetConnected)
         devices.CloseDeviceSockets(target());
     d.done(CLoadSettings::kIdOk);
 }

@@ -33,7 +33,7 @@ int targetChannel() { return g_loadTargetChannel == 0 ? 1 : 2; }
 
 void takeReceiver(CLoadSettings& d)
 {
-    d.m_currentIndex = std::max(0, receiverIndexOf(target()));
+    d.m_at.currentIndex = std::max(0, receiverIndexOf(target()));
     d.SelectCurrentReceiver();
 }
 
@@ -53,9 +53,9 @@ bool checkStep(CLoadSettings& d, int step)
         d.m_currentBaseUnit = zq;
         zq->compareMarks = 0;
         d.m_verdict.baseUnitError = 0;
-        d.m_slotDiffers.fill(0);
-        d.m_baseUnitBackup = *zq;
-        d.m_singleTargetAddress = zq->address;
+        d.m_at.slotDiffers.fill(0);
+        d.m_saved.baseUnit = *zq;
+        d.m_at.singleTargetAddress = zq->address;
         if (d.m_frame.Devices().IsZqDisconnected(zq->address)) {
             d.m_verdict.baseUnitConnectSkipped = 0;
             d.SendTableRequest(kLcZqConnect, kDestSingleTarget, true, 0);
@@ -68,7 +68,7 @@ bool checkStep(CLoadSettings& d, int step)
     }
     case ZqConnectWait:
         if ((reply = awaitReply(d, ZqConnectWait, D.poll)) == Reply::Failed) {
-            d.AppendFailure(d.m_singleTargetAddress, "TID_DEZ_ZQ_CONNECT_REQUEST");
+            d.AppendFailure(d.m_at.singleTargetAddress, "TID_DEZ_ZQ_CONNECT_REQUEST");
             d.m_verdict.baseUnitError = 1;
             takeReceiver(d);
             next(d, Verdict);
@@ -84,16 +84,16 @@ bool checkStep(CLoadSettings& d, int step)
         if ((reply = awaitReply(d, ZqSlotsWait, D.poll)) == Reply::Pending)
             return true;
         if (reply == Reply::Failed) {
-            d.AppendFailure(d.m_singleTargetAddress, "TID_DEZ_ZQ_RECEIVER_IP_REQUEST");
+            d.AppendFailure(d.m_at.singleTargetAddress, "TID_DEZ_ZQ_RECEIVER_IP_REQUEST");
             d.m_verdict.baseUnitError = 1;
         } else {
             for (int s = 0; s < 3; ++s)
-                if (d.m_currentBaseUnit->slotAddresses[s] != d.m_baseUnitBackup.slotAddresses[s])
-                    d.m_slotDiffers[std::size_t(s)] = d.m_slotDiffers[3] = 1;
+                if (d.m_currentBaseUnit->slotAddresses[s] != d.m_saved.baseUnit.slotAddresses[s])
+                    d.m_at.slotDiffers[std::size_t(s)] = d.m_at.slotDiffers[3] = 1;
         }
         takeReceiver(d);
         d.RestoreBaseUnitSlots();
-        next(d, reply == Reply::Failed || d.m_slotDiffers[3] ? Verdict : PreConnect);
+        next(d, reply == Reply::Failed || d.m_at.slotDiffers[3] ? Verdict : PreConnect);
         return true;
     }
     case PreConnect:
@@ -139,17 +139,17 @@ void verdict(CLoadSettings& d)
         if (d.m_currentBaseUnit)
             d.m_currentBaseUnit->compareMarks |= zqmark::NoResponse;
     }
-    if (d.m_slotDiffers[3]) {
+    if (d.m_at.slotDiffers[3]) {
         rx->compareMarks[rxmark::kNoResponse] = 1;
         for (int s = 0; s < 3; ++s)
-            if (d.m_slotDiffers[std::size_t(s)] && d.m_currentBaseUnit)
+            if (d.m_at.slotDiffers[std::size_t(s)] && d.m_currentBaseUnit)
                 d.m_currentBaseUnit->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
     identityVerdict(d, target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
     ++d.m_counts.progressCount;
     d.SetProgressPosition(25);
     d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
-    const bool slotDiffers = d.m_slotDiffers[3] != 0;
+    const bool slotDiffers = d.m_at.slotDiffers[3] != 0;
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allModelsMatch && !slotDiffers) {
         if (d.m_verdict.noRegionError) {
             d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = 1;
@@ -188,19 +188,19 @@ bool restoreEnd(CLoadSettings& d, int step)
         if (result != kLinkDone && result != kLinkRefused && !d.m_verdict.error) {
             d.AppendFailure(target(), "TID_CHECKE_CH2_POWERSAVE_CHECK");
             d.m_verdict.error = 1;
-            if (d.m_backupValid)
+            if (d.m_saved.valid)
                 d.RestoreCurrentReceiver();
             next(d, CLoadSettings::kStepFailed);
             return true;
         }
         d.m_verdict.error = 0;
-        if (d.m_backupValid)
+        if (d.m_saved.valid)
             d.RestoreCurrentReceiver();
         next(d, RestoreNext);
         return true;
     }
     case RestoreNext: {
-        if (d.m_backupValid)
+        if (d.m_saved.valid)
             d.RestoreCurrentReceiver();
         for (int channel = 1; channel <= 2; ++channel) {
             std::uint8_t& m = d.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)];
@@ -213,7 +213,7 @@ bool restoreEnd(CLoadSettings& d, int step)
         }
         ++d.m_counts.progressCount;
         d.SetProgressPosition(100);
-        d.m_currentChannelIndex = 0;
+        d.m_at.currentChannelIndex = 0;
         if (d.m_verdict.allTransmittersApplied && d.m_verdict.allEncryptionApplied && d.m_verdict.allCh1PowerSaveRestored
             && d.m_verdict.allCh2PowerSaveRestored) {
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
@@ -235,7 +235,7 @@ bool finalSteps(CLoadSettings& d, int step)
     Reply reply = Reply::Pending;
     switch (step) {
     case BackToSleep:
-        d.m_currentChannelIndex = c - 1;
+        d.m_at.currentChannelIndex = c - 1;
         // The record holds the stored power save again.
         d.SendTableRequest(kLcPowerSaveSet, kDestReceiver, true, c);
         d.m_counts.retryCount = 0;
@@ -252,13 +252,13 @@ bool finalSteps(CLoadSettings& d, int step)
         }
         if (d.engine().Result() != kLinkDone)
             d.m_verdict.error = 1;
-        d.m_currentChannelIndex = c - 1;
+        d.m_at.currentChannelIndex = c - 1;
         next(d, ReceiverDone);
         return true;
     case ReceiverDone: {
         if ((reply = awaitReply(d, ReceiverDone, D.poll)) == Reply::Pending)
             return true;
-        if (d.m_backupValid)
+        if (d.m_saved.valid)
             d.RestoreCurrentReceiver();
         if (reply == Reply::Ok || d.m_verdict.error) {
             // A failed transaction of the load counts as not applied.
@@ -279,7 +279,7 @@ bool finalSteps(CLoadSettings& d, int step)
             d.m_verdict.error = 1;
             d.m_verdict.allTransmittersApplied = 0;
         }
-        d.m_currentChannelIndex = c - 1;
+        d.m_at.currentChannelIndex = c - 1;
         next(d, RestoreRead);
         return true;
     }
@@ -347,11 +347,11 @@ void finish(CLoadSettings& d, bool loaded)
                            : QStringLiteral("Single load settings(%1) was failed."))
                        .arg(d.m_frame.GetSingleSettingFileName()));
     DeviceFrame& devices = d.m_frame.Devices();
-    d.m_goOnline = (!devices.IsReceiverDisconnected(target()) && d.m_targetConnected) ? 1 : 0;
+    d.m_goOnline = (!devices.IsReceiverDisconnected(target()) && d.m_at.targetConnected) ? 1 : 0;
     if (!d.m_verdict.baseUnitConnectSkipped)
         if (const BaseUnitRecord* zq = holdingBaseUnit(d, target()))
             devices.CloseDeviceSockets(zq->address);
-    if (!d.m_targetConnected)
+    if (!d.m_at.targetConnected)
         devices.CloseDeviceSockets(target());
     d.done(CLoadSettings::kIdOk);
 }

@@ -37,7 +37,7 @@ enum Stored : std::size_t { SLcf, SInput, SSg, SLock, SAtt, SPhantom, SEnc, SCod
 
 namespace loadtx {
 
-int channelNo(const CLoadSettings& d) { return d.m_currentChannelIndex == 0 ? 1 : 2; }
+int channelNo(const CLoadSettings& d) { return d.m_at.currentChannelIndex == 0 ? 1 : 2; }
 ChannelRecord* chan(const CLoadSettings& d) { return channelNo(d) == 1 ? d.m_ch1 : d.m_ch2; }
 std::uint8_t state(const ChannelRecord* ch) { return ch ? ch->transmitterStatus.status0 & 0x0F : 1; }
 std::uint8_t family(const ChannelRecord* ch) { return ch ? ch->transmitterStatus.status0 >> 4 : 0; }
@@ -56,7 +56,7 @@ void setMark(CLoadSettings& d, int channel, int k, std::uint8_t bit, bool on)
 
 void restoreIfHeld(CLoadSettings& d)
 {
-    if (d.m_backupValid)
+    if (d.m_saved.valid)
         d.RestoreCurrentReceiver();
 }
 
@@ -83,9 +83,9 @@ bool chosen(CLoadSettings& d, int channel)
 {
     if (!isSelection(d))
         return true;
-    if (d.m_currentIndex < 0 || d.m_currentIndex >= LoadCheckTable::kReceivers)
+    if (d.m_at.currentIndex < 0 || d.m_at.currentIndex >= LoadCheckTable::kReceivers)
         return false;
-    const ReceiverLoadChecks& c = checks(d).byReceiverIndex[d.m_currentIndex];
+    const ReceiverLoadChecks& c = checks(d).byReceiverIndex[d.m_at.currentIndex];
     return (channel == 1 ? c.ch1 : c.ch2) != 0;
 }
 
@@ -162,10 +162,10 @@ bool sleepPass(CLoadSettings& d, int step)
         restoreIfHeld(d);
         d.m_verdict.error = 0;
         d.UpdateProgress(2, ++d.m_counts.progressCount);
-        if (++d.m_currentIndex < g_receiverCount) {
+        if (++d.m_at.currentIndex < g_receiverCount) {
             next(d, SleepRead);
         } else {
-            d.m_currentIndex = d.m_currentChannelIndex = 0;
+            d.m_at.currentIndex = d.m_at.currentChannelIndex = 0;
             d.m_verdict.allTransmittersApplied = 1;
             d.m_counts.progressCount = 0;
             arm(d, LoadTake, loadDelays().longPause);
@@ -179,7 +179,7 @@ bool sleepPass(CLoadSettings& d, int step)
 
 void toRestorePass(CLoadSettings& d, bool fromSkip)
 {
-    d.m_currentIndex = d.m_currentChannelIndex = 0;
+    d.m_at.currentIndex = d.m_at.currentChannelIndex = 0;
     if (!fromSkip)
         d.UpdateProgress(3, d.m_counts.progressCount++);
     d.SetStatusText(QStringLiteral("Now finalizing loading settings process..."));
@@ -193,20 +193,20 @@ void loadTake(CLoadSettings& d)
 {
     const bool single = singleTransmitter(d);
     if (single) {
-        d.m_currentIndex = receiverIndexOf(target());
-        d.m_currentChannelIndex = g_loadTargetChannel == 0 ? 0 : 1;
+        d.m_at.currentIndex = receiverIndexOf(target());
+        d.m_at.currentChannelIndex = g_loadTargetChannel == 0 ? 0 : 1;
     }
     if (isSelection(d)) {
         const bool c1 = chosen(d, 1), c2 = chosen(d, 2);
         if (!c1 && !c2) {
-            if (++d.m_currentIndex < g_receiverCount)
+            if (++d.m_at.currentIndex < g_receiverCount)
                 next(d, LoadTake);
             else
                 toRestorePass(d, true);
             return;
         }
         if (c1 != c2)
-            d.m_currentChannelIndex = c1 ? 0 : 1;
+            d.m_at.currentChannelIndex = c1 ? 0 : 1;
     }
     d.SelectCurrentReceiver();
     ChannelRecord* ch = chan(d);
@@ -599,13 +599,13 @@ void marksReadWait(CLoadSettings& d)
 void nextChannel(CLoadSettings& d, bool failed)
 {
     if (channelNo(d) == 1 && chosen(d, 2)) {
-        d.m_currentChannelIndex = 1;
+        d.m_at.currentChannelIndex = 1;
         arm(d, LoadTake, loadDelays().poll);
         return;
     }
     if (channelNo(d) == 2 && failed)
         d.m_verdict.error = 1;
-    d.m_currentChannelIndex = 0;
+    d.m_at.currentChannelIndex = 0;
     next(d, ReceiverDone);
 }
 
@@ -629,8 +629,8 @@ void receiverDone(CLoadSettings& d)
         if (ch1 || ch2)
             d.m_verdict.allTransmittersApplied = 0;
     }
-    d.m_currentChannelIndex = 0;
-    if (++d.m_currentIndex < g_receiverCount)
+    d.m_at.currentChannelIndex = 0;
+    if (++d.m_at.currentIndex < g_receiverCount)
         arm(d, LoadTake, loadDelays().poll);
     else
         toRestorePass(d, false);
@@ -745,7 +745,7 @@ bool loadPass(CLoadSettings& d, int step)
             restoreIfHeld(d);
         if (r == 3) {
             // The power-save step has moved the channel index on; go on from the channel it was.
-            d.m_currentChannelIndex = d.m_currentChannelIndex == 0 ? 1 : 0;
+            d.m_at.currentChannelIndex = d.m_at.currentChannelIndex == 0 ? 1 : 0;
         }
         if (r == 2 || r == 3)
             nextChannel(d, false);
@@ -855,11 +855,11 @@ bool restorePass(CLoadSettings& d, int step)
             }
         }
         d.UpdateProgress(4, ++d.m_counts.progressCount);
-        if (++d.m_currentIndex < g_receiverCount) {
+        if (++d.m_at.currentIndex < g_receiverCount) {
             next(d, RestoreRead);
             return true;
         }
-        d.m_currentIndex = d.m_currentChannelIndex = 0;
+        d.m_at.currentIndex = d.m_at.currentChannelIndex = 0;
         if (d.m_verdict.allTransmittersApplied && d.m_verdict.allEncryptionApplied && d.m_verdict.allCh1PowerSaveRestored
             && d.m_verdict.allCh2PowerSaveRestored) {
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));

@@ -52,12 +52,12 @@ protected:
     {
         auto d = makeDialog();
         for (int i = 0; i < g_receiverCount; ++i) {
-            d->m_currentIndex = i;
+            d->m_at.currentIndex = i;
             for (int c : {kLcModelCode, kLcVersion, kLcDestination, kLcStatus})
                 d->SendTableRequest(c, kDestReceiver, true, 0);
         }
         for (int j = 0; j < g_baseUnitCount; ++j) {
-            d->m_currentIndex = j;
+            d->m_at.currentIndex = j;
             for (int c : {kLcZqModelCode, kLcZqVersion, kLcZqStatus})
                 d->SendTableRequest(c, kDestBaseUnit, true, 0);
         }

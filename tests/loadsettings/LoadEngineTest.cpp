@@ -54,7 +54,7 @@ TEST_F(LoadEngineTest, EveryCommandTableEntryReachesItsDeviceAsTheWireSaysAndAMi
     CLoadSettings* d = nullptr;
     auto dialog = makeDialog();
     d = dialog.get();
-    d->m_singleTargetAddress = net(kZq);
+    d->m_at.singleTargetAddress = net(kZq);
     std::string word;
     for (int i = 0; i < kLoadCommandCount; ++i) {
         ASSERT_TRUE(in >> word) << i;
@@ -83,7 +83,7 @@ TEST_F(LoadEngineTest, EveryCommandTableEntryReachesItsDeviceAsTheWireSaysAndAMi
 
     // A registered receiver without a socket window: result 5 at once.
     addReceiver(kRx2, 1, false);
-    d->m_currentIndex = 1;
+    d->m_at.currentIndex = 1;
     d->SendTableRequest(kLcStatus, kDestReceiver, true, 0);
     EXPECT_TRUE(d->engine().ReplyArrived());
     EXPECT_EQ(d->engine().Result(), kLinkTimeout);
@@ -190,10 +190,10 @@ TEST_F(LoadEngineTest, SucceedingPairsLeaveTheMarksAlone)
             [&](CLoadSettings& dlg, int step) {
                 if (step == send) {
                     dlg.SelectCurrentReceiver();
-                    dlg.m_savedModelCode = 4;
-                    dlg.m_savedDestinationCode = 1;
+                    dlg.m_at.savedModelCode = 4;
+                    dlg.m_at.savedDestinationCode = 1;
                     dlg.m_currentBaseUnit = frame.data.FindBaseUnit(net(kZq));
-                    dlg.m_baseUnitBackup = *dlg.m_currentBaseUnit;
+                    dlg.m_saved.baseUnit = *dlg.m_currentBaseUnit;
                 }
                 return LoadPairLibrary::Run(dlg, LoadPair(p), step, perChannel ? 1 : 0);
             },
@@ -276,9 +276,9 @@ TEST_F(LoadEngineTest, BackupThenRestoreLeavesTheRecordsByteIdentical)
     const ChannelRecord ch1Before = channel(kRx, 1);
     const ChannelRecord ch2Before = channel(kRx, 2);
     auto d = makeDialog();
-    d->m_currentIndex = 0;
+    d->m_at.currentIndex = 0;
     d->BackupCurrentReceiver();
-    EXPECT_EQ(d->m_backupValid, 1);
+    EXPECT_EQ(d->m_saved.valid, 1);
     std::strcpy(record(kRx).receiverBlock.name, "OTHER");
     channel(kRx, 1).channelStatus.codecMode = 2;
     channel(kRx, 2).transmitterSettings.powerSave = 3;
@@ -293,7 +293,7 @@ TEST_F(LoadEngineTest, BackupThenRestoreLeavesTheRecordsByteIdentical)
     };
     EXPECT_TRUE(sameBlocks(channel(kRx, 1), ch1Before));
     EXPECT_TRUE(sameBlocks(channel(kRx, 2), ch2Before));
-    EXPECT_EQ(d->m_backup.ch2Settings.powerSave, ch2Before.transmitterSettings.powerSave);
+    EXPECT_EQ(d->m_saved.receiver.ch2Settings.powerSave, ch2Before.transmitterSettings.powerSave);
 
     // The base unit keeps its marks over a restore.
     frame.data.RegisterBaseUnit(net(kZq));
@@ -303,7 +303,7 @@ TEST_F(LoadEngineTest, BackupThenRestoreLeavesTheRecordsByteIdentical)
     zq.baseUnitBlock.antAttA = 5;
     zq.compareMarks = zqmark::AntAttA;
     d->RestoreBaseUnitKeepMarks();
-    EXPECT_EQ(zq.baseUnitBlock.antAttA, d->m_baseUnitBackup.baseUnitBlock.antAttA);
+    EXPECT_EQ(zq.baseUnitBlock.antAttA, d->m_saved.baseUnit.baseUnitBlock.antAttA);
     EXPECT_EQ(std::uint16_t(zq.compareMarks), zqmark::AntAttA);
 }
 
@@ -348,12 +348,12 @@ TEST_F(LoadEngineTest, MarkReceiverDifferencesFollowsTheModelAndTheLoadMode)
         ReceiverRecord& rx = record(kRx);
         std::memset(rx.compareMarks, 0, sizeof rx.compareMarks);
         frame.loadMode = c.mode;
-        d->m_currentModelCode = c.model;
-        TakeReceiverSnapshot(d->m_snapshotBefore, rx, &channel(kRx, 1), &channel(kRx, 2));
+        d->m_at.currentModelCode = c.model;
+        TakeReceiverSnapshot(d->m_saved.snapshotBefore, rx, &channel(kRx, 1), &channel(kRx, 2));
         ReceiverRecord saved = rx;
         ChannelRecord savedCh = channel(kRx, 2);
         c.change(rx, channel(kRx, 2));
-        TakeReceiverSnapshot(d->m_snapshotAfter, rx, &channel(kRx, 1), &channel(kRx, 2));
+        TakeReceiverSnapshot(d->m_saved.snapshotAfter, rx, &channel(kRx, 1), &channel(kRx, 2));
         // Marks from a failed send survive the comparison.
         rx.compareMarks[2] = rxmark::AlertFunctions;
         d->MarkReceiverDifferences(rx);
@@ -456,7 +456,7 @@ TEST_F(LoadEngineTest, CancelDuringASecureKeyStepGoesOnToItsCancelStepElsewhereI
     for (const bool connectedAtStart : {false, true}) {
         d = makeDialog([](CLoadSettings&, int) { return true; });
         d->OnInitDialog();
-        d->m_targetConnected = connectedAtStart ? 1 : 0;
+        d->m_at.targetConnected = connectedAtStart ? 1 : 0;
         d->OnBnClickedCancel();
         EXPECT_EQ(d->result(), CLoadSettings::kIdCancel);
         EXPECT_EQ(d->m_goOnline, connectedAtStart ? 1 : 0);

@@ -52,7 +52,7 @@ protected:
         int r = 0;
         switch (step) {
         case 6:
-            d.m_currentIndex = 0;
+            d.m_at.currentIndex = 0;
             d.SelectCurrentReceiver();
             d.engine().Arm(300, 1);
             return true;
