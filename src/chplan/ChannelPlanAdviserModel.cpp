@@ -580,7 +580,8 @@ int ChannelPlanAdviserModel::AddOtherDevice(quint32 kHz)
         return -1;
     const quint16 p = static_cast<quint16>(step);
     const int row = tvRowOfPosition(p);
-    if (row < static_cast<int>(m_params.tvChannels.size()) && m_params.tvChannels[static_cast<size_t>(row)].selectEnable == 0)
+    if (row < static_cast<int>(m_params.tvChannels.size())
+        && m_params.tvChannels[static_cast<size_t>(row)].selectEnable == 0)
         return -2;
     if (otherDevices.count(p))
         return -1;
@@ -801,7 +802,8 @@ int ChannelPlanAdviserModel::ReadCpaFile(QIODevice& file)
         if (!fits(h.channelCount))
             return CpaReadShort;
         const qint64 afterChannels = pos + qint64(h.channelCount) * kCpaSectionRecordSize;
-        const qint64 withNames = afterChannels + kCpaNameBlocksSize + qint64(h.userFrequencyCount) * kCpaSectionRecordSize;
+        const qint64 withNames
+            = afterChannels + kCpaNameBlocksSize + qint64(h.userFrequencyCount) * kCpaSectionRecordSize;
         bool custom = false;
         bool lastTry = false;
         if (h.customBlockCount != 0) {

@@ -113,7 +113,8 @@ DeviceTreeMenu::MenuState DeviceTreeMenu::ContextMenuState(QTreeWidget* tree, QT
         }
     } else {
         std::set<std::uint32_t> units, receivers;
-        for (const QTreeWidgetItem* i = deviceTree()->GetFirstSelectedItem(); i; i = deviceTree()->GetNextSelectedItem(i)) {
+        for (const QTreeWidgetItem* i = deviceTree()->GetFirstSelectedItem(); i;
+             i = deviceTree()->GetNextSelectedItem(i)) {
             const QTreeWidgetItem* device = i->childCount() > 0 || !i->parent() ? i : i->parent();
             const std::uint32_t address = CViewTree::ItemData(device);
             if (const BaseUnitRecord* unit = d->FindBaseUnit(address))
@@ -323,7 +324,9 @@ void DeviceTreeMenu::OnDeviceInformationButton()
 
 void DeviceTreeMenu::OnDeviceInformation()
 {
-    QTreeWidget* focused = remoteTree()->hasFocus() ? remoteTree() : deviceTree()->hasFocus() ? deviceTree() : m_form.activeTree();
+    QTreeWidget* focused = remoteTree()->hasFocus() ? remoteTree()
+        : deviceTree()->hasFocus()                  ? deviceTree()
+                                                    : m_form.activeTree();
     runDeviceInformation(focused, true);
 }
 

@@ -201,7 +201,8 @@ void CTreeDeviceForm::paintEvent(QPaintEvent*)
     p.drawLine(r.bottomLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomRight());
     const int w = width(), h = height();
-    const QRect frames[2] = {QRect(QPoint(7, 53), QPoint(w - 8, h - 205)), QRect(QPoint(7, h - 188), QPoint(w - 8, h - 6))};
+    const QRect frames[2]
+        = {QRect(QPoint(7, 53), QPoint(w - 8, h - 205)), QRect(QPoint(7, h - 188), QPoint(w - 8, h - 6))};
     const QString captions[2] = {QStringLiteral("Receiver"), QStringLiteral("ZAV")};
     QFont caption(QStringLiteral("Arial"));
     caption.setPointSize(9);
@@ -230,11 +231,13 @@ bool CTreeDeviceForm::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_remoteTree && event->type() == QEvent::FocusIn)
         onRemoteTreeFocus();
-    if (event->type() == QEvent::ContextMenu && (watched == m_tree->viewport() || watched == m_remoteTree->viewport())) {
+    if (event->type() == QEvent::ContextMenu
+        && (watched == m_tree->viewport() || watched == m_remoteTree->viewport())) {
         // A menu called up from the keyboard is not shown.
         const auto* menu = static_cast<QContextMenuEvent*>(event);
         if (menu->reason() == QContextMenuEvent::Mouse)
-            m_menu.OnContextMenu(watched == m_tree->viewport() ? static_cast<QTreeWidget*>(m_tree) : m_remoteTree, menu->pos());
+            m_menu.OnContextMenu(watched == m_tree->viewport() ? static_cast<QTreeWidget*>(m_tree) : m_remoteTree,
+                                 menu->pos());
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -278,7 +281,9 @@ QTreeWidgetItem* CTreeDeviceForm::FindRemoteUnitItem(std::uint32_t address) cons
 
 void CTreeDeviceForm::applyChannelText(QTreeWidgetItem* item, const ChannelRecord& channel)
 {
-    item->setText(0, DeviceTreeTexts::ComposeChannelText(m_displayBits, DeviceTreeTexts::ChannelLabel(channel), DeviceTreeTexts::BuildTransmitterText(channel, online())));
+    item->setText(0,
+                  DeviceTreeTexts::ComposeChannelText(m_displayBits, DeviceTreeTexts::ChannelLabel(channel),
+                                                      DeviceTreeTexts::BuildTransmitterText(channel, online())));
 }
 
 void CTreeDeviceForm::addChannelItems(QTreeWidgetItem* parent, std::uint32_t address, int ch1Image, int ch2Image)
@@ -310,8 +315,8 @@ void CTreeDeviceForm::RebuildDeviceTree(int disconnected)
         const ReceiverRecord* receiver = d->FindReceiver(g_receiverIps[i]);
         if (!receiver || receiver->housedInBaseUnit)
             continue;
-        QTreeWidgetItem* item =
-            m_tree->AddItem(nullptr, DeviceTreeTexts::DeviceLabel(receiver->receiverBlock.name, g_receiverIps[i]), u, g_receiverIps[i]);
+        QTreeWidgetItem* item = m_tree->AddItem(
+            nullptr, DeviceTreeTexts::DeviceLabel(receiver->receiverBlock.name, g_receiverIps[i]), u, g_receiverIps[i]);
         addChannelItems(item, g_receiverIps[i], kImageCh1, kImageCh2);
     }
     AddBaseUnitItems(disconnected);
@@ -325,15 +330,17 @@ void CTreeDeviceForm::AddBaseUnitItems(int disconnected)
         const BaseUnitRecord* unit = d->FindBaseUnit(g_baseUnitIps[i]);
         if (!unit)
             continue;
-        QTreeWidgetItem* item = m_tree->AddItem(nullptr, DeviceTreeTexts::DeviceLabel(unit->baseUnitBlock.name, g_baseUnitIps[i]),
-                                                disconnected ? kImageZqLost : kImageZq, g_baseUnitIps[i]);
+        QTreeWidgetItem* item
+            = m_tree->AddItem(nullptr, DeviceTreeTexts::DeviceLabel(unit->baseUnitBlock.name, g_baseUnitIps[i]),
+                              disconnected ? kImageZqLost : kImageZq, g_baseUnitIps[i]);
         for (int s = 0; s < 3; ++s) {
             const std::uint32_t slotAddress = unit->slotAddresses[s];
             const ReceiverRecord* receiver = slotAddress ? d->FindReceiver(slotAddress) : nullptr;
             if (!receiver)
                 continue;
-            QTreeWidgetItem* slot = m_tree->AddItem(item, DeviceTreeTexts::DeviceLabel(receiver->receiverBlock.name, slotAddress),
-                                                    disconnected ? kImageReceiverLost : kImageReceiver, slotAddress);
+            QTreeWidgetItem* slot
+                = m_tree->AddItem(item, DeviceTreeTexts::DeviceLabel(receiver->receiverBlock.name, slotAddress),
+                                  disconnected ? kImageReceiverLost : kImageReceiver, slotAddress);
             const std::uint8_t presence = receiver->receiverBlock.channelPresence;
             const int absent1 = !disconnected && !(presence & 1) ? 1 : 0;
             const int absent2 = !disconnected && !(presence & 2) ? 1 : 0;
@@ -406,8 +413,9 @@ void CTreeDeviceForm::AddReceiverItem(std::uint32_t address)
         const bool lost = socket->state.linkLost;
         if (online() && !lost && !(g_devicesConnected && socket->state.customSettingOk))
             platform::sendMessage(socket->handle(), linkmsg::WM_POLL_RECEIVER, 1);
-        QTreeWidgetItem* item = m_tree->AddItem(nullptr, DeviceTreeTexts::DeviceLabel(receiver->receiverBlock.name, address),
-                                                !online() || lost ? kImageReceiverLost : kImageReceiver, address);
+        QTreeWidgetItem* item
+            = m_tree->AddItem(nullptr, DeviceTreeTexts::DeviceLabel(receiver->receiverBlock.name, address),
+                              !online() || lost ? kImageReceiverLost : kImageReceiver, address);
         addChannelItems(item, address, kImageCh1, kImageCh2);
     }
     SortDeviceTree();
@@ -428,8 +436,8 @@ void CTreeDeviceForm::AddBaseUnitItem(std::uint32_t address)
     if (!item) {
         CMMSocket* own = sockets->FindZqSocket(address);
         const bool up = online() && own && !own->state.linkLost;
-        item = m_tree->AddItem(nullptr, DeviceTreeTexts::DeviceLabel(unit->baseUnitBlock.name, address), up ? kImageZq : kImageZqLost,
-                               address);
+        item = m_tree->AddItem(nullptr, DeviceTreeTexts::DeviceLabel(unit->baseUnitBlock.name, address),
+                               up ? kImageZq : kImageZqLost, address);
         if (up)
             platform::sendMessage(own->handle(), linkmsg::WM_POLL_ZQ, 1);
     }
@@ -445,8 +453,9 @@ void CTreeDeviceForm::AddBaseUnitItem(std::uint32_t address)
         if (online() && socket && !lost && !(g_devicesConnected && socket->state.customSettingOk)
             && !g_reconnectRunning)
             platform::sendMessage(socket->handle(), linkmsg::WM_POLL_RECEIVER, 1);
-        QTreeWidgetItem* slot = m_tree->AddItem(item, DeviceTreeTexts::DeviceLabel(receiver->receiverBlock.name, slotAddress),
-                                                !online() || lost ? kImageReceiverLost : kImageReceiver, slotAddress);
+        QTreeWidgetItem* slot
+            = m_tree->AddItem(item, DeviceTreeTexts::DeviceLabel(receiver->receiverBlock.name, slotAddress),
+                              !online() || lost ? kImageReceiverLost : kImageReceiver, slotAddress);
         const std::uint8_t presence = receiver->receiverBlock.channelPresence;
         const int absent1 = online() && !(presence & 1) ? 1 : 0;
         const int absent2 = online() && !(presence & 2) ? 1 : 0;
@@ -477,8 +486,9 @@ void CTreeDeviceForm::sortTopLevel(QTreeWidget* tree)
         entries.push_back({item, CViewTree::ItemData(item), item->isExpanded()});
         tree->takeTopLevelItem(0);
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [d](const Entry& a, const Entry& b) { return DeviceTreeTexts::CompareDeviceItems(a.data, b.data, *d); });
+    std::stable_sort(entries.begin(), entries.end(), [d](const Entry& a, const Entry& b) {
+        return DeviceTreeTexts::CompareDeviceItems(a.data, b.data, *d);
+    });
     for (const Entry& e : entries) {
         tree->addTopLevelItem(e.item);
         e.item->setExpanded(e.expanded);

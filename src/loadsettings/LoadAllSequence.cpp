@@ -386,10 +386,11 @@ void portableVerdict(CLoadSettings& d)
 void compareVerdict(CLoadSettings& d)
 {
     d.m_at.fixedReceiverPosition = 0;
-    if (d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch && d.m_verdict.allBaseUnitsRespond
-        && d.m_verdict.allBaseUnitModelsMatch && d.m_verdict.noRegionError) {
+    if (d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch
+        && d.m_verdict.allBaseUnitsRespond && d.m_verdict.allBaseUnitModelsMatch && d.m_verdict.noRegionError) {
         d.m_at.currentIndex = 0;
-        d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = d.m_verdict.allBaseUnitsRespond = d.m_verdict.allBaseUnitModelsMatch = 1;
+        d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = d.m_verdict.allBaseUnitsRespond
+            = d.m_verdict.allBaseUnitModelsMatch = 1;
         d.m_counts.progressCount = 0;
         next(d, SendFixedTake);
         return;
@@ -405,8 +406,9 @@ void compareVerdict(CLoadSettings& d)
         if (g_location == 1)
             d.m_summaryText += QStringLiteral(
                 "Some receivers or base units do not response to Dezodazizevedar.\nThere is problem of ip address "
-                "settings or these receivers, base units are powered off.\nPlease change an ip address for them or edit "
-                "an ip address for them.\nIt is possible to edit an ip address on \"Device information\" dialog.\n");
+                "settings or these receivers, base units are powered off.\nPlease change an ip address for them or "
+                "edit an ip address for them.\nIt is possible to edit an ip address on \"Device information\" "
+                "dialog.\n");
         else
             d.m_summaryText += QStringLiteral(
                 "Some receivers do not response to Dezodazizevedar.\nThere is problem of IP address settings or these "
@@ -475,10 +477,22 @@ bool comparePhase(CLoadSettings& d, int step)
         return true;
     case FixedVerdict: fixedVerdict(d); return true;
     case ZqTake: zqTake(d); return true;
-    case ZqConnect: case ZqConnectWait: baseUnitComparePair(d, LoadPairLibrary::Run(d, LoadPair::BaseUnitConnect, step), ZqModel); return true;
-    case ZqModel: case ZqModelWait: baseUnitComparePair(d, LoadPairLibrary::Run(d, LoadPair::BaseUnitModelCode, step), ZqVersion); return true;
-    case ZqVersion: case ZqVersionWait: baseUnitComparePair(d, LoadPairLibrary::Run(d, LoadPair::BaseUnitVersion, step), ZqSlots); return true;
-    case ZqSlots: case ZqSlotsWait: baseUnitComparePair(d, LoadPairLibrary::Run(d, LoadPair::BaseUnitSlotAddresses, step), ZqVerdict); return true;
+    case ZqConnect:
+    case ZqConnectWait:
+        baseUnitComparePair(d, LoadPairLibrary::Run(d, LoadPair::BaseUnitConnect, step), ZqModel);
+        return true;
+    case ZqModel:
+    case ZqModelWait:
+        baseUnitComparePair(d, LoadPairLibrary::Run(d, LoadPair::BaseUnitModelCode, step), ZqVersion);
+        return true;
+    case ZqVersion:
+    case ZqVersionWait:
+        baseUnitComparePair(d, LoadPairLibrary::Run(d, LoadPair::BaseUnitVersion, step), ZqSlots);
+        return true;
+    case ZqSlots:
+    case ZqSlotsWait:
+        baseUnitComparePair(d, LoadPairLibrary::Run(d, LoadPair::BaseUnitSlotAddresses, step), ZqVerdict);
+        return true;
     case ZqVerdict: zqVerdict(d); return true;
     case PortableTake: portableTake(d); return true;
     case PortableVerdict: portableVerdict(d); return true;

@@ -193,7 +193,8 @@ int runPair(CLoadSettings& d, const PairDef& def, int step, int channel)
             break;
         case PairWork::TxInfo:
             // Looked up again: the window may have gone since the send.
-            if (const LoadSocket s = d.m_frame.FindLoadSocket(address, false); s.state && s.state->transmitterInfoMatch == 0)
+            if (const LoadSocket s = d.m_frame.FindLoadSocket(address, false);
+                s.state && s.state->transmitterInfoMatch == 0)
                 (ch == 2 ? d.m_verdict.ch2TransmitterMatches : d.m_verdict.ch1TransmitterMatches) = 0;
             break;
         default: break;

@@ -51,7 +51,8 @@ int LoadPowerSave::Step(int step, int value, int channel)
             const int mode = m_load.m_frame.GetLoadMode();
             if (step == BackToSleep && mode != LOAD_SINGLE_TRANSMITTER && mode != LOAD_SINGLE_TRANSMITTER_VIA_BASE) {
                 std::lock_guard lock(m_load.m_lock);
-                if (slot >= 0 && slot < 82 && m_load.m_tx.sleptTransmitters[std::size_t(slot)] && Byte(channel) == kAwake) {
+                if (slot >= 0 && slot < 82 && m_load.m_tx.sleptTransmitters[std::size_t(slot)]
+                    && Byte(channel) == kAwake) {
                     Byte(channel) = kAsleep;
                 } else {
                     m_load.m_at.currentChannelIndex = channel == 2 ? 0 : m_load.m_at.currentChannelIndex + 1;
@@ -61,7 +62,8 @@ int LoadPowerSave::Step(int step, int value, int channel)
             }
             if (step == RestoreCh1 || step == RestoreCh2) {
                 std::lock_guard lock(m_load.m_lock);
-                (step == RestoreCh1 ? m_load.m_saved.receiver.ch1Settings : m_load.m_saved.receiver.ch2Settings).powerSave = std::uint8_t(value);
+                ReceiverSettingsBackup& saved = m_load.m_saved.receiver;
+                (step == RestoreCh1 ? saved.ch1Settings : saved.ch2Settings).powerSave = std::uint8_t(value);
                 Byte(step == RestoreCh1 ? 1 : 2) = std::uint8_t(value);
             }
             m_state = 1;

@@ -437,7 +437,8 @@ void sendPortableTake(CLoadSettings& d)
     d.m_at.currentModelCode = rx->modelCode;
     TakeReceiverSnapshot(d.m_saved.snapshotBefore, *rx, d.m_ch1, d.m_ch2);
     if (isSelection(d))
-        d.m_at.portableReceiverClass = MatchSelection(checks(d), 2, d.m_at.currentBaseUnitIndex, PortableReceiverOnly, s);
+        d.m_at.portableReceiverClass
+            = MatchSelection(checks(d), 2, d.m_at.currentBaseUnitIndex, PortableReceiverOnly, s);
     next(d, PortableAntAtt);
 }
 
@@ -472,8 +473,16 @@ bool portableSendStep(CLoadSettings& d, int step)
     switch (step) {
     case SendPortableTake: sendPortableTake(d); return true;
     case SendPortableDone: sendPortableDone(d); return true;
-    case PortableAntAtt: case PortableAntAttWait: r = LoadPairLibrary::Run(d, LoadPair::ReceiverAntAtt, step); to = PortableName; break;
-    case PortableName: case PortableNameWait: r = LoadPairLibrary::Run(d, LoadPair::ReceiverName, step); to = PortableDelayAdjust; break;
+    case PortableAntAtt:
+    case PortableAntAttWait:
+        r = LoadPairLibrary::Run(d, LoadPair::ReceiverAntAtt, step);
+        to = PortableName;
+        break;
+    case PortableName:
+    case PortableNameWait:
+        r = LoadPairLibrary::Run(d, LoadPair::ReceiverName, step);
+        to = PortableDelayAdjust;
+        break;
     case PortableDelayAdjust:
     case PortableDelayAdjustWait:
         r = LoadPairLibrary::Run(d, LoadPair::ReceiverDelayAdjust, step);
@@ -542,7 +551,11 @@ bool portableSendStep(CLoadSettings& d, int step)
         r = LoadPairLibrary::Run(d, LoadPair::ChannelPassword, step, ch);
         to = ch == 1 ? PortableReadBeforeCh2 : PortableReadBack;
         break;
-    case PortableReadBack: case PortableReadBackWait: r = LoadPairLibrary::Run(d, LoadPair::ReceiverReadBack, step); to = SendPortableDone; break;
+    case PortableReadBack:
+    case PortableReadBackWait:
+        r = LoadPairLibrary::Run(d, LoadPair::ReceiverReadBack, step);
+        to = SendPortableDone;
+        break;
     default: return false;
     }
     if (to == PortableReadBack)

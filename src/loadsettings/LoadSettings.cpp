@@ -56,8 +56,8 @@ namespace {
 
 const QString kCaption = QStringLiteral("Load settings");
 const QString kProduct = QStringLiteral("Dezodazizevedar");
-const QString kNotAppliedSummary = QStringLiteral(
-    "Some settings are not applied to devices.\nSettings which are not applied are indicated by yellow on Property List.\n");
+const QString kNotAppliedSummary = QStringLiteral("Some settings are not applied to devices.\nSettings which are not "
+                                                  "applied are indicated by yellow on Property List.\n");
 
 void copyInto(void* to, const void* from, std::size_t n) { std::memcpy(to, from, n); }
 
@@ -167,18 +167,22 @@ void CLoadSettings::OnInitDialog()
     m_cancelButton->setEnabled(true);
     m_verdict.error = 0;
     m_verdict.noRegionError = m_verdict.deviceResponded = m_verdict.allApplied = 1;
-    m_verdict.modelMatches = m_verdict.destinationMatches = m_verdict.ch1TransmitterMatches = m_verdict.ch2TransmitterMatches = 1;
-    m_verdict.allReceiversResponded = m_verdict.allDestinationsMatch = m_verdict.spare1 = m_verdict.spare2 = m_verdict.allModelsMatch = 1;
+    m_verdict.modelMatches = m_verdict.destinationMatches = m_verdict.ch1TransmitterMatches
+        = m_verdict.ch2TransmitterMatches = 1;
+    m_verdict.allReceiversResponded = m_verdict.allDestinationsMatch = m_verdict.spare1 = m_verdict.spare2
+        = m_verdict.allModelsMatch = 1;
     m_verdict.allCh1PowerSaveRestored = m_verdict.allCh2PowerSaveRestored = m_verdict.spare3 = 1;
     m_verdict.allEncryptionApplied = m_verdict.allTransmittersApplied = 1;
-    m_verdict.baseUnitResponded = m_verdict.baseUnitModelMatches = m_verdict.allBaseUnitsRespond = m_verdict.allBaseUnitModelsMatch = 1;
+    m_verdict.baseUnitResponded = m_verdict.baseUnitModelMatches = m_verdict.allBaseUnitsRespond
+        = m_verdict.allBaseUnitModelsMatch = 1;
     m_goOnline = 0;
     m_engine.SetReply(kLinkFailed);
     m_targetSocket = platform::kNoHandle;
     m_currentSocket = nullptr;
     m_failureNote.clear();
     m_deviceLabel.clear();
-    m_at.currentChannelIndex = m_counts.pairingPollCount = m_counts.statusPollCount = m_counts.secureKeyPollCount = m_counts.retryCount = 0;
+    m_at.currentChannelIndex = m_counts.pairingPollCount = m_counts.statusPollCount = m_counts.secureKeyPollCount
+        = m_counts.retryCount = 0;
     m_tx.secureKeyResult = m_at.currentStep = m_at.fixedReceiverPosition = 0;
     m_at.targetConnected = 0;
     m_at.slotDiffers.fill(0);
@@ -213,7 +217,8 @@ void CLoadSettings::OnInitDialog()
         m_counts.receiversToCompare = m_counts.receiversToSend = g_receiverCount;
         m_counts.transmitters = 2 * g_receiverCount;
     } else {
-        m_counts.baseUnitsToCompare = m_counts.baseUnitsToSend = m_counts.receiversToCompare = m_counts.receiversToSend = m_counts.transmitters = 0;
+        m_counts.baseUnitsToCompare = m_counts.baseUnitsToSend = m_counts.receiversToCompare = m_counts.receiversToSend
+            = m_counts.transmitters = 0;
         for (int j = 0; j < g_baseUnitCount && j < LoadCheckTable::kBaseUnits; ++j) {
             const BaseUnitLoadChecks& b = checks.baseUnits[j];
             bool any = b.baseUnit != 0;
@@ -291,7 +296,8 @@ void CLoadSettings::finishLoaded()
     platform::sendMessage(m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
     m_cancelButton->setVisible(false);
     m_cancelButton->setEnabled(false);
-    sendLogMessage(m_frame.GetMessageLogWnd(), kProduct, QStringLiteral("The process of loading settings was finished."));
+    sendLogMessage(m_frame.GetMessageLogWnd(), kProduct,
+                   QStringLiteral("The process of loading settings was finished."));
     m_goOnline = 1;
     m_engine.Stop();
     done(kIdOk);
@@ -307,10 +313,11 @@ void CLoadSettings::finishFailed()
     m_engine.Stop();
     if (m_summaryText == kNotAppliedSummary) {
         done(kIdOk);
-        if (ShowMessageBox(QStringLiteral(" Dezodazizevedar failed to load some setting to some devices.\n They are "
-                                          "indicated by yellow on Property List.\n\n It is possible to change to Online "
-                                          "mode.are you sure to change?"),
-                           kCaption, MsgIconWarning, MsgButtonsYesNo)
+        if (ShowMessageBox(
+                QStringLiteral(" Dezodazizevedar failed to load some setting to some devices.\n They are "
+                               "indicated by yellow on Property List.\n\n It is possible to change to Online "
+                               "mode.are you sure to change?"),
+                kCaption, MsgIconWarning, MsgButtonsYesNo)
             == 1)
             m_goOnline = 1;
         return;
@@ -574,14 +581,15 @@ void CLoadSettings::RestoreBaseUnitSlots()
     if (!m_currentBaseUnit)
         return;
     m_currentBaseUnit->address = m_saved.baseUnit.address;
-    std::memcpy(m_currentBaseUnit->slotAddresses, m_saved.baseUnit.slotAddresses, sizeof m_saved.baseUnit.slotAddresses);
+    std::memcpy(m_currentBaseUnit->slotAddresses, m_saved.baseUnit.slotAddresses,
+                sizeof m_saved.baseUnit.slotAddresses);
     std::memcpy(m_currentBaseUnit->slotUsed, m_saved.baseUnit.slotUsed, sizeof m_saved.baseUnit.slotUsed);
 }
 
 void CLoadSettings::MarkReceiverDifferences(ReceiverRecord& receiver)
 {
-    ::MarkReceiverDifferences(m_saved.snapshotBefore, m_saved.snapshotAfter, receiver, m_at.currentModelCode, m_frame.GetLoadMode(),
-                              m_data.IsQlAlertSensSupported(receiver.address));
+    ::MarkReceiverDifferences(m_saved.snapshotBefore, m_saved.snapshotAfter, receiver, m_at.currentModelCode,
+                              m_frame.GetLoadMode(), m_data.IsQlAlertSensSupported(receiver.address));
 }
 
 void CLoadSettings::MarkBaseUnitDifferences(BaseUnitRecord& baseUnit)
@@ -605,7 +613,9 @@ void CLoadSettings::AppendFailure(std::uint32_t address, const char* label)
 
 LoadSocket FindLoadSocketOf(CMSocketManager* sockets, std::uint32_t address, bool baseUnit)
 {
-    CMMSocket* s = !sockets ? nullptr : baseUnit ? sockets->FindZqSocket(address) : sockets->FindReceiverSocket(address);
+    CMMSocket* s = !sockets ? nullptr
+        : baseUnit          ? sockets->FindZqSocket(address)
+                            : sockets->FindReceiverSocket(address);
     return s ? LoadSocket{s->handle(), &s->state, [s] { s->ClearTransmitterInfoMatch(); }} : LoadSocket{};
 }
 

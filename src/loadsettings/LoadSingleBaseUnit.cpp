@@ -285,7 +285,8 @@ void portableVerdict(CLoadSettings& d)
     identityVerdict(d, target(), false, d.m_verdict.allModelsMatch, "DEZ-H07C");
     ++d.m_counts.progressCount;
     d.SetProgressPosition(30);
-    const bool flags = d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch;
+    const bool flags
+        = d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch;
     if (flags && d.m_verdict.noRegionError && !slotDiffers) {
         d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = 1;
         showLoading(d, rx->receiverBlock.name, rx->address);
@@ -388,7 +389,10 @@ void finish(CLoadSettings& d, bool loaded, bool viaTable)
             devices.CloseDeviceSockets(target());
     } else {
         const bool up = !devices.IsReceiverDisconnected(target());
-        d.m_goOnline = (up && (loaded ? d.m_at.targetConnected : (d.m_at.targetConnected || d.m_verdict.baseUnitConnectSkipped))) ? 1 : 0;
+        d.m_goOnline
+            = (up && (loaded ? d.m_at.targetConnected : (d.m_at.targetConnected || d.m_verdict.baseUnitConnectSkipped)))
+            ? 1
+            : 0;
         if (!d.m_verdict.baseUnitConnectSkipped && d.m_at.singleTargetAddress)
             devices.CloseDeviceSockets(d.m_at.singleTargetAddress);
         if (!d.m_at.targetConnected)

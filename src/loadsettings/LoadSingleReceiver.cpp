@@ -43,7 +43,8 @@ void fixedVerdict(CLoadSettings& d)
     identityVerdict(d, target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
     ++d.m_counts.progressCount;
     d.SetProgressPosition(30);
-    if (d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch && d.m_verdict.noRegionError) {
+    if (d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch
+        && d.m_verdict.noRegionError) {
         d.m_verdict.allApplied = 1;
         showLoading(d, rx->receiverBlock.name, rx->address);
         next(d, loadall::SendFixedTake);

@@ -214,8 +214,8 @@ bool restoreEnd(CLoadSettings& d, int step)
         ++d.m_counts.progressCount;
         d.SetProgressPosition(100);
         d.m_at.currentChannelIndex = 0;
-        if (d.m_verdict.allTransmittersApplied && d.m_verdict.allEncryptionApplied && d.m_verdict.allCh1PowerSaveRestored
-            && d.m_verdict.allCh2PowerSaveRestored) {
+        if (d.m_verdict.allTransmittersApplied && d.m_verdict.allEncryptionApplied
+            && d.m_verdict.allCh1PowerSaveRestored && d.m_verdict.allCh2PowerSaveRestored) {
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
             next(d, CLoadSettings::kStepLoaded);
         } else {

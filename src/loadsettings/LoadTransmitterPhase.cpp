@@ -257,7 +257,8 @@ std::uint16_t storedRf(const CLoadSettings& d)
 
 bool storedNameIsNoData(const CLoadSettings& d)
 {
-    return d.m_tx.storedTransmitterName == QLatin1String("<NO DATA>") || d.m_tx.storedTransmitterName == QLatin1String("NO DATA");
+    return d.m_tx.storedTransmitterName == QLatin1String("<NO DATA>")
+        || d.m_tx.storedTransmitterName == QLatin1String("NO DATA");
 }
 
 // One transmitter setting: its steps, gate, comparison, how the stored value
@@ -860,8 +861,8 @@ bool restorePass(CLoadSettings& d, int step)
             return true;
         }
         d.m_at.currentIndex = d.m_at.currentChannelIndex = 0;
-        if (d.m_verdict.allTransmittersApplied && d.m_verdict.allEncryptionApplied && d.m_verdict.allCh1PowerSaveRestored
-            && d.m_verdict.allCh2PowerSaveRestored) {
+        if (d.m_verdict.allTransmittersApplied && d.m_verdict.allEncryptionApplied
+            && d.m_verdict.allCh1PowerSaveRestored && d.m_verdict.allCh2PowerSaveRestored) {
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
             next(d, CLoadSettings::kStepLoaded);
         } else {

@@ -228,8 +228,14 @@ void CSpectrumAnalyzerForm::redraw()
 // ---- the graph's view of the form -------------------------------------------
 
 int CSpectrumAnalyzerForm::ExtraWidth() const { return std::max(0, width() - kMinWidth); }
-QString CSpectrumAnalyzerForm::Data1SourceText() const { return m_controls.data1 ? m_controls.data1->currentText() : QString(); }
-QString CSpectrumAnalyzerForm::Data2SourceText() const { return m_controls.data2 ? m_controls.data2->currentText() : QString(); }
+QString CSpectrumAnalyzerForm::Data1SourceText() const
+{
+    return m_controls.data1 ? m_controls.data1->currentText() : QString();
+}
+QString CSpectrumAnalyzerForm::Data2SourceText() const
+{
+    return m_controls.data2 ? m_controls.data2->currentText() : QString();
+}
 int CSpectrumAnalyzerForm::ScalePosition() const { return m_controls.scale ? m_controls.scale->value() : 0; }
 CDataManager* CSpectrumAnalyzerForm::DataManager() const
 {
@@ -252,8 +258,9 @@ bool CSpectrumAnalyzerForm::CanStartScan() const
 
 bool CSpectrumAnalyzerForm::IsReceiverScanning(std::uint32_t address) const
 {
-    return scanning() && std::any_of(choices.begin(), choices.end(),
-                                     [address](const AnalyzerChoice& c) { return std::uint32_t(c.receiver) == address; });
+    return scanning() && std::any_of(choices.begin(), choices.end(), [address](const AnalyzerChoice& c) {
+               return std::uint32_t(c.receiver) == address;
+           });
 }
 
 void CSpectrumAnalyzerForm::applyStartRule()
@@ -266,7 +273,8 @@ void CSpectrumAnalyzerForm::setIdleLook()
 {
     m_controls.start->setText(QStringLiteral("Start scan"));
     applyStartRule();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_controls.sleep, m_controls.topLayer, m_controls.data1, m_controls.data2, m_controls.open})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_controls.sleep, m_controls.topLayer, m_controls.data1,
+                                                      m_controls.data2, m_controls.open})
         w->setEnabled(true);
     updateListButtons();
     m_controls.status->hide();
@@ -285,7 +293,8 @@ void CSpectrumAnalyzerForm::stepMarquee()
 void CSpectrumAnalyzerForm::setScanningLook()
 {
     m_controls.start->setText(QStringLiteral("Stop scan"));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_controls.sleep, m_controls.topLayer, m_controls.data1, m_controls.data2, m_controls.save, m_controls.deleteScan,
+    for (QWidget* w : std::initializer_list<QWidget*>{m_controls.sleep, m_controls.topLayer, m_controls.data1,
+                                                      m_controls.data2, m_controls.save, m_controls.deleteScan,
                                                       m_controls.deleteFile, m_controls.open})
         w->setEnabled(false);
     m_controls.status->show();
@@ -387,7 +396,8 @@ void CSpectrumAnalyzerForm::startScan()
     stopTimer(kIdleTimer);
     m_controls.status->clear();
     m_controls.countBar->setValue(0);
-    m_sequence->Begin(buildRequestedScans(), m_controls.sleep->isChecked(), m_parameters.conditions.specifiedCount == 0);
+    m_sequence->Begin(buildRequestedScans(), m_controls.sleep->isChecked(),
+                      m_parameters.conditions.specifiedCount == 0);
     setScanningLook();
 }
 
@@ -601,8 +611,11 @@ void CSpectrumAnalyzerForm::runBandFilter()
     for (const TargetBandRow& row : m_parameters.targetBands) {
         bool keep = codes.empty();
         if (!keep)
-            if (const auto it = m_parameters.bandDestinations.find(row.bandCode); it != m_parameters.bandDestinations.end())
-                keep = std::any_of(codes.begin(), codes.end(), [&](quint8 c) { return std::find(it->codes.begin(), it->codes.end(), c) != it->codes.end(); });
+            if (const auto it = m_parameters.bandDestinations.find(row.bandCode);
+                it != m_parameters.bandDestinations.end())
+                keep = std::any_of(codes.begin(), codes.end(), [&](quint8 c) {
+                    return std::find(it->codes.begin(), it->codes.end(), c) != it->codes.end();
+                });
         if (keep)
             m_parameters.visibleBands.push_back(row);
     }
@@ -726,7 +739,8 @@ void CSpectrumAnalyzerForm::restoreSavedState()
     m_parameters.data2Map->clear();
     m_scanRows = AnalyzerAdviserData::RestoreTraces(c.traceArrayA, quint8(g_location));
     m_fileRows = AnalyzerAdviserData::RestoreTraces(c.traceArrayB, quint8(g_location));
-    for (auto [list, rows] : {std::pair{m_controls.scanList, &m_scanRows}, std::pair{m_controls.fileList, &m_fileRows}}) {
+    for (auto [list, rows] :
+         {std::pair{m_controls.scanList, &m_scanRows}, std::pair{m_controls.fileList, &m_fileRows}}) {
         for (const TraceRow& row : *rows)
             list->InsertItem(list->GetItemCount(), row.name, xlist::kEnabledText, xlist::kEnabledBack);
         if (!rows->empty())
@@ -886,7 +900,8 @@ bool CSpectrumAnalyzerForm::ReadScanFile(const QString& path, const QString& nam
                        MsgIconError, MsgButtonsOk);
         return false;
     }
-    m_controls.fileList->InsertItem(m_controls.fileList->GetItemCount(), name, xlist::kEnabledText, xlist::kEnabledBack);
+    m_controls.fileList->InsertItem(m_controls.fileList->GetItemCount(), name, xlist::kEnabledText,
+                                    xlist::kEnabledBack);
     m_fileRows.push_back(std::move(row));
     if (!m_controls.fileList->IsRowSelected(0))
         m_controls.fileList->SelectRow(0, 1, 1);
@@ -944,7 +959,8 @@ void CSpectrumAnalyzerForm::OnSave()
         m_context.setScanFolder(folder);
     const QStringList failed = m_fileBatch.Save(folder, std::move(rows));
     if (!failed.isEmpty())
-        ShowMessageBox(QStringLiteral("Dezodazizevedar failed to save files.\r\n") + failed.join(QStringLiteral("\r\n")),
+        ShowMessageBox(QStringLiteral("Dezodazizevedar failed to save files.\r\n")
+                           + failed.join(QStringLiteral("\r\n")),
                        kCaption, MsgIconError, MsgButtonsOk);
 }
 
