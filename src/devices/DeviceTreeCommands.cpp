@@ -26,15 +26,6 @@
 
 DeviceTreeCommands::DeviceTreeCommands(CTreeDeviceForm& form, DeviceListHost& host) : m_form(form), m_host(host) {}
 
-CDataManager* DeviceTreeCommands::data() const
-{
-    return m_host.Frame().GetDataManager();
-}
-
-bool DeviceTreeCommands::online() const
-{
-    return m_host.Frame().IsOnline();
-}
 
 void DeviceTreeCommands::CloseListEditor()
 {
@@ -64,17 +55,17 @@ void DeviceTreeCommands::OnDeleteDevice()
 {
     CloseListEditor();
     m_form.setButtonEnabled(CTreeDeviceForm::kDelete, false);
-    if (!m_form.activeTree() || !data())
+    if (!m_form.activeTree() || !m_form.data())
         return;
     DeviceFrame& frame = m_host.Frame();
-    if (online())
+    if (m_form.online())
         frame.SetStatusPolling(0);
 
     if (m_form.activeTree() == remoteTree()) {
         if (const QTreeWidgetItem* item = remoteTree()->selectedItems().value(0))
             platform::sendMessage(m_form.handle(), WM_ZAV_LIST_CHANGED, 1, CViewTree::ItemData(item));
     } else if (deviceTree()->GetFirstSelectedItem()) {
-        CDataManager& d = *data();
+        CDataManager& d = *m_form.data();
         std::vector<std::uint32_t> receivers, baseUnits;
         bool blocked = false;
         for (const QTreeWidgetItem* item = deviceTree()->GetFirstSelectedItem(); item;
@@ -108,7 +99,7 @@ void DeviceTreeCommands::OnDeleteDevice()
         platform::sendMessage(frame.GetRecorderFormWnd(), WM_RECORDER_DEVICE_REMOVED);
         platform::sendMessage(frame.GetStatusViewerWnd(), WM_RESTART_MONITORING);
         platform::sendMessage(m_host.PropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
-        if (!online())
+        if (!m_form.online())
             return;
     }
     frame.SetStatusPolling(1);
@@ -118,7 +109,7 @@ void DeviceTreeCommands::UnregisterReceiver(std::uint32_t address)
 {
     CMSocketManager* sockets = m_host.Frame().GetSocketManager();
     CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
-    CDataManager* d = data();
+    CDataManager* d = m_form.data();
     if (!socket || !d)
         return;
     platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
@@ -153,7 +144,7 @@ void DeviceTreeCommands::UnregisterBaseUnit(std::uint32_t address)
 {
     CMSocketManager* sockets = m_host.Frame().GetSocketManager();
     CMMSocket* socket = sockets ? sockets->FindZqSocket(address) : nullptr;
-    CDataManager* d = data();
+    CDataManager* d = m_form.data();
     if (!socket || !d)
         return;
     for (int slot = 0; slot < 3; ++slot) {
@@ -179,10 +170,10 @@ bool DeviceTreeCommands::UnregisterRemoteUnit(std::uint32_t address)
 {
     CMSocketManager* sockets = m_host.Frame().GetSocketManager();
     CMMSocket* socket = sockets ? sockets->FindZavSocket(address) : nullptr;
-    CDataManager* d = data();
+    CDataManager* d = m_form.data();
     if (!socket || !d)
         return false;
-    if (online()) {
+    if (m_form.online()) {
         if (!IsRemoteUnitShownDisconnected(address)) {
             m_host.Frame().SetStatusPolling(1);
             return false;
@@ -197,7 +188,7 @@ bool DeviceTreeCommands::UnregisterRemoteUnit(std::uint32_t address)
 
 std::uint32_t DeviceTreeCommands::connectTarget() const
 {
-    CDataManager* d = data();
+    CDataManager* d = m_form.data();
     if (!d)
         return 0;
     const bool remote = remoteTree()->hasFocus() || (!deviceTree()->hasFocus() && m_form.activeTree() == remoteTree());
@@ -219,7 +210,7 @@ std::uint32_t DeviceTreeCommands::connectTarget() const
 void DeviceTreeCommands::OnConnect()
 {
     const std::uint32_t target = connectTarget();
-    CDataManager* d = data();
+    CDataManager* d = m_form.data();
     if (!target || !d)
         return;
     DeviceFrame& frame = m_host.Frame();
@@ -233,7 +224,7 @@ void DeviceTreeCommands::OnConnect()
         platform::ModalSeam::exec(report);
         d->ClearConflictAddresses();
     }
-    if (online())
+    if (m_form.online())
         platform::sendMessage(m_host.AlertViewerWnd(), WM_ONLINE_STATE_CHANGED, 1, 0);
 }
 

@@ -34,8 +34,6 @@ private:
     std::uint32_t connectTarget() const;
     CViewTree* deviceTree() const;
     QTreeWidget* remoteTree() const;
-    CDataManager* data() const;
-    bool online() const;
 
     CTreeDeviceForm& m_form;
     DeviceListHost& m_host;

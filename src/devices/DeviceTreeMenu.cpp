@@ -40,20 +40,11 @@ QString channelCaption(const QString& text)
 
 DeviceTreeMenu::DeviceTreeMenu(CTreeDeviceForm& form, DeviceListHost& host) : m_form(form), m_host(host) {}
 
-CDataManager* DeviceTreeMenu::data() const
-{
-    return m_host.Frame().GetDataManager();
-}
-
-bool DeviceTreeMenu::online() const
-{
-    return m_host.Frame().IsOnline();
-}
 
 void DeviceTreeMenu::setSelectionKind(const QTreeWidgetItem* item)
 {
     m_selectionKind = {};
-    CDataManager* d = data();
+    CDataManager* d = m_form.data();
     if (!item || !d)
         return;
     const std::uint32_t value = CViewTree::ItemData(item);
@@ -66,7 +57,7 @@ void DeviceTreeMenu::setSelectionKind(const QTreeWidgetItem* item)
 bool DeviceTreeMenu::baseUnitConnectEnabled(std::uint32_t address)
 {
     DeviceFrame& frame = m_host.Frame();
-    const BaseUnitRecord* unit = data()->FindBaseUnit(address);
+    const BaseUnitRecord* unit = m_form.data()->FindBaseUnit(address);
     if (!unit || frame.IsZqDisconnected(unit->address))
         return true;
     for (int slot = 0; slot < 3; ++slot)
@@ -78,7 +69,7 @@ bool DeviceTreeMenu::baseUnitConnectEnabled(std::uint32_t address)
 DeviceTreeMenu::MenuState DeviceTreeMenu::ContextMenuState(QTreeWidget* tree, QTreeWidgetItem* item)
 {
     MenuState state;
-    CDataManager* d = data();
+    CDataManager* d = m_form.data();
     if (!item || !d)
         return state;
     state.shown = true;
@@ -94,12 +85,12 @@ DeviceTreeMenu::MenuState DeviceTreeMenu::ContextMenuState(QTreeWidget* tree, QT
     if (tree == remoteTree()) {
         for (int i : {kMenuProperty, kMenuAddToStatusViewer, kMenuSaveSingle, kMenuLoadSingle})
             on[std::size_t(i)] = false;
-        on[kMenuConnect] = online() && m_form.commands().IsRemoteUnitShownDisconnected(CViewTree::ItemData(item));
+        on[kMenuConnect] = m_form.online() && m_form.commands().IsRemoteUnitShownDisconnected(CViewTree::ItemData(item));
         return state;
     }
 
     setSelectionKind(item);
-    if (!online()) {
+    if (!m_form.online()) {
         on[kMenuConnect] = false;
     } else if (deviceTree()->GetSelectedCount() <= 1) {
         const std::uint32_t value = CViewTree::ItemData(item);
@@ -129,7 +120,7 @@ DeviceTreeMenu::MenuState DeviceTreeMenu::ContextMenuState(QTreeWidget* tree, QT
         else
             on[kMenuConnect] = baseUnitConnectEnabled(*units.begin());
     }
-    if (online()) {
+    if (m_form.online()) {
         if (const QTreeWidgetItem* current = deviceTree()->GetCurrentItem()) {
             const std::uint32_t value = CViewTree::ItemData(current);
             std::uint32_t receiver = 0;
@@ -230,7 +221,7 @@ void DeviceTreeMenu::OnPropertyButton()
 
 void DeviceTreeMenu::OnProperty()
 {
-    CDataManager* d = data();
+    CDataManager* d = m_form.data();
     QTreeWidgetItem* current = deviceTree()->GetCurrentItem();
     if (!d || !current || (!m_selectionKind[0] && !m_selectionKind[1] && !m_selectionKind[2]))
         return;
@@ -291,7 +282,7 @@ void DeviceTreeMenu::OnAddToStatusViewer()
 
 void DeviceTreeMenu::runDeviceInformation(QTreeWidget* tree, bool fromMenu)
 {
-    CDataManager* d = data();
+    CDataManager* d = m_form.data();
     if (!tree || !d)
         return;
     const QTreeWidgetItem* item = nullptr;
@@ -332,7 +323,7 @@ void DeviceTreeMenu::OnDeviceInformation()
 
 void DeviceTreeMenu::runSingleSettings(bool load)
 {
-    CDataManager* d = data();
+    CDataManager* d = m_form.data();
     const QTreeWidgetItem* current = deviceTree()->GetCurrentItem();
     if (!d || !current)
         return;

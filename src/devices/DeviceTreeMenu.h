@@ -57,8 +57,6 @@ private:
     bool baseUnitConnectEnabled(std::uint32_t address);
     CViewTree* deviceTree() const;
     QTreeWidget* remoteTree() const;
-    CDataManager* data() const;
-    bool online() const;
 
     CTreeDeviceForm& m_form;
     DeviceListHost& m_host;

@@ -81,6 +81,8 @@ public:
     DeviceTreeMenu& menu() { return m_menu; }
     void setButtonEnabled(int which, bool enabled);
     void setActiveTree(QTreeWidget* tree) { m_activeTree = tree; }
+    CDataManager* data() const;
+    bool online() const;
     // The trees repaint in 100 ms.
     void RepaintSoon();
 
@@ -124,8 +126,6 @@ private:
     void setRemoteUnitImage(QTreeWidgetItem* item, int image);
     void repaintTree(QTreeWidget* tree);
     void forgetTreeCurrent();
-    CDataManager* data() const;
-    bool online() const;
 
     DeviceListHost& m_host;
     DeviceTreeCommands m_commands;

@@ -69,6 +69,22 @@ int takePortableSlot(CLoadSettings& d, bool skipDiffering, int question, int wan
     return -1;
 }
 
+// From the current base-unit index on, the first registered base unit; it
+// becomes the current device, from its first slot.
+BaseUnitRecord* takeBaseUnit(CLoadSettings& d)
+{
+    for (; d.m_at.currentBaseUnitIndex < g_baseUnitCount; ++d.m_at.currentBaseUnitIndex) {
+        const int j = d.m_at.currentBaseUnitIndex;
+        if (BaseUnitRecord* zq = d.m_data.FindBaseUnit(g_baseUnitIps[j])) {
+            d.m_at.currentIndex = j;
+            d.m_at.currentSlot = 0;
+            d.m_currentBaseUnit = zq;
+            return zq;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace loadall
 
 namespace {
@@ -223,16 +239,10 @@ void fixedVerdict(CLoadSettings& d)
 
 void zqTake(CLoadSettings& d)
 {
-    for (; d.m_at.currentBaseUnitIndex < g_baseUnitCount; ++d.m_at.currentBaseUnitIndex) {
+    for (; BaseUnitRecord* zq = takeBaseUnit(d); ++d.m_at.currentBaseUnitIndex) {
         const int j = d.m_at.currentBaseUnitIndex;
-        BaseUnitRecord* zq = d.m_data.FindBaseUnit(g_baseUnitIps[j]);
-        if (!zq)
-            continue;
-        d.m_at.currentIndex = j;
-        d.m_at.currentSlot = 0;
         d.m_verdict.baseUnitConnectSkipped = 0;
         d.m_verdict.baseUnitResponded = d.m_verdict.baseUnitModelMatches = 1;
-        d.m_currentBaseUnit = zq;
         zq->slotsChanged = 0;
         zq->compareMarks = 0;
         d.m_at.slotDiffers.fill(0);

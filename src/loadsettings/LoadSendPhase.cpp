@@ -340,16 +340,10 @@ namespace {
 
 void sendZqTake(CLoadSettings& d)
 {
-    for (; d.m_at.currentBaseUnitIndex < g_baseUnitCount; ++d.m_at.currentBaseUnitIndex) {
+    if (BaseUnitRecord* zq = takeBaseUnit(d)) {
         const int j = d.m_at.currentBaseUnitIndex;
-        BaseUnitRecord* zq = d.m_data.FindBaseUnit(g_baseUnitIps[j]);
-        if (!zq)
-            continue;
-        d.m_at.currentIndex = j;
-        d.m_at.currentSlot = 0;
         d.m_verdict.baseUnitResponded = 1;
         d.BackupCurrentBaseUnit();
-        d.m_currentBaseUnit = zq;
         showLoading(d, zq->baseUnitBlock.name, zq->address);
         d.m_saved.baseUnitBefore = *zq;
         if (isSelection(d) && !checks(d).baseUnits[j].baseUnit) {

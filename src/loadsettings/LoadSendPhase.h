@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CLoadSettings;
+struct BaseUnitRecord;
 struct ReceiverLoadChecks;
 
 namespace loadall {
@@ -17,6 +18,10 @@ bool takeFixedReceiver(CLoadSettings& d);
 // From the current slot on, the next portable receiver of the current base
 // unit to take; its slot, or -1 when the base unit has no more.
 int takePortableSlot(CLoadSettings& d, bool skipDiffering, int question, int wanted);
+
+// From the current base-unit index on, the first registered base unit; it
+// becomes the current device, from its first slot. Null when none is left.
+BaseUnitRecord* takeBaseUnit(CLoadSettings& d);
 
 // The send steps of fixed receivers, base units and portable receivers;
 // false when the step is not theirs.
