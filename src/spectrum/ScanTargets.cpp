@@ -1,6 +1,11 @@
 #include "spectrum/ScanTargets.h"
 
+#include "model/CpaPresetDatabase.h"
+#include "model/DataManager.h"
 #include "model/DeviceRecords.h"
+#include "spectrum/SpectrumParameterDatabase.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -106,4 +111,38 @@ void AppendScanTargets(const ScanBandRequest& request, const ReceiverRecord& rx,
             out.push_back(e);
         }
     }
+}
+
+std::vector<ScanTargetEntry> BuildRequestedScans(const SpectrumParameterDatabase& parameters,
+                                                 const std::vector<AnalyzerChoice>& choices, CDataManager& data,
+                                                 const CpaPresetDatabase* presets)
+{
+    std::vector<ScanTargetEntry> out;
+    ScanTargetTables tables;
+    tables.scanParameters = &parameters.scanParameters;
+    tables.mapCodeA = [presets](int simuke, int band) { return presets ? presets->MapCodeA(simuke, band) : 0; };
+    tables.tvIndexCount = [&parameters](int band) {
+        return int(std::count_if(parameters.tvChannels.begin(), parameters.tvChannels.end(),
+                                 [band](const TvChannelRow& r) { return r.bandCode == band; }));
+    };
+    const int interval = parameters.conditions.intervalKHz;
+    for (const TargetBandRow& band : parameters.visibleBands) {
+        if (band.bandNameRange.isEmpty())
+            continue;
+        const auto choice = std::find_if(choices.begin(), choices.end(),
+                                         [&](const AnalyzerChoice& c) { return c.bandCode == band.bandCode; });
+        if (choice == choices.end() || choice->receiver <= 0)
+            continue;
+        const ReceiverRecord* rx = data.FindReceiver(std::uint32_t(choice->receiver));
+        if (!rx)
+            continue;
+        ScanBandRequest request;
+        request.simukeCode = band.simukeCode;
+        request.bandCode = band.bandCode;
+        request.address = std::uint32_t(choice->receiver);
+        request.repeatCount = parameters.conditions.specifiedCount ? parameters.conditions.repeatCount : 1;
+        AppendScanTargets(request, *rx, data.FindChannel(rx->channelIds[0]), data.FindChannel(rx->channelIds[1]),
+                          interval, tables, out);
+    }
+    return out;
 }

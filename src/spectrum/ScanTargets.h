@@ -10,8 +10,18 @@
 #include <functional>
 #include <vector>
 
+class CDataManager;
+class CpaPresetDatabase;
+class SpectrumParameterDatabase;
 struct ChannelRecord;
 struct ReceiverRecord;
+
+// One band row's chosen receiver: its address (network order), -1 "Do not
+// scan", -2 the first receiver, 0 no choice.
+struct AnalyzerChoice {
+    quint8 bandCode = 0;
+    qint32 receiver = 0;
+};
 
 // The scan windows of one band row (the requested scans of a receiver), as
 // Start scan of the analyzer and of step 5 build them.
@@ -36,3 +46,8 @@ void AppendScanTargets(const ScanBandRequest& request, const ReceiverRecord& rx,
 // The receiver's own settings into `e`, put back when the scan ends.
 void SaveReceiverSettings(ScanTargetEntry& e, const ReceiverRecord& rx, const ChannelRecord* ch1,
                           const ChannelRecord* ch2);
+// The scan windows of every visible band row whose chosen receiver is
+// registered, at the conditions' interval, as Start scan of the analyzer asks.
+std::vector<ScanTargetEntry> BuildRequestedScans(const SpectrumParameterDatabase& parameters,
+                                                 const std::vector<AnalyzerChoice>& choices, CDataManager& data,
+                                                 const CpaPresetDatabase* presets);

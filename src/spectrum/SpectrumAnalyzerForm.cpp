@@ -345,42 +345,6 @@ void CSpectrumAnalyzerForm::OnStartStop()
     startScan();
 }
 
-std::vector<ScanTargetEntry> CSpectrumAnalyzerForm::buildRequestedScans() const
-{
-    std::vector<ScanTargetEntry> out;
-    CDataManager* data = DataManager();
-    if (!data)
-        return out;
-    ScanTargetTables tables;
-    tables.scanParameters = &m_parameters.scanParameters;
-    const CpaPresetDatabase* presets = m_context.presets;
-    tables.mapCodeA = [presets](int simuke, int band) { return presets ? presets->MapCodeA(simuke, band) : 0; };
-    tables.tvIndexCount = [this](int band) {
-        return int(std::count_if(m_parameters.tvChannels.begin(), m_parameters.tvChannels.end(),
-                                 [band](const TvChannelRow& r) { return r.bandCode == band; }));
-    };
-    const int interval = m_parameters.conditions.intervalKHz;
-    for (const TargetBandRow& band : m_parameters.visibleBands) {
-        if (band.bandNameRange.isEmpty())
-            continue;
-        const auto choice = std::find_if(choices.begin(), choices.end(),
-                                         [&](const AnalyzerChoice& c) { return c.bandCode == band.bandCode; });
-        if (choice == choices.end() || choice->receiver <= 0)
-            continue;
-        const ReceiverRecord* rx = data->FindReceiver(std::uint32_t(choice->receiver));
-        if (!rx)
-            continue;
-        ScanBandRequest request;
-        request.simukeCode = band.simukeCode;
-        request.bandCode = band.bandCode;
-        request.address = std::uint32_t(choice->receiver);
-        request.repeatCount = m_parameters.conditions.specifiedCount ? m_parameters.conditions.repeatCount : 1;
-        AppendScanTargets(request, *rx, data->FindChannel(rx->channelIds[0]), data->FindChannel(rx->channelIds[1]),
-                          interval, tables, out);
-    }
-    return out;
-}
-
 void CSpectrumAnalyzerForm::startScan()
 {
     if (!m_sequence)
@@ -396,8 +360,10 @@ void CSpectrumAnalyzerForm::startScan()
     stopTimer(kIdleTimer);
     m_controls.status->clear();
     m_controls.countBar->setValue(0);
-    m_sequence->Begin(buildRequestedScans(), m_controls.sleep->isChecked(),
-                      m_parameters.conditions.specifiedCount == 0);
+    CDataManager* data = DataManager();
+    m_sequence->Begin(data ? BuildRequestedScans(m_parameters, choices, *data, m_context.presets)
+                           : std::vector<ScanTargetEntry>{},
+                      m_controls.sleep->isChecked(), m_parameters.conditions.specifiedCount == 0);
     setScanningLook();
 }
 

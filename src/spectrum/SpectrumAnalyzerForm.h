@@ -60,12 +60,6 @@ struct SpectrumAnalyzerContext {
     std::function<void()> recommendedChanged;
 };
 
-// One band row's chosen receiver: its address (network order), -1 "Do not
-// scan", -2 the first receiver, 0 no choice.
-struct AnalyzerChoice {
-    quint8 bandCode = 0;
-    qint32 receiver = 0;
-};
 
 class CSpectrumAnalyzerForm : public QWidget,
                               public platform::MessageTarget,
@@ -164,7 +158,6 @@ private:
     void applyStartRule();
     void runBandFilter();
     void startScan();
-    std::vector<ScanTargetEntry> buildRequestedScans() const;
     void makeScanTrace();
     SpectrumTraceMap* newSpectrumMap() const;
     void refillSourceCombos();
