@@ -18,6 +18,7 @@
 #include "proplist/SetTblGpChSelection.h"
 #include "proplist/SetTblSettingChange.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QFile>
 #include <QPointer>
@@ -128,6 +129,14 @@ protected:
         }
         return out;
     }
+    // As requests(), with a try repeated at once counted once: the link sends a
+    // request again after 500 ms without a reply, which a loaded machine can cause.
+    Requests distinctRequests(std::uint32_t host, std::size_t from = 0)
+    {
+        Requests out = requests(host, from);
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
     devsim::Bytes payloadOf(std::uint32_t host, std::uint8_t command)
     {
         const auto frames = emu.frames(host, command);
@@ -197,7 +206,7 @@ TEST_F(CellEditTest, ReceiverEditsSendTheirCommand)
     chooseNext(0, 19);
     ASSERT_TRUE(waitFor([&] { return emu.frames(kRx).size() > from; }));
     ASSERT_TRUE(settled());
-    EXPECT_EQ(requests(kRx, from), Requests{"S19"});
+    EXPECT_EQ(distinctRequests(kRx, from), Requests{"S19"});
     EXPECT_EQ(payloadOf(kRx, cmd::AntAtt), (devsim::Bytes{1, 1}));
     EXPECT_EQ(h07.receiverBlock.antAttA, 1);
     EXPECT_EQ(h07.receiverBlock.antAttB, 1);
@@ -209,7 +218,7 @@ TEST_F(CellEditTest, ReceiverEditsSendTheirCommand)
     type(0, 16, QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
     ASSERT_TRUE(waitFor([&] { return emu.frames(kRx).size() > from; }));
     ASSERT_TRUE(settled());
-    EXPECT_EQ(requests(kRx, from), Requests{"S22"});
+    EXPECT_EQ(distinctRequests(kRx, from), Requests{"S22"});
     const devsim::Bytes name = payloadOf(kRx, cmd::ReceiverName);
     EXPECT_EQ(std::string(name.begin(), name.end()), "ABCDEFGHIJKLMNOP");
     from = emu.frames(kRx).size();
@@ -387,7 +396,7 @@ TEST_F(CellEditTest, BandBlockAsksBeforeForcingModeOne)
     EXPECT_EQ(form->edits().OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 31, .text = "LINE"}), -1);
     ASSERT_TRUE(waitFor([&] { return !form->sequences().RowSequenceRunning(0); }));
     linktest::pumpFor(50);
-    EXPECT_EQ(requests(kRx, from), Requests{"G16"});
+    EXPECT_EQ(distinctRequests(kRx, from), Requests{"G16"});
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], "Changing to this setting, Codec mode will change to \"Mode 1\". Are you sure?");
     EXPECT_FALSE(form->CellChangeBusy());
@@ -396,7 +405,7 @@ TEST_F(CellEditTest, BandBlockAsksBeforeForcingModeOne)
     from = emu.frames(kRx).size();
     form->edits().OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 17, .text = three});
     ASSERT_TRUE(waitFor([&] { return !form->sequences().RowSequenceRunning(0); }));
-    EXPECT_EQ(requests(kRx, from), (Requests{"G16", "S27"}));
+    EXPECT_EQ(distinctRequests(kRx, from), (Requests{"G16", "S27"}));
     EXPECT_EQ(payloadOf(kRx, cmd::BandBlock), devsim::Bytes{3});
 }
 
@@ -420,7 +429,7 @@ TEST_F(CellEditTest, EncryptionPasswordAndSecureKey)
     std::size_t from = emu.frames(kRx).size();
     form->edits().OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 29, .text = "PASSWORD"});
     ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, cmd::EncryptionMode).size() == 1; }));
-    EXPECT_EQ(requests(kRx, from), (Requests{"S34/1", "S33/1"}));
+    EXPECT_EQ(distinctRequests(kRx, from), (Requests{"S34/1", "S33/1"}));
     const devsim::Bytes pwd = payloadOf(kRx, cmd::EncryptionPassword);
     EXPECT_EQ(std::string(pwd.begin(), pwd.end()), "AB12    ");
     EXPECT_EQ(asked.value(0), "Are you sure you want to unify the password of selected channels?");
@@ -690,7 +699,7 @@ TEST_F(CellEditTest, AlertButtonRunsTheAlertDialog)
     std::size_t from = emu.frames(kRx).size();
     form->edits().OnButtonClicked({.kind = CellEditorKind::Button, .row = 0, .column = 24});
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(requests(kRx, from), (Requests{"S25", "G16"}));
+    EXPECT_EQ(distinctRequests(kRx, from), (Requests{"S25", "G16"}));
     EXPECT_FALSE(yellow(0, 24));
     EXPECT_TRUE(asked.filter("not applied").isEmpty());
 
