@@ -37,6 +37,13 @@ bool FramePropertyList::MultiChangeBusy() const
     return list && list->MultiChangeBusy();
 }
 
+// A list that does not exist has nothing to catch up.
+bool FramePropertyList::DeferStatusWhileHidden()
+{
+    StatusPropertyList* list = m_frame.GetStatusPropertyList();
+    return !list || list->DeferStatusWhileHidden();
+}
+
 platform::Handle FrameDeviceList::Handle() const { return m_frame.GetDeviceListWnd(); }
 
 void FrameDeviceList::SetChannelStateText(std::int32_t channelId, const QString& text)

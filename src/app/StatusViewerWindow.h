@@ -22,6 +22,7 @@ public:
     void ClearRowNeedsFullRefresh(int row) override;
     bool CellChangeBusy() const override;
     bool MultiChangeBusy() const override;
+    bool DeferStatusWhileHidden() override;
 
 private:
     CMainFrame& m_frame;

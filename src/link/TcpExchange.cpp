@@ -10,12 +10,9 @@
 namespace devlink {
 
 TcpExchange::TcpExchange(platform::MessageTarget& timers, int deadlineTimer, std::function<void()> ended)
-    : m_timers(timers), m_deadlineTimer(deadlineTimer), m_ended(std::move(ended))
+    : m_timers(timers), m_deadlineTimer(deadlineTimer), m_ended(std::move(ended)),
+      m_watch([this](bool writable) { onReady(writable); })
 {
-    m_readNotifier.setEnabled(false);
-    m_writeNotifier.setEnabled(false);
-    QObject::connect(&m_readNotifier, &QSocketNotifier::activated, [this] { onReady(false); });
-    QObject::connect(&m_writeNotifier, &QSocketNotifier::activated, [this] { onReady(true); });
 }
 
 bool TcpExchange::start(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> frame, int timeoutMs)
@@ -37,11 +34,10 @@ bool TcpExchange::start(std::uint32_t address, std::uint16_t port, std::span<con
             m_status = kLinkTimeout;
             return false;
         }
-        m_readNotifier.setSocket(m_connection.fd());
-        m_writeNotifier.setSocket(m_connection.fd());
+        m_watch.setSocket(m_connection.fd());
         if (inProgress) {
             m_step = Step::Connecting;
-            m_writeNotifier.setEnabled(true);
+            m_watch.setWriteEnabled(true);
             watchDeadline(m_timeoutMs);
             return true;
         }
@@ -77,13 +73,11 @@ void TcpExchange::sendFrame()
     watchDeadline(m_connection.hasFrame() ? 1 : m_timeoutMs);
 }
 
-// The read notifier stays on while the connection is open (switching it
-// costs the event loop a wake-up each time); between exchanges it only
+// Reading stays on while the connection is open; between exchanges it only
 // collects what arrives.
 void TcpExchange::watchReplies()
 {
-    if (!m_readNotifier.isEnabled())
-        m_readNotifier.setEnabled(true);
+    m_watch.setReadEnabled(true);
 }
 
 void TcpExchange::watchDeadline(int ms)
@@ -97,7 +91,7 @@ void TcpExchange::onReady(bool writable)
     case Step::Connecting:
         if (!writable)
             return;
-        m_writeNotifier.setEnabled(false);
+        m_watch.setWriteEnabled(false);
         m_timers.stopTimer(m_deadlineTimer);
         if (m_connection.finishOpen() != IoStatus::Ok) {
             failAndClose(kLinkTimeout);
@@ -130,11 +124,11 @@ void TcpExchange::onReady(bool writable)
         // Nothing is awaited: what arrives stays for the next read. At the
         // peer's end or with a full buffer the next exchange looks again.
         if (writable) {
-            m_writeNotifier.setEnabled(false);
+            m_watch.setWriteEnabled(false);
             return;
         }
         if (m_connection.readAvailable() != IoStatus::Ok || m_connection.bufferFull())
-            m_readNotifier.setEnabled(false);
+            m_watch.setReadEnabled(false);
         return;
     }
 }
@@ -218,8 +212,7 @@ void TcpExchange::failAndClose(int status)
 void TcpExchange::finish()
 {
     m_timers.stopTimer(m_deadlineTimer);
-    if (m_writeNotifier.isEnabled())
-        m_writeNotifier.setEnabled(false);
+    m_watch.setWriteEnabled(false);
     m_step = Step::Idle;
     if (m_ended)
         m_ended();
@@ -238,9 +231,9 @@ void TcpExchange::abandon()
 
 void TcpExchange::close()
 {
-    // The notifiers let go of the descriptor before it is closed.
-    m_readNotifier.setEnabled(false);
-    m_writeNotifier.setEnabled(false);
+    // The watch lets go of the descriptor before it is closed.
+    m_watch.setReadEnabled(false);
+    m_watch.setWriteEnabled(false);
     m_connection.close();
 }
 

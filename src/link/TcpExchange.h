@@ -2,13 +2,14 @@
 // One exchange over a device's kept TCP connection, on the owner's thread
 // and without blocking it: connect when there is no connection, send the
 // frame, read until a whole frame has arrived or the deadline passes; or
-// drain one late reply. Socket notifiers and the owner's deadline timer drive
-// it; `ended` hears when an exchange or a drain is over.
+// drain one late reply. The socket's watch and the owner's deadline timer
+// drive it; `ended` hears when an exchange or a drain is over.
 #include "link/DevicePacket.h"
+#include "link/SocketWatch.h"
 #include "link/TcpConnection.h"
 #include "platform/MessageTarget.h"
 
-#include <QSocketNotifier>
+#include <QByteArray>
 
 #include <array>
 #include <cstdint>
@@ -66,8 +67,7 @@ private:
     int m_deadlineTimer;
     std::function<void()> m_ended;
     TcpConnection m_connection;
-    QSocketNotifier m_readNotifier{QSocketNotifier::Read};
-    QSocketNotifier m_writeNotifier{QSocketNotifier::Write};
+    SocketWatch m_watch;
 
     Step m_step = Step::Idle;
     std::uint32_t m_address = 0;

@@ -143,9 +143,36 @@ QByteArray toAnsi(const QString& text)
                    utf16Unit, QByteArray("?"));
 }
 
+// Whether the code page reads bytes below 0x80 as ASCII (Windows code pages
+// do; some older Japanese tables do not for the backslash and tilde).
+bool readsAsciiAsIs(iconv_t cd)
+{
+    char ascii[127];
+    for (int i = 0; i < 127; ++i)
+        ascii[i] = char(i + 1);
+    const QByteArray utf16 = convert(cd, ascii, sizeof ascii, ansiUnit, QByteArray("\xFD\xFF", 2));
+    if (utf16.size() != 2 * int(sizeof ascii))
+        return false;
+    for (int i = 0; i < 127; ++i)
+        if (utf16[2 * i] != ascii[i] || utf16[2 * i + 1] != 0)
+            return false;
+    return true;
+}
+
 QString fromAnsi(const char* bytes, std::size_t length)
 {
     thread_local Converter converter(false);
+    // Names and labels are nearly always plain ASCII, read many times a
+    // second from every status: those skip iconv where the code page allows.
+    thread_local unsigned asciiCheckedFor = ~0u;
+    thread_local bool asciiAsIs = false;
+    if (const unsigned generation = g_codePageGeneration.load(); generation != asciiCheckedFor) {
+        asciiCheckedFor = generation;
+        asciiAsIs = readsAsciiAsIs(converter.get());
+    }
+    if (asciiAsIs
+        && std::all_of(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes, qsizetype(length));
     QByteArray utf16 = convert(converter.get(), bytes, length, ansiUnit, QByteArray("\xFD\xFF", 2)); // U+FFFD
     return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
 }

@@ -17,8 +17,19 @@ public:
         r.monotonicSecond = boot.tv_sec;
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        tm local{};
-        localtime_r(&now.tv_sec, &local);
+        // The recorder reads the clock with every status: the calendar (which
+        // consults the time zone) is worked out once a second.
+        struct Cache {
+            time_t second = -1;
+            tm local{};
+        };
+        thread_local Cache cache;
+        if (now.tv_sec != cache.second) {
+            cache.local = tm{};
+            localtime_r(&now.tv_sec, &cache.local);
+            cache.second = now.tv_sec;
+        }
+        const tm& local = cache.local;
         r.local.year = std::uint16_t(local.tm_year + 1900);
         r.local.month = std::uint16_t(local.tm_mon + 1);
         r.local.dayOfWeek = std::uint16_t(local.tm_wday);

@@ -399,6 +399,14 @@ void CSettingTableForm::SetGridRedraw(bool on)
         m_grid->setUpdatesEnabled(on);
 }
 
+bool CSettingTableForm::DeferStatusWhileHidden()
+{
+    if (!paneHidden())
+        return false;
+    m_state.statusMissedWhileHidden = true;
+    return true;
+}
+
 void CSettingTableForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -78,6 +78,7 @@ public:
     void ClearRowNeedsFullRefresh(int row) override;
     bool CellChangeBusy() const override { return m_state.cellChangeBusy; }
     bool MultiChangeBusy() const override { return m_state.multiChangeBusy; }
+    bool DeferStatusWhileHidden() override;
     // The text the grid's edit box left when it lost the focus.
     void SetEditedText(const QString& text) override { m_state.lastText = text; }
 

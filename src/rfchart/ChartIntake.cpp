@@ -29,6 +29,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -128,10 +129,34 @@ void ChartIntake::OnChannelStatusChanged(ChannelRecord* channel)
         return;
     if (m_form.m_frame.IsOnline() && !g_reconnectPausesRecording)
         m_form.m_channelList->AddRowRawEvent(row);
-    QString text, fileNameText;
-    if (BuildRowText(*receiver, *channel, text, fileNameText)
-        && text != removeAmpersands(m_form.m_channelList->GetRowText(row)))
-        replaceRowText(row, text, fileNameText, address, channel);
+    const RowText& t = cachedRowText(*receiver, *channel);
+    if (t.built && t.text != removeAmpersands(m_form.m_channelList->GetRowText(row)))
+        replaceRowText(row, t.text, t.fileNameText, address, channel);
+}
+
+const ChartIntake::RowText& ChartIntake::cachedRowText(const ReceiverRecord& receiver, const ChannelRecord& channel)
+{
+    RowTextInputs in{};
+    std::memcpy(in.receiverName.data(), receiver.receiverBlock.name, in.receiverName.size());
+    std::memcpy(in.transmitterName.data(), channel.transmitterSettings.transmitterName, in.transmitterName.size());
+    std::memcpy(in.transmitterLabel.data(), channel.transmitterStatus.transmitterLabel, in.transmitterLabel.size());
+    in.address = receiver.address;
+    in.channelIds[0] = receiver.channelIds[0];
+    in.channelIds[1] = receiver.channelIds[1];
+    in.batteryValid = channel.transmitterSettings.batteryValid;
+    in.powerSave = channel.transmitterSettings.powerSave;
+    in.status0 = channel.transmitterStatus.status0;
+    in.status3 = channel.transmitterStatus.status3;
+    in.status4 = channel.transmitterStatus.status4;
+    in.online = m_form.m_frame.IsOnline();
+    in.setting = m_rowTextSetting;
+    const auto [it, added] = m_rowTexts.try_emplace(channel.id);
+    RowText& t = it->second;
+    if (added || !(t.inputs == in)) {
+        t.inputs = in;
+        t.built = BuildRowText(receiver, channel, t.text, t.fileNameText);
+    }
+    return t;
 }
 
 void ChartIntake::OnChannelStatus(const ChannelRecord& constChannel, int, bool capture)
@@ -154,10 +179,9 @@ void ChartIntake::OnChannelStatus(const ChannelRecord& constChannel, int, bool c
         if (validSlot(slot) && m_form.m_channelList->SlotData(slot).rowState() == SrRowCapturing)
             m_form.m_channelList->SlotData(slot).AddRawEvent(*channel);
     }
-    QString text, fileNameText;
-    if (BuildRowText(*receiver, *channel, text, fileNameText)
-        && text != removeAmpersands(m_form.m_channelList->GetRowText(row)))
-        replaceRowText(row, text, fileNameText, address, channel);
+    const RowText& t = cachedRowText(*receiver, *channel);
+    if (t.built && t.text != removeAmpersands(m_form.m_channelList->GetRowText(row)))
+        replaceRowText(row, t.text, t.fileNameText, address, channel);
 }
 
 void ChartIntake::OnOnlineStateChanged(int state)

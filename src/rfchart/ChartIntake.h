@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 struct ChannelRecord;
@@ -69,6 +70,26 @@ private:
     void replaceRowText(int row, const QString& text, const QString& fileNameText, std::uint32_t address,
                         ChannelRecord* channel);
     int findRow(const ChannelRecord* channel) const;
+    // Every status asks for its row's text: the text is built again only
+    // when what it is made of changed.
+    struct RowTextInputs {
+        std::array<char, 16> receiverName;
+        std::array<char, 16> transmitterName;
+        std::array<char, 16> transmitterLabel;
+        std::uint32_t address;
+        std::int32_t channelIds[2];
+        std::uint8_t batteryValid, powerSave, status0, status3, status4;
+        bool online;
+        int setting;
+        bool operator==(const RowTextInputs&) const = default;
+    };
+    struct RowText {
+        RowTextInputs inputs;
+        bool built;
+        QString text, fileNameText;
+    };
+    const RowText& cachedRowText(const ReceiverRecord& receiver, const ChannelRecord& channel);
+    std::unordered_map<std::int32_t, RowText> m_rowTexts; // by channel id
     // Live intake.
     bool m_listBuilt = false;
     bool m_devicesAddedOrRemoved = false;

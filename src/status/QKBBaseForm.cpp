@@ -613,10 +613,11 @@ void CQKBBaseForm::onTimer(int id)
             if (!m_dirtyRows.test(std::size_t(i)))
                 continue;
             CQKBForm& row = *m_rows[std::size_t(i)];
+            const QRegion live = row.takeLiveRegion();
             if (m_wholeRows.test(std::size_t(i)))
                 row.update(QRect(0, 0, CQKBForm::kStatusPaintWidth, CQKBForm::kHeight));
-            else
-                row.update(row.liveRegion());
+            else if (!live.isEmpty())
+                row.update(live);
         }
         m_dirtyRows.reset();
         m_wholeRows.reset();

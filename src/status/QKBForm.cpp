@@ -412,19 +412,26 @@ void CQKBForm::OnChannelStatusChanged()
         m_labelChangedBeforePaint = true;
     }
 
-    if (visible) {
+    // A row out of sight (its viewer closed) asks no repaint: showing it paints it whole.
+    if (visible && !isVisible()) {
+        m_lookStale = true;
+    } else if (visible) {
         // Statuses come 20 times a second per receiver: the page repaints the
-        // rows that changed once a frame, and only the part a screen shows.
+        // rows that changed once a frame, and of those only the parts whose
+        // picture changed.
         RowLook look = currentLook(*rx, *ch);
-        if (!(look == m_lookRequested)) {
+        if (!(look == m_lookRequested) || m_lookStale) {
             // The texts are redrawn only when the label or its "SLEEP" blink changed.
             const bool whole = look.label != m_lookRequested.label || look.nameFlag != m_lookRequested.nameFlag
                                || (look.nameFlag && look.blink1000 != m_lookRequested.blink1000);
+            m_pendingParts |= m_lookStale ? kAllRowParts : ChangedRowParts(m_lookRequested, look);
+            m_lookStale = false;
             m_lookRequested = std::move(look);
             m_page.requestRowPaint(*this, whole);
         }
-        notifyPropertyList(*rx, *ch);
     }
+    if (visible)
+        notifyPropertyList(*rx, *ch);
     holdPeak();
 }
 
@@ -478,6 +485,9 @@ void CQKBForm::notifyPropertyList(ReceiverRecord& rx, ChannelRecord& ch)
     auto& mask = static_cast<StatusChangeMask&>(*m_maskMessage.payload);
     mask.clear();
     if (!list || !online() || list->CellChangeBusy() || list->MultiChangeBusy())
+        return;
+    // A closed list catches up when shown: nothing is compared for it meanwhile.
+    if (list->DeferStatusWhileHidden())
         return;
     const int row = ch.pageRows[m_pageIndex];
     if (list->RowNeedsFullRefresh(row)) {

@@ -74,6 +74,19 @@ struct RowLook {
     bool operator==(const RowLook&) const = default;
 };
 
+// The live columns in parts a status may change alone: RF indicator and
+// meter; QL lamp and trend; AF meter and peak lamp; the icons on the right.
+enum RowPart : unsigned {
+    kRowPartRf = 1u << 0,
+    kRowPartQl = 1u << 1,
+    kRowPartAf = 1u << 2,
+    kRowPartIcons = 1u << 3,
+    kAllRowParts = 0xFu,
+};
+// The parts whose picture differs between two looks; a difference no part
+// accounts for (the label aside) counts as all of them.
+unsigned ChangedRowParts(const RowLook& before, const RowLook& after);
+
 class CQKBForm : public QWidget, public platform::MessageTarget {
     Q_OBJECT
 public:
@@ -136,8 +149,9 @@ public:
 
     // Invalidate and paint now.
     void RedrawNow();
-    // The columns a status changes: the meters and icons, not the texts.
-    QRegion liveRegion() const;
+    // The parts of the live columns (meters and icons, not the texts) that
+    // statuses changed since the last frame; taking them clears them.
+    QRegion takeLiveRegion();
     const RowPaintTrace& lastPaint() const { return m_paint; }
     // The two tool tips: the label's and the channel label's.
     QString toolTipAt(const QPoint& pos) const;
@@ -233,6 +247,8 @@ private:
     RowPaintTrace m_paint;
     RowLook currentLook(const ReceiverRecord& rx, const ChannelRecord& ch) const;
     RowLook m_lookRequested;   // the picture the last status-driven repaint asked for
+    bool m_lookStale = false;  // statuses came while the row was out of sight
+    unsigned m_pendingParts = 0; // RowPart bits waiting for the page's frame
     QString m_shownLabelSource;   // the label the shown text was made from
     QString m_shownLabel;
     QRect m_labelTipRect, m_channelTipRect;   // where the two tool tips answer

@@ -284,11 +284,45 @@ void CQKBForm::paintEvent(QPaintEvent* event)
     paintIcons(p, l, *rx, *ch, live, variant);
 }
 
-QRegion CQKBForm::liveRegion() const
+unsigned ChangedRowParts(const RowLook& a, const RowLook& b)
 {
+    if (a.disconnected != b.disconnected)
+        return kAllRowParts; // live or not: every part
+    unsigned parts = 0;
+    const unsigned status0 = unsigned(a.status0 ^ b.status0);
+    if (a.rfA != b.rfA || a.rfB != b.rfB || a.indicator != b.indicator || (status0 & 0x24))
+        parts |= kRowPartRf;
+    if ((status0 & 0x08) || a.meterBars != b.meterBars || a.historySize != b.historySize)
+        parts |= kRowPartQl;
+    if (a.af != b.af || a.afPeak != b.afPeak || a.heldPeak != b.heldPeak || (status0 & 0x51) || a.afOutput != b.afOutput
+        || a.frameBlink[1] != b.frameBlink[1] || a.frameBlink[2] != b.frameBlink[2]
+        || a.frameBlink[3] != b.frameBlink[3])
+        parts |= kRowPartAf;
+    if (a.battery != b.battery || a.batteryByte != b.batteryByte || a.batteryValid != b.batteryValid
+        || a.linkQuality != b.linkQuality || a.pairing != b.pairing || a.transmitter0 != b.transmitter0
+        || a.rfPower != b.rfPower || a.syncSource != b.syncSource || a.blink500 != b.blink500)
+        parts |= kRowPartIcons;
+    if (parts == 0 && (status0 || a.frameBlink[0] != b.frameBlink[0]))
+        return kAllRowParts;
+    return parts;
+}
+
+QRegion CQKBForm::takeLiveRegion()
+{
+    const unsigned parts = m_pendingParts;
+    m_pendingParts = 0;
     const StatusRowLayout l = ComputeStatusRowLayout(m_displayWord, StatusRowLeft(m_displayWord, m_page.nameColumnWidth()));
-    QRegion live(QRect(l.rfIndicator, 0, l.separator - l.rfIndicator, kHeight));
-    live += QRect(l.muteButton, 0, kStatusPaintWidth - l.muteButton, kHeight);
+    const auto span = [](int from, int to) { return QRect(from, 0, std::max(0, to - from), kHeight); };
+    QRegion live;
+    if (parts & kRowPartRf)
+        live += span(l.rfIndicator, l.ql);
+    if (parts & kRowPartQl)
+        live += span(l.ql, l.separator);
+    // The mute button is a window of its own: the AF part starts after it.
+    if (parts & kRowPartAf)
+        live += span(l.afColumn, l.battery);
+    if (parts & kRowPartIcons)
+        live += span(l.battery, kStatusPaintWidth);
     return live;
 }
 

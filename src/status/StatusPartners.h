@@ -25,6 +25,9 @@ public:
     // While an edit or a multi-row change runs it takes no notices.
     virtual bool CellChangeBusy() const = 0;
     virtual bool MultiChangeBusy() const = 0;
+    // True while the list is closed: it takes no statuses then, and shows
+    // every row's current values once it is shown again.
+    virtual bool DeferStatusWhileHidden() = 0;
 };
 
 class StatusAlertViewer {

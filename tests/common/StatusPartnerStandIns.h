@@ -49,6 +49,13 @@ public:
     bool RowNeedsFullRefresh(int row) const override { return fullRefreshRows.count(row) != 0; }
     void ClearRowNeedsFullRefresh(int row) override { fullRefreshRows.erase(row); }
     bool CellChangeBusy() const override { return cellChangeBusy; }
+    bool hidden = false;             // the pane closed
+    int deferredStatuses = 0;
+    bool DeferStatusWhileHidden() override
+    {
+        deferredStatuses += hidden ? 1 : 0;
+        return hidden;
+    }
     bool MultiChangeBusy() const override { return multiChangeBusy; }
 };
 

@@ -61,6 +61,26 @@ TEST(AnsiText, CharacterOutsideTheBmpIsOneQuestionMark)
     ASSERT_TRUE(setAnsiCodePage("WINDOWS-1252"));
 }
 
+// Plain ASCII reads as it is only where the code page says so: the older
+// Japanese table reads the backslash and the tilde as other signs.
+TEST(AnsiText, AsciiBytesReadByTheCodePage)
+{
+    struct Case { const char* page; QString expected; };
+    const Case cases[] = {
+        {"WINDOWS-1252", QStringLiteral("a\\~")},
+        {"CP932", QStringLiteral("a\\~")},
+        {"SHIFT_JIS", QStringLiteral("a") + QChar(0x00A5) + QChar(0x203E)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(setAnsiCodePage(c.page));
+        EXPECT_EQ(fromAnsi(QByteArray("a\\~")), c.expected) << c.page;
+        const char field[4] = {'a', '\\', '~', 0};
+        EXPECT_EQ(ansiFieldToString(field), c.expected) << c.page;
+    }
+    ASSERT_TRUE(setAnsiCodePage("WINDOWS-1252"));
+    EXPECT_EQ(fromAnsi(QByteArray("ab\xE9")), QString::fromUtf8("ab\xC3\xA9")); // one byte beyond ASCII
+}
+
 TEST(AnsiText, MultiByteCharacterIsNeverSplit)
 {
     ASSERT_TRUE(setAnsiCodePage("CP932"));

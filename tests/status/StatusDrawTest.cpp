@@ -255,3 +255,36 @@ TEST_F(StatusDrawTest, AStatusThatChangesThePictureRepaintsTheRowWithTheNextFram
     status(row());
     EXPECT_EQ(page(0).hasTimer(CQKBBaseForm::kTimerFrame), framePending);
 }
+
+// A status repaints only the parts of the row whose picture it changed.
+TEST(StatusRowParts, EachChangeNamesThePartsItRepaints)
+{
+    struct Case {
+        const char* what;
+        void (*change)(RowLook&);
+        unsigned parts;
+    };
+    const Case cases[] = {
+        {"nothing", [](RowLook&) {}, 0u},
+        {"RF level A", [](RowLook& l) { l.rfA = 7; }, kRowPartRf},
+        {"RF lamp", [](RowLook& l) { l.status0 ^= 0x04; }, kRowPartRf},
+        {"QL lamp", [](RowLook& l) { l.status0 ^= 0x08; }, kRowPartQl},
+        {"trend", [](RowLook& l) { l.historySize = 3; }, kRowPartQl},
+        {"AF level and peak", [](RowLook& l) { l.af = 12; l.afPeak = 14; }, kRowPartAf},
+        {"mute", [](RowLook& l) { l.afOutput = 1; }, kRowPartAf},
+        {"alert blink", [](RowLook& l) { l.frameBlink[2] = 1; }, kRowPartAf},
+        {"battery", [](RowLook& l) { l.battery = 3; }, kRowPartIcons},
+        {"sync blink", [](RowLook& l) { l.blink500 = true; }, kRowPartIcons},
+        {"RF and battery", [](RowLook& l) { l.rfB = 2; l.batteryByte = 9; }, kRowPartRf | kRowPartIcons},
+        {"connection", [](RowLook& l) { l.disconnected = true; }, kAllRowParts},
+        {"a status bit no part draws", [](RowLook& l) { l.status0 ^= 0x02; }, kAllRowParts},
+    };
+    for (const Case& c : cases) {
+        RowLook before;
+        before.rfA = 3;
+        before.af = 5;
+        RowLook after = before;
+        c.change(after);
+        EXPECT_EQ(ChangedRowParts(before, after), c.parts) << c.what;
+    }
+}

@@ -209,6 +209,11 @@ TEST_F(StatusRowTest, ThePropertyListHearsOfSettingsOnlyOnlineAndNotWhileBusy)
         status(row);
         *busy = false;
     }
+    // Closed, the list is told nothing and shows the rows' values when shown again.
+    propertyList.hidden = true;
+    status(row);
+    propertyList.hidden = false;
+    EXPECT_EQ(propertyList.deferredStatuses, 1);
     frame.online = false;
     status(row);
     EXPECT_EQ(propertyList.window.count(linkmsg::WM_CHANNEL_STATUS_CHANGED), 0);
