@@ -13,6 +13,9 @@ struct XListShownText {
     QStaticText laidOut;
     QStaticText elided; // laidOut cut to fit elidedWidth pixels
     int elidedWidth = -1;
+    // Name laidOut and elided in the painter's picture cache; 0 before the first layout.
+    quint64 laidOutId = 0;
+    quint64 elidedId = 0;
 };
 
 struct XListRow {

@@ -1,12 +1,69 @@
 #include "controls/XListPainter.h"
 #include "controls/XListCtrl.h"
 #include "controls/XListHelpers.h"
+#include <QCache>
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace {
 constexpr int kNumberArea = 26;
+// Room around a text's box in its picture for glyphs that reach past it.
+constexpr int kPicturePadX = 2;
+constexpr int kPicturePadY = 1;
+// All grids' text pictures together; the least recently drawn go first.
+constexpr int kPictureBudgetKiB = 24 * 1024;
+// The largest picture drawn; a longer text is drawn directly.
+constexpr int kScratchWidth = 512;
+constexpr int kScratchHeight = 64;
+
+bool g_picturesEnabled = true;
+
+struct PictureKey {
+    quint64 textId = 0; // a laid-out text, renamed whenever it is laid out again
+    COLORREF textColor = 0;
+    COLORREF back = 0;
+    int fontId = 0;
+    int fractionX = 0; // the text's offset in the picture, in 1/64 pixel
+    int fractionY = 0;
+    friend bool operator==(const PictureKey&, const PictureKey&) = default;
+};
+
+size_t qHash(const PictureKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.textId, key.textColor, key.back, key.fontId, key.fractionX, key.fractionY);
+}
+
+QCache<PictureKey, QImage>& pictures()
+{
+    static QCache<PictureKey, QImage> cache(kPictureBudgetKiB);
+    return cache;
+}
+
+quint64 nextTextId()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+
+int fontIdOf(const QFont& font)
+{
+    static QHash<QString, int> ids;
+    return int(ids.emplace(font.key(), int(ids.size())).value());
+}
+
+// Where drawLaidOut puts a text of `size` in `rect`.
+QPointF placed(const QRect& rect, Qt::Alignment align, const QSizeF& size)
+{
+    qreal x = rect.left();
+    if (align & Qt::AlignRight)
+        x = rect.right() + 1 - size.width();
+    else if (align & Qt::AlignHCenter)
+        x = rect.left() + (rect.width() - size.width()) / 2;
+    return {x, rect.top() + (rect.height() - size.height()) / 2};
+}
 
 // Backgrounds of neighbouring cells in one colour, filled as one rectangle.
 class BackgroundRun {
@@ -46,6 +103,24 @@ QStaticText laidOutText(const QString& text, const QFont& font)
     return laidOut;
 }
 } // namespace
+
+XListPainter::XListPainter(CXListCtrl& grid) : m_grid(grid) {}
+
+XListPainter::~XListPainter() = default;
+
+void XListPainter::setTextPicturesEnabled(bool enabled)
+{
+    g_picturesEnabled = enabled;
+    pictures().clear();
+}
+
+void XListPainter::forgetLaidOutTexts()
+{
+    m_textCache.clear();
+    m_fontId = -1;
+    m_scratchPainter.reset();
+    m_scratch.reset();
+}
 
 QColor xlistColor(COLORREF c)
 {
@@ -127,9 +202,12 @@ void XListPainter::paintRow(QPainter& p, int r, int top, const std::vector<QRect
         }
     }
     run.flush(p);
-    for (int c = 1; m_grid.m_bandedPaint && c < columns; ++c)
-        if (const std::optional<QRect> rect = cellRectAt(c))
-            drawCellTextPart(p, r, c, banded(*rect), textColor(row->cells[size_t(c)]));
+    for (int c = 1; m_grid.m_bandedPaint && c < columns; ++c) {
+        if (const std::optional<QRect> rect = cellRectAt(c)) {
+            const XListCellData& cell = row->cells[size_t(c)];
+            drawCellTextPart(p, r, c, banded(*rect), textColor(cell), cellBackground(r, c, cell.backColor));
+        }
+    }
 }
 
 void XListPainter::drawCell(QPainter& p, int row, int column, const QRect& rect, COLORREF text, COLORREF back)
@@ -185,7 +263,8 @@ std::optional<COLORREF> XListPainter::cellBackground(int row, int column, COLORR
     return std::nullopt;
 }
 
-void XListPainter::drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text)
+void XListPainter::drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text,
+                                    std::optional<COLORREF> back)
 {
     const XListRow* data = m_grid.rowData(row);
     if (!data || column < 0 || column >= data->texts.size())
@@ -194,7 +273,7 @@ void XListPainter::drawCellTextPart(QPainter& p, int row, int column, const QRec
     if (column == 0)
         drawRowLabel(p, RemoveAmpersandPrefixes(data->texts[0]), textRect, text);
     else
-        drawStoredText(p, *data, column, textRect, text);
+        drawStoredText(p, *data, column, textRect, text, rect, back);
 }
 
 QRect XListPainter::storedTextRect(int column, const QRect& textRect) const
@@ -203,7 +282,8 @@ QRect XListPainter::storedTextRect(int column, const QRect& textRect) const
     return right ? textRect : textRect.adjusted(4, 0, 0, 0);
 }
 
-void XListPainter::drawStoredText(QPainter& p, const XListRow& data, int column, const QRect& textRect, COLORREF text)
+void XListPainter::drawStoredText(QPainter& p, const XListRow& data, int column, const QRect& textRect, COLORREF text,
+                                  const QRect& cell, std::optional<COLORREF> back)
 {
     // Without looking the text up by value: the stored text is laid out
     // again only when it was replaced.
@@ -213,25 +293,80 @@ void XListPainter::drawStoredText(QPainter& p, const XListRow& data, int column,
     if (data.shown.size() < size_t(data.texts.size()))
         data.shown.resize(size_t(data.texts.size()));
     XListShownText& slot = data.shown[size_t(column)];
-    if (!slot.source.isSharedWith(stored) || slot.laidOut.text().isEmpty()) {
+    if (!slot.source.isSharedWith(stored) || slot.laidOutId == 0) {
         slot.source = stored;
         slot.laidOut = laidOutText(RemoveAmpersandPrefixes(stored), p.font());
+        slot.laidOutId = nextTextId();
         slot.elidedWidth = -1;
     }
     const QRect area = storedTextRect(column, textRect);
     const QStaticText* shown = &slot.laidOut;
+    quint64 shownId = slot.laidOutId;
     // A text wider than its column ends in an ellipsis rather than mid-letter.
     if (slot.laidOut.size().width() > area.width() && area.width() > 0) {
         if (slot.elidedWidth != area.width()) {
             slot.elidedWidth = area.width();
             const QString elided = QFontMetrics(p.font()).elidedText(slot.laidOut.text(), Qt::ElideRight, area.width());
             slot.elided = laidOutText(elided, p.font());
+            slot.elidedId = nextTextId();
         }
         shown = &slot.elided;
+        shownId = slot.elidedId;
     }
-    setPenColor(p, text);
     const bool right = m_grid.m_model->alignment(column) & (Qt::AlignRight | Qt::AlignHCenter);
-    drawLaidOut(p, area, right ? Qt::AlignRight : Qt::AlignLeft, *shown);
+    const Qt::Alignment align = right ? Qt::AlignRight : Qt::AlignLeft;
+    const QSizeF size = shown->size();
+    if (back && size.width() <= area.width() && size.height() <= area.height()
+        && drawPicture(p, placed(area, align, size), *shown, shownId, text, *back, cell))
+        return;
+    setPenColor(p, text);
+    drawLaidOut(p, area, align, *shown);
+}
+
+bool XListPainter::drawPicture(QPainter& p, QPointF at, const QStaticText& laidOut, quint64 textId, COLORREF text,
+                               COLORREF back, const QRect& cell)
+{
+    // A picture is copied pixel for pixel: only where the painter neither
+    // scales nor blends nor offsets by part of a pixel.
+    const QTransform& device = p.deviceTransform();
+    if (!g_picturesEnabled || device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx())
+        || device.dy() != std::floor(device.dy()) || p.opacity() != 1.0
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver || p.device()->devicePixelRatio() != 1.0)
+        return false;
+    const QSizeF size = laidOut.size();
+    const QPoint origin(int(std::floor(at.x())) - kPicturePadX, int(std::floor(at.y())) - kPicturePadY);
+    const QPointF inside = at - QPointF(origin);
+    const QRect area(origin, QSize(int(std::ceil(inside.x() + size.width())) + kPicturePadX,
+                                   int(std::ceil(inside.y() + size.height())) + kPicturePadY));
+    // Outside its cell the picture would cover what the direct drawing leaves.
+    if (!cell.contains(area) || area.width() > kScratchWidth || area.height() > kScratchHeight)
+        return false;
+    if (m_fontId < 0) {
+        m_fontId = fontIdOf(p.font());
+        m_scratchPainter.reset();
+    }
+    const PictureKey key{textId, text, back, m_fontId, qRound(inside.x() * 64), qRound(inside.y() * 64)};
+    const QImage* picture = pictures().object(key);
+    if (!picture) {
+        if (!m_scratchPainter) {
+            if (!m_scratch)
+                m_scratch = std::make_unique<QImage>(kScratchWidth, kScratchHeight, QImage::Format_RGB32);
+            m_scratchPainter = std::make_unique<QPainter>(m_scratch.get());
+            m_scratchPainter->setFont(p.font());
+        }
+        // Text drawn on its background exactly as on the grid, at the same part-pixel offset.
+        const QRect local(QPoint(0, 0), area.size());
+        m_scratchPainter->fillRect(local, xlistColor(back));
+        m_scratchPainter->setPen(xlistColor(text));
+        m_scratchPainter->drawStaticText(inside, laidOut);
+        auto made = std::make_unique<QImage>(m_scratch->copy(local));
+        const qsizetype costKiB = made->sizeInBytes() / 1024 + 1;
+        picture = made.get();
+        if (!pictures().insert(key, made.release(), int(costKiB)))
+            return false;
+    }
+    p.drawImage(area.topLeft(), *picture);
+    return true;
 }
 
 QString XListPainter::clippedText(int row, int column) const
@@ -290,18 +425,13 @@ qreal XListPainter::drawLaidOut(QPainter& p, const QRect& rect, Qt::Alignment al
     if (rect.width() <= 0)
         return 0;
     const QSizeF size = laidOut.size();
-    qreal x = rect.left();
-    if (align & Qt::AlignRight)
-        x = rect.right() + 1 - size.width();
-    else if (align & Qt::AlignHCenter)
-        x = rect.left() + (rect.width() - size.width()) / 2;
-    const qreal y = rect.top() + (rect.height() - size.height()) / 2;
+    const QPointF at = placed(rect, align, size);
     const bool clip = size.width() > rect.width() || size.height() > rect.height();
     if (clip) {
         p.save();
         p.setClipRect(rect, Qt::IntersectClip);
     }
-    p.drawStaticText(QPointF(x, y), laidOut);
+    p.drawStaticText(at, laidOut);
     if (clip)
         p.restore();
     return size.width();

@@ -9,9 +9,11 @@
 #include "platform/Xml.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -50,6 +52,26 @@ bool locationMatches(const QString& list, int location)
             return true;
     return false;
 }
+
+// What ReadRuvFile reads of a type file, in its order.
+enum RuvElement {
+    RuvLocation,
+    RuvTypeName,
+    RuvRfPowerRange,
+    RuvRfPowerTable,
+    RuvInputLevel,
+    RuvAttStep,
+    RuvAttMax,
+    RuvAttMin,
+    RuvLcfRange,
+    RuvLcfTable,
+    RuvPhantom,
+};
+constexpr const char* kRuvElementNames[] = {"Location",          "TYPE_NAME", "RF_POWER_TABLE_RANGE",
+                                            "RF_POWER_TABLE",    "INPUT_LEVEL_TABLE", "ATT_STEP",
+                                            "ATT_MAX",           "ATT_MIN",   "LCF_TABLE_RANGE",
+                                            "LCF_TABLE",         "PHANTOM_TABLE"};
+static_assert(std::size(kRuvElementNames) == DeviceDefinitions::kRuvElementCount);
 
 void storeName(const QString& name, char* field, std::size_t fieldSize, std::size_t maxBytes)
 {
@@ -252,39 +274,61 @@ bool DeviceDefinitions::HasRuvFile(const QString& title) const
     return !title.isEmpty() && !path.isEmpty() && QFileInfo::exists(path);
 }
 
+const DeviceDefinitions::RuvElements* DeviceDefinitions::ruvElements(const QString& path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        m_ruvFiles.remove(path);
+        return nullptr;
+    }
+    const QByteArray bytes = in.readAll();
+    auto cached = m_ruvFiles.find(path);
+    if (cached == m_ruvFiles.end() || cached->bytes != bytes) {
+        RuvElements file;
+        file.bytes = bytes;
+        QDomDocument doc;
+        file.parsed = bool(doc.setContent(bytes));
+        for (int i = 0; file.parsed && i < kRuvElementCount; ++i)
+            file.texts[std::size_t(i)] = elementText(doc, QString::fromLatin1(kRuvElementNames[i]));
+        cached = m_ruvFiles.insert(path, std::move(file));
+    }
+    const RuvElements& file = *cached;
+    return file.parsed ? &file : nullptr;
+}
+
 void DeviceDefinitions::ReadRuvFile(ChannelRecord& channel)
 {
     TransmitterTypeBlock& type = channel.transmitterType;
     const QString path = ruvPathOf(platform::ansiFieldToString(type.typeFileName));
-    QDomDocument doc;
-    if (path.isEmpty() || !parse(path, doc))
+    const RuvElements* file = path.isEmpty() ? nullptr : ruvElements(path);
+    if (!file)
         return;
     // Each value is stored before the next element is read; a missing one ends the read.
-    auto read = [&](const char* element) {
-        auto text = elementText(doc, QString::fromLatin1(element));
+    auto read = [&](RuvElement element) {
+        const std::optional<QString>& text = file->texts[std::size_t(element)];
         if (!text)
             platform::debugOutput(kReadRuvError);
         return text;
     };
 
-    const auto location = read("Location");
+    const auto location = read(RuvLocation);
     if (!location)
         return;
     const QStringList codes = location->split(QLatin1Char(','));
     for (int i = 0; i < codes.size() && i < 4; ++i)
         type.locationCodes[i] = std::uint8_t(ParseDefinitionNumber(codes[i]));
 
-    const auto typeName = read("TYPE_NAME");
+    const auto typeName = read(RuvTypeName);
     if (!typeName)
         return;
     storeName(*typeName, type.typeName, sizeof type.typeName, kNameBytes);
 
-    const auto rfRange = read("RF_POWER_TABLE_RANGE");
+    const auto rfRange = read(RuvRfPowerRange);
     if (!rfRange)
         return;
     type.rfPowerCount = std::uint8_t(ParseDefinitionNumber(*rfRange));
     if (type.rfPowerCount != 0) {
-        const auto rfTable = read("RF_POWER_TABLE");
+        const auto rfTable = read(RuvRfPowerTable);
         if (!rfTable)
             return;
         const QStringList items = rfTable->split(QLatin1Char(','));
@@ -295,21 +339,21 @@ void DeviceDefinitions::ReadRuvFile(ChannelRecord& channel)
         type.rfPowerEntries.clear();
     }
 
-    struct Byte { const char* element; std::uint8_t* field; };
-    for (const Byte& b : {Byte{"INPUT_LEVEL_TABLE", &type.inputLevel}, Byte{"ATT_STEP", &type.attStep},
-                          Byte{"ATT_MAX", &type.attMax}, Byte{"ATT_MIN", &type.attMin}}) {
+    struct Byte { RuvElement element; std::uint8_t* field; };
+    for (const Byte& b : {Byte{RuvInputLevel, &type.inputLevel}, Byte{RuvAttStep, &type.attStep},
+                          Byte{RuvAttMax, &type.attMax}, Byte{RuvAttMin, &type.attMin}}) {
         const auto text = read(b.element);
         if (!text)
             return;
         *b.field = std::uint8_t(ParseDefinitionNumber(*text));
     }
 
-    const auto lcfRange = read("LCF_TABLE_RANGE");
+    const auto lcfRange = read(RuvLcfRange);
     if (!lcfRange)
         return;
     type.lcfCount = std::uint8_t(ParseDefinitionNumber(*lcfRange));
     if (type.lcfCount != 0) {
-        const auto lcfTable = read("LCF_TABLE");
+        const auto lcfTable = read(RuvLcfTable);
         if (!lcfTable)
             return;
         const QStringList items = lcfTable->split(QLatin1Char(','));
@@ -320,7 +364,7 @@ void DeviceDefinitions::ReadRuvFile(ChannelRecord& channel)
         type.lcfEntries.clear();
     }
 
-    const auto phantom = read("PHANTOM_TABLE");
+    const auto phantom = read(RuvPhantom);
     if (!phantom)
         return;
     type.phantom = std::uint8_t(ParseDefinitionNumber(*phantom));

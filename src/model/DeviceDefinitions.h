@@ -5,7 +5,12 @@
 // an unparsable file is skipped, a missing element leaves a debugger line.
 #include "model/DeviceRecords.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
+
+#include <array>
+#include <optional>
 
 class CDataManager;
 
@@ -39,13 +44,26 @@ public:
     // Reads the online transmitter table into g_onlineTransmitterTypes.
     void ReadOqbFile();
 
+    static constexpr int kRuvElementCount = 11;
+
 private:
+    // The elements ReadRuvFile takes from a type file, kept while the file's
+    // bytes stay: a settings file names the same few types over and over, and
+    // reading a file costs little beside parsing it.
+    struct RuvElements {
+        QByteArray bytes;
+        bool parsed = false;
+        std::array<std::optional<QString>, kRuvElementCount> texts;
+    };
+    const RuvElements* ruvElements(const QString& path);
+
     bool checkModelFile(const QString& title, bool baseUnit);
     QString pathOf(const QString& fileName) const;
     QString ruvPathOf(const QString& title) const;
 
     CDataManager& m_manager;
     QString m_folder;
+    QHash<QString, RuvElements> m_ruvFiles;
 };
 
 // Integer of a definition-file text: leading blanks, then "0x" and hex digits

@@ -184,3 +184,41 @@ TEST(GridCells, TextWiderThanItsColumnIsElidedAndToldInFull)
     askTip(*grid, fits.center());
     EXPECT_NE(QToolTip::text(), QStringLiteral("ON"));
 }
+
+// Cell texts are copied from cached pictures of text on background; each
+// must match the text drawn directly, pixel for pixel, also after a change.
+TEST(GridCells, TextPicturesMatchDirectDrawing)
+{
+    auto grid = makeGrid(12, 8);
+    grid->SetPropertyListMode(true);
+    grid->SetGridLines(true);
+    grid->SetColumnWidth(5, 60);
+    for (int r = 0; r < 12; ++r) {
+        for (int c = 1; c < 48; ++c) {
+            const QString text = c == 5 ? QStringLiteral("NO FUNCTION") : c % 4 == 0 ? QStringLiteral("-%1dB").arg(r)
+                                                                                  : QStringLiteral("V%1j").arg(c);
+            grid->SetItemText(r, c, text);
+            if ((r + c) % 5 == 0)
+                grid->EnableCell(r, c, 0);
+            if ((r + c) % 7 == 0)
+                grid->SetCellColors(r, c, xlist::kFailedText, xlist::kFailedBack);
+        }
+    }
+    grid->SelectRow(2, 1, 0);  // with a record: the selection colour
+    grid->SelectRow(10, 1, 0); // without one
+    auto shot = [&](bool pictures) {
+        XListPainter::setTextPicturesEnabled(pictures);
+        grid->viewport()->repaint();
+        return grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage direct = shot(false);
+    EXPECT_EQ(shot(true), direct) << "pictures made on this paint";
+    EXPECT_EQ(shot(true), direct) << "pictures taken from the cache";
+
+    grid->SetItemText(3, 7, QStringLiteral("changed"));
+    grid->SetCellColors(4, 9, xlist::kDisabledText, xlist::kDisabledBack);
+    const QImage changed = shot(false);
+    EXPECT_NE(changed, direct);
+    EXPECT_EQ(shot(true), changed) << "a changed text or colour is not taken from an old picture";
+    XListPainter::setTextPicturesEnabled(true);
+}
