@@ -13,6 +13,11 @@ DockPane::DockPane(int id, const QString& title, QWidget* parent) : QDockWidget(
     setObjectName(QString::number(id));
 }
 
+QRect DockPane::screenRect() const
+{
+    return isFloating() ? geometry() : QRect(mapToGlobal(QPoint(0, 0)), size());
+}
+
 void DockPane::closeEvent(QCloseEvent* event)
 {
     QDockWidget::closeEvent(event);

@@ -11,6 +11,9 @@ class DockPane : public QDockWidget {
 public:
     DockPane(int id, const QString& title, QWidget* parent);
     int id() const { return m_id; }
+    // Where the pane is on the screen, docked or floating: a docked pane's
+    // own geometry is inside the frame and would be saved as a screen place.
+    QRect screenRect() const;
 
 signals:
     void closed(int id);

@@ -349,7 +349,7 @@ void FramePanes::OnDefaultSizeAndLayout()
         m_toolBar->ShowMainDisplay(0);
     if (SimpleStatusViewPane* ssv = m_frame.SimpleStatusView()) {
         ssv->SetMaximizedState(false);
-        ssv->StoreRect(dock(pane::SimpleStatusViewer)->geometry());
+        ssv->StoreRect(dock(pane::SimpleStatusViewer)->screenRect());
         ssv->SaveWindowSettings();
     }
 }
@@ -456,7 +456,7 @@ void FramePanes::SetMainDisplay(int mode, bool atStart)
         if (!m_mainDisplayWindow) {
             if (!atStart) {
                 SaveDockingLayout(true);
-                ssv->StoreRect(d->geometry());
+                ssv->StoreRect(d->screenRect());
                 ssv->SaveWindowSettings();
             } else {
                 ssv->LoadStoredRect();

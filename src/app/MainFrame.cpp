@@ -222,7 +222,7 @@ bool CMainFrame::Create()
     if (SimpleStatusViewPane* ssv = SimpleStatusView()) {
         DockPane* d = dock(pane::SimpleStatusViewer);
         if (g_ssvMaximize == 1) {
-            ssv->StoreRect(d->geometry());
+            ssv->StoreRect(d->screenRect());
             // A floating simple status viewer fills its whole monitor.
             if (d->isFloating())
                 if (QScreen* s = QGuiApplication::screenAt(d->geometry().center()))
@@ -230,7 +230,7 @@ bool CMainFrame::Create()
             ssv->SetMaximizedState(true);
         } else {
             QPoint start, end;
-            QRect r = d->geometry();
+            QRect r = d->screenRect();
             if (parsePoint(g_ssvStartPoint, start) && parsePoint(g_ssvEndPoint, end) && end.x() > start.x()
                 && end.y() > start.y())
                 r = platform::fitOnScreen(QRect(start, end - QPoint(1, 1))); // right and bottom are exclusive

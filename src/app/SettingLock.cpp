@@ -47,7 +47,7 @@ CSettingLock::CSettingLock(CMainFrame* frame, QWidget* parent)
     setObjectName(QStringLiteral("103"));
     setWindowTitle(QStringLiteral("Setting lock"));
     setWindowIcon(QApplication::windowIcon());
-    setFixedSize(312, 212);
+    setFixedSize(kFaceSize);
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(9);
     setFont(font);
@@ -161,7 +161,5 @@ void CSettingLock::reject()
 void CSettingLock::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect().adjusted(-1, -1, 0, 0), Qt::black);
-    p.fillRect(QRect(6, 6, 294, 172), theme::kBackground);
-    theme::drawFrame3d(p, QRect(QPoint(6, 6), QPoint(299, 177)));
+    theme::drawDialogFace(p, rect());
 }

@@ -3,6 +3,7 @@
 // password. The stored password cannot be shown, so both boxes open empty;
 // with the lock on and both left empty, OK keeps the stored password.
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 class CMainFrame;
@@ -14,6 +15,10 @@ class CSettingLock : public QDialog {
 public:
     // `frame` is told of a changed lock state; may be null.
     explicit CSettingLock(CMainFrame* frame, QWidget* parent = nullptr);
+
+    // A window of 312 x 212 with its frame: the face inside it, so that no
+    // band is left below the panel.
+    static constexpr QSize kFaceSize{306, 184};
 
     QCheckBox* lockBox() const { return m_lock; }
     QLineEdit* passwordBox() const { return m_password; }

@@ -291,8 +291,11 @@ void CSimpleStatusViewFrame::arrange()
     const int w = width();
     const int t = 0;
     // The style draws the groove mid-height: the slider is centred on the
-    // "Scale" text and the page list, its handle whole inside the band.
+    // "Scale" text and the page list, its handle whole inside the band, and
+    // starts after the text so that the handle at its left end covers none of it.
     constexpr int kSliderTop = 5;
+    constexpr int kSliderLeft = 108;
+    constexpr int kSliderWidth = 104;
     if (g_mainDisplay == 1) {
         // A preview lasts until the next size change.
         m_groupWord = g_groupControlSetting;
@@ -300,7 +303,7 @@ void CSimpleStatusViewFrame::arrange()
         m_pageText->setGeometry(w - 361, 10, 34, 20);
         m_pageList->setGeometry(w - 317, 6, 150, 26);
         m_scaleText->setGeometry(w - 147, 10, 34, 20);
-        m_slider->setGeometry(w - 120, kSliderTop, 118, 28);
+        m_slider->setGeometry(w - kSliderLeft, kSliderTop, kSliderWidth, 28);
         m_maximize->move(0, 0);
         m_grid->setGeometry(0, m_buttonRows * 30 + t + 6, w, std::max(0, height() - (m_buttonRows * 30 + t + 6)));
         return;
@@ -310,7 +313,7 @@ void CSimpleStatusViewFrame::arrange()
     m_pageText->setGeometry(w - 361 - shift, 10, 34, 20);
     m_pageList->setGeometry(w - 317 - shift, 6, 150, 26);
     m_scaleText->setGeometry(w - 147 - shift, 10, 34, 20);
-    m_slider->setGeometry(w - 120 - shift, kSliderTop, 118, 28);
+    m_slider->setGeometry(w - kSliderLeft - shift, kSliderTop, kSliderWidth, 28);
     if (floating())
         m_maximize->setGeometry(w - 38, 6, 30, 26);
     m_maximize->setVisible(floating());

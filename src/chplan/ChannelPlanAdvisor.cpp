@@ -224,7 +224,8 @@ void CChannelPlanAdvisor::layoutControls()
     scale->setStyleSheet(QStringLiteral("color: rgb(220,220,220); background: transparent;"));
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setObjectName(QStringLiteral("1729"));
-    m_slider->setGeometry(873, 200, 141, 36);
+    // Clear of the text and ending with the graph's panel, not on the border.
+    m_slider->setGeometry(877, 202, 126, 36);
     m_slider->setRange(0, 5);
     m_slider->setSingleStep(1);
     m_slider->setPageStep(1);

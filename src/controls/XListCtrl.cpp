@@ -282,13 +282,18 @@ bool CXListCtrl::viewportEvent(QEvent* event)
         const auto* help = static_cast<QHelpEvent*>(event);
         int column = -1;
         const int row = hitTest(help->pos(), &column);
-        const QString full = m_painter.clippedText(row, column);
+        const QString full = clippedCellText(row, column);
         if (!full.isEmpty()) {
             QToolTip::showText(help->globalPos(), full, viewport(), cellRect(row, column));
             return true;
         }
     }
     return QTableView::viewportEvent(event);
+}
+
+QString CXListCtrl::clippedCellText(int row, int column) const
+{
+    return m_painter.clippedText(row, column);
 }
 
 // ---------------------------------------------------------------- editors

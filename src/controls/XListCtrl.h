@@ -154,6 +154,8 @@ protected:
     void setRowSelectedAndFocused(int row, bool on);
     virtual void onItemStateChanged(int row);
     virtual void paintCell(QPainter& p, int row, int column, QRect rect, COLORREF text, COLORREF back);
+    // The whole text of a cell shown cut short, empty when it fits: the hover tip.
+    virtual QString clippedCellText(int row, int column) const;
 
     void cellChanged(int row, int column) override { InvalidateCell(row, column); }
     void cellColorsSet(int row) override { setRowSelectedAndFocused(row, false); }

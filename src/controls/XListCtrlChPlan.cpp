@@ -2,6 +2,7 @@
 #include "controls/XListComboBox.h"
 #include "controls/XListEditBox.h"
 #include "controls/XListHelpers.h"
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -284,6 +285,29 @@ void CXListCtrlChPlan::showHoverTip()
     }
 }
 
+QRect CXListCtrlChPlan::textArea(int column, const QRect& cell) const
+{
+    QRect area = cell.adjusted(2, 3, -2, -2);
+    const Qt::Alignment align = m_model->alignment(column);
+    if (!(align & (Qt::AlignHCenter | Qt::AlignRight)))
+        area.adjust(4, 0, 0, 0);
+    return area;
+}
+
+QString CXListCtrlChPlan::clippedCellText(int row, int column) const
+{
+    // Column 1 of a list with hover tips shows the owner's tip instead.
+    if (m_withToolTip && column == 1)
+        return {};
+    const XListCellData* cell = cellAt(row, column);
+    if (!cell || cell->checkState >= 0)
+        return {};
+    QRect rect = cellRect(row, column);
+    rect.setBottom(rect.bottom() - 1);
+    const QString text = GetCellText(row, column);
+    return QFontMetrics(font()).horizontalAdvance(text) > textArea(column, rect).width() ? text : QString();
+}
+
 void CXListCtrlChPlan::paintCell(QPainter& p, int row, int column, QRect rect, COLORREF text, COLORREF back)
 {
     const XListCellData* cell = cellAt(row, column);
@@ -296,19 +320,18 @@ void CXListCtrlChPlan::paintCell(QPainter& p, int row, int column, QRect rect, C
         p.fillRect(rect, xlistColor(highlight ? m_selectionBack : back));
         if (shown.isEmpty())
             return;
-        QRect textRect = rect.adjusted(2, 3, -2, -2);
+        const QRect textRect = textArea(column, rect);
         const Qt::Alignment align = m_model->alignment(column);
-        int flags = Qt::TextSingleLine | Qt::AlignVCenter;
-        if (align & Qt::AlignHCenter)
-            flags |= Qt::AlignHCenter;
-        else if (align & Qt::AlignRight)
-            flags |= Qt::AlignRight;
-        else {
-            flags |= Qt::AlignLeft;
-            textRect.adjust(4, 0, 0, 0);
-        }
+        const Qt::Alignment horizontal = align & Qt::AlignHCenter ? Qt::AlignHCenter
+            : align & Qt::AlignRight                          ? Qt::AlignRight
+                                                              : Qt::AlignLeft;
         p.setPen(xlistColor(text));
-        const qreal width = drawCellText(p, textRect, Qt::Alignment(flags) & Qt::AlignHorizontal_Mask, shown);
+        // A text wider than its column ends in "..."; the hover tip tells it whole.
+        const QFontMetrics metrics(p.font());
+        const QString fitted = metrics.horizontalAdvance(shown) > textRect.width()
+            ? metrics.elidedText(shown, Qt::ElideRight, textRect.width())
+            : shown;
+        const qreal width = drawCellText(p, textRect, horizontal, fitted);
         if (cell->marked) {
             p.setPen(QColor(255, 0, 0));
             const int y = rect.bottom() - 3;

@@ -45,9 +45,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void onItemStateChanged(int row) override;
     void paintCell(QPainter& p, int row, int column, QRect rect, COLORREF text, COLORREF back) override;
+    QString clippedCellText(int row, int column) const override;
     void onSectionResized(int column, int oldSize, int newSize) override;
 
 private:
+    QRect textArea(int column, const QRect& cell) const;
     void onClick(int row, int column);
     void showHoverTip();
     void forgetHover();

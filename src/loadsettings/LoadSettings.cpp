@@ -92,6 +92,8 @@ CLoadSettings::CLoadSettings(LoadSettingsFrame& frame, LoadSequences sequences, 
     m_statusLabel->setObjectName(QString::number(kIdStatusText));
     m_statusLabel->setTextFormat(Qt::PlainText);
     m_statusLabel->setWordWrap(true);
+    // A text of two lines starts at the top and stays clear of the bar below.
+    m_statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QString::number(kIdProgress));
     m_progress->setTextVisible(false);

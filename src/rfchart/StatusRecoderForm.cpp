@@ -318,7 +318,8 @@ void CStatusRecoderForm::ArrangeControls()
     }
     m_alertList->setVisible(alerts);
     m_markList->setVisible(marks);
-    m_slider->setGeometry(585 + w + m_dx, 191 + m_dy, 133, 27);
+    // Right of the painted "Zoom" and centred on it, level with the scroll bar.
+    m_slider->setGeometry(591 + w + m_dx, 195 + m_dy, 127, 27);
 }
 
 void CStatusRecoderForm::resizeEvent(QResizeEvent* event)

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include <algorithm>
+
 namespace {
 const QColor kOddStripe(59, 59, 59);
 const QColor kEvenStripe(48, 48, 48);
@@ -54,8 +56,20 @@ void XListBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->setFont(font);
         painter->setPen(m_list.textColour());
         const QString number = QString::number(m_list.RowNumber(row));
-        const int left = number.size() == 1 ? 8 : 2;
-        painter->drawText(box.adjusted(left, kNumberTop, 0, 0), Qt::AlignLeft | Qt::AlignTop, number);
+        // Two digits at the full size are wider than the box: they shrink to
+        // fit and keep the baseline of the single digits.
+        const int room = box.width() - 2;
+        const int wide = QFontMetrics(font).horizontalAdvance(number);
+        int top = kNumberTop;
+        if (wide > room) {
+            const int pixels = std::max(kMinNumberPixelSize, kNumberPixelSize * room / wide);
+            top += QFontMetrics(font).ascent();
+            font.setPixelSize(pixels);
+            painter->setFont(font);
+            top -= QFontMetrics(font).ascent();
+        }
+        const int left = number.size() == 1 ? 8 : 1;
+        painter->drawText(box.adjusted(left, top, 0, 0), Qt::AlignLeft | Qt::AlignTop, number);
     }
     painter->restore();
 }

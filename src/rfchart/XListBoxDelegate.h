@@ -16,6 +16,7 @@ public:
     static constexpr int kTextTop = 5;
     static constexpr int kNumberTop = 10;
     static constexpr int kNumberPixelSize = 23;
+    static constexpr int kMinNumberPixelSize = 12;
 
 private:
     CXListBox& m_list;

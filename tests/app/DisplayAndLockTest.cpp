@@ -242,7 +242,7 @@ TEST_F(DisplayLockTest, LockNeedsTwoEqualPasswordsAndStoresOnlyTheirHash)
     CSettingLock d(&f);
     showActive(d);
     keep(d, "setting-lock");
-    EXPECT_EQ(d.size(), QSize(312, 212));
+    EXPECT_EQ(d.size(), CSettingLock::kFaceSize);
     EXPECT_FALSE(d.passwordBox()->isEnabled());
     tick(d.lockBox());
     EXPECT_EQ(g_settingLockOn, 1);

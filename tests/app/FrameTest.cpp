@@ -504,7 +504,7 @@ TEST_F(ShellTest, SimpleStatusViewerTakesItsStoredPlaceAtStart)
         if (c.storedFromKeys)
             EXPECT_EQ(ssv->StoredRect(), QRect(100, 50, 600, 350)) << c.start.toStdString();
         else
-            EXPECT_EQ(ssv->StoredRect(), f.dock(1982)->geometry()) << c.start.toStdString();
+            EXPECT_EQ(ssv->StoredRect(), f.dock(1982)->screenRect()) << c.start.toStdString();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "common/Screenshot.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -37,6 +38,9 @@ bool saveScreenshot(QWidget& w, const QString& name)
     // Under a real X server a shown window is taken from the screen, so the
     // picture holds what the server shows (frames, bands left unpainted).
     if (QGuiApplication::platformName() == QLatin1String("xcb") && w.isWindow() && w.isVisible() && w.screen()) {
+        // A window just resized may not have painted its new area yet.
+        w.repaint();
+        QCoreApplication::processEvents();
         const QRect r = w.frameGeometry();
         return saveTo(dir, w.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage(), name);
     }

@@ -1,7 +1,9 @@
 // The list variant: check boxes, marked rows, click notices, hover tips, editing.
 #include "GridFixture.h"
 #include "controls/XListCtrlChPlan.h"
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QToolTip>
 
 namespace {
 std::unique_ptr<CXListCtrlChPlan> makeList(int rows, bool withTip = false)
@@ -109,6 +111,48 @@ TEST(GridListVariant, HoverTips)
     QTest::mouseMove(plain->viewport(), cellCentre(*plain, 1, 1));
     EXPECT_EQ(plain->HoveredRow(), -1);
     EXPECT_EQ(plain->CurrentTipText(), "");
+}
+
+// Dialog lists end a text too wide for its column in "..." and tell it whole
+// on hover, as the grid does; column 1 of a list with hover tips keeps the
+// owner's tip.
+TEST(GridListVariant, TextWiderThanItsColumnIsElidedAndToldInFull)
+{
+    auto list = makeList(2);
+    const QString full = QStringLiteral("A1 (470-542MHz)");
+    QRect cell;
+    ASSERT_TRUE(list->GetCellRect(0, 1, &cell));
+    // The text area of a left-aligned cell: 6 pixels in on the left, 8 in all.
+    const QString elided = QFontMetrics(list->font()).elidedText(full, Qt::ElideRight, cell.width() - 8);
+    ASSERT_NE(elided, full);
+    auto shot = [&] {
+        list->viewport()->repaint();
+        return list->viewport()->grab(cell).toImage();
+    };
+    list->SetItemText(0, 1, full);
+    const QImage shown = shot();
+    list->SetItemText(0, 1, elided);
+    EXPECT_EQ(shot(), shown) << "the cell shows the text cut at a letter with an ellipsis";
+    list->SetItemText(0, 1, full);
+    EXPECT_EQ(list->GetCellText(0, 1), full) << "the stored text stays whole";
+
+    auto tipAt = [](CXListCtrl& l, const QPoint& at) {
+        QToolTip::hideText();
+        EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }));
+        QHelpEvent help(QEvent::ToolTip, at, l.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(l.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(*list, cell.center()), full);
+    list->SetItemText(1, 1, QStringLiteral("B"));
+    EXPECT_EQ(tipAt(*list, cellCentre(*list, 1, 1)), QString()) << "a text that fits has no tip";
+
+    auto tipped = makeList(1, true);
+    tipped->SetItemText(0, 1, full);
+    tipped->SetItemText(0, 2, full);
+    EXPECT_EQ(tipAt(*tipped, cellCentre(*tipped, 0, 1)), QString());
+    EXPECT_EQ(tipAt(*tipped, cellCentre(*tipped, 0, 2)), full);
+    QToolTip::hideText();
 }
 
 TEST(GridListVariant, DeleteRows)
