@@ -70,13 +70,6 @@ const QColor kEdgeLight{62, 62, 62};
 
 const QColor kEdgeDark{22, 22, 22};
 
-// Pens of curves 1 to 3: Overview, Individual max, Individual min.
-const QColor kCurveColours[3][3] = {
-    {{178, 178, 178}, {255, 0, 0}, {0, 108, 255}},
-    {{180, 105, 214}, {168, 157, 34}, {255, 0, 0}},
-    {{92, 191, 179}, {204, 124, 133}, {0, 108, 255}},
-};
-
 void hline(QPainter& p, int x1, int x2, int y, const QColor& c)
 {
     p.setPen(QPen(c, 1));
