@@ -56,7 +56,7 @@ constexpr std::uint32_t kConfirmPollMs = 50;
 constexpr std::uint32_t kConfirmWindowMs = 1500;
 constexpr int kMaxResends = 3;
 
-bool transmitterColumn(int column) { return columnSpec(column).owner == CellOwner::Transmitter; }
+bool transmitterColumn(int column) { return columnDef(column).owner == CellOwner::Transmitter; }
 
 // The reply of one request, delivered to the edits with the cell it belongs to.
 class CellReplyTarget : public QObject, public platform::MessageTarget {
@@ -221,21 +221,21 @@ int CellEdits::OnComboBoxChange(const CellChangeRequest& request, bool resend)
         m_form.sequences().startCodecChange(change, *at.rx, *at.ch, written);
         return 0;
     }
-    const ColumnSpec& spec = columnSpec(change.column);
-    if (spec.command == 0) {
+    const ColumnDef& def = columnDef(change.column);
+    if (def.command == 0) {
         m_state.cellChangeBusy = false;
         m_state.replied = true;
         return 0;
     }
     std::uint32_t address = at.address;
     std::uint8_t kind = kKindReceiver;
-    if (spec.owner == CellOwner::BaseUnit) {
+    if (def.owner == CellOwner::BaseUnit) {
         const BaseUnitRecord* bu = m_form.data()->FindBaseUnit(at.address);
         address = bu ? bu->address : 0;
         kind = kKindBaseUnit;
     }
     const std::uint64_t serial = sendCellRequest(change.row, change.column, address, kind,
-                                                 spec.perChannel ? channelOf(*at.ch) : 0, spec.command);
+                                                 def.perChannel ? channelOf(*at.ch) : 0, def.command);
     if (transmitterColumn(change.column))
         startConfirmation(change, text, serial);
     return 0;

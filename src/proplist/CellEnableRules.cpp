@@ -156,20 +156,20 @@ bool CellEnableRules::transmitterRule(EnableRule rule, const RowFacts& f, int ro
     }
 }
 
-bool CellEnableRules::allows(const ColumnSpec& spec, const RowFacts& f, int row) const
+bool CellEnableRules::allows(const ColumnDef& def, const RowFacts& f, int row) const
 {
-    switch (spec.rule) {
+    switch (def.rule) {
     case EnableRule::Never: return false;
     case EnableRule::BaseUnitOffline:
     case EnableRule::BaseUnit:
-    case EnableRule::BaseUnitQl: return baseUnitRule(spec.rule, f);
+    case EnableRule::BaseUnitQl: return baseUnitRule(def.rule, f);
     default: break;
     }
     if (f.rxDisconnected)
         return false;
-    if (spec.owner == CellOwner::Transmitter && spec.rule != EnableRule::OfflineOnly)
-        return transmitterRule(spec.rule, f, row);
-    return receiverRule(spec.rule, f);
+    if (def.owner == CellOwner::Transmitter && def.rule != EnableRule::OfflineOnly)
+        return transmitterRule(def.rule, f, row);
+    return receiverRule(def.rule, f);
 }
 
 void CellEnableRules::ApplyCellEnableRules(int row, bool enabled, bool updateButtonText)
@@ -188,7 +188,7 @@ void CellEnableRules::ApplyCellEnableRules(int row, bool enabled, bool updateBut
             continue;
         const RowFacts facts = factsOf(*d, *ch);
         for (int c = col::IpAddress; c <= lastColumn; ++c)
-            m_grid->EnableCell(r, c, enabled && allows(columnSpec(c), facts, r) ? 1 : 0);
+            m_grid->EnableCell(r, c, enabled && allows(columnDef(c), facts, r) ? 1 : 0);
         if (m_grid->GetComboCount(r, col::ReceiverBand) < 2)
             m_grid->EnableCell(r, col::ReceiverBand, 0);
     }

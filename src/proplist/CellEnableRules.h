@@ -7,7 +7,7 @@
 class CDataManager;
 class QPushButton;
 struct ChannelRecord;
-struct ColumnSpec;
+struct ColumnDef;
 struct RowFacts;
 enum class EnableRule : unsigned char;
 
@@ -24,7 +24,7 @@ public:
 
 private:
     RowFacts factsOf(CDataManager& d, const ChannelRecord& ch) const;
-    bool allows(const ColumnSpec& spec, const RowFacts& facts, int row) const;
+    bool allows(const ColumnDef& def, const RowFacts& facts, int row) const;
     bool transmitterRule(EnableRule rule, const RowFacts& facts, int row) const;
 
     QPushButton& m_lockButton;

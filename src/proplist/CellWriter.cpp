@@ -156,7 +156,7 @@ int CellWriter::WriteBaseUnitValue(CellChangeRequest& change, ReceiverRecord* rx
     BaseUnitRecord* bu = d->FindBaseUnit(rx->address);
     if (!bu)
         return -1;
-    const bool valueWritten = columnSpec(change.column).write({bu, rx, nullptr}, change.text) >= 0;
+    const bool valueWritten = columnDef(change.column).write({bu, rx, nullptr}, change.text) >= 0;
     if (change.column != col::ZqName && change.column != col::ZqAlert && !valueWritten)
         return -1;
     m_state.cellChangeBusy = false;
@@ -167,8 +167,8 @@ int CellWriter::WriteBaseUnitValue(CellChangeRequest& change, ReceiverRecord* rx
 int CellWriter::writeSimpleValue(const CellChangeRequest& change, ReceiverRecord& rx, ChannelRecord& ch)
 {
     const int column = change.column;
-    const ColumnSpec& spec = columnSpec(column);
-    if (!spec.isValueCell())
+    const ColumnDef& def = columnDef(column);
+    if (!def.isValueCell())
         return -1;
     TransmitterSettingsBlock& tx = ch.transmitterSettings;
     if (column == col::InputLevel && m_state.groupChange && change.text == u"LINE"
@@ -185,7 +185,7 @@ int CellWriter::writeSimpleValue(const CellChangeRequest& change, ReceiverRecord
         v = 1;
         tx.inputLevel = std::uint8_t((tx.inputLevel & 0x0F) | 0x10);
     } else {
-        v = spec.write({nullptr, &rx, &ch}, change.text);
+        v = def.write({nullptr, &rx, &ch}, change.text);
     }
     if (v < 0)
         return -1;
@@ -194,7 +194,7 @@ int CellWriter::writeSimpleValue(const CellChangeRequest& change, ReceiverRecord
         rx.receiverBlock.antAttA = rx.receiverBlock.antAttB = std::uint8_t(v);
     if (column == col::RfRemote && !m_form.online())
         notifyStatusViewer(WM_REDRAW_STATUS, 0, 0);
-    if (!m_form.online() && spec.owner == CellOwner::Receiver) {
+    if (!m_form.online() && def.owner == CellOwner::Receiver) {
         m_state.cellChangeBusy = false;
         refreshBothChannels(rx);
     }

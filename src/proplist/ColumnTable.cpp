@@ -17,7 +17,7 @@ using C = RowSettingCopy;
 #define DEZ_TX(f) [](const CellRecords& r) -> std::uint8_t* { return r.ch ? &r.ch->transmitterSettings.f : nullptr; }
 
 // The record byte behind a value cell.
-constexpr ColumnSpec kColumns[kPropertyListColumnCount] = {
+constexpr ColumnDef kColumns[kPropertyListColumnCount] = {
     {col::Number, O::Row, R::Never},
     {col::IpAddress, O::Row, R::Never},
     {col::ZqIpAddress, O::BaseUnit, R::Never},
@@ -86,13 +86,13 @@ static_assert(inColumnOrder());
 
 } // namespace
 
-int ColumnSpec::read(const CellRecords& records) const
+int ColumnDef::read(const CellRecords& records) const
 {
     const std::uint8_t* byte = field ? field(records) : nullptr;
     return byte ? (*byte & mask) >> std::countr_zero(mask) : -1;
 }
 
-int ColumnSpec::write(const CellRecords& records, const QString& text) const
+int ColumnDef::write(const CellRecords& records, const QString& text) const
 {
     std::uint8_t* byte = field ? field(records) : nullptr;
     const int value = values ? FindValueOfText(*values, text) : -1;
@@ -102,7 +102,7 @@ int ColumnSpec::write(const CellRecords& records, const QString& text) const
     return value;
 }
 
-const ColumnSpec& columnSpec(int column)
+const ColumnDef& columnDef(int column)
 {
     return kColumns[column >= 0 && column < kPropertyListColumnCount ? column : 0];
 }

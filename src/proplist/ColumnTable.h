@@ -33,7 +33,7 @@ struct CellRecords {
     ChannelRecord* ch = nullptr;
 };
 
-struct ColumnSpec {
+struct ColumnDef {
     col::Id id;
     CellOwner owner;
     EnableRule rule;
@@ -58,4 +58,4 @@ struct ColumnSpec {
 };
 
 // The column's row of the table; column 0 for a column out of range.
-const ColumnSpec& columnSpec(int column);
+const ColumnDef& columnDef(int column);

@@ -506,14 +506,14 @@ void RowFill::BaseUnitCells(std::uint32_t address, int row, FillPass pass)
 void RowFill::valueCell(int row, int column, const CellRecords& records, FillPass pass,
                         RowCells::DropDown dropped)
 {
-    const ColumnSpec& spec = columnSpec(column);
-    const int value = spec.read(records);
-    std::uint8_t& copy = m_state.copies[std::size_t(row)].*spec.copy;
+    const ColumnDef& def = columnDef(column);
+    const int value = def.read(records);
+    std::uint8_t& copy = m_state.copies[std::size_t(row)].*def.copy;
     if (pass == FillPass::Build) {
-        cells().tableCombo(row, column, *spec.values, value);
+        cells().tableCombo(row, column, *def.values, value);
         copy = std::uint8_t(value);
     } else {
-        cells().refreshTableCell(row, column, *spec.values, value, copy, pass == FillPass::FullRefresh, dropped);
+        cells().refreshTableCell(row, column, *def.values, value, copy, pass == FillPass::FullRefresh, dropped);
     }
 }
 
@@ -527,12 +527,12 @@ void RowFill::antennaAndSyncCells(int row, ReceiverRecord& rx, FillPass pass, bo
             m_grid->CloseComboBox();
     }
     for (int c : {col::AntDc, col::SyncSource}) {
-        const ColumnSpec& spec = columnSpec(c);
+        const ColumnDef& def = columnDef(c);
         if (!noFunction) {
             valueCell(row, c, records, pass);
         } else if (pass == FillPass::Build) {
             cells().plainCell(row, c, kNoFunction);
-            m_state.copies[std::size_t(row)].*spec.copy = std::uint8_t(spec.read(records));
+            m_state.copies[std::size_t(row)].*def.copy = std::uint8_t(def.read(records));
         } else {
             cells().writeCell(row, c, kNoFunction);
         }

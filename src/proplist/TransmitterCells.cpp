@@ -410,11 +410,11 @@ void TransmitterCells::switchCells(Pass& p)
 {
     const TransmitterSettingsBlock& tx = p.tx;
     for (int column : {col::InternalSg, col::PowerSwLock}) {
-        const ColumnSpec& spec = columnSpec(column);
-        const int bit = spec.read({nullptr, nullptr, &p.ch});
+        const ColumnDef& def = columnDef(column);
+        const int bit = def.read({nullptr, nullptr, &p.ch});
         bool noData = p.isOnline && p.d.IsTransmitterItemNoData(p.ch, column);
         if (p.build()) {
-            cells().tableCombo(p.row, column, *spec.values, bit);
+            cells().tableCombo(p.row, column, *def.values, bit);
             if (p.rebuild())
                 noData = p.isOnline && !(p.dataValid && (tx.switches & 0xC0) != 0);
             if (noData)
@@ -422,9 +422,9 @@ void TransmitterCells::switchCells(Pass& p)
         } else {
             if (dropped(p, column))
                 continue;
-            cells().writeCell(p.row, column, noData ? kNoData : TextOfValue(*spec.values, bit));
+            cells().writeCell(p.row, column, noData ? kNoData : TextOfValue(*def.values, bit));
         }
-        p.copy.*spec.copy = std::uint8_t(bit);
+        p.copy.*def.copy = std::uint8_t(bit);
     }
 }
 

@@ -36,10 +36,10 @@ TEST(ColumnTable, ValueCellsWriteTheirBitsOnly)
     for (const Case& c : cases) {
         Records r;
         *c.byte(r) = c.before;
-        const ColumnSpec& spec = columnSpec(c.column);
-        EXPECT_EQ(spec.write(r.cells(), QString::fromLatin1(c.text)), c.value) << c.column;
+        const ColumnDef& def = columnDef(c.column);
+        EXPECT_EQ(def.write(r.cells(), QString::fromLatin1(c.text)), c.value) << c.column;
         EXPECT_EQ(*c.byte(r), c.after) << c.column;
-        EXPECT_EQ(spec.read(r.cells()), c.value) << c.column;
+        EXPECT_EQ(def.read(r.cells()), c.value) << c.column;
     }
 }
 
@@ -48,15 +48,15 @@ TEST(ColumnTable, RefusedValuesChangeNothing)
     Records r;
     r.rx.receiverBlock.qlAlertSensitivity = 1;
     // "NO FUNCTION" is a text of the table but no value a change may set.
-    EXPECT_EQ(columnSpec(col::QlAlertSens).write(r.cells(), QStringLiteral("NO FUNCTION")), -1);
-    EXPECT_EQ(columnSpec(col::QlAlertSens).write(r.cells(), QStringLiteral("low")), -1);
+    EXPECT_EQ(columnDef(col::QlAlertSens).write(r.cells(), QStringLiteral("NO FUNCTION")), -1);
+    EXPECT_EQ(columnDef(col::QlAlertSens).write(r.cells(), QStringLiteral("low")), -1);
     EXPECT_EQ(r.rx.receiverBlock.qlAlertSensitivity, 1);
     // Without the record the cell belongs to there is nothing to write or read.
-    EXPECT_EQ(columnSpec(col::ZqAntAttA).write({nullptr, &r.rx, &r.ch}, QStringLiteral("0dB")), -1);
-    EXPECT_EQ(columnSpec(col::ZqAntAttA).read({nullptr, &r.rx, &r.ch}), -1);
+    EXPECT_EQ(columnDef(col::ZqAntAttA).write({nullptr, &r.rx, &r.ch}, QStringLiteral("0dB")), -1);
+    EXPECT_EQ(columnDef(col::ZqAntAttA).read({nullptr, &r.rx, &r.ch}), -1);
     // Columns without a record byte of their own.
-    EXPECT_FALSE(columnSpec(col::RfPower).isValueCell());
-    EXPECT_EQ(columnSpec(col::TransmitterName).write(r.cells(), QStringLiteral("x")), -1);
+    EXPECT_FALSE(columnDef(col::RfPower).isValueCell());
+    EXPECT_EQ(columnDef(col::TransmitterName).write(r.cells(), QStringLiteral("x")), -1);
     // A column out of range is looked up as column 0, never past the table.
-    EXPECT_EQ(columnSpec(kPropertyListColumnCount).id, col::Number);
+    EXPECT_EQ(columnDef(kPropertyListColumnCount).id, col::Number);
 }
