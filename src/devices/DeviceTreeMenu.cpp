@@ -10,6 +10,7 @@
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceInformation.h"
 #include "devices/DeviceListHost.h"
+#include "devices/DeviceTreeDrag.h"
 #include "devices/ProcedureFlags.h"
 #include "devices/StatusPageTarget.h"
 #include "devices/ViewTree.h"
@@ -272,10 +273,8 @@ void DeviceTreeMenu::OnAddToStatusViewer()
         return;
     StatusPageTarget* pages = m_host.StatusPages();
     if (pages)
-        deviceTree()->DropOnStatusRow(items, pages->FindFreeRowAfter(0));
-    platform::sendMessage(m_form.handle(), xlist::WM_SELECTION_SYNC, 1, 0);
-    platform::sendMessage(m_host.Frame().GetStatusViewerWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
-    platform::sendMessage(m_host.PropertyListWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
+        deviceTree()->drag().DropOnStatusRow(items, pages->FindFreeRowAfter(0));
+    deviceTree()->drag().AnnounceDropped(m_form.handle());
     m_form.setFocus();
     m_form.RepaintSoon();
 }

@@ -4,22 +4,18 @@
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceListHost.h"
 #include "devices/DeviceMessages.h"
+#include "devices/DeviceTreeBand.h"
+#include "devices/DeviceTreeDrag.h"
+#include "devices/DeviceTreeMouse.h"
 #include "devices/StatusPageTarget.h"
 #include "model/DataManager.h"
-#include "platform/AnsiText.h"
 
-#include <QApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QRubberBand>
-#include <QScrollBar>
-#include <QTimerEvent>
+#include <QSet>
 
 #include <algorithm>
-#include <cstring>
 
 using xlist::kSyncRowCleared;
 using xlist::kSyncSelectedRow;
@@ -43,15 +39,12 @@ int keyFlagsOf(Qt::KeyboardModifiers modifiers)
     return flags;
 }
 
-// The channel label: bytes 6 to 21 of the channel's settings-file block.
-QString labelOf(const ChannelRecord& channel)
-{
-    return platform::ansiFieldToString(reinterpret_cast<const char*>(channel.fileBlock) + 6, 16);
-}
-
 } // namespace
 
-CViewTree::CViewTree(DeviceListHost& host, QWidget* parent) : QTreeWidget(parent), m_host(host)
+CViewTree::CViewTree(DeviceListHost& host, QWidget* parent)
+    : QTreeWidget(parent), m_host(host), m_drag(std::make_unique<DeviceTreeDrag>(*this, host)),
+      m_band(std::make_unique<DeviceTreeBand>(*this, host)),
+      m_mouse(std::make_unique<DeviceTreeMouse>(*this, host, *m_band, *m_drag))
 {
     setObjectName(QStringLiteral("1122"));
     setHeaderHidden(true);
@@ -67,6 +60,11 @@ CViewTree::CViewTree(DeviceListHost& host, QWidget* parent) : QTreeWidget(parent
 }
 
 CViewTree::~CViewTree() = default;
+
+bool CViewTree::isBanding() const
+{
+    return m_band->isRunning();
+}
 
 // --- Items ---
 
@@ -126,9 +124,8 @@ void CViewTree::DeleteItem(QTreeWidgetItem* item)
             m_current = nullptr;
         if (i == m_lastFocused)
             m_lastFocused = nullptr;
-        if (i == m_pressItem)
-            m_pressItem = nullptr;
-        m_remembered.remove(i);
+        m_mouse->Forget(i);
+        m_band->Forget(i);
     }
     delete item;
     m_indexValid = false;
@@ -136,8 +133,9 @@ void CViewTree::DeleteItem(QTreeWidgetItem* item)
 
 void CViewTree::DeleteAllItems()
 {
-    m_current = m_lastFocused = m_pressItem = nullptr;
-    m_remembered.clear();
+    m_current = m_lastFocused = nullptr;
+    m_mouse->Forget(nullptr);
+    m_band->ForgetAll();
     clear();
     m_indexValid = false;
 }
@@ -296,20 +294,15 @@ void CViewTree::SetItemSelection(QTreeWidgetItem* item, bool selected, bool focu
         NotifyChannelSelection(item, IsSelected(item) ? kSyncSelectedRow : kSyncRowCleared);
 }
 
-platform::Handle CViewTree::statusViewerWnd() const
-{
-    return m_host.Frame().GetStatusViewerWnd();
-}
-
 void CViewTree::NotifyChannelSelection(QTreeWidgetItem* item, int type)
 {
-    if (m_echo || m_blockWord || !item || item->childCount() > 0 || (type != kSyncSelectedRow && type != kSyncRowCleared))
+    if (m_echo || !item || item->childCount() > 0 || (type != kSyncSelectedRow && type != kSyncRowCleared))
         return;
     const CDataManager* data = m_host.Frame().GetDataManager();
     const ChannelRecord* channel = data ? data->FindChannel(std::int32_t(ItemData(item))) : nullptr;
     if (!channel)
         return;
-    platform::sendMessage(statusViewerWnd(), WM_SELECTION_SYNC, platform::WParam(type), channel->id);
+    platform::sendMessage(m_host.Frame().GetStatusViewerWnd(), WM_SELECTION_SYNC, platform::WParam(type), channel->id);
     int row = -1;
     if (const StatusPageTarget* pages = m_host.StatusPages()) {
         const int page = pages->GetVisiblePageIndex();
@@ -332,7 +325,7 @@ void CViewTree::SelectChildren(QTreeWidgetItem* item, bool selected, bool recurs
     }
 }
 
-void CViewTree::deselectAll()
+void CViewTree::DeselectAll()
 {
     for (QTreeWidgetItem* i = topLevelItem(0); i; i = NextItem(i))
         if (IsSelected(i))
@@ -347,7 +340,7 @@ void CViewTree::ForgetCurrent()
 void CViewTree::SelectOnly(QTreeWidgetItem* item)
 {
     if (!item) {
-        deselectAll();
+        DeselectAll();
         ForgetCurrent();
         return;
     }
@@ -364,79 +357,6 @@ void CViewTree::SelectOnly(QTreeWidgetItem* item)
     for (QTreeWidgetItem* i = topLevelItem(0); i; i = NextItem(i))
         if (i != item && !keep.contains(i) && IsSelected(i))
             SetItemSelection(i, false);
-}
-
-void CViewTree::SetAllSelection(QTreeWidgetItem* item, bool selected, bool following)
-{
-    for (QTreeWidgetItem* i = item; i; i = following ? NextItem(i) : nullptr) {
-        if (IsSelected(i) != selected)
-            SetItemSelection(i, selected);
-        SelectChildren(i, selected, true);
-        if (!following)
-            break;
-    }
-}
-
-void CViewTree::SelectRange(QTreeWidgetItem* current, QTreeWidgetItem* clicked)
-{
-    const bool forward = GetItemIndex(clicked) >= GetItemIndex(current);
-    QTreeWidgetItem* first = forward ? current : clicked;
-    QTreeWidgetItem* second = forward ? clicked : current;
-    QSet<QTreeWidgetItem*> secondChildren;
-    for (int i = 0; i < second->childCount(); ++i)
-        secondChildren.insert(second->child(i));
-    enum { Before, Inside, After } where = Before;
-    for (QTreeWidgetItem* i = topLevelItem(0); i; i = NextItem(i)) {
-        if (i == first)
-            where = Inside;
-        if (where == Before) {
-            if (forward && IsSelected(i))
-                SetItemSelection(i, false);
-        } else if (where == Inside) {
-            SetItemSelection(i, true);
-            if (i == second) {
-                SelectChildren(i, true, false);
-                where = After;
-            }
-        } else if (forward && IsSelected(i) && !secondChildren.contains(i)) {
-            SetItemSelection(i, false);
-        }
-    }
-}
-
-void CViewTree::ApplyClickSelection(QTreeWidgetItem* item, int keyFlags)
-{
-    const bool channel = IsChannelItem(item);
-    if ((keyFlags & kShift) && m_current) {
-        SelectRange(m_current, item);
-        if (item->childCount() > 0)
-            SelectChildren(item, IsSelected(item), true);
-    } else if (keyFlags & kCtrl) {
-        if (IsSelected(item)) {
-            SetItemSelection(item, false, true, kCtrl);
-            if (m_lastFocused == item)
-                m_lastFocused = nullptr;
-        } else {
-            SetItemSelection(item, true, true, kCtrl);
-        }
-        if (channel) {
-            QTreeWidgetItem* parent = item->parent();
-            for (int i = 0; parent && i < parent->childCount(); ++i)
-                if (!IsSelected(parent->child(i))) {
-                    SetItemSelection(parent, false);
-                    break;
-                }
-        } else {
-            SelectChildren(item, IsSelected(item), true);
-        }
-    } else if (!IsSelected(item)) {
-        SelectOnly(item);
-        SetItemSelection(item, true, true, kMouse);
-        if (!channel)
-            SelectChildren(item, true, true);
-    }
-    UpdateDeleteButton();
-    UpdateDeviceButtons();
 }
 
 void CViewTree::UpdateDeleteButton()
@@ -492,46 +412,22 @@ void CViewTree::onCollapsed(QTreeWidgetItem* item)
     }
 }
 
-// --- Mouse ---
-
-bool CViewTree::hitsIconOrLabel(const QTreeWidgetItem* item, const QPoint& pos) const
-{
-    if (!item)
-        return false;
-    const QRect r = visualItemRect(item);
-    const int textWidth = fontMetrics().horizontalAdvance(item->text(0));
-    return pos.x() >= r.left() && pos.x() < r.left() + iconSize().width() + 6 + textWidth;
-}
-
-bool CViewTree::hitsExpandButton(const QTreeWidgetItem* item, const QPoint& pos) const
-{
-    if (!item || item->childCount() == 0)
-        return false;
-    const QRect r = visualItemRect(item);
-    return pos.x() < r.left() && pos.x() >= r.left() - indentation();
-}
-
-QPoint CViewTree::contentOffset() const
-{
-    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
-}
-
 void CViewTree::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     QTreeWidgetItem* item = itemAt(pos);
     if (event->button() == Qt::RightButton) {
-        rightButtonDown(pos);
+        m_mouse->RightButtonDown(pos);
         return;
     }
     if (event->button() != Qt::LeftButton)
         return;
-    if (hitsExpandButton(item, pos)) {
+    if (m_mouse->HitsExpandButton(item, pos)) {
         QTreeWidget::mousePressEvent(event);
         return;
     }
     platform::sendMessage(m_host.PropertyListWnd(), closeControlMessage(), 0, 0);
-    OnButtonDown(keyFlagsOf(event->modifiers()), pos);
+    m_mouse->ButtonDown(keyFlagsOf(event->modifiers()), pos);
 }
 
 void CViewTree::mouseDoubleClickEvent(QMouseEvent* event)
@@ -540,157 +436,9 @@ void CViewTree::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
 }
 
-void CViewTree::OnButtonDown(int keyFlags, const QPoint& pos)
-{
-    platform::sendMessage(m_host.Frame().GetRecorderFormWnd(), WM_SELECTION_SYNC, 8, 0);
-    QTreeWidgetItem* item = itemAt(pos);
-    if (!item)
-        platform::sendMessage(m_pane, WM_TREE_DELETE_ENABLE, 0);
-    m_echo = false;
-    m_blockWord = 0;
-    if (item && hitsIconOrLabel(item, pos)) {
-        ApplyClickSelection(item, keyFlags);
-        // TrackClick: the release or a move past the drag distance decides.
-        m_track = Track::Click;
-        m_pressItem = item;
-        m_pressPos = pos;
-        m_pressFlags = keyFlags;
-        viewport()->update();
-    } else {
-        TrackRubberBand(keyFlags, pos);
-    }
-    platform::sendMessage(m_host.Frame().GetRecorderFormWnd(), WM_SELECTION_SYNC, 9, 0);
-}
-
-void CViewTree::TrackRubberBand(int keyFlags, const QPoint& pos)
-{
-    setFocus();
-    m_track = Track::Band;
-    m_pressPos = pos;
-    m_pressContent = pos + contentOffset();
-    m_pressFlags = keyFlags;
-    m_bandRunning = false;
-    m_remembered.clear();
-    if (keyFlags & (kShift | kCtrl))
-        for (QTreeWidgetItem* i = topLevelItem(0); i; i = NextItem(i))
-            if (IsSelected(i))
-                m_remembered.insert(i);
-    m_lastMouse = pos;
-    m_bandTimer.start(kBandTimerMs, this);
-}
-
-void CViewTree::bandMove(const QPoint& pos)
-{
-    m_lastMouse = pos;
-    const int distance = QApplication::startDragDistance();
-    if (!m_bandRunning) {
-        const QPoint d = pos - m_pressPos;
-        if (std::abs(d.x()) <= distance && std::abs(d.y()) <= distance)
-            return;
-        m_bandRunning = true;
-        if (!(m_pressFlags & (kShift | kCtrl)))
-            deselectAll();
-        if (!m_band)
-            m_band = new QRubberBand(QRubberBand::Rectangle, viewport());
-        m_band->show();
-    }
-    // Scrolls one line while the cursor is outside the view.
-    const QRect view = viewport()->rect();
-    const int line = std::max(1, sizeHintForRow(0));
-    if (pos.y() < view.top())
-        verticalScrollBar()->setValue(verticalScrollBar()->value() - line);
-    else if (pos.y() > view.bottom())
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + line);
-    if (pos.x() < view.left())
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - line);
-    else if (pos.x() > view.right())
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + line);
-    const QRect band = QRect(m_pressContent, pos + contentOffset()).normalized();
-    m_band->setGeometry(band.translated(-contentOffset()));
-    SelectItemsInRect(band, m_pressFlags);
-    UpdateDeviceButtons();
-}
-
-void CViewTree::endBand(bool cancelled)
-{
-    m_bandTimer.stop();
-    if (m_band)
-        m_band->hide();
-    const bool started = m_bandRunning;
-    m_bandRunning = false;
-    m_track = Track::None;
-    m_remembered.clear();
-    if (cancelled) {
-        deselectAll();
-    } else if (!started && !(m_pressFlags & (kShift | kCtrl))) {
-        deselectAll();
-        UpdateDeviceButtons();
-    }
-}
-
-void CViewTree::SelectItemsInRect(const QRect& band, int keyFlags)
-{
-    platform::sendMessage(m_host.SimpleStatusViewWnd(), WM_SSV_DRAG_STATE, 1);
-    const QPoint offset = contentOffset();
-    for (QTreeWidgetItem* i = itemAt(0, 0) ? topLevelItem(0) : nullptr; i; i = itemBelow(i)) {
-        const bool before = m_remembered.contains(i);
-        const bool inside = visualItemRect(i).translated(offset).intersects(band);
-        bool changed = false;
-        bool deselectedOutside = false;
-        if (inside) {
-            if (!before) {
-                changed = !IsSelected(i);
-                SetItemSelection(i, true);
-            } else if (keyFlags & kCtrl) {
-                changed = IsSelected(i);
-                SetItemSelection(i, false);
-            } else if (keyFlags & kShift) {
-                m_remembered.remove(i);
-            }
-        } else if (IsSelected(i) != before) {
-            changed = true;
-            deselectedOutside = !before;
-            SetItemSelection(i, before);
-        }
-        if (changed && i->childCount() > 0 && !IsChannelItem(i))
-            SelectChildren(i, !deselectedOutside && IsSelected(i), false);
-    }
-    viewport()->update();
-    platform::sendMessage(m_host.SimpleStatusViewWnd(), WM_SSV_DRAG_STATE, 0);
-}
-
-void CViewTree::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() != m_bandTimer.timerId()) {
-        QTreeWidget::timerEvent(event);
-        return;
-    }
-    // Keeps scrolling while the mouse rests outside the view.
-    if (m_track == Track::Band && !viewport()->rect().contains(m_lastMouse))
-        bandMove(m_lastMouse);
-}
-
 void CViewTree::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint pos = event->position().toPoint();
-    if (m_dragging) {
-        dragMove(viewport()->mapToGlobal(pos));
-        return;
-    }
-    if (m_track == Track::Band) {
-        bandMove(pos);
-        return;
-    }
-    if (m_track == Track::Click && (event->buttons() & Qt::LeftButton)) {
-        const QPoint d = pos - m_pressPos;
-        const int distance = QApplication::startDragDistance();
-        if (std::abs(d.x()) > distance || std::abs(d.y()) > distance) {
-            m_track = Track::None;
-            BeginDrag(viewport()->mapToGlobal(m_pressPos));
-            if (m_dragging)
-                dragMove(viewport()->mapToGlobal(pos));
-        }
-    }
+    m_mouse->Move(event->position().toPoint(), event->buttons() & Qt::LeftButton);
 }
 
 void CViewTree::mouseReleaseEvent(QMouseEvent* event)
@@ -699,63 +447,15 @@ void CViewTree::mouseReleaseEvent(QMouseEvent* event)
         QTreeWidget::mouseReleaseEvent(event);
         return;
     }
-    const QPoint pos = event->position().toPoint();
-    if (m_dragging) {
-        endDrag(viewport()->mapToGlobal(pos), true);
-        setFocus();
-        return;
-    }
-    if (m_track == Track::Band) {
-        endBand(false);
-        return;
-    }
-    if (m_track == Track::Click) {
-        m_track = Track::None;
-        QTreeWidgetItem* item = m_pressItem;
-        if (item && !(m_pressFlags & (kShift | kCtrl)) && IsSelected(item)) {
-            SelectOnly(item);
-            SetItemSelection(item, true, true, kMouse);
-            UpdateDeleteButton();
-        }
-        setFocus();
-        UpdateDeviceButtons();
-    }
-}
-
-void CViewTree::rightButtonDown(const QPoint& pos)
-{
-    if (m_dragging) {
-        cancelDrag();
-        return;
-    }
-    QTreeWidgetItem* item = itemAt(pos);
-    if (item && hitsIconOrLabel(item, pos)) {
-        if (!IsSelected(item)) {
-            if (m_lastFocused && IsSelected(m_lastFocused)) {
-                SetItemSelection(m_lastFocused, false);
-                SelectChildren(m_lastFocused, false, true);
-            } else if (QTreeWidgetItem* first = GetFirstSelectedItem()) {
-                for (QTreeWidgetItem* i = first; i; i = NextItem(i))
-                    if (IsSelected(i))
-                        SetItemSelection(i, false);
-            }
-            SetItemSelection(item, true);
-            SelectChildren(item, true, true);
-        }
-        SetItemSelection(item, true, true, kMouse);
-        viewport()->update();
-    } else {
-        deselectAll();
-        ForgetCurrent();
-    }
+    m_mouse->ButtonUp(event->position().toPoint());
 }
 
 // --- Keys ---
 
 void CViewTree::keyPressEvent(QKeyEvent* event)
 {
-    if (m_track == Track::Band && event->key() == Qt::Key_Escape) {
-        endBand(true);
+    if (m_band->isTracking() && event->key() == Qt::Key_Escape) {
+        m_band->End(true);
         return;
     }
     const int key = event->key();
@@ -816,136 +516,4 @@ void CViewTree::keyPressEvent(QKeyEvent* event)
     scrollToItem(target);
     UpdateDeleteButton();
     UpdateDeviceButtons();
-}
-
-// --- Dragging ---
-
-bool CViewTree::CanAddToVisiblePage(const QTreeWidgetItem* item) const
-{
-    const StatusPageTarget* pages = m_host.StatusPages();
-    const CDataManager* data = m_host.Frame().GetDataManager();
-    if (!item || !pages || !data || data->IsBaseUnitRegistered(ItemData(item)))
-        return false;
-    const int page = pages->GetVisiblePageIndex();
-    if (page < 0 || page >= pages->GetPageCount() || page >= 17)
-        return false;
-    auto missing = [&](std::int32_t id) {
-        const ChannelRecord* c = data->FindChannel(id);
-        return c && c->pageRows[page] == -1;
-    };
-    if (IsChannelItem(item))
-        return missing(std::int32_t(ItemData(item)));
-    const ReceiverRecord* receiver = data->FindReceiver(ItemData(item));
-    if (!receiver)
-        return false;
-    std::int32_t ids[2];
-    std::memcpy(ids, receiver->channelIds, sizeof ids); // packed: copied out
-    return missing(ids[0]) || missing(ids[1]);
-}
-
-bool CViewTree::BeginDrag(const QPoint& globalPos)
-{
-    bool any = false;
-    for (QTreeWidgetItem* i = GetFirstSelectedItem(); i && !any; i = GetNextSelectedItem(i))
-        any = CanAddToVisiblePage(i);
-    if (!any)
-        return false;
-    if (!m_dragImage) {
-        m_dragImage = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
-        m_dragImage->setTextFormat(Qt::PlainText);
-        m_dragImage->setStyleSheet(QStringLiteral("background: rgba(60,60,60,200); color: rgb(215,215,215);"));
-    }
-    QTreeWidgetItem* dragged = m_pressItem ? m_pressItem : GetFirstSelectedItem();
-    m_dragImage->setText(dragged ? dragged->text(0) : QString());
-    m_dragImage->adjustSize();
-    m_dragImage->move(globalPos + QPoint(15, 15));
-    m_dragImage->show();
-    m_dragging = true;
-    m_overRow = false;
-    m_lastRow = -1;
-    return true;
-}
-
-void CViewTree::dragMove(const QPoint& globalPos)
-{
-    if (m_dragImage)
-        m_dragImage->move(globalPos + QPoint(15, 15));
-    const StatusPageTarget* pages = m_host.StatusPages();
-    const int row = pages ? pages->RowAtGlobal(globalPos) : -1;
-    m_overRow = row >= 0;
-    m_lastRow = row;
-}
-
-void CViewTree::cancelDrag()
-{
-    m_dragging = false;
-    m_overRow = false;
-    m_lastRow = -1;
-    if (m_dragImage)
-        m_dragImage->hide();
-}
-
-void CViewTree::endDrag(const QPoint& globalPos, bool drop)
-{
-    dragMove(globalPos);
-    const bool over = m_overRow;
-    const int row = m_lastRow;
-    cancelDrag();
-    if (drop && over) {
-        std::vector<QTreeWidgetItem*> items;
-        for (QTreeWidgetItem* i = GetFirstSelectedItem(); i; i = GetNextSelectedItem(i))
-            items.push_back(i);
-        DropOnStatusRow(items, row);
-        platform::sendMessage(m_pane, WM_SELECTION_SYNC, 1, 0);
-        platform::sendMessage(statusViewerWnd(), WM_SELECTION_SYNC, 1, 0);
-        platform::sendMessage(m_host.PropertyListWnd(), WM_SELECTION_SYNC, 1, 0);
-    }
-    UpdateDeviceButtons();
-}
-
-void CViewTree::DropOnStatusRow(const std::vector<QTreeWidgetItem*>& items, int targetRow)
-{
-    StatusPageTarget* pages = m_host.StatusPages();
-    const CDataManager* data = m_host.Frame().GetDataManager();
-    if (!pages || !data)
-        return;
-    const int page = pages->GetVisiblePageIndex();
-    if (page < 0 || page >= 17)
-        return;
-    // Names of the channels the page lacks, then each bound in turn; a
-    // channel met twice (a receiver and its channel item) is bound once.
-    QStringList names;
-    std::vector<std::pair<std::uint32_t, std::int32_t>> drops;
-    for (QTreeWidgetItem* item : items) {
-        const std::uint32_t value = ItemData(item);
-        if (data->IsBaseUnitRegistered(value))
-            continue;
-        auto add = [&](std::uint32_t address, std::int32_t id) {
-            if (const ChannelRecord* c = data->FindChannel(id); c && c->pageRows[page] == -1) {
-                drops.emplace_back(address, id);
-                names.append(QStringLiteral("  ") + labelOf(*c));
-            }
-        };
-        if (IsChannelItem(item)) {
-            add(ItemData(item->parent()), std::int32_t(value));
-        } else if (const ReceiverRecord* receiver = data->FindReceiver(value)) {
-            std::int32_t ids[2];
-            std::memcpy(ids, receiver->channelIds, sizeof ids);
-            add(value, ids[0]);
-            add(value, ids[1]);
-        }
-    }
-    QSet<std::int32_t> bound;
-    int target = targetRow;
-    for (const auto& [address, id] : drops) {
-        const ChannelRecord* c = data->FindChannel(id);
-        if (!c || c->pageRows[page] != -1 || bound.contains(id))
-            continue;
-        bound.insert(id);
-        target = pages->FindFreeRowAfter(target);
-        if (target < 0)
-            return;
-        pages->ApplyDisplaySetting(names);
-        platform::sendMessage(pages->RowHandle(target), WM_BIND_CHANNEL, address, id);
-    }
 }

@@ -3,22 +3,21 @@
 // and their slot receivers. Its selection is held here, not by the view, so
 // that a device and its channels stay coupled and every change of a
 // channel's selection is announced to the status viewer and the property
-// list from one place (SetItemSelection). Channels can be dragged onto the
-// rows of the visible status page.
+// list from one place (SetItemSelection). The mouse, the rubber band and
+// dragging channels onto the status page are classes of their own.
 #include "platform/MessageTarget.h"
 
-#include <QBasicTimer>
-#include <QPoint>
-#include <QSet>
 #include <QTreeWidget>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 class DeviceListHost;
-class QLabel;
-class QRubberBand;
+class DeviceTreeBand;
+class DeviceTreeDrag;
+class DeviceTreeMouse;
 
 class CViewTree : public QTreeWidget {
     Q_OBJECT
@@ -26,8 +25,6 @@ public:
     static constexpr int kDataRole = Qt::UserRole;         // item data: address or channel-record id
     static constexpr int kSelectedRole = Qt::UserRole + 1; // our selected state
     static constexpr int kImageRole = Qt::UserRole + 2;    // index into the pane's image list
-    static constexpr int kBandTimer = 1;
-    static constexpr int kBandTimerMs = 75;
 
     // Key flags of a selection change.
     enum : int { kShift = 1, kCtrl = 2, kMouse = 4 };
@@ -37,6 +34,7 @@ public:
 
     // The pane that gets the two enabling messages.
     void setPaneHandle(platform::Handle pane) { m_pane = pane; }
+    platform::Handle paneHandle() const { return m_pane; }
     void setImages(const std::vector<QIcon>* images) { m_images = images; }
 
     // --- Items ---
@@ -65,6 +63,8 @@ public:
     QTreeWidgetItem* GetCurrentItem() const;
     int GetItemIndex(const QTreeWidgetItem* item) const;
     QTreeWidgetItem* lastFocusedItem() const { return m_lastFocused; }
+    // Where a Shift range starts: the item last clicked or moved to.
+    QTreeWidgetItem* anchorItem() const { return m_current; }
 
     // --- Selection ---
     // The one place where selection changes reach other panes.
@@ -72,9 +72,7 @@ public:
     void NotifyChannelSelection(QTreeWidgetItem* item, int type);
     void SelectChildren(QTreeWidgetItem* item, bool selected, bool recursive);
     void SelectOnly(QTreeWidgetItem* item);
-    void SetAllSelection(QTreeWidgetItem* item, bool selected, bool following);
-    void SelectRange(QTreeWidgetItem* current, QTreeWidgetItem* clicked);
-    void ApplyClickSelection(QTreeWidgetItem* item, int keyFlags);
+    void DeselectAll();
     void UpdateDeleteButton();
     void UpdateDeviceButtons();
     // The current and last focused items are forgotten (the pane's list changes).
@@ -82,16 +80,11 @@ public:
 
     // Selection notices from other panes are applied without echo until the next mouse press.
     void setEcho(bool echo) { m_echo = echo; }
-    bool echo() const { return m_echo; }
 
-    // --- Dragging channels onto status rows ---
-    bool CanAddToVisiblePage(const QTreeWidgetItem* item) const;
-    // Starts a drag of the selection when an item can be added; false when none can.
-    bool BeginDrag(const QPoint& globalPos);
-    void DropOnStatusRow(const std::vector<QTreeWidgetItem*>& items, int targetRow);
-    bool isDragging() const { return m_dragging; }
-    bool isOverRow() const { return m_overRow; }
-    bool isBanding() const { return m_bandRunning; }
+    // Dragging channels onto the rows of the visible status page.
+    DeviceTreeDrag& drag() { return *m_drag; }
+    // The rubber band is shown.
+    bool isBanding() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -99,27 +92,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
 private:
-    enum class Track { None, Click, Band };
-    void OnButtonDown(int keyFlags, const QPoint& pos);
-    void TrackRubberBand(int keyFlags, const QPoint& pos);
-    void bandMove(const QPoint& pos);
-    void endBand(bool cancelled);
-    void SelectItemsInRect(const QRect& band, int keyFlags);
-    void rightButtonDown(const QPoint& pos);
-    void dragMove(const QPoint& globalPos);
-    void endDrag(const QPoint& globalPos, bool drop);
-    void cancelDrag();
     void onCollapsed(QTreeWidgetItem* item);
-    bool hitsIconOrLabel(const QTreeWidgetItem* item, const QPoint& pos) const;
-    bool hitsExpandButton(const QTreeWidgetItem* item, const QPoint& pos) const;
     void paintSelected(QTreeWidgetItem* item, bool selected);
-    void deselectAll();
     void rebuildIndex() const;
-    QPoint contentOffset() const;
-    platform::Handle statusViewerWnd() const;
 
     DeviceListHost& m_host;
     platform::Handle m_pane = platform::kNoHandle;
@@ -127,23 +104,10 @@ private:
     QTreeWidgetItem* m_current = nullptr;
     QTreeWidgetItem* m_lastFocused = nullptr;
     bool m_echo = false;
-    int m_blockWord = 0; // never set: announcements are blocked by the echo flag only
 
-    // Mouse tracking of a press (click, band) and of a drag.
-    Track m_track = Track::None;
-    QTreeWidgetItem* m_pressItem = nullptr;
-    QPoint m_pressPos;      // viewport coordinates
-    QPoint m_pressContent;  // content coordinates (scrolled with the view)
-    int m_pressFlags = 0;
-    bool m_bandRunning = false;
-    QSet<QTreeWidgetItem*> m_remembered;
-    QBasicTimer m_bandTimer;
-    QRubberBand* m_band = nullptr;
-    QPoint m_lastMouse;
-    bool m_dragging = false;
-    bool m_overRow = false;
-    int m_lastRow = -1;
-    QLabel* m_dragImage = nullptr;
+    std::unique_ptr<DeviceTreeDrag> m_drag;
+    std::unique_ptr<DeviceTreeBand> m_band;
+    std::unique_ptr<DeviceTreeMouse> m_mouse;
 
     // Look-ups by item data go through an index, made again after any change.
     mutable std::unordered_map<std::uint32_t, QTreeWidgetItem*> m_index;

@@ -2,6 +2,7 @@
 // buttons it enables and the drag of channels onto status rows, driven by
 // mouse and key events.
 #include "DeviceListFixture.h"
+#include "devices/DeviceTreeDrag.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ TEST_F(ViewTreeTest, DroppingAReceiverBindsBothChannelsToFreeRowsAndAChannelOnAB
     PlaceholderStatusViewer* viewer = statusViewer();
     viewer->bound[10] = true;
     viewer->bound[11] = true;
-    tree()->DropOnStatusRow({deviceItem(kRx1)}, 9);
+    tree()->drag().DropOnStatusRow({deviceItem(kRx1)}, 9);
     ASSERT_EQ(viewer->bindings.size(), 2u);
     EXPECT_EQ(viewer->bindings[0].row, 9);
     EXPECT_EQ(viewer->bindings[0].channelId, channel(kRx1, 0).id);
@@ -196,7 +197,7 @@ TEST_F(ViewTreeTest, DroppingAReceiverBindsBothChannelsToFreeRowsAndAChannelOnAB
 
     // A channel already on the page is left; a bound target row moves on.
     channel(kRx2, 0).pageRows[0] = 3;
-    tree()->DropOnStatusRow({deviceItem(kRx2)}, 10);
+    tree()->drag().DropOnStatusRow({deviceItem(kRx2)}, 10);
     ASSERT_EQ(viewer->bindings.size(), 3u);
     EXPECT_EQ(viewer->bindings[2].row, 13);
     EXPECT_EQ(viewer->bindings[2].channelId, channel(kRx2, 1).id);
@@ -212,11 +213,11 @@ TEST_F(ViewTreeTest, DraggingChannelsOntoAStatusRowBindsThemAndItemsAllOnThePage
 
     QTest::mousePress(view, Qt::LeftButton, {}, press);
     QTest::mouseMove(view, press + QPoint(30, 0));
-    ASSERT_TRUE(tree()->isDragging());
+    ASSERT_TRUE(tree()->drag().isDragging());
     QTest::mouseMove(view, rowThree);
-    EXPECT_TRUE(tree()->isOverRow());
+    EXPECT_TRUE(tree()->drag().isOverRow());
     QTest::mouseRelease(view, Qt::LeftButton, {}, rowThree);
-    EXPECT_FALSE(tree()->isDragging());
+    EXPECT_FALSE(tree()->drag().isDragging());
     ASSERT_EQ(viewer->bindings.size(), 2u);
     EXPECT_EQ(viewer->bindings[0].row, 3);
     EXPECT_EQ(viewer->bindings[1].row, 4);
@@ -227,7 +228,7 @@ TEST_F(ViewTreeTest, DraggingChannelsOntoAStatusRowBindsThemAndItemsAllOnThePage
     channel(kRx3, 1).pageRows[0] = 4;
     QTest::mousePress(view, Qt::LeftButton, {}, press);
     QTest::mouseMove(view, press + QPoint(30, 0));
-    EXPECT_FALSE(tree()->isDragging());
+    EXPECT_FALSE(tree()->drag().isDragging());
     QTest::mouseRelease(view, Qt::LeftButton, {}, press + QPoint(30, 0));
 }
 
