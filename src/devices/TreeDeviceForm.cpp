@@ -94,7 +94,7 @@ void styleTree(QTreeWidget* tree, const QFont& font)
 } // namespace
 
 CTreeDeviceForm::CTreeDeviceForm(DeviceListHost& host, QWidget* parent)
-    : QWidget(parent), m_host(host), m_commands(*this, host), m_menu(*this, host)
+    : QWidget(parent), m_host(host), m_commands(*this, host), m_menu(*this, host), m_builder(*this, host)
 {
     setObjectName(QStringLiteral("134"));
     m_displayBits = g_displaySettings.deviceList;
@@ -254,21 +254,11 @@ void CTreeDeviceForm::setButtonEnabled(int which, bool enabled)
         b->setEnabled(enabled);
 }
 
-void CTreeDeviceForm::repaintTree(QTreeWidget* tree)
-{
-    tree->viewport()->update();
-}
-
 // --- Trees ---
 
 QTreeWidgetItem* CTreeDeviceForm::FindItemByData(std::uint32_t value) const
 {
     return m_tree->FindItemByData(value);
-}
-
-QTreeWidgetItem* CTreeDeviceForm::FindItemExcept(std::uint32_t value, const QTreeWidgetItem* except) const
-{
-    return m_tree->FindItemExcept(value, except);
 }
 
 QTreeWidgetItem* CTreeDeviceForm::FindRemoteUnitItem(std::uint32_t address) const
@@ -277,284 +267,6 @@ QTreeWidgetItem* CTreeDeviceForm::FindRemoteUnitItem(std::uint32_t address) cons
         if (CViewTree::ItemData(m_remoteTree->topLevelItem(i)) == address)
             return m_remoteTree->topLevelItem(i);
     return nullptr;
-}
-
-void CTreeDeviceForm::applyChannelText(QTreeWidgetItem* item, const ChannelRecord& channel)
-{
-    item->setText(0,
-                  DeviceTreeTexts::ComposeChannelText(m_displayBits, DeviceTreeTexts::ChannelLabel(channel),
-                                                      DeviceTreeTexts::BuildTransmitterText(channel, online())));
-}
-
-void CTreeDeviceForm::addChannelItems(QTreeWidgetItem* parent, std::uint32_t address, int ch1Image, int ch2Image)
-{
-    const ReceiverRecord* receiver = data()->FindReceiver(address);
-    if (!receiver)
-        return;
-    std::int32_t ids[2];
-    channelIdsOf(*receiver, ids);
-    const int images[2] = {ch1Image, ch2Image};
-    for (int ch = 0; ch < 2; ++ch) {
-        const ChannelRecord* channel = ids[ch] != -1 ? data()->FindChannel(ids[ch]) : nullptr;
-        if (!channel)
-            continue;
-        QTreeWidgetItem* item = m_tree->AddItem(parent, QString(), images[ch], std::uint32_t(ids[ch]));
-        applyChannelText(item, *channel);
-    }
-}
-
-void CTreeDeviceForm::RebuildDeviceTree(int disconnected)
-{
-    CDataManager* d = data();
-    if (!d)
-        return;
-    m_tree->setUpdatesEnabled(false);
-    m_tree->DeleteAllItems();
-    const int u = disconnected ? kImageReceiverLost : kImageReceiver;
-    for (int i = 0; i < g_receiverCount; ++i) {
-        const ReceiverRecord* receiver = d->FindReceiver(g_receiverIps[i]);
-        if (!receiver || receiver->housedInBaseUnit)
-            continue;
-        QTreeWidgetItem* item = m_tree->AddItem(
-            nullptr, DeviceTreeTexts::DeviceLabel(receiver->receiverBlock.name, g_receiverIps[i]), u, g_receiverIps[i]);
-        addChannelItems(item, g_receiverIps[i], kImageCh1, kImageCh2);
-    }
-    AddBaseUnitItems(disconnected);
-    m_tree->setUpdatesEnabled(true);
-}
-
-void CTreeDeviceForm::AddBaseUnitItems(int disconnected)
-{
-    CDataManager* d = data();
-    for (int i = 0; i < g_baseUnitCount; ++i) {
-        const BaseUnitRecord* unit = d->FindBaseUnit(g_baseUnitIps[i]);
-        if (!unit)
-            continue;
-        QTreeWidgetItem* item
-            = m_tree->AddItem(nullptr, DeviceTreeTexts::DeviceLabel(unit->baseUnitBlock.name, g_baseUnitIps[i]),
-                              disconnected ? kImageZqLost : kImageZq, g_baseUnitIps[i]);
-        for (int s = 0; s < 3; ++s) {
-            const std::uint32_t slotAddress = unit->slotAddresses[s];
-            const ReceiverRecord* receiver = slotAddress ? d->FindReceiver(slotAddress) : nullptr;
-            if (!receiver)
-                continue;
-            QTreeWidgetItem* slot
-                = m_tree->AddItem(item, DeviceTreeTexts::DeviceLabel(receiver->receiverBlock.name, slotAddress),
-                                  disconnected ? kImageReceiverLost : kImageReceiver, slotAddress);
-            const std::uint8_t presence = receiver->receiverBlock.channelPresence;
-            const int absent1 = !disconnected && !(presence & 1) ? 1 : 0;
-            const int absent2 = !disconnected && !(presence & 2) ? 1 : 0;
-            addChannelItems(slot, slotAddress, kImageSlotCh1 + 4 * s + absent1, kImageSlotCh1 + 2 + 4 * s + absent2);
-        }
-    }
-}
-
-void CTreeDeviceForm::setRemoteUnitImage(QTreeWidgetItem* item, int image)
-{
-    item->setData(0, CViewTree::kImageRole, image);
-    item->setIcon(0, m_images[std::size_t(image)]);
-}
-
-void CTreeDeviceForm::fillRemoteUnits(bool labelled, int image)
-{
-    CDataManager* d = data();
-    CMSocketManager* sockets = m_host.Frame().GetSocketManager();
-    m_remoteTree->clear();
-    for (int i = 0; i < g_remoteUnitCount && d; ++i) {
-        const std::uint32_t address = g_remoteUnitIps[i];
-        const RemoteUnitRecord* unit = d->FindRemoteUnit(address);
-        if (!unit)
-            continue;
-        CMMSocket* socket = sockets ? sockets->FindZavSocket(address) : nullptr;
-        const bool up = online() && socket && !socket->state.linkLost;
-        QString text;
-        if (labelled) {
-            // Polled before its item is added, its image its own.
-            if (up)
-                platform::sendMessage(socket->handle(), linkmsg::WM_POLL_ZAV, 1);
-            image = up ? kImageZav : kImageZavLost;
-            text = DeviceTreeTexts::DeviceLabel(unit->name, address);
-        } else {
-            // Here an unnamed unit shows its bare address.
-            text = platform::ansiFieldToString(unit->name).trimmed();
-            if (text.isEmpty())
-                text = DeviceTreeTexts::DottedAddress(address);
-        }
-        auto* item = new QTreeWidgetItem(m_remoteTree, QStringList(text));
-        item->setData(0, CViewTree::kDataRole, qulonglong(address));
-        setRemoteUnitImage(item, image);
-        if (!labelled && up)
-            platform::postMessage(socket->handle(), linkmsg::WM_POLL_ZAV, 1);
-    }
-}
-
-void CTreeDeviceForm::FillRemoteUnitTree(int image)
-{
-    fillRemoteUnits(false, image);
-}
-
-void CTreeDeviceForm::RebuildRemoteUnitTree()
-{
-    fillRemoteUnits(true, kImageZavLost);
-}
-
-void CTreeDeviceForm::AddReceiverItem(std::uint32_t address)
-{
-    CDataManager* d = data();
-    CMSocketManager* sockets = m_host.Frame().GetSocketManager();
-    const ReceiverRecord* receiver = d ? d->FindReceiver(address) : nullptr;
-    CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
-    if (!receiver || receiver->housedInBaseUnit || !socket)
-        return;
-    bool shown = false;
-    for (int i = 0; i < m_tree->topLevelItemCount() && !shown; ++i)
-        shown = CViewTree::ItemData(m_tree->topLevelItem(i)) == address && !d->IsBaseUnitRegistered(address);
-    if (!shown) {
-        const bool lost = socket->state.linkLost;
-        if (online() && !lost && !(g_devicesConnected && socket->state.customSettingOk))
-            platform::sendMessage(socket->handle(), linkmsg::WM_POLL_RECEIVER, 1);
-        QTreeWidgetItem* item
-            = m_tree->AddItem(nullptr, DeviceTreeTexts::DeviceLabel(receiver->receiverBlock.name, address),
-                              !online() || lost ? kImageReceiverLost : kImageReceiver, address);
-        addChannelItems(item, address, kImageCh1, kImageCh2);
-    }
-    SortDeviceTree();
-    repaintTree(m_tree);
-}
-
-void CTreeDeviceForm::AddBaseUnitItem(std::uint32_t address)
-{
-    CDataManager* d = data();
-    CMSocketManager* sockets = m_host.Frame().GetSocketManager();
-    const BaseUnitRecord* unit = d ? d->FindBaseUnit(address) : nullptr;
-    if (!unit || !sockets)
-        return;
-    QTreeWidgetItem* item = nullptr;
-    for (int i = 0; i < m_tree->topLevelItemCount() && !item; ++i)
-        if (CViewTree::ItemData(m_tree->topLevelItem(i)) == address)
-            item = m_tree->topLevelItem(i);
-    if (!item) {
-        CMMSocket* own = sockets->FindZqSocket(address);
-        const bool up = online() && own && !own->state.linkLost;
-        item = m_tree->AddItem(nullptr, DeviceTreeTexts::DeviceLabel(unit->baseUnitBlock.name, address),
-                               up ? kImageZq : kImageZqLost, address);
-        if (up)
-            platform::sendMessage(own->handle(), linkmsg::WM_POLL_ZQ, 1);
-    }
-    while (item->childCount() > 0)
-        m_tree->DeleteItem(item->child(0));
-    for (int s = 0; s < 3; ++s) {
-        const std::uint32_t slotAddress = unit->slotAddresses[s];
-        const ReceiverRecord* receiver = slotAddress ? d->FindReceiver(slotAddress) : nullptr;
-        if (!receiver)
-            continue;
-        CMMSocket* socket = sockets->FindReceiverSocket(slotAddress);
-        const bool lost = !socket || socket->state.linkLost;
-        if (online() && socket && !lost && !(g_devicesConnected && socket->state.customSettingOk)
-            && !g_reconnectRunning)
-            platform::sendMessage(socket->handle(), linkmsg::WM_POLL_RECEIVER, 1);
-        QTreeWidgetItem* slot
-            = m_tree->AddItem(item, DeviceTreeTexts::DeviceLabel(receiver->receiverBlock.name, slotAddress),
-                              !online() || lost ? kImageReceiverLost : kImageReceiver, slotAddress);
-        const std::uint8_t presence = receiver->receiverBlock.channelPresence;
-        const int absent1 = online() && !(presence & 1) ? 1 : 0;
-        const int absent2 = online() && !(presence & 2) ? 1 : 0;
-        addChannelItems(slot, slotAddress, kImageSlotCh1 + 4 * s + absent1, kImageSlotCh1 + 2 + 4 * s + absent2);
-    }
-    SortDeviceTree();
-    repaintTree(m_tree);
-}
-
-void CTreeDeviceForm::sortTopLevel(QTreeWidget* tree)
-{
-    const CDataManager* d = data();
-    if (!d)
-        return;
-    struct Entry {
-        QTreeWidgetItem* item;
-        std::uint32_t data;
-        bool expanded;
-    };
-    std::vector<Entry> entries;
-    std::vector<QTreeWidgetItem*> expandedChildren;
-    for (QTreeWidgetItem* i = tree->topLevelItemCount() ? tree->topLevelItem(0) : nullptr; i;
-         i = m_tree->NextItem(i))
-        if (i->parent() && i->isExpanded())
-            expandedChildren.push_back(i);
-    while (tree->topLevelItemCount() > 0) {
-        QTreeWidgetItem* item = tree->topLevelItem(0);
-        entries.push_back({item, CViewTree::ItemData(item), item->isExpanded()});
-        tree->takeTopLevelItem(0);
-    }
-    std::stable_sort(entries.begin(), entries.end(), [d](const Entry& a, const Entry& b) {
-        return DeviceTreeTexts::CompareDeviceItems(a.data, b.data, *d);
-    });
-    for (const Entry& e : entries) {
-        tree->addTopLevelItem(e.item);
-        e.item->setExpanded(e.expanded);
-    }
-    for (QTreeWidgetItem* i : expandedChildren)
-        i->setExpanded(true);
-}
-
-void CTreeDeviceForm::SortDeviceTree()
-{
-    sortTopLevel(m_tree);
-    m_tree->InvalidateIndex();
-}
-
-void CTreeDeviceForm::readdressItem(QTreeWidgetItem* item, std::uint32_t newAddress, const char* name16)
-{
-    if (!item)
-        return;
-    item->setData(0, CViewTree::kDataRole, qulonglong(newAddress));
-    // A named device keeps its text.
-    if (name16 && platform::ansiFieldToString(name16, 16).trimmed().isEmpty())
-        item->setText(0, DeviceTreeTexts::BracketedAddress(newAddress));
-    QTreeWidget* tree = item->treeWidget();
-    sortTopLevel(tree);
-    m_tree->InvalidateIndex();
-    repaintTree(tree);
-}
-
-void CTreeDeviceForm::ChangeReceiverItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress)
-{
-    QTreeWidgetItem* item = FindItemByData(oldAddress);
-    if (item && data()->IsBaseUnitRegistered(CViewTree::ItemData(item)))
-        item = FindItemExcept(oldAddress, item);
-    const ReceiverRecord* receiver = data()->FindReceiver(newAddress);
-    readdressItem(item, newAddress, receiver ? receiver->receiverBlock.name : nullptr);
-}
-
-void CTreeDeviceForm::ChangeBaseUnitItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress)
-{
-    const BaseUnitRecord* unit = data()->FindBaseUnit(newAddress);
-    readdressItem(FindItemByData(oldAddress), newAddress, unit ? unit->baseUnitBlock.name : nullptr);
-}
-
-void CTreeDeviceForm::ChangeRemoteUnitItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress)
-{
-    const RemoteUnitRecord* unit = data()->FindRemoteUnit(newAddress);
-    readdressItem(FindRemoteUnitItem(oldAddress), newAddress, unit ? unit->name : nullptr);
-}
-
-void CTreeDeviceForm::ApplyChannelLabels()
-{
-    const CDataManager* d = data();
-    for (QTreeWidgetItem* i = m_tree->topLevelItemCount() ? m_tree->topLevelItem(0) : nullptr; i && d;
-         i = m_tree->NextItem(i))
-        if (m_tree->IsChannelItem(i))
-            if (const ChannelRecord* channel = d->FindChannel(std::int32_t(CViewTree::ItemData(i))))
-                applyChannelText(i, *channel);
-}
-
-void CTreeDeviceForm::ShowReceiversDisconnected()
-{
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = m_tree->topLevelItem(i);
-        if (!data()->IsBaseUnitRegistered(CViewTree::ItemData(item)))
-            m_tree->SetItemImage(item, kImageReceiverLost);
-    }
 }
 
 // --- Operations of the other panes ---
@@ -585,7 +297,7 @@ void CTreeDeviceForm::SetChannelLabel(std::int32_t channelId, const QString& lab
                                             platform::makePayload<QString>(label)));
     item->setText(0, label);
     if (m_displayBits & DeviceTreeTexts::kBitLabel)
-        ApplyChannelLabels();
+        m_builder.ApplyChannelLabels();
 }
 
 void CTreeDeviceForm::SetChannelStateText(std::int32_t channelId, const QString& state)
@@ -613,7 +325,7 @@ void CTreeDeviceForm::ShowDeviceDisconnected(std::uint32_t address)
     if (!item)
         return;
     m_tree->SetItemImage(item, data()->IsBaseUnitRegistered(address) ? kImageZqLost : kImageReceiverLost);
-    repaintTree(m_tree);
+    m_tree->viewport()->update();
 }
 
 void CTreeDeviceForm::StoreTransmitterNames()
@@ -670,7 +382,7 @@ void CTreeDeviceForm::onReceiverConnection(int w, std::uint32_t address)
                     notifyPropertyList(id);
         }
     }
-    repaintTree(m_tree);
+    m_tree->viewport()->update();
     platform::sendMessage(m_host.SpectrumAnalyzerWnd(), linkmsg::WM_DEVICE_LIST_CHANGED, platform::WParam(w),
                           platform::LParam(address));
 }
@@ -689,7 +401,7 @@ void CTreeDeviceForm::onBaseUnitConnection(int w, std::uint32_t address)
                 if (unit->slotUsed[s])
                     onReceiverConnection(1, unit->slotAddresses[s]);
     }
-    repaintTree(m_tree);
+    m_tree->viewport()->update();
 }
 
 void CTreeDeviceForm::onRemoteUnitConnection(int w, std::uint32_t address)
@@ -697,8 +409,8 @@ void CTreeDeviceForm::onRemoteUnitConnection(int w, std::uint32_t address)
     if (m_host.IsLoadingSettings())
         return;
     if (QTreeWidgetItem* item = FindRemoteUnitItem(address)) {
-        setRemoteUnitImage(item, w == 0 ? kImageZav : w == 1 ? kImageZavLost : kImageReceiver);
-        repaintTree(m_remoteTree);
+        m_builder.SetRemoteUnitImage(item, w == 0 ? kImageZav : w == 1 ? kImageZavLost : kImageReceiver);
+        m_remoteTree->viewport()->update();
     }
 }
 
@@ -713,7 +425,7 @@ void CTreeDeviceForm::onChannelConnection(int w, std::int32_t channelId)
     if (p == -1)
         return;
     m_tree->SetItemImage(item, 2 * p + kImageSlotCh1 + (w == 1 ? 1 : 0));
-    repaintTree(m_tree);
+    m_tree->viewport()->update();
     if (data()->FindChannel(channelId))
         notifyPropertyList(channelId);
 }
@@ -726,12 +438,12 @@ void CTreeDeviceForm::onOnlineState(int w)
         // Offline ends a procedure's giving up: devices can be added again.
         setButtonEnabled(kAdd, true);
         StoreTransmitterNames();
-        RebuildDeviceTree(1);
-        ShowReceiversDisconnected();
-        FillRemoteUnitTree(kImageZavLost);
+        m_builder.RebuildDeviceTree(1);
+        m_builder.ShowReceiversDisconnected();
+        m_builder.FillRemoteUnitTree(kImageZavLost);
     } else if (w == 1) {
-        RebuildDeviceTree(0);
-        FillRemoteUnitTree(kImageZav);
+        m_builder.RebuildDeviceTree(0);
+        m_builder.FillRemoteUnitTree(kImageZav);
     }
 }
 
@@ -840,11 +552,6 @@ void CTreeDeviceForm::expandAll(bool expand)
         i->setExpanded(expand);
 }
 
-void CTreeDeviceForm::forgetTreeCurrent()
-{
-    m_tree->ForgetCurrent();
-}
-
 platform::Result CTreeDeviceForm::onMessage(platform::Message& m)
 {
     if (!data()) // the frame is going
@@ -861,41 +568,41 @@ platform::Result CTreeDeviceForm::onMessage(platform::Message& m)
     case WM_REBUILD_DEVICE_TREE:
         setButtonEnabled(kDelete, !online());
         setButtonEnabled(kSearch, online());
-        RebuildDeviceTree(1);
-        FillRemoteUnitTree(kImageZavLost);
+        m_builder.RebuildDeviceTree(1);
+        m_builder.FillRemoteUnitTree(kImageZavLost);
         return 0;
     case linkmsg::WM_DEVICE_LIST_CHANGED:
         if (w == kDeviceListAdded) {
-            AddReceiverItem(address);
+            m_builder.AddReceiverItem(address);
         } else if (w == kDeviceListRemove) {
             m_commands.UnregisterReceiver(address);
             if (QTreeWidgetItem* item = FindItemByData(address))
                 m_tree->DeleteItem(item);
         } else if (w == kDeviceListUpdated && change) {
-            ChangeReceiverItemAddress(change->oldAddress, change->newAddress);
+            m_builder.ChangeReceiverItemAddress(change->oldAddress, change->newAddress);
         }
-        forgetTreeCurrent();
+        m_tree->ForgetCurrent();
         return 0;
     case WM_ZQ_LIST_CHANGED:
         if (w == 0) {
-            AddBaseUnitItem(address);
+            m_builder.AddBaseUnitItem(address);
         } else if (w == 1) {
             m_commands.UnregisterBaseUnit(address);
             if (QTreeWidgetItem* item = FindItemByData(address))
                 m_tree->DeleteItem(item);
         } else if (w == 2 && change) {
-            ChangeBaseUnitItemAddress(change->oldAddress, change->newAddress);
+            m_builder.ChangeBaseUnitItemAddress(change->oldAddress, change->newAddress);
         }
-        forgetTreeCurrent();
+        m_tree->ForgetCurrent();
         return 0;
     case WM_ZAV_LIST_CHANGED:
         if (w == 0) {
-            RebuildRemoteUnitTree();
+            m_builder.RebuildRemoteUnitTree();
         } else if (w == 1) {
             if (m_commands.UnregisterRemoteUnit(address))
                 delete FindRemoteUnitItem(address);
         } else if (w == 2 && change) {
-            ChangeRemoteUnitItemAddress(change->oldAddress, change->newAddress);
+            m_builder.ChangeRemoteUnitItemAddress(change->oldAddress, change->newAddress);
         }
         return 0;
     case WM_SELECTION_SYNC: onSelectionSync(w, address); return 0;
@@ -915,11 +622,11 @@ platform::Result CTreeDeviceForm::onMessage(platform::Message& m)
     case WM_DEVICE_BUSY: onDeviceBusy(); return 0;
     case WM_DISPLAY_SETTING_RELOAD:
         m_displayBits = g_displaySettings.deviceList;
-        ApplyChannelLabels();
+        m_builder.ApplyChannelLabels();
         return 0;
     case WM_DISPLAY_SETTING_PREVIEW:
         m_displayBits = std::uint8_t(m.lParam);
-        ApplyChannelLabels();
+        m_builder.ApplyChannelLabels();
         return 0;
     default: return 0;
     }

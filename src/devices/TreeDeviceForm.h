@@ -6,6 +6,7 @@
 // by its image, composes every channel's text from its label and its
 // transmitter, and exchanges selections with the other panes.
 #include "devices/DeviceListPane.h"
+#include "devices/DeviceTreeBuilder.h"
 #include "devices/DeviceTreeCommands.h"
 #include "devices/DeviceTreeMenu.h"
 #include "platform/MessageTarget.h"
@@ -24,7 +25,6 @@ class CViewTree;
 class DeviceListHost;
 class QTreeWidget;
 class QTreeWidgetItem;
-struct ChannelRecord;
 class CDataManager;
 
 class CTreeDeviceForm : public QWidget, public platform::MessageTarget, public DeviceListPane {
@@ -60,20 +60,7 @@ public:
     void ResendSelection() override;
 
     // --- Trees ---
-    void RebuildDeviceTree(int disconnected);
-    void AddBaseUnitItems(int disconnected);
-    void FillRemoteUnitTree(int image);
-    void RebuildRemoteUnitTree();
-    void AddReceiverItem(std::uint32_t address);
-    void AddBaseUnitItem(std::uint32_t address);
-    void ChangeReceiverItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress);
-    void ChangeBaseUnitItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress);
-    void ChangeRemoteUnitItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress);
-    void ApplyChannelLabels();
-    void ShowReceiversDisconnected();
-    void SortDeviceTree();
     QTreeWidgetItem* FindItemByData(std::uint32_t data) const;
-    QTreeWidgetItem* FindItemExcept(std::uint32_t data, const QTreeWidgetItem* except) const;
     QTreeWidgetItem* FindRemoteUnitItem(std::uint32_t address) const;
 
     // The commands on the selected devices and the context menu.
@@ -114,22 +101,12 @@ private:
     void onRemoteTreeSelection();
     void onDeviceBusy();
     void expandAll(bool expand);
-    void addChannelItems(QTreeWidgetItem* parent, std::uint32_t address, int ch1Image, int ch2Image);
-    void applyChannelText(QTreeWidgetItem* item, const ChannelRecord& channel);
-    void sortTopLevel(QTreeWidget* tree);
     void notifyPropertyList(std::int32_t channelId);
-    // The item of a device whose address changed; `name16` its record's name, null without a record.
-    void readdressItem(QTreeWidgetItem* item, std::uint32_t newAddress, const char* name16);
-    // Both fills of the remote-unit tree: labelled (after a registration)
-    // or with the bare address and one image for all (at a mode change).
-    void fillRemoteUnits(bool labelled, int image);
-    void setRemoteUnitImage(QTreeWidgetItem* item, int image);
-    void repaintTree(QTreeWidget* tree);
-    void forgetTreeCurrent();
 
     DeviceListHost& m_host;
     DeviceTreeCommands m_commands;
     DeviceTreeMenu m_menu;
+    DeviceTreeBuilder m_builder;
     CViewTree* m_tree = nullptr;
     QTreeWidget* m_remoteTree = nullptr;
     std::vector<QIcon> m_images;
