@@ -9,6 +9,7 @@
 #include "devices/DeviceMessages.h"
 #include "devices/DevicesLog.h"
 #include "devices/ProcedureFlags.h"
+#include "devices/SlotReconciler.h"
 #include "link/MSocketManager.h"
 #include "link/UDPSocket.h"
 #include "model/AddressTables.h"
@@ -339,7 +340,7 @@ void CCollect::baseUnitDone(std::uint32_t address)
     if (auto it = m_snapshots.find(address); it != m_snapshots.end())
         before = it->second;
     const BaseUnitRecord after = *unit;
-    DeviceCheckMachine::ReconcileSlots(m_frame, m_variant, *this, after, before);
+    SlotReconciler(m_frame, m_variant, *this).Reconcile(after, before);
     if (m_ended)
         return;
     platform::sendMessage(m_frame.GetRecorderFormWnd(), WM_RESTART_MONITORING);

@@ -4,12 +4,13 @@
 #include "controls/LogMessage.h"
 #include "controls/MessageBox.h"
 #include "controls/PaneMessages.h"
-#include "devices/CollectCustomCheckDlg.h"
+#include "devices/DeviceCheckEnding.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceMessages.h"
 #include "devices/DevicesLog.h"
 #include "devices/ProcedureFlags.h"
 #include "devices/DeviceTreeTexts.h"
+#include "devices/SlotReconciler.h"
 #include "link/CommandTable.h"
 #include "link/LinkHost.h"
 #include "link/MSocketManager.h"
@@ -25,7 +26,6 @@
 #include <cstring>
 
 const QString DeviceCheckMachine::kErrorText = QStringLiteral("The communication error occurred.");
-const QString DeviceCheckMachine::kEnabledText = QStringLiteral("Communication was enabled.");
 
 namespace {
 
@@ -50,63 +50,12 @@ void copySlots(BaseUnitRecord& to, const BaseUnitRecord& from)
     std::memcpy(to.slotUsed, from.slotUsed, sizeof to.slotUsed);
 }
 
-const QString kReconnectCaption = QStringLiteral("Connect to a device");
-
 QString checkingText(const char* model)
 {
     return QStringLiteral("Checking %1.\nWait a moment..").arg(QLatin1String(model));
 }
 
-QString regionText()
-{
-    return QStringLiteral("Dezodazizevedar detected region error.\nPlease select the correct region from \"Region "
-                          "setting\".");
-}
-
-QString versionText()
-{
-    const QString version = QString::fromLatin1(g_minFirmwareVersion, int(qstrnlen(g_minFirmwareVersion, 4)));
-    return QStringLiteral("Dezodazizevedar detected version unmatch with DEZ-M07C.\nPlease update the firmware of "
-                          "DEZ-M07C to Ver.%1 or later.")
-        .arg(version);
-}
-
-QString notAvailableText()
-{
-    return QStringLiteral("Dezodazizevedar detected non-available receiver.\nPlease confirm the custom setting.");
-}
-
 } // namespace
-
-CheckVariant CheckVariant::AddCheck()
-{
-    CheckVariant v;
-    v.path = RegistrationPath::AddCheckSequence;
-    v.readChannels = false;
-    v.mismatchMark = MismatchMark::New;
-    v.reconcile = {.listChangedOnMove = true, .listChangedOnRegister = true, .listChangedAtEnd = false,
-                   .rebuildTunersOnRemove = false, .previewOnRemove = false, .releaseLaterSlot = false,
-                   .restartMonitoring = true, .stopWhenCancelled = true};
-    v.ending = CheckEnding::AddCheck;
-    return v;
-}
-
-CheckVariant CheckVariant::Reconnect()
-{
-    CheckVariant v;
-    v.path = RegistrationPath::AddCheckSequence;
-    v.readChannels = false;
-    v.notifyRecorderOnMove = true;
-    v.mismatchAsksStatus = false;
-    v.mismatchPerDevice = true;
-    v.reconcile = {.listChangedOnMove = false, .listChangedOnRegister = false, .listChangedAtEnd = true,
-                   .rebuildTunersOnRemove = true, .previewOnRemove = false, .releaseLaterSlot = true,
-                   .restartMonitoring = true, .stopWhenCancelled = true};
-    v.restartMs = DeviceCheckMachine::kRestartMs;
-    v.passOverConnected = true;
-    v.ending = CheckEnding::Reconnect;
-    return v;
-}
 
 DeviceCheckMachine::DeviceCheckMachine(DeviceFrame& frame, CheckVariant variant, std::function<void(int)> onEnd)
     : m_frame(frame), m_variant(variant), m_onEnd(std::move(onEnd)), m_engine([this](int step) { runStep(step); })
@@ -124,18 +73,16 @@ bool DeviceCheckMachine::Start()
         return false;
     m_engine.Resume();
     m_running = true;
-    m_plan = Plan::Registered;
-    m_index = 0;
     m_error = false;
     m_frame.GetDataManager()->ClearPendingRequests();
     if (g_baseUnitCount > 0) {
-        m_kind = kKindBaseUnit;
+        m_queue.StartRegistered(kKindBaseUnit);
         beginDevice(ZqConnect);
     } else if (g_receiverCount > 0) {
-        m_kind = kKindReceiver;
+        m_queue.StartRegistered(kKindReceiver);
         beginDevice(RxConnect);
     } else {
-        m_kind = kKindRemoteUnit;
+        m_queue.StartRegistered(kKindRemoteUnit);
         beginDevice(ZavConnect);
     }
     return true;
@@ -145,13 +92,11 @@ void DeviceCheckMachine::StartFound(std::uint8_t kind, std::vector<std::uint32_t
 {
     m_engine.Resume();
     m_running = true;
-    m_plan = Plan::Found;
-    m_found = std::move(addresses);
+    const bool none = addresses.empty();
+    m_queue.StartFound(kind, std::move(addresses));
     m_onDevice = std::move(onDevice);
-    m_kind = kind;
-    m_index = 0;
     m_error = false;
-    if (m_found.empty()) {
+    if (none) {
         finish(kIdOk);
         return;
     }
@@ -201,7 +146,7 @@ void DeviceCheckMachine::beginDevice(int step)
 void DeviceCheckMachine::announceDevice()
 {
     if (m_onDeviceStart)
-        m_onDeviceStart(m_kind, address(), m_index, count());
+        m_onDeviceStart(m_queue.Kind(), address(), m_queue.Index(), m_queue.Count());
 }
 
 void DeviceCheckMachine::setText(const QString& text)
@@ -212,20 +157,10 @@ void DeviceCheckMachine::setText(const QString& text)
 
 bool DeviceCheckMachine::deviceDone()
 {
-    if (m_plan == Plan::Found && m_onDevice)
+    if (m_queue.plan() == DeviceCheckQueue::Plan::Found && m_onDevice)
         m_onDevice(address(), m_error);
     m_error = false;
     return m_running;
-}
-
-int DeviceCheckMachine::count() const
-{
-    switch (m_plan) {
-    case Plan::Found: return int(m_found.size());
-    case Plan::One: return 1;
-    case Plan::Registered: break;
-    }
-    return m_kind == kKindBaseUnit ? g_baseUnitCount : m_kind == kKindRemoteUnit ? g_remoteUnitCount : g_receiverCount;
 }
 
 void DeviceCheckMachine::CloseAsCancelled()
@@ -243,34 +178,20 @@ void DeviceCheckMachine::finish(int code)
         m_onEnd(code);
 }
 
-std::uint32_t DeviceCheckMachine::address() const
-{
-    switch (m_plan) {
-    case Plan::Found: return m_index < int(m_found.size()) ? m_found[std::size_t(m_index)] : 0;
-    case Plan::One: return m_current;
-    case Plan::Registered: break;
-    }
-    switch (m_kind) {
-    case kKindBaseUnit: return m_index < g_baseUnitCount ? g_baseUnitIps[m_index] : 0;
-    case kKindRemoteUnit: return m_index < g_remoteUnitCount ? g_remoteUnitIps[m_index] : 0;
-    default: return m_index < g_receiverCount ? g_receiverIps[m_index] : 0;
-    }
-}
-
 CMMSocket* DeviceCheckMachine::socket() const
 {
     // Looked up every time: a device list change may have removed the window.
     const CMSocketManager& sockets = *m_frame.GetSocketManager();
     const std::uint32_t a = address();
-    return m_kind == kKindBaseUnit     ? sockets.FindZqSocket(a)
-           : m_kind == kKindRemoteUnit ? sockets.FindZavSocket(a)
+    return m_queue.Kind() == kKindBaseUnit     ? sockets.FindZqSocket(a)
+           : m_queue.Kind() == kKindRemoteUnit ? sockets.FindZavSocket(a)
                                        : sockets.FindReceiverSocket(a);
 }
 
 void DeviceCheckMachine::send(std::uint8_t command, bool isSet, int next, std::uint8_t channel, std::uint8_t value)
 {
     const CMMSocket* s = socket();
-    m_engine.Send(s ? s->handle() : platform::kNoHandle, address(), m_kind, channel, isSet, command, value);
+    m_engine.Send(s ? s->handle() : platform::kNoHandle, address(), m_queue.Kind(), channel, isSet, command, value);
     arm(next);
 }
 
@@ -304,24 +225,41 @@ void DeviceCheckMachine::runStep(int step)
         receiverStep(step);
     else if (step <= ZavNext)
         remoteUnitStep(step);
-    else if (m_variant.ending == CheckEnding::Reconnect)
-        finishReconnect();
-    else
+    else if (m_variant.ending == CheckEnding::Reconnect) {
+        DeviceCheckEnding(m_frame).FinishReconnect(address(), m_error);
         finish(kIdOk);
+    } else {
+        finish(kIdOk);
+    }
 }
 
-void DeviceCheckMachine::nextDevice(int first, void (DeviceCheckMachine::*after)())
+void DeviceCheckMachine::nextDevice(int first)
 {
     if (!deviceDone())
         return;
-    if (++m_index < count()) {
+    if (m_queue.Advance()) {
         beginDevice(first);
         return;
     }
-    if (m_plan == Plan::Found)
+    if (m_queue.plan() == DeviceCheckQueue::Plan::Found)
         finish(kIdOk);
     else
-        (this->*after)();
+        nextKind();
+}
+
+void DeviceCheckMachine::nextKind()
+{
+    // Base units, then receivers, then remote units; kinds without devices are passed over.
+    const std::uint8_t kind = m_queue.Kind();
+    if (kind == kKindBaseUnit && g_receiverCount > 0) {
+        m_queue.StartKind(kKindReceiver);
+        beginDevice(RxStart);
+    } else if (kind != kKindRemoteUnit && g_remoteUnitCount > 0) {
+        m_queue.StartKind(kKindRemoteUnit);
+        beginDevice(ZavConnect);
+    } else {
+        finish(kIdOk);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -363,89 +301,21 @@ void DeviceCheckMachine::baseUnitStep(int step)
         if (const BaseUnitRecord* unit = m_frame.GetDataManager()->FindBaseUnit(address());
             m_variant.reconcileSlots && unit && unit->slotsChanged) {
             const BaseUnitRecord after = *unit; // registration may move the records
-            ReconcileSlots(m_frame, m_variant, *this, after, m_slotsBefore, [this] { return !m_running; });
+            SlotReconciler(m_frame, m_variant, *this).Reconcile(after, m_slotsBefore, [this] { return !m_running; });
             if (!m_running)
                 return;
-            compareWithWorkingCopy();
+            m_queue.CompareWithWorkingCopy(*m_frame.GetDataManager());
         }
         arm(ZqNext);
         return;
     case ZqNext:
-        if (m_plan == Plan::One)
+        if (m_queue.plan() == DeviceCheckQueue::Plan::One)
             oneBaseUnitDone();
         else
-            nextDevice(ZqConnect, &DeviceCheckMachine::startReceivers);
+            nextDevice(ZqConnect);
         return;
     default: failDevice(ZqNext); return;
     }
-}
-
-void DeviceCheckMachine::startReceivers()
-{
-    m_index = 0;
-    if (g_receiverCount > 0) {
-        m_kind = kKindReceiver;
-        beginDevice(RxStart);
-        return;
-    }
-    startRemoteUnits();
-}
-
-bool DeviceCheckMachine::ReconcileSlots(DeviceFrame& frame, const CheckVariant& variant, RegistrationCaller& caller,
-                                        const BaseUnitRecord& unit, BaseUnitRecord& before,
-                                        const std::function<bool()>& ended)
-{
-    const SlotReconcile& tell = variant.reconcile;
-    const platform::Handle deviceList = frame.GetDeviceListWnd();
-    const platform::Handle recorder = frame.GetRecorderFormWnd();
-    const auto removed = [&](std::uint32_t a) {
-        platform::sendMessage(deviceList, linkmsg::WM_DEVICE_LIST_CHANGED, kDeviceListRemove, a);
-    };
-    const auto preview = [&] {
-        platform::sendMessage(recorder, WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.zuRadavOrevize);
-    };
-    const auto listChanged = [&] { platform::sendMessage(deviceList, WM_ZQ_LIST_CHANGED, 0, unit.address); };
-    for (int i = 0; i < 3; ++i) {
-        const bool usedBefore = before.slotUsed[i] != 0;
-        const bool usedAfter = unit.slotUsed[i] != 0;
-        const std::uint32_t was = before.slotAddresses[i];
-        const std::uint32_t now = unit.slotAddresses[i];
-        if (usedBefore && usedAfter) {
-            if (was != now) {
-                ChangeReceiverAddress(frame, was, now, variant.notifyRecorderOnMove);
-                if (tell.listChangedOnMove)
-                    listChanged();
-            }
-        } else if (usedBefore) {
-            removed(was);
-            if (tell.rebuildTunersOnRemove)
-                platform::sendMessage(frame.GetStatusViewerWnd(), WM_REBUILD_ALL_TUNERS);
-            if (tell.previewOnRemove)
-                preview();
-            else
-                platform::sendMessage(recorder, WM_RECORDER_DEVICES_CONNECTED);
-        } else if (usedAfter) {
-            // The receiver came from a later slot: that slot lets it go first.
-            for (int j = i + 1; tell.releaseLaterSlot && j < 3; ++j) {
-                if (before.slotUsed[j] && before.slotAddresses[j] == now) {
-                    removed(now);
-                    before.slotAddresses[j] = 0;
-                    before.slotUsed[j] = 0;
-                    preview();
-                }
-            }
-            DeviceRegistration(frame, caller, variant.path).RegisterReceiver(now);
-            if (tell.stopWhenCancelled && ended && ended())
-                return false;
-            if (tell.listChangedOnRegister)
-                listChanged();
-        }
-    }
-    if (tell.listChangedAtEnd)
-        listChanged();
-    if (tell.restartMonitoring)
-        platform::sendMessage(recorder, WM_RESTART_MONITORING);
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -467,7 +337,7 @@ void DeviceCheckMachine::receiverStarts()
             return;
         }
         static const char* const kTuners[] = {"1, 2", "3, 4", "5, 6"};
-        const int slot = std::clamp(m_slot >= 0 ? m_slot : data.GetBaseUnitSlot(address()), 0, 2);
+        const int slot = std::clamp(m_queue.Slot() >= 0 ? m_queue.Slot() : data.GetBaseUnitSlot(address()), 0, 2);
         setText(QStringLiteral("Checking tuner %1.\nWait a moment..").arg(QLatin1String(kTuners[slot])));
         if (const CMMSocket* s = socket(); m_variant.passOverConnected && s && !s->state.linkLost) {
             // Connected already: nothing to do for this slot.
@@ -579,17 +449,14 @@ void DeviceCheckMachine::receiverStep(int step)
             }
             m_error = true;
         }
-        if (m_plan == Plan::One)
+        if (m_queue.plan() == DeviceCheckQueue::Plan::One)
             oneReceiverDone();
         else
-            nextDevice(RxStart, &DeviceCheckMachine::startRemoteUnits);
+            nextDevice(RxStart);
         return;
     }
     case Evaluate:
-        if (m_variant.ending == CheckEnding::Reconnect)
-            evaluateReconnect();
-        else
-            evaluateAddCheck();
+        evaluate();
         if (m_running)
             arm(End);
         return;
@@ -680,22 +547,6 @@ void DeviceCheckMachine::customMismatch(CMMSocket* socket)
 // ---------------------------------------------------------------------------
 // Remote units
 
-void DeviceCheckMachine::startRemoteUnits()
-{
-    m_index = 0;
-    if (g_remoteUnitCount > 0) {
-        m_kind = kKindRemoteUnit;
-        beginDevice(ZavConnect);
-        return;
-    }
-    finish(kIdOk);
-}
-
-void DeviceCheckMachine::finishOk()
-{
-    finish(kIdOk);
-}
-
 void DeviceCheckMachine::remoteUnitStep(int step)
 {
     switch (step) {
@@ -723,10 +574,10 @@ void DeviceCheckMachine::remoteUnitStep(int step)
             }
             m_error = true;
         }
-        if (m_plan == Plan::One)
+        if (m_queue.plan() == DeviceCheckQueue::Plan::One)
             oneRemoteUnitDone();
         else
-            nextDevice(ZavConnect, &DeviceCheckMachine::finishOk);
+            nextDevice(ZavConnect);
         return;
     }
     }
@@ -739,31 +590,21 @@ void DeviceCheckMachine::StartOne(std::uint32_t address, const BaseUnitRecord* w
 {
     CDataManager& data = *m_frame.GetDataManager();
     m_engine.Resume();
-    m_plan = Plan::One;
+    m_queue.StartOne(address, workingCopy);
     m_running = true;
     m_error = false;
     m_success = true;
     m_retries = 0;
-    m_index = 0;
-    m_slot = -1;
-    m_baseUnitMode = false;
-    m_target = m_current = address;
-    if (workingCopy)
-        m_working = *workingCopy;
-    else
-        m_working.reset();
     data.ClearPendingRequests();
     if (data.FindRemoteUnit(address)) {
         setText(checkingText("ZAV-51"));
-        m_kind = kKindRemoteUnit;
+        m_queue.SetKind(kKindRemoteUnit);
         arm(ZavConnect);
         return;
     }
     if (const BaseUnitRecord* unit = data.FindBaseUnit(address)) {
         setText(checkingText("ZQ-51"));
-        m_kind = kKindBaseUnit;
-        m_baseUnitMode = true;
-        m_target = m_current = unit->address;
+        m_queue.TakeBaseUnit(unit->address);
         copySlots(m_slotsBefore, *unit);
         arm(m_variant.passOverConnected && !m_frame.IsZqDisconnected(unit->address) ? ZqSlots : ZqConnect);
         return;
@@ -775,41 +616,14 @@ void DeviceCheckMachine::StartOne(std::uint32_t address, const BaseUnitRecord* w
     case kModelDezM08CK: setText(checkingText("DEZ-M08CK")); break;
     default: break;
     }
-    m_kind = kKindReceiver;
+    m_queue.SetKind(kKindReceiver);
     arm(RxConnect);
-}
-
-int DeviceCheckMachine::nextUsedSlot(int after) const
-{
-    const BaseUnitRecord* unit = m_frame.GetDataManager()->FindBaseUnit(m_target);
-    if (!unit)
-        return -1;
-    for (int i = after + 1; i < 3; ++i)
-        if (unit->slotUsed[i])
-            return i;
-    return -1;
 }
 
 void DeviceCheckMachine::startSlot(int slot)
 {
-    m_slot = slot;
-    m_current = m_frame.GetDataManager()->FindBaseUnit(m_target)->slotAddresses[slot];
-    m_kind = kKindReceiver;
+    m_queue.EnterSlot(*m_frame.GetDataManager(), slot);
     arm(RxStart);
-}
-
-void DeviceCheckMachine::compareWithWorkingCopy()
-{
-    if (!m_working)
-        return;
-    // Against the slots the operator entered: the add command reports a difference.
-    if (BaseUnitRecord* record = m_frame.GetDataManager()->FindBaseUnit(m_target)) {
-        bool same = true;
-        for (int i = 0; i < 3; ++i)
-            same = same && record->slotUsed[i] == m_working->slotUsed[i]
-                   && record->slotAddresses[i] == m_working->slotAddresses[i];
-        record->slotsChanged = same ? 0 : 1;
-    }
 }
 
 void DeviceCheckMachine::oneBaseUnitDone()
@@ -817,7 +631,7 @@ void DeviceCheckMachine::oneBaseUnitDone()
     if (m_error) {
         if (m_variant.ending == CheckEnding::AddCheck) {
             // The slot receivers cannot be reached through a base unit that failed.
-            if (const BaseUnitRecord* unit = m_frame.GetDataManager()->FindBaseUnit(m_target))
+            if (const BaseUnitRecord* unit = m_frame.GetDataManager()->FindBaseUnit(m_queue.Target()))
                 for (int i = 0; i < 3; ++i)
                     if (unit->slotUsed[i])
                         if (CMMSocket* s = m_frame.GetSocketManager()->FindReceiverSocket(unit->slotAddresses[i]))
@@ -827,7 +641,7 @@ void DeviceCheckMachine::oneBaseUnitDone()
         arm(End);
         return;
     }
-    const int slot = nextUsedSlot(-1);
+    const int slot = m_queue.NextUsedSlot(*m_frame.GetDataManager(), -1);
     if (slot < 0)
         arm(End);
     else
@@ -838,7 +652,7 @@ void DeviceCheckMachine::oneReceiverDone()
 {
     if (m_error)
         setText(kErrorText);
-    const int slot = m_baseUnitMode ? nextUsedSlot(m_slot) : -1;
+    const int slot = m_queue.IsBaseUnit() ? m_queue.NextUsedSlot(*m_frame.GetDataManager(), m_queue.Slot()) : -1;
     if (slot >= 0)
         startSlot(slot);
     else
@@ -850,22 +664,21 @@ void DeviceCheckMachine::oneRemoteUnitDone()
     if (m_error) {
         setText(kErrorText);
     } else if (m_variant.ending == CheckEnding::Reconnect) {
-        if (const RemoteUnitRecord* remote = m_frame.GetDataManager()->FindRemoteUnit(m_current))
-            logEnabled(remote->name, m_current);
+        if (const RemoteUnitRecord* remote = m_frame.GetDataManager()->FindRemoteUnit(address()))
+            DeviceCheckEnding(m_frame).LogEnabled(remote->name, address());
     }
     arm(End);
 }
 
-void DeviceCheckMachine::evaluateAddCheck()
+void DeviceCheckMachine::evaluate()
 {
-    const CMMSocket* socket = m_frame.GetSocketManager()->FindReceiverSocket(m_current);
-    QString text;
-    if (socket && !socket->state.destinationKnown)
-        text = regionText();
-    else if (socket && !socket->state.versionOk)
-        text = versionText();
-    else if (!m_frame.GetDeviceProcessReport().m_receiversAvailable)
-        text = notAvailableText();
+    const DeviceCheckEnding ending(m_frame);
+    if (m_variant.ending == CheckEnding::Reconnect) {
+        if (!ending.EvaluateReconnect(m_queue, m_error))
+            m_success = false;
+        return;
+    }
+    const QString text = ending.AddCheckVerdict(m_queue.Address());
     if (text.isEmpty())
         return;
     setText(text);
@@ -874,93 +687,3 @@ void DeviceCheckMachine::evaluateAddCheck()
     ReportDeviceProcedureGaveUp(m_frame.GetDeviceListWnd());
 }
 
-void DeviceCheckMachine::evaluateReconnect()
-{
-    CDataManager& data = *m_frame.GetDataManager();
-    if (m_baseUnitMode)
-        if (const BaseUnitRecord* unit = data.FindBaseUnit(m_target); unit && unit->slotsChanged)
-            platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REBUILD_ALL_TUNERS);
-    const CMSocketManager& sockets = *m_frame.GetSocketManager();
-    QString text;
-    bool firstPassed = false;
-    for (int i = 0; i < g_receiverCount && text.isEmpty(); ++i) {
-        const CMMSocket* socket = sockets.FindReceiverSocket(g_receiverIps[i]);
-        if (!socket)
-            continue;
-        if (!socket->state.destinationKnown)
-            text = regionText();
-        else if (!socket->state.versionOk)
-            text = versionText();
-        else if (!firstPassed) {
-            firstPassed = true;
-            if (!m_frame.GetDeviceProcessReport().m_receiversAvailable)
-                text = notAvailableText();
-        }
-    }
-    if (!text.isEmpty()) {
-        m_success = false;
-        ShowMessageBox(text, kReconnectCaption, MsgIconError, MsgButtonsOk);
-        // Offline at once; the gave-up state lasts until the program is offline,
-        // which the frame's refresh makes so.
-        g_deviceProcedureGaveUp = 1;
-        m_frame.TakeOffline();
-        platform::sendMessage(m_frame.GetDeviceListWnd(), WM_DEVICE_BUSY);
-        platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_RESTART_MONITORING);
-        return;
-    }
-    const CMMSocket* socket = sockets.FindReceiverSocket(m_current);
-    if (!m_error && socket && socket->state.customSettingOk)
-        if (const ReceiverRecord* receiver = data.FindReceiver(m_current))
-            logEnabled(receiver->receiverBlock.name, m_current);
-}
-
-void DeviceCheckMachine::logEnabled(const char* name16, std::uint32_t address)
-{
-    sendLogMessage(m_frame.GetMessageLogWnd(), DeviceTreeTexts::DeviceLabel(name16, address), kEnabledText);
-}
-
-void DeviceCheckMachine::finishReconnect()
-{
-    CDataManager& data = *m_frame.GetDataManager();
-    const platform::Handle recorder = m_frame.GetRecorderFormWnd();
-    platform::sendMessage(recorder, WM_RECORDER_DEVICES_CONNECTED);
-    platform::sendMessage(recorder, WM_RESTART_MONITORING);
-    g_reconnectPausesRecording = 0;
-    if (data.FindRemoteUnit(m_current) || data.IsBaseUnitRegistered(m_current)) {
-        finish(kIdOk);
-        return;
-    }
-    CMMSocket* socket = m_frame.GetSocketManager()->FindReceiverSocket(m_current);
-    if (m_frame.GetDeviceProcessReport().m_customMismatchFound) {
-        if (socket) {
-            platform::sendMessage(socket->handle(), linkmsg::WM_POLL_RECEIVER, 0);
-            platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
-            socket->SetLinkLost(true);
-            socket->customSettingState = 0;
-        }
-        const ReceiverRecord* receiver = data.FindReceiver(m_current);
-        std::vector<CCollectCustomCheckDlg::MismatchRow> rows;
-        rows.push_back({std::uint8_t(ntohl(m_current) & 0xFF), DeviceTreeTexts::DottedAddress(m_current),
-                        receiver ? platform::ansiFieldToString(receiver->receiverBlock.name) : QString()});
-        CCollectCustomCheckDlg dialog(data, CCollectCustomCheckDlg::kModeCustomMismatch, nullptr, std::move(rows));
-        platform::ModalSeam::exec(dialog);
-        platform::sendMessage(m_frame.GetDeviceListWnd(), linkmsg::WM_RECEIVER_CONNECTION, 1, m_current);
-        finish(kIdOk);
-        return;
-    }
-    if (!m_error && socket)
-        for (platform::Handle listener : socket->listeners())
-            platform::sendMessage(listener, WM_CHANNEL_ACTIVATED);
-    if (data.IsAnyBaseUnitChanged()) {
-        CCollectCustomCheckDlg dialog(data, CCollectCustomCheckDlg::kModeBaseUnits);
-        platform::ModalSeam::exec(dialog);
-    }
-    std::vector<std::uint32_t> conflicts;
-    data.GetConflictAddresses(conflicts);
-    if (!conflicts.empty()) {
-        CCollectCustomCheckDlg dialog(data, CCollectCustomCheckDlg::kModeConflicts);
-        platform::ModalSeam::exec(dialog);
-        data.ClearConflictAddresses();
-    }
-    finish(kIdOk);
-}

@@ -1,0 +1,59 @@
+#pragma once
+// Where the check machine's callers differ: the online switch, the search,
+// the add check and the reconnect run the same chains with these settings.
+#include "devices/DeviceRegistration.h"
+
+#include <cstdint>
+
+// What a base unit's slot reconciliation tells the other windows.
+struct SlotReconcile {
+    bool listChangedOnMove = true;     // the device list, when a slot's receiver moved
+    bool listChangedOnRegister = false; // ... and when a slot's receiver was registered
+    bool listChangedAtEnd = true;
+    bool rebuildTunersOnRemove = true; // the status viewer, when a slot was emptied
+    bool previewOnRemove = true;       // the RF chart's preview; false: its devices-connected notice
+    bool releaseLaterSlot = true;      // a receiver moved from a later slot is removed there first
+    bool restartMonitoring = false;    // the RF chart at the end
+    bool stopWhenCancelled = false;    // nothing more once a registration cancelled the run
+};
+
+// How a one-device check ends (none: the run over many devices).
+enum class CheckEnding { None, AddCheck, Reconnect };
+
+// How a receiver with a custom-setting mismatch is listed.
+enum class MismatchMark { Registered, NewIfUnlisted, New };
+
+// Where the callers' chains differ.
+struct CheckVariant {
+    RegistrationPath path = RegistrationPath::OnlineSequence;
+    bool readChannels = true;          // command 8 after the version, when the firmware is supported
+    bool notifyRecorderOnMove = false; // a moved slot receiver's address change tells the RF chart
+    std::uint32_t pollMs = 1;          // interval of the wait steps
+    std::uint32_t zavRetryMs = 1000;   // before a remote unit's status request is sent again
+    // After a failed custom check: the wait before the status request (0:
+    // the poll interval), how the receiver is listed, and whether the status
+    // request is made at all.
+    std::uint32_t mismatchStatusMs = 0;
+    MismatchMark mismatchMark = MismatchMark::Registered;
+    bool mismatchAsksStatus = true;
+    // The custom-check mismatch flag is the last device's alone.
+    bool mismatchPerDevice = false;
+    // False: the caller reconciles a base unit's slots in its own per-device step.
+    bool reconcileSlots = true;
+    SlotReconcile reconcile;
+    // A receiver that takes the band-block path (custom-plan write mode)
+    // checks one code after another: the timer before each check, and a wait
+    // that blocks the thread before each is sent (0: none).
+    std::uint32_t customWriteSpacingMs = 500;
+    std::uint32_t customWriteBlockMs = 500;
+    // A failed last request starts the device's chain again after this wait
+    // (0: never; a remote unit then sends its status request again instead).
+    std::uint32_t restartMs = 0;
+    // A device whose link is up already is not connected again: a base unit
+    // is asked for its slots only, a slot receiver is passed over.
+    bool passOverConnected = false;
+    CheckEnding ending = CheckEnding::None;
+
+    static CheckVariant AddCheck();
+    static CheckVariant Reconnect();
+};
