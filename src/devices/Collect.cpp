@@ -28,11 +28,6 @@ namespace {
 const QString kCaption = QStringLiteral("Dezodazizevedar");
 const QString kSearching = QStringLiteral("Now Searching...");
 
-bool inTable(const std::uint32_t* ips, int count, std::uint32_t address)
-{
-    return std::find(ips, ips + count, address) != ips + count;
-}
-
 void addOnce(std::vector<std::uint32_t>& list, std::uint32_t address)
 {
     if (std::find(list.begin(), list.end(), address) == list.end())
@@ -64,7 +59,8 @@ void showError(const QString& text)
 CCollect::CCollect(DeviceFrame& frame, int mode, QWidget* parent)
     : DeviceProcessDialog(QStringLiteral("Search devices"), parent), m_frame(frame), m_mode(mode),
       m_variant(searchVariant()), m_steps([this](int step) { runStep(step); }),
-      m_chain(frame, m_variant, [this](int code) { chainEnded(code); })
+      m_chain(frame, m_variant, [this](int code) { chainEnded(code); }),
+      m_registrar(frame, m_variant, *this, [this] { return m_ended; })
 {
     setObjectName(QString::number(kTemplateId));
     m_text = makeText(kTextId, QRect(22, 18, 333, 45));
@@ -100,7 +96,6 @@ QString CCollect::text() const
 void CCollect::Begin()
 {
     m_success = 1;
-    m_tooManyBaseUnits = m_tooManyReceivers = m_tooManyRemoteUnits = false;
     m_startBaseUnits = g_baseUnitCount;
     m_startReceivers = g_receiverCount;
     m_startRemoteUnits = g_remoteUnitCount;
@@ -117,10 +112,7 @@ void CCollect::Begin()
 
     CDataManager& data = *m_frame.GetDataManager();
     data.ClearPendingRequests();
-    m_snapshots.clear();
-    for (int i = 0; i < g_baseUnitCount; ++i)
-        if (const BaseUnitRecord* unit = data.FindBaseUnit(g_baseUnitIps[i]))
-            m_snapshots.emplace(unit->address, *unit);
+    m_registrar.Begin();
 
     m_host = 0;
     if (m_hosts.empty()) {
@@ -224,8 +216,7 @@ void CCollect::pollBroadcast(std::uint8_t kind, int step)
         addOnce(list, a);
     // New devices the socket could not register: the kind's limit is reached.
     if (m_search->RefusedForLimit() > 0)
-        (kind == kKindBaseUnit ? m_tooManyBaseUnits : kind == kKindRemoteUnit ? m_tooManyRemoteUnits
-                                                                               : m_tooManyReceivers) = true;
+        m_registrar.MarkLimitReached(kind);
     if (kind == kKindReceiver) {
         // Portable receivers do not answer the receiver broadcast: those of a
         // registered base unit that are not connected are checked again.
@@ -265,18 +256,19 @@ void CCollect::startChecks(std::uint8_t kind)
     case kKindBaseUnit:
         if (int(list.size()) + g_baseUnitCount > kMaxBaseUnits) {
             // More than can be registered: the first is taken without checks.
-            baseUnitDone(list.front());
+            m_registrar.BaseUnitDone(list.front(), m_foundReceivers);
             if (m_ended)
                 return;
             list.erase(list.begin());
         }
-        m_chain.StartFound(kind, std::move(list), [this](std::uint32_t a, bool) { baseUnitDone(a); });
+        m_chain.StartFound(kind, std::move(list),
+                           [this](std::uint32_t a, bool) { m_registrar.BaseUnitDone(a, m_foundReceivers); });
         return;
     case kKindReceiver:
-        m_chain.StartFound(kind, std::move(list), [this](std::uint32_t a, bool) { receiverDone(a); });
+        m_chain.StartFound(kind, std::move(list), [this](std::uint32_t a, bool) { m_registrar.ReceiverDone(a); });
         return;
     default:
-        m_chain.StartFound(kind, std::move(list), [this](std::uint32_t a, bool) { remoteUnitDone(a); });
+        m_chain.StartFound(kind, std::move(list), [this](std::uint32_t a, bool) { m_registrar.RemoteUnitDone(a); });
         return;
     }
 }
@@ -303,113 +295,6 @@ void CCollect::kindDone(std::uint8_t kind)
 
 // ---------------------------------------------------------------------------
 // Registration of each found device
-
-void CCollect::baseUnitDone(std::uint32_t address)
-{
-    CDataManager& data = *m_frame.GetDataManager();
-    BaseUnitRecord* unit = data.FindBaseUnit(address);
-    if (!unit || unit->address != address)
-        return;
-    const platform::Handle deviceList = m_frame.GetDeviceListWnd();
-    if (!inTable(g_baseUnitIps, g_baseUnitCount, address)) {
-        if (g_baseUnitCount >= kMaxBaseUnits) {
-            removeBaseUnit(address);
-            m_tooManyBaseUnits = true;
-            return;
-        }
-        AddDeviceAddress(kAddressBaseUnit, address);
-        unit->slotsChanged = 0;
-        const BaseUnitRecord taken = *unit; // registration may move the records
-        for (int i = 0; i < 3; ++i) {
-            if (!taken.slotUsed[i])
-                continue;
-            const std::uint32_t slot = taken.slotAddresses[i];
-            DeviceRegistration(m_frame, *this, RegistrationPath::Search).RegisterReceiver(slot);
-            if (m_ended)
-                return;
-            m_foundReceivers.push_back(slot);
-        }
-        SortIpAddresses(g_baseUnitIps, g_baseUnitCount);
-        platform::sendMessage(deviceList, WM_ZQ_LIST_CHANGED, 0, platform::LParam(address));
-        return;
-    }
-    if (!unit->slotsChanged)
-        return;
-    // Registered during this search: compared with three empty slots.
-    BaseUnitRecord before;
-    if (auto it = m_snapshots.find(address); it != m_snapshots.end())
-        before = it->second;
-    const BaseUnitRecord after = *unit;
-    SlotReconciler(m_frame, m_variant, *this).Reconcile(after, before);
-    if (m_ended)
-        return;
-    platform::sendMessage(m_frame.GetRecorderFormWnd(), WM_RESTART_MONITORING);
-}
-
-void CCollect::receiverDone(std::uint32_t address)
-{
-    if (inTable(g_receiverIps, g_receiverCount, address))
-        return;
-    if (g_receiverCount >= kMaxReceivers) {
-        removeReceiver(address);
-        m_tooManyReceivers = true;
-        return;
-    }
-    const CMMSocket* socket = m_frame.GetSocketManager()->FindReceiverSocket(address);
-    // A receiver whose custom setting did not match stays out of the table:
-    // its records wait for the caller's report.
-    if (!socket || !socket->state.customSettingOk)
-        return;
-    AddDeviceAddress(kAddressReceiver, address);
-    SortIpAddresses(g_receiverIps, g_receiverCount);
-    platform::sendMessage(m_frame.GetDeviceListWnd(), linkmsg::WM_DEVICE_LIST_CHANGED, kDeviceListAdded,
-                          platform::LParam(address));
-    platform::sendMessage(m_frame.GetStatusViewerWnd(), linkmsg::WM_DEVICE_LIST_CHANGED, kDeviceListAdded,
-                          platform::LParam(address));
-}
-
-void CCollect::remoteUnitDone(std::uint32_t address)
-{
-    if (inTable(g_remoteUnitIps, g_remoteUnitCount, address))
-        return;
-    if (g_remoteUnitCount >= kMaxRemoteUnits) {
-        removeRemoteUnit(address);
-        m_tooManyRemoteUnits = true;
-        return;
-    }
-    AddDeviceAddress(kAddressRemoteUnit, address);
-    SortIpAddresses(g_remoteUnitIps, g_remoteUnitCount);
-    platform::sendMessage(m_frame.GetDeviceListWnd(), WM_ZAV_LIST_CHANGED, 0, platform::LParam(address));
-}
-
-void CCollect::removeReceiver(std::uint32_t address)
-{
-    m_frame.GetSocketManager()->RemoveReceiverSocket(address);
-    CDataManager& data = *m_frame.GetDataManager();
-    if (const ReceiverRecord* r = data.FindReceiver(address)) {
-        const std::int32_t ids[2] = {r->channelIds[0], r->channelIds[1]};
-        data.RemoveChannel(ids[0]);
-        data.RemoveChannel(ids[1]);
-        data.RemoveReceiver(address); // with its load selection
-    }
-}
-
-void CCollect::removeBaseUnit(std::uint32_t address)
-{
-    CMSocketManager& sockets = *m_frame.GetSocketManager();
-    if (const BaseUnitRecord* unit = m_frame.GetDataManager()->FindBaseUnit(address))
-        for (int i = 0; i < 3; ++i)
-            if (unit->slotAddresses[i] && !inTable(g_receiverIps, g_receiverCount, unit->slotAddresses[i]))
-                sockets.RemoveReceiverSocket(unit->slotAddresses[i]);
-    sockets.RemoveZqSocket(address);
-    m_frame.GetDataManager()->RemoveBaseUnit(address);
-}
-
-void CCollect::removeRemoteUnit(std::uint32_t address)
-{
-    m_frame.GetSocketManager()->RemoveZavSocket(address);
-    m_frame.GetDataManager()->RemoveRemoteUnit(address);
-}
 
 // ---------------------------------------------------------------------------
 // Evaluation and result
@@ -462,29 +347,26 @@ void CCollect::evaluate()
 
 bool CCollect::cleanUpLimits()
 {
-    if (!m_tooManyBaseUnits && !m_tooManyReceivers && !m_tooManyRemoteUnits)
+    const bool baseUnits = m_registrar.LimitReached(kKindBaseUnit);
+    const bool receivers = m_registrar.LimitReached(kKindReceiver);
+    const bool remoteUnits = m_registrar.LimitReached(kKindRemoteUnit);
+    if (!baseUnits && !receivers && !remoteUnits)
         return false;
-    if (m_tooManyBaseUnits) {
+    if (baseUnits) {
         showError(QStringLiteral("Dezodazizevedar detected exceeded the maximum number of portable base unit that "
                                  "can be registered up to 14.\nPlease delete some portable base units that is not "
                                  "necessary."));
-        for (std::uint32_t a : m_foundBaseUnits)
-            if (!inTable(g_baseUnitIps, g_baseUnitCount, a))
-                removeBaseUnit(a);
+        m_registrar.RemoveUnregistered(kKindBaseUnit, m_foundBaseUnits);
     }
-    if (m_tooManyReceivers) {
+    if (receivers) {
         showError(QStringLiteral("Dezodazizevedar detected exceeded the maximum number of receivers that can be "
                                  "registered up to 41.\nPlease delete some receivers that is not necessary."));
-        for (std::uint32_t a : m_foundReceivers)
-            if (!inTable(g_receiverIps, g_receiverCount, a))
-                removeReceiver(a);
+        m_registrar.RemoveUnregistered(kKindReceiver, m_foundReceivers);
     }
-    if (m_tooManyRemoteUnits) {
+    if (remoteUnits) {
         showError(QStringLiteral("Dezodazizevedar detected exceeded the maximum number of ZAV that can be "
                                  "registered up to 9.\nPlease delete some ZAV that is not necessary."));
-        for (std::uint32_t a : m_foundRemoteUnits)
-            if (!inTable(g_remoteUnitIps, g_remoteUnitCount, a))
-                removeRemoteUnit(a);
+        m_registrar.RemoveUnregistered(kKindRemoteUnit, m_foundRemoteUnits);
     }
     // Once, whatever limits were reached: a second toggle would undo the first.
     m_frame.OnOnlineMonitoring();

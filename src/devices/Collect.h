@@ -8,11 +8,11 @@
 #include "devices/DeviceProcessDialog.h"
 #include "devices/DeviceRegistration.h"
 #include "devices/DeviceStepEngine.h"
+#include "devices/FoundDeviceRegistrar.h"
 #include "model/DeviceRecords.h"
 #include "platform/Adapters.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -43,9 +43,6 @@ public:
 
     // Results: 1 unless a firmware, region or availability error was found.
     std::uint8_t m_success = 1;
-    bool m_tooManyBaseUnits = false;
-    bool m_tooManyReceivers = false;
-    bool m_tooManyRemoteUnits = false;
 
     QString text() const;
     QProgressBar* progressBar() const { return m_bar; }
@@ -75,15 +72,6 @@ private:
     void chainEnded(int code);
     void destroySearchSocket();
 
-    // The per-device step after each chain: registration or reconciliation.
-    void baseUnitDone(std::uint32_t address);
-    void receiverDone(std::uint32_t address);
-    void remoteUnitDone(std::uint32_t address);
-    // A found device that cannot be registered leaves nothing behind.
-    void removeReceiver(std::uint32_t address);
-    void removeBaseUnit(std::uint32_t address);
-    void removeRemoteUnit(std::uint32_t address);
-
     void evaluate();
     bool cleanUpLimits();
     void gaveUp();
@@ -99,6 +87,7 @@ private:
     CheckVariant m_variant;
     DeviceStepEngine m_steps;
     DeviceCheckMachine m_chain;
+    FoundDeviceRegistrar m_registrar;
     QLabel* m_text;
     QProgressBar* m_bar;
     QPushButton* m_complete;
@@ -111,8 +100,6 @@ private:
     int m_waits = 0;
     std::vector<std::uint32_t> m_foundBaseUnits, m_foundReceivers, m_foundRemoteUnits;
     int m_startBaseUnits = 0, m_startReceivers = 0, m_startRemoteUnits = 0;
-    // Every base unit registered at the start, with its slots then.
-    std::map<std::uint32_t, BaseUnitRecord> m_snapshots;
     bool m_ended = false;
 };
 
