@@ -1,5 +1,6 @@
 #include "devconfig/ChInfoForm.h"
 
+#include "devconfig/ChInfoReceiverColumn.h"
 #include "devconfig/ChInfoReceiverEdits.h"
 #include "devconfig/ChInfoTransmitterColumn.h"
 #include "devconfig/ChInfoTransmitterEdits.h"
@@ -45,10 +46,7 @@
 #include <QSpinBox>
 
 namespace {
-const QString kNoFunction = QStringLiteral("NO FUNCTION");
 constexpr std::uint32_t kFirstRefreshDisconnectedMs = 1;
-const int kEncryptionIds[3] = {50107, 50108, 50109};
-const char* const kEncryptionTexts[3] = {"OFF", "Password", "Secure Key"};
 constexpr int kTimerSendName = 800;
 } // namespace
 
@@ -58,77 +56,7 @@ CChInfoForm::CChInfoForm(const PropertyWindowContext& context, QWidget* parent, 
     setObjectName(QString::number(kTemplate));
     resize(540, 499);
     m_edits = std::make_unique<ChInfoReceiverEdits>(*this);
-    m_band = new CDspOptComboBox(this, 50003);
-    m_band->setGeometry(117, 36, 130, 26);
-    const auto text = [this](int id, QRect r) {
-        auto* label = new QLabel(this);
-        label->setObjectName(QString::number(id));
-        label->setTextFormat(Qt::PlainText);
-        label->setGeometry(r);
-        label->setStyleSheet(QStringLiteral("color: rgb(215,215,215); background: rgb(22,22,22);"));
-        return label;
-    };
-    const auto button = [this](int id, const QString& caption, QRect r) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::number(id));
-        b->setGeometry(r);
-        b->setAutoDefault(false);
-        return b;
-    };
-    m_gpch = text(1558, QRect(117, 66, 100, 23));
-    m_select = button(1559, QStringLiteral("..."), QRect(221, 65, 26, 26));
-    m_frequency = text(50112, QRect(117, 96, 130, 23));
-    m_activeScan = button(50104, QStringLiteral("Active Channel Scan"), QRect(117, 126, 130, 26));
-    m_clearScan = button(50103, QStringLiteral("Clear Channel Scan"), QRect(117, 156, 130, 26));
-    for (int i = 0; i < 3; ++i)
-        m_encryption[std::size_t(i)] = static_cast<QCheckBox*>(
-            makeCheck(this, kEncryptionIds[i], QString::fromLatin1(kEncryptionTexts[i]), 117, 193 + 26 * i, 100));
-    for (QCheckBox* b : m_encryption)
-        b->setStyleSheet(QStringLiteral("color: rgb(215,215,215); background: transparent;"));
-    m_codec = new PaneCombo(this, 1318, {117, 276, 130, 26});
-    m_bal = new PaneCombo(this, 1317, {117, 306, 130, 26});
-    m_bal->setMaxVisibleItems(5);
-    m_unbal = new QLineEdit(this);
-    m_unbal->setObjectName(QStringLiteral("1629"));
-    m_unbal->setGeometry(117, 336, 108, 24);
-    m_unbalSpin = new QSpinBox(this);
-    m_unbalSpin->setObjectName(QStringLiteral("1626"));
-    m_unbalSpin->setGeometry(224, 336, 24, 24);
-    m_unbalSpin->setRange(0, kUnbalMax);
-    m_unbalSpin->setStyleSheet(QStringLiteral("color: transparent;"));
-    m_ground = new PaneCombo(this, 1627, {117, 366, 130, 26});
-    m_af = new PaneCombo(this, 1874, {117, 396, 130, 26});
-
-    m_remoteOn = new QRadioButton(QStringLiteral("ON"), this);
-    m_remoteOn->setObjectName(QStringLiteral("50106"));
-    m_remoteOn->setGeometry(394, 427, 50, 20);
-    m_remoteOff = new QRadioButton(QStringLiteral("OFF"), this);
-    m_remoteOff->setObjectName(QStringLiteral("50105"));
-    m_remoteOff->setGeometry(450, 427, 50, 20);
-    auto* remote = new QButtonGroup(this);
-    remote->addButton(m_remoteOff, 0);
-    remote->addButton(m_remoteOn, 1);
-    for (QRadioButton* b : {m_remoteOn, m_remoteOff})
-        b->setStyleSheet(QStringLiteral("color: rgb(215,215,215); background: transparent;"));
-    m_pairing = button(50124, QStringLiteral("Pairing"), QRect(394, 455, 60, 26));
-    QFont pairingFont(QStringLiteral("Arial"));
-    pairingFont.setPixelSize(12);
-    m_pairing->setFont(pairingFont);
-    connect(remote, &QButtonGroup::idClicked, this, [this](int id) { m_edits->onRfRemote(id); });
-    connect(m_pairing, &QPushButton::clicked, this, [this] { m_edits->onPairing(); });
-
-    connect(m_band, &QComboBox::activated, this, [this](int i) { m_edits->onBand(i); });
-    connect(m_select, &QPushButton::clicked, this, [this] { m_edits->onGpCh(); });
-    connect(m_activeScan, &QPushButton::clicked, this, [this] { m_edits->onScan(true); });
-    connect(m_clearScan, &QPushButton::clicked, this, [this] { m_edits->onScan(false); });
-    connect(m_encryption[0], &QCheckBox::clicked, this, [this] { m_edits->onEncryptionOff(); });
-    connect(m_encryption[1], &QCheckBox::clicked, this, [this] { m_edits->onEncryptionPassword(); });
-    connect(m_encryption[2], &QCheckBox::clicked, this, [this] { m_edits->onEncryptionSecureKey(); });
-    connect(m_codec, &QComboBox::activated, this, [this](int i) { m_edits->onCodec(i); });
-    connect(m_bal, &QComboBox::activated, this, [this](int i) { m_edits->onBal(i); });
-    connect(m_unbalSpin, &QSpinBox::valueChanged, this, [this](int v) { m_edits->onUnbal(v); });
-    connect(m_ground, &QComboBox::activated, this, [this](int i) { m_edits->onGroundLift(i); });
-    connect(m_af, &QComboBox::activated, this, [this](int i) { m_edits->onAfOutput(i); });
+    m_column = std::make_unique<ChInfoReceiverColumn>(*this, *m_edits);
     m_tx = std::make_unique<ChInfoTransmitterColumn>(*this);
     m_tx->buildTransmitterColumn();
     for (QWidget* w : findChildren<QWidget*>())
@@ -213,156 +141,19 @@ void CChInfoForm::set(std::uint8_t command, int changeCode, const std::function<
 
 void CChInfoForm::FillBandCombo(int destinationCode, int bandBlock)
 {
-    if (m_band->isDropped())
-        return;
-    m_band->ResetContent();
-    const ChannelRecord* ch = channel();
-    if (modelClass() == 0 || !ch) {
-        m_band->addItem(kNoFunction, ChInfoReceiverEdits::kNoFunctionData);
-        m_band->setCurrentIndex(0);
-        return;
-    }
-    ChannelPlanTree& plan = m_context.frame->GetDataManager()->ChannelPlan();
-    const ChannelPlanRecommendation* r = plan.Recommendation();
-    const int region = plan.FindRegionIndex(destinationCode);
-    const int position = region >= 0 ? plan.FindBandBlockPosition(region, bandBlock) : -1;
-    const int band = ch->channelStatus.band;
-    int selected = -1;
-    if (region >= 0 && position >= 0 && position < int(plan.GetRegionAt(region).bandBlocks.size()))
-        for (const ChannelPlanBand& b : plan.GetRegionAt(region).bandBlocks[std::size_t(position)].bands) {
-            if (r && !r->IsRecommendedBand(b.bandCode))
-                continue;
-            m_band->addItem(b.bandName, b.bandCode);
-            if (b.bandCode == band)
-                selected = m_band->count() - 1;
-        }
-    if (selected >= 0) {
-        m_band->setCurrentIndex(selected);
-        return;
-    }
-    if (r && !r->IsRecommendedBand(band) && plan.bandCodeToName.contains(quint8(band)))
-        m_band->SetDisplayText(QLatin1Char('(') + plan.bandCodeToName.value(quint8(band)) + QLatin1Char(')'), band);
-    m_band->SelectItem(-1);
+    m_column->FillBandCombo(destinationCode, bandBlock);
 }
 
 void CChInfoForm::ShowGpChLabels(int destinationCode)
 {
-    const ChannelRecord* ch = channel();
-    if (!ch)
-        return;
-    ChannelPlanTree& plan = m_context.frame->GetDataManager()->ChannelPlan();
-    const int band = bandInUse();
-    const int group = ch->channelStatus.group;
-    const int number = ch->channelStatus.channelNumber;
-    const ChannelPlanChannel* c = findPlanChannel(plan, destinationCode, band, group, number);
-    if (!c)
-        return;
-    const QString label = c->groupName + QLatin1Char('/') + planChannelName(*c);
-    const QString mhz = QString::asprintf("%.3fMHz", double(c->frequency));
-    const bool recommended = isRecommendedChannel(plan, band, group, number);
-    m_gpch->setText(recommended ? label : QLatin1Char('(') + label + QLatin1Char(')'));
-    m_frequency->setText(recommended ? mhz : QLatin1Char('(') + mhz + QLatin1Char(')'));
-}
-
-void CChInfoForm::FillCodecModeCombo()
-{
-    m_codec->clear();
-    const ChannelRecord* ch = channel();
-    if (!ch)
-        return;
-    const int mode = ch->channelStatus.codecMode;
-    if (modelClass() == 0) {
-        m_codec->addItem(kNoFunction, mode);
-        m_codec->setCurrentIndex(0);
-        m_shownCodec = mode;
-        return;
-    }
-    int max = 0;
-    if (!m_context.frame->GetDataManager()->GetMaxCodecMode(m_address, max))
-        return;
-    for (int m = 0; m <= max; ++m)
-        m_codec->addItem(QStringLiteral("MODE%1").arg(m + 1), m);
-    m_codec->setCurrentIndex(mode <= max ? mode : 0);
-    m_shownCodec = mode;
-}
-
-void CChInfoForm::fillSimpleLists()
-{
-    ReceiverRecord* rx = receiver();
-    ChannelRecord* ch = channel();
-    if (!rx || !ch)
-        return;
-    ChannelStatusBlock& cs = ch->channelStatus;
-    const int model = rx->modelCode;
-    if (model == kModelDezH07CK)
-        m_bal->setItems({kNoFunction}, {ChInfoReceiverEdits::kNoFunctionData});
-    else
-        m_bal->setItems({QStringLiteral("MIC"), QStringLiteral("LINE")}, {0, 1});
-    m_bal->setCurrentIndex(model == kModelDezH07CK ? 0 : std::max(0, m_bal->indexOfValue(cs.balOutLevel)));
-    m_shownBal = cs.balOutLevel;
-    if (cs.unbalOutAtt > kUnbalMax)
-        cs.unbalOutAtt = 0;
-    showUnbal();
-    if (cs.groundLift > 1)
-        cs.groundLift = 0;
-    if (model == kModelDezM08C || model == kModelDezM08CK) {
-        m_ground->setItems({QStringLiteral("GROUND"), QStringLiteral("LIFT")}, {0, 1});
-        m_ground->setCurrentIndex(cs.groundLift);
-    } else {
-        m_ground->setItems({kNoFunction}, {ChInfoReceiverEdits::kNoFunctionData});
-        m_ground->setCurrentIndex(0);
-    }
-    m_shownGround = cs.groundLift;
-    const bool af = !m_context.frame->IsOnline() || m_context.frame->GetDataManager()->IsAfOutputSupported(m_address);
-    if (af) {
-        m_af->setItems({QStringLiteral("MUTING"), QStringLiteral("UNMUTING")}, {0, ChInfoReceiverEdits::kAfUnmuting});
-        m_af->setCurrentIndex(cs.afOutput == ChInfoReceiverEdits::kAfUnmuting ? 1 : 0);
-    } else {
-        m_af->setItems({kNoFunction}, {ChInfoReceiverEdits::kNoFunctionData});
-        m_af->setCurrentIndex(0);
-    }
-    m_shownAf = cs.afOutput;
-    // The portable receiver has neither balanced nor unbalanced output.
-    const bool portable = model == kModelDezH07CK;
-    for (QWidget* w : {static_cast<QWidget*>(m_bal), static_cast<QWidget*>(m_unbal), static_cast<QWidget*>(m_unbalSpin),
-                       static_cast<QWidget*>(m_ground)})
-        w->setVisible(!portable);
-    m_af->move(117, portable ? 306 : 396);
-    update();
-}
-
-void CChInfoForm::showUnbal()
-{
-    const ReceiverRecord* rx = receiver();
-    const ChannelRecord* ch = channel();
-    if (!rx || !ch)
-        return;
-    const int value = ch->channelStatus.unbalOutAtt;
-    m_shownUnbal = value;
-    if (rx->modelCode != kModelDezM08C) {
-        m_unbal->setText(kNoFunction);
-        return;
-    }
-    if (!m_unbal->hasFocus())
-        m_unbal->setText(QStringLiteral("%1dB").arg(value * kUnbalStepDb));
-    const QSignalBlocker block(m_unbalSpin);
-    m_unbalSpin->setValue(value);
-}
-
-void CChInfoForm::showEncryption(int mode)
-{
-    if (mode < ChInfoReceiverEdits::kEncryptionOff || mode > ChInfoReceiverEdits::kEncryptionSecureKey)
-        return;
-    m_shownMode = mode;
-    for (int i = 0; i < 3; ++i)
-        m_encryption[std::size_t(i)]->setChecked(i + 1 == mode);
+    m_column->ShowGpChLabels(destinationCode);
 }
 
 void CChInfoForm::RebuildLists()
 {
     if (const ReceiverRecord* rx = receiver())
-        FillBandCombo(rx->destinationCode, rx->receiverBlock.bandBlock);
-    fillSimpleLists();
+        m_column->FillBandCombo(rx->destinationCode, rx->receiverBlock.bandBlock);
+    m_column->FillSimpleLists();
 }
 
 // ---- Loading, refresh, enable rules -----------------------------------------------------
@@ -373,16 +164,7 @@ void CChInfoForm::LoadFromRecords()
     ChannelRecord* ch = channel();
     if (!rx || !ch)
         return;
-    FillBandCombo(rx->destinationCode, rx->receiverBlock.bandBlock);
-    ShowGpChLabels(rx->destinationCode);
-    m_shownBandBlock = rx->receiverBlock.bandBlock;
-    m_shownBand = ch->channelStatus.band;
-    m_shownGroup = ch->channelStatus.group;
-    m_shownChannel = ch->channelStatus.channelNumber;
-    showEncryption(ch->channelStatus.encryptionMode);
-    FillCodecModeCombo();
-    fillSimpleLists();
-    showRfRemote();
+    m_column->Load(*rx, *ch);
     m_tx->loadTransmitter();
     ApplyEnableRules(m_locked);
     m_force = false;
@@ -401,57 +183,14 @@ void CChInfoForm::refreshTick()
         return;
     if (lost)
         m_firstDisconnectedPass = false;
-    const ChannelStatusBlock& cs = ch->channelStatus;
-    if (rx->receiverBlock.bandBlock != m_shownBandBlock) {
-        m_shownBandBlock = rx->receiverBlock.bandBlock;
-        if (m_band->isDropped())
-            m_band->hidePopup();
-        FillBandCombo(rx->destinationCode, rx->receiverBlock.bandBlock);
-        m_shownBand = cs.band;
-        FillCodecModeCombo();
-    } else if (cs.band != m_shownBand) {
-        m_shownBand = cs.band;
-        if (modelClass() != 0)
-            FillBandCombo(rx->destinationCode, rx->receiverBlock.bandBlock);
-    }
-    if (cs.group != m_shownGroup || cs.channelNumber != m_shownChannel) {
-        m_shownGroup = cs.group;
-        m_shownChannel = cs.channelNumber;
-        ShowGpChLabels(rx->destinationCode);
-    }
-    if (cs.encryptionMode != m_shownMode)
-        showEncryption(cs.encryptionMode);
-    if (!m_codec->droppedDown() && cs.codecMode != m_shownCodec && modelClass() != 0) {
-        m_shownCodec = cs.codecMode;
-        const int at = m_codec->indexOfValue(cs.codecMode);
-        m_codec->setCurrentIndex(at < 0 ? 0 : at);
-    }
-    if (!m_bal->droppedDown() && cs.balOutLevel != m_shownBal && rx->modelCode != kModelDezH07CK) {
-        m_shownBal = cs.balOutLevel;
-        m_bal->setCurrentIndex(std::max(0, m_bal->indexOfValue(cs.balOutLevel)));
-    }
-    if (rx->modelCode == kModelDezM08C && cs.unbalOutAtt != m_shownUnbal)
-        showUnbal();
-    if (!m_ground->droppedDown() && cs.groundLift != m_shownGround
-        && (rx->modelCode == kModelDezM08C || rx->modelCode == kModelDezM08CK)) {
-        m_shownGround = cs.groundLift;
-        m_ground->setCurrentIndex(cs.groundLift > 1 ? 0 : cs.groundLift);
-    }
-    if (!m_context.frame->GetDataManager()->IsAfOutputSupported(m_address)) {
-        m_af->setItems({kNoFunction}, {ChInfoReceiverEdits::kNoFunctionData});
-        m_af->setCurrentIndex(0);
-    } else if (!m_af->droppedDown() && (m_af->count() < 2 || cs.afOutput != m_shownAf)) {
-        m_af->setItems({QStringLiteral("MUTING"), QStringLiteral("UNMUTING")}, {0, ChInfoReceiverEdits::kAfUnmuting});
-        m_af->setCurrentIndex(cs.afOutput == ChInfoReceiverEdits::kAfUnmuting ? 1 : 0);
-        m_shownAf = cs.afOutput;
-    }
+    m_column->Refresh(*rx, ch->channelStatus);
     m_tx->refreshTransmitter(lost);
     if (!lost)
         setOneShotTimer(kPaneRefreshTimer, kPaneRefreshMs);
     const bool valid = m_tx->transmitterValid();
     // The radio follows the record; a state that became ON reads the transmitter at once.
-    if (ch->transmitterStatus.rfRemoteState != m_shownRemote) {
-        showRfRemote();
+    if (ch->transmitterStatus.rfRemoteState != m_column->shownRemote()) {
+        m_column->ShowRfRemote();
         if (ch->transmitterStatus.rfRemoteState == ChInfoReceiverEdits::kRemoteOn && !lost) {
             m_edits->BeginInformationRead();
             stopRefresh();
@@ -470,69 +209,13 @@ void CChInfoForm::refreshTick()
     }
 }
 
-void CChInfoForm::showRfRemote()
-{
-    const ChannelRecord* ch = channel();
-    if (!ch)
-        return;
-    m_shownRemote = ch->transmitterStatus.rfRemoteState;
-    // A pairing scan shows OFF.
-    (m_shownRemote == ChInfoReceiverEdits::kRemoteOn ? m_remoteOn : m_remoteOff)->setChecked(true);
-}
-
 void CChInfoForm::ApplyEnableRules(int locked)
 {
     m_locked = locked;
     const ReceiverRecord* rx = receiver();
     if (!rx)
         return;
-    const bool online = m_context.frame->IsOnline();
-    const bool lost = online && disconnected();
-    const int model = rx->modelCode;
-    const int klass = modelClass();
-    const bool scanning = online && m_context.shell && m_context.shell->IsReceiverScanning(m_address);
-    const bool connected = online && !lost;
-    // The portable receiver's slot may hold no channel here.
-    const int bit = m_channel == 1 && connected ? 0 : 1;
-    const bool gateClosed = model == kModelDezH07CK && !((rx->receiverBlock.channelPresence >> bit) & 1);
-    const bool usable = !locked && !lost;
-    CDataManager* data = m_context.frame->GetDataManager();
-    const bool af = !online || data->IsAfOutputSupported(m_address);
-    const bool codec = online ? IsCodecModeSettable(rx, data->host(), true)
-                              : (model == kModelDezM08CK || model == kModelDezH07CK);
-    bool band = usable && (klass == 1 || klass == 2) && !(connected && scanning);
-    bool select = usable && !(connected && scanning);
-    bool scans = usable && connected && !scanning;
-    bool codecOn = usable && codec;
-    bool afOn = usable && af;
-    bool bal = usable && model != kModelDezH07CK;
-    bool unbal = usable && model == kModelDezM08C;
-    bool ground = usable && (model == kModelDezM08C || model == kModelDezM08CK);
-    if (model == kModelDezH07CK) {
-        if (gateClosed)
-            band = select = scans = codecOn = afOn = false;
-        bal = unbal = ground = false;
-    }
-    if (m_band->count() < 2)
-        band = false;
-    m_band->setEnabled(band);
-    m_select->setEnabled(select);
-    m_activeScan->setEnabled(scans);
-    m_clearScan->setEnabled(scans);
-    m_codec->setEnabled(codecOn);
-    m_bal->setEnabled(bal);
-    m_unbal->setEnabled(unbal);
-    m_unbalSpin->setEnabled(unbal);
-    m_ground->setEnabled(ground);
-    m_af->setEnabled(afOn);
-    const bool encryption = !gateClosed && usable;
-    for (QCheckBox* b : m_encryption)
-        b->setEnabled(encryption);
-    const bool remote = !gateClosed && !locked && !lost;
-    m_remoteOn->setEnabled(remote);
-    m_remoteOff->setEnabled(remote);
-    m_pairing->setEnabled(remote && connected);
-    m_tx->applyTransmitterEnableRules(gateClosed);
+    m_tx->applyTransmitterEnableRules(m_column->ApplyEnableRules(*rx, locked));
 }
 
 // ---- Changes -----------------------------------------------------------------------------
@@ -582,68 +265,7 @@ void CChInfoForm::onTimer(int id)
 
 bool CChInfoForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Wheel) {
-        const QWidget* w = qobject_cast<QWidget*>(watched);
-        if (w == m_band || w == m_codec || w == m_bal || w == m_unbal || w == m_unbalSpin || w == m_ground 
-            || m_tx->isCombo(w))
-            return true;
-        return false;
-    }
-    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && m_tx->transmitterFocus(watched, event->type() == QEvent::FocusIn))
-        return false;
-    if (event->type() == QEvent::FocusIn && watched == m_unbal) {
-        QString t = m_unbal->text();
-        if (t != kNoFunction) {
-            t.remove(QLatin1Char('d')).remove(QLatin1Char('B'));
-            m_unbal->setText(t);
-            m_unbal->selectAll();
-        }
-        return false;
-    }
-    if (event->type() == QEvent::FocusOut && watched == m_unbal) {
-        const ChannelRecord* ch = channel();
-        const ReceiverRecord* rx = receiver();
-        if (ch && rx && rx->modelCode == kModelDezM08C)
-            m_unbal->setText(QStringLiteral("%1dB").arg(ch->channelStatus.unbalOutAtt * kUnbalStepDb));
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* e = static_cast<QKeyEvent*>(event);
-    if (watched == m_unbal && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        m_edits->onUnbalEntered();
-        return true;
-    }
-    // At most two characters are typed.
-    if (watched == m_unbal && !e->text().isEmpty() && e->text().at(0).isPrint()
-        && m_unbal->text().size() - m_unbal->selectedText().size() >= 2)
-        return true;
-    if (watched == m_unbal && e->key() == Qt::Key_Escape) {
-        m_ground->setFocus();
-        return true;
-    }
-    if (m_tx->transmitterKey(watched, e))
-        return true;
-    if (e->key() == Qt::Key_Escape)
-        return true;
-    for (int i = 0; i < 3; ++i) {
-        if (watched != m_encryption[std::size_t(i)])
-            continue;
-        if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Up) {
-            m_encryption[std::size_t((i + 2) % 3)]->setFocus();
-            return true;
-        }
-        if (e->key() == Qt::Key_Right || e->key() == Qt::Key_Down) {
-            m_encryption[std::size_t((i + 1) % 3)]->setFocus();
-            return true;
-        }
-    }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-        && (watched == m_select || watched == m_activeScan || watched == m_clearScan || watched == m_pairing)) {
-        static_cast<QPushButton*>(watched)->click();
-        return true;
-    }
-    return false;
+    return m_column->FilterEvent(watched, event);
 }
 
 void CChInfoForm::paintEvent(QPaintEvent*)

@@ -14,17 +14,10 @@
 #include <array>
 #include <memory>
 
+class ChInfoReceiverColumn;
 class ChInfoReceiverEdits;
 class ChInfoTransmitterColumn;
-class CDspOptComboBox;
-class QRadioButton;
-class PaneCombo;
-class QCheckBox;
 class QKeyEvent;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
 struct ChannelRecord;
 struct ReceiverRecord;
 
@@ -69,16 +62,11 @@ private:
     int modelClass() const;
     bool disconnected() const;
     void set(std::uint8_t command, int changeCode, const std::function<void(ChannelRecord&)>& write);
-    void FillCodecModeCombo();
-    void fillSimpleLists();
-    void showEncryption(int mode);
-    void showUnbal();
     int bandInUse() const;
     void stopRefresh();
     void armRefresh();
 
     void refreshTick();
-    void showRfRemote();
 
     PropertyWindowContext m_context;
     platform::Handle m_window;
@@ -90,36 +78,16 @@ private:
     QString m_initialTransmitterName;
     int m_locked = 0;
     bool m_firstDisconnectedPass = true;
-    // What the controls show, so the refresh touches only what changed.
-    int m_shownBandBlock = -1, m_shownBand = -1, m_shownGroup = -1, m_shownChannel = -1, m_shownMode = -1;
-    int m_shownCodec = -1, m_shownBal = -1, m_shownUnbal = -1, m_shownGround = -1, m_shownAf = -1;
-
-    CDspOptComboBox* m_band = nullptr;
-    QLabel* m_gpch = nullptr;
-    QPushButton* m_select = nullptr;
-    QLabel* m_frequency = nullptr;
-    QPushButton* m_activeScan = nullptr;
-    QPushButton* m_clearScan = nullptr;
-    std::array<QCheckBox*, 3> m_encryption{};
-    PaneCombo* m_codec = nullptr;
-    PaneCombo* m_bal = nullptr;
-    QLineEdit* m_unbal = nullptr;
-    QSpinBox* m_unbalSpin = nullptr;
-    PaneCombo* m_ground = nullptr;
-    PaneCombo* m_af = nullptr;
-    QRadioButton* m_remoteOn = nullptr;
-    QRadioButton* m_remoteOff = nullptr;
-    QPushButton* m_pairing = nullptr;
-    int m_shownRemote = -1;
-
     bool m_force = false;
     // Focus memory over a spell of invalid transmitter settings.
     QWidget* m_rememberedFocus = nullptr;
     bool m_focusArmed = false;
-    std::unique_ptr<ChInfoTransmitterColumn> m_tx;
     std::unique_ptr<ChInfoReceiverEdits> m_edits;
+    std::unique_ptr<ChInfoReceiverColumn> m_column;
+    std::unique_ptr<ChInfoTransmitterColumn> m_tx;
 
-    friend class ChInfoTransmitterColumn;
+    friend class ChInfoReceiverColumn;
     friend class ChInfoReceiverEdits;
+    friend class ChInfoTransmitterColumn;
     friend class ChInfoTransmitterEdits;
 };

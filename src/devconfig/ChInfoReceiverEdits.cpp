@@ -4,6 +4,7 @@
 #include "devconfig/ChInfoReceiverEdits.h"
 
 #include "devconfig/ChInfoForm.h"
+#include "devconfig/ChInfoReceiverColumn.h"
 #include "devconfig/ChInfoTransmitterColumn.h"
 
 #include "controls/DarkTheme.h"
@@ -63,7 +64,7 @@ void ChInfoReceiverEdits::onBand(int index)
     ChannelRecord* ch = m_form.channel();
     if (!rx || !ch || index < 0)
         return;
-    const int band = m_form.m_band->itemData(index).toInt();
+    const int band = m_form.m_column->m_band->itemData(index).toInt();
     if (band == ch->channelStatus.band || band == kNoFunctionData)
         return;
     int group = -1, number = -1;
@@ -77,7 +78,7 @@ void ChInfoReceiverEdits::onBand(int index)
         c.channelStatus.group = std::uint8_t(group);
         c.channelStatus.channelNumber = std::uint16_t(number);
     });
-    m_form.m_shownBand = band;
+    m_form.m_column->m_shownBand = band;
     if (online)
         return;
     m_form.ShowGpChLabels(rx->destinationCode);
@@ -130,31 +131,31 @@ void ChInfoReceiverEdits::onScan(bool active)
 void ChInfoReceiverEdits::onEncryptionOff()
 {
     ChannelRecord* ch = m_form.channel();
-    const int previous = m_form.m_shownMode;
+    const int previous = m_form.m_column->m_shownMode;
     if (!ch || previous == kEncryptionOff) {
-        m_form.showEncryption(previous);
+        m_form.m_column->ShowEncryption(previous);
         return;
     }
-    m_form.showEncryption(kEncryptionOff);
+    m_form.m_column->ShowEncryption(kEncryptionOff);
     m_form.stopRefresh();
     if (ShowMessageBox(QStringLiteral("\nStop encryption?"), QStringLiteral("Encryption - ") + m_form.m_caption,
                        MsgIconQuestion, MsgButtonsYesNo)
         != 1) {
-        m_form.showEncryption(previous);
+        m_form.m_column->ShowEncryption(previous);
         m_form.armRefresh();
         return;
     }
     m_form.set(cmd::EncryptionMode, change::kAny, [](ChannelRecord& c) { c.channelStatus.encryptionMode = kEncryptionOff; });
-    m_form.showEncryption(kEncryptionOff);
+    m_form.m_column->ShowEncryption(kEncryptionOff);
 }
 
 void ChInfoReceiverEdits::onEncryptionPassword()
 {
     ChannelRecord* ch = m_form.channel();
-    const int previous = m_form.m_shownMode;
+    const int previous = m_form.m_column->m_shownMode;
     if (!ch)
         return;
-    m_form.showEncryption(kEncryptionPassword);
+    m_form.m_column->ShowEncryption(kEncryptionPassword);
     m_form.stopRefresh();
     const QString current = platform::ansiFieldToString(ch->channelStatus.encryptionPassword).trimmed();
     CSetPwdForm form(&m_form);
@@ -167,7 +168,7 @@ void ChInfoReceiverEdits::onEncryptionPassword()
                             QStringLiteral("Encryption - ") + m_form.m_caption, MsgIconQuestion, MsgButtonsYesNo)
              == 1;
     if (!ok) {
-        m_form.showEncryption(previous);
+        m_form.m_column->ShowEncryption(previous);
         m_form.armRefresh();
         return;
     }
@@ -176,16 +177,16 @@ void ChInfoReceiverEdits::onEncryptionPassword()
         platform::stringToAnsiField(padded, c.channelStatus.encryptionPassword);
     });
     m_form.set(cmd::EncryptionMode, change::kAny, [](ChannelRecord& c) { c.channelStatus.encryptionMode = kEncryptionPassword; });
-    m_form.showEncryption(kEncryptionPassword);
+    m_form.m_column->ShowEncryption(kEncryptionPassword);
 }
 
 void ChInfoReceiverEdits::onEncryptionSecureKey()
 {
     ChannelRecord* ch = m_form.channel();
-    const int previous = m_form.m_shownMode;
+    const int previous = m_form.m_column->m_shownMode;
     if (!ch)
         return;
-    m_form.showEncryption(kEncryptionSecureKey);
+    m_form.m_column->ShowEncryption(kEncryptionSecureKey);
     if (!m_form.m_context.frame->IsOnline()) {
         m_form.set(cmd::EncryptionMode, change::kAny,
             [](ChannelRecord& c) { c.channelStatus.encryptionMode = kEncryptionSecureKey; });
@@ -204,9 +205,9 @@ void ChInfoReceiverEdits::onEncryptionSecureKey()
         stop.Run();
         if (ChannelRecord* c = m_form.channel())
             c->channelStatus.encryptionMode = std::uint8_t(previous);
-        m_form.showEncryption(previous);
+        m_form.m_column->ShowEncryption(previous);
     } else if (wait.GetResultCode() != 0) {
-        m_form.showEncryption(previous);
+        m_form.m_column->ShowEncryption(previous);
     }
     m_form.armRefresh();
 }
@@ -241,7 +242,7 @@ void ChInfoReceiverEdits::onCodec(int index)
     m_form.stopRefresh();
     if (!m_form.m_context.frame->IsOnline()) {
         m_form.set(cmd::CodecMode, change::kAny, [&](ChannelRecord& c) { c.channelStatus.codecMode = mode; });
-        m_form.m_shownCodec = mode;
+        m_form.m_column->m_shownCodec = mode;
         return;
     }
     m_codecRunning = true;
@@ -261,7 +262,7 @@ void ChInfoReceiverEdits::onCodec(int index)
             std::lock_guard lock(m_form.m_requester.lock());
             ch->channelStatus.codecMode = mode;
         }
-        m_form.m_shownCodec = mode;
+        m_form.m_column->m_shownCodec = mode;
         const bool taken = waitForReply(cmd::CodecMode, true, std::uint8_t(m_form.m_channel), result);
         if (toTransmitter && taken) {
             if (!waitForReply(cmd::TxSendCodecMode, true, std::uint8_t(m_form.m_channel), result)) {
@@ -290,8 +291,8 @@ void ChInfoReceiverEdits::onCodec(int index)
             }
         }
     } else if (ch) {
-        const int at = m_form.m_codec->indexOfValue(ch->channelStatus.codecMode);
-        m_form.m_codec->setCurrentIndex(at < 0 ? 0 : at);
+        const int at = m_form.m_column->m_codec->indexOfValue(ch->channelStatus.codecMode);
+        m_form.m_column->m_codec->setCurrentIndex(at < 0 ? 0 : at);
     }
     m_codecRunning = false;
     m_form.armRefresh();
@@ -307,7 +308,7 @@ void ChInfoReceiverEdits::onBal(int index)
     if (value == ch->channelStatus.balOutLevel)
         return;
     m_form.set(cmd::BalOutLevel, change::kAny, [&](ChannelRecord& c) { c.channelStatus.balOutLevel = value; });
-    m_form.m_shownBal = value;
+    m_form.m_column->m_shownBal = value;
 }
 
 void ChInfoReceiverEdits::onUnbal(int value)
@@ -320,7 +321,7 @@ void ChInfoReceiverEdits::onUnbal(int value)
         std::lock_guard lock(m_form.m_requester.lock());
         ch->channelStatus.unbalOutAtt = std::uint8_t(value);
     }
-    m_form.showUnbal();
+    m_form.m_column->ShowUnbal();
     if (!m_form.m_context.frame->IsOnline())
         platform::sendMessage(m_form.m_window, WM_OFFLINE_SETTING_CHANGED, platform::WParam(m_form.m_channel), change::kAny);
     else if (rx->modelCode == kModelDezM08C)
@@ -329,14 +330,14 @@ void ChInfoReceiverEdits::onUnbal(int value)
 
 void ChInfoReceiverEdits::onUnbalEntered()
 {
-    const QString text = m_form.m_unbal->text();
+    const QString text = m_form.m_column->m_unbal->text();
     if (!m_form.ValidateNumberEntry(text))
         return;
     QString digits = text;
     digits.remove(QLatin1Char('d')).remove(QLatin1Char('B'));
     const int value = std::min(RoundToStep(digits.toInt(), CChInfoForm::kUnbalStepDb) / CChInfoForm::kUnbalStepDb, CChInfoForm::kUnbalMax);
     onUnbal(value);
-    m_form.m_ground->setFocus();
+    m_form.m_column->m_ground->setFocus();
 }
 
 void ChInfoReceiverEdits::onGroundLift(int index)
@@ -349,13 +350,13 @@ void ChInfoReceiverEdits::onGroundLift(int index)
     if (value == ch->channelStatus.groundLift)
         return;
     m_form.set(cmd::GroundLift, change::kAny, [&](ChannelRecord& c) { c.channelStatus.groundLift = value; });
-    m_form.m_shownGround = value;
+    m_form.m_column->m_shownGround = value;
 }
 
 void ChInfoReceiverEdits::onAfOutput(int index)
 {
     const ChannelRecord* ch = m_form.channel();
-    if (!ch || index < 0 || m_form.m_af->count() < 2)
+    if (!ch || index < 0 || m_form.m_column->m_af->count() < 2)
         return;
     const std::uint8_t value = index == 1 ? kAfUnmuting : 0;
     if (value == ch->channelStatus.afOutput)
@@ -364,7 +365,7 @@ void ChInfoReceiverEdits::onAfOutput(int index)
     if (m_form.m_context.frame->IsOnline() && !supported)
         return;
     m_form.set(cmd::AfOutput, change::kAfOutput, [&](ChannelRecord& c) { c.channelStatus.afOutput = value; });
-    m_form.m_shownAf = value;
+    m_form.m_column->m_shownAf = value;
 }
 
 void ChInfoReceiverEdits::onRfRemote(int value)
@@ -377,7 +378,7 @@ void ChInfoReceiverEdits::onRfRemote(int value)
         m_form.stopRefresh();
         ch->transmitterStatus.rfRemoteState = std::uint8_t(value);
     }
-    m_form.m_shownRemote = value;
+    m_form.m_column->m_shownRemote = value;
     if (!m_form.m_context.frame->IsOnline()) {
         platform::sendMessage(m_form.m_window, WM_OFFLINE_SETTING_CHANGED, platform::WParam(m_form.m_channel), change::kAny);
         platform::sendMessage(m_form.m_context.statusViewer, WM_REDRAW_STATUS, 0, 0);
@@ -446,7 +447,7 @@ void ChInfoReceiverEdits::onPairing()
     wizard.SetChannelIndex(m_form.m_channel - 1);
     wizard.Run();
     m_form.ReloadTransmitterSection();
-    m_form.showRfRemote();
+    m_form.m_column->ShowRfRemote();
     if (m_form.m_context.frame->IsOnline())
         m_form.setOneShotTimer(kPaneRefreshTimer, 1);
 }

@@ -6,6 +6,7 @@
 #include "devconfig/ChInfoTransmitterEdits.h"
 
 #include "devconfig/ChInfoForm.h"
+#include "devconfig/ChInfoReceiverColumn.h"
 
 #include "config/Config.h"
 #include "controls/MessageBox.h"
@@ -451,7 +452,7 @@ void ChInfoTransmitterColumn::focusNextAfterLcf()
             w->setFocus();
             return;
         }
-    m_form.m_remoteOn->setFocus();
+    m_form.m_column->m_remoteOn->setFocus();
 }
 
 bool ChInfoTransmitterColumn::ValidateTransmitterEntry(const QString& text, bool lcf)
