@@ -2,12 +2,12 @@
 
 #include "config/Config.h"
 #include "controls/DarkTheme.h"
-#include "controls/IpAddressEdit.h"
 #include "controls/PaneMessages.h"
 #include "controls/Skin.h"
 #include "controls/ThemeButton.h"
 #include "devconfig/ChInfoForm.h"
 #include "devconfig/ChannelPane.h"
+#include "devconfig/PropertyChangeRelay.h"
 #include "devconfig/Property_RUV.h"
 #include "devconfig/UtilForm.h"
 #include "devconfig/ZQConfigForm.h"
@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include <arpa/inet.h>
 
 namespace {
 constexpr int kIdClose = 1803;
@@ -39,9 +38,10 @@ constexpr int kSlotNormal[3] = {263, 265, 266};
 constexpr int kTimerBlinkA = 300;
 constexpr int kTimerBlinkB = 400;
 
-QString placeholderOf(std::uint32_t address)
+platform::Handle receiverSocket(const PropertyWindowContext& context, std::uint32_t address)
 {
-    return QLatin1Char('<') + IpAddressEdit::toDotted(ntohl(address)) + QLatin1Char('>');
+    CMMSocket* s = context.frame->GetSocketManager()->FindReceiverSocket(address);
+    return s ? s->handle() : platform::kNoHandle;
 }
 
 void styleButton(CThemeButton* b, bool selected)
@@ -69,42 +69,12 @@ CQKVProPertyDlg::~CQKVProPertyDlg()
     closeHandle();
 }
 
-platform::Handle CQKVProPertyDlg::socketOf(std::uint32_t address) const
-{
-    CMMSocket* s = m_context.frame->GetSocketManager()->FindReceiverSocket(address);
-    return s ? s->handle() : platform::kNoHandle;
-}
-
 void CQKVProPertyDlg::SetTargetDevice(std::uint32_t address)
 {
-    CDataManager* data = m_context.frame->GetDataManager();
-    m_address = address;
-    if (data->GetDeviceType(address) == kDeviceTypeBaseUnit) {
-        m_baseUnitAddress = address;
-        m_noReceiver = true;
-        m_slot = 0;
-        if (const BaseUnitRecord* unit = data->FindBaseUnit(address)) {
-            for (int i = 0; i < 3; ++i) {
-                if (unit->slotAddresses[i] != 0) {
-                    m_address = unit->slotAddresses[i];
-                    m_slot = i;
-                    m_noReceiver = false;
-                    break;
-                }
-            }
-        }
-    }
-    if (data->GetDeviceType(m_address) == kModelDezH07CK) {
-        for (const auto& unit : data->BaseUnits())
-            for (int i = 0; i < 3; ++i)
-                if (unit->slotAddresses[i] == m_address) {
-                    m_slot = i;
-                    m_baseUnitAddress = unit->address;
-                }
-    }
+    m_target.Set(*m_context.frame->GetDataManager(), address);
 }
 
-void CQKVProPertyDlg::SetTitle(const QString& text) { m_title = text.isEmpty() ? placeholderOf(m_address) : text; }
+void CQKVProPertyDlg::SetTitle(const QString& text) { m_title = text.isEmpty() ? m_target.Placeholder() : text; }
 
 void CQKVProPertyDlg::SetChannelCaptions(const QString& ch1, const QString& ch2)
 {
@@ -119,21 +89,8 @@ void CQKVProPertyDlg::SetInitialPage(int which)
 
 void CQKVProPertyDlg::SetChannelIds(std::int32_t ch1, std::int32_t ch2)
 {
-    m_channelIds[0] = ch1;
-    m_channelIds[1] = ch2;
+    m_target.SetChannelIds(ch1, ch2);
 }
-
-QString CQKVProPertyDlg::GetNameText() const
-{
-    CDataManager* data = m_context.frame->GetDataManager();
-    if (data->FindBaseUnit(m_address))
-        return {};
-    const ReceiverRecord* rx = data->FindReceiver(m_address);
-    const QString name = rx ? platform::ansiFieldToString(rx->receiverBlock.name) : QString();
-    return name.isEmpty() ? placeholderOf(m_address) : name;
-}
-
-void CQKVProPertyDlg::setWindowTitleText(const QString& text) { setWindowTitle(text); }
 
 // The slot buttons and the base unit's own pane.
 void CQKVProPertyDlg::createBaseUnitPanes()
@@ -145,11 +102,11 @@ void CQKVProPertyDlg::createBaseUnitPanes()
     }
     UpdateSlotButtons();
     m_zq = new CZQConfigForm(m_context, this, handle());
-    m_zq->SetAddress(m_baseUnitAddress ? m_baseUnitAddress : m_address);
+    m_zq->SetAddress(m_target.baseUnit() ? m_target.baseUnit() : m_target.address());
     m_zq->setGeometry(10, 50, 302, 700);
     m_zq->Create(m_locked);
-    m_zq->titleChanged = [this](const QString& t) { setWindowTitleText(t); };
-    setWindowTitleText(m_zq->GetTitleText());
+    m_zq->titleChanged = [this](const QString& t) { setWindowTitle(t); };
+    setWindowTitle(m_zq->GetTitleText());
 }
 
 // The page buttons, the utility and channel panes and the two transmitter views.
@@ -157,8 +114,8 @@ void CQKVProPertyDlg::createReceiverPanes(CDataManager& data)
 {
     const QString captions[3] = {
         QStringLiteral("Utility"),
-        QString::number(m_baseUnitWindow ? m_slot * 2 + 1 : 1),
-        QString::number(m_baseUnitWindow ? m_slot * 2 + 2 : 2),
+        QString::number(m_baseUnitWindow ? m_target.slot() * 2 + 1 : 1),
+        QString::number(m_baseUnitWindow ? m_target.slot() * 2 + 2 : 2),
     };
     for (int i = 0; i < 3; ++i) {
         m_pages[i] = new CThemeButton(this, kPageUtility + i,
@@ -172,16 +129,16 @@ void CQKVProPertyDlg::createReceiverPanes(CDataManager& data)
         connect(m_pages[i], &QPushButton::clicked, this, [this, i] { OnPageButton(kPageUtility + i); });
     }
     m_util = new CUtilForm(m_context, this, handle(), m_baseUnitWindow);
-    m_util->SetAddress(m_address);
+    m_util->SetAddress(m_target.address());
     m_util->setGeometry(m_dx + 23, m_dy + 211, 540, 499);
-    m_util->SetNameText(GetNameText());
-    m_util->titleChanged = [this](const QString& t) { setWindowTitleText(t); };
+    m_util->SetNameText(m_target.NameText(*m_context.frame->GetDataManager()));
+    m_util->titleChanged = [this](const QString& t) { setWindowTitle(t); };
     m_util->tabOut = [this] { m_close->setFocus(); };
     for (int c = 0; c < 2; ++c) {
         m_channels[c] = makeChannelPane(this, c + 1);
-        m_channels[c]->SetReceiver(m_address);
+        m_channels[c]->SetReceiver(m_target.address());
         m_channels[c]->SetInitialTransmitterName(c == 0 ? m_ch1Text : m_ch2Text);
-        m_channels[c]->SetChannelId(m_channelIds[c]);
+        m_channels[c]->SetChannelId(m_target.channelId(c));
         m_channels[c]->widget()->setGeometry(m_dx + 23, m_dy + 211, 540, 499);
     }
     m_util->Refresh();
@@ -191,19 +148,19 @@ void CQKVProPertyDlg::createReceiverPanes(CDataManager& data)
         c->SetLockState(m_locked);
     }
     OnPageButton(m_initialPage);
-    platform::sendMessage(socketOf(m_address), linkmsg::WM_SET_PROPERTY_WINDOW, handle(), 0);
+    platform::sendMessage(receiverSocket(m_context, m_target.address()), linkmsg::WM_SET_PROPERTY_WINDOW, handle(), 0);
     for (int c = 0; c < 2; ++c) {
         m_tx[c] = new CProperty_RUV(m_context, this);
         m_tx[c]->setGeometry(m_dx + 21 + 279 * c, m_dy + 75, 263, 102);
         m_tx[c]->phaseA = [this] { return m_phaseA; };
         m_tx[c]->phaseB = [this] { return m_phaseB; };
-        if (data.FindChannel(m_channelIds[c]))
-            platform::sendMessage(m_tx[c]->handle(), WM_BIND_CHANNEL, m_address, m_channelIds[c]);
+        if (data.FindChannel(m_target.channelId(c)))
+            platform::sendMessage(m_tx[c]->handle(), WM_BIND_CHANNEL, m_target.address(), m_target.channelId(c));
         if (m_peaks[c] > 0)
             m_tx[c]->SetAfPeakAccumulator(m_peaks[c]);
         std::deque<int> history;
         int counter = 0;
-        if (m_context.shell->RowQualityHistory(m_channelIds[c], history, counter))
+        if (m_context.shell->RowQualityHistory(m_target.channelId(c), history, counter))
             m_tx[c]->TakeHistory(history, counter);
     }
 }
@@ -214,7 +171,7 @@ void CQKVProPertyDlg::OnInitDialog()
         return;
     m_initialised = true;
     CDataManager* data = m_context.frame->GetDataManager();
-    const int type = data->GetDeviceType(m_baseUnitAddress ? m_baseUnitAddress : m_address);
+    const int type = data->GetDeviceType(m_target.baseUnit() ? m_target.baseUnit() : m_target.address());
     m_baseUnitWindow = type == kDeviceTypeBaseUnit || type == kModelDezH07CK;
 
     const bool lockOn = m_context.shell->IsSettingLockOn();
@@ -236,8 +193,8 @@ void CQKVProPertyDlg::OnInitDialog()
     platform::sendMessage(m_context.propertyList, platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL"), 0, 0);
 
     // Each channel's band as the model keeps it.
-    if (const ReceiverRecord* rx = data->FindReceiver(m_address)) {
-        for (std::int32_t id : m_channelIds)
+    if (const ReceiverRecord* rx = data->FindReceiver(m_target.address())) {
+        for (std::int32_t id : m_target.channelIds())
             if (ChannelRecord* ch = data->FindChannel(id))
                 ch->currentBand = rx->modelCode == kModelDezM08CK ? ch->channelStatus.band : rx->receiverBlock.band;
     }
@@ -248,10 +205,10 @@ void CQKVProPertyDlg::OnInitDialog()
     if (m_baseUnitWindow)
         createBaseUnitPanes();
     else
-        setWindowTitleText(m_title);
-    if (!m_noReceiver)
+        setWindowTitle(m_title);
+    if (!m_target.noReceiver())
         createReceiverPanes(*data);
-    if (m_noReceiver) {
+    if (m_target.noReceiver()) {
         resize(m_dx + 12, m_dy + 798);
         m_close->move(m_dx - 126, m_dy + 733);
     } else {
@@ -277,7 +234,7 @@ void CQKVProPertyDlg::OnInitDialog()
     m_phaseA = m_phaseB = 0;
     setTimer(kTimerBlinkA, 500);
     setTimer(kTimerBlinkB, 1000);
-    if (!m_noReceiver) {
+    if (!m_target.noReceiver()) {
         const int i = m_initialPage - kPageUtility;
         m_pages[i]->setFocus();
         m_pages[i]->update();
@@ -315,7 +272,7 @@ int CQKVProPertyDlg::visiblePage() const
 
 void CQKVProPertyDlg::applyLockState(int locked)
 {
-    if (!m_noReceiver) {
+    if (!m_target.noReceiver()) {
         m_util->SetLockState(locked);
         for (ChannelPane* c : m_channels) {
             c->SetLockState(locked);
@@ -343,11 +300,11 @@ void CQKVProPertyDlg::OnLockButton()
 
 void CQKVProPertyDlg::UpdateSlotButtons()
 {
-    const BaseUnitRecord* unit = m_context.frame->GetDataManager()->FindBaseUnit(m_baseUnitAddress);
+    const BaseUnitRecord* unit = m_context.frame->GetDataManager()->FindBaseUnit(m_target.baseUnit());
     for (int i = 0; i < 3; ++i) {
         if (!m_slots[i])
             continue;
-        m_slots[i]->SetBitmap(!m_noReceiver && i == m_slot ? kSlotSelected[i] : kSlotNormal[i]);
+        m_slots[i]->SetBitmap(!m_target.noReceiver() && i == m_target.slot() ? kSlotSelected[i] : kSlotNormal[i]);
         m_slots[i]->setEnabled(unit && unit->slotAddresses[i] != 0);
         m_slots[i]->update();
     }
@@ -355,33 +312,33 @@ void CQKVProPertyDlg::UpdateSlotButtons()
 
 void CQKVProPertyDlg::OnSlotButton(int slot)
 {
-    if (slot == m_slot)
+    if (slot == m_target.slot())
         return;
-    m_slot = slot;
-    if (m_noReceiver)
+    m_target.SetSlot(slot);
+    if (m_target.noReceiver())
         return;
     UpdateSlotButtons();
     m_pages[1]->SetButtonText(QString::number(slot * 2 + 1));
     m_pages[2]->SetButtonText(QString::number(slot * 2 + 2));
     CDataManager* data = m_context.frame->GetDataManager();
-    const BaseUnitRecord* unit = data->FindBaseUnit(m_baseUnitAddress);
+    const BaseUnitRecord* unit = data->FindBaseUnit(m_target.baseUnit());
     const std::uint32_t next = unit ? unit->slotAddresses[slot] : 0;
     if (next == 0)
         return;
-    platform::sendMessage(socketOf(m_address), linkmsg::WM_SET_PROPERTY_WINDOW, 0, 0);
-    m_address = next;
-    platform::sendMessage(socketOf(m_address), linkmsg::WM_SET_PROPERTY_WINDOW, handle(), 0);
-    if (const ReceiverRecord* rx = data->FindReceiver(m_address))
+    platform::sendMessage(receiverSocket(m_context, m_target.address()), linkmsg::WM_SET_PROPERTY_WINDOW, 0, 0);
+    m_target.SetAddress(next);
+    platform::sendMessage(receiverSocket(m_context, m_target.address()), linkmsg::WM_SET_PROPERTY_WINDOW, handle(), 0);
+    if (const ReceiverRecord* rx = data->FindReceiver(m_target.address()))
         SetChannelIds(rx->channelIds[0], rx->channelIds[1]);
     for (int c = 0; c < 2; ++c) {
-        platform::postMessage(m_tx[c]->handle(), WM_RELOAD_CHANNEL_TEXTS, m_address, m_channelIds[c]);
-        m_channels[c]->SetReceiver(m_address);
-        m_channels[c]->SetChannelId(m_channelIds[c]);
+        platform::postMessage(m_tx[c]->handle(), WM_RELOAD_CHANNEL_TEXTS, m_target.address(), m_target.channelId(c));
+        m_channels[c]->SetReceiver(m_target.address());
+        m_channels[c]->SetChannelId(m_target.channelId(c));
         m_channels[c]->Refresh();
         m_channels[c]->SetLockState(m_locked);
     }
-    m_util->SetNameText(GetNameText());
-    m_util->SetAddress(m_address);
+    m_util->SetNameText(m_target.NameText(*m_context.frame->GetDataManager()));
+    m_util->SetAddress(m_target.address());
     m_util->Refresh();
     m_util->SetLockState(m_locked);
     update();
@@ -389,8 +346,8 @@ void CQKVProPertyDlg::OnSlotButton(int slot)
 
 void CQKVProPertyDlg::unregister()
 {
-    if (m_initialised && !m_noReceiver)
-        platform::sendMessage(socketOf(m_address), linkmsg::WM_SET_PROPERTY_WINDOW, 0, 0);
+    if (m_initialised && !m_target.noReceiver())
+        platform::sendMessage(receiverSocket(m_context, m_target.address()), linkmsg::WM_SET_PROPERTY_WINDOW, 0, 0);
     stopTimer(kTimerBlinkA);
     stopTimer(kTimerBlinkB);
 }
@@ -416,140 +373,19 @@ platform::Result CQKVProPertyDlg::onMessage(platform::Message& message)
         reject();
         return 0;
     case WM_OFFLINE_SETTING_CHANGED:
-        OnOfflineSettingChanged(int(message.wParam), int(message.lParam));
+        PropertyChangeRelay(m_context, m_target, *this).OnOfflineSettingChanged(int(message.wParam),
+                                                                               int(message.lParam));
         return 0;
     case linkmsg::WM_GPCH_CHANGED:
-        OnGpChChanged(std::uint32_t(message.wParam), std::int32_t(message.lParam));
+        PropertyChangeRelay(m_context, m_target, *this).OnGpChChanged(std::uint32_t(message.wParam),
+                                                                     std::int32_t(message.lParam));
         return 0;
     case linkmsg::WM_TRANSMITTER_TYPE_CHANGED:
-        OnTransmitterTypeChanged(int(message.wParam));
+        PropertyChangeRelay(m_context, m_target, *this).OnTransmitterTypeChanged(int(message.wParam));
         return 0;
     default:
         return MessageTarget::onMessage(message);
     }
-}
-
-void CQKVProPertyDlg::sendChannelStatus(std::int32_t id)
-{
-    platform::sendMessage(m_context.propertyList, linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(id), 0);
-}
-
-void CQKVProPertyDlg::sendGpChToStatus(std::int32_t id)
-{
-    platform::sendMessage(m_context.statusViewer, linkmsg::WM_GPCH_CHANGED, m_address, id);
-}
-
-void CQKVProPertyDlg::OnOfflineSettingChanged(int w, int k)
-{
-    if (m_context.frame->IsOnline())
-        return;
-    CDataManager* data = m_context.frame->GetDataManager();
-    ReceiverRecord* rx = data->FindReceiver(m_address);
-    const bool bandChange = k == change::kReceiverType || k == change::kDestination || k == change::kBandBlock
-                            || k == change::kBand;
-    const auto preview = [this] {
-        platform::sendMessage(m_context.recorderForm, WM_DISPLAY_SETTING_PREVIEW, 0,
-                              g_displaySettings.zuRadavOrevize);
-    };
-    if (bandChange && !m_noReceiver)
-        for (ChannelPane* c : m_channels) {
-            c->Refresh();
-            c->RebuildLists();
-            c->SetLockState(m_locked);
-        }
-    if (k == change::kReceiverName && m_util) {
-        m_context.shell->SetReceiverLabel(m_address, m_util->nameText());
-        preview();
-    }
-    if (k == change::kBaseUnitName && m_zq && m_baseUnitAddress) {
-        m_context.shell->SetBaseUnitLabel(m_baseUnitAddress, m_zq->GetTitleText());
-        preview();
-    }
-    if (k == change::kTransmitterName) {
-        preview();
-        if ((w == 1 || w == 2) && rx) {
-            const std::int32_t id = m_channelIds[w - 1];
-            if (ChannelRecord* ch = data->FindChannel(id)) {
-                const QString name = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
-                if (m_tx[w - 1])
-                    m_tx[w - 1]->SetTransmitterName(name);
-                m_context.shell->SetChannelLabel(id, name);
-                platform::sendMessage(m_context.simpleStatusViewer, WM_SSV_NAME_CHANGED, platform::WParam(id),
-                                      m_context.shell->FirstPageRowOf(id));
-            }
-        }
-    }
-    if ((bandChange || k == change::kGpCh) && rx) {
-        if (m_util && m_util->receiverType() != 0 && (k == change::kDestination || k == change::kBandBlock))
-            for (ChannelPane* c : m_channels)
-                if (c)
-                    c->FillBandCombo(rx->destinationCode, rx->receiverBlock.bandBlock);
-        if (w == 1 || w == 2) {
-            sendGpChToStatus(m_channelIds[w - 1]);
-        } else {
-            sendGpChToStatus(m_channelIds[0]);
-            sendGpChToStatus(m_channelIds[1]);
-        }
-        platform::sendMessage(m_context.statusViewer, WM_ONLINE_STATE_CHANGED, 0, 0);
-        platform::sendMessage(m_context.statusViewer, WM_REDRAW_STATUS, 0, 0);
-    }
-    if (w == 1 || w == 2) {
-        if (m_tx[w - 1])
-            m_tx[w - 1]->repaint();
-    } else if (!m_noReceiver) {
-        for (CProperty_RUV* t : m_tx)
-            if (t)
-                t->repaint();
-    }
-    if (k == change::kAfOutput || k == change::kRfPower)
-        platform::sendMessage(m_context.statusViewer, WM_REDRAW_STATUS, 0, 0);
-    if (w == 1 || w == 2) {
-        sendChannelStatus(m_channelIds[w - 1]);
-    } else if (k >= change::kFirstBaseUnitSetting && k <= change::kLastBaseUnitSetting) {
-        const BaseUnitRecord* unit = data->FindBaseUnit(m_baseUnitAddress);
-        if (unit && !m_noReceiver)
-            for (int i = 0; i < 3; ++i)
-                if (unit->slotUsed[i] == 1)
-                    if (const ReceiverRecord* slotRx = data->FindReceiver(unit->slotAddresses[i])) {
-                        sendChannelStatus(slotRx->channelIds[0]);
-                        sendChannelStatus(slotRx->channelIds[1]);
-                    }
-    } else {
-        sendChannelStatus(m_channelIds[0]);
-        sendChannelStatus(m_channelIds[1]);
-    }
-}
-
-void CQKVProPertyDlg::OnGpChChanged(std::uint32_t address, std::int32_t channelId)
-{
-    if (m_noReceiver)
-        return;
-    CDataManager* data = m_context.frame->GetDataManager();
-    const ReceiverRecord* rx = data->FindReceiver(address);
-    const ChannelRecord* ch = data->FindChannel(channelId);
-    if (!rx || !ch)
-        return;
-    const int band = hasUnitBand(rx->modelCode) ? rx->receiverBlock.band : ch->channelStatus.band;
-    const QString label = m_context.shell->FormatGpChLabel(rx->destinationCode, band, ch->channelStatus.group,
-                                                           ch->channelStatus.channelNumber);
-    if (label.isEmpty()) {
-        if (CProperty_RUV* t = m_tx[channelId % 2 == 0 ? 0 : 1])
-            t->SetGpChTexts({}, {});
-        return;
-    }
-    const int tilde = label.indexOf(QLatin1Char('~'));
-    const int c = m_tx[0] && m_tx[0]->channelId() == channelId ? 0 : 1;
-    if (m_tx[c])
-        m_tx[c]->SetGpChTexts(tilde < 0 ? label : label.left(tilde), tilde < 0 ? QString() : label.mid(tilde + 1));
-    m_channels[c]->ShowGpChLabels(rx->destinationCode);
-    if (m_tx[c])
-        platform::sendMessage(m_tx[c]->handle(), WM_RELOAD_CHANNEL_TEXTS, m_address, channelId);
-}
-
-void CQKVProPertyDlg::OnTransmitterTypeChanged(int channel)
-{
-    if (!m_noReceiver && (channel == 1 || channel == 2))
-        m_channels[channel - 1]->ReloadTransmitterSection();
 }
 
 void CQKVProPertyDlg::keyPressEvent(QKeyEvent* e)
@@ -654,13 +490,13 @@ void CQKVProPertyDlg::paintEvent(QPaintEvent*)
     const int bottom = m_baseUnitWindow ? 756 : 726;
     if (m_baseUnitWindow) {
         frame(QRect(2, 40, m_dx - 4, 707));
-        if (!m_noReceiver)
+        if (!m_target.noReceiver())
             frame(QRect(m_dx, 40, width() - m_dx - 2, 707));
     } else {
         frame(QRect(2, 40, width() - 4, 677));
     }
     frame(QRect(2, bottom, width() - 4, 40));
-    if (!m_noReceiver) {
+    if (!m_target.noReceiver()) {
         frame(QRect(QPoint(m_dx + 20, m_dy + 210), QPoint(m_dx + 564, m_dy + 711)));
         p.fillRect(QRect(m_dx + 20, m_dy + 74, 265, 104), Qt::black);
         p.fillRect(QRect(m_dx + 299, m_dy + 74, 265, 104), Qt::black);
@@ -669,8 +505,8 @@ void CQKVProPertyDlg::paintEvent(QPaintEvent*)
         p.setFont(font);
         p.setPen(QColor(214, 214, 214));
         for (int c = 0; c < 2; ++c) {
-            QString caption = QString::number(m_baseUnitWindow ? m_slot * 2 + 1 + c : 1 + c);
-            const ChannelRecord* ch = m_context.frame->GetDataManager()->FindChannel(m_channelIds[c]);
+            QString caption = QString::number(m_baseUnitWindow ? m_target.slot() * 2 + 1 + c : 1 + c);
+            const ChannelRecord* ch = m_context.frame->GetDataManager()->FindChannel(m_target.channelId(c));
             if ((g_displaySettings.propertyWindow & 1) && ch)
                 caption += QStringLiteral("    ")
                            + platform::ansiFieldToString(ch->transmitterSettings.transmitterName);

@@ -3,6 +3,7 @@
 // portable receivers in its slots: the Utility page, the two channel pages,
 // the two transmitter status panes and, for a base unit, its own pane.
 #include "devconfig/PropertyWindowContext.h"
+#include "devconfig/PropertyWindowTarget.h"
 #include "platform/MessageTarget.h"
 
 #include <QDialog>
@@ -51,17 +52,13 @@ public:
     void UpdateSlotButtons();
 
     int locked() const { return m_locked; }
-    int slot() const { return m_slot; }
-    bool noReceiver() const { return m_noReceiver; }
+    int slot() const { return m_target.slot(); }
     bool baseUnitWindow() const { return m_baseUnitWindow; }
-    std::uint32_t receiverAddress() const { return m_address; }
-    int blinkPhaseA() const { return m_phaseA; }
-    int blinkPhaseB() const { return m_phaseB; }
+    std::uint32_t receiverAddress() const { return m_target.address(); }
     CUtilForm* utility() const { return m_util; }
     CZQConfigForm* baseUnitPane() const { return m_zq; }
     ChannelPane* channelPane(int index) const { return m_channels[index]; }
     CProperty_RUV* transmitterPane(int index) const { return m_tx[index]; }
-    QString GetNameText() const;
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
@@ -75,14 +72,7 @@ protected:
 private:
     void createBaseUnitPanes();
     void createReceiverPanes(CDataManager& data);
-    platform::Handle socketOf(std::uint32_t address) const;
     void applyLockState(int locked);
-    void setWindowTitleText(const QString& text);
-    void OnOfflineSettingChanged(int w, int k);
-    void OnGpChChanged(std::uint32_t address, std::int32_t channelId);
-    void OnTransmitterTypeChanged(int channel);
-    void sendChannelStatus(std::int32_t id);
-    void sendGpChToStatus(std::int32_t id);
     int visiblePage() const;
     bool keyDown(QWidget* focus, QKeyEvent* e);
     void unregister();
@@ -94,15 +84,11 @@ private:
     bool m_initialised = false;
     QString m_title;
     QString m_ch1Text, m_ch2Text;
-    std::int32_t m_channelIds[2] = {-1, -1};
+    PropertyWindowTarget m_target;
     int m_peaks[2] = {-1, -1};
-    std::uint32_t m_address = 0;
-    std::uint32_t m_baseUnitAddress = 0;
     int m_initialPage = kPageUtility;
     int m_dx = 0, m_dy = 0;
     bool m_baseUnitWindow = false;
-    bool m_noReceiver = false;
-    int m_slot = 0;
     QPushButton* m_close = nullptr;
     QPushButton* m_lock = nullptr;
     std::array<CThemeButton*, 3> m_pages{};
