@@ -119,34 +119,34 @@ void ChInfoTransmitterColumn::buildTransmitterColumn()
     QObject::connect(m_attSpin, &QSpinBox::valueChanged, &m_form, [this](int v) {
         if (m_spinGuard)
             return;
-        m_edits->markPending(TxAtt);
+        m_edits->markPending(TransmitterChoice::TxAtt);
         m_edits->applyAtt(v);
-        m_att->setText(QStringLiteral("%1dB").arg(m_desiredAtt));
+        m_att->setText(QStringLiteral("%1dB").arg(m_choice.att));
     });
     QObject::connect(m_lcfSpin, &QSpinBox::valueChanged, &m_form, [this](int index) {
         const ChannelRecord* ch = m_form.channel();
         if (m_spinGuard || !ch)
             return;
-        m_edits->markPending(TxLcf);
+        m_edits->markPending(TransmitterChoice::TxLcf);
         m_edits->applyLcf(LcfEntry(ch->transmitterType.lcfEntries, index) * 5);
         showLcf();
     });
     // The extra RF power entry is not offered while the list is open.
     m_rfPower->onDropDown = [this] {
-        if (m_extraPresent && m_extraAt >= 0 && m_extraAt < m_rfPower->count()) {
+        if (m_extra.present && m_extra.at >= 0 && m_extra.at < m_rfPower->count()) {
             const QSignalBlocker block(m_rfPower);
-            m_rfPower->removeItem(m_extraAt);
+            m_rfPower->removeItem(m_extra.at);
             m_rfPower->setCurrentIndex(-1);
         }
     };
     m_rfPower->onCloseUp = [this] {
         m_savedRfSelection = m_rfPower->currentIndex();
-        if (m_extraPresent && m_rfPower->findText(m_extraText) < 0) {
+        if (m_extra.present && m_rfPower->findText(m_extra.text) < 0) {
             const QSignalBlocker block(m_rfPower);
-            m_rfPower->addItem(m_extraText, -1);
-            m_extraAt = m_rfPower->count() - 1;
+            m_rfPower->addItem(m_extra.text, -1);
+            m_extra.at = m_rfPower->count() - 1;
             if (m_savedRfSelection < 0)
-                m_rfPower->setCurrentIndex(m_extraAt);
+                m_rfPower->setCurrentIndex(m_extra.at);
         }
     };
 }
@@ -220,8 +220,8 @@ void ChInfoTransmitterColumn::FillRfPowerCombo()
     ChannelRecord* ch = m_form.channel();
     const QSignalBlocker block(m_rfPower);
     m_rfPower->clear();
-    m_extraPresent = false;
-    m_extraAt = -1;
+    m_extra.present = false;
+    m_extra.at = -1;
     m_singleRfEntry = false;
     if (!ch)
         return;
@@ -237,19 +237,19 @@ void ChInfoTransmitterColumn::FillRfPowerCombo()
         if ((table.entries[i] & 0x3FF) == (word & 0x3FF))
             selected = i;
     }
-    m_desiredRfPower = word;
+    m_choice.rfPower = word;
     if (selected >= 0) {
         tx.rfPower = std::uint16_t((tx.rfPower & 0x0FFF) | (table.entries[selected] & 0xF000));
-        m_desiredRfPower = tx.rfPower;
+        m_choice.rfPower = tx.rfPower;
         m_rfPower->setCurrentIndex(selected);
         return;
     }
     SetDefaultRfPower(*ch, g_location);
-    m_extraText = rfText(word);
-    m_rfPower->addItem(m_extraText, -1);
-    m_extraAt = m_rfPower->count() - 1;
-    m_extraPresent = true;
-    m_rfPower->setCurrentIndex(m_extraAt);
+    m_extra.text = rfText(word);
+    m_rfPower->addItem(m_extra.text, -1);
+    m_extra.at = m_rfPower->count() - 1;
+    m_extra.present = true;
+    m_rfPower->setCurrentIndex(m_extra.at);
 }
 
 void ChInfoTransmitterColumn::FillInputLevelCombo()
@@ -268,7 +268,7 @@ void ChInfoTransmitterColumn::FillInputLevelCombo()
     else
         m_input->setItems({QStringLiteral("MIC"), QStringLiteral("LINE")}, {1, 2});
     const int nibble = ch->transmitterSettings.inputLevel >> 4;
-    m_desiredInput = nibble;
+    m_choice.input = nibble;
     if (m_shownType.contains(QLatin1String("ZOV")))
         m_input->setCurrentIndex(0);
     else
@@ -283,7 +283,7 @@ void ChInfoTransmitterColumn::fillPowerSave()
     const int v = ch->transmitterSettings.powerSave;
     m_powerSave->setItems({QStringLiteral("ACTIVE"), QStringLiteral("SLEEP")}, {1, kSleep});
     m_powerSave->setCurrentIndex(v == 0 || v == 1 ? 0 : v == kSleep ? 1 : -1);
-    m_desiredPowerSave = v;
+    m_choice.powerSave = v;
 }
 
 void ChInfoTransmitterColumn::fillPhantom()
@@ -292,7 +292,7 @@ void ChInfoTransmitterColumn::fillPhantom()
     if (!ch)
         return;
     const int nibble = ch->transmitterSettings.phantomSwitch >> 4;
-    m_desiredPhantom = nibble;
+    m_choice.phantom = nibble;
     if (nibble > 0) {
         m_phantom->setItems({QStringLiteral("OFF"), QStringLiteral("ON")}, {1, 2});
         m_phantom->setCurrentIndex(nibble - 1 < 2 ? nibble - 1 : -1);
@@ -308,12 +308,12 @@ void ChInfoTransmitterColumn::fillSwitches()
     if (!ch)
         return;
     const int sw = ch->transmitterSettings.switches;
-    m_desiredSg = (sw >> 2) & 1;
-    m_desiredLock = (sw >> 1) & 1;
+    m_choice.sg = (sw >> 2) & 1;
+    m_choice.lock = (sw >> 1) & 1;
     m_sg->setItems({QStringLiteral("OFF"), QStringLiteral("1kHz")}, {0, 1});
-    m_sg->setCurrentIndex(m_desiredSg);
+    m_sg->setCurrentIndex(m_choice.sg);
     m_lock->setItems({QStringLiteral("UNLOCK"), QStringLiteral("LOCK")}, {0, 1});
-    m_lock->setCurrentIndex(m_desiredLock);
+    m_lock->setCurrentIndex(m_choice.lock);
 }
 
 void ChInfoTransmitterColumn::showAtt()
@@ -328,17 +328,17 @@ void ChInfoTransmitterColumn::showAtt()
     m_attMax = std::abs(int(std::int8_t(type.attMax)));
     if (m_attMin > m_attMax)
         std::swap(m_attMin, m_attMax);
-    m_desiredAtt = m_shownAtt = std::int8_t(ch->transmitterSettings.att);
+    m_choice.att = m_shownAtt = std::int8_t(ch->transmitterSettings.att);
     {
         const QSignalBlocker block(m_attSpin);
         m_attSpin->setRange(m_attMin, m_attMax);
         m_attSpin->setSingleStep(m_attStep);
-        m_attSpin->setValue(m_desiredAtt);
+        m_attSpin->setValue(m_choice.att);
     }
     if (m_input->currentIndex() < 0)
         m_att->clear();
     else if (m_input->currentText() == QLatin1String("MIC"))
-        m_att->setText(QStringLiteral("%1dB").arg(m_desiredAtt));
+        m_att->setText(QStringLiteral("%1dB").arg(m_choice.att));
     else
         m_att->setText(QStringLiteral("---"));
 }
@@ -352,7 +352,7 @@ void ChInfoTransmitterColumn::showLcf()
     const int count = int(table.size());
     const int value = ch->transmitterSettings.lcf * 5;
     const int index = std::max(0, LcfValueToIndex(value, count - 1, table));
-    m_desiredLcf = m_shownLcf = value;
+    m_choice.lcf = m_shownLcf = value;
     {
         const QSignalBlocker block(m_lcfSpin);
         m_lcfSpin->setRange(0, std::max(0, count - 1));
@@ -438,7 +438,7 @@ void ChInfoTransmitterColumn::loadTransmitter()
     }
     m_shownName = name;
     m_txName->setText(name);
-    m_desiredName = QByteArray(ch->transmitterSettings.transmitterName, 16);
+    m_choice.name = QByteArray(ch->transmitterSettings.transmitterName, 16);
     fillPowerSave();
     fillSwitches();
     showTime();
@@ -453,31 +453,6 @@ void ChInfoTransmitterColumn::focusNextAfterLcf()
             return;
         }
     m_form.m_column->m_remoteOn->setFocus();
-}
-
-bool ChInfoTransmitterColumn::ValidateTransmitterEntry(const QString& text, bool lcf)
-{
-    const QString what = lcf ? QStringLiteral("LCF") : QStringLiteral("ATT");
-    const QString hint = lcf ? QStringLiteral("OFF or number only") : QStringLiteral("number only");
-    const QString caption = what + QStringLiteral(" input");
-    if (text.isEmpty()) {
-        ShowMessageBox(QStringLiteral("%1 input value Error.\nThe input value is null. Please specify a value to %2%3")
-                           .arg(what, hint, lcf ? QStringLiteral(".") : QString()),
-                       caption, MsgIconError, MsgButtonsOk);
-        return false;
-    }
-    if (lcf && text == QLatin1String("OFF"))
-        return true;
-    const QChar first = lcf ? QLatin1Char('H') : QLatin1Char('d');
-    const QChar second = lcf ? QLatin1Char('z') : QLatin1Char('B');
-    for (QChar c : text)
-        if (!c.isDigit() && c != first && c != second) {
-            ShowMessageBox(QStringLiteral("%1 input value Error.\n%2 is not a valid entry. Please specify a value to %3.")
-                               .arg(what, text, hint),
-                           caption, MsgIconError, MsgButtonsOk);
-            return false;
-        }
-    return true;
 }
 
 // ---- Refresh and enable rules ------------------------------------------------------------------
@@ -505,23 +480,23 @@ void ChInfoTransmitterColumn::refreshTransmitter(bool lost)
         }
     };
 
-    if (!m_pending[TxName] && !m_txName->hasFocus()) {
+    if (!m_resend.IsPending(TransmitterChoice::TxName) && !m_txName->hasFocus()) {
         const QString name = !valid && nibble == 1 ? kNoData : ShowTransmitterName();
         if (name != m_shownName) {
             m_shownName = name;
             m_txName->setText(name);
         }
     }
-    if (!m_pending[TxPowerSave] && !m_powerSave->droppedDown()) {
+    if (!m_resend.IsPending(TransmitterChoice::TxPowerSave) && !m_powerSave->droppedDown()) {
         if (!valid && nibble == 1) {
             one(m_powerSave, kNoData);
-            m_desiredPowerSave = tx.powerSave;
+            m_choice.powerSave = tx.powerSave;
             m_shownAtt = m_shownLcf = -1;
-        } else if (tx.powerSave != m_desiredPowerSave || m_powerSave->count() < 2) {
+        } else if (tx.powerSave != m_choice.powerSave || m_powerSave->count() < 2) {
             fillPowerSave();
         }
     }
-    if (!m_pending[TxRfPower] && !m_rfPower->droppedDown()) {
+    if (!m_resend.IsPending(TransmitterChoice::TxRfPower) && !m_rfPower->droppedDown()) {
         if (valid) {
             if (nibble == 1) {
                 if (!m_singleRfEntry) {
@@ -531,7 +506,7 @@ void ChInfoTransmitterColumn::refreshTransmitter(bool lost)
                     m_rfPower->setCurrentIndex(0);
                     m_singleRfEntry = true;
                 }
-            } else if (m_singleRfEntry || (!m_form.m_force && tx.rfPower != m_desiredRfPower)
+            } else if (m_singleRfEntry || (!m_form.m_force && tx.rfPower != m_choice.rfPower)
                        || m_rfPower->currentText() == kNoData) {
                 FillRfPowerCombo();
             }
@@ -540,19 +515,19 @@ void ChInfoTransmitterColumn::refreshTransmitter(bool lost)
                 FillRfPowerCombo();
         } else {
             one(m_rfPower, kNoData);
-            m_desiredRfPower = 0;
+            m_choice.rfPower = 0;
         }
     }
-    if (!m_pending[TxInput] && !m_input->droppedDown()) {
+    if (!m_resend.IsPending(TransmitterChoice::TxInput) && !m_input->droppedDown()) {
         if (!valid) {
-            m_desiredInput = 0;
+            m_choice.input = 0;
             one(m_input, stale ? QStringLiteral("MIC") : kNoData);
-        } else if ((tx.inputLevel >> 4) != m_desiredInput || m_input->currentText() == kNoData) {
+        } else if ((tx.inputLevel >> 4) != m_choice.input || m_input->currentText() == kNoData) {
             FillInputLevelCombo();
             m_shownAtt = -1;
         }
     }
-    if (!m_pending[TxAtt] && !m_att->hasFocus()) {
+    if (!m_resend.IsPending(TransmitterChoice::TxAtt) && !m_att->hasFocus()) {
         if (!valid) {
             m_att->setText(stale ? QStringLiteral("0dB") : kNoData);
             m_shownAtt = 0;
@@ -560,7 +535,7 @@ void ChInfoTransmitterColumn::refreshTransmitter(bool lost)
             showAtt();
         }
     }
-    if (!m_pending[TxLcf] && !m_lcf->hasFocus()) {
+    if (!m_resend.IsPending(TransmitterChoice::TxLcf) && !m_lcf->hasFocus()) {
         if (!valid) {
             m_lcf->setText(stale ? QStringLiteral("OFF") : kNoData);
             m_shownLcf = 0;
@@ -568,21 +543,21 @@ void ChInfoTransmitterColumn::refreshTransmitter(bool lost)
             showLcf();
         }
     }
-    if (!m_pending[TxPhantom] && !m_phantom->droppedDown()) {
+    if (!m_resend.IsPending(TransmitterChoice::TxPhantom) && !m_phantom->droppedDown()) {
         if (!valid) {
-            m_desiredPhantom = 0;
+            m_choice.phantom = 0;
             one(m_phantom, stale ? kNoFunctionText : kNoData);
-        } else if ((tx.phantomSwitch >> 4) != m_desiredPhantom || m_phantom->currentText() == kNoData) {
+        } else if ((tx.phantomSwitch >> 4) != m_choice.phantom || m_phantom->currentText() == kNoData) {
             fillPhantom();
         }
     }
-    if (!m_pending[TxTime])
+    if (!m_resend.IsPending(TransmitterChoice::TxTime))
         showTime();
     const bool noBits = tx.switches < kFunctionBitsValid;
     for (auto [combo, bit, fallback] : {std::tuple{m_sg, 2, QStringLiteral("OFF")}, std::tuple{m_lock, 1, QStringLiteral("UNLOCK")}}) {
-        if (m_pending[bit == 2 ? TxSg : TxLock] || combo->droppedDown())
+        if (m_resend.IsPending(bit == 2 ? TransmitterChoice::TxSg : TransmitterChoice::TxLock) || combo->droppedDown())
             continue;
-        int& desired = bit == 2 ? m_desiredSg : m_desiredLock;
+        int& desired = bit == 2 ? m_choice.sg : m_choice.lock;
         if (valid && noBits) {
             one(combo, kNoData);
         } else if (valid) {
@@ -673,14 +648,14 @@ bool ChInfoTransmitterColumn::transmitterKey(QObject* watched, QKeyEvent* e)
         if (enter) {
             m_shownName = m_txName->text();
             m_nameEdited = true;
-            m_edits->markPending(TxName);
+            m_edits->markPending(TransmitterChoice::TxName);
             m_form.setOneShotTimer(800, 1);
             m_powerSave->setFocus();
             return true;
         }
         if (escape) {
             m_txName->setText(m_shownName);
-            m_pending[TxName] = false;
+            m_resend.Clear(TransmitterChoice::TxName);
             m_powerSave->setFocus();
             return true;
         }
@@ -733,7 +708,7 @@ bool ChInfoTransmitterColumn::transmitterFocus(QObject* watched, bool in)
             m_att->setText(t.remove(QLatin1Char('d')).remove(QLatin1Char('B')));
             m_att->selectAll();
         } else {
-            m_att->setText(QStringLiteral("%1dB").arg(m_desiredAtt));
+            m_att->setText(QStringLiteral("%1dB").arg(m_choice.att));
         }
         return true;
     }
@@ -743,7 +718,7 @@ bool ChInfoTransmitterColumn::transmitterFocus(QObject* watched, bool in)
             m_lcf->setText(t.remove(QLatin1Char('H')).remove(QLatin1Char('z')));
             m_lcf->selectAll();
         } else {
-            m_lcf->setText(m_desiredLcf == 0 ? QStringLiteral("OFF") : QStringLiteral("%1Hz").arg(m_desiredLcf));
+            m_lcf->setText(m_choice.lcf == 0 ? QStringLiteral("OFF") : QStringLiteral("%1Hz").arg(m_choice.lcf));
         }
         return true;
     }

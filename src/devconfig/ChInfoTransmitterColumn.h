@@ -3,7 +3,10 @@
 // settings, reached through the receiver; every change is verified against
 // the record and resent a few times when the transmitter missed it. Its
 // controls live on the channel page, which owns them.
-#include <QByteArray>
+#include "devconfig/RfPowerExtraEntry.h"
+#include "devconfig/TransmitterChoice.h"
+#include "devconfig/TransmitterResend.h"
+
 #include <QHash>
 #include <QString>
 
@@ -24,10 +27,7 @@ class QWidget;
 
 class ChInfoTransmitterColumn {
 public:
-    // Transmitter settings verified after a change, in their resend order.
-    enum TxSetting { TxName, TxPowerSave, TxRfPower, TxInput, TxAtt, TxLcf, TxPhantom, TxTime, TxSg, TxLock, TxCount };
-    static constexpr int kResendBudget = 4;
-    static constexpr std::int64_t kResendHoldOffMs = 1500;
+    using TxSetting = TransmitterChoice::Setting;
 
     explicit ChInfoTransmitterColumn(CChInfoForm& form);
     ~ChInfoTransmitterColumn();
@@ -45,8 +45,6 @@ public:
     void refreshTransmitter(bool lost);
     void applyTransmitterEnableRules(bool gateClosed);
     bool transmitterValid() const;
-    // The transmitter's ATT or LCF text, checked the same way as UNBAL Out ATT.
-    bool ValidateTransmitterEntry(const QString& text, bool lcf);
     // The name, ATT and LCF edits' keys and focus changes; true when handled.
     bool transmitterKey(QObject* watched, QKeyEvent* e);
     bool transmitterFocus(QObject* watched, bool in);
@@ -87,20 +85,11 @@ private:
     QString m_shownType;
     QString m_shownName;
     bool m_nameEdited = false;
-    // What the operator chose; the verify pass compares the record with it.
-    QByteArray m_desiredName;
-    int m_desiredPowerSave = 1, m_desiredRfPower = 0, m_desiredInput = 1, m_desiredAtt = 0, m_desiredLcf = 0;
-    int m_desiredPhantom = 0, m_desiredSg = 0, m_desiredLock = 0;
+    TransmitterChoice m_choice;
     int m_shownAtt = -1, m_shownLcf = -1;
     int m_attMin = 0, m_attMax = 0, m_attStep = 1;
-    std::array<bool, TxCount> m_pending{};
-    int m_resends = 0;
-    std::int64_t m_lastSend = 0;
-    std::int64_t m_holdOff = 0;
-    // The RF power the list has no entry for, shown as an extra last entry.
-    bool m_extraPresent = false;
-    QString m_extraText;
-    int m_extraAt = -1;
+    TransmitterResend m_resend;
+    RfPowerExtraEntry m_extra;
     int m_savedRfSelection = -1;
     bool m_singleRfEntry = false;
     bool m_spinGuard = false;

@@ -43,26 +43,51 @@
 namespace {
 const QString kNoData = QStringLiteral("NO DATA");
 constexpr std::uint8_t kSleep = 3;
-const std::uint8_t kCommands[ChInfoTransmitterColumn::TxCount] = {cmd::TxName,     cmd::TxPowerSave, cmd::TxRfPower, cmd::TxInputLevel,
+const std::uint8_t kCommands[TransmitterChoice::TxCount] = {cmd::TxName,     cmd::TxPowerSave, cmd::TxRfPower, cmd::TxInputLevel,
                                                    cmd::TxAtt,      cmd::TxLcf,       cmd::TxPhantom, cmd::TxTimeReset,
                                                    cmd::TxInternalSg, cmd::TxPowerLock};
 // These go out only while the RF remote link is up.
-constexpr bool kNeedsLink[ChInfoTransmitterColumn::TxCount] = {true, false, false, true, false, false, false, true, true, true};
+constexpr bool kNeedsLink[TransmitterChoice::TxCount] = {true, false, false, true, false, false, false, true, true, true};
 
 std::int64_t nowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+// The ATT or LCF text, checked the same way as UNBAL Out ATT; the refusal is shown.
+bool validTransmitterEntry(const QString& text, bool lcf)
+{
+    const QString what = lcf ? QStringLiteral("LCF") : QStringLiteral("ATT");
+    const QString hint = lcf ? QStringLiteral("OFF or number only") : QStringLiteral("number only");
+    const QString caption = what + QStringLiteral(" input");
+    if (text.isEmpty()) {
+        ShowMessageBox(QStringLiteral("%1 input value Error.\nThe input value is null. Please specify a value to %2%3")
+                           .arg(what, hint, lcf ? QStringLiteral(".") : QString()),
+                       caption, MsgIconError, MsgButtonsOk);
+        return false;
+    }
+    if (lcf && text == QLatin1String("OFF"))
+        return true;
+    const QChar first = lcf ? QLatin1Char('H') : QLatin1Char('d');
+    const QChar second = lcf ? QLatin1Char('z') : QLatin1Char('B');
+    for (QChar c : text)
+        if (!c.isDigit() && c != first && c != second) {
+            ShowMessageBox(QStringLiteral("%1 input value Error.\n%2 is not a valid entry. Please specify a value to %3.")
+                               .arg(what, text, hint),
+                           caption, MsgIconError, MsgButtonsOk);
+            return false;
+        }
+    return true;
+}
+
 } // namespace
 
 // ---- Sending and verifying ---------------------------------------------------------------------
 
 void ChInfoTransmitterEdits::markPending(TxSetting setting, bool resetBudget)
 {
-    m_col.m_pending[std::size_t(setting)] = true;
-    if (resetBudget)
-        m_col.m_resends = ChInfoTransmitterColumn::kResendBudget;
+    m_col.m_resend.Mark(setting, resetBudget);
 }
 
 void ChInfoTransmitterEdits::sendTransmitter(TxSetting setting, int changeCode)
@@ -74,30 +99,13 @@ void ChInfoTransmitterEdits::sendTransmitter(TxSetting setting, int changeCode)
     if (kNeedsLink[setting] && !m_col.linkUp())
         return;
     m_form.m_requester.Request(m_form.device(), std::uint8_t(m_form.m_channel), true, kCommands[setting]);
-    m_col.m_lastSend = nowMs();
-    m_col.m_holdOff = ChInfoTransmitterColumn::kResendHoldOffMs;
+    m_col.m_resend.NoteSent(nowMs());
 }
 
 bool ChInfoTransmitterEdits::recordHolds(TxSetting setting) const
 {
     const ChannelRecord* ch = m_form.channel();
-    if (!ch)
-        return true;
-    const TransmitterSettingsBlock& tx = ch->transmitterSettings;
-    switch (setting) {
-    case ChInfoTransmitterColumn::TxName: return QByteArray(tx.transmitterName, 16) == m_col.m_desiredName;
-    case ChInfoTransmitterColumn::TxPowerSave: return tx.powerSave == m_col.m_desiredPowerSave;
-    case ChInfoTransmitterColumn::TxRfPower: return (tx.rfPower & 0xF3FF) == (m_col.m_desiredRfPower & 0xF3FF);
-    case ChInfoTransmitterColumn::TxInput: return (tx.inputLevel >> 4) == m_col.m_desiredInput;
-    case ChInfoTransmitterColumn::TxAtt: return std::int8_t(tx.att) == m_col.m_desiredAtt;
-    case ChInfoTransmitterColumn::TxLcf: return tx.lcf * 5 == m_col.m_desiredLcf;
-    case ChInfoTransmitterColumn::TxPhantom: return (tx.phantomSwitch >> 4) == m_col.m_desiredPhantom;
-    case ChInfoTransmitterColumn::TxTime: return tx.status5[0] == 0 && tx.status5[1] == 0;
-    case ChInfoTransmitterColumn::TxSg: return ((tx.switches >> 2) & 1) == m_col.m_desiredSg;
-    case ChInfoTransmitterColumn::TxLock: return ((tx.switches >> 1) & 1) == m_col.m_desiredLock;
-    case ChInfoTransmitterColumn::TxCount: break;
-    }
-    return true;
+    return !ch || m_col.m_choice.HeldBy(setting, ch->transmitterSettings);
 }
 
 void ChInfoTransmitterEdits::writeDesired(TxSetting setting)
@@ -106,41 +114,27 @@ void ChInfoTransmitterEdits::writeDesired(TxSetting setting)
     if (!ch)
         return;
     std::lock_guard lock(m_form.m_requester.lock());
-    TransmitterSettingsBlock& tx = ch->transmitterSettings;
-    switch (setting) {
-    case ChInfoTransmitterColumn::TxName: std::memcpy(tx.transmitterName, m_col.m_desiredName.constData(), 16); break;
-    case ChInfoTransmitterColumn::TxPowerSave: tx.powerSave = std::uint8_t(m_col.m_desiredPowerSave); break;
-    case ChInfoTransmitterColumn::TxRfPower: tx.rfPower = std::uint16_t((m_col.m_desiredRfPower & 0xF3FF) | (tx.rfPower & 0x0C00)); break;
-    case ChInfoTransmitterColumn::TxInput: tx.inputLevel = std::uint8_t((tx.inputLevel & 0x0F) | (m_col.m_desiredInput << 4)); break;
-    case ChInfoTransmitterColumn::TxAtt: tx.att = std::uint8_t(m_col.m_desiredAtt); break;
-    case ChInfoTransmitterColumn::TxLcf: tx.lcf = std::uint8_t(m_col.m_desiredLcf / 5); break;
-    case ChInfoTransmitterColumn::TxPhantom: tx.phantomSwitch = std::uint8_t((tx.phantomSwitch & 0x0F) | (m_col.m_desiredPhantom << 4)); break;
-    case ChInfoTransmitterColumn::TxTime: tx.status5[0] = tx.status5[1] = 0; break;
-    case ChInfoTransmitterColumn::TxSg: tx.switches = std::uint8_t((tx.switches & ~0x04) | (m_col.m_desiredSg << 2)); break;
-    case ChInfoTransmitterColumn::TxLock: tx.switches = std::uint8_t((tx.switches & ~0x02) | (m_col.m_desiredLock << 1)); break;
-    case ChInfoTransmitterColumn::TxCount: break;
-    }
+    m_col.m_choice.WriteTo(setting, ch->transmitterSettings);
 }
 
 // One shared budget of resends for every setting; each waits out the
 // hold-off after the previous send, except ATT and LCF.
 void ChInfoTransmitterEdits::verifyPending()
 {
-    for (int i = 0; i < ChInfoTransmitterColumn::TxCount; ++i) {
+    for (int i = 0; i < TransmitterChoice::TxCount; ++i) {
         const auto setting = TxSetting(i);
-        if (!m_col.m_pending[std::size_t(i)])
+        if (!m_col.m_resend.IsPending(setting))
             continue;
         if (!m_col.transmitterValid() || m_col.stateNibble() == 1 || recordHolds(setting)) {
-            m_col.m_pending[std::size_t(i)] = false;
+            m_col.m_resend.Clear(setting);
             continue;
         }
-        if (setting != ChInfoTransmitterColumn::TxAtt && setting != ChInfoTransmitterColumn::TxLcf && nowMs() - m_col.m_lastSend <= m_col.m_holdOff)
+        if (m_col.m_resend.HeldOff(setting, nowMs()))
             continue;
-        if (m_col.m_resends <= 0) {
-            m_col.m_pending[std::size_t(i)] = false;
+        if (!m_col.m_resend.TakeResend()) {
+            m_col.m_resend.Clear(setting);
             continue;
         }
-        --m_col.m_resends;
         writeDesired(setting);
         sendTransmitter(setting);
     }
@@ -212,9 +206,9 @@ void ChInfoTransmitterEdits::SendTransmitterName()
         std::memset(ch->transmitterSettings.transmitterName, 0, 16);
         const QByteArray bytes = platform::toAnsi(m_col.m_shownName).left(16);
         std::memcpy(ch->transmitterSettings.transmitterName, bytes.constData(), std::size_t(bytes.size()));
-        m_col.m_desiredName = QByteArray(ch->transmitterSettings.transmitterName, 16);
+        m_col.m_choice.name = QByteArray(ch->transmitterSettings.transmitterName, 16);
     }
-    sendTransmitter(ChInfoTransmitterColumn::TxName, change::kTransmitterName);
+    sendTransmitter(TransmitterChoice::TxName, change::kTransmitterName);
     m_form.armRefresh();
 }
 
@@ -224,17 +218,17 @@ void ChInfoTransmitterEdits::onPowerSave(int index)
     if (!ch || index < 0 || m_col.m_powerSave->itemData(index).toInt() == 0)
         return;
     const int value = index == 0 ? 1 : kSleep;
-    markPending(ChInfoTransmitterColumn::TxPowerSave);
+    markPending(TransmitterChoice::TxPowerSave);
     m_col.m_shownAtt = m_col.m_shownLcf = -1;
     if (value == ch->transmitterSettings.powerSave)
         return;
-    m_col.m_desiredPowerSave = value;
+    m_col.m_choice.powerSave = value;
     {
         std::lock_guard lock(m_form.m_requester.lock());
         m_form.stopRefresh();
         ch->transmitterSettings.powerSave = std::uint8_t(value);
     }
-    sendTransmitter(ChInfoTransmitterColumn::TxPowerSave);
+    sendTransmitter(TransmitterChoice::TxPowerSave);
 }
 
 void ChInfoTransmitterEdits::onRfPower(int index)
@@ -242,30 +236,30 @@ void ChInfoTransmitterEdits::onRfPower(int index)
     ChannelRecord* ch = m_form.channel();
     if (!ch || index < 0)
         return;
-    if (m_col.m_extraPresent) {
+    if (m_col.m_extra.present) {
         const QSignalBlocker block(m_col.m_rfPower);
         const int at = m_col.m_rfPower->findData(-1);
         if (at >= 0)
             m_col.m_rfPower->removeItem(at);
-        m_col.m_extraPresent = false;
-        m_col.m_extraAt = -1;
+        m_col.m_extra.present = false;
+        m_col.m_extra.at = -1;
         m_col.m_rfPower->setCurrentIndex(index < m_col.m_rfPower->count() ? index : -1);
     }
     const int entry = m_col.m_rfPower->itemData(index).toInt();
     if (entry <= 0)
         return;
-    markPending(ChInfoTransmitterColumn::TxRfPower);
+    markPending(TransmitterChoice::TxRfPower);
     TransmitterSettingsBlock& tx = ch->transmitterSettings;
     const int word = (entry & 0xF3FF) | (tx.rfPower & 0x0C00);
-    if (word == tx.rfPower && word == m_col.m_desiredRfPower)
+    if (word == tx.rfPower && word == m_col.m_choice.rfPower)
         return;
-    m_col.m_desiredRfPower = word;
+    m_col.m_choice.rfPower = word;
     {
         std::lock_guard lock(m_form.m_requester.lock());
         m_form.stopRefresh();
         tx.rfPower = std::uint16_t(word);
     }
-    sendTransmitter(ChInfoTransmitterColumn::TxRfPower, change::kRfPower);
+    sendTransmitter(TransmitterChoice::TxRfPower, change::kRfPower);
 }
 
 void ChInfoTransmitterEdits::onInputLevel(int index)
@@ -274,20 +268,20 @@ void ChInfoTransmitterEdits::onInputLevel(int index)
     if (!ch || index < 0)
         return;
     const int nibble = m_col.m_input->itemData(index).toInt();
-    markPending(ChInfoTransmitterColumn::TxInput);
+    markPending(TransmitterChoice::TxInput);
     const bool mic = nibble == 1;
-    m_col.m_att->setText(mic ? QStringLiteral("%1dB").arg(m_col.m_desiredAtt) : QStringLiteral("---"));
+    m_col.m_att->setText(mic ? QStringLiteral("%1dB").arg(m_col.m_choice.att) : QStringLiteral("---"));
     m_col.m_att->setEnabled(mic);
     m_col.m_attSpin->setEnabled(mic);
     if (nibble == ch->transmitterSettings.inputLevel >> 4)
         return;
-    m_col.m_desiredInput = nibble;
+    m_col.m_choice.input = nibble;
     {
         std::lock_guard lock(m_form.m_requester.lock());
         m_form.stopRefresh();
         ch->transmitterSettings.inputLevel = std::uint8_t((ch->transmitterSettings.inputLevel & 0x0F) | (nibble << 4));
     }
-    sendTransmitter(ChInfoTransmitterColumn::TxInput);
+    sendTransmitter(TransmitterChoice::TxInput);
 }
 
 void ChInfoTransmitterEdits::applyAtt(int value)
@@ -295,7 +289,7 @@ void ChInfoTransmitterEdits::applyAtt(int value)
     ChannelRecord* ch = m_form.channel();
     if (!ch || value < m_col.m_attMin || value > m_col.m_attMax)
         return;
-    m_col.m_desiredAtt = m_col.m_shownAtt = value;
+    m_col.m_choice.att = m_col.m_shownAtt = value;
     {
         std::lock_guard lock(m_form.m_requester.lock());
         m_form.stopRefresh();
@@ -305,17 +299,17 @@ void ChInfoTransmitterEdits::applyAtt(int value)
         const QSignalBlocker block(m_col.m_attSpin);
         m_col.m_attSpin->setValue(value);
     }
-    sendTransmitter(ChInfoTransmitterColumn::TxAtt);
+    sendTransmitter(TransmitterChoice::TxAtt);
 }
 
 void ChInfoTransmitterEdits::onAttEntered()
 {
-    if (!m_col.ValidateTransmitterEntry(m_col.m_att->text(), false))
+    if (!validTransmitterEntry(m_col.m_att->text(), false))
         return;
     QString digits = m_col.m_att->text();
     digits.remove(QLatin1Char('d')).remove(QLatin1Char('B'));
     const int value = std::clamp(RoundToStep(digits.toInt(), 3), m_col.m_attMin, m_col.m_attMax);
-    markPending(ChInfoTransmitterColumn::TxAtt, false);
+    markPending(TransmitterChoice::TxAtt, false);
     applyAtt(value);
     m_col.m_lcf->setFocus();
 }
@@ -325,19 +319,19 @@ void ChInfoTransmitterEdits::applyLcf(int value)
     ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
-    m_col.m_desiredLcf = m_col.m_shownLcf = value;
+    m_col.m_choice.lcf = m_col.m_shownLcf = value;
     {
         std::lock_guard lock(m_form.m_requester.lock());
         m_form.stopRefresh();
         ch->transmitterSettings.lcf = std::uint8_t(value / 5);
     }
-    sendTransmitter(ChInfoTransmitterColumn::TxLcf);
+    sendTransmitter(TransmitterChoice::TxLcf);
 }
 
 void ChInfoTransmitterEdits::onLcfEntered()
 {
     const ChannelRecord* ch = m_form.channel();
-    if (!ch || !m_col.ValidateTransmitterEntry(m_col.m_lcf->text(), true))
+    if (!ch || !validTransmitterEntry(m_col.m_lcf->text(), true))
         return;
     QString digits = m_col.m_lcf->text();
     digits.remove(QLatin1Char('H')).remove(QLatin1Char('z'));
@@ -345,7 +339,7 @@ void ChInfoTransmitterEdits::onLcfEntered()
     const auto& table = ch->transmitterType.lcfEntries;
     const int last = int(table.size()) - 1;
     const int index = std::clamp(LcfValueToIndex(frequency, last, table), 0, std::max(0, last));
-    markPending(ChInfoTransmitterColumn::TxLcf, false);
+    markPending(TransmitterChoice::TxLcf, false);
     applyLcf(LcfEntry(table, index) * 5);
     m_col.showLcf();
     m_col.focusNextAfterLcf();
@@ -359,17 +353,17 @@ void ChInfoTransmitterEdits::onPhantom(int index)
     if (!ch || index < 0 || m_col.m_phantom->itemData(index).toInt() == 0)
         return;
     const int nibble = index == 0 ? 1 : 2;
-    markPending(ChInfoTransmitterColumn::TxPhantom);
+    markPending(TransmitterChoice::TxPhantom);
     if (nibble == ch->transmitterSettings.phantomSwitch >> 4)
         return;
-    m_col.m_desiredPhantom = nibble;
+    m_col.m_choice.phantom = nibble;
     {
         std::lock_guard lock(m_form.m_requester.lock());
         m_form.stopRefresh();
         ch->transmitterSettings.phantomSwitch =
             std::uint8_t((ch->transmitterSettings.phantomSwitch & 0x0F) | (nibble << 4));
     }
-    sendTransmitter(ChInfoTransmitterColumn::TxPhantom);
+    sendTransmitter(TransmitterChoice::TxPhantom);
 }
 
 void ChInfoTransmitterEdits::onTimeReset()
@@ -377,14 +371,14 @@ void ChInfoTransmitterEdits::onTimeReset()
     ChannelRecord* ch = m_form.channel();
     if (!ch)
         return;
-    markPending(ChInfoTransmitterColumn::TxTime);
+    markPending(TransmitterChoice::TxTime);
     {
         std::lock_guard lock(m_form.m_requester.lock());
         m_form.stopRefresh();
         ch->transmitterSettings.status5[0] = ch->transmitterSettings.status5[1] = 0;
     }
     m_col.m_time->setText(QStringLiteral("00:00"));
-    sendTransmitter(ChInfoTransmitterColumn::TxTime);
+    sendTransmitter(TransmitterChoice::TxTime);
 }
 
 void ChInfoTransmitterEdits::onSwitch(int bit, int index)
@@ -392,9 +386,9 @@ void ChInfoTransmitterEdits::onSwitch(int bit, int index)
     ChannelRecord* ch = m_form.channel();
     if (!ch || index < 0)
         return;
-    const TxSetting setting = bit == 2 ? ChInfoTransmitterColumn::TxSg : ChInfoTransmitterColumn::TxLock;
+    const TxSetting setting = bit == 2 ? TransmitterChoice::TxSg : TransmitterChoice::TxLock;
     markPending(setting);
-    int& desired = bit == 2 ? m_col.m_desiredSg : m_col.m_desiredLock;
+    int& desired = bit == 2 ? m_col.m_choice.sg : m_col.m_choice.lock;
     if (index == ((ch->transmitterSettings.switches >> bit) & 1))
         return;
     desired = index;

@@ -404,7 +404,7 @@ TEST_F(ChInfoFormTest, TransmitterChangesShareFourResends)
     ASSERT_EQ(t.size(), 6u) << "two sends and four resends in all";
     // The hold-off runs on the host's clock; arrival times may differ by a few ms.
     for (std::size_t i = 2; i < t.size(); ++i)
-        EXPECT_GE(t[i] - t[i - 1], ChInfoTransmitterColumn::kResendHoldOffMs - 20) << i;
+        EXPECT_GE(t[i] - t[i - 1], TransmitterResend::kHoldOffMs - 20) << i;
     EXPECT_EQ(save->currentText(), "ACTIVE") << "the record's value once the resends are spent";
     EXPECT_EQ(phantom->currentText(), "OFF");
 }
