@@ -5,6 +5,7 @@
 #include "controls/Skin.h"
 #include "devconfig/PaneControls.h"
 #include "devconfig/SystemDelay.h"
+#include "devconfig/UtilityDelayAlerts.h"
 #include "devices/DeviceFrame.h"
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
@@ -26,20 +27,14 @@
 
 namespace {
 constexpr std::uint8_t kCmdStatus = 16, kCmdBand = 18, kCmdAntAtt = 19, kCmdAntDc = 20, kCmdSync = 21,
-                       kCmdName = 22, kCmdDelayAdjust = 23, kCmdAlerts = 25, kCmdBandBlock = 27, kCmdQl = 30;
+                       kCmdName = 22, kCmdBandBlock = 27, kCmdQl = 30;
 constexpr int kNoFunction = 255;
 const QString kNoFunctionText = QStringLiteral("NO FUNCTION");
 const QString kBandBlockQuestion =
     QStringLiteral("Changing to this setting, Codec mode will change to \"Mode 1\". Are you sure?");
-const int kAlertIds[8] = {1601, 1602, 1603, 1604, 1606, 1605, 1607, 1608};
-const char* const kAlertTexts[8] = {"RF low", "RF over", "QL low", "AF Peak", "Transmitter Battery low",
-                                    "Encryption unmatch", "External word sync unlock", "Codec mode unmatch"};
-const int kAlertY[8] = {74, 102, 130, 158, 186, 214, 242, 270};
-const int kAlertWidth[8] = {65, 70, 65, 70, 150, 135, 170, 150};
 
 bool qlModel(int model) { return model == kModelDezM07C || model == kModelDezM08C || model == kModelDezM08CK; }
 
-DelayPair pairAt(const std::uint8_t* b) { return {b[0], std::uint16_t(b[1] << 8 | b[2])}; }
 } // namespace
 
 CUtilForm::CUtilForm(const PropertyWindowContext& context, QWidget* parent, platform::Handle window,
@@ -48,7 +43,6 @@ CUtilForm::CUtilForm(const PropertyWindowContext& context, QWidget* parent, plat
       m_requester(*this, *context.frame)
 {
     setObjectName(QStringLiteral("30004"));
-    m_delayTexts.fill(QStringLiteral("-.-ms"));
     m_type = new PaneCombo(this, 1628, {122, 16, 150, 23});
     m_destination = new PaneCombo(this, 50001, {394, 16, 140, 23});
     m_name = new PaneNameEdit(this, 50002, {122, 75, 150, 23});
@@ -58,26 +52,9 @@ CUtilForm::CUtilForm(const PropertyWindowContext& context, QWidget* parent, plat
     m_attB = new PaneCombo(this, 50006, {141, 225, 131, 23});
     m_dc = new PaneCombo(this, 50004, {122, 255, 150, 23});
     m_sync = new PaneCombo(this, 50007, {122, 315, 150, 23});
-    m_delayOn = new QRadioButton(QStringLiteral("ON"), this);
-    m_delayOn->setObjectName(QStringLiteral("50008"));
-    m_delayOn->setGeometry(122, 345, 50, 20);
-    m_delayOff = new QRadioButton(QStringLiteral("OFF"), this);
-    m_delayOff->setObjectName(QStringLiteral("50009"));
-    m_delayOff->setGeometry(175, 345, 50, 20);
-    for (int i = 0; i < 8; ++i) {
-        m_alerts[i] = static_cast<QCheckBox*>(
-            makeCheck(this, kAlertIds[i], QString::fromLatin1(kAlertTexts[i]), 294, kAlertY[i], kAlertWidth[i]));
-        connect(m_alerts[i], &QCheckBox::clicked, this, [this, i] { onAlert(i); });
-    }
+    m_delayAlerts = std::make_unique<UtilityDelayAlerts>(*this);
     m_ql = new PaneCombo(this, 2045, {394, 270, 140, 23});
-    const int delayIds[4] = {1421, 1422, 1423, 1424};
-    const QPoint delayAt[4] = {{161, 391}, {229, 391}, {161, 411}, {229, 411}};
-    for (int i = 0; i < 4; ++i) {
-        m_delayLabels[i] = new QLabel(this);
-        m_delayLabels[i]->setObjectName(QString::number(delayIds[i]));
-        m_delayLabels[i]->setTextFormat(Qt::PlainText);
-        m_delayLabels[i]->setGeometry(delayAt[i].x(), delayAt[i].y(), 40, 16);
-    }
+    m_delayAlerts->CreateDelayLabels();
     m_name->placeholder = [this] { return AddressPlaceholder(m_address); };
     m_name->onEnter = [this] { setOneShotTimer(kPaneCommitTimer, 1); };
     m_name->afterKey = [this] {
@@ -96,8 +73,6 @@ CUtilForm::CUtilForm(const PropertyWindowContext& context, QWidget* parent, plat
     connect(m_attB, &QComboBox::activated, this, [this](int i) { onSimple(1, i); });
     connect(m_dc, &QComboBox::activated, this, [this](int i) { onSimple(2, i); });
     connect(m_sync, &QComboBox::activated, this, [this](int i) { onSimple(3, i); });
-    connect(m_delayOn, &QRadioButton::clicked, this, [this] { onDelayAdjust(1); });
-    connect(m_delayOff, &QRadioButton::clicked, this, [this] { onDelayAdjust(0); });
     connect(m_ql, &QComboBox::activated, this, &CUtilForm::onQl);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -250,39 +225,6 @@ void CUtilForm::fillQl()
     m_ql->move(394, m_receiverType == 1 || m_receiverType == 2 ? 298 : 270);
 }
 
-void CUtilForm::updateDelayTexts()
-{
-    ReceiverRecord* rx = record();
-    SystemDelayInput in;
-    in.disconnected = disconnected();
-    in.delayAdjust = rx->receiverBlock.delayAdjust == 1;
-    in.channelPresence = rx->receiverBlock.channelPresence;
-    for (int c = 0; c < 2; ++c) {
-        ChannelDelayInput& d = in.channel[c];
-        d.digital = pairAt(rx->receiverBlock.status32 + 6 * c);
-        d.analog = pairAt(rx->receiverBlock.status32 + 6 * c + 3);
-        if (const ChannelRecord* ch = channelRecord(c)) {
-            d.transmitter = pairAt(ch->transmitterSettings.status13);
-            d.transmitterValid = ch->transmitterSettings.batteryValid == 1;
-            d.codecMismatch = (rx->modelCode == kModelDezM08CK || rx->modelCode == kModelDezH07CK)
-                              && ch->channelStatus.codecMode != GetChannelVersionClass(*ch);
-        }
-    }
-    m_delayTexts = ComputeDelayTexts(in);
-    for (int i = 0; i < 4; ++i)
-        m_delayLabels[i]->setText(m_delayTexts[i]);
-}
-
-void CUtilForm::showDelayAndAlerts()
-{
-    const ReceiverRecord* rx = record();
-    m_delayOn->setChecked(rx->receiverBlock.delayAdjust == 1);
-    m_delayOff->setChecked(rx->receiverBlock.delayAdjust != 1);
-    updateDelayTexts();
-    for (int i = 0; i < 8; ++i)
-        m_alerts[i]->setChecked(rx->receiverBlock.alertFunctions[i] != 0);
-}
-
 void CUtilForm::hidePortableControls()
 {
     if (!portable())
@@ -293,10 +235,7 @@ void CUtilForm::hidePortableControls()
         w->hide();
         w->setEnabled(false);
     }
-    for (QCheckBox* c : m_alerts) {
-        c->hide();
-        c->setEnabled(false);
-    }
+    m_delayAlerts->HideAlerts();
 }
 
 void CUtilForm::Refresh()
@@ -307,10 +246,7 @@ void CUtilForm::Refresh()
     // A portable receiver has one attenuator row and no RF rows below it.
     const int shift = portable() ? 146 : 0;
     m_attA->setGeometry(portable() ? QRect(156, 137, 116, 23) : QRect(141, 195, 131, 23));
-    m_delayOn->move(122, 345 - shift);
-    m_delayOff->move(175, 345 - shift);
-    for (int i = 0; i < 4; ++i)
-        m_delayLabels[i]->move(i % 2 ? 229 : 161, 391 + 20 * (i / 2) - shift);
+    m_delayAlerts->Place(shift);
     fillTypeList();
     fillDestinationList();
     if (!m_baseUnitWindow) {
@@ -327,7 +263,7 @@ void CUtilForm::Refresh()
     m_attA->setCurrentIndex(rx->receiverBlock.antAttA);
     m_attB->setCurrentIndex(rx->receiverBlock.antAttB);
     m_sync->setCurrentIndex(rx->receiverBlock.syncSource & 0x0F);
-    showDelayAndAlerts();
+    m_delayAlerts->Show();
     fillQl();
     const bool online = m_context.frame->IsOnline();
     m_type->setEnabled(!online);
@@ -335,7 +271,7 @@ void CUtilForm::Refresh()
     if (online)
         setOneShotTimer(kPaneRefreshTimer, kPaneRefreshMs);
     if (!m_baseUnitWindow)
-        m_alerts[7]->setVisible(m_receiverType == 1 || m_receiverType == 2);
+        m_delayAlerts->ShowCodecAlert(m_receiverType == 1 || m_receiverType == 2);
     hidePortableControls();
 }
 
@@ -356,12 +292,9 @@ void CUtilForm::SetLockState(int locked)
     m_bandBlock->setEnabled(!none && m_receiverType != 0 && !scanning);
     m_band->setEnabled(!none && m_receiverType == 0 && !scanning);
     for (QWidget* w : {static_cast<QWidget*>(m_dc), static_cast<QWidget*>(m_attA), static_cast<QWidget*>(m_attB),
-                       static_cast<QWidget*>(m_sync), static_cast<QWidget*>(m_delayOn),
-                       static_cast<QWidget*>(m_delayOff)})
+                       static_cast<QWidget*>(m_sync)})
         w->setEnabled(!none);
-    for (int i = 0; i < 7; ++i)
-        m_alerts[i]->setEnabled(!none && extended);
-    m_alerts[7]->setEnabled(!none && extended && (m_receiverType == 1 || m_receiverType == 2));
+    m_delayAlerts->Enable(!none, extended, m_receiverType == 1 || m_receiverType == 2);
     m_ql->setEnabled(!none && ql);
     hidePortableControls();
 }
@@ -397,20 +330,6 @@ void CUtilForm::onSimple(int combo, int index)
         });
         break;
     }
-}
-
-void CUtilForm::onDelayAdjust(int value)
-{
-    ReceiverRecord* rx = record();
-    if (!rx || rx->receiverBlock.delayAdjust == value)
-        return;
-    set(kCmdDelayAdjust, change::kAny, [&](ReceiverRecord& r) { r.receiverBlock.delayAdjust = std::uint8_t(value); });
-}
-
-void CUtilForm::onAlert(int flag)
-{
-    const std::uint8_t v = m_alerts[flag]->isChecked() ? 1 : 0;
-    set(kCmdAlerts, change::kAny, [&](ReceiverRecord& r) { r.receiverBlock.alertFunctions[flag] = v; });
 }
 
 void CUtilForm::onQl(int index)
@@ -563,7 +482,7 @@ void CUtilForm::onReceiverType(int index)
     }
     platform::sendMessage(m_window, WM_OFFLINE_SETTING_CHANGED, 0, change::kReceiverType);
     if (!m_baseUnitWindow) {
-        m_alerts[7]->setVisible(type == 1 || type == 2);
+        m_delayAlerts->ShowCodecAlert(type == 1 || type == 2);
         m_ql->move(394, type == 1 || type == 2 ? 298 : 270);
     }
     SetLockState(m_locked);
@@ -656,7 +575,7 @@ void CUtilForm::refreshTick()
     if (!rx)
         return;
     if (disconnected()) {
-        updateDelayTexts();
+        m_delayAlerts->UpdateDelayTexts();
         SetLockState(m_locked);
         return;
     }
@@ -676,7 +595,7 @@ void CUtilForm::refreshTick()
     m_attA->follow(rx->receiverBlock.antAttA);
     m_attB->follow(rx->receiverBlock.antAttB);
     m_sync->follow(rx->receiverBlock.syncSource & 0x0F);
-    showDelayAndAlerts();
+    m_delayAlerts->Show();
     if (qlModel(rx->modelCode) && IsQlAlertSensSupported(rx, m_context.frame->GetDataManager()->host())
         && !m_ql->droppedDown() && m_ql->count() == 3)
         m_ql->setCurrentIndex(qlIndex(rx->receiverBlock.qlAlertSensitivity));
@@ -719,11 +638,7 @@ bool CUtilForm::eventFilter(QObject* watched, QEvent* event)
         auto* e = static_cast<QKeyEvent*>(event);
         if (e->key() != Qt::Key_Tab)
             return false;
-        QWidget* last = m_alerts[7]->isVisible() ? static_cast<QWidget*>(m_alerts[7])
-                        : m_alerts[6]->isEnabled() ? static_cast<QWidget*>(m_alerts[6])
-                                                   : nullptr;
-        const bool onLast = last ? watched == last : (watched == m_delayOn || watched == m_delayOff);
-        if (onLast && tabOut) {
+        if (m_delayAlerts->IsLastControl(watched) && tabOut) {
             tabOut();
             return true;
         }

@@ -7,14 +7,12 @@
 
 #include <QWidget>
 
-#include <array>
 #include <functional>
+#include <memory>
 
 class PaneCombo;
 class PaneNameEdit;
-class QCheckBox;
-class QLabel;
-class QRadioButton;
+class UtilityDelayAlerts;
 struct ReceiverRecord;
 struct ChannelRecord;
 
@@ -53,9 +51,6 @@ private:
     void fillBandBlockList();
     void fillBandList();
     void fillQl();
-    void updateDelayTexts();
-    // The delay adjust radios, the system delay texts and the alert checks.
-    void showDelayAndAlerts();
     void hidePortableControls();
     void gpChChanged();
     void onReceiverType(int index);
@@ -63,8 +58,6 @@ private:
     void onBandBlock(int index);
     void onBand(int index);
     void onSimple(int combo, int index);
-    void onDelayAdjust(int value);
-    void onAlert(int flag);
     void onQl(int index);
     void applyDestination(int code);
     bool waitForReply();
@@ -81,7 +74,6 @@ private:
     bool m_autoRefresh = true;
     bool m_replyArrived = false;
     int m_replyResult = 4;
-    std::array<QString, 4> m_delayTexts;
 
     PaneCombo* m_type = nullptr;
     PaneCombo* m_destination = nullptr;
@@ -92,9 +84,8 @@ private:
     PaneCombo* m_attB = nullptr;
     PaneCombo* m_dc = nullptr;
     PaneCombo* m_sync = nullptr;
-    QRadioButton* m_delayOn = nullptr;
-    QRadioButton* m_delayOff = nullptr;
-    QCheckBox* m_alerts[8] = {};
     PaneCombo* m_ql = nullptr;
-    QLabel* m_delayLabels[4] = {};
+    std::unique_ptr<UtilityDelayAlerts> m_delayAlerts;
+
+    friend class UtilityDelayAlerts;
 };
