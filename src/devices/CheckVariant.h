@@ -2,20 +2,9 @@
 // Where the check machine's callers differ: the online switch, the search,
 // the add check and the reconnect run the same chains with these settings.
 #include "devices/DeviceRegistration.h"
+#include "devices/SlotReconcile.h"
 
 #include <cstdint>
-
-// What a base unit's slot reconciliation tells the other windows.
-struct SlotReconcile {
-    bool listChangedOnMove = true;     // the device list, when a slot's receiver moved
-    bool listChangedOnRegister = false; // ... and when a slot's receiver was registered
-    bool listChangedAtEnd = true;
-    bool rebuildTunersOnRemove = true; // the status viewer, when a slot was emptied
-    bool previewOnRemove = true;       // the RF chart's preview; false: its devices-connected notice
-    bool releaseLaterSlot = true;      // a receiver moved from a later slot is removed there first
-    bool restartMonitoring = false;    // the RF chart at the end
-    bool stopWhenCancelled = false;    // nothing more once a registration cancelled the run
-};
 
 // How a one-device check ends (none: the run over many devices).
 enum class CheckEnding { None, AddCheck, Reconnect };
