@@ -82,9 +82,9 @@ struct World {
         const quint32 first = quint32(p.firstMHz) * 1000;
         const quint32 span = (quint32(p.lastMHz) - p.firstMHz) * 1000;
         for (quint32 i = 0; i < 50; ++i)
-            m.AddOtherDevice(first + (span / 50 * i) / 25 * 25);
+            m.availability.AddOtherDevice(first + (span / 50 * i) / 25 * 25);
         for (quint32 i = 0; i < 2000; ++i)
-            m.AddScanPeak(first + (span / 2000 * i) / 25 * 25, 60);
+            m.availability.AddScanPeak(first + (span / 2000 * i) / 25 * 25, 60);
         m.ApplyStabilityConditions();
         m.ComputeAvailabilityMap();
         state();
@@ -93,8 +93,8 @@ struct World {
     {
         std::fprintf(stderr, "region %d: %d preset channels, %zu bands, %d TV channels, %zu other devices, %zu peaks\n",
                      g_location, region->rows, wizard->model().selectedBands.size(),
-                     region->params->tvChannelCount, wizard->model().otherDevices.size(),
-                     wizard->model().peaks.size());
+                     region->params->tvChannelCount, wizard->model().availability.otherDevices.size(),
+                     wizard->model().availability.peaks.size());
     }
 };
 
@@ -117,7 +117,7 @@ BENCHMARK(BM_AvailabilityMap)->Unit(benchmark::kMillisecond);
 void BM_GroupEvaluation(benchmark::State& state)
 {
     CChannelPlanAdvisor& w = *world().wizard;
-    CCPA_Step7& page = w.step7();
+    CCPA_Step7& page = w.pages().step7();
     page.OnGroupType(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         w.model().step7Rebuild = true;
@@ -130,7 +130,7 @@ BENCHMARK(BM_GroupEvaluation)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMillisec
 void BM_MapAndEvaluation(benchmark::State& state)
 {
     CChannelPlanAdvisor& w = *world().wizard;
-    CCPA_Step7& page = w.step7();
+    CCPA_Step7& page = w.pages().step7();
     page.OnGroupType(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         w.model().ComputeAvailabilityMap();

@@ -129,7 +129,7 @@ void BM_OpenScanFile19601Points(benchmark::State& state)
         state.PauseTiming();
         auto form = std::make_unique<CSpectrumAnalyzerForm>(context(system.frame));
         state.ResumeTiming();
-        if (!form->ReadScanFile(path, QStringLiteral("full%1.scdat").arg(n++)) || form->fileTraces()[0].trace.points.size() != 19601)
+        if (!form->files().ReadScanFile(path, QStringLiteral("full%1.scdat").arg(n++)) || form->traces().fileRows()[0].trace.points.size() != 19601)
             state.SkipWithError("the file was not read");
         state.PauseTiming();
         form.reset();

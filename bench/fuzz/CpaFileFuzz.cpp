@@ -94,8 +94,8 @@ QByteArray write(ChannelPlanAdviserModel& m)
 QByteArray state(ChannelPlanAdviserModel& m)
 {
     QByteArray s(reinterpret_cast<const char*>(&m.header()), sizeof(CpaFileHeader));
-    s += QByteArray::number(qulonglong(m.selectedBands.size())) + ',' + QByteArray::number(qulonglong(m.peaks.size()))
-        + ',' + QByteArray::number(qulonglong(m.otherDevices.size())) + ','
+    s += QByteArray::number(qulonglong(m.selectedBands.size())) + ',' + QByteArray::number(qulonglong(m.availability.peaks.size()))
+        + ',' + QByteArray::number(qulonglong(m.availability.otherDevices.size())) + ','
         + QByteArray::number(qulonglong(m.channelRecords.size()));
     return s;
 }

@@ -107,7 +107,7 @@ void CCPA_Graph::drawOtherDevices(QPainter& p, int k) const
     const CpaParameterDatabase& db = m_adviser.params();
     const ColumnRange cols = TvColumns(db.tvChannels, k, drawableTvCount(), db.firstMHz, db.gridPoints);
     const int e = GuardPixels(m_adviser.header().otherDeviceGuardKhz);
-    const auto& devices = m_adviser.otherDevices;
+    const auto& devices = m_adviser.availability.otherDevices;
     for (auto it = devices.lower_bound(static_cast<quint16>(cols.begin)); it != devices.end() && it->first < cols.end;
          ++it) {
         const int px = x(it->second, k);
@@ -121,7 +121,7 @@ void CCPA_Graph::drawPeaks(QPainter& p, int k) const
     const CpaParameterDatabase& db = m_adviser.params();
     const ColumnRange cols = TvColumns(db.tvChannels, k, drawableTvCount(), db.firstMHz, db.gridPoints);
     const int e = GuardPixels(m_adviser.header().spectrumGuardKhz);
-    const auto& peaks = m_adviser.peaks;
+    const auto& peaks = m_adviser.availability.peaks;
     for (auto it = peaks.lower_bound(static_cast<quint16>(cols.begin)); it != peaks.end() && it->first < cols.end;
          ++it) {
         const int level = it->second.level;

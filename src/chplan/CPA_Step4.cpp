@@ -107,12 +107,12 @@ void CCPA_Step4::ResetList(bool clearEdits)
     m_advisor.otherListDirty = false;
     ChannelPlanAdviserModel& model = m_advisor.model();
     if (!model.header().otherDeviceFlag)
-        model.RemoveAllOtherDevices();
+        model.availability.RemoveAllOtherDevices();
     for (int r = 0; r < m_list->GetItemCount(); ++r)
         delete static_cast<RowRecord*>(m_list->GetRowObject(r));
     m_list->DeleteAllItems();
     // Stored devices, each at the top as if typed in position order.
-    for (const auto& [position, kHz] : model.otherDevices)
+    for (const auto& [position, kHz] : model.availability.otherDevices)
         insertRow(QStringLiteral("%1MHz").arg(kHz / 1000.0, spans1000() && kHz < 1000000 ? 9 : 0, 'f', 3), position);
     if (clearEdits) {
         for (CEditFreq* e : {m_single, m_from, m_to, m_interval})
@@ -169,7 +169,7 @@ void CCPA_Step4::afterChange()
 {
     ChannelPlanAdviserModel& model = m_advisor.model();
     m_advisor.InvalidateStep8();
-    model.header().otherDeviceCount = static_cast<quint32>(model.otherDevices.size());
+    model.header().otherDeviceCount = static_cast<quint32>(model.availability.otherDevices.size());
     m_advisor.MapChanged();
 }
 
@@ -203,7 +203,7 @@ void CCPA_Step4::AddSingleFrequency()
     }
     const QString rowText = (spans1000() ? QStringLiteral("  %1") : QStringLiteral("%1")).arg(text) +
         QStringLiteral("MHz");
-    const int result = m_advisor.model().AddOtherDevice(static_cast<quint32>(kHz));
+    const int result = m_advisor.model().availability.AddOtherDevice(static_cast<quint32>(kHz));
     int row = -1;
     if (result >= 0) {
         row = insertRow(rowText, static_cast<quint16>(result));
@@ -273,7 +273,7 @@ void CCPA_Step4::AddFrequencyRange()
     int lastRow = -1;
     double mhz = fromMHz;
     for (qint64 f = from; f <= to;) {
-        const int result = m_advisor.model().AddOtherDevice(static_cast<quint32>(f));
+        const int result = m_advisor.model().availability.AddOtherDevice(static_cast<quint32>(f));
         if (result == -2) {
             partly = true;
             const size_t tv = p.gridMap[static_cast<size_t>((f - S) / kStepKHz)];
@@ -307,7 +307,7 @@ void CCPA_Step4::OnRemove()
         return;
     auto* record = static_cast<RowRecord*>(m_list->GetRowObject(row));
     if (record)
-        m_advisor.model().RemoveOtherDevice(record->position);
+        m_advisor.model().availability.RemoveOtherDevice(record->position);
     delete record;
     m_list->DeleteItem(row);
     const int count = m_list->GetItemCount();
@@ -318,7 +318,7 @@ void CCPA_Step4::OnRemove()
 
 void CCPA_Step4::OnRemoveAll()
 {
-    m_advisor.model().RemoveAllOtherDevices();
+    m_advisor.model().availability.RemoveAllOtherDevices();
     for (int r = 0; r < m_list->GetItemCount(); ++r)
         delete static_cast<RowRecord*>(m_list->GetRowObject(r));
     m_list->DeleteAllItems();

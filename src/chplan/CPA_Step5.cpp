@@ -184,7 +184,7 @@ void CCPA_Step5::afterInput()
 {
     m_advisor.InvalidateStep8();
     ReadBack();
-    m_advisor.model().header().peakCount = quint32(m_advisor.model().peaks.size());
+    m_advisor.model().header().peakCount = quint32(m_advisor.model().availability.peaks.size());
     m_advisor.MapChanged();
 }
 
@@ -247,7 +247,7 @@ void CCPA_Step5::RefreshReceiverList(bool keep, bool reset)
     m.step5Dirty = false;
     CpaParameterDatabase& params = m.params();
     if (m.header().scanFlag == 0)
-        m.ResetPeaks();
+        m.availability.ResetPeaks();
     m_list->setRowCount(0);
     for (ScanReceiverEntry& r : params.receivers)
         r.useCount = 0;
@@ -318,7 +318,7 @@ void CCPA_Step5::RefreshReceiverList(bool keep, bool reset)
         m_start->setEnabled(online && anyCandidate);
     if (m.header().scanFlag == 0 && m.step7HasData()) {
         ReadBack();
-        m.header().peakCount = quint32(m.peaks.size());
+        m.header().peakCount = quint32(m.availability.peaks.size());
         m_advisor.MapChanged();
     }
     showThreshold();
@@ -348,7 +348,7 @@ void CCPA_Step5::OnReceiverChoice(int row, quint32 value)
 void CCPA_Step5::ClearScanResults()
 {
     ChannelPlanAdviserModel& m = m_advisor.model();
-    m.ResetPeaks();
+    m.availability.ResetPeaks();
     m.header().peakCount = 0;
     m_advisor.InvalidateStep8();
     m_advisor.RedrawGraph();
@@ -420,7 +420,7 @@ void CCPA_Step5::OnStartScan()
     }
     m_advisor.InvalidateStep8();
     ReadBack();
-    m.header().peakCount = quint32(m.peaks.size());
+    m.header().peakCount = quint32(m.availability.peaks.size());
     m_advisor.MapChanged();
 }
 

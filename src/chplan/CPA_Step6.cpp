@@ -262,7 +262,7 @@ void CCPA_Step6::apply()
     if (model.header().channelsFlag) {
         model.ComputeAvailabilityMap();
         model.step7Rebuild = true;
-        m_advisor.step7().RefreshGroupList();
+        m_advisor.pages().step7().RefreshGroupList();
     } else {
         m_advisor.RedrawGraph();
     }

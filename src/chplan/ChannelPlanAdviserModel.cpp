@@ -22,6 +22,11 @@ quint16 CpaChecksum(const void* bytes, size_t n)
 
 namespace {
 
+quint8 region()
+{
+    return static_cast<quint8>(g_location);
+}
+
 quint16 recordChecksum(const CpaSectionRecord& r)
 {
     return CpaChecksum(r.bytes.data(), r.bytes.size());
@@ -36,33 +41,6 @@ quint16 sectionChecksumOf(const std::vector<CpaSectionRecord>& records)
     return sum;
 }
 
-// Sets count bytes from start to 0, dropping what falls outside the map:
-// guards from a file can reach far beyond the margin.
-void blockBounded(std::vector<quint8>& map, qint64 start, qint64 count)
-{
-    const qint64 begin = std::max<qint64>(start, 0);
-    const qint64 end = std::min<qint64>(start + std::max<qint64>(count, 0), static_cast<qint64>(map.size()));
-    if (begin < end)
-        std::fill(map.begin() + begin, map.begin() + end, quint8(0));
-}
-
-qint64 guardSteps(quint16 guardKHz)
-{
-    const qint64 d = guardKHz / 25;
-    return d > 0 ? d - 1 : 0;
-}
-
-// The slot of a TV row takes position p (stored + 1, 0 empty) when it is
-// empty or holds a higher position.
-void takeSlot(std::vector<qint32>& slotTable, int row, quint16 p)
-{
-    if (row < 0 || row >= static_cast<int>(slotTable.size()))
-        return;
-    qint32& slot = slotTable[static_cast<size_t>(row)];
-    if (slot == 0 || slot - 1 > p)
-        slot = p + 1;
-}
-
 } // namespace
 
 ChannelPlanAdviserModel::ChannelPlanAdviserModel(CpaParameterDatabase& params, CpaPresetDatabase* presets)
@@ -72,7 +50,7 @@ ChannelPlanAdviserModel::ChannelPlanAdviserModel(CpaParameterDatabase& params, C
 
 ChannelPlanAdviserModel::ChannelPlanAdviserModel(CpaParameterDatabase& params, CpaPresetDatabase* presets,
                                                  Services services)
-    : m_params(params), m_presets(presets), m_services(std::move(services))
+    : availability(params), m_params(params), m_presets(presets), m_services(std::move(services))
 {
     if (!m_services.askYesNo)
         m_services.askYesNo = [](const QString& text) {
@@ -86,17 +64,12 @@ ChannelPlanAdviserModel::ChannelPlanAdviserModel(CpaParameterDatabase& params, C
     const size_t slotTable = static_cast<size_t>(std::max(0, m_params.tvChannelCount)) + 1;
     m_params.peakSlots.assign(slotTable, 0);
     m_params.otherDeviceSlots.assign(slotTable, 0);
-    headerChecksum = CpaChecksum(&m_params.header, sizeof(CpaFileHeader));
-}
-
-quint8 ChannelPlanAdviserModel::region() const
-{
-    return static_cast<quint8>(g_location);
+    TakeHeaderChecksum();
 }
 
 void ChannelPlanAdviserModel::TakeHeaderChecksum()
 {
-    headerChecksum = CpaChecksum(&m_params.header, sizeof(CpaFileHeader));
+    m_changes.TakeHeader(CpaChecksum(&m_params.header, sizeof(CpaFileHeader)));
 }
 
 // ---- Header refresh --------------------------------------------------------
@@ -198,13 +171,6 @@ void ChannelPlanAdviserModel::ApplyGroupType()
         h.channelCount = static_cast<quint32>(userListChannels.size());
 }
 
-void ChannelPlanAdviserModel::invalidateStep8()
-{
-    groupChoices.clear();
-    marks[8] = false;
-    step8Rebuild = true;
-}
-
 void ChannelPlanAdviserModel::InvalidateDependentSteps(int kind, bool redraw)
 {
     if (kind == 1) {
@@ -216,7 +182,10 @@ void ChannelPlanAdviserModel::InvalidateDependentSteps(int kind, bool redraw)
         m_params.header.channelsFlag = 0;
         marks[7] = false;
         step7Rebuild = true;
-        invalidateStep8();
+        // Step 8's assignments go with the channels they were made from.
+        groupChoices.clear();
+        marks[8] = false;
+        step8Rebuild = true;
     }
     if (redraw)
         ++graphRedraws;
@@ -227,7 +196,7 @@ void ChannelPlanAdviserModel::InvalidateDependentSteps(int kind, bool redraw)
 bool ChannelPlanAdviserModel::IsHeaderUnchanged()
 {
     refreshHeaderFromPages(RefreshPurpose::Compare);
-    return CpaChecksum(&m_params.header, sizeof(CpaFileHeader)) == headerChecksum;
+    return m_changes.HeaderUnchanged(CpaChecksum(&m_params.header, sizeof(CpaFileHeader)));
 }
 
 bool ChannelPlanAdviserModel::AreSectionsUnchanged() const
@@ -241,14 +210,14 @@ bool ChannelPlanAdviserModel::AreSectionsUnchanged() const
         for (quint8 tv : selectedTvIndexes)
             sum += recordChecksum(CpaTvRecord{region(), tv}.record());
     if (h.otherDeviceFlag)
-        for (const auto& [p, kHz] : otherDevices)
+        for (const auto& [p, kHz] : availability.otherDevices)
             sum += recordChecksum(CpaFrequencyRecord{kHz}.record());
     if (h.scanFlag)
-        for (const auto& [p, peak] : peaks)
+        for (const auto& [p, peak] : availability.peaks)
             sum += recordChecksum(CpaPeakRecord{peak.kHz, peak.level}.record());
     if (step7HasData())
         sum += sectionChecksumOf(PlanChannelRecords());
-    return sum == sectionChecksum;
+    return m_changes.SectionsUnchanged(sum);
 }
 
 // ---- Commit and restore ----------------------------------------------------
@@ -282,9 +251,9 @@ int ChannelPlanAdviserModel::CommitConfiguration(CpaConfiguration& target, bool 
     if (h.tvFlag)
         h.tvCount = static_cast<quint32>(selectedTvIndexes.size());
     if (h.otherDeviceFlag)
-        h.otherDeviceCount = static_cast<quint32>(otherDevices.size());
+        h.otherDeviceCount = static_cast<quint32>(availability.otherDevices.size());
     if (h.scanFlag)
-        h.peakCount = static_cast<quint32>(peaks.size());
+        h.peakCount = static_cast<quint32>(availability.peaks.size());
     const int type = pages.groupType;
     if (step7HasData() && type == 3) {
         target.nameBlock2 = nameBlock2;
@@ -307,13 +276,13 @@ int ChannelPlanAdviserModel::CommitConfiguration(CpaConfiguration& target, bool 
     }
     if (h.otherDeviceFlag) {
         target.otherDevices.clear();
-        for (const auto& [p, kHz] : otherDevices)
+        for (const auto& [p, kHz] : availability.otherDevices)
             target.otherDevices.push_back(CpaFrequencyRecord{kHz}.record());
     }
     if (h.scanFlag) {
         target.receiverChoices = pages.receiverChoices;
         target.scanPeaks.clear();
-        for (const auto& [p, peak] : peaks)
+        for (const auto& [p, peak] : availability.peaks)
             target.scanPeaks.push_back(CpaPeakRecord{peak.kHz, peak.level}.record());
     }
     if (step7HasData()) {
@@ -368,23 +337,22 @@ void ChannelPlanAdviserModel::applyBandRecords(const std::vector<CpaSectionRecor
 
 void ChannelPlanAdviserModel::enterOtherDevices(const std::vector<CpaSectionRecord>& records)
 {
-    RemoveAllOtherDevices();
+    availability.RemoveAllOtherDevices();
     for (const CpaSectionRecord& r : records)
-        AddOtherDevice(CpaFrequencyRecord::from(r).kHz);
+        availability.AddOtherDevice(CpaFrequencyRecord::from(r).kHz);
 }
 
 void ChannelPlanAdviserModel::enterPeaks(const std::vector<CpaSectionRecord>& records)
 {
-    ResetPeaks();
+    availability.ResetPeaks();
     for (const CpaSectionRecord& r : records) {
         const CpaPeakRecord p = CpaPeakRecord::from(r);
-        AddScanPeak(p.kHz, p.level);
+        availability.AddScanPeak(p.kHz, p.level);
     }
 }
 
 int ChannelPlanAdviserModel::RestoreConfiguration(const CpaConfiguration& source)
 {
-    pageRefresh.fill(true);
     m_params.header = source.header;
     TakeHeaderChecksum();
     showStep5FromHeader();
@@ -432,7 +400,7 @@ int ChannelPlanAdviserModel::RestoreConfiguration(const CpaConfiguration& source
             }
         }
     }
-    sectionChecksum = sum;
+    m_changes.TakeSections(sum);
     loadedPlanChannels.clear();
     RefreshAllPages();
     return 0;
@@ -455,7 +423,6 @@ void ChannelPlanAdviserModel::RefreshAllPages()
                 != selectedTvIndexes.end();
         CollectSelectedTvChannels();
     }
-    pageRefresh[4] = true;
     if (pages.currentStep == 5)
         step5Dirty = true;
     pages.stabilityIndex = std::max(0, int(h.stabilityCondition) - 1);
@@ -494,122 +461,9 @@ void ChannelPlanAdviserModel::BuildLoadedChannelIndex()
 
 // ---- Availability map ------------------------------------------------------
 
-quint16 ChannelPlanAdviserModel::PositionOf(quint32 kHz) const
-{
-    return static_cast<quint16>((kHz - quint32(m_params.firstMHz) * 1000u) / 25u);
-}
-
-int ChannelPlanAdviserModel::tvRowOfPosition(quint32 position) const
-{
-    return position < m_params.gridMap.size() ? m_params.gridMap[position] : -1;
-}
-
 void ChannelPlanAdviserModel::ComputeAvailabilityMap()
 {
-    std::vector<quint8>& map = m_params.availabilityMap;
-    if (m_params.targetBands.empty() || map.empty())
-        return;
-    std::fill(map.begin(), map.end(), quint8(1));
-    const CpaFileHeader& h = m_params.header;
-    const qint64 margin = m_params.margin;
-    const qint64 S = m_params.firstMHz;
-    const qint64 base = S * 1000 / 25;
-    for (const TargetBandRow& b : selectedBands) {
-        const qint64 g = b.startGuard / 25;
-        const qint64 s = margin + qint64(b.startFreq) * 1000 / 25 - base;
-        blockBounded(map, s - g + 1, g);
-        const qint64 e = margin + qint64(b.endFreq) * 1000 / 25 - base;
-        blockBounded(map, e, b.endGuard / 25);
-    }
-    if (h.useTvChannels && h.tvFlag) {
-        const qint64 d = guardSteps(h.tvGuardKhz);
-        for (int row : selectedTvRows) {
-            if (row < 0 || row >= static_cast<int>(m_params.tvChannels.size()))
-                continue;
-            const TvChannelRow& tv = m_params.tvChannels[static_cast<size_t>(row)];
-            blockBounded(map, margin + (qint64(tv.startFreq) - S) * 40 - d, qint64(tv.width) * 40 + 2 * d);
-        }
-    }
-    if (h.useOtherDevices && h.otherDeviceFlag) {
-        const qint64 d = guardSteps(h.otherDeviceGuardKhz);
-        for (const auto& [p, kHz] : otherDevices)
-            blockBounded(map, margin + p - d, 2 * d + 1);
-    }
-    if (h.useSpectrum && h.scanFlag) {
-        const qint64 d = guardSteps(h.spectrumGuardKhz);
-        for (const auto& [p, peak] : peaks)
-            if (peak.level > h.detectThreshold)
-                blockBounded(map, margin + p - d, 2 * d + 1);
-    }
-}
-
-bool ChannelPlanAdviserModel::IsFrequencyAvailable(quint32 kHz) const
-{
-    const std::vector<quint8>& map = m_params.availabilityMap;
-    const quint64 index = quint64(m_params.margin) + (kHz - quint32(m_params.firstMHz) * 1000u) / 25u;
-    return index < map.size() && map[index] != 0;
-}
-
-void ChannelPlanAdviserModel::ResetPeaks()
-{
-    peaks.clear();
-    m_params.peakSlots.assign(static_cast<size_t>(std::max(0, m_params.tvChannelCount)) + 1, 0);
-}
-
-quint16 ChannelPlanAdviserModel::AddScanPeak(quint32 kHz, quint8 level)
-{
-    if (level == 255)
-        return 0;
-    const quint32 step = (kHz - quint32(m_params.firstMHz) * 1000u) / 25u;
-    const quint16 p = static_cast<quint16>(step);
-    // Outside the per-step TV table lies outside the adviser's range.
-    if (step >= m_params.gridMap.size())
-        return p;
-    auto it = peaks.find(p);
-    if (it != peaks.end() && it->second.level >= level)
-        return p;
-    peaks[p] = CpaPeak{kHz, level};
-    takeSlot(m_params.peakSlots, tvRowOfPosition(p), p);
-    return p;
-}
-
-int ChannelPlanAdviserModel::AddOtherDevice(quint32 kHz)
-{
-    const quint32 step = (kHz - quint32(m_params.firstMHz) * 1000u) / 25u;
-    if (step >= m_params.gridMap.size())
-        return -1;
-    const quint16 p = static_cast<quint16>(step);
-    const int row = tvRowOfPosition(p);
-    if (row < static_cast<int>(m_params.tvChannels.size())
-        && m_params.tvChannels[static_cast<size_t>(row)].selectEnable == 0)
-        return -2;
-    if (otherDevices.count(p))
-        return -1;
-    otherDevices.emplace(p, kHz);
-    takeSlot(m_params.otherDeviceSlots, row, p);
-    return p;
-}
-
-void ChannelPlanAdviserModel::RemoveOtherDevice(quint16 position)
-{
-    auto it = otherDevices.find(position);
-    if (it == otherDevices.end())
-        return;
-    const int row = tvRowOfPosition(position);
-    if (row >= 0 && row < static_cast<int>(m_params.otherDeviceSlots.size())) {
-        qint32& slot = m_params.otherDeviceSlots[static_cast<size_t>(row)];
-        if (slot == position + 1) {
-            auto next = std::next(it);
-            slot = next != otherDevices.end() && tvRowOfPosition(next->first) == row ? next->first + 1 : 0;
-        }
-    }
-    otherDevices.erase(it);
-}
-
-void ChannelPlanAdviserModel::RemoveAllOtherDevices()
-{
-    otherDevices.clear();
-    m_params.otherDeviceSlots.assign(static_cast<size_t>(std::max(0, m_params.tvChannelCount)) + 1, 0);
+    availability.Compute(selectedBands, selectedTvRows);
 }
 
 // ---- Stored lists after a settings file ------------------------------------
@@ -632,7 +486,7 @@ void RebuildStoredChannelLists(CpaConfiguration& config, CpaParameterDatabase& p
         if (!row)
             continue;
         const quint32 kHz = static_cast<quint32>(row->frequencyKHz);
-        if (!model.IsFrequencyAvailable(kHz)) {
+        if (!model.availability.IsFrequencyAvailable(kHz)) {
             config.unavailableChannels.push_back(row);
             continue;
         }
@@ -721,13 +575,13 @@ bool ChannelPlanAdviserModel::WriteCpaFile(QIODevice& file)
             appendRecord(out, CpaTvRecord{h.region, tv}.record(), sum);
     }
     if (h.otherDeviceFlag) {
-        h.otherDeviceCount = static_cast<quint32>(otherDevices.size());
-        for (const auto& [p, kHz] : otherDevices)
+        h.otherDeviceCount = static_cast<quint32>(availability.otherDevices.size());
+        for (const auto& [p, kHz] : availability.otherDevices)
             appendRecord(out, CpaFrequencyRecord{kHz}.record(), sum);
     }
     if (h.scanFlag) {
-        h.peakCount = static_cast<quint32>(peaks.size());
-        for (const auto& [p, peak] : peaks)
+        h.peakCount = static_cast<quint32>(availability.peaks.size());
+        for (const auto& [p, peak] : availability.peaks)
             appendRecord(out, CpaPeakRecord{peak.kHz, peak.level}.record(), sum);
     }
     if (h.channelsFlag) {
@@ -753,8 +607,8 @@ bool ChannelPlanAdviserModel::WriteCpaFile(QIODevice& file)
     }
     if (file.write(out) != out.size())
         return false;
-    headerChecksum = CpaChecksum(&h, sizeof h);
-    sectionChecksum = sum;
+    m_changes.TakeHeader(CpaChecksum(&h, sizeof h));
+    m_changes.TakeSections(sum);
     return true;
 }
 
@@ -843,7 +697,6 @@ int ChannelPlanAdviserModel::ReadCpaFile(QIODevice& file)
         for (CpaSectionRecord& r : *list)
             r.setU32(0, SnapTruncatedKhz(r.u32(0)));
 
-    pageRefresh.fill(true);
     m_params.header = h;
     TakeHeaderChecksum();
     showStep5FromHeader();
@@ -873,7 +726,7 @@ int ChannelPlanAdviserModel::ReadCpaFile(QIODevice& file)
     userFrequencies = f.userFrequencies;
     for (const CpaSectionRecord& r : userFrequencies)
         pages.userList.push_back(r.u32(0));
-    sectionChecksum = sum;
+    m_changes.TakeSections(sum);
     loadedPlanChannels.clear();
     RefreshAllPages();
     return CpaReadOk;

@@ -5,6 +5,8 @@
 // parameter database) and the availability map built from them. It copies
 // itself to and from the stored configuration and to and from ".cpa" files.
 // The wizard's pages show it and write their inputs into `pages`.
+#include "chplan/CpaAvailabilityMap.h"
+#include "chplan/CpaChangeCheck.h"
 #include "model/CpaConfig.h"
 #include "model/CpaParameterDatabase.h"
 
@@ -45,11 +47,6 @@ struct CpaPageInputs {
     int groupType = 0; // 0..4
     QString userListFileName;
     std::vector<quint32> userList; // kHz
-};
-
-struct CpaPeak {
-    quint32 kHz = 0;
-    quint8 level = 0;
 };
 
 // What a ".cpa" read reports (the interface's numbers).
@@ -111,17 +108,8 @@ public:
     void TakeHeaderChecksum();
 
     // ---- Availability map -------------------------------------------------
+    // The map from the selections (TargetBandRow list and TV rows).
     void ComputeAvailabilityMap();
-    bool IsFrequencyAvailable(quint32 kHz) const;
-    quint16 AddScanPeak(quint32 kHz, quint8 level);
-    void ResetPeaks();
-    // Step 4: the position, -1 already entered (or outside the range), -2 in
-    // a TV channel that cannot be selected.
-    int AddOtherDevice(quint32 kHz);
-    void RemoveOtherDevice(quint16 position);
-    void RemoveAllOtherDevices();
-    // The step of a frequency counted from the range start (no margin).
-    quint16 PositionOf(quint32 kHz) const;
 
     // ---- Step 7 lists -----------------------------------------------------
     bool step7HasData() const { return m_params.header.channelsFlag != 0; }
@@ -144,8 +132,7 @@ public:
     std::vector<quint8> groupChoices;
     std::vector<quint8> selectedTvIndexes;
     std::vector<int> selectedTvRows;
-    std::map<quint16, quint32> otherDevices; // position -> kHz
-    std::map<quint16, CpaPeak> peaks; // position -> peak
+    CpaAvailabilityMap availability;
     std::vector<CpaSectionRecord> channelRecords;
     std::multimap<quint8, const CpaFormatRow*> loadedPlanChannels; // by band code
     std::multimap<quint8, const CpaFormatRow*> userListChannels;
@@ -160,16 +147,12 @@ public:
     QString fileName;
     QString title;
 
-    // Page refresh requests and marks, by step index 0..9.
-    std::array<bool, 10> pageRefresh{};
+    // The step marks, by step index 0..9.
     std::array<bool, 10> marks{};
     bool step5Dirty = false;
     bool step7Rebuild = false;
     bool step8Rebuild = true; // set when the wizard is built
     int graphRedraws = 0;
-
-    quint16 headerChecksum = 0;
-    quint16 sectionChecksum = 0;
 
 private:
     enum class RefreshPurpose { Commit, Write, Compare };
@@ -178,14 +161,12 @@ private:
     void applyBandRecords(const std::vector<CpaSectionRecord>& records);
     void enterOtherDevices(const std::vector<CpaSectionRecord>& records);
     void enterPeaks(const std::vector<CpaSectionRecord>& records);
-    void invalidateStep8();
     quint32 planChannelCount() const;
-    int tvRowOfPosition(quint32 position) const;
-    quint8 region() const;
 
     CpaParameterDatabase& m_params;
     CpaPresetDatabase* m_presets = nullptr;
     Services m_services;
+    CpaChangeCheck m_changes;
 };
 
 // After a settings file was read: the stored available and unavailable

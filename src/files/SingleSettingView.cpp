@@ -202,9 +202,9 @@ void CSingleSettingView::loadSettings()
     prepareLoad(rack ? LOAD_SINGLE_RECEIVER : LOAD_SINGLE_PORTABLE_RECEIVER);
     const std::uint32_t address = std::uint32_t(g_loadTargetAddress);
     CLoadSettings load(m_host.loadFrame(), m_host.loadSequences(), this);
-    load.BackupReceiverSettings();
+    load.m_device.BackupReceiverSettings();
     if (!rack)
-        load.BackupBaseUnit();
+        load.m_device.BackupBaseUnit();
     stopSocket(address, false);
 
     ReceiverRecord* live = data().FindReceiver(address);

@@ -208,9 +208,9 @@ void CSingleSettingViewTransmitter::loadSettings()
     CLoadSettings load(m_host.loadFrame(), m_host.loadSequences(), this);
     if (live)
         load.m_tx.previousTransmitterName = platform::ansiFieldToString(live->transmitterSettings.transmitterName);
-    load.BackupTransmitterLoadSettings();
+    load.m_device.BackupTransmitterLoadSettings();
     if (!rack)
-        load.BackupBaseUnit();
+        load.m_device.BackupBaseUnit();
     stopSocket(address, false);
 
     if (live) {

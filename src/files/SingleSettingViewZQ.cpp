@@ -70,7 +70,7 @@ void CSingleSettingViewZQ::loadSettings()
     prepareLoad(LOAD_SINGLE_BASE_UNIT);
     const std::uint32_t address = std::uint32_t(g_loadTargetAddress);
     CLoadSettings load(m_host.loadFrame(), m_host.loadSequences(), this);
-    load.BackupBaseUnit();
+    load.m_device.BackupBaseUnit();
     BaseUnitRecord* live = data().FindBaseUnit(address);
     const std::uint32_t own = live ? live->address : address;
     stopSocket(own, true);

@@ -33,8 +33,8 @@ const ReceiverLoadChecks& fixedChecks(CLoadSettings& d)
 
 void mark(CLoadSettings& d, int byte, std::uint8_t bits)
 {
-    if (d.m_currentReceiver)
-        d.m_currentReceiver->compareMarks[byte] |= bits;
+    if (d.m_device.m_currentReceiver)
+        d.m_device.m_currentReceiver->compareMarks[byte] |= bits;
 }
 
 // From the current index on, the first receiver not housed in a base unit.
@@ -53,7 +53,7 @@ bool takeFixedReceiver(CLoadSettings& d)
 // becomes the target. Its slot, or -1 when the base unit has no more.
 int takePortableSlot(CLoadSettings& d, bool skipDiffering, int question, int wanted)
 {
-    const BaseUnitRecord* zq = d.m_currentBaseUnit;
+    const BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
     while (zq && d.m_at.currentSlot < 3) {
         const int s = d.m_at.currentSlot++;
         const std::uint32_t address = zq->slotAddresses[s];
@@ -78,7 +78,7 @@ BaseUnitRecord* takeBaseUnit(CLoadSettings& d)
         if (BaseUnitRecord* zq = d.m_data.FindBaseUnit(g_baseUnitIps[j])) {
             d.m_at.currentIndex = j;
             d.m_at.currentSlot = 0;
-            d.m_currentBaseUnit = zq;
+            d.m_device.m_currentBaseUnit = zq;
             return zq;
         }
     }
@@ -138,7 +138,7 @@ bool receiverVerdict(CLoadSettings& d)
         mark(d, rxmark::kUnit1, rxmark::ModelCode);
     }
     d.UpdateProgress(0, ++d.m_counts.progressCount);
-    const LinkState* s = d.m_currentReceiver ? socketState(d, d.m_currentReceiver->address, false) : nullptr;
+    const LinkState* s = d.m_device.m_currentReceiver ? socketState(d, d.m_device.m_currentReceiver->address, false) : nullptr;
     if (s && !s->regionOk) {
         d.m_summaryText += regionErrorText();
         d.m_verdict.noRegionError = 0;
@@ -159,9 +159,9 @@ int transmitterInfoStep(CLoadSettings& d, int ch1Step, int ch2Step, int doneStep
 {
     if (!wanted)
         return doneStep;
-    if (rfRemote(d.m_ch1) == 1)
+    if (rfRemote(d.m_device.m_ch1) == 1)
         return ch1Step;
-    if (rfRemote(d.m_ch2) == 1)
+    if (rfRemote(d.m_device.m_ch2) == 1)
         return ch2Step;
     return doneStep;
 }
@@ -184,11 +184,11 @@ void fixedTake(CLoadSettings& d)
             return;
         }
     }
-    d.SelectCurrentReceiver();
-    d.m_at.currentModelCode = d.m_currentReceiver->modelCode;
-    d.m_at.savedModelCode = d.m_currentReceiver->modelCode;
-    d.m_at.savedDestinationCode = d.m_currentReceiver->destinationCode;
-    clearReceiverMarks(d.m_currentReceiver);
+    d.m_device.SelectCurrentReceiver();
+    d.m_at.currentModelCode = d.m_device.m_currentReceiver->modelCode;
+    d.m_at.savedModelCode = d.m_device.m_currentReceiver->modelCode;
+    d.m_at.savedDestinationCode = d.m_device.m_currentReceiver->destinationCode;
+    clearReceiverMarks(d.m_device.m_currentReceiver);
     sendToReceiver(d, kLcConnect, 0, FixedConnectWait);
 }
 
@@ -212,7 +212,7 @@ bool compareReply(CLoadSettings& d, int step, std::uint32_t pollMs, const char* 
 bool receiverVerdictEnds(CLoadSettings& d, const char* model)
 {
     const bool stop = receiverVerdict(d);
-    const std::uint32_t address = d.m_currentReceiver ? d.m_currentReceiver->address : 0;
+    const std::uint32_t address = d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->address : 0;
     if (!d.m_verdict.allModelsMatch) {
         d.m_summaryText += kReceiverTypeMismatch;
     } else if (versionRefused(d, address, false)) {
@@ -249,7 +249,7 @@ void zqTake(CLoadSettings& d)
         for (int s = 0; s < 3; ++s)
             if (const std::uint32_t a = zq->slotAddresses[s])
                 clearReceiverMarks(d.m_data.FindReceiver(a));
-        d.BackupCurrentBaseUnit();
+        d.m_device.BackupCurrentBaseUnit();
         if (isSelection(d)) {
             bool any = false;
             for (int s = 0; s < 3 && !any; ++s)
@@ -274,7 +274,7 @@ void baseUnitComparePair(CLoadSettings& d, int r, int nextStep)
 
 void zqVerdict(CLoadSettings& d)
 {
-    BaseUnitRecord* zq = d.m_currentBaseUnit;
+    BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
     bool stop = false;
     if (zq) {
         baseUnitMarks(d, *zq);
@@ -284,12 +284,12 @@ void zqVerdict(CLoadSettings& d)
                 if (!d.m_at.slotDiffers[std::size_t(s)])
                     continue;
                 zq->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
-                const std::uint32_t stored = d.m_saved.baseUnit.slotAddresses[s];
+                const std::uint32_t stored = d.m_device.m_saved.baseUnit.slotAddresses[s];
                 if (ReceiverRecord* rx = stored ? d.m_data.FindReceiver(stored) : nullptr)
                     rx->compareMarks[rxmark::kNoResponse] = 1;
             }
         }
-        d.RestoreBaseUnitSlots();
+        d.m_device.RestoreBaseUnitSlots();
         const std::uint32_t address = zq->address;
         if (const LinkState* s = socketState(d, address, true); s && !s->regionOk) {
             d.m_summaryText += regionErrorText();
@@ -376,7 +376,7 @@ void portableComparePair(CLoadSettings& d, int step)
         break;
     case PortableTx1Info: case PortableTx1InfoWait:
         if ((r = LoadPairLibrary::Run(d, LoadPair::TransmitterInfo, step, 1)) == 2)
-            next(d, rfRemote(d.m_ch2) == 1 ? PortableTx2Info : PortableVerdict);
+            next(d, rfRemote(d.m_device.m_ch2) == 1 ? PortableTx2Info : PortableVerdict);
         break;
     case PortableTx2Info: case PortableTx2InfoWait:
         if ((r = LoadPairLibrary::Run(d, LoadPair::TransmitterInfo, step, 2)) == 2)
@@ -405,7 +405,7 @@ void compareVerdict(CLoadSettings& d)
         next(d, SendFixedTake);
         return;
     }
-    d.m_saved.valid = 0;
+    d.m_device.m_saved.valid = 0;
     if (!d.m_verdict.noRegionError) {
         // The verdict steps have put their sentence into the summary already.
         showBusy(d);
@@ -443,9 +443,9 @@ bool comparePhase(CLoadSettings& d, int step)
     case FixedModel: sendToReceiver(d, kLcModelCode, 0, FixedModelWait); return true;
     case FixedModelWait:
         if (compareReply(d, FixedModelWait, D.poll, "TID_DEZ_MODELNAME_REQUEST")) {
-            if (d.m_currentReceiver->modelCode != d.m_at.savedModelCode) {
+            if (d.m_device.m_currentReceiver->modelCode != d.m_at.savedModelCode) {
                 d.m_verdict.modelMatches = 0;
-                d.m_currentReceiver->modelCode = d.m_at.savedModelCode;
+                d.m_device.m_currentReceiver->modelCode = d.m_at.savedModelCode;
             }
             next(d, FixedVersion);
         }
@@ -459,9 +459,9 @@ bool comparePhase(CLoadSettings& d, int step)
     case FixedDestination: sendToReceiver(d, kLcDestination, 0, FixedDestinationWait); return true;
     case FixedDestinationWait:
         if (compareReply(d, FixedDestinationWait, D.next, "TID_DEZ_DESTCODE_REQUEST")) {
-            if (d.m_currentReceiver->destinationCode != d.m_at.savedDestinationCode) {
+            if (d.m_device.m_currentReceiver->destinationCode != d.m_at.savedDestinationCode) {
                 mark(d, rxmark::kUnit1, rxmark::Destination);
-                d.m_currentReceiver->destinationCode = d.m_at.savedDestinationCode;
+                d.m_device.m_currentReceiver->destinationCode = d.m_at.savedDestinationCode;
                 d.m_verdict.destinationMatches = 0;
             }
             bool wanted = loadMode(d) == LOAD_ALL_WITH_TRANSMITTERS;
@@ -476,10 +476,10 @@ bool comparePhase(CLoadSettings& d, int step)
     case FixedTx2InfoWait:
         if (compareReply(d, step, D.next,
                          step == FixedTx1InfoWait ? "TID_DEZ_QKBCH1_INFO_REQUEST" : "TID_DEZ_QKBCH2_INFO_REQUEST")) {
-            const LinkState* s = socketState(d, d.m_currentReceiver->address, false);
+            const LinkState* s = socketState(d, d.m_device.m_currentReceiver->address, false);
             if (s && s->transmitterInfoMatch == 0)
                 (step == FixedTx1InfoWait ? d.m_verdict.ch1TransmitterMatches : d.m_verdict.ch2TransmitterMatches) = 0;
-            bool toCh2 = step == FixedTx1InfoWait && rfRemote(d.m_ch2) == 1 && !singleTransmitter(d);
+            bool toCh2 = step == FixedTx1InfoWait && rfRemote(d.m_device.m_ch2) == 1 && !singleTransmitter(d);
             if (toCh2 && isSelection(d))
                 toCh2 = fixedChecks(d).ch2 != 0;
             next(d, toCh2 ? FixedTx2Info : FixedVerdict);

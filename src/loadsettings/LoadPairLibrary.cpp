@@ -135,19 +135,19 @@ int runPair(CLoadSettings& d, const PairDef& def, int step, int channel)
             d.m_verdict.baseUnitConnectSkipped = 0;
             break;
         }
-        case PairWork::ZqReadBack: d.BackupCurrentBaseUnit(); break;
+        case PairWork::ZqReadBack: d.m_device.BackupCurrentBaseUnit(); break;
         case PairWork::PortablePrepare:
-            if (d.SelectCurrentReceiver()) {
-                d.m_at.savedModelCode = d.m_currentReceiver->modelCode;
-                d.m_at.savedDestinationCode = d.m_currentReceiver->destinationCode;
-                std::memset(d.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
+            if (d.m_device.SelectCurrentReceiver()) {
+                d.m_at.savedModelCode = d.m_device.m_currentReceiver->modelCode;
+                d.m_at.savedDestinationCode = d.m_device.m_currentReceiver->destinationCode;
+                std::memset(d.m_device.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
                 d.m_at.targetConnected =
-                    d.m_frame.Devices().IsReceiverDisconnected(d.m_currentReceiver->address) ? 0 : 1;
+                    d.m_frame.Devices().IsReceiverDisconnected(d.m_device.m_currentReceiver->address) ? 0 : 1;
             }
             break;
         case PairWork::RxReadBack:
             if (step == loadall::PortableReadBack)
-                d.BackupCurrentReceiver();
+                d.m_device.BackupCurrentReceiver();
             break;
         default: break;
         }
@@ -164,30 +164,30 @@ int runPair(CLoadSettings& d, const PairDef& def, int step, int channel)
     if (d.engine().Result() == kLinkDone) {
         switch (def.work) {
         case PairWork::ZqModel:
-            if (d.m_currentBaseUnit && d.m_currentBaseUnit->modelCode != d.m_saved.baseUnit.modelCode) {
+            if (d.m_device.m_currentBaseUnit && d.m_device.m_currentBaseUnit->modelCode != d.m_device.m_saved.baseUnit.modelCode) {
                 d.m_verdict.baseUnitModelMatches = 0;
-                d.m_currentBaseUnit->modelCode = d.m_saved.baseUnit.modelCode;
+                d.m_device.m_currentBaseUnit->modelCode = d.m_device.m_saved.baseUnit.modelCode;
             }
             break;
         case PairWork::ZqSlots:
-            if (d.m_currentBaseUnit)
+            if (d.m_device.m_currentBaseUnit)
                 for (int s = 0; s < 3; ++s)
-                    if (d.m_currentBaseUnit->slotAddresses[s] != d.m_saved.baseUnit.slotAddresses[s]) {
+                    if (d.m_device.m_currentBaseUnit->slotAddresses[s] != d.m_device.m_saved.baseUnit.slotAddresses[s]) {
                         d.m_at.slotDiffers[std::size_t(s)] = 1;
                         d.m_at.slotDiffers[3] = 1;
                     }
             break;
         case PairWork::RxModel:
-            if (d.m_currentReceiver && d.m_currentReceiver->modelCode != d.m_at.savedModelCode
+            if (d.m_device.m_currentReceiver && d.m_device.m_currentReceiver->modelCode != d.m_at.savedModelCode
                 && (d.m_frame.GetLoadMode() != LOAD_SELECTED || d.m_at.portableReceiverClass == 7)) {
                 d.m_verdict.modelMatches = 0;
-                d.m_currentReceiver->modelCode = d.m_at.savedModelCode;
+                d.m_device.m_currentReceiver->modelCode = d.m_at.savedModelCode;
             }
             break;
         case PairWork::RxDestination:
-            if (d.m_currentReceiver && d.m_currentReceiver->destinationCode != d.m_at.savedDestinationCode) {
-                d.m_currentReceiver->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
-                d.m_currentReceiver->destinationCode = d.m_at.savedDestinationCode;
+            if (d.m_device.m_currentReceiver && d.m_device.m_currentReceiver->destinationCode != d.m_at.savedDestinationCode) {
+                d.m_device.m_currentReceiver->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
+                d.m_device.m_currentReceiver->destinationCode = d.m_at.savedDestinationCode;
                 d.m_verdict.destinationMatches = 0;
             }
             break;
@@ -208,13 +208,13 @@ int runPair(CLoadSettings& d, const PairDef& def, int step, int channel)
         return 2;
     }
     if (baseUnit) {
-        if (d.m_currentBaseUnit && def.baseUnitMarks)
-            d.m_currentBaseUnit->compareMarks = std::uint16_t(d.m_currentBaseUnit->compareMarks | def.baseUnitMarks);
+        if (d.m_device.m_currentBaseUnit && def.baseUnitMarks)
+            d.m_device.m_currentBaseUnit->compareMarks = std::uint16_t(d.m_device.m_currentBaseUnit->compareMarks | def.baseUnitMarks);
         d.m_verdict.baseUnitResponded = 0;
     } else {
-        if (d.m_currentReceiver && def.markByte != kNoMark) {
+        if (d.m_device.m_currentReceiver && def.markByte != kNoMark) {
             const int byte = def.perChannel ? rxmark::channelByte(ch, def.markByte) : def.markByte;
-            d.m_currentReceiver->compareMarks[byte] |= def.markBits;
+            d.m_device.m_currentReceiver->compareMarks[byte] |= def.markBits;
         }
         d.m_verdict.error = 1;
     }

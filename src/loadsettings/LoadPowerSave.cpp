@@ -16,7 +16,7 @@ LoadPowerSave::LoadPowerSave(CLoadSettings& load) : m_load(load) {}
 std::uint8_t& LoadPowerSave::Byte(int channel)
 {
     static std::uint8_t none = 0;
-    ChannelRecord* ch = channel == 2 ? m_load.m_ch2 : m_load.m_ch1;
+    ChannelRecord* ch = channel == 2 ? m_load.m_device.m_ch2 : m_load.m_device.m_ch1;
     return ch ? ch->transmitterSettings.powerSave : none;
 }
 
@@ -62,7 +62,7 @@ int LoadPowerSave::Step(int step, int value, int channel)
             }
             if (step == RestoreCh1 || step == RestoreCh2) {
                 std::lock_guard lock(m_load.m_lock);
-                ReceiverSettingsBackup& saved = m_load.m_saved.receiver;
+                ReceiverSettingsBackup& saved = m_load.m_device.m_saved.receiver;
                 (step == RestoreCh1 ? saved.ch1Settings : saved.ch2Settings).powerSave = std::uint8_t(value);
                 Byte(step == RestoreCh1 ? 1 : 2) = std::uint8_t(value);
             }

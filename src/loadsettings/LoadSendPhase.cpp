@@ -89,7 +89,7 @@ constexpr int kUnrouted = -2;
 // The codec mode is held back from an old receiver in band block 3.
 bool codecGated(const CLoadSettings& d, const ChannelRecord* ch)
 {
-    const ReceiverRecord* rx = d.m_currentReceiver;
+    const ReceiverRecord* rx = d.m_device.m_currentReceiver;
     return rx && ch && ParseReceiverVersion(rx) < 1.12 - 1e-9 && rx->receiverBlock.bandBlock == 3
            && ch->channelStatus.codecMode != 0;
 }
@@ -119,7 +119,7 @@ void sendFixedTake(CLoadSettings& d)
 {
     if (isSingle(d)) {
         // The single load took its receiver at FixedTake and shows it since FixedVerdict.
-        TakeReceiverSnapshot(d.m_saved.snapshotBefore, *d.m_currentReceiver, d.m_ch1, d.m_ch2);
+        TakeReceiverSnapshot(d.m_device.m_saved.snapshotBefore, *d.m_device.m_currentReceiver, d.m_device.m_ch1, d.m_device.m_ch2);
         sendToReceiver(d, kLcAntAtt, 0, AntAttWait);
         return;
     }
@@ -136,11 +136,11 @@ void sendFixedTake(CLoadSettings& d)
             return;
         }
     }
-    d.m_saved.valid = 0;
-    d.BackupCurrentReceiver();
-    ReceiverRecord* rx = d.m_currentReceiver;
+    d.m_device.m_saved.valid = 0;
+    d.m_device.BackupCurrentReceiver();
+    ReceiverRecord* rx = d.m_device.m_currentReceiver;
     showLoading(d, rx->receiverBlock.name, rx->address);
-    TakeReceiverSnapshot(d.m_saved.snapshotBefore, *rx, d.m_ch1, d.m_ch2);
+    TakeReceiverSnapshot(d.m_device.m_saved.snapshotBefore, *rx, d.m_device.m_ch1, d.m_device.m_ch2);
     sendToReceiver(d, kLcAntAtt, 0, AntAttWait);
 }
 
@@ -148,7 +148,7 @@ void sendFixedTake(CLoadSettings& d)
 int afterSendWait(CLoadSettings& d, int step)
 {
     const bool m4 = isModel(d, kModelDezM08CK);
-    const int model = d.m_currentReceiver ? d.m_currentReceiver->modelCode : 0;
+    const int model = d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->modelCode : 0;
     switch (step) {
     case AntAttWait: return AntDc;
     case AntDcWait: return SyncSource;
@@ -201,26 +201,26 @@ int afterSendWait(CLoadSettings& d, int step)
 // `compared`), then the stored settings back into the records.
 void closeReceiverSend(CLoadSettings& d, bool compared)
 {
-    ReceiverRecord* rx = d.m_currentReceiver;
+    ReceiverRecord* rx = d.m_device.m_currentReceiver;
     d.m_at.currentModelCode = rx->modelCode;
-    TakeReceiverSnapshot(d.m_saved.snapshotAfter, *rx, d.m_ch1, d.m_ch2);
+    TakeReceiverSnapshot(d.m_device.m_saved.snapshotAfter, *rx, d.m_device.m_ch1, d.m_device.m_ch2);
     if (d.m_verdict.error) {
         d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
         d.m_verdict.error = 0;
     } else if (compared) {
-        d.MarkReceiverDifferences(*rx);
+        d.m_device.MarkReceiverDifferences(*rx);
         if (HasSettingMarks(*rx))
             d.m_verdict.allApplied = 0;
     }
     if (compared)
-        d.RestoreCurrentReceiver();
+        d.m_device.RestoreCurrentReceiver();
 }
 
 void sendFixedDone(CLoadSettings& d)
 {
-    if (d.m_at.currentIndex < g_receiverCount && d.SelectCurrentReceiver()) {
+    if (d.m_at.currentIndex < g_receiverCount && d.m_device.SelectCurrentReceiver()) {
         d.UpdateProgress(1, ++d.m_counts.progressCount);
-        closeReceiverSend(d, d.m_saved.valid);
+        closeReceiverSend(d, d.m_device.m_saved.valid);
     }
     if (++d.m_at.currentIndex < g_receiverCount) {
         next(d, SendFixedTake);
@@ -234,7 +234,7 @@ void sendFixedDone(CLoadSettings& d)
 
 bool fixedSendStep(CLoadSettings& d, int step)
 {
-    const std::uint32_t address = d.m_currentReceiver ? d.m_currentReceiver->address : 0;
+    const std::uint32_t address = d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->address : 0;
     switch (step) {
     case SendFixedTake: sendFixedTake(d); return true;
     case AntDc: sendToReceiver(d, kLcAntDc, 0, AntDcWait); return true;
@@ -256,7 +256,7 @@ bool fixedSendStep(CLoadSettings& d, int step)
     case Ch1Codec:
     case Ch2Codec: {
         const int ch = step == Ch1Codec ? 1 : 2;
-        if (codecGated(d, ch == 1 ? d.m_ch1 : d.m_ch2)) {
+        if (codecGated(d, ch == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2)) {
             mark(d, rxmark::channelByte(ch, 0), rxmark::CodecMode);
             next(d, ch == 1 ? Ch1BalOut : Ch2BalOut);
         } else {
@@ -296,7 +296,7 @@ bool fixedSendStep(CLoadSettings& d, int step)
     case Ch2Encryption: sendToReceiver(d, kLcEncryptionMode, 2, Ch2EncryptionWait); return true;
     case Ch2Password: sendToReceiver(d, kLcPassword, 2, Ch2PasswordWait); return true;
     case FixedReadBack:
-        d.BackupCurrentReceiver();
+        d.m_device.BackupCurrentReceiver();
         sendToReceiver(d, kLcStatus, 0, FixedReadBackWait);
         return true;
     case FixedReadBackWait: {
@@ -304,7 +304,7 @@ bool fixedSendStep(CLoadSettings& d, int step)
         if (reply == Reply::Failed) {
             d.AppendFailure(address, "TID_DEZ_SETTING_TWO_CHECK");
             d.m_verdict.error = 1;
-            d.RestoreCurrentReceiver();
+            d.m_device.RestoreCurrentReceiver();
             next(d, CLoadSettings::kStepFailed);
         } else if (reply == Reply::Ok) {
             next(d, SendFixedDone);
@@ -343,9 +343,9 @@ void sendZqTake(CLoadSettings& d)
     if (BaseUnitRecord* zq = takeBaseUnit(d)) {
         const int j = d.m_at.currentBaseUnitIndex;
         d.m_verdict.baseUnitResponded = 1;
-        d.BackupCurrentBaseUnit();
+        d.m_device.BackupCurrentBaseUnit();
         showLoading(d, zq->baseUnitBlock.name, zq->address);
-        d.m_saved.baseUnitBefore = *zq;
+        d.m_device.m_saved.baseUnitBefore = *zq;
         if (isSelection(d) && !checks(d).baseUnits[j].baseUnit) {
             next(d, SendPortableTake);
             return;
@@ -359,16 +359,16 @@ void sendZqTake(CLoadSettings& d)
 void sendZqDone(CLoadSettings& d)
 {
     d.UpdateProgress(1, ++d.m_counts.progressCount);
-    if (BaseUnitRecord* zq = d.m_currentBaseUnit) {
-        d.m_saved.baseUnitAfter = *zq;
+    if (BaseUnitRecord* zq = d.m_device.m_currentBaseUnit) {
+        d.m_device.m_saved.baseUnitAfter = *zq;
         if (d.m_verdict.baseUnitResponded) {
-            d.MarkBaseUnitDifferences(*zq);
+            d.m_device.MarkBaseUnitDifferences(*zq);
             if (zq->compareMarks != 0)
                 d.m_verdict.allApplied = 0;
         } else {
             d.m_verdict.allBaseUnitsRespond = 0;
         }
-        d.RestoreBaseUnitKeepMarks();
+        d.m_device.RestoreBaseUnitKeepMarks();
     }
     d.m_at.currentSlot = 0;
     next(d, SendPortableTake);
@@ -425,11 +425,11 @@ void sendPortableTake(CLoadSettings& d)
         next(d, SendZqTake);
         return;
     }
-    d.BackupCurrentReceiver();
-    ReceiverRecord* rx = d.m_currentReceiver;
+    d.m_device.BackupCurrentReceiver();
+    ReceiverRecord* rx = d.m_device.m_currentReceiver;
     showLoading(d, rx->receiverBlock.name, rx->address);
     d.m_at.currentModelCode = rx->modelCode;
-    TakeReceiverSnapshot(d.m_saved.snapshotBefore, *rx, d.m_ch1, d.m_ch2);
+    TakeReceiverSnapshot(d.m_device.m_saved.snapshotBefore, *rx, d.m_device.m_ch1, d.m_device.m_ch2);
     if (isSelection(d))
         d.m_at.portableReceiverClass
             = MatchSelection(checks(d), 2, d.m_at.currentBaseUnitIndex, PortableReceiverOnly, s);
@@ -447,7 +447,7 @@ bool portableSendsEncryption(CLoadSettings& d)
 void sendPortableDone(CLoadSettings& d)
 {
     d.UpdateProgress(1, ++d.m_counts.progressCount);
-    if (d.SelectCurrentReceiver())
+    if (d.m_device.SelectCurrentReceiver())
         closeReceiverSend(d, true);
     next(d, SendPortableTake);
 }
@@ -463,7 +463,7 @@ bool portableSendStep(CLoadSettings& d, int step)
     int to = 0;
     std::uint32_t delay = loadDelays().next;
     // Presence read before the restore puts the stored value back.
-    const auto presence = [&] { return d.m_currentReceiver ? d.m_currentReceiver->receiverBlock.channelPresence : 0; };
+    const auto presence = [&] { return d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->receiverBlock.channelPresence : 0; };
     switch (step) {
     case SendPortableTake: sendPortableTake(d); return true;
     case SendPortableDone: sendPortableDone(d); return true;
@@ -486,7 +486,7 @@ bool portableSendStep(CLoadSettings& d, int step)
         r = LoadPairLibrary::Run(d, LoadPair::ReceiverReadBack, step);
         if (r == 2) {
             const bool ch1 = presence() & 0x01;
-            d.RestoreCurrentReceiver();
+            d.m_device.RestoreCurrentReceiver();
             to = ch1 ? PortableCh1Band : PortableReadBeforeCh2;
         }
         break;
@@ -494,7 +494,7 @@ bool portableSendStep(CLoadSettings& d, int step)
         r = LoadPairLibrary::Run(d, LoadPair::ReceiverReadBack, step);
         if (r == 2) {
             const bool ch2 = presence() & 0x02;
-            d.RestoreCurrentReceiver();
+            d.m_device.RestoreCurrentReceiver();
             to = ch2 ? PortableCh2Band : PortableReadBack;
         }
         break;
@@ -556,7 +556,7 @@ bool portableSendStep(CLoadSettings& d, int step)
         delay = loadDelays().settle;
     if (r == 1) {
         if (step >= PortableReadBeforeCh1 && step <= PortableReadBeforeCh2Wait)
-            d.RestoreCurrentReceiver();
+            d.m_device.RestoreCurrentReceiver();
         next(d, SendPortableDone);
     } else if (r == 2) {
         arm(d, to, delay);

@@ -140,7 +140,7 @@ void identityVerdict(CLoadSettings& d, std::uint32_t address, bool baseUnit, boo
 
 void prepareSingleReceiver(CLoadSettings& d)
 {
-    ReceiverRecord* rx = d.m_currentReceiver;
+    ReceiverRecord* rx = d.m_device.m_currentReceiver;
     d.m_at.currentModelCode = rx->modelCode;
     d.m_at.savedModelCode = rx->modelCode;
     d.m_at.savedDestinationCode = rx->destinationCode;
@@ -215,17 +215,17 @@ void compareSingleReceiver(CLoadSettings& d)
 {
     ++d.m_counts.progressCount;
     d.SetProgressPosition(60);
-    d.SelectCurrentReceiver();
-    ReceiverRecord* rx = d.m_currentReceiver;
-    TakeReceiverSnapshot(d.m_saved.snapshotAfter, *rx, d.m_ch1, d.m_ch2);
+    d.m_device.SelectCurrentReceiver();
+    ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    TakeReceiverSnapshot(d.m_device.m_saved.snapshotAfter, *rx, d.m_device.m_ch1, d.m_device.m_ch2);
     if (d.m_verdict.error) {
         d.m_verdict.error = 0;
         d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
     } else {
-        d.MarkReceiverDifferences(*rx);
+        d.m_device.MarkReceiverDifferences(*rx);
         if (HasSettingMarks(*rx))
             d.m_verdict.allApplied = 0;
-        d.RestoreCurrentReceiver();
+        d.m_device.RestoreCurrentReceiver();
     }
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allApplied) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));

@@ -59,8 +59,6 @@ const QString kProduct = QStringLiteral("Dezodazizevedar");
 const QString kNotAppliedSummary = QStringLiteral("Some settings are not applied to devices.\nSettings which are not "
                                                   "applied are indicated by yellow on Property List.\n");
 
-void copyInto(void* to, const void* from, std::size_t n) { std::memcpy(to, from, n); }
-
 // The property list closes its in-place editor.
 platform::MessageId closeControlMessage()
 {
@@ -71,23 +69,11 @@ platform::MessageId closeControlMessage()
 } // namespace
 
 CLoadSettings::CLoadSettings(LoadSettingsFrame& frame, LoadSequences sequences, QWidget* parent)
-    : QDialog(parent), m_frame(frame), m_data(*frame.Devices().GetDataManager()), m_sequences(std::move(sequences)),
-      m_engine([this](int step) { OnTimer(step); })
+    : QDialog(parent), m_frame(frame), m_data(*frame.Devices().GetDataManager()), m_device(m_data, m_at, frame),
+      m_sequences(std::move(sequences)), m_engine([this](int step) { OnTimer(step); })
 {
     setObjectName(QString::number(kTemplateId));
     setWindowTitle(kCaption);
-    // Fresh records' blocks, as the data manager makes them.
-    InitReceiverStatusBlock(m_saved.receiver.receiver);
-    InitChannelStatusBlock(m_saved.receiver.ch1Status);
-    InitChannelTransmitterBlock(m_saved.receiver.ch1Transmitter);
-    InitChannelReceiverBlock(m_saved.receiver.ch1Settings);
-    InitChannelStatusBlock(m_saved.receiver.ch2Status);
-    InitChannelTransmitterBlock(m_saved.receiver.ch2Transmitter);
-    InitChannelReceiverBlock(m_saved.receiver.ch2Settings);
-    InitBaseUnitRecord(m_saved.baseUnit);
-    InitBaseUnitRecord(m_saved.baseUnitBefore);
-    InitBaseUnitRecord(m_saved.baseUnitAfter);
-
     m_statusLabel = new QLabel(this);
     m_statusLabel->setObjectName(QString::number(kIdStatusText));
     m_statusLabel->setTextFormat(Qt::PlainText);
@@ -447,157 +433,10 @@ void CLoadSettings::CloseListEditor()
 
 void CLoadSettings::SetSecureKeyResult(int code)
 {
-    const QString name = m_currentReceiver ? AnsiFieldToString(16, m_currentReceiver->receiverBlock.name) : QString();
+    const ReceiverRecord* receiver = m_device.m_currentReceiver;
+    const QString name = receiver ? AnsiFieldToString(16, receiver->receiverBlock.name) : QString();
     m_deviceLabel = name + QStringLiteral(" / ") + QStringLiteral("CH") + QString::number(m_at.currentChannelIndex + 1);
     m_tx.secureKeyResult = code;
-}
-
-// --- Backups and restores ---
-
-namespace {
-
-void fillBackup(ReceiverSettingsBackup& b, const ReceiverRecord& rx, const ChannelRecord* ch1, const ChannelRecord* ch2)
-{
-    std::memset(static_cast<void*>(&b), 0, sizeof b);
-    copyInto(&b.receiver, &rx.receiverBlock, sizeof b.receiver);
-    if (ch1) {
-        copyInto(&b.ch1Status, &ch1->channelStatus, sizeof b.ch1Status);
-        copyInto(&b.ch1Transmitter, &ch1->transmitterStatus, sizeof b.ch1Transmitter);
-        copyInto(&b.ch1Settings, &ch1->transmitterSettings, sizeof b.ch1Settings);
-    }
-    if (ch2) {
-        copyInto(&b.ch2Status, &ch2->channelStatus, sizeof b.ch2Status);
-        copyInto(&b.ch2Transmitter, &ch2->transmitterStatus, sizeof b.ch2Transmitter);
-        copyInto(&b.ch2Settings, &ch2->transmitterSettings, sizeof b.ch2Settings);
-    }
-}
-
-void restoreBackup(const ReceiverSettingsBackup& b, ReceiverRecord& rx, ChannelRecord* ch1, ChannelRecord* ch2)
-{
-    copyInto(&rx.receiverBlock, &b.receiver, sizeof b.receiver);
-    if (ch1) {
-        copyInto(&ch1->channelStatus, &b.ch1Status, sizeof b.ch1Status);
-        copyInto(&ch1->transmitterStatus, &b.ch1Transmitter, sizeof b.ch1Transmitter);
-        copyInto(&ch1->transmitterSettings, &b.ch1Settings, sizeof b.ch1Settings);
-    }
-    if (ch2) {
-        copyInto(&ch2->channelStatus, &b.ch2Status, sizeof b.ch2Status);
-        copyInto(&ch2->transmitterStatus, &b.ch2Transmitter, sizeof b.ch2Transmitter);
-        copyInto(&ch2->transmitterSettings, &b.ch2Settings, sizeof b.ch2Settings);
-    }
-}
-
-} // namespace
-
-bool CLoadSettings::SelectCurrentReceiver()
-{
-    m_currentReceiver = m_at.currentIndex >= 0 && m_at.currentIndex < g_receiverCount
-                            ? m_data.FindReceiver(g_receiverIps[m_at.currentIndex])
-                            : nullptr;
-    m_ch1 = m_currentReceiver ? m_data.FindChannel(m_currentReceiver->channelIds[0]) : nullptr;
-    m_ch2 = m_currentReceiver ? m_data.FindChannel(m_currentReceiver->channelIds[1]) : nullptr;
-    return m_currentReceiver != nullptr;
-}
-
-void CLoadSettings::BackupCurrentReceiver()
-{
-    if (!SelectCurrentReceiver())
-        return;
-    m_at.currentModelCode = m_currentReceiver->modelCode;
-    fillBackup(m_saved.receiver, *m_currentReceiver, m_ch1, m_ch2);
-    m_saved.valid = 1;
-}
-
-void CLoadSettings::RestoreCurrentReceiver()
-{
-    if (m_currentReceiver)
-        restoreBackup(m_saved.receiver, *m_currentReceiver, m_ch1, m_ch2);
-    m_saved.valid = 0;
-}
-
-void CLoadSettings::BackupReceiverSettings()
-{
-    BackupTransmitterLoadSettings();
-    if (!m_currentReceiver)
-        return;
-    m_saved.receiver.modelCode = m_currentReceiver->modelCode;
-    m_saved.receiver.destinationCode = m_currentReceiver->destinationCode;
-    m_at.currentModelCode = m_currentReceiver->modelCode;
-}
-
-void CLoadSettings::BackupTransmitterLoadSettings()
-{
-    m_currentReceiver = m_data.FindReceiver(std::uint32_t(g_loadTargetAddress));
-    m_ch1 = m_currentReceiver ? m_data.FindChannel(m_currentReceiver->channelIds[0]) : nullptr;
-    m_ch2 = m_currentReceiver ? m_data.FindChannel(m_currentReceiver->channelIds[1]) : nullptr;
-    if (m_currentReceiver)
-        fillBackup(m_saved.receiver, *m_currentReceiver, m_ch1, m_ch2);
-}
-
-void CLoadSettings::RestoreReceiverSettings()
-{
-    if (m_currentReceiver)
-        restoreBackup(m_saved.receiver, *m_currentReceiver, m_ch1, m_ch2);
-}
-
-void CLoadSettings::RestoreReceiverSettingsAndModel()
-{
-    if (!m_currentReceiver)
-        return;
-    if (m_saved.receiver.modelCode != 0 && m_saved.receiver.destinationCode != 0) {
-        m_currentReceiver->modelCode = m_saved.receiver.modelCode;
-        m_currentReceiver->destinationCode = m_saved.receiver.destinationCode;
-    }
-    restoreBackup(m_saved.receiver, *m_currentReceiver, m_ch1, m_ch2);
-}
-
-void CLoadSettings::BackupCurrentBaseUnit()
-{
-    if (m_at.currentBaseUnitIndex < 0 || m_at.currentBaseUnitIndex >= g_baseUnitCount)
-        return;
-    if (BaseUnitRecord* zq = m_data.FindBaseUnit(g_baseUnitIps[m_at.currentBaseUnitIndex])) {
-        m_currentBaseUnit = zq;
-        m_saved.baseUnit = *zq;
-    }
-}
-
-void CLoadSettings::BackupBaseUnit()
-{
-    if (BaseUnitRecord* zq = m_data.FindBaseUnit(std::uint32_t(g_loadTargetAddress))) {
-        m_currentBaseUnit = zq;
-        m_saved.baseUnit = *zq;
-    }
-}
-
-void CLoadSettings::RestoreBaseUnitKeepMarks()
-{
-    if (!m_currentBaseUnit)
-        return;
-    const std::uint16_t marks = m_currentBaseUnit->compareMarks;
-    *m_currentBaseUnit = m_saved.baseUnit;
-    m_currentBaseUnit->compareMarks = marks;
-}
-
-void CLoadSettings::RestoreBaseUnitSlots()
-{
-    if (!m_currentBaseUnit)
-        return;
-    m_currentBaseUnit->address = m_saved.baseUnit.address;
-    std::memcpy(m_currentBaseUnit->slotAddresses, m_saved.baseUnit.slotAddresses,
-                sizeof m_saved.baseUnit.slotAddresses);
-    std::memcpy(m_currentBaseUnit->slotUsed, m_saved.baseUnit.slotUsed, sizeof m_saved.baseUnit.slotUsed);
-}
-
-void CLoadSettings::MarkReceiverDifferences(ReceiverRecord& receiver)
-{
-    ::MarkReceiverDifferences(m_saved.snapshotBefore, m_saved.snapshotAfter, receiver, m_at.currentModelCode,
-                              m_frame.GetLoadMode(), m_data.IsQlAlertSensSupported(receiver.address));
-}
-
-void CLoadSettings::MarkBaseUnitDifferences(BaseUnitRecord& baseUnit)
-{
-    ::MarkBaseUnitDifferences(m_saved.baseUnitBefore, m_saved.baseUnitAfter, baseUnit,
-                              IsBaseUnitVersionSupported(&m_saved.baseUnitAfter, m_data.host()));
 }
 
 QString CLoadSettings::DottedAddress(std::uint32_t networkOrder) const

@@ -4,6 +4,7 @@
 // engine, marks what did not take, and ends with one summary.
 #include "devices/DeviceStepEngine.h"
 #include "controls/PaneMessages.h"
+#include "loadsettings/LoadCurrentDevice.h"
 #include "loadsettings/LoadPowerSave.h"
 #include "loadsettings/LoadRecords.h"
 
@@ -63,20 +64,6 @@ struct LoadPosition {
     int currentModelCode = 0;
     std::uint32_t singleTargetAddress = 0;
     std::uint8_t targetConnected = 0;
-};
-
-// The settings a run keeps aside while it reads a device back, and the
-// pictures of a device before and after a single load.
-struct LoadBackups {
-    ReceiverSettingsBackup receiver{};
-    // A single load's settings from before the load (the backup is reused by its read-back).
-    ReceiverSettingsBackup preLoad{};
-    ReceiverSnapshot snapshotBefore{};
-    ReceiverSnapshot snapshotAfter{};
-    BaseUnitRecord baseUnit{};
-    BaseUnitRecord baseUnitBefore{};
-    BaseUnitRecord baseUnitAfter{};
-    std::uint8_t valid = 0; // `receiver` holds a backup
 };
 
 // What a run has found: each "all well" flag starts set and is cleared by
@@ -160,20 +147,6 @@ public:
     // Hides and disables Cancel at the end of a run.
     void HideCancel();
 
-    // Backups and restores between the records and the dialog's buffers.
-    void BackupCurrentReceiver();
-    void RestoreCurrentReceiver();
-    void BackupReceiverSettings();
-    void BackupTransmitterLoadSettings();
-    void RestoreReceiverSettings();
-    void RestoreReceiverSettingsAndModel();
-    void BackupCurrentBaseUnit();
-    void BackupBaseUnit();
-    void RestoreBaseUnitKeepMarks();
-    void RestoreBaseUnitSlots();
-    void MarkReceiverDifferences(ReceiverRecord& receiver);
-    void MarkBaseUnitDifferences(BaseUnitRecord& baseUnit);
-
     // Transactions.
     std::uint32_t TableDestination(int destinationKind) const;
     void SendTableRequest(int commandIndex, int destinationKind, bool keep, int channel);
@@ -182,30 +155,23 @@ public:
     // Index of the row of `table` (rows of nine ints) whose first int is `step`, or -1.
     static int FindStepRow(const int (*table)[9], int rows, int step);
 
-    // The current receiver and its channels by the current index.
-    bool SelectCurrentReceiver();
     QString DottedAddress(std::uint32_t networkOrder) const;
     void AppendFailure(std::uint32_t address, const char* label);
 
     // --- State the sequences share (names after the dialog's members) ---
     LoadVerdict m_verdict;
     LoadPosition m_at;
-    LoadBackups m_saved;
     LoadCounts m_counts;
     LoadTransmitterMemory m_tx;
     LoadSettingsFrame& m_frame;
     CDataManager& m_data;
     platform::Handle m_targetSocket = platform::kNoHandle;
     const LinkState* m_currentSocket = nullptr;
-    ReceiverRecord* m_currentReceiver = nullptr;
-    ChannelRecord* m_ch1 = nullptr;
-    ChannelRecord* m_ch2 = nullptr;
-    ChannelRecord* m_secureKeyChannel = nullptr;
-    BaseUnitRecord* m_currentBaseUnit = nullptr;
     std::mutex m_lock;
     std::uint8_t m_cancel = 0;
     QString m_failureNote, m_summaryText, m_statusText, m_deviceLabel;
     std::uint8_t m_goOnline = 0;
+    LoadCurrentDevice m_device;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -145,28 +145,28 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
     DeviceFrame& devices = d.m_frame.Devices();
     switch (step) {
     case 0: {
-        d.m_saved.preLoad = d.m_saved.receiver;
+        d.m_device.m_saved.preLoad = d.m_device.m_saved.receiver;
         d.m_at.currentIndex = std::max(0, receiverIndexOf(target()));
         BaseUnitRecord* zq = holdingBaseUnit(d, target());
-        if (!zq || receiverIndexOf(target()) < 0 || !d.SelectCurrentReceiver()) {
+        if (!zq || receiverIndexOf(target()) < 0 || !d.m_device.SelectCurrentReceiver()) {
             d.m_summaryText = QStringLiteral("An expected error has occurred.");
             next(d, CLoadSettings::kStepFailed);
             return false;
         }
-        d.m_currentBaseUnit = zq;
+        d.m_device.m_currentBaseUnit = zq;
         d.m_verdict.baseUnitError = 0;
         zq->compareMarks = 0;
         d.m_at.slotDiffers.fill(0);
-        d.m_saved.baseUnit = *zq;
-        d.m_at.savedModelCode = d.m_currentReceiver->modelCode;
-        d.m_at.savedDestinationCode = d.m_currentReceiver->destinationCode;
-        std::memset(d.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
+        d.m_device.m_saved.baseUnit = *zq;
+        d.m_at.savedModelCode = d.m_device.m_currentReceiver->modelCode;
+        d.m_at.savedDestinationCode = d.m_device.m_currentReceiver->destinationCode;
+        std::memset(d.m_device.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
         d.m_at.singleTargetAddress = zq->address;
         d.m_verdict.baseUnitConnectSkipped = devices.IsZqDisconnected(zq->address) ? 0 : 1;
         break;
     }
     case 4:
-        std::memset(d.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
+        std::memset(d.m_device.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
         d.m_at.targetConnected = devices.IsReceiverDisconnected(target()) ? 0 : 1;
         if (d.m_at.targetConnected) {
             next(d, row[6]);
@@ -174,9 +174,9 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
         }
         return true;
     case 21:
-        d.BackupCurrentReceiver();
-        d.m_at.currentModelCode = d.m_currentReceiver->modelCode;
-        TakeReceiverSnapshot(d.m_saved.snapshotBefore, *d.m_currentReceiver, d.m_ch1, d.m_ch2);
+        d.m_device.BackupCurrentReceiver();
+        d.m_at.currentModelCode = d.m_device.m_currentReceiver->modelCode;
+        TakeReceiverSnapshot(d.m_device.m_saved.snapshotBefore, *d.m_device.m_currentReceiver, d.m_device.m_ch1, d.m_device.m_ch2);
         return true;
     case 250: {
         int index = -1;
@@ -190,14 +190,14 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
             return false;
         }
         d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = index;
-        d.m_currentBaseUnit = zq;
+        d.m_device.m_currentBaseUnit = zq;
         d.m_at.savedModelCode = zq->modelCode;
         zq->compareMarks = 0;
         d.m_verdict.baseUnitConnectSkipped = devices.IsZqDisconnected(zq->address) ? 0 : 1;
         break;
     }
     case 257:
-        d.m_saved.baseUnitBefore = *d.m_currentBaseUnit;
+        d.m_device.m_saved.baseUnitBefore = *d.m_device.m_currentBaseUnit;
         return true;
     case 273:
         if (!d.m_data.IsBaseUnitVersionSupported(target())) {
@@ -206,7 +206,7 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
         }
         return true;
     case 277:
-        d.BackupCurrentBaseUnit();
+        d.m_device.BackupCurrentBaseUnit();
         return true;
     }
     if ((step == 0 || step == 250) && d.m_verdict.baseUnitConnectSkipped) {
@@ -229,33 +229,33 @@ int afterSuccess(CLoadSettings& d, int step, const int* row)
     switch (step) {
     case 3:
         for (int s = 0; s < 3; ++s)
-            if (d.m_currentBaseUnit->slotAddresses[s] != d.m_saved.baseUnit.slotAddresses[s])
+            if (d.m_device.m_currentBaseUnit->slotAddresses[s] != d.m_device.m_saved.baseUnit.slotAddresses[s])
                 d.m_at.slotDiffers[std::size_t(s)] = d.m_at.slotDiffers[3] = 1;
         return d.m_at.slotDiffers[3] ? row[6] : row[3];
     case 9:
-        if (d.m_currentReceiver->modelCode != d.m_at.savedModelCode) {
+        if (d.m_device.m_currentReceiver->modelCode != d.m_at.savedModelCode) {
             d.m_verdict.modelMatches = 0;
-            d.m_currentReceiver->modelCode = d.m_at.savedModelCode;
+            d.m_device.m_currentReceiver->modelCode = d.m_at.savedModelCode;
         }
         break;
     case 13:
-        if (d.m_currentReceiver->destinationCode != d.m_at.savedDestinationCode) {
-            d.m_currentReceiver->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
-            d.m_currentReceiver->destinationCode = d.m_at.savedDestinationCode;
+        if (d.m_device.m_currentReceiver->destinationCode != d.m_at.savedDestinationCode) {
+            d.m_device.m_currentReceiver->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
+            d.m_device.m_currentReceiver->destinationCode = d.m_at.savedDestinationCode;
             d.m_verdict.destinationMatches = 0;
         }
         break;
     case 40:
     case 65: {
         const std::uint8_t bit = step == 40 ? 0x01 : 0x02;
-        const bool on = d.m_currentReceiver->receiverBlock.channelPresence & bit;
-        d.RestoreCurrentReceiver();
+        const bool on = d.m_device.m_currentReceiver->receiverBlock.channelPresence & bit;
+        d.m_device.RestoreCurrentReceiver();
         return on ? row[3] : row[6];
     }
     case 253:
-        if (d.m_currentBaseUnit->modelCode != d.m_at.savedModelCode) {
+        if (d.m_device.m_currentBaseUnit->modelCode != d.m_at.savedModelCode) {
             d.m_verdict.baseUnitModelMatches = 0;
-            d.m_currentBaseUnit->modelCode = d.m_at.savedModelCode;
+            d.m_device.m_currentBaseUnit->modelCode = d.m_at.savedModelCode;
         }
         break;
     }
@@ -264,8 +264,8 @@ int afterSuccess(CLoadSettings& d, int step, const int* row)
 
 void portableVerdict(CLoadSettings& d)
 {
-    ReceiverRecord* rx = d.m_currentReceiver;
-    BaseUnitRecord* zq = d.m_currentBaseUnit;
+    ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
     singleReceiverMarks(d, *rx);
     if (d.m_verdict.baseUnitError) {
         d.m_verdict.baseUnitError = 0;
@@ -281,7 +281,7 @@ void portableVerdict(CLoadSettings& d)
             if (d.m_at.slotDiffers[std::size_t(s)])
                 zq->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
-    d.RestoreBaseUnitSlots();
+    d.m_device.RestoreBaseUnitSlots();
     identityVerdict(d, target(), false, d.m_verdict.allModelsMatch, "DEZ-H07C");
     ++d.m_counts.progressCount;
     d.SetProgressPosition(30);
@@ -308,7 +308,7 @@ void portableVerdict(CLoadSettings& d)
 
 void baseUnitVerdict(CLoadSettings& d)
 {
-    BaseUnitRecord* zq = d.m_currentBaseUnit;
+    BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
     if (d.m_verdict.error) {
         d.m_verdict.error = 0;
         d.m_verdict.baseUnitResponded = 0;
@@ -337,18 +337,18 @@ void baseUnitCompare(CLoadSettings& d)
 {
     ++d.m_counts.progressCount;
     d.SetProgressPosition(60);
-    BaseUnitRecord* zq = d.m_currentBaseUnit;
-    d.m_saved.baseUnitAfter = *zq;
+    BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
+    d.m_device.m_saved.baseUnitAfter = *zq;
     if (d.m_verdict.error) {
         d.m_verdict.error = 0;
         d.m_verdict.baseUnitResponded = d.m_verdict.allBaseUnitsRespond = 0;
     } else {
-        d.MarkBaseUnitDifferences(*zq);
+        d.m_device.MarkBaseUnitDifferences(*zq);
         // The slot marks and the model mark do not count.
         const std::uint16_t m = zq->compareMarks;
         if ((m & 0x00FD) != 0 || ((m >> 8) & (0x01 | 0x02 | 0x04 | 0x40)) != 0)
             d.m_verdict.allApplied = 0;
-        d.RestoreBaseUnitKeepMarks();
+        d.m_device.RestoreBaseUnitKeepMarks();
     }
     if (d.m_verdict.allBaseUnitsRespond && d.m_verdict.allApplied) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
@@ -366,9 +366,9 @@ void finish(CLoadSettings& d, bool loaded, bool viaTable)
     DeviceFrame& devices = d.m_frame.Devices();
     if (!loaded && viaTable && !zqMode) {
         // The receiver's and the base unit's records from before the load.
-        d.m_saved.receiver = d.m_saved.preLoad;
-        d.RestoreReceiverSettingsAndModel();
-        d.RestoreBaseUnitKeepMarks();
+        d.m_device.m_saved.receiver = d.m_device.m_saved.preLoad;
+        d.m_device.RestoreReceiverSettingsAndModel();
+        d.m_device.RestoreBaseUnitKeepMarks();
     }
     d.SetProgressPosition(100);
     if (zqMode)
@@ -452,13 +452,13 @@ bool RunSingleBaseUnitStep(CLoadSettings& d, int step)
         return true;
     }
     if (step == 40 || step == 65)
-        d.RestoreCurrentReceiver();
+        d.m_device.RestoreCurrentReceiver();
     const WaitMarks* w = waitMarksOf(step);
     if (w) {
-        if (w->receiverByte >= 0 && d.m_currentReceiver)
-            d.m_currentReceiver->compareMarks[w->receiverByte] |= w->receiverBits;
-        if (w->baseUnitBits && d.m_currentBaseUnit)
-            d.m_currentBaseUnit->compareMarks |= w->baseUnitBits;
+        if (w->receiverByte >= 0 && d.m_device.m_currentReceiver)
+            d.m_device.m_currentReceiver->compareMarks[w->receiverByte] |= w->receiverBits;
+        if (w->baseUnitBits && d.m_device.m_currentBaseUnit)
+            d.m_device.m_currentBaseUnit->compareMarks |= w->baseUnitBits;
     }
     const std::uint32_t address = zqMode || step <= 3 ? d.m_at.singleTargetAddress : target();
     d.AppendFailure(zqMode ? target() : address, w ? w->label : "");

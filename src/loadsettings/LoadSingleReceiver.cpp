@@ -23,7 +23,7 @@ const QString kProduct = QStringLiteral("Dezodazizevedar");
 void fixedTake(CLoadSettings& d)
 {
     // The caller's BackupReceiverSettings: what the records held before the file was written into them.
-    d.m_saved.preLoad = d.m_saved.receiver;
+    d.m_device.m_saved.preLoad = d.m_device.m_saved.receiver;
     const int index = receiverIndexOf(target());
     if (index < 0) {
         d.m_summaryText += QStringLiteral("An expected error has occurred.");
@@ -31,14 +31,14 @@ void fixedTake(CLoadSettings& d)
         return;
     }
     d.m_at.currentIndex = index;
-    d.SelectCurrentReceiver();
+    d.m_device.SelectCurrentReceiver();
     prepareSingleReceiver(d);
     connectTarget(d, kLcConnect, loadall::FixedConnectWait);
 }
 
 void fixedVerdict(CLoadSettings& d)
 {
-    ReceiverRecord* rx = d.m_currentReceiver;
+    ReceiverRecord* rx = d.m_device.m_currentReceiver;
     singleReceiverMarks(d, *rx);
     identityVerdict(d, target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
     ++d.m_counts.progressCount;
@@ -69,8 +69,8 @@ void finish(CLoadSettings& d, bool loaded)
     d.SetProgressPosition(100);
     if (!loaded) {
         // The settings from before the load, with the model and destination codes when both are known.
-        d.m_saved.receiver = d.m_saved.preLoad;
-        d.RestoreReceiverSettingsAndModel();
+        d.m_device.m_saved.receiver = d.m_device.m_saved.preLoad;
+        d.m_device.RestoreReceiverSettingsAndModel();
     }
     d.RefreshAllChannelRows();
     platform::sendMessage(d.m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);

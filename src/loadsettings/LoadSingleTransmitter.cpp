@@ -34,7 +34,7 @@ int targetChannel() { return g_loadTargetChannel == 0 ? 1 : 2; }
 void takeReceiver(CLoadSettings& d)
 {
     d.m_at.currentIndex = std::max(0, receiverIndexOf(target()));
-    d.SelectCurrentReceiver();
+    d.m_device.SelectCurrentReceiver();
 }
 
 bool checkStep(CLoadSettings& d, int step)
@@ -45,16 +45,16 @@ bool checkStep(CLoadSettings& d, int step)
     case Start: {
         takeReceiver(d);
         BaseUnitRecord* zq = holdingBaseUnit(d, target());
-        if (!zq || !d.m_currentReceiver) {
+        if (!zq || !d.m_device.m_currentReceiver) {
             d.m_summaryText += QStringLiteral("An expected error has occurred.");
             next(d, CLoadSettings::kStepFailed);
             return true;
         }
-        d.m_currentBaseUnit = zq;
+        d.m_device.m_currentBaseUnit = zq;
         zq->compareMarks = 0;
         d.m_verdict.baseUnitError = 0;
         d.m_at.slotDiffers.fill(0);
-        d.m_saved.baseUnit = *zq;
+        d.m_device.m_saved.baseUnit = *zq;
         d.m_at.singleTargetAddress = zq->address;
         if (d.m_frame.Devices().IsZqDisconnected(zq->address)) {
             d.m_verdict.baseUnitConnectSkipped = 0;
@@ -88,11 +88,11 @@ bool checkStep(CLoadSettings& d, int step)
             d.m_verdict.baseUnitError = 1;
         } else {
             for (int s = 0; s < 3; ++s)
-                if (d.m_currentBaseUnit->slotAddresses[s] != d.m_saved.baseUnit.slotAddresses[s])
+                if (d.m_device.m_currentBaseUnit->slotAddresses[s] != d.m_device.m_saved.baseUnit.slotAddresses[s])
                     d.m_at.slotDiffers[std::size_t(s)] = d.m_at.slotDiffers[3] = 1;
         }
         takeReceiver(d);
-        d.RestoreBaseUnitSlots();
+        d.m_device.RestoreBaseUnitSlots();
         next(d, reply == Reply::Failed || d.m_at.slotDiffers[3] ? Verdict : PreConnect);
         return true;
     }
@@ -111,7 +111,7 @@ bool checkStep(CLoadSettings& d, int step)
         return true;
     case Connect:
         takeReceiver(d);
-        if (!d.m_currentReceiver || receiverIndexOf(target()) < 0) {
+        if (!d.m_device.m_currentReceiver || receiverIndexOf(target()) < 0) {
             d.m_summaryText += QStringLiteral("An expected error has occurred.");
             next(d, CLoadSettings::kStepFailed);
             return true;
@@ -125,7 +125,7 @@ bool checkStep(CLoadSettings& d, int step)
 
 void verdict(CLoadSettings& d)
 {
-    ReceiverRecord* rx = d.m_currentReceiver;
+    ReceiverRecord* rx = d.m_device.m_currentReceiver;
     singleReceiverMarks(d, *rx, false);
     for (int c = 1; c <= 2; ++c) {
         if (c == 1 ? d.m_verdict.ch1TransmitterMatches : d.m_verdict.ch2TransmitterMatches)
@@ -136,14 +136,14 @@ void verdict(CLoadSettings& d)
     if (d.m_verdict.baseUnitError) {
         d.m_verdict.baseUnitError = 0;
         d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
-        if (d.m_currentBaseUnit)
-            d.m_currentBaseUnit->compareMarks |= zqmark::NoResponse;
+        if (d.m_device.m_currentBaseUnit)
+            d.m_device.m_currentBaseUnit->compareMarks |= zqmark::NoResponse;
     }
     if (d.m_at.slotDiffers[3]) {
         rx->compareMarks[rxmark::kNoResponse] = 1;
         for (int s = 0; s < 3; ++s)
-            if (d.m_at.slotDiffers[std::size_t(s)] && d.m_currentBaseUnit)
-                d.m_currentBaseUnit->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
+            if (d.m_at.slotDiffers[std::size_t(s)] && d.m_device.m_currentBaseUnit)
+                d.m_device.m_currentBaseUnit->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
     identityVerdict(d, target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
     ++d.m_counts.progressCount;
@@ -188,22 +188,22 @@ bool restoreEnd(CLoadSettings& d, int step)
         if (result != kLinkDone && result != kLinkRefused && !d.m_verdict.error) {
             d.AppendFailure(target(), "TID_CHECKE_CH2_POWERSAVE_CHECK");
             d.m_verdict.error = 1;
-            if (d.m_saved.valid)
-                d.RestoreCurrentReceiver();
+            if (d.m_device.m_saved.valid)
+                d.m_device.RestoreCurrentReceiver();
             next(d, CLoadSettings::kStepFailed);
             return true;
         }
         d.m_verdict.error = 0;
-        if (d.m_saved.valid)
-            d.RestoreCurrentReceiver();
+        if (d.m_device.m_saved.valid)
+            d.m_device.RestoreCurrentReceiver();
         next(d, RestoreNext);
         return true;
     }
     case RestoreNext: {
-        if (d.m_saved.valid)
-            d.RestoreCurrentReceiver();
+        if (d.m_device.m_saved.valid)
+            d.m_device.RestoreCurrentReceiver();
         for (int channel = 1; channel <= 2; ++channel) {
-            std::uint8_t& m = d.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)];
+            std::uint8_t& m = d.m_device.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)];
             if (d.m_tx.powerSaveRestored[slotOf(d, channel)]) {
                 m = std::uint8_t(m & ~rxmark::TxPowerSave);
             } else if (channel == c) {
@@ -258,8 +258,8 @@ bool finalSteps(CLoadSettings& d, int step)
     case ReceiverDone: {
         if ((reply = awaitReply(d, ReceiverDone, D.poll)) == Reply::Pending)
             return true;
-        if (d.m_saved.valid)
-            d.RestoreCurrentReceiver();
+        if (d.m_device.m_saved.valid)
+            d.m_device.RestoreCurrentReceiver();
         if (reply == Reply::Ok || d.m_verdict.error) {
             // A failed transaction of the load counts as not applied.
             if (d.m_verdict.error)
@@ -268,8 +268,8 @@ bool finalSteps(CLoadSettings& d, int step)
             ++d.m_counts.progressCount;
             d.SetProgressPosition(70);
             d.SetStatusText(QStringLiteral("Now finalizing loading settings process..."));
-            d.SelectCurrentReceiver();
-            const std::uint8_t* m = d.m_currentReceiver->compareMarks;
+            d.m_device.SelectCurrentReceiver();
+            const std::uint8_t* m = d.m_device.m_currentReceiver->compareMarks;
             if (m[rxmark::channelByte(c, 3)] || m[rxmark::channelByte(c, 4)]) {
                 d.m_verdict.allTransmittersApplied = 0;
                 d.m_verdict.error = 1;
@@ -284,7 +284,7 @@ bool finalSteps(CLoadSettings& d, int step)
         return true;
     }
     case RestoreRead:
-        d.BackupCurrentReceiver();
+        d.m_device.BackupCurrentReceiver();
         d.SendTableRequest(kLcStatus, kDestReceiver, true, 0);
         next(d, RestoreReadWait);
         return true;
@@ -307,9 +307,9 @@ bool finalSteps(CLoadSettings& d, int step)
             arm(d, after, channel == 1 ? D.longPause : D.next);
             return true;
         }
-        const ChannelRecord* ch = channel == 1 ? d.m_ch1 : d.m_ch2;
+        const ChannelRecord* ch = channel == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2;
         std::uint8_t& restored = d.m_tx.powerSaveRestored[slotOf(d, channel)];
-        if (d.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)] & rxmark::TxType) {
+        if (d.m_device.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)] & rxmark::TxType) {
             restored = 1;
             arm(d, after, channel == 1 ? D.longPause : D.next);
             return true;
@@ -326,14 +326,14 @@ void finish(CLoadSettings& d, bool loaded)
 {
     d.engine().Stop();
     const int c = targetChannel();
-    ChannelRecord* ch = d.m_currentReceiver ? (c == 1 ? d.m_ch1 : d.m_ch2) : nullptr;
+    ChannelRecord* ch = d.m_device.m_currentReceiver ? (c == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2) : nullptr;
     if (loaded) {
         d.SetProgressPosition(100);
         if (ch)
             d.m_frame.SetChannelLabel(ch->id, d.m_tx.storedTransmitterName);
         d.RefreshTargetChannelRow();
     } else {
-        d.RestoreReceiverSettings();
+        d.m_device.RestoreReceiverSettings();
         if (ch)
             platform::stringToAnsiField(d.m_tx.previousTransmitterName, ch->transmitterSettings.transmitterName, 16);
     }

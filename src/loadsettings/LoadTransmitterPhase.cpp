@@ -38,14 +38,14 @@ enum Stored : std::size_t { SLcf, SInput, SSg, SLock, SAtt, SPhantom, SEnc, SCod
 namespace loadtx {
 
 int channelNo(const CLoadSettings& d) { return d.m_at.currentChannelIndex == 0 ? 1 : 2; }
-ChannelRecord* chan(const CLoadSettings& d) { return channelNo(d) == 1 ? d.m_ch1 : d.m_ch2; }
+ChannelRecord* chan(const CLoadSettings& d) { return channelNo(d) == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2; }
 std::uint8_t state(const ChannelRecord* ch) { return ch ? ch->transmitterStatus.status0 & 0x0F : 1; }
 std::uint8_t family(const ChannelRecord* ch) { return ch ? ch->transmitterStatus.status0 >> 4 : 0; }
 bool linked(const ChannelRecord* ch) { return ch && ch->transmitterStatus.rfRemoteState == 1; }
 bool infoFlag(const ChannelRecord* ch) { return ch && ch->transmitterStatus.status3 != 0; }
 std::uint8_t& markByte(CLoadSettings& d, int channel, int k)
 {
-    return d.m_currentReceiver->compareMarks[rxmark::channelByte(channel, k)];
+    return d.m_device.m_currentReceiver->compareMarks[rxmark::channelByte(channel, k)];
 }
 void setMark(CLoadSettings& d, int channel, int k, std::uint8_t bit, bool on)
 {
@@ -56,14 +56,14 @@ void setMark(CLoadSettings& d, int channel, int k, std::uint8_t bit, bool on)
 
 void restoreIfHeld(CLoadSettings& d)
 {
-    if (d.m_saved.valid)
-        d.RestoreCurrentReceiver();
+    if (d.m_device.m_saved.valid)
+        d.m_device.RestoreCurrentReceiver();
 }
 
 // To read status: back up, then a status request to the receiver at the current index.
 void readStatus(CLoadSettings& d, int waitStep, std::uint32_t delay)
 {
-    d.BackupCurrentReceiver();
+    d.m_device.BackupCurrentReceiver();
     d.SendTableRequest(kLcStatus, kDestReceiver, true, 0);
     arm(d, waitStep, delay);
 }
@@ -94,7 +94,7 @@ bool chosen(CLoadSettings& d, int channel)
 // SleepReadWait (CH1) and SleepCh2Decision (CH2) after the status read.
 void sleepDecision(CLoadSettings& d, int channel)
 {
-    ChannelRecord* ch = channel == 1 ? d.m_ch1 : d.m_ch2;
+    ChannelRecord* ch = channel == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2;
     std::uint8_t& slept = d.m_tx.sleptTransmitters[slotOf(d, channel)];
     const int done = channel == 1 ? SleepCh2Decision : SleepNext;
     if (!chosen(d, channel)) {
@@ -122,7 +122,7 @@ bool sleepPass(CLoadSettings& d, int step)
 {
     switch (step) {
     case SleepRead:
-        d.SelectCurrentReceiver();
+        d.m_device.SelectCurrentReceiver();
         readStatus(d, SleepReadWait, loadDelays().next);
         return true;
     case SleepReadWait: {
@@ -139,7 +139,7 @@ bool sleepPass(CLoadSettings& d, int step)
         const int channel = step < SleepCh2Decision ? 1 : 2;
         const int r = d.powerSave().Step(step, kAsleep, channel);
         if (r == 2 || r == 5) {
-            d.RestoreCurrentReceiver();
+            d.m_device.RestoreCurrentReceiver();
             next(d, channel == 1 ? SleepCh2Decision : SleepCheck);
         } else if (r == 1) {
             next(d, SleepNext);
@@ -208,9 +208,9 @@ void loadTake(CLoadSettings& d)
         if (c1 != c2)
             d.m_at.currentChannelIndex = c1 ? 0 : 1;
     }
-    d.SelectCurrentReceiver();
+    d.m_device.SelectCurrentReceiver();
     ChannelRecord* ch = chan(d);
-    if (!d.m_currentReceiver || !ch) {
+    if (!d.m_device.m_currentReceiver || !ch) {
         next(d, ReceiverDone);
         return;
     }
@@ -232,7 +232,7 @@ void loadTake(CLoadSettings& d)
     v[SRfHi] = std::uint8_t(t.rfPower >> 8);
     d.m_tx.storedTransmitterName = AnsiFieldToString(16, t.transmitterName);
     d.SetStatusText(QStringLiteral("Now loading settings of \"")
-                    + deviceName(d, d.m_currentReceiver->receiverBlock.name, d.m_currentReceiver->address)
+                    + deviceName(d, d.m_device.m_currentReceiver->receiverBlock.name, d.m_device.m_currentReceiver->address)
                     + (channelNo(d) == 1 ? QStringLiteral("[CH-1]") : QStringLiteral("[CH-2]"))
                     + QStringLiteral("\"'s transmitter..."));
     if (single)
@@ -243,7 +243,7 @@ void loadTake(CLoadSettings& d)
         next(d, ChannelDone);
     } else if (d.m_tx.sleptTransmitters[slotOf(d, channelNo(d))]) {
         d.powerSave().Restart();
-        d.BackupCurrentReceiver();
+        d.m_device.BackupCurrentReceiver();
         arm(d, Wake, loadDelays().poll);
     } else {
         arm(d, Encryption, loadDelays().poll);
@@ -397,7 +397,7 @@ void itemStep(CLoadSettings& d, const Item& i, int step)
             itemFailed(d, {i.first, i.command, i.label, false, i.pace}, "TID_CHECKD_RXSTATUS_REQUEST");
         } else if (reply == Reply::Ok) {
             const bool done = settled(d, i);
-            d.RestoreCurrentReceiver();
+            d.m_device.RestoreCurrentReceiver();
             next(d, done ? nextItem(i) : i.first + ItemSet);
         }
         return;
@@ -447,7 +447,7 @@ void itemStep(CLoadSettings& d, const Item& i, int step)
             return;
         }
         const bool done = settled(d, i);
-        d.RestoreCurrentReceiver();
+        d.m_device.RestoreCurrentReceiver();
         if (done) {
             d.m_counts.retryCount = 0;
             next(d, nextItem(i));
@@ -525,18 +525,18 @@ void waitForTransmitter(CLoadSettings& d, int step)
     ++d.m_counts.statusPollCount;
     const bool reported = ch->transmitterSettings.batteryValid != 0 && state(ch) != 1;
     if (d.m_counts.statusPollCount <= 19 && !reported) {
-        d.RestoreCurrentReceiver();
+        d.m_device.RestoreCurrentReceiver();
         arm(d, step - 1, D.powerSaveRead);
         return;
     }
     if (step == GpChStatusWait) {
         const bool codec = linked(ch) && state(ch) == 0 && ch->transmitterStatus.status21[3] >= 2
                            && (family(ch) == 1 || ch->transmitterStatus.status21[4] >= 2);
-        d.RestoreCurrentReceiver();
+        d.m_device.RestoreCurrentReceiver();
         next(d, codec ? CodecTransfer : SettingsStatus);
         return;
     }
-    d.RestoreCurrentReceiver();
+    d.m_device.RestoreCurrentReceiver();
     d.m_counts.retryCount = 0;
     arm(d, ItemLcf, D.powerSaveRead);
 }
@@ -580,16 +580,16 @@ void marksReadWait(CLoadSettings& d)
     setMark(d, c, 4, rxmark::TxCodecMode, false);
     if (!d.m_verdict.gpChSyncOk)
         setMark(d, c, 0, rxmark::Group, true);
-    const int model = d.m_currentReceiver->modelCode;
+    const int model = d.m_device.m_currentReceiver->modelCode;
     if (model == kModelDezM08CK || model == kModelDezH07CK) {
         if (!d.m_verdict.codecSyncOk)
             setMark(d, c, 0, rxmark::CodecMode, true);
         setMark(d, c, 0, rxmark::ChBand, ch->channelStatus.band != v[SBand]);
     }
-    d.RestoreCurrentReceiver();
+    d.m_device.RestoreCurrentReceiver();
     if (d.m_tx.sleptTransmitters[slotOf(d, c)]) {
         // The power-save reads overwrite the records: keep the stored ones.
-        d.BackupCurrentReceiver();
+        d.m_device.BackupCurrentReceiver();
         next(d, BackToSleep);
     } else {
         next(d, ChannelDone);
@@ -623,8 +623,8 @@ void receiverDone(CLoadSettings& d)
     if (d.m_verdict.error)
         d.m_verdict.allTransmittersApplied = 0;
     d.m_verdict.error = 0;
-    if (d.SelectCurrentReceiver()) {
-        const std::uint8_t* m = d.m_currentReceiver->compareMarks;
+    if (d.m_device.SelectCurrentReceiver()) {
+        const std::uint8_t* m = d.m_device.m_currentReceiver->compareMarks;
         const bool ch1 = chosen(d, 1) && (m[rxmark::channelByte(1, 3)] || m[rxmark::channelByte(1, 4)]);
         const bool ch2 = chosen(d, 2) && (m[rxmark::channelByte(2, 3)] || m[rxmark::channelByte(2, 4)]);
         if (ch1 || ch2)
@@ -637,12 +637,40 @@ void receiverDone(CLoadSettings& d)
         toRestorePass(d, false);
 }
 
+// What a transfer's result read says: (busy, result) in the channel record,
+// busy 1 read again up to six times, result 1 the transmitter took it.
+enum class TransferResult { Pending, Failed, GaveUp, Rejected, Taken, NotTaken };
+constexpr int kBusyResultReads = 6;
+
+TransferResult awaitTransferResult(CLoadSettings& d, int self, int request, const std::uint8_t (&reported)[2],
+                                   std::uint8_t& syncOk)
+{
+    const LoadDelays& D = loadDelays();
+    const Reply reply = awaitReply(d, self, D.poll);
+    if (reply == Reply::Pending)
+        return TransferResult::Pending;
+    if (reply == Reply::Failed)
+        return TransferResult::Failed;
+    if (reported[0] == 1) {
+        if (++d.m_counts.pairingPollCount >= kBusyResultReads)
+            return TransferResult::GaveUp;
+        arm(d, request, D.resultPoll);
+        return TransferResult::Pending;
+    }
+    if (reported[0] != 0)
+        return TransferResult::Rejected;
+    if (reported[1] != 1)
+        return TransferResult::NotTaken;
+    syncOk = 1;
+    d.m_counts.statusPollCount = 0;
+    return TransferResult::Taken;
+}
+
 // The group/channel and codec transfers to the transmitter, and its report.
 bool transferSteps(CLoadSettings& d, int step)
 {
     const LoadDelays& D = loadDelays();
     ChannelRecord* ch = chan(d);
-    Reply reply = Reply::Pending;
     switch (step) {
     case GpChTransfer:
         sendTransfer(d, kLcTxGpCh, {GpChTransfer, Encryption, GpChTransferDone, ReceiverDone});
@@ -652,33 +680,20 @@ bool transferSteps(CLoadSettings& d, int step)
         d.m_verdict.gpChSyncOk = 0;
         sendToReceiver(d, kLcTxGpChResult, channelNo(d), GpChResultWait);
         return true;
-    case GpChResultWait: {
-        if ((reply = awaitReply(d, GpChResultWait, D.poll)) == Reply::Pending)
-            return true;
-        if (reply == Reply::Failed) {
-            arm(d, MarksRead, D.longPause);
+    case GpChResultWait:
+        switch (awaitTransferResult(d, GpChResultWait, GpChResult, ch->gpChResult, d.m_verdict.gpChSyncOk)) {
+        case TransferResult::Pending: return true;
+        case TransferResult::Failed:
+        case TransferResult::Rejected: arm(d, MarksRead, D.longPause); return true;
+        case TransferResult::GaveUp: arm(d, Encryption, D.longPause); return true;
+        case TransferResult::Taken: {
+            const int model = d.m_device.m_currentReceiver->modelCode;
+            arm(d, model == kModelDezM08CK || model == kModelDezH07CK ? GpChStatus : SettingsStatus, D.powerSaveRead);
             return true;
         }
-        const std::uint8_t result = ch->gpChResult[0], status = ch->gpChResult[1];
-        if (result == 1) {
-            if (++d.m_counts.pairingPollCount < 6)
-                arm(d, GpChResult, D.resultPoll);
-            else
-                arm(d, Encryption, D.longPause);
-        } else if (result != 0) {
-            arm(d, MarksRead, D.longPause);
-        } else if (status == 1) {
-            d.m_verdict.gpChSyncOk = 1;
-            d.m_counts.statusPollCount = 0;
-            const int model = d.m_currentReceiver->modelCode;
-            arm(d, model == kModelDezM08CK || model == kModelDezH07CK ? GpChStatus : SettingsStatus, D.powerSaveRead);
-        } else if (status <= 4) {
-            arm(d, Encryption, D.longPause);
-        } else {
-            arm(d, MarksRead, D.longPause);
+        case TransferResult::NotTaken: arm(d, ch->gpChResult[1] <= 4 ? Encryption : MarksRead, D.longPause); return true;
         }
         return true;
-    }
     case GpChStatus: readStatus(d, GpChStatusWait, D.next); return true;
     case GpChStatusWait: waitForTransmitter(d, GpChStatusWait); return true;
     case CodecTransfer:
@@ -689,30 +704,16 @@ bool transferSteps(CLoadSettings& d, int step)
         d.m_verdict.codecSyncOk = 0;
         sendToReceiver(d, kLcTxCodecResult, channelNo(d), CodecResultWait);
         return true;
-    case CodecResultWait: {
-        if ((reply = awaitReply(d, CodecResultWait, D.poll)) == Reply::Pending)
-            return true;
-        if (reply == Reply::Failed) {
-            arm(d, MarksRead, D.longPause);
-            return true;
-        }
-        const std::uint8_t busy = ch->codecResult[0], result = ch->codecResult[1];
-        if (busy == 1) {
-            if (++d.m_counts.pairingPollCount < 6)
-                arm(d, CodecResult, D.resultPoll);
-            else
-                next(d, SettingsStatus);
-        } else if (busy != 0) {
-            next(d, SettingsStatus);
-        } else if (result == 1) {
-            d.m_verdict.codecSyncOk = 1;
-            d.m_counts.statusPollCount = 0;
-            next(d, SettingsStatus);
-        } else {
-            arm(d, SettingsStatus, D.longPause);
+    case CodecResultWait:
+        switch (awaitTransferResult(d, CodecResultWait, CodecResult, ch->codecResult, d.m_verdict.codecSyncOk)) {
+        case TransferResult::Pending: return true;
+        case TransferResult::Failed: arm(d, MarksRead, D.longPause); return true;
+        case TransferResult::GaveUp:
+        case TransferResult::Rejected:
+        case TransferResult::Taken: next(d, SettingsStatus); return true;
+        case TransferResult::NotTaken: arm(d, SettingsStatus, D.longPause); return true;
         }
         return true;
-    }
     case SettingsStatus: readStatus(d, SettingsStatusWait, D.next); return true;
     case SettingsStatusWait: waitForTransmitter(d, SettingsStatusWait); return true;
     }
@@ -732,7 +733,7 @@ bool loadPass(CLoadSettings& d, int step)
     case Wake: case WakeWait:
         r = d.powerSave().Step(step, kAwake, channelNo(d));
         if (r == 2 || r == 5) {
-            d.RestoreCurrentReceiver();
+            d.m_device.RestoreCurrentReceiver();
             next(d, r == 2 ? GpChTransfer : Encryption);
         } else if (r == 1) {
             next(d, ReceiverDone);
@@ -788,7 +789,7 @@ void restoreDecision(CLoadSettings& d, int channel)
     }
     if (channel == 2)
         d.UpdateProgress(4, ++d.m_counts.progressCount);
-    const ChannelRecord* ch = channel == 1 ? d.m_ch1 : d.m_ch2;
+    const ChannelRecord* ch = channel == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2;
     std::uint8_t& restored = d.m_tx.powerSaveRestored[slotOf(d, channel)];
     if (markByte(d, channel, 3) & rxmark::TxType) {
         restored = 1;
@@ -808,7 +809,7 @@ bool restorePass(CLoadSettings& d, int step)
     Reply reply = Reply::Pending;
     switch (step) {
     case RestoreRead:
-        d.SelectCurrentReceiver();
+        d.m_device.SelectCurrentReceiver();
         readStatus(d, RestoreReadWait, loadDelays().next);
         return true;
     case RestoreReadWait:
@@ -845,7 +846,7 @@ bool restorePass(CLoadSettings& d, int step)
     }
     case RestoreNext: {
         restoreIfHeld(d);
-        if (d.SelectCurrentReceiver()) {
+        if (d.m_device.SelectCurrentReceiver()) {
             for (int c = 1; c <= 2; ++c) {
                 if (d.m_tx.powerSaveRestored[slotOf(d, c)]) {
                     setMark(d, c, 3, rxmark::TxPowerSave, false);

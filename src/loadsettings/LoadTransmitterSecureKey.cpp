@@ -47,7 +47,7 @@ bool secureKeySteps(CLoadSettings& d, int step)
 {
     const LoadDelays& D = loadDelays();
     ChannelRecord* ch = chan(d);
-    ReceiverRecord* rx = d.m_currentReceiver;
+    ReceiverRecord* rx = d.m_device.m_currentReceiver;
     const int c = channelNo(d);
     Reply reply = Reply::Pending;
     switch (step) {
@@ -58,7 +58,7 @@ bool secureKeySteps(CLoadSettings& d, int step)
             secureKeyResult(d, 5);
         } else if (reply == Reply::Ok) {
             const bool ready = linked(ch) && state(ch) == 0;
-            d.RestoreCurrentReceiver();
+            d.m_device.RestoreCurrentReceiver();
             if (ready)
                 next(d, SecureKeyStart);
             else
@@ -211,7 +211,7 @@ bool encryptionSteps(CLoadSettings& d, int step)
             next(d, SecureKeyDone);
         } else if (reply == Reply::Ok) {
             d.m_tx.currentEncryptionMode = ch->channelStatus.encryptionMode;
-            d.RestoreCurrentReceiver();
+            d.m_device.RestoreCurrentReceiver();
             arm(d, MarksRead, D.longPause);
         }
         return true;

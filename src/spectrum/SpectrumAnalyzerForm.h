@@ -4,10 +4,12 @@
 // and scroll, and the scan controls that run SpectrumScanSequence.
 #include "model/ParameterTableReaders.h"
 #include "platform/MessageTarget.h"
-#include "spectrum/AnalyzerAdviserData.h"
+#include "spectrum/AnalyzerAdviserSync.h"
 #include "spectrum/AnalyzerControls.h"
-#include "spectrum/ScanDataFile.h"
-#include "spectrum/ScanFileBatch.h"
+#include "spectrum/AnalyzerFileCommands.h"
+#include "spectrum/AnalyzerReadout.h"
+#include "spectrum/AnalyzerScanView.h"
+#include "spectrum/AnalyzerTraceLists.h"
 #include "spectrum/SpectrumGraphOwner.h"
 #include "spectrum/SpectrumParameterDatabase.h"
 #include "spectrum/SpectrumScanSequence.h"
@@ -17,7 +19,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -61,19 +62,13 @@ struct SpectrumAnalyzerContext {
 };
 
 
-class CSpectrumAnalyzerForm : public QWidget,
-                              public platform::MessageTarget,
-                              public SpectrumGraphOwner,
-                              public SpectrumScanDisplay {
+class CSpectrumAnalyzerForm : public QWidget, public platform::MessageTarget, public SpectrumGraphOwner {
     Q_OBJECT
 public:
     static constexpr int kMinWidth = AnalyzerControls::kMinWidth;
     static constexpr int kMinHeight = AnalyzerControls::kMinHeight;
-    static constexpr int kMaxScanTraces = 50;
     static constexpr int kIdleTimer = 100;
     static constexpr int kIdleMs = 300;
-    static inline const QString kCpaRowText = QStringLiteral("CPA spectrum data");
-    static inline const QString kDoNotDisplay = QStringLiteral("Do not display");
 
     explicit CSpectrumAnalyzerForm(SpectrumAnalyzerContext context, QWidget* parent = nullptr);
     ~CSpectrumAnalyzerForm() override;
@@ -95,6 +90,7 @@ public:
     // The map a running scan fills: 1 Data1, 2 Data2 (the top layer first
     // when both show "new spectrum"), 0 the live map.
     int GetNewSpectrumTarget() const;
+    SpectrumTraceMap* NewSpectrumMap() const;
     bool IsReceiverScanning(std::uint32_t address) const;
     // The Start enabling rule.
     bool CanStartScan() const;
@@ -109,31 +105,13 @@ public:
     CSAScanParameter& scanParameterDialog() { return *m_dialog; }
     // Command 1852: the dialog refilled and shown.
     void OnScanParameter();
-    // The traces of the Scan list (row order) and of the File list.
-    using TraceRow = NamedScanTrace;
-    const std::vector<TraceRow>& scanTraces() const { return m_scanRows; }
-    // A row at the end of the Scan list; the source combos follow.
-    void AppendScanTrace(TraceRow row);
-    static constexpr int kMaxFileTraces = 50;
-    // Commands 32822 and 32824: the selected Scan list traces saved, files opened.
-    void OnSave();
-    void OnOpen();
-    // One trace of the Scan list written atomically; false when it could not be.
-    bool WriteScanFile(int row, const QString& path) const;
-    // A file added to the File list; false (with its message) when refused.
-    bool ReadScanFile(const QString& path, const QString& name);
-    static QString GetDefaultScanFolder();
-    const std::vector<TraceRow>& fileTraces() const { return m_fileRows; }
-    // The canvas tooltip of the last read-out.
-    const QString& readoutText() const { return m_tipText; }
+    AnalyzerTraceLists& traces() { return m_traces; }
+    AnalyzerFileCommands& files() { return m_files; }
+    const AnalyzerReadout& readout() const { return *m_readout; }
     // Rebuilds the receiver list, the band filter and the choices.
     void ReloadReceivers();
-
-    // The adviser's stored configuration taken over (restoreState: a
-    // settings file was read, so the analyzer's own saved state comes back).
-    void ApplyAdviserData(bool restoreState);
-    // The analyzer's state into g_cpaConfig before a settings file is written.
-    void StoreSavedState();
+    // The graph drawn anew on its canvas.
+    void Redraw();
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
@@ -143,70 +121,24 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // SpectrumScanDisplay
-    void ScanStatus(const QString& text) override;
-    void ScanProgress(int position, int maximum, bool marquee) override;
-    void ScanButtonEnabled(bool enabled) override;
-    void ScanWindowWritten(std::uint32_t address, std::uint8_t band, std::uint8_t group, int count) override;
-    void ScanWindowsCleared() override { m_windows.clear(); }
-    void ScanFinished() override;
-
     void connectControls();
     void layoutControls();
-    void setIdleLook();
-    void setScanningLook();
-    void applyStartRule();
     void runBandFilter();
     void startScan();
-    void makeScanTrace();
-    SpectrumTraceMap* newSpectrumMap() const;
-    void refillSourceCombos();
-    // After rows left a list: the combos refilled and a layer whose source went shown anew.
-    void sourcesAfterRowsRemoved();
-    void sourceChanged(int which);
-    void loadSourceMap(SpectrumTraceMap& map, const QString& source);
-    const ScanTrace* traceNamed(const QString& name) const;
-    void updateListButtons();
-    void deleteRows(bool fileList);
     void scaleChanged(int position);
     void scrollChanged(int position);
-    void redraw();
-    // The cursor read-out at the hover point: the tooltip text and the highlight.
-    void readout();
-    ScanFileBatch::Hooks fileBatchHooks();
-    void applyAdviserChoices();
-    void applyAdviserPeaks();
-    void removeCpaRow();
-    void restoreSavedState();
-    int cpaRow() const;
-    void stepMarquee();
 
     SpectrumAnalyzerContext m_context;
     SpectrumParameterDatabase m_parameters;
-    AnalyzerAdviserData m_adviser{m_parameters};
+    AnalyzerControls m_controls;
+    AnalyzerTraceLists m_traces{*this, m_controls};
+    AnalyzerScanView m_scanView{*this, m_context, m_controls, m_traces};
+    AnalyzerFileCommands m_files{*this, m_context, m_traces, m_controls};
+    AnalyzerAdviserSync m_adviser{*this, m_context, m_controls, m_traces};
     std::unique_ptr<CSA_Graph> m_graph;
     std::unique_ptr<SpectrumScanSequence> m_sequence;
     std::unique_ptr<CSAScanParameter> m_dialog;
-    struct ScanWindow {
-        std::uint32_t address;
-        std::uint8_t band;
-        std::uint8_t group;
-        int count;
-    };
-    std::vector<ScanWindow> m_windows;
-    std::vector<TraceRow> m_scanRows;
-    // The last trace deleted from the Scan list, until the next scan ends:
-    // "new spectrum" shows it while the Scan list is empty.
-    std::optional<ScanTrace> m_keptTrace;
-    std::vector<TraceRow> m_fileRows;
-    bool m_dataReceived = false;
-    QPoint m_hover;
-    QPoint m_lastReadout{-1, -1};
-    bool m_readoutReady = true;
+    std::unique_ptr<AnalyzerReadout> m_readout;
     bool m_redrawWhenShown = false;
-    QString m_tipText;
     bool m_layingOut = false;
-
-    AnalyzerControls m_controls;
-    ScanFileBatch m_fileBatch;
 };

@@ -9,21 +9,23 @@
 //
 // The window side (status line, progress bar, Start/Stop or Abort button,
 // scan map, the end) is told through SpectrumScanDisplay.
-#include "devices/DeviceStepEngine.h"
 #include "model/CpaRecords.h"
+#include "spectrum/ScanAbort.h"
+#include "spectrum/ScanPause.h"
+#include "spectrum/ScanProgressCount.h"
+#include "spectrum/ScanReceivers.h"
+#include "spectrum/ScanStepLink.h"
 #include "spectrum/ScanTargets.h"
+#include "spectrum/ScanWorkLists.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <vector>
 
 class DeviceFrame;
 struct ChannelRecord;
-struct ReceiverRecord;
 
 class SpectrumScanDisplay {
 public:
@@ -42,16 +44,10 @@ public:
 
 class SpectrumScanSequence {
 public:
-    enum class Kind { Analyzer, Adviser };
+    using Kind = ScanKind;
 
-    // After an abort the wait for "no scan running" ends after this long.
-    static constexpr std::uint32_t kAbortWaitLimitMs = 30000;
     // Reads while the receivers scan are this far apart.
     static constexpr std::uint32_t kReadSpacingMs = 2000;
-    static constexpr std::uint32_t kWakeTimeoutMs = 1500;
-    static constexpr int kBusyRetries = 3;
-    static constexpr std::uint32_t kBusyRetrySpacingMs = 300;
-    static constexpr std::uint8_t kScanStateRunning = 3;
 
     // Logical steps, numbered as the analyzer numbers them.
     enum Step : int {
@@ -76,40 +72,27 @@ public:
     // The user's stop (analyzer) or Abort (adviser), or the program going offline.
     void RequestStop();
 
-    // The timer id of a logical step and back.
-    int TimerId(int step) const;
-    int StepOf(int timerId) const;
-
-    // The analyzer's pause: take `lock`, set pauseRequested, release; then ResumeScan.
-    std::mutex lock;
-    bool pauseRequested = false;
-    int pausedStep = -1; // timer id
+    // The timer ids of the steps.
+    const ScanStepLink& link() const { return m_link; }
+    const ScanWorkLists& workLists() const { return m_lists; }
+    ScanAbort& abort() { return m_abort; }
+    // The analyzer's pause: Request, then ResumeScan.
+    ScanPause& pause() { return m_pause; }
+    // A parked wait sends its request again.
     void ResumeScan();
-    // The step a resumed wait goes back to: its request; any other step itself.
-    static int RequestOf(int step);
 
     bool scanning = false;
     bool stopRequested = false;
     bool abortRunning = false;
-    bool abortSent = false;
     bool failed = false;         // a request failed (the time-out text is shown)
-    float passEstimate = 0.0f;
-    int progressMax = 0;
-    int progressPosition = 0;
     int repeatDone = 1;
 
-    const std::vector<ScanTargetEntry>& scanTargets() const { return m_scanTargets; }
-    const std::vector<ScanTargetEntry>& powerSaveTargets() const { return m_powerSaveTargets; }
-    const std::vector<std::uint32_t>& scanReceivers() const { return m_scanReceivers; }
-    // Builds the lists now (the adviser does it before its first tick).
-    void BuildWorkLists();
-
-    void SetAbortWaitLimit(std::uint32_t ms) { m_abortWaitLimitMs = ms; }
     // How many sequences run now (the link lets their requests go first).
     static int RunningCount();
 
 private:
     void onTimer(int timerId);
+    void buildWorkLists();
     void runStep(int step);
     void startStep(int step);
     void sleepStep(int step);
@@ -120,10 +103,6 @@ private:
     void endStep(int step);
     void sendBand();
     void sendScanWindow();
-    void sendAbort();
-    void abortWait();
-    // Record changes under the pause lock.
-    void writeRecords(const std::function<void()>& change);
     // A wait of the scan: on with `onOk`, or the error path.
     void scanWait(int self, std::uint32_t pendingMs, const std::function<void()>& onOk);
     // A wait of the restore: a lost receiver counts as answered; a failure
@@ -134,7 +113,6 @@ private:
     // is passed over, on to `channel2Step`, where the receiver lacks it.
     void restoreChannel(int step, int channel2Step, std::uint8_t command,
                         const std::function<void(ChannelRecord&, bool first)>& change);
-    void arm(int step, std::uint32_t ms);
     void armError();
     void armFirstScanStep(std::uint32_t ms);
     // A pass of the scan from the first target.
@@ -144,35 +122,17 @@ private:
     void armRestoreAll();
     void armWakeOrFinish();
     void finish();
-    void stepProgress();
-    void setProgress(int position);
-    bool isLost(const ScanTargetEntry& entry, int step);
-    bool allScansFinished(std::size_t from);
-    bool transmitterReady(const ChannelRecord* channel) const;
     QString runningText() const;
-
-    // Records of an entry.
-    ReceiverRecord* receiverOf(std::uint32_t address) const;
-    ChannelRecord* channelOf(const ReceiverRecord* rx, int channel) const; // 1 or 2
-    ChannelRecord* scannedChannel(const ScanTargetEntry& entry) const;
-    std::uint8_t requestChannel(const ScanTargetEntry& entry) const; // c1
-    bool lacksChannel1(const ReceiverRecord* rx) const;
-
-    void send(std::uint32_t address, std::uint8_t channel, std::uint8_t command, bool isSet = true,
-              std::uint8_t subCode = 4, const std::uint8_t* extra = nullptr, int timeoutMs = -1);
-    // Waits: Pending (re-armed), Ok, Failed; with lostIsDone a lost receiver counts as answered.
-    DeviceStepEngine::Reply poll(bool lostIsDone);
     // The busy rule of the power-save requests; true when the step went on.
     void powerSaveWait(int requestStep, int nextStep, std::uint32_t nextMs);
 
-    Kind m_kind;
-    DeviceFrame& m_frame;
     SpectrumScanDisplay& m_window;
-    DeviceStepEngine m_engine;
-    std::vector<ScanTargetEntry> m_requested;
-    std::vector<ScanTargetEntry> m_scanTargets;
-    std::vector<ScanTargetEntry> m_powerSaveTargets;
-    std::vector<std::uint32_t> m_scanReceivers;
+    ScanReceivers m_receivers;
+    ScanStepLink m_link;
+    ScanWorkLists m_lists{m_receivers};
+    ScanProgressCount m_progress{m_window};
+    ScanPause m_pause;
+    ScanAbort m_abort{m_link, m_receivers};
     ScanTargetEntry m_current{};
     std::size_t m_index = 0;
     std::size_t m_roundFirst = 0;
@@ -183,6 +143,4 @@ private:
     bool m_retuned = false;      // a band or GP/CH was changed on some receiver
     bool m_scanWritten = false;
     bool m_counted = false;      // in RunningCount
-    std::uint32_t m_abortStartedAt = 0;
-    std::uint32_t m_abortWaitLimitMs = kAbortWaitLimitMs;
 };

@@ -59,7 +59,7 @@ TEST_F(ShellTest, TheProgramsAnalyzerSavesItsStateAndOffersTheAdvisersChannels)
     ASSERT_NE(form, nullptr);
     ScanTrace trace(1);
     trace.points = {{606500, 40}};
-    form->AppendScanTrace({QStringLiteral("scan_101010"), trace});
+    form->traces().AppendScanTrace({QStringLiteral("scan_101010"), trace});
     // Writing a settings file takes the analyzer's snapshot first.
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);

@@ -104,10 +104,10 @@ struct Adviser {
         m.pages.tvTicks.assign(static_cast<size_t>(params->tvChannelCount), false);
         m.pages.tvTicks[0] = m.pages.tvTicks[5] = true;
         m.CollectSelectedTvChannels();
-        m.AddOtherDevice(520000);
-        m.AddOtherDevice(600025);
-        m.AddScanPeak(530125, 40);
-        m.AddScanPeak(700000, 10);
+        m.availability.AddOtherDevice(520000);
+        m.availability.AddOtherDevice(600025);
+        m.availability.AddScanPeak(530125, 40);
+        m.availability.AddScanPeak(700000, 10);
         ScanReceiverChoice choice;
         choice.setU8(0, 11);
         choice.setU32(1, 0x0200007f);

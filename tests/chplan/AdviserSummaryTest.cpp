@@ -88,7 +88,7 @@ TEST(AdviserSummary, Step7SummaryShowsTheAvailableChannels)
             shown = rowsOf(*summary);
         return int(QDialog::Accepted);
     }};
-    QPushButton* button = f.wizard->step7().findChild<QPushButton*>(QStringLiteral("1778"));
+    QPushButton* button = f.wizard->pages().step7().findChild<QPushButton*>(QStringLiteral("1778"));
     button->click();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(shown, (Rows{{"1", "B11", "G1/1 [470.100MHz]"},
@@ -97,11 +97,11 @@ TEST(AdviserSummary, Step7SummaryShowsTheAvailableChannels)
                            {"4", "B12", "G1/2 [651.000MHz]"}}));
 
     // "User define" without a list: nothing available, an empty summary.
-    f.wizard->step7().OnGroupType(3);
+    f.wizard->pages().step7().OnGroupType(3);
     button->click();
     EXPECT_EQ(opened, 2);
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(f.wizard->step7().totalText(), QStringLiteral("Total available : 0channels"));
+    EXPECT_EQ(f.wizard->pages().step7().totalText(), QStringLiteral("Total available : 0channels"));
 }
 
 TEST(AdviserSummary, FinishReflectsTheRecommendedGpChAsTicked)
@@ -111,7 +111,7 @@ TEST(AdviserSummary, FinishReflectsTheRecommendedGpChAsTicked)
         CChannelPlanAdvisor& w = *f.wizard;
         w.SetMode(1);
         w.GoToStep(4);
-        w.model().AddOtherDevice(520000);
+        w.model().availability.AddOtherDevice(520000);
         w.model().header().otherDeviceCount = 1;
         w.GoToStep(9);
         auto* box = w.findChild<QCheckBox*>(QStringLiteral("1976"));

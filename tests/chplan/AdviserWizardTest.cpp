@@ -46,8 +46,8 @@ TEST(AdviserWizard, SizeTitleAndStartingState)
     EXPECT_FALSE(button(w, 1703)->isEnabled());
     // Basic: the steps outside the mode are grey.
     for (int s : {1, 2, 3, 4, 6})
-        EXPECT_EQ(w.stepState(s), 0) << s;
-    EXPECT_EQ(w.stepState(0), 2);
+        EXPECT_EQ(w.steps().State(s), 0) << s;
+    EXPECT_EQ(w.steps().State(0), 2);
     EXPECT_EQ(w.findChild<QWidget*>(QStringLiteral("1733"))->geometry(), QRect(197, 13, 806, 196));
     EXPECT_TRUE(w.findChild<QWidget*>(QStringLiteral("page0"))->isVisibleTo(&w));
     EXPECT_TRUE(g_cpaConfig.present); // created from the defaults
@@ -96,9 +96,9 @@ TEST(AdviserWizard, LabelsAnswerClicksAndHover)
     CChannelPlanAdvisor& w = *f.wizard;
     auto* label = w.findChild<CCPAStatic*>(QStringLiteral("1712"));
     platform::sendMessage(w.handle(), WM_CPA_MOUSEHOVER, 7, 0);
-    EXPECT_EQ(w.stepState(7), 3);
+    EXPECT_EQ(w.steps().State(7), 3);
     platform::sendMessage(w.handle(), WM_CPA_MOUSELEAVE, 7, 0);
-    EXPECT_EQ(w.stepState(7), 1);
+    EXPECT_EQ(w.steps().State(7), 1);
     QTest::mouseClick(label, Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(w.currentStep(), 7);
@@ -110,22 +110,22 @@ TEST(AdviserWizard, ZoomKeepsTheCentreColumn)
     CChannelPlanAdvisor& w = *f.wizard;
     auto* scroll = w.findChild<QScrollBar*>(QStringLiteral("1728"));
     scroll->setValue(100);
-    EXPECT_EQ(w.firstColumn(), 100);
+    EXPECT_EQ(w.graphView().firstColumn(), 100);
     w.findChild<QSlider*>(QStringLiteral("1729"))->setValue(1);
-    EXPECT_EQ(w.zoom(), 1);
-    EXPECT_EQ(w.firstColumn(), 112);
+    EXPECT_EQ(w.graphView().zoom(), 1);
+    EXPECT_EQ(w.graphView().firstColumn(), 112);
     EXPECT_EQ(scroll->value(), 112);
     EXPECT_EQ(scroll->pageStep(), 48);
     EXPECT_EQ(w.graph().scrollMHz, 112);
 
     // Near the end the page stays inside the columns.
-    const int max = w.MaxColumn();
+    const int max = w.graphView().MaxColumn();
     scroll->setValue(max);
-    EXPECT_EQ(w.firstColumn(), max - 48 + 1);
-    w.SetZoom(0);
-    EXPECT_EQ(w.firstColumn(), max - 72 + 1);
+    EXPECT_EQ(w.graphView().firstColumn(), max - 48 + 1);
+    w.graphView().SetZoom(0);
+    EXPECT_EQ(w.graphView().firstColumn(), max - 72 + 1);
     scroll->setValue(-5);
-    EXPECT_EQ(w.firstColumn(), 0);
+    EXPECT_EQ(w.graphView().firstColumn(), 0);
 }
 
 TEST(AdviserWizard, OtherDevicesSingleFrequencies)
@@ -134,7 +134,7 @@ TEST(AdviserWizard, OtherDevicesSingleFrequencies)
     CChannelPlanAdvisor& w = *f.wizard;
     w.SetMode(1);
     w.GoToStep(4);
-    CCPA_Step4& page = w.step4();
+    CCPA_Step4& page = w.pages().step4();
     const auto add = [&](const QString& mhz) {
         page.singleEdit().setText(mhz);
         page.findChild<QPushButton*>(QStringLiteral("1738"))->click();
@@ -169,9 +169,9 @@ TEST(AdviserWizard, OtherDevicesSingleFrequencies)
     page.OnRemove();
     EXPECT_EQ(page.list().GetItemCount(), 1);
     EXPECT_EQ(page.list().GetCurSel(), 0);
-    EXPECT_EQ(w.model().otherDevices.size(), 1u);
+    EXPECT_EQ(w.model().availability.otherDevices.size(), 1u);
     page.OnRemoveAll();
-    EXPECT_TRUE(w.model().otherDevices.empty());
+    EXPECT_TRUE(w.model().availability.otherDevices.empty());
     EXPECT_EQ(w.model().header().otherDeviceCount, 0u);
 }
 
@@ -181,7 +181,7 @@ TEST(AdviserWizard, OtherDeviceRanges)
     CChannelPlanAdvisor& w = *f.wizard;
     w.SetMode(1);
     w.GoToStep(4);
-    CCPA_Step4& page = w.step4();
+    CCPA_Step4& page = w.pages().step4();
     page.OnMultiMode();
     EXPECT_FALSE(page.singleEdit().isEnabled());
     const auto range = [&](const char* from, const char* to, const char* interval) {
@@ -223,7 +223,7 @@ TEST(AdviserWizard, StabilityGuardsAndCustomMemory)
     w.SetMode(1);
     w.show();
     w.GoToStep(6);
-    CCPA_Step6& page = w.step6();
+    CCPA_Step6& page = w.pages().step6();
     EXPECT_EQ(page.combo().currentText(), QStringLiteral("Standard"));
     EXPECT_FALSE(page.guardEdit(CCPA_Step6::TvRow).isEnabled());
 
@@ -285,7 +285,7 @@ TEST(AdviserWizard, FinishAbortAndClear)
     // A change answered with Cancel keeps the wizard open but commits.
     w.SetMode(1);
     w.GoToStep(4);
-    w.model().AddOtherDevice(520000);
+    w.model().availability.AddOtherDevice(520000);
     w.model().header().otherDeviceCount = 1;
     f.answer = [](const QString&) { return 2; };
     w.setResult(-1);
@@ -298,7 +298,7 @@ TEST(AdviserWizard, FinishAbortAndClear)
     EXPECT_TRUE(f.displaySwitches.empty());
 
     // Abort answered No closes without a commit.
-    w.model().AddOtherDevice(530000);
+    w.model().availability.AddOtherDevice(530000);
     f.answer = [](const QString&) { return 0; };
     w.OnAbort();
     EXPECT_EQ(w.result(), QDialog::Rejected);
@@ -317,7 +317,7 @@ TEST(AdviserWizard, FinishAbortAndClear)
     EXPECT_EQ(w.mode(), 0);
     EXPECT_EQ(w.model().header().otherDeviceFlag, 0);
     EXPECT_EQ(w.model().header().stabilityCondition, 2); // "Standard"
-    EXPECT_EQ(w.step4().list().GetItemCount(), 0);
+    EXPECT_EQ(w.pages().step4().list().GetItemCount(), 0);
     EXPECT_FALSE(g_cpaConfig.present);
     EXPECT_EQ(f.displaySwitches, (std::vector<int>{0}));
     EXPECT_EQ(f.analyzer.spectrumChanged, 2);
@@ -344,15 +344,15 @@ TEST(AdviserWizard, SpectrumRepliesBecomePeaks)
         reply.push_back(level);
     reply[10] = 255; // start channel 255: ignored
     v.OnSpectrumData(reply, 0x0200007f);
-    EXPECT_TRUE(v.model().peaks.empty());
+    EXPECT_TRUE(v.model().availability.peaks.empty());
     reply[10] = 0;
     v.OnSpectrumData(reply, 0x0300007f); // no scan window: ignored
-    EXPECT_TRUE(v.model().peaks.empty());
+    EXPECT_TRUE(v.model().availability.peaks.empty());
     v.OnSpectrumData(reply, 0x0200007f);
-    ASSERT_EQ(v.model().peaks.size(), 2u);
-    EXPECT_EQ(v.model().peaks.begin()->second.kHz, 470125u);
-    EXPECT_EQ(v.model().peaks.rbegin()->second.kHz, 470375u);
-    EXPECT_EQ(v.model().peaks.rbegin()->second.level, 40);
+    ASSERT_EQ(v.model().availability.peaks.size(), 2u);
+    EXPECT_EQ(v.model().availability.peaks.begin()->second.kHz, 470125u);
+    EXPECT_EQ(v.model().availability.peaks.rbegin()->second.kHz, 470375u);
+    EXPECT_EQ(v.model().availability.peaks.rbegin()->second.level, 40);
     ASSERT_NE(v.graph().CachedBitmap(), nullptr);
 }
 
@@ -361,10 +361,10 @@ TEST(AdviserWizard, ReopenedWizardShowsTheStoredConfiguration)
     Wizard f;
     f.wizard->SetMode(1);
     f.wizard->GoToStep(4);
-    f.wizard->step4().singleEdit().setText(QStringLiteral("512.050"));
-    f.wizard->step4().OnAdd();
+    f.wizard->pages().step4().singleEdit().setText(QStringLiteral("512.050"));
+    f.wizard->pages().step4().OnAdd();
     f.wizard->GoToStep(6);
-    f.wizard->step6().OnConditionChange(0);
+    f.wizard->pages().step6().OnConditionChange(0);
     f.answer = [](const QString&) { return 0; }; // Don't save
     f.wizard->OnFinish();
     ASSERT_TRUE(g_cpaConfig.present);
@@ -372,11 +372,11 @@ TEST(AdviserWizard, ReopenedWizardShowsTheStoredConfiguration)
     f.wizard = std::make_unique<CChannelPlanAdvisor>(*f.adviser.params, &f.adviser.presets, f.services());
     CChannelPlanAdvisor& w = *f.wizard;
     EXPECT_EQ(w.mode(), 1);
-    ASSERT_EQ(w.step4().list().GetItemCount(), 1);
-    EXPECT_EQ(w.step4().list().GetCellText(0, 0), QStringLiteral("512.050MHz"));
-    EXPECT_EQ(w.step6().condition(), 0);
-    EXPECT_EQ(w.step6().guard(CCPA_Step6::TvRow), 375);
-    EXPECT_TRUE(w.MarkShown(4));
+    ASSERT_EQ(w.pages().step4().list().GetItemCount(), 1);
+    EXPECT_EQ(w.pages().step4().list().GetCellText(0, 0), QStringLiteral("512.050MHz"));
+    EXPECT_EQ(w.pages().step6().condition(), 0);
+    EXPECT_EQ(w.pages().step6().guard(CCPA_Step6::TvRow), 375);
+    EXPECT_TRUE(w.steps().MarkShown(4));
     EXPECT_FALSE(w.model().IsConfigurationChanged());
 }
 
@@ -388,18 +388,18 @@ TEST(AdviserWizard, ModeBandsAndTvPages)
     w.findChild<QWidget*>(QStringLiteral("page0"))->findChild<QRadioButton*>(QStringLiteral("1727"))->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(w.mode(), 1);
-    EXPECT_EQ(w.stepState(1), 1);
+    EXPECT_EQ(w.steps().State(1), 1);
 
     // Bands are preselected by the registered receivers' destinations.
     ScanReceiverEntry other;
     other.destinationCode = 2;
     w.model().params().receivers = {other};
     w.bandListDirty = true;
-    w.step2().RefreshBandList();
+    w.pages().step2().RefreshBandList();
     EXPECT_EQ(w.model().pages.bandTicks, (std::vector<bool>{false, false}));
     w.model().params().receivers[0].destinationCode = 1;
     w.bandListDirty = true;
-    w.step2().RefreshBandList();
+    w.pages().step2().RefreshBandList();
     EXPECT_EQ(w.model().pages.bandTicks, (std::vector<bool>{true, true}));
     w.model().params().receivers.clear();
 

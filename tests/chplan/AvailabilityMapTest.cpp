@@ -67,22 +67,22 @@ TEST(AvailabilityMap, BlocksOfEveryInput)
         {"other device, guard 500: 39 steps",
          [](ChannelPlanAdviserModel& m) {
              m.header().otherDeviceFlag = 1;
-             m.AddOtherDevice(520000);
+             m.availability.AddOtherDevice(520000);
          },
          {{40 + 2000 - 19, 40 + 2000 + 19}}},
         {"peak above the threshold, guard 125: 9 steps",
          [](ChannelPlanAdviserModel& m) {
              m.header().scanFlag = 1;
-             m.AddScanPeak(530000, 21);
+             m.availability.AddScanPeak(530000, 21);
          },
          {{40 + 2400 - 4, 40 + 2400 + 4}}},
         {"peak at the threshold: nothing",
          [](ChannelPlanAdviserModel& m) {
              m.header().scanFlag = 1;
-             m.AddScanPeak(530000, 20);
+             m.availability.AddScanPeak(530000, 20);
          },
          {}},
-        {"peak without the scan flag: nothing", [](ChannelPlanAdviserModel& m) { m.AddScanPeak(530000, 90); }, {}},
+        {"peak without the scan flag: nothing", [](ChannelPlanAdviserModel& m) { m.availability.AddScanPeak(530000, 90); }, {}},
     };
     for (const Case& c : cases) {
         Adviser a;
@@ -103,8 +103,8 @@ TEST(AvailabilityMap, HugeGuardsStayInsideTheMap)
     m.pages.tvTicks.assign(40, false);
     m.pages.tvTicks[39] = true; // 704-710 MHz, near the top
     m.CollectSelectedTvChannels();
-    m.AddOtherDevice(470000);
-    m.AddScanPeak(713975, 200);
+    m.availability.AddOtherDevice(470000);
+    m.availability.AddScanPeak(713975, 200);
     m.pages.bandTicks = {true, true};
     m.CollectSelectedBands();
     m.selectedBands[0].startGuard = m.selectedBands[1].endGuard = 65535;
@@ -119,15 +119,15 @@ TEST(AvailabilityMap, ChannelAvailability)
     Adviser a;
     ChannelPlanAdviserModel& m = *a.model;
     m.header().otherDeviceFlag = 1;
-    m.AddOtherDevice(520000);
+    m.availability.AddOtherDevice(520000);
     m.ComputeAvailabilityMap();
-    EXPECT_FALSE(m.IsFrequencyAvailable(520000));
-    EXPECT_FALSE(m.IsFrequencyAvailable(520475));
-    EXPECT_TRUE(m.IsFrequencyAvailable(520500));
-    EXPECT_TRUE(m.IsFrequencyAvailable(714000));
-    EXPECT_FALSE(m.IsFrequencyAvailable(469000)); // below the range: the unsigned step wraps
-    EXPECT_FALSE(m.IsFrequencyAvailable(400000)); // wraps far beyond the map
-    EXPECT_FALSE(m.IsFrequencyAvailable(800000));
+    EXPECT_FALSE(m.availability.IsFrequencyAvailable(520000));
+    EXPECT_FALSE(m.availability.IsFrequencyAvailable(520475));
+    EXPECT_TRUE(m.availability.IsFrequencyAvailable(520500));
+    EXPECT_TRUE(m.availability.IsFrequencyAvailable(714000));
+    EXPECT_FALSE(m.availability.IsFrequencyAvailable(469000)); // below the range: the unsigned step wraps
+    EXPECT_FALSE(m.availability.IsFrequencyAvailable(400000)); // wraps far beyond the map
+    EXPECT_FALSE(m.availability.IsFrequencyAvailable(800000));
 }
 
 TEST(AvailabilityMap, ScanPeaksPerStep)
@@ -139,21 +139,21 @@ TEST(AvailabilityMap, ScanPeaksPerStep)
     // only a strictly higher level replaces it.
     for (const Step& s : {Step{530010, 30, 530010, 30}, Step{530000, 30, 530010, 30}, Step{530020, 29, 530010, 30},
                           Step{530000, 31, 530000, 31}, Step{530005, 255, 530000, 31}}) {
-        m.AddScanPeak(s.kHz, s.level);
-        ASSERT_EQ(m.peaks.size(), 1u);
-        EXPECT_EQ(m.peaks.at(2400).kHz, s.keptKHz) << s.kHz;
-        EXPECT_EQ(m.peaks.at(2400).level, s.keptLevel) << s.kHz;
+        m.availability.AddScanPeak(s.kHz, s.level);
+        ASSERT_EQ(m.availability.peaks.size(), 1u);
+        EXPECT_EQ(m.availability.peaks.at(2400).kHz, s.keptKHz) << s.kHz;
+        EXPECT_EQ(m.availability.peaks.at(2400).level, s.keptLevel) << s.kHz;
     }
-    m.AddScanPeak(900000, 50); // outside the adviser's range
-    m.AddScanPeak(400000, 50);
-    EXPECT_EQ(m.peaks.size(), 1u);
+    m.availability.AddScanPeak(900000, 50); // outside the adviser's range
+    m.availability.AddScanPeak(400000, 50);
+    EXPECT_EQ(m.availability.peaks.size(), 1u);
 
     // A TV channel's slot holds its lowest peak (position + 1).
-    m.AddScanPeak(532000, 10);
+    m.availability.AddScanPeak(532000, 10);
     EXPECT_EQ(a.params->peakSlots[10], 2400 + 1);
-    m.AddScanPeak(537000, 10);
+    m.availability.AddScanPeak(537000, 10);
     EXPECT_EQ(a.params->peakSlots[11], 2680 + 1);
-    m.AddScanPeak(536500, 10);
+    m.availability.AddScanPeak(536500, 10);
     EXPECT_EQ(a.params->peakSlots[11], 2660 + 1);
 }
 
@@ -161,25 +161,25 @@ TEST(AvailabilityMap, OtherDevicesOfStep4)
 {
     Adviser a;
     ChannelPlanAdviserModel& m = *a.model;
-    EXPECT_EQ(m.AddOtherDevice(478000), -2); // TV channel 1 cannot be selected
-    EXPECT_EQ(m.AddOtherDevice(531000), 2440);
-    EXPECT_EQ(m.AddOtherDevice(531000), -1);
-    EXPECT_EQ(m.AddOtherDevice(530500), 2420);
-    EXPECT_EQ(m.AddOtherDevice(535975), 2639);
-    EXPECT_EQ(m.AddOtherDevice(536000), 2640); // TV channel 11
-    EXPECT_EQ(m.AddOtherDevice(900000), -1);
+    EXPECT_EQ(m.availability.AddOtherDevice(478000), -2); // TV channel 1 cannot be selected
+    EXPECT_EQ(m.availability.AddOtherDevice(531000), 2440);
+    EXPECT_EQ(m.availability.AddOtherDevice(531000), -1);
+    EXPECT_EQ(m.availability.AddOtherDevice(530500), 2420);
+    EXPECT_EQ(m.availability.AddOtherDevice(535975), 2639);
+    EXPECT_EQ(m.availability.AddOtherDevice(536000), 2640); // TV channel 11
+    EXPECT_EQ(m.availability.AddOtherDevice(900000), -1);
     EXPECT_EQ(a.params->otherDeviceSlots[10], 2420 + 1);
 
     // Removing the slot's entry hands the slot on within the TV channel only.
-    m.RemoveOtherDevice(2420);
+    m.availability.RemoveOtherDevice(2420);
     EXPECT_EQ(a.params->otherDeviceSlots[10], 2440 + 1);
-    m.RemoveOtherDevice(2440);
+    m.availability.RemoveOtherDevice(2440);
     EXPECT_EQ(a.params->otherDeviceSlots[10], 2639 + 1);
-    m.RemoveOtherDevice(2639);
+    m.availability.RemoveOtherDevice(2639);
     EXPECT_EQ(a.params->otherDeviceSlots[10], 0);
     EXPECT_EQ(a.params->otherDeviceSlots[11], 2640 + 1);
-    m.RemoveAllOtherDevices();
-    EXPECT_TRUE(m.otherDevices.empty());
+    m.availability.RemoveAllOtherDevices();
+    EXPECT_TRUE(m.availability.otherDevices.empty());
     EXPECT_EQ(a.params->otherDeviceSlots[11], 0);
 }
 

@@ -79,7 +79,7 @@ TEST(AdviserConfiguration, CommitThenRestoreGivesTheSameConfiguration)
         expectSame(first, second);
 
         // A changed input is seen.
-        restored->AddOtherDevice(700000);
+        restored->availability.AddOtherDevice(700000);
         EXPECT_TRUE(restored->IsConfigurationChanged());
     }
 }
@@ -89,7 +89,7 @@ TEST(AdviserConfiguration, ThroughTheSettingsImageWithStoredChannelsRebuilt)
     Adviser a;
     ChannelPlanAdviserModel& m = *a.model;
     a.enterEverything(m);
-    m.AddOtherDevice(650000); // blocks the 650 MHz channel
+    m.availability.AddOtherDevice(650000); // blocks the 650 MHz channel
     ResetCpaConfiguration(1);
     m.CommitConfiguration(g_cpaConfig, false);
     // A channel the preset database no longer has.

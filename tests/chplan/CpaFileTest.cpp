@@ -51,8 +51,8 @@ struct Snapshot {
     size_t channels = 0;
 
     explicit Snapshot(ChannelPlanAdviserModel& m)
-        : header(reinterpret_cast<const char*>(&m.header()), sizeof(CpaFileHeader)), others(m.otherDevices),
-          peaks(m.peaks.size()), channels(m.channelRecords.size())
+        : header(reinterpret_cast<const char*>(&m.header()), sizeof(CpaFileHeader)), others(m.availability.otherDevices),
+          peaks(m.availability.peaks.size()), channels(m.channelRecords.size())
     {
         for (const TargetBandRow& b : m.selectedBands)
             bands.push_back(b.bandCode);
@@ -98,8 +98,8 @@ TEST(CpaFile, EverySectionRoundTripsAndPresetPlansComeBackLoaded)
         EXPECT_EQ(loaded->loadedPlanChannels.size(), 3u);
         EXPECT_EQ(loaded->selectedBands.size(), 2u);
         EXPECT_EQ(loaded->selectedTvRows, (std::vector<int>{0, 5}));
-        EXPECT_EQ(loaded->otherDevices.size(), 2u);
-        EXPECT_EQ(loaded->peaks.size(), 2u);
+        EXPECT_EQ(loaded->availability.otherDevices.size(), 2u);
+        EXPECT_EQ(loaded->availability.peaks.size(), 2u);
         EXPECT_EQ(CpaNameBlockToString(loaded->nameBlock1), QStringLiteral("Stage"));
         EXPECT_EQ(loaded->pages.userListFileName, QStringLiteral("list.chplan"));
         EXPECT_EQ(loaded->pages.userList, std::vector<quint32>{512050});
@@ -173,7 +173,7 @@ TEST(CpaFile, CustomMismatchAsksFirst)
         // Everything but the plan: the channels flag stays set.
         EXPECT_EQ(+m.header().channelsFlag, 1);
         EXPECT_TRUE(m.channelRecords.empty());
-        EXPECT_EQ(m.peaks.size(), 2u);
+        EXPECT_EQ(m.availability.peaks.size(), 2u);
     }
 }
 
@@ -200,7 +200,7 @@ TEST(CpaFile, BrokenFilesChangeNothing)
     };
     for (const Case& c : cases) {
         auto m = a.freshModel();
-        m->AddScanPeak(600000, 50);
+        m->availability.AddScanPeak(600000, 50);
         m->pages.bandTicks = {false, true};
         m->CollectSelectedBands();
         const Snapshot before(*m);
@@ -214,14 +214,14 @@ TEST(CpaFile, TruncatedFrequenciesReadAsTheirStep)
     Adviser a;
     ChannelPlanAdviserModel& m = *a.model;
     a.enterEverything(m);
-    m.otherDevices = {{m.PositionOf(520024), 520024}};
-    m.peaks = {{m.PositionOf(530124), CpaPeak{530124, 40}}};
+    m.availability.otherDevices = {{m.availability.PositionOf(520024), 520024}};
+    m.availability.peaks = {{m.availability.PositionOf(530124), CpaPeak{530124, 40}}};
     m.userFrequencies = {CpaFrequencyRecord{512049}.record()};
     const QByteArray bytes = write(m);
     auto loaded = a.freshModel();
     ASSERT_EQ(read(*loaded, bytes), 0);
-    EXPECT_EQ(loaded->otherDevices, (std::map<quint16, quint32>{{2001, 520025}}));
-    EXPECT_EQ(loaded->peaks.at(2405).kHz, 530125u);
+    EXPECT_EQ(loaded->availability.otherDevices, (std::map<quint16, quint32>{{2001, 520025}}));
+    EXPECT_EQ(loaded->availability.peaks.at(2405).kHz, 530125u);
     EXPECT_EQ(loaded->pages.userList, std::vector<quint32>{512050});
 }
 

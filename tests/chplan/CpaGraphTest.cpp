@@ -130,8 +130,8 @@ TEST(CpaGraph, WalksStayInsideListsAndGridWhateverTheTablesHold)
     m.availableFirstIndex.assign(3, 0);
     m.availableFirstIndex[1] = 100;
     m.unavailableFirstIndex = {0};
-    m.peaks[60000] = CpaPeak{2000000, 40}; // a column beyond the grid
-    m.otherDevices[65535] = 2000000;
+    m.availability.peaks[60000] = CpaPeak{2000000, 40}; // a column beyond the grid
+    m.availability.otherDevices[65535] = 2000000;
     g.graph.SetScrollPosition(186);
     g.graph.Draw(0);
     g.graph.SetScrollPosition(0);

@@ -27,7 +27,7 @@ std::vector<PlanRow> plan()
 
 struct Step7 : Wizard {
     Step7() : Wizard(plan()) { wizard->GoToStep(7); }
-    CCPA_Step7& page() { return wizard->step7(); }
+    CCPA_Step7& page() { return wizard->pages().step7(); }
     std::vector<int> groups(int r)
     {
         std::vector<int> g;
@@ -101,7 +101,7 @@ TEST(GroupEvaluation, AvailabilityDecidesCountsAndOrder)
     // An other device at 470.100 MHz with the default 500 kHz guard blocks
     // both "DO" channels: that group drops behind "WA" and reads as empty.
     m.header().otherDeviceFlag = 1;
-    m.AddOtherDevice(470100);
+    m.availability.AddOtherDevice(470100);
     f.wizard->MapChanged();
     EXPECT_EQ(f.groups(0), (std::vector<int>{3, 1, 255}));
     EXPECT_EQ(f.page().list().GetComboString(0, 2, 1), QStringLiteral("G1 / No available channel"));
@@ -123,7 +123,7 @@ TEST(GroupEvaluation, ChannelsOffTheMapAreUnavailableAndReportedOnce)
     Wizard f(p);
     platform::DebugCapture debug;
     f.wizard->GoToStep(7);
-    EXPECT_EQ(f.wizard->step7().list().GetCellText(1, 2), QStringLiteral("G1 / 1ch"));
+    EXPECT_EQ(f.wizard->pages().step7().list().GetCellText(1, 2), QStringLiteral("G1 / 1ch"));
     int reported = 0;
     for (const QString& line : debug.lines())
         reported += line.contains(QStringLiteral("outside the availability map"));
@@ -155,8 +155,8 @@ TEST(GroupEvaluation, RecommendedChannelsOfTheChosenGroups)
 TEST(GroupEvaluation, ShowChannelInGraphMarksIt)
 {
     Step7 f;
-    f.wizard->ShowChannelInGraph(1);
+    f.wizard->graphView().ShowChannelInGraph(1);
     EXPECT_EQ(f.wizard->graph().highlightKHz, 470200);
-    f.wizard->ShowChannelInGraph(99); // outside the list: nothing
+    f.wizard->graphView().ShowChannelInGraph(99); // outside the list: nothing
     EXPECT_EQ(f.wizard->graph().highlightKHz, 470200);
 }

@@ -90,7 +90,7 @@ protected:
             wizard->OnSpectrumData(packet, address);
         };
     }
-    CCPA_Step5& page() { return wizard->step5(); }
+    CCPA_Step5& page() { return wizard->pages().step5(); }
     quint32 chosen(int row) { return page().receiverBox(row)->currentData().toUInt(); }
 };
 
@@ -175,15 +175,15 @@ TEST_F(Step5, ScanOfTheSeededEnvironmentPutsPeaksOnTheCarriers)
     EXPECT_EQ(std::count(writes.begin(), writes.end(), "S37.3/1"), 1);
 
     std::set<quint32> above;
-    for (const auto& [position, peak] : wizard->model().peaks)
+    for (const auto& [position, peak] : wizard->model().availability.peaks)
         if (peak.level > wizard->model().header().detectThreshold)
             above.insert(peak.kHz);
     EXPECT_EQ(above, (std::set<quint32>{606500, 606875}));
-    EXPECT_EQ(wizard->model().header().peakCount, wizard->model().peaks.size());
+    EXPECT_EQ(wizard->model().header().peakCount, wizard->model().availability.peaks.size());
     wizard->show();
     // The carriers at 606.500 and 606.875 MHz.
-    wizard->SetZoom(4);
-    wizard->ScrollTo(606 - 470 - 4);
+    wizard->graphView().SetZoom(4);
+    wizard->graphView().ScrollTo(606 - 470 - 4);
     saveScreenshot(*wizard, QStringLiteral("step5-scan"));
 }
 

@@ -109,7 +109,7 @@ protected:
         m.step8Rebuild = true;
         wizard->GoToStep(8);
     }
-    CCPA_Step8& page() { return wizard->step8(); }
+    CCPA_Step8& page() { return wizard->pages().step8(); }
     QString cell(int row, int column) { return page().receiverList().topLevelItem(row)->text(column); }
     QString channelCell(int row, int column) { return page().channelList().topLevelItem(row)->text(column); }
     // The channel row assigned to each receiver row (kNone for none).
@@ -313,7 +313,7 @@ TEST_F(Step8, OfflineNextWritesTheRecordsAndTellsTheViews)
     wizard->OnNext();
     EXPECT_EQ(wizard->currentStep(), 9);
     EXPECT_TRUE(progressRan);
-    EXPECT_FALSE(page().progress().AbortVisible());
+    EXPECT_FALSE(page().sender().progress().AbortVisible());
     EXPECT_EQ(timesShown(kSyncQuestion), 0);
     EXPECT_TRUE(emu.frames(kA).empty());
 
@@ -380,8 +380,8 @@ TEST_P(Step8Send, EachRowGetsBandGpChAndTheTransmitterStep)
     EXPECT_NE(std::find(progressTexts.begin(), progressTexts.end(),
                         QStringLiteral("Now setting %1 [CH2] ...").arg(cell(3, 1))),
               progressTexts.end());
-    EXPECT_EQ(page().progress().windowTitle(), QStringLiteral("Assign channels to receivers"));
-    EXPECT_FALSE(page().progress().isVisible());
+    EXPECT_EQ(page().sender().progress().windowTitle(), QStringLiteral("Assign channels to receivers"));
+    EXPECT_FALSE(page().sender().progress().isVisible());
     EXPECT_EQ(record(kA).receiverBlock.bandBlock, adviser.presets.MapCodeB(1, 11));
     // Every channel was set: no failure summary.
     for (const auto& m : shown())
@@ -404,7 +404,7 @@ TEST_F(Step8, BusyTransmitterIsReadSixTimesThenTheNextRowStartsAfresh)
     const size_t from = seqtest::requestsOf(emu, kA).size();
     wizard->OnNext();
     const auto requests = sent(kA, from);
-    EXPECT_EQ(std::count(requests.begin(), requests.end(), "G89/1"), CCPA_Step8::kTransmitterReads);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "G89/1"), CpaAssignmentSender::kTransmitterReads);
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "G89/2"), 1);
     EXPECT_EQ(requests.back(), "G89/2");
 }
@@ -448,9 +448,9 @@ TEST_F(Step8, AbortEndsTheRunAfterTheCurrentRow)
     // Abort as soon as the first row is under way.
     QTimer abort;
     QObject::connect(&abort, &QTimer::timeout, [this, &abort] {
-        if (page().progress().isVisible()) {
+        if (page().sender().progress().isVisible()) {
             abort.stop();
-            QTest::mouseClick(page().progress().findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+            QTest::mouseClick(page().sender().progress().findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
         }
     });
     abort.start(1);

@@ -68,7 +68,7 @@ struct UserListWizard {
         QDir::setCurrent(savedFolder);
     }
 
-    CCPA_Step7& page() { return wizard->step7(); }
+    CCPA_Step7& page() { return wizard->pages().step7(); }
     ChannelPlanAdviserModel& model() { return wizard->model(); }
     QString write(const QString& name, const QByteArray& text)
     {

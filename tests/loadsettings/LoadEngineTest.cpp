@@ -152,8 +152,8 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
             d,
             [&](CLoadSettings& dlg, int step) {
                 if (step == send) {
-                    dlg.SelectCurrentReceiver();
-                    dlg.m_currentBaseUnit = frame.data.FindBaseUnit(net(kZq));
+                    dlg.m_device.SelectCurrentReceiver();
+                    dlg.m_device.m_currentBaseUnit = frame.data.FindBaseUnit(net(kZq));
                 }
                 return LoadPairLibrary::Run(dlg, LoadPair(p), step, 2);
             },
@@ -189,11 +189,11 @@ TEST_F(LoadEngineTest, SucceedingPairsLeaveTheMarksAlone)
             d,
             [&](CLoadSettings& dlg, int step) {
                 if (step == send) {
-                    dlg.SelectCurrentReceiver();
+                    dlg.m_device.SelectCurrentReceiver();
                     dlg.m_at.savedModelCode = 4;
                     dlg.m_at.savedDestinationCode = 1;
-                    dlg.m_currentBaseUnit = frame.data.FindBaseUnit(net(kZq));
-                    dlg.m_saved.baseUnit = *dlg.m_currentBaseUnit;
+                    dlg.m_device.m_currentBaseUnit = frame.data.FindBaseUnit(net(kZq));
+                    dlg.m_device.m_saved.baseUnit = *dlg.m_device.m_currentBaseUnit;
                 }
                 return LoadPairLibrary::Run(dlg, LoadPair(p), step, perChannel ? 1 : 0);
             },
@@ -224,7 +224,7 @@ TEST_F(LoadEngineTest, AConnectedBaseUnitSkipsItsConnectAndAForeignTransmitterSt
     EXPECT_EQ(runTransaction(
                   d,
                   [](CLoadSettings& dlg, int step) {
-                      dlg.SelectCurrentReceiver();
+                      dlg.m_device.SelectCurrentReceiver();
                       return LoadPairLibrary::Run(dlg, LoadPair::TransmitterInfo, step, 2);
                   },
                   295),
@@ -243,7 +243,7 @@ TEST_F(LoadEngineTest, PowerSaveWakeGivesUpAfterFourCyclesAndEndsAsSoonAsTheTran
     CLoadSettings* d = nullptr;
     const auto powerSave = [&](int value) {
         return [&, value](CLoadSettings& dlg, int step) {
-            dlg.SelectCurrentReceiver();
+            dlg.m_device.SelectCurrentReceiver();
             return dlg.powerSave().Step(step, value, 1);
         };
     };
@@ -277,13 +277,13 @@ TEST_F(LoadEngineTest, BackupThenRestoreLeavesTheRecordsByteIdentical)
     const ChannelRecord ch2Before = channel(kRx, 2);
     auto d = makeDialog();
     d->m_at.currentIndex = 0;
-    d->BackupCurrentReceiver();
-    EXPECT_EQ(d->m_saved.valid, 1);
+    d->m_device.BackupCurrentReceiver();
+    EXPECT_EQ(d->m_device.m_saved.valid, 1);
     std::strcpy(record(kRx).receiverBlock.name, "OTHER");
     channel(kRx, 1).channelStatus.codecMode = 2;
     channel(kRx, 2).transmitterSettings.powerSave = 3;
     channel(kRx, 2).transmitterStatus.rfRemoteState = 9;
-    d->RestoreCurrentReceiver();
+    d->m_device.RestoreCurrentReceiver();
     EXPECT_EQ(std::memcmp(&record(kRx), &rxBefore, sizeof rxBefore), 0);
     // The channel records' wire blocks (the rest is not the load's).
     const auto sameBlocks = [](const ChannelRecord& a, const ChannelRecord& b) {
@@ -293,17 +293,17 @@ TEST_F(LoadEngineTest, BackupThenRestoreLeavesTheRecordsByteIdentical)
     };
     EXPECT_TRUE(sameBlocks(channel(kRx, 1), ch1Before));
     EXPECT_TRUE(sameBlocks(channel(kRx, 2), ch2Before));
-    EXPECT_EQ(d->m_saved.receiver.ch2Settings.powerSave, ch2Before.transmitterSettings.powerSave);
+    EXPECT_EQ(d->m_device.m_saved.receiver.ch2Settings.powerSave, ch2Before.transmitterSettings.powerSave);
 
     // The base unit keeps its marks over a restore.
     frame.data.RegisterBaseUnit(net(kZq));
     AddDeviceAddress(kAddressBaseUnit, net(kZq));
     BaseUnitRecord& zq = *frame.data.FindBaseUnit(net(kZq));
-    d->BackupCurrentBaseUnit();
+    d->m_device.BackupCurrentBaseUnit();
     zq.baseUnitBlock.antAttA = 5;
     zq.compareMarks = zqmark::AntAttA;
-    d->RestoreBaseUnitKeepMarks();
-    EXPECT_EQ(zq.baseUnitBlock.antAttA, d->m_saved.baseUnit.baseUnitBlock.antAttA);
+    d->m_device.RestoreBaseUnitKeepMarks();
+    EXPECT_EQ(zq.baseUnitBlock.antAttA, d->m_device.m_saved.baseUnit.baseUnitBlock.antAttA);
     EXPECT_EQ(std::uint16_t(zq.compareMarks), zqmark::AntAttA);
 }
 
@@ -349,14 +349,14 @@ TEST_F(LoadEngineTest, MarkReceiverDifferencesFollowsTheModelAndTheLoadMode)
         std::memset(rx.compareMarks, 0, sizeof rx.compareMarks);
         frame.loadMode = c.mode;
         d->m_at.currentModelCode = c.model;
-        TakeReceiverSnapshot(d->m_saved.snapshotBefore, rx, &channel(kRx, 1), &channel(kRx, 2));
+        TakeReceiverSnapshot(d->m_device.m_saved.snapshotBefore, rx, &channel(kRx, 1), &channel(kRx, 2));
         ReceiverRecord saved = rx;
         ChannelRecord savedCh = channel(kRx, 2);
         c.change(rx, channel(kRx, 2));
-        TakeReceiverSnapshot(d->m_saved.snapshotAfter, rx, &channel(kRx, 1), &channel(kRx, 2));
+        TakeReceiverSnapshot(d->m_device.m_saved.snapshotAfter, rx, &channel(kRx, 1), &channel(kRx, 2));
         // Marks from a failed send survive the comparison.
         rx.compareMarks[2] = rxmark::AlertFunctions;
-        d->MarkReceiverDifferences(rx);
+        d->m_device.MarkReceiverDifferences(rx);
         std::uint8_t expected[15] = {};
         expected[2] = rxmark::AlertFunctions;
         if (c.byte >= 0)

@@ -53,7 +53,7 @@ protected:
         switch (step) {
         case 6:
             d.m_at.currentIndex = 0;
-            d.SelectCurrentReceiver();
+            d.m_device.SelectCurrentReceiver();
             d.engine().Arm(300, 1);
             return true;
         case 300:

@@ -22,7 +22,7 @@ protected:
         frame.loadMode = LOAD_SINGLE_RECEIVER;
         g_loadTargetAddress = int(net(kRx));
         auto d = makeDialog(RunSingleReceiverStep);
-        d->BackupReceiverSettings();
+        d->m_device.BackupReceiverSettings();
         writeFile();
         return d;
     }

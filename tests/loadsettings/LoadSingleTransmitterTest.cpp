@@ -33,7 +33,7 @@ protected:
         g_loadTargetAddress = int(net(address));
         g_loadTargetChannel = channel - 1;
         auto d = makeDialog(RunSingleTransmitterStep);
-        d->BackupTransmitterLoadSettings();
+        d->m_device.BackupTransmitterLoadSettings();
         ChannelRecord& ch = this->channel(address, channel);
         d->m_tx.previousTransmitterName = AnsiFieldToString(16, ch.transmitterSettings.transmitterName);
         writeFile(ch);

@@ -51,19 +51,19 @@ protected:
 TEST_F(AnalyzerAdviser, PeaksBecomeTheCpaRowShownAsData1UntilTheAdviserIsCleared)
 {
     openForm();
-    form->AppendScanTrace({QStringLiteral("scan_120000"), ScanTrace(1)});
+    form->traces().AppendScanTrace({QStringLiteral("scan_120000"), ScanTrace(1)});
     CpaConfiguration& c = g_cpaConfig;
     c.present = 1;
     c.header.scanFlag = 1;
     c.scanPeaks = {peak(606500, 40), peak(606550, 30)};
     c.header.peakCount = 2;
     commit();
-    ASSERT_EQ(form->scanTraces().size(), 2u);
-    EXPECT_EQ(form->scanTraces()[0].name, CSpectrumAnalyzerForm::kCpaRowText);
-    EXPECT_EQ(frequencies(form->scanTraces()[0].trace), (std::vector<quint32>{606500, 606550}));
+    ASSERT_EQ(form->traces().scanRows().size(), 2u);
+    EXPECT_EQ(form->traces().scanRows()[0].name, AnalyzerTraceLists::kCpaRowText);
+    EXPECT_EQ(frequencies(form->traces().scanRows()[0].trace), (std::vector<quint32>{606500, 606550}));
     EXPECT_EQ(combo(1850)->currentIndex(), 1);
-    EXPECT_EQ(combo(1850)->currentText(), CSpectrumAnalyzerForm::kCpaRowText);
-    EXPECT_EQ(combo(1851)->itemText(1), CSpectrumAnalyzerForm::kCpaRowText);
+    EXPECT_EQ(combo(1850)->currentText(), AnalyzerTraceLists::kCpaRowText);
+    EXPECT_EQ(combo(1851)->itemText(1), AnalyzerTraceLists::kCpaRowText);
     EXPECT_EQ(form->parameters().data1Map->points.size(), 2u);
     EXPECT_EQ(recommendedRebuilds, 1);
     form->show();
@@ -74,18 +74,18 @@ TEST_F(AnalyzerAdviser, PeaksBecomeTheCpaRowShownAsData1UntilTheAdviserIsCleared
     c.scanPeaks = {peak(700000, 50)};
     c.header.peakCount = 1;
     commit();
-    ASSERT_EQ(form->scanTraces().size(), 2u);
-    EXPECT_EQ(frequencies(form->scanTraces()[0].trace), (std::vector<quint32>{700000}));
+    ASSERT_EQ(form->traces().scanRows().size(), 2u);
+    EXPECT_EQ(frequencies(form->traces().scanRows()[0].trace), (std::vector<quint32>{700000}));
 
     // Cleared: the row goes and both layers that showed it show the live scan.
     choose(1851, 1);
     ResetCpaConfiguration(1);
     commit();
-    ASSERT_EQ(form->scanTraces().size(), 1u);
-    EXPECT_EQ(form->scanTraces()[0].name, QStringLiteral("scan_120000"));
+    ASSERT_EQ(form->traces().scanRows().size(), 1u);
+    EXPECT_EQ(form->traces().scanRows()[0].name, QStringLiteral("scan_120000"));
     EXPECT_EQ(combo(1850)->currentText(), kNewSpectrumSource);
     EXPECT_EQ(combo(1851)->currentText(), kNewSpectrumSource);
-    EXPECT_EQ(combo(1850)->findText(CSpectrumAnalyzerForm::kCpaRowText), -1);
+    EXPECT_EQ(combo(1850)->findText(AnalyzerTraceLists::kCpaRowText), -1);
     EXPECT_TRUE(form->parameters().data1Map->points.empty());
 }
 
@@ -218,11 +218,11 @@ TEST_F(AnalyzerAdviser, SettingsFileKeepsTracesChoicesAndConditions)
     one.points = {{700000, 44}};
     // 5 + 14 x 2 bytes: the fourteenth character does not fit whole.
     const QString longName = QStringLiteral("scan_") + QString(14, QChar(0x30B9));
-    form->AppendScanTrace({QStringLiteral("scan_120000"), three});
-    form->AppendScanTrace({longName, one});
+    form->traces().AppendScanTrace({QStringLiteral("scan_120000"), three});
+    form->traces().AppendScanTrace({longName, one});
     const QString path = dir.filePath(QStringLiteral("file.scdat"));
     ASSERT_TRUE(WriteScanDataFile(three, path));
-    ASSERT_TRUE(form->ReadScanFile(path, QStringLiteral("file.scdat")));
+    ASSERT_TRUE(form->files().ReadScanFile(path, QStringLiteral("file.scdat")));
     choose(1850, 1);
     choose(1851, 3);
     choose(1849, 1);
@@ -272,14 +272,14 @@ TEST_F(AnalyzerAdviser, SettingsFileKeepsTracesChoicesAndConditions)
     ASSERT_TRUE(ApplyCpaArraysFromFileImage(readerHost));
     platform::setAnsiCodePage(codePage.c_str());
 
-    ASSERT_EQ(form->scanTraces().size(), 2u);
-    EXPECT_EQ(form->scanTraces()[0].name, QStringLiteral("scan_120000"));
-    EXPECT_EQ(frequencies(form->scanTraces()[0].trace), frequencies(three));
-    EXPECT_EQ(form->scanTraces()[0].trace.points[1].level, 20);
-    EXPECT_EQ(form->scanTraces()[1].name, longName.left(5 + 13));
-    EXPECT_EQ(frequencies(form->scanTraces()[1].trace), frequencies(one));
-    ASSERT_EQ(form->fileTraces().size(), 1u);
-    EXPECT_EQ(form->fileTraces()[0].name, QStringLiteral("file.scdat"));
+    ASSERT_EQ(form->traces().scanRows().size(), 2u);
+    EXPECT_EQ(form->traces().scanRows()[0].name, QStringLiteral("scan_120000"));
+    EXPECT_EQ(frequencies(form->traces().scanRows()[0].trace), frequencies(three));
+    EXPECT_EQ(form->traces().scanRows()[0].trace.points[1].level, 20);
+    EXPECT_EQ(form->traces().scanRows()[1].name, longName.left(5 + 13));
+    EXPECT_EQ(frequencies(form->traces().scanRows()[1].trace), frequencies(one));
+    ASSERT_EQ(form->traces().fileRows().size(), 1u);
+    EXPECT_EQ(form->traces().fileRows()[0].name, QStringLiteral("file.scdat"));
     EXPECT_EQ(combo(1850)->currentText(), QStringLiteral("scan_120000"));
     EXPECT_EQ(combo(1851)->currentText(), QStringLiteral("file.scdat"));
     EXPECT_EQ(combo(1849)->currentIndex(), 1);

@@ -84,10 +84,10 @@ TEST_F(AnalyzerForm, ScanOfTheSeededEnvironmentFillsData1AndTheScanList)
     EXPECT_GT(at500, elsewhere);
     EXPECT_GT(at875, elsewhere);
 
-    ASSERT_EQ(form->scanTraces().size(), 1u);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^scan_\\d{6}$")).match(form->scanTraces()[0].name).hasMatch());
-    EXPECT_EQ(form->scanTraces()[0].trace.points.size(), form->parameters().data1Map->points.size());
-    EXPECT_GE(form->findChild<QComboBox*>(QStringLiteral("1851"))->findText(form->scanTraces()[0].name), 0);
+    ASSERT_EQ(form->traces().scanRows().size(), 1u);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^scan_\\d{6}$")).match(form->traces().scanRows()[0].name).hasMatch());
+    EXPECT_EQ(form->traces().scanRows()[0].trace.points.size(), form->parameters().data1Map->points.size());
+    EXPECT_GE(form->findChild<QComboBox*>(QStringLiteral("1851"))->findText(form->traces().scanRows()[0].name), 0);
 
     form->resize(1000, 480);
     form->show();
@@ -130,8 +130,8 @@ TEST_F(AnalyzerForm, PeakHoldDecidesWhetherLevelZeroPointsReachTheTrace)
         }
         EXPECT_EQ(zeros, hold ? 0 : 23);
         EXPECT_EQ(points.size(), hold ? 1u : 24u);
-        ASSERT_FALSE(form->scanTraces().empty());
-        EXPECT_EQ(form->scanTraces().back().trace.points.size(), points.size());
+        ASSERT_FALSE(form->traces().scanRows().empty());
+        EXPECT_EQ(form->traces().scanRows().back().trace.points.size(), points.size());
     }
 }
 
@@ -161,8 +161,8 @@ TEST_F(AnalyzerForm, FiftyScanTracesRefuseTheNextScan)
     online();
     openForm();
     form->choices = {{12, qint32(net(kA))}};
-    for (int i = 0; i < CSpectrumAnalyzerForm::kMaxScanTraces; ++i)
-        form->AppendScanTrace({QStringLiteral("scan_%1").arg(i, 6, 10, QLatin1Char('0')), ScanTrace(1)});
+    for (int i = 0; i < AnalyzerTraceLists::kMaxScanTraces; ++i)
+        form->traces().AppendScanTrace({QStringLiteral("scan_%1").arg(i, 6, 10, QLatin1Char('0')), ScanTrace(1)});
     ASSERT_TRUE(waitFor([&] { return start()->isEnabled(); }, 2000));
     QTest::mouseClick(start(), Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 2u);
@@ -295,8 +295,8 @@ TEST_F(AnalyzerForm, NewSpectrumShowsTheLatestScanThenTheTraceLastDeleted)
             kHz.push_back(p.kHz);
         return kHz;
     };
-    form->AppendScanTrace({QStringLiteral("scan_120000"), trace(606500)});
-    form->AppendScanTrace({QStringLiteral("scan_120100"), trace(606875)});
+    form->traces().AppendScanTrace({QStringLiteral("scan_120000"), trace(606500)});
+    form->traces().AppendScanTrace({QStringLiteral("scan_120100"), trace(606875)});
     auto* data1 = form->findChild<QComboBox*>(QStringLiteral("1850"));
     data1->setCurrentIndex(0);
     emit data1->activated(0);
@@ -308,7 +308,7 @@ TEST_F(AnalyzerForm, NewSpectrumShowsTheLatestScanThenTheTraceLastDeleted)
     list->SelectRow(0, 1, 0);
     list->SelectRow(1, 1, 0);
     form->findChild<QPushButton*>(QStringLiteral("32823"))->click();
-    ASSERT_TRUE(form->scanTraces().empty());
+    ASSERT_TRUE(form->traces().scanRows().empty());
     EXPECT_EQ(shown(), std::vector<quint32>{606875});
     emit data1->activated(0);
     EXPECT_EQ(shown(), std::vector<quint32>{606875});
@@ -318,13 +318,13 @@ TEST_F(AnalyzerForm, SavedTraceIsAFileOfTheRegionAndOpensAgain)
 {
     openForm();
     QTemporaryDir dir;
-    form->AppendScanTrace({QStringLiteral("scan_120000"), threePoints()});
-    form->AppendScanTrace({QStringLiteral("scan_120100"), threePoints()});
+    form->traces().AppendScanTrace({QStringLiteral("scan_120000"), threePoints()});
+    form->traces().AppendScanTrace({QStringLiteral("scan_120100"), threePoints()});
     auto* list = form->findChild<CXListCtrl*>(QStringLiteral("1846"));
     list->SelectRow(0, 1, 0);
     list->SelectRow(1, 1, 0);
     script.emplace(files(boxes, {dir.path()}));
-    form->OnSave();
+    form->files().OnSave();
     EXPECT_TRUE(boxes.empty());
     QFile file(dir.filePath(QStringLiteral("scan_120000.scdat")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -337,7 +337,7 @@ TEST_F(AnalyzerForm, SavedTraceIsAFileOfTheRegionAndOpensAgain)
     // Saving again asks once; No writes nothing.
     QFile::remove(dir.filePath(QStringLiteral("scan_120100.scdat")));
     script.emplace(files(boxes, {dir.path()}, 2));
-    form->OnSave();
+    form->files().OnSave();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("In your selected folder, the same name files are")));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("scan_120100.scdat"))));
@@ -345,26 +345,26 @@ TEST_F(AnalyzerForm, SavedTraceIsAFileOfTheRegionAndOpensAgain)
     // Opened into the File list and offered as a source; twice is refused.
     boxes.clear();
     script.emplace(files(boxes, {file.fileName()}));
-    form->OnOpen();
+    form->files().OnOpen();
     EXPECT_TRUE(boxes.empty());
-    ASSERT_EQ(form->fileTraces().size(), 1u);
-    EXPECT_EQ(form->fileTraces()[0].trace.points.size(), 3u);
-    form->OnOpen();
+    ASSERT_EQ(form->traces().fileRows().size(), 1u);
+    EXPECT_EQ(form->traces().fileRows()[0].trace.points.size(), 3u);
+    form->files().OnOpen();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], QStringLiteral("This file is already loaded.\r\nscan_120000.scdat"));
-    EXPECT_EQ(form->fileTraces().size(), 1u);
+    EXPECT_EQ(form->traces().fileRows().size(), 1u);
 
     // Shown as Data2, then deleted: Data2 shows the live scan again.
     auto* data2 = form->findChild<QComboBox*>(QStringLiteral("1851"));
     const int item = data2->findText(QStringLiteral("scan_120000.scdat"));
     ASSERT_GE(item, 0);
-    EXPECT_EQ(data2->itemText(data2->count() - 1), CSpectrumAnalyzerForm::kDoNotDisplay);
+    EXPECT_EQ(data2->itemText(data2->count() - 1), AnalyzerTraceLists::kDoNotDisplay);
     data2->setCurrentIndex(item);
     emit data2->activated(item);
     EXPECT_EQ(form->parameters().data2Map->points.size(), 3u);
     form->findChild<CXListCtrl*>(QStringLiteral("1848"))->SelectRow(0, 1, 0);
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("32825")), Qt::LeftButton);
-    EXPECT_TRUE(form->fileTraces().empty());
+    EXPECT_TRUE(form->traces().fileRows().empty());
     EXPECT_EQ(data2->currentText(), kNewSpectrumSource);
 }
 
@@ -391,7 +391,7 @@ TEST_F(AnalyzerForm, FilesOfAnotherRegionOrTooShortAreRefusedAndAnotherMagicIsRe
     for (auto [name, accepted] : {std::pair{"other.scdat", false}, {"magic.scdat", true}, {"short.scdat", false}}) {
         boxes.clear();
         script.emplace(files(boxes, {dir.filePath(QString::fromLatin1(name))}));
-        form->OnOpen();
+        form->files().OnOpen();
         if (accepted) {
             EXPECT_TRUE(boxes.empty()) << name;
         } else {
@@ -400,8 +400,8 @@ TEST_F(AnalyzerForm, FilesOfAnotherRegionOrTooShortAreRefusedAndAnotherMagicIsRe
                                     + QString::fromLatin1(name));
         }
     }
-    ASSERT_EQ(form->fileTraces().size(), 1u);
-    EXPECT_EQ(form->fileTraces()[0].name, QStringLiteral("magic.scdat"));
+    ASSERT_EQ(form->traces().fileRows().size(), 1u);
+    EXPECT_EQ(form->traces().fileRows()[0].name, QStringLiteral("magic.scdat"));
 }
 
 TEST_F(AnalyzerForm, HoverGivesAReadOutAtOnceThenOnePerTick)
@@ -410,14 +410,14 @@ TEST_F(AnalyzerForm, HoverGivesAReadOutAtOnceThenOnePerTick)
     form->show();
     const int y = form->graph().LevelY(40);
     platform::sendMessage(form->handle(), WM_CPA_GRAPH_MOUSEHOVER, 200, y);
-    const QString first = form->readoutText();
+    const QString first = form->readout().text();
     ASSERT_TRUE(first.contains(QStringLiteral("\r\n"))) << first.toStdString();
     EXPECT_EQ(first.section(QStringLiteral("\r\n"), 0, 0), form->graph().FrequencyAt(200));
     // The next point waits for the tick.
     platform::sendMessage(form->handle(), WM_CPA_GRAPH_MOUSEHOVER, 400, y);
-    EXPECT_EQ(form->readoutText(), first);
-    EXPECT_TRUE(waitFor([&] { return form->readoutText() != first; }, 2000));
-    EXPECT_EQ(form->readoutText().section(QStringLiteral("\r\n"), 0, 0), form->graph().FrequencyAt(400));
+    EXPECT_EQ(form->readout().text(), first);
+    EXPECT_TRUE(waitFor([&] { return form->readout().text() != first; }, 2000));
+    EXPECT_EQ(form->readout().text().section(QStringLiteral("\r\n"), 0, 0), form->graph().FrequencyAt(400));
 }
 
 TEST_F(AnalyzerForm, TracesThatCouldNotBeWrittenAreListedInOneBox)
@@ -426,13 +426,13 @@ TEST_F(AnalyzerForm, TracesThatCouldNotBeWrittenAreListedInOneBox)
     QTemporaryDir dir;
     // A folder in the way of the first file; the second is written.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("scan_120000.scdat")));
-    form->AppendScanTrace({QStringLiteral("scan_120000"), threePoints()});
-    form->AppendScanTrace({QStringLiteral("scan_120100"), threePoints()});
+    form->traces().AppendScanTrace({QStringLiteral("scan_120000"), threePoints()});
+    form->traces().AppendScanTrace({QStringLiteral("scan_120100"), threePoints()});
     auto* list = form->findChild<CXListCtrl*>(QStringLiteral("1846"));
     list->SelectRow(0, 1, 0);
     list->SelectRow(1, 1, 0);
     script.emplace(files(boxes, {dir.path()}));
-    form->OnSave();
+    form->files().OnSave();
     ASSERT_EQ(boxes.size(), 2u); // the overwrite question, then the failure
     EXPECT_EQ(boxes[1], QStringLiteral("Dezodazizevedar failed to save files.\r\nscan_120000.scdat"));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("scan_120100.scdat"))));

@@ -126,10 +126,10 @@ struct Region {
         for (int k : kTvInUse)
             params().tvChannels[static_cast<size_t>(k)].flag = 0;
         for (quint32 kHz : kOtherDevices)
-            m.otherDevices[columnOf(kHz)] = kHz;
-        m.peaks[columnOf(474500)] = CpaPeak{474500, 40};
-        m.peaks[columnOf(506000)] = CpaPeak{506000, 1};
-        m.peaks[columnOf(510000)] = CpaPeak{510000, 60};
+            m.availability.otherDevices[columnOf(kHz)] = kHz;
+        m.availability.peaks[columnOf(474500)] = CpaPeak{474500, 40};
+        m.availability.peaks[columnOf(506000)] = CpaPeak{506000, 1};
+        m.availability.peaks[columnOf(510000)] = CpaPeak{510000, 60};
         m.availableChannels = available;
         m.unavailableChannels = unavailable;
         m.availableFirstIndex = firstIndexes(available, params().tvChannelCount);

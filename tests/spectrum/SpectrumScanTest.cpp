@@ -85,7 +85,7 @@ TEST_F(SpectrumScan, RoundsHoldOneWindowPerReceiver)
     const auto secondWrite = std::find(firstRead, one.end(), "S37.3/1");
     EXPECT_NE(firstRead, one.end());
     EXPECT_NE(secondWrite, one.end());
-    EXPECT_EQ(sequence->scanReceivers().size(), 1u);
+    EXPECT_EQ(sequence->workLists().scanReceivers().size(), 1u);
 
     // One window on each of two receivers: both written before the first read.
     emu.clearLog(kA);
@@ -98,10 +98,10 @@ TEST_F(SpectrumScan, RoundsHoldOneWindowPerReceiver)
     ASSERT_GE(lastWrite, 0);
     EXPECT_LT(lastWrite, firstRead2);
     EXPECT_GE(firstRead2 - lastWrite, std::int64_t(SpectrumScanSequence::kReadSpacingMs) - 50);
-    EXPECT_EQ(sequence->scanReceivers().size(), 2u);
-    ASSERT_EQ(sequence->scanTargets().size(), 2u);
-    EXPECT_EQ(sequence->scanTargets()[0].roundEnd, 0u);
-    EXPECT_EQ(sequence->scanTargets()[1].roundEnd, 1u);
+    EXPECT_EQ(sequence->workLists().scanReceivers().size(), 2u);
+    ASSERT_EQ(sequence->workLists().scanTargets().size(), 2u);
+    EXPECT_EQ(sequence->workLists().scanTargets()[0].roundEnd, 0u);
+    EXPECT_EQ(sequence->workLists().scanTargets()[1].roundEnd, 1u);
 }
 
 TEST_F(SpectrumScan, SleepBoxOffSendsNoPowerSave)
@@ -177,9 +177,9 @@ TEST_F(SpectrumScan, ReceiverStuckInItsScanIsRestoredAfterTheTimeLimit)
     a.scanStaysAfterAbort = true;
     online();
     run({target(kA)});
-    sequence->SetAbortWaitLimit(1500);
+    sequence->abort().SetWaitLimit(1500);
     // The record sees the running scan through the status polls.
-    ASSERT_TRUE(waitFor([&] { return channel(kA, 1).channelStatus.status2 == SpectrumScanSequence::kScanStateRunning; },
+    ASSERT_TRUE(waitFor([&] { return channel(kA, 1).channelStatus.status2 == ScanReceivers::kScanStateRunning; },
                         10000));
     sequence->RequestStop();
     ASSERT_TRUE(finished());
@@ -219,11 +219,11 @@ TEST_F(SpectrumScan, AdviserNumbersItsStepsOneLower)
     SpectrumScanSequence analyzer(SpectrumScanSequence::Kind::Analyzer, *frame, display);
     for (int step : {int(SpectrumScanSequence::PsCh1), int(SpectrumScanSequence::ScanWrite),
                      int(SpectrumScanSequence::Finish), int(SpectrumScanSequence::Error)}) {
-        EXPECT_EQ(analyzer.TimerId(step), step);
-        EXPECT_EQ(adviser.TimerId(step), step - 1);
-        EXPECT_EQ(adviser.StepOf(adviser.TimerId(step)), step);
+        EXPECT_EQ(analyzer.link().TimerId(step), step);
+        EXPECT_EQ(adviser.link().TimerId(step), step - 1);
+        EXPECT_EQ(adviser.link().StepOf(adviser.link().TimerId(step)), step);
     }
-    EXPECT_EQ(adviser.TimerId(SpectrumScanSequence::WorkLists), 0);
+    EXPECT_EQ(adviser.link().TimerId(SpectrumScanSequence::WorkLists), 0);
 }
 
 TEST_F(SpectrumScan, PauseParksTheStepAndResumeSendsTheRequestAgain)
@@ -233,11 +233,11 @@ TEST_F(SpectrumScan, PauseParksTheStepAndResumeSendsTheRequestAgain)
     run({target(kA)});
     ASSERT_TRUE(waitFor([&] { return !emu.frames(kA, cmd::GroupChannel).empty(); }, 10000));
     {
-        std::lock_guard guard(sequence->lock);
-        sequence->pauseRequested = true;
+        std::lock_guard guard(sequence->pause().lock);
+        sequence->pause().pauseRequested = true;
     }
-    ASSERT_TRUE(waitFor([&] { return sequence->pausedStep >= 0; }, 10000));
-    const int parked = sequence->pausedStep;
+    ASSERT_TRUE(waitFor([&] { return sequence->pause().pausedStep >= 0; }, 10000));
+    const int parked = sequence->pause().pausedStep;
     const std::size_t sent = scanRequests(emu, kA).size();
     linktest::pumpFor(300);
     EXPECT_EQ(scanRequests(emu, kA).size(), sent);
@@ -257,26 +257,26 @@ TEST_F(SpectrumScan, ResumeSendsAPausedWaitsRequestAgainAndLeavesOtherStepsAlone
                                          {18, 18}, {39, 39}, {45, 45}};
     for (auto [parked, resumed] : table) {
         {
-            std::lock_guard guard(sequence->lock);
-            sequence->pausedStep = parked;
+            std::lock_guard guard(sequence->pause().lock);
+            sequence->pause().pausedStep = parked;
         }
         sequence->ResumeScan();
-        EXPECT_EQ(sequence->pausedStep, -1);
+        EXPECT_EQ(sequence->pause().pausedStep, -1);
         // Paused again at once: the step the resume armed parks itself.
         {
-            std::lock_guard guard(sequence->lock);
-            sequence->pauseRequested = true;
+            std::lock_guard guard(sequence->pause().lock);
+            sequence->pause().pauseRequested = true;
         }
-        ASSERT_TRUE(waitFor([&] { return sequence->pausedStep >= 0; }, 2000)) << parked;
-        EXPECT_EQ(sequence->pausedStep, resumed) << parked;
+        ASSERT_TRUE(waitFor([&] { return sequence->pause().pausedStep >= 0; }, 2000)) << parked;
+        EXPECT_EQ(sequence->pause().pausedStep, resumed) << parked;
     }
     // Nothing parked: nothing is armed.
-    sequence->pausedStep = -1;
+    sequence->pause().pausedStep = -1;
     sequence->ResumeScan();
-    sequence->pauseRequested = true;
+    sequence->pause().pauseRequested = true;
     linktest::pumpFor(100);
-    EXPECT_EQ(sequence->pausedStep, -1);
-    sequence->pauseRequested = false;
+    EXPECT_EQ(sequence->pause().pausedStep, -1);
+    sequence->pause().pauseRequested = false;
 }
 
 } // namespace
