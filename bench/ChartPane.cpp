@@ -66,7 +66,7 @@ struct Pane {
             main.sync().OnAddChart();
         }
         list.setCurrentRow(0);
-        main.slider()->setValue(1); // one hour per division, passed on to the sub charts
+        main.controls().slider()->setValue(1); // one hour per division, passed on to the sub charts
         frame->view()->LayoutCharts();
     }
 };

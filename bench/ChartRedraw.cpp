@@ -52,7 +52,7 @@ struct View {
                                std::uint8_t(base - 6), std::uint16_t(3540 + (i * 7) % 1500)});
         }
         list.SlotData(slot).setRowState(SrRowCapturing);
-        charts[0]->FinishChartFileLoad(0, slot, SrSampleRing::kCapacity);
+        charts[0]->capture().FinishChartFileLoad(0, slot, SrSampleRing::kCapacity);
         ChartViewState state;
         state.part = ChartViewState::All;
         state.zoomLevel = 10;
@@ -64,7 +64,7 @@ struct View {
                 charts[i]->sync().ShowSlotInChart(slot);
             }
             charts[i]->resize(size);
-            charts[i]->UpdateGeometry();
+            charts[i]->layout().UpdateGeometry();
             charts[i]->sync().ApplyViewState(state);
         }
     }

@@ -38,7 +38,7 @@ bool RecorderPaneFrame::QueryClose()
     return ok;
 }
 
-void RecorderPaneFrame::ArrangeControls() { mainChart()->ArrangeControls(); }
+void RecorderPaneFrame::ArrangeControls() { mainChart()->layout().ArrangeControls(); }
 
 void RecorderPaneFrame::RedrawCharts()
 {

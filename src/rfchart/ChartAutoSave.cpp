@@ -29,7 +29,6 @@
 
 #include <algorithm>
 
-ChartAutoSave::ChartAutoSave(CStatusRecoderForm& form) : m_form(form) { }
 
 // The auto-save schedule.
 
@@ -38,7 +37,7 @@ void ChartAutoSave::ArmAutoSaveSchedule()
     m_schedule.Arm(g_autoSaveSettings, m_form.m_clock.read().local);
     m_form.m_saver.m_autoSaving = false;
     m_form.m_saver.m_userCommandRunning = false;
-    m_form.setTimer(CStatusRecoderForm::kTimerScheduleCheck, CStatusRecoderForm::kTimerIntervalMs);
+    m_form.setTimer(chartTimer::kScheduleCheck, chartTimer::kIntervalMs);
     m_form.update();
 }
 
@@ -46,7 +45,7 @@ void ChartAutoSave::StopAutoSaveSchedule()
 {
     m_form.m_saver.m_autoSaving = false;
     m_form.m_saver.m_userCommandRunning = false;
-    m_form.stopTimer(CStatusRecoderForm::kTimerScheduleCheck);
+    m_form.stopTimer(chartTimer::kScheduleCheck);
     m_schedule.Stop();
     m_form.update();
 }
@@ -65,14 +64,14 @@ void ChartAutoSave::onScheduleCheck()
         return;
     }
     if (g_autoSaveSettings.autoSave == 1 && m_schedule.Check(g_autoSaveSettings, m_form.m_clock.read().local))
-        m_form.setTimer(CStatusRecoderForm::kTimerScheduleTrigger, CStatusRecoderForm::kChainStepMs);
+        m_form.setTimer(chartTimer::kScheduleTrigger, chartTimer::kChainStepMs);
 }
 
 void ChartAutoSave::onScheduleTrigger()
 {
-    m_form.stopTimer(CStatusRecoderForm::kTimerScheduleTrigger);
+    m_form.stopTimer(chartTimer::kScheduleTrigger);
     if (m_form.m_saver.m_userCommandRunning || m_form.m_saver.m_autoSaving) {
-        m_form.setTimer(CStatusRecoderForm::kTimerScheduleTrigger, CStatusRecoderForm::kChainStepMs);
+        m_form.setTimer(chartTimer::kScheduleTrigger, chartTimer::kChainStepMs);
         return;
     }
     while (m_schedule.TakePending(g_autoSaveSettings))
@@ -117,7 +116,7 @@ void ChartAutoSave::OnAutoSaveSettingClose()
         m_autoSaveSetting->hide();
         m_form.m_sync.NotifyFrame(SyncAutoSaveSettingClosed);
     }
-    m_form.m_channelList->setFocus();
+    m_form.m_controls.channelList()->setFocus();
 }
 
 CSRAutoSaveSetting* ChartAutoSave::autoSaveSettingDialog()

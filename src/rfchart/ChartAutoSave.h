@@ -1,15 +1,13 @@
 #pragma once
 // The auto-save schedule: its timers, its triggers and its settings dialog.
 #include "rfchart/AutoSaveSchedule.h"
+#include "rfchart/ChartPart.h"
 
 class CSRAutoSaveSetting;
-class CStatusRecoderForm;
 
-class ChartAutoSave {
+class ChartAutoSave : ChartPart {
 public:
-    explicit ChartAutoSave(CStatusRecoderForm& form);
-    ChartAutoSave(const ChartAutoSave&) = delete;
-    ChartAutoSave& operator=(const ChartAutoSave&) = delete;
+    using ChartPart::ChartPart;
 
     // The auto-save schedule.
     void ArmAutoSaveSchedule();
@@ -36,7 +34,6 @@ private:
     friend class ChartSync;
     friend class ChartPainter;
 
-    CStatusRecoderForm& m_form;
     void onScheduleCheck();
     void onScheduleTrigger();
     // Auto-save.

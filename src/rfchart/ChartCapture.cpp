@@ -47,7 +47,7 @@ bool validSlot(int slot) { return slot >= 0 && slot < CXListBox::kSlots; }
 } // namespace
 
 ChartCapture::ChartCapture(CStatusRecoderForm& form)
-    : m_form(form), m_captureRequester(CStatusRecoderForm::RequesterOperator)
+    : ChartPart(form), m_captureRequester(CStatusRecoderForm::RequesterOperator)
 {
 }
 
@@ -57,11 +57,11 @@ void ChartCapture::CloseCaptureSecond()
 {
     if (m_form.m_mode != CStatusRecoderForm::LiveMode)
         return;
-    for (int row = 0; row < m_form.m_channelList->CountRows(); ++row) {
-        const int slot = m_form.m_channelList->GetRowSlot(row);
+    for (int row = 0; row < m_form.m_controls.channelList()->CountRows(); ++row) {
+        const int slot = m_form.m_controls.channelList()->GetRowSlot(row);
         if (slot < 0 || slot >= CXListBox::kSlots)
             continue;
-        CSRData& data = m_form.m_channelList->SlotData(slot);
+        CSRData& data = m_form.m_controls.channelList()->SlotData(slot);
         if (data.rowState() != SrRowCapturing)
             continue;
         if (m_captureStartPending) {
@@ -76,7 +76,7 @@ void ChartCapture::CloseCaptureSecond()
         // not end the gap, or the gap's event is recorded again.
         const bool wasStarted = data.started();
         const std::int64_t cursorBefore = data.cursor();
-        const bool withData = m_form.m_channelList->TickRow(slot);
+        const bool withData = m_form.m_controls.channelList()->TickRow(slot);
         if (wasStarted && data.cursor() == cursorBefore)
             continue;
         if (withData) {
@@ -88,8 +88,8 @@ void ChartCapture::CloseCaptureSecond()
         if (g_deviceProcessRunning) {
             if (!m_searchEventReported) {
                 m_searchEventReported = 1;
-                for (int r = 0; r < m_form.m_channelList->CountRows(); ++r) {
-                    const ChannelRecord* channel = m_form.m_channelList->GetRowChannel(r);
+                for (int r = 0; r < m_form.m_controls.channelList()->CountRows(); ++r) {
+                    const ChannelRecord* channel = m_form.m_controls.channelList()->GetRowChannel(r);
                     event.channelId = channel ? channel->id : 0;
                     event.eventCode = EventDeviceSearch;
                     OnAlertEvent(0, event);
@@ -99,7 +99,7 @@ void ChartCapture::CloseCaptureSecond()
         }
         if (!data.noDataReported()) {
             data.setNoDataReported(true);
-            const ChannelRecord* channel = m_form.m_channelList->GetRowChannel(row);
+            const ChannelRecord* channel = m_form.m_controls.channelList()->GetRowChannel(row);
             event.channelId = channel ? channel->id : 0;
             event.eventCode = EventNoDataBeforeUpdate;
             OnAlertEvent(0, event);
@@ -131,7 +131,7 @@ void ChartCapture::OnAlertEvent(int, const AlertEvent& event)
             continue;
         const int slot = m_form.m_dataList->GetRowSlot(row);
         if (slot >= 0 && slot < CXListBox::kSlots && m_form.m_dataList->SlotData(slot).rowState() == SrRowCapturing)
-            m_form.m_dataList->AddSlotAlert(slot, record);
+            m_form.m_dataList->slotStore().AddAlert(slot, record);
     }
     if (m_form.m_mode == CStatusRecoderForm::LiveMode && m_form.m_mainFlag)
         m_form.m_sync.sendToView(SyncAlertRecorded, 0);
@@ -154,8 +154,8 @@ void ChartCapture::TrimOldAlertsAndMarks()
 
 void ChartCapture::RedrawChildren()
 {
-    QWidget* const children[] = {m_form.m_channelList, m_form.m_markButton, m_form.m_slider,  m_form.m_scrollBar,
-                                 m_form.m_autoScroll,  m_form.m_alertList,  m_form.m_markList};
+    QWidget* const children[] = {m_form.m_controls.channelList(), m_form.m_controls.markButton(), m_form.m_controls.slider(),  m_form.m_controls.scrollBar(),
+                                 m_form.m_controls.autoScrollBox(),  m_form.m_controls.alertList(),  m_form.m_controls.markList()};
     for (QWidget* w : children)
         if (w)
             w->update();
@@ -167,7 +167,7 @@ void ChartCapture::CaptureOrOpen()
 {
     m_form.m_frame.UpdateGroupControlState();
     if (m_form.m_mode == CStatusRecoderForm::FileMode) {
-        m_form.stopTimer(CStatusRecoderForm::kTimerRefreshTick);
+        m_form.stopTimer(chartTimer::kRefreshTick);
         const QStringList files
             = filechooser::openFiles(&m_form, QString(), QStringLiteral("srd Files(*.srd, *.srd2) (*.srd *.srd2)"),
                                      m_form.m_frame.GetMessageLogFolder(), true);
@@ -186,7 +186,7 @@ void ChartCapture::CaptureOrOpen()
             m_form.m_saver.m_lastOpenFolder = folder;
             m_loadNext = 0;
             m_loadedSomething = false;
-            m_form.setTimer(CStatusRecoderForm::kTimerLoadStart, CStatusRecoderForm::kChainStepMs);
+            m_form.setTimer(chartTimer::kLoadStart, chartTimer::kChainStepMs);
             m_form.m_progress->Run();
             if (m_loadedSomething) {
                 m_form.m_window.m_labels = {};
@@ -210,13 +210,13 @@ void ChartCapture::CaptureOrOpen()
 
 void ChartCapture::startCapture()
 {
-    CXListBox& list = *m_form.m_channelList;
+    CXListBox& list = *m_form.m_controls.channelList();
     const auto clearAnswered = [&] {
         if (!m_keepData)
             m_form.m_saver.clearAllRowData();
         m_keepData = false;
-        m_form.m_alertList->clear();
-        m_form.m_markList->clear();
+        m_form.m_controls.alertList()->clear();
+        m_form.m_controls.markList()->clear();
         m_form.m_saver.resetTimeAxis();
     };
     if (m_captureRequester != CStatusRecoderForm::RequesterRestart) {
@@ -242,16 +242,16 @@ void ChartCapture::startCapture()
     if (validSlot(m_form.m_chartedSlot))
         list.SlotData(m_form.m_chartedSlot).setHolds(0, 0xFF);
     m_form.m_window.RedrawChart();
-    m_form.setTimer(CStatusRecoderForm::kTimerRefreshTick, CStatusRecoderForm::kTimerIntervalMs);
+    m_form.setTimer(chartTimer::kRefreshTick, chartTimer::kIntervalMs);
 
     for (int row = 0; row < list.CountRows(); ++row) {
         const int slot = list.GetRowSlot(row);
         if (!validSlot(slot) || list.SlotData(slot).rowState() == SrRowCapturing)
             continue;
         CSRData& data = list.SlotData(slot);
-        list.ClearSlotSamples(slot);
-        list.ClearSlotAlerts(slot);
-        list.ClearSlotMarks(slot);
+        list.slotStore().ClearSamples(slot);
+        list.slotStore().ClearAlerts(slot);
+        list.slotStore().ClearMarks(slot);
         if (m_captureRequester == CStatusRecoderForm::RequesterRestart) {
             if (!m_startTimeTaken) {
                 m_captureStartReading = m_form.m_clock.read();
@@ -263,14 +263,14 @@ void ChartCapture::startCapture()
         }
         data.setNoDataReported(false);
         data.setRowState(SrRowCapturing);
-        m_form.NotifySlotChanged(slot);
+        NotifySlotChanged(slot);
     }
     if (m_captureRequester != CStatusRecoderForm::RequesterRestart) {
         m_captureStartPending = true;
         m_captureRunning = true;
     }
-    m_form.m_alertList->clear();
-    m_form.m_markList->clear();
+    m_form.m_controls.alertList()->clear();
+    m_form.m_controls.markList()->clear();
     m_form.m_window.RefreshChart();
     SrSyncRowNotice notice;
     notice.slot = m_form.m_chartedSlot;
@@ -284,8 +284,8 @@ void ChartCapture::startCapture()
 
 void ChartCapture::stopCapture()
 {
-    for (int row = 0; row < m_form.m_channelList->CountRows(); ++row)
-        m_form.m_channelList->SetRowState(row, SrRowStopped);
+    for (int row = 0; row < m_form.m_controls.channelList()->CountRows(); ++row)
+        m_form.m_controls.channelList()->SetRowState(row, SrRowStopped);
     m_captureRunning = false;
     m_captureStartPending = false;
     m_recording = false;
@@ -303,7 +303,7 @@ void ChartCapture::QuitOrCloseFile()
         stopCapture();
         return;
     }
-    CXListBox& list = *m_form.m_channelList;
+    CXListBox& list = *m_form.m_controls.channelList();
     const int rows = list.CountRows();
     const int row = list.currentRow();
     if (row < 0 || row >= rows || row >= CXListBox::kSlots || rows == 0)
@@ -331,15 +331,15 @@ void ChartCapture::QuitOrCloseFile()
     if (validSlot(slot))
         m_form.m_saver.clearRowData(slot);
     list.SetRowState(row, SrRowEmpty);
-    m_form.m_alertList->clear();
-    m_form.m_markList->clear();
+    m_form.m_controls.alertList()->clear();
+    m_form.m_controls.markList()->clear();
     list.DeleteRow(row);
     const int selected = row > 0 ? row - 1 : 0;
     m_form.m_window.m_maxHold = 0;
     m_form.m_window.m_minHold = 0xFF;
     m_form.m_window.m_labels = {};
     m_form.m_window.ClearChart();
-    m_form.m_scrollBar->setEnabled(false);
+    m_form.m_controls.scrollBar()->setEnabled(false);
     {
         const QSignalBlocker block(list);
         list.setCurrentRow(selected);
@@ -350,10 +350,10 @@ void ChartCapture::QuitOrCloseFile()
         m_form.m_lists.OnChannelListSelChange();
     } else {
         m_form.update();
-        m_form.m_window.m_total = m_form.m_window.m_end = 0;
+        m_form.m_window.m_counts.total = m_form.m_window.m_counts.end = 0;
     }
     m_form.m_sync.NotifyFilesClosed();
-    m_form.NotifySlotChanged(slot);
+    NotifySlotChanged(slot);
     m_form.m_sync.UpdateFrameButtons();
     RedrawChildren();
 }
@@ -363,20 +363,20 @@ void ChartCapture::QuitOrCloseFile()
 void ChartCapture::onLoadStep(int id)
 {
     m_form.stopTimer(id);
-    CXListBox& list = *m_form.m_channelList;
+    CXListBox& list = *m_form.m_controls.channelList();
     const int count = int(m_loadPaths.size());
-    if (id == CStatusRecoderForm::kTimerLoadStart) {
+    if (id == chartTimer::kLoadStart) {
         m_form.m_saver.sendProgress(0, false);
-        m_form.setTimer(CStatusRecoderForm::kTimerLoadFile, CStatusRecoderForm::kChainStepMs);
+        m_form.setTimer(chartTimer::kLoadFile, chartTimer::kChainStepMs);
         return;
     }
-    if (id == CStatusRecoderForm::kTimerLoadEnd) {
+    if (id == chartTimer::kLoadEnd) {
         m_form.m_saver.sendProgress(100, true);
         m_form.m_sync.UpdateAddChartButton();
         return;
     }
     if (m_loadNext >= count) {
-        m_form.setTimer(CStatusRecoderForm::kTimerLoadEnd, CStatusRecoderForm::kChainEndMs);
+        m_form.setTimer(chartTimer::kLoadEnd, chartTimer::kChainEndMs);
         return;
     }
     const int index = m_loadNext++;
@@ -384,7 +384,7 @@ void ChartCapture::onLoadStep(int id)
     const QString& name = m_loadNames[index];
     const auto stop = [&] {
         m_form.m_saver.sendProgress(100, false);
-        m_form.setTimer(CStatusRecoderForm::kTimerLoadEnd, CStatusRecoderForm::kChainStepMs);
+        m_form.setTimer(chartTimer::kLoadEnd, chartTimer::kChainStepMs);
     };
     for (int row = 0; row < list.CountRows(); ++row)
         if (list.GetRowFileName(row) == CXListBox::ReplaceAngleBrackets(path)) {
@@ -400,11 +400,40 @@ void ChartCapture::onLoadStep(int id)
         stop();
         return;
     }
-    if (!ReadChartFile(m_form, list, path, name, true, list.CountRows())) {
+    if (!ReadChartFile(*this, list, path, name, true, list.CountRows())) {
         stop();
         return;
     }
     m_loadedSomething = true;
     m_form.m_saver.sendProgress(m_loadNext >= count ? 100 : int(float(m_loadNext) / float(count) * 100.0f), false);
-    m_form.setTimer(CStatusRecoderForm::kTimerLoadFile, CStatusRecoderForm::kChainStepMs);
+    m_form.setTimer(chartTimer::kLoadFile, chartTimer::kChainStepMs);
+}
+
+// The file reader.
+
+QString ChartCapture::GetEventMessageText(int code) const { return m_form.m_frame.GetEventMessageText(code); }
+
+void ChartCapture::NotifySlotChanged(int slot) { m_form.m_sync.sendToView(SyncSlotChanged, slot); }
+
+void ChartCapture::SetHoldReadouts(std::uint8_t maxHold, std::uint8_t minHold)
+{
+    m_form.m_window.m_maxHold = maxHold;
+    m_form.m_window.m_minHold = minHold;
+}
+
+void ChartCapture::FinishChartFileLoad(int row, int slot, int sampleCount)
+{
+    ChartWindow& window = m_form.m_window;
+    if (window.m_counts.applyLoadedCount(sampleCount, window.pointsPerScreen()))
+        m_form.m_controls.autoScrollBox()->setChecked(false);
+    CXListBox& list = *m_form.m_controls.channelList();
+    {
+        const QSignalBlocker block(&list);
+        list.setCurrentRow(row);
+    }
+    m_form.m_selectedRow = std::uint8_t(row);
+    m_form.m_chartedSlot = std::uint8_t(slot);
+    if (slot >= 0 && slot < CXListBox::kSlots)
+        list.SlotData(slot).setHolds(window.m_maxHold, window.m_minHold);
+    m_form.m_sync.UpdateFrameButtons();
 }

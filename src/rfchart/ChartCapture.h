@@ -1,7 +1,10 @@
 #pragma once
 // Capturing: the capture clock's start and stop, the closing of each second,
-// alerts into the rows, and the file viewer's loading chain.
+// alerts into the rows, and the file viewer's loading chain (it is what the
+// chart file reader loads into).
 #include "platform/WallClock.h"
+#include "rfchart/ChartFileForm.h"
+#include "rfchart/ChartPart.h"
 #include "rfchart/SrRecords.h"
 
 #include <QStringList>
@@ -9,13 +12,10 @@
 #include <cstdint>
 
 struct AlertEvent;
-class CStatusRecoderForm;
 
-class ChartCapture {
+class ChartCapture : public ChartFileForm, ChartPart {
 public:
     explicit ChartCapture(CStatusRecoderForm& form);
-    ChartCapture(const ChartCapture&) = delete;
-    ChartCapture& operator=(const ChartCapture&) = delete;
 
     void SetRecording(bool recording) { m_recording = recording; }
     void SetCaptureStartPending() { m_captureStartPending = true; }
@@ -31,6 +31,12 @@ public:
     bool captureRunning() const { return m_captureRunning; }
     int captureRequester() const { return m_captureRequester; }
 
+    // What the file reader calls.
+    QString GetEventMessageText(int code) const override;
+    void NotifySlotChanged(int slot) override;
+    void SetHoldReadouts(std::uint8_t maxHold, std::uint8_t minHold) override;
+    void FinishChartFileLoad(int row, int slot, int sampleCount) override;
+
 private:
     // The form wires the parts; they share its state through it.
     friend class CStatusRecoderForm;
@@ -45,7 +51,6 @@ private:
     friend class ChartSync;
     friend class ChartPainter;
 
-    CStatusRecoderForm& m_form;
     void onLoadStep(int id);
     void startCapture();
     void stopCapture();

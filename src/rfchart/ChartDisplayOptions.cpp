@@ -23,7 +23,6 @@
 
 #include <algorithm>
 
-ChartDisplayOptions::ChartDisplayOptions(CStatusRecoderForm& form) : m_form(form) { }
 
 // Display options.
 
@@ -63,8 +62,8 @@ void ChartDisplayOptions::OnDisplaySettingChanged(int code, int value)
             m_options[byte] = std::uint8_t(m_options[byte] & ~(1u << bit));
     };
     const auto relayout = [this] {
-        m_form.UpdateGeometry();
-        m_form.m_relayout = true;
+        m_form.m_layout.UpdateGeometry();
+        m_form.m_layout.RequestRelayout();
     };
     switch (code & 0xFF) {
     case 0:
@@ -88,13 +87,13 @@ void ChartDisplayOptions::OnDisplaySettingChanged(int code, int value)
     case 16:
         m_options[DisplayOptions::AlertList] = v;
         m_form.m_lists.ShowAlertList();
-        m_form.ArrangeControls();
+        m_form.m_layout.ArrangeControls();
         relayout();
         break;
     case 17:
         m_options[DisplayOptions::MarkList] = v;
         m_form.m_lists.ShowMarkList();
-        m_form.ArrangeControls();
+        m_form.m_layout.ArrangeControls();
         relayout();
         break;
     case 18:
@@ -112,7 +111,7 @@ void ChartDisplayOptions::OnDisplaySettingChanged(int code, int value)
     }
     applyCommonTail(code);
     if (m_form.m_mainFlag) {
-        for (CStatusRecoderForm* sub : m_form.m_subCharts)
+        for (CStatusRecoderForm* sub : m_form.m_sync.m_subCharts)
             if (sub)
                 platform::sendMessage(sub->handle(), WM_SR_DISPSET_CHANGED(), platform::WParam(code), value);
         if ((code & 0xFF) == 15)
@@ -133,7 +132,7 @@ void ChartDisplayOptions::applyCommonTail(int)
     }
     m_form.m_window.RebuildAlertBuckets();
     m_form.m_window.RebuildMarkMarkers();
-    m_form.m_alertRebuildRequest = m_form.m_repaintRequest = false;
+    m_form.m_sync.m_alertRebuildRequest = m_form.m_sync.m_repaintRequest = false;
     m_form.m_window.RedrawChart();
     m_form.m_window.m_refreshRunning = false;
     m_form.m_sync.NotifyRefreshed(false);
@@ -148,5 +147,5 @@ void ChartDisplayOptions::OnDisplaySettingClose()
         m_form.m_sync.NotifyFrame(SyncDisplaySettingClosed);
     }
     SaveDisplayOptions();
-    m_form.m_channelList->setFocus();
+    m_form.m_controls.channelList()->setFocus();
 }

@@ -1,15 +1,13 @@
 #pragma once
 // The display options of a chart: loading and saving them, and their dialog.
+#include "rfchart/ChartPart.h"
 #include "rfchart/DisplayOptions.h"
 
 class CSRDisplaySetting;
-class CStatusRecoderForm;
 
-class ChartDisplayOptions {
+class ChartDisplayOptions : ChartPart {
 public:
-    explicit ChartDisplayOptions(CStatusRecoderForm& form);
-    ChartDisplayOptions(const ChartDisplayOptions&) = delete;
-    ChartDisplayOptions& operator=(const ChartDisplayOptions&) = delete;
+    using ChartPart::ChartPart;
 
     // Display options.
     void LoadDisplayOptions();
@@ -34,7 +32,6 @@ private:
     friend class ChartSync;
     friend class ChartPainter;
 
-    CStatusRecoderForm& m_form;
     void applyCommonTail(int code);
     // Display options and their dialog.
     DisplayOptions m_options;

@@ -60,29 +60,28 @@ int lastSelectedRow(QTreeWidget* list)
 
 } // namespace
 
-ChartEventLists::ChartEventLists(CStatusRecoderForm& form) : m_form(form) { }
 
 void ChartEventLists::FillAlertList()
 {
     if (!m_form.hasChartedRows())
         return;
     const auto& alerts = m_form.m_dataList->SlotAlerts(m_form.m_chartedSlot).alerts();
-    if (m_form.m_alertList->topLevelItemCount() == int(alerts.size()))
+    if (m_form.m_controls.alertList()->topLevelItemCount() == int(alerts.size()))
         return;
-    m_form.m_alertList->setUpdatesEnabled(false);
+    m_form.m_controls.alertList()->setUpdatesEnabled(false);
     int j = 0;
     for (const SrAlertRecord& a : alerts) {
-        QTreeWidgetItem* item = m_form.m_alertList->topLevelItem(j);
+        QTreeWidgetItem* item = m_form.m_controls.alertList()->topLevelItem(j);
         if (!item)
-            item = new QTreeWidgetItem(m_form.m_alertList);
+            item = new QTreeWidgetItem(m_form.m_controls.alertList());
         item->setText(ColDateTime, a.timeText);
         item->setText(ColEvent, a.eventText);
         ++j;
     }
-    while (m_form.m_alertList->topLevelItemCount() > j)
-        delete m_form.m_alertList->takeTopLevelItem(m_form.m_alertList->topLevelItemCount() - 1);
-    m_form.fillListColours(m_form.m_alertList);
-    m_form.m_alertList->setUpdatesEnabled(true);
+    while (m_form.m_controls.alertList()->topLevelItemCount() > j)
+        delete m_form.m_controls.alertList()->takeTopLevelItem(m_form.m_controls.alertList()->topLevelItemCount() - 1);
+    m_form.m_controls.FillListColours(m_form.m_controls.alertList());
+    m_form.m_controls.alertList()->setUpdatesEnabled(true);
 }
 
 void ChartEventLists::FillMarkList()
@@ -90,47 +89,47 @@ void ChartEventLists::FillMarkList()
     if (!m_form.hasChartedRows())
         return;
     const CSRMark& marks = m_form.m_dataList->SlotMarks(m_form.m_chartedSlot);
-    if (m_form.m_markList->topLevelItemCount() == marks.countOwn() + marks.countAll())
+    if (m_form.m_controls.markList()->topLevelItemCount() == marks.countOwn() + marks.countAll())
         return;
-    m_form.m_markList->setUpdatesEnabled(false);
-    const QSignalBlocker block(m_form.m_markList);
-    m_form.m_markList->clear();
+    m_form.m_controls.markList()->setUpdatesEnabled(false);
+    const QSignalBlocker block(m_form.m_controls.markList());
+    m_form.m_controls.markList()->clear();
     for (const SrMark& m : marks.marks()) {
         if (m.state != 1)
             continue;
-        auto* item = new QTreeWidgetItem(m_form.m_markList);
+        auto* item = new QTreeWidgetItem(m_form.m_controls.markList());
         item->setText(ColDateTime, markTimeText(m.time));
         item->setText(ColEvent, platform::ansiFieldToString(m.name));
         item->setText(ColNumber, QString::number(m.number));
         item->setText(ColKind, QString::number(m.kind));
         item->setData(ColDateTime, Qt::UserRole, QVariant::fromValue<qint64>(timeToMilliseconds(m.time)));
     }
-    m_form.fillListColours(m_form.m_markList);
-    m_form.m_markList->setUpdatesEnabled(true);
+    m_form.m_controls.FillListColours(m_form.m_controls.markList());
+    m_form.m_controls.markList()->setUpdatesEnabled(true);
 }
 
 void ChartEventLists::SyncMarkList(const SrSyncRowNotice& notice)
 {
     if (!m_form.hasChartedRows())
         return;
-    const int previous = firstSelectedRow(m_form.m_markList);
-    const int previousCount = m_form.m_markList->topLevelItemCount();
+    const int previous = firstSelectedRow(m_form.m_controls.markList());
+    const int previousCount = m_form.m_controls.markList()->topLevelItemCount();
     int target = -1;
-    const QSignalBlocker block(m_form.m_markList);
+    const QSignalBlocker block(m_form.m_controls.markList());
     if (notice.refillMarkList) {
         // Refilled whatever the count says.
-        m_form.m_markList->clear();
+        m_form.m_controls.markList()->clear();
         FillMarkList();
         const qint64 wanted = timeToMilliseconds(notice.time);
-        for (int i = 0; i < m_form.m_markList->topLevelItemCount(); ++i)
-            if (m_form.m_markList->topLevelItem(i)->data(ColDateTime, Qt::UserRole).toLongLong() == wanted) {
+        for (int i = 0; i < m_form.m_controls.markList()->topLevelItemCount(); ++i)
+            if (m_form.m_controls.markList()->topLevelItem(i)->data(ColDateTime, Qt::UserRole).toLongLong() == wanted) {
                 target = i;
                 break;
             }
-        if (target < 0 && m_form.m_markList->topLevelItemCount() >= previousCount)
+        if (target < 0 && m_form.m_controls.markList()->topLevelItemCount() >= previousCount)
             target = previous;
     } else {
-        m_form.m_markList->clearSelection();
+        m_form.m_controls.markList()->clearSelection();
         int i = 0;
         for (const SrMark& m : m_form.m_dataList->SlotMarks(m_form.m_chartedSlot).marks()) {
             if (m.state != 1)
@@ -142,11 +141,11 @@ void ChartEventLists::SyncMarkList(const SrSyncRowNotice& notice)
             ++i;
         }
     }
-    if (target >= 0 && target < m_form.m_markList->topLevelItemCount()) {
-        QTreeWidgetItem* item = m_form.m_markList->topLevelItem(target);
-        m_form.m_markList->setCurrentItem(
+    if (target >= 0 && target < m_form.m_controls.markList()->topLevelItemCount()) {
+        QTreeWidgetItem* item = m_form.m_controls.markList()->topLevelItem(target);
+        m_form.m_controls.markList()->setCurrentItem(
             item, 0, notice.selectOnly ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
-        m_form.m_markList->scrollToItem(item);
+        m_form.m_controls.markList()->scrollToItem(item);
     }
     if (notice.updateHighlight == 1)
         HighlightMark(notice);
@@ -166,7 +165,7 @@ void ChartEventLists::HighlightMark(const SrSyncRowNotice& notice)
         m_form.m_navigation.m_selectedMarkKind = found->kind;
         m_form.m_navigation.m_selectedMarkNumber = found->number;
         const ChartRect plot = m_form.m_window.plotRect();
-        m_form.m_highlightBand = {found->x - 7, plot.top, found->x + 7, plot.bottom};
+        m_form.m_layout.SetHighlightBand({found->x - 7, plot.top, found->x + 7, plot.bottom});
     }
     if (notice.highlightWanted == 1 && found && notice.selectOnly == 0) {
         m_form.m_navigation.m_rightClickHighlight = true;
@@ -180,28 +179,28 @@ void ChartEventLists::HighlightMark(const SrSyncRowNotice& notice)
 
 void ChartEventLists::ShowAlertList()
 {
-    m_form.m_alertList->setVisible(m_form.m_display.m_options[DisplayOptions::AlertList] != 0);
+    m_form.m_controls.alertList()->setVisible(m_form.m_display.m_options[DisplayOptions::AlertList] != 0);
     m_form.m_window.RedrawChart();
 }
 
 void ChartEventLists::ShowMarkList()
 {
-    m_form.m_markList->setVisible(m_form.m_display.m_options[DisplayOptions::MarkList] != 0);
+    m_form.m_controls.markList()->setVisible(m_form.m_display.m_options[DisplayOptions::MarkList] != 0);
     m_form.m_window.RedrawChart();
 }
 
 void ChartEventLists::ShowMarkButton()
 {
-    m_form.m_markButton->setVisible(m_form.m_display.m_options[DisplayOptions::MarkHoldRow] != 0);
+    m_form.m_controls.markButton()->setVisible(m_form.m_display.m_options[DisplayOptions::MarkHoldRow] != 0);
 }
 
 void ChartEventLists::ClearAlertSelection()
 {
     if (!m_form.hasChartedRows() || !m_form.m_display.m_options[DisplayOptions::AlertList])
         return;
-    const QSignalBlocker block(m_form.m_alertList);
-    m_form.m_alertList->clearSelection();
-    m_form.m_alertList->setCurrentItem(nullptr);
+    const QSignalBlocker block(m_form.m_controls.alertList());
+    m_form.m_controls.alertList()->clearSelection();
+    m_form.m_controls.alertList()->setCurrentItem(nullptr);
     m_form.m_navigation.m_selectedAlertText.clear();
     m_form.m_window.RedrawChart();
 }
@@ -210,8 +209,8 @@ void ChartEventLists::ClearMarkSelection()
 {
     if (!m_form.hasChartedRows())
         return;
-    const QSignalBlocker block(m_form.m_markList);
-    m_form.m_markList->clearSelection();
+    const QSignalBlocker block(m_form.m_controls.markList());
+    m_form.m_controls.markList()->clearSelection();
     m_form.m_navigation.m_selectedMarkIndex = -1;
     m_form.m_navigation.m_selectedMarkTime = SystemTime{};
     m_form.m_window.RedrawChart();
@@ -224,7 +223,7 @@ void ChartEventLists::onListKey(QTreeWidget* list, int key)
     const int target = key == Qt::Key_Down ? lastSelectedRow(list) + 1 : firstSelectedRow(list) - 1;
     if (target < 0 || target >= list->topLevelItemCount())
         return;
-    if (list == m_form.m_alertList) {
+    if (list == m_form.m_controls.alertList()) {
         m_alertKeyPending = true;
         m_alertKeyTarget = target;
     } else {
@@ -235,13 +234,13 @@ void ChartEventLists::onListKey(QTreeWidget* list, int key)
 
 void ChartEventLists::onListSelectionChanged(QTreeWidget* list)
 {
-    bool& pending = list == m_form.m_alertList ? m_alertKeyPending : m_markKeyPending;
-    int& target = list == m_form.m_alertList ? m_alertKeyTarget : m_markKeyTarget;
+    bool& pending = list == m_form.m_controls.alertList() ? m_alertKeyPending : m_markKeyPending;
+    int& target = list == m_form.m_controls.alertList() ? m_alertKeyTarget : m_markKeyTarget;
     if (!pending || firstSelectedRow(list) != target)
         return;
     pending = false;
     target = -1;
-    if (list == m_form.m_alertList)
+    if (list == m_form.m_controls.alertList())
         OnAlertListSelect();
     else
         OnMarkListSelect();
@@ -252,14 +251,14 @@ void ChartEventLists::scrollToTime(const SystemTime& t)
     const SystemTime d = CMyTime(t).SubtractTimeOfDay(m_form.m_window.m_firstSample);
     const int s = d.hour * 3600 + d.minute * 60 + d.second;
     const int p = m_form.m_window.pointsPerScreen();
-    m_form.m_autoScroll->setChecked(false);
-    m_form.m_window.m_end = std::max(s + p / 2, p);
-    if (m_form.m_window.m_end >= m_form.m_window.m_total) {
-        m_form.m_window.m_end = m_form.m_window.m_total;
-        m_form.m_autoScroll->setChecked(true);
+    m_form.m_controls.autoScrollBox()->setChecked(false);
+    m_form.m_window.m_counts.end = std::max(s + p / 2, p);
+    if (m_form.m_window.m_counts.end >= m_form.m_window.m_counts.total) {
+        m_form.m_window.m_counts.end = m_form.m_window.m_counts.total;
+        m_form.m_controls.autoScrollBox()->setChecked(true);
     }
     m_form.m_window.RefreshChart();
-    if (m_form.m_syncEnabled) {
+    if (m_form.m_sync.m_syncEnabled) {
         m_form.m_sync.PropagateViewState(SyncAutoScroll);
         m_form.m_sync.PropagateViewState(SyncPosition);
     }
@@ -267,14 +266,14 @@ void ChartEventLists::scrollToTime(const SystemTime& t)
 
 void ChartEventLists::OnMarkListSelect()
 {
-    const int row = firstSelectedRow(m_form.m_markList);
+    const int row = firstSelectedRow(m_form.m_controls.markList());
     if (row < 0) {
         m_form.m_navigation.m_selectedMarkIndex = -1;
         m_form.m_navigation.m_selectedMarkTime = SystemTime{};
         m_form.m_navigation.m_rightClickHighlight = false;
         m_form.m_window.RedrawChart();
     } else if (m_form.hasChartedRows()) {
-        QTreeWidgetItem* item = m_form.m_markList->topLevelItem(row);
+        QTreeWidgetItem* item = m_form.m_controls.markList()->topLevelItem(row);
         const SrMark mark = m_form.m_dataList->SlotMarks(m_form.m_chartedSlot)
                                 .FindMark(item->text(ColNumber).toInt(), item->text(ColKind).toInt());
         if (mark.number != kSrNoMarkNumber && mark.state == 1) {
@@ -301,17 +300,17 @@ void ChartEventLists::OnMarkListSelect()
 
 void ChartEventLists::OnAlertListSelect()
 {
-    const int first = firstSelectedRow(m_form.m_alertList);
+    const int first = firstSelectedRow(m_form.m_controls.alertList());
     if (first >= 0) {
-        const QSignalBlocker block(m_form.m_alertList);
-        for (int i = first + 1; i < m_form.m_alertList->topLevelItemCount(); ++i)
-            m_form.m_alertList->topLevelItem(i)->setSelected(false);
+        const QSignalBlocker block(m_form.m_controls.alertList());
+        for (int i = first + 1; i < m_form.m_controls.alertList()->topLevelItemCount(); ++i)
+            m_form.m_controls.alertList()->topLevelItem(i)->setSelected(false);
     }
     if (first < 0) {
         m_form.m_navigation.m_selectedAlertText.clear();
         m_form.m_window.RefreshChart();
     } else {
-        m_form.m_navigation.m_selectedAlertText = m_form.m_alertList->topLevelItem(first)->text(ColDateTime);
+        m_form.m_navigation.m_selectedAlertText = m_form.m_controls.alertList()->topLevelItem(first)->text(ColDateTime);
         if (m_form.hasChartedRows()) {
             const auto& alerts = m_form.m_dataList->SlotAlerts(m_form.m_chartedSlot).alerts();
             for (auto it = alerts.rbegin(); it != alerts.rend(); ++it) {
@@ -339,37 +338,37 @@ void ChartEventLists::OnChannelListSelChange()
     m_form.m_sync.NotifyChartTouched();
     if (!m_form.m_mainFlag)
         return;
-    const int row = m_form.m_channelList->currentRow();
-    if (row < 0 || removeAmpersands(m_form.m_channelList->GetRowText(row)).isEmpty())
+    const int row = m_form.m_controls.channelList()->currentRow();
+    if (row < 0 || removeAmpersands(m_form.m_controls.channelList()->GetRowText(row)).isEmpty())
         return;
-    const std::uintptr_t item = m_form.m_channelList->GetRowItem(row);
+    const std::uintptr_t item = m_form.m_controls.channelList()->GetRowItem(row);
     if (item == 0 || item == CXListBox::kErrorValue)
         return;
-    const int slot = m_form.m_channelList->GetRowSlot(row);
+    const int slot = m_form.m_controls.channelList()->GetRowSlot(row);
     m_form.m_selectedRow = std::uint8_t(row);
 
-    const int previousTotal = m_form.m_window.m_prevTotal;
+    const int previousTotal = m_form.m_window.m_counts.previousTotal;
     if (slot != m_form.m_chartedSlot) {
         m_form.m_navigation.m_selectedAlertText.clear();
-        m_form.m_alertList->clear();
-        m_form.m_markList->clear();
+        m_form.m_controls.alertList()->clear();
+        m_form.m_controls.markList()->clear();
         m_form.m_navigation.m_selectedMarkIndex = -1;
         m_form.m_navigation.m_selectedMarkTime = SystemTime{};
         m_form.m_window.m_labels = {};
         if (slot >= 0 && slot < CXListBox::kSlots) {
-            m_form.m_window.m_maxHold = m_form.m_channelList->SlotData(slot).maxHold();
-            m_form.m_window.m_minHold = m_form.m_channelList->SlotData(slot).minHold();
+            m_form.m_window.m_maxHold = m_form.m_controls.channelList()->SlotData(slot).maxHold();
+            m_form.m_window.m_minHold = m_form.m_controls.channelList()->SlotData(slot).minHold();
         }
         m_form.m_window.ClearChart();
         if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
             const bool online = m_form.m_frame.IsOnline();
             if (online)
-                m_form.stopTimer(CStatusRecoderForm::kTimerRefreshTick);
+                m_form.stopTimer(chartTimer::kRefreshTick);
             m_form.m_chartedSlot = std::uint8_t(slot);
             m_form.m_window.m_previousCount = 0;
             if (online) {
                 m_form.m_sync.UpdateFrameButtons();
-                m_form.setTimer(CStatusRecoderForm::kTimerRefreshTick, CStatusRecoderForm::kTimerIntervalMs);
+                m_form.setTimer(chartTimer::kRefreshTick, chartTimer::kIntervalMs);
             }
             m_form.m_navigation.UpdateScrollBar();
         } else {
@@ -377,18 +376,18 @@ void ChartEventLists::OnChannelListSelChange()
             m_form.m_sync.UpdateFrameButtons();
             const int p = m_form.m_window.pointsPerScreen();
             const int n
-                = slot >= 0 && slot < CXListBox::kSlots ? m_form.m_channelList->SlotData(slot).Samples().size() : 0;
+                = slot >= 0 && slot < CXListBox::kSlots ? m_form.m_controls.channelList()->SlotData(slot).Samples().size() : 0;
             if (p < n) {
-                if (n != m_form.m_window.m_prevTotal) {
-                    m_form.m_window.m_end
-                        = ChartNavigation::scaledEnd(m_form.m_window.m_end, m_form.m_window.m_total, p, p, n);
-                    m_form.m_window.m_total = n;
+                if (n != m_form.m_window.m_counts.previousTotal) {
+                    m_form.m_window.m_counts.end
+                        = ChartNavigation::scaledEnd(m_form.m_window.m_counts.end, m_form.m_window.m_counts.total, p, p, n);
+                    m_form.m_window.m_counts.total = n;
                 }
             } else {
-                m_form.m_window.m_end = m_form.m_window.m_total = n;
+                m_form.m_window.m_counts.end = m_form.m_window.m_counts.total = n;
             }
-            m_form.m_window.m_prevEnd = m_form.m_window.m_end;
-            m_form.m_window.m_prevTotal = m_form.m_window.m_total;
+            m_form.m_window.m_counts.previousEnd = m_form.m_window.m_counts.end;
+            m_form.m_window.m_counts.previousTotal = m_form.m_window.m_counts.total;
         }
     }
     SrSyncRowNotice notice;
@@ -396,22 +395,22 @@ void ChartEventLists::OnChannelListSelChange()
     SyncMarkList(notice);
     m_form.m_sync.SendMarkRecord(notice);
     m_form.m_window.RefreshChart();
-    if (m_form.m_mode == CStatusRecoderForm::FileMode && m_form.m_window.m_total != previousTotal)
+    if (m_form.m_mode == CStatusRecoderForm::FileMode && m_form.m_window.m_counts.total != previousTotal)
         m_form.m_sync.PropagateViewState(SyncPosition);
-    if (const ChannelRecord* channel = m_form.m_channelList->GetRowChannel(row))
+    if (const ChannelRecord* channel = m_form.m_controls.channelList()->GetRowChannel(row))
         m_form.m_intake.SelectChannelInOtherPanes(channel->id);
 }
 
 void ChartEventLists::SelectAlertRow(int row, const QString& text)
 {
     {
-        const QSignalBlocker block(m_form.m_alertList);
-        m_form.m_alertList->clearSelection();
-        if (row != -1 && row >= 0 && row < m_form.m_alertList->topLevelItemCount()) {
-            QTreeWidgetItem* item = m_form.m_alertList->topLevelItem(row);
-            m_form.m_alertList->setCurrentItem(item);
+        const QSignalBlocker block(m_form.m_controls.alertList());
+        m_form.m_controls.alertList()->clearSelection();
+        if (row != -1 && row >= 0 && row < m_form.m_controls.alertList()->topLevelItemCount()) {
+            QTreeWidgetItem* item = m_form.m_controls.alertList()->topLevelItem(row);
+            m_form.m_controls.alertList()->setCurrentItem(item);
             item->setSelected(true);
-            m_form.m_alertList->scrollToItem(item);
+            m_form.m_controls.alertList()->scrollToItem(item);
         }
     }
     m_form.m_navigation.m_selectedAlertText = text;

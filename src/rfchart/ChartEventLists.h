@@ -1,19 +1,17 @@
 #pragma once
 // The alert and mark lists beside a chart, their selection and keys, and the
 // channel list's selection.
+#include "rfchart/ChartPart.h"
 #include "rfchart/RecorderMessages.h"
 #include "rfchart/SrRecords.h"
 
 #include <QString>
 
 class QTreeWidget;
-class CStatusRecoderForm;
 
-class ChartEventLists {
+class ChartEventLists : ChartPart {
 public:
-    explicit ChartEventLists(CStatusRecoderForm& form);
-    ChartEventLists(const ChartEventLists&) = delete;
-    ChartEventLists& operator=(const ChartEventLists&) = delete;
+    using ChartPart::ChartPart;
 
     // The lists.
     void FillAlertList();
@@ -43,8 +41,8 @@ private:
     friend class ChartSaver;
     friend class ChartSync;
     friend class ChartPainter;
+    friend class ChartInput;
 
-    CStatusRecoderForm& m_form;
     void scrollToTime(const SystemTime& t);
     void onListKey(QTreeWidget* list, int key);
     void onListSelectionChanged(QTreeWidget* list);

@@ -135,8 +135,8 @@ bool ReadChartFile(ChartFileForm& form, CXListBox& list, const QString& path, co
 
     CSRData& data = list.SlotData(slot);
     data.Clear();
-    list.ClearSlotAlerts(slot);
-    list.ClearSlotMarks(slot);
+    list.slotStore().ClearAlerts(slot);
+    list.slotStore().ClearMarks(slot);
     data.setHolds(0, 255);
     form.NotifySlotChanged(slot);
 
@@ -148,10 +148,10 @@ bool ReadChartFile(ChartFileForm& form, CXListBox& list, const QString& path, co
     for (SrdAlertRecord& r : content.alerts) {
         SrAlertRecord alert;
         ConvertAlertRecord(FileToMemory, r, alert, &texts);
-        list.AddSlotAlert(slot, alert);
+        list.slotStore().AddAlert(slot, alert);
     }
     for (const SrMark& m : content.marks)
-        list.AddSlotMark(slot, m);
+        list.slotStore().AddMark(slot, m);
 
     form.SetHoldReadouts(content.maxHold, content.minHold);
     data.setHolds(content.maxHold, content.minHold);

@@ -47,11 +47,10 @@ bool validSlot(int slot) { return slot >= 0 && slot < CXListBox::kSlots; }
 
 } // namespace
 
-ChartIntake::ChartIntake(CStatusRecoderForm& form) : m_form(form) { }
 
 // Live intake.
 
-int ChartIntake::findRow(const ChannelRecord* channel) const { return m_form.m_channelList->FindRowByChannel(channel); }
+int ChartIntake::findRow(const ChannelRecord* channel) const { return m_form.m_controls.channelList()->FindRowByChannel(channel); }
 
 QString ChartIntake::GetTransmitterText(const ChannelRecord& channel, bool sleepText) const
 {
@@ -104,7 +103,7 @@ bool ChartIntake::BuildRowText(const ReceiverRecord& receiver, const ChannelReco
 void ChartIntake::replaceRowText(int row, const QString& text, const QString& fileNameText, std::uint32_t address,
                                  ChannelRecord* channel)
 {
-    CXListBox& list = *m_form.m_channelList;
+    CXListBox& list = *m_form.m_controls.channelList();
     const int selected = list.currentRow();
     {
         const QSignalBlocker block(list);
@@ -120,7 +119,7 @@ void ChartIntake::replaceRowText(int row, const QString& text, const QString& fi
 
 void ChartIntake::OnChannelStatusChanged(ChannelRecord* channel)
 {
-    if (!m_listBuilt || !m_form.m_channelList->HasRows() || !channel)
+    if (!m_listBuilt || !m_form.m_controls.channelList()->HasRows() || !channel)
         return;
     const std::uint32_t address = m_form.m_manager.FindReceiverIpByChannel(channel->id);
     const ReceiverRecord* receiver = m_form.m_manager.FindReceiver(address);
@@ -128,9 +127,9 @@ void ChartIntake::OnChannelStatusChanged(ChannelRecord* channel)
     if (!receiver || row < 0)
         return;
     if (m_form.m_frame.IsOnline() && !g_reconnectPausesRecording)
-        m_form.m_channelList->AddRowRawEvent(row);
+        m_form.m_controls.channelList()->AddRowRawEvent(row);
     const RowText& t = cachedRowText(*receiver, *channel);
-    if (t.built && t.text != removeAmpersands(m_form.m_channelList->GetRowText(row)))
+    if (t.built && t.text != removeAmpersands(m_form.m_controls.channelList()->GetRowText(row)))
         replaceRowText(row, t.text, t.fileNameText, address, channel);
 }
 
@@ -163,7 +162,7 @@ void ChartIntake::OnChannelStatus(const ChannelRecord& constChannel, int, bool c
 {
     // The row is found by its channel: the caller's row numbers are its own page's.
     auto* channel = const_cast<ChannelRecord*>(&constChannel);
-    if (!m_listBuilt || !m_form.m_channelList->HasRows())
+    if (!m_listBuilt || !m_form.m_controls.channelList()->HasRows())
         return;
     const std::uint32_t address = m_form.m_manager.FindReceiverIpByChannel(channel->id);
     const ReceiverRecord* receiver = m_form.m_manager.FindReceiver(address);
@@ -175,12 +174,12 @@ void ChartIntake::OnChannelStatus(const ChannelRecord& constChannel, int, bool c
         || (channel->id == receiver->channelIds[1] && !(presence & 0x02)))
         return;
     if (capture) {
-        const int slot = m_form.m_channelList->GetRowSlot(row);
-        if (validSlot(slot) && m_form.m_channelList->SlotData(slot).rowState() == SrRowCapturing)
-            m_form.m_channelList->SlotData(slot).AddRawEvent(*channel);
+        const int slot = m_form.m_controls.channelList()->GetRowSlot(row);
+        if (validSlot(slot) && m_form.m_controls.channelList()->SlotData(slot).rowState() == SrRowCapturing)
+            m_form.m_controls.channelList()->SlotData(slot).AddRawEvent(*channel);
     }
     const RowText& t = cachedRowText(*receiver, *channel);
-    if (t.built && t.text != removeAmpersands(m_form.m_channelList->GetRowText(row)))
+    if (t.built && t.text != removeAmpersands(m_form.m_controls.channelList()->GetRowText(row)))
         replaceRowText(row, t.text, t.fileNameText, address, channel);
 }
 
@@ -188,10 +187,10 @@ void ChartIntake::OnOnlineStateChanged(int state)
 {
     if (state == 0) {
         m_switchingOnline = false;
-        m_form.stopTimer(CStatusRecoderForm::kTimerRefreshTick);
+        m_form.stopTimer(chartTimer::kRefreshTick);
         m_form.m_capture.QuitOrCloseFile();
     } else if (state == 1) {
-        m_form.setTimer(CStatusRecoderForm::kTimerRefreshTick, CStatusRecoderForm::kTimerIntervalMs);
+        m_form.setTimer(chartTimer::kRefreshTick, chartTimer::kIntervalMs);
     } else if (state == 2) {
         m_switchingOnline = true;
     }
@@ -202,7 +201,7 @@ void ChartIntake::OnOnlineStateChanged(int state)
 void ChartIntake::OnRecorderDevicesAdded()
 {
     m_devicesAddedOrRemoved = true;
-    m_listWasEmptyAtAdd = m_form.m_channelList->CountRows() == 0;
+    m_listWasEmptyAtAdd = m_form.m_controls.channelList()->CountRows() == 0;
 }
 
 void ChartIntake::OnRecorderDeviceRemoved() { m_devicesAddedOrRemoved = true; }
@@ -211,7 +210,7 @@ void ChartIntake::OnRecorderDevicesConnected() { m_devicesConnected = true; }
 
 std::vector<ChartIntake::KeptRow> ChartIntake::keepRegisteredRows()
 {
-    CXListBox& list = *m_form.m_channelList;
+    CXListBox& list = *m_form.m_controls.channelList();
     std::vector<KeptRow> kept;
     const auto registered = [](std::uint32_t address) {
         return address != 0
@@ -252,7 +251,7 @@ std::vector<ReceiverRecord*> ChartIntake::receiversInRowOrder() const
 
 void ChartIntake::addChannelRows(std::vector<KeptRow>& kept)
 {
-    CXListBox& list = *m_form.m_channelList;
+    CXListBox& list = *m_form.m_controls.channelList();
     std::array<bool, CXListBox::kSlots> taken{};
     for (const KeptRow& k : kept)
         taken[std::size_t(k.slot)] = true;
@@ -294,9 +293,9 @@ void ChartIntake::addChannelRows(std::vector<KeptRow>& kept)
             CSRData& data = list.SlotData(slot);
             data.setRowState(state);
             if (fresh) {
-                list.ClearSlotSamples(slot);
-                list.ClearSlotAlerts(slot);
-                list.ClearSlotMarks(slot);
+                list.slotStore().ClearSamples(slot);
+                list.slotStore().ClearAlerts(slot);
+                list.slotStore().ClearMarks(slot);
                 data.setNoDataReported(m_form.m_frame.IsOnline()
                                        && m_form.m_frame.IsReceiverDisconnected(receiver->address));
             }
@@ -330,15 +329,15 @@ void ChartIntake::restartCaptureAfterRebuild()
         restart = true;
     }
     if (restart) {
-        m_form.setTimer(CStatusRecoderForm::kTimerRefreshTick, CStatusRecoderForm::kTimerIntervalMs);
+        m_form.setTimer(chartTimer::kRefreshTick, chartTimer::kIntervalMs);
         if (!g_devicesConnected)
-            m_form.setTimer(CStatusRecoderForm::kTimerCaptureStart, CStatusRecoderForm::kTimerIntervalMs);
+            m_form.setTimer(chartTimer::kCaptureStart, chartTimer::kIntervalMs);
     }
 }
 
 void ChartIntake::RebuildChannelRows()
 {
-    CXListBox& list = *m_form.m_channelList;
+    CXListBox& list = *m_form.m_controls.channelList();
     std::vector<KeptRow> kept = keepRegisteredRows();
     const int selectedBefore = list.currentRow();
     list.setUpdatesEnabled(false);
@@ -378,8 +377,8 @@ void ChartIntake::RebuildChannelRows()
         m_form.m_sync.SendMarkRecord(n);
     } else {
         m_form.m_navigation.m_selectedAlertText.clear();
-        m_form.m_alertList->clear();
-        m_form.m_markList->clear();
+        m_form.m_controls.alertList()->clear();
+        m_form.m_controls.markList()->clear();
         m_form.m_navigation.m_selectedMarkIndex = -1;
         m_form.m_window.m_labels = {};
         m_form.m_window.ClearChart();
@@ -394,7 +393,7 @@ void ChartIntake::RebuildChannelRows()
 
 void ChartIntake::OnRecorderClearAll()
 {
-    CXListBox& list = *m_form.m_channelList;
+    CXListBox& list = *m_form.m_controls.channelList();
     if (list.CountRows() > 0) {
         for (int row = 0; row < list.CountRows(); ++row) {
             const int slot = list.GetRowSlot(row);
@@ -402,14 +401,14 @@ void ChartIntake::OnRecorderClearAll()
                 m_form.m_saver.clearRowData(slot);
         }
         list.ClearAllRows();
-        m_form.m_window.m_total = m_form.m_window.m_end = m_form.m_window.m_prevTotal = m_form.m_window.m_prevEnd = 0;
+        m_form.m_window.m_counts.total = m_form.m_window.m_counts.end = m_form.m_window.m_counts.previousTotal = m_form.m_window.m_counts.previousEnd = 0;
         m_form.m_navigation.m_selectedAlertText.clear();
-        m_form.m_alertList->clear();
+        m_form.m_controls.alertList()->clear();
         m_form.m_navigation.m_selectedMarkIndex = -1;
-        m_form.m_markList->clear();
+        m_form.m_controls.markList()->clear();
         m_form.m_window.m_labels = {};
-        m_form.m_autoScroll->setChecked(true);
-        m_form.m_scrollBar->setEnabled(false);
+        m_form.m_controls.autoScrollBox()->setChecked(true);
+        m_form.m_controls.scrollBar()->setEnabled(false);
         m_form.m_window.ClearChart();
         list.update();
         m_form.m_sync.UpdateFrameButtons();
@@ -430,7 +429,7 @@ void ChartIntake::OnRowTextSettingPreview(int setting)
 
 void ChartIntake::RefreshRowTexts()
 {
-    CXListBox& list = *m_form.m_channelList;
+    CXListBox& list = *m_form.m_controls.channelList();
     list.setUpdatesEnabled(false);
     for (int row = 0; row < list.CountRows(); ++row) {
         ChannelRecord* channel = list.GetRowChannel(row);
@@ -451,7 +450,7 @@ void ChartIntake::OnSelectionSync(int operation, std::int32_t channelId)
 {
     if (!(m_form.m_mode == CStatusRecoderForm::LiveMode && m_form.m_mainFlag) || m_syncingSelection)
         return;
-    CXListBox& list = *m_form.m_channelList;
+    CXListBox& list = *m_form.m_controls.channelList();
     const auto rowOf = [&](std::int32_t id) {
         for (int row = 0; row < list.CountRows() && row < CXListBox::kSlots; ++row)
             if (const ChannelRecord* c = list.GetRowChannel(row); c && c->id == id)
@@ -512,7 +511,7 @@ void ChartIntake::SelectChannelInOtherPanes(std::int32_t channelId)
         m_form.m_frame.SendSelectionSync(1, channelId);
         m_form.m_frame.SendSelectionSync(3, channelId);
         m_selectedElsewhere.fill(0);
-        const int current = m_form.m_channelList->currentRow();
+        const int current = m_form.m_controls.channelList()->currentRow();
         if (current >= 0 && current < CXListBox::kSlots)
             m_selectedElsewhere[std::size_t(current)] = 1;
     }

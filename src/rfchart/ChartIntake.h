@@ -2,6 +2,8 @@
 // The live intake: channel status into the rows, the rebuild of the channel
 // rows and their texts, and the selection shared with other panes.
 
+#include "rfchart/ChartPart.h"
+
 #include <QString>
 
 #include <array>
@@ -11,13 +13,10 @@
 
 struct ChannelRecord;
 struct ReceiverRecord;
-class CStatusRecoderForm;
 
-class ChartIntake {
+class ChartIntake : ChartPart {
 public:
-    explicit ChartIntake(CStatusRecoderForm& form);
-    ChartIntake(const ChartIntake&) = delete;
-    ChartIntake& operator=(const ChartIntake&) = delete;
+    using ChartPart::ChartPart;
 
     // Live capture intake.
     void OnChannelStatusChanged(ChannelRecord* channel);
@@ -56,7 +55,6 @@ private:
     friend class ChartSync;
     friend class ChartPainter;
 
-    CStatusRecoderForm& m_form;
     // A row whose receiver stays registered keeps its slot and state.
     struct KeptRow {
         int slot;

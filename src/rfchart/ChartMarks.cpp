@@ -37,7 +37,6 @@ struct FlagScope {
 
 } // namespace
 
-ChartMarks::ChartMarks(CStatusRecoderForm& form) : m_form(form) { }
 
 int ChartMarks::selectedMarkSlot() const
 {
@@ -64,7 +63,7 @@ bool ChartMarks::ComputeMarkTime(SystemTime& t)
     const int n = samples.size();
     if (n == 0)
         return false;
-    const int w = (408 + m_form.m_window.GetHiddenListsWidth() + m_form.m_dx) / 2;
+    const int w = (408 + m_form.m_window.GetHiddenListsWidth() + m_form.m_layout.dx()) / 2;
     const float s = m_form.m_window.GetSecondsPerPixel();
     if (m_form.m_window.m_lastVisible.year == 0)
         m_form.m_window.m_lastVisible = m_form.m_clock.read().local;
@@ -72,7 +71,7 @@ bool ChartMarks::ComputeMarkTime(SystemTime& t)
         m_form.m_window.m_firstVisible = CMyTime().SubtractScaled(std::uint16_t(w), s, m_form.m_window.m_lastVisible);
     t = CMyTime().SubtractScaled(std::uint16_t(w), s, m_form.m_window.m_lastVisible);
     const int p = m_form.m_window.pointsPerScreen();
-    const bool following = m_form.m_mode == CStatusRecoderForm::LiveMode && m_form.m_autoScroll->isChecked();
+    const bool following = m_form.m_mode == CStatusRecoderForm::LiveMode && m_form.m_controls.autoScrollBox()->isChecked();
     if (following || n <= p) {
         t = samples.timeAt(n - 1);
     } else {
@@ -210,9 +209,9 @@ void ChartMarks::afterMarkChange(int slot, bool allRows)
     notice.slot = slot;
     m_form.m_lists.SyncMarkList(notice);
     m_form.m_sync.SendMarkRecord(notice);
-    for (QWidget* w : {static_cast<QWidget*>(m_form.m_channelList), static_cast<QWidget*>(m_form.m_slider),
-                       static_cast<QWidget*>(m_form.m_scrollBar), static_cast<QWidget*>(m_form.m_alertList),
-                       static_cast<QWidget*>(m_form.m_markList)})
+    for (QWidget* w : {static_cast<QWidget*>(m_form.m_controls.channelList()), static_cast<QWidget*>(m_form.m_controls.slider()),
+                       static_cast<QWidget*>(m_form.m_controls.scrollBar()), static_cast<QWidget*>(m_form.m_controls.alertList()),
+                       static_cast<QWidget*>(m_form.m_controls.markList())})
         w->update();
     m_form.update();
     m_form.m_sync.sendToView(SyncSubMarksChanged, slot);
@@ -233,7 +232,7 @@ void ChartMarks::OnMark()
         return;
     if (m_form.m_dataList->SlotMarks(slot).countOwn() >= CSRMark::kMaxPerKind) {
         ShowMessageBox(kMarkLimitText, QStringLiteral("Mark"), MsgIconWarning, MsgButtonsOk);
-        m_form.m_channelList->setFocus();
+        m_form.m_controls.channelList()->setFocus();
         return;
     }
     QString name;
@@ -246,7 +245,7 @@ void ChartMarks::OnMark()
             afterMarkChange(slot, false);
         }
     }
-    m_form.m_channelList->setFocus();
+    m_form.m_controls.channelList()->setFocus();
 }
 
 void ChartMarks::OnMarkAll()

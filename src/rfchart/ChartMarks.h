@@ -1,17 +1,14 @@
 #pragma once
 // Marks: setting one on the charted row or on every row, and keeping the "Mark
 // all" marks of the rows in step when one is moved, renamed or deleted.
+#include "rfchart/ChartPart.h"
 #include "rfchart/SrRecords.h"
 
 #include <QString>
 
-class CStatusRecoderForm;
-
-class ChartMarks {
+class ChartMarks : ChartPart {
 public:
-    explicit ChartMarks(CStatusRecoderForm& form);
-    ChartMarks(const ChartMarks&) = delete;
-    ChartMarks& operator=(const ChartMarks&) = delete;
+    using ChartPart::ChartPart;
 
     // Marks.
     void OnMark();
@@ -44,7 +41,6 @@ private:
     friend class ChartSync;
     friend class ChartPainter;
 
-    CStatusRecoderForm& m_form;
     int selectedMarkSlot() const;
     // A name dialog run; false on Cancel.
     bool askMarkName(const QString& caption, QString& name);

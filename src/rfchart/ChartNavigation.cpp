@@ -36,9 +36,12 @@ namespace {
 
 constexpr int kMarkGrab = 7;
 
+constexpr int kEditCommand = 38033;
+
+constexpr int kDeleteCommand = 38032;
+
 } // namespace
 
-ChartNavigation::ChartNavigation(CStatusRecoderForm& form) : m_form(form) { }
 
 int ChartNavigation::scaledEnd(int end, int total, int r, int p, int n)
 {
@@ -52,13 +55,13 @@ int ChartNavigation::scaledEnd(int end, int total, int r, int p, int n)
 void ChartNavigation::UpdateScrollBar()
 {
     const TimeScroll s = ComputeTimeScroll(
-        m_form.m_window.m_total, m_form.m_window.m_timeDivision,
-        m_form.m_mode == CStatusRecoderForm::LiveMode && m_form.m_autoScroll->isChecked(), m_form.m_window.m_end);
-    const QSignalBlocker block(m_form.m_scrollBar);
-    m_form.m_scrollBar->setRange(0, s.maximum);
-    m_form.m_scrollBar->setPageStep(s.page);
-    m_form.m_scrollBar->setValue(s.position);
-    m_form.m_scrollBar->setEnabled(s.enabled);
+        m_form.m_window.m_counts.total, m_form.m_window.m_timeDivision,
+        m_form.m_mode == CStatusRecoderForm::LiveMode && m_form.m_controls.autoScrollBox()->isChecked(), m_form.m_window.m_counts.end);
+    const QSignalBlocker block(m_form.m_controls.scrollBar());
+    m_form.m_controls.scrollBar()->setRange(0, s.maximum);
+    m_form.m_controls.scrollBar()->setPageStep(s.page);
+    m_form.m_controls.scrollBar()->setValue(s.position);
+    m_form.m_controls.scrollBar()->setEnabled(s.enabled);
 }
 
 QString ChartNavigation::ZoomToolTipText(int position)
@@ -71,12 +74,12 @@ QString ChartNavigation::ZoomToolTipText(int position)
 void ChartNavigation::OnZoomPosition(int position)
 {
     position = std::clamp(position, 1, 10);
-    m_form.m_slider->setToolTip(ZoomToolTipText(position));
+    m_form.m_controls.slider()->setToolTip(ZoomToolTipText(position));
     const int index = 11 - position;
     if (index == m_form.m_window.m_timeDivision)
         return;
     m_form.m_window.m_timeDivision = index;
-    m_form.m_slider->update();
+    m_form.m_controls.slider()->update();
     m_form.m_window.m_timeDivisionChanging = true;
     m_form.m_window.RefreshChart();
     m_form.m_window.m_timeDivisionChanging = false;
@@ -87,10 +90,10 @@ void ChartNavigation::OnZoomPosition(int position)
 void ChartNavigation::OnTimeScroll(int request, int track)
 {
     const int p = m_form.m_window.pointsPerScreen();
-    const int last = m_form.m_window.m_total - p;
+    const int last = m_form.m_window.m_counts.total - p;
     if (last < 1)
         return;
-    int a = m_form.m_window.m_end - p;
+    int a = m_form.m_window.m_counts.end - p;
     const int half = 6 * m_form.m_window.secondsPerDivision() / 2;
     const bool live = m_form.m_mode == CStatusRecoderForm::LiveMode;
     switch (request) {
@@ -121,17 +124,17 @@ void ChartNavigation::OnTimeScroll(int request, int track)
     }
     a = std::clamp(a, 0, last);
     {
-        const QSignalBlocker block(m_form.m_scrollBar);
-        m_form.m_scrollBar->setSliderPosition(a);
-        m_form.m_scrollBar->setValue(a);
+        const QSignalBlocker block(m_form.m_controls.scrollBar());
+        m_form.m_controls.scrollBar()->setSliderPosition(a);
+        m_form.m_controls.scrollBar()->setValue(a);
     }
     if (a == last) {
         const SrSampleRing* samples = m_form.m_window.chartedSamples();
-        m_form.m_window.m_total = m_form.m_window.m_end = samples ? samples->size() : m_form.m_window.m_total;
-        m_form.m_autoScroll->setChecked(true);
+        m_form.m_window.m_counts.total = m_form.m_window.m_counts.end = samples ? samples->size() : m_form.m_window.m_counts.total;
+        m_form.m_controls.autoScrollBox()->setChecked(true);
     } else {
-        m_form.m_window.m_end = p + a;
-        m_form.m_autoScroll->setChecked(false);
+        m_form.m_window.m_counts.end = p + a;
+        m_form.m_controls.autoScrollBox()->setChecked(false);
     }
     if (request == CStatusRecoderForm::EndScroll)
         return;
@@ -143,7 +146,7 @@ void ChartNavigation::OnTimeScroll(int request, int track)
 void ChartNavigation::OnAutoScroll()
 {
     UpdateScrollBar();
-    m_form.m_reportFlag = 0;
+    m_form.m_sync.m_reportFlag = 0;
     m_form.m_window.m_refreshRunning = true;
     m_form.m_window.m_windowAtStart = false;
     m_form.m_window.PrepareChartData();
@@ -152,7 +155,7 @@ void ChartNavigation::OnAutoScroll()
         m_form.m_capture.TrimOldAlertsAndMarks();
     m_form.m_window.RebuildAlertBuckets();
     m_form.m_window.RebuildMarkMarkers();
-    m_form.m_alertRebuildRequest = m_form.m_repaintRequest = false;
+    m_form.m_sync.m_alertRebuildRequest = m_form.m_sync.m_repaintRequest = false;
     m_form.m_window.RedrawChart();
     m_form.m_window.m_refreshRunning = false;
     m_form.m_sync.PropagateViewState(SyncAutoScroll);
@@ -186,7 +189,7 @@ void ChartNavigation::forgetSelectedMark()
     m_selectedMarkKind = 0;
     m_selectedMarkTime = SystemTime{};
     m_rightClickHighlight = false;
-    m_form.resetHighlightBand();
+    m_form.m_layout.ResetHighlightBand();
     m_form.update();
 }
 
@@ -195,14 +198,14 @@ void ChartNavigation::SelectAlertsAtPoint(int x, int y)
     if (!m_form.hasChartedRows() || !m_form.m_display.m_options[DisplayOptions::AlertList])
         return;
     {
-        const QSignalBlocker block(m_form.m_alertList);
-        m_form.m_alertList->clearSelection();
+        const QSignalBlocker block(m_form.m_controls.alertList());
+        m_form.m_controls.alertList()->clearSelection();
     }
     if (inPlot(QPoint(x, y))) {
         const ChartRect plot = m_form.m_window.plotRect();
         x = std::min(x, plot.right - 1);
         const double o = x - 274;
-        const double d = (408 + m_form.m_window.GetHiddenListsWidth() + m_form.m_dx) / 6.0;
+        const double d = (408 + m_form.m_window.GetHiddenListsWidth() + m_form.m_layout.dx()) / 6.0;
         const int s = m_form.m_window.secondsPerDivision();
         const int e = int((m_form.m_window.m_countUpToRight % (6 * s)) % s);
         int bucket;
@@ -222,23 +225,23 @@ void ChartNavigation::SelectAlertsAtPoint(int x, int y)
                 = *std::max_element(alerts->begin(), alerts->end(), [](const SrAlertRecord& a, const SrAlertRecord& b) {
                       return CMyTime(a.time).IsEarlierThan(b.time);
                   });
-            const QSignalBlocker block(m_form.m_alertList);
-            for (int row = 0; row < m_form.m_alertList->topLevelItemCount(); ++row) {
-                QTreeWidgetItem* item = m_form.m_alertList->topLevelItem(row);
+            const QSignalBlocker block(m_form.m_controls.alertList());
+            for (int row = 0; row < m_form.m_controls.alertList()->topLevelItemCount(); ++row) {
+                QTreeWidgetItem* item = m_form.m_controls.alertList()->topLevelItem(row);
                 if (item->text(0) != newest.timeText || item->text(1) != newest.eventText)
                     continue;
-                const int end = std::min(row + int(alerts->size()), m_form.m_alertList->topLevelItemCount());
+                const int end = std::min(row + int(alerts->size()), m_form.m_controls.alertList()->topLevelItemCount());
                 for (int r = row; r < end; ++r)
-                    m_form.m_alertList->topLevelItem(r)->setSelected(true);
-                m_form.m_alertList->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-                m_form.m_alertList->scrollToItem(item);
+                    m_form.m_controls.alertList()->topLevelItem(r)->setSelected(true);
+                m_form.m_controls.alertList()->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+                m_form.m_controls.alertList()->scrollToItem(item);
                 m_selectedAlertText = item->text(0);
                 break;
             }
         }
     }
     m_form.m_window.RedrawChart();
-    m_form.m_alertList->viewport()->update();
+    m_form.m_controls.alertList()->viewport()->update();
 }
 
 void ChartNavigation::OnChartButtonDown(const QPoint& p)
@@ -254,7 +257,7 @@ void ChartNavigation::OnChartButtonDown(const QPoint& p)
     if (hit.number > 239) {
         m_form.m_lists.ClearMarkSelection();
         SelectAlertsAtPoint(p.x(), p.y());
-        m_form.m_alertList->setFocus();
+        m_form.m_controls.alertList()->setFocus();
     } else {
         m_leftDrag = true;
         for (const MarkMarker& m : m_form.m_window.m_markers)
@@ -264,8 +267,8 @@ void ChartNavigation::OnChartButtonDown(const QPoint& p)
                 m_selectedMarkKind = m.kind;
                 m_selectedMarkNumber = m.number;
                 const ChartRect plot = m_form.m_window.plotRect();
-                m_form.m_highlightBand = {m.x - kMarkGrab, plot.top, m.x + kMarkGrab, plot.bottom};
-                m_grab = m_form.m_highlightBand;
+                m_form.m_layout.SetHighlightBand({m.x - kMarkGrab, plot.top, m.x + kMarkGrab, plot.bottom});
+                m_grab = m_form.m_layout.highlightBand();
                 break;
             }
         m_form.m_window.RedrawChart();
@@ -331,7 +334,7 @@ void ChartNavigation::OnChartButtonUp(const QPoint& p)
             if (moved)
                 notice.time = newTime;
             m_form.m_lists.SyncMarkList(notice);
-            m_form.m_markList->setFocus();
+            m_form.m_controls.markList()->setFocus();
             if (moved) {
                 m_form.m_sync.NotifyMarksChanged();
                 if (mark.kind == SrMarkAll) {
@@ -366,7 +369,7 @@ void ChartNavigation::OnChartRightButtonDown(const QPoint& p)
                     m_selectedMarkNumber = m.number;
                     m_selectedMarkKind = m.kind;
                     const ChartRect plot = m_form.m_window.plotRect();
-                    m_form.m_highlightBand = {m.x - kMarkGrab, plot.top, m.x + kMarkGrab, plot.bottom};
+                    m_form.m_layout.SetHighlightBand({m.x - kMarkGrab, plot.top, m.x + kMarkGrab, plot.bottom});
                     break;
                 }
             m_rightClickHighlight = true;
@@ -429,7 +432,24 @@ void ChartNavigation::OnEditMark()
     forgetSelectedMark();
     m_form.m_window.RedrawChart();
     m_form.m_saver.m_userCommandRunning = false;
-    m_form.m_channelList->setFocus();
+    m_form.m_controls.channelList()->setFocus();
+}
+
+void ChartNavigation::ShowMarkMenu(const QPoint& globalPos)
+{
+    QMenu menu(&m_form);
+    QAction* edit = menu.addAction(QStringLiteral("Edit"));
+    edit->setData(kEditCommand);
+    QAction* remove = menu.addAction(QStringLiteral("Delete"));
+    remove->setData(kDeleteCommand);
+    m_form.m_frame.SetOpenPopupMenu(&menu, m_form.handle());
+    QAction* chosen = menu.exec(globalPos);
+    m_form.m_frame.SetOpenPopupMenu(nullptr, platform::kNoHandle);
+    m_menuArmed = false;
+    if (chosen == edit)
+        OnEditMark();
+    else if (chosen == remove)
+        OnDeleteMark();
 }
 
 void ChartNavigation::OnDeleteMark()
@@ -447,20 +467,20 @@ void ChartNavigation::OnDeleteMark()
     m_rightClickHighlight = false;
     afterMarkEdit(mark.kind);
     forgetSelectedMark();
-    m_form.m_channelList->setFocus();
+    m_form.m_controls.channelList()->setFocus();
 }
 
 int ChartNavigation::NextTabControl(int from) const
 {
     static constexpr int live[]
-        = {CStatusRecoderForm::IdChannelList, CStatusRecoderForm::IdMoveUp, CStatusRecoderForm::IdMoveDown,
-           CStatusRecoderForm::IdAddChart,    CStatusRecoderForm::IdMark,   CStatusRecoderForm::IdAutoScroll,
-           CStatusRecoderForm::IdScrollBar,   CStatusRecoderForm::IdSlider, CStatusRecoderForm::IdAlertList,
-           CStatusRecoderForm::IdMarkList};
+        = {ChartFormControls::IdChannelList, ChartFormControls::IdMoveUp, ChartFormControls::IdMoveDown,
+           ChartFormControls::IdAddChart,    ChartFormControls::IdMark,   ChartFormControls::IdAutoScroll,
+           ChartFormControls::IdScrollBar,   ChartFormControls::IdSlider, ChartFormControls::IdAlertList,
+           ChartFormControls::IdMarkList};
     static constexpr int files[]
-        = {CStatusRecoderForm::IdChannelList, CStatusRecoderForm::IdMoveUp,    CStatusRecoderForm::IdMoveDown,
-           CStatusRecoderForm::IdAddChart,    CStatusRecoderForm::IdMark,      CStatusRecoderForm::IdScrollBar,
-           CStatusRecoderForm::IdSlider,      CStatusRecoderForm::IdAlertList, CStatusRecoderForm::IdMarkList};
+        = {ChartFormControls::IdChannelList, ChartFormControls::IdMoveUp,    ChartFormControls::IdMoveDown,
+           ChartFormControls::IdAddChart,    ChartFormControls::IdMark,      ChartFormControls::IdScrollBar,
+           ChartFormControls::IdSlider,      ChartFormControls::IdAlertList, ChartFormControls::IdMarkList};
     const int* order = m_form.m_mode == CStatusRecoderForm::LiveMode ? live : files;
     const int count = m_form.m_mode == CStatusRecoderForm::LiveMode ? 10 : 9;
     int at = -1;
@@ -471,13 +491,13 @@ int ChartNavigation::NextTabControl(int from) const
         at = 0; // a sub chart starts at its up button
     for (int i = at + 1; i < count; ++i) {
         const int id = order[i];
-        if (m_form.m_mainFlag && (id == CStatusRecoderForm::IdMoveUp || id == CStatusRecoderForm::IdMoveDown))
+        if (m_form.m_mainFlag && (id == ChartFormControls::IdMoveUp || id == ChartFormControls::IdMoveDown))
             continue;
-        if (id == CStatusRecoderForm::IdMark && !m_form.m_display.m_options[DisplayOptions::MarkHoldRow])
+        if (id == ChartFormControls::IdMark && !m_form.m_display.m_options[DisplayOptions::MarkHoldRow])
             continue;
-        if (id == CStatusRecoderForm::IdAlertList && !m_form.m_display.m_options[DisplayOptions::AlertList])
+        if (id == ChartFormControls::IdAlertList && !m_form.m_display.m_options[DisplayOptions::AlertList])
             continue;
-        if (id == CStatusRecoderForm::IdMarkList && !m_form.m_display.m_options[DisplayOptions::MarkList])
+        if (id == ChartFormControls::IdMarkList && !m_form.m_display.m_options[DisplayOptions::MarkList])
             continue;
         const QWidget* w = m_form.findChild<QWidget*>(QString::number(id));
         if (w && w->isEnabled())
@@ -492,7 +512,7 @@ bool ChartNavigation::onControlKey(QObject* watched, QEvent* event)
     const bool press = event->type() == QEvent::KeyPress;
     const bool activate = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
     auto* button = qobject_cast<QAbstractButton*>(watched);
-    if (activate && button && button != m_form.m_autoScroll) {
+    if (activate && button && button != m_form.m_controls.autoScrollBox()) {
         // The press runs the command; the release must not click again.
         if (press)
             button->click();
@@ -500,14 +520,14 @@ bool ChartNavigation::onControlKey(QObject* watched, QEvent* event)
     }
     if (!press)
         return false;
-    if (key == Qt::Key_Space && watched == m_form.m_scrollBar && m_form.m_mode == CStatusRecoderForm::LiveMode) {
-        m_form.m_autoScroll->setChecked(!m_form.m_autoScroll->isChecked());
+    if (key == Qt::Key_Space && watched == m_form.m_controls.scrollBar() && m_form.m_mode == CStatusRecoderForm::LiveMode) {
+        m_form.m_controls.autoScrollBox()->setChecked(!m_form.m_controls.autoScrollBox()->isChecked());
         OnAutoScroll();
         return false;
     }
     if (key == Qt::Key_Left || key == Qt::Key_Right)
-        return watched != m_form.m_slider && watched != m_form.m_scrollBar;
+        return watched != m_form.m_controls.slider() && watched != m_form.m_controls.scrollBar();
     if (key == Qt::Key_Up || key == Qt::Key_Down)
-        return watched != m_form.m_channelList && watched != m_form.m_alertList && watched != m_form.m_markList;
+        return watched != m_form.m_controls.channelList() && watched != m_form.m_controls.alertList() && watched != m_form.m_controls.markList();
     return false;
 }

@@ -2,6 +2,7 @@
 // Moving through a chart: the time-per-division slider, the time scroll bar
 // with its sticky live end, Auto Scroll, marks picked and dragged on the plot,
 // the alerts of a clicked division, the mark menu and the Tab order.
+#include "rfchart/ChartPart.h"
 #include "rfchart/ChartWindow.h"
 #include "rfchart/SrRecords.h"
 
@@ -9,15 +10,12 @@
 #include <QString>
 #include <Qt>
 
-class CStatusRecoderForm;
 class QEvent;
 class QObject;
 
-class ChartNavigation {
+class ChartNavigation : ChartPart {
 public:
-    explicit ChartNavigation(CStatusRecoderForm& form);
-    ChartNavigation(const ChartNavigation&) = delete;
-    ChartNavigation& operator=(const ChartNavigation&) = delete;
+    using ChartPart::ChartPart;
 
     void UpdateScrollBar();
     static QString ZoomToolTipText(int position);
@@ -33,6 +31,8 @@ public:
     void OnChartRightButtonDown(const QPoint& p);
     void OnEditMark();
     void OnDeleteMark();
+    // Edit or Delete of the mark the right button picked.
+    void ShowMarkMenu(const QPoint& globalPos);
     bool contextMenuArmed() const { return m_menuArmed; }
     bool leftDragging() const { return m_leftDrag; }
     // The control Tab moves to from `from` (0 when it leaves the chart).
@@ -56,8 +56,8 @@ private:
     friend class ChartSaver;
     friend class ChartSync;
     friend class ChartPainter;
+    friend class ChartInput;
 
-    CStatusRecoderForm& m_form;
     // Selections.
     int m_selectedMarkIndex = -1;
     SystemTime m_selectedMarkTime;

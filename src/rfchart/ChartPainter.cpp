@@ -116,7 +116,6 @@ HoldReadout holdReadout(std::uint8_t value, bool dBm, bool empty)
 
 QString levelScaleLabel(int k, bool dBm) { return QString::asprintf("%3d", 100 - 20 * k - (dBm ? kDbmOffset : 0)); }
 
-ChartPainter::ChartPainter(CStatusRecoderForm& form) : m_form(form) { }
 
 void ChartPainter::DrawFrameAndLegends(QPainter& p)
 {
@@ -138,10 +137,10 @@ void ChartPainter::DrawFrameAndLegends(QPainter& p)
 
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(274, 72 - h, 408 + w + m_form.m_dx, 110 + h + m_form.m_dy);
-    p.fillRect(275, 73 - h, 407 + w + m_form.m_dx, 109 + h + m_form.m_dy, kPlotFill);
+    p.drawRect(274, 72 - h, 408 + w + m_form.m_layout.dx(), 110 + h + m_form.m_layout.dy());
+    p.fillRect(275, 73 - h, 407 + w + m_form.m_layout.dx(), 109 + h + m_form.m_layout.dy(), kPlotFill);
 
-    const int rowStep = (110 + h + m_form.m_dy) / 5;
+    const int rowStep = (110 + h + m_form.m_layout.dy()) / 5;
     for (int i = 1; i <= 4; ++i)
         hline(p, 274, plot.right, i * rowStep - h + 73, kGrid);
     const int d = m_form.m_window.divisionWidth();
@@ -150,7 +149,7 @@ void ChartPainter::DrawFrameAndLegends(QPainter& p)
         vline(p, d * i - n + 274, plot.top, plot.bottom, kGrid);
 
     for (int k = 0; k < 3; ++k)
-        text(p, d * (2 * k + 1) + 252, 182 + m_form.m_dy, m_form.m_window.m_labels[std::size_t(k)], regular11, kGrey);
+        text(p, d * (2 * k + 1) + 252, 182 + m_form.m_layout.dy(), m_form.m_window.m_labels[std::size_t(k)], regular11, kGrey);
 
     if (m_form.m_display.m_options[DisplayOptions::GraphLegends]) {
         const int y0 = m_form.m_display.m_options[DisplayOptions::MarkHoldRow] ? 40 : 6;
@@ -174,12 +173,12 @@ void ChartPainter::DrawFrameAndLegends(QPainter& p)
     const bool alerts = m_form.m_display.m_options[DisplayOptions::AlertList] != 0;
     const bool marks = m_form.m_display.m_options[DisplayOptions::MarkList] != 0;
     if (alerts && marks) {
-        text(p, 726 + m_form.m_dx, 8, QStringLiteral("Alert list"), bold12, kLight);
-        text(p, 726 + m_form.m_dx, m_form.m_dy / 2 + 116, QStringLiteral("Mark list"), bold12, kLight);
+        text(p, 726 + m_form.m_layout.dx(), 8, QStringLiteral("Alert list"), bold12, kLight);
+        text(p, 726 + m_form.m_layout.dx(), m_form.m_layout.dy() / 2 + 116, QStringLiteral("Mark list"), bold12, kLight);
     } else if (alerts) {
-        text(p, 726 + m_form.m_dx, 8, QStringLiteral("Alert list"), bold12, kLight);
+        text(p, 726 + m_form.m_layout.dx(), 8, QStringLiteral("Alert list"), bold12, kLight);
     } else if (marks) {
-        text(p, 726 + m_form.m_dx, 8, QStringLiteral("Mark list"), bold12, kLight);
+        text(p, 726 + m_form.m_layout.dx(), 8, QStringLiteral("Mark list"), bold12, kLight);
     }
 }
 
@@ -192,14 +191,14 @@ void ChartPainter::DrawLevelCurves(QPainter& p)
     const QString unit = dBm ? QStringLiteral("dBm") : QStringLiteral("dBuVemf");
 
     text(p, 276, 57 - h, QStringLiteral("RF[") + unit + QStringLiteral("]"), regular11, kGrey);
-    const int rowStep = (110 + h + m_form.m_dy) / 5;
+    const int rowStep = (110 + h + m_form.m_layout.dy()) / 5;
     for (int k = 0; k <= 5; ++k)
         text(p, 249, 65 - h + k * rowStep, levelScaleLabel(k, dBm), regular11, kGrey);
 
     const std::uint8_t bits = m_form.m_display.m_options.curveBits();
     if (!m_form.m_display.m_options.detail() && (bits & 2) && (bits & 4)) {
         // Where max and min meet, min runs one pixel under max.
-        const float bottom = float(72 - h) + float(110 + h) * m_form.m_zy;
+        const float bottom = float(72 - h) + float(110 + h) * m_form.m_layout.zy();
         for (ChartPoint& pt : m_form.m_window.m_points) {
             if (pt.y2 == ChartPoint::kNoPoint || pt.y3 == ChartPoint::kNoPoint || pt.y3 > pt.y2)
                 continue;
@@ -221,7 +220,7 @@ void ChartPainter::DrawLevelCurves(QPainter& p)
 
     if (m_form.m_display.m_options[DisplayOptions::MarkHoldRow])
         DrawHoldReadouts(p);
-    text(p, 557 + w + m_form.m_dx, 202 + m_form.m_dy, QStringLiteral("Zoom"), chartFont(12, false), kLight);
+    text(p, 557 + w + m_form.m_layout.dx(), 202 + m_form.m_layout.dy(), QStringLiteral("Zoom"), chartFont(12, false), kLight);
 }
 
 void ChartPainter::DrawHoldReadouts(QPainter& p)
@@ -262,12 +261,12 @@ void ChartPainter::DrawQlCurve(QPainter& p)
     const QFont regular11 = chartFont(11, false);
     const int h = m_form.m_window.GetHiddenRowsHeight();
     const int w = m_form.m_window.GetHiddenListsWidth();
-    text(p, 662 + w + m_form.m_dx, 57 - h, QStringLiteral("QL"), regular11, kGrey);
-    text(p, 683 + w + m_form.m_dx, 66 - h, QStringLiteral("high"), regular11, kGrey);
-    text(p, 683 + w + m_form.m_dx, 172 + m_form.m_dy, QStringLiteral("low"), regular11, kGrey);
+    text(p, 662 + w + m_form.m_layout.dx(), 57 - h, QStringLiteral("QL"), regular11, kGrey);
+    text(p, 683 + w + m_form.m_layout.dx(), 66 - h, QStringLiteral("high"), regular11, kGrey);
+    text(p, 683 + w + m_form.m_layout.dx(), 172 + m_form.m_layout.dy(), QStringLiteral("low"), regular11, kGrey);
     if (m_form.m_display.m_options[DisplayOptions::Ql])
         polyline(p, m_form.m_window.m_points, &ChartPoint::xq, &ChartPoint::yq, QPen(kQl, 2),
-                 m_form.m_window.plotRect().top, 182 + m_form.m_dy);
+                 m_form.m_window.plotRect().top, 182 + m_form.m_layout.dy());
 }
 
 void ChartPainter::DrawAlertShading(QPainter& p)
@@ -280,7 +279,7 @@ void ChartPainter::DrawAlertShading(QPainter& p)
     const int n = m_form.m_window.gridPhase();
     const int s = m_form.m_window.secondsPerDivision();
     const int e = (m_form.m_window.m_countUpToRight % (6 * s)) % s;
-    const bool listHasRows = m_form.m_alertList->topLevelItemCount() > 0;
+    const bool listHasRows = m_form.m_controls.alertList()->topLevelItemCount() > 0;
     for (int b = 0; b < CSRAlert::kBuckets; ++b) {
         const auto& bucket = alerts->bucket(b);
         if (bucket.empty())
@@ -306,7 +305,7 @@ void ChartPainter::DrawAlertShading(QPainter& p)
                     selected = true;
                     break;
                 }
-        p.fillRect(x, 73 - h, width, 109 + h + m_form.m_dy, QColor(255, 0, 73, selected ? 153 : 76));
+        p.fillRect(x, 73 - h, width, 109 + h + m_form.m_layout.dy(), QColor(255, 0, 73, selected ? 153 : 76));
     }
 }
 
@@ -319,10 +318,10 @@ void ChartPainter::DrawMarkBands(QPainter& p)
         const QColor colour = kind == 0 ? QColor(0, 120, 255) : QColor(0, 255, 255);
         for (int i = 0; i < m_form.m_window.m_markTimeCount[std::size_t(kind)]; ++i) {
             const SystemTime& t = m_form.m_window.m_markTimes[std::size_t(kind)][std::size_t(i)];
-            const int l = 675 + w + m_form.m_dx - m_form.m_window.pixelDistance(t);
+            const int l = 675 + w + m_form.m_layout.dx() - m_form.m_window.pixelDistance(t);
             if (l <= 266)
                 continue;
-            const int x = l + 14 > plot.right ? 668 + w + m_form.m_dx : std::max(l, 274);
+            const int x = l + 14 > plot.right ? 668 + w + m_form.m_layout.dx() : std::max(l, 274);
             const bool selected = highlighted && m_form.m_navigation.m_selectedMarkKind == kind
                 && timeToMilliseconds(t) == timeToMilliseconds(m_form.m_navigation.m_selectedMarkTime);
             QColor c = colour;

@@ -2,13 +2,14 @@
 // Painting a chart: panels, grid, titles, legends, curves, shading, bands and
 // the hold read-outs. Painting only reads what the preparation built.
 
+#include "rfchart/ChartPart.h"
+
 #include <QColor>
 #include <QString>
 
 #include <cstdint>
 
 class QPainter;
-class CStatusRecoderForm;
 
 // A hold value as its read-out box shows it.
 struct HoldReadout {
@@ -22,11 +23,9 @@ HoldReadout holdReadout(std::uint8_t value, bool dBm, bool empty);
 // The level scale's label k (0 at the top line to 5 at the bottom).
 QString levelScaleLabel(int k, bool dBm);
 
-class ChartPainter {
+class ChartPainter : ChartPart {
 public:
-    explicit ChartPainter(CStatusRecoderForm& form);
-    ChartPainter(const ChartPainter&) = delete;
-    ChartPainter& operator=(const ChartPainter&) = delete;
+    using ChartPart::ChartPart;
 
 private:
     // The form wires the parts; they share its state through it.
@@ -42,7 +41,6 @@ private:
     friend class ChartSaver;
     friend class ChartSync;
 
-    CStatusRecoderForm& m_form;
     void DrawFrameAndLegends(QPainter& p);
     void DrawLevelCurves(QPainter& p);
     void DrawQlCurve(QPainter& p);

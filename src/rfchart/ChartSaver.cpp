@@ -44,7 +44,7 @@ QString removeAmpersands(QString text) { return text.remove(QLatin1Char('&')); }
 
 } // namespace
 
-ChartSaver::ChartSaver(CStatusRecoderForm& form) : m_form(form), m_closeCaller(CStatusRecoderForm::CallerOrdinary) { }
+ChartSaver::ChartSaver(CStatusRecoderForm& form) : ChartPart(form), m_closeCaller(CStatusRecoderForm::CallerOrdinary) { }
 
 void ChartSaver::sendProgress(int percent, bool finished)
 {
@@ -60,7 +60,7 @@ void ChartSaver::sendProgress(int percent, bool finished)
 
 QString ChartSaver::BuildLiveFileName(int row) const
 {
-    const ChannelRecord* channel = m_form.m_channelList->GetRowChannel(row);
+    const ChannelRecord* channel = m_form.m_controls.channelList()->GetRowChannel(row);
     if (!channel)
         return QString();
     const ReceiverRecord* receiver
@@ -91,7 +91,7 @@ void ChartSaver::runSaveChain()
         m_pendingWrite.get();
     m_failedFiles.clear();
     m_failedSlots.clear();
-    m_form.setTimer(CStatusRecoderForm::kTimerSaveStart, CStatusRecoderForm::kChainStepMs);
+    m_form.setTimer(chartTimer::kSaveStart, chartTimer::kChainStepMs);
     m_form.m_progress->Run();
 }
 
@@ -101,14 +101,14 @@ void ChartSaver::advanceSaveBatch(bool armNext)
     const int percent = m_batch.total ? int(float(m_batch.current) / float(m_batch.total) * 100.0f) : 100;
     sendProgress(percent, false);
     if (armNext)
-        m_form.setTimer(CStatusRecoderForm::kTimerSaveFile, CStatusRecoderForm::kChainStepMs);
+        m_form.setTimer(chartTimer::kSaveFile, chartTimer::kChainStepMs);
 }
 
 void ChartSaver::onSaveStep(int id)
 {
     m_form.stopTimer(id);
-    CXListBox& list = *m_form.m_channelList;
-    if (id == CStatusRecoderForm::kTimerSaveStart) {
+    CXListBox& list = *m_form.m_controls.channelList();
+    if (id == chartTimer::kSaveStart) {
         if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
             // Rows without samples are not written, so they do not shorten the others to nothing.
             m_commonSampleCount = 0;
@@ -120,15 +120,15 @@ void ChartSaver::onSaveStep(int id)
             }
         }
         sendProgress(0, false);
-        m_form.setTimer(CStatusRecoderForm::kTimerSaveFile, CStatusRecoderForm::kChainStepMs);
+        m_form.setTimer(chartTimer::kSaveFile, chartTimer::kChainStepMs);
         return;
     }
-    if (id == CStatusRecoderForm::kTimerSaveFile) {
+    if (id == chartTimer::kSaveFile) {
         // The previous step's file has had the step's pause to reach the disk;
         // a slower disk is given another pause instead of being waited for.
         if (m_pendingWrite.valid()) {
             if (m_pendingWrite.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-                m_form.setTimer(CStatusRecoderForm::kTimerSaveFile, CStatusRecoderForm::kChainStepMs);
+                m_form.setTimer(chartTimer::kSaveFile, chartTimer::kChainStepMs);
                 return;
             }
             if (!m_pendingWrite.get()) {
@@ -138,7 +138,7 @@ void ChartSaver::onSaveStep(int id)
             advanceSaveBatch(false);
         }
         if (m_batch.current >= m_batch.total) {
-            m_form.setTimer(CStatusRecoderForm::kTimerSaveEnd, CStatusRecoderForm::kChainEndMs);
+            m_form.setTimer(chartTimer::kSaveEnd, chartTimer::kChainEndMs);
             return;
         }
         const int row = m_batch.current;
@@ -164,7 +164,7 @@ void ChartSaver::onSaveStep(int id)
                 m_pendingWrite = std::async(std::launch::async, [target, bytes = std::move(bytes)] {
                     return platform::saveFile(target, bytes);
                 });
-                m_form.setTimer(CStatusRecoderForm::kTimerSaveFile, CStatusRecoderForm::kChainStepMs);
+                m_form.setTimer(chartTimer::kSaveFile, chartTimer::kChainStepMs);
                 return;
             }
             if (!path.isEmpty()) {
@@ -175,7 +175,7 @@ void ChartSaver::onSaveStep(int id)
         advanceSaveBatch(true);
         return;
     }
-    // kTimerSaveEnd
+    // chartTimer::kSaveEnd
     sendProgress(100, true);
     if (!m_failedFiles.isEmpty())
         ShowMessageBox(
@@ -191,17 +191,17 @@ void ChartSaver::onSaveStep(int id)
                     continue;
                 clearRowData(slot);
             }
-            m_form.m_window.m_total = m_form.m_window.m_end = 0;
+            m_form.m_window.m_counts.total = m_form.m_window.m_counts.end = 0;
             m_form.m_window.m_labels = {};
-            m_form.m_alertList->clear();
-            m_form.m_markList->clear();
-            m_form.m_autoScroll->setChecked(true);
-            m_form.m_scrollBar->setEnabled(false);
+            m_form.m_controls.alertList()->clear();
+            m_form.m_controls.markList()->clear();
+            m_form.m_controls.autoScrollBox()->setChecked(true);
+            m_form.m_controls.scrollBar()->setEnabled(false);
             m_form.m_window.RefreshChart();
             m_form.m_window.ClearChart();
             m_form.update();
         }
-        m_form.setTimer(CStatusRecoderForm::kTimerScheduleTrigger, CStatusRecoderForm::kChainStepMs);
+        m_form.setTimer(chartTimer::kScheduleTrigger, chartTimer::kChainStepMs);
     }
     m_autoSaving = false;
     m_form.m_sync.UpdateAddChartButton();
@@ -209,17 +209,17 @@ void ChartSaver::onSaveStep(int id)
 
 void ChartSaver::clearRowData(int slot)
 {
-    m_form.m_channelList->ClearSlotSamples(slot);
-    m_form.m_channelList->ClearSlotAlerts(slot);
-    m_form.m_channelList->ClearSlotMarks(slot);
-    m_form.m_channelList->SlotData(slot).setHolds(0, 0xFF);
-    m_form.NotifySlotChanged(slot);
+    m_form.m_controls.channelList()->slotStore().ClearSamples(slot);
+    m_form.m_controls.channelList()->slotStore().ClearAlerts(slot);
+    m_form.m_controls.channelList()->slotStore().ClearMarks(slot);
+    m_form.m_controls.channelList()->SlotData(slot).setHolds(0, 0xFF);
+    m_form.m_capture.NotifySlotChanged(slot);
 }
 
 void ChartSaver::clearAllRowData()
 {
-    for (int row = 0; row < m_form.m_channelList->CountRows(); ++row) {
-        const int slot = m_form.m_channelList->GetRowSlot(row);
+    for (int row = 0; row < m_form.m_controls.channelList()->CountRows(); ++row) {
+        const int slot = m_form.m_controls.channelList()->GetRowSlot(row);
         if (slot >= 0 && slot < CXListBox::kSlots)
             clearRowData(slot);
     }
@@ -228,10 +228,10 @@ void ChartSaver::clearAllRowData()
 void ChartSaver::resetTimeAxis()
 {
     m_form.m_window.m_labels = {};
-    const QSignalBlocker block(m_form.m_scrollBar);
-    m_form.m_scrollBar->setRange(0, 0);
-    m_form.m_scrollBar->setValue(0);
-    m_form.m_scrollBar->setEnabled(false);
+    const QSignalBlocker block(m_form.m_controls.scrollBar());
+    m_form.m_controls.scrollBar()->setRange(0, 0);
+    m_form.m_controls.scrollBar()->setValue(0);
+    m_form.m_controls.scrollBar()->setEnabled(false);
 }
 
 QString ChartSaver::ProposeSaveFolder()
@@ -284,8 +284,8 @@ bool ChartSaver::SaveAll()
         const SystemTime now = m_form.m_clock.read().local;
         m_batch.suffix = QString::asprintf("_%02d%02d%02d.srd2", now.hour, now.minute, now.second);
     }
-    if (m_form.m_channelList->CountRows() > 0) {
-        m_batch.total = m_form.m_channelList->CountRows();
+    if (m_form.m_controls.channelList()->CountRows() > 0) {
+        m_batch.total = m_form.m_controls.channelList()->CountRows();
         m_batch.saveEveryRow = 1;
         runSaveChain();
     }
@@ -313,8 +313,8 @@ void ChartSaver::StartAutoSave()
     m_batch.folder = base + QLatin1Char('/') + QString::asprintf("%02d%02d%02d", now.hour, now.minute, now.second);
     platform::ensureFolder(m_batch.folder);
     m_batch.suffix = QString::asprintf("_%02d%02d%02d.srd2", now.hour, now.minute, now.second);
-    if (m_form.m_channelList->CountRows() > 0) {
-        m_batch.total = m_form.m_channelList->CountRows();
+    if (m_form.m_controls.channelList()->CountRows() > 0) {
+        m_batch.total = m_form.m_controls.channelList()->CountRows();
         runSaveChain();
     } else {
         // No chain runs to clear it, and later saves would wait for good.
@@ -335,7 +335,7 @@ int ChartSaver::AskSaveCaptureData()
 
 bool ChartSaver::QueryClose()
 {
-    CXListBox& list = *m_form.m_channelList;
+    CXListBox& list = *m_form.m_controls.channelList();
     if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
         int held = 0;
         for (int row = 0; row < list.CountRows(); ++row) {
@@ -408,9 +408,9 @@ void ChartSaver::SaveAllCommand()
 {
     m_userCommandRunning = true;
     if (SaveAll() && m_form.m_mode == CStatusRecoderForm::FileMode)
-        for (int row = 0; row < m_form.m_channelList->CountRows(); ++row)
-            if (m_form.m_channelList->GetRowState(row) == SrRowStopped)
-                m_form.m_channelList->SetRowState(row, SrRowCapturing);
+        for (int row = 0; row < m_form.m_controls.channelList()->CountRows(); ++row)
+            if (m_form.m_controls.channelList()->GetRowState(row) == SrRowStopped)
+                m_form.m_controls.channelList()->SetRowState(row, SrRowCapturing);
     m_form.m_sync.UpdateFrameButtons();
     m_form.m_capture.RedrawChildren();
     m_userCommandRunning = false;
@@ -423,14 +423,14 @@ void ChartSaver::ClearAll()
     if (QueryClose()) {
         if (m_form.m_mode == CStatusRecoderForm::FileMode) {
             clearAllRowData();
-            m_form.m_window.m_total = m_form.m_window.m_end = 0;
-            m_form.m_channelList->ClearAllRows();
+            m_form.m_window.m_counts.total = m_form.m_window.m_counts.end = 0;
+            m_form.m_controls.channelList()->ClearAllRows();
         }
         m_form.m_window.m_labels = {};
-        m_form.m_alertList->clear();
-        m_form.m_markList->clear();
-        m_form.m_autoScroll->setChecked(true);
-        m_form.m_scrollBar->setEnabled(false);
+        m_form.m_controls.alertList()->clear();
+        m_form.m_controls.markList()->clear();
+        m_form.m_controls.autoScrollBox()->setChecked(true);
+        m_form.m_controls.scrollBar()->setEnabled(false);
         m_form.m_window.RefreshChart();
         m_form.m_window.ClearChart();
         m_form.update();

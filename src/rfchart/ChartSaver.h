@@ -2,19 +2,17 @@
 // Saving: the save chain, its folders and file names, and the questions asked
 // before recorded data are dropped.
 
+#include "rfchart/ChartPart.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <future>
 #include <vector>
 
-class CStatusRecoderForm;
-
-class ChartSaver {
+class ChartSaver : ChartPart {
 public:
     explicit ChartSaver(CStatusRecoderForm& form);
-    ChartSaver(const ChartSaver&) = delete;
-    ChartSaver& operator=(const ChartSaver&) = delete;
 
     // Saving and the unsaved-data questions.
     bool SaveAll();
@@ -47,7 +45,6 @@ private:
     friend class ChartSync;
     friend class ChartPainter;
 
-    CStatusRecoderForm& m_form;
     void sendProgress(int percent, bool finished);
     void runSaveChain();
     void onSaveStep(int id);

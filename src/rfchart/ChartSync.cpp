@@ -24,28 +24,27 @@
 
 #include <algorithm>
 
-ChartSync::ChartSync(CStatusRecoderForm& form) : m_form(form) { }
 
 void ChartSync::UpdateAddChartButton()
 {
     const bool rows = m_form.m_dataList && m_form.m_dataList->CountRows() > 0;
     if (m_form.m_mainFlag)
-        m_form.m_addChartButton->setEnabled(rows && m_form.m_chartsShown < 1 + CStatusRecoderForm::kSubCharts);
+        m_form.m_controls.addChartButton()->setEnabled(rows && m_chartsShown < 1 + CStatusRecoderForm::kSubCharts);
     else
-        m_form.m_addChartButton->setEnabled(rows);
+        m_form.m_controls.addChartButton()->setEnabled(rows);
 }
 
 void ChartSync::UpdateFrameButtons()
 {
     UpdateAddChartButton();
-    const int rows = m_form.m_channelList->CountRows();
+    const int rows = m_form.m_controls.channelList()->CountRows();
     bool bits[5] = {m_form.m_mode == CStatusRecoderForm::FileMode, false, false, false, false};
     if (m_form.m_chartedSlot < CXListBox::kSlots && rows > 0) {
         const int row = m_form.m_selectedRow;
-        if (row >= rows || m_form.m_channelList->GetRowItem(row) == 0)
+        if (row >= rows || m_form.m_controls.channelList()->GetRowItem(row) == 0)
             return;
-        const int slot = m_form.m_channelList->GetRowSlot(row);
-        const int st = slot >= 0 && slot < CXListBox::kSlots ? m_form.m_channelList->SlotData(slot).rowState() : 0;
+        const int slot = m_form.m_controls.channelList()->GetRowSlot(row);
+        const int st = slot >= 0 && slot < CXListBox::kSlots ? m_form.m_controls.channelList()->SlotData(slot).rowState() : 0;
         bool on[5] = {true, true, true, true, true};
         if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
             if (m_form.m_frame.IsOnline()) {
@@ -65,9 +64,9 @@ void ChartSync::UpdateFrameButtons()
         }
         std::copy(std::begin(on), std::end(on), std::begin(bits));
     }
-    m_form.m_markButton->setEnabled(bits[4]);
+    m_form.m_controls.markButton()->setEnabled(bits[4]);
     SendButtonStates(bits[0], bits[1], bits[2], bits[3], bits[4]);
-    m_form.m_channelList->setFocus();
+    m_form.m_controls.channelList()->setFocus();
 }
 
 void ChartSync::SendButtonStates(bool capture, bool quit, bool clearAll, bool saveAll, bool markAll)
@@ -122,7 +121,7 @@ void ChartSync::OnAddChart()
     if (m_form.m_mainFlag && m_form.m_dataList->CountRows() == 0)
         return;
     SubMonitorRequest request;
-    request.row = m_form.m_mainFlag ? m_form.m_channelList->currentRow() : m_form.m_selectedRow;
+    request.row = m_form.m_mainFlag ? m_form.m_controls.channelList()->currentRow() : m_form.m_selectedRow;
     GetSelectedChannelRef(request);
     if (m_form.m_mode == CStatusRecoderForm::FileMode && request.row >= 0)
         request.fileName = m_form.m_dataList->GetRowName(request.row);
@@ -138,8 +137,8 @@ void ChartSync::CopyAlertBucketsToSubChart()
 {
     if (m_form.m_mainFlag || m_form.m_chartedSlot >= CXListBox::kSlots || !m_form.m_dataList)
         return;
-    CSRAlert& own = m_form.m_channelList->SlotAlerts(m_form.m_chartedSlot);
-    if (m_form.m_dataList != m_form.m_channelList)
+    CSRAlert& own = m_form.m_controls.channelList()->SlotAlerts(m_form.m_chartedSlot);
+    if (m_form.m_dataList != m_form.m_controls.channelList())
         own.CopyBuckets(m_form.m_dataList->SlotAlerts(m_form.m_chartedSlot));
     sendToView(SyncAlertBucketsCopied, m_form.m_chartedSlot);
 }
@@ -154,9 +153,9 @@ void ChartSync::NotifyRefreshed(bool tick)
 {
     if (!m_form.m_mainFlag)
         return;
-    if (m_form.m_reportFlag == 0) {
+    if (m_reportFlag == 0) {
         // Left out once: the view brought this chart in step itself.
-        m_form.m_reportFlag = 1;
+        m_reportFlag = 1;
         return;
     }
     sendToView(SyncRefreshed, m_form.m_mode == CStatusRecoderForm::LiveMode ? 1 : (tick ? 1 : 0));
@@ -182,7 +181,7 @@ void ChartSync::OnMoveChartDown()
 
 bool ChartSync::PropagateViewState(int code)
 {
-    if (m_form.m_syncEnabled != 1)
+    if (m_syncEnabled != 1)
         return true;
     sendToView(code, m_form.m_chartNumber);
     return true;
@@ -244,20 +243,20 @@ void ChartSync::ShowSlotInChart(int slot)
     m_form.m_selectedRow = std::uint8_t(row);
     m_form.m_chartedSlot = std::uint8_t(slot);
     const QString text = CXListBox::ShownText(m_form.m_dataList->GetRowText(row));
-    m_form.m_channelList->setUpdatesEnabled(false);
+    m_form.m_controls.channelList()->setUpdatesEnabled(false);
     {
-        const QSignalBlocker block(m_form.m_channelList);
-        m_form.m_channelList->ClearAllRows();
+        const QSignalBlocker block(m_form.m_controls.channelList());
+        m_form.m_controls.channelList()->ClearAllRows();
         if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
-            m_form.m_channelList->AddChannelRow(0, text, m_form.m_dataList->SlotData(slot).deviceAddress(),
+            m_form.m_controls.channelList()->AddChannelRow(0, text, m_form.m_dataList->SlotData(slot).deviceAddress(),
                                                 m_form.m_dataList->GetRowChannel(row),
                                                 m_form.m_dataList->GetRowName(row));
         } else {
-            m_form.m_channelList->AddFileRow(m_form.m_dataList->GetRowFileName(row), kChartFileRowValue, text, 0);
+            m_form.m_controls.channelList()->AddFileRow(m_form.m_dataList->GetRowFileName(row), kChartFileRowValue, text, 0);
         }
-        m_form.m_channelList->SetItemHeight(0, 40);
+        m_form.m_controls.channelList()->SetItemHeight(0, 40);
     }
-    m_form.m_channelList->setUpdatesEnabled(true);
+    m_form.m_controls.channelList()->setUpdatesEnabled(true);
 }
 
 void ChartSync::ShowSelectedSlotInChart()
@@ -265,7 +264,7 @@ void ChartSync::ShowSelectedSlotInChart()
     if (m_form.m_mode != CStatusRecoderForm::LiveMode)
         return;
     ShowSlotInChart(m_form.m_chartedSlot);
-    m_form.m_channelList->setGeometry(9, 39, 222, m_form.m_channelList->textTooWide() ? 57 : 40);
+    m_form.m_controls.channelList()->setGeometry(9, 39, 222, m_form.m_controls.channelList()->textTooWide() ? 57 : 40);
 }
 
 void ChartSync::GetViewState(ChartViewState& state) const
@@ -273,10 +272,10 @@ void ChartSync::GetViewState(ChartViewState& state) const
     state.mainChart = m_form.m_mainFlag;
     state.chartIndex = m_form.m_chartNumber;
     state.position
-        = m_form.m_window.m_end == m_form.m_window.m_total ? m_form.m_window.m_end + 1 : m_form.m_window.m_end;
-    state.sampleCount = m_form.m_window.m_total;
+        = m_form.m_window.m_counts.end == m_form.m_window.m_counts.total ? m_form.m_window.m_counts.end + 1 : m_form.m_window.m_counts.end;
+    state.sampleCount = m_form.m_window.m_counts.total;
     state.zoomLevel = m_form.m_window.m_timeDivision;
-    state.autoScroll = m_form.m_autoScroll->isChecked() ? 1 : 0;
+    state.autoScroll = m_form.m_controls.autoScrollBox()->isChecked() ? 1 : 0;
 }
 
 void ChartSync::ApplyViewState(const ChartViewState& state)
@@ -285,29 +284,29 @@ void ChartSync::ApplyViewState(const ChartViewState& state)
     const auto pointsOf
         = [](int division) { return division >= 1 && division <= kTimeScaleCount ? PointsPerScreen(division - 1) : 1; };
     if (k == ChartViewState::All || k == ChartViewState::AutoScroll) {
-        if (m_form.m_autoScroll->isChecked() != (state.autoScroll != 0)) {
-            m_form.m_autoScroll->setChecked(state.autoScroll != 0);
+        if (m_form.m_controls.autoScrollBox()->isChecked() != (state.autoScroll != 0)) {
+            m_form.m_controls.autoScrollBox()->setChecked(state.autoScroll != 0);
             m_form.m_navigation.UpdateScrollBar();
         }
         if (k == ChartViewState::AutoScroll) {
-            m_form.m_reportFlag = 0;
+            m_reportFlag = 0;
             m_form.m_window.RefreshChart();
         }
     }
     if (k == ChartViewState::All || k == ChartViewState::Zoom) {
         if (m_form.m_window.m_timeDivision != state.zoomLevel) {
             m_form.m_window.m_timeDivision = state.zoomLevel;
-            const QSignalBlocker block(m_form.m_slider);
-            m_form.m_slider->setValue(11 - state.zoomLevel);
-            m_form.m_slider->update();
+            const QSignalBlocker block(m_form.m_controls.slider());
+            m_form.m_controls.slider()->setValue(11 - state.zoomLevel);
+            m_form.m_controls.slider()->update();
             const SrSampleRing* samples = m_form.m_window.chartedSamples();
             const int n = samples ? samples->size() : 0;
             if (m_form.m_mode == CStatusRecoderForm::FileMode && state.sampleCount != n) {
-                m_form.m_window.m_end = ChartNavigation::scaledEnd(
+                m_form.m_window.m_counts.end = ChartNavigation::scaledEnd(
                     state.position, state.sampleCount, pointsOf(state.zoomLevel), m_form.m_window.pointsPerScreen(), n);
-                m_form.m_window.m_prevEnd = m_form.m_window.m_end;
+                m_form.m_window.m_counts.previousEnd = m_form.m_window.m_counts.end;
             }
-            m_form.m_reportFlag = 0;
+            m_reportFlag = 0;
             m_form.m_window.m_timeDivisionChanging = true;
             m_form.m_window.RefreshChart();
             // Not left over for a later refresh when nothing was charted.
@@ -320,20 +319,20 @@ void ChartSync::ApplyViewState(const ChartViewState& state)
         const SrSampleRing* samples = m_form.m_window.chartedSamples();
         const int n = samples ? samples->size() : 0;
         int end;
-        if ((m_form.m_mode == CStatusRecoderForm::LiveMode && !m_form.m_autoScroll->isChecked())
+        if ((m_form.m_mode == CStatusRecoderForm::LiveMode && !m_form.m_controls.autoScrollBox()->isChecked())
             || state.sampleCount == n) {
             end = state.position;
         } else {
             end = ChartNavigation::scaledEnd(state.position, state.sampleCount, pointsOf(state.zoomLevel), p, n);
-            m_form.m_window.m_prevEnd = end;
+            m_form.m_window.m_counts.previousEnd = end;
         }
         if (end < p) {
-            if (m_form.m_window.m_end <= p)
+            if (m_form.m_window.m_counts.end <= p)
                 return;
             end = p;
         }
-        m_form.m_window.m_end = end;
-        m_form.m_reportFlag = 0;
+        m_form.m_window.m_counts.end = end;
+        m_reportFlag = 0;
         m_form.m_window.RefreshChart();
         m_form.update();
     }

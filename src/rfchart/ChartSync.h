@@ -1,17 +1,15 @@
 #pragma once
 // What a chart tells its view and frame, and what the view asks of a chart.
 #include "platform/MessageTarget.h"
+#include "rfchart/ChartPart.h"
 #include "rfchart/RecorderMessages.h"
 
 #include <cstdint>
+#include <vector>
 
-class CStatusRecoderForm;
-
-class ChartSync {
+class ChartSync : ChartPart {
 public:
-    explicit ChartSync(CStatusRecoderForm& form);
-    ChartSync(const ChartSync&) = delete;
-    ChartSync& operator=(const ChartSync&) = delete;
+    using ChartPart::ChartPart;
 
     void UpdateFrameButtons();
     void UpdateAddChartButton();
@@ -42,6 +40,16 @@ public:
     void ShowSelectedSlotInChart();
     void GetViewState(ChartViewState& state) const;
     void ApplyViewState(const ChartViewState& state);
+    // The view's wiring: the main chart's sub charts and how many charts show.
+    void SetSubCharts(const std::vector<CStatusRecoderForm*>& subCharts) { m_subCharts = subCharts; }
+    void SetChartsShown(int count) { m_chartsShown = count; }
+    int chartsShown() const { return m_chartsShown; }
+    void SetSyncEnabled(bool on) { m_syncEnabled = on ? 1 : 0; }
+    // What the view asks of the next refresh.
+    void SetRepaintRequest() { m_repaintRequest = true; }
+    void SetAlertRebuildRequest() { m_alertRebuildRequest = true; }
+    // The next change of the shown window is not reported to the view.
+    void SuppressNextReport() { m_reportFlag = 0; }
 
 private:
     // The form wires the parts; they share its state through it.
@@ -57,8 +65,13 @@ private:
     friend class ChartSaver;
     friend class ChartPainter;
 
-    CStatusRecoderForm& m_form;
     void sendToView(int code, platform::LParam lParam);
     void sendToFrame(int code, platform::LParam lParam);
     template <class T> void sendRecordToView(int code, T& record);
+    std::vector<CStatusRecoderForm*> m_subCharts;
+    int m_chartsShown = 1;
+    int m_syncEnabled = 1;
+    int m_reportFlag = 1;
+    bool m_alertRebuildRequest = false;
+    bool m_repaintRequest = false;
 };

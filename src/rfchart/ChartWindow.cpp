@@ -31,7 +31,6 @@ CurveValues curveValues(const SrSample& s, const DisplayOptions& o)
 
 } // namespace
 
-ChartWindow::ChartWindow(CStatusRecoderForm& form) : m_form(form) { }
 
 int ChartWindow::GetHiddenRowsHeight() const
 {
@@ -43,23 +42,23 @@ int ChartWindow::GetHiddenListsWidth() const
 {
     return !m_form.m_display.m_options[DisplayOptions::AlertList]
             && !m_form.m_display.m_options[DisplayOptions::MarkList]
-        ? CStatusRecoderForm::kListsWidth
+        ? ChartFormLayout::kListsWidth
         : 0;
 }
 
 ChartRect ChartWindow::plotRect() const
 {
     const int h = GetHiddenRowsHeight();
-    return {274, 72 - h, 682 + GetHiddenListsWidth() + m_form.m_dx, 182 + m_form.m_dy};
+    return {274, 72 - h, 682 + GetHiddenListsWidth() + m_form.m_layout.dx(), 182 + m_form.m_layout.dy()};
 }
 
 ChartRect ChartWindow::graphRect() const
 {
     const int h = GetHiddenRowsHeight();
-    return {204, 62 - h, 782 + GetHiddenListsWidth() + m_form.m_dx, 202 + m_form.m_dy};
+    return {204, 62 - h, 782 + GetHiddenListsWidth() + m_form.m_layout.dx(), 202 + m_form.m_layout.dy()};
 }
 
-int ChartWindow::divisionWidth() const { return (408 + GetHiddenListsWidth() + m_form.m_dx) / 6; }
+int ChartWindow::divisionWidth() const { return (408 + GetHiddenListsWidth() + m_form.m_layout.dx()) / 6; }
 
 int ChartWindow::secondsPerDivision() const
 {
@@ -79,7 +78,7 @@ int ChartWindow::gridPhase() const
 
 float ChartWindow::GetSecondsPerPixel() const
 {
-    return float(secondsPerDivision()) / (float(408 + GetHiddenListsWidth()) / 6.0f) / m_form.m_zx;
+    return float(secondsPerDivision()) / (float(408 + GetHiddenListsWidth()) / 6.0f) / m_form.m_layout.zx();
 }
 
 const SrSampleRing* ChartWindow::chartedSamples() const
@@ -93,7 +92,7 @@ CSRAlert* ChartWindow::drawnAlerts() const
 {
     if (m_form.m_chartedSlot >= CXListBox::kSlots)
         return nullptr;
-    return &m_form.m_channelList->SlotAlerts(m_form.m_chartedSlot);
+    return &m_form.m_controls.channelList()->SlotAlerts(m_form.m_chartedSlot);
 }
 
 // The window's end among c samples (p per screen) and the scroll bar's place.
@@ -113,43 +112,43 @@ void ChartWindow::placeWindow(int c, int p)
             if (newLeft < first)
                 b += m_newSamples - (first - newLeft);
         }
-        m_end = int(m_total - b);
+        m_counts.end = int(m_counts.total - b);
         m_timeDivisionChanging = false;
     }
 
     int position = 0;
     bool enabled = false;
     if (p < c) {
-        if (m_form.m_autoScroll->isChecked() && m_form.m_mode == CStatusRecoderForm::LiveMode) {
-            m_end = m_total = c;
+        if (m_form.m_controls.autoScrollBox()->isChecked() && m_form.m_mode == CStatusRecoderForm::LiveMode) {
+            m_counts.end = m_counts.total = c;
             position = c - p;
         } else {
-            int r = c - m_end;
+            int r = c - m_counts.end;
             if (r < 0) {
                 r = 0;
-                m_end = m_total = c;
+                m_counts.end = m_counts.total = c;
             }
             if (c - p - r < 0) {
-                m_end = p;
+                m_counts.end = p;
                 position = 0;
                 m_windowAtStart = true;
             } else {
-                position = m_end - p;
+                position = m_counts.end - p;
             }
         }
-        m_total = c;
+        m_counts.total = c;
         enabled = true;
     } else {
-        m_end = m_total = c;
+        m_counts.end = m_counts.total = c;
         position = 0;
         m_windowAtStart = true;
     }
     {
-        const QSignalBlocker block(m_form.m_scrollBar);
-        m_form.m_scrollBar->setRange(0, c - 1);
-        m_form.m_scrollBar->setPageStep(p);
-        m_form.m_scrollBar->setValue(position);
-        m_form.m_scrollBar->setEnabled(enabled);
+        const QSignalBlocker block(m_form.m_controls.scrollBar());
+        m_form.m_controls.scrollBar()->setRange(0, c - 1);
+        m_form.m_controls.scrollBar()->setPageStep(p);
+        m_form.m_controls.scrollBar()->setValue(position);
+        m_form.m_controls.scrollBar()->setEnabled(enabled);
     }
 }
 
@@ -169,7 +168,7 @@ void ChartWindow::PrepareChartData()
     const int p = pointsPerScreen();
 
     placeWindow(c, p);
-    int r = m_total - m_end;
+    int r = m_counts.total - m_counts.end;
     m_countUpToRight = c - r;
     m_firstVisible = samples.timeAt(std::max(c - r - p, 0));
 
@@ -179,14 +178,14 @@ void ChartWindow::PrepareChartData()
     std::uint8_t minHold = data.minHold();
     const float s = GetSecondsPerPixel();
     const int w = GetHiddenListsWidth();
-    const int columns = s > 1.0f ? 409 + w + m_form.m_dx : p;
+    const int columns = s > 1.0f ? 409 + w + m_form.m_layout.dx() : p;
     int index = c - r - 1;
     if (index < 1) {
         r = 0;
         index = c - 1;
     }
     const int right = plotRect().right;
-    const float pixelsPerSecond = float(408 + w) / 6.0f / float(secondsPerDivision()) * m_form.m_zx;
+    const float pixelsPerSecond = float(408 + w) / 6.0f / float(secondsPerDivision()) * m_form.m_layout.zx();
     const bool overviewHolds = !m_form.m_display.m_options.detail() && s <= 1.0f;
     m_points.clear();
     m_points.reserve(std::size_t(columns) * 2);
@@ -240,13 +239,13 @@ void ChartWindow::AddChartPoint(int x, float level1, float level2, float level3,
     const int h = GetHiddenRowsHeight();
     const float top = float(72 - h);
     const float height = float(110 + h);
-    const float bottom = float(182 + m_form.m_dy);
+    const float bottom = float(182 + m_form.m_layout.dy());
     ChartPoint pt;
     pt.x1 = pt.x2 = pt.x3 = pt.xq = float(x);
     if (level1 != 255.0f) {
-        pt.y1 = top + (100.0f - level1) * height / 100.0f * m_form.m_zy;
-        pt.y2 = top + (100.0f - level2) * height / 100.0f * m_form.m_zy;
-        pt.y3 = top + (100.0f - level3) * height / 100.0f * m_form.m_zy - 1.0f;
+        pt.y1 = top + (100.0f - level1) * height / 100.0f * m_form.m_layout.zy();
+        pt.y2 = top + (100.0f - level2) * height / 100.0f * m_form.m_layout.zy();
+        pt.y3 = top + (100.0f - level3) * height / 100.0f * m_form.m_layout.zy() - 1.0f;
     }
     if (ql != 65535.0f) {
         const float b = height / 5.0f;
@@ -269,7 +268,7 @@ void ChartWindow::AddChartPoint(int x, float level1, float level2, float level3,
         else if (top + q >= bottom)
             pt.yq = bottom;
         else
-            pt.yq = top + q * m_form.m_zy;
+            pt.yq = top + q * m_form.m_layout.zy();
     }
     m_points.push_back(pt);
 }
@@ -354,7 +353,7 @@ void ChartWindow::RebuildMarkMarkers()
 void ChartWindow::RedrawChart()
 {
     if (m_form.m_frame.IsOnline() && m_form.m_mode == CStatusRecoderForm::LiveMode) {
-        const int slot = m_form.m_channelList->GetRowSlot(m_form.m_channelList->currentRow());
+        const int slot = m_form.m_controls.channelList()->GetRowSlot(m_form.m_controls.channelList()->currentRow());
         if (slot < 0 || slot >= CXListBox::kSlots || m_form.m_dataList->SlotData(slot).rowState() == SrRowEmpty)
             return;
     }
@@ -388,9 +387,9 @@ void ChartWindow::RefreshChart(bool tick)
         m_form.m_lists.FillMarkList();
     }
     bool redraw = true;
-    if (tick && !m_form.m_autoScroll->isChecked() && !m_windowAtStart) {
-        if (m_form.m_alertRebuildRequest) {
-            m_form.m_alertRebuildRequest = false;
+    if (tick && !m_form.m_controls.autoScrollBox()->isChecked() && !m_windowAtStart) {
+        if (m_form.m_sync.m_alertRebuildRequest) {
+            m_form.m_sync.m_alertRebuildRequest = false;
             RebuildAlertBuckets();
         }
         if (n >= SrSampleRing::kCapacity) {
@@ -398,16 +397,16 @@ void ChartWindow::RefreshChart(bool tick)
             RebuildMarkMarkers();
             redraw = m_form.m_mainFlag != 0;
         } else {
-            redraw = m_form.m_repaintRequest;
+            redraw = m_form.m_sync.m_repaintRequest;
         }
     } else {
         RebuildAlertBuckets();
         if (m_form.m_capture.m_recording || !tick || n >= SrSampleRing::kCapacity)
             RebuildMarkMarkers();
-        m_form.m_alertRebuildRequest = false;
+        m_form.m_sync.m_alertRebuildRequest = false;
     }
     if (redraw) {
-        m_form.m_repaintRequest = false;
+        m_form.m_sync.m_repaintRequest = false;
         RedrawChart();
     }
     m_refreshRunning = false;

@@ -1,6 +1,8 @@
 #pragma once
 // The drawing data of a chart: the shown window, the decimated points, the
 // holds, the time labels, the alert buckets and the mark markers.
+#include "rfchart/ChartFileForm.h"
+#include "rfchart/ChartPart.h"
 #include "rfchart/SrRecords.h"
 
 #include <QString>
@@ -11,7 +13,6 @@
 
 class CSRAlert;
 class SrSampleRing;
-class CStatusRecoderForm;
 
 // One drawn column point: x and y of curves 1 to 3 and of the QL curve; a y
 // of kNoPoint breaks its curve there.
@@ -36,11 +37,9 @@ struct ChartRect {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-class ChartWindow {
+class ChartWindow : ChartPart {
 public:
-    explicit ChartWindow(CStatusRecoderForm& form);
-    ChartWindow(const ChartWindow&) = delete;
-    ChartWindow& operator=(const ChartWindow&) = delete;
+    using ChartPart::ChartPart;
 
     // Drawing data.
     void RefreshChart(bool tick = false);
@@ -61,11 +60,9 @@ public:
     int gridPhase() const;
     int verticalGridLines() const { return gridPhase() == 0 ? 5 : 6; }
     int timeDivision() const { return m_timeDivision; }
-    int total() const { return m_total; }
-    int end() const { return m_end; }
-    int previousTotal() const { return m_prevTotal; }
-    int previousEnd() const { return m_prevEnd; }
-    int rightOffset() const { return m_total - m_end; }
+    int total() const { return m_counts.total; }
+    int end() const { return m_counts.end; }
+    int rightOffset() const { return m_counts.total - m_counts.end; }
     const std::vector<ChartPoint>& points() const { return m_points; }
     const std::vector<MarkMarker>& markers() const { return m_markers; }
     const std::array<QString, 3>& timeLabels() const { return m_labels; }
@@ -89,7 +86,6 @@ private:
     friend class ChartSync;
     friend class ChartPainter;
 
-    CStatusRecoderForm& m_form;
     void placeWindow(int c, int p);
     const SrSampleRing* chartedSamples() const;
     CSRAlert* drawnAlerts() const;
@@ -106,7 +102,7 @@ private:
     bool m_timeDivisionChanging = false;
     std::array<QString, 3> m_labels;
     SystemTime m_firstVisible, m_lastVisible, m_firstSample, m_lastSample;
-    int m_total = 0, m_end = 0, m_prevTotal = 0, m_prevEnd = 0;
+    ChartWindowCounts m_counts;
     int m_countUpToRight = 0; // K
     int m_previousCount = 0;
     int m_newSamples = 0;

@@ -17,7 +17,7 @@ platform::Handle LiveRecorderStatus::ViewHandle() const
 
 bool LiveRecorderStatus::IsCapturing() const { return m_form.capture().captureRunning(); }
 
-int LiveRecorderStatus::SubMonitorCount() const { return m_form.chartsShown() - 1; }
+int LiveRecorderStatus::SubMonitorCount() const { return m_form.sync().chartsShown() - 1; }
 
 void LiveRecorderStatus::OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample)
 {

@@ -36,50 +36,26 @@ CStatusRecoderView::CStatusRecoderView(const CDataManager& manager, RecorderFram
     m_state.part = ChartViewState::All;
 
     m_main = new CStatusRecoderForm(manager, frame, mode, CStatusRecoderForm::kMainChart, this, clock);
-    m_main->SetSyncEnabled(true);
+    m_main->sync().SetSyncEnabled(true);
     m_main->OnInitDialog();
     std::vector<CStatusRecoderForm*> subs;
     for (int k = 0; k < kSubCharts; ++k) {
         auto* sub = new CStatusRecoderForm(manager, frame, mode, k, this, clock);
-        sub->SetSyncEnabled(true);
+        sub->sync().SetSyncEnabled(true);
         sub->OnInitDialog();
         // After the initialisation, which points a chart at its own list.
-        sub->SetMainChart(m_main);
         sub->SetDataList(m_main->channelList());
         sub->hide();
         m_sub[std::size_t(k)] = sub;
         subs.push_back(sub);
     }
-    m_main->SetSubCharts(subs);
-    m_main->SetChartsShown(1);
-
-    m_vbar = new QScrollBar(Qt::Vertical, this);
-    m_hbar = new QScrollBar(Qt::Horizontal, this);
-    m_vbar->hide();
-    m_hbar->hide();
-    connect(m_vbar, &QScrollBar::actionTriggered, this, [this](int action) {
-        switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: ScrollVertically(LineDown); break;
-        case QAbstractSlider::SliderSingleStepSub: ScrollVertically(LineUp); break;
-        case QAbstractSlider::SliderPageStepAdd: ScrollVertically(PageDown); break;
-        case QAbstractSlider::SliderPageStepSub: ScrollVertically(PageUp); break;
-        case QAbstractSlider::SliderMove: ScrollVertically(Thumb, m_vbar->sliderPosition()); break;
-        default: break;
-        }
-        // The view sets the position itself.
-        m_vbar->setSliderPosition(m_position);
-    });
-    connect(m_hbar, &QScrollBar::valueChanged, this, [this](int value) {
-        m_hposition = value;
-        LayoutCharts();
-    });
+    m_main->sync().SetSubCharts(subs);
+    m_main->sync().SetChartsShown(1);
+    m_scroll.CreateBars();
     UpdateMoveButtons();
 }
 
 CStatusRecoderView::~CStatusRecoderView() { closeHandle(); }
-
-int CStatusRecoderView::clientWidth() const { return width(); }
-int CStatusRecoderView::clientHeight() const { return height(); }
 
 template <class F>
 void CStatusRecoderView::forOthers(int sender, F&& f)
@@ -93,12 +69,11 @@ void CStatusRecoderView::forOthers(int sender, F&& f)
 
 void CStatusRecoderView::LayoutCharts()
 {
-    const int w = std::max(kChartWidth, clientWidth());
-    const int h = std::max(kChartHeight, clientHeight() / std::max(1, m_chartCount));
-    m_totalHeight = m_chartCount * kChartStep - 2;
-    UpdateScrollBars();
-    const int top = -m_hiddenAbove;
-    const int left = -m_hposition;
+    const int w = std::max(kChartWidth, width());
+    const int h = std::max(kChartHeight, height() / std::max(1, m_chartCount));
+    m_scroll.UpdateScrollBars(m_chartCount * kChartStep - 2);
+    const int top = -m_scroll.hiddenAbove();
+    const int left = -m_scroll.hiddenLeft();
     m_main->setGeometry(left, top, w, h);
     for (int k = 0; k < kSubCharts; ++k) {
         CStatusRecoderForm* sub = m_sub[std::size_t(k)];
@@ -109,70 +84,7 @@ void CStatusRecoderView::LayoutCharts()
             sub->hide();
         }
     }
-    m_vbar->raise();
-    m_hbar->raise();
-}
-
-void CStatusRecoderView::UpdateScrollBars()
-{
-    const int ch = clientHeight();
-    if (ch < m_totalHeight) {
-        m_page = ch;
-        m_hiddenBelow = m_totalHeight - ch - m_position;
-        if (m_hiddenBelow < 1) {
-            m_position = m_hiddenAbove = m_totalHeight - ch;
-            m_hiddenBelow = 0;
-        } else {
-            m_hiddenAbove = m_position;
-        }
-        const QSignalBlocker block(m_vbar);
-        m_vbar->setRange(0, m_totalHeight - ch);
-        m_vbar->setPageStep(ch);
-        m_vbar->setValue(m_position);
-        m_vbar->setGeometry(width() - kScrollBarExtent, 0, kScrollBarExtent, height());
-        m_vbar->show();
-    } else {
-        m_page = m_position = m_hiddenAbove = m_hiddenBelow = 0;
-        m_vbar->hide();
-    }
-    const int cw = clientWidth();
-    if (cw >= kChartWidth) {
-        m_hposition = 0;
-        m_hbar->hide();
-    } else {
-        const QSignalBlocker block(m_hbar);
-        m_hbar->setRange(0, kChartWidth - cw);
-        m_hbar->setPageStep(cw);
-        m_hposition = std::min(m_hposition, kChartWidth - cw);
-        m_hbar->setValue(m_hposition);
-        m_hbar->setGeometry(0, height() - kScrollBarExtent, width(), kScrollBarExtent);
-        m_hbar->show();
-    }
-}
-
-void CStatusRecoderView::ScrollVertically(ScrollRequest request, int thumb)
-{
-    int delta = 0;
-    switch (request) {
-    case LineDown:
-    case PageDown:
-        delta = std::min(kChartStep, m_hiddenBelow);
-        break;
-    case LineUp:
-    case PageUp:
-        delta = -std::min(kChartStep, m_hiddenAbove);
-        break;
-    case Thumb:
-        delta = std::min(thumb, std::max(0, m_totalHeight - m_page)) - m_position;
-        break;
-    }
-    if (delta == 0)
-        return;
-    m_position += delta;
-    m_hiddenAbove = m_position;
-    m_hiddenBelow = std::max(0, m_totalHeight - m_page - m_position);
-    LayoutCharts();
-    update();
+    m_scroll.RaiseBars();
 }
 
 void CStatusRecoderView::RedrawCharts()
@@ -184,8 +96,8 @@ void CStatusRecoderView::RedrawCharts()
 
 void CStatusRecoderView::clearLists(CStatusRecoderForm& form)
 {
-    form.alertList()->clear();
-    form.markList()->clear();
+    form.controls().alertList()->clear();
+    form.controls().markList()->clear();
 }
 
 void CStatusRecoderView::refillMarkList(CStatusRecoderForm& form)
@@ -201,14 +113,14 @@ void CStatusRecoderView::freeSubChart(int k)
 {
     CStatusRecoderForm& sub = *m_sub[std::size_t(k)];
     clearLists(sub);
-    sub.SetHoldReadouts(0, 255);
+    sub.capture().SetHoldReadouts(0, 255);
 }
 
 void CStatusRecoderView::afterCountChanged(bool layout)
 {
     if (layout)
         LayoutCharts();
-    m_main->SetChartsShown(m_chartCount);
+    m_main->sync().SetChartsShown(m_chartCount);
     m_main->sync().UpdateAddChartButton();
 }
 
@@ -229,7 +141,7 @@ void CStatusRecoderView::AddSubChart(const SubMonitorRequest& request)
     CStatusRecoderForm& sub = *m_sub[std::size_t(n)];
     clearLists(sub);
     sub.sync().ShowSlotInChart(request.slot);
-    if (auto* mark = sub.findChild<QWidget*>(QString::number(CStatusRecoderForm::IdMark)))
+    if (auto* mark = sub.findChild<QWidget*>(QString::number(ChartFormControls::IdMark)))
         mark->setEnabled(m_markButtonState != 0);
     sub.capture().SetRecording(m_recordingFlag != 0);
     if (request.slot != -1) {
@@ -288,8 +200,8 @@ void CStatusRecoderView::UpdateMoveButtons()
     const int shown = shownSubCharts();
     for (int k = 0; k < kSubCharts; ++k) {
         CStatusRecoderForm& sub = *m_sub[std::size_t(k)];
-        auto* up = sub.findChild<QWidget*>(QString::number(CStatusRecoderForm::IdMoveUp));
-        auto* down = sub.findChild<QWidget*>(QString::number(CStatusRecoderForm::IdMoveDown));
+        auto* up = sub.findChild<QWidget*>(QString::number(ChartFormControls::IdMoveUp));
+        auto* down = sub.findChild<QWidget*>(QString::number(ChartFormControls::IdMoveDown));
         if (!up || !down)
             continue;
         if (shown <= 1) {
@@ -314,7 +226,7 @@ void CStatusRecoderView::MoveSubChart(bool up, int k)
     const auto take = [this](int i, ChartViewState s) {
         CStatusRecoderForm& sub = *m_sub[std::size_t(i)];
         takeDescriptor(i);
-        if (auto* mark = sub.findChild<QWidget*>(QString::number(CStatusRecoderForm::IdMark)))
+        if (auto* mark = sub.findChild<QWidget*>(QString::number(ChartFormControls::IdMark)))
             mark->setEnabled(m_markButtonState != 0);
         // The other chart's place in time; this chart's zoom stays.
         s.part = ChartViewState::Position;
@@ -377,9 +289,9 @@ void CStatusRecoderView::RematchFiles() { rematch(true); }
 
 void CStatusRecoderView::ApplySyncControl(bool on)
 {
-    m_main->SetSyncEnabled(on);
+    m_main->sync().SetSyncEnabled(on);
     for (CStatusRecoderForm* sub : m_sub)
-        sub->SetSyncEnabled(on);
+        sub->sync().SetSyncEnabled(on);
     if (!on)
         return;
     m_main->sync().GetViewState(m_state);
@@ -444,9 +356,9 @@ bool CStatusRecoderView::FocusNextChart(int k)
     if (k < 0 || k > kSubCharts - 1 || !inUse(m_descriptors[std::size_t(k)]))
         return false;
     CStatusRecoderForm& sub = *m_sub[std::size_t(k)];
-    for (int id : {CStatusRecoderForm::IdMoveUp, CStatusRecoderForm::IdMoveDown, CStatusRecoderForm::IdAddChart,
-                   CStatusRecoderForm::IdMark, CStatusRecoderForm::IdAutoScroll, CStatusRecoderForm::IdSlider,
-                   CStatusRecoderForm::IdAlertList, CStatusRecoderForm::IdMarkList}) {
+    for (int id : {ChartFormControls::IdMoveUp, ChartFormControls::IdMoveDown, ChartFormControls::IdAddChart,
+                   ChartFormControls::IdMark, ChartFormControls::IdAutoScroll, ChartFormControls::IdSlider,
+                   ChartFormControls::IdAlertList, ChartFormControls::IdMarkList}) {
         auto* w = sub.findChild<QWidget*>(QString::number(id));
         if (w && w->isEnabled() && w->isVisibleTo(&sub)) {
             w->setFocus(Qt::TabFocusReason);
@@ -483,7 +395,7 @@ void CStatusRecoderView::EnableSubChartMarkButtons(bool on)
 {
     m_markButtonState = on ? 1 : 0;
     for (int k = 0; k < shownSubCharts(); ++k)
-        if (auto* mark = m_sub[std::size_t(k)]->findChild<QWidget*>(QString::number(CStatusRecoderForm::IdMark)))
+        if (auto* mark = m_sub[std::size_t(k)]->findChild<QWidget*>(QString::number(ChartFormControls::IdMark)))
             mark->setEnabled(on);
 }
 
@@ -622,13 +534,13 @@ platform::Result CStatusRecoderView::onMessage(platform::Message& message)
         break;
     case SyncHoldValues:
         if (m_mode == CStatusRecoderForm::LiveMode && m_main->chartedSlot() == value)
-            m_main->SetRepaintRequest();
+            m_main->sync().SetRepaintRequest();
         break;
     case SyncAlertRecorded:
         if (m_mode == CStatusRecoderForm::LiveMode) {
-            m_main->SetAlertRebuildRequest();
+            m_main->sync().SetAlertRebuildRequest();
             for (int k = 0; k < shownSubCharts(); ++k)
-                m_sub[std::size_t(k)]->SetAlertRebuildRequest();
+                m_sub[std::size_t(k)]->sync().SetAlertRebuildRequest();
         }
         break;
     default:

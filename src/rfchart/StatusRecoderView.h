@@ -5,6 +5,7 @@
 // stack and passes each chart's notices on to the others.
 #include "platform/MessageTarget.h"
 #include "platform/WallClock.h"
+#include "rfchart/ChartStackScroll.h"
 #include "rfchart/RecorderMessages.h"
 
 #include <QWidget>
@@ -14,7 +15,6 @@
 
 class CDataManager;
 class CStatusRecoderForm;
-class QScrollBar;
 class RecorderFrame;
 
 class CStatusRecoderView : public QWidget, public platform::MessageTarget {
@@ -26,7 +26,6 @@ public:
     static constexpr int kChartStep = 236; // a chart and the line below it
     static constexpr int kTimerLayout = 100;
     static constexpr int kLayoutDelayMs = 20;
-    static constexpr int kScrollBarExtent = 17;
 
     CStatusRecoderView(const CDataManager& manager, RecorderFrame& frame, int mode, QWidget* parent = nullptr,
                        const platform::WallClock& clock = platform::WallClock::real());
@@ -38,14 +37,9 @@ public:
     const SubMonitorRequest& descriptor(int k) const { return m_descriptors[std::size_t(k)]; }
     int chartCount() const { return m_chartCount; }
     const ChartViewState& viewState() const { return m_state; }
-    QScrollBar* verticalBar() const { return m_vbar; }
-    QScrollBar* horizontalBar() const { return m_hbar; }
-    int hiddenAbove() const { return m_hiddenAbove; }
-    int hiddenBelow() const { return m_hiddenBelow; }
-    int stackedHeight() const { return m_totalHeight; }
+    ChartStackScroll& scroll() { return m_scroll; }
 
     void LayoutCharts();
-    void UpdateScrollBars();
     void RedrawCharts();
     void AddSubChart(const SubMonitorRequest& request);
     void RemoveSubChart(int slot, bool layout);
@@ -67,10 +61,6 @@ public:
     void EnableSubChartMarkButtons(bool on);
     void SetRecordingFlag(int flag);
 
-    // The vertical scroll requests (line, page, thumb) in 236-pixel steps.
-    enum ScrollRequest { LineUp, LineDown, PageUp, PageDown, Thumb };
-    void ScrollVertically(ScrollRequest request, int thumb = 0);
-
 protected:
     platform::Result onMessage(platform::Message& message) override;
     void onTimer(int id) override;
@@ -91,8 +81,6 @@ private:
     void rematch(bool files);
     static void clearLists(CStatusRecoderForm& form);
     void refillMarkList(CStatusRecoderForm& form);
-    int clientWidth() const;
-    int clientHeight() const;
 
     int m_mode;
     CStatusRecoderForm* m_main = nullptr;
@@ -102,9 +90,5 @@ private:
     int m_chartCount = 1;
     int m_markButtonState = 0;
     int m_recordingFlag = 0;
-    int m_hiddenAbove = 0, m_hiddenBelow = 0, m_page = 0, m_totalHeight = 0, m_position = 0;
-    int m_hposition = 0;
-    QScrollBar* m_vbar = nullptr;
-    QScrollBar* m_hbar = nullptr;
-    QWidget* m_canvas = nullptr; // holds the charts, below the scroll bars
+    ChartStackScroll m_scroll{*this};
 };

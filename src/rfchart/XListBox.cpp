@@ -35,22 +35,20 @@ void showPlainMessage(QWidget* parent, const QString& text)
 CXListBox::CXListBox(const CDataManager& manager, QWidget* parent, const platform::WallClock& clock)
     : QListWidget(parent)
     , m_manager(manager)
+    , m_slots(clock)
+    , m_channelRows(*model(), ItemValueRole, kErrorValue)
 {
     m_slotOfRow.fill(kNoSlot);
-    for (CSRData& d : m_data)
-        d.setClock(clock);
     setObjectName(QStringLiteral("1569"));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(false);
     setMouseTracking(false);
-    setItemDelegate(new XListBoxDelegate(*this));
+    m_delegate = new XListBoxDelegate(*this);
+    setItemDelegate(m_delegate);
     UpdateHorizontalExtent();
 }
 
-CXListBox::~CXListBox()
-{
-    ClearAllAlerts();
-}
+CXListBox::~CXListBox() = default;
 
 QString CXListBox::EscapeAmpersands(const QString& text)
 {
@@ -97,21 +95,6 @@ void CXListBox::removeRow(int row)
     }
 }
 
-int CXListBox::takeFreeSlot()
-{
-    for (int slot = 0; slot < kSlots; ++slot)
-        if (!m_slotUsed[std::size_t(slot)])
-            return slot;
-    return kNoSlot;
-}
-
-bool CXListBox::HasFreeSlot() const
-{
-    for (std::uint8_t used : m_slotUsed)
-        if (!used)
-            return true;
-    return false;
-}
 
 void CXListBox::AddChannelRow(int row, const QString& text, std::int32_t address, ChannelRecord* channel,
                               const QString& fileNameText, int slot)
@@ -122,12 +105,12 @@ void CXListBox::AddChannelRow(int row, const QString& text, std::int32_t address
         removeRow(row);
     insertRow(row, text, reinterpret_cast<std::uintptr_t>(channel), channel);
     m_fileNames[std::size_t(row)] = ReplaceAngleBrackets(fileNameText);
-    const int taken = validSlot(slot) ? slot : takeFreeSlot();
-    if (validSlot(taken)) {
+    const int taken = SrSlotStore::valid(slot) ? slot : m_slots.FreeSlot();
+    if (SrSlotStore::valid(taken)) {
         m_slotOfRow[std::size_t(row)] = taken;
-        m_slotUsed[std::size_t(taken)] = 1;
+        m_slots.Hold(taken);
         m_rowNames[std::size_t(row)] = ReplaceAngleBrackets(fileNameText);
-        m_data[std::size_t(taken)].SetDevice(address, m_manager);
+        m_slots.Data(taken).SetDevice(address, m_manager);
     } else {
         m_slotOfRow[std::size_t(row)] = kNoSlot;
     }
@@ -141,10 +124,10 @@ void CXListBox::AddFileRow(const QString& path, std::uintptr_t value, const QStr
     insertRow(row, text, value, nullptr);
     m_fileNames[std::size_t(row)] = ReplaceAngleBrackets(path);
     m_rowNames[std::size_t(row)] = ReplaceAngleBrackets(text);
-    const int slot = takeFreeSlot();
-    if (validSlot(slot)) {
+    const int slot = m_slots.FreeSlot();
+    if (SrSlotStore::valid(slot)) {
         m_slotOfRow[std::size_t(row)] = slot;
-        m_slotUsed[std::size_t(slot)] = 1;
+        m_slots.Hold(slot);
     } else {
         m_slotOfRow[std::size_t(row)] = kNoSlot;
         showPlainMessage(this, QStringLiteral("File open count over!"));
@@ -196,11 +179,7 @@ void CXListBox::ReleaseRowSlot(int row)
 {
     if (!validRow(row))
         return;
-    const int slot = m_slotOfRow[std::size_t(row)];
-    if (validSlot(slot)) {
-        m_slotUsed[std::size_t(slot)] = 0;
-        m_data[std::size_t(slot)].setRowState(SrRowEmpty);
-    }
+    m_slots.Release(m_slotOfRow[std::size_t(row)]);
     m_slotOfRow[std::size_t(row)] = kNoSlot;
     m_fileNames[std::size_t(row)].clear();
     m_rowNames[std::size_t(row)].clear();
@@ -211,8 +190,7 @@ void CXListBox::ClearAllRows()
     for (int row = 0; row < count() && row < kSlots; ++row) {
         if (GetRowItem(row) == 0)
             continue;
-        if (validSlot(slotOf(row)))
-            m_data[std::size_t(slotOf(row))].Clear();
+        m_slots.ClearSamples(slotOf(row));
         m_fileNames[std::size_t(row)].clear();
     }
     for (int row = 0; row < kSlots; ++row)
@@ -238,24 +216,7 @@ bool CXListBox::HasRows() const
     return false;
 }
 
-// Every status of every channel asks: the row found last time is tried first.
-int CXListBox::FindRowByChannel(const ChannelRecord* channel) const
-{
-    if (!channel)
-        return -1;
-    const auto value = reinterpret_cast<std::uintptr_t>(channel);
-    if (const auto hint = m_rowHints.find(channel); hint != m_rowHints.end()) {
-        if (hint->second < count() && GetRowItem(hint->second) == value)
-            return hint->second;
-        m_rowHints.erase(hint);
-    }
-    for (int row = 0; row < count(); ++row)
-        if (GetRowItem(row) == value) {
-            m_rowHints[channel] = row;
-            return row;
-        }
-    return -1;
-}
+int CXListBox::FindRowByChannel(const ChannelRecord* channel) const { return m_channelRows.Find(channel); }
 
 std::uintptr_t CXListBox::GetRowItem(int row) const
 {
@@ -279,14 +240,14 @@ int CXListBox::GetRowSlot(int row) const { return slotOf(row); }
 int CXListBox::GetRowState(int row) const
 {
     const int slot = slotOf(row);
-    return validSlot(slot) ? int(m_data[std::size_t(slot)].rowState()) : int(SrRowEmpty);
+    return SrSlotStore::valid(slot) ? int(m_slots.Data(slot).rowState()) : int(SrRowEmpty);
 }
 
 void CXListBox::SetRowState(int row, int state)
 {
     const int slot = slotOf(row);
-    if (validSlot(slot))
-        m_data[std::size_t(slot)].setRowState(std::uint8_t(state));
+    if (SrSlotStore::valid(slot))
+        m_slots.Data(slot).setRowState(std::uint8_t(state));
 }
 
 QString CXListBox::GetRowText(int row) const
@@ -320,78 +281,18 @@ void CXListBox::AddRowRawEvent(int row)
 {
     const int slot = slotOf(row);
     ChannelRecord* channel = GetRowChannel(row);
-    if (GetRowItem(row) != 0 && channel && validSlot(slot) && m_data[std::size_t(slot)].rowState() == SrRowCapturing)
-        m_data[std::size_t(slot)].AddRawEvent(*channel);
+    if (GetRowItem(row) != 0 && channel && SrSlotStore::valid(slot) && m_slots.Data(slot).rowState() == SrRowCapturing)
+        m_slots.Data(slot).AddRawEvent(*channel);
 }
 
 bool CXListBox::TickRow(int slot)
 {
-    if (!validSlot(slot))
+    if (!SrSlotStore::valid(slot))
         return true;
-    CSRData& d = m_data[std::size_t(slot)];
+    CSRData& d = m_slots.Data(slot);
     const bool result = d.Tick();
     d.ResetCurrent();
     return result;
-}
-
-void CXListBox::ClearSlotSamples(int slot)
-{
-    if (validSlot(slot))
-        m_data[std::size_t(slot)].Clear();
-}
-
-// --- Marks and alerts ---
-
-void CXListBox::AddSlotMark(int slot, const SrMark& mark)
-{
-    if (validSlot(slot))
-        m_marks[std::size_t(slot)].AddMark(mark);
-}
-
-void CXListBox::ReinsertSlotMark(int slot, int mode, const SrMark& newMark, const SrMark& oldMark)
-{
-    if (validSlot(slot))
-        m_marks[std::size_t(slot)].ReinsertMark(mode, newMark, oldMark);
-}
-
-SrMark CXListBox::FindSlotLastMarkInRange(int slot, const SystemTime& t1, const SystemTime& t2) const
-{
-    return validSlot(slot) ? m_marks[std::size_t(slot)].FindLastMarkInRange(t1, t2) : SrMark{};
-}
-
-SrMark CXListBox::FindSlotFirstMarkInRange(int slot, const SystemTime& t1, const SystemTime& t2) const
-{
-    return validSlot(slot) ? m_marks[std::size_t(slot)].FindFirstMarkInRange(t1, t2) : SrMark{};
-}
-
-SrMark CXListBox::FindSlotNextMarkInRange(int slot, int number, int kind, const SystemTime& t1,
-                                          const SystemTime& t2) const
-{
-    return validSlot(slot) ? m_marks[std::size_t(slot)].FindNextMarkInRange(number, kind, t1, t2) : SrMark{};
-}
-
-void CXListBox::ClearSlotMarks(int slot)
-{
-    if (validSlot(slot))
-        m_marks[std::size_t(slot)].ClearMarks();
-}
-
-void CXListBox::AddSlotAlert(int slot, const SrAlertRecord& alert)
-{
-    if (validSlot(slot))
-        m_alerts[std::size_t(slot)].AddAlert(alert);
-}
-
-void CXListBox::ClearSlotAlerts(int slot)
-{
-    if (validSlot(slot))
-        m_alerts[std::size_t(slot)].ClearAlerts();
-}
-
-void CXListBox::ClearAllAlerts()
-{
-    for (CSRAlert& a : m_alerts)
-        a.ClearAlerts();
 }
 
 // --- Drawing ---
@@ -409,44 +310,15 @@ void CXListBox::UpdateHorizontalExtent()
         }
         width = std::max(width, metrics.horizontalAdvance(text) + 3);
     }
-    if (m_showNumbers) {
-        m_horizontalExtent = width + m_numberColumnWidth;
+    const int numbers = m_delegate->numberColumnWidth();
+    if (m_delegate->showNumbers()) {
+        m_horizontalExtent = width + numbers;
         m_textTooWide = width > kTooWideLimit;
     } else {
         m_horizontalExtent = width;
-        m_textTooWide = width >= kTooWideLimit + 1 - m_numberColumnWidth;
+        m_textTooWide = width >= kTooWideLimit + 1 - numbers;
     }
     scheduleDelayedItemsLayout();
-}
-
-void CXListBox::setShowNumbers(bool show)
-{
-    m_showNumbers = show;
-    UpdateHorizontalExtent();
-    viewport()->update();
-}
-
-void CXListBox::setNumberByRow(bool byRow)
-{
-    m_numberByRow = byRow;
-    viewport()->update();
-}
-
-void CXListBox::setFixedNumber(int number)
-{
-    m_fixedNumber = number;
-    viewport()->update();
-}
-
-void CXListBox::setTextColour(const QColor& colour)
-{
-    m_textColour = colour;
-    viewport()->update();
-}
-
-int CXListBox::RowNumber(int row) const
-{
-    return (m_numberByRow ? row : m_fixedNumber) + 1;
 }
 
 void CXListBox::keyPressEvent(QKeyEvent* event)

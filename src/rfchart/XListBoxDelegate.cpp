@@ -31,12 +31,12 @@ void XListBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int row = index.row();
     const QRect rowRect = option.rect;
     QRect textArea = rowRect;
-    if (m_list.showNumbers())
-        textArea.setLeft(rowRect.left() + m_list.numberColumnWidth());
+    if (m_showNumbers)
+        textArea.setLeft(rowRect.left() + m_numberColumnWidth);
 
-    const bool highlighted = (option.state & QStyle::State_Selected) && m_list.numberByRow();
+    const bool highlighted = (option.state & QStyle::State_Selected) && m_numberByRow;
     const QColor fill = highlighted ? option.palette.color(QPalette::Highlight) : (row % 2 ? kOddStripe : kEvenStripe);
-    const QColor ink = highlighted ? option.palette.color(QPalette::HighlightedText) : m_list.textColour();
+    const QColor ink = highlighted ? option.palette.color(QPalette::HighlightedText) : m_textColour;
 
     painter->save();
     painter->fillRect(textArea, fill);
@@ -47,15 +47,15 @@ void XListBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     text.setWrapMode(QTextOption::NoWrap);
     painter->drawText(QRectF(textArea.adjusted(0, kTextTop, 0, 0)), CXListBox::ShownText(m_list.GetRowText(row)), text);
 
-    if (m_list.showNumbers()) {
-        const QRect box(rowRect.left(), rowRect.top(), m_list.numberColumnWidth(), rowRect.height());
+    if (m_showNumbers) {
+        const QRect box(rowRect.left(), rowRect.top(), m_numberColumnWidth, rowRect.height());
         painter->fillRect(box, kNumberBox);
         QFont font(QStringLiteral("Arial"));
         font.setPixelSize(kNumberPixelSize);
         font.setBold(true);
         painter->setFont(font);
-        painter->setPen(m_list.textColour());
-        const QString number = QString::number(m_list.RowNumber(row));
+        painter->setPen(m_textColour);
+        const QString number = QString::number(RowNumber(row));
         // Two digits at the full size are wider than the box: they shrink to
         // fit and keep the baseline of the single digits.
         const int room = box.width() - 2;
@@ -73,3 +73,30 @@ void XListBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     painter->restore();
 }
+
+void XListBoxDelegate::setShowNumbers(bool show)
+{
+    m_showNumbers = show;
+    m_list.UpdateHorizontalExtent();
+    m_list.viewport()->update();
+}
+
+void XListBoxDelegate::setNumberByRow(bool byRow)
+{
+    m_numberByRow = byRow;
+    m_list.viewport()->update();
+}
+
+void XListBoxDelegate::setFixedNumber(int number)
+{
+    m_fixedNumber = number;
+    m_list.viewport()->update();
+}
+
+void XListBoxDelegate::setTextColour(const QColor& colour)
+{
+    m_textColour = colour;
+    m_list.viewport()->update();
+}
+
+int XListBoxDelegate::RowNumber(int row) const { return (m_numberByRow ? row : m_fixedNumber) + 1; }

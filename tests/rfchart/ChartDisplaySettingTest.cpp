@@ -34,10 +34,9 @@ protected:
         for (int i = 0; i < Form::kSubCharts; ++i) {
             subs.push_back(makeForm(mode, i));
             subs.back()->SetDataList(main->channelList());
-            subs.back()->SetMainChart(main.get());
             raw.push_back(subs.back().get());
         }
-        main->SetSubCharts(raw);
+        main->sync().SetSubCharts(raw);
     }
 
     QTemporaryDir dir;

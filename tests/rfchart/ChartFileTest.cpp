@@ -223,7 +223,7 @@ TEST_F(ChartFiles, AlertCodesAreMappedBothWays)
         SrAlertRecord a;
         a.year = 2024, a.month = 5, a.day = 1, a.hour = 12, a.minute = 0, a.second = 1;
         a.code = std::uint8_t(code);
-        list.AddSlotAlert(0, a);
+        list.slotStore().AddAlert(0, a);
     }
     ASSERT_TRUE(WriteChartFile(list, path("alerts.srd2"), 0));
     const QByteArray f = readAll(path("alerts.srd2"));
@@ -269,8 +269,8 @@ TEST_F(ChartFiles, WriteReadWriteGivesTheSameBytes)
 {
     for (int samples : {3, SrSampleRing::kCapacity}) {
         list.ClearAllRows();
-        list.ClearSlotAlerts(0);
-        list.ClearSlotMarks(0);
+        list.slotStore().ClearAlerts(0);
+        list.slotStore().ClearMarks(0);
         CSRData& d = recorded(samples);
         SrSample flagged = sample(SrDataDstBegan, 60);
         d.Samples().push(flagged); // a full day drops its oldest for it
@@ -278,21 +278,21 @@ TEST_F(ChartFiles, WriteReadWriteGivesTheSameBytes)
             SrAlertRecord a;
             a.year = 2024, a.month = 5, a.day = 1, a.hour = 12, a.second = std::uint8_t(i);
             a.code = std::uint8_t(i == 0 ? 1 : 34);
-            list.AddSlotAlert(0, a);
+            list.slotStore().AddAlert(0, a);
         }
         SrMark own;
         own.time = at(2024, 5, 1, 12, 0, 2);
         own.time.milliseconds = 345;
         std::strcpy(own.name, "cue 1");
-        list.AddSlotMark(0, own);
+        list.slotStore().AddMark(0, own);
         SrMark gone = own;
         std::strcpy(gone.name, "deleted");
-        list.AddSlotMark(0, gone);
+        list.slotStore().AddMark(0, gone);
         list.SlotMarks(0).DeleteMark(list.SlotMarks(0).FindMark(1, SrMarkOwn));
         SrMark all = own;
         all.kind = SrMarkAll;
         std::memset(all.name, 'x', kSrMarkNameBytes); // the longest name
-        list.AddSlotMark(0, all);
+        list.slotStore().AddMark(0, all);
 
         const QString first = path(QStringLiteral("first%1.srd2").arg(samples));
         const QString second = path(QStringLiteral("second%1.srd2").arg(samples));

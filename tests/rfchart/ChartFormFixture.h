@@ -130,7 +130,7 @@ protected:
                                        t.second);
         a.eventText = RecorderFrame().GetEventMessageText(code);
         a.code = std::uint8_t(code);
-        list.AddSlotAlert(slot, a);
+        list.slotStore().AddAlert(slot, a);
     }
 
     static void addMark(CXListBox& list, int slot, const SystemTime& t, int kind, const char* name)
@@ -139,7 +139,7 @@ protected:
         m.time = t;
         m.kind = kind;
         std::strncpy(m.name, name, kSrMarkNameBytes);
-        list.AddSlotMark(slot, m);
+        list.slotStore().AddMark(slot, m);
     }
 
     // A file row holding `count` samples, charted through the row selection.

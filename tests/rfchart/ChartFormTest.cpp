@@ -49,28 +49,28 @@ TEST_F(ChartForm, GeometryFollowsTheClientSizeAndTheLists)
 {
     auto form = makeForm(Form::FileMode);
     form->resize(1050, 235);
-    EXPECT_EQ(form->dx(), 0);
-    EXPECT_EQ(form->dy(), 0);
-    EXPECT_FLOAT_EQ(form->zx(), 1.0f);
-    EXPECT_FLOAT_EQ(form->zy(), 1.0f);
+    EXPECT_EQ(form->layout().dx(), 0);
+    EXPECT_EQ(form->layout().dy(), 0);
+    EXPECT_FLOAT_EQ(form->layout().zx(), 1.0f);
+    EXPECT_FLOAT_EQ(form->layout().zy(), 1.0f);
     EXPECT_EQ(form->chartWindow().plotRect().right, 682);
     EXPECT_EQ(form->chartWindow().plotRect().bottom, 182);
 
     form->resize(1051, 300);
-    EXPECT_EQ(form->dx(), 1);
-    EXPECT_EQ(form->dy(), 65);
-    EXPECT_FLOAT_EQ(form->zx(), 1.0f + 1.0f / 408.0f);
+    EXPECT_EQ(form->layout().dx(), 1);
+    EXPECT_EQ(form->layout().dy(), 65);
+    EXPECT_FLOAT_EQ(form->layout().zx(), 1.0f + 1.0f / 408.0f);
 
     form->resize(1050, 235);
     form->displayPart().OnDisplaySettingChanged(16, 0);
-    EXPECT_TRUE(form->alertList()->isHidden());
-    EXPECT_FALSE(form->markList()->isHidden());
-    EXPECT_EQ(form->markList()->geometry(), QRect(727, 25, 308, 194)) << "the one list takes the full height";
+    EXPECT_TRUE(form->controls().alertList()->isHidden());
+    EXPECT_FALSE(form->controls().markList()->isHidden());
+    EXPECT_EQ(form->controls().markList()->geometry(), QRect(727, 25, 308, 194)) << "the one list takes the full height";
     form->resize(1050, 275);
-    EXPECT_EQ(form->markList()->geometry(), QRect(727, 25, 308, 194 + 40));
+    EXPECT_EQ(form->controls().markList()->geometry(), QRect(727, 25, 308, 194 + 40));
 
     form->displayPart().OnDisplaySettingChanged(17, 0);
-    EXPECT_TRUE(form->markList()->isHidden());
+    EXPECT_TRUE(form->controls().markList()->isHidden());
     EXPECT_EQ(form->chartWindow().GetHiddenListsWidth(), 318);
     EXPECT_EQ(form->chartWindow().plotRect().right, 682 + 318) << "the plot widens by the lists' width";
 
@@ -89,16 +89,16 @@ TEST_F(ChartForm, TheWindowScrollsOnlyBeyondOneScreen)
     const int slot = addFileRow(*form, 361);
     form->chartWindow().RefreshChart();
     ASSERT_EQ(form->chartWindow().timeDivision(), 6);
-    EXPECT_FALSE(form->scrollBar()->isEnabled()) << "361 samples fit at 60 s per division";
+    EXPECT_FALSE(form->controls().scrollBar()->isEnabled()) << "361 samples fit at 60 s per division";
     EXPECT_TRUE(form->chartWindow().windowAtStart());
     EXPECT_EQ(form->chartWindow().points().front().x1, 682.0f);
     EXPECT_EQ(form->chartWindow().points().back().x1, 274.0f) << "the oldest sample on the plot's left edge";
 
     fillSlot(*form->channelList(), slot, 362);
     form->chartWindow().RefreshChart();
-    EXPECT_TRUE(form->scrollBar()->isEnabled());
-    EXPECT_EQ(form->scrollBar()->maximum(), 361);
-    EXPECT_EQ(form->scrollBar()->pageStep(), 361);
+    EXPECT_TRUE(form->controls().scrollBar()->isEnabled());
+    EXPECT_EQ(form->controls().scrollBar()->maximum(), 361);
+    EXPECT_EQ(form->controls().scrollBar()->pageStep(), 361);
 }
 
 TEST_F(ChartForm, TimeLabelsAndGridPhaseFollowTheRightEdge)
@@ -209,7 +209,7 @@ TEST_F(ChartForm, ChangingFilesKeepsTheWindowsRelativePlace)
     CXListBox& list = *form->channelList();
     addFileRow(*form, 1000, QStringLiteral("a.srd2"));
     addFileRow(*form, 2000, QStringLiteral("b.srd2"));
-    form->FinishChartFileLoad(0, list.GetRowSlot(0), 1000);
+    form->capture().FinishChartFileLoad(0, list.GetRowSlot(0), 1000);
     ChartViewState at;
     at.part = ChartViewState::Position;
     at.position = 700;
@@ -290,8 +290,8 @@ TEST_F(ChartForm, ControlsCarryTheirIdsAndTheSubChartItsOwnButtons)
     EXPECT_EQ(sub->findChild<QWidget*>(QStringLiteral("1144"))->geometry(), QRect(165, 7, 28, 26));
     EXPECT_EQ(sub->findChild<QWidget*>(QStringLiteral("1569"))->geometry(), QRect(9, 39, 222, 40));
     EXPECT_TRUE(main->findChild<QWidget*>(QStringLiteral("1141"))->isHidden());
-    EXPECT_TRUE(main->autoScrollBox()->isChecked());
-    EXPECT_FALSE(makeForm(Form::FileMode)->autoScrollBox()->isVisible()) << "no Auto Scroll for files";
+    EXPECT_TRUE(main->controls().autoScrollBox()->isChecked());
+    EXPECT_FALSE(makeForm(Form::FileMode)->controls().autoScrollBox()->isVisible()) << "no Auto Scroll for files";
     ASSERT_FALSE(frame.frames[0].received.empty());
     EXPECT_EQ(frame.frames[0].received.front().code, SyncButtonStates);
 }
@@ -305,28 +305,28 @@ TEST_F(ChartForm, SelectingAMarkScrollsToItAndHighlightsItsBand)
     addMark(list, slot, CMyTime(first).AddSeconds(10), SrMarkOwn, "early");
     addMark(list, slot, CMyTime(first).AddSeconds(1500), SrMarkAll, "late");
     addMark(list, slot, CMyTime(first).AddSeconds(1990), SrMarkOwn, "last");
-    form->FinishChartFileLoad(0, slot, 2000);
+    form->capture().FinishChartFileLoad(0, slot, 2000);
     SrSyncRowNotice refill;
     refill.slot = slot;
     form->eventLists().SyncMarkList(refill);
     form->chartWindow().RefreshChart();
-    ASSERT_EQ(form->markList()->topLevelItemCount(), 3);
+    ASSERT_EQ(form->controls().markList()->topLevelItemCount(), 3);
     EXPECT_EQ(form->chartWindow().markers().size(), 1u) << "only the newest mark is in the window";
 
     frame.views[0].received.clear();
-    form->markList()->setCurrentItem(form->markList()->topLevelItem(0));
+    form->controls().markList()->setCurrentItem(form->controls().markList()->topLevelItem(0));
     form->eventLists().OnMarkListSelect();
     EXPECT_EQ(form->chartWindow().end(), 361) << "10 + 180 raised to one screen";
-    EXPECT_FALSE(form->autoScrollBox()->isChecked());
+    EXPECT_FALSE(form->controls().autoScrollBox()->isChecked());
     EXPECT_EQ(form->navigation().selectedMarkIndex(), 0);
     EXPECT_EQ(frame.views[0].codes(), (std::vector<int>{SyncRefreshed, SyncAutoScroll, SyncPosition,
                                                          SyncMarkSelectRecord, SyncMarkTimeRecord}));
 
     // Down from the first row selects the second and runs the same handler.
     frame.views[0].received.clear();
-    form->markList()->setFocus();
-    QTest::keyClick(form->markList(), Qt::Key_Down);
-    EXPECT_EQ(form->markList()->currentIndex().row(), 1);
+    form->controls().markList()->setFocus();
+    QTest::keyClick(form->controls().markList(), Qt::Key_Down);
+    EXPECT_EQ(form->controls().markList()->currentIndex().row(), 1);
     EXPECT_EQ(frame.views[0].count(SyncMarkTimeRecord), 1);
     EXPECT_EQ(form->chartWindow().end(), std::min(1500 + 180, 2000));
 }
@@ -343,14 +343,14 @@ TEST_F(ChartForm, AFileReadIntoTheFormIsChartedWithItsWindowAndHolds)
 
     auto form = makeForm(Form::FileMode);
     frame.views[0].received.clear();
-    ASSERT_TRUE(ReadChartFile(*form, *form->channelList(), path, QStringLiteral("a.srd2"), true, 0));
+    ASSERT_TRUE(ReadChartFile(form->capture(), *form->channelList(), path, QStringLiteral("a.srd2"), true, 0));
     EXPECT_EQ(form->chartedSlot(), form->channelList()->GetRowSlot(0));
     EXPECT_EQ(form->chartWindow().total(), 5000);
     EXPECT_EQ(form->chartWindow().end(), 5000);
     EXPECT_EQ(frame.views[0].count(SyncSlotChanged), 1);
     form->chartWindow().RefreshChart();
     EXPECT_FALSE(form->chartWindow().points().empty());
-    EXPECT_EQ(form->alertList()->topLevelItemCount(), 1);
+    EXPECT_EQ(form->controls().alertList()->topLevelItemCount(), 1);
     EXPECT_GT(form->chartWindow().maxHold(), 0);
     EXPECT_EQ(frame.frames[0].received.back().code, SyncButtonStates);
 }

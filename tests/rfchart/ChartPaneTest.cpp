@@ -58,14 +58,14 @@ TEST_F(ChartPane, SliderStepsStayInRangeAndNameTheScale)
 {
     auto form = makeForm(Form::FileMode);
     addFileRow(*form, 4000);
-    form->slider()->setValue(10);
-    form->slider()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(form->slider()->value(), 10);
+    form->controls().slider()->setValue(10);
+    form->controls().slider()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(form->controls().slider()->value(), 10);
     EXPECT_EQ(form->chartWindow().timeDivision(), 1);
-    form->slider()->triggerAction(QAbstractSlider::SliderPageStepSub);
-    EXPECT_EQ(form->slider()->value(), 8);
+    form->controls().slider()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(form->controls().slider()->value(), 8);
     EXPECT_EQ(form->chartWindow().timeDivision(), 3);
-    EXPECT_EQ(form->slider()->toolTip(), QStringLiteral("5sec / div"));
+    EXPECT_EQ(form->controls().slider()->toolTip(), QStringLiteral("5sec / div"));
     EXPECT_EQ(ChartNavigation::ZoomToolTipText(1), QStringLiteral("1hour / div"));
 }
 
@@ -80,10 +80,10 @@ TEST_F(ChartPane, PagingMovesHalfAScreenAndTheEndSwitchesAutoScrollOn)
     EXPECT_EQ(form->chartWindow().end(), 361 + 400);
     form->navigation().OnTimeScroll(Form::PageRight);
     EXPECT_EQ(form->chartWindow().end(), 361 + 580) << "180 samples further";
-    EXPECT_FALSE(form->autoScrollBox()->isChecked());
+    EXPECT_FALSE(form->controls().autoScrollBox()->isChecked());
     form->navigation().OnTimeScroll(Form::PageRight);
     EXPECT_EQ(form->chartWindow().end(), 1000) << "not beyond the last sample";
-    EXPECT_TRUE(form->autoScrollBox()->isChecked());
+    EXPECT_TRUE(form->controls().autoScrollBox()->isChecked());
 }
 
 TEST_F(ChartPane, ADraggedThumbNearTheLiveEndSticksWhileTheRangeGrows)
@@ -94,13 +94,13 @@ TEST_F(ChartPane, ADraggedThumbNearTheLiveEndSticksWhileTheRangeGrows)
     const int slot = list.GetRowSlot(0);
     fillSlot(list, slot, 2000);
     form->channelList()->setCurrentRow(0);
-    form->autoScrollBox()->setChecked(false);
+    form->controls().autoScrollBox()->setChecked(false);
     form->chartWindow().RefreshChart();
     const int last = form->chartWindow().total() - 361;
     ASSERT_GT(last, 0);
     form->navigation().OnTimeScroll(Form::ThumbTrack, last - 1);
     EXPECT_EQ(form->chartWindow().end(), 2000);
-    EXPECT_TRUE(form->autoScrollBox()->isChecked());
+    EXPECT_TRUE(form->controls().autoScrollBox()->isChecked());
 
     for (int i = 0; i < 100; ++i)
         list.SlotData(slot).Samples().push(list.SlotData(slot).Samples().last());
@@ -174,12 +174,12 @@ TEST_F(ChartPane, TheViewCreatesElevenHiddenSubChartsAndLaysThemOutInSteps)
     ASSERT_EQ(view.chartCount(), 3);
     // 600 pixels below the strip for three charts: 235 each, 706 stacked.
     EXPECT_EQ(view.height(), 600);
-    EXPECT_EQ(view.stackedHeight(), 706);
+    EXPECT_EQ(view.scroll().stackedHeight(), 706);
     EXPECT_EQ(view.mainChart()->height(), 235);
     EXPECT_EQ(view.mainChart()->width(), 1050) << "never narrower than the nominal width";
-    EXPECT_TRUE(view.horizontalBar()->isVisibleTo(&view));
-    view.ScrollVertically(CStatusRecoderView::LineDown);
-    EXPECT_EQ(view.hiddenAbove(), 106) << "the rest of the stack, not a whole step";
+    EXPECT_TRUE(view.scroll().horizontalBar()->isVisibleTo(&view));
+    view.scroll().ScrollVertically(ChartStackScroll::LineDown);
+    EXPECT_EQ(view.scroll().hiddenAbove(), 106) << "the rest of the stack, not a whole step";
     EXPECT_EQ(view.mainChart()->y(), -106);
 }
 
@@ -191,17 +191,17 @@ TEST_F(ChartPane, ASubChartAddedWithoutSyncStillFollowsTheMainChart)
     addFiles(main, 2);
     pane->syncControl()->click();
     EXPECT_FALSE(pane->syncControl()->isChecked());
-    main.slider()->setValue(8);
+    main.controls().slider()->setValue(8);
     main.navigation().OnTimeScroll(Form::ThumbPosition, 1000);
     addChartOfRow(main, 1);
     ASSERT_EQ(view.chartCount(), 2);
     CStatusRecoderForm& sub = *view.subChart(0);
     EXPECT_EQ(sub.chartWindow().timeDivision(), main.chartWindow().timeDivision());
     EXPECT_EQ(sub.chartWindow().end(), main.chartWindow().end());
-    EXPECT_EQ(sub.autoScrollBox()->isChecked(), main.autoScrollBox()->isChecked());
+    EXPECT_EQ(sub.controls().autoScrollBox()->isChecked(), main.controls().autoScrollBox()->isChecked());
 
     // Without sync a zoom stays in its chart.
-    main.slider()->setValue(9);
+    main.controls().slider()->setValue(9);
     EXPECT_NE(sub.chartWindow().timeDivision(), main.chartWindow().timeDivision());
     // Sync back on aligns the shown sub charts.
     pane->syncControl()->click();
@@ -230,8 +230,8 @@ TEST_F(ChartPane, ClosingTheFirstOfThreeSubChartsMovesTheOthersUp)
         bool up, down;
     } const buttons[] = {{0, false, true}, {1, true, false}};
     for (const auto& b : buttons) {
-        EXPECT_EQ(enabled(*view.subChart(b.k), Form::IdMoveUp), b.up) << b.k;
-        EXPECT_EQ(enabled(*view.subChart(b.k), Form::IdMoveDown), b.down) << b.k;
+        EXPECT_EQ(enabled(*view.subChart(b.k), ChartFormControls::IdMoveUp), b.up) << b.k;
+        EXPECT_EQ(enabled(*view.subChart(b.k), ChartFormControls::IdMoveDown), b.down) << b.k;
     }
 
     // Moving sub chart 0 down exchanges the channels.
@@ -289,18 +289,18 @@ TEST_F(ChartPane, TabFollowsTheChartsOrderAndEnterPressesAButton)
     fillSlot(list, list.GetRowSlot(0), 500);
     list.setCurrentRow(0);
     main.sync().UpdateAddChartButton();
-    main.findChild<QWidget*>(QString::number(Form::IdMark))->setEnabled(true);
+    main.findChild<QWidget*>(QString::number(ChartFormControls::IdMark))->setEnabled(true);
 
-    EXPECT_EQ(main.navigation().NextTabControl(Form::IdChannelList), Form::IdAddChart) << "no move buttons on the main chart";
-    EXPECT_EQ(main.navigation().NextTabControl(Form::IdAddChart), Form::IdMark);
+    EXPECT_EQ(main.navigation().NextTabControl(ChartFormControls::IdChannelList), ChartFormControls::IdAddChart) << "no move buttons on the main chart";
+    EXPECT_EQ(main.navigation().NextTabControl(ChartFormControls::IdAddChart), ChartFormControls::IdMark);
     main.displayPart().OnDisplaySettingChanged(18, 0); // the mark/hold row off
-    EXPECT_EQ(main.navigation().NextTabControl(Form::IdAddChart), Form::IdAutoScroll);
-    EXPECT_EQ(main.navigation().NextTabControl(Form::IdMarkList), 0) << "then the next chart";
+    EXPECT_EQ(main.navigation().NextTabControl(ChartFormControls::IdAddChart), ChartFormControls::IdAutoScroll);
+    EXPECT_EQ(main.navigation().NextTabControl(ChartFormControls::IdMarkList), 0) << "then the next chart";
     main.displayPart().OnDisplaySettingChanged(18, 1);
 
     // Enter on "Mark" runs it: the name dialog opens.
     platform::ModalSeam::Script script([](QDialog&) { return 0; });
-    QWidget* mark = main.findChild<QWidget*>(QString::number(Form::IdMark));
+    QWidget* mark = main.findChild<QWidget*>(QString::number(ChartFormControls::IdMark));
     mark->setFocus();
     QTest::keyClick(mark, Qt::Key_Return);
     EXPECT_EQ(script.dialogCount(), 1);
@@ -316,7 +316,7 @@ TEST_F(ChartPane, TabLeavingAChartGoesToTheNextSubChartThenBackToTheStrip)
     addChartOfRow(*view.mainChart(), 1);
 
     platform::sendMessage(pane->handle(), WM_SR_SYNC, SyncFocusNextChart, Form::kMainChart);
-    EXPECT_EQ(QApplication::focusWidget(), view.subChart(0)->findChild<QWidget*>(QString::number(Form::IdAddChart)))
+    EXPECT_EQ(QApplication::focusWidget(), view.subChart(0)->findChild<QWidget*>(QString::number(ChartFormControls::IdAddChart)))
         << "the first enabled control of sub chart 0: its close button";
     platform::sendMessage(pane->handle(), WM_SR_SYNC, SyncFocusNextChart, 0);
     EXPECT_EQ(QApplication::focusWidget(), pane->button(CStatusRecoderFrame::IdOpen));
@@ -375,7 +375,7 @@ TEST_F(ChartPane, TheStripFollowsTheModeAndTheKeys)
     } const states[] = {{1133, true}, {1134, false}, {1135, false}, {1136, false}, {1137, true}};
     for (const auto& st : states)
         EXPECT_EQ(files->button(st.id)->isEnabled(), st.on) << st.id;
-    EXPECT_TRUE(enabled(*files->view()->subChart(0), Form::IdMark));
+    EXPECT_TRUE(enabled(*files->view()->subChart(0), ChartFormControls::IdMark));
 
     auto live = makePane(Form::LiveMode, QSize(1000, 600));
     ASSERT_NE(live->button(CStatusRecoderFrame::IdSaveSettings), nullptr);

@@ -36,7 +36,7 @@ TEST_F(ChartScreenshot, MainChartsOfAFullDayInBothModesSizesAndViews)
         addMark(list, slot, CMyTime(last).SubtractSeconds(3600), SrMarkOwn, "Soundcheck");
         addMark(list, slot, CMyTime(last).SubtractSeconds(4 * 3600), SrMarkAll, "Doors open");
         if (mode == Form::FileMode)
-            form->FinishChartFileLoad(0, slot, 86400);
+            form->capture().FinishChartFileLoad(0, slot, 86400);
         ChartViewState zoom;
         zoom.part = ChartViewState::Zoom;
         zoom.zoomLevel = 10;
@@ -56,8 +56,8 @@ TEST_F(ChartScreenshot, MainChartsOfAFullDayInBothModesSizesAndViews)
                 form->displayPart().OnDisplaySettingChanged(view ? 5 : 0, view);
                 EXPECT_EQ(form->chartWindow().markers().size(), 2u);
                 EXPECT_FALSE(form->chartWindow().points().empty());
-                EXPECT_EQ(form->alertList()->topLevelItemCount(), 4);
-                EXPECT_EQ(form->markList()->topLevelItemCount(), 2);
+                EXPECT_EQ(form->controls().alertList()->topLevelItemCount(), 4);
+                EXPECT_EQ(form->controls().markList()->topLevelItemCount(), 2);
                 const QImage image = form->grab().toImage();
                 EXPECT_EQ(image.size(), size);
                 const QString name = QStringLiteral("chart_%1_%2x%3_%4")

@@ -29,7 +29,7 @@ protected:
         form.sync().SendMarkTimeRecord(selection);
         form.sync().SendMarkSelectRecord(row);
         form.sync().NotifyMarksChangedOthers();
-        form.NotifySlotChanged(3);
+        form.capture().NotifySlotChanged(3);
         form.sync().FocusNextChart();
         form.sync().NotifyChartTouched();
         form.sync().NotifyChannelStatus(7);
@@ -85,7 +85,7 @@ TEST_F(ChartSync, ClearingTheReportFlagLeavesOutExactlyOneRefreshReport)
     auto main = makeForm(Form::LiveMode);
     frame.views[1].received.clear();
     main->sync().NotifyRefreshed(true);
-    main->SuppressNextReport();
+    main->sync().SuppressNextReport();
     main->sync().NotifyRefreshed(true);
     main->sync().NotifyRefreshed(false);
     EXPECT_EQ(frame.views[1].count(SyncRefreshed), 2);
@@ -101,7 +101,7 @@ TEST_F(ChartSync, ViewStateRoundTripsAndSyncOffSendsNoPosition)
 {
     auto main = makeForm(Form::FileMode);
     addFileRow(*main, 5000);
-    main->FinishChartFileLoad(0, 0, 5000);
+    main->capture().FinishChartFileLoad(0, 0, 5000);
     ChartViewState state;
     main->sync().GetViewState(state);
     EXPECT_EQ(state.mainChart, 1);
@@ -130,7 +130,7 @@ TEST_F(ChartSync, ViewStateRoundTripsAndSyncOffSendsNoPosition)
     sub->sync().ApplyViewState(state);
     EXPECT_EQ(sub->chartWindow().end(), PointsPerScreen(8 - 1));
 
-    sub->SetSyncEnabled(false);
+    sub->sync().SetSyncEnabled(false);
     EXPECT_TRUE(sub->sync().PropagateViewState(SyncPosition));
     EXPECT_EQ(frame.views[0].count(SyncPosition), 0);
 }
@@ -141,10 +141,10 @@ TEST_F(ChartSync, ASubChartChartsTheMainListsSlotAndCopiesItsAlertBuckets)
     const int slot = addFileRow(*main, 600);
     const SystemTime start = main->channelList()->SlotData(slot).Samples().timeAt(0);
     addAlert(*main->channelList(), slot, CMyTime(start).AddSeconds(590));
-    main->FinishChartFileLoad(0, slot, 600);
+    main->capture().FinishChartFileLoad(0, slot, 600);
     main->chartWindow().RefreshChart();
     EXPECT_EQ(main->channelList()->SlotAlerts(slot).bucket(0).size(), 1u);
-    EXPECT_EQ(main->alertList()->topLevelItemCount(), 1);
+    EXPECT_EQ(main->controls().alertList()->topLevelItemCount(), 1);
 
     auto sub = makeForm(Form::FileMode, 0);
     sub->SetDataList(main->channelList());

@@ -191,7 +191,7 @@ TEST_F(EmulatedCapture, BothPanesWithSubChartsAMarkAndSavedFiles)
     for (int row : {0, 2}) {
         const QString path = documents.filePath(QStringLiteral("row%1.srd2").arg(row));
         ASSERT_TRUE(WriteChartFile(list, path, list.GetRowSlot(row)));
-        ASSERT_TRUE(ReadChartFile(viewer, *viewer.channelList(), path, QFileInfo(path).fileName(), true,
+        ASSERT_TRUE(ReadChartFile(viewer.capture(), *viewer.channelList(), path, QFileInfo(path).fileName(), true,
                                   viewer.channelList()->CountRows()));
     }
     viewer.channelList()->setCurrentRow(1);

@@ -2,6 +2,7 @@
 
 #include "platform/ModalSeam.h"
 #include "rfchart/XListBox.h"
+#include "rfchart/XListBoxDelegate.h"
 
 #include <QDialog>
 #include <QTest>
@@ -76,6 +77,27 @@ TEST_F(SlotList, ChannelRowsTakeNamesWithoutAngleBracketsAndTheirReceiversFirmwa
     EXPECT_EQ(list.GetRowFileName(0), QStringLiteral("Rx2_CH1")) << "only a registered receiver's row changes";
 }
 
+TEST_F(SlotList, AChannelsRowIsFoundAfterTheRowsAboveItChanged)
+{
+    ChannelRecord* second = manager.FindChannel(receiver->channelIds[1]);
+    const auto address = std::int32_t(kAddress);
+    list.AddChannelRow(0, QStringLiteral("a"), address, channel, QStringLiteral("a"));
+    list.AddChannelRow(1, QStringLiteral("b"), address, second, QStringLiteral("b"));
+    EXPECT_EQ(list.FindRowByChannel(second), 1);
+    list.DeleteRow(0);
+    EXPECT_EQ(list.FindRowByChannel(second), 0);
+    EXPECT_EQ(list.FindRowByChannel(channel), -1);
+    list.AddChannelRow(0, QStringLiteral("a"), address, channel, QStringLiteral("a"));
+    EXPECT_EQ(list.FindRowByChannel(channel), 0);
+    EXPECT_EQ(list.FindRowByChannel(second), 1);
+    // A row put in by the widget's own calls moves the others too.
+    list.insertItem(0, new QListWidgetItem(QStringLiteral("plain")));
+    EXPECT_EQ(list.FindRowByChannel(channel), 1);
+    EXPECT_EQ(list.FindRowByChannel(second), 2);
+    list.ClearAllRows();
+    EXPECT_EQ(list.FindRowByChannel(second), -1);
+}
+
 TEST_F(SlotList, AmpersandsShowAsThemselves)
 {
     list.AddFileRow(QStringLiteral("/a&b"), 1, QStringLiteral("R&D\nA && B"), 0);
@@ -89,7 +111,7 @@ TEST_F(SlotList, EightyTwoRowsAtMost)
     ChannelRecord extra;
     for (int row = 0; row < CXListBox::kSlots; ++row)
         list.AddChannelRow(row, QStringLiteral("r"), std::int32_t(kAddress), &extra, QStringLiteral("r"));
-    EXPECT_FALSE(list.HasFreeSlot());
+    EXPECT_FALSE(list.slotStore().HasFree());
     list.AddChannelRow(CXListBox::kSlots, QStringLiteral("r"), std::int32_t(kAddress), &extra, QStringLiteral("r"));
     EXPECT_EQ(list.count(), CXListBox::kSlots) << "no 83rd row";
     EXPECT_EQ(list.CountRows(), CXListBox::kSlots);
@@ -110,7 +132,7 @@ TEST_F(SlotList, EightyTwoRowsAtMost)
 
     list.ClearAllRows();
     EXPECT_EQ(list.count(), 0);
-    EXPECT_TRUE(list.HasFreeSlot());
+    EXPECT_TRUE(list.slotStore().HasFree());
     EXPECT_EQ(list.CountRows(), 0);
 }
 
@@ -139,10 +161,10 @@ TEST_F(SlotList, RawEventsReachOnlyCapturingSlots)
 TEST_F(SlotList, NumbersWidthAndDrawing)
 {
     addFiles(3);
-    EXPECT_EQ(list.RowNumber(2), 3);
-    list.setNumberByRow(false);
-    EXPECT_EQ(list.RowNumber(2), 256);
-    list.setNumberByRow(true);
+    EXPECT_EQ(list.rowDelegate().RowNumber(2), 3);
+    list.rowDelegate().setNumberByRow(false);
+    EXPECT_EQ(list.rowDelegate().RowNumber(2), 256);
+    list.rowDelegate().setNumberByRow(true);
 
     list.UpdateHorizontalExtent();
     EXPECT_EQ(list.horizontalExtent(), 100 + 26) << "short texts keep the least width";
@@ -151,13 +173,13 @@ TEST_F(SlotList, NumbersWidthAndDrawing)
     const int wide = QFontMetrics(list.font()).horizontalAdvance(QString(60, QLatin1Char('W'))) + 3;
     EXPECT_EQ(list.horizontalExtent(), wide + 26) << "the longer line is measured";
     EXPECT_TRUE(list.textTooWide());
-    list.setShowNumbers(false);
+    list.rowDelegate().setShowNumbers(false);
     EXPECT_EQ(list.horizontalExtent(), wide);
 
     EXPECT_EQ(list.GetItemHeight(0), CXListBox::kDefaultRowHeight);
     list.SetItemHeight(0, 40);
     EXPECT_EQ(list.GetItemHeight(0), 40);
-    list.setShowNumbers(true);
+    list.rowDelegate().setShowNumbers(true);
     list.resize(300, 200);
     list.setCurrentRow(1);
     EXPECT_FALSE(list.grab().isNull());

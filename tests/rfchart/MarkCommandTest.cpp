@@ -75,7 +75,7 @@ TEST_F(MarkCommands, FollowingTheLiveEndMarksTheNewestSample)
     fillSlot(list, slot, 5000);
     list.SlotData(slot).setRowState(SrRowCapturing);
     select(*form, 0);
-    form->autoScrollBox()->setChecked(true);
+    form->controls().autoScrollBox()->setChecked(true);
     form->chartWindow().RefreshChart();
 
     platform::ModalSeam::Script script(answerWith(QStringLiteral("end")));

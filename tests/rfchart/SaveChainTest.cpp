@@ -72,7 +72,7 @@ TEST_F(SaveChain, SaveAllWritesEveryRowIntoATimeNamedFolderWithTheNewestCommonSa
 TEST_F(SaveChain, ARowWithoutSamplesIsSkippedAndDoesNotEmptyTheOthers)
 {
     auto form = recordedChart();
-    form->channelList()->ClearSlotSamples(form->channelList()->GetRowSlot(1));
+    form->channelList()->slotStore().ClearSamples(form->channelList()->GetRowSlot(1));
     ASSERT_TRUE(form->saver().SaveAll());
     const QDir folder(proposedFolders.value(0));
     const QStringList files = folder.entryList(QDir::Files);

@@ -1,0 +1,35 @@
+#pragma once
+// The row of each channel in a chart list, read from the rows' item values
+// (a channel row's value is its ChannelRecord). Every status of every channel
+// asks for its row; the index is built again only after the rows or a row's
+// value changed, whatever made the change.
+#include <QList>
+#include <QMetaObject>
+
+#include <cstdint>
+#include <unordered_map>
+
+class QAbstractItemModel;
+struct ChannelRecord;
+
+class ChannelRowIndex {
+public:
+    // `errorValue` is what a row that is not a channel's may hold.
+    ChannelRowIndex(const QAbstractItemModel& rows, int valueRole, std::uintptr_t errorValue);
+    ~ChannelRowIndex();
+    ChannelRowIndex(const ChannelRowIndex&) = delete;
+    ChannelRowIndex& operator=(const ChannelRowIndex&) = delete;
+
+    // -1 when no row holds the channel; the first row when several do.
+    int Find(const ChannelRecord* channel);
+
+private:
+    void rebuild();
+
+    const QAbstractItemModel& m_rows;
+    int m_valueRole;
+    std::uintptr_t m_errorValue;
+    std::unordered_map<const ChannelRecord*, int> m_rowOf;
+    bool m_stale = true;
+    QList<QMetaObject::Connection> m_connections;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// Where a chart form's controls go: the growth over the nominal size (dx,
+// dy) and the zoom it gives the plot (zx, zy), the controls' places for it,
+// and the highlighted band of a grabbed or chosen mark.
+#include "rfchart/ChartPart.h"
+#include "rfchart/ChartWindow.h"
+
+class ChartFormLayout : ChartPart {
+public:
+    static constexpr int kNominalWidth = 1050;
+    static constexpr int kNominalHeight = 235;
+    // The alert and mark lists' width, which the plot takes when they are hidden.
+    static constexpr int kListsWidth = 318;
+
+    using ChartPart::ChartPart;
+
+    // The places of the lists and buttons when the form is first shown.
+    void PlaceInitialControls();
+    void ArrangeControls();
+    void UpdateGeometry();
+    // A resize that arrives while one is laid out is laid out after it.
+    void OnResize();
+    // Controls are arranged again at the next paint.
+    void RequestRelayout() { m_relayout = true; }
+    void RelayoutIfRequested();
+    void ResetHighlightBand();
+    void SetHighlightBand(const ChartRect& band) { m_highlightBand = band; }
+    const ChartRect& highlightBand() const { return m_highlightBand; }
+
+    int dx() const { return m_dx; }
+    int dy() const { return m_dy; }
+    float zx() const { return m_zx; }
+    float zy() const { return m_zy; }
+
+private:
+    int m_dx = 0, m_dy = 0;
+    float m_zx = 1.0f, m_zy = 1.0f;
+    bool m_relayout = false;
+    int m_lastWidth = 0, m_lastHeight = 0;
+    ChartRect m_highlightBand;
+    bool m_inSize = false, m_sizeAgain = false;
+};
