@@ -132,8 +132,8 @@ public:
             const CQKBForm* row2 = all->FindRowByChannel(r.ch2Id);
             if (row1 && row2) {
                 request.peaksGiven = true;
-                request.ch1Peak = row1->afPeak();
-                request.ch2Peak = row2->afPeak();
+                request.ch1Peak = row1->meters().afPeak();
+                request.ch2Peak = row2->meters().afPeak();
             }
         }
         RunReceiverPropertyWindow(m_frame, request);

@@ -74,8 +74,8 @@ bool FramePropertyWindowShell::RowQualityHistory(std::int32_t channelId, std::de
     if (!row)
         return false;
     history.clear();
-    for (int i = 0; i < row->meterHistory().size(); ++i)
-        history.push_back(row->meterHistory().at(i));
+    for (int i = 0; i < row->meters().meterHistory().size(); ++i)
+        history.push_back(row->meters().meterHistory().at(i));
     counter = 0;
     return true;
 }

@@ -1,6 +1,6 @@
 #include "platform/MessageTarget.h"
 
-#include "platform/Clock.h"
+#include "platform/MessageTargetDispatcher.h"
 #include "platform/TimerService.h"
 
 #include <QCoreApplication>
@@ -10,7 +10,6 @@
 #include <QThread>
 #include <QTimerEvent>
 
-#include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -54,93 +53,64 @@ Registry& registry()
 
 } // namespace
 
-// The QObject that carries a target's events and Qt timers on its thread.
-class MessageTarget::Dispatcher final : public QObject {
-public:
-    explicit Dispatcher(MessageTarget& owner) : owner_(owner) {}
+MessageTarget::Dispatcher::Dispatcher(MessageTarget& owner) : owner_(owner) {}
 
-    bool event(QEvent* e) override
-    {
-        if (e->type() == kPostedType) {
-            owner_.onMessage(static_cast<PostedEvent*>(e)->message);
-            return true;
-        }
-        if (e->type() == kSentType) {
-            SendCall* call = static_cast<SentEvent*>(e)->call;
-            call->result = owner_.onMessage(*call->message);
-            return true;
-        }
-        return QObject::event(e);
-    }
-
-    void arm(int id, std::uint32_t ms, bool oneShot)
-    {
-        disarm(id);
-        const int qtId = startTimer(std::chrono::milliseconds(ms), Qt::PreciseTimer);
-        m_timers[id] = {qtId, oneShot};
-    }
-
-    bool disarm(int id)
-    {
-        auto it = m_timers.find(id);
-        if (it == m_timers.end())
-            return false;
-        killTimer(it->second.qtId);
-        m_timers.erase(it);
+bool MessageTarget::Dispatcher::event(QEvent* e)
+{
+    if (e->type() == kPostedType) {
+        owner_.onMessage(static_cast<PostedEvent*>(e)->message);
         return true;
     }
-
-    void disarmAll()
-    {
-        for (const auto& [id, t] : m_timers)
-            killTimer(t.qtId);
-        m_timers.clear();
+    if (e->type() == kSentType) {
+        SendCall* call = static_cast<SentEvent*>(e)->call;
+        call->result = owner_.onMessage(*call->message);
+        return true;
     }
+    return QObject::event(e);
+}
 
-    bool armed(int id) const { return m_timers.count(id) > 0; }
-
-protected:
-    void timerEvent(QTimerEvent* e) override
-    {
-        for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
-            if (it->second.qtId != e->timerId())
-                continue;
-            const int id = it->first;
-            if (it->second.oneShot) {
-                killTimer(it->second.qtId);
-                m_timers.erase(it);
-            }
-            owner_.onTimer(id);
-            return;
-        }
-    }
-
-private:
-    struct QtTimer {
-        int qtId;
-        bool oneShot;
-    };
-    MessageTarget& owner_;
-    std::map<int, QtTimer> m_timers;
-};
-
-class QtTimerService final : public TimerService {
-public:
-    std::uint32_t now() const override { return tickCount(); }
-    void arm(MessageTarget& t, int id, std::uint32_t ms, bool oneShot) override
-    {
-        t.m_dispatcher->arm(id, ms, oneShot);
-    }
-    bool disarm(MessageTarget& t, int id) override { return t.m_dispatcher->disarm(id); }
-    void disarmAll(MessageTarget& t) override { t.m_dispatcher->disarmAll(); }
-    bool armed(const MessageTarget& t, int id) const override { return t.m_dispatcher->armed(id); }
-    void block(std::uint32_t ms) override { sleepMs(ms); }
-};
-
-TimerService& TimerService::real()
+void MessageTarget::Dispatcher::arm(int id, std::uint32_t ms, bool oneShot)
 {
-    static QtTimerService service;
-    return service;
+    disarm(id);
+    const int qtId = startTimer(std::chrono::milliseconds(ms), Qt::PreciseTimer);
+    m_timers[id] = {qtId, oneShot};
+}
+
+bool MessageTarget::Dispatcher::disarm(int id)
+{
+    auto it = m_timers.find(id);
+    if (it == m_timers.end())
+        return false;
+    killTimer(it->second.qtId);
+    m_timers.erase(it);
+    return true;
+}
+
+void MessageTarget::Dispatcher::disarmAll()
+{
+    for (const auto& [id, t] : m_timers)
+        killTimer(t.qtId);
+    m_timers.clear();
+}
+
+bool MessageTarget::Dispatcher::armed(int id) const
+{
+    return m_timers.count(id) > 0;
+}
+
+void MessageTarget::Dispatcher::timerEvent(QTimerEvent* e)
+{
+    for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+        if (it->second.qtId != e->timerId())
+            continue;
+        const int id = it->first;
+        if (it->second.oneShot) {
+            killTimer(it->second.qtId);
+            m_timers.erase(it);
+        }
+        owner_.onTimer(id);
+        return;
+    }
 }
 
 MessageTarget::MessageTarget() : m_dispatcher(std::make_unique<Dispatcher>(*this)), m_timers(&TimerService::real())

@@ -1,10 +1,32 @@
 #include "platform/TimerService.h"
 
+#include "platform/Clock.h"
 #include "platform/MessageTarget.h"
+#include "platform/MessageTargetDispatcher.h"
 
 #include <algorithm>
 
 namespace platform {
+
+// Runs each target's timers as Qt timers of its dispatcher, on its thread.
+class QtTimerService final : public TimerService {
+public:
+    std::uint32_t now() const override { return tickCount(); }
+    void arm(MessageTarget& t, int id, std::uint32_t ms, bool oneShot) override
+    {
+        t.m_dispatcher->arm(id, ms, oneShot);
+    }
+    bool disarm(MessageTarget& t, int id) override { return t.m_dispatcher->disarm(id); }
+    void disarmAll(MessageTarget& t) override { t.m_dispatcher->disarmAll(); }
+    bool armed(const MessageTarget& t, int id) const override { return t.m_dispatcher->armed(id); }
+    void block(std::uint32_t ms) override { sleepMs(ms); }
+};
+
+TimerService& TimerService::real()
+{
+    static QtTimerService service;
+    return service;
+}
 
 void TimerService::fire(MessageTarget& target, int id)
 {

@@ -20,7 +20,6 @@
 #include "status/NewPageName.h"
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
-#include "status/SetRuvInfo.h"
 #include "status/StatusConversions.h"
 #include "status/StatusMessages.h"
 #include "status/StatusPageCount.h"
@@ -42,8 +41,6 @@ constexpr int kBackgroundBitmap = 173;
 constexpr int kButtonFace = 225;
 constexpr int kDisplayBaseWidth = 780;
 constexpr int kLabelColumnWidth = 116;
-constexpr std::uint8_t kPairingLinked = 1;
-constexpr std::uint8_t kPairingCachedAsNone = 2;
 
 struct ButtonText {
     int id;
@@ -61,21 +58,6 @@ QString defaultPageName(int index)
     return index == 0 ? QStringLiteral("All tuners") : QStringLiteral("Page-%1").arg(index);
 }
 
-// The receiver reports no band yet.
-bool bandMissing(const ReceiverRecord& rx, const ChannelRecord& ch1, const ChannelRecord& ch2)
-{
-    switch (rx.modelCode) {
-    case kModelDezM07C:
-    case kModelDezM08C:
-        return rx.receiverBlock.band == 0;
-    case kModelDezM08CK:
-        return rx.receiverBlock.bandBlock == 0 || ch1.channelStatus.band == 0 || ch2.channelStatus.band == 0;
-    case kModelDezH07CK:
-        return ch1.channelStatus.band == 0 || ch2.channelStatus.band == 0;
-    default:
-        return false;
-    }
-}
 } // namespace
 
 CStatusViewForm::CStatusViewForm(const StatusContext& context, QWidget* parent)
@@ -129,7 +111,7 @@ CStatusViewForm::CStatusViewForm(const StatusContext& context, QWidget* parent)
 CStatusViewForm::~CStatusViewForm()
 {
     closeHandle();
-    m_ruvInfo.reset();
+    m_watch.cancel();
     for (CQKBBaseForm* page : m_pages)
         delete page;
     m_pages.clear();
@@ -488,12 +470,6 @@ void CStatusViewForm::gpChChanged(std::uint32_t address, std::int32_t channelId)
         page->SetRowGpChTexts(channelId, texts.gpCh, texts.frequency);
 }
 
-void CStatusViewForm::applyGroupControlRule()
-{
-    if (m_context.groupControl)
-        m_context.groupControl->ApplyEnablingRule();
-}
-
 platform::Result CStatusViewForm::onMessage(platform::Message& m)
 {
     static const platform::MessageId tabClose = platform::registerMessage(kTabCtrlExCloseMessageName);
@@ -513,14 +489,14 @@ platform::Result CStatusViewForm::onMessage(platform::Message& m)
     case WM_RESTART_MONITORING:
         stopTimer(kTimerBlink500);
         stopTimer(kTimerBlink1000);
-        setTimer(kTimerBandCheck, kBandCheckMs);
+        m_watch.start();
         stopTimer(kTimerGroupControl);
         if (g_devicesConnected == 1 && m_context.frame->IsOnline())
             setOneShotTimer(kTimerGroupControl, kGroupControlMs);
         return 0;
     case xlist::WM_SELECTION_SYNC:
         if (CQKBBaseForm* page = GetVisiblePage())
-            page->OnSelectionSync(int(m.wParam), std::int32_t(m.lParam));
+            page->selection().OnSelectionSync(int(m.wParam), std::int32_t(m.lParam));
         return 0;
     case WM_ONLINE_STATE_CHANGED:
         if (m.wParam == 0) {
@@ -568,7 +544,8 @@ platform::Result CStatusViewForm::onMessage(platform::Message& m)
         LayoutControls();
         return 0;
     case WM_UPDATE_GROUP_CONTROL_STATE:
-        applyGroupControlRule();
+        if (m_context.groupControl)
+            m_context.groupControl->ApplyEnablingRule();
         return 0;
     case WM_ADD_STATUS_PAGE:
         return SetPageCount(int(m.wParam));
@@ -596,6 +573,8 @@ platform::Result CStatusViewForm::onMessage(platform::Message& m)
 
 void CStatusViewForm::onTimer(int id)
 {
+    if (m_watch.onTimer(id))
+        return;
     switch (id) {
     case kTimerBlink500:
         if (CQKBBaseForm* page = GetVisiblePage())
@@ -605,21 +584,9 @@ void CStatusViewForm::onTimer(int id)
         if (CQKBBaseForm* page = GetVisiblePage())
             page->setBlinkPhases(page->blinkPhase500(), !page->blinkPhase1000());
         break;
-    case kTimerBandCheck:
-        onBandCheckTimer();
-        break;
-    case kTimerTransmitterCheck:
-        onTransmitterCheckTimer();
-        break;
-    case kTimerTransmitterWait:
-        if (!m_ruvInfo || m_ruvInfo->finished()) {
-            m_ruvInfo.reset();
-            stopTimer(kTimerTransmitterWait);
-            setTimer(kTimerTransmitterCheck, kTransmitterCheckMs);
-        }
-        break;
     case kTimerGroupControl:
-        applyGroupControlRule();
+        if (m_context.groupControl)
+            m_context.groupControl->ApplyEnablingRule();
         break;
     case kTimerFirstLayout:
         LayoutControls();
@@ -627,39 +594,6 @@ void CStatusViewForm::onTimer(int id)
     default:
         break;
     }
-}
-
-void CStatusViewForm::onBandCheckTimer()
-{
-    CDataManager* data = m_context.frame->GetDataManager();
-    const int count = std::min<int>(int(data->Receivers().size()), g_receiverCount);
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t address = g_receiverIps[i];
-        ReceiverRecord* rx = data->FindReceiver(address);
-        ChannelRecord* ch1 = rx ? data->FindChannel(rx->channelIds[0]) : nullptr;
-        ChannelRecord* ch2 = rx ? data->FindChannel(rx->channelIds[1]) : nullptr;
-        if (!ch1 || !ch2)
-            break;
-        if (!bandMissing(*rx, *ch1, *ch2))
-            continue;
-        if (!m_context.frame->IsReceiverDisconnected(address)) {
-            // Wait for its band; the check starts over on the next tick.
-            applyGroupControlRule();
-            return;
-        }
-        if (m_context.shell)
-            m_context.shell->ResetReceiverBand(address);
-    }
-    if (data->changed) {
-        RepopulateAllTuners();
-        data->changed = 0;
-    }
-    if (m_context.recorder)
-        sendTo(m_context.recorder->FormHandle(), WM_RESTART_MONITORING);
-    stopTimer(kTimerBandCheck);
-    setTimer(kTimerBlink500, 500);
-    setTimer(kTimerBlink1000, 1000);
-    setTimer(kTimerTransmitterCheck, kTransmitterCheckMs);
 }
 
 void CStatusViewForm::RepopulateAllTuners()
@@ -703,53 +637,6 @@ void CStatusViewForm::RepopulateAllTuners()
         sendTo(m_context.analyzer->Handle(), linkmsg::WM_DEVICE_LIST_CHANGED);
 }
 
-std::array<std::uint8_t, 2> CStatusViewForm::cachedPairing(std::uint32_t address) const
-{
-    const auto it = m_pairing.find(address);
-    return it == m_pairing.end() ? std::array<std::uint8_t, 2>{0, 0} : it->second;
-}
-
-void CStatusViewForm::onTransmitterCheckTimer()
-{
-    const bool loading = m_context.shell && m_context.shell->IsLoadingSettings();
-    if (!m_context.frame->IsOnline() || g_deviceProcessRunning || g_devicesConnected || loading) {
-        stopTimer(kTimerTransmitterWait);
-        return;
-    }
-    CDataManager* data = m_context.frame->GetDataManager();
-    const CMSocketManager* sockets = m_context.frame->GetSocketManager();
-    std::uint32_t chosenAddress = 0;
-    std::int32_t chosenId = -1;
-    const int count = std::min<int>(int(data->Receivers().size()), g_receiverCount);
-    for (int i = 0; i < count && chosenId < 0; ++i) {
-        const std::uint32_t address = g_receiverIps[i];
-        const CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
-        const ReceiverRecord* rx = data->FindReceiver(address);
-        if (!socket || socket->state.linkLost || !rx)
-            continue;
-        auto& cache = m_pairing[address];
-        for (int k = 0; k < 2 && chosenId < 0; ++k) {
-            const ChannelRecord* ch = data->FindChannel(rx->channelIds[k]);
-            if (!ch)
-                continue;
-            const std::uint8_t state = ch->transmitterStatus.rfRemoteState;
-            if (state == cache[std::size_t(k)])
-                continue;
-            cache[std::size_t(k)] = state == kPairingCachedAsNone ? 0 : state;
-            // Any other change lets the walk go on to the next channels.
-            if (state == kPairingLinked) {
-                chosenAddress = address;
-                chosenId = ch->id;
-            }
-        }
-    }
-    if (chosenId < 0)
-        return;
-    m_ruvInfo = std::make_unique<CSetRuvInfo>(*m_context.frame, chosenAddress, std::uint8_t(1 + chosenId % 2));
-    stopTimer(kTimerTransmitterCheck);
-    setTimer(kTimerTransmitterWait, kTransmitterWaitMs);
-}
-
 // ---- Display and layout ----
 
 CThemeButton* CStatusViewForm::groupButton(int id) const
@@ -770,7 +657,7 @@ void CStatusViewForm::ApplyDisplaySetting(std::uint16_t word)
             width += page->nameColumnWidth();
         if (word & kColLabel)
             width += kLabelColumnWidth;
-        page->setContentWidth(width);
+        page->scroller().setContentWidth(width);
     }
     if (CQKBBaseForm* page = GetVisiblePage())
         page->RedrawAllRows();

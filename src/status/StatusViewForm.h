@@ -6,19 +6,17 @@
 // asks receivers for a newly linked transmitter's information.
 #include "platform/MessageTarget.h"
 #include "status/StatusPartners.h"
+#include "status/StatusTransmitterWatch.h"
 #include "status/StatusViewLayout.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include <array>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <vector>
 
 class CQKBBaseForm;
-class CSetRuvInfo;
 class CTabCtrlEx;
 class CThemeButton;
 
@@ -46,14 +44,8 @@ class CStatusViewForm : public QWidget, public platform::MessageTarget, public S
 public:
     static constexpr int kTimerBlink500 = 300;
     static constexpr int kTimerBlink1000 = 400;
-    static constexpr int kTimerBandCheck = 500;
-    static constexpr int kTimerTransmitterCheck = 600;
-    static constexpr int kTimerTransmitterWait = 700;
     static constexpr int kTimerGroupControl = 800;
     static constexpr int kTimerFirstLayout = 1000;
-    static constexpr int kBandCheckMs = 100;
-    static constexpr int kTransmitterCheckMs = 1000;
-    static constexpr int kTransmitterWaitMs = 100;
     static constexpr int kGroupControlMs = 2000;
 
     // The context's partners must outlive the viewer; its `pages` is the viewer.
@@ -97,10 +89,7 @@ public:
     CThemeButton* groupButton(int id) const;
     void ApplyDisplaySetting(std::uint16_t word);
     void LayoutControls();
-
-    // The pairing states cached for a receiver's CH1 and CH2.
-    std::array<std::uint8_t, 2> cachedPairing(std::uint32_t address) const;
-    const CSetRuvInfo* transmitterRequest() const { return m_ruvInfo.get(); }
+    const StatusTransmitterWatch& transmitterWatch() const { return m_watch; }
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
@@ -117,10 +106,7 @@ private:
     void sendTo(platform::Handle to, platform::MessageId id, platform::WParam w = 0, platform::LParam l = 0);
     platform::Handle propertyListHandle() const;
     platform::Handle deviceListHandle() const;
-    void onBandCheckTimer();
-    void onTransmitterCheckTimer();
     void gpChChanged(std::uint32_t address, std::int32_t channelId);
-    void applyGroupControlRule();
     QStringList pageNames() const;
 
     StatusContext m_context;
@@ -133,6 +119,5 @@ private:
     std::uint16_t m_displayWord = 5;
     std::uint16_t m_groupWord = 1024;
     bool m_initialised = false;
-    std::map<std::uint32_t, std::array<std::uint8_t, 2>> m_pairing;
-    std::unique_ptr<CSetRuvInfo> m_ruvInfo;
+    StatusTransmitterWatch m_watch{*this, m_context};
 };

@@ -101,13 +101,13 @@ protected:
                 RowView v;
                 v.page = p;
                 v.row = r;
-                v.address = data().FindReceiverIpByChannel(row->channelId());
+                v.address = data().FindReceiverIpByChannel(row->binding().channelId());
                 const ReceiverRecord* rx = data().FindReceiver(v.address);
-                v.channel = rx ? (rx->channelIds[0] == row->channelId() ? 1 : 2) : 0;
+                v.channel = rx ? (rx->channelIds[0] == row->binding().channelId() ? 1 : 2) : 0;
                 v.gpCh = row->GetGpChText();
                 v.frequency = row->GetFrequencyText();
-                v.label = row->label();
-                v.name = page->channelLabelText(row->channelId()).trimmed();
+                v.label = row->label().text();
+                v.name = page->channelLabelText(row->binding().channelId()).trimmed();
                 out.push_back(v);
             }
         }
@@ -224,8 +224,8 @@ TEST_F(JourneyTest, ASavedSystemComesBackRowsAndAllAfterNewAndOpen)
     menu(CMainFrame::kCmdFileNew);
     EXPECT_TRUE(rows().empty());
     for (int r = 0; r < CQKBBaseForm::kRowCount; ++r) {
-        const CQKBForm* row = viewer().FindPage(0)->GetRow(r);
-        EXPECT_FALSE(row->muteButton() && row->muteButton()->isVisible()) << "row " << r;
+        CQKBForm* row = viewer().FindPage(0)->GetRow(r);
+        EXPECT_FALSE(row->mute().button() && row->mute().button()->isVisible()) << "row " << r;
     }
 
     openFile();

@@ -263,7 +263,7 @@ TEST_F(LiveJourneyTest, EveryTickedStatusColumnShowsAValueOnEveryRow)
     const auto filled = [&](const CQKBForm& row) {
         const RowPaintTrace& paint = row.lastPaint();
         return row.displaySetting() == 0xFFFF && !row.GetGpChText().isEmpty() && !row.GetFrequencyText().isEmpty()
-               && !row.label().isEmpty() && paint.live && paint.battery && paint.batteryBars > 0
+               && !row.label().text().isEmpty() && paint.live && paint.battery && paint.batteryBars > 0
                && paint.rfPowerIcon >= 0;
     };
     const bool allFilled = waitFor([&] {
@@ -275,7 +275,7 @@ TEST_F(LiveJourneyTest, EveryTickedStatusColumnShowsAValueOnEveryRow)
     saveScreenshot(*frame, QStringLiteral("live-status-all-columns"));
     for (const CQKBForm* row : boundRows())
         EXPECT_TRUE(filled(*row)) << "row " << row->rowIndex() << ": [" << row->GetGpChText().toStdString() << "]["
-                                  << row->GetFrequencyText().toStdString() << "][" << row->label().toStdString()
+                                  << row->GetFrequencyText().toStdString() << "][" << row->label().text().toStdString()
                                   << "] live " << row->lastPaint().live << " battery " << row->lastPaint().battery
                                   << "/" << row->lastPaint().batteryBars << " power " << row->lastPaint().rfPowerIcon;
     EXPECT_TRUE(allFilled);

@@ -220,7 +220,7 @@ TEST_F(StatusDrawTest, TheNameColumnFitsTheWidestLabelOfThePage)
     EXPECT_GT(page(0).nameColumnWidth(), 30);
     EXPECT_LE(page(0).nameColumnWidth(), 150);
     EXPECT_EQ(paint().labelX, 25 + page(0).nameColumnWidth() + 18);
-    EXPECT_EQ(row().toolTipAt(QPoint(30, 10)), QStringLiteral("  Stage left rack"));
+    EXPECT_EQ(row().painter().toolTipAt(QPoint(30, 10)), QStringLiteral("  Stage left rack"));
 }
 
 // A receiver renamed after the column was measured (its name read online, or
@@ -231,7 +231,7 @@ TEST_F(StatusDrawTest, TheNameColumnWidensForALabelRenamedLater)
     std::memcpy(rx->receiverBlock.name, "RX", 3);
     useWord(kColRowNumber | kColChannelLabel | kColGpCh);
     const int before = page(0).nameColumnWidth();
-    const int content = page(0).contentWidth();
+    const int content = page(0).scroller().contentWidth();
     std::memcpy(rx->receiverBlock.name, "STAGE-LEFT RACK", 16);
     paint();
     QFont font(QStringLiteral("Arial"));
@@ -239,7 +239,7 @@ TEST_F(StatusDrawTest, TheNameColumnWidensForALabelRenamedLater)
     const int wanted = NameColumnWidth(QFontMetrics(font).horizontalAdvance(QStringLiteral("  STAGE-LEFT RACK")));
     ASSERT_GT(wanted, before);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page(0).nameColumnWidth() == wanted; }, 2000));
-    EXPECT_EQ(page(0).contentWidth(), content + wanted - before);
+    EXPECT_EQ(page(0).scroller().contentWidth(), content + wanted - before);
 }
 
 TEST_F(StatusDrawTest, AStatusThatChangesThePictureRepaintsTheRowWithTheNextFrame)
@@ -251,9 +251,9 @@ TEST_F(StatusDrawTest, AStatusThatChangesThePictureRepaintsTheRowWithTheNextFram
     status(row());
     EXPECT_TRUE(QTest::qWaitFor([&] { return row().lastPaint().peakX == origin + 145; }, 2000));
     // The same picture again: no repaint is asked for.
-    const bool framePending = page(0).hasTimer(CQKBBaseForm::kTimerFrame);
+    const bool framePending = page(0).hasTimer(StatusPageFrames::kTimerFrame);
     status(row());
-    EXPECT_EQ(page(0).hasTimer(CQKBBaseForm::kTimerFrame), framePending);
+    EXPECT_EQ(page(0).hasTimer(StatusPageFrames::kTimerFrame), framePending);
 }
 
 // A status repaints only the parts of the row whose picture it changed.

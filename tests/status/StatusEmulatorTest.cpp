@@ -134,9 +134,9 @@ TEST_F(StatusEmulatorTest, APageZeroRowBoundToCh2ConvertsEveryStatusAndPassesItO
     EXPECT_EQ(u.battery, 7);
     EXPECT_EQ(u.active, 1);
     EXPECT_EQ(u.label, QStringLiteral("MC 2"));
-    EXPECT_EQ(row.linkQuality(), 2);
-    EXPECT_EQ(row.heldPeak(), 27) << "AF peak level 5, held in 2-second mode";
-    EXPECT_EQ(row.meterBars(), 6);
+    EXPECT_EQ(row.meters().linkQuality(), 2);
+    EXPECT_EQ(row.meters().heldPeak(), 27) << "AF peak level 5, held in 2-second mode";
+    EXPECT_EQ(row.meters().meterBars(), 6);
 }
 
 TEST_F(StatusEmulatorTest, TheMuteButtonSendsTheAfOutputToTheChannelOnline)
@@ -150,9 +150,9 @@ TEST_F(StatusEmulatorTest, TheMuteButtonSendsTheAfOutputToTheChannelOnline)
     page(0).ApplyDisplaySetting(5 | 0x200);
     CQKBForm& row = *page(0).GetRow(0);
     bind(row, net(kRx), channelIdOf(kRx, 1));
-    ASSERT_NE(row.muteButton(), nullptr);
-    ASSERT_TRUE(row.muteButton()->isEnabled());
-    row.muteButton()->click();
+    ASSERT_NE(row.mute().button(), nullptr);
+    ASSERT_TRUE(row.mute().button()->isEnabled());
+    row.mute().button()->click();
     ASSERT_TRUE(waitFor([&] { return !emu.frames(kRx, 43).empty(); }));
     DevicePacket request;
     ASSERT_EQ(DevicePacket::decode(emu.frames(kRx, 43).front().bytes, request), FrameError::None);
@@ -178,7 +178,7 @@ TEST_F(StatusEmulatorTest, APageWithTenBoundRows)
         for (int c = 0; c < 2; ++c)
             bind(*p.GetRow(int(i) * 2 + c), net(hosts[i]), channelIdOf(hosts[i], c));
     linktest::pumpFor(200);
-    p.GetRow(4)->setSelected(true);
+    p.GetRow(4)->binding().setSelected(true);
     p.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
     const QImage shot = p.grab().toImage();
@@ -188,7 +188,7 @@ TEST_F(StatusEmulatorTest, APageWithTenBoundRows)
     for (int r = 0; r < CQKBBaseForm::kRowCount; ++r)
         bound += p.GetRow(r)->isBound();
     EXPECT_EQ(bound, 10);
-    EXPECT_EQ(p.GetRow(9)->label(), QStringLiteral("MC 10"));
+    EXPECT_EQ(p.GetRow(9)->label().text(), QStringLiteral("MC 10"));
     EXPECT_EQ(p.GetRow(9)->GetGpChText(), QStringLiteral("GP01/CH03"));
 }
 

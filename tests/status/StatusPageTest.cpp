@@ -68,7 +68,7 @@ protected:
     {
         std::vector<int> out;
         for (int i = 0; i < CQKBBaseForm::kRowCount; ++i)
-            if (p.IsRowSelected(i))
+            if (p.selection().IsRowSelected(i))
                 out.push_back(i);
         return out;
     }
@@ -103,7 +103,7 @@ TEST_F(StatusPageTest, ShiftClickWithoutAnAnchorSelectsFromTheFirstRowAndCtrlTog
     clearRecords();
     click(p, 3, Qt::ShiftModifier);
     EXPECT_EQ(selected(p), (std::vector<int>{0, 1, 2, 3}));
-    EXPECT_EQ(p.selectionAnchor(), -1) << "the anchor stays";
+    EXPECT_EQ(p.selection().anchor(), -1) << "the anchor stays";
     // The hover notice, then one range step per row; the list by row, the tree by channel.
     const std::vector<std::pair<int, std::int64_t>> list = syncs(propertyList.window);
     EXPECT_EQ(list, (std::vector<std::pair<int, std::int64_t>>{{5, 3}, {6, 3}, {6, 2}, {6, 1}, {6, 0}}));
@@ -117,7 +117,7 @@ TEST_F(StatusPageTest, ShiftClickWithoutAnAnchorSelectsFromTheFirstRowAndCtrlTog
     EXPECT_EQ(selected(p), (std::vector<int>{0, 2, 3}));
     click(p, 5, Qt::ControlModifier);
     EXPECT_EQ(selected(p), (std::vector<int>{0, 2, 3, 5}));
-    EXPECT_EQ(p.selectionAnchor(), 5);
+    EXPECT_EQ(p.selection().anchor(), 5);
     EXPECT_EQ(syncs(propertyList.window), (std::vector<std::pair<int, std::int64_t>>{{4, 1}, {3, 5}}));
     EXPECT_EQ(syncs(recorder.form), (std::vector<std::pair<int, std::int64_t>>{{4, ids[1]}, {3, ids[5]}}));
     EXPECT_EQ(syncs(pagesStandIn.simpleStatusViewer),
@@ -176,22 +176,22 @@ TEST_F(StatusPageTest, DroppingOnAFreeRowFillsTheNextFreeRowsAndWraps)
     bindRow(p, 80, 3);
     bindRow(p, 81, 4);
     for (int r : {0, 1, 2})
-        p.GetRow(r)->setSelected(true);
+        p.GetRow(r)->binding().setSelected(true);
     channel(ids[1]).channelStatus.status23 = 20; // a peak level of 17 segments
-    p.ScrollRowIntoView(79);
+    p.scroller().scrollRowIntoView(79);
     CQKBForm* target = p.GetRow(79);
     QTest::mousePress(p.GetRow(2), Qt::LeftButton, {}, QPoint(60, 12));
     QTest::mouseMove(target, QPoint(60, 12));
     QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(60, 12));
     platform::pumpMessages();
 
-    EXPECT_EQ(p.GetRow(79)->channelId(), ids[0]);
-    EXPECT_EQ(p.GetRow(0)->channelId(), ids[1]) << "wrapped to the first free row";
-    EXPECT_EQ(p.GetRow(1)->channelId(), ids[2]);
+    EXPECT_EQ(p.GetRow(79)->binding().channelId(), ids[0]);
+    EXPECT_EQ(p.GetRow(0)->binding().channelId(), ids[1]) << "wrapped to the first free row";
+    EXPECT_EQ(p.GetRow(1)->binding().channelId(), ids[2]);
     EXPECT_FALSE(p.GetRow(2)->isBound());
-    EXPECT_EQ(p.GetRow(80)->channelId(), ids[3]);
+    EXPECT_EQ(p.GetRow(80)->binding().channelId(), ids[3]);
     EXPECT_EQ(selected(p), (std::vector<int>{0, 1, 79})) << "the moved rows stay selected";
-    EXPECT_EQ(p.GetRow(0)->afPeak(), 17) << "the larger of the carried peak and the peak level";
+    EXPECT_EQ(p.GetRow(0)->meters().afPeak(), 17) << "the larger of the carried peak and the peak level";
     EXPECT_EQ(channel(ids[0]).pageRows[1], 79);
 }
 
@@ -201,13 +201,13 @@ TEST_F(StatusPageTest, DroppingOnABoundRowOrOnAllTunersMovesNothing)
         CQKBBaseForm& p = show(n);
         bindRow(p, 0, 0);
         bindRow(p, 1, 1);
-        p.GetRow(0)->setSelected(true);
+        p.GetRow(0)->binding().setSelected(true);
         const QPoint over = p.GetRow(n == 1 ? 1 : 5)->mapToGlobal(QPoint(60, 12));
-        p.onRowPress(*p.GetRow(0), Qt::LeftButton, {});
-        p.onRowDragMove(*p.GetRow(0), over);
-        p.onRowRelease(*p.GetRow(0), over, {});
-        EXPECT_EQ(p.GetRow(0)->channelId(), ids[0]) << n;
-        EXPECT_EQ(p.GetRow(1)->channelId(), ids[1]) << n;
+        p.mouse().onRowPress(*p.GetRow(0), Qt::LeftButton, {});
+        p.mouse().onRowDragMove(*p.GetRow(0), over);
+        p.mouse().onRowRelease(*p.GetRow(0), over, {});
+        EXPECT_EQ(p.GetRow(0)->binding().channelId(), ids[0]) << n;
+        EXPECT_EQ(p.GetRow(1)->binding().channelId(), ids[1]) << n;
         EXPECT_FALSE(p.GetRow(5)->isBound()) << n;
     }
 }
@@ -217,23 +217,23 @@ TEST_F(StatusPageTest, ADeviceListSelectionScrollsItsRowFullyIntoView)
     CQKBBaseForm& p = show(0);
     bindRow(p, 60, 3);
     bindRow(p, 2, 1);
-    ASSERT_LT(p.lastFullyVisibleRow(), 60);
-    p.OnSelectionSync(kSelSelect, ids[3]);
-    EXPECT_TRUE(p.IsRowSelected(60));
-    EXPECT_EQ(p.selectionAnchor(), 60);
-    EXPECT_EQ(p.lastFullyVisibleRow(), 60) << "brought to the bottom";
+    ASSERT_LT(p.scroller().lastFullyVisibleRow(), 60);
+    p.selection().OnSelectionSync(kSelSelect, ids[3]);
+    EXPECT_TRUE(p.selection().IsRowSelected(60));
+    EXPECT_EQ(p.selection().anchor(), 60);
+    EXPECT_EQ(p.scroller().lastFullyVisibleRow(), 60) << "brought to the bottom";
     const QRect rowRect(p.GetRow(60)->pos(), QSize(10, CQKBForm::kHeight));
     EXPECT_GE(rowRect.top(), 0);
 
-    p.OnSelectionSync(kSelScroll, ids[1]);
-    EXPECT_EQ(p.firstFullyVisibleRow(), 2) << "brought to the top";
+    p.selection().OnSelectionSync(kSelScroll, ids[1]);
+    EXPECT_EQ(p.scroller().firstFullyVisibleRow(), 2) << "brought to the top";
     EXPECT_EQ(p.GetRow(2)->pos().y(), 0);
     // Forwarded to the simple viewer and the recorder, never back to the tree.
     platform::pumpMessages();
     EXPECT_EQ(syncs(recorder.form).back(), (std::pair<int, std::int64_t>{5, ids[1]}));
     EXPECT_TRUE(syncs(deviceList.window).empty());
 
-    p.OnSelectionSync(kSelClear, 0);
+    p.selection().OnSelectionSync(kSelClear, 0);
     EXPECT_TRUE(selected(p).empty());
 }
 
@@ -244,12 +244,12 @@ TEST_F(StatusPageTest, AWheelMessageScrollsOneRowWhateverItsSize)
     QWheelEvent down(at, p.mapToGlobal(at), QPoint(), QPoint(0, -480), Qt::NoButton, Qt::NoModifier,
                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(p.GetRow(1), &down);
-    EXPECT_EQ(p.verticalOffset(), 25);
+    EXPECT_EQ(p.scroller().verticalOffset(), 25);
     QWheelEvent up(at, p.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                    Qt::NoScrollPhase, false);
     QApplication::sendEvent(&p, &up);
     QApplication::sendEvent(&p, &up);
-    EXPECT_EQ(p.verticalOffset(), 0);
+    EXPECT_EQ(p.scroller().verticalOffset(), 0);
 }
 
 TEST_F(StatusPageTest, AHiddenPageIgnoresKeysAndMouse)
@@ -258,7 +258,7 @@ TEST_F(StatusPageTest, AHiddenPageIgnoresKeysAndMouse)
     CQKBBaseForm& hidden = page(2);
     bindRow(hidden, 0, 0);
     bindRow(hidden, 1, 1);
-    hidden.GetRow(1)->setSelected(true);
+    hidden.GetRow(1)->binding().setSelected(true);
     bindRow(shown, 0, 2);
     clearRecords();
     QTest::mouseClick(hidden.GetRow(0), Qt::LeftButton, {}, QPoint(60, 12));
@@ -289,7 +289,7 @@ TEST_F(StatusPageTest, TheDeleteKeyRemovesTheSelectedRowsExceptOnAllTuners)
 
     CQKBBaseForm& all = show(0);
     bindRow(all, 0, 0);
-    all.GetRow(0)->setSelected(true);
+    all.GetRow(0)->binding().setSelected(true);
     QTest::keyClick(all.GetRow(0), Qt::Key_Delete);
     EXPECT_TRUE(all.GetRow(0)->isBound());
 }
@@ -307,7 +307,7 @@ TEST_F(StatusPageTest, RowLookUpsLabelsAndUnbindingEveryRow)
     EXPECT_EQ(p.GetRowWindow(2), p.GetRow(2)->handle());
 
     p.SetRowLabel(ids[1], QStringLiteral("BASS"));
-    EXPECT_EQ(p.GetRow(2)->label(), QStringLiteral("BASS"));
+    EXPECT_EQ(p.GetRow(2)->label().text(), QStringLiteral("BASS"));
     EXPECT_EQ(deviceList.stateTexts.back(), (std::pair<std::int32_t, QString>{ids[1], QStringLiteral("BASS")}));
     p.SetRowGpChTexts(ids[0], QStringLiteral("GP02/CH01"), QStringLiteral("470.500MHz"));
     EXPECT_EQ(p.GetRow(0)->GetGpChText(), QStringLiteral("GP02/CH01"));

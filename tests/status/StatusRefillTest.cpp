@@ -83,11 +83,11 @@ protected:
         std::vector<std::int32_t> ids;
         for (int r = 0; r < CQKBBaseForm::kRowCount; ++r)
             if (const CQKBForm* row = viewPage(0).GetRow(r); row->isBound())
-                ids.push_back(row->channelId());
+                ids.push_back(row->binding().channelId());
         return ids;
     }
     void restartMonitoring() { platform::sendMessage(viewer->handle(), WM_RESTART_MONITORING); }
-    bool bandCheckDone() { return !viewer->hasTimer(CStatusViewForm::kTimerBandCheck); }
+    bool bandCheckDone() { return !viewer->hasTimer(StatusTransmitterWatch::kTimerBandCheck); }
     std::vector<std::uint8_t> transmitterInfoChannels(std::uint32_t host)
     {
         std::vector<std::uint8_t> channels;
@@ -140,7 +140,7 @@ TEST_F(StatusRefillTest, PageZeroIsRefilledOnceEveryConnectedReceiverReportsItsB
     EXPECT_EQ(frame.data.changed, 0);
     EXPECT_TRUE(viewer->hasTimer(CStatusViewForm::kTimerBlink500));
     EXPECT_TRUE(viewer->hasTimer(CStatusViewForm::kTimerBlink1000));
-    EXPECT_TRUE(viewer->hasTimer(CStatusViewForm::kTimerTransmitterCheck));
+    EXPECT_TRUE(viewer->hasTimer(StatusTransmitterWatch::kTimerTransmitterCheck));
     EXPECT_EQ(recorder.form.count(WM_RESTART_MONITORING), 1);
     EXPECT_EQ(deviceList.window.of(WM_TREE_EXPAND_ALL).size(), 1u);
     EXPECT_EQ(deviceList.window.of(xlist::WM_SELECTION_SYNC).back().wParam, platform::WParam(kSelClear));
@@ -238,16 +238,16 @@ TEST_F(StatusRefillTest, ALinkedTransmitterGetsExactlyOneInformationRequest)
     }
     ASSERT_TRUE(waitFor([&] { return transmitterInfoChannels(kRxB).size() == 1; }, 4000));
     EXPECT_EQ(transmitterInfoChannels(kRxB), std::vector<std::uint8_t>{2});
-    ASSERT_TRUE(waitFor([&] { return viewer->transmitterRequest() == nullptr; }));
-    EXPECT_EQ(viewer->cachedPairing(net(kRxA)), (std::array<std::uint8_t, 2>{0, 0})) << "2 is cached as 0";
-    EXPECT_EQ(viewer->cachedPairing(net(kRxB)), (std::array<std::uint8_t, 2>{0, 1}));
+    ASSERT_TRUE(waitFor([&] { return viewer->transmitterWatch().transmitterRequest() == nullptr; }));
+    EXPECT_EQ(viewer->transmitterWatch().cachedPairing(net(kRxA)), (std::array<std::uint8_t, 2>{0, 0})) << "2 is cached as 0";
+    EXPECT_EQ(viewer->transmitterWatch().cachedPairing(net(kRxB)), (std::array<std::uint8_t, 2>{0, 1}));
     EXPECT_EQ(channel(rb.channelIds[1]).transmitterStatus.rfRemoteState, 1);
 
     // The same state on the next ticks starts none.
     linktest::pumpFor(2500);
     EXPECT_EQ(transmitterInfoChannels(kRxB).size(), 1u);
     EXPECT_TRUE(transmitterInfoChannels(kRxA).empty());
-    EXPECT_TRUE(viewer->hasTimer(CStatusViewForm::kTimerTransmitterCheck));
+    EXPECT_TRUE(viewer->hasTimer(StatusTransmitterWatch::kTimerTransmitterCheck));
 }
 
 TEST_F(StatusRefillTest, NoTransmitterRequestsOfflineOrWhileAProcedureRuns)

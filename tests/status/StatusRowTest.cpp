@@ -40,7 +40,7 @@ TEST_F(StatusRowTest, BindingJoinsTheListenersAndTellsEveryPaneAndUnbindingUndoe
     bind(row, address, ch2);
 
     ASSERT_TRUE(row.isBound());
-    EXPECT_EQ(row.channelId(), ch2);
+    EXPECT_EQ(row.binding().channelId(), ch2);
     EXPECT_EQ(channel(ch2).pageRows[0], 5);
     EXPECT_EQ(socketOf(address).listeners(), std::vector<platform::Handle>{row.handle()});
     EXPECT_EQ(row.GetGpChText(), QStringLiteral("GP01/CH02"));
@@ -113,9 +113,9 @@ TEST_F(StatusRowTest, EveryStatusReachesTheSimpleViewerWithTheMeterWordOnlyOnEve
     EXPECT_EQ(u.af, 32);
     EXPECT_EQ(u.battery, -1);
     EXPECT_EQ(u.active, 1);
-    EXPECT_EQ(row.linkQuality(), 2);
-    EXPECT_EQ(row.meterBars(), 6);
-    EXPECT_EQ(row.meterHistory().size(), 3); // binding, then two refreshes
+    EXPECT_EQ(row.meters().linkQuality(), 2);
+    EXPECT_EQ(row.meters().meterBars(), 6);
+    EXPECT_EQ(row.meters().meterHistory().size(), 3); // binding, then two refreshes
     EXPECT_EQ(alertViewer.relabelled.size(), 22u);
 }
 
@@ -125,14 +125,14 @@ TEST_F(StatusRowTest, AfIsZeroWhileOfflineDisconnectedOrTheChannelIsAbsent)
     bind(row, address, ch2);
     channel(ch2).channelStatus.afLevel = 0;
     status(row);
-    EXPECT_EQ(row.af(), 32);
+    EXPECT_EQ(row.meters().af(), 32);
     rx->receiverBlock.channelPresence = 1; // CH2 absent
     status(row);
-    EXPECT_EQ(row.af(), 0);
+    EXPECT_EQ(row.meters().af(), 0);
     rx->receiverBlock.channelPresence = 3;
     frame.online = false;
     status(row);
-    EXPECT_EQ(row.af(), 0);
+    EXPECT_EQ(row.meters().af(), 0);
 }
 
 TEST_F(StatusRowTest, ATransmitterNameSetsTheNameFlagAndTheTreeTextBlinksWithSleep)
@@ -147,8 +147,8 @@ TEST_F(StatusRowTest, ATransmitterNameSetsTheNameFlagAndTheTreeTextBlinksWithSle
     platform::stringToAnsiField(QStringLiteral("<LEAD>"), c.transmitterStatus.transmitterLabel);
     page(0).setBlinkPhases(false, true);
     status(row);
-    EXPECT_TRUE(row.nameFlag());
-    EXPECT_EQ(row.label(), QStringLiteral("LEAD"));
+    EXPECT_TRUE(row.label().nameFlag());
+    EXPECT_EQ(row.label().text(), QStringLiteral("LEAD"));
     EXPECT_EQ(deviceList.stateTexts.back().second, QStringLiteral("LEAD"));
     page(0).setBlinkPhases(false, false);
     status(row);
@@ -159,7 +159,7 @@ TEST_F(StatusRowTest, ATransmitterNameSetsTheNameFlagAndTheTreeTextBlinksWithSle
 
     c.transmitterStatus.status4 = 0;
     status(row);
-    EXPECT_FALSE(row.nameFlag());
+    EXPECT_FALSE(row.label().nameFlag());
     EXPECT_EQ(deviceList.stateTexts.back().second, QStringLiteral("SLEEP"));
 }
 
@@ -227,19 +227,19 @@ TEST_F(StatusRowTest, TwoSecondModeHoldsALoudPeakUntilTheNextFullSecond)
     ChannelRecord& c = channel(ch1);
     c.channelStatus.status23 = 61; // quiet: 1 segment
     status(row);
-    ASSERT_EQ(row.heldPeak(), 1);
+    ASSERT_EQ(row.meters().heldPeak(), 1);
 
     c.channelStatus.status23 = 2; // loud: 30 segments
     status(row);
-    EXPECT_EQ(row.heldPeak(), 30) << "raised at once";
+    EXPECT_EQ(row.meters().heldPeak(), 30) << "raised at once";
     c.channelStatus.status23 = 40;
     status(row);
     status(row);
-    EXPECT_EQ(row.heldPeak(), 30) << "same second";
+    EXPECT_EQ(row.meters().heldPeak(), 30) << "same second";
 
     shell.second += 1;
     status(row);
-    EXPECT_EQ(row.heldPeak(), 8) << "falls to the running peak in the next second";
+    EXPECT_EQ(row.meters().heldPeak(), 8) << "falls to the running peak in the next second";
 }
 
 TEST_F(StatusRowTest, HoldModeKeepsTheMaximumUntilItIsCleared)
@@ -253,9 +253,9 @@ TEST_F(StatusRowTest, HoldModeKeepsTheMaximumUntilItIsCleared)
         status(row);
         shell.second += 5;
     }
-    EXPECT_EQ(row.afPeak(), 30);
+    EXPECT_EQ(row.meters().afPeak(), 30);
     page(0).ClearAfPeaks();
-    EXPECT_EQ(row.afPeak(), 1);
+    EXPECT_EQ(row.meters().afPeak(), 1);
 }
 
 TEST_F(StatusRowTest, AHiddenPagesRowIgnoresStatusesAndTakesTheAllTunersValuesOnceShown)
@@ -275,15 +275,15 @@ TEST_F(StatusRowTest, AHiddenPagesRowIgnoresStatusesAndTakesTheAllTunersValuesOn
     pagesStandIn.simpleStatusViewer.clear();
     status(all);
     status(row);
-    EXPECT_EQ(row.rfA(), 0);
+    EXPECT_EQ(row.meters().rfA(), 0);
     EXPECT_EQ(pagesStandIn.simpleStatusViewer.count(WM_SSV_STATUS_UPDATE), 1) << "only the page-0 row";
 
     pagesStandIn.visiblePage = 3;
     status(row);
-    EXPECT_EQ(row.rfA(), all.rfA());
-    EXPECT_EQ(row.af(), all.af());
-    EXPECT_EQ(row.battery(), 7);
-    EXPECT_EQ(row.meterHistory(), all.meterHistory());
+    EXPECT_EQ(row.meters().rfA(), all.meters().rfA());
+    EXPECT_EQ(row.meters().af(), all.meters().af());
+    EXPECT_EQ(row.meters().battery(), 7);
+    EXPECT_EQ(row.meters().meterHistory(), all.meters().meterHistory());
     EXPECT_TRUE(recorder.calls.size() <= 2u) << "the recorder hears only of page-0 rows";
 
     // Unbinding on a hidden page does not tell the property list.
@@ -342,15 +342,15 @@ TEST_F(StatusRowTest, MuteButtonTogglesTheChannelAndTellsThePropertyList)
     CQKBForm& row = row0();
     channel(ch1).channelStatus.afOutput = kAfUnmuted;
     bind(row, address, ch1);
-    ASSERT_NE(row.muteButton(), nullptr);
-    EXPECT_EQ(row.muteButton()->objectName(), QStringLiteral("37012"));
-    EXPECT_TRUE(row.muteButton()->isEnabled());
-    EXPECT_EQ(row.muteButton()->GetToolTipText(), QStringLiteral("Unmute"));
+    ASSERT_NE(row.mute().button(), nullptr);
+    EXPECT_EQ(row.mute().button()->objectName(), QStringLiteral("37012"));
+    EXPECT_TRUE(row.mute().button()->isEnabled());
+    EXPECT_EQ(row.mute().button()->GetToolTipText(), QStringLiteral("Unmute"));
 
-    row.muteButton()->click();
+    row.mute().button()->click();
     EXPECT_EQ(channel(ch1).channelStatus.afOutput, kAfMuted);
-    EXPECT_EQ(row.muteButton()->GetToolTipText(), QStringLiteral("Mute"));
-    row.muteButton()->click();
+    EXPECT_EQ(row.mute().button()->GetToolTipText(), QStringLiteral("Mute"));
+    row.mute().button()->click();
     EXPECT_EQ(channel(ch1).channelStatus.afOutput, kAfUnmuted);
     std::vector<QString> texts;
     for (const auto& r : propertyList.window.received)
@@ -362,9 +362,9 @@ TEST_F(StatusRowTest, MuteButtonTogglesTheChannelAndTellsThePropertyList)
 
     g_settingLockOn = 1;
     bind(*page(0).GetRow(6), address, ch2);
-    EXPECT_FALSE(page(0).GetRow(6)->muteButton()->isEnabled());
+    EXPECT_FALSE(page(0).GetRow(6)->mute().button()->isEnabled());
     row.Unbind();
-    EXPECT_EQ(row.muteButton(), nullptr);
+    EXPECT_EQ(row.mute().button(), nullptr);
 }
 
 TEST_F(StatusRowTest, TheMenuEnablesItsItemsByPageSelectionAndSubMonitors)
@@ -374,7 +374,7 @@ TEST_F(StatusRowTest, TheMenuEnablesItsItemsByPageSelectionAndSubMonitors)
     bind(*page(0).GetRow(6), address, ch2);
     const auto items = [&](CQKBForm& r) {
         QMenu menu;
-        r.FillContextMenu(menu);
+        r.commands().FillContextMenu(menu);
         QStringList out;
         for (const QAction* a : menu.actions())
             out << a->objectName() + (a->isEnabled() ? ":1" : ":0");
@@ -384,8 +384,8 @@ TEST_F(StatusRowTest, TheMenuEnablesItsItemsByPageSelectionAndSubMonitors)
     recorder.subMonitors = kMaxSubMonitors;
     EXPECT_EQ(items(row), (QStringList{"38005:0", "38019:1", "39075:0"}));
     recorder.subMonitors = 0;
-    row.setSelected(true);
-    page(0).GetRow(6)->setSelected(true);
+    row.binding().setSelected(true);
+    page(0).GetRow(6)->binding().setSelected(true);
     EXPECT_EQ(items(row), (QStringList{"38005:0", "38019:0", "39075:0"}));
     g_deviceProcedureGaveUp = 1;
     EXPECT_EQ(items(row), (QStringList{"38005:0", "38019:0", "39075:0"}));
@@ -402,7 +402,7 @@ TEST_F(StatusRowTest, MenuCommandsOpenThePropertyWindowAndAddASubMonitor)
     bind(row, address, ch1);
     bind(*page(0).GetRow(6), address, ch2);
     shell.menuChoice = kCmdRowProperty;
-    row.ShowContextMenu();
+    row.commands().ShowContextMenu();
     ASSERT_EQ(shell.propertyWindows.size(), 1u);
     const ReceiverPropertyRequest& r = shell.propertyWindows[0];
     EXPECT_EQ(r.address, address);
@@ -413,7 +413,7 @@ TEST_F(StatusRowTest, MenuCommandsOpenThePropertyWindowAndAddASubMonitor)
     EXPECT_EQ(r.title, QStringLiteral("10.0.0.2"));
     EXPECT_EQ(shell.popupOpen, 0) << "forgotten after the menu";
 
-    row.OnCommand(kCmdAddSubMonitor);
+    row.commands().OnCommand(kCmdAddSubMonitor);
     const auto syncs = recorder.view.of(WM_SR_SYNC);
     ASSERT_EQ(syncs.size(), 1u);
     EXPECT_EQ(syncs[0].wParam, 1u);

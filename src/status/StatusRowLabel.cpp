@@ -1,0 +1,53 @@
+#include "status/StatusRowLabel.h"
+
+#include "status/QKBBaseForm.h"
+#include "status/StatusRowBinding.h"
+#include "status/StatusConversions.h"
+#include "status/StatusPartners.h"
+
+void StatusRowLabel::setStateText(const QString& text)
+{
+    m_stateText = text;
+    if (m_context.deviceList)
+        m_context.deviceList->SetChannelStateText(m_binding.channelId(), text);
+}
+
+void StatusRowLabel::bind(const ChannelLabel& label, bool showAgain)
+{
+    m_text = m_previous = label.text;
+    m_nameFlag = label.nameFlag;
+    setStateText(m_text);
+    m_changed = showAgain;
+}
+
+void StatusRowLabel::set(const QString& text)
+{
+    m_text = m_previous = text;
+    setStateText(text);
+}
+
+void StatusRowLabel::update(const ChannelLabel& label)
+{
+    m_text = label.text;
+    m_nameFlag = label.nameFlag;
+    if (m_text != m_previous) {
+        m_changed = true;
+        m_previous = m_text;
+    }
+    if (m_nameFlag) {
+        const CQKBBaseForm* visible = m_context.pages ? m_context.pages->GetPage(m_context.pages->VisiblePageIndex())
+                                                      : nullptr;
+        const bool phaseOn = visible && visible->blinkPhase1000();
+        if (phaseOn) {
+            if (m_stateText != m_text)
+                setStateText(m_text);
+        } else if (m_stateText != QLatin1String("SLEEP")) {
+            setStateText(QStringLiteral("SLEEP"));
+        }
+        m_stateTextSpecial = true;
+    } else if (m_changed || m_stateTextSpecial) {
+        setStateText(m_text);
+        m_stateTextSpecial = false;
+    }
+    m_changed = false;
+}

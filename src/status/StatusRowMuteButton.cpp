@@ -1,0 +1,43 @@
+#include "status/StatusRowMuteButton.h"
+
+#include "config/Config.h"
+#include "controls/ThemeButton.h"
+#include "model/DeviceRecords.h"
+#include "model/FirmwareGates.h"
+#include "status/MuteRequests.h"
+#include "status/QKBForm.h"
+#include "status/StatusMessages.h"
+#include "status/StatusPartners.h"
+
+void StatusRowMuteButton::update(const ReceiverRecord& rx, const ChannelRecord& ch)
+{
+    if (!m_button) {
+        m_button = new CThemeButton(&m_row, kIdMuteButton, QRect(0, 2, 22, 22));
+        QObject::connect(m_button, &QAbstractButton::clicked, &m_row, [row = &m_row] { row->OnMuteButton(); });
+        m_button->show();
+    }
+    const std::uint8_t mute = ch.channelStatus.afOutput;
+    m_showsMute = mute == kAfMuted || (m_showsMute && mute != kAfUnmuted);
+    // Loading the image reads a file: only when it changes (rows repaint 20 times a second).
+    const int image = mute == kAfMuted ? kImageMute : mute == kAfUnmuted ? kImageUnmute : m_image;
+    if (image != m_image) {
+        m_image = image;
+        m_button->SetBitmap(image);
+        m_button->SetToolTipText(image == kImageMute ? QStringLiteral("Mute") : QStringLiteral("Unmute"));
+    }
+    m_button->setEnabled(IsAfOutputSupported(&rx) && (g_otherDisplaySetting & 1) && g_settingLockOn != 1);
+}
+
+void StatusRowMuteButton::remove()
+{
+    delete m_button;
+    m_button = nullptr;
+    m_image = -1;
+}
+
+void StatusRowMuteButton::sendToPropertyList(const QString& text) const
+{
+    if (!m_context.propertyList)
+        return;
+    SendAfOutputToPropertyList(*m_context.propertyList, m_row.rowIndex(), text);
+}

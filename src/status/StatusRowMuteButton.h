@@ -1,0 +1,35 @@
+#pragma once
+// A status row's AF mute button: made when the row first shows it, its image
+// following the channel's AF output, enabled only where the receiver can
+// switch it and the settings are not locked.
+#include <QString>
+
+#include <cstdint>
+
+class CQKBForm;
+class CThemeButton;
+struct ChannelRecord;
+struct ReceiverRecord;
+struct StatusContext;
+
+class StatusRowMuteButton {
+public:
+    StatusRowMuteButton(CQKBForm& row, const StatusContext& context) : m_row(row), m_context(context) {}
+
+    // Null until the row first shows the button.
+    CThemeButton* button() const { return m_button; }
+    // Shows the channel's mute state; makes the button when there is none.
+    void update(const ReceiverRecord& rx, const ChannelRecord& ch);
+    void remove();
+    // The button shows "mute" (also while the output is neither muted nor unmuted).
+    bool showsMute() const { return m_showsMute; }
+    // The row's AF output cell in the property list.
+    void sendToPropertyList(const QString& text) const;
+
+private:
+    CQKBForm& m_row;
+    const StatusContext& m_context;
+    CThemeButton* m_button = nullptr;
+    bool m_showsMute = false;
+    int m_image = -1; // the image the button shows
+};

@@ -1,0 +1,402 @@
+#include "status/StatusRowPainter.h"
+
+#include "config/Config.h"
+#include "controls/ThemeButton.h"
+#include "devices/DeviceFrame.h"
+#include "devices/ProcedureFlags.h"
+#include "model/DeviceCodes.h"
+#include "model/FirmwareGates.h"
+#include "status/QKBBaseForm.h"
+#include "status/QKBForm.h"
+#include "status/StatusConversions.h"
+#include "status/StatusImages.h"
+#include "status/StatusMessages.h"
+#include "status/StatusRowLayout.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+const QColor kSelectedBackground(38, 87, 128);
+const QColor kEvenIndexBackground(59, 59, 59);
+const QColor kOddIndexBackground(48, 48, 48);
+const QColor kNumberBackground(91, 91, 91);
+const QColor kChannelLabelEven(75, 75, 75);
+const QColor kChannelLabelOdd(70, 70, 70);
+const QColor kSeparator(91, 91, 91);
+const QColor kText(214, 214, 214);
+const QColor kRfBars(220, 220, 220);
+const QColor kTrend(179, 179, 179);
+const QColor kAfGreen(8, 238, 8);
+const QColor kAfRed(255, 0, 0);
+const QColor kBlank(13, 13, 13);
+const QColor kMutingFill(255, 0, 73, 76);
+constexpr int kAfGreenSegments = 28;
+constexpr int kLabelMaxWidth = 107;
+constexpr int kChannelLabelMaxWidth = 150;
+constexpr int kMaxBatteryBars = 8;
+constexpr int kAfAreaWidth = 163;
+constexpr int kAfAreaHeight = 18;
+
+const QFont& arial(int points)
+{
+    static const QFont nine = [] {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(9);
+        return f;
+    }();
+    static const QFont eight = [] {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(8);
+        return f;
+    }();
+    return points == 9 ? nine : eight;
+}
+
+// Cut from the end with "..." appended until the text fits.
+QString shortened(const QString& text, const QFontMetrics& fm, int maxWidth)
+{
+    if (fm.horizontalAdvance(text) <= maxWidth)
+        return text;
+    QString cut = text;
+    while (!cut.isEmpty() && fm.horizontalAdvance(cut + QStringLiteral("...")) > maxWidth)
+        cut.chop(1);
+    return cut + QStringLiteral("...");
+}
+
+// One line of text, vertically centred in the row; no layout pass.
+void drawLine(QPainter& p, int x, const QString& text)
+{
+    const QFontMetrics& fm = p.fontMetrics();
+    p.drawText(QPoint(x, (CQKBForm::kHeight - fm.height()) / 2 + fm.ascent()), text);
+}
+
+void drawImage(QPainter& p, int x, int y, const QImage& image)
+{
+    if (!image.isNull())
+        p.drawImage(x, y, image);
+}
+
+// A label outgrew the name column measured when its row was bound (the
+// receiver renamed, or its name read since): the page measures again, and
+// its content grows with the column.
+void fitNameColumn(CQKBBaseForm& page)
+{
+    const int before = page.nameColumnWidth();
+    page.ApplyDisplaySetting(page.displaySetting());
+    const int after = page.nameColumnWidth();
+    if (after == before)
+        return;
+    if (page.displaySetting() & kColChannelLabel)
+        page.scroller().setContentWidth(page.scroller().contentWidth() + after - before);
+    page.RedrawAllRows();
+}
+} // namespace
+
+QString StatusRowPainter::toolTipAt(const QPoint& pos) const
+{
+    const std::uint16_t word = m_row.displaySetting();
+    if (!m_row.isBound())
+        return {};
+    if ((word & kColLabel) && m_labelTipRect.contains(pos))
+        return m_row.label().text();
+    if ((word & kColChannelLabel) && m_channelTipRect.contains(pos))
+        return m_page.channelLabelText(m_row.binding().channelId());
+    return {};
+}
+
+void StatusRowPainter::paint(QPaintEvent* event)
+{
+    const std::uint16_t word = m_row.displaySetting();
+    const StatusRowMeters& meters = m_row.meters();
+    QPainter p(&m_row);
+    m_paint = RowPaintTrace{};
+    m_paint.painted = true;
+    const QRect area = event->rect();
+    const bool selected = m_row.isBound() && m_row.binding().isSelected();
+    const bool even = m_row.rowIndex() % 2 == 0;
+    const int variant = selected ? int(RowVariant::Selected) : even ? int(RowVariant::Odd) : int(RowVariant::Even);
+    p.fillRect(area, selected ? kSelectedBackground : even ? kEvenIndexBackground : kOddIndexBackground);
+
+    const int nameWidth = m_page.nameColumnWidth();
+    const int left = StatusRowLeft(word, nameWidth);
+    const StatusRowLayout l = ComputeStatusRowLayout(word, left);
+    // Most paints cover only the live columns: the texts outside are not laid out again.
+    const bool textColumns = event->region().intersects(QRect(0, 0, l.rfIndicator, CQKBForm::kHeight));
+    const bool labelColumn =
+        event->region().intersects(QRect(l.separator, 0, l.muteButton - l.separator, CQKBForm::kHeight));
+    const int numberWidth = (word & kColRowNumber) ? kRowNumberWidth : 0;
+    if (!selected) {
+        if (word & kColRowNumber)
+            p.fillRect(QRect(0, 0, kRowNumberWidth, CQKBForm::kHeight), kNumberBackground);
+        if (word & kColChannelLabel)
+            p.fillRect(QRect(numberWidth, 0, nameWidth, CQKBForm::kHeight),
+                       even ? kChannelLabelEven : kChannelLabelOdd);
+    }
+    p.setPen(kSeparator);
+    p.drawLine(l.separator, 0, l.separator, CQKBForm::kHeight);
+
+    ChannelRecord* ch = m_row.isBound() ? m_row.binding().channel() : nullptr;
+    ReceiverRecord* rx = ch ? m_row.binding().receiver() : nullptr;
+    p.setFont(arial(9));
+    p.setPen(Qt::white);
+    if (ch && textColumns && (word & kColRowNumber) && ch->pageRows[0] >= 0)
+        drawLine(p, 4, QString::asprintf("%2d", ch->pageRows[0] + 1));
+    if (ch && rx) {
+        m_channelTipRect = QRect(numberWidth ? 26 : 0, 0, nameWidth, CQKBForm::kHeight);
+        if (textColumns && (word & kColChannelLabel)) {
+            const QString text = m_page.channelLabelText(m_row.binding().channelId());
+            if (NameColumnWidth(p.fontMetrics().horizontalAdvance(text)) > nameWidth)
+                QTimer::singleShot(0, &m_page, [page = &m_page] { fitNameColumn(*page); });
+            drawLine(p, numberWidth ? 26 : 4, shortened(text, p.fontMetrics(), kChannelLabelMaxWidth));
+        }
+    }
+    if (!ch || !rx)
+        return;
+
+    const bool absent = IsChannelAbsent(*rx, m_row.binding().channelId());
+    const bool live = m_row.binding().online() && !g_devicesConnected && !m_row.binding().isDisconnected() && !absent;
+    m_paint.live = live;
+
+    p.setFont(arial(8));
+    p.setPen(kText);
+    if (textColumns && (word & kColGpCh))
+        drawLine(p, l.gpCh, m_row.GetGpChText());
+    if (textColumns && (word & kColFrequency))
+        drawLine(p, l.frequency, m_row.GetFrequencyText());
+    if (m_row.label().text() != m_shownLabelSource) {
+        m_shownLabelSource = m_row.label().text();
+        m_shownLabel = shortened(m_row.label().text(), p.fontMetrics(), kLabelMaxWidth);
+    }
+    m_labelTipRect = QRect(l.label, 0, std::max(0, l.afBars - l.label), CQKBForm::kHeight);
+    if (word & kColLabel) {
+        const bool sleeping = m_row.label().nameFlag() && !m_page.blinkPhase1000();
+        const QString shown = sleeping ? QStringLiteral("SLEEP") : m_shownLabel;
+        if (labelColumn)
+            drawLine(p, l.label, shown);
+        m_paint.labelX = l.label;
+        m_paint.shownLabel = shown;
+    }
+
+    const StatusImages& images = StatusImages::instance();
+    const std::uint8_t status0 = ch->channelStatus.status0;
+    if (word & kColRfIndicator) {
+        drawImage(p, l.rfIndicator, 4, images.get(StatusImage::RfOff));
+        if (live && (status0 & 0x04))
+            drawImage(p, l.rfIndicator, 4, images.get(StatusImage::RfOn));
+        else if (live && (status0 & 0x20))
+            drawImage(p, l.rfIndicator, 4, images.get(StatusImage::RfAlertPeak));
+    }
+    if (word & kColRfMeter) {
+        drawImage(p, l.rfMeter, 4, images.get(StatusImage::RfLevelBkg));
+        if (live) {
+            if (meters.indicator() == 1)
+                drawImage(p, l.rfLetter, 5, images.get(StatusImage::RfLevelA));
+            else
+                drawImage(p, l.rfLetter, 13, images.get(StatusImage::RfLevelB));
+            for (int i = 0; i < meters.rfA(); ++i)
+                p.fillRect(QRect(l.rfBars + 5 * i, 5, 4, 7), kRfBars);
+            for (int i = 0; i < meters.rfB(); ++i)
+                p.fillRect(QRect(l.rfBars + 5 * i, 13, 4, 7), kRfBars);
+        }
+    }
+    paintAfColumn(p, l, rx, ch, live);
+    if (word & kColQl)
+        drawImage(p, l.ql, 4, images.get(live && (status0 & 0x08) ? StatusImage::QlOn : StatusImage::QlOff));
+    if (word & kColTrend) {
+        drawImage(p, l.trend, 4, images.get(StatusImage::QlBkg));
+        if (live && meters.meterHistory().size() > 0) {
+            QPolygon line;
+            const MeterHistory& history = meters.meterHistory();
+            for (int i = 0; i < history.size(); ++i)
+                line << QPoint(l.trendNewest - 3 * i, 5 + history.at(history.size() - 1 - i));
+            p.setPen(QPen(kTrend, 1));
+            p.drawPolyline(line);
+        }
+    }
+    paintIcons(p, l, *rx, *ch, live, variant);
+}
+
+void StatusRowPainter::paintAfColumn(QPainter& p, const StatusRowLayout& l, ReceiverRecord* rx, ChannelRecord* ch,
+                                     bool live)
+{
+    const std::uint16_t word = m_row.displaySetting();
+    const StatusImages& images = StatusImages::instance();
+    StatusRowMuteButton& mute = m_row.mute();
+    if (word & kColAfMeter)
+        drawImage(p, l.afColumn, 4, images.get(StatusImage::AfPeakBkg));
+    if (word & kColAfPeakLamp)
+        drawImage(p, l.peakLamp, 4, images.get(StatusImage::AfPeakOff));
+
+    if (word & kColMuteButton) {
+        if (!mute.button())
+            mute.update(*rx, *ch);
+        mute.button()->move(l.muteButton, 2);
+    } else if (mute.button()) {
+        mute.remove();
+    }
+    const std::uint8_t output = ch->channelStatus.afOutput;
+    const QRect area(l.afColumn, 4, kAfAreaWidth, kAfAreaHeight);
+    const auto drawMuting = [&] {
+        p.fillRect(area, kMutingFill);
+        p.setFont(arial(8));
+        p.setPen(kText);
+        drawLine(p, area.x() + 60, QStringLiteral("Muting"));
+        m_paint.muting = true;
+    };
+    const bool locked = g_settingLockOn == 1;
+    if (!m_row.binding().online()) {
+        if (mute.button()) {
+            mute.update(*rx, *ch);
+            mute.button()->setEnabled((g_otherDisplaySetting & 1) && !locked);
+            if (output == kAfMuted)
+                drawMuting();
+        }
+        return;
+    }
+    if (g_devicesConnected)
+        return;
+    if (!live) {
+        if (mute.button()) {
+            mute.update(*rx, *ch);
+            mute.button()->setEnabled(false);
+            if (output == kAfMuted)
+                drawMuting();
+        }
+        return;
+    }
+    if (mute.button()) {
+        const bool supported = IsAfOutputSupported(rx);
+        if (!supported && (output == kAfMuted || (output == kAfUnmuted && mute.showsMute()))) {
+            ch->channelStatus.afOutput = kAfUnmuted;
+            mute.sendToPropertyList(QStringLiteral("UNMUTING"));
+        }
+        mute.update(*rx, *ch);
+        mute.button()->setEnabled(supported && (g_otherDisplaySetting & 1) && !locked);
+    }
+
+    const bool muted = ch->channelStatus.afOutput == kAfMuted;
+    const std::uint8_t status0 = ch->channelStatus.status0;
+    const bool encryption = (status0 & 0x10) != 0;
+    const bool codec = (status0 & 0x40) != 0 && (rx->modelCode == kModelDezM08CK || rx->modelCode == kModelDezH07CK);
+    const int state = (muted ? 1 : 0) + (codec ? 2 : 0) + (encryption ? 4 : 0);
+    if (state != 0 && (word & kColAfMeter)) {
+        const int m = AfConditionCount(state);
+        const int action = AfIndicationActionOf(state, m_context.shell ? m_context.shell->BlinkPhase(m) : 0);
+        m_paint.afAction = action;
+        switch (action) {
+        case kAfActionBlank:
+            p.fillRect(area, kBlank);
+            break;
+        case kAfActionEncryption:
+            drawImage(p, l.afColumn, 4, images.get(StatusImage::EncryptionAlert));
+            break;
+        case kAfActionCodec:
+            drawImage(p, l.afColumn, 4, images.get(StatusImage::CodecAlert));
+            break;
+        default:
+            break;
+        }
+        if (!muted)
+            return;
+        if (action == kAfActionMuting)
+            drawMuting();
+        if (action == kAfActionMuting || action == kAfActionNone)
+            paintAfBars(p, l);
+    } else {
+        paintAfBars(p, l);
+    }
+    if ((word & kColAfPeakLamp) && (status0 & 0x01))
+        drawImage(p, l.peakLamp, 4, images.get(StatusImage::AfPeakOn));
+}
+
+void StatusRowPainter::paintAfBars(QPainter& p, const StatusRowLayout& l)
+{
+    const std::uint16_t word = m_row.displaySetting();
+    const StatusRowMeters& meters = m_row.meters();
+    if (!(word & kColAfMeter))
+        return;
+    m_paint.afBars = true;
+    for (int s = 1; s <= meters.af(); ++s)
+        p.fillRect(QRect(l.afBars + 5 * (s - 1), 5, 4, 7), s <= kAfGreenSegments ? kAfGreen : kAfRed);
+    const int peak = g_afPeakHold == 1 ? meters.afPeak() : meters.heldPeak();
+    if (peak >= 1) {
+        const int x = l.afBars + 5 * (peak - 1);
+        p.fillRect(QRect(x, 5, 4, 7), peak <= kAfGreenSegments ? kAfGreen : kAfRed);
+        m_paint.peakX = x;
+        m_paint.peakRed = peak > kAfGreenSegments;
+    }
+}
+
+void StatusRowPainter::paintIcons(QPainter& p, const StatusRowLayout& l, const ReceiverRecord& rx,
+                                  const ChannelRecord& ch, bool live, int variant)
+{
+    const std::uint16_t word = m_row.displaySetting();
+    const StatusRowMeters& meters = m_row.meters();
+    const StatusImages& images = StatusImages::instance();
+    const RowVariant v = RowVariant(variant);
+    const auto icon = [&](int x, StatusIcon which) { drawImage(p, x, 5, images.get(which, v)); };
+
+    const std::uint8_t battery = ch.transmitterSettings.battery;
+    if ((word & kColBattery) && live && ch.transmitterSettings.batteryValid == 1 && (battery & 31) != 20) {
+        if ((battery & 0xC0) == 0xC0) {
+            if (m_page.blinkPhase500()) {
+                icon(l.battery, StatusIcon::Battery1);
+                m_paint.battery = true;
+            }
+        } else if (meters.battery() >= 0) {
+            icon(l.battery, StatusIcon::BatteryWhite);
+            m_paint.battery = true;
+            if (meters.battery() >= 2) {
+                const int bars = std::min(meters.battery(), kMaxBatteryBars);
+                for (int i = 0; i < bars; ++i)
+                    p.fillRect(QRect(l.batteryBarsRight - 3 * i - 2, 9, 2, 9), kText);
+                m_paint.batteryBars = bars;
+            }
+        }
+    }
+    if (word & kColRfPower) {
+        icon(l.rfPower, StatusIcon::RfPower);
+        StatusIcon level = StatusIcon::kCount;
+        switch (ch.transmitterSettings.rfPower >> 12) {
+        case 1: level = StatusIcon::RfPowerL; break;
+        case 2: level = StatusIcon::RfPowerM; break;
+        case 4: level = StatusIcon::RfPowerH; break;
+        default: break;
+        }
+        if (level != StatusIcon::kCount) {
+            icon(l.rfPower, level);
+            m_paint.rfPowerIcon = int(level);
+        }
+    }
+    const std::uint8_t pairing = ch.transmitterStatus.rfRemoteState;
+    if ((word & kColLink) && pairing != 0 && pairing != 2 && !g_devicesConnected) {
+        StatusIcon link = StatusIcon::kCount;
+        if ((pairing == 1 && (ch.transmitterStatus.status0 & 0x0F) == 1) || !live)
+            link = StatusIcon::LqiLinkLost;
+        else if (pairing == 1)
+            link = StatusIcon(int(StatusIcon::Lqi0) + std::clamp(meters.linkQuality(), 0, 3));
+        if (link != StatusIcon::kCount) {
+            icon(l.link, link);
+            m_paint.linkIcon = int(link);
+        }
+    }
+    if ((word & kColSync) && m_row.binding().online() && !g_devicesConnected && m_row.binding().isActive()) {
+        const int low = rx.receiverBlock.syncSource & 0x0F;
+        const int high = rx.receiverBlock.syncSource >> 4;
+        StatusIcon sync = StatusIcon::kCount;
+        if (low == 0)
+            sync = high != 0 ? StatusIcon::Ext : StatusIcon::Int;
+        else if (low == 1)
+            sync = StatusIcon::Int;
+        else if (low == 2 && (high != 0 || m_row.binding().isDisconnected() || m_page.blinkPhase500()))
+            sync = StatusIcon::Ext;
+        if (sync != StatusIcon::kCount) {
+            icon(l.sync, sync);
+            m_paint.syncIcon = int(sync);
+        }
+    }
+}

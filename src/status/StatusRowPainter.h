@@ -1,0 +1,60 @@
+#pragma once
+// How a status row looks: its columns by the display word, the skin images
+// by state, the blinking indications and the meters. It remembers what the
+// last paint showed and where the two tool tips answer.
+#include <QRect>
+#include <QString>
+
+class CQKBBaseForm;
+class CQKBForm;
+class QPaintEvent;
+class QPainter;
+struct ChannelRecord;
+struct ReceiverRecord;
+struct StatusContext;
+struct StatusRowLayout;
+
+// What the last paint of a row showed, for checks without pixels.
+struct RowPaintTrace {
+    bool painted = false;
+    bool live = false;
+    int afAction = 0;          // AfIndicationAction of the AF column, 0 without conditions
+    bool muting = false;       // the "Muting" indication
+    bool afBars = false;
+    int peakX = -1;            // the peak marker's x, -1 none
+    bool peakRed = false;
+    bool battery = false;      // any battery image
+    int batteryBars = 0;
+    int syncIcon = -1;         // StatusIcon of the sync source, -1 none
+    int linkIcon = -1;         // StatusIcon of the link, -1 none
+    int rfPowerIcon = -1;      // StatusIcon over the RF power icon, -1 none
+    int labelX = -1;
+    QString shownLabel;
+};
+
+class StatusRowPainter {
+public:
+    StatusRowPainter(CQKBForm& row, CQKBBaseForm& page, const StatusContext& context)
+        : m_row(row), m_page(page), m_context(context)
+    {
+    }
+
+    void paint(QPaintEvent* event);
+    const RowPaintTrace& lastPaint() const { return m_paint; }
+    // The two tool tips: the label's and the channel label's.
+    QString toolTipAt(const QPoint& pos) const;
+
+private:
+    void paintAfColumn(QPainter& p, const StatusRowLayout& l, ReceiverRecord* rx, ChannelRecord* ch, bool live);
+    void paintAfBars(QPainter& p, const StatusRowLayout& l);
+    void paintIcons(QPainter& p, const StatusRowLayout& l, const ReceiverRecord& rx, const ChannelRecord& ch,
+                    bool live, int variant);
+
+    CQKBForm& m_row;
+    CQKBBaseForm& m_page;
+    const StatusContext& m_context;
+    RowPaintTrace m_paint;
+    QString m_shownLabelSource; // the label the shown text was made from
+    QString m_shownLabel;
+    QRect m_labelTipRect, m_channelTipRect; // where the two tool tips answer
+};

@@ -1,0 +1,71 @@
+#pragma once
+// What of a status row a status repaints. Statuses come 20 times a second per
+// receiver: the page repaints the rows that changed once a frame, and of
+// those only the parts whose picture changed.
+#include <QRegion>
+#include <QString>
+
+#include <cstdint>
+
+class CQKBBaseForm;
+class CQKBForm;
+struct ChannelRecord;
+struct ReceiverRecord;
+struct StatusContext;
+
+// What decides a row's picture besides its display word and size: a status
+// that leaves it unchanged needs no repaint.
+struct RowLook {
+    int rfA = 0, rfB = 0, af = 0, battery = 0, linkQuality = 0, meterBars = 0, historySize = 0;
+    int afPeak = 0, heldPeak = 0;
+    std::uint8_t indicator = 0, status0 = 0, afOutput = 0, pairing = 0, transmitter0 = 0, batteryByte = 0;
+    std::uint8_t syncSource = 0, batteryValid = 0;
+    std::uint16_t rfPower = 0;
+    bool disconnected = false, nameFlag = false, blink500 = false, blink1000 = false;
+    int frameBlink[4] = {0, 0, 0, 0};
+    QString label;
+    bool operator==(const RowLook&) const = default;
+};
+
+// The live columns in parts a status may change alone: RF indicator and
+// meter; QL lamp and trend; AF meter and peak lamp; the icons on the right.
+enum RowPart : unsigned {
+    kRowPartRf = 1u << 0,
+    kRowPartQl = 1u << 1,
+    kRowPartAf = 1u << 2,
+    kRowPartIcons = 1u << 3,
+    kAllRowParts = 0xFu,
+};
+// The parts whose picture differs between two looks; a difference no part
+// accounts for (the label aside) counts as all of them.
+unsigned ChangedRowParts(const RowLook& before, const RowLook& after);
+
+class StatusRowRepaint {
+public:
+    // How much of the row a repaint after a status covers.
+    static constexpr int kStatusPaintWidth = 1002;
+
+    StatusRowRepaint(const CQKBForm& row, CQKBBaseForm& page, const StatusContext& context)
+        : m_row(row), m_page(page), m_context(context)
+    {
+    }
+
+    // A status came while the row was out of sight: showing it paints it
+    // whole, and the next status in sight asks for all of it.
+    void markStale() { m_stale = true; }
+    // A status in sight: asks the page for a paint when the picture changed.
+    void request(const ReceiverRecord& rx, const ChannelRecord& ch);
+    // The parts of the live columns (meters and icons, not the texts) that
+    // statuses changed since the last frame; taking them clears them.
+    QRegion takeLiveRegion();
+
+private:
+    RowLook lookOf(const ReceiverRecord& rx, const ChannelRecord& ch) const;
+
+    const CQKBForm& m_row;
+    CQKBBaseForm& m_page;
+    const StatusContext& m_context;
+    RowLook m_requested;         // the picture the last status-driven repaint asked for
+    bool m_stale = false;        // statuses came while the row was out of sight
+    unsigned m_pendingParts = 0; // RowPart bits waiting for the page's frame
+};
