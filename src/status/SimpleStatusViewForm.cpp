@@ -107,7 +107,23 @@ void CSimpleStatusViewForm::Create()
     refillPageList();
     layoutPanels();
     m_created = true;
-    m_timer.start();
+    if (isVisible())
+        m_timer.start();
+}
+
+void CSimpleStatusViewForm::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    if (m_created && !m_timer.isActive()) {
+        Tick();
+        m_timer.start();
+    }
+}
+
+void CSimpleStatusViewForm::hideEvent(QHideEvent* event)
+{
+    QScrollArea::hideEvent(event);
+    m_timer.stop();
 }
 
 void CSimpleStatusViewForm::SetScale(int scale)

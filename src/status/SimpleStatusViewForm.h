@@ -68,6 +68,9 @@ signals:
 protected:
     platform::Result onMessage(platform::Message& message) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The tick runs only while the grid can be seen; shown again, it catches up at once.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

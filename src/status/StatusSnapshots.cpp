@@ -43,8 +43,9 @@ bool StatusSnapshots::Compare(const ReceiverRecord& receiver, const ChannelRecor
         mask.words[0] |= kMaskReceiverStatus | kMaskRowSettings;
         any = true;
     }
-    // The levels: RF, meter word, AF; the AF peak and the extended RF levels.
-    bool channelChanged = takeMasked(channel.channelStatus, m_status, {std::pair{3, 9}, std::pair{23, 29}});
+    // The levels: RF, meter word, AF; the AF peak and the extended RF levels
+    // (up to the last of them, the B antenna's minimum).
+    bool channelChanged = takeMasked(channel.channelStatus, m_status, {std::pair{3, 9}, std::pair{23, 30}});
     // Link quality and the tail of the label bytes.
     channelChanged |= takeMasked(channel.transmitterStatus, m_transmitter, {std::pair{1, 1}, std::pair{21, 23}});
     // Battery and the bytes after it.

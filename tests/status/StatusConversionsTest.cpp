@@ -150,6 +150,8 @@ TEST(StatusSnapshots, LevelsAloneChangeNothingWhileSettingsAndTheReceiverDo)
     ch.channelStatus.afLevel = 3;
     ch.channelStatus.status23 = 9;
     ch.channelStatus.rfMaxB = 99;
+    ch.channelStatus.rfMinB = 41;
+    ch.channelStatus.rfMinDiversity = 40;
     ch.transmitterStatus.linkQuality = 80;
     ch.transmitterSettings.battery = 7;
     mask.clear();
