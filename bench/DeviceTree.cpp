@@ -104,7 +104,7 @@ void BM_RebuildDeviceTree(benchmark::State& state)
     CTreeDeviceForm form(system);
     form.resize(204, 700);
     for (auto _ : state)
-        form.RebuildDeviceTree(0);
+        form.builder().RebuildDeviceTree(0);
     state.counters["items"] = double(system.data.Channels().size() + 41 + 14);
 }
 BENCHMARK(BM_RebuildDeviceTree)->Unit(benchmark::kMillisecond);
@@ -115,7 +115,7 @@ void BM_StateTextRound(benchmark::State& state)
     System system;
     CTreeDeviceForm form(system);
     form.resize(204, 700);
-    form.RebuildDeviceTree(0);
+    form.builder().RebuildDeviceTree(0);
     std::vector<std::int32_t> ids;
     for (const auto& channel : system.data.Channels())
         ids.push_back(channel->id);

@@ -80,6 +80,8 @@ public:
     std::uint8_t displayBits() const { return m_displayBits; }
     int selectedCount() const { return m_selectedCount; }
     const std::vector<QIcon>& images() const { return m_images; }
+    // Fills the trees from the device lists (benchmarks time it alone).
+    DeviceTreeBuilder& builder() { return m_builder; }
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
