@@ -283,6 +283,8 @@ void CQKBForm::paintEvent(QPaintEvent* event) { m_painter.paint(event); }
 
 bool CQKBForm::event(QEvent* event)
 {
+    if (m_input.handle(event))
+        return true;
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QString tip = m_painter.toolTipAt(help->pos());

@@ -11,13 +11,10 @@
 StatusRowInput::StatusRowInput(CQKBForm& row, CQKBBaseForm& page, StatusRowCommands& commands)
     : m_row(row), m_page(page), m_commands(commands)
 {
-    m_row.installEventFilter(this);
 }
 
-bool StatusRowInput::eventFilter(QObject* watched, QEvent* event)
+bool StatusRowInput::handle(QEvent* event)
 {
-    if (watched != &m_row)
-        return false;
     switch (event->type()) {
     // A double click presses again, as a press does.
     case QEvent::MouseButtonPress:
