@@ -217,7 +217,7 @@ void CDezodazizevedarApp::OnVersionInformation()
         return;
     // The hidden path to the custom channel-plan settings.
     g_restartPending = 0;
-    m_frame->CloseChannelPlanConnection();
+    m_frame->channelPlan().CloseChannelPlanConnection();
     CCustom_Setting custom(*m_frame->GetDataManager(), m_frame.get());
     if (platform::ModalSeam::exec(custom) != QDialog::Accepted)
         return;

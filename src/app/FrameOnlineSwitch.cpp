@@ -465,7 +465,7 @@ void FrameOnlineSwitch::OnChannelPlanAdviser()
         return;
     m_frame.closeInPlaceEditor();
     // The wizard works on the region's parameter tables and the registered receivers.
-    CpaParameterDatabase params(m_frame.GetCpaPresetDatabase(), &data->ChannelPlan(),
+    CpaParameterDatabase params(m_frame.channelPlan().GetCpaPresetDatabase(), &data->ChannelPlan(),
                                 {platform::programFolder(), g_cpaTargetDbPath, g_cpaTvChannelDbPath, g_cpaScanDbPath,
                                  g_location},
                                 m_frame.modelHost());
@@ -478,7 +478,7 @@ void FrameOnlineSwitch::OnChannelPlanAdviser()
     CChannelPlanAdvisor::Services services;
     services.analyzer = m_frame.PaneHandle(pane::SpectrumAnalyzer);
     services.setRecommendedGpChDisplay = [this](bool on) {
-        if (COptGpChDisplaySet* display = m_frame.GetGpChDisplaySet()) {
+        if (COptGpChDisplaySet* display = m_frame.channelPlan().GetGpChDisplaySet()) {
             display->RebuildRecommendedSets();
             display->SetEnabled(on ? 1 : 0);
         }
@@ -487,7 +487,7 @@ void FrameOnlineSwitch::OnChannelPlanAdviser()
     services.propertyList = m_frame.GetPropertyListWnd();
     services.spectrumPoints = PlanSpectrumPoints(data->ChannelPlan(), *data);
     services.model.rfLevelUnit = g_rfLevelUnit;
-    CChannelPlanAdvisor wizard(params, m_frame.GetCpaPresetDatabase(), std::move(services), &m_frame);
+    CChannelPlanAdvisor wizard(params, m_frame.channelPlan().GetCpaPresetDatabase(), std::move(services), &m_frame);
     // Scan data reach the wizard while it is open.
     m_frame.linkHost().setSpectrumSink(
         [&wizard](std::span<const std::uint8_t> packet, std::uint32_t address) { wizard.OnSpectrumData(packet, address); });

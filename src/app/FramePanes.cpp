@@ -386,7 +386,7 @@ void FramePanes::destroyPaneWindows()
 
 QString FramePanes::layoutPath(const char* name) const
 {
-    return QDir(m_frame.programFolder()).filePath(QString::fromLatin1(name));
+    return QDir(m_frame.folders().programFolder()).filePath(QString::fromLatin1(name));
 }
 
 void FramePanes::LoadDockingLayout(bool backup)

@@ -229,7 +229,7 @@ void FrameSettingFiles::OnFileNew()
 void FrameSettingFiles::OnFileOpen()
 {
     m_frame.closeInPlaceEditor();
-    const QStringList chosen = filechooser::openFiles(&m_frame, kOpenTitle, kOpenFilter, m_frame.EnsureSettingFileFolder(), false);
+    const QStringList chosen = filechooser::openFiles(&m_frame, kOpenTitle, kOpenFilter, m_frame.folders().EnsureSettingFileFolder(), false);
     if (chosen.isEmpty())
         return;
     const QString path = chosen.first();
@@ -342,7 +342,7 @@ void FrameSettingFiles::OnFileSaveAs()
 
 bool FrameSettingFiles::saveAsFromDialog(const QString& createError)
 {
-    const QString path = filechooser::saveFile(&m_frame, kSaveTitle, kSaveFilter, m_frame.EnsureSettingFileFolder(),
+    const QString path = filechooser::saveFile(&m_frame, kSaveTitle, kSaveFilter, m_frame.folders().EnsureSettingFileFolder(),
                                                QStringLiteral("NewFile"), QStringLiteral("rid2"));
     if (path.isEmpty()) {
         m_saveCancelled = true;
@@ -467,7 +467,7 @@ bool FrameSettingFiles::ResetToNewSettingFile()
     ResetCpaConfiguration(std::uint8_t(g_location));
     ResizeCpaGroupArrayPairA(0);
     ResizeCpaGroupArrayPairB(0);
-    if (COptGpChDisplaySet* display = m_frame.GetGpChDisplaySet())
+    if (COptGpChDisplaySet* display = m_frame.channelPlan().GetGpChDisplaySet())
         display->SetEnabled(0);
     platform::sendMessage(m_frame.PaneHandle(pane::SpectrumAnalyzer), WM_SA_RELOAD_RECEIVERS);
     // Every page takes the stored display settings again, and so does the property list.

@@ -45,7 +45,7 @@ SingleFileOpenContext openContext(CMainFrame& frame, QString& name)
     context.data = frame.GetDataManager();
     context.parent = &frame;
     context.propertyList = frame.GetPropertyListWnd();
-    context.ensureSettingFileFolder = [&frame] { frame.EnsureSettingFileFolder(); };
+    context.ensureSettingFileFolder = [&frame] { frame.folders().EnsureSettingFileFolder(); };
     context.setSingleSettingFileName = [&name](const QString& n) { name = n; };
     context.redrawPropertyList = [&frame] {
         if (QWidget* list = frame.paneWindow(pane::PropertyList))

@@ -89,6 +89,11 @@ bool parsePoint(const QString& text, QPoint& out)
     return true;
 }
 
+constexpr int kInitialWidth = 1032;
+constexpr int kInitialHeight = 768;
+constexpr int kMinWidth = 1024;
+constexpr int kMinHeight = 580;
+
 } // namespace
 
 ChannelPlanTree* CMainFrame::GetChannelPlan() const
@@ -121,24 +126,7 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     g_abortStartup = 0;
     ClearPairingTable();
 
-    m_programFolder = platform::programFolder();
-    m_chpConnection = ChpDbConnectionString(m_programFolder, g_chpDbPath);
-    m_cpaConnection = ChpDbConnectionString(m_programFolder, g_cpaDbPath);
-    ChannelPlanDbSettings db;
-    db.programFolder = m_programFolder;
-    db.chpDbPath = g_chpDbPath;
-    db.cpaDbPath = g_cpaDbPath;
-    db.tvChannelDbPath = g_cpaTvChannelDbPath;
-    db.chpDbIsCustom = g_chpDbIsCustom != 0;
-    db.cpaDbIsCustom = g_cpaDbIsCustom != 0;
-    db.tvChannelDbIsCustom = g_cpaTvChannelDbIsCustom != 0;
-    db.location = g_location;
-    m_channelPlanConnections = std::make_unique<ChannelPlanConnections>(db, *m_modelHost);
-    m_cpaPresets = std::make_unique<CpaPresetDatabase>(*m_modelHost);
-    m_skinFolder = m_programFolder + QStringLiteral("/skin");
-    const QString documents = platform::documentsFolder();
-    m_messageLogFolder = documents + QStringLiteral("/Dezodazizevedar/MSG_LOG");
-    m_scanDataFolder = documents + QStringLiteral("/Dezodazizevedar/Scan_data_File");
+    m_channelPlan = std::make_unique<FrameChannelPlan>(*this, *m_modelHost);
 
     g_buildStamp = BuildStamp{};
     g_programVersion[0] = 4;
@@ -161,19 +149,6 @@ CMainFrame::~CMainFrame()
     closeHandle();
 }
 
-void CMainFrame::createGpChDisplaySet()
-{
-    m_gpChDisplaySet = std::make_unique<COptGpChDisplaySet>(this);
-    m_gpChDisplaySet->setChannelPlan(&m_dataManager->ChannelPlan());
-    m_gpChDisplaySet->LoadTargetBands(m_programFolder, g_cpaTargetDbPath, g_location);
-    m_gpChDisplaySet->RebuildRecommendedSets();
-    m_dataManager->ChannelPlan().SetRecommendation(m_gpChDisplaySet.get());
-    m_gpChDisplaySet->setSummaryOpener([this](QWidget* parent) {
-        CRecommendedSummary summary(GetCpaPresetDatabase(), m_gpChDisplaySet->recommendedList(), parent);
-        platform::ModalSeam::exec(summary);
-    });
-}
-
 bool CMainFrame::Create()
 {
     m_view = new CChildView(*m_factory, this);
@@ -184,18 +159,16 @@ bool CMainFrame::Create()
     m_statusText->setFont(FramePanes::paneFont());
     statusBar()->addWidget(m_statusText, 1);
 
-    m_definitions = std::make_unique<DeviceDefinitions>(*m_dataManager, m_programFolder);
+    m_definitions = std::make_unique<DeviceDefinitions>(*m_dataManager, m_folders.programFolder());
     m_definitions->LoadZqDefinitions();
     m_definitions->LoadDezDefinitions();
     m_linkHost->setDefinitions(m_definitions.get());
-    m_dataManager->ChannelPlan().LoadChannelPlan(*m_channelPlanConnections);
-    m_cpaPresets->Load(m_dataManager->ChannelPlan(), m_programFolder, g_cpaDbPath);
-    createGpChDisplaySet();
+    m_channelPlan->Load();
 
     setWindowTitle(QString::fromLatin1(kProductName));
 
     m_panes.createPanes();
-    m_gpChDisplaySet->setNoticeTargets(PaneHandle(pane::StatusViewer), PaneHandle(pane::PropertyList));
+    m_channelPlan->GetGpChDisplaySet()->setNoticeTargets(PaneHandle(pane::StatusViewer), PaneHandle(pane::PropertyList));
 
     m_definitions->LoadRuvDefinitions();
     m_definitions->ReadOqbFile();
@@ -241,9 +214,7 @@ bool CMainFrame::Create()
         }
     }
 
-    bool customPlanActive = false;
-    m_channelPlanConnections->DetectCustomPlan(customPlanActive);
-    g_customPlanActive = customPlanActive ? 1 : 0;
+    m_channelPlan->DetectCustomPlan();
     m_options.RenameLoadMenuForRegion();
 
     m_blink.reset(timerService().now());
@@ -455,7 +426,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    CloseChannelPlanConnection();
+    m_channelPlan->CloseChannelPlanConnection();
     if (!m_forcedClose) {
         g_abortStartup = 1;
         // Asked even while a procedure gave up, so the configuration can be saved.
@@ -521,11 +492,11 @@ void CMainFrame::destroyFrame()
     m_linkHost.reset();
     m_definitions.reset();
     m_dataManager.reset(); // the tree goes before the setting it consults
-    m_gpChDisplaySet.reset();
+    m_channelPlan->DestroyGpChDisplaySet();
 
     if (m_created)
         m_panes.SaveDockingLayout(false);
-    WriteIniKeys(configFilePathIn(m_programFolder),
+    WriteIniKeys(configFilePathIn(m_folders.programFolder()),
                  {{QString::fromLatin1(ConfigKey::General), QString::fromLatin1(ConfigKey::MainDisplay),
                    QString::number(g_mainDisplay)}});
 
@@ -535,17 +506,11 @@ void CMainFrame::destroyFrame()
     }
 }
 
-void CMainFrame::CloseChannelPlanConnection()
-{
-    if (m_channelPlanConnections)
-        m_channelPlanConnections->CloseChannelPlanConnection();
-}
-
 void CMainFrame::RestartProgram()
 {
     g_restartPending = 1;
     m_online.FinishOffline();
-    CloseChannelPlanConnection();
+    m_channelPlan->CloseChannelPlanConnection();
     m_forcedClose = true;
     g_abortStartup = 1;
     // The answers do not stop the restart; they only let the user save.
@@ -618,13 +583,6 @@ Pane* paneAs(QWidget* window)
 
 } // namespace
 
-COptGpChDisplaySet* CMainFrame::GetGpChDisplaySet()
-{
-    if (!m_gpChDisplaySet && m_dataManager)
-        createGpChDisplaySet();
-    return m_gpChDisplaySet.get();
-}
-
 platform::Handle CMainFrame::GetMessageLogWnd() const
 {
     const auto* log = paneAs<MessageLogPane>(paneWindow(pane::MessageLog));
@@ -696,7 +654,7 @@ PropertyListContext CMainFrame::propertyListContext()
     // The status viewer and the analyzer serve the list once they offer these.
     c.pages = dynamic_cast<StatusPages*>(GetStatusViewer());
     c.analyzer = dynamic_cast<StatusAnalyzer*>(paneWindow(pane::SpectrumAnalyzer));
-    c.recommendation = m_gpChDisplaySet.get();
+    c.recommendation = m_channelPlan->gpChDisplaySetIfMade();
     c.definitions = m_definitions.get();
     c.lockAccess = &settingLockPrompt();
     c.paneVisible = [this] { return IsPropertyListPaneVisible(); };
@@ -795,18 +753,6 @@ void CMainFrame::CloseOpenPopupMenu()
     SetOpenPopupMenu(nullptr, platform::kNoHandle);
 }
 
-QString CMainFrame::EnsureSettingFileFolder()
-{
-    const QString product = platform::documentsFolder() + QStringLiteral("/Dezodazizevedar");
-    const QString folder = product + QStringLiteral("/Setting_File");
-    if (m_settingFileFolder != folder) {
-        // Failures are not reported here: the file dialogs open elsewhere then.
-        QDir().mkpath(folder);
-        m_settingFileFolder = folder;
-    }
-    return m_settingFileFolder;
-}
-
 // What the status rows and the status viewer need of the main frame.
 
 void CMainFrame::RunReceiverProperty(const ReceiverPropertyRequest& request)
@@ -832,83 +778,10 @@ bool CMainFrame::IsLoadingSettings() const { return g_loadingSettings != 0; }
 
 void CMainFrame::ResetReceiverBand(std::uint32_t address)
 {
-    ReceiverRecord* rx = m_dataManager->FindReceiver(address);
-    ChannelRecord* ch1 = rx ? m_dataManager->FindChannel(rx->channelIds[0]) : nullptr;
-    ChannelRecord* ch2 = rx ? m_dataManager->FindChannel(rx->channelIds[1]) : nullptr;
-    if (ch1 && ch2)
-        ResetReceiverBand(*rx, *ch1, *ch2);
+    m_channelPlan->ResetReceiverBand(address);
 }
-
-// The frame's channel-plan services: GP/CH labels and a receiver's default band.
-
-namespace {
-
-constexpr std::uint8_t kEncryptionOff = 1;
-constexpr std::uint8_t kPowerSaveActive = 1;
-constexpr std::uint8_t kAntDcOutputOn = 1;
-constexpr std::uint8_t kAntDcOutputNone = 255; // a portable receiver has no antenna output
-// The default band's index: the older receivers of region 1 start on band 4.
-constexpr int kOlderRegionOneBandIndex = 4;
-
-} // namespace
 
 QString CMainFrame::FormatGpChLabel(int destinationCode, int bandCode, int group, int channel)
 {
-    ChannelPlanTree& plan = m_dataManager->ChannelPlan();
-    const int region = plan.FindRegionIndex(destinationCode);
-    const int bandIndex = plan.FindBandIndex(region, bandCode);
-    const ChannelPlanChannel& node = plan.GetChannelNode(bandIndex, region, group, channel);
-    if (node.channelIndex < 0)
-        return QString();
-    const bool named = node.chNameDispType != 0;
-    const QString header = named ? g_channelNameHeader : QString();
-    const QString delimiter = named ? g_channelNameDelimiter : QString();
-    const QString name = node.groupName + QLatin1Char('/') + header + node.channelName + delimiter;
-    const QString frequency = QString::asprintf("%.3f", double(node.frequency));
-    COptGpChDisplaySet* display = GetGpChDisplaySet();
-    if (!display || display->IsRecommendedChannel(bandCode, group, channel))
-        return name + QLatin1Char('~') + frequency + QStringLiteral("MHz");
-    return QLatin1Char('(') + name + QStringLiteral(")~(") + frequency + QStringLiteral("MHz)");
-}
-
-void CMainFrame::ResetReceiverBand(ReceiverRecord& receiver, ChannelRecord& ch1, ChannelRecord& ch2)
-{
-    ChannelPlanTree& plan = m_dataManager->ChannelPlan();
-    const std::uint8_t model = receiver.modelCode;
-    const int code = plan.GetDestinationCodeForReceiverType(GetReceiverTypeOfModel(model));
-    const int bandIndex = hasUnitBand(model) && g_location == 1 ? kOlderRegionOneBandIndex : 0;
-    const std::uint8_t band = std::uint8_t(plan.GetBandCodeFiltered(code, bandIndex, 0));
-    const std::uint8_t bandBlock = std::uint8_t(plan.GetBandBlockCodeOfBand(code, band));
-    int group = 0;
-    int channel = 0;
-    plan.GetDefaultGroupChannel(code, band, group, channel);
-
-    receiver.destinationCode = std::uint8_t(code);
-    receiver.receiverBlock.band = band;
-    receiver.receiverBlock.antDcOutput = model == kModelDezH07CK ? kAntDcOutputNone : kAntDcOutputOn;
-    if (!hasUnitBand(model))
-        receiver.receiverBlock.bandBlock = bandBlock;
-    for (ChannelRecord* ch : {&ch1, &ch2}) {
-        ch->currentBand = band;
-        ch->transmitterType.band = band;
-        if (!hasUnitBand(model))
-            ch->channelStatus.band = band;
-        TransmitterSettingsBlock& t = ch->transmitterSettings;
-        t.phantomSwitch &= 0x0F;
-        ch->channelStatus.group = std::uint8_t(group);
-        ch->channelStatus.channelNumber = std::uint16_t(channel);
-        ch->channelStatus.encryptionMode = kEncryptionOff;
-        t.powerSave = kPowerSaveActive;
-        t.inputLevel = std::uint8_t((t.inputLevel & 0x0F) | 0x10);
-        t.att = 0;
-        t.lcf = 0;
-        if ((t.rfPower & 0xF000) == 0)
-            SetDefaultRfPower(*ch);
-        std::memset(ch->channelStatus.encryptionPassword, ' ', sizeof ch->channelStatus.encryptionPassword);
-    }
-}
-
-void CMainFrame::SetDefaultRfPower(ChannelRecord& channel) const
-{
-    ::SetDefaultRfPower(channel, g_location);
+    return m_channelPlan->FormatGpChLabel(destinationCode, bandCode, group, channel);
 }

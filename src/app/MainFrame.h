@@ -4,6 +4,8 @@
 // the docking layout in files, drives the blink phases and closes the program
 // in order. Other windows reach all of this through the main frame.
 #include "app/BlinkPhases.h"
+#include "app/FrameChannelPlan.h"
+#include "app/FrameFolders.h"
 #include "app/FrameIds.h"
 #include "app/FrameLoadCommands.h"
 #include "app/FrameOnlineSwitch.h"
@@ -30,10 +32,7 @@
 #include <vector>
 
 class CChildView;
-class COptGpChDisplaySet;
-class ChannelPlanConnections;
 class ChannelPlanTree;
-class CpaPresetDatabase;
 class CDataManager;
 class CXToolBar;
 class MainMenuBar;
@@ -61,11 +60,6 @@ class CMainFrame : public QMainWindow,
                    public FrameIds {
     Q_OBJECT
 public:
-    static constexpr int kInitialWidth = 1032;
-    static constexpr int kInitialHeight = 768;
-    static constexpr int kMinWidth = 1024;
-    static constexpr int kMinHeight = 580;
-
     // Null services: the recording stand-ins; null factory: the program's panes.
     explicit CMainFrame(std::unique_ptr<ShellServices> services = nullptr,
                         std::unique_ptr<PaneFactory> factory = nullptr);
@@ -81,12 +75,6 @@ public:
     CMSocketManager* GetSocketManager() const override { return m_socketManager.get(); }
     DeviceDefinitions* GetDefinitions() const { return m_definitions.get(); }
     ChannelPlanTree* GetChannelPlan() const;
-    ChannelPlanConnections* GetChannelPlanConnections() const { return m_channelPlanConnections.get(); }
-    CpaPresetDatabase* GetCpaPresetDatabase() const { return m_cpaPresets.get(); }
-    // All GP/CH or only the adviser's recommended ones; the channel-plan tree
-    // consults it. Made when it does not exist yet.
-    COptGpChDisplaySet* GetGpChDisplaySet();
-    void CloseChannelPlanConnection();
     ShellServices& services() const { return *m_services; }
     CChildView* GetChildView() const { return m_view; }
     CXToolBar* GetToolBar() const { return m_panes.toolBar(); }
@@ -101,9 +89,6 @@ public:
     SimpleStatusViewPane* SimpleStatusView() const;
     platform::Handle SimpleStatusViewFrameHandle() const { return PaneHandle(pane::SimpleStatusViewer); }
     QWidget* SettingChangeProgress() const { return m_progress; }
-    const QString& programFolder() const { return m_programFolder; }
-    QString GetChpConnectionString() const { return m_chpConnection; }
-    QString GetCpaConnectionString() const { return m_cpaConnection; }
     PaneFactory& paneFactory() const { return *m_factory; }
     ProgramLinkHost& linkHost() const { return *m_linkHost; }
     ProgramModelHost& modelHost() const { return *m_modelHost; }
@@ -119,6 +104,8 @@ public:
     FrameSettingList& settingList() { return m_settingList; }
     FrameLoadCommands& loads() { return m_loads; }
     FrameOptions& options() { return m_options; }
+    FrameFolders& folders() { return m_folders; }
+    FrameChannelPlan& channelPlan() const { return *m_channelPlan; }
     // A property-list cell's in-place editor closes before any command runs.
     void closeInPlaceEditor();
 
@@ -145,10 +132,6 @@ public:
     QString GetEventMessageText(int code) const;
     // The message log makes the day's folder; the folder it uses.
     QString GetMessageLogDayFolder(const QDateTime& when) const;
-    QString GetMessageLogFolder() const { return m_messageLogFolder; }
-    void SetMessageLogFolder(const QString& folder) { m_messageLogFolder = folder; }
-    QString GetScanDataFolder() const { return m_scanDataFolder; }
-    void SetScanDataFolder(const QString& folder) { m_scanDataFolder = folder; }
     // False when the pane is closed or hidden; else its window's screen rectangle.
     bool GetPaneRect(int paneId, QRect& rect) const;
     // Right and bottom exclusive.
@@ -159,19 +142,10 @@ public:
     // A pane remembers its popup menu while it tracks it; message boxes close it first.
     void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) override;
     void CloseOpenPopupMenu() override;
-    // The settings-file dialogs' folder under the documents folder, made when missing.
-    QString EnsureSettingFileFolder();
-    QString GetSettingFileFolder() const { return m_settingFileFolder; }
-    void SetSettingFileFolder(const QString& folder) { m_settingFileFolder = folder; }
 
-    // --- Channel plan (MainFrameChannelPlan.cpp) ---
-    // The GP/CH label "group/name~frequency", parenthesised outside the
-    // recommended set; empty when the plan has no such channel.
+    // --- Channel plan ---
     QString FormatGpChLabel(int destinationCode, int bandCode, int group, int channel) override;
-    // Puts the receiver and its channels on the region's default band, group and channel.
-    void ResetReceiverBand(ReceiverRecord& receiver, ChannelRecord& ch1, ChannelRecord& ch2);
     void ResetReceiverBand(std::uint32_t address) override;
-    void SetDefaultRfPower(ChannelRecord& channel) const;
 
     // --- Blink phases (a display with n states reads phase n - 1) ---
     int BlinkPhase(int index) const override { return index >= 0 && index < 4 ? m_blink.phase(index) : 0; }
@@ -212,7 +186,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createGpChDisplaySet();
     bool userAllowsClose(); // the recorders and the settings file are asked, in this order
     void refresh();
     void destroyFrame();
@@ -232,21 +205,13 @@ private:
     std::unique_ptr<ProgramLinkHost> m_linkHost; // outlives the socket manager
     std::unique_ptr<CMSocketManager> m_socketManager;
     std::unique_ptr<DeviceDefinitions> m_definitions;
-    std::unique_ptr<ChannelPlanConnections> m_channelPlanConnections;
-    std::unique_ptr<CpaPresetDatabase> m_cpaPresets;
-    std::unique_ptr<COptGpChDisplaySet> m_gpChDisplaySet;
+    std::unique_ptr<FrameChannelPlan> m_channelPlan;
 
-    QString m_programFolder;
-    QString m_chpConnection;
-    QString m_cpaConnection;
-    QString m_skinFolder;
-    QString m_messageLogFolder;
-    QString m_scanDataFolder;
+    FrameFolders m_folders;
 
     BlinkPhases m_blink;
 
     DeviceProcessReport m_deviceProcessReport;
-    QString m_settingFileFolder;
     QPointer<QMenu> m_openPopupMenu;
     MainMenuBar* m_mainMenu = nullptr;
     platform::Handle m_openPopupOwner = platform::kNoHandle;

@@ -46,9 +46,9 @@ QString MainFrameRecorder::GetMessageLogDayFolder(const SystemTime& when) const
     return folder.isEmpty() ? RecorderFrame::GetMessageLogDayFolder(when) : folder;
 }
 
-QString MainFrameRecorder::GetMessageLogFolder() const { return m_frame.GetMessageLogFolder(); }
+QString MainFrameRecorder::GetMessageLogFolder() const { return m_frame.folders().GetMessageLogFolder(); }
 
-void MainFrameRecorder::SetMessageLogFolder(const QString& folder) { m_frame.SetMessageLogFolder(folder); }
+void MainFrameRecorder::SetMessageLogFolder(const QString& folder) { m_frame.folders().SetMessageLogFolder(folder); }
 
 QString MainFrameRecorder::FormatGpChLabel(int destinationCode, int bandCode, int group, int channel) const
 {

@@ -49,13 +49,13 @@ void ProgramModelHost::analyzerSpectrumChanged() const
     CDataManager* data = m_frame ? m_frame->GetDataManager() : nullptr;
     if (!data)
         return;
-    CpaParameterDatabase scratch(m_frame->GetCpaPresetDatabase(), &data->ChannelPlan(),
+    CpaParameterDatabase scratch(m_frame->channelPlan().GetCpaPresetDatabase(), &data->ChannelPlan(),
                                  {platform::programFolder(), g_cpaTargetDbPath, g_cpaTvChannelDbPath, g_cpaScanDbPath,
                                   g_location},
                                  *this);
     scratch.Reset(CpaParameterKind::TargetBand);
     scratch.Reset(CpaParameterKind::TvChannel);
-    RebuildStoredChannelLists(g_cpaConfig, scratch, m_frame->GetCpaPresetDatabase());
+    RebuildStoredChannelLists(g_cpaConfig, scratch, m_frame->channelPlan().GetCpaPresetDatabase());
     // The analyzer takes the configuration and its own saved state back.
     platform::sendMessage(m_frame->PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 1);
 }
@@ -68,6 +68,6 @@ void ProgramModelHost::takeAnalyzerSnapshot() const
 
 void ProgramModelHost::setGpChDisplay(bool onlyRecommended) const
 {
-    if (COptGpChDisplaySet* display = m_frame ? m_frame->GetGpChDisplaySet() : nullptr)
+    if (COptGpChDisplaySet* display = m_frame ? m_frame->channelPlan().GetGpChDisplaySet() : nullptr)
         display->SetEnabled(onlyRecommended ? 1 : 0);
 }

@@ -191,10 +191,10 @@ SpectrumAnalyzerContext analyzerContext(CMainFrame& frame)
 {
     SpectrumAnalyzerContext context;
     context.frame = &frame;
-    context.presets = frame.GetCpaPresetDatabase();
+    context.presets = frame.channelPlan().GetCpaPresetDatabase();
     context.tree = frame.GetChannelPlan();
     context.host = frame.GetDataManager() ? &frame.GetDataManager()->host() : nullptr;
-    context.settings.programFolder = frame.programFolder();
+    context.settings.programFolder = frame.folders().programFolder();
     context.settings.targetDbPath = g_cpaTargetDbPath;
     context.settings.tvChannelDbPath = g_cpaTvChannelDbPath;
     context.settings.scanDbPath = g_cpaScanDbPath;
@@ -214,10 +214,10 @@ SpectrumAnalyzerContext analyzerContext(CMainFrame& frame)
             out.push_back({p.kHz, p.level});
         return out;
     };
-    context.scanFolder = [&frame] { return frame.GetScanDataFolder(); };
-    context.setScanFolder = [&frame](const QString& folder) { frame.SetScanDataFolder(folder); };
+    context.scanFolder = [&frame] { return frame.folders().GetScanDataFolder(); };
+    context.setScanFolder = [&frame](const QString& folder) { frame.folders().SetScanDataFolder(folder); };
     context.recommendedChanged = [&frame] {
-        if (COptGpChDisplaySet* display = frame.GetGpChDisplaySet())
+        if (COptGpChDisplaySet* display = frame.channelPlan().GetGpChDisplaySet())
             display->RebuildRecommendedSets();
     };
     return context;
@@ -258,7 +258,7 @@ QWidget* ProgramPaneFactory::CreatePane(int paneId, QWidget* parent)
     if (paneId == pane::SpectrumAnalyzer) {
         auto* analyzer = new AnalyzerPane(analyzerContext(*frame), parent);
         // The recommended GP/CH are the adviser's channels the analyzer keeps.
-        if (COptGpChDisplaySet* display = frame->GetGpChDisplaySet())
+        if (COptGpChDisplaySet* display = frame->channelPlan().GetGpChDisplaySet())
             display->setRecommendedListProvider([pane = QPointer<AnalyzerPane>(analyzer)] {
                 return pane ? pane->parameters().adviserChannels : COptGpChDisplaySet::RecommendedList();
             });

@@ -19,7 +19,7 @@ TEST_F(AdviserSettingsTest, StoredChannelListsRebuiltFromTheRecords)
     loadConfiguration(path("DOD_AD.ini"));
     g_startupExeFixed = 1;
     CMainFrame& f = makeFrame();
-    CpaPresetDatabase* presets = f.GetCpaPresetDatabase();
+    CpaPresetDatabase* presets = f.channelPlan().GetCpaPresetDatabase();
     ASSERT_TRUE(presets);
     ASSERT_GT(presets->rowsByFrequency.size(), 2u);
     auto it = presets->rowsByFrequency.begin();

@@ -185,12 +185,12 @@ TEST_F(FrameServicesTest, TheSettingFileFolderIsMadeUnderTheDocuments)
     CMainFrame& f = makeFrame();
     const QString expected = dir.filePath(QStringLiteral("docs/Dezodazizevedar/Setting_File"));
     ASSERT_FALSE(QDir(expected).exists());
-    EXPECT_EQ(f.EnsureSettingFileFolder(), expected);
+    EXPECT_EQ(f.folders().EnsureSettingFileFolder(), expected);
     EXPECT_TRUE(QDir(expected).exists());
-    EXPECT_EQ(f.GetSettingFileFolder(), expected);
+    EXPECT_EQ(f.folders().GetSettingFileFolder(), expected);
     // The message-log link moved it elsewhere; the next use takes it back.
-    f.SetSettingFileFolder(dir.filePath(QStringLiteral("elsewhere")));
-    EXPECT_EQ(f.EnsureSettingFileFolder(), expected);
+    f.folders().SetSettingFileFolder(dir.filePath(QStringLiteral("elsewhere")));
+    EXPECT_EQ(f.folders().EnsureSettingFileFolder(), expected);
 }
 
 TEST_F(FrameServicesTest, GpChLabelsOnTheShippedRegionOnePlan)
@@ -226,8 +226,8 @@ TEST_F(FrameServicesTest, GpChLabelsOnTheShippedRegionOnePlan)
     recommended.bandCode = quint8(band.bandCode);
     recommended.groupIndex = quint8(group.groupIndex);
     recommended.channelIndex = qint16(first.channelIndex);
-    f.GetGpChDisplaySet()->RebuildRecommendedSets({&recommended});
-    f.GetGpChDisplaySet()->SetEnabled(1);
+    f.channelPlan().GetGpChDisplaySet()->RebuildRecommendedSets({&recommended});
+    f.channelPlan().GetGpChDisplaySet()->SetEnabled(1);
     const auto [secondName, secondMhz] = text(second);
     EXPECT_EQ(f.FormatGpChLabel(code, band.bandCode, group.groupIndex, first.channelIndex),
               firstName + QStringLiteral("~") + firstMhz);
@@ -241,10 +241,10 @@ TEST_F(FrameServicesTest, TheRecommendedSummaryListsTheDisplaySettingsChannels)
     CMainFrame& f = shippedFrame();
     ResetCpaConfiguration(g_location);
     g_cpaConfig.channels.resize(1); // a committed plan enables the summary button
-    const CpaPresetDatabase& presets = *f.GetCpaPresetDatabase();
+    const CpaPresetDatabase& presets = *f.channelPlan().GetCpaPresetDatabase();
     ASSERT_FALSE(presets.rowsByFrequency.empty());
     const CpaFormatRow& row = presets.rowsByFrequency.begin()->second;
-    COptGpChDisplaySet& display = *f.GetGpChDisplaySet();
+    COptGpChDisplaySet& display = *f.channelPlan().GetGpChDisplaySet();
     display.RebuildRecommendedSets({&row});
     QStringList shown;
     platform::ModalSeam::Script seam{[&](QDialog& d) {
@@ -280,7 +280,7 @@ TEST_F(FrameServicesTest, AReceiverIsPutOnItsRegionsDefaultBand)
         r.ch1.transmitterSettings.rfPower = 0x0C00; // no level: the region's default
         r.ch2.transmitterSettings.rfPower = 0x1005; // a level: kept
         r.ch1.channelStatus.encryptionMode = 2;
-        f.ResetReceiverBand(r.receiver, r.ch1, r.ch2);
+        f.channelPlan().ResetReceiverBand(r.receiver, r.ch1, r.ch2);
 
         const int code = tree.GetDestinationCodeForReceiverType(GetReceiverTypeOfModel(c.model));
         const int band = tree.GetBandCodeFiltered(code, c.bandIndex, 0);

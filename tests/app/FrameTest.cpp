@@ -124,7 +124,7 @@ TEST_F(ShellTest, StartsWithTheShippedDefinitionsAndPlans)
         CMainFrame& f = makeFrame();
         EXPECT_TRUE(script->messages().empty()) << location;
         EXPECT_GT(f.GetChannelPlan()->regionCount, 0) << location;
-        EXPECT_GT(f.GetCpaPresetDatabase()->rowCount, 0) << location;
+        EXPECT_GT(f.channelPlan().GetCpaPresetDatabase()->rowCount, 0) << location;
         EXPECT_GT(f.GetDataManager()->TransmitterTypeCount(), 0) << location;
         EXPECT_EQ(g_customPlanActive, 0);
         EXPECT_FALSE(QFile::exists(path("Unknown.ruv")));
@@ -137,7 +137,7 @@ TEST_F(ShellTest, TheChannelPlanFollowsTheFramesGpChDisplaySetting)
     loadConfiguration(path("DOD_AD.ini"));
     g_startupExeFixed = 1;
     CMainFrame& f = makeFrame();
-    COptGpChDisplaySet* display = f.GetGpChDisplaySet();
+    COptGpChDisplaySet* display = f.channelPlan().GetGpChDisplaySet();
     ASSERT_NE(display, nullptr);
     EXPECT_FALSE(display->targetBandMap().isEmpty()); // from the region's adviser database
 

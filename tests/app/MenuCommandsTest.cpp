@@ -263,9 +263,9 @@ TEST_F(MenuTest, LinkToMessageLogMakesTheFolderAndAsksTheDesktopToOpenIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 5000));
     EXPECT_EQ(opened, QStringList({target}));
     EXPECT_TRUE(QDir(target).exists());
-    EXPECT_EQ(f.GetSettingFileFolder(), target);
+    EXPECT_EQ(f.folders().GetSettingFileFolder(), target);
     // The settings-file dialogs take their own folder back.
-    EXPECT_TRUE(f.EnsureSettingFileFolder().endsWith(QStringLiteral("/Setting_File")));
+    EXPECT_TRUE(f.folders().EnsureSettingFileFolder().endsWith(QStringLiteral("/Setting_File")));
 }
 
 TEST_F(MenuTest, OptionItemsRunTheirDialogsAndTheHooksOfTheOthers)

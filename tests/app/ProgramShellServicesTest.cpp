@@ -77,7 +77,7 @@ TEST_F(ShellTest, TheProgramsAnalyzerSavesItsStateAndOffersTheAdvisersChannels)
     g_cpaConfig.availableChannels = {&row};
     g_cpaConfig.channels.resize(1);
     platform::sendMessage(f.PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 0);
-    COptGpChDisplaySet* display = f.GetGpChDisplaySet();
+    COptGpChDisplaySet* display = f.channelPlan().GetGpChDisplaySet();
     display->SetEnabled(1);
     EXPECT_TRUE(display->IsRecommendedChannel(12, 3, 4));
     EXPECT_FALSE(display->IsRecommendedChannel(12, 3, 5));

@@ -22,7 +22,7 @@ TEST_F(RecorderServicesTest, FoldersTextsAndStateComeFromTheFrame)
     EXPECT_TRUE(QFileInfo(folder).isDir());
 
     services.SetMessageLogFolder(QStringLiteral("/chosen"));
-    EXPECT_EQ(f.GetMessageLogFolder(), QStringLiteral("/chosen"));
+    EXPECT_EQ(f.folders().GetMessageLogFolder(), QStringLiteral("/chosen"));
     EXPECT_EQ(services.GetEventMessageText(1), QStringLiteral("Communication time-out occurred."));
     EXPECT_EQ(services.IsOnline(), f.IsOnline());
 }
