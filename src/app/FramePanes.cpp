@@ -282,9 +282,9 @@ void FramePanes::ShowPaneMenu(int paneId, const QPoint& globalPos)
     QMenu menu(QStringLiteral("[Pane]"), &m_frame);
     QAction* close = menu.addAction(QStringLiteral("Close"));
     close->setData(38025);
-    m_frame.SetOpenPopupMenu(&menu, m_frame.handle());
+    m_frame.statusShell().SetOpenPopupMenu(&menu, m_frame.handle());
     QAction* chosen = menu.exec(globalPos);
-    m_frame.SetOpenPopupMenu(nullptr, platform::kNoHandle);
+    m_frame.statusShell().SetOpenPopupMenu(nullptr, platform::kNoHandle);
     if (chosen == close)
         m_frame.OnCommand(viewCommandOf(paneId));
 }

@@ -217,7 +217,7 @@ bool CMainFrame::Create()
     m_channelPlan->DetectCustomPlan();
     m_options.RenameLoadMenuForRegion();
 
-    m_blink.reset(timerService().now());
+    m_statusShell.blinkPhases().reset(timerService().now());
     setTimer(kTimerTick, 20);
 
     platform::sendMessage(PaneHandle(pane::DeviceList), WM_DISPLAY_SETTING_PREVIEW, 0,
@@ -353,7 +353,7 @@ platform::Result CMainFrame::onMessage(platform::Message& message)
 void CMainFrame::onTimer(int id)
 {
     // Whatever timer fires, the blink phases advance at most once per 500 ms.
-    m_blink.onTimer(timerService().now());
+    m_statusShell.blinkPhases().onTimer(timerService().now());
     switch (id) {
     case kTimerScreenSaver:
         refresh();
@@ -736,52 +736,4 @@ void CMainFrame::GroupTimeReset(const QString& label)
 {
     if (auto* viewer = paneAs<StatusViewerPane>(GetStatusViewer()))
         viewer->SendGroupControl(kTimeResetColumn, 0, label);
-}
-
-void CMainFrame::SetOpenPopupMenu(QMenu* menu, platform::Handle owner)
-{
-    m_openPopupMenu = menu;
-    m_openPopupOwner = menu ? owner : platform::kNoHandle;
-}
-
-void CMainFrame::CloseOpenPopupMenu()
-{
-    if (!m_openPopupMenu)
-        return;
-    m_openPopupMenu->close();
-    platform::sendMessage(m_openPopupOwner, platform::WM_CANCELMODE);
-    SetOpenPopupMenu(nullptr, platform::kNoHandle);
-}
-
-// What the status rows and the status viewer need of the main frame.
-
-void CMainFrame::RunReceiverProperty(const ReceiverPropertyRequest& request)
-{
-    RunReceiverPropertyWindow(*this, request);
-}
-
-std::int64_t CMainFrame::CurrentSecond() const { return QDateTime::currentSecsSinceEpoch(); }
-
-int CMainFrame::TrackPopupMenu(QMenu& menu)
-{
-    const QAction* chosen = menu.exec(QCursor::pos() + QPoint(12, 12));
-    return chosen ? chosen->data().toInt() : 0;
-}
-
-platform::Handle CMainFrame::SimpleStatusViewerHandle() const
-{
-    const SimpleStatusViewPane* ssv = SimpleStatusView();
-    return ssv ? ssv->FormHandle() : platform::kNoHandle;
-}
-
-bool CMainFrame::IsLoadingSettings() const { return g_loadingSettings != 0; }
-
-void CMainFrame::ResetReceiverBand(std::uint32_t address)
-{
-    m_channelPlan->ResetReceiverBand(address);
-}
-
-QString CMainFrame::FormatGpChLabel(int destinationCode, int bandCode, int group, int channel)
-{
-    return m_channelPlan->FormatGpChLabel(destinationCode, bandCode, group, channel);
 }

@@ -3,7 +3,6 @@
 // (data manager, socket manager, client view, docking panes, tool bar), keeps
 // the docking layout in files, drives the blink phases and closes the program
 // in order. Other windows reach all of this through the main frame.
-#include "app/BlinkPhases.h"
 #include "app/FrameChannelPlan.h"
 #include "app/FrameFolders.h"
 #include "app/FrameIds.h"
@@ -14,6 +13,7 @@
 #include "app/FrameSettingFiles.h"
 #include "app/FrameSettingList.h"
 #include "app/FrameSingleSettings.h"
+#include "app/FrameStatusShell.h"
 #include "app/PaneIds.h"
 #include "app/PaneInterfaces.h"
 #include "app/ShellServices.h"
@@ -26,7 +26,6 @@
 
 #include <QMainWindow>
 #include <QPoint>
-#include <QPointer>
 #include <map>
 #include <memory>
 #include <vector>
@@ -56,7 +55,6 @@ class CMainFrame : public QMainWindow,
                    public platform::MessageTarget,
                    public DeviceFrame,
                    public XListFrameServices,
-                   public StatusShell,
                    public FrameIds {
     Q_OBJECT
 public:
@@ -106,6 +104,8 @@ public:
     FrameOptions& options() { return m_options; }
     FrameFolders& folders() { return m_folders; }
     FrameChannelPlan& channelPlan() const { return *m_channelPlan; }
+    // What the status rows and the status viewer reach the program through.
+    FrameStatusShell& statusShell() { return m_statusShell; }
     // A property-list cell's in-place editor closes before any command runs.
     void closeInPlaceEditor();
 
@@ -139,24 +139,6 @@ public:
     void FitSimpleStatusViewToMonitor();
     // "Time Reset" for the selected channels of the status viewer's page.
     void GroupTimeReset(const QString& label);
-    // A pane remembers its popup menu while it tracks it; message boxes close it first.
-    void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) override;
-    void CloseOpenPopupMenu() override;
-
-    // --- Channel plan ---
-    QString FormatGpChLabel(int destinationCode, int bandCode, int group, int channel) override;
-    void ResetReceiverBand(std::uint32_t address) override;
-
-    // --- Blink phases (a display with n states reads phase n - 1) ---
-    int BlinkPhase(int index) const override { return index >= 0 && index < 4 ? m_blink.phase(index) : 0; }
-    const BlinkPhases& blinkPhases() const { return m_blink; }
-
-    // --- What the status rows and the status viewer need of the frame (MainFrameStatus.cpp) ---
-    void RunReceiverProperty(const ReceiverPropertyRequest& request) override;
-    std::int64_t CurrentSecond() const override;
-    int TrackPopupMenu(QMenu& menu) override;
-    platform::Handle SimpleStatusViewerHandle() const override;
-    bool IsLoadingSettings() const override;
 
     // Runs a menu or accelerator command.
     void OnCommand(int id);
@@ -209,12 +191,8 @@ private:
 
     FrameFolders m_folders;
 
-    BlinkPhases m_blink;
-
     DeviceProcessReport m_deviceProcessReport;
-    QPointer<QMenu> m_openPopupMenu;
     MainMenuBar* m_mainMenu = nullptr;
-    platform::Handle m_openPopupOwner = platform::kNoHandle;
 
     // The parts; they hold the frame only by reference.
     FramePanes m_panes{*this};
@@ -224,4 +202,5 @@ private:
     FrameSettingList m_settingList{*this};
     FrameLoadCommands m_loads{*this};
     FrameOptions m_options{*this};
+    FrameStatusShell m_statusShell{*this};
 };

@@ -52,12 +52,12 @@ void MainFrameRecorder::SetMessageLogFolder(const QString& folder) { m_frame.fol
 
 QString MainFrameRecorder::FormatGpChLabel(int destinationCode, int bandCode, int group, int channel) const
 {
-    return m_frame.FormatGpChLabel(destinationCode, bandCode, group, channel);
+    return m_frame.channelPlan().FormatGpChLabel(destinationCode, bandCode, group, channel);
 }
 
-void MainFrameRecorder::CloseOpenPopupMenu() { m_frame.CloseOpenPopupMenu(); }
+void MainFrameRecorder::CloseOpenPopupMenu() { m_frame.statusShell().CloseOpenPopupMenu(); }
 
-void MainFrameRecorder::SetOpenPopupMenu(QMenu* menu, platform::Handle owner) { m_frame.SetOpenPopupMenu(menu, owner); }
+void MainFrameRecorder::SetOpenPopupMenu(QMenu* menu, platform::Handle owner) { m_frame.statusShell().SetOpenPopupMenu(menu, owner); }
 
 bool MainFrameRecorder::IsReceiverDisconnected(std::uint32_t address) const
 {

@@ -57,7 +57,7 @@ public:
         return analyzer && analyzer->IsReceiverScanning(address);
     }
     void AddNewDevice() override { m_frame.online().AddNewDevice(); }
-    void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) override { m_frame.SetOpenPopupMenu(menu, owner); }
+    void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) override { m_frame.statusShell().SetOpenPopupMenu(menu, owner); }
     // The single-setting view of the request's kind; a load reads the file
     // into scratch records first, which live only while the view runs.
     void RunSingleSettings(const SingleSettingRequest& request) override

@@ -23,7 +23,7 @@ CQKBForm* firstPageRow(CMainFrame& frame, std::int32_t channelId)
 
 QString FramePropertyWindowShell::FormatGpChLabel(int destinationCode, int bandCode, int group, int channel)
 {
-    return m_frame.FormatGpChLabel(destinationCode, bandCode, group, channel);
+    return m_frame.channelPlan().FormatGpChLabel(destinationCode, bandCode, group, channel);
 }
 
 bool FramePropertyWindowShell::IsSettingLockOn() const { return g_settingLockOn != 0; }

@@ -109,7 +109,7 @@ FrameStatusPartners::FrameStatusPartners(CMainFrame& frame)
     : propertyList(frame), deviceList(frame), recorder(frame), analyzer(frame), alertViewer(frame), groupControl(frame)
 {
     context.frame = &frame;
-    context.shell = &frame;
+    context.shell = &frame.statusShell();
     context.propertyList = &propertyList;
     context.alertViewer = &alertViewer;
     context.recorder = &recorder;

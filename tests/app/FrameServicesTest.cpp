@@ -172,11 +172,11 @@ TEST_F(FrameServicesTest, AnOpenPopupMenuIsClosedOnceAndItsOwnerTold)
     menu.addAction(QStringLiteral("Delete"));
     menu.popup(QPoint(10, 10));
     ASSERT_TRUE(menu.isVisible());
-    f.SetOpenPopupMenu(&menu, owner->handle());
-    f.CloseOpenPopupMenu();
+    f.statusShell().SetOpenPopupMenu(&menu, owner->handle());
+    f.statusShell().CloseOpenPopupMenu();
     EXPECT_FALSE(menu.isVisible());
     EXPECT_EQ(owner->count(platform::WM_CANCELMODE), 1);
-    f.CloseOpenPopupMenu(); // forgotten
+    f.statusShell().CloseOpenPopupMenu(); // forgotten
     EXPECT_EQ(owner->count(platform::WM_CANCELMODE), 1);
 }
 
@@ -214,10 +214,10 @@ TEST_F(FrameServicesTest, GpChLabelsOnTheShippedRegionOnePlan)
     };
     const int code = region.destinationCode;
     const auto [firstName, firstMhz] = text(first);
-    EXPECT_EQ(f.FormatGpChLabel(code, band.bandCode, group.groupIndex, first.channelIndex),
+    EXPECT_EQ(f.channelPlan().FormatGpChLabel(code, band.bandCode, group.groupIndex, first.channelIndex),
               firstName + QStringLiteral("~") + firstMhz);
-    EXPECT_EQ(f.FormatGpChLabel(code, band.bandCode, group.groupIndex, 999), QString());
-    EXPECT_EQ(f.FormatGpChLabel(code, band.bandCode, 250, first.channelIndex), QString());
+    EXPECT_EQ(f.channelPlan().FormatGpChLabel(code, band.bandCode, group.groupIndex, 999), QString());
+    EXPECT_EQ(f.channelPlan().FormatGpChLabel(code, band.bandCode, 250, first.channelIndex), QString());
 
     // Only the adviser's recommended channels: the others in parentheses.
     ResetCpaConfiguration(g_location);
@@ -229,9 +229,9 @@ TEST_F(FrameServicesTest, GpChLabelsOnTheShippedRegionOnePlan)
     f.channelPlan().GetGpChDisplaySet()->RebuildRecommendedSets({&recommended});
     f.channelPlan().GetGpChDisplaySet()->SetEnabled(1);
     const auto [secondName, secondMhz] = text(second);
-    EXPECT_EQ(f.FormatGpChLabel(code, band.bandCode, group.groupIndex, first.channelIndex),
+    EXPECT_EQ(f.channelPlan().FormatGpChLabel(code, band.bandCode, group.groupIndex, first.channelIndex),
               firstName + QStringLiteral("~") + firstMhz);
-    EXPECT_EQ(f.FormatGpChLabel(code, band.bandCode, group.groupIndex, second.channelIndex),
+    EXPECT_EQ(f.channelPlan().FormatGpChLabel(code, band.bandCode, group.groupIndex, second.channelIndex),
               QStringLiteral("(") + secondName + QStringLiteral(")~(") + secondMhz + QStringLiteral(")"));
     ResetCpaConfiguration(g_location);
 }

@@ -42,7 +42,7 @@ TEST_F(ShellTest, TheFrameRunsThePropertyWindowWithTheOpenersChoices)
         return 2;
     });
     // As a status row's Property command asks the frame.
-    static_cast<StatusShell&>(f).RunReceiverProperty(request);
+    f.statusShell().RunReceiverProperty(request);
     EXPECT_EQ(script.dialogCount(), 1);
     EXPECT_EQ(title, "STAGE L");
     EXPECT_TRUE(ch2Shown);

@@ -33,7 +33,7 @@ TEST_F(ShellTest, TheFrameRunsTheReceiverViewWithThePlansTextsAndItsLoad)
     r->modelCode = kModelDezM07C;
     r->destinationCode =
         std::uint8_t(f.GetChannelPlan()->GetDestinationCodeForReceiverType(GetReceiverTypeOfModel(kModelDezM07C)));
-    f.ResetReceiverBand(r->address);
+    f.channelPlan().ResetReceiverBand(r->address);
     g_loadTargetAddress = int(r->address);
 
     QStringList texts;
