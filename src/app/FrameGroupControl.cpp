@@ -132,7 +132,7 @@ void FrameGroupControl::ApplyEnablingRule()
 void FrameGroupControl::SendGroupControl(int column, int value, const QString& label)
 {
     const int page = m_viewer ? m_viewer->GetVisiblePageIndex() : -1;
-    auto* list = dynamic_cast<CSettingTableForm*>(m_frame.GetStatusPropertyList());
+    auto* list = dynamic_cast<CSettingTableForm*>(m_frame.paneServices().GetStatusPropertyList());
     CDataManager* data = m_frame.GetDataManager();
     if (page < 0 || !list || !data)
         return;

@@ -32,7 +32,7 @@ public:
     explicit FrameLoadServices(CMainFrame& frame) : m_frame(frame) {}
     DeviceFrame& Devices() override { return m_frame; }
     LoadCheckTable& GetLoadCheckTable() override { return m_frame.loads().GetLoadCheckTable(); }
-    platform::Handle GetPropertyListWnd() const override { return m_frame.GetPropertyListWnd(); }
+    platform::Handle GetPropertyListWnd() const override { return m_frame.paneServices().GetPropertyListWnd(); }
     platform::Handle GetMessageLogWnd() const override { return m_frame.GetMessageLogWnd(); }
     int GetLoadMode() const override { return g_loadMode; }
     void ClearOnline() override { g_online = 0; }
@@ -40,7 +40,7 @@ public:
     QString GetSingleSettingFileName() const override { return m_frame.singleSettings().GetSingleSettingFileName(); }
     void SetChannelLabel(std::int32_t channelId, const QString& label) override
     {
-        if (DeviceListPane* list = m_frame.DeviceList())
+        if (DeviceListPane* list = m_frame.paneServices().DeviceList())
             list->SetChannelLabel(channelId, label);
     }
     LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) override
@@ -61,21 +61,21 @@ bool confirmed(const QString& question)
 
 void FrameLoadCommands::OnLoadAllReceivers()
 {
-    platform::sendMessage(m_frame.GetPropertyListWnd(), wmXListCtrlCloseControl());
+    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), wmXListCtrlCloseControl());
     if (confirmed(QStringLiteral("Are you sure you want to send all settings to all devices?")))
         runLoad(LOAD_ALL_RECEIVERS);
 }
 
 void FrameLoadCommands::OnLoadAllReceiversAndTransmitters()
 {
-    platform::sendMessage(m_frame.GetPropertyListWnd(), wmXListCtrlCloseControl());
+    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), wmXListCtrlCloseControl());
     if (confirmed(QStringLiteral("Are you sure you want to send all settings to all devices?")))
         runLoad(LOAD_ALL_WITH_TRANSMITTERS);
 }
 
 void FrameLoadCommands::OnLoadSelected()
 {
-    platform::sendMessage(m_frame.GetPropertyListWnd(), wmXListCtrlCloseControl());
+    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), wmXListCtrlCloseControl());
     m_loadCheckTable.Clear();
     g_loadingSettings = 1;
     bool chosen = false;
@@ -110,10 +110,10 @@ void FrameLoadCommands::runLoad(int mode)
     }
     // The property list hears it too: its cells follow the offline state.
     m_frame.online().tellOnlineState({m_frame.GetToolBar() ? m_frame.GetToolBar()->handle() : platform::kNoHandle, m_frame.GetDeviceListWnd(),
-                     m_frame.PaneHandle(pane::MessageLog), m_frame.GetAlertViewerWnd(), m_frame.GetStatusViewerWnd(), m_frame.GetPropertyListWnd()},
+                     m_frame.paneServices().PaneHandle(pane::MessageLog), m_frame.paneServices().GetAlertViewerWnd(), m_frame.GetStatusViewerWnd(), m_frame.paneServices().GetPropertyListWnd()},
                     0);
     if (mode == LOAD_ALL_RECEIVERS || mode == LOAD_ALL_WITH_TRANSMITTERS)
-        m_frame.online().tellOnlineState({m_frame.PaneHandle(pane::SpectrumAnalyzer)}, 0);
+        m_frame.online().tellOnlineState({m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer)}, 0);
     platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REDRAW_STATUS);
 }
 

@@ -50,5 +50,5 @@ platform::Handle FrameMessageLogHost::GetStatusViewerWnd() const
 
 platform::Handle FrameMessageLogHost::GetPropertyListWnd() const
 {
-    return m_frame ? m_frame->GetPropertyListWnd() : platform::kNoHandle;
+    return m_frame ? m_frame->paneServices().GetPropertyListWnd() : platform::kNoHandle;
 }

@@ -132,12 +132,12 @@ bool FrameOnlineSwitch::OnDeviceCommand(int id)
 
 void FrameOnlineSwitch::OnOnlineMonitoring()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     if (g_online != 0 && m_frame.services().IsAnalyzerScanning(m_frame)) {
         if (ShowMessageBox(QString::fromLatin1(kScanQuestion), QStringLiteral("Spectrum Analyzer"), MsgIconQuestion,
                            MsgButtonsYesNo)
             == 1) {
-            platform::sendMessage(m_frame.PaneHandle(pane::SpectrumAnalyzer), WM_ONLINE_STATE_CHANGED, 0, 0);
+            platform::sendMessage(m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer), WM_ONLINE_STATE_CHANGED, 0, 0);
             m_frame.setOneShotTimer(kTimerWaitScanEnd, 100);
         } else if (m_frame.GetToolBar()) {
             m_frame.GetToolBar()->ShowOnlineButtons();
@@ -175,7 +175,7 @@ void FrameOnlineSwitch::stopReceiversAndRemoteUnits(bool rebind, bool tellProper
         if (tellPropertyList)
             if (const ReceiverRecord* r = m_frame.GetDataManager()->FindReceiver(address))
                 for (std::int32_t id : channelIdsOf(*r))
-                    platform::sendMessage(m_frame.GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
+                    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
                                           platform::WParam(id), 0);
     }
     for (int i = 0; i < g_remoteUnitCount; ++i)
@@ -245,8 +245,8 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
         }
     }
 
-    m_frame.closeInPlaceEditor();
-    for (platform::Handle h : {m_frame.GetDeviceListWnd(), m_frame.GetStatusViewerWnd(), m_frame.GetPropertyListWnd()})
+    m_frame.paneServices().closeInPlaceEditor();
+    for (platform::Handle h : {m_frame.GetDeviceListWnd(), m_frame.GetStatusViewerWnd(), m_frame.paneServices().GetPropertyListWnd()})
         platform::sendMessage(h, xlist::WM_SELECTION_SYNC, 1, 0);
 
     g_online = g_online ? 0 : 1;
@@ -260,8 +260,8 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
             return;
         }
         m_frame.SetStatusPolling(0);
-        tellOnlineState({toolBar, m_frame.GetDeviceListWnd(), m_frame.GetStatusViewerWnd(), m_frame.PaneHandle(pane::MessageLog),
-                         m_frame.GetAlertViewerWnd(), m_frame.GetRecorderFormWnd(), m_frame.PaneHandle(pane::SpectrumAnalyzer)},
+        tellOnlineState({toolBar, m_frame.GetDeviceListWnd(), m_frame.GetStatusViewerWnd(), m_frame.paneServices().PaneHandle(pane::MessageLog),
+                         m_frame.paneServices().GetAlertViewerWnd(), m_frame.GetRecorderFormWnd(), m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer)},
                         1);
         g_deviceProcessRunning = 1;
         const bool found = m_frame.services().RunDeviceSearch(m_frame, 0);
@@ -305,7 +305,7 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
             if (customOk)
                 if (const ReceiverRecord* r = m_frame.GetDataManager()->FindReceiver(address))
                     for (std::int32_t id : channelIdsOf(*r))
-                        platform::sendMessage(m_frame.GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
+                        platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
                                               platform::WParam(id), 0);
         }
         for (int i = 0; i < g_remoteUnitCount && g_online; ++i) {
@@ -320,18 +320,18 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
         g_devicesConnected = 0;
     } else {
         // The shown transmitter texts become the channels' names before the links stop.
-        if (DeviceListPane* list = m_frame.DeviceList())
+        if (DeviceListPane* list = m_frame.paneServices().DeviceList())
             list->StoreTransmitterNames();
         g_deviceProcedureGaveUp = 0;
         stopReceiversAndRemoteUnits(true, false);
         tellOnlineState({toolBar, m_frame.GetDeviceListWnd(), m_frame.GetStatusViewerWnd()}, 0);
         platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REDRAW_STATUS);
-        tellOnlineState({m_frame.PaneHandle(pane::MessageLog), m_frame.GetAlertViewerWnd(), m_frame.GetRecorderFormWnd(),
-                         m_frame.PaneHandle(pane::SpectrumAnalyzer)},
+        tellOnlineState({m_frame.paneServices().PaneHandle(pane::MessageLog), m_frame.paneServices().GetAlertViewerWnd(), m_frame.GetRecorderFormWnd(),
+                         m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer)},
                         0);
         sendLogMessage(m_frame.GetMessageLogWnd(), QString::fromLatin1(kProduct), QString::fromLatin1(kOfflineFinished));
     }
-    platform::sendMessage(m_frame.PaneHandle(pane::SpectrumAnalyzer), linkmsg::WM_DEVICE_LIST_CHANGED, 0, 0);
+    platform::sendMessage(m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer), linkmsg::WM_DEVICE_LIST_CHANGED, 0, 0);
     redrawAll();
 }
 
@@ -339,7 +339,7 @@ void FrameOnlineSwitch::StopSocketsAndRefreshPanes()
 {
     g_deviceProcedureGaveUp = 0;
     stopReceiversAndRemoteUnits(true, true);
-    tellOnlineState({handleOf(m_frame.GetToolBar()), m_frame.GetDeviceListWnd(), m_frame.PaneHandle(pane::MessageLog), m_frame.GetAlertViewerWnd(),
+    tellOnlineState({handleOf(m_frame.GetToolBar()), m_frame.GetDeviceListWnd(), m_frame.paneServices().PaneHandle(pane::MessageLog), m_frame.paneServices().GetAlertViewerWnd(),
                      m_frame.GetStatusViewerWnd()},
                     0);
     platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REDRAW_STATUS);
@@ -358,8 +358,8 @@ void FrameOnlineSwitch::FinishOffline()
     stopReceiversAndRemoteUnits(false, false);
     tellOnlineState({handleOf(m_frame.GetToolBar()), m_frame.GetDeviceListWnd(), m_frame.GetStatusViewerWnd()}, 0);
     platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REDRAW_STATUS);
-    tellOnlineState({m_frame.PaneHandle(pane::MessageLog), m_frame.GetAlertViewerWnd(), m_frame.GetRecorderFormWnd(),
-                     m_frame.PaneHandle(pane::SpectrumAnalyzer)},
+    tellOnlineState({m_frame.paneServices().PaneHandle(pane::MessageLog), m_frame.paneServices().GetAlertViewerWnd(), m_frame.GetRecorderFormWnd(),
+                     m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer)},
                     0);
     sendLogMessage(m_frame.GetMessageLogWnd(), QString::fromLatin1(kProduct), QString::fromLatin1(kOfflineFinished));
 }
@@ -368,7 +368,7 @@ void FrameOnlineSwitch::FinishOffline()
 
 void FrameOnlineSwitch::OnSearchDevices()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     m_frame.SetStatusPolling(0);
     m_frame.GetDeviceProcessReport().Reset();
     platform::sendMessage(m_frame.GetRecorderFormWnd(), WM_RECORDER_DEVICES_CONNECTED, 0, 0);
@@ -402,7 +402,7 @@ void FrameOnlineSwitch::AddNewDevice()
     auto* analyzer = dynamic_cast<SpectrumAnalyzerPane*>(m_frame.paneWindow(pane::SpectrumAnalyzer));
     if (analyzer)
         analyzer->PauseScan(true);
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     m_frame.GetDeviceProcessReport().Reset();
     if (m_frame.services().RunDeviceAdd(m_frame)) {
         if (m_frame.GetDeviceProcessReport().m_customMismatchFound && m_frame.GetDeviceProcessReport().m_receiversAvailable)
@@ -418,7 +418,7 @@ void FrameOnlineSwitch::AddNewDevice()
 
 void FrameOnlineSwitch::OnOmitIpAddressList()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     m_frame.services().RunOmitList(m_frame);
 }
 
@@ -426,7 +426,7 @@ void FrameOnlineSwitch::OnOmitIpAddressList()
 
 void FrameOnlineSwitch::OnPairingWizard()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     g_pairingWizardRunning = 1;
     m_frame.services().RunPairingWizard(m_frame);
     g_pairingWizardRunning = 0;
@@ -434,7 +434,7 @@ void FrameOnlineSwitch::OnPairingWizard()
 
 void FrameOnlineSwitch::OnSettingLock()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     if (g_settingLockOn == 0) {
         m_frame.services().RunSettingLock(m_frame);
         return;
@@ -452,7 +452,7 @@ void FrameOnlineSwitch::OnSettingLock()
 
 void FrameOnlineSwitch::OnSystemVersionInformation()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     m_frame.SetStatusPolling(0);
     // The query sets and clears its running flags and restarts the polling.
     RunSystemVersionQuery(m_frame, &m_frame);
@@ -463,7 +463,7 @@ void FrameOnlineSwitch::OnChannelPlanAdviser()
     CDataManager* data = m_frame.GetDataManager();
     if (!data)
         return;
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     // The wizard works on the region's parameter tables and the registered receivers.
     CpaParameterDatabase params(m_frame.channelPlan().GetCpaPresetDatabase(), &data->ChannelPlan(),
                                 {platform::programFolder(), g_cpaTargetDbPath, g_cpaTvChannelDbPath, g_cpaScanDbPath,
@@ -476,7 +476,7 @@ void FrameOnlineSwitch::OnChannelPlanAdviser()
     params.Reset(CpaParameterKind::Receivers);
 
     CChannelPlanAdvisor::Services services;
-    services.analyzer = m_frame.PaneHandle(pane::SpectrumAnalyzer);
+    services.analyzer = m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer);
     services.setRecommendedGpChDisplay = [this](bool on) {
         if (COptGpChDisplaySet* display = m_frame.channelPlan().GetGpChDisplaySet()) {
             display->RebuildRecommendedSets();
@@ -484,7 +484,7 @@ void FrameOnlineSwitch::OnChannelPlanAdviser()
         }
     };
     services.deviceFrame = &m_frame;
-    services.propertyList = m_frame.GetPropertyListWnd();
+    services.propertyList = m_frame.paneServices().GetPropertyListWnd();
     services.spectrumPoints = PlanSpectrumPoints(data->ChannelPlan(), *data);
     services.model.rfLevelUnit = g_rfLevelUnit;
     CChannelPlanAdvisor wizard(params, m_frame.channelPlan().GetCpaPresetDatabase(), std::move(services), &m_frame);

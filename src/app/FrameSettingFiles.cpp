@@ -143,7 +143,7 @@ public:
     }
     void reloadAnalyzerReceivers() override
     {
-        platform::sendMessage(m_frame.PaneHandle(pane::SpectrumAnalyzer), WM_SA_RELOAD_RECEIVERS);
+        platform::sendMessage(m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer), WM_SA_RELOAD_RECEIVERS);
     }
 
     void progress(int percent, bool finished) override { m_files.sendProgress(percent, finished); }
@@ -176,7 +176,7 @@ private:
 bool FrameSettingFiles::WriteSettingFile(QIODevice& file)
 {
     SettingsFileSources sources;
-    sources.pageName = [this](int page) { return m_frame.GetStatusPageName(page); };
+    sources.pageName = [this](int page) { return m_frame.paneServices().GetStatusPageName(page); };
     sources.loadMode = g_loadMode;
     std::memcpy(sources.programVersion, g_programVersion, sizeof sources.programVersion);
     // The custom blocks are read from the databases meanwhile: no command may change them.
@@ -222,13 +222,13 @@ void FrameSettingFiles::OnFileNew()
 {
     if (!ResetToNewSettingFile())
         return;
-    if (RecorderPane* live = m_frame.Recorder(pane::ZuRadavOrevize))
+    if (RecorderPane* live = m_frame.paneServices().Recorder(pane::ZuRadavOrevize))
         platform::sendMessage(live->ChartHandle(), WM_RECORDER_CLEAR_ALL);
 }
 
 void FrameSettingFiles::OnFileOpen()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     const QStringList chosen = filechooser::openFiles(&m_frame, kOpenTitle, kOpenFilter, m_frame.folders().EnsureSettingFileFolder(), false);
     if (chosen.isEmpty())
         return;
@@ -321,7 +321,7 @@ bool FrameSettingFiles::checkAndOpenSettingFile(const QString& path, const QStri
 
 void FrameSettingFiles::OnFileSave()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     if (m_settingFilePath.isEmpty() || m_settingFileVersion != kSettingsFileFormat) {
         OnFileSaveAs();
         return;
@@ -332,7 +332,7 @@ void FrameSettingFiles::OnFileSave()
 
 void FrameSettingFiles::OnFileSaveAs()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     if (g_online != 0 && g_abortStartup == 0) {
         SaveAsOnline();
         return;
@@ -359,7 +359,7 @@ bool FrameSettingFiles::saveAsFromDialog(const QString& createError)
 
 void FrameSettingFiles::SaveAsOnline()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     auto* analyzer = paneAs<SpectrumAnalyzerPane>(m_frame.paneWindow(pane::SpectrumAnalyzer));
     if (analyzer)
         analyzer->PauseScan(true);
@@ -383,7 +383,7 @@ bool FrameSettingFiles::isFreshConfiguration() const
         || !m_frame.GetDataManager()->BaseUnits().empty() || g_omitIpCount != 0 || g_statusPageCount != kFreshPageCount)
         return false;
     for (int p = 1; p < kFreshPageCount; ++p)
-        if (m_frame.GetStatusPageName(p) != QStringLiteral("Page-%1").arg(p))
+        if (m_frame.paneServices().GetStatusPageName(p) != QStringLiteral("Page-%1").arg(p))
             return false;
     return true;
 }
@@ -395,7 +395,7 @@ bool FrameSettingFiles::QuerySaveSettingFile()
 
 bool FrameSettingFiles::querySaveSettingFile(const QString& createError)
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     const bool online = g_online != 0;
     if (online)
         m_frame.SetStatusPolling(0);
@@ -454,7 +454,7 @@ bool FrameSettingFiles::OnCompareSettingFile()
 
 bool FrameSettingFiles::ResetToNewSettingFile()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     if (!querySaveSettingFile(kFileOpenError))
         return false;
     if (auto* viewer = paneAs<StatusViewerPane>(m_frame.GetStatusViewer()))
@@ -462,17 +462,17 @@ bool FrameSettingFiles::ResetToNewSettingFile()
     setOpenSettingFile(QString(), QString());
     m_settingFileVersion = kSettingsFileFormat;
     emptyConfiguration(kSsvResetNewFile);
-    platform::sendMessage(m_frame.PaneHandle(pane::DeviceList), WM_REBUILD_DEVICE_TREE);
+    platform::sendMessage(m_frame.paneServices().PaneHandle(pane::DeviceList), WM_REBUILD_DEVICE_TREE);
     platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REDRAW_STATUS);
     ResetCpaConfiguration(std::uint8_t(g_location));
     ResizeCpaGroupArrayPairA(0);
     ResizeCpaGroupArrayPairB(0);
     if (COptGpChDisplaySet* display = m_frame.channelPlan().GetGpChDisplaySet())
         display->SetEnabled(0);
-    platform::sendMessage(m_frame.PaneHandle(pane::SpectrumAnalyzer), WM_SA_RELOAD_RECEIVERS);
+    platform::sendMessage(m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer), WM_SA_RELOAD_RECEIVERS);
     // Every page takes the stored display settings again, and so does the property list.
     platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_DISPLAY_SETTING_RELOAD);
-    platform::sendMessage(m_frame.GetPropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
+    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
     return true;
 }
 
@@ -493,7 +493,7 @@ void FrameSettingFiles::emptyConfiguration(int ssvResetCode)
     ClearDeviceAddresses();
     platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_ADD_STATUS_PAGE, kFreshPageCount);
     g_statusPageCount = kFreshPageCount;
-    if (SimpleStatusViewPane* ssv = m_frame.SimpleStatusView())
+    if (SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView())
         platform::sendMessage(ssv->FormHandle(), kSsvReset, platform::WParam(ssvResetCode));
 }
 
@@ -545,14 +545,14 @@ void FrameSettingFiles::runDeferredRead()
         m_frame.GetDataManager()->SnapshotBaseUnits();
 
     sendProgress(85, false);
-    if (RecorderPane* live = m_frame.Recorder(pane::ZuRadavOrevize)) {
+    if (RecorderPane* live = m_frame.paneServices().Recorder(pane::ZuRadavOrevize)) {
         platform::sendMessage(live->ChartHandle(), WM_RECORDER_CLEAR_ALL);
         platform::sendMessage(live->ChartHandle(), WM_RESTART_MONITORING);
     }
     sendProgress(90, false);
-    platform::sendMessage(m_frame.PaneHandle(pane::DeviceList), WM_REBUILD_DEVICE_TREE);
+    platform::sendMessage(m_frame.paneServices().PaneHandle(pane::DeviceList), WM_REBUILD_DEVICE_TREE);
     sendProgress(95, false);
-    if (SimpleStatusViewPane* ssv = m_frame.SimpleStatusView())
+    if (SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView())
         platform::sendMessage(ssv->FormHandle(), WM_SSV_PAGE_COMMAND, 5);
     sendProgress(100, false);
     if (g_busy != 1) {

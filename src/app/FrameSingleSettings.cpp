@@ -44,7 +44,7 @@ SingleFileOpenContext openContext(CMainFrame& frame, QString& name)
     SingleFileOpenContext context;
     context.data = frame.GetDataManager();
     context.parent = &frame;
-    context.propertyList = frame.GetPropertyListWnd();
+    context.propertyList = frame.paneServices().GetPropertyListWnd();
     context.ensureSettingFileFolder = [&frame] { frame.folders().EnsureSettingFileFolder(); };
     context.setSingleSettingFileName = [&name](const QString& n) { name = n; };
     context.redrawPropertyList = [&frame] {

@@ -55,7 +55,7 @@ void FrameStatusShell::ResetReceiverBand(std::uint32_t address)
 
 platform::Handle FrameStatusShell::SimpleStatusViewerHandle() const
 {
-    const SimpleStatusViewPane* ssv = m_frame.SimpleStatusView();
+    const SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView();
     return ssv ? ssv->FormHandle() : platform::kNoHandle;
 }
 

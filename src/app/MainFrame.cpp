@@ -109,7 +109,8 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     m_modelHost = std::make_unique<ProgramModelHost>();
     m_dataManager = std::make_unique<CDataManager>(*m_modelHost);
     // The device link reads the modes and reports to the panes through its host.
-    m_linkHost = std::make_unique<ProgramLinkHost>(*m_dataManager, [this](int paneId) { return PaneHandle(paneId); });
+    m_linkHost = std::make_unique<ProgramLinkHost>(*m_dataManager,
+                                                   [this](int paneId) { return m_paneServices.PaneHandle(paneId); });
     m_socketManager = std::make_unique<CMSocketManager>(*m_linkHost);
     // Both hosts answer a device's link state from its socket window.
     m_modelHost->setFrame(this);
@@ -168,7 +169,8 @@ bool CMainFrame::Create()
     setWindowTitle(QString::fromLatin1(kProductName));
 
     m_panes.createPanes();
-    m_channelPlan->GetGpChDisplaySet()->setNoticeTargets(PaneHandle(pane::StatusViewer), PaneHandle(pane::PropertyList));
+    m_channelPlan->GetGpChDisplaySet()->setNoticeTargets(m_paneServices.PaneHandle(pane::StatusViewer),
+                                                         m_paneServices.PaneHandle(pane::PropertyList));
 
     m_definitions->LoadRuvDefinitions();
     m_definitions->ReadOqbFile();
@@ -192,7 +194,7 @@ bool CMainFrame::Create()
     GetToolBar()->ApplyMainDisplay();
     m_panes.LoadDockingLayout(false);
 
-    if (SimpleStatusViewPane* ssv = SimpleStatusView()) {
+    if (SimpleStatusViewPane* ssv = m_paneServices.SimpleStatusView()) {
         DockPane* d = dock(pane::SimpleStatusViewer);
         if (g_ssvMaximize == 1) {
             ssv->StoreRect(d->screenRect());
@@ -220,16 +222,16 @@ bool CMainFrame::Create()
     m_statusShell.blinkPhases().reset(timerService().now());
     setTimer(kTimerTick, 20);
 
-    platform::sendMessage(PaneHandle(pane::DeviceList), WM_DISPLAY_SETTING_PREVIEW, 0,
+    platform::sendMessage(m_paneServices.PaneHandle(pane::DeviceList), WM_DISPLAY_SETTING_PREVIEW, 0,
                           g_displaySettings.deviceList);
-    platform::sendMessage(PaneHandle(pane::PropertyList), WM_DISPLAY_SETTING_PREVIEW, 0,
+    platform::sendMessage(m_paneServices.PaneHandle(pane::PropertyList), WM_DISPLAY_SETTING_PREVIEW, 0,
                           g_displaySettings.propertyList);
     platform::sendMessage(handleOf(GetStatusViewer()), WM_DISPLAY_SETTING_PREVIEW, 0,
                           g_displaySettings.statusViewer());
-    if (RecorderPane* live = Recorder(pane::ZuRadavOrevize))
+    if (RecorderPane* live = m_paneServices.Recorder(pane::ZuRadavOrevize))
         platform::sendMessage(live->ChartHandle(), WM_DISPLAY_SETTING_PREVIEW, 0,
                               g_displaySettings.zuRadavOrevize);
-    if (SimpleStatusViewPane* ssv = SimpleStatusView())
+    if (SimpleStatusViewPane* ssv = m_paneServices.SimpleStatusView())
         platform::sendMessage(ssv->FormHandle(), WM_DISPLAY_SETTING_PREVIEW, 0,
                               g_displaySettings.simpleStatusViewer());
 
@@ -303,26 +305,6 @@ void CMainFrame::OnCommand(int id)
     default:
         return;
     }
-}
-
-platform::Handle CMainFrame::PaneHandle(int paneId) const
-{
-    return handleOf(paneWindow(paneId));
-}
-
-RecorderPane* CMainFrame::Recorder(int paneId) const
-{
-    return dynamic_cast<RecorderPane*>(paneWindow(paneId));
-}
-
-SimpleStatusViewPane* CMainFrame::SimpleStatusView() const
-{
-    return dynamic_cast<SimpleStatusViewPane*>(paneWindow(pane::SimpleStatusViewer));
-}
-
-void CMainFrame::closeInPlaceEditor()
-{
-    platform::sendMessage(PaneHandle(pane::PropertyList), wmXListCtrlCloseControl());
 }
 
 void CMainFrame::OnOnlineMonitoring()
@@ -444,7 +426,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     else if (const auto* target = dynamic_cast<const StatusPageTarget*>(GetStatusViewer()))
         visiblePage = target->GetVisiblePageIndex();
     if (visiblePage != 0)
-        platform::sendMessage(GetPropertyListWnd(), WM_REBUILD_PROPERTY_LIST, 0, 0);
+        platform::sendMessage(m_paneServices.GetPropertyListWnd(), WM_REBUILD_PROPERTY_LIST, 0, 0);
     m_services->ExportSettingList(*this);
     // An aborted start keeps the stored arrangement and placement.
     if (m_created) {
@@ -465,9 +447,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 bool CMainFrame::userAllowsClose()
 {
-    if (RecorderPane* files = Recorder(pane::ReDodevEduvadad); files && !files->QueryClose())
+    if (RecorderPane* files = m_paneServices.Recorder(pane::ReDodevEduvadad); files && !files->QueryClose())
         return false;
-    if (RecorderPane* live = Recorder(pane::ZuRadavOrevize)) {
+    if (RecorderPane* live = m_paneServices.Recorder(pane::ZuRadavOrevize)) {
         live->SetCloseMode(2);
         const bool ok = live->QueryClose();
         live->SetCloseMode(0);
@@ -514,9 +496,9 @@ void CMainFrame::RestartProgram()
     m_forcedClose = true;
     g_abortStartup = 1;
     // The answers do not stop the restart; they only let the user save.
-    if (RecorderPane* files = Recorder(pane::ReDodevEduvadad))
+    if (RecorderPane* files = m_paneServices.Recorder(pane::ReDodevEduvadad))
         files->QueryClose();
-    if (RecorderPane* live = Recorder(pane::ZuRadavOrevize))
+    if (RecorderPane* live = m_paneServices.Recorder(pane::ZuRadavOrevize))
         live->QueryClose();
     m_settingFiles.QuerySaveSettingFile();
     if (g_instanceMutex)
@@ -570,11 +552,6 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 
 namespace {
 
-// The property list's highest row (41 receivers of two channels).
-constexpr int kLastPropertyListRow = 81;
-// The group-control column of "Time Reset" and the value it sends.
-constexpr int kTimeResetColumn = 43;
-
 template <class Pane>
 Pane* paneAs(QWidget* window)
 {
@@ -586,23 +563,12 @@ Pane* paneAs(QWidget* window)
 platform::Handle CMainFrame::GetMessageLogWnd() const
 {
     const auto* log = paneAs<MessageLogPane>(paneWindow(pane::MessageLog));
-    return log ? log->MessageLogHandle() : PaneHandle(pane::MessageLog);
-}
-
-platform::Handle CMainFrame::GetAlertViewerWnd() const
-{
-    const auto* log = paneAs<MessageLogPane>(paneWindow(pane::MessageLog));
-    return log ? log->AlertViewerHandle() : platform::kNoHandle;
-}
-
-platform::Handle CMainFrame::GetPropertyListWnd() const
-{
-    return PaneHandle(pane::PropertyList);
+    return log ? log->MessageLogHandle() : m_paneServices.PaneHandle(pane::MessageLog);
 }
 
 platform::Handle CMainFrame::GetDeviceListWnd() const
 {
-    return PaneHandle(pane::DeviceList);
+    return m_paneServices.PaneHandle(pane::DeviceList);
 }
 
 platform::Handle CMainFrame::GetStatusViewerWnd() const
@@ -612,7 +578,7 @@ platform::Handle CMainFrame::GetStatusViewerWnd() const
 
 platform::Handle CMainFrame::GetRecorderFormWnd() const
 {
-    const RecorderPane* live = Recorder(pane::ZuRadavOrevize);
+    const RecorderPane* live = m_paneServices.Recorder(pane::ZuRadavOrevize);
     return live ? live->ChartHandle() : platform::kNoHandle;
 }
 
@@ -621,56 +587,10 @@ bool CMainFrame::IsOnline() const
     return g_online != 0;
 }
 
-DeviceListPane* CMainFrame::DeviceList() const
-{
-    return paneAs<DeviceListPane>(paneWindow(pane::DeviceList));
-}
-
 void CMainFrame::ShowDeviceLost(std::uint32_t address)
 {
-    if (DeviceListPane* list = DeviceList())
+    if (DeviceListPane* list = m_paneServices.DeviceList())
         list->ShowDeviceDisconnected(address);
-}
-
-ChannelRecord* CMainFrame::GetPropertyListRowRecord(int row) const
-{
-    if (row < 0 || row > kLastPropertyListRow)
-        return nullptr;
-    const auto* list = paneAs<PropertyListPane>(paneWindow(pane::PropertyList));
-    return list ? list->GetRowRecord(row) : nullptr;
-}
-
-bool CMainFrame::IsPropertyListPaneVisible() const
-{
-    const DockPane* d = dock(pane::PropertyList);
-    const QWidget* w = paneWindow(pane::PropertyList);
-    return d && !d->isHidden() && w && w->isVisible();
-}
-
-PropertyListContext CMainFrame::propertyListContext()
-{
-    PropertyListContext c;
-    c.frame = this;
-    // The status viewer and the analyzer serve the list once they offer these.
-    c.pages = dynamic_cast<StatusPages*>(GetStatusViewer());
-    c.analyzer = dynamic_cast<StatusAnalyzer*>(paneWindow(pane::SpectrumAnalyzer));
-    c.recommendation = m_channelPlan->gpChDisplaySetIfMade();
-    c.definitions = m_definitions.get();
-    c.lockAccess = &settingLockPrompt();
-    c.paneVisible = [this] { return IsPropertyListPaneVisible(); };
-    c.services = std::make_shared<ProgramPropertyListServices>(*this);
-    return c;
-}
-
-StatusPropertyList* CMainFrame::GetStatusPropertyList() const
-{
-    return paneAs<StatusPropertyList>(paneWindow(pane::PropertyList));
-}
-
-bool CMainFrame::IsScanParameterVisible() const
-{
-    const auto* analyzer = paneAs<SpectrumAnalyzerPane>(paneWindow(pane::SpectrumAnalyzer));
-    return analyzer && analyzer->IsScanParameterVisible();
 }
 
 void CMainFrame::SetPropertyListEditText(const QString& text)
@@ -679,61 +599,3 @@ void CMainFrame::SetPropertyListEditText(const QString& text)
         list->SetEditedText(text);
 }
 
-QString CMainFrame::GetStatusPageName(int page) const
-{
-    if (page < 0 || page >= g_statusPageCount)
-        return QString();
-    const auto* viewer = paneAs<StatusViewerPane>(GetStatusViewer());
-    return viewer ? viewer->GetPageName(page) : QString();
-}
-
-QString CMainFrame::GetEventMessageText(int code) const
-{
-    const auto* log = paneAs<MessageLogPane>(paneWindow(pane::MessageLog));
-    return log ? log->EventMessageText(code) : QString();
-}
-
-QString CMainFrame::GetMessageLogDayFolder(const QDateTime& when) const
-{
-    auto* log = paneAs<MessageLogPane>(paneWindow(pane::MessageLog));
-    if (!log)
-        return QString();
-    log->EnsureLogFolder(when);
-    return log->GetLogFolder();
-}
-
-bool CMainFrame::GetPaneRect(int paneId, QRect& rect) const
-{
-    const DockPane* d = dock(paneId);
-    if (!d || !m_panes.IsPaneOpen(paneId))
-        return false;
-    rect = d->isFloating() ? d->frameGeometry() : QRect(d->mapToGlobal(QPoint(0, 0)), d->size());
-    return true;
-}
-
-void CMainFrame::MoveSimpleStatusViewPane(int left, int top, int right, int bottom)
-{
-    DockPane* d = dock(pane::SimpleStatusViewer);
-    if (!d || !paneWindow(pane::SimpleStatusViewer))
-        return;
-    d->setGeometry(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
-    d->update();
-}
-
-void CMainFrame::FitSimpleStatusViewToMonitor()
-{
-    DockPane* d = dock(pane::SimpleStatusViewer);
-    if (!d || !paneWindow(pane::SimpleStatusViewer))
-        return;
-    QScreen* s = QGuiApplication::screenAt(d->geometry().center());
-    if (!s)
-        s = screen();
-    if (s)
-        d->setGeometry(s->geometry());
-}
-
-void CMainFrame::GroupTimeReset(const QString& label)
-{
-    if (auto* viewer = paneAs<StatusViewerPane>(GetStatusViewer()))
-        viewer->SendGroupControl(kTimeResetColumn, 0, label);
-}

@@ -9,6 +9,7 @@
 #include "app/FrameLoadCommands.h"
 #include "app/FrameOnlineSwitch.h"
 #include "app/FrameOptions.h"
+#include "app/FramePaneServices.h"
 #include "app/FramePanes.h"
 #include "app/FrameSettingFiles.h"
 #include "app/FrameSettingList.h"
@@ -80,12 +81,6 @@ public:
     DockPane* dock(int paneId) const { return m_panes.dock(paneId); }
     // The pane's window, null until the pane was first shown.
     QWidget* paneWindow(int paneId) const { return m_panes.paneWindow(paneId); }
-    platform::Handle PaneHandle(int paneId) const;
-    RecorderPane* Recorder(int paneId) const;
-    // The device list; null until pane 1500 was first shown, or while it is a stand-in.
-    DeviceListPane* DeviceList() const;
-    SimpleStatusViewPane* SimpleStatusView() const;
-    platform::Handle SimpleStatusViewFrameHandle() const { return PaneHandle(pane::SimpleStatusViewer); }
     QWidget* SettingChangeProgress() const { return m_progress; }
     PaneFactory& paneFactory() const { return *m_factory; }
     ProgramLinkHost& linkHost() const { return *m_linkHost; }
@@ -106,39 +101,17 @@ public:
     FrameChannelPlan& channelPlan() const { return *m_channelPlan; }
     // What the status rows and the status viewer reach the program through.
     FrameStatusShell& statusShell() { return m_statusShell; }
-    // A property-list cell's in-place editor closes before any command runs.
-    void closeInPlaceEditor();
+    const FramePaneServices& paneServices() const { return m_paneServices; }
 
-    // --- Services of the frame to the panes (MainFrameServices.cpp) ---
+    // --- What the device procedures and the panes tell through the frame ---
     platform::Handle GetMessageLogWnd() const override;
-    platform::Handle GetAlertViewerWnd() const;
-    platform::Handle GetPropertyListWnd() const;
     platform::Handle GetDeviceListWnd() const override;
     platform::Handle GetStatusViewerWnd() const override;
     platform::Handle GetRecorderFormWnd() const override;
     bool IsOnline() const override;
     DeviceProcessReport& GetDeviceProcessReport() override { return m_deviceProcessReport; }
     void ShowDeviceLost(std::uint32_t address) override;
-    // The channel record of a property-list row; null above row 81 or past the list.
-    ChannelRecord* GetPropertyListRowRecord(int row) const;
-    bool IsPropertyListPaneVisible() const;
-    // What the property list is made with; the status rows' partner it then is.
-    PropertyListContext propertyListContext();
-    StatusPropertyList* GetStatusPropertyList() const;
-    bool IsScanParameterVisible() const;
     void SetPropertyListEditText(const QString& text) override;
-    // Empty when the page is not below g_statusPageCount.
-    QString GetStatusPageName(int page) const;
-    QString GetEventMessageText(int code) const;
-    // The message log makes the day's folder; the folder it uses.
-    QString GetMessageLogDayFolder(const QDateTime& when) const;
-    // False when the pane is closed or hidden; else its window's screen rectangle.
-    bool GetPaneRect(int paneId, QRect& rect) const;
-    // Right and bottom exclusive.
-    void MoveSimpleStatusViewPane(int left, int top, int right, int bottom);
-    void FitSimpleStatusViewToMonitor();
-    // "Time Reset" for the selected channels of the status viewer's page.
-    void GroupTimeReset(const QString& label);
 
     // Runs a menu or accelerator command.
     void OnCommand(int id);
@@ -203,4 +176,5 @@ private:
     FrameLoadCommands m_loads{*this};
     FrameOptions m_options{*this};
     FrameStatusShell m_statusShell{*this};
+    FramePaneServices m_paneServices{*this};
 };

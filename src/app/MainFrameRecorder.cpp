@@ -11,7 +11,7 @@
 
 QString MainFrameRecorder::GetEventMessageText(int code) const
 {
-    const QString text = m_frame.GetEventMessageText(code);
+    const QString text = m_frame.paneServices().GetEventMessageText(code);
     return text.isEmpty() ? RecorderFrame::GetEventMessageText(code) : text;
 }
 
@@ -41,7 +41,7 @@ platform::Handle MainFrameRecorder::ChartFrameHandle(int mode) const
 QString MainFrameRecorder::GetMessageLogDayFolder(const SystemTime& when) const
 {
     const QDateTime at(QDate(when.year, when.month, when.day), QTime(when.hour, when.minute, when.second));
-    const QString folder = m_frame.GetMessageLogDayFolder(at);
+    const QString folder = m_frame.paneServices().GetMessageLogDayFolder(at);
     // Without a message log the recorder keeps its own day folders.
     return folder.isEmpty() ? RecorderFrame::GetMessageLogDayFolder(when) : folder;
 }
@@ -69,7 +69,7 @@ void MainFrameRecorder::SendSelectionSync(int operation, std::int32_t channelId)
     const platform::Handle viewer = m_frame.GetStatusViewerWnd();
     const platform::Handle tree = m_frame.GetDeviceListWnd();
     if (operation == 1) {
-        for (platform::Handle h : {viewer, tree, m_frame.GetPropertyListWnd()})
+        for (platform::Handle h : {viewer, tree, m_frame.paneServices().GetPropertyListWnd()})
             platform::sendMessage(h, xlist::WM_SELECTION_SYNC, 1, 0);
         return;
     }

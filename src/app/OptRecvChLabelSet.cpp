@@ -224,10 +224,10 @@ void COptRecvChLabelSet::accept()
     using platform::sendMessage;
     sendMessage(m_frame.GetDeviceListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.deviceList);
     sendMessage(m_frame.GetStatusViewerWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.statusViewer());
-    sendMessage(m_frame.GetPropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
-    if (RecorderPane* live = m_frame.Recorder(pane::ZuRadavOrevize))
+    sendMessage(m_frame.paneServices().GetPropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
+    if (RecorderPane* live = m_frame.paneServices().Recorder(pane::ZuRadavOrevize))
         sendMessage(live->ChartHandle(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.zuRadavOrevize);
-    if (SimpleStatusViewPane* ssv = m_frame.SimpleStatusView())
+    if (SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView())
         sendMessage(ssv->FormHandle(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.simpleStatusViewer());
     QDialog::accept();
 }

@@ -65,7 +65,7 @@ bool ProgramLinkHost::isDisconnected(std::uint8_t kind, std::uint32_t address) c
 
 bool ProgramLinkHost::isScanParameterVisible() const
 {
-    return m_frame && m_frame->IsScanParameterVisible();
+    return m_frame && m_frame->paneServices().IsScanParameterVisible();
 }
 
 void ProgramLinkHost::channelConnection(std::int32_t channelId, bool present)
@@ -75,13 +75,13 @@ void ProgramLinkHost::channelConnection(std::int32_t channelId, bool present)
 
 void ProgramLinkHost::setDeviceLabel(std::uint32_t address, const char (&name)[16])
 {
-    if (DeviceListPane* list = m_frame ? m_frame->DeviceList() : nullptr)
+    if (DeviceListPane* list = m_frame ? m_frame->paneServices().DeviceList() : nullptr)
         list->SetReceiverLabel(address, platform::ansiFieldToString(name).trimmed());
 }
 
 void ProgramLinkHost::setRemoteUnitLabel(std::uint32_t address, const char (&name)[16])
 {
-    if (DeviceListPane* list = m_frame ? m_frame->DeviceList() : nullptr)
+    if (DeviceListPane* list = m_frame ? m_frame->paneServices().DeviceList() : nullptr)
         list->SetZavLabel(address, platform::ansiFieldToString(name).trimmed());
 }
 
@@ -112,7 +112,7 @@ void ProgramLinkHost::baseUnitStatusChanged(std::uint32_t address)
     platform::sendMessage(m_pane(pane::PropertyList), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);
     // The alert viewer relabels the base unit's rows.
     if (m_frame)
-        platform::sendMessage(m_frame->GetAlertViewerWnd(), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);
+        platform::sendMessage(m_frame->paneServices().GetAlertViewerWnd(), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);
 }
 
 void ProgramLinkHost::transmitterTypeChangedToPropertyWindow(platform::Handle window, int channel)
@@ -131,7 +131,7 @@ void ProgramLinkHost::alertEvent(std::uint8_t kind, const AlertEvent& event)
 {
     // One copy each to the message log and the alert viewer.
     const platform::Handle targets[] = {m_frame ? m_frame->GetMessageLogWnd() : m_pane(pane::MessageLog),
-                                        m_frame ? m_frame->GetAlertViewerWnd() : platform::kNoHandle};
+                                        m_frame ? m_frame->paneServices().GetAlertViewerWnd() : platform::kNoHandle};
     for (platform::Handle to : targets)
         if (to)
             platform::sendMessage(to, platform::Message(linkmsg::WM_ALERT_EVENT, kind, 0,

@@ -57,13 +57,13 @@ void ProgramModelHost::analyzerSpectrumChanged() const
     scratch.Reset(CpaParameterKind::TvChannel);
     RebuildStoredChannelLists(g_cpaConfig, scratch, m_frame->channelPlan().GetCpaPresetDatabase());
     // The analyzer takes the configuration and its own saved state back.
-    platform::sendMessage(m_frame->PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 1);
+    platform::sendMessage(m_frame->paneServices().PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 1);
 }
 
 void ProgramModelHost::takeAnalyzerSnapshot() const
 {
     if (m_frame)
-        platform::sendMessage(m_frame->PaneHandle(pane::SpectrumAnalyzer), WM_SA_SETTINGS_SNAPSHOT);
+        platform::sendMessage(m_frame->paneServices().PaneHandle(pane::SpectrumAnalyzer), WM_SA_SETTINGS_SNAPSHOT);
 }
 
 void ProgramModelHost::setGpChDisplay(bool onlyRecommended) const

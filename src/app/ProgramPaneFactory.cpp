@@ -40,17 +40,17 @@ class FrameDeviceListHost final : public DeviceListHost {
 public:
     explicit FrameDeviceListHost(CMainFrame& frame) : m_frame(frame) {}
     DeviceFrame& Frame() const override { return m_frame; }
-    platform::Handle PropertyListWnd() const override { return m_frame.GetPropertyListWnd(); }
-    platform::Handle SpectrumAnalyzerWnd() const override { return m_frame.PaneHandle(pane::SpectrumAnalyzer); }
+    platform::Handle PropertyListWnd() const override { return m_frame.paneServices().GetPropertyListWnd(); }
+    platform::Handle SpectrumAnalyzerWnd() const override { return m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer); }
     platform::Handle SimpleStatusViewWnd() const override
     {
-        const SimpleStatusViewPane* view = m_frame.SimpleStatusView();
+        const SimpleStatusViewPane* view = m_frame.paneServices().SimpleStatusView();
         return view ? view->FormHandle() : platform::kNoHandle;
     }
     StatusPageTarget* StatusPages() const override { return dynamic_cast<StatusPageTarget*>(m_frame.GetStatusViewer()); }
     bool IsLoadingSettings() const override { return g_loadingSettings != 0; }
     void OnOnlineMonitoring() override { m_frame.OnOnlineMonitoring(); }
-    platform::Handle AlertViewerWnd() const override { return m_frame.GetAlertViewerWnd(); }
+    platform::Handle AlertViewerWnd() const override { return m_frame.paneServices().GetAlertViewerWnd(); }
     bool IsReceiverScanning(std::uint32_t address) const override
     {
         const auto* analyzer = dynamic_cast<const SpectrumAnalyzerPane*>(m_frame.paneWindow(pane::SpectrumAnalyzer));
@@ -245,7 +245,7 @@ QWidget* ProgramPaneFactory::CreatePane(int paneId, QWidget* parent)
         return log;
     }
     case pane::PropertyList:
-        return new CSettingTableForm(frame ? frame->propertyListContext() : PropertyListContext{}, parent);
+        return new CSettingTableForm(frame ? frame->paneServices().propertyListContext() : PropertyListContext{}, parent);
     default: break;
     }
     // The other panes work on the frame's services.

@@ -35,7 +35,7 @@ bool FramePropertyWindowShell::RunSettingLockAccess(QWidget* parent)
 
 void FramePropertyWindowShell::SetReceiverLabel(std::uint32_t address, const QString& text)
 {
-    if (DeviceListPane* list = m_frame.DeviceList())
+    if (DeviceListPane* list = m_frame.paneServices().DeviceList())
         list->SetReceiverLabel(address, text);
 }
 
@@ -47,7 +47,7 @@ void FramePropertyWindowShell::SetBaseUnitLabel(std::uint32_t address, const QSt
 
 void FramePropertyWindowShell::SetChannelLabel(std::int32_t channelId, const QString& text)
 {
-    if (DeviceListPane* list = m_frame.DeviceList())
+    if (DeviceListPane* list = m_frame.paneServices().DeviceList())
         list->SetChannelLabel(channelId, text);
 }
 
@@ -85,11 +85,11 @@ PropertyWindowContext propertyWindowContext(CMainFrame& frame, PropertyWindowShe
     PropertyWindowContext c;
     c.frame = &frame;
     c.shell = &shell;
-    c.propertyList = frame.GetPropertyListWnd();
+    c.propertyList = frame.paneServices().GetPropertyListWnd();
     c.statusViewer = frame.GetStatusViewerWnd();
-    c.simpleStatusViewer = frame.SimpleStatusViewFrameHandle();
+    c.simpleStatusViewer = frame.paneServices().SimpleStatusViewFrameHandle();
     c.recorderForm = frame.GetRecorderFormWnd();
-    c.spectrumAnalyzer = frame.PaneHandle(pane::SpectrumAnalyzer);
+    c.spectrumAnalyzer = frame.paneServices().PaneHandle(pane::SpectrumAnalyzer);
     c.definitions = frame.GetDefinitions();
     return c;
 }

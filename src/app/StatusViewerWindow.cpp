@@ -10,37 +10,37 @@
 
 static_assert(WM_CHANNEL_NAME_FORMAT_CHANGED_ID == WM_CHANNEL_NAME_FORMAT_CHANGED);
 
-platform::Handle FramePropertyList::Handle() const { return m_frame.GetPropertyListWnd(); }
-ChannelRecord* FramePropertyList::GetRowRecord(int row) const { return m_frame.GetPropertyListRowRecord(row); }
+platform::Handle FramePropertyList::Handle() const { return m_frame.paneServices().GetPropertyListWnd(); }
+ChannelRecord* FramePropertyList::GetRowRecord(int row) const { return m_frame.paneServices().GetPropertyListRowRecord(row); }
 
 bool FramePropertyList::RowNeedsFullRefresh(int row) const
 {
-    const StatusPropertyList* list = m_frame.GetStatusPropertyList();
+    const StatusPropertyList* list = m_frame.paneServices().GetStatusPropertyList();
     return list && list->RowNeedsFullRefresh(row);
 }
 
 void FramePropertyList::ClearRowNeedsFullRefresh(int row)
 {
-    if (StatusPropertyList* list = m_frame.GetStatusPropertyList())
+    if (StatusPropertyList* list = m_frame.paneServices().GetStatusPropertyList())
         list->ClearRowNeedsFullRefresh(row);
 }
 
 bool FramePropertyList::CellChangeBusy() const
 {
-    const StatusPropertyList* list = m_frame.GetStatusPropertyList();
+    const StatusPropertyList* list = m_frame.paneServices().GetStatusPropertyList();
     return list && list->CellChangeBusy();
 }
 
 bool FramePropertyList::MultiChangeBusy() const
 {
-    const StatusPropertyList* list = m_frame.GetStatusPropertyList();
+    const StatusPropertyList* list = m_frame.paneServices().GetStatusPropertyList();
     return list && list->MultiChangeBusy();
 }
 
 // A list that does not exist has nothing to catch up.
 bool FramePropertyList::DeferStatusWhileHidden()
 {
-    StatusPropertyList* list = m_frame.GetStatusPropertyList();
+    StatusPropertyList* list = m_frame.paneServices().GetStatusPropertyList();
     return !list || list->DeferStatusWhileHidden();
 }
 
@@ -60,7 +60,7 @@ void FrameDeviceList::ResendSelection()
 
 StatusRecorder* FrameRecorder::live() const
 {
-    RecorderPane* pane = m_frame.Recorder(pane::ZuRadavOrevize);
+    RecorderPane* pane = m_frame.paneServices().Recorder(pane::ZuRadavOrevize);
     return pane ? &pane->LiveStatus() : nullptr;
 }
 
@@ -90,7 +90,7 @@ void FrameRecorder::OnChannelStatus(const ChannelRecord& channel, int row, bool 
         r->OnChannelStatus(channel, row, recordSample);
 }
 
-platform::Handle FrameAnalyzer::Handle() const { return m_frame.PaneHandle(pane::SpectrumAnalyzer); }
+platform::Handle FrameAnalyzer::Handle() const { return m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer); }
 
 bool FrameAnalyzer::IsReceiverScanning(std::uint32_t address) const
 {

@@ -132,7 +132,7 @@ void CXToolBar::ShowMainDisplay(int mode)
 {
     setImage(m_detail, mode == 1 ? kImageOther : kImageCurrent);
     setImage(m_simple, mode == 1 ? kImageCurrent : kImageOther);
-    platform::sendMessage(m_frame.SimpleStatusViewFrameHandle(), WM_GROUP_CONTROL_SETTING_PREVIEW, 0,
+    platform::sendMessage(m_frame.paneServices().SimpleStatusViewFrameHandle(), WM_GROUP_CONTROL_SETTING_PREVIEW, 0,
                           g_groupControlSetting);
 }
 

@@ -85,24 +85,24 @@ TEST_F(FrameServicesTest, TheLaterSubsystemsPanesAreReachedThroughTheFrame)
 
     // Status page names, as far as g_statusPageCount reaches.
     g_statusPageCount = kDefaultStatusPageCount;
-    EXPECT_EQ(f.GetStatusPageName(0), QStringLiteral("All tuners"));
-    EXPECT_EQ(f.GetStatusPageName(6), QStringLiteral("Page-6"));
-    EXPECT_EQ(f.GetStatusPageName(7), QString());
-    EXPECT_EQ(f.GetStatusPageName(-1), QString());
+    EXPECT_EQ(f.paneServices().GetStatusPageName(0), QStringLiteral("All tuners"));
+    EXPECT_EQ(f.paneServices().GetStatusPageName(6), QStringLiteral("Page-6"));
+    EXPECT_EQ(f.paneServices().GetStatusPageName(7), QString());
+    EXPECT_EQ(f.paneServices().GetStatusPageName(-1), QString());
     g_statusPageCount = 3;
-    EXPECT_EQ(f.GetStatusPageName(3), QString());
+    EXPECT_EQ(f.paneServices().GetStatusPageName(3), QString());
     g_statusPageCount = kDefaultStatusPageCount;
 
     // Property-list rows: the channels the grid's rows hold, none above 81.
     std::vector<ChannelRecord> rows(2);
     list->grid()->SetRowObject(0, &rows[0]);
     list->grid()->SetRowObject(81, &rows[1]);
-    EXPECT_EQ(f.GetPropertyListRowRecord(0), &rows[0]);
-    EXPECT_EQ(f.GetPropertyListRowRecord(81), &rows[1]);
-    EXPECT_EQ(f.GetPropertyListRowRecord(1), nullptr);
-    EXPECT_EQ(f.GetPropertyListRowRecord(82), nullptr);
-    EXPECT_EQ(f.GetPropertyListRowRecord(-1), nullptr);
-    EXPECT_EQ(f.GetStatusPropertyList(), list);
+    EXPECT_EQ(f.paneServices().GetPropertyListRowRecord(0), &rows[0]);
+    EXPECT_EQ(f.paneServices().GetPropertyListRowRecord(81), &rows[1]);
+    EXPECT_EQ(f.paneServices().GetPropertyListRowRecord(1), nullptr);
+    EXPECT_EQ(f.paneServices().GetPropertyListRowRecord(82), nullptr);
+    EXPECT_EQ(f.paneServices().GetPropertyListRowRecord(-1), nullptr);
+    EXPECT_EQ(f.paneServices().GetStatusPropertyList(), list);
     list->grid()->SetRowObject(0, nullptr);
     list->grid()->SetRowObject(81, nullptr);
 
@@ -110,15 +110,15 @@ TEST_F(FrameServicesTest, TheLaterSubsystemsPanesAreReachedThroughTheFrame)
     XListFrameServices::setPropertyListEditText(QStringLiteral("-12"));
     EXPECT_EQ(list->state().lastText, QStringLiteral("-12"));
 
-    EXPECT_EQ(f.GetEventMessageText(1), QStringLiteral("Communication time-out occurred."));
+    EXPECT_EQ(f.paneServices().GetEventMessageText(1), QStringLiteral("Communication time-out occurred."));
     const QDateTime day(QDate(2026, 1, 1), QTime(23, 59));
-    const QString folder = f.GetMessageLogDayFolder(day);
+    const QString folder = f.paneServices().GetMessageLogDayFolder(day);
     EXPECT_EQ(folder, platform::documentsFolder() + QStringLiteral("/Dezodazizevedar/MSG_LOG/20260101"));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(g_autoSaveSettings.defaultFolder, folder);
     EXPECT_EQ(f.GetMessageLogWnd(), log->MessageLogHandle());
-    EXPECT_EQ(f.GetAlertViewerWnd(), log->AlertViewerHandle());
-    EXPECT_NE(f.GetAlertViewerWnd(), f.GetMessageLogWnd());
+    EXPECT_EQ(f.paneServices().GetAlertViewerWnd(), log->AlertViewerHandle());
+    EXPECT_NE(f.paneServices().GetAlertViewerWnd(), f.GetMessageLogWnd());
     // The link's alerts reach both: the log lists it, the viewer queues it.
     AlertEvent lost;
     lost.address = htonl(0x7F000009);
@@ -127,12 +127,12 @@ TEST_F(FrameServicesTest, TheLaterSubsystemsPanesAreReachedThroughTheFrame)
     EXPECT_EQ(log->messageForm()->list()->text(0, EventListCtrl::Device), QStringLiteral("<127.0.0.9>"));
     EXPECT_EQ(f.GetDataManager()->AlertEvents().size(), 1u);
 
-    EXPECT_FALSE(f.IsScanParameterVisible());
+    EXPECT_FALSE(f.paneServices().IsScanParameterVisible());
     analyzer->scanParameterVisible = true;
-    EXPECT_TRUE(f.IsScanParameterVisible());
+    EXPECT_TRUE(f.paneServices().IsScanParameterVisible());
     EXPECT_TRUE(f.GetSocketManager()->host().isScanParameterVisible());
 
-    f.GroupTimeReset(QStringLiteral("Vocal"));
+    f.paneServices().GroupTimeReset(QStringLiteral("Vocal"));
     ASSERT_EQ(viewer->groupControls.size(), 1u);
     EXPECT_EQ(viewer->groupControls[0].column, 43);
     EXPECT_EQ(viewer->groupControls[0].value, 0);
@@ -146,21 +146,21 @@ TEST_F(FrameServicesTest, PaneRectanglesAndTheSimpleStatusViewersPlace)
     QRect r;
     f.panes().ShowPane(pane::PropertyList);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    ASSERT_TRUE(f.GetPaneRect(pane::PropertyList, r));
+    ASSERT_TRUE(f.paneServices().GetPaneRect(pane::PropertyList, r));
     EXPECT_EQ(r.size(), f.dock(pane::PropertyList)->size());
     EXPECT_EQ(r.topLeft(), f.dock(pane::PropertyList)->mapToGlobal(QPoint(0, 0)));
     f.panes().ClosePane(pane::PropertyList);
-    EXPECT_FALSE(f.GetPaneRect(pane::PropertyList, r));
-    EXPECT_FALSE(f.IsPropertyListPaneVisible());
+    EXPECT_FALSE(f.paneServices().GetPaneRect(pane::PropertyList, r));
+    EXPECT_FALSE(f.paneServices().IsPropertyListPaneVisible());
 
     DockPane* ssv = f.dock(pane::SimpleStatusViewer);
     f.panes().ShowPane(pane::SimpleStatusViewer);
     ssv->setFloating(true);
-    f.MoveSimpleStatusViewPane(100, 120, 600, 420); // right and bottom exclusive
+    f.paneServices().MoveSimpleStatusViewPane(100, 120, 600, 420); // right and bottom exclusive
     EXPECT_EQ(ssv->geometry(), QRect(100, 120, 500, 300));
-    ASSERT_TRUE(f.GetPaneRect(pane::SimpleStatusViewer, r));
+    ASSERT_TRUE(f.paneServices().GetPaneRect(pane::SimpleStatusViewer, r));
     EXPECT_EQ(r, ssv->frameGeometry());
-    f.FitSimpleStatusViewToMonitor();
+    f.paneServices().FitSimpleStatusViewToMonitor();
     EXPECT_EQ(ssv->geometry(), QGuiApplication::screenAt(ssv->geometry().center())->geometry());
 }
 

@@ -25,9 +25,9 @@ TEST_F(ShellTest, TheProgramsServicesWriteTheSettingsListFromThePropertyList)
     std::strcpy(r->receiverBlock.name, "Stage");
     data.FindChannel(r->channelIds[0])->pageRows[0] = 0;
     data.FindChannel(r->channelIds[1])->pageRows[0] = 1;
-    platform::sendMessage(f.GetPropertyListWnd(), WM_REBUILD_PROPERTY_LIST, 0, 0);
+    platform::sendMessage(f.paneServices().GetPropertyListWnd(), WM_REBUILD_PROPERTY_LIST, 0, 0);
 
-    const QString folder = f.GetMessageLogDayFolder(QDateTime::currentDateTime());
+    const QString folder = f.paneServices().GetMessageLogDayFolder(QDateTime::currentDateTime());
     ASSERT_FALSE(folder.isEmpty());
     ProgramShellServices program;
     program.ExportSettingList(f);
