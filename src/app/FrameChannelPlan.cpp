@@ -44,7 +44,7 @@ FrameChannelPlan::~FrameChannelPlan() = default;
 
 void FrameChannelPlan::Load()
 {
-    ChannelPlanTree& plan = m_frame.GetDataManager()->ChannelPlan();
+    ChannelPlanTree& plan = m_frame.devices().GetDataManager()->ChannelPlan();
     plan.LoadChannelPlan(*m_connections);
     m_presets->Load(plan, m_frame.folders().programFolder(), g_cpaDbPath);
     createGpChDisplaySet();
@@ -64,7 +64,7 @@ void FrameChannelPlan::DestroyGpChDisplaySet()
 
 void FrameChannelPlan::createGpChDisplaySet()
 {
-    ChannelPlanTree& plan = m_frame.GetDataManager()->ChannelPlan();
+    ChannelPlanTree& plan = m_frame.devices().GetDataManager()->ChannelPlan();
     m_gpChDisplaySet = std::make_unique<COptGpChDisplaySet>(&m_frame);
     m_gpChDisplaySet->setChannelPlan(&plan);
     m_gpChDisplaySet->LoadTargetBands(m_frame.folders().programFolder(), g_cpaTargetDbPath, g_location);
@@ -78,7 +78,7 @@ void FrameChannelPlan::createGpChDisplaySet()
 
 COptGpChDisplaySet* FrameChannelPlan::GetGpChDisplaySet()
 {
-    if (!m_gpChDisplaySet && m_frame.GetDataManager())
+    if (!m_gpChDisplaySet && m_frame.devices().GetDataManager())
         createGpChDisplaySet();
     return m_gpChDisplaySet.get();
 }
@@ -90,7 +90,7 @@ void FrameChannelPlan::CloseChannelPlanConnection()
 
 QString FrameChannelPlan::FormatGpChLabel(int destinationCode, int bandCode, int group, int channel)
 {
-    ChannelPlanTree& plan = m_frame.GetDataManager()->ChannelPlan();
+    ChannelPlanTree& plan = m_frame.devices().GetDataManager()->ChannelPlan();
     const int region = plan.FindRegionIndex(destinationCode);
     const int bandIndex = plan.FindBandIndex(region, bandCode);
     const ChannelPlanChannel& node = plan.GetChannelNode(bandIndex, region, group, channel);
@@ -109,7 +109,7 @@ QString FrameChannelPlan::FormatGpChLabel(int destinationCode, int bandCode, int
 
 void FrameChannelPlan::ResetReceiverBand(std::uint32_t address)
 {
-    CDataManager& data = *m_frame.GetDataManager();
+    CDataManager& data = *m_frame.devices().GetDataManager();
     ReceiverRecord* rx = data.FindReceiver(address);
     ChannelRecord* ch1 = rx ? data.FindChannel(rx->channelIds[0]) : nullptr;
     ChannelRecord* ch2 = rx ? data.FindChannel(rx->channelIds[1]) : nullptr;
@@ -119,7 +119,7 @@ void FrameChannelPlan::ResetReceiverBand(std::uint32_t address)
 
 void FrameChannelPlan::ResetReceiverBand(ReceiverRecord& receiver, ChannelRecord& ch1, ChannelRecord& ch2)
 {
-    ChannelPlanTree& plan = m_frame.GetDataManager()->ChannelPlan();
+    ChannelPlanTree& plan = m_frame.devices().GetDataManager()->ChannelPlan();
     const std::uint8_t model = receiver.modelCode;
     const int code = plan.GetDestinationCodeForReceiverType(GetReceiverTypeOfModel(model));
     const int bandIndex = hasUnitBand(model) && g_location == 1 ? kOlderRegionOneBandIndex : 0;

@@ -133,7 +133,7 @@ void FrameGroupControl::SendGroupControl(int column, int value, const QString& l
 {
     const int page = m_viewer ? m_viewer->GetVisiblePageIndex() : -1;
     auto* list = dynamic_cast<CSettingTableForm*>(m_frame.paneServices().GetStatusPropertyList());
-    CDataManager* data = m_frame.GetDataManager();
+    CDataManager* data = m_frame.devices().GetDataManager();
     if (page < 0 || !list || !data)
         return;
     CXListCtrl& grid = *list->grid();

@@ -51,7 +51,7 @@ void FrameOptions::OnRegionSetting()
 {
     COptRegionSet dialog(&m_frame);
     if (platform::ModalSeam::exec(dialog) != QDialog::Rejected)
-        m_frame.RestartProgram();
+        m_frame.lifecycle().RestartProgram();
 }
 
 void FrameOptions::OnLinkToMessageLog()

@@ -89,12 +89,12 @@ bool FramePaneServices::IsPropertyListPaneVisible() const
 PropertyListContext FramePaneServices::propertyListContext() const
 {
     PropertyListContext c;
-    c.frame = &m_frame;
+    c.frame = &m_frame.devices();
     // The status viewer and the analyzer serve the list once they offer these.
     c.pages = dynamic_cast<StatusPages*>(m_frame.GetStatusViewer());
     c.analyzer = dynamic_cast<StatusAnalyzer*>(m_frame.paneWindow(pane::SpectrumAnalyzer));
     c.recommendation = m_frame.channelPlan().gpChDisplaySetIfMade();
-    c.definitions = m_frame.GetDefinitions();
+    c.definitions = m_frame.devices().GetDefinitions();
     c.lockAccess = &settingLockPrompt();
     c.paneVisible = [this] { return IsPropertyListPaneVisible(); };
     c.services = std::make_shared<ProgramPropertyListServices>(m_frame);
@@ -169,4 +169,10 @@ void FramePaneServices::GroupTimeReset(const QString& label) const
 {
     if (auto* viewer = paneAs<StatusViewerPane>(m_frame.GetStatusViewer()))
         viewer->SendGroupControl(kTimeResetColumn, 0, label);
+}
+
+void FramePaneServices::SetPropertyListEditText(const QString& text)
+{
+    if (auto* list = paneAs<PropertyListPane>(m_frame.paneWindow(pane::PropertyList)))
+        list->SetEditedText(text);
 }

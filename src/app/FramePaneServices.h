@@ -1,9 +1,11 @@
 #pragma once
 // What one window asks of another through the frame: the panes' windows by
 // kind and their handles, the questions only a pane can answer, and the few
-// moves of the simple status viewer other windows make. It keeps nothing of
-// its own; every answer is read from the panes when asked.
+// moves of the simple status viewer other windows make; the property list's
+// in-place editor hands it its text. It keeps nothing of its own; every
+// answer is read from the panes when asked.
 #include "app/PaneInterfaces.h"
+#include "controls/XListFrameServices.h"
 #include "platform/MessageTarget.h"
 #include "proplist/PropertyListContext.h"
 
@@ -15,7 +17,7 @@ class QDateTime;
 class StatusPropertyList;
 struct ChannelRecord;
 
-class FramePaneServices {
+class FramePaneServices final : public XListFrameServices {
 public:
     explicit FramePaneServices(CMainFrame& frame) : m_frame(frame) {}
 
@@ -29,6 +31,7 @@ public:
     platform::Handle GetPropertyListWnd() const;
     // A property-list cell's in-place editor closes before any command runs.
     void closeInPlaceEditor() const;
+    void SetPropertyListEditText(const QString& text) override;
 
     // The channel record of a property-list row; null above row 81 or past the list.
     ChannelRecord* GetPropertyListRowRecord(int row) const;

@@ -98,24 +98,16 @@ constexpr int kMinHeight = 580;
 
 ChannelPlanTree* CMainFrame::GetChannelPlan() const
 {
-    return m_dataManager ? &m_dataManager->ChannelPlan() : nullptr;
+    CDataManager* data = m_devices->GetDataManager();
+    return data ? &data->ChannelPlan() : nullptr;
 }
 
 CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<PaneFactory> factory)
     : m_services(services ? std::move(services) : std::make_unique<ProgramShellServices>()),
       m_factory(factory ? std::move(factory) : std::make_unique<ProgramPaneFactory>())
 {
-    // The model reads the region, the modes and the message box from the shell.
-    m_modelHost = std::make_unique<ProgramModelHost>();
-    m_dataManager = std::make_unique<CDataManager>(*m_modelHost);
-    // The device link reads the modes and reports to the panes through its host.
-    m_linkHost = std::make_unique<ProgramLinkHost>(*m_dataManager,
-                                                   [this](int paneId) { return m_paneServices.PaneHandle(paneId); });
-    m_socketManager = std::make_unique<CMSocketManager>(*m_linkHost);
-    // Both hosts answer a device's link state from its socket window.
-    m_modelHost->setFrame(this);
-    m_linkHost->setFrame(this);
-    XListFrameServices::install(this);
+    m_devices = std::make_unique<FrameDevices>(*this);
+    XListFrameServices::install(&m_paneServices);
 
     // No device is registered and nothing runs yet.
     ClearDeviceAddresses();
@@ -127,7 +119,7 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
     g_abortStartup = 0;
     ClearPairingTable();
 
-    m_channelPlan = std::make_unique<FrameChannelPlan>(*this, *m_modelHost);
+    m_channelPlan = std::make_unique<FrameChannelPlan>(*this, m_devices->modelHost());
 
     g_buildStamp = BuildStamp{};
     g_programVersion[0] = 4;
@@ -143,10 +135,10 @@ CMainFrame::CMainFrame(std::unique_ptr<ShellServices> services, std::unique_ptr<
 
 CMainFrame::~CMainFrame()
 {
-    if (XListFrameServices::instance() == this)
+    if (XListFrameServices::instance() == &m_paneServices)
         XListFrameServices::install(nullptr);
-    if (m_created && !m_destroyed)
-        destroyFrame();
+    if (m_lifecycle.IsCreated() && !m_lifecycle.IsDestroyed())
+        m_lifecycle.Destroy();
     closeHandle();
 }
 
@@ -160,10 +152,7 @@ bool CMainFrame::Create()
     m_statusText->setFont(FramePanes::paneFont());
     statusBar()->addWidget(m_statusText, 1);
 
-    m_definitions = std::make_unique<DeviceDefinitions>(*m_dataManager, m_folders.programFolder());
-    m_definitions->LoadZqDefinitions();
-    m_definitions->LoadDezDefinitions();
-    m_linkHost->setDefinitions(m_definitions.get());
+    m_devices->CreateDefinitions(m_folders.programFolder());
     m_channelPlan->Load();
 
     setWindowTitle(QString::fromLatin1(kProductName));
@@ -172,8 +161,8 @@ bool CMainFrame::Create()
     m_channelPlan->GetGpChDisplaySet()->setNoticeTargets(m_paneServices.PaneHandle(pane::StatusViewer),
                                                          m_paneServices.PaneHandle(pane::PropertyList));
 
-    m_definitions->LoadRuvDefinitions();
-    m_definitions->ReadOqbFile();
+    m_devices->GetDefinitions()->LoadRuvDefinitions();
+    m_devices->GetDefinitions()->ReadOqbFile();
 
     m_progress = m_factory->CreateSettingChangeProgress(this);
 
@@ -182,7 +171,7 @@ bool CMainFrame::Create()
     const bool fixed = mode == 0 ? g_startupExeFixed != 0 : g_startupVevFixed != 0;
     if (!fixed && !m_services->RunStartupOptions(*this, mode)) {
         g_abortStartup = 1;
-        m_forcedClose = true; // nothing to ask yet
+        m_lifecycle.SetForcedClose(true); // nothing to ask yet
         close();
         return true;
     }
@@ -235,7 +224,7 @@ bool CMainFrame::Create()
         platform::sendMessage(ssv->FormHandle(), WM_DISPLAY_SETTING_PREVIEW, 0,
                               g_displaySettings.simpleStatusViewer());
 
-    m_created = true;
+    m_lifecycle.MarkCreated();
     return true;
 }
 
@@ -307,16 +296,6 @@ void CMainFrame::OnCommand(int id)
     }
 }
 
-void CMainFrame::OnOnlineMonitoring()
-{
-    m_online.OnOnlineMonitoring();
-}
-
-void CMainFrame::TakeOffline()
-{
-    m_online.TakeOffline();
-}
-
 // ---- Timers and messages -----------------------------------------------------------
 
 platform::Result CMainFrame::onMessage(platform::Message& message)
@@ -341,7 +320,7 @@ void CMainFrame::onTimer(int id)
         refresh();
         break;
     case kTimerGoOnline:
-        OnOnlineMonitoring();
+        m_online.OnOnlineMonitoring();
         break;
     case kTimerAutoLoad:
         if (g_startupDone != 1) {
@@ -381,7 +360,7 @@ void CMainFrame::refresh()
 void CMainFrame::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (m_created && !m_destroyed
+    if (m_lifecycle.IsCreated() && !m_lifecycle.IsDestroyed()
         && (event->type() == QEvent::ThemeChange || event->type() == QEvent::PaletteChange))
         setOneShotTimer(kTimerRefresh, 500);
 }
@@ -389,7 +368,7 @@ void CMainFrame::changeEvent(QEvent* event)
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (m_created && !m_destroyed)
+    if (m_lifecycle.IsCreated() && !m_lifecycle.IsDestroyed())
         setOneShotTimer(kTimerRefresh, 500);
 }
 
@@ -404,109 +383,10 @@ void CMainFrame::focusInEvent(QFocusEvent* event)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (m_destroyed) {
+    if (m_lifecycle.OnClose())
         event->accept();
-        return;
-    }
-    m_channelPlan->CloseChannelPlanConnection();
-    if (!m_forcedClose) {
-        g_abortStartup = 1;
-        // Asked even while a procedure gave up, so the configuration can be saved.
-        if (!userAllowsClose()) {
-            g_abortStartup = 0;
-            event->ignore();
-            return;
-        }
-    }
-
-    // The settings-list export reads the grid: it must hold every channel, not only the shown page's.
-    int visiblePage = 0;
-    if (const auto* pages = dynamic_cast<const StatusPages*>(GetStatusViewer()))
-        visiblePage = pages->VisiblePageIndex();
-    else if (const auto* target = dynamic_cast<const StatusPageTarget*>(GetStatusViewer()))
-        visiblePage = target->GetVisiblePageIndex();
-    if (visiblePage != 0)
-        platform::sendMessage(m_paneServices.GetPropertyListWnd(), WM_REBUILD_PROPERTY_LIST, 0, 0);
-    m_services->ExportSettingList(*this);
-    // An aborted start keeps the stored arrangement and placement.
-    if (m_created) {
-        platform::AppProfile profile;
-        profile.writeBinary(QString::fromLatin1(kProfileCommandBarsSection), QStringLiteral("State"),
-                            QByteArray());
-        profile.writeBinary(QString::fromLatin1(kProfileNormalLayoutSection), QStringLiteral("State"),
-                            saveState(1));
-        WindowPlacement placement;
-        placement.showCmd = isMaximized() ? WindowPlacement::kShowMaximized : WindowPlacement::kShowNormal;
-        placement.normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-        profile.writeBinary(QString::fromLatin1(kProfileSettingsSection),
-                            QString::fromLatin1(kProfileWindowPositionEntry), placement.toBytes());
-    }
-    event->accept();
-    destroyFrame();
-}
-
-bool CMainFrame::userAllowsClose()
-{
-    if (RecorderPane* files = m_paneServices.Recorder(pane::ReDodevEduvadad); files && !files->QueryClose())
-        return false;
-    if (RecorderPane* live = m_paneServices.Recorder(pane::ZuRadavOrevize)) {
-        live->SetCloseMode(2);
-        const bool ok = live->QueryClose();
-        live->SetCloseMode(0);
-        if (!ok)
-            return false;
-    }
-    return m_settingFiles.QuerySaveSettingFile();
-}
-
-void CMainFrame::destroyFrame()
-{
-    if (m_destroyed)
-        return;
-    m_destroyed = true;
-    for (int id : {kTimerScreenSaver, kTimerGoOnline, kTimerAutoLoad, kTimerWaitScanEnd, kTimerTick,
-                   kTimerReadSettingFile, kTimerRefresh})
-        stopTimer(id);
-
-    m_panes.destroyPaneWindows();
-
-    m_socketManager.reset();
-    m_linkHost.reset();
-    m_definitions.reset();
-    m_dataManager.reset(); // the tree goes before the setting it consults
-    m_channelPlan->DestroyGpChDisplaySet();
-
-    if (m_created)
-        m_panes.SaveDockingLayout(false);
-    WriteIniKeys(configFilePathIn(m_folders.programFolder()),
-                 {{QString::fromLatin1(ConfigKey::General), QString::fromLatin1(ConfigKey::MainDisplay),
-                   QString::number(g_mainDisplay)}});
-
-    if (auto* app = CDezodazizevedarApp::instance()) {
-        app->SetNoAccelerators(true);
-        app->ExitInstance();
-    }
-}
-
-void CMainFrame::RestartProgram()
-{
-    g_restartPending = 1;
-    m_online.FinishOffline();
-    m_channelPlan->CloseChannelPlanConnection();
-    m_forcedClose = true;
-    g_abortStartup = 1;
-    // The answers do not stop the restart; they only let the user save.
-    if (RecorderPane* files = m_paneServices.Recorder(pane::ReDodevEduvadad))
-        files->QueryClose();
-    if (RecorderPane* live = m_paneServices.Recorder(pane::ZuRadavOrevize))
-        live->QueryClose();
-    m_settingFiles.QuerySaveSettingFile();
-    if (g_instanceMutex)
-        g_instanceMutex->release();
-    platform::pumpMessages();
-    platform::restartProgram(QStringList());  // a plain start: no settings file
-    platform::pumpMessages();
-    close();
+    else
+        event->ignore();
 }
 
 void CMainFrame::BringToFront()
@@ -549,53 +429,3 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 
 // The frame's services to the panes: their windows, what the frame asks of
 // them for the others, its folders, pane rectangles and the open popup menu.
-
-namespace {
-
-template <class Pane>
-Pane* paneAs(QWidget* window)
-{
-    return dynamic_cast<Pane*>(window);
-}
-
-} // namespace
-
-platform::Handle CMainFrame::GetMessageLogWnd() const
-{
-    const auto* log = paneAs<MessageLogPane>(paneWindow(pane::MessageLog));
-    return log ? log->MessageLogHandle() : m_paneServices.PaneHandle(pane::MessageLog);
-}
-
-platform::Handle CMainFrame::GetDeviceListWnd() const
-{
-    return m_paneServices.PaneHandle(pane::DeviceList);
-}
-
-platform::Handle CMainFrame::GetStatusViewerWnd() const
-{
-    return handleOf(GetStatusViewer());
-}
-
-platform::Handle CMainFrame::GetRecorderFormWnd() const
-{
-    const RecorderPane* live = m_paneServices.Recorder(pane::ZuRadavOrevize);
-    return live ? live->ChartHandle() : platform::kNoHandle;
-}
-
-bool CMainFrame::IsOnline() const
-{
-    return g_online != 0;
-}
-
-void CMainFrame::ShowDeviceLost(std::uint32_t address)
-{
-    if (DeviceListPane* list = m_paneServices.DeviceList())
-        list->ShowDeviceDisconnected(address);
-}
-
-void CMainFrame::SetPropertyListEditText(const QString& text)
-{
-    if (auto* list = paneAs<PropertyListPane>(paneWindow(pane::PropertyList)))
-        list->SetEditedText(text);
-}
-

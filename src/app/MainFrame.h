@@ -1,10 +1,12 @@
 #pragma once
-// The one main window. It owns everything that lives as long as the program
-// (data manager, socket manager, client view, docking panes, tool bar), keeps
-// the docking layout in files, drives the blink phases and closes the program
-// in order. Other windows reach all of this through the main frame.
+// The one main window. It makes the parts that live as long as the program
+// (the device side, the channel plan, the panes, the shells other windows
+// reach the program through), runs the creation sequence, and hands its
+// commands, timers and window events to the part whose job they are.
 #include "app/FrameChannelPlan.h"
+#include "app/FrameDevices.h"
 #include "app/FrameFolders.h"
+#include "app/FrameLifecycle.h"
 #include "app/FrameIds.h"
 #include "app/FrameLoadCommands.h"
 #include "app/FrameOnlineSwitch.h"
@@ -18,8 +20,6 @@
 #include "app/PaneIds.h"
 #include "app/PaneInterfaces.h"
 #include "app/ShellServices.h"
-#include "controls/XListFrameServices.h"
-#include "devices/DeviceFrame.h"
 #include "loadsettings/LoadCheckTable.h"
 #include "platform/MessageTarget.h"
 #include "proplist/PropertyListContext.h"
@@ -33,10 +33,8 @@
 
 class CChildView;
 class ChannelPlanTree;
-class CDataManager;
 class CXToolBar;
 class MainMenuBar;
-class DeviceDefinitions;
 class DockPane;
 class LoadSettingsFrame;
 class CMSocketManager;
@@ -54,8 +52,6 @@ struct ZqFileRecord;
 
 class CMainFrame : public QMainWindow,
                    public platform::MessageTarget,
-                   public DeviceFrame,
-                   public XListFrameServices,
                    public FrameIds {
     Q_OBJECT
 public:
@@ -70,9 +66,8 @@ public:
     bool Create();
 
     // --- Ownership and access ---
-    CDataManager* GetDataManager() const override { return m_dataManager.get(); }
-    CMSocketManager* GetSocketManager() const override { return m_socketManager.get(); }
-    DeviceDefinitions* GetDefinitions() const { return m_definitions.get(); }
+    // The data, the device link and the device frame the procedures reach the program through.
+    FrameDevices& devices() const { return *m_devices; }
     ChannelPlanTree* GetChannelPlan() const;
     ShellServices& services() const { return *m_services; }
     CChildView* GetChildView() const { return m_view; }
@@ -83,8 +78,6 @@ public:
     QWidget* paneWindow(int paneId) const { return m_panes.paneWindow(paneId); }
     QWidget* SettingChangeProgress() const { return m_progress; }
     PaneFactory& paneFactory() const { return *m_factory; }
-    ProgramLinkHost& linkHost() const { return *m_linkHost; }
-    ProgramModelHost& modelHost() const { return *m_modelHost; }
 
     // --- The frame's parts ---
     FramePanes& panes() { return m_panes; }
@@ -103,29 +96,12 @@ public:
     FrameStatusShell& statusShell() { return m_statusShell; }
     const FramePaneServices& paneServices() const { return m_paneServices; }
 
-    // --- What the device procedures and the panes tell through the frame ---
-    platform::Handle GetMessageLogWnd() const override;
-    platform::Handle GetDeviceListWnd() const override;
-    platform::Handle GetStatusViewerWnd() const override;
-    platform::Handle GetRecorderFormWnd() const override;
-    bool IsOnline() const override;
-    DeviceProcessReport& GetDeviceProcessReport() override { return m_deviceProcessReport; }
-    void ShowDeviceLost(std::uint32_t address) override;
-    void SetPropertyListEditText(const QString& text) override;
-
     // Runs a menu or accelerator command.
     void OnCommand(int id);
     MainMenuBar* GetMainMenu() const { return m_mainMenu; }
 
-    // The device commands' notifications; the switch itself is the online part's.
-    void OnOnlineMonitoring() override;
-    void TakeOffline() override;
-
-    // --- Close and restart ---
-    void SetForcedClose(bool forced) { m_forcedClose = forced; }
-    bool IsForcedClose() const { return m_forcedClose; }
-    bool IsDestroyed() const { return m_destroyed; }
-    void RestartProgram();
+    // Closing, ending and restarting the program.
+    FrameLifecycle& lifecycle() { return m_lifecycle; }
     // Brings the frame, or its open dialog, to the front (a second start).
     void BringToFront();
 
@@ -141,30 +117,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool userAllowsClose(); // the recorders and the settings file are asked, in this order
     void refresh();
-    void destroyFrame();
 
     std::unique_ptr<ShellServices> m_services;
     std::unique_ptr<PaneFactory> m_factory;
-    bool m_forcedClose = false;
-    bool m_created = false;
-    bool m_destroyed = false;
     QLabel* m_statusText = nullptr;
     CChildView* m_view = nullptr;
     QWidget* m_progress = nullptr;
 
-    // The model's host outlives the data manager that asks it.
-    std::unique_ptr<ProgramModelHost> m_modelHost;
-    std::unique_ptr<CDataManager> m_dataManager;
-    std::unique_ptr<ProgramLinkHost> m_linkHost; // outlives the socket manager
-    std::unique_ptr<CMSocketManager> m_socketManager;
-    std::unique_ptr<DeviceDefinitions> m_definitions;
+    std::unique_ptr<FrameDevices> m_devices;
     std::unique_ptr<FrameChannelPlan> m_channelPlan;
 
     FrameFolders m_folders;
 
-    DeviceProcessReport m_deviceProcessReport;
     MainMenuBar* m_mainMenu = nullptr;
 
     // The parts; they hold the frame only by reference.
@@ -177,4 +142,5 @@ private:
     FrameOptions m_options{*this};
     FrameStatusShell m_statusShell{*this};
     FramePaneServices m_paneServices{*this};
+    FrameLifecycle m_lifecycle{*this};
 };

@@ -15,7 +15,7 @@ QString MainFrameRecorder::GetEventMessageText(int code) const
     return text.isEmpty() ? RecorderFrame::GetEventMessageText(code) : text;
 }
 
-bool MainFrameRecorder::IsOnline() const { return m_frame.IsOnline(); }
+bool MainFrameRecorder::IsOnline() const { return m_frame.devices().IsOnline(); }
 
 namespace {
 
@@ -61,13 +61,13 @@ void MainFrameRecorder::SetOpenPopupMenu(QMenu* menu, platform::Handle owner) { 
 
 bool MainFrameRecorder::IsReceiverDisconnected(std::uint32_t address) const
 {
-    return m_frame.IsReceiverDisconnected(address);
+    return m_frame.devices().IsReceiverDisconnected(address);
 }
 
 void MainFrameRecorder::SendSelectionSync(int operation, std::int32_t channelId)
 {
-    const platform::Handle viewer = m_frame.GetStatusViewerWnd();
-    const platform::Handle tree = m_frame.GetDeviceListWnd();
+    const platform::Handle viewer = m_frame.devices().GetStatusViewerWnd();
+    const platform::Handle tree = m_frame.devices().GetDeviceListWnd();
     if (operation == 1) {
         for (platform::Handle h : {viewer, tree, m_frame.paneServices().GetPropertyListWnd()})
             platform::sendMessage(h, xlist::WM_SELECTION_SYNC, 1, 0);
@@ -80,5 +80,5 @@ void MainFrameRecorder::SendSelectionSync(int operation, std::int32_t channelId)
 // Capture starts: the status viewer's group-control buttons follow the lock again.
 void MainFrameRecorder::UpdateGroupControlState()
 {
-    platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_UPDATE_GROUP_CONTROL_STATE);
+    platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_UPDATE_GROUP_CONTROL_STATE);
 }

@@ -57,9 +57,9 @@ bool ProgramLinkHost::isDisconnected(std::uint8_t kind, std::uint32_t address) c
     if (!m_frame)
         return false;
     switch (kind) {
-    case kKindBaseUnit: return m_frame->IsZqDisconnected(address);
-    case kKindRemoteUnit: return m_frame->IsZavDisconnected(address);
-    default: return m_frame->IsReceiverDisconnected(address);
+    case kKindBaseUnit: return m_frame->devices().IsZqDisconnected(address);
+    case kKindRemoteUnit: return m_frame->devices().IsZavDisconnected(address);
+    default: return m_frame->devices().IsReceiverDisconnected(address);
     }
 }
 
@@ -89,7 +89,7 @@ void ProgramLinkHost::groupChannelChanged(std::uint32_t address, std::int32_t ch
                                           platform::Handle propertyWindow)
 {
     if (m_frame)
-        platform::sendMessage(m_frame->GetStatusViewerWnd(), linkmsg::WM_GPCH_CHANGED, WParam(address),
+        platform::sendMessage(m_frame->devices().GetStatusViewerWnd(), linkmsg::WM_GPCH_CHANGED, WParam(address),
                               LParam(channelId));
     if (platform::isWindow(propertyWindow))
         platform::sendMessage(propertyWindow, linkmsg::WM_GPCH_CHANGED, WParam(address), LParam(channelId));
@@ -130,7 +130,7 @@ void ProgramLinkHost::transmitterTypeChangedToPropertyList(std::int32_t channel,
 void ProgramLinkHost::alertEvent(std::uint8_t kind, const AlertEvent& event)
 {
     // One copy each to the message log and the alert viewer.
-    const platform::Handle targets[] = {m_frame ? m_frame->GetMessageLogWnd() : m_pane(pane::MessageLog),
+    const platform::Handle targets[] = {m_frame ? m_frame->devices().GetMessageLogWnd() : m_pane(pane::MessageLog),
                                         m_frame ? m_frame->paneServices().GetAlertViewerWnd() : platform::kNoHandle};
     for (platform::Handle to : targets)
         if (to)

@@ -21,7 +21,7 @@ bool ProgramModelHost::customPlanActive() const { return g_customPlanActive != 0
 
 bool ProgramModelHost::isReceiverDisconnected(std::uint32_t address) const
 {
-    return m_frame ? m_frame->IsReceiverDisconnected(address) : ModelHost::isReceiverDisconnected(address);
+    return m_frame ? m_frame->devices().IsReceiverDisconnected(address) : ModelHost::isReceiverDisconnected(address);
 }
 
 // The socket window's copy of the custom-setting check, taken at every successful exchange.
@@ -29,7 +29,7 @@ bool ProgramModelHost::customSettingState(std::uint32_t address) const
 {
     if (!m_frame)
         return ModelHost::customSettingState(address);
-    const CMSocketManager* sockets = m_frame->GetSocketManager();
+    const CMSocketManager* sockets = m_frame->devices().GetSocketManager();
     const CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
     return socket && socket->customSettingState != 0;
 }
@@ -46,7 +46,7 @@ void ProgramModelHost::databaseError(const platform::DatabaseError& error) const
 
 void ProgramModelHost::analyzerSpectrumChanged() const
 {
-    CDataManager* data = m_frame ? m_frame->GetDataManager() : nullptr;
+    CDataManager* data = m_frame ? m_frame->devices().GetDataManager() : nullptr;
     if (!data)
         return;
     CpaParameterDatabase scratch(m_frame->channelPlan().GetCpaPresetDatabase(), &data->ChannelPlan(),

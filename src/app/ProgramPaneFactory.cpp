@@ -39,7 +39,7 @@ namespace {
 class FrameDeviceListHost final : public DeviceListHost {
 public:
     explicit FrameDeviceListHost(CMainFrame& frame) : m_frame(frame) {}
-    DeviceFrame& Frame() const override { return m_frame; }
+    DeviceFrame& Frame() const override { return m_frame.devices(); }
     platform::Handle PropertyListWnd() const override { return m_frame.paneServices().GetPropertyListWnd(); }
     platform::Handle SpectrumAnalyzerWnd() const override { return m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer); }
     platform::Handle SimpleStatusViewWnd() const override
@@ -49,7 +49,7 @@ public:
     }
     StatusPageTarget* StatusPages() const override { return dynamic_cast<StatusPageTarget*>(m_frame.GetStatusViewer()); }
     bool IsLoadingSettings() const override { return g_loadingSettings != 0; }
-    void OnOnlineMonitoring() override { m_frame.OnOnlineMonitoring(); }
+    void OnOnlineMonitoring() override { m_frame.devices().OnOnlineMonitoring(); }
     platform::Handle AlertViewerWnd() const override { return m_frame.paneServices().GetAlertViewerWnd(); }
     bool IsReceiverScanning(std::uint32_t address) const override
     {
@@ -141,7 +141,7 @@ public:
     int PropertyListRowOf(std::int32_t channelId) const override
     {
         const auto* list = dynamic_cast<const PropertyListPane*>(m_frame.paneWindow(pane::PropertyList));
-        const CDataManager* data = m_frame.GetDataManager();
+        const CDataManager* data = m_frame.devices().GetDataManager();
         const ChannelRecord* channel = data ? data->FindChannel(channelId) : nullptr;
         if (!list || !channel)
             return -1;
@@ -190,10 +190,10 @@ public:
 SpectrumAnalyzerContext analyzerContext(CMainFrame& frame)
 {
     SpectrumAnalyzerContext context;
-    context.frame = &frame;
+    context.frame = &frame.devices();
     context.presets = frame.channelPlan().GetCpaPresetDatabase();
     context.tree = frame.GetChannelPlan();
-    context.host = frame.GetDataManager() ? &frame.GetDataManager()->host() : nullptr;
+    context.host = frame.devices().GetDataManager() ? &frame.devices().GetDataManager()->host() : nullptr;
     context.settings.programFolder = frame.folders().programFolder();
     context.settings.targetDbPath = g_cpaTargetDbPath;
     context.settings.tvChannelDbPath = g_cpaTvChannelDbPath;
@@ -204,7 +204,7 @@ SpectrumAnalyzerContext analyzerContext(CMainFrame& frame)
         std::vector<ScanTracePoint> out;
         const auto decoded = DecodeSpectrumReply(packet);
         ChannelPlanTree* plan = frame.GetChannelPlan();
-        const CDataManager* data = frame.GetDataManager();
+        const CDataManager* data = frame.devices().GetDataManager();
         if (!decoded || !plan || !data || decoded->startChannel >= kSpectrumNoStartChannel)
             return out;
         const SpectrumPointSource source = PlanSpectrumPoints(*plan, *data);

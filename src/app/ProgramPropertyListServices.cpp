@@ -35,4 +35,4 @@ int ProgramPropertyListServices::LoadMode() const { return g_loadMode; }
 
 bool ProgramPropertyListServices::IsScanParameterVisible() const { return m_frame.paneServices().IsScanParameterVisible(); }
 
-platform::Handle ProgramPropertyListServices::GrapherWnd() const { return m_frame.GetRecorderFormWnd(); }
+platform::Handle ProgramPropertyListServices::GrapherWnd() const { return m_frame.devices().GetRecorderFormWnd(); }

@@ -83,14 +83,14 @@ bool FramePropertyWindowShell::RowQualityHistory(std::int32_t channelId, std::de
 PropertyWindowContext propertyWindowContext(CMainFrame& frame, PropertyWindowShell& shell)
 {
     PropertyWindowContext c;
-    c.frame = &frame;
+    c.frame = &frame.devices();
     c.shell = &shell;
     c.propertyList = frame.paneServices().GetPropertyListWnd();
-    c.statusViewer = frame.GetStatusViewerWnd();
+    c.statusViewer = frame.devices().GetStatusViewerWnd();
     c.simpleStatusViewer = frame.paneServices().SimpleStatusViewFrameHandle();
-    c.recorderForm = frame.GetRecorderFormWnd();
+    c.recorderForm = frame.devices().GetRecorderFormWnd();
     c.spectrumAnalyzer = frame.paneServices().PaneHandle(pane::SpectrumAnalyzer);
-    c.definitions = frame.GetDefinitions();
+    c.definitions = frame.devices().GetDefinitions();
     return c;
 }
 

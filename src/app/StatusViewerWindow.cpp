@@ -44,7 +44,7 @@ bool FramePropertyList::DeferStatusWhileHidden()
     return !list || list->DeferStatusWhileHidden();
 }
 
-platform::Handle FrameDeviceList::Handle() const { return m_frame.GetDeviceListWnd(); }
+platform::Handle FrameDeviceList::Handle() const { return m_frame.devices().GetDeviceListWnd(); }
 
 void FrameDeviceList::SetChannelStateText(std::int32_t channelId, const QString& text)
 {
@@ -64,7 +64,7 @@ StatusRecorder* FrameRecorder::live() const
     return pane ? &pane->LiveStatus() : nullptr;
 }
 
-platform::Handle FrameRecorder::FormHandle() const { return m_frame.GetRecorderFormWnd(); }
+platform::Handle FrameRecorder::FormHandle() const { return m_frame.devices().GetRecorderFormWnd(); }
 
 platform::Handle FrameRecorder::ViewHandle() const
 {
@@ -108,7 +108,7 @@ void FrameAlertViewer::RelabelChannelRows(const ChannelRecord& channel)
 FrameStatusPartners::FrameStatusPartners(CMainFrame& frame)
     : propertyList(frame), deviceList(frame), recorder(frame), analyzer(frame), alertViewer(frame), groupControl(frame)
 {
-    context.frame = &frame;
+    context.frame = &frame.devices();
     context.shell = &frame.statusShell();
     context.propertyList = &propertyList;
     context.alertViewer = &alertViewer;

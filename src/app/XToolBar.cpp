@@ -168,7 +168,7 @@ void CXToolBar::OnOffline()
     if (!g_online || g_busy)
         return;
     showOnlineState(false);
-    m_frame.OnOnlineMonitoring();
+    m_frame.devices().OnOnlineMonitoring();
 }
 
 void CXToolBar::OnOnline()
@@ -176,7 +176,7 @@ void CXToolBar::OnOnline()
     if (g_online || g_busy)
         return;
     showOnlineState(true);
-    m_frame.OnOnlineMonitoring();
+    m_frame.devices().OnOnlineMonitoring();
 }
 
 void CXToolBar::OnDisplaySettings()

@@ -116,21 +116,21 @@ TEST_F(FrameServicesTest, TheLaterSubsystemsPanesAreReachedThroughTheFrame)
     EXPECT_EQ(folder, platform::documentsFolder() + QStringLiteral("/Dezodazizevedar/MSG_LOG/20260101"));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(g_autoSaveSettings.defaultFolder, folder);
-    EXPECT_EQ(f.GetMessageLogWnd(), log->MessageLogHandle());
+    EXPECT_EQ(f.devices().GetMessageLogWnd(), log->MessageLogHandle());
     EXPECT_EQ(f.paneServices().GetAlertViewerWnd(), log->AlertViewerHandle());
-    EXPECT_NE(f.paneServices().GetAlertViewerWnd(), f.GetMessageLogWnd());
+    EXPECT_NE(f.paneServices().GetAlertViewerWnd(), f.devices().GetMessageLogWnd());
     // The link's alerts reach both: the log lists it, the viewer queues it.
     AlertEvent lost;
     lost.address = htonl(0x7F000009);
     lost.eventCode = 1;
-    f.GetSocketManager()->host().alertEvent(kKindRemoteUnit, lost);
+    f.devices().GetSocketManager()->host().alertEvent(kKindRemoteUnit, lost);
     EXPECT_EQ(log->messageForm()->list()->text(0, EventListCtrl::Device), QStringLiteral("<127.0.0.9>"));
-    EXPECT_EQ(f.GetDataManager()->AlertEvents().size(), 1u);
+    EXPECT_EQ(f.devices().GetDataManager()->AlertEvents().size(), 1u);
 
     EXPECT_FALSE(f.paneServices().IsScanParameterVisible());
     analyzer->scanParameterVisible = true;
     EXPECT_TRUE(f.paneServices().IsScanParameterVisible());
-    EXPECT_TRUE(f.GetSocketManager()->host().isScanParameterVisible());
+    EXPECT_TRUE(f.devices().GetSocketManager()->host().isScanParameterVisible());
 
     f.paneServices().GroupTimeReset(QStringLiteral("Vocal"));
     ASSERT_EQ(viewer->groupControls.size(), 1u);
@@ -314,7 +314,7 @@ TEST_F(FrameServicesTest, AReceiverIsPutOnItsRegionsDefaultBand)
 TEST_F(FrameServicesTest, IndefiniteTransmittersAndKnownDestinations)
 {
     CMainFrame& f = shippedFrame();
-    CDataManager& data = *f.GetDataManager();
+    CDataManager& data = *f.devices().GetDataManager();
     const std::uint32_t a = htonl(0x0A000001), b = htonl(0x0A000002);
     for (std::uint32_t address : {a, b}) {
         ASSERT_NE(data.RegisterReceiver(address, g_nextChannelId), nullptr);
@@ -337,20 +337,20 @@ TEST_F(FrameServicesTest, IndefiniteTransmittersAndKnownDestinations)
         // One channel is enough, the last one looked at too.
         settings(b, 1).batteryValid = c.batteryValid;
         settings(b, 1).powerSave = c.powerSave;
-        EXPECT_EQ(f.HasIndefiniteTransmitter(), c.indefinite);
+        EXPECT_EQ(f.devices().HasIndefiniteTransmitter(), c.indefinite);
     }
     // A receiver that is not in the table does not count.
     g_receiverCount = 1;
-    EXPECT_FALSE(f.HasIndefiniteTransmitter());
+    EXPECT_FALSE(f.devices().HasIndefiniteTransmitter());
 
-    EXPECT_TRUE(f.IsKnownDestinationCode(std::uint8_t(f.GetChannelPlan()->regions.at(0).destinationCode)));
-    EXPECT_FALSE(f.IsKnownDestinationCode(0xEE));
+    EXPECT_TRUE(f.devices().IsKnownDestinationCode(std::uint8_t(f.GetChannelPlan()->regions.at(0).destinationCode)));
+    EXPECT_FALSE(f.devices().IsKnownDestinationCode(0xEE));
 }
 
 TEST_F(FrameServicesTest, TheLinkSeesTheProcedureFlags)
 {
     CMainFrame& f = makeFrame();
-    LinkHost& host = f.GetSocketManager()->host();
+    LinkHost& host = f.devices().GetSocketManager()->host();
     EXPECT_FALSE(host.flags().devicesConnected);
     g_devicesConnected = g_deviceProcessRunning = g_reconnectRunning = g_versionInfoRunning = 1;
     g_onlineProcRunning = 1;

@@ -114,7 +114,7 @@ protected:
     {
         return *dynamic_cast<CSettingTableForm*>(frame->paneWindow(pane::PropertyList));
     }
-    CDataManager& data() const { return *frame->GetDataManager(); }
+    CDataManager& data() const { return *frame->devices().GetDataManager(); }
     std::vector<const CQKBForm*> boundRows() const
     {
         std::vector<const CQKBForm*> out;

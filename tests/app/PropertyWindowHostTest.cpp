@@ -18,7 +18,7 @@ TEST_F(ShellTest, TheFrameRunsThePropertyWindowWithTheOpenersChoices)
 {
     CMainFrame& f = makeFrame();
     const std::uint32_t address = netAddress(127, 0, 0, 2);
-    ReceiverRecord* rx = f.GetDataManager()->RegisterReceiver(address, g_nextChannelId);
+    ReceiverRecord* rx = f.devices().GetDataManager()->RegisterReceiver(address, g_nextChannelId);
     g_settingLockOn = 1;
 
     ReceiverPropertyRequest request;

@@ -18,7 +18,7 @@ namespace {
 TEST_F(ShellTest, TheProgramsServicesWriteTheSettingsListFromThePropertyList)
 {
     CMainFrame& f = makeFrame();
-    CDataManager& data = *f.GetDataManager();
+    CDataManager& data = *f.devices().GetDataManager();
     ReceiverRecord* r = data.RegisterReceiver(htonl(0x0A000001), g_nextChannelId);
     ASSERT_NE(r, nullptr);
     AddDeviceAddress(kAddressReceiver, r->address);

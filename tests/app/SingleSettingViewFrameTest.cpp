@@ -25,9 +25,9 @@ TEST_F(ShellTest, TheFrameRunsTheReceiverViewWithThePlansTextsAndItsLoad)
     loadConfiguration(path("DOD_AD.ini"));
     g_startupExeFixed = 1;
     CMainFrame& f = makeFrame();
-    CDataManager& data = *f.GetDataManager();
+    CDataManager& data = *f.devices().GetDataManager();
     ReceiverRecord* r = data.RegisterReceiver(htonl(0x0A000001), g_nextChannelId, g_defaultTransmitterType,
-                                              f.GetDefinitions());
+                                              f.devices().GetDefinitions());
     ASSERT_NE(r, nullptr);
     AddDeviceAddress(kAddressReceiver, r->address);
     r->modelCode = kModelDezM07C;
@@ -84,7 +84,7 @@ TEST_F(ShellTest, TheFrameRunsTheReceiverViewWithThePlansTextsAndItsLoad)
 TEST_F(ShellTest, TheFrameWritesAndOpensATransmitterFileAndKeepsItsName)
 {
     CMainFrame& f = makeFrame();
-    CDataManager& data = *f.GetDataManager();
+    CDataManager& data = *f.devices().GetDataManager();
     ReceiverRecord* r = data.RegisterReceiver(htonl(0x0A000001), g_nextChannelId);
     ASSERT_NE(r, nullptr);
     std::strcpy(data.FindChannel(r->channelIds[1])->transmitterSettings.transmitterName, "Bass");
