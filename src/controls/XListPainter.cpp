@@ -158,7 +158,7 @@ void XListPainter::paint(QPainter& p, const QRect& exposed)
     fillOutsideCells(p, exposed);
     if (m_grid.GetItemCount() > 0 && m_grid.GetColumnCount() > 0)
         paintRows(p, exposed);
-    if (m_grid.m_gridLines && m_grid.m_gridLinesAllowed)
+    if (m_options.gridLines && m_options.gridLinesAllowed)
         drawGridLines(p);
     m_checkedPainter = nullptr;
 }
@@ -210,10 +210,10 @@ void XListPainter::paintRow(QPainter& p, int r, int top, const std::vector<QRect
         return rect;
     };
     auto textColor = [&](const XListCellData& cell) {
-        return row->cells[0].enabled ? cell.textColor : m_grid.m_grayText;
+        return row->cells[0].enabled ? cell.textColor : m_options.grayText;
     };
     auto banded = [&](QRect rect) {
-        if (m_grid.m_gridLines)
+        if (m_options.gridLines)
             rect.setBottom(rect.bottom() - 1);
         return rect;
     };
@@ -222,14 +222,14 @@ void XListPainter::paintRow(QPainter& p, int r, int top, const std::vector<QRect
     for (int c = 0; c < columns; ++c) {
         const XListCellData& cell = row->cells[size_t(c)];
         if (const std::optional<QRect> rect = cellRectAt(c)) {
-            if (!m_grid.m_bandedPaint || c == 0)
+            if (!m_options.bandedPaint || c == 0)
                 m_grid.paintCell(p, r, c, *rect, textColor(cell), cell.backColor);
             else
                 run.add(p, banded(*rect), cellBackground(r, c, cell.backColor));
         }
     }
     run.flush(p);
-    for (int c = 1; m_grid.m_bandedPaint && c < columns; ++c) {
+    for (int c = 1; m_options.bandedPaint && c < columns; ++c) {
         if (const std::optional<QRect> rect = cellRectAt(c)) {
             const XListCellData& cell = row->cells[size_t(c)];
             drawCellTextPart(p, r, c, banded(*rect), textColor(cell), cellBackground(r, c, cell.backColor));
@@ -242,14 +242,15 @@ void XListPainter::drawCell(QPainter& p, int row, int column, const QRect& rect,
     if (!m_grid.rowData(row))
         return;
     const bool withRecord = m_grid.hasRecord(row);
+    const XListSelection& rows = m_grid.selection();
     Backdrop filled;
     if (!m_grid.IsRowSelected(row)) {
         fillUnselected(p, row, column, rect, back, true, filled);
-    } else if (m_grid.m_cellSelectionMode && !(column == m_grid.m_currentColumn && withRecord)) {
+    } else if (rows.IsCellSelectionMode() && !(column == rows.GetCurrentColumn() && withRecord)) {
         fillUnselected(p, row, column, rect, back, false, filled);
     } else if (withRecord) {
-        p.fillRect(rect, xlistColor(m_grid.m_selectionBack));
-        filled.add(rect, m_grid.m_selectionBack);
+        p.fillRect(rect, xlistColor(m_options.selectionBack));
+        filled.add(rect, m_options.selectionBack);
     }
     drawCellTextPart(p, row, column, rect, text, std::nullopt, &filled);
 }
@@ -258,14 +259,14 @@ void XListPainter::fillUnselected(QPainter& p, int row, int column, const QRect&
                                   Backdrop& filled)
 {
     const QColor backColor = xlistColor(back);
-    if (!m_grid.m_propertyListMode || column != 0) {
+    if (!m_options.propertyListMode || column != 0) {
         p.fillRect(rect, backColor);
         filled.add(rect, back);
         return;
     }
     // Column 0 of the property list: the number on the cell colour, the label on its own.
-    const bool number = m_grid.m_displayFlags & CXListCtrl::kShowNumber;
-    const bool label = m_grid.m_displayFlags & CXListCtrl::kShowLabel;
+    const bool number = m_options.displayFlags & xlist::kShowNumber;
+    const bool label = m_options.displayFlags & xlist::kShowLabel;
     Backdrop below;
     auto fill = [&](const QRect& area, Backdrop& record) {
         if (!label) {
@@ -279,8 +280,8 @@ void XListPainter::fillUnselected(QPainter& p, int row, int column, const QRect&
             p.fillRect(numberArea, backColor);
             record.add(numberArea, back);
         }
-        p.fillRect(area.adjusted(numberWidth, 0, 0, 0), xlistColor(m_grid.m_labelBack));
-        record.add(area.adjusted(numberWidth, 0, 0, 0), m_grid.m_labelBack);
+        p.fillRect(area.adjusted(numberWidth, 0, 0, 0), xlistColor(m_options.labelBack));
+        record.add(area.adjusted(numberWidth, 0, 0, 0), m_options.labelBack);
     };
     // Below the last row the column goes on one row further.
     if (withBand && row == xlist::kMaxPropertyRows - 1)
@@ -294,10 +295,10 @@ std::optional<COLORREF> XListPainter::cellBackground(int row, int column, COLORR
     if (!m_grid.IsRowSelected(row))
         return back;
     const bool withRecord = m_grid.hasRecord(row);
-    if (m_grid.m_cellSelectionMode)
-        return column == m_grid.m_currentColumn && withRecord ? m_grid.m_selectionBack : back;
+    if (m_grid.selection().IsCellSelectionMode())
+        return column == m_grid.selection().GetCurrentColumn() && withRecord ? m_options.selectionBack : back;
     if (withRecord)
-        return m_grid.m_selectionBack;
+        return m_options.selectionBack;
     return std::nullopt;
 }
 
@@ -421,10 +422,10 @@ bool XListPainter::drawPicture(QPainter& p, QPointF at, const QStaticText& laidO
 QString XListPainter::clippedText(int row, int column) const
 {
     const XListRow* data = m_grid.rowData(row);
-    if (!data || column <= 0 || column >= data->texts.size() || !m_grid.m_bandedPaint)
+    if (!data || column <= 0 || column >= data->texts.size() || !m_options.bandedPaint)
         return {};
     QRect cell = m_grid.cellRect(row, column);
-    if (m_grid.m_gridLines)
+    if (m_options.gridLines)
         cell.setBottom(cell.bottom() - 1);
     const QString text = RemoveAmpersandPrefixes(data->texts[column]);
     const QRect area = storedTextRect(column, cell.adjusted(2, 4, -2, -3));
@@ -435,8 +436,8 @@ void XListPainter::drawRowLabel(QPainter& p, const QString& shown, const QRect& 
                                 const Backdrop* filled)
 {
     // "12 CH1 GUITAR": the number, then the label after the channel part.
-    const bool number = m_grid.m_displayFlags & CXListCtrl::kShowNumber;
-    const bool label = m_grid.m_displayFlags & CXListCtrl::kShowLabel;
+    const bool number = m_options.displayFlags & xlist::kShowNumber;
+    const bool label = m_options.displayFlags & xlist::kShowLabel;
     if (shown.isEmpty() || (!number && !label))
         return;
     setPenColor(p, text);
@@ -525,11 +526,11 @@ void XListPainter::setPenColor(QPainter& p, COLORREF text)
 void XListPainter::drawGridLines(QPainter& p)
 {
     // One-pixel rectangles: a stroked pen per line costs more than the whole grid's backgrounds.
-    const QColor colour = xlistColor(m_grid.m_labelBack);
+    const QColor colour = xlistColor(m_options.labelBack);
     const QRect client = m_grid.viewport()->rect();
     int x = -m_grid.horizontalOffset();
     int first = 0;
-    if (m_grid.m_propertyListMode && m_grid.GetColumnCount() > 0) {
+    if (m_options.propertyListMode && m_grid.GetColumnCount() > 0) {
         x += m_grid.columnWidth(0);
         first = 1;
     }

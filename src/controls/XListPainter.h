@@ -2,6 +2,7 @@
 // Paints the grid's viewport: cell backgrounds in runs, laid-out texts (elided
 // where a column is too narrow), column 0's number and label, grid lines.
 #include "controls/XListCellData.h"
+#include "controls/XListPaintOptions.h"
 #include <QHash>
 #include <QRect>
 #include <QStaticText>
@@ -28,6 +29,8 @@ public:
     // The full text of a cell whose text does not fit and is shown elided; empty otherwise.
     QString clippedText(int row, int column) const;
     void forgetLaidOutTexts();
+    XListPaintOptions& options() { return m_options; }
+    const XListPaintOptions& options() const { return m_options; }
     // Cell texts on a known background are drawn from pictures of text and
     // background (a plain copy, several times cheaper than blending glyphs).
     // Off only to compare with the direct drawing.
@@ -72,6 +75,7 @@ private:
     QRect storedTextRect(int column, const QRect& cell) const;
 
     CXListCtrl& m_grid;
+    XListPaintOptions m_options;
     QHash<QString, CachedText> m_textCache;
     // copiesExactly for the painter of the paint under way (asking the widget's
     // pixel ratio costs more than drawing a picture).
