@@ -186,8 +186,8 @@ void COptRecvChLabelSet::RefreshFromDevices()
 
 void COptRecvChLabelSet::CopyTransmitterNames()
 {
-    if (m_grid->OpenEditBox())
-        m_grid->OnEditBoxChange(Qt::Key_Return);
+    if (m_grid->editors().shownEditBox())
+        m_grid->commits().editBoxChange();
     m_grid->CloseInPlaceControls();
     for (int row = 0; row < m_grid->GetItemCount(); ++row) {
         if (m_grid->GetCellText(row, kColumnReceiver).isEmpty())
@@ -203,8 +203,8 @@ void COptRecvChLabelSet::accept()
 {
     m_refresh.stop();
     // A label still being typed counts.
-    if (m_grid->OpenEditBox())
-        m_grid->OnEditBoxChange(Qt::Key_Return);
+    if (m_grid->editors().shownEditBox())
+        m_grid->commits().editBoxChange();
     m_grid->CloseInPlaceControls();
     CDataManager* data = m_frame.devices().GetDataManager();
     for (int row = 0; data && row < m_grid->GetItemCount(); ++row) {

@@ -505,8 +505,8 @@ TEST_F(OnlineSwitchTest, ChannelLabelsListEveryChannelCopyTransmitterNamesAndSto
     QRect cell;
     ASSERT_TRUE(d.grid()->GetCellRect(2, 4, &cell));
     QTest::mouseClick(d.grid()->viewport(), Qt::LeftButton, {}, cell.center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.grid()->OpenEditBox() != nullptr; }, 5000));
-    QTest::keyClicks(d.grid()->OpenEditBox(), QStringLiteral("Lead vocal mic one"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.grid()->editors().shownEditBox() != nullptr; }, 5000));
+    QTest::keyClicks(d.grid()->editors().shownEditBox(), QStringLiteral("Lead vocal mic one"));
     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
     EXPECT_EQ(d.result(), QDialog::Accepted);
 
