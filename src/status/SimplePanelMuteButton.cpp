@@ -62,5 +62,5 @@ void SimplePanelMuteButton::hide()
 void SimplePanelMuteButton::render(QPainter& p, const QPoint& at) const
 {
     if (m_button)
-        m_button->render(&p, at);
+        m_button->render(&p, at, QRegion(), QWidget::DrawChildren);
 }

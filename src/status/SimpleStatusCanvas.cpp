@@ -56,13 +56,13 @@ void SimpleStatusCanvas::setDisplayWord(std::uint16_t word)
         p->SetDisplayWord(word);
 }
 
-void SimpleStatusCanvas::layOut(int slots, int clientWidth, int clientHeight)
+void SimpleStatusCanvas::layOut(int count, int clientWidth, int clientHeight)
 {
     ++m_layoutCount;
     const int width = SimplePanelWidth(m_scale);
     const int height = ComputeSimpleStack(m_word, m_scale).height;
     m_columns = std::max(1, (clientWidth + 10) / (width + kPanelGapX));
-    const int rows = (slots + m_columns - 1) / m_columns;
+    const int rows = (count + m_columns - 1) / m_columns;
     const int virtualHeight = rows < 2 ? rows * height + 7 : rows * (height + kPanelGapY) - 25;
     resize(std::max(clientWidth, 1), std::max(virtualHeight, clientHeight));
     for (int s = 0; s < kSlots; ++s)

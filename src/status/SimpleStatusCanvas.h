@@ -30,9 +30,9 @@ public:
     int scale() const { return m_scale; }
     void setDisplayWord(std::uint16_t word);
     std::uint16_t displayWord() const { return m_word; }
-    // Places the first `slots` slots in as many columns as `clientWidth`
+    // Places the first `count` slots in as many columns as `clientWidth`
     // holds and grows to show them all, at least `clientHeight` tall.
-    void layOut(int slots, int clientWidth, int clientHeight);
+    void layOut(int count, int clientWidth, int clientHeight);
     int columns() const { return m_columns; }
     int layoutCount() const { return m_layoutCount; }
 
