@@ -165,8 +165,7 @@ void StatusViewerWindow::BindRow(int page, int row, std::uint32_t address, std::
     if (!p)
         return;
     p->setPageIndex(page);
-    platform::sendMessage(p->GetRowWindow(row), WM_BIND_CHANNEL, platform::WParam(address),
-                          platform::LParam(channelId));
+    p->rows().Bind(row, address, channelId);
 }
 
 void StatusViewerWindow::PagesBuilt(int pages)
