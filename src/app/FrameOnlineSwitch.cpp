@@ -156,7 +156,8 @@ void FrameOnlineSwitch::rebindChannels(std::uint32_t receiver)
     for (int page = 0; page < g_statusPageCount && page < kMaxStatusPages; ++page)
         for (std::int32_t id : channelIdsOf(*r))
             if (const ChannelRecord* ch = m_frame.devices().GetDataManager()->FindChannel(id); ch && ch->pageRows[page] != -1)
-                viewer->BindRow(page, ch->pageRows[page], receiver, id);
+                platform::sendMessage(viewer->PageRowHandle(page, ch->pageRows[page]), WM_BIND_CHANNEL,
+                                      platform::WParam(receiver), platform::LParam(id));
 }
 
 // Registration always makes the socket window; a device without one is
