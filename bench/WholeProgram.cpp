@@ -240,6 +240,9 @@ int visibleRows(CMainFrame& frame)
 Figures measure(const char* state, int seconds, CMainFrame& frame, benchmark::State& bm)
 {
     platform::pumpMessages(2000); // settle
+    // Marks the state's start, so a profiler can attach for just this state.
+    std::printf("measuring %s in process %d\n", state, int(getpid()));
+    std::fflush(stdout);
     const int rows = visibleRows(frame);
     QStringList shown;
     for (int id : {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize, pane::ReDodevEduvadad,

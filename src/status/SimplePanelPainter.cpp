@@ -209,22 +209,21 @@ void SimplePanelPainter::paint(QPainter& p, const QRegion& region, const SimpleP
         return;
     }
     m_painted.live = view->live;
-    // One rectangle at a time: under a plain rectangular clip the painter
-    // blits and fills directly instead of span by span.
+    // One clip for the panel: a clip per rectangle is intersected with the
+    // whole paint's region each time, and a frame's region holds hundreds.
     const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QImage& back = backdrop(g, selected, ratio);
     p.save();
-    for (const QRect& r : region) {
-        p.setClipRect(r);
+    p.setClipRegion(region);
+    for (const QRect& r : region)
         p.drawImage(r, back, QRectF(r.topLeft() * ratio, r.size() * ratio));
-        paintParts(p, g, *view, r, selected);
-    }
+    paintParts(p, g, *view, region, selected);
     p.restore();
 }
 
 // The AF block: the level bar, or the state that replaces it.
 void SimplePanelPainter::paintBlock(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v,
-                                    const QRect& clip)
+                                    const QRegion& clip)
 {
     const int s = g.scale();
     const bool drawn = clip.intersects(g.blockRect());
@@ -275,7 +274,7 @@ void SimplePanelPainter::paintBlock(QPainter& p, const SimplePanelGeometry& g, c
 // What a view adds to the backdrop inside `clip`; the record of the paint
 // is kept whole whatever the clip.
 void SimplePanelPainter::paintParts(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v,
-                                    const QRect& clip, bool selected)
+                                    const QRegion& clip, bool selected)
 {
     const int s = g.scale();
     const SimpleStack& st = g.stack();

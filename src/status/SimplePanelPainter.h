@@ -49,9 +49,9 @@ private:
 
     static const QImage& backdrop(const SimplePanelGeometry& g, bool selected, qreal ratio);
     static void drawBackdrop(QPainter& p, const SimplePanelGeometry& g, bool selected);
-    void paintParts(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v, const QRect& clip,
+    void paintParts(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v, const QRegion& clip,
                     bool selected);
-    void paintBlock(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v, const QRect& clip);
+    void paintBlock(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v, const QRegion& clip);
     static const QString& cutLabel(CutLabel& cache, const QString& full, int scale);
 
     Painted m_painted;

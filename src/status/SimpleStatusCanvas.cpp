@@ -73,23 +73,37 @@ void SimpleStatusCanvas::layOut(int count, int clientWidth, int clientHeight)
 
 void SimpleStatusCanvas::paintEvent(QPaintEvent* event)
 {
-    const QRegion& region = event->region();
+    // A frame's region holds a few small rectangles of most panels. Each is
+    // handed to the panel it lies in, without cutting the whole region once
+    // per panel; only a rectangle that reaches past one panel is cut.
+    std::array<QRegion, kSlots> parts;
     QPainter p(this);
-    QRegion background = region;
+    for (const QRect& r : event->region()) {
+        const int slot = slotAt(r.topLeft());
+        if (slot >= 0 && panel(slot).Rect().contains(r)) {
+            parts[std::size_t(slot)] += r;
+            continue;
+        }
+        QRegion background(r);
+        for (const auto& panel : m_panels) {
+            if (!panel->IsShown() || !panel->Rect().intersects(r))
+                continue;
+            parts[std::size_t(panel->Slot())] += r & panel->Rect();
+            background -= panel->Rect();
+        }
+        for (const QRect& b : background)
+            p.fillRect(b, Qt::black);
+    }
     for (const auto& panel : m_panels) {
-        if (!panel->IsShown())
+        const QRegion& part = parts[std::size_t(panel->Slot())];
+        if (part.isEmpty())
             continue;
-        const QRect r = panel->Rect();
-        if (!region.intersects(r))
-            continue;
-        background -= r;
+        const QPoint origin = panel->Rect().topLeft();
         p.save();
-        p.translate(r.topLeft());
-        panel->Paint(p, (region & r).translated(-r.topLeft()));
+        p.translate(origin);
+        panel->Paint(p, part.translated(-origin));
         p.restore();
     }
-    for (const QRect& r : background)
-        p.fillRect(r, Qt::black);
 }
 
 void SimpleStatusCanvas::mousePressEvent(QMouseEvent* event)

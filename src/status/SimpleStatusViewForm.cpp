@@ -354,8 +354,20 @@ void CSimpleStatusViewForm::Tick()
 {
     m_blink.advance();
     watchSystem();
-    for (int s = 0; s < m_slotsLaidOut; ++s)
-        Panel(s).Tick(m_blink.battery(), m_blink.sleep());
+    // One repaint for the frame. A row of panels is gathered on its own and
+    // then added below the rows before, which a region appends cheaply;
+    // adding panel after panel would merge the bands of every row each time.
+    QRegion changes, row;
+    const int columns = std::max(1, m_canvas->columns());
+    for (int s = 0; s < m_slotsLaidOut; ++s) {
+        Panel(s).Tick(m_blink.battery(), m_blink.sleep(), &row);
+        if ((s + 1) % columns == 0 || s + 1 == m_slotsLaidOut) {
+            changes += row;
+            row = QRegion();
+        }
+    }
+    if (!changes.isEmpty())
+        m_canvas->update(changes);
 }
 
 void CSimpleStatusViewForm::onPanelClicked(int slot, Qt::KeyboardModifiers modifiers)

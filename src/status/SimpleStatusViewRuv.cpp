@@ -104,7 +104,7 @@ void CSimpleStatusViewRuv::SetDisconnected(int disconnected)
         repaintAll();
 }
 
-bool CSimpleStatusViewRuv::Tick(bool batteryPhase, bool sleepPhase)
+bool CSimpleStatusViewRuv::Tick(bool batteryPhase, bool sleepPhase, QRegion* changes)
 {
     if (!IsBound() || !m_shown)
         return false;
@@ -128,7 +128,10 @@ bool CSimpleStatusViewRuv::Tick(bool batteryPhase, bool sleepPhase)
         m_viewValid ? SimplePanelPainter::changedRegion(m_geometry, m_view, now) : QRegion(m_geometry.rect());
     m_view = now;
     m_viewValid = true;
-    repaint(changed);
+    if (changes)
+        *changes += changed.translated(m_origin);
+    else
+        repaint(changed);
     return true;
 }
 

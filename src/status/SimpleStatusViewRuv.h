@@ -56,8 +56,9 @@ public:
     void MarkDirty() { m_dirty = true; }
     // The grid's one timer: takes the blink phases and, when the panel is
     // dirty or a phase moved, asks the host to repaint the parts whose values
-    // changed. True when it asked for a repaint.
-    bool Tick(bool batteryPhase, bool sleepPhase);
+    // changed. True when it asked for a repaint. Given `changes`, the parts
+    // (host coordinates) are added there instead, for one repaint of all.
+    bool Tick(bool batteryPhase, bool sleepPhase, QRegion* changes = nullptr);
     // The live parts are drawn: online, no switch running, channel connected and present.
     bool IsLive() const { return m_binding.isLive(); }
 
