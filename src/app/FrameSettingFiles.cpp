@@ -379,8 +379,8 @@ void FrameSettingFiles::SaveAsOnline()
 
 bool FrameSettingFiles::isFreshConfiguration() const
 {
-    if (!m_frame.GetDataManager() || !m_frame.GetDataManager()->Receivers().empty() || !m_frame.GetDataManager()->RemoteUnits().empty()
-        || !m_frame.GetDataManager()->BaseUnits().empty() || g_omitIpCount != 0 || g_statusPageCount != kFreshPageCount)
+    if (!m_frame.GetDataManager() || !m_frame.GetDataManager()->Devices().Receivers().empty() || !m_frame.GetDataManager()->Devices().RemoteUnits().empty()
+        || !m_frame.GetDataManager()->Devices().BaseUnits().empty() || g_omitIpCount != 0 || g_statusPageCount != kFreshPageCount)
         return false;
     for (int p = 1; p < kFreshPageCount; ++p)
         if (m_frame.GetStatusPageName(p) != QStringLiteral("Page-%1").arg(p))
@@ -486,10 +486,10 @@ void FrameSettingFiles::emptyConfiguration(int ssvResetCode)
         m_frame.GetSocketManager()->RemoveAllZavSockets();
         m_frame.GetSocketManager()->RemoveAllZqSockets();
     }
-    m_frame.GetDataManager()->ClearReceivers();
-    m_frame.GetDataManager()->ClearChannels();
-    m_frame.GetDataManager()->ClearRemoteUnits();
-    m_frame.GetDataManager()->ClearBaseUnits();
+    m_frame.GetDataManager()->Devices().ClearReceivers();
+    m_frame.GetDataManager()->Devices().ClearChannels();
+    m_frame.GetDataManager()->Devices().ClearRemoteUnits();
+    m_frame.GetDataManager()->Devices().ClearBaseUnits();
     ClearDeviceAddresses();
     platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_ADD_STATUS_PAGE, kFreshPageCount);
     g_statusPageCount = kFreshPageCount;
@@ -542,7 +542,7 @@ void FrameSettingFiles::runDeferredRead()
         readSettingFile(file, m_readKind, m_readArgument);
     file.close();
     if (g_location == 1)
-        m_frame.GetDataManager()->SnapshotBaseUnits();
+        m_frame.GetDataManager()->Devices().SnapshotBaseUnits();
 
     sendProgress(85, false);
     if (RecorderPane* live = m_frame.Recorder(pane::ZuRadavOrevize)) {

@@ -832,9 +832,9 @@ bool CMainFrame::IsLoadingSettings() const { return g_loadingSettings != 0; }
 
 void CMainFrame::ResetReceiverBand(std::uint32_t address)
 {
-    ReceiverRecord* rx = m_dataManager->FindReceiver(address);
-    ChannelRecord* ch1 = rx ? m_dataManager->FindChannel(rx->channelIds[0]) : nullptr;
-    ChannelRecord* ch2 = rx ? m_dataManager->FindChannel(rx->channelIds[1]) : nullptr;
+    ReceiverRecord* rx = m_dataManager->Devices().FindReceiver(address);
+    ChannelRecord* ch1 = rx ? m_dataManager->Devices().FindChannel(rx->channelIds[0]) : nullptr;
+    ChannelRecord* ch2 = rx ? m_dataManager->Devices().FindChannel(rx->channelIds[1]) : nullptr;
     if (ch1 && ch2)
         ResetReceiverBand(*rx, *ch1, *ch2);
 }

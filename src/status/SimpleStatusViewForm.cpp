@@ -177,7 +177,7 @@ void CSimpleStatusViewForm::bindSlot(int slot, int row)
 void CSimpleStatusViewForm::bindUpdate(const SimpleStatusUpdate& update)
 {
     const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-    const ChannelRecord* ch = data ? data->FindChannel(update.channelId) : nullptr;
+    const ChannelRecord* ch = data ? data->Devices().FindChannel(update.channelId) : nullptr;
     if (!ch)
         return;
     const int r = ch->pageRows[0];
@@ -196,7 +196,7 @@ void CSimpleStatusViewForm::bindUpdate(const SimpleStatusUpdate& update)
     static_cast<SimpleStatusUpdate&>(record) = update;
     for (int row = 0; row < kSlots; ++row) {
         SimpleStatusUpdate& u = m_updates[std::size_t(row)];
-        const bool gone = u.channelId != -1 && !data->FindChannel(u.channelId);
+        const bool gone = u.channelId != -1 && !data->Devices().FindChannel(u.channelId);
         const bool duplicate = row > r && u.channelId == update.channelId;
         if (gone || duplicate) {
             emptyUpdate(u);
@@ -255,11 +255,11 @@ void CSimpleStatusViewForm::connection(int lost, std::uint32_t address)
     if (lost != 0 && lost != 1)
         return;
     const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-    const ReceiverRecord* rx = data ? data->FindReceiver(address) : nullptr;
+    const ReceiverRecord* rx = data ? data->Devices().FindReceiver(address) : nullptr;
     if (!rx)
         return;
     for (int n = 0; n < 2; ++n) {
-        const ChannelRecord* ch = data->FindChannel(rx->channelIds[n]);
+        const ChannelRecord* ch = data->Devices().FindChannel(rx->channelIds[n]);
         const int r = ch ? ch->pageRows[0] : -1;
         if (r < 0 || r >= kSlots)
             continue;
@@ -277,12 +277,12 @@ void CSimpleStatusViewForm::rebuildSlotMap()
     const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
     if (data && m_page < kMaxPages) {
         for (int i = 0; i < std::min(g_receiverCount, kAddressTableSize); ++i) {
-            const ReceiverRecord* rx = data->FindReceiver(g_receiverIps[i]);
+            const ReceiverRecord* rx = data->Devices().FindReceiver(g_receiverIps[i]);
             if (!rx)
                 continue;
             for (int n = 0; n < 2; ++n) {
                 const std::int32_t id = rx->channelIds[n]; // the record is packed
-                const ChannelRecord* ch = data->FindChannel(id);
+                const ChannelRecord* ch = data->Devices().FindChannel(id);
                 if (!ch)
                     continue;
                 const int s = ch->pageRows[m_page];
@@ -415,7 +415,7 @@ void CSimpleStatusViewForm::reset(int code)
 void CSimpleStatusViewForm::watchSystem()
 {
     const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-    const bool anyReceiver = data && !data->Receivers().empty();
+    const bool anyReceiver = data && !data->Devices().Receivers().empty();
     const bool online = m_context.frame && m_context.frame->IsOnline();
     if (m_hadReceivers && !anyReceiver) {
         for (int s = 0; s < kSlots; ++s)
@@ -464,7 +464,7 @@ void CSimpleStatusViewForm::broadcastSelection(int code, std::int32_t channelId)
         } else {
             // The list's rows are the status viewer's visible page.
             const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-            const ChannelRecord* ch = data ? data->FindChannel(channelId) : nullptr;
+            const ChannelRecord* ch = data ? data->Devices().FindChannel(channelId) : nullptr;
             for (int row = 0; ch && row < kSlots; ++row)
                 if (list->GetRowRecord(row) == ch) {
                     platform::sendMessage(list->Handle(), xlist::WM_SELECTION_SYNC, platform::WParam(code), platform::LParam(row));
@@ -550,8 +550,8 @@ void CSimpleStatusViewForm::OnPanelCommand(int slot, int command)
         return;
     const CSimpleStatusViewRuv& panel = *m_panels[std::size_t(slot)];
     CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-    ChannelRecord* ch = data && panel.IsBound() ? data->FindChannel(panel.ChannelId()) : nullptr;
-    const ReceiverRecord* rx = ch ? data->FindReceiver(panel.Address()) : nullptr;
+    ChannelRecord* ch = data && panel.IsBound() ? data->Devices().FindChannel(panel.ChannelId()) : nullptr;
+    const ReceiverRecord* rx = ch ? data->Devices().FindReceiver(panel.Address()) : nullptr;
     if (!ch || !rx)
         return;
     if (command == kCmdProperty && m_context.shell) {
@@ -563,9 +563,9 @@ void CSimpleStatusViewForm::OnPanelCommand(int slot, int command)
         r.address = panel.Address();
         r.ch1Id = rx->channelIds[0];
         r.ch2Id = rx->channelIds[1];
-        if (ChannelRecord* c1 = data->FindChannel(r.ch1Id))
+        if (ChannelRecord* c1 = data->Devices().FindChannel(r.ch1Id))
             r.ch1Caption = BuildChannelLabel(*c1, online).text;
-        if (ChannelRecord* c2 = data->FindChannel(r.ch2Id))
+        if (ChannelRecord* c2 = data->Devices().FindChannel(r.ch2Id))
             r.ch2Caption = BuildChannelLabel(*c2, online).text;
         r.firstPage = panel.ChannelId() == r.ch1Id   ? kPropertyPageCh1
                       : panel.ChannelId() == r.ch2Id ? kPropertyPageCh2
@@ -641,7 +641,7 @@ platform::Result CSimpleStatusViewForm::onMessage(platform::Message& m)
     } else if (m.id == kSsvNameChanged) {
         const int r = int(m.lParam);
         const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-        const ChannelRecord* ch = data ? data->FindChannel(std::int32_t(m.wParam)) : nullptr;
+        const ChannelRecord* ch = data ? data->Devices().FindChannel(std::int32_t(m.wParam)) : nullptr;
         if (ch && r >= 0 && r < kSlots) {
             m_updates[std::size_t(r)].label = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
             if (const int s = m_slotOfRow[std::size_t(r)]; s >= 0)

@@ -226,7 +226,7 @@ TEST_F(SimpleGridTest, TheLastReceiverGoneEmptiesEverySlot)
     EXPECT_EQ(grid->SlotsLaidOut(), 4);
     EXPECT_TRUE(grid->Panel(3).isVisible());
 
-    frame.data.ClearReceivers();
+    frame.data.Devices().ClearReceivers();
     grid->Tick();
     EXPECT_EQ(grid->SlotsLaidOut(), 0);
     for (int row : {0, 3})
