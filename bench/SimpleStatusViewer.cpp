@@ -170,11 +170,11 @@ void BM_SimpleViewerUnderFullTraffic(benchmark::State& state)
         partners.shell.simpleViewer = grid->handle();
         platform::sendMessage(grid->handle(), WM_SSV_RELAYOUT);
         const int rows = (CSimpleStatusViewForm::kSlots + grid->Columns() - 1) / grid->Columns();
-        grid->resize(width, rows * (grid->Panel(0).height() + 32) + 20);
+        grid->resize(width, rows * (grid->Panel(0).Rect().height() + 32) + 20);
         platform::pumpMessages(1000);
         int bound = 0;
         for (int s = 0; s < CSimpleStatusViewForm::kSlots; ++s)
-            bound += grid->Panel(s).IsBound() && grid->Panel(s).isVisible();
+            bound += grid->Panel(s).IsBound() && grid->Panel(s).IsShown();
         const Phase with = measure(seconds, partners, counter);
         int live = 0;
         for (int s = 0; s < CSimpleStatusViewForm::kSlots; ++s)

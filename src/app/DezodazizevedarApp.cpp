@@ -193,7 +193,7 @@ bool CDezodazizevedarApp::eventFilter(QObject* watched, QEvent* event)
 
 void CDezodazizevedarApp::CheckDeviceCounts()
 {
-    if (g_online || !m_frame || m_frame->IsDestroyed())
+    if (g_online || !m_frame || m_frame->lifecycle().IsDestroyed())
         return;
     if (g_receiverCount == m_lastReceiverCount && g_baseUnitCount == m_lastBaseUnitCount)
         return;
@@ -205,7 +205,7 @@ void CDezodazizevedarApp::CheckDeviceCounts()
 
 void CDezodazizevedarApp::raiseMainWindow()
 {
-    if (m_frame && !m_frame->IsDestroyed())
+    if (m_frame && !m_frame->lifecycle().IsDestroyed())
         m_frame->BringToFront();
 }
 
@@ -217,12 +217,12 @@ void CDezodazizevedarApp::OnVersionInformation()
         return;
     // The hidden path to the custom channel-plan settings.
     g_restartPending = 0;
-    m_frame->CloseChannelPlanConnection();
-    CCustom_Setting custom(*m_frame->GetDataManager(), m_frame.get());
+    m_frame->channelPlan().CloseChannelPlanConnection();
+    CCustom_Setting custom(*m_frame->devices().GetDataManager(), m_frame.get());
     if (platform::ModalSeam::exec(custom) != QDialog::Accepted)
         return;
     if (custom.restartPending())
         g_restartPending = 1;
     if (g_restartPending)
-        m_frame->RestartProgram();
+        m_frame->lifecycle().RestartProgram();
 }

@@ -111,9 +111,9 @@ void FrameGroupControl::OnGroupControlCommand(int id)
         return;
     int command = id;
     if (std::unique_ptr<QMenu> menu{MakeGroupControlMenu(id)}) {
-        m_frame.SetOpenPopupMenu(menu.get(), m_viewer ? m_viewer->handle() : platform::kNoHandle);
-        command = m_frame.TrackPopupMenu(*menu);
-        m_frame.SetOpenPopupMenu(nullptr, platform::kNoHandle);
+        m_frame.statusShell().SetOpenPopupMenu(menu.get(), m_viewer ? m_viewer->handle() : platform::kNoHandle);
+        command = m_frame.statusShell().TrackPopupMenu(*menu);
+        m_frame.statusShell().SetOpenPopupMenu(nullptr, platform::kNoHandle);
     }
     const GroupControlEntry entry = GroupControlEntryOf(command);
     if (entry.column >= 0)
@@ -132,8 +132,8 @@ void FrameGroupControl::ApplyEnablingRule()
 void FrameGroupControl::SendGroupControl(int column, int value, const QString& label)
 {
     const int page = m_viewer ? m_viewer->GetVisiblePageIndex() : -1;
-    auto* list = dynamic_cast<CSettingTableForm*>(m_frame.GetStatusPropertyList());
-    CDataManager* data = m_frame.GetDataManager();
+    auto* list = dynamic_cast<CSettingTableForm*>(m_frame.paneServices().GetStatusPropertyList());
+    CDataManager* data = m_frame.devices().GetDataManager();
     if (page < 0 || !list || !data)
         return;
     CXListCtrl& grid = *list->grid();

@@ -30,22 +30,22 @@ const QString kLoadCaption = QStringLiteral("Load settings");
 class FrameLoadServices final : public LoadSettingsFrame {
 public:
     explicit FrameLoadServices(CMainFrame& frame) : m_frame(frame) {}
-    DeviceFrame& Devices() override { return m_frame; }
+    DeviceFrame& Devices() override { return m_frame.devices(); }
     LoadCheckTable& GetLoadCheckTable() override { return m_frame.loads().GetLoadCheckTable(); }
-    platform::Handle GetPropertyListWnd() const override { return m_frame.GetPropertyListWnd(); }
-    platform::Handle GetMessageLogWnd() const override { return m_frame.GetMessageLogWnd(); }
+    platform::Handle GetPropertyListWnd() const override { return m_frame.paneServices().GetPropertyListWnd(); }
+    platform::Handle GetMessageLogWnd() const override { return m_frame.devices().GetMessageLogWnd(); }
     int GetLoadMode() const override { return g_loadMode; }
     void ClearOnline() override { g_online = 0; }
     void SetBusy() override { g_busy = 1; }
     QString GetSingleSettingFileName() const override { return m_frame.singleSettings().GetSingleSettingFileName(); }
     void SetChannelLabel(std::int32_t channelId, const QString& label) override
     {
-        if (DeviceListPane* list = m_frame.DeviceList())
+        if (DeviceListPane* list = m_frame.paneServices().DeviceList())
             list->SetChannelLabel(channelId, label);
     }
     LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) override
     {
-        return FindLoadSocketOf(m_frame.GetSocketManager(), address, baseUnit);
+        return FindLoadSocketOf(m_frame.devices().GetSocketManager(), address, baseUnit);
     }
 
 private:
@@ -61,25 +61,25 @@ bool confirmed(const QString& question)
 
 void FrameLoadCommands::OnLoadAllReceivers()
 {
-    platform::sendMessage(m_frame.GetPropertyListWnd(), wmXListCtrlCloseControl());
+    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), wmXListCtrlCloseControl());
     if (confirmed(QStringLiteral("Are you sure you want to send all settings to all devices?")))
         runLoad(LOAD_ALL_RECEIVERS);
 }
 
 void FrameLoadCommands::OnLoadAllReceiversAndTransmitters()
 {
-    platform::sendMessage(m_frame.GetPropertyListWnd(), wmXListCtrlCloseControl());
+    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), wmXListCtrlCloseControl());
     if (confirmed(QStringLiteral("Are you sure you want to send all settings to all devices?")))
         runLoad(LOAD_ALL_WITH_TRANSMITTERS);
 }
 
 void FrameLoadCommands::OnLoadSelected()
 {
-    platform::sendMessage(m_frame.GetPropertyListWnd(), wmXListCtrlCloseControl());
+    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), wmXListCtrlCloseControl());
     m_loadCheckTable.Clear();
     g_loadingSettings = 1;
     bool chosen = false;
-    if (CDataManager* data = m_frame.GetDataManager()) {
+    if (CDataManager* data = m_frame.devices().GetDataManager()) {
         CLoadSelectSetting select(*data, m_loadCheckTable, &m_frame);
         chosen = platform::ModalSeam::exec(select) == QDialog::Accepted;
     }
@@ -100,21 +100,21 @@ void FrameLoadCommands::runLoad(int mode)
         g_loadingSettings = 0;
         goOnline = load.m_goOnline;
     }
-    if (CMSocketManager* sockets = m_frame.GetSocketManager())
+    if (CMSocketManager* sockets = m_frame.devices().GetSocketManager())
         for (int i = 0; i < g_receiverCount; ++i)
             if (CMMSocket* s = sockets->FindReceiverSocket(g_receiverIps[i]))
                 platform::sendMessage(s->handle(), linkmsg::WM_SOCKET_STOP);
     if (goOnline == 1) {
-        m_frame.OnOnlineMonitoring();
+        m_frame.devices().OnOnlineMonitoring();
         return;
     }
     // The property list hears it too: its cells follow the offline state.
-    m_frame.online().tellOnlineState({m_frame.GetToolBar() ? m_frame.GetToolBar()->handle() : platform::kNoHandle, m_frame.GetDeviceListWnd(),
-                     m_frame.PaneHandle(pane::MessageLog), m_frame.GetAlertViewerWnd(), m_frame.GetStatusViewerWnd(), m_frame.GetPropertyListWnd()},
+    m_frame.online().tellOnlineState({m_frame.GetToolBar() ? m_frame.GetToolBar()->handle() : platform::kNoHandle, m_frame.devices().GetDeviceListWnd(),
+                     m_frame.paneServices().PaneHandle(pane::MessageLog), m_frame.paneServices().GetAlertViewerWnd(), m_frame.devices().GetStatusViewerWnd(), m_frame.paneServices().GetPropertyListWnd()},
                     0);
     if (mode == LOAD_ALL_RECEIVERS || mode == LOAD_ALL_WITH_TRANSMITTERS)
-        m_frame.online().tellOnlineState({m_frame.PaneHandle(pane::SpectrumAnalyzer)}, 0);
-    platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REDRAW_STATUS);
+        m_frame.online().tellOnlineState({m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer)}, 0);
+    platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_REDRAW_STATUS);
 }
 
 std::unique_ptr<LoadSettingsFrame> FrameLoadCommands::MakeLoadServices()

@@ -15,12 +15,12 @@ CMainFrame* FrameMessageLogHost::frameOf(QWidget* pane)
 
 CDataManager* FrameMessageLogHost::GetDataManager() const
 {
-    return m_frame ? m_frame->GetDataManager() : nullptr;
+    return m_frame ? m_frame->devices().GetDataManager() : nullptr;
 }
 
 CMSocketManager* FrameMessageLogHost::GetSocketManager() const
 {
-    return m_frame ? m_frame->GetSocketManager() : nullptr;
+    return m_frame ? m_frame->devices().GetSocketManager() : nullptr;
 }
 
 bool FrameMessageLogHost::IsOnline() const
@@ -35,20 +35,20 @@ bool FrameMessageLogHost::IsRestartPending() const
 
 platform::Handle FrameMessageLogHost::GetRecorderFormWnd() const
 {
-    return m_frame ? m_frame->GetRecorderFormWnd() : platform::kNoHandle;
+    return m_frame ? m_frame->devices().GetRecorderFormWnd() : platform::kNoHandle;
 }
 
 platform::Handle FrameMessageLogHost::GetDeviceListWnd() const
 {
-    return m_frame ? m_frame->GetDeviceListWnd() : platform::kNoHandle;
+    return m_frame ? m_frame->devices().GetDeviceListWnd() : platform::kNoHandle;
 }
 
 platform::Handle FrameMessageLogHost::GetStatusViewerWnd() const
 {
-    return m_frame ? m_frame->GetStatusViewerWnd() : platform::kNoHandle;
+    return m_frame ? m_frame->devices().GetStatusViewerWnd() : platform::kNoHandle;
 }
 
 platform::Handle FrameMessageLogHost::GetPropertyListWnd() const
 {
-    return m_frame ? m_frame->GetPropertyListWnd() : platform::kNoHandle;
+    return m_frame ? m_frame->paneServices().GetPropertyListWnd() : platform::kNoHandle;
 }

@@ -106,7 +106,7 @@ bool FrameOnlineSwitch::OnDeviceCommand(int id)
 {
     using Handler = void (*)(CMainFrame&);
     static const std::pair<int, Handler> handlers[] = {
-        {kCmdOnline, [](CMainFrame& f) { f.OnOnlineMonitoring(); }},
+        {kCmdOnline, [](CMainFrame& f) { f.devices().OnOnlineMonitoring(); }},
         {kCmdSearchDevices, [](CMainFrame& f) { f.online().OnSearchDevices(); }},
         {kCmdAddDevice, [](CMainFrame& f) { f.online().AddNewDevice(); }},
         {kCmdOmitList, [](CMainFrame& f) { f.online().OnOmitIpAddressList(); }},
@@ -132,12 +132,12 @@ bool FrameOnlineSwitch::OnDeviceCommand(int id)
 
 void FrameOnlineSwitch::OnOnlineMonitoring()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     if (g_online != 0 && m_frame.services().IsAnalyzerScanning(m_frame)) {
         if (ShowMessageBox(QString::fromLatin1(kScanQuestion), QStringLiteral("Spectrum Analyzer"), MsgIconQuestion,
                            MsgButtonsYesNo)
             == 1) {
-            platform::sendMessage(m_frame.PaneHandle(pane::SpectrumAnalyzer), WM_ONLINE_STATE_CHANGED, 0, 0);
+            platform::sendMessage(m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer), WM_ONLINE_STATE_CHANGED, 0, 0);
             m_frame.setOneShotTimer(kTimerWaitScanEnd, 100);
         } else if (m_frame.GetToolBar()) {
             m_frame.GetToolBar()->ShowOnlineButtons();
@@ -149,13 +149,13 @@ void FrameOnlineSwitch::OnOnlineMonitoring()
 
 void FrameOnlineSwitch::rebindChannels(std::uint32_t receiver)
 {
-    const ReceiverRecord* r = m_frame.GetDataManager()->Devices().FindReceiver(receiver);
+    const ReceiverRecord* r = m_frame.devices().GetDataManager()->Devices().FindReceiver(receiver);
     auto* viewer = dynamic_cast<StatusViewerPane*>(m_frame.GetStatusViewer());
     if (!r || !viewer)
         return;
     for (int page = 0; page < g_statusPageCount && page < kMaxStatusPages; ++page)
         for (std::int32_t id : channelIdsOf(*r))
-            if (const ChannelRecord* ch = m_frame.GetDataManager()->Devices().FindChannel(id); ch && ch->pageRows[page] != -1)
+            if (const ChannelRecord* ch = m_frame.devices().GetDataManager()->Devices().FindChannel(id); ch && ch->pageRows[page] != -1)
                 platform::sendMessage(viewer->PageRowHandle(page, ch->pageRows[page]), WM_BIND_CHANNEL,
                                       platform::WParam(receiver), platform::LParam(id));
 }
@@ -166,58 +166,58 @@ void FrameOnlineSwitch::stopReceiversAndRemoteUnits(bool rebind, bool tellProper
 {
     for (int i = 0; i < g_receiverCount; ++i) {
         const std::uint32_t address = g_receiverIps[i];
-        CMMSocket* socket = m_frame.GetSocketManager()->FindReceiverSocket(address);
+        CMMSocket* socket = m_frame.devices().GetSocketManager()->FindReceiverSocket(address);
         if (!socket)
             continue;
         platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
         if (rebind)
             rebindChannels(address);
         if (tellPropertyList)
-            if (const ReceiverRecord* r = m_frame.GetDataManager()->Devices().FindReceiver(address))
+            if (const ReceiverRecord* r = m_frame.devices().GetDataManager()->Devices().FindReceiver(address))
                 for (std::int32_t id : channelIdsOf(*r))
-                    platform::sendMessage(m_frame.GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
+                    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
                                           platform::WParam(id), 0);
     }
     for (int i = 0; i < g_remoteUnitCount; ++i)
-        if (CMMSocket* socket = m_frame.GetSocketManager()->FindZavSocket(g_remoteUnitIps[i]))
+        if (CMMSocket* socket = m_frame.devices().GetSocketManager()->FindZavSocket(g_remoteUnitIps[i]))
             platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
 }
 
 void FrameOnlineSwitch::showDeviceReports()
 {
-    if (m_frame.GetDataManager()->Devices().IsAnyBaseUnitChanged())
+    if (m_frame.devices().GetDataManager()->Devices().IsAnyBaseUnitChanged())
         m_frame.services().ShowDeviceReport(m_frame, 1);
     std::vector<std::uint32_t> conflicts;
-    conflicts = m_frame.GetDataManager()->Queues().ConflictAddresses();
+    conflicts = m_frame.devices().GetDataManager()->Queues().ConflictAddresses();
     if (!conflicts.empty()) {
         m_frame.services().ShowDeviceReport(m_frame, 2);
-        m_frame.GetDataManager()->Queues().ClearConflictAddresses();
+        m_frame.devices().GetDataManager()->Queues().ClearConflictAddresses();
     }
 }
 
 void FrameOnlineSwitch::showCustomCheckReport(bool afterSearch)
 {
     std::vector<ShellServices::CustomCheckRow> rows;
-    for (const CustomMismatchEntry& entry : m_frame.GetDeviceProcessReport().m_customMismatchList) {
+    for (const CustomMismatchEntry& entry : m_frame.devices().GetDeviceProcessReport().m_customMismatchList) {
         const auto address = std::uint32_t(entry.address);
-        CMMSocket* socket = m_frame.GetSocketManager()->FindReceiverSocket(address);
+        CMMSocket* socket = m_frame.devices().GetSocketManager()->FindReceiverSocket(address);
         if (socket) {
             platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
             socket->SetLinkLost(true);
             socket->customSettingState = 0;
-            const ReceiverRecord* r = m_frame.GetDataManager()->Devices().FindReceiver(address);
+            const ReceiverRecord* r = m_frame.devices().GetDataManager()->Devices().FindReceiver(address);
             rows.push_back({address, r ? platform::ansiFieldToString(r->receiverBlock.name) : QString()});
         }
         if (entry.notRegistered) {
-            if (const ReceiverRecord* r = m_frame.GetDataManager()->Devices().FindReceiver(address)) {
+            if (const ReceiverRecord* r = m_frame.devices().GetDataManager()->Devices().FindReceiver(address)) {
                 const auto ids = channelIdsOf(*r);
-                m_frame.GetDataManager()->Devices().RemoveChannel(ids[1]);
-                m_frame.GetDataManager()->Devices().RemoveChannel(ids[0]);
+                m_frame.devices().GetDataManager()->Devices().RemoveChannel(ids[1]);
+                m_frame.devices().GetDataManager()->Devices().RemoveChannel(ids[0]);
             }
-            m_frame.GetDataManager()->Devices().RemoveReceiver(address);
-            m_frame.GetSocketManager()->RemoveReceiverSocket(address);
+            m_frame.devices().GetDataManager()->Devices().RemoveReceiver(address);
+            m_frame.devices().GetSocketManager()->RemoveReceiverSocket(address);
         } else if (afterSearch) {
-            m_frame.ShowDeviceLost(address);
+            m_frame.devices().ShowDeviceLost(address);
         }
     }
     m_frame.services().ShowCustomCheckReport(m_frame, rows);
@@ -228,8 +228,8 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
     const platform::Handle toolBar = handleOf(m_frame.GetToolBar());
     if (g_location == 1) {
         if (g_online != 0) {
-            m_frame.GetDataManager()->Devices().SnapshotBaseUnits();
-        } else if (m_frame.GetDataManager()->Devices().HaveBaseUnitSlotsChanged()) {
+            m_frame.devices().GetDataManager()->Devices().SnapshotBaseUnits();
+        } else if (m_frame.devices().GetDataManager()->Devices().HaveBaseUnitSlotsChanged()) {
             const int answer = ShowSaveMessageBox(QString::fromLatin1(kSlotsQuestion), QString::fromLatin1(kProduct),
                                                   MsgButtonsSaveDontSaveCancel);
             bool abort = answer == 2;
@@ -245,57 +245,57 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
         }
     }
 
-    m_frame.closeInPlaceEditor();
-    for (platform::Handle h : {m_frame.GetDeviceListWnd(), m_frame.GetStatusViewerWnd(), m_frame.GetPropertyListWnd()})
+    m_frame.paneServices().closeInPlaceEditor();
+    for (platform::Handle h : {m_frame.devices().GetDeviceListWnd(), m_frame.devices().GetStatusViewerWnd(), m_frame.paneServices().GetPropertyListWnd()})
         platform::sendMessage(h, xlist::WM_SELECTION_SYNC, 1, 0);
 
     g_online = g_online ? 0 : 1;
     if (g_online) {
-        platform::sendMessage(m_frame.GetRecorderFormWnd(), WM_ONLINE_STATE_CHANGED, 2, 0);
-        m_frame.GetDeviceProcessReport().Reset();
+        platform::sendMessage(m_frame.devices().GetRecorderFormWnd(), WM_ONLINE_STATE_CHANGED, 2, 0);
+        m_frame.devices().GetDeviceProcessReport().Reset();
         g_devicesConnected = 1;
-        if (RunOnlineProc(m_frame, &m_frame) != QDialog::Accepted) {
+        if (RunOnlineProc(m_frame.devices(), &m_frame) != QDialog::Accepted) {
             g_devicesConnected = 0;
             g_online = 0;
             return;
         }
-        m_frame.SetStatusPolling(0);
-        tellOnlineState({toolBar, m_frame.GetDeviceListWnd(), m_frame.GetStatusViewerWnd(), m_frame.PaneHandle(pane::MessageLog),
-                         m_frame.GetAlertViewerWnd(), m_frame.GetRecorderFormWnd(), m_frame.PaneHandle(pane::SpectrumAnalyzer)},
+        m_frame.devices().SetStatusPolling(0);
+        tellOnlineState({toolBar, m_frame.devices().GetDeviceListWnd(), m_frame.devices().GetStatusViewerWnd(), m_frame.paneServices().PaneHandle(pane::MessageLog),
+                         m_frame.paneServices().GetAlertViewerWnd(), m_frame.devices().GetRecorderFormWnd(), m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer)},
                         1);
         g_deviceProcessRunning = 1;
         const bool found = m_frame.services().RunDeviceSearch(m_frame, 0);
         g_deviceProcessRunning = 0;
-        if (!found || !m_frame.GetDeviceProcessReport().m_receiversAvailable) {
+        if (!found || !m_frame.devices().GetDeviceProcessReport().m_receiversAvailable) {
             g_online = 0;
             g_devicesConnected = 0;
             StopSocketsAndRefreshPanes();
-            platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_RESTART_MONITORING);
+            platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_RESTART_MONITORING);
             return;
         }
-        if (m_frame.GetDeviceProcessReport().m_customMismatchFound)
+        if (m_frame.devices().GetDeviceProcessReport().m_customMismatchFound)
             showCustomCheckReport(false);
         else
             showDeviceReports();
 
         for (int i = 0; i < g_baseUnitCount && g_online; ++i) {
             const std::uint32_t address = g_baseUnitIps[i];
-            CMMSocket* socket = m_frame.GetSocketManager()->FindZqSocket(address);
+            CMMSocket* socket = m_frame.devices().GetSocketManager()->FindZqSocket(address);
             if (!socket || socket->state.linkLost)
-                platform::sendMessage(m_frame.GetDeviceListWnd(), linkmsg::WM_ZQ_CONNECTION, 1, platform::LParam(address));
+                platform::sendMessage(m_frame.devices().GetDeviceListWnd(), linkmsg::WM_ZQ_CONNECTION, 1, platform::LParam(address));
             else
                 platform::sendMessage(socket->handle(), linkmsg::WM_POLL_ZQ, 1, 0);
         }
         for (int i = 0; i < g_receiverCount; ++i) {
             const std::uint32_t address = g_receiverIps[i];
-            CMMSocket* socket = m_frame.GetSocketManager()->FindReceiverSocket(address);
+            CMMSocket* socket = m_frame.devices().GetSocketManager()->FindReceiverSocket(address);
             if (!socket)
                 continue;
             const bool lost = socket->state.linkLost;
             const bool customOk = socket->state.customSettingOk != 0;
             if (g_online) {
                 if (lost)
-                    platform::sendMessage(m_frame.GetDeviceListWnd(), linkmsg::WM_RECEIVER_CONNECTION, 1,
+                    platform::sendMessage(m_frame.devices().GetDeviceListWnd(), linkmsg::WM_RECEIVER_CONNECTION, 1,
                                           platform::LParam(address));
                 else if (customOk)
                     platform::sendMessage(socket->handle(), linkmsg::WM_POLL_RECEIVER, 1, 0);
@@ -303,35 +303,35 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
             if (!lost && customOk)
                 rebindChannels(address);
             if (customOk)
-                if (const ReceiverRecord* r = m_frame.GetDataManager()->Devices().FindReceiver(address))
+                if (const ReceiverRecord* r = m_frame.devices().GetDataManager()->Devices().FindReceiver(address))
                     for (std::int32_t id : channelIdsOf(*r))
-                        platform::sendMessage(m_frame.GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
+                        platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
                                               platform::WParam(id), 0);
         }
         for (int i = 0; i < g_remoteUnitCount && g_online; ++i) {
             const std::uint32_t address = g_remoteUnitIps[i];
-            CMMSocket* socket = m_frame.GetSocketManager()->FindZavSocket(address);
+            CMMSocket* socket = m_frame.devices().GetSocketManager()->FindZavSocket(address);
             if (!socket || socket->state.linkLost)
-                platform::sendMessage(m_frame.GetDeviceListWnd(), linkmsg::WM_ZAV_CONNECTION, 1, platform::LParam(address));
+                platform::sendMessage(m_frame.devices().GetDeviceListWnd(), linkmsg::WM_ZAV_CONNECTION, 1, platform::LParam(address));
             else
                 platform::sendMessage(socket->handle(), linkmsg::WM_POLL_ZAV, 1, 0);
         }
-        platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_RESTART_MONITORING);
+        platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_RESTART_MONITORING);
         g_devicesConnected = 0;
     } else {
         // The shown transmitter texts become the channels' names before the links stop.
-        if (DeviceListPane* list = m_frame.DeviceList())
+        if (DeviceListPane* list = m_frame.paneServices().DeviceList())
             list->StoreTransmitterNames();
         g_deviceProcedureGaveUp = 0;
         stopReceiversAndRemoteUnits(true, false);
-        tellOnlineState({toolBar, m_frame.GetDeviceListWnd(), m_frame.GetStatusViewerWnd()}, 0);
-        platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REDRAW_STATUS);
-        tellOnlineState({m_frame.PaneHandle(pane::MessageLog), m_frame.GetAlertViewerWnd(), m_frame.GetRecorderFormWnd(),
-                         m_frame.PaneHandle(pane::SpectrumAnalyzer)},
+        tellOnlineState({toolBar, m_frame.devices().GetDeviceListWnd(), m_frame.devices().GetStatusViewerWnd()}, 0);
+        platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_REDRAW_STATUS);
+        tellOnlineState({m_frame.paneServices().PaneHandle(pane::MessageLog), m_frame.paneServices().GetAlertViewerWnd(), m_frame.devices().GetRecorderFormWnd(),
+                         m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer)},
                         0);
-        sendLogMessage(m_frame.GetMessageLogWnd(), QString::fromLatin1(kProduct), QString::fromLatin1(kOfflineFinished));
+        sendLogMessage(m_frame.devices().GetMessageLogWnd(), QString::fromLatin1(kProduct), QString::fromLatin1(kOfflineFinished));
     }
-    platform::sendMessage(m_frame.PaneHandle(pane::SpectrumAnalyzer), linkmsg::WM_DEVICE_LIST_CHANGED, 0, 0);
+    platform::sendMessage(m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer), linkmsg::WM_DEVICE_LIST_CHANGED, 0, 0);
     redrawAll();
 }
 
@@ -339,10 +339,10 @@ void FrameOnlineSwitch::StopSocketsAndRefreshPanes()
 {
     g_deviceProcedureGaveUp = 0;
     stopReceiversAndRemoteUnits(true, true);
-    tellOnlineState({handleOf(m_frame.GetToolBar()), m_frame.GetDeviceListWnd(), m_frame.PaneHandle(pane::MessageLog), m_frame.GetAlertViewerWnd(),
-                     m_frame.GetStatusViewerWnd()},
+    tellOnlineState({handleOf(m_frame.GetToolBar()), m_frame.devices().GetDeviceListWnd(), m_frame.paneServices().PaneHandle(pane::MessageLog), m_frame.paneServices().GetAlertViewerWnd(),
+                     m_frame.devices().GetStatusViewerWnd()},
                     0);
-    platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REDRAW_STATUS);
+    platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_REDRAW_STATUS);
     redrawAll();
 }
 
@@ -356,45 +356,45 @@ void FrameOnlineSwitch::FinishOffline()
 {
     g_deviceProcedureGaveUp = 0;
     stopReceiversAndRemoteUnits(false, false);
-    tellOnlineState({handleOf(m_frame.GetToolBar()), m_frame.GetDeviceListWnd(), m_frame.GetStatusViewerWnd()}, 0);
-    platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REDRAW_STATUS);
-    tellOnlineState({m_frame.PaneHandle(pane::MessageLog), m_frame.GetAlertViewerWnd(), m_frame.GetRecorderFormWnd(),
-                     m_frame.PaneHandle(pane::SpectrumAnalyzer)},
+    tellOnlineState({handleOf(m_frame.GetToolBar()), m_frame.devices().GetDeviceListWnd(), m_frame.devices().GetStatusViewerWnd()}, 0);
+    platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_REDRAW_STATUS);
+    tellOnlineState({m_frame.paneServices().PaneHandle(pane::MessageLog), m_frame.paneServices().GetAlertViewerWnd(), m_frame.devices().GetRecorderFormWnd(),
+                     m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer)},
                     0);
-    sendLogMessage(m_frame.GetMessageLogWnd(), QString::fromLatin1(kProduct), QString::fromLatin1(kOfflineFinished));
+    sendLogMessage(m_frame.devices().GetMessageLogWnd(), QString::fromLatin1(kProduct), QString::fromLatin1(kOfflineFinished));
 }
 
 // ---- Search and add ----------------------------------------------------------------
 
 void FrameOnlineSwitch::OnSearchDevices()
 {
-    m_frame.closeInPlaceEditor();
-    m_frame.SetStatusPolling(0);
-    m_frame.GetDeviceProcessReport().Reset();
-    platform::sendMessage(m_frame.GetRecorderFormWnd(), WM_RECORDER_DEVICES_CONNECTED, 0, 0);
+    m_frame.paneServices().closeInPlaceEditor();
+    m_frame.devices().SetStatusPolling(0);
+    m_frame.devices().GetDeviceProcessReport().Reset();
+    platform::sendMessage(m_frame.devices().GetRecorderFormWnd(), WM_RECORDER_DEVICES_CONNECTED, 0, 0);
     g_deviceProcessRunning = 1;
     const bool found = m_frame.services().RunDeviceSearch(m_frame, 1);
     g_deviceProcessRunning = 0;
-    platform::sendMessage(m_frame.GetRecorderFormWnd(), WM_RECORDER_DEVICES_CONNECTED, 0, 0);
+    platform::sendMessage(m_frame.devices().GetRecorderFormWnd(), WM_RECORDER_DEVICES_CONNECTED, 0, 0);
 
-    if (found && m_frame.GetDeviceProcessReport().m_receiversAvailable) {
-        if (m_frame.GetDeviceProcessReport().m_customMismatchFound) {
+    if (found && m_frame.devices().GetDeviceProcessReport().m_receiversAvailable) {
+        if (m_frame.devices().GetDeviceProcessReport().m_customMismatchFound) {
             showCustomCheckReport(true);
         } else {
             for (int i = 0; i < g_receiverCount; ++i) {
-                CMMSocket* socket = m_frame.GetSocketManager()->FindReceiverSocket(g_receiverIps[i]);
+                CMMSocket* socket = m_frame.devices().GetSocketManager()->FindReceiverSocket(g_receiverIps[i]);
                 if (socket && !socket->state.linkLost && socket->customSettingState)
                     for (platform::Handle listener : socket->listeners())
                         platform::sendMessage(listener, WM_CHANNEL_ACTIVATED, 0, 0);
             }
         }
-        m_frame.SetStatusPolling(1);
+        m_frame.devices().SetStatusPolling(1);
     } else {
         g_online = 0;
         g_devicesConnected = 0;
         StopSocketsAndRefreshPanes();
     }
-    platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_RESTART_MONITORING);
+    platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_RESTART_MONITORING);
 }
 
 void FrameOnlineSwitch::AddNewDevice()
@@ -402,15 +402,15 @@ void FrameOnlineSwitch::AddNewDevice()
     auto* analyzer = dynamic_cast<SpectrumAnalyzerPane*>(m_frame.paneWindow(pane::SpectrumAnalyzer));
     if (analyzer)
         analyzer->PauseScan(true);
-    m_frame.closeInPlaceEditor();
-    m_frame.GetDeviceProcessReport().Reset();
+    m_frame.paneServices().closeInPlaceEditor();
+    m_frame.devices().GetDeviceProcessReport().Reset();
     if (m_frame.services().RunDeviceAdd(m_frame)) {
-        if (m_frame.GetDeviceProcessReport().m_customMismatchFound && m_frame.GetDeviceProcessReport().m_receiversAvailable)
+        if (m_frame.devices().GetDeviceProcessReport().m_customMismatchFound && m_frame.devices().GetDeviceProcessReport().m_receiversAvailable)
             showCustomCheckReport(false);
         else
             showDeviceReports();
-        platform::sendMessage(m_frame.GetRecorderFormWnd(), WM_RECORDER_DEVICES_ADDED, 0, 0);
-        platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_RESTART_MONITORING);
+        platform::sendMessage(m_frame.devices().GetRecorderFormWnd(), WM_RECORDER_DEVICES_ADDED, 0, 0);
+        platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_RESTART_MONITORING);
     }
     if (analyzer)
         analyzer->ResumeScan();
@@ -418,7 +418,7 @@ void FrameOnlineSwitch::AddNewDevice()
 
 void FrameOnlineSwitch::OnOmitIpAddressList()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     m_frame.services().RunOmitList(m_frame);
 }
 
@@ -426,7 +426,7 @@ void FrameOnlineSwitch::OnOmitIpAddressList()
 
 void FrameOnlineSwitch::OnPairingWizard()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     g_pairingWizardRunning = 1;
     m_frame.services().RunPairingWizard(m_frame);
     g_pairingWizardRunning = 0;
@@ -434,7 +434,7 @@ void FrameOnlineSwitch::OnPairingWizard()
 
 void FrameOnlineSwitch::OnSettingLock()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     if (g_settingLockOn == 0) {
         m_frame.services().RunSettingLock(m_frame);
         return;
@@ -452,23 +452,23 @@ void FrameOnlineSwitch::OnSettingLock()
 
 void FrameOnlineSwitch::OnSystemVersionInformation()
 {
-    m_frame.closeInPlaceEditor();
-    m_frame.SetStatusPolling(0);
+    m_frame.paneServices().closeInPlaceEditor();
+    m_frame.devices().SetStatusPolling(0);
     // The query sets and clears its running flags and restarts the polling.
-    RunSystemVersionQuery(m_frame, &m_frame);
+    RunSystemVersionQuery(m_frame.devices(), &m_frame);
 }
 
 void FrameOnlineSwitch::OnChannelPlanAdviser()
 {
-    CDataManager* data = m_frame.GetDataManager();
+    CDataManager* data = m_frame.devices().GetDataManager();
     if (!data)
         return;
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     // The wizard works on the region's parameter tables and the registered receivers.
-    CpaParameterDatabase params(m_frame.GetCpaPresetDatabase(), &data->ChannelPlan(),
+    CpaParameterDatabase params(m_frame.channelPlan().GetCpaPresetDatabase(), &data->ChannelPlan(),
                                 {platform::programFolder(), g_cpaTargetDbPath, g_cpaTvChannelDbPath, g_cpaScanDbPath,
                                  g_location},
-                                m_frame.modelHost());
+                                m_frame.devices().modelHost());
     params.setDataManager(data);
     params.Reset(CpaParameterKind::TargetBand);
     params.Reset(CpaParameterKind::TvChannel);
@@ -476,21 +476,21 @@ void FrameOnlineSwitch::OnChannelPlanAdviser()
     params.Reset(CpaParameterKind::Receivers);
 
     CChannelPlanAdvisor::Services services;
-    services.analyzer = m_frame.PaneHandle(pane::SpectrumAnalyzer);
+    services.analyzer = m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer);
     services.setRecommendedGpChDisplay = [this](bool on) {
-        if (COptGpChDisplaySet* display = m_frame.GetGpChDisplaySet()) {
+        if (COptGpChDisplaySet* display = m_frame.channelPlan().GetGpChDisplaySet()) {
             display->RebuildRecommendedSets();
             display->SetEnabled(on ? 1 : 0);
         }
     };
-    services.deviceFrame = &m_frame;
-    services.propertyList = m_frame.GetPropertyListWnd();
+    services.deviceFrame = &m_frame.devices();
+    services.propertyList = m_frame.paneServices().GetPropertyListWnd();
     services.spectrumPoints = PlanSpectrumPoints(data->ChannelPlan(), *data);
     services.model.rfLevelUnit = g_rfLevelUnit;
-    CChannelPlanAdvisor wizard(params, m_frame.GetCpaPresetDatabase(), std::move(services), &m_frame);
+    CChannelPlanAdvisor wizard(params, m_frame.channelPlan().GetCpaPresetDatabase(), std::move(services), &m_frame);
     // Scan data reach the wizard while it is open.
-    m_frame.linkHost().setSpectrumSink(
+    m_frame.devices().linkHost().setSpectrumSink(
         [&wizard](std::span<const std::uint8_t> packet, std::uint32_t address) { wizard.OnSpectrumData(packet, address); });
     platform::ModalSeam::exec(wizard);
-    m_frame.linkHost().setSpectrumSink({});
+    m_frame.devices().linkHost().setSpectrumSink({});
 }

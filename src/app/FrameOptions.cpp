@@ -26,7 +26,7 @@ void FrameOptions::OnReceiverChLabelSettings()
 
 void FrameOptions::OnGpChDisplaySetting()
 {
-    if (COptGpChDisplaySet* display = m_frame.GetGpChDisplaySet())
+    if (COptGpChDisplaySet* display = m_frame.channelPlan().GetGpChDisplaySet())
         display->runDialog();
 }
 
@@ -51,18 +51,18 @@ void FrameOptions::OnRegionSetting()
 {
     COptRegionSet dialog(&m_frame);
     if (platform::ModalSeam::exec(dialog) != QDialog::Rejected)
-        m_frame.RestartProgram();
+        m_frame.lifecycle().RestartProgram();
 }
 
 void FrameOptions::OnLinkToMessageLog()
 {
     const QString target = platform::documentsFolder() + QStringLiteral("/Dezodazizevedar/MSG_LOG");
-    if (m_frame.GetSettingFileFolder() != target) {
+    if (m_frame.folders().GetSettingFileFolder() != target) {
         // Failures are not reported: the desktop is asked to open the folder anyway.
         QDir().mkpath(target);
-        m_frame.SetSettingFileFolder(target);
+        m_frame.folders().SetSettingFileFolder(target);
     }
-    platform::openWithDesktop(m_frame.GetSettingFileFolder());
+    platform::openWithDesktop(m_frame.folders().GetSettingFileFolder());
 }
 
 void FrameOptions::RenameLoadMenuForRegion()

@@ -142,7 +142,7 @@ void FramePanes::createPanes()
             d->installEventFilter(&m_frame);
         if (id == pane::ZuRadavOrevize)
             QObject::connect(d, &QDockWidget::dockLocationChanged, &m_frame, [this] {
-                if (RecorderPane* live = m_frame.Recorder(pane::ZuRadavOrevize))
+                if (RecorderPane* live = m_frame.paneServices().Recorder(pane::ZuRadavOrevize))
                     live->ArrangeControls();
             });
         if (id == pane::DeviceList)
@@ -259,7 +259,7 @@ void FramePanes::ClosePane(int paneId)
 
 void FramePanes::OnPaneClosed(int paneId)
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     setVisibleFlag(paneId, false);
     // Something must stay visible.
     if (!keptPaneShown())
@@ -268,12 +268,12 @@ void FramePanes::OnPaneClosed(int paneId)
 
 void FramePanes::OnPaneFloatingChanged(int paneId, bool floating)
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     if (!floating)
         if (QWidget* w = paneWindow(paneId))
             w->setMinimumSize(infoOf(paneId)->minimum);
     if (paneId == pane::SimpleStatusViewer)
-        if (SimpleStatusViewPane* ssv = m_frame.SimpleStatusView())
+        if (SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView())
             ssv->ShowTitleDialog(floating);
 }
 
@@ -282,9 +282,9 @@ void FramePanes::ShowPaneMenu(int paneId, const QPoint& globalPos)
     QMenu menu(QStringLiteral("[Pane]"), &m_frame);
     QAction* close = menu.addAction(QStringLiteral("Close"));
     close->setData(38025);
-    m_frame.SetOpenPopupMenu(&menu, m_frame.handle());
+    m_frame.statusShell().SetOpenPopupMenu(&menu, m_frame.handle());
     QAction* chosen = menu.exec(globalPos);
-    m_frame.SetOpenPopupMenu(nullptr, platform::kNoHandle);
+    m_frame.statusShell().SetOpenPopupMenu(nullptr, platform::kNoHandle);
     if (chosen == close)
         m_frame.OnCommand(viewCommandOf(paneId));
 }
@@ -294,7 +294,7 @@ void FramePanes::OnViewPane(int paneId)
     DockPane* d = dock(paneId);
     if (!d)
         return;
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     const bool wasShown = PaneVisibleFlag(paneId);
     setVisibleFlag(paneId, !wasShown);
     if (wasShown) {
@@ -303,7 +303,7 @@ void FramePanes::OnViewPane(int paneId)
         ShowPane(paneId);
         d->activateWindow();
         if (paneId == pane::PropertyList)
-            platform::sendMessage(m_frame.PaneHandle(pane::PropertyList), WM_SETTING_LOCK_REFRESH);
+            platform::sendMessage(m_frame.paneServices().PaneHandle(pane::PropertyList), WM_SETTING_LOCK_REFRESH);
     }
     // Keep something visible.
     if (paneId == pane::DeviceList) {
@@ -322,7 +322,7 @@ void FramePanes::OnViewPane(int paneId)
 void FramePanes::OnViewStatusViewer()
 {
     do {
-        m_frame.closeInPlaceEditor();
+        m_frame.paneServices().closeInPlaceEditor();
         setVisibleFlag(pane::StatusViewer, !PaneVisibleFlag(pane::StatusViewer));
         updateClientArea();
     } while (!keptPaneShown());
@@ -330,7 +330,7 @@ void FramePanes::OnViewStatusViewer()
 
 void FramePanes::OnDefaultSizeAndLayout()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     m_frame.showNormal();
     if (!PaneVisibleFlag(pane::StatusViewer)) {
         setVisibleFlag(pane::StatusViewer, true);
@@ -347,7 +347,7 @@ void FramePanes::OnDefaultSizeAndLayout()
     g_mainDisplay = 0;
     if (m_toolBar)
         m_toolBar->ShowMainDisplay(0);
-    if (SimpleStatusViewPane* ssv = m_frame.SimpleStatusView()) {
+    if (SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView()) {
         ssv->SetMaximizedState(false);
         ssv->StoreRect(dock(pane::SimpleStatusViewer)->screenRect());
         ssv->SaveWindowSettings();
@@ -386,7 +386,7 @@ void FramePanes::destroyPaneWindows()
 
 QString FramePanes::layoutPath(const char* name) const
 {
-    return QDir(m_frame.programFolder()).filePath(QString::fromLatin1(name));
+    return QDir(m_frame.folders().programFolder()).filePath(QString::fromLatin1(name));
 }
 
 void FramePanes::LoadDockingLayout(bool backup)
@@ -448,7 +448,7 @@ void FramePanes::SetMainDisplay(int mode, bool atStart)
     DockPane* d = dock(pane::SimpleStatusViewer);
     ensurePaneWindow(pane::SimpleStatusViewer);
     QWidget* w = paneWindow(pane::SimpleStatusViewer);
-    SimpleStatusViewPane* ssv = m_frame.SimpleStatusView();
+    SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView();
     if (!d || !w || !ssv)
         return;
 
@@ -506,7 +506,7 @@ QRect FramePanes::SimpleStatusViewDragRect(const QRect& stored, const QRect& mon
 
 void FramePanes::onMouseMove(QMouseEvent* event)
 {
-    SimpleStatusViewPane* ssv = m_frame.SimpleStatusView();
+    SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView();
     DockPane* d = dock(pane::SimpleStatusViewer);
     if (!m_ssvDragging || !ssv || !d)
         return;
@@ -542,7 +542,7 @@ void FramePanes::onMouseRelease()
 bool FramePanes::BeginSimpleStatusViewDrag(const QPoint& globalPos)
 {
     DockPane* d = dock(pane::SimpleStatusViewer);
-    SimpleStatusViewPane* ssv = m_frame.SimpleStatusView();
+    SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView();
     if (!d || !ssv || !d->isFloating() || !ssv->IsMaximizedState())
         return false;
     m_ssvDragStart = globalPos;

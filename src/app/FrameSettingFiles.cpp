@@ -87,36 +87,36 @@ class FrameSettingFileHost final : public SettingsFileReadHost {
 public:
     FrameSettingFileHost(CMainFrame& frame, FrameSettingFiles& files) : m_frame(frame), m_files(files) {}
 
-    CDataManager& data() override { return *m_frame.GetDataManager(); }
-    DeviceDefinitions* definitions() override { return m_frame.GetDefinitions(); }
+    CDataManager& data() override { return *m_frame.devices().GetDataManager(); }
+    DeviceDefinitions* definitions() override { return m_frame.devices().GetDefinitions(); }
     int location() const override { return g_location; }
     bool isBusy() const override { return g_busy == 1; }
 
     void addReceiverSocket(std::uint32_t address, bool linkUp) override
     {
-        CMSocketManager& sockets = *m_frame.GetSocketManager();
+        CMSocketManager& sockets = *m_frame.devices().GetSocketManager();
         CMMSocket* socket =
-            sockets.AddReceiverSocket(std::make_unique<CMMSocket>(*m_frame.GetDataManager(), sockets.host(), address));
+            sockets.AddReceiverSocket(std::make_unique<CMMSocket>(*m_frame.devices().GetDataManager(), sockets.host(), address));
         if (socket)
             socket->SetLinkLost(!linkUp);
     }
     void addRemoteUnitSocket(std::uint32_t address) override
     {
-        CMSocketManager& sockets = *m_frame.GetSocketManager();
-        sockets.AddZavSocket(std::make_unique<CMMSocket>(*m_frame.GetDataManager(), sockets.host(), address));
+        CMSocketManager& sockets = *m_frame.devices().GetSocketManager();
+        sockets.AddZavSocket(std::make_unique<CMMSocket>(*m_frame.devices().GetDataManager(), sockets.host(), address));
     }
     void addBaseUnitSocket(std::uint32_t address) override
     {
-        CMSocketManager& sockets = *m_frame.GetSocketManager();
-        sockets.AddZqSocket(std::make_unique<CMMSocket>(*m_frame.GetDataManager(), sockets.host(), address));
+        CMSocketManager& sockets = *m_frame.devices().GetSocketManager();
+        sockets.AddZqSocket(std::make_unique<CMMSocket>(*m_frame.devices().GetDataManager(), sockets.host(), address));
     }
-    void removeReceiverSocket(std::uint32_t address) override { m_frame.GetSocketManager()->RemoveReceiverSocket(address); }
-    void removeRemoteUnitSocket(std::uint32_t address) override { m_frame.GetSocketManager()->RemoveZavSocket(address); }
+    void removeReceiverSocket(std::uint32_t address) override { m_frame.devices().GetSocketManager()->RemoveReceiverSocket(address); }
+    void removeRemoteUnitSocket(std::uint32_t address) override { m_frame.devices().GetSocketManager()->RemoveZavSocket(address); }
     void removePairingEntry(std::uint32_t address) override { RemovePairingEntry(address); }
 
     void setStatusPageCount(int pages) override
     {
-        platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_ADD_STATUS_PAGE, platform::WParam(pages));
+        platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_ADD_STATUS_PAGE, platform::WParam(pages));
     }
     void bindStatusRow(int page, int row, std::uint32_t address, std::int32_t channelId) override
     {
@@ -132,7 +132,7 @@ public:
     {
         if (auto* viewer = paneAs<StatusViewerPane>(m_frame.GetStatusViewer()))
             viewer->PagesBuilt(pages);
-        platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REDRAW_STATUS);
+        platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_REDRAW_STATUS);
     }
 
     void setLoadMode(int mode, int scopeEntry) override
@@ -143,7 +143,7 @@ public:
     }
     void reloadAnalyzerReceivers() override
     {
-        platform::sendMessage(m_frame.PaneHandle(pane::SpectrumAnalyzer), WM_SA_RELOAD_RECEIVERS);
+        platform::sendMessage(m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer), WM_SA_RELOAD_RECEIVERS);
     }
 
     void progress(int percent, bool finished) override { m_files.sendProgress(percent, finished); }
@@ -159,7 +159,7 @@ public:
         if (g_busy != 1)
             m_files.sendProgress(100, true);
         g_busy = 1;
-        platform::sendMessage(m_frame.GetDeviceListWnd(), WM_DEVICE_BUSY, 0);
+        platform::sendMessage(m_frame.devices().GetDeviceListWnd(), WM_DEVICE_BUSY, 0);
         showError(QStringLiteral("Dezodazizevedar detected region error in this setting file. Please re-install "
                                  "and select the correct region."));
     }
@@ -176,14 +176,14 @@ private:
 bool FrameSettingFiles::WriteSettingFile(QIODevice& file)
 {
     SettingsFileSources sources;
-    sources.pageName = [this](int page) { return m_frame.GetStatusPageName(page); };
+    sources.pageName = [this](int page) { return m_frame.paneServices().GetStatusPageName(page); };
     sources.loadMode = g_loadMode;
     std::memcpy(sources.programVersion, g_programVersion, sizeof sources.programVersion);
     // The custom blocks are read from the databases meanwhile: no command may change them.
     const bool lock = g_customPlanActive != 0;
     if (lock)
         m_frame.setEnabled(false);
-    const bool written = SettingsFileWriter(*m_frame.GetDataManager(), std::move(sources)).Write(file);
+    const bool written = SettingsFileWriter(*m_frame.devices().GetDataManager(), std::move(sources)).Write(file);
     if (lock)
         m_frame.setEnabled(true);
     return written;
@@ -222,14 +222,14 @@ void FrameSettingFiles::OnFileNew()
 {
     if (!ResetToNewSettingFile())
         return;
-    if (RecorderPane* live = m_frame.Recorder(pane::ZuRadavOrevize))
+    if (RecorderPane* live = m_frame.paneServices().Recorder(pane::ZuRadavOrevize))
         platform::sendMessage(live->ChartHandle(), WM_RECORDER_CLEAR_ALL);
 }
 
 void FrameSettingFiles::OnFileOpen()
 {
-    m_frame.closeInPlaceEditor();
-    const QStringList chosen = filechooser::openFiles(&m_frame, kOpenTitle, kOpenFilter, m_frame.EnsureSettingFileFolder(), false);
+    m_frame.paneServices().closeInPlaceEditor();
+    const QStringList chosen = filechooser::openFiles(&m_frame, kOpenTitle, kOpenFilter, m_frame.folders().EnsureSettingFileFolder(), false);
     if (chosen.isEmpty())
         return;
     const QString path = chosen.first();
@@ -285,7 +285,7 @@ bool FrameSettingFiles::checkAndOpenSettingFile(const QString& path, const QStri
         return false;
     int customFlag = 1;
     if (probe.format == kSettingsFileFormat) {
-        const bool matches = CompareSettingFileCustomBlocks(file, *m_frame.GetDataManager());
+        const bool matches = CompareSettingFileCustomBlocks(file, *m_frame.devices().GetDataManager());
         const bool active = g_customPlanActive != 0;
         if (active != matches) {
             const int answer = ShowMessageBox(
@@ -321,7 +321,7 @@ bool FrameSettingFiles::checkAndOpenSettingFile(const QString& path, const QStri
 
 void FrameSettingFiles::OnFileSave()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     if (m_settingFilePath.isEmpty() || m_settingFileVersion != kSettingsFileFormat) {
         OnFileSaveAs();
         return;
@@ -332,7 +332,7 @@ void FrameSettingFiles::OnFileSave()
 
 void FrameSettingFiles::OnFileSaveAs()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     if (g_online != 0 && g_abortStartup == 0) {
         SaveAsOnline();
         return;
@@ -342,7 +342,7 @@ void FrameSettingFiles::OnFileSaveAs()
 
 bool FrameSettingFiles::saveAsFromDialog(const QString& createError)
 {
-    const QString path = filechooser::saveFile(&m_frame, kSaveTitle, kSaveFilter, m_frame.EnsureSettingFileFolder(),
+    const QString path = filechooser::saveFile(&m_frame, kSaveTitle, kSaveFilter, m_frame.folders().EnsureSettingFileFolder(),
                                                QStringLiteral("NewFile"), QStringLiteral("rid2"));
     if (path.isEmpty()) {
         m_saveCancelled = true;
@@ -359,18 +359,18 @@ bool FrameSettingFiles::saveAsFromDialog(const QString& createError)
 
 void FrameSettingFiles::SaveAsOnline()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     auto* analyzer = paneAs<SpectrumAnalyzerPane>(m_frame.paneWindow(pane::SpectrumAnalyzer));
     if (analyzer)
         analyzer->PauseScan(true);
-    m_frame.SetStatusPolling(0);
-    const bool go = !m_frame.HasIndefiniteTransmitter()
+    m_frame.devices().SetStatusPolling(0);
+    const bool go = !m_frame.devices().HasIndefiniteTransmitter()
                     || ShowMessageBox(QStringLiteral("The transmitter's settings have an indefinite.\nThis settings "
                                                      "are saved as a default value of RUV-F07.\nDo you want to save?"),
                                       kCaption, MsgIconQuestion, MsgButtonsOkCancel) == 1;
     if (go)
         saveAsFromDialog(kFileOpenError);
-    m_frame.SetStatusPolling(1);
+    m_frame.devices().SetStatusPolling(1);
     if (analyzer)
         analyzer->PauseScan(false);
 }
@@ -379,11 +379,11 @@ void FrameSettingFiles::SaveAsOnline()
 
 bool FrameSettingFiles::isFreshConfiguration() const
 {
-    if (!m_frame.GetDataManager() || !m_frame.GetDataManager()->Devices().Receivers().empty() || !m_frame.GetDataManager()->Devices().RemoteUnits().empty()
-        || !m_frame.GetDataManager()->Devices().BaseUnits().empty() || g_omitIpCount != 0 || g_statusPageCount != kFreshPageCount)
+    if (!m_frame.devices().GetDataManager() || !m_frame.devices().GetDataManager()->Devices().Receivers().empty() || !m_frame.devices().GetDataManager()->Devices().RemoteUnits().empty()
+        || !m_frame.devices().GetDataManager()->Devices().BaseUnits().empty() || g_omitIpCount != 0 || g_statusPageCount != kFreshPageCount)
         return false;
     for (int p = 1; p < kFreshPageCount; ++p)
-        if (m_frame.GetStatusPageName(p) != QStringLiteral("Page-%1").arg(p))
+        if (m_frame.paneServices().GetStatusPageName(p) != QStringLiteral("Page-%1").arg(p))
             return false;
     return true;
 }
@@ -395,10 +395,10 @@ bool FrameSettingFiles::QuerySaveSettingFile()
 
 bool FrameSettingFiles::querySaveSettingFile(const QString& createError)
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     const bool online = g_online != 0;
     if (online)
-        m_frame.SetStatusPolling(0);
+        m_frame.devices().SetStatusPolling(0);
     bool result = true;
     if (m_settingFileName.isEmpty() || m_settingFileVersion != kSettingsFileFormat) {
         if (m_settingFileName.isEmpty() && isFreshConfiguration())
@@ -430,7 +430,7 @@ bool FrameSettingFiles::querySaveSettingFile(const QString& createError)
         }
     }
     if (!result && online)
-        m_frame.SetStatusPolling(1);
+        m_frame.devices().SetStatusPolling(1);
     return result;
 }
 
@@ -454,7 +454,7 @@ bool FrameSettingFiles::OnCompareSettingFile()
 
 bool FrameSettingFiles::ResetToNewSettingFile()
 {
-    m_frame.closeInPlaceEditor();
+    m_frame.paneServices().closeInPlaceEditor();
     if (!querySaveSettingFile(kFileOpenError))
         return false;
     if (auto* viewer = paneAs<StatusViewerPane>(m_frame.GetStatusViewer()))
@@ -462,17 +462,17 @@ bool FrameSettingFiles::ResetToNewSettingFile()
     setOpenSettingFile(QString(), QString());
     m_settingFileVersion = kSettingsFileFormat;
     emptyConfiguration(kSsvResetNewFile);
-    platform::sendMessage(m_frame.PaneHandle(pane::DeviceList), WM_REBUILD_DEVICE_TREE);
-    platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REDRAW_STATUS);
+    platform::sendMessage(m_frame.paneServices().PaneHandle(pane::DeviceList), WM_REBUILD_DEVICE_TREE);
+    platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_REDRAW_STATUS);
     ResetCpaConfiguration(std::uint8_t(g_location));
     ResizeCpaGroupArrayPairA(0);
     ResizeCpaGroupArrayPairB(0);
-    if (COptGpChDisplaySet* display = m_frame.GetGpChDisplaySet())
+    if (COptGpChDisplaySet* display = m_frame.channelPlan().GetGpChDisplaySet())
         display->SetEnabled(0);
-    platform::sendMessage(m_frame.PaneHandle(pane::SpectrumAnalyzer), WM_SA_RELOAD_RECEIVERS);
+    platform::sendMessage(m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer), WM_SA_RELOAD_RECEIVERS);
     // Every page takes the stored display settings again, and so does the property list.
-    platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_DISPLAY_SETTING_RELOAD);
-    platform::sendMessage(m_frame.GetPropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
+    platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_DISPLAY_SETTING_RELOAD);
+    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
     return true;
 }
 
@@ -481,19 +481,19 @@ void FrameSettingFiles::emptyConfiguration(int ssvResetCode)
     g_omitIpCount = 0;
     std::memset(g_omitIps, 0, sizeof g_omitIps);
     g_nextChannelId = 0;
-    if (m_frame.GetSocketManager()) {
-        m_frame.GetSocketManager()->RemoveAllReceiverSockets();
-        m_frame.GetSocketManager()->RemoveAllZavSockets();
-        m_frame.GetSocketManager()->RemoveAllZqSockets();
+    if (m_frame.devices().GetSocketManager()) {
+        m_frame.devices().GetSocketManager()->RemoveAllReceiverSockets();
+        m_frame.devices().GetSocketManager()->RemoveAllZavSockets();
+        m_frame.devices().GetSocketManager()->RemoveAllZqSockets();
     }
-    m_frame.GetDataManager()->Devices().ClearReceivers();
-    m_frame.GetDataManager()->Devices().ClearChannels();
-    m_frame.GetDataManager()->Devices().ClearRemoteUnits();
-    m_frame.GetDataManager()->Devices().ClearBaseUnits();
+    m_frame.devices().GetDataManager()->Devices().ClearReceivers();
+    m_frame.devices().GetDataManager()->Devices().ClearChannels();
+    m_frame.devices().GetDataManager()->Devices().ClearRemoteUnits();
+    m_frame.devices().GetDataManager()->Devices().ClearBaseUnits();
     ClearDeviceAddresses();
-    platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_ADD_STATUS_PAGE, kFreshPageCount);
+    platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_ADD_STATUS_PAGE, kFreshPageCount);
     g_statusPageCount = kFreshPageCount;
-    if (SimpleStatusViewPane* ssv = m_frame.SimpleStatusView())
+    if (SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView())
         platform::sendMessage(ssv->FormHandle(), kSsvReset, platform::WParam(ssvResetCode));
 }
 
@@ -542,17 +542,17 @@ void FrameSettingFiles::runDeferredRead()
         readSettingFile(file, m_readKind, m_readArgument);
     file.close();
     if (g_location == 1)
-        m_frame.GetDataManager()->Devices().SnapshotBaseUnits();
+        m_frame.devices().GetDataManager()->Devices().SnapshotBaseUnits();
 
     sendProgress(85, false);
-    if (RecorderPane* live = m_frame.Recorder(pane::ZuRadavOrevize)) {
+    if (RecorderPane* live = m_frame.paneServices().Recorder(pane::ZuRadavOrevize)) {
         platform::sendMessage(live->ChartHandle(), WM_RECORDER_CLEAR_ALL);
         platform::sendMessage(live->ChartHandle(), WM_RESTART_MONITORING);
     }
     sendProgress(90, false);
-    platform::sendMessage(m_frame.PaneHandle(pane::DeviceList), WM_REBUILD_DEVICE_TREE);
+    platform::sendMessage(m_frame.paneServices().PaneHandle(pane::DeviceList), WM_REBUILD_DEVICE_TREE);
     sendProgress(95, false);
-    if (SimpleStatusViewPane* ssv = m_frame.SimpleStatusView())
+    if (SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView())
         platform::sendMessage(ssv->FormHandle(), WM_SSV_PAGE_COMMAND, 5);
     sendProgress(100, false);
     if (g_busy != 1) {
@@ -569,7 +569,7 @@ void FrameSettingFiles::readSettingFile(QIODevice& file, int kind, int customFla
     const bool old = kind == kOldFileKindV10 || kind == kOldFileKindV11;
     const bool read = old ? ReadOldSettingsFileContent(file, kind == kOldFileKindV11 ? kOldSettingsFileV11
                                                                                       : kOldSettingsFileV10,
-                                                       m_frame.GetDataManager()->ChannelPlan(), g_location, content)
+                                                       m_frame.devices().GetDataManager()->ChannelPlan(), g_location, content)
                           : ReadSettingsFileContent(file, kind, content);
     if (!read) {
         qCWarning(lcApp) << "settings file refused at read time";

@@ -31,11 +31,11 @@ void FrameSettingList::ExportSettingList()
         auto* log = dynamic_cast<MessageLogPane*>(m_frame.paneWindow(pane::MessageLog));
         return log ? log->GetLogFolder() : QString();
     }();
-    if (folder.isEmpty() || !m_frame.GetDataManager())
+    if (folder.isEmpty() || !m_frame.devices().GetDataManager())
         return;
 
     SettingListSources sources;
-    sources.data = m_frame.GetDataManager();
+    sources.data = m_frame.devices().GetDataManager();
     sources.location = g_location;
     if (auto* list = dynamic_cast<CSettingTableForm*>(m_frame.paneWindow(pane::PropertyList)); list && list->grid()) {
         CXListCtrl* grid = list->grid();

@@ -21,7 +21,7 @@ bool FrameSingleSettings::WriteSingleSettingFileReceiver(QIODevice& file, std::u
     const bool lock = g_customPlanActive != 0;
     if (lock)
         m_frame.setEnabled(false);
-    const bool written = WriteSingleReceiverFile(file, *m_frame.GetDataManager(), address, g_programVersion);
+    const bool written = WriteSingleReceiverFile(file, *m_frame.devices().GetDataManager(), address, g_programVersion);
     if (lock)
         m_frame.setEnabled(true);
     return written;
@@ -29,12 +29,12 @@ bool FrameSingleSettings::WriteSingleSettingFileReceiver(QIODevice& file, std::u
 
 bool FrameSingleSettings::WriteSingleSettingFileZQ(QIODevice& file)
 {
-    return WriteSingleBaseUnitFile(file, *m_frame.GetDataManager(), std::uint32_t(g_loadTargetAddress), g_programVersion);
+    return WriteSingleBaseUnitFile(file, *m_frame.devices().GetDataManager(), std::uint32_t(g_loadTargetAddress), g_programVersion);
 }
 
 bool FrameSingleSettings::WriteSingleSettingFileTransmitter(QIODevice& file, std::uint32_t address, int selector, bool defaults)
 {
-    return WriteSingleTransmitterFile(file, *m_frame.GetDataManager(), address, selector, defaults, g_programVersion);
+    return WriteSingleTransmitterFile(file, *m_frame.devices().GetDataManager(), address, selector, defaults, g_programVersion);
 }
 
 namespace {
@@ -42,10 +42,10 @@ namespace {
 SingleFileOpenContext openContext(CMainFrame& frame, QString& name)
 {
     SingleFileOpenContext context;
-    context.data = frame.GetDataManager();
+    context.data = frame.devices().GetDataManager();
     context.parent = &frame;
-    context.propertyList = frame.GetPropertyListWnd();
-    context.ensureSettingFileFolder = [&frame] { frame.EnsureSettingFileFolder(); };
+    context.propertyList = frame.paneServices().GetPropertyListWnd();
+    context.ensureSettingFileFolder = [&frame] { frame.folders().EnsureSettingFileFolder(); };
     context.setSingleSettingFileName = [&name](const QString& n) { name = n; };
     context.redrawPropertyList = [&frame] {
         if (QWidget* list = frame.paneWindow(pane::PropertyList))
@@ -81,7 +81,7 @@ public:
     LoadSettingsFrame& loadFrame() override { return *m_load; }
     void setLoadMode(int mode) override { g_loadMode = mode; }
     void setLoadingSettings(bool loading) override { g_loadingSettings = loading ? 1 : 0; }
-    DeviceDefinitions* definitions() override { return m_frame.GetDefinitions(); }
+    DeviceDefinitions* definitions() override { return m_frame.devices().GetDefinitions(); }
     bool writeReceiverFile(QIODevice& file, std::uint32_t address) override
     {
         return m_frame.singleSettings().WriteSingleSettingFileReceiver(file, address);

@@ -217,8 +217,8 @@ void CGpControlSet::onBoxClicked(int index)
         m_group = withBit(m_group, info.bit, on);
         m_groupChanged = true;
         if (m_frame) {
-            sendMessage(m_frame->GetStatusViewerWnd(), WM_GROUP_CONTROL_SETTING_PREVIEW, 0, m_group);
-            sendMessage(m_frame->SimpleStatusViewFrameHandle(), WM_GROUP_CONTROL_SETTING_PREVIEW, 0, m_group);
+            sendMessage(m_frame->devices().GetStatusViewerWnd(), WM_GROUP_CONTROL_SETTING_PREVIEW, 0, m_group);
+            sendMessage(m_frame->paneServices().SimpleStatusViewFrameHandle(), WM_GROUP_CONTROL_SETTING_PREVIEW, 0, m_group);
         }
         return;
     }
@@ -226,8 +226,8 @@ void CGpControlSet::onBoxClicked(int index)
         m_otherChanged = true;
         g_otherDisplaySetting = withBit(g_otherDisplaySetting, info.bit, on);
         if (m_frame) {
-            sendMessage(m_frame->GetStatusViewerWnd(), WM_REDRAW_STATUS);
-            if (SimpleStatusViewPane* ssv = m_frame->SimpleStatusView())
+            sendMessage(m_frame->devices().GetStatusViewerWnd(), WM_REDRAW_STATUS);
+            if (SimpleStatusViewPane* ssv = m_frame->paneServices().SimpleStatusView())
                 sendMessage(ssv->FormHandle(), WM_SSV_REDRAW_ACTIVE);
         }
         return;
@@ -239,15 +239,15 @@ void CGpControlSet::onBoxClicked(int index)
         return;
     platform::Handle to = platform::kNoHandle;
     switch (info.value) {
-    case DeviceList: to = m_frame->GetDeviceListWnd(); break;
-    case PropertyList: to = m_frame->GetPropertyListWnd(); break;
-    case StatusViewer: to = m_frame->GetStatusViewerWnd(); break;
+    case DeviceList: to = m_frame->devices().GetDeviceListWnd(); break;
+    case PropertyList: to = m_frame->paneServices().GetPropertyListWnd(); break;
+    case StatusViewer: to = m_frame->devices().GetStatusViewerWnd(); break;
     case ZuRadavOrevize:
-        if (RecorderPane* live = m_frame->Recorder(pane::ZuRadavOrevize))
+        if (RecorderPane* live = m_frame->paneServices().Recorder(pane::ZuRadavOrevize))
             to = live->ChartHandle();
         break;
     case SimpleStatusViewer:
-        if (SimpleStatusViewPane* ssv = m_frame->SimpleStatusView())
+        if (SimpleStatusViewPane* ssv = m_frame->paneServices().SimpleStatusView())
             to = ssv->FormHandle();
         break;
     default: // the property window has no preview
@@ -305,23 +305,23 @@ void CGpControlSet::reject()
     using platform::sendMessage;
     if (m_frame) {
         if (m_displayChanged) {
-            sendMessage(m_frame->GetDeviceListWnd(), WM_DISPLAY_SETTING_RELOAD);
-            sendMessage(m_frame->GetPropertyListWnd(), WM_DISPLAY_SETTING_RELOAD);
-            sendMessage(m_frame->GetStatusViewerWnd(), WM_DISPLAY_SETTING_RELOAD);
-            if (RecorderPane* live = m_frame->Recorder(pane::ZuRadavOrevize))
+            sendMessage(m_frame->devices().GetDeviceListWnd(), WM_DISPLAY_SETTING_RELOAD);
+            sendMessage(m_frame->paneServices().GetPropertyListWnd(), WM_DISPLAY_SETTING_RELOAD);
+            sendMessage(m_frame->devices().GetStatusViewerWnd(), WM_DISPLAY_SETTING_RELOAD);
+            if (RecorderPane* live = m_frame->paneServices().Recorder(pane::ZuRadavOrevize))
                 sendMessage(live->ChartHandle(), WM_DISPLAY_SETTING_RELOAD);
-            if (SimpleStatusViewPane* ssv = m_frame->SimpleStatusView())
+            if (SimpleStatusViewPane* ssv = m_frame->paneServices().SimpleStatusView())
                 sendMessage(ssv->FormHandle(), WM_DISPLAY_SETTING_RELOAD);
         }
         if (m_groupChanged) {
-            sendMessage(m_frame->GetStatusViewerWnd(), WM_GROUP_CONTROL_SETTING_RELOAD);
-            sendMessage(m_frame->SimpleStatusViewFrameHandle(), WM_GROUP_CONTROL_SETTING_RELOAD);
+            sendMessage(m_frame->devices().GetStatusViewerWnd(), WM_GROUP_CONTROL_SETTING_RELOAD);
+            sendMessage(m_frame->paneServices().SimpleStatusViewFrameHandle(), WM_GROUP_CONTROL_SETTING_RELOAD);
         }
     }
     if (m_otherChanged) {
         g_otherDisplaySetting = m_otherAtOpening;
         if (m_frame)
-            sendMessage(m_frame->GetStatusViewerWnd(), WM_REDRAW_STATUS);
+            sendMessage(m_frame->devices().GetStatusViewerWnd(), WM_REDRAW_STATUS);
     }
     QDialog::reject();
 }

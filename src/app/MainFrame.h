@@ -1,22 +1,25 @@
 #pragma once
-// The one main window. It owns everything that lives as long as the program
-// (data manager, socket manager, client view, docking panes, tool bar), keeps
-// the docking layout in files, drives the blink phases and closes the program
-// in order. Other windows reach all of this through the main frame.
-#include "app/BlinkPhases.h"
+// The one main window. It makes the parts that live as long as the program
+// (the device side, the channel plan, the panes, the shells other windows
+// reach the program through), runs the creation sequence, and hands its
+// commands, timers and window events to the part whose job they are.
+#include "app/FrameChannelPlan.h"
+#include "app/FrameDevices.h"
+#include "app/FrameFolders.h"
+#include "app/FrameLifecycle.h"
 #include "app/FrameIds.h"
 #include "app/FrameLoadCommands.h"
 #include "app/FrameOnlineSwitch.h"
 #include "app/FrameOptions.h"
+#include "app/FramePaneServices.h"
 #include "app/FramePanes.h"
 #include "app/FrameSettingFiles.h"
 #include "app/FrameSettingList.h"
 #include "app/FrameSingleSettings.h"
+#include "app/FrameStatusShell.h"
 #include "app/PaneIds.h"
 #include "app/PaneInterfaces.h"
 #include "app/ShellServices.h"
-#include "controls/XListFrameServices.h"
-#include "devices/DeviceFrame.h"
 #include "loadsettings/LoadCheckTable.h"
 #include "platform/MessageTarget.h"
 #include "proplist/PropertyListContext.h"
@@ -24,20 +27,14 @@
 
 #include <QMainWindow>
 #include <QPoint>
-#include <QPointer>
 #include <map>
 #include <memory>
 #include <vector>
 
 class CChildView;
-class COptGpChDisplaySet;
-class ChannelPlanConnections;
 class ChannelPlanTree;
-class CpaPresetDatabase;
-class CDataManager;
 class CXToolBar;
 class MainMenuBar;
-class DeviceDefinitions;
 class DockPane;
 class LoadSettingsFrame;
 class CMSocketManager;
@@ -55,17 +52,9 @@ struct ZqFileRecord;
 
 class CMainFrame : public QMainWindow,
                    public platform::MessageTarget,
-                   public DeviceFrame,
-                   public XListFrameServices,
-                   public StatusShell,
                    public FrameIds {
     Q_OBJECT
 public:
-    static constexpr int kInitialWidth = 1032;
-    static constexpr int kInitialHeight = 768;
-    static constexpr int kMinWidth = 1024;
-    static constexpr int kMinHeight = 580;
-
     // Null services: the recording stand-ins; null factory: the program's panes.
     explicit CMainFrame(std::unique_ptr<ShellServices> services = nullptr,
                         std::unique_ptr<PaneFactory> factory = nullptr);
@@ -77,16 +66,9 @@ public:
     bool Create();
 
     // --- Ownership and access ---
-    CDataManager* GetDataManager() const override { return m_dataManager.get(); }
-    CMSocketManager* GetSocketManager() const override { return m_socketManager.get(); }
-    DeviceDefinitions* GetDefinitions() const { return m_definitions.get(); }
+    // The data, the device link and the device frame the procedures reach the program through.
+    FrameDevices& devices() const { return *m_devices; }
     ChannelPlanTree* GetChannelPlan() const;
-    ChannelPlanConnections* GetChannelPlanConnections() const { return m_channelPlanConnections.get(); }
-    CpaPresetDatabase* GetCpaPresetDatabase() const { return m_cpaPresets.get(); }
-    // All GP/CH or only the adviser's recommended ones; the channel-plan tree
-    // consults it. Made when it does not exist yet.
-    COptGpChDisplaySet* GetGpChDisplaySet();
-    void CloseChannelPlanConnection();
     ShellServices& services() const { return *m_services; }
     CChildView* GetChildView() const { return m_view; }
     CXToolBar* GetToolBar() const { return m_panes.toolBar(); }
@@ -94,19 +76,8 @@ public:
     DockPane* dock(int paneId) const { return m_panes.dock(paneId); }
     // The pane's window, null until the pane was first shown.
     QWidget* paneWindow(int paneId) const { return m_panes.paneWindow(paneId); }
-    platform::Handle PaneHandle(int paneId) const;
-    RecorderPane* Recorder(int paneId) const;
-    // The device list; null until pane 1500 was first shown, or while it is a stand-in.
-    DeviceListPane* DeviceList() const;
-    SimpleStatusViewPane* SimpleStatusView() const;
-    platform::Handle SimpleStatusViewFrameHandle() const { return PaneHandle(pane::SimpleStatusViewer); }
     QWidget* SettingChangeProgress() const { return m_progress; }
-    const QString& programFolder() const { return m_programFolder; }
-    QString GetChpConnectionString() const { return m_chpConnection; }
-    QString GetCpaConnectionString() const { return m_cpaConnection; }
     PaneFactory& paneFactory() const { return *m_factory; }
-    ProgramLinkHost& linkHost() const { return *m_linkHost; }
-    ProgramModelHost& modelHost() const { return *m_modelHost; }
 
     // --- The frame's parts ---
     FramePanes& panes() { return m_panes; }
@@ -119,84 +90,18 @@ public:
     FrameSettingList& settingList() { return m_settingList; }
     FrameLoadCommands& loads() { return m_loads; }
     FrameOptions& options() { return m_options; }
-    // A property-list cell's in-place editor closes before any command runs.
-    void closeInPlaceEditor();
-
-    // --- Services of the frame to the panes (MainFrameServices.cpp) ---
-    platform::Handle GetMessageLogWnd() const override;
-    platform::Handle GetAlertViewerWnd() const;
-    platform::Handle GetPropertyListWnd() const;
-    platform::Handle GetDeviceListWnd() const override;
-    platform::Handle GetStatusViewerWnd() const override;
-    platform::Handle GetRecorderFormWnd() const override;
-    bool IsOnline() const override;
-    DeviceProcessReport& GetDeviceProcessReport() override { return m_deviceProcessReport; }
-    void ShowDeviceLost(std::uint32_t address) override;
-    // The channel record of a property-list row; null above row 81 or past the list.
-    ChannelRecord* GetPropertyListRowRecord(int row) const;
-    bool IsPropertyListPaneVisible() const;
-    // What the property list is made with; the status rows' partner it then is.
-    PropertyListContext propertyListContext();
-    StatusPropertyList* GetStatusPropertyList() const;
-    bool IsScanParameterVisible() const;
-    void SetPropertyListEditText(const QString& text) override;
-    // Empty when the page is not below g_statusPageCount.
-    QString GetStatusPageName(int page) const;
-    QString GetEventMessageText(int code) const;
-    // The message log makes the day's folder; the folder it uses.
-    QString GetMessageLogDayFolder(const QDateTime& when) const;
-    QString GetMessageLogFolder() const { return m_messageLogFolder; }
-    void SetMessageLogFolder(const QString& folder) { m_messageLogFolder = folder; }
-    QString GetScanDataFolder() const { return m_scanDataFolder; }
-    void SetScanDataFolder(const QString& folder) { m_scanDataFolder = folder; }
-    // False when the pane is closed or hidden; else its window's screen rectangle.
-    bool GetPaneRect(int paneId, QRect& rect) const;
-    // Right and bottom exclusive.
-    void MoveSimpleStatusViewPane(int left, int top, int right, int bottom);
-    void FitSimpleStatusViewToMonitor();
-    // "Time Reset" for the selected channels of the status viewer's page.
-    void GroupTimeReset(const QString& label);
-    // A pane remembers its popup menu while it tracks it; message boxes close it first.
-    void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) override;
-    void CloseOpenPopupMenu() override;
-    // The settings-file dialogs' folder under the documents folder, made when missing.
-    QString EnsureSettingFileFolder();
-    QString GetSettingFileFolder() const { return m_settingFileFolder; }
-    void SetSettingFileFolder(const QString& folder) { m_settingFileFolder = folder; }
-
-    // --- Channel plan (MainFrameChannelPlan.cpp) ---
-    // The GP/CH label "group/name~frequency", parenthesised outside the
-    // recommended set; empty when the plan has no such channel.
-    QString FormatGpChLabel(int destinationCode, int bandCode, int group, int channel) override;
-    // Puts the receiver and its channels on the region's default band, group and channel.
-    void ResetReceiverBand(ReceiverRecord& receiver, ChannelRecord& ch1, ChannelRecord& ch2);
-    void ResetReceiverBand(std::uint32_t address) override;
-    void SetDefaultRfPower(ChannelRecord& channel) const;
-
-    // --- Blink phases (a display with n states reads phase n - 1) ---
-    int BlinkPhase(int index) const override { return index >= 0 && index < 4 ? m_blink.phase(index) : 0; }
-    const BlinkPhases& blinkPhases() const { return m_blink; }
-
-    // --- What the status rows and the status viewer need of the frame (MainFrameStatus.cpp) ---
-    void RunReceiverProperty(const ReceiverPropertyRequest& request) override;
-    std::int64_t CurrentSecond() const override;
-    int TrackPopupMenu(QMenu& menu) override;
-    platform::Handle SimpleStatusViewerHandle() const override;
-    bool IsLoadingSettings() const override;
+    FrameFolders& folders() { return m_folders; }
+    FrameChannelPlan& channelPlan() const { return *m_channelPlan; }
+    // What the status rows and the status viewer reach the program through.
+    FrameStatusShell& statusShell() { return m_statusShell; }
+    const FramePaneServices& paneServices() const { return m_paneServices; }
 
     // Runs a menu or accelerator command.
     void OnCommand(int id);
     MainMenuBar* GetMainMenu() const { return m_mainMenu; }
 
-    // The device commands' notifications; the switch itself is the online part's.
-    void OnOnlineMonitoring() override;
-    void TakeOffline() override;
-
-    // --- Close and restart ---
-    void SetForcedClose(bool forced) { m_forcedClose = forced; }
-    bool IsForcedClose() const { return m_forcedClose; }
-    bool IsDestroyed() const { return m_destroyed; }
-    void RestartProgram();
+    // Closing, ending and restarting the program.
+    FrameLifecycle& lifecycle() { return m_lifecycle; }
     // Brings the frame, or its open dialog, to the front (a second start).
     void BringToFront();
 
@@ -212,44 +117,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createGpChDisplaySet();
-    bool userAllowsClose(); // the recorders and the settings file are asked, in this order
     void refresh();
-    void destroyFrame();
 
     std::unique_ptr<ShellServices> m_services;
     std::unique_ptr<PaneFactory> m_factory;
-    bool m_forcedClose = false;
-    bool m_created = false;
-    bool m_destroyed = false;
     QLabel* m_statusText = nullptr;
     CChildView* m_view = nullptr;
     QWidget* m_progress = nullptr;
 
-    // The model's host outlives the data manager that asks it.
-    std::unique_ptr<ProgramModelHost> m_modelHost;
-    std::unique_ptr<CDataManager> m_dataManager;
-    std::unique_ptr<ProgramLinkHost> m_linkHost; // outlives the socket manager
-    std::unique_ptr<CMSocketManager> m_socketManager;
-    std::unique_ptr<DeviceDefinitions> m_definitions;
-    std::unique_ptr<ChannelPlanConnections> m_channelPlanConnections;
-    std::unique_ptr<CpaPresetDatabase> m_cpaPresets;
-    std::unique_ptr<COptGpChDisplaySet> m_gpChDisplaySet;
+    std::unique_ptr<FrameDevices> m_devices;
+    std::unique_ptr<FrameChannelPlan> m_channelPlan;
 
-    QString m_programFolder;
-    QString m_chpConnection;
-    QString m_cpaConnection;
-    QString m_skinFolder;
-    QString m_messageLogFolder;
-    QString m_scanDataFolder;
+    FrameFolders m_folders;
 
-    BlinkPhases m_blink;
-
-    DeviceProcessReport m_deviceProcessReport;
-    QString m_settingFileFolder;
-    QPointer<QMenu> m_openPopupMenu;
     MainMenuBar* m_mainMenu = nullptr;
-    platform::Handle m_openPopupOwner = platform::kNoHandle;
 
     // The parts; they hold the frame only by reference.
     FramePanes m_panes{*this};
@@ -259,4 +140,7 @@ private:
     FrameSettingList m_settingList{*this};
     FrameLoadCommands m_loads{*this};
     FrameOptions m_options{*this};
+    FrameStatusShell m_statusShell{*this};
+    FramePaneServices m_paneServices{*this};
+    FrameLifecycle m_lifecycle{*this};
 };

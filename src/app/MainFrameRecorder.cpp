@@ -11,11 +11,11 @@
 
 QString MainFrameRecorder::GetEventMessageText(int code) const
 {
-    const QString text = m_frame.GetEventMessageText(code);
+    const QString text = m_frame.paneServices().GetEventMessageText(code);
     return text.isEmpty() ? RecorderFrame::GetEventMessageText(code) : text;
 }
 
-bool MainFrameRecorder::IsOnline() const { return m_frame.IsOnline(); }
+bool MainFrameRecorder::IsOnline() const { return m_frame.devices().IsOnline(); }
 
 namespace {
 
@@ -41,35 +41,35 @@ platform::Handle MainFrameRecorder::ChartFrameHandle(int mode) const
 QString MainFrameRecorder::GetMessageLogDayFolder(const SystemTime& when) const
 {
     const QDateTime at(QDate(when.year, when.month, when.day), QTime(when.hour, when.minute, when.second));
-    const QString folder = m_frame.GetMessageLogDayFolder(at);
+    const QString folder = m_frame.paneServices().GetMessageLogDayFolder(at);
     // Without a message log the recorder keeps its own day folders.
     return folder.isEmpty() ? RecorderFrame::GetMessageLogDayFolder(when) : folder;
 }
 
-QString MainFrameRecorder::GetMessageLogFolder() const { return m_frame.GetMessageLogFolder(); }
+QString MainFrameRecorder::GetMessageLogFolder() const { return m_frame.folders().GetMessageLogFolder(); }
 
-void MainFrameRecorder::SetMessageLogFolder(const QString& folder) { m_frame.SetMessageLogFolder(folder); }
+void MainFrameRecorder::SetMessageLogFolder(const QString& folder) { m_frame.folders().SetMessageLogFolder(folder); }
 
 QString MainFrameRecorder::FormatGpChLabel(int destinationCode, int bandCode, int group, int channel) const
 {
-    return m_frame.FormatGpChLabel(destinationCode, bandCode, group, channel);
+    return m_frame.channelPlan().FormatGpChLabel(destinationCode, bandCode, group, channel);
 }
 
-void MainFrameRecorder::CloseOpenPopupMenu() { m_frame.CloseOpenPopupMenu(); }
+void MainFrameRecorder::CloseOpenPopupMenu() { m_frame.statusShell().CloseOpenPopupMenu(); }
 
-void MainFrameRecorder::SetOpenPopupMenu(QMenu* menu, platform::Handle owner) { m_frame.SetOpenPopupMenu(menu, owner); }
+void MainFrameRecorder::SetOpenPopupMenu(QMenu* menu, platform::Handle owner) { m_frame.statusShell().SetOpenPopupMenu(menu, owner); }
 
 bool MainFrameRecorder::IsReceiverDisconnected(std::uint32_t address) const
 {
-    return m_frame.IsReceiverDisconnected(address);
+    return m_frame.devices().IsReceiverDisconnected(address);
 }
 
 void MainFrameRecorder::SendSelectionSync(int operation, std::int32_t channelId)
 {
-    const platform::Handle viewer = m_frame.GetStatusViewerWnd();
-    const platform::Handle tree = m_frame.GetDeviceListWnd();
+    const platform::Handle viewer = m_frame.devices().GetStatusViewerWnd();
+    const platform::Handle tree = m_frame.devices().GetDeviceListWnd();
     if (operation == 1) {
-        for (platform::Handle h : {viewer, tree, m_frame.GetPropertyListWnd()})
+        for (platform::Handle h : {viewer, tree, m_frame.paneServices().GetPropertyListWnd()})
             platform::sendMessage(h, xlist::WM_SELECTION_SYNC, 1, 0);
         return;
     }
@@ -80,5 +80,5 @@ void MainFrameRecorder::SendSelectionSync(int operation, std::int32_t channelId)
 // Capture starts: the status viewer's group-control buttons follow the lock again.
 void MainFrameRecorder::UpdateGroupControlState()
 {
-    platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_UPDATE_GROUP_CONTROL_STATE);
+    platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_UPDATE_GROUP_CONTROL_STATE);
 }

@@ -84,7 +84,7 @@ void COptAFPeakHoldSet::accept()
         // The charts draw their scales in the unit: the live one first.
         if (m_frame)
             for (int id : {pane::ZuRadavOrevize, pane::ReDodevEduvadad})
-                if (RecorderPane* recorder = m_frame->Recorder(id))
+                if (RecorderPane* recorder = m_frame->paneServices().Recorder(id))
                     recorder->RedrawCharts();
     }
     QDialog::accept();

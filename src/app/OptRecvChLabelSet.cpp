@@ -101,7 +101,7 @@ COptRecvChLabelSet::COptRecvChLabelSet(CMainFrame& frame, QWidget* parent)
 
 void COptRecvChLabelSet::addRows()
 {
-    CDataManager* data = m_frame.GetDataManager();
+    CDataManager* data = m_frame.devices().GetDataManager();
     if (!data)
         return;
     auto addReceiver = [&](std::uint32_t address) {
@@ -130,7 +130,7 @@ void COptRecvChLabelSet::addRows()
 
 void COptRecvChLabelSet::addRow(ChannelRecord& channel, std::uint32_t receiver, int channelIndex)
 {
-    const ReceiverRecord* r = m_frame.GetDataManager()->Devices().FindReceiver(receiver);
+    const ReceiverRecord* r = m_frame.devices().GetDataManager()->Devices().FindReceiver(receiver);
     const int row = m_grid->GetItemCount();
     std::int32_t pageRow = 0;
     std::memcpy(&pageRow, &channel.pageRows[0], sizeof pageRow);
@@ -163,7 +163,7 @@ ChannelRecord* COptRecvChLabelSet::rowChannel(int row) const
 
 void COptRecvChLabelSet::RefreshFromDevices()
 {
-    CDataManager* data = m_frame.GetDataManager();
+    CDataManager* data = m_frame.devices().GetDataManager();
     for (int row = 0; data && row < m_grid->GetItemCount(); ++row) {
         const ChannelRecord* channel = rowChannel(row);
         const std::uint32_t address = channel ? data->Devices().FindReceiverIpByChannel(channel->id) : 0;
@@ -173,7 +173,7 @@ void COptRecvChLabelSet::RefreshFromDevices()
         const QString name = receiverName(*r);
         if (m_grid->GetCellText(row, kColumnReceiver) != name)
             m_grid->SetItemText(row, kColumnReceiver, name);
-        if (m_frame.IsReceiverDisconnected(address))
+        if (m_frame.devices().IsReceiverDisconnected(address))
             continue;
         const TransmitterSettingsBlock& t = channel->transmitterSettings;
         const QString tx = t.batteryValid == 1 ? transmitterName(*channel)
@@ -186,8 +186,8 @@ void COptRecvChLabelSet::RefreshFromDevices()
 
 void COptRecvChLabelSet::CopyTransmitterNames()
 {
-    if (m_grid->OpenEditBox())
-        m_grid->OnEditBoxChange(Qt::Key_Return);
+    if (m_grid->editors().shownEditBox())
+        m_grid->commits().editBoxChange();
     m_grid->CloseInPlaceControls();
     for (int row = 0; row < m_grid->GetItemCount(); ++row) {
         if (m_grid->GetCellText(row, kColumnReceiver).isEmpty())
@@ -203,10 +203,10 @@ void COptRecvChLabelSet::accept()
 {
     m_refresh.stop();
     // A label still being typed counts.
-    if (m_grid->OpenEditBox())
-        m_grid->OnEditBoxChange(Qt::Key_Return);
+    if (m_grid->editors().shownEditBox())
+        m_grid->commits().editBoxChange();
     m_grid->CloseInPlaceControls();
-    CDataManager* data = m_frame.GetDataManager();
+    CDataManager* data = m_frame.devices().GetDataManager();
     for (int row = 0; data && row < m_grid->GetItemCount(); ++row) {
         ChannelRecord* channel = rowChannel(row);
         if (!channel)
@@ -222,12 +222,12 @@ void COptRecvChLabelSet::accept()
     }
     // The panes rebuild their texts with the new labels.
     using platform::sendMessage;
-    sendMessage(m_frame.GetDeviceListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.deviceList);
-    sendMessage(m_frame.GetStatusViewerWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.statusViewer());
-    sendMessage(m_frame.GetPropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
-    if (RecorderPane* live = m_frame.Recorder(pane::ZuRadavOrevize))
+    sendMessage(m_frame.devices().GetDeviceListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.deviceList);
+    sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.statusViewer());
+    sendMessage(m_frame.paneServices().GetPropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
+    if (RecorderPane* live = m_frame.paneServices().Recorder(pane::ZuRadavOrevize))
         sendMessage(live->ChartHandle(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.zuRadavOrevize);
-    if (SimpleStatusViewPane* ssv = m_frame.SimpleStatusView())
+    if (SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView())
         sendMessage(ssv->FormHandle(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.simpleStatusViewer());
     QDialog::accept();
 }

@@ -57,15 +57,15 @@ bool ProgramLinkHost::isDisconnected(std::uint8_t kind, std::uint32_t address) c
     if (!m_frame)
         return false;
     switch (kind) {
-    case kKindBaseUnit: return m_frame->IsZqDisconnected(address);
-    case kKindRemoteUnit: return m_frame->IsZavDisconnected(address);
-    default: return m_frame->IsReceiverDisconnected(address);
+    case kKindBaseUnit: return m_frame->devices().IsZqDisconnected(address);
+    case kKindRemoteUnit: return m_frame->devices().IsZavDisconnected(address);
+    default: return m_frame->devices().IsReceiverDisconnected(address);
     }
 }
 
 bool ProgramLinkHost::isScanParameterVisible() const
 {
-    return m_frame && m_frame->IsScanParameterVisible();
+    return m_frame && m_frame->paneServices().IsScanParameterVisible();
 }
 
 void ProgramLinkHost::channelConnection(std::int32_t channelId, bool present)
@@ -75,13 +75,13 @@ void ProgramLinkHost::channelConnection(std::int32_t channelId, bool present)
 
 void ProgramLinkHost::setDeviceLabel(std::uint32_t address, const char (&name)[16])
 {
-    if (DeviceListPane* list = m_frame ? m_frame->DeviceList() : nullptr)
+    if (DeviceListPane* list = m_frame ? m_frame->paneServices().DeviceList() : nullptr)
         list->SetReceiverLabel(address, platform::ansiFieldToString(name).trimmed());
 }
 
 void ProgramLinkHost::setRemoteUnitLabel(std::uint32_t address, const char (&name)[16])
 {
-    if (DeviceListPane* list = m_frame ? m_frame->DeviceList() : nullptr)
+    if (DeviceListPane* list = m_frame ? m_frame->paneServices().DeviceList() : nullptr)
         list->SetZavLabel(address, platform::ansiFieldToString(name).trimmed());
 }
 
@@ -89,7 +89,7 @@ void ProgramLinkHost::groupChannelChanged(std::uint32_t address, std::int32_t ch
                                           platform::Handle propertyWindow)
 {
     if (m_frame)
-        platform::sendMessage(m_frame->GetStatusViewerWnd(), linkmsg::WM_GPCH_CHANGED, WParam(address),
+        platform::sendMessage(m_frame->devices().GetStatusViewerWnd(), linkmsg::WM_GPCH_CHANGED, WParam(address),
                               LParam(channelId));
     if (platform::isWindow(propertyWindow))
         platform::sendMessage(propertyWindow, linkmsg::WM_GPCH_CHANGED, WParam(address), LParam(channelId));
@@ -112,7 +112,7 @@ void ProgramLinkHost::baseUnitStatusChanged(std::uint32_t address)
     platform::sendMessage(m_pane(pane::PropertyList), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);
     // The alert viewer relabels the base unit's rows.
     if (m_frame)
-        platform::sendMessage(m_frame->GetAlertViewerWnd(), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);
+        platform::sendMessage(m_frame->paneServices().GetAlertViewerWnd(), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);
 }
 
 void ProgramLinkHost::transmitterTypeChangedToPropertyWindow(platform::Handle window, int channel)
@@ -130,8 +130,8 @@ void ProgramLinkHost::transmitterTypeChangedToPropertyList(std::int32_t channel,
 void ProgramLinkHost::alertEvent(std::uint8_t kind, const AlertEvent& event)
 {
     // One copy each to the message log and the alert viewer.
-    const platform::Handle targets[] = {m_frame ? m_frame->GetMessageLogWnd() : m_pane(pane::MessageLog),
-                                        m_frame ? m_frame->GetAlertViewerWnd() : platform::kNoHandle};
+    const platform::Handle targets[] = {m_frame ? m_frame->devices().GetMessageLogWnd() : m_pane(pane::MessageLog),
+                                        m_frame ? m_frame->paneServices().GetAlertViewerWnd() : platform::kNoHandle};
     for (platform::Handle to : targets)
         if (to)
             platform::sendMessage(to, platform::Message(linkmsg::WM_ALERT_EVENT, kind, 0,

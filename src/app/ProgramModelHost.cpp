@@ -21,7 +21,7 @@ bool ProgramModelHost::customPlanActive() const { return g_customPlanActive != 0
 
 bool ProgramModelHost::isReceiverDisconnected(std::uint32_t address) const
 {
-    return m_frame ? m_frame->IsReceiverDisconnected(address) : ModelHost::isReceiverDisconnected(address);
+    return m_frame ? m_frame->devices().IsReceiverDisconnected(address) : ModelHost::isReceiverDisconnected(address);
 }
 
 // The socket window's copy of the custom-setting check, taken at every successful exchange.
@@ -29,7 +29,7 @@ bool ProgramModelHost::customSettingState(std::uint32_t address) const
 {
     if (!m_frame)
         return ModelHost::customSettingState(address);
-    const CMSocketManager* sockets = m_frame->GetSocketManager();
+    const CMSocketManager* sockets = m_frame->devices().GetSocketManager();
     const CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
     return socket && socket->customSettingState != 0;
 }
@@ -46,28 +46,28 @@ void ProgramModelHost::databaseError(const platform::DatabaseError& error) const
 
 void ProgramModelHost::analyzerSpectrumChanged() const
 {
-    CDataManager* data = m_frame ? m_frame->GetDataManager() : nullptr;
+    CDataManager* data = m_frame ? m_frame->devices().GetDataManager() : nullptr;
     if (!data)
         return;
-    CpaParameterDatabase scratch(m_frame->GetCpaPresetDatabase(), &data->ChannelPlan(),
+    CpaParameterDatabase scratch(m_frame->channelPlan().GetCpaPresetDatabase(), &data->ChannelPlan(),
                                  {platform::programFolder(), g_cpaTargetDbPath, g_cpaTvChannelDbPath, g_cpaScanDbPath,
                                   g_location},
                                  *this);
     scratch.Reset(CpaParameterKind::TargetBand);
     scratch.Reset(CpaParameterKind::TvChannel);
-    RebuildStoredChannelLists(g_cpaConfig, scratch, m_frame->GetCpaPresetDatabase());
+    RebuildStoredChannelLists(g_cpaConfig, scratch, m_frame->channelPlan().GetCpaPresetDatabase());
     // The analyzer takes the configuration and its own saved state back.
-    platform::sendMessage(m_frame->PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 1);
+    platform::sendMessage(m_frame->paneServices().PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 1);
 }
 
 void ProgramModelHost::takeAnalyzerSnapshot() const
 {
     if (m_frame)
-        platform::sendMessage(m_frame->PaneHandle(pane::SpectrumAnalyzer), WM_SA_SETTINGS_SNAPSHOT);
+        platform::sendMessage(m_frame->paneServices().PaneHandle(pane::SpectrumAnalyzer), WM_SA_SETTINGS_SNAPSHOT);
 }
 
 void ProgramModelHost::setGpChDisplay(bool onlyRecommended) const
 {
-    if (COptGpChDisplaySet* display = m_frame ? m_frame->GetGpChDisplaySet() : nullptr)
+    if (COptGpChDisplaySet* display = m_frame ? m_frame->channelPlan().GetGpChDisplaySet() : nullptr)
         display->SetEnabled(onlyRecommended ? 1 : 0);
 }

@@ -39,25 +39,25 @@ namespace {
 class FrameDeviceListHost final : public DeviceListHost {
 public:
     explicit FrameDeviceListHost(CMainFrame& frame) : m_frame(frame) {}
-    DeviceFrame& Frame() const override { return m_frame; }
-    platform::Handle PropertyListWnd() const override { return m_frame.GetPropertyListWnd(); }
-    platform::Handle SpectrumAnalyzerWnd() const override { return m_frame.PaneHandle(pane::SpectrumAnalyzer); }
+    DeviceFrame& Frame() const override { return m_frame.devices(); }
+    platform::Handle PropertyListWnd() const override { return m_frame.paneServices().GetPropertyListWnd(); }
+    platform::Handle SpectrumAnalyzerWnd() const override { return m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer); }
     platform::Handle SimpleStatusViewWnd() const override
     {
-        const SimpleStatusViewPane* view = m_frame.SimpleStatusView();
+        const SimpleStatusViewPane* view = m_frame.paneServices().SimpleStatusView();
         return view ? view->FormHandle() : platform::kNoHandle;
     }
     StatusPageTarget* StatusPages() const override { return dynamic_cast<StatusPageTarget*>(m_frame.GetStatusViewer()); }
     bool IsLoadingSettings() const override { return g_loadingSettings != 0; }
-    void OnOnlineMonitoring() override { m_frame.OnOnlineMonitoring(); }
-    platform::Handle AlertViewerWnd() const override { return m_frame.GetAlertViewerWnd(); }
+    void OnOnlineMonitoring() override { m_frame.devices().OnOnlineMonitoring(); }
+    platform::Handle AlertViewerWnd() const override { return m_frame.paneServices().GetAlertViewerWnd(); }
     bool IsReceiverScanning(std::uint32_t address) const override
     {
         const auto* analyzer = dynamic_cast<const SpectrumAnalyzerPane*>(m_frame.paneWindow(pane::SpectrumAnalyzer));
         return analyzer && analyzer->IsReceiverScanning(address);
     }
     void AddNewDevice() override { m_frame.online().AddNewDevice(); }
-    void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) override { m_frame.SetOpenPopupMenu(menu, owner); }
+    void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) override { m_frame.statusShell().SetOpenPopupMenu(menu, owner); }
     // The single-setting view of the request's kind; a load reads the file
     // into scratch records first, which live only while the view runs.
     void RunSingleSettings(const SingleSettingRequest& request) override
@@ -141,7 +141,7 @@ public:
     int PropertyListRowOf(std::int32_t channelId) const override
     {
         const auto* list = dynamic_cast<const PropertyListPane*>(m_frame.paneWindow(pane::PropertyList));
-        const CDataManager* data = m_frame.GetDataManager();
+        const CDataManager* data = m_frame.devices().GetDataManager();
         const ChannelRecord* channel = data ? data->Devices().FindChannel(channelId) : nullptr;
         if (!list || !channel)
             return -1;
@@ -190,11 +190,11 @@ public:
 SpectrumAnalyzerContext analyzerContext(CMainFrame& frame)
 {
     SpectrumAnalyzerContext context;
-    context.frame = &frame;
-    context.presets = frame.GetCpaPresetDatabase();
+    context.frame = &frame.devices();
+    context.presets = frame.channelPlan().GetCpaPresetDatabase();
     context.tree = frame.GetChannelPlan();
-    context.host = frame.GetDataManager() ? &frame.GetDataManager()->host() : nullptr;
-    context.settings.programFolder = frame.programFolder();
+    context.host = frame.devices().GetDataManager() ? &frame.devices().GetDataManager()->host() : nullptr;
+    context.settings.programFolder = frame.folders().programFolder();
     context.settings.targetDbPath = g_cpaTargetDbPath;
     context.settings.tvChannelDbPath = g_cpaTvChannelDbPath;
     context.settings.scanDbPath = g_cpaScanDbPath;
@@ -204,7 +204,7 @@ SpectrumAnalyzerContext analyzerContext(CMainFrame& frame)
         std::vector<ScanTracePoint> out;
         const auto decoded = DecodeSpectrumReply(packet);
         ChannelPlanTree* plan = frame.GetChannelPlan();
-        const CDataManager* data = frame.GetDataManager();
+        const CDataManager* data = frame.devices().GetDataManager();
         if (!decoded || !plan || !data || decoded->startChannel >= kSpectrumNoStartChannel)
             return out;
         const SpectrumPointSource source = PlanSpectrumPoints(*plan, *data);
@@ -214,10 +214,10 @@ SpectrumAnalyzerContext analyzerContext(CMainFrame& frame)
             out.push_back({p.kHz, p.level});
         return out;
     };
-    context.scanFolder = [&frame] { return frame.GetScanDataFolder(); };
-    context.setScanFolder = [&frame](const QString& folder) { frame.SetScanDataFolder(folder); };
+    context.scanFolder = [&frame] { return frame.folders().GetScanDataFolder(); };
+    context.setScanFolder = [&frame](const QString& folder) { frame.folders().SetScanDataFolder(folder); };
     context.recommendedChanged = [&frame] {
-        if (COptGpChDisplaySet* display = frame.GetGpChDisplaySet())
+        if (COptGpChDisplaySet* display = frame.channelPlan().GetGpChDisplaySet())
             display->RebuildRecommendedSets();
     };
     return context;
@@ -245,7 +245,7 @@ QWidget* ProgramPaneFactory::CreatePane(int paneId, QWidget* parent)
         return log;
     }
     case pane::PropertyList:
-        return new CSettingTableForm(frame ? frame->propertyListContext() : PropertyListContext{}, parent);
+        return new CSettingTableForm(frame ? frame->paneServices().propertyListContext() : PropertyListContext{}, parent);
     default: break;
     }
     // The other panes work on the frame's services.
@@ -258,7 +258,7 @@ QWidget* ProgramPaneFactory::CreatePane(int paneId, QWidget* parent)
     if (paneId == pane::SpectrumAnalyzer) {
         auto* analyzer = new AnalyzerPane(analyzerContext(*frame), parent);
         // The recommended GP/CH are the adviser's channels the analyzer keeps.
-        if (COptGpChDisplaySet* display = frame->GetGpChDisplaySet())
+        if (COptGpChDisplaySet* display = frame->channelPlan().GetGpChDisplaySet())
             display->setRecommendedListProvider([pane = QPointer<AnalyzerPane>(analyzer)] {
                 return pane ? pane->parameters().adviserChannels : COptGpChDisplaySet::RecommendedList();
             });

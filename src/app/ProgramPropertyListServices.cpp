@@ -8,13 +8,13 @@
 
 void ProgramPropertyListServices::SetReceiverLabel(std::uint32_t address, const QString& name)
 {
-    if (DeviceListPane* list = m_frame.DeviceList())
+    if (DeviceListPane* list = m_frame.paneServices().DeviceList())
         list->SetReceiverLabel(address, name);
 }
 
 void ProgramPropertyListServices::SetChannelLabel(std::int32_t channelId, const QString& label)
 {
-    if (DeviceListPane* list = m_frame.DeviceList())
+    if (DeviceListPane* list = m_frame.paneServices().DeviceList())
         list->SetChannelLabel(channelId, label);
 }
 
@@ -33,6 +33,6 @@ void ProgramPropertyListServices::ReportProgress(int percent, bool finished, con
 
 int ProgramPropertyListServices::LoadMode() const { return g_loadMode; }
 
-bool ProgramPropertyListServices::IsScanParameterVisible() const { return m_frame.IsScanParameterVisible(); }
+bool ProgramPropertyListServices::IsScanParameterVisible() const { return m_frame.paneServices().IsScanParameterVisible(); }
 
-platform::Handle ProgramPropertyListServices::GrapherWnd() const { return m_frame.GetRecorderFormWnd(); }
+platform::Handle ProgramPropertyListServices::GrapherWnd() const { return m_frame.devices().GetRecorderFormWnd(); }

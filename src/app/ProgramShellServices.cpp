@@ -52,26 +52,26 @@ void ProgramShellServices::RunReceiverChLabelSettings(CMainFrame& frame)
 bool ProgramShellServices::RunDeviceSearch(CMainFrame& frame, int mode)
 {
     std::uint8_t success = 0;
-    RunCollect(frame, mode == 0 ? CCollect::kModeOnline : CCollect::kModePlain, &frame, &success);
+    RunCollect(frame.devices(), mode == 0 ? CCollect::kModeOnline : CCollect::kModePlain, &frame, &success);
     return success != 0;
 }
 
 bool ProgramShellServices::RunDeviceAdd(CMainFrame& frame)
 {
-    return ::RunDeviceAdd(frame, &frame);
+    return ::RunDeviceAdd(frame.devices(), &frame);
 }
 
 void ProgramShellServices::RunOmitList(CMainFrame& frame)
 {
-    if (!frame.GetSocketManager())
+    if (!frame.devices().GetSocketManager())
         return;
-    CIPAddrListEdit1 editor(*frame.GetSocketManager(), &frame);
+    CIPAddrListEdit1 editor(*frame.devices().GetSocketManager(), &frame);
     platform::ModalSeam::exec(editor);
 }
 
 void ProgramShellServices::ShowDeviceReport(CMainFrame& frame, int mode)
 {
-    CDataManager* data = frame.GetDataManager();
+    CDataManager* data = frame.devices().GetDataManager();
     if (!data)
         return;
     CCollectCustomCheckDlg report(*data, mode, &frame);
@@ -80,7 +80,7 @@ void ProgramShellServices::ShowDeviceReport(CMainFrame& frame, int mode)
 
 void ProgramShellServices::ShowCustomCheckReport(CMainFrame& frame, const std::vector<CustomCheckRow>& rows)
 {
-    CDataManager* data = frame.GetDataManager();
+    CDataManager* data = frame.devices().GetDataManager();
     if (!data)
         return;
     std::vector<CCollectCustomCheckDlg::MismatchRow> mismatches;
@@ -94,7 +94,7 @@ void ProgramShellServices::ShowCustomCheckReport(CMainFrame& frame, const std::v
 
 void ProgramShellServices::RunPairingWizard(CMainFrame& frame)
 {
-    CPairingWizard wizard(frame, &frame);
+    CPairingWizard wizard(frame.devices(), &frame);
     wizard.Run();
 }
 

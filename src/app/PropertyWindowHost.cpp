@@ -23,7 +23,7 @@ CQKBForm* firstPageRow(CMainFrame& frame, std::int32_t channelId)
 
 QString FramePropertyWindowShell::FormatGpChLabel(int destinationCode, int bandCode, int group, int channel)
 {
-    return m_frame.FormatGpChLabel(destinationCode, bandCode, group, channel);
+    return m_frame.channelPlan().FormatGpChLabel(destinationCode, bandCode, group, channel);
 }
 
 bool FramePropertyWindowShell::IsSettingLockOn() const { return g_settingLockOn != 0; }
@@ -35,7 +35,7 @@ bool FramePropertyWindowShell::RunSettingLockAccess(QWidget* parent)
 
 void FramePropertyWindowShell::SetReceiverLabel(std::uint32_t address, const QString& text)
 {
-    if (DeviceListPane* list = m_frame.DeviceList())
+    if (DeviceListPane* list = m_frame.paneServices().DeviceList())
         list->SetReceiverLabel(address, text);
 }
 
@@ -47,7 +47,7 @@ void FramePropertyWindowShell::SetBaseUnitLabel(std::uint32_t address, const QSt
 
 void FramePropertyWindowShell::SetChannelLabel(std::int32_t channelId, const QString& text)
 {
-    if (DeviceListPane* list = m_frame.DeviceList())
+    if (DeviceListPane* list = m_frame.paneServices().DeviceList())
         list->SetChannelLabel(channelId, text);
 }
 
@@ -83,14 +83,14 @@ bool FramePropertyWindowShell::RowQualityHistory(std::int32_t channelId, std::de
 PropertyWindowContext propertyWindowContext(CMainFrame& frame, PropertyWindowShell& shell)
 {
     PropertyWindowContext c;
-    c.frame = &frame;
+    c.frame = &frame.devices();
     c.shell = &shell;
-    c.propertyList = frame.GetPropertyListWnd();
-    c.statusViewer = frame.GetStatusViewerWnd();
-    c.simpleStatusViewer = frame.SimpleStatusViewFrameHandle();
-    c.recorderForm = frame.GetRecorderFormWnd();
-    c.spectrumAnalyzer = frame.PaneHandle(pane::SpectrumAnalyzer);
-    c.definitions = frame.GetDefinitions();
+    c.propertyList = frame.paneServices().GetPropertyListWnd();
+    c.statusViewer = frame.devices().GetStatusViewerWnd();
+    c.simpleStatusViewer = frame.paneServices().SimpleStatusViewFrameHandle();
+    c.recorderForm = frame.devices().GetRecorderFormWnd();
+    c.spectrumAnalyzer = frame.paneServices().PaneHandle(pane::SpectrumAnalyzer);
+    c.definitions = frame.devices().GetDefinitions();
     return c;
 }
 

@@ -9,9 +9,9 @@ namespace detail {
 
 RecorderServicesHolder::RecorderServicesHolder(CMainFrame* frame)
 {
-    if (frame && frame->GetDataManager()) {
+    if (frame && frame->devices().GetDataManager()) {
         services = std::make_unique<MainFrameRecorder>(*frame);
-        manager = frame->GetDataManager();
+        manager = frame->devices().GetDataManager();
     } else {
         ownManager = std::make_unique<CDataManager>();
         services = std::make_unique<RecorderFrame>();

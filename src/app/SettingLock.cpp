@@ -142,12 +142,12 @@ void CSettingLock::accept()
     WriteIniKeys(m_configPath, {{QString::fromLatin1(ConfigKey::General), QString::fromLatin1(ConfigKey::Lock),
                                  QString::number(g_settingLockOn)}});
     if (g_settingLockOn != m_lockAtOpening && m_frame) {
-        platform::sendMessage(m_frame->GetPropertyListWnd(), WM_SETTING_LOCK_CHANGED);
-        platform::sendMessage(m_frame->GetStatusViewerWnd(), WM_UPDATE_GROUP_CONTROL_STATE);
-        if (SimpleStatusViewPane* ssv = m_frame->SimpleStatusView())
+        platform::sendMessage(m_frame->paneServices().GetPropertyListWnd(), WM_SETTING_LOCK_CHANGED);
+        platform::sendMessage(m_frame->devices().GetStatusViewerWnd(), WM_UPDATE_GROUP_CONTROL_STATE);
+        if (SimpleStatusViewPane* ssv = m_frame->paneServices().SimpleStatusView())
             ssv->UpdateGroupControlState();
         if (g_online == 0)
-            platform::sendMessage(m_frame->GetStatusViewerWnd(), WM_REDRAW_STATUS);
+            platform::sendMessage(m_frame->devices().GetStatusViewerWnd(), WM_REDRAW_STATUS);
     }
     QDialog::accept();
 }

@@ -145,7 +145,7 @@ CSimpleStatusViewFrame::CSimpleStatusViewFrame(CMainFrame& frame, QWidget* paren
     }
 
     m_grid = new CSimpleStatusViewForm(context, this);
-    m_grid->SetPageNameSource([this](int page) { return m_frame.GetStatusPageName(page); });
+    m_grid->SetPageNameSource([this](int page) { return m_frame.paneServices().GetStatusPageName(page); });
     m_grid->SetBusySource([] { return g_busy != 0; });
     connect(m_grid, &CSimpleStatusViewForm::pageListChanged, this, &CSimpleStatusViewFrame::onPageListChanged);
     connect(m_pageList, qOverload<int>(&QComboBox::activated), this, &CSimpleStatusViewFrame::onPageChosen);
@@ -224,15 +224,15 @@ void CSimpleStatusViewFrame::OnMaximizeButton()
 {
     if (m_maximizeState == 2) {
         QRect rect;
-        if (m_frame.GetPaneRect(pane::SimpleStatusViewer, rect))
+        if (m_frame.paneServices().GetPaneRect(pane::SimpleStatusViewer, rect))
             m_floatingRect = rect;
-        m_frame.FitSimpleStatusViewToMonitor();
+        m_frame.paneServices().FitSimpleStatusViewToMonitor();
         m_maximizeState = 0;
         g_ssvMaximize = 1;
     } else {
         int left = 0, top = 0, right = 0, bottom = 0;
         if (parsePair(g_ssvStartPoint, left, top) && parsePair(g_ssvEndPoint, right, bottom))
-            m_frame.MoveSimpleStatusViewPane(left, top, right, bottom);
+            m_frame.paneServices().MoveSimpleStatusViewPane(left, top, right, bottom);
         m_maximizeState = 2;
         g_ssvMaximize = 0;
     }
@@ -373,6 +373,6 @@ void CSimpleStatusViewFrame::onPageChosen(int index)
     if (g_mainDisplay == 1) {
         if (auto* viewer = dynamic_cast<CStatusViewForm*>(m_frame.GetStatusViewer()))
             viewer->ShowPage(index);
-        platform::sendMessage(m_frame.GetPropertyListWnd(), WM_STATUS_PAGE_SELECTED, platform::WParam(index));
+        platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), WM_STATUS_PAGE_SELECTED, platform::WParam(index));
     }
 }

@@ -10,41 +10,41 @@
 
 static_assert(WM_CHANNEL_NAME_FORMAT_CHANGED_ID == WM_CHANNEL_NAME_FORMAT_CHANGED);
 
-platform::Handle FramePropertyList::Handle() const { return m_frame.GetPropertyListWnd(); }
-ChannelRecord* FramePropertyList::GetRowRecord(int row) const { return m_frame.GetPropertyListRowRecord(row); }
+platform::Handle FramePropertyList::Handle() const { return m_frame.paneServices().GetPropertyListWnd(); }
+ChannelRecord* FramePropertyList::GetRowRecord(int row) const { return m_frame.paneServices().GetPropertyListRowRecord(row); }
 
 bool FramePropertyList::RowNeedsFullRefresh(int row) const
 {
-    const StatusPropertyList* list = m_frame.GetStatusPropertyList();
+    const StatusPropertyList* list = m_frame.paneServices().GetStatusPropertyList();
     return list && list->RowNeedsFullRefresh(row);
 }
 
 void FramePropertyList::ClearRowNeedsFullRefresh(int row)
 {
-    if (StatusPropertyList* list = m_frame.GetStatusPropertyList())
+    if (StatusPropertyList* list = m_frame.paneServices().GetStatusPropertyList())
         list->ClearRowNeedsFullRefresh(row);
 }
 
 bool FramePropertyList::CellChangeBusy() const
 {
-    const StatusPropertyList* list = m_frame.GetStatusPropertyList();
+    const StatusPropertyList* list = m_frame.paneServices().GetStatusPropertyList();
     return list && list->CellChangeBusy();
 }
 
 bool FramePropertyList::MultiChangeBusy() const
 {
-    const StatusPropertyList* list = m_frame.GetStatusPropertyList();
+    const StatusPropertyList* list = m_frame.paneServices().GetStatusPropertyList();
     return list && list->MultiChangeBusy();
 }
 
 // A list that does not exist has nothing to catch up.
 bool FramePropertyList::DeferStatusWhileHidden()
 {
-    StatusPropertyList* list = m_frame.GetStatusPropertyList();
+    StatusPropertyList* list = m_frame.paneServices().GetStatusPropertyList();
     return !list || list->DeferStatusWhileHidden();
 }
 
-platform::Handle FrameDeviceList::Handle() const { return m_frame.GetDeviceListWnd(); }
+platform::Handle FrameDeviceList::Handle() const { return m_frame.devices().GetDeviceListWnd(); }
 
 void FrameDeviceList::SetChannelStateText(std::int32_t channelId, const QString& text)
 {
@@ -60,11 +60,11 @@ void FrameDeviceList::ResendSelection()
 
 StatusRecorder* FrameRecorder::live() const
 {
-    RecorderPane* pane = m_frame.Recorder(pane::ZuRadavOrevize);
+    RecorderPane* pane = m_frame.paneServices().Recorder(pane::ZuRadavOrevize);
     return pane ? &pane->LiveStatus() : nullptr;
 }
 
-platform::Handle FrameRecorder::FormHandle() const { return m_frame.GetRecorderFormWnd(); }
+platform::Handle FrameRecorder::FormHandle() const { return m_frame.devices().GetRecorderFormWnd(); }
 
 platform::Handle FrameRecorder::ViewHandle() const
 {
@@ -90,7 +90,7 @@ void FrameRecorder::OnChannelStatus(const ChannelRecord& channel, int row, bool 
         r->OnChannelStatus(channel, row, recordSample);
 }
 
-platform::Handle FrameAnalyzer::Handle() const { return m_frame.PaneHandle(pane::SpectrumAnalyzer); }
+platform::Handle FrameAnalyzer::Handle() const { return m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer); }
 
 bool FrameAnalyzer::IsReceiverScanning(std::uint32_t address) const
 {
@@ -108,8 +108,8 @@ void FrameAlertViewer::RelabelChannelRows(const ChannelRecord& channel)
 FrameStatusPartners::FrameStatusPartners(CMainFrame& frame)
     : propertyList(frame), deviceList(frame), recorder(frame), analyzer(frame), alertViewer(frame), groupControl(frame)
 {
-    context.frame = &frame;
-    context.shell = &frame;
+    context.frame = &frame.devices();
+    context.shell = &frame.statusShell();
     context.propertyList = &propertyList;
     context.alertViewer = &alertViewer;
     context.recorder = &recorder;
@@ -165,8 +165,7 @@ void StatusViewerWindow::BindRow(int page, int row, std::uint32_t address, std::
     if (!p)
         return;
     p->setPageIndex(page);
-    platform::sendMessage(p->GetRowWindow(row), WM_BIND_CHANNEL, platform::WParam(address),
-                          platform::LParam(channelId));
+    p->rows().Bind(row, address, channelId);
 }
 
 void StatusViewerWindow::PagesBuilt(int pages)

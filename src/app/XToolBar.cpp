@@ -132,7 +132,7 @@ void CXToolBar::ShowMainDisplay(int mode)
 {
     setImage(m_detail, mode == 1 ? kImageOther : kImageCurrent);
     setImage(m_simple, mode == 1 ? kImageCurrent : kImageOther);
-    platform::sendMessage(m_frame.SimpleStatusViewFrameHandle(), WM_GROUP_CONTROL_SETTING_PREVIEW, 0,
+    platform::sendMessage(m_frame.paneServices().SimpleStatusViewFrameHandle(), WM_GROUP_CONTROL_SETTING_PREVIEW, 0,
                           g_groupControlSetting);
 }
 
@@ -168,7 +168,7 @@ void CXToolBar::OnOffline()
     if (!g_online || g_busy)
         return;
     showOnlineState(false);
-    m_frame.OnOnlineMonitoring();
+    m_frame.devices().OnOnlineMonitoring();
 }
 
 void CXToolBar::OnOnline()
@@ -176,7 +176,7 @@ void CXToolBar::OnOnline()
     if (g_online || g_busy)
         return;
     showOnlineState(true);
-    m_frame.OnOnlineMonitoring();
+    m_frame.devices().OnOnlineMonitoring();
 }
 
 void CXToolBar::OnDisplaySettings()

@@ -154,7 +154,7 @@ void CCPA_Step4::gridError(CEditFreq* focus)
 void CCPA_Step4::selectOnly(int row)
 {
     m_list->ClearCurrentCell();
-    m_list->ClearSelection();
+    m_list->selection().ClearSelection();
     m_list->SelectRow(row, 1, 1);
 }
 

@@ -15,6 +15,7 @@ public:
 
     int GetItemCount() const { return m_model->rowCount(); }
     int GetColumnCount() const { return m_model->columnCount(); }
+    XListModel* listModel() const { return m_model; }
 
     // --- cells ---
     virtual int SetItemTextAndColors(int row, int column, const QString* text, COLORREF textColor,

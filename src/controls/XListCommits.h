@@ -7,6 +7,7 @@
 #include <optional>
 
 class CXListCtrl;
+class XListSelection;
 enum class XListValueKind;
 
 class XListCommits {
@@ -21,7 +22,13 @@ public:
     int buttonClicked();
     int spinBoxChanging(int position);
 
+    // Where the notices go: the grid's parent when it receives messages, unless set.
+    void setNotifyWindow(platform::Handle window) { m_notifyWindow = window; }
+    platform::Handle notifyWindow() const;
+
 private:
+    // The grid's row states.
+    XListSelection& rows() const;
     bool validateSpinText(const QString& text, int column);
     // Gathers the selected rows that take a group change into `group`; returns how many it took.
     int gatherGroupRows(GroupControlRequest& group, const std::function<bool(int)>& accepts = {}) const;
@@ -37,4 +44,5 @@ private:
                                  const ValueRecord* record = nullptr);
 
     CXListCtrl& m_grid;
+    platform::Handle m_notifyWindow = platform::kNoHandle;
 };

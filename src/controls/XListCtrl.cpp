@@ -49,7 +49,6 @@ CXListCtrl::CXListCtrl(bool withToolTip, QWidget* parent)
 
 CXListCtrl::~CXListCtrl()
 {
-    m_destroying = true;
     closeHandle();
     m_drag.stopAutoScroll();
     DestroyAllInPlaceEditors();
@@ -80,9 +79,7 @@ int CXListCtrl::InsertItem(int index, const QString& text, COLORREF textColor, C
     r->cells.assign(size_t(GetColumnCount()), XListCellData{});
     r->cells[0].textColor = textColor;
     r->cells[0].backColor = backColor;
-    m_selected.insert(m_selected.begin() + std::min<size_t>(size_t(row), m_selected.size()), 0);
-    if (m_focusRow >= row)
-        ++m_focusRow;
+    m_selection.rowInserted(row);
     return row;
 }
 
@@ -92,12 +89,7 @@ bool CXListCtrl::DeleteItem(int row)
         return false;
     CloseInPlaceControls();
     m_model->removeRowAt(row);
-    if (size_t(row) < m_selected.size())
-        m_selected.erase(m_selected.begin() + row);
-    if (m_focusRow == row)
-        m_focusRow = -1;
-    else if (m_focusRow > row)
-        --m_focusRow;
+    m_selection.rowRemoved(row);
     return true;
 }
 
@@ -105,9 +97,7 @@ bool CXListCtrl::DeleteAllItems()
 {
     CloseInPlaceControls();
     m_model->removeAllRows();
-    m_selected.clear();
-    m_focusRow = -1;
-    m_currentRow = m_anchorRow = m_nTrackingItem = -1;
+    m_selection.clear();
     return true;
 }
 
@@ -163,21 +153,6 @@ int CXListCtrl::ShowColumn(const QString& headerText, int show)
     return 1;
 }
 
-void CXListCtrl::AutoSizeColumn(int column, bool useHeader)
-{
-    const int first = column < 0 ? 0 : column;
-    const int last = column < 0 ? GetColumnCount() - 1 : column;
-    const QFontMetrics fm(font());
-    for (int c = first; c <= last && c < GetColumnCount(); ++c) {
-        int widest = 0;
-        for (int r = 0; r < GetItemCount(); ++r)
-            widest = std::max(widest, fm.horizontalAdvance(GetCellText(r, c)));
-        if (useHeader)
-            widest = std::max(widest, fm.horizontalAdvance(m_model->heading(c)) + 12);
-        setColumnWidth(c, widest + 12);
-    }
-}
-
 // ---------------------------------------------------------------- geometry
 
 QRect CXListCtrl::cellRect(int row, int column) const
@@ -195,11 +170,6 @@ int CXListCtrl::GetCellRect(int row, int column, QRect* out) const
         return 0;
     *out = cellRect(row, column);
     return 1;
-}
-
-int CXListCtrl::GetCellDrawRect(int row, int column, QRect* out) const
-{
-    return GetCellRect(row, column, out);
 }
 
 void CXListCtrl::InvalidateCell(int row, int column)
@@ -228,13 +198,13 @@ void CXListCtrl::HideHorizontalScrollBar()
 
 void CXListCtrl::SetGridLines(bool on)
 {
-    m_gridLines = on;
+    m_painter.options().gridLines = on;
     viewport()->update();
 }
 
 void CXListCtrl::SetDisplayFlags(std::uint8_t flags)
 {
-    m_displayFlags = flags;
+    m_painter.options().displayFlags = flags;
     viewport()->update();
 }
 
@@ -263,9 +233,9 @@ void CXListCtrl::paintEvent(QPaintEvent* event)
 
 void CXListCtrl::paintCell(QPainter& p, int row, int column, QRect rect, COLORREF text, COLORREF back)
 {
-    if (m_gridLines)
+    if (m_painter.options().gridLines)
         rect.setBottom(rect.bottom() - 1);
-    DrawCell(p, row, column, rect, text, back);
+    m_painter.drawCell(p, row, column, rect, text, back);
 }
 
 void CXListCtrl::changeEvent(QEvent* event)
@@ -296,12 +266,6 @@ QString CXListCtrl::clippedCellText(int row, int column) const
     return m_painter.clippedText(row, column);
 }
 
-// ---------------------------------------------------------------- editors
-
-CXEditBox* CXListCtrl::OpenEditBox() const { return m_editors.edit().editor(); }
-CXComboBox* CXListCtrl::OpenComboBox() const { return m_editors.combo().editor(); }
-CXButton* CXListCtrl::OpenButton() const { return m_editors.button().editor(); }
-
 // ---------------------------------------------------------------- header
 
 bool CXListCtrl::OnHeaderBeginTrack(int column)
@@ -309,27 +273,21 @@ bool CXListCtrl::OnHeaderBeginTrack(int column)
     const XListColumnInfo* info = GetColumnInfo(column);
     if (info && !info->shown)
         return false;
-    m_trackingDivider = true;
+    m_header.setTrackingDivider(true);
     CloseInPlaceControls();
     return true;
-}
-
-void CXListCtrl::OnHeaderEndTrack(int)
-{
-    m_trackingDivider = false;
 }
 
 void CXListCtrl::OnHeaderDividerDblClick(int column)
 {
     const XListColumnInfo* info = GetColumnInfo(column);
     if (info && info->shown)
-        AutoSizeColumn(column);
+        m_header.autoSizeColumn(column);
 }
-
 
 void CXListCtrl::onSectionResized(int column, int, int newSize)
 {
-    if (!m_trackingDivider || newSize >= 20)
+    if (!m_header.isTrackingDivider() || newSize >= 20)
         return;
     if (column == 1 || (column < GetColumnCount() && m_header.isWidthGuarded(column)))
         QTimer::singleShot(0, this, [this, column] { setColumnWidth(column, 19); });
@@ -343,16 +301,6 @@ bool CXListCtrl::eventFilter(QObject* watched, QEvent* event)
 }
 
 // ---------------------------------------------------------------- messages
-
-platform::Handle CXListCtrl::NotifyWindow() const
-{
-    if (m_notifyWindow != platform::kNoHandle)
-        return m_notifyWindow;
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* target = dynamic_cast<platform::MessageTarget*>(w))
-            return target->handle();
-    return platform::kNoHandle;
-}
 
 platform::Result CXListCtrl::onMessage(platform::Message& m)
 {
@@ -372,131 +320,6 @@ platform::Result CXListCtrl::onMessage(platform::Message& m)
     return platform::MessageTarget::onMessage(m);
 }
 
-// ---------------------------------------------------------------- row states
-
-bool CXListCtrl::IsRowSelected(int row) const
-{
-    return row >= 0 && row < int(m_selected.size()) && m_selected[size_t(row)];
-}
-
-int CXListCtrl::GetSelectedCount() const
-{
-    return int(std::count(m_selected.begin(), m_selected.end(), 1));
-}
-
-void CXListCtrl::setRowSelected(int row, bool selected)
-{
-    if (row < 0 || row >= int(m_selected.size()) || bool(m_selected[size_t(row)]) == selected)
-        return;
-    m_selected[size_t(row)] = selected ? 1 : 0;
-    viewport()->update(QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
-    onItemStateChanged(row);
-}
-
-void CXListCtrl::setRowFocused(int row, bool focused)
-{
-    if (row < 0 || row >= GetItemCount())
-        return;
-    if (focused && m_focusRow != row) {
-        const int old = m_focusRow;
-        m_focusRow = row;
-        if (old >= 0)
-            onItemStateChanged(old);
-        onItemStateChanged(row);
-    } else if (!focused && m_focusRow == row) {
-        m_focusRow = -1;
-        onItemStateChanged(row);
-    }
-}
-
-void CXListCtrl::setRowSelectedAndFocused(int row, bool on)
-{
-    setRowSelected(row, on);
-    setRowFocused(row, on);
-}
-
-void CXListCtrl::onItemStateChanged(int row)
-{
-    if (m_selectionSync && !m_syncSuppressed)
-        SyncSelection(row);
-}
-
-// ---------------------------------------------------------------- selection
-
-void CXListCtrl::ClearSelection()
-{
-    for (int r = 0; r < xlist::kMaxPropertyRows; ++r) {
-        if (r != m_anchorRow && (IsRowSelected(r) || IsRowFocused(r)))
-            setRowSelectedAndFocused(r, false);
-        else if (r < GetItemCount())
-            viewport()->update(QRect(0, rowViewportPosition(r), viewport()->width(), rowHeight(r)));
-    }
-    CloseInPlaceControls();
-}
-
-void CXListCtrl::ClearCurrentCell()
-{
-    m_currentRow = -1;
-    m_anchorRow = -1;
-    ClearSelection();
-}
-
-void CXListCtrl::SelectRow(int row, int select, int scroll)
-{
-    if (!rowData(row))
-        return;
-    if (select && !IsRowSelected(row)) {
-        m_cellSelectionMode = false;
-        setRowSelected(row, true);
-        m_currentRow = m_anchorRow = row;
-    } else if (!select && IsRowSelected(row)) {
-        setRowSelected(row, false);
-        m_currentRow = m_anchorRow = -1;
-        return;
-    }
-    if (scroll && select) {
-        m_cellSelectionMode = false;
-        if (m_anchorRow >= 0)
-            scrollTo(m_model->index(m_anchorRow, 0));
-    }
-}
-
-
-
-void CXListCtrl::SyncSelection(int row)
-{
-    if (row == -1) {
-        sendSelectionSync(xlist::kSyncAllRows, 0);
-        for (int r = 0; r < xlist::kMaxPropertyRows && r < GetItemCount(); ++r)
-            if ((IsRowSelected(r) || IsRowFocused(r)) && hasRecord(r))
-                sendSelectionSync(xlist::kSyncSelectedRow, cellAt(r, 0)->rowObjectId);
-        return;
-    }
-    if (!hasRecord(row))
-        return;
-    const int code = IsRowSelected(row) || IsRowFocused(row) ? xlist::kSyncRowSelected : xlist::kSyncRowCleared;
-    sendSelectionSync(code, cellAt(row, 0)->rowObjectId);
-}
-
-void CXListCtrl::SyncTrackingRow(int row)
-{
-    if (hasRecord(row))
-        sendSelectionSync(xlist::kSyncTracking, cellAt(row, 0)->rowObjectId);
-}
-
-void CXListCtrl::ReselectAnchorRange(int keepRow)
-{
-    // The one selected row is the row the choice was made on: it stays selected
-    // (an emptied selection would turn the choice into a change of no rows).
-    for (int r = 0; r < GetItemCount(); ++r)
-        if (r != keepRow && (IsRowSelected(r) || IsRowFocused(r)))
-            setRowSelectedAndFocused(r, false);
-    if (rowData(keepRow)) {
-        setRowSelectedAndFocused(keepRow, true);
-        m_anchorRow = m_currentRow = m_nTrackingItem = keepRow;
-    }
-}
-
 // ---------------------------------------------------------------- mouse
 
 void CXListCtrl::mousePressEvent(QMouseEvent* event)
@@ -514,22 +337,11 @@ void CXListCtrl::mouseReleaseEvent(QMouseEvent* event)
     m_drag.release(event);
 }
 
-
-
-
-
-
-
-
-
-
-
 void CXListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // A double-click is a second press.
     mousePressEvent(event);
 }
-
 
 // ---------------------------------------------------------------- keys, scrolling
 
@@ -554,22 +366,8 @@ void CXListCtrl::wheelEvent(QWheelEvent* event)
 void CXListCtrl::scrollContentsBy(int dx, int dy)
 {
     CloseInPlaceControls();
-    m_gridLinesAllowed = false;
+    m_painter.options().gridLinesAllowed = false;
     QTableView::scrollContentsBy(dx, dy);
-    m_gridLinesAllowed = true;
+    m_painter.options().gridLinesAllowed = true;
     viewport()->update();
-}
-
-// ---------------------------------------------------------------- reports to the other panes
-
-void CXListCtrl::SetSelectionSyncWindows(platform::Handle statusViewer, platform::Handle deviceTree)
-{
-    m_statusViewer = statusViewer;
-    m_deviceTree = deviceTree;
-}
-
-void CXListCtrl::sendSelectionSync(int code, qint64 id)
-{
-    platform::sendMessage(m_statusViewer, xlist::WM_SELECTION_SYNC, platform::WParam(code), id);
-    platform::sendMessage(m_deviceTree, xlist::WM_SELECTION_SYNC, platform::WParam(code), id);
 }

@@ -15,7 +15,7 @@ constexpr int kTipDelayMs = 100;
 CXListCtrlChPlan::CXListCtrlChPlan(bool withToolTip, QWidget* parent) : CXListCtrl(withToolTip, parent)
 {
     m_header.setToolTipsKept(false);
-    m_bandedPaint = false;
+    m_painter.options().bandedPaint = false;
     viewport()->setMouseTracking(withToolTip);
     m_tipTimer.setSingleShot(true);
     connect(&m_tipTimer, &QTimer::timeout, this, [this] { showHoverTip(); });
@@ -51,7 +51,7 @@ void CXListCtrlChPlan::ShowEditBox(int row, int column)
 
 bool CXListCtrlChPlan::OnHeaderBeginTrack(int)
 {
-    m_trackingDivider = true;
+    m_header.setTrackingDivider(true);
     CloseInPlaceControls();
     return true;
 }
@@ -60,7 +60,7 @@ void CXListCtrlChPlan::OnHeaderDividerDblClick(int) {}
 
 void CXListCtrlChPlan::onSectionResized(int column, int, int newSize)
 {
-    if (m_trackingDivider && column == 1 && newSize <= 0)
+    if (m_header.isTrackingDivider() && column == 1 && newSize <= 0)
         QTimer::singleShot(0, this, [this] { setColumnWidth(1, 1); });
 }
 
@@ -157,7 +157,7 @@ void CXListCtrlChPlan::SetAllEnabled(int enabled)
 
 void CXListCtrlChPlan::onItemStateChanged(int row)
 {
-    platform::sendMessage(NotifyWindow(), xlist::message(xlist::WM_XLISTCTRL_LVN_ITEMCHANGED), platform::WParam(row), 0);
+    platform::sendMessage(m_commits.notifyWindow(), xlist::message(xlist::WM_XLISTCTRL_LVN_ITEMCHANGED), platform::WParam(row), 0);
 }
 
 void CXListCtrlChPlan::mousePressEvent(QMouseEvent* event)
@@ -167,17 +167,17 @@ void CXListCtrlChPlan::mousePressEvent(QMouseEvent* event)
     int column = -1;
     const int row = hitTest(pos, &column);
     if (row >= 0 && column >= 0)
-        m_currentColumn = column;
+        m_selection.m_currentColumn = column;
     // The list's own handling: select the row (Ctrl toggles it).
     if (row < 0)
         return;
     if (event->modifiers() & Qt::ControlModifier) {
-        setRowSelectedAndFocused(row, !IsRowSelected(row));
+        m_selection.setRowSelectedAndFocused(row, !IsRowSelected(row));
     } else {
         for (int r = 0; r < GetItemCount(); ++r)
             if (r != row && IsRowSelected(r))
-                setRowSelected(r, false);
-        setRowSelectedAndFocused(row, true);
+                m_selection.setRowSelected(r, false);
+        m_selection.setRowSelectedAndFocused(row, true);
     }
 }
 
@@ -191,16 +191,16 @@ void CXListCtrlChPlan::mouseReleaseEvent(QMouseEvent* event)
 void CXListCtrlChPlan::onClick(int row, int column)
 {
     if (row < 0 || column < 0) {
-        m_currentRow = m_anchorRow = -1;
+        m_selection.m_currentRow = m_selection.m_anchorRow = -1;
         for (int r = 0; r < GetItemCount(); ++r)
-            setRowSelectedAndFocused(r, false);
+            m_selection.setRowSelectedAndFocused(r, false);
         return;
     }
     if (IsRowSelected(row)) {
-        m_currentRow = m_anchorRow = row;
-        m_currentColumn = column;
+        m_selection.m_currentRow = m_selection.m_anchorRow = row;
+        m_selection.m_currentColumn = column;
     } else {
-        setRowFocused(row, false);
+        m_selection.setRowFocused(row, false);
     }
     XListCellData* cell = cellAt(row, column);
     if (!cell)
@@ -212,7 +212,7 @@ void CXListCtrlChPlan::onClick(int row, int column)
     }
     m_editors.openAt(row, column);
     InvalidateCell(row, column);
-    platform::postMessage(NotifyWindow(), xlist::message(xlist::WM_XLISTCTRL_NMCLICKED), platform::WParam(row),
+    platform::postMessage(m_commits.notifyWindow(), xlist::message(xlist::WM_XLISTCTRL_NMCLICKED), platform::WParam(row),
                           platform::LParam(column));
     if (toggled)
         emit itemClicked(row, column);
@@ -316,8 +316,9 @@ void CXListCtrlChPlan::paintCell(QPainter& p, int row, int column, QRect rect, C
     rect.setBottom(rect.bottom() - 1);
     const QString shown = GetCellText(row, column);
     if (cell->checkState < 0) {
-        const bool highlight = (IsRowSelected(row) || IsRowFocused(row)) && column == m_currentColumn;
-        p.fillRect(rect, xlistColor(highlight ? m_selectionBack : back));
+        const bool highlight
+            = (IsRowSelected(row) || m_selection.IsRowFocused(row)) && column == m_selection.m_currentColumn;
+        p.fillRect(rect, xlistColor(highlight ? m_painter.options().selectionBack : back));
         if (shown.isEmpty())
             return;
         const QRect textRect = textArea(column, rect);
@@ -331,7 +332,7 @@ void CXListCtrlChPlan::paintCell(QPainter& p, int row, int column, QRect rect, C
         const QString fitted = metrics.horizontalAdvance(shown) > textRect.width()
             ? metrics.elidedText(shown, Qt::ElideRight, textRect.width())
             : shown;
-        const qreal width = drawCellText(p, textRect, horizontal, fitted);
+        const qreal width = m_painter.drawCellText(p, textRect, horizontal, fitted);
         if (cell->marked) {
             p.setPen(QColor(255, 0, 0));
             const int y = rect.bottom() - 3;
@@ -368,7 +369,7 @@ void CXListCtrlChPlan::paintCell(QPainter& p, int row, int column, QRect rect, C
     }
     if (!shown.isEmpty()) {
         p.setPen(xlistColor(text));
-        drawCellText(p, QRect(box.right() + 4, rect.top(), rect.right() - 1 - box.right() - 4, rect.height()),
+        m_painter.drawCellText(p, QRect(box.right() + 4, rect.top(), rect.right() - 1 - box.right() - 4, rect.height()),
                      Qt::AlignLeft, shown);
     }
 }

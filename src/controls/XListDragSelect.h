@@ -5,6 +5,7 @@
 #include <QTimer>
 
 class CXListCtrl;
+class XListSelection;
 class QMouseEvent;
 
 class XListDragSelect {
@@ -23,6 +24,8 @@ public:
     void finishDrag();
 
 private:
+    // The grid's row states.
+    XListSelection& rows() const;
     void ctrlClick(int row, int column);
     void startSelectionAt(int row, int column, bool reportPress);
     bool inTopScrollBand(const QPoint& pos) const;
@@ -30,6 +33,8 @@ private:
     void dragTo(int row);
     void startAutoScroll(int ms);
     void onAutoScroll();
+    // The editor of the current cell, if it has one.
+    void openCellEditor();
 
     CXListCtrl& m_grid;
     bool m_captured = false;

@@ -204,3 +204,7 @@ void XListEditors::moveToNextEditable(int row, int column)
         }
     }
 }
+
+CXEditBox* XListEditors::shownEditBox() const { return m_edit.editor(); }
+CXComboBox* XListEditors::shownComboBox() const { return m_combo.editor(); }
+CXButton* XListEditors::shownButton() const { return m_button.editor(); }

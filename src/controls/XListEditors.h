@@ -30,6 +30,11 @@ public:
     // Moves to the next cell with an editor, as a click there would.
     void moveToNextEditable(int row, int column);
 
+    // The editor shown now, if any.
+    CXEditBox* shownEditBox() const;
+    CXComboBox* shownComboBox() const;
+    CXButton* shownButton() const;
+
     XListEditorSlot<CXComboBox>& combo() { return m_combo; }
     XListEditorSlot<CXEditBox>& edit() { return m_edit; }
     XListEditorSlot<CXButton>& button() { return m_button; }

@@ -1,11 +1,13 @@
 #include "controls/XListHeader.h"
 #include "controls/XListCtrl.h"
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 
 namespace {
 constexpr int kHeaderTipDelayMs = 50;
@@ -54,8 +56,8 @@ bool XListHeader::event(QEvent* event)
         return handle >= 0 && !m_grid.OnHeaderBeginTrack(handle); // a hidden column cannot be resized
     }
     case QEvent::MouseButtonRelease:
-        if (m_grid.IsTrackingDivider()) {
-            m_grid.OnHeaderEndTrack(-1);
+        if (m_trackingDivider) {
+            m_trackingDivider = false;
             if (m_tipsKept)
                 updateToolTips();
         }
@@ -116,4 +118,19 @@ int XListHeader::setToolTip(int column, const QString* text)
 QString XListHeader::toolTip(int column) const
 {
     return column >= 0 && column < int(m_tips.size()) ? m_tips[size_t(column)] : QString();
+}
+
+void XListHeader::autoSizeColumn(int column, bool useHeader)
+{
+    const int first = column < 0 ? 0 : column;
+    const int last = column < 0 ? m_grid.GetColumnCount() - 1 : column;
+    const QFontMetrics fm(m_grid.font());
+    for (int c = first; c <= last && c < m_grid.GetColumnCount(); ++c) {
+        int widest = 0;
+        for (int r = 0; r < m_grid.GetItemCount(); ++r)
+            widest = std::max(widest, fm.horizontalAdvance(m_grid.GetCellText(r, c)));
+        if (useHeader)
+            widest = std::max(widest, fm.horizontalAdvance(m_grid.listModel()->heading(c)) + 12);
+        m_grid.setColumnWidth(c, widest + 12);
+    }
 }

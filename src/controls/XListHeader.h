@@ -21,6 +21,11 @@ public:
     int setToolTip(int column, const QString* text);
     QString toolTip(int column) const;
     void setToolTipsKept(bool on) { m_tipsKept = on; }
+    // Fits a column (all when -1) to its widest text, and its heading with useHeader.
+    void autoSizeColumn(int column = -1, bool useHeader = false);
+    // A divider is being dragged (the grid accepted the drag).
+    bool isTrackingDivider() const { return m_trackingDivider; }
+    void setTrackingDivider(bool on) { m_trackingDivider = on; }
 
 private:
     int handleAt(int x) const;
@@ -30,4 +35,5 @@ private:
     CXListCtrl& m_grid;
     std::vector<QString> m_tips;
     bool m_tipsKept = true; // the list variant keeps no header tips
+    bool m_trackingDivider = false;
 };

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -104,6 +105,29 @@ QStaticText laidOutText(const QString& text, const QFont& font)
 }
 } // namespace
 
+struct XListPainter::Backdrop {
+    std::array<QRect, 2> rects;
+    std::array<COLORREF, 2> colors{};
+    int count = 0;
+
+    void add(const QRect& rect, COLORREF color)
+    {
+        if (count < int(rects.size())) {
+            rects[size_t(count)] = rect;
+            colors[size_t(count)] = color;
+            ++count;
+        }
+    }
+    // The fill that holds all of `area`, if one does.
+    int holding(const QRect& area) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (rects[size_t(i)].contains(area))
+                return i;
+        return -1;
+    }
+};
+
 XListPainter::XListPainter(CXListCtrl& grid) : m_grid(grid) {}
 
 XListPainter::~XListPainter() = default;
@@ -129,11 +153,14 @@ QColor xlistColor(COLORREF c)
 
 void XListPainter::paint(QPainter& p, const QRect& exposed)
 {
+    m_checkedCopiesExactly = copiesExactly(p);
+    m_checkedPainter = &p;
     fillOutsideCells(p, exposed);
     if (m_grid.GetItemCount() > 0 && m_grid.GetColumnCount() > 0)
         paintRows(p, exposed);
-    if (m_grid.m_gridLines && m_grid.m_gridLinesAllowed)
+    if (m_options.gridLines && m_options.gridLinesAllowed)
         drawGridLines(p);
+    m_checkedPainter = nullptr;
 }
 
 void XListPainter::fillOutsideCells(QPainter& p, const QRect& exposed)
@@ -183,10 +210,10 @@ void XListPainter::paintRow(QPainter& p, int r, int top, const std::vector<QRect
         return rect;
     };
     auto textColor = [&](const XListCellData& cell) {
-        return row->cells[0].enabled ? cell.textColor : m_grid.m_grayText;
+        return row->cells[0].enabled ? cell.textColor : m_options.grayText;
     };
     auto banded = [&](QRect rect) {
-        if (m_grid.m_gridLines)
+        if (m_options.gridLines)
             rect.setBottom(rect.bottom() - 1);
         return rect;
     };
@@ -195,14 +222,14 @@ void XListPainter::paintRow(QPainter& p, int r, int top, const std::vector<QRect
     for (int c = 0; c < columns; ++c) {
         const XListCellData& cell = row->cells[size_t(c)];
         if (const std::optional<QRect> rect = cellRectAt(c)) {
-            if (!m_grid.m_bandedPaint || c == 0)
+            if (!m_options.bandedPaint || c == 0)
                 m_grid.paintCell(p, r, c, *rect, textColor(cell), cell.backColor);
             else
                 run.add(p, banded(*rect), cellBackground(r, c, cell.backColor));
         }
     }
     run.flush(p);
-    for (int c = 1; m_grid.m_bandedPaint && c < columns; ++c) {
+    for (int c = 1; m_options.bandedPaint && c < columns; ++c) {
         if (const std::optional<QRect> rect = cellRectAt(c)) {
             const XListCellData& cell = row->cells[size_t(c)];
             drawCellTextPart(p, r, c, banded(*rect), textColor(cell), cellBackground(r, c, cell.backColor));
@@ -215,39 +242,51 @@ void XListPainter::drawCell(QPainter& p, int row, int column, const QRect& rect,
     if (!m_grid.rowData(row))
         return;
     const bool withRecord = m_grid.hasRecord(row);
-    if (!m_grid.IsRowSelected(row))
-        fillUnselected(p, row, column, rect, back, true);
-    else if (m_grid.m_cellSelectionMode && !(column == m_grid.m_currentColumn && withRecord))
-        fillUnselected(p, row, column, rect, back, false);
-    else if (withRecord)
-        p.fillRect(rect, xlistColor(m_grid.m_selectionBack));
-    drawCellTextPart(p, row, column, rect, text);
+    const XListSelection& rows = m_grid.selection();
+    Backdrop filled;
+    if (!m_grid.IsRowSelected(row)) {
+        fillUnselected(p, row, column, rect, back, true, filled);
+    } else if (rows.IsCellSelectionMode() && !(column == rows.GetCurrentColumn() && withRecord)) {
+        fillUnselected(p, row, column, rect, back, false, filled);
+    } else if (withRecord) {
+        p.fillRect(rect, xlistColor(m_options.selectionBack));
+        filled.add(rect, m_options.selectionBack);
+    }
+    drawCellTextPart(p, row, column, rect, text, std::nullopt, &filled);
 }
 
-void XListPainter::fillUnselected(QPainter& p, int row, int column, const QRect& rect, COLORREF back, bool withBand)
+void XListPainter::fillUnselected(QPainter& p, int row, int column, const QRect& rect, COLORREF back, bool withBand,
+                                  Backdrop& filled)
 {
     const QColor backColor = xlistColor(back);
-    if (!m_grid.m_propertyListMode || column != 0) {
+    if (!m_options.propertyListMode || column != 0) {
         p.fillRect(rect, backColor);
+        filled.add(rect, back);
         return;
     }
     // Column 0 of the property list: the number on the cell colour, the label on its own.
-    const bool number = m_grid.m_displayFlags & CXListCtrl::kShowNumber;
-    const bool label = m_grid.m_displayFlags & CXListCtrl::kShowLabel;
-    auto fill = [&](const QRect& area) {
+    const bool number = m_options.displayFlags & xlist::kShowNumber;
+    const bool label = m_options.displayFlags & xlist::kShowLabel;
+    Backdrop below;
+    auto fill = [&](const QRect& area, Backdrop& record) {
         if (!label) {
             p.fillRect(area, backColor);
+            record.add(area, back);
             return;
         }
         const int numberWidth = number ? kNumberArea : 0;
-        if (number)
-            p.fillRect(QRect(area.left(), area.top(), numberWidth, area.height()), backColor);
-        p.fillRect(area.adjusted(numberWidth, 0, 0, 0), xlistColor(m_grid.m_labelBack));
+        if (number) {
+            const QRect numberArea(area.left(), area.top(), numberWidth, area.height());
+            p.fillRect(numberArea, backColor);
+            record.add(numberArea, back);
+        }
+        p.fillRect(area.adjusted(numberWidth, 0, 0, 0), xlistColor(m_options.labelBack));
+        record.add(area.adjusted(numberWidth, 0, 0, 0), m_options.labelBack);
     };
     // Below the last row the column goes on one row further.
     if (withBand && row == xlist::kMaxPropertyRows - 1)
-        fill(QRect(rect.left(), rect.bottom() + 1, rect.width(), m_grid.m_rowHeight));
-    fill(rect);
+        fill(QRect(rect.left(), rect.bottom() + 1, rect.width(), m_grid.m_rowHeight), below);
+    fill(rect, filled);
 }
 
 std::optional<COLORREF> XListPainter::cellBackground(int row, int column, COLORREF back) const
@@ -256,22 +295,22 @@ std::optional<COLORREF> XListPainter::cellBackground(int row, int column, COLORR
     if (!m_grid.IsRowSelected(row))
         return back;
     const bool withRecord = m_grid.hasRecord(row);
-    if (m_grid.m_cellSelectionMode)
-        return column == m_grid.m_currentColumn && withRecord ? m_grid.m_selectionBack : back;
+    if (m_grid.selection().IsCellSelectionMode())
+        return column == m_grid.selection().GetCurrentColumn() && withRecord ? m_options.selectionBack : back;
     if (withRecord)
-        return m_grid.m_selectionBack;
+        return m_options.selectionBack;
     return std::nullopt;
 }
 
 void XListPainter::drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text,
-                                    std::optional<COLORREF> back)
+                                    std::optional<COLORREF> back, const Backdrop* filled)
 {
     const XListRow* data = m_grid.rowData(row);
     if (!data || column < 0 || column >= data->texts.size())
         return;
     const QRect textRect = rect.adjusted(2, 4, -2, -3);
     if (column == 0)
-        drawRowLabel(p, RemoveAmpersandPrefixes(data->texts[0]), textRect, text);
+        drawRowLabel(p, RemoveAmpersandPrefixes(data->texts[0]), textRect, text, filled);
     else
         drawStoredText(p, *data, column, textRect, text, rect, back);
 }
@@ -323,23 +362,31 @@ void XListPainter::drawStoredText(QPainter& p, const XListRow& data, int column,
     drawLaidOut(p, area, align, *shown);
 }
 
-bool XListPainter::drawPicture(QPainter& p, QPointF at, const QStaticText& laidOut, quint64 textId, COLORREF text,
-                               COLORREF back, const QRect& cell)
+bool XListPainter::copiesExactly(const QPainter& p) const
 {
     // A picture is copied pixel for pixel: only where the painter neither
     // scales nor blends nor offsets by part of a pixel.
     const QTransform& device = p.deviceTransform();
-    if (!g_picturesEnabled || device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx())
-        || device.dy() != std::floor(device.dy()) || p.opacity() != 1.0
-        || p.compositionMode() != QPainter::CompositionMode_SourceOver || p.device()->devicePixelRatio() != 1.0)
+    return device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx())
+        && device.dy() == std::floor(device.dy()) && p.opacity() == 1.0
+        && p.compositionMode() == QPainter::CompositionMode_SourceOver && p.device()->devicePixelRatio() == 1.0;
+}
+
+bool XListPainter::drawPicture(QPainter& p, QPointF at, const QStaticText& laidOut, quint64 textId, COLORREF text,
+                               COLORREF back, const QRect& cell, const QRect* clip)
+{
+    if (!g_picturesEnabled || !(&p == m_checkedPainter ? m_checkedCopiesExactly : copiesExactly(p)))
         return false;
     const QSizeF size = laidOut.size();
     const QPoint origin(int(std::floor(at.x())) - kPicturePadX, int(std::floor(at.y())) - kPicturePadY);
     const QPointF inside = at - QPointF(origin);
     const QRect area(origin, QSize(int(std::ceil(inside.x() + size.width())) + kPicturePadX,
                                    int(std::ceil(inside.y() + size.height())) + kPicturePadY));
+    const QRect shown = clip ? area & *clip : area;
+    if (shown.isEmpty())
+        return true;
     // Outside its cell the picture would cover what the direct drawing leaves.
-    if (!cell.contains(area) || area.width() > kScratchWidth || area.height() > kScratchHeight)
+    if (!cell.contains(shown) || area.width() > kScratchWidth || area.height() > kScratchHeight)
         return false;
     if (m_fontId < 0) {
         m_fontId = fontIdOf(p.font());
@@ -365,59 +412,90 @@ bool XListPainter::drawPicture(QPainter& p, QPointF at, const QStaticText& laidO
         if (!pictures().insert(key, made.release(), int(costKiB)))
             return false;
     }
-    p.drawImage(area.topLeft(), *picture);
+    if (shown == area)
+        p.drawImage(area.topLeft(), *picture);
+    else
+        p.drawImage(shown.topLeft(), *picture, shown.translated(-area.topLeft()));
     return true;
 }
 
 QString XListPainter::clippedText(int row, int column) const
 {
     const XListRow* data = m_grid.rowData(row);
-    if (!data || column <= 0 || column >= data->texts.size() || !m_grid.m_bandedPaint)
+    if (!data || column <= 0 || column >= data->texts.size() || !m_options.bandedPaint)
         return {};
     QRect cell = m_grid.cellRect(row, column);
-    if (m_grid.m_gridLines)
+    if (m_options.gridLines)
         cell.setBottom(cell.bottom() - 1);
     const QString text = RemoveAmpersandPrefixes(data->texts[column]);
     const QRect area = storedTextRect(column, cell.adjusted(2, 4, -2, -3));
     return QFontMetrics(m_grid.font()).horizontalAdvance(text) > area.width() ? text : QString();
 }
 
-void XListPainter::drawRowLabel(QPainter& p, const QString& shown, const QRect& textRect, COLORREF text)
+void XListPainter::drawRowLabel(QPainter& p, const QString& shown, const QRect& textRect, COLORREF text,
+                                const Backdrop* filled)
 {
     // "12 CH1 GUITAR": the number, then the label after the channel part.
-    const bool number = m_grid.m_displayFlags & CXListCtrl::kShowNumber;
-    const bool label = m_grid.m_displayFlags & CXListCtrl::kShowLabel;
+    const bool number = m_options.displayFlags & xlist::kShowNumber;
+    const bool label = m_options.displayFlags & xlist::kShowLabel;
     if (shown.isEmpty() || (!number && !label))
         return;
     setPenColor(p, text);
     if (!label) {
-        drawCellText(p, textRect, Qt::AlignHCenter, shown);
+        drawLabelText(p, textRect, Qt::AlignHCenter, shown, text, filled);
         return;
     }
     const int space = int(shown.indexOf(u' '));
     const QString numberPart = space < 0 ? shown : shown.left(space);
     if (number)
-        drawCellText(p, QRect(textRect.left(), textRect.top(), 23, textRect.height()), Qt::AlignHCenter, numberPart);
+        drawLabelText(p, QRect(textRect.left(), textRect.top(), 23, textRect.height()), Qt::AlignHCenter, numberPart,
+                      text, filled);
     const int length = int(shown.size());
     if (space > 0 && length > 2 && length - space != 7) {
         const QString labelPart = shown.right(std::max(0, length - space - 7)).trimmed();
         const int left = textRect.left() + (number ? 30 : 4);
-        drawCellText(p, QRect(left, textRect.top(), textRect.right() - left + 1, textRect.height()), Qt::AlignLeft,
-                     labelPart);
+        drawLabelText(p, QRect(left, textRect.top(), textRect.right() - left + 1, textRect.height()), Qt::AlignLeft,
+                      labelPart, text, filled);
     }
+}
+
+const XListPainter::CachedText& XListPainter::cachedText(const QString& text, const QFont& font)
+{
+    auto it = m_textCache.find(text);
+    if (it == m_textCache.end()) {
+        if (m_textCache.size() > 8192)
+            m_textCache.clear();
+        it = m_textCache.insert(text, CachedText{laidOutText(text, font), nextTextId()});
+    }
+    return *it;
 }
 
 qreal XListPainter::drawCellText(QPainter& p, const QRect& rect, Qt::Alignment align, const QString& text)
 {
     if (text.isEmpty() || rect.width() <= 0)
         return 0;
-    auto it = m_textCache.find(text);
-    if (it == m_textCache.end()) {
-        if (m_textCache.size() > 8192)
-            m_textCache.clear();
-        it = m_textCache.insert(text, laidOutText(text, p.font()));
+    return drawLaidOut(p, rect, align, cachedText(text, p.font()).laidOut);
+}
+
+void XListPainter::drawLabelText(QPainter& p, const QRect& rect, Qt::Alignment align, const QString& text,
+                                 COLORREF color, const Backdrop* filled)
+{
+    if (text.isEmpty() || rect.width() <= 0)
+        return;
+    const CachedText& cached = cachedText(text, p.font());
+    const int fill = filled ? filled->holding(rect) : -1;
+    if (fill >= 0) {
+        // Cut to rect as drawLaidOut clips it; a clipped text drawn directly at
+        // part of a pixel is placed otherwise than its picture.
+        const QSizeF size = cached.laidOut.size();
+        const QPointF at = placed(rect, align, size);
+        const bool clip = size.width() > rect.width() || size.height() > rect.height();
+        if ((!clip || at.x() == std::floor(at.x()))
+            && drawPicture(p, at, cached.laidOut, cached.id, color, filled->colors[size_t(fill)],
+                           filled->rects[size_t(fill)], clip ? &rect : nullptr))
+            return;
     }
-    return drawLaidOut(p, rect, align, *it);
+    drawLaidOut(p, rect, align, cached.laidOut);
 }
 
 qreal XListPainter::drawLaidOut(QPainter& p, const QRect& rect, Qt::Alignment align, const QStaticText& laidOut)
@@ -448,11 +526,11 @@ void XListPainter::setPenColor(QPainter& p, COLORREF text)
 void XListPainter::drawGridLines(QPainter& p)
 {
     // One-pixel rectangles: a stroked pen per line costs more than the whole grid's backgrounds.
-    const QColor colour = xlistColor(m_grid.m_labelBack);
+    const QColor colour = xlistColor(m_options.labelBack);
     const QRect client = m_grid.viewport()->rect();
     int x = -m_grid.horizontalOffset();
     int first = 0;
-    if (m_grid.m_propertyListMode && m_grid.GetColumnCount() > 0) {
+    if (m_options.propertyListMode && m_grid.GetColumnCount() > 0) {
         x += m_grid.columnWidth(0);
         first = 1;
     }

@@ -2,6 +2,7 @@
 // Paints the grid's viewport: cell backgrounds in runs, laid-out texts (elided
 // where a column is too narrow), column 0's number and label, grid lines.
 #include "controls/XListCellData.h"
+#include "controls/XListPaintOptions.h"
 #include <QHash>
 #include <QRect>
 #include <QStaticText>
@@ -28,34 +29,58 @@ public:
     // The full text of a cell whose text does not fit and is shown elided; empty otherwise.
     QString clippedText(int row, int column) const;
     void forgetLaidOutTexts();
+    XListPaintOptions& options() { return m_options; }
+    const XListPaintOptions& options() const { return m_options; }
     // Cell texts on a known background are drawn from pictures of text and
     // background (a plain copy, several times cheaper than blending glyphs).
     // Off only to compare with the direct drawing.
     static void setTextPicturesEnabled(bool enabled);
 
 private:
+    // What drawCell filled a cell with; texts over a known colour are copied from pictures.
+    struct Backdrop;
+    // A laid-out text and its name in the picture cache.
+    struct CachedText {
+        QStaticText laidOut;
+        quint64 id = 0;
+    };
+
     void fillOutsideCells(QPainter& p, const QRect& exposed);
     void paintRows(QPainter& p, const QRect& exposed);
     void paintRow(QPainter& p, int row, int top, const std::vector<QRect>& columnRects, const QRect& exposed);
-    void fillUnselected(QPainter& p, int row, int column, const QRect& rect, COLORREF back, bool withBand);
+    void fillUnselected(QPainter& p, int row, int column, const QRect& rect, COLORREF back, bool withBand,
+                        Backdrop& filled);
     // The text half of drawCell, and the colour drawCell fills a cell of column >= 1 with.
     void drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text,
-                          std::optional<COLORREF> back = std::nullopt);
+                          std::optional<COLORREF> back = std::nullopt, const Backdrop* filled = nullptr);
     std::optional<COLORREF> cellBackground(int row, int column, COLORREF back) const;
     void drawStoredText(QPainter& p, const XListRow& data, int column, const QRect& textRect, COLORREF text,
                         const QRect& cell, std::optional<COLORREF> back);
-    void drawRowLabel(QPainter& p, const QString& shown, const QRect& textRect, COLORREF text);
+    void drawRowLabel(QPainter& p, const QString& shown, const QRect& textRect, COLORREF text,
+                      const Backdrop* filled);
+    // drawCellText, copied from a picture where `filled` tells the colour under the text.
+    void drawLabelText(QPainter& p, const QRect& rect, Qt::Alignment align, const QString& text, COLORREF color,
+                       const Backdrop* filled);
+    const CachedText& cachedText(const QString& text, const QFont& font);
     qreal drawLaidOut(QPainter& p, const QRect& rect, Qt::Alignment align, const QStaticText& laidOut);
-    // Draws laidOut at `at` from a cached picture on `back`; false when the
-    // picture would reach outside `cell` (the caller then draws directly).
+    // Draws laidOut at `at` from a cached picture on `back`, only its part inside
+    // `clip` when given; false when that part would reach outside `cell` (the
+    // caller then draws directly).
     bool drawPicture(QPainter& p, QPointF at, const QStaticText& laidOut, quint64 textId, COLORREF text,
-                     COLORREF back, const QRect& cell);
+                     COLORREF back, const QRect& cell, const QRect* clip = nullptr);
+    // Whether a picture copied pixel for pixel onto p looks as the text drawn directly.
+    bool copiesExactly(const QPainter& p) const;
     void setPenColor(QPainter& p, COLORREF text);
     // Where drawStoredText puts a cell's text.
     QRect storedTextRect(int column, const QRect& cell) const;
 
     CXListCtrl& m_grid;
-    QHash<QString, QStaticText> m_textCache;
+    XListPaintOptions m_options;
+    QHash<QString, CachedText> m_textCache;
+    // copiesExactly for the painter of the paint under way (asking the widget's
+    // pixel ratio costs more than drawing a picture).
+    const QPainter* m_checkedPainter = nullptr;
+    bool m_checkedCopiesExactly = false;
     int m_fontId = -1; // the font's entry in the picture cache's keys; -1 until first used
     // Where new pictures are drawn: one painter kept open costs far less than one per picture.
     std::unique_ptr<QImage> m_scratch;

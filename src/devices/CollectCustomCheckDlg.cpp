@@ -81,7 +81,7 @@ CCollectCustomCheckDlg::CCollectCustomCheckDlg(CDataManager& data, int mode, QWi
         m_text->setText(QStringLiteral("The following IP Address may be conflicted.\nTherefore, Dezodazizevedar does "
                                        "not register. Please\nconfirm IP Address on Device list or your device's IP "
                                        "Address."));
-        m_list->AutoSizeColumn(1, true);
+        m_list->header().autoSizeColumn(1, true);
         fillConflicts(data);
         break;
     default:

@@ -1,7 +1,7 @@
 #pragma once
 // The exchanges of one device link, in order: the device's request queue,
-// the status polls between requests, the tries of a failed exchange, and the
-// loss and return of the device. Steps run on one-shot timers of the socket
+// the status polls between requests (StatusPolling), the tries of a failed
+// exchange, and the loss and return of the device. Steps run on one-shot timers of the socket
 // window whose id is the step:
 //
 //   step                on                                   next
@@ -29,42 +29,26 @@
 // <K> is Receiver, Zq (base unit) or Zav (remote unit). A TCP exchange that
 // ends runs its wait step at once; one that ended as it started is looked at
 // on the next tick.
-#include "link/DatagramExchange.h"
-#include "link/TcpExchange.h"
+#include "link/LinkSteps.h"
+#include "link/LinkTransport.h"
+#include "link/StatusPolling.h"
 #include "model/DeviceRecords.h"
+#include "link/DevicePacket.h"
 #include "platform/MessageTarget.h"
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 
 class CMMSocket;
 
-enum class LinkStep : int {
-    RequestStart, RequestWait, RequestEvaluate,
-    ConnectStart, ConnectWait, ConnectEvaluate,
-    ReceiverPollStart, ReceiverPollWait, ReceiverPollEvaluate,
-    ZqPollStart, ZqPollWait, ZqPollEvaluate,
-    ZavPollStart, ZavPollWait, ZavPollEvaluate,
-    ReceiveAgainStart, ReceiveAgainWait,
-};
-constexpr int kLinkStepCount = int(LinkStep::ReceiveAgainWait) + 1;
-
 class LinkScheduler {
 public:
     static constexpr int kResendSpacingMs = 500; // between two tries of one request
-    static constexpr int kFirstPollDelayMs = 100;
-    static constexpr int kZavPollIntervalMs = 3000;
-    static constexpr int kZavPollRetryMs = 2000;
-    static constexpr int kWaitLookMs = 10;       // a worker's end is also looked for this often
-    // Timer id of a TCP exchange's deadline (beyond the steps).
-    static constexpr int kTcpDeadline = kLinkStepCount;
 
     explicit LinkScheduler(CMMSocket& socket);
-
-    // Posted by the datagram worker when its attempt ends.
-    static platform::MessageId workerDoneMessage();
+    LinkScheduler(const LinkScheduler&) = delete;
+    LinkScheduler& operator=(const LinkScheduler&) = delete;
 
     // WM_DEVICE_REQUEST: queues the request and starts it when nothing runs.
     void onDeviceRequest(const DeviceRequest& request, platform::Handle requester);
@@ -72,82 +56,54 @@ public:
     void onPoll(std::uint8_t pollKind, bool start);
     // WM_SOCKET_STOP and WM_SOCKET_CLOSE.
     void onSocketStop(bool close);
-    void onTimer(int id);
+    void onTimer(int id) { m_transport.onTimer(id); }
     // The datagram worker has posted its end.
-    void onWorkerDone();
+    void onWorkerDone() { m_transport.onWorkerDone(); }
 
     // Kills the timers and waits for the worker: nothing runs afterwards.
     void halt();
     // Shuts down and forgets the TCP connection and the datagram socket.
-    void closeSockets();
+    void closeSockets() { m_transport.closeSockets(); }
 
     bool connectBusy() const { return m_connectBusy; }
-    int pollState() const { return m_pollState; }
+    int pollState() const { return m_polling.state(); }
     bool pendingFlag() const { return m_pending; }
-    bool hasTcpConnection() const { return m_tcp.isOpen(); }
+    bool hasTcpConnection() const { return m_transport.tcp().isOpen(); }
 
 private:
+    friend class StatusPolling;
     enum class Exchange { None, Request, Connect, Poll };
-    // The steps of one kind's polling; `family` indexes m_pollWanted.
-    struct PollSteps {
-        int family;
-        std::uint8_t kind;
-        LinkStep start, wait, evaluate;
-    };
-    static const PollSteps& pollStepsOf(std::uint8_t kind);
-    static const PollSteps* pollStepsAt(LinkStep step);
 
     void startNextRequest();
-    void startPoll(std::uint8_t pollKind);
-    void stopPoll(std::uint8_t pollKind);
     void restartPollAfterRequest();
     void resetLinkState();
     void runStep(LinkStep step);
-    void startTcp(std::span<const std::uint8_t> frame, LinkStep wait);
-    void startDrain();
-    void startConnect();
-    void onTcpEnded();
-    void waitStep(LinkStep step, bool running, LinkStep next);
     void evaluateRequest();
     void evaluateConnect();
-    void evaluatePoll(const PollSteps& poll);
     void succeedRequest();
     void failRequest(int status);
-    void failPoll();
-    void succeedPoll(const PollSteps& poll);
-    void notifyReceiverPolled();
     void parseAccepted(const DeviceRequest& request, std::span<const std::uint8_t> reply);
     void replyToRequester(platform::Handle requester, std::uint8_t command, int status);
     void emptyQueue();
     void announce(bool lost);
     void queueChannelRead(std::uint8_t channel);
     void logRetry(std::uint8_t command, const char* outcome) const;
-    void abandonTcp();
-    void arm(LinkStep step, int ms);
-    void killAllTimers();
 
     CMMSocket& m_socket;
-    devlink::TcpExchange m_tcp;
-    devlink::DatagramExchange m_connect;
+    LinkTransport m_transport;
+    StatusPolling m_polling;
 
     PendingRequest m_current{};
-    DeviceRequest m_pollRequest{};
     platform::Handle m_requester = platform::kNoHandle;
     Exchange m_exchange = Exchange::None;
     int m_tries = 0;
     LinkStep m_returnStep = LinkStep::RequestEvaluate; // after a late reply was read
-    std::optional<LinkStep> m_waitStep;                // the wait step a TCP exchange's end runs
     bool m_pending = false;
     bool m_connectBusy = false;
-    int m_pollState = -1;                  // receivers: -1 never started/stopped, 0 stopped, 1 started
-    std::array<bool, 3> m_pollWanted{};    // receiver, base unit, remote unit polling runs
     std::uint64_t m_generation = 0;        // grows with every halt: handlers stop after one
-    bool m_fromJobEnd = false;
 
     std::array<std::uint8_t, kPacketBufferSize> m_sendBuffer{};
     std::size_t m_sendLength = 0;
-    std::array<std::uint8_t, kPacketBufferSize> m_pollBuffer{};
-    std::size_t m_pollLength = 0;
     std::uint16_t m_port = 0;
     std::int32_t m_timeoutMs = 500;
     std::uint8_t m_sentCommand = 0;

@@ -31,7 +31,7 @@ CMMSocket::~CMMSocket()
 platform::Result CMMSocket::onMessage(Message& m)
 {
     HandlerScope scope(*this);
-    if (m.id == LinkScheduler::workerDoneMessage()) {
+    if (m.id == LinkTransport::workerDoneMessage()) {
         m_scheduler.onWorkerDone();
         return 0;
     }

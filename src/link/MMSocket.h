@@ -97,6 +97,7 @@ protected:
 
 private:
     friend class LinkScheduler;
+    friend class StatusPolling;
 
     std::uint32_t m_address = 0;
     LinkState m_state;

@@ -213,7 +213,7 @@ bool RowFill::refreshReceiverCells(int row, ReceiverRecord& rx, ChannelRecord& c
                     m_state.rowRefreshDeferred[std::size_t(row)] = true;
             } else {
                 if (m_grid->IsComboDroppedAt(row, col::ReceiverBand))
-                    m_grid->CloseComboBox();
+                    m_grid->editors().closeComboBox();
                 cells().writeCell(row, col::BandBlock, m_state.planLists.GetBandBlockName(b.bandBlock));
                 copy.bandBlock = b.bandBlock;
                 m_state.rowBandBlock[std::size_t(row)] = b.bandBlock;
@@ -524,7 +524,7 @@ void RowFill::antennaAndSyncCells(int row, ReceiverRecord& rx, FillPass pass, bo
         // A refresh overwrites an open antenna drop-down and closes it.
         valueCell(row, c, records, pass, RowCells::DropDown::Overwrite);
         if (pass != FillPass::Build && m_grid->IsComboDroppedAt(row, c))
-            m_grid->CloseComboBox();
+            m_grid->editors().closeComboBox();
     }
     for (int c : {col::AntDc, col::SyncSource}) {
         const ColumnDef& def = columnDef(c);

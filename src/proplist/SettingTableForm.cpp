@@ -37,17 +37,6 @@ constexpr COLORREF kRowNumberText = 0xD4D4D4;
 constexpr COLORREF kRowNumberBack = 0x5B5B5B;
 const QColor kFormBack(37, 37, 37);
 
-constexpr const char* kGroupTexts[] = {"ZQ", "Utility", "Receiver", "Transmitter", "Remote"};
-constexpr int kGroupWidths[] = {56, 68, 86, 102, 68};
-
-QString buttonStyle(const char* back)
-{
-    return QStringLiteral("QPushButton { color: rgb(215,215,215); background: %1; border: 1px solid rgb(62,62,62); }"
-                          "QPushButton:checked { background: rgb(0,120,216); }"
-                          "QPushButton:disabled { color: rgb(142,142,142); }")
-        .arg(QLatin1String(back));
-}
-
 } // namespace
 
 CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* parent)
@@ -63,26 +52,16 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
     m_grid->SetColumnRoles(PropertyListColumnRoles());
     m_grid->SetNotifyWindow(handle());
 
-    const int ids[] = {proplist::kIdZqButton, proplist::kIdUtilityButton, proplist::kIdReceiverButton,
-                       proplist::kIdTransmitterButton, proplist::kIdRemoteButton};
-    for (int g = 0; g < 5; ++g) {
-        auto* b = new QPushButton(QString::fromLatin1(kGroupTexts[g]), this);
-        b->setObjectName(QString::number(ids[g]));
-        b->setCheckable(true);
-        b->resize(kGroupWidths[g], 18);
-        b->setStyleSheet(buttonStyle("rgb(37,37,37)"));
-        connect(b, &QPushButton::clicked, this, [this, g] { applyGroup(g); });
-        m_groupButtons[std::size_t(g)] = b;
-    }
+    m_columnGroups = std::make_unique<PropertyListColumnGroups>(*this, *m_grid);
     m_lockButton = new QPushButton(QStringLiteral("Lock"), this);
     m_lockButton->setObjectName(QString::number(proplist::kIdLockButton));
     m_lockButton->resize(110, 26);
-    m_lockButton->setStyleSheet(buttonStyle("rgb(37,37,37)"));
+    m_lockButton->setStyleSheet(PropertyListButtonStyle());
     connect(m_lockButton, &QPushButton::clicked, this, [this] { m_enableRules->OnLockButton(); });
     m_clearButton = new QPushButton(QStringLiteral("Clear Indication"), this);
     m_clearButton->setObjectName(QString::number(proplist::kIdClearIndication));
     m_clearButton->resize(110, 26);
-    m_clearButton->setStyleSheet(buttonStyle("rgb(37,37,37)"));
+    m_clearButton->setStyleSheet(PropertyListButtonStyle());
     connect(m_clearButton, &QPushButton::clicked, this, [this] { m_pages->OnClearIndication(); });
     m_pageLabel = new QLabel(QStringLiteral("Page-1"), this);
     m_pageLabel->setObjectName(QString::number(proplist::kIdPageName));
@@ -115,16 +94,7 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
     m_pageLabel->setFont(labelFont);
     m_pages->BuildPlanLists();
     m_lockIcon.load(platform::programFolder() + QStringLiteral("/skin/Property/protect_icon.png"));
-    if (g_location != 1) {
-        QPushButton* zq = m_groupButtons[0];
-        zq->setEnabled(false);
-        zq->setVisible(false);
-        zq->setChecked(false);
-    }
-    for (std::size_t g = 0; g < kPropertyListGroups.size(); ++g)
-        m_groupButtons[g]->setChecked((g_propertyListColumnGroups >> kPropertyListGroups[g].bit) & 1);
-    for (int g = 0; g < int(kPropertyListGroups.size()); ++g)
-        applyGroup(g);
+    m_columnGroups->restore();
     OnSize();
     setOneShotTimer(kPageLabelTimer, 10);
 }
@@ -167,41 +137,6 @@ void CSettingTableForm::InitRows()
     m_initialised = true;
 }
 
-namespace {
-
-// Shows or hides the group's columns; a column already in that state keeps its width.
-void showGroup(CXListCtrl& grid, const PropertyListColumnGroup& group, bool show)
-{
-    for (int c = group.first; c <= group.last; ++c) {
-        const XListColumnInfo* info = grid.GetColumnInfo(c);
-        if (!info || bool(info->shown) == show)
-            continue;
-        grid.ShowColumn(grid.GetColumnName(c), show ? 1 : 0);
-    }
-    grid.UpdateHeaderToolTips();
-}
-
-} // namespace
-
-void CSettingTableForm::applyGroup(int group)
-{
-    // The ZQ columns exist in region 1 only; elsewhere its button merely keeps bit 4.
-    const bool show = m_groupButtons[std::size_t(group)]->isChecked() && (group != 0 || g_location == 1);
-    showGroup(*m_grid, kPropertyListGroups[std::size_t(group)], show);
-    SaveColumnGroups();
-}
-
-void CSettingTableForm::SaveColumnGroups()
-{
-    std::uint8_t groups = g_propertyListColumnGroups;
-    for (std::size_t g = 0; g < kPropertyListGroups.size(); ++g) {
-        const auto bit = std::uint8_t(1u << kPropertyListGroups[g].bit);
-        groups = m_groupButtons[g]->isChecked() ? std::uint8_t(groups | bit) : std::uint8_t(groups & ~bit);
-    }
-    g_propertyListColumnGroups = groups;
-    writeConfigInt(QStringLiteral("General"), propertyListColumnGroupsKey(g_location), groups);
-}
-
 void CSettingTableForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -214,51 +149,12 @@ void CSettingTableForm::OnSize()
         return;
     m_grid->CloseInPlaceControls();
     m_grid->hide();
-    const QRect client = rect();
-    const int L = client.left(), T = client.top(), R = client.left() + client.width(),
-              B = client.top() + client.height();
-    const bool regionOne = g_location == 1;
-    const int Z = regionOne ? 56 : 0;
-    const int upper = regionOne ? 878 : 862;
-    const int lower = regionOne ? 607 : 551;
-    const int width = R - L;
-    std::array<QPoint, 5> groups;
-    QPoint lock, clear;
-    QRect gridRect;
-    if (width >= upper) {
-        m_layout = 0;
-        const int xs[] = {R - 651, R - 595, R - 527, R - 441, R - 339};
-        for (std::size_t i = 0; i < 5; ++i)
-            groups[i] = {xs[i], T + 12};
-        lock = {R - 235, T + 8};
-        clear = {R - 117, T + 8};
-        m_lockIconPos = {R - 258, T + 12};
-        gridRect = {L + 7, T + 41, R - L - 14, B - T - 48};
-    } else if (width >= lower) {
-        m_layout = 1;
-        const int xs[] = {L + 216, L + Z + 216, L + Z + 284, L + Z + 374, L + Z + 476};
-        for (std::size_t i = 0; i < 5; ++i)
-            groups[i] = {xs[i], T + 12};
-        lock = {L + 37, T + 40};
-        clear = {L + 155, T + 40};
-        m_lockIconPos = {L + 14, T + 44};
-        gridRect = {L + 7, T + 72, R - L - 14, B - T - 79};
-    } else {
-        m_layout = 2;
-        const int xs[] = {L + 7, L + Z + 7, L + Z + 75, L + Z + 161, L + Z + 263};
-        for (std::size_t i = 0; i < 5; ++i)
-            groups[i] = {xs[i], T + 40};
-        lock = {L + 37, T + 64};
-        clear = {L + 155, T + 64};
-        m_lockIconPos = {L + 14, T + 68};
-        gridRect = {L + 7, T + 96, R - L - 14, B - T - 103};
-    }
-    for (std::size_t i = 0; i < 5; ++i)
-        m_groupButtons[i]->move(groups[i]);
-    m_lockButton->move(lock);
-    m_clearButton->move(clear);
-    m_pageLabel->move(L + 56, T + 10);
-    m_grid->setGeometry(gridRect.normalized());
+    m_layout = ComputePropertyListLayout(rect(), g_location == 1);
+    m_columnGroups->moveButtons(m_layout.groupButtons);
+    m_lockButton->move(m_layout.lock);
+    m_clearButton->move(m_layout.clear);
+    m_pageLabel->move(m_layout.pageLabel);
+    m_grid->setGeometry(m_layout.grid);
     m_grid->show();
     update();
 }
@@ -275,7 +171,7 @@ void CSettingTableForm::paintEvent(QPaintEvent* event)
     p.setPen(QColor(220, 220, 220));
     p.drawText(QRect(9, 13, 60, 20), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Name"));
     if (!m_state.unlocked && !m_lockIcon.isNull())
-        p.drawImage(m_lockIconPos, m_lockIcon);
+        p.drawImage(m_layout.lockIcon, m_lockIcon);
 }
 
 platform::Result CSettingTableForm::onMessage(platform::Message& message)

@@ -5,6 +5,8 @@
 // the rows and follow the status pages.
 #include "platform/MessageTarget.h"
 #include "proplist/PlanLists.h"
+#include "proplist/PropertyListColumnGroups.h"
+#include "proplist/PropertyListLayout.h"
 #include "proplist/PropertyListColumn.h"
 #include "proplist/PropertyListContext.h"
 #include "proplist/PropertyListPane.h"
@@ -52,11 +54,11 @@ struct ReceiverRecord;
 // Control ids of the form.
 namespace proplist {
 inline constexpr int kIdGrid = 1532;
-inline constexpr int kIdZqButton = 1923;
-inline constexpr int kIdUtilityButton = 1536;
-inline constexpr int kIdReceiverButton = 1537;
-inline constexpr int kIdTransmitterButton = 1539;
-inline constexpr int kIdRemoteButton = 1538;
+inline constexpr int kIdZqButton = kPropertyListGroups[0].buttonId;
+inline constexpr int kIdUtilityButton = kPropertyListGroups[1].buttonId;
+inline constexpr int kIdReceiverButton = kPropertyListGroups[2].buttonId;
+inline constexpr int kIdTransmitterButton = kPropertyListGroups[3].buttonId;
+inline constexpr int kIdRemoteButton = kPropertyListGroups[4].buttonId;
 inline constexpr int kIdLockButton = 1534;
 inline constexpr int kIdClearIndication = 1540;
 inline constexpr int kIdPageName = 1566;
@@ -97,8 +99,8 @@ public:
     CXListCtrl* grid() const { return m_grid; }
 
     // 0 one line, 1 middle, 2 three lines (the layouts of OnSize).
-    int layoutKind() const { return m_layout; }
-    QPoint lockIconPosition() const { return m_lockIconPos; }
+    int layoutKind() const { return m_layout.kind; }
+    QPoint lockIconPosition() const { return m_layout.lockIcon; }
     bool lockIconLoaded() const { return !m_lockIcon.isNull(); }
 
     // --- what the parts share ---
@@ -123,21 +125,17 @@ protected:
 private:
     void InitRows();
     void InitColumns();
-    // Shows or hides a column group by its button and keeps the choice.
-    void applyGroup(int group);
-    void SaveColumnGroups();
     void OnSize();
 
     PropertyListContext m_context;
     PropertyListState m_state;
     CXListCtrl* m_grid = nullptr;
-    std::array<QPushButton*, 5> m_groupButtons{};
+    std::unique_ptr<PropertyListColumnGroups> m_columnGroups;
     QPushButton* m_lockButton = nullptr;
     QPushButton* m_clearButton = nullptr;
     QLabel* m_pageLabel = nullptr;
     QImage m_lockIcon;
-    QPoint m_lockIconPos;
-    int m_layout = -1;
+    PropertyListLayout m_layout;
     bool m_initialised = false;
     std::unique_ptr<RowCells> m_cells;
     std::unique_ptr<RowFill> m_rowFill;

@@ -16,6 +16,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 QString deviceLabel(const ReceiverRecord& rx, std::uint32_t address)
@@ -33,20 +34,22 @@ CQKBBaseForm::CQKBBaseForm(const StatusContext& context, int pageIndex, QWidget*
     setObjectName(QStringLiteral("335"));
     setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
-    for (int i = 0; i < kRowCount; ++i) {
-        auto* row = new CQKBForm(*this, m_context, i, pageIndex, this);
-        row->installEventFilter(this);
-        m_rows[std::size_t(i)] = row;
-    }
     m_scroller = std::make_unique<StatusPageScroller>(*this);
 }
 
 CQKBBaseForm::~CQKBBaseForm() { closeHandle(); }
 
+void CQKBBaseForm::setVisible(bool visible)
+{
+    if (visible)
+        m_rows.make();
+    QWidget::setVisible(visible);
+}
+
 void CQKBBaseForm::setPageIndex(int index)
 {
     m_pageIndex = index;
-    for (CQKBForm* row : m_rows)
+    for (CQKBForm* row : m_rows.existing())
         row->setPageIndex(index);
 }
 
@@ -71,7 +74,7 @@ CQKBForm* CQKBBaseForm::FindRowByChannel(std::int32_t channelId) const
 {
     if (channelId < 0)
         return nullptr;
-    for (CQKBForm* row : m_rows)
+    for (CQKBForm* row : m_rows.all())
         if (row->isBound() && row->binding().channelId() == channelId)
             return row;
     return nullptr;
@@ -79,7 +82,7 @@ CQKBForm* CQKBBaseForm::FindRowByChannel(std::int32_t channelId) const
 
 CQKBForm* CQKBBaseForm::GetRow(int index) const
 {
-    return index >= 0 && index < kRowCount ? m_rows[std::size_t(index)] : nullptr;
+    return index >= 0 && index < kRowCount ? m_rows.all()[std::size_t(index)] : nullptr;
 }
 
 platform::Handle CQKBBaseForm::GetRowWindow(int index) const
@@ -90,11 +93,12 @@ platform::Handle CQKBBaseForm::GetRowWindow(int index) const
 
 CQKBForm* CQKBBaseForm::FindFreeRowAfter(const CQKBForm* from) const
 {
+    const auto& rows = m_rows.all();
     if (from)
         for (int i = from->rowIndex(); i < kRowCount; ++i)
-            if (!m_rows[std::size_t(i)]->isBound())
-                return m_rows[std::size_t(i)];
-    for (CQKBForm* row : m_rows)
+            if (!rows[std::size_t(i)]->isBound())
+                return rows[std::size_t(i)];
+    for (CQKBForm* row : rows)
         if (!row->isBound())
             return row;
     return nullptr;
@@ -104,26 +108,25 @@ CQKBForm* CQKBBaseForm::FindFreeRowAfter(const CQKBForm* from) const
 
 void CQKBBaseForm::RedrawAllRows()
 {
-    for (CQKBForm* row : m_rows)
+    for (CQKBForm* row : m_rows.existing())
         row->RedrawNow();
 }
 
 void CQKBBaseForm::ClearAfPeaks()
 {
-    for (CQKBForm* row : m_rows)
+    for (CQKBForm* row : m_rows.existing())
         row->ClearAfPeak();
 }
 
 void CQKBBaseForm::UnbindAllRows()
 {
-    for (CQKBForm* row : m_rows)
-        row->Unbind();
+    m_rows.UnbindAll();
     platform::sendMessage(handle(), WM_REDRAW_STATUS);
 }
 
 void CQKBBaseForm::RemoveSelectedRows()
 {
-    for (CQKBForm* row : m_rows)
+    for (CQKBForm* row : m_rows.all())
         if (row->isBound() && row->binding().isSelected())
             row->Unbind();
     ApplyDisplaySetting(m_displayWord);
@@ -133,24 +136,19 @@ void CQKBBaseForm::RemoveSelectedRows()
 
 void CQKBBaseForm::MoveSelectedRows(CQKBForm& target)
 {
-    m_moveCount = 0;
-    for (const CQKBForm* row : m_rows)
+    std::vector<RowMoveRecord> moves;
+    for (const CQKBForm* row : m_rows.all())
         if (row->isBound() && row->binding().isSelected())
-            m_moves[std::size_t(m_moveCount++)] = RowMoveRecord{platform::kNoHandle,
-                                                                std::int32_t(row->binding().address()),
-                                                                row->binding().channelId(),
-                                                                m_pageIndex,
-                                                                1,
-                                                                row->meters().afPeak()};
-    for (CQKBForm* row : m_rows)
+            moves.push_back(RowMoveRecord{platform::kNoHandle, std::int32_t(row->binding().address()),
+                                          row->binding().channelId(), m_pageIndex, 1, row->meters().afPeak()});
+    for (CQKBForm* row : m_rows.all())
         if (row->isBound() && row->binding().isSelected())
             row->Unbind();
     const CQKBForm* start = &target;
-    for (int i = 0; i < m_moveCount; ++i) {
+    for (RowMoveRecord& record : moves) {
         CQKBForm* free = FindFreeRowAfter(start);
         if (!free)
             break;
-        RowMoveRecord& record = m_moves[std::size_t(i)];
         record.target = free->handle();
         platform::Message m(WM_BIND_MOVED_ROW, 0, 0, platform::makePayload<RowMoveRecord>(record));
         platform::sendMessage(free->handle(), m);
@@ -162,24 +160,22 @@ void CQKBBaseForm::MoveSelectedRows(CQKBForm& target)
 
 void CQKBBaseForm::DropVanishedChannels()
 {
-    const CDataManager* data = m_context.frame->GetDataManager();
-    for (CQKBForm* row : m_rows)
-        if (row->isBound() && (!data || !data->Devices().FindChannel(row->binding().channelId())))
-            row->Release();
+    m_rows.DropVanished();
     RedrawAllRows();
     ApplyDisplaySetting(m_displayWord);
 }
 
+// Rows made later take their texts from the records.
 void CQKBBaseForm::SetRowLabel(std::int32_t channelId, const QString& text)
 {
-    for (CQKBForm* row : m_rows)
+    for (CQKBForm* row : m_rows.existing())
         if (row->isBound() && row->binding().channelId() == channelId)
             row->SetLabel(text);
 }
 
 void CQKBBaseForm::SetRowGpChTexts(std::int32_t channelId, const QString& gpCh, const QString& frequency)
 {
-    for (CQKBForm* row : m_rows)
+    for (CQKBForm* row : m_rows.existing())
         if (row->isBound() && row->binding().channelId() == channelId)
             row->SetGpChTexts(gpCh, frequency);
 }
@@ -190,12 +186,11 @@ void CQKBBaseForm::ApplyDisplaySetting(std::uint16_t statusViewerWord)
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(9);
     const QFontMetrics metrics(font);
-    int widest = 0;
-    for (CQKBForm* row : m_rows) {
+    for (CQKBForm* row : m_rows.existing())
         row->SetDisplaySetting(statusViewerWord);
-        if (row->isBound())
-            widest = std::max(widest, metrics.horizontalAdvance(channelLabelText(row->binding().channelId())));
-    }
+    int widest = 0;
+    for (const std::int32_t channelId : m_rows.channels())
+        widest = std::max(widest, metrics.horizontalAdvance(channelLabelText(channelId)));
     m_nameColumnWidth = NameColumnWidth(widest);
 }
 

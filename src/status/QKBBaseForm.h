@@ -2,11 +2,13 @@
 // A status page: one tab of the status viewer with exactly 82 rows stacked
 // 25 pixels apart. It scrolls them, keeps their selection and tells the
 // other panes about it, moves and removes selected rows, and answers row
-// look-ups for the rest of the status subsystem.
+// look-ups for the rest of the status subsystem. Its rows are made when it
+// is first shown (StatusPageRows).
 #include "platform/MessageTarget.h"
 #include "status/StatusPartners.h"
 #include "status/StatusPageFrames.h"
 #include "status/StatusPageMouse.h"
+#include "status/StatusPageRows.h"
 #include "status/StatusPageScroller.h"
 #include "status/StatusPageSelection.h"
 #include "status/StatusRecords.h"
@@ -65,6 +67,7 @@ public:
     QString channelLabelText(std::int32_t channelId) const;
 
     // --- The page's parts ---
+    StatusPageRows& rows() { return m_rows; }
     StatusPageSelection& selection() { return m_selection; }
     const StatusPageSelection& selection() const { return m_selection; }
     StatusPageScroller& scroller() { return *m_scroller; }
@@ -77,6 +80,9 @@ public:
     bool blinkPhase500() const { return m_blink500; }
     bool blinkPhase1000() const { return m_blink1000; }
     void setBlinkPhases(bool phase500, bool phase1000);
+
+    // Makes the rows before the page first shows, so that they show with it.
+    void setVisible(bool visible) override;
 
     // The wheel over a row or the page: one row per turn.
     void onWheel(QWheelEvent* event);
@@ -94,9 +100,8 @@ private:
     const StatusContext& m_context;
     int m_pageIndex;
     QString m_pageName;
-    std::array<CQKBForm*, kRowCount> m_rows{};
-    std::array<RowMoveRecord, kRowCount> m_moves{};
-    int m_moveCount = 0;
+    // Made on first need, from const look-ups too.
+    mutable StatusPageRows m_rows{*this, m_context};
     bool m_blink500 = false;
     bool m_blink1000 = false;
     std::uint16_t m_displayWord = 5;
@@ -105,6 +110,6 @@ private:
     StatusPageSelection m_selection{*this, m_context};
     StatusPageMouse m_mouse{*this, m_selection};
     StatusPageFrames m_frames{*this};
-    // Made once the rows are: its scroll bars lie above them.
+    // Made with the page; it lays the rows out below its bars once they are made.
     std::unique_ptr<StatusPageScroller> m_scroller;
 };

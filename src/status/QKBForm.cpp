@@ -150,6 +150,17 @@ void CQKBForm::bindFree(std::uint32_t address, std::int32_t channelId, const Row
         platform::sendMessage(m_context.propertyList->Handle(), WM_BIND_CHANNEL, platform::WParam(ch->id), address);
 }
 
+void CQKBForm::BindWaiting(std::uint32_t address, std::int32_t channelId)
+{
+    if (m_binding.isBound())
+        return;
+    bindFree(address, channelId, nullptr);
+    const CQKBForm* all = m_pageIndex != 0 && m_binding.isBound() ? allTunersRow() : nullptr;
+    ChannelRecord* ch = all ? m_binding.channel() : nullptr;
+    if (ReceiverRecord* rx = ch ? m_binding.receiver() : nullptr)
+        m_meters.copyFrom(all->m_meters, *rx, *ch, m_binding.afLive(*rx));
+}
+
 // The property list shows the channels of the visible page. wParam is the
 // channel-record id (the list looks the record up), lParam the address.
 void CQKBForm::tellPropertyListBound(ChannelRecord& ch, bool checkRow)

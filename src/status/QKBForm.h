@@ -46,6 +46,9 @@ public:
     const StatusRowBinding& binding() const { return m_binding; }
     bool isBound() const { return m_binding.isBound(); }
     void Unbind();
+    // Binds a channel that waited for its page's rows to be made, showing at
+    // once what the all-tuners row shows rather than waiting for a status.
+    void BindWaiting(std::uint32_t address, std::int32_t channelId);
     // Frees the row without telling anyone (its channel is gone).
     void Release();
 

@@ -8,21 +8,16 @@
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
-#include "status/MenuCommand.h"
+#include "status/SimpleStatusCanvas.h"
 #include "status/SimpleStatusViewRuv.h"
-#include "status/StatusConversions.h"
 #include "status/StatusMessages.h"
 #include "status/StatusPageCount.h"
 #include "status/StatusViewForm.h"
 
-#include <QHostAddress>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QtEndian>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
-#include <cstring>
 
 namespace {
 // Sent by the receiver property window and the group commands; their
@@ -30,40 +25,26 @@ namespace {
 constexpr platform::MessageId kSsvNameChanged = platform::WM_USER + 7580;
 constexpr platform::MessageId kSsvRedrawActive = platform::WM_USER + 7620;
 constexpr int kMaxPages = 17; // a channel record keeps a row for each
-constexpr int kPanelGapX = 16;
-constexpr int kPanelGapY = 32;
-
-void emptyUpdate(SimpleStatusUpdate& u)
-{
-    u = SimpleStatusUpdate{};
-}
 } // namespace
 
 CSimpleStatusViewForm::CSimpleStatusViewForm(const StatusContext& context, QWidget* parent)
-    : QScrollArea(parent), m_context(context)
+    : QScrollArea(parent), m_context(context), m_canvas(new SimpleStatusCanvas(context)),
+      m_selection(context, *m_canvas, *this), m_menu(context, *m_canvas)
 {
     setObjectName(QStringLiteral("simpleStatusGrid"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::ClickFocus);
-    m_canvas = new QWidget;
-    m_canvas->setAutoFillBackground(true);
     QPalette pal = m_canvas->palette();
     pal.setColor(QPalette::Window, Qt::black);
     m_canvas->setPalette(pal);
     setPalette(pal);
     setWidget(m_canvas);
     setWidgetResizable(false);
-    m_rowOfSlot.fill(-1);
-    m_slotOfRow.fill(-1);
-    for (int s = 0; s < kSlots; ++s) {
-        m_panels[std::size_t(s)] = std::make_unique<CSimpleStatusViewRuv>(m_context, s, m_canvas);
-        connect(m_panels[std::size_t(s)].get(), &CSimpleStatusViewRuv::clicked, this,
-                &CSimpleStatusViewForm::onPanelClicked);
-        connect(m_panels[std::size_t(s)].get(), &CSimpleStatusViewRuv::contextMenuAsked, this,
-                &CSimpleStatusViewForm::onPanelMenu);
-    }
+    connect(m_canvas, &SimpleStatusCanvas::panelClicked, this, &CSimpleStatusViewForm::onPanelClicked);
+    connect(m_canvas, &SimpleStatusCanvas::panelMenuAsked, this,
+            [this](int slot, const QPoint&) { onPanelMenu(slot); });
     // One timer for every panel's blink phases and state display.
     m_timer.setInterval(kTickMs);
     connect(&m_timer, &QTimer::timeout, this, &CSimpleStatusViewForm::Tick);
@@ -73,10 +54,9 @@ CSimpleStatusViewForm::~CSimpleStatusViewForm()
 {
     m_timer.stop();
     if (m_created)
-        writeConfigInt(QStringLiteral("General"), QLatin1String(ConfigKey::ScaleSettingForSimpleStatusViewer), m_scale);
+        writeConfigInt(QStringLiteral("General"), QLatin1String(ConfigKey::ScaleSettingForSimpleStatusViewer),
+                       m_canvas->scale());
     closeHandle();
-    for (auto& p : m_panels)
-        p.reset();
 }
 
 int CSimpleStatusViewForm::pageCount() const
@@ -84,26 +64,18 @@ int CSimpleStatusViewForm::pageCount() const
     return std::clamp(g_statusPageCount, 1, kMaxPages);
 }
 
-int CSimpleStatusViewForm::panelHeight() const
-{
-    return ComputeSimpleStack(m_word, m_scale).height;
-}
-
 void CSimpleStatusViewForm::Create()
 {
     // An edited file may hold any number: keep to the three scales.
-    m_scale = std::clamp(readConfigInt(QStringLiteral("General"),
-                                       QLatin1String(ConfigKey::ScaleSettingForSimpleStatusViewer), QStringLiteral("0")),
-                         0, kSimpleScaleCount - 1);
-    m_word = g_displaySettings.simpleStatusViewer();
-    for (auto& p : m_panels) {
-        p->SetDisplayWord(m_word);
-        p->SetScale(m_scale);
-    }
+    m_canvas->setDisplayWord(g_displaySettings.simpleStatusViewer());
+    m_canvas->setScale(std::clamp(readConfigInt(QStringLiteral("General"),
+                                                QLatin1String(ConfigKey::ScaleSettingForSimpleStatusViewer),
+                                                QStringLiteral("0")),
+                                  0, kSimpleScaleCount - 1));
     for (int s = 0; s < kSlots; ++s)
         emptySlot(s);
-    for (auto& u : m_updates)
-        emptyUpdate(u);
+    for (int r = 0; r < kSlots; ++r)
+        m_rows.update(r) = SimpleStatusUpdate{};
     refillPageList();
     layoutPanels();
     m_created = true;
@@ -129,11 +101,9 @@ void CSimpleStatusViewForm::hideEvent(QHideEvent* event)
 void CSimpleStatusViewForm::SetScale(int scale)
 {
     scale = std::clamp(scale, 0, kSimpleScaleCount - 1);
-    if (scale == m_scale)
+    if (scale == m_canvas->scale())
         return;
-    m_scale = scale;
-    for (auto& p : m_panels)
-        p->SetScale(m_scale);
+    m_canvas->setScale(scale);
     layoutPanels();
 }
 
@@ -143,7 +113,7 @@ void CSimpleStatusViewForm::SelectPage(int page)
         return;
     m_page = page;
     verticalScrollBar()->setValue(0);
-    clearSelection(true);
+    m_selection.clear(true);
     rebuildSlotMap();
 }
 
@@ -159,19 +129,15 @@ void CSimpleStatusViewForm::refillPageList()
 
 void CSimpleStatusViewForm::emptySlot(int slot)
 {
-    const int row = m_rowOfSlot[std::size_t(slot)];
-    if (row >= 0)
-        m_slotOfRow[std::size_t(row)] = -1;
-    m_rowOfSlot[std::size_t(slot)] = -1;
-    m_panels[std::size_t(slot)]->Unbind();
+    m_rows.unlinkSlot(slot);
+    Panel(slot).Unbind();
 }
 
 void CSimpleStatusViewForm::bindSlot(int slot, int row)
 {
-    m_rowOfSlot[std::size_t(slot)] = row;
-    m_slotOfRow[std::size_t(row)] = slot;
-    const SimpleStatusUpdate& u = m_updates[std::size_t(row)];
-    m_panels[std::size_t(slot)]->Bind(std::uint32_t(u.address), u.channelId, &u, &m_histories[std::size_t(row)]);
+    m_rows.link(slot, row);
+    const SimpleStatusUpdate& u = m_rows.update(row);
+    Panel(slot).Bind(std::uint32_t(u.address), u.channelId, &u, &m_rows.histories(row));
 }
 
 void CSimpleStatusViewForm::bindUpdate(const SimpleStatusUpdate& update)
@@ -185,30 +151,29 @@ void CSimpleStatusViewForm::bindUpdate(const SimpleStatusUpdate& update)
     if (r < 0 || r >= kSlots)
         return;
     bool emptied = false;
-    SimpleStatusUpdate& record = m_updates[std::size_t(r)];
+    SimpleStatusUpdate& record = m_rows.update(r);
     if (record.channelId != -1 && record.channelId != update.channelId) {
-        m_histories[std::size_t(r)].clear();
-        if (const int s = m_slotOfRow[std::size_t(r)]; s >= 0) {
+        m_rows.histories(r).clear();
+        if (const int s = m_rows.slotOfRow(r); s >= 0) {
             emptySlot(s);
             emptied = true;
         }
     }
     static_cast<SimpleStatusUpdate&>(record) = update;
     for (int row = 0; row < kSlots; ++row) {
-        SimpleStatusUpdate& u = m_updates[std::size_t(row)];
+        const SimpleStatusUpdate& u = m_rows.update(row);
         const bool gone = u.channelId != -1 && !data->Devices().FindChannel(u.channelId);
         const bool duplicate = row > r && u.channelId == update.channelId;
         if (gone || duplicate) {
-            emptyUpdate(u);
-            m_histories[std::size_t(row)].clear();
-            if (const int s = m_slotOfRow[std::size_t(row)]; s >= 0) {
+            m_rows.emptyRow(row);
+            if (const int s = m_rows.slotOfRow(row); s >= 0) {
                 emptySlot(s);
                 emptied = true;
             }
         }
     }
     for (int s = 0; s < kSlots; ++s)
-        if (m_rowOfSlot[std::size_t(s)] == r)
+        if (m_rows.rowOfSlot(s) == r)
             emptySlot(s);
     const int slot = m_page < kMaxPages ? ch->pageRows[m_page] : -1;
     if (slot >= 0 && slot < kSlots)
@@ -221,30 +186,11 @@ void CSimpleStatusViewForm::bindUpdate(const SimpleStatusUpdate& update)
 
 void CSimpleStatusViewForm::statusUpdate(const SimpleStatusUpdate& update, int r)
 {
-    if (r < 0 || r >= kSlots)
+    if (r < 0 || r >= kSlots || !m_rows.store(r, update))
         return;
-    SimpleStatusUpdate& record = m_updates[std::size_t(r)];
-    const bool labelChanged = record.label != update.label;
-    const bool changed = labelChanged || record.indicator != update.indicator || record.rfA != update.rfA
-                         || record.rfB != update.rfB || record.af != update.af || record.battery != update.battery
-                         || record.afPeak != update.afPeak || record.disconnected != update.disconnected
-                         || record.active != update.active;
-    const int meterWord = update.meterWord;
-    if (meterWord == -1 && !changed)
-        return;
-    const int keptMeter = record.meterWord;
-    static_cast<SimpleStatusUpdate&>(record) = update;
-    record.meterWord = keptMeter;
-    if (meterWord != -1) {
-        int values[kSimpleScaleCount];
-        for (int s = 0; s < kSimpleScaleCount; ++s)
-            values[s] = SimpleMeterScale(meterWord & 0xFFFF, s);
-        record.meterWord = values[0];
-        m_histories[std::size_t(r)].push(values);
-    }
-    if (const int s = m_slotOfRow[std::size_t(r)]; s >= 0) {
+    if (const int s = m_rows.slotOfRow(r); s >= 0) {
         // Stored only: the grid's tick repaints what changed, at most once a tick.
-        CSimpleStatusViewRuv& panel = *m_panels[std::size_t(s)];
+        CSimpleStatusViewRuv& panel = Panel(s);
         panel.SetDisconnected(update.disconnected);
         panel.MarkDirty();
     }
@@ -263,17 +209,15 @@ void CSimpleStatusViewForm::connection(int lost, std::uint32_t address)
         const int r = ch ? ch->pageRows[0] : -1;
         if (r < 0 || r >= kSlots)
             continue;
-        m_updates[std::size_t(r)].disconnected = lost;
-        if (const int s = m_slotOfRow[std::size_t(r)]; s >= 0)
-            m_panels[std::size_t(s)]->SetDisconnected(lost);
+        m_rows.update(r).disconnected = lost;
+        if (const int s = m_rows.slotOfRow(r); s >= 0)
+            Panel(s).SetDisconnected(lost);
     }
 }
 
 void CSimpleStatusViewForm::rebuildSlotMap()
 {
-    for (int s = 0; s < kSlots; ++s)
-        m_rowOfSlot[std::size_t(s)] = -1;
-    m_slotOfRow.fill(-1);
+    m_rows.unlinkAll();
     const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
     if (data && m_page < kMaxPages) {
         for (int i = 0; i < std::min(g_receiverCount, kAddressTableSize); ++i) {
@@ -290,73 +234,52 @@ void CSimpleStatusViewForm::rebuildSlotMap()
                 if (s < 0 || s >= kSlots || r < 0 || r >= kSlots)
                     continue;
                 // A row whose channel sent nothing yet still shows it.
-                SimpleStatusUpdate& u = m_updates[std::size_t(r)];
+                SimpleStatusUpdate& u = m_rows.update(r);
                 if (u.channelId != id) {
-                    emptyUpdate(u);
+                    u = SimpleStatusUpdate{};
                     u.channelId = id;
                     u.address = std::int32_t(g_receiverIps[i]);
                 }
-                m_rowOfSlot[std::size_t(s)] = r;
-                m_slotOfRow[std::size_t(r)] = s;
+                m_rows.link(s, r);
             }
         }
     }
     for (int s = 0; s < kSlots; ++s) {
-        const int r = m_rowOfSlot[std::size_t(s)];
+        const int r = m_rows.rowOfSlot(s);
         if (r >= 0)
             bindSlot(s, r);
         else
-            m_panels[std::size_t(s)]->Unbind();
+            Panel(s).Unbind();
     }
     showBound();
 }
 
 void CSimpleStatusViewForm::showBound()
 {
-    m_slotsLaidOut = 0;
-    for (int s = 0; s < kSlots; ++s)
-        if (m_rowOfSlot[std::size_t(s)] >= 0)
-            m_slotsLaidOut = s + 1;
+    m_slotsLaidOut = m_rows.slotsInUse();
     layoutPanels();
     if (m_holdLayout)
         return;
     for (int s = 0; s < kSlots; ++s) {
-        CSimpleStatusViewRuv& panel = *m_panels[std::size_t(s)];
-        if (m_rowOfSlot[std::size_t(s)] >= 0)
-            panel.show();
+        CSimpleStatusViewRuv& panel = Panel(s);
+        if (m_rows.rowOfSlot(s) >= 0)
+            panel.Show();
         else if (panel.IsBound())
             panel.Unbind();
         else
-            panel.hide();
+            panel.Hide();
     }
 }
 
 void CSimpleStatusViewForm::layoutPanels()
 {
-    if (m_holdLayout)
-        return;
-    ++m_layoutCount;
-    const int width = SimplePanelWidth(m_scale);
-    const int height = panelHeight();
-    const int client = viewport()->width();
-    m_columns = std::max(1, (client + 10) / (width + kPanelGapX));
-    const int rows = (m_slotsLaidOut + m_columns - 1) / m_columns;
-    const int virtualHeight = rows < 2 ? rows * height + 7 : rows * (height + kPanelGapY) - 25;
-    m_canvas->resize(std::max(client, 1), std::max(virtualHeight, viewport()->height()));
-    for (int s = 0; s < kSlots; ++s) {
-        CSimpleStatusViewRuv& panel = *m_panels[std::size_t(s)];
-        panel.SetFrozen(true);
-        panel.move((s % m_columns) * (width + kPanelGapX) + 3, (s / m_columns) * (height + kPanelGapY) + 4);
-        panel.SetFrozen(false);
-    }
-    m_canvas->update();
+    if (!m_holdLayout)
+        m_canvas->layOut(m_slotsLaidOut, viewport()->width(), viewport()->height());
 }
 
 void CSimpleStatusViewForm::applyDisplayWord(std::uint16_t word)
 {
-    m_word = word;
-    for (auto& p : m_panels)
-        p->SetDisplayWord(word);
+    m_canvas->setDisplayWord(word);
     layoutPanels();
 }
 
@@ -394,16 +317,13 @@ void CSimpleStatusViewForm::reset(int code)
 {
     for (int s = 0; s < kSlots; ++s)
         emptySlot(s);
-    for (int r = 0; r < kSlots; ++r) {
-        emptyUpdate(m_updates[std::size_t(r)]);
-        m_histories[std::size_t(r)].clear();
-    }
+    for (int r = 0; r < kSlots; ++r)
+        m_rows.emptyRow(r);
     verticalScrollBar()->setValue(0);
     m_page = 0;
     refillPageList();
-    m_band = false;
-    m_anchor = -1;
-    m_batteryPhase = m_sleepPhase = false;
+    m_selection.forget();
+    m_blink.rest();
     m_slotsLaidOut = 0;
     layoutPanels();
     if (code == kSsvPagesLoaded)
@@ -432,47 +352,10 @@ void CSimpleStatusViewForm::watchSystem()
 
 void CSimpleStatusViewForm::Tick()
 {
-    ++m_ticks;
+    m_blink.advance();
     watchSystem();
-    if (m_ticks % (500 / kTickMs) == 0)
-        m_batteryPhase = !m_batteryPhase;
-    if (m_ticks % (1000 / kTickMs) == 0)
-        m_sleepPhase = !m_sleepPhase;
     for (int s = 0; s < m_slotsLaidOut; ++s)
-        m_panels[std::size_t(s)]->Tick(m_batteryPhase, m_sleepPhase);
-}
-
-void CSimpleStatusViewForm::clearSelection(bool tellOthers)
-{
-    for (auto& p : m_panels)
-        p->SetSelected(false);
-    m_anchor = -1;
-    if (tellOthers)
-        broadcastSelection(kSelClear, 0);
-}
-
-void CSimpleStatusViewForm::broadcastSelection(int code, std::int32_t channelId)
-{
-    m_broadcasting = true;
-    const platform::Handle deviceList = m_context.deviceList ? m_context.deviceList->Handle() : platform::kNoHandle;
-    const platform::Handle viewer = m_context.frame ? m_context.frame->GetStatusViewerWnd() : platform::kNoHandle;
-    platform::sendMessage(deviceList, xlist::WM_SELECTION_SYNC, platform::WParam(code), platform::LParam(channelId));
-    platform::sendMessage(viewer, xlist::WM_SELECTION_SYNC, platform::WParam(code), platform::LParam(channelId));
-    if (StatusPropertyList* list = m_context.propertyList) {
-        if (code == kSelClear) {
-            platform::sendMessage(list->Handle(), xlist::WM_SELECTION_SYNC, platform::WParam(code), 0);
-        } else {
-            // The list's rows are the status viewer's visible page.
-            const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-            const ChannelRecord* ch = data ? data->Devices().FindChannel(channelId) : nullptr;
-            for (int row = 0; ch && row < kSlots; ++row)
-                if (list->GetRowRecord(row) == ch) {
-                    platform::sendMessage(list->Handle(), xlist::WM_SELECTION_SYNC, platform::WParam(code), platform::LParam(row));
-                    break;
-                }
-        }
-    }
-    m_broadcasting = false;
+        Panel(s).Tick(m_blink.battery(), m_blink.sleep());
 }
 
 void CSimpleStatusViewForm::onPanelClicked(int slot, Qt::KeyboardModifiers modifiers)
@@ -480,141 +363,17 @@ void CSimpleStatusViewForm::onPanelClicked(int slot, Qt::KeyboardModifiers modif
     if (!m_created || slot < 0 || slot >= kSlots)
         return;
     setFocus();
-    CSimpleStatusViewRuv& clicked = *m_panels[std::size_t(slot)];
-    std::vector<bool> before(kSlots);
-    for (int s = 0; s < kSlots; ++s)
-        before[std::size_t(s)] = m_panels[std::size_t(s)]->IsSelected();
-    if (modifiers & Qt::ShiftModifier) {
-        if (m_anchor < 0)
-            m_anchor = slot;
-        const int lo = std::min(m_anchor, slot), hi = std::max(m_anchor, slot);
-        for (int s = 0; s < kSlots; ++s)
-            m_panels[std::size_t(s)]->SetSelected(s >= lo && s <= hi && m_panels[std::size_t(s)]->IsBound());
-    } else if (modifiers & Qt::ControlModifier) {
-        clicked.SetSelected(!clicked.IsSelected());
-        if (m_anchor < 0)
-            m_anchor = slot;
-    } else {
-        for (auto& p : m_panels)
-            p->SetSelected(false);
-        clicked.SetSelected(true);
-        m_anchor = slot;
-        broadcastSelection(kSelClear, 0);
-        std::fill(before.begin(), before.end(), false);
-    }
-    for (int s = 0; s < kSlots; ++s) {
-        CSimpleStatusViewRuv& p = *m_panels[std::size_t(s)];
-        if (p.IsSelected() != before[std::size_t(s)] && p.IsBound())
-            broadcastSelection(p.IsSelected() ? kSelSelect : kSelDeselect, p.ChannelId());
-    }
+    m_selection.click(slot, modifiers);
 }
 
-void CSimpleStatusViewForm::FillPanelMenu(QMenu& menu) const
+void CSimpleStatusViewForm::onPanelMenu(int slot)
 {
-    menu.setObjectName(QString::number(kIdPanelMenu));
-    QAction* property = addMenuCommand(menu, kCmdProperty, "Property");
-    QAction* sub = addMenuCommand(menu, kCmdAddSubMonitor, "Add to sub monitor for ZU Radav Orevize");
-    int selected = 0;
-    for (const auto& p : m_panels)
-        selected += p->IsSelected() ? 1 : 0;
-    const bool enabled = !(m_busy && m_busy()) && selected < 2;
-    property->setEnabled(enabled);
-    sub->setEnabled(enabled && !(m_context.recorder && m_context.recorder->SubMonitorCount() >= kMaxSubMonitors));
-}
-
-void CSimpleStatusViewForm::onPanelMenu(int slot, const QPoint&)
-{
-    CSimpleStatusViewRuv& panel = *m_panels[std::size_t(slot)];
+    CSimpleStatusViewRuv& panel = Panel(slot);
     if (!panel.IsBound())
         return;
-    int selected = 0;
-    for (const auto& p : m_panels)
-        selected += p->IsSelected() ? 1 : 0;
-    if (!(selected > 1 && panel.IsSelected()))
+    if (!(m_canvas->selectedCount() > 1 && panel.IsSelected()))
         onPanelClicked(slot, Qt::NoModifier);
-    QMenu menu(this);
-    FillPanelMenu(menu);
-    int command = 0;
-    if (m_context.shell) {
-        m_context.shell->SetOpenPopupMenu(&menu, handle());
-        command = m_context.shell->TrackPopupMenu(menu);
-        m_context.shell->SetOpenPopupMenu(nullptr, platform::kNoHandle);
-    }
-    if (command)
-        OnPanelCommand(slot, command);
-}
-
-void CSimpleStatusViewForm::OnPanelCommand(int slot, int command)
-{
-    if (slot < 0 || slot >= kSlots)
-        return;
-    const CSimpleStatusViewRuv& panel = *m_panels[std::size_t(slot)];
-    CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-    ChannelRecord* ch = data && panel.IsBound() ? data->Devices().FindChannel(panel.ChannelId()) : nullptr;
-    const ReceiverRecord* rx = ch ? data->Devices().FindReceiver(panel.Address()) : nullptr;
-    if (!ch || !rx)
-        return;
-    if (command == kCmdProperty && m_context.shell) {
-        const bool online = m_context.frame->IsOnline();
-        ReceiverPropertyRequest r;
-        r.title = platform::ansiFieldToString(rx->receiverBlock.name);
-        if (r.title.trimmed().isEmpty())
-            r.title = QHostAddress(qFromBigEndian(panel.Address())).toString();
-        r.address = panel.Address();
-        r.ch1Id = rx->channelIds[0];
-        r.ch2Id = rx->channelIds[1];
-        if (ChannelRecord* c1 = data->Devices().FindChannel(r.ch1Id))
-            r.ch1Caption = BuildChannelLabel(*c1, online).text;
-        if (ChannelRecord* c2 = data->Devices().FindChannel(r.ch2Id))
-            r.ch2Caption = BuildChannelLabel(*c2, online).text;
-        r.firstPage = panel.ChannelId() == r.ch1Id   ? kPropertyPageCh1
-                      : panel.ChannelId() == r.ch2Id ? kPropertyPageCh2
-                                                     : kPropertyPageUtility;
-        m_context.shell->RunReceiverProperty(r);
-    } else if (command == kCmdAddSubMonitor && m_context.recorder) {
-        SubMonitorRequest request;
-        request.row = ch->pageRows[0];
-        request.channelId = ch->id;
-        request.address = std::int32_t(panel.Address());
-        platform::Message m(WM_SR_SYNC, 1, 0);
-        m.payload = std::make_unique<SubMonitorRequest>(request);
-        platform::sendMessage(m_context.recorder->ViewHandle(), m);
-    }
-}
-
-void CSimpleStatusViewForm::selectionSync(int code, std::int32_t channelId)
-{
-    if (m_broadcasting)
-        return;
-    CSimpleStatusViewRuv* panel = nullptr;
-    for (int s = 0; s < m_slotsLaidOut && !panel; ++s)
-        if (m_panels[std::size_t(s)]->IsBound() && m_panels[std::size_t(s)]->ChannelId() == channelId)
-            panel = m_panels[std::size_t(s)].get();
-    switch (code) {
-    case kSelClear:
-        clearSelection(false);
-        break;
-    case kSelSelect:
-    case kSelRangeStep:
-        if (panel) {
-            panel->SetSelected(true);
-            if (!m_band)
-                ensureWidgetVisible(panel, 0, 0);
-            else
-                m_bandPanel = panel; // scrolled to once the band ends
-        }
-        break;
-    case kSelDeselect:
-        if (panel)
-            panel->SetSelected(false);
-        break;
-    case kSelSingle:
-        for (auto& p : m_panels)
-            p->SetSelected(p.get() == panel);
-        break;
-    default:
-        break;
-    }
+    m_menu.Open(slot, this, handle());
 }
 
 platform::Result CSimpleStatusViewForm::onMessage(platform::Message& m)
@@ -633,35 +392,31 @@ platform::Result CSimpleStatusViewForm::onMessage(platform::Message& m)
     } else if (m.id == WM_SSV_RESET) {
         reset(int(m.wParam));
     } else if (m.id == WM_SSV_DRAG_STATE) {
-        m_band = m.wParam == 1;
-        if (!m_band && m_bandPanel && m_bandPanel->IsSelected())
-            ensureWidgetVisible(m_bandPanel, 0, 0);
-        if (!m_band)
-            m_bandPanel = nullptr;
+        m_selection.setBand(m.wParam == 1);
     } else if (m.id == kSsvNameChanged) {
         const int r = int(m.lParam);
         const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
         const ChannelRecord* ch = data ? data->Devices().FindChannel(std::int32_t(m.wParam)) : nullptr;
         if (ch && r >= 0 && r < kSlots) {
-            m_updates[std::size_t(r)].label = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
-            if (const int s = m_slotOfRow[std::size_t(r)]; s >= 0)
-                m_panels[std::size_t(s)]->MarkDirty();
+            m_rows.update(r).label = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
+            if (const int s = m_rows.slotOfRow(r); s >= 0)
+                Panel(s).MarkDirty();
         }
     } else if (m.id == WM_SSV_MUTE_CHANGED) {
         const int r = int(m.lParam);
         if (r >= 0 && r < kSlots)
-            if (const int s = m_slotOfRow[std::size_t(r)]; s >= 0)
-                m_panels[std::size_t(s)]->MarkDirty();
+            if (const int s = m_rows.slotOfRow(r); s >= 0)
+                Panel(s).MarkDirty();
     } else if (m.id == kSsvRedrawActive) {
-        for (auto& p : m_panels)
-            if (p->IsBound())
-                p->MarkDirty();
+        for (int s = 0; s < kSlots; ++s)
+            if (Panel(s).IsBound())
+                Panel(s).MarkDirty();
     } else if (m.id == WM_DISPLAY_SETTING_RELOAD) {
         applyDisplayWord(g_displaySettings.simpleStatusViewer());
     } else if (m.id == WM_DISPLAY_SETTING_PREVIEW) {
         applyDisplayWord(std::uint16_t(m.lParam));
     } else if (m.id == xlist::WM_SELECTION_SYNC) {
-        selectionSync(int(m.wParam), std::int32_t(m.lParam));
+        m_selection.sync(int(m.wParam), std::int32_t(m.lParam));
     }
     return 0;
 }
@@ -676,7 +431,7 @@ void CSimpleStatusViewForm::mousePressEvent(QMouseEvent* event)
 {
     // The background: the selection goes, here and in the other panes.
     if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
-        clearSelection(true);
+        m_selection.clear(true);
 }
 
 void CSimpleStatusViewForm::keyPressEvent(QKeyEvent* event)

@@ -5,19 +5,21 @@
 // panel slots, and drives the blink phases and the repaints of every panel
 // with one timer: a status update only stores its values.
 #include "platform/MessageTarget.h"
+#include "status/SimplePanelMenu.h"
+#include "status/SimpleStatusBlink.h"
+#include "status/SimpleStatusCanvas.h"
 #include "status/SimpleStatusLayout.h"
+#include "status/SimpleStatusRows.h"
+#include "status/SimpleStatusSelection.h"
 #include "status/StatusPartners.h"
 #include "status/StatusRecords.h"
 
 #include <QScrollArea>
 #include <QStringList>
 #include <QTimer>
-#include <array>
 #include <functional>
-#include <memory>
 
 class CSimpleStatusViewRuv;
-class QMenu;
 
 // WM_SSV_PAGE_COMMAND's code 5: the settings file's pages are there.
 inline constexpr int kSsvPagesLoaded = 5;
@@ -25,7 +27,7 @@ inline constexpr int kSsvPagesLoaded = 5;
 class CSimpleStatusViewForm : public QScrollArea, public platform::MessageTarget {
     Q_OBJECT
 public:
-    static constexpr int kSlots = 82;
+    static constexpr int kSlots = SimpleStatusCanvas::kSlots;
     static constexpr int kTickMs = 100;
 
     explicit CSimpleStatusViewForm(const StatusContext& context, QWidget* parent = nullptr);
@@ -34,32 +36,29 @@ public:
     // The status pages' names, asked when the page list is refilled.
     void SetPageNameSource(std::function<QString(int)> source) { m_pageName = std::move(source); }
     // Whether a device procedure runs (the panel menu is disabled then).
-    void SetBusySource(std::function<bool()> busy) { m_busy = std::move(busy); }
+    void SetBusySource(std::function<bool()> busy) { m_menu.SetBusySource(std::move(busy)); }
     // Reads the stored scale, lays out and starts the timer.
     void Create();
     void SelectPage(int page);
     int CurrentPage() const { return m_page; }
     void SetScale(int scale);
-    int Scale() const { return m_scale; }
-    std::uint16_t DisplayWord() const { return m_word; }
+    int Scale() const { return m_canvas->scale(); }
+    std::uint16_t DisplayWord() const { return m_canvas->displayWord(); }
 
-    CSimpleStatusViewRuv& Panel(int slot) const { return *m_panels[std::size_t(slot)]; }
+    CSimpleStatusViewRuv& Panel(int slot) const { return m_canvas->panel(slot); }
+    // The widget every panel is painted on.
+    SimpleStatusCanvas& Canvas() const { return *m_canvas; }
+    SimplePanelMenu& PanelMenu() { return m_menu; }
     int SlotsLaidOut() const { return m_slotsLaidOut; }
-    int Columns() const { return m_columns; }
-    int RowOfSlot(int slot) const { return m_rowOfSlot[std::size_t(slot)]; }
-    int SlotOfRow(int row) const { return m_slotOfRow[std::size_t(row)]; }
-    const SimpleStatusUpdate& Update(int row) const { return m_updates[std::size_t(row)]; }
-    const SimpleHistories& Histories(int row) const { return m_histories[std::size_t(row)]; }
+    int Columns() const { return m_canvas->columns(); }
+    int RowOfSlot(int slot) const { return m_rows.rowOfSlot(slot); }
+    int SlotOfRow(int row) const { return m_rows.slotOfRow(row); }
+    const SimpleStatusUpdate& Update(int row) const { return m_rows.update(row); }
+    const SimpleHistories& Histories(int row) const { return m_rows.histories(row); }
     bool HoldLayout() const { return m_holdLayout; }
-    int LayoutCount() const { return m_layoutCount; }
+    int LayoutCount() const { return m_canvas->layoutCount(); }
     // The one timer's work: advances the phases and repaints the panels that changed.
     void Tick();
-    // Panel menu commands.
-    static constexpr int kCmdProperty = 39073;
-    static constexpr int kCmdAddSubMonitor = 39074;
-    static constexpr int kIdPanelMenu = 30003;
-    void FillPanelMenu(QMenu& menu) const;
-    void OnPanelCommand(int slot, int command);
 
 signals:
     // The page list: every status page's name and the current one.
@@ -88,39 +87,22 @@ private:
     void layoutPanels();
     void refillPageList();
     void applyDisplayWord(std::uint16_t word);
-    void clearSelection(bool tellOthers);
     void onPanelClicked(int slot, Qt::KeyboardModifiers modifiers);
-    void onPanelMenu(int slot, const QPoint& globalPos);
-    void broadcastSelection(int code, std::int32_t channelId);
-    void selectionSync(int code, std::int32_t channelId);
+    void onPanelMenu(int slot);
     int pageCount() const;
-    int panelHeight() const;
 
     StatusContext m_context;
-    QWidget* m_canvas = nullptr;
-    std::array<std::unique_ptr<CSimpleStatusViewRuv>, kSlots> m_panels;
-    std::array<SimpleStatusUpdate, kSlots> m_updates;
-    std::array<SimpleHistories, kSlots> m_histories;
-    std::array<int, kSlots> m_rowOfSlot;
-    std::array<int, kSlots> m_slotOfRow;
+    SimpleStatusCanvas* m_canvas;
+    SimpleStatusRows m_rows;
+    SimpleStatusSelection m_selection;
+    SimplePanelMenu m_menu;
     std::function<QString(int)> m_pageName;
-    std::function<bool()> m_busy;
     int m_page = 0;
-    int m_scale = 0;
-    std::uint16_t m_word = 377;
     int m_slotsLaidOut = 0;
-    int m_columns = 1;
-    int m_anchor = -1;
-    int m_layoutCount = 0;
-    bool m_broadcasting = false;
-    bool m_band = false;
-    CSimpleStatusViewRuv* m_bandPanel = nullptr; // last panel a band selected
     bool m_holdLayout = false;
     bool m_created = false;
-    int m_ticks = 0;
+    SimpleStatusBlink m_blink{kTickMs};
     bool m_hadReceivers = false;
     bool m_wasOnline = false;
-    bool m_batteryPhase = false;
-    bool m_sleepPhase = false;
     QTimer m_timer;
 };

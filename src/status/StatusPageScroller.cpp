@@ -37,8 +37,8 @@ int StatusPageScroller::rowIndexAt(const QPoint& p) const
 
 void StatusPageScroller::layoutRows()
 {
-    for (int i = 0; i < CQKBBaseForm::kRowCount; ++i)
-        m_page.GetRow(i)->setGeometry(-m_hOffset, i * kRowHeight - m_vOffset, CQKBForm::kWidth, kRowHeight);
+    for (CQKBForm* row : m_page.rows().existing())
+        row->setGeometry(-m_hOffset, row->rowIndex() * kRowHeight - m_vOffset, CQKBForm::kWidth, kRowHeight);
     m_vBar->raise();
     m_hBar->raise();
 }

@@ -9,7 +9,7 @@ class QScrollBar;
 
 class StatusPageScroller {
 public:
-    // Makes the scroll bars on the page, above its rows, and lays the rows out.
+    // Makes the scroll bars on the page; the rows are laid out once made.
     explicit StatusPageScroller(CQKBBaseForm& page);
 
     int verticalOffset() const { return m_vOffset; }
@@ -28,8 +28,10 @@ public:
     // that the last row sits at the bottom.
     void pageResized();
 
-private:
+    // Puts the rows made so far at their offsets, below the scroll bars.
     void layoutRows();
+
+private:
     void updateScrollBars();
     bool needsHorizontalBar() const;
     // The rows' part of the page, above the horizontal bar.

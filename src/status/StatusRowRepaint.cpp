@@ -16,7 +16,7 @@ unsigned ChangedRowParts(const RowLook& a, const RowLook& b)
     const unsigned status0 = unsigned(a.status0 ^ b.status0);
     if (a.rfA != b.rfA || a.rfB != b.rfB || a.indicator != b.indicator || (status0 & 0x24))
         parts |= kRowPartRf;
-    if ((status0 & 0x08) || a.meterBars != b.meterBars || a.historySize != b.historySize)
+    if ((status0 & 0x08) || a.meterBars != b.meterBars || a.history != b.history)
         parts |= kRowPartQl;
     if (a.af != b.af || a.afPeak != b.afPeak || a.heldPeak != b.heldPeak || (status0 & 0x51) || a.afOutput != b.afOutput
         || a.frameBlink[1] != b.frameBlink[1] || a.frameBlink[2] != b.frameBlink[2]
@@ -41,7 +41,7 @@ RowLook StatusRowRepaint::lookOf(const ReceiverRecord& rx, const ChannelRecord& 
     look.battery = meters.battery();
     look.linkQuality = meters.linkQuality();
     look.meterBars = meters.meterBars();
-    look.historySize = meters.meterHistory().size();
+    look.history = meters.meterHistory();
     look.afPeak = meters.afPeak();
     look.heldPeak = meters.heldPeak();
     look.indicator = meters.indicator();

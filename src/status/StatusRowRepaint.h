@@ -2,6 +2,8 @@
 // What of a status row a status repaints. Statuses come 20 times a second per
 // receiver: the page repaints the rows that changed once a frame, and of
 // those only the parts whose picture changed.
+#include "status/MeterHistory.h"
+
 #include <QRegion>
 #include <QString>
 
@@ -16,7 +18,9 @@ struct StatusContext;
 // What decides a row's picture besides its display word and size: a status
 // that leaves it unchanged needs no repaint.
 struct RowLook {
-    int rfA = 0, rfB = 0, af = 0, battery = 0, linkQuality = 0, meterBars = 0, historySize = 0;
+    int rfA = 0, rfB = 0, af = 0, battery = 0, linkQuality = 0, meterBars = 0;
+    // The bars themselves: a full trend shifts even when the newest bar repeats the last.
+    MeterHistory history;
     int afPeak = 0, heldPeak = 0;
     std::uint8_t indicator = 0, status0 = 0, afOutput = 0, pairing = 0, transmitter0 = 0, batteryByte = 0;
     std::uint8_t syncSource = 0, batteryValid = 0;

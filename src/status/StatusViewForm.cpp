@@ -271,8 +271,7 @@ void CStatusViewForm::DeletePage(int d)
     }
     m_pages.erase(std::find(m_pages.begin(), m_pages.end(), page));
     // The rows are gone with the page; their channels keep the shifted positions.
-    for (int r = 0; r < CQKBBaseForm::kRowCount; ++r)
-        page->GetRow(r)->Release();
+    page->rows().ReleaseAll();
     delete page;
     --g_statusPageCount;
     if (m_tabs->count() > g_statusPageCount + 1) {

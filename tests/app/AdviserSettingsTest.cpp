@@ -19,7 +19,7 @@ TEST_F(AdviserSettingsTest, StoredChannelListsRebuiltFromTheRecords)
     loadConfiguration(path("DOD_AD.ini"));
     g_startupExeFixed = 1;
     CMainFrame& f = makeFrame();
-    CpaPresetDatabase* presets = f.GetCpaPresetDatabase();
+    CpaPresetDatabase* presets = f.channelPlan().GetCpaPresetDatabase();
     ASSERT_TRUE(presets);
     ASSERT_GT(presets->rowsByFrequency.size(), 2u);
     auto it = presets->rowsByFrequency.begin();
@@ -30,12 +30,12 @@ TEST_F(AdviserSettingsTest, StoredChannelListsRebuiltFromTheRecords)
     g_cpaConfig.header.channelsFlag = 1;
     g_cpaConfig.header.groupTypePlusOne = 3;
     g_cpaConfig.header.channelCount = 3;
-    CpaConfigToFileImage(f.GetDataManager()->host());
+    CpaConfigToFileImage(f.devices().GetDataManager()->host());
     ResizeCpaArrayPairA(3);
     g_cpaConfigImage.channels = {CpaChannelRecord::of(*first, 1).record(), CpaChannelRecord::of(*second, 1).record(),
                                  CpaChannelRecord{1, first->simukeCode, first->bandCode, 99, 0, 99}.record()};
     FileImageToCpaConfig();
-    ASSERT_TRUE(ApplyCpaArraysFromFileImage(f.GetDataManager()->host()));
+    ASSERT_TRUE(ApplyCpaArraysFromFileImage(f.devices().GetDataManager()->host()));
     EXPECT_EQ(g_cpaConfig.availableChannels, (std::vector<const CpaFormatRow*>{first, second}));
     EXPECT_TRUE(g_cpaConfig.unavailableChannels.empty());
     ResetCpaConfiguration(g_location);

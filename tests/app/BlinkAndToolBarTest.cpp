@@ -43,7 +43,7 @@ TEST_F(ShellTest, BlinkPhasesIgnoreHowManyTimersFire)
     f.setTimer(CMainFrame::kTimerRefresh, 3);
     f.setTimer(CMainFrame::kTimerScreenSaver, 7);
     clock.advance(2010);
-    EXPECT_EQ(f.blinkPhases().advances(), 4);
+    EXPECT_EQ(f.statusShell().blinkPhases().advances(), 4);
     frame.reset(); // before its clock
 }
 

@@ -119,7 +119,7 @@ protected:
         }, 10000));
         QTest::qWait(300);
     }
-    CDataManager& data() const { return *frame->GetDataManager(); }
+    CDataManager& data() const { return *frame->devices().GetDataManager(); }
     ChannelRecord& channel(std::uint32_t host, int index) const
     {
         return *data().Devices().FindChannel(data().Devices().FindReceiver(net(host))->channelIds[index]);

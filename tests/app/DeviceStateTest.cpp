@@ -54,12 +54,12 @@ protected:
     // Registered offline, as the operator adds them.
     void registerReceiver(std::uint32_t host, bool housed = false)
     {
-        ASSERT_TRUE(DeviceRegistration(*frame, caller, RegistrationPath::ManualAdd)
+        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd)
                         .RegisterReceiver(net(host), housed, kModelDezM08CK));
     }
     void registerBaseUnit(std::uint32_t host, const BaseUnitSlotEntry (&entries)[3])
     {
-        ASSERT_TRUE(DeviceRegistration(*frame, caller, RegistrationPath::ManualAdd).RegisterBaseUnit(net(host), entries));
+        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd).RegisterBaseUnit(net(host), entries));
     }
     // What a successful connect leaves.
     CMMSocket* connect(CMMSocket* socket)
@@ -97,25 +97,25 @@ TEST_F(DeviceStateTest, StatusPollingStopsEveryPollAndResumesAllButTheLostDevice
     registerReceiver(kLostRx);
     registerBaseUnit(kZq, kNoSlots);
     g_online = 1;
-    CMSocketManager& sockets = *f.GetSocketManager();
+    CMSocketManager& sockets = *f.devices().GetSocketManager();
     connect(sockets.FindReceiverSocket(net(kRx)));
     connect(sockets.FindZqSocket(net(kZq)));
 
-    f.SetStatusPolling(1);
+    f.devices().SetStatusPolling(1);
     ASSERT_TRUE(waitFor([&] { return polls(kRx) >= 3 && polls(kZq) >= 1; }));
 
-    f.SetStatusPolling(0);
+    f.devices().SetStatusPolling(0);
     ASSERT_TRUE(waitFor([&] { return emu.drained(); })); // the last polls are in the log
     const int rx = polls(kRx), zq = polls(kZq);
     pumpFor(g_statusIntervalZq + 300); // longer than either interval
     EXPECT_EQ(polls(kRx), rx);
     EXPECT_EQ(polls(kZq), zq);
 
-    f.SetStatusPolling(2); // no such switch
+    f.devices().SetStatusPolling(2); // no such switch
     pumpFor(200);
     EXPECT_EQ(polls(kRx), rx);
 
-    f.SetStatusPolling(1);
+    f.devices().SetStatusPolling(1);
     EXPECT_TRUE(waitFor([&] { return polls(kRx) >= rx + 3 && polls(kZq) > zq; }));
     EXPECT_EQ(polls(kLostRx), 0);
 }
@@ -127,20 +127,20 @@ TEST_F(DeviceStateTest, AReceiverIsDisconnectedOfflineWithoutAWindowAndOnceItWen
     ASSERT_TRUE(emu.start(&error)) << error;
     CMainFrame& f = makeProgramFrame();
     registerReceiver(kRx);
-    CMMSocket* socket = connect(f.GetSocketManager()->FindReceiverSocket(net(kRx)));
+    CMMSocket* socket = connect(f.devices().GetSocketManager()->FindReceiverSocket(net(kRx)));
     ASSERT_NE(socket, nullptr);
-    const ModelHost& model = f.GetDataManager()->host();
-    LinkHost& link = f.GetSocketManager()->host();
+    const ModelHost& model = f.devices().GetDataManager()->host();
+    LinkHost& link = f.devices().GetSocketManager()->host();
 
     // Offline every device answers disconnected, and its link is flagged lost.
-    EXPECT_TRUE(f.IsReceiverDisconnected(net(kRx)));
+    EXPECT_TRUE(f.devices().IsReceiverDisconnected(net(kRx)));
     EXPECT_TRUE(socket->state.linkLost);
 
     g_online = 1;
     connect(socket);
-    f.SetStatusPolling(1);
+    f.devices().SetStatusPolling(1);
     ASSERT_TRUE(waitFor([&] { return polls(kRx) >= 2 && socket->customSettingState; }));
-    EXPECT_FALSE(f.IsReceiverDisconnected(net(kRx)));
+    EXPECT_FALSE(f.devices().IsReceiverDisconnected(net(kRx)));
     EXPECT_FALSE(model.isReceiverDisconnected(net(kRx)));
     EXPECT_FALSE(link.isDisconnected(kKindReceiver, net(kRx)));
     EXPECT_TRUE(model.customSettingState(net(kRx)));
@@ -148,15 +148,15 @@ TEST_F(DeviceStateTest, AReceiverIsDisconnectedOfflineWithoutAWindowAndOnceItWen
     devsim::NetBehaviour silent;
     silent.silent = true;
     emu.setBehaviour(kRx, silent);
-    EXPECT_TRUE(waitFor([&] { return f.IsReceiverDisconnected(net(kRx)); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return f.devices().IsReceiverDisconnected(net(kRx)); }, 10000));
     EXPECT_TRUE(model.isReceiverDisconnected(net(kRx)));
     EXPECT_TRUE(link.isDisconnected(kKindReceiver, net(kRx)));
     EXPECT_EQ(image(kRx), CTreeDeviceForm::kImageReceiverLost);
 
     // Devices without a socket window, of every kind.
-    EXPECT_TRUE(f.IsReceiverDisconnected(net(kLostRx)));
-    EXPECT_TRUE(f.IsZqDisconnected(net(kZq)));
-    EXPECT_TRUE(f.IsZavDisconnected(net(kRx)));
+    EXPECT_TRUE(f.devices().IsReceiverDisconnected(net(kLostRx)));
+    EXPECT_TRUE(f.devices().IsZqDisconnected(net(kZq)));
+    EXPECT_TRUE(f.devices().IsZavDisconnected(net(kRx)));
     EXPECT_FALSE(model.customSettingState(net(kLostRx)));
 }
 
@@ -173,12 +173,12 @@ TEST_F(DeviceStateTest, ClosingABaseUnitClosesItsSlotReceiversAndShowsThemLost)
     const BaseUnitSlotEntry entries[3] = {{true, kSlot1}, {true, kSlot2}, {false, 0}};
     registerBaseUnit(kZq, entries);
     g_online = 1;
-    CMSocketManager& sockets = *f.GetSocketManager();
+    CMSocketManager& sockets = *f.devices().GetSocketManager();
     const std::uint32_t all[] = {kSlot1, kSlot2, kZq, kRx};
     for (std::uint32_t host : all)
         connect(host == kZq ? sockets.FindZqSocket(net(host)) : sockets.FindReceiverSocket(net(host)));
-    platform::sendMessage(f.GetDeviceListWnd(), WM_ONLINE_STATE_CHANGED, 1);
-    f.SetStatusPolling(1);
+    platform::sendMessage(f.devices().GetDeviceListWnd(), WM_ONLINE_STATE_CHANGED, 1);
+    f.devices().SetStatusPolling(1);
     ASSERT_TRUE(waitFor([&] {
         for (std::uint32_t host : all)
             if (emu.openConnections(host) != 1)
@@ -186,7 +186,7 @@ TEST_F(DeviceStateTest, ClosingABaseUnitClosesItsSlotReceiversAndShowsThemLost)
         return true;
     }));
 
-    f.CloseDeviceSockets(net(kZq));
+    f.devices().CloseDeviceSockets(net(kZq));
     EXPECT_TRUE(waitFor([&] {
         return emu.openConnections(kSlot1) == 0 && emu.openConnections(kSlot2) == 0 && emu.openConnections(kZq) == 0;
     }));
@@ -200,7 +200,7 @@ TEST_F(DeviceStateTest, ClosingABaseUnitClosesItsSlotReceiversAndShowsThemLost)
     EXPECT_FALSE(sockets.FindReceiverSocket(net(kRx))->state.linkLost);
 
     // A receiver alone.
-    f.CloseDeviceSockets(net(kRx));
+    f.devices().CloseDeviceSockets(net(kRx));
     EXPECT_TRUE(waitFor([&] { return emu.openConnections(kRx) == 0; }));
     EXPECT_EQ(image(kRx), CTreeDeviceForm::kImageReceiverLost);
 }
@@ -235,7 +235,7 @@ TEST_F(DeviceStateTest, TheSystemVersionCommandRunsTheQueryOnlineOnly)
     EXPECT_EQ(emu.frames(kRx, cmd::ModelCode).size(), 1u);
     // No channel plan beside this program: the destination is unknown, so the
     // receiver's connection is closed rather than polled again.
-    EXPECT_TRUE(f.IsReceiverDisconnected(net(kRx)));
+    EXPECT_TRUE(f.devices().IsReceiverDisconnected(net(kRx)));
     ASSERT_TRUE(waitFor([&] { return emu.drained(); }));
     pumpFor(300);
     EXPECT_EQ(polls(kRx), 1);

@@ -85,24 +85,24 @@ TEST_F(FrameServicesTest, TheLaterSubsystemsPanesAreReachedThroughTheFrame)
 
     // Status page names, as far as g_statusPageCount reaches.
     g_statusPageCount = kDefaultStatusPageCount;
-    EXPECT_EQ(f.GetStatusPageName(0), QStringLiteral("All tuners"));
-    EXPECT_EQ(f.GetStatusPageName(6), QStringLiteral("Page-6"));
-    EXPECT_EQ(f.GetStatusPageName(7), QString());
-    EXPECT_EQ(f.GetStatusPageName(-1), QString());
+    EXPECT_EQ(f.paneServices().GetStatusPageName(0), QStringLiteral("All tuners"));
+    EXPECT_EQ(f.paneServices().GetStatusPageName(6), QStringLiteral("Page-6"));
+    EXPECT_EQ(f.paneServices().GetStatusPageName(7), QString());
+    EXPECT_EQ(f.paneServices().GetStatusPageName(-1), QString());
     g_statusPageCount = 3;
-    EXPECT_EQ(f.GetStatusPageName(3), QString());
+    EXPECT_EQ(f.paneServices().GetStatusPageName(3), QString());
     g_statusPageCount = kDefaultStatusPageCount;
 
     // Property-list rows: the channels the grid's rows hold, none above 81.
     std::vector<ChannelRecord> rows(2);
     list->grid()->SetRowObject(0, &rows[0]);
     list->grid()->SetRowObject(81, &rows[1]);
-    EXPECT_EQ(f.GetPropertyListRowRecord(0), &rows[0]);
-    EXPECT_EQ(f.GetPropertyListRowRecord(81), &rows[1]);
-    EXPECT_EQ(f.GetPropertyListRowRecord(1), nullptr);
-    EXPECT_EQ(f.GetPropertyListRowRecord(82), nullptr);
-    EXPECT_EQ(f.GetPropertyListRowRecord(-1), nullptr);
-    EXPECT_EQ(f.GetStatusPropertyList(), list);
+    EXPECT_EQ(f.paneServices().GetPropertyListRowRecord(0), &rows[0]);
+    EXPECT_EQ(f.paneServices().GetPropertyListRowRecord(81), &rows[1]);
+    EXPECT_EQ(f.paneServices().GetPropertyListRowRecord(1), nullptr);
+    EXPECT_EQ(f.paneServices().GetPropertyListRowRecord(82), nullptr);
+    EXPECT_EQ(f.paneServices().GetPropertyListRowRecord(-1), nullptr);
+    EXPECT_EQ(f.paneServices().GetStatusPropertyList(), list);
     list->grid()->SetRowObject(0, nullptr);
     list->grid()->SetRowObject(81, nullptr);
 
@@ -110,29 +110,29 @@ TEST_F(FrameServicesTest, TheLaterSubsystemsPanesAreReachedThroughTheFrame)
     XListFrameServices::setPropertyListEditText(QStringLiteral("-12"));
     EXPECT_EQ(list->state().lastText, QStringLiteral("-12"));
 
-    EXPECT_EQ(f.GetEventMessageText(1), QStringLiteral("Communication time-out occurred."));
+    EXPECT_EQ(f.paneServices().GetEventMessageText(1), QStringLiteral("Communication time-out occurred."));
     const QDateTime day(QDate(2026, 1, 1), QTime(23, 59));
-    const QString folder = f.GetMessageLogDayFolder(day);
+    const QString folder = f.paneServices().GetMessageLogDayFolder(day);
     EXPECT_EQ(folder, platform::documentsFolder() + QStringLiteral("/Dezodazizevedar/MSG_LOG/20260101"));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(g_autoSaveSettings.defaultFolder, folder);
-    EXPECT_EQ(f.GetMessageLogWnd(), log->MessageLogHandle());
-    EXPECT_EQ(f.GetAlertViewerWnd(), log->AlertViewerHandle());
-    EXPECT_NE(f.GetAlertViewerWnd(), f.GetMessageLogWnd());
+    EXPECT_EQ(f.devices().GetMessageLogWnd(), log->MessageLogHandle());
+    EXPECT_EQ(f.paneServices().GetAlertViewerWnd(), log->AlertViewerHandle());
+    EXPECT_NE(f.paneServices().GetAlertViewerWnd(), f.devices().GetMessageLogWnd());
     // The link's alerts reach both: the log lists it, the viewer queues it.
     AlertEvent lost;
     lost.address = htonl(0x7F000009);
     lost.eventCode = 1;
-    f.GetSocketManager()->host().alertEvent(kKindRemoteUnit, lost);
+    f.devices().GetSocketManager()->host().alertEvent(kKindRemoteUnit, lost);
     EXPECT_EQ(log->messageForm()->list()->text(0, EventListCtrl::Device), QStringLiteral("<127.0.0.9>"));
-    EXPECT_EQ(f.GetDataManager()->Queues().AlertEvents().size(), 1u);
+    EXPECT_EQ(f.devices().GetDataManager()->Queues().AlertEvents().size(), 1u);
 
-    EXPECT_FALSE(f.IsScanParameterVisible());
+    EXPECT_FALSE(f.paneServices().IsScanParameterVisible());
     analyzer->scanParameterVisible = true;
-    EXPECT_TRUE(f.IsScanParameterVisible());
-    EXPECT_TRUE(f.GetSocketManager()->host().isScanParameterVisible());
+    EXPECT_TRUE(f.paneServices().IsScanParameterVisible());
+    EXPECT_TRUE(f.devices().GetSocketManager()->host().isScanParameterVisible());
 
-    f.GroupTimeReset(QStringLiteral("Vocal"));
+    f.paneServices().GroupTimeReset(QStringLiteral("Vocal"));
     ASSERT_EQ(viewer->groupControls.size(), 1u);
     EXPECT_EQ(viewer->groupControls[0].column, 43);
     EXPECT_EQ(viewer->groupControls[0].value, 0);
@@ -146,21 +146,21 @@ TEST_F(FrameServicesTest, PaneRectanglesAndTheSimpleStatusViewersPlace)
     QRect r;
     f.panes().ShowPane(pane::PropertyList);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    ASSERT_TRUE(f.GetPaneRect(pane::PropertyList, r));
+    ASSERT_TRUE(f.paneServices().GetPaneRect(pane::PropertyList, r));
     EXPECT_EQ(r.size(), f.dock(pane::PropertyList)->size());
     EXPECT_EQ(r.topLeft(), f.dock(pane::PropertyList)->mapToGlobal(QPoint(0, 0)));
     f.panes().ClosePane(pane::PropertyList);
-    EXPECT_FALSE(f.GetPaneRect(pane::PropertyList, r));
-    EXPECT_FALSE(f.IsPropertyListPaneVisible());
+    EXPECT_FALSE(f.paneServices().GetPaneRect(pane::PropertyList, r));
+    EXPECT_FALSE(f.paneServices().IsPropertyListPaneVisible());
 
     DockPane* ssv = f.dock(pane::SimpleStatusViewer);
     f.panes().ShowPane(pane::SimpleStatusViewer);
     ssv->setFloating(true);
-    f.MoveSimpleStatusViewPane(100, 120, 600, 420); // right and bottom exclusive
+    f.paneServices().MoveSimpleStatusViewPane(100, 120, 600, 420); // right and bottom exclusive
     EXPECT_EQ(ssv->geometry(), QRect(100, 120, 500, 300));
-    ASSERT_TRUE(f.GetPaneRect(pane::SimpleStatusViewer, r));
+    ASSERT_TRUE(f.paneServices().GetPaneRect(pane::SimpleStatusViewer, r));
     EXPECT_EQ(r, ssv->frameGeometry());
-    f.FitSimpleStatusViewToMonitor();
+    f.paneServices().FitSimpleStatusViewToMonitor();
     EXPECT_EQ(ssv->geometry(), QGuiApplication::screenAt(ssv->geometry().center())->geometry());
 }
 
@@ -172,11 +172,11 @@ TEST_F(FrameServicesTest, AnOpenPopupMenuIsClosedOnceAndItsOwnerTold)
     menu.addAction(QStringLiteral("Delete"));
     menu.popup(QPoint(10, 10));
     ASSERT_TRUE(menu.isVisible());
-    f.SetOpenPopupMenu(&menu, owner->handle());
-    f.CloseOpenPopupMenu();
+    f.statusShell().SetOpenPopupMenu(&menu, owner->handle());
+    f.statusShell().CloseOpenPopupMenu();
     EXPECT_FALSE(menu.isVisible());
     EXPECT_EQ(owner->count(platform::WM_CANCELMODE), 1);
-    f.CloseOpenPopupMenu(); // forgotten
+    f.statusShell().CloseOpenPopupMenu(); // forgotten
     EXPECT_EQ(owner->count(platform::WM_CANCELMODE), 1);
 }
 
@@ -185,12 +185,12 @@ TEST_F(FrameServicesTest, TheSettingFileFolderIsMadeUnderTheDocuments)
     CMainFrame& f = makeFrame();
     const QString expected = dir.filePath(QStringLiteral("docs/Dezodazizevedar/Setting_File"));
     ASSERT_FALSE(QDir(expected).exists());
-    EXPECT_EQ(f.EnsureSettingFileFolder(), expected);
+    EXPECT_EQ(f.folders().EnsureSettingFileFolder(), expected);
     EXPECT_TRUE(QDir(expected).exists());
-    EXPECT_EQ(f.GetSettingFileFolder(), expected);
+    EXPECT_EQ(f.folders().GetSettingFileFolder(), expected);
     // The message-log link moved it elsewhere; the next use takes it back.
-    f.SetSettingFileFolder(dir.filePath(QStringLiteral("elsewhere")));
-    EXPECT_EQ(f.EnsureSettingFileFolder(), expected);
+    f.folders().SetSettingFileFolder(dir.filePath(QStringLiteral("elsewhere")));
+    EXPECT_EQ(f.folders().EnsureSettingFileFolder(), expected);
 }
 
 TEST_F(FrameServicesTest, GpChLabelsOnTheShippedRegionOnePlan)
@@ -214,10 +214,10 @@ TEST_F(FrameServicesTest, GpChLabelsOnTheShippedRegionOnePlan)
     };
     const int code = region.destinationCode;
     const auto [firstName, firstMhz] = text(first);
-    EXPECT_EQ(f.FormatGpChLabel(code, band.bandCode, group.groupIndex, first.channelIndex),
+    EXPECT_EQ(f.channelPlan().FormatGpChLabel(code, band.bandCode, group.groupIndex, first.channelIndex),
               firstName + QStringLiteral("~") + firstMhz);
-    EXPECT_EQ(f.FormatGpChLabel(code, band.bandCode, group.groupIndex, 999), QString());
-    EXPECT_EQ(f.FormatGpChLabel(code, band.bandCode, 250, first.channelIndex), QString());
+    EXPECT_EQ(f.channelPlan().FormatGpChLabel(code, band.bandCode, group.groupIndex, 999), QString());
+    EXPECT_EQ(f.channelPlan().FormatGpChLabel(code, band.bandCode, 250, first.channelIndex), QString());
 
     // Only the adviser's recommended channels: the others in parentheses.
     ResetCpaConfiguration(g_location);
@@ -226,12 +226,12 @@ TEST_F(FrameServicesTest, GpChLabelsOnTheShippedRegionOnePlan)
     recommended.bandCode = quint8(band.bandCode);
     recommended.groupIndex = quint8(group.groupIndex);
     recommended.channelIndex = qint16(first.channelIndex);
-    f.GetGpChDisplaySet()->RebuildRecommendedSets({&recommended});
-    f.GetGpChDisplaySet()->SetEnabled(1);
+    f.channelPlan().GetGpChDisplaySet()->RebuildRecommendedSets({&recommended});
+    f.channelPlan().GetGpChDisplaySet()->SetEnabled(1);
     const auto [secondName, secondMhz] = text(second);
-    EXPECT_EQ(f.FormatGpChLabel(code, band.bandCode, group.groupIndex, first.channelIndex),
+    EXPECT_EQ(f.channelPlan().FormatGpChLabel(code, band.bandCode, group.groupIndex, first.channelIndex),
               firstName + QStringLiteral("~") + firstMhz);
-    EXPECT_EQ(f.FormatGpChLabel(code, band.bandCode, group.groupIndex, second.channelIndex),
+    EXPECT_EQ(f.channelPlan().FormatGpChLabel(code, band.bandCode, group.groupIndex, second.channelIndex),
               QStringLiteral("(") + secondName + QStringLiteral(")~(") + secondMhz + QStringLiteral(")"));
     ResetCpaConfiguration(g_location);
 }
@@ -241,10 +241,10 @@ TEST_F(FrameServicesTest, TheRecommendedSummaryListsTheDisplaySettingsChannels)
     CMainFrame& f = shippedFrame();
     ResetCpaConfiguration(g_location);
     g_cpaConfig.channels.resize(1); // a committed plan enables the summary button
-    const CpaPresetDatabase& presets = *f.GetCpaPresetDatabase();
+    const CpaPresetDatabase& presets = *f.channelPlan().GetCpaPresetDatabase();
     ASSERT_FALSE(presets.rowsByFrequency.empty());
     const CpaFormatRow& row = presets.rowsByFrequency.begin()->second;
-    COptGpChDisplaySet& display = *f.GetGpChDisplaySet();
+    COptGpChDisplaySet& display = *f.channelPlan().GetGpChDisplaySet();
     display.RebuildRecommendedSets({&row});
     QStringList shown;
     platform::ModalSeam::Script seam{[&](QDialog& d) {
@@ -280,7 +280,7 @@ TEST_F(FrameServicesTest, AReceiverIsPutOnItsRegionsDefaultBand)
         r.ch1.transmitterSettings.rfPower = 0x0C00; // no level: the region's default
         r.ch2.transmitterSettings.rfPower = 0x1005; // a level: kept
         r.ch1.channelStatus.encryptionMode = 2;
-        f.ResetReceiverBand(r.receiver, r.ch1, r.ch2);
+        f.channelPlan().ResetReceiverBand(r.receiver, r.ch1, r.ch2);
 
         const int code = tree.GetDestinationCodeForReceiverType(GetReceiverTypeOfModel(c.model));
         const int band = tree.GetBandCodeFiltered(code, c.bandIndex, 0);
@@ -314,7 +314,7 @@ TEST_F(FrameServicesTest, AReceiverIsPutOnItsRegionsDefaultBand)
 TEST_F(FrameServicesTest, IndefiniteTransmittersAndKnownDestinations)
 {
     CMainFrame& f = shippedFrame();
-    CDataManager& data = *f.GetDataManager();
+    CDataManager& data = *f.devices().GetDataManager();
     const std::uint32_t a = htonl(0x0A000001), b = htonl(0x0A000002);
     for (std::uint32_t address : {a, b}) {
         ASSERT_NE(data.RegisterReceiver(address, g_nextChannelId), nullptr);
@@ -337,20 +337,20 @@ TEST_F(FrameServicesTest, IndefiniteTransmittersAndKnownDestinations)
         // One channel is enough, the last one looked at too.
         settings(b, 1).batteryValid = c.batteryValid;
         settings(b, 1).powerSave = c.powerSave;
-        EXPECT_EQ(f.HasIndefiniteTransmitter(), c.indefinite);
+        EXPECT_EQ(f.devices().HasIndefiniteTransmitter(), c.indefinite);
     }
     // A receiver that is not in the table does not count.
     g_receiverCount = 1;
-    EXPECT_FALSE(f.HasIndefiniteTransmitter());
+    EXPECT_FALSE(f.devices().HasIndefiniteTransmitter());
 
-    EXPECT_TRUE(f.IsKnownDestinationCode(std::uint8_t(f.GetChannelPlan()->regions.at(0).destinationCode)));
-    EXPECT_FALSE(f.IsKnownDestinationCode(0xEE));
+    EXPECT_TRUE(f.devices().IsKnownDestinationCode(std::uint8_t(f.GetChannelPlan()->regions.at(0).destinationCode)));
+    EXPECT_FALSE(f.devices().IsKnownDestinationCode(0xEE));
 }
 
 TEST_F(FrameServicesTest, TheLinkSeesTheProcedureFlags)
 {
     CMainFrame& f = makeFrame();
-    LinkHost& host = f.GetSocketManager()->host();
+    LinkHost& host = f.devices().GetSocketManager()->host();
     EXPECT_FALSE(host.flags().devicesConnected);
     g_devicesConnected = g_deviceProcessRunning = g_reconnectRunning = g_versionInfoRunning = 1;
     g_onlineProcRunning = 1;

@@ -124,8 +124,8 @@ TEST_F(ShellTest, StartsWithTheShippedDefinitionsAndPlans)
         CMainFrame& f = makeFrame();
         EXPECT_TRUE(script->messages().empty()) << location;
         EXPECT_GT(f.GetChannelPlan()->regionCount, 0) << location;
-        EXPECT_GT(f.GetCpaPresetDatabase()->rowCount, 0) << location;
-        EXPECT_GT(f.GetDataManager()->TransmitterTypes().TransmitterTypeCount(), 0) << location;
+        EXPECT_GT(f.channelPlan().GetCpaPresetDatabase()->rowCount, 0) << location;
+        EXPECT_GT(f.devices().GetDataManager()->TransmitterTypes().TransmitterTypeCount(), 0) << location;
         EXPECT_EQ(g_customPlanActive, 0);
         EXPECT_FALSE(QFile::exists(path("Unknown.ruv")));
     }
@@ -137,7 +137,7 @@ TEST_F(ShellTest, TheChannelPlanFollowsTheFramesGpChDisplaySetting)
     loadConfiguration(path("DOD_AD.ini"));
     g_startupExeFixed = 1;
     CMainFrame& f = makeFrame();
-    COptGpChDisplaySet* display = f.GetGpChDisplaySet();
+    COptGpChDisplaySet* display = f.channelPlan().GetGpChDisplaySet();
     ASSERT_NE(display, nullptr);
     EXPECT_FALSE(display->targetBandMap().isEmpty()); // from the region's adviser database
 
@@ -189,7 +189,7 @@ TEST_F(ShellTest, StartupOptionsDecideTimersAndACancelClosesTheFrame)
     services->startupOptionsAccepted = false;
     EXPECT_TRUE(h.Create());
     EXPECT_EQ(g_abortStartup, 1);
-    EXPECT_TRUE(h.IsDestroyed());
+    EXPECT_TRUE(h.lifecycle().IsDestroyed());
     EXPECT_EQ(saveQuestions(), 0);
     EXPECT_FALSE(QFile::exists(path(CMainFrame::kNormalLayout)));
 }
@@ -206,9 +206,9 @@ TEST_F(ShellTest, NormalCloseWritesLayoutAndMainDisplayInOrder)
     g_omitIpCount = 1; // not a fresh configuration: the settings file is asked for
     answer = [](QDialog&) { return 0; };
     ASSERT_TRUE(f.close());
-    EXPECT_TRUE(f.IsDestroyed());
-    EXPECT_EQ(f.GetDataManager(), nullptr);
-    EXPECT_EQ(f.GetSocketManager(), nullptr);
+    EXPECT_TRUE(f.lifecycle().IsDestroyed());
+    EXPECT_EQ(f.devices().GetDataManager(), nullptr);
+    EXPECT_EQ(f.devices().GetSocketManager(), nullptr);
     EXPECT_EQ(f.paneWindow(1500), nullptr);
     EXPECT_EQ(f.GetStatusViewer(), nullptr);
     EXPECT_TRUE(QFile::exists(path(CMainFrame::kNormalLayout)));
@@ -260,7 +260,7 @@ TEST_F(ShellTest, RefusedCloseStaysOpenAndForcedCloseAsksNothing)
     RecordingRecorderPane* files = recordingRecorder(1523);
     live->allowClose = false;
     EXPECT_FALSE(f.close());
-    EXPECT_FALSE(f.IsDestroyed());
+    EXPECT_FALSE(f.lifecycle().IsDestroyed());
     EXPECT_EQ(g_abortStartup, 0);
     EXPECT_EQ(files->closeModesAtQuery, std::vector<int>{0});
     EXPECT_EQ(live->closeModesAtQuery, std::vector<int>{2});
@@ -271,7 +271,7 @@ TEST_F(ShellTest, RefusedCloseStaysOpenAndForcedCloseAsksNothing)
     answer = [](QDialog&) { return 2; };
     live->allowClose = true;
     EXPECT_FALSE(f.close());
-    EXPECT_FALSE(f.IsDestroyed());
+    EXPECT_FALSE(f.lifecycle().IsDestroyed());
 
     EXPECT_EQ(live->closeModesAtQuery.size(), 2u);
     // A procedure that gave up still leaves the save question to the user.
@@ -282,13 +282,13 @@ TEST_F(ShellTest, RefusedCloseStaysOpenAndForcedCloseAsksNothing)
     EXPECT_EQ(saveQuestions(), 2);
     answer = [](QDialog&) { return 0; }; // Don't save
     EXPECT_TRUE(f.close());
-    EXPECT_TRUE(f.IsDestroyed());
+    EXPECT_TRUE(f.lifecycle().IsDestroyed());
     EXPECT_EQ(saveQuestions(), 3);
     g_busy = 0;
     g_deviceProcedureGaveUp = 0;
 
     CMainFrame& g = makeFrame();
-    g.SetForcedClose(true);
+    g.lifecycle().SetForcedClose(true);
     EXPECT_TRUE(g.close());
     EXPECT_EQ(saveQuestions(), 3);
     g_omitIpCount = 0;
@@ -315,7 +315,7 @@ TEST_F(ShellTest, LayoutFilesNormalThenDefaultThenCreated)
     ASSERT_TRUE(QFile::rename(path(CMainFrame::kNormalLayout), path(CMainFrame::kDefaultLayout)));
     CMainFrame& third = makeFrame();
     EXPECT_FALSE(third.panes().IsPaneOpen(pane::PropertyList));
-    third.SetForcedClose(true);
+    third.lifecycle().SetForcedClose(true);
     frame.reset(); // destroy writes NormalLayout.xml again
     ASSERT_TRUE(QFile::remove(path(CMainFrame::kNormalLayout)));
 

@@ -87,7 +87,7 @@ protected:
         return *dynamic_cast<CSettingTableForm*>(frame->paneWindow(pane::PropertyList));
     }
     CTreeDeviceForm& deviceList() const { return *dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList)); }
-    CDataManager& data() const { return *frame->GetDataManager(); }
+    CDataManager& data() const { return *frame->devices().GetDataManager(); }
 
     std::vector<RowView> rows() const
     {

@@ -114,7 +114,7 @@ protected:
     {
         return *dynamic_cast<CSettingTableForm*>(frame->paneWindow(pane::PropertyList));
     }
-    CDataManager& data() const { return *frame->GetDataManager(); }
+    CDataManager& data() const { return *frame->devices().GetDataManager(); }
     std::vector<const CQKBForm*> boundRows() const
     {
         std::vector<const CQKBForm*> out;
@@ -152,7 +152,7 @@ protected:
     void typeIntoCell(int row, int column, const QString& text)
     {
         clickCell(row, column);
-        CXEditBox* box = propertyList().grid()->OpenEditBox();
+        CXEditBox* box = propertyList().grid()->editors().shownEditBox();
         ASSERT_NE(box, nullptr) << row << "/" << column;
         box->clear();
         QTest::keyClicks(box, text);
@@ -221,8 +221,8 @@ protected:
             QTest::mouseClick(gpch.OkButton(), Qt::LeftButton);
         }, &opened);
         clickCell(row, kGpChColumn);
-        EXPECT_TRUE(waitFor([&] { return propertyList().grid()->OpenButton() != nullptr; }, 5000));
-        if (CXButton* button = propertyList().grid()->OpenButton())
+        EXPECT_TRUE(waitFor([&] { return propertyList().grid()->editors().shownButton() != nullptr; }, 5000));
+        if (CXButton* button = propertyList().grid()->editors().shownButton())
             QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_TRUE(waitFor([&] { return opened && !propertyList().CellChangeBusy(); }, 10000));
         drivers.clear();

@@ -263,9 +263,9 @@ TEST_F(MenuTest, LinkToMessageLogMakesTheFolderAndAsksTheDesktopToOpenIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 5000));
     EXPECT_EQ(opened, QStringList({target}));
     EXPECT_TRUE(QDir(target).exists());
-    EXPECT_EQ(f.GetSettingFileFolder(), target);
+    EXPECT_EQ(f.folders().GetSettingFileFolder(), target);
     // The settings-file dialogs take their own folder back.
-    EXPECT_TRUE(f.EnsureSettingFileFolder().endsWith(QStringLiteral("/Setting_File")));
+    EXPECT_TRUE(f.folders().EnsureSettingFileFolder().endsWith(QStringLiteral("/Setting_File")));
 }
 
 TEST_F(MenuTest, OptionItemsRunTheirDialogsAndTheHooksOfTheOthers)
@@ -289,7 +289,7 @@ TEST_F(MenuTest, OptionItemsRunTheirDialogsAndTheHooksOfTheOthers)
     EXPECT_EQ(titles.size(), 4); // the GP/CH display setting dialog is the fourth
     EXPECT_TRUE(services->calls.contains(QStringLiteral("RunReceiverChLabelSettings")));
     EXPECT_TRUE(services->calls.contains(QStringLiteral("OnDisplaySettings")));
-    EXPECT_FALSE(f.IsDestroyed()); // a cancelled region dialog restarts nothing
+    EXPECT_FALSE(f.lifecycle().IsDestroyed()); // a cancelled region dialog restarts nothing
 }
 
 } // namespace
@@ -380,7 +380,7 @@ TEST_F(MenuTest, RegionSettingWritesANewRegionAndRestartsOnYes)
     EXPECT_EQ(script->messages().back().caption, QStringLiteral("Region setting"));
     EXPECT_EQ(script->messages().back().icon, 32);
     EXPECT_EQ(g_location, 2);
-    EXPECT_FALSE(f.IsDestroyed());
+    EXPECT_FALSE(f.lifecycle().IsDestroyed());
 
     // Online the command does nothing.
     g_online = 1;
@@ -400,7 +400,7 @@ TEST_F(MenuTest, RegionSettingWritesANewRegionAndRestartsOnYes)
     yes = true;
     f.OnCommand(CMainFrame::kCmdRegionSetting);
     EXPECT_EQ(ini("Location"), QStringLiteral("4"));
-    EXPECT_TRUE(f.IsDestroyed());
+    EXPECT_TRUE(f.lifecycle().IsDestroyed());
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path("restarted")); }, 5000));
     platform::setProgramFileOverride(QString());
 }

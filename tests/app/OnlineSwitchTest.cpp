@@ -42,7 +42,7 @@ struct ReportingServices : RecordingShellServices {
     bool RunDeviceSearch(CMainFrame& frame, int mode) override
     {
         const bool ok = RecordingShellServices::RunDeviceSearch(frame, mode);
-        DeviceProcessReport& report = frame.GetDeviceProcessReport();
+        DeviceProcessReport& report = frame.devices().GetDeviceProcessReport();
         report.m_customMismatchList = mismatches;
         report.m_customMismatchFound = mismatches.empty() ? 0 : 1;
         return ok;
@@ -71,9 +71,9 @@ protected:
         ASSERT_TRUE(registration().RegisterBaseUnit(net(kZq), entries));
         ASSERT_TRUE(registration().RegisterRemoteUnit(net(kZav)));
         // As after saving: the base unit's slots are not news.
-        frame->GetDataManager()->Devices().SnapshotBaseUnits();
+        frame->devices().GetDataManager()->Devices().SnapshotBaseUnits();
     }
-    DeviceRegistration registration() { return DeviceRegistration(*frame, caller, RegistrationPath::ManualAdd); }
+    DeviceRegistration registration() { return DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd); }
 
     CTreeDeviceForm* deviceList() const { return dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList)); }
     int image(std::uint32_t host) const
@@ -136,7 +136,7 @@ TEST_F(OnlineSwitchTest, TheToolBarTakesTheSystemOnlineWhereItIsPolledAndOffline
     pumpFor(400);
     EXPECT_EQ(polls(kRx[3]), before);
     // The base units' sockets are not stopped by going offline.
-    EXPECT_NE(frame->GetSocketManager()->FindZqSocket(net(kZq)), nullptr);
+    EXPECT_NE(frame->devices().GetSocketManager()->FindZqSocket(net(kZq)), nullptr);
 }
 
 // The running program's services search for real: going online with nothing
@@ -174,7 +174,7 @@ TEST_F(OnlineSwitchTest, AReceiverSilentFromTheStartIsShownLostAndNotPolled)
 TEST_F(OnlineSwitchTest, GoingOfflineWhileTheAnalyzerScansAsksFirst)
 {
     CMainFrame& f = makeFrame();
-    f.OnOnlineMonitoring();
+    f.devices().OnOnlineMonitoring();
     ASSERT_EQ(g_online, 1);
     auto* analyzer = form(pane::SpectrumAnalyzer);
     if (!analyzer) {
@@ -210,7 +210,7 @@ TEST_F(OnlineSwitchTest, GoingOfflineWhileTheAnalyzerScansAsksFirst)
 TEST_F(OnlineSwitchTest, AFailedSearchGoesOfflineAndEndsTheGaveUpState)
 {
     CMainFrame& f = makeFrame();
-    f.OnOnlineMonitoring();
+    f.devices().OnOnlineMonitoring();
     ASSERT_EQ(g_online, 1);
     EXPECT_TRUE(f.online().IsDeviceCommandEnabled(CMainFrame::kCmdSearchDevices));
     const int restarts = statusViewer()->count(WM_RESTART_MONITORING);
@@ -228,10 +228,10 @@ TEST_F(OnlineSwitchTest, AFailedSearchGoesOfflineAndEndsTheGaveUpState)
     EXPECT_TRUE(f.online().IsDeviceCommandEnabled(CMainFrame::kCmdAddDevice));
 
     // A search during the switch that fails leaves the program offline too.
-    f.OnOnlineMonitoring();
+    f.devices().OnOnlineMonitoring();
     EXPECT_EQ(g_online, 0);
     services->searchSucceeds = true;
-    f.OnOnlineMonitoring();
+    f.devices().OnOnlineMonitoring();
     EXPECT_EQ(g_online, 1);
     EXPECT_TRUE(f.online().IsDeviceCommandEnabled(CMainFrame::kCmdSearchDevices));
 }
@@ -244,11 +244,11 @@ TEST_F(OnlineSwitchTest, TheCustomCheckReportStopsListsAndRemovesTheFlaggedRecei
     for (std::uint32_t a : {kRx[0], kRx[1], kRx[2]})
         ASSERT_TRUE(registration().RegisterReceiver(net(a), false, kModelDezM08C));
     answer = [](QDialog&) { return 1; }; // the connect procedure is answered, not run
-    frame->OnOnlineMonitoring();
+    frame->devices().OnOnlineMonitoring();
     ASSERT_EQ(g_online, 1);
 
     reporting->mismatches = {{std::int32_t(net(kRx[0])), 1}, {std::int32_t(net(kRx[1])), 0}};
-    CMSocketManager& sockets = *frame->GetSocketManager();
+    CMSocketManager& sockets = *frame->devices().GetSocketManager();
     for (std::uint32_t a : {kRx[1], kRx[2]}) {
         sockets.FindReceiverSocket(net(a))->SetLinkLost(false);
         sockets.FindReceiverSocket(net(a))->customSettingState = 1;
@@ -256,7 +256,7 @@ TEST_F(OnlineSwitchTest, TheCustomCheckReportStopsListsAndRemovesTheFlaggedRecei
     frame->online().OnSearchDevices();
 
     EXPECT_EQ(services->calls.last(), QStringLiteral("ShowCustomCheckReport 2"));
-    EXPECT_EQ(frame->GetDataManager()->Devices().FindReceiver(net(kRx[0])), nullptr);
+    EXPECT_EQ(frame->devices().GetDataManager()->Devices().FindReceiver(net(kRx[0])), nullptr);
     EXPECT_EQ(sockets.FindReceiverSocket(net(kRx[0])), nullptr);
     CMMSocket* kept = sockets.FindReceiverSocket(net(kRx[1]));
     ASSERT_NE(kept, nullptr);
@@ -339,7 +339,7 @@ TEST_F(OnlineSwitchTest, CancelledConnectOrSlotQuestionLeavesTheProgramOfflineUn
 
     // The connect procedure cancelled: offline, and no pane was told.
     answer = [](QDialog& d) { return dynamic_cast<DeviceProcessDialog*>(&d) ? 0 : 1; };
-    f.OnOnlineMonitoring();
+    f.devices().OnOnlineMonitoring();
     EXPECT_EQ(g_online, 0);
     EXPECT_EQ(g_devicesConnected, 0);
     EXPECT_EQ(list->count(WM_ONLINE_STATE_CHANGED), 0);
@@ -377,19 +377,19 @@ TEST_F(OnlineSwitchTest, GoingOfflineRebindsAndStopsPastAReceiverWithoutSocketWi
     CMainFrame& f = makeFrame();
     ASSERT_TRUE(registration().RegisterReceiver(net(kRx[0]), false, kModelDezM08C));
     ASSERT_TRUE(registration().RegisterReceiver(net(kRx[1]), false, kModelDezM08C));
-    f.OnOnlineMonitoring();
+    f.devices().OnOnlineMonitoring();
     ASSERT_EQ(g_online, 1);
 
-    CDataManager& data = *f.GetDataManager();
+    CDataManager& data = *f.devices().GetDataManager();
     std::int32_t ids[2];
     std::memcpy(ids, data.Devices().FindReceiver(net(kRx[1]))->channelIds, sizeof ids);
     data.Devices().FindChannel(ids[0])->pageRows[0] = 4;
     data.Devices().FindChannel(ids[1])->pageRows[2] = 9;
-    f.GetSocketManager()->RemoveReceiverSocket(net(kRx[0]));
+    f.devices().GetSocketManager()->RemoveReceiverSocket(net(kRx[0]));
     auto* viewer = dynamic_cast<PlaceholderStatusViewer*>(f.GetStatusViewer());
     viewer->bindings.clear();
 
-    f.OnOnlineMonitoring();
+    f.devices().OnOnlineMonitoring();
     EXPECT_EQ(g_online, 0);
     ASSERT_EQ(viewer->bindings.size(), 2u);
     EXPECT_EQ(viewer->bindings[0].row, 4);
@@ -445,10 +445,10 @@ QStringList labelRows(const COptRecvChLabelSet& d)
 
 ChannelRecord& channelOf(CMainFrame& f, std::uint32_t host, int k)
 {
-    const ReceiverRecord* r = f.GetDataManager()->Devices().FindReceiver(net(host));
+    const ReceiverRecord* r = f.devices().GetDataManager()->Devices().FindReceiver(net(host));
     std::int32_t ids[2];
     std::memcpy(ids, r->channelIds, sizeof ids);
-    return *f.GetDataManager()->Devices().FindChannel(ids[k]);
+    return *f.devices().GetDataManager()->Devices().FindChannel(ids[k]);
 }
 
 void setText(char* field, const char* text)
@@ -464,7 +464,7 @@ TEST_F(OnlineSwitchTest, ChannelLabelsListEveryChannelCopyTransmitterNamesAndSto
     makeProgramFrame();
     registerSystem();
     CMainFrame& f = *frame;
-    setText(f.GetDataManager()->Devices().FindReceiver(net(kRx[1]))->receiverBlock.name, "Stage left");
+    setText(f.devices().GetDataManager()->Devices().FindReceiver(net(kRx[1]))->receiverBlock.name, "Stage left");
     int n = 0;
     for (std::uint32_t host : {kRx[0], kRx[1], kRx[2], kRx[3], kSlot1, kSlot2})
         for (int k = 0; k < 2; ++k) {
@@ -505,8 +505,8 @@ TEST_F(OnlineSwitchTest, ChannelLabelsListEveryChannelCopyTransmitterNamesAndSto
     QRect cell;
     ASSERT_TRUE(d.grid()->GetCellRect(2, 4, &cell));
     QTest::mouseClick(d.grid()->viewport(), Qt::LeftButton, {}, cell.center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.grid()->OpenEditBox() != nullptr; }, 5000));
-    QTest::keyClicks(d.grid()->OpenEditBox(), QStringLiteral("Lead vocal mic one"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.grid()->editors().shownEditBox() != nullptr; }, 5000));
+    QTest::keyClicks(d.grid()->editors().shownEditBox(), QStringLiteral("Lead vocal mic one"));
     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
     EXPECT_EQ(d.result(), QDialog::Accepted);
 

@@ -45,7 +45,7 @@ TEST_F(ShellTest, TheProgramsAnalyzerPaneIsTheRealFormAndAnswersWhetherItScans)
     auto* form = dynamic_cast<CSpectrumAnalyzerForm*>(pane);
     ASSERT_NE(form, nullptr);
     EXPECT_NE(dynamic_cast<SpectrumAnalyzerPane*>(pane), nullptr);
-    EXPECT_FALSE(f.IsScanParameterVisible());
+    EXPECT_FALSE(f.paneServices().IsScanParameterVisible());
     ProgramShellServices program;
     EXPECT_FALSE(program.IsAnalyzerScanning(f));
     // Offline there is nothing to start.
@@ -76,14 +76,14 @@ TEST_F(ShellTest, TheProgramsAnalyzerSavesItsStateAndOffersTheAdvisersChannels)
     g_cpaConfig.header.channelsFlag = 1;
     g_cpaConfig.availableChannels = {&row};
     g_cpaConfig.channels.resize(1);
-    platform::sendMessage(f.PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 0);
-    COptGpChDisplaySet* display = f.GetGpChDisplaySet();
+    platform::sendMessage(f.paneServices().PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 0);
+    COptGpChDisplaySet* display = f.channelPlan().GetGpChDisplaySet();
     display->SetEnabled(1);
     EXPECT_TRUE(display->IsRecommendedChannel(12, 3, 4));
     EXPECT_FALSE(display->IsRecommendedChannel(12, 3, 5));
     // Cleared: nothing is recommended and the display switches off.
     ResetCpaConfiguration(1);
-    platform::sendMessage(f.PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 0);
+    platform::sendMessage(f.paneServices().PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 0);
     EXPECT_EQ(display->enabled(), 0);
 }
 

@@ -18,7 +18,7 @@ TEST_F(ShellTest, TheFrameRunsThePropertyWindowWithTheOpenersChoices)
 {
     CMainFrame& f = makeFrame();
     const std::uint32_t address = netAddress(127, 0, 0, 2);
-    ReceiverRecord* rx = f.GetDataManager()->RegisterReceiver(address, g_nextChannelId);
+    ReceiverRecord* rx = f.devices().GetDataManager()->RegisterReceiver(address, g_nextChannelId);
     g_settingLockOn = 1;
 
     ReceiverPropertyRequest request;
@@ -42,7 +42,7 @@ TEST_F(ShellTest, TheFrameRunsThePropertyWindowWithTheOpenersChoices)
         return 2;
     });
     // As a status row's Property command asks the frame.
-    static_cast<StatusShell&>(f).RunReceiverProperty(request);
+    f.statusShell().RunReceiverProperty(request);
     EXPECT_EQ(script.dialogCount(), 1);
     EXPECT_EQ(title, "STAGE L");
     EXPECT_TRUE(ch2Shown);

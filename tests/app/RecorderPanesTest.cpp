@@ -16,7 +16,7 @@ TEST_F(RecorderPanesTest, ThePanesHoldTheChartFramesWhoseChartsReachTheirViews)
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(live->mode(), 1);
     EXPECT_EQ(files->mode(), 0);
-    EXPECT_EQ(f.Recorder(pane::ZuRadavOrevize)->ChartHandle(), live->mainChart()->handle());
+    EXPECT_EQ(f.paneServices().Recorder(pane::ZuRadavOrevize)->ChartHandle(), live->mainChart()->handle());
 
     // "Add chart" in the file viewer reaches its own view, not the live one.
     CStatusRecoderForm& main = *files->mainChart();

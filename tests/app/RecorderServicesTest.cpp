@@ -22,9 +22,9 @@ TEST_F(RecorderServicesTest, FoldersTextsAndStateComeFromTheFrame)
     EXPECT_TRUE(QFileInfo(folder).isDir());
 
     services.SetMessageLogFolder(QStringLiteral("/chosen"));
-    EXPECT_EQ(f.GetMessageLogFolder(), QStringLiteral("/chosen"));
+    EXPECT_EQ(f.folders().GetMessageLogFolder(), QStringLiteral("/chosen"));
     EXPECT_EQ(services.GetEventMessageText(1), QStringLiteral("Communication time-out occurred."));
-    EXPECT_EQ(services.IsOnline(), f.IsOnline());
+    EXPECT_EQ(services.IsOnline(), f.devices().IsOnline());
 }
 
 } // namespace

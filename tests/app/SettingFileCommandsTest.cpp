@@ -75,7 +75,7 @@ protected:
     }
 
     PlaceholderStatusViewer* viewer() const { return dynamic_cast<PlaceholderStatusViewer*>(frame->GetStatusViewer()); }
-    CDataManager& data() const { return *frame->GetDataManager(); }
+    CDataManager& data() const { return *frame->devices().GetDataManager(); }
     int destinationOf(std::uint8_t model) const
     {
         return frame->GetChannelPlan()->GetDestinationCodeForReceiverType(GetReceiverTypeOfModel(model));
@@ -84,7 +84,7 @@ protected:
     ReceiverRecord& addReceiver(std::uint32_t hostAddress, std::uint8_t model)
     {
         ReceiverRecord* r = data().RegisterReceiver(ip(hostAddress), g_nextChannelId, g_defaultTransmitterType,
-                                                    frame->GetDefinitions());
+                                                    frame->devices().GetDefinitions());
         EXPECT_NE(r, nullptr);
         r->modelCode = model;
         r->destinationCode = std::uint8_t(destinationOf(model));
@@ -201,9 +201,9 @@ TEST_F(SettingFileTest, SaveAsThenOpenGivesTheSameBytesAndTheStoredLoadMode)
     EXPECT_EQ(g_baseUnitCount, 1);
     EXPECT_EQ(g_remoteUnitCount, 2);
     EXPECT_EQ(g_statusPageCount, 9);
-    EXPECT_EQ(f.GetSocketManager()->ReceiverSockets().size(), 4u);
-    EXPECT_EQ(f.GetSocketManager()->ZqSockets().size(), 1u);
-    EXPECT_EQ(f.GetSocketManager()->ZavSockets().size(), 2u);
+    EXPECT_EQ(f.devices().GetSocketManager()->ReceiverSockets().size(), 4u);
+    EXPECT_EQ(f.devices().GetSocketManager()->ZqSockets().size(), 1u);
+    EXPECT_EQ(f.devices().GetSocketManager()->ZavSockets().size(), 2u);
     EXPECT_EQ(viewer()->GetPageName(3), QStringLiteral("Band"));
     const BaseUnitRecord* unit = data().Devices().FindBaseUnit(ip(0x0A000100));
     ASSERT_NE(unit, nullptr);
@@ -435,7 +435,7 @@ TEST_F(SettingFileTest, OldFilesOfBothVersionsComeInAsModelOneWithTheDefaultType
         const ReceiverRecord* r = data().Devices().FindReceiver(ip(0x0A000101));
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->modelCode, kModelDezM07C);
-        EXPECT_EQ(f.GetSocketManager()->FindReceiverSocket(r->address)->state.linkLost, version == 10);
+        EXPECT_EQ(f.devices().GetSocketManager()->FindReceiverSocket(r->address)->state.linkLost, version == 10);
         for (int k = 0; k < 2; ++k) {
             const ChannelRecord& c = channel(*r, k);
             EXPECT_STREQ(c.transmitterType.typeFileName, g_defaultTransmitterType);
@@ -467,7 +467,7 @@ TEST_F(SettingFileTest, AFailedSaveIsReportedAndKeepsTheProgramOpen)
     QDir(path("gone")).removeRecursively();
     box = [](QDialog&) { return 1; };
     EXPECT_FALSE(f.close());
-    EXPECT_FALSE(f.IsDestroyed());
+    EXPECT_FALSE(f.lifecycle().IsDestroyed());
     EXPECT_EQ(shown(QStringLiteral("Original Setting file open error")), 1);
     EXPECT_EQ(saveQuestions(), 1);
     EXPECT_EQ(script->messages().back().text, QStringLiteral("File Open Error"));
@@ -606,7 +606,7 @@ TEST_F(SettingFileTest, NewEmptiesTheConfigurationAfterTheQuestion)
     f.OnCommand(CMainFrame::kCmdFileNew);
     EXPECT_EQ(g_receiverCount, 0);
     EXPECT_TRUE(data().Devices().Receivers().empty());
-    EXPECT_TRUE(f.GetSocketManager()->ReceiverSockets().empty());
+    EXPECT_TRUE(f.devices().GetSocketManager()->ReceiverSockets().empty());
     EXPECT_EQ(form(1521)->count(WM_RECORDER_CLEAR_ALL), 1);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Dezodazizevedar"));
     // Online, New, Open and Save are refused.
@@ -714,7 +714,7 @@ TEST_F(SettingFileTest, ResetAsksForANewFileAndEmptiesOnlyWhenNotCancelled)
     EXPECT_EQ(g_receiverCount, 0);
     EXPECT_EQ(g_omitIpCount, 0);
     EXPECT_TRUE(data().Devices().Receivers().empty());
-    EXPECT_TRUE(f.GetSocketManager()->ReceiverSockets().empty());
+    EXPECT_TRUE(f.devices().GetSocketManager()->ReceiverSockets().empty());
     ASSERT_EQ(viewer()->count(WM_ADD_STATUS_PAGE), 1);
     EXPECT_EQ(viewer()->last(WM_ADD_STATUS_PAGE)->wParam, 7u);
     EXPECT_EQ(g_statusPageCount, 7);

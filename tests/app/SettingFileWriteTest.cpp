@@ -41,7 +41,7 @@ TEST_F(SettingFileWriteTest, PagesCarryTheStatusViewersNamesAndAFullDeviceFailsT
     CMainFrame& f = makeFrame();
     g_statusPageCount = kDefaultStatusPageCount;
     for (std::uint32_t a : {0x0A000001u, 0x0A000002u}) {
-        ASSERT_NE(f.GetDataManager()->RegisterReceiver(htonl(a), g_nextChannelId), nullptr);
+        ASSERT_NE(f.devices().GetDataManager()->RegisterReceiver(htonl(a), g_nextChannelId), nullptr);
         AddDeviceAddress(kAddressReceiver, htonl(a));
     }
 

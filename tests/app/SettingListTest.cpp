@@ -18,16 +18,16 @@ namespace {
 TEST_F(ShellTest, TheProgramsServicesWriteTheSettingsListFromThePropertyList)
 {
     CMainFrame& f = makeFrame();
-    CDataManager& data = *f.GetDataManager();
+    CDataManager& data = *f.devices().GetDataManager();
     ReceiverRecord* r = data.RegisterReceiver(htonl(0x0A000001), g_nextChannelId);
     ASSERT_NE(r, nullptr);
     AddDeviceAddress(kAddressReceiver, r->address);
     std::strcpy(r->receiverBlock.name, "Stage");
     data.Devices().FindChannel(r->channelIds[0])->pageRows[0] = 0;
     data.Devices().FindChannel(r->channelIds[1])->pageRows[0] = 1;
-    platform::sendMessage(f.GetPropertyListWnd(), WM_REBUILD_PROPERTY_LIST, 0, 0);
+    platform::sendMessage(f.paneServices().GetPropertyListWnd(), WM_REBUILD_PROPERTY_LIST, 0, 0);
 
-    const QString folder = f.GetMessageLogDayFolder(QDateTime::currentDateTime());
+    const QString folder = f.paneServices().GetMessageLogDayFolder(QDateTime::currentDateTime());
     ASSERT_FALSE(folder.isEmpty());
     ProgramShellServices program;
     program.ExportSettingList(f);

@@ -62,7 +62,7 @@ protected:
         f.resize(1200, 900);
         f.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
-        auto* ssv = dynamic_cast<CSimpleStatusViewFrame*>(f.SimpleStatusView());
+        auto* ssv = dynamic_cast<CSimpleStatusViewFrame*>(f.paneServices().SimpleStatusView());
         EXPECT_NE(ssv, nullptr);
         return *ssv;
     }
@@ -80,7 +80,7 @@ TEST_F(SimpleStatusViewFrameTest, TheProgramUsesTheRealViewer)
     CSimpleStatusViewFrame& ssv = makeViewer();
     EXPECT_EQ(ssv.FormHandle(), ssv.grid().handle());
     EXPECT_EQ(ssv.pageList().count(), kDefaultStatusPageCount);
-    EXPECT_EQ(ssv.pageList().itemText(0), frame->GetStatusPageName(0));
+    EXPECT_EQ(ssv.pageList().itemText(0), frame->paneServices().GetStatusPageName(0));
     EXPECT_EQ(ssv.scaleSlider().toolTip(), QStringLiteral("Small"));
     ssv.scaleSlider().setValue(2);
     EXPECT_EQ(ssv.scaleSlider().toolTip(), QStringLiteral("Large"));
@@ -134,11 +134,11 @@ TEST_F(SimpleStatusViewFrameTest, TheSettingLockLeavesOnlyClearPeakHold)
 {
     CSimpleStatusViewFrame& ssv = makeViewer();
     g_settingLockOn = 1;
-    frame->SimpleStatusView()->UpdateGroupControlState(); // as the lock dialog tells it
+    frame->paneServices().SimpleStatusView()->UpdateGroupControlState(); // as the lock dialog tells it
     EXPECT_FALSE(ssv.groupButton(1889)->isEnabled());
     EXPECT_FALSE(ssv.groupButton(1875)->isEnabled());
     EXPECT_TRUE(ssv.groupButton(1620)->isEnabled());
     g_settingLockOn = 0;
-    frame->SimpleStatusView()->UpdateGroupControlState();
+    frame->paneServices().SimpleStatusView()->UpdateGroupControlState();
     EXPECT_TRUE(ssv.groupButton(1889)->isEnabled());
 }

@@ -25,15 +25,15 @@ TEST_F(ShellTest, TheFrameRunsTheReceiverViewWithThePlansTextsAndItsLoad)
     loadConfiguration(path("DOD_AD.ini"));
     g_startupExeFixed = 1;
     CMainFrame& f = makeFrame();
-    CDataManager& data = *f.GetDataManager();
+    CDataManager& data = *f.devices().GetDataManager();
     ReceiverRecord* r = data.RegisterReceiver(htonl(0x0A000001), g_nextChannelId, g_defaultTransmitterType,
-                                              f.GetDefinitions());
+                                              f.devices().GetDefinitions());
     ASSERT_NE(r, nullptr);
     AddDeviceAddress(kAddressReceiver, r->address);
     r->modelCode = kModelDezM07C;
     r->destinationCode =
         std::uint8_t(f.GetChannelPlan()->GetDestinationCodeForReceiverType(GetReceiverTypeOfModel(kModelDezM07C)));
-    f.ResetReceiverBand(r->address);
+    f.channelPlan().ResetReceiverBand(r->address);
     g_loadTargetAddress = int(r->address);
 
     QStringList texts;
@@ -84,7 +84,7 @@ TEST_F(ShellTest, TheFrameRunsTheReceiverViewWithThePlansTextsAndItsLoad)
 TEST_F(ShellTest, TheFrameWritesAndOpensATransmitterFileAndKeepsItsName)
 {
     CMainFrame& f = makeFrame();
-    CDataManager& data = *f.GetDataManager();
+    CDataManager& data = *f.devices().GetDataManager();
     ReceiverRecord* r = data.RegisterReceiver(htonl(0x0A000001), g_nextChannelId);
     ASSERT_NE(r, nullptr);
     std::strcpy(data.Devices().FindChannel(r->channelIds[1])->transmitterSettings.transmitterName, "Bass");

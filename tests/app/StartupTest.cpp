@@ -138,10 +138,10 @@ TEST_F(AppTest, RestartReleasesTheLockStartsANewProcessAndClosesWithoutQuestions
     auto* live = dynamic_cast<RecordingRecorderPane*>(f->paneWindow(pane::ZuRadavOrevize));
     live->allowClose = false; // answers do not stop a restart
     g_deviceProcedureGaveUp = 1;
-    f->RestartProgram();
+    f->lifecycle().RestartProgram();
     EXPECT_EQ(g_restartPending, 1);
     EXPECT_FALSE(g_instanceMutex && g_instanceMutex->isHeld());
-    EXPECT_TRUE(f->IsDestroyed());
+    EXPECT_TRUE(f->lifecycle().IsDestroyed());
     EXPECT_EQ(g_deviceProcedureGaveUp, 0); // going offline ended it
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));
 
@@ -276,7 +276,7 @@ TEST_F(AppTest, AboutBoxShowsTheBuildStampOnceAndShiftOkOpensTheCustomPlanTool)
     a.mainFrame()->OnCommand(32787);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("CAboutDlg"), QStringLiteral("CCustom_Setting")}));
     EXPECT_EQ(g_restartPending, 0);
-    EXPECT_FALSE(a.mainFrame()->IsDestroyed());
+    EXPECT_FALSE(a.mainFrame()->lifecycle().IsDestroyed());
 
     // Cancel does nothing further.
     shown.clear();
@@ -297,7 +297,7 @@ TEST_F(AppTest, AboutBoxShowsTheBuildStampOnceAndShiftOkOpensTheCustomPlanTool)
     CMainFrame* f = a.mainFrame();
     f->OnCommand(32787);
     EXPECT_EQ(g_restartPending, 1);
-    EXPECT_TRUE(f->IsDestroyed());
+    EXPECT_TRUE(f->lifecycle().IsDestroyed());
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));
     EXPECT_TRUE(platform::IniFile::readString(path("DOD_AD.ini"), "General", "CpaTV_CH", "")
                     .endsWith(QStringLiteral("_Custom.mdb")));

@@ -192,8 +192,11 @@ TEST(GridCells, TextPicturesMatchDirectDrawing)
     auto grid = makeGrid(12, 8);
     grid->SetPropertyListMode(true);
     grid->SetGridLines(true);
+    grid->SetColumnWidth(0, 64); // labels longer than their room are cut
     grid->SetColumnWidth(5, 60);
     for (int r = 0; r < 12; ++r) {
+        const QString label = r % 3 ? QStringLiteral("VOCAL LEAD") : QStringLiteral("G");
+        grid->SetItemText(r, 0, QStringLiteral("%1 CH1 %2").arg(r + 1).arg(label));
         for (int c = 1; c < 48; ++c) {
             const QString text = c == 5 ? QStringLiteral("NO FUNCTION") : c % 4 == 0 ? QStringLiteral("-%1dB").arg(r)
                                                                                   : QStringLiteral("V%1j").arg(c);
@@ -209,7 +212,11 @@ TEST(GridCells, TextPicturesMatchDirectDrawing)
     auto shot = [&](bool pictures) {
         XListPainter::setTextPicturesEnabled(pictures);
         grid->viewport()->repaint();
-        return grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // On a known ground: what the grid leaves unpainted must compare equal.
+        QImage shot(grid->viewport()->size(), QImage::Format_RGB32);
+        shot.fill(Qt::magenta);
+        grid->viewport()->render(&shot);
+        return shot;
     };
     const QImage direct = shot(false);
     EXPECT_EQ(shot(true), direct) << "pictures made on this paint";
@@ -220,5 +227,11 @@ TEST(GridCells, TextPicturesMatchDirectDrawing)
     const QImage changed = shot(false);
     EXPECT_NE(changed, direct);
     EXPECT_EQ(shot(true), changed) << "a changed text or colour is not taken from an old picture";
+
+    for (std::uint8_t flags : {CXListCtrl::kShowLabel, CXListCtrl::kShowNumber}) {
+        grid->SetDisplayFlags(flags);
+        const QImage drawn = shot(false);
+        EXPECT_EQ(shot(true), drawn) << "row labels with display flags " << int(flags);
+    }
     XListPainter::setTextPicturesEnabled(true);
 }

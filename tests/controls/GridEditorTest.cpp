@@ -55,7 +55,7 @@ protected:
     CXEditBox* openEdit(int row, int column)
     {
         clickCell(*grid, row, column);
-        return grid->OpenEditBox();
+        return grid->editors().shownEditBox();
     }
     // Types a text and commits it with Enter; true once the box is gone.
     bool typeAndEnter(int row, int column, const QString& text)
@@ -100,7 +100,7 @@ TEST_F(GridEditors, EditBoxOpensWithoutUnitAndFiltersKeys)
     // No record on the row: no edit box.
     grid->CloseInPlaceControls();
     clickCell(*grid, 5, 5);
-    EXPECT_EQ(grid->OpenEditBox(), nullptr);
+    EXPECT_EQ(grid->editors().shownEditBox(), nullptr);
 }
 
 TEST_F(GridEditors, EscapeOrFocusLossCommitsNothing)
@@ -188,7 +188,7 @@ TEST_F(GridEditors, WithoutColumnRolesNoColumnIsChecked)
     ASSERT_EQ(seen.edits().size(), 1u);
     EXPECT_EQ(seen.edits()[0].text, "1A");
     grid->UpdateHeaderToolTips();
-    EXPECT_EQ(grid->GetHeaderToolTip(40), "ATT");
+    EXPECT_EQ(grid->header().toolTip(40), "ATT");
 }
 
 TEST_F(GridEditors, SpinArrowsReportAndClamp)
@@ -230,7 +230,7 @@ TEST_F(GridEditors, MultiRowTypedValuesUseEachRowsRange)
     clickCell(*grid, 2, 40, Qt::ShiftModifier);
     ASSERT_EQ(selectedRows(*grid), (std::vector<int>{0, 1, 2}));
     grid->EnableCell(2, 40, 0);
-    CXEditBox* box = grid->OpenEditBox();
+    CXEditBox* box = grid->editors().shownEditBox();
     ASSERT_NE(box, nullptr);
     box->clear();
     QTest::keyClicks(box, "99");
@@ -250,7 +250,7 @@ TEST_F(GridEditors, MultiRowTypedValuesUseEachRowsRange)
     grid->EnableCell(2, 41, 0);
     clickCell(*grid, 0, 41);
     clickCell(*grid, 1, 41, Qt::ShiftModifier);
-    box = grid->OpenEditBox();
+    box = grid->editors().shownEditBox();
     ASSERT_NE(box, nullptr);
     box->clear();
     QTest::keyClicks(box, "120");
@@ -266,9 +266,9 @@ TEST_F(GridEditors, MultiRowTypedValuesUseEachRowsRange)
     // Spin steps on several rows: each row limited to its own range and table.
     clickCell(*grid, 0, 41);
     clickCell(*grid, 1, 41, Qt::ShiftModifier);
-    box = grid->OpenEditBox();
+    box = grid->editors().shownEditBox();
     ASSERT_NE(box, nullptr);
-    grid->OnSpinBoxChanging(3, 1);
+    grid->commits().spinBoxChanging(3);
     ASSERT_EQ(seen.multiSpins().size(), 3u);
     EXPECT_EQ(grid->GetCell(0, 41)->spinValue, 3);
     EXPECT_EQ(grid->GetCell(1, 41)->spinValue, 1);
@@ -279,8 +279,8 @@ TEST_F(GridEditors, MultiRowTypedValuesUseEachRowsRange)
     grid->EnableCell(2, 40, 1);
     clickCell(*grid, 0, 40);
     clickCell(*grid, 1, 40, Qt::ShiftModifier);
-    ASSERT_NE(grid->OpenEditBox(), nullptr);
-    grid->OnSpinBoxChanging(26, 1);
+    ASSERT_NE(grid->editors().shownEditBox(), nullptr);
+    grid->commits().spinBoxChanging(26);
     ASSERT_EQ(seen.multiSpins().size(), 4u);
     EXPECT_EQ(grid->GetCell(0, 40)->spinValue, 26);
     EXPECT_EQ(grid->GetCell(1, 40)->spinValue, 20);
@@ -295,7 +295,7 @@ TEST_F(GridEditors, DropDownChoices)
     for (int r = 0; r < 6; ++r)
         grid->SetCellCombo(r, 36, &entries, 1, 0, &values, 1);
     clickCell(*grid, 1, 36);
-    CXComboBox* combo = grid->OpenComboBox();
+    CXComboBox* combo = grid->editors().shownComboBox();
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->currentIndex(), 0);
     QTest::keyClick(combo, Qt::Key_Down);
@@ -303,12 +303,12 @@ TEST_F(GridEditors, DropDownChoices)
     EXPECT_EQ(seen.combos()[0].row, 1);
     EXPECT_EQ(seen.combos()[0].text, "MID");
     EXPECT_EQ(seen.comboValues()[0], 20);
-    EXPECT_EQ(grid->OpenComboBox(), nullptr);
+    EXPECT_EQ(grid->editors().shownComboBox(), nullptr);
 
     // With the last entry current the down arrow does nothing.
     grid->SetItemText(2, 36, "HIGH");
     clickCell(*grid, 2, 36);
-    combo = grid->OpenComboBox();
+    combo = grid->editors().shownComboBox();
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->currentIndex(), 2);
     QTest::keyClick(combo, Qt::Key_Down);
@@ -319,10 +319,10 @@ TEST_F(GridEditors, DropDownChoices)
     clickCell(*grid, 1, 36, Qt::ControlModifier);
     clickCell(*grid, 3, 36, Qt::ControlModifier); // deselects row 3: the anchor stays there
     ASSERT_EQ(selectedRows(*grid), (std::vector<int>{1}));
-    ASSERT_EQ(grid->GetAnchorRow(), 3);
-    ASSERT_EQ(grid->GetCurrentRow(), 1);
-    grid->ShowComboBox(1, 36, -1);
-    combo = grid->OpenComboBox();
+    ASSERT_EQ(grid->selection().GetAnchorRow(), 3);
+    ASSERT_EQ(grid->selection().GetCurrentRow(), 1);
+    grid->editors().showComboBox(1, 36, -1);
+    combo = grid->editors().shownComboBox();
     ASSERT_NE(combo, nullptr);
     QTest::keyClick(combo, Qt::Key_Down);
     ASSERT_EQ(seen.combos().size(), 2u);
@@ -333,8 +333,8 @@ TEST_F(GridEditors, DropDownChoices)
     // Two rows selected, one without a record: a group of one row.
     clickCell(*grid, 4, 36);
     clickCell(*grid, 5, 36, Qt::ControlModifier);
-    grid->ShowComboBox(5, 36, 4);
-    combo = grid->OpenComboBox();
+    grid->editors().showComboBox(5, 36, 4);
+    combo = grid->editors().shownComboBox();
     ASSERT_NE(combo, nullptr);
     QTest::keyClick(combo, Qt::Key_Down);
     ASSERT_EQ(seen.multiCombos().size(), 1u);
@@ -349,7 +349,7 @@ TEST_F(GridEditors, ColumnTwoChoiceCarriesItsValueRecord)
     const std::vector<ValueRecord> records{{1, 10, 100}, {2, 20, 200}, {3, 30, 300}};
     ASSERT_EQ(grid->SetColumn2Combo(0, 0, entries, &records), 1);
     clickCell(*grid, 0, 2);
-    CXComboBox* combo = grid->OpenComboBox();
+    CXComboBox* combo = grid->editors().shownComboBox();
     ASSERT_NE(combo, nullptr);
     QTest::keyClick(combo, Qt::Key_Down);
     const auto notices = seen.log.of(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE);
@@ -362,7 +362,7 @@ TEST_F(GridEditors, ColumnTwoChoiceCarriesItsValueRecord)
     const QStringList levels{"LOW", "HIGH"};
     grid->SetCellComboStrings(1, 36, 1, 0, levels, 1);
     clickCell(*grid, 1, 36);
-    combo = grid->OpenComboBox();
+    combo = grid->editors().shownComboBox();
     ASSERT_NE(combo, nullptr);
     combo->showPopup();
     EXPECT_EQ(grid->IsComboDroppedAt(1, 36), 1);
@@ -382,12 +382,12 @@ TEST_F(GridEditors, InputLevelOffersLongestList)
     grid->SetCellComboStrings(0, 38, 1, 0, shortList, 1);
     grid->SetCellComboStrings(1, 38, 1, 0, longList, 1);
     grid->SetCellComboStrings(2, 38, 1, 0, shortList, 1);
-    grid->ShowComboBox(2, 38, 0);
-    ASSERT_NE(grid->OpenComboBox(), nullptr);
-    EXPECT_EQ(grid->OpenComboBox()->count(), 4);
+    grid->editors().showComboBox(2, 38, 0);
+    ASSERT_NE(grid->editors().shownComboBox(), nullptr);
+    EXPECT_EQ(grid->editors().shownComboBox()->count(), 4);
     grid->EnableCell(1, 0, 0);
-    grid->ShowComboBox(2, 38, 0);
-    EXPECT_EQ(grid->OpenComboBox()->count(), 2);
+    grid->editors().showComboBox(2, 38, 0);
+    EXPECT_EQ(grid->editors().shownComboBox()->count(), 2);
 }
 
 TEST_F(GridEditors, ButtonClicks)
@@ -398,7 +398,7 @@ TEST_F(GridEditors, ButtonClicks)
         grid->SetCellButton(r, 43, &text, r == 0 ? "..." : "Reset");
     }
     clickCell(*grid, 0, 43);
-    CXButton* button = grid->OpenButton();
+    CXButton* button = grid->editors().shownButton();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->width(), 17);
     QRect cell;
@@ -413,8 +413,8 @@ TEST_F(GridEditors, ButtonClicks)
     clickCell(*grid, 1, 43);
     clickCell(*grid, 2, 43, Qt::ControlModifier);
     clickCell(*grid, 3, 43, Qt::ControlModifier);
-    grid->ShowButton(2, 43);
-    button = grid->OpenButton();
+    grid->editors().showButton(2, 43);
+    button = grid->editors().shownButton();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->width(), 50);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -436,7 +436,7 @@ protected:
             || m.id == xlist::message(xlist::WM_XLISTCTRL_BUTTON_CLICKED)) {
             ++handled;
             grid->ShowEditBox(1, 5);
-            grid->ShowButton(1, 43);
+            grid->editors().showButton(1, 43);
             for (int i = 0; i < 5; ++i)
                 QCoreApplication::processEvents();
         }
@@ -455,8 +455,8 @@ TEST_F(GridEditors, OwnerMayReplaceEditorsWhileHandlingTheirNotice)
     grid->SetCellButton(1, 43, &reset, "Reset");
     ASSERT_TRUE(typeAndEnter(0, 5, "ABC"));
     clickCell(*grid, 0, 43);
-    ASSERT_NE(grid->OpenButton(), nullptr);
-    QTest::mouseClick(grid->OpenButton(), Qt::LeftButton);
+    ASSERT_NE(grid->editors().shownButton(), nullptr);
+    QTest::mouseClick(grid->editors().shownButton(), Qt::LeftButton);
     EXPECT_EQ(owner.handled, 2);
     grid->CloseInPlaceControls();
     EXPECT_TRUE(waitUntil([] { return GetInPlaceEditBox() == nullptr && GetInPlaceButton() == nullptr; }));

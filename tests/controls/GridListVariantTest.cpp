@@ -78,7 +78,7 @@ TEST(GridListVariant, EditKeepsLowerCaseAndNeedsNoRecord)
     NoticeLog owner;
     list->SetNotifyWindow(owner.handle());
     clickCell(*list, 0, 1);
-    CXEditBox* box = list->OpenEditBox();
+    CXEditBox* box = list->editors().shownEditBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "a&b");
     box->clear();

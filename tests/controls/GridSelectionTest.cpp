@@ -15,8 +15,8 @@ TEST(GridSelection, DragDownThreeAndBackOne)
         QTest::mouseMove(vp, cellCentre(*grid, row, 5));
     QTest::mouseRelease(vp, Qt::LeftButton, {}, cellCentre(*grid, 4, 5));
     EXPECT_EQ(selectedRows(*grid), (std::vector<int>{2, 3, 4}));
-    EXPECT_EQ(grid->GetAnchorRow(), 2);
-    EXPECT_EQ(grid->GetCurrentRow(), 4);
+    EXPECT_EQ(grid->selection().GetAnchorRow(), 2);
+    EXPECT_EQ(grid->selection().GetCurrentRow(), 4);
 }
 
 TEST(GridSelection, DragStopsAtLastRowWithRecord)
@@ -27,7 +27,7 @@ TEST(GridSelection, DragStopsAtLastRowWithRecord)
     QTest::mouseMove(vp, cellCentre(*grid, 8, 5));
     QTest::mouseRelease(vp, Qt::LeftButton, {}, cellCentre(*grid, 8, 5));
     EXPECT_EQ(selectedRows(*grid), (std::vector<int>{2, 3, 4}));
-    EXPECT_EQ(grid->GetCurrentRow(), 4);
+    EXPECT_EQ(grid->selection().GetCurrentRow(), 4);
 }
 
 TEST(GridSelection, DragBelowTheRowsScrollsOn)
@@ -39,10 +39,10 @@ TEST(GridSelection, DragBelowTheRowsScrollsOn)
     QTest::mouseMove(vp, cellCentre(*grid, 2, 5));
     QTest::mouseMove(vp, QPoint(cellCentre(*grid, 2, 5).x(), vp->height() + 5));
     // Held below the rows, the end keeps moving down a row at a time.
-    EXPECT_TRUE(waitUntil([&] { return grid->GetTrackingItem() >= 6; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return grid->selection().GetTrackingItem() >= 6; }, 5000));
     QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(cellCentre(*grid, 2, 5).x(), vp->height() + 5));
-    const int end = grid->GetTrackingItem();
-    EXPECT_EQ(grid->GetCurrentRow(), end);
+    const int end = grid->selection().GetTrackingItem();
+    EXPECT_EQ(grid->selection().GetCurrentRow(), end);
     EXPECT_EQ(selectedRows(*grid).size(), size_t(end));
     EXPECT_TRUE(grid->IsRowSelected(1));
     EXPECT_FALSE(grid->IsRowSelected(0));
@@ -61,7 +61,7 @@ TEST(GridSelection, CtrlAndShiftClicks)
     // Ctrl-click on a selected row deselects it and opens no editor.
     clickCell(*grid, 3, 5, Qt::ControlModifier);
     EXPECT_EQ(selectedRows(*grid), (std::vector<int>{1}));
-    EXPECT_EQ(grid->OpenEditBox(), nullptr);
+    EXPECT_EQ(grid->editors().shownEditBox(), nullptr);
     // Shift-click in the same column extends from the tracking row.
     clickCell(*grid, 1, 5);
     clickCell(*grid, 4, 5, Qt::ShiftModifier);
@@ -69,15 +69,15 @@ TEST(GridSelection, CtrlAndShiftClicks)
     // Ctrl-click in another column starts over.
     clickCell(*grid, 6, 7, Qt::ControlModifier);
     EXPECT_EQ(selectedRows(*grid), (std::vector<int>{6}));
-    EXPECT_EQ(grid->GetCurrentColumn(), 7);
+    EXPECT_EQ(grid->selection().GetCurrentColumn(), 7);
 }
 
 TEST(GridSelection, ReportsToOtherPanes)
 {
     auto grid = makeGrid(4, 3);
-    grid->SetSelectionSync(true);
+    grid->selection().SetSelectionSync(true);
     NoticeLog status, tree;
-    grid->SetSelectionSyncWindows(status.handle(), tree.handle());
+    grid->selection().SetSelectionSyncWindows(status.handle(), tree.handle());
     clickCell(*grid, 1, 5);
     for (const NoticeLog* log : {&status, &tree}) {
         EXPECT_TRUE(log->hasSync(xlist::kSyncTracking, 101));
@@ -96,18 +96,18 @@ TEST(GridSelection, ReportsToOtherPanes)
         EXPECT_NE(n.lParam, 103);
     // Selecting on another pane's behalf: no echo.
     status.seen.clear();
-    grid->SetSyncSuppression(true);
+    grid->selection().SetSyncSuppression(true);
     grid->SelectRow(0, 1, 1);
     EXPECT_TRUE(status.seen.empty());
     EXPECT_TRUE(grid->IsRowSelected(0));
     grid->SelectRow(0, 0, 0);
     EXPECT_FALSE(grid->IsRowSelected(0));
-    EXPECT_EQ(grid->GetCurrentRow(), -1);
+    EXPECT_EQ(grid->selection().GetCurrentRow(), -1);
     // A report for all rows: code 1, then one code 3 per selected row with a record.
-    grid->SetSyncSuppression(false);
+    grid->selection().SetSyncSuppression(false);
     grid->SelectRow(2, 1, 0);
     status.seen.clear();
-    grid->SyncSelection(-1);
+    grid->selection().SyncSelection(-1);
     ASSERT_GE(status.seen.size(), 2u);
     EXPECT_EQ(int(status.seen[0].wParam), xlist::kSyncAllRows);
     EXPECT_TRUE(status.hasSync(xlist::kSyncSelectedRow, 102));
@@ -138,20 +138,20 @@ TEST(GridHeader, HiddenColumnCannotBeResized)
     QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
     EXPECT_EQ(grid->GetColumnWidth(3), 0);
     EXPECT_FALSE(grid->OnHeaderBeginTrack(3));
-    EXPECT_FALSE(grid->IsTrackingDivider());
+    EXPECT_FALSE(grid->header().isTrackingDivider());
     // A shown column's divider may be dragged; column 1 keeps at least 19 pixels.
     const int right1 = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
     QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(right1, y));
-    EXPECT_TRUE(grid->IsTrackingDivider());
+    EXPECT_TRUE(grid->header().isTrackingDivider());
     QTest::mouseMove(header->viewport(), QPoint(right1 - 25, y));
     EXPECT_TRUE(waitUntil([&] { return grid->GetColumnWidth(1) == 19; }));
     QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(right1 - 25, y));
-    EXPECT_FALSE(grid->IsTrackingDivider());
+    EXPECT_FALSE(grid->header().isTrackingDivider());
     // Guards: the column before a hidden one, and the last shown column.
-    EXPECT_TRUE(grid->IsColumnWidthGuarded(2));
-    EXPECT_FALSE(grid->IsColumnWidthGuarded(5));
-    EXPECT_TRUE(grid->IsColumnWidthGuarded(47));
-    EXPECT_FALSE(grid->IsColumnWidthGuarded(-1));
+    EXPECT_TRUE(grid->header().isWidthGuarded(2));
+    EXPECT_FALSE(grid->header().isWidthGuarded(5));
+    EXPECT_TRUE(grid->header().isWidthGuarded(47));
+    EXPECT_FALSE(grid->header().isWidthGuarded(-1));
 }
 
 TEST(GridHeader, TipsCarryGroupPrefixes)
@@ -163,10 +163,10 @@ TEST(GridHeader, TipsCarryGroupPrefixes)
                           {14, "[Utility] Col14"}, {26, "[Receiver] Col26"}, {32, "[Receiver] UNBAL Out ATT"},
                           {40, "[Transmitter] ATT"}, {47, "[Remote] Col47"}};
     for (const Case& c : cases)
-        EXPECT_EQ(grid->GetHeaderToolTip(c.column), c.tip) << c.column;
-    EXPECT_EQ(grid->SetHeaderToolTip(48, nullptr), 0);
-    EXPECT_EQ(grid->SetHeaderToolTip(3, nullptr), 1);
-    EXPECT_EQ(grid->GetHeaderToolTip(3), "Col3");
+        EXPECT_EQ(grid->header().toolTip(c.column), c.tip) << c.column;
+    EXPECT_EQ(grid->header().setToolTip(48, nullptr), 0);
+    EXPECT_EQ(grid->header().setToolTip(3, nullptr), 1);
+    EXPECT_EQ(grid->header().toolTip(3), "Col3");
 }
 
 TEST(GridPaint, PropertyListColumnZero)
@@ -186,17 +186,17 @@ TEST(GridPaint, PropertyListColumnZero)
         grid->EnableCell(0, 0, 1);
         image.fill(Qt::black);
         QPainter p(&image);
-        grid->DrawCell(p, 0, 0, QRect(0, 0, 120, 25), xlist::kEnabledText, xlist::kEnabledBack);
+        grid->painter().drawCell(p, 0, 0, QRect(0, 0, 120, 25), xlist::kEnabledText, xlist::kEnabledBack);
         p.end();
         EXPECT_EQ(image.pixel(1, 1), c.atNumber) << int(c.flags);
         EXPECT_EQ(image.pixel(100, 1), c.atLabel) << int(c.flags);
     }
     // A selected row with a record: the whole cell in the selection colour.
-    grid->SetCellSelectionMode(false);
+    grid->selection().SetCellSelectionMode(false);
     grid->SelectRow(1, 1, 0);
     image.fill(Qt::black);
     QPainter p(&image);
-    grid->DrawCell(p, 1, 5, QRect(0, 0, 30, 25), xlist::kEnabledText, xlist::kEnabledBack);
+    grid->painter().drawCell(p, 1, 5, QRect(0, 0, 30, 25), xlist::kEnabledText, xlist::kEnabledBack);
     p.end();
     EXPECT_EQ(image.pixel(1, 1), xlistColor(xlist::kSelectionBack).rgb());
     EXPECT_FALSE(grid->grab().isNull());

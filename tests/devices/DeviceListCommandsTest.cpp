@@ -68,7 +68,7 @@ protected:
     }
     int sockets() const
     {
-        const CMSocketManager& s = *frame->GetSocketManager();
+        const CMSocketManager& s = *frame->devices().GetSocketManager();
         return int(s.ReceiverSockets().size() + s.ZqSockets().size() + s.ZavSockets().size());
     }
 };
@@ -148,7 +148,7 @@ TEST_F(DeviceListCommandsTest, ARemoteUnitShownConnectedOnlineStaysOfflineItGoes
     platform::sendMessage(pane(), WM_ZAV_LIST_CHANGED, 1, net(kRemote));
     EXPECT_EQ(g_remoteUnitCount, 0);
     EXPECT_EQ(remote->topLevelItemCount(), 0);
-    EXPECT_EQ(frame->GetSocketManager()->FindZavSocket(net(kRemote)), nullptr);
+    EXPECT_EQ(frame->devices().GetSocketManager()->FindZavSocket(net(kRemote)), nullptr);
 }
 
 TEST_F(DeviceListCommandsTest, ConnectRunsTheReconnectForTheItemsDevice)
@@ -196,9 +196,9 @@ TEST_F(DeviceListCommandsTest, TheContextMenuGraysItsItemsByTreeSelectionAndStat
     // Property, information, add to status viewer, connect, save, load.
     using Items = std::array<bool, M::kMenuItemCount>;
     auto connected = [&](std::uint32_t host) {
-        if (CMMSocket* s = frame->GetSocketManager()->FindReceiverSocket(net(host)))
+        if (CMMSocket* s = frame->devices().GetSocketManager()->FindReceiverSocket(net(host)))
             s->SetLinkLost(false);
-        if (CMMSocket* s = frame->GetSocketManager()->FindZqSocket(net(host)))
+        if (CMMSocket* s = frame->devices().GetSocketManager()->FindZqSocket(net(host)))
             s->SetLinkLost(false);
     };
     struct Case {
@@ -249,7 +249,7 @@ TEST_F(DeviceListCommandsTest, TheContextMenuGraysItsItemsByTreeSelectionAndStat
     g_mainDisplay = 0;
 
     // A base unit whose three slots hold connected receivers offers no Connect.
-    ASSERT_TRUE(DeviceRegistration(*frame, caller, RegistrationPath::ManualAdd).RegisterReceiver(net(0x0A000113)));
+    ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd).RegisterReceiver(net(0x0A000113)));
     BaseUnitRecord* unit = data().Devices().FindBaseUnit(net(kBase));
     unit->slotAddresses[2] = net(0x0A000113);
     unit->slotUsed[2] = 1;
@@ -332,7 +332,7 @@ protected:
     }
     std::unique_ptr<CDeviceInformation> open(std::uint32_t host)
     {
-        auto dialog = std::make_unique<CDeviceInformation>(*frame, host);
+        auto dialog = std::make_unique<CDeviceInformation>(frame->devices(), host);
         dialog->show();
         EXPECT_TRUE(linktest::waitFor([&] { return dialog->slotsFilled(); }));
         return dialog;
@@ -353,8 +353,8 @@ TEST_F(DeviceInformationTest, OfflineANewReceiverAddressMovesItsRecordLinkAndIte
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(data().Devices().FindReceiver(net(kRx)), nullptr);
     EXPECT_NE(data().Devices().FindReceiver(net(kNew)), nullptr);
-    EXPECT_NE(frame->GetSocketManager()->FindReceiverSocket(net(kNew)), nullptr);
-    EXPECT_EQ(frame->GetSocketManager()->FindReceiverSocket(net(kRx)), nullptr);
+    EXPECT_NE(frame->devices().GetSocketManager()->FindReceiverSocket(net(kNew)), nullptr);
+    EXPECT_EQ(frame->devices().GetSocketManager()->FindReceiverSocket(net(kRx)), nullptr);
     EXPECT_EQ(deviceItem(kRx), nullptr);
     EXPECT_NE(deviceItem(kNew), nullptr);
 }
@@ -514,7 +514,7 @@ TEST_F(DeviceListCommandsTest, ARightClickOpensTheMenuThatTheFrameCanClose)
     QTimer::singleShot(20, frame.get(), [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         shown = menu && menu->objectName() == QStringLiteral("30002");
-        frame->CloseOpenPopupMenu();
+        frame->statusShell().CloseOpenPopupMenu();
     });
     const QRect r = tree()->visualItemRect(deviceItem(kRx));
     const QPoint at(r.left() + 20, r.center().y());

@@ -80,13 +80,13 @@ TEST_F(DeviceListEmulatorTest, TheSystemOfflineAndOnlineAndAReceiverThatGoesSile
 
     // Online: every link connected, the tree rebuilt, the devices polled.
     g_online = 1;
-    CMSocketManager& sockets = *frame->GetSocketManager();
+    CMSocketManager& sockets = *frame->devices().GetSocketManager();
     for (std::uint32_t a : {kRx[0], kRx[1], kRx[2], kRx[3], kSlot1, kSlot2})
         sockets.FindReceiverSocket(net(a))->SetLinkLost(false);
     sockets.FindZqSocket(net(kZq))->SetLinkLost(false);
     sockets.FindZavSocket(net(kZav))->SetLinkLost(false);
     send(WM_ONLINE_STATE_CHANGED, 1);
-    frame->SetStatusPolling(1);
+    frame->devices().SetStatusPolling(1);
     ASSERT_TRUE(waitFor([&] { return emu.frames(kRx[3], cmd::Status).size() >= 2 && !emu.frames(kZav, cmd::Status).empty(); }));
     std::vector<std::uint32_t> shown;
     for (int i = 0; i < tree()->topLevelItemCount(); ++i)
@@ -116,5 +116,5 @@ TEST_F(DeviceListEmulatorTest, TheSystemOfflineAndOnlineAndAReceiverThatGoesSile
     ASSERT_TRUE(SendDeviceRequest(sockets.FindReceiverSocket(net(kRx[3]))->handle(), platform::kNoHandle, request));
     EXPECT_TRUE(waitFor([&] { return image(net(kRx[3])) == CTreeDeviceForm::kImageReceiver; }, 10000));
     g_reconnectRunning = 0;
-    frame->SetStatusPolling(0);
+    frame->devices().SetStatusPolling(0);
 }

@@ -86,13 +86,13 @@ protected:
     }
     PlaceholderPane* propertyList() const { return this->form(pane::PropertyList); }
     using ShellTest::form;
-    CDataManager& data() const { return *frame->GetDataManager(); }
-    platform::Handle pane() const { return frame->GetDeviceListWnd(); }
+    CDataManager& data() const { return *frame->devices().GetDataManager(); }
+    platform::Handle pane() const { return frame->devices().GetDeviceListWnd(); }
 
     // Host-order addresses; receivers stand alone unless housed.
     void addReceiver(std::uint32_t host, const char* name = "", bool housed = false)
     {
-        ASSERT_TRUE(DeviceRegistration(*frame, caller, RegistrationPath::ManualAdd)
+        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd)
                         .RegisterReceiver(net(host), housed, kModelDezM08CK));
         if (*name)
             platform::stringToAnsiField(QString::fromLatin1(name), data().Devices().FindReceiver(net(host))->receiverBlock.name);
@@ -100,11 +100,11 @@ protected:
     void addBaseUnit(std::uint32_t host, std::uint32_t slot1, std::uint32_t slot2 = 0)
     {
         const BaseUnitSlotEntry entries[3] = {{slot1 != 0, slot1}, {slot2 != 0, slot2}, {false, 0}};
-        ASSERT_TRUE(DeviceRegistration(*frame, caller, RegistrationPath::ManualAdd).RegisterBaseUnit(net(host), entries));
+        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd).RegisterBaseUnit(net(host), entries));
     }
     void addRemoteUnit(std::uint32_t host)
     {
-        ASSERT_TRUE(DeviceRegistration(*frame, caller, RegistrationPath::ManualAdd).RegisterRemoteUnit(net(host)));
+        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd).RegisterRemoteUnit(net(host)));
     }
     ChannelRecord& channel(std::uint32_t host, int ch) const
     {

@@ -148,7 +148,7 @@ TEST_F(DeviceListTest, TreesShowReceiversByAddressThenBaseUnitsWithTheirSlotsAnd
     EXPECT_EQ(remote->topLevelItem(0)->text(0), "ZAV1");
 
     // An address change keeps the tree sorted and an unnamed receiver's text follows.
-    ASSERT_TRUE(ChangeReceiverAddress(*frame, net(ip(192, 168, 0, 10)), net(ip(192, 168, 0, 1)), false));
+    ASSERT_TRUE(ChangeReceiverAddress(frame->devices(), net(ip(192, 168, 0, 10)), net(ip(192, 168, 0, 1)), false));
     EXPECT_EQ(topLevelTexts(), (std::vector<QString>{"<192.168.0.1>", "<192.168.0.9>", "STAGE", "<10.0.0.1>"}));
     EXPECT_EQ(tree()->FindItemByData(net(ip(192, 168, 0, 10))), nullptr);
 }

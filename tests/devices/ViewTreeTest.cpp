@@ -99,8 +99,8 @@ TEST_F(ViewTreeTest, ButtonsFollowWhichDevicesTheSelectionMapsTo)
 TEST_F(ViewTreeTest, OnlineAConnectedReceiverInTheSelectionKeepsDeleteDisabled)
 {
     g_online = 1;
-    frame->GetSocketManager()->FindReceiverSocket(net(kRx2))->SetLinkLost(false);
-    frame->GetSocketManager()->FindReceiverSocket(net(kRx1))->SetLinkLost(true);
+    frame->devices().GetSocketManager()->FindReceiverSocket(net(kRx2))->SetLinkLost(false);
+    frame->devices().GetSocketManager()->FindReceiverSocket(net(kRx1))->SetLinkLost(true);
     click(deviceItem(kRx1));
     EXPECT_TRUE(buttonEnabled(CTreeDeviceForm::kDelete));
     click(deviceItem(kRx2), Qt::ControlModifier);

@@ -150,7 +150,7 @@ protected:
         QRect cell;
         list().GetCellRect(row, 1, &cell);
         QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, cell.center());
-        CXComboBox* combo = list().OpenComboBox();
+        CXComboBox* combo = list().editors().shownComboBox();
         ASSERT_NE(combo, nullptr) << "row " << row;
         ASSERT_NE(combo->currentIndex(), index);
         combo->setCurrentIndex(index);

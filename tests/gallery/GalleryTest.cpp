@@ -226,10 +226,10 @@ TEST_F(GalleryTest, Online)
     openMenus(QStringLiteral("online-menu"));
     everyPane(QStringLiteral("online"));
     // The status viewer with every column, as the display settings can show it.
-    platform::sendMessage(frame->GetStatusViewerWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, 0xFFFF);
+    platform::sendMessage(frame->devices().GetStatusViewerWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, 0xFFFF);
     settle(300);
     saveScreenshot(*frame, QStringLiteral("online-status-viewer-every-column"));
-    platform::sendMessage(frame->GetStatusViewerWnd(), WM_DISPLAY_SETTING_RELOAD, 0, 0);
+    platform::sendMessage(frame->devices().GetStatusViewerWnd(), WM_DISPLAY_SETTING_RELOAD, 0, 0);
     // The RF chart floated at a size where nothing scrolls.
     DockPane* chart = frame->dock(pane::ZuRadavOrevize);
     chart->setFloating(true);

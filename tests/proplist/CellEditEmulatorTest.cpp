@@ -152,11 +152,11 @@ protected:
         QRect rect;
         grid().GetCellRect(row, column, &rect);
         QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, rect.center());
-        CXComboBox* combo = grid().OpenComboBox();
+        CXComboBox* combo = grid().editors().shownComboBox();
         ASSERT_NE(combo, nullptr) << row << "/" << column << " enabled " << enabled(row, column) << " selected "
-                                  << grid().GetSelectedCount() << " cur " << grid().GetCurrentRow() << "/"
-                                  << grid().GetCurrentColumn() << " text " << text(row, column).toStdString()
-                                  << " edit " << (grid().OpenEditBox() != nullptr);
+                                  << grid().GetSelectedCount() << " cur " << grid().selection().GetCurrentRow() << "/"
+                                  << grid().selection().GetCurrentColumn() << " text " << text(row, column).toStdString()
+                                  << " edit " << (grid().editors().shownEditBox() != nullptr);
         QTest::keyClick(combo, Qt::Key_Down);
     }
     void type(int row, int column, const QString& text)
@@ -164,7 +164,7 @@ protected:
         QRect rect;
         grid().GetCellRect(row, column, &rect);
         QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, rect.center());
-        CXEditBox* box = grid().OpenEditBox();
+        CXEditBox* box = grid().editors().shownEditBox();
         ASSERT_NE(box, nullptr) << row << "/" << column;
         box->clear();
         QTest::keyClicks(box, text);

@@ -17,11 +17,11 @@ TEST_F(PropertyListTest, HeadersAndTipsFollowTheRegion)
     auto* header = grid().model();
     EXPECT_EQ(grid().GetColumnCount(), 48);
     EXPECT_EQ(header->headerData(19, Qt::Horizontal).toString(), QStringLiteral("Rx ANT ATT-a"));
-    EXPECT_EQ(grid().GetHeaderToolTip(19), QStringLiteral("[Utility] Rx ANT ATT-a"));
-    EXPECT_EQ(grid().GetHeaderToolTip(1), QStringLiteral("[Utility] Rx IP Address"));
-    EXPECT_EQ(grid().GetHeaderToolTip(5), QStringLiteral("[ZQ] ZQ ANT ATT-a"));
-    EXPECT_EQ(grid().GetHeaderToolTip(47), QStringLiteral("[Remote] RF Remote"));
-    EXPECT_EQ(grid().GetHeaderToolTip(0), QString());
+    EXPECT_EQ(grid().header().toolTip(19), QStringLiteral("[Utility] Rx ANT ATT-a"));
+    EXPECT_EQ(grid().header().toolTip(1), QStringLiteral("[Utility] Rx IP Address"));
+    EXPECT_EQ(grid().header().toolTip(5), QStringLiteral("[ZQ] ZQ ANT ATT-a"));
+    EXPECT_EQ(grid().header().toolTip(47), QStringLiteral("[Remote] RF Remote"));
+    EXPECT_EQ(grid().header().toolTip(0), QString());
     EXPECT_EQ(grid().GetItemCount(), 82);
     EXPECT_EQ(grid().GetColumnWidth(9), 110);
     EXPECT_TRUE(button(*form, proplist::kIdZqButton)->isVisibleTo(form.get()));
@@ -36,7 +36,7 @@ TEST_F(PropertyListTest, RegionThreeKeepsPlainCaptions)
     g_location = 3;
     makeForm();
     EXPECT_EQ(grid().model()->headerData(19, Qt::Horizontal).toString(), QStringLiteral("ANT ATT-a"));
-    EXPECT_EQ(grid().GetHeaderToolTip(19), QStringLiteral("[Utility] ANT ATT-a"));
+    EXPECT_EQ(grid().header().toolTip(19), QStringLiteral("[Utility] ANT ATT-a"));
     g_propertyListColumns = saved;
 }
 

@@ -150,12 +150,12 @@ TEST_F(PagesTest, SelectionNoticesAndRemovedRows)
     EXPECT_TRUE(grid().IsRowSelected(1));
     sync(kSelDeselect, 0); // not selected: nothing changes
     EXPECT_TRUE(grid().IsRowSelected(1));
-    EXPECT_EQ(grid().GetAnchorRow(), 1);
+    EXPECT_EQ(grid().selection().GetAnchorRow(), 1);
     sync(kSelRangeStep, 0);
     EXPECT_TRUE(grid().IsRowSelected(0));
     sync(kSelDeselect, 1);
     EXPECT_FALSE(grid().IsRowSelected(1));
-    EXPECT_EQ(grid().GetAnchorRow(), -1);
+    EXPECT_EQ(grid().selection().GetAnchorRow(), -1);
     sync(kSelClear, 0);
     EXPECT_EQ(grid().GetSelectedCount(), 0);
     sync(99, 0);

@@ -42,8 +42,8 @@ protected:
     void dropDown(int row, int column)
     {
         grid().SelectRow(row, 1, 0);
-        grid().ShowComboBox(row, column, -1);
-        grid().OnComboBoxDropDown();
+        grid().editors().showComboBox(row, column, -1);
+        grid().commits().comboBoxDropDown();
         ASSERT_TRUE(grid().IsComboDroppedAt(row, column));
     }
 };
@@ -125,7 +125,7 @@ TEST_F(RefreshTest, OpenDropDownDefersUntilItCloses)
     EXPECT_EQ(text(3, 29), before);
     EXPECT_TRUE(form->state().rowRefreshDeferred[std::size_t(3)]);
 
-    grid().OnComboBoxCloseUp();
+    grid().commits().comboBoxCloseUp();
     grid().CloseInPlaceControls();
     EXPECT_FALSE(form->state().rowRefreshDeferred[std::size_t(3)]);
     EXPECT_EQ(text(3, 29), QStringLiteral("PASSWORD"));

@@ -100,12 +100,12 @@ protected:
     void addBoth(CSetTblGpChSelection& d, std::uint32_t host)
     {
         ReceiverRecord& rx = prepare(host);
-        d.Devices().AddChannel(rx, 0, channelOf(host, 0));
-        d.Devices().AddChannel(rx, 1, channelOf(host, 1));
+        d.AddChannel(rx, 0, channelOf(host, 0));
+        d.AddChannel(rx, 1, channelOf(host, 1));
     }
     static int chosenChannel(CSetTblGpChSelection& d, int item)
     {
-        return d.Devices().Channels()->topLevelItem(item)->data(0, Qt::UserRole).toInt();
+        return d.Channels()->topLevelItem(item)->data(0, Qt::UserRole).toInt();
     }
     devsim::ReceiverModel& transferScript(std::uint32_t host, devsim::ReceiverModel::TransferScript s)
     {
@@ -121,7 +121,7 @@ TEST_F(SeveralGpChTest, AnsweredNoSetsTheReceiverOnly)
     connected(kRx).setTransmitterLink(0, true);
     CSetTblGpChSelection d(*frame);
     ReceiverRecord& rx = prepare(kRx);
-    d.Devices().AddChannel(rx, 5, channelOf(kRx, 0));
+    d.AddChannel(rx, 5, channelOf(kRx, 0));
     answer = 2;
     int expected = -1;
     whileRunning = [&](QDialog&) {
@@ -147,7 +147,7 @@ TEST_F(SeveralGpChTest, YesWithTheLinkDownEndsWithoutTransfer)
 {
     connected(kRx);
     CSetTblGpChSelection d(*frame);
-    d.Devices().AddChannel(prepare(kRx), 0, channelOf(kRx, 0));
+    d.AddChannel(prepare(kRx), 0, channelOf(kRx, 0));
     whileRunning = [&](QDialog&) {
         click(d.AssignButton());
         click(d.OkButton());
@@ -166,7 +166,7 @@ TEST_F(SeveralGpChTest, MismatchReturnsToTheChoice)
     connected(kRx).setTransmitterLink(0, true);
     transferScript(kRx, {1, 3, 0});
     CSetTblGpChSelection d(*frame);
-    d.Devices().AddChannel(prepare(kRx), 0, channelOf(kRx, 0));
+    d.AddChannel(prepare(kRx), 0, channelOf(kRx, 0));
     int second = -1;
     bool markedFirst = false;
     whileRunning = [&](QDialog&) {
@@ -175,10 +175,10 @@ TEST_F(SeveralGpChTest, MismatchReturnsToTheChoice)
         once(&d, [&] { return !shown().empty() && shown().back().text == kUnmatch && !d.ProgressDialog().isVisible(); },
              [&] {
                  EXPECT_TRUE(d.Table()->topLevelItem(0)->text(3).isEmpty());
-                 markedFirst = CSetTblGpChSelection::IsMarked(*d.Devices().Channels(), 0);
+                 markedFirst = CSetTblGpChSelection::IsMarked(*d.Channels(), 0);
                  EXPECT_EQ(d.UsedFrequencies().size(), 1);
                  // The marked first channel is passed over.
-                 d.Devices().Channels()->setCurrentItem(d.Devices().Channels()->topLevelItem(0));
+                 d.Channels()->setCurrentItem(d.Channels()->topLevelItem(0));
                  d.Table()->setCurrentItem(d.Table()->topLevelItem(0));
                  second = chosenChannel(d, 1);
                  transferScript(kRx, {0, 1, 0});
@@ -202,7 +202,7 @@ TEST_F(SeveralGpChTest, FirstTransferSeesTheUnmatchRequests)
     connected(kRx).setTransmitterLink(0, true);
     transferScript(kRx, {1, 3, 0});
     CSetTblGpChSelection d(*frame);
-    d.Devices().AddChannel(prepare(kRx), 0, channelOf(kRx, 0));
+    d.AddChannel(prepare(kRx), 0, channelOf(kRx, 0));
     whileRunning = [&](QDialog&) {
         click(d.AssignButton());
         click(d.OkButton());
@@ -231,7 +231,7 @@ TEST_F(SeveralGpChTest, OfflineWritesEveryEntryAndClearDisablesOk)
         click(d.ClearButton());
         EXPECT_FALSE(d.OkButton()->isEnabled());
         d.Table()->setCurrentItem(d.Table()->topLevelItem(0));
-        d.Devices().Channels()->setCurrentItem(d.Devices().Channels()->topLevelItem(0));
+        d.Channels()->setCurrentItem(d.Channels()->topLevelItem(0));
         click(d.AssignButton());
         click(d.OkButton());
     };

@@ -84,14 +84,15 @@ public:
 };
 
 // What the window holds where the panel is, against a whole fresh paint of it.
-bool screenMatchesAFullPaint(CSimpleStatusViewRuv& panel)
+bool screenMatchesAFullPaint(QWidget& canvas, CSimpleStatusViewRuv& panel)
 {
-    const QPoint at = panel.mapTo(panel.window(), QPoint(0, 0));
-    const QImage shown = panel.screen()
-                             ->grabWindow(panel.window()->winId(), at.x(), at.y(), panel.width(), panel.height())
+    const QRect r = panel.Rect();
+    const QPoint at = canvas.mapTo(canvas.window(), r.topLeft());
+    const QImage shown = canvas.screen()
+                             ->grabWindow(canvas.window()->winId(), at.x(), at.y(), r.width(), r.height())
                              .toImage()
                              .convertToFormat(QImage::Format_RGB32);
-    const QImage full = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage full = panel.Render().convertToFormat(QImage::Format_RGB32);
     return !shown.isNull() && shown == full;
 }
 
@@ -104,19 +105,19 @@ TEST_F(SimpleGridTest, RowsZeroAndFiveLayOutSixSlots)
     bindNotice(0, 0);
     bindNotice(1, 0);
     EXPECT_EQ(grid->SlotsLaidOut(), 6);
-    EXPECT_TRUE(grid->Panel(0).isVisible());
-    EXPECT_TRUE(grid->Panel(5).isVisible());
+    EXPECT_TRUE(grid->Panel(0).IsShown());
+    EXPECT_TRUE(grid->Panel(5).IsShown());
     for (int s = 1; s <= 4; ++s)
-        EXPECT_FALSE(grid->Panel(s).isVisible()) << s;
+        EXPECT_FALSE(grid->Panel(s).IsShown()) << s;
     // ... and keep their places: slot 5 sits where the sixth tile goes.
-    EXPECT_EQ(grid->Panel(5).x(), (5 % grid->Columns()) * (96 + 16) + 3);
+    EXPECT_EQ(grid->Panel(5).Rect().x(), (5 % grid->Columns()) * (96 + 16) + 3);
     EXPECT_EQ(grid->Panel(5).ChannelId(), ch(1, 0).id);
     EXPECT_EQ(grid->Panel(0).AllTunersRow(), 0);
 
     // A client narrower than one panel: one column.
     grid->resize(50, 600);
     EXPECT_EQ(grid->Columns(), 1);
-    EXPECT_EQ(grid->Panel(5).x(), 3);
+    EXPECT_EQ(grid->Panel(5).Rect().x(), 3);
 }
 
 TEST_F(SimpleGridTest, StatusUpdatesFillTheHistoriesOfEveryScale)
@@ -174,11 +175,11 @@ TEST_F(SimpleGridTest, ASettingsFileHoldsTheLayoutUntilItsPagesAreThere)
     bindNotice(0, 0);
     EXPECT_EQ(grid->Update(4).channelId, ch(0, 0).id); // stored
     EXPECT_EQ(grid->LayoutCount(), layouts);           // not laid out
-    EXPECT_FALSE(grid->Panel(4).isVisible());
+    EXPECT_FALSE(grid->Panel(4).IsShown());
     platform::sendMessage(grid->handle(), WM_SSV_PAGE_COMMAND, kSsvPagesLoaded);
     EXPECT_FALSE(grid->HoldLayout());
     EXPECT_GT(grid->LayoutCount(), layouts);
-    EXPECT_TRUE(grid->Panel(4).isVisible());
+    EXPECT_TRUE(grid->Panel(4).IsShown());
 }
 
 TEST_F(SimpleGridTest, DisplayWordAndScaleResizeThePanels)
@@ -186,10 +187,10 @@ TEST_F(SimpleGridTest, DisplayWordAndScaleResizeThePanels)
     ch(0, 0).pageRows[0] = 0;
     bindNotice(0, 0);
     platform::sendMessage(grid->handle(), WM_DISPLAY_SETTING_PREVIEW, 0, 0);
-    EXPECT_EQ(grid->Panel(0).height(), 12);
+    EXPECT_EQ(grid->Panel(0).Rect().height(), 12);
     grid->SetScale(2);
-    EXPECT_EQ(grid->Panel(0).height(), 28);
-    EXPECT_EQ(grid->Panel(0).width(), 208);
+    EXPECT_EQ(grid->Panel(0).Rect().height(), 28);
+    EXPECT_EQ(grid->Panel(0).Rect().width(), 208);
 }
 
 TEST_F(SimpleGridTest, PanelMenuOpensThePropertyWindowOnTheChannelsPage)
@@ -198,18 +199,18 @@ TEST_F(SimpleGridTest, PanelMenuOpensThePropertyWindowOnTheChannelsPage)
     ch(1, 0).pageRows[0] = 1;
     bindNotice(0, 1);
     bindNotice(1, 0);
-    grid->OnPanelCommand(0, CSimpleStatusViewForm::kCmdProperty);
+    grid->PanelMenu().OnPanelCommand(0, SimplePanelMenu::kCmdProperty);
     ASSERT_EQ(shell.propertyWindows.size(), 1u);
     EXPECT_EQ(shell.propertyWindows[0].address, rxAddress(10));
     EXPECT_EQ(shell.propertyWindows[0].firstPage, kPropertyPageCh2);
-    grid->OnPanelCommand(1, CSimpleStatusViewForm::kCmdProperty);
+    grid->PanelMenu().OnPanelCommand(1, SimplePanelMenu::kCmdProperty);
     EXPECT_EQ(shell.propertyWindows.back().firstPage, kPropertyPageCh1);
 
     // With two panels selected the items are disabled.
     grid->Panel(0).SetSelected(true);
     grid->Panel(1).SetSelected(true);
     QMenu menu;
-    grid->FillPanelMenu(menu);
+    grid->PanelMenu().FillPanelMenu(menu);
     for (QAction* a : menu.actions())
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
 }
@@ -224,14 +225,14 @@ TEST_F(SimpleGridTest, TheLastReceiverGoneEmptiesEverySlot)
     frame.online = false; // leaving online keeps the bound panels
     grid->Tick();
     EXPECT_EQ(grid->SlotsLaidOut(), 4);
-    EXPECT_TRUE(grid->Panel(3).isVisible());
+    EXPECT_TRUE(grid->Panel(3).IsShown());
 
     frame.data.Devices().ClearReceivers();
     grid->Tick();
     EXPECT_EQ(grid->SlotsLaidOut(), 0);
     for (int row : {0, 3})
         EXPECT_EQ(grid->SlotOfRow(row), -1) << row;
-    EXPECT_FALSE(grid->Panel(0).isVisible());
+    EXPECT_FALSE(grid->Panel(0).IsShown());
 }
 
 TEST_F(SimpleGridTest, ABandSelectionScrollsToItsPanelOnlyWhenItEnds)
@@ -260,9 +261,9 @@ TEST_F(SimpleGridTest, StatusUpdatesRepaintOnTheTickAndOnlyWhatChanged)
     bindNotice(0, 0);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
     CSimpleStatusViewRuv& panel = grid->Panel(0);
-    ASSERT_TRUE(panel.isVisible());
+    ASSERT_TRUE(panel.IsShown());
     PaintCounter counter;
-    panel.installEventFilter(&counter);
+    grid->Canvas().installEventFilter(&counter);
     const auto tick = [&] {
         grid->Tick();
         QCoreApplication::processEvents();
@@ -292,11 +293,11 @@ TEST_F(SimpleGridTest, StatusUpdatesRepaintOnTheTickAndOnlyWhatChanged)
     for (const auto& l : levels) {
         statusNotice(0, 0, 3600 + 300 * l[0], l[0], l[1], l[2]);
         tick();
-        EXPECT_TRUE(screenMatchesAFullPaint(panel)) << l[0] << " " << l[1];
+        EXPECT_TRUE(screenMatchesAFullPaint(grid->Canvas(), panel)) << l[0] << " " << l[1];
     }
     // Going offline blanks the live parts on the next tick.
     frame.online = false;
     tick();
     EXPECT_FALSE(panel.painted().live);
-    EXPECT_TRUE(screenMatchesAFullPaint(panel));
+    EXPECT_TRUE(screenMatchesAFullPaint(grid->Canvas(), panel));
 }

@@ -11,6 +11,7 @@
 #include "status/StatusRowLayout.h"
 
 #include <QTest>
+#include <QWidget>
 
 using namespace statustest;
 
@@ -100,7 +101,7 @@ protected:
         update.label = QStringLiteral("Vocal 1");
         ch->transmitterSettings.batteryValid = 1;
         ch->transmitterSettings.battery = 0x03;
-        panel = std::make_unique<CSimpleStatusViewRuv>(context, 0, nullptr);
+        panel = std::make_unique<CSimpleStatusViewRuv>(context, 0, &host);
         panel->SetDisplayWord(0x7FF);
         panel->Bind(address, rx->channelIds[0], &update, &histories);
     }
@@ -112,7 +113,7 @@ protected:
     }
     const CSimpleStatusViewRuv::Painted& paint()
     {
-        panel->grab();
+        panel->Render();
         return panel->painted();
     }
 
@@ -121,6 +122,7 @@ protected:
     ChannelRecord* ch = nullptr;
     SimpleStatusUpdate update;
     SimpleHistories histories;
+    QWidget host; // what the panel is painted on
     std::unique_ptr<CSimpleStatusViewRuv> panel;
 };
 
@@ -132,7 +134,7 @@ TEST_F(SimplePanelTest, DisplayWordZeroPaintsOnlyTheBackground)
     panel->SetDisplayWord(0);
     for (int s = 0; s < 3; ++s) {
         panel->SetScale(s);
-        EXPECT_EQ(panel->height(), heights[s]);
+        EXPECT_EQ(panel->Rect().height(), heights[s]);
         EXPECT_TRUE(paint().rowLabel.isEmpty());
         EXPECT_EQ(paint().action, 0);
     }
@@ -185,7 +187,7 @@ TEST_F(SimplePanelTest, BatteryAndLiveParts)
     EXPECT_FALSE(paint().live);
     EXPECT_EQ(paint().batteryImage, -1);
     // ... and stop blinking: the phases change nothing.
-    panel->show();
+    panel->Show();
     paint();
     EXPECT_FALSE(panel->Tick(true, true));
     EXPECT_FALSE(panel->Tick(false, false));
@@ -239,7 +241,7 @@ TEST_F(SimplePanelTest, Screenshots)
     }
     for (int s = 0; s < 3; ++s) {
         panel->SetScale(s);
-        const QImage image = panel->grab().toImage();
+        const QImage image = panel->Render();
         EXPECT_EQ(image.width(), SimplePanelWidth(s));
         saveScreenshot(image, QStringLiteral("panel_%1").arg(s));
     }

@@ -256,6 +256,26 @@ TEST_F(StatusDrawTest, AStatusThatChangesThePictureRepaintsTheRowWithTheNextFram
     EXPECT_EQ(page(0).hasTimer(StatusPageFrames::kTimerFrame), framePending);
 }
 
+// Once the trend is full every new bar shifts the others left, so a bar equal
+// to the last one still changes the picture.
+TEST_F(StatusDrawTest, AFullTrendRepaintsWhenItsNewestBarRepeatsTheLast)
+{
+    useWord(kColQl | kColTrend);
+    const auto takeBar = [&](std::uint16_t word) {
+        ch->channelStatus.meterWord = word;
+        for (int i = 0; i <= StatusRowMeters::kMeterRefreshCount; ++i)
+            status(row());
+    };
+    for (int i = 0; i < MeterHistory::kCapacity; ++i)
+        takeBar(i % 2 ? 4540 : 4940); // 11 and 8 bars in turn
+    ASSERT_EQ(row().meters().meterHistory().size(), MeterHistory::kCapacity);
+    row().repaints().takeLiveRegion();
+    takeBar(4940);
+    const std::uint16_t word = kColQl | kColTrend;
+    const StatusRowLayout l = ComputeStatusRowLayout(word, StatusRowLeft(word, page(0).nameColumnWidth()));
+    EXPECT_TRUE(row().repaints().takeLiveRegion().intersects(QRect(l.trend, 0, 32, CQKBForm::kHeight)));
+}
+
 // A status repaints only the parts of the row whose picture it changed.
 TEST(StatusRowParts, EachChangeNamesThePartsItRepaints)
 {
@@ -269,7 +289,7 @@ TEST(StatusRowParts, EachChangeNamesThePartsItRepaints)
         {"RF level A", [](RowLook& l) { l.rfA = 7; }, kRowPartRf},
         {"RF lamp", [](RowLook& l) { l.status0 ^= 0x04; }, kRowPartRf},
         {"QL lamp", [](RowLook& l) { l.status0 ^= 0x08; }, kRowPartQl},
-        {"trend", [](RowLook& l) { l.historySize = 3; }, kRowPartQl},
+        {"trend", [](RowLook& l) { l.history.append(3); }, kRowPartQl},
         {"AF level and peak", [](RowLook& l) { l.af = 12; l.afPeak = 14; }, kRowPartAf},
         {"mute", [](RowLook& l) { l.afOutput = 1; }, kRowPartAf},
         {"alert blink", [](RowLook& l) { l.frameBlink[2] = 1; }, kRowPartAf},

@@ -175,6 +175,46 @@ TEST_F(StatusViewTest, DeletingWithSeventeenPagesWritesNothingPastTheLastRowPosi
     EXPECT_EQ(g_statusPageCount, 16);
 }
 
+// A page holds only its channels until it is first shown; its rows then show
+// what the all-tuners rows show, trend included, without waiting for a status.
+TEST_F(StatusViewTest, APageMakesItsRowsWhenFirstShownAndShowsTheCurrentStatusAtOnce)
+{
+    ReceiverRecord& a = addReceiver(rxAddress(1));
+    const std::int32_t ch1 = a.channelIds[0], ch2 = a.channelIds[1];
+    bind(*viewPage(0).GetFirstFreeRow(), rxAddress(1), ch1);
+    CQKBForm& allRow = *viewPage(0).FindRowByChannel(ch1);
+    channel(ch1).channelStatus.meterWord = 4540;
+    for (int i = 0; i < 3 * (StatusRowMeters::kMeterRefreshCount + 1); ++i)
+        status(allRow);
+    ASSERT_EQ(allRow.meters().meterHistory().size(), 4);
+
+    CQKBBaseForm& two = viewPage(2);
+    CQKBBaseForm& three = viewPage(3);
+    two.rows().Bind(4, rxAddress(1), ch1);
+    two.rows().Bind(4, rxAddress(1), ch2); // the row is taken
+    three.rows().Bind(0, rxAddress(1), ch2);
+    EXPECT_EQ(channel(ch1).pageRows[2], 4);
+    EXPECT_EQ(channel(ch2).pageRows[2], -1);
+    EXPECT_EQ(channel(ch2).pageRows[3], 0);
+    viewer->ApplyDisplaySetting(0xFFFF);
+    EXPECT_GT(two.nameColumnWidth(), kMinNameColumnWidth) << "measured from the waiting channels";
+    EXPECT_FALSE(two.rows().made());
+
+    tabs().setCurrentIndex(2);
+    ASSERT_TRUE(two.rows().made());
+    const CQKBForm& row = *two.GetRow(4);
+    ASSERT_TRUE(row.isBound());
+    EXPECT_EQ(row.binding().channelId(), ch1);
+    EXPECT_EQ(row.displaySetting(), 0xFFFF);
+    EXPECT_EQ(row.meters().meterHistory(), allRow.meters().meterHistory());
+    EXPECT_FALSE(two.GetRow(5)->isBound());
+
+    // Unbinding every row frees the positions of a page that never made its rows.
+    viewer->UnbindAllRows();
+    EXPECT_EQ(channel(ch2).pageRows[3], -1);
+    EXPECT_FALSE(three.rows().made());
+}
+
 TEST_F(StatusViewTest, PageZeroIsNeverDeleted)
 {
     platform::ModalSeam::Script script([](QDialog&) { return 1; });

@@ -1,0 +1,178 @@
+#include "app/FramePaneServices.h"
+
+#include "app/DockPane.h"
+#include "app/MainFrame.h"
+#include "app/OptGpChDisplaySet.h"
+#include "app/PaneIds.h"
+#include "app/ProgramPropertyListServices.h"
+#include "app/SettingLockAccess.h"
+#include "app/ShellMessages.h"
+#include "controls/PaneMessages.h"
+#include "status/StatusPageCount.h"
+#include "status/StatusPartners.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+// The property list's highest row (41 receivers of two channels).
+constexpr int kLastPropertyListRow = 81;
+// The group-control column of "Time Reset" and the value it sends.
+constexpr int kTimeResetColumn = 43;
+
+template <class Pane>
+Pane* paneAs(QWidget* window)
+{
+    return dynamic_cast<Pane*>(window);
+}
+
+} // namespace
+
+platform::Handle FramePaneServices::SimpleStatusViewFrameHandle() const
+{
+    return PaneHandle(pane::SimpleStatusViewer);
+}
+
+platform::Handle FramePaneServices::PaneHandle(int paneId) const
+{
+    return handleOf(m_frame.paneWindow(paneId));
+}
+
+RecorderPane* FramePaneServices::Recorder(int paneId) const
+{
+    return dynamic_cast<RecorderPane*>(m_frame.paneWindow(paneId));
+}
+
+SimpleStatusViewPane* FramePaneServices::SimpleStatusView() const
+{
+    return dynamic_cast<SimpleStatusViewPane*>(m_frame.paneWindow(pane::SimpleStatusViewer));
+}
+
+void FramePaneServices::closeInPlaceEditor() const
+{
+    platform::sendMessage(PaneHandle(pane::PropertyList), wmXListCtrlCloseControl());
+}
+
+platform::Handle FramePaneServices::GetAlertViewerWnd() const
+{
+    const auto* log = paneAs<MessageLogPane>(m_frame.paneWindow(pane::MessageLog));
+    return log ? log->AlertViewerHandle() : platform::kNoHandle;
+}
+
+platform::Handle FramePaneServices::GetPropertyListWnd() const
+{
+    return PaneHandle(pane::PropertyList);
+}
+
+DeviceListPane* FramePaneServices::DeviceList() const
+{
+    return paneAs<DeviceListPane>(m_frame.paneWindow(pane::DeviceList));
+}
+
+ChannelRecord* FramePaneServices::GetPropertyListRowRecord(int row) const
+{
+    if (row < 0 || row > kLastPropertyListRow)
+        return nullptr;
+    const auto* list = paneAs<PropertyListPane>(m_frame.paneWindow(pane::PropertyList));
+    return list ? list->GetRowRecord(row) : nullptr;
+}
+
+bool FramePaneServices::IsPropertyListPaneVisible() const
+{
+    const DockPane* d = m_frame.dock(pane::PropertyList);
+    const QWidget* w = m_frame.paneWindow(pane::PropertyList);
+    return d && !d->isHidden() && w && w->isVisible();
+}
+
+PropertyListContext FramePaneServices::propertyListContext() const
+{
+    PropertyListContext c;
+    c.frame = &m_frame.devices();
+    // The status viewer and the analyzer serve the list once they offer these.
+    c.pages = dynamic_cast<StatusPages*>(m_frame.GetStatusViewer());
+    c.analyzer = dynamic_cast<StatusAnalyzer*>(m_frame.paneWindow(pane::SpectrumAnalyzer));
+    c.recommendation = m_frame.channelPlan().gpChDisplaySetIfMade();
+    c.definitions = m_frame.devices().GetDefinitions();
+    c.lockAccess = &settingLockPrompt();
+    c.paneVisible = [this] { return IsPropertyListPaneVisible(); };
+    c.services = std::make_shared<ProgramPropertyListServices>(m_frame);
+    return c;
+}
+
+StatusPropertyList* FramePaneServices::GetStatusPropertyList() const
+{
+    return paneAs<StatusPropertyList>(m_frame.paneWindow(pane::PropertyList));
+}
+
+bool FramePaneServices::IsScanParameterVisible() const
+{
+    const auto* analyzer = paneAs<SpectrumAnalyzerPane>(m_frame.paneWindow(pane::SpectrumAnalyzer));
+    return analyzer && analyzer->IsScanParameterVisible();
+}
+
+QString FramePaneServices::GetStatusPageName(int page) const
+{
+    if (page < 0 || page >= g_statusPageCount)
+        return QString();
+    const auto* viewer = paneAs<StatusViewerPane>(m_frame.GetStatusViewer());
+    return viewer ? viewer->GetPageName(page) : QString();
+}
+
+QString FramePaneServices::GetEventMessageText(int code) const
+{
+    const auto* log = paneAs<MessageLogPane>(m_frame.paneWindow(pane::MessageLog));
+    return log ? log->EventMessageText(code) : QString();
+}
+
+QString FramePaneServices::GetMessageLogDayFolder(const QDateTime& when) const
+{
+    auto* log = paneAs<MessageLogPane>(m_frame.paneWindow(pane::MessageLog));
+    if (!log)
+        return QString();
+    log->EnsureLogFolder(when);
+    return log->GetLogFolder();
+}
+
+bool FramePaneServices::GetPaneRect(int paneId, QRect& rect) const
+{
+    const DockPane* d = m_frame.dock(paneId);
+    if (!d || !m_frame.panes().IsPaneOpen(paneId))
+        return false;
+    rect = d->isFloating() ? d->frameGeometry() : QRect(d->mapToGlobal(QPoint(0, 0)), d->size());
+    return true;
+}
+
+void FramePaneServices::MoveSimpleStatusViewPane(int left, int top, int right, int bottom) const
+{
+    DockPane* d = m_frame.dock(pane::SimpleStatusViewer);
+    if (!d || !m_frame.paneWindow(pane::SimpleStatusViewer))
+        return;
+    d->setGeometry(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    d->update();
+}
+
+void FramePaneServices::FitSimpleStatusViewToMonitor() const
+{
+    DockPane* d = m_frame.dock(pane::SimpleStatusViewer);
+    if (!d || !m_frame.paneWindow(pane::SimpleStatusViewer))
+        return;
+    QScreen* s = QGuiApplication::screenAt(d->geometry().center());
+    if (!s)
+        s = m_frame.screen();
+    if (s)
+        d->setGeometry(s->geometry());
+}
+
+void FramePaneServices::GroupTimeReset(const QString& label) const
+{
+    if (auto* viewer = paneAs<StatusViewerPane>(m_frame.GetStatusViewer()))
+        viewer->SendGroupControl(kTimeResetColumn, 0, label);
+}
+
+void FramePaneServices::SetPropertyListEditText(const QString& text)
+{
+    if (auto* list = paneAs<PropertyListPane>(m_frame.paneWindow(pane::PropertyList)))
+        list->SetEditedText(text);
+}

@@ -1,0 +1,51 @@
+#include "proplist/PropertyListLayout.h"
+
+namespace {
+
+struct NarrowRows {
+    int buttonX[5]; // ZQ from the left edge, the others after the ZQ button's room
+    int buttonsY, lockY, gridTop;
+};
+constexpr NarrowRows kTwoLines{{216, 216, 284, 374, 476}, 12, 40, 72};
+constexpr NarrowRows kThreeLines{{7, 7, 75, 161, 263}, 40, 64, 96};
+
+void placeNarrow(PropertyListLayout& l, const QRect& c, int zqRoom, const NarrowRows& rows)
+{
+    const int L = c.left(), T = c.top();
+    for (std::size_t i = 0; i < 5; ++i)
+        l.groupButtons[i] = {L + (i ? zqRoom : 0) + rows.buttonX[i], T + rows.buttonsY};
+    l.lock = {L + 37, T + rows.lockY};
+    l.clear = {L + 155, T + rows.lockY};
+    l.lockIcon = {L + 14, T + rows.lockY + 4};
+    l.grid = {L + 7, T + rows.gridTop, c.width() - 14, c.height() - rows.gridTop - 7};
+}
+
+} // namespace
+
+PropertyListLayout ComputePropertyListLayout(const QRect& client, bool regionOne)
+{
+    const int L = client.left(), T = client.top(), R = client.left() + client.width();
+    const int zqRoom = regionOne ? 56 : 0;
+    const int upper = regionOne ? 878 : 862;
+    const int lower = regionOne ? 607 : 551;
+    PropertyListLayout l;
+    if (client.width() >= upper) {
+        l.kind = 0;
+        const int xs[] = {R - 651, R - 595, R - 527, R - 441, R - 339};
+        for (std::size_t i = 0; i < 5; ++i)
+            l.groupButtons[i] = {xs[i], T + 12};
+        l.lock = {R - 235, T + 8};
+        l.clear = {R - 117, T + 8};
+        l.lockIcon = {R - 258, T + 12};
+        l.grid = {L + 7, T + 41, client.width() - 14, client.height() - 48};
+    } else if (client.width() >= lower) {
+        l.kind = 1;
+        placeNarrow(l, client, zqRoom, kTwoLines);
+    } else {
+        l.kind = 2;
+        placeNarrow(l, client, zqRoom, kThreeLines);
+    }
+    l.pageLabel = {L + 56, T + 10};
+    l.grid = l.grid.normalized();
+    return l;
+}
