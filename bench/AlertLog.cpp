@@ -60,8 +60,8 @@ void BM_RelabelChannelRows(benchmark::State& state)
         AddDeviceAddress(kAddressReceiver, a);
         platform::stringToAnsiField(QStringLiteral("RX %1").arg(i), rx->receiverBlock.name);
         receivers.push_back(rx);
-        channels.push_back(dm.FindChannel(rx->channelIds[0]));
-        channels.push_back(dm.FindChannel(rx->channelIds[1]));
+        channels.push_back(dm.Devices().FindChannel(rx->channelIds[0]));
+        channels.push_back(dm.Devices().FindChannel(rx->channelIds[1]));
     }
     CAlertViewerForm viewer(host, nullptr);
     viewer.resize(800, 300);

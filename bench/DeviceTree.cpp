@@ -49,7 +49,7 @@ public:
             AddDeviceAddress(kAddressReceiver, a);
             if (portable) {
                 const std::uint32_t unit = htonl(0x0A000200u + std::uint32_t(i));
-                BaseUnitRecord* b = data.RegisterBaseUnit(unit);
+                BaseUnitRecord* b = data.Devices().RegisterBaseUnit(unit);
                 b->slotAddresses[0] = a;
                 b->slotUsed[0] = 1;
                 AddDeviceAddress(kAddressBaseUnit, unit);
@@ -57,7 +57,7 @@ public:
         }
         for (int i = 0; i < 9; ++i) {
             const std::uint32_t a = htonl(0x0A000300u + std::uint32_t(i));
-            data.RegisterRemoteUnit(a);
+            data.Devices().RegisterRemoteUnit(a);
             AddDeviceAddress(kAddressRemoteUnit, a);
         }
     }
@@ -105,7 +105,7 @@ void BM_RebuildDeviceTree(benchmark::State& state)
     form.resize(204, 700);
     for (auto _ : state)
         form.builder().RebuildDeviceTree(0);
-    state.counters["items"] = double(system.data.Channels().size() + 41 + 14);
+    state.counters["items"] = double(system.data.Devices().Channels().size() + 41 + 14);
 }
 BENCHMARK(BM_RebuildDeviceTree)->Unit(benchmark::kMillisecond);
 
@@ -117,7 +117,7 @@ void BM_StateTextRound(benchmark::State& state)
     form.resize(204, 700);
     form.builder().RebuildDeviceTree(0);
     std::vector<std::int32_t> ids;
-    for (const auto& channel : system.data.Channels())
+    for (const auto& channel : system.data.Devices().Channels())
         ids.push_back(channel->id);
     const QString texts[2] = {QStringLiteral("SLEEP"), QStringLiteral("HH1")};
     int round = 0;

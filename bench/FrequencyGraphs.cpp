@@ -87,7 +87,7 @@ void fillReceivers(CDataManager& dm)
         r->destinationCode = 1;
         r->receiverBlock.band = 11;
         for (int ch = 0; ch < 2; ++ch) {
-            ChannelRecord* c = dm.FindChannel(r->channelIds[ch]);
+            ChannelRecord* c = dm.Devices().FindChannel(r->channelIds[ch]);
             c->channelStatus.group = 1;
             c->channelStatus.channelNumber = static_cast<quint16>(2 * i + ch);
             c->channelStatus.status2 = i % 7 == 0 ? 3 : 0;

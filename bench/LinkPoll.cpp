@@ -119,14 +119,14 @@ void BM_LinkPollFullSystem(benchmark::State& state)
         }
         for (int n = 0; n < kBaseUnits; ++n, ++i) {
             const std::uint32_t a = htonl(deviceAddress(i));
-            dm.RegisterBaseUnit(a);
+            dm.Devices().RegisterBaseUnit(a);
             auto s = std::make_unique<CMMSocket>(dm, host, a);
             s->SetLinkLost(false);
             windows.emplace_back(kKindBaseUnit, sockets.AddZqSocket(std::move(s)));
         }
         for (int n = 0; n < kRemoteUnits; ++n, ++i) {
             const std::uint32_t a = htonl(deviceAddress(i));
-            dm.RegisterRemoteUnit(a);
+            dm.Devices().RegisterRemoteUnit(a);
             auto s = std::make_unique<CMMSocket>(dm, host, a);
             s->SetLinkLost(false);
             windows.emplace_back(kKindRemoteUnit, sockets.AddZavSocket(std::move(s)));

@@ -100,7 +100,7 @@ void runLoad(benchmark::State& state, int mode)
             // Both channels' transmitters are linked and of the type the emulated ones report.
             const devsim::ReceiverModel::TransmitterInfo info;
             for (const std::int32_t id : rx->channelIds) {
-                ChannelRecord& ch = *frame.data.FindChannel(id);
+                ChannelRecord& ch = *frame.data.Devices().FindChannel(id);
                 ch.transmitterStatus.rfRemoteState = 1;
                 TransmitterTypeBlock& t = ch.transmitterType;
                 t.rfPowerCount = std::uint8_t(info.rfPower.size());

@@ -84,7 +84,7 @@ struct BenchPage {
             rx->receiverBlock.channelPresence = 3;
             rx->receiverBlock.band = 12; // A2 of the shipped plan
             if (rx->modelCode == kModelDezH07CK) {
-                BaseUnitRecord* bu = frame.data.RegisterBaseUnit(htonl(0x0A000100u + std::uint32_t(r)));
+                BaseUnitRecord* bu = frame.data.Devices().RegisterBaseUnit(htonl(0x0A000100u + std::uint32_t(r)));
                 if (bu) {
                     bu->slotAddresses[0] = address;
                     bu->slotUsed[0] = 1;
@@ -95,7 +95,7 @@ struct BenchPage {
             socket->customSettingState = 1;
             frame.sockets.AddReceiverSocket(std::move(socket));
             for (int ch = 0; ch < 2; ++ch) {
-                ChannelRecord* channel = frame.data.FindChannel(rx->channelIds[ch]);
+                ChannelRecord* channel = frame.data.Devices().FindChannel(rx->channelIds[ch]);
                 channel->pageRows[0] = r * 2 + ch;
                 channel->channelStatus.band = 11; // A1
                 channels.emplace_back(channel->id, address);

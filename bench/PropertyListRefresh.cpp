@@ -66,7 +66,7 @@ void IncrementalRefreshOfAPage(benchmark::State& state)
         state.PauseTiming();
         mode = mode == 1 ? 2 : 1;
         for (const auto& entry : bench.page.channels)
-            bench.page.frame.data.FindChannel(entry.first)->channelStatus.encryptionMode = mode;
+            bench.page.frame.data.Devices().FindChannel(entry.first)->channelStatus.encryptionMode = mode;
         state.ResumeTiming();
         bench.refreshAll(false);
     }

@@ -64,7 +64,7 @@ struct Setup {
         rx->receiverBlock.channelPresence = 3;
         // The records are packed: read the ids by value, not by reference.
         for (const std::int32_t id : {rx->channelIds[0], rx->channelIds[1]}) {
-            ChannelRecord* ch = frame.data.FindChannel(id);
+            ChannelRecord* ch = frame.data.Devices().FindChannel(id);
             ch->channelStatus.channelAlerts = 0x0D;
             ch->channelStatus.rfLevelA = 62;
             ch->channelStatus.rfLevelB = 48;
@@ -80,7 +80,7 @@ struct Setup {
     void vary(int tick)
     {
         for (const std::int32_t id : {rx->channelIds[0], rx->channelIds[1]}) {
-            ChannelStatusBlock& s = frame.data.FindChannel(id)->channelStatus;
+            ChannelStatusBlock& s = frame.data.Devices().FindChannel(id)->channelStatus;
             s.afLevel = std::uint8_t((tick * 7) % 60);
             s.rfLevelA = std::uint8_t(40 + tick % 40);
             s.meterWord = std::uint16_t(3500 + (tick * 37) % 1500);

@@ -51,7 +51,7 @@ struct Recorder {
         list = std::make_unique<CXListBox>(manager, nullptr, clock);
     }
 
-    ChannelRecord& channel() { return *manager.FindChannel(receiver->channelIds[0]); }
+    ChannelRecord& channel() { return *manager.Devices().FindChannel(receiver->channelIds[0]); }
 
     // 82 capturing rows, each a full day of data samples.
     void fill()

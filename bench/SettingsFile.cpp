@@ -86,21 +86,21 @@ struct World {
             std::snprintf(r->receiverBlock.name, sizeof r->receiverBlock.name, "Receiver %d", i);
             AddDeviceAddress(kAddressReceiver, address);
             for (int k = 0; k < 2; ++k) {
-                ChannelRecord* c = data.FindChannel(r->channelIds[k]);
+                ChannelRecord* c = data.Devices().FindChannel(r->channelIds[k]);
                 for (int p = 0; p < kMaxStatusPages; ++p)
                     c->pageRows[p] = row[p]++;
             }
         }
         for (int m = 0; m < kMaxBaseUnits; ++m) {
             const std::uint32_t address = htonl(0x0A000200u + std::uint32_t(m));
-            BaseUnitRecord* unit = data.RegisterBaseUnit(address);
+            BaseUnitRecord* unit = data.Devices().RegisterBaseUnit(address);
             unit->slotAddresses[0] = g_receiverIps[m];
             unit->slotUsed[0] = 1;
             AddDeviceAddress(kAddressBaseUnit, address);
         }
         for (int u = 0; u < kMaxRemoteUnits; ++u) {
             const std::uint32_t address = htonl(0x0A000300u + std::uint32_t(u));
-            data.RegisterRemoteUnit(address);
+            data.Devices().RegisterRemoteUnit(address);
             AddDeviceAddress(kAddressRemoteUnit, address);
         }
         g_omitIpCount = kAddressTableSize;
@@ -174,8 +174,8 @@ void BM_ApplyReceiverRecords(benchmark::State& state)
     std::vector<ReceiverFileRecord> records;
     records.resize(static_cast<std::size_t>(g_receiverCount));
     for (int i = 0; i < g_receiverCount; ++i) {
-        const ReceiverRecord* r = w.data.FindReceiver(g_receiverIps[i]);
-        BuildReceiverFileRecord(*r, *w.data.FindChannel(r->channelIds[0]), *w.data.FindChannel(r->channelIds[1]),
+        const ReceiverRecord* r = w.data.Devices().FindReceiver(g_receiverIps[i]);
+        BuildReceiverFileRecord(*r, *w.data.Devices().FindChannel(r->channelIds[0]), *w.data.Devices().FindChannel(r->channelIds[1]),
                                 records[std::size_t(i)], w.host);
         // Half the channels come without a model code: their tables decide the type.
         if (i % 2)
@@ -257,8 +257,8 @@ void readFullFile(benchmark::State& state, bool pump)
         g_nextChannelId = 0;
         StandaloneModelHost plain;
         CDataManager target(plain);
-        for (int i = 0; i < w.data.TransmitterTypeCount(); ++i)
-            target.AddTransmitterType(*w.data.GetTransmitterTypeAt(i));
+        for (int i = 0; i < w.data.TransmitterTypes().TransmitterTypeCount(); ++i)
+            target.TransmitterTypes().AddTransmitterType(*w.data.TransmitterTypes().GetTransmitterTypeAt(i));
         state.ResumeTiming();
         QBuffer file(&bytes);
         file.open(QIODevice::ReadOnly);

@@ -59,7 +59,7 @@ void StatusesOfAFullSystem(benchmark::State& state)
             CQKBForm* row = page.GetRow(r * 2 + c);
             platform::sendMessage(row->handle(), WM_BIND_CHANNEL, address, id);
             platform::sendMessage(row->handle(), WM_CHANNEL_ACTIVATED);
-            channels.push_back(frame.data.FindChannel(id));
+            channels.push_back(frame.data.Devices().FindChannel(id));
         }
     }
 

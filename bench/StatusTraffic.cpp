@@ -140,7 +140,7 @@ void BM_RowRepaint1002(benchmark::State& state)
     viewer.show();
     platform::pumpMessages(300);
     CQKBForm* row = viewer.FindPage(0)->GetRow(0);
-    ChannelRecord* ch = frame.data.FindChannel(rx->channelIds[0]);
+    ChannelRecord* ch = frame.data.Devices().FindChannel(rx->channelIds[0]);
     ch->channelStatus.afLevel = 5;
     ch->transmitterSettings.batteryValid = 1;
     ch->transmitterStatus.rfRemoteState = 1;

@@ -62,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             rx->modelCode = (mode & 0x10) ? kModelDezM08CK : kModelDezM08C;
             sockets.AddReceiverSocket(std::make_unique<CMMSocket>(dm, host, net(last)));
         }
-        dm.RegisterBaseUnit(net(9));
+        dm.Devices().RegisterBaseUnit(net(9));
         sockets.AddZqSocket(std::make_unique<CMMSocket>(dm, host, net(9)));
-        dm.RegisterRemoteUnit(net(11));
+        dm.Devices().RegisterRemoteUnit(net(11));
     }
 
     if ((mode & 3) < 2) {
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!devlink::DatagramExchange::isAccepted(datagram))
         return 0;
     const std::uint32_t address = net(2);
-    ReceiverRecord* rx = dm.FindReceiver(address);
+    ReceiverRecord* rx = dm.Devices().FindReceiver(address);
     if (!rx) {
         rx = dm.RegisterReceiver(address, g_nextChannelId);
         rx->modelCode = (mode & 0x10) ? kModelDezM08CK : kModelDezM08C;

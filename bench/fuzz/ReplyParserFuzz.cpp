@@ -64,14 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReceiverRecord* rx = dm.RegisterReceiver(address, next);
     rx->modelCode = models[(mode >> 5) % 5];
     std::memcpy(rx->version, (mode & 0x40) ? "1.10" : "1.29", 4);
-    BaseUnitRecord* zq = dm.RegisterBaseUnit(address);
-    RemoteUnitRecord* zav = dm.RegisterRemoteUnit(address);
+    BaseUnitRecord* zq = dm.Devices().RegisterBaseUnit(address);
+    RemoteUnitRecord* zav = dm.Devices().RegisterRemoteUnit(address);
     (void)zq;
     (void)zav;
     TransmitterTypeRecord type;
     std::strcpy(type.typeName, "T");
     std::strcpy(type.fileName, "t.ruv");
-    dm.AddTransmitterType(type);
+    dm.TransmitterTypes().AddTransmitterType(type);
     PairingEntry e;
     e.address = std::int32_t(address);
     host.pairing = {e, e};

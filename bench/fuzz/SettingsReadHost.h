@@ -53,7 +53,7 @@ public:
     static void checkLimits(const CDataManager& data)
     {
         if (g_receiverCount > kMaxReceivers || g_remoteUnitCount > kMaxRemoteUnits || g_baseUnitCount > kMaxBaseUnits
-            || int(data.Receivers().size()) > kMaxReceivers)
+            || int(data.Devices().Receivers().size()) > kMaxReceivers)
             std::abort();
     }
 

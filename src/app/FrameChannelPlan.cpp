@@ -110,9 +110,9 @@ QString FrameChannelPlan::FormatGpChLabel(int destinationCode, int bandCode, int
 void FrameChannelPlan::ResetReceiverBand(std::uint32_t address)
 {
     CDataManager& data = *m_frame.devices().GetDataManager();
-    ReceiverRecord* rx = data.FindReceiver(address);
-    ChannelRecord* ch1 = rx ? data.FindChannel(rx->channelIds[0]) : nullptr;
-    ChannelRecord* ch2 = rx ? data.FindChannel(rx->channelIds[1]) : nullptr;
+    ReceiverRecord* rx = data.Devices().FindReceiver(address);
+    ChannelRecord* ch1 = rx ? data.Devices().FindChannel(rx->channelIds[0]) : nullptr;
+    ChannelRecord* ch2 = rx ? data.Devices().FindChannel(rx->channelIds[1]) : nullptr;
     if (ch1 && ch2)
         ResetReceiverBand(*rx, *ch1, *ch2);
 }

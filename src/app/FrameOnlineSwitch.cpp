@@ -149,13 +149,13 @@ void FrameOnlineSwitch::OnOnlineMonitoring()
 
 void FrameOnlineSwitch::rebindChannels(std::uint32_t receiver)
 {
-    const ReceiverRecord* r = m_frame.devices().GetDataManager()->FindReceiver(receiver);
+    const ReceiverRecord* r = m_frame.devices().GetDataManager()->Devices().FindReceiver(receiver);
     auto* viewer = dynamic_cast<StatusViewerPane*>(m_frame.GetStatusViewer());
     if (!r || !viewer)
         return;
     for (int page = 0; page < g_statusPageCount && page < kMaxStatusPages; ++page)
         for (std::int32_t id : channelIdsOf(*r))
-            if (const ChannelRecord* ch = m_frame.devices().GetDataManager()->FindChannel(id); ch && ch->pageRows[page] != -1)
+            if (const ChannelRecord* ch = m_frame.devices().GetDataManager()->Devices().FindChannel(id); ch && ch->pageRows[page] != -1)
                 platform::sendMessage(viewer->PageRowHandle(page, ch->pageRows[page]), WM_BIND_CHANNEL,
                                       platform::WParam(receiver), platform::LParam(id));
 }
@@ -173,7 +173,7 @@ void FrameOnlineSwitch::stopReceiversAndRemoteUnits(bool rebind, bool tellProper
         if (rebind)
             rebindChannels(address);
         if (tellPropertyList)
-            if (const ReceiverRecord* r = m_frame.devices().GetDataManager()->FindReceiver(address))
+            if (const ReceiverRecord* r = m_frame.devices().GetDataManager()->Devices().FindReceiver(address))
                 for (std::int32_t id : channelIdsOf(*r))
                     platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
                                           platform::WParam(id), 0);
@@ -185,13 +185,13 @@ void FrameOnlineSwitch::stopReceiversAndRemoteUnits(bool rebind, bool tellProper
 
 void FrameOnlineSwitch::showDeviceReports()
 {
-    if (m_frame.devices().GetDataManager()->IsAnyBaseUnitChanged())
+    if (m_frame.devices().GetDataManager()->Devices().IsAnyBaseUnitChanged())
         m_frame.services().ShowDeviceReport(m_frame, 1);
     std::vector<std::uint32_t> conflicts;
-    m_frame.devices().GetDataManager()->GetConflictAddresses(conflicts);
+    conflicts = m_frame.devices().GetDataManager()->Queues().ConflictAddresses();
     if (!conflicts.empty()) {
         m_frame.services().ShowDeviceReport(m_frame, 2);
-        m_frame.devices().GetDataManager()->ClearConflictAddresses();
+        m_frame.devices().GetDataManager()->Queues().ClearConflictAddresses();
     }
 }
 
@@ -205,16 +205,16 @@ void FrameOnlineSwitch::showCustomCheckReport(bool afterSearch)
             platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
             socket->SetLinkLost(true);
             socket->customSettingState = 0;
-            const ReceiverRecord* r = m_frame.devices().GetDataManager()->FindReceiver(address);
+            const ReceiverRecord* r = m_frame.devices().GetDataManager()->Devices().FindReceiver(address);
             rows.push_back({address, r ? platform::ansiFieldToString(r->receiverBlock.name) : QString()});
         }
         if (entry.notRegistered) {
-            if (const ReceiverRecord* r = m_frame.devices().GetDataManager()->FindReceiver(address)) {
+            if (const ReceiverRecord* r = m_frame.devices().GetDataManager()->Devices().FindReceiver(address)) {
                 const auto ids = channelIdsOf(*r);
-                m_frame.devices().GetDataManager()->RemoveChannel(ids[1]);
-                m_frame.devices().GetDataManager()->RemoveChannel(ids[0]);
+                m_frame.devices().GetDataManager()->Devices().RemoveChannel(ids[1]);
+                m_frame.devices().GetDataManager()->Devices().RemoveChannel(ids[0]);
             }
-            m_frame.devices().GetDataManager()->RemoveReceiver(address);
+            m_frame.devices().GetDataManager()->Devices().RemoveReceiver(address);
             m_frame.devices().GetSocketManager()->RemoveReceiverSocket(address);
         } else if (afterSearch) {
             m_frame.devices().ShowDeviceLost(address);
@@ -228,8 +228,8 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
     const platform::Handle toolBar = handleOf(m_frame.GetToolBar());
     if (g_location == 1) {
         if (g_online != 0) {
-            m_frame.devices().GetDataManager()->SnapshotBaseUnits();
-        } else if (m_frame.devices().GetDataManager()->HaveBaseUnitSlotsChanged()) {
+            m_frame.devices().GetDataManager()->Devices().SnapshotBaseUnits();
+        } else if (m_frame.devices().GetDataManager()->Devices().HaveBaseUnitSlotsChanged()) {
             const int answer = ShowSaveMessageBox(QString::fromLatin1(kSlotsQuestion), QString::fromLatin1(kProduct),
                                                   MsgButtonsSaveDontSaveCancel);
             bool abort = answer == 2;
@@ -303,7 +303,7 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
             if (!lost && customOk)
                 rebindChannels(address);
             if (customOk)
-                if (const ReceiverRecord* r = m_frame.devices().GetDataManager()->FindReceiver(address))
+                if (const ReceiverRecord* r = m_frame.devices().GetDataManager()->Devices().FindReceiver(address))
                     for (std::int32_t id : channelIdsOf(*r))
                         platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
                                               platform::WParam(id), 0);

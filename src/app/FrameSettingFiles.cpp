@@ -379,8 +379,8 @@ void FrameSettingFiles::SaveAsOnline()
 
 bool FrameSettingFiles::isFreshConfiguration() const
 {
-    if (!m_frame.devices().GetDataManager() || !m_frame.devices().GetDataManager()->Receivers().empty() || !m_frame.devices().GetDataManager()->RemoteUnits().empty()
-        || !m_frame.devices().GetDataManager()->BaseUnits().empty() || g_omitIpCount != 0 || g_statusPageCount != kFreshPageCount)
+    if (!m_frame.devices().GetDataManager() || !m_frame.devices().GetDataManager()->Devices().Receivers().empty() || !m_frame.devices().GetDataManager()->Devices().RemoteUnits().empty()
+        || !m_frame.devices().GetDataManager()->Devices().BaseUnits().empty() || g_omitIpCount != 0 || g_statusPageCount != kFreshPageCount)
         return false;
     for (int p = 1; p < kFreshPageCount; ++p)
         if (m_frame.paneServices().GetStatusPageName(p) != QStringLiteral("Page-%1").arg(p))
@@ -486,10 +486,10 @@ void FrameSettingFiles::emptyConfiguration(int ssvResetCode)
         m_frame.devices().GetSocketManager()->RemoveAllZavSockets();
         m_frame.devices().GetSocketManager()->RemoveAllZqSockets();
     }
-    m_frame.devices().GetDataManager()->ClearReceivers();
-    m_frame.devices().GetDataManager()->ClearChannels();
-    m_frame.devices().GetDataManager()->ClearRemoteUnits();
-    m_frame.devices().GetDataManager()->ClearBaseUnits();
+    m_frame.devices().GetDataManager()->Devices().ClearReceivers();
+    m_frame.devices().GetDataManager()->Devices().ClearChannels();
+    m_frame.devices().GetDataManager()->Devices().ClearRemoteUnits();
+    m_frame.devices().GetDataManager()->Devices().ClearBaseUnits();
     ClearDeviceAddresses();
     platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_ADD_STATUS_PAGE, kFreshPageCount);
     g_statusPageCount = kFreshPageCount;
@@ -542,7 +542,7 @@ void FrameSettingFiles::runDeferredRead()
         readSettingFile(file, m_readKind, m_readArgument);
     file.close();
     if (g_location == 1)
-        m_frame.devices().GetDataManager()->SnapshotBaseUnits();
+        m_frame.devices().GetDataManager()->Devices().SnapshotBaseUnits();
 
     sendProgress(85, false);
     if (RecorderPane* live = m_frame.paneServices().Recorder(pane::ZuRadavOrevize)) {

@@ -105,21 +105,21 @@ void COptRecvChLabelSet::addRows()
     if (!data)
         return;
     auto addReceiver = [&](std::uint32_t address) {
-        ReceiverRecord* r = data->FindReceiver(address);
+        ReceiverRecord* r = data->Devices().FindReceiver(address);
         if (!r)
             return;
         for (int k = 0; k < 2; ++k)
-            if (ChannelRecord* c = data->FindChannel(channelIdOf(*r, k)))
+            if (ChannelRecord* c = data->Devices().FindChannel(channelIdOf(*r, k)))
                 addRow(*c, address, k);
     };
     for (int i = 0; i < g_receiverCount; ++i) {
-        const ReceiverRecord* r = data->FindReceiver(g_receiverIps[i]);
+        const ReceiverRecord* r = data->Devices().FindReceiver(g_receiverIps[i]);
         if (r && r->modelCode != kModelDezH07CK)
             addReceiver(g_receiverIps[i]);
     }
     // The portable receivers follow, by base unit and slot.
     for (int i = 0; i < g_baseUnitCount; ++i) {
-        const BaseUnitRecord* unit = data->FindBaseUnit(g_baseUnitIps[i]);
+        const BaseUnitRecord* unit = data->Devices().FindBaseUnit(g_baseUnitIps[i]);
         if (!unit)
             continue;
         for (int slot = 0; slot < 3; ++slot)
@@ -130,7 +130,7 @@ void COptRecvChLabelSet::addRows()
 
 void COptRecvChLabelSet::addRow(ChannelRecord& channel, std::uint32_t receiver, int channelIndex)
 {
-    const ReceiverRecord* r = m_frame.devices().GetDataManager()->FindReceiver(receiver);
+    const ReceiverRecord* r = m_frame.devices().GetDataManager()->Devices().FindReceiver(receiver);
     const int row = m_grid->GetItemCount();
     std::int32_t pageRow = 0;
     std::memcpy(&pageRow, &channel.pageRows[0], sizeof pageRow);
@@ -166,8 +166,8 @@ void COptRecvChLabelSet::RefreshFromDevices()
     CDataManager* data = m_frame.devices().GetDataManager();
     for (int row = 0; data && row < m_grid->GetItemCount(); ++row) {
         const ChannelRecord* channel = rowChannel(row);
-        const std::uint32_t address = channel ? data->FindReceiverIpByChannel(channel->id) : 0;
-        const ReceiverRecord* r = address ? data->FindReceiver(address) : nullptr;
+        const std::uint32_t address = channel ? data->Devices().FindReceiverIpByChannel(channel->id) : 0;
+        const ReceiverRecord* r = address ? data->Devices().FindReceiver(address) : nullptr;
         if (!r)
             break;
         const QString name = receiverName(*r);
@@ -212,7 +212,7 @@ void COptRecvChLabelSet::accept()
         if (!channel)
             continue;
         std::uint32_t owner = 0;
-        for (const auto& r : data->Receivers())
+        for (const auto& r : data->Devices().Receivers())
             if (channelIdOf(*r, 0) == channel->id || channelIdOf(*r, 1) == channel->id)
                 owner = r->address;
         std::memcpy(channel->fileBlock + kFileBlockAddress, &owner, sizeof owner);

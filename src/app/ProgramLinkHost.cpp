@@ -145,7 +145,7 @@ bool ProgramLinkHost::hasRegion(std::uint8_t destinationCode) const
 
 bool ProgramLinkHost::isKnownDestinationCode(std::uint8_t destinationCode) const
 {
-    return m_data.ChannelPlan().codeToReceiverType.contains(destinationCode);
+    return m_data.ChannelPlan().Codes().codeToReceiverType.contains(destinationCode);
 }
 
 int ProgramLinkHost::checkDeviceCustomPlan(std::span<const std::uint8_t> payload, std::uint8_t destination)

@@ -142,7 +142,7 @@ public:
     {
         const auto* list = dynamic_cast<const PropertyListPane*>(m_frame.paneWindow(pane::PropertyList));
         const CDataManager* data = m_frame.devices().GetDataManager();
-        const ChannelRecord* channel = data ? data->FindChannel(channelId) : nullptr;
+        const ChannelRecord* channel = data ? data->Devices().FindChannel(channelId) : nullptr;
         if (!list || !channel)
             return -1;
         for (int row = 0; row < kPropertyListRowCount; ++row)

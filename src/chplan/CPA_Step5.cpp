@@ -392,7 +392,7 @@ void CCPA_Step5::OnStartScan()
         if (band.bandNameRange.isEmpty() || !box || box->currentIndex() <= 0)
             continue;
         const quint32 address = box->currentData().toUInt();
-        const ReceiverRecord* rx = data->FindReceiver(address);
+        const ReceiverRecord* rx = data->Devices().FindReceiver(address);
         const CMMSocket* socket = sockets->FindReceiverSocket(address);
         if (!socket || !rx)
             return;
@@ -408,7 +408,7 @@ void CCPA_Step5::OnStartScan()
         request.address = address;
         request.repeatCount = m.pages.repeatCount;
         request.threshold = quint8(qint8(thresholdShown));
-        AppendScanTargets(request, *rx, data->FindChannel(rx->channelIds[0]), data->FindChannel(rx->channelIds[1]),
+        AppendScanTargets(request, *rx, data->Devices().FindChannel(rx->channelIds[0]), data->Devices().FindChannel(rx->channelIds[1]),
                           interval, tables, targets);
     }
     {

@@ -206,7 +206,7 @@ void CCPA_Step8::RefreshAssignments()
 
     const CDataManager* data = params.dataManager();
     for (const Entry& e : entries) {
-        const ReceiverRecord* rx = data ? data->FindReceiver(e.receiver.address) : nullptr;
+        const ReceiverRecord* rx = data ? data->Devices().FindReceiver(e.receiver.address) : nullptr;
         const QString name =
             e.receiver.name.isEmpty() ? QStringLiteral("<%1>").arg(dotted(e.receiver.address)) : e.receiver.name;
         for (int ch = 0; ch < 2; ++ch) {

@@ -135,7 +135,7 @@ void CpaAssignmentSender::sendProgress(int percent, bool finished)
     record->percent = percent;
     record->finished = finished ? 1 : 0;
     record->title = kCaption;
-    record->deviceName = receiverName(data ? data->FindReceiver(row.address) : nullptr, row.address);
+    record->deviceName = receiverName(data ? data->Devices().FindReceiver(row.address) : nullptr, row.address);
     record->item = (row.channelId & 1) == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2");
     // The record goes with the message and is freed after it.
     platform::sendMessage(m_progress->handle(),
@@ -188,8 +188,8 @@ void CpaAssignmentSender::OnTimer(int state)
     RowContext r{m_rows[size_t(m_currentRow)]};
     const CDataManager* data = m_frame && m_frame->GetDataManager() ? m_frame->GetDataManager()
                                                                       : m_params.dataManager();
-    r.rx = data ? data->FindReceiver(r.row.address) : nullptr;
-    r.ch = data ? data->FindChannel(r.row.channelId) : nullptr;
+    r.rx = data ? data->Devices().FindReceiver(r.row.address) : nullptr;
+    r.ch = data ? data->Devices().FindChannel(r.row.channelId) : nullptr;
     r.online = m_frame && m_frame->IsOnline();
     r.n = (r.row.channelId & 1) == 0 ? 1 : 2;
     r.blockModel = r.row.modelCode == kModelDezM08CK;

@@ -98,7 +98,7 @@ SpectrumPointSource PlanSpectrumPoints(ChannelPlanTree& plan, const CDataManager
     };
     SpectrumPointSource s;
     s.forReceiver = [&data, destination](quint32 address) {
-        const ReceiverRecord* rx = data.FindReceiver(address);
+        const ReceiverRecord* rx = data.Devices().FindReceiver(address);
         *destination = rx ? rx->destinationCode : -1;
     };
     s.groupStartKHz = [node](quint8 band, quint8 group) -> quint32 {

@@ -79,13 +79,13 @@ void CChInfoForm::SetReceiver(std::uint32_t address)
 ReceiverRecord* CChInfoForm::receiver() const
 {
     CDataManager* data = m_context.frame->GetDataManager();
-    return data ? data->FindReceiver(m_address) : nullptr;
+    return data ? data->Devices().FindReceiver(m_address) : nullptr;
 }
 
 ChannelRecord* CChInfoForm::channel() const
 {
     CDataManager* data = m_context.frame->GetDataManager();
-    return data ? data->FindChannel(m_channelId) : nullptr;
+    return data ? data->Devices().FindChannel(m_channelId) : nullptr;
 }
 
 PaneDevice CChInfoForm::device() const

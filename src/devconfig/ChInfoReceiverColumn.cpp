@@ -137,8 +137,8 @@ void ChInfoReceiverColumn::FillBandCombo(int destinationCode, int bandBlock)
         m_band->setCurrentIndex(selected);
         return;
     }
-    if (r && !r->IsRecommendedBand(band) && plan.bandCodeToName.contains(quint8(band)))
-        m_band->SetDisplayText(QLatin1Char('(') + plan.bandCodeToName.value(quint8(band)) + QLatin1Char(')'), band);
+    if (r && !r->IsRecommendedBand(band) && plan.Codes().bandCodeToName.contains(quint8(band)))
+        m_band->SetDisplayText(QLatin1Char('(') + plan.Codes().bandCodeToName.value(quint8(band)) + QLatin1Char(')'), band);
     m_band->SelectItem(-1);
 }
 

@@ -193,7 +193,7 @@ void ChInfoTransmitterColumn::FillTransmitterTypeList(const QString& folder)
             if (!definitions->CheckRuvFile(title))
                 continue;
             // A valid file of a type the data manager does not know has no entry.
-            const TransmitterTypeRecord* type = data->FindTransmitterTypeByFile(title);
+            const TransmitterTypeRecord* type = data->TransmitterTypes().FindTransmitterTypeByFile(title);
             if (!type)
                 continue;
             const QString name = platform::ansiFieldToString(type->typeName, 16);
@@ -230,7 +230,7 @@ void ChInfoTransmitterColumn::FillRfPowerCombo()
     if (!isRfLevel(word >> 12))
         return;
     RfPowerTable table;
-    m_form.m_context.frame->GetDataManager()->ApplyRfPowerTable(*ch, table);
+    m_form.m_context.frame->GetDataManager()->Transmitters().ApplyRfPowerTable(*ch, table);
     int selected = -1;
     for (int i = 0; i < table.count && i < 3; ++i) {
         m_rfPower->addItem(rfText(table.entries[i]), table.entries[i]);

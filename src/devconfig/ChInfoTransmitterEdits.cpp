@@ -159,7 +159,7 @@ void ChInfoTransmitterEdits::onType(int index)
         std::memset(type.typeName, 0, sizeof type.typeName);
         platform::stringToAnsiField(text, type.typeName);
         std::memset(type.typeFileName, 0, sizeof type.typeFileName);
-        if (const TransmitterTypeRecord* record = data->FindTransmitterType(text))
+        if (const TransmitterTypeRecord* record = data->TransmitterTypes().FindTransmitterType(text))
             std::memcpy(type.typeFileName, record->fileName, sizeof type.typeFileName);
         ch->transmitterSettings.transmitterModel = std::uint8_t(TransmitterModelCode(text));
     }

@@ -46,8 +46,8 @@ int CChannelScanActiveResult::Run()
     m_continue = false;
     QString name;
     if (CDataManager* data = m_frame.GetDataManager())
-        if (ReceiverRecord* rx = data->FindReceiver(m_address))
-            if (ChannelRecord* ch = m_index >= 0 && m_index < 2 ? data->FindChannel(rx->channelIds[m_index]) : nullptr)
+        if (ReceiverRecord* rx = data->Devices().FindReceiver(m_address))
+            if (ChannelRecord* ch = m_index >= 0 && m_index < 2 ? data->Devices().FindChannel(rx->channelIds[m_index]) : nullptr)
                 name = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
     m_text->setText(QStringLiteral("%1TX NAME          %2").arg(FormatChannel(), name));
     return platform::ModalSeam::exec(*this);
@@ -56,7 +56,7 @@ int CChannelScanActiveResult::Run()
 QString CChannelScanActiveResult::FormatChannel() const
 {
     CDataManager* data = m_frame.GetDataManager();
-    ReceiverRecord* rx = data ? data->FindReceiver(m_address) : nullptr;
+    ReceiverRecord* rx = data ? data->Devices().FindReceiver(m_address) : nullptr;
     if (!rx)
         return {};
     ChannelPlanTree& plan = data->ChannelPlan();

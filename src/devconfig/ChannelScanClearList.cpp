@@ -48,7 +48,7 @@ CChannelScanClearList::CChannelScanClearList(DeviceFrame& frame, const ScanResul
 QString CChannelScanClearList::FormatChannel(std::uint16_t channel) const
 {
     CDataManager* data = m_frame.GetDataManager();
-    ReceiverRecord* rx = data ? data->FindReceiver(m_address) : nullptr;
+    ReceiverRecord* rx = data ? data->Devices().FindReceiver(m_address) : nullptr;
     if (!rx)
         return {};
     ChannelPlanTree& plan = data->ChannelPlan();

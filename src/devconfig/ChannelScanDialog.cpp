@@ -138,13 +138,13 @@ void ChannelScanDialog::saveValues()
 ReceiverRecord* ChannelScanDialog::receiver() const
 {
     CDataManager* data = m_frame.GetDataManager();
-    return data ? data->FindReceiver(m_address) : nullptr;
+    return data ? data->Devices().FindReceiver(m_address) : nullptr;
 }
 
 ChannelRecord* ChannelScanDialog::channel() const
 {
     ReceiverRecord* rx = receiver();
-    return rx && m_index >= 0 && m_index < 2 ? m_frame.GetDataManager()->FindChannel(rx->channelIds[m_index]) : nullptr;
+    return rx && m_index >= 0 && m_index < 2 ? m_frame.GetDataManager()->Devices().FindChannel(rx->channelIds[m_index]) : nullptr;
 }
 
 void ChannelScanDialog::sendScan(bool isSet, std::uint8_t subCode, int waitStep)

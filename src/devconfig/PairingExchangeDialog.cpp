@@ -40,8 +40,8 @@ int PairingExchangeDialog::DoModal()
 ChannelRecord* PairingExchangeDialog::channel() const
 {
     CDataManager* data = m_frame.GetDataManager();
-    ReceiverRecord* rx = data && m_entry ? data->FindReceiver(std::uint32_t(m_entry->address)) : nullptr;
-    return rx && m_entry->channelIndex < 2 ? data->FindChannel(rx->channelIds[m_entry->channelIndex]) : nullptr;
+    ReceiverRecord* rx = data && m_entry ? data->Devices().FindReceiver(std::uint32_t(m_entry->address)) : nullptr;
+    return rx && m_entry->channelIndex < 2 ? data->Devices().FindChannel(rx->channelIds[m_entry->channelIndex]) : nullptr;
 }
 
 void PairingExchangeDialog::send(bool isSet, std::uint8_t command, int waitStep)

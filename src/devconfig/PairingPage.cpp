@@ -70,8 +70,8 @@ QString PairingPage::ChannelLabel(const PairingEntry& entry, bool blankBeforeAdd
     label += entry.channelIndex == 0 ? QStringLiteral(" [CH1]") : QStringLiteral(" [CH2]");
     QString destination;
     if (CDataManager* data = m_sheet.Frame().GetDataManager())
-        if (const ReceiverRecord* rx = data->FindReceiver(std::uint32_t(entry.address)))
-            destination = data->ChannelPlan().codeToSimukeName.value(rx->destinationCode);
+        if (const ReceiverRecord* rx = data->Devices().FindReceiver(std::uint32_t(entry.address)))
+            destination = data->ChannelPlan().Codes().codeToSimukeName.value(rx->destinationCode);
     return label + QLatin1Char('[') + destination + QLatin1Char(']');
 }
 

@@ -36,7 +36,7 @@ void CPairing_Sheet2::BuildTable()
     for (int i = 0; i < g_receiverCount && g_pairingEntryCount + 2 <= kPairingEntryMax; ++i) {
         const std::uint32_t address = g_receiverIps[i];
         const CMMSocket* socket = sockets->FindReceiverSocket(address);
-        const ReceiverRecord* rx = data->FindReceiver(address);
+        const ReceiverRecord* rx = data->Devices().FindReceiver(address);
         if (!socket || socket->state.linkLost || !rx)
             continue;
         for (std::uint8_t index = 0; index < 2; ++index) {

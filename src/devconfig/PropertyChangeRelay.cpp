@@ -39,7 +39,7 @@ void PropertyChangeRelay::OnOfflineSettingChanged(int w, int k)
     if (m_context.frame->IsOnline())
         return;
     CDataManager* data = m_context.frame->GetDataManager();
-    ReceiverRecord* rx = data->FindReceiver(m_target.address());
+    ReceiverRecord* rx = data->Devices().FindReceiver(m_target.address());
     const bool bandChange = k == change::kReceiverType || k == change::kDestination || k == change::kBandBlock
                             || k == change::kBand;
     const auto preview = [this] {
@@ -64,7 +64,7 @@ void PropertyChangeRelay::OnOfflineSettingChanged(int w, int k)
         preview();
         if ((w == 1 || w == 2) && rx) {
             const std::int32_t id = m_target.channelId(w - 1);
-            if (ChannelRecord* ch = data->FindChannel(id)) {
+            if (ChannelRecord* ch = data->Devices().FindChannel(id)) {
                 const QString name = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
                 if (m_window.transmitterPane(w - 1))
                     m_window.transmitterPane(w - 1)->SetTransmitterName(name);
@@ -101,11 +101,11 @@ void PropertyChangeRelay::OnOfflineSettingChanged(int w, int k)
     if (w == 1 || w == 2) {
         sendChannelStatus(m_target.channelId(w - 1));
     } else if (k >= change::kFirstBaseUnitSetting && k <= change::kLastBaseUnitSetting) {
-        const BaseUnitRecord* unit = data->FindBaseUnit(m_target.baseUnit());
+        const BaseUnitRecord* unit = data->Devices().FindBaseUnit(m_target.baseUnit());
         if (unit && !m_target.noReceiver())
             for (int i = 0; i < 3; ++i)
                 if (unit->slotUsed[i] == 1)
-                    if (const ReceiverRecord* slotRx = data->FindReceiver(unit->slotAddresses[i])) {
+                    if (const ReceiverRecord* slotRx = data->Devices().FindReceiver(unit->slotAddresses[i])) {
                         sendChannelStatus(slotRx->channelIds[0]);
                         sendChannelStatus(slotRx->channelIds[1]);
                     }
@@ -120,8 +120,8 @@ void PropertyChangeRelay::OnGpChChanged(std::uint32_t address, std::int32_t chan
     if (m_target.noReceiver())
         return;
     CDataManager* data = m_context.frame->GetDataManager();
-    const ReceiverRecord* rx = data->FindReceiver(address);
-    const ChannelRecord* ch = data->FindChannel(channelId);
+    const ReceiverRecord* rx = data->Devices().FindReceiver(address);
+    const ChannelRecord* ch = data->Devices().FindChannel(channelId);
     if (!rx || !ch)
         return;
     const int band = hasUnitBand(rx->modelCode) ? rx->receiverBlock.band : ch->channelStatus.band;

@@ -36,7 +36,7 @@ int CPropertyPairingOne::OnWizardNext()
     e.chosen = 1;
     e.channelIndex = std::uint8_t(m_wizard.ChannelIndex());
     if (CDataManager* data = m_sheet.Frame().GetDataManager())
-        if (const ReceiverRecord* rx = data->FindReceiver(m_wizard.Address()))
+        if (const ReceiverRecord* rx = data->Devices().FindReceiver(m_wizard.Address()))
             std::memcpy(e.receiverName, rx->receiverBlock.name, sizeof e.receiverName);
     g_pairingEntryCount = 1;
     return StartScan(e);

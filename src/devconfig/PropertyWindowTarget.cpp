@@ -11,11 +11,11 @@
 void PropertyWindowTarget::Set(const CDataManager& data, std::uint32_t address)
 {
     m_address = address;
-    if (data.GetDeviceType(address) == kDeviceTypeBaseUnit) {
+    if (data.Devices().GetDeviceType(address) == kDeviceTypeBaseUnit) {
         m_baseUnitAddress = address;
         m_noReceiver = true;
         m_slot = 0;
-        if (const BaseUnitRecord* unit = data.FindBaseUnit(address)) {
+        if (const BaseUnitRecord* unit = data.Devices().FindBaseUnit(address)) {
             for (int i = 0; i < 3; ++i) {
                 if (unit->slotAddresses[i] != 0) {
                     m_address = unit->slotAddresses[i];
@@ -26,8 +26,8 @@ void PropertyWindowTarget::Set(const CDataManager& data, std::uint32_t address)
             }
         }
     }
-    if (data.GetDeviceType(m_address) == kModelDezH07CK) {
-        for (const auto& unit : data.BaseUnits())
+    if (data.Devices().GetDeviceType(m_address) == kModelDezH07CK) {
+        for (const auto& unit : data.Devices().BaseUnits())
             for (int i = 0; i < 3; ++i)
                 if (unit->slotAddresses[i] == m_address) {
                     m_slot = i;
@@ -43,9 +43,9 @@ QString PropertyWindowTarget::Placeholder() const
 
 QString PropertyWindowTarget::NameText(const CDataManager& data) const
 {
-    if (data.FindBaseUnit(m_address))
+    if (data.Devices().FindBaseUnit(m_address))
         return {};
-    const ReceiverRecord* rx = data.FindReceiver(m_address);
+    const ReceiverRecord* rx = data.Devices().FindReceiver(m_address);
     const QString name = rx ? platform::ansiFieldToString(rx->receiverBlock.name) : QString();
     return name.isEmpty() ? Placeholder() : name;
 }

@@ -53,11 +53,11 @@ CProperty_RUV::~CProperty_RUV()
     closeHandle();
 }
 
-ReceiverRecord* CProperty_RUV::receiver() const { return m_context.frame->GetDataManager()->FindReceiver(m_address); }
+ReceiverRecord* CProperty_RUV::receiver() const { return m_context.frame->GetDataManager()->Devices().FindReceiver(m_address); }
 
 ChannelRecord* CProperty_RUV::channel() const
 {
-    return m_channelId < 0 ? nullptr : m_context.frame->GetDataManager()->FindChannel(m_channelId);
+    return m_channelId < 0 ? nullptr : m_context.frame->GetDataManager()->Devices().FindChannel(m_channelId);
 }
 
 bool CProperty_RUV::online() const { return m_context.frame->IsOnline(); }
@@ -117,7 +117,7 @@ void CProperty_RUV::bind(std::uint32_t address, std::int32_t id, bool full)
     if (!rx)
         return;
     m_receiverName = platform::ansiFieldToString(rx->receiverBlock.name);
-    ChannelRecord* ch = m_context.frame->GetDataManager()->FindChannel(id);
+    ChannelRecord* ch = m_context.frame->GetDataManager()->Devices().FindChannel(id);
     m_channelId = id;
     if (!ch)
         return;

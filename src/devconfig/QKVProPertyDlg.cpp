@@ -154,7 +154,7 @@ void CQKVProPertyDlg::createReceiverPanes(CDataManager& data)
         m_tx[c]->setGeometry(m_dx + 21 + 279 * c, m_dy + 75, 263, 102);
         m_tx[c]->phaseA = [this] { return m_phaseA; };
         m_tx[c]->phaseB = [this] { return m_phaseB; };
-        if (data.FindChannel(m_target.channelId(c)))
+        if (data.Devices().FindChannel(m_target.channelId(c)))
             platform::sendMessage(m_tx[c]->handle(), WM_BIND_CHANNEL, m_target.address(), m_target.channelId(c));
         if (m_peaks[c] > 0)
             m_tx[c]->SetAfPeakAccumulator(m_peaks[c]);
@@ -171,7 +171,7 @@ void CQKVProPertyDlg::OnInitDialog()
         return;
     m_initialised = true;
     CDataManager* data = m_context.frame->GetDataManager();
-    const int type = data->GetDeviceType(m_target.baseUnit() ? m_target.baseUnit() : m_target.address());
+    const int type = data->Devices().GetDeviceType(m_target.baseUnit() ? m_target.baseUnit() : m_target.address());
     m_baseUnitWindow = type == kDeviceTypeBaseUnit || type == kModelDezH07CK;
 
     const bool lockOn = m_context.shell->IsSettingLockOn();
@@ -193,9 +193,9 @@ void CQKVProPertyDlg::OnInitDialog()
     platform::sendMessage(m_context.propertyList, platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL"), 0, 0);
 
     // Each channel's band as the model keeps it.
-    if (const ReceiverRecord* rx = data->FindReceiver(m_target.address())) {
+    if (const ReceiverRecord* rx = data->Devices().FindReceiver(m_target.address())) {
         for (std::int32_t id : m_target.channelIds())
-            if (ChannelRecord* ch = data->FindChannel(id))
+            if (ChannelRecord* ch = data->Devices().FindChannel(id))
                 ch->currentBand = rx->modelCode == kModelDezM08CK ? ch->channelStatus.band : rx->receiverBlock.band;
     }
     m_close->setGeometry(m_dx + 465, m_dy + 723, 100, 26);
@@ -300,7 +300,7 @@ void CQKVProPertyDlg::OnLockButton()
 
 void CQKVProPertyDlg::UpdateSlotButtons()
 {
-    const BaseUnitRecord* unit = m_context.frame->GetDataManager()->FindBaseUnit(m_target.baseUnit());
+    const BaseUnitRecord* unit = m_context.frame->GetDataManager()->Devices().FindBaseUnit(m_target.baseUnit());
     for (int i = 0; i < 3; ++i) {
         if (!m_slots[i])
             continue;
@@ -321,14 +321,14 @@ void CQKVProPertyDlg::OnSlotButton(int slot)
     m_pages[1]->SetButtonText(QString::number(slot * 2 + 1));
     m_pages[2]->SetButtonText(QString::number(slot * 2 + 2));
     CDataManager* data = m_context.frame->GetDataManager();
-    const BaseUnitRecord* unit = data->FindBaseUnit(m_target.baseUnit());
+    const BaseUnitRecord* unit = data->Devices().FindBaseUnit(m_target.baseUnit());
     const std::uint32_t next = unit ? unit->slotAddresses[slot] : 0;
     if (next == 0)
         return;
     platform::sendMessage(receiverSocket(m_context, m_target.address()), linkmsg::WM_SET_PROPERTY_WINDOW, 0, 0);
     m_target.SetAddress(next);
     platform::sendMessage(receiverSocket(m_context, m_target.address()), linkmsg::WM_SET_PROPERTY_WINDOW, handle(), 0);
-    if (const ReceiverRecord* rx = data->FindReceiver(m_target.address()))
+    if (const ReceiverRecord* rx = data->Devices().FindReceiver(m_target.address()))
         SetChannelIds(rx->channelIds[0], rx->channelIds[1]);
     for (int c = 0; c < 2; ++c) {
         platform::postMessage(m_tx[c]->handle(), WM_RELOAD_CHANNEL_TEXTS, m_target.address(), m_target.channelId(c));
@@ -506,7 +506,7 @@ void CQKVProPertyDlg::paintEvent(QPaintEvent*)
         p.setPen(QColor(214, 214, 214));
         for (int c = 0; c < 2; ++c) {
             QString caption = QString::number(m_baseUnitWindow ? m_target.slot() * 2 + 1 + c : 1 + c);
-            const ChannelRecord* ch = m_context.frame->GetDataManager()->FindChannel(m_target.channelId(c));
+            const ChannelRecord* ch = m_context.frame->GetDataManager()->Devices().FindChannel(m_target.channelId(c));
             if ((g_displaySettings.propertyWindow & 1) && ch)
                 caption += QStringLiteral("    ")
                            + platform::ansiFieldToString(ch->transmitterSettings.transmitterName);

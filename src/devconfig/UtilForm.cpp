@@ -80,12 +80,12 @@ CUtilForm::CUtilForm(const PropertyWindowContext& context, QWidget* parent, plat
 
 CUtilForm::~CUtilForm() { closeHandle(); }
 
-ReceiverRecord* CUtilForm::record() const { return m_context.frame->GetDataManager()->FindReceiver(m_address); }
+ReceiverRecord* CUtilForm::record() const { return m_context.frame->GetDataManager()->Devices().FindReceiver(m_address); }
 
 ChannelRecord* CUtilForm::channelRecord(int index) const
 {
     const ReceiverRecord* rx = record();
-    return rx ? m_context.frame->GetDataManager()->FindChannel(rx->channelIds[index]) : nullptr;
+    return rx ? m_context.frame->GetDataManager()->Devices().FindChannel(rx->channelIds[index]) : nullptr;
 }
 
 PaneDevice CUtilForm::device() const
@@ -156,7 +156,7 @@ void CUtilForm::fillDestinationList()
     m_destination->setItems(names, codes);
     int i = m_destination->indexOfValue(rx->destinationCode);
     if (i < 0) {
-        m_destination->addItem(QLatin1Char('(') + plan.codeToSimukeName.value(rx->destinationCode) + QLatin1Char(')'),
+        m_destination->addItem(QLatin1Char('(') + plan.Codes().codeToSimukeName.value(rx->destinationCode) + QLatin1Char(')'),
                                rx->destinationCode);
         i = m_destination->count() - 1;
     }
@@ -181,8 +181,8 @@ void CUtilForm::fillBandBlockList()
         }
     m_bandBlock->setItems(names, codes);
     int i = m_bandBlock->indexOfValue(rx->receiverBlock.bandBlock);
-    if (i < 0 && plan.bandBlockCodeToNameAll.contains(rx->receiverBlock.bandBlock)) {
-        m_bandBlock->addItem(QLatin1Char('(') + plan.bandBlockCodeToNameAll.value(rx->receiverBlock.bandBlock)
+    if (i < 0 && plan.Codes().bandBlockCodeToNameAll.contains(rx->receiverBlock.bandBlock)) {
+        m_bandBlock->addItem(QLatin1Char('(') + plan.Codes().bandBlockCodeToNameAll.value(rx->receiverBlock.bandBlock)
                                  + QLatin1Char(')'),
                              rx->receiverBlock.bandBlock);
         i = m_bandBlock->count() - 1;

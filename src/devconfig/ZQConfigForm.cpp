@@ -78,15 +78,15 @@ void CZQConfigForm::SetAddress(std::uint32_t address)
 {
     m_address = address;
     CDataManager* data = m_context.frame->GetDataManager();
-    if (data->GetDeviceType(address) == kModelDezH07CK) {
-        for (const auto& unit : data->BaseUnits())
+    if (data->Devices().GetDeviceType(address) == kModelDezH07CK) {
+        for (const auto& unit : data->Devices().BaseUnits())
             for (std::uint32_t slot : unit->slotAddresses)
                 if (slot == address)
                     m_address = unit->address;
     }
 }
 
-BaseUnitRecord* CZQConfigForm::record() const { return m_context.frame->GetDataManager()->FindBaseUnit(m_address); }
+BaseUnitRecord* CZQConfigForm::record() const { return m_context.frame->GetDataManager()->Devices().FindBaseUnit(m_address); }
 
 PaneDevice CZQConfigForm::device() const
 {

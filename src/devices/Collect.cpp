@@ -111,7 +111,7 @@ void CCollect::Begin()
     m_bar->setValue(0);
 
     CDataManager& data = *m_frame.GetDataManager();
-    data.ClearPendingRequests();
+    data.Queues().ClearPendingRequests();
     m_registrar.Begin();
 
     m_host = 0;
@@ -222,7 +222,7 @@ void CCollect::pollBroadcast(std::uint8_t kind, int step)
         // registered base unit that are not connected are checked again.
         CDataManager& data = *m_frame.GetDataManager();
         for (int i = 0; i < g_baseUnitCount; ++i) {
-            const BaseUnitRecord* unit = data.FindBaseUnit(g_baseUnitIps[i]);
+            const BaseUnitRecord* unit = data.Devices().FindBaseUnit(g_baseUnitIps[i]);
             for (int slot = 0; unit && slot < 3; ++slot)
                 if (unit->slotUsed[slot] && m_frame.IsReceiverDisconnected(unit->slotAddresses[slot]))
                     addOnce(list, unit->slotAddresses[slot]);
@@ -331,16 +331,16 @@ void CCollect::evaluate()
         return;
 
     CDataManager& data = *m_frame.GetDataManager();
-    if (data.IsAnyBaseUnitChanged()) {
+    if (data.Devices().IsAnyBaseUnitChanged()) {
         CCollectCustomCheckDlg report(data, CCollectCustomCheckDlg::kModeBaseUnits, this);
         platform::ModalSeam::exec(report);
     }
     std::vector<std::uint32_t> conflicts;
-    data.GetConflictAddresses(conflicts);
+    conflicts = data.Queues().ConflictAddresses();
     if (!conflicts.empty()) {
         CCollectCustomCheckDlg report(data, CCollectCustomCheckDlg::kModeConflicts, this);
         platform::ModalSeam::exec(report);
-        data.ClearConflictAddresses();
+        data.Queues().ClearConflictAddresses();
     }
     m_steps.Arm(Result, 1);
 }

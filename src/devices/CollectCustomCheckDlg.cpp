@@ -127,7 +127,7 @@ void CCollectCustomCheckDlg::fillBaseUnits(CDataManager& data)
 {
     int number = 0;
     for (int i = 0; i < g_baseUnitCount; ++i) {
-        BaseUnitRecord* unit = data.FindBaseUnit(g_baseUnitIps[i]);
+        BaseUnitRecord* unit = data.Devices().FindBaseUnit(g_baseUnitIps[i]);
         if (!unit || !unit->slotsChanged)
             continue;
         addRow(++number, dotted(unit->address), platform::ansiFieldToString(unit->baseUnitBlock.name));
@@ -138,7 +138,7 @@ void CCollectCustomCheckDlg::fillBaseUnits(CDataManager& data)
 void CCollectCustomCheckDlg::fillConflicts(CDataManager& data)
 {
     std::vector<std::uint32_t> addresses;
-    data.GetConflictAddresses(addresses);
+    addresses = data.Queues().ConflictAddresses();
     // The stored bytes read as a little-endian number: the last octet weighs most.
     const auto weight = [](std::uint32_t networkOrder) {
         std::uint8_t b[4];

@@ -64,7 +64,7 @@ bool DeviceCheckEnding::EvaluateReconnect(const DeviceCheckQueue& queue, bool fa
 {
     CDataManager& data = *m_frame.GetDataManager();
     if (queue.IsBaseUnit())
-        if (const BaseUnitRecord* unit = data.FindBaseUnit(queue.Target()); unit && unit->slotsChanged)
+        if (const BaseUnitRecord* unit = data.Devices().FindBaseUnit(queue.Target()); unit && unit->slotsChanged)
             platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REBUILD_ALL_TUNERS);
     const CMSocketManager& sockets = *m_frame.GetSocketManager();
     QString text;
@@ -96,7 +96,7 @@ bool DeviceCheckEnding::EvaluateReconnect(const DeviceCheckQueue& queue, bool fa
     const std::uint32_t current = queue.Address();
     const CMMSocket* socket = sockets.FindReceiverSocket(current);
     if (!failed && socket && socket->state.customSettingOk)
-        if (const ReceiverRecord* receiver = data.FindReceiver(current))
+        if (const ReceiverRecord* receiver = data.Devices().FindReceiver(current))
             LogEnabled(receiver->receiverBlock.name, current);
     return true;
 }
@@ -113,7 +113,7 @@ void DeviceCheckEnding::FinishReconnect(std::uint32_t address, bool failed) cons
     platform::sendMessage(recorder, WM_RECORDER_DEVICES_CONNECTED);
     platform::sendMessage(recorder, WM_RESTART_MONITORING);
     g_reconnectPausesRecording = 0;
-    if (data.FindRemoteUnit(address) || data.IsBaseUnitRegistered(address))
+    if (data.Devices().FindRemoteUnit(address) || data.Devices().IsBaseUnitRegistered(address))
         return;
     CMMSocket* socket = m_frame.GetSocketManager()->FindReceiverSocket(address);
     if (m_frame.GetDeviceProcessReport().m_customMismatchFound) {
@@ -123,7 +123,7 @@ void DeviceCheckEnding::FinishReconnect(std::uint32_t address, bool failed) cons
             socket->SetLinkLost(true);
             socket->customSettingState = 0;
         }
-        const ReceiverRecord* receiver = data.FindReceiver(address);
+        const ReceiverRecord* receiver = data.Devices().FindReceiver(address);
         std::vector<CCollectCustomCheckDlg::MismatchRow> rows;
         rows.push_back({std::uint8_t(ntohl(address) & 0xFF), DeviceTreeTexts::DottedAddress(address),
                         receiver ? platform::ansiFieldToString(receiver->receiverBlock.name) : QString()});
@@ -135,15 +135,15 @@ void DeviceCheckEnding::FinishReconnect(std::uint32_t address, bool failed) cons
     if (!failed && socket)
         for (platform::Handle listener : socket->listeners())
             platform::sendMessage(listener, WM_CHANNEL_ACTIVATED);
-    if (data.IsAnyBaseUnitChanged()) {
+    if (data.Devices().IsAnyBaseUnitChanged()) {
         CCollectCustomCheckDlg dialog(data, CCollectCustomCheckDlg::kModeBaseUnits);
         platform::ModalSeam::exec(dialog);
     }
     std::vector<std::uint32_t> conflicts;
-    data.GetConflictAddresses(conflicts);
+    conflicts = data.Queues().ConflictAddresses();
     if (!conflicts.empty()) {
         CCollectCustomCheckDlg dialog(data, CCollectCustomCheckDlg::kModeConflicts);
         platform::ModalSeam::exec(dialog);
-        data.ClearConflictAddresses();
+        data.Queues().ClearConflictAddresses();
     }
 }

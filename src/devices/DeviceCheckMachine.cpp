@@ -74,7 +74,7 @@ bool DeviceCheckMachine::Start()
     m_engine.Resume();
     m_running = true;
     m_error = false;
-    m_frame.GetDataManager()->ClearPendingRequests();
+    m_frame.GetDataManager()->Queues().ClearPendingRequests();
     if (g_baseUnitCount > 0) {
         m_queue.StartRegistered(kKindBaseUnit);
         beginDevice(ZqConnect);
@@ -111,17 +111,17 @@ QString DeviceCheckMachine::CheckingText(const CDataManager& data, std::uint8_t 
     switch (kind) {
     case kKindBaseUnit:
         model = g_baseUnitModels[0].modelName;
-        if (const BaseUnitRecord* unit = data.FindBaseUnit(address); unit && unit->address == address)
+        if (const BaseUnitRecord* unit = data.Devices().FindBaseUnit(address); unit && unit->address == address)
             name = unit->baseUnitBlock.name;
         break;
     case kKindRemoteUnit:
         model = QStringLiteral("ZAV-51");
-        if (const RemoteUnitRecord* unit = data.FindRemoteUnit(address))
+        if (const RemoteUnitRecord* unit = data.Devices().FindRemoteUnit(address))
             name = unit->name;
         break;
     default:
         // A receiver the search has just found tells its model only when asked.
-        if (const ReceiverRecord* rx = data.FindReceiver(address); rx && (rx->inUse || isRegisteredReceiver(address))) {
+        if (const ReceiverRecord* rx = data.Devices().FindReceiver(address); rx && (rx->inUse || isRegisteredReceiver(address))) {
             // The table's name even before the definition files made the model available.
             for (const ModelTableEntry& row : g_receiverModels)
                 if (row.modelCode == rx->modelCode)
@@ -269,7 +269,7 @@ void DeviceCheckMachine::baseUnitStep(int step)
 {
     switch (step) {
     case ZqConnect: {
-        const BaseUnitRecord* unit = m_frame.GetDataManager()->FindBaseUnit(address());
+        const BaseUnitRecord* unit = m_frame.GetDataManager()->Devices().FindBaseUnit(address());
         if (!unit) {
             failDevice(ZqNext);
             return;
@@ -298,7 +298,7 @@ void DeviceCheckMachine::baseUnitStep(int step)
     case ZqSlotsPoll:
         if (!replyOk(step, ZqNext))
             return;
-        if (const BaseUnitRecord* unit = m_frame.GetDataManager()->FindBaseUnit(address());
+        if (const BaseUnitRecord* unit = m_frame.GetDataManager()->Devices().FindBaseUnit(address());
             m_variant.reconcileSlots && unit && unit->slotsChanged) {
             const BaseUnitRecord after = *unit; // registration may move the records
             SlotReconciler(m_frame, m_variant, *this).Reconcile(after, m_slotsBefore, [this] { return !m_running; });
@@ -324,20 +324,20 @@ void DeviceCheckMachine::baseUnitStep(int step)
 void DeviceCheckMachine::receiverStarts()
 {
     const CDataManager& data = *m_frame.GetDataManager();
-    const ReceiverRecord* receiver = data.FindReceiver(address());
+    const ReceiverRecord* receiver = data.Devices().FindReceiver(address());
     switch (receiver ? receiver->modelCode : 0) {
     case kModelDezM07C:
     case kModelDezM08C:
     case kModelDezM08CK: arm(RxConnect); return;
     case kModelDezH07CK: {
-        const BaseUnitRecord* unit = data.FindBaseUnit(address());
+        const BaseUnitRecord* unit = data.Devices().FindBaseUnit(address());
         const CMMSocket* unitSocket = unit ? m_frame.GetSocketManager()->FindZqSocket(unit->address) : nullptr;
         if (!unitSocket || unitSocket->state.linkLost) {
             failDevice(RxNext);
             return;
         }
         static const char* const kTuners[] = {"1, 2", "3, 4", "5, 6"};
-        const int slot = std::clamp(m_queue.Slot() >= 0 ? m_queue.Slot() : data.GetBaseUnitSlot(address()), 0, 2);
+        const int slot = std::clamp(m_queue.Slot() >= 0 ? m_queue.Slot() : data.Devices().GetBaseUnitSlot(address()), 0, 2);
         setText(QStringLiteral("Checking tuner %1.\nWait a moment..").arg(QLatin1String(kTuners[slot])));
         if (const CMMSocket* s = socket(); m_variant.passOverConnected && s && !s->state.linkLost) {
             // Connected already: nothing to do for this slot.
@@ -358,7 +358,7 @@ void DeviceCheckMachine::receiverStarts()
 void DeviceCheckMachine::receiverStep(int step)
 {
     CMMSocket* socket = this->socket();
-    const ReceiverRecord* receiver = m_frame.GetDataManager()->FindReceiver(address());
+    const ReceiverRecord* receiver = m_frame.GetDataManager()->Devices().FindReceiver(address());
     DeviceProcessReport& report = m_frame.GetDeviceProcessReport();
 
     switch (step) {
@@ -481,8 +481,8 @@ void DeviceCheckMachine::receiverCustomStep(int step)
         case kCustomModeRead: arm(RxCustomRead); return;
         case kCustomModeBandBlocks: {
             const CDataManager& data = *m_frame.GetDataManager();
-            const ReceiverRecord* receiver = data.FindReceiver(address());
-            const auto codes = data.ChannelPlan().destinationBandBlocks.value(receiver ? receiver->destinationCode : 0);
+            const ReceiverRecord* receiver = data.Devices().FindReceiver(address());
+            const auto codes = data.ChannelPlan().Codes().destinationBandBlocks.value(receiver ? receiver->destinationCode : 0);
             m_bandBlocks.assign(codes.begin(), codes.end());
             m_bandBlockPosition = 0;
             // No band block to write: nothing to compare either.
@@ -595,21 +595,21 @@ void DeviceCheckMachine::StartOne(std::uint32_t address, const BaseUnitRecord* w
     m_error = false;
     m_success = true;
     m_retries = 0;
-    data.ClearPendingRequests();
-    if (data.FindRemoteUnit(address)) {
+    data.Queues().ClearPendingRequests();
+    if (data.Devices().FindRemoteUnit(address)) {
         setText(checkingText("ZAV-51"));
         m_queue.SetKind(kKindRemoteUnit);
         arm(ZavConnect);
         return;
     }
-    if (const BaseUnitRecord* unit = data.FindBaseUnit(address)) {
+    if (const BaseUnitRecord* unit = data.Devices().FindBaseUnit(address)) {
         setText(checkingText("ZQ-51"));
         m_queue.TakeBaseUnit(unit->address);
         copySlots(m_slotsBefore, *unit);
         arm(m_variant.passOverConnected && !m_frame.IsZqDisconnected(unit->address) ? ZqSlots : ZqConnect);
         return;
     }
-    const ReceiverRecord* receiver = data.FindReceiver(address);
+    const ReceiverRecord* receiver = data.Devices().FindReceiver(address);
     switch (receiver ? receiver->modelCode : 0) {
     case kModelDezM07C: setText(checkingText("DEZ-M07C")); break;
     case kModelDezM08C: setText(checkingText("DEZ-M08C")); break;
@@ -631,7 +631,7 @@ void DeviceCheckMachine::oneBaseUnitDone()
     if (m_error) {
         if (m_variant.ending == CheckEnding::AddCheck) {
             // The slot receivers cannot be reached through a base unit that failed.
-            if (const BaseUnitRecord* unit = m_frame.GetDataManager()->FindBaseUnit(m_queue.Target()))
+            if (const BaseUnitRecord* unit = m_frame.GetDataManager()->Devices().FindBaseUnit(m_queue.Target()))
                 for (int i = 0; i < 3; ++i)
                     if (unit->slotUsed[i])
                         if (CMMSocket* s = m_frame.GetSocketManager()->FindReceiverSocket(unit->slotAddresses[i]))
@@ -664,7 +664,7 @@ void DeviceCheckMachine::oneRemoteUnitDone()
     if (m_error) {
         setText(kErrorText);
     } else if (m_variant.ending == CheckEnding::Reconnect) {
-        if (const RemoteUnitRecord* remote = m_frame.GetDataManager()->FindRemoteUnit(address()))
+        if (const RemoteUnitRecord* remote = m_frame.GetDataManager()->Devices().FindRemoteUnit(address()))
             DeviceCheckEnding(m_frame).LogEnabled(remote->name, address());
     }
     arm(End);

@@ -73,7 +73,7 @@ void DeviceCheckQueue::TakeBaseUnit(std::uint32_t address)
 
 int DeviceCheckQueue::NextUsedSlot(const CDataManager& data, int after) const
 {
-    const BaseUnitRecord* unit = data.FindBaseUnit(m_target);
+    const BaseUnitRecord* unit = data.Devices().FindBaseUnit(m_target);
     if (!unit)
         return -1;
     for (int i = after + 1; i < 3; ++i)
@@ -85,7 +85,7 @@ int DeviceCheckQueue::NextUsedSlot(const CDataManager& data, int after) const
 void DeviceCheckQueue::EnterSlot(const CDataManager& data, int slot)
 {
     m_slot = slot;
-    m_current = data.FindBaseUnit(m_target)->slotAddresses[slot];
+    m_current = data.Devices().FindBaseUnit(m_target)->slotAddresses[slot];
     m_kind = kKindReceiver;
 }
 
@@ -94,7 +94,7 @@ void DeviceCheckQueue::CompareWithWorkingCopy(CDataManager& data) const
     if (!m_working)
         return;
     // Against the slots the operator entered: the add command reports a difference.
-    if (BaseUnitRecord* record = data.FindBaseUnit(m_target)) {
+    if (BaseUnitRecord* record = data.Devices().FindBaseUnit(m_target)) {
         bool same = true;
         for (int i = 0; i < 3; ++i)
             same = same && record->slotUsed[i] == m_working->slotUsed[i]

@@ -85,8 +85,8 @@ void DeviceFrame::CloseDeviceSockets(std::uint32_t address)
         ShowDeviceLost(shown);
     };
     CDataManager& data = *GetDataManager();
-    if (data.IsBaseUnitRegistered(address)) {
-        if (const BaseUnitRecord* unit = data.FindBaseUnit(address))
+    if (data.Devices().IsBaseUnitRegistered(address)) {
+        if (const BaseUnitRecord* unit = data.Devices().FindBaseUnit(address))
             for (int slot = 0; slot < 3; ++slot)
                 if (unit->slotUsed[slot])
                     if (CMMSocket* receiver = sockets.FindReceiverSocket(unit->slotAddresses[slot]))
@@ -103,11 +103,11 @@ bool DeviceFrame::HasIndefiniteTransmitter() const
 {
     const CDataManager& data = *GetDataManager();
     for (int i = 0; i < g_receiverCount; ++i) {
-        const ReceiverRecord* receiver = data.FindReceiver(g_receiverIps[i]);
+        const ReceiverRecord* receiver = data.Devices().FindReceiver(g_receiverIps[i]);
         if (!receiver)
             continue;
         for (int ch = 0; ch < 2; ++ch) {
-            const ChannelRecord* channel = data.FindChannel(receiver->channelIds[ch]); // packed: read by index
+            const ChannelRecord* channel = data.Devices().FindChannel(receiver->channelIds[ch]); // packed: read by index
             if (!channel)
                 continue;
             // A sleeping transmitter reports no battery; its settings still hold.
@@ -122,5 +122,5 @@ bool DeviceFrame::HasIndefiniteTransmitter() const
 
 bool DeviceFrame::IsKnownDestinationCode(std::uint8_t code) const
 {
-    return GetDataManager()->ChannelPlan().codeToReceiverType.contains(code);
+    return GetDataManager()->ChannelPlan().Codes().codeToReceiverType.contains(code);
 }

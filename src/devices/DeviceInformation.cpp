@@ -86,14 +86,14 @@ CDeviceInformation::CDeviceInformation(DeviceFrame& frame, std::uint32_t hostAdd
     connect(m_cancel, &QPushButton::clicked, this, &CDeviceInformation::reject);
     CDataManager& d = *frame.GetDataManager();
     if (m_regionOne) {
-        if (const BaseUnitRecord* unit = d.FindBaseUnit(m_opening))
+        if (const BaseUnitRecord* unit = d.Devices().FindBaseUnit(m_opening))
             m_opening = unit->address;
-        m_kind = d.IsBaseUnitRegistered(m_opening) ? kKindBaseUnit
-                 : d.FindRemoteUnit(m_opening)     ? kKindRemoteUnit
+        m_kind = d.Devices().IsBaseUnitRegistered(m_opening) ? kKindBaseUnit
+                 : d.Devices().FindRemoteUnit(m_opening)     ? kKindRemoteUnit
                                                    : kKindReceiver;
         createRegionOne();
     } else {
-        m_kind = d.FindReceiver(m_opening) ? kKindReceiver : kKindRemoteUnit;
+        m_kind = d.Devices().FindReceiver(m_opening) ? kKindReceiver : kKindRemoteUnit;
         createOtherRegions();
     }
 }
@@ -145,7 +145,7 @@ void CDeviceInformation::createRegionOne()
     m_kindCombo->setEnabled(false);
     switch (m_kind) {
     case kKindReceiver: {
-        const ReceiverRecord* r = d.FindReceiver(m_opening);
+        const ReceiverRecord* r = d.Devices().FindReceiver(m_opening);
         fillReceiverModels(m_models[0], false, r ? r->modelCode : 0);
         break;
     }
@@ -188,7 +188,7 @@ void CDeviceInformation::createOtherRegions()
     (m_kind == kKindReceiver ? m_radioReceiver : m_radioZav)->setChecked(true);
     m_receiverModels = makeCombo(this, 1208, QRect(122, 59, 150, 26));
     m_zavModels = makeCombo(this, 1212, QRect(122, 89, 150, 26));
-    const ReceiverRecord* r = d.FindReceiver(m_opening);
+    const ReceiverRecord* r = d.Devices().FindReceiver(m_opening);
     fillReceiverModels(m_receiverModels, true, r ? r->modelCode : 0);
     m_zavModels->addItem(QStringLiteral("ZAV-51"));
     for (QWidget* w : std::initializer_list<QWidget*>{m_address, m_receiverModels, m_zavModels})
@@ -209,7 +209,7 @@ void CDeviceInformation::showEvent(QShowEvent* event)
 void CDeviceInformation::fillSlots()
 {
     m_slotsFilled = true;
-    const BaseUnitRecord* unit = m_frame.GetDataManager()->FindBaseUnit(m_opening);
+    const BaseUnitRecord* unit = m_frame.GetDataManager()->Devices().FindBaseUnit(m_opening);
     if (!unit)
         return;
     const BaseUnitRecord copy = *unit;
@@ -321,11 +321,11 @@ bool CDeviceInformation::apply()
     CDataManager& d = *m_frame.GetDataManager();
     const std::uint32_t entered = enteredAddress();
     const bool addressChanged = entered != m_opening;
-    const ReceiverRecord* receiver = d.FindReceiver(m_opening);
+    const ReceiverRecord* receiver = d.Devices().FindReceiver(m_opening);
     const std::uint8_t model = std::uint8_t(modelCombo() ? modelCombo()->currentData().toInt() : 0);
     const bool modelChanged = m_kind == kKindReceiver && receiver && model != receiver->modelCode;
     const bool baseUnit = m_regionOne && m_kind == kKindBaseUnit;
-    const BaseUnitRecord* unit = baseUnit ? d.FindBaseUnit(m_opening) : nullptr;
+    const BaseUnitRecord* unit = baseUnit ? d.Devices().FindBaseUnit(m_opening) : nullptr;
     const int slotChange = baseUnit ? CompareBaseUnit(unit) : 0;
     if (!addressChanged && !modelChanged && slotChange == 0)
         return true;
@@ -348,7 +348,7 @@ bool CDeviceInformation::apply()
                 continue;
             IpAddressEdit& field = *m_addresses[std::size_t(k) + 1];
             const std::uint32_t slotAddress = htonl(field.address());
-            const BaseUnitRecord* now = d.FindBaseUnit(m_opening);
+            const BaseUnitRecord* now = d.Devices().FindBaseUnit(m_opening);
             if (!now || slotAddress != now->slotAddresses[k]) {
                 if (!checkEntry(field, false))
                     return false;
@@ -372,10 +372,10 @@ bool CDeviceInformation::apply()
             return false;
         present = entered;
     }
-    if (baseUnit && CompareBaseUnit(d.FindBaseUnit(present)) != 0) {
+    if (baseUnit && CompareBaseUnit(d.Devices().FindBaseUnit(present)) != 0) {
         const platform::Handle deviceList = m_frame.GetDeviceListWnd();
         for (int k = 0; k < 3; ++k) {
-            BaseUnitRecord* r = d.FindBaseUnit(present);
+            BaseUnitRecord* r = d.Devices().FindBaseUnit(present);
             if (!r)
                 return false;
             const bool used = r->slotUsed[k] != 0;
@@ -384,7 +384,7 @@ bool CDeviceInformation::apply()
             const std::uint32_t wanted = htonl(m_addresses[std::size_t(k) + 1]->address());
             if (used && !ticked) {
                 platform::sendMessage(deviceList, linkmsg::WM_DEVICE_LIST_CHANGED, kDeviceListRemove, old);
-                if (BaseUnitRecord* again = d.FindBaseUnit(present)) {
+                if (BaseUnitRecord* again = d.Devices().FindBaseUnit(present)) {
                     again->slotAddresses[k] = 0;
                     again->slotUsed[k] = 0;
                 }
@@ -398,10 +398,10 @@ bool CDeviceInformation::apply()
                 platform::sendMessage(deviceList, WM_ZQ_LIST_CHANGED, 0, present);
             } else if (!used && ticked) {
                 for (int j = k + 1; j < 3; ++j) {
-                    BaseUnitRecord* later = d.FindBaseUnit(present);
+                    BaseUnitRecord* later = d.Devices().FindBaseUnit(present);
                     if (later && later->slotUsed[j] && later->slotAddresses[j] == wanted) {
                         platform::sendMessage(deviceList, linkmsg::WM_DEVICE_LIST_CHANGED, kDeviceListRemove, wanted);
-                        if (BaseUnitRecord* again = d.FindBaseUnit(present)) {
+                        if (BaseUnitRecord* again = d.Devices().FindBaseUnit(present)) {
                             again->slotAddresses[j] = 0;
                             again->slotUsed[j] = 0;
                         }
@@ -412,7 +412,7 @@ bool CDeviceInformation::apply()
                 }
                 if (!registerReceiver(wanted, true))
                     return false;
-                if (BaseUnitRecord* again = d.FindBaseUnit(present)) {
+                if (BaseUnitRecord* again = d.Devices().FindBaseUnit(present)) {
                     again->slotAddresses[k] = wanted;
                     again->slotUsed[k] = 1;
                 }
@@ -438,7 +438,7 @@ bool CDeviceInformation::registerReceiver(std::uint32_t address, bool housed)
 
 bool CDeviceInformation::ChangeBaseUnitAddress(std::uint32_t from, std::uint32_t to)
 {
-    if (!moveUnitAddress(m_frame, g_baseUnitIps, g_baseUnitCount, m_frame.GetDataManager()->FindBaseUnit(from),
+    if (!moveUnitAddress(m_frame, g_baseUnitIps, g_baseUnitCount, m_frame.GetDataManager()->Devices().FindBaseUnit(from),
                          m_frame.GetSocketManager()->FindZqSocket(from), WM_ZQ_LIST_CHANGED, from, to))
         return false;
     platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REBUILD_ALL_TUNERS);
@@ -447,7 +447,7 @@ bool CDeviceInformation::ChangeBaseUnitAddress(std::uint32_t from, std::uint32_t
 
 bool CDeviceInformation::ChangeRemoteUnitAddress(std::uint32_t from, std::uint32_t to)
 {
-    return moveUnitAddress(m_frame, g_remoteUnitIps, g_remoteUnitCount, m_frame.GetDataManager()->FindRemoteUnit(from),
+    return moveUnitAddress(m_frame, g_remoteUnitIps, g_remoteUnitCount, m_frame.GetDataManager()->Devices().FindRemoteUnit(from),
                            m_frame.GetSocketManager()->FindZavSocket(from), WM_ZAV_LIST_CHANGED, from, to);
 }
 

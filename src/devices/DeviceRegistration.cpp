@@ -202,7 +202,7 @@ bool DeviceRegistration::RegisterRemoteUnit(std::uint32_t address)
         return accepted;
     CMSocketManager& sockets = *m_frame.GetSocketManager();
     CDataManager& data = *m_frame.GetDataManager();
-    if (!data.RegisterRemoteUnit(address)) {
+    if (!data.Devices().RegisterRemoteUnit(address)) {
         refuseAtLimit(Kind::RemoteUnit);
         return false;
     }
@@ -221,7 +221,7 @@ bool DeviceRegistration::RegisterBaseUnit(std::uint32_t address, const BaseUnitS
         return accepted;
     CMSocketManager& sockets = *m_frame.GetSocketManager();
     CDataManager& data = *m_frame.GetDataManager();
-    BaseUnitRecord* registered = data.RegisterBaseUnit(address);
+    BaseUnitRecord* registered = data.Devices().RegisterBaseUnit(address);
     if (!registered) {
         refuseAtLimit(Kind::BaseUnit);
         return false;
@@ -238,7 +238,7 @@ bool DeviceRegistration::RegisterBaseUnit(std::uint32_t address, const BaseUnitS
         const std::uint32_t slotAddress = htonl(slotEntries[i].hostAddress);
         working.slotAddresses[i] = slotAddress;
         working.slotUsed[i] = 1;
-        if (data.FindReceiver(slotAddress)) {
+        if (data.Devices().FindReceiver(slotAddress)) {
             registered->slotAddresses[i] = slotAddress;
             registered->slotUsed[i] = 1;
         }
@@ -260,9 +260,9 @@ bool ChangeReceiverAddress(DeviceFrame& frame, std::uint32_t oldAddress, std::ui
         return false;
     g_receiverIps[position] = newAddress;
     CDataManager& data = *frame.GetDataManager();
-    if (ReceiverRecord* receiver = data.FindReceiver(oldAddress))
+    if (ReceiverRecord* receiver = data.Devices().FindReceiver(oldAddress))
         receiver->address = newAddress;
-    if (LoadSelection* selection = data.FindLoadSelection(oldAddress))
+    if (LoadSelection* selection = data.Devices().FindLoadSelection(oldAddress))
         selection->address = std::int32_t(newAddress);
     if (CMMSocket* socket = frame.GetSocketManager()->FindReceiverSocket(oldAddress)) {
         socket->Readdress(newAddress);

@@ -42,14 +42,14 @@ void DeviceTreeBuilder::applyChannelText(QTreeWidgetItem* item, const ChannelRec
 
 void DeviceTreeBuilder::addChannelItems(QTreeWidgetItem* parent, std::uint32_t address, int ch1Image, int ch2Image)
 {
-    const ReceiverRecord* receiver = m_form.data()->FindReceiver(address);
+    const ReceiverRecord* receiver = m_form.data()->Devices().FindReceiver(address);
     if (!receiver)
         return;
     std::int32_t ids[2];
     channelIdsOf(*receiver, ids);
     const int images[2] = {ch1Image, ch2Image};
     for (int ch = 0; ch < 2; ++ch) {
-        const ChannelRecord* channel = ids[ch] != -1 ? m_form.data()->FindChannel(ids[ch]) : nullptr;
+        const ChannelRecord* channel = ids[ch] != -1 ? m_form.data()->Devices().FindChannel(ids[ch]) : nullptr;
         if (!channel)
             continue;
         QTreeWidgetItem* item = tree().AddItem(parent, QString(), images[ch], std::uint32_t(ids[ch]));
@@ -66,7 +66,7 @@ void DeviceTreeBuilder::RebuildDeviceTree(int disconnected)
     tree().DeleteAllItems();
     const int u = disconnected ? CTreeDeviceForm::kImageReceiverLost : CTreeDeviceForm::kImageReceiver;
     for (int i = 0; i < g_receiverCount; ++i) {
-        const ReceiverRecord* receiver = d->FindReceiver(g_receiverIps[i]);
+        const ReceiverRecord* receiver = d->Devices().FindReceiver(g_receiverIps[i]);
         if (!receiver || receiver->housedInBaseUnit)
             continue;
         QTreeWidgetItem* item = tree().AddItem(
@@ -81,7 +81,7 @@ void DeviceTreeBuilder::AddBaseUnitItems(int disconnected)
 {
     CDataManager* d = m_form.data();
     for (int i = 0; i < g_baseUnitCount; ++i) {
-        const BaseUnitRecord* unit = d->FindBaseUnit(g_baseUnitIps[i]);
+        const BaseUnitRecord* unit = d->Devices().FindBaseUnit(g_baseUnitIps[i]);
         if (!unit)
             continue;
         QTreeWidgetItem* item
@@ -89,7 +89,7 @@ void DeviceTreeBuilder::AddBaseUnitItems(int disconnected)
                               disconnected ? CTreeDeviceForm::kImageZqLost : CTreeDeviceForm::kImageZq, g_baseUnitIps[i]);
         for (int s = 0; s < 3; ++s) {
             const std::uint32_t slotAddress = unit->slotAddresses[s];
-            const ReceiverRecord* receiver = slotAddress ? d->FindReceiver(slotAddress) : nullptr;
+            const ReceiverRecord* receiver = slotAddress ? d->Devices().FindReceiver(slotAddress) : nullptr;
             if (!receiver)
                 continue;
             QTreeWidgetItem* slot
@@ -116,7 +116,7 @@ void DeviceTreeBuilder::fillRemoteUnits(bool labelled, int image)
     m_form.remoteUnitTree()->clear();
     for (int i = 0; i < g_remoteUnitCount && d; ++i) {
         const std::uint32_t address = g_remoteUnitIps[i];
-        const RemoteUnitRecord* unit = d->FindRemoteUnit(address);
+        const RemoteUnitRecord* unit = d->Devices().FindRemoteUnit(address);
         if (!unit)
             continue;
         CMMSocket* socket = sockets ? sockets->FindZavSocket(address) : nullptr;
@@ -156,13 +156,13 @@ void DeviceTreeBuilder::AddReceiverItem(std::uint32_t address)
 {
     CDataManager* d = m_form.data();
     CMSocketManager* sockets = m_host.Frame().GetSocketManager();
-    const ReceiverRecord* receiver = d ? d->FindReceiver(address) : nullptr;
+    const ReceiverRecord* receiver = d ? d->Devices().FindReceiver(address) : nullptr;
     CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
     if (!receiver || receiver->housedInBaseUnit || !socket)
         return;
     bool shown = false;
     for (int i = 0; i < tree().topLevelItemCount() && !shown; ++i)
-        shown = CViewTree::ItemData(tree().topLevelItem(i)) == address && !d->IsBaseUnitRegistered(address);
+        shown = CViewTree::ItemData(tree().topLevelItem(i)) == address && !d->Devices().IsBaseUnitRegistered(address);
     if (!shown) {
         const bool lost = socket->state.linkLost;
         if (m_form.online() && !lost && !(g_devicesConnected && socket->state.customSettingOk))
@@ -180,7 +180,7 @@ void DeviceTreeBuilder::AddBaseUnitItem(std::uint32_t address)
 {
     CDataManager* d = m_form.data();
     CMSocketManager* sockets = m_host.Frame().GetSocketManager();
-    const BaseUnitRecord* unit = d ? d->FindBaseUnit(address) : nullptr;
+    const BaseUnitRecord* unit = d ? d->Devices().FindBaseUnit(address) : nullptr;
     if (!unit || !sockets)
         return;
     QTreeWidgetItem* item = nullptr;
@@ -199,7 +199,7 @@ void DeviceTreeBuilder::AddBaseUnitItem(std::uint32_t address)
         tree().DeleteItem(item->child(0));
     for (int s = 0; s < 3; ++s) {
         const std::uint32_t slotAddress = unit->slotAddresses[s];
-        const ReceiverRecord* receiver = slotAddress ? d->FindReceiver(slotAddress) : nullptr;
+        const ReceiverRecord* receiver = slotAddress ? d->Devices().FindReceiver(slotAddress) : nullptr;
         if (!receiver)
             continue;
         CMMSocket* socket = sockets->FindReceiverSocket(slotAddress);
@@ -274,21 +274,21 @@ void DeviceTreeBuilder::readdressItem(QTreeWidgetItem* item, std::uint32_t newAd
 void DeviceTreeBuilder::ChangeReceiverItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress)
 {
     QTreeWidgetItem* item = m_form.FindItemByData(oldAddress);
-    if (item && m_form.data()->IsBaseUnitRegistered(CViewTree::ItemData(item)))
+    if (item && m_form.data()->Devices().IsBaseUnitRegistered(CViewTree::ItemData(item)))
         item = m_form.deviceTree()->FindItemExcept(oldAddress, item);
-    const ReceiverRecord* receiver = m_form.data()->FindReceiver(newAddress);
+    const ReceiverRecord* receiver = m_form.data()->Devices().FindReceiver(newAddress);
     readdressItem(item, newAddress, receiver ? receiver->receiverBlock.name : nullptr);
 }
 
 void DeviceTreeBuilder::ChangeBaseUnitItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress)
 {
-    const BaseUnitRecord* unit = m_form.data()->FindBaseUnit(newAddress);
+    const BaseUnitRecord* unit = m_form.data()->Devices().FindBaseUnit(newAddress);
     readdressItem(m_form.FindItemByData(oldAddress), newAddress, unit ? unit->baseUnitBlock.name : nullptr);
 }
 
 void DeviceTreeBuilder::ChangeRemoteUnitItemAddress(std::uint32_t oldAddress, std::uint32_t newAddress)
 {
-    const RemoteUnitRecord* unit = m_form.data()->FindRemoteUnit(newAddress);
+    const RemoteUnitRecord* unit = m_form.data()->Devices().FindRemoteUnit(newAddress);
     readdressItem(m_form.FindRemoteUnitItem(oldAddress), newAddress, unit ? unit->name : nullptr);
 }
 
@@ -298,7 +298,7 @@ void DeviceTreeBuilder::ApplyChannelLabels()
     for (QTreeWidgetItem* i = tree().topLevelItemCount() ? tree().topLevelItem(0) : nullptr; i && d;
          i = tree().NextItem(i))
         if (tree().IsChannelItem(i))
-            if (const ChannelRecord* channel = d->FindChannel(std::int32_t(CViewTree::ItemData(i))))
+            if (const ChannelRecord* channel = d->Devices().FindChannel(std::int32_t(CViewTree::ItemData(i))))
                 applyChannelText(i, *channel);
 }
 
@@ -306,7 +306,7 @@ void DeviceTreeBuilder::ShowReceiversDisconnected()
 {
     for (int i = 0; i < tree().topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = tree().topLevelItem(i);
-        if (!m_form.data()->IsBaseUnitRegistered(CViewTree::ItemData(item)))
+        if (!m_form.data()->Devices().IsBaseUnitRegistered(CViewTree::ItemData(item)))
             tree().SetItemImage(item, CTreeDeviceForm::kImageReceiverLost);
     }
 }

@@ -71,7 +71,7 @@ void DeviceTreeCommands::OnDeleteDevice()
         for (const QTreeWidgetItem* item = deviceTree()->GetFirstSelectedItem(); item;
              item = deviceTree()->GetNextSelectedItem(item)) {
             const std::uint32_t address = CViewTree::ItemData(item);
-            if (d.IsBaseUnitRegistered(address)) {
+            if (d.Devices().IsBaseUnitRegistered(address)) {
                 baseUnits.push_back(address);
                 blocked = blocked || CViewTree::ItemImage(item) != CTreeDeviceForm::kImageZqLost;
             } else if (item->childCount() > 0) {
@@ -84,8 +84,8 @@ void DeviceTreeCommands::OnDeleteDevice()
             return;
         }
         for (std::uint32_t address : receivers) {
-            if (const ReceiverRecord* r = d.FindReceiver(address); r && r->modelCode == kModelDezH07CK)
-                if (BaseUnitRecord* unit = d.FindBaseUnit(address))
+            if (const ReceiverRecord* r = d.Devices().FindReceiver(address); r && r->modelCode == kModelDezH07CK)
+                if (BaseUnitRecord* unit = d.Devices().FindBaseUnit(address))
                     for (int slot = 0; slot < 3; ++slot)
                         if (unit->slotAddresses[slot] == address) {
                             unit->slotAddresses[slot] = 0;
@@ -114,7 +114,7 @@ void DeviceTreeCommands::UnregisterReceiver(std::uint32_t address)
         return;
     platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
     std::int32_t ids[2] = {-1, -1};
-    if (const ReceiverRecord* r = d->FindReceiver(address)) {
+    if (const ReceiverRecord* r = d->Devices().FindReceiver(address)) {
         ids[0] = r->channelIds[0];
         ids[1] = r->channelIds[1];
     }
@@ -125,15 +125,15 @@ void DeviceTreeCommands::UnregisterReceiver(std::uint32_t address)
     for (std::int32_t id : {ids[1], ids[0]}) {
         int row = m_host.PropertyListRowOf(id);
         if (row < 0 && visible >= 0)
-            if (const ChannelRecord* channel = d->FindChannel(id))
+            if (const ChannelRecord* channel = d->Devices().FindChannel(id))
                 if (visible < int(std::size(channel->pageRows)))
                     row = channel->pageRows[visible];
         if (row >= 0)
             platform::sendMessage(m_host.PropertyListWnd(), linkmsg::WM_UNREGISTER_LISTENER, platform::WParam(row), 0);
     }
-    d->RemoveChannel(ids[1]);
-    d->RemoveChannel(ids[0]);
-    d->RemoveReceiver(address);
+    d->Devices().RemoveChannel(ids[1]);
+    d->Devices().RemoveChannel(ids[0]);
+    d->Devices().RemoveReceiver(address);
     sockets->RemoveReceiverSocket(address);
     RemoveDeviceAddress(kAddressReceiver, address);
     platform::sendMessage(m_host.Frame().GetStatusViewerWnd(), linkmsg::WM_DEVICE_LIST_CHANGED, kDeviceListRemove,
@@ -148,18 +148,18 @@ void DeviceTreeCommands::UnregisterBaseUnit(std::uint32_t address)
     if (!socket || !d)
         return;
     for (int slot = 0; slot < 3; ++slot) {
-        const BaseUnitRecord* unit = d->FindBaseUnit(address);
+        const BaseUnitRecord* unit = d->Devices().FindBaseUnit(address);
         if (!unit || !unit->slotUsed[slot])
             continue;
         platform::sendMessage(m_form.handle(), linkmsg::WM_DEVICE_LIST_CHANGED, kDeviceListRemove,
                               unit->slotAddresses[slot]);
-        if (BaseUnitRecord* again = d->FindBaseUnit(address)) {
+        if (BaseUnitRecord* again = d->Devices().FindBaseUnit(address)) {
             again->slotUsed[slot] = 0;
             again->slotAddresses[slot] = 0;
         }
     }
     platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
-    d->RemoveBaseUnit(address);
+    d->Devices().RemoveBaseUnit(address);
     sockets->RemoveZqSocket(address);
     RemoveDeviceAddress(kAddressBaseUnit, address);
     platform::sendMessage(m_host.Frame().GetStatusViewerWnd(), linkmsg::WM_DEVICE_LIST_CHANGED, kDeviceListRemove,
@@ -180,7 +180,7 @@ bool DeviceTreeCommands::UnregisterRemoteUnit(std::uint32_t address)
         }
         platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
     }
-    d->RemoveRemoteUnit(address);
+    d->Devices().RemoveRemoteUnit(address);
     sockets->RemoveZavSocket(address);
     RemoveDeviceAddress(kAddressRemoteUnit, address);
     return true;
@@ -200,8 +200,8 @@ std::uint32_t DeviceTreeCommands::connectTarget() const
     if (!item)
         return 0;
     const std::uint32_t data = CViewTree::ItemData(item);
-    if (item->childCount() > 0 || d->FindBaseUnit(data)) {
-        const BaseUnitRecord* unit = d->FindBaseUnit(data);
+    if (item->childCount() > 0 || d->Devices().FindBaseUnit(data)) {
+        const BaseUnitRecord* unit = d->Devices().FindBaseUnit(data);
         return unit ? unit->address : data;
     }
     return item->parent() ? CViewTree::ItemData(item->parent()) : 0;
@@ -218,11 +218,11 @@ void DeviceTreeCommands::OnConnect()
     platform::sendMessage(frame.GetRecorderFormWnd(), WM_RECORDER_DEVICES_CONNECTED);
     RunDeviceConnectProc(frame, target, &m_form);
     std::vector<std::uint32_t> conflicts;
-    d->GetConflictAddresses(conflicts);
+    conflicts = d->Queues().ConflictAddresses();
     if (!conflicts.empty()) {
         CCollectCustomCheckDlg report(*d, CCollectCustomCheckDlg::kModeConflicts, &m_form);
         platform::ModalSeam::exec(report);
-        d->ClearConflictAddresses();
+        d->Queues().ClearConflictAddresses();
     }
     if (m_form.online())
         platform::sendMessage(m_host.AlertViewerWnd(), WM_ONLINE_STATE_CHANGED, 1, 0);

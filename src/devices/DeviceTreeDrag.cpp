@@ -32,18 +32,18 @@ bool DeviceTreeDrag::CanAddToVisiblePage(const QTreeWidgetItem* item) const
 {
     const StatusPageTarget* pages = m_host.StatusPages();
     const CDataManager* data = m_host.Frame().GetDataManager();
-    if (!item || !pages || !data || data->IsBaseUnitRegistered(CViewTree::ItemData(item)))
+    if (!item || !pages || !data || data->Devices().IsBaseUnitRegistered(CViewTree::ItemData(item)))
         return false;
     const int page = pages->GetVisiblePageIndex();
     if (page < 0 || page >= pages->GetPageCount() || page >= 17)
         return false;
     auto missing = [&](std::int32_t id) {
-        const ChannelRecord* c = data->FindChannel(id);
+        const ChannelRecord* c = data->Devices().FindChannel(id);
         return c && c->pageRows[page] == -1;
     };
     if (m_tree.IsChannelItem(item))
         return missing(std::int32_t(CViewTree::ItemData(item)));
-    const ReceiverRecord* receiver = data->FindReceiver(CViewTree::ItemData(item));
+    const ReceiverRecord* receiver = data->Devices().FindReceiver(CViewTree::ItemData(item));
     if (!receiver)
         return false;
     std::int32_t ids[2];
@@ -124,17 +124,17 @@ void DeviceTreeDrag::DropOnStatusRow(const std::vector<QTreeWidgetItem*>& items,
     std::vector<std::pair<std::uint32_t, std::int32_t>> drops;
     for (QTreeWidgetItem* item : items) {
         const std::uint32_t value = CViewTree::ItemData(item);
-        if (data->IsBaseUnitRegistered(value))
+        if (data->Devices().IsBaseUnitRegistered(value))
             continue;
         auto add = [&](std::uint32_t address, std::int32_t id) {
-            if (const ChannelRecord* c = data->FindChannel(id); c && c->pageRows[page] == -1) {
+            if (const ChannelRecord* c = data->Devices().FindChannel(id); c && c->pageRows[page] == -1) {
                 drops.emplace_back(address, id);
                 names.append(QStringLiteral("  ") + labelOf(*c));
             }
         };
         if (m_tree.IsChannelItem(item)) {
             add(CViewTree::ItemData(item->parent()), std::int32_t(value));
-        } else if (const ReceiverRecord* receiver = data->FindReceiver(value)) {
+        } else if (const ReceiverRecord* receiver = data->Devices().FindReceiver(value)) {
             std::int32_t ids[2];
             std::memcpy(ids, receiver->channelIds, sizeof ids);
             add(value, ids[0]);
@@ -144,7 +144,7 @@ void DeviceTreeDrag::DropOnStatusRow(const std::vector<QTreeWidgetItem*>& items,
     QSet<std::int32_t> bound;
     int target = targetRow;
     for (const auto& [address, id] : drops) {
-        const ChannelRecord* c = data->FindChannel(id);
+        const ChannelRecord* c = data->Devices().FindChannel(id);
         if (!c || c->pageRows[page] != -1 || bound.contains(id))
             continue;
         bound.insert(id);

@@ -50,15 +50,15 @@ void DeviceTreeMenu::setSelectionKind(const QTreeWidgetItem* item)
         return;
     const std::uint32_t value = CViewTree::ItemData(item);
     if (item->childCount() > 0)
-        m_selectionKind[d->IsBaseUnitRegistered(value) ? 0 : 1] = true;
+        m_selectionKind[d->Devices().IsBaseUnitRegistered(value) ? 0 : 1] = true;
     else
-        m_selectionKind[d->FindBaseUnit(value) ? 0 : 2] = true;
+        m_selectionKind[d->Devices().FindBaseUnit(value) ? 0 : 2] = true;
 }
 
 bool DeviceTreeMenu::baseUnitConnectEnabled(std::uint32_t address)
 {
     DeviceFrame& frame = m_host.Frame();
-    const BaseUnitRecord* unit = m_form.data()->FindBaseUnit(address);
+    const BaseUnitRecord* unit = m_form.data()->Devices().FindBaseUnit(address);
     if (!unit || frame.IsZqDisconnected(unit->address))
         return true;
     for (int slot = 0; slot < 3; ++slot)
@@ -95,12 +95,12 @@ DeviceTreeMenu::MenuState DeviceTreeMenu::ContextMenuState(QTreeWidget* tree, QT
         on[kMenuConnect] = false;
     } else if (deviceTree()->GetSelectedCount() <= 1) {
         const std::uint32_t value = CViewTree::ItemData(item);
-        if (d->FindBaseUnit(value)) {
+        if (d->Devices().FindBaseUnit(value)) {
             on[kMenuConnect] = baseUnitConnectEnabled(value);
         } else {
             const QTreeWidgetItem* receiver = item->childCount() > 0 || !item->parent() ? item : item->parent();
             const std::uint32_t address = CViewTree::ItemData(receiver);
-            on[kMenuConnect] = d->FindBaseUnit(address) ? baseUnitConnectEnabled(address)
+            on[kMenuConnect] = d->Devices().FindBaseUnit(address) ? baseUnitConnectEnabled(address)
                                                         : m_form.commands().IsReceiverShownDisconnected(address);
         }
     } else {
@@ -109,7 +109,7 @@ DeviceTreeMenu::MenuState DeviceTreeMenu::ContextMenuState(QTreeWidget* tree, QT
              i = deviceTree()->GetNextSelectedItem(i)) {
             const QTreeWidgetItem* device = i->childCount() > 0 || !i->parent() ? i : i->parent();
             const std::uint32_t address = CViewTree::ItemData(device);
-            if (const BaseUnitRecord* unit = d->FindBaseUnit(address))
+            if (const BaseUnitRecord* unit = d->Devices().FindBaseUnit(address))
                 units.insert(unit->address);
             else
                 receivers.insert(address);
@@ -127,7 +127,7 @@ DeviceTreeMenu::MenuState DeviceTreeMenu::ContextMenuState(QTreeWidget* tree, QT
             std::uint32_t receiver = 0;
             if (current->childCount() > 0)
                 receiver = value;
-            else if (!d->IsBaseUnitRegistered(value) && current->parent())
+            else if (!d->Devices().IsBaseUnitRegistered(value) && current->parent())
                 receiver = CViewTree::ItemData(current->parent());
             if (receiver && m_host.IsReceiverScanning(receiver))
                 on[kMenuLoadSingle] = false;
@@ -234,7 +234,7 @@ void DeviceTreeMenu::OnProperty()
     request.title = device->text(0);
     const std::uint32_t deviceAddress = CViewTree::ItemData(device);
     QTreeWidgetItem* receiver = device;
-    if (d->GetDeviceType(deviceAddress) == kDeviceTypeBaseUnit) {
+    if (d->Devices().GetDeviceType(deviceAddress) == kDeviceTypeBaseUnit) {
         if (device->childCount() == 0) {
             request.address = deviceAddress;
             m_host.OpenPropertyWindow(request);
@@ -289,7 +289,7 @@ void DeviceTreeMenu::runDeviceInformation(QTreeWidget* tree, bool fromMenu)
         item = remoteTree()->selectedItems().value(0);
     } else if (g_location == 1) {
         item = fromMenu ? deviceTree()->GetCurrentItem() : deviceTree()->GetFirstSelectedItem();
-        if (item && item->childCount() == 0 && !d->FindBaseUnit(CViewTree::ItemData(item)))
+        if (item && item->childCount() == 0 && !d->Devices().FindBaseUnit(CViewTree::ItemData(item)))
             item = item->parent();
     } else {
         item = deviceTree()->GetCurrentItem();
@@ -344,11 +344,11 @@ void DeviceTreeMenu::runSingleSettings(bool load)
     }
     request.address = CViewTree::ItemData(device);
     m_form.RepaintSoon();
-    const bool exists = request.kind == SingleSettingRequest::BaseUnit ? d->FindBaseUnit(request.address) != nullptr
-                                                                       : d->FindReceiver(request.address) != nullptr;
+    const bool exists = request.kind == SingleSettingRequest::BaseUnit ? d->Devices().FindBaseUnit(request.address) != nullptr
+                                                                       : d->Devices().FindReceiver(request.address) != nullptr;
     if (!exists)
         return;
-    request.standAlone = d->FindBaseUnit(request.address) == nullptr;
+    request.standAlone = d->Devices().FindBaseUnit(request.address) == nullptr;
     m_host.RunSingleSettings(request);
     m_form.RepaintSoon();
 }

@@ -92,7 +92,7 @@ QString DeviceTreeTexts::StoredTransmitterName(const ChannelRecord& channel, std
 
 bool DeviceTreeTexts::CompareDeviceItems(std::uint32_t a, std::uint32_t b, const CDataManager& data)
 {
-    const bool aBase = data.IsBaseUnitRegistered(a), bBase = data.IsBaseUnitRegistered(b);
+    const bool aBase = data.Devices().IsBaseUnitRegistered(a), bBase = data.Devices().IsBaseUnitRegistered(b);
     if (aBase != bBase)
         return bBase;
     return ntohl(a) < ntohl(b);

@@ -34,7 +34,7 @@ void FoundDeviceRegistrar::Begin()
     CDataManager& data = *m_frame.GetDataManager();
     m_snapshots.clear();
     for (int i = 0; i < g_baseUnitCount; ++i)
-        if (const BaseUnitRecord* unit = data.FindBaseUnit(g_baseUnitIps[i]))
+        if (const BaseUnitRecord* unit = data.Devices().FindBaseUnit(g_baseUnitIps[i]))
             m_snapshots.emplace(unit->address, *unit);
 }
 
@@ -65,7 +65,7 @@ void FoundDeviceRegistrar::RemoveUnregistered(std::uint8_t kind, const std::vect
 void FoundDeviceRegistrar::BaseUnitDone(std::uint32_t address, std::vector<std::uint32_t>& foundReceivers)
 {
     CDataManager& data = *m_frame.GetDataManager();
-    BaseUnitRecord* unit = data.FindBaseUnit(address);
+    BaseUnitRecord* unit = data.Devices().FindBaseUnit(address);
     if (!unit || unit->address != address)
         return;
     const platform::Handle deviceList = m_frame.GetDeviceListWnd();
@@ -144,27 +144,27 @@ void FoundDeviceRegistrar::removeReceiver(std::uint32_t address)
 {
     m_frame.GetSocketManager()->RemoveReceiverSocket(address);
     CDataManager& data = *m_frame.GetDataManager();
-    if (const ReceiverRecord* r = data.FindReceiver(address)) {
+    if (const ReceiverRecord* r = data.Devices().FindReceiver(address)) {
         const std::int32_t ids[2] = {r->channelIds[0], r->channelIds[1]};
-        data.RemoveChannel(ids[0]);
-        data.RemoveChannel(ids[1]);
-        data.RemoveReceiver(address); // with its load selection
+        data.Devices().RemoveChannel(ids[0]);
+        data.Devices().RemoveChannel(ids[1]);
+        data.Devices().RemoveReceiver(address); // with its load selection
     }
 }
 
 void FoundDeviceRegistrar::removeBaseUnit(std::uint32_t address)
 {
     CMSocketManager& sockets = *m_frame.GetSocketManager();
-    if (const BaseUnitRecord* unit = m_frame.GetDataManager()->FindBaseUnit(address))
+    if (const BaseUnitRecord* unit = m_frame.GetDataManager()->Devices().FindBaseUnit(address))
         for (int i = 0; i < 3; ++i)
             if (unit->slotAddresses[i] && !inTable(g_receiverIps, g_receiverCount, unit->slotAddresses[i]))
                 sockets.RemoveReceiverSocket(unit->slotAddresses[i]);
     sockets.RemoveZqSocket(address);
-    m_frame.GetDataManager()->RemoveBaseUnit(address);
+    m_frame.GetDataManager()->Devices().RemoveBaseUnit(address);
 }
 
 void FoundDeviceRegistrar::removeRemoteUnit(std::uint32_t address)
 {
     m_frame.GetSocketManager()->RemoveZavSocket(address);
-    m_frame.GetDataManager()->RemoveRemoteUnit(address);
+    m_frame.GetDataManager()->Devices().RemoveRemoteUnit(address);
 }

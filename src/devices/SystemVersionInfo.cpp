@@ -59,9 +59,9 @@ void CSystemVersionInfo::Begin()
     m_skip = false;
     CDataManager& data = *m_frame.GetDataManager();
     for (int i = 0; i < g_baseUnitCount; ++i)
-        if (const BaseUnitRecord* unit = data.FindBaseUnit(g_baseUnitIps[i]))
+        if (const BaseUnitRecord* unit = data.Devices().FindBaseUnit(g_baseUnitIps[i]))
             m_baseUnits.push_back(*unit);
-    data.ClearPendingRequests();
+    data.Queues().ClearPendingRequests();
     m_engine.Arm(g_baseUnitCount > 0 ? ZqStart : g_receiverCount > 0 ? RxStart : ZavStart, 1);
 }
 
@@ -170,7 +170,7 @@ void CSystemVersionInfo::baseUnitStep(int step)
     // ZqNext
     if (!deviceDone(ZqNext))
         return;
-    if (BaseUnitRecord* unit = m_frame.GetDataManager()->FindBaseUnit(address); unit && unit->slotsChanged) {
+    if (BaseUnitRecord* unit = m_frame.GetDataManager()->Devices().FindBaseUnit(address); unit && unit->slotsChanged) {
         const auto copy = std::find_if(m_baseUnits.begin(), m_baseUnits.end(),
                                        [&](const BaseUnitRecord& b) { return b.address == address; });
         if (copy != m_baseUnits.end()) {
@@ -246,7 +246,7 @@ void CSystemVersionInfo::receiverStep(int step)
         }
         return;
     case RxPreConnect:
-        switch (m_frame.GetDataManager()->GetDeviceType(address)) {
+        switch (m_frame.GetDataManager()->Devices().GetDeviceType(address)) {
         case kModelDezH07CK:
             send(kKindReceiver, address, cmd::PreConnect, false);
             m_engine.Arm(RxPreConnectPoll, 1);

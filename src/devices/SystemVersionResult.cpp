@@ -89,7 +89,7 @@ private:
 void addReceiver(Rows& rows, DeviceFrame& frame, std::uint32_t address)
 {
     const CDataManager& data = *frame.GetDataManager();
-    const ReceiverRecord* rx = data.FindReceiver(address);
+    const ReceiverRecord* rx = data.Devices().FindReceiver(address);
     if (!rx)
         return;
     const bool isConnected = connected(frame.GetSocketManager()->FindReceiverSocket(address));
@@ -98,7 +98,7 @@ void addReceiver(Rows& rows, DeviceFrame& frame, std::uint32_t address)
               isConnected ? data.GetDeviceVersionText(address, kAddressReceiver) : kNoData});
     const std::int32_t ids[2] = {rx->channelIds[0], rx->channelIds[1]}; // packed: copied out
     for (int ch = 0; ch < 2; ++ch) {
-        const ChannelRecord* c = data.FindChannel(ids[ch]);
+        const ChannelRecord* c = data.Devices().FindChannel(ids[ch]);
         if (!c)
             continue;
         rows.add({QString(), QString(), QStringLiteral("CH%1").arg(ch + 1),
@@ -153,13 +153,13 @@ void CSystemVersionResult::Build(DeviceFrame& frame)
     m_receivers->DeleteAllItems();
     Rows receivers(*m_receivers);
     for (int i = 0; i < g_receiverCount; ++i) {
-        const ReceiverRecord* rx = data.FindReceiver(g_receiverIps[i]);
+        const ReceiverRecord* rx = data.Devices().FindReceiver(g_receiverIps[i]);
         if (rx && rx->modelCode != kModelDezH07CK)
             addReceiver(receivers, frame, g_receiverIps[i]);
     }
     for (int i = 0; i < g_baseUnitCount; ++i) {
         const std::uint32_t address = g_baseUnitIps[i];
-        const BaseUnitRecord* unit = data.FindBaseUnit(address);
+        const BaseUnitRecord* unit = data.Devices().FindBaseUnit(address);
         if (!unit)
             continue;
         receivers.add({GetModelName(unit->modelCode), dotted(address), QString(), QString(),
@@ -179,7 +179,7 @@ void CSystemVersionResult::Build(DeviceFrame& frame)
     Rows remotes(*m_remotes);
     for (int i = 0; i < g_remoteUnitCount; ++i) {
         const std::uint32_t address = g_remoteUnitIps[i];
-        const RemoteUnitRecord* unit = data.FindRemoteUnit(address);
+        const RemoteUnitRecord* unit = data.Devices().FindRemoteUnit(address);
         QString version = kNoData;
         if (connected(sockets.FindZavSocket(address))) {
             const QString second = unit ? ansiFieldToString(reinterpret_cast<const char*>(unit->versionInfo[0]), 8)

@@ -305,7 +305,7 @@ void CTreeDeviceForm::SetChannelStateText(std::int32_t channelId, const QString&
     if (!online())
         return;
     QTreeWidgetItem* item = FindItemByData(std::uint32_t(channelId));
-    const ChannelRecord* channel = item ? data()->FindChannel(channelId) : nullptr;
+    const ChannelRecord* channel = item ? data()->Devices().FindChannel(channelId) : nullptr;
     if (!item)
         return;
     QString text;
@@ -324,7 +324,7 @@ void CTreeDeviceForm::ShowDeviceDisconnected(std::uint32_t address)
     QTreeWidgetItem* item = FindItemByData(address);
     if (!item)
         return;
-    m_tree->SetItemImage(item, data()->IsBaseUnitRegistered(address) ? kImageZqLost : kImageReceiverLost);
+    m_tree->SetItemImage(item, data()->Devices().IsBaseUnitRegistered(address) ? kImageZqLost : kImageReceiverLost);
     m_tree->viewport()->update();
 }
 
@@ -335,7 +335,7 @@ void CTreeDeviceForm::StoreTransmitterNames()
          i = m_tree->NextItem(i)) {
         if (!m_tree->IsChannelItem(i))
             continue;
-        if (ChannelRecord* channel = d->FindChannel(std::int32_t(CViewTree::ItemData(i)))) {
+        if (ChannelRecord* channel = d->Devices().FindChannel(std::int32_t(CViewTree::ItemData(i)))) {
             const QString name = DeviceTreeTexts::StoredTransmitterName(*channel, m_displayBits, i->text(0));
             platform::stringToAnsiField(name, channel->transmitterSettings.transmitterName);
         }
@@ -364,7 +364,7 @@ void CTreeDeviceForm::onReceiverConnection(int w, std::uint32_t address)
     if (m_host.IsLoadingSettings())
         return;
     QTreeWidgetItem* item = FindItemByData(address);
-    const ReceiverRecord* receiver = data()->FindReceiver(address);
+    const ReceiverRecord* receiver = data()->Devices().FindReceiver(address);
     if (!item)
         return;
     if (w == 0) {
@@ -378,7 +378,7 @@ void CTreeDeviceForm::onReceiverConnection(int w, std::uint32_t address)
                 for (std::int32_t id : ids)
                     platform::sendMessage(handle(), linkmsg::WM_CHANNEL_CONNECTION, 0, id);
             for (std::int32_t id : ids)
-                if (data()->FindChannel(id))
+                if (data()->Devices().FindChannel(id))
                     notifyPropertyList(id);
         }
     }
@@ -396,7 +396,7 @@ void CTreeDeviceForm::onBaseUnitConnection(int w, std::uint32_t address)
         m_tree->SetItemImage(item, kImageZq);
     if (item && w == 1) {
         m_tree->SetItemImage(item, kImageZqLost);
-        if (const BaseUnitRecord* unit = data()->FindBaseUnit(address))
+        if (const BaseUnitRecord* unit = data()->Devices().FindBaseUnit(address))
             for (int s = 0; s < 3; ++s)
                 if (unit->slotUsed[s])
                     onReceiverConnection(1, unit->slotAddresses[s]);
@@ -421,12 +421,12 @@ void CTreeDeviceForm::onChannelConnection(int w, std::int32_t channelId)
     QTreeWidgetItem* item = FindItemByData(std::uint32_t(channelId));
     if (!item)
         return;
-    const int p = data()->GetBaseUnitChannelPosition(channelId);
+    const int p = data()->Devices().GetBaseUnitChannelPosition(channelId);
     if (p == -1)
         return;
     m_tree->SetItemImage(item, 2 * p + kImageSlotCh1 + (w == 1 ? 1 : 0));
     m_tree->viewport()->update();
-    if (data()->FindChannel(channelId))
+    if (data()->Devices().FindChannel(channelId))
         notifyPropertyList(channelId);
 }
 

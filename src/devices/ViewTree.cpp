@@ -199,7 +199,7 @@ QTreeWidgetItem* CViewTree::FindItemExcept(std::uint32_t data, const QTreeWidget
 bool CViewTree::IsChannelItem(const QTreeWidgetItem* item) const
 {
     const CDataManager* data = m_host.Frame().GetDataManager();
-    return item && item->parent() && item->childCount() == 0 && data && !data->IsBaseUnitRegistered(ItemData(item));
+    return item && item->parent() && item->childCount() == 0 && data && !data->Devices().IsBaseUnitRegistered(ItemData(item));
 }
 
 // --- Queries ---
@@ -299,7 +299,7 @@ void CViewTree::NotifyChannelSelection(QTreeWidgetItem* item, int type)
     if (m_echo || !item || item->childCount() > 0 || (type != kSyncSelectedRow && type != kSyncRowCleared))
         return;
     const CDataManager* data = m_host.Frame().GetDataManager();
-    const ChannelRecord* channel = data ? data->FindChannel(std::int32_t(ItemData(item))) : nullptr;
+    const ChannelRecord* channel = data ? data->Devices().FindChannel(std::int32_t(ItemData(item))) : nullptr;
     if (!channel)
         return;
     platform::sendMessage(m_host.Frame().GetStatusViewerWnd(), WM_SELECTION_SYNC, platform::WParam(type), channel->id);
@@ -367,7 +367,7 @@ void CViewTree::UpdateDeleteButton()
     for (QTreeWidgetItem* i = GetFirstSelectedItem(); i && data; i = GetNextSelectedItem(i)) {
         const std::uint32_t address = ItemData(i);
         bool connected;
-        if (data->IsBaseUnitRegistered(address))
+        if (data->Devices().IsBaseUnitRegistered(address))
             connected = !frame.IsZqDisconnected(address);
         else if (!IsChannelItem(i))
             connected = !frame.IsReceiverDisconnected(address);

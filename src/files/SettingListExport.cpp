@@ -46,9 +46,9 @@ QString dotted(std::uint32_t networkOrder)
 QString channelRow(const SettingListSources& s, const SettingListSources::Row& row)
 {
     const CDataManager& data = *s.data;
-    const std::uint32_t address = data.FindReceiverIpByChannel(row.channel->id);
-    const ReceiverRecord* receiver = address ? data.FindReceiver(address) : nullptr;
-    const BaseUnitRecord* baseUnit = address ? data.FindBaseUnit(address) : nullptr;
+    const std::uint32_t address = data.Devices().FindReceiverIpByChannel(row.channel->id);
+    const ReceiverRecord* receiver = address ? data.Devices().FindReceiver(address) : nullptr;
+    const BaseUnitRecord* baseUnit = address ? data.Devices().FindBaseUnit(address) : nullptr;
     const bool regionOne = s.location == 1;
     const bool portable = receiver && receiver->modelCode == kModelDezH07CK;
 
@@ -113,9 +113,9 @@ QByteArray SettingListSnapshot(const SettingListSources& s)
     text += QStringLiteral("\r\n\r\n\r\nOthers\r\n");
     text += QStringLiteral("Type,IP Address,Name\r\n");
     if (s.data) {
-        const int count = std::min(g_remoteUnitCount, int(s.data->RemoteUnits().size()));
+        const int count = std::min(g_remoteUnitCount, int(s.data->Devices().RemoteUnits().size()));
         for (int i = 0; i < count && i < kAddressTableSize; ++i) {
-            const RemoteUnitRecord* unit = s.data->FindRemoteUnit(g_remoteUnitIps[i]);
+            const RemoteUnitRecord* unit = s.data->Devices().FindRemoteUnit(g_remoteUnitIps[i]);
             if (!unit)
                 continue;
             const QString address = dotted(unit->address);

@@ -69,7 +69,7 @@ void ResetReceiverBandV20(ChannelRecord& ch2, ReceiverRecord& receiver, ChannelR
     int index = 0;
     int bandBlock = 0;
     if (location == 1) {
-        index = plan.codeToSimukeIndex.value(6, 0);
+        index = plan.Codes().codeToSimukeIndex.value(6, 0);
         if (index >= plan.regionCount)
             index = 0;
         bandBlock = 4;
@@ -119,7 +119,7 @@ ReceiverRecord* SettingsFileApplier::buildReceiver(const ReceiverFileRecord& rec
                                                    bool linkUp, const std::uint8_t* selection)
 {
     CDataManager& data = m_host.data();
-    if (int(data.Receivers().size()) >= kMaxReceivers || g_receiverCount >= kAddressTableSize)
+    if (int(data.Devices().Receivers().size()) >= kMaxReceivers || g_receiverCount >= kAddressTableSize)
         return nullptr;
     auto receiver = std::make_unique<ReceiverRecord>();
     InitReceiverRecord(*receiver);
@@ -160,14 +160,14 @@ ReceiverRecord* SettingsFileApplier::buildReceiver(const ReceiverFileRecord& rec
     m_host.addReceiverSocket(address, linkUp);
     for (ChannelRecord* ch : {ch1.get(), ch2.get()})
         std::fill(std::begin(ch->pageRows), std::end(ch->pageRows), -1);
-    data.AddChannel(std::move(ch1));
-    data.AddChannel(std::move(ch2));
-    ReceiverRecord* added = data.AddReceiver(std::move(receiver));
-    data.AddLoadSelection(address);
+    data.Devices().AddChannel(std::move(ch1));
+    data.Devices().AddChannel(std::move(ch2));
+    ReceiverRecord* added = data.Devices().AddReceiver(std::move(receiver));
+    data.Devices().AddLoadSelection(address);
     const std::uint8_t fallback[4] = {0, 1, 1, 1};
     std::uint32_t value;
     std::memcpy(&value, selection ? selection : fallback, 4);
-    data.SetLoadSelection(address, value);
+    data.Devices().SetLoadSelection(address, value);
     AddDeviceAddress(kAddressReceiver, address);
     SortIpAddresses(g_receiverIps, g_receiverCount);
     return added;
@@ -177,10 +177,10 @@ void SettingsFileApplier::buildRemoteUnits(const SettingsFileContent& content)
 {
     CDataManager& data = m_host.data();
     for (const RemoteUnitRecord& unit : content.remoteUnits) {
-        if (int(data.RemoteUnits().size()) >= kMaxRemoteUnits)
+        if (int(data.Devices().RemoteUnits().size()) >= kMaxRemoteUnits)
             break;
         m_host.addRemoteUnitSocket(unit.address);
-        data.AddRemoteUnit(std::make_unique<RemoteUnitRecord>(unit));
+        data.Devices().AddRemoteUnit(std::make_unique<RemoteUnitRecord>(unit));
         AddDeviceAddress(kAddressRemoteUnit, unit.address);
         SortIpAddresses(g_remoteUnitIps, g_remoteUnitCount);
     }
@@ -190,10 +190,10 @@ void SettingsFileApplier::applyLabels(const SettingsFileContent& content)
 {
     CDataManager& data = m_host.data();
     for (const ChannelLabelBlock& block : content.labels) {
-        const ReceiverRecord* receiver = data.FindReceiver(addressOf(block.data() + 1));
+        const ReceiverRecord* receiver = data.Devices().FindReceiver(addressOf(block.data() + 1));
         if (!receiver)
             continue;
-        ChannelRecord* ch = data.FindChannel(receiver->channelIds[block[5] & 1]);
+        ChannelRecord* ch = data.Devices().FindChannel(receiver->channelIds[block[5] & 1]);
         if (ch)
             std::memcpy(ch->fileBlock + 1, block.data() + 1, 21);
     }
@@ -212,14 +212,14 @@ void SettingsFileApplier::buildBaseUnits(const SettingsFileContent& content)
                 continue;
             const auto it = std::find_if(content.receivers.begin(), content.receivers.end(),
                                          [position](const ReceiverFileRecord& r) { return r.receiver.position == position; });
-            if (it == content.receivers.end() || !data.FindReceiver(addressOf(*it)))
+            if (it == content.receivers.end() || !data.Devices().FindReceiver(addressOf(*it)))
                 continue;
             unit->slotAddresses[s] = addressOf(*it);
             unit->slotUsed[s] = 1;
         }
         const std::uint32_t address = unit->address;
         m_host.addBaseUnitSocket(address);
-        data.AddBaseUnit(std::move(unit));
+        data.Devices().AddBaseUnit(std::move(unit));
         AddDeviceAddress(kAddressBaseUnit, address);
         SortBaseUnitAddresses();
     }
@@ -248,9 +248,9 @@ void SettingsFileApplier::bindPages(const SettingsFileContent& content)
             if (address == 0)
                 continue;
             const std::uint8_t channel = page[std::size_t(s * 8 + 5)];
-            const ReceiverRecord* receiver = data.FindReceiver(address);
+            const ReceiverRecord* receiver = data.Devices().FindReceiver(address);
             ChannelRecord* ch = receiver && (channel == 1 || channel == 2)
-                                    ? data.FindChannel(receiver->channelIds[channel - 1])
+                                    ? data.Devices().FindChannel(receiver->channelIds[channel - 1])
                                     : nullptr;
             if (!ch)
                 continue;
@@ -271,17 +271,17 @@ void SettingsFileApplier::applyOmitList(const SettingsFileContent& content)
 {
     CDataManager& data = m_host.data();
     for (const std::uint32_t address : content.omitted) {
-        if (const ReceiverRecord* receiver = data.FindReceiver(address)) {
+        if (const ReceiverRecord* receiver = data.Devices().FindReceiver(address)) {
             const std::int32_t ids[2] = {receiver->channelIds[0], receiver->channelIds[1]};
-            data.RemoveChannel(ids[0]);
-            data.RemoveChannel(ids[1]);
-            data.RemoveReceiver(address);
+            data.Devices().RemoveChannel(ids[0]);
+            data.Devices().RemoveChannel(ids[1]);
+            data.Devices().RemoveReceiver(address);
             m_host.removeReceiverSocket(address);
             RemoveDeviceAddress(kAddressReceiver, address);
             m_host.removePairingEntry(address);
         }
-        if (data.FindRemoteUnit(address)) {
-            data.RemoveRemoteUnit(address);
+        if (data.Devices().FindRemoteUnit(address)) {
+            data.Devices().RemoveRemoteUnit(address);
             m_host.removeRemoteUnitSocket(address);
             RemoveDeviceAddress(kAddressRemoteUnit, address);
         }
@@ -379,7 +379,7 @@ void SettingsFileApplier::applyOld(SettingsFileContent& content)
         if (!receiver)
             break;
         for (int k = 0; k < 2; ++k) {
-            ChannelRecord* ch = data.FindChannel(receiver->channelIds[k]);
+            ChannelRecord* ch = data.Devices().FindChannel(receiver->channelIds[k]);
             if (!ch)
                 continue;
             const auto& rows = content.oldPageRows[std::size_t(i)][std::size_t(k)];
@@ -388,7 +388,7 @@ void SettingsFileApplier::applyOld(SettingsFileContent& content)
                     bind(p + 1, rows[std::size_t(p)], receiver->address, *ch);
         }
         for (int k = 0; k < 2; ++k)
-            if (ChannelRecord* ch = data.FindChannel(receiver->channelIds[k]); ch && nextAllTunersRow < kPageSlotCount)
+            if (ChannelRecord* ch = data.Devices().FindChannel(receiver->channelIds[k]); ch && nextAllTunersRow < kPageSlotCount)
                 bind(0, nextAllTunersRow++, receiver->address, *ch);
         if (!m_host.isBusy())
             m_host.progress(n >= 2 ? 5 + 75 * i / (n - 1) : 0, false);

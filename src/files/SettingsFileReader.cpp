@@ -370,7 +370,7 @@ int defaultRegionIndex(ChannelPlanTree& plan, int location, int& simukeIndex)
 {
     simukeIndex = 0;
     if (location == 1) {
-        simukeIndex = plan.codeToSimukeIndex.value(6, 0);
+        simukeIndex = plan.Codes().codeToSimukeIndex.value(6, 0);
         if (simukeIndex >= plan.regionCount)
             simukeIndex = 0;
     }
@@ -435,7 +435,7 @@ void resetOldBand(const OldLayout& layout, std::uint8_t* ch2, std::uint8_t* rece
         return;
     const std::uint8_t code = std::uint8_t(band.bandCode);
     receiver[layout.utilityAt + 4] = code;
-    receiver[8] = plan.simukeIndexToCode.value(std::uint8_t(simukeIndex), 0);
+    receiver[8] = plan.Codes().simukeIndexToCode.value(std::uint8_t(simukeIndex), 0);
     receiver[layout.utilityAt + 3] = 1;
     for (std::uint8_t* ch : {ch1, ch2}) {
         ch[95] &= 0x0F;

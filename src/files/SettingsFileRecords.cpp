@@ -116,7 +116,7 @@ void copyText(char* to, std::size_t toSize, const char* from, std::size_t fromSi
 
 void resolveTransmitterType(ChannelRecord& ch, const ReceiverFileContext& context)
 {
-    const TransmitterTypeRecord* first = context.data.GetTransmitterTypeAt(0);
+    const TransmitterTypeRecord* first = context.data.TransmitterTypes().GetTransmitterTypeAt(0);
     if (!first) {
         takeDefaultType(ch, context.definitions);
         return;

@@ -102,12 +102,12 @@ void writeReceivers(Bytes& out, CDataManager& data, int receivers,
         const std::uint32_t address = g_receiverIps[i];
         ReceiverRecord fallback;
         fallback.address = address;
-        const ReceiverRecord* receiver = data.FindReceiver(address);
+        const ReceiverRecord* receiver = data.Devices().FindReceiver(address);
         if (!receiver)
             receiver = &fallback;
         const ChannelRecord blank(host.location());
-        const ChannelRecord* ch[2] = {data.FindChannel(receiver->channelIds[0]),
-                                      data.FindChannel(receiver->channelIds[1])};
+        const ChannelRecord* ch[2] = {data.Devices().FindChannel(receiver->channelIds[0]),
+                                      data.Devices().FindChannel(receiver->channelIds[1])};
         ReceiverFileRecord record;
         BuildReceiverFileRecord(*receiver, ch[0] ? *ch[0] : blank, ch[1] ? *ch[1] : blank, record, host);
         record.receiver.position = std::uint8_t(i);
@@ -154,7 +154,7 @@ void writeLoadAndAdviser(Bytes& out, CDataManager& data, int receivers, int load
     out.raw(head, sizeof head);
     for (int i = 0; i < receivers; ++i) {
         std::uint8_t entry[4] = {0, 1, 1, 1};
-        if (const LoadSelection* selection = data.FindLoadSelection(g_receiverIps[i]))
+        if (const LoadSelection* selection = data.Devices().FindLoadSelection(g_receiverIps[i]))
             std::memcpy(entry, &selection->reserved, 4);
         out.raw(entry, 4);
     }
@@ -216,7 +216,7 @@ bool SettingsFileWriter::Write(QIODevice& file)
     const int remoteUnits = std::clamp(g_remoteUnitCount, 0, kAddressTableSize);
     const int pages = std::clamp(g_statusPageCount, 0, kMaxStatusPages);
     const int omitted = std::clamp(g_omitIpCount, 0, kAddressTableSize);
-    const int baseUnits = int(m_data.BaseUnits().size());
+    const int baseUnits = int(m_data.Devices().BaseUnits().size());
 
     // The blocks first, so that the count in the header is the number that follows.
     QByteArray customBlocks;
@@ -239,7 +239,7 @@ bool SettingsFileWriter::Write(QIODevice& file)
     writeReceivers(out, m_data, receivers, pageBuffers);
 
     if (host.location() == 1)
-        m_data.SnapshotBaseUnits();
+        m_data.Devices().SnapshotBaseUnits();
     for (int p = 0; p < pages; ++p) {
         const QString name = m_sources.pageName ? m_sources.pageName(p) : QString();
         platform::stringToAnsiField(name, reinterpret_cast<char*>(pageBuffers[std::size_t(p)].data()) + kPageNameOffset,
@@ -250,7 +250,7 @@ bool SettingsFileWriter::Write(QIODevice& file)
         std::uint8_t record[kSettingsRemoteUnitRecordSize] = {};
         record[0] = 2;
         std::memcpy(record + 1, &g_remoteUnitIps[i], 4);
-        if (const RemoteUnitRecord* unit = m_data.FindRemoteUnit(g_remoteUnitIps[i]))
+        if (const RemoteUnitRecord* unit = m_data.Devices().FindRemoteUnit(g_remoteUnitIps[i]))
             std::memcpy(record + 5, unit->name, sizeof unit->name);
         out.raw(record, sizeof record);
     }
@@ -260,9 +260,9 @@ bool SettingsFileWriter::Write(QIODevice& file)
         out.address(g_omitIps[i]);
 
     for (int i = 0; i < receivers; ++i) {
-        const ReceiverRecord* receiver = m_data.FindReceiver(g_receiverIps[i]);
+        const ReceiverRecord* receiver = m_data.Devices().FindReceiver(g_receiverIps[i]);
         for (int k = 0; k < 2; ++k) {
-            ChannelRecord* ch = receiver ? m_data.FindChannel(receiver->channelIds[k]) : nullptr;
+            ChannelRecord* ch = receiver ? m_data.Devices().FindChannel(receiver->channelIds[k]) : nullptr;
             if (!ch) {
                 std::uint8_t empty[kSettingsChannelLabelSize] = {};
                 std::memcpy(empty + 1, &g_receiverIps[i], 4);
@@ -282,7 +282,7 @@ bool SettingsFileWriter::Write(QIODevice& file)
         ZqFileRecord record;
         ClearZqFileRecord(record);
         const std::uint32_t address = m < kAddressTableSize ? g_baseUnitIps[m] : 0;
-        if (const BaseUnitRecord* unit = address ? m_data.FindBaseUnit(address) : nullptr)
+        if (const BaseUnitRecord* unit = address ? m_data.Devices().FindBaseUnit(address) : nullptr)
             BaseUnitToZqFileRecord(*unit, record, kZqFileSettingsMode, host);
         record.position = std::uint8_t(m);
         out.record(record);

@@ -207,13 +207,13 @@ void ReadSingleTransmitterFileRecord(const SingleTransmitterFileRecord& r, Chann
 bool WriteSingleReceiverFile(QIODevice& file, const CDataManager& data, std::uint32_t address,
                              const std::uint8_t version[4])
 {
-    const ReceiverRecord* receiver = data.FindReceiver(address);
+    const ReceiverRecord* receiver = data.Devices().FindReceiver(address);
     if (!receiver)
         return false;
     const ModelHost& host = data.host();
     const ChannelRecord blank(host.location());
-    const ChannelRecord* ch1 = data.FindChannel(receiver->channelIds[0]);
-    const ChannelRecord* ch2 = data.FindChannel(receiver->channelIds[1]);
+    const ChannelRecord* ch1 = data.Devices().FindChannel(receiver->channelIds[0]);
+    const ChannelRecord* ch2 = data.Devices().FindChannel(receiver->channelIds[1]);
 
     // The blocks first, so that the header counts what really follows.
     QByteArray blocks;
@@ -230,7 +230,7 @@ bool WriteSingleReceiverFile(QIODevice& file, const CDataManager& data, std::uin
 bool WriteSingleBaseUnitFile(QIODevice& file, const CDataManager& data, std::uint32_t address,
                              const std::uint8_t version[4])
 {
-    const BaseUnitRecord* unit = data.FindBaseUnit(address);
+    const BaseUnitRecord* unit = data.Devices().FindBaseUnit(address);
     if (!unit)
         return false;
     ZqFileRecord record;
@@ -244,8 +244,8 @@ bool WriteSingleBaseUnitFile(QIODevice& file, const CDataManager& data, std::uin
 bool WriteSingleTransmitterFile(QIODevice& file, const CDataManager& data, std::uint32_t address, int selector,
                                 bool defaults, const std::uint8_t version[4])
 {
-    const ReceiverRecord* receiver = data.FindReceiver(address);
-    const ChannelRecord* channel = receiver ? data.FindChannel(receiver->channelIds[selector == 1 ? 1 : 0]) : nullptr;
+    const ReceiverRecord* receiver = data.Devices().FindReceiver(address);
+    const ChannelRecord* channel = receiver ? data.Devices().FindChannel(receiver->channelIds[selector == 1 ? 1 : 0]) : nullptr;
     if (!channel)
         return false;
     SingleTransmitterFileRecord record;

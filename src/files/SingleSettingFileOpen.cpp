@@ -120,10 +120,10 @@ bool OpenSingleSettingFileReceiver(const SingleFileOpenContext& context, Channel
     if (!fits) {
         // The plan of the file is not the program's: the target's own band
         // and channels stay.
-        const ReceiverRecord* target = data.FindReceiver(std::uint32_t(g_loadTargetAddress));
+        const ReceiverRecord* target = data.Devices().FindReceiver(std::uint32_t(g_loadTargetAddress));
         if (target) {
-            const ChannelRecord* live[2] = {data.FindChannel(target->channelIds[0]),
-                                            data.FindChannel(target->channelIds[1])};
+            const ChannelRecord* live[2] = {data.Devices().FindChannel(target->channelIds[0]),
+                                            data.Devices().FindChannel(target->channelIds[1])};
             ChannelRecord* scratch[2] = {&ch1, &ch2};
             receiver.destinationCode = target->destinationCode;
             receiver.receiverBlock.bandBlock = target->receiverBlock.bandBlock;

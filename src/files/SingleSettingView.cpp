@@ -54,10 +54,10 @@ bool CSingleSettingView::initView()
             return false;
         }
     } else {
-        m_receiver = data().FindReceiver(std::uint32_t(g_loadTargetAddress));
+        m_receiver = data().Devices().FindReceiver(std::uint32_t(g_loadTargetAddress));
         if (m_receiver) {
-            m_channels[0] = data().FindChannel(m_receiver->channelIds[0]);
-            m_channels[1] = data().FindChannel(m_receiver->channelIds[1]);
+            m_channels[0] = data().Devices().FindChannel(m_receiver->channelIds[0]);
+            m_channels[1] = data().Devices().FindChannel(m_receiver->channelIds[1]);
         }
     }
     // A device removed meanwhile has nothing to show.
@@ -74,7 +74,7 @@ bool CSingleSettingView::initView()
     const ChannelPlanTree& plan = data().ChannelPlan();
     m_nameText = singleViewDeviceName(r.receiverBlock.name, r.address);
     setText(0, 1, GetModelName(r.modelCode));
-    setText(1, 1, plan.codeToSimukeName.value(r.destinationCode));
+    setText(1, 1, plan.Codes().codeToSimukeName.value(r.destinationCode));
     setText(2, 1, m_nameText);
     if (rack)
         fillRack();
@@ -89,8 +89,8 @@ void CSingleSettingView::fillRack()
     ReceiverBlock& b = r.receiverBlock;
     const ChannelPlanTree& plan = data().ChannelPlan();
     setText(3, 1, isModel1Or3(r.modelCode) ? kNoFunction
-                                           : orNoFunction(plan.bandBlockCodeToNameAll.value(b.bandBlock)));
-    setText(4, 1, orNoFunction(plan.bandCodeToName.value(b.band)));
+                                           : orNoFunction(plan.Codes().bandBlockCodeToNameAll.value(b.bandBlock)));
+    setText(4, 1, orNoFunction(plan.Codes().bandCodeToName.value(b.band)));
     setText(5, 1, TextOfValue(g_rxViewAntAttTexts, b.antAttA));
     setText(6, 1, TextOfValue(g_rxViewAntAttTexts, b.antAttB));
     setText(7, 1, TextOfValue(g_rxViewAntDcTexts, b.antDcOutput));
@@ -127,7 +127,7 @@ void CSingleSettingView::fillChannelRow(int row, int kind)
         ChannelStatusBlock& s = m_channels[k]->channelStatus;
         QString text;
         switch (kind) {
-        case kBand: text = orNoFunction(plan.bandCodeToName.value(s.band)); break;
+        case kBand: text = orNoFunction(plan.Codes().bandCodeToName.value(s.band)); break;
         case kGpCh:
         case kFrequency: {
             int band = model > kModelDezM08C ? s.band : r.receiverBlock.band;
@@ -207,7 +207,7 @@ void CSingleSettingView::loadSettings()
         load.m_device.BackupBaseUnit();
     stopSocket(address, false);
 
-    ReceiverRecord* live = data().FindReceiver(address);
+    ReceiverRecord* live = data().Devices().FindReceiver(address);
     if (live) {
         const ReceiverBlock& from = m_receiver->receiverBlock;
         ReceiverBlock& to = live->receiverBlock;
@@ -224,7 +224,7 @@ void CSingleSettingView::loadSettings()
         std::memcpy(to.alertFunctions, from.alertFunctions, sizeof to.alertFunctions);
         to.qlAlertSensitivity = from.qlAlertSensitivity;
         for (int k = 0; k < 2; ++k) {
-            ChannelRecord* channel = data().FindChannel(live->channelIds[k]);
+            ChannelRecord* channel = data().Devices().FindChannel(live->channelIds[k]);
             if (!channel)
                 continue;
             const ChannelStatusBlock& s = m_channels[k]->channelStatus;

@@ -198,7 +198,7 @@ void SingleSettingViewBase::restartReceiverPolling(std::uint32_t address, bool h
     if (receiver.state && !receiver.state->linkLost)
         platform::sendMessage(receiver.window, linkmsg::WM_POLL_RECEIVER, 1);
     if (housed) {
-        const BaseUnitRecord* unit = data().FindBaseUnit(address);
+        const BaseUnitRecord* unit = data().Devices().FindBaseUnit(address);
         const LoadSocket zq = unit ? frame.FindLoadSocket(unit->address, true) : LoadSocket{};
         if (zq.state && !zq.state->linkLost) {
             platform::sendMessage(zq.window, linkmsg::WM_POLL_ZQ, 0);

@@ -55,8 +55,8 @@ bool CSingleSettingViewTransmitter::initView()
             m_shown->transmitterSettings.batteryValid = kValid;
             m_shown->transmitterSettings.switches = std::uint8_t((m_shown->transmitterSettings.switches | 0x80) & ~0x40);
         }
-    } else if (const ReceiverRecord* receiver = data().FindReceiver(address)) {
-        m_shown = data().FindChannel(receiver->channelIds[g_loadTargetChannel == 0 ? 0 : 1]);
+    } else if (const ReceiverRecord* receiver = data().Devices().FindReceiver(address)) {
+        m_shown = data().Devices().FindChannel(receiver->channelIds[g_loadTargetChannel == 0 ? 0 : 1]);
     }
     if (!m_shown)
         return false;
@@ -154,10 +154,10 @@ bool CSingleSettingViewTransmitter::initView()
     setText(7, 1, noData ? kNoData : TextOfValue(g_txViewPhantomPowerTexts, t.phantomSwitch >> 4));
 
     // 9 internal SG, 10 power switch lock
-    setText(8, 1, online && data().IsTransmitterItemNoData(ch, kColumnInternalSg)
+    setText(8, 1, online && data().Transmitters().IsTransmitterItemNoData(ch, kColumnInternalSg)
                       ? kNoData
                       : TextOfValue(g_txViewInternalSgTexts, (t.switches >> 2) & 1));
-    setText(9, 1, online && data().IsTransmitterItemNoData(ch, kColumnPowerSwLock)
+    setText(9, 1, online && data().Transmitters().IsTransmitterItemNoData(ch, kColumnPowerSwLock)
                       ? kNoData
                       : TextOfValue(g_txViewPowerSwLockTexts, (t.switches >> 1) & 1));
     return true;
@@ -202,9 +202,9 @@ void CSingleSettingViewTransmitter::loadSettings()
     const bool rack = m_rack == 1;
     prepareLoad(rack ? LOAD_SINGLE_TRANSMITTER : LOAD_SINGLE_TRANSMITTER_VIA_BASE);
     const std::uint32_t address = std::uint32_t(g_loadTargetAddress);
-    ReceiverRecord* receiver = data().FindReceiver(address);
+    ReceiverRecord* receiver = data().Devices().FindReceiver(address);
     ChannelRecord* live =
-        receiver ? data().FindChannel(receiver->channelIds[g_loadTargetChannel == 0 ? 0 : 1]) : nullptr;
+        receiver ? data().Devices().FindChannel(receiver->channelIds[g_loadTargetChannel == 0 ? 0 : 1]) : nullptr;
     CLoadSettings load(m_host.loadFrame(), m_host.loadSequences(), this);
     if (live)
         load.m_tx.previousTransmitterName = platform::ansiFieldToString(live->transmitterSettings.transmitterName);

@@ -27,7 +27,7 @@ CSingleSettingViewZQ::CSingleSettingViewZQ(SingleSettingViewHost& host, BaseUnit
 
 bool CSingleSettingViewZQ::initView()
 {
-    m_shown = loadMode() ? m_loaded : data().FindBaseUnit(std::uint32_t(g_loadTargetAddress));
+    m_shown = loadMode() ? m_loaded : data().Devices().FindBaseUnit(std::uint32_t(g_loadTargetAddress));
     if (!m_shown)
         return false;
     layoutView(360, 560, {160, 150}, {QString(), QString()});
@@ -71,7 +71,7 @@ void CSingleSettingViewZQ::loadSettings()
     const std::uint32_t address = std::uint32_t(g_loadTargetAddress);
     CLoadSettings load(m_host.loadFrame(), m_host.loadSequences(), this);
     load.m_device.BackupBaseUnit();
-    BaseUnitRecord* live = data().FindBaseUnit(address);
+    BaseUnitRecord* live = data().Devices().FindBaseUnit(address);
     const std::uint32_t own = live ? live->address : address;
     stopSocket(own, true);
     if (live)

@@ -114,19 +114,19 @@ void ReportConnectionAlert(LinkState& state, std::uint8_t kind, bool lost, CData
 {
     switch (kind) {
     case kKindBaseUnit:
-        if (const BaseUnitRecord* b = data.FindBaseUnit(state.address)) {
+        if (const BaseUnitRecord* b = data.Devices().FindBaseUnit(state.address)) {
             setCommLost(state, kZqAlertCommLost, lost);
             DeriveBaseUnitAlerts(state, *b, host);
         }
         return;
     case kKindRemoteUnit:
-        if (const RemoteUnitRecord* r = data.FindRemoteUnit(state.address))
+        if (const RemoteUnitRecord* r = data.Devices().FindRemoteUnit(state.address))
             ReportZavEvent(*r, lost ? kZavEventLost : kZavEventBack, host);
         return;
     default:
-        if (const ReceiverRecord* r = data.FindReceiver(state.address)) {
-            const ChannelRecord* ch1 = data.FindChannel(r->channelIds[0]);
-            const ChannelRecord* ch2 = data.FindChannel(r->channelIds[1]);
+        if (const ReceiverRecord* r = data.Devices().FindReceiver(state.address)) {
+            const ChannelRecord* ch1 = data.Devices().FindChannel(r->channelIds[0]);
+            const ChannelRecord* ch2 = data.Devices().FindChannel(r->channelIds[1]);
             setCommLost(state, kAlertCommLost, lost);
             static const ChannelRecord none;
             DeriveReceiverAlerts(state, *r, ch1 ? *ch1 : none, ch2 ? *ch2 : none, host);

@@ -52,8 +52,8 @@ void LinkScheduler::onDeviceRequest(const DeviceRequest& request, Handle request
     if (request.subCode != cmd::scan::Spectrum && request.subCode != cmd::scan::Stop)
         std::memset(pending.request.extra, 0, sizeof pending.request.extra);
     pending.requester = requester;
-    const bool queued = data.FirstPendingRequest(pending.request.address) != nullptr;
-    data.AddPendingRequest(pending);
+    const bool queued = data.Queues().FirstPendingRequest(pending.request.address) != nullptr;
+    data.Queues().AddPendingRequest(pending);
     if (queued) {
         m_pending = true;
         // Normally the running exchange (or the next poll) serves the queue;
@@ -79,7 +79,7 @@ void LinkScheduler::startNextRequest()
 {
     CDataManager& data = m_socket.dataManager();
     for (;;) {
-        const PendingRequest* first = data.FirstPendingRequest(m_socket.address);
+        const PendingRequest* first = data.Queues().FirstPendingRequest(m_socket.address);
         if (!first)
             return;
         m_current = *first;
@@ -104,7 +104,7 @@ void LinkScheduler::startNextRequest()
         if (!f.online && !f.loadingSettings) {
             // Answered at once and taken off the queue, so that it cannot
             // block the device's later requests.
-            data.RemovePendingRequest(m_socket.address);
+            data.Queues().RemovePendingRequest(m_socket.address);
             m_exchange = Exchange::None;
             const std::uint64_t generation = m_generation;
             replyToRequester(m_requester, m_sentCommand, kLinkTimeout);
@@ -119,7 +119,7 @@ void LinkScheduler::startNextRequest()
             m_exchange = Exchange::Connect;
             // The connect request leaves the queue; the rest of this device's
             // queue is answered 5 by the reset.
-            data.RemovePendingRequest(m_socket.address);
+            data.Queues().RemovePendingRequest(m_socket.address);
             const std::uint64_t generation = m_generation;
             resetLinkState();
             if (generation != m_generation)
@@ -149,7 +149,7 @@ void LinkScheduler::emptyQueue()
 {
     const std::uint64_t generation = m_generation;
     m_pending = false;
-    for (const PendingRequest& p : m_socket.dataManager().TakePendingRequests(m_socket.address)) {
+    for (const PendingRequest& p : m_socket.dataManager().Queues().TakePendingRequests(m_socket.address)) {
         replyToRequester(p.requester, failureReplyCommand(p.request.command), kLinkTimeout);
         if (generation != m_generation)
             return;
@@ -204,14 +204,14 @@ void LinkScheduler::onSocketStop(bool close)
     if (interrupted == Exchange::Request || interrupted == Exchange::Connect) {
         // The cut-off request gets its one reply instead of blocking the queue.
         if (interrupted == Exchange::Request)
-            m_socket.dataManager().RemovePendingRequest(m_socket.address);
+            m_socket.dataManager().Queues().RemovePendingRequest(m_socket.address);
         const std::uint64_t generation = m_generation;
         replyToRequester(current.requester, failureReplyCommand(current.request.command), kLinkTimeout);
         if (generation != m_generation)
             return;
     }
     if (emptyAll) {
-        m_socket.dataManager().TakePendingRequests(m_socket.address); // dropped before they started: no reply
+        m_socket.dataManager().Queues().TakePendingRequests(m_socket.address); // dropped before they started: no reply
         m_pending = false;
     }
 }
@@ -317,9 +317,9 @@ void LinkScheduler::succeedRequest()
             return;
     }
     CDataManager& data = m_socket.dataManager();
-    data.RemovePendingRequest(m_socket.address);
+    data.Queues().RemovePendingRequest(m_socket.address);
     m_exchange = Exchange::None;
-    if (data.FirstPendingRequest(m_socket.address))
+    if (data.Queues().FirstPendingRequest(m_socket.address))
         startNextRequest();
     else
         restartPollAfterRequest();
@@ -336,7 +336,7 @@ void LinkScheduler::failRequest(int status)
     announce(true);
     if (generation != m_generation)
         return;
-    m_socket.dataManager().RemovePendingRequest(m_socket.address);
+    m_socket.dataManager().Queues().RemovePendingRequest(m_socket.address);
     m_exchange = Exchange::None;
     emptyQueue();
 }

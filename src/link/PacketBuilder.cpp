@@ -53,8 +53,8 @@ DevicePacket PacketBuilder::build(const DeviceRequest& r)
 
 void PacketBuilder::buildReceiver(const DeviceRequest& r, DevicePacket& p)
 {
-    ReceiverRecord* rx = m_data.FindReceiver(m_state.address);
-    ChannelRecord* ch = rx ? m_data.FindChannel(rx->channelIds[r.channel == 2 ? 1 : 0]) : nullptr;
+    ReceiverRecord* rx = m_data.Devices().FindReceiver(m_state.address);
+    ChannelRecord* ch = rx ? m_data.Devices().FindChannel(rx->channelIds[r.channel == 2 ? 1 : 0]) : nullptr;
 
     if (!r.isSet) {
         switch (r.command) {
@@ -169,7 +169,7 @@ void PacketBuilder::buildBaseUnit(const DeviceRequest& r, DevicePacket& p)
 {
     if (!r.isSet)
         return;
-    BaseUnitRecord* zq = m_data.FindBaseUnit(m_state.address);
+    BaseUnitRecord* zq = m_data.Devices().FindBaseUnit(m_state.address);
     if (!zq)
         return;
     const BaseUnitBlock& b = zq->baseUnitBlock;

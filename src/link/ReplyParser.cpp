@@ -124,7 +124,7 @@ void ReplyParser::connectCheck(const DeviceRequest& request, const DevicePacket&
     // The reply names the device of this link (its socket window exists).
     if (a != request.address || a != m_state.address)
         return;
-    if (ReceiverRecord* rx = m_data.FindReceiver(a)) {
+    if (ReceiverRecord* rx = m_data.Devices().FindReceiver(a)) {
         rx->connectTime = m_host.now();
         rx->inUse = 1;
     }
@@ -156,9 +156,9 @@ void ReplyParser::versionCheck(const ReceiverRecord& rx, const Buffer& p)
 
 ReplyOutcome ReplyParser::parseReceiver(const DeviceRequest& request, const DevicePacket& reply, const Buffer& p, std::size_t n)
 {
-    ReceiverRecord* rx = m_data.FindReceiver(m_state.address);
-    ChannelRecord* channels[2] = {rx ? m_data.FindChannel(rx->channelIds[0]) : nullptr,
-                                  rx ? m_data.FindChannel(rx->channelIds[1]) : nullptr};
+    ReceiverRecord* rx = m_data.Devices().FindReceiver(m_state.address);
+    ChannelRecord* channels[2] = {rx ? m_data.Devices().FindChannel(rx->channelIds[0]) : nullptr,
+                                  rx ? m_data.Devices().FindChannel(rx->channelIds[1]) : nullptr};
     if (!rx || !channels[0] || !channels[1])
         return ReplyOutcome::Ignored;
     const int index = (reply.channel == 0 ? 0 : reply.channel - 1) == 1 ? 1 : 0;
@@ -297,7 +297,7 @@ void ReplyParser::receiverStatus(ReceiverRecord& rx, ChannelRecord* channels[2],
         copyInto(c.channelStatus, &p[L.status[i]], L.statusSize);
         copyInto(c.transmitterStatus, &p[L.txStatus[i]], L.txStatusSize);
         copyInto(c.transmitterSettings, &p[L.tx[i]], sizeof(TransmitterSettingsBlock));
-        m_data.UpdateTransmitterNoDataBits(c);
+        m_data.Transmitters().UpdateTransmitterNoDataBits(c);
         const std::uint8_t model = c.transmitterSettings.transmitterModel;
         if (isTransmitterModel(model) && model != m_state.transmitterModel[i]) {
             m_state.transmitterModel[i] = model;
@@ -465,8 +465,8 @@ void ReplyParser::transmitterInformation(ReceiverRecord& rx, ChannelRecord& ch, 
     }
     bool taken = false;
     if (!TransmitterInfoMatches(info, ch.transmitterType)) {
-        for (int i = 0; i < m_data.TransmitterTypeCount() && !taken; ++i) {
-            const TransmitterTypeRecord* type = m_data.GetTransmitterTypeAt(i);
+        for (int i = 0; i < m_data.TransmitterTypes().TransmitterTypeCount() && !taken; ++i) {
+            const TransmitterTypeRecord* type = m_data.TransmitterTypes().GetTransmitterTypeAt(i);
             TransmitterTypeBlock scratch;
             if (!type || !m_host.readTransmitterType(*type, scratch) || !TransmitterInfoMatches(info, scratch))
                 continue;
@@ -490,7 +490,7 @@ void ReplyParser::transmitterInformation(ReceiverRecord& rx, ChannelRecord& ch, 
 
 ReplyOutcome ReplyParser::parseBaseUnit(const DevicePacket& reply, const Buffer& p, std::size_t n)
 {
-    BaseUnitRecord* zq = m_data.FindBaseUnit(m_state.address);
+    BaseUnitRecord* zq = m_data.Devices().FindBaseUnit(m_state.address);
     if (!zq)
         return ReplyOutcome::Ignored;
     BaseUnitBlock& b = zq->baseUnitBlock;
@@ -548,8 +548,8 @@ void ReplyParser::slotUpdate(BaseUnitRecord& zq, const Buffer& p, std::size_t n)
             if (zq.slotUsed[i] && zq.slotAddresses[i] == a)
                 continue;
             zq.slotsChanged = 1;
-            if (m_data.IsAddressInUse(a, zq.address, true)) {
-                m_data.AddConflictAddress(a);
+            if (m_data.Devices().IsAddressInUse(a, zq.address, true)) {
+                m_data.Queues().AddConflictAddress(a);
                 nextSlots[i] = 0;
             } else {
                 nextSlots[i] = a;
@@ -562,7 +562,7 @@ void ReplyParser::slotUpdate(BaseUnitRecord& zq, const Buffer& p, std::size_t n)
     }
     // Each pass empties a slot, so three passes are the most there can be.
     for (int k, pass = 0; pass < 3 && (k = FindDuplicateSlot(zq)) >= 0; ++pass) {
-        m_data.AddConflictAddress(zq.slotAddresses[k]);
+        m_data.Queues().AddConflictAddress(zq.slotAddresses[k]);
         zq.slotAddresses[k] = 0;
         zq.slotUsed[k] = 0;
     }
@@ -570,7 +570,7 @@ void ReplyParser::slotUpdate(BaseUnitRecord& zq, const Buffer& p, std::size_t n)
 
 ReplyOutcome ReplyParser::parseRemoteUnit(const DevicePacket& reply, const Buffer& p)
 {
-    RemoteUnitRecord* u = m_data.FindRemoteUnit(m_state.address);
+    RemoteUnitRecord* u = m_data.Devices().FindRemoteUnit(m_state.address);
     if (!u)
         return ReplyOutcome::Ignored;
     switch (reply.command) {

@@ -115,7 +115,7 @@ void StatusPolling::evaluate(const Steps& poll)
 {
     const devlink::TcpExchange& tcp = m_transport.tcp();
     if (m_link.m_pending && poll.kind != kKindRemoteUnit
-        && m_socket.dataManager().FirstPendingRequest(m_socket.address)) {
+        && m_socket.dataManager().Queues().FirstPendingRequest(m_socket.address)) {
         m_link.m_exchange = LinkScheduler::Exchange::None;
         m_link.startNextRequest();
         return;
@@ -185,10 +185,10 @@ void StatusPolling::succeed(const Steps& poll)
             return;
         }
         CDataManager& data = m_socket.dataManager();
-        const ReceiverRecord* rx = data.FindReceiver(address);
+        const ReceiverRecord* rx = data.Devices().FindReceiver(address);
         if (rx && (rx->modelCode == kModelDezM08CK || rx->modelCode == kModelDezH07CK)) {
             for (int ch = 0; ch < 2; ++ch) {
-                const ChannelRecord* c = data.FindChannel(rx->channelIds[ch]);
+                const ChannelRecord* c = data.Devices().FindChannel(rx->channelIds[ch]);
                 if (c && c->channelStatus.codecMode != m_socket.codecModeCache[ch]) {
                     m_socket.codecModeCache[ch] = c->channelStatus.codecMode;
                     m_link.queueChannelRead(std::uint8_t(ch + 1));
@@ -227,8 +227,8 @@ void StatusPolling::notifyReceiverPolled()
         if (!state.transmitterTypeChanged[ch])
             continue;
         CDataManager& data = m_socket.dataManager();
-        const ReceiverRecord* rx = data.FindReceiver(address);
-        const ChannelRecord* c = rx ? data.FindChannel(rx->channelIds[ch]) : nullptr;
+        const ReceiverRecord* rx = data.Devices().FindReceiver(address);
+        const ChannelRecord* c = rx ? data.Devices().FindChannel(rx->channelIds[ch]) : nullptr;
         if (c && c->transmitterSettings.transmitterModel != kTransmitterUnknown)
             host.transmitterTypeChangedToPropertyWindow(state.propertyWindow, ch + 1);
         host.transmitterTypeChangedToPropertyList(ch, address);

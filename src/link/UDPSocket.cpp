@@ -259,12 +259,12 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
     switch (kind) {
     case kKindReceiver:
         if (m_sockets.FindReceiverSocket(a)) {
-            if (m_data.IsBaseUnitSlotAddress(a))
-                m_data.AddConflictAddress(a);
+            if (m_data.Devices().IsBaseUnitSlotAddress(a))
+                m_data.Queues().AddConflictAddress(a);
             else if (!devicesConnected && disconnected)
                 addFound(m_foundReceivers, a);
-        } else if (m_data.IsAddressInUse(a, 0, false)) {
-            m_data.AddConflictAddress(a);
+        } else if (m_data.Devices().IsAddressInUse(a, 0, false)) {
+            m_data.Queues().AddConflictAddress(a);
         } else if (m_foundReceivers.size() < kFoundCapacity) {
             // Stamps the connect time and reads each channel's default type.
             ReceiverRecord* rx =
@@ -288,7 +288,7 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
                 addFound(m_foundBaseUnits, a);
                 return;
             }
-            if (const BaseUnitRecord* b = m_data.FindBaseUnit(a)) {
+            if (const BaseUnitRecord* b = m_data.Devices().FindBaseUnit(a)) {
                 for (int i = 0; i < 3; ++i) {
                     if (!b->slotUsed[i] || host.isDisconnected(kKindReceiver, b->slotAddresses[i])) {
                         addFound(m_foundBaseUnits, a);
@@ -296,10 +296,10 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
                     }
                 }
             }
-        } else if (m_data.IsAddressInUse(a, 0, false)) {
-            m_data.AddConflictAddress(a);
+        } else if (m_data.Devices().IsAddressInUse(a, 0, false)) {
+            m_data.Queues().AddConflictAddress(a);
         } else if (m_foundBaseUnits.size() < kFoundCapacity) {
-            if (!m_data.RegisterBaseUnit(a)) {
+            if (!m_data.Devices().RegisterBaseUnit(a)) {
                 ++m_refusedForLimit;
                 return; // 14 registered
             }
@@ -309,13 +309,13 @@ void CUDPSocket::OnSearchReply(std::span<const std::uint8_t> reply)
         break;
     }
     case kKindRemoteUnit:
-        if (m_data.FindRemoteUnit(a)) {
+        if (m_data.Devices().FindRemoteUnit(a)) {
             if (!devicesConnected && disconnected)
                 addFound(m_foundRemoteUnits, a);
-        } else if (m_data.IsAddressInUse(a, 0, false)) {
-            m_data.AddConflictAddress(a);
+        } else if (m_data.Devices().IsAddressInUse(a, 0, false)) {
+            m_data.Queues().AddConflictAddress(a);
         } else if (m_foundRemoteUnits.size() < kFoundCapacity) {
-            if (!m_data.RegisterRemoteUnit(a)) {
+            if (!m_data.Devices().RegisterRemoteUnit(a)) {
                 ++m_refusedForLimit;
                 return; // 9 registered
             }

@@ -41,7 +41,7 @@ void mark(CLoadSettings& d, int byte, std::uint8_t bits)
 bool takeFixedReceiver(CLoadSettings& d)
 {
     for (; d.m_at.currentIndex < g_receiverCount; ++d.m_at.currentIndex) {
-        const ReceiverRecord* rx = d.m_data.FindReceiver(g_receiverIps[d.m_at.currentIndex]);
+        const ReceiverRecord* rx = d.m_data.Devices().FindReceiver(g_receiverIps[d.m_at.currentIndex]);
         if (rx && !rx->housedInBaseUnit)
             return true;
     }
@@ -58,7 +58,7 @@ int takePortableSlot(CLoadSettings& d, bool skipDiffering, int question, int wan
         const int s = d.m_at.currentSlot++;
         const std::uint32_t address = zq->slotAddresses[s];
         const int index = address ? receiverIndexOf(address) : -1;
-        if ((skipDiffering && d.m_at.slotDiffers[std::size_t(s)]) || index < 0 || !d.m_data.FindReceiver(address))
+        if ((skipDiffering && d.m_at.slotDiffers[std::size_t(s)]) || index < 0 || !d.m_data.Devices().FindReceiver(address))
             continue;
         if (isSelection(d) && MatchSelection(checks(d), 2, d.m_at.currentBaseUnitIndex, question, s) != wanted)
             continue;
@@ -75,7 +75,7 @@ BaseUnitRecord* takeBaseUnit(CLoadSettings& d)
 {
     for (; d.m_at.currentBaseUnitIndex < g_baseUnitCount; ++d.m_at.currentBaseUnitIndex) {
         const int j = d.m_at.currentBaseUnitIndex;
-        if (BaseUnitRecord* zq = d.m_data.FindBaseUnit(g_baseUnitIps[j])) {
+        if (BaseUnitRecord* zq = d.m_data.Devices().FindBaseUnit(g_baseUnitIps[j])) {
             d.m_at.currentIndex = j;
             d.m_at.currentSlot = 0;
             d.m_device.m_currentBaseUnit = zq;
@@ -248,7 +248,7 @@ void zqTake(CLoadSettings& d)
         d.m_at.slotDiffers.fill(0);
         for (int s = 0; s < 3; ++s)
             if (const std::uint32_t a = zq->slotAddresses[s])
-                clearReceiverMarks(d.m_data.FindReceiver(a));
+                clearReceiverMarks(d.m_data.Devices().FindReceiver(a));
         d.m_device.BackupCurrentBaseUnit();
         if (isSelection(d)) {
             bool any = false;
@@ -285,7 +285,7 @@ void zqVerdict(CLoadSettings& d)
                     continue;
                 zq->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
                 const std::uint32_t stored = d.m_device.m_saved.baseUnit.slotAddresses[s];
-                if (ReceiverRecord* rx = stored ? d.m_data.FindReceiver(stored) : nullptr)
+                if (ReceiverRecord* rx = stored ? d.m_data.Devices().FindReceiver(stored) : nullptr)
                     rx->compareMarks[rxmark::kNoResponse] = 1;
             }
         }

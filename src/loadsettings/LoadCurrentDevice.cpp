@@ -64,10 +64,10 @@ void restoreBackup(const ReceiverSettingsBackup& b, ReceiverRecord& rx, ChannelR
 bool LoadCurrentDevice::SelectCurrentReceiver()
 {
     m_currentReceiver = m_at.currentIndex >= 0 && m_at.currentIndex < g_receiverCount
-                            ? m_data.FindReceiver(g_receiverIps[m_at.currentIndex])
+                            ? m_data.Devices().FindReceiver(g_receiverIps[m_at.currentIndex])
                             : nullptr;
-    m_ch1 = m_currentReceiver ? m_data.FindChannel(m_currentReceiver->channelIds[0]) : nullptr;
-    m_ch2 = m_currentReceiver ? m_data.FindChannel(m_currentReceiver->channelIds[1]) : nullptr;
+    m_ch1 = m_currentReceiver ? m_data.Devices().FindChannel(m_currentReceiver->channelIds[0]) : nullptr;
+    m_ch2 = m_currentReceiver ? m_data.Devices().FindChannel(m_currentReceiver->channelIds[1]) : nullptr;
     return m_currentReceiver != nullptr;
 }
 
@@ -99,9 +99,9 @@ void LoadCurrentDevice::BackupReceiverSettings()
 
 void LoadCurrentDevice::BackupTransmitterLoadSettings()
 {
-    m_currentReceiver = m_data.FindReceiver(std::uint32_t(g_loadTargetAddress));
-    m_ch1 = m_currentReceiver ? m_data.FindChannel(m_currentReceiver->channelIds[0]) : nullptr;
-    m_ch2 = m_currentReceiver ? m_data.FindChannel(m_currentReceiver->channelIds[1]) : nullptr;
+    m_currentReceiver = m_data.Devices().FindReceiver(std::uint32_t(g_loadTargetAddress));
+    m_ch1 = m_currentReceiver ? m_data.Devices().FindChannel(m_currentReceiver->channelIds[0]) : nullptr;
+    m_ch2 = m_currentReceiver ? m_data.Devices().FindChannel(m_currentReceiver->channelIds[1]) : nullptr;
     if (m_currentReceiver)
         fillBackup(m_saved.receiver, *m_currentReceiver, m_ch1, m_ch2);
 }
@@ -127,7 +127,7 @@ void LoadCurrentDevice::BackupCurrentBaseUnit()
 {
     if (m_at.currentBaseUnitIndex < 0 || m_at.currentBaseUnitIndex >= g_baseUnitCount)
         return;
-    if (BaseUnitRecord* zq = m_data.FindBaseUnit(g_baseUnitIps[m_at.currentBaseUnitIndex])) {
+    if (BaseUnitRecord* zq = m_data.Devices().FindBaseUnit(g_baseUnitIps[m_at.currentBaseUnitIndex])) {
         m_currentBaseUnit = zq;
         m_saved.baseUnit = *zq;
     }
@@ -135,7 +135,7 @@ void LoadCurrentDevice::BackupCurrentBaseUnit()
 
 void LoadCurrentDevice::BackupBaseUnit()
 {
-    if (BaseUnitRecord* zq = m_data.FindBaseUnit(std::uint32_t(g_loadTargetAddress))) {
+    if (BaseUnitRecord* zq = m_data.Devices().FindBaseUnit(std::uint32_t(g_loadTargetAddress))) {
         m_currentBaseUnit = zq;
         m_saved.baseUnit = *zq;
     }

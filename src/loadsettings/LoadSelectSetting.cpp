@@ -91,10 +91,10 @@ CLoadSelectSetting::~CLoadSelectSetting()
 CLoadSelectSetting::Triple CLoadSelectSetting::addReceiver(QTreeWidgetItem* parent, std::uint32_t address)
 {
     Triple t;
-    ReceiverRecord* rx = m_data.FindReceiver(address);
+    ReceiverRecord* rx = m_data.Devices().FindReceiver(address);
     if (!rx)
         return t;
-    const LoadSelection* sel = m_data.FindLoadSelection(address);
+    const LoadSelection* sel = m_data.Devices().FindLoadSelection(address);
     const auto make = [&](QTreeWidgetItem* under, const QString& text, int check) {
         auto* item = under ? new QTreeWidgetItem(under) : new QTreeWidgetItem(m_tree);
         item->setText(0, text);
@@ -107,8 +107,8 @@ CLoadSelectSetting::Triple CLoadSelectSetting::addReceiver(QTreeWidgetItem* pare
     if (name.isEmpty())
         name = dotted(address);
     t.receiver = make(parent, name, sel ? sel->receiverSelected : 1);
-    const ChannelRecord* ch1 = m_data.FindChannel(rx->channelIds[0]);
-    const ChannelRecord* ch2 = m_data.FindChannel(rx->channelIds[1]);
+    const ChannelRecord* ch1 = m_data.Devices().FindChannel(rx->channelIds[0]);
+    const ChannelRecord* ch2 = m_data.Devices().FindChannel(rx->channelIds[1]);
     t.ch1 = make(t.receiver, ch1 ? GetTransmitterLabel(*ch1) : QStringLiteral("NO DATA"), sel ? sel->ch1TransmitterSelected : 1);
     t.ch2 = make(t.receiver, ch2 ? GetTransmitterLabel(*ch2) : QStringLiteral("NO DATA"), sel ? sel->ch2TransmitterSelected : 1);
     return t;
@@ -121,13 +121,13 @@ void CLoadSelectSetting::OnInitDialog()
     m_baseUnitItems.fill({});
     m_fixedCount = 0;
     for (int i = 0; i < g_receiverCount; ++i) {
-        const ReceiverRecord* rx = m_data.FindReceiver(g_receiverIps[i]);
+        const ReceiverRecord* rx = m_data.Devices().FindReceiver(g_receiverIps[i]);
         if (!rx || rx->housedInBaseUnit || m_fixedCount >= int(m_receiverItems.size()))
             continue;
         m_receiverItems[std::size_t(m_fixedCount++)] = addReceiver(nullptr, g_receiverIps[i]);
     }
     for (int j = 0; j < g_baseUnitCount && j < int(m_baseUnitItems.size()); ++j) {
-        const BaseUnitRecord* zq = m_data.FindBaseUnit(g_baseUnitIps[j]);
+        const BaseUnitRecord* zq = m_data.Devices().FindBaseUnit(g_baseUnitIps[j]);
         if (!zq)
             continue;
         QString name = AnsiFieldToString(16, zq->baseUnitBlock.name).trimmed();
@@ -187,7 +187,7 @@ void CLoadSelectSetting::OnOK()
 {
     int k = 0;
     for (int i = 0; i < g_receiverCount; ++i) {
-        const ReceiverRecord* rx = m_data.FindReceiver(g_receiverIps[i]);
+        const ReceiverRecord* rx = m_data.Devices().FindReceiver(g_receiverIps[i]);
         if (!rx || rx->housedInBaseUnit || k >= m_fixedCount)
             continue;
         const Triple& t = m_receiverItems[std::size_t(k)];
@@ -195,11 +195,11 @@ void CLoadSelectSetting::OnOK()
         m_checks.receivers[k] = c;
         if (i < LoadCheckTable::kReceivers)
             m_checks.byReceiverIndex[i] = c;
-        m_data.SetLoadSelection(g_receiverIps[i], std::uint32_t(c.receiver << 8 | c.ch1 << 16 | c.ch2 << 24));
+        m_data.Devices().SetLoadSelection(g_receiverIps[i], std::uint32_t(c.receiver << 8 | c.ch1 << 16 | c.ch2 << 24));
         ++k;
     }
     for (int j = 0; j < g_baseUnitCount && j < LoadCheckTable::kBaseUnits; ++j) {
-        BaseUnitRecord* zq = m_data.FindBaseUnit(g_baseUnitIps[j]);
+        BaseUnitRecord* zq = m_data.Devices().FindBaseUnit(g_baseUnitIps[j]);
         const BaseUnitItems& items = m_baseUnitItems[std::size_t(j)];
         if (!zq || !items.baseUnit)
             continue;
@@ -212,7 +212,7 @@ void CLoadSelectSetting::OnOK()
             const ReceiverLoadChecks c{checked(t.receiver), checked(t.ch1), checked(t.ch2)};
             m_checks.baseUnits[j].slotChecks[s] = c;
             const std::uint32_t address = zq->slotAddresses[s];
-            m_data.SetLoadSelection(address, std::uint32_t(c.receiver << 8 | c.ch1 << 16 | c.ch2 << 24));
+            m_data.Devices().SetLoadSelection(address, std::uint32_t(c.receiver << 8 | c.ch1 << 16 | c.ch2 << 24));
             for (int m = 0; m < g_receiverCount && m < LoadCheckTable::kReceivers; ++m)
                 if (g_receiverIps[m] == address)
                     m_checks.byReceiverIndex[m] = c;

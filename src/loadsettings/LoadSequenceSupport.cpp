@@ -167,7 +167,7 @@ void showBusy(CLoadSettings& d)
 BaseUnitRecord* holdingBaseUnit(CLoadSettings& d, std::uint32_t address)
 {
     for (int j = 0; j < g_baseUnitCount; ++j)
-        if (BaseUnitRecord* zq = d.m_data.FindBaseUnit(g_baseUnitIps[j]))
+        if (BaseUnitRecord* zq = d.m_data.Devices().FindBaseUnit(g_baseUnitIps[j]))
             for (int s = 0; s < 3; ++s)
                 if (zq->slotAddresses[s] == address)
                     return zq;

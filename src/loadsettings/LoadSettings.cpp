@@ -182,12 +182,12 @@ void CLoadSettings::OnInitDialog()
         std::fill(std::begin(checks.receivers), std::end(checks.receivers), ReceiverLoadChecks{});
 
     for (int i = 0; i < g_receiverCount && i < 41; ++i) {
-        ReceiverRecord* rx = m_data.FindReceiver(g_receiverIps[i]);
+        ReceiverRecord* rx = m_data.Devices().FindReceiver(g_receiverIps[i]);
         if (!rx)
             continue;
         m_at.currentModelCode = rx->modelCode;
         for (int c = 0; c < 2; ++c) {
-            ChannelRecord* ch = m_data.FindChannel(rx->channelIds[c]);
+            ChannelRecord* ch = m_data.Devices().FindChannel(rx->channelIds[c]);
             if (!ch)
                 continue;
             std::lock_guard lock(m_lock);
@@ -232,7 +232,7 @@ void CLoadSettings::OnInitDialog()
         m_counts.progressScheme = (m_counts.baseUnitsToSend || m_counts.receiversToSend) ? 1 : 2;
     m_progress->setValue(0);
 
-    m_data.ClearPendingRequests();
+    m_data.Queues().ClearPendingRequests();
     m_summaryText.clear();
     m_statusText.clear();
 
@@ -405,11 +405,11 @@ void CLoadSettings::RefreshAllChannelRows()
     const platform::Handle list = m_frame.GetPropertyListWnd();
     platform::sendMessage(list, closeControlMessage());
     for (int i = 0; i < g_receiverCount; ++i) {
-        ReceiverRecord* rx = m_data.FindReceiver(g_receiverIps[i]);
+        ReceiverRecord* rx = m_data.Devices().FindReceiver(g_receiverIps[i]);
         if (!rx)
             continue;
         for (int c = 0; c < 2; ++c)
-            if (ChannelRecord* ch = m_data.FindChannel(rx->channelIds[c]))
+            if (ChannelRecord* ch = m_data.Devices().FindChannel(rx->channelIds[c]))
                 platform::sendMessage(list, linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(ch), 0);
     }
     repaint();
@@ -419,8 +419,8 @@ void CLoadSettings::RefreshTargetChannelRow()
 {
     const platform::Handle list = m_frame.GetPropertyListWnd();
     platform::sendMessage(list, closeControlMessage());
-    if (ReceiverRecord* rx = m_data.FindReceiver(std::uint32_t(g_loadTargetAddress)))
-        if (ChannelRecord* ch = m_data.FindChannel(rx->channelIds[g_loadTargetChannel == 0 ? 0 : 1]))
+    if (ReceiverRecord* rx = m_data.Devices().FindReceiver(std::uint32_t(g_loadTargetAddress)))
+        if (ChannelRecord* ch = m_data.Devices().FindChannel(rx->channelIds[g_loadTargetChannel == 0 ? 0 : 1]))
             platform::sendMessage(list, linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(ch), 0);
     repaint();
 }

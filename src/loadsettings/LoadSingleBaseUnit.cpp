@@ -183,7 +183,7 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
         for (int j = 0; j < g_baseUnitCount; ++j)
             if (g_baseUnitIps[j] == target())
                 index = j;
-        BaseUnitRecord* zq = index < 0 ? nullptr : d.m_data.FindBaseUnit(target());
+        BaseUnitRecord* zq = index < 0 ? nullptr : d.m_data.Devices().FindBaseUnit(target());
         if (!zq) {
             d.m_summaryText = QStringLiteral("An expected error has occurred.");
             next(d, 281);

@@ -75,23 +75,6 @@ QStringList ChannelPlanTree::LoadChannelPlan(platform::DatabaseConnection& conne
     return cleared;
 }
 
-bool ChannelPlanTree::recommendedDestination(int code) const
-{
-    return !m_recommendation || m_recommendation->IsRecommendedDestination(code);
-}
-bool ChannelPlanTree::recommendedBand(int code) const
-{
-    return !m_recommendation || m_recommendation->IsRecommendedBand(code);
-}
-bool ChannelPlanTree::recommendedGroup(int band, int group) const
-{
-    return !m_recommendation || m_recommendation->IsRecommendedGroup(band, group);
-}
-bool ChannelPlanTree::recommendedChannel(int band, int group, int channel) const
-{
-    return !m_recommendation || m_recommendation->IsRecommendedChannel(band, group, channel);
-}
-
 int ChannelPlanTree::findRegion(int ChannelPlanRegion::*field, int value) const
 {
     for (int i = 0; i < regionCount && i < static_cast<int>(regions.size()); ++i)
@@ -133,7 +116,7 @@ int ChannelPlanTree::GetDestinationCodeForReceiverType(int type) const
         const ChannelPlanRegion& r = regions[static_cast<size_t>(i)];
         if (r.receiverType != type)
             continue;
-        if (recommendedDestination(r.destinationCode))
+        if (m_recommended.Destination(r.destinationCode))
             return r.destinationCode;
         if (first < 0)
             first = r.destinationCode;
@@ -166,8 +149,8 @@ bool ChannelPlanTree::HasBandBlock(int code, int bandBlockCode) const
 
 int ChannelPlanTree::GetBandBlockOrdinal(int code, int bandBlockCode) const
 {
-    const auto it = destinationBandBlocks.constFind(static_cast<quint8>(code));
-    if (it == destinationBandBlocks.cend())
+    const auto it = m_codes.destinationBandBlocks.constFind(static_cast<quint8>(code));
+    if (it == m_codes.destinationBandBlocks.cend())
         return 0;
     for (size_t i = 0; i < it->size(); ++i)
         if ((*it)[i] == bandBlockCode)
@@ -254,11 +237,11 @@ int ChannelPlanTree::GetBandCodeFiltered(int code, int bandIndex, int bandBlockC
     }
     for (const ChannelPlanBandBlock* block : candidates)
         for (const ChannelPlanBand& b : block->bands)
-            if (b.bandIndex == bandIndex && recommendedBand(b.bandCode))
+            if (b.bandIndex == bandIndex && m_recommended.Band(b.bandCode))
                 return b.bandCode;
     for (const ChannelPlanBandBlock* block : candidates)
         for (const ChannelPlanBand& b : block->bands)
-            if (recommendedBand(b.bandCode))
+            if (m_recommended.Band(b.bandCode))
                 return b.bandCode;
     const int idx = ResolveBand(bandBlockCode, region, bandIndex);
     return GetBandCode(region, idx);
@@ -329,7 +312,7 @@ int ChannelPlanTree::GetFirstRecommendedGroup(int bandIndex, int region) const
     if (!band)
         return -1;
     for (const ChannelPlanGroup& g : band->groups)
-        if (recommendedGroup(band->bandCode, g.groupIndex))
+        if (m_recommended.Group(band->bandCode, g.groupIndex))
             return g.groupIndex;
     return -1;
 }
@@ -343,7 +326,7 @@ int ChannelPlanTree::GetFirstRecommendedChannel(int bandIndex, int region, int g
     if (!band || !group)
         return -1;
     for (const auto& entry : group->channels)
-        if (recommendedChannel(band->bandCode, group->groupIndex, entry.second.channelIndex))
+        if (m_recommended.Channel(band->bandCode, group->groupIndex, entry.second.channelIndex))
             return entry.second.channelIndex;
     return -1;
 }

@@ -2,10 +2,11 @@
 // The channel plan of the region: for every receiver type and destination,
 // its band blocks, bands, groups and channels, with the code maps the other
 // subsystems translate through. Loaded once from CHP_format at start-up.
+#include "model/ChannelPlanCodeMaps.h"
 #include "model/ChannelPlanRecommendation.h"
 #include "model/ModelHost.h"
+#include "model/RecommendedPlanItems.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -13,12 +14,6 @@
 
 class ChannelPlanConnections;
 namespace platform { class DatabaseConnection; }
-
-// The key of the tree's pair maps: `low | high << 8`, each taken as a byte.
-inline quint16 ChannelPlanKey(int low, int high)
-{
-    return static_cast<quint16>((low & 0xFF) | (high & 0xFF) << 8);
-}
 
 struct ChannelPlanChannel {
     int channelIndex = -1;
@@ -81,9 +76,9 @@ public:
     // Models that a receiver-type position without any region clears.
     static QStringList ModelsOfReceiverTypePosition(int position);
 
-    void SetRecommendation(const ChannelPlanRecommendation* recommendation) { m_recommendation = recommendation; }
+    void SetRecommendation(const ChannelPlanRecommendation* recommendation) { m_recommended.Attach(recommendation); }
     // The GP/CH display setting's answers; null: everything is recommended.
-    const ChannelPlanRecommendation* Recommendation() const { return m_recommendation; }
+    const ChannelPlanRecommendation* Recommendation() const { return m_recommended.Attached(); }
 
     bool HasRegion(int code) const;
     int FindRegionIndex(int code) const;
@@ -115,27 +110,14 @@ public:
 
     int currentBandBlock() const { return m_currentBandBlock; }
 
-    // Members read directly by other subsystems, in the order of the plan.
-    QHash<quint16, qint32> groupBaseFrequencies; // BAND_CODE | GROUP_INDEX << 8 -> kHz
+    // The plan's code and name lookups, read directly by other subsystems.
+    ChannelPlanCodeMaps& Codes() { return m_codes; }
+    const ChannelPlanCodeMaps& Codes() const { return m_codes; }
+
+    // The tree, read directly by other subsystems.
     quint8 regionCount = 0;
-    QHash<quint8, std::vector<quint8>> destinationBandBlocks; // code -> band-block codes
-    QHash<quint8, std::vector<quint8>> bandBlockDestinations; // band-block code -> codes
     std::vector<ChannelPlanReceiverType> receiverTypes;
     std::vector<ChannelPlanRegion> regions;
-    QHash<quint8, quint8> codeToReceiverType; // all rows
-    QHash<quint8, QString> bandBlockCodeToNameAll; // all rows
-    QHash<QString, quint8> simukeNameToCode; // all rows
-    QHash<quint8, QString> codeToSimukeName; // all rows
-    QHash<quint8, quint8> codeToSimukeIndex; // all rows
-    QHash<quint8, quint8> simukeIndexToCode; // all rows
-    QHash<QString, quint8> bandBlockNameToCode; // enabled rows
-    QHash<quint8, QString> bandBlockCodeToName; // enabled rows
-    QHash<quint16, quint8> bandBlockIndexMap; // bbCode | code << 8 -> BAND_BLOCK_INDEX (all rows)
-    QHash<quint16, quint8> bandSequenceMap; // code | BAND_CODE << 8 -> sequence (enabled rows)
-    QHash<quint16, quint16> bandBlockOfBandAll; // code | BAND_CODE << 8 -> bbCode | BAND_BLOCK_INDEX << 8
-    QHash<quint16, quint16> bandBlockOfBandEnabled; // code | BAND_CODE << 8 -> bbCode | sequence << 8
-    QHash<quint8, QString> bandCodeToName; // enabled rows
-    QHash<QString, quint8> bandNameToCode; // enabled rows
 
 private:
     // Position of the first of the loaded regions whose field holds value, -1 when none.
@@ -143,14 +125,11 @@ private:
     const ChannelPlanBandBlock* currentBlock(int region) const;
     const ChannelPlanBand* findBand(int bandIndex, int region) const;
     const ChannelPlanGroup* findGroup(int bandIndex, int region, int groupIndex) const;
-    bool recommendedDestination(int code) const;
-    bool recommendedBand(int code) const;
-    bool recommendedGroup(int band, int group) const;
-    bool recommendedChannel(int band, int group, int channel) const;
 
     const ModelHost& m_host;
     int m_currentBandBlock = 0;
-    const ChannelPlanRecommendation* m_recommendation = nullptr;
+    RecommendedPlanItems m_recommended;
+    ChannelPlanCodeMaps m_codes;
     const ChannelPlanRegion m_emptyRegion;
     const ChannelPlanBand m_emptyBand;
     const ChannelPlanGroup m_emptyGroup;

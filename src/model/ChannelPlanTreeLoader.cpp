@@ -53,11 +53,12 @@ ChannelPlanTreeLoader::Row ChannelPlanTreeLoader::readRow(platform::DatabaseReco
 void ChannelPlanTreeLoader::indexAll(platform::DatabaseRecordSet& rs, const Row& row)
 {
     ChannelPlanTree& t = m_tree;
+    ChannelPlanCodeMaps& codes = m_tree.Codes();
     if (row.channelIndex == 0) {
         const quint16 key = ChannelPlanKey(row.bandCode, row.groupIndex);
         const std::optional<qint32> base = kHz(row.frequency);
-        if (base && !t.groupBaseFrequencies.contains(key))
-            t.groupBaseFrequencies.insert(key, *base);
+        if (base && !codes.groupBaseFrequencies.contains(key))
+            codes.groupBaseFrequencies.insert(key, *base);
     }
     if (row.receiverType != m_lastReceiverType) {
         m_lastReceiverType = row.receiverType;
@@ -70,28 +71,28 @@ void ChannelPlanTreeLoader::indexAll(platform::DatabaseRecordSet& rs, const Row&
         m_allSimukeIndex = row.simukeIndex;
         m_code = static_cast<quint8>(rs.getInt32(QStringLiteral("SIMUKE_CODE")));
         m_simukeName = rs.getText(QStringLiteral("SIMUKE_NAME"));
-        t.codeToReceiverType.insert(m_code, static_cast<quint8>(row.receiverType));
-        t.simukeNameToCode.insert(m_simukeName, m_code);
-        t.codeToSimukeName.insert(m_code, m_simukeName);
-        t.codeToSimukeIndex.insert(m_code, static_cast<quint8>(row.simukeIndex));
-        t.simukeIndexToCode.insert(static_cast<quint8>(row.simukeIndex), m_code);
+        codes.codeToReceiverType.insert(m_code, static_cast<quint8>(row.receiverType));
+        codes.simukeNameToCode.insert(m_simukeName, m_code);
+        codes.codeToSimukeName.insert(m_code, m_simukeName);
+        codes.codeToSimukeIndex.insert(m_code, static_cast<quint8>(row.simukeIndex));
+        codes.simukeIndexToCode.insert(static_cast<quint8>(row.simukeIndex), m_code);
         m_allBandBlockIndex = -1;
     }
     if (row.bandBlockIndex != m_allBandBlockIndex) {
         m_allBandBlockIndex = row.bandBlockIndex;
         m_bandBlockCode = rs.getInt32(QStringLiteral("BAND_BLOCK_CODE"));
         const quint8 bb = static_cast<quint8>(m_bandBlockCode);
-        t.destinationBandBlocks[m_code].push_back(bb);
-        t.bandBlockDestinations[bb].push_back(m_code);
-        t.bandBlockIndexMap.insert(ChannelPlanKey(bb, m_code), static_cast<quint8>(row.bandBlockIndex));
+        codes.destinationBandBlocks[m_code].push_back(bb);
+        codes.bandBlockDestinations[bb].push_back(m_code);
+        codes.bandBlockIndexMap.insert(ChannelPlanKey(bb, m_code), static_cast<quint8>(row.bandBlockIndex));
         m_bandBlockName = rs.getText(QStringLiteral("BAND_BLOCK_NAME"));
-        t.bandBlockCodeToNameAll.insert(bb, m_bandBlockName);
+        codes.bandBlockCodeToNameAll.insert(bb, m_bandBlockName);
         m_allBandIndex = -1;
     }
     if (row.bandIndex != m_allBandIndex) {
         m_allBandIndex = row.bandIndex;
-        t.bandBlockOfBandAll.insert(ChannelPlanKey(m_code, row.bandCode),
-                                    ChannelPlanKey(m_bandBlockCode, row.bandBlockIndex));
+        codes.bandBlockOfBandAll.insert(ChannelPlanKey(m_code, row.bandCode),
+                                        ChannelPlanKey(m_bandBlockCode, row.bandBlockIndex));
     }
 }
 
@@ -142,8 +143,9 @@ ChannelPlanBandBlock* ChannelPlanTreeLoader::bandBlock(platform::DatabaseRecordS
         block.bandBlockIndex = row.bandBlockIndex;
         block.bandBlockCode = rs.getInt32(QStringLiteral("BAND_BLOCK_CODE"));
         block.bandBlockName = m_bandBlockName;
-        m_tree.bandBlockNameToCode.insert(block.bandBlockName, static_cast<quint8>(block.bandBlockCode));
-        m_tree.bandBlockCodeToName.insert(static_cast<quint8>(block.bandBlockCode), block.bandBlockName);
+        ChannelPlanCodeMaps& codes = m_tree.Codes();
+        codes.bandBlockNameToCode.insert(block.bandBlockName, static_cast<quint8>(block.bandBlockCode));
+        codes.bandBlockCodeToName.insert(static_cast<quint8>(block.bandBlockCode), block.bandBlockName);
         region.bandBlocks.push_back(std::move(block));
         ++m_blockPosition;
         m_treeBandBlockIndex = row.bandBlockIndex;
@@ -161,16 +163,16 @@ ChannelPlanBand* ChannelPlanTreeLoader::band(platform::DatabaseRecordSet& rs, Ch
         band.bandIndex = row.bandIndex;
         band.bandCode = row.bandCode;
         band.bandName = rs.getText(QStringLiteral("BAND_NAME"));
-        m_tree.bandCodeToName.insert(row.bandCode, band.bandName);
-        m_tree.bandNameToCode.insert(band.bandName, row.bandCode);
+        ChannelPlanCodeMaps& codes = m_tree.Codes();
+        codes.bandCodeToName.insert(row.bandCode, band.bandName);
+        codes.bandNameToCode.insert(band.bandName, row.bandCode);
         block.bands.push_back(std::move(band));
         ++m_bandPosition;
         region.bandMap.emplace_back(row.bandCode, static_cast<quint8>(m_blockPosition));
         const quint16 pair = ChannelPlanKey(m_code, row.bandCode);
-        if (!m_tree.bandSequenceMap.contains(pair))
-            m_tree.bandSequenceMap.insert(pair, static_cast<quint8>(++m_bandSequence));
-        m_tree.bandBlockOfBandEnabled.insert(pair,
-                                             ChannelPlanKey(block.bandBlockCode, m_tree.bandSequenceMap.value(pair)));
+        if (!codes.bandSequenceMap.contains(pair))
+            codes.bandSequenceMap.insert(pair, static_cast<quint8>(++m_bandSequence));
+        codes.bandBlockOfBandEnabled.insert(pair, ChannelPlanKey(block.bandBlockCode, codes.bandSequenceMap.value(pair)));
         m_treeBandIndex = row.bandIndex;
         m_treeGroupIndex = -1;
         m_groupPosition = -1;

@@ -150,8 +150,8 @@ int CpaPresetDatabase::Load(const ChannelPlanTree& tree, const QString& programF
                 continue;
             // A pair the channel plan does not hold among its enabled rows
             // has no entry number: the row is left out.
-            const auto sequence = tree.bandSequenceMap.constFind(pair);
-            if (sequence == tree.bandSequenceMap.cend())
+            const auto sequence = tree.Codes().bandSequenceMap.constFind(pair);
+            if (sequence == tree.Codes().bandSequenceMap.cend())
                 continue;
 
             ++rowCount;
@@ -257,8 +257,8 @@ QString CpaPresetDatabase::GetGroupName(int code, int bandCode, int bandPosition
 {
     if (!m_tree)
         return {};
-    const auto sequence = m_tree->bandSequenceMap.constFind(ChannelPlanKey(code, bandCode));
-    if (sequence == m_tree->bandSequenceMap.cend())
+    const auto sequence = m_tree->Codes().bandSequenceMap.constFind(ChannelPlanKey(code, bandCode));
+    if (sequence == m_tree->Codes().bandSequenceMap.cend())
         return {};
     const CpaGroupEntry* g = group(*sequence, bandPosition, groupPosition);
     return g ? g->groupName : QString();
@@ -268,14 +268,14 @@ int CpaPresetDatabase::MapCodeA(int code, int bandCode) const
 {
     if (!m_tree)
         return 0;
-    const auto it = m_tree->bandBlockOfBandAll.constFind(ChannelPlanKey(code, bandCode));
-    return it == m_tree->bandBlockOfBandAll.cend() ? 0 : (*it & 0xFF);
+    const auto it = m_tree->Codes().bandBlockOfBandAll.constFind(ChannelPlanKey(code, bandCode));
+    return it == m_tree->Codes().bandBlockOfBandAll.cend() ? 0 : (*it & 0xFF);
 }
 
 int CpaPresetDatabase::MapCodeB(int code, int bandCode) const
 {
     if (!m_tree)
         return 0;
-    const auto it = m_tree->bandBlockOfBandEnabled.constFind(ChannelPlanKey(code, bandCode));
-    return it == m_tree->bandBlockOfBandEnabled.cend() ? 0 : (*it & 0xFF);
+    const auto it = m_tree->Codes().bandBlockOfBandEnabled.constFind(ChannelPlanKey(code, bandCode));
+    return it == m_tree->Codes().bandBlockOfBandEnabled.cend() ? 0 : (*it & 0xFF);
 }

@@ -92,16 +92,16 @@ QVariantList CustomPlanWriter::groupColumns(std::uint8_t d, std::uint8_t block, 
             break;
         }
     if (!named)
-        bandBlockName = m_tree.bandBlockCodeToNameAll.value(block);
+        bandBlockName = m_tree.Codes().bandBlockCodeToNameAll.value(block);
     const CustomPlanBandInfo band = m_state.bandInfoMap.value(bandCode);
     return {g_location,
-            int(m_tree.codeToReceiverType.value(d)),
-            m_tree.codeToSimukeName.value(d),
+            int(m_tree.Codes().codeToReceiverType.value(d)),
+            m_tree.Codes().codeToSimukeName.value(d),
             d,
-            int(m_tree.codeToSimukeIndex.value(d)),
+            int(m_tree.Codes().codeToSimukeIndex.value(d)),
             bandBlockName,
             block,
-            int(m_tree.bandBlockIndexMap.value(ChannelPlanKey(block, d), 255)),
+            int(m_tree.Codes().bandBlockIndexMap.value(ChannelPlanKey(block, d), 255)),
             band.bandName,
             bandCode,
             band.bandIndex,
@@ -162,7 +162,7 @@ bool CustomPlanWriter::InsertUserGroup(int k, int g, std::uint8_t block)
         return true;
     const int channels = std::min<int>(image.header.channelsPerGroup, kCustomPlanChannelsPerGroup);
     int cpaGroupIndex = -1;
-    const std::vector<quint8> destinations = m_tree.bandBlockDestinations.value(block);
+    const std::vector<quint8> destinations = m_tree.Codes().bandBlockDestinations.value(block);
     const auto error = platform::catchDatabaseError([&] {
         for (const quint8 d : destinations)
             if (!insertGroupRows(group, channels, groupColumns(d, block, bandCode, g), bandCode, cpaGroupIndex))

@@ -24,7 +24,7 @@ void CDataManager::BuildGroupControlRequest(GroupControlRequest& request, int pa
 
 double CDataManager::GetReceiverVersion(std::uint32_t address) const
 {
-    const ReceiverRecord* r = FindReceiver(address);
+    const ReceiverRecord* r = m_lists.FindReceiver(address);
     return r ? ParseReceiverVersion(r) : 0;
 }
 
@@ -32,15 +32,15 @@ QString CDataManager::GetDeviceVersionText(std::uint32_t address, int kind) cons
 {
     switch (kind) {
     case kAddressReceiver:
-        if (const ReceiverRecord* r = FindReceiver(address))
+        if (const ReceiverRecord* r = m_lists.FindReceiver(address))
             return platform::ansiFieldToString(r->version);
         break;
     case kAddressRemoteUnit:
-        if (const RemoteUnitRecord* r = FindRemoteUnit(address))
+        if (const RemoteUnitRecord* r = m_lists.FindRemoteUnit(address))
             return platform::ansiFieldToString(r->version);
         break;
     case kAddressBaseUnit:
-        if (const BaseUnitRecord* b = FindBaseUnit(address))
+        if (const BaseUnitRecord* b = m_lists.FindBaseUnit(address))
             return platform::ansiFieldToString(b->version);
         break;
     default: break;
@@ -50,24 +50,27 @@ QString CDataManager::GetDeviceVersionText(std::uint32_t address, int kind) cons
 
 bool CDataManager::IsExtendedStatusReceiver(std::uint32_t address) const
 {
-    return ::IsExtendedStatusReceiver(FindReceiver(address));
+    return ::IsExtendedStatusReceiver(m_lists.FindReceiver(address));
 }
 
-bool CDataManager::IsAfOutputSupported(std::uint32_t address) const { return ::IsAfOutputSupported(FindReceiver(address)); }
+bool CDataManager::IsAfOutputSupported(std::uint32_t address) const
+{
+    return ::IsAfOutputSupported(m_lists.FindReceiver(address));
+}
 
 bool CDataManager::GetMaxCodecMode(std::uint32_t address, int& mode) const
 {
-    return ::GetMaxCodecModeOf(FindReceiver(address), m_host, mode);
+    return ::GetMaxCodecModeOf(m_lists.FindReceiver(address), m_host, mode);
 }
 
 bool CDataManager::IsQlAlertSensSupported(std::uint32_t address) const
 {
-    return ::IsQlAlertSensSupported(FindReceiver(address), m_host);
+    return ::IsQlAlertSensSupported(m_lists.FindReceiver(address), m_host);
 }
 
 bool CDataManager::IsBaseUnitVersionSupported(std::uint32_t address) const
 {
-    return ::IsBaseUnitVersionSupported(FindBaseUnit(address), m_host);
+    return ::IsBaseUnitVersionSupported(m_lists.FindBaseUnit(address), m_host);
 }
 
 // --- Free helpers ---

@@ -223,20 +223,20 @@ bool DeviceDefinitions::CheckRuvFile(const QString& title)
     storeName(*typeName, record.typeName, sizeof record.typeName, kNameBytes);
     if (record.typeName[0] == 0)
         std::strcpy(record.typeName, "Unknown");
-    if (!m_manager.FindTransmitterType(record.typeName)) {
+    if (!m_manager.TransmitterTypes().FindTransmitterType(record.typeName)) {
         storeName(title, record.fileName, sizeof record.fileName, kNameBytes);
-        m_manager.AddTransmitterType(record);
+        m_manager.TransmitterTypes().AddTransmitterType(record);
     }
     return true;
 }
 
 bool DeviceDefinitions::CreateRuvFile(const QString& path)
 {
-    if (!m_manager.FindTransmitterType("Unknown")) {
+    if (!m_manager.TransmitterTypes().FindTransmitterType("Unknown")) {
         TransmitterTypeRecord record;
         std::strcpy(record.typeName, "Unknown");
         std::strcpy(record.fileName, "Unknown");
-        m_manager.AddTransmitterType(record);
+        m_manager.TransmitterTypes().AddTransmitterType(record);
     }
     QDomDocument doc = platform::newXmlDocument();
     QDomElement root = doc.createElement(QStringLiteral("ROOTDOC"));
@@ -400,7 +400,7 @@ void DeviceDefinitions::ReadRuvFile(const QString& fileName)
         for (int i = 0; i < list.size() && i < 3; ++i)
             table.entries[i] = std::uint16_t(ParseDefinitionNumber(list[i]));
     }
-    m_manager.SetDefaultRfPowerTable(fileName.toStdString(), table);
+    m_manager.TransmitterTypes().SetDefaultRfPowerTable(fileName.toStdString(), table);
 }
 
 void DeviceDefinitions::ReadOqbFile()

@@ -88,7 +88,7 @@ int ReadTargetBandTable(platform::DatabaseRecordSet& rs, const ChannelPlanTree* 
             const quint8 code = rs.getUInt8(QStringLiteral("SIMUKE_CODE"));
             BandDestinations& d = (*t.bandDestinations)[lastBandCode];
             d.codes.push_back(code);
-            d.names << (tree ? tree->codeToSimukeName.value(code) : QString());
+            d.names << (tree ? tree->Codes().codeToSimukeName.value(code) : QString());
             continue;
         }
         TargetBandRow row;
@@ -104,7 +104,7 @@ int ReadTargetBandTable(platform::DatabaseRecordSet& rs, const ChannelPlanTree* 
             row.bandIndex = static_cast<quint8>(bandIndex);
             BandDestinations d;
             d.codes.push_back(row.simukeCode);
-            d.names << (tree ? tree->codeToSimukeName.value(row.simukeCode) : QString());
+            d.names << (tree ? tree->Codes().codeToSimukeName.value(row.simukeCode) : QString());
             t.bandDestinations->insert(row.bandCode, d);
             lastBandIndex = bandIndex;
             lastBandCode = row.bandCode;
@@ -210,7 +210,7 @@ std::vector<CpaReceiverSource> RegisteredReceiverSources(const CDataManager* dat
 {
     std::vector<CpaReceiverSource> sources;
     for (int i = 0; dataManager && i < g_receiverCount && i < kAddressTableSize; ++i) {
-        const ReceiverRecord* record = dataManager->FindReceiver(g_receiverIps[i]);
+        const ReceiverRecord* record = dataManager->Devices().FindReceiver(g_receiverIps[i]);
         if (!record)
             continue;
         CpaReceiverSource s;
@@ -231,7 +231,7 @@ std::vector<ScanReceiverEntry> BuildScanReceiverEntries(const std::vector<CpaRec
         ScanReceiverEntry e;
         e.address = s.address;
         e.destinationCode = s.destinationCode;
-        e.destinationPosition = tree ? tree->codeToSimukeIndex.value(s.destinationCode, 255) : 255;
+        e.destinationPosition = tree ? tree->Codes().codeToSimukeIndex.value(s.destinationCode, 255) : 255;
         e.name = platform::ansiFieldToString(s.name, sizeof s.name);
         if (e.name.isEmpty())
             e.name = QLatin1Char('<') + dotted(s.address) + QLatin1Char('>');

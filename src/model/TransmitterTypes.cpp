@@ -26,7 +26,7 @@ QString OnlineTransmitterTypeName(int index)
 QString TransmitterTypeName(const ChannelRecord& channel, const CDataManager& manager)
 {
     const TransmitterSettingsBlock& tx = channel.transmitterSettings;
-    const std::uint32_t address = manager.FindReceiverIpByChannel(channel.id);
+    const std::uint32_t address = manager.Devices().FindReceiverIpByChannel(channel.id);
     if (manager.host().customSettingState(address)) {
         if (tx.batteryValid != 1)
             return QStringLiteral("NO DATA");
@@ -49,7 +49,7 @@ QString ResolveTransmitterType(ChannelRecord& channel, const CDataManager& manag
     platform::stringToAnsiField(name, type.typeName, 100);
     channel.transmitterSettings.transmitterModel = std::uint8_t(TransmitterModelCode(name));
 
-    for (int i = 0; const TransmitterTypeRecord* record = manager.GetTransmitterTypeAt(i); ++i) {
+    for (int i = 0; const TransmitterTypeRecord* record = manager.TransmitterTypes().GetTransmitterTypeAt(i); ++i) {
         if (AnsiFieldToString(16, record->typeName) != name)
             continue;
         std::memcpy(type.typeName, record->typeName, sizeof type.typeName);

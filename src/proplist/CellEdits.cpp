@@ -165,8 +165,8 @@ bool CellEdits::editAllowed(const CellChangeRequest& change, CellContext& out)
         m_state.rowNeedsFullRefresh[std::size_t(change.row)] = true;
         return false;
     }
-    out.address = d->FindReceiverIpByChannel(out.ch->id);
-    out.rx = d->FindReceiver(out.address);
+    out.address = d->Devices().FindReceiverIpByChannel(out.ch->id);
+    out.rx = d->Devices().FindReceiver(out.address);
     return out.rx != nullptr;
 }
 
@@ -230,7 +230,7 @@ int CellEdits::OnComboBoxChange(const CellChangeRequest& request, bool resend)
     std::uint32_t address = at.address;
     std::uint8_t kind = kKindReceiver;
     if (def.owner == CellOwner::BaseUnit) {
-        const BaseUnitRecord* bu = m_form.data()->FindBaseUnit(at.address);
+        const BaseUnitRecord* bu = m_form.data()->Devices().FindBaseUnit(at.address);
         address = bu ? bu->address : 0;
         kind = kKindBaseUnit;
     }
@@ -251,7 +251,7 @@ int CellEdits::OnEditBoxChange(const CellChangeRequest& change, bool resend)
     CDataManager* d = m_form.data();
     BaseUnitRecord* bu = nullptr;
     if (change.column == col::ZqName) {
-        bu = at.rx->modelCode == kModelDezH07CK ? d->FindBaseUnit(at.address) : nullptr;
+        bu = at.rx->modelCode == kModelDezH07CK ? d->Devices().FindBaseUnit(at.address) : nullptr;
         if (!bu)
             return -1;
     }
@@ -366,7 +366,7 @@ int CellEdits::OnButtonClicked(const CellChangeRequest& change, bool resend)
         CSetTblAlertSetting dialog(*m_context.frame, &m_form);
         dialog.AddEntry(*at.rx, change.row);
         dialog.Run();
-        const BaseUnitRecord* bu = change.column == col::ZqAlert ? m_form.data()->FindBaseUnit(at.address) : nullptr;
+        const BaseUnitRecord* bu = change.column == col::ZqAlert ? m_form.data()->Devices().FindBaseUnit(at.address) : nullptr;
         const int result = dialog.GetResult(change.row, bu ? std::uint32_t(bu->address) : at.address);
         if (m_form.online()) {
             if (result == 1) {

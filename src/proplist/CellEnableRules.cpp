@@ -91,7 +91,7 @@ bool receiverRule(EnableRule rule, const RowFacts& f)
     case EnableRule::NotPortable: return !f.portable;
     case EnableRule::Alert: return !f.portable && (!f.isOnline || IsExtendedStatusReceiver(f.rx));
     case EnableRule::QlAlert:
-        return f.d->GetDeviceType(f.address) != kModelDezH07CK && IsQlAlertSensSupported(f.rx, f.d->host());
+        return f.d->Devices().GetDeviceType(f.address) != kModelDezH07CK && IsQlAlertSensSupported(f.rx, f.d->host());
     case EnableRule::ReceiverBand:
         if (!f.isOnline)
             return dual || f.portable;
@@ -199,7 +199,7 @@ RowFacts CellEnableRules::factsOf(CDataManager& d, const ChannelRecord& ch) cons
     RowFacts f;
     f.d = &d;
     f.ch = &ch;
-    for (const auto& candidate : d.Receivers())
+    for (const auto& candidate : d.Devices().Receivers())
         if (candidate->channelIds[0] == ch.id || candidate->channelIds[1] == ch.id) {
             f.rx = candidate.get();
             break;
@@ -211,7 +211,7 @@ RowFacts CellEnableRules::factsOf(CDataManager& d, const ChannelRecord& ch) cons
     f.rxDisconnected = f.isOnline && m_context.frame->IsReceiverDisconnected(f.address);
     f.present = f.portable && f.rx && (f.rx->receiverBlock.channelPresence & ((ch.id % 2) == 0 ? 0x01 : 0x02)) != 0;
     f.scanning = m_context.analyzer && m_context.analyzer->IsReceiverScanning(f.address);
-    f.bu = f.portable ? d.FindBaseUnit(f.address) : nullptr;
+    f.bu = f.portable ? d.Devices().FindBaseUnit(f.address) : nullptr;
     f.zqDisconnected = f.isOnline && (!f.bu || m_context.frame->IsZqDisconnected(f.bu->address));
     const TransmitterSettingsBlock& tx = ch.transmitterSettings;
     const TransmitterStatusBlock& st = ch.transmitterStatus;

@@ -115,7 +115,7 @@ void CellWriter::refreshChannelRows(const ReceiverRecord& rx, int column)
 {
     CDataManager* d = m_form.data();
     for (std::int32_t id : channelIdsOf(rx))
-        if (ChannelRecord* c = d->FindChannel(id)) {
+        if (ChannelRecord* c = d->Devices().FindChannel(id)) {
             const int row = m_grid->FindRowByObject(c);
             if (row >= 0)
                 cells().markCell(row, column, false);
@@ -137,13 +137,13 @@ bool CellWriter::takeGroupRow(int row, int column, bool fits)
 void CellWriter::RefreshBaseUnitRows(const ReceiverRecord& rx)
 {
     CDataManager* d = m_form.data();
-    const BaseUnitRecord* bu = d && rx.modelCode == kModelDezH07CK ? d->FindBaseUnit(rx.address) : nullptr;
+    const BaseUnitRecord* bu = d && rx.modelCode == kModelDezH07CK ? d->Devices().FindBaseUnit(rx.address) : nullptr;
     if (!bu)
         return;
     for (int s = 0; s < 3; ++s) {
         if (!bu->slotUsed[s])
             continue;
-        if (const ReceiverRecord* slot = d->FindReceiver(bu->slotAddresses[s]))
+        if (const ReceiverRecord* slot = d->Devices().FindReceiver(bu->slotAddresses[s]))
             refreshBothChannels(*slot);
     }
 }
@@ -153,7 +153,7 @@ int CellWriter::WriteBaseUnitValue(CellChangeRequest& change, ReceiverRecord* rx
     CDataManager* d = m_form.data();
     if (!rx || rx->modelCode != kModelDezH07CK || change.column == col::BaseUnitType)
         return -1;
-    BaseUnitRecord* bu = d->FindBaseUnit(rx->address);
+    BaseUnitRecord* bu = d->Devices().FindBaseUnit(rx->address);
     if (!bu)
         return -1;
     const bool valueWritten = columnDef(change.column).write({bu, rx, nullptr}, change.text) >= 0;
@@ -245,7 +245,7 @@ int CellWriter::writeTransmitterType(CellChangeRequest& change, ChannelRecord& c
     CDataManager* d = m_form.data();
     std::memset(ch.transmitterType.typeName, 0, sizeof ch.transmitterType.typeName);
     platform::stringToAnsiField(change.text, ch.transmitterType.typeName);
-    if (const TransmitterTypeRecord* type = d->FindTransmitterType(change.text))
+    if (const TransmitterTypeRecord* type = d->TransmitterTypes().FindTransmitterType(change.text))
         std::memcpy(ch.transmitterType.typeFileName, type->fileName, sizeof ch.transmitterType.typeFileName);
     std::memset(tx.transmitterName, 0, sizeof tx.transmitterName);
     platform::stringToAnsiField(QStringLiteral("NO DATA"), tx.transmitterName);
@@ -273,7 +273,7 @@ int CellWriter::writeReceiverType(CellChangeRequest& change, ReceiverRecord& rx)
     ChannelPlanTree& plan = d->ChannelPlan();
     const int oldModel = ReceiverModelCode(m_grid->GetCellText(change.row, col::ReceiverType));
     const int oldType = oldModel == kModelDezM08CK ? 1 : oldModel == kModelDezH07CK ? 2 : 0;
-    const bool portable = d->FindBaseUnit(rx.address) != nullptr;
+    const bool portable = d->Devices().FindBaseUnit(rx.address) != nullptr;
     const ModelTableEntry* entry = nullptr;
     for (const ModelTableEntry& m : g_receiverModels) {
         if (!m.available || m.modelName != change.text)
@@ -293,7 +293,7 @@ int CellWriter::writeReceiverType(CellChangeRequest& change, ReceiverRecord& rx)
     cells().markCell(change.row, col::ReceiverType, false);
     m_state.cellChangeBusy = false;
     const int newType = entry->receiverType;
-    ChannelRecord* chs[2] = {d->FindChannel(rx.channelIds[0]), d->FindChannel(rx.channelIds[1])};
+    ChannelRecord* chs[2] = {d->Devices().FindChannel(rx.channelIds[0]), d->Devices().FindChannel(rx.channelIds[1])};
     if (newType != oldType) {
         int group = 0, channel = 0;
         if (newType == 0) {
@@ -369,7 +369,7 @@ int CellWriter::writeDestination(CellChangeRequest& change, ReceiverRecord& rx, 
         if (plan.GetDefaultGroupChannel(code, band, group, channel) < 0)
             return -1;
         for (std::int32_t id : channelIdsOf(rx))
-            if (ChannelRecord* c = d->FindChannel(id)) {
+            if (ChannelRecord* c = d->Devices().FindChannel(id)) {
                 c->channelStatus.group = std::uint8_t(group);
                 c->channelStatus.channelNumber = std::uint16_t(channel);
                 if (rx.modelCode >= kModelDezM08CK) {
@@ -402,7 +402,7 @@ int CellWriter::writeBandBlock(CellChangeRequest& change, ReceiverRecord& rx)
     if (plan.GetDefaultGroupChannel(rx.destinationCode, band, group, channel) < 0)
         return -1;
     for (std::int32_t id : channelIdsOf(rx))
-        if (ChannelRecord* c = d->FindChannel(id)) {
+        if (ChannelRecord* c = d->Devices().FindChannel(id)) {
             c->channelStatus.band = std::uint8_t(band);
             c->currentBand = std::uint8_t(band);
             c->channelStatus.group = std::uint8_t(group);
@@ -430,7 +430,7 @@ int CellWriter::writeUtilityBand(CellChangeRequest& change, ReceiverRecord& rx)
     if (d->ChannelPlan().GetDefaultGroupChannel(rx.destinationCode, band, group, channel) < 0)
         return -1;
     for (std::int32_t id : channelIdsOf(rx))
-        if (ChannelRecord* c = d->FindChannel(id)) {
+        if (ChannelRecord* c = d->Devices().FindChannel(id)) {
             c->channelStatus.group = std::uint8_t(group);
             c->channelStatus.channelNumber = std::uint16_t(channel);
         }
@@ -499,7 +499,7 @@ void CellWriter::SendEncryptionPassword(ChannelRecord& channel, const QString& p
     platform::stringToAnsiField(padded, channel.channelStatus.encryptionPassword);
     if (!m_form.online())
         return;
-    const std::uint32_t address = m_form.data()->FindReceiverIpByChannel(channel.id);
+    const std::uint32_t address = m_form.data()->Devices().FindReceiverIpByChannel(channel.id);
     m_form.edits().sendCellRequest(row, col::Encryption, address, kKindReceiver, channelOf(channel), cmd::EncryptionPassword);
 }
 

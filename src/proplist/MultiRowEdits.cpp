@@ -141,7 +141,7 @@ int MultiRowEdits::OnButtonClickedMulti(const GroupControlRequest& request)
         for (int i = 0; i < request.rowCount; ++i) {
             const int row = request.rows[i];
             ChannelRecord* ch = m_form.GetRowRecord(row);
-            ReceiverRecord* rx = ch ? d->FindReceiver(d->FindReceiverIpByChannel(ch->id)) : nullptr;
+            ReceiverRecord* rx = ch ? d->Devices().FindReceiver(d->Devices().FindReceiverIpByChannel(ch->id)) : nullptr;
             if (rx)
                 rows.push_back({row, ch, rx});
         }
@@ -189,7 +189,7 @@ int MultiRowEdits::OnButtonClickedMulti(const GroupControlRequest& request)
             if (column == col::GpCh) {
                 result = gpch->GetResult(r.row);
             } else {
-                const BaseUnitRecord* bu = column == col::ZqAlert ? d->FindBaseUnit(r.rx->address) : nullptr;
+                const BaseUnitRecord* bu = column == col::ZqAlert ? d->Devices().FindBaseUnit(r.rx->address) : nullptr;
                 result = alert->GetResult(r.row, bu ? std::uint32_t(bu->address) : std::uint32_t(r.rx->address));
             }
             if (result == 1) {
@@ -251,7 +251,7 @@ int MultiRowEdits::OnComboBoxChangeMulti(const GroupControlRequest& request)
             const ChannelRecord* ch = request.rows[i] < kPropertyListRowCount ? m_form.GetRowRecord(request.rows[i]) : nullptr;
             if (!ch || !d)
                 return abandon();
-            const ReceiverRecord* rx = d->FindReceiver(d->FindReceiverIpByChannel(ch->id));
+            const ReceiverRecord* rx = d->Devices().FindReceiver(d->Devices().FindReceiverIpByChannel(ch->id));
             if (rx && rx->modelCode == kModelDezM08CK && ParseReceiverVersion(rx) < 1.12)
                 m_state.bandBlockFirmwareWarning = true;
         }
@@ -307,7 +307,7 @@ int MultiRowEdits::OnComboBoxChangeMulti(const GroupControlRequest& request)
     m_state.groupChange = true;
     if (planColumn(column)) {
         const ReceiverRecord* rx =
-            firstChannel && d ? d->FindReceiver(d->FindReceiverIpByChannel(firstChannel->id)) : nullptr;
+            firstChannel && d ? d->Devices().FindReceiver(d->Devices().FindReceiverIpByChannel(firstChannel->id)) : nullptr;
         if (!rx) {
             m_state.groupChange = false;
             return abandon();
@@ -364,10 +364,10 @@ bool MultiRowEdits::groupRowDisconnected(int row) const
     CDataManager* d = m_form.data();
     if (!ch || !d)
         return false;
-    const std::uint32_t address = d->FindReceiverIpByChannel(ch->id);
+    const std::uint32_t address = d->Devices().FindReceiverIpByChannel(ch->id);
     const int column = m_groupRequest.column;
     if (column >= col::ZqName && column <= col::ZqAlert) {
-        const BaseUnitRecord* bu = d->FindBaseUnit(address);
+        const BaseUnitRecord* bu = d->Devices().FindBaseUnit(address);
         return !bu || m_context.frame->IsZqDisconnected(bu->address);
     }
     return m_context.frame->IsReceiverDisconnected(address);

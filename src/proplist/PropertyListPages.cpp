@@ -80,7 +80,7 @@ platform::Result PropertyListPages::OnLoadSettingsResult()
         in_addr parsed{};
         if (inet_pton(AF_INET, m_grid->GetCellText(row, col::IpAddress).toLatin1().constData(), &parsed) != 1)
             continue;
-        const ReceiverRecord* rx = d->FindReceiver(parsed.s_addr);
+        const ReceiverRecord* rx = d->Devices().FindReceiver(parsed.s_addr);
         if (!rx)
             continue;
         int which = 2;
@@ -105,11 +105,11 @@ void PropertyListPages::ApplyLoadResultMarks(const ReceiverRecord* rx, int which
     CDataManager* d = m_form.data();
     if (!rx || !d)
         return;
-    const BaseUnitRecord* bu = rx->modelCode == kModelDezH07CK ? d->FindBaseUnit(rx->address) : nullptr;
+    const BaseUnitRecord* bu = rx->modelCode == kModelDezH07CK ? d->Devices().FindBaseUnit(rx->address) : nullptr;
     for (int index = 0; index < 2; ++index) {
         if ((which == 0 && index == 1) || (which == 1 && index == 0))
             continue;
-        const ChannelRecord* ch = d->FindChannel(rx->channelIds[index]);
+        const ChannelRecord* ch = d->Devices().FindChannel(rx->channelIds[index]);
         const int row = ch ? m_grid->FindRowByObject(ch) : -1;
         if (row < 0)
             continue;
@@ -177,13 +177,13 @@ platform::Result PropertyListPages::OnStatusPageSelected(int pageIndex)
 
     bool bound = false;
     if (CDataManager* d = m_form.data(); d && m_state.pageIndex >= 0 && m_state.pageIndex < 17) {
-        for (const auto& ch : d->Channels()) {
+        for (const auto& ch : d->Devices().Channels()) {
             if (ch->pageRows[m_state.pageIndex] == -1)
                 continue;
             // A procedure that gave up left the records half set; the status rows bind them later.
             if (g_deviceProcedureGaveUp)
                 continue;
-            const std::uint32_t address = d->FindReceiverIpByChannel(ch->id);
+            const std::uint32_t address = d->Devices().FindReceiverIpByChannel(ch->id);
             platform::sendMessage(self, WM_BIND_CHANNEL, platform::WParam(ch->id), address);
             bound = true;
         }
@@ -218,11 +218,11 @@ platform::Result PropertyListPages::OnRebuildPropertyList()
     if (!d || g_deviceProcedureGaveUp)
         return 0;
     const platform::Handle self = m_form.handle();
-    for (const auto& ch : d->Channels()) {
+    for (const auto& ch : d->Devices().Channels()) {
         if (ch->pageRows[m_state.pageIndex] == -1)
             continue;
         const std::int32_t id = ch->id;
-        platform::sendMessage(self, WM_BIND_CHANNEL, platform::WParam(id), d->FindReceiverIpByChannel(id));
+        platform::sendMessage(self, WM_BIND_CHANNEL, platform::WParam(id), d->Devices().FindReceiverIpByChannel(id));
         platform::sendMessage(self, linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(id), 0);
     }
     return 0;
@@ -280,10 +280,10 @@ void PropertyListPages::OnClearIndication()
     m_form.SetGridRedraw(false);
     if (CDataManager* d = m_form.data()) {
         for (int i = 0; i < g_baseUnitCount; ++i)
-            if (BaseUnitRecord* bu = d->FindBaseUnit(g_baseUnitIps[i]))
+            if (BaseUnitRecord* bu = d->Devices().FindBaseUnit(g_baseUnitIps[i]))
                 bu->compareMarks = 0;
         for (int i = 0; i < g_receiverCount; ++i)
-            if (ReceiverRecord* rx = d->FindReceiver(g_receiverIps[i]))
+            if (ReceiverRecord* rx = d->Devices().FindReceiver(g_receiverIps[i]))
                 std::memset(rx->compareMarks, 0, kReceiverNotAppliedBytes);
     }
     const int rows = std::min(m_grid->GetItemCount(), kPropertyListRowCount);
@@ -366,7 +366,7 @@ platform::Result PropertyListPages::OnDeviceListChanged()
         if (!ch)
             continue;
         m_grid->SetItemText(r, col::Number, QString::number(ch->pageRows[0] + 1));
-        const std::uint32_t address = d ? d->FindReceiverIpByChannel(ch->id) : 0;
+        const std::uint32_t address = d ? d->Devices().FindReceiverIpByChannel(ch->id) : 0;
         m_grid->SetItemText(r, col::IpAddress, dottedAddress(address));
     }
     m_form.redrawGrid();
@@ -376,10 +376,10 @@ platform::Result PropertyListPages::OnDeviceListChanged()
 platform::Result PropertyListPages::OnTransmitterTypeChanged(std::int32_t channelId, std::uint32_t address)
 {
     CDataManager* d = m_form.data();
-    const ReceiverRecord* rx = d ? d->FindReceiver(address) : nullptr;
+    const ReceiverRecord* rx = d ? d->Devices().FindReceiver(address) : nullptr;
     if (!rx)
         return 0;
-    ChannelRecord* ch = d->FindChannel(rx->channelIds[channelId % 2]);
+    ChannelRecord* ch = d->Devices().FindChannel(rx->channelIds[channelId % 2]);
     const int row = ch ? m_grid->FindRowByObject(ch) : -1;
     if (row >= 0 && !m_grid->GetCellText(row, col::IpAddress).isEmpty())
         m_form.transmitterCells().FillTransmitterCells(*ch);

@@ -107,19 +107,19 @@ platform::Result RowFill::OnChannelStatusChanged(std::int32_t channelId, bool fu
     if (isOnline && (m_state.multiChangeBusy || g_deviceProcessRunning || g_versionInfoRunning))
         return 0;
     CDataManager* d = m_form.data();
-    ChannelRecord* ch = d ? d->FindChannel(channelId) : nullptr;
+    ChannelRecord* ch = d ? d->Devices().FindChannel(channelId) : nullptr;
     if (!ch || m_state.pageIndex < 0 || m_state.pageIndex >= 17)
         return 0;
     const int row = ch->pageRows[m_state.pageIndex];
     if (row < 0 || row >= kPropertyListRowCount || m_form.GetRowRecord(row) != ch)
         return 0;
-    const std::uint32_t address = d->FindReceiverIpByChannel(ch->id);
-    ReceiverRecord* rx = address ? d->FindReceiver(address) : nullptr;
+    const std::uint32_t address = d->Devices().FindReceiverIpByChannel(ch->id);
+    ReceiverRecord* rx = address ? d->Devices().FindReceiver(address) : nullptr;
     if (!rx)
         return 0;
     const BaseUnitRecord* bu = nullptr;
     if (rx->modelCode == kModelDezH07CK) {
-        bu = d->FindBaseUnit(address);
+        bu = d->Devices().FindBaseUnit(address);
         if (!bu)
             return 0;
     }
@@ -141,7 +141,7 @@ platform::Result RowFill::OnChannelStatusChanged(std::int32_t channelId, bool fu
 platform::Result RowFill::OnZqStatusChanged(std::uint32_t baseUnitAddress)
 {
     CDataManager* d = m_form.data();
-    const BaseUnitRecord* bu = d ? d->FindBaseUnit(baseUnitAddress) : nullptr;
+    const BaseUnitRecord* bu = d ? d->Devices().FindBaseUnit(baseUnitAddress) : nullptr;
     if (!bu || m_state.pageIndex < 0 || m_state.pageIndex >= 17)
         return 0;
     if (m_form.paneHidden()) {
@@ -151,12 +151,12 @@ platform::Result RowFill::OnZqStatusChanged(std::uint32_t baseUnitAddress)
     for (int slot = 0; slot < 3; ++slot) {
         if (!bu->slotUsed[slot])
             continue;
-        const ReceiverRecord* rx = d->FindReceiver(bu->slotAddresses[slot]);
+        const ReceiverRecord* rx = d->Devices().FindReceiver(bu->slotAddresses[slot]);
         if (!rx)
             continue;
         for (int n = 0; n < 2; ++n) {
             const std::int32_t id = rx->channelIds[n];
-            const ChannelRecord* ch = d->FindChannel(id);
+            const ChannelRecord* ch = d->Devices().FindChannel(id);
             const int row = ch ? ch->pageRows[m_state.pageIndex] : -1;
             if (row >= 0 && row < kPropertyListRowCount && m_form.GetRowRecord(row) == ch)
                 BaseUnitCells(rx->address, row, FillPass::Refresh);
@@ -170,7 +170,7 @@ bool RowFill::refreshReceiverCells(int row, ReceiverRecord& rx, ChannelRecord& c
     CDataManager* d = m_form.data();
     RowSettingCopy& copy = m_state.copies[std::size_t(row)];
     ReceiverBlock& b = rx.receiverBlock;
-    const bool portable = d->FindBaseUnit(rx.address) != nullptr;
+    const bool portable = d->Devices().FindBaseUnit(rx.address) != nullptr;
     int type = rx.modelCode == kModelDezM08CK ? 1 : rx.modelCode == kModelDezH07CK ? 2 : 0;
     if (full) {
         // The model named by column 14 gives the type the row was built for.
@@ -402,7 +402,7 @@ platform::Result RowFill::OnBindChannel(std::int32_t channelId, std::uint32_t ad
 {
     m_state.multiChangeBusy = false;
     CDataManager* d = m_form.data();
-    ChannelRecord* ch = d ? d->FindChannel(channelId) : nullptr;
+    ChannelRecord* ch = d ? d->Devices().FindChannel(channelId) : nullptr;
     const int row = ch && m_state.pageIndex >= 0 && m_state.pageIndex < 17 ? ch->pageRows[m_state.pageIndex] : -1;
     if (row < 0 || row >= kPropertyListRowCount) {
         m_form.redrawGrid();
@@ -411,7 +411,7 @@ platform::Result RowFill::OnBindChannel(std::int32_t channelId, std::uint32_t ad
     m_state.rowNeedsFullRefresh[std::size_t(row)] = true;
     m_form.SetGridRedraw(false);
 
-    ReceiverRecord* rx = d->FindReceiver(address);
+    ReceiverRecord* rx = d->Devices().FindReceiver(address);
     m_state.buildDisconnected = m_form.disconnected(address);
     m_state.buildLinkReady = m_form.linkReady(address);
     if (m_form.online()) {
@@ -445,8 +445,8 @@ void RowFill::BaseUnitCells(std::uint32_t address, int row, FillPass pass)
     if (!d || row < 0 || row >= kPropertyListRowCount)
         return;
     const bool build = pass == FillPass::Build;
-    const bool portable = d->GetDeviceType(address) == kModelDezH07CK;
-    BaseUnitRecord* bu = portable ? d->FindBaseUnit(address) : nullptr;
+    const bool portable = d->Devices().GetDeviceType(address) == kModelDezH07CK;
+    BaseUnitRecord* bu = portable ? d->Devices().FindBaseUnit(address) : nullptr;
     if (!bu) {
         // The build leaves the cells of a portable receiver whose base unit is not known yet.
         if (!build)
@@ -559,7 +559,7 @@ void RowFill::fillReceiverCells(int row, ReceiverRecord* rx, int& receiverType)
     ReceiverBlock& b = rx->receiverBlock;
     const std::uint32_t address = rx->address;
     // The models of the receiver's kind: portable when it sits in a base unit.
-    const bool portable = d->FindBaseUnit(address) != nullptr;
+    const bool portable = d->Devices().FindBaseUnit(address) != nullptr;
 
     cells().editCell(row, col::ReceiverName, nameOrAddress(b.name, address));
     copy.receiverName = nameCopy(b.name);

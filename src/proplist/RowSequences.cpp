@@ -130,8 +130,8 @@ void RowSequences::startCodecChange(const CellChangeRequest& change, ReceiverRec
 void RowSequences::onSequenceStep(int step)
 {
     CDataManager* d = m_form.data();
-    ReceiverRecord* rx = d ? d->FindReceiver(m_sequence.address) : nullptr;
-    ChannelRecord* ch = d && m_sequence.channelId >= 0 ? d->FindChannel(m_sequence.channelId) : nullptr;
+    ReceiverRecord* rx = d ? d->Devices().FindReceiver(m_sequence.address) : nullptr;
+    ChannelRecord* ch = d && m_sequence.channelId >= 0 ? d->Devices().FindChannel(m_sequence.channelId) : nullptr;
     if (m_sequence.kind == kNoSequence || (!rx && step != kCodecProgressTimer)) {
         if (m_sequence.kind == kCodecSequence)
             codecDone(false);
@@ -187,8 +187,8 @@ void RowSequences::bandBlockStep(int step, CDataManager& dm, ReceiverRecord& rec
             bool ask = false;
             QString question;
             if (!m_state.groupChange) {
-                const ChannelRecord* c1 = d->FindChannel(rx->channelIds[0]);
-                const ChannelRecord* c2 = d->FindChannel(rx->channelIds[1]);
+                const ChannelRecord* c1 = d->Devices().FindChannel(rx->channelIds[0]);
+                const ChannelRecord* c2 = d->Devices().FindChannel(rx->channelIds[1]);
                 const bool notModeOne = (c1 && c1->channelStatus.codecMode != 0) || (c2 && c2->channelStatus.codecMode != 0);
                 ask = notModeOne && rx->modelCode == kModelDezM08CK && ParseReceiverVersion(rx) < kBandBlockFirmware;
                 question = QStringLiteral("Changing to this setting, Codec mode will change to \"Mode 1\". Are you sure?");

@@ -57,7 +57,7 @@ void CSecureKeyWait::begin()
 ReceiverRecord* CSecureKeyWait::receiver() const
 {
     CDataManager* data = m_frame.GetDataManager();
-    return data ? data->FindReceiver(m_address) : nullptr;
+    return data ? data->Devices().FindReceiver(m_address) : nullptr;
 }
 
 ChannelRecord* CSecureKeyWait::channel() const
@@ -65,7 +65,7 @@ ChannelRecord* CSecureKeyWait::channel() const
     const ReceiverRecord* rx = receiver();
     if (!rx || m_channel < 1 || m_channel > 2)
         return nullptr;
-    return m_frame.GetDataManager()->FindChannel(rx->channelIds[m_channel - 1]);
+    return m_frame.GetDataManager()->Devices().FindChannel(rx->channelIds[m_channel - 1]);
 }
 
 void CSecureKeyWait::OnButton2()

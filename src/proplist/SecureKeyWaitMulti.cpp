@@ -115,13 +115,13 @@ void CSecureKeyWaitMulti::next()
 ReceiverRecord* CSecureKeyWaitMulti::receiver() const
 {
     CDataManager* data = m_frame.GetDataManager();
-    return data ? data->FindReceiver(m_address) : nullptr;
+    return data ? data->Devices().FindReceiver(m_address) : nullptr;
 }
 
 ChannelRecord* CSecureKeyWaitMulti::channel() const
 {
     CDataManager* data = m_frame.GetDataManager();
-    return data ? data->FindChannel(m_channelId) : nullptr;
+    return data ? data->Devices().FindChannel(m_channelId) : nullptr;
 }
 
 // The run's own steps: take the next channel, count it done, end.
@@ -133,7 +133,7 @@ void CSecureKeyWaitMulti::entryStep(int step)
         CDataManager* data = m_frame.GetDataManager();
         m_channelId = m_channels[m_current]->channelId;
         m_channel = std::uint8_t(m_channelId % 2 + 1);
-        m_address = data ? data->FindReceiverIpByChannel(m_channelId) : 0;
+        m_address = data ? data->Devices().FindReceiverIpByChannel(m_channelId) : 0;
         if ((m_frame.IsOnline() && m_frame.IsReceiverDisconnected(m_address)) || !receiver() || !channel())
             next();
         else

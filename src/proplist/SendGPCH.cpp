@@ -57,8 +57,8 @@ void CSendGPCH::OnStep(int step)
     if (Finished())
         return;
     CDataManager* data = m_frame.GetDataManager();
-    ReceiverRecord* rx = data ? data->FindReceiver(m_address) : nullptr;
-    ChannelRecord* ch = rx && m_index < 2 ? data->FindChannel(rx->channelIds[m_index]) : nullptr;
+    ReceiverRecord* rx = data ? data->Devices().FindReceiver(m_address) : nullptr;
+    ChannelRecord* ch = rx && m_index < 2 ? data->Devices().FindChannel(rx->channelIds[m_index]) : nullptr;
     const bool closing = step >= kEndTransfer && step <= kClose;
     if (!(closing && m_transferOpen) && (m_frame.IsReceiverDisconnected(m_address) || !ch)) {
         message(kCommunicationError, MsgIconError);

@@ -81,7 +81,7 @@ CSetTblAlertSetting::~CSetTblAlertSetting()
 BaseUnitRecord* CSetTblAlertSetting::baseUnitOf(const ReceiverRecord& receiver) const
 {
     CDataManager* data = m_frame.GetDataManager();
-    return data && receiver.modelCode == kModelDezH07CK ? data->FindBaseUnit(receiver.address) : nullptr;
+    return data && receiver.modelCode == kModelDezH07CK ? data->Devices().FindBaseUnit(receiver.address) : nullptr;
 }
 
 bool CSetTblAlertSetting::hasCodecMode(const ReceiverRecord& receiver) const
@@ -116,9 +116,9 @@ std::uint8_t CSetTblAlertSetting::GetResult(int key, std::uint32_t address) cons
 {
     CDataManager* data = m_frame.GetDataManager();
     const AlertSettingEntry* found = nullptr;
-    if (data && data->IsBaseUnitRegistered(address)) {
+    if (data && data->Devices().IsBaseUnitRegistered(address)) {
         for (const AlertSettingEntry& e : m_entries) {
-            const BaseUnitRecord* bu = data->FindBaseUnit(e.receiver.address);
+            const BaseUnitRecord* bu = data->Devices().FindBaseUnit(e.receiver.address);
             if (bu && bu->address == address) {
                 found = &e;
                 break;
@@ -272,7 +272,7 @@ QString CSetTblAlertSetting::deviceName() const
     QString name;
     if (const BaseUnitRecord* bu = baseUnitOf(rx))
         name = platform::ansiFieldToString(bu->baseUnitBlock.name);
-    else if (const ReceiverRecord* live = m_frame.GetDataManager()->FindReceiver(rx.address))
+    else if (const ReceiverRecord* live = m_frame.GetDataManager()->Devices().FindReceiver(rx.address))
         name = platform::ansiFieldToString(live->receiverBlock.name);
     if (name.isEmpty())
         name = QStringLiteral("<") + IpAddressEdit::toDotted(rx.address) + QStringLiteral(">");
@@ -290,7 +290,7 @@ void CSetTblAlertSetting::writeRecord(const AlertSettingEntry& entry)
         std::copy_n(entry.values.begin(), kFunctionCount, bu->baseUnitBlock.alertFunctions);
         return;
     }
-    ReceiverRecord* rx = m_frame.GetDataManager()->FindReceiver(entry.receiver.address);
+    ReceiverRecord* rx = m_frame.GetDataManager()->Devices().FindReceiver(entry.receiver.address);
     if (!rx)
         return;
     std::copy_n(entry.values.begin(), kCodecFunction, rx->receiverBlock.alertFunctions);

@@ -144,7 +144,7 @@ void CSetTblGpChSelection::AddChannel(const ReceiverRecord& receiver, int key, c
     e.receiver = receiver;
     e.record = channel;
     CDataManager* data = m_frame.GetDataManager();
-    const ChannelRecord* ch1 = data ? data->FindChannel(receiver.channelIds[0]) : nullptr;
+    const ChannelRecord* ch1 = data ? data->Devices().FindChannel(receiver.channelIds[0]) : nullptr;
     e.channel = ch1 && ch1->id == channel.id ? 1 : 2;
     e.bandList.index = e.index;
     e.bandList.destinationCode = receiver.destinationCode;
@@ -440,7 +440,7 @@ platform::Result CSetTblGpChSelection::onMessage(platform::Message& message)
 QString CSetTblGpChSelection::deviceName() const
 {
     const GpChSelectionEntry& e = m_entries[m_current];
-    const ReceiverRecord* rx = m_frame.GetDataManager()->FindReceiver(e.receiver.address);
+    const ReceiverRecord* rx = m_frame.GetDataManager()->Devices().FindReceiver(e.receiver.address);
     QString name = platform::ansiFieldToString(rx ? rx->receiverBlock.name : e.receiver.receiverBlock.name);
     if (name.isEmpty())
         name = QStringLiteral("<") + IpAddressEdit::toDotted(e.receiver.address) + QStringLiteral(">");
@@ -480,8 +480,8 @@ void CSetTblGpChSelection::OnStep(int step)
         return;
     GpChSelectionEntry& e = m_entries[m_current];
     CDataManager* data = m_frame.GetDataManager();
-    ReceiverRecord* rx = data->FindReceiver(e.receiver.address);
-    ChannelRecord* ch = data->FindChannel(e.record.id);
+    ReceiverRecord* rx = data->Devices().FindReceiver(e.receiver.address);
+    ChannelRecord* ch = data->Devices().FindChannel(e.record.id);
     const bool online = m_frame.IsOnline();
     const bool lost = online && (m_frame.IsReceiverDisconnected(e.receiver.address) || !rx || !ch);
     // Steps that talk to the receiver give up on it once it is lost.

@@ -60,7 +60,7 @@ constexpr int kMaxAtt = 48;
 QStringList rfPowerTexts(CDataManager& d, ChannelRecord& ch)
 {
     RfPowerTable table;
-    d.ApplyRfPowerTable(ch, table);
+    d.Transmitters().ApplyRfPowerTable(ch, table);
     QStringList powers;
     for (int i = 0; i < table.count && i < 3; ++i)
         powers << QStringLiteral("%1 %2mW").arg(RfPowerLevelText(table.entries[i] >> 12)).arg(table.entries[i] & 0x3FF);
@@ -167,8 +167,8 @@ void TransmitterCells::offlineTypeCombo(Pass& p)
     }
     QStringList types;
     int index = 0;
-    for (int i = 0; i < p.d.TransmitterTypeCount(); ++i) {
-        const QString type = platform::ansiFieldToString(p.d.GetTransmitterTypeAt(i)->typeName, 16);
+    for (int i = 0; i < p.d.TransmitterTypes().TransmitterTypeCount(); ++i) {
+        const QString type = platform::ansiFieldToString(p.d.TransmitterTypes().GetTransmitterTypeAt(i)->typeName, 16);
         if (type == name)
             index = i;
         types << type;
@@ -412,7 +412,7 @@ void TransmitterCells::switchCells(Pass& p)
     for (int column : {col::InternalSg, col::PowerSwLock}) {
         const ColumnDef& def = columnDef(column);
         const int bit = def.read({nullptr, nullptr, &p.ch});
-        bool noData = p.isOnline && p.d.IsTransmitterItemNoData(p.ch, column);
+        bool noData = p.isOnline && p.d.Transmitters().IsTransmitterItemNoData(p.ch, column);
         if (p.build()) {
             cells().tableCombo(p.row, column, *def.values, bit);
             if (p.rebuild())
@@ -467,7 +467,7 @@ void TransmitterCells::FillTransmitterCells(ChannelRecord& channel)
     const int row = m_state.pageIndex >= 0 && m_state.pageIndex < 17 ? channel.pageRows[m_state.pageIndex] : -1;
     if (row < 0 || row >= kPropertyListRowCount || !m_form.data())
         return;
-    const std::uint32_t address = m_form.data()->FindReceiverIpByChannel(channel.id);
+    const std::uint32_t address = m_form.data()->Devices().FindReceiverIpByChannel(channel.id);
     m_state.buildDisconnected = m_form.disconnected(address);
     m_state.buildLinkReady = m_form.linkReady(address);
     Fill(row, channel, FillPass::Rebuild);

@@ -124,7 +124,7 @@ void ChartCapture::OnAlertEvent(int, const AlertEvent& event)
     record.minute = std::uint8_t(now.minute);
     record.second = std::uint8_t(now.second);
     record.code = std::uint8_t(event.eventCode);
-    const ChannelRecord* channel = m_form.m_manager.FindChannel(event.channelId);
+    const ChannelRecord* channel = m_form.m_manager.Devices().FindChannel(event.channelId);
     // The channel is compared first: a row's text is fetched for its own row only.
     for (int row = 0; channel && row < m_form.m_dataList->CountRows(); ++row) {
         if (m_form.m_dataList->GetRowChannel(row) != channel || m_form.m_dataList->GetRowText(row).isEmpty())

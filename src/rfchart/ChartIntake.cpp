@@ -121,8 +121,8 @@ void ChartIntake::OnChannelStatusChanged(ChannelRecord* channel)
 {
     if (!m_listBuilt || !m_form.m_controls.channelList()->HasRows() || !channel)
         return;
-    const std::uint32_t address = m_form.m_manager.FindReceiverIpByChannel(channel->id);
-    const ReceiverRecord* receiver = m_form.m_manager.FindReceiver(address);
+    const std::uint32_t address = m_form.m_manager.Devices().FindReceiverIpByChannel(channel->id);
+    const ReceiverRecord* receiver = m_form.m_manager.Devices().FindReceiver(address);
     const int row = findRow(channel);
     if (!receiver || row < 0)
         return;
@@ -164,8 +164,8 @@ void ChartIntake::OnChannelStatus(const ChannelRecord& constChannel, int, bool c
     auto* channel = const_cast<ChannelRecord*>(&constChannel);
     if (!m_listBuilt || !m_form.m_controls.channelList()->HasRows())
         return;
-    const std::uint32_t address = m_form.m_manager.FindReceiverIpByChannel(channel->id);
-    const ReceiverRecord* receiver = m_form.m_manager.FindReceiver(address);
+    const std::uint32_t address = m_form.m_manager.Devices().FindReceiverIpByChannel(channel->id);
+    const ReceiverRecord* receiver = m_form.m_manager.Devices().FindReceiver(address);
     const int row = findRow(channel);
     if (!receiver || row < 0)
         return;
@@ -238,13 +238,13 @@ std::vector<ReceiverRecord*> ChartIntake::receiversInRowOrder() const
     // Stand-alone receivers first, then the receivers in the base units' slots.
     std::vector<ReceiverRecord*> receivers;
     for (int i = 0; i < g_receiverCount; ++i)
-        if (ReceiverRecord* r = m_form.m_manager.FindReceiver(g_receiverIps[i]); r && !r->housedInBaseUnit)
+        if (ReceiverRecord* r = m_form.m_manager.Devices().FindReceiver(g_receiverIps[i]); r && !r->housedInBaseUnit)
             receivers.push_back(r);
     for (int i = 0; i < g_baseUnitCount; ++i)
-        if (const BaseUnitRecord* unit = m_form.m_manager.FindBaseUnit(g_baseUnitIps[i]))
+        if (const BaseUnitRecord* unit = m_form.m_manager.Devices().FindBaseUnit(g_baseUnitIps[i]))
             for (int n = 0; n < 3; ++n) // packed record: read by name
                 if (const std::uint32_t address = unit->slotAddresses[n])
-                    if (ReceiverRecord* r = m_form.m_manager.FindReceiver(address))
+                    if (ReceiverRecord* r = m_form.m_manager.Devices().FindReceiver(address))
                         receivers.push_back(r);
     return receivers;
 }
@@ -259,7 +259,7 @@ void ChartIntake::addChannelRows(std::vector<KeptRow>& kept)
     for (ReceiverRecord* receiver : receiversInRowOrder()) {
         for (int n = 0; n < 2; ++n) {
             const std::int32_t id = receiver->channelIds[n];
-            ChannelRecord* channel = id == -1 ? nullptr : m_form.m_manager.FindChannel(id);
+            ChannelRecord* channel = id == -1 ? nullptr : m_form.m_manager.Devices().FindChannel(id);
             if (!channel || p >= CXListBox::kSlots)
                 continue;
             QString text, fileNameText;
@@ -435,8 +435,8 @@ void ChartIntake::RefreshRowTexts()
         ChannelRecord* channel = list.GetRowChannel(row);
         if (!channel)
             continue;
-        const std::uint32_t address = m_form.m_manager.FindReceiverIpByChannel(channel->id);
-        const ReceiverRecord* receiver = m_form.m_manager.FindReceiver(address);
+        const std::uint32_t address = m_form.m_manager.Devices().FindReceiverIpByChannel(channel->id);
+        const ReceiverRecord* receiver = m_form.m_manager.Devices().FindReceiver(address);
         QString text, fileNameText;
         if (receiver && BuildRowText(*receiver, *channel, text, fileNameText)
             && text != removeAmpersands(list.GetRowText(row)))
@@ -507,7 +507,7 @@ void ChartIntake::SelectChannelInOtherPanes(std::int32_t channelId)
     if (!(m_form.m_mode == CStatusRecoderForm::LiveMode && m_form.m_mainFlag) || m_syncingSelection)
         return;
     m_syncingSelection = true;
-    if (m_form.m_manager.FindChannel(channelId)) {
+    if (m_form.m_manager.Devices().FindChannel(channelId)) {
         m_form.m_frame.SendSelectionSync(1, channelId);
         m_form.m_frame.SendSelectionSync(3, channelId);
         m_selectedElsewhere.fill(0);

@@ -64,7 +64,7 @@ QString ChartSaver::BuildLiveFileName(int row) const
     if (!channel)
         return QString();
     const ReceiverRecord* receiver
-        = m_form.m_manager.FindReceiver(m_form.m_manager.FindReceiverIpByChannel(channel->id));
+        = m_form.m_manager.Devices().FindReceiver(m_form.m_manager.Devices().FindReceiverIpByChannel(channel->id));
     QString name = QString::asprintf("%d_", row + 1);
     QString label;
     if (receiver) {

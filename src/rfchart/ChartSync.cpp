@@ -86,7 +86,7 @@ void ChartSync::GetSelectedChannelRef(SubMonitorRequest& request) const
     if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
         if (const ChannelRecord* channel = m_form.m_dataList->GetRowChannel(request.row)) {
             request.channelId = channel->id;
-            request.address = std::int32_t(m_form.m_manager.FindReceiverIpByChannel(channel->id));
+            request.address = std::int32_t(m_form.m_manager.Devices().FindReceiverIpByChannel(channel->id));
         }
     }
 }

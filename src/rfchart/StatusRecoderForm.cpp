@@ -274,7 +274,7 @@ bool CStatusRecoderForm::onRecorderMessage(platform::Message& message, platform:
     switch (message.id) {
     case linkmsg::WM_CHANNEL_STATUS_CHANGED:
         if (live)
-            m_intake.OnChannelStatusChanged(m_manager.FindChannel(std::int32_t(message.wParam)));
+            m_intake.OnChannelStatusChanged(m_manager.Devices().FindChannel(std::int32_t(message.wParam)));
         return true;
     case linkmsg::WM_ALERT_EVENT:
         if (const AlertEvent* event = message.payloadAs<AlertEvent>())

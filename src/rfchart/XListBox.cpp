@@ -149,7 +149,7 @@ void CXListBox::SetFileRow(const QString& path, std::uintptr_t value, const QStr
 void CXListBox::ReplaceRowTexts(const QString& text, std::int32_t address, ChannelRecord* channel,
                                 const QString& fileNameText, int row)
 {
-    if (!validRow(row) || row >= count() || !m_manager.FindReceiver(std::uint32_t(address)))
+    if (!validRow(row) || row >= count() || !m_manager.Devices().FindReceiver(std::uint32_t(address)))
         return;
     removeRow(row);
     insertRow(row, text, reinterpret_cast<std::uintptr_t>(channel), channel);

@@ -332,14 +332,14 @@ void CSA_Graph::drawReceiverTicks(QPainter& p, const VisibleTvRange& visible)
     const bool data1Live = m_owner.Data1SourceText() == kNewSpectrumSource;
     const bool data2Live = m_owner.Data2SourceText() == kNewSpectrumSource;
     ChannelPlanTree& plan = dm->ChannelPlan();
-    for (const auto& receiver : dm->Receivers()) {
+    for (const auto& receiver : dm->Devices().Receivers()) {
         if (!receiver)
             continue;
         QString name = platform::ansiFieldToString(receiver->receiverBlock.name);
         if (name.isEmpty())
             name = QLatin1Char('<') + QHostAddress(qFromBigEndian(receiver->address)).toString() + QLatin1Char('>');
         for (int ch = 0; ch < 2; ++ch) {
-            const ChannelRecord* channel = dm->FindChannel(receiver->channelIds[ch]);
+            const ChannelRecord* channel = dm->Devices().FindChannel(receiver->channelIds[ch]);
             if (!channel)
                 continue;
             const int bandCode

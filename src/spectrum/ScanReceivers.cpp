@@ -18,7 +18,7 @@ bool ScanReceivers::IsDisconnected(std::uint32_t address) const { return m_frame
 ReceiverRecord* ScanReceivers::receiverOf(std::uint32_t address) const
 {
     CDataManager* data = m_frame.GetDataManager();
-    return data ? data->FindReceiver(address) : nullptr;
+    return data ? data->Devices().FindReceiver(address) : nullptr;
 }
 
 ChannelRecord* ScanReceivers::channelOf(const ReceiverRecord* rx, int channel) const
@@ -26,7 +26,7 @@ ChannelRecord* ScanReceivers::channelOf(const ReceiverRecord* rx, int channel) c
     CDataManager* data = m_frame.GetDataManager();
     if (!rx || !data || channel < 1 || channel > 2)
         return nullptr;
-    return data->FindChannel(rx->channelIds[channel - 1]);
+    return data->Devices().FindChannel(rx->channelIds[channel - 1]);
 }
 
 bool ScanReceivers::lacksChannel1(const ReceiverRecord* rx) const

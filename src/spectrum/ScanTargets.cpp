@@ -133,7 +133,7 @@ std::vector<ScanTargetEntry> BuildRequestedScans(const SpectrumParameterDatabase
                                          [&](const AnalyzerChoice& c) { return c.bandCode == band.bandCode; });
         if (choice == choices.end() || choice->receiver <= 0)
             continue;
-        const ReceiverRecord* rx = data.FindReceiver(std::uint32_t(choice->receiver));
+        const ReceiverRecord* rx = data.Devices().FindReceiver(std::uint32_t(choice->receiver));
         if (!rx)
             continue;
         ScanBandRequest request;
@@ -141,7 +141,7 @@ std::vector<ScanTargetEntry> BuildRequestedScans(const SpectrumParameterDatabase
         request.bandCode = band.bandCode;
         request.address = std::uint32_t(choice->receiver);
         request.repeatCount = parameters.conditions.specifiedCount ? parameters.conditions.repeatCount : 1;
-        AppendScanTargets(request, *rx, data.FindChannel(rx->channelIds[0]), data.FindChannel(rx->channelIds[1]),
+        AppendScanTargets(request, *rx, data.Devices().FindChannel(rx->channelIds[0]), data.Devices().FindChannel(rx->channelIds[1]),
                           interval, tables, out);
     }
     return out;

@@ -74,7 +74,7 @@ CSpectrumAnalyzerForm::CSpectrumAnalyzerForm(SpectrumAnalyzerContext context, QW
     services.online = [frame] { return frame && frame->IsOnline(); };
     services.linkUp = [frame](quint32 address) { return frame && !frame->IsReceiverDisconnected(address); };
     services.modelOf = [this](quint32 address) {
-        const ReceiverRecord* rx = DataManager() ? DataManager()->FindReceiver(address) : nullptr;
+        const ReceiverRecord* rx = DataManager() ? DataManager()->Devices().FindReceiver(address) : nullptr;
         return rx ? int(rx->modelCode) : -1;
     };
     services.closed = [this] { m_controls.parametersButton->setEnabled(true); };
@@ -247,7 +247,7 @@ bool CSpectrumAnalyzerForm::CanStartScan() const
     if (!frame || !data || !frame->IsOnline())
         return false;
     return std::any_of(choices.begin(), choices.end(), [&](const AnalyzerChoice& c) {
-        return c.receiver > 0 && data->FindReceiver(std::uint32_t(c.receiver))
+        return c.receiver > 0 && data->Devices().FindReceiver(std::uint32_t(c.receiver))
                && !frame->IsReceiverDisconnected(std::uint32_t(c.receiver));
     });
 }
@@ -351,7 +351,7 @@ void CSpectrumAnalyzerForm::runBandFilter()
     CDataManager* data = DataManager();
     std::vector<quint8> codes;
     for (int i = 0; data && i < g_receiverCount; ++i)
-        if (const ReceiverRecord* rx = data->FindReceiver(g_receiverIps[i]))
+        if (const ReceiverRecord* rx = data->Devices().FindReceiver(g_receiverIps[i]))
             if (std::find(codes.begin(), codes.end(), rx->destinationCode) == codes.end())
                 codes.push_back(rx->destinationCode);
     for (const TargetBandRow& row : m_parameters.targetBands) {

@@ -75,7 +75,7 @@ QString EventMessageText(int code)
 
 QString AlertEventText(const CDataManager& data, const AlertEvent& event)
 {
-    return data.IsBaseUnitRegistered(event.address) ? BaseUnitAlertText(event.eventCode)
+    return data.Devices().IsBaseUnitRegistered(event.address) ? BaseUnitAlertText(event.eventCode)
                                                     : ReceiverAlertText(event.eventCode);
 }
 

@@ -100,18 +100,18 @@ void CAlertViewerForm::OnAlertEvent(int kind, const AlertEvent& event)
         return;
     const int code = event.eventCode;
     if (kind == kKindBaseUnit) {
-        const BaseUnitRecord* unit = dm->FindBaseUnit(event.address);
+        const BaseUnitRecord* unit = dm->Devices().FindBaseUnit(event.address);
         if (!unit || (code >= 0 && code < kBaseUnitSlots && unit->alertState.raised[code]))
             return;
     } else if (kind == kKindReceiver) {
-        const ReceiverRecord* rx = dm->FindReceiver(event.address);
+        const ReceiverRecord* rx = dm->Devices().FindReceiver(event.address);
         if (!rx || event.channel >= kReceiverBlocks)
             return;
         if (code >= 0 && code < kReceiverSlots && rx->alertStates[event.channel].raised[code])
             return;
     }
     m_adding = true;
-    dm->AlertEvents().push_back(event);
+    dm->Queues().AlertEvents().push_back(event);
     m_adding = false;
 }
 
@@ -137,17 +137,17 @@ void CAlertViewerForm::onTimer(int id)
     case kTimerDrain:
         if (m_adding) {
             setOneShotTimer(kTimerDrain, kDrainMs);
-        } else if (dm && !dm->AlertEvents().empty()) {
-            const AlertEvent event = dm->AlertEvents().front();
+        } else if (dm && !dm->Queues().AlertEvents().empty()) {
+            const AlertEvent event = dm->Queues().AlertEvents().front();
             ProcessAlertEvent(event);
-            dm->AlertEvents().pop_front();
+            dm->Queues().AlertEvents().pop_front();
             setOneShotTimer(kTimerDrain, kDrainMs);
         } else {
             setOneShotTimer(kTimerReleaseCheck, kReleaseCheckMs);
         }
         break;
     case kTimerReleaseCheck:
-        if (!m_adding && (!dm || dm->AlertEvents().empty())) {
+        if (!m_adding && (!dm || dm->Queues().AlertEvents().empty())) {
             releaseCheck();
             setOneShotTimer(kTimerReleaseCheck, kReleaseCheckMs);
         } else {
@@ -186,14 +186,14 @@ void CAlertViewerForm::releaseCheck()
         for (int code = 0; code < kReceiverSlots; ++code)
             for (int block = 0; block < kReceiverBlocks; ++block) {
                 // Looked up each time: a removal may not keep the record.
-                const ReceiverRecord* rx = dm->FindReceiver(address);
+                const ReceiverRecord* rx = dm->Devices().FindReceiver(address);
                 if (rx && due(rx->alertStates[block].raised[code], rx->alertStates[block].times[code]))
                     RemoveReleasedAlert(code, address, block);
             }
     }
     for (int i = 0; i < g_baseUnitCount; ++i) {
         const std::uint32_t address = g_baseUnitIps[i];
-        const BaseUnitRecord* unit = dm->FindBaseUnit(address);
+        const BaseUnitRecord* unit = dm->Devices().FindBaseUnit(address);
         if (!unit)
             break;
         for (int code = 0; code < kBaseUnitSlots; ++code)
@@ -205,7 +205,7 @@ void CAlertViewerForm::releaseCheck()
 void CAlertViewerForm::clearForOffline()
 {
     if (CDataManager* dm = data())
-        dm->AlertEvents().clear();
+        dm->Queues().AlertEvents().clear();
     clearAllSlots();
     m_list->deleteAllRows();
     m_list->appendFillerRows();
@@ -217,10 +217,10 @@ void CAlertViewerForm::clearAllSlots()
     CDataManager* dm = data();
     if (!dm)
         return;
-    for (const auto& rx : dm->Receivers())
+    for (const auto& rx : dm->Devices().Receivers())
         for (auto& block : rx->alertStates)
             clearSlots(block);
-    for (const auto& unit : dm->BaseUnits())
+    for (const auto& unit : dm->Devices().BaseUnits())
         clearSlots(unit->alertState);
 }
 
@@ -258,7 +258,7 @@ void CAlertViewerForm::ProcessAlertEvent(const AlertEvent& incoming)
         return m_list->findRow(label, text) < 0;
     };
 
-    if (ReceiverRecord* rx = dm->FindReceiver(incoming.address)) {
+    if (ReceiverRecord* rx = dm->Devices().FindReceiver(incoming.address)) {
         if (incoming.channel >= kReceiverBlocks)
             return;
         const QString text = ReceiverAlertText(code);
@@ -266,8 +266,8 @@ void CAlertViewerForm::ProcessAlertEvent(const AlertEvent& incoming)
                          text))
             return;
         addRow(dateTime, label, text, event);
-    } else if (dm->IsBaseUnitRegistered(incoming.address)) {
-        BaseUnitRecord* unit = dm->FindBaseUnit(incoming.address);
+    } else if (dm->Devices().IsBaseUnitRegistered(incoming.address)) {
+        BaseUnitRecord* unit = dm->Devices().FindBaseUnit(incoming.address);
         if (!unit)
             return;
         const QString text = BaseUnitAlertText(code);
@@ -333,15 +333,15 @@ void CAlertViewerForm::RemoveReleasedAlert(int code, std::uint32_t address, int 
     const AlertEvent* last = nullptr;
     bool active = false;
     QString text;
-    if (dm->IsBaseUnitRegistered(address)) {
-        const BaseUnitRecord* unit = dm->FindBaseUnit(address);
+    if (dm->Devices().IsBaseUnitRegistered(address)) {
+        const BaseUnitRecord* unit = dm->Devices().FindBaseUnit(address);
         if (!unit || code >= kBaseUnitSlots)
             return;
         last = &unit->alertState.events[code];
         active = unit->alertState.raised[code];
         text = BaseUnitAlertText(last->eventCode);
     } else {
-        const ReceiverRecord* rx = dm->FindReceiver(address);
+        const ReceiverRecord* rx = dm->Devices().FindReceiver(address);
         if (!rx || code >= kReceiverSlots)
             return;
         last = &rx->alertStates[block].events[code];
@@ -367,14 +367,14 @@ void CAlertViewerForm::RemoveDeviceRows(std::uint32_t address)
     if (!dm)
         return;
     QString name;
-    if (dm->IsBaseUnitRegistered(address)) {
-        BaseUnitRecord* unit = dm->FindBaseUnit(address);
+    if (dm->Devices().IsBaseUnitRegistered(address)) {
+        BaseUnitRecord* unit = dm->Devices().FindBaseUnit(address);
         if (!unit)
             return;
         clearSlots(unit->alertState);
         name = platform::ansiFieldToString(unit->baseUnitBlock.name);
     } else {
-        ReceiverRecord* rx = dm->FindReceiver(address);
+        ReceiverRecord* rx = dm->Devices().FindReceiver(address);
         if (!rx)
             return;
         for (auto& block : rx->alertStates)
@@ -446,7 +446,7 @@ void CAlertViewerForm::OnZqStatusChanged(std::uint32_t address)
     CDataManager* dm = data();
     if (!dm || !m_host.IsOnline())
         return;
-    const BaseUnitRecord* unit = dm->FindBaseUnit(address);
+    const BaseUnitRecord* unit = dm->Devices().FindBaseUnit(address);
     if (!unit)
         return;
     const QString label = platform::ansiFieldToString(unit->baseUnitBlock.name);
@@ -465,8 +465,8 @@ void CAlertViewerForm::RelabelChannelRows(const ChannelRecord& channel)
     CDataManager* dm = data();
     if (!dm || !m_host.IsOnline())
         return;
-    const std::uint32_t address = dm->FindReceiverIpByChannel(channel.id);
-    const ReceiverRecord* rx = dm->FindReceiver(address);
+    const std::uint32_t address = dm->Devices().FindReceiverIpByChannel(channel.id);
+    const ReceiverRecord* rx = dm->Devices().FindReceiver(address);
     if (!rx)
         return;
     QString name;

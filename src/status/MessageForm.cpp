@@ -89,7 +89,7 @@ void CMessageForm::OnAlertEvent(int kind, const AlertEvent& event)
     const QString channel = event.channel ? QStringLiteral("CH-%1").arg(event.channel) : QStringLiteral("---");
     const platform::SystemTime now = m_clock->read().local;
     const CDataManager* dm = m_host.GetDataManager();
-    const bool baseUnit = dm && dm->IsBaseUnitRegistered(event.address);
+    const bool baseUnit = dm && dm->Devices().IsBaseUnitRegistered(event.address);
     const QString text = baseUnit ? BaseUnitAlertText(event.eventCode) : AlertMessageText(event.eventCode);
     if (text.isEmpty())
         return; // releases and a remote unit's return leave no trace
@@ -120,7 +120,7 @@ void CMessageForm::passToRecorder(int kind, const AlertEvent& event)
         return;
     // A receiver's time-out marks both its channels.
     const CDataManager* dm = m_host.GetDataManager();
-    const ReceiverRecord* rx = dm ? dm->FindReceiver(event.address) : nullptr;
+    const ReceiverRecord* rx = dm ? dm->Devices().FindReceiver(event.address) : nullptr;
     if (!rx)
         return;
     AlertEvent copy = event;

@@ -63,8 +63,8 @@ bool CQKBBaseForm::isVisiblePage() const
 QString CQKBBaseForm::channelLabelText(std::int32_t channelId) const
 {
     const CDataManager* data = m_context.frame->GetDataManager();
-    const std::uint32_t address = data ? data->FindReceiverIpByChannel(channelId) : 0;
-    const ReceiverRecord* rx = address ? data->FindReceiver(address) : nullptr;
+    const std::uint32_t address = data ? data->Devices().FindReceiverIpByChannel(channelId) : 0;
+    const ReceiverRecord* rx = address ? data->Devices().FindReceiver(address) : nullptr;
     return rx ? QStringLiteral("  ") + deviceLabel(*rx, address) : QString();
 }
 

@@ -109,10 +109,10 @@ void CQKBForm::OnBindMovedRow(const RowMoveRecord& moved)
 
 void CQKBForm::bindFree(std::uint32_t address, std::int32_t channelId, const RowMoveRecord* moved)
 {
-    ReceiverRecord* rx = m_binding.data().FindReceiver(address);
+    ReceiverRecord* rx = m_binding.data().Devices().FindReceiver(address);
     if (!rx)
         return;
-    ChannelRecord* ch = m_binding.data().FindChannel(channelId);
+    ChannelRecord* ch = m_binding.data().Devices().FindChannel(channelId);
     if (!ch)
         return;
     m_binding.bind(address, channelId);

@@ -47,13 +47,13 @@ CDataManager* SimplePanelBinding::data() const
 ChannelRecord* SimplePanelBinding::channel() const
 {
     CDataManager* d = data();
-    return d && m_bound && m_channelId >= 0 ? d->FindChannel(m_channelId) : nullptr;
+    return d && m_bound && m_channelId >= 0 ? d->Devices().FindChannel(m_channelId) : nullptr;
 }
 
 ReceiverRecord* SimplePanelBinding::receiver() const
 {
     CDataManager* d = data();
-    return d && m_bound && m_address ? d->FindReceiver(m_address) : nullptr;
+    return d && m_bound && m_address ? d->Devices().FindReceiver(m_address) : nullptr;
 }
 
 bool SimplePanelBinding::online() const

@@ -48,8 +48,8 @@ void SimplePanelMenu::OnPanelCommand(int slot, int command)
         return;
     const CSimpleStatusViewRuv& panel = m_canvas.panel(slot);
     CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-    ChannelRecord* ch = data && panel.IsBound() ? data->FindChannel(panel.ChannelId()) : nullptr;
-    const ReceiverRecord* rx = ch ? data->FindReceiver(panel.Address()) : nullptr;
+    ChannelRecord* ch = data && panel.IsBound() ? data->Devices().FindChannel(panel.ChannelId()) : nullptr;
+    const ReceiverRecord* rx = ch ? data->Devices().FindReceiver(panel.Address()) : nullptr;
     if (!ch || !rx)
         return;
     if (command == kCmdProperty && m_context.shell) {
@@ -61,9 +61,9 @@ void SimplePanelMenu::OnPanelCommand(int slot, int command)
         r.address = panel.Address();
         r.ch1Id = rx->channelIds[0];
         r.ch2Id = rx->channelIds[1];
-        if (ChannelRecord* c1 = data->FindChannel(r.ch1Id))
+        if (ChannelRecord* c1 = data->Devices().FindChannel(r.ch1Id))
             r.ch1Caption = BuildChannelLabel(*c1, online).text;
-        if (ChannelRecord* c2 = data->FindChannel(r.ch2Id))
+        if (ChannelRecord* c2 = data->Devices().FindChannel(r.ch2Id))
             r.ch2Caption = BuildChannelLabel(*c2, online).text;
         r.firstPage = panel.ChannelId() == r.ch1Id   ? kPropertyPageCh1
                       : panel.ChannelId() == r.ch2Id ? kPropertyPageCh2

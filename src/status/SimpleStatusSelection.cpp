@@ -45,7 +45,7 @@ void SimpleStatusSelection::broadcast(int code, std::int32_t channelId)
         } else {
             // The list's rows are the status viewer's visible page.
             const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-            const ChannelRecord* ch = data ? data->FindChannel(channelId) : nullptr;
+            const ChannelRecord* ch = data ? data->Devices().FindChannel(channelId) : nullptr;
             for (int row = 0; ch && row < SimpleStatusCanvas::kSlots; ++row)
                 if (list->GetRowRecord(row) == ch) {
                     platform::sendMessage(list->Handle(), xlist::WM_SELECTION_SYNC, platform::WParam(code),

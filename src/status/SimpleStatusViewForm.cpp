@@ -143,7 +143,7 @@ void CSimpleStatusViewForm::bindSlot(int slot, int row)
 void CSimpleStatusViewForm::bindUpdate(const SimpleStatusUpdate& update)
 {
     const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-    const ChannelRecord* ch = data ? data->FindChannel(update.channelId) : nullptr;
+    const ChannelRecord* ch = data ? data->Devices().FindChannel(update.channelId) : nullptr;
     if (!ch)
         return;
     const int r = ch->pageRows[0];
@@ -162,7 +162,7 @@ void CSimpleStatusViewForm::bindUpdate(const SimpleStatusUpdate& update)
     static_cast<SimpleStatusUpdate&>(record) = update;
     for (int row = 0; row < kSlots; ++row) {
         const SimpleStatusUpdate& u = m_rows.update(row);
-        const bool gone = u.channelId != -1 && !data->FindChannel(u.channelId);
+        const bool gone = u.channelId != -1 && !data->Devices().FindChannel(u.channelId);
         const bool duplicate = row > r && u.channelId == update.channelId;
         if (gone || duplicate) {
             m_rows.emptyRow(row);
@@ -201,11 +201,11 @@ void CSimpleStatusViewForm::connection(int lost, std::uint32_t address)
     if (lost != 0 && lost != 1)
         return;
     const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-    const ReceiverRecord* rx = data ? data->FindReceiver(address) : nullptr;
+    const ReceiverRecord* rx = data ? data->Devices().FindReceiver(address) : nullptr;
     if (!rx)
         return;
     for (int n = 0; n < 2; ++n) {
-        const ChannelRecord* ch = data->FindChannel(rx->channelIds[n]);
+        const ChannelRecord* ch = data->Devices().FindChannel(rx->channelIds[n]);
         const int r = ch ? ch->pageRows[0] : -1;
         if (r < 0 || r >= kSlots)
             continue;
@@ -221,12 +221,12 @@ void CSimpleStatusViewForm::rebuildSlotMap()
     const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
     if (data && m_page < kMaxPages) {
         for (int i = 0; i < std::min(g_receiverCount, kAddressTableSize); ++i) {
-            const ReceiverRecord* rx = data->FindReceiver(g_receiverIps[i]);
+            const ReceiverRecord* rx = data->Devices().FindReceiver(g_receiverIps[i]);
             if (!rx)
                 continue;
             for (int n = 0; n < 2; ++n) {
                 const std::int32_t id = rx->channelIds[n]; // the record is packed
-                const ChannelRecord* ch = data->FindChannel(id);
+                const ChannelRecord* ch = data->Devices().FindChannel(id);
                 if (!ch)
                     continue;
                 const int s = ch->pageRows[m_page];
@@ -335,7 +335,7 @@ void CSimpleStatusViewForm::reset(int code)
 void CSimpleStatusViewForm::watchSystem()
 {
     const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-    const bool anyReceiver = data && !data->Receivers().empty();
+    const bool anyReceiver = data && !data->Devices().Receivers().empty();
     const bool online = m_context.frame && m_context.frame->IsOnline();
     if (m_hadReceivers && !anyReceiver) {
         for (int s = 0; s < kSlots; ++s)
@@ -408,7 +408,7 @@ platform::Result CSimpleStatusViewForm::onMessage(platform::Message& m)
     } else if (m.id == kSsvNameChanged) {
         const int r = int(m.lParam);
         const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-        const ChannelRecord* ch = data ? data->FindChannel(std::int32_t(m.wParam)) : nullptr;
+        const ChannelRecord* ch = data ? data->Devices().FindChannel(std::int32_t(m.wParam)) : nullptr;
         if (ch && r >= 0 && r < kSlots) {
             m_rows.update(r).label = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
             if (const int s = m_rows.slotOfRow(r); s >= 0)

@@ -28,7 +28,7 @@ void StatusPageRows::make()
     const CDataManager* data = m_context.frame->GetDataManager();
     for (const WaitingRow& waiting : std::exchange(m_waiting, {})) {
         // The receiver may have moved to another address meanwhile.
-        const std::uint32_t now = data ? data->FindReceiverIpByChannel(waiting.channelId) : 0;
+        const std::uint32_t now = data ? data->Devices().FindReceiverIpByChannel(waiting.channelId) : 0;
         m_rows[std::size_t(waiting.row)]->BindWaiting(now ? now : waiting.address, waiting.channelId);
     }
 }
@@ -58,7 +58,7 @@ void StatusPageRows::Bind(int index, std::uint32_t address, std::int32_t channel
     if (std::any_of(m_waiting.begin(), m_waiting.end(), [&](const WaitingRow& w) { return w.row == index; }))
         return;
     CDataManager* data = m_context.frame->GetDataManager();
-    ChannelRecord* ch = data && data->FindReceiver(address) ? data->FindChannel(channelId) : nullptr;
+    ChannelRecord* ch = data && data->Devices().FindReceiver(address) ? data->Devices().FindChannel(channelId) : nullptr;
     if (!ch)
         return;
     ch->pageRows[m_page.pageIndex()] = index;
@@ -82,7 +82,7 @@ void StatusPageRows::UnbindAll()
         row->Unbind();
     CDataManager* data = m_context.frame->GetDataManager();
     for (const WaitingRow& waiting : std::exchange(m_waiting, {}))
-        if (ChannelRecord* ch = data ? data->FindChannel(waiting.channelId) : nullptr)
+        if (ChannelRecord* ch = data ? data->Devices().FindChannel(waiting.channelId) : nullptr)
             ch->pageRows[m_page.pageIndex()] = -1;
 }
 
@@ -96,7 +96,7 @@ void StatusPageRows::ReleaseAll()
 void StatusPageRows::DropVanished()
 {
     const CDataManager* data = m_context.frame->GetDataManager();
-    const auto vanished = [data](std::int32_t channelId) { return !data || !data->FindChannel(channelId); };
+    const auto vanished = [data](std::int32_t channelId) { return !data || !data->Devices().FindChannel(channelId); };
     std::erase_if(m_waiting, [&](const WaitingRow& w) { return vanished(w.channelId); });
     for (CQKBForm* row : existing())
         if (row->isBound() && vanished(row->binding().channelId()))

@@ -22,17 +22,17 @@ bool StatusRowBinding::online() const { return m_context.frame->IsOnline(); }
 
 ChannelRecord* StatusRowBinding::channel() const
 {
-    return m_channelId < 0 ? nullptr : data().FindChannel(m_channelId);
+    return m_channelId < 0 ? nullptr : data().Devices().FindChannel(m_channelId);
 }
 
 ReceiverRecord* StatusRowBinding::receiver()
 {
     if (m_channelId >= 0) {
-        const std::uint32_t now = data().FindReceiverIpByChannel(m_channelId);
+        const std::uint32_t now = data().Devices().FindReceiverIpByChannel(m_channelId);
         if (now != 0)
             m_address = now;
     }
-    return m_address ? data().FindReceiver(m_address) : nullptr;
+    return m_address ? data().Devices().FindReceiver(m_address) : nullptr;
 }
 
 platform::Handle StatusRowBinding::socketWindow() const

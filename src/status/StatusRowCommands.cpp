@@ -82,9 +82,9 @@ void StatusRowCommands::OnCommand(int id)
         r.address = m_row.binding().address();
         r.ch1Id = rx->channelIds[0];
         r.ch2Id = rx->channelIds[1];
-        if (ChannelRecord* c1 = m_context.frame->GetDataManager()->FindChannel(r.ch1Id))
+        if (ChannelRecord* c1 = m_context.frame->GetDataManager()->Devices().FindChannel(r.ch1Id))
             r.ch1Caption = BuildChannelLabel(*c1, m_row.binding().online()).text;
-        if (ChannelRecord* c2 = m_context.frame->GetDataManager()->FindChannel(r.ch2Id))
+        if (ChannelRecord* c2 = m_context.frame->GetDataManager()->Devices().FindChannel(r.ch2Id))
             r.ch2Caption = BuildChannelLabel(*c2, m_row.binding().online()).text;
         r.firstPage = m_row.binding().channelId() == r.ch1Id ? kPropertyPageCh1
                       : m_row.binding().channelId() == r.ch2Id ? kPropertyPageCh2

@@ -71,12 +71,12 @@ bool StatusTransmitterWatch::onTimer(int id)
 void StatusTransmitterWatch::checkBands()
 {
     CDataManager* data = m_context.frame->GetDataManager();
-    const int count = std::min<int>(int(data->Receivers().size()), g_receiverCount);
+    const int count = std::min<int>(int(data->Devices().Receivers().size()), g_receiverCount);
     for (int i = 0; i < count; ++i) {
         const std::uint32_t address = g_receiverIps[i];
-        ReceiverRecord* rx = data->FindReceiver(address);
-        ChannelRecord* ch1 = rx ? data->FindChannel(rx->channelIds[0]) : nullptr;
-        ChannelRecord* ch2 = rx ? data->FindChannel(rx->channelIds[1]) : nullptr;
+        ReceiverRecord* rx = data->Devices().FindReceiver(address);
+        ChannelRecord* ch1 = rx ? data->Devices().FindChannel(rx->channelIds[0]) : nullptr;
+        ChannelRecord* ch2 = rx ? data->Devices().FindChannel(rx->channelIds[1]) : nullptr;
         if (!ch1 || !ch2)
             break;
         if (!bandMissing(*rx, *ch1, *ch2))
@@ -119,16 +119,16 @@ void StatusTransmitterWatch::checkTransmitters()
     const CMSocketManager* sockets = m_context.frame->GetSocketManager();
     std::uint32_t chosenAddress = 0;
     std::int32_t chosenId = -1;
-    const int count = std::min<int>(int(data->Receivers().size()), g_receiverCount);
+    const int count = std::min<int>(int(data->Devices().Receivers().size()), g_receiverCount);
     for (int i = 0; i < count && chosenId < 0; ++i) {
         const std::uint32_t address = g_receiverIps[i];
         const CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
-        const ReceiverRecord* rx = data->FindReceiver(address);
+        const ReceiverRecord* rx = data->Devices().FindReceiver(address);
         if (!socket || socket->state.linkLost || !rx)
             continue;
         auto& cache = m_pairing[address];
         for (int k = 0; k < 2 && chosenId < 0; ++k) {
-            const ChannelRecord* ch = data->FindChannel(rx->channelIds[k]);
+            const ChannelRecord* ch = data->Devices().FindChannel(rx->channelIds[k]);
             if (!ch)
                 continue;
             const std::uint8_t state = ch->transmitterStatus.rfRemoteState;

@@ -255,9 +255,9 @@ void CStatusViewForm::DeletePage(int d)
     if (d <= 0 || !page)
         return;
     CDataManager* data = m_context.frame->GetDataManager();
-    for (const auto& rx : data->Receivers()) {
+    for (const auto& rx : data->Devices().Receivers()) {
         for (const std::int32_t id : {rx->channelIds[0], rx->channelIds[1]}) {
-            ChannelRecord* ch = data->FindChannel(id);
+            ChannelRecord* ch = data->Devices().FindChannel(id);
             if (!ch)
                 continue;
             // Positions past the deleted page move down one; the last becomes free.
@@ -460,8 +460,8 @@ void CStatusViewForm::sendTo(platform::Handle to, platform::MessageId id, platfo
 void CStatusViewForm::gpChChanged(std::uint32_t address, std::int32_t channelId)
 {
     CDataManager* data = m_context.frame->GetDataManager();
-    const ReceiverRecord* rx = data->FindReceiver(address);
-    const ChannelRecord* ch = data->FindChannel(channelId);
+    const ReceiverRecord* rx = data->Devices().FindReceiver(address);
+    const ChannelRecord* ch = data->Devices().FindChannel(channelId);
     if (!rx || !ch)
         return;
     const GpChTexts texts = ChannelGpChTexts(m_context.shell, *rx, *ch);
@@ -557,8 +557,8 @@ platform::Result CStatusViewForm::onMessage(platform::Message& m)
     }
     if (m.id == WM_CHANNEL_NAME_FORMAT_CHANGED_ID) {
         CDataManager* data = m_context.frame->GetDataManager();
-        for (int i = 0; i < int(data->Receivers().size()) && i < g_receiverCount; ++i)
-            if (const ReceiverRecord* rx = data->FindReceiver(g_receiverIps[i]))
+        for (int i = 0; i < int(data->Devices().Receivers().size()) && i < g_receiverCount; ++i)
+            if (const ReceiverRecord* rx = data->Devices().FindReceiver(g_receiverIps[i]))
                 for (const std::int32_t id : {rx->channelIds[0], rx->channelIds[1]})
                     gpChChanged(g_receiverIps[i], id);
         if (CQKBBaseForm* page = GetVisiblePage())
@@ -605,24 +605,24 @@ void CStatusViewForm::RepopulateAllTuners()
     CDataManager* data = m_context.frame->GetDataManager();
     const auto bindChannels = [&](std::uint32_t address, const ReceiverRecord& rx) {
         for (const std::int32_t id : {rx.channelIds[0], rx.channelIds[1]}) {
-            const ChannelRecord* ch = id == -1 ? nullptr : data->FindChannel(id);
+            const ChannelRecord* ch = id == -1 ? nullptr : data->Devices().FindChannel(id);
             if (!ch || ch->pageRows[0] != -1)
                 continue;
             if (CQKBForm* row = all->GetFirstFreeRow())
                 platform::sendMessage(row->handle(), WM_BIND_CHANNEL, address, id);
         }
     };
-    const int receivers = std::min<int>(int(data->Receivers().size()), g_receiverCount);
+    const int receivers = std::min<int>(int(data->Devices().Receivers().size()), g_receiverCount);
     for (int i = 0; i < receivers; ++i)
-        if (const ReceiverRecord* rx = data->FindReceiver(g_receiverIps[i]); rx && !rx->housedInBaseUnit)
+        if (const ReceiverRecord* rx = data->Devices().FindReceiver(g_receiverIps[i]); rx && !rx->housedInBaseUnit)
             bindChannels(g_receiverIps[i], *rx);
-    const int baseUnits = std::min<int>(int(data->BaseUnits().size()), g_baseUnitCount);
+    const int baseUnits = std::min<int>(int(data->Devices().BaseUnits().size()), g_baseUnitCount);
     for (int b = 0; b < baseUnits; ++b) {
-        const BaseUnitRecord* unit = data->FindBaseUnit(g_baseUnitIps[b]);
+        const BaseUnitRecord* unit = data->Devices().FindBaseUnit(g_baseUnitIps[b]);
         if (!unit)
             continue;
         for (const std::uint32_t slot : {unit->slotAddresses[0], unit->slotAddresses[1], unit->slotAddresses[2]})
-            if (const ReceiverRecord* rx = slot ? data->FindReceiver(slot) : nullptr; rx && rx->housedInBaseUnit)
+            if (const ReceiverRecord* rx = slot ? data->Devices().FindReceiver(slot) : nullptr; rx && rx->housedInBaseUnit)
                 bindChannels(slot, *rx);
     }
     g_allTunersRepopulating = 0;

@@ -122,7 +122,7 @@ protected:
     CDataManager& data() const { return *frame->devices().GetDataManager(); }
     ChannelRecord& channel(std::uint32_t host, int index) const
     {
-        return *data().FindChannel(data().FindReceiver(net(host))->channelIds[index]);
+        return *data().Devices().FindChannel(data().Devices().FindReceiver(net(host))->channelIds[index]);
     }
     QStringList messages() const
     {
@@ -299,7 +299,7 @@ TEST_F(ChannelDialogJourneyTest, ActiveChannelScanShowsTheChannelFoundAndTheTran
     click(tree.button(CTreeDeviceForm::kProperty));
 
     ASSERT_FALSE(result.isEmpty()) << "the result dialog was shown";
-    const ReceiverRecord& rx = *data().FindReceiver(net(kStageL));
+    const ReceiverRecord& rx = *data().Devices().FindReceiver(net(kStageL));
     const ChannelPlanChannel* planned =
         findPlanChannel(data().ChannelPlan(), rx.destinationCode, devsim::plan::kBand, group, number);
     ASSERT_NE(planned, nullptr);

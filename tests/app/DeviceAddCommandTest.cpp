@@ -137,7 +137,7 @@ TEST_F(DeviceAddCommandTest, AReceiverWhosePlanDiffersIsReportedAndRemovedAfterT
     EXPECT_GE(reportRows[0], 1);
     EXPECT_EQ(g_receiverCount, 0);
     EXPECT_EQ(f.devices().GetSocketManager()->FindReceiverSocket(net(kRx)), nullptr);
-    EXPECT_EQ(f.devices().GetDataManager()->FindReceiver(net(kRx)), nullptr);
+    EXPECT_EQ(f.devices().GetDataManager()->Devices().FindReceiver(net(kRx)), nullptr);
 }
 
 TEST_F(DeviceAddCommandTest, ABaseUnitReportingOtherSlotsThanEnteredIsReported)
@@ -154,7 +154,7 @@ TEST_F(DeviceAddCommandTest, ABaseUnitReportingOtherSlotsThanEnteredIsReported)
     EXPECT_EQ(g_receiverCount, 2);
     // The slot report (mode 1) clears the flag it shows.
     EXPECT_EQ(reports, 1);
-    EXPECT_FALSE(f.devices().GetDataManager()->IsAnyBaseUnitChanged());
+    EXPECT_FALSE(f.devices().GetDataManager()->Devices().IsAnyBaseUnitChanged());
 }
 
 } // namespace

@@ -125,7 +125,7 @@ TEST_F(FrameServicesTest, TheLaterSubsystemsPanesAreReachedThroughTheFrame)
     lost.eventCode = 1;
     f.devices().GetSocketManager()->host().alertEvent(kKindRemoteUnit, lost);
     EXPECT_EQ(log->messageForm()->list()->text(0, EventListCtrl::Device), QStringLiteral("<127.0.0.9>"));
-    EXPECT_EQ(f.devices().GetDataManager()->AlertEvents().size(), 1u);
+    EXPECT_EQ(f.devices().GetDataManager()->Queues().AlertEvents().size(), 1u);
 
     EXPECT_FALSE(f.paneServices().IsScanParameterVisible());
     analyzer->scanParameterVisible = true;
@@ -321,7 +321,7 @@ TEST_F(FrameServicesTest, IndefiniteTransmittersAndKnownDestinations)
         AddDeviceAddress(kAddressReceiver, address);
     }
     auto settings = [&](std::uint32_t address, int channel) -> TransmitterSettingsBlock& {
-        return data.FindChannel(data.FindReceiver(address)->channelIds[channel])->transmitterSettings;
+        return data.Devices().FindChannel(data.Devices().FindReceiver(address)->channelIds[channel])->transmitterSettings;
     };
     struct Case {
         std::uint8_t batteryValid;

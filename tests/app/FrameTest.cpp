@@ -125,7 +125,7 @@ TEST_F(ShellTest, StartsWithTheShippedDefinitionsAndPlans)
         EXPECT_TRUE(script->messages().empty()) << location;
         EXPECT_GT(f.GetChannelPlan()->regionCount, 0) << location;
         EXPECT_GT(f.channelPlan().GetCpaPresetDatabase()->rowCount, 0) << location;
-        EXPECT_GT(f.devices().GetDataManager()->TransmitterTypeCount(), 0) << location;
+        EXPECT_GT(f.devices().GetDataManager()->TransmitterTypes().TransmitterTypeCount(), 0) << location;
         EXPECT_EQ(g_customPlanActive, 0);
         EXPECT_FALSE(QFile::exists(path("Unknown.ruv")));
     }

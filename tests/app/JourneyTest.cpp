@@ -101,8 +101,8 @@ protected:
                 RowView v;
                 v.page = p;
                 v.row = r;
-                v.address = data().FindReceiverIpByChannel(row->binding().channelId());
-                const ReceiverRecord* rx = data().FindReceiver(v.address);
+                v.address = data().Devices().FindReceiverIpByChannel(row->binding().channelId());
+                const ReceiverRecord* rx = data().Devices().FindReceiver(v.address);
                 v.channel = rx ? (rx->channelIds[0] == row->binding().channelId() ? 1 : 2) : 0;
                 v.gpCh = row->GetGpChText();
                 v.frequency = row->GetFrequencyText();
@@ -129,8 +129,8 @@ protected:
             const ChannelRecord* ch = propertyList().GetRowRecord(r);
             if (!ch)
                 continue;
-            const std::uint32_t address = data().FindReceiverIpByChannel(ch->id);
-            const ReceiverRecord* rx = data().FindReceiver(address);
+            const std::uint32_t address = data().Devices().FindReceiverIpByChannel(ch->id);
+            const ReceiverRecord* rx = data().Devices().FindReceiver(address);
             const int channel = rx && rx->channelIds[0] == ch->id ? 1 : 2;
             out[{address, channel}] = {grid->GetCellText(r, kNameColumn), grid->GetCellText(r, kGpChColumn),
                                        grid->GetCellText(r, kFrequencyColumn)};
@@ -149,7 +149,7 @@ protected:
         viewer().ShowPage(1);
         int row = 0;
         for (std::uint32_t host : {kRx[2], kRx[0]}) {
-            const ReceiverRecord* rx = data().FindReceiver(net(host));
+            const ReceiverRecord* rx = data().Devices().FindReceiver(net(host));
             ASSERT_NE(rx, nullptr);
             const std::int32_t ids[2] = {rx->channelIds[0], rx->channelIds[1]};
             for (std::int32_t id : ids)
@@ -276,7 +276,7 @@ TEST_F(JourneyTest, ChangesOnTheDeviceReachEveryPane)
     startSystem();
     startProgram();
     goOnline();
-    const ReceiverRecord* rx = data().FindReceiver(net(kRx[1]));
+    const ReceiverRecord* rx = data().Devices().FindReceiver(net(kRx[1]));
     ASSERT_NE(rx, nullptr);
     const std::int32_t ch1 = rx->channelIds[0];
     const std::int32_t ch2 = rx->channelIds[1];
@@ -308,7 +308,7 @@ TEST_F(JourneyTest, ChangesOnTheDeviceReachEveryPane)
         status[devsim::layout::status::Group] = std::uint8_t(status[devsim::layout::status::Group] + 1);
     }
     ASSERT_TRUE(waitFor([&] {
-        return data().FindChannel(ch2)->channelStatus.group != 0
+        return data().Devices().FindChannel(ch2)->channelStatus.group != 0
                && viewer().FindPage(0)->FindRowByChannel(ch2)->GetGpChText() != before;
     }, 5000)) << before.toStdString();
     EXPECT_NE(viewer().FindPage(0)->FindRowByChannel(ch1), nullptr);

@@ -128,7 +128,7 @@ protected:
     // The property-list row of a receiver's channel (1 or 2), -1 when none.
     int propertyRow(std::uint32_t host, int channel) const
     {
-        const ReceiverRecord* rx = data().FindReceiver(net(host));
+        const ReceiverRecord* rx = data().Devices().FindReceiver(net(host));
         CXListCtrl* grid = propertyList().grid();
         for (int r = 0; rx && r < grid->GetItemCount(); ++r)
             if (const ChannelRecord* ch = propertyList().GetRowRecord(r); ch && ch->id == rx->channelIds[channel - 1])
@@ -162,12 +162,12 @@ protected:
     }
     const CQKBForm* statusRow(std::uint32_t host, int channel) const
     {
-        const ReceiverRecord* rx = data().FindReceiver(net(host));
+        const ReceiverRecord* rx = data().Devices().FindReceiver(net(host));
         return rx ? viewer().FindPage(0)->FindRowByChannel(rx->channelIds[channel - 1]) : nullptr;
     }
     QString channelLabel(std::uint32_t host, int channel) const
     {
-        const ReceiverRecord* rx = data().FindReceiver(net(host));
+        const ReceiverRecord* rx = data().Devices().FindReceiver(net(host));
         return rx ? viewer().FindPage(0)->channelLabelText(rx->channelIds[channel - 1]).trimmed() : QString();
     }
     QString treeLabel(std::uint32_t host) const
@@ -399,7 +399,7 @@ TEST_F(LiveJourneyTest, ALoadSendsTheStoredSettingsAndMarksWhatDidNotTake)
     {
         devsim::ReceiverModel& model = receiver(kRx[0]);
         std::lock_guard lock(model.mutex());
-        const ChannelRecord* ch = data().FindChannel(data().FindReceiver(net(kRx[0]))->channelIds[0]);
+        const ChannelRecord* ch = data().Devices().FindChannel(data().Devices().FindReceiver(net(kRx[0]))->channelIds[0]);
         EXPECT_EQ(model.channels[0].status[devsim::layout::status::Group], ch->channelStatus.group);
         EXPECT_EQ(model.channelNumber(0), ch->channelStatus.channelNumber);
     }
@@ -454,7 +454,7 @@ TEST_F(LiveJourneyTest, ThePropertyWindowsBandAndGpChReachTheDeviceAndEveryPane)
     startSystem();
     startProgram();
     goOnline();
-    const ReceiverRecord* rx = data().FindReceiver(net(kRx[0]));
+    const ReceiverRecord* rx = data().Devices().FindReceiver(net(kRx[0]));
     ASSERT_NE(rx, nullptr);
     ASSERT_EQ(cell(kRx[0], 1, kBandUtilityColumn), QStringLiteral("A1"));
 
@@ -534,7 +534,7 @@ TEST_F(LiveJourneyTest, ThePropertyWindowsBandAndGpChReachTheDeviceAndEveryPane)
     {
         devsim::ReceiverModel& model = receiver(kRx[0]);
         std::lock_guard lock(model.mutex());
-        const ChannelRecord* ch = data().FindChannel(rx->channelIds[0]);
+        const ChannelRecord* ch = data().Devices().FindChannel(rx->channelIds[0]);
         EXPECT_EQ(model.channels[0].status[devsim::layout::status::Group], 1);
         EXPECT_EQ(model.channels[0].status[devsim::layout::status::Group], ch->channelStatus.group);
         EXPECT_EQ(model.channelNumber(0), ch->channelStatus.channelNumber);

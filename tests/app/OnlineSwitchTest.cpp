@@ -71,7 +71,7 @@ protected:
         ASSERT_TRUE(registration().RegisterBaseUnit(net(kZq), entries));
         ASSERT_TRUE(registration().RegisterRemoteUnit(net(kZav)));
         // As after saving: the base unit's slots are not news.
-        frame->devices().GetDataManager()->SnapshotBaseUnits();
+        frame->devices().GetDataManager()->Devices().SnapshotBaseUnits();
     }
     DeviceRegistration registration() { return DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd); }
 
@@ -256,7 +256,7 @@ TEST_F(OnlineSwitchTest, TheCustomCheckReportStopsListsAndRemovesTheFlaggedRecei
     frame->online().OnSearchDevices();
 
     EXPECT_EQ(services->calls.last(), QStringLiteral("ShowCustomCheckReport 2"));
-    EXPECT_EQ(frame->devices().GetDataManager()->FindReceiver(net(kRx[0])), nullptr);
+    EXPECT_EQ(frame->devices().GetDataManager()->Devices().FindReceiver(net(kRx[0])), nullptr);
     EXPECT_EQ(sockets.FindReceiverSocket(net(kRx[0])), nullptr);
     CMMSocket* kept = sockets.FindReceiverSocket(net(kRx[1]));
     ASSERT_NE(kept, nullptr);
@@ -382,9 +382,9 @@ TEST_F(OnlineSwitchTest, GoingOfflineRebindsAndStopsPastAReceiverWithoutSocketWi
 
     CDataManager& data = *f.devices().GetDataManager();
     std::int32_t ids[2];
-    std::memcpy(ids, data.FindReceiver(net(kRx[1]))->channelIds, sizeof ids);
-    data.FindChannel(ids[0])->pageRows[0] = 4;
-    data.FindChannel(ids[1])->pageRows[2] = 9;
+    std::memcpy(ids, data.Devices().FindReceiver(net(kRx[1]))->channelIds, sizeof ids);
+    data.Devices().FindChannel(ids[0])->pageRows[0] = 4;
+    data.Devices().FindChannel(ids[1])->pageRows[2] = 9;
     f.devices().GetSocketManager()->RemoveReceiverSocket(net(kRx[0]));
     auto* viewer = dynamic_cast<PlaceholderStatusViewer*>(f.GetStatusViewer());
     viewer->bindings.clear();
@@ -445,10 +445,10 @@ QStringList labelRows(const COptRecvChLabelSet& d)
 
 ChannelRecord& channelOf(CMainFrame& f, std::uint32_t host, int k)
 {
-    const ReceiverRecord* r = f.devices().GetDataManager()->FindReceiver(net(host));
+    const ReceiverRecord* r = f.devices().GetDataManager()->Devices().FindReceiver(net(host));
     std::int32_t ids[2];
     std::memcpy(ids, r->channelIds, sizeof ids);
-    return *f.devices().GetDataManager()->FindChannel(ids[k]);
+    return *f.devices().GetDataManager()->Devices().FindChannel(ids[k]);
 }
 
 void setText(char* field, const char* text)
@@ -464,7 +464,7 @@ TEST_F(OnlineSwitchTest, ChannelLabelsListEveryChannelCopyTransmitterNamesAndSto
     makeProgramFrame();
     registerSystem();
     CMainFrame& f = *frame;
-    setText(f.devices().GetDataManager()->FindReceiver(net(kRx[1]))->receiverBlock.name, "Stage left");
+    setText(f.devices().GetDataManager()->Devices().FindReceiver(net(kRx[1]))->receiverBlock.name, "Stage left");
     int n = 0;
     for (std::uint32_t host : {kRx[0], kRx[1], kRx[2], kRx[3], kSlot1, kSlot2})
         for (int k = 0; k < 2; ++k) {

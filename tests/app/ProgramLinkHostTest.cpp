@@ -114,7 +114,7 @@ protected:
         state.address = htonl(0x7F000002);
         std::int32_t nextId = 0;
         ReceiverRecord* rx = data.RegisterReceiver(state.address, nextId);
-        channel = data.FindChannel(rx->channelIds[0]);
+        channel = data.Devices().FindChannel(rx->channelIds[0]);
         TransmitterTypeBlock& t = channel->transmitterType;
         std::strcpy(t.typeName, "TYPE-C");
         std::strcpy(t.typeFileName, "TYPE-C");
@@ -167,8 +167,8 @@ protected:
 
 TEST_F(TransmitterTypeFiles, ATransmitterMatchingAnotherTypeFileTakesThatType)
 {
-    ASSERT_EQ(data.TransmitterTypeCount(), 2);
-    EXPECT_STREQ(data.GetTransmitterTypeAt(1)->fileName, "TYPE-B"); // the list keeps titles
+    ASSERT_EQ(data.TransmitterTypes().TransmitterTypeCount(), 2);
+    EXPECT_STREQ(data.TransmitterTypes().GetTransmitterTypeAt(1)->fileName, "TYPE-B"); // the list keeps titles
     transmitterReports({0x1001, 0x2005, 0x400A});
     EXPECT_STREQ(channel->transmitterType.typeName, "TYPE-B");
     EXPECT_STREQ(channel->transmitterType.typeFileName, "TYPE-B");

@@ -93,7 +93,7 @@ protected:
         SortIpAddresses(g_receiverIps, g_receiverCount);
         return *r;
     }
-    ChannelRecord& channel(const ReceiverRecord& r, int k) const { return *data().FindChannel(r.channelIds[k]); }
+    ChannelRecord& channel(const ReceiverRecord& r, int k) const { return *data().Devices().FindChannel(r.channelIds[k]); }
 
     // Receivers of every model (the portable one in a base unit), remote
     // units, an omit entry, labels, placed channels and renamed pages, a
@@ -112,14 +112,14 @@ protected:
                 channel(*r, k).pageRows[0] = int(r->address >> 24) * 2 + k;
                 channel(*r, k).pageRows[3] = 40 + int(r->address >> 24) * 2 + k;
             }
-        data().SetLoadSelection(m3.address, 0x00010100);
-        BaseUnitRecord* unit = data().RegisterBaseUnit(ip(0x0A000100));
+        data().Devices().SetLoadSelection(m3.address, 0x00010100);
+        BaseUnitRecord* unit = data().Devices().RegisterBaseUnit(ip(0x0A000100));
         unit->slotAddresses[1] = m6.address;
         unit->slotUsed[1] = 1;
         std::strcpy(unit->baseUnitBlock.name, "Rack");
         AddDeviceAddress(kAddressBaseUnit, ip(0x0A000100));
         for (std::uint32_t a : {0x0A000200u, 0x0A000201u}) {
-            RemoteUnitRecord* remote = data().RegisterRemoteUnit(ip(a));
+            RemoteUnitRecord* remote = data().Devices().RegisterRemoteUnit(ip(a));
             std::strcpy(remote->name, "Remote");
             AddDeviceAddress(kAddressRemoteUnit, ip(a));
         }
@@ -205,7 +205,7 @@ TEST_F(SettingFileTest, SaveAsThenOpenGivesTheSameBytesAndTheStoredLoadMode)
     EXPECT_EQ(f.devices().GetSocketManager()->ZqSockets().size(), 1u);
     EXPECT_EQ(f.devices().GetSocketManager()->ZavSockets().size(), 2u);
     EXPECT_EQ(viewer()->GetPageName(3), QStringLiteral("Band"));
-    const BaseUnitRecord* unit = data().FindBaseUnit(ip(0x0A000100));
+    const BaseUnitRecord* unit = data().Devices().FindBaseUnit(ip(0x0A000100));
     ASSERT_NE(unit, nullptr);
     const std::uint32_t slot = unit->slotAddresses[1];
     EXPECT_EQ(slot, ip(0x0A000004));
@@ -312,7 +312,7 @@ TEST_F(SettingFileTest, AMismatchedCustomPlanAsksAndYesReplacesBandsGroupsAndCha
     box = [&](QDialog& d) { return d.property("dezText").toString() == question ? 2 : 0; };
     f.OnCommand(CMainFrame::kCmdFileOpen);
     EXPECT_EQ(shown(question), 1);
-    EXPECT_EQ(channel(*data().FindReceiver(ip(0x0A000001)), 0).channelStatus.group, 9);
+    EXPECT_EQ(channel(*data().Devices().FindReceiver(ip(0x0A000001)), 0).channelStatus.group, 9);
 
     // Yes: the file's receiver comes on the region's first group and channel.
     box = [&](QDialog& d) { return d.property("dezText").toString() == question ? 1 : 0; };
@@ -320,7 +320,7 @@ TEST_F(SettingFileTest, AMismatchedCustomPlanAsksAndYesReplacesBandsGroupsAndCha
     waitForRead();
     EXPECT_EQ(shown(question), 2);
     ChannelPlanTree& plan = *f.GetChannelPlan();
-    const ReceiverRecord* read = data().FindReceiver(ip(0x0A000001));
+    const ReceiverRecord* read = data().Devices().FindReceiver(ip(0x0A000001));
     ASSERT_NE(read, nullptr);
     const int region = std::max(0, plan.FindRegionIndex(read->destinationCode));
     const int band = plan.ResolveBand(0, region, 0);
@@ -354,7 +354,7 @@ TEST_F(SettingFileTest, AnUnknownRegionMovesTheReceiverAndKeepsTheProgramBusy)
     EXPECT_TRUE(f.settingFiles().IsFileCommandEnabled(CMainFrame::kCmdFileSaveAs));
     ASSERT_EQ(g_receiverCount, 2);
     for (int i = 0; i < 2; ++i)
-        EXPECT_TRUE(f.GetChannelPlan()->HasRegion(data().FindReceiver(g_receiverIps[i])->destinationCode));
+        EXPECT_TRUE(f.GetChannelPlan()->HasRegion(data().Devices().FindReceiver(g_receiverIps[i])->destinationCode));
     EXPECT_GE(form(1500)->count(WM_DEVICE_BUSY), 1);
 }
 
@@ -432,7 +432,7 @@ TEST_F(SettingFileTest, OldFilesOfBothVersionsComeInAsModelOneWithTheDefaultType
         ASSERT_EQ(g_receiverCount, 1);
         EXPECT_EQ(g_remoteUnitCount, 1);
         EXPECT_EQ(g_statusPageCount, 7);
-        const ReceiverRecord* r = data().FindReceiver(ip(0x0A000101));
+        const ReceiverRecord* r = data().Devices().FindReceiver(ip(0x0A000101));
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->modelCode, kModelDezM07C);
         EXPECT_EQ(f.devices().GetSocketManager()->FindReceiverSocket(r->address)->state.linkLost, version == 10);
@@ -605,7 +605,7 @@ TEST_F(SettingFileTest, NewEmptiesTheConfigurationAfterTheQuestion)
     box = [](QDialog&) { return 0; }; // Don't save
     f.OnCommand(CMainFrame::kCmdFileNew);
     EXPECT_EQ(g_receiverCount, 0);
-    EXPECT_TRUE(data().Receivers().empty());
+    EXPECT_TRUE(data().Devices().Receivers().empty());
     EXPECT_TRUE(f.devices().GetSocketManager()->ReceiverSockets().empty());
     EXPECT_EQ(form(1521)->count(WM_RECORDER_CLEAR_ALL), 1);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Dezodazizevedar"));
@@ -713,7 +713,7 @@ TEST_F(SettingFileTest, ResetAsksForANewFileAndEmptiesOnlyWhenNotCancelled)
     EXPECT_TRUE(f.settingFiles().ResetToNewSettingFile());
     EXPECT_EQ(g_receiverCount, 0);
     EXPECT_EQ(g_omitIpCount, 0);
-    EXPECT_TRUE(data().Receivers().empty());
+    EXPECT_TRUE(data().Devices().Receivers().empty());
     EXPECT_TRUE(f.devices().GetSocketManager()->ReceiverSockets().empty());
     ASSERT_EQ(viewer()->count(WM_ADD_STATUS_PAGE), 1);
     EXPECT_EQ(viewer()->last(WM_ADD_STATUS_PAGE)->wParam, 7u);

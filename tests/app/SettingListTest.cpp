@@ -23,8 +23,8 @@ TEST_F(ShellTest, TheProgramsServicesWriteTheSettingsListFromThePropertyList)
     ASSERT_NE(r, nullptr);
     AddDeviceAddress(kAddressReceiver, r->address);
     std::strcpy(r->receiverBlock.name, "Stage");
-    data.FindChannel(r->channelIds[0])->pageRows[0] = 0;
-    data.FindChannel(r->channelIds[1])->pageRows[0] = 1;
+    data.Devices().FindChannel(r->channelIds[0])->pageRows[0] = 0;
+    data.Devices().FindChannel(r->channelIds[1])->pageRows[0] = 1;
     platform::sendMessage(f.paneServices().GetPropertyListWnd(), WM_REBUILD_PROPERTY_LIST, 0, 0);
 
     const QString folder = f.paneServices().GetMessageLogDayFolder(QDateTime::currentDateTime());

@@ -64,8 +64,8 @@ TEST_F(ShellTest, TheFrameRunsTheReceiverViewWithThePlansTextsAndItsLoad)
 
     // Load mode over scratch records that are a copy of the receiver.
     ReceiverRecord scratch = *r;
-    ChannelRecord c1 = *data.FindChannel(r->channelIds[0]);
-    ChannelRecord c2 = *data.FindChannel(r->channelIds[1]);
+    ChannelRecord c1 = *data.Devices().FindChannel(r->channelIds[0]);
+    ChannelRecord c2 = *data.Devices().FindChannel(r->channelIds[1]);
     g_singleSettingMode = kSingleSettingLoad;
     g_singleScratchReceiver = &scratch;
     g_singleScratchCh1 = &c1;
@@ -87,7 +87,7 @@ TEST_F(ShellTest, TheFrameWritesAndOpensATransmitterFileAndKeepsItsName)
     CDataManager& data = *f.devices().GetDataManager();
     ReceiverRecord* r = data.RegisterReceiver(htonl(0x0A000001), g_nextChannelId);
     ASSERT_NE(r, nullptr);
-    std::strcpy(data.FindChannel(r->channelIds[1])->transmitterSettings.transmitterName, "Bass");
+    std::strcpy(data.Devices().FindChannel(r->channelIds[1])->transmitterSettings.transmitterName, "Bass");
     const QString file = path("bass.rove");
     {
         QSaveFile out(file);

@@ -72,7 +72,7 @@ protected:
     void openWizard(quint8 rfLevelUnit = 0)
     {
         for (int i = 0; i < g_receiverCount; ++i)
-            frame->data.FindReceiver(g_receiverIps[i])->destinationCode = 1;
+            frame->data.Devices().FindReceiver(g_receiverIps[i])->destinationCode = 1;
         adviser.params->setDataManager(&frame->data);
         adviser.params->Reset(CpaParameterKind::Receivers);
         ResetCpaConfiguration(1);

@@ -89,7 +89,7 @@ protected:
     void openWizard(const std::vector<ChannelRef>& channels)
     {
         for (int i = 0; i < g_receiverCount; ++i)
-            frame->data.FindReceiver(g_receiverIps[i])->destinationCode = 1;
+            frame->data.Devices().FindReceiver(g_receiverIps[i])->destinationCode = 1;
         adviser.params->setDataManager(&frame->data);
         adviser.params->Reset(CpaParameterKind::Receivers);
         ResetCpaConfiguration(1);
@@ -190,7 +190,7 @@ TEST_F(Step8, ReceiversWithoutChannelPlanSortLast)
     receiver(kB, kModelDezM08C);
     openWizard({a(0)});
     // Destination 77 has no region in the plan: its receiver goes last.
-    frame->data.FindReceiver(net(kA))->destinationCode = 77;
+    frame->data.Devices().FindReceiver(net(kA))->destinationCode = 77;
     adviser.params->Reset(CpaParameterKind::Receivers);
     wizard->model().step8Rebuild = true;
     page().RefreshAssignments();

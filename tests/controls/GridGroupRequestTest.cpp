@@ -14,7 +14,7 @@ TEST(GridGroupRequest, BuiltFromChannelListOrderAndEnabledCells)
         auto channel = std::make_unique<ChannelRecord>();
         std::fill(std::begin(channel->pageRows), std::end(channel->pageRows), -1);
         channel->pageRows[0] = row;
-        manager.AddChannel(std::move(channel));
+        manager.Devices().AddChannel(std::move(channel));
     }
     GroupControlRequest request;
     manager.BuildGroupControlRequest(request, 0, 40, XListGroupControlGrid(*grid));

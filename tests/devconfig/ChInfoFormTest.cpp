@@ -66,7 +66,7 @@ protected:
     {
         return pane.findChild<T*>(QString::number(id));
     }
-    ChannelRecord& ch1(std::uint32_t host) { return *frame->data.FindChannel(rx(host).channelIds[0]); }
+    ChannelRecord& ch1(std::uint32_t host) { return *frame->data.Devices().FindChannel(rx(host).channelIds[0]); }
     void online(std::uint32_t host)
     {
         goOnline();
@@ -120,7 +120,7 @@ TEST_F(ChInfoFormTest, BandOutsideTheRecommendedSetAndTheSameBandAgain)
     NoBandRecommended none;
     frame->data.ChannelPlan().SetRecommendation(&none);
     pane.Refresh();
-    EXPECT_EQ(band->currentText(), "(" + frame->data.ChannelPlan().bandCodeToName.value(quint8(code)) + ")");
+    EXPECT_EQ(band->currentText(), "(" + frame->data.ChannelPlan().Codes().bandCodeToName.value(quint8(code)) + ")");
     EXPECT_TRUE(band->isDisplayPresent());
     EXPECT_FALSE(band->isEnabled()) << "fewer than two entries";
 

@@ -99,7 +99,7 @@ protected:
             out.push_back(m.text);
         return out;
     }
-    ChannelRecord& channel(int index) { return *frame->data.FindChannel(channelId(kRx, index)); }
+    ChannelRecord& channel(int index) { return *frame->data.Devices().FindChannel(channelId(kRx, index)); }
     // The payload bytes of each request with `command`.
     std::vector<std::vector<int>> payloadsOf(std::uint8_t command)
     {

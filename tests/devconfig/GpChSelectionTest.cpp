@@ -69,7 +69,7 @@ protected:
         }
         ASSERT_GE(destination, 0);
         addReceiver(kRx, kModelDezM08CK);
-        ReceiverRecord& rx = *frame->data.FindReceiver(net(kRx));
+        ReceiverRecord& rx = *frame->data.Devices().FindReceiver(net(kRx));
         rx.destinationCode = std::uint8_t(destination);
         ChannelRecord& ch = channel(0);
         ch.channelStatus.band = std::uint8_t(band);

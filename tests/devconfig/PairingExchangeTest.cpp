@@ -94,7 +94,7 @@ TEST_F(PairingExchangeTest, ListRequestWaitsForTheFirstNames)
     emu.clearLog(kRx);
     entry->detectedCount = 0;
     knobs([](auto& c) { c.pairingRefusedUntilReady = true; });
-    frame->data.FindChannel(channelId(kRx, 1))->transmitterStatus.rfRemoteState = 0;
+    frame->data.Devices().FindChannel(channelId(kRx, 1))->transmitterStatus.rfRemoteState = 0;
     EXPECT_EQ(listRequest(&polls), QDialog::Accepted);
     EXPECT_EQ(requestsOf(emu, kRx), (Requests{"S48/2", "G49/2", "G49/2", "G49/2"}));
     EXPECT_EQ(int(entry->state), 5);
@@ -104,7 +104,7 @@ TEST_F(PairingExchangeTest, ListRequestWaitsForTheFirstNames)
 
 TEST_F(PairingExchangeTest, ScanAlreadyRunningIsRefused)
 {
-    frame->data.FindChannel(channelId(kRx, 1))->transmitterStatus.rfRemoteState = 2;
+    frame->data.Devices().FindChannel(channelId(kRx, 1))->transmitterStatus.rfRemoteState = 2;
     entry->state = 7;
     EXPECT_EQ(listRequest(), QDialog::Accepted);
     EXPECT_TRUE(emu.frames(kRx).empty());
@@ -134,7 +134,7 @@ TEST_F(PairingExchangeTest, ReceiverLeavingTheScanOrFailingEndsTheRequest)
 {
     // A status reply (the socket's own polling) shows the receiver left the scan.
     once([this] { return !emu.frames(kRx, cmd::PairingList).empty(); },
-         [this] { frame->data.FindChannel(channelId(kRx, 1))->transmitterStatus.rfRemoteState = 0; });
+         [this] { frame->data.Devices().FindChannel(channelId(kRx, 1))->transmitterStatus.rfRemoteState = 0; });
     EXPECT_EQ(listRequest(), QDialog::Accepted);
     EXPECT_LE(requestsOf(emu, kRx).size(), 3u) << "no read after the one that saw it";
     EXPECT_EQ(int(entry->state), 2);

@@ -104,7 +104,7 @@ protected:
             dlg->makeChannelPane = [](QWidget* p, int) { return new ChannelPanePlaceholder(p); };
         dlg->SetTargetDevice(net(host));
         dlg->SetTitle({});
-        if (const ReceiverRecord* rx = frame->data.FindReceiver(dlg->receiverAddress()))
+        if (const ReceiverRecord* rx = frame->data.Devices().FindReceiver(dlg->receiverAddress()))
             dlg->SetChannelIds(rx->channelIds[0], rx->channelIds[1]);
         dlg->SetInitialPage(page);
         dlg->show();
@@ -125,7 +125,7 @@ protected:
         emit combo->activated(index);
     }
     devsim::ReceiverModel& receiverAt(std::uint32_t host) { return *static_cast<devsim::ReceiverModel*>(emu.find(host)); }
-    ReceiverRecord& rx(std::uint32_t host) { return *frame->data.FindReceiver(net(host)); }
+    ReceiverRecord& rx(std::uint32_t host) { return *frame->data.Devices().FindReceiver(net(host)); }
     // Requests with `command` the emulated device received.
     int count(std::uint32_t host, std::uint8_t command) { return int(emu.frames(host, command).size()); }
     // Waits until the device got `n` frames of `command`.

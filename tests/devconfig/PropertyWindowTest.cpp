@@ -251,7 +251,7 @@ TEST_F(PropertyWindowTest, BandBlockThreeAsksBeforeChangingTheCodecMode)
 TEST_F(PropertyWindowTest, TheBaseUnitPaneGatesQlAtFirmware107AndRenamesOffline)
 {
     addBaseUnit(kZq, {0, 0, 0});
-    BaseUnitRecord& unit = *frame->data.FindBaseUnit(net(kZq));
+    BaseUnitRecord& unit = *frame->data.Devices().FindBaseUnit(net(kZq));
     open(kZq);
     EXPECT_EQ(control<QComboBox>(2046)->count(), 3); // offline: the list
     EXPECT_TRUE(control(1902)->isEnabled());
@@ -301,8 +301,8 @@ TEST_F(PropertyWindowTest, SlotSwitchMovesTheRegistrationAndTheGpChReachesThePan
 
     // A reply that changed CH2's group reaches its transmitter and channel panes.
     const std::int32_t ch2 = rx(kSlot2).channelIds[1];
-    frame->data.FindChannel(ch2)->channelStatus.group = 4;
-    frame->data.FindChannel(ch2)->channelStatus.channelNumber = 7;
+    frame->data.Devices().FindChannel(ch2)->channelStatus.group = 4;
+    frame->data.Devices().FindChannel(ch2)->channelStatus.channelNumber = 7;
     QCoreApplication::processEvents(); // the posted relabelling
     platform::sendMessage(w.handle(), linkmsg::WM_GPCH_CHANGED, net(kSlot2), ch2);
     EXPECT_TRUE(w.transmitterPane(1)->gpChText().endsWith("G4-7"));

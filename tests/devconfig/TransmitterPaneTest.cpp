@@ -29,7 +29,7 @@ protected:
     {
         if (add)
             addReceiver(kRx, kModelDezM08CK);
-        ch = frame->data.FindChannel(rx(kRx).channelIds[0]);
+        ch = frame->data.Devices().FindChannel(rx(kRx).channelIds[0]);
         ch->channelStatus.meterWord = kNoMeterWord;
         pane = std::make_unique<CProperty_RUV>(context(), nullptr);
         pane->resize(263, 102);

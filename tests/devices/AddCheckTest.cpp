@@ -136,7 +136,7 @@ protected:
     }
     QString labelOf(std::uint32_t host) const
     {
-        const ReceiverRecord* r = frame->data.FindReceiver(net(host));
+        const ReceiverRecord* r = frame->data.Devices().FindReceiver(net(host));
         return r ? DeviceTreeTexts::DeviceLabel(r->receiverBlock.name, net(host)) : QString();
     }
 };
@@ -178,11 +178,11 @@ TEST_P(AddBaseUnitTest, ChecksItsSlotReceiversAndComparesTheEnteredSlots)
         EXPECT_EQ(requestsOf(emu, slot), expected);
     }
     EXPECT_EQ(g_receiverCount, 2);
-    const BaseUnitRecord* unit = frame->data.FindBaseUnit(net(kBase));
+    const BaseUnitRecord* unit = frame->data.Devices().FindBaseUnit(net(kBase));
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(int(unit->slotsChanged), enteredOther ? 1 : 0);
     // What the add command reads before it shows the slot report.
-    EXPECT_EQ(frame->data.IsAnyBaseUnitChanged(), enteredOther);
+    EXPECT_EQ(frame->data.Devices().IsAnyBaseUnitChanged(), enteredOther);
     EXPECT_EQ(completeTexts, (std::vector<QString>{QStringLiteral("Checking tuner 3, 4.\nWait a moment..")}));
 }
 
@@ -203,7 +203,7 @@ TEST_F(AddCheckTest, AddedReceiverWhosePlanDiffersIsListedForRemovalAndLeftOutOf
     // Out of the table; records and socket window wait for the add command.
     EXPECT_EQ(g_receiverCount, 0);
     EXPECT_NE(receiverSocket(kRx), nullptr);
-    EXPECT_NE(frame->data.FindReceiver(net(kRx)), nullptr);
+    EXPECT_NE(frame->data.Devices().FindReceiver(net(kRx)), nullptr);
 }
 
 TEST_F(AddCheckTest, AddedRemoteUnitGetsItsStatusRequestAgainASecondLater)
@@ -331,7 +331,7 @@ TEST_F(AddCheckTest, ReconnectOfALostBaseUnitTakesOverAMovedSlotReceiver)
     EXPECT_EQ(frame->deviceList.changes[0].oldAddress, net(kSlot1));
     EXPECT_EQ(frame->deviceList.changes[0].newAddress, net(kSlot2));
     EXPECT_EQ(frame->recorder.of(WM_DISPLAY_SETTING_PREVIEW).size(), 1u);
-    EXPECT_NE(frame->data.FindReceiver(net(kSlot2)), nullptr);
+    EXPECT_NE(frame->data.Devices().FindReceiver(net(kSlot2)), nullptr);
     // The last slot receiver checked is logged.
     EXPECT_EQ(logged(), (std::vector<QString>{labelOf(kSlot2) + QStringLiteral(": Communication was enabled.")}));
 }

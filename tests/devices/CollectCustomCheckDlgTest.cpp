@@ -54,16 +54,16 @@ TEST_F(ReportTest, ChangedBaseUnitsAreListedOnceAndTheirFlagsCleared)
     const BaseUnitSlotEntry none[3] = {};
     for (int n : {1, 2, 3})
         ASSERT_TRUE(registration(RegistrationPath::ManualAdd).RegisterBaseUnit(device(n), none));
-    frame->data.FindBaseUnit(device(1))->slotsChanged = 1;
-    frame->data.FindBaseUnit(device(3))->slotsChanged = 1;
-    platform::stringToAnsiField(QStringLiteral("Stage left"), frame->data.FindBaseUnit(device(3))->baseUnitBlock.name);
+    frame->data.Devices().FindBaseUnit(device(1))->slotsChanged = 1;
+    frame->data.Devices().FindBaseUnit(device(3))->slotsChanged = 1;
+    platform::stringToAnsiField(QStringLiteral("Stage left"), frame->data.Devices().FindBaseUnit(device(3))->baseUnitBlock.name);
 
     CCollectCustomCheckDlg dlg(frame->data, CCollectCustomCheckDlg::kModeBaseUnits);
     EXPECT_EQ(dlg.text(), QStringLiteral("The following ZQs' configuration that is DEZ's number\n or IP address are updated"));
     EXPECT_EQ(column(*dlg.list(), 0), (std::vector<QString>{"1", "2"}));
     EXPECT_EQ(column(*dlg.list(), 1), (std::vector<QString>{"10.0.0.2", "10.0.0.4"}));
     EXPECT_EQ(column(*dlg.list(), 2), (std::vector<QString>{"", "Stage left"}));
-    EXPECT_FALSE(frame->data.IsAnyBaseUnitChanged());
+    EXPECT_FALSE(frame->data.Devices().IsAnyBaseUnitChanged());
     grab(dlg, QStringLiteral("report-mode1"));
 
     // Nothing changed: an empty list.
@@ -73,16 +73,16 @@ TEST_F(ReportTest, ChangedBaseUnitsAreListedOnceAndTheirFlagsCleared)
 
 TEST_F(ReportTest, ConflictsAreOrderedWithTheLastOctetWeighingMost)
 {
-    frame->data.AddConflictAddress(netAddress(10, 0, 0, 2));
-    frame->data.AddConflictAddress(netAddress(9, 0, 0, 3));
-    frame->data.AddConflictAddress(netAddress(192, 168, 1, 2));
+    frame->data.Queues().AddConflictAddress(netAddress(10, 0, 0, 2));
+    frame->data.Queues().AddConflictAddress(netAddress(9, 0, 0, 3));
+    frame->data.Queues().AddConflictAddress(netAddress(192, 168, 1, 2));
     CCollectCustomCheckDlg dlg(frame->data, CCollectCustomCheckDlg::kModeConflicts);
     EXPECT_EQ(column(*dlg.list(), 1), (std::vector<QString>{"10.0.0.2", "192.168.1.2", "9.0.0.3"}));
     EXPECT_TRUE(dlg.text().startsWith(QStringLiteral("The following IP Address may be conflicted.\n")));
     EXPECT_EQ(dlg.list()->geometry(), QRect(11, 89, 358, 169));
     // The report only shows: the list is the caller's to empty.
     std::vector<std::uint32_t> left;
-    frame->data.GetConflictAddresses(left);
+    left = frame->data.Queues().ConflictAddresses();
     EXPECT_EQ(left.size(), 3u);
     grab(dlg, QStringLiteral("report-mode2"));
 }

@@ -157,7 +157,7 @@ TEST_F(CollectTest, RegionOneFindsRegistersAndChecksEveryKind)
     EXPECT_EQ(toDeviceList(WM_ZQ_LIST_CHANGED), (std::vector<std::int64_t>{net(kBase)}));
     EXPECT_EQ(toDeviceList(linkmsg::WM_DEVICE_LIST_CHANGED), (std::vector<std::int64_t>{net(kRx1), net(kRx2)}));
     EXPECT_EQ(toDeviceList(WM_ZAV_LIST_CHANGED), (std::vector<std::int64_t>{net(kRemote)}));
-    EXPECT_EQ(frame->data.FindBaseUnit(net(kBase))->slotsChanged, 0);
+    EXPECT_EQ(frame->data.Devices().FindBaseUnit(net(kBase))->slotsChanged, 0);
 
     ASSERT_EQ(frame->messageLog.logTexts.size(), 1u);
     EXPECT_EQ(frame->messageLog.logTexts[0].first, QStringLiteral("Dezodazizevedar"));
@@ -181,7 +181,7 @@ TEST_F(CollectTest, ReceiversOnTheBandBlockPathCheckEachCodeInTurnWithoutBlockin
     EXPECT_EQ(success, 1);
 
     const auto* rx = static_cast<const devsim::ReceiverModel*>(emu.find(kRx1));
-    const std::vector<quint8> blocks = frame->data.ChannelPlan().destinationBandBlocks.value(rx->destinationCode);
+    const std::vector<quint8> blocks = frame->data.ChannelPlan().Codes().destinationBandBlocks.value(rx->destinationCode);
     ASSERT_GT(blocks.size(), 1u);
     Requests expected{"S11", "G1", "G2", "G8/1", "G8/2", "G7"};
     for (quint8 code : blocks)
@@ -312,8 +312,8 @@ TEST_F(CollectTest, ANewReceiverBeyondTheLimitLeavesNothingBehind)
     EXPECT_EQ(frame->onlineCommands, 1);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(frame->sockets.FindReceiverSocket(net(kRx1)), nullptr);
-    EXPECT_EQ(frame->data.FindReceiver(net(kRx1)), nullptr);
-    EXPECT_EQ(frame->data.FindLoadSelection(net(kRx1)), nullptr);
+    EXPECT_EQ(frame->data.Devices().FindReceiver(net(kRx1)), nullptr);
+    EXPECT_EQ(frame->data.Devices().FindLoadSelection(net(kRx1)), nullptr);
     EXPECT_TRUE(checks(kRx1).empty());
     EXPECT_TRUE(frame->messageLog.logTexts.empty());
 }
@@ -324,7 +324,7 @@ TEST_F(CollectTest, AFoundReceiverOfUnknownTypeIsPassedOverAndTheSearchEnds)
     emu.addReceiver(kRx2, kModelDezM08C);
     for (std::uint32_t rx : {kRx1, kRx2})
         ASSERT_TRUE(registration(RegistrationPath::ManualAdd).RegisterReceiver(net(rx), false, kModelDezM08C));
-    frame->data.FindReceiver(net(kRx1))->modelCode = 2;
+    frame->data.Devices().FindReceiver(net(kRx1))->modelCode = 2;
     frame->host.disconnected = [](std::uint8_t, std::uint32_t) { return true; };
     online();
 
@@ -354,6 +354,6 @@ TEST_F(CollectTest, AChangedBaseUnitIsReconciledAndReportedWithItsFlagCleared)
     EXPECT_EQ(checks(kSlot1).front(), "G12");
     EXPECT_EQ(frame->recorder.of(WM_RESTART_MONITORING).size(), 1u);
     // The report of changed base units ran and cleared the flag.
-    EXPECT_EQ(frame->data.FindBaseUnit(net(kBase))->slotsChanged, 0);
-    EXPECT_EQ(frame->data.IsAnyBaseUnitChanged(), false);
+    EXPECT_EQ(frame->data.Devices().FindBaseUnit(net(kBase))->slotsChanged, 0);
+    EXPECT_EQ(frame->data.Devices().IsAnyBaseUnitChanged(), false);
 }

@@ -160,7 +160,7 @@ TEST_F(DeviceAddTest, BaseUnitLayoutChecksEverySlotAndRefusesEqualAddresses)
     // Offline the slot receivers come first, then the unit with its slots.
     EXPECT_EQ(g_receiverCount, 2);
     ASSERT_EQ(g_baseUnitCount, 1);
-    const BaseUnitRecord* unit = frame->data.FindBaseUnit(netAddress(10, 0, 1, 1));
+    const BaseUnitRecord* unit = frame->data.Devices().FindBaseUnit(netAddress(10, 0, 1, 1));
     ASSERT_NE(unit, nullptr);
     const BaseUnitRecord copy = *unit; // packed: its fields are copied out
     const std::uint32_t slot0 = copy.slotAddresses[0], slot1 = copy.slotAddresses[1];
@@ -168,7 +168,7 @@ TEST_F(DeviceAddTest, BaseUnitLayoutChecksEverySlotAndRefusesEqualAddresses)
     EXPECT_EQ(slot0, netAddress(10, 0, 1, 11));
     EXPECT_EQ(slot1, netAddress(10, 0, 1, 12));
     EXPECT_EQ(used2, 0);
-    EXPECT_EQ(frame->data.FindReceiver(netAddress(10, 0, 1, 12))->modelCode, kModelDezH07CK);
+    EXPECT_EQ(frame->data.Devices().FindReceiver(netAddress(10, 0, 1, 12))->modelCode, kModelDezH07CK);
 }
 
 TEST_F(DeviceAddTest, RefusedSlotReceiverWithdrawsThoseRegisteredBeforeIt)
@@ -202,7 +202,7 @@ TEST_F(DeviceAddTest, ReceiverAndRemoteUnitAreRegisteredWithTheChosenModel)
     pressOk();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     ASSERT_EQ(g_receiverCount, 1);
-    EXPECT_EQ(frame->data.FindReceiver(netAddress(192, 168, 0, 254))->modelCode, kModelDezM08CK);
+    EXPECT_EQ(frame->data.Devices().FindReceiver(netAddress(192, 168, 0, 254))->modelCode, kModelDezM08CK);
     // The portable model is never offered on its own.
     EXPECT_EQ(dialog->modelCombo()->findData(int(kModelDezH07CK)), -1);
 

@@ -84,9 +84,9 @@ TEST_F(DeviceListCommandsTest, OfflineDeletingAReceiverAndABaseUnitRemovesThemWi
     EXPECT_EQ(tree()->topLevelItemCount(), 0);
     EXPECT_EQ(g_receiverCount, 0);
     EXPECT_EQ(g_baseUnitCount, 0);
-    EXPECT_EQ(data().Receivers().size(), 0u);
-    EXPECT_EQ(data().Channels().size(), 0u);
-    EXPECT_EQ(data().BaseUnits().size(), 0u);
+    EXPECT_EQ(data().Devices().Receivers().size(), 0u);
+    EXPECT_EQ(data().Devices().Channels().size(), 0u);
+    EXPECT_EQ(data().Devices().BaseUnits().size(), 0u);
     EXPECT_EQ(sockets(), 1); // the remote unit's
     EXPECT_EQ(removedFromStatusViewer(), (std::vector<std::uint32_t>{net(kRx), net(kSlot1), net(kSlot2), net(kBase)}));
     EXPECT_EQ(propertyList()->count(WM_DISPLAY_SETTING_PREVIEW), previews + 1);
@@ -100,13 +100,13 @@ TEST_F(DeviceListCommandsTest, DeletingAPortableReceiverClearsItsSlotFirst)
 
     form()->commands().OnDeleteDevice();
 
-    const BaseUnitRecord unit = *data().FindBaseUnit(net(kBase)); // packed: copied out
+    const BaseUnitRecord unit = *data().Devices().FindBaseUnit(net(kBase)); // packed: copied out
     const int used0 = unit.slotUsed[0], used1 = unit.slotUsed[1];
     const std::uint32_t address0 = unit.slotAddresses[0];
     EXPECT_EQ(used0, 0);
     EXPECT_EQ(address0, 0u);
     EXPECT_EQ(used1, 1);
-    EXPECT_EQ(data().FindReceiver(net(kSlot1)), nullptr);
+    EXPECT_EQ(data().Devices().FindReceiver(net(kSlot1)), nullptr);
     EXPECT_EQ(deviceItem(kSlot1), nullptr);
     EXPECT_NE(deviceItem(kSlot2), nullptr);
     EXPECT_EQ(g_receiverCount, 2);
@@ -250,7 +250,7 @@ TEST_F(DeviceListCommandsTest, TheContextMenuGraysItsItemsByTreeSelectionAndStat
 
     // A base unit whose three slots hold connected receivers offers no Connect.
     ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd).RegisterReceiver(net(0x0A000113)));
-    BaseUnitRecord* unit = data().FindBaseUnit(net(kBase));
+    BaseUnitRecord* unit = data().Devices().FindBaseUnit(net(kBase));
     unit->slotAddresses[2] = net(0x0A000113);
     unit->slotUsed[2] = 1;
     g_online = 1;
@@ -351,8 +351,8 @@ TEST_F(DeviceInformationTest, OfflineANewReceiverAddressMovesItsRecordLinkAndIte
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
 
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(data().FindReceiver(net(kRx)), nullptr);
-    EXPECT_NE(data().FindReceiver(net(kNew)), nullptr);
+    EXPECT_EQ(data().Devices().FindReceiver(net(kRx)), nullptr);
+    EXPECT_NE(data().Devices().FindReceiver(net(kNew)), nullptr);
     EXPECT_NE(frame->devices().GetSocketManager()->FindReceiverSocket(net(kNew)), nullptr);
     EXPECT_EQ(frame->devices().GetSocketManager()->FindReceiverSocket(net(kRx)), nullptr);
     EXPECT_EQ(deviceItem(kRx), nullptr);
@@ -395,7 +395,7 @@ TEST_F(DeviceInformationTest, EntriesAreCheckedBeforeAnythingChanges)
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     EXPECT_EQ(lastText(), QStringLiteral("Inputted IP Address is conflict.\nPlease input another IP Address."));
     EXPECT_EQ(g_receiverCount, int(before));
-    const BaseUnitRecord unit = *data().FindBaseUnit(net(kBase));
+    const BaseUnitRecord unit = *data().Devices().FindBaseUnit(net(kBase));
     const int used2 = unit.slotUsed[2];
     EXPECT_EQ(used2, 0);
 }
@@ -409,8 +409,8 @@ TEST_F(DeviceInformationTest, OnlineOkChangesNothing)
     typeInto(dialog->addressField(), 0x0A000009);
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_NE(data().FindReceiver(net(kRx)), nullptr);
-    EXPECT_EQ(data().FindReceiver(net(0x0A000009)), nullptr);
+    EXPECT_NE(data().Devices().FindReceiver(net(kRx)), nullptr);
+    EXPECT_EQ(data().Devices().FindReceiver(net(0x0A000009)), nullptr);
     g_online = 0;
 }
 
@@ -425,9 +425,9 @@ TEST_F(DeviceInformationTest, AReceiversNewAddressAndModelLeaveOneReceiver)
 
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(g_receiverCount, 3);
-    ASSERT_NE(data().FindReceiver(net(kNew)), nullptr);
-    EXPECT_EQ(data().FindReceiver(net(kNew))->modelCode, kModelDezM07C);
-    EXPECT_EQ(data().FindReceiver(net(kRx)), nullptr);
+    ASSERT_NE(data().Devices().FindReceiver(net(kNew)), nullptr);
+    EXPECT_EQ(data().Devices().FindReceiver(net(kNew))->modelCode, kModelDezM07C);
+    EXPECT_EQ(data().Devices().FindReceiver(net(kRx)), nullptr);
 }
 
 TEST_F(DeviceInformationTest, AnEmptySlotTickedWithANewAddressRegistersItsReceiver)
@@ -440,9 +440,9 @@ TEST_F(DeviceInformationTest, AnEmptySlotTickedWithANewAddressRegistersItsReceiv
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
 
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    ASSERT_NE(data().FindReceiver(net(kSlot3)), nullptr);
-    EXPECT_EQ(data().FindReceiver(net(kSlot3))->modelCode, kModelDezH07CK);
-    const BaseUnitRecord unit = *data().FindBaseUnit(net(kBase));
+    ASSERT_NE(data().Devices().FindReceiver(net(kSlot3)), nullptr);
+    EXPECT_EQ(data().Devices().FindReceiver(net(kSlot3))->modelCode, kModelDezH07CK);
+    const BaseUnitRecord unit = *data().Devices().FindBaseUnit(net(kBase));
     const std::uint32_t slot3 = unit.slotAddresses[2];
     EXPECT_EQ(slot3, net(kSlot3));
     EXPECT_NE(deviceItem(kSlot3), nullptr);

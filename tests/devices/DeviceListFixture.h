@@ -95,7 +95,7 @@ protected:
         ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd)
                         .RegisterReceiver(net(host), housed, kModelDezM08CK));
         if (*name)
-            platform::stringToAnsiField(QString::fromLatin1(name), data().FindReceiver(net(host))->receiverBlock.name);
+            platform::stringToAnsiField(QString::fromLatin1(name), data().Devices().FindReceiver(net(host))->receiverBlock.name);
     }
     void addBaseUnit(std::uint32_t host, std::uint32_t slot1, std::uint32_t slot2 = 0)
     {
@@ -109,8 +109,8 @@ protected:
     ChannelRecord& channel(std::uint32_t host, int ch) const
     {
         std::int32_t ids[2];
-        std::memcpy(ids, data().FindReceiver(net(host))->channelIds, sizeof ids);
-        return *data().FindChannel(ids[ch]);
+        std::memcpy(ids, data().Devices().FindReceiver(net(host))->channelIds, sizeof ids);
+        return *data().Devices().FindChannel(ids[ch]);
     }
     QTreeWidgetItem* item(std::uint32_t value) const { return tree()->FindItemByData(value); }
     QTreeWidgetItem* deviceItem(std::uint32_t host) const { return item(net(host)); }

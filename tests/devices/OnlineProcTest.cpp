@@ -94,7 +94,7 @@ TEST_F(OnlineProcTest, EveryKindGetsItsChainInOrderBaseUnitsReceiversRemoteUnits
 
     // Write mode: one check per band block of the destination, the code as
     // value byte, each at least a second after the one before.
-    const std::vector<quint8> blocks = frame->data.ChannelPlan().destinationBandBlocks.value(1);
+    const std::vector<quint8> blocks = frame->data.ChannelPlan().Codes().destinationBandBlocks.value(1);
     ASSERT_FALSE(blocks.empty());
     Requests writes;
     for (quint8 code : blocks)
@@ -154,12 +154,12 @@ TEST_F(OnlineProcTest, AReceiverNowInAnEmptySlotIsRegisteredAndShownUnderTheBase
 
     const std::vector<std::uint32_t> receivers(g_receiverIps, g_receiverIps + g_receiverCount);
     EXPECT_NE(std::find(receivers.begin(), receivers.end(), net(kSlot2)), receivers.end());
-    const BaseUnitRecord* unit = frame->data.FindBaseUnit(net(kBase));
+    const BaseUnitRecord* unit = frame->data.Devices().FindBaseUnit(net(kBase));
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->slotUsed[2], 1);
     EXPECT_EQ(std::uint32_t(unit->slotAddresses[2]), net(kSlot2));
-    ASSERT_NE(frame->data.FindReceiver(net(kSlot2)), nullptr);
-    EXPECT_EQ(frame->data.FindReceiver(net(kSlot2))->modelCode, kModelDezH07CK);
+    ASSERT_NE(frame->data.Devices().FindReceiver(net(kSlot2)), nullptr);
+    EXPECT_EQ(frame->data.Devices().FindReceiver(net(kSlot2))->modelCode, kModelDezH07CK);
     const auto listed = frame->deviceList.of(WM_ZQ_LIST_CHANGED);
     ASSERT_FALSE(listed.empty());
     EXPECT_EQ(std::uint32_t(listed.back().lParam), net(kBase));
@@ -176,7 +176,7 @@ TEST_F(OnlineProcTest, OutsideRegionOneASlotReceiverIsNotRegistered)
     emu.reportSlot(kBase, 1, kSlot1);
 
     EXPECT_EQ(run(), QDialog::Accepted);
-    EXPECT_EQ(frame->data.FindReceiver(net(kSlot1)), nullptr);
+    EXPECT_EQ(frame->data.Devices().FindReceiver(net(kSlot1)), nullptr);
 }
 
 TEST_F(OnlineProcTest, DevicesWithoutAChainOrAWindowOrAnAnswerArePassedOver)
@@ -186,7 +186,7 @@ TEST_F(OnlineProcTest, DevicesWithoutAChainOrAWindowOrAnAnswerArePassedOver)
     for (std::uint32_t a : {first, silent, noChain, noWindow, last})
         addReceiver(a, kModelDezM08C);
     addRemoteUnit(kRemote);
-    frame->data.FindReceiver(net(noChain))->modelCode = 2;
+    frame->data.Devices().FindReceiver(net(noChain))->modelCode = 2;
     frame->sockets.RemoveReceiverSocket(net(noWindow));
     g_retryCount = 0;
     goOnline();
@@ -274,10 +274,10 @@ TEST_F(OnlineProcTest, AReceiverMovedToAnotherSlotIsRemovedThereAndRegisteredAga
             return;
         const std::uint32_t a = std::uint32_t(m.lParam);
         frame->sockets.RemoveReceiverSocket(a);
-        frame->data.RemoveReceiver(a);
+        frame->data.Devices().RemoveReceiver(a);
         RemoveDeviceAddress(kAddressReceiver, a);
     };
-    const std::int32_t oldChannel = frame->data.FindReceiver(net(kSlot0))->channelIds[0];
+    const std::int32_t oldChannel = frame->data.Devices().FindReceiver(net(kSlot0))->channelIds[0];
     emu.reportSlot(kBase, 0, 0);
     emu.reportSlot(kBase, 1, kSlot0);
 
@@ -290,10 +290,10 @@ TEST_F(OnlineProcTest, AReceiverMovedToAnotherSlotIsRemovedThereAndRegisteredAga
     EXPECT_EQ(removed, std::vector<std::uint32_t>{net(kSlot0)});
     EXPECT_EQ(frame->statusViewer.of(WM_REBUILD_ALL_TUNERS).size(), 1u);
     EXPECT_FALSE(frame->recorder.of(WM_DISPLAY_SETTING_PREVIEW).empty());
-    const ReceiverRecord* again = frame->data.FindReceiver(net(kSlot0));
+    const ReceiverRecord* again = frame->data.Devices().FindReceiver(net(kSlot0));
     ASSERT_NE(again, nullptr);
     EXPECT_NE(std::int32_t{again->channelIds[0]}, oldChannel);
-    const BaseUnitRecord* unit = frame->data.FindBaseUnit(net(kBase));
+    const BaseUnitRecord* unit = frame->data.Devices().FindBaseUnit(net(kBase));
     EXPECT_EQ(unit->slotUsed[0], 0);
     EXPECT_EQ(unit->slotUsed[1], 1);
     EXPECT_EQ(std::uint32_t(frame->deviceList.of(WM_ZQ_LIST_CHANGED).back().lParam), net(kBase));

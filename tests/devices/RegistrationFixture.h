@@ -137,11 +137,11 @@ protected:
                 std::vector<std::uint32_t>(g_baseUnitIps, g_baseUnitIps + g_baseUnitCount),
                 frame->sockets.ReceiverSockets().size() + frame->sockets.ZavSockets().size()
                     + frame->sockets.ZqSockets().size(),
-                frame->data.Receivers().size(),
-                frame->data.Channels().size(),
-                frame->data.RemoteUnits().size(),
-                frame->data.BaseUnits().size(),
-                frame->data.LoadSelections().size()};
+                frame->data.Devices().Receivers().size(),
+                frame->data.Devices().Channels().size(),
+                frame->data.Devices().RemoteUnits().size(),
+                frame->data.Devices().BaseUnits().size(),
+                frame->data.Devices().LoadSelections().size()};
     }
     const std::vector<platform::ShownMessage>& shown() const { return script->messages(); }
 

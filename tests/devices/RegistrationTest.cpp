@@ -180,7 +180,7 @@ TEST_F(RegistrationTest, ANewReceiverGetsItsRecordsChannelsTypeAndALostSocketWin
         const std::int32_t firstId = g_nextChannelId;
         ASSERT_TRUE(registration(RegistrationPath::ManualAdd).RegisterReceiver(a, c.housed, c.model));
 
-        const ReceiverRecord* r = frame->data.FindReceiver(a);
+        const ReceiverRecord* r = frame->data.Devices().FindReceiver(a);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->inUse, 1);
         EXPECT_EQ(r->modelCode, c.expectedModel);
@@ -198,7 +198,7 @@ TEST_F(RegistrationTest, ANewReceiverGetsItsRecordsChannelsTypeAndALostSocketWin
         EXPECT_EQ(ids[1], firstId + 1);
         EXPECT_EQ(g_nextChannelId, firstId + 2);
         for (std::int32_t id : ids) {
-            const ChannelRecord* ch = frame->data.FindChannel(id);
+            const ChannelRecord* ch = frame->data.Devices().FindChannel(id);
             ASSERT_NE(ch, nullptr);
             EXPECT_STREQ(ch->transmitterType.typeName, "RUV-F07");
             EXPECT_EQ(ch->transmitterType.rfPowerCount, 2);
@@ -206,7 +206,7 @@ TEST_F(RegistrationTest, ANewReceiverGetsItsRecordsChannelsTypeAndALostSocketWin
             EXPECT_EQ(ch->channelStatus.band, c.codec);
             EXPECT_EQ(ch->pageRows[0], -1);
         }
-        const LoadSelection* s = frame->data.FindLoadSelection(a);
+        const LoadSelection* s = frame->data.Devices().FindLoadSelection(a);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(std::vector<int>({s->reserved, s->receiverSelected, s->ch1TransmitterSelected,
                                     s->ch2TransmitterSelected}),
@@ -302,7 +302,7 @@ TEST_F(RegistrationTest, AnOnlineManualAddRunsTheCheckAndDropsAReceiverWhoseCust
     ASSERT_TRUE(manual.RegisterReceiver(device(1), false, kModelDezM07C));
     EXPECT_EQ(g_receiverCount, 1);
     EXPECT_EQ(g_receiverIps[0], device(5));
-    EXPECT_NE(frame->data.FindReceiver(device(1)), nullptr);
+    EXPECT_NE(frame->data.Devices().FindReceiver(device(1)), nullptr);
     EXPECT_NE(frame->sockets.FindReceiverSocket(device(1)), nullptr);
     EXPECT_TRUE(frame->deviceList.messages.empty());
     EXPECT_TRUE(frame->statusViewer.messages.empty());
@@ -325,7 +325,7 @@ TEST_F(RegistrationTest, ABaseUnitKeepsOnlyRegisteredSlotReceiversAndTheCheckGet
     frame->online = true;
     const std::uint32_t a = netAddress(10, 1, 0, 100);
     ASSERT_TRUE(manual.RegisterBaseUnit(a, entries));
-    const BaseUnitRecord* r = frame->data.FindBaseUnit(a);
+    const BaseUnitRecord* r = frame->data.Devices().FindBaseUnit(a);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(std::string(r->version, 8), "        ");
     EXPECT_EQ(slotAddressesOf(*r), (std::vector<std::uint32_t>{slot1, 0, 0}));
@@ -376,9 +376,9 @@ TEST_F(RegistrationTest, ChangingAReceiversAddressMovesEverythingAndSortsAgain)
     EXPECT_TRUE(ChangeReceiverAddress(*frame, low, moved, false));
     EXPECT_EQ(g_receiverIps[0], high);
     EXPECT_EQ(g_receiverIps[1], moved);
-    EXPECT_EQ(frame->data.FindReceiver(low), nullptr);
-    EXPECT_NE(frame->data.FindReceiver(moved), nullptr);
-    EXPECT_NE(frame->data.FindLoadSelection(moved), nullptr);
+    EXPECT_EQ(frame->data.Devices().FindReceiver(low), nullptr);
+    EXPECT_NE(frame->data.Devices().FindReceiver(moved), nullptr);
+    EXPECT_NE(frame->data.Devices().FindLoadSelection(moved), nullptr);
     EXPECT_EQ(frame->sockets.FindReceiverSocket(moved), socket);
     EXPECT_EQ(socket->state.address, moved);
     EXPECT_EQ(socket->state.versionOk, 1);

@@ -94,7 +94,7 @@ TEST(ChannelTexts, NameKeptWhenGoingOffline)
 TEST(DeviceOrder, ReceiversByHostOrderThenBaseUnitsAndEqualAddressesCompareEqual)
 {
     CDataManager data;
-    data.RegisterBaseUnit(htonl(ip(10, 0, 0, 1)));
+    data.Devices().RegisterBaseUnit(htonl(ip(10, 0, 0, 1)));
     const auto less = [&](std::uint32_t a, std::uint32_t b) {
         return DeviceTreeTexts::CompareDeviceItems(htonl(a), htonl(b), data);
     };
@@ -118,7 +118,7 @@ TEST_F(DeviceListTest, TreesShowReceiversByAddressThenBaseUnitsWithTheirSlotsAnd
 
     EXPECT_EQ(topLevelTexts(),
               (std::vector<QString>{"<192.168.0.9>", "<192.168.0.10>", "<192.168.0.200>", "<10.0.0.1>"}));
-    platform::stringToAnsiField(QStringLiteral(" STAGE "), data().FindReceiver(net(ip(192, 168, 0, 200)))->receiverBlock.name);
+    platform::stringToAnsiField(QStringLiteral(" STAGE "), data().Devices().FindReceiver(net(ip(192, 168, 0, 200)))->receiverBlock.name);
     QTreeWidgetItem* unit = deviceItem(ip(10, 0, 0, 1));
     ASSERT_EQ(unit->childCount(), 1);
     EXPECT_EQ(CViewTree::ItemImage(unit), CTreeDeviceForm::kImageZqLost);
@@ -159,7 +159,7 @@ TEST_F(DeviceListTest, ConnectionMessagesSetImagesExceptWhileSettingsLoad)
     addReceiver(rx);
     addReceiver(portable, "", true);
     addBaseUnit(unit, portable);
-    data().FindReceiver(net(portable))->receiverBlock.channelPresence = 1; // CH2 missing
+    data().Devices().FindReceiver(net(portable))->receiverBlock.channelPresence = 1; // CH2 missing
     g_online = 1;
     send(WM_ONLINE_STATE_CHANGED, 1);
     EXPECT_EQ(CViewTree::ItemImage(deviceItem(rx)), CTreeDeviceForm::kImageReceiver);

@@ -84,7 +84,7 @@ protected:
     }
     void setKnownVersion(std::uint32_t hostAddress, const char* version)
     {
-        std::memcpy(frame->data.FindReceiver(net(hostAddress))->version, version, 8);
+        std::memcpy(frame->data.Devices().FindReceiver(net(hostAddress))->version, version, 8);
     }
 };
 
@@ -202,7 +202,7 @@ TEST_F(VersionQueryTest, AReceiverWithoutAChainOrThatLeftItsSlotIsPassedOverAndT
     addReceiver(kM08C, kModelDezM08C);
     addReceiver(kM07C, kModelDezM07C);
     addRemoteUnit(kRemoteOld);
-    frame->data.FindReceiver(net(kM08C))->modelCode = 2;
+    frame->data.Devices().FindReceiver(net(kM08C))->modelCode = 2;
     goOnline();
     emu.reportSlot(kBase, 0, 0);
 
@@ -213,7 +213,7 @@ TEST_F(VersionQueryTest, AReceiverWithoutAChainOrThatLeftItsSlotIsPassedOverAndT
     EXPECT_TRUE(requestsOf(emu, leaving).empty());
     EXPECT_FALSE(requestsOf(emu, kRemoteOld).empty());
     // The unit's slots are as they were; its report comes with the next search.
-    const BaseUnitRecord* unit = frame->data.FindBaseUnit(net(kBase));
+    const BaseUnitRecord* unit = frame->data.Devices().FindBaseUnit(net(kBase));
     EXPECT_EQ(unit->slotUsed[0], 1);
     EXPECT_EQ(unit->slotsChanged, 0);
 }

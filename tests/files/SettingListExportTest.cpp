@@ -41,7 +41,7 @@ protected:
         AddDeviceAddress(kAddressReceiver, ip(address));
         return *r;
     }
-    ChannelRecord* channel(const ReceiverRecord& r, int k) { return data.FindChannel(r.channelIds[k]); }
+    ChannelRecord* channel(const ReceiverRecord& r, int k) { return data.Devices().FindChannel(r.channelIds[k]); }
 
     // Rows whose cell texts name their column ("c7").
     SettingListSources sources(int location, std::vector<const ChannelRecord*> channels)
@@ -87,7 +87,7 @@ TEST_F(SettingListExportTest, RowsHoldTheCellsAndTheAlertFieldsByModel)
     for (ReceiverRecord* r : {&m1, &m4})
         for (int i = 0; i < 8; ++i)
             r->receiverBlock.alertFunctions[i] = std::uint8_t(i % 2);
-    BaseUnitRecord* unit = data.RegisterBaseUnit(ip(0x0A000100));
+    BaseUnitRecord* unit = data.Devices().RegisterBaseUnit(ip(0x0A000100));
     unit->slotAddresses[0] = housed.address;
     unit->slotUsed[0] = 1;
     for (int i = 0; i < 8; ++i)
@@ -152,10 +152,10 @@ TEST_F(SettingListExportTest, FieldsWithCommasOrQuotesAreQuotedAndAmpersandsGo)
 
 TEST_F(SettingListExportTest, RemoteUnitsAreListedWithTheirNames)
 {
-    RemoteUnitRecord* named = data.RegisterRemoteUnit(ip(0x0A000200));
+    RemoteUnitRecord* named = data.Devices().RegisterRemoteUnit(ip(0x0A000200));
     std::memcpy(named->name, "  Desk ", 7);
     AddDeviceAddress(kAddressRemoteUnit, ip(0x0A000200));
-    RemoteUnitRecord* blank = data.RegisterRemoteUnit(ip(0x0A000201));
+    RemoteUnitRecord* blank = data.Devices().RegisterRemoteUnit(ip(0x0A000201));
     std::memset(blank->name, ' ', sizeof blank->name);
     AddDeviceAddress(kAddressRemoteUnit, ip(0x0A000201));
     const QByteArray snapshot = SettingListSnapshot(sources(3, {}));

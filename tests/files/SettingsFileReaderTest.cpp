@@ -94,7 +94,7 @@ protected:
         AddDeviceAddress(kAddressReceiver, ip(address));
         return *r;
     }
-    ChannelRecord& channel(const ReceiverRecord& r, int k) { return *writerData.FindChannel(r.channelIds[k]); }
+    ChannelRecord& channel(const ReceiverRecord& r, int k) { return *writerData.Devices().FindChannel(r.channelIds[k]); }
 
     QByteArray write()
     {
@@ -135,7 +135,7 @@ TEST_F(SettingsFileReaderTest, SectionsBecomeDevicesRowsLabelsAndTheOmitListRemo
     channel(a, 0).pageRows[0] = 4;
     channel(b, 1).pageRows[2] = 7;
     std::memcpy(channel(b, 1).fileBlock + 6, "Label B2", 8);
-    writerData.RegisterRemoteUnit(ip(0x0A000010));
+    writerData.Devices().RegisterRemoteUnit(ip(0x0A000010));
     AddDeviceAddress(kAddressRemoteUnit, ip(0x0A000010));
     g_omitIps[0] = ip(0x0A000003);
     g_omitIpCount = 1;
@@ -152,14 +152,14 @@ TEST_F(SettingsFileReaderTest, SectionsBecomeDevicesRowsLabelsAndTheOmitListRemo
     EXPECT_EQ(g_receiverCount, 2);
     EXPECT_EQ(host.receiverSockets, (std::vector<std::uint32_t>{ip(0x0A000001), ip(0x0A000002)}));
     EXPECT_EQ(host.pairingRemoved, std::vector<std::uint32_t>{ip(0x0A000003)});
-    EXPECT_EQ(readerData.FindReceiver(ip(0x0A000003)), nullptr);
+    EXPECT_EQ(readerData.Devices().FindReceiver(ip(0x0A000003)), nullptr);
     EXPECT_EQ(host.remoteSockets, std::vector<std::uint32_t>{ip(0x0A000010)});
     EXPECT_EQ(g_omitIpCount, 1);
     // Ids two per receiver in file order; rows as the pages hold them.
     EXPECT_EQ(host.bound, (std::vector<RecordingReadHost::Bound>{{0, 4, 0}, {2, 7, 3}}));
-    const ReceiverRecord* rb = readerData.FindReceiver(ip(0x0A000002));
+    const ReceiverRecord* rb = readerData.Devices().FindReceiver(ip(0x0A000002));
     ASSERT_NE(rb, nullptr);
-    EXPECT_EQ(std::memcmp(readerData.FindChannel(rb->channelIds[1])->fileBlock + 6, "Label B2", 8), 0);
+    EXPECT_EQ(std::memcmp(readerData.Devices().FindChannel(rb->channelIds[1])->fileBlock + 6, "Label B2", 8), 0);
     EXPECT_EQ(host.pageCount, kDefaultStatusPageCount);
     EXPECT_EQ(host.analyzerReloads, 1);
     // No channel plan here: every receiver's region is unknown, reported once.
@@ -174,7 +174,7 @@ TEST_F(SettingsFileReaderTest, SectionsBecomeDevicesRowsLabelsAndTheOmitListRemo
 TEST_F(SettingsFileReaderTest, DamagedPartsAreDroppedWithoutReadingPastThem)
 {
     addReceiver(0x0A000001);
-    BaseUnitRecord* unit = writerData.RegisterBaseUnit(ip(0x0A000020));
+    BaseUnitRecord* unit = writerData.Devices().RegisterBaseUnit(ip(0x0A000020));
     unit->slotAddresses[0] = ip(0x0A000001);
     unit->slotUsed[0] = 1;
     AddDeviceAddress(kAddressBaseUnit, ip(0x0A000020));
@@ -296,8 +296,8 @@ TEST_F(SettingsFileReaderTest, TheOlderLayoutsReadWhatTheyHold)
 {
     // The second layout (mark 0): nothing after the labels, selections 0, 1, 1, 1.
     addReceiver(0x0A000001);
-    writerData.SetLoadSelection(ip(0x0A000001), 0x00000100);
-    BaseUnitRecord* unit = writerData.RegisterBaseUnit(ip(0x0A000020));
+    writerData.Devices().SetLoadSelection(ip(0x0A000001), 0x00000100);
+    BaseUnitRecord* unit = writerData.Devices().RegisterBaseUnit(ip(0x0A000020));
     ASSERT_NE(unit, nullptr);
     AddDeviceAddress(kAddressBaseUnit, ip(0x0A000020));
     QByteArray second = write();
@@ -308,7 +308,7 @@ TEST_F(SettingsFileReaderTest, TheOlderLayoutsReadWhatTheyHold)
     EXPECT_TRUE(c3.receiversRead);
     EXPECT_FALSE(c3.loadSelectionRead || c3.adviserFound || c3.baseUnitsRead);
     SettingsFileApplier(host).Apply(c3, 1);
-    const LoadSelection* selection = readerData.FindLoadSelection(ip(0x0A000001));
+    const LoadSelection* selection = readerData.Devices().FindLoadSelection(ip(0x0A000001));
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(selection->receiverSelected, 1);
     EXPECT_EQ(selection->ch1TransmitterSelected, 1);
@@ -338,9 +338,9 @@ TEST_F(SettingsFileReaderTest, TheOlderLayoutsReadWhatTheyHold)
     ASSERT_TRUE(read(a, c2));
     EXPECT_EQ(c2.kind, kSettingsFileLayoutA);
     SettingsFileApplier(aHost).Apply(c2, 1);
-    const ReceiverRecord* built = aData.FindReceiver(receiver);
+    const ReceiverRecord* built = aData.Devices().FindReceiver(receiver);
     ASSERT_NE(built, nullptr);
-    EXPECT_EQ(QByteArray(aData.FindChannel(built->channelIds[0])->transmitterSettings.transmitterName, 8),
+    EXPECT_EQ(QByteArray(aData.Devices().FindChannel(built->channelIds[0])->transmitterSettings.transmitterName, 8),
               QByteArray("NO DATA\0", 8));
     EXPECT_EQ(aHost.remoteSockets, std::vector<std::uint32_t>{remote});
     EXPECT_EQ(aHost.pageCount, 1);

@@ -98,7 +98,7 @@ protected:
         TransmitterTypeRecord type;
         std::strcpy(type.typeName, "RUV-F07G");
         std::strcpy(type.fileName, "RUV-F07G");
-        data.AddTransmitterType(type);
+        data.TransmitterTypes().AddTransmitterType(type);
     }
     void TearDown() override
     {

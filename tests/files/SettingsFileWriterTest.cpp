@@ -58,7 +58,7 @@ protected:
         AddDeviceAddress(kAddressReceiver, ip(address));
         return *r;
     }
-    ChannelRecord& channel(const ReceiverRecord& r, int k) { return *data.FindChannel(r.channelIds[k]); }
+    ChannelRecord& channel(const ReceiverRecord& r, int k) { return *data.Devices().FindChannel(r.channelIds[k]); }
 
     // One receiver of each model (the portable one in a base unit), two
     // remote units, three omitted addresses, labels and placed channels.
@@ -86,7 +86,7 @@ protected:
         std::memcpy(channel(m1, 1).fileBlock + 6, "Lead vocal", 10);
         channel(m1, 1).fileBlock[5] = 0x77; // stale: refreshed on writing
 
-        BaseUnitRecord* unit = data.RegisterBaseUnit(ip(0x0A000014));
+        BaseUnitRecord* unit = data.Devices().RegisterBaseUnit(ip(0x0A000014));
         ASSERT_NE(unit, nullptr);
         AddDeviceAddress(kAddressBaseUnit, ip(0x0A000014));
         unit->slotAddresses[0] = ip(0x0A000004);
@@ -95,7 +95,7 @@ protected:
         std::memcpy(unit->baseUnitBlock.name, "Rack", 4);
 
         for (std::uint32_t a : {0x0A00001Eu, 0x0A00001Fu}) {
-            RemoteUnitRecord* remote = data.RegisterRemoteUnit(ip(a));
+            RemoteUnitRecord* remote = data.Devices().RegisterRemoteUnit(ip(a));
             ASSERT_NE(remote, nullptr);
             std::memcpy(remote->name, "Remote", 6);
             AddDeviceAddress(kAddressRemoteUnit, ip(a));

@@ -68,7 +68,7 @@ protected:
         AddDeviceAddress(kAddressReceiver, ip(address));
         return *r;
     }
-    ChannelRecord& channel(const ReceiverRecord& r, int k) { return *data.FindChannel(r.channelIds[k]); }
+    ChannelRecord& channel(const ReceiverRecord& r, int k) { return *data.Devices().FindChannel(r.channelIds[k]); }
 
     // A model-4 receiver whose every field holds something to see.
     ReceiverRecord& filledReceiver(std::uint8_t model = kModelDezM08CK)
@@ -166,7 +166,7 @@ protected:
 TEST_F(SingleSettingFileTest, TheThreeFilesHaveTheirSizesHeadersAndOneRecord)
 {
     ReceiverRecord& r = filledReceiver();
-    BaseUnitRecord* unit = data.RegisterBaseUnit(ip(0x0A000100));
+    BaseUnitRecord* unit = data.Devices().RegisterBaseUnit(ip(0x0A000100));
     unit->slotAddresses[0] = r.address;
     unit->slotUsed[0] = 1;
     AddDeviceAddress(kAddressBaseUnit, ip(0x0A000100));
@@ -252,7 +252,7 @@ TEST_F(SingleSettingFileTest, APortableReceiverIsWrittenWithItsFixedValues)
 TEST_F(SingleSettingFileTest, WrittenFilesReadBackToTheSameBytes)
 {
     ReceiverRecord& r = filledReceiver();
-    BaseUnitRecord* unit = data.RegisterBaseUnit(ip(0x0A000100));
+    BaseUnitRecord* unit = data.Devices().RegisterBaseUnit(ip(0x0A000100));
     std::strcpy(unit->baseUnitBlock.name, "Rack");
     unit->baseUnitBlock.phonesOutput = 1;
     unit->baseUnitBlock.qlAlertSensitivity = 2;

@@ -90,7 +90,7 @@ protected:
         addReceiver(kPortable, kModelDezH07CK);
         record(kPortable).housedInBaseUnit = 1;
         addBaseUnit(kZq);
-        BaseUnitRecord* unit = frame.data.FindBaseUnit(net(kZq));
+        BaseUnitRecord* unit = frame.data.Devices().FindBaseUnit(net(kZq));
         unit->slotAddresses[0] = net(kPortable);
         unit->slotUsed[0] = 1;
         g_loadTargetAddress = int(net(kRx));
@@ -119,18 +119,18 @@ protected:
             ++loads;
             seen.mode = frame.loadMode;
             seen.loading = host.loading;
-            const ReceiverRecord* rx = frame.data.FindReceiver(std::uint32_t(g_loadTargetAddress));
+            const ReceiverRecord* rx = frame.data.Devices().FindReceiver(std::uint32_t(g_loadTargetAddress));
             if (rx) {
                 seen.receiverName = platform::ansiFieldToString(rx->receiverBlock.name);
-                seen.ch1Group = frame.data.FindChannel(rx->channelIds[0])->channelStatus.group;
-                seen.ch2Password = QByteArray(frame.data.FindChannel(rx->channelIds[1])->channelStatus.encryptionPassword, 8);
-                const ChannelRecord* tx = frame.data.FindChannel(rx->channelIds[g_loadTargetChannel == 0 ? 0 : 1]);
+                seen.ch1Group = frame.data.Devices().FindChannel(rx->channelIds[0])->channelStatus.group;
+                seen.ch2Password = QByteArray(frame.data.Devices().FindChannel(rx->channelIds[1])->channelStatus.encryptionPassword, 8);
+                const ChannelRecord* tx = frame.data.Devices().FindChannel(rx->channelIds[g_loadTargetChannel == 0 ? 0 : 1]);
                 seen.transmitterName = platform::ansiFieldToString(tx->transmitterSettings.transmitterName);
                 seen.rfPower = tx->transmitterSettings.rfPower;
                 seen.att = tx->transmitterSettings.att;
                 seen.inputLevel = tx->transmitterSettings.inputLevel;
             }
-            if (const BaseUnitRecord* zq = frame.data.FindBaseUnit(net(kZq)))
+            if (const BaseUnitRecord* zq = frame.data.Devices().FindBaseUnit(net(kZq)))
                 seen.zqPhones = zq->baseUnitBlock.phonesOutput;
             seen.previousName = static_cast<CLoadSettings&>(d).m_tx.previousTransmitterName;
             return 1;
@@ -393,7 +393,7 @@ TEST_F(SingleSettingViewTest, LoadingATransmitterFileRunsModeFiveOrEight)
 TEST_F(SingleSettingViewTest, TheBaseUnitViewSavesAndLoadsModeSix)
 {
     g_loadTargetAddress = int(net(kZq));
-    BaseUnitRecord& live = *frame.data.FindBaseUnit(net(kZq));
+    BaseUnitRecord& live = *frame.data.Devices().FindBaseUnit(net(kZq));
     std::strcpy(live.baseUnitBlock.name, "Rack A");
     live.baseUnitBlock.aesEbuLevel = 1;
     CSingleSettingViewZQ save(host, nullptr);

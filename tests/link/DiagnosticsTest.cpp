@@ -88,7 +88,7 @@ TEST_F(Diagnostics, FrameErrorsAndRefusalsNameTheCommandButNoValue)
     CMMSocket& s = addReceiver(kRx);
     ASSERT_TRUE(emu.start());
     loading = true;
-    ChannelRecord* ch1 = dm.FindChannel(dm.FindReceiver(net(kRx))->channelIds[0]);
+    ChannelRecord* ch1 = dm.Devices().FindChannel(dm.Devices().FindReceiver(net(kRx))->channelIds[0]);
     std::memcpy(ch1->channelStatus.encryptionPassword, "SECRET12", 8);
     LinkLogCapture log;
 

@@ -44,15 +44,15 @@ struct RoundTrip : ::testing::Test {
         ClearDeviceAddresses();
         rx = data.RegisterReceiver(rxLink.state.address, nextId);
         rx->modelCode = 4;
-        zq = data.RegisterBaseUnit(zqLink.state.address);
-        zav = data.RegisterRemoteUnit(zavLink.state.address);
+        zq = data.Devices().RegisterBaseUnit(zqLink.state.address);
+        zav = data.Devices().RegisterRemoteUnit(zavLink.state.address);
         PairingEntry e;
         e.address = std::int32_t(rxLink.state.address);
         std::strcpy(e.chosenName, "PAIRED");
         host.pairing = {e};
     }
     void TearDown() override { ClearDeviceAddresses(); }
-    ChannelRecord& channel(int i) { return *data.FindChannel(rx->channelIds[i]); }
+    ChannelRecord& channel(int i) { return *data.Devices().FindChannel(rx->channelIds[i]); }
 
     devsim::DeviceModel& device(std::uint8_t kind)
     {

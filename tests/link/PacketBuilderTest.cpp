@@ -24,7 +24,7 @@ struct BuilderFixture : ::testing::Test {
         state.address = netAddress(127, 0, 0, 2);
         rx = data.RegisterReceiver(state.address, nextId);
     }
-    ChannelRecord& channel(int i) { return *data.FindChannel(rx->channelIds[i]); }
+    ChannelRecord& channel(int i) { return *data.Devices().FindChannel(rx->channelIds[i]); }
 
     static DeviceRequest request(std::uint8_t kind, std::uint8_t channel, bool set, std::uint8_t command)
     {
@@ -128,7 +128,7 @@ TEST_F(BuilderFixture, AlertFunctionsPadding)
     EXPECT_EQ(Bytes(frame.begin() + 7, frame.begin() + 15), (Bytes{1, 0, 1, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Bytes(frame.begin() + 15, frame.begin() + 27), Bytes(12, 0xFF));
 
-    BaseUnitRecord* zq = data.RegisterBaseUnit(netAddress(127, 0, 0, 10));
+    BaseUnitRecord* zq = data.Devices().RegisterBaseUnit(netAddress(127, 0, 0, 10));
     state.address = zq->address;
     const Bytes z = builder.build(request(6, 0, true, cmd::zq::AlertFunctions)).payload;
     ASSERT_EQ(z.size(), 20u);

@@ -16,7 +16,7 @@ protected:
     CMMSocket& addModel4Receiver()
     {
         CMMSocket& s = addReceiver(kRx, 4);
-        dm.FindReceiver(net(kRx))->modelCode = 4;
+        dm.Devices().FindReceiver(net(kRx))->modelCode = 4;
         return s;
     }
 };
@@ -41,7 +41,7 @@ TEST_F(WithProtocol, StatusPollsFillTheRecordsAndAModel4ReceiverIsAskedForBothCh
     EXPECT_EQ(frames[3].bytes[4], 8);
 
     ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() >= 4; }));
-    const ReceiverRecord* rx = dm.FindReceiver(net(kRx));
+    const ReceiverRecord* rx = dm.Devices().FindReceiver(net(kRx));
     EXPECT_EQ(std::string(rx->receiverBlock.name, strnlen(rx->receiverBlock.name, 16)), "RX2");
     EXPECT_FALSE(listener.of(linkmsg::WM_CHANNEL_STATUS_CHANGED).empty());
     EXPECT_EQ(emu.frames(kRx, 8).size(), 2u); // codec modes unchanged since
@@ -66,7 +66,7 @@ TEST_F(WithProtocol, BaseUnitIsPolledAtItsIntervalAndAnnouncedLostAndBack)
 {
     g_statusIntervalZq = 100;
     emu.addBaseUnit(kZq);
-    dm.RegisterBaseUnit(net(kZq));
+    dm.Devices().RegisterBaseUnit(net(kZq));
     CMMSocket& s = addWindow(kKindBaseUnit, kZq);
     ASSERT_TRUE(emu.start());
     platform::sendMessage(s.handle(), linkmsg::WM_POLL_ZQ, 1);
@@ -96,7 +96,7 @@ TEST_F(WithProtocol, SetsCarryTheRecordsValuesAndTheDeviceKeepsThem)
     CMMSocket& s = addModel4Receiver();
     ASSERT_TRUE(emu.start());
     loading = true;
-    ChannelRecord* ch2 = dm.FindChannel(dm.FindReceiver(net(kRx))->channelIds[1]);
+    ChannelRecord* ch2 = dm.Devices().FindChannel(dm.Devices().FindReceiver(net(kRx))->channelIds[1]);
     ch2->transmitterSettings.rfPower = 0x2C0A;
     send(s, request(kRx, 82, kKindReceiver, 1, 2));
     ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }));
@@ -120,7 +120,7 @@ TEST_F(WithProtocol, RemoteUnitIsPolledAndReportsItsOwnEvents)
 {
     g_retryCount = 0;
     emu.addRemoteUnit(kZav);
-    dm.RegisterRemoteUnit(net(kZav));
+    dm.Devices().RegisterRemoteUnit(net(kZav));
     CMMSocket& s = addWindow(kKindRemoteUnit, kZav);
     ASSERT_TRUE(emu.start());
 
@@ -128,7 +128,7 @@ TEST_F(WithProtocol, RemoteUnitIsPolledAndReportsItsOwnEvents)
     send(s, request(kZav, 2, kKindRemoteUnit));
     pumpFor(100);
     EXPECT_TRUE(emu.frames(kZav).empty());
-    EXPECT_EQ(dm.CountPendingRequests(net(kZav)), 1);
+    EXPECT_EQ(dm.Queues().CountPendingRequests(net(kZav)), 1);
 
     platform::sendMessage(s.handle(), linkmsg::WM_POLL_ZAV, 1);
     ASSERT_TRUE(waitFor([&] { return emu.frames(kZav, 16).size() == 1; }));
@@ -158,7 +158,7 @@ TEST_F(WithProtocol, StopCutsOffARunningRequestWithOneReply)
     platform::sendMessage(s.handle(), linkmsg::WM_SOCKET_STOP);
     // Online: the connection and the waiting request stay; the cut-off one is answered.
     EXPECT_EQ(requester.replies(), std::vector<int>{kLinkTimeout});
-    EXPECT_EQ(dm.CountPendingRequests(net(kRx)), 1);
+    EXPECT_EQ(dm.Queues().CountPendingRequests(net(kRx)), 1);
     pumpFor(400);
     EXPECT_EQ(requester.replies().size(), 1u);
     // The next request finds nothing running: the queue is served again, oldest first.
@@ -169,7 +169,7 @@ TEST_F(WithProtocol, StopCutsOffARunningRequestWithOneReply)
     EXPECT_EQ(emu.frames(kRx)[emu.frames(kRx).size() - 2].bytes[4], 7);
     send(s, request(kRx, 2));
     platform::sendMessage(s.handle(), linkmsg::WM_SOCKET_CLOSE);
-    EXPECT_EQ(dm.CountPendingRequests(net(kRx)), 0);
+    EXPECT_EQ(dm.Queues().CountPendingRequests(net(kRx)), 0);
     EXPECT_FALSE(s.hasTcpConnection());
 }
 

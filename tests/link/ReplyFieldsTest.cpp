@@ -26,9 +26,9 @@ struct FieldFixture : ::testing::Test {
     {
         state.address = netAddress(127, 0, 0, 2);
         rx = data.RegisterReceiver(state.address, nextId);
-        zq = data.RegisterBaseUnit(netAddress(127, 0, 0, 10));
+        zq = data.Devices().RegisterBaseUnit(netAddress(127, 0, 0, 10));
     }
-    ChannelRecord& ch(int i) { return *data.FindChannel(rx->channelIds[i]); }
+    ChannelRecord& ch(int i) { return *data.Devices().FindChannel(rx->channelIds[i]); }
     ReplyOutcome reply(std::uint8_t kind, std::uint8_t command, std::uint8_t channel, Bytes payload)
     {
         DeviceRequest r;

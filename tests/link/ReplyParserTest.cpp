@@ -27,7 +27,7 @@ struct ParserFixture : ::testing::Test {
         AddDeviceAddress(kAddressReceiver, state.address);
     }
     void TearDown() override { ClearDeviceAddresses(); }
-    ChannelRecord& channel(int i) { return *data.FindChannel(rx->channelIds[i]); }
+    ChannelRecord& channel(int i) { return *data.Devices().FindChannel(rx->channelIds[i]); }
 
     DeviceRequest get(std::uint8_t kind, std::uint8_t command, std::uint8_t channel = 0)
     {
@@ -263,7 +263,7 @@ TEST_F(ParserFixture, EntryChecks)
     EXPECT_EQ(state.transmitterModel[0], 255);
 
     // A removed receiver: the reply changes nothing.
-    data.RemoveReceiver(state.address);
+    data.Devices().RemoveReceiver(state.address);
     EXPECT_EQ(reply(1, cmd::ModelCode, {4}), ReplyOutcome::Ignored);
 }
 
@@ -286,7 +286,7 @@ TEST_F(ParserFixture, MalformedFramesAreRejectedBeforeParsing)
 
 TEST_F(ParserFixture, SlotUpdateWithTheBaseUnitsOwnAddress)
 {
-    BaseUnitRecord* zq = data.RegisterBaseUnit(netAddress(127, 0, 0, 10));
+    BaseUnitRecord* zq = data.Devices().RegisterBaseUnit(netAddress(127, 0, 0, 10));
     AddDeviceAddress(kAddressBaseUnit, zq->address);
     state.address = zq->address;
     const std::uint32_t s1 = netAddress(127, 0, 0, 11);
@@ -308,7 +308,7 @@ TEST_F(ParserFixture, SlotUpdateWithTheBaseUnitsOwnAddress)
     EXPECT_EQ(zq->slotUsed[2], 0);
     EXPECT_EQ(zq->slotsChanged, 1);
     std::vector<std::uint32_t> conflicts;
-    data.GetConflictAddresses(conflicts);
+    conflicts = data.Queues().ConflictAddresses();
     EXPECT_EQ(conflicts, std::vector<std::uint32_t>{zq->address});
 }
 
@@ -406,8 +406,8 @@ TEST_F(TransmitterInfoFixture, OtherTypeIsFoundInTheList)
     TransmitterTypeRecord a, b;
     std::strcpy(a.typeName, "ALPHA"); std::strcpy(a.fileName, "alpha");
     std::strcpy(b.typeName, "BETA"); std::strcpy(b.fileName, "beta");
-    data.AddTransmitterType(a);
-    data.AddTransmitterType(b);
+    data.TransmitterTypes().AddTransmitterType(a);
+    data.TransmitterTypes().AddTransmitterType(b);
     host.typeFiles["alpha"] = block({0x1001, 0x2006});
     host.typeFiles["beta"] = block({0x1001, 0x2005});
     host.linkFlags.online = true;
@@ -429,7 +429,7 @@ TEST_F(TransmitterInfoFixture, OtherTypeIsFoundInTheList)
 
 TEST_F(ParserFixture, BaseAndRemoteUnitStatus)
 {
-    BaseUnitRecord* zq = data.RegisterBaseUnit(netAddress(127, 0, 0, 10));
+    BaseUnitRecord* zq = data.Devices().RegisterBaseUnit(netAddress(127, 0, 0, 10));
     state.address = zq->address;
     Bytes p(64, 0);
     std::memcpy(&p[9], "ZQNAME", 6);
@@ -443,7 +443,7 @@ TEST_F(ParserFixture, BaseAndRemoteUnitStatus)
     reply(6, cmd::Status, p);
     EXPECT_EQ(host.eventCodes(), (std::vector<int>{5, 6}));
 
-    RemoteUnitRecord* u = data.RegisterRemoteUnit(netAddress(127, 0, 0, 20));
+    RemoteUnitRecord* u = data.Devices().RegisterRemoteUnit(netAddress(127, 0, 0, 20));
     state.address = u->address;
     Bytes s(20, 0);
     std::memcpy(&s[0], "REMOTE1", 7);

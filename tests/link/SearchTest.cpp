@@ -51,7 +51,7 @@ TEST_F(Search, RepliesRestartTheWindowAndEveryNewReceiverIsRegistered)
     ASSERT_NE(sockets.FindReceiverSocket(net(a)), nullptr);
     ASSERT_NE(sockets.FindReceiverSocket(net(b)), nullptr);
     EXPECT_EQ(sockets.FindReceiverSocket(net(a))->state.linkLost, false);
-    const ReceiverRecord* rx = dm.FindReceiver(net(a));
+    const ReceiverRecord* rx = dm.Devices().FindReceiver(net(a));
     ASSERT_NE(rx, nullptr);
     EXPECT_EQ(rx->inUse, 0);
     const std::uint16_t year = rx->connectTime.year;
@@ -59,9 +59,9 @@ TEST_F(Search, RepliesRestartTheWindowAndEveryNewReceiverIsRegistered)
     const std::int32_t ch1 = rx->channelIds[0], ch2 = rx->channelIds[1];
     EXPECT_EQ(ch1, 7);
     EXPECT_EQ(ch2, 8);
-    EXPECT_STREQ(dm.FindChannel(7)->transmitterType.typeFileName, "RUV-F07_L1");
-    EXPECT_NE(dm.FindChannel(8)->transmitterType.typeName[0], '\0'); // the type file was read
-    const std::int32_t bCh1 = dm.FindReceiver(net(b))->channelIds[0];
+    EXPECT_STREQ(dm.Devices().FindChannel(7)->transmitterType.typeFileName, "RUV-F07_L1");
+    EXPECT_NE(dm.Devices().FindChannel(8)->transmitterType.typeName[0], '\0'); // the type file was read
+    const std::int32_t bCh1 = dm.Devices().FindReceiver(net(b))->channelIds[0];
     EXPECT_EQ(bCh1, 9);
     EXPECT_EQ(g_nextChannelId, 11);
 
@@ -70,7 +70,7 @@ TEST_F(Search, RepliesRestartTheWindowAndEveryNewReceiverIsRegistered)
     again.SetAdapter(ipv4(127, 0, 0, 1), 0xFF000000);
     again.StartSearch(kKindReceiver);
     ASSERT_TRUE(waitFor([&] { return again.done(); }, 3000));
-    EXPECT_EQ(dm.Receivers().size(), 2u);
+    EXPECT_EQ(dm.Devices().Receivers().size(), 2u);
     EXPECT_EQ(sockets.ReceiverSockets().size(), 2u);
     EXPECT_TRUE(again.FoundReceivers().empty()); // the frame reports them connected
 }
@@ -122,9 +122,9 @@ TEST_F(Search, BaseUnitsAndRemoteUnitsOnTheirOwnPorts)
     EXPECT_NE(sockets.FindZqSocket(net(ipv4(127, 0, 0, 5))), nullptr);
     EXPECT_NE(sockets.FindZavSocket(net(ipv4(127, 0, 0, 8))), nullptr);
     EXPECT_EQ(sockets.FindReceiverSocket(net(ipv4(127, 0, 0, 6))), nullptr); // the slot receiver is not a base unit
-    EXPECT_NE(dm.FindBaseUnit(net(ipv4(127, 0, 0, 5))), nullptr);
-    ASSERT_NE(dm.FindRemoteUnit(net(ipv4(127, 0, 0, 8))), nullptr);
-    const std::uint8_t inUse = dm.FindRemoteUnit(net(ipv4(127, 0, 0, 8)))->inUse;
+    EXPECT_NE(dm.Devices().FindBaseUnit(net(ipv4(127, 0, 0, 5))), nullptr);
+    ASSERT_NE(dm.Devices().FindRemoteUnit(net(ipv4(127, 0, 0, 8))), nullptr);
+    const std::uint8_t inUse = dm.Devices().FindRemoteUnit(net(ipv4(127, 0, 0, 8)))->inUse;
     EXPECT_EQ(inUse, 1);
 }
 
@@ -173,9 +173,9 @@ TEST_F(Search, OmittedConflictingAndDisconnectedAddresses)
     AddDeviceAddress(kAddressRemoteUnit, net(remote));
     search.OnSearchReply(searchReply(kKindReceiver, omitted));
     search.OnSearchReply(searchReply(kKindReceiver, remote));
-    EXPECT_TRUE(dm.Receivers().empty());
+    EXPECT_TRUE(dm.Devices().Receivers().empty());
     std::vector<std::uint32_t> conflicts;
-    dm.GetConflictAddresses(conflicts);
+    conflicts = dm.Queues().ConflictAddresses();
     EXPECT_EQ(conflicts, std::vector<std::uint32_t>{net(remote)});
 
     search.OnSearchReply(searchReply(kKindReceiver, known));
@@ -195,7 +195,7 @@ TEST_F(Search, OmittedConflictingAndDisconnectedAddresses)
     third.OnSearchReply(searchReply(kKindBaseUnit, ipv4(127, 0, 0, 30)));
     EXPECT_TRUE(third.FoundReceivers().empty());
     EXPECT_EQ(third.FoundBaseUnits(), std::vector<std::uint32_t>{net(ipv4(127, 0, 0, 30))});
-    EXPECT_EQ(dm.Receivers().size(), 1u);
+    EXPECT_EQ(dm.Devices().Receivers().size(), 1u);
     EXPECT_EQ(sockets.ZqSockets().size(), 1u); // never twice
 }
 
@@ -208,12 +208,12 @@ TEST_F(Search, RegistrationStopsAtTheLimits)
         search.OnSearchReply(searchReply(kKindBaseUnit, ipv4(127, 0, 2, std::uint8_t(i + 1))));
         search.OnSearchReply(searchReply(kKindRemoteUnit, ipv4(127, 0, 3, std::uint8_t(i + 1))));
     }
-    EXPECT_EQ(dm.Receivers().size(), 41u);
+    EXPECT_EQ(dm.Devices().Receivers().size(), 41u);
     EXPECT_EQ(sockets.ReceiverSockets().size(), 41u);
     EXPECT_EQ(search.FoundReceivers().size(), 41u);
-    EXPECT_EQ(dm.BaseUnits().size(), 14u);
+    EXPECT_EQ(dm.Devices().BaseUnits().size(), 14u);
     EXPECT_EQ(sockets.ZqSockets().size(), 14u);
-    EXPECT_EQ(dm.RemoteUnits().size(), 9u);
+    EXPECT_EQ(dm.Devices().RemoteUnits().size(), 9u);
     EXPECT_EQ(sockets.ZavSockets().size(), 9u);
     EXPECT_EQ(g_nextChannelId, 82);
 }

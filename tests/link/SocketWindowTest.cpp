@@ -13,7 +13,7 @@ protected:
     // The name the receiver's status put into its record.
     std::string recordName(std::uint32_t hostAddress)
     {
-        const char* name = dm.FindReceiver(net(hostAddress))->receiverBlock.name;
+        const char* name = dm.Devices().FindReceiver(net(hostAddress))->receiverBlock.name;
         return std::string(name, strnlen(name, 16));
     }
 };
@@ -121,7 +121,7 @@ TEST_F(Socket, LostDeviceRefusesRequestsInPlainOnlineMode)
     pumpFor(100);
     EXPECT_TRUE(requester.replies().empty());
     EXPECT_TRUE(emu.frames(kRx).empty());
-    EXPECT_EQ(dm.CountPendingRequests(net(kRx)), 0);
+    EXPECT_EQ(dm.Queues().CountPendingRequests(net(kRx)), 0);
 }
 
 TEST_F(Socket, OfflineRequestsAreAnsweredFiveWithoutTrafficAndLeaveTheQueue)
@@ -132,7 +132,7 @@ TEST_F(Socket, OfflineRequestsAreAnsweredFiveWithoutTrafficAndLeaveTheQueue)
     send(s, request(kRx, 2));
     send(s, request(kRx, 7));
     EXPECT_EQ(requester.replies(), (std::vector<int>{kLinkTimeout, kLinkTimeout}));
-    EXPECT_EQ(dm.CountPendingRequests(net(kRx)), 0);
+    EXPECT_EQ(dm.Queues().CountPendingRequests(net(kRx)), 0);
     pumpFor(50);
     EXPECT_TRUE(emu.frames(kRx).empty());
     // Loading settings counts as a mode that talks to devices.
@@ -155,7 +155,7 @@ TEST_F(Socket, ConnectGoesByDatagramAndLeavesTheDeviceLostUntilATcpExchange)
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].transport, devsim::Transport::Udp);
     EXPECT_EQ(emu.acceptCount(kRx), 0);
-    EXPECT_EQ(dm.FindReceiver(net(kRx))->inUse, 1); // the connect reply was parsed
+    EXPECT_EQ(dm.Devices().FindReceiver(net(kRx))->inUse, 1); // the connect reply was parsed
     EXPECT_TRUE(s.state.linkLost);
     EXPECT_TRUE(host.connections.empty());
 
@@ -201,7 +201,7 @@ TEST_F(Socket, OneFailingDeviceLeavesAnotherDevicesRequestsAlone)
     EXPECT_EQ(requesterB.replies(), (std::vector<int>{kLinkDone, kLinkDone}));
     EXPECT_EQ(requesterA.replies().size(), 2u);
     EXPECT_FALSE(b.state.linkLost);
-    EXPECT_EQ(dm.CountPendingRequests(net(kRx2)), 0);
+    EXPECT_EQ(dm.Queues().CountPendingRequests(net(kRx2)), 0);
 }
 
 // Faults of one exchange and what the requester hears.
@@ -238,7 +238,7 @@ TEST_F(Socket, ReplyFaultsGiveTheirResults)
             EXPECT_GE(devsim::steadyMs() - start, 2 * 500 - 20);
         }
         sockets.RemoveAllReceiverSockets();
-        dm.ClearReceivers();
+        dm.Devices().ClearReceivers();
         emu.setGone(kRx, false);
         emu.setBehaviour(kRx, {});
         emu.clearLog(kRx);

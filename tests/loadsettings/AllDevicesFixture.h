@@ -41,7 +41,7 @@ protected:
         AddDeviceAddress(kAddressReceiver, net(hostAddress));
         frame.receiverSockets[net(hostAddress)] =
             std::make_unique<InProcessSocket>(frame.data, frame.host, model, net(hostAddress));
-        BaseUnitRecord& z = *frame.data.FindBaseUnit(net(zqAddress));
+        BaseUnitRecord& z = *frame.data.Devices().FindBaseUnit(net(zqAddress));
         z.slotAddresses[slot] = net(hostAddress);
         z.slotUsed[slot] = 1;
         return model;
@@ -63,10 +63,10 @@ protected:
         }
         // Each channel's stored transmitter type is the one its transmitter reports.
         for (auto& r : receivers) {
-            ReceiverRecord* rx = frame.data.FindReceiver(net(r->address()));
+            ReceiverRecord* rx = frame.data.Devices().FindReceiver(net(r->address()));
             for (int c = 0; rx && c < 2; ++c) {
                 const devsim::ReceiverModel::TransmitterInfo& i = r->channels[std::size_t(c)].info;
-                TransmitterTypeBlock& t = frame.data.FindChannel(rx->channelIds[c])->transmitterType;
+                TransmitterTypeBlock& t = frame.data.Devices().FindChannel(rx->channelIds[c])->transmitterType;
                 t.rfPowerCount = std::uint8_t(i.rfPower.size());
                 t.rfPowerEntries = i.rfPower;
                 t.inputLevel = i.inputLevel;

@@ -164,7 +164,7 @@ TEST_F(LoadAllDevicesTest, ABaseUnitAndItsPortableReceiversAreComparedAndSent)
     devsim::ReceiverModel& p2 = addPortable(zq, kZq, 1, kSlot2);
     p2.setChannelPresence(0x02);
     seedFromDevices();
-    frame.data.FindBaseUnit(net(kZq))->baseUnitBlock.antAttA = 3;
+    frame.data.Devices().FindBaseUnit(net(kZq))->baseUnitBlock.antAttA = 3;
     CLoadSettings& d = run(LOAD_ALL_RECEIVERS);
 
     EXPECT_EQ(d.m_goOnline, 1) << (boxTexts().empty() ? QString() : boxTexts().back()).toStdString();
@@ -178,7 +178,7 @@ TEST_F(LoadAllDevicesTest, ABaseUnitAndItsPortableReceiversAreComparedAndSent)
     // Only CH2 is present in the second.
     EXPECT_FALSE(has(framesOf(p2), "S32/1"));
     EXPECT_TRUE(has(framesOf(p2), "S32/2"));
-    EXPECT_EQ(frame.data.FindBaseUnit(net(kZq))->baseUnitBlock.antAttA, 3);
+    EXPECT_EQ(frame.data.Devices().FindBaseUnit(net(kZq))->baseUnitBlock.antAttA, 3);
 }
 
 TEST_F(LoadAllDevicesTest, ALinkedBaseUnitIsNotConnectedAndAForeignSlotMarksItsReceiver)
@@ -199,7 +199,7 @@ TEST_F(LoadAllDevicesTest, ALinkedBaseUnitIsNotConnectedAndAForeignSlotMarksItsR
 
     EXPECT_FALSE(has(framesOf(zq), "S11"));
     EXPECT_EQ(framesOf(zq), (std::vector<std::string>{"G1", "G2", "G4"}));
-    const BaseUnitRecord& z = *frame.data.FindBaseUnit(net(kZq));
+    const BaseUnitRecord& z = *frame.data.Devices().FindBaseUnit(net(kZq));
     EXPECT_EQ(std::uint16_t(z.compareMarks), zqmark::Slot2);
     EXPECT_EQ(std::uint32_t(z.slotAddresses[1]), net(kSlot2)); // the stored layout stays
     EXPECT_EQ(record(kSlot2).compareMarks[rxmark::kNoResponse], 1);

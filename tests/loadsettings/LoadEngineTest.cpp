@@ -137,14 +137,14 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
     ASSERT_EQ(LoadPairLibrary::Count(), int(std::size(kPairCases)));
     // Registered without socket windows: every request fails.
     addReceiver(kRx, 4, false);
-    frame.data.RegisterBaseUnit(net(kZq));
+    frame.data.Devices().RegisterBaseUnit(net(kZq));
     AddDeviceAddress(kAddressBaseUnit, net(kZq));
     std::memcpy(channel(kRx, 2).channelStatus.encryptionPassword, "SECRET12", 8);
     for (int p = 0; p < LoadPairLibrary::Count(); ++p) {
         const PairCase& c = kPairCases[p];
         ASSERT_STREQ(LoadPairLibrary::Name(p), c.name);
         std::memset(record(kRx).compareMarks, 0, sizeof record(kRx).compareMarks);
-        frame.data.FindBaseUnit(net(kZq))->compareMarks = 0;
+        frame.data.Devices().FindBaseUnit(net(kZq))->compareMarks = 0;
         const bool perChannel = LoadPairLibrary::IsPerChannel(p);
         const int send = LoadPairLibrary::SendStep(p) + (perChannel ? 2 : 0);
         CLoadSettings* d = nullptr;
@@ -153,7 +153,7 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
             [&](CLoadSettings& dlg, int step) {
                 if (step == send) {
                     dlg.m_device.SelectCurrentReceiver();
-                    dlg.m_device.m_currentBaseUnit = frame.data.FindBaseUnit(net(kZq));
+                    dlg.m_device.m_currentBaseUnit = frame.data.Devices().FindBaseUnit(net(kZq));
                 }
                 return LoadPairLibrary::Run(dlg, LoadPair(p), step, 2);
             },
@@ -163,7 +163,7 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
         if (c.receiverByte >= 0)
             expectedMarks[c.receiverByte] = c.receiverBits;
         EXPECT_EQ(std::memcmp(record(kRx).compareMarks, expectedMarks, 15), 0) << c.name;
-        EXPECT_EQ(std::uint16_t(frame.data.FindBaseUnit(net(kZq))->compareMarks), c.baseUnitMarks) << c.name;
+        EXPECT_EQ(std::uint16_t(frame.data.Devices().FindBaseUnit(net(kZq))->compareMarks), c.baseUnitMarks) << c.name;
         const QString address = std::string_view(c.name).starts_with("StepBaseUnit") ? "127.0.0.9" : "127.0.0.2";
         EXPECT_EQ(d->m_failureNote, address + "TCP ERROR : " + c.label + " \n") << c.name;
         EXPECT_FALSE(d->m_failureNote.contains("SECRET")) << c.name;
@@ -192,7 +192,7 @@ TEST_F(LoadEngineTest, SucceedingPairsLeaveTheMarksAlone)
                     dlg.m_device.SelectCurrentReceiver();
                     dlg.m_at.savedModelCode = 4;
                     dlg.m_at.savedDestinationCode = 1;
-                    dlg.m_device.m_currentBaseUnit = frame.data.FindBaseUnit(net(kZq));
+                    dlg.m_device.m_currentBaseUnit = frame.data.Devices().FindBaseUnit(net(kZq));
                     dlg.m_device.m_saved.baseUnit = *dlg.m_device.m_currentBaseUnit;
                 }
                 return LoadPairLibrary::Run(dlg, LoadPair(p), step, perChannel ? 1 : 0);
@@ -296,9 +296,9 @@ TEST_F(LoadEngineTest, BackupThenRestoreLeavesTheRecordsByteIdentical)
     EXPECT_EQ(d->m_device.m_saved.receiver.ch2Settings.powerSave, ch2Before.transmitterSettings.powerSave);
 
     // The base unit keeps its marks over a restore.
-    frame.data.RegisterBaseUnit(net(kZq));
+    frame.data.Devices().RegisterBaseUnit(net(kZq));
     AddDeviceAddress(kAddressBaseUnit, net(kZq));
-    BaseUnitRecord& zq = *frame.data.FindBaseUnit(net(kZq));
+    BaseUnitRecord& zq = *frame.data.Devices().FindBaseUnit(net(kZq));
     d->m_device.BackupCurrentBaseUnit();
     zq.baseUnitBlock.antAttA = 5;
     zq.compareMarks = zqmark::AntAttA;
@@ -388,7 +388,7 @@ TEST_F(LoadEngineTest, ProgressEndsEachPhaseWhereTheSchemeSays)
 {
     addReceiver(kRx, 1, false);
     addReceiver(kRx2, 3, false);
-    frame.data.RegisterBaseUnit(net(kZq));
+    frame.data.Devices().RegisterBaseUnit(net(kZq));
     AddDeviceAddress(kAddressBaseUnit, net(kZq));
     const int compare = 3, send = 3, receivers = 2, transmitters = 4;
 

@@ -194,16 +194,16 @@ protected:
     devsim::BaseUnitModel& addBaseUnit(std::uint32_t hostAddress)
     {
         baseUnits.push_back(std::make_unique<devsim::BaseUnitModel>(hostAddress, std::array<std::uint32_t, 3>{}));
-        frame.data.RegisterBaseUnit(net(hostAddress));
+        frame.data.Devices().RegisterBaseUnit(net(hostAddress));
         AddDeviceAddress(kAddressBaseUnit, net(hostAddress));
         frame.baseUnitSockets[net(hostAddress)] =
             std::make_unique<InProcessSocket>(frame.data, frame.host, *baseUnits.back(), net(hostAddress));
         return *baseUnits.back();
     }
-    ReceiverRecord& record(std::uint32_t hostAddress) { return *frame.data.FindReceiver(net(hostAddress)); }
+    ReceiverRecord& record(std::uint32_t hostAddress) { return *frame.data.Devices().FindReceiver(net(hostAddress)); }
     ChannelRecord& channel(std::uint32_t hostAddress, int ch)
     {
-        return *frame.data.FindChannel(record(hostAddress).channelIds[ch - 1]);
+        return *frame.data.Devices().FindChannel(record(hostAddress).channelIds[ch - 1]);
     }
 
     // A dialog on the manual clock; `handler` runs the steps of every mode.

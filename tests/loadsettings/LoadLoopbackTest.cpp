@@ -75,7 +75,7 @@ TEST_F(LoadLoopbackTest, ANameReachesTheDeviceAndTheRunEndsLoaded)
 {
     addReceiver(kRx, 4);
     AddDeviceAddress(kAddressReceiver, net(kRx));
-    std::strcpy(dm.FindReceiver(net(kRx))->receiverBlock.name, "FOH");
+    std::strcpy(dm.Devices().FindReceiver(net(kRx))->receiverBlock.name, "FOH");
     std::string error;
     ASSERT_TRUE(emu.start(&error)) << error;
     LoopbackFrame frame(dm, sockets);
@@ -89,7 +89,7 @@ TEST_F(LoadLoopbackTest, ANameReachesTheDeviceAndTheRunEndsLoaded)
     auto* rx = static_cast<devsim::ReceiverModel*>(emu.find(kRx));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&rx->unit[devsim::layout::unit::Name]), 3), "FOH");
     std::uint8_t none[15] = {};
-    EXPECT_EQ(std::memcmp(dm.FindReceiver(net(kRx))->compareMarks, none, 15), 0);
+    EXPECT_EQ(std::memcmp(dm.Devices().FindReceiver(net(kRx))->compareMarks, none, 15), 0);
 }
 
 TEST_F(LoadLoopbackTest, ASilentDeviceFailsItsSendAndTheRunEndsFailedInsteadOfWaiting)
@@ -106,7 +106,7 @@ TEST_F(LoadLoopbackTest, ASilentDeviceFailsItsSendAndTheRunEndsFailedInsteadOfWa
     d.OnInitDialog();
     ASSERT_TRUE(linktest::waitFor([&] { return d.result() != 0; }, 20000));
     EXPECT_EQ(d.m_goOnline, 0);
-    EXPECT_EQ(dm.FindReceiver(net(kRx))->compareMarks[1], rxmark::ReceiverName);
+    EXPECT_EQ(dm.Devices().FindReceiver(net(kRx))->compareMarks[1], rxmark::ReceiverName);
     EXPECT_EQ(frame.messageLog.of(WM_LOG_MESSAGE).size(), 1u);
 }
 

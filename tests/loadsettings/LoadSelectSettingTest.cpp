@@ -36,10 +36,10 @@ protected:
             data.RegisterReceiver(a, nextChannelId);
             AddDeviceAddress(kAddressReceiver, a);
         }
-        std::strcpy(data.FindReceiver(rx1)->receiverBlock.name, "STAGE L");
-        data.FindReceiver(portable)->housedInBaseUnit = 1;
-        std::strcpy(data.FindReceiver(portable)->receiverBlock.name, "PORTABLE");
-        BaseUnitRecord* b = data.RegisterBaseUnit(zq);
+        std::strcpy(data.Devices().FindReceiver(rx1)->receiverBlock.name, "STAGE L");
+        data.Devices().FindReceiver(portable)->housedInBaseUnit = 1;
+        std::strcpy(data.Devices().FindReceiver(portable)->receiverBlock.name, "PORTABLE");
+        BaseUnitRecord* b = data.Devices().RegisterBaseUnit(zq);
         std::memcpy(b->baseUnitBlock.name, "   ", 3);
         b->slotAddresses[1] = portable;
         b->slotUsed[1] = 1;
@@ -112,8 +112,8 @@ TEST_F(LoadSelectSettingTest, OkFollowsTheBoxesAndWritesTheChoice)
     EXPECT_EQ(checks.baseUnits[0].baseUnit, 0);
     EXPECT_EQ(triple(checks.baseUnits[0].slotChecks[1]), (std::vector<int>{1, 0, 0}));
     EXPECT_EQ(triple(checks.byReceiverIndex[2]), (std::vector<int>{1, 0, 0}));
-    EXPECT_EQ(int(data.FindBaseUnit(zq)->loadSelected), 0);
-    const LoadSelection* s = data.FindLoadSelection(rx2);
+    EXPECT_EQ(int(data.Devices().FindBaseUnit(zq)->loadSelected), 0);
+    const LoadSelection* s = data.Devices().FindLoadSelection(rx2);
     EXPECT_EQ(std::vector<int>({s->reserved, s->receiverSelected, s->ch1TransmitterSelected, s->ch2TransmitterSelected}),
               (std::vector<int>{0, 0, 0, 1}));
 
@@ -130,7 +130,7 @@ TEST_F(LoadSelectSettingTest, CancelWritesNothing)
     dialog.reject();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(checks.receivers[0].receiver, 0);
-    EXPECT_EQ(data.FindLoadSelection(rx1)->receiverSelected, 1);
+    EXPECT_EQ(data.Devices().FindLoadSelection(rx1)->receiverSelected, 1);
 }
 
 TEST_F(LoadSelectSettingTest, TransmitterLabelFollowsTheSettingsAndPowerSave)

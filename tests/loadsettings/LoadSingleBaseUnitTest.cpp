@@ -14,7 +14,7 @@ const std::uint32_t kSlot2 = ipv4(127, 0, 0, 22);
 
 class LoadSingleBaseUnitTest : public AllDevicesTest {
 protected:
-    BaseUnitRecord& zqRecord() { return *frame.data.FindBaseUnit(net(kZq)); }
+    BaseUnitRecord& zqRecord() { return *frame.data.Devices().FindBaseUnit(net(kZq)); }
 };
 
 TEST_F(LoadSingleBaseUnitTest, APortableReceiverGetsOnlyItsOwnSettingsForThePoweredChannels)

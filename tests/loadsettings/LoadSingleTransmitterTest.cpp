@@ -106,9 +106,9 @@ TEST_F(LoadSingleTransmitterTest, ABaseUnitWhoseSlotHoldsAnotherReceiverEndsTheL
 
     EXPECT_EQ(framesOf(zq), (std::vector<std::string>{"S11", "G4"}));
     EXPECT_TRUE(framesOf(p).empty());
-    EXPECT_EQ(std::uint16_t(frame.data.FindBaseUnit(net(kZq))->compareMarks), zqmark::Slot2);
+    EXPECT_EQ(std::uint16_t(frame.data.Devices().FindBaseUnit(net(kZq))->compareMarks), zqmark::Slot2);
     EXPECT_EQ(lastBox().substr(0, 64), "A receiver or a base unit does not response to Dezodazizevedar.\n");
-    EXPECT_EQ(std::uint32_t(frame.data.FindBaseUnit(net(kZq))->slotAddresses[1]), net(kSlot));
+    EXPECT_EQ(std::uint32_t(frame.data.Devices().FindBaseUnit(net(kZq))->slotAddresses[1]), net(kSlot));
 }
 
 } // namespace

@@ -83,13 +83,13 @@ TEST(ChannelPlanTree, EdgePlanMapsAndTree)
 
     // Destination 2 is not in the tree but is in the all-rows maps.
     EXPECT_FALSE(tree.HasRegion(2));
-    EXPECT_EQ(tree.codeToSimukeName.value(2), QStringLiteral("D2"));
-    EXPECT_EQ(tree.codeToSimukeIndex.value(2), 2);
-    EXPECT_EQ(tree.simukeNameToCode.value(QStringLiteral("D2")), 2);
-    EXPECT_EQ(tree.destinationBandBlocks.value(2), std::vector<quint8>{1});
-    EXPECT_TRUE(tree.bandBlockOfBandAll.contains(2 | 4 << 8));
-    EXPECT_FALSE(tree.bandSequenceMap.contains(2 | 4 << 8));
-    EXPECT_FALSE(tree.bandCodeToName.contains(4));
+    EXPECT_EQ(tree.Codes().codeToSimukeName.value(2), QStringLiteral("D2"));
+    EXPECT_EQ(tree.Codes().codeToSimukeIndex.value(2), 2);
+    EXPECT_EQ(tree.Codes().simukeNameToCode.value(QStringLiteral("D2")), 2);
+    EXPECT_EQ(tree.Codes().destinationBandBlocks.value(2), std::vector<quint8>{1});
+    EXPECT_TRUE(tree.Codes().bandBlockOfBandAll.contains(2 | 4 << 8));
+    EXPECT_FALSE(tree.Codes().bandSequenceMap.contains(2 | 4 << 8));
+    EXPECT_FALSE(tree.Codes().bandCodeToName.contains(4));
 
     // Regions: destination 1 (type 0), then SIMUKE_INDEX 3 shared by types 2 and 3.
     ASSERT_EQ(tree.regionCount, 2);
@@ -99,17 +99,17 @@ TEST(ChannelPlanTree, EdgePlanMapsAndTree)
     EXPECT_EQ(tree.receiverTypes[3].regionPositions.size(), 0u);
 
     // 470.025 MHz read in single precision truncates to 470024 kHz; first row wins.
-    EXPECT_EQ(tree.groupBaseFrequencies.value(1 | 1 << 8), 470024);
+    EXPECT_EQ(tree.Codes().groupBaseFrequencies.value(1 | 1 << 8), 470024);
     EXPECT_EQ(CpaFrequencyKHz(static_cast<float>(470.025)), 470025);
     EXPECT_EQ(CpaFrequencyKHz(2.5e14f), 0);
     EXPECT_EQ(CpaFrequencyKHz(std::numeric_limits<float>::quiet_NaN()), 0);
 
     // Band sequence numbers and the code maps.
-    EXPECT_EQ(tree.bandSequenceMap.value(1 | 1 << 8), 0);
-    EXPECT_EQ(tree.bandSequenceMap.value(1 | 2 << 8), 1);
-    EXPECT_EQ(tree.bandSequenceMap.value(1 | 3 << 8), 2);
-    EXPECT_EQ(tree.bandBlockOfBandEnabled.value(1 | 3 << 8), 2 | 2 << 8);
-    EXPECT_EQ(tree.bandBlockIndexMap.value(2 | 1 << 8), 2);
+    EXPECT_EQ(tree.Codes().bandSequenceMap.value(1 | 1 << 8), 0);
+    EXPECT_EQ(tree.Codes().bandSequenceMap.value(1 | 2 << 8), 1);
+    EXPECT_EQ(tree.Codes().bandSequenceMap.value(1 | 3 << 8), 2);
+    EXPECT_EQ(tree.Codes().bandBlockOfBandEnabled.value(1 | 3 << 8), 2 | 2 << 8);
+    EXPECT_EQ(tree.Codes().bandBlockIndexMap.value(2 | 1 << 8), 2);
 }
 
 TEST(ChannelPlanTree, Lookups)
@@ -232,8 +232,8 @@ TEST(ChannelPlanTree, FrequencyNoKHzCountHoldsGivesTheGroupNoBase)
     ChannelPlanTree tree;
     tree.LoadChannelPlan(c);
     // The next row of band 1 group 1 gives the base instead.
-    EXPECT_EQ(tree.groupBaseFrequencies.value(1 | 1 << 8), 470100);
-    EXPECT_EQ(tree.groupBaseFrequencies.value(1 | 2 << 8), 471000);
+    EXPECT_EQ(tree.Codes().groupBaseFrequencies.value(1 | 1 << 8), 470100);
+    EXPECT_EQ(tree.Codes().groupBaseFrequencies.value(1 | 2 << 8), 471000);
     EXPECT_EQ(tree.regions.size(), 2u);
 }
 
@@ -288,7 +288,7 @@ TEST_P(ShippedPlan, LoadsWithEveryFrequencyInsideItsBand)
     EXPECT_GT(channels, 1000);
     // Every receiver type has a region in every shipped plan.
     EXPECT_EQ(tree.receiverTypes.size(), 3u);
-    EXPECT_EQ(tree.groupBaseFrequencies.value(11 | 1 << 8), 470024);
+    EXPECT_EQ(tree.Codes().groupBaseFrequencies.value(11 | 1 << 8), 470024);
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, ShippedPlan, ::testing::Values(1, 2, 3, 4));

@@ -18,7 +18,7 @@ protected:
     // A base unit at ip(base) holding receivers ip(slots[i]) (0: empty), used as given.
     BaseUnitRecord* baseUnit(int base, std::initializer_list<std::pair<int, bool>> slotList)
     {
-        BaseUnitRecord* b = dm.RegisterBaseUnit(ip(base));
+        BaseUnitRecord* b = dm.Devices().RegisterBaseUnit(ip(base));
         int i = 0;
         for (auto [host, used] : slotList) {
             b->slotAddresses[i] = host ? ip(host) : 0;
@@ -43,18 +43,18 @@ TEST_F(DataManager, RegisteredReceiversGetConsecutiveChannelIdsAndSelections)
     EXPECT_EQ(+b->channelIds[0], 7);
     EXPECT_EQ(+b->channelIds[1], 8);
     EXPECT_EQ(g_nextChannelId, 9);
-    ASSERT_EQ(dm.Channels().size(), 4u);
-    EXPECT_EQ(dm.Channels()[0]->id, 5);
-    EXPECT_EQ(dm.Channels()[3]->id, 8);
-    EXPECT_STREQ(dm.FindChannel(6)->transmitterType.typeFileName, "Unknown");
-    EXPECT_EQ(dm.FindReceiverIpByChannel(8), ip(2));
-    EXPECT_EQ(dm.FindReceiverIpByChannel(99), 0u);
+    ASSERT_EQ(dm.Devices().Channels().size(), 4u);
+    EXPECT_EQ(dm.Devices().Channels()[0]->id, 5);
+    EXPECT_EQ(dm.Devices().Channels()[3]->id, 8);
+    EXPECT_STREQ(dm.Devices().FindChannel(6)->transmitterType.typeFileName, "Unknown");
+    EXPECT_EQ(dm.Devices().FindReceiverIpByChannel(8), ip(2));
+    EXPECT_EQ(dm.Devices().FindReceiverIpByChannel(99), 0u);
 
-    const LoadSelection& s = dm.LoadSelections()[1];
+    const LoadSelection& s = dm.Devices().LoadSelections()[1];
     EXPECT_EQ(std::uint32_t(s.address), ip(2));
     EXPECT_EQ(s.reserved, 0);
     EXPECT_EQ(s.receiverSelected + s.ch1TransmitterSelected + s.ch2TransmitterSelected, 3);
-    dm.SetLoadSelection(ip(2), 0x01000100);
+    dm.Devices().SetLoadSelection(ip(2), 0x01000100);
     EXPECT_EQ(s.reserved, 0);
     EXPECT_EQ(s.receiverSelected, 1);
     EXPECT_EQ(s.ch1TransmitterSelected, 0);
@@ -69,33 +69,33 @@ TEST_F(DataManager, RegistrationLimits)
     EXPECT_EQ(dm.RegisterReceiver(ip(100), next), nullptr);
     EXPECT_EQ(next, 82);
     for (int i = 0; i < kMaxBaseUnits; ++i)
-        ASSERT_TRUE(dm.RegisterBaseUnit(ip(120 + i)));
-    EXPECT_EQ(dm.RegisterBaseUnit(ip(150)), nullptr);
+        ASSERT_TRUE(dm.Devices().RegisterBaseUnit(ip(120 + i)));
+    EXPECT_EQ(dm.Devices().RegisterBaseUnit(ip(150)), nullptr);
     for (int i = 0; i < kMaxRemoteUnits; ++i)
-        ASSERT_TRUE(dm.RegisterRemoteUnit(ip(160 + i)));
-    EXPECT_EQ(dm.RegisterRemoteUnit(ip(180)), nullptr);
-    EXPECT_EQ(dm.Receivers().size(), 41u);
-    EXPECT_EQ(dm.BaseUnits().size(), 14u);
-    EXPECT_EQ(dm.RemoteUnits().size(), 9u);
-    EXPECT_EQ(dm.LoadSelections().size(), 41u + 14u);
+        ASSERT_TRUE(dm.Devices().RegisterRemoteUnit(ip(160 + i)));
+    EXPECT_EQ(dm.Devices().RegisterRemoteUnit(ip(180)), nullptr);
+    EXPECT_EQ(dm.Devices().Receivers().size(), 41u);
+    EXPECT_EQ(dm.Devices().BaseUnits().size(), 14u);
+    EXPECT_EQ(dm.Devices().RemoteUnits().size(), 9u);
+    EXPECT_EQ(dm.Devices().LoadSelections().size(), 41u + 14u);
 }
 
 TEST_F(DataManager, TransmitterTypesSortCaseSensitiveAndFindIgnoringCase)
 {
-    dm.AddTransmitterType(type("B", "fileB"));
-    dm.AddTransmitterType(type("a", "filea"));
-    dm.AddTransmitterType(type("A", "fileA"));
-    ASSERT_EQ(dm.TransmitterTypeCount(), 3);
-    EXPECT_STREQ(dm.GetTransmitterTypeAt(0)->typeName, "A");
-    EXPECT_STREQ(dm.GetTransmitterTypeAt(1)->typeName, "B");
-    EXPECT_STREQ(dm.GetTransmitterTypeAt(2)->typeName, "a");
-    EXPECT_EQ(dm.GetTransmitterTypeAt(3), nullptr);
-    EXPECT_EQ(dm.GetTransmitterTypeAt(-1), nullptr);
-    ASSERT_TRUE(dm.FindTransmitterType(QStringLiteral("b")));
-    EXPECT_STREQ(dm.FindTransmitterType(QStringLiteral("b"))->typeName, "B");
-    EXPECT_STREQ(dm.FindTransmitterType("a")->typeName, "A"); // first match from the head
-    EXPECT_STREQ(dm.FindTransmitterTypeByFile(QStringLiteral("FILEB"))->typeName, "B");
-    EXPECT_EQ(dm.FindTransmitterType(QStringLiteral("C")), nullptr);
+    dm.TransmitterTypes().AddTransmitterType(type("B", "fileB"));
+    dm.TransmitterTypes().AddTransmitterType(type("a", "filea"));
+    dm.TransmitterTypes().AddTransmitterType(type("A", "fileA"));
+    ASSERT_EQ(dm.TransmitterTypes().TransmitterTypeCount(), 3);
+    EXPECT_STREQ(dm.TransmitterTypes().GetTransmitterTypeAt(0)->typeName, "A");
+    EXPECT_STREQ(dm.TransmitterTypes().GetTransmitterTypeAt(1)->typeName, "B");
+    EXPECT_STREQ(dm.TransmitterTypes().GetTransmitterTypeAt(2)->typeName, "a");
+    EXPECT_EQ(dm.TransmitterTypes().GetTransmitterTypeAt(3), nullptr);
+    EXPECT_EQ(dm.TransmitterTypes().GetTransmitterTypeAt(-1), nullptr);
+    ASSERT_TRUE(dm.TransmitterTypes().FindTransmitterType(QStringLiteral("b")));
+    EXPECT_STREQ(dm.TransmitterTypes().FindTransmitterType(QStringLiteral("b"))->typeName, "B");
+    EXPECT_STREQ(dm.TransmitterTypes().FindTransmitterType("a")->typeName, "A"); // first match from the head
+    EXPECT_STREQ(dm.TransmitterTypes().FindTransmitterTypeByFile(QStringLiteral("FILEB"))->typeName, "B");
+    EXPECT_EQ(dm.TransmitterTypes().FindTransmitterType(QStringLiteral("C")), nullptr);
 }
 
 TEST_F(DataManager, BaseUnitLookupsBySlot)
@@ -105,10 +105,10 @@ TEST_F(DataManager, BaseUnitLookupsBySlot)
     dm.RegisterReceiver(ip(22), next);
     baseUnit(20, {{21, true}, {23, false}, {22, true}});
 
-    EXPECT_EQ(+dm.FindBaseUnit(ip(23))->address, ip(20)); // unused slot still finds it
-    EXPECT_EQ(dm.FindBaseUnit(0), nullptr);
-    EXPECT_TRUE(dm.IsBaseUnitRegistered(ip(20)));
-    EXPECT_FALSE(dm.IsBaseUnitRegistered(ip(21)));
+    EXPECT_EQ(+dm.Devices().FindBaseUnit(ip(23))->address, ip(20)); // unused slot still finds it
+    EXPECT_EQ(dm.Devices().FindBaseUnit(0), nullptr);
+    EXPECT_TRUE(dm.Devices().IsBaseUnitRegistered(ip(20)));
+    EXPECT_FALSE(dm.Devices().IsBaseUnitRegistered(ip(21)));
 
     struct Case { std::uint32_t address; int slot; SlotOccupancy has; std::int64_t next; int type; };
     constexpr SlotOccupancy occupied = SlotOccupancy::Occupied;
@@ -117,21 +117,21 @@ TEST_F(DataManager, BaseUnitLookupsBySlot)
         {ip(20), -1, occupied, 0, 5},     {ip(99), -1, SlotOccupancy::NoBaseUnit, -1, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(dm.GetBaseUnitSlot(c.address), c.slot) << ntohl(c.address);
-        EXPECT_EQ(dm.BaseUnitHasReceivers(c.address), c.has) << ntohl(c.address);
-        EXPECT_EQ(dm.GetNextSlotReceiver(c.address), c.next) << ntohl(c.address);
-        EXPECT_EQ(dm.GetDeviceType(c.address), c.type) << ntohl(c.address);
+        EXPECT_EQ(dm.Devices().GetBaseUnitSlot(c.address), c.slot) << ntohl(c.address);
+        EXPECT_EQ(dm.Devices().BaseUnitHasReceivers(c.address), c.has) << ntohl(c.address);
+        EXPECT_EQ(dm.Devices().GetNextSlotReceiver(c.address), c.next) << ntohl(c.address);
+        EXPECT_EQ(dm.Devices().GetDeviceType(c.address), c.type) << ntohl(c.address);
     }
     // CH1/CH2 of the receiver in slot 3 (index 2).
-    EXPECT_EQ(dm.GetBaseUnitChannelPosition(2), 4);
-    EXPECT_EQ(dm.GetBaseUnitChannelPosition(3), 5);
-    EXPECT_EQ(dm.GetBaseUnitChannelPosition(0), 0);
-    EXPECT_EQ(dm.GetBaseUnitChannelPosition(77), -1);
+    EXPECT_EQ(dm.Devices().GetBaseUnitChannelPosition(2), 4);
+    EXPECT_EQ(dm.Devices().GetBaseUnitChannelPosition(3), 5);
+    EXPECT_EQ(dm.Devices().GetBaseUnitChannelPosition(0), 0);
+    EXPECT_EQ(dm.Devices().GetBaseUnitChannelPosition(77), -1);
 
-    dm.RegisterRemoteUnit(ip(30));
-    EXPECT_EQ(dm.GetDeviceType(ip(30)), 2);
-    dm.FindReceiver(ip(21))->modelCode = 6;
-    EXPECT_EQ(dm.GetDeviceType(ip(21)), 6);
+    dm.Devices().RegisterRemoteUnit(ip(30));
+    EXPECT_EQ(dm.Devices().GetDeviceType(ip(30)), 2);
+    dm.Devices().FindReceiver(ip(21))->modelCode = 6;
+    EXPECT_EQ(dm.Devices().GetDeviceType(ip(21)), 6);
 }
 
 TEST_F(DataManager, RemovingABaseUnitRemovesItsSlotReceiversWithChannels)
@@ -142,38 +142,38 @@ TEST_F(DataManager, RemovingABaseUnitRemovesItsSlotReceiversWithChannels)
     dm.RegisterReceiver(ip(22), next);
     baseUnit(20, {{21, true}, {22, false}, {0, false}});
     dm.changed = 0;
-    dm.RemoveBaseUnit(ip(20));
-    ASSERT_EQ(dm.Receivers().size(), 1u);
-    EXPECT_EQ(+dm.Receivers()[0]->address, ip(1));
-    ASSERT_EQ(dm.Channels().size(), 2u);
-    EXPECT_EQ(dm.LoadSelections().size(), 2u); // the base unit's own selection is the caller's to remove
-    EXPECT_TRUE(dm.BaseUnits().empty());
+    dm.Devices().RemoveBaseUnit(ip(20));
+    ASSERT_EQ(dm.Devices().Receivers().size(), 1u);
+    EXPECT_EQ(+dm.Devices().Receivers()[0]->address, ip(1));
+    ASSERT_EQ(dm.Devices().Channels().size(), 2u);
+    EXPECT_EQ(dm.Devices().LoadSelections().size(), 2u); // the base unit's own selection is the caller's to remove
+    EXPECT_TRUE(dm.Devices().BaseUnits().empty());
     EXPECT_EQ(dm.changed, 1);
 
     // Clearing removes only used slots' receivers.
     dm.RegisterReceiver(ip(31), next);
     dm.RegisterReceiver(ip(32), next);
     baseUnit(30, {{31, true}, {32, false}, {0, false}});
-    dm.ClearBaseUnits();
-    EXPECT_EQ(dm.Receivers().size(), 2u);
-    EXPECT_EQ(dm.FindReceiver(ip(31)), nullptr);
-    EXPECT_NE(dm.FindReceiver(ip(32)), nullptr);
+    dm.Devices().ClearBaseUnits();
+    EXPECT_EQ(dm.Devices().Receivers().size(), 2u);
+    EXPECT_EQ(dm.Devices().FindReceiver(ip(31)), nullptr);
+    EXPECT_NE(dm.Devices().FindReceiver(ip(32)), nullptr);
 }
 
 TEST_F(DataManager, BaseUnitSlotChangesAgainstSnapshot)
 {
     BaseUnitRecord* b = baseUnit(20, {{21, true}, {0, false}, {0, false}});
-    EXPECT_TRUE(dm.HaveBaseUnitSlotsChanged()); // no snapshot copy and a used slot
-    dm.SnapshotBaseUnits();
-    EXPECT_FALSE(dm.HaveBaseUnitSlotsChanged());
+    EXPECT_TRUE(dm.Devices().HaveBaseUnitSlotsChanged()); // no snapshot copy and a used slot
+    dm.Devices().SnapshotBaseUnits();
+    EXPECT_FALSE(dm.Devices().HaveBaseUnitSlotsChanged());
     b->slotAddresses[1] = ip(22);
-    EXPECT_TRUE(dm.HaveBaseUnitSlotsChanged());
-    dm.SnapshotBaseUnits();
+    EXPECT_TRUE(dm.Devices().HaveBaseUnitSlotsChanged());
+    dm.Devices().SnapshotBaseUnits();
     baseUnit(40, {{0, false}, {0, false}, {0, false}});
-    EXPECT_FALSE(dm.HaveBaseUnitSlotsChanged());
-    EXPECT_FALSE(dm.IsAnyBaseUnitChanged());
+    EXPECT_FALSE(dm.Devices().HaveBaseUnitSlotsChanged());
+    EXPECT_FALSE(dm.Devices().IsAnyBaseUnitChanged());
     b->slotsChanged = 1;
-    EXPECT_TRUE(dm.IsAnyBaseUnitChanged());
+    EXPECT_TRUE(dm.Devices().IsAnyBaseUnitChanged());
 }
 
 TEST_F(DataManager, DuplicateSlots)
@@ -233,15 +233,15 @@ TEST_F(DataManager, AddressInUseAndSlotAddresses)
     AddDeviceAddress(kAddressRemoteUnit, ip(30));
     baseUnit(20, {{21, true}, {0, false}, {0, false}});
 
-    EXPECT_TRUE(dm.IsAddressInUse(ip(20), 0, false));
-    EXPECT_TRUE(dm.IsAddressInUse(ip(21), 0, false));
-    EXPECT_FALSE(dm.IsAddressInUse(ip(21), ip(20), true));
-    EXPECT_TRUE(dm.IsAddressInUse(ip(1), ip(20), true));
-    EXPECT_TRUE(dm.IsAddressInUse(ip(30), 0, true));
-    EXPECT_FALSE(dm.IsAddressInUse(ip(99), 0, false));
+    EXPECT_TRUE(dm.Devices().IsAddressInUse(ip(20), 0, false));
+    EXPECT_TRUE(dm.Devices().IsAddressInUse(ip(21), 0, false));
+    EXPECT_FALSE(dm.Devices().IsAddressInUse(ip(21), ip(20), true));
+    EXPECT_TRUE(dm.Devices().IsAddressInUse(ip(1), ip(20), true));
+    EXPECT_TRUE(dm.Devices().IsAddressInUse(ip(30), 0, true));
+    EXPECT_FALSE(dm.Devices().IsAddressInUse(ip(99), 0, false));
 
-    EXPECT_TRUE(dm.IsBaseUnitSlotAddress(ip(21)));
-    EXPECT_FALSE(dm.IsBaseUnitSlotAddress(ip(1)));
+    EXPECT_TRUE(dm.Devices().IsBaseUnitSlotAddress(ip(21)));
+    EXPECT_FALSE(dm.Devices().IsBaseUnitSlotAddress(ip(1)));
 }
 
 TEST_F(DataManager, PendingRequestsPerDeviceAndConflicts)
@@ -254,31 +254,31 @@ TEST_F(DataManager, PendingRequestsPerDeviceAndConflicts)
         p.requester = 42;
         return p;
     };
-    dm.AddPendingRequest(request(ip(1), 16));
-    dm.AddPendingRequest(request(ip(2), 22));
-    dm.AddPendingRequest(request(ip(1), 18));
-    dm.AddPendingRequest(request(ip(1), 19));
-    EXPECT_EQ(dm.CountPendingRequests(ip(1)), 3);
-    EXPECT_EQ(dm.FirstPendingRequest(ip(1))->request.command, 16);
-    dm.RemovePendingRequest(ip(1));
-    EXPECT_EQ(dm.FirstPendingRequest(ip(1))->request.command, 18);
+    dm.Queues().AddPendingRequest(request(ip(1), 16));
+    dm.Queues().AddPendingRequest(request(ip(2), 22));
+    dm.Queues().AddPendingRequest(request(ip(1), 18));
+    dm.Queues().AddPendingRequest(request(ip(1), 19));
+    EXPECT_EQ(dm.Queues().CountPendingRequests(ip(1)), 3);
+    EXPECT_EQ(dm.Queues().FirstPendingRequest(ip(1))->request.command, 16);
+    dm.Queues().RemovePendingRequest(ip(1));
+    EXPECT_EQ(dm.Queues().FirstPendingRequest(ip(1))->request.command, 18);
 
-    const auto taken = dm.TakePendingRequests(ip(1));
+    const auto taken = dm.Queues().TakePendingRequests(ip(1));
     ASSERT_EQ(taken.size(), 2u);
     EXPECT_EQ(taken[1].request.command, 19);
-    EXPECT_EQ(dm.CountPendingRequests(ip(1)), 0);
-    EXPECT_EQ(dm.CountPendingRequests(ip(2)), 1); // another device's request stays
-    dm.ClearPendingRequests();
-    EXPECT_EQ(dm.FirstPendingRequest(ip(2)), nullptr);
+    EXPECT_EQ(dm.Queues().CountPendingRequests(ip(1)), 0);
+    EXPECT_EQ(dm.Queues().CountPendingRequests(ip(2)), 1); // another device's request stays
+    dm.Queues().ClearPendingRequests();
+    EXPECT_EQ(dm.Queues().FirstPendingRequest(ip(2)), nullptr);
 
-    EXPECT_EQ(dm.AddConflictAddress(ip(5)), 0);
-    EXPECT_EQ(dm.AddConflictAddress(ip(6)), 1);
-    EXPECT_EQ(dm.AddConflictAddress(ip(5)), 0);
+    EXPECT_EQ(dm.Queues().AddConflictAddress(ip(5)), 0);
+    EXPECT_EQ(dm.Queues().AddConflictAddress(ip(6)), 1);
+    EXPECT_EQ(dm.Queues().AddConflictAddress(ip(5)), 0);
     std::vector<std::uint32_t> conflicts;
-    dm.GetConflictAddresses(conflicts);
+    conflicts = dm.Queues().ConflictAddresses();
     EXPECT_EQ(conflicts, (std::vector<std::uint32_t>{ip(5), ip(6)}));
-    dm.ClearConflictAddresses();
-    dm.GetConflictAddresses(conflicts);
+    dm.Queues().ClearConflictAddresses();
+    conflicts = dm.Queues().ConflictAddresses();
     EXPECT_TRUE(conflicts.empty());
 }
 

@@ -52,7 +52,7 @@ protected:
     static QStringList typeNames(const CDataManager& manager)
     {
         QStringList names;
-        for (int i = 0; const TransmitterTypeRecord* t = manager.GetTransmitterTypeAt(i); ++i)
+        for (int i = 0; const TransmitterTypeRecord* t = manager.TransmitterTypes().GetTransmitterTypeAt(i); ++i)
             names << QString::fromLatin1(t->typeName);
         return names;
     }
@@ -85,15 +85,15 @@ TEST_F(DeviceDefinitionsTest, FolderWithoutRegionTypeGetsUnknownRuvWithExactCont
         QFile f(dir.filePath(QStringLiteral("Unknown.ruv")));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << region;
         EXPECT_EQ(f.readAll().toStdString(), std::string(kUnknownRuv)) << region;
-        ASSERT_EQ(manager.TransmitterTypeCount(), 1);
-        EXPECT_STREQ(manager.GetTransmitterTypeAt(0)->typeName, "Unknown");
-        EXPECT_STREQ(manager.GetTransmitterTypeAt(0)->fileName, "Unknown");
+        ASSERT_EQ(manager.TransmitterTypes().TransmitterTypeCount(), 1);
+        EXPECT_STREQ(manager.TransmitterTypes().GetTransmitterTypeAt(0)->typeName, "Unknown");
+        EXPECT_STREQ(manager.TransmitterTypes().GetTransmitterTypeAt(0)->fileName, "Unknown");
     }
     // Region 4 is not listed in the written file: the next start writes it again.
     CDataManager manager(host);
     DeviceDefinitions definitions(manager, dir.path());
     definitions.LoadRuvDefinitions();
-    EXPECT_EQ(manager.TransmitterTypeCount(), 1);
+    EXPECT_EQ(manager.TransmitterTypes().TransmitterTypeCount(), 1);
 }
 
 TEST_F(DeviceDefinitionsTest, UnknownTypeReadsAsZerosWithoutDebuggerLines)
@@ -111,7 +111,7 @@ TEST_F(DeviceDefinitionsTest, UnknownTypeReadsAsZerosWithoutDebuggerLines)
 
     // Registration gives new channels the default type and reads it at once.
     ReceiverRecord* r = dm.RegisterReceiver(ip(1), g_nextChannelId, "Unknown", &defs);
-    EXPECT_STREQ(dm.FindChannel(r->channelIds[1])->transmitterType.typeName, "Unknown");
+    EXPECT_STREQ(dm.Devices().FindChannel(r->channelIds[1])->transmitterType.typeName, "Unknown");
     EXPECT_NE(+r->connectTime.year, 0);
 }
 
@@ -133,14 +133,14 @@ TEST_F(DeviceDefinitionsTest, RegionOneRefusesTheTenMilliwattFilesAsTypesButRead
         {"RUV-F07K_50.ruv", 0, 0x1001, 0x400A, 0x1000},
     };
     for (const Case& c : cases) {
-        const RfPowerTable* t = dm.FindDefaultRfPowerTable(c.file);
+        const RfPowerTable* t = dm.TransmitterTypes().FindDefaultRfPowerTable(c.file);
         ASSERT_TRUE(t) << c.file;
         EXPECT_EQ(t->count, c.count) << c.file;
         EXPECT_EQ(t->entries[0], c.e0) << c.file;
         EXPECT_EQ(t->entries[1], c.e1) << c.file;
         EXPECT_EQ(t->entries[2], c.e2) << c.file;
     }
-    EXPECT_EQ(dm.FindDefaultRfPowerTable("ZOV-32K_50.ruv"), nullptr); // absent file: no table
+    EXPECT_EQ(dm.TransmitterTypes().FindDefaultRfPowerTable("ZOV-32K_50.ruv"), nullptr); // absent file: no table
 
     // In region 2 the same files are ordinary types.
     reset();
@@ -170,9 +170,9 @@ TEST_F(DeviceDefinitionsTest, TypeChecksByRegionCaseAndEmptyName)
     EXPECT_TRUE(definitions.CheckRuvFile(QStringLiteral("First")));
     EXPECT_TRUE(definitions.CheckRuvFile(QStringLiteral("Second")));
     EXPECT_TRUE(definitions.CheckRuvFile(QStringLiteral("Blank")));
-    ASSERT_EQ(manager.TransmitterTypeCount(), 2);
-    EXPECT_STREQ(manager.FindTransmitterType("mic")->fileName, "First");
-    EXPECT_STREQ(manager.FindTransmitterType("Unknown")->fileName, "Blank");
+    ASSERT_EQ(manager.TransmitterTypes().TransmitterTypeCount(), 2);
+    EXPECT_STREQ(manager.TransmitterTypes().FindTransmitterType("mic")->fileName, "First");
+    EXPECT_STREQ(manager.TransmitterTypes().FindTransmitterType("Unknown")->fileName, "Blank");
     ChannelRecord ch;
     std::strcpy(ch.transmitterType.typeFileName, "Blank");
     definitions.ReadRuvFile(ch);
@@ -238,8 +238,8 @@ TEST_F(DeviceDefinitionsTest, MissingElementsStopTheReadWithOneDebuggerLine)
                            "CMainFrame::CheckZqFile() error ", "CMainFrame::CheckDezFile() error ",
                            "CMainFrame::ReadOqbFile() error.", "CMainFrame::ReadRuvFile() error "}));
     EXPECT_TRUE(g_onlineTransmitterTypes.empty());
-    EXPECT_EQ(dm.FindDefaultRfPowerTable("NoName.ruv"), nullptr);
-    EXPECT_EQ(dm.TransmitterTypeCount(), 0);
+    EXPECT_EQ(dm.TransmitterTypes().FindDefaultRfPowerTable("NoName.ruv"), nullptr);
+    EXPECT_EQ(dm.TransmitterTypes().TransmitterTypeCount(), 0);
 }
 
 TEST_F(DeviceDefinitionsTest, BrokenOrMissingFilesChangeNothing)
@@ -263,8 +263,8 @@ TEST_F(DeviceDefinitionsTest, BrokenOrMissingFilesChangeNothing)
     EXPECT_FALSE(defs.CheckRuvFile(QStringLiteral("Absent")));
     EXPECT_TRUE(capture.lines().isEmpty());
     EXPECT_TRUE(g_onlineTransmitterTypes.empty());
-    EXPECT_EQ(dm.FindDefaultRfPowerTable("RUV-F07K_50.ruv"), nullptr);
-    EXPECT_EQ(dm.TransmitterTypeCount(), 0);
+    EXPECT_EQ(dm.TransmitterTypes().FindDefaultRfPowerTable("RUV-F07K_50.ruv"), nullptr);
+    EXPECT_EQ(dm.TransmitterTypes().TransmitterTypeCount(), 0);
     EXPECT_EQ(g_baseUnitModels[0].available, 0);
 }
 
@@ -385,7 +385,7 @@ TEST_F(DeviceDefinitionsTest, ShippedDefinitionsCoverEveryModelInEveryRegion)
             EXPECT_EQ(TransmitterModelCode(OnlineTransmitterTypeName(code)), code);
 
         // Every type file reads completely into a channel.
-        for (int i = 0; const TransmitterTypeRecord* t = manager.GetTransmitterTypeAt(i); ++i) {
+        for (int i = 0; const TransmitterTypeRecord* t = manager.TransmitterTypes().GetTransmitterTypeAt(i); ++i) {
             ChannelRecord ch;
             std::memcpy(ch.transmitterType.typeFileName, t->fileName, sizeof t->fileName);
             definitions.ReadRuvFile(ch);

@@ -108,7 +108,7 @@ TEST_F(FirmwareGates, ByAddressVariants)
     EXPECT_EQ(dm.GetReceiverVersion(ip(99)), 0);
     EXPECT_FALSE(dm.IsExtendedStatusReceiver(ip(99)));
 
-    BaseUnitRecord* b = dm.RegisterBaseUnit(ip(10));
+    BaseUnitRecord* b = dm.Devices().RegisterBaseUnit(ip(10));
     b->slotAddresses[0] = ip(11);
     b->slotUsed[0] = 1;
     std::memcpy(b->version, "1.06", 4);

@@ -189,7 +189,7 @@ TEST_F(ShippedDatabaseTest, FullPlanImportsAndExportsBack)
     ASSERT_EQ(d.tvCountMap.value(2), 12);
     ASSERT_EQ(d.ImportOneSrcFile(writeSrc(db.path(QStringLiteral("full.src")), BuildSrcFileBytes(image))), 1);
     EXPECT_TRUE(boxes().empty());
-    const int destinations = int(data->ChannelPlan().bandBlockDestinations.value(2).size());
+    const int destinations = int(data->ChannelPlan().Codes().bandBlockDestinations.value(2).size());
     ASSERT_GT(destinations, 0);
     EXPECT_EQ(column(chpFile(kRegions[3]), QStringLiteral("SELECT COUNT(*) FROM CHP_format WHERE PRESET_TYPE = 1")),
               QStringList{QString::number(288 * destinations)});

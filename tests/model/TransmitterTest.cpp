@@ -21,7 +21,7 @@ protected:
     {
         ModelFixture::SetUp();
         receiver = dm.RegisterReceiver(ip(1), g_nextChannelId);
-        ch1 = dm.FindChannel(receiver->channelIds[0]);
+        ch1 = dm.Devices().FindChannel(receiver->channelIds[0]);
     }
     void setConnected(bool connected)
     {
@@ -40,7 +40,7 @@ protected:
     {
         std::vector<int> columns;
         for (int c = 35; c <= 46; ++c)
-            if (dm.IsTransmitterItemNoData(*ch1, c))
+            if (dm.Transmitters().IsTransmitterItemNoData(*ch1, c))
                 columns.push_back(c);
         return columns;
     }
@@ -68,8 +68,8 @@ TEST_F(Transmitter, NoDataColumnsOfAConnectedReceiver)
         ch1->transmitterSettings.switches = std::uint8_t(c.switches);
         EXPECT_EQ(noDataColumns(), c.columns) << c.batteryValid << ' ' << c.switches;
     }
-    EXPECT_EQ(dm.IsTransmitterItemNoData(*ch1, 34), 0);
-    EXPECT_EQ(dm.IsTransmitterItemNoData(*ch1, 47), 0);
+    EXPECT_EQ(dm.Transmitters().IsTransmitterItemNoData(*ch1, 34), 0);
+    EXPECT_EQ(dm.Transmitters().IsTransmitterItemNoData(*ch1, 47), 0);
 }
 
 TEST_F(Transmitter, NoDataBitsKeepTheLastConnectedStateAndClearOffline)
@@ -78,21 +78,21 @@ TEST_F(Transmitter, NoDataBitsKeepTheLastConnectedStateAndClearOffline)
     setConnected(true);
     ch1->noDataBits = 0xF002;
     ch1->transmitterSettings.batteryValid = 0;
-    dm.UpdateTransmitterNoDataBits(*ch1);
+    dm.Transmitters().UpdateTransmitterNoDataBits(*ch1);
     EXPECT_EQ(ch1->noDataBits, 0xF000 | 0x0FF9);
 
     // Link lost while online: the stored bits are rewritten unchanged.
     setConnected(false);
     ch1->transmitterSettings.batteryValid = 1;
     ch1->transmitterSettings.switches = 64;
-    dm.UpdateTransmitterNoDataBits(*ch1);
+    dm.Transmitters().UpdateTransmitterNoDataBits(*ch1);
     EXPECT_EQ(ch1->noDataBits, 0xF000 | 0x0FF9);
-    EXPECT_EQ(dm.IsTransmitterItemNoData(*ch1, 38), 1);
-    EXPECT_EQ(dm.IsTransmitterItemNoData(*ch1, 36), 0);
+    EXPECT_EQ(dm.Transmitters().IsTransmitterItemNoData(*ch1, 38), 1);
+    EXPECT_EQ(dm.Transmitters().IsTransmitterItemNoData(*ch1, 36), 0);
 
     // Offline: cleared, and the disconnected reading returns the cleared bits.
     setOnline(false);
-    dm.UpdateTransmitterNoDataBits(*ch1);
+    dm.Transmitters().UpdateTransmitterNoDataBits(*ch1);
     EXPECT_EQ(ch1->noDataBits, 0xF000);
     EXPECT_TRUE(noDataColumns().empty());
 }
@@ -101,8 +101,8 @@ TEST_F(Transmitter, RegionOneDefaultRfListsByReceiverBandAndMode)
 {
     RfPowerTable ten{3, {0x4005, 0x2032, 0x1001}};
     RfPowerTable fifty{2, {0x1032, 0x4032, 0}};
-    dm.SetDefaultRfPowerTable("RUV-F07K_10.ruv", ten);
-    dm.SetDefaultRfPowerTable("RUV-F07K_50.ruv", fifty);
+    dm.TransmitterTypes().SetDefaultRfPowerTable("RUV-F07K_10.ruv", ten);
+    dm.TransmitterTypes().SetDefaultRfPowerTable("RUV-F07K_50.ruv", fifty);
     ch1->transmitterType.rfPowerCount = 1;
     ch1->transmitterType.rfPowerEntries = {0x400A};
 
@@ -121,7 +121,7 @@ TEST_F(Transmitter, RegionOneDefaultRfListsByReceiverBandAndMode)
         ch1->transmitterSettings.transmitterModel = std::uint8_t(c.txModel);
         ChannelRecord saved = *ch1;
         RfPowerTable out;
-        dm.ApplyRfPowerTable(*ch1, out);
+        dm.Transmitters().ApplyRfPowerTable(*ch1, out);
         EXPECT_EQ(out.count, c.count) << c.region << ' ' << c.rxModel << ' ' << c.rxBand << ' ' << c.txModel;
         EXPECT_EQ(out.entries[0], c.first) << c.region << ' ' << c.rxModel << ' ' << c.rxBand << ' ' << c.txModel;
         *ch1 = saved;
@@ -130,14 +130,14 @@ TEST_F(Transmitter, RegionOneDefaultRfListsByReceiverBandAndMode)
 
 TEST_F(Transmitter, RfPowerWordFollowsTheDefaultList)
 {
-    dm.SetDefaultRfPowerTable("RUV-F07K_10.ruv", RfPowerTable{2, {0x4005, 0x2032, 0}});
+    dm.TransmitterTypes().SetDefaultRfPowerTable("RUV-F07K_10.ruv", RfPowerTable{2, {0x4005, 0x2032, 0}});
     receiver->receiverBlock.band = 3;
     ch1->transmitterSettings.transmitterModel = 7;
     struct Case { std::uint16_t before, after; };
     for (const Case& c : {Case{0x1005, 0x4005}, Case{0x2007, 0x2032}, Case{0x1007, 0x1007}}) {
         ch1->transmitterSettings.rfPower = c.before;
         RfPowerTable out;
-        dm.ApplyRfPowerTable(*ch1, out);
+        dm.Transmitters().ApplyRfPowerTable(*ch1, out);
         EXPECT_EQ(+ch1->transmitterSettings.rfPower, c.after) << std::hex << c.before;
         EXPECT_EQ(ch1->transmitterType.rfPowerEntries, (std::vector<std::uint16_t>{0x4005, 0x2032}));
         EXPECT_EQ(ch1->transmitterType.rfPowerCount, 2);
@@ -150,21 +150,21 @@ TEST_F(Transmitter, RfPowerListNeverExceedsTheCallersRoom)
     ch1->transmitterType.rfPowerCount = 200;
     ch1->transmitterType.rfPowerEntries.assign(200, 0x1001);
     RfPowerTable out;
-    dm.ApplyRfPowerTable(*ch1, out);
+    dm.Transmitters().ApplyRfPowerTable(*ch1, out);
     EXPECT_EQ(out.count, 3);
     EXPECT_EQ(ch1->transmitterType.rfPowerEntries.size(), 200u);
 
-    dm.SetDefaultRfPowerTable("RUV-F07K_10.ruv", RfPowerTable{9, {0x1001, 0x2002, 0x4003}});
+    dm.TransmitterTypes().SetDefaultRfPowerTable("RUV-F07K_10.ruv", RfPowerTable{9, {0x1001, 0x2002, 0x4003}});
     RfPowerTable table;
-    EXPECT_TRUE(dm.GetDefaultRfPowerTable(7, 3, table));
+    EXPECT_TRUE(dm.Transmitters().GetDefaultRfPowerTable(7, 3, table));
     EXPECT_EQ(table.count, 3);
-    EXPECT_FALSE(dm.GetDefaultRfPowerTable(8, 3, table)); // never loaded
-    EXPECT_FALSE(dm.GetDefaultRfPowerTable(9, 3, table));
+    EXPECT_FALSE(dm.Transmitters().GetDefaultRfPowerTable(8, 3, table)); // never loaded
+    EXPECT_FALSE(dm.Transmitters().GetDefaultRfPowerTable(9, 3, table));
 
     // The record's count may say more than its table holds: only held entries are copied.
     ch1->transmitterType.rfPowerCount = 3;
     ch1->transmitterType.rfPowerEntries = {0x1001};
-    dm.ApplyRfPowerTable(*ch1, out);
+    dm.Transmitters().ApplyRfPowerTable(*ch1, out);
     EXPECT_EQ(out.count, 1);
 }
 
@@ -221,7 +221,7 @@ TEST_F(Transmitter, ResolvingATypeReadsItsFileAndKeepsAChosenPhantomSetting)
         writeType("ZOV32K.ruv", c.newPhantom);
         CDataManager manager(host);
         ReceiverRecord* r = manager.RegisterReceiver(ip(2), g_nextChannelId);
-        ChannelRecord* ch = manager.FindChannel(r->channelIds[0]);
+        ChannelRecord* ch = manager.Devices().FindChannel(r->channelIds[0]);
         DeviceDefinitions definitions(manager, dir.path());
         ASSERT_TRUE(definitions.CheckRuvFile(QStringLiteral("ZOV32K")));
         ch->transmitterSettings.transmitterModel = 8;
@@ -306,8 +306,8 @@ TEST_F(Transmitter, GroupControlRequestTakesEnabledRowsInChannelOrder)
     const int slot = 4;
     const int rowsByChannel[] = {7, -1, 3, 12}; // CH1, CH2 of receiver 1, then of receiver 2
     for (int i = 0; i < 4; ++i)
-        dm.Channels()[std::size_t(i)]->pageRows[slot] = rowsByChannel[i];
-    dm.Channels()[0]->pageRows[0] = 1;
+        dm.Devices().Channels()[std::size_t(i)]->pageRows[slot] = rowsByChannel[i];
+    dm.Devices().Channels()[0]->pageRows[0] = 1;
 
     FakeGrid grid;
     GroupControlRequest request;

@@ -61,7 +61,7 @@ protected:
             return 1;
         });
     }
-    ReceiverRecord& record(std::uint32_t host) { return *frame->data.FindReceiver(net(host)); }
+    ReceiverRecord& record(std::uint32_t host) { return *frame->data.Devices().FindReceiver(net(host)); }
     void setAlert(std::uint32_t host, int function, std::uint8_t value)
     {
         record(host).receiverBlock.alertFunctions[function] = value;
@@ -158,7 +158,7 @@ TEST_F(AlertSettingTest, PortableReceiversOfOneBaseUnitAreOneRow)
     addBaseUnit(kZq, {kSlot1, kSlot2, 0});
     record(kSlot1).modelCode = kModelDezH07CK;
     record(kSlot2).modelCode = kModelDezH07CK;
-    platform::stringToAnsiField(QStringLiteral("RACK A"), frame->data.FindBaseUnit(net(kZq))->baseUnitBlock.name);
+    platform::stringToAnsiField(QStringLiteral("RACK A"), frame->data.Devices().FindBaseUnit(net(kZq))->baseUnitBlock.name);
     goOnline();
     frame->sockets.FindZqSocket(net(kZq))->SetLinkLost(false);
     CSetTblAlertSetting d(*frame);
@@ -177,7 +177,7 @@ TEST_F(AlertSettingTest, PortableReceiversOfOneBaseUnitAreOneRow)
     EXPECT_EQ(rows, QStringList{"RACK A"});
     EXPECT_EQ(requestsOf(emu, kZq), (Requests{"S24", "G16"}));
     EXPECT_TRUE(requestsOf(emu, kSlot1).empty());
-    EXPECT_EQ(frame->data.FindBaseUnit(net(kZq))->baseUnitBlock.alertFunctions[kRfOver], 1);
+    EXPECT_EQ(frame->data.Devices().FindBaseUnit(net(kZq))->baseUnitBlock.alertFunctions[kRfOver], 1);
     EXPECT_EQ(d.GetResult(0, net(kZq)), 1);
     EXPECT_EQ(d.GetResult(1, net(kZq)), 1);
 }

@@ -86,7 +86,7 @@ protected:
         poll(host, 2); // the first status after a connect reads the unit only
         // The transmitters' type files, as the connect's information read leaves them.
         for (int i = 0; i < 2; ++i)
-            definitions->ReadRuvFile(*frame.data.FindChannel(rx->channelIds[i]));
+            definitions->ReadRuvFile(*frame.data.Devices().FindChannel(rx->channelIds[i]));
         return *rx;
     }
     // Polls the receiver until `more` statuses came.
@@ -198,7 +198,7 @@ TEST_F(CellEditTest, ReceiverEditsSendTheirCommand)
     connect(kRx2, kModelDezM08C);
     makeForm();
     bind(h07, 0, 0);
-    bind(*frame.data.FindReceiver(net(kRx2)), 0, 1);
+    bind(*frame.data.Devices().FindReceiver(net(kRx2)), 0, 1);
 
     // "5dB" on a portable receiver: both attenuators, one S19 to the unit.
     ASSERT_EQ(text(0, 19), "0dB");
@@ -296,7 +296,7 @@ TEST_F(CellEditTest, BaseUnitColumnGoesToTheBaseUnitAndRefreshesItsRows)
     start();
     ReceiverRecord& a = connect(kRx, kModelDezH07CK);
     ReceiverRecord& b = connect(kRx2, kModelDezH07CK);
-    BaseUnitRecord* bu = frame.data.RegisterBaseUnit(net(kZq));
+    BaseUnitRecord* bu = frame.data.Devices().RegisterBaseUnit(net(kZq));
     bu->slotAddresses[0] = net(kRx);
     bu->slotAddresses[1] = net(kRx2);
     bu->slotUsed[0] = bu->slotUsed[1] = 1;

@@ -142,12 +142,12 @@ protected:
     // A base unit holding the receiver of `n` in slot 0.
     BaseUnitRecord& addBaseUnit(int n, int slotReceiver)
     {
-        BaseUnitRecord* bu = frame.data.RegisterBaseUnit(address(n));
+        BaseUnitRecord* bu = frame.data.Devices().RegisterBaseUnit(address(n));
         bu->slotAddresses[0] = address(slotReceiver);
         bu->slotUsed[0] = 1;
         return *bu;
     }
-    ChannelRecord& channel(const ReceiverRecord& rx, int ch) { return *frame.data.FindChannel(rx.channelIds[ch]); }
+    ChannelRecord& channel(const ReceiverRecord& rx, int ch) { return *frame.data.Devices().FindChannel(rx.channelIds[ch]); }
     // Places the channel on row `row` of page 0 and binds it.
     void bind(const ReceiverRecord& rx, int ch, int row)
     {

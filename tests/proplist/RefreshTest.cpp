@@ -58,8 +58,8 @@ TEST_F(RefreshTest, OnlyChangedCellsAreWritten)
         SCOPED_TRACE(online ? "online" : "offline");
         ClearDeviceAddresses();
         frame.sockets.RemoveAllReceiverSockets();
-        frame.data.ClearReceivers();
-        frame.data.ClearChannels();
+        frame.data.Devices().ClearReceivers();
+        frame.data.Devices().ClearChannels();
         setOnline(online);
         ReceiverRecord& rx = m08(2);
         ChannelRecord& ch = channel(rx, 0);
@@ -185,8 +185,8 @@ TEST_F(RefreshTest, OfflineTransmitterTypeChangeRebuildsItsColumns)
     bind(rx, 0, 0);
     const QString oldType = text(0, 35);
     QString newType;
-    for (int i = 0; i < frame.data.TransmitterTypeCount() && newType.isEmpty(); ++i) {
-        const QString t = platform::ansiFieldToString(frame.data.GetTransmitterTypeAt(i)->typeName, 16);
+    for (int i = 0; i < frame.data.TransmitterTypes().TransmitterTypeCount() && newType.isEmpty(); ++i) {
+        const QString t = platform::ansiFieldToString(frame.data.TransmitterTypes().GetTransmitterTypeAt(i)->typeName, 16);
         if (t != oldType && TransmitterModelCode(t) >= 0 && TransmitterModelCode(t) != ch.transmitterSettings.transmitterModel)
             newType = t;
     }

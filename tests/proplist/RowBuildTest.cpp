@@ -39,9 +39,9 @@ TEST_F(PropertyListTest, CellsByModelOfflineAndOnline)
         SCOPED_TRACE(online ? "online" : "offline");
         ClearDeviceAddresses();
         frame.sockets.RemoveAllReceiverSockets();
-        frame.data.ClearReceivers();
-        frame.data.ClearChannels();
-        frame.data.ClearBaseUnits();
+        frame.data.Devices().ClearReceivers();
+        frame.data.Devices().ClearChannels();
+        frame.data.Devices().ClearBaseUnits();
         setOnline(online);
         ReceiverRecord& h07 = addReceiver(2, kModelDezH07CK);
         std::memcpy(h07.version, "1.20    ", 8);

@@ -99,7 +99,7 @@ TEST_F(SecureKeyTest, BusyOnAllSixPollsStopsAndFailsWithCode4)
     EXPECT_EQ(valuesOf(kRx, cmd::SecureKey), (std::vector<int>{1, 2}));
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].text, "It failed in the acquisition of the secure key. ");
-    EXPECT_EQ(frame->data.FindChannel(channelId(kRx, 0))->channelStatus.encryptionMode, 1);
+    EXPECT_EQ(frame->data.Devices().FindChannel(channelId(kRx, 0))->channelStatus.encryptionMode, 1);
 }
 
 // How the receiver answers decides the code; nothing after the answer is sent.
@@ -181,7 +181,7 @@ TEST_F(SecureKeyTest, RemovedReceiverEndsTheRunWithCode5)
 {
     connected(kRx).setTransmitterLink(0, true);
     script(kRx, {kBusyForever, 1, 0});
-    whileRunning = [this](QDialog&) { when(kRx, cmd::SecureKeyStatus, [this] { frame->data.RemoveReceiver(net(kRx)); }); };
+    whileRunning = [this](QDialog&) { when(kRx, cmd::SecureKeyStatus, [this] { frame->data.Devices().RemoveReceiver(net(kRx)); }); };
     EXPECT_EQ(run(kRx), 1);
     EXPECT_EQ(resultCode, kSecureKeyCommunicationError);
     EXPECT_EQ(requestsOf(emu, kRx).size(), 3u) << "nothing after the removal";
@@ -285,7 +285,7 @@ TEST_F(SecureKeyMultiTest, RemovedReceiverEndsItsEntryWithResult0)
     multi.AddChannel(channelId(kRx, 0), 0, QStringLiteral("A"));
     multi.AddChannel(channelId(kRx2, 0), 1, QStringLiteral("B"));
     // Removed while its acquisition runs: no further request, and the run goes on.
-    whileRunning = [this](QDialog&) { when(kRx, cmd::SecureKeyStatus, [this] { frame->data.RemoveReceiver(net(kRx)); }); };
+    whileRunning = [this](QDialog&) { when(kRx, cmd::SecureKeyStatus, [this] { frame->data.Devices().RemoveReceiver(net(kRx)); }); };
     {
         std::lock_guard lock(receiverAt(kRx2).mutex());
         receiverAt(kRx2).channels[0].secureKeyStart = {0, 1, 0};

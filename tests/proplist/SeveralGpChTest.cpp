@@ -82,7 +82,7 @@ protected:
     }
     ReceiverRecord& prepare(std::uint32_t host)
     {
-        ReceiverRecord& rx = *frame->data.FindReceiver(net(host));
+        ReceiverRecord& rx = *frame->data.Devices().FindReceiver(net(host));
         rx.destinationCode = std::uint8_t(destination);
         rx.receiverBlock.band = std::uint8_t(band);
         rx.receiverBlock.bandBlock = std::uint8_t(bandBlock);
@@ -93,10 +93,10 @@ protected:
             dev->unit[L::unit::BandBlock] = std::uint8_t(bandBlock);
         }
         for (int i = 0; i < 2; ++i)
-            frame->data.FindChannel(std::int32_t(rx.channelIds[i]))->channelStatus.band = std::uint8_t(band);
+            frame->data.Devices().FindChannel(std::int32_t(rx.channelIds[i]))->channelStatus.band = std::uint8_t(band);
         return rx;
     }
-    ChannelRecord& channelOf(std::uint32_t host, int index) { return *frame->data.FindChannel(channelId(host, index)); }
+    ChannelRecord& channelOf(std::uint32_t host, int index) { return *frame->data.Devices().FindChannel(channelId(host, index)); }
     void addBoth(CSetTblGpChSelection& d, std::uint32_t host)
     {
         ReceiverRecord& rx = prepare(host);

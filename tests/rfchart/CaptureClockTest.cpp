@@ -39,7 +39,7 @@ protected:
         for (int poll = 0; poll < 5; ++poll)
             for (ReceiverRecord* r : talking)
                 for (int n = 0; n < 2; ++n) {
-                    ChannelRecord* c = manager.FindChannel(r->channelIds[n]);
+                    ChannelRecord* c = manager.Devices().FindChannel(r->channelIds[n]);
                     c->channelStatus.rfLevelA = c->channelStatus.rfLevelB = c->channelStatus.rfLevelDiversity = 60;
                     form.intake().OnChannelStatus(*c, 99, true);
                 }
@@ -107,7 +107,7 @@ TEST_F(CaptureClock, TheRowIsFoundByItsChannelNotByTheCallersRow)
     form->capture().CaptureOrOpen();
     EXPECT_TRUE(rows.IsCapturing());
     run(1000);
-    ChannelRecord* c = manager.FindChannel(others[2]->channelIds[1]);
+    ChannelRecord* c = manager.Devices().FindChannel(others[2]->channelIds[1]);
     c->channelStatus.rfLevelA = c->channelStatus.rfLevelB = c->channelStatus.rfLevelDiversity = 70;
     rows.OnChannelStatus(*c, 0, true); // row 0 is A's CH1
     run(1000);
@@ -175,7 +175,7 @@ TEST_F(CaptureClock, BaseUnitReceiversComeAfterTheStandAloneOnes)
     registerFour();
     // B sits in a base unit's second slot.
     const std::uint32_t unitAddress = 0x0900007Fu;
-    BaseUnitRecord* unit = manager.RegisterBaseUnit(unitAddress);
+    BaseUnitRecord* unit = manager.Devices().RegisterBaseUnit(unitAddress);
     unit->slotAddresses[1] = others[0]->address;
     others[0]->housedInBaseUnit = 1;
     AddDeviceAddress(kAddressBaseUnit, unitAddress);

@@ -227,7 +227,7 @@ TEST_F(ChartForm, ACapturingRowWithoutDataIsReportedOnceAndOnceForAllDuringASear
 {
     auto form = makeForm(Form::LiveMode);
     CXListBox& list = *form->channelList();
-    ChannelRecord* second = manager.FindChannel(receiver->channelIds[1]);
+    ChannelRecord* second = manager.Devices().FindChannel(receiver->channelIds[1]);
     list.AddChannelRow(0, QStringLiteral("rx [CH-1]"), std::int32_t(kAddress), channel, QStringLiteral("rx_CH1"));
     list.AddChannelRow(1, QStringLiteral("rx [CH-2]"), std::int32_t(kAddress), second, QStringLiteral("rx_CH2"));
     for (int row = 0; row < 2; ++row)

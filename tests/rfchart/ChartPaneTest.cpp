@@ -250,7 +250,7 @@ TEST_F(ChartPane, RebuiltRowsKeepTheSubChartsWhoseChannelStays)
     std::vector<std::pair<ChannelRecord*, std::int32_t>> channels;
     for (std::uint32_t address : {0x0300007Fu, 0x0400007Fu, 0x0500007Fu}) {
         ReceiverRecord* r = manager.RegisterReceiver(address, g_nextChannelId);
-        channels.emplace_back(manager.FindChannel(r->channelIds[0]), std::int32_t(address));
+        channels.emplace_back(manager.Devices().FindChannel(r->channelIds[0]), std::int32_t(address));
     }
     const auto fill = [&](std::vector<int> which) {
         list.ClearAllRows();
@@ -328,7 +328,7 @@ TEST_F(ChartPane, TheStatusViewersRequestAddsTheChannelOfItsRow)
     CStatusRecoderView& view = *pane->view();
     CXListBox& list = *view.mainChart()->channelList();
     ReceiverRecord* r = manager.RegisterReceiver(0x0300007Fu, g_nextChannelId);
-    ChannelRecord* ch = manager.FindChannel(r->channelIds[0]);
+    ChannelRecord* ch = manager.Devices().FindChannel(r->channelIds[0]);
     list.AddChannelRow(0, QStringLiteral("a"), std::int32_t(kAddress), channel, QString());
     list.AddChannelRow(1, QStringLiteral("b"), std::int32_t(0x0300007F), ch, QString());
 

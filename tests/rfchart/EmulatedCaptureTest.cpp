@@ -54,7 +54,7 @@ protected:
     {
         for (std::uint32_t h : kHosts) {
             windows.push_back(&addReceiver(h, kModelDezM08C));
-            dm.FindReceiver(net(h))->modelCode = kModelDezM08C; // as the connect sequence learns it
+            dm.Devices().FindReceiver(net(h))->modelCode = kModelDezM08C; // as the connect sequence learns it
             AddDeviceAddress(kAddressReceiver, net(h));
         }
         {
@@ -73,9 +73,9 @@ protected:
             row->onReceive = [this, &form, address](const linktest::Received& r) {
                 if (r.id != linkmsg::WM_CHANNEL_STATUS_CHANGED)
                     return;
-                const ReceiverRecord* rx = dm.FindReceiver(address);
+                const ReceiverRecord* rx = dm.Devices().FindReceiver(address);
                 for (int n = 0; n < 2; ++n)
-                    if (const ChannelRecord* c = dm.FindChannel(rx->channelIds[n]))
+                    if (const ChannelRecord* c = dm.Devices().FindChannel(rx->channelIds[n]))
                         form.intake().OnChannelStatus(*c, 0, form.capture().captureRunning());
             };
             platform::sendMessage(windows[i]->handle(), linkmsg::WM_REGISTER_LISTENER, row->handle());

@@ -61,7 +61,7 @@ TEST_F(SlotList, ChannelRowsTakeNamesWithoutAngleBracketsAndTheirReceiversFirmwa
     EXPECT_EQ(list.GetDisplayedText(0), QStringLiteral("<127.0.0.2>[CH-1]\n"));
     EXPECT_EQ(list.GetRowChannel(0), channel);
     EXPECT_EQ(list.FindRowByChannel(channel), 0);
-    EXPECT_EQ(list.FindRowByChannel(manager.FindChannel(receiver->channelIds[1])), -1);
+    EXPECT_EQ(list.FindRowByChannel(manager.Devices().FindChannel(receiver->channelIds[1])), -1);
     const int slot = list.GetRowSlot(0);
     EXPECT_EQ(list.SlotData(slot).deviceAddress(), std::int32_t(kAddress));
     EXPECT_TRUE(list.SlotData(slot).useReportedExtremes());
@@ -79,7 +79,7 @@ TEST_F(SlotList, ChannelRowsTakeNamesWithoutAngleBracketsAndTheirReceiversFirmwa
 
 TEST_F(SlotList, AChannelsRowIsFoundAfterTheRowsAboveItChanged)
 {
-    ChannelRecord* second = manager.FindChannel(receiver->channelIds[1]);
+    ChannelRecord* second = manager.Devices().FindChannel(receiver->channelIds[1]);
     const auto address = std::int32_t(kAddress);
     list.AddChannelRow(0, QStringLiteral("a"), address, channel, QStringLiteral("a"));
     list.AddChannelRow(1, QStringLiteral("b"), address, second, QStringLiteral("b"));

@@ -38,7 +38,7 @@ protected:
     {
         g_nextChannelId = 0;
         receiver = manager.RegisterReceiver(kAddress, g_nextChannelId);
-        channel = manager.FindChannel(receiver->channelIds[0]);
+        channel = manager.Devices().FindChannel(receiver->channelIds[0]);
         setVersion("1.10");
     }
 

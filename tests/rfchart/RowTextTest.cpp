@@ -16,7 +16,7 @@ public:
 
 class RowTexts : public LiveRecorderFixture {
 protected:
-    ChannelRecord& ch(int n) { return *manager.FindChannel(receiver->channelIds[n]); }
+    ChannelRecord& ch(int n) { return *manager.Devices().FindChannel(receiver->channelIds[n]); }
 };
 
 TEST_F(RowTexts, TheSecondLineFollowsTheSettingAndUnnamedReceiversShowTheirAddress)

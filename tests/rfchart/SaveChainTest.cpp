@@ -13,8 +13,8 @@ class SaveChain : public LiveRecorderFixture {
 protected:
     SaveChain()
     {
-        nameTransmitter(*manager.FindChannel(receiver->channelIds[0]), "Vocal 1");
-        nameTransmitter(*manager.FindChannel(receiver->channelIds[1]), "Vocal 2");
+        nameTransmitter(*manager.Devices().FindChannel(receiver->channelIds[0]), "Vocal 1");
+        nameTransmitter(*manager.Devices().FindChannel(receiver->channelIds[1]), "Vocal 2");
     }
 
     // Two stopped rows of 100 and 60 samples.
@@ -115,7 +115,7 @@ TEST_F(SaveChain, FileNamesCarryTheChannelOfTheIdAndNoPathCharacters)
     // Only CH2 of the receiver shows: its row is the first, and still CH-2.
     receiver->channelIds[0] = -1;
     nameReceiver(*receiver, "A/B\\C\x01");
-    nameTransmitter(*manager.FindChannel(receiver->channelIds[1]), "x/y");
+    nameTransmitter(*manager.Devices().FindChannel(receiver->channelIds[1]), "x/y");
     auto form = makeChart();
     form->intake().RebuildChannelRows();
     ASSERT_EQ(form->channelList()->CountRows(), 1);

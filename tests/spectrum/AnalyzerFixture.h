@@ -72,7 +72,7 @@ protected:
     void openForm()
     {
         for (int i = 0; i < g_receiverCount; ++i)
-            frame->data.FindReceiver(g_receiverIps[i])->destinationCode = 1;
+            frame->data.Devices().FindReceiver(g_receiverIps[i])->destinationCode = 1;
         SpectrumAnalyzerContext c;
         c.frame = frame.get();
         c.presets = &adviser.presets;

@@ -446,7 +446,7 @@ TEST_F(AnalyzerForm, ANewSettingsFileReloadsTheReceivers)
     openForm();
     const int before = form->parameters().receiverCount;
     receiver(kB, kModelDezM08CK);
-    frame->data.FindReceiver(net(kB))->destinationCode = 1;
+    frame->data.Devices().FindReceiver(net(kB))->destinationCode = 1;
     // The choices saved with the configuration come back with them.
     ScanReceiverChoice saved{};
     saved.setU8(0, 12);

@@ -169,7 +169,7 @@ struct Region {
     // A receiver of band 11 whose CH1 and CH2 sit on the given GP/CH.
     ReceiverRecord* addReceiver(const char* name, int group1, int channel1, int group2, int channel2)
     {
-        const auto n = static_cast<std::uint32_t>(dm.Receivers().size() + 2);
+        const auto n = static_cast<std::uint32_t>(dm.Devices().Receivers().size() + 2);
         ReceiverRecord* r = dm.RegisterReceiver(qToBigEndian(0x7F000000u | n), nextChannelId);
         if (!r)
             return nullptr;
@@ -181,7 +181,7 @@ struct Region {
         const int groups[2] = {group1, group2};
         const int channels[2] = {channel1, channel2};
         for (int ch = 0; ch < 2; ++ch) {
-            ChannelRecord* c = dm.FindChannel(r->channelIds[ch]);
+            ChannelRecord* c = dm.Devices().FindChannel(r->channelIds[ch]);
             c->channelStatus.group = static_cast<quint8>(groups[ch]);
             c->channelStatus.channelNumber = static_cast<quint16>(channels[ch]);
             c->channelStatus.status2 = 0;
@@ -197,7 +197,7 @@ struct Region {
             ReceiverRecord* r = addReceiver(name.constData(), kPlanGroup, 2 * i, kPlanGroup, 2 * i + 1);
             if (i == 3)
                 for (int ch = 0; ch < 2; ++ch)
-                    dm.FindChannel(r->channelIds[ch])->channelStatus.status2 = 3;
+                    dm.Devices().FindChannel(r->channelIds[ch])->channelStatus.status2 = 3;
         }
     }
 };

@@ -144,7 +144,7 @@ TEST(SaGraph, ScanningTickTakesTheLiveLayersColours)
     const QColor orange(255, 200, 0, 128), purple(220, 0, 255, 102);
     Graph g;
     ReceiverRecord* r = g.region.addReceiver("Scan", kPlanGroup, 40, kPlanGroup, 41);
-    g.region.dm.FindChannel(r->channelIds[0])->channelStatus.status2 = 3;
+    g.region.dm.Devices().FindChannel(r->channelIds[0])->channelStatus.status2 = 3;
     const int x = g.xOf(kFirstPlanKHz + kPlanStepKHz * 40);
     const int idle = g.xOf(kFirstPlanKHz + kPlanStepKHz * 41);
 

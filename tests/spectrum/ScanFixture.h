@@ -107,10 +107,10 @@ protected:
         }
         linktest::pumpFor(100);
     }
-    ReceiverRecord& record(std::uint32_t hostAddress) { return *frame->data.FindReceiver(net(hostAddress)); }
+    ReceiverRecord& record(std::uint32_t hostAddress) { return *frame->data.Devices().FindReceiver(net(hostAddress)); }
     ChannelRecord& channel(std::uint32_t hostAddress, int ch)
     {
-        return *frame->data.FindChannel(record(hostAddress).channelIds[ch - 1]);
+        return *frame->data.Devices().FindChannel(record(hostAddress).channelIds[ch - 1]);
     }
     // The transmitter of a channel answers remote power-save requests, as the
     // device reports it.

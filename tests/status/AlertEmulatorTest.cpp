@@ -77,7 +77,7 @@ protected:
         return std::size_t(std::count_if(link.events.begin(), link.events.end(),
                                          [code](const auto& e) { return e.second.eventCode == code; }));
     }
-    void drainViewer() { timers.advance(CAlertViewerForm::kReleaseCheckMs + 100 * (dm.AlertEvents().size() + 1)); }
+    void drainViewer() { timers.advance(CAlertViewerForm::kReleaseCheckMs + 100 * (dm.Queues().AlertEvents().size() + 1)); }
 };
 
 TEST_F(AlertsFromDevices, RfLowOnCh2IsLoggedListedAndHeldAfterItsEnd)
@@ -115,7 +115,7 @@ TEST_F(AlertsFromDevices, AVanishedReceiverLeavesOneTimeOutRow)
     drainViewer();
     EXPECT_EQ(rowsOf(viewerList()), std::vector<std::string>{"T|RX2|Communication time-out occurred."});
     EXPECT_EQ(rowsOf(logList()).back(), "T|RX2|Communication time-out occurred.");
-    const ReceiverRecord* rx = dm.FindReceiver(net(receivers[0]));
+    const ReceiverRecord* rx = dm.Devices().FindReceiver(net(receivers[0]));
     const std::int32_t ch1 = rx->channelIds[0], ch2 = rx->channelIds[1];
     ASSERT_EQ(host.recorder.got.size(), 2u);
     EXPECT_EQ(host.recorder.got[0].event.channelId, ch1);
@@ -128,7 +128,7 @@ TEST_F(AlertsFromDevices, ABurstOf30AlertsAppearsOneRowPer100Ms)
     emu.setChannelAlerts(receivers, 0, 0x04);
     ASSERT_TRUE(waitFor([&] { return eventsOf(13) == 30; }, 10000));
     EXPECT_EQ(rowsOf(logList()).size(), 30u);
-    ASSERT_EQ(dm.AlertEvents().size(), 30u);
+    ASSERT_EQ(dm.Queues().AlertEvents().size(), 30u);
     timers.advance(CAlertViewerForm::kReleaseCheckMs);
     for (std::size_t n = 1; n <= 30; ++n) {
         timers.advance(CAlertViewerForm::kDrainMs);

@@ -145,7 +145,7 @@ protected:
     BaseUnitRecord* addBaseUnit(int last, const char* name)
     {
         const std::uint32_t a = netAddress(127, 0, 0, last);
-        BaseUnitRecord* unit = dm.RegisterBaseUnit(a);
+        BaseUnitRecord* unit = dm.Devices().RegisterBaseUnit(a);
         AddDeviceAddress(kAddressBaseUnit, a);
         platform::stringToAnsiField(QString::fromLatin1(name), unit->baseUnitBlock.name);
         return unit;
@@ -153,7 +153,7 @@ protected:
     std::uint32_t addRemoteUnit(int last)
     {
         const std::uint32_t a = netAddress(127, 0, 0, last);
-        dm.RegisterRemoteUnit(a);
+        dm.Devices().RegisterRemoteUnit(a);
         AddDeviceAddress(kAddressRemoteUnit, a);
         sockets.AddZavSocket(std::make_unique<CMMSocket>(dm, linkHost, a));
         return a;

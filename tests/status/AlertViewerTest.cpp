@@ -19,7 +19,7 @@ protected:
     }
     // The release check's first pass, then every queued event.
     void drain() { timers.advance(CAlertViewerForm::kReleaseCheckMs + 100 * (queued() + 1)); }
-    std::size_t queued() { return dm.AlertEvents().size(); }
+    std::size_t queued() { return dm.Queues().AlertEvents().size(); }
     std::vector<std::string> rows() const { return rowsOf(viewerList()); }
 };
 
@@ -174,10 +174,10 @@ TEST_F(AlertViewer, RowsFollowTheDevicesNamesWhileOnline)
     platform::stringToAnsiField(QStringLiteral("ZQ B"), zq->baseUnitBlock.name);
 
     host.online = false;
-    viewer().RelabelChannelRows(*dm.FindChannel(rx->channelIds[1]));
+    viewer().RelabelChannelRows(*dm.Devices().FindChannel(rx->channelIds[1]));
     EXPECT_EQ(viewerList().text(1, EventListCtrl::Device), QStringLiteral("VOCAL[CH-2]")) << "offline: unchanged";
     host.online = true;
-    viewer().RelabelChannelRows(*dm.FindChannel(rx->channelIds[1]));
+    viewer().RelabelChannelRows(*dm.Devices().FindChannel(rx->channelIds[1]));
     platform::sendMessage(frame->AlertViewerHandle(), linkmsg::WM_ZQ_STATUS_CHANGED, zq->address);
     EXPECT_EQ(rows(), (std::vector<std::string>{"T|VOCAL|Cooling FAN is out of order.", "T|LEAD[CH-2]|Rf level is low.",
                                                 "T|ZQ B|Communication time-out occurred."}));

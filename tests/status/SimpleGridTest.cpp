@@ -227,7 +227,7 @@ TEST_F(SimpleGridTest, TheLastReceiverGoneEmptiesEverySlot)
     EXPECT_EQ(grid->SlotsLaidOut(), 4);
     EXPECT_TRUE(grid->Panel(3).IsShown());
 
-    frame.data.ClearReceivers();
+    frame.data.Devices().ClearReceivers();
     grid->Tick();
     EXPECT_EQ(grid->SlotsLaidOut(), 0);
     for (int row : {0, 3})

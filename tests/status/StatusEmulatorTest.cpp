@@ -82,7 +82,7 @@ protected:
     }
     std::int32_t channelIdOf(std::uint32_t host, int index)
     {
-        return frame.data.FindReceiver(net(host))->channelIds[index];
+        return frame.data.Devices().FindReceiver(net(host))->channelIds[index];
     }
 
     devsim::NetEmulator emu;

@@ -89,7 +89,7 @@ protected:
         return *rx;
     }
     CMMSocket& socketOf(std::uint32_t address) { return *frame.sockets.FindReceiverSocket(address); }
-    ChannelRecord& channel(std::int32_t id) { return *frame.data.FindChannel(id); }
+    ChannelRecord& channel(std::int32_t id) { return *frame.data.Devices().FindChannel(id); }
 
     void bind(CQKBForm& row, std::uint32_t address, std::int32_t channelId)
     {

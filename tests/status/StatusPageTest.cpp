@@ -57,7 +57,7 @@ protected:
     // Binds the i-th test channel to a row.
     void bindRow(CQKBBaseForm& p, int row, int channel)
     {
-        bind(*p.GetRow(row), frame.data.FindReceiverIpByChannel(ids[std::size_t(channel)]), ids[std::size_t(channel)]);
+        bind(*p.GetRow(row), frame.data.Devices().FindReceiverIpByChannel(ids[std::size_t(channel)]), ids[std::size_t(channel)]);
     }
     void click(CQKBBaseForm& p, int row, Qt::KeyboardModifiers modifiers = {})
     {
@@ -317,5 +317,5 @@ TEST_F(StatusPageTest, RowLookUpsLabelsAndUnbindingEveryRow)
     EXPECT_EQ(p.GetFirstFreeRow(), p.GetRow(0));
     EXPECT_EQ(p.FindRowByChannel(ids[0]), nullptr);
     EXPECT_EQ(channel(ids[1]).pageRows[1], -1);
-    EXPECT_TRUE(socketOf(frame.data.FindReceiverIpByChannel(ids[0])).listeners().empty());
+    EXPECT_TRUE(socketOf(frame.data.Devices().FindReceiverIpByChannel(ids[0])).listeners().empty());
 }

@@ -114,7 +114,7 @@ TEST_F(StatusRefillTest, PageZeroIsRefilledOnceEveryConnectedReceiverReportsItsB
     ReceiverRecord& rb = connect(kRxB, kModelDezM07C);
     ReceiverRecord& housed = connect(kRxHoused, kModelDezH07CK, true);
     ReceiverRecord& ra = connect(kRxA, kModelDezM08CK);
-    BaseUnitRecord* unit = frame.data.RegisterBaseUnit(net(kBaseUnit));
+    BaseUnitRecord* unit = frame.data.Devices().RegisterBaseUnit(net(kBaseUnit));
     unit->slotAddresses[1] = net(kRxHoused);
     AddDeviceAddress(kAddressBaseUnit, net(kBaseUnit));
     ASSERT_TRUE(waitFor([&] { return rb.receiverBlock.band == 0; }));
@@ -187,13 +187,13 @@ TEST_F(StatusRefillTest, AfterADeviceIsDeletedTheRefillWaitsForTheBandCheck)
         std::lock_guard lock(a.mutex());
         a.setBandBlock(0);
     }
-    ReceiverRecord* gone = frame.data.FindReceiver(net(kRxB));
+    ReceiverRecord* gone = frame.data.Devices().FindReceiver(net(kRxB));
     const std::int32_t goneCh1 = gone->channelIds[0];
     const std::int32_t goneCh2 = gone->channelIds[1];
     frame.sockets.RemoveReceiverSocket(net(kRxB));
-    frame.data.RemoveChannel(goneCh1);
-    frame.data.RemoveChannel(goneCh2);
-    frame.data.RemoveReceiver(net(kRxB));
+    frame.data.Devices().RemoveChannel(goneCh1);
+    frame.data.Devices().RemoveChannel(goneCh2);
+    frame.data.Devices().RemoveReceiver(net(kRxB));
     RemoveDeviceAddress(kAddressReceiver, net(kRxB));
     frame.data.changed = 1;
     platform::sendMessage(viewer->handle(), linkmsg::WM_DEVICE_LIST_CHANGED, kDeviceListRemove);
@@ -296,7 +296,7 @@ TEST_F(StatusRefillTest, TheViewerWithEmulatedReceiversOnTwoPages)
     for (std::size_t i = 2; i < hosts.size(); ++i)
         for (int c = 0; c < 2; ++c)
             platform::sendMessage(viewer->handle(), WM_BIND_CHANNEL, net(hosts[i]),
-                                  frame.data.FindReceiver(net(hosts[i]))->channelIds[c]);
+                                  frame.data.Devices().FindReceiver(net(hosts[i]))->channelIds[c]);
     int bound = 0;
     for (int r = 0; r < CQKBBaseForm::kRowCount; ++r)
         bound += viewPage(2).GetRow(r)->isBound();

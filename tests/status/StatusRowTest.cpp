@@ -318,9 +318,9 @@ TEST_F(StatusRowTest, ARowWhoseDeviceWasRemovedTouchesNothingUntilThePageDropsIt
     CQKBForm& row = row0();
     bind(row, address, ch1);
     frame.sockets.RemoveAllReceiverSockets();
-    frame.data.RemoveChannel(ch1);
-    frame.data.RemoveChannel(ch2);
-    frame.data.RemoveReceiver(address);
+    frame.data.Devices().RemoveChannel(ch1);
+    frame.data.Devices().RemoveChannel(ch2);
+    frame.data.Devices().RemoveReceiver(address);
     pagesStandIn.simpleStatusViewer.clear();
     status(row);
     row.repaint();
