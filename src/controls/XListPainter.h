@@ -68,8 +68,6 @@ private:
     // caller then draws directly).
     bool drawPicture(QPainter& p, QPointF at, const QStaticText& laidOut, quint64 textId, COLORREF text,
                      COLORREF back, const QRect& cell, const QRect* clip = nullptr);
-    // Whether a picture copied pixel for pixel onto p looks as the text drawn directly.
-    bool copiesExactly(const QPainter& p) const;
     void setPenColor(QPainter& p, COLORREF text);
     // Where drawStoredText puts a cell's text.
     QRect storedTextRect(int column, const QRect& cell) const;
@@ -77,7 +75,7 @@ private:
     CXListCtrl& m_grid;
     XListPaintOptions m_options;
     QHash<QString, CachedText> m_textCache;
-    // copiesExactly for the painter of the paint under way (asking the widget's
+    // picturesCopyExactly for the painter of the paint under way (asking the widget's
     // pixel ratio costs more than drawing a picture).
     const QPainter* m_checkedPainter = nullptr;
     bool m_checkedCopiesExactly = false;
