@@ -198,18 +198,6 @@ void CXListCtrl::HideHorizontalScrollBar()
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-void CXListCtrl::SetGridLines(bool on)
-{
-    m_painter.options().gridLines = on;
-    viewport()->update();
-}
-
-void CXListCtrl::SetDisplayFlags(std::uint8_t flags)
-{
-    m_painter.options().displayFlags = flags;
-    viewport()->update();
-}
-
 int CXListCtrl::hitTest(const QPoint& pos, int* column) const
 {
     const int r = QTableView::rowAt(pos.y());

@@ -138,6 +138,18 @@ void XListPainter::setTextPicturesEnabled(bool enabled)
     pictures().clear();
 }
 
+void XListPainter::SetGridLines(bool on)
+{
+    m_options.gridLines = on;
+    m_grid.viewport()->update();
+}
+
+void XListPainter::SetDisplayFlags(std::uint8_t flags)
+{
+    m_options.displayFlags = flags;
+    m_grid.viewport()->update();
+}
+
 void XListPainter::forgetLaidOutTexts()
 {
     m_textCache.clear();

@@ -30,6 +30,10 @@ public:
     QString clippedText(int row, int column) const;
     void forgetLaidOutTexts();
     XListPaintOptions& options() { return m_options; }
+    // The owner's choices of how the grid is drawn.
+    void SetPropertyListMode(bool on) { m_options.propertyListMode = on; }
+    void SetGridLines(bool on);
+    void SetDisplayFlags(std::uint8_t flags);
     const XListPaintOptions& options() const { return m_options; }
     // Cell texts on a known background are drawn from pictures of text and
     // background (a plain copy, several times cheaper than blending glyphs).

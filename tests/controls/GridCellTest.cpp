@@ -192,8 +192,8 @@ TEST(GridCells, TextWiderThanItsColumnIsElidedAndToldInFull)
 TEST(GridCells, TextPicturesMatchDirectDrawing)
 {
     auto grid = makeGrid(12, 8);
-    grid->SetPropertyListMode(true);
-    grid->SetGridLines(true);
+    grid->painter().SetPropertyListMode(true);
+    grid->painter().SetGridLines(true);
     grid->SetColumnWidth(0, 64); // labels longer than their room are cut
     grid->SetColumnWidth(5, 60);
     for (int r = 0; r < 12; ++r) {
@@ -231,7 +231,7 @@ TEST(GridCells, TextPicturesMatchDirectDrawing)
     EXPECT_EQ(shot(true), changed) << "a changed text or colour is not taken from an old picture";
 
     for (std::uint8_t flags : {CXListCtrl::kShowLabel, CXListCtrl::kShowNumber}) {
-        grid->SetDisplayFlags(flags);
+        grid->painter().SetDisplayFlags(flags);
         const QImage drawn = shot(false);
         EXPECT_EQ(shot(true), drawn) << "row labels with display flags " << int(flags);
     }
