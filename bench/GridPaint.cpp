@@ -14,8 +14,8 @@ QApplication& app() { return offscreenApp("bench_GridPaint"); }
 std::unique_ptr<CXListCtrl> fullGrid()
 {
     auto grid = std::make_unique<CXListCtrl>(false);
-    grid->SetPropertyListMode(true);
-    grid->SetGridLines(true);
+    grid->painter().SetPropertyListMode(true);
+    grid->painter().SetGridLines(true);
     for (int c = 0; c < 48; ++c) {
         grid->InsertColumn(c, QStringLiteral("Column %1").arg(c), c % 3 ? Qt::AlignLeft : Qt::AlignRight, 60);
         grid->AddColumnInfo(c, 60, c, QStringLiteral("Column %1").arg(c));

@@ -81,7 +81,7 @@ COptRecvChLabelSet::COptRecvChLabelSet(CMainFrame& frame, QWidget* parent)
     m_grid->InsertColumn(kColumnChannel, QStringLiteral("CH"), Qt::AlignLeft, 40);
     m_grid->InsertColumn(kColumnTransmitter, QStringLiteral("Transmitter Name"), Qt::AlignLeft, 180);
     m_grid->InsertColumn(kColumnLabel, QStringLiteral("Label Name"), Qt::AlignLeft, 176);
-    m_grid->SetGridLines(true);
+    m_grid->painter().SetGridLines(true);
     m_grid->SetRowHeight(19);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);

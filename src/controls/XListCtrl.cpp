@@ -5,6 +5,7 @@
 #include "controls/XListButton.h"
 #include "controls/XListComboBox.h"
 #include "controls/XListEditBox.h"
+#include "controls/XListHeaderView.h"
 #include "controls/XListHelpers.h"
 #include "controls/XListSpinValues.h"
 #include <QHeaderView>
@@ -34,6 +35,7 @@ CXListCtrl::CXListCtrl(bool withToolTip, QWidget* parent)
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(m_rowHeight);
+    setHorizontalHeader(new XListHeaderView(this));
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setSectionsClickable(false);
@@ -194,18 +196,6 @@ void CXListCtrl::SetRowHeight(int h)
 void CXListCtrl::HideHorizontalScrollBar()
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-}
-
-void CXListCtrl::SetGridLines(bool on)
-{
-    m_painter.options().gridLines = on;
-    viewport()->update();
-}
-
-void CXListCtrl::SetDisplayFlags(std::uint8_t flags)
-{
-    m_painter.options().displayFlags = flags;
-    viewport()->update();
 }
 
 int CXListCtrl::hitTest(const QPoint& pos, int* column) const

@@ -66,7 +66,6 @@ public:
     XListSelection& selection() { return m_selection; }
     void CloseInPlaceControls() { m_editors.closeAll(); }
     int IsComboDroppedAt(int row, int column) const { return m_editors.isComboDroppedAt(row, column) ? 1 : 0; }
-    void UpdateHeaderToolTips() { m_header.updateToolTips(); }
 
     // --- selection (the rest in selection()) ---
     void ClearCurrentCell() { m_selection.ClearCurrentCell(); }
@@ -77,11 +76,6 @@ public:
     // --- header ---
     virtual bool OnHeaderBeginTrack(int column); // false refuses the drag
     virtual void OnHeaderDividerDblClick(int column);
-
-    // --- owner-set properties ---
-    void SetPropertyListMode(bool on) { m_painter.options().propertyListMode = on; }
-    void SetGridLines(bool on);
-    void SetDisplayFlags(std::uint8_t flags);
 
     // Where the notices go: the parent widget when it receives messages, unless set.
     void SetNotifyWindow(platform::Handle window) { m_commits.setNotifyWindow(window); }

@@ -59,7 +59,7 @@ bool XListHeader::event(QEvent* event)
         if (m_trackingDivider) {
             m_trackingDivider = false;
             if (m_tipsKept)
-                updateToolTips();
+                UpdateHeaderToolTips();
         }
         return false;
     case QEvent::MouseButtonDblClick:
@@ -81,7 +81,7 @@ void XListHeader::doubleClick(int x)
     m_grid.OnHeaderDividerDblClick(handle);
     if (m_tipsKept)
         QTimer::singleShot(kHeaderTipDelayMs, &m_grid, [this] {
-            updateToolTips();
+            UpdateHeaderToolTips();
             m_grid.viewport()->repaint();
         });
 }
@@ -96,7 +96,7 @@ void XListHeader::showTip(const QHelpEvent& event)
         QToolTip::showText(event.globalPos(), tip, m_grid.horizontalHeader());
 }
 
-void XListHeader::updateToolTips()
+void XListHeader::UpdateHeaderToolTips()
 {
     const int columns = m_grid.GetColumnCount();
     m_tips.assign(size_t(columns), QString());

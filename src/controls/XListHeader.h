@@ -17,7 +17,8 @@ public:
     // Whether a divider drag may make the column narrower than 20 pixels.
     bool isWidthGuarded(int column) const;
 
-    void updateToolTips();
+    // Each heading's tip: its group prefix and the column's name.
+    void UpdateHeaderToolTips();
     int setToolTip(int column, const QString* text);
     QString toolTip(int column) const;
     void setToolTipsKept(bool on) { m_tipsKept = on; }

@@ -1,4 +1,6 @@
 #include "controls/XListHelpers.h"
+#include <QPainter>
+#include <cmath>
 
 QString DoubleAmpersands(const QString& text)
 {
@@ -72,4 +74,12 @@ int LcfEntry(std::span<const std::uint8_t> table, int index)
 QString LcfText(int entry, const QString& unit)
 {
     return entry == 0 ? QStringLiteral("OFF") : QString::number(entry * 5) + unit;
+}
+
+bool picturesCopyExactly(const QPainter& p)
+{
+    const QTransform& device = p.deviceTransform();
+    return device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx())
+        && device.dy() == std::floor(device.dy()) && p.opacity() == 1.0
+        && p.compositionMode() == QPainter::CompositionMode_SourceOver && p.device()->devicePixelRatio() == 1.0;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Text and number helpers shared by the grids and the status windows.
+// Text, number and picture helpers shared by the grids and the status windows.
 #include <QString>
 #include <cstdint>
 #include <span>
+
+class QPainter;
 
 // Every '&' doubled, so that a control shows the text literally.
 QString DoubleAmpersands(const QString& text);
@@ -16,3 +18,6 @@ int LcfValueToIndex(int frequency, int last, std::span<const std::uint8_t> table
 int LcfEntry(std::span<const std::uint8_t> table, int index);
 // How a low-cut entry reads: "OFF", or its frequency followed by `unit`.
 QString LcfText(int entry, const QString& unit);
+// Whether a picture copied pixel for pixel onto p looks as the same drawing
+// made on p directly: p neither scales nor blends nor offsets by part of a pixel.
+bool picturesCopyExactly(const QPainter& p);

@@ -138,6 +138,18 @@ void XListPainter::setTextPicturesEnabled(bool enabled)
     pictures().clear();
 }
 
+void XListPainter::SetGridLines(bool on)
+{
+    m_options.gridLines = on;
+    m_grid.viewport()->update();
+}
+
+void XListPainter::SetDisplayFlags(std::uint8_t flags)
+{
+    m_options.displayFlags = flags;
+    m_grid.viewport()->update();
+}
+
 void XListPainter::forgetLaidOutTexts()
 {
     m_textCache.clear();
@@ -153,7 +165,7 @@ QColor xlistColor(COLORREF c)
 
 void XListPainter::paint(QPainter& p, const QRect& exposed)
 {
-    m_checkedCopiesExactly = copiesExactly(p);
+    m_checkedCopiesExactly = picturesCopyExactly(p);
     m_checkedPainter = &p;
     fillOutsideCells(p, exposed);
     if (m_grid.GetItemCount() > 0 && m_grid.GetColumnCount() > 0)
@@ -362,20 +374,10 @@ void XListPainter::drawStoredText(QPainter& p, const XListRow& data, int column,
     drawLaidOut(p, area, align, *shown);
 }
 
-bool XListPainter::copiesExactly(const QPainter& p) const
-{
-    // A picture is copied pixel for pixel: only where the painter neither
-    // scales nor blends nor offsets by part of a pixel.
-    const QTransform& device = p.deviceTransform();
-    return device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx())
-        && device.dy() == std::floor(device.dy()) && p.opacity() == 1.0
-        && p.compositionMode() == QPainter::CompositionMode_SourceOver && p.device()->devicePixelRatio() == 1.0;
-}
-
 bool XListPainter::drawPicture(QPainter& p, QPointF at, const QStaticText& laidOut, quint64 textId, COLORREF text,
                                COLORREF back, const QRect& cell, const QRect* clip)
 {
-    if (!g_picturesEnabled || !(&p == m_checkedPainter ? m_checkedCopiesExactly : copiesExactly(p)))
+    if (!g_picturesEnabled || !(&p == m_checkedPainter ? m_checkedCopiesExactly : picturesCopyExactly(p)))
         return false;
     const QSizeF size = laidOut.size();
     const QPoint origin(int(std::floor(at.x())) - kPicturePadX, int(std::floor(at.y())) - kPicturePadY);

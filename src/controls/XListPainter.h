@@ -30,6 +30,10 @@ public:
     QString clippedText(int row, int column) const;
     void forgetLaidOutTexts();
     XListPaintOptions& options() { return m_options; }
+    // The owner's choices of how the grid is drawn.
+    void SetPropertyListMode(bool on) { m_options.propertyListMode = on; }
+    void SetGridLines(bool on);
+    void SetDisplayFlags(std::uint8_t flags);
     const XListPaintOptions& options() const { return m_options; }
     // Cell texts on a known background are drawn from pictures of text and
     // background (a plain copy, several times cheaper than blending glyphs).
@@ -68,8 +72,6 @@ private:
     // caller then draws directly).
     bool drawPicture(QPainter& p, QPointF at, const QStaticText& laidOut, quint64 textId, COLORREF text,
                      COLORREF back, const QRect& cell, const QRect* clip = nullptr);
-    // Whether a picture copied pixel for pixel onto p looks as the text drawn directly.
-    bool copiesExactly(const QPainter& p) const;
     void setPenColor(QPainter& p, COLORREF text);
     // Where drawStoredText puts a cell's text.
     QRect storedTextRect(int column, const QRect& cell) const;
@@ -77,7 +79,7 @@ private:
     CXListCtrl& m_grid;
     XListPaintOptions m_options;
     QHash<QString, CachedText> m_textCache;
-    // copiesExactly for the painter of the paint under way (asking the widget's
+    // picturesCopyExactly for the painter of the paint under way (asking the widget's
     // pixel ratio costs more than drawing a picture).
     const QPainter* m_checkedPainter = nullptr;
     bool m_checkedCopiesExactly = false;

@@ -139,7 +139,7 @@ CXListCtrlChPlan* CSystemVersionResult::makeList(int id, const QRect& geometry)
     auto* list = new CXListCtrlChPlan(false, this);
     list->setObjectName(QString::number(id));
     list->setGeometry(geometry);
-    list->SetGridLines(true);
+    list->painter().SetGridLines(true);
     list->SetRowHeight(kRowHeight);
     list->SetBkColor(xlist::kEnabledBack);
     return list;

@@ -64,7 +64,7 @@ CXListCtrlChPlan* CustomToolDialog::addSourceList(int top)
     list->setObjectName(QStringLiteral("1072"));
     list->setGeometry(17, top, width() - 34, 146);
     m_frame = list->geometry().adjusted(-1, -1, 0, 0);
-    list->SetGridLines(true);
+    list->painter().SetGridLines(true);
     list->SetRowHeight(24);
     list->HideHorizontalScrollBar();
     list->SetBkColor(kListBackground);

@@ -20,7 +20,7 @@ void showGroup(CXListCtrl& grid, const PropertyListColumnGroup& group, bool show
             continue;
         grid.ShowColumn(grid.GetColumnName(c), show ? 1 : 0);
     }
-    grid.UpdateHeaderToolTips();
+    grid.header().UpdateHeaderToolTips();
 }
 
 } // namespace

@@ -351,9 +351,9 @@ void PropertyListPages::ApplyDisplaySetting(int onlyRow)
         width = g_propertyListColumns[0].width;
     else if (labels)
         width = std::clamp(w, 30, 150);
-    m_grid->SetDisplayFlags(flags);
+    m_grid->painter().SetDisplayFlags(flags);
     m_grid->SetColumnWidth(0, width);
-    m_grid->UpdateHeaderToolTips();
+    m_grid->header().UpdateHeaderToolTips();
     m_form.redrawGrid();
 }
 
@@ -417,7 +417,7 @@ platform::Result PropertyListPages::OnDisplaySettingReload()
 platform::Result PropertyListPages::OnDisplaySettingPreview(std::uint8_t setting)
 {
     m_state.displaySetting = setting;
-    m_grid->SetDisplayFlags(setting);
+    m_grid->painter().SetDisplayFlags(setting);
     ApplyDisplaySetting(-1);
     return 0;
 }

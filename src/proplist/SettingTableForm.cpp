@@ -48,7 +48,7 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
 
     m_grid = new CXListCtrl(true, this);
     m_grid->setObjectName(QString::number(proplist::kIdGrid));
-    m_grid->SetPropertyListMode(true);
+    m_grid->painter().SetPropertyListMode(true);
     m_grid->SetColumnRoles(PropertyListColumnRoles());
     m_grid->SetNotifyWindow(handle());
 
@@ -133,7 +133,7 @@ void CSettingTableForm::InitRows()
         for (int c = col::IpAddress; c < kPropertyListColumnCount; ++c)
             m_grid->EnableCell(r, c, 1);
     }
-    m_grid->UpdateHeaderToolTips();
+    m_grid->header().UpdateHeaderToolTips();
     m_initialised = true;
 }
 

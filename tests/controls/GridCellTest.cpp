@@ -1,5 +1,7 @@
 // Cell interface, the shared number helpers and the texts they show.
 #include "GridFixture.h"
+#include "controls/DarkTheme.h"
+#include "controls/XListHeaderView.h"
 #include "controls/XListHelpers.h"
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -190,8 +192,8 @@ TEST(GridCells, TextWiderThanItsColumnIsElidedAndToldInFull)
 TEST(GridCells, TextPicturesMatchDirectDrawing)
 {
     auto grid = makeGrid(12, 8);
-    grid->SetPropertyListMode(true);
-    grid->SetGridLines(true);
+    grid->painter().SetPropertyListMode(true);
+    grid->painter().SetGridLines(true);
     grid->SetColumnWidth(0, 64); // labels longer than their room are cut
     grid->SetColumnWidth(5, 60);
     for (int r = 0; r < 12; ++r) {
@@ -229,9 +231,49 @@ TEST(GridCells, TextPicturesMatchDirectDrawing)
     EXPECT_EQ(shot(true), changed) << "a changed text or colour is not taken from an old picture";
 
     for (std::uint8_t flags : {CXListCtrl::kShowLabel, CXListCtrl::kShowNumber}) {
-        grid->SetDisplayFlags(flags);
+        grid->painter().SetDisplayFlags(flags);
         const QImage drawn = shot(false);
         EXPECT_EQ(shot(true), drawn) << "row labels with display flags " << int(flags);
     }
     XListPainter::setTextPicturesEnabled(true);
+}
+
+// The column header copies each section from a picture the style drew once;
+// it must look as the style's own drawing, also after a change and in the dark look.
+TEST(GridHeader, SectionPicturesMatchTheStyleDrawing)
+{
+    CXListCtrl grid(false);
+    const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+    for (int c = 0; c < 12; ++c) {
+        const QString heading =
+            c == 4 ? QStringLiteral("A heading far wider than its column") : QStringLiteral("Col %1").arg(c);
+        grid.InsertColumn(c, heading, aligns[c % 3], 40 + 7 * c);
+    }
+    grid.InsertItem(0, QStringLiteral("1 CH1"));
+    grid.SetColumnWidth(6, 0);
+    grid.resize(900, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QWidget* header = grid.horizontalHeader()->viewport();
+    auto shot = [&](bool pictures) {
+        XListHeaderView::setPicturesEnabled(pictures);
+        QImage shot(header->size(), QImage::Format_RGB32);
+        shot.fill(Qt::magenta);
+        header->render(&shot);
+        return shot;
+    };
+    auto compare = [&](const char* what) {
+        const QImage direct = shot(false);
+        EXPECT_EQ(shot(true), direct) << what << ": pictures made on this paint";
+        EXPECT_EQ(shot(true), direct) << what << ": pictures taken from the cache";
+        return direct;
+    };
+    const QImage first = compare("headings");
+    grid.SetColumnWidth(2, 90);
+    grid.horizontalHeader()->setSortIndicatorShown(true);
+    grid.horizontalHeader()->setSortIndicator(3, Qt::AscendingOrder);
+    EXPECT_NE(compare("a wider column and a sort mark"), first);
+    theme::applyDarkTheme(*qApp);
+    EXPECT_NE(compare("the dark look"), first);
+    XListHeaderView::setPicturesEnabled(true);
 }

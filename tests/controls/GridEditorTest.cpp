@@ -187,7 +187,7 @@ TEST_F(GridEditors, WithoutColumnRolesNoColumnIsChecked)
     EXPECT_TRUE(seen.spins().empty());
     ASSERT_EQ(seen.edits().size(), 1u);
     EXPECT_EQ(seen.edits()[0].text, "1A");
-    grid->UpdateHeaderToolTips();
+    grid->header().UpdateHeaderToolTips();
     EXPECT_EQ(grid->header().toolTip(40), "ATT");
 }
 

@@ -157,7 +157,7 @@ TEST(GridHeader, HiddenColumnCannotBeResized)
 TEST(GridHeader, TipsCarryGroupPrefixes)
 {
     auto grid = makeGrid(1, 1, false);
-    grid->UpdateHeaderToolTips();
+    grid->header().UpdateHeaderToolTips();
     struct Case { int column; const char* tip; };
     const Case cases[] = {{0, "Col0"}, {1, "[Utility] Col1"}, {2, "[ZQ] Receiver Name"}, {13, "[ZQ] Col13"},
                           {14, "[Utility] Col14"}, {26, "[Receiver] Col26"}, {32, "[Receiver] UNBAL Out ATT"},
@@ -172,8 +172,8 @@ TEST(GridHeader, TipsCarryGroupPrefixes)
 TEST(GridPaint, PropertyListColumnZero)
 {
     auto grid = makeGrid(3, 3);
-    grid->SetPropertyListMode(true);
-    grid->SetGridLines(true);
+    grid->painter().SetPropertyListMode(true);
+    grid->painter().SetGridLines(true);
     grid->SetItemText(0, 0, "12 CH1 GUITAR");
     QImage image(200, 40, QImage::Format_RGB32);
     struct Case { std::uint8_t flags; QRgb atNumber; QRgb atLabel; };
@@ -182,7 +182,7 @@ TEST(GridPaint, PropertyListColumnZero)
     const Case cases[] = {{3, back, label}, {2, label, label}, {0, back, back}};
     grid->SetColumnWidth(0, 120);
     for (const Case& c : cases) {
-        grid->SetDisplayFlags(c.flags);
+        grid->painter().SetDisplayFlags(c.flags);
         grid->EnableCell(0, 0, 1);
         image.fill(Qt::black);
         QPainter p(&image);
