@@ -254,7 +254,7 @@ void CQKBForm::OnChannelStatusChanged()
             m_context.alertViewer->RelabelChannelRows(*ch);
     }
 
-    m_label.update(BuildChannelLabel(*ch, m_binding.online()));
+    m_label.update(m_statusLabel.get(*ch, m_binding.online()));
     m_simpleViewFeed.send(WM_SSV_STATUS_UPDATE, meterRefresh ? ch->channelStatus.meterWord : -1, ch->pageRows[0]);
 
     // A row out of sight (its viewer closed) asks no repaint: showing it paints it whole.
