@@ -9,7 +9,6 @@
 // pointer: records are looked up at use, so a status or paint between a
 // device's removal and the page's clean-up touches nothing freed.
 #include "platform/MessageTarget.h"
-#include "status/ChannelLabelCache.h"
 #include "status/StatusPartners.h"
 #include "status/StatusRecords.h"
 #include "status/StatusRowBinding.h"
@@ -105,7 +104,6 @@ private:
     StatusRowMeters m_meters;
     StatusRowNames m_names;
     StatusRowLabel m_label{m_binding, m_context};
-    ChannelLabelCache m_statusLabel;
     StatusRowMuteButton m_mute{*this, m_context};
     StatusRowPainter m_painter{*this, m_page, m_context};
     StatusRowRepaint m_repaint{*this, m_page, m_context};
