@@ -70,6 +70,7 @@ public:
     int BlinkPhase(int m) const override { return m > 0 ? int(platform::tickCount() / 500) % (m + 1) : 0; }
     void ResetReceiverBand(std::uint32_t) override {}
     platform::Handle SimpleStatusViewerHandle() const override { return simpleViewer; }
+    bool SimpleStatusViewerShown() const override { return true; }
     bool IsLoadingSettings() const override { return false; }
 };
 

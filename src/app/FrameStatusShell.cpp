@@ -1,6 +1,7 @@
 #include "app/FrameStatusShell.h"
 
 #include "app/MainFrame.h"
+#include "app/PaneIds.h"
 #include "app/PaneInterfaces.h"
 #include "app/PropertyWindowHost.h"
 #include "app/ShellGlobals.h"
@@ -57,6 +58,12 @@ platform::Handle FrameStatusShell::SimpleStatusViewerHandle() const
 {
     const SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView();
     return ssv ? ssv->FormHandle() : platform::kNoHandle;
+}
+
+bool FrameStatusShell::SimpleStatusViewerShown() const
+{
+    const QWidget* ssv = m_frame.paneWindow(pane::SimpleStatusViewer);
+    return ssv && ssv->isVisibleTo(&m_frame);
 }
 
 bool FrameStatusShell::IsLoadingSettings() const { return g_loadingSettings != 0; }

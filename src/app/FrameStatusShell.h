@@ -24,6 +24,7 @@ public:
     int BlinkPhase(int index) const override;
     void ResetReceiverBand(std::uint32_t address) override;
     platform::Handle SimpleStatusViewerHandle() const override;
+    bool SimpleStatusViewerShown() const override;
     bool IsLoadingSettings() const override;
 
     BlinkPhases& blinkPhases() { return m_blink; }

@@ -8,7 +8,10 @@
 #include "controls/DarkTheme.h"
 #include "controls/PaneMessages.h"
 #include "controls/ThemeButton.h"
+#include "status/QKBBaseForm.h"
+#include "status/QKBForm.h"
 #include "status/SimpleStatusViewForm.h"
+#include "status/StatusMessages.h"
 #include "status/StatusViewForm.h"
 #include "status/StatusViewLayout.h"
 
@@ -324,6 +327,22 @@ void CSimpleStatusViewFrame::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     arrange();
+}
+
+void CSimpleStatusViewFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    const auto* viewer = dynamic_cast<const CStatusViewForm*>(m_frame.GetStatusViewer());
+    if (!viewer)
+        return;
+    // The all-tuners rows first, then those of another visible page, as statuses reach them.
+    const int pages[] = {0, viewer->GetVisiblePageIndex()};
+    for (int i = 0; i < (pages[1] > 0 ? 2 : 1); ++i) {
+        const CQKBBaseForm* page = viewer->FindPage(pages[i]);
+        for (int r = 0; page && r < CQKBBaseForm::kRowCount; ++r)
+            if (const CQKBForm* row = page->GetRow(r))
+                platform::sendMessage(row->handle(), WM_SSV_RESEND_HELD);
+    }
 }
 
 void CSimpleStatusViewFrame::paintEvent(QPaintEvent*)

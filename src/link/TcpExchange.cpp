@@ -3,6 +3,7 @@
 #include "link/LinkLog.h"
 #include "link/LinkResult.h"
 #include "platform/Clock.h"
+#include "platform/TimerService.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,9 +81,18 @@ void TcpExchange::watchReplies()
     m_watch.setReadEnabled(true);
 }
 
+// The timer is left running when an exchange ends (polls end ~800 times a
+// second): it is armed again only when it is not running or would fire after
+// the new deadline, and a tick before the deadline waits on for the rest.
 void TcpExchange::watchDeadline(int ms)
 {
-    m_timers.setOneShotTimer(m_deadlineTimer, std::uint32_t(std::max(ms, 1)));
+    const std::uint32_t wait = std::uint32_t(std::max(ms, 1));
+    const std::uint32_t now = m_timers.timerService().now();
+    m_deadline = now + wait;
+    if (m_timers.hasTimer(m_deadlineTimer) && std::int32_t(m_timerDue - m_deadline) <= 0)
+        return;
+    m_timers.setOneShotTimer(m_deadlineTimer, wait);
+    m_timerDue = m_deadline;
 }
 
 void TcpExchange::onReady(bool writable)
@@ -135,6 +145,14 @@ void TcpExchange::onReady(bool writable)
 
 void TcpExchange::onDeadline()
 {
+    if (m_step == Step::Idle)
+        return;
+    const std::int32_t left = std::int32_t(m_deadline - m_timers.timerService().now());
+    if (left > 0) {
+        m_timers.setOneShotTimer(m_deadlineTimer, std::uint32_t(left));
+        m_timerDue = m_deadline;
+        return;
+    }
     switch (m_step) {
     case Step::Connecting: failAndClose(kLinkTimeout); return;
     case Step::Exchanging:
@@ -211,7 +229,6 @@ void TcpExchange::failAndClose(int status)
 
 void TcpExchange::finish()
 {
-    m_timers.stopTimer(m_deadlineTimer);
     m_watch.setWriteEnabled(false);
     m_step = Step::Idle;
     if (m_ended)

@@ -23,7 +23,7 @@ public:
     static constexpr int kDrainMs = 1000; // per drain of a late reply
 
     // `timers` runs the deadline as `deadlineTimer` and hands its tick to
-    // onDeadline().
+    // onDeadline(), also when no exchange runs or a later deadline waits.
     TcpExchange(platform::MessageTarget& timers, int deadlineTimer, std::function<void()> ended);
     TcpExchange(const TcpExchange&) = delete;
     TcpExchange& operator=(const TcpExchange&) = delete;
@@ -81,6 +81,10 @@ private:
     int m_status = 0;
     bool m_echoOk = true;
     std::uint32_t m_lastSendTick = 0;
+    // On the timers' clock: the running exchange's deadline, and when the
+    // deadline timer, left running between exchanges, fires.
+    std::uint32_t m_deadline = 0;
+    std::uint32_t m_timerDue = 0;
 };
 
 } // namespace devlink

@@ -119,21 +119,38 @@ void ChartIntake::replaceRowText(int row, const QString& text, const QString& fi
 
 void ChartIntake::OnChannelStatusChanged(ChannelRecord* channel)
 {
-    if (!m_listBuilt || !m_form.m_controls.channelList()->HasRows() || !channel)
+    // A list without rows finds no row: it is not counted first.
+    const int row = m_listBuilt && channel ? findRow(channel) : -1;
+    if (row < 0)
         return;
     const std::uint32_t address = m_form.m_manager.Devices().FindReceiverIpByChannel(channel->id);
     const ReceiverRecord* receiver = m_form.m_manager.Devices().FindReceiver(address);
-    const int row = findRow(channel);
-    if (!receiver || row < 0)
+    if (!receiver)
         return;
     if (m_form.m_frame.IsOnline() && !g_reconnectPausesRecording)
         m_form.m_controls.channelList()->AddRowRawEvent(row);
-    const RowText& t = cachedRowText(*receiver, *channel);
-    if (t.built && t.text != removeAmpersands(m_form.m_controls.channelList()->GetRowText(row)))
-        replaceRowText(row, t.text, t.fileNameText, address, channel);
+    refreshRowText(row, *receiver, *channel, address);
 }
 
-const ChartIntake::RowText& ChartIntake::cachedRowText(const ReceiverRecord& receiver, const ChannelRecord& channel)
+void ChartIntake::refreshRowText(int row, const ReceiverRecord& receiver, ChannelRecord& channel, std::uint32_t address)
+{
+    CXListBox& list = *m_form.m_controls.channelList();
+    RowText& t = cachedRowText(receiver, channel);
+    if (!t.built)
+        return;
+    const std::uint64_t changes = list.RowTextChangeCount();
+    if (t.matchedRow == row && t.matchedChanges == changes)
+        return;
+    if (t.text != removeAmpersands(list.GetRowText(row))) {
+        t.matchedRow = -1;
+        replaceRowText(row, t.text, t.fileNameText, address, &channel);
+        return;
+    }
+    t.matchedRow = row;
+    t.matchedChanges = changes;
+}
+
+ChartIntake::RowText& ChartIntake::cachedRowText(const ReceiverRecord& receiver, const ChannelRecord& channel)
 {
     RowTextInputs in{};
     std::memcpy(in.receiverName.data(), receiver.receiverBlock.name, in.receiverName.size());
@@ -154,6 +171,7 @@ const ChartIntake::RowText& ChartIntake::cachedRowText(const ReceiverRecord& rec
     if (added || !(t.inputs == in)) {
         t.inputs = in;
         t.built = BuildRowText(receiver, channel, t.text, t.fileNameText);
+        t.matchedRow = -1;
     }
     return t;
 }
@@ -162,12 +180,13 @@ void ChartIntake::OnChannelStatus(const ChannelRecord& constChannel, int, bool c
 {
     // The row is found by its channel: the caller's row numbers are its own page's.
     auto* channel = const_cast<ChannelRecord*>(&constChannel);
-    if (!m_listBuilt || !m_form.m_controls.channelList()->HasRows())
+    // A list without rows finds no row: it is not counted first.
+    const int row = m_listBuilt ? findRow(channel) : -1;
+    if (row < 0)
         return;
     const std::uint32_t address = m_form.m_manager.Devices().FindReceiverIpByChannel(channel->id);
     const ReceiverRecord* receiver = m_form.m_manager.Devices().FindReceiver(address);
-    const int row = findRow(channel);
-    if (!receiver || row < 0)
+    if (!receiver)
         return;
     const std::uint8_t presence = receiver->receiverBlock.channelPresence;
     if ((channel->id == receiver->channelIds[0] && !(presence & 0x01))
@@ -178,9 +197,7 @@ void ChartIntake::OnChannelStatus(const ChannelRecord& constChannel, int, bool c
         if (validSlot(slot) && m_form.m_controls.channelList()->SlotData(slot).rowState() == SrRowCapturing)
             m_form.m_controls.channelList()->SlotData(slot).AddRawEvent(*channel);
     }
-    const RowText& t = cachedRowText(*receiver, *channel);
-    if (t.built && t.text != removeAmpersands(m_form.m_controls.channelList()->GetRowText(row)))
-        replaceRowText(row, t.text, t.fileNameText, address, channel);
+    refreshRowText(row, *receiver, *channel, address);
 }
 
 void ChartIntake::OnOnlineStateChanged(int state)

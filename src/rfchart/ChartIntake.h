@@ -85,8 +85,13 @@ private:
         RowTextInputs inputs;
         bool built;
         QString text, fileNameText;
+        // The row found showing `text`, and the list's change count then.
+        int matchedRow = -1;
+        std::uint64_t matchedChanges = 0;
     };
-    const RowText& cachedRowText(const ReceiverRecord& receiver, const ChannelRecord& channel);
+    RowText& cachedRowText(const ReceiverRecord& receiver, const ChannelRecord& channel);
+    // Gives the row the channel's text when the list shows another.
+    void refreshRowText(int row, const ReceiverRecord& receiver, ChannelRecord& channel, std::uint32_t address);
     std::unordered_map<std::int32_t, RowText> m_rowTexts; // by channel id
     // Live intake.
     bool m_listBuilt = false;

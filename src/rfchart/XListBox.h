@@ -6,6 +6,7 @@
 // lines of text beside a number box.
 #include "platform/WallClock.h"
 #include "rfchart/ChannelRowIndex.h"
+#include "rfchart/RowTextChanges.h"
 #include "rfchart/SrSlotStore.h"
 
 #include <QColor>
@@ -60,6 +61,8 @@ public:
 
     // The list's own text of a row (ampersands doubled) and what it shows.
     QString GetRowText(int row) const;
+    // Moves on whenever a row's text may have changed.
+    std::uint64_t RowTextChangeCount() const { return m_textChanges.count(); }
     QString GetDisplayedText(int row) const;
     void SetItemHeight(int row, int height);
     int GetItemHeight(int row) const;
@@ -107,6 +110,7 @@ private:
     std::array<int, kSlots> m_slotOfRow;
     std::array<QString, kSlots> m_rowNames;
     mutable ChannelRowIndex m_channelRows;
+    RowTextChanges m_textChanges;
     bool m_textTooWide = false;
     int m_horizontalExtent = 0;
 };

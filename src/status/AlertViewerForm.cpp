@@ -462,6 +462,10 @@ void CAlertViewerForm::OnZqStatusChanged(std::uint32_t address)
 
 void CAlertViewerForm::RelabelChannelRows(const ChannelRecord& channel)
 {
+    // This runs with every status: a channel with no entry listed looks nothing up.
+    if (std::none_of(g_alertListEntries.begin(), g_alertListEntries.end(),
+                     [&](const AlertListEntry& entry) { return entry.channelId == channel.id; }))
+        return;
     CDataManager* dm = data();
     if (!dm || !m_host.IsOnline())
         return;

@@ -66,6 +66,9 @@ platform::Result CQKBForm::onMessage(Message& m)
     case WM_CHANNEL_ACTIVATED:
         m_binding.setActive();
         return 0;
+    case WM_SSV_RESEND_HELD:
+        m_simpleViewFeed.resendHeld();
+        return 0;
     case platform::WM_CLOSE:
         m_meters.clearHistory();
         return 0;
@@ -254,7 +257,7 @@ void CQKBForm::OnChannelStatusChanged()
             m_context.alertViewer->RelabelChannelRows(*ch);
     }
 
-    m_label.update(BuildChannelLabel(*ch, m_binding.online()));
+    m_label.update(*ch, m_binding.online());
     m_simpleViewFeed.send(WM_SSV_STATUS_UPDATE, meterRefresh ? ch->channelStatus.meterWord : -1, ch->pageRows[0]);
 
     // A row out of sight (its viewer closed) asks no repaint: showing it paints it whole.

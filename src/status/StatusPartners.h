@@ -113,6 +113,10 @@ public:
     // Puts a receiver that reports no band on the region's default band.
     virtual void ResetReceiverBand(std::uint32_t address) = 0;
     virtual platform::Handle SimpleStatusViewerHandle() const = 0;
+    // Whether the simple status viewer can be seen (or will be with the main
+    // window). Hidden, it is sent only the statuses that step its level
+    // graphs; the rows send it the rest once it is shown.
+    virtual bool SimpleStatusViewerShown() const = 0;
     // The load engine runs (the link then works offline too).
     virtual bool IsLoadingSettings() const = 0;
 };

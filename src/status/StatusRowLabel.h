@@ -2,6 +2,8 @@
 // A status row's label: the channel's label text, whether it is the
 // transmitter's own name (shown blinking with "SLEEP"), and the state text
 // the device list shows for the channel, which follows both.
+#include "status/ChannelLabelCache.h"
+
 #include <QString>
 
 class StatusRowBinding;
@@ -23,6 +25,8 @@ public:
     // The label a status gives; the device list follows a change and the
     // "SLEEP" blink of the visible page.
     void update(const ChannelLabel& label);
+    // The same with the label a status of the channel gives.
+    void update(ChannelRecord& channel, bool online) { update(m_statusLabel.get(channel, online)); }
 
 private:
     void setStateText(const QString& text);
@@ -35,4 +39,5 @@ private:
     bool m_nameFlag = false;
     bool m_changed = false;
     bool m_stateTextSpecial = false; // the device list shows "SLEEP" or a blink phase of it
+    ChannelLabelCache m_statusLabel;
 };

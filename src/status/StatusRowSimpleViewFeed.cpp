@@ -13,6 +13,13 @@ StatusRowSimpleViewFeed::StatusRowSimpleViewFeed(const CQKBForm& row, const Stat
 
 void StatusRowSimpleViewFeed::send(platform::MessageId id, std::int32_t meterWord, std::int32_t page0Row)
 {
+    if (id == WM_SSV_STATUS_UPDATE && meterWord == -1 && m_context.shell
+        && !m_context.shell->SimpleStatusViewerShown()) {
+        m_held = true;
+        m_heldRow = page0Row;
+        return;
+    }
+    m_held = false;
     const platform::Handle to = m_context.pages ? m_context.pages->SimpleStatusViewerHandle() : platform::kNoHandle;
     if (!platform::isWindow(to))
         return;
@@ -36,4 +43,10 @@ void StatusRowSimpleViewFeed::send(platform::MessageId id, std::int32_t meterWor
     m_message.wParam = 0;
     m_message.lParam = page0Row;
     platform::sendMessage(to, m_message);
+}
+
+void StatusRowSimpleViewFeed::resendHeld()
+{
+    if (m_held && m_row.isBound())
+        send(WM_SSV_STATUS_UPDATE, -1, m_heldRow);
 }

@@ -150,6 +150,7 @@ public:
     int BlinkPhase(int m) const override { return m >= 0 && m < 4 ? blinkPhases[m] : 0; }
     void ResetReceiverBand(std::uint32_t address) override { bandResets.push_back(address); }
     platform::Handle SimpleStatusViewerHandle() const override { return simpleStatusViewer.handle(); }
+    bool SimpleStatusViewerShown() const override { return true; }
     bool loadingSettings = false;
     bool IsLoadingSettings() const override { return loadingSettings; }
 };
