@@ -10,6 +10,8 @@ struct FrameIds {
     static constexpr int kTimerTick = 4000;
     static constexpr int kTimerReadSettingFile = 5000;
     static constexpr int kTimerRefresh = 8888;
+    // The blink tick's interval.
+    static constexpr int kBlinkTickMs = 20;
 
     // "&System version information", while online.
     static constexpr int kCommandSystemVersion = 38038;

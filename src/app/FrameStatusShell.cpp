@@ -66,4 +66,16 @@ bool FrameStatusShell::SimpleStatusViewerShown() const
     return ssv && ssv->isVisibleTo(&m_frame);
 }
 
+void FrameStatusShell::UpdateBlinkTick()
+{
+    if (!m_frame.lifecycle().IsCreated() || m_frame.lifecycle().IsDestroyed())
+        return;
+    const QWidget* viewer = m_frame.GetStatusViewer();
+    const bool blinking = (viewer && viewer->isVisibleTo(&m_frame)) || SimpleStatusViewerShown();
+    if (!blinking)
+        m_frame.stopTimer(CMainFrame::kTimerTick);
+    else if (!m_frame.hasTimer(CMainFrame::kTimerTick))
+        m_frame.setTimer(CMainFrame::kTimerTick, CMainFrame::kBlinkTickMs);
+}
+
 bool FrameStatusShell::IsLoadingSettings() const { return g_loadingSettings != 0; }

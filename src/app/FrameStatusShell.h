@@ -28,6 +28,9 @@ public:
     bool IsLoadingSettings() const override;
 
     BlinkPhases& blinkPhases() { return m_blink; }
+    // The frame's 20 ms blink tick runs only while the status viewer or the
+    // simple status viewer can be seen.
+    void UpdateBlinkTick();
 
 private:
     CMainFrame& m_frame;

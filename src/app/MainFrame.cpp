@@ -209,7 +209,7 @@ bool CMainFrame::Create()
     m_options.RenameLoadMenuForRegion();
 
     m_statusShell.blinkPhases().reset(timerService().now());
-    setTimer(kTimerTick, 20);
+    setTimer(kTimerTick, kBlinkTickMs);
 
     platform::sendMessage(m_paneServices.PaneHandle(pane::DeviceList), WM_DISPLAY_SETTING_PREVIEW, 0,
                           g_displaySettings.deviceList);
@@ -225,6 +225,7 @@ bool CMainFrame::Create()
                               g_displaySettings.simpleStatusViewer());
 
     m_lifecycle.MarkCreated();
+    m_statusShell.UpdateBlinkTick();
     return true;
 }
 

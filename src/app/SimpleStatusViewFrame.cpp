@@ -329,9 +329,18 @@ void CSimpleStatusViewFrame::resizeEvent(QResizeEvent* event)
     arrange();
 }
 
+// The blink tick is looked at once the show or hide is over; a hide while
+// the frame goes away asks nothing, as this window goes with it.
+void CSimpleStatusViewFrame::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    QMetaObject::invokeMethod(this, [this] { m_frame.statusShell().UpdateBlinkTick(); }, Qt::QueuedConnection);
+}
+
 void CSimpleStatusViewFrame::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    QMetaObject::invokeMethod(this, [this] { m_frame.statusShell().UpdateBlinkTick(); }, Qt::QueuedConnection);
     const auto* viewer = dynamic_cast<const CStatusViewForm*>(m_frame.GetStatusViewer());
     if (!viewer)
         return;

@@ -66,8 +66,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // The status rows held back what the hidden viewer showed: they send it now.
+    // The status rows held back what the hidden viewer showed: they send it
+    // now. The frame's blink tick follows whether the viewer can be seen.
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -119,10 +119,24 @@ FrameStatusPartners::FrameStatusPartners(CMainFrame& frame)
 }
 
 StatusViewerWindow::StatusViewerWindow(CMainFrame& frame, QWidget* parent)
-    : FrameStatusPartners(frame), CStatusViewForm(FrameStatusPartners::context, parent)
+    : FrameStatusPartners(frame), CStatusViewForm(FrameStatusPartners::context, parent), m_shell(frame.statusShell())
 {
     groupControl.SetViewer(this);
     groupControl.ApplyEnablingRule();
+}
+
+// Looked at once the show or hide is over; a hide while the frame goes
+// away asks nothing, as the viewer goes with it.
+void StatusViewerWindow::showEvent(QShowEvent* event)
+{
+    CStatusViewForm::showEvent(event);
+    QMetaObject::invokeMethod(this, [this] { m_shell.UpdateBlinkTick(); }, Qt::QueuedConnection);
+}
+
+void StatusViewerWindow::hideEvent(QHideEvent* event)
+{
+    CStatusViewForm::hideEvent(event);
+    QMetaObject::invokeMethod(this, [this] { m_shell.UpdateBlinkTick(); }, Qt::QueuedConnection);
 }
 
 int StatusViewerWindow::FindFreeRowAfter(int row) const

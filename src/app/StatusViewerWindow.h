@@ -3,6 +3,7 @@
 // the main frame as its shell, and the panes around it reached through the
 // frame. Panes whose own subsystems are not built yet answer as empty ones.
 #include "app/FrameGroupControl.h"
+#include "app/FrameStatusShell.h"
 #include "app/PaneInterfaces.h"
 #include "devices/StatusPageTarget.h"
 #include "status/QKBBaseForm.h"
@@ -118,4 +119,12 @@ public:
     void BindRow(int page, int row, std::uint32_t address, std::int32_t channelId) override;
     void UnbindAllRows() override { CStatusViewForm::UnbindAllRows(); }
     void PagesBuilt(int pages) override;
+
+protected:
+    // The frame's blink tick follows whether the viewer can be seen.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    FrameStatusShell& m_shell;
 };

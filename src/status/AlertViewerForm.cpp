@@ -183,13 +183,13 @@ void CAlertViewerForm::releaseCheck()
     };
     for (int i = 0; i < g_receiverCount; ++i) {
         const std::uint32_t address = g_receiverIps[i];
+        const ReceiverRecord* rx = dm->Devices().FindReceiver(address);
         for (int code = 0; code < kReceiverSlots; ++code)
-            for (int block = 0; block < kReceiverBlocks; ++block) {
-                // Looked up each time: a removal may not keep the record.
-                const ReceiverRecord* rx = dm->Devices().FindReceiver(address);
-                if (rx && due(rx->alertStates[block].raised[code], rx->alertStates[block].times[code]))
+            for (int block = 0; block < kReceiverBlocks; ++block)
+                if (rx && due(rx->alertStates[block].raised[code], rx->alertStates[block].times[code])) {
                     RemoveReleasedAlert(code, address, block);
-            }
+                    rx = dm->Devices().FindReceiver(address); // a removal may not keep the record
+                }
     }
     for (int i = 0; i < g_baseUnitCount; ++i) {
         const std::uint32_t address = g_baseUnitIps[i];

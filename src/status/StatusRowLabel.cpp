@@ -28,7 +28,9 @@ void StatusRowLabel::set(const QString& text)
 
 void StatusRowLabel::update(const ChannelLabel& label)
 {
-    m_text = label.text;
+    // Most statuses bring the label they brought before, shared with it.
+    if (!m_text.isSharedWith(label.text))
+        m_text = label.text;
     m_nameFlag = label.nameFlag;
     if (m_text != m_previous) {
         m_changed = true;

@@ -22,10 +22,10 @@ void StatusRowPropertyFeed::notify(const ReceiverRecord& rx, const ChannelRecord
     StatusPropertyList* list = m_context.propertyList;
     auto& mask = static_cast<StatusChangeMask&>(*m_maskMessage.payload);
     mask.clear();
-    if (!list || !m_context.frame->IsOnline() || list->CellChangeBusy() || list->MultiChangeBusy())
+    if (!list || !m_context.frame->IsOnline())
         return;
     // A closed list catches up when shown: nothing is compared for it meanwhile.
-    if (list->DeferStatusWhileHidden())
+    if (list->DeferStatusWhileHidden() || list->CellChangeBusy() || list->MultiChangeBusy())
         return;
     if (list->RowNeedsFullRefresh(listRow)) {
         platform::sendMessage(list->Handle(), linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(ch.id), 0);

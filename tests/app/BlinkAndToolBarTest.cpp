@@ -1,12 +1,14 @@
 #include "ShellFixture.h"
 
 #include "app/BlinkPhases.h"
+#include "app/ProgramPaneFactory.h"
 #include "app/ShellMessages.h"
 #include "app/XToolBar.h"
 #include "platform/TimerService.h"
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 
 TEST(BlinkPhases, AdvanceAtMostOncePer500Ms)
 {
@@ -45,6 +47,35 @@ TEST_F(ShellTest, BlinkPhasesIgnoreHowManyTimersFire)
     clock.advance(2010);
     EXPECT_EQ(f.statusShell().blinkPhases().advances(), 4);
     frame.reset(); // before its clock
+}
+
+// Nothing blinks with both status viewers closed: the frame's 20 ms tick
+// stops, and opening either starts it again.
+TEST_F(ShellTest, TheBlinkTickRunsOnlyWhileAStatusViewerCanBeSeen)
+{
+    g_startupExeFixed = 1;
+    CMainFrame& f = makeFrame(true, std::make_unique<ProgramPaneFactory>());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    if (f.panes().PaneVisibleFlag(pane::SimpleStatusViewer))
+        f.panes().OnViewPane(pane::SimpleStatusViewer);
+    if (!f.panes().PaneVisibleFlag(pane::DeviceList))
+        f.panes().OnViewPane(pane::DeviceList);
+    const auto ticking = [&] {
+        QCoreApplication::processEvents();
+        return f.hasTimer(CMainFrame::kTimerTick);
+    };
+    EXPECT_TRUE(ticking());
+
+    f.panes().OnViewStatusViewer();
+    ASSERT_FALSE(f.panes().PaneVisibleFlag(pane::StatusViewer));
+    EXPECT_FALSE(ticking());
+    f.panes().OnViewPane(pane::SimpleStatusViewer);
+    EXPECT_TRUE(ticking());
+    f.panes().OnViewPane(pane::SimpleStatusViewer);
+    EXPECT_FALSE(ticking());
+    f.panes().OnViewStatusViewer();
+    EXPECT_TRUE(ticking());
 }
 
 TEST_F(ShellTest, ToolBarLoadListFollowsTheRegion)
