@@ -37,10 +37,43 @@ size_t qHash(const PictureKey& key, size_t seed = 0)
     return qHashMulti(seed, key.textId, key.textColor, key.back, key.fontId, key.fractionX, key.fractionY);
 }
 
-QCache<PictureKey, QImage>& pictures()
+// The part of a text's picture that differs from its background: the rest is
+// that background already, and copying fewer pixels is cheaper.
+struct InkPicture {
+    QImage ink; // null when the text leaves the background as it is
+    QPoint at;  // where the ink starts in the whole picture
+};
+
+QCache<PictureKey, InkPicture>& pictures()
 {
-    static QCache<PictureKey, QImage> cache(kPictureBudgetKiB);
+    static QCache<PictureKey, InkPicture> cache(kPictureBudgetKiB);
     return cache;
+}
+
+// The pixels of `area` in `image` that are not `back`; empty when none.
+QRect inkBounds(const QImage& image, const QRect& area, QRgb back)
+{
+    int left = area.right() + 1;
+    int right = area.left() - 1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int first = area.left();
+        while (first <= area.right() && line[first] == back)
+            ++first;
+        if (first > area.right())
+            continue;
+        int last = area.right();
+        while (line[last] == back)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 quint64 nextTextId()
@@ -132,7 +165,7 @@ XListPainter::XListPainter(CXListCtrl& grid) : m_grid(grid) {}
 
 XListPainter::~XListPainter() = default;
 
-void XListPainter::setTextPicturesEnabled(bool enabled)
+void XListPainter::setPicturesEnabled(bool enabled)
 {
     g_picturesEnabled = enabled;
     pictures().clear();
@@ -168,9 +201,13 @@ void XListPainter::paint(QPainter& p, const QRect& exposed)
     m_checkedCopiesExactly = picturesCopyExactly(p);
     m_checkedPainter = &p;
     fillOutsideCells(p, exposed);
+    const bool lines = m_options.gridLines && m_options.gridLinesAllowed;
+    // The textured fill repeats its pattern exactly only where pictures copy exactly.
+    if (lines && m_options.bandedPaint && m_checkedCopiesExactly && g_picturesEnabled)
+        m_band.begin(verticalLines(), m_options.labelBack, m_grid.viewport()->rect(), exposed);
     if (m_grid.GetItemCount() > 0 && m_grid.GetColumnCount() > 0)
         paintRows(p, exposed);
-    if (m_options.gridLines && m_options.gridLinesAllowed)
+    if (lines)
         drawGridLines(p);
     m_checkedPainter = nullptr;
 }
@@ -230,23 +267,46 @@ void XListPainter::paintRow(QPainter& p, int r, int top, const std::vector<QRect
         return rect;
     };
     // Backgrounds first, then the texts over them.
+    const bool band = m_band.isActive() && bandCells(r, *row, columnRects);
     BackgroundRun run;
     for (int c = 0; c < columns; ++c) {
         const XListCellData& cell = row->cells[size_t(c)];
         if (const std::optional<QRect> rect = cellRectAt(c)) {
             if (!m_options.bandedPaint || c == 0)
                 m_grid.paintCell(p, r, c, *rect, textColor(cell), cell.backColor);
-            else
+            else if (!band)
                 run.add(p, banded(*rect), cellBackground(r, c, cell.backColor));
         }
     }
     run.flush(p);
+    if (band)
+        m_band.fillRow(p, top, m_grid.m_rowHeight - 1, m_bandCells);
     for (int c = 1; m_options.bandedPaint && c < columns; ++c) {
         if (const std::optional<QRect> rect = cellRectAt(c)) {
             const XListCellData& cell = row->cells[size_t(c)];
-            drawCellTextPart(p, r, c, banded(*rect), textColor(cell), cellBackground(r, c, cell.backColor));
+            const QRect area = banded(*rect);
+            if (drawCellTextPart(p, r, c, area, textColor(cell), cellBackground(r, c, cell.backColor)) && band)
+                m_band.lineDrawnOver(area.right(), area.top(), area.height());
         }
     }
+}
+
+bool XListPainter::bandCells(int row, const XListRow& data, const std::vector<QRect>& columnRects)
+{
+    // Columns 1 on, side by side, each with a background of its own.
+    m_bandCells.clear();
+    if (data.cells.size() < columnRects.size())
+        return false;
+    for (size_t c = 1; c < columnRects.size(); ++c) {
+        const QRect& rect = columnRects[c];
+        if (rect.width() <= 0)
+            continue;
+        const std::optional<COLORREF> back = cellBackground(row, int(c), data.cells[c].backColor);
+        if (!back || (!m_bandCells.empty() && rect.left() != m_bandCells.back().right + 1))
+            return false;
+        m_bandCells.push_back({rect.left(), rect.right(), *back});
+    }
+    return !m_bandCells.empty();
 }
 
 void XListPainter::drawCell(QPainter& p, int row, int column, const QRect& rect, COLORREF text, COLORREF back)
@@ -314,17 +374,17 @@ std::optional<COLORREF> XListPainter::cellBackground(int row, int column, COLORR
     return std::nullopt;
 }
 
-void XListPainter::drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text,
+bool XListPainter::drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text,
                                     std::optional<COLORREF> back, const Backdrop* filled)
 {
     const XListRow* data = m_grid.rowData(row);
     if (!data || column < 0 || column >= data->texts.size())
-        return;
+        return false;
     const QRect textRect = rect.adjusted(2, 4, -2, -3);
-    if (column == 0)
-        drawRowLabel(p, RemoveAmpersandPrefixes(data->texts[0]), textRect, text, filled);
-    else
-        drawStoredText(p, *data, column, textRect, text, rect, back);
+    if (column != 0)
+        return drawStoredText(p, *data, column, textRect, text, rect, back);
+    drawRowLabel(p, RemoveAmpersandPrefixes(data->texts[0]), textRect, text, filled);
+    return true;
 }
 
 QRect XListPainter::storedTextRect(int column, const QRect& textRect) const
@@ -333,14 +393,14 @@ QRect XListPainter::storedTextRect(int column, const QRect& textRect) const
     return right ? textRect : textRect.adjusted(4, 0, 0, 0);
 }
 
-void XListPainter::drawStoredText(QPainter& p, const XListRow& data, int column, const QRect& textRect, COLORREF text,
+bool XListPainter::drawStoredText(QPainter& p, const XListRow& data, int column, const QRect& textRect, COLORREF text,
                                   const QRect& cell, std::optional<COLORREF> back)
 {
     // Without looking the text up by value: the stored text is laid out
     // again only when it was replaced.
     const QString& stored = data.texts[column];
     if (stored.isEmpty())
-        return;
+        return false;
     if (data.shown.size() < size_t(data.texts.size()))
         data.shown.resize(size_t(data.texts.size()));
     XListShownText& slot = data.shown[size_t(column)];
@@ -367,16 +427,20 @@ void XListPainter::drawStoredText(QPainter& p, const XListRow& data, int column,
     const bool right = m_grid.m_model->alignment(column) & (Qt::AlignRight | Qt::AlignHCenter);
     const Qt::Alignment align = right ? Qt::AlignRight : Qt::AlignLeft;
     const QSizeF size = shown->size();
+    QRect drawn;
     if (back && size.width() <= area.width() && size.height() <= area.height()
-        && drawPicture(p, placed(area, align, size), *shown, shownId, text, *back, cell))
-        return;
+        && drawPicture(p, placed(area, align, size), *shown, shownId, text, *back, cell, nullptr, &drawn))
+        return !drawn.isEmpty() && drawn.right() >= cell.right();
     setPenColor(p, text);
     drawLaidOut(p, area, align, *shown);
+    return true;
 }
 
 bool XListPainter::drawPicture(QPainter& p, QPointF at, const QStaticText& laidOut, quint64 textId, COLORREF text,
-                               COLORREF back, const QRect& cell, const QRect* clip)
+                               COLORREF back, const QRect& cell, const QRect* clip, QRect* drawn)
 {
+    if (drawn)
+        *drawn = QRect();
     if (!g_picturesEnabled || !(&p == m_checkedPainter ? m_checkedCopiesExactly : picturesCopyExactly(p)))
         return false;
     const QSizeF size = laidOut.size();
@@ -395,7 +459,7 @@ bool XListPainter::drawPicture(QPainter& p, QPointF at, const QStaticText& laidO
         m_scratchPainter.reset();
     }
     const PictureKey key{textId, text, back, m_fontId, qRound(inside.x() * 64), qRound(inside.y() * 64)};
-    const QImage* picture = pictures().object(key);
+    const InkPicture* picture = pictures().object(key);
     if (!picture) {
         if (!m_scratchPainter) {
             if (!m_scratch)
@@ -408,16 +472,23 @@ bool XListPainter::drawPicture(QPainter& p, QPointF at, const QStaticText& laidO
         m_scratchPainter->fillRect(local, xlistColor(back));
         m_scratchPainter->setPen(xlistColor(text));
         m_scratchPainter->drawStaticText(inside, laidOut);
-        auto made = std::make_unique<QImage>(m_scratch->copy(local));
-        const qsizetype costKiB = made->sizeInBytes() / 1024 + 1;
+        const QRect ink = inkBounds(*m_scratch, local, xlistColor(back).rgb());
+        auto made = std::make_unique<InkPicture>(InkPicture{ink.isEmpty() ? QImage() : m_scratch->copy(ink), ink.topLeft()});
+        const qsizetype costKiB = made->ink.sizeInBytes() / 1024 + 1;
         picture = made.get();
         if (!pictures().insert(key, made.release(), int(costKiB)))
             return false;
     }
-    if (shown == area)
-        p.drawImage(area.topLeft(), *picture);
-    else
-        p.drawImage(shown.topLeft(), *picture, shown.translated(-area.topLeft()));
+    if (picture->ink.isNull())
+        return true;
+    const QRect ink(area.topLeft() + picture->at, picture->ink.size());
+    const QRect inkShown = ink & shown;
+    if (inkShown == ink)
+        p.drawImage(ink.topLeft(), picture->ink);
+    else if (!inkShown.isEmpty())
+        p.drawImage(inkShown.topLeft(), picture->ink, inkShown.translated(-ink.topLeft()));
+    if (drawn)
+        *drawn = inkShown;
     return true;
 }
 
@@ -525,10 +596,9 @@ void XListPainter::setPenColor(QPainter& p, COLORREF text)
     p.setPen(xlistColor(text));
 }
 
-void XListPainter::drawGridLines(QPainter& p)
+std::vector<int> XListPainter::verticalLines() const
 {
-    // One-pixel rectangles: a stroked pen per line costs more than the whole grid's backgrounds.
-    const QColor colour = xlistColor(m_options.labelBack);
+    std::vector<int> xs;
     const QRect client = m_grid.viewport()->rect();
     int x = -m_grid.horizontalOffset();
     int first = 0;
@@ -540,12 +610,24 @@ void XListPainter::drawGridLines(QPainter& p)
         x += m_grid.columnWidth(c);
         if (x >= client.right())
             break;
-        p.fillRect(QRect(x - 1, 0, 1, client.bottom() + 1), colour);
+        xs.push_back(x - 1);
     }
+    return xs;
+}
+
+void XListPainter::drawGridLines(QPainter& p)
+{
+    // One-pixel rectangles: a stroked pen per line costs more than the whole grid's backgrounds.
+    const QColor colour = xlistColor(m_options.labelBack);
+    const QRect client = m_grid.viewport()->rect();
     const int rowHeight = m_grid.m_rowHeight;
-    if (rowHeight <= 0)
-        return;
-    const int perPage = client.height() / rowHeight;
+    const int perPage = rowHeight > 0 ? client.height() / rowHeight : 0;
+    if (m_band.isActive()) {
+        m_band.finish(p, rowHeight, perPage);
+    } else {
+        for (int x : verticalLines())
+            p.fillRect(QRect(x, 0, 1, client.bottom() + 1), colour);
+    }
     int y = rowHeight - 1;
     for (int i = 0; i < perPage; ++i, y += rowHeight)
         p.fillRect(QRect(0, y, client.right() + 1, 1), colour);

@@ -3,6 +3,7 @@
 // where a column is too narrow), column 0's number and label, grid lines.
 #include "controls/XListCellData.h"
 #include "controls/XListPaintOptions.h"
+#include "controls/XListRowBand.h"
 #include <QHash>
 #include <QRect>
 #include <QStaticText>
@@ -23,6 +24,8 @@ public:
     void paint(QPainter& p, const QRect& exposed);
     void drawCell(QPainter& p, int row, int column, const QRect& rect, COLORREF text, COLORREF back);
     void drawGridLines(QPainter& p);
+    // Where the vertical grid lines are, left to right.
+    std::vector<int> verticalLines() const;
     // Draws one line of text in a cell; returns the text's width. Laid-out texts
     // are cached, so a repaint of the whole list does not shape every text again.
     qreal drawCellText(QPainter& p, const QRect& rect, Qt::Alignment align, const QString& text);
@@ -36,9 +39,10 @@ public:
     void SetDisplayFlags(std::uint8_t flags);
     const XListPaintOptions& options() const { return m_options; }
     // Cell texts on a known background are drawn from pictures of text and
-    // background (a plain copy, several times cheaper than blending glyphs).
-    // Off only to compare with the direct drawing.
-    static void setTextPicturesEnabled(bool enabled);
+    // background (a plain copy, several times cheaper than blending glyphs), and
+    // rows with grid lines as bands (XListRowBand). Off only to compare with the
+    // direct drawing.
+    static void setPicturesEnabled(bool enabled);
 
 private:
     // What drawCell filled a cell with; texts over a known colour are copied from pictures.
@@ -52,13 +56,16 @@ private:
     void fillOutsideCells(QPainter& p, const QRect& exposed);
     void paintRows(QPainter& p, const QRect& exposed);
     void paintRow(QPainter& p, int row, int top, const std::vector<QRect>& columnRects, const QRect& exposed);
+    // The row's cells of columns 1 on for its band into m_bandCells; false when it has none.
+    bool bandCells(int row, const XListRow& data, const std::vector<QRect>& columnRects);
     void fillUnselected(QPainter& p, int row, int column, const QRect& rect, COLORREF back, bool withBand,
                         Backdrop& filled);
     // The text half of drawCell, and the colour drawCell fills a cell of column >= 1 with.
-    void drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text,
+    // True when the text may have drawn on the cell's last pixel column.
+    bool drawCellTextPart(QPainter& p, int row, int column, const QRect& rect, COLORREF text,
                           std::optional<COLORREF> back = std::nullopt, const Backdrop* filled = nullptr);
     std::optional<COLORREF> cellBackground(int row, int column, COLORREF back) const;
-    void drawStoredText(QPainter& p, const XListRow& data, int column, const QRect& textRect, COLORREF text,
+    bool drawStoredText(QPainter& p, const XListRow& data, int column, const QRect& textRect, COLORREF text,
                         const QRect& cell, std::optional<COLORREF> back);
     void drawRowLabel(QPainter& p, const QString& shown, const QRect& textRect, COLORREF text,
                       const Backdrop* filled);
@@ -68,16 +75,18 @@ private:
     const CachedText& cachedText(const QString& text, const QFont& font);
     qreal drawLaidOut(QPainter& p, const QRect& rect, Qt::Alignment align, const QStaticText& laidOut);
     // Draws laidOut at `at` from a cached picture on `back`, only its part inside
-    // `clip` when given; false when that part would reach outside `cell` (the
-    // caller then draws directly).
+    // `clip` when given, and tells in `drawn` which pixels it drew; false when
+    // that part would reach outside `cell` (the caller then draws directly).
     bool drawPicture(QPainter& p, QPointF at, const QStaticText& laidOut, quint64 textId, COLORREF text,
-                     COLORREF back, const QRect& cell, const QRect* clip = nullptr);
+                     COLORREF back, const QRect& cell, const QRect* clip = nullptr, QRect* drawn = nullptr);
     void setPenColor(QPainter& p, COLORREF text);
     // Where drawStoredText puts a cell's text.
     QRect storedTextRect(int column, const QRect& cell) const;
 
     CXListCtrl& m_grid;
     XListPaintOptions m_options;
+    XListRowBand m_band;
+    std::vector<XListRowBand::Cell> m_bandCells;
     QHash<QString, CachedText> m_textCache;
     // picturesCopyExactly for the painter of the paint under way (asking the widget's
     // pixel ratio costs more than drawing a picture).

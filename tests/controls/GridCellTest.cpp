@@ -5,6 +5,7 @@
 #include "controls/XListHelpers.h"
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <QToolTip>
 
 TEST(GridHelpers, RoundToStep)
@@ -212,7 +213,7 @@ TEST(GridCells, TextPicturesMatchDirectDrawing)
     grid->SelectRow(2, 1, 0);  // with a record: the selection colour
     grid->SelectRow(10, 1, 0); // without one
     auto shot = [&](bool pictures) {
-        XListPainter::setTextPicturesEnabled(pictures);
+        XListPainter::setPicturesEnabled(pictures);
         grid->viewport()->repaint();
         // On a known ground: what the grid leaves unpainted must compare equal.
         QImage shot(grid->viewport()->size(), QImage::Format_RGB32);
@@ -235,7 +236,68 @@ TEST(GridCells, TextPicturesMatchDirectDrawing)
         const QImage drawn = shot(false);
         EXPECT_EQ(shot(true), drawn) << "row labels with display flags " << int(flags);
     }
-    XListPainter::setTextPicturesEnabled(true);
+    XListPainter::setPicturesEnabled(true);
+}
+
+// Rows with grid lines are filled as bands, lines included, before their
+// texts; the lines a text reaches are drawn again. Each way must look as the
+// cells and lines drawn one by one.
+TEST(GridCells, RowBandsMatchDirectDrawing)
+{
+    CXListCtrl grid(false);
+    grid.painter().SetGridLines(true);
+    const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+    for (int c = 0; c < 16; ++c) {
+        grid.InsertColumn(c, QStringLiteral("C%1").arg(c), aligns[c % 3], c == 7 ? 0 : 30 + 5 * c);
+        grid.AddColumnInfo(c, 30 + 5 * c, c, QStringLiteral("C%1").arg(c));
+    }
+    static int records[20];
+    for (int r = 0; r < 20; ++r) {
+        grid.InsertItem(r, QStringLiteral("%1 CH1 LEAD").arg(r + 1));
+        if (r < 15)
+            grid.SetRowObject(r, &records[r], r);
+        for (int c = 1; c < 16; ++c) {
+            // Texts that fit, fill their room to the line, or are cut short.
+            const QString text = r % 4 == 0 ? QStringLiteral("W%1").arg(QString(c, QLatin1Char('M')))
+                                            : QStringLiteral("%1.%2").arg(r).arg(c);
+            grid.SetItemText(r, c, text);
+            grid.EnableCell(r, c, (r + c) % 6 != 0);
+            if ((r + c) % 9 == 0)
+                grid.SetCellColors(r, c, xlist::kFailedText, xlist::kFailedBack);
+        }
+    }
+    grid.SelectRow(3, 1, 0);  // with a record
+    grid.SelectRow(17, 1, 0); // without one: nothing of its own behind the cells
+    grid.resize(700, 420);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QWidget* viewport = grid.viewport();
+    auto shot = [&](bool bands, const QRegion& part) {
+        XListPainter::setPicturesEnabled(bands);
+        QImage shot(viewport->size(), QImage::Format_RGB32);
+        shot.fill(Qt::magenta);
+        viewport->render(&shot, QPoint(), part);
+        return shot;
+    };
+    struct Case {
+        const char* what;
+        bool propertyList;
+        int scrolled;
+        QRect part;
+    };
+    const Case cases[] = {
+        {"a plain list", false, 0, viewport->rect()},
+        {"a property list", true, 0, viewport->rect()},
+        {"scrolled sideways", false, 43, viewport->rect()},
+        {"a part of it", false, 0, QRect(95, 30, 210, 61)},
+    };
+    for (const Case& c : cases) {
+        grid.painter().SetPropertyListMode(c.propertyList);
+        grid.horizontalScrollBar()->setValue(c.scrolled);
+        const QImage direct = shot(false, c.part);
+        EXPECT_EQ(shot(true, c.part), direct) << c.what;
+    }
+    XListPainter::setPicturesEnabled(true);
 }
 
 // The column header copies each section from a picture the style drew once;
