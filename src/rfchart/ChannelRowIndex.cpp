@@ -3,35 +3,15 @@
 #include <QAbstractItemModel>
 
 ChannelRowIndex::ChannelRowIndex(const QAbstractItemModel& rows, int valueRole, std::uintptr_t errorValue)
-    : m_rows(rows), m_valueRole(valueRole), m_errorValue(errorValue)
+    : m_rows(rows), m_valueRole(valueRole), m_errorValue(errorValue), m_changes(rows, valueRole)
 {
-    const auto stale = [this] { m_stale = true; };
-    m_connections = {
-        QObject::connect(&rows, &QAbstractItemModel::rowsInserted, stale),
-        QObject::connect(&rows, &QAbstractItemModel::rowsRemoved, stale),
-        QObject::connect(&rows, &QAbstractItemModel::rowsMoved, stale),
-        QObject::connect(&rows, &QAbstractItemModel::modelReset, stale),
-        QObject::connect(&rows, &QAbstractItemModel::layoutChanged, stale),
-        QObject::connect(&rows, &QAbstractItemModel::dataChanged,
-                         [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
-                             if (roles.isEmpty() || roles.contains(m_valueRole))
-                                 m_stale = true;
-                         }),
-    };
-}
-
-// Before the list's own teardown, which still changes the rows.
-ChannelRowIndex::~ChannelRowIndex()
-{
-    for (const QMetaObject::Connection& c : m_connections)
-        QObject::disconnect(c);
 }
 
 int ChannelRowIndex::Find(const ChannelRecord* channel)
 {
     if (!channel)
         return -1;
-    if (m_stale)
+    if (m_builtAt != m_changes.count())
         rebuild();
     const auto found = m_rowOf.find(channel);
     return found == m_rowOf.end() ? -1 : found->second;
@@ -45,5 +25,5 @@ void ChannelRowIndex::rebuild()
         if (value != 0 && value != m_errorValue)
             m_rowOf.try_emplace(reinterpret_cast<const ChannelRecord*>(value), row);
     }
-    m_stale = false;
+    m_builtAt = m_changes.count();
 }

@@ -3,8 +3,7 @@
 // (a channel row's value is its ChannelRecord). Every status of every channel
 // asks for its row; the index is built again only after the rows or a row's
 // value changed, whatever made the change.
-#include <QList>
-#include <QMetaObject>
+#include "rfchart/ModelChangeCount.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -16,9 +15,6 @@ class ChannelRowIndex {
 public:
     // `errorValue` is what a row that is not a channel's may hold.
     ChannelRowIndex(const QAbstractItemModel& rows, int valueRole, std::uintptr_t errorValue);
-    ~ChannelRowIndex();
-    ChannelRowIndex(const ChannelRowIndex&) = delete;
-    ChannelRowIndex& operator=(const ChannelRowIndex&) = delete;
 
     // -1 when no row holds the channel; the first row when several do.
     int Find(const ChannelRecord* channel);
@@ -30,6 +26,7 @@ private:
     int m_valueRole;
     std::uintptr_t m_errorValue;
     std::unordered_map<const ChannelRecord*, int> m_rowOf;
-    bool m_stale = true;
-    QList<QMetaObject::Connection> m_connections;
+    ModelChangeCount m_changes;
+    // The change count the index was built at; none before the first build.
+    std::uint64_t m_builtAt = ~std::uint64_t(0);
 };

@@ -37,7 +37,7 @@ CXListBox::CXListBox(const CDataManager& manager, QWidget* parent, const platfor
     , m_manager(manager)
     , m_slots(clock)
     , m_channelRows(*model(), ItemValueRole, kErrorValue)
-    , m_textChanges(*model())
+    , m_textChanges(*model(), Qt::DisplayRole)
 {
     m_slotOfRow.fill(kNoSlot);
     setObjectName(QStringLiteral("1569"));

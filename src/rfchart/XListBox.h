@@ -6,7 +6,7 @@
 // lines of text beside a number box.
 #include "platform/WallClock.h"
 #include "rfchart/ChannelRowIndex.h"
-#include "rfchart/RowTextChanges.h"
+#include "rfchart/ModelChangeCount.h"
 #include "rfchart/SrSlotStore.h"
 
 #include <QColor>
@@ -110,7 +110,7 @@ private:
     std::array<int, kSlots> m_slotOfRow;
     std::array<QString, kSlots> m_rowNames;
     mutable ChannelRowIndex m_channelRows;
-    RowTextChanges m_textChanges;
+    ModelChangeCount m_textChanges;
     bool m_textTooWide = false;
     int m_horizontalExtent = 0;
 };

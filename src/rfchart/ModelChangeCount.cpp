@@ -1,8 +1,8 @@
-#include "rfchart/RowTextChanges.h"
+#include "rfchart/ModelChangeCount.h"
 
 #include <QAbstractItemModel>
 
-RowTextChanges::RowTextChanges(const QAbstractItemModel& rows)
+ModelChangeCount::ModelChangeCount(const QAbstractItemModel& rows, int role)
 {
     const auto changed = [this] { ++m_count; };
     m_connections = {
@@ -12,15 +12,15 @@ RowTextChanges::RowTextChanges(const QAbstractItemModel& rows)
         QObject::connect(&rows, &QAbstractItemModel::modelReset, changed),
         QObject::connect(&rows, &QAbstractItemModel::layoutChanged, changed),
         QObject::connect(&rows, &QAbstractItemModel::dataChanged,
-                         [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
-                             if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                         [this, role](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                             if (roles.isEmpty() || roles.contains(role))
                                  ++m_count;
                          }),
     };
 }
 
 // Before the list's own teardown, which still changes the rows.
-RowTextChanges::~RowTextChanges()
+ModelChangeCount::~ModelChangeCount()
 {
     for (const QMetaObject::Connection& c : m_connections)
         QObject::disconnect(c);
