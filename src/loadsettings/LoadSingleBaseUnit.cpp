@@ -22,57 +22,123 @@ namespace {
 constexpr int N = 350;   // no such step
 constexpr int W = 65535; // the row sends nothing
 
+// The steps by the numbers their timers have always had (the logs show them):
+// the portable receiver load's (mode 7), then the base unit load's (mode 6).
+enum Step : int {
+    // the base unit holding the portable receiver, then the receiver
+    HolderConnect = 0, HolderConnectWait = 1, HolderSlots = 2, HolderSlotsWait = 3, PreConnect = 4, PreConnectWait = 5,
+    Connect = 6, ConnectWait = 7, Model = 8, ModelWait = 9, Version = 10, VersionWait = 11, Destination = 12,
+    DestinationWait = 13,
+    Verdict = 20, AntAtt = 21, AntAttWait = 22, Name = 27, NameWait = 28, DelayAdjust = 29, DelayAdjustWait = 30,
+    Ch1Status = 39, Ch1StatusWait = 40, Ch1Band = 41, Ch1BandWait = 42, Ch1GpCh = 43, Ch1GpChWait = 44, Ch1Codec = 47,
+    Ch1CodecWait = 48, Ch1AfOutput = 49, Ch1AfOutputWait = 50, Ch1RfRemote = 57, Ch1RfRemoteWait = 58,
+    Ch1Encryption = 60, Ch1EncryptionWait = 61, Ch1Password = 62, Ch1PasswordWait = 63, Ch2Status = 64,
+    Ch2StatusWait = 65, Ch2Band = 66, Ch2BandWait = 67, Ch2GpCh = 68, Ch2GpChWait = 69, Ch2Codec = 72,
+    Ch2CodecWait = 73, Ch2AfOutputWait = 74, Ch2AfOutput = 75, Ch2RfRemote = 82, Ch2RfRemoteWait = 83,
+    Ch2Encryption = 85, Ch2EncryptionWait = 86, Ch2Password = 87, Ch2PasswordWait = 88, ReadBack = 89,
+    ReadBackWait = 90, Compare = 91,
+    // the base unit
+    ZqConnect = 250, ZqConnectWait = 251, ZqModel = 252, ZqModelWait = 253, ZqVersion = 254,
+    ZqVersionWait = 255, ZqVerdict = 256, ZqAntAtt = 257, ZqAntAttWait = 258, ZqAntDc = 259, ZqAntDcWait = 260,
+    ZqAnalogOut = 261, ZqAnalogOutWait = 262, ZqAesEbu = 263, ZqAesEbuWait = 264, ZqSyncSource = 265,
+    ZqSyncSourceWait = 266, ZqPhones = 267, ZqPhonesWait = 268, ZqName = 269, ZqNameWait = 270, ZqAlertFunction = 271,
+    ZqAlertFunctionWait = 272, ZqQlSensitivity = 273, ZqQlSensitivityWait = 274, ZqReadBack = 277,
+    ZqReadBackWait = 278, ZqCompare = 279, ZqLoaded = 280, ZqFailed = 281,
+};
+
 // step, channel, command index, next, failure, re-arm, alternate, 0, 0
 constexpr int kPortableTable[][9] = {
-    {0, 0, kLcZqConnect, 1, N, N, 2, 0, 0},          {1, 0, W, 2, 20, 1, 0, 0, 0},
-    {2, 0, kLcZqSlotAddresses, 3, N, N, 0, 0, 0},    {3, 0, W, 4, 20, 3, 20, 0, 0},
-    {4, 0, kLcPreConnect, 5, N, N, 8, 0, 0},         {5, 0, W, 6, 20, 5, 0, 0, 0},
-    {6, 0, kLcConnect, 7, N, N, 0, 0, 0},            {7, 0, W, 8, 20, 7, 0, 0, 0},
-    {8, 0, kLcModelCode, 9, N, N, 0, 0, 0},          {9, 0, W, 10, 20, 9, 0, 0, 0},
-    {10, 0, kLcVersion, 11, N, N, 0, 0, 0},          {11, 0, W, 12, 20, 11, 0, 0, 0},
-    {12, 0, kLcDestination, 13, N, N, 0, 0, 0},      {13, 0, W, 20, 20, 13, 0, 0, 0},
-    {20, 0, W, 21, 200, N, 0, 0, 0},
-    {21, 0, kLcAntAtt, 22, N, N, 0, 0, 0},           {22, 0, W, 27, 91, 22, 0, 0, 0},
-    {27, 0, kLcReceiverName, 28, N, N, 0, 0, 0},     {28, 0, W, 29, 91, 28, 0, 0, 0},
-    {29, 0, kLcDelayAdjust, 30, N, N, 0, 0, 0},      {30, 0, W, 39, 91, 30, 0, 0, 0},
-    {39, 0, kLcStatus, 40, N, N, 0, 0, 0},           {40, 0, W, 41, 91, 40, 64, 0, 0},
-    {41, 1, kLcBand, 42, N, N, 0, 0, 0},             {42, 1, W, 43, 91, 42, 0, 0, 0},
-    {43, 1, kLcGpCh, 44, N, N, 0, 0, 0},             {44, 1, W, 47, 91, 44, 0, 0, 0},
-    {47, 1, kLcCodecMode, 48, N, N, 0, 0, 0},        {48, 1, W, 49, 91, 48, 0, 0, 0},
-    {49, 1, kLcAfOutput, 50, N, N, 0, 0, 0},         {50, 1, W, 57, 91, 50, 0, 0, 0},
-    {57, 1, kLcRfRemote, 58, N, N, 0, 0, 0},         {58, 1, W, 60, 91, 58, 0, 0, 0},
-    {60, 1, kLcEncryptionMode, 61, N, N, 0, 0, 0},   {61, 1, W, 62, 91, 61, 0, 0, 0},
-    {62, 1, kLcPassword, 63, N, N, 0, 0, 0},         {63, 1, W, 64, 91, 63, 0, 0, 0},
-    {64, 0, kLcStatus, 65, N, N, 0, 0, 0},           {65, 0, W, 66, 91, 65, 89, 0, 0},
-    {66, 2, kLcBand, 67, N, N, 0, 0, 0},             {67, 2, W, 68, 91, 67, 0, 0, 0},
-    {68, 2, kLcGpCh, 69, N, N, 0, 0, 0},             {69, 2, W, 72, 91, 69, 0, 0, 0},
-    {72, 2, kLcCodecMode, 73, N, N, 0, 0, 0},        {73, 2, W, 75, 91, 73, 0, 0, 0},
-    {75, 2, kLcAfOutput, 74, N, N, 0, 0, 0},         {74, 2, W, 82, 91, 74, 0, 0, 0},
-    {82, 2, kLcRfRemote, 83, N, N, 0, 0, 0},         {83, 2, W, 85, 91, 83, 0, 0, 0},
-    {85, 2, kLcEncryptionMode, 86, N, N, 0, 0, 0},   {86, 2, W, 87, 91, 86, 0, 0, 0},
-    {87, 2, kLcPassword, 88, N, N, 0, 0, 0},         {88, 2, W, 89, 91, 88, 0, 0, 0},
-    {89, 0, kLcStatus, 90, N, N, 0, 0, 0},           {90, 0, W, 91, 200, 90, 0, 0, 0},
-    {91, 0, W, 199, 200, N, 0, 0, 0},
-    {199, 0, 0, 0, 0, 0, 0, 0, 0},                   {200, 0, 0, 0, 0, 0, 0, 0, 0},
+    {HolderConnect, 0, kLcZqConnect, HolderConnectWait, N, N, HolderSlots, 0, 0},
+    {HolderConnectWait, 0, W, HolderSlots, Verdict, HolderConnectWait, 0, 0, 0},
+    {HolderSlots, 0, kLcZqSlotAddresses, HolderSlotsWait, N, N, 0, 0, 0},
+    {HolderSlotsWait, 0, W, PreConnect, Verdict, HolderSlotsWait, Verdict, 0, 0},
+    {PreConnect, 0, kLcPreConnect, PreConnectWait, N, N, Model, 0, 0},
+    {PreConnectWait, 0, W, Connect, Verdict, PreConnectWait, 0, 0, 0},
+    {Connect, 0, kLcConnect, ConnectWait, N, N, 0, 0, 0},
+    {ConnectWait, 0, W, Model, Verdict, ConnectWait, 0, 0, 0},
+    {Model, 0, kLcModelCode, ModelWait, N, N, 0, 0, 0},
+    {ModelWait, 0, W, Version, Verdict, ModelWait, 0, 0, 0},
+    {Version, 0, kLcVersion, VersionWait, N, N, 0, 0, 0},
+    {VersionWait, 0, W, Destination, Verdict, VersionWait, 0, 0, 0},
+    {Destination, 0, kLcDestination, DestinationWait, N, N, 0, 0, 0},
+    {DestinationWait, 0, W, Verdict, Verdict, DestinationWait, 0, 0, 0},
+    {Verdict, 0, W, AntAtt, CLoadSettings::kStepFailed, N, 0, 0, 0},
+    {AntAtt, 0, kLcAntAtt, AntAttWait, N, N, 0, 0, 0},
+    {AntAttWait, 0, W, Name, Compare, AntAttWait, 0, 0, 0},
+    {Name, 0, kLcReceiverName, NameWait, N, N, 0, 0, 0},
+    {NameWait, 0, W, DelayAdjust, Compare, NameWait, 0, 0, 0},
+    {DelayAdjust, 0, kLcDelayAdjust, DelayAdjustWait, N, N, 0, 0, 0},
+    {DelayAdjustWait, 0, W, Ch1Status, Compare, DelayAdjustWait, 0, 0, 0},
+    {Ch1Status, 0, kLcStatus, Ch1StatusWait, N, N, 0, 0, 0},
+    {Ch1StatusWait, 0, W, Ch1Band, Compare, Ch1StatusWait, Ch2Status, 0, 0},
+    {Ch1Band, 1, kLcBand, Ch1BandWait, N, N, 0, 0, 0},
+    {Ch1BandWait, 1, W, Ch1GpCh, Compare, Ch1BandWait, 0, 0, 0},
+    {Ch1GpCh, 1, kLcGpCh, Ch1GpChWait, N, N, 0, 0, 0},
+    {Ch1GpChWait, 1, W, Ch1Codec, Compare, Ch1GpChWait, 0, 0, 0},
+    {Ch1Codec, 1, kLcCodecMode, Ch1CodecWait, N, N, 0, 0, 0},
+    {Ch1CodecWait, 1, W, Ch1AfOutput, Compare, Ch1CodecWait, 0, 0, 0},
+    {Ch1AfOutput, 1, kLcAfOutput, Ch1AfOutputWait, N, N, 0, 0, 0},
+    {Ch1AfOutputWait, 1, W, Ch1RfRemote, Compare, Ch1AfOutputWait, 0, 0, 0},
+    {Ch1RfRemote, 1, kLcRfRemote, Ch1RfRemoteWait, N, N, 0, 0, 0},
+    {Ch1RfRemoteWait, 1, W, Ch1Encryption, Compare, Ch1RfRemoteWait, 0, 0, 0},
+    {Ch1Encryption, 1, kLcEncryptionMode, Ch1EncryptionWait, N, N, 0, 0, 0},
+    {Ch1EncryptionWait, 1, W, Ch1Password, Compare, Ch1EncryptionWait, 0, 0, 0},
+    {Ch1Password, 1, kLcPassword, Ch1PasswordWait, N, N, 0, 0, 0},
+    {Ch1PasswordWait, 1, W, Ch2Status, Compare, Ch1PasswordWait, 0, 0, 0},
+    {Ch2Status, 0, kLcStatus, Ch2StatusWait, N, N, 0, 0, 0},
+    {Ch2StatusWait, 0, W, Ch2Band, Compare, Ch2StatusWait, ReadBack, 0, 0},
+    {Ch2Band, 2, kLcBand, Ch2BandWait, N, N, 0, 0, 0},
+    {Ch2BandWait, 2, W, Ch2GpCh, Compare, Ch2BandWait, 0, 0, 0},
+    {Ch2GpCh, 2, kLcGpCh, Ch2GpChWait, N, N, 0, 0, 0},
+    {Ch2GpChWait, 2, W, Ch2Codec, Compare, Ch2GpChWait, 0, 0, 0},
+    {Ch2Codec, 2, kLcCodecMode, Ch2CodecWait, N, N, 0, 0, 0},
+    {Ch2CodecWait, 2, W, Ch2AfOutput, Compare, Ch2CodecWait, 0, 0, 0},
+    {Ch2AfOutput, 2, kLcAfOutput, Ch2AfOutputWait, N, N, 0, 0, 0},
+    {Ch2AfOutputWait, 2, W, Ch2RfRemote, Compare, Ch2AfOutputWait, 0, 0, 0},
+    {Ch2RfRemote, 2, kLcRfRemote, Ch2RfRemoteWait, N, N, 0, 0, 0},
+    {Ch2RfRemoteWait, 2, W, Ch2Encryption, Compare, Ch2RfRemoteWait, 0, 0, 0},
+    {Ch2Encryption, 2, kLcEncryptionMode, Ch2EncryptionWait, N, N, 0, 0, 0},
+    {Ch2EncryptionWait, 2, W, Ch2Password, Compare, Ch2EncryptionWait, 0, 0, 0},
+    {Ch2Password, 2, kLcPassword, Ch2PasswordWait, N, N, 0, 0, 0},
+    {Ch2PasswordWait, 2, W, ReadBack, Compare, Ch2PasswordWait, 0, 0, 0},
+    {ReadBack, 0, kLcStatus, ReadBackWait, N, N, 0, 0, 0},
+    {ReadBackWait, 0, W, Compare, CLoadSettings::kStepFailed, ReadBackWait, 0, 0, 0},
+    {Compare, 0, W, CLoadSettings::kStepLoaded, CLoadSettings::kStepFailed, N, 0, 0, 0},
+    {CLoadSettings::kStepLoaded, 0, 0, 0, 0, 0, 0, 0, 0},
+    {CLoadSettings::kStepFailed, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
 constexpr int kBaseUnitTable[][9] = {
-    {250, 0, kLcZqConnect, 251, N, N, 252, 0, 0},    {251, 0, W, 252, 256, 251, 0, 0, 0},
-    {252, 0, kLcZqModelCode, 253, N, N, 0, 0, 0},    {253, 0, W, 254, 256, 253, 0, 0, 0},
-    {254, 0, kLcZqVersion, 255, N, N, 0, 0, 0},      {255, 0, W, 256, 256, 255, 0, 0, 0},
-    {256, 0, W, 257, 281, N, 0, 0, 0},
-    {257, 0, kLcZqAntAtt, 258, N, N, 0, 0, 0},       {258, 0, W, 259, 279, 258, 0, 0, 0},
-    {259, 0, kLcZqAntDc, 260, N, N, 0, 0, 0},        {260, 0, W, 261, 279, 260, 0, 0, 0},
-    {261, 0, kLcZqAnalogOut, 262, N, N, 0, 0, 0},    {262, 0, W, 263, 279, 262, 0, 0, 0},
-    {263, 0, kLcZqAesEbu, 264, N, N, 0, 0, 0},       {264, 0, W, 265, 279, 264, 0, 0, 0},
-    {265, 0, kLcZqSyncSource, 266, N, N, 0, 0, 0},   {266, 0, W, 267, 279, 266, 0, 0, 0},
-    {267, 0, kLcZqPhones, 268, N, N, 0, 0, 0},       {268, 0, W, 269, 279, 268, 0, 0, 0},
-    {269, 0, kLcZqName, 270, N, N, 0, 0, 0},         {270, 0, W, 271, 279, 270, 0, 0, 0},
-    {271, 0, kLcZqAlertFunction, 272, N, N, 0, 0, 0}, {272, 0, W, 273, 279, 272, 0, 0, 0},
-    {273, 0, kLcZqQlSensitivity, 274, N, N, 277, 0, 0}, {274, 0, W, 277, 279, 274, 0, 0, 0},
-    {277, 0, kLcZqStatus, 278, N, N, 0, 0, 0},       {278, 0, W, 279, 279, 278, 0, 0, 0},
-    {279, 0, W, 280, 281, N, 0, 0, 0},
-    {280, 0, 0, 0, 0, 0, 0, 0, 0},                   {281, 0, 0, 0, 0, 0, 0, 0, 0},
+    {ZqConnect, 0, kLcZqConnect, ZqConnectWait, N, N, ZqModel, 0, 0},
+    {ZqConnectWait, 0, W, ZqModel, ZqVerdict, ZqConnectWait, 0, 0, 0},
+    {ZqModel, 0, kLcZqModelCode, ZqModelWait, N, N, 0, 0, 0},
+    {ZqModelWait, 0, W, ZqVersion, ZqVerdict, ZqModelWait, 0, 0, 0},
+    {ZqVersion, 0, kLcZqVersion, ZqVersionWait, N, N, 0, 0, 0},
+    {ZqVersionWait, 0, W, ZqVerdict, ZqVerdict, ZqVersionWait, 0, 0, 0},
+    {ZqVerdict, 0, W, ZqAntAtt, ZqFailed, N, 0, 0, 0},
+    {ZqAntAtt, 0, kLcZqAntAtt, ZqAntAttWait, N, N, 0, 0, 0},
+    {ZqAntAttWait, 0, W, ZqAntDc, ZqCompare, ZqAntAttWait, 0, 0, 0},
+    {ZqAntDc, 0, kLcZqAntDc, ZqAntDcWait, N, N, 0, 0, 0},
+    {ZqAntDcWait, 0, W, ZqAnalogOut, ZqCompare, ZqAntDcWait, 0, 0, 0},
+    {ZqAnalogOut, 0, kLcZqAnalogOut, ZqAnalogOutWait, N, N, 0, 0, 0},
+    {ZqAnalogOutWait, 0, W, ZqAesEbu, ZqCompare, ZqAnalogOutWait, 0, 0, 0},
+    {ZqAesEbu, 0, kLcZqAesEbu, ZqAesEbuWait, N, N, 0, 0, 0},
+    {ZqAesEbuWait, 0, W, ZqSyncSource, ZqCompare, ZqAesEbuWait, 0, 0, 0},
+    {ZqSyncSource, 0, kLcZqSyncSource, ZqSyncSourceWait, N, N, 0, 0, 0},
+    {ZqSyncSourceWait, 0, W, ZqPhones, ZqCompare, ZqSyncSourceWait, 0, 0, 0},
+    {ZqPhones, 0, kLcZqPhones, ZqPhonesWait, N, N, 0, 0, 0},
+    {ZqPhonesWait, 0, W, ZqName, ZqCompare, ZqPhonesWait, 0, 0, 0},
+    {ZqName, 0, kLcZqName, ZqNameWait, N, N, 0, 0, 0},
+    {ZqNameWait, 0, W, ZqAlertFunction, ZqCompare, ZqNameWait, 0, 0, 0},
+    {ZqAlertFunction, 0, kLcZqAlertFunction, ZqAlertFunctionWait, N, N, 0, 0, 0},
+    {ZqAlertFunctionWait, 0, W, ZqQlSensitivity, ZqCompare, ZqAlertFunctionWait, 0, 0, 0},
+    {ZqQlSensitivity, 0, kLcZqQlSensitivity, ZqQlSensitivityWait, N, N, ZqReadBack, 0, 0},
+    {ZqQlSensitivityWait, 0, W, ZqReadBack, ZqCompare, ZqQlSensitivityWait, 0, 0, 0},
+    {ZqReadBack, 0, kLcZqStatus, ZqReadBackWait, N, N, 0, 0, 0},
+    {ZqReadBackWait, 0, W, ZqCompare, ZqCompare, ZqReadBackWait, 0, 0, 0},
+    {ZqCompare, 0, W, ZqLoaded, ZqFailed, N, 0, 0, 0},
+    {ZqLoaded, 0, 0, 0, 0, 0, 0, 0, 0},
+    {ZqFailed, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
 // A wait step's label and the marks its failure sets.
@@ -85,46 +151,46 @@ struct WaitMarks {
 };
 constexpr int kCh1 = 3, kCh2 = 8;
 const WaitMarks kWaitMarks[] = {
-    {1, "TID_DEZ_ZQ_CONNECT_REQUEST", -1, 0, 0},
-    {3, "TID_DEZ_ZQ_RECEIVER_IP_REQUEST", -1, 0, 0},
-    {5, "TID_DEZ_PRE_CONNECT_REQUEST", -1, 0, 0},
-    {7, "TID_DEZ_CONNECT_REQUEST", -1, 0, 0},
-    {9, "TID_DEZ_MODELNAME_REQUEST", -1, 0, 0},
-    {11, "TID_DEZ_VERSION_REQUEST", -1, 0, 0},
-    {13, "TID_DEZ_DESTCODE_REQUEST", -1, 0, 0},
-    {22, "TID_DEZ_ANT_ATT_SEND", rxmark::kUnit1, rxmark::AntAttA | rxmark::AntAttB, 0},
-    {28, "TID_DEZ_RECEIVER_NAME_SEND", rxmark::kUnit1, rxmark::ReceiverName, 0},
-    {30, "TID_DEZ_DELAY_ADJUST_SEND", rxmark::kUnit2, rxmark::DelayAdjust, 0},
-    {40, "TID_CH1_POWER_STATUS_REQUEST", -1, 0, 0},
-    {42, "TID_DEZ_BAND_SELECT_SEND", kCh1, rxmark::ChBand, 0},
-    {44, "TID_CH1_GPCH_SEND", kCh1, rxmark::Group | rxmark::Channel, 0},
-    {48, "TID_CODEC_MODE_SEND", kCh1, rxmark::CodecMode, 0},
-    {50, "TID_CH_UNBAL_OUT_SEND", kCh1 + 1, rxmark::AfOutput, 0},
-    {58, "TID_CH1_RF_REMOTE_SEND", kCh1 + 2, rxmark::RfRemote, 0},
-    {61, "TID_CH_ENCRYPT_MODE_SEND", -1, 0, 0},
-    {63, "TID_CH_PASSWORD_SEND", kCh1, rxmark::EncryptionMode | rxmark::Password, 0},
-    {65, "TID_CH1_POWER_STATUS_REQUEST", -1, 0, 0},
-    {67, "TID_DEZ_BAND_SELECT_SEND", kCh2, rxmark::ChBand, 0},
-    {69, "TID_CH1_GPCH_SEND", kCh2, rxmark::Group | rxmark::Channel, 0},
-    {73, "TID_CODEC_MODE_SEND", kCh2, rxmark::CodecMode, 0},
-    {74, "TID_CH_UNBAL_OUT_SEND", kCh2 + 1, rxmark::AfOutput, 0},
-    {83, "TID_CH1_RF_REMOTE_SEND", kCh2 + 2, rxmark::RfRemote, 0},
-    {86, "TID_CH_ENCRYPT_MODE_SEND", -1, 0, 0},
-    {88, "TID_CH_PASSWORD_SEND", kCh2, rxmark::EncryptionMode | rxmark::Password, 0},
-    {90, "TID_DEZ_SETTING_TWO_CHECK", -1, 0, 0},
-    {251, "TID_ZQ_CONNECT_REQUEST", -1, 0, 0},
-    {253, "TID_ZQ_MODELCODE_REQUEST", -1, 0, 0},
-    {255, "TID_DEZ_VERSION_REQUEST", -1, 0, 0},
-    {258, "TID_ZQ_ANT_ATT_CHECK", -1, 0, zqmark::AntAttA | zqmark::AntAttB},
-    {260, "TID_ZQ_ANT_DC_OUTPUT_SEND", -1, 0, zqmark::AntDcOutput},
-    {262, "TID_ZQ_ANALOG_OUTPUT_LEV_SEND", -1, 0, zqmark::AnalogOutLevel},
-    {264, "TID_ZQ_AE_EBU_LVL_MIC_SEND", -1, 0, zqmark::AesEbuLevel},
-    {266, "TID_ZQ_WORD_SYNC_SOUR_SEND", -1, 0, zqmark::SyncSource},
-    {268, "TID_ZQ_HP_MONITOR_MOD_SEND", -1, 0, zqmark::PhonesOutput},
-    {270, "TID_ZQ_NAME_SEND", -1, 0, zqmark::Name},
-    {272, "TID_ZQ_ALERT_FUNCT_SEND", -1, 0, zqmark::AlertFunction},
-    {274, "TID_ZQ_QL_SENSITIVITY_SEND", -1, 0, zqmark::QlSensitivity},
-    {278, "TID_DEZ_SETTING_TWO_CHECK", -1, 0, 0},
+    {HolderConnectWait, "TID_DEZ_ZQ_CONNECT_REQUEST", -1, 0, 0},
+    {HolderSlotsWait, "TID_DEZ_ZQ_RECEIVER_IP_REQUEST", -1, 0, 0},
+    {PreConnectWait, "TID_DEZ_PRE_CONNECT_REQUEST", -1, 0, 0},
+    {ConnectWait, "TID_DEZ_CONNECT_REQUEST", -1, 0, 0},
+    {ModelWait, "TID_DEZ_MODELNAME_REQUEST", -1, 0, 0},
+    {VersionWait, "TID_DEZ_VERSION_REQUEST", -1, 0, 0},
+    {DestinationWait, "TID_DEZ_DESTCODE_REQUEST", -1, 0, 0},
+    {AntAttWait, "TID_DEZ_ANT_ATT_SEND", rxmark::kUnit1, rxmark::AntAttA | rxmark::AntAttB, 0},
+    {NameWait, "TID_DEZ_RECEIVER_NAME_SEND", rxmark::kUnit1, rxmark::ReceiverName, 0},
+    {DelayAdjustWait, "TID_DEZ_DELAY_ADJUST_SEND", rxmark::kUnit2, rxmark::DelayAdjust, 0},
+    {Ch1StatusWait, "TID_CH1_POWER_STATUS_REQUEST", -1, 0, 0},
+    {Ch1BandWait, "TID_DEZ_BAND_SELECT_SEND", kCh1, rxmark::ChBand, 0},
+    {Ch1GpChWait, "TID_CH1_GPCH_SEND", kCh1, rxmark::Group | rxmark::Channel, 0},
+    {Ch1CodecWait, "TID_CODEC_MODE_SEND", kCh1, rxmark::CodecMode, 0},
+    {Ch1AfOutputWait, "TID_CH_UNBAL_OUT_SEND", kCh1 + 1, rxmark::AfOutput, 0},
+    {Ch1RfRemoteWait, "TID_CH1_RF_REMOTE_SEND", kCh1 + 2, rxmark::RfRemote, 0},
+    {Ch1EncryptionWait, "TID_CH_ENCRYPT_MODE_SEND", -1, 0, 0},
+    {Ch1PasswordWait, "TID_CH_PASSWORD_SEND", kCh1, rxmark::EncryptionMode | rxmark::Password, 0},
+    {Ch2StatusWait, "TID_CH1_POWER_STATUS_REQUEST", -1, 0, 0},
+    {Ch2BandWait, "TID_DEZ_BAND_SELECT_SEND", kCh2, rxmark::ChBand, 0},
+    {Ch2GpChWait, "TID_CH1_GPCH_SEND", kCh2, rxmark::Group | rxmark::Channel, 0},
+    {Ch2CodecWait, "TID_CODEC_MODE_SEND", kCh2, rxmark::CodecMode, 0},
+    {Ch2AfOutputWait, "TID_CH_UNBAL_OUT_SEND", kCh2 + 1, rxmark::AfOutput, 0},
+    {Ch2RfRemoteWait, "TID_CH1_RF_REMOTE_SEND", kCh2 + 2, rxmark::RfRemote, 0},
+    {Ch2EncryptionWait, "TID_CH_ENCRYPT_MODE_SEND", -1, 0, 0},
+    {Ch2PasswordWait, "TID_CH_PASSWORD_SEND", kCh2, rxmark::EncryptionMode | rxmark::Password, 0},
+    {ReadBackWait, "TID_DEZ_SETTING_TWO_CHECK", -1, 0, 0},
+    {ZqConnectWait, "TID_ZQ_CONNECT_REQUEST", -1, 0, 0},
+    {ZqModelWait, "TID_ZQ_MODELCODE_REQUEST", -1, 0, 0},
+    {ZqVersionWait, "TID_DEZ_VERSION_REQUEST", -1, 0, 0},
+    {ZqAntAttWait, "TID_ZQ_ANT_ATT_CHECK", -1, 0, zqmark::AntAttA | zqmark::AntAttB},
+    {ZqAntDcWait, "TID_ZQ_ANT_DC_OUTPUT_SEND", -1, 0, zqmark::AntDcOutput},
+    {ZqAnalogOutWait, "TID_ZQ_ANALOG_OUTPUT_LEV_SEND", -1, 0, zqmark::AnalogOutLevel},
+    {ZqAesEbuWait, "TID_ZQ_AE_EBU_LVL_MIC_SEND", -1, 0, zqmark::AesEbuLevel},
+    {ZqSyncSourceWait, "TID_ZQ_WORD_SYNC_SOUR_SEND", -1, 0, zqmark::SyncSource},
+    {ZqPhonesWait, "TID_ZQ_HP_MONITOR_MOD_SEND", -1, 0, zqmark::PhonesOutput},
+    {ZqNameWait, "TID_ZQ_NAME_SEND", -1, 0, zqmark::Name},
+    {ZqAlertFunctionWait, "TID_ZQ_ALERT_FUNCT_SEND", -1, 0, zqmark::AlertFunction},
+    {ZqQlSensitivityWait, "TID_ZQ_QL_SENSITIVITY_SEND", -1, 0, zqmark::QlSensitivity},
+    {ZqReadBackWait, "TID_DEZ_SETTING_TWO_CHECK", -1, 0, 0},
 };
 
 const WaitMarks* waitMarksOf(int step)
@@ -144,7 +210,7 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
 {
     DeviceFrame& devices = d.m_frame.Devices();
     switch (step) {
-    case 0: {
+    case HolderConnect: {
         d.m_device.m_saved.preLoad = d.m_device.m_saved.receiver;
         d.m_at.currentIndex = std::max(0, receiverIndexOf(target()));
         BaseUnitRecord* zq = holdingBaseUnit(d, target());
@@ -165,7 +231,7 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
         d.m_verdict.baseUnitConnectSkipped = devices.IsZqDisconnected(zq->address) ? 0 : 1;
         break;
     }
-    case 4:
+    case PreConnect:
         std::memset(d.m_device.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
         d.m_at.targetConnected = devices.IsReceiverDisconnected(target()) ? 0 : 1;
         if (d.m_at.targetConnected) {
@@ -173,12 +239,13 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
             return false;
         }
         return true;
-    case 21:
+    case AntAtt:
         d.m_device.BackupCurrentReceiver();
         d.m_at.currentModelCode = d.m_device.m_currentReceiver->modelCode;
-        TakeReceiverSnapshot(d.m_device.m_saved.snapshotBefore, *d.m_device.m_currentReceiver, d.m_device.m_ch1, d.m_device.m_ch2);
+        TakeReceiverSnapshot(d.m_device.m_saved.snapshotBefore, *d.m_device.m_currentReceiver, d.m_device.m_ch1,
+                             d.m_device.m_ch2);
         return true;
-    case 250: {
+    case ZqConnect: {
         int index = -1;
         for (int j = 0; j < g_baseUnitCount; ++j)
             if (g_baseUnitIps[j] == target())
@@ -186,7 +253,7 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
         BaseUnitRecord* zq = index < 0 ? nullptr : d.m_data.Devices().FindBaseUnit(target());
         if (!zq) {
             d.m_summaryText = QStringLiteral("An expected error has occurred.");
-            next(d, 281);
+            next(d, ZqFailed);
             return false;
         }
         d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = index;
@@ -196,20 +263,20 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
         d.m_verdict.baseUnitConnectSkipped = devices.IsZqDisconnected(zq->address) ? 0 : 1;
         break;
     }
-    case 257:
+    case ZqAntAtt:
         d.m_device.m_saved.baseUnitBefore = *d.m_device.m_currentBaseUnit;
         return true;
-    case 273:
+    case ZqQlSensitivity:
         if (!d.m_data.IsBaseUnitVersionSupported(target())) {
             arm(d, row[6], loadDelays().settle);
             return false;
         }
         return true;
-    case 277:
+    case ZqReadBack:
         d.m_device.BackupCurrentBaseUnit();
         return true;
     }
-    if ((step == 0 || step == 250) && d.m_verdict.baseUnitConnectSkipped) {
+    if ((step == HolderConnect || step == ZqConnect) && d.m_verdict.baseUnitConnectSkipped) {
         next(d, row[6]);
         return false;
     }
@@ -220,39 +287,39 @@ int destinationOf(const CLoadSettings& d, int step)
 {
     if (baseUnitMode(d))
         return kDestBaseUnit;
-    return step <= 3 ? kDestSingleTarget : kDestReceiver;
+    return step <= HolderSlotsWait ? kDestSingleTarget : kDestReceiver;
 }
 
 // Success work of a wait step; returns the step to go on with.
 int afterSuccess(CLoadSettings& d, int step, const int* row)
 {
     switch (step) {
-    case 3:
+    case HolderSlotsWait:
         for (int s = 0; s < 3; ++s)
             if (d.m_device.m_currentBaseUnit->slotAddresses[s] != d.m_device.m_saved.baseUnit.slotAddresses[s])
                 d.m_at.slotDiffers[std::size_t(s)] = d.m_at.slotDiffers[3] = 1;
         return d.m_at.slotDiffers[3] ? row[6] : row[3];
-    case 9:
+    case ModelWait:
         if (d.m_device.m_currentReceiver->modelCode != d.m_at.savedModelCode) {
             d.m_verdict.modelMatches = 0;
             d.m_device.m_currentReceiver->modelCode = d.m_at.savedModelCode;
         }
         break;
-    case 13:
+    case DestinationWait:
         if (d.m_device.m_currentReceiver->destinationCode != d.m_at.savedDestinationCode) {
             d.m_device.m_currentReceiver->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
             d.m_device.m_currentReceiver->destinationCode = d.m_at.savedDestinationCode;
             d.m_verdict.destinationMatches = 0;
         }
         break;
-    case 40:
-    case 65: {
-        const std::uint8_t bit = step == 40 ? 0x01 : 0x02;
+    case Ch1StatusWait:
+    case Ch2StatusWait: {
+        const std::uint8_t bit = step == Ch1StatusWait ? 0x01 : 0x02;
         const bool on = d.m_device.m_currentReceiver->receiverBlock.channelPresence & bit;
         d.m_device.RestoreCurrentReceiver();
         return on ? row[3] : row[6];
     }
-    case 253:
+    case ZqModelWait:
         if (d.m_device.m_currentBaseUnit->modelCode != d.m_at.savedModelCode) {
             d.m_verdict.baseUnitModelMatches = 0;
             d.m_device.m_currentBaseUnit->modelCode = d.m_at.savedModelCode;
@@ -290,7 +357,7 @@ void portableVerdict(CLoadSettings& d)
     if (flags && d.m_verdict.noRegionError && !slotDiffers) {
         d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = 1;
         showLoading(d, rx->receiverBlock.name, rx->address);
-        next(d, 21);
+        next(d, AntAtt);
         return;
     }
     if (d.m_verdict.noRegionError) {
@@ -320,7 +387,7 @@ void baseUnitVerdict(CLoadSettings& d)
     if (d.m_verdict.allBaseUnitsRespond && d.m_verdict.allBaseUnitModelsMatch && d.m_verdict.noRegionError) {
         d.m_verdict.allBaseUnitsRespond = d.m_verdict.allApplied = 1;
         showLoading(d, zq->baseUnitBlock.name, zq->address);
-        next(d, 257);
+        next(d, ZqAntAtt);
         return;
     }
     if (d.m_verdict.noRegionError) {
@@ -330,7 +397,7 @@ void baseUnitVerdict(CLoadSettings& d)
     } else {
         showBusy(d);
     }
-    next(d, 281);
+    next(d, ZqFailed);
 }
 
 void baseUnitCompare(CLoadSettings& d)
@@ -352,10 +419,10 @@ void baseUnitCompare(CLoadSettings& d)
     }
     if (d.m_verdict.allBaseUnitsRespond && d.m_verdict.allApplied) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
-        next(d, 280);
+        next(d, ZqLoaded);
     } else {
         d.m_summaryText += failedSomeText();
-        next(d, 281);
+        next(d, ZqFailed);
     }
 }
 
@@ -404,7 +471,9 @@ void finish(CLoadSettings& d, bool loaded, bool viaTable)
 std::uint32_t waitPoll(int step)
 {
     switch (step) {
-    case 1: case 3: case 5: case 7: case 9: case 11: case 251: case 253: case 255: return loadDelays().poll;
+    case HolderConnectWait: case HolderSlotsWait: case PreConnectWait: case ConnectWait: case ModelWait:
+    case VersionWait: case ZqConnectWait: case ZqModelWait: case ZqVersionWait:
+        return loadDelays().poll;
     }
     return loadDelays().next;
 }
@@ -425,14 +494,14 @@ bool RunSingleBaseUnitStep(CLoadSettings& d, int step)
     d.m_failureNote.clear();
     const int* row = table[index];
     switch (step) {
-    case 20: portableVerdict(d); return true;
-    case 91: compareSingleReceiver(d); return true;
-    case 256: baseUnitVerdict(d); return true;
-    case 279: baseUnitCompare(d); return true;
+    case Verdict: portableVerdict(d); return true;
+    case Compare: compareSingleReceiver(d); return true;
+    case ZqVerdict: baseUnitVerdict(d); return true;
+    case ZqCompare: baseUnitCompare(d); return true;
     case CLoadSettings::kStepLoaded:
-    case 280: finish(d, true, true); return true;
+    case ZqLoaded: finish(d, true, true); return true;
     case CLoadSettings::kStepFailed:
-    case 281: finish(d, false, true); return true;
+    case ZqFailed: finish(d, false, true); return true;
     }
     if (row[2] != W) {
         if (!beforeSend(d, step, row))
@@ -440,7 +509,7 @@ bool RunSingleBaseUnitStep(CLoadSettings& d, int step)
         // The status reads go to the unit whatever the channel.
         const int channel = row[2] == kLcStatus ? 0 : row[1];
         d.SendTableRequest(row[2], destinationOf(d, step), true, channel);
-        arm(d, row[3], step == 39 || step == 64 ? loadDelays().powerSaveRead : loadDelays().next);
+        arm(d, row[3], step == Ch1Status || step == Ch2Status ? loadDelays().powerSaveRead : loadDelays().next);
         return true;
     }
     const Reply reply = awaitReply(d, step, waitPoll(step));
@@ -448,10 +517,11 @@ bool RunSingleBaseUnitStep(CLoadSettings& d, int step)
         return true;
     if (reply == Reply::Ok) {
         const int to = afterSuccess(d, step, row);
-        arm(d, to, step == 63 || step == 88 || step == 274 ? loadDelays().settle : loadDelays().next);
+        const bool settle = step == Ch1PasswordWait || step == Ch2PasswordWait || step == ZqQlSensitivityWait;
+        arm(d, to, settle ? loadDelays().settle : loadDelays().next);
         return true;
     }
-    if (step == 40 || step == 65)
+    if (step == Ch1StatusWait || step == Ch2StatusWait)
         d.m_device.RestoreCurrentReceiver();
     const WaitMarks* w = waitMarksOf(step);
     if (w) {
@@ -460,9 +530,9 @@ bool RunSingleBaseUnitStep(CLoadSettings& d, int step)
         if (w->baseUnitBits && d.m_device.m_currentBaseUnit)
             d.m_device.m_currentBaseUnit->compareMarks |= w->baseUnitBits;
     }
-    const std::uint32_t address = zqMode || step <= 3 ? d.m_at.singleTargetAddress : target();
+    const std::uint32_t address = zqMode || step <= HolderSlotsWait ? d.m_at.singleTargetAddress : target();
     d.AppendFailure(zqMode ? target() : address, w ? w->label : "");
-    if (step == 1 || step == 3)
+    if (step == HolderConnectWait || step == HolderSlotsWait)
         d.m_verdict.baseUnitError = 1;
     else
         d.m_verdict.error = 1;
