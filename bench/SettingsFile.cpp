@@ -175,8 +175,8 @@ void BM_ApplyReceiverRecords(benchmark::State& state)
     records.resize(static_cast<std::size_t>(g_receiverCount));
     for (int i = 0; i < g_receiverCount; ++i) {
         const ReceiverRecord* r = w.data.Devices().FindReceiver(g_receiverIps[i]);
-        BuildReceiverFileRecord(*r, *w.data.Devices().FindChannel(r->channelIds[0]), *w.data.Devices().FindChannel(r->channelIds[1]),
-                                records[std::size_t(i)], w.host);
+        BuildReceiverFileRecord(*r, *w.data.Devices().FindChannel(r->channelIds[0]),
+                                *w.data.Devices().FindChannel(r->channelIds[1]), records[std::size_t(i)], w.host);
         // Half the channels come without a model code: their tables decide the type.
         if (i % 2)
             records[std::size_t(i)].channels[0].transmitterModel = 0;

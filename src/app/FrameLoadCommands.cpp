@@ -109,9 +109,12 @@ void FrameLoadCommands::runLoad(int mode)
         return;
     }
     // The property list hears it too: its cells follow the offline state.
-    m_frame.online().tellOnlineState({m_frame.GetToolBar() ? m_frame.GetToolBar()->handle() : platform::kNoHandle, m_frame.devices().GetDeviceListWnd(),
-                     m_frame.paneServices().PaneHandle(pane::MessageLog), m_frame.paneServices().GetAlertViewerWnd(), m_frame.devices().GetStatusViewerWnd(), m_frame.paneServices().GetPropertyListWnd()},
-                    0);
+    m_frame.online().tellOnlineState(
+        {m_frame.GetToolBar() ? m_frame.GetToolBar()->handle() : platform::kNoHandle,
+         m_frame.devices().GetDeviceListWnd(), m_frame.paneServices().PaneHandle(pane::MessageLog),
+         m_frame.paneServices().GetAlertViewerWnd(), m_frame.devices().GetStatusViewerWnd(),
+         m_frame.paneServices().GetPropertyListWnd()},
+        0);
     if (mode == LOAD_ALL_RECEIVERS || mode == LOAD_ALL_WITH_TRANSMITTERS)
         m_frame.online().tellOnlineState({m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer)}, 0);
     platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_REDRAW_STATUS);

@@ -137,7 +137,8 @@ void FrameOnlineSwitch::OnOnlineMonitoring()
         if (ShowMessageBox(QString::fromLatin1(kScanQuestion), QStringLiteral("Spectrum Analyzer"), MsgIconQuestion,
                            MsgButtonsYesNo)
             == 1) {
-            platform::sendMessage(m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer), WM_ONLINE_STATE_CHANGED, 0, 0);
+            platform::sendMessage(m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer), WM_ONLINE_STATE_CHANGED, 0,
+                                  0);
             m_frame.setOneShotTimer(kTimerWaitScanEnd, 100);
         } else if (m_frame.GetToolBar()) {
             m_frame.GetToolBar()->ShowOnlineButtons();
@@ -155,7 +156,8 @@ void FrameOnlineSwitch::rebindChannels(std::uint32_t receiver)
         return;
     for (int page = 0; page < g_statusPageCount && page < kMaxStatusPages; ++page)
         for (std::int32_t id : channelIdsOf(*r))
-            if (const ChannelRecord* ch = m_frame.devices().GetDataManager()->Devices().FindChannel(id); ch && ch->pageRows[page] != -1)
+            if (const ChannelRecord* ch = m_frame.devices().GetDataManager()->Devices().FindChannel(id);
+                ch && ch->pageRows[page] != -1)
                 platform::sendMessage(viewer->PageRowHandle(page, ch->pageRows[page]), WM_BIND_CHANNEL,
                                       platform::WParam(receiver), platform::LParam(id));
 }
@@ -175,8 +177,8 @@ void FrameOnlineSwitch::stopReceiversAndRemoteUnits(bool rebind, bool tellProper
         if (tellPropertyList)
             if (const ReceiverRecord* r = m_frame.devices().GetDataManager()->Devices().FindReceiver(address))
                 for (std::int32_t id : channelIdsOf(*r))
-                    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
-                                          platform::WParam(id), 0);
+                    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(),
+                                          linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(id), 0);
     }
     for (int i = 0; i < g_remoteUnitCount; ++i)
         if (CMMSocket* socket = m_frame.devices().GetSocketManager()->FindZavSocket(g_remoteUnitIps[i]))
@@ -246,7 +248,8 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
     }
 
     m_frame.paneServices().closeInPlaceEditor();
-    for (platform::Handle h : {m_frame.devices().GetDeviceListWnd(), m_frame.devices().GetStatusViewerWnd(), m_frame.paneServices().GetPropertyListWnd()})
+    for (platform::Handle h : {m_frame.devices().GetDeviceListWnd(), m_frame.devices().GetStatusViewerWnd(),
+                               m_frame.paneServices().GetPropertyListWnd()})
         platform::sendMessage(h, xlist::WM_SELECTION_SYNC, 1, 0);
 
     g_online = g_online ? 0 : 1;
@@ -260,8 +263,10 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
             return;
         }
         m_frame.devices().SetStatusPolling(0);
-        tellOnlineState({toolBar, m_frame.devices().GetDeviceListWnd(), m_frame.devices().GetStatusViewerWnd(), m_frame.paneServices().PaneHandle(pane::MessageLog),
-                         m_frame.paneServices().GetAlertViewerWnd(), m_frame.devices().GetRecorderFormWnd(), m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer)},
+        tellOnlineState({toolBar, m_frame.devices().GetDeviceListWnd(), m_frame.devices().GetStatusViewerWnd(),
+                         m_frame.paneServices().PaneHandle(pane::MessageLog),
+                         m_frame.paneServices().GetAlertViewerWnd(), m_frame.devices().GetRecorderFormWnd(),
+                         m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer)},
                         1);
         g_deviceProcessRunning = 1;
         const bool found = m_frame.services().RunDeviceSearch(m_frame, 0);
@@ -282,7 +287,8 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
             const std::uint32_t address = g_baseUnitIps[i];
             CMMSocket* socket = m_frame.devices().GetSocketManager()->FindZqSocket(address);
             if (!socket || socket->state.linkLost)
-                platform::sendMessage(m_frame.devices().GetDeviceListWnd(), linkmsg::WM_ZQ_CONNECTION, 1, platform::LParam(address));
+                platform::sendMessage(m_frame.devices().GetDeviceListWnd(), linkmsg::WM_ZQ_CONNECTION, 1,
+                                      platform::LParam(address));
             else
                 platform::sendMessage(socket->handle(), linkmsg::WM_POLL_ZQ, 1, 0);
         }
@@ -305,14 +311,15 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
             if (customOk)
                 if (const ReceiverRecord* r = m_frame.devices().GetDataManager()->Devices().FindReceiver(address))
                     for (std::int32_t id : channelIdsOf(*r))
-                        platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED,
-                                              platform::WParam(id), 0);
+                        platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(),
+                                              linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(id), 0);
         }
         for (int i = 0; i < g_remoteUnitCount && g_online; ++i) {
             const std::uint32_t address = g_remoteUnitIps[i];
             CMMSocket* socket = m_frame.devices().GetSocketManager()->FindZavSocket(address);
             if (!socket || socket->state.linkLost)
-                platform::sendMessage(m_frame.devices().GetDeviceListWnd(), linkmsg::WM_ZAV_CONNECTION, 1, platform::LParam(address));
+                platform::sendMessage(m_frame.devices().GetDeviceListWnd(), linkmsg::WM_ZAV_CONNECTION, 1,
+                                      platform::LParam(address));
             else
                 platform::sendMessage(socket->handle(), linkmsg::WM_POLL_ZAV, 1, 0);
         }
@@ -326,12 +333,15 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
         stopReceiversAndRemoteUnits(true, false);
         tellOnlineState({toolBar, m_frame.devices().GetDeviceListWnd(), m_frame.devices().GetStatusViewerWnd()}, 0);
         platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_REDRAW_STATUS);
-        tellOnlineState({m_frame.paneServices().PaneHandle(pane::MessageLog), m_frame.paneServices().GetAlertViewerWnd(), m_frame.devices().GetRecorderFormWnd(),
+        tellOnlineState({m_frame.paneServices().PaneHandle(pane::MessageLog),
+                         m_frame.paneServices().GetAlertViewerWnd(), m_frame.devices().GetRecorderFormWnd(),
                          m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer)},
                         0);
-        sendLogMessage(m_frame.devices().GetMessageLogWnd(), QString::fromLatin1(kProduct), QString::fromLatin1(kOfflineFinished));
+        sendLogMessage(m_frame.devices().GetMessageLogWnd(), QString::fromLatin1(kProduct),
+                       QString::fromLatin1(kOfflineFinished));
     }
-    platform::sendMessage(m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer), linkmsg::WM_DEVICE_LIST_CHANGED, 0, 0);
+    platform::sendMessage(m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer), linkmsg::WM_DEVICE_LIST_CHANGED, 0,
+                          0);
     redrawAll();
 }
 
@@ -339,7 +349,8 @@ void FrameOnlineSwitch::StopSocketsAndRefreshPanes()
 {
     g_deviceProcedureGaveUp = 0;
     stopReceiversAndRemoteUnits(true, true);
-    tellOnlineState({handleOf(m_frame.GetToolBar()), m_frame.devices().GetDeviceListWnd(), m_frame.paneServices().PaneHandle(pane::MessageLog), m_frame.paneServices().GetAlertViewerWnd(),
+    tellOnlineState({handleOf(m_frame.GetToolBar()), m_frame.devices().GetDeviceListWnd(),
+                     m_frame.paneServices().PaneHandle(pane::MessageLog), m_frame.paneServices().GetAlertViewerWnd(),
                      m_frame.devices().GetStatusViewerWnd()},
                     0);
     platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_REDRAW_STATUS);
@@ -356,12 +367,15 @@ void FrameOnlineSwitch::FinishOffline()
 {
     g_deviceProcedureGaveUp = 0;
     stopReceiversAndRemoteUnits(false, false);
-    tellOnlineState({handleOf(m_frame.GetToolBar()), m_frame.devices().GetDeviceListWnd(), m_frame.devices().GetStatusViewerWnd()}, 0);
+    tellOnlineState(
+        {handleOf(m_frame.GetToolBar()), m_frame.devices().GetDeviceListWnd(), m_frame.devices().GetStatusViewerWnd()},
+        0);
     platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_REDRAW_STATUS);
-    tellOnlineState({m_frame.paneServices().PaneHandle(pane::MessageLog), m_frame.paneServices().GetAlertViewerWnd(), m_frame.devices().GetRecorderFormWnd(),
-                     m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer)},
+    tellOnlineState({m_frame.paneServices().PaneHandle(pane::MessageLog), m_frame.paneServices().GetAlertViewerWnd(),
+                     m_frame.devices().GetRecorderFormWnd(), m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer)},
                     0);
-    sendLogMessage(m_frame.devices().GetMessageLogWnd(), QString::fromLatin1(kProduct), QString::fromLatin1(kOfflineFinished));
+    sendLogMessage(m_frame.devices().GetMessageLogWnd(), QString::fromLatin1(kProduct),
+                   QString::fromLatin1(kOfflineFinished));
 }
 
 // ---- Search and add ----------------------------------------------------------------
@@ -405,7 +419,8 @@ void FrameOnlineSwitch::AddNewDevice()
     m_frame.paneServices().closeInPlaceEditor();
     m_frame.devices().GetDeviceProcessReport().Reset();
     if (m_frame.services().RunDeviceAdd(m_frame)) {
-        if (m_frame.devices().GetDeviceProcessReport().m_customMismatchFound && m_frame.devices().GetDeviceProcessReport().m_receiversAvailable)
+        if (m_frame.devices().GetDeviceProcessReport().m_customMismatchFound
+            && m_frame.devices().GetDeviceProcessReport().m_receiversAvailable)
             showCustomCheckReport(false);
         else
             showDeviceReports();

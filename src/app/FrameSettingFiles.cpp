@@ -95,8 +95,8 @@ public:
     void addReceiverSocket(std::uint32_t address, bool linkUp) override
     {
         CMSocketManager& sockets = *m_frame.devices().GetSocketManager();
-        CMMSocket* socket =
-            sockets.AddReceiverSocket(std::make_unique<CMMSocket>(*m_frame.devices().GetDataManager(), sockets.host(), address));
+        CMMSocket* socket = sockets.AddReceiverSocket(
+            std::make_unique<CMMSocket>(*m_frame.devices().GetDataManager(), sockets.host(), address));
         if (socket)
             socket->SetLinkLost(!linkUp);
     }
@@ -110,8 +110,14 @@ public:
         CMSocketManager& sockets = *m_frame.devices().GetSocketManager();
         sockets.AddZqSocket(std::make_unique<CMMSocket>(*m_frame.devices().GetDataManager(), sockets.host(), address));
     }
-    void removeReceiverSocket(std::uint32_t address) override { m_frame.devices().GetSocketManager()->RemoveReceiverSocket(address); }
-    void removeRemoteUnitSocket(std::uint32_t address) override { m_frame.devices().GetSocketManager()->RemoveZavSocket(address); }
+    void removeReceiverSocket(std::uint32_t address) override
+    {
+        m_frame.devices().GetSocketManager()->RemoveReceiverSocket(address);
+    }
+    void removeRemoteUnitSocket(std::uint32_t address) override
+    {
+        m_frame.devices().GetSocketManager()->RemoveZavSocket(address);
+    }
     void removePairingEntry(std::uint32_t address) override { RemovePairingEntry(address); }
 
     void setStatusPageCount(int pages) override
@@ -229,7 +235,8 @@ void FrameSettingFiles::OnFileNew()
 void FrameSettingFiles::OnFileOpen()
 {
     m_frame.paneServices().closeInPlaceEditor();
-    const QStringList chosen = filechooser::openFiles(&m_frame, kOpenTitle, kOpenFilter, m_frame.folders().EnsureSettingFileFolder(), false);
+    const QStringList chosen
+        = filechooser::openFiles(&m_frame, kOpenTitle, kOpenFilter, m_frame.folders().EnsureSettingFileFolder(), false);
     if (chosen.isEmpty())
         return;
     const QString path = chosen.first();
@@ -342,8 +349,9 @@ void FrameSettingFiles::OnFileSaveAs()
 
 bool FrameSettingFiles::saveAsFromDialog(const QString& createError)
 {
-    const QString path = filechooser::saveFile(&m_frame, kSaveTitle, kSaveFilter, m_frame.folders().EnsureSettingFileFolder(),
-                                               QStringLiteral("NewFile"), QStringLiteral("rid2"));
+    const QString path
+        = filechooser::saveFile(&m_frame, kSaveTitle, kSaveFilter, m_frame.folders().EnsureSettingFileFolder(),
+                                QStringLiteral("NewFile"), QStringLiteral("rid2"));
     if (path.isEmpty()) {
         m_saveCancelled = true;
         return false;
@@ -379,8 +387,10 @@ void FrameSettingFiles::SaveAsOnline()
 
 bool FrameSettingFiles::isFreshConfiguration() const
 {
-    if (!m_frame.devices().GetDataManager() || !m_frame.devices().GetDataManager()->Devices().Receivers().empty() || !m_frame.devices().GetDataManager()->Devices().RemoteUnits().empty()
-        || !m_frame.devices().GetDataManager()->Devices().BaseUnits().empty() || g_omitIpCount != 0 || g_statusPageCount != kFreshPageCount)
+    if (!m_frame.devices().GetDataManager() || !m_frame.devices().GetDataManager()->Devices().Receivers().empty()
+        || !m_frame.devices().GetDataManager()->Devices().RemoteUnits().empty()
+        || !m_frame.devices().GetDataManager()->Devices().BaseUnits().empty() || g_omitIpCount != 0
+        || g_statusPageCount != kFreshPageCount)
         return false;
     for (int p = 1; p < kFreshPageCount; ++p)
         if (m_frame.paneServices().GetStatusPageName(p) != QStringLiteral("Page-%1").arg(p))
@@ -472,7 +482,8 @@ bool FrameSettingFiles::ResetToNewSettingFile()
     platform::sendMessage(m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer), WM_SA_RELOAD_RECEIVERS);
     // Every page takes the stored display settings again, and so does the property list.
     platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_DISPLAY_SETTING_RELOAD);
-    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
+    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0,
+                          g_displaySettings.propertyList);
     return true;
 }
 
@@ -567,10 +578,10 @@ void FrameSettingFiles::readSettingFile(QIODevice& file, int kind, int customFla
 {
     SettingsFileContent content;
     const bool old = kind == kOldFileKindV10 || kind == kOldFileKindV11;
-    const bool read = old ? ReadOldSettingsFileContent(file, kind == kOldFileKindV11 ? kOldSettingsFileV11
-                                                                                      : kOldSettingsFileV10,
-                                                       m_frame.devices().GetDataManager()->ChannelPlan(), g_location, content)
-                          : ReadSettingsFileContent(file, kind, content);
+    const bool read = old
+        ? ReadOldSettingsFileContent(file, kind == kOldFileKindV11 ? kOldSettingsFileV11 : kOldSettingsFileV10,
+                                     m_frame.devices().GetDataManager()->ChannelPlan(), g_location, content)
+        : ReadSettingsFileContent(file, kind, content);
     if (!read) {
         qCWarning(lcApp) << "settings file refused at read time";
         showError(kFormatDiffers);

@@ -29,12 +29,14 @@ bool FrameSingleSettings::WriteSingleSettingFileReceiver(QIODevice& file, std::u
 
 bool FrameSingleSettings::WriteSingleSettingFileZQ(QIODevice& file)
 {
-    return WriteSingleBaseUnitFile(file, *m_frame.devices().GetDataManager(), std::uint32_t(g_loadTargetAddress), g_programVersion);
+    return WriteSingleBaseUnitFile(file, *m_frame.devices().GetDataManager(), std::uint32_t(g_loadTargetAddress),
+                                   g_programVersion);
 }
 
 bool FrameSingleSettings::WriteSingleSettingFileTransmitter(QIODevice& file, std::uint32_t address, int selector, bool defaults)
 {
-    return WriteSingleTransmitterFile(file, *m_frame.devices().GetDataManager(), address, selector, defaults, g_programVersion);
+    return WriteSingleTransmitterFile(file, *m_frame.devices().GetDataManager(), address, selector, defaults,
+                                      g_programVersion);
 }
 
 namespace {

@@ -218,7 +218,8 @@ void CGpControlSet::onBoxClicked(int index)
         m_groupChanged = true;
         if (m_frame) {
             sendMessage(m_frame->devices().GetStatusViewerWnd(), WM_GROUP_CONTROL_SETTING_PREVIEW, 0, m_group);
-            sendMessage(m_frame->paneServices().SimpleStatusViewFrameHandle(), WM_GROUP_CONTROL_SETTING_PREVIEW, 0, m_group);
+            sendMessage(m_frame->paneServices().SimpleStatusViewFrameHandle(), WM_GROUP_CONTROL_SETTING_PREVIEW, 0,
+                        m_group);
         }
         return;
     }

@@ -57,7 +57,10 @@ QString MainFrameRecorder::FormatGpChLabel(int destinationCode, int bandCode, in
 
 void MainFrameRecorder::CloseOpenPopupMenu() { m_frame.statusShell().CloseOpenPopupMenu(); }
 
-void MainFrameRecorder::SetOpenPopupMenu(QMenu* menu, platform::Handle owner) { m_frame.statusShell().SetOpenPopupMenu(menu, owner); }
+void MainFrameRecorder::SetOpenPopupMenu(QMenu* menu, platform::Handle owner)
+{
+    m_frame.statusShell().SetOpenPopupMenu(menu, owner);
+}
 
 bool MainFrameRecorder::IsReceiverDisconnected(std::uint32_t address) const
 {

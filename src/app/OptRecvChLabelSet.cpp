@@ -223,8 +223,10 @@ void COptRecvChLabelSet::accept()
     // The panes rebuild their texts with the new labels.
     using platform::sendMessage;
     sendMessage(m_frame.devices().GetDeviceListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.deviceList);
-    sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.statusViewer());
-    sendMessage(m_frame.paneServices().GetPropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
+    sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_DISPLAY_SETTING_PREVIEW, 0,
+                g_displaySettings.statusViewer());
+    sendMessage(m_frame.paneServices().GetPropertyListWnd(), WM_DISPLAY_SETTING_PREVIEW, 0,
+                g_displaySettings.propertyList);
     if (RecorderPane* live = m_frame.paneServices().Recorder(pane::ZuRadavOrevize))
         sendMessage(live->ChartHandle(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.zuRadavOrevize);
     if (SimpleStatusViewPane* ssv = m_frame.paneServices().SimpleStatusView())

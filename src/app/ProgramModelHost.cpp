@@ -57,7 +57,8 @@ void ProgramModelHost::analyzerSpectrumChanged() const
     scratch.Reset(CpaParameterKind::TvChannel);
     RebuildStoredChannelLists(g_cpaConfig, scratch, m_frame->channelPlan().GetCpaPresetDatabase());
     // The analyzer takes the configuration and its own saved state back.
-    platform::sendMessage(m_frame->paneServices().PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 1);
+    platform::sendMessage(m_frame->paneServices().PaneHandle(pane::SpectrumAnalyzer),
+                          analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 1);
 }
 
 void ProgramModelHost::takeAnalyzerSnapshot() const

@@ -41,7 +41,10 @@ public:
     explicit FrameDeviceListHost(CMainFrame& frame) : m_frame(frame) {}
     DeviceFrame& Frame() const override { return m_frame.devices(); }
     platform::Handle PropertyListWnd() const override { return m_frame.paneServices().GetPropertyListWnd(); }
-    platform::Handle SpectrumAnalyzerWnd() const override { return m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer); }
+    platform::Handle SpectrumAnalyzerWnd() const override
+    {
+        return m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer);
+    }
     platform::Handle SimpleStatusViewWnd() const override
     {
         const SimpleStatusViewPane* view = m_frame.paneServices().SimpleStatusView();
@@ -57,7 +60,10 @@ public:
         return analyzer && analyzer->IsReceiverScanning(address);
     }
     void AddNewDevice() override { m_frame.online().AddNewDevice(); }
-    void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) override { m_frame.statusShell().SetOpenPopupMenu(menu, owner); }
+    void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) override
+    {
+        m_frame.statusShell().SetOpenPopupMenu(menu, owner);
+    }
     // The single-setting view of the request's kind; a load reads the file
     // into scratch records first, which live only while the view runs.
     void RunSingleSettings(const SingleSettingRequest& request) override
@@ -245,7 +251,8 @@ QWidget* ProgramPaneFactory::CreatePane(int paneId, QWidget* parent)
         return log;
     }
     case pane::PropertyList:
-        return new CSettingTableForm(frame ? frame->paneServices().propertyListContext() : PropertyListContext{}, parent);
+        return new CSettingTableForm(frame ? frame->paneServices().propertyListContext() : PropertyListContext{},
+                                     parent);
     default: break;
     }
     // The other panes work on the frame's services.

@@ -33,6 +33,9 @@ void ProgramPropertyListServices::ReportProgress(int percent, bool finished, con
 
 int ProgramPropertyListServices::LoadMode() const { return g_loadMode; }
 
-bool ProgramPropertyListServices::IsScanParameterVisible() const { return m_frame.paneServices().IsScanParameterVisible(); }
+bool ProgramPropertyListServices::IsScanParameterVisible() const
+{
+    return m_frame.paneServices().IsScanParameterVisible();
+}
 
 platform::Handle ProgramPropertyListServices::GrapherWnd() const { return m_frame.devices().GetRecorderFormWnd(); }

@@ -401,6 +401,7 @@ void CSimpleStatusViewFrame::onPageChosen(int index)
     if (g_mainDisplay == 1) {
         if (auto* viewer = dynamic_cast<CStatusViewForm*>(m_frame.GetStatusViewer()))
             viewer->ShowPage(index);
-        platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), WM_STATUS_PAGE_SELECTED, platform::WParam(index));
+        platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), WM_STATUS_PAGE_SELECTED,
+                              platform::WParam(index));
     }
 }

@@ -11,7 +11,10 @@
 static_assert(WM_CHANNEL_NAME_FORMAT_CHANGED_ID == WM_CHANNEL_NAME_FORMAT_CHANGED);
 
 platform::Handle FramePropertyList::Handle() const { return m_frame.paneServices().GetPropertyListWnd(); }
-ChannelRecord* FramePropertyList::GetRowRecord(int row) const { return m_frame.paneServices().GetPropertyListRowRecord(row); }
+ChannelRecord* FramePropertyList::GetRowRecord(int row) const
+{
+    return m_frame.paneServices().GetPropertyListRowRecord(row);
+}
 
 bool FramePropertyList::RowNeedsFullRefresh(int row) const
 {

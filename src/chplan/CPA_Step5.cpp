@@ -408,8 +408,8 @@ void CCPA_Step5::OnStartScan()
         request.address = address;
         request.repeatCount = m.pages.repeatCount;
         request.threshold = quint8(qint8(thresholdShown));
-        AppendScanTargets(request, *rx, data->Devices().FindChannel(rx->channelIds[0]), data->Devices().FindChannel(rx->channelIds[1]),
-                          interval, tables, targets);
+        AppendScanTargets(request, *rx, data->Devices().FindChannel(rx->channelIds[0]),
+                          data->Devices().FindChannel(rx->channelIds[1]), interval, tables, targets);
     }
     {
         CCPA_Step5_Scan dialog(m_advisor, *m_frame, std::move(targets), m_sleep->checkState() != Qt::Unchecked,

@@ -138,7 +138,8 @@ void ChInfoReceiverColumn::FillBandCombo(int destinationCode, int bandBlock)
         return;
     }
     if (r && !r->IsRecommendedBand(band) && plan.Codes().bandCodeToName.contains(quint8(band)))
-        m_band->SetDisplayText(QLatin1Char('(') + plan.Codes().bandCodeToName.value(quint8(band)) + QLatin1Char(')'), band);
+        m_band->SetDisplayText(QLatin1Char('(') + plan.Codes().bandCodeToName.value(quint8(band)) + QLatin1Char(')'),
+                               band);
     m_band->SelectItem(-1);
 }
 

@@ -47,7 +47,8 @@ int CChannelScanActiveResult::Run()
     QString name;
     if (CDataManager* data = m_frame.GetDataManager())
         if (ReceiverRecord* rx = data->Devices().FindReceiver(m_address))
-            if (ChannelRecord* ch = m_index >= 0 && m_index < 2 ? data->Devices().FindChannel(rx->channelIds[m_index]) : nullptr)
+            if (ChannelRecord* ch
+                = m_index >= 0 && m_index < 2 ? data->Devices().FindChannel(rx->channelIds[m_index]) : nullptr)
                 name = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
     m_text->setText(QStringLiteral("%1TX NAME          %2").arg(FormatChannel(), name));
     return platform::ModalSeam::exec(*this);

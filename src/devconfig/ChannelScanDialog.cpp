@@ -144,7 +144,8 @@ ReceiverRecord* ChannelScanDialog::receiver() const
 ChannelRecord* ChannelScanDialog::channel() const
 {
     ReceiverRecord* rx = receiver();
-    return rx && m_index >= 0 && m_index < 2 ? m_frame.GetDataManager()->Devices().FindChannel(rx->channelIds[m_index]) : nullptr;
+    return rx && m_index >= 0 && m_index < 2 ? m_frame.GetDataManager()->Devices().FindChannel(rx->channelIds[m_index])
+                                             : nullptr;
 }
 
 void ChannelScanDialog::sendScan(bool isSet, std::uint8_t subCode, int waitStep)

@@ -107,7 +107,8 @@ void PairingDetectedPage::onStep(int step)
     }
     CDataManager* data = frame.GetDataManager();
     const ReceiverRecord* rx = data ? data->Devices().FindReceiver(std::uint32_t(entry->address)) : nullptr;
-    const ChannelRecord* ch = rx && entry->channelIndex < 2 ? data->Devices().FindChannel(rx->channelIds[entry->channelIndex]) : nullptr;
+    const ChannelRecord* ch
+        = rx && entry->channelIndex < 2 ? data->Devices().FindChannel(rx->channelIds[entry->channelIndex]) : nullptr;
     if (!ch || ch->transmitterStatus.rfRemoteState == rfremote::kOff) {
         stopPoll();
         ShowMessageBox(QStringLiteral("The pairing process failed."), QStringLiteral("Pairing Wizard"), MsgIconError,

@@ -41,7 +41,8 @@ ChannelRecord* PairingExchangeDialog::channel() const
 {
     CDataManager* data = m_frame.GetDataManager();
     ReceiverRecord* rx = data && m_entry ? data->Devices().FindReceiver(std::uint32_t(m_entry->address)) : nullptr;
-    return rx && m_entry->channelIndex < 2 ? data->Devices().FindChannel(rx->channelIds[m_entry->channelIndex]) : nullptr;
+    return rx && m_entry->channelIndex < 2 ? data->Devices().FindChannel(rx->channelIds[m_entry->channelIndex])
+                                           : nullptr;
 }
 
 void PairingExchangeDialog::send(bool isSet, std::uint8_t command, int waitStep)

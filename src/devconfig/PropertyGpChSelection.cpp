@@ -151,7 +151,8 @@ void CPropertyGpChSelection::onOk()
     if (!m_frame.IsOnline()) {
         CDataManager* data = m_frame.GetDataManager();
         ReceiverRecord* rx = data ? data->Devices().FindReceiver(m_address) : nullptr;
-        ChannelRecord* ch = rx && m_index >= 0 && m_index < 2 ? data->Devices().FindChannel(rx->channelIds[m_index]) : nullptr;
+        ChannelRecord* ch
+            = rx && m_index >= 0 && m_index < 2 ? data->Devices().FindChannel(rx->channelIds[m_index]) : nullptr;
         QTreeWidgetItem* item = m_list->currentItem();
         if (ch) {
             ch->channelStatus.group = std::uint8_t(m_group);
@@ -239,7 +240,8 @@ void CPropertyGpChSelection::followRecord()
 {
     CDataManager* data = m_frame.GetDataManager();
     ReceiverRecord* rx = data ? data->Devices().FindReceiver(m_address) : nullptr;
-    ChannelRecord* ch = rx && m_index >= 0 && m_index < 2 ? data->Devices().FindChannel(rx->channelIds[m_index]) : nullptr;
+    ChannelRecord* ch
+        = rx && m_index >= 0 && m_index < 2 ? data->Devices().FindChannel(rx->channelIds[m_index]) : nullptr;
     if (!ch)
         return;
     const int band = rx->modelCode > kLastUnitBandModel ? ch->channelStatus.band : rx->receiverBlock.band;

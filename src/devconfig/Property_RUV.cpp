@@ -53,7 +53,10 @@ CProperty_RUV::~CProperty_RUV()
     closeHandle();
 }
 
-ReceiverRecord* CProperty_RUV::receiver() const { return m_context.frame->GetDataManager()->Devices().FindReceiver(m_address); }
+ReceiverRecord* CProperty_RUV::receiver() const
+{
+    return m_context.frame->GetDataManager()->Devices().FindReceiver(m_address);
+}
 
 ChannelRecord* CProperty_RUV::channel() const
 {

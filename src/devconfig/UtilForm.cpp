@@ -80,7 +80,10 @@ CUtilForm::CUtilForm(const PropertyWindowContext& context, QWidget* parent, plat
 
 CUtilForm::~CUtilForm() { closeHandle(); }
 
-ReceiverRecord* CUtilForm::record() const { return m_context.frame->GetDataManager()->Devices().FindReceiver(m_address); }
+ReceiverRecord* CUtilForm::record() const
+{
+    return m_context.frame->GetDataManager()->Devices().FindReceiver(m_address);
+}
 
 ChannelRecord* CUtilForm::channelRecord(int index) const
 {
@@ -156,7 +159,8 @@ void CUtilForm::fillDestinationList()
     m_destination->setItems(names, codes);
     int i = m_destination->indexOfValue(rx->destinationCode);
     if (i < 0) {
-        m_destination->addItem(QLatin1Char('(') + plan.Codes().codeToSimukeName.value(rx->destinationCode) + QLatin1Char(')'),
+        m_destination->addItem(QLatin1Char('(') + plan.Codes().codeToSimukeName.value(rx->destinationCode)
+                                   + QLatin1Char(')'),
                                rx->destinationCode);
         i = m_destination->count() - 1;
     }

@@ -86,7 +86,10 @@ void CZQConfigForm::SetAddress(std::uint32_t address)
     }
 }
 
-BaseUnitRecord* CZQConfigForm::record() const { return m_context.frame->GetDataManager()->Devices().FindBaseUnit(m_address); }
+BaseUnitRecord* CZQConfigForm::record() const
+{
+    return m_context.frame->GetDataManager()->Devices().FindBaseUnit(m_address);
+}
 
 PaneDevice CZQConfigForm::device() const
 {

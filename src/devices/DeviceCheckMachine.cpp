@@ -121,7 +121,8 @@ QString DeviceCheckMachine::CheckingText(const CDataManager& data, std::uint8_t 
         break;
     default:
         // A receiver the search has just found tells its model only when asked.
-        if (const ReceiverRecord* rx = data.Devices().FindReceiver(address); rx && (rx->inUse || isRegisteredReceiver(address))) {
+        if (const ReceiverRecord* rx = data.Devices().FindReceiver(address);
+            rx && (rx->inUse || isRegisteredReceiver(address))) {
             // The table's name even before the definition files made the model available.
             for (const ModelTableEntry& row : g_receiverModels)
                 if (row.modelCode == rx->modelCode)
@@ -337,7 +338,8 @@ void DeviceCheckMachine::receiverStarts()
             return;
         }
         static const char* const kTuners[] = {"1, 2", "3, 4", "5, 6"};
-        const int slot = std::clamp(m_queue.Slot() >= 0 ? m_queue.Slot() : data.Devices().GetBaseUnitSlot(address()), 0, 2);
+        const int slot
+            = std::clamp(m_queue.Slot() >= 0 ? m_queue.Slot() : data.Devices().GetBaseUnitSlot(address()), 0, 2);
         setText(QStringLiteral("Checking tuner %1.\nWait a moment..").arg(QLatin1String(kTuners[slot])));
         if (const CMMSocket* s = socket(); m_variant.passOverConnected && s && !s->state.linkLost) {
             // Connected already: nothing to do for this slot.
@@ -482,7 +484,8 @@ void DeviceCheckMachine::receiverCustomStep(int step)
         case kCustomModeBandBlocks: {
             const CDataManager& data = *m_frame.GetDataManager();
             const ReceiverRecord* receiver = data.Devices().FindReceiver(address());
-            const auto codes = data.ChannelPlan().Codes().destinationBandBlocks.value(receiver ? receiver->destinationCode : 0);
+            const auto codes
+                = data.ChannelPlan().Codes().destinationBandBlocks.value(receiver ? receiver->destinationCode : 0);
             m_bandBlocks.assign(codes.begin(), codes.end());
             m_bandBlockPosition = 0;
             // No band block to write: nothing to compare either.

@@ -107,7 +107,8 @@ bool DeviceFrame::HasIndefiniteTransmitter() const
         if (!receiver)
             continue;
         for (int ch = 0; ch < 2; ++ch) {
-            const ChannelRecord* channel = data.Devices().FindChannel(receiver->channelIds[ch]); // packed: read by index
+            const ChannelRecord* channel
+                = data.Devices().FindChannel(receiver->channelIds[ch]); // packed: read by index
             if (!channel)
                 continue;
             // A sleeping transmitter reports no battery; its settings still hold.

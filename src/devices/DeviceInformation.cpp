@@ -438,7 +438,8 @@ bool CDeviceInformation::registerReceiver(std::uint32_t address, bool housed)
 
 bool CDeviceInformation::ChangeBaseUnitAddress(std::uint32_t from, std::uint32_t to)
 {
-    if (!moveUnitAddress(m_frame, g_baseUnitIps, g_baseUnitCount, m_frame.GetDataManager()->Devices().FindBaseUnit(from),
+    if (!moveUnitAddress(m_frame, g_baseUnitIps, g_baseUnitCount,
+                         m_frame.GetDataManager()->Devices().FindBaseUnit(from),
                          m_frame.GetSocketManager()->FindZqSocket(from), WM_ZQ_LIST_CHANGED, from, to))
         return false;
     platform::sendMessage(m_frame.GetStatusViewerWnd(), WM_REBUILD_ALL_TUNERS);
@@ -447,7 +448,8 @@ bool CDeviceInformation::ChangeBaseUnitAddress(std::uint32_t from, std::uint32_t
 
 bool CDeviceInformation::ChangeRemoteUnitAddress(std::uint32_t from, std::uint32_t to)
 {
-    return moveUnitAddress(m_frame, g_remoteUnitIps, g_remoteUnitCount, m_frame.GetDataManager()->Devices().FindRemoteUnit(from),
+    return moveUnitAddress(m_frame, g_remoteUnitIps, g_remoteUnitCount,
+                           m_frame.GetDataManager()->Devices().FindRemoteUnit(from),
                            m_frame.GetSocketManager()->FindZavSocket(from), WM_ZAV_LIST_CHANGED, from, to);
 }
 

@@ -344,8 +344,9 @@ void DeviceTreeMenu::runSingleSettings(bool load)
     }
     request.address = CViewTree::ItemData(device);
     m_form.RepaintSoon();
-    const bool exists = request.kind == SingleSettingRequest::BaseUnit ? d->Devices().FindBaseUnit(request.address) != nullptr
-                                                                       : d->Devices().FindReceiver(request.address) != nullptr;
+    const bool exists = request.kind == SingleSettingRequest::BaseUnit
+        ? d->Devices().FindBaseUnit(request.address) != nullptr
+        : d->Devices().FindReceiver(request.address) != nullptr;
     if (!exists)
         return;
     request.standAlone = d->Devices().FindBaseUnit(request.address) == nullptr;

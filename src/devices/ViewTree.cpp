@@ -199,7 +199,8 @@ QTreeWidgetItem* CViewTree::FindItemExcept(std::uint32_t data, const QTreeWidget
 bool CViewTree::IsChannelItem(const QTreeWidgetItem* item) const
 {
     const CDataManager* data = m_host.Frame().GetDataManager();
-    return item && item->parent() && item->childCount() == 0 && data && !data->Devices().IsBaseUnitRegistered(ItemData(item));
+    return item && item->parent() && item->childCount() == 0 && data
+        && !data->Devices().IsBaseUnitRegistered(ItemData(item));
 }
 
 // --- Queries ---

@@ -388,7 +388,8 @@ void SettingsFileApplier::applyOld(SettingsFileContent& content)
                     bind(p + 1, rows[std::size_t(p)], receiver->address, *ch);
         }
         for (int k = 0; k < 2; ++k)
-            if (ChannelRecord* ch = data.Devices().FindChannel(receiver->channelIds[k]); ch && nextAllTunersRow < kPageSlotCount)
+            if (ChannelRecord* ch = data.Devices().FindChannel(receiver->channelIds[k]);
+                ch && nextAllTunersRow < kPageSlotCount)
                 bind(0, nextAllTunersRow++, receiver->address, *ch);
         if (!m_host.isBusy())
             m_host.progress(n >= 2 ? 5 + 75 * i / (n - 1) : 0, false);

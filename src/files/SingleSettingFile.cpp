@@ -245,7 +245,8 @@ bool WriteSingleTransmitterFile(QIODevice& file, const CDataManager& data, std::
                                 bool defaults, const std::uint8_t version[4])
 {
     const ReceiverRecord* receiver = data.Devices().FindReceiver(address);
-    const ChannelRecord* channel = receiver ? data.Devices().FindChannel(receiver->channelIds[selector == 1 ? 1 : 0]) : nullptr;
+    const ChannelRecord* channel
+        = receiver ? data.Devices().FindChannel(receiver->channelIds[selector == 1 ? 1 : 0]) : nullptr;
     if (!channel)
         return false;
     SingleTransmitterFileRecord record;

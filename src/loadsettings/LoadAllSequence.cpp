@@ -58,7 +58,8 @@ int takePortableSlot(CLoadSettings& d, bool skipDiffering, int question, int wan
         const int s = d.m_at.currentSlot++;
         const std::uint32_t address = zq->slotAddresses[s];
         const int index = address ? receiverIndexOf(address) : -1;
-        if ((skipDiffering && d.m_at.slotDiffers[std::size_t(s)]) || index < 0 || !d.m_data.Devices().FindReceiver(address))
+        if ((skipDiffering && d.m_at.slotDiffers[std::size_t(s)]) || index < 0
+            || !d.m_data.Devices().FindReceiver(address))
             continue;
         if (isSelection(d) && MatchSelection(checks(d), 2, d.m_at.currentBaseUnitIndex, question, s) != wanted)
             continue;

@@ -172,7 +172,8 @@ ChannelPlanBand* ChannelPlanTreeLoader::band(platform::DatabaseRecordSet& rs, Ch
         const quint16 pair = ChannelPlanKey(m_code, row.bandCode);
         if (!codes.bandSequenceMap.contains(pair))
             codes.bandSequenceMap.insert(pair, static_cast<quint8>(++m_bandSequence));
-        codes.bandBlockOfBandEnabled.insert(pair, ChannelPlanKey(block.bandBlockCode, codes.bandSequenceMap.value(pair)));
+        codes.bandBlockOfBandEnabled.insert(pair,
+                                            ChannelPlanKey(block.bandBlockCode, codes.bandSequenceMap.value(pair)));
         m_treeBandIndex = row.bandIndex;
         m_treeGroupIndex = -1;
         m_groupPosition = -1;

@@ -366,7 +366,8 @@ int CellEdits::OnButtonClicked(const CellChangeRequest& change, bool resend)
         CSetTblAlertSetting dialog(*m_context.frame, &m_form);
         dialog.AddEntry(*at.rx, change.row);
         dialog.Run();
-        const BaseUnitRecord* bu = change.column == col::ZqAlert ? m_form.data()->Devices().FindBaseUnit(at.address) : nullptr;
+        const BaseUnitRecord* bu
+            = change.column == col::ZqAlert ? m_form.data()->Devices().FindBaseUnit(at.address) : nullptr;
         const int result = dialog.GetResult(change.row, bu ? std::uint32_t(bu->address) : at.address);
         if (m_form.online()) {
             if (result == 1) {

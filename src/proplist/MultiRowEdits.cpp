@@ -306,8 +306,9 @@ int MultiRowEdits::OnComboBoxChangeMulti(const GroupControlRequest& request)
 
     m_state.groupChange = true;
     if (planColumn(column)) {
-        const ReceiverRecord* rx =
-            firstChannel && d ? d->Devices().FindReceiver(d->Devices().FindReceiverIpByChannel(firstChannel->id)) : nullptr;
+        const ReceiverRecord* rx = firstChannel && d
+            ? d->Devices().FindReceiver(d->Devices().FindReceiverIpByChannel(firstChannel->id))
+            : nullptr;
         if (!rx) {
             m_state.groupChange = false;
             return abandon();

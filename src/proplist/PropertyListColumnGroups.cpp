@@ -27,9 +27,10 @@ void showGroup(CXListCtrl& grid, const PropertyListColumnGroup& group, bool show
 
 QString PropertyListButtonStyle()
 {
-    return QStringLiteral("QPushButton { color: rgb(215,215,215); background: rgb(37,37,37); border: 1px solid rgb(62,62,62); }"
-                          "QPushButton:checked { background: rgb(0,120,216); }"
-                          "QPushButton:disabled { color: rgb(142,142,142); }");
+    return QStringLiteral(
+        "QPushButton { color: rgb(215,215,215); background: rgb(37,37,37); border: 1px solid rgb(62,62,62); }"
+        "QPushButton:checked { background: rgb(0,120,216); }"
+        "QPushButton:disabled { color: rgb(142,142,142); }");
 }
 
 PropertyListColumnGroups::PropertyListColumnGroups(QWidget& form, CXListCtrl& grid) : m_grid(grid)

@@ -141,8 +141,8 @@ std::vector<ScanTargetEntry> BuildRequestedScans(const SpectrumParameterDatabase
         request.bandCode = band.bandCode;
         request.address = std::uint32_t(choice->receiver);
         request.repeatCount = parameters.conditions.specifiedCount ? parameters.conditions.repeatCount : 1;
-        AppendScanTargets(request, *rx, data.Devices().FindChannel(rx->channelIds[0]), data.Devices().FindChannel(rx->channelIds[1]),
-                          interval, tables, out);
+        AppendScanTargets(request, *rx, data.Devices().FindChannel(rx->channelIds[0]),
+                          data.Devices().FindChannel(rx->channelIds[1]), interval, tables, out);
     }
     return out;
 }

@@ -59,7 +59,8 @@ protected:
     }
     void registerBaseUnit(std::uint32_t host, const BaseUnitSlotEntry (&entries)[3])
     {
-        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd).RegisterBaseUnit(net(host), entries));
+        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd)
+                        .RegisterBaseUnit(net(host), entries));
     }
     // What a successful connect leaves.
     CMMSocket* connect(CMMSocket* socket)

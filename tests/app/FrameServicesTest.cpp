@@ -321,7 +321,9 @@ TEST_F(FrameServicesTest, IndefiniteTransmittersAndKnownDestinations)
         AddDeviceAddress(kAddressReceiver, address);
     }
     auto settings = [&](std::uint32_t address, int channel) -> TransmitterSettingsBlock& {
-        return data.Devices().FindChannel(data.Devices().FindReceiver(address)->channelIds[channel])->transmitterSettings;
+        return data.Devices()
+            .FindChannel(data.Devices().FindReceiver(address)->channelIds[channel])
+            ->transmitterSettings;
     };
     struct Case {
         std::uint8_t batteryValid;

@@ -399,7 +399,8 @@ TEST_F(LiveJourneyTest, ALoadSendsTheStoredSettingsAndMarksWhatDidNotTake)
     {
         devsim::ReceiverModel& model = receiver(kRx[0]);
         std::lock_guard lock(model.mutex());
-        const ChannelRecord* ch = data().Devices().FindChannel(data().Devices().FindReceiver(net(kRx[0]))->channelIds[0]);
+        const ChannelRecord* ch
+            = data().Devices().FindChannel(data().Devices().FindReceiver(net(kRx[0]))->channelIds[0]);
         EXPECT_EQ(model.channels[0].status[devsim::layout::status::Group], ch->channelStatus.group);
         EXPECT_EQ(model.channelNumber(0), ch->channelStatus.channelNumber);
     }

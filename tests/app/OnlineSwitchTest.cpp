@@ -73,7 +73,10 @@ protected:
         // As after saving: the base unit's slots are not news.
         frame->devices().GetDataManager()->Devices().SnapshotBaseUnits();
     }
-    DeviceRegistration registration() { return DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd); }
+    DeviceRegistration registration()
+    {
+        return DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd);
+    }
 
     CTreeDeviceForm* deviceList() const { return dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList)); }
     int image(std::uint32_t host) const

@@ -76,14 +76,16 @@ TEST_F(ShellTest, TheProgramsAnalyzerSavesItsStateAndOffersTheAdvisersChannels)
     g_cpaConfig.header.channelsFlag = 1;
     g_cpaConfig.availableChannels = {&row};
     g_cpaConfig.channels.resize(1);
-    platform::sendMessage(f.paneServices().PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 0);
+    platform::sendMessage(f.paneServices().PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0,
+                          0);
     COptGpChDisplaySet* display = f.channelPlan().GetGpChDisplaySet();
     display->SetEnabled(1);
     EXPECT_TRUE(display->IsRecommendedChannel(12, 3, 4));
     EXPECT_FALSE(display->IsRecommendedChannel(12, 3, 5));
     // Cleared: nothing is recommended and the display switches off.
     ResetCpaConfiguration(1);
-    platform::sendMessage(f.paneServices().PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0, 0);
+    platform::sendMessage(f.paneServices().PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0,
+                          0);
     EXPECT_EQ(display->enabled(), 0);
 }
 

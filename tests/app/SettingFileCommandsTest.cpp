@@ -93,7 +93,10 @@ protected:
         SortIpAddresses(g_receiverIps, g_receiverCount);
         return *r;
     }
-    ChannelRecord& channel(const ReceiverRecord& r, int k) const { return *data().Devices().FindChannel(r.channelIds[k]); }
+    ChannelRecord& channel(const ReceiverRecord& r, int k) const
+    {
+        return *data().Devices().FindChannel(r.channelIds[k]);
+    }
 
     // Receivers of every model (the portable one in a base unit), remote
     // units, an omit entry, labels, placed channels and renamed pages, a

@@ -56,7 +56,8 @@ TEST_F(ReportTest, ChangedBaseUnitsAreListedOnceAndTheirFlagsCleared)
         ASSERT_TRUE(registration(RegistrationPath::ManualAdd).RegisterBaseUnit(device(n), none));
     frame->data.Devices().FindBaseUnit(device(1))->slotsChanged = 1;
     frame->data.Devices().FindBaseUnit(device(3))->slotsChanged = 1;
-    platform::stringToAnsiField(QStringLiteral("Stage left"), frame->data.Devices().FindBaseUnit(device(3))->baseUnitBlock.name);
+    platform::stringToAnsiField(QStringLiteral("Stage left"),
+                                frame->data.Devices().FindBaseUnit(device(3))->baseUnitBlock.name);
 
     CCollectCustomCheckDlg dlg(frame->data, CCollectCustomCheckDlg::kModeBaseUnits);
     EXPECT_EQ(dlg.text(), QStringLiteral("The following ZQs' configuration that is DEZ's number\n or IP address are updated"));

@@ -181,7 +181,8 @@ TEST_F(CollectTest, ReceiversOnTheBandBlockPathCheckEachCodeInTurnWithoutBlockin
     EXPECT_EQ(success, 1);
 
     const auto* rx = static_cast<const devsim::ReceiverModel*>(emu.find(kRx1));
-    const std::vector<quint8> blocks = frame->data.ChannelPlan().Codes().destinationBandBlocks.value(rx->destinationCode);
+    const std::vector<quint8> blocks
+        = frame->data.ChannelPlan().Codes().destinationBandBlocks.value(rx->destinationCode);
     ASSERT_GT(blocks.size(), 1u);
     Requests expected{"S11", "G1", "G2", "G8/1", "G8/2", "G7"};
     for (quint8 code : blocks)

@@ -249,7 +249,8 @@ TEST_F(DeviceListCommandsTest, TheContextMenuGraysItsItemsByTreeSelectionAndStat
     g_mainDisplay = 0;
 
     // A base unit whose three slots hold connected receivers offers no Connect.
-    ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd).RegisterReceiver(net(0x0A000113)));
+    ASSERT_TRUE(
+        DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd).RegisterReceiver(net(0x0A000113)));
     BaseUnitRecord* unit = data().Devices().FindBaseUnit(net(kBase));
     unit->slotAddresses[2] = net(0x0A000113);
     unit->slotUsed[2] = 1;

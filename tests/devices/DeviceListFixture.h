@@ -95,16 +95,19 @@ protected:
         ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd)
                         .RegisterReceiver(net(host), housed, kModelDezM08CK));
         if (*name)
-            platform::stringToAnsiField(QString::fromLatin1(name), data().Devices().FindReceiver(net(host))->receiverBlock.name);
+            platform::stringToAnsiField(QString::fromLatin1(name),
+                                        data().Devices().FindReceiver(net(host))->receiverBlock.name);
     }
     void addBaseUnit(std::uint32_t host, std::uint32_t slot1, std::uint32_t slot2 = 0)
     {
         const BaseUnitSlotEntry entries[3] = {{slot1 != 0, slot1}, {slot2 != 0, slot2}, {false, 0}};
-        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd).RegisterBaseUnit(net(host), entries));
+        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd)
+                        .RegisterBaseUnit(net(host), entries));
     }
     void addRemoteUnit(std::uint32_t host)
     {
-        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd).RegisterRemoteUnit(net(host)));
+        ASSERT_TRUE(
+            DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd).RegisterRemoteUnit(net(host)));
     }
     ChannelRecord& channel(std::uint32_t host, int ch) const
     {

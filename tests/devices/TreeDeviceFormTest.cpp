@@ -118,7 +118,8 @@ TEST_F(DeviceListTest, TreesShowReceiversByAddressThenBaseUnitsWithTheirSlotsAnd
 
     EXPECT_EQ(topLevelTexts(),
               (std::vector<QString>{"<192.168.0.9>", "<192.168.0.10>", "<192.168.0.200>", "<10.0.0.1>"}));
-    platform::stringToAnsiField(QStringLiteral(" STAGE "), data().Devices().FindReceiver(net(ip(192, 168, 0, 200)))->receiverBlock.name);
+    platform::stringToAnsiField(QStringLiteral(" STAGE "),
+                                data().Devices().FindReceiver(net(ip(192, 168, 0, 200)))->receiverBlock.name);
     QTreeWidgetItem* unit = deviceItem(ip(10, 0, 0, 1));
     ASSERT_EQ(unit->childCount(), 1);
     EXPECT_EQ(CViewTree::ItemImage(unit), CTreeDeviceForm::kImageZqLost);

@@ -94,7 +94,10 @@ protected:
         AddDeviceAddress(kAddressReceiver, ip(address));
         return *r;
     }
-    ChannelRecord& channel(const ReceiverRecord& r, int k) { return *writerData.Devices().FindChannel(r.channelIds[k]); }
+    ChannelRecord& channel(const ReceiverRecord& r, int k)
+    {
+        return *writerData.Devices().FindChannel(r.channelIds[k]);
+    }
 
     QByteArray write()
     {

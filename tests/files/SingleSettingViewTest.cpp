@@ -123,8 +123,10 @@ protected:
             if (rx) {
                 seen.receiverName = platform::ansiFieldToString(rx->receiverBlock.name);
                 seen.ch1Group = frame.data.Devices().FindChannel(rx->channelIds[0])->channelStatus.group;
-                seen.ch2Password = QByteArray(frame.data.Devices().FindChannel(rx->channelIds[1])->channelStatus.encryptionPassword, 8);
-                const ChannelRecord* tx = frame.data.Devices().FindChannel(rx->channelIds[g_loadTargetChannel == 0 ? 0 : 1]);
+                seen.ch2Password = QByteArray(
+                    frame.data.Devices().FindChannel(rx->channelIds[1])->channelStatus.encryptionPassword, 8);
+                const ChannelRecord* tx
+                    = frame.data.Devices().FindChannel(rx->channelIds[g_loadTargetChannel == 0 ? 0 : 1]);
                 seen.transmitterName = platform::ansiFieldToString(tx->transmitterSettings.transmitterName);
                 seen.rfPower = tx->transmitterSettings.rfPower;
                 seen.att = tx->transmitterSettings.att;

@@ -158,7 +158,8 @@ TEST_F(AlertSettingTest, PortableReceiversOfOneBaseUnitAreOneRow)
     addBaseUnit(kZq, {kSlot1, kSlot2, 0});
     record(kSlot1).modelCode = kModelDezH07CK;
     record(kSlot2).modelCode = kModelDezH07CK;
-    platform::stringToAnsiField(QStringLiteral("RACK A"), frame->data.Devices().FindBaseUnit(net(kZq))->baseUnitBlock.name);
+    platform::stringToAnsiField(QStringLiteral("RACK A"),
+                                frame->data.Devices().FindBaseUnit(net(kZq))->baseUnitBlock.name);
     goOnline();
     frame->sockets.FindZqSocket(net(kZq))->SetLinkLost(false);
     CSetTblAlertSetting d(*frame);

@@ -155,8 +155,9 @@ protected:
         CXComboBox* combo = grid().editors().shownComboBox();
         ASSERT_NE(combo, nullptr) << row << "/" << column << " enabled " << enabled(row, column) << " selected "
                                   << grid().GetSelectedCount() << " cur " << grid().selection().GetCurrentRow() << "/"
-                                  << grid().selection().GetCurrentColumn() << " text " << text(row, column).toStdString()
-                                  << " edit " << (grid().editors().shownEditBox() != nullptr);
+                                  << grid().selection().GetCurrentColumn() << " text "
+                                  << text(row, column).toStdString() << " edit "
+                                  << (grid().editors().shownEditBox() != nullptr);
         QTest::keyClick(combo, Qt::Key_Down);
     }
     void type(int row, int column, const QString& text)

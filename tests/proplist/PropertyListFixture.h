@@ -147,7 +147,10 @@ protected:
         bu->slotUsed[0] = 1;
         return *bu;
     }
-    ChannelRecord& channel(const ReceiverRecord& rx, int ch) { return *frame.data.Devices().FindChannel(rx.channelIds[ch]); }
+    ChannelRecord& channel(const ReceiverRecord& rx, int ch)
+    {
+        return *frame.data.Devices().FindChannel(rx.channelIds[ch]);
+    }
     // Places the channel on row `row` of page 0 and binds it.
     void bind(const ReceiverRecord& rx, int ch, int row)
     {

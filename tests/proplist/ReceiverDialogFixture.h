@@ -42,14 +42,18 @@ protected:
     devsim::ReceiverModel& connected(std::uint32_t host, const char* name = "STAGE L")
     {
         addReceiver(host, kModelDezM08CK);
-        platform::stringToAnsiField(QString::fromLatin1(name), frame->data.Devices().FindReceiver(net(host))->receiverBlock.name);
+        platform::stringToAnsiField(QString::fromLatin1(name),
+                                    frame->data.Devices().FindReceiver(net(host))->receiverBlock.name);
         if (!emu.running())
             goOnline();
         frame->sockets.FindReceiverSocket(net(host))->SetLinkLost(false);
         return receiverAt(host);
     }
     devsim::ReceiverModel& receiverAt(std::uint32_t host) { return *static_cast<devsim::ReceiverModel*>(emu.find(host)); }
-    std::int32_t channelId(std::uint32_t host, int index) { return frame->data.Devices().FindReceiver(net(host))->channelIds[index]; }
+    std::int32_t channelId(std::uint32_t host, int index)
+    {
+        return frame->data.Devices().FindReceiver(net(host))->channelIds[index];
+    }
 
     // First payload byte of each request with `command`.
     std::vector<int> valuesOf(std::uint32_t host, std::uint8_t command)

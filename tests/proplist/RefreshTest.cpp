@@ -186,7 +186,8 @@ TEST_F(RefreshTest, OfflineTransmitterTypeChangeRebuildsItsColumns)
     const QString oldType = text(0, 35);
     QString newType;
     for (int i = 0; i < frame.data.TransmitterTypes().TransmitterTypeCount() && newType.isEmpty(); ++i) {
-        const QString t = platform::ansiFieldToString(frame.data.TransmitterTypes().GetTransmitterTypeAt(i)->typeName, 16);
+        const QString t
+            = platform::ansiFieldToString(frame.data.TransmitterTypes().GetTransmitterTypeAt(i)->typeName, 16);
         if (t != oldType && TransmitterModelCode(t) >= 0 && TransmitterModelCode(t) != ch.transmitterSettings.transmitterModel)
             newType = t;
     }

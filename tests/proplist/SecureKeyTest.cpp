@@ -181,7 +181,9 @@ TEST_F(SecureKeyTest, RemovedReceiverEndsTheRunWithCode5)
 {
     connected(kRx).setTransmitterLink(0, true);
     script(kRx, {kBusyForever, 1, 0});
-    whileRunning = [this](QDialog&) { when(kRx, cmd::SecureKeyStatus, [this] { frame->data.Devices().RemoveReceiver(net(kRx)); }); };
+    whileRunning = [this](QDialog&) {
+        when(kRx, cmd::SecureKeyStatus, [this] { frame->data.Devices().RemoveReceiver(net(kRx)); });
+    };
     EXPECT_EQ(run(kRx), 1);
     EXPECT_EQ(resultCode, kSecureKeyCommunicationError);
     EXPECT_EQ(requestsOf(emu, kRx).size(), 3u) << "nothing after the removal";
@@ -285,7 +287,9 @@ TEST_F(SecureKeyMultiTest, RemovedReceiverEndsItsEntryWithResult0)
     multi.AddChannel(channelId(kRx, 0), 0, QStringLiteral("A"));
     multi.AddChannel(channelId(kRx2, 0), 1, QStringLiteral("B"));
     // Removed while its acquisition runs: no further request, and the run goes on.
-    whileRunning = [this](QDialog&) { when(kRx, cmd::SecureKeyStatus, [this] { frame->data.Devices().RemoveReceiver(net(kRx)); }); };
+    whileRunning = [this](QDialog&) {
+        when(kRx, cmd::SecureKeyStatus, [this] { frame->data.Devices().RemoveReceiver(net(kRx)); });
+    };
     {
         std::lock_guard lock(receiverAt(kRx2).mutex());
         receiverAt(kRx2).channels[0].secureKeyStart = {0, 1, 0};

@@ -96,7 +96,10 @@ protected:
             frame->data.Devices().FindChannel(std::int32_t(rx.channelIds[i]))->channelStatus.band = std::uint8_t(band);
         return rx;
     }
-    ChannelRecord& channelOf(std::uint32_t host, int index) { return *frame->data.Devices().FindChannel(channelId(host, index)); }
+    ChannelRecord& channelOf(std::uint32_t host, int index)
+    {
+        return *frame->data.Devices().FindChannel(channelId(host, index));
+    }
     void addBoth(CSetTblGpChSelection& d, std::uint32_t host)
     {
         ReceiverRecord& rx = prepare(host);

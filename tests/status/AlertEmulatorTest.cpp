@@ -77,7 +77,10 @@ protected:
         return std::size_t(std::count_if(link.events.begin(), link.events.end(),
                                          [code](const auto& e) { return e.second.eventCode == code; }));
     }
-    void drainViewer() { timers.advance(CAlertViewerForm::kReleaseCheckMs + 100 * (dm.Queues().AlertEvents().size() + 1)); }
+    void drainViewer()
+    {
+        timers.advance(CAlertViewerForm::kReleaseCheckMs + 100 * (dm.Queues().AlertEvents().size() + 1));
+    }
 };
 
 TEST_F(AlertsFromDevices, RfLowOnCh2IsLoggedListedAndHeldAfterItsEnd)

@@ -57,7 +57,8 @@ protected:
     // Binds the i-th test channel to a row.
     void bindRow(CQKBBaseForm& p, int row, int channel)
     {
-        bind(*p.GetRow(row), frame.data.Devices().FindReceiverIpByChannel(ids[std::size_t(channel)]), ids[std::size_t(channel)]);
+        bind(*p.GetRow(row), frame.data.Devices().FindReceiverIpByChannel(ids[std::size_t(channel)]),
+             ids[std::size_t(channel)]);
     }
     void click(CQKBBaseForm& p, int row, Qt::KeyboardModifiers modifiers = {})
     {
