@@ -6,6 +6,7 @@
 #include "controls/XListGroupControlGrid.h"
 #include "controls/XListHelpers.h"
 #include "model/DataManager.h"
+#include "proplist/PropertyListColumn.h"
 #include "proplist/PropertyListMessages.h"
 #include "proplist/SettingTableForm.h"
 #include "status/StatusViewForm.h"
@@ -37,33 +38,33 @@ struct MenuItem {
 GroupControlEntry GroupControlEntryOf(int id)
 {
     switch (id) {
-    case kAllMuting: return {34, 0, QStringLiteral("MUTING")};
-    case kAllUnmuting: return {34, 0, QStringLiteral("UNMUTING")};
-    case kTimeReset: return {43, 0, QString()};
-    case 39063: return {37, 0, QStringLiteral("ACTIVE")};
-    case 39064: return {37, 0, QStringLiteral("SLEEP")};
-    case 39065: return {38, 0, QStringLiteral("Low 1mW")};
-    case 39066: return {38, 0, QStringLiteral("Mid 10mW")};
-    case 39067: return {38, 0, QStringLiteral("High 50mW")};
-    case 39019: return {39, 0, QStringLiteral("MIC")};
-    case 39020: return {39, 0, QStringLiteral("LINE")};
-    case 39023: return {40, 0, QStringLiteral("P3ATT")};
-    case 39024: return {40, 0, QStringLiteral("M3ATT")};
-    case 39042: return {42, 0, QStringLiteral("OFF")};
-    case 39043: return {42, 0, QStringLiteral("ON")};
-    case 39044: return {44, 0, QStringLiteral("OFF")};
-    case 39045: return {44, 0, QStringLiteral("1kHz")};
-    case 39046: return {45, 0, QStringLiteral("UNLOCK")};
-    case 39047: return {45, 0, QStringLiteral("LOCK")};
+    case kAllMuting: return {col::AfOutput, 0, QStringLiteral("MUTING")};
+    case kAllUnmuting: return {col::AfOutput, 0, QStringLiteral("UNMUTING")};
+    case kTimeReset: return {col::Time, 0, QString()};
+    case 39063: return {col::PowerSave, 0, QStringLiteral("ACTIVE")};
+    case 39064: return {col::PowerSave, 0, QStringLiteral("SLEEP")};
+    case 39065: return {col::RfPower, 0, QStringLiteral("Low 1mW")};
+    case 39066: return {col::RfPower, 0, QStringLiteral("Mid 10mW")};
+    case 39067: return {col::RfPower, 0, QStringLiteral("High 50mW")};
+    case 39019: return {col::InputLevel, 0, QStringLiteral("MIC")};
+    case 39020: return {col::InputLevel, 0, QStringLiteral("LINE")};
+    case 39023: return {col::Att, 0, QStringLiteral("P3ATT")};
+    case 39024: return {col::Att, 0, QStringLiteral("M3ATT")};
+    case 39042: return {col::Phantom, 0, QStringLiteral("OFF")};
+    case 39043: return {col::Phantom, 0, QStringLiteral("ON")};
+    case 39044: return {col::InternalSg, 0, QStringLiteral("OFF")};
+    case 39045: return {col::InternalSg, 0, QStringLiteral("1kHz")};
+    case 39046: return {col::PowerSwLock, 0, QStringLiteral("UNLOCK")};
+    case 39047: return {col::PowerSwLock, 0, QStringLiteral("LOCK")};
     default: break;
     }
     if (id >= 39025 && id <= 39041) {
         const int dB = 3 * (id - 39025);
-        return {40, dB, QStringLiteral("%1dB").arg(dB)};
+        return {col::Att, dB, QStringLiteral("%1dB").arg(dB)};
     }
     for (std::size_t i = 0; i < std::size(kLcfIds); ++i)
         if (kLcfIds[i] == id)
-            return {41, kLcfSteps[i], lcfLabel(kLcfSteps[i])};
+            return {col::Lcf, kLcfSteps[i], lcfLabel(kLcfSteps[i])};
     return {};
 }
 
@@ -144,32 +145,33 @@ void FrameGroupControl::SendGroupControl(int column, int value, const QString& l
     request.text = label;
     platform::MessageId message = 0;
     switch (column) {
-    case 34: case 37: case 38: case 39: case 42: case 44: case 45:
+    case col::AfOutput: case col::PowerSave: case col::RfPower: case col::InputLevel: case col::Phantom:
+    case col::InternalSg: case col::PowerSwLock:
         request.kind = CellEditorKind::DropDown;
         message = WM_GROUP_COMBO_CHANGE;
         break;
-    case 40:
+    case col::Att:
         request.kind = CellEditorKind::Spin;
         request.value = value;
         request.unit = QStringLiteral("dB");
         for (int i = 0; i < request.rowCount; ++i)
-            grid.SetSpinValue(request.rows[i], 40, value);
+            grid.SetSpinValue(request.rows[i], col::Att, value);
         message = WM_GROUP_SPIN_CHANGE;
         break;
-    case 41:
+    case col::Lcf:
         request.kind = CellEditorKind::Spin;
         request.value = value;
         request.secondValue = value * 5;
         request.unit = QStringLiteral("Hz");
         for (int i = 0; i < request.rowCount; ++i) {
-            const XListCellData* cell = grid.GetCell(request.rows[i], 41);
+            const XListCellData* cell = grid.GetCell(request.rows[i], col::Lcf);
             if (cell && !cell->lcfTable.empty())
-                grid.SetSpinValue(request.rows[i], 41,
+                grid.SetSpinValue(request.rows[i], col::Lcf,
                                   LcfValueToIndex(value * 5, int(cell->lcfTable.size()) - 1, cell->lcfTable));
         }
         message = WM_GROUP_SPIN_CHANGE;
         break;
-    case 43:
+    case col::Time:
         request.kind = CellEditorKind::Button;
         message = WM_GROUP_BUTTON_CLICK;
         break;
