@@ -347,7 +347,7 @@ bool MultiRowEdits::SkipRepeatedReceiverRow(int row)
         return false;
     const QString address = m_grid->GetCellText(row, col::IpAddress);
     for (int i = 0; i < m_groupRequest.rowCount; ++i) {
-        if (m_grid->GetCellText(m_groupRequest.rows[i], 1) != address)
+        if (m_grid->GetCellText(m_groupRequest.rows[i], col::IpAddress) != address)
             continue;
         if (m_groupRequest.rowFlags[i])
             return true;
