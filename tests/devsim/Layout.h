@@ -62,6 +62,8 @@ namespace txstatus {
 constexpr std::size_t Size = 26;
 constexpr std::size_t LinkQuality = 1;
 constexpr std::size_t RfRemoteState = 2;
+constexpr std::size_t Present = 3;
+constexpr std::size_t NameValid = 4;
 constexpr std::size_t Label = 5;
 constexpr std::size_t LinkLevelA = 24;
 constexpr std::size_t LinkLevelB = 25;

@@ -156,6 +156,8 @@ void ReceiverModel::linkTransmitter(Channel& c, bool up)
     auto& ts = c.txStatus;
     ts[0] = up ? std::uint8_t(ts[0] & 0xF0) : std::uint8_t(ts[0] | 0x01);
     ts[L::txstatus::RfRemoteState] = up ? 1 : 0;
+    // A linked transmitter is there and reports its name.
+    ts[L::txstatus::Present] = ts[L::txstatus::NameValid] = up ? 1 : 0;
     // The link's two quality bytes: 2 and up is a usable link.
     ts[L::txstatus::LinkLevelA] = ts[L::txstatus::LinkLevelB] = up ? 3 : 0;
 }
