@@ -514,7 +514,8 @@ platform::Result CStatusViewForm::onMessage(platform::Message& m)
         gpChChanged(std::uint32_t(m.wParam), std::int32_t(m.lParam));
         return 0;
     case WM_CHANNEL_LABEL_CHANGED: {
-        const auto* text = reinterpret_cast<const QString*>(m.lParam);
+        // The device list sends the label as the message's payload.
+        const QString* text = m.payloadAs<QString>();
         for (CQKBBaseForm* page : m_pages)
             page->SetRowLabel(std::int32_t(m.wParam), text ? *text : QString());
         return 0;

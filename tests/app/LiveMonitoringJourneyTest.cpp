@@ -31,6 +31,7 @@
 #include "link/LinkFixture.h"
 #include "loadsettings/LoadSettings.h"
 #include "model/DataManager.h"
+#include "proplist/PropertyListColumn.h"
 #include "proplist/SendGPCH.h"
 #include "proplist/SetTblGpChSelection.h"
 #include "proplist/SetTblSettingChange.h"
@@ -335,6 +336,28 @@ TEST_F(LiveJourneyTest, ARenameOnOnePropertyRowReachesBothRowsAndTheDevice)
     goOnline();
     EXPECT_TRUE(waitFor(everywhere, 5000)) << "online again: " << shown();
     saveScreenshot(*frame, QStringLiteral("live-rename-online-again"));
+}
+
+// A transmitter renamed on its property-list row while offline: its status
+// row shows the new name at once, as no status comes to bring it.
+TEST_F(LiveJourneyTest, ATransmitterRenamedOfflineShowsItsNewNameOnItsStatusRow)
+{
+    startSystem();
+    startProgram();
+    goOnline();
+    click(CXToolBar::kOffline);
+    ASSERT_EQ(g_online, 0);
+    const int row = propertyRow(kRx[1], 1);
+    ASSERT_GE(row, 0);
+    const CQKBForm* status = statusRow(kRx[1], 1);
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(status->GetTransmitterNameText(), QStringLiteral("BASS"));
+
+    typeIntoCell(row, col::TransmitterName, QStringLiteral("BASS"));
+    EXPECT_EQ(cell(kRx[1], 1, col::TransmitterName), QStringLiteral("BASS"));
+    EXPECT_TRUE(waitFor([&] { return status->GetTransmitterNameText() == QStringLiteral("BASS"); }, 2000))
+        << "status row shows [" << status->GetTransmitterNameText().toStdString() << "]";
+    saveScreenshot(*frame, QStringLiteral("live-transmitter-renamed-offline"));
 }
 
 // The GP/CH cell's button opens the group/channel choice for the row's
