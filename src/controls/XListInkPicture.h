@@ -1,13 +1,12 @@
 #pragma once
-// A cell text's picture on one background, and what it was drawn for. The
-// painter's shared cache holds the pictures; each cell also keeps the one it
-// was last copied from, so repainting an unchanged cell needs no look-up (the
-// key's hashing and the cache's scattered nodes cost more than the copy).
+// What a cell text's picture on one background was drawn for, where its ink
+// is kept, and the picture a cell was last drawn from: repainting an
+// unchanged cell needs no look-up (the key's hashing and the cache's
+// scattered nodes cost more than copying the ink).
 #include "controls/XListCellData.h"
 #include <QHashFunctions>
-#include <QImage>
 #include <QPoint>
-#include <memory>
+#include <QRect>
 
 struct XListPictureKey {
     quint64 textId = 0; // a laid-out text, renamed whenever it is laid out again
@@ -24,15 +23,17 @@ inline size_t qHash(const XListPictureKey& key, size_t seed = 0)
     return qHashMulti(seed, key.textId, key.textColor, key.back, key.fontId, key.fractionX, key.fractionY);
 }
 
-// Only the part of the picture that differs from its background: the rest is
-// that background already, and copying fewer pixels is cheaper.
-struct XListInkPicture {
-    QImage ink; // null when the text leaves the background as it is
-    QPoint at;  // where the ink starts in the whole picture
+// Only the part of a picture that differs from its background is kept: the
+// rest is that background already, and copying fewer pixels is cheaper.
+struct XListInkPlace {
+    int page = -1; // -1: the text leaves the background as it is
+    QRect rect;    // the ink on its page
+    QPoint at;     // where the ink starts in the whole picture
 };
 
-// The picture a cell was last drawn from; empty until then.
+// The picture a cell was last drawn from; valid while the ink pages are of `generation`.
 struct XListPictureRef {
     XListPictureKey key;
-    std::shared_ptr<const XListInkPicture> picture;
+    quint64 generation = 0;
+    XListInkPlace place;
 };

@@ -1,7 +1,7 @@
 #include "controls/XListPainter.h"
 #include "controls/XListCtrl.h"
 #include "controls/XListHelpers.h"
-#include <QCache>
+#include "controls/XListInkAtlas.h"
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
@@ -14,25 +14,11 @@ constexpr int kNumberArea = 26;
 // Room around a text's box in its picture for glyphs that reach past it.
 constexpr int kPicturePadX = 2;
 constexpr int kPicturePadY = 1;
-// All grids' text pictures together; the least recently drawn go first.
-constexpr int kPictureBudgetKiB = 24 * 1024;
 // The largest picture drawn; a longer text is drawn directly.
 constexpr int kScratchWidth = 512;
 constexpr int kScratchHeight = 64;
 
 bool g_picturesEnabled = true;
-
-using PictureKey = XListPictureKey;
-using InkPicture = XListInkPicture;
-
-// The cache's own hold on a picture; cells drawn from it hold it too.
-using HeldPicture = std::shared_ptr<const InkPicture>;
-
-QCache<PictureKey, HeldPicture>& pictures()
-{
-    static QCache<PictureKey, HeldPicture> cache(kPictureBudgetKiB);
-    return cache;
-}
 
 // The pixels of `area` in `image` that are not `back`; empty when none.
 QRect inkBounds(const QImage& image, const QRect& area, QRgb back)
@@ -152,7 +138,7 @@ XListPainter::~XListPainter() = default;
 void XListPainter::setPicturesEnabled(bool enabled)
 {
     g_picturesEnabled = enabled;
-    pictures().clear();
+    XListInkAtlas::shared().clear();
 }
 
 void XListPainter::SetGridLines(bool on)
@@ -445,35 +431,37 @@ bool XListPainter::drawPicture(QPainter& p, QPointF at, const PictureText& text,
         m_fontId = fontIdOf(p.font());
         m_scratchPainter.reset();
     }
-    const PictureKey key{text.id, textColor, back, m_fontId, qRound(inside.x() * 64), qRound(inside.y() * 64)};
-    const InkPicture* picture = last && last->picture && last->key == key ? last->picture.get() : nullptr;
-    if (!picture) {
-        HeldPicture held = pictureFor(p, key, text.laidOut, area.size(), inside);
-        if (!held)
+    const XListPictureKey key{text.id, textColor, back, m_fontId, qRound(inside.x() * 64), qRound(inside.y() * 64)};
+    XListInkAtlas& atlas = XListInkAtlas::shared();
+    XListInkPlace place;
+    if (last && last->generation == atlas.generation() && last->key == key) {
+        place = last->place;
+    } else {
+        const XListInkPlace* found = pictureFor(p, key, text.laidOut, area.size(), inside);
+        if (!found)
             return false;
-        picture = held.get();
+        place = *found;
         if (last)
-            *last = {key, std::move(held)};
+            *last = {key, atlas.generation(), place};
     }
-    if (picture->ink.isNull())
+    if (place.page < 0)
         return true;
-    const QRect ink(area.topLeft() + picture->at, picture->ink.size());
+    const QRect ink(area.topLeft() + place.at, place.rect.size());
     const QRect inkShown = ink & shown;
-    if (inkShown == ink)
-        p.drawImage(ink.topLeft(), picture->ink);
-    else if (!inkShown.isEmpty())
-        p.drawImage(inkShown.topLeft(), picture->ink, inkShown.translated(-ink.topLeft()));
+    if (!inkShown.isEmpty())
+        p.drawImage(inkShown.topLeft(), atlas.page(place.page),
+                    inkShown.translated(place.rect.topLeft() - ink.topLeft()));
     if (drawn)
         *drawn = inkShown;
     return true;
 }
 
-std::shared_ptr<const XListInkPicture> XListPainter::pictureFor(const QPainter& p, const XListPictureKey& key,
-                                                                const QStaticText& laidOut, QSize size,
-                                                                QPointF inside)
+const XListInkPlace* XListPainter::pictureFor(const QPainter& p, const XListPictureKey& key, const QStaticText& laidOut,
+                                              QSize size, QPointF inside)
 {
-    if (const HeldPicture* cached = pictures().object(key))
-        return *cached;
+    XListInkAtlas& atlas = XListInkAtlas::shared();
+    if (const XListInkPlace* found = atlas.find(key))
+        return found;
     if (!m_scratchPainter) {
         if (!m_scratch)
             m_scratch = std::make_unique<QImage>(kScratchWidth, kScratchHeight, QImage::Format_RGB32);
@@ -485,13 +473,7 @@ std::shared_ptr<const XListInkPicture> XListPainter::pictureFor(const QPainter& 
     m_scratchPainter->fillRect(local, xlistColor(key.back));
     m_scratchPainter->setPen(xlistColor(key.textColor));
     m_scratchPainter->drawStaticText(inside, laidOut);
-    const QRect ink = inkBounds(*m_scratch, local, xlistColor(key.back).rgb());
-    HeldPicture made = std::make_shared<const InkPicture>(
-        InkPicture{ink.isEmpty() ? QImage() : m_scratch->copy(ink), ink.topLeft()});
-    const qsizetype costKiB = made->ink.sizeInBytes() / 1024 + 1;
-    if (!pictures().insert(key, new HeldPicture(made), int(costKiB)))
-        return nullptr;
-    return made;
+    return atlas.add(key, *m_scratch, inkBounds(*m_scratch, local, xlistColor(key.back).rgb()));
 }
 
 QString XListPainter::clippedText(int row, int column) const

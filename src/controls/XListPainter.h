@@ -88,9 +88,9 @@ private:
     bool drawPicture(QPainter& p, QPointF at, const PictureText& text, COLORREF textColor, COLORREF back,
                      const QRect& cell, const QRect* clip = nullptr, QRect* drawn = nullptr,
                      XListPictureRef* last = nullptr);
-    // The picture of `key`, from the cache or drawn now; null when it would not fit the cache.
-    std::shared_ptr<const XListInkPicture> pictureFor(const QPainter& p, const XListPictureKey& key,
-                                                      const QStaticText& laidOut, QSize size, QPointF inside);
+    // Where the ink of `key`'s picture is kept, found or drawn now; null when it cannot be kept.
+    const XListInkPlace* pictureFor(const QPainter& p, const XListPictureKey& key, const QStaticText& laidOut,
+                                    QSize size, QPointF inside);
     void setPenColor(QPainter& p, COLORREF text);
     // Where drawStoredText puts a cell's text.
     QRect storedTextRect(int column, const QRect& cell) const;
