@@ -3,7 +3,9 @@
 // The grid paints from here itself; the model only serves the view's
 // geometry, the header and accessibility.
 #include "controls/XListCellData.h"
+#include "controls/XListInkPicture.h"
 #include <QAbstractTableModel>
+#include <QSizeF>
 #include <QStaticText>
 #include <vector>
 
@@ -13,9 +15,14 @@ struct XListShownText {
     QStaticText laidOut;
     QStaticText elided; // laidOut cut to fit elidedWidth pixels
     int elidedWidth = -1;
+    // Their sizes, kept here as a repaint of many cells would otherwise wait
+    // on each text's layout data to be read in.
+    QSizeF laidOutSize;
+    QSizeF elidedSize;
     // Name laidOut and elided in the painter's picture cache; 0 before the first layout.
     quint64 laidOutId = 0;
     quint64 elidedId = 0;
+    XListPictureRef picture;
 };
 
 struct XListRow {

@@ -1,7 +1,7 @@
 #include "controls/XListPainter.h"
 #include "controls/XListCtrl.h"
 #include "controls/XListHelpers.h"
-#include <QCache>
+#include "controls/XListInkAtlas.h"
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
@@ -14,41 +14,11 @@ constexpr int kNumberArea = 26;
 // Room around a text's box in its picture for glyphs that reach past it.
 constexpr int kPicturePadX = 2;
 constexpr int kPicturePadY = 1;
-// All grids' text pictures together; the least recently drawn go first.
-constexpr int kPictureBudgetKiB = 24 * 1024;
 // The largest picture drawn; a longer text is drawn directly.
 constexpr int kScratchWidth = 512;
 constexpr int kScratchHeight = 64;
 
 bool g_picturesEnabled = true;
-
-struct PictureKey {
-    quint64 textId = 0; // a laid-out text, renamed whenever it is laid out again
-    COLORREF textColor = 0;
-    COLORREF back = 0;
-    int fontId = 0;
-    int fractionX = 0; // the text's offset in the picture, in 1/64 pixel
-    int fractionY = 0;
-    friend bool operator==(const PictureKey&, const PictureKey&) = default;
-};
-
-size_t qHash(const PictureKey& key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.textId, key.textColor, key.back, key.fontId, key.fractionX, key.fractionY);
-}
-
-// The part of a text's picture that differs from its background: the rest is
-// that background already, and copying fewer pixels is cheaper.
-struct InkPicture {
-    QImage ink; // null when the text leaves the background as it is
-    QPoint at;  // where the ink starts in the whole picture
-};
-
-QCache<PictureKey, InkPicture>& pictures()
-{
-    static QCache<PictureKey, InkPicture> cache(kPictureBudgetKiB);
-    return cache;
-}
 
 // The pixels of `area` in `image` that are not `back`; empty when none.
 QRect inkBounds(const QImage& image, const QRect& area, QRgb back)
@@ -168,7 +138,7 @@ XListPainter::~XListPainter() = default;
 void XListPainter::setPicturesEnabled(bool enabled)
 {
     g_picturesEnabled = enabled;
-    pictures().clear();
+    XListInkAtlas::shared().clear();
 }
 
 void XListPainter::SetGridLines(bool on)
@@ -407,47 +377,50 @@ bool XListPainter::drawStoredText(QPainter& p, const XListRow& data, int column,
     if (!slot.source.isSharedWith(stored) || slot.laidOutId == 0) {
         slot.source = stored;
         slot.laidOut = laidOutText(RemoveAmpersandPrefixes(stored), p.font());
+        slot.laidOutSize = slot.laidOut.size();
         slot.laidOutId = nextTextId();
         slot.elidedWidth = -1;
     }
     const QRect area = storedTextRect(column, textRect);
     const QStaticText* shown = &slot.laidOut;
+    QSizeF size = slot.laidOutSize;
     quint64 shownId = slot.laidOutId;
     // A text wider than its column ends in an ellipsis rather than mid-letter.
-    if (slot.laidOut.size().width() > area.width() && area.width() > 0) {
+    if (size.width() > area.width() && area.width() > 0) {
         if (slot.elidedWidth != area.width()) {
             slot.elidedWidth = area.width();
             const QString elided = QFontMetrics(p.font()).elidedText(slot.laidOut.text(), Qt::ElideRight, area.width());
             slot.elided = laidOutText(elided, p.font());
+            slot.elidedSize = slot.elided.size();
             slot.elidedId = nextTextId();
         }
         shown = &slot.elided;
+        size = slot.elidedSize;
         shownId = slot.elidedId;
     }
     const bool right = m_grid.m_model->alignment(column) & (Qt::AlignRight | Qt::AlignHCenter);
     const Qt::Alignment align = right ? Qt::AlignRight : Qt::AlignLeft;
-    const QSizeF size = shown->size();
     QRect drawn;
     if (back && size.width() <= area.width() && size.height() <= area.height()
-        && drawPicture(p, placed(area, align, size), *shown, shownId, text, *back, cell, nullptr, &drawn))
+        && drawPicture(p, placed(area, align, size), {*shown, size, shownId}, text, *back, cell, nullptr, &drawn,
+                       &slot.picture))
         return !drawn.isEmpty() && drawn.right() >= cell.right();
     setPenColor(p, text);
     drawLaidOut(p, area, align, *shown);
     return true;
 }
 
-bool XListPainter::drawPicture(QPainter& p, QPointF at, const QStaticText& laidOut, quint64 textId, COLORREF text,
-                               COLORREF back, const QRect& cell, const QRect* clip, QRect* drawn)
+bool XListPainter::drawPicture(QPainter& p, QPointF at, const PictureText& text, COLORREF textColor, COLORREF back,
+                               const QRect& cell, const QRect* clip, QRect* drawn, XListPictureRef* last)
 {
     if (drawn)
         *drawn = QRect();
     if (!g_picturesEnabled || !(&p == m_checkedPainter ? m_checkedCopiesExactly : picturesCopyExactly(p)))
         return false;
-    const QSizeF size = laidOut.size();
     const QPoint origin(int(std::floor(at.x())) - kPicturePadX, int(std::floor(at.y())) - kPicturePadY);
     const QPointF inside = at - QPointF(origin);
-    const QRect area(origin, QSize(int(std::ceil(inside.x() + size.width())) + kPicturePadX,
-                                   int(std::ceil(inside.y() + size.height())) + kPicturePadY));
+    const QRect area(origin, QSize(int(std::ceil(inside.x() + text.size.width())) + kPicturePadX,
+                                   int(std::ceil(inside.y() + text.size.height())) + kPicturePadY));
     const QRect shown = clip ? area & *clip : area;
     if (shown.isEmpty())
         return true;
@@ -458,38 +431,49 @@ bool XListPainter::drawPicture(QPainter& p, QPointF at, const QStaticText& laidO
         m_fontId = fontIdOf(p.font());
         m_scratchPainter.reset();
     }
-    const PictureKey key{textId, text, back, m_fontId, qRound(inside.x() * 64), qRound(inside.y() * 64)};
-    const InkPicture* picture = pictures().object(key);
-    if (!picture) {
-        if (!m_scratchPainter) {
-            if (!m_scratch)
-                m_scratch = std::make_unique<QImage>(kScratchWidth, kScratchHeight, QImage::Format_RGB32);
-            m_scratchPainter = std::make_unique<QPainter>(m_scratch.get());
-            m_scratchPainter->setFont(p.font());
-        }
-        // Text drawn on its background exactly as on the grid, at the same part-pixel offset.
-        const QRect local(QPoint(0, 0), area.size());
-        m_scratchPainter->fillRect(local, xlistColor(back));
-        m_scratchPainter->setPen(xlistColor(text));
-        m_scratchPainter->drawStaticText(inside, laidOut);
-        const QRect ink = inkBounds(*m_scratch, local, xlistColor(back).rgb());
-        auto made = std::make_unique<InkPicture>(InkPicture{ink.isEmpty() ? QImage() : m_scratch->copy(ink), ink.topLeft()});
-        const qsizetype costKiB = made->ink.sizeInBytes() / 1024 + 1;
-        picture = made.get();
-        if (!pictures().insert(key, made.release(), int(costKiB)))
+    const XListPictureKey key{text.id, textColor, back, m_fontId, qRound(inside.x() * 64), qRound(inside.y() * 64)};
+    XListInkAtlas& atlas = XListInkAtlas::shared();
+    XListInkPlace place;
+    if (last && last->generation == atlas.generation() && last->key == key) {
+        place = last->place;
+    } else {
+        const XListInkPlace* found = pictureFor(p, key, text.laidOut, area.size(), inside);
+        if (!found)
             return false;
+        place = *found;
+        if (last)
+            *last = {key, atlas.generation(), place};
     }
-    if (picture->ink.isNull())
+    if (place.page < 0)
         return true;
-    const QRect ink(area.topLeft() + picture->at, picture->ink.size());
+    const QRect ink(area.topLeft() + place.at, place.rect.size());
     const QRect inkShown = ink & shown;
-    if (inkShown == ink)
-        p.drawImage(ink.topLeft(), picture->ink);
-    else if (!inkShown.isEmpty())
-        p.drawImage(inkShown.topLeft(), picture->ink, inkShown.translated(-ink.topLeft()));
+    if (!inkShown.isEmpty())
+        p.drawImage(inkShown.topLeft(), atlas.page(place.page),
+                    inkShown.translated(place.rect.topLeft() - ink.topLeft()));
     if (drawn)
         *drawn = inkShown;
     return true;
+}
+
+const XListInkPlace* XListPainter::pictureFor(const QPainter& p, const XListPictureKey& key, const QStaticText& laidOut,
+                                              QSize size, QPointF inside)
+{
+    XListInkAtlas& atlas = XListInkAtlas::shared();
+    if (const XListInkPlace* found = atlas.find(key))
+        return found;
+    if (!m_scratchPainter) {
+        if (!m_scratch)
+            m_scratch = std::make_unique<QImage>(kScratchWidth, kScratchHeight, QImage::Format_RGB32);
+        m_scratchPainter = std::make_unique<QPainter>(m_scratch.get());
+        m_scratchPainter->setFont(p.font());
+    }
+    // Text drawn on its background exactly as on the grid, at the same part-pixel offset.
+    const QRect local(QPoint(0, 0), size);
+    m_scratchPainter->fillRect(local, xlistColor(key.back));
+    m_scratchPainter->setPen(xlistColor(key.textColor));
+    m_scratchPainter->drawStaticText(inside, laidOut);
+    return atlas.add(key, *m_scratch, inkBounds(*m_scratch, local, xlistColor(key.back).rgb()));
 }
 
 QString XListPainter::clippedText(int row, int column) const
@@ -564,7 +548,7 @@ void XListPainter::drawLabelText(QPainter& p, const QRect& rect, Qt::Alignment a
         const QPointF at = placed(rect, align, size);
         const bool clip = size.width() > rect.width() || size.height() > rect.height();
         if ((!clip || at.x() == std::floor(at.x()))
-            && drawPicture(p, at, cached.laidOut, cached.id, color, filled->colors[size_t(fill)],
+            && drawPicture(p, at, {cached.laidOut, size, cached.id}, color, filled->colors[size_t(fill)],
                            filled->rects[size_t(fill)], clip ? &rect : nullptr))
             return;
     }

@@ -2,6 +2,7 @@
 // Paints the grid's viewport: cell backgrounds in runs, laid-out texts (elided
 // where a column is too narrow), column 0's number and label, grid lines.
 #include "controls/XListCellData.h"
+#include "controls/XListInkPicture.h"
 #include "controls/XListPaintOptions.h"
 #include "controls/XListRowBand.h"
 #include <QHash>
@@ -74,11 +75,22 @@ private:
                        const Backdrop* filled);
     const CachedText& cachedText(const QString& text, const QFont& font);
     qreal drawLaidOut(QPainter& p, const QRect& rect, Qt::Alignment align, const QStaticText& laidOut);
-    // Draws laidOut at `at` from a cached picture on `back`, only its part inside
+    // A laid-out text, its size and its name in the picture cache.
+    struct PictureText {
+        const QStaticText& laidOut;
+        QSizeF size;
+        quint64 id = 0;
+    };
+    // Draws the text at `at` from a cached picture on `back`, only its part inside
     // `clip` when given, and tells in `drawn` which pixels it drew; false when
     // that part would reach outside `cell` (the caller then draws directly).
-    bool drawPicture(QPainter& p, QPointF at, const QStaticText& laidOut, quint64 textId, COLORREF text,
-                     COLORREF back, const QRect& cell, const QRect* clip = nullptr, QRect* drawn = nullptr);
+    // `last` is the picture the cell was last drawn from, kept up to date.
+    bool drawPicture(QPainter& p, QPointF at, const PictureText& text, COLORREF textColor, COLORREF back,
+                     const QRect& cell, const QRect* clip = nullptr, QRect* drawn = nullptr,
+                     XListPictureRef* last = nullptr);
+    // Where the ink of `key`'s picture is kept, found or drawn now; null when it cannot be kept.
+    const XListInkPlace* pictureFor(const QPainter& p, const XListPictureKey& key, const QStaticText& laidOut,
+                                    QSize size, QPointF inside);
     void setPenColor(QPainter& p, COLORREF text);
     // Where drawStoredText puts a cell's text.
     QRect storedTextRect(int column, const QRect& cell) const;

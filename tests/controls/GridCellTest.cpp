@@ -3,6 +3,7 @@
 #include "controls/DarkTheme.h"
 #include "controls/XListHeaderView.h"
 #include "controls/XListHelpers.h"
+#include "controls/XListInkAtlas.h"
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QScrollBar>
@@ -298,6 +299,42 @@ TEST(GridCells, RowBandsMatchDirectDrawing)
         EXPECT_EQ(shot(true, c.part), direct) << c.what;
     }
     XListPainter::setPicturesEnabled(true);
+}
+
+// Text inks share a few pages: each must come back as it went in and never
+// overlap another, until the pages are full and all are dropped at once.
+TEST(GridCells, InkPagesKeepEachInkUntilAllAreDropped)
+{
+    XListInkAtlas atlas(4 * 1024); // two pages
+    QImage source(410, 120, QImage::Format_RGB32);
+    const QSize sizes[] = {{300, 100}, {120, 12}, {90, 17}, {400, 9}};
+    std::vector<std::pair<XListPictureKey, XListInkPlace>> kept;
+    const quint64 first = atlas.generation();
+    for (quint64 id = 1; atlas.generation() == first; ++id) {
+        source.fill(QColor::fromRgb(int(id * 2654435761u) | 0xFF000000));
+        const XListPictureKey key{id, 0, 0, 0, 0, 0};
+        const QRect ink(QPoint(3, 5), sizes[id % 4]);
+        const XListInkPlace* place = atlas.add(key, source, ink);
+        ASSERT_NE(place, nullptr);
+        ASSERT_EQ(place->rect.size(), ink.size());
+        EXPECT_EQ(place->at, ink.topLeft());
+        EXPECT_EQ(atlas.page(place->page).copy(place->rect), source.copy(ink)) << "ink " << id;
+        if (atlas.generation() != first)
+            break;
+        for (const auto& [other, at] : kept)
+            EXPECT_FALSE(at.page == place->page && at.rect.intersects(place->rect)) << id << " over " << other.textId;
+        kept.emplace_back(key, *place);
+    }
+    ASSERT_GT(kept.size(), 20u) << "both pages were used";
+    // Earlier inks are still as they went in until the drop, and gone after it.
+    EXPECT_EQ(atlas.find(kept.front().first), nullptr);
+    EXPECT_EQ(atlas.find({kept.size() + 1, 0, 0, 0, 0, 0})->page, 0);
+
+    const XListInkPlace* none = atlas.add({9999, 0, 0, 0, 0, 0}, source, QRect());
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->page, -1) << "a text that leaves its background as it is";
+    EXPECT_EQ(atlas.add({10000, 0, 0, 0, 0, 0}, QImage(2000, 20, QImage::Format_RGB32), QRect(0, 0, 2000, 20)), nullptr)
+        << "an ink wider than a page";
 }
 
 // The column header copies each section from a picture the style drew once;
