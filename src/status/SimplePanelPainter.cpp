@@ -199,7 +199,7 @@ const QString& SimplePanelPainter::cutLabel(CutLabel& cache, const QString& full
     return cache.shown;
 }
 
-void SimplePanelPainter::paint(QPainter& p, const QRegion& region, const SimplePanelGeometry& g,
+void SimplePanelPainter::paint(QPainter& p, const QRegion& region, qreal ratio, const SimplePanelGeometry& g,
                                const SimplePanelView* view, bool selected)
 {
     m_painted = Painted{};
@@ -209,16 +209,10 @@ void SimplePanelPainter::paint(QPainter& p, const QRegion& region, const SimpleP
         return;
     }
     m_painted.live = view->live;
-    // One clip for the panel: a clip per rectangle is intersected with the
-    // whole paint's region each time, and a frame's region holds hundreds.
-    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QImage& back = backdrop(g, selected, ratio);
-    p.save();
-    p.setClipRegion(region);
     for (const QRect& r : region)
         p.drawImage(r, back, QRectF(r.topLeft() * ratio, r.size() * ratio));
     paintParts(p, g, *view, region, selected);
-    p.restore();
 }
 
 // The AF block: the level bar, or the state that replaces it.

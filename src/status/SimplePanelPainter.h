@@ -27,9 +27,11 @@ public:
     };
 
     // The painter's origin is the panel's top left; `region` is in panel
-    // coordinates. An unbound panel is its background alone.
-    void paint(QPainter& p, const QRegion& region, const SimplePanelGeometry& g, const SimplePanelView* view,
-               bool selected);
+    // coordinates, and the painter's clip holds the drawing to it: an element
+    // that meets `region` is drawn whole. `ratio` is the device's pixel ratio.
+    // An unbound panel is its background alone.
+    void paint(QPainter& p, const QRegion& region, qreal ratio, const SimplePanelGeometry& g,
+               const SimplePanelView* view, bool selected);
     // The parts that differ between two views; the whole panel when they
     // differ only where nothing is drawn, so that the record follows too.
     static QRegion changedRegion(const SimplePanelGeometry& g, const SimplePanelView& was, const SimplePanelView& now);

@@ -135,18 +135,19 @@ bool CSimpleStatusViewRuv::Tick(bool batteryPhase, bool sleepPhase, QRegion* cha
     return true;
 }
 
-void CSimpleStatusViewRuv::Paint(QPainter& p, const QRegion& region)
+void CSimpleStatusViewRuv::Paint(QPainter& p, const QRegion& region, qreal ratio)
 {
     const bool bound = IsBound();
     // A paint of the whole panel draws what holds now; a partial one draws
     // the view the tick compared, whose other parts are on screen already.
-    if (bound && (!m_viewValid || (QRegion(m_geometry.rect()) - region).isEmpty())) {
+    const QRect whole = m_geometry.rect();
+    if (bound && (!m_viewValid || (region.boundingRect() == whole && (QRegion(whole) - region).isEmpty()))) {
         m_view = m_binding.view(m_geometry, m_batteryPhase, m_sleepPhase);
         m_viewValid = true;
         m_dirty = false;
         m_lastKey = m_binding.phaseKey(m_geometry, m_batteryPhase, m_sleepPhase);
     }
-    m_painter.paint(p, region, m_geometry, bound ? &m_view : nullptr, m_selected);
+    m_painter.paint(p, region, ratio, m_geometry, bound ? &m_view : nullptr, m_selected);
 }
 
 QImage CSimpleStatusViewRuv::Render()
@@ -154,7 +155,7 @@ QImage CSimpleStatusViewRuv::Render()
     const bool button = updateMuteButton();
     QImage image(m_geometry.size(), QImage::Format_RGB32);
     QPainter p(&image);
-    Paint(p, QRegion(m_geometry.rect()));
+    Paint(p, QRegion(m_geometry.rect()), image.devicePixelRatioF());
     if (button)
         m_mute.render(p, m_geometry.muteButtonRect().topLeft());
     return image;

@@ -62,8 +62,11 @@ public:
     // The live parts are drawn: online, no switch running, channel connected and present.
     bool IsLive() const { return m_binding.isLive(); }
 
-    // Paints `region` (panel coordinates) with the painter's origin at the panel's top left.
-    void Paint(QPainter& p, const QRegion& region);
+    // Paints `region` (panel coordinates) with the painter's origin at the
+    // panel's top left, on a device of pixel ratio `ratio`. Nothing is drawn
+    // outside the panel's rectangle; within it, the painter's clip keeps the
+    // drawing to `region`.
+    void Paint(QPainter& p, const QRegion& region, qreal ratio);
     // A whole fresh paint of the panel on its own, its Mute button included.
     QImage Render();
     // The label under `pos` (panel coordinates) and its full text.
