@@ -79,43 +79,43 @@ QString cutToWidth(const QString& text, const QFontMetrics& metrics, int width)
 }
 } // namespace
 
-QRegion SimplePanelPainter::changedRegion(const SimplePanelGeometry& g, const SimplePanelView& was,
-                                          const SimplePanelView& now)
+void SimplePanelPainter::changedParts(const SimplePanelGeometry& g, const SimplePanelView& was,
+                                      const SimplePanelView& now, const QPoint& offset, std::vector<QRect>& parts)
 {
     const SimpleStack& st = g.stack();
     const SimpleElementHeights& h = g.heights();
-    QRegion r;
+    const std::size_t first = parts.size();
+    const auto add = [&](const QRect& r) { parts.push_back(r.translated(offset)); };
     if (was.row != now.row)
-        r += g.numberRect();
+        add(g.numberRect());
     if (was.hasDeviceLabel != now.hasDeviceLabel || was.deviceLabel != now.deviceLabel)
-        r += g.labelRect(st.deviceLabel);
+        add(g.labelRect(st.deviceLabel));
     if (was.hasRowLabel != now.hasRowLabel || was.rowLabel != now.rowLabel || was.rowToolTip != now.rowToolTip)
-        r += g.labelRect(st.rowLabel);
+        add(g.labelRect(st.rowLabel));
     if (was.ql != now.ql)
-        r += g.boxRect(st.ql, h.ql);
+        add(g.boxRect(st.ql, h.ql));
     if (was.graphPoints != now.graphPoints || was.graph != now.graph)
-        r += g.graphRect();
+        add(g.graphRect());
     // The meters change a few segments at a time: only those are drawn again.
     for (int m = 0; m < 2; ++m) {
         const int from = std::clamp(std::min(was.lit[m], now.lit[m]), 0, 8);
         const int to = std::clamp(std::max(was.lit[m], now.lit[m]), 0, 8);
-        if (from < to)
-            r += g.meterSegmentRect(m, from).united(g.meterSegmentRect(m, to - 1));
+        for (int seg = from; seg < to; ++seg)
+            add(g.meterSegmentRect(m, seg));
         if (was.highlighted != now.highlighted && (was.highlighted == m || now.highlighted == m))
-            r += g.meterLetterRect(m);
+            add(g.meterLetterRect(m));
     }
     if (was.rf != now.rf)
-        r += g.boxRect(st.rf, h.rf);
+        add(g.boxRect(st.rf, h.rf));
     if (was.afPeak != now.afPeak)
-        r += g.boxRect(st.afPeak, h.afPeak);
+        add(g.boxRect(st.afPeak, h.afPeak));
     if (was.block != now.block || was.muted != now.muted || was.action != now.action
         || was.afSegments != now.afSegments)
-        r += g.blockRect();
+        add(g.blockRect());
     if (was.battery != now.battery)
-        r += g.batteryRect();
-    if (r.isEmpty())
-        r += g.rect();
-    return r;
+        add(g.batteryRect());
+    if (parts.size() == first)
+        add(g.rect());
 }
 
 // The parts that stay between paints: background, number box, the frames of

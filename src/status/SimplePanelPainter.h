@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <vector>
 
 class QPainter;
 
@@ -32,9 +33,12 @@ public:
     // An unbound panel is its background alone.
     void paint(QPainter& p, const QRegion& region, qreal ratio, const SimplePanelGeometry& g,
                const SimplePanelView* view, bool selected);
-    // The parts that differ between two views; the whole panel when they
-    // differ only where nothing is drawn, so that the record follows too.
-    static QRegion changedRegion(const SimplePanelGeometry& g, const SimplePanelView& was, const SimplePanelView& now);
+    // Appends the parts that differ between two views, moved by `offset`; the
+    // whole panel when they differ only where nothing is drawn, so that the
+    // record follows too. A part is one element, or one meter segment, so
+    // that panels alike share the rows of their parts.
+    static void changedParts(const SimplePanelGeometry& g, const SimplePanelView& was, const SimplePanelView& now,
+                             const QPoint& offset, std::vector<QRect>& parts);
 
     const Painted& painted() const { return m_painted; }
     const QString& deviceToolTip() const { return m_deviceToolTip; }

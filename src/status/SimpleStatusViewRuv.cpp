@@ -104,7 +104,7 @@ void CSimpleStatusViewRuv::SetDisconnected(int disconnected)
         repaintAll();
 }
 
-bool CSimpleStatusViewRuv::Tick(bool batteryPhase, bool sleepPhase, QRegion* changes)
+bool CSimpleStatusViewRuv::Tick(bool batteryPhase, bool sleepPhase, std::vector<QRect>* changes)
 {
     if (!IsBound() || !m_shown)
         return false;
@@ -124,14 +124,20 @@ bool CSimpleStatusViewRuv::Tick(bool batteryPhase, bool sleepPhase, QRegion* cha
     const SimplePanelView now = m_binding.view(m_geometry, m_batteryPhase, m_sleepPhase);
     if (m_viewValid && now == m_view)
         return false;
-    const QRegion changed =
-        m_viewValid ? SimplePanelPainter::changedRegion(m_geometry, m_view, now) : QRegion(m_geometry.rect());
+    std::vector<QRect> own;
+    std::vector<QRect>& parts = changes ? *changes : own;
+    if (m_viewValid)
+        SimplePanelPainter::changedParts(m_geometry, m_view, now, m_origin, parts);
+    else
+        parts.push_back(Rect());
     m_view = now;
     m_viewValid = true;
-    if (changes)
-        *changes += changed.translated(m_origin);
-    else
-        repaint(changed);
+    if (!changes) {
+        QRegion region;
+        for (const QRect& r : own)
+            region += r.translated(-m_origin);
+        repaint(region);
+    }
     return true;
 }
 

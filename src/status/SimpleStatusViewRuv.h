@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QRect>
 #include <cstdint>
+#include <vector>
 
 class QPainter;
 class QWidget;
@@ -58,7 +59,7 @@ public:
     // dirty or a phase moved, asks the host to repaint the parts whose values
     // changed. True when it asked for a repaint. Given `changes`, the parts
     // (host coordinates) are added there instead, for one repaint of all.
-    bool Tick(bool batteryPhase, bool sleepPhase, QRegion* changes = nullptr);
+    bool Tick(bool batteryPhase, bool sleepPhase, std::vector<QRect>* changes = nullptr);
     // The live parts are drawn: online, no switch running, channel connected and present.
     bool IsLive() const { return m_binding.isLive(); }
 
