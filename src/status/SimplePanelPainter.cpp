@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -68,6 +69,11 @@ const QFont& arialPoints(double points)
         f.setBold(true);
         return f;
     });
+}
+
+bool meets(std::span<const QRect> parts, const QRect& r)
+{
+    return std::any_of(parts.begin(), parts.end(), [&](const QRect& part) { return part.intersects(r); });
 }
 
 QString cutToWidth(const QString& text, const QFontMetrics& metrics, int width)
@@ -199,28 +205,28 @@ const QString& SimplePanelPainter::cutLabel(CutLabel& cache, const QString& full
     return cache.shown;
 }
 
-void SimplePanelPainter::paint(QPainter& p, const QRegion& region, qreal ratio, const SimplePanelGeometry& g,
+void SimplePanelPainter::paint(QPainter& p, std::span<const QRect> parts, qreal ratio, const SimplePanelGeometry& g,
                                const SimplePanelView* view, bool selected)
 {
     m_painted = Painted{};
     if (!view) {
-        for (const QRect& r : region)
+        for (const QRect& r : parts)
             p.fillRect(r, selected ? kSelected : kBackground);
         return;
     }
     m_painted.live = view->live;
     const QImage& back = backdrop(g, selected, ratio);
-    for (const QRect& r : region)
+    for (const QRect& r : parts)
         p.drawImage(r, back, QRectF(r.topLeft() * ratio, r.size() * ratio));
-    paintParts(p, g, *view, region, selected);
+    paintParts(p, g, *view, parts, selected);
 }
 
 // The AF block: the level bar, or the state that replaces it.
 void SimplePanelPainter::paintBlock(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v,
-                                    const QRegion& clip)
+                                    std::span<const QRect> clip)
 {
     const int s = g.scale();
-    const bool drawn = clip.intersects(g.blockRect());
+    const bool drawn = meets(clip, g.blockRect());
     const QRect area = g.stateRect();
     const auto drawBar = [&](int segments) {
         for (int i = 0; i < 3 && drawn; ++i) {
@@ -268,12 +274,12 @@ void SimplePanelPainter::paintBlock(QPainter& p, const SimplePanelGeometry& g, c
 // What a view adds to the backdrop inside `clip`; the record of the paint
 // is kept whole whatever the clip.
 void SimplePanelPainter::paintParts(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v,
-                                    const QRegion& clip, bool selected)
+                                    std::span<const QRect> clip, bool selected)
 {
     const int s = g.scale();
     const SimpleStack& st = g.stack();
     const SimpleElementHeights& h = g.heights();
-    const auto shows = [&](const QRect& r) { return clip.intersects(r); };
+    const auto shows = [&](const QRect& r) { return meets(clip, r); };
 
     if (v.row >= 0 && shows(g.numberRect())) {
         const bool alone = !g.shows(kSsvDeviceLabel | kSsvRowLabel);

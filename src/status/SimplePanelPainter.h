@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -27,11 +28,11 @@ public:
         bool encryptionIcon = false, codecText = false, mutingText = false;
     };
 
-    // The painter's origin is the panel's top left; `region` is in panel
-    // coordinates, and the painter's clip holds the drawing to it: an element
-    // that meets `region` is drawn whole. `ratio` is the device's pixel ratio.
-    // An unbound panel is its background alone.
-    void paint(QPainter& p, const QRegion& region, qreal ratio, const SimplePanelGeometry& g,
+    // The painter's origin is the panel's top left; `parts` are disjoint
+    // rectangles in panel coordinates, and the painter's clip holds the
+    // drawing to them: an element that meets one is drawn whole. `ratio` is
+    // the device's pixel ratio. An unbound panel is its background alone.
+    void paint(QPainter& p, std::span<const QRect> parts, qreal ratio, const SimplePanelGeometry& g,
                const SimplePanelView* view, bool selected);
     // Appends the parts that differ between two views, moved by `offset`; the
     // whole panel when they differ only where nothing is drawn, so that the
@@ -55,9 +56,10 @@ private:
 
     static const QImage& backdrop(const SimplePanelGeometry& g, bool selected, qreal ratio);
     static void drawBackdrop(QPainter& p, const SimplePanelGeometry& g, bool selected);
-    void paintParts(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v, const QRegion& clip,
-                    bool selected);
-    void paintBlock(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v, const QRegion& clip);
+    void paintParts(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v,
+                    std::span<const QRect> clip, bool selected);
+    void paintBlock(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v,
+                    std::span<const QRect> clip);
     static const QString& cutLabel(CutLabel& cache, const QString& full, int scale);
 
     Painted m_painted;

@@ -87,13 +87,13 @@ void SimpleStatusCanvas::paintEvent(QPaintEvent* event)
     // A frame's region holds a few small rectangles of most panels. Each is
     // handed to the panel it lies in, found by the layout's arithmetic; only
     // a rectangle that reaches past one panel is cut against them all.
-    std::array<QRegion, kSlots> parts;
+    m_parts.clear();
     QPainter p(this);
     bool background = false;
     for (const QRect& r : event->region()) {
         const int slot = slotNear(r.topLeft());
         if (slot >= 0 && panel(slot).IsShown() && panel(slot).Rect().contains(r)) {
-            parts[std::size_t(slot)] += r;
+            m_parts.emplace_back(slot, r);
             continue;
         }
         background = true;
@@ -101,26 +101,30 @@ void SimpleStatusCanvas::paintEvent(QPaintEvent* event)
         for (const auto& panel : m_panels) {
             if (!panel->IsShown() || !panel->Rect().intersects(r))
                 continue;
-            parts[std::size_t(panel->Slot())] += r & panel->Rect();
+            m_parts.emplace_back(panel->Slot(), r & panel->Rect());
             rest -= panel->Rect();
         }
         for (const QRect& b : rest)
             p.fillRect(b, Qt::black);
     }
+    std::stable_sort(m_parts.begin(), m_parts.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     // The paint's own clip keeps each panel to its parts, as a panel draws
     // only inside its rectangle; a clip per panel would be cut from the
     // whole region each time. Where the background is painted too, the
     // panels are held to their rectangles.
     const qreal ratio = devicePixelRatioF();
-    for (const auto& panel : m_panels) {
-        const QRegion& part = parts[std::size_t(panel->Slot())];
-        if (part.isEmpty())
-            continue;
-        const QRect rect = panel->Rect();
+    std::vector<QRect> rects;
+    for (auto run = m_parts.begin(); run != m_parts.end();) {
+        CSimpleStatusViewRuv& shown = panel(run->first);
+        const QRect rect = shown.Rect();
+        rects.clear();
+        for (; run != m_parts.end() && run->first == shown.Slot(); ++run)
+            rects.push_back(run->second.translated(-rect.topLeft()));
         if (background)
             p.setClipRect(rect);
         p.setTransform(QTransform::fromTranslate(rect.x(), rect.y()));
-        panel->Paint(p, part.translated(-rect.topLeft()), ratio);
+        shown.Paint(p, rects, ratio);
         p.resetTransform();
     }
 }

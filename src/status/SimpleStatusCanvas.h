@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CSimpleStatusViewRuv;
 
@@ -56,5 +58,6 @@ private:
     std::uint16_t m_word = 377;
     int m_columns = 1;
     QSize m_pitch; // one panel and the gaps after it, as last laid out
+    std::vector<std::pair<int, QRect>> m_parts; // a paint's rectangles by slot, kept for their capacity
     int m_layoutCount = 0;
 };

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QRect>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -63,11 +64,11 @@ public:
     // The live parts are drawn: online, no switch running, channel connected and present.
     bool IsLive() const { return m_binding.isLive(); }
 
-    // Paints `region` (panel coordinates) with the painter's origin at the
-    // panel's top left, on a device of pixel ratio `ratio`. Nothing is drawn
-    // outside the panel's rectangle; within it, the painter's clip keeps the
-    // drawing to `region`.
-    void Paint(QPainter& p, const QRegion& region, qreal ratio);
+    // Paints `parts`, disjoint rectangles in panel coordinates, with the
+    // painter's origin at the panel's top left, on a device of pixel ratio
+    // `ratio`. Nothing is drawn outside the panel's rectangle; within it, the
+    // painter's clip keeps the drawing to `parts`.
+    void Paint(QPainter& p, std::span<const QRect> parts, qreal ratio);
     // A whole fresh paint of the panel on its own, its Mute button included.
     QImage Render();
     // The label under `pos` (panel coordinates) and its full text.
