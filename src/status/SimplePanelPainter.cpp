@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -70,6 +71,11 @@ const QFont& arialPoints(double points)
     });
 }
 
+bool meets(std::span<const QRect> parts, const QRect& r)
+{
+    return std::any_of(parts.begin(), parts.end(), [&](const QRect& part) { return part.intersects(r); });
+}
+
 QString cutToWidth(const QString& text, const QFontMetrics& metrics, int width)
 {
     QString t = text;
@@ -79,43 +85,43 @@ QString cutToWidth(const QString& text, const QFontMetrics& metrics, int width)
 }
 } // namespace
 
-QRegion SimplePanelPainter::changedRegion(const SimplePanelGeometry& g, const SimplePanelView& was,
-                                          const SimplePanelView& now)
+void SimplePanelPainter::changedParts(const SimplePanelGeometry& g, const SimplePanelView& was,
+                                      const SimplePanelView& now, const QPoint& offset, std::vector<QRect>& parts)
 {
     const SimpleStack& st = g.stack();
     const SimpleElementHeights& h = g.heights();
-    QRegion r;
+    const std::size_t first = parts.size();
+    const auto add = [&](const QRect& r) { parts.push_back(r.translated(offset)); };
     if (was.row != now.row)
-        r += g.numberRect();
+        add(g.numberRect());
     if (was.hasDeviceLabel != now.hasDeviceLabel || was.deviceLabel != now.deviceLabel)
-        r += g.labelRect(st.deviceLabel);
+        add(g.labelRect(st.deviceLabel));
     if (was.hasRowLabel != now.hasRowLabel || was.rowLabel != now.rowLabel || was.rowToolTip != now.rowToolTip)
-        r += g.labelRect(st.rowLabel);
+        add(g.labelRect(st.rowLabel));
     if (was.ql != now.ql)
-        r += g.boxRect(st.ql, h.ql);
+        add(g.boxRect(st.ql, h.ql));
     if (was.graphPoints != now.graphPoints || was.graph != now.graph)
-        r += g.graphRect();
+        add(g.graphRect());
     // The meters change a few segments at a time: only those are drawn again.
     for (int m = 0; m < 2; ++m) {
         const int from = std::clamp(std::min(was.lit[m], now.lit[m]), 0, 8);
         const int to = std::clamp(std::max(was.lit[m], now.lit[m]), 0, 8);
-        if (from < to)
-            r += g.meterSegmentRect(m, from).united(g.meterSegmentRect(m, to - 1));
+        for (int seg = from; seg < to; ++seg)
+            add(g.meterSegmentRect(m, seg));
         if (was.highlighted != now.highlighted && (was.highlighted == m || now.highlighted == m))
-            r += g.meterLetterRect(m);
+            add(g.meterLetterRect(m));
     }
     if (was.rf != now.rf)
-        r += g.boxRect(st.rf, h.rf);
+        add(g.boxRect(st.rf, h.rf));
     if (was.afPeak != now.afPeak)
-        r += g.boxRect(st.afPeak, h.afPeak);
+        add(g.boxRect(st.afPeak, h.afPeak));
     if (was.block != now.block || was.muted != now.muted || was.action != now.action
         || was.afSegments != now.afSegments)
-        r += g.blockRect();
+        add(g.blockRect());
     if (was.battery != now.battery)
-        r += g.batteryRect();
-    if (r.isEmpty())
-        r += g.rect();
-    return r;
+        add(g.batteryRect());
+    if (parts.size() == first)
+        add(g.rect());
 }
 
 // The parts that stay between paints: background, number box, the frames of
@@ -199,34 +205,28 @@ const QString& SimplePanelPainter::cutLabel(CutLabel& cache, const QString& full
     return cache.shown;
 }
 
-void SimplePanelPainter::paint(QPainter& p, const QRegion& region, const SimplePanelGeometry& g,
+void SimplePanelPainter::paint(QPainter& p, std::span<const QRect> parts, qreal ratio, const SimplePanelGeometry& g,
                                const SimplePanelView* view, bool selected)
 {
     m_painted = Painted{};
     if (!view) {
-        for (const QRect& r : region)
+        for (const QRect& r : parts)
             p.fillRect(r, selected ? kSelected : kBackground);
         return;
     }
     m_painted.live = view->live;
-    // One clip for the panel: a clip per rectangle is intersected with the
-    // whole paint's region each time, and a frame's region holds hundreds.
-    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QImage& back = backdrop(g, selected, ratio);
-    p.save();
-    p.setClipRegion(region);
-    for (const QRect& r : region)
+    for (const QRect& r : parts)
         p.drawImage(r, back, QRectF(r.topLeft() * ratio, r.size() * ratio));
-    paintParts(p, g, *view, region, selected);
-    p.restore();
+    paintParts(p, g, *view, parts, selected);
 }
 
 // The AF block: the level bar, or the state that replaces it.
 void SimplePanelPainter::paintBlock(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v,
-                                    const QRegion& clip)
+                                    std::span<const QRect> clip)
 {
     const int s = g.scale();
-    const bool drawn = clip.intersects(g.blockRect());
+    const bool drawn = meets(clip, g.blockRect());
     const QRect area = g.stateRect();
     const auto drawBar = [&](int segments) {
         for (int i = 0; i < 3 && drawn; ++i) {
@@ -274,12 +274,12 @@ void SimplePanelPainter::paintBlock(QPainter& p, const SimplePanelGeometry& g, c
 // What a view adds to the backdrop inside `clip`; the record of the paint
 // is kept whole whatever the clip.
 void SimplePanelPainter::paintParts(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v,
-                                    const QRegion& clip, bool selected)
+                                    std::span<const QRect> clip, bool selected)
 {
     const int s = g.scale();
     const SimpleStack& st = g.stack();
     const SimpleElementHeights& h = g.heights();
-    const auto shows = [&](const QRect& r) { return clip.intersects(r); };
+    const auto shows = [&](const QRect& r) { return meets(clip, r); };
 
     if (v.row >= 0 && shows(g.numberRect())) {
         const bool alone = !g.shows(kSsvDeviceLabel | kSsvRowLabel);

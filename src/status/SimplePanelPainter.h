@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <span>
+#include <vector>
 
 class QPainter;
 
@@ -26,13 +28,18 @@ public:
         bool encryptionIcon = false, codecText = false, mutingText = false;
     };
 
-    // The painter's origin is the panel's top left; `region` is in panel
-    // coordinates. An unbound panel is its background alone.
-    void paint(QPainter& p, const QRegion& region, const SimplePanelGeometry& g, const SimplePanelView* view,
-               bool selected);
-    // The parts that differ between two views; the whole panel when they
-    // differ only where nothing is drawn, so that the record follows too.
-    static QRegion changedRegion(const SimplePanelGeometry& g, const SimplePanelView& was, const SimplePanelView& now);
+    // The painter's origin is the panel's top left; `parts` are disjoint
+    // rectangles in panel coordinates, and the painter's clip holds the
+    // drawing to them: an element that meets one is drawn whole. `ratio` is
+    // the device's pixel ratio. An unbound panel is its background alone.
+    void paint(QPainter& p, std::span<const QRect> parts, qreal ratio, const SimplePanelGeometry& g,
+               const SimplePanelView* view, bool selected);
+    // Appends the parts that differ between two views, moved by `offset`; the
+    // whole panel when they differ only where nothing is drawn, so that the
+    // record follows too. A part is one element, or one meter segment, so
+    // that panels alike share the rows of their parts.
+    static void changedParts(const SimplePanelGeometry& g, const SimplePanelView& was, const SimplePanelView& now,
+                             const QPoint& offset, std::vector<QRect>& parts);
 
     const Painted& painted() const { return m_painted; }
     const QString& deviceToolTip() const { return m_deviceToolTip; }
@@ -49,9 +56,10 @@ private:
 
     static const QImage& backdrop(const SimplePanelGeometry& g, bool selected, qreal ratio);
     static void drawBackdrop(QPainter& p, const SimplePanelGeometry& g, bool selected);
-    void paintParts(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v, const QRegion& clip,
-                    bool selected);
-    void paintBlock(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v, const QRegion& clip);
+    void paintParts(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v,
+                    std::span<const QRect> clip, bool selected);
+    void paintBlock(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v,
+                    std::span<const QRect> clip);
     static const QString& cutLabel(CutLabel& cache, const QString& full, int scale);
 
     Painted m_painted;

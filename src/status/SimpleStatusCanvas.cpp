@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QTransform>
 #include <algorithm>
 
 namespace {
@@ -62,6 +63,7 @@ void SimpleStatusCanvas::layOut(int count, int clientWidth, int clientHeight)
     const int width = SimplePanelWidth(m_scale);
     const int height = ComputeSimpleStack(m_word, m_scale).height;
     m_columns = std::max(1, (clientWidth + 10) / (width + kPanelGapX));
+    m_pitch = QSize(width + kPanelGapX, height + kPanelGapY);
     const int rows = (count + m_columns - 1) / m_columns;
     const int virtualHeight = rows < 2 ? rows * height + 7 : rows * (height + kPanelGapY) - 25;
     resize(std::max(clientWidth, 1), std::max(virtualHeight, clientHeight));
@@ -71,38 +73,59 @@ void SimpleStatusCanvas::layOut(int count, int clientWidth, int clientHeight)
     update();
 }
 
+int SimpleStatusCanvas::slotNear(const QPoint& pos) const
+{
+    if (m_pitch.width() <= 0 || m_pitch.height() <= 0 || pos.x() < 0 || pos.y() < 0)
+        return -1;
+    const int column = pos.x() / m_pitch.width();
+    const int slot = (pos.y() / m_pitch.height()) * m_columns + column;
+    return column < m_columns && slot < kSlots ? slot : -1;
+}
+
 void SimpleStatusCanvas::paintEvent(QPaintEvent* event)
 {
     // A frame's region holds a few small rectangles of most panels. Each is
-    // handed to the panel it lies in, without cutting the whole region once
-    // per panel; only a rectangle that reaches past one panel is cut.
-    std::array<QRegion, kSlots> parts;
+    // handed to the panel it lies in, found by the layout's arithmetic; only
+    // a rectangle that reaches past one panel is cut against them all.
+    m_parts.clear();
     QPainter p(this);
+    bool background = false;
     for (const QRect& r : event->region()) {
-        const int slot = slotAt(r.topLeft());
-        if (slot >= 0 && panel(slot).Rect().contains(r)) {
-            parts[std::size_t(slot)] += r;
+        const int slot = slotNear(r.topLeft());
+        if (slot >= 0 && panel(slot).IsShown() && panel(slot).Rect().contains(r)) {
+            m_parts.emplace_back(slot, r);
             continue;
         }
-        QRegion background(r);
+        background = true;
+        QRegion rest(r);
         for (const auto& panel : m_panels) {
             if (!panel->IsShown() || !panel->Rect().intersects(r))
                 continue;
-            parts[std::size_t(panel->Slot())] += r & panel->Rect();
-            background -= panel->Rect();
+            m_parts.emplace_back(panel->Slot(), r & panel->Rect());
+            rest -= panel->Rect();
         }
-        for (const QRect& b : background)
+        for (const QRect& b : rest)
             p.fillRect(b, Qt::black);
     }
-    for (const auto& panel : m_panels) {
-        const QRegion& part = parts[std::size_t(panel->Slot())];
-        if (part.isEmpty())
-            continue;
-        const QPoint origin = panel->Rect().topLeft();
-        p.save();
-        p.translate(origin);
-        panel->Paint(p, part.translated(-origin));
-        p.restore();
+    std::stable_sort(m_parts.begin(), m_parts.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The paint's own clip keeps each panel to its parts, as a panel draws
+    // only inside its rectangle; a clip per panel would be cut from the
+    // whole region each time. Where the background is painted too, the
+    // panels are held to their rectangles.
+    const qreal ratio = devicePixelRatioF();
+    std::vector<QRect> rects;
+    for (auto run = m_parts.begin(); run != m_parts.end();) {
+        CSimpleStatusViewRuv& shown = panel(run->first);
+        const QRect rect = shown.Rect();
+        rects.clear();
+        for (; run != m_parts.end() && run->first == shown.Slot(); ++run)
+            rects.push_back(run->second.translated(-rect.topLeft()));
+        if (background)
+            p.setClipRect(rect);
+        p.setTransform(QTransform::fromTranslate(rect.x(), rect.y()));
+        shown.Paint(p, rects, ratio);
+        p.resetTransform();
     }
 }
 

@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CSimpleStatusViewRuv;
 
@@ -48,9 +50,14 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The slot whose cell of the layout holds `pos`, shown or not; -1 outside the cells.
+    int slotNear(const QPoint& pos) const;
+
     std::array<std::unique_ptr<CSimpleStatusViewRuv>, kSlots> m_panels;
     int m_scale = 0;
     std::uint16_t m_word = 377;
     int m_columns = 1;
+    QSize m_pitch; // one panel and the gaps after it, as last laid out
+    std::vector<std::pair<int, QRect>> m_parts; // a paint's rectangles by slot, kept for their capacity
     int m_layoutCount = 0;
 };

@@ -354,20 +354,21 @@ void CSimpleStatusViewForm::Tick()
 {
     m_blink.advance();
     watchSystem();
-    // One repaint for the frame. A row of panels is gathered on its own and
-    // then added below the rows before, which a region appends cheaply;
-    // adding panel after panel would merge the bands of every row each time.
-    QRegion changes, row;
-    const int columns = std::max(1, m_canvas->columns());
-    for (int s = 0; s < m_slotsLaidOut; ++s) {
-        Panel(s).Tick(m_blink.battery(), m_blink.sleep(), &row);
-        if ((s + 1) % columns == 0 || s + 1 == m_slotsLaidOut) {
-            changes += row;
-            row = QRegion();
-        }
-    }
-    if (!changes.isEmpty())
-        m_canvas->update(changes);
+    // One repaint for the frame. Panels alike have their parts in the same
+    // rows, so sorted top to bottom and left to right the parts are appended
+    // to the region one after another instead of merged into it.
+    m_changes.clear();
+    for (int s = 0; s < m_slotsLaidOut; ++s)
+        Panel(s).Tick(m_blink.battery(), m_blink.sleep(), &m_changes);
+    if (m_changes.empty())
+        return;
+    std::sort(m_changes.begin(), m_changes.end(), [](const QRect& a, const QRect& b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    QRegion region;
+    for (const QRect& r : m_changes)
+        region += r;
+    m_canvas->update(region);
 }
 
 void CSimpleStatusViewForm::onPanelClicked(int slot, Qt::KeyboardModifiers modifiers)

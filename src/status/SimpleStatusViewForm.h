@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 class CSimpleStatusViewRuv;
 
@@ -105,4 +106,5 @@ private:
     bool m_hadReceivers = false;
     bool m_wasOnline = false;
     QTimer m_timer;
+    std::vector<QRect> m_changes; // the tick's parts to repaint, kept for its capacity
 };

@@ -104,7 +104,7 @@ void CSimpleStatusViewRuv::SetDisconnected(int disconnected)
         repaintAll();
 }
 
-bool CSimpleStatusViewRuv::Tick(bool batteryPhase, bool sleepPhase, QRegion* changes)
+bool CSimpleStatusViewRuv::Tick(bool batteryPhase, bool sleepPhase, std::vector<QRect>* changes)
 {
     if (!IsBound() || !m_shown)
         return false;
@@ -124,29 +124,41 @@ bool CSimpleStatusViewRuv::Tick(bool batteryPhase, bool sleepPhase, QRegion* cha
     const SimplePanelView now = m_binding.view(m_geometry, m_batteryPhase, m_sleepPhase);
     if (m_viewValid && now == m_view)
         return false;
-    const QRegion changed =
-        m_viewValid ? SimplePanelPainter::changedRegion(m_geometry, m_view, now) : QRegion(m_geometry.rect());
+    std::vector<QRect> own;
+    std::vector<QRect>& parts = changes ? *changes : own;
+    if (m_viewValid)
+        SimplePanelPainter::changedParts(m_geometry, m_view, now, m_origin, parts);
+    else
+        parts.push_back(Rect());
     m_view = now;
     m_viewValid = true;
-    if (changes)
-        *changes += changed.translated(m_origin);
-    else
-        repaint(changed);
+    if (!changes) {
+        QRegion region;
+        for (const QRect& r : own)
+            region += r.translated(-m_origin);
+        repaint(region);
+    }
     return true;
 }
 
-void CSimpleStatusViewRuv::Paint(QPainter& p, const QRegion& region)
+void CSimpleStatusViewRuv::Paint(QPainter& p, std::span<const QRect> parts, qreal ratio)
 {
     const bool bound = IsBound();
     // A paint of the whole panel draws what holds now; a partial one draws
     // the view the tick compared, whose other parts are on screen already.
-    if (bound && (!m_viewValid || (QRegion(m_geometry.rect()) - region).isEmpty())) {
+    // The parts are disjoint and inside the panel: they cover it when their
+    // areas add up to its own.
+    const QSize size = m_geometry.size();
+    qint64 area = 0;
+    for (const QRect& r : parts)
+        area += qint64(r.width()) * r.height();
+    if (bound && (!m_viewValid || area == qint64(size.width()) * size.height())) {
         m_view = m_binding.view(m_geometry, m_batteryPhase, m_sleepPhase);
         m_viewValid = true;
         m_dirty = false;
         m_lastKey = m_binding.phaseKey(m_geometry, m_batteryPhase, m_sleepPhase);
     }
-    m_painter.paint(p, region, m_geometry, bound ? &m_view : nullptr, m_selected);
+    m_painter.paint(p, parts, ratio, m_geometry, bound ? &m_view : nullptr, m_selected);
 }
 
 QImage CSimpleStatusViewRuv::Render()
@@ -154,7 +166,8 @@ QImage CSimpleStatusViewRuv::Render()
     const bool button = updateMuteButton();
     QImage image(m_geometry.size(), QImage::Format_RGB32);
     QPainter p(&image);
-    Paint(p, QRegion(m_geometry.rect()));
+    const QRect whole = m_geometry.rect();
+    Paint(p, std::span<const QRect>(&whole, 1), image.devicePixelRatioF());
     if (button)
         m_mute.render(p, m_geometry.muteButtonRect().topLeft());
     return image;

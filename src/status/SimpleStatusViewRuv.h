@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QRect>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 class QPainter;
 class QWidget;
@@ -58,12 +60,15 @@ public:
     // dirty or a phase moved, asks the host to repaint the parts whose values
     // changed. True when it asked for a repaint. Given `changes`, the parts
     // (host coordinates) are added there instead, for one repaint of all.
-    bool Tick(bool batteryPhase, bool sleepPhase, QRegion* changes = nullptr);
+    bool Tick(bool batteryPhase, bool sleepPhase, std::vector<QRect>* changes = nullptr);
     // The live parts are drawn: online, no switch running, channel connected and present.
     bool IsLive() const { return m_binding.isLive(); }
 
-    // Paints `region` (panel coordinates) with the painter's origin at the panel's top left.
-    void Paint(QPainter& p, const QRegion& region);
+    // Paints `parts`, disjoint rectangles in panel coordinates, with the
+    // painter's origin at the panel's top left, on a device of pixel ratio
+    // `ratio`. Nothing is drawn outside the panel's rectangle; within it, the
+    // painter's clip keeps the drawing to `parts`.
+    void Paint(QPainter& p, std::span<const QRect> parts, qreal ratio);
     // A whole fresh paint of the panel on its own, its Mute button included.
     QImage Render();
     // The label under `pos` (panel coordinates) and its full text.

@@ -301,3 +301,44 @@ TEST_F(SimpleGridTest, StatusUpdatesRepaintOnTheTickAndOnlyWhatChanged)
     EXPECT_FALSE(panel.painted().live);
     EXPECT_TRUE(screenMatchesAFullPaint(grid->Canvas(), panel));
 }
+
+TEST_F(SimpleGridTest, NeighbouringPanelsRepaintedInOneFrameMatchWholePaints)
+{
+    // Side by side and one row down: their parts share the frame's bands.
+    grid->resize(900, 800); // both rows on screen
+    ch(0, 0).pageRows[0] = 0;
+    ch(0, 1).pageRows[0] = 1;
+    ch(1, 0).pageRows[0] = 2;
+    bindNotice(0, 0);
+    bindNotice(0, 1);
+    bindNotice(1, 0);
+    ch(1, 1).pageRows[0] = grid->Columns();
+    bindNotice(1, 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    const std::pair<int, int> channels[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    const auto tick = [&] {
+        grid->Tick();
+        QCoreApplication::processEvents();
+    };
+    const auto allMatch = [&] {
+        for (const auto& [receiver, n] : channels)
+            if (!screenMatchesAFullPaint(grid->Canvas(), grid->Panel(grid->SlotOfRow(ch(receiver, n).pageRows[0]))))
+                return false;
+        return true;
+    };
+    tick();
+    for (int step = 0; step < 6; ++step) {
+        int k = 0;
+        for (const auto& [receiver, n] : channels) {
+            const int level = (step * 3 + k * 5) % 9;
+            statusNotice(receiver, n, 3600 + 300 * level, level, 8 - level, (step + k) % 2);
+            ++k;
+        }
+        tick();
+        EXPECT_TRUE(allMatch()) << step;
+    }
+    // Laid out again, the whole canvas is painted, background and all.
+    grid->resize(grid->width() - 40, grid->height());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(allMatch());
+}
