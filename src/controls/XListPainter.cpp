@@ -46,10 +46,11 @@ QRect inkBounds(const QImage& image, const QRect& area, QRgb back)
     return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+quint64 g_lastTextId = 0;
+
 quint64 nextTextId()
 {
-    static quint64 last = 0;
-    return ++last;
+    return ++g_lastTextId;
 }
 
 int fontIdOf(const QFont& font)
@@ -156,6 +157,7 @@ void XListPainter::SetDisplayFlags(std::uint8_t flags)
 void XListPainter::forgetLaidOutTexts()
 {
     m_textCache.clear();
+    m_firstValidTextId = g_lastTextId + 1;
     m_fontId = -1;
     m_scratchPainter.reset();
     m_scratch.reset();
@@ -374,7 +376,7 @@ bool XListPainter::drawStoredText(QPainter& p, const XListRow& data, int column,
     if (data.shown.size() < size_t(data.texts.size()))
         data.shown.resize(size_t(data.texts.size()));
     XListShownText& slot = data.shown[size_t(column)];
-    if (!slot.source.isSharedWith(stored) || slot.laidOutId == 0) {
+    if (!slot.source.isSharedWith(stored) || slot.laidOutId < m_firstValidTextId) {
         slot.source = stored;
         slot.laidOut = laidOutText(RemoveAmpersandPrefixes(stored), p.font());
         slot.laidOutSize = slot.laidOut.size();

@@ -105,6 +105,8 @@ private:
     const QPainter* m_checkedPainter = nullptr;
     bool m_checkedCopiesExactly = false;
     int m_fontId = -1; // the font's entry in the picture cache's keys; -1 until first used
+    // Cells' texts laid out before the font last changed have smaller ids.
+    quint64 m_firstValidTextId = 1;
     // Where new pictures are drawn: one painter kept open costs far less than one per picture.
     std::unique_ptr<QImage> m_scratch;
     std::unique_ptr<QPainter> m_scratchPainter;

@@ -189,6 +189,29 @@ TEST(GridCells, TextWiderThanItsColumnIsElidedAndToldInFull)
     EXPECT_NE(QToolTip::text(), QStringLiteral("ON"));
 }
 
+// A new font lays the cells' texts out again, elided ones included: the grid
+// looks as one that had the font from the start.
+TEST(GridCells, ANewFontLaysTheTextsOutAgain)
+{
+    QFont larger = QApplication::font();
+    larger.setPointSize(larger.pointSize() + 4);
+    auto filled = [] {
+        auto grid = makeGrid(3, 3);
+        grid->SetColumnWidth(2, 90);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 1; c < 8; ++c)
+                grid->SetItemText(r, c, c == 2 ? QStringLiteral("NO FUNCTION") : QStringLiteral("%1dB").arg(r * c));
+        return grid;
+    };
+    auto changed = filled();
+    changed->viewport()->repaint();
+    changed->setFont(larger);
+    auto fresh = filled();
+    fresh->setFont(larger);
+    for (int paint = 0; paint < 2; ++paint)
+        EXPECT_EQ(changed->viewport()->grab().toImage(), fresh->viewport()->grab().toImage()) << "paint " << paint;
+}
+
 // Cell texts are copied from cached pictures of text on background; each
 // must match the text drawn directly, pixel for pixel, also after a change.
 TEST(GridCells, TextPicturesMatchDirectDrawing)
