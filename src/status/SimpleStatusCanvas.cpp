@@ -89,14 +89,12 @@ void SimpleStatusCanvas::paintEvent(QPaintEvent* event)
     // a rectangle that reaches past one panel is cut against them all.
     m_parts.clear();
     QPainter p(this);
-    bool background = false;
     for (const QRect& r : event->region()) {
         const int slot = slotNear(r.topLeft());
         if (slot >= 0 && panel(slot).IsShown() && panel(slot).Rect().contains(r)) {
             m_parts.emplace_back(slot, r);
             continue;
         }
-        background = true;
         QRegion rest(r);
         for (const auto& panel : m_panels) {
             if (!panel->IsShown() || !panel->Rect().intersects(r))
@@ -109,20 +107,21 @@ void SimpleStatusCanvas::paintEvent(QPaintEvent* event)
     }
     std::stable_sort(m_parts.begin(), m_parts.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    // The paint's own clip keeps each panel to its parts, as a panel draws
-    // only inside its rectangle; a clip per panel would be cut from the
-    // whole region each time. Where the background is painted too, the
-    // panels are held to their rectangles.
+    // Each panel is clipped to its own parts: drawn under the whole frame's
+    // region alone, every fill would be cut against the rectangles of a
+    // whole row of panels.
     const qreal ratio = devicePixelRatioF();
     std::vector<QRect> rects;
     for (auto run = m_parts.begin(); run != m_parts.end();) {
         CSimpleStatusViewRuv& shown = panel(run->first);
         const QRect rect = shown.Rect();
         rects.clear();
-        for (; run != m_parts.end() && run->first == shown.Slot(); ++run)
+        QRegion clip;
+        for (; run != m_parts.end() && run->first == shown.Slot(); ++run) {
             rects.push_back(run->second.translated(-rect.topLeft()));
-        if (background)
-            p.setClipRect(rect);
+            clip += run->second;
+        }
+        p.setClipRegion(clip);
         p.setTransform(QTransform::fromTranslate(rect.x(), rect.y()));
         shown.Paint(p, rects, ratio);
         p.resetTransform();
