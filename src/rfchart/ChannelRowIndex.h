@@ -7,7 +7,8 @@
 #include <QMetaObject>
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 class QAbstractItemModel;
 struct ChannelRecord;
@@ -29,7 +30,9 @@ private:
     const QAbstractItemModel& m_rows;
     int m_valueRole;
     std::uintptr_t m_errorValue;
-    std::unordered_map<const ChannelRecord*, int> m_rowOf;
+    // Sorted by channel: a few dozen rows are searched faster in one block
+    // than through a hash table's scattered nodes.
+    std::vector<std::pair<const ChannelRecord*, int>> m_rowOf;
     bool m_stale = true;
     QList<QMetaObject::Connection> m_connections;
 };
