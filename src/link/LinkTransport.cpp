@@ -11,7 +11,7 @@ platform::MessageId LinkTransport::workerDoneMessage()
 }
 
 LinkTransport::LinkTransport(CMMSocket& socket, std::function<void(LinkStep)> runStep)
-    : m_socket(socket), m_runStep(std::move(runStep)), m_tcp(socket, kTcpDeadline, [this] { onTcpEnded(); })
+    : m_socket(socket), m_runStep(std::move(runStep)), m_tcp([this] { onTcpEnded(); })
 {
 }
 
@@ -34,15 +34,12 @@ void LinkTransport::killAllTimers()
 {
     for (int id = 0; id < kLinkStepCount; ++id)
         m_socket.stopTimer(id);
-    m_socket.stopTimer(kTcpDeadline);
 }
 
 void LinkTransport::onTimer(int id)
 {
     m_socket.stopTimer(id);
-    if (id == kTcpDeadline)
-        m_tcp.onDeadline();
-    else if (id >= 0 && id < kLinkStepCount)
+    if (id >= 0 && id < kLinkStepCount)
         m_runStep(LinkStep(id));
 }
 

@@ -19,8 +19,6 @@ class CMMSocket;
 class LinkTransport {
 public:
     static constexpr int kWaitLookMs = 10; // a worker's end is also looked for this often
-    // Timer id of a TCP exchange's deadline (beyond the steps).
-    static constexpr int kTcpDeadline = kLinkStepCount;
 
     // `runStep` runs a step whose timer fired or whose exchange ended.
     LinkTransport(CMMSocket& socket, std::function<void(LinkStep)> runStep);

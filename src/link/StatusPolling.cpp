@@ -13,6 +13,8 @@
 #include "model/DeviceCodes.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <vector>
 
 const StatusPolling::Steps& StatusPolling::stepsOf(std::uint8_t kind)
@@ -221,7 +223,20 @@ void StatusPolling::notifyReceiverPolled()
     LinkHost& host = m_socket.host();
     LinkState& state = m_socket.m_state;
     const std::uint32_t address = m_socket.address;
-    for (platform::Handle h : std::vector<platform::Handle>(m_socket.listeners()))
+    // A handler may register or drop listeners: the list is walked as it
+    // was, copied without an allocation when it is short (it nearly always is).
+    const std::vector<platform::Handle>& listeners = m_socket.listeners();
+    std::array<platform::Handle, 8> few;
+    std::vector<platform::Handle> many;
+    std::span<const platform::Handle> walked;
+    if (listeners.size() <= few.size()) {
+        std::copy(listeners.begin(), listeners.end(), few.begin());
+        walked = {few.data(), listeners.size()};
+    } else {
+        many = listeners;
+        walked = many;
+    }
+    for (platform::Handle h : walked)
         platform::sendMessage(h, linkmsg::WM_CHANNEL_STATUS_CHANGED, 0, 0);
     for (int ch = 0; ch < 2; ++ch) {
         if (!state.transmitterTypeChanged[ch])

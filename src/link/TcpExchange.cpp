@@ -3,18 +3,19 @@
 #include "link/LinkLog.h"
 #include "link/LinkResult.h"
 #include "platform/Clock.h"
-#include "platform/TimerService.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace devlink {
 
-TcpExchange::TcpExchange(platform::MessageTarget& timers, int deadlineTimer, std::function<void()> ended)
-    : m_timers(timers), m_deadlineTimer(deadlineTimer), m_ended(std::move(ended)),
+TcpExchange::TcpExchange(std::function<void()> ended)
+    : m_deadlines(ExchangeDeadlines::join(*this)), m_ended(std::move(ended)),
       m_watch([this](bool writable) { onReady(writable); })
 {
 }
+
+TcpExchange::~TcpExchange() { m_deadlines.leave(*this); }
 
 bool TcpExchange::start(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> frame, int timeoutMs)
 {
@@ -81,18 +82,10 @@ void TcpExchange::watchReplies()
     m_watch.setReadEnabled(true);
 }
 
-// The timer is left running when an exchange ends (polls end ~800 times a
-// second): it is armed again only when it is not running or would fire after
-// the new deadline, and a tick before the deadline waits on for the rest.
 void TcpExchange::watchDeadline(int ms)
 {
-    const std::uint32_t wait = std::uint32_t(std::max(ms, 1));
-    const std::uint32_t now = m_timers.timerService().now();
-    m_deadline = now + wait;
-    if (m_timers.hasTimer(m_deadlineTimer) && std::int32_t(m_timerDue - m_deadline) <= 0)
-        return;
-    m_timers.setOneShotTimer(m_deadlineTimer, wait);
-    m_timerDue = m_deadline;
+    m_deadline = m_deadlines.now() + std::uint32_t(std::max(ms, 1));
+    m_deadlines.watch(m_deadline);
 }
 
 void TcpExchange::onReady(bool writable)
@@ -102,7 +95,6 @@ void TcpExchange::onReady(bool writable)
         if (!writable)
             return;
         m_watch.setWriteEnabled(false);
-        m_timers.stopTimer(m_deadlineTimer);
         if (m_connection.finishOpen() != IoStatus::Ok) {
             failAndClose(kLinkTimeout);
             return;
@@ -145,14 +137,8 @@ void TcpExchange::onReady(bool writable)
 
 void TcpExchange::onDeadline()
 {
-    if (m_step == Step::Idle)
+    if (m_step == Step::Idle || std::int32_t(m_deadline - m_deadlines.now()) > 0)
         return;
-    const std::int32_t left = std::int32_t(m_deadline - m_timers.timerService().now());
-    if (left > 0) {
-        m_timers.setOneShotTimer(m_deadlineTimer, std::uint32_t(left));
-        m_timerDue = m_deadline;
-        return;
-    }
     switch (m_step) {
     case Step::Connecting: failAndClose(kLinkTimeout); return;
     case Step::Exchanging:
@@ -242,7 +228,6 @@ void TcpExchange::abandon()
     if (!running())
         return;
     m_step = Step::Idle;
-    m_timers.stopTimer(m_deadlineTimer);
     close();
 }
 

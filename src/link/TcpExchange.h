@@ -2,12 +2,12 @@
 // One exchange over a device's kept TCP connection, on the owner's thread
 // and without blocking it: connect when there is no connection, send the
 // frame, read until a whole frame has arrived or the deadline passes; or
-// drain one late reply. The socket's watch and the owner's deadline timer
-// drive it; `ended` hears when an exchange or a drain is over.
+// drain one late reply. The socket's watch and the thread's shared deadline
+// timer drive it; `ended` hears when an exchange or a drain is over.
 #include "link/DevicePacket.h"
+#include "link/ExchangeDeadlines.h"
 #include "link/SocketWatch.h"
 #include "link/TcpConnection.h"
-#include "platform/MessageTarget.h"
 
 #include <QByteArray>
 
@@ -18,13 +18,12 @@
 
 namespace devlink {
 
-class TcpExchange {
+class TcpExchange final : public ExchangeDeadlines::Client {
 public:
     static constexpr int kDrainMs = 1000; // per drain of a late reply
 
-    // `timers` runs the deadline as `deadlineTimer` and hands its tick to
-    // onDeadline(), also when no exchange runs or a later deadline waits.
-    TcpExchange(platform::MessageTarget& timers, int deadlineTimer, std::function<void()> ended);
+    explicit TcpExchange(std::function<void()> ended);
+    ~TcpExchange();
     TcpExchange(const TcpExchange&) = delete;
     TcpExchange& operator=(const TcpExchange&) = delete;
 
@@ -34,8 +33,9 @@ public:
     // Reads one late reply into a buffer of its own, so that the reply of the
     // exchange stays what is parsed; false without a connection.
     bool startDrain();
-    bool running() const { return m_step != Step::Idle; }
-    void onDeadline();
+    bool running() const override { return m_step != Step::Idle; }
+    std::uint32_t deadline() const override { return m_deadline; }
+    void onDeadline() override;
     // Ends what runs without its outcome and without `ended`, closing the
     // connection; the next exchange connects again.
     void abandon();
@@ -63,8 +63,7 @@ private:
     QByteArray logName() const; // the device the frame went to
     void finish();
 
-    platform::MessageTarget& m_timers;
-    int m_deadlineTimer;
+    ExchangeDeadlines& m_deadlines;
     std::function<void()> m_ended;
     TcpConnection m_connection;
     SocketWatch m_watch;
@@ -81,10 +80,8 @@ private:
     int m_status = 0;
     bool m_echoOk = true;
     std::uint32_t m_lastSendTick = 0;
-    // On the timers' clock: the running exchange's deadline, and when the
-    // deadline timer, left running between exchanges, fires.
+    // The running exchange's, on the deadlines' clock.
     std::uint32_t m_deadline = 0;
-    std::uint32_t m_timerDue = 0;
 };
 
 } // namespace devlink

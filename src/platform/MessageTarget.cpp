@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -69,51 +70,62 @@ bool MessageTarget::Dispatcher::event(QEvent* e)
     return QObject::event(e);
 }
 
+std::vector<MessageTarget::Dispatcher::QtTimer>::iterator MessageTarget::Dispatcher::find(int id)
+{
+    return std::find_if(m_timers.begin(), m_timers.end(), [id](const QtTimer& t) { return t.id == id; });
+}
+
 void MessageTarget::Dispatcher::arm(int id, std::uint32_t ms, bool oneShot)
 {
-    disarm(id);
+    const auto it = find(id);
+    if (it != m_timers.end())
+        killTimer(it->qtId);
     const int qtId = startTimer(std::chrono::milliseconds(ms), Qt::PreciseTimer);
-    m_timers[id] = {qtId, oneShot};
+    if (it != m_timers.end())
+        *it = {id, qtId, oneShot};
+    else
+        m_timers.push_back({id, qtId, oneShot});
 }
 
 bool MessageTarget::Dispatcher::disarm(int id)
 {
-    auto it = m_timers.find(id);
+    const auto it = find(id);
     if (it == m_timers.end())
         return false;
-    killTimer(it->second.qtId);
+    killTimer(it->qtId);
     m_timers.erase(it);
     return true;
 }
 
 void MessageTarget::Dispatcher::disarmAll()
 {
-    for (const auto& [id, t] : m_timers)
+    for (const QtTimer& t : m_timers)
         killTimer(t.qtId);
     m_timers.clear();
 }
 
 bool MessageTarget::Dispatcher::armed(int id) const
 {
-    return m_timers.count(id) > 0;
+    return std::any_of(m_timers.begin(), m_timers.end(), [id](const QtTimer& t) { return t.id == id; });
 }
 
 void MessageTarget::Dispatcher::timerEvent(QTimerEvent* e)
 {
-    for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
-        if (it->second.qtId != e->timerId())
-            continue;
-        const int id = it->first;
-        if (it->second.oneShot) {
-            killTimer(it->second.qtId);
-            m_timers.erase(it);
-        }
-        owner_.onTimer(id);
+    const auto it = std::find_if(m_timers.begin(), m_timers.end(),
+                                 [qtId = e->timerId()](const QtTimer& t) { return t.qtId == qtId; });
+    if (it == m_timers.end())
         return;
+    const int id = it->id;
+    if (it->oneShot) {
+        killTimer(it->qtId);
+        m_timers.erase(it);
     }
+    owner_.onTimer(id);
 }
 
-MessageTarget::MessageTarget() : m_dispatcher(std::make_unique<Dispatcher>(*this)), m_timers(&TimerService::real())
+MessageTarget::MessageTarget()
+    : m_dispatcher(std::make_unique<Dispatcher>(*this)), m_thread(QThread::currentThread()),
+      m_timers(&TimerService::real())
 {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
@@ -184,7 +196,7 @@ Result sendMessage(Handle to, Message& message)
         auto it = r.live.find(to);
         if (it == r.live.end())
             return 0;
-        if (it->second->m_dispatcher->thread() == QThread::currentThread())
+        if (it->second->m_thread == QThread::currentThread())
             local = it->second;
         else
             QCoreApplication::postEvent(it->second->m_dispatcher.get(), new SentEvent(&call));

@@ -16,6 +16,8 @@
 #include <type_traits>
 #include <utility>
 
+class QThread;
+
 namespace platform {
 
 using Handle = std::uint64_t; // 0 is never a window
@@ -125,6 +127,7 @@ private:
     friend class QtTimerService;
     Handle m_handle = kNoHandle;
     std::unique_ptr<Dispatcher> m_dispatcher;
+    QThread* m_thread; // the dispatcher's, read by every sendMessage
     TimerService* m_timers;
 };
 

@@ -6,7 +6,7 @@
 #include <QObject>
 
 #include <cstdint>
-#include <map>
+#include <vector>
 
 class QEvent;
 class QTimerEvent;
@@ -28,12 +28,16 @@ protected:
     void timerEvent(QTimerEvent* e) override;
 
 private:
+    // A target arms few ids at a time, re-arming them many times a second:
+    // a flat list keeps that free of allocations.
     struct QtTimer {
+        int id;
         int qtId;
         bool oneShot;
     };
+    std::vector<QtTimer>::iterator find(int id);
     MessageTarget& owner_;
-    std::map<int, QtTimer> m_timers;
+    std::vector<QtTimer> m_timers;
 };
 
 } // namespace platform

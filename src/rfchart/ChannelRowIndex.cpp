@@ -2,6 +2,9 @@
 
 #include <QAbstractItemModel>
 
+#include <algorithm>
+#include <functional>
+
 ChannelRowIndex::ChannelRowIndex(const QAbstractItemModel& rows, int valueRole, std::uintptr_t errorValue)
     : m_rows(rows), m_valueRole(valueRole), m_errorValue(errorValue), m_changes(rows, valueRole)
 {
@@ -13,8 +16,10 @@ int ChannelRowIndex::Find(const ChannelRecord* channel)
         return -1;
     if (m_builtAt != m_changes.count())
         rebuild();
-    const auto found = m_rowOf.find(channel);
-    return found == m_rowOf.end() ? -1 : found->second;
+    const auto found = std::lower_bound(m_rowOf.begin(), m_rowOf.end(), channel, [](const auto& entry, auto* c) {
+        return std::less<>()(entry.first, c);
+    });
+    return found == m_rowOf.end() || found->first != channel ? -1 : found->second;
 }
 
 void ChannelRowIndex::rebuild()
@@ -23,7 +28,10 @@ void ChannelRowIndex::rebuild()
     for (int row = 0; row < m_rows.rowCount(); ++row) {
         const auto value = std::uintptr_t(m_rows.index(row, 0).data(m_valueRole).value<quintptr>());
         if (value != 0 && value != m_errorValue)
-            m_rowOf.try_emplace(reinterpret_cast<const ChannelRecord*>(value), row);
+            m_rowOf.emplace_back(reinterpret_cast<const ChannelRecord*>(value), row);
     }
+    // The first row of a channel stays first among its equals.
+    std::stable_sort(m_rowOf.begin(), m_rowOf.end(),
+                     [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
     m_builtAt = m_changes.count();
 }

@@ -6,7 +6,8 @@
 #include "rfchart/ModelChangeCount.h"
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 class QAbstractItemModel;
 struct ChannelRecord;
@@ -25,7 +26,9 @@ private:
     const QAbstractItemModel& m_rows;
     int m_valueRole;
     std::uintptr_t m_errorValue;
-    std::unordered_map<const ChannelRecord*, int> m_rowOf;
+    // Sorted by channel: a few dozen rows are searched faster in one block
+    // than through a hash table's scattered nodes.
+    std::vector<std::pair<const ChannelRecord*, int>> m_rowOf;
     ModelChangeCount m_changes;
     // The change count the index was built at; none before the first build.
     std::uint64_t m_builtAt = ~std::uint64_t(0);

@@ -32,7 +32,8 @@ void StatusRowLabel::update(const ChannelLabel& label)
     if (!m_text.isSharedWith(label.text))
         m_text = label.text;
     m_nameFlag = label.nameFlag;
-    if (m_text != m_previous) {
+    // Strings that share their text are equal without a comparison.
+    if (!m_text.isSharedWith(m_previous) && m_text != m_previous) {
         m_changed = true;
         m_previous = m_text;
     }
@@ -41,7 +42,7 @@ void StatusRowLabel::update(const ChannelLabel& label)
                                                       : nullptr;
         const bool phaseOn = visible && visible->blinkPhase1000();
         if (phaseOn) {
-            if (m_stateText != m_text)
+            if (!m_stateText.isSharedWith(m_text) && m_stateText != m_text)
                 setStateText(m_text);
         } else if (m_stateText != QLatin1String("SLEEP")) {
             setStateText(QStringLiteral("SLEEP"));

@@ -112,6 +112,32 @@ TEST_F(Socket, SilentDeviceIsTriedSixTimesThenLostUntilAnExchangeSucceeds)
     EXPECT_FALSE(connection.back());
 }
 
+// The exchanges of all windows share one deadline timer: a device that
+// answers keeps arming it for later deadlines, and the silent one's earlier
+// deadline must still end each of its tries on time.
+TEST_F(Socket, SilentDeviceTimesOutOnTimeWhileAnotherKeepsAnswering)
+{
+    CMMSocket& silent = addReceiver(kRx);
+    CMMSocket& answering = addReceiver(kRx2);
+    ASSERT_TRUE(emu.start());
+    emu.setBehaviour(kRx, {.silent = true});
+    platform::sendMessage(answering.handle(), linkmsg::WM_POLL_RECEIVER, 1);
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx2, 16).size() >= 2; }));
+    platform::sendMessage(silent.handle(), linkmsg::WM_POLL_RECEIVER, 1);
+    ASSERT_TRUE(waitFor([&] { return !host.connections.empty(); }, 8000));
+    const auto tries = emu.frames(kRx);
+    ASSERT_EQ(tries.size(), 6u);
+    for (std::size_t i = 1; i < tries.size(); ++i) {
+        EXPECT_GE(tries[i].timeMs - tries[i - 1].timeMs, 400) << i;
+        EXPECT_LT(tries[i].timeMs - tries[i - 1].timeMs, 1000) << i;
+    }
+    EXPECT_TRUE(silent.state.linkLost);
+    const auto polls = emu.frames(kRx2, 16);
+    EXPECT_GE(polls.size(), 25u); // polled all along, every 50 ms
+    EXPECT_GT(polls.back().timeMs, tries.back().timeMs);
+    EXPECT_FALSE(answering.state.linkLost);
+}
+
 TEST_F(Socket, LostDeviceRefusesRequestsInPlainOnlineMode)
 {
     CMMSocket& s = addReceiver(kRx);
