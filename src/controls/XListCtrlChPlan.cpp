@@ -157,7 +157,8 @@ void CXListCtrlChPlan::SetAllEnabled(int enabled)
 
 void CXListCtrlChPlan::onItemStateChanged(int row)
 {
-    platform::sendMessage(m_commits.notifyWindow(), xlist::message(xlist::WM_XLISTCTRL_LVN_ITEMCHANGED), platform::WParam(row), 0);
+    platform::sendMessage(m_commits.notifyWindow(), xlist::message(xlist::WM_XLISTCTRL_LVN_ITEMCHANGED),
+                          platform::WParam(row), 0);
 }
 
 void CXListCtrlChPlan::mousePressEvent(QMouseEvent* event)
@@ -212,8 +213,8 @@ void CXListCtrlChPlan::onClick(int row, int column)
     }
     m_editors.openAt(row, column);
     InvalidateCell(row, column);
-    platform::postMessage(m_commits.notifyWindow(), xlist::message(xlist::WM_XLISTCTRL_NMCLICKED), platform::WParam(row),
-                          platform::LParam(column));
+    platform::postMessage(m_commits.notifyWindow(), xlist::message(xlist::WM_XLISTCTRL_NMCLICKED),
+                          platform::WParam(row), platform::LParam(column));
     if (toggled)
         emit itemClicked(row, column);
 }

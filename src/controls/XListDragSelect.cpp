@@ -130,7 +130,8 @@ void XListDragSelect::startSelectionAt(int row, int column, bool reportPress)
     rows().m_anchorRow = row;
     rows().ClearSelection();
     if (reportPress && m_grid.hasRecord(row))
-        platform::postMessage(rows().m_deviceTree, xlist::WM_SELECTION_SYNC, xlist::kSyncPressed, m_grid.cellAt(row, 0)->rowObjectId);
+        platform::postMessage(rows().m_deviceTree, xlist::WM_SELECTION_SYNC, xlist::kSyncPressed,
+                              m_grid.cellAt(row, 0)->rowObjectId);
     rows().m_currentColumn = column;
     rows().setRowSelectedAndFocused(row, true);
     rows().m_currentRow = rows().m_nTrackingItem = row;

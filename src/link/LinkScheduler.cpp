@@ -58,7 +58,8 @@ void LinkScheduler::onDeviceRequest(const DeviceRequest& request, Handle request
         m_pending = true;
         // Normally the running exchange (or the next poll) serves the queue;
         // after a stop nothing does, so the oldest request starts now.
-        if (m_exchange == Exchange::None && !m_polling.startArmed() && !(f.plainOnline() && pending.request.kind == kKindRemoteUnit))
+        if (m_exchange == Exchange::None && !m_polling.startArmed()
+            && !(f.plainOnline() && pending.request.kind == kKindRemoteUnit))
             startNextRequest();
         return;
     }
@@ -270,7 +271,8 @@ void LinkScheduler::evaluateRequest()
         ++m_tries;
         logRetry(m_sentCommand, linklog::resultText(tcp.status()));
         const std::uint32_t since = platform::ticksBetween(tcp.lastSendTick(), platform::tickCount());
-        m_transport.arm(LinkStep::RequestStart, since >= std::uint32_t(kResendSpacingMs) ? 1 : int(kResendSpacingMs - since));
+        m_transport.arm(LinkStep::RequestStart,
+                        since >= std::uint32_t(kResendSpacingMs) ? 1 : int(kResendSpacingMs - since));
         return;
     }
     if (m_tries > 0) {

@@ -45,7 +45,8 @@ StatusPolling::StatusPolling(LinkScheduler& link, CMMSocket& socket, LinkTranspo
 
 bool StatusPolling::requestRuns() const
 {
-    return m_link.m_exchange == LinkScheduler::Exchange::Request || m_link.m_exchange == LinkScheduler::Exchange::Connect;
+    return m_link.m_exchange == LinkScheduler::Exchange::Request
+        || m_link.m_exchange == LinkScheduler::Exchange::Connect;
 }
 
 void StatusPolling::start(std::uint8_t pollKind)

@@ -58,7 +58,8 @@ void StatusPageRows::Bind(int index, std::uint32_t address, std::int32_t channel
     if (std::any_of(m_waiting.begin(), m_waiting.end(), [&](const WaitingRow& w) { return w.row == index; }))
         return;
     CDataManager* data = m_context.frame->GetDataManager();
-    ChannelRecord* ch = data && data->Devices().FindReceiver(address) ? data->Devices().FindChannel(channelId) : nullptr;
+    ChannelRecord* ch
+        = data && data->Devices().FindReceiver(address) ? data->Devices().FindChannel(channelId) : nullptr;
     if (!ch)
         return;
     ch->pageRows[m_page.pageIndex()] = index;

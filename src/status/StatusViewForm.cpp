@@ -623,7 +623,8 @@ void CStatusViewForm::RepopulateAllTuners()
         if (!unit)
             continue;
         for (const std::uint32_t slot : {unit->slotAddresses[0], unit->slotAddresses[1], unit->slotAddresses[2]})
-            if (const ReceiverRecord* rx = slot ? data->Devices().FindReceiver(slot) : nullptr; rx && rx->housedInBaseUnit)
+            if (const ReceiverRecord* rx = slot ? data->Devices().FindReceiver(slot) : nullptr;
+                rx && rx->housedInBaseUnit)
                 bindChannels(slot, *rx);
     }
     g_allTunersRepopulating = 0;
