@@ -8,13 +8,8 @@
 // DEZ_LINKPOLL_SECONDS shortens or lengthens the run.
 #include "NetnsBench.h"
 
-#include "config/Config.h"
-#include "QuietLinkHost.h"
-#include "link/MMSocket.h"
-#include "link/MSocketManager.h"
-#include "link/SocketMessages.h"
-#include "model/AddressTables.h"
-#include "model/DataManager.h"
+#include "LinkAlone.h"
+#include "model/DeviceCodes.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
@@ -35,44 +30,6 @@ namespace {
 constexpr int kReceivers = 41, kBaseUnits = 14, kRemoteUnits = 9;
 
 std::uint32_t deviceAddress(int index) { return devsim::ipv4(127, 0, 1, std::uint8_t(index + 2)); }
-
-// Status replies per device, counted as the program hears of them: a
-// receiver's by a listener on its window, a base unit's status and a remote
-// unit's label by the host (both come with every poll).
-using PollCounts = std::map<std::uint32_t, int>;
-
-class CountingHost : public QuietLinkHost {
-public:
-    explicit CountingHost(PollCounts& polls) : m_polls(polls) {}
-    LinkFlags flags() const override
-    {
-        LinkFlags f;
-        f.online = true;
-        return f;
-    }
-    void baseUnitStatusChanged(std::uint32_t address) override { ++m_polls[address]; }
-    void setRemoteUnitLabel(std::uint32_t address, const char (&)[16]) override { ++m_polls[address]; }
-
-private:
-    PollCounts& m_polls;
-};
-
-class StatusListener : public QObject, public platform::MessageTarget {
-public:
-    StatusListener(PollCounts& polls, std::uint32_t address) : m_polls(polls), m_address(address) {}
-
-protected:
-    platform::Result onMessage(platform::Message& m) override
-    {
-        if (m.id == linkmsg::WM_CHANNEL_STATUS_CHANGED)
-            ++m_polls[m_address];
-        return 0;
-    }
-
-private:
-    PollCounts& m_polls;
-    std::uint32_t m_address;
-};
 
 struct Usage {
     double user = 0, system = 0; // s
@@ -97,47 +54,16 @@ void BM_LinkPollFullSystem(benchmark::State& state)
     const int seconds = secondsText ? std::max(1, std::atoi(secondsText)) : 30;
 
     for (auto _ : state) {
-        resetConfiguration();
-        ClearDeviceAddresses();
-        g_nextChannelId = 0;
-        PollCounts polls;
-        CountingHost host(polls);
-        CDataManager dm;
-        CMSocketManager sockets(host);
-        std::vector<std::pair<std::uint8_t, CMMSocket*>> windows;
-        std::vector<std::unique_ptr<StatusListener>> listeners;
+        benchlink::Addresses devices;
         int i = 0;
-        for (int n = 0; n < kReceivers; ++n, ++i) {
-            const std::uint32_t a = htonl(deviceAddress(i));
-            dm.RegisterReceiver(a, g_nextChannelId)->modelCode = 4;
-            auto s = std::make_unique<CMMSocket>(dm, host, a);
-            s->SetLinkLost(false);
-            windows.emplace_back(kKindReceiver, sockets.AddReceiverSocket(std::move(s)));
-            listeners.push_back(std::make_unique<StatusListener>(polls, a));
-            platform::sendMessage(windows.back().second->handle(), linkmsg::WM_REGISTER_LISTENER,
-                                  listeners.back()->handle());
-        }
-        for (int n = 0; n < kBaseUnits; ++n, ++i) {
-            const std::uint32_t a = htonl(deviceAddress(i));
-            dm.Devices().RegisterBaseUnit(a);
-            auto s = std::make_unique<CMMSocket>(dm, host, a);
-            s->SetLinkLost(false);
-            windows.emplace_back(kKindBaseUnit, sockets.AddZqSocket(std::move(s)));
-        }
-        for (int n = 0; n < kRemoteUnits; ++n, ++i) {
-            const std::uint32_t a = htonl(deviceAddress(i));
-            dm.Devices().RegisterRemoteUnit(a);
-            auto s = std::make_unique<CMMSocket>(dm, host, a);
-            s->SetLinkLost(false);
-            windows.emplace_back(kKindRemoteUnit, sockets.AddZavSocket(std::move(s)));
-        }
-
-        for (auto& [kind, w] : windows) {
-            const platform::MessageId id = kind == kKindBaseUnit ? linkmsg::WM_POLL_ZQ
-                                           : kind == kKindRemoteUnit ? linkmsg::WM_POLL_ZAV
-                                                                     : linkmsg::WM_POLL_RECEIVER;
-            platform::sendMessage(w->handle(), id, 1);
-        }
+        for (int n = 0; n < kReceivers; ++n)
+            devices.receivers.push_back({deviceAddress(i++), kModelDezM08CK});
+        for (int n = 0; n < kBaseUnits; ++n)
+            devices.baseUnits.push_back(deviceAddress(i++));
+        for (int n = 0; n < kRemoteUnits; ++n)
+            devices.remoteUnits.push_back(deviceAddress(i++));
+        benchlink::LinkAlone link(devices);
+        benchlink::PollCounts& polls = link.polls();
         // Measure after the first polls have started.
         platform::pumpMessages(500);
         polls.clear();
@@ -153,12 +79,12 @@ void BM_LinkPollFullSystem(benchmark::State& state)
         int totalPolls = 0;
         for (const auto& [address, n] : polls)
             totalPolls += n;
-        for (auto& [kind, w] : windows) {
-            const int k = kind == kKindReceiver ? 0 : kind == kKindBaseUnit ? 1 : 2;
-            const double rate = polls[w->address] / wall;
+        for (const auto& w : link.windows()) {
+            const int k = w.kind == kKindReceiver ? 0 : w.kind == kKindBaseUnit ? 1 : 2;
+            const double rate = polls[w.address] / wall;
             minRate[k] = std::min(minRate[k], rate);
             sumRate[k] += rate;
-            lost += w->state.linkLost ? 1 : 0;
+            lost += w.socket->state.linkLost ? 1 : 0;
         }
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
@@ -180,10 +106,6 @@ void BM_LinkPollFullSystem(benchmark::State& state)
                     double(u.ru_maxrss) / 1024.0, sumRate[0] / kReceivers, minRate[0], sumRate[1] / kBaseUnits,
                     sumRate[2] / kRemoteUnits, lost, wakeupsPerPoll);
         std::fflush(stdout);
-
-        sockets.RemoveAllReceiverSockets();
-        sockets.RemoveAllZqSockets();
-        sockets.RemoveAllZavSockets();
     }
 }
 BENCHMARK(BM_LinkPollFullSystem)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

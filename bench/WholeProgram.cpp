@@ -9,7 +9,10 @@
 //   simple     - the simple status viewer as the main display, the
 //                property list closed again;
 //   frame only - back to the detailed display with the status viewer hidden
-//                and only the device list open.
+//                and only the device list open;
+// then, the frame gone, the link alone polls the same system for as long (its
+// socket windows with no program around them), and the frame-only state's
+// cost above it is reported in points.
 // Each prints the program's CPU (user + system time per wall second, one
 // core = 100%) beside its goal, its resident memory, and where the time went:
 // the user and kernel shares, and the threads' shares (the GUI thread, Qt's
@@ -22,6 +25,7 @@
 // DEZ_WHOLEPROGRAM_SECONDS sets each measured state (30 s by default); the
 // run ends with a message after a time-out sized from it.
 #include "FullSystemBench.h"
+#include "LinkAlone.h"
 #include "OffscreenApp.h"
 
 #include "app/MainFrame.h"
@@ -56,6 +60,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -237,29 +242,40 @@ int visibleRows(CMainFrame& frame)
     return n;
 }
 
-Figures measure(const char* state, int seconds, CMainFrame& frame, benchmark::State& bm)
+// This process's figures over `seconds` of running its event loop, after it
+// has settled; `atStart` runs as the measured time begins.
+Figures run(const char* state, int seconds, const std::function<void()>& atStart = {})
 {
     platform::pumpMessages(2000); // settle
     // Marks the state's start, so a profiler can attach for just this state.
     std::printf("measuring %s in process %d\n", state, int(getpid()));
     std::fflush(stdout);
-    const int rows = visibleRows(frame);
-    QStringList shown;
-    for (int id : {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize, pane::ReDodevEduvadad,
-                   pane::SpectrumAnalyzer, pane::SimpleStatusViewer})
-        if (const QWidget* w = frame.paneWindow(id); w && w->isVisible())
-            shown << QString::number(id);
+    if (atStart)
+        atStart();
     const Sample a = sample();
     const std::uint32_t t0 = platform::tickCount();
     platform::pumpMessages(std::uint32_t(seconds) * 1000);
     const double wall = double(platform::ticksBetween(t0, platform::tickCount())) / 1000.0;
-    const Figures f = difference(a, sample(), wall);
+    return difference(a, sample(), wall);
+}
+
+Figures measure(const char* state, int seconds, CMainFrame& frame, benchmark::State& bm)
+{
+    int rows = 0;
+    QStringList shown;
+    const Figures f = run(state, seconds, [&] {
+        rows = visibleRows(frame);
+        for (int id : {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize,
+                       pane::ReDodevEduvadad, pane::SpectrumAnalyzer, pane::SimpleStatusViewer})
+            if (const QWidget* w = frame.paneWindow(id); w && w->isVisible())
+                shown << QString::number(id);
+    });
     std::printf("whole program %-10s CPU %5.2f%% of one core (goal < %.0f%%: %s); user %.2f%%, kernel %.2f%%; "
                 "GUI thread %.0f%%, Qt pool %.0f%%, other threads %.0f%%; RSS %.1f MiB; %d \"All tuners\" rows "
                 "on screen; panes shown: %s; %.0f s\n",
                 state, f.cpuPercent, kGoalPercent, f.cpuPercent < kGoalPercent ? "met" : "not met", f.userPercent,
                 f.systemPercent, f.guiShare, f.poolShare, f.otherShare, f.rssMiB, rows,
-                shown.isEmpty() ? "none" : qPrintable(shown.join(QLatin1Char(' '))), wall);
+                shown.isEmpty() ? "none" : qPrintable(shown.join(QLatin1Char(' '))), double(seconds));
     std::fflush(stdout);
     const std::string key(state);
     bm.counters[key + "_cpu_percent"] = f.cpuPercent;
@@ -267,11 +283,39 @@ Figures measure(const char* state, int seconds, CMainFrame& frame, benchmark::St
     return f;
 }
 
+// The link alone polling the same system, as the frame's own link did.
+Figures measureLinkAlone(int seconds, benchmark::State& bm)
+{
+    benchlink::Addresses devices;
+    for (int n = 0; n < kReceivers; ++n)
+        devices.receivers.push_back({receiverAddress(n), kModelDezM08CK});
+    for (int n = 0; n < kBaseUnits; ++n) {
+        devices.receivers.push_back({slotAddress(n), kModelDezH07CK});
+        devices.baseUnits.push_back(baseUnitAddress(n));
+    }
+    for (int n = 0; n < kRemoteUnits; ++n)
+        devices.remoteUnits.push_back(remoteUnitAddress(n));
+    g_statusInterval = 50;
+    benchlink::LinkAlone link(devices);
+    const Figures f = run("link-alone", seconds, [&link] { link.polls().clear(); });
+    double minRate = 1e9;
+    for (const auto& w : link.windows())
+        if (w.kind == kKindReceiver)
+            minRate = std::min(minRate, link.polls()[w.address] / double(seconds));
+    std::printf("link alone             CPU %5.2f%% of one core; user %.2f%%, kernel %.2f%%; RSS %.1f MiB; "
+                "receivers polled %.1f/s at least; %.0f s\n",
+                f.cpuPercent, f.userPercent, f.systemPercent, f.rssMiB, minRate, double(seconds));
+    std::fflush(stdout);
+    bm.counters["link-alone_cpu_percent"] = f.cpuPercent;
+    bm.counters["link-alone_rx_polls_per_s_min"] = minRate;
+    return f;
+}
+
 void BM_WholeProgramLive(benchmark::State& state)
 {
     offscreenApp("bench_WholeProgram");
     const int seconds = phaseSeconds();
-    alarm(unsigned(kGoingOnlineLimitS + 4 * (seconds + 10) + 60));
+    alarm(unsigned(kGoingOnlineLimitS + 5 * (seconds + 10) + 60));
 
     for (auto _ : state) {
         Installation installation;
@@ -336,10 +380,16 @@ void BM_WholeProgramLive(benchmark::State& state)
         for (int id : {pane::MessageLog, pane::SimpleStatusViewer})
             if (frame->panes().PaneVisibleFlag(id))
                 frame->panes().OnViewPane(id);
-        measure("frame-only", seconds, *frame, state);
+        const Figures frameOnly = measure("frame-only", seconds, *frame, state);
 
         g_online = 0;
         frame.reset(); // the socket windows close before the emulator stops
+        platform::pumpMessages(500);
+        const Figures link = measureLinkAlone(seconds, state);
+        const double over = frameOnly.cpuPercent - link.cpuPercent;
+        std::printf("frame only over the link alone: %+.2f points (goal < 1)\n", over);
+        std::fflush(stdout);
+        state.counters["frame-only_over_link_points"] = over;
     }
     alarm(0);
 }
