@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -188,7 +189,7 @@ void MessageTarget::onTimer(int) {}
 
 Result sendMessage(Handle to, Message& message)
 {
-    SendCall call(&message);
+    std::optional<SendCall> call; // only a call across threads waits
     MessageTarget* local = nullptr;
     {
         Registry& r = registry();
@@ -196,17 +197,19 @@ Result sendMessage(Handle to, Message& message)
         auto it = r.live.find(to);
         if (it == r.live.end())
             return 0;
-        if (it->second->m_thread == QThread::currentThread())
+        if (it->second->m_thread == QThread::currentThread()) {
             local = it->second;
-        else
-            QCoreApplication::postEvent(it->second->m_dispatcher.get(), new SentEvent(&call));
+        } else {
+            call.emplace(&message);
+            QCoreApplication::postEvent(it->second->m_dispatcher.get(), new SentEvent(&*call));
+        }
     }
     // On the target's own thread the target cannot go away meanwhile; the call
     // runs outside the lock because the handler may send and post in turn.
     if (local)
         return local->onMessage(message);
-    call.done.acquire();
-    return call.result;
+    call->done.acquire();
+    return call->result;
 }
 
 bool postMessage(Handle to, Message message)

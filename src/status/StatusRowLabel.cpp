@@ -5,6 +5,17 @@
 #include "status/StatusConversions.h"
 #include "status/StatusPartners.h"
 
+namespace {
+
+// One shared string, so that a row showing it is known by identity.
+const QString& sleepText()
+{
+    static const QString text = QStringLiteral("SLEEP");
+    return text;
+}
+
+} // namespace
+
 void StatusRowLabel::setStateText(const QString& text)
 {
     m_stateText = text;
@@ -44,8 +55,8 @@ void StatusRowLabel::update(const ChannelLabel& label)
         if (phaseOn) {
             if (!m_stateText.isSharedWith(m_text) && m_stateText != m_text)
                 setStateText(m_text);
-        } else if (m_stateText != QLatin1String("SLEEP")) {
-            setStateText(QStringLiteral("SLEEP"));
+        } else if (!m_stateText.isSharedWith(sleepText()) && m_stateText != sleepText()) {
+            setStateText(sleepText());
         }
         m_stateTextSpecial = true;
     } else if (m_changed || m_stateTextSpecial) {
