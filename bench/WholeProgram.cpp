@@ -15,8 +15,10 @@
 // cost above it is reported in points.
 // Each prints the program's CPU (user + system time per wall second, one
 // core = 100%) beside its goal, its resident memory, and where the time went:
-// the user and kernel shares, and the threads' shares (the GUI thread, Qt's
-// thread pool, the rest).
+// the user and kernel shares, the threads' shares (the GUI thread, Qt's
+// thread pool, the rest) and, where perf may sample the process (for up to
+// 10 s after each state's measured time), the shares of its time in the
+// program's own code, Qt, other libraries and the kernel.
 //
 // Opens sockets: it runs only inside a private network namespace and
 // re-executes itself under tests/netns-run.sh when started outside one. The
@@ -26,6 +28,7 @@
 // run ends with a message after a time-out sized from it.
 #include "FullSystemBench.h"
 #include "LinkAlone.h"
+#include "SampleShares.h"
 #include "OffscreenApp.h"
 
 #include "app/MainFrame.h"
@@ -63,6 +66,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -72,6 +76,7 @@ using namespace benchsystem;
 
 constexpr double kGoalPercent = 5.0;
 constexpr int kGoingOnlineLimitS = 180;
+constexpr int kSampledSeconds = 10; // perf's share of each state
 
 // --- This process's CPU, from /proc --------------------------------------------
 
@@ -139,6 +144,7 @@ struct Figures {
     double cpuPercent = 0, userPercent = 0, systemPercent = 0;
     double guiShare = 0, poolShare = 0, otherShare = 0; // of the process's time, %
     double rssMiB = 0;
+    std::optional<benchperf::Shares> samples; // by code, where perf could sample
 };
 
 Figures difference(const Sample& a, const Sample& b, double wallS)
@@ -243,8 +249,9 @@ int visibleRows(CMainFrame& frame)
 }
 
 // This process's figures over `seconds` of running its event loop, after it
-// has settled; `atStart` runs as the measured time begins.
-Figures run(const char* state, int seconds, const std::function<void()>& atStart = {})
+// has settled; `atStart` and `atEnd` run as the measured time begins and ends.
+Figures run(const char* state, int seconds, const std::function<void()>& atStart = {},
+            const std::function<void()>& atEnd = {})
 {
     platform::pumpMessages(2000); // settle
     // Marks the state's start, so a profiler can attach for just this state.
@@ -256,7 +263,41 @@ Figures run(const char* state, int seconds, const std::function<void()>& atStart
     const std::uint32_t t0 = platform::tickCount();
     platform::pumpMessages(std::uint32_t(seconds) * 1000);
     const double wall = double(platform::ticksBetween(t0, platform::tickCount())) / 1000.0;
-    return difference(a, sample(), wall);
+    Figures f = difference(a, sample(), wall);
+    if (atEnd)
+        atEnd();
+    // Sampled afterwards, so that perf's own cost stays out of the figures.
+    benchperf::SampleShares perf;
+    const int sampled = std::min(seconds, kSampledSeconds);
+    perf.start(sampled);
+    platform::pumpMessages(std::uint32_t(sampled) * 1000);
+    f.samples = perf.finish();
+    return f;
+}
+
+// Shares of the process's time: the kernel's from its own figures, the user
+// time's split by perf's samples; or why there is no split.
+std::string sampleText(const Figures& f)
+{
+    if (!f.samples)
+        return "no split of user time (perf is missing or may not watch this process)";
+    const double user = f.cpuPercent > 0 ? f.userPercent / f.cpuPercent : 0;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "time in the program %.0f%%, Qt %.0f%%, other libraries %.0f%%, kernel %.0f%% (%d samples)",
+                  user * f.samples->program, user * f.samples->qt, user * f.samples->other,
+                  f.cpuPercent > 0 ? 100.0 * f.systemPercent / f.cpuPercent : 0.0, f.samples->samples);
+    return text;
+}
+
+void countSamples(benchmark::State& bm, const std::string& key, const Figures& f)
+{
+    if (!f.samples || f.cpuPercent <= 0)
+        return;
+    const double user = f.userPercent / f.cpuPercent;
+    bm.counters[key + "_program_time_percent"] = user * f.samples->program;
+    bm.counters[key + "_qt_time_percent"] = user * f.samples->qt;
+    bm.counters[key + "_kernel_time_percent"] = 100.0 * f.systemPercent / f.cpuPercent;
 }
 
 Figures measure(const char* state, int seconds, CMainFrame& frame, benchmark::State& bm)
@@ -272,14 +313,16 @@ Figures measure(const char* state, int seconds, CMainFrame& frame, benchmark::St
     });
     std::printf("whole program %-10s CPU %5.2f%% of one core (goal < %.0f%%: %s); user %.2f%%, kernel %.2f%%; "
                 "GUI thread %.0f%%, Qt pool %.0f%%, other threads %.0f%%; RSS %.1f MiB; %d \"All tuners\" rows "
-                "on screen; panes shown: %s; %.0f s\n",
+                "on screen; panes shown: %s; %.0f s; %s\n",
                 state, f.cpuPercent, kGoalPercent, f.cpuPercent < kGoalPercent ? "met" : "not met", f.userPercent,
                 f.systemPercent, f.guiShare, f.poolShare, f.otherShare, f.rssMiB, rows,
-                shown.isEmpty() ? "none" : qPrintable(shown.join(QLatin1Char(' '))), double(seconds));
+                shown.isEmpty() ? "none" : qPrintable(shown.join(QLatin1Char(' '))), double(seconds),
+                sampleText(f).c_str());
     std::fflush(stdout);
     const std::string key(state);
     bm.counters[key + "_cpu_percent"] = f.cpuPercent;
     bm.counters[key + "_rss_MiB"] = f.rssMiB;
+    countSamples(bm, key, f);
     return f;
 }
 
@@ -297,17 +340,21 @@ Figures measureLinkAlone(int seconds, benchmark::State& bm)
         devices.remoteUnits.push_back(remoteUnitAddress(n));
     g_statusInterval = 50;
     benchlink::LinkAlone link(devices);
-    const Figures f = run("link-alone", seconds, [&link] { link.polls().clear(); });
     double minRate = 1e9;
-    for (const auto& w : link.windows())
-        if (w.kind == kKindReceiver)
-            minRate = std::min(minRate, link.polls()[w.address] / double(seconds));
+    const Figures f = run(
+        "link-alone", seconds, [&link] { link.polls().clear(); },
+        [&] {
+            for (const auto& w : link.windows())
+                if (w.kind == kKindReceiver)
+                    minRate = std::min(minRate, link.polls()[w.address] / double(seconds));
+        });
     std::printf("link alone             CPU %5.2f%% of one core; user %.2f%%, kernel %.2f%%; RSS %.1f MiB; "
-                "receivers polled %.1f/s at least; %.0f s\n",
-                f.cpuPercent, f.userPercent, f.systemPercent, f.rssMiB, minRate, double(seconds));
+                "receivers polled %.1f/s at least; %.0f s; %s\n",
+                f.cpuPercent, f.userPercent, f.systemPercent, f.rssMiB, minRate, double(seconds), sampleText(f).c_str());
     std::fflush(stdout);
     bm.counters["link-alone_cpu_percent"] = f.cpuPercent;
     bm.counters["link-alone_rx_polls_per_s_min"] = minRate;
+    countSamples(bm, "link-alone", f);
     return f;
 }
 
@@ -315,7 +362,7 @@ void BM_WholeProgramLive(benchmark::State& state)
 {
     offscreenApp("bench_WholeProgram");
     const int seconds = phaseSeconds();
-    alarm(unsigned(kGoingOnlineLimitS + 5 * (seconds + 10) + 60));
+    alarm(unsigned(kGoingOnlineLimitS + 5 * (seconds + kSampledSeconds + 15) + 60));
 
     for (auto _ : state) {
         Installation installation;
