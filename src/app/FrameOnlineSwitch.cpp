@@ -266,7 +266,8 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
         tellOnlineState({toolBar, m_frame.devices().GetDeviceListWnd(), m_frame.devices().GetStatusViewerWnd(),
                          m_frame.paneServices().PaneHandle(pane::MessageLog),
                          m_frame.paneServices().GetAlertViewerWnd(), m_frame.devices().GetRecorderFormWnd(),
-                         m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer)},
+                         m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer),
+                         m_frame.paneServices().GetPropertyListWnd()},
                         1);
         g_deviceProcessRunning = 1;
         const bool found = m_frame.services().RunDeviceSearch(m_frame, 0);
@@ -331,7 +332,10 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
             list->StoreTransmitterNames();
         g_deviceProcedureGaveUp = 0;
         stopReceiversAndRemoteUnits(true, false);
-        tellOnlineState({toolBar, m_frame.devices().GetDeviceListWnd(), m_frame.devices().GetStatusViewerWnd()}, 0);
+        // No status follows the stop, so the property list re-applies its cell rules now.
+        tellOnlineState({toolBar, m_frame.devices().GetDeviceListWnd(), m_frame.devices().GetStatusViewerWnd(),
+                         m_frame.paneServices().GetPropertyListWnd()},
+                        0);
         platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_REDRAW_STATUS);
         tellOnlineState({m_frame.paneServices().PaneHandle(pane::MessageLog),
                          m_frame.paneServices().GetAlertViewerWnd(), m_frame.devices().GetRecorderFormWnd(),

@@ -254,3 +254,11 @@ platform::Result CellEnableRules::OnSettingLockRefresh()
     m_form.update();
     return 0;
 }
+
+platform::Result CellEnableRules::OnOnlineStateChanged(int state)
+{
+    // Many rules follow the mode; every row is set for the new one at once.
+    if (state == 0 || state == 1)
+        ApplyCellEnableRules(-1, m_state.unlocked, false);
+    return 0;
+}

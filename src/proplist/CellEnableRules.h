@@ -21,6 +21,8 @@ public:
     void OnLockButton();
     platform::Result OnSettingLockChanged();
     platform::Result OnSettingLockRefresh();
+    // The frame's switch between offline and online (0, 1; 2 is still switching).
+    platform::Result OnOnlineStateChanged(int state);
 
 private:
     RowFacts factsOf(CDataManager& d, const ChannelRecord& ch) const;

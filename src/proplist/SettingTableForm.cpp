@@ -197,6 +197,8 @@ platform::Result CSettingTableForm::onMessage(platform::Message& message)
         return m_enableRules->OnSettingLockChanged();
     case WM_SETTING_LOCK_REFRESH:
         return m_enableRules->OnSettingLockRefresh();
+    case WM_ONLINE_STATE_CHANGED:
+        return m_enableRules->OnOnlineStateChanged(int(message.wParam));
     case WM_LOAD_SETTINGS_RESULT:
         return m_pages->OnLoadSettingsResult();
     case linkmsg::WM_DEVICE_LIST_CHANGED:

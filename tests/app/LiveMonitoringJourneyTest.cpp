@@ -566,4 +566,60 @@ TEST_F(LiveJourneyTest, ThePropertyWindowsBandAndGpChReachTheDeviceAndEveryPane)
     saveScreenshot(*frame, QStringLiteral("live-property-window-after"));
 }
 
+// The tool bar's mode switch re-applies the property list's cell rules to
+// every row at once: no status comes after going offline to do it, so the
+// cells of the old mode would stay editable (or locked) until a refill.
+TEST_F(LiveJourneyTest, TheToolBarSwitchSetsEveryPropertyCellForTheNewModeAtOnce)
+{
+    startSystem();
+    startProgram();
+    goOnline();
+    frame->panes().ShowPane(pane::PropertyList);
+    QCoreApplication::processEvents();
+    CXListCtrl* grid = propertyList().grid();
+    ASSERT_GE(grid->GetItemCount(), 2 * kReceivers);
+
+    // Columns editable only offline, and the transmitter's time reset, which
+    // only an online transmitter that reports takes.
+    const struct {
+        int column;
+        bool online;
+        bool offline;
+    } rules[] = {
+        {col::ReceiverType, false, true},
+        {col::Destination, false, true},
+        {col::TransmitterType, false, true},
+        {col::Time, true, false},
+    };
+    const auto rowsNotIn = [&](bool isOnline) {
+        std::string wrong;
+        for (const auto& rule : rules)
+            for (int r = 0; r < 2 * kReceivers; ++r) {
+                const XListCellData* c = grid->GetCell(r, rule.column);
+                if (!c || (c->enabled != 0) != (isOnline ? rule.online : rule.offline))
+                    wrong += " " + std::to_string(r) + "/" + std::to_string(rule.column);
+            }
+        return wrong;
+    };
+    // The transmitters report within the first statuses.
+    EXPECT_TRUE(waitFor([&] { return rowsNotIn(true).empty(); }, 10000)) << "online:" << rowsNotIn(true);
+
+    // Checked before any event runs: only the switch itself can have set them.
+    click(CXToolBar::kOffline);
+    ASSERT_EQ(g_online, 0);
+    EXPECT_EQ(rowsNotIn(false), std::string()) << "right after going offline";
+    grid->scrollTo(grid->model()->index(0, col::TransmitterType));
+    QCoreApplication::processEvents();
+    saveScreenshot(*frame, QStringLiteral("live-offline-cells"));
+
+    click(CXToolBar::kOnline);
+    ASSERT_EQ(g_online, 1);
+    for (const auto& rule : rules)
+        if (rule.offline)
+            for (int r = 0; r < 2 * kReceivers; ++r) {
+                const XListCellData* c = grid->GetCell(r, rule.column);
+                EXPECT_TRUE(c && c->enabled == 0) << "right after going online " << r << "/" << rule.column;
+            }
+}
+
 } // namespace
