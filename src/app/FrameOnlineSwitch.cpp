@@ -327,26 +327,32 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
         platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_RESTART_MONITORING);
         g_devicesConnected = 0;
     } else {
-        // The shown transmitter texts become the channels' names before the links stop.
-        if (DeviceListPane* list = m_frame.paneServices().DeviceList())
-            list->StoreTransmitterNames();
-        g_deviceProcedureGaveUp = 0;
-        stopReceiversAndRemoteUnits(true, false);
-        // No status follows the stop, so the property list re-applies its cell rules now.
-        tellOnlineState({toolBar, m_frame.devices().GetDeviceListWnd(), m_frame.devices().GetStatusViewerWnd(),
-                         m_frame.paneServices().GetPropertyListWnd()},
-                        0);
-        platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_REDRAW_STATUS);
-        tellOnlineState({m_frame.paneServices().PaneHandle(pane::MessageLog),
-                         m_frame.paneServices().GetAlertViewerWnd(), m_frame.devices().GetRecorderFormWnd(),
-                         m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer)},
-                        0);
-        sendLogMessage(m_frame.devices().GetMessageLogWnd(), QString::fromLatin1(kProduct),
-                       QString::fromLatin1(kOfflineFinished));
+        switchOffline();
     }
     platform::sendMessage(m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer), linkmsg::WM_DEVICE_LIST_CHANGED, 0,
                           0);
     redrawAll();
+}
+
+void FrameOnlineSwitch::switchOffline()
+{
+    const platform::Handle toolBar = handleOf(m_frame.GetToolBar());
+    // The shown transmitter texts become the channels' names before the links stop.
+    if (DeviceListPane* list = m_frame.paneServices().DeviceList())
+        list->StoreTransmitterNames();
+    g_deviceProcedureGaveUp = 0;
+    stopReceiversAndRemoteUnits(true, false);
+    // No status follows the stop, so the property list re-applies its cell rules now.
+    tellOnlineState({toolBar, m_frame.devices().GetDeviceListWnd(), m_frame.devices().GetStatusViewerWnd(),
+                     m_frame.paneServices().GetPropertyListWnd()},
+                    0);
+    platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), WM_REDRAW_STATUS);
+    tellOnlineState({m_frame.paneServices().PaneHandle(pane::MessageLog),
+                     m_frame.paneServices().GetAlertViewerWnd(), m_frame.devices().GetRecorderFormWnd(),
+                     m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer)},
+                    0);
+    sendLogMessage(m_frame.devices().GetMessageLogWnd(), QString::fromLatin1(kProduct),
+                   QString::fromLatin1(kOfflineFinished));
 }
 
 void FrameOnlineSwitch::StopSocketsAndRefreshPanes()

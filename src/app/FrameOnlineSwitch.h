@@ -33,6 +33,8 @@ public:
     void tellOnlineState(std::initializer_list<platform::Handle> panes, int state);
 
 private:
+    // The toolbar's switch going offline: the links stop and every pane hears of it.
+    void switchOffline();
     void rebindChannels(std::uint32_t receiver);
     void showCustomCheckReport(bool afterSearch);
     void showDeviceReports();
