@@ -13,17 +13,13 @@
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <map>
 #include <string>
-#include <vector>
 
 namespace {
 
