@@ -476,7 +476,13 @@ TEST_F(LoadEngineTest, TheRunEndsLoadedOrFailedWithItsLogLineAndGoOnlineResult)
     EXPECT_EQ(d->m_goOnline, 1);
     EXPECT_EQ(d->progressPosition(), 100);
     EXPECT_EQ(frame.propertyList.of(WM_LOAD_SETTINGS_RESULT).size(), 1u);
-    EXPECT_EQ(frame.propertyList.of(linkmsg::WM_CHANNEL_STATUS_CHANGED).size(), 2u);
+    // Each of the receiver's channel rows is refreshed by its channel's id.
+    const auto refreshed = frame.propertyList.of(linkmsg::WM_CHANNEL_STATUS_CHANGED);
+    const ReceiverRecord* rx = frame.data.Devices().FindReceiver(net(kRx));
+    ASSERT_TRUE(rx);
+    ASSERT_EQ(refreshed.size(), 2u);
+    EXPECT_EQ(refreshed[0].wParam, platform::WParam(rx->channelIds[0]));
+    EXPECT_EQ(refreshed[1].wParam, platform::WParam(rx->channelIds[1]));
     ASSERT_EQ(frame.messageLog.of(WM_LOG_MESSAGE).size(), 1u);
 
     // Not applied: the operator may still go online.
