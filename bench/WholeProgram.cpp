@@ -144,6 +144,7 @@ struct Figures {
     double cpuPercent = 0, userPercent = 0, systemPercent = 0;
     double guiShare = 0, poolShare = 0, otherShare = 0; // of the process's time, %
     double rssMiB = 0;
+    double wallS = 0; // the measured time
     std::optional<benchperf::Shares> samples; // by code, where perf could sample
 };
 
@@ -175,6 +176,7 @@ Figures difference(const Sample& a, const Sample& b, double wallS)
         f.otherShare = 100.0 * other / all;
     }
     f.rssMiB = residentMiB();
+    f.wallS = wallS;
     return f;
 }
 
@@ -316,7 +318,7 @@ Figures measure(const char* state, int seconds, CMainFrame& frame, benchmark::St
                 "on screen; panes shown: %s; %.0f s; %s\n",
                 state, f.cpuPercent, kGoalPercent, f.cpuPercent < kGoalPercent ? "met" : "not met", f.userPercent,
                 f.systemPercent, f.guiShare, f.poolShare, f.otherShare, f.rssMiB, rows,
-                shown.isEmpty() ? "none" : qPrintable(shown.join(QLatin1Char(' '))), double(seconds),
+                shown.isEmpty() ? "none" : qPrintable(shown.join(QLatin1Char(' '))), f.wallS,
                 sampleText(f).c_str());
     std::fflush(stdout);
     const std::string key(state);
@@ -338,19 +340,17 @@ Figures measureLinkAlone(int seconds, benchmark::State& bm)
     }
     for (int n = 0; n < kRemoteUnits; ++n)
         devices.remoteUnits.push_back(remoteUnitAddress(n));
-    g_statusInterval = 50;
     benchlink::LinkAlone link(devices);
-    double minRate = 1e9;
+    benchlink::PollCounts measured;
     const Figures f = run(
-        "link-alone", seconds, [&link] { link.polls().clear(); },
-        [&] {
-            for (const auto& w : link.windows())
-                if (w.kind == kKindReceiver)
-                    minRate = std::min(minRate, link.polls()[w.address] / double(seconds));
-        });
+        "link-alone", seconds, [&link] { link.polls().clear(); }, [&] { measured = link.polls(); });
+    double minRate = 1e9;
+    for (const auto& w : link.windows())
+        if (w.kind == kKindReceiver)
+            minRate = std::min(minRate, measured[w.address] / f.wallS);
     std::printf("link alone             CPU %5.2f%% of one core; user %.2f%%, kernel %.2f%%; RSS %.1f MiB; "
                 "receivers polled %.1f/s at least; %.0f s; %s\n",
-                f.cpuPercent, f.userPercent, f.systemPercent, f.rssMiB, minRate, double(seconds), sampleText(f).c_str());
+                f.cpuPercent, f.userPercent, f.systemPercent, f.rssMiB, minRate, f.wallS, sampleText(f).c_str());
     std::fflush(stdout);
     bm.counters["link-alone_cpu_percent"] = f.cpuPercent;
     bm.counters["link-alone_rx_polls_per_s_min"] = minRate;

@@ -61,21 +61,21 @@ bool confirmed(const QString& question)
 
 void FrameLoadCommands::OnLoadAllReceivers()
 {
-    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), wmXListCtrlCloseControl());
+    m_frame.paneServices().closeInPlaceEditor();
     if (confirmed(QStringLiteral("Are you sure you want to send all settings to all devices?")))
         runLoad(LOAD_ALL_RECEIVERS);
 }
 
 void FrameLoadCommands::OnLoadAllReceiversAndTransmitters()
 {
-    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), wmXListCtrlCloseControl());
+    m_frame.paneServices().closeInPlaceEditor();
     if (confirmed(QStringLiteral("Are you sure you want to send all settings to all devices?")))
         runLoad(LOAD_ALL_WITH_TRANSMITTERS);
 }
 
 void FrameLoadCommands::OnLoadSelected()
 {
-    platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(), wmXListCtrlCloseControl());
+    m_frame.paneServices().closeInPlaceEditor();
     m_loadCheckTable.Clear();
     g_loadingSettings = 1;
     bool chosen = false;

@@ -8,6 +8,7 @@
 #include "app/SettingLockAccess.h"
 #include "app/ShellMessages.h"
 #include "controls/PaneMessages.h"
+#include "proplist/PropertyListColumn.h"
 #include "status/StatusPageCount.h"
 #include "status/StatusPartners.h"
 
@@ -16,11 +17,6 @@
 #include <QScreen>
 
 namespace {
-
-// The property list's highest row (41 receivers of two channels).
-constexpr int kLastPropertyListRow = 81;
-// The group-control column of "Time Reset" and the value it sends.
-constexpr int kTimeResetColumn = 43;
 
 template <class Pane>
 Pane* paneAs(QWidget* window)
@@ -73,7 +69,7 @@ DeviceListPane* FramePaneServices::DeviceList() const
 
 ChannelRecord* FramePaneServices::GetPropertyListRowRecord(int row) const
 {
-    if (row < 0 || row > kLastPropertyListRow)
+    if (row < 0 || row >= kPropertyListRowCount)
         return nullptr;
     const auto* list = paneAs<PropertyListPane>(m_frame.paneWindow(pane::PropertyList));
     return list ? list->GetRowRecord(row) : nullptr;
@@ -168,7 +164,7 @@ void FramePaneServices::FitSimpleStatusViewToMonitor() const
 void FramePaneServices::GroupTimeReset(const QString& label) const
 {
     if (auto* viewer = paneAs<StatusViewerPane>(m_frame.GetStatusViewer()))
-        viewer->SendGroupControl(kTimeResetColumn, 0, label);
+        viewer->SendGroupControl(col::Time, 0, label);
 }
 
 void FramePaneServices::SetPropertyListEditText(const QString& text)

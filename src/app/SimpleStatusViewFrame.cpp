@@ -345,13 +345,12 @@ void CSimpleStatusViewFrame::showEvent(QShowEvent* event)
     if (!viewer)
         return;
     // The all-tuners rows first, then those of another visible page, as statuses reach them.
+    // Rows not made yet have held nothing back.
     const int pages[] = {0, viewer->GetVisiblePageIndex()};
-    for (int i = 0; i < (pages[1] > 0 ? 2 : 1); ++i) {
-        const CQKBBaseForm* page = viewer->FindPage(pages[i]);
-        for (int r = 0; page && r < CQKBBaseForm::kRowCount; ++r)
-            if (const CQKBForm* row = page->GetRow(r))
+    for (int i = 0; i < (pages[1] > 0 ? 2 : 1); ++i)
+        if (CQKBBaseForm* page = viewer->FindPage(pages[i]))
+            for (const CQKBForm* row : page->rows().existing())
                 platform::sendMessage(row->handle(), WM_SSV_RESEND_HELD);
-    }
 }
 
 void CSimpleStatusViewFrame::paintEvent(QPaintEvent*)

@@ -27,7 +27,7 @@ int XListCommits::gatherGroupRows(GroupControlRequest& group, const std::functio
     for (int r = 0; r < m_grid.GetItemCount(); ++r) {
         if (!m_grid.IsRowSelected(r))
             continue;
-        if (!m_grid.hasRecord(r) || !m_grid.IsCellEnabled(r, rows().m_currentColumn) || (accepts && !accepts(r))
+        if (!m_grid.hasRecord(r) || !m_grid.IsCellEnabled(r, m_grid.selection().m_currentColumn) || (accepts && !accepts(r))
             || taken >= kMaxChannelRows) {
             --group.rowCount;
             continue;
@@ -40,7 +40,7 @@ int XListCommits::gatherGroupRows(GroupControlRequest& group, const std::functio
 int XListCommits::gatherSpinGroup(GroupControlRequest& group, int column) const
 {
     group.kind = CellEditorKind::Spin;
-    group.column = rows().m_currentColumn;
+    group.column = m_grid.selection().m_currentColumn;
     return gatherGroupRows(group, [&](int r) { return m_grid.cellAt(r, column) != nullptr; });
 }
 
@@ -129,7 +129,7 @@ void XListCommits::commitTextGroup(const QString& text)
 {
     GroupControlRequest group;
     group.kind = CellEditorKind::Edit;
-    group.column = rows().m_currentColumn;
+    group.column = m_grid.selection().m_currentColumn;
     group.text = text;
     gatherGroupRows(group);
     notifyGroup(xlist::WM_XLISTCTRL_EDITBOX_CHANGE_MULTI, group, 0);
@@ -206,8 +206,8 @@ int XListCommits::comboBoxChange(int key)
         record = cell->valueRecords[size_t(index)];
     if (key == 9)
         m_grid.m_editors.moveToNextEditable(row, column);
-    if (m_grid.GetSelectedCount() == 1 && rows().m_anchorRow != rows().m_currentRow)
-        rows().ReselectAnchorRange(row);
+    if (m_grid.GetSelectedCount() == 1 && m_grid.selection().m_anchorRow != m_grid.selection().m_currentRow)
+        m_grid.selection().ReselectAnchorRange(row);
     if (mode == 0 || mode == 1)
         reportChoice(row, column, text, value, record ? &*record : nullptr);
     if (m_grid.m_editors.combo().editor() == reporting) {
@@ -226,7 +226,7 @@ void XListCommits::reportChoice(int row, int column, const QString& text, qint64
     }
     GroupControlRequest group;
     group.kind = CellEditorKind::DropDown;
-    group.column = rows().m_currentColumn;
+    group.column = m_grid.selection().m_currentColumn;
     group.firstRow = row;
     group.text = text;
     gatherGroupRows(group);
@@ -273,10 +273,10 @@ int XListCommits::buttonClicked()
     } else {
         GroupControlRequest group;
         group.kind = CellEditorKind::Button;
-        group.column = rows().m_currentColumn;
+        group.column = m_grid.selection().m_currentColumn;
         group.text = text;
         // A row whose cell shows nothing has no button to press.
-        gatherGroupRows(group, [&](int r) { return !m_grid.GetCellText(r, rows().m_currentColumn).isEmpty(); });
+        gatherGroupRows(group, [&](int r) { return !m_grid.GetCellText(r, m_grid.selection().m_currentColumn).isEmpty(); });
         notifyGroup(xlist::WM_XLISTCTRL_BUTTON_CLICKED_MULTI, group, 0);
     }
     if (m_grid.m_editors.button().editor() == reporting)
@@ -307,10 +307,6 @@ platform::Result XListCommits::notifyGroup(xlist::Msg which, const GroupControlR
     return platform::sendMessage(notifyWindow(), m);
 }
 
-XListSelection& XListCommits::rows() const
-{
-    return m_grid.m_selection;
-}
 
 platform::Handle XListCommits::notifyWindow() const
 {

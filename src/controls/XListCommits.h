@@ -7,7 +7,6 @@
 #include <optional>
 
 class CXListCtrl;
-class XListSelection;
 enum class XListValueKind;
 
 class XListCommits {
@@ -28,7 +27,6 @@ public:
 
 private:
     // The grid's row states.
-    XListSelection& rows() const;
     bool validateSpinText(const QString& text, int column);
     // Gathers the selected rows that take a group change into `group`; returns how many it took.
     int gatherGroupRows(GroupControlRequest& group, const std::function<bool(int)>& accepts = {}) const;

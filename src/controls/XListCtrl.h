@@ -14,7 +14,6 @@
 #include "controls/XListSelection.h"
 #include <QTableView>
 #include <QTimer>
-#include <vector>
 
 class CXEditBox;
 class CXComboBox;

@@ -36,12 +36,12 @@ int XListDragSelect::extendSelection(int t, int f)
         m = std::min(t, lastWithRecord);
     }
     const int step = m_grid.IsRowSelected(m) ? 0 : 1;
-    if (step == 1 && rows().m_anchorRow > std::min(f, m) && rows().m_anchorRow < std::max(f, m))
-        rows().setRowSelectedAndFocused(f, false);
+    if (step == 1 && m_grid.selection().m_anchorRow > std::min(f, m) && m_grid.selection().m_anchorRow < std::max(f, m))
+        m_grid.selection().setRowSelectedAndFocused(f, false);
     auto toggle = [this](int r) {
-        if (r == rows().m_anchorRow || !m_grid.rowData(r))
+        if (r == m_grid.selection().m_anchorRow || !m_grid.rowData(r))
             return;
-        rows().setRowSelectedAndFocused(r, !m_grid.IsRowSelected(r));
+        m_grid.selection().setRowSelectedAndFocused(r, !m_grid.IsRowSelected(r));
     };
     if (m > f) {
         for (int r = f + step; r <= m + step - 1; ++r)
@@ -56,10 +56,10 @@ int XListDragSelect::extendSelection(int t, int f)
 void XListDragSelect::finishDrag()
 {
     const bool upwards = m_lastMove.y() <= m_pressPoint.y();
-    const int anchor = rows().m_anchorRow;
-    const int end = rows().m_nTrackingItem;
+    const int anchor = m_grid.selection().m_anchorRow;
+    const int end = m_grid.selection().m_nTrackingItem;
     if (anchor < 0 || end < 0 || (upwards && end > anchor) || (!upwards && end < anchor)) {
-        rows().m_anchorRow = rows().m_currentRow = -1;
+        m_grid.selection().m_anchorRow = m_grid.selection().m_currentRow = -1;
         return;
     }
     int first = -1, lastRow = -1;
@@ -73,8 +73,8 @@ void XListDragSelect::finishDrag()
         if (r == end)
             break;
     }
-    rows().m_anchorRow = first;
-    rows().m_currentRow = lastRow;
+    m_grid.selection().m_anchorRow = first;
+    m_grid.selection().m_currentRow = lastRow;
 }
 
 void XListDragSelect::press(const QMouseEvent* event)
@@ -82,7 +82,7 @@ void XListDragSelect::press(const QMouseEvent* event)
     const QPoint pos = event->position().toPoint();
     m_pressPoint = pos;
     m_lastMove = pos;
-    rows().m_syncSuppressed = false;
+    m_grid.selection().m_syncSuppressed = false;
     m_grid.setFocus(Qt::MouseFocusReason);
     m_captured = true;
     m_dragMoved = false;
@@ -91,14 +91,14 @@ void XListDragSelect::press(const QMouseEvent* event)
     const int row = m_grid.hitTest(pos, &column);
     if (row < 0 || column < 0 || !m_grid.rowData(row) || m_grid.rowData(row)->cells.empty())
         return;
-    rows().SyncTrackingRow(row);
-    rows().m_cellSelectionMode = true;
+    m_grid.selection().SyncTrackingRow(row);
+    m_grid.selection().m_cellSelectionMode = true;
     const Qt::KeyboardModifiers mods = event->modifiers();
     if (mods & Qt::ControlModifier) {
         ctrlClick(row, column);
     } else if (mods & Qt::ShiftModifier) {
-        if (column == rows().m_currentColumn)
-            rows().m_nTrackingItem = rows().m_currentRow = extendSelection(row, rows().m_nTrackingItem);
+        if (column == m_grid.selection().m_currentColumn)
+            m_grid.selection().m_nTrackingItem = m_grid.selection().m_currentRow = extendSelection(row, m_grid.selection().m_nTrackingItem);
         else
             startSelectionAt(row, column, false);
         openCellEditor();
@@ -112,29 +112,29 @@ void XListDragSelect::press(const QMouseEvent* event)
 void XListDragSelect::ctrlClick(int row, int column)
 {
     // Toggles the row; another column starts over.
-    rows().m_anchorRow = row;
-    if (column != rows().m_currentColumn)
+    m_grid.selection().m_anchorRow = row;
+    if (column != m_grid.selection().m_currentColumn)
         m_grid.ClearCurrentCell();
-    rows().m_currentColumn = column;
-    if (m_grid.IsRowSelected(row) || rows().IsRowFocused(row)) {
-        rows().setRowSelectedAndFocused(row, false);
+    m_grid.selection().m_currentColumn = column;
+    if (m_grid.IsRowSelected(row) || m_grid.selection().IsRowFocused(row)) {
+        m_grid.selection().setRowSelectedAndFocused(row, false);
         return;
     }
-    rows().setRowSelectedAndFocused(row, true);
-    rows().m_currentRow = rows().m_anchorRow = rows().m_nTrackingItem = row;
+    m_grid.selection().setRowSelectedAndFocused(row, true);
+    m_grid.selection().m_currentRow = m_grid.selection().m_anchorRow = m_grid.selection().m_nTrackingItem = row;
     openCellEditor();
 }
 
 void XListDragSelect::startSelectionAt(int row, int column, bool reportPress)
 {
-    rows().m_anchorRow = row;
-    rows().ClearSelection();
+    m_grid.selection().m_anchorRow = row;
+    m_grid.selection().ClearSelection();
     if (reportPress && m_grid.hasRecord(row))
-        platform::postMessage(rows().m_deviceTree, xlist::WM_SELECTION_SYNC, xlist::kSyncPressed,
+        platform::postMessage(m_grid.selection().m_deviceTree, xlist::WM_SELECTION_SYNC, xlist::kSyncPressed,
                               m_grid.cellAt(row, 0)->rowObjectId);
-    rows().m_currentColumn = column;
-    rows().setRowSelectedAndFocused(row, true);
-    rows().m_currentRow = rows().m_nTrackingItem = row;
+    m_grid.selection().m_currentColumn = column;
+    m_grid.selection().setRowSelectedAndFocused(row, true);
+    m_grid.selection().m_currentRow = m_grid.selection().m_nTrackingItem = row;
 }
 
 void XListDragSelect::move(const QMouseEvent* event)
@@ -151,7 +151,7 @@ void XListDragSelect::move(const QMouseEvent* event)
             m_autoScroll.stop();
         else if (m_captured && moved)
             scrollIfPastEdge(pos);
-        if (m_captured && moved && row != rows().m_nTrackingItem)
+        if (m_captured && moved && row != m_grid.selection().m_nTrackingItem)
             dragTo(row);
         m_prevMove = pos;
     } else if (m_captured && row < 0 && moved && scrollIfPastEdge(pos)) {
@@ -179,10 +179,10 @@ void XListDragSelect::dragTo(int row)
     if (!m_dragMoved)
         m_grid.CloseInPlaceControls();
     m_dragMoved = true;
-    rows().m_nTrackingItem = extendSelection(row, rows().m_nTrackingItem);
-    if (rows().m_nTrackingItem >= 0)
-        m_grid.scrollTo(m_grid.m_model->index(rows().m_nTrackingItem, 0));
-    rows().SyncTrackingRow(rows().m_nTrackingItem);
+    m_grid.selection().m_nTrackingItem = extendSelection(row, m_grid.selection().m_nTrackingItem);
+    if (m_grid.selection().m_nTrackingItem >= 0)
+        m_grid.scrollTo(m_grid.m_model->index(m_grid.selection().m_nTrackingItem, 0));
+    m_grid.selection().SyncTrackingRow(m_grid.selection().m_nTrackingItem);
 }
 
 void XListDragSelect::startAutoScroll(int ms)
@@ -192,12 +192,12 @@ void XListDragSelect::startAutoScroll(int ms)
 
 void XListDragSelect::onAutoScroll()
 {
-    const int target = m_lastMove.y() <= m_pressPoint.y() ? rows().m_nTrackingItem - 1 : rows().m_nTrackingItem + 1;
-    const int end = extendSelection(target, rows().m_nTrackingItem);
-    if (end != rows().m_nTrackingItem) {
-        rows().m_nTrackingItem = end;
+    const int target = m_lastMove.y() <= m_pressPoint.y() ? m_grid.selection().m_nTrackingItem - 1 : m_grid.selection().m_nTrackingItem + 1;
+    const int end = extendSelection(target, m_grid.selection().m_nTrackingItem);
+    if (end != m_grid.selection().m_nTrackingItem) {
+        m_grid.selection().m_nTrackingItem = end;
         m_grid.scrollTo(m_grid.m_model->index(end, 0));
-        rows().SyncTrackingRow(end);
+        m_grid.selection().SyncTrackingRow(end);
         startAutoScroll(kAutoScrollNextMs);
     }
 }
@@ -212,9 +212,9 @@ void XListDragSelect::release(const QMouseEvent* event)
     }
     if (m_dragMoved) {
         finishDrag();
-        if (rows().m_currentRow >= 0)
-            m_grid.scrollTo(m_grid.m_model->index(rows().m_currentRow, 0));
-        rows().SyncTrackingRow(rows().m_currentRow);
+        if (m_grid.selection().m_currentRow >= 0)
+            m_grid.scrollTo(m_grid.m_model->index(m_grid.selection().m_currentRow, 0));
+        m_grid.selection().SyncTrackingRow(m_grid.selection().m_currentRow);
         openCellEditor();
     }
     // The reflected click notification.
@@ -233,10 +233,6 @@ void XListDragSelect::cancel()
 
 void XListDragSelect::openCellEditor()
 {
-    m_grid.m_editors.openAt(rows().m_currentRow, rows().m_currentColumn, rows().m_anchorRow);
+    m_grid.m_editors.openAt(m_grid.selection().m_currentRow, m_grid.selection().m_currentColumn, m_grid.selection().m_anchorRow);
 }
 
-XListSelection& XListDragSelect::rows() const
-{
-    return m_grid.m_selection;
-}

@@ -5,7 +5,6 @@
 #include <QTimer>
 
 class CXListCtrl;
-class XListSelection;
 class QMouseEvent;
 
 class XListDragSelect {
@@ -25,7 +24,6 @@ public:
 
 private:
     // The grid's row states.
-    XListSelection& rows() const;
     void ctrlClick(int row, int column);
     void startSelectionAt(int row, int column, bool reportPress);
     bool inTopScrollBand(const QPoint& pos) const;

@@ -3,7 +3,7 @@
 // fill: one pixel row of colours and lines, repeated down the row. A line
 // filled pixel row by pixel row cost more than all the row's backgrounds.
 // What a row's texts may have drawn over a line, and the lines of rows drawn
-// otherwise, are filled at the end of the paint, as the lines were before.
+// otherwise, are filled at the end of the paint.
 #include "controls/XListCellData.h"
 #include <QImage>
 #include <QRect>

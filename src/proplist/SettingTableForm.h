@@ -29,7 +29,6 @@
 #include <QPoint>
 #include <QWidget>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -98,7 +97,7 @@ public:
     const PropertyListContext& context() const { return m_context; }
     CXListCtrl* grid() const { return m_grid; }
 
-    // 0 one line, 1 middle, 2 three lines (the layouts of OnSize).
+    // The kind of layout OnSize last chose (PropertyListLayout::kind).
     int layoutKind() const { return m_layout.kind; }
     QPoint lockIconPosition() const { return m_layout.lockIcon; }
     bool lockIconLoaded() const { return !m_lockIcon.isNull(); }

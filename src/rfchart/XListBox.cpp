@@ -209,14 +209,6 @@ int CXListBox::CountRows() const
     return n;
 }
 
-bool CXListBox::HasRows() const
-{
-    for (int row = 0; row < count(); ++row)
-        if (GetRowItem(row) != 0)
-            return true;
-    return false;
-}
-
 int CXListBox::FindRowByChannel(const ChannelRecord* channel) const { return m_channelRows.Find(channel); }
 
 std::uintptr_t CXListBox::GetRowItem(int row) const

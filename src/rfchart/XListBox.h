@@ -49,7 +49,6 @@ public:
     void ClearAllRows();
     int CountRows() const;
     // CountRows() > 0 without counting them.
-    bool HasRows() const;
     int FindRowByChannel(const ChannelRecord* channel) const;
     std::uintptr_t GetRowItem(int row) const;
     ChannelRecord* GetRowChannel(int row) const;

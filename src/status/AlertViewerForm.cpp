@@ -462,24 +462,23 @@ void CAlertViewerForm::OnZqStatusChanged(std::uint32_t address)
 
 void CAlertViewerForm::RelabelChannelRows(const ChannelRecord& channel)
 {
-    // This runs with every status: a channel with no entry listed looks nothing up.
-    if (std::none_of(g_alertListEntries.begin(), g_alertListEntries.end(),
-                     [&](const AlertListEntry& entry) { return entry.channelId == channel.id; }))
-        return;
-    CDataManager* dm = data();
-    if (!dm || !m_host.IsOnline())
-        return;
-    const std::uint32_t address = dm->Devices().FindReceiverIpByChannel(channel.id);
-    const ReceiverRecord* rx = dm->Devices().FindReceiver(address);
-    if (!rx)
-        return;
+    // This runs with every status: the receiver is looked up and the labels
+    // built only once a row of the channel is found listed.
+    const ReceiverRecord* rx = nullptr;
+    std::uint32_t address = 0;
     QString name;
     QString channelLabel;
     for (AlertListEntry& entry : g_alertListEntries) {
-        if (entry.address != address || entry.channelId != channel.id)
+        if (entry.channelId != channel.id)
             continue;
-        if (name.isEmpty()) {
-            // Built only when a row of the channel is listed: this runs with every status.
+        if (!rx) {
+            CDataManager* dm = data();
+            if (!dm || !m_host.IsOnline())
+                return;
+            address = dm->Devices().FindReceiverIpByChannel(channel.id);
+            rx = dm->Devices().FindReceiver(address);
+            if (!rx)
+                return;
             name = platform::ansiFieldToString(rx->receiverBlock.name);
             if (name.isEmpty())
                 name = bracketedAddress(address);
@@ -489,6 +488,8 @@ void CAlertViewerForm::RelabelChannelRows(const ChannelRecord& channel)
             else if (channel.id == rx->channelIds[1])
                 channelLabel += QStringLiteral("[CH-2]");
         }
+        if (entry.address != address)
+            continue;
         const QString& label = entry.channel ? channelLabel : name;
         if (entry.deviceLabel == label)
             continue;

@@ -7,7 +7,6 @@ constexpr int kMargin[] = {4, 4, 4};
 constexpr int kButtonSize[] = {26, 26, 52};
 constexpr int kMeterSegment[] = {6, 17, 16};
 constexpr int kMeterGap[] = {2, 3, 4};
-constexpr int kLetterFont[] = {16, 20, 32};
 // AF bar and state texts: x without and with the Mute button.
 constexpr int kBarX[2][3] = {{25, 25, 50}, {41, 41, 82}};
 constexpr int kStateX[2][3] = {{22, 22, 44}, {38, 38, 76}};

@@ -9,10 +9,14 @@
 #include <cstdint>
 
 class SimplePanelGeometry {
+    static constexpr int kLetterFont[] = {16, 20, 32};
+
 public:
     explicit SimplePanelGeometry(std::uint16_t word = 377, int scale = 0);
 
     int scale() const { return m_scale; }
+    // The pixel size of the meters' "a"/"b" letters, which their cells are sized from.
+    int letterFont() const { return kLetterFont[m_scale]; }
     std::uint16_t word() const { return m_word; }
     bool shows(std::uint16_t bit) const { return (m_word & bit) != 0; }
     const SimpleStack& stack() const { return m_stack; }

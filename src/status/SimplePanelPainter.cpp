@@ -33,7 +33,6 @@ const QColor kStateText(214, 214, 214);
 
 constexpr int kLabelFont[] = {16, 18, 24};
 constexpr int kBoxFont[] = {18, 24, 36};
-constexpr int kLetterFont[] = {16, 20, 32};
 constexpr int kAfPeakFont[] = {16, 16, 30};
 constexpr double kCodecPoints[] = {7.5, 7.5, 13.5};
 constexpr double kMutingPoints[] = {10.5, 10.5, 19.5};
@@ -153,7 +152,7 @@ void SimplePanelPainter::drawBackdrop(QPainter& p, const SimplePanelGeometry& g,
     }
     if (g.shows(kSsvMeters)) {
         p.fillRect(g.metersRect(), kInactive);
-        p.setFont(arial(kLetterFont[s], false));
+        p.setFont(arial(g.letterFont(), false));
         p.setPen(kSegmentOff);
         for (int m = 0; m < 2; ++m) {
             for (int seg = 0; seg < 8; ++seg)
@@ -342,7 +341,7 @@ void SimplePanelPainter::paintParts(QPainter& p, const SimplePanelGeometry& g, c
                     p.fillRect(r, kSegmentOn);
             if (const QRect letter = g.meterLetterRect(m); v.highlighted == m && shows(letter)) {
                 p.fillRect(letter, kInactive);
-                p.setFont(arial(kLetterFont[s], false));
+                p.setFont(arial(g.letterFont(), false));
                 p.setPen(kText);
                 p.drawText(letter, Qt::AlignCenter, m == 0 ? QStringLiteral("a") : QStringLiteral("b"));
             }

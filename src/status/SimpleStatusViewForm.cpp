@@ -359,7 +359,7 @@ void CSimpleStatusViewForm::Tick()
     // to the region one after another instead of merged into it.
     m_changes.clear();
     for (int s = 0; s < m_slotsLaidOut; ++s)
-        Panel(s).Tick(m_blink.battery(), m_blink.sleep(), &m_changes);
+        Panel(s).Tick(m_blink.battery(), m_blink.sleep(), m_changes);
     if (m_changes.empty())
         return;
     std::sort(m_changes.begin(), m_changes.end(), [](const QRect& a, const QRect& b) {

@@ -104,7 +104,7 @@ void CSimpleStatusViewRuv::SetDisconnected(int disconnected)
         repaintAll();
 }
 
-bool CSimpleStatusViewRuv::Tick(bool batteryPhase, bool sleepPhase, std::vector<QRect>* changes)
+bool CSimpleStatusViewRuv::Tick(bool batteryPhase, bool sleepPhase, std::vector<QRect>& changes)
 {
     if (!IsBound() || !m_shown)
         return false;
@@ -124,20 +124,12 @@ bool CSimpleStatusViewRuv::Tick(bool batteryPhase, bool sleepPhase, std::vector<
     const SimplePanelView now = m_binding.view(m_geometry, m_batteryPhase, m_sleepPhase);
     if (m_viewValid && now == m_view)
         return false;
-    std::vector<QRect> own;
-    std::vector<QRect>& parts = changes ? *changes : own;
     if (m_viewValid)
-        SimplePanelPainter::changedParts(m_geometry, m_view, now, m_origin, parts);
+        SimplePanelPainter::changedParts(m_geometry, m_view, now, m_origin, changes);
     else
-        parts.push_back(Rect());
+        changes.push_back(Rect());
     m_view = now;
     m_viewValid = true;
-    if (!changes) {
-        QRegion region;
-        for (const QRect& r : own)
-            region += r.translated(-m_origin);
-        repaint(region);
-    }
     return true;
 }
 

@@ -57,10 +57,9 @@ public:
     // Something the panel shows may have changed; the next tick looks.
     void MarkDirty() { m_dirty = true; }
     // The grid's one timer: takes the blink phases and, when the panel is
-    // dirty or a phase moved, asks the host to repaint the parts whose values
-    // changed. True when it asked for a repaint. Given `changes`, the parts
-    // (host coordinates) are added there instead, for one repaint of all.
-    bool Tick(bool batteryPhase, bool sleepPhase, std::vector<QRect>* changes = nullptr);
+    // dirty or a phase moved, adds the parts whose values changed (host
+    // coordinates) to `changes`, for one repaint of all. True when it added any.
+    bool Tick(bool batteryPhase, bool sleepPhase, std::vector<QRect>& changes);
     // The live parts are drawn: online, no switch running, channel connected and present.
     bool IsLive() const { return m_binding.isLive(); }
 
@@ -69,18 +68,16 @@ public:
     // `ratio`. Nothing is drawn outside the panel's rectangle; within it, the
     // painter's clip keeps the drawing to `parts`.
     void Paint(QPainter& p, std::span<const QRect> parts, qreal ratio);
-    // A whole fresh paint of the panel on its own, its Mute button included.
+    // A whole fresh paint of the panel on its own, its Mute button included:
+    // the picture the checks compare with what the grid shows.
     QImage Render();
     // The label under `pos` (panel coordinates) and its full text.
     bool ToolTipAt(const QPoint& pos, QString& text, QRect& area) const;
 
     void OnMuteButton();
-    // The state display's action now (AfIndicationAction, 0 none).
-    int StateAction() const { return m_binding.stateAction(); }
 
     using Painted = SimplePanelPainter::Painted;
     const Painted& painted() const { return m_painter.painted(); }
-    QString DeviceLabelToolTip() const { return m_painter.deviceToolTip(); }
     QString RowLabelToolTip() const { return m_painter.rowToolTip(); }
     CThemeButton* MuteButton() const { return m_mute.button(); }
 

@@ -351,7 +351,9 @@ TEST(GridCells, InkPagesKeepEachInkUntilAllAreDropped)
     ASSERT_GT(kept.size(), 20u) << "both pages were used";
     // Earlier inks are still as they went in until the drop, and gone after it.
     EXPECT_EQ(atlas.find(kept.front().first), nullptr);
-    EXPECT_EQ(atlas.find({kept.size() + 1, 0, 0, 0, 0, 0})->page, 0);
+    const XListInkPlace* dropper = atlas.find({kept.size() + 1, 0, 0, 0, 0, 0});
+    ASSERT_NE(dropper, nullptr) << "the ink that filled the pages is kept";
+    EXPECT_EQ(dropper->page, 0);
 
     const XListInkPlace* none = atlas.add({9999, 0, 0, 0, 0, 0}, source, QRect());
     ASSERT_NE(none, nullptr);

@@ -189,8 +189,9 @@ TEST_F(SimplePanelTest, BatteryAndLiveParts)
     // ... and stop blinking: the phases change nothing.
     panel->Show();
     paint();
-    EXPECT_FALSE(panel->Tick(true, true));
-    EXPECT_FALSE(panel->Tick(false, false));
+    std::vector<QRect> changes;
+    EXPECT_FALSE(panel->Tick(true, true, changes));
+    EXPECT_FALSE(panel->Tick(false, false, changes));
 }
 
 TEST_F(SimplePanelTest, LongLabelIsCutWithTheFullTextInTheToolTip)
