@@ -115,7 +115,10 @@ void EpollSet::dispatch()
     for (int i = 0; i < n; ++i) {
         for (const bool writable : {false, true}) {
             // Looked up again: the reader's handler may have ended the watch.
-            const auto it = m_watches.find(events[i].data.u64);
+            // The key is copied out: epoll_event is packed, and a reference
+            // to its 64-bit field would be misaligned.
+            const std::uint64_t key = events[i].data.u64;
+            const auto it = m_watches.find(key);
             if (it == m_watches.end())
                 break;
             if (it->second->wants(events[i].events, writable))
