@@ -99,7 +99,9 @@ bool ReadChartFile(ChartFileForm& form, CXListBox& list, const QString& path, co
         qCDebug(lcRfChart) << "chart file refused: larger than a chart file can be:" << path;
         return refuse(displayName);
     }
-    const QByteArray bytes = file.read(kSrdMaximumSize + 1);
+    // As much as the file holds and one byte more (it may have grown since):
+    // a read of the cap would allocate the cap for every file.
+    const QByteArray bytes = file.read(file.size() + 1);
     file.close();
     ChartFileContent content;
     const ChartFileError error = ParseChartFile(
