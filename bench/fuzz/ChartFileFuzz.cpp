@@ -31,12 +31,6 @@ struct World {
 
 World* world = nullptr;
 
-QByteArray readBack(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 // The system's font configuration loses a buffer while Qt loads the fonts.
@@ -98,11 +92,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         list.DeleteRow(row);
         return 0;
     }
-    const QString first = fuzz::scratchPath(QStringLiteral("out1.srd2"));
-    const QString second = fuzz::scratchPath(QStringLiteral("out2.srd2"));
-    if (!WriteChartFile(list, first, slot)
-        || !ReadChartFile(world->form, list, first, QStringLiteral("out"), false, row)
-        || !WriteChartFile(list, second, list.GetRowSlot(row)) || readBack(first) != readBack(second)) {
+    // The written bytes are compared as images: saving them for real waited
+    // for the disk's sync twice per loaded input.
+    const QString out = fuzz::scratchPath(QStringLiteral("out.srd2"));
+    QString target;
+    QByteArray first;
+    QByteArray second;
+    bool same = ChartFileImage(list, out, slot, -1, &target, &first);
+    if (same) {
+        fuzz::writeFile(target, {reinterpret_cast<const std::uint8_t*>(first.constData()), std::size_t(first.size())});
+        same = ReadChartFile(world->form, list, target, QStringLiteral("out"), false, row)
+            && ChartFileImage(list, target, list.GetRowSlot(row), -1, &target, &second) && first == second;
+    }
+    if (!same) {
         std::fprintf(stderr, "fuzz: a loaded file does not write back into itself\n");
         std::abort();
     }
