@@ -52,7 +52,7 @@ protected:
     {
         RegistrationTest::SetUp();
         script.emplace(runProcessDialogs);
-        g_networkTimeout = 300;
+        g_networkTimeout = linktest::kUnreachedTimeoutMs;
         g_retryCount = 1;
         platform::DatabaseConnection plan;
         plan.open(QCoreApplication::applicationDirPath() + QStringLiteral("/ChpDB_Japan.mdb"));

@@ -44,6 +44,11 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 5000)
     return true;
 }
 
+// A network time-out that a reply delayed by a loaded machine does not reach,
+// for tests that are not about time-outs: a late reply there is a retry or a
+// lost device, and a request list or a count that grew by it.
+inline constexpr int kUnreachedTimeoutMs = 3000;
+
 // Handles the event loop for ms (to see that something does not happen).
 inline void pumpFor(int ms) { waitFor([] { return false; }, ms); }
 
