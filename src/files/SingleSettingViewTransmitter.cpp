@@ -73,7 +73,7 @@ bool CSingleSettingViewTransmitter::initView()
     const bool valid = t.batteryValid == kValid;
     const CMSocketManager* sockets = m_host.loadFrame().Devices().GetSocketManager();
     const CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
-    const bool statusValid = socket && socket->customSettingState != 0;
+    const bool statusValid = socket && socket->customSettingConfirmed();
     const bool noInput = t.inputLevel < kNoInputLevel;
     const bool noData = noInput || (online && !valid);
 
