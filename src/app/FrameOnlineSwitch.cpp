@@ -34,7 +34,7 @@
 #include "platform/AnsiText.h"
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 
 #include <QDialog>
 #include <array>

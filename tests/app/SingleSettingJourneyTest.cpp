@@ -6,7 +6,7 @@
 
 #include "devices/TreeDeviceForm.h"
 #include "devices/ViewTree.h"
-#include "files/SingleSettingView.h"
+#include "fileviews/SingleSettingView.h"
 #include "link/LinkFixture.h"
 
 #include <QApplication>

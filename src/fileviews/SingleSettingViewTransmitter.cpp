@@ -1,8 +1,8 @@
-#include "files/SingleSettingViewTransmitter.h"
+#include "fileviews/SingleSettingViewTransmitter.h"
 
 #include "controls/MessageBox.h"
 #include "devices/DeviceFrame.h"
-#include "files/SingleSettingViewHost.h"
+#include "fileviews/SingleSettingViewHost.h"
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
 #include "loadsettings/LoadSettingsFrame.h"

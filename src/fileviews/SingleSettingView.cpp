@@ -1,8 +1,8 @@
-#include "files/SingleSettingView.h"
+#include "fileviews/SingleSettingView.h"
 
 #include "controls/MessageBox.h"
-#include "files/SingleSettingGlobals.h"
-#include "files/SingleSettingViewHost.h"
+#include "fileviews/SingleSettingGlobals.h"
+#include "fileviews/SingleSettingViewHost.h"
 #include "loadsettings/LoadSettings.h"
 #include "model/DataManager.h"
 #include "model/DeviceCodes.h"
