@@ -92,7 +92,7 @@ struct BenchPage {
             }
             auto socket = std::make_unique<CMMSocket>(frame.data, frame.link, address);
             socket->SetLinkLost(false);
-            socket->customSettingState = 1;
+            socket->ConfirmCustomSetting();
             frame.sockets.AddReceiverSocket(std::move(socket));
             for (int ch = 0; ch < 2; ++ch) {
                 ChannelRecord* channel = frame.data.Devices().FindChannel(rx->channelIds[ch]);

@@ -22,7 +22,7 @@
 #include "platform/ComparingDevice.h"
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

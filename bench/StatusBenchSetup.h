@@ -43,7 +43,7 @@ inline void connectReceivers(BenchFrame& frame, int count)
         AddDeviceAddress(kAddressReceiver, a);
         auto s = std::make_unique<CMMSocket>(frame.data, frame.host, a);
         s->SetLinkLost(false);
-        s->customSettingState = 1;
+        s->ConfirmCustomSetting();
         CMMSocket* w = frame.sockets.AddReceiverSocket(std::move(s));
         platform::sendMessage(w->handle(), linkmsg::WM_POLL_RECEIVER, 1);
     }

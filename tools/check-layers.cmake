@@ -1,7 +1,7 @@
 # Fails when a source file gets around the layers' include roots:
 #   - an include of "../..." in src/ (it reaches another folder directly);
-#   - a Qt Widgets header in a layer below the controls (platform, except
-#     its modal seam, config, model, link).
+#   - a Qt Widgets header in a layer without widgets (platform, except its
+#     modal seam, config, model, link, files).
 # Run on every build: cmake -DSRC=<src> -DWIDGETS_DIR=<QtWidgets include dir> -P check-layers.cmake
 if(NOT SRC OR NOT WIDGETS_DIR)
   message(FATAL_ERROR "check-layers: SRC and WIDGETS_DIR are required")
@@ -18,7 +18,7 @@ foreach(file IN LISTS sources)
   file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   string(REGEX MATCH "^[^/]+" layer "${rel}")
   set(below_controls FALSE)
-  if(layer MATCHES "^(platform|config|model|link)$" AND NOT rel MATCHES "^platform/ModalSeam\\.")
+  if(layer MATCHES "^(platform|config|model|link|files)$" AND NOT rel MATCHES "^platform/ModalSeam\\.")
     set(below_controls TRUE)
   endif()
   foreach(line IN LISTS includes)
@@ -28,11 +28,11 @@ foreach(file IN LISTS sources)
     endif()
     if(below_controls)
       if(header MATCHES "${widgets_regex}")
-        list(APPEND faults "${rel}: ${line} (Qt Widgets below the controls)")
+        list(APPEND faults "${rel}: ${line} (Qt Widgets in a layer without widgets)")
       else()
         list(FIND widget_headers "${header}" found)
         if(NOT found EQUAL -1)
-          list(APPEND faults "${rel}: ${line} (Qt Widgets below the controls)")
+          list(APPEND faults "${rel}: ${line} (Qt Widgets in a layer without widgets)")
         endif()
       endif()
     endif()

@@ -13,7 +13,7 @@
 #include "app/XToolBar.h"
 #include "controls/DarkTheme.h"
 #include "controls/MessageBox.h"
-#include "files/Custom_Setting.h"
+#include "fileviews/Custom_Setting.h"
 #include "model/AddressTables.h"
 #include "platform/AppProfile.h"
 #include "platform/IniFile.h"

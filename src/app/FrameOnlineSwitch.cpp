@@ -34,7 +34,7 @@
 #include "platform/AnsiText.h"
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 
 #include <QDialog>
 #include <array>
@@ -205,8 +205,7 @@ void FrameOnlineSwitch::showCustomCheckReport(bool afterSearch)
         CMMSocket* socket = m_frame.devices().GetSocketManager()->FindReceiverSocket(address);
         if (socket) {
             platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
-            socket->SetLinkLost(true);
-            socket->customSettingState = 0;
+            socket->ShutOutForCustomMismatch();
             const ReceiverRecord* r = m_frame.devices().GetDataManager()->Devices().FindReceiver(address);
             rows.push_back({address, r ? platform::ansiFieldToString(r->receiverBlock.name) : QString()});
         }
@@ -407,7 +406,7 @@ void FrameOnlineSwitch::OnSearchDevices()
         } else {
             for (int i = 0; i < g_receiverCount; ++i) {
                 CMMSocket* socket = m_frame.devices().GetSocketManager()->FindReceiverSocket(g_receiverIps[i]);
-                if (socket && !socket->state.linkLost && socket->customSettingState)
+                if (socket && !socket->state.linkLost && socket->customSettingConfirmed())
                     for (platform::Handle listener : socket->listeners())
                         platform::sendMessage(listener, WM_CHANNEL_ACTIVATED, 0, 0);
             }

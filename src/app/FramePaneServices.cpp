@@ -9,7 +9,7 @@
 #include "app/ShellMessages.h"
 #include "controls/PaneMessages.h"
 #include "proplist/PropertyListColumn.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 #include "status/StatusPartners.h"
 
 #include <QDateTime>

@@ -29,7 +29,7 @@
 #include "platform/Clock.h"
 #include "platform/ComparingDevice.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 #include "status/StatusViewForm.h"
 
 #include <QComboBox>

@@ -48,7 +48,7 @@
 #include "platform/TimerService.h"
 #include "platform/Xml.h"
 #include "proplist/PropertyListMessages.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 #include "status/StatusPartners.h"
 
 #include <QApplication>

@@ -55,7 +55,7 @@ class CMainFrame : public QMainWindow,
                    public FrameIds {
     Q_OBJECT
 public:
-    // Null services: the recording stand-ins; null factory: the program's panes.
+    // Null services or factory: the program's own (tests hand their own).
     explicit CMainFrame(std::unique_ptr<ShellServices> services = nullptr,
                         std::unique_ptr<PaneFactory> factory = nullptr);
     ~CMainFrame() override;

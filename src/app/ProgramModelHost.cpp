@@ -31,7 +31,7 @@ bool ProgramModelHost::customSettingState(std::uint32_t address) const
         return ModelHost::customSettingState(address);
     const CMSocketManager* sockets = m_frame->devices().GetSocketManager();
     const CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
-    return socket && socket->customSettingState != 0;
+    return socket && socket->customSettingConfirmed();
 }
 
 int ProgramModelHost::messageBox(const QString& text, const QString& caption, int iconStyle, int buttonSet) const

@@ -12,7 +12,7 @@
 #include "devconfig/QKVProPertyDlg.h"
 #include "devices/TreeDeviceForm.h"
 #include "files/SettingsFileRecords.h"
-#include "files/SingleSettingGlobals.h"
+#include "fileviews/SingleSettingGlobals.h"
 #include "loadsettings/LoadSettings.h"
 #include "model/DataManager.h"
 #include "proplist/PropertyListColumn.h"

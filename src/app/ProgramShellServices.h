@@ -1,6 +1,6 @@
 #pragma once
-// The shell services of the running program: the subsystems' real dialogs
-// where they exist, the recording stand-ins of ShellServices for the rest.
+// The shell services of the running program: each runs the subsystem's own
+// dialog or command.
 #include "app/ShellServices.h"
 
 class ProgramShellServices : public ShellServices {

@@ -1,6 +1,7 @@
 #include "chplan/CPA_Step5.h"
 
 #include "chplan/CPA_Step5_Scan.h"
+#include "chplan/ChPlanLog.h"
 #include "chplan/ChannelPlanAdvisor.h"
 #include "config/Config.h"
 #include "controls/CustomEdit.h"
@@ -397,6 +398,7 @@ void CCPA_Step5::OnStartScan()
         if (!socket || !rx)
             return;
         if (socket->state.linkLost) {
+            qCInfo(lcChPlan, "adviser scan aborted: a chosen receiver's link is lost");
             ShowMessageBox(QStringLiteral("Scan is aborted because Dezodazizevedar\ncannot communicate with your "
                                           "selected receivers."),
                            QStringLiteral("Channel Plan Adviser"), MsgIconError, MsgButtonsOk);

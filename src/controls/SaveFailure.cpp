@@ -1,10 +1,12 @@
 #include "controls/SaveFailure.h"
 
+#include "controls/ControlsLog.h"
 #include "controls/MessageBox.h"
 #include "platform/IniFile.h"
 
 void ShowSaveFailure(const QString& error)
 {
+    qCWarning(lcControls, "save failed: %s", qPrintable(error));
     ShowMessageBox(error, QStringLiteral("Dezodazizevedar"), MsgIconError, MsgButtonsOk);
 }
 

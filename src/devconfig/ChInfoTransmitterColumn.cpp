@@ -167,7 +167,7 @@ bool ChInfoTransmitterColumn::ready() const
 {
     const CMSocketManager* sockets = m_form.m_context.frame->GetSocketManager();
     const CMMSocket* s = sockets ? sockets->FindReceiverSocket(m_form.m_address) : nullptr;
-    return s && s->customSettingState != 0;
+    return s && s->customSettingConfirmed();
 }
 
 int ChInfoTransmitterColumn::stateNibble() const

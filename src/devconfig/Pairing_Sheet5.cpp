@@ -1,16 +1,18 @@
 #include "devconfig/Pairing_Sheet5.h"
 
+#include "devconfig/DevConfigLog.h"
 #include "devconfig/PairingSheet.h"
 #include "devconfig/PairingTable.h"
 #include "platform/AnsiText.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
 
 CPairing_Sheet5::CPairing_Sheet5(PairingSheet& sheet) : PairingPage(sheet, kTemplate)
 {
-    addText(30018, QStringLiteral("The following pairs are established."), 17, 16);
+    m_heading = addText(30018, QStringLiteral("The following pairs are established."), 17, 16);
     m_list = addChannelList(30017, 20);
 }
 
@@ -25,8 +27,12 @@ void CPairing_Sheet5::OnSetActive()
         item->setText(1, ChannelLabel(e, true));
         item->setText(2, platform::ansiFieldToString(e.chosenName));
     }
-    if (m_list->topLevelItemCount() == 0)
+    const bool none = m_list->topLevelItemCount() == 0;
+    qCDebug(lcDevConfig, "pairing ended: %d pairs established", int(m_list->topLevelItemCount()));
+    if (none)
         new QTreeWidgetItem(m_list);
+    m_heading->setText(none ? QStringLiteral("No pair was established.")
+                            : QStringLiteral("The following pairs are established."));
     m_sheet.BackButton()->move(PairingSheet::kContinuePos);
     m_sheet.BackButton()->setText(QStringLiteral("Continue >"));
     m_sheet.AbortButton()->setEnabled(false);

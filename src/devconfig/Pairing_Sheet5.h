@@ -1,8 +1,9 @@
 #pragma once
 // The pairs established: every channel of the table with its transmitter
-// once paired. "Continue >" goes back to the channel list to pair another.
+// once paired, or a line saying that none was. "Continue >" goes back to the channel list to pair another.
 #include "devconfig/PairingPage.h"
 
+class QLabel;
 class QTreeWidget;
 
 class CPairing_Sheet5 : public PairingPage {
@@ -19,5 +20,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QLabel* m_heading = nullptr;
     QTreeWidget* m_list = nullptr;
 };

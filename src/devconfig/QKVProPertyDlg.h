@@ -41,7 +41,7 @@ public:
         m_peaks[0] = ch1;
         m_peaks[1] = ch2;
     }
-    // Makes the channel panes; the placeholder pages until the real ones exist.
+    // Makes the channel panes: the channel information forms; tests give their own.
     std::function<ChannelPane*(QWidget* parent, int channel)> makeChannelPane;
 
     // Builds the window (run once, before it shows).

@@ -120,8 +120,7 @@ void DeviceCheckEnding::FinishReconnect(std::uint32_t address, bool failed) cons
         if (socket) {
             platform::sendMessage(socket->handle(), linkmsg::WM_POLL_RECEIVER, 0);
             platform::sendMessage(socket->handle(), linkmsg::WM_SOCKET_STOP);
-            socket->SetLinkLost(true);
-            socket->customSettingState = 0;
+            socket->ShutOutForCustomMismatch();
         }
         const ReceiverRecord* receiver = data.Devices().FindReceiver(address);
         std::vector<CCollectCustomCheckDlg::MismatchRow> rows;

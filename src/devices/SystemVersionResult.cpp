@@ -42,7 +42,7 @@ QString deviceName(const char (&name)[16], std::uint32_t address)
 
 bool connected(const CMMSocket* socket)
 {
-    return socket && socket->customSettingState != 0;
+    return socket && socket->customSettingConfirmed();
 }
 
 QString transmitterName(const ChannelRecord& c, bool receiverConnected)

@@ -9,7 +9,7 @@
 #include "model/DeviceDefinitions.h"
 #include "model/ModelTables.h"
 #include "platform/AnsiText.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "model/ChannelPlanTree.h"
 #include "model/CustomPlanBlocks.h"
 #include "model/CustomPlanFileHeaders.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 
 #include "files/FilesLog.h"
 

@@ -9,7 +9,7 @@
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
 #include "platform/BlockWriter.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 
 #include <QBuffer>
 #include <QIODevice>

@@ -87,8 +87,8 @@ void LinkScheduler::startNextRequest()
         m_pending = false;
         m_requester = m_current.requester;
         m_tries = 0;
-        m_socket.kind = m_current.request.kind;
-        m_polling.stop(m_socket.kind);
+        m_socket.m_kind = m_current.request.kind;
+        m_polling.stop(m_socket.m_kind);
 
         m_timeoutMs = m_current.request.timeout;
         m_sentCommand = m_current.request.command;
@@ -114,7 +114,7 @@ void LinkScheduler::startNextRequest()
             continue;
         }
         if (m_sentCommand == cmd::Connect || m_sentCommand == cmd::PreConnect) {
-            m_port = udpPortOfKind(m_socket.kind);
+            m_port = udpPortOfKind(m_socket.m_kind);
             m_expectedReply = m_sentCommand == cmd::Connect ? 13 : 10;
             m_connectBusy = true;
             m_exchange = Exchange::Connect;
@@ -127,7 +127,7 @@ void LinkScheduler::startNextRequest()
                 return;
             m_transport.arm(LinkStep::ConnectStart, 1);
         } else {
-            m_port = tcpPortOfKind(m_socket.kind);
+            m_port = tcpPortOfKind(m_socket.m_kind);
             m_exchange = Exchange::Request;
             m_transport.arm(LinkStep::RequestStart, 1);
         }
@@ -139,7 +139,7 @@ void LinkScheduler::resetLinkState()
 {
     closeSockets();
     m_socket.m_state.resetCaches(); // alert sets too
-    m_socket.codecModeCache = {255, 255};
+    m_socket.m_codecModeCache = {255, 255};
     emptyQueue();
 }
 
@@ -182,7 +182,7 @@ void LinkScheduler::restartPollAfterRequest()
     const LinkFlags f = m_socket.host().flags();
     if (f.loadingSettings || f.devicesConnected || f.deviceProcessRunning)
         return;
-    onPoll(m_socket.kind, true);
+    onPoll(m_socket.m_kind, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -302,7 +302,7 @@ void LinkScheduler::parseAccepted(const DeviceRequest& request, std::span<const 
 void LinkScheduler::succeedRequest()
 {
     LinkState& state = m_socket.m_state;
-    m_socket.customSettingState = state.customSettingOk;
+    m_socket.m_customSettingState = state.customSettingOk;
     m_tries = 0;
     parseAccepted(m_current.request, m_transport.tcp().reply());
     const int status = m_transport.tcp().status() == kLinkRefused ? kLinkRefused : kLinkDone;
@@ -376,7 +376,7 @@ void LinkScheduler::evaluateConnect()
 // After ++m_tries: the try that follows.
 void LinkScheduler::logRetry(std::uint8_t command, const char* outcome) const
 {
-    qCDebug(lcLink, "%s: command %u %s, try %d of %d follows", linklog::device(m_socket.kind, m_socket.address).constData(),
+    qCDebug(lcLink, "%s: command %u %s, try %d of %d follows", linklog::device(m_socket.m_kind, m_socket.address).constData(),
             command, outcome, m_tries + 1, g_retryCount + 1);
 }
 
@@ -399,10 +399,10 @@ void LinkScheduler::queueChannelRead(std::uint8_t channel)
 // listeners hear of the loss or return of the device.
 void LinkScheduler::announce(bool lost)
 {
-    qCDebug(lcLink, "%s %s", linklog::device(m_socket.kind, m_socket.address).constData(), lost ? "lost" : "back");
-    m_socket.host().deviceConnection(m_socket.kind, m_socket.address, lost);
-    ReportConnectionAlert(m_socket.m_state, m_socket.kind, lost, m_socket.dataManager(), m_socket.host());
-    if (m_socket.kind != kKindBaseUnit && m_socket.kind != kKindRemoteUnit)
+    qCDebug(lcLink, "%s %s", linklog::device(m_socket.m_kind, m_socket.address).constData(), lost ? "lost" : "back");
+    m_socket.host().deviceConnection(m_socket.m_kind, m_socket.address, lost);
+    ReportConnectionAlert(m_socket.m_state, m_socket.m_kind, lost, m_socket.dataManager(), m_socket.host());
+    if (m_socket.m_kind != kKindBaseUnit && m_socket.m_kind != kKindRemoteUnit)
         for (Handle h : std::vector<Handle>(m_socket.listeners()))
             platform::sendMessage(h, linkmsg::WM_RECEIVER_CONNECTION, lost ? 1 : 0, LParam(m_socket.address));
 }

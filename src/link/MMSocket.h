@@ -30,9 +30,6 @@ public:
     // so that what the scheduler relies on cannot change behind it.
     const std::uint32_t& address = m_address; // network order (also state.address)
     const LinkState& state = m_state;         // linkLost, property window, check flags, caches, alert bits
-    std::uint8_t customSettingState = 0;      // copy of customSettingOk at every successful request
-    std::uint8_t kind = 0;               // of the exchange in progress (or the last one)
-    std::array<std::uint8_t, 2> codecModeCache{255, 255};
 
     CMMSocket(const CMMSocket&) = delete;
     CMMSocket& operator=(const CMMSocket&) = delete;
@@ -62,6 +59,20 @@ public:
     void RequestStatusOnce() { m_state.statusOnce = 1; }
     // The transmitter information is compared again by the next reply.
     void ClearTransmitterInfoMatch() { m_state.transmitterInfoMatch = 0; }
+
+    // Whether the last successful request found the device's custom plan
+    // matching the program's: only then are its statuses taken as they come.
+    bool customSettingConfirmed() const { return m_customSettingState != 0; }
+    // The device is shut out for a custom plan that differs from the
+    // program's: it counts as lost and unconfirmed until a request succeeds.
+    void ShutOutForCustomMismatch()
+    {
+        SetLinkLost(true);
+        m_customSettingState = 0;
+    }
+    // What a successful request does when the plan matched. The link does it
+    // itself; a test or bench that skips the device check stands in with it.
+    void ConfirmCustomSetting() { m_customSettingState = 1; }
 
     LinkHost& host() const { return m_host; }
     CDataManager& dataManager() const { return m_dataManager; }
@@ -101,6 +112,9 @@ private:
 
     std::uint32_t m_address = 0;
     LinkState m_state;
+    std::uint8_t m_customSettingState = 0; // customSettingOk as of the last successful request
+    std::uint8_t m_kind = 0;               // of the exchange in progress (or the last one)
+    std::array<std::uint8_t, 2> m_codecModeCache{255, 255}; // per channel, as last reported
     CDataManager& m_dataManager;
     LinkHost& m_host;
     std::vector<platform::Handle> m_listeners;

@@ -67,7 +67,7 @@ void StatusPolling::start(std::uint8_t pollKind)
     std::copy(frame.begin(), frame.end(), m_frame.begin());
     m_frameLength = frame.size();
     m_wanted[poll.family] = true;
-    m_socket.kind = pollKind;
+    m_socket.m_kind = pollKind;
     // While a request exchange runs, its end restarts the poll.
     if (requestRuns())
         return;
@@ -105,7 +105,7 @@ void StatusPolling::runStep(const Steps& poll, LinkStep step)
         if (requestRuns())
             return; // the request's end restarts the poll
         m_link.m_exchange = LinkScheduler::Exchange::Poll;
-        m_socket.kind = poll.kind;
+        m_socket.m_kind = poll.kind;
         m_transport.startTcp(tcpPortOfKind(poll.kind), {m_frame.data(), m_frameLength}, g_networkTimeout, poll.wait);
     } else if (step == poll.wait) {
         m_transport.waitStep(step, m_transport.tcp().running(), poll.evaluate);
@@ -153,8 +153,8 @@ void StatusPolling::fail()
 {
     m_socket.SetLinkLost(true);
     m_link.m_exchange = LinkScheduler::Exchange::None;
-    m_wanted[stepsOf(m_socket.kind).family] = false;
-    if (m_socket.kind == kKindReceiver)
+    m_wanted[stepsOf(m_socket.m_kind).family] = false;
+    if (m_socket.m_kind == kKindReceiver)
         m_state = 0;
     m_transport.closeSockets();
     const std::uint64_t generation = m_link.m_generation;
@@ -192,8 +192,8 @@ void StatusPolling::succeed(const Steps& poll)
         if (rx && (rx->modelCode == kModelDezM08CK || rx->modelCode == kModelDezH07CK)) {
             for (int ch = 0; ch < 2; ++ch) {
                 const ChannelRecord* c = data.Devices().FindChannel(rx->channelIds[ch]);
-                if (c && c->channelStatus.codecMode != m_socket.codecModeCache[ch]) {
-                    m_socket.codecModeCache[ch] = c->channelStatus.codecMode;
+                if (c && c->channelStatus.codecMode != m_socket.m_codecModeCache[ch]) {
+                    m_socket.m_codecModeCache[ch] = c->channelStatus.codecMode;
                     m_link.queueChannelRead(std::uint8_t(ch + 1));
                 }
             }

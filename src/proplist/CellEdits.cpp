@@ -2,6 +2,7 @@
 
 #include "proplist/SettingTableForm.h"
 #include "proplist/ColumnTable.h"
+#include "proplist/PropListLog.h"
 #include "config/Config.h"
 #include "controls/IpAddressEdit.h"
 #include "controls/MessageBox.h"
@@ -373,6 +374,8 @@ int CellEdits::OnButtonClicked(const CellChangeRequest& change, bool resend)
             if (result == 1) {
                 cells().markCell(change.row, change.column, false);
             } else {
+                qCInfo(lcPropList, "not applied: %s of row %d", qPrintable(m_grid->GetColumnName(change.column)),
+                       change.row);
                 ShowMessageBox(QStringLiteral("Some settings are not applied to devices.\nSettings which are not "
                                               "applied are indicated by yellow on setting list."),
                                m_grid->GetColumnName(change.column), MsgIconError, MsgButtonsOk);
@@ -396,6 +399,7 @@ int CellEdits::OnButtonClicked(const CellChangeRequest& change, bool resend)
         if (result == 1) {
             cells().markCell(change.row, col::GpCh, false);
         } else {
+            qCInfo(lcPropList, "not applied: GP/CH of row %d", change.row);
             ShowMessageBox(kNotAppliedText, m_grid->GetColumnName(col::GpCh), MsgIconError, MsgButtonsOk);
             cells().markCell(change.row, col::GpCh, true);
         }

@@ -321,7 +321,7 @@ bool CSettingTableForm::linkReady(std::uint32_t address) const
 {
     const CMSocketManager* sockets = m_context.frame ? m_context.frame->GetSocketManager() : nullptr;
     const CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
-    return socket && socket->customSettingState != 0;
+    return socket && socket->customSettingConfirmed();
 }
 
 void CSettingTableForm::onTimer(int id)

@@ -3,6 +3,7 @@
 #include "controls/DarkTheme.h"
 #include "controls/MessageBox.h"
 #include "controls/XListHelpers.h"
+#include "status/StatusLog.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,6 +52,7 @@ void CNewPageName::accept()
             if (RemoveAmpersandPrefixes(name) == text)
                 refusal = QStringLiteral("The input page name exist. Please input another name.");
     if (!refusal.isEmpty()) {
+        qCDebug(lcStatus, "page name refused: %s", qPrintable(refusal));
         ShowMessageBox(refusal, QStringLiteral("Page name"), MsgIconWarning, MsgButtonsOk);
         m_edit->setFocus();
         return;

@@ -11,7 +11,7 @@
 #include "status/SimpleStatusCanvas.h"
 #include "status/SimpleStatusViewRuv.h"
 #include "status/StatusMessages.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 #include "status/StatusViewForm.h"
 
 #include <QKeyEvent>

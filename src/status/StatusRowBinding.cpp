@@ -46,7 +46,7 @@ void StatusRowBinding::readActive()
 {
     const CMSocketManager* sockets = m_context.frame->GetSocketManager();
     if (const CMMSocket* socket = sockets ? sockets->FindReceiverSocket(m_address) : nullptr)
-        m_active = socket->customSettingState != 0;
+        m_active = socket->customSettingConfirmed();
 }
 
 bool StatusRowBinding::afLive(const ReceiverRecord& rx) const

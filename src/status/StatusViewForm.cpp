@@ -22,7 +22,7 @@
 #include "status/QKBForm.h"
 #include "status/StatusConversions.h"
 #include "status/StatusMessages.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 #include "status/StatusRowLayout.h"
 
 #include <QKeyEvent>

@@ -214,6 +214,7 @@ TEST_F(ChannelDialogJourneyTest, PairingWizardPairsATransmitterAndListsThePair)
     startSystem();
     startOnline();
     QStringList detected, pairs, pairNames;
+    QString heading;
     runPairingWizard(0, [&](PairingSheet& s) {
         ASSERT_EQ(s.ActiveIndex(), 3) << "the detected transmitters";
         detected = rows(list(s, 30019), 0);
@@ -223,6 +224,7 @@ TEST_F(ChannelDialogJourneyTest, PairingWizardPairsATransmitterAndListsThePair)
         ASSERT_EQ(s.ActiveIndex(), 4);
         pairs = rows(list(s, 30017), 1);
         pairNames = rows(list(s, 30017), 2);
+        heading = s.findChild<QLabel*>(QStringLiteral("30018"))->text();
         saveScreenshot(s, QStringLiteral("journey-pairing-established"));
     });
     EXPECT_TRUE(scanSeen);
@@ -232,6 +234,7 @@ TEST_F(ChannelDialogJourneyTest, PairingWizardPairsATransmitterAndListsThePair)
     ASSERT_EQ(pairs.size(), 1);
     EXPECT_TRUE(pairs[0].startsWith("STAGE-L [CH1][")) << pairs[0].toStdString();
     EXPECT_EQ(pairNames, QStringList{"TX2-1"});
+    EXPECT_EQ(heading, "The following pairs are established.");
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
     EXPECT_EQ(g_pairingEntries[0].state, pairing::kPaired);
     // The receiver reports the transmitter linked again.
@@ -250,9 +253,11 @@ TEST_F(ChannelDialogJourneyTest, PairingWizardWithNoTransmitterAnsweringListsNoP
     }
     startOnline();
     QStringList pairs, pairNames;
+    QString heading;
     runPairingWizard(3, [&](PairingSheet& s) {
         ASSERT_EQ(s.ActiveIndex(), 4);
         EXPECT_EQ(s.WizardButtons(), PairingSheet::kBack | PairingSheet::kFinish);
+        heading = s.findChild<QLabel*>(QStringLiteral("30018"))->text();
         pairs = rows(list(s, 30017), 1);
         pairNames = rows(list(s, 30017), 2);
         saveScreenshot(s, QStringLiteral("journey-pairing-failed"));
@@ -260,6 +265,7 @@ TEST_F(ChannelDialogJourneyTest, PairingWizardWithNoTransmitterAnsweringListsNoP
     EXPECT_TRUE(scanSeen);
     EXPECT_EQ(scanText, "Scanning...");
     EXPECT_EQ(messages(), QStringList{kFailed});
+    EXPECT_EQ(heading, "No pair was established.");
     EXPECT_EQ(pairs, QStringList{QString()}) << "one empty row";
     EXPECT_EQ(pairNames, QStringList{QString()});
     EXPECT_EQ(emu.frames(kStageR, cmd::PairingList).size(), 30u);

@@ -140,7 +140,7 @@ TEST_F(DeviceStateTest, AReceiverIsDisconnectedOfflineWithoutAWindowAndOnceItWen
     g_online = 1;
     connect(socket);
     f.devices().SetStatusPolling(1);
-    ASSERT_TRUE(waitFor([&] { return polls(kRx) >= 2 && socket->customSettingState; }));
+    ASSERT_TRUE(waitFor([&] { return polls(kRx) >= 2 && socket->customSettingConfirmed(); }));
     EXPECT_FALSE(f.devices().IsReceiverDisconnected(net(kRx)));
     EXPECT_FALSE(model.isReceiverDisconnected(net(kRx)));
     EXPECT_FALSE(link.isDisconnected(kKindReceiver, net(kRx)));

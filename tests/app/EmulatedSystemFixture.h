@@ -25,7 +25,7 @@
 #include "devsim/ReceiverModel.h"
 #include "link/CommandTable.h"
 #include "loadsettings/LoadSettings.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 
 #include <QFileDialog>
 #include <QPushButton>

@@ -27,7 +27,7 @@
 #include "status/EventListCtrl.h"
 #include "status/MessageForm.h"
 #include "status/MessageFrame.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 
 #include <QBuffer>
 #include <QDateTime>

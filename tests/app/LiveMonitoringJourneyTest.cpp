@@ -38,7 +38,7 @@
 #include "proplist/SettingTableForm.h"
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 
 #include <QCheckBox>
 #include <QComboBox>

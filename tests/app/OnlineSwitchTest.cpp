@@ -254,7 +254,7 @@ TEST_F(OnlineSwitchTest, TheCustomCheckReportStopsListsAndRemovesTheFlaggedRecei
     CMSocketManager& sockets = *frame->devices().GetSocketManager();
     for (std::uint32_t a : {kRx[1], kRx[2]}) {
         sockets.FindReceiverSocket(net(a))->SetLinkLost(false);
-        sockets.FindReceiverSocket(net(a))->customSettingState = 1;
+        sockets.FindReceiverSocket(net(a))->ConfirmCustomSetting();
     }
     frame->online().OnSearchDevices();
 
@@ -264,7 +264,7 @@ TEST_F(OnlineSwitchTest, TheCustomCheckReportStopsListsAndRemovesTheFlaggedRecei
     CMMSocket* kept = sockets.FindReceiverSocket(net(kRx[1]));
     ASSERT_NE(kept, nullptr);
     EXPECT_TRUE(kept->state.linkLost);
-    EXPECT_EQ(kept->customSettingState, 0);
+    EXPECT_FALSE(kept->customSettingConfirmed());
     EXPECT_EQ(image(kRx[1]), CTreeDeviceForm::kImageReceiverLost);
     EXPECT_FALSE(sockets.FindReceiverSocket(net(kRx[2]))->state.linkLost);
 }

@@ -13,7 +13,7 @@
 #include "model/CpaConfig.h"
 #include "model/DataManager.h"
 #include "model/ModelTables.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 #include "status/StatusViewForm.h"
 #include "controls/PaneMessages.h"
 

@@ -3,7 +3,7 @@
 #include "ShellFixture.h"
 
 #include "model/DataManager.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 
 #include <QBuffer>
 

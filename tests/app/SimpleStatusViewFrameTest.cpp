@@ -8,7 +8,7 @@
 #include "controls/ThemeButton.h"
 #include "platform/IniFile.h"
 #include "status/SimpleStatusViewForm.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 #include "status/StatusViewLayout.h"
 
 #include <QComboBox>

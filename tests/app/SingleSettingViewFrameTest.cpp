@@ -4,8 +4,8 @@
 #include "ShellFixture.h"
 
 #include "files/SingleSettingFile.h"
-#include "files/SingleSettingGlobals.h"
-#include "files/SingleSettingView.h"
+#include "fileviews/SingleSettingGlobals.h"
+#include "fileviews/SingleSettingView.h"
 #include "loadsettings/LoadSettings.h"
 #include "loadsettings/LoadSettingsFrame.h"
 #include "model/ChannelPlanTree.h"

@@ -6,7 +6,7 @@
 #include "app/ShellMessages.h"
 #include "app/WindowPlacement.h"
 #include "app/XToolBar.h"
-#include "files/Custom_Setting.h"
+#include "fileviews/Custom_Setting.h"
 #include "platform/IniFile.h"
 #include "platform/SingleInstance.h"
 

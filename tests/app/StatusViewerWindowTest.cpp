@@ -5,7 +5,7 @@
 #include "app/StatusViewerWindow.h"
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 
 #include <QTest>
 

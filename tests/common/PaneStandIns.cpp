@@ -4,7 +4,7 @@
 #include "app/PaneIds.h"
 #include "app/ShellMessages.h"
 #include "devices/DeviceMessages.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 #include "status/StatusViewForm.h"
 
 #include <QPainter>

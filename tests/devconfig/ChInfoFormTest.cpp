@@ -421,7 +421,7 @@ TEST_F(ChInfoFormTest, NoTransmitterDataOnline)
         std::memcpy(&device.channels[0].tx[L::tx::Name], "MIC1\0", 5);
     }
     online(kRx);
-    frame->sockets.FindReceiverSocket(net(kRx))->customSettingState = 1;
+    frame->sockets.FindReceiverSocket(net(kRx))->ConfirmCustomSetting();
     poll();
     ASSERT_TRUE(waitFor([&] { return ch1(kRx).transmitterSettings.inputLevel == 0x20; }, 3000));
     CChInfoForm& pane = openCh1(kRx);

@@ -17,7 +17,7 @@
 #include "link/MSocketManager.h"
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 
 #include <QTest>
 

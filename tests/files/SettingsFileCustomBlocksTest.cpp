@@ -6,7 +6,7 @@
 #include "files/SettingsFileWriter.h"
 #include "model/AddressTables.h"
 #include "model/CpaConfig.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 
 #include <QBuffer>
 

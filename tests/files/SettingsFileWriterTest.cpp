@@ -6,7 +6,7 @@
 #include "model/AddressTables.h"
 #include "model/CpaConfig.h"
 #include "model/DataManager.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

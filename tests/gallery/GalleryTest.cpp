@@ -25,7 +25,7 @@
 #include "model/AddressTables.h"
 #include "spectrum/SAScanParameter.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 
 #include <QApplication>
 #include <QDockWidget>

@@ -82,7 +82,7 @@ protected:
         auto socket = std::make_unique<CMMSocket>(frame.data, frame.link, net(host));
         socket->SetLinkLost(false);
         CMMSocket* s = frame.sockets.AddReceiverSocket(std::move(socket));
-        s->customSettingState = 1;
+        s->ConfirmCustomSetting();
         poll(host, 2); // the first status after a connect reads the unit only
         // The transmitters' type files, as the connect's information read leaves them.
         for (int i = 0; i < 2; ++i)

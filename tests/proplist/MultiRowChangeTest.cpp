@@ -80,7 +80,7 @@ protected:
         auto socket = std::make_unique<CMMSocket>(frame.data, frame.link, net(host));
         socket->SetLinkLost(false);
         CMMSocket* s = frame.sockets.AddReceiverSocket(std::move(socket));
-        s->customSettingState = 1;
+        s->ConfirmCustomSetting();
         platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 1);
         EXPECT_TRUE(waitFor([&] { return emu.frames(host, cmd::Status).size() >= 2; }));
         return *rx;

@@ -92,7 +92,7 @@ protected:
         frame.model.disconnected = [this](std::uint32_t a) { return frame.IsReceiverDisconnected(a); };
         frame.model.customSetting = [this](std::uint32_t a) {
             const CMMSocket* s = frame.sockets.FindReceiverSocket(a);
-            return s && s->customSettingState != 0;
+            return s && s->customSettingConfirmed();
         };
         definitions = std::make_unique<DeviceDefinitions>(frame.data, platform::programFolder());
         definitions->LoadZqDefinitions();
@@ -135,7 +135,8 @@ protected:
         rx->modelCode = model;
         auto socket = std::make_unique<CMMSocket>(frame.data, frame.link, address(n));
         socket->SetLinkLost(!connected);
-        socket->customSettingState = connected ? 1 : 0;
+        if (connected)
+            socket->ConfirmCustomSetting();
         frame.sockets.AddReceiverSocket(std::move(socket));
         return *rx;
     }

@@ -7,7 +7,7 @@
 #include "devices/DeviceMessages.h"
 #include "status/SimpleStatusViewForm.h"
 #include "status/SimpleStatusViewRuv.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 #include "status/StatusViewForm.h"
 
 #include <QDir>

@@ -76,7 +76,7 @@ protected:
         auto socket = std::make_unique<CMMSocket>(frame.data, frame.host, net(host));
         socket->SetLinkLost(false);
         CMMSocket* s = frame.sockets.AddReceiverSocket(std::move(socket));
-        s->customSettingState = 1; // what the connect sequence leaves
+        s->ConfirmCustomSetting(); // what the connect sequence leaves
         platform::sendMessage(s->handle(), linkmsg::WM_POLL_RECEIVER, 1);
         ASSERT_TRUE(waitFor([&] { return emu.frames(host, cmd::Status).size() >= 2; }));
     }

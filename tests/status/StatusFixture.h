@@ -84,7 +84,7 @@ protected:
         rx->modelCode = model;
         auto socket = std::make_unique<CMMSocket>(frame.data, frame.host, address);
         socket->SetLinkLost(false);
-        socket->customSettingState = 1;
+        socket->ConfirmCustomSetting();
         frame.sockets.AddReceiverSocket(std::move(socket));
         return *rx;
     }

@@ -74,7 +74,7 @@ protected:
         SortIpAddresses(g_receiverIps, g_receiverCount);
         auto socket = std::make_unique<CMMSocket>(frame.data, frame.host, net(host));
         socket->SetLinkLost(true);
-        socket->customSettingState = 1;
+        socket->ConfirmCustomSetting();
         frame.sockets.AddReceiverSocket(std::move(socket));
         return *rx;
     }

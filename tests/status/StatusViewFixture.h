@@ -4,7 +4,7 @@
 
 #include "controls/TabCtrlEx.h"
 #include "platform/ModalSeam.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 #include "status/StatusViewForm.h"
 
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 
 #include "controls/ThemeButton.h"
 #include "status/NewPageName.h"
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 #include "status/StatusRowLayout.h"
 #include "status/StatusViewLayout.h"
 

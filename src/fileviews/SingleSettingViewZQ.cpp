@@ -1,6 +1,6 @@
-#include "files/SingleSettingViewZQ.h"
+#include "fileviews/SingleSettingViewZQ.h"
 
-#include "files/SingleSettingViewHost.h"
+#include "fileviews/SingleSettingViewHost.h"
 #include "link/LinkState.h"
 #include "link/SocketMessages.h"
 #include "loadsettings/LoadSettingsFrame.h"

@@ -2,7 +2,7 @@
 // The single-setting view of the transmitter of one receiver channel
 // (".rove"). A transmitter whose settings are not all known is saved, after
 // a question, as the defaults variant of the file.
-#include "files/SingleSettingViewBase.h"
+#include "fileviews/SingleSettingViewBase.h"
 
 struct ChannelRecord;
 

@@ -3,7 +3,7 @@
 // of text and a bar from 0 to 100. The setting dialog creates it hidden and
 // hands it to its channel-plan database, which moves the bar; whoever works
 // shows it over the working dialog and hides it afterwards.
-#include "files/CustomToolDialog.h"
+#include "fileviews/CustomToolDialog.h"
 #include "model/CustomPlanState.h"
 
 class QLabel;

@@ -6,11 +6,11 @@
 #include "controls/CustomEdit.h"
 #include "controls/XListComboBox.h"
 #include "controls/XListCtrlChPlan.h"
-#include "files/Custom_ExportComplete.h"
-#include "files/Custom_ExportName.h"
-#include "files/Custom_ImExport.h"
-#include "files/Custom_Progress.h"
-#include "files/Custom_Setting.h"
+#include "fileviews/Custom_ExportComplete.h"
+#include "fileviews/Custom_ExportName.h"
+#include "fileviews/Custom_ImExport.h"
+#include "fileviews/Custom_Progress.h"
+#include "fileviews/Custom_Setting.h"
 #include "platform/IniFile.h"
 
 #include <QCheckBox>

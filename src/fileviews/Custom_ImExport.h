@@ -3,7 +3,7 @@
 // of ".src" files, export of the program's plans, and export of the custom
 // blocks of a settings or adviser file followed by their import. Works on
 // the custom setting dialog's channel-plan database and its progress window.
-#include "files/CustomToolDialog.h"
+#include "fileviews/CustomToolDialog.h"
 
 class CCustomEdit;
 class CCustom_Progress;

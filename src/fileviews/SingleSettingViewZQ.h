@@ -2,7 +2,7 @@
 // The single-setting view of a portable base unit (".dov"): its own
 // settings and alert switches, saved from the live record or loaded from
 // the file's record into the base unit.
-#include "files/SingleSettingViewBase.h"
+#include "fileviews/SingleSettingViewBase.h"
 
 struct BaseUnitRecord;
 

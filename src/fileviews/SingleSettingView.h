@@ -3,7 +3,7 @@
 // a receiver of its own (rack, 30 rows) or a portable receiver housed in a
 // base unit (13 rows). Save mode lists the live records and saves them;
 // load mode lists the file's scratch records and loads them into the device.
-#include "files/SingleSettingViewBase.h"
+#include "fileviews/SingleSettingViewBase.h"
 
 struct ChannelRecord;
 struct ReceiverRecord;

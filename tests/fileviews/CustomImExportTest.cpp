@@ -1,6 +1,6 @@
 // The import/export dialog: exports from the program and from settings
 // files, imports, the file checks and every way of stopping half-way.
-#include "CustomFileBytes.h"
+#include "files/CustomFileBytes.h"
 #include "CustomToolFixture.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "model/CustomPlanFixture.h"
 
 #include "files/SingleSettingFile.h"
-#include "files/SingleSettingFileOpen.h"
+#include "fileviews/SingleSettingFileOpen.h"
 #include "model/AddressTables.h"
 #include "platform/ModalSeam.h"
 

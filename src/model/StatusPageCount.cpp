@@ -1,3 +1,3 @@
-#include "status/StatusPageCount.h"
+#include "model/StatusPageCount.h"
 
 int g_statusPageCount = kDefaultStatusPageCount;

@@ -1,4 +1,4 @@
-#include "files/SingleSettingFileOpen.h"
+#include "fileviews/SingleSettingFileOpen.h"
 
 #include "controls/FileChooser.h"
 #include "controls/MessageBox.h"

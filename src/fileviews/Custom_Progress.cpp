@@ -1,4 +1,4 @@
-#include "files/Custom_Progress.h"
+#include "fileviews/Custom_Progress.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "files/Custom_ExportName.h"
+#include "fileviews/Custom_ExportName.h"
 
 #include "controls/CustomEdit.h"
 

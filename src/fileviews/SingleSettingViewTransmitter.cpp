@@ -1,8 +1,8 @@
-#include "files/SingleSettingViewTransmitter.h"
+#include "fileviews/SingleSettingViewTransmitter.h"
 
 #include "controls/MessageBox.h"
 #include "devices/DeviceFrame.h"
-#include "files/SingleSettingViewHost.h"
+#include "fileviews/SingleSettingViewHost.h"
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
 #include "loadsettings/LoadSettingsFrame.h"
@@ -73,7 +73,7 @@ bool CSingleSettingViewTransmitter::initView()
     const bool valid = t.batteryValid == kValid;
     const CMSocketManager* sockets = m_host.loadFrame().Devices().GetSocketManager();
     const CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
-    const bool statusValid = socket && socket->customSettingState != 0;
+    const bool statusValid = socket && socket->customSettingConfirmed();
     const bool noInput = t.inputLevel < kNoInputLevel;
     const bool noData = noInput || (online && !valid);
 

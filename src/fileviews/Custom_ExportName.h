@@ -1,7 +1,7 @@
 #pragma once
 // Asks for the custom name written into exported ".src" files: at most
 // eight characters of the restricted name set.
-#include "files/CustomToolDialog.h"
+#include "fileviews/CustomToolDialog.h"
 
 class CCustomEdit;
 

@@ -1,4 +1,4 @@
-#include "files/SingleSettingGlobals.h"
+#include "fileviews/SingleSettingGlobals.h"
 
 std::uint8_t g_singleSettingMode = kSingleSettingSave;
 ReceiverRecord* g_singleScratchReceiver = nullptr;

@@ -1,4 +1,4 @@
-#include "files/CustomToolDialog.h"
+#include "fileviews/CustomToolDialog.h"
 
 #include "controls/DarkTheme.h"
 #include "controls/XListCtrlChPlan.h"

@@ -1,10 +1,11 @@
-#include "files/SingleSettingView.h"
+#include "fileviews/SingleSettingView.h"
 
 #include "controls/MessageBox.h"
-#include "files/SingleSettingGlobals.h"
-#include "files/SingleSettingViewHost.h"
+#include "fileviews/SingleSettingGlobals.h"
+#include "fileviews/SingleSettingViewHost.h"
 #include "loadsettings/LoadSettings.h"
 #include "model/DataManager.h"
+#include "model/DeviceCodes.h"
 #include "model/ModelTables.h"
 #include "proplist/ValueTexts.h"
 
@@ -33,6 +34,14 @@ const char* const kPortableLabels[CSingleSettingView::kPortableRows] = {
 bool isModel1Or3(std::uint8_t model) { return model == kModelDezM07C || model == kModelDezM08C; }
 
 QString orNoFunction(const QString& text) { return text.isEmpty() ? kNoFunction : text; }
+
+// A band the model does not have (the unit's band above the older models,
+// a channel's own band below them) has no function: the single files keep 0
+// there, so a saved view and the same file loaded read alike.
+QString bandText(const ChannelPlanTree& plan, std::uint8_t band, bool modelHasIt)
+{
+    return modelHasIt ? orNoFunction(plan.Codes().bandCodeToName.value(band)) : kNoFunction;
+}
 
 } // namespace
 
@@ -90,7 +99,7 @@ void CSingleSettingView::fillRack()
     const ChannelPlanTree& plan = data().ChannelPlan();
     setText(3, 1, isModel1Or3(r.modelCode) ? kNoFunction
                                            : orNoFunction(plan.Codes().bandBlockCodeToNameAll.value(b.bandBlock)));
-    setText(4, 1, orNoFunction(plan.Codes().bandCodeToName.value(b.band)));
+    setText(4, 1, bandText(plan, b.band, hasUnitBand(r.modelCode)));
     setText(5, 1, TextOfValue(g_rxViewAntAttTexts, b.antAttA));
     setText(6, 1, TextOfValue(g_rxViewAntAttTexts, b.antAttB));
     setText(7, 1, TextOfValue(g_rxViewAntDcTexts, b.antDcOutput));
@@ -127,7 +136,7 @@ void CSingleSettingView::fillChannelRow(int row, int kind)
         ChannelStatusBlock& s = m_channels[k]->channelStatus;
         QString text;
         switch (kind) {
-        case kBand: text = orNoFunction(plan.Codes().bandCodeToName.value(s.band)); break;
+        case kBand: text = bandText(plan, s.band, !hasUnitBand(model)); break;
         case kGpCh:
         case kFrequency: {
             int band = model > kModelDezM08C ? s.band : r.receiverBlock.band;

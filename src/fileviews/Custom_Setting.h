@@ -4,9 +4,9 @@
 // program works with the custom databases. A choice changes the databases
 // at once; Cancel writes back the rows read at opening; OK writes the
 // configuration and, when anything changed, asks for a restart.
-#include "files/CustomToolDialog.h"
+#include "fileviews/CustomToolDialog.h"
 #include "files/SavedPlanRows.h"
-#include "files/SourceChoice.h"
+#include "fileviews/SourceChoice.h"
 #include "model/CustomPlanBlocks.h"
 #include "platform/MessageTarget.h"
 

@@ -1,4 +1,4 @@
-#include "files/Custom_ExportComplete.h"
+#include "fileviews/Custom_ExportComplete.h"
 
 #include "controls/XListCtrlChPlan.h"
 #include "model/ChannelPlanDatabase.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Lists the ".src" files an export wrote, one row per source of the region,
 // with each file's full path as the row's tool tip.
-#include "files/CustomToolDialog.h"
-#include "files/SourceChoice.h"
+#include "fileviews/CustomToolDialog.h"
+#include "fileviews/SourceChoice.h"
 
 #include <memory>
 #include <vector>

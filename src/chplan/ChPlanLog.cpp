@@ -1,0 +1,3 @@
+#include "chplan/ChPlanLog.h"
+
+Q_LOGGING_CATEGORY(lcChPlan, "dez.chplan", QtWarningMsg)

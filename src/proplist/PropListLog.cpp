@@ -1,0 +1,3 @@
+#include "proplist/PropListLog.h"
+
+Q_LOGGING_CATEGORY(lcPropList, "dez.proplist", QtWarningMsg)

@@ -1,0 +1,3 @@
+#include "status/StatusLog.h"
+
+Q_LOGGING_CATEGORY(lcStatus, "dez.status", QtWarningMsg)
