@@ -231,7 +231,9 @@ TEST_F(OnlineSwitchTest, GoingOnlineAgainConnectsEveryDeviceWhileTheConnectBoxCo
     std::iota(oneByOne.begin(), oneByOne.end(), 0);
     EXPECT_EQ(counted, oneByOne);
 
-    EXPECT_EQ(received[kZq], (Requests{"S11", "G1", "G2", "G16", "G4"}));
+    // A base unit's link is not stopped offline: a poll of it may come before the connect.
+    const Requests& zq = received[kZq];
+    EXPECT_EQ(Requests(std::find(zq.begin(), zq.end(), "S11"), zq.end()), (Requests{"S11", "G1", "G2", "G16", "G4"}));
     const Requests tail{"G50/1", "G50/2", "G16"};
     Requests readMode{"S11", "G1", "G2", "G8", "G7", "G26"};
     readMode.insert(readMode.end(), tail.begin(), tail.end());
