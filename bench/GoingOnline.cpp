@@ -4,12 +4,16 @@
 // them:
 //   first  - nothing registered yet: the connect has nothing to do and the
 //            online-mode search finds, checks and registers everything;
-//   again  - after Offline, everything registered: the connect checks every
-//            device, then the online-mode search checks them all once more.
-// Each phase prints its wall time beside the floor its fixed waits set (the
-// search's quiet windows, the connect's spacing of the band-block checks of
-// the DEZ-M08CK receivers, the step and link timers of every request) and
-// what the rest is spent on.
+//   again  - after Offline, everything registered: the connect box checks
+//            every device, then the online-mode search checks them all once
+//            more.
+// BM_GoingOnlineFullSystem runs the two dialogs on a device frame: each phase
+// prints its wall time beside the floor its fixed waits set (the search's
+// quiet windows, the step and link timers of every request) and what the
+// rest is spent on. BM_GoingOnlineAgain runs the program's own frame as
+// `make run` starts it (offscreen): Online, Offline, then Online again from
+// the tool bar, measured: its wall time, and the longest the GUI thread went
+// without handling its events meanwhile (a 5 ms timer's longest interval).
 //
 // Opens sockets: it runs only inside a private network namespace and
 // re-executes itself under tests/netns-run.sh when started outside one. The
@@ -17,11 +21,14 @@
 #include "DeviceBenchFrame.h"
 #include "OffscreenApp.h"
 #include "FullSystemBench.h"
+#include "ProgramInstallation.h"
 
+#include "app/XToolBar.h"
 #include "config/Config.h"
 #include "devices/Collect.h"
 #include "devices/DeviceCheckMachine.h"
-#include "devices/DeviceProcessDialog.h"
+#include "devices/OnlineProc.h"
+#include "devices/ProcedureFlags.h"
 #include "link/LinkScheduler.h"
 #include "link/MMSocket.h"
 #include "link/SocketMessages.h"
@@ -32,9 +39,12 @@
 #include "platform/DatabaseConnection.h"
 #include "platform/ModalSeam.h"
 
-#include <QEventLoop>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -50,7 +60,6 @@ struct Phase {
     double wallS = 0;
     double cpuS = 0;
     int requests = 0;
-    double blockedS = 0;
     double floorS = 0;
 };
 
@@ -58,8 +67,8 @@ void print(const char* run, const char* what, const Phase& p, const char* fixed)
 {
     const double beyond = p.wallS - p.floorS;
     std::printf("%-6s %-8s %7.2f s wall, floor %7.2f s (%s + %d requests x %.0f ms of steps); "
-                "%d requests, %.2f s blocked, %.1f ms per request beyond the floor, program CPU %.2f s\n",
-                run, what, p.wallS, p.floorS, fixed, p.requests, kStepMsPerRequest, p.requests, p.blockedS,
+                "%.1f ms per request beyond the floor, program CPU %.2f s\n",
+                run, what, p.wallS, p.floorS, fixed, p.requests, kStepMsPerRequest,
                 p.requests ? 1000.0 * beyond / p.requests : 0.0, p.cpuS);
     std::fflush(stdout);
 }
@@ -78,7 +87,6 @@ Phase search(BenchFrame& frame)
     p.wallS = double(platform::ticksBetween(t0, platform::tickCount())) / 1000.0;
     p.cpuS = cpuSeconds() - cpu0;
     p.requests = dialog.chain().Engine().RequestCount();
-    p.blockedS = dialog.chain().Engine().BlockedMs() / 1000.0;
     const int windows = 3 * CCollect::kPasses; // three kinds in region 1
     p.floorS = (windows * double(CUDPSocket::kWindowMs) + p.requests * kStepMsPerRequest) / 1000.0;
     if (!dialog.m_success)
@@ -86,8 +94,8 @@ Phase search(BenchFrame& frame)
     return p;
 }
 
-// The connect of every registered device, as the switch runs it first.
-Phase connect(BenchFrame& frame, int& bandBlockChecks)
+// The connect box checking every registered device, as the switch runs it first.
+Phase connect(BenchFrame& frame)
 {
     frame.host.online = true;
     frame.host.duringSwitch = true;
@@ -96,23 +104,17 @@ Phase connect(BenchFrame& frame, int& bandBlockChecks)
     for (const auto* list : {&frame.sockets.ZqSockets(), &frame.sockets.ReceiverSockets(), &frame.sockets.ZavSockets()})
         for (const auto& s : *list)
             platform::sendMessage(s->handle(), linkmsg::WM_SOCKET_CLOSE);
-    QEventLoop loop;
-    const CheckVariant online;
-    DeviceCheckMachine chain(frame, online, [&](int) { loop.quit(); });
+    COnlineProc dialog(frame);
     const double cpu0 = cpuSeconds();
     const std::uint32_t t0 = platform::tickCount();
-    if (chain.Start())
-        loop.exec();
+    g_onlineProcRunning = 1;
+    platform::ModalSeam::exec(dialog);
+    g_onlineProcRunning = 0;
     Phase p;
     p.wallS = double(platform::ticksBetween(t0, platform::tickCount())) / 1000.0;
     p.cpuS = cpuSeconds() - cpu0;
-    p.requests = chain.Engine().RequestCount();
-    p.blockedS = chain.Engine().BlockedMs() / 1000.0;
-    // Each band-block check waits its timer and then as long again, blocked.
-    bandBlockChecks = int(chain.Engine().BlockedMs() / online.customWriteBlockMs);
-    p.floorS = (bandBlockChecks * double(online.customWriteSpacingMs + online.customWriteBlockMs)
-                + p.requests * kStepMsPerRequest)
-               / 1000.0;
+    p.requests = dialog.chain().Engine().RequestCount();
+    p.floorS = p.requests * kStepMsPerRequest / 1000.0;
     return p;
 }
 
@@ -128,8 +130,7 @@ void BM_GoingOnlineFullSystem(benchmark::State& state)
 
         const Phase first = search(frame);
         const int registered = g_receiverCount + g_baseUnitCount + g_remoteUnitCount;
-        int checks = 0;
-        const Phase again = connect(frame, checks);
+        const Phase again = connect(frame);
         const Phase againSearch = search(frame);
 
         char fixed[96];
@@ -140,10 +141,7 @@ void BM_GoingOnlineFullSystem(benchmark::State& state)
                     g_receiverCount, g_baseUnitCount, g_remoteUnitCount);
         print("first", "connect", Phase{}, "nothing registered");
         print("first", "search", first, fixed);
-        char spacing[96];
-        std::snprintf(spacing, sizeof spacing, "%d band-block checks x %u ms", checks,
-                      CheckVariant{}.customWriteSpacingMs + CheckVariant{}.customWriteBlockMs);
-        print("again", "connect", again, spacing);
+        print("again", "connect", again, "no fixed wait");
         print("again", "search", againSearch, fixed);
         std::printf("going online: first %.2f s (floor %.2f s), again %.2f s (floor %.2f s)\n", first.wallS,
                     first.floorS, again.wallS + againSearch.wallS, again.floorS + againSearch.floorS);
@@ -159,6 +157,66 @@ void BM_GoingOnlineFullSystem(benchmark::State& state)
     });
 }
 BENCHMARK(BM_GoingOnlineFullSystem)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_GoingOnlineAgain(benchmark::State& state)
+{
+    offscreenApp("bench_GoingOnline");
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Installation installation;
+        if (!installation.shipped()) {
+            state.SkipWithError("the shipped files are not beside the benchmark");
+            return;
+        }
+        auto frame = installation.startProgram(QSize(1400, 950));
+        if (!frame) {
+            state.SkipWithError("the frame was not created");
+            return;
+        }
+        CXToolBar& bar = *frame->GetToolBar();
+        bar.button(CXToolBar::kOnline)->click();
+        if (g_online != 1 || g_receiverCount != kReceivers + kBaseUnits || g_baseUnitCount != kBaseUnits
+            || g_remoteUnitCount != kRemoteUnits) {
+            state.SkipWithError("the program did not go online with the whole system");
+            return;
+        }
+        bar.button(CXToolBar::kOffline)->click();
+        platform::pumpMessages(500);
+
+        // The GUI thread's gaps: a 5 ms timer's longest interval between two timeouts.
+        QElapsedTimer clock;
+        qint64 last = 0, longestMs = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longestMs = std::max(longestMs, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        state.ResumeTiming();
+        clock.start();
+        tick.start(5);
+        bar.button(CXToolBar::kOnline)->click();
+        const double againS = double(clock.elapsed()) / 1000.0;
+        tick.stop();
+        longestMs = std::max(longestMs, clock.elapsed() - last);
+        state.PauseTiming();
+        if (g_online != 1) {
+            state.SkipWithError("the program did not go online again");
+            return;
+        }
+        std::printf("online again in the program's frame: %.2f s (goal < 15 s), the GUI thread's longest gap "
+                    "%lld ms (goal < 100 ms)\n",
+                    againS, static_cast<long long>(longestMs));
+        std::fflush(stdout);
+        state.counters["again_s"] = againS;
+        state.counters["again_max_gap_ms"] = double(longestMs);
+        g_online = 0;
+        frame.reset(); // the socket windows close before the emulator stops
+        platform::pumpMessages(500);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GoingOnlineAgain)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

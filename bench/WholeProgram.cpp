@@ -30,29 +30,20 @@
 #include "LinkAlone.h"
 #include "SampleShares.h"
 #include "OffscreenApp.h"
+#include "ProgramInstallation.h"
 
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
-#include "app/ProgramPaneFactory.h"
-#include "app/ProgramShellServices.h"
 #include "app/ShellGlobals.h"
 #include "app/StatusViewerWindow.h"
 #include "app/XToolBar.h"
 #include "config/Config.h"
-#include "devices/DeviceProcessDialog.h"
-#include "loadsettings/LoadSettings.h"
 #include "model/AddressTables.h"
-#include "platform/AppProfile.h"
 #include "platform/Clock.h"
-#include "platform/ModalSeam.h"
-#include "platform/Paths.h"
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -206,35 +197,6 @@ int phaseSeconds()
 
 // --- The program ----------------------------------------------------------------
 
-// The program folder as an installation has it: what the build put beside
-// the benchmark, in a folder of its own.
-class Installation {
-public:
-    Installation()
-    {
-        const QDir shipped(QCoreApplication::applicationDirPath());
-        for (const QString& name :
-             shipped.entryList({"*.mdb", "*.zq", "*.dez", "*.ruv", "*.oqb", "DOD_AD.ini"}, QDir::Files))
-            if (name != QLatin1String("Unknown.ruv"))
-                QFile::copy(shipped.filePath(name), m_dir.filePath(name));
-        platform::setProgramFolderOverride(m_dir.path());
-        platform::setDocumentsFolderOverride(m_dir.filePath(QStringLiteral("docs")));
-        platform::AppProfile::setLocationOverride(m_dir.filePath(QStringLiteral("profile")));
-        resetConfiguration();
-        loadConfiguration(m_dir.filePath(QStringLiteral("DOD_AD.ini")));
-    }
-    ~Installation()
-    {
-        platform::setProgramFolderOverride(QString());
-        platform::setDocumentsFolderOverride(QString());
-        platform::AppProfile::setLocationOverride(QString());
-    }
-    bool shipped() const { return QFile::exists(m_dir.filePath(QStringLiteral("DOD_AD.ini"))); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
 // Rows of "All tuners" that are bound and on screen.
 int visibleRows(CMainFrame& frame)
 {
@@ -370,27 +332,13 @@ void BM_WholeProgramLive(benchmark::State& state)
             state.SkipWithError("the shipped files are not beside the benchmark");
             return;
         }
-        ClearDeviceAddresses();
-        g_nextChannelId = 0;
-        g_online = g_busy = g_loadingSettings = 0;
-        g_startupExeFixed = 1;
-        g_customPlanActive = 0;
         g_statusInterval = 50;
-        // The device procedures run; every question is answered Yes.
-        const platform::ModalSeam::Script script([](QDialog& d) {
-            return dynamic_cast<DeviceProcessDialog*>(&d) || dynamic_cast<CLoadSettings*>(&d) ? d.exec() : 1;
-        });
-        const platform::Adapters::TestList adapters{{{devsim::ipv4(127, 0, 0, 1), devsim::ipv4(255, 0, 0, 0)}}};
-
-        auto frame = std::make_unique<CMainFrame>(std::make_unique<ProgramShellServices>(),
-                                                  std::make_unique<ProgramPaneFactory>());
-        if (!frame->Create()) {
+        // Tall enough for every row of "All tuners" with the panes closed.
+        auto frame = installation.startProgram(QSize(1600, 2400));
+        if (!frame) {
             state.SkipWithError("the frame was not created");
             return;
         }
-        // Tall enough for every row of "All tuners" with the panes closed.
-        frame->resize(1600, 2400);
-        frame->show();
         for (int id : {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize,
                        pane::ReDodevEduvadad, pane::SpectrumAnalyzer, pane::SimpleStatusViewer})
             if (frame->panes().PaneVisibleFlag(id))

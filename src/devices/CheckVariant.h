@@ -30,11 +30,6 @@ struct CheckVariant {
     // False: the caller reconciles a base unit's slots in its own per-device step.
     bool reconcileSlots = true;
     SlotReconcile reconcile;
-    // A receiver that takes the band-block path (custom-plan write mode)
-    // checks one code after another: the timer before each check, and a wait
-    // that blocks the thread before each is sent (0: none).
-    std::uint32_t customWriteSpacingMs = 500;
-    std::uint32_t customWriteBlockMs = 500;
     // A failed last request starts the device's chain again after this wait
     // (0: never; a remote unit then sends its status request again instead).
     std::uint32_t restartMs = 0;

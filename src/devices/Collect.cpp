@@ -43,9 +43,6 @@ CheckVariant searchVariant()
     v.mismatchStatusMs = CCollect::kMismatchStatusMs;
     v.mismatchMark = MismatchMark::NewIfUnlisted;
     v.reconcileSlots = false;
-    // The search checks the band blocks at its own pace, without blocking.
-    v.customWriteSpacingMs = 1;
-    v.customWriteBlockMs = 0;
     return v;
 }
 

@@ -488,11 +488,9 @@ void DeviceCheckMachine::receiverCustomStep(int step)
                 = data.ChannelPlan().Codes().destinationBandBlocks.value(receiver ? receiver->destinationCode : 0);
             m_bandBlocks.assign(codes.begin(), codes.end());
             m_bandBlockPosition = 0;
-            // No band block to write: nothing to compare either.
-            if (m_bandBlocks.empty())
-                arm(RxCustomPoll);
-            else
-                m_engine.Arm(RxCustomWrite, m_variant.customWriteSpacingMs);
+            // No band block to write: nothing to compare either. The devices
+            // answer one check after another at the poll pace: no wait between.
+            arm(m_bandBlocks.empty() ? RxCustomPoll : RxCustomWrite);
             return;
         }
         default:
@@ -506,8 +504,6 @@ void DeviceCheckMachine::receiverCustomStep(int step)
             send(cmd::CustomPlanCheck, false, RxCustomPoll);
         return;
     case RxCustomWrite:
-        if (m_variant.customWriteBlockMs)
-            m_engine.BlockingWait(m_variant.customWriteBlockMs);
         send(cmd::CustomPlanCheck, false, RxCustomPoll, 0, m_bandBlocks[m_bandBlockPosition]);
         return;
     default: { // RxCustomPoll
@@ -517,7 +513,7 @@ void DeviceCheckMachine::receiverCustomStep(int step)
         const bool moreBlocks = m_bandBlockPosition + 1 < m_bandBlocks.size();
         if (valid && socket->state.customSettingMode == kCustomModeBandBlocks && moreBlocks) {
             ++m_bandBlockPosition;
-            m_engine.Arm(RxCustomWrite, m_variant.customWriteSpacingMs);
+            arm(RxCustomWrite);
         } else if (valid) {
             if (m_variant.mismatchPerDevice)
                 report.m_customMismatchFound = 0;

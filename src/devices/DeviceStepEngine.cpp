@@ -107,12 +107,6 @@ void DeviceStepEngine::SetReply(int result)
     m_result = result;
 }
 
-void DeviceStepEngine::BlockingWait(std::uint32_t ms)
-{
-    timerService().block(ms);
-    m_blockedMs += ms;
-}
-
 platform::Result DeviceStepEngine::onMessage(platform::Message& message)
 {
     if (message.id != linkmsg::WM_DEVICE_REPLY)

@@ -63,12 +63,8 @@ public:
     // over a request, or retries one as if it had succeeded).
     void SetReply(int result);
 
-    // The sequences' blocking waits: nothing of this thread runs meanwhile.
-    void BlockingWait(std::uint32_t ms);
-
-    // Requests handed to the link so far, and the time spent in blocking waits.
+    // Requests handed to the link so far.
     int RequestCount() const { return m_requests; }
-    std::uint32_t BlockedMs() const { return m_blockedMs; }
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
@@ -83,6 +79,5 @@ private:
     platform::Handle m_socket = platform::kNoHandle;
     std::uint32_t m_sentAt = 0;
     int m_requests = 0;
-    std::uint32_t m_blockedMs = 0;
     bool m_stopped = false;
 };

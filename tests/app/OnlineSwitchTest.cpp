@@ -2,6 +2,7 @@
 // through the tool bar's buttons, and with recording stand-ins for the
 // dialogs of other subsystems (search, add, reports, setting lock).
 #include "EmulatedSystemFixture.h"
+#include "common/DeviceRequests.h"
 #include "common/Screenshot.h"
 #include "config/LockPassword.h"
 
@@ -15,6 +16,7 @@
 #include "controls/PaneMessages.h"
 #include "devices/DeviceProcessDialog.h"
 #include "devices/DeviceRegistration.h"
+#include "devices/OnlineProc.h"
 #include "devices/TreeDeviceForm.h"
 #include "devices/ViewTree.h"
 #include "devsim/NetEmulator.h"
@@ -26,9 +28,13 @@
 #include "model/DataManager.h"
 
 #include <QFileDialog>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cstring>
+#include <map>
+#include <numeric>
 
 namespace {
 
@@ -158,6 +164,95 @@ TEST_F(OnlineSwitchTest, TheProgramsSearchFindsTheSystemWhenItGoesOnline)
     for (std::uint32_t a : kRx)
         EXPECT_EQ(image(a), CTreeDeviceForm::kImageReceiver) << a;
     EXPECT_TRUE(waitFor([&] { return polls(kRx[3]) >= 5 && polls(kSlot1) >= 1; }, 10000));
+}
+
+// Online, Offline, Online again: the second switch connects every registered
+// device in the connect box, whose bar counts them; a DEZ-M08CK receiver's
+// band blocks are checked one after another, as the search checks them.
+TEST_F(OnlineSwitchTest, GoingOnlineAgainConnectsEveryDeviceWhileTheConnectBoxCountsThem)
+{
+    using Requests = std::vector<std::string>;
+    const std::uint32_t kBandBlockRx[2] = {devsim::ipv4(127, 0, 0, 6), devsim::ipv4(127, 0, 0, 7)};
+    for (std::uint32_t a : kBandBlockRx)
+        emu.addReceiver(a, kModelDezM08CK).setName("IEM");
+    startSystem();
+    makeProgramFrame(std::make_unique<ProgramShellServices>());
+    click(CXToolBar::kOnline);
+    ASSERT_EQ(g_online, 1);
+    ASSERT_EQ(g_receiverCount, kReceivers + 2);
+    click(CXToolBar::kOffline);
+    ASSERT_EQ(g_online, 0);
+    ASSERT_TRUE(waitFor([&] { return emu.drained(); }));
+    const std::vector<std::uint32_t> devices{kZq, kRx[0], kRx[1], kRx[2], kRx[3], kBandBlockRx[0],
+                                             kBandBlockRx[1], kSlot1, kSlot2, kZav};
+    for (std::uint32_t a : devices)
+        emu.clearLog(a);
+
+    // The connect box as it runs, and what each device received from it.
+    std::vector<int> counted;
+    int range = -1;
+    bool pictured = false;
+    std::map<std::uint32_t, Requests> received;
+    std::map<std::uint32_t, std::pair<std::int64_t, std::int64_t>> firstAndLast; // ms
+    const auto runForReal = answer;
+    answer = [&](QDialog& d) {
+        auto* box = dynamic_cast<COnlineProc*>(&d);
+        if (!box)
+            return runForReal(d);
+        QObject::connect(box->progressBar(), &QProgressBar::valueChanged, [&](int v) {
+            counted.push_back(v);
+            range = box->progressBar()->maximum();
+        });
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!pictured && box->text().contains(QStringLiteral("DEZ-M08CK"))) {
+                pictured = true;
+                saveScreenshot(*box, QStringLiteral("online-again-connect-box"));
+            }
+        });
+        watch.start(1);
+        const int result = d.exec();
+        EXPECT_TRUE(waitFor([&] { return emu.drained(); }));
+        for (std::uint32_t a : devices) {
+            received[a] = devtest::requestsOf(emu, a);
+            const auto frames = emu.frames(a);
+            if (!frames.empty())
+                firstAndLast[a] = {frames.front().timeMs, frames.back().timeMs};
+        }
+        return result;
+    };
+    click(CXToolBar::kOnline);
+    ASSERT_EQ(g_online, 1);
+    EXPECT_TRUE(pictured);
+
+    // One base unit, eight receivers, one remote unit: counted one by one.
+    EXPECT_EQ(range, 10);
+    std::vector<int> oneByOne(11);
+    std::iota(oneByOne.begin(), oneByOne.end(), 0);
+    EXPECT_EQ(counted, oneByOne);
+
+    // A base unit's link is not stopped offline: a poll of it may come before the connect.
+    const Requests& zq = received[kZq];
+    EXPECT_EQ(Requests(std::find(zq.begin(), zq.end(), "S11"), zq.end()), (Requests{"S11", "G1", "G2", "G16", "G4"}));
+    const Requests tail{"G50/1", "G50/2", "G16"};
+    Requests readMode{"S11", "G1", "G2", "G8", "G7", "G26"};
+    readMode.insert(readMode.end(), tail.begin(), tail.end());
+    EXPECT_EQ(received[kRx[0]], readMode);
+    // Each band block of the destination as the value byte, one after another.
+    const std::vector<quint8> blocks = frame->devices().GetDataManager()->ChannelPlan().Codes().destinationBandBlocks.value(
+        receiver(kBandBlockRx[0]).destinationCode);
+    ASSERT_GT(blocks.size(), 1u);
+    Requests bandBlocks{"S11", "G1", "G2", "G8/1", "G8/2", "G7"};
+    for (quint8 code : blocks)
+        bandBlocks.push_back("G26=" + std::to_string(code));
+    bandBlocks.insert(bandBlocks.end(), tail.begin(), tail.end());
+    for (std::uint32_t a : kBandBlockRx)
+        EXPECT_EQ(received[a], bandBlocks) << std::hex << a;
+    EXPECT_EQ(received[kZav], (Requests{"S11", "G16"}));
+    // Base units, then receivers, then remote units, each chain whole.
+    EXPECT_LT(firstAndLast[kZq].second, firstAndLast[kRx[0]].first);
+    EXPECT_LE(firstAndLast[kBandBlockRx[1]].second, firstAndLast[kZav].first);
+    EXPECT_EQ(frame->devices().GetDeviceProcessReport().m_customMismatchFound, 0);
 }
 
 TEST_F(OnlineSwitchTest, AReceiverSilentFromTheStartIsShownLostAndNotPolled)

@@ -83,7 +83,6 @@ protected:
         success = dialog.m_success;
         maximum = dialog.progressBar()->maximum();
         last = dialog.progressBar()->value();
-        blockedMs = dialog.chain().Engine().BlockedMs();
         return result;
     }
     int broadcasts(std::uint32_t hostAddress) const
@@ -119,7 +118,6 @@ protected:
     }
     int maximum = 0;
     int last = 0;
-    std::uint32_t blockedMs = 0;
     std::vector<QString> texts;
     bool pictured = false;
 };
@@ -199,8 +197,6 @@ TEST_F(CollectTest, ReceiversOnTheBandBlockPathCheckEachCodeInTurnWithoutBlockin
     };
     EXPECT_LE(emu.frames(kRx1).back().timeMs, firstCheck(kRx2));
     EXPECT_EQ(g_receiverCount, 2);
-    // The online connect's wait before each check is not the search's.
-    EXPECT_EQ(blockedMs, 0u);
     // The dialog names the kind it looks for, then each device it checks,
     // with its model once the receiver has told it.
     const auto said = [&](const QString& line) {

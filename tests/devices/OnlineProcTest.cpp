@@ -8,6 +8,7 @@
 #include "devices/ProcedureFlags.h"
 
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QTimer>
 
 using namespace seqtest;
@@ -42,11 +43,14 @@ Requests join(std::initializer_list<Requests> parts)
 class OnlineProcTest : public SequenceTest {
 protected:
     std::vector<QString> texts;
+    std::vector<int> counted; // the bar's values as it moves
+    int range = -1;
 
-    // As RunOnlineProc, noting what the dialog says as it goes.
+    // As RunOnlineProc, noting what the dialog says and counts as it goes.
     int run()
     {
         COnlineProc dialog(*frame);
+        QObject::connect(dialog.progressBar(), &QProgressBar::valueChanged, [&](int v) { counted.push_back(v); });
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (texts.empty() || texts.back() != dialog.text())
@@ -56,6 +60,7 @@ protected:
         g_onlineProcRunning = 1;
         const int result = platform::ModalSeam::exec(dialog);
         g_onlineProcRunning = 0;
+        range = dialog.progressBar()->maximum();
         return result;
     }
     bool said(const QString& line) const
@@ -93,16 +98,13 @@ TEST_F(OnlineProcTest, EveryKindGetsItsChainInOrderBaseUnitsReceiversRemoteUnits
     EXPECT_EQ(requestsOf(emu, kM08C), join({{"S11", "G1", "G2"}, channelReads(false), {"G7", "G26"}, tail}));
 
     // Write mode: one check per band block of the destination, the code as
-    // value byte, each at least a second after the one before.
+    // value byte, one after another.
     const std::vector<quint8> blocks = frame->data.ChannelPlan().Codes().destinationBandBlocks.value(1);
     ASSERT_FALSE(blocks.empty());
     Requests writes;
     for (quint8 code : blocks)
         writes.push_back("G26=" + std::to_string(code));
     EXPECT_EQ(requestsOf(emu, kM08CK), join({{"S11", "G1", "G2"}, channelReads(true), {"G7"}, writes, tail}));
-    const auto checks = emu.frames(kM08CK, cmd::CustomPlanCheck);
-    for (std::size_t i = 1; i < checks.size(); ++i)
-        EXPECT_GE(checks[i].timeMs - checks[i - 1].timeMs, 1000 - 20) << "write " << i;
 
     EXPECT_EQ(requestsOf(emu, kRemote), (Requests{"S11", "G16"}));
     // The dialog names each device as its chain begins.
@@ -110,6 +112,9 @@ TEST_F(OnlineProcTest, EveryKindGetsItsChainInOrderBaseUnitsReceiversRemoteUnits
     EXPECT_TRUE(said(QStringLiteral("Checking DEZ-M08CK <127.0.0.4> (2 of 4)..")));
     EXPECT_TRUE(said(QStringLiteral("Checking DEZ-H07CK <127.0.0.21> (4 of 4)..")));
     EXPECT_TRUE(said(QStringLiteral("Checking ZAV-51 <127.0.0.5> (1 of 1)..")));
+    // Its bar counts the six devices, each as its chain begins, and is full at the end.
+    EXPECT_EQ(range, 6);
+    EXPECT_EQ(counted, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     // Base units first, then receivers in table order, remote units last.
     EXPECT_LT(emu.frames(kBase).back().timeMs, emu.frames(kM08C).front().timeMs);
     EXPECT_LE(emu.frames(kM08CK).back().timeMs, emu.frames(kRemote).front().timeMs);

@@ -3,6 +3,7 @@
 // would, the link's mode flags of a switch to online, the region's shipped
 // channel plan, and the requests each emulated device received, in order.
 #include "RegistrationFixture.h"
+#include "common/DeviceRequests.h"
 
 #include "devices/DeviceProcessDialog.h"
 #include "devsim/NetEmulator.h"
@@ -20,23 +21,7 @@ using devsim::ipv4;
 using linktest::net;
 using linktest::waitFor;
 
-// "S11", "G8/2" (channel 2), "G26=3" (value byte 3) for every frame a device
-// received, in order; status polls included.
-inline std::vector<std::string> requestsOf(const devsim::NetEmulator& emu, std::uint32_t hostAddress)
-{
-    std::vector<std::string> out;
-    for (const devsim::ReceivedFrame& f : emu.frames(hostAddress)) {
-        if (f.bytes.size() < kPacketOverhead)
-            continue;
-        std::string s = (f.bytes[3] == 1 ? "S" : "G") + std::to_string(f.bytes[4]);
-        if (f.bytes[2] != 0)
-            s += "/" + std::to_string(f.bytes[2]);
-        if (f.bytes[4] == cmd::CustomPlanCheck && f.bytes.size() > kPacketOverhead && f.bytes[7] != 0xFF)
-            s += "=" + std::to_string(f.bytes[7]);
-        out.push_back(s);
-    }
-    return out;
-}
+using devtest::requestsOf;
 
 // Runs device-process dialogs to their end; message boxes are answered OK.
 inline int runProcessDialogs(QDialog& d)

@@ -115,15 +115,4 @@ TEST_F(StepEngineTest, TheGuardCoversTheLinksWorstCase)
     }
 }
 
-TEST_F(StepEngineTest, ABlockingWaitMovesTheClockWithoutRunningSteps)
-{
-    engine.Arm(1, 100);
-    const std::uint32_t before = clock.now();
-    engine.BlockingWait(500);
-    EXPECT_EQ(clock.now() - before, 500u);
-    EXPECT_TRUE(steps.empty());
-    clock.advance(0);
-    EXPECT_EQ(steps, std::vector<int>{1});
-}
-
 } // namespace
