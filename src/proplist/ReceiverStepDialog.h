@@ -62,8 +62,11 @@ protected:
 
     QLabel* makeText(int id, const QString& text, const QRect& geometry);
     QPushButton* makeButton(int id, const QString& text, const QRect& geometry);
-    // Centred on the owner or the screen, at `size`.
-    void placeCentred(QSize size);
+    // Centred on the owner or the screen, with the window size the dialog is
+    // given (caption and frame included, platform::dialogClientSize).
+    void placeCentred(QSize windowSize);
+    // Centred again at its size.
+    void recentre();
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

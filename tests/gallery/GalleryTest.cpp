@@ -17,8 +17,10 @@
 #include "controls/DarkTheme.h"
 #include "controls/MessageBox.h"
 #include "controls/PaneMessages.h"
+#include "devconfig/QKVProPertyDlg.h"
 #include "devices/DeviceProcessDialog.h"
 #include "devices/ProcedureFlags.h"
+#include "devices/TreeDeviceForm.h"
 #include "devsim/NetEmulator.h"
 #include "link/LinkFixture.h"
 #include "loadsettings/LoadSettings.h"
@@ -30,6 +32,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -41,6 +44,7 @@
 namespace {
 
 using devsim::ipv4;
+using linktest::net;
 using linktest::waitFor;
 
 const QSize kLargeFrame{1600, 1000};
@@ -85,8 +89,17 @@ protected:
             QTimer::singleShot(kProgressPictureMs, &d, [&d, name] { saveScreenshot(d, name); });
             return d.exec();
         }
-        if (qobject_cast<QFileDialog*>(&d))
+        if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+            fileDialogs.push_back(
+                {files->windowTitle(), files->findChild<QLabel*>(QStringLiteral("14146"))
+                                           ? files->findChild<QLabel*>(QStringLiteral("14146"))->text()
+                                           : QString()});
+            files->show();
+            settle(300); // the folders are read
+            saveScreenshot(d, name);
+            d.hide();
             return int(QDialog::Rejected);
+        }
         d.show();
         settle();
         saveScreenshot(d, name);
@@ -190,6 +203,24 @@ protected:
             menu(command);
     }
 
+    // A button the user presses, pressed even while it waits for a selection
+    // the gallery does not make.
+    static void press(QWidget* parent, int id)
+    {
+        auto* button = parent ? parent->findChild<QAbstractButton*>(QString::number(id)) : nullptr;
+        ASSERT_NE(button, nullptr) << id;
+        if (button->isEnabled() && button->isVisible())
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            emit button->clicked();
+        settle(40);
+    }
+
+    struct FileDialogSeen {
+        QString title;
+        QString prompt;
+    };
+    std::vector<FileDialogSeen> fileDialogs;
     QString scene;
     int shots = 0;
 };
@@ -322,4 +353,60 @@ TEST_F(GalleryTest, MessageBoxes)
     ShowSaveMessageBox(QStringLiteral("Do you want to save the changes?"), QStringLiteral("Dezodazizevedar"),
                        MsgButtonsYesNoCancel);
     EXPECT_EQ(script->messages().size(), 5u);
+}
+
+// The folder choosers of the analyzer's Save and of the RF chart's Save all:
+// the prompt above the folders, the caption the dialog's own.
+TEST_F(GalleryTest, FolderChoosers)
+{
+    scene = QStringLiteral("folder");
+    startSystem();
+    startProgram();
+    frame->resize(kLargeFrame);
+    goOnline();
+    frame->panes().ShowPane(pane::SpectrumAnalyzer);
+    press(frame->paneWindow(pane::SpectrumAnalyzer), 32822); // Save
+    frame->panes().ShowPane(pane::ZuRadavOrevize);
+    press(frame->paneWindow(pane::ZuRadavOrevize), 1132); // Save all
+    ASSERT_EQ(fileDialogs.size(), 2u);
+    EXPECT_EQ(fileDialogs[0].prompt, "Please select the location where you want to save the scan data files.\n"
+                                     "These files are saved in the location where you select by clicking OK button.");
+    EXPECT_EQ(fileDialogs[1].prompt, "Please select the location where you want to save the capture files.\n"
+                                     "The capture files are saved in the location where you select by clicking OK button.");
+    for (const FileDialogSeen& seen : fileDialogs)
+        EXPECT_FALSE(seen.title.contains(QLatin1Char('\r')) || seen.title.contains(QLatin1Char('\n')))
+            << seen.title.toStdString();
+}
+
+// The property window of a receiver, opened from the device list with the
+// frame at its own size: all of it on the screen.
+TEST_F(GalleryTest, PropertyWindowAtTheFramesOwnSize)
+{
+    scene = QStringLiteral("property");
+    startSystem();
+    startProgram();
+    goOnline();
+    QRect shown;
+    QRect screen;
+    answer = [&](QDialog& d) {
+        if (dynamic_cast<CQKVProPertyDlg*>(&d)) {
+            d.show();
+            settle(300);
+            shown = d.frameGeometry();
+            screen = d.screen()->availableGeometry();
+            saveScreenshot(d, QStringLiteral("property-window-receiver"));
+            d.hide();
+            return int(QDialog::Rejected);
+        }
+        return picture(d);
+    };
+    auto& tree = *dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
+    QTreeWidgetItem* item = tree.deviceTree()->FindItemByData(net(kRx[0]));
+    ASSERT_NE(item, nullptr);
+    const QRect label = tree.deviceTree()->visualItemRect(item);
+    QTest::mouseClick(tree.deviceTree()->viewport(), Qt::LeftButton, {}, QPoint(label.left() + 30, label.center().y()));
+    QTest::mouseClick(tree.button(CTreeDeviceForm::kProperty), Qt::LeftButton);
+    ASSERT_TRUE(shown.isValid()) << "the property window was shown";
+    EXPECT_GE(shown.top(), screen.top()) << "its caption on the screen";
+    EXPECT_GE(shown.left(), screen.left());
 }
