@@ -17,10 +17,12 @@
 #include "controls/DarkTheme.h"
 #include "controls/MessageBox.h"
 #include "controls/PaneMessages.h"
+#include "controls/ThemeButton.h"
 #include "devconfig/QKVProPertyDlg.h"
 #include "devices/DeviceProcessDialog.h"
 #include "devices/ProcedureFlags.h"
 #include "devices/TreeDeviceForm.h"
+#include "devices/ViewTree.h"
 #include "devsim/NetEmulator.h"
 #include "link/LinkFixture.h"
 #include "loadsettings/LoadSettings.h"
@@ -264,7 +266,7 @@ TEST_F(GalleryTest, Online)
     // The RF chart floated at a size where nothing scrolls.
     DockPane* chart = frame->dock(pane::ZuRadavOrevize);
     chart->setFloating(true);
-    chart->resize(1400, 800);
+    chart->setGeometry(0, 0, 1400, 800); // on the screen, where a screen grab sees it
     settle(150);
     saveScreenshot(*chart, QStringLiteral("online-rf-chart-floating-1400x800"));
     chart->setFloating(false);
@@ -326,7 +328,7 @@ TEST_F(GalleryTest, AnalyzerScanParameter)
     // Floated at a size where nothing scrolls, then docked again.
     DockPane* dock = frame->dock(pane::SpectrumAnalyzer);
     dock->setFloating(true);
-    dock->resize(1100, 560);
+    dock->setGeometry(0, 0, 1100, 560);
     settle(150);
     saveScreenshot(*dock, QStringLiteral("analyzer-floating-1100x560"));
     dock->setFloating(false);
