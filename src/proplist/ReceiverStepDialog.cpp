@@ -155,6 +155,10 @@ void ReceiverStepDialog::paintEvent(QPaintEvent*)
 void PaintDialogPanel(QWidget& dialog, const QRect& panel)
 {
     QPainter p(&dialog);
+    if (panel.isNull()) {
+        theme::drawDialogFace(p, dialog.rect());
+        return;
+    }
     theme::fillDialogClient(p, dialog.rect());
     p.fillRect(panel, theme::kBackground);
     // 3-D frame: light top and left, dark bottom and right.

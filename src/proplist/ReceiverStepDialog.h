@@ -22,8 +22,9 @@ class QPushButton;
 // the transmitter block is 1 and the low four bits of its first byte are 0.
 bool IsTransmitterLinkUp(const ChannelRecord& channel);
 
-// The dialogs' client area: black, with a panel of the dialog colour framed
-// in 3-D at `panel`.
+// The dialogs' client area (theme::fillDialogClient), with a panel of the
+// dialog colour framed in 3-D at `panel`; a null `panel` lies 6 pixels
+// inside the client edge, whatever the client's size.
 void PaintDialogPanel(QWidget& dialog, const QRect& panel);
 
 class ReceiverStepDialog : public QDialog {

@@ -18,15 +18,18 @@
 #include "controls/MessageBox.h"
 #include "controls/PaneMessages.h"
 #include "controls/ThemeButton.h"
+#include "devconfig/PairingSheet.h"
 #include "devconfig/QKVProPertyDlg.h"
 #include "devices/DeviceProcessDialog.h"
 #include "devices/ProcedureFlags.h"
 #include "devices/TreeDeviceForm.h"
 #include "devices/ViewTree.h"
 #include "devsim/NetEmulator.h"
+#include "devsim/ReceiverModel.h"
 #include "link/LinkFixture.h"
 #include "loadsettings/LoadSettings.h"
 #include "model/AddressTables.h"
+#include "proplist/ReceiverStepDialog.h"
 #include "spectrum/SAScanParameter.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
 #include "status/StatusPageCount.h"
@@ -39,6 +42,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTreeWidget>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -105,6 +110,7 @@ protected:
         d.show();
         settle();
         saveScreenshot(d, name);
+        expectEdgesPainted(d, name);
         if (auto* wizard = dynamic_cast<CChannelPlanAdvisor*>(&d))
             walkAdviser(*wizard, name);
         d.hide();
@@ -216,6 +222,42 @@ protected:
         else
             emit button->clicked();
         settle(40);
+    }
+
+    // What the screen shows over `area`: windows behind a dialog included.
+    static QImage screenArea(const QRect& area)
+    {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage() : QImage();
+    }
+    // Under a real X server an area a window leaves unpainted shows black
+    // on the screen; offscreen nothing is unpainted, so nothing is looked at.
+    static void expectEdgesPainted(QWidget& w, const QString& name)
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        const QImage shot = screenArea(w.frameGeometry());
+        ASSERT_FALSE(shot.isNull()) << name.toStdString();
+        const int r = shot.width() - 2;
+        const int b = shot.height() - 2;
+        for (const QPoint corner : {QPoint(1, 1), QPoint(r, 1), QPoint(1, b), QPoint(r, b)})
+            EXPECT_NE(shot.pixelColor(corner), QColor(Qt::black))
+                << name.toStdString() << ": unpainted at " << corner.x() << "," << corner.y();
+    }
+    // The pairing wizard through its pages to the scan of the first channel.
+    static void drivePairing(PairingSheet& sheet)
+    {
+        QTest::mouseClick(sheet.NextButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.WizardButtons() == (PairingSheet::kBack | PairingSheet::kNext); },
+                                    3000));
+        auto* channels = sheet.findChild<QTreeWidget*>(QStringLiteral("1202"));
+        ASSERT_NE(channels, nullptr);
+        QTest::mouseClick(channels->viewport(), Qt::LeftButton, {},
+                          channels->visualItemRect(channels->topLevelItem(0)).center());
+        QTest::mouseClick(sheet.NextButton(), Qt::LeftButton);
+        QTest::mouseClick(sheet.NextButton(), Qt::LeftButton); // the scan runs until it ends
+        if (sheet.isVisible())
+            QTest::mouseClick(sheet.FinishButton(), Qt::LeftButton);
     }
 
     struct FileDialogSeen {
@@ -397,6 +439,7 @@ TEST_F(GalleryTest, PropertyWindowAtTheFramesOwnSize)
             shown = d.frameGeometry();
             screen = d.screen()->availableGeometry();
             saveScreenshot(d, QStringLiteral("property-window-receiver"));
+            expectEdgesPainted(d, QStringLiteral("property-window-receiver"));
             d.hide();
             return int(QDialog::Rejected);
         }
@@ -411,4 +454,42 @@ TEST_F(GalleryTest, PropertyWindowAtTheFramesOwnSize)
     ASSERT_TRUE(shown.isValid()) << "the property window was shown";
     EXPECT_GE(shown.top(), screen.top()) << "its caption on the screen";
     EXPECT_GE(shown.left(), screen.left());
+}
+
+// The pairing wizard on a channel whose transmitter never answers the scan:
+// the failure box, and the screen behind it, the wizard over the frame.
+TEST_F(GalleryTest, PairingFailure)
+{
+    scene = QStringLiteral("pairing");
+    startSystem();
+    {
+        auto& rx = *static_cast<devsim::ReceiverModel*>(emu.find(kRx[0]));
+        std::lock_guard lock(rx.mutex());
+        for (auto& ch : rx.channels)
+            ch.pairingNames.clear();
+    }
+    startProgram();
+    goOnline();
+    bool failureShown = false;
+    answer = [&](QDialog& d) {
+        if (d.property("dezText").toString() == QLatin1String("The pairing process failed.")) {
+            d.show();
+            settle(300);
+            failureShown = true;
+            saveScreenshot(d, QStringLiteral("pairing-failed-box"));
+            expectEdgesPainted(d, QStringLiteral("pairing-failed-box"));
+            saveScreenshot(screenArea(frame->frameGeometry()), QStringLiteral("pairing-failed-over-the-frame"));
+            d.hide();
+            return 1;
+        }
+        if (auto* sheet = dynamic_cast<PairingSheet*>(&d)) {
+            QTimer::singleShot(0, sheet, [sheet] { drivePairing(*sheet); });
+            return d.exec();
+        }
+        if (dynamic_cast<ReceiverStepDialog*>(&d) || dynamic_cast<DeviceProcessDialog*>(&d))
+            return d.exec();
+        return 1;
+    };
+    menu(CMainFrame::kCmdPairingWizard);
+    EXPECT_TRUE(failureShown);
 }
