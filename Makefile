@@ -33,14 +33,26 @@ test: deps
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest -j$(JOBS) --output-on-failure
 
-# The gallery: a picture of every window and dialog, in the test build.
+# The gallery: a picture of every window and dialog, in the test build,
+# offscreen into $(SHOTS) and on a real X server without a window manager
+# (a private Xvfb on display $(XVFB_DISPLAY)) into $(SHOTS)/xvfb, where a
+# window that leaves an area unpainted shows it black. The cases run one
+# after the other there: windows of two cases would cover each other. The
+# X libraries keep allocations to the end, so leaks are checked offscreen only.
+XVFB_DISPLAY ?= 93
 screenshots: deps
+	@sh tools/install-deps.sh xvfb
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDEZ_SANITIZE=ON -DDEZ_BUILD_BENCH=OFF \
 	    -DDEZ_WERROR=$(WERROR)
 	cmake --build $(TEST_DIR) -j $(JOBS) --target test_gallery
-	rm -rf $(SHOTS) && mkdir -p $(SHOTS)
+	rm -rf $(SHOTS) && mkdir -p $(SHOTS)/xvfb
 	cd $(TEST_DIR) && DEZ_SCREENSHOT_DIR=$(abspath $(SHOTS)) ctest -R "^GalleryTest\." -j$(JOBS) --output-on-failure
-	@echo "$$(ls $(SHOTS) | wc -l) pictures in $(SHOTS)"
+	Xvfb :$(XVFB_DISPLAY) -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$$!; \
+	sleep 1; kill -0 $$xvfb 2>/dev/null || { echo "Xvfb :$(XVFB_DISPLAY) did not start; XVFB_DISPLAY=N picks another display"; exit 1; }; \
+	cd $(TEST_DIR)/tests/gallery && DISPLAY=:$(XVFB_DISPLAY) QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
+	    DEZ_SCREENSHOT_DIR=$(abspath $(SHOTS))/xvfb $(CURDIR)/tests/netns-run.sh ../../bin/test_gallery; \
+	rc=$$?; kill $$xvfb; exit $$rc
+	@echo "$$(ls $(SHOTS)/*.png | wc -l) pictures in $(SHOTS), $$(ls $(SHOTS)/xvfb | wc -l) in $(SHOTS)/xvfb"
 
 # Builds every benchmark and runs them one after the other, each in a
 # temporary folder of its own and under a time-out (those that open sockets

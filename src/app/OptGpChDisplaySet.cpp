@@ -271,7 +271,7 @@ void COptGpChDisplaySet::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QRect r = rect();
-    p.fillRect(r, Qt::black);
+    theme::fillDialogClient(p, r);
     theme::drawFrame3d(p, r.adjusted(6, 6, -7, -7));
     p.fillRect(r.adjusted(7, 7, -7, -7), kBackground);
 }

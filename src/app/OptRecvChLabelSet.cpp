@@ -238,7 +238,7 @@ void COptRecvChLabelSet::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QRect r = rect();
-    p.fillRect(r, Qt::black);
+    theme::fillDialogClient(p, r);
     theme::drawFrame3d(p, QRect(QPoint(6, 6), QPoint(r.width() - 7, r.height() - 53)));
     p.fillRect(QRect(QPoint(7, 7), QPoint(r.width() - 8, r.height() - 54)), theme::kBackground);
     theme::drawFrame3d(p, QRect(QPoint(6, 517), QPoint(r.width() - 7, r.height() - 7)));

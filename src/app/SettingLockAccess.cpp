@@ -4,6 +4,7 @@
 #include "config/LockPassword.h"
 #include "controls/DarkTheme.h"
 #include "controls/MessageBox.h"
+#include "platform/DialogFrame.h"
 #include "platform/ModalSeam.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@ CSettingLockAccess::CSettingLockAccess(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("105"));
     setWindowTitle(QStringLiteral("Setting lock"));
     setWindowIcon(QApplication::windowIcon());
-    setFixedSize(300, 180);
+    setFixedSize(platform::dialogClientSize(QSize(300, 180)));
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(9);
     setFont(font);
@@ -77,7 +78,7 @@ bool CSettingLockAccess::Ask(QWidget* parent, QString* typed)
 void CSettingLockAccess::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect().adjusted(-1, -1, 0, 0), Qt::black);
+    theme::fillDialogClient(p, rect());
     p.fillRect(QRect(6, 6, 282, 140), theme::kBackground);
     theme::drawFrame3d(p, QRect(QPoint(6, 6), QPoint(287, 145)));
 }

@@ -63,7 +63,7 @@ void CCPA_Step5_Scan::OnAbort()
 void CCPA_Step5_Scan::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
+    theme::fillDialogClient(p, rect());
     theme::drawFrame3d(p, rect().adjusted(6, 6, -6, -6));
     p.fillRect(rect().adjusted(7, 7, -7, -7), theme::kBackground);
     if (m_sequence.failed || (m_sequence.abortRunning && !m_abortRequested)) {

@@ -467,11 +467,9 @@ void CChannelPlanAdvisor::paintEvent(QPaintEvent*)
     const int w = width();
     const int h = height();
     p.fillRect(rect(), QColor(38, 38, 38));
+    // The bars between the areas are black; along the window's edge the face
+    // shows, as on every dialog (theme::fillDialogClient).
     const QColor black(0, 0, 0);
-    p.fillRect(0, 0, 4, h, black);
-    p.fillRect(w - 4, 0, 4, h, black);
-    p.fillRect(0, 0, w, 4, black);
-    p.fillRect(0, h - 4, w, 4, black);
     p.fillRect(184, 0, 4, h, black);
     p.fillRect(188, 234, 824, 4, black);
     p.fillRect(188, h - 50, 824, 4, black);

@@ -28,6 +28,10 @@ constexpr StepRow kSteps[CpaStepList::kStepCount] = {
     {1714, "Complete", 0, {30, 342, 153, 30}},
 };
 
+// A font 15 pixels high is its cell height, leading included: Arial's
+// letters are 13 pixels, and at 15 the labels wrap into each other.
+constexpr int kStepFontPixels = 13;
+
 QColor stateColour(int state)
 {
     if (state == 0)
@@ -43,7 +47,7 @@ CpaStepList::CpaStepList(QWidget& dialog, platform::Handle notify, std::array<bo
     : m_marks(marks)
 {
     QFont normal(QStringLiteral("Arial"));
-    normal.setPixelSize(15);
+    normal.setPixelSize(kStepFontPixels);
     for (int i = 0; i < kStepCount; ++i) {
         const StepRow& s = kSteps[i];
         auto* label = new CCPAStatic(i, &dialog);
@@ -77,7 +81,7 @@ CpaStepList::CpaStepList(QWidget& dialog, platform::Handle notify, std::array<bo
 QFont CpaStepList::font(int state)
 {
     QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(15);
+    f.setPixelSize(kStepFontPixels);
     f.setWeight(state == 2 ? QFont::DemiBold : QFont::Normal);
     f.setUnderline(state == 3);
     return f;

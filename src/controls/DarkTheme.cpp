@@ -40,6 +40,29 @@ public:
         }
         QProxyStyle::drawControl(element, option, painter, widget);
     }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element != PE_IndicatorRadioButton && element != PE_IndicatorCheckBox)
+            return;
+        // Fusion outlines an indicator in a shade of the window colour, lost on
+        // a dark face: an unselected radio button or an unticked box would not
+        // be seen at all.
+        painter->save();
+        painter->setPen(option->state & State_Enabled ? kIndicatorOutline : kFrameLight);
+        painter->setBrush(Qt::NoBrush);
+        const QRect r = option->rect;
+        if (element == PE_IndicatorRadioButton) {
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            // Fusion's own circle, so that the outline lies on its edge.
+            const qreal radius = (r.width() + (r.width() + 1) % 2) / 2.0 - 1;
+            painter->drawEllipse(QPointF(r.center() + QPoint(1, 1)), radius, radius);
+        } else {
+            painter->drawRect(r.adjusted(0, 0, -1, -1));
+        }
+        painter->restore();
+    }
 };
 
 } // namespace
@@ -102,9 +125,22 @@ void drawFrame3d(QPainter& p, const QRect& frame)
     p.drawLine(frame.topRight(), frame.bottomRight());
 }
 
-void drawDialogFace(QPainter& p, const QRect& client)
+void fillDialogClient(QPainter& p, const QRect& client)
 {
     p.fillRect(client, Qt::black);
+    // The black between the panels is edged by them; at the window's edge it
+    // would be edged by nothing (no window frame here, or a dark one) and read
+    // as a window left unpainted, so the band along the edge takes the face.
+    const QRect inner = client.adjusted(kDialogBand, kDialogBand, -kDialogBand, -kDialogBand);
+    p.fillRect(QRect(client.left(), client.top(), client.width(), kDialogBand), kBackground);
+    p.fillRect(QRect(client.left(), inner.bottom() + 1, client.width(), kDialogBand), kBackground);
+    p.fillRect(QRect(client.left(), inner.top(), kDialogBand, inner.height()), kBackground);
+    p.fillRect(QRect(inner.right() + 1, inner.top(), kDialogBand, inner.height()), kBackground);
+}
+
+void drawDialogFace(QPainter& p, const QRect& client)
+{
+    fillDialogClient(p, client);
     // Inclusive edges: the frame's right and bottom lines stay outside the panel.
     drawFrame3d(p, client.adjusted(6, 6, -6, -6));
     p.fillRect(client.adjusted(7, 7, -7, -7), kBackground);

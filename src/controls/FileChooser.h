@@ -1,8 +1,8 @@
 #pragma once
 // The program's file and folder dialogs, run through the modal seam. A test
 // answers one by emitting the dialog's filesSelected() with its choice and
-// returning QDialog::Accepted; the dialog's title, file mode, filter and
-// folder tell it which dialog it is.
+// returning QDialog::Accepted; the dialog's title (a folder chooser's prompt),
+// file mode, filter and folder tell it which dialog it is.
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +18,8 @@ QStringList openFiles(QWidget* parent, const QString& title, const QString& filt
 // `defaultSuffix` is added to a name typed without one.
 QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder,
                  const QString& defaultName, const QString& defaultSuffix);
-// One existing folder; empty when cancelled.
-QString chooseFolder(QWidget* parent, const QString& title, const QString& folder);
+// One existing folder; empty when cancelled. `prompt` is shown above the
+// folders (object name "14146"); the caption is the dialog's own.
+QString chooseFolder(QWidget* parent, const QString& prompt, const QString& folder);
 
 } // namespace filechooser

@@ -6,6 +6,7 @@
 #include "model/DataManager.h"
 #include "model/DeviceRecords.h"
 #include "platform/AnsiText.h"
+#include "platform/DialogFrame.h"
 #include "platform/ModalSeam.h"
 #include "proplist/ReceiverStepDialog.h"
 
@@ -17,7 +18,7 @@ CChannelScanActiveResult::CChannelScanActiveResult(DeviceFrame& frame, QWidget* 
 {
     setObjectName(QString::number(kTemplate));
     setWindowTitle(QStringLiteral("Active Channel"));
-    setFixedSize(380, 211);
+    setFixedSize(platform::dialogClientSize(QSize(380, 211)));
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("1211"));
     m_text->setTextFormat(Qt::PlainText);

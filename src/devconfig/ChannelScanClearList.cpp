@@ -6,6 +6,7 @@
 #include "model/ChannelPlanTree.h"
 #include "model/DataManager.h"
 #include "model/DeviceRecords.h"
+#include "platform/DialogFrame.h"
 #include "platform/ModalSeam.h"
 #include "proplist/ReceiverStepDialog.h"
 
@@ -22,7 +23,7 @@ CChannelScanClearList::CChannelScanClearList(DeviceFrame& frame, const ScanResul
 {
     setObjectName(QString::number(kTemplate));
     setWindowTitle(QStringLiteral("Clear Channel"));
-    setFixedSize(319, 211);
+    setFixedSize(platform::dialogClientSize(QSize(319, 211)));
     m_list = makeExchangeList(this, 1207, QRect(20, 20, 274, 103), 2);
     m_list->setColumnWidth(0, 0);
     m_list->setColumnWidth(1, 257);

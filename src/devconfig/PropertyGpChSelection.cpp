@@ -22,7 +22,7 @@ constexpr std::uint8_t kLastUnitBandModel = 3; // above it the channel keeps its
 } // namespace
 
 CPropertyGpChSelection::CPropertyGpChSelection(DeviceFrame& frame, QWidget* parent)
-    : ReceiverStepDialog(frame, QRect(6, 6, 231, 448), parent)
+    : ReceiverStepDialog(frame, QRect(), parent)
 {
     setObjectName(QString::number(kTemplate));
     setWindowTitle(QStringLiteral("Group/Channel Setting"));

@@ -20,6 +20,7 @@
 #include "model/DeviceCodes.h"
 #include "model/DeviceRecords.h"
 #include "platform/AnsiText.h"
+#include "platform/ScreenFit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -37,6 +38,9 @@ constexpr int kSlotSelected[3] = {262, 264, 267};
 constexpr int kSlotNormal[3] = {263, 265, 266};
 constexpr int kTimerBlinkA = 300;
 constexpr int kTimerBlinkB = 400;
+// The framed strip behind Close, below the panes (the base-unit window adds its dy).
+constexpr int kStripTop = 726;
+constexpr int kStripHeight = 40;
 
 platform::Handle receiverSocket(const PropertyWindowContext& context, std::uint32_t address)
 {
@@ -208,11 +212,14 @@ void CQKVProPertyDlg::OnInitDialog()
         setWindowTitle(m_title);
     if (!m_target.noReceiver())
         createReceiverPanes(*data);
+    // The client ends 2 pixels below the button strip; the window's height
+    // of 798 in the original holds its caption and frame as well.
+    const int clientHeight = m_dy + kStripTop + kStripHeight + 2;
     if (m_target.noReceiver()) {
-        resize(m_dx + 12, m_dy + 798);
+        resize(m_dx + 12, clientHeight);
         m_close->move(m_dx - 126, m_dy + 733);
     } else {
-        resize(m_dx + 591, m_dy + 798);
+        resize(m_dx + 591, clientHeight);
         m_close->move(m_dx + 465, m_dy + 733);
     }
     setFixedSize(size());
@@ -229,8 +236,9 @@ void CQKVProPertyDlg::OnInitDialog()
     for (QWidget* w : m_tx)
         if (w)
             w->show();
+    // Centred over the frame, and on the screen however small the frame is.
     if (QWidget* p = parentWidget())
-        move(p->geometry().center() - rect().center());
+        move(platform::fitOnScreen(QRect(p->geometry().center() - rect().center(), size())).topLeft());
     m_phaseA = m_phaseB = 0;
     setTimer(kTimerBlinkA, 500);
     setTimer(kTimerBlinkB, 1000);
@@ -481,13 +489,13 @@ bool CQKVProPertyDlg::keyDown(QWidget* focus, QKeyEvent* e)
 void CQKVProPertyDlg::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
+    theme::fillDialogClient(p, rect());
     p.fillRect(QRect(0, 0, width(), 38), QColor(75, 75, 75));
     const auto frame = [&p](const QRect& r) {
         p.fillRect(r, QColor(37, 37, 37));
         theme::drawFrame3d(p, r);
     };
-    const int bottom = m_baseUnitWindow ? 756 : 726;
+    const int bottom = m_dy + kStripTop;
     if (m_baseUnitWindow) {
         frame(QRect(2, 40, m_dx - 4, 707));
         if (!m_target.noReceiver())
@@ -495,7 +503,7 @@ void CQKVProPertyDlg::paintEvent(QPaintEvent*)
     } else {
         frame(QRect(2, 40, width() - 4, 677));
     }
-    frame(QRect(2, bottom, width() - 4, 40));
+    frame(QRect(2, bottom, width() - 4, kStripHeight));
     if (!m_target.noReceiver()) {
         frame(QRect(QPoint(m_dx + 20, m_dy + 210), QPoint(m_dx + 564, m_dy + 711)));
         p.fillRect(QRect(m_dx + 20, m_dy + 74, 265, 104), Qt::black);

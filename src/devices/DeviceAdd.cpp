@@ -362,7 +362,7 @@ void CDeviceAdd::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QRect r = rect();
-    p.fillRect(r, Qt::black);
+    theme::fillDialogClient(p, r);
     const auto frame3d = [&](const QRect& box) {
         p.setPen(kFrameDark);
         p.drawLine(box.topLeft(), box.topRight());

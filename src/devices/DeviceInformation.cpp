@@ -462,7 +462,7 @@ void CDeviceInformation::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QRect r = rect();
-    p.fillRect(r, Qt::black);
+    theme::fillDialogClient(p, r);
     const auto panel = [&](const QRect& box) {
         p.setPen(QColor(62, 62, 62));
         p.drawLine(box.topLeft(), box.topRight());

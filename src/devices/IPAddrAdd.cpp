@@ -62,7 +62,7 @@ void paintOmitDialogPanel(QWidget& dialog)
 {
     QPainter p(&dialog);
     const QRect r = dialog.rect();
-    p.fillRect(r, Qt::black);
+    theme::fillDialogClient(p, r);
     const QRect frame = r.adjusted(6, 6, -7, -7);
     p.setPen(QColor(62, 62, 62));
     p.drawLine(frame.topLeft(), frame.topRight());

@@ -110,7 +110,7 @@ bool CustomToolDialog::eventFilter(QObject* watched, QEvent* event)
 void CustomToolDialog::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
+    theme::fillDialogClient(p, rect());
     for (const QRect& panel : m_panels) {
         p.fillRect(panel, theme::kBackground);
         p.setPen(theme::kFrameDark);

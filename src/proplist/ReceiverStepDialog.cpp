@@ -6,7 +6,9 @@
 #include "link/MSocketManager.h"
 #include "model/DeviceCodes.h"
 #include "model/DeviceRecords.h"
+#include "platform/DialogFrame.h"
 #include "platform/ModalSeam.h"
+#include "platform/ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -114,14 +116,20 @@ QPushButton* ReceiverStepDialog::makeButton(int id, const QString& text, const Q
     return button;
 }
 
-void ReceiverStepDialog::placeCentred(QSize size)
+void ReceiverStepDialog::placeCentred(QSize windowSize)
 {
-    setFixedSize(size);
+    setFixedSize(platform::dialogClientSize(windowSize));
+    recentre();
+}
+
+void ReceiverStepDialog::recentre()
+{
+    const QSize size = this->size();
     const QRect area = parentWidget() ? parentWidget()->window()->geometry()
                                       : (QGuiApplication::primaryScreen()
                                              ? QGuiApplication::primaryScreen()->availableGeometry()
                                              : QRect(QPoint(0, 0), size));
-    move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    move(platform::fitOnScreen(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size)).topLeft());
 }
 
 void ReceiverStepDialog::keyPressEvent(QKeyEvent* event)
@@ -147,7 +155,11 @@ void ReceiverStepDialog::paintEvent(QPaintEvent*)
 void PaintDialogPanel(QWidget& dialog, const QRect& panel)
 {
     QPainter p(&dialog);
-    p.fillRect(dialog.rect(), Qt::black);
+    if (panel.isNull()) {
+        theme::drawDialogFace(p, dialog.rect());
+        return;
+    }
+    theme::fillDialogClient(p, dialog.rect());
     p.fillRect(panel, theme::kBackground);
     // 3-D frame: light top and left, dark bottom and right.
     const QRect r = panel;

@@ -22,8 +22,9 @@ class QPushButton;
 // the transmitter block is 1 and the low four bits of its first byte are 0.
 bool IsTransmitterLinkUp(const ChannelRecord& channel);
 
-// The dialogs' client area: black, with a panel of the dialog colour framed
-// in 3-D at `panel`.
+// The dialogs' client area (theme::fillDialogClient), with a panel of the
+// dialog colour framed in 3-D at `panel`; a null `panel` lies 6 pixels
+// inside the client edge, whatever the client's size.
 void PaintDialogPanel(QWidget& dialog, const QRect& panel);
 
 class ReceiverStepDialog : public QDialog {
@@ -62,8 +63,11 @@ protected:
 
     QLabel* makeText(int id, const QString& text, const QRect& geometry);
     QPushButton* makeButton(int id, const QString& text, const QRect& geometry);
-    // Centred on the owner or the screen, at `size`.
-    void placeCentred(QSize size);
+    // Centred on the owner or the screen, with the window size the dialog is
+    // given (caption and frame included, platform::dialogClientSize).
+    void placeCentred(QSize windowSize);
+    // Centred again at its size.
+    void recentre();
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

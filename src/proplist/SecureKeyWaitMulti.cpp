@@ -21,7 +21,7 @@ constexpr std::uint32_t kEndStepMs = 30;
 } // namespace
 
 CSecureKeyWaitMulti::CSecureKeyWaitMulti(DeviceFrame& frame, QWidget* parent)
-    : ReceiverStepDialog(frame, QRect(6, 6, 333 - 12, 161 - 12), parent)
+    : ReceiverStepDialog(frame, QRect(), parent)
 {
     setObjectName(QString::number(kTemplate));
     setWindowTitle(kCaption);

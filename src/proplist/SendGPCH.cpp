@@ -112,7 +112,7 @@ void CSendGPCH::OnStep(int step)
         } else {
             m_shown = true;
             setWindowOpacity(1.0);
-            placeCentred(size());
+            recentre();
             m_text->setText(QStringLiteral("Now setting..."));
             Arm(kStartTransfer, kPollMs);
         }

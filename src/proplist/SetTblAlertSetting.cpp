@@ -41,7 +41,7 @@ const std::array<int, CSetTblAlertSetting::kFunctionCount> kBoxY{44, 74, 104, 13
 } // namespace
 
 CSetTblAlertSetting::CSetTblAlertSetting(DeviceFrame& frame, QWidget* parent)
-    : ReceiverStepDialog(frame, QRect(6, 6, 435 - 12, 385 - 12), parent),
+    : ReceiverStepDialog(frame, QRect(), parent),
       m_progress(std::make_unique<CSetTblSettingChange>(this))
 {
     setObjectName(QString::number(kTemplate));

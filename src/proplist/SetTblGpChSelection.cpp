@@ -77,12 +77,14 @@ QTreeWidget* makeList(QWidget* parent, int id, const QRect& geometry, const QStr
 } // namespace
 
 CSetTblGpChSelection::CSetTblGpChSelection(DeviceFrame& frame, QWidget* parent)
-    : ReceiverStepDialog(frame, QRect(6, 6, 761 - 12, 339 - 12), parent),
+    : ReceiverStepDialog(frame, QRect(), parent),
       m_progress(std::make_unique<CSetTblSettingChange>(this))
 {
     setObjectName(QString::number(kTemplate));
     setWindowTitle(QStringLiteral("GP/CH Selection"));
-    placeCentred(QSize(761, 339));
+    // Its own client size: its controls are laid out to fill it.
+    setFixedSize(761, 339);
+    recentre();
     m_table = makeList(this, 1544, QRect(31, 45, 436, 248),
                        {QStringLiteral("Receiver Name"), QString(), QStringLiteral("Band"),
                         QStringLiteral("GP/CH [Frequency]")},

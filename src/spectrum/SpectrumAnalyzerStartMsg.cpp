@@ -52,7 +52,7 @@ CSpectrumAnalyzerStartMsg::CSpectrumAnalyzerStartMsg(QWidget* parent) : QDialog(
 void CSpectrumAnalyzerStartMsg::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
+    theme::fillDialogClient(p, rect());
     theme::drawFrame3d(p, rect().adjusted(6, 6, -6, -6));
     // The face is filled from 3 pixels in, over the frame: only a black rim shows.
     p.fillRect(rect().adjusted(3, 3, -1, -1), theme::kBackground);

@@ -10,6 +10,7 @@
 #include "config/LockPassword.h"
 #include "controls/PaneMessages.h"
 #include "controls/ThemeButton.h"
+#include "platform/DialogFrame.h"
 #include "platform/IniFile.h"
 #include "status/StatusViewForm.h"
 
@@ -319,7 +320,7 @@ TEST_F(DisplayLockTest, ThePromptAcceptsOnlyTheStoredPassword)
     CSettingLockAccess d;
     showActive(d);
     keep(d, "setting-lock-access");
-    EXPECT_EQ(d.size(), QSize(300, 180));
+    EXPECT_EQ(d.size(), platform::dialogClientSize(QSize(300, 180)));
     EXPECT_EQ(QApplication::focusWidget(), d.passwordBox());
     QTest::keyClicks(d.passwordBox(), QStringLiteral("open7"));
     QTest::keyClick(d.passwordBox(), Qt::Key_Return);

@@ -23,7 +23,7 @@ TEST_F(PropertyWindowTest, ABaseUnitWithEmptySlotsShowsOnlyItsPane)
 {
     addBaseUnit(kZq, {0, 0, 0});
     CQKVProPertyDlg& w = open(kZq);
-    EXPECT_EQ(w.size(), QSize(328, 828));
+    EXPECT_EQ(w.size(), QSize(328, 798)); // its client: the window less caption and frame
     EXPECT_EQ(control(1803)->pos(), QPoint(190, 763));
     EXPECT_FALSE(control(32809));
     EXPECT_FALSE(w.utility());
@@ -37,7 +37,7 @@ TEST_F(PropertyWindowTest, APortableReceiverInTheSecondSlotShowsItsChannelNumber
 {
     addBaseUnit(kZq, {0, kSlot2, 0});
     CQKVProPertyDlg& w = open(kSlot2);
-    EXPECT_EQ(w.size(), QSize(907, 828));
+    EXPECT_EQ(w.size(), QSize(907, 798));
     EXPECT_EQ(w.slot(), 1);
     EXPECT_EQ(control<CThemeButton>(32810)->buttonText(), "3");
     EXPECT_EQ(control<CThemeButton>(32811)->buttonText(), "4");

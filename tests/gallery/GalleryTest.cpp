@@ -17,12 +17,19 @@
 #include "controls/DarkTheme.h"
 #include "controls/MessageBox.h"
 #include "controls/PaneMessages.h"
+#include "controls/ThemeButton.h"
+#include "devconfig/PairingSheet.h"
+#include "devconfig/QKVProPertyDlg.h"
 #include "devices/DeviceProcessDialog.h"
 #include "devices/ProcedureFlags.h"
+#include "devices/TreeDeviceForm.h"
+#include "devices/ViewTree.h"
 #include "devsim/NetEmulator.h"
+#include "devsim/ReceiverModel.h"
 #include "link/LinkFixture.h"
 #include "loadsettings/LoadSettings.h"
 #include "model/AddressTables.h"
+#include "proplist/ReceiverStepDialog.h"
 #include "spectrum/SAScanParameter.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
 #include "model/StatusPageCount.h"
@@ -30,10 +37,13 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTreeWidget>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +51,7 @@
 namespace {
 
 using devsim::ipv4;
+using linktest::net;
 using linktest::waitFor;
 
 const QSize kLargeFrame{1600, 1000};
@@ -85,11 +96,21 @@ protected:
             QTimer::singleShot(kProgressPictureMs, &d, [&d, name] { saveScreenshot(d, name); });
             return d.exec();
         }
-        if (qobject_cast<QFileDialog*>(&d))
+        if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+            fileDialogs.push_back(
+                {files->windowTitle(), files->findChild<QLabel*>(QStringLiteral("14146"))
+                                           ? files->findChild<QLabel*>(QStringLiteral("14146"))->text()
+                                           : QString()});
+            files->show();
+            settle(300); // the folders are read
+            saveScreenshot(d, name);
+            d.hide();
             return int(QDialog::Rejected);
+        }
         d.show();
         settle();
         saveScreenshot(d, name);
+        expectEdgesPainted(d, name);
         if (auto* wizard = dynamic_cast<CChannelPlanAdvisor*>(&d))
             walkAdviser(*wizard, name);
         d.hide();
@@ -190,6 +211,60 @@ protected:
             menu(command);
     }
 
+    // A button the user presses, pressed even while it waits for a selection
+    // the gallery does not make.
+    static void press(QWidget* parent, int id)
+    {
+        auto* button = parent ? parent->findChild<QAbstractButton*>(QString::number(id)) : nullptr;
+        ASSERT_NE(button, nullptr) << id;
+        if (button->isEnabled() && button->isVisible())
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            emit button->clicked();
+        settle(40);
+    }
+
+    // What the screen shows over `area`: windows behind a dialog included.
+    static QImage screenArea(const QRect& area)
+    {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage() : QImage();
+    }
+    // Under a real X server an area a window leaves unpainted shows black
+    // on the screen; offscreen nothing is unpainted, so nothing is looked at.
+    static void expectEdgesPainted(QWidget& w, const QString& name)
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        const QImage shot = screenArea(w.frameGeometry());
+        ASSERT_FALSE(shot.isNull()) << name.toStdString();
+        const int r = shot.width() - 2;
+        const int b = shot.height() - 2;
+        for (const QPoint corner : {QPoint(1, 1), QPoint(r, 1), QPoint(1, b), QPoint(r, b)})
+            EXPECT_NE(shot.pixelColor(corner), QColor(Qt::black))
+                << name.toStdString() << ": unpainted at " << corner.x() << "," << corner.y();
+    }
+    // The pairing wizard through its pages to the scan of the first channel.
+    static void drivePairing(PairingSheet& sheet)
+    {
+        QTest::mouseClick(sheet.NextButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.WizardButtons() == (PairingSheet::kBack | PairingSheet::kNext); },
+                                    3000));
+        auto* channels = sheet.findChild<QTreeWidget*>(QStringLiteral("1202"));
+        ASSERT_NE(channels, nullptr);
+        QTest::mouseClick(channels->viewport(), Qt::LeftButton, {},
+                          channels->visualItemRect(channels->topLevelItem(0)).center());
+        QTest::mouseClick(sheet.NextButton(), Qt::LeftButton);
+        QTest::mouseClick(sheet.NextButton(), Qt::LeftButton); // the scan runs until it ends
+        if (sheet.isVisible())
+            QTest::mouseClick(sheet.FinishButton(), Qt::LeftButton);
+    }
+
+    struct FileDialogSeen {
+        QString title;
+        QString prompt;
+    };
+    std::vector<FileDialogSeen> fileDialogs;
     QString scene;
     int shots = 0;
 };
@@ -233,7 +308,7 @@ TEST_F(GalleryTest, Online)
     // The RF chart floated at a size where nothing scrolls.
     DockPane* chart = frame->dock(pane::ZuRadavOrevize);
     chart->setFloating(true);
-    chart->resize(1400, 800);
+    chart->setGeometry(0, 0, 1400, 800); // on the screen, where a screen grab sees it
     settle(150);
     saveScreenshot(*chart, QStringLiteral("online-rf-chart-floating-1400x800"));
     chart->setFloating(false);
@@ -295,7 +370,7 @@ TEST_F(GalleryTest, AnalyzerScanParameter)
     // Floated at a size where nothing scrolls, then docked again.
     DockPane* dock = frame->dock(pane::SpectrumAnalyzer);
     dock->setFloating(true);
-    dock->resize(1100, 560);
+    dock->setGeometry(0, 0, 1100, 560);
     settle(150);
     saveScreenshot(*dock, QStringLiteral("analyzer-floating-1100x560"));
     dock->setFloating(false);
@@ -322,4 +397,99 @@ TEST_F(GalleryTest, MessageBoxes)
     ShowSaveMessageBox(QStringLiteral("Do you want to save the changes?"), QStringLiteral("Dezodazizevedar"),
                        MsgButtonsYesNoCancel);
     EXPECT_EQ(script->messages().size(), 5u);
+}
+
+// The folder choosers of the analyzer's Save and of the RF chart's Save all:
+// the prompt above the folders, the caption the dialog's own.
+TEST_F(GalleryTest, FolderChoosers)
+{
+    scene = QStringLiteral("folder");
+    startSystem();
+    startProgram();
+    frame->resize(kLargeFrame);
+    goOnline();
+    frame->panes().ShowPane(pane::SpectrumAnalyzer);
+    press(frame->paneWindow(pane::SpectrumAnalyzer), 32822); // Save
+    frame->panes().ShowPane(pane::ZuRadavOrevize);
+    press(frame->paneWindow(pane::ZuRadavOrevize), 1132); // Save all
+    ASSERT_EQ(fileDialogs.size(), 2u);
+    EXPECT_EQ(fileDialogs[0].prompt, "Please select the location where you want to save the scan data files.\n"
+                                     "These files are saved in the location where you select by clicking OK button.");
+    EXPECT_EQ(fileDialogs[1].prompt, "Please select the location where you want to save the capture files.\n"
+                                     "The capture files are saved in the location where you select by clicking OK button.");
+    for (const FileDialogSeen& seen : fileDialogs)
+        EXPECT_FALSE(seen.title.contains(QLatin1Char('\r')) || seen.title.contains(QLatin1Char('\n')))
+            << seen.title.toStdString();
+}
+
+// The property window of a receiver, opened from the device list with the
+// frame at its own size: all of it on the screen.
+TEST_F(GalleryTest, PropertyWindowAtTheFramesOwnSize)
+{
+    scene = QStringLiteral("property");
+    startSystem();
+    startProgram();
+    goOnline();
+    QRect shown;
+    QRect screen;
+    answer = [&](QDialog& d) {
+        if (dynamic_cast<CQKVProPertyDlg*>(&d)) {
+            d.show();
+            settle(300);
+            shown = d.frameGeometry();
+            screen = d.screen()->availableGeometry();
+            saveScreenshot(d, QStringLiteral("property-window-receiver"));
+            expectEdgesPainted(d, QStringLiteral("property-window-receiver"));
+            d.hide();
+            return int(QDialog::Rejected);
+        }
+        return picture(d);
+    };
+    auto& tree = *dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
+    QTreeWidgetItem* item = tree.deviceTree()->FindItemByData(net(kRx[0]));
+    ASSERT_NE(item, nullptr);
+    const QRect label = tree.deviceTree()->visualItemRect(item);
+    QTest::mouseClick(tree.deviceTree()->viewport(), Qt::LeftButton, {}, QPoint(label.left() + 30, label.center().y()));
+    QTest::mouseClick(tree.button(CTreeDeviceForm::kProperty), Qt::LeftButton);
+    ASSERT_TRUE(shown.isValid()) << "the property window was shown";
+    EXPECT_GE(shown.top(), screen.top()) << "its caption on the screen";
+    EXPECT_GE(shown.left(), screen.left());
+}
+
+// The pairing wizard on a channel whose transmitter never answers the scan:
+// the failure box, and the screen behind it, the wizard over the frame.
+TEST_F(GalleryTest, PairingFailure)
+{
+    scene = QStringLiteral("pairing");
+    startSystem();
+    {
+        auto& rx = *static_cast<devsim::ReceiverModel*>(emu.find(kRx[0]));
+        std::lock_guard lock(rx.mutex());
+        for (auto& ch : rx.channels)
+            ch.pairingNames.clear();
+    }
+    startProgram();
+    goOnline();
+    bool failureShown = false;
+    answer = [&](QDialog& d) {
+        if (d.property("dezText").toString() == QLatin1String("The pairing process failed.")) {
+            d.show();
+            settle(300);
+            failureShown = true;
+            saveScreenshot(d, QStringLiteral("pairing-failed-box"));
+            expectEdgesPainted(d, QStringLiteral("pairing-failed-box"));
+            saveScreenshot(screenArea(frame->frameGeometry()), QStringLiteral("pairing-failed-over-the-frame"));
+            d.hide();
+            return 1;
+        }
+        if (auto* sheet = dynamic_cast<PairingSheet*>(&d)) {
+            QTimer::singleShot(0, sheet, [sheet] { drivePairing(*sheet); });
+            return d.exec();
+        }
+        if (dynamic_cast<ReceiverStepDialog*>(&d) || dynamic_cast<DeviceProcessDialog*>(&d))
+            return d.exec();
+        return 1;
+    };
+    menu(CMainFrame::kCmdPairingWizard);
+    EXPECT_TRUE(failureShown);
 }
