@@ -82,6 +82,12 @@ TEST_F(LayoutRestoreTest, AStartAfterARestoreThatNeverEndedUsesTheDefaultLayoutA
     // The last start died inside the restore of that normal layout.
     platform::AppProfile().writeString(QString::fromLatin1(kProfileLayoutRestoreSection), QStringLiteral("Restoring"),
                                        QString::fromLatin1(DockingStateHash(normal)));
+    const auto answerBoxes = answer;
+    answer = [answerBoxes](QDialog& d) {
+        if (d.property("dezText").toString() == QLatin1String(FramePanes::kLayoutRestoreFailedText))
+            saveScreenshot(d, QStringLiteral("layout-restore-notice"));
+        return answerBoxes(d);
+    };
     for (int start = 0; start < 2; ++start) {
         writeLayout(CMainFrame::kNormalLayout, normal);
         CMainFrame& f = startProgram();
