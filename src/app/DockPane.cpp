@@ -1,4 +1,5 @@
 #include "app/DockPane.h"
+#include "app/DockingStateCheck.h"
 
 #include "platform/Xml.h"
 
@@ -25,14 +26,10 @@ void DockPane::closeEvent(QCloseEvent* event)
         emit closed(m_id);
 }
 
-namespace {
-
-QByteArray stateCheck(const QByteArray& state)
+QByteArray DockingStateHash(const QByteArray& state)
 {
     return QCryptographicHash::hash(state, QCryptographicHash::Sha256).toHex();
 }
-
-} // namespace
 
 QByteArray DockingLayoutFile(const QByteArray& state)
 {
@@ -43,21 +40,37 @@ QByteArray DockingLayoutFile(const QByteArray& state)
     QDomElement common = doc.createElement(QStringLiteral("Common"));
     root.appendChild(common);
     QDomElement element = doc.createElement(QStringLiteral("State"));
-    element.setAttribute(QStringLiteral("sha256"), QString::fromLatin1(stateCheck(state)));
+    element.setAttribute(QStringLiteral("sha256"), QString::fromLatin1(DockingStateHash(state)));
     element.appendChild(doc.createTextNode(QString::fromLatin1(state.toBase64())));
     common.appendChild(element);
     return doc.toByteArray(1);
 }
 
-bool RestoreDockingLayout(QMainWindow& frame, QIODevice& file)
+std::optional<QByteArray> ReadDockingLayout(QIODevice& file)
 {
     QDomDocument doc;
     if (!doc.setContent(&file))
-        return false;
+        return std::nullopt;
     const QDomElement element =
         doc.documentElement().firstChildElement(QStringLiteral("Common")).firstChildElement(QStringLiteral("State"));
-    const QByteArray state = QByteArray::fromBase64(element.text().toLatin1());
-    if (state.isEmpty() || element.attribute(QStringLiteral("sha256")).toLatin1() != stateCheck(state))
+    QByteArray state = QByteArray::fromBase64(element.text().toLatin1());
+    if (state.isEmpty() || element.attribute(QStringLiteral("sha256")).toLatin1() != DockingStateHash(state))
+        return std::nullopt;
+    return state;
+}
+
+bool RestoreDockingState(QMainWindow& frame, const QByteArray& state)
+{
+    QSet<QString> docks;
+    for (const QDockWidget* d : frame.findChildren<QDockWidget*>())
+        docks.insert(d->objectName());
+    if (!DockingStateCheck(std::move(docks), kDockingStateVersion).Accepts(state))
         return false;
-    return frame.restoreState(state, 1);
+    return frame.restoreState(state, kDockingStateVersion);
+}
+
+bool RestoreDockingLayout(QMainWindow& frame, QIODevice& file)
+{
+    const std::optional<QByteArray> state = ReadDockingLayout(file);
+    return state && RestoreDockingState(frame, *state);
 }

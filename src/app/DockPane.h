@@ -1,7 +1,10 @@
 #pragma once
 // One docking pane of the main frame: reports closing, floating and docking
 // to the frame as the pane notifications.
+#include <QByteArray>
 #include <QDockWidget>
+
+#include <optional>
 
 class QIODevice;
 class QMainWindow;
@@ -25,11 +28,20 @@ private:
     int m_id;
 };
 
+// The version the frame saves its state under.
+inline constexpr int kDockingStateVersion = 1;
+
 // The docking-layout file of a main window's state: the state in base64
 // under DockingLayout/Common/State, with its SHA-256.
 QByteArray DockingLayoutFile(const QByteArray& state);
-// Restores `frame`'s panes from a docking-layout file; false, and the panes
-// left as they were, when the file is not one, its state is not the one its
-// SHA-256 was taken of, or the state does not fit. Only an intact state
-// reaches the window: its restore does not survive every damaged one.
+// The SHA-256 (hex) a docking-layout file keeps of its state.
+QByteArray DockingStateHash(const QByteArray& state);
+// The state of a docking-layout file; none when the file is not one or its
+// state is not the one its SHA-256 was taken of.
+std::optional<QByteArray> ReadDockingLayout(QIODevice& file);
+// Restores `frame`'s panes from a state; false, and the panes left as they
+// were, when the state is not one of this frame (DockingStateCheck) or does
+// not fit.
+bool RestoreDockingState(QMainWindow& frame, const QByteArray& state);
+// Both of the above.
 bool RestoreDockingLayout(QMainWindow& frame, QIODevice& file);

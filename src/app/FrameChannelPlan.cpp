@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/OptGpChDisplaySet.h"
+#include "model/GpChDisplaySetting.h"
 #include "app/ShellGlobals.h"
 #include "chplan/RecommendedSummary.h"
 #include "config/Config.h"
@@ -59,28 +60,35 @@ void FrameChannelPlan::DetectCustomPlan()
 
 void FrameChannelPlan::DestroyGpChDisplaySet()
 {
+    m_gpChDisplayDialog.reset();
     m_gpChDisplaySet.reset();
 }
 
 void FrameChannelPlan::createGpChDisplaySet()
 {
     ChannelPlanTree& plan = m_frame.devices().GetDataManager()->ChannelPlan();
-    m_gpChDisplaySet = std::make_unique<COptGpChDisplaySet>(&m_frame);
+    m_gpChDisplaySet = std::make_unique<GpChDisplaySetting>();
     m_gpChDisplaySet->setChannelPlan(&plan);
     m_gpChDisplaySet->LoadTargetBands(m_frame.folders().programFolder(), g_cpaTargetDbPath, g_location);
     m_gpChDisplaySet->RebuildRecommendedSets();
     plan.SetRecommendation(m_gpChDisplaySet.get());
-    m_gpChDisplaySet->setSummaryOpener([this](QWidget* parent) {
+    m_gpChDisplayDialog = std::make_unique<COptGpChDisplaySet>(*m_gpChDisplaySet, &m_frame);
+    m_gpChDisplayDialog->setSummaryOpener([this](QWidget* parent) {
         CRecommendedSummary summary(m_presets.get(), m_gpChDisplaySet->recommendedList(), parent);
         platform::ModalSeam::exec(summary);
     });
 }
 
-COptGpChDisplaySet* FrameChannelPlan::GetGpChDisplaySet()
+GpChDisplaySetting* FrameChannelPlan::GetGpChDisplaySet()
 {
     if (!m_gpChDisplaySet && m_frame.devices().GetDataManager())
         createGpChDisplaySet();
     return m_gpChDisplaySet.get();
+}
+
+COptGpChDisplaySet* FrameChannelPlan::GpChDisplayDialog()
+{
+    return GetGpChDisplaySet() ? m_gpChDisplayDialog.get() : nullptr;
 }
 
 void FrameChannelPlan::CloseChannelPlanConnection()
@@ -101,8 +109,7 @@ QString FrameChannelPlan::FormatGpChLabel(int destinationCode, int bandCode, int
     const QString delimiter = named ? g_channelNameDelimiter : QString();
     const QString name = node.groupName + QLatin1Char('/') + header + node.channelName + delimiter;
     const QString frequency = QString::asprintf("%.3f", double(node.frequency));
-    COptGpChDisplaySet* display = GetGpChDisplaySet();
-    if (!display || display->IsRecommendedChannel(bandCode, group, channel))
+    if (plan.Recommended().Channel(bandCode, group, channel))
         return name + QLatin1Char('~') + frequency + QStringLiteral("MHz");
     return QLatin1Char('(') + name + QStringLiteral(")~(") + frequency + QStringLiteral("MHz)");
 }

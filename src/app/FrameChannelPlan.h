@@ -9,6 +9,7 @@
 
 class CMainFrame;
 class COptGpChDisplaySet;
+class GpChDisplaySetting;
 class ChannelPlanConnections;
 class CpaPresetDatabase;
 class ModelHost;
@@ -31,9 +32,9 @@ public:
     CpaPresetDatabase* GetCpaPresetDatabase() const { return m_presets.get(); }
     // All GP/CH or only the adviser's recommended ones; the channel-plan tree
     // consults it. Made when it does not exist yet.
-    COptGpChDisplaySet* GetGpChDisplaySet();
-    // The display setting as it is, without making it.
-    COptGpChDisplaySet* gpChDisplaySetIfMade() const { return m_gpChDisplaySet.get(); }
+    GpChDisplaySetting* GetGpChDisplaySet();
+    // Its dialog (Option command); null while the setting cannot be made.
+    COptGpChDisplaySet* GpChDisplayDialog();
     void CloseChannelPlanConnection();
 
     // The GP/CH label "group/name~frequency", parenthesised outside the
@@ -49,5 +50,6 @@ private:
     CMainFrame& m_frame;
     std::unique_ptr<ChannelPlanConnections> m_connections;
     std::unique_ptr<CpaPresetDatabase> m_presets;
-    std::unique_ptr<COptGpChDisplaySet> m_gpChDisplaySet;
+    std::unique_ptr<GpChDisplaySetting> m_gpChDisplaySet;
+    std::unique_ptr<COptGpChDisplaySet> m_gpChDisplayDialog;
 };

@@ -8,7 +8,7 @@
 #include "app/FrameSettingFiles.h"
 #include "app/MainFrame.h"
 
-#include "app/OptGpChDisplaySet.h"
+#include "model/GpChDisplaySetting.h"
 #include "app/PaneIds.h"
 #include "app/ProgramLinkHost.h"
 #include "app/ProgramModelHost.h"
@@ -502,7 +502,7 @@ void FrameOnlineSwitch::OnChannelPlanAdviser()
     CChannelPlanAdvisor::Services services;
     services.analyzer = m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer);
     services.setRecommendedGpChDisplay = [this](bool on) {
-        if (COptGpChDisplaySet* display = m_frame.channelPlan().GetGpChDisplaySet()) {
+        if (GpChDisplaySetting* display = m_frame.channelPlan().GetGpChDisplaySet()) {
             display->RebuildRecommendedSets();
             display->SetEnabled(on ? 1 : 0);
         }

@@ -26,8 +26,8 @@ void FrameOptions::OnReceiverChLabelSettings()
 
 void FrameOptions::OnGpChDisplaySetting()
 {
-    if (COptGpChDisplaySet* display = m_frame.channelPlan().GetGpChDisplaySet())
-        display->runDialog();
+    if (COptGpChDisplaySet* dialog = m_frame.channelPlan().GpChDisplayDialog())
+        dialog->runDialog();
 }
 
 void FrameOptions::OnDisplaySettings()

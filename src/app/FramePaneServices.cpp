@@ -2,7 +2,6 @@
 
 #include "app/DockPane.h"
 #include "app/MainFrame.h"
-#include "app/OptGpChDisplaySet.h"
 #include "app/PaneIds.h"
 #include "app/ProgramPropertyListServices.h"
 #include "app/SettingLockAccess.h"
@@ -89,7 +88,6 @@ PropertyListContext FramePaneServices::propertyListContext() const
     // The status viewer and the analyzer serve the list once they offer these.
     c.pages = dynamic_cast<StatusPages*>(m_frame.GetStatusViewer());
     c.analyzer = dynamic_cast<StatusAnalyzer*>(m_frame.paneWindow(pane::SpectrumAnalyzer));
-    c.recommendation = m_frame.channelPlan().gpChDisplaySetIfMade();
     c.definitions = m_frame.devices().GetDefinitions();
     c.lockAccess = &settingLockPrompt();
     c.paneVisible = [this] { return IsPropertyListPaneVisible(); };

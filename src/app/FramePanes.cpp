@@ -6,6 +6,7 @@
 
 #include "app/ChildView.h"
 #include "app/DockPane.h"
+#include "app/LayoutRestoreGuard.h"
 #include "app/PaneIds.h"
 #include "app/PaneInterfaces.h"
 #include "app/ShellGlobals.h"
@@ -13,6 +14,7 @@
 #include "app/WindowPlacement.h"
 #include "app/XToolBar.h"
 #include "config/Config.h"
+#include "controls/MessageBox.h"
 #include "controls/PaneMessages.h"
 #include "controls/SaveFailure.h"
 #include "platform/SaveFile.h"
@@ -389,8 +391,24 @@ QString FramePanes::layoutPath(const char* name) const
     return QDir(m_frame.folders().programFolder()).filePath(QString::fromLatin1(name));
 }
 
+std::optional<QByteArray> FramePanes::readLayout(const QString& path, bool& found) const
+{
+    QFile file(path);
+    found = file.open(QIODevice::ReadOnly);
+    std::optional<QByteArray> state = found ? ReadDockingLayout(file) : std::nullopt;
+    // A state whose restore once took the program down counts as no file.
+    if (state && LayoutRestoreGuard::IsFailed(DockingStateHash(*state))) {
+        found = false;
+        state.reset();
+    }
+    return state;
+}
+
 void FramePanes::LoadDockingLayout(bool backup)
 {
+    if (LayoutRestoreGuard::TakeInterrupted())
+        ShowMessageBox(QString::fromLatin1(kLayoutRestoreFailedText), QStringLiteral("Dezodazizevedar"), MsgIconWarning,
+                       MsgButtonsOk);
     QString path;
     if (m_defaultLayoutRequest) {
         m_defaultLayoutRequest = false;
@@ -403,16 +421,22 @@ void FramePanes::LoadDockingLayout(bool backup)
         path = layoutPath(kNormalLayout);
     }
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    bool found = false;
+    std::optional<QByteArray> state = readLayout(path, found);
+    if (!found) {
         if (backup)
             return;
-        file.setFileName(layoutPath(kDefaultLayout));
-        if (!file.open(QIODevice::ReadOnly))
+        state = readLayout(layoutPath(kDefaultLayout), found);
+        if (!found)
             return;
     }
 
-    if (RestoreDockingLayout(m_frame, file)) {
+    bool restored = false;
+    if (state) {
+        LayoutRestoreGuard guard(DockingStateHash(*state));
+        restored = RestoreDockingState(m_frame, *state);
+    }
+    if (restored) {
         // The tool bar stays at the top whatever the file says.
         if (DockPane* bar = dock(pane::ToolBar)) {
             bar->setFloating(false);
@@ -434,7 +458,7 @@ void FramePanes::LoadDockingLayout(bool backup)
 bool FramePanes::SaveDockingLayout(bool backup)
 {
     QString error;
-    if (!platform::saveFile(layoutPath(backup ? kBackupLayout : kNormalLayout), DockingLayoutFile(m_frame.saveState(1)), &error)) {
+    if (!platform::saveFile(layoutPath(backup ? kBackupLayout : kNormalLayout), DockingLayoutFile(m_frame.saveState(kDockingStateVersion)), &error)) {
         ShowSaveFailure(error);
         return false;
     }

@@ -4,11 +4,13 @@
 // and the frame's own drag of that viewer while it is maximised.
 #include "app/FrameIds.h"
 
+#include <QByteArray>
 #include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <map>
+#include <optional>
 
 class CMainFrame;
 class CXToolBar;
@@ -47,6 +49,10 @@ public:
     // A pane's view command; false when `id` is none.
     bool OnViewCommand(int id);
 
+    // Told once when the last start's layout restore never ended.
+    static constexpr const char* kLayoutRestoreFailedText =
+        "The program ended while it restored the window layout. The default layout is used.";
+
     void RequestDefaultLayout() { m_defaultLayoutRequest = true; }
     void LoadDockingLayout(bool backup);
     bool SaveDockingLayout(bool backup);
@@ -65,6 +71,9 @@ private:
     void updateClientArea();
     bool keptPaneShown() const; // one of the panes of which one must stay visible is shown
     QString layoutPath(const char* name) const;
+    // The state of a layout file; `found` false when the file cannot be
+    // opened or holds the state whose restore once failed.
+    std::optional<QByteArray> readLayout(const QString& path, bool& found) const;
 
     CMainFrame& m_frame;
     CXToolBar* m_toolBar = nullptr;

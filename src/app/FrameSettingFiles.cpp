@@ -6,7 +6,7 @@
 
 #include "app/AppLog.h"
 #include "devconfig/PairingTable.h"
-#include "app/OptGpChDisplaySet.h"
+#include "model/GpChDisplaySetting.h"
 #include "app/PaneInterfaces.h"
 #include "app/ShellGlobals.h"
 #include "app/ShellMessages.h"
@@ -477,7 +477,7 @@ bool FrameSettingFiles::ResetToNewSettingFile()
     ResetCpaConfiguration(std::uint8_t(g_location));
     ResizeCpaGroupArrayPairA(0);
     ResizeCpaGroupArrayPairB(0);
-    if (COptGpChDisplaySet* display = m_frame.channelPlan().GetGpChDisplaySet())
+    if (GpChDisplaySetting* display = m_frame.channelPlan().GetGpChDisplaySet())
         display->SetEnabled(0);
     platform::sendMessage(m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer), WM_SA_RELOAD_RECEIVERS);
     // Every page takes the stored display settings again, and so does the property list.

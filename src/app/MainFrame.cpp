@@ -4,7 +4,7 @@
 #include "app/DezodazizevedarApp.h"
 #include "app/DockPane.h"
 #include "app/MainMenuBar.h"
-#include "app/OptGpChDisplaySet.h"
+#include "model/GpChDisplaySetting.h"
 #include "app/PaneIds.h"
 #include "app/PaneInterfaces.h"
 #include "app/ProgramLinkHost.h"

@@ -1,90 +1,21 @@
 #pragma once
-// The GP/CH display setting: whether the windows that offer bands, groups
-// and channels show all of them or only those the channel plan adviser
-// recommended. One object per main frame; it answers the recommendation
-// questions, filters node lists, and is the small dialog that switches it.
-#include "model/ChannelPlanRecommendation.h"
-#include "model/ChannelPlanTree.h"
-#include "platform/MessageTarget.h"
-
+// The GP/CH display setting's dialog (Option command): switches the setting
+// between all GP/CH and only the recommended ones, and opens the
+// recommended-GP/CH summary. The setting itself is a GpChDisplaySetting.
 #include <QDialog>
-#include <QHash>
-#include <QString>
 #include <functional>
-#include <set>
-#include <vector>
 
-struct CpaFormatRow;
+class GpChDisplaySetting;
 class QRadioButton;
 class QPushButton;
 
-// Sent to the status viewer and the property list when the GP/CH texts change.
-constexpr platform::MessageId WM_CHANNEL_NAME_FORMAT_CHANGED = platform::WM_USER + 2720;
-
-struct CodeNameEntry {
-    int index = -1;
-    int code = -1;
-    QString name;
-};
-
-struct GroupNameEntry {
-    int groupIndex = -1;
-    QString groupName;
-    QString groupMemo;
-};
-
-struct ChannelNameEntry {
-    int channelIndex = -1;
-    QString channelName;
-    float frequency = 0.0f;
-    quint8 chNameDispType = 0;
-};
-
-class COptGpChDisplaySet : public QDialog, public ChannelPlanRecommendation {
+class COptGpChDisplaySet : public QDialog {
 public:
-    explicit COptGpChDisplaySet(QWidget* parent = nullptr);
+    explicit COptGpChDisplaySet(GpChDisplaySetting& setting, QWidget* parent = nullptr);
 
-    // What the object reads of the rest of the program.
-    void setChannelPlan(const ChannelPlanTree* tree) { m_tree = tree; }
-    // The spectrum analyzer's recommended list (entries compared by identity).
-    using RecommendedList = std::vector<const CpaFormatRow*>;
-    void setRecommendedListProvider(std::function<RecommendedList()> provider) { m_provider = std::move(provider); }
-    void setNoticeTargets(platform::Handle statusViewer, platform::Handle propertyList);
     // Opens the recommended-GP/CH summary (button 1971).
     void setSummaryOpener(std::function<void(QWidget* parent)> opener) { m_summaryOpener = std::move(opener); }
-
-    // TARGET_BAND of g_location from the program folder + CpaTARGET.
-    int LoadTargetBands();
-    int LoadTargetBands(const QString& programFolder, const QString& targetDbPath, int location);
-    void RebuildRecommendedSets();
-    void RebuildRecommendedSets(const RecommendedList& list);
-    // The list of the last rebuild (what the recommended-GP/CH summary shows).
-    const RecommendedList& recommendedList() const { return m_snapshot; }
-    void SetEnabled(int on);
-    int enabled() const { return m_enabled; }
-
-    bool IsRecommendedDestination(int code) const override;
-    bool IsRecommendedBandBlock(int code) const override;
-    bool IsRecommendedBand(int code) const override;
-    bool IsRecommendedGroup(int band, int group) const override;
-    bool IsRecommendedChannel(int band, int group, int channel) const override;
-
-    std::vector<CodeNameEntry> FilterBandBlocks(const std::vector<ChannelPlanBandBlock>& blocks) const;
-    std::vector<CodeNameEntry> FilterBands(const std::vector<ChannelPlanBand>& bands) const;
-    std::vector<GroupNameEntry> FilterGroups(const std::vector<ChannelPlanGroup>& groups, int band) const;
-    std::vector<ChannelNameEntry> FilterChannels(const std::vector<std::pair<int, ChannelPlanChannel>>& channels,
-                                                 int band, int group) const;
-    QString FormatFrequency(const ChannelPlanChannel& channel, int band, int group) const;
-
-    // Band code -> destination codes of its first BAND_INDEX.
-    const QHash<quint8, std::vector<quint8>>& targetBandMap() const { return m_targetBands; }
-    const std::set<int>& destinationSet() const { return m_destinations; }
-    const std::set<int>& bandBlockSet() const { return m_bandBlocks; }
-    const std::set<int>& bandSet() const { return m_bands; }
-    const std::set<int>& groupSet() const { return m_groups; }
-    const std::set<int>& channelSet() const { return m_channels; }
-
-    // The dialog (Option command), shown modally through the seam.
+    // Shown modally through the seam.
     int runDialog();
 
 protected:
@@ -92,18 +23,8 @@ protected:
     void accept() override;
 
 private:
-    void notify(bool post);
-    static bool hasCommittedPlan();
-
-    std::set<int> m_destinations, m_bandBlocks, m_bands, m_groups, m_channels;
-    int m_enabled = 0;
-    QHash<quint8, std::vector<quint8>> m_targetBands;
-    RecommendedList m_snapshot;
-    const ChannelPlanTree* m_tree = nullptr;
-    std::function<RecommendedList()> m_provider;
+    GpChDisplaySetting& m_setting;
     std::function<void(QWidget*)> m_summaryOpener;
-    platform::Handle m_statusViewer = platform::kNoHandle;
-    platform::Handle m_propertyList = platform::kNoHandle;
     QRadioButton* m_all = nullptr;
     QRadioButton* m_only = nullptr;
     QPushButton* m_summary = nullptr;

@@ -3,7 +3,7 @@
 #include "app/MainFrame.h"
 #include "link/MSocketManager.h"
 
-#include "app/OptGpChDisplaySet.h"
+#include "model/GpChDisplaySetting.h"
 #include "app/PaneIds.h"
 #include "app/ShellGlobals.h"
 #include "chplan/ChannelPlanAdviserModel.h"
@@ -69,6 +69,6 @@ void ProgramModelHost::takeAnalyzerSnapshot() const
 
 void ProgramModelHost::setGpChDisplay(bool onlyRecommended) const
 {
-    if (COptGpChDisplaySet* display = m_frame ? m_frame->channelPlan().GetGpChDisplaySet() : nullptr)
+    if (GpChDisplaySetting* display = m_frame ? m_frame->channelPlan().GetGpChDisplaySet() : nullptr)
         display->SetEnabled(onlyRecommended ? 1 : 0);
 }

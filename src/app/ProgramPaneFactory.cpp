@@ -25,7 +25,7 @@
 #include "chplan/SpectrumReply.h"
 #include "model/ChannelPlanTree.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
-#include "app/OptGpChDisplaySet.h"
+#include "model/GpChDisplaySetting.h"
 #include "app/FrameMessageLogHost.h"
 #include "app/RecorderPaneFrame.h"
 #include "proplist/SettingTableForm.h"
@@ -223,7 +223,7 @@ SpectrumAnalyzerContext analyzerContext(CMainFrame& frame)
     context.scanFolder = [&frame] { return frame.folders().GetScanDataFolder(); };
     context.setScanFolder = [&frame](const QString& folder) { frame.folders().SetScanDataFolder(folder); };
     context.recommendedChanged = [&frame] {
-        if (COptGpChDisplaySet* display = frame.channelPlan().GetGpChDisplaySet())
+        if (GpChDisplaySetting* display = frame.channelPlan().GetGpChDisplaySet())
             display->RebuildRecommendedSets();
     };
     return context;
@@ -265,9 +265,9 @@ QWidget* ProgramPaneFactory::CreatePane(int paneId, QWidget* parent)
     if (paneId == pane::SpectrumAnalyzer) {
         auto* analyzer = new AnalyzerPane(analyzerContext(*frame), parent);
         // The recommended GP/CH are the adviser's channels the analyzer keeps.
-        if (COptGpChDisplaySet* display = frame->channelPlan().GetGpChDisplaySet())
+        if (GpChDisplaySetting* display = frame->channelPlan().GetGpChDisplaySet())
             display->setRecommendedListProvider([pane = QPointer<AnalyzerPane>(analyzer)] {
-                return pane ? pane->parameters().adviserChannels : COptGpChDisplaySet::RecommendedList();
+                return pane ? pane->parameters().adviserChannels : GpChDisplaySetting::RecommendedList();
             });
         return analyzer;
     }

@@ -1,7 +1,7 @@
 #include "app/StatusViewerWindow.h"
 
 #include "app/MainFrame.h"
-#include "app/OptGpChDisplaySet.h"
+#include "model/GpChDisplaySetting.h"
 #include "app/PaneIds.h"
 #include "controls/TabCtrlEx.h"
 #include "devices/DeviceMessages.h"

@@ -63,6 +63,16 @@ const QString kNotFound = QStringLiteral("NotFound");
 // would leave the program waiting as if hung.
 constexpr int kMaxNetworkMs = 60000;
 constexpr int kMaxRetries = 100;
+// A custom source's code, a byte; a present but empty key gives 0, as does
+// one out of range.
+std::uint8_t sourceCode(const QString& text, const QString& key)
+{
+    const int code = IniFile::toInt(text);
+    if (code >= 0 && code <= 0xFF)
+        return std::uint8_t(code);
+    qCInfo(lcConfig, "[General] %s is outside 0..255: 0 is used", qPrintable(key));
+    return 0;
+}
 
 QString str(const char* s) { return QString::fromLatin1(s); }
 
@@ -93,15 +103,26 @@ public:
     }
 
     // A number the program cannot work with (a zero time-out, a port past
-    // 65535) gives the default instead; the value itself is not logged.
-    int bounded(const char* section, const char* key, int low, int high, int defaultValue) const
+    // 65535, a region or choice that does not exist, a value wider than the
+    // field that keeps it) gives the default instead; the value itself is
+    // not logged.
+    int bounded(const char* section, const QString& key, int low, int high, int defaultValue) const
     {
-        const int value = integer(section, str(key), QByteArray::number(defaultValue).constData());
+        const int value = integer(section, key, QByteArray::number(defaultValue).constData());
         if (value >= low && value <= high)
             return value;
-        qCInfo(lcConfig, "[%s] %s is outside %d..%d: the default %d is used", section, key, low, high,
+        qCInfo(lcConfig, "[%s] %s is outside %d..%d: the default %d is used", section, qPrintable(key), low, high,
                defaultValue);
         return defaultValue;
+    }
+    int bounded(const char* section, const char* key, int low, int high, int defaultValue) const
+    {
+        return bounded(section, str(key), low, high, defaultValue);
+    }
+    // A choice among `count` values 0..count-1.
+    std::uint8_t choice(const char* section, const char* key, int count, int defaultValue) const
+    {
+        return std::uint8_t(bounded(section, key, 0, count - 1, defaultValue));
     }
 
     QString raw(const char* section, const QString& key, int chars) const
@@ -172,12 +193,12 @@ void loadConfiguration(const QString& iniPath)
         qCWarning(lcConfig) << iniPath << "is larger than a configuration file can be: every default is used";
     const Reader r(iniPath);
 
-    g_location = r.integer(General, str(Location), "1");
+    g_location = r.bounded(General, Location, 1, kRegionCount, 1);
     const int regionKey = regionKeyIndex(g_location);
     r.field(General, str(Version), g_minFirmwareVersion, int(sizeof g_minFirmwareVersion));
     r.field(General, numberedKey(RuvDefaultType, regionKey), g_defaultTransmitterType,
             int(sizeof g_defaultTransmitterType));
-    g_mainDisplay = r.integer(General, str(MainDisplay), "0");
+    g_mainDisplay = r.choice(General, MainDisplay, 2, 0);
 
     g_chpDbPath = r.text(General, numberedKey(ChpDB, regionKey), "", 259);
     g_cpaDbPath = r.text(General, numberedKey(CpaDB, regionKey), "", 259);
@@ -197,7 +218,7 @@ void loadConfiguration(const QString& iniPath)
         const QString code = r.raw(General, sourceCodeKey(region, i), 99);
         if (code != kNotFound) {
             ++g_sourceCodeCount;
-            g_sourceCodes[region][i] = std::uint8_t(IniFile::toInt(code));
+            g_sourceCodes[region][i] = sourceCode(code, sourceCodeKey(region, i));
         }
     }
     for (int i = 1; i <= kSourcesPerRegion; ++i) {
@@ -209,25 +230,25 @@ void loadConfiguration(const QString& iniPath)
     g_settingLockOn = r.integer(General, str(Lock), "0");
     readLockPassword(iniPath);
     g_startupExeFixed = r.integer(General, str(FlgStartupEXE), "") == 1 ? 1 : 0;
-    g_startupExeMode = std::uint8_t(r.integer(General, str(StartupEXE), ""));
+    g_startupExeMode = r.choice(General, StartupEXE, 2, 0);
     g_startupVevFixed = r.integer(General, str(FlgStartupVEV), "") == 1 ? 1 : 0;
-    g_startupVevMode = std::uint8_t(r.integer(General, str(StartupVEV), ""));
-    g_afPeakHold = std::uint8_t(r.integer(General, str(AFPeakHoldSetting), ""));
-    g_rfLevelUnit = std::uint8_t(r.integer(General, str(TheUnitofRFLevelSetting), "0"));
-    g_ssvMaximize = std::uint8_t(r.integer(General, str(SSV_MaximizeSetting), "0"));
+    g_startupVevMode = r.choice(General, StartupVEV, 3, 0);
+    g_afPeakHold = r.choice(General, AFPeakHoldSetting, 2, 0);
+    g_rfLevelUnit = r.choice(General, TheUnitofRFLevelSetting, 2, 0);
+    g_ssvMaximize = r.choice(General, SSV_MaximizeSetting, 2, 0);
     g_ssvStartPoint = r.text(General, str(SSV_StartPoint), "", 99);
     g_ssvEndPoint = r.text(General, str(SSV_EndPoint), "", 99);
 
     AutoSaveSettings& a = g_autoSaveSettings;
-    a.autoSave = std::uint8_t(r.integer(General, str(RCG_AutoSave), "0"));
-    a.saveTiming = std::uint8_t(r.integer(General, str(RCG_SaveTiming), "0"));
+    a.autoSave = r.choice(General, RCG_AutoSave, 2, 0);
+    a.saveTiming = r.choice(General, RCG_SaveTiming, 2, 0);
     a.interval = r.text(General, str(RCG_IntervalTime), "01:00", 5);
-    a.absoluteTimeMask = std::uint16_t(r.integer(General, str(RCG_AbsoluteTime_EnableDisable), "0"));
+    a.absoluteTimeMask = std::uint16_t(r.bounded(General, RCG_AbsoluteTime_EnableDisable, 0, 0xFFFF, 0));
     for (int n = 1; n <= 5; ++n)
         a.absoluteTimes[std::size_t(n - 1)] = r.text(General, numberedKey(RCG_AbsoluteTime, n), "00:00", 5);
-    a.saveFolder = std::uint8_t(r.integer(General, str(RCG_SaveFolder), "0"));
+    a.saveFolder = r.choice(General, RCG_SaveFolder, 2, 0);
     a.customPath = r.text(General, str(RCG_CustomPath), "", 1023);
-    a.afterSaving = std::uint8_t(r.integer(General, str(RCG_Other_AfterSavingFiles), "1"));
+    a.afterSaving = r.choice(General, RCG_Other_AfterSavingFiles, 2, 1);
 
     g_tcpPort = r.bounded(Port, TcpPort, 1, 65535, 51000);
     g_udpPort = r.bounded(Port, UdpPort, 1, 65535, 51010);
@@ -238,17 +259,18 @@ void loadConfiguration(const QString& iniPath)
     // [Network] VirtualIP and [WindowStatus] have no effect: not read.
 
     DisplaySettings& d = g_displaySettings;
-    d.deviceList = std::uint8_t(r.integer(General, str(DisplaySetting_DeviceListSetting), "2"));
-    d.propertyList = std::uint8_t(r.integer(General, str(DisplaySetting_PropertyListSetting), "1"));
-    d.propertyWindow = std::uint8_t(r.integer(General, str(DisplaySetting_PropertyWindowSetting), "0"));
-    d.zuRadavOrevize = std::uint8_t(r.integer(General, str(DisplaySetting_ZURadavOrevizeSetting), "2"));
-    d.setStatusViewer(std::uint16_t(r.integer(General, str(DisplaySetting_StatusViewerSetting), "5")));
+    // Bit sets: wider than their field, they would lose their high bits.
+    d.deviceList = std::uint8_t(r.bounded(General, DisplaySetting_DeviceListSetting, 0, 0xFF, 2));
+    d.propertyList = std::uint8_t(r.bounded(General, DisplaySetting_PropertyListSetting, 0, 0xFF, 1));
+    d.propertyWindow = std::uint8_t(r.bounded(General, DisplaySetting_PropertyWindowSetting, 0, 0xFF, 0));
+    d.zuRadavOrevize = std::uint8_t(r.bounded(General, DisplaySetting_ZURadavOrevizeSetting, 0, 0xFF, 2));
+    d.setStatusViewer(std::uint16_t(r.bounded(General, DisplaySetting_StatusViewerSetting, 0, 0xFFFF, 5)));
     d.setSimpleStatusViewer(
-        std::uint16_t(r.integer(General, str(DisplaySetting_SimpleStatusViewerSetting), "377")));
-    g_groupControlSetting = std::uint16_t(r.integer(General, str(DisplaySetting_GroupControlSetting), "1024"));
-    g_otherDisplaySetting = std::uint16_t(r.integer(General, str(DisplaySetting_OtherSetting), "0"));
+        std::uint16_t(r.bounded(General, DisplaySetting_SimpleStatusViewerSetting, 0, 0xFFFF, 377)));
+    g_groupControlSetting = std::uint16_t(r.bounded(General, DisplaySetting_GroupControlSetting, 0, 0xFFFF, 1024));
+    g_otherDisplaySetting = std::uint16_t(r.bounded(General, DisplaySetting_OtherSetting, 0, 0xFFFF, 0));
     g_propertyListColumnGroups = std::uint8_t(
-        r.integer(General, propertyListColumnGroupsKey(g_location), g_location == 1 ? "31" : "15"));
+        r.bounded(General, propertyListColumnGroupsKey(g_location), 0, 0xFF, g_location == 1 ? 31 : 15));
     g_zuRadavOrevizeItems = r.integer(General, str(DisplaySettingInZURadavOrevize), "33489132");
     g_reDodevEduvadadItems = r.integer(General, str(DisplaySettingInREDodevEduvadad), "33489132");
 }

@@ -81,6 +81,7 @@ inline constexpr char kProfileSettingsSection[] = "Settings";
 inline constexpr char kProfileWindowPositionEntry[] = "Window Position"; // 44-byte placement
 inline constexpr char kProfileCommandBarsSection[] = "CommandBars";      // written, never read
 inline constexpr char kProfileNormalLayoutSection[] = "NormalLayout";    // written, never read
+inline constexpr char kProfileLayoutRestoreSection[] = "LayoutRestore";  // the layout restore's crash guard
 
 // ---- Program-wide values ---------------------------------------------------
 
@@ -88,7 +89,7 @@ inline constexpr char kProfileNormalLayoutSection[] = "NormalLayout";    // writ
 inline constexpr int kRegionCount = 4;
 inline constexpr int kSourcesPerRegion = 5;
 
-extern int g_location;                        // Location, stored as read
+extern int g_location;                        // Location, 1..kRegionCount (else 1)
 extern char g_minFirmwareVersion[4];          // Version (ANSI, no terminator when full)
 extern char g_defaultTransmitterType[260];    // RuvDefaultType<region>
 extern int g_mainDisplay;                     // Main display: 0 status viewer, 1 simple status viewer

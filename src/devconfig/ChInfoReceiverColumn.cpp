@@ -120,14 +120,13 @@ void ChInfoReceiverColumn::FillBandCombo(int destinationCode, int bandBlock)
         return;
     }
     ChannelPlanTree& plan = m_form.m_context.frame->GetDataManager()->ChannelPlan();
-    const ChannelPlanRecommendation* r = plan.Recommendation();
     const int region = plan.FindRegionIndex(destinationCode);
     const int position = region >= 0 ? plan.FindBandBlockPosition(region, bandBlock) : -1;
     const int band = ch->channelStatus.band;
     int selected = -1;
     if (region >= 0 && position >= 0 && position < int(plan.GetRegionAt(region).bandBlocks.size()))
         for (const ChannelPlanBand& b : plan.GetRegionAt(region).bandBlocks[std::size_t(position)].bands) {
-            if (r && !r->IsRecommendedBand(b.bandCode))
+            if (!plan.Recommended().Band(b.bandCode))
                 continue;
             m_band->addItem(b.bandName, b.bandCode);
             if (b.bandCode == band)
@@ -137,7 +136,7 @@ void ChInfoReceiverColumn::FillBandCombo(int destinationCode, int bandBlock)
         m_band->setCurrentIndex(selected);
         return;
     }
-    if (r && !r->IsRecommendedBand(band) && plan.Codes().bandCodeToName.contains(quint8(band)))
+    if (!plan.Recommended().Band(band) && plan.Codes().bandCodeToName.contains(quint8(band)))
         m_band->SetDisplayText(QLatin1Char('(') + plan.Codes().bandCodeToName.value(quint8(band)) + QLatin1Char(')'),
                                band);
     m_band->SelectItem(-1);

@@ -26,14 +26,12 @@ QString planChannelName(const ChannelPlanChannel& channel)
 
 bool isRecommendedGroup(const ChannelPlanTree& plan, int band, int group)
 {
-    const ChannelPlanRecommendation* r = plan.Recommendation();
-    return !r || r->IsRecommendedGroup(band, group);
+    return plan.Recommended().Group(band, group);
 }
 
 bool isRecommendedChannel(const ChannelPlanTree& plan, int band, int group, int channel)
 {
-    const ChannelPlanRecommendation* r = plan.Recommendation();
-    return !r || r->IsRecommendedChannel(band, group, channel);
+    return plan.Recommended().Channel(band, group, channel);
 }
 
 QTreeWidget* makeExchangeList(QWidget* parent, int id, const QRect& geometry, int columns)

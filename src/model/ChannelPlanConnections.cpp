@@ -33,6 +33,7 @@ platform::DatabaseConnection* ChannelPlanConnections::OpenChannelPlanConnection(
         return m_channelPlan.get();
     m_channelPlan = std::make_unique<platform::DatabaseConnection>();
     try {
+        ChpDbRequireName(m_settings.programFolder, m_settings.chpDbPath);
         m_channelPlan->openConnectionString(m_chpConnectionString);
     } catch (const platform::DatabaseError& error) {
         ChpDbReportError(m_host, error);

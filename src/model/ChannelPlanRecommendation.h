@@ -1,7 +1,7 @@
 #pragma once
-// The questions the channel-plan lookups ask of the GP/CH display setting.
-// The setting lives above the model; the tree reaches it through this
-// interface, and answers TRUE everywhere while none is attached.
+// The questions the channel-plan lookups ask of the GP/CH display setting
+// (GpChDisplaySetting). The tree holds it through this interface and answers
+// TRUE everywhere while none is attached (RecommendedPlanItems).
 class ChannelPlanRecommendation {
 public:
     virtual ~ChannelPlanRecommendation() = default;

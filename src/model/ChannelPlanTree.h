@@ -77,8 +77,8 @@ public:
     static QStringList ModelsOfReceiverTypePosition(int position);
 
     void SetRecommendation(const ChannelPlanRecommendation* recommendation) { m_recommended.Attach(recommendation); }
-    // The GP/CH display setting's answers; null: everything is recommended.
-    const ChannelPlanRecommendation* Recommendation() const { return m_recommended.Attached(); }
+    // What is recommended (every window asks this one answer).
+    const RecommendedPlanItems& Recommended() const { return m_recommended; }
 
     bool HasRegion(int code) const;
     int FindRegionIndex(int code) const;

@@ -1,8 +1,11 @@
 #include "model/ChpDbError.h"
 
+#include "config/Config.h"
 #include "model/ModelHost.h"
 #include "model/ModelLog.h"
 #include "platform/DebugOutput.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -29,6 +32,17 @@ QString ChpDbConnectionString(const QString& programFolder, const QString& confi
 {
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=\"") + programFolder + configuredPath
         + QLatin1Char('"');
+}
+
+void ChpDbRequireName(const QString& programFolder, const QString& configuredPath)
+{
+    if (!configuredPath.isEmpty())
+        return;
+    const QString ini = configFilePathIn(programFolder);
+    throw platform::DatabaseError(platform::DatabaseError::Code::FileNotFound, QStringLiteral("Connection"),
+                                  QFileInfo::exists(ini)
+                                      ? QStringLiteral("The configuration file \"%1\" names no database.").arg(ini)
+                                      : QStringLiteral("The configuration file \"%1\" does not exist.").arg(ini));
 }
 
 QString ChpDbErrorText(const platform::DatabaseError& error)

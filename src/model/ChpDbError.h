@@ -11,6 +11,11 @@ class ModelHost;
 // "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=\"<folder><path>\"".
 QString ChpDbConnectionString(const QString& programFolder, const QString& configuredPath);
 
+// Throws, when the configuration names no database (`configuredPath` empty,
+// as with no configuration file at all), the error that names the
+// configuration file; the path alone would name the program's folder.
+void ChpDbRequireName(const QString& programFolder, const QString& configuredPath);
+
 // The text of the error box for a caught error.
 QString ChpDbErrorText(const platform::DatabaseError& error);
 

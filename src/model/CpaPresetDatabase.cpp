@@ -126,6 +126,7 @@ int CpaPresetDatabase::Load(const ChannelPlanTree& tree, const QString& programF
 {
     m_tree = &tree;
     try {
+        ChpDbRequireName(programFolder, cpaDbPath);
         platform::DatabaseConnection connection;
         connection.openConnectionString(ChpDbConnectionString(programFolder, cpaDbPath));
         platform::DatabaseRecordSet rs(connection);

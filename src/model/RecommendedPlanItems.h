@@ -1,15 +1,13 @@
 #pragma once
-// What the channel-plan lookups count as recommended: the answers of the
-// GP/CH display setting once one is attached, everything before that.
+// What counts as recommended, the one answer every window asks: the GP/CH
+// display setting's once one is attached, everything before that.
 #include "model/ChannelPlanRecommendation.h"
 
 class RecommendedPlanItems {
 public:
     void Attach(const ChannelPlanRecommendation* recommendation) { m_recommendation = recommendation; }
-    // Null while none is attached.
-    const ChannelPlanRecommendation* Attached() const { return m_recommendation; }
-
     bool Destination(int code) const { return !m_recommendation || m_recommendation->IsRecommendedDestination(code); }
+    bool BandBlock(int code) const { return !m_recommendation || m_recommendation->IsRecommendedBandBlock(code); }
     bool Band(int code) const { return !m_recommendation || m_recommendation->IsRecommendedBand(code); }
     bool Group(int band, int group) const
     {

@@ -46,7 +46,7 @@ int codeOfName(const QHash<int, QString>& names, const QString& text)
 
 } // namespace
 
-void PlanLists::BuildPlanLists(const ChannelPlanTree& tree, const ChannelPlanRecommendation* recommendation)
+void PlanLists::BuildPlanLists(const ChannelPlanTree& tree)
 {
     m_full = {};
     m_destinationNames.clear();
@@ -71,10 +71,10 @@ void PlanLists::BuildPlanLists(const ChannelPlanTree& tree, const ChannelPlanRec
             }
         }
     }
-    BuildRecommendedPlanLists(recommendation);
+    BuildRecommendedPlanLists(tree.Recommended());
 }
 
-void PlanLists::BuildRecommendedPlanLists(const ChannelPlanRecommendation* recommendation)
+void PlanLists::BuildRecommendedPlanLists(const RecommendedPlanItems& recommended)
 {
     const auto filter = [](const QHash<int, PlanList>& from, auto keep) {
         QHash<int, PlanList> out;
@@ -86,11 +86,10 @@ void PlanLists::BuildRecommendedPlanLists(const ChannelPlanRecommendation* recom
         }
         return out;
     };
-    const auto* r = recommendation;
-    m_recommended.destinations =
-        filter(m_full.destinations, [r](int c) { return !r || r->IsRecommendedDestination(c); });
-    m_recommended.bandBlocks = filter(m_full.bandBlocks, [r](int c) { return !r || r->IsRecommendedBandBlock(c); });
-    m_recommended.bands = filter(m_full.bands, [r](int c) { return !r || r->IsRecommendedBand(c); });
+    const RecommendedPlanItems& r = recommended;
+    m_recommended.destinations = filter(m_full.destinations, [&r](int c) { return r.Destination(c); });
+    m_recommended.bandBlocks = filter(m_full.bandBlocks, [&r](int c) { return r.BandBlock(c); });
+    m_recommended.bands = filter(m_full.bands, [&r](int c) { return r.Band(c); });
 }
 
 QString PlanLists::GetDestinationName(int code) const

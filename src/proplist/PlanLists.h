@@ -9,7 +9,7 @@
 #include <vector>
 
 class ChannelPlanTree;
-class ChannelPlanRecommendation;
+class RecommendedPlanItems;
 
 struct PlanEntry {
     int code;
@@ -25,10 +25,10 @@ struct PlanListSet {
 
 class PlanLists {
 public:
-    // Both sets from the tree; `recommendation` may be null (everything recommended).
-    void BuildPlanLists(const ChannelPlanTree& tree, const ChannelPlanRecommendation* recommendation);
+    // Both sets from the tree, the recommended one by the tree's recommendation.
+    void BuildPlanLists(const ChannelPlanTree& tree);
     // The recommended set alone, after the display setting changed.
-    void BuildRecommendedPlanLists(const ChannelPlanRecommendation* recommendation);
+    void BuildRecommendedPlanLists(const RecommendedPlanItems& recommended);
 
     const PlanListSet& full() const { return m_full; }
     const PlanListSet& recommended() const { return m_recommended; }

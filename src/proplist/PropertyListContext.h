@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class ChannelPlanRecommendation;
 class DeviceDefinitions;
 class DeviceFrame;
 class QWidget;
@@ -50,7 +49,6 @@ struct PropertyListContext {
     DeviceFrame* frame = nullptr;
     StatusPages* pages = nullptr;
     StatusAnalyzer* analyzer = nullptr;
-    const ChannelPlanRecommendation* recommendation = nullptr;
     DeviceDefinitions* definitions = nullptr;
     SettingLockAccess* lockAccess = nullptr;
     // CMainFrame::IsPropertyListPaneVisible.

@@ -389,12 +389,13 @@ platform::Result PropertyListPages::OnTransmitterTypeChanged(std::int32_t channe
 void PropertyListPages::BuildPlanLists()
 {
     if (const CDataManager* d = m_form.data())
-        m_state.planLists.BuildPlanLists(d->ChannelPlan(), m_context.recommendation);
+        m_state.planLists.BuildPlanLists(d->ChannelPlan());
 }
 
 void PropertyListPages::BuildRecommendedPlanLists()
 {
-    m_state.planLists.BuildRecommendedPlanLists(m_context.recommendation);
+    if (const CDataManager* d = m_form.data())
+        m_state.planLists.BuildRecommendedPlanLists(d->ChannelPlan().Recommended());
 }
 
 platform::Result PropertyListPages::OnChannelNameFormatChanged()

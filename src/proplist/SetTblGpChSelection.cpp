@@ -224,11 +224,10 @@ void CSetTblGpChSelection::fillGroups(int destinationCode, int band, int wantedG
     const int region = plan.FindRegionIndex(destinationCode);
     if (region < 0)
         return;
-    const ChannelPlanRecommendation* r = plan.Recommendation();
     const ChannelPlanBand& node = plan.GetBandNode(plan.FindBandIndex(region, band), region);
     int selected = -1;
     for (const ChannelPlanGroup& g : node.groups) {
-        if (r && !r->IsRecommendedGroup(band, g.groupIndex))
+        if (!plan.Recommended().Group(band, g.groupIndex))
             continue;
         m_groups->addItem(g.groupName, g.groupIndex);
         if (g.groupIndex == wantedGroup)
@@ -245,10 +244,9 @@ void CSetTblGpChSelection::fillChannels(int destinationCode, int band)
     const int region = plan.FindRegionIndex(destinationCode);
     if (region >= 0 && m_groups->currentIndex() >= 0) {
         const int group = m_groups->currentData().toInt();
-        const ChannelPlanRecommendation* r = plan.Recommendation();
         const ChannelPlanGroup& node = plan.GetGroupNode(plan.FindBandIndex(region, band), region, group);
         for (const auto& [number, c] : node.channels) {
-            if (r && !r->IsRecommendedChannel(band, group, c.channelIndex))
+            if (!plan.Recommended().Channel(band, group, c.channelIndex))
                 continue;
             auto* item = new QTreeWidgetItem(m_channels,
                                              {QStringLiteral("%1 [%2]")

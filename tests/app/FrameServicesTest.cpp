@@ -6,6 +6,7 @@
 
 #include "app/DockPane.h"
 #include "app/OptGpChDisplaySet.h"
+#include "model/GpChDisplaySetting.h"
 #include "app/ProgramLinkHost.h"
 #include "chplan/CpaGpChText.h"
 #include "chplan/RecommendedSummary.h"
@@ -244,8 +245,7 @@ TEST_F(FrameServicesTest, TheRecommendedSummaryListsTheDisplaySettingsChannels)
     const CpaPresetDatabase& presets = *f.channelPlan().GetCpaPresetDatabase();
     ASSERT_FALSE(presets.rowsByFrequency.empty());
     const CpaFormatRow& row = presets.rowsByFrequency.begin()->second;
-    COptGpChDisplaySet& display = *f.channelPlan().GetGpChDisplaySet();
-    display.RebuildRecommendedSets({&row});
+    f.channelPlan().GetGpChDisplaySet()->RebuildRecommendedSets({&row});
     QStringList shown;
     platform::ModalSeam::Script seam{[&](QDialog& d) {
         if (auto* summary = qobject_cast<CRecommendedSummary*>(&d)) {
@@ -257,7 +257,7 @@ TEST_F(FrameServicesTest, TheRecommendedSummaryListsTheDisplaySettingsChannels)
         d.findChild<QPushButton*>(QStringLiteral("1971"))->click();
         return int(QDialog::Rejected);
     }};
-    display.runDialog();
+    f.channelPlan().GpChDisplayDialog()->runDialog();
     EXPECT_EQ(seam.dialogCount(), 2);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("1"), row.bandName, CpaGpChText(presets, row)}));
     ResetCpaConfiguration(g_location);

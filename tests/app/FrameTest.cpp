@@ -4,7 +4,7 @@
 
 #include "app/ChildView.h"
 #include "app/DockPane.h"
-#include "app/OptGpChDisplaySet.h"
+#include "model/GpChDisplaySetting.h"
 #include "app/ShellMessages.h"
 #include "app/XToolBar.h"
 #include "controls/DarkTheme.h"
@@ -137,7 +137,7 @@ TEST_F(ShellTest, TheChannelPlanFollowsTheFramesGpChDisplaySetting)
     loadConfiguration(path("DOD_AD.ini"));
     g_startupExeFixed = 1;
     CMainFrame& f = makeFrame();
-    COptGpChDisplaySet* display = f.channelPlan().GetGpChDisplaySet();
+    GpChDisplaySetting* display = f.channelPlan().GetGpChDisplaySet();
     ASSERT_NE(display, nullptr);
     EXPECT_FALSE(display->targetBandMap().isEmpty()); // from the region's adviser database
 

@@ -9,6 +9,7 @@
 #include "controls/XListCtrl.h"
 #include "devices/CollectCustomCheckDlg.h"
 #include "app/OptGpChDisplaySet.h"
+#include "model/GpChDisplaySetting.h"
 #include "model/CpaConfig.h"
 
 #include <QBuffer>
@@ -78,7 +79,7 @@ TEST_F(ShellTest, TheProgramsAnalyzerSavesItsStateAndOffersTheAdvisersChannels)
     g_cpaConfig.channels.resize(1);
     platform::sendMessage(f.paneServices().PaneHandle(pane::SpectrumAnalyzer), analyzermsg::WM_CPA_SPECTRUM_CHANGED, 0,
                           0);
-    COptGpChDisplaySet* display = f.channelPlan().GetGpChDisplaySet();
+    GpChDisplaySetting* display = f.channelPlan().GetGpChDisplaySet();
     display->SetEnabled(1);
     EXPECT_TRUE(display->IsRecommendedChannel(12, 3, 4));
     EXPECT_FALSE(display->IsRecommendedChannel(12, 3, 5));

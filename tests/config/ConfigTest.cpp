@@ -116,10 +116,10 @@ TEST_F(ConfigTest, LocationPicksTheKeyOfEachGroupOfFour)
                             "Loc2src1_Code=22\nLoc4src1_Code=44\nLoc4src1=\\four.src\n"
                             "Loc0_DisplaySettingOnPropertyList=7\n";
     struct Case { const char* location; int stored; int picked; int propertyListGroups; };
+    // A region that does not exist is region 1 (its Loc0_ key is never read).
     const Case cases[] = {
         {"1", 1, 1, 31}, {"2", 2, 2, 15}, {"3", 3, 3, 15}, {"4", 4, 4, 15},
-        {"0", 0, 4, 7},   // its own Loc0_ key for the property list
-        {"7", 7, 4, 15}, {"-1", -1, 4, 15}, {"x", 0, 4, 7},
+        {"0", 1, 1, 31}, {"7", 1, 1, 31}, {"-1", 1, 1, 31}, {"-2147483648", 1, 1, 31}, {"x", 1, 1, 31},
     };
     for (const Case& c : cases) {
         load("[General]\nLocation=" + QByteArray(c.location) + "\n" + keys);
@@ -129,7 +129,6 @@ TEST_F(ConfigTest, LocationPicksTheKeyOfEachGroupOfFour)
         EXPECT_EQ(g_cpaDbPath, QStringLiteral("\\a") + n + QStringLiteral(".mdb")) << c.location;
         EXPECT_STREQ(g_defaultTransmitterType, qPrintable(QStringLiteral("T") + n)) << c.location;
         EXPECT_EQ(g_propertyListColumnGroups, c.propertyListGroups) << c.location;
-        // Source keys of a location outside 1..4 come from region 4's row.
         EXPECT_EQ(sourceRegion(), c.picked) << c.location;
         const int code = c.picked == 2 ? 22 : c.picked == 4 ? 44 : 0;
         EXPECT_EQ(g_sourceCodes[c.picked][1], code) << c.location;
@@ -184,25 +183,47 @@ TEST_F(ConfigTest, FixedAnsiFieldsFillWithoutTerminator)
     EXPECT_EQ(QByteArray(g_defaultTransmitterType, 6), QByteArray("RUV-\xE9\0", 6));
 }
 
-TEST_F(ConfigTest, IntegersAreCutToTheirFieldWidth)
+// A value outside what its field keeps or its choices name gives the default;
+// only the bit masks of the RF chart items keep any int.
+TEST_F(ConfigTest, IntegersOutsideTheirRangeGiveTheirDefault)
 {
     struct Case { const char* section; const char* key; const char* text; std::function<long long()> get;
                   long long expected; };
     const Case cases[] = {
-        {"General", "DisplaySetting_GroupControlSetting", "70000", [] { return g_groupControlSetting; }, 4464},
-        {"General", "DisplaySetting_SimpleStatusViewerSetting", "-1", [] { return g_displaySettings.simpleStatusViewer(); }, 65535},
-        {"General", "DisplaySetting_DeviceListSetting", "-3", [] { return g_displaySettings.deviceList; }, 253},
+        {"General", "DisplaySetting_GroupControlSetting", "70000", [] { return g_groupControlSetting; }, 1024},
+        {"General", "DisplaySetting_GroupControlSetting", "65535", [] { return g_groupControlSetting; }, 65535},
+        {"General", "DisplaySetting_OtherSetting", "65536", [] { return g_otherDisplaySetting; }, 0},
+        {"General", "DisplaySetting_SimpleStatusViewerSetting", "-1", [] { return g_displaySettings.simpleStatusViewer(); }, 377},
+        {"General", "DisplaySetting_DeviceListSetting", "-3", [] { return g_displaySettings.deviceList; }, 2},
+        {"General", "DisplaySetting_PropertyListSetting", "256", [] { return g_displaySettings.propertyList; }, 1},
+        {"General", "DisplaySetting_PropertyWindowSetting", "255", [] { return g_displaySettings.propertyWindow; }, 255},
+        {"General", "DisplaySetting_ZURadavOrevizeSetting", "999", [] { return g_displaySettings.zuRadavOrevize; }, 2},
         {"General", "DisplaySetting_StatusViewerSetting", " 12", [] { return g_displaySettings.statusViewer(); }, 12},
         {"General", "Loc1_DisplaySettingOnPropertyList", "+7x", [] { return g_propertyListColumnGroups; }, 7},
-        {"General", "RCG_AbsoluteTime_EnableDisable", "65567", [] { return g_autoSaveSettings.absoluteTimeMask; }, 31},
+        {"General", "Loc1_DisplaySettingOnPropertyList", "287", [] { return g_propertyListColumnGroups; }, 31},
+        {"General", "RCG_AbsoluteTime_EnableDisable", "65567", [] { return g_autoSaveSettings.absoluteTimeMask; }, 0},
+        {"General", "RCG_AbsoluteTime_EnableDisable", "31", [] { return g_autoSaveSettings.absoluteTimeMask; }, 31},
+        {"General", "RCG_SaveTiming", "257", [] { return g_autoSaveSettings.saveTiming; }, 0},
+        {"General", "RCG_SaveFolder", "1", [] { return g_autoSaveSettings.saveFolder; }, 1},
+        {"General", "RCG_AutoSave", "-1", [] { return g_autoSaveSettings.autoSave; }, 0},
+        {"General", "RCG_Other_AfterSavingFiles", "2", [] { return g_autoSaveSettings.afterSaving; }, 1},
         {"General", "RCG_Other_AfterSavingFiles", "abc", [] { return g_autoSaveSettings.afterSaving; }, 0},
-        {"General", "StartupVEV", "258", [] { return g_startupVevMode; }, 2},
+        {"General", "StartupVEV", "258", [] { return g_startupVevMode; }, 0},
+        {"General", "StartupVEV", "2", [] { return g_startupVevMode; }, 2},
+        {"General", "StartupEXE", "2", [] { return g_startupExeMode; }, 0},
+        {"General", "AFPeakHoldSetting", "257", [] { return g_afPeakHold; }, 0},
+        {"General", "TheUnitofRFLevelSetting", "1", [] { return g_rfLevelUnit; }, 1},
+        {"General", "TheUnitofRFLevelSetting", "2", [] { return g_rfLevelUnit; }, 0},
+        {"General", "SSV_MaximizeSetting", "-2147483648", [] { return g_ssvMaximize; }, 0},
+        {"General", "Loc1src1_Code", "256", [] { return g_sourceCodes[1][1]; }, 0},
+        {"General", "Loc1src1_Code", "255", [] { return g_sourceCodes[1][1]; }, 255},
         {"General", "StartupEXE", "", [] { return g_startupExeMode; }, 0},
         {"General", "FlgStartupEXE", "2", [] { return g_startupExeFixed; }, 0},
         {"General", "FlgStartupEXE", "257", [] { return g_startupExeFixed; }, 0},
         {"General", "FlgStartupEXE", "1", [] { return g_startupExeFixed; }, 1},
         {"General", "FlgStartupVEV", "01", [] { return g_startupVevFixed; }, 1},
         {"General", "Main display", "1", [] { return g_mainDisplay; }, 1},
+        {"General", "Main display", "2", [] { return g_mainDisplay; }, 0},
         {"General", "DisplaySettingInREDodevEduvadad", "-5", [] { return g_reDodevEduvadadItems; }, -5},
         {"Port", "TcpPort", "51001", [] { return g_tcpPort; }, 51001},
         {"Network", "Timeout", "60000", [] { return g_networkTimeout; }, 60000},
@@ -333,15 +354,20 @@ TEST_F(ConfigTest, APlainLockPasswordOfAnOlderInstallationIsHashedOnceAndStillUn
 TEST_F(ConfigTest, NumbersTheProgramCannotWorkWithFallBackToTheirDefaultsAndAreLogged)
 {
     LogCapture log("dez.config");
-    load("[Network]\nTimeout=-1\nStatusInterval=0\nStatusIntervalforZQ=60001\nRetry=2147483647\n"
+    load("[General]\nLocation=-2147483648\nSSV_MaximizeSetting=7\nDisplaySetting_StatusViewerSetting=65536\n"
+         "[Network]\nTimeout=-1\nStatusInterval=0\nStatusIntervalforZQ=60001\nRetry=2147483647\n"
          "[Port]\nTcpPort=abc\nUdpPort=70000\n");
+    EXPECT_EQ(g_location, 1);
+    EXPECT_EQ(g_ssvMaximize, 0);
+    EXPECT_EQ(g_displaySettings.statusViewer(), 5);
     EXPECT_EQ(g_networkTimeout, 500);
     EXPECT_EQ(g_statusInterval, 50);
     EXPECT_EQ(g_statusIntervalZq, 1000);
     EXPECT_EQ(g_retryCount, 5);
     EXPECT_EQ(g_tcpPort, 51000);
     EXPECT_EQ(g_udpPort, 51010);
-    const QStringList keys = {"TcpPort", "UdpPort", "Timeout", "StatusInterval", "StatusIntervalforZQ", "Retry"};
+    const QStringList keys = {"Location", "SSV_MaximizeSetting", "TcpPort", "UdpPort", "Timeout", "StatusInterval",
+                              "StatusIntervalforZQ", "Retry", "DisplaySetting_StatusViewerSetting"};
     ASSERT_EQ(log.lines().size(), keys.size());
     for (int i = 0; i < keys.size(); ++i)
         EXPECT_TRUE(log.lines()[i].contains(QLatin1Char(' ') + keys[i] + QLatin1Char(' '))) << log.lines()[i].toStdString();

@@ -1,6 +1,7 @@
 #include "ChpDbFixture.h"
 #include "common/RecordingModelHost.h"
 
+#include "config/Config.h"
 #include "model/ChannelPlanConnections.h"
 #include "model/ChannelPlanTree.h"
 #include "model/ChpDbError.h"
@@ -202,6 +203,33 @@ TEST(ChannelPlanTree, MissingFileReportedOnceAndNeverCreated)
     EXPECT_EQ(debug.lines().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(db.path(QStringLiteral("Missing.mdb"))));
     EXPECT_EQ(tree.regionCount, 0);
+}
+
+// Without a configuration file (or its key) the plan has no name: the box
+// names the configuration file, not the program folder the name would follow.
+TEST(ChannelPlanTree, AnUnnamedPlanNamesTheConfigurationFile)
+{
+    FixtureDb db;
+    const QString ini = configFilePathIn(db.folder());
+    for (bool present : {false, true}) {
+        if (present) {
+            QFile file(ini);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nLocation=1\n");
+        }
+        RecordingModelHost host;
+        platform::DebugCapture debug;
+        ChannelPlanDbSettings s;
+        s.programFolder = db.folder();
+        ChannelPlanConnections connections(s, host);
+        ChannelPlanTree tree(host);
+        tree.LoadChannelPlan(connections);
+        ASSERT_EQ(host.databaseErrors.size(), 1u);
+        const QString text = ChpDbErrorText(host.databaseErrors.front());
+        EXPECT_TRUE(text.endsWith(present ? QStringLiteral("The configuration file \"%1\" names no database.").arg(ini)
+                                          : QStringLiteral("The configuration file \"%1\" does not exist.").arg(ini)))
+            << text.toStdString();
+    }
 }
 
 TEST(ChannelPlanTree, BrokenTableKeepsWhatWasRead)

@@ -1,6 +1,7 @@
 #include "ChpDbFixture.h"
 
 #include "app/OptGpChDisplaySet.h"
+#include "model/GpChDisplaySetting.h"
 #include "model/CpaConfig.h"
 #include "platform/MessageTarget.h"
 #include "platform/ModalSeam.h"
@@ -39,7 +40,8 @@ CpaFormatRow rec(int band, int group, int channel)
 struct DisplayFixture {
     FixtureDb db;
     ChannelPlanTree tree;
-    COptGpChDisplaySet set;
+    GpChDisplaySetting set;
+    COptGpChDisplaySet dialog{set};
     Pane status, property;
 
     DisplayFixture()
@@ -176,7 +178,7 @@ TEST(GpChDisplaySet, NoPlanKeepsItOff)
         d.accept();
         return d.result();
     });
-    f.set.runDialog();
+    f.dialog.runDialog();
     EXPECT_EQ(answered, 1);
     EXPECT_EQ(f.set.enabled(), 0);
 }
@@ -192,7 +194,7 @@ TEST(GpChDisplaySet, DialogSwitchesOn)
         d.findChild<QPushButton*>(QStringLiteral("1"))->click();
         return d.result();
     });
-    EXPECT_EQ(f.set.runDialog(), QDialog::Accepted);
+    EXPECT_EQ(f.dialog.runDialog(), QDialog::Accepted);
     EXPECT_EQ(f.set.enabled(), 1);
     EXPECT_EQ(g_cpaConfig.displayMode, 2);
     ResetCpaConfiguration(1);

@@ -176,7 +176,7 @@ TEST_F(PropertyListTest, RecommendedBandsOnlyWithTheDisplaySetting)
 {
     Recommend only;
     only.bands = {11}; // A1
-    context.recommendation = &only;
+    frame.data.ChannelPlan().SetRecommendation(&only);
     ReceiverRecord& rx = addReceiver(2, kModelDezM07C);
     rx.receiverBlock.band = 12; // A2
     makeForm();
@@ -185,7 +185,7 @@ TEST_F(PropertyListTest, RecommendedBandsOnlyWithTheDisplaySetting)
     EXPECT_EQ(choices(0, 18), QStringList{QStringLiteral("A1")});
     EXPECT_EQ(form->state().planLists.FindBandCode(QStringLiteral("(A2)")), 12);
 
-    context.recommendation = nullptr;
+    frame.data.ChannelPlan().SetRecommendation(nullptr);
     makeForm();
     bind(rx, 0, 0);
     EXPECT_EQ(text(0, 18), QStringLiteral("A2"));
