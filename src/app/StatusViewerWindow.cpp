@@ -109,12 +109,11 @@ void FrameAlertViewer::RelabelChannelRows(const ChannelRecord& channel)
 }
 
 FrameStatusPartners::FrameStatusPartners(CMainFrame& frame)
-    : propertyList(frame), deviceList(frame), recorder(frame), analyzer(frame), alertViewer(frame), groupControl(frame)
+    : propertyList(frame), deviceList(frame), recorder(frame), analyzer(frame), groupControl(frame)
 {
     context.frame = &frame.devices();
     context.shell = &frame.statusShell();
     context.propertyList = &propertyList;
-    context.alertViewer = &alertViewer;
     context.recorder = &recorder;
     context.analyzer = &analyzer;
     context.deviceList = &deviceList;
@@ -124,6 +123,8 @@ FrameStatusPartners::FrameStatusPartners(CMainFrame& frame)
 StatusViewerWindow::StatusViewerWindow(CMainFrame& frame, QWidget* parent)
     : FrameStatusPartners(frame), CStatusViewForm(FrameStatusPartners::context, parent), m_shell(frame.statusShell())
 {
+    // The all-tuners rows announce what they show; the frame's feed tells the panes.
+    FrameStatusPartners::context.feed = &frame.panes().channelFeed().feed();
     groupControl.SetViewer(this);
     groupControl.ApplyEnablingRule();
 }

@@ -67,6 +67,8 @@ public:
     // WM_ADD_STATUS_PAGE: n pages, the first seven named afresh.
     int SetPageCount(int n);
     void RepopulateAllTuners();
+    // A channel was renamed: its rows on every page show it again.
+    void RelabelChannel(std::int32_t channelId);
     int currentPage() const { return m_current; }
     int pageCount() const { return int(m_pages.size()); }
     QString GetPageName(int index) const;
