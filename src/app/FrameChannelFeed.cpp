@@ -58,10 +58,11 @@ void FrameChannelFeed::ReceiverRenamed(std::uint32_t address, const QString& nam
         return;
     m_receiverNames[address] = name;
     const CDataManager* data = m_frame.devices().GetDataManager();
-    if (const ReceiverRecord* rx = data ? data->Devices().FindReceiver(address) : nullptr)
-        for (const std::int32_t id : rx->channelIds)
-            if (id >= 0)
-                m_feed.AnnounceLabel(id);
+    const ReceiverRecord* rx = data ? data->Devices().FindReceiver(address) : nullptr;
+    // The record is packed: each id is copied out.
+    for (int i = 0; rx && i < 2; ++i)
+        if (const std::int32_t id = rx->channelIds[i]; id >= 0)
+            m_feed.AnnounceLabel(id);
 }
 
 void FrameChannelFeed::ChannelRenamed(std::int32_t channelId, const QString& label)

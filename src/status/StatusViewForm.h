@@ -69,7 +69,6 @@ public:
     void RepopulateAllTuners();
     // A channel was renamed: its rows on every page show it again.
     void RelabelChannel(std::int32_t channelId);
-    int currentPage() const { return m_current; }
     int pageCount() const { return int(m_pages.size()); }
     QString GetPageName(int index) const;
     CTabCtrlEx* tabStrip() const { return m_tabs; }
@@ -87,7 +86,6 @@ public:
     // --- Layout and display ---
     const StatusViewLayout& layout() const { return m_layout; }
     std::uint16_t displayWord() const { return m_displayWord; }
-    std::uint16_t groupControlWord() const { return m_groupWord; }
     CThemeButton* groupButton(int id) const;
     void ApplyDisplaySetting(std::uint16_t word);
     void LayoutControls();

@@ -38,6 +38,7 @@
 #include "proplist/SetTblGpChSelection.h"
 #include "proplist/SetTblSettingChange.h"
 #include "proplist/SettingTableForm.h"
+#include "status/AlertViewerForm.h"
 #include "status/EventListCtrl.h"
 #include "status/MessageFrame.h"
 #include "status/QKBBaseForm.h"

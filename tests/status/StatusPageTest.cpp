@@ -308,6 +308,8 @@ TEST_F(StatusPageTest, RowLookUpsLabelsAndUnbindingEveryRow)
     EXPECT_EQ(p.GetRow(CQKBBaseForm::kRowCount), nullptr);
     EXPECT_EQ(p.GetRowWindow(2), p.GetRow(2)->handle());
 
+    // A renamed transmitter that reports: its row shows the new name.
+    channel(ids[1]).transmitterSettings.batteryValid = 1;
     platform::stringToAnsiField(QStringLiteral("BASS"), channel(ids[1]).transmitterSettings.transmitterName);
     p.RelabelRows(ids[1]);
     EXPECT_EQ(p.GetRow(2)->label().text(), QStringLiteral("BASS"));
