@@ -118,13 +118,13 @@ FrameStatusPartners::FrameStatusPartners(CMainFrame& frame)
     context.analyzer = &analyzer;
     context.deviceList = &deviceList;
     context.groupControl = &groupControl;
+    // The all-tuners rows announce what they show; the frame's feed tells the panes.
+    context.feed = &frame.panes().channelFeed().feed();
 }
 
 StatusViewerWindow::StatusViewerWindow(CMainFrame& frame, QWidget* parent)
     : FrameStatusPartners(frame), CStatusViewForm(FrameStatusPartners::context, parent), m_shell(frame.statusShell())
 {
-    // The all-tuners rows announce what they show; the frame's feed tells the panes.
-    FrameStatusPartners::context.feed = &frame.panes().channelFeed().feed();
     groupControl.SetViewer(this);
     groupControl.ApplyEnablingRule();
 }

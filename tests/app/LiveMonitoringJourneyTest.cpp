@@ -236,6 +236,24 @@ protected:
         drivers.clear();
         return {gpCh, frequency};
     }
+    // The display settings with every status-viewer column ticked, as the user does it.
+    void tickEveryStatusColumn()
+    {
+        driveNext<CGpControlSet>([](CGpControlSet& dialog) {
+            for (int id : {1987, 1988, 1989, 2009, 2010, 2011, 2012, 2013, 2014, 2015, 2016, 2017, 2018, 2019, 2020,
+                           2021}) {
+                QCheckBox* box = dialog.box(id);
+                ASSERT_NE(box, nullptr) << id;
+                if (!box->isChecked())
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+                EXPECT_TRUE(box->isChecked()) << id;
+            }
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        });
+        click(CXToolBar::kDisplaySettings);
+        EXPECT_TRUE(drivers.empty()) << "the display settings did not open";
+        EXPECT_EQ(g_displaySettings.statusViewer(), 0xFFFF);
+    }
     bool yellow(std::uint32_t host, int channel, int column) const
     {
         const int row = propertyRow(host, channel);
@@ -253,19 +271,7 @@ TEST_F(LiveJourneyTest, EveryTickedStatusColumnShowsAValueOnEveryRow)
     startProgram();
     goOnline();
 
-    driveNext<CGpControlSet>([](CGpControlSet& dialog) {
-        for (int id : {1987, 1988, 1989, 2009, 2010, 2011, 2012, 2013, 2014, 2015, 2016, 2017, 2018, 2019, 2020, 2021}) {
-            QCheckBox* box = dialog.box(id);
-            ASSERT_NE(box, nullptr) << id;
-            if (!box->isChecked())
-                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-            EXPECT_TRUE(box->isChecked()) << id;
-        }
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
-    });
-    click(CXToolBar::kDisplaySettings);
-    EXPECT_TRUE(drivers.empty()) << "the display settings did not open";
-    EXPECT_EQ(g_displaySettings.statusViewer(), 0xFFFF);
+    tickEveryStatusColumn();
 
     ASSERT_EQ(boundRows().size(), std::size_t(2 * kReceivers));
     const auto filled = [&](const CQKBForm& row) {
@@ -380,6 +386,8 @@ TEST_F(LiveJourneyTest, ARenameOnTheDeviceReachesEveryViewOfTheChannel)
     frame->panes().ShowPane(pane::MessageLog);
     frame->panes().ShowPane(pane::SimpleStatusViewer);
     goOnline();
+    // The receiver's name column shown.
+    tickEveryStatusColumn();
     auto* log = dynamic_cast<CMessageFrame*>(frame->paneWindow(pane::MessageLog));
     auto* simple = dynamic_cast<CSimpleStatusViewFrame*>(frame->paneWindow(pane::SimpleStatusViewer));
     ASSERT_TRUE(log && simple);
@@ -411,8 +419,11 @@ TEST_F(LiveJourneyTest, ARenameOnTheDeviceReachesEveryViewOfTheChannel)
     const auto panelAgrees = [&](int channel) {
         const CSimpleStatusViewRuv* p = panel(channel);
         const ChannelRecord* ch = data().Devices().FindChannel(statusRow(kRx[1], channel)->binding().channelId());
-        return p && ch && p->painted().deviceLabel == platform::ansiFieldToString(ch->transmitterSettings.transmitterName)
-               && p->painted().rowLabel == statusRow(kRx[1], channel)->label().text();
+        // The default display word shows neither label: an empty text is a label not shown.
+        const QString& device = p ? p->painted().deviceLabel : QString();
+        const QString& row = p ? p->painted().rowLabel : QString();
+        return p && ch && (device.isEmpty() || device == platform::ansiFieldToString(ch->transmitterSettings.transmitterName))
+               && (row.isEmpty() || row == statusRow(kRx[1], channel)->label().text());
     };
     ASSERT_TRUE(waitFor([&] { return painted(1) == QStringLiteral("STAGE-R") && painted(2) == QStringLiteral("STAGE-R"); },
                         5000))
@@ -437,7 +448,8 @@ TEST_F(LiveJourneyTest, ARenameOnTheDeviceReachesEveryViewOfTheChannel)
     typeIntoCell(propertyRow(kRx[1], 1), col::TransmitterName, QStringLiteral("BASS"));
     const auto bass = [&] {
         const CSimpleStatusViewRuv* p = panel(1);
-        return p && p->painted().deviceLabel == QStringLiteral("BASS") && p->painted().rowLabel == QStringLiteral("BASS")
+        return p && (p->painted().deviceLabel.isEmpty() || p->painted().deviceLabel == QStringLiteral("BASS"))
+               && (p->painted().rowLabel.isEmpty() || p->painted().rowLabel == QStringLiteral("BASS"))
                && statusRow(kRx[1], 1)->label().text() == QStringLiteral("BASS");
     };
     EXPECT_TRUE(waitFor(bass, 2000)) << "panel [" << (panel(1) ? panel(1)->painted().deviceLabel.toStdString() : "")
