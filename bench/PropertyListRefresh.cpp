@@ -53,7 +53,7 @@ struct RefreshBench {
     void refreshAll(bool full)
     {
         for (const auto& entry : page.channels)
-            platform::sendMessage(form->handle(), linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(entry.first),
+            platform::sendMessage(form->handle(), WM_REFRESH_CHANNEL, platform::WParam(entry.first),
                                   full ? 0 : 1);
     }
 };

@@ -39,7 +39,6 @@ struct BenchShell : PropertyWindowShell {
     void SetReceiverLabel(std::uint32_t, const QString&) override {}
     void SetBaseUnitLabel(std::uint32_t, const QString&) override {}
     void SetChannelLabel(std::int32_t, const QString&) override {}
-    int FirstPageRowOf(std::int32_t) const override { return -1; }
     bool IsReceiverScanning(std::uint32_t) const override { return false; }
     bool IsSpectrumAnalyzerVisible() const override { return false; }
     bool RowQualityHistory(std::int32_t, std::deque<int>& h, int& counter) const override

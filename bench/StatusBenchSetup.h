@@ -9,6 +9,10 @@
 #include "link/MMSocket.h"
 #include "link/SocketMessages.h"
 #include "model/AddressTables.h"
+#include "model/DataManager.h"
+#include "status/ChannelFeed.h"
+#include "status/PropertyListChannelFeed.h"
+#include "status/SimpleViewChannelFeed.h"
 #include "common/StatusPartnerStandIns.h"
 
 #include <arpa/inet.h>
@@ -58,13 +62,26 @@ struct Partners {
     StatusAnalyzerStandIn analyzer;
     StatusDeviceListStandIn deviceList;
     StatusGroupControlStandIn groupControl;
+    ChannelFeed feed;
+    SimpleViewChannelFeed simpleView{shell, [this] { return shell.SimpleStatusViewerHandle(); }};
+    PropertyListChannelFeed propertyFeed{propertyList, &analyzer};
+    // The all-tuners rows' statuses reach the stand-ins as they reach the program's panes.
     StatusContext context(DeviceFrame& frame)
     {
+        QObject::connect(&feed, &ChannelFeed::statusChanged, [this, &frame](const ChannelStatusNotice& n) {
+            simpleView.status(n);
+            propertyFeed.status(n, 0, frame.IsOnline());
+        });
+        QObject::connect(&feed, &ChannelFeed::labelChanged,
+                         [this, &frame](std::int32_t id) {
+                             if (const ChannelRecord* ch = frame.GetDataManager()->Devices().FindChannel(id))
+                                 alertViewer.RelabelChannelRows(*ch);
+                         });
         StatusContext c;
         c.frame = &frame;
         c.shell = &shell;
         c.propertyList = &propertyList;
-        c.alertViewer = &alertViewer;
+        c.feed = &feed;
         c.recorder = &recorder;
         c.analyzer = &analyzer;
         c.deviceList = &deviceList;

@@ -40,8 +40,7 @@ public:
     QString GetSingleSettingFileName() const override { return m_frame.singleSettings().GetSingleSettingFileName(); }
     void SetChannelLabel(std::int32_t channelId, const QString& label) override
     {
-        if (DeviceListPane* list = m_frame.paneServices().DeviceList())
-            list->SetChannelLabel(channelId, label);
+        m_frame.panes().channelFeed().ChannelRenamed(channelId, label);
     }
     LoadSocket FindLoadSocket(std::uint32_t address, bool baseUnit) override
     {

@@ -178,7 +178,7 @@ void FrameOnlineSwitch::stopReceiversAndRemoteUnits(bool rebind, bool tellProper
             if (const ReceiverRecord* r = m_frame.devices().GetDataManager()->Devices().FindReceiver(address))
                 for (std::int32_t id : channelIdsOf(*r))
                     platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(),
-                                          linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(id), 0);
+                                          WM_REFRESH_CHANNEL, platform::WParam(id), 0);
     }
     for (int i = 0; i < g_remoteUnitCount; ++i)
         if (CMMSocket* socket = m_frame.devices().GetSocketManager()->FindZavSocket(g_remoteUnitIps[i]))
@@ -312,7 +312,7 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
                 if (const ReceiverRecord* r = m_frame.devices().GetDataManager()->Devices().FindReceiver(address))
                     for (std::int32_t id : channelIdsOf(*r))
                         platform::sendMessage(m_frame.paneServices().GetPropertyListWnd(),
-                                              linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(id), 0);
+                                              WM_REFRESH_CHANNEL, platform::WParam(id), 0);
         }
         for (int i = 0; i < g_remoteUnitCount && g_online; ++i) {
             const std::uint32_t address = g_remoteUnitIps[i];

@@ -2,6 +2,7 @@
 // The frame's docking panes: their creation, which are shown, the view
 // commands, the layout files, the simple status viewer as the main display
 // and the frame's own drag of that viewer while it is maximised.
+#include "app/FrameChannelFeed.h"
 #include "app/FrameIds.h"
 
 #include <QByteArray>
@@ -31,6 +32,8 @@ public:
     // The pane's window, null until the pane was first shown.
     QWidget* paneWindow(int paneId) const;
     CXToolBar* toolBar() const { return m_toolBar; }
+    // Where a channel's statuses and renames reach every pane that shows it.
+    FrameChannelFeed& channelFeed() { return m_channelFeed; }
 
     bool IsPaneOpen(int paneId) const;
     // The frame's own record of what is shown (1510 is the status viewer).
@@ -76,6 +79,7 @@ private:
     std::optional<QByteArray> readLayout(const QString& path, bool& found) const;
 
     CMainFrame& m_frame;
+    FrameChannelFeed m_channelFeed{m_frame};
     CXToolBar* m_toolBar = nullptr;
     std::map<int, DockPane*> m_docks;
     std::map<int, QWidget*> m_windows;

@@ -52,6 +52,8 @@ public:
     virtual platform::Handle FormHandle() const = 0;
     // The setting lock changed: its group-control buttons follow it.
     virtual void UpdateGroupControlState() = 0;
+    // A channel was renamed: its panel shows its labels again.
+    virtual void RelabelChannel(std::int32_t channelId) = 0;
 };
 
 // The status viewer form of the client area.

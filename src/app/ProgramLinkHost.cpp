@@ -75,8 +75,8 @@ void ProgramLinkHost::channelConnection(std::int32_t channelId, bool present)
 
 void ProgramLinkHost::setDeviceLabel(std::uint32_t address, const char (&name)[16])
 {
-    if (DeviceListPane* list = m_frame ? m_frame->paneServices().DeviceList() : nullptr)
-        list->SetReceiverLabel(address, platform::ansiFieldToString(name).trimmed());
+    if (m_frame)
+        m_frame->panes().channelFeed().ReceiverRenamed(address, platform::ansiFieldToString(name).trimmed());
 }
 
 void ProgramLinkHost::setRemoteUnitLabel(std::uint32_t address, const char (&name)[16])

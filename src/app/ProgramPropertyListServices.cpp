@@ -8,14 +8,12 @@
 
 void ProgramPropertyListServices::SetReceiverLabel(std::uint32_t address, const QString& name)
 {
-    if (DeviceListPane* list = m_frame.paneServices().DeviceList())
-        list->SetReceiverLabel(address, name);
+    m_frame.panes().channelFeed().ReceiverRenamed(address, name);
 }
 
 void ProgramPropertyListServices::SetChannelLabel(std::int32_t channelId, const QString& label)
 {
-    if (DeviceListPane* list = m_frame.paneServices().DeviceList())
-        list->SetChannelLabel(channelId, label);
+    m_frame.panes().channelFeed().ChannelRenamed(channelId, label);
 }
 
 void ProgramPropertyListServices::ReportProgress(int percent, bool finished, const QString& title,

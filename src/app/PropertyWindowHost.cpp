@@ -35,8 +35,7 @@ bool FramePropertyWindowShell::RunSettingLockAccess(QWidget* parent)
 
 void FramePropertyWindowShell::SetReceiverLabel(std::uint32_t address, const QString& text)
 {
-    if (DeviceListPane* list = m_frame.paneServices().DeviceList())
-        list->SetReceiverLabel(address, text);
+    m_frame.panes().channelFeed().ReceiverRenamed(address, text);
 }
 
 void FramePropertyWindowShell::SetBaseUnitLabel(std::uint32_t address, const QString& text)
@@ -47,14 +46,7 @@ void FramePropertyWindowShell::SetBaseUnitLabel(std::uint32_t address, const QSt
 
 void FramePropertyWindowShell::SetChannelLabel(std::int32_t channelId, const QString& text)
 {
-    if (DeviceListPane* list = m_frame.paneServices().DeviceList())
-        list->SetChannelLabel(channelId, text);
-}
-
-int FramePropertyWindowShell::FirstPageRowOf(std::int32_t channelId) const
-{
-    const CQKBForm* row = firstPageRow(m_frame, channelId);
-    return row ? row->rowIndex() : -1;
+    m_frame.panes().channelFeed().ChannelRenamed(channelId, text);
 }
 
 bool FramePropertyWindowShell::IsReceiverScanning(std::uint32_t) const

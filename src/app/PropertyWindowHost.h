@@ -16,7 +16,6 @@ public:
     void SetReceiverLabel(std::uint32_t address, const QString& text) override;
     void SetBaseUnitLabel(std::uint32_t address, const QString& text) override;
     void SetChannelLabel(std::int32_t channelId, const QString& text) override;
-    int FirstPageRowOf(std::int32_t channelId) const override;
     bool IsReceiverScanning(std::uint32_t address) const override;
     bool IsSpectrumAnalyzerVisible() const override;
     bool RowQualityHistory(std::int32_t channelId, std::deque<int>& history, int& counter) const override;

@@ -282,6 +282,8 @@ void CSimpleStatusViewFrame::layoutGroupButtons(int width)
     update();
 }
 
+void CSimpleStatusViewFrame::RelabelChannel(std::int32_t channelId) { m_grid->RelabelChannel(channelId); }
+
 void CSimpleStatusViewFrame::UpdateGroupControlState()
 {
     // Locked, only the AF peak hold can still be cleared.
@@ -341,16 +343,7 @@ void CSimpleStatusViewFrame::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     QMetaObject::invokeMethod(this, [this] { m_frame.statusShell().UpdateBlinkTick(); }, Qt::QueuedConnection);
-    const auto* viewer = dynamic_cast<const CStatusViewForm*>(m_frame.GetStatusViewer());
-    if (!viewer)
-        return;
-    // The all-tuners rows first, then those of another visible page, as statuses reach them.
-    // Rows not made yet have held nothing back.
-    const int pages[] = {0, viewer->GetVisiblePageIndex()};
-    for (int i = 0; i < (pages[1] > 0 ? 2 : 1); ++i)
-        if (CQKBBaseForm* page = viewer->FindPage(pages[i]))
-            for (const CQKBForm* row : page->rows().existing())
-                platform::sendMessage(row->handle(), WM_SSV_RESEND_HELD);
+    m_frame.panes().channelFeed().ResendHeld();
 }
 
 void CSimpleStatusViewFrame::paintEvent(QPaintEvent*)

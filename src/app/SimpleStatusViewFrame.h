@@ -54,6 +54,7 @@ public:
     bool IsMaximizedState() const override { return m_maximizeState == 0; }
     platform::Handle FormHandle() const override;
     void UpdateGroupControlState() override;
+    void RelabelChannel(std::int32_t channelId) override;
 
     CSimpleStatusViewForm& grid() const { return *m_grid; }
     QComboBox& pageList() const { return *m_pageList; }

@@ -109,16 +109,17 @@ void FrameAlertViewer::RelabelChannelRows(const ChannelRecord& channel)
 }
 
 FrameStatusPartners::FrameStatusPartners(CMainFrame& frame)
-    : propertyList(frame), deviceList(frame), recorder(frame), analyzer(frame), alertViewer(frame), groupControl(frame)
+    : propertyList(frame), deviceList(frame), recorder(frame), analyzer(frame), groupControl(frame)
 {
     context.frame = &frame.devices();
     context.shell = &frame.statusShell();
     context.propertyList = &propertyList;
-    context.alertViewer = &alertViewer;
     context.recorder = &recorder;
     context.analyzer = &analyzer;
     context.deviceList = &deviceList;
     context.groupControl = &groupControl;
+    // The all-tuners rows announce what they show; the frame's feed tells the panes.
+    context.feed = &frame.panes().channelFeed().feed();
 }
 
 StatusViewerWindow::StatusViewerWindow(CMainFrame& frame, QWidget* parent)

@@ -80,7 +80,6 @@ struct FrameStatusPartners {
     FrameDeviceList deviceList;
     FrameRecorder recorder;
     FrameAnalyzer analyzer;
-    FrameAlertViewer alertViewer;
     FrameGroupControl groupControl;
     StatusContext context;
 };

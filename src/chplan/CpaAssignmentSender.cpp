@@ -321,7 +321,7 @@ void CpaAssignmentSender::gpChStep(int state, const RowContext& r)
         if (!r.online) {
             platform::sendMessage(statusViewer(), linkmsg::WM_GPCH_CHANGED, r.row.address,
                                   platform::LParam(r.row.channelId));
-            platform::sendMessage(m_notify.propertyList, linkmsg::WM_CHANNEL_STATUS_CHANGED,
+            platform::sendMessage(m_notify.propertyList, WM_REFRESH_CHANNEL,
                                   platform::WParam(r.row.channelId), 0);
             m_engine->Arm(kRowDone, kStepMs);
             return;

@@ -11,6 +11,9 @@ inline constexpr platform::MessageId WM_LOG_MESSAGE = platform::WM_USER + 1110;
 inline constexpr platform::MessageId WM_ONLINE_STATE_CHANGED = platform::WM_USER + 2100;
 inline constexpr platform::MessageId WM_REBUILD_DEVICE_TREE = platform::WM_USER + 2200;
 inline constexpr platform::MessageId WM_REDRAW_STATUS = platform::WM_USER + 2900;
+// To the property list: show a channel's row again. wParam the channel id; lParam 0 the whole
+// row, 1 only what the StatusChangeMask payload names. A status itself is WM_CHANNEL_STATUS_CHANGED.
+inline constexpr platform::MessageId WM_REFRESH_CHANNEL = platform::WM_USER + 2950;
 // To the property list at the end of a load: colour the not-applied marks (wParam, lParam 0).
 inline constexpr platform::MessageId WM_LOAD_SETTINGS_RESULT = platform::WM_USER + 4300;
 inline constexpr platform::MessageId WM_RESTART_MONITORING = platform::WM_USER + 4600;

@@ -26,7 +26,7 @@ PropertyChangeRelay::PropertyChangeRelay(const PropertyWindowContext& context, c
 
 void PropertyChangeRelay::sendChannelStatus(std::int32_t id)
 {
-    platform::sendMessage(m_context.propertyList, linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(id), 0);
+    platform::sendMessage(m_context.propertyList, WM_REFRESH_CHANNEL, platform::WParam(id), 0);
 }
 
 void PropertyChangeRelay::sendGpChToStatus(std::int32_t id)
@@ -69,8 +69,6 @@ void PropertyChangeRelay::OnOfflineSettingChanged(int w, int k)
                 if (m_window.transmitterPane(w - 1))
                     m_window.transmitterPane(w - 1)->SetTransmitterName(name);
                 m_context.shell->SetChannelLabel(id, name);
-                platform::sendMessage(m_context.simpleStatusViewer, WM_SSV_NAME_CHANGED, platform::WParam(id),
-                                      m_context.shell->FirstPageRowOf(id));
             }
         }
     }

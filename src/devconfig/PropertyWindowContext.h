@@ -47,8 +47,6 @@ public:
     virtual void SetReceiverLabel(std::uint32_t address, const QString& text) = 0;
     virtual void SetBaseUnitLabel(std::uint32_t address, const QString& text) = 0;
     virtual void SetChannelLabel(std::int32_t channelId, const QString& text) = 0;
-    // The channel's row on the status viewer's first page, -1 for none.
-    virtual int FirstPageRowOf(std::int32_t channelId) const = 0;
     // The receiver is being scanned by the spectrum analyzer.
     virtual bool IsReceiverScanning(std::uint32_t address) const = 0;
     virtual bool IsSpectrumAnalyzerVisible() const = 0;
@@ -69,5 +67,3 @@ struct PropertyWindowContext {
     DeviceDefinitions* definitions = nullptr;
 };
 
-// To the simple status viewer: wParam channel id, lParam its row on the first page.
-inline constexpr platform::MessageId WM_SSV_NAME_CHANGED = platform::WM_USER + 7580;

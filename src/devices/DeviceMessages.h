@@ -26,8 +26,6 @@ inline constexpr platform::MessageId WM_ZAV_LIST_CHANGED = platform::WM_USER + 2
 inline constexpr platform::MessageId WM_ZQ_LIST_CHANGED = platform::WM_USER + 2410;
 // Device list: a channel became the active one in the tree.
 inline constexpr platform::MessageId WM_CHANNEL_ACTIVATED = platform::WM_USER + 2705;
-// Device list: a channel's label text changed (wParam id, lParam the text).
-inline constexpr platform::MessageId WM_CHANNEL_LABEL_CHANGED = platform::WM_USER + 2800;
 // Device list buttons and tree.
 inline constexpr platform::MessageId WM_TREE_DELETE_ENABLE = platform::WM_USER + 4700;
 inline constexpr platform::MessageId WM_TREE_DEVICE_BUTTONS_ENABLE = platform::WM_USER + 4710;

@@ -292,9 +292,6 @@ void CTreeDeviceForm::SetChannelLabel(std::int32_t channelId, const QString& lab
     QTreeWidgetItem* item = FindItemByData(std::uint32_t(channelId));
     if (!item || item->text(0) == label)
         return;
-    platform::sendMessage(m_host.Frame().GetStatusViewerWnd(),
-                          platform::Message(WM_CHANNEL_LABEL_CHANGED, platform::WParam(channelId), 0,
-                                            platform::makePayload<QString>(label)));
     item->setText(0, label);
     if (m_displayBits & DeviceTreeTexts::kBitLabel)
         m_builder.ApplyChannelLabels();
@@ -356,7 +353,7 @@ void CTreeDeviceForm::ResendSelection()
 void CTreeDeviceForm::notifyPropertyList(std::int32_t channelId)
 {
     // wParam the channel-record id of the channel whose state the list shows again.
-    platform::sendMessage(m_host.PropertyListWnd(), linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(channelId), 0);
+    platform::sendMessage(m_host.PropertyListWnd(), WM_REFRESH_CHANNEL, platform::WParam(channelId), 0);
 }
 
 void CTreeDeviceForm::onReceiverConnection(int w, std::uint32_t address)

@@ -4,6 +4,7 @@
 #include "controls/IpAddressEdit.h"
 #include "controls/LogMessage.h"
 #include "controls/MessageBox.h"
+#include "controls/PaneMessages.h"
 #include "controls/XListHelpers.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceProcessDialog.h"
@@ -410,7 +411,7 @@ void CLoadSettings::RefreshAllChannelRows()
             continue;
         for (int c = 0; c < 2; ++c)
             if (ChannelRecord* ch = m_data.Devices().FindChannel(rx->channelIds[c]))
-                platform::sendMessage(list, linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(ch->id), 0);
+                platform::sendMessage(list, WM_REFRESH_CHANNEL, platform::WParam(ch->id), 0);
     }
     repaint();
 }
@@ -421,7 +422,7 @@ void CLoadSettings::RefreshTargetChannelRow()
     platform::sendMessage(list, closeControlMessage());
     if (ReceiverRecord* rx = m_data.Devices().FindReceiver(std::uint32_t(g_loadTargetAddress)))
         if (ChannelRecord* ch = m_data.Devices().FindChannel(rx->channelIds[g_loadTargetChannel == 0 ? 0 : 1]))
-            platform::sendMessage(list, linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(ch->id), 0);
+            platform::sendMessage(list, WM_REFRESH_CHANNEL, platform::WParam(ch->id), 0);
     repaint();
 }
 

@@ -186,7 +186,7 @@ int CellEdits::OnComboBoxChange(const CellChangeRequest& request, bool resend)
     if (!m_form.online()) {
         m_state.cellChangeBusy = false;
         if (change.column == col::InputLevel)
-            m_form.writer().sendToSelf(linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(at.ch->id));
+            m_form.writer().sendToSelf(WM_REFRESH_CHANNEL, platform::WParam(at.ch->id));
         if (change.column == col::AfOutput) {
             const std::uint8_t af = change.text == u"MUTING" ? 0 : 255;
             at.ch->channelStatus.afOutput = af;
@@ -407,7 +407,7 @@ int CellEdits::OnButtonClicked(const CellChangeRequest& change, bool resend)
         if (!m_form.online()) {
             m_form.writer().notifyStatusViewer(linkmsg::WM_GPCH_CHANGED, at.address, platform::LParam(at.ch->id));
             m_form.writer().notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
-            m_form.writer().sendToSelf(linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(at.ch->id));
+            m_form.writer().sendToSelf(WM_REFRESH_CHANNEL, platform::WParam(at.ch->id));
         }
         return 0;
     }

@@ -97,7 +97,7 @@ void CellWriter::notifyStatusViewer(platform::MessageId id, platform::WParam w, 
 void CellWriter::refreshBothChannels(const ReceiverRecord& rx)
 {
     for (std::int32_t id : channelIdsOf(rx))
-        sendToSelf(linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(id));
+        sendToSelf(WM_REFRESH_CHANNEL, platform::WParam(id));
 }
 
 void CellWriter::announceGpCh(const ReceiverRecord& rx, bool both, const ChannelRecord* only)
@@ -119,7 +119,7 @@ void CellWriter::refreshChannelRows(const ReceiverRecord& rx, int column)
             const int row = m_grid->FindRowByObject(c);
             if (row >= 0)
                 cells().markCell(row, column, false);
-            sendToSelf(linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(id));
+            sendToSelf(WM_REFRESH_CHANNEL, platform::WParam(id));
         }
 }
 
@@ -460,7 +460,7 @@ int CellWriter::writeReceiverBand(CellChangeRequest& change, ReceiverRecord& rx,
     ch.channelStatus.channelNumber = std::uint16_t(channel);
     announceGpCh(rx, false, &ch);
     cells().markCell(change.row, col::ReceiverBand, false);
-    sendToSelf(linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(ch.id));
+    sendToSelf(WM_REFRESH_CHANNEL, platform::WParam(ch.id));
     return -1;
 }
 

@@ -164,7 +164,7 @@ int MultiRowEdits::OnButtonClickedMulti(const GroupControlRequest& request)
                 if (column == col::GpCh) {
                     m_form.writer().notifyStatusViewer(linkmsg::WM_GPCH_CHANGED, r.rx->address, platform::LParam(r.ch->id));
                     m_form.writer().notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
-                    m_form.writer().sendToSelf(linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(r.ch->id));
+                    m_form.writer().sendToSelf(WM_REFRESH_CHANNEL, platform::WParam(r.ch->id));
                 } else if (code == 1) {
                     m_form.writer().notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
                     if (column == col::ZqAlert)

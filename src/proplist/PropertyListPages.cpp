@@ -223,7 +223,7 @@ platform::Result PropertyListPages::OnRebuildPropertyList()
             continue;
         const std::int32_t id = ch->id;
         platform::sendMessage(self, WM_BIND_CHANNEL, platform::WParam(id), d->Devices().FindReceiverIpByChannel(id));
-        platform::sendMessage(self, linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(id), 0);
+        platform::sendMessage(self, WM_REFRESH_CHANNEL, platform::WParam(id), 0);
     }
     return 0;
 }

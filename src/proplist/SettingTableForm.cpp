@@ -181,7 +181,7 @@ platform::Result CSettingTableForm::onMessage(platform::Message& message)
         return m_rowFill->OnBindChannel(std::int32_t(message.wParam), std::uint32_t(message.lParam));
     case linkmsg::WM_UNREGISTER_LISTENER:
         return m_pages->OnRemoveRow(int(message.wParam));
-    case linkmsg::WM_CHANNEL_STATUS_CHANGED:
+    case WM_REFRESH_CHANNEL:
         return m_rowFill->OnChannelStatusChanged(std::int32_t(message.wParam), message.lParam == 0 && !message.payload);
     case linkmsg::WM_ZQ_STATUS_CHANGED:
         return m_rowFill->OnZqStatusChanged(std::uint32_t(message.wParam));

@@ -166,11 +166,11 @@ void CQKBBaseForm::DropVanishedChannels()
 }
 
 // Rows made later take their texts from the records.
-void CQKBBaseForm::SetRowLabel(std::int32_t channelId, const QString& text)
+void CQKBBaseForm::RelabelRows(std::int32_t channelId)
 {
     for (CQKBForm* row : m_rows.existing())
         if (row->isBound() && row->binding().channelId() == channelId)
-            row->SetLabel(text);
+            row->Relabel();
 }
 
 void CQKBBaseForm::SetRowGpChTexts(std::int32_t channelId, const QString& gpCh, const QString& frequency)

@@ -56,7 +56,8 @@ public:
     void RemoveSelectedRows();
     void MoveSelectedRows(CQKBForm& target);
     void DropVanishedChannels();
-    void SetRowLabel(std::int32_t channelId, const QString& text);
+    // The channel was renamed: its rows show its label and name again.
+    void RelabelRows(std::int32_t channelId);
     void SetRowGpChTexts(std::int32_t channelId, const QString& gpCh, const QString& frequency);
     // Every row takes the word; the name column fits the widest channel label on the page.
     void ApplyDisplaySetting(std::uint16_t statusViewerWord);

@@ -8,6 +8,7 @@
 #include "link/MSocketManager.h"
 #include "model/DataManager.h"
 #include "model/FirmwareGates.h"
+#include "status/ChannelFeed.h"
 #include "status/MuteRequests.h"
 #include "status/QKBBaseForm.h"
 #include "status/StatusConversions.h"
@@ -66,9 +67,6 @@ platform::Result CQKBForm::onMessage(Message& m)
     case WM_CHANNEL_ACTIVATED:
         m_binding.setActive();
         return 0;
-    case WM_SSV_RESEND_HELD:
-        m_simpleViewFeed.resendHeld();
-        return 0;
     case platform::WM_CLOSE:
         m_meters.clearHistory();
         return 0;
@@ -83,7 +81,6 @@ void CQKBForm::OnBindChannel(std::uint32_t address, std::int32_t channelId)
 {
     if (g_deviceProcedureGaveUp)
         return;
-    m_propertyFeed.clear();
     if (!m_binding.isBound()) {
         bindFree(address, channelId, nullptr);
         return;
@@ -102,7 +99,6 @@ void CQKBForm::OnBindMovedRow(const RowMoveRecord& moved)
 {
     if (g_deviceProcedureGaveUp)
         return;
-    m_propertyFeed.clear();
     if (m_binding.isBound()) {
         m_binding.readActive();
         return;
@@ -142,7 +138,9 @@ void CQKBForm::bindFree(std::uint32_t address, std::int32_t channelId, const Row
         m_meters.setAfPeak(all->m_meters.afPeak());
     }
 
-    m_simpleViewFeed.send(WM_SSV_BIND_SLOT, moved ? -1 : ch->channelStatus.meterWord, 0);
+    if (m_context.feed)
+        m_context.feed->AnnounceBound({*rx, *ch, address, ch->pageRows[0], false,
+                                       values(moved ? -1 : ch->channelStatus.meterWord)});
     RedrawNow();
     if (const platform::Handle socket = m_binding.socketWindow())
         platform::sendMessage(socket, linkmsg::WM_REGISTER_LISTENER, handle());
@@ -213,10 +211,16 @@ void CQKBForm::ClearAfPeak()
     RedrawNow();
 }
 
-void CQKBForm::SetLabel(const QString& text)
+void CQKBForm::Relabel()
 {
-    m_label.set(text);
-    RedrawNow();
+    ChannelRecord* ch = m_binding.isBound() ? m_binding.channel() : nullptr;
+    ReceiverRecord* rx = ch ? m_binding.receiver() : nullptr;
+    if (!rx)
+        return;
+    m_names.update(*rx, *ch, m_binding.address());
+    m_label.update(*ch, m_binding.online());
+    // The name column is painted only whole: statuses repaint the live columns.
+    update();
 }
 
 void CQKBForm::SetGpChTexts(const QString& gpCh, const QString& frequency)
@@ -240,35 +244,47 @@ void CQKBForm::OnChannelStatusChanged()
         return;
 
     bool meterRefresh = false;
+    bool renamed = false;
     if (m_pageIndex != 0) {
         if (const CQKBForm* all = allTunersRow())
             m_meters.copyFrom(all->m_meters, *rx, *ch, m_binding.afLive(*rx));
     } else {
         m_meters.convert(*rx, *ch, m_binding.afLive(*rx));
         meterRefresh = m_meters.countStatus(ch->channelStatus.meterWord);
-        if (m_context.recorder) {
-            const bool renamed = m_names.update(*rx, *ch, m_binding.address());
-            if (m_context.recorder->IsCapturing())
-                m_context.recorder->OnChannelStatus(*ch, m_rowIndex, true);
-            else if (renamed)
-                m_context.recorder->OnChannelStatus(*ch, m_rowIndex, false);
-        }
-        if (m_context.alertViewer)
-            m_context.alertViewer->RelabelChannelRows(*ch);
+        renamed = m_names.update(*rx, *ch, m_binding.address());
     }
-
     m_label.update(*ch, m_binding.online());
-    m_simpleViewFeed.send(WM_SSV_STATUS_UPDATE, meterRefresh ? ch->channelStatus.meterWord : -1, ch->pageRows[0]);
 
     // A row out of sight (its viewer closed) asks no repaint: showing it paints it whole.
     if (visible && !isVisible())
         m_repaint.markStale();
     else if (visible)
         m_repaint.request(*rx, *ch);
-    if (visible)
-        m_propertyFeed.notify(*rx, *ch, ch->pageRows[m_pageIndex], m_binding.address());
+    // The all-tuners row shows every channel: it announces the status once.
+    if (m_pageIndex == 0 && m_context.feed)
+        m_context.feed->AnnounceStatus({*rx, *ch, m_binding.address(), ch->pageRows[0], renamed,
+                                        values(meterRefresh ? ch->channelStatus.meterWord : -1)});
     if (g_afPeakHold == 0 && m_context.shell)
         m_meters.holdPeak(m_context.shell->CurrentSecond());
+}
+
+const SimpleStatusUpdate& CQKBForm::values(std::int32_t meterWord)
+{
+    SimpleStatusUpdate& u = m_values;
+    u.address = std::int32_t(m_binding.address());
+    u.channelId = m_binding.channelId();
+    u.meterWord = meterWord;
+    u.indicator = m_meters.indicator();
+    u.rfA = m_meters.rfA();
+    u.rfB = m_meters.rfB();
+    u.af = m_meters.af();
+    u.battery = m_meters.battery();
+    u.afPeak = m_meters.afPeak();
+    u.disconnected = m_binding.isDisconnected();
+    u.active = m_binding.isActive();
+    u.nameFlag = m_label.nameFlag();
+    u.label = m_label.text();
+    return u;
 }
 
 // ---- Mute button ----

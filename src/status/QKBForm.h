@@ -1,9 +1,9 @@
 #pragma once
 // One status row: a receiver channel and its transmitter on one 25-pixel
 // line of a status page. A bound row listens to its receiver's socket
-// window, turns every status into meter values, a label and an AF peak, and
-// passes them on to the simple status viewer, the device list, the property
-// list, the alert viewer and the RF chart recorder.
+// window and turns every status into meter values, a label and an AF peak.
+// The all-tuners row announces what it shows on the channel feed; the panes
+// that show channels take it from there.
 //
 // The row keeps the receiver's address and the channel's id, never a record
 // pointer: records are looked up at use, so a status or paint between a
@@ -19,9 +19,7 @@
 #include "status/StatusRowMuteButton.h"
 #include "status/StatusRowNames.h"
 #include "status/StatusRowPainter.h"
-#include "status/StatusRowPropertyFeed.h"
 #include "status/StatusRowRepaint.h"
-#include "status/StatusRowSimpleViewFeed.h"
 
 #include <QWidget>
 
@@ -60,7 +58,8 @@ public:
     QString GetGpChText() const { return m_gpChText; }
     QString GetFrequencyText() const { return m_frequencyText; }
     QString GetTransmitterNameText() const { return m_label.text(); }
-    void SetLabel(const QString& text);
+    // The channel was renamed: the label and the name column are shown again whole.
+    void Relabel();
     void SetGpChTexts(const QString& gpCh, const QString& frequency);
     void SetDisplaySetting(std::uint16_t word) { m_displayWord = word; }
     std::uint16_t displaySetting() const { return m_displayWord; }
@@ -90,6 +89,8 @@ private:
     void bindFree(std::uint32_t address, std::int32_t channelId, const RowMoveRecord* moved);
     void OnChannelStatusChanged();
     void tellPropertyListBound(ChannelRecord& ch, bool checkRow);
+    // What the row shows, as the channel feed carries it; meterWord -1 unless it stepped the bars.
+    const SimpleStatusUpdate& values(std::int32_t meterWord);
     CQKBForm* allTunersRow() const;
 
     CQKBBaseForm& m_page;
@@ -107,8 +108,8 @@ private:
     StatusRowMuteButton m_mute{*this, m_context};
     StatusRowPainter m_painter{*this, m_page, m_context};
     StatusRowRepaint m_repaint{*this, m_page, m_context};
-    StatusRowPropertyFeed m_propertyFeed{m_context};
-    StatusRowSimpleViewFeed m_simpleViewFeed{*this, m_context};
+    // Filled again for every status: nothing is allocated per status.
+    SimpleStatusUpdate m_values;
     StatusRowCommands m_commands{*this, m_page, m_context};
     StatusRowInput m_input{*this, m_page, m_commands};
 };

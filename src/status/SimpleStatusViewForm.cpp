@@ -22,7 +22,6 @@
 namespace {
 // Sent by the receiver property window and the group commands; their
 // headers sit in layers above this one.
-constexpr platform::MessageId kSsvNameChanged = platform::WM_USER + 7580;
 constexpr platform::MessageId kSsvRedrawActive = platform::WM_USER + 7620;
 constexpr int kMaxPages = 17; // a channel record keeps a row for each
 } // namespace
@@ -389,6 +388,20 @@ void CSimpleStatusViewForm::onPanelMenu(int slot)
     m_menu.Open(slot, this, handle());
 }
 
+void CSimpleStatusViewForm::RelabelChannel(std::int32_t channelId)
+{
+    const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
+    const ChannelRecord* ch = data ? data->Devices().FindChannel(channelId) : nullptr;
+    const int r = ch ? ch->pageRows[0] : -1;
+    if (r < 0 || r >= kSlots)
+        return;
+    // Offline no status brings the row label: the channel's name is it.
+    if (!m_context.frame->IsOnline())
+        m_rows.update(r).label = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
+    if (const int s = m_rows.slotOfRow(r); s >= 0)
+        Panel(s).MarkDirty();
+}
+
 platform::Result CSimpleStatusViewForm::onMessage(platform::Message& m)
 {
     const auto* update = dynamic_cast<const SimpleStatusUpdate*>(m.payload.get());
@@ -406,15 +419,6 @@ platform::Result CSimpleStatusViewForm::onMessage(platform::Message& m)
         reset(int(m.wParam));
     } else if (m.id == WM_SSV_DRAG_STATE) {
         m_selection.setBand(m.wParam == 1);
-    } else if (m.id == kSsvNameChanged) {
-        const int r = int(m.lParam);
-        const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-        const ChannelRecord* ch = data ? data->Devices().FindChannel(std::int32_t(m.wParam)) : nullptr;
-        if (ch && r >= 0 && r < kSlots) {
-            m_rows.update(r).label = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
-            if (const int s = m_rows.slotOfRow(r); s >= 0)
-                Panel(s).MarkDirty();
-        }
     } else if (m.id == WM_SSV_MUTE_CHANGED) {
         const int r = int(m.lParam);
         if (r >= 0 && r < kSlots)

@@ -41,10 +41,11 @@ public:
     // Reads the stored scale, lays out and starts the timer.
     void Create();
     void SelectPage(int page);
+    // A channel was renamed: its panel shows its labels again.
+    void RelabelChannel(std::int32_t channelId);
     int CurrentPage() const { return m_page; }
     void SetScale(int scale);
     int Scale() const { return m_canvas->scale(); }
-    std::uint16_t DisplayWord() const { return m_canvas->displayWord(); }
 
     CSimpleStatusViewRuv& Panel(int slot) const { return m_canvas->panel(slot); }
     // The widget every panel is painted on.

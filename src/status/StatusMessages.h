@@ -14,8 +14,6 @@ inline constexpr platform::MessageId WM_SSV_BIND_SLOT = platform::WM_USER + 7510
 inline constexpr platform::MessageId WM_SSV_STATUS_UPDATE = platform::WM_USER + 7530; // lParam page-0 row
 inline constexpr platform::MessageId WM_SSV_RELAYOUT = platform::WM_USER + 7540;      // visible page, row
 inline constexpr platform::MessageId WM_SSV_CONNECTION = platform::WM_USER + 7560;    // as WM_RECEIVER_CONNECTION
-// To a status row: the simple status viewer is shown again; send it the status held back meanwhile.
-inline constexpr platform::MessageId WM_SSV_RESEND_HELD = platform::WM_USER + 7535;
 // To the RF chart grapher's view; wParam 1 adds a sub monitor (payload SubMonitorRequest).
 inline constexpr platform::MessageId WM_SR_SYNC = platform::WM_USER + 7700;
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 
+class ChannelFeed;
 class CQKBBaseForm;
 class DeviceFrame;
 class QMenu;
@@ -33,7 +34,7 @@ public:
 class StatusAlertViewer {
 public:
     virtual ~StatusAlertViewer() = default;
-    // Every status of a page-0 row; relabels the channel's entries when its receiver was renamed.
+    // The channel was renamed: its entries show the receiver's new name.
     virtual void RelabelChannelRows(const ChannelRecord& channel) = 0;
 };
 
@@ -45,6 +46,7 @@ public:
     virtual platform::Handle ViewHandle() const = 0;
     virtual bool IsCapturing() const = 0;
     virtual int SubMonitorCount() const = 0;
+    // A status while capturing (recordSample), or a rename: the channel's chart row follows.
     virtual void OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample) = 0;
 };
 
@@ -127,9 +129,10 @@ struct StatusContext {
     StatusShell* shell = nullptr;
     StatusPages* pages = nullptr;
     StatusPropertyList* propertyList = nullptr;
-    StatusAlertViewer* alertViewer = nullptr;
     StatusRecorder* recorder = nullptr;
     StatusAnalyzer* analyzer = nullptr;
     StatusDeviceList* deviceList = nullptr;
     StatusGroupControl* groupControl = nullptr;
+    // Where the all-tuners rows announce what they show; null announces nothing.
+    ChannelFeed* feed = nullptr;
 };

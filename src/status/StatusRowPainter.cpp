@@ -151,7 +151,8 @@ void StatusRowPainter::paint(QPaintEvent* event)
             const QString text = m_page.channelLabelText(m_row.binding().channelId());
             if (NameColumnWidth(p.fontMetrics().horizontalAdvance(text)) > nameWidth)
                 QTimer::singleShot(0, &m_page, [page = &m_page] { fitNameColumn(*page); });
-            drawLine(p, numberWidth ? 26 : 4, shortened(text, p.fontMetrics(), kChannelLabelMaxWidth));
+            m_shownChannelText = shortened(text, p.fontMetrics(), kChannelLabelMaxWidth);
+            drawLine(p, numberWidth ? 26 : 4, m_shownChannelText);
         }
     }
     if (!ch || !rx)

@@ -41,6 +41,8 @@ public:
 
     void paint(QPaintEvent* event);
     const RowPaintTrace& lastPaint() const { return m_paint; }
+    // The receiver's name as the name column last painted it (paints of the live columns leave it).
+    const QString& shownChannelText() const { return m_shownChannelText; }
     // The two tool tips: the label's and the channel label's.
     QString toolTipAt(const QPoint& pos) const;
 
@@ -56,5 +58,6 @@ private:
     RowPaintTrace m_paint;
     QString m_shownLabelSource; // the label the shown text was made from
     QString m_shownLabel;
+    QString m_shownChannelText;
     QRect m_labelTipRect, m_channelTipRect; // where the two tool tips answer
 };

@@ -469,6 +469,12 @@ void CStatusViewForm::gpChChanged(std::uint32_t address, std::int32_t channelId)
         page->SetRowGpChTexts(channelId, texts.gpCh, texts.frequency);
 }
 
+void CStatusViewForm::RelabelChannel(std::int32_t channelId)
+{
+    for (CQKBBaseForm* page : m_pages)
+        page->RelabelRows(channelId);
+}
+
 platform::Result CStatusViewForm::onMessage(platform::Message& m)
 {
     static const platform::MessageId tabClose = platform::registerMessage(kTabCtrlExCloseMessageName);
@@ -513,13 +519,6 @@ platform::Result CStatusViewForm::onMessage(platform::Message& m)
     case linkmsg::WM_GPCH_CHANGED:
         gpChChanged(std::uint32_t(m.wParam), std::int32_t(m.lParam));
         return 0;
-    case WM_CHANNEL_LABEL_CHANGED: {
-        // The device list sends the label as the message's payload.
-        const QString* text = m.payloadAs<QString>();
-        for (CQKBBaseForm* page : m_pages)
-            page->SetRowLabel(std::int32_t(m.wParam), text ? *text : QString());
-        return 0;
-    }
     case WM_REDRAW_STATUS:
         if (CQKBBaseForm* page = GetVisiblePage())
             page->RedrawAllRows();

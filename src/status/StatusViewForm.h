@@ -67,7 +67,8 @@ public:
     // WM_ADD_STATUS_PAGE: n pages, the first seven named afresh.
     int SetPageCount(int n);
     void RepopulateAllTuners();
-    int currentPage() const { return m_current; }
+    // A channel was renamed: its rows on every page show it again.
+    void RelabelChannel(std::int32_t channelId);
     int pageCount() const { return int(m_pages.size()); }
     QString GetPageName(int index) const;
     CTabCtrlEx* tabStrip() const { return m_tabs; }
@@ -85,7 +86,6 @@ public:
     // --- Layout and display ---
     const StatusViewLayout& layout() const { return m_layout; }
     std::uint16_t displayWord() const { return m_displayWord; }
-    std::uint16_t groupControlWord() const { return m_groupWord; }
     CThemeButton* groupButton(int id) const;
     void ApplyDisplaySetting(std::uint16_t word);
     void LayoutControls();

@@ -10,6 +10,7 @@
 #include "app/MainMenuBar.h"
 #include "app/ProgramPaneFactory.h"
 #include "app/ProgramShellServices.h"
+#include "app/SimpleStatusViewFrame.h"
 #include "app/StatusViewerWindow.h"
 #include "app/XToolBar.h"
 #include "config/DisplaySettings.h"
@@ -31,14 +32,20 @@
 #include "link/LinkFixture.h"
 #include "loadsettings/LoadSettings.h"
 #include "model/DataManager.h"
+#include "platform/AnsiText.h"
 #include "proplist/PropertyListColumn.h"
 #include "proplist/SendGPCH.h"
 #include "proplist/SetTblGpChSelection.h"
 #include "proplist/SetTblSettingChange.h"
 #include "proplist/SettingTableForm.h"
+#include "status/AlertViewerForm.h"
+#include "status/EventListCtrl.h"
+#include "status/MessageFrame.h"
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
 #include "model/StatusPageCount.h"
+#include "status/SimpleStatusViewForm.h"
+#include "status/SimpleStatusViewRuv.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -229,6 +236,24 @@ protected:
         drivers.clear();
         return {gpCh, frequency};
     }
+    // The display settings with every status-viewer column ticked, as the user does it.
+    void tickEveryStatusColumn()
+    {
+        driveNext<CGpControlSet>([](CGpControlSet& dialog) {
+            for (int id : {1987, 1988, 1989, 2009, 2010, 2011, 2012, 2013, 2014, 2015, 2016, 2017, 2018, 2019, 2020,
+                           2021}) {
+                QCheckBox* box = dialog.box(id);
+                ASSERT_NE(box, nullptr) << id;
+                if (!box->isChecked())
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+                EXPECT_TRUE(box->isChecked()) << id;
+            }
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        });
+        click(CXToolBar::kDisplaySettings);
+        EXPECT_TRUE(drivers.empty()) << "the display settings did not open";
+        EXPECT_EQ(g_displaySettings.statusViewer(), 0xFFFF);
+    }
     bool yellow(std::uint32_t host, int channel, int column) const
     {
         const int row = propertyRow(host, channel);
@@ -246,19 +271,7 @@ TEST_F(LiveJourneyTest, EveryTickedStatusColumnShowsAValueOnEveryRow)
     startProgram();
     goOnline();
 
-    driveNext<CGpControlSet>([](CGpControlSet& dialog) {
-        for (int id : {1987, 1988, 1989, 2009, 2010, 2011, 2012, 2013, 2014, 2015, 2016, 2017, 2018, 2019, 2020, 2021}) {
-            QCheckBox* box = dialog.box(id);
-            ASSERT_NE(box, nullptr) << id;
-            if (!box->isChecked())
-                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-            EXPECT_TRUE(box->isChecked()) << id;
-        }
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
-    });
-    click(CXToolBar::kDisplaySettings);
-    EXPECT_TRUE(drivers.empty()) << "the display settings did not open";
-    EXPECT_EQ(g_displaySettings.statusViewer(), 0xFFFF);
+    tickEveryStatusColumn();
 
     ASSERT_EQ(boundRows().size(), std::size_t(2 * kReceivers));
     const auto filled = [&](const CQKBForm& row) {
@@ -358,6 +371,90 @@ TEST_F(LiveJourneyTest, ATransmitterRenamedOfflineShowsItsNewNameOnItsStatusRow)
     EXPECT_TRUE(waitFor([&] { return status->GetTransmitterNameText() == QStringLiteral("BASS"); }, 2000))
         << "status row shows [" << status->GetTransmitterNameText().toStdString() << "]";
     saveScreenshot(*frame, QStringLiteral("live-transmitter-renamed-offline"));
+}
+
+// A receiver renamed on the device itself, as a second program on the same
+// devices would: within 2 s both its status rows paint the new name and the
+// alert viewer lists its alerts under it, while the simple status viewer's
+// panels of its channels keep showing what their status rows show. A
+// transmitter renamed in the property list reaches the simple status viewer
+// the same way.
+TEST_F(LiveJourneyTest, ARenameOnTheDeviceReachesEveryViewOfTheChannel)
+{
+    startSystem();
+    startProgram();
+    frame->panes().ShowPane(pane::MessageLog);
+    frame->panes().ShowPane(pane::SimpleStatusViewer);
+    goOnline();
+    // The receiver's name column shown.
+    tickEveryStatusColumn();
+    auto* log = dynamic_cast<CMessageFrame*>(frame->paneWindow(pane::MessageLog));
+    auto* simple = dynamic_cast<CSimpleStatusViewFrame*>(frame->paneWindow(pane::SimpleStatusViewer));
+    ASSERT_TRUE(log && simple);
+    log->modeCombo()->setFocus();
+    QTest::keyClick(log->modeCombo(), Qt::Key_Down);
+    ASSERT_EQ(log->mode(), CMessageFrame::UnsolvedProblems);
+    EventListCtrl* alerts = log->alertViewer()->list();
+    const auto alertTexts = [alerts] {
+        QStringList texts;
+        for (int r = 0; r < alerts->rowCount(); ++r)
+            texts << alerts->text(r, EventListCtrl::Device);
+        return texts.join(QLatin1Char('|'));
+    };
+    emu.setChannelAlerts({kRx[1]}, 0, 0x01);
+    emu.setChannelAlerts({kRx[1]}, 1, 0x01);
+    ASSERT_TRUE(waitFor([&] { return alertTexts().count(QStringLiteral("STAGE-R")) >= 2; }, 5000))
+        << alertTexts().toStdString();
+
+    const auto painted = [&](int channel) {
+        const CQKBForm* row = statusRow(kRx[1], channel);
+        return row ? row->painter().shownChannelText().trimmed() : QString();
+    };
+    const auto panel = [&](int channel) -> const CSimpleStatusViewRuv* {
+        const CQKBForm* row = statusRow(kRx[1], channel);
+        const int slot = row ? simple->grid().SlotOfRow(row->rowIndex()) : -1;
+        return slot >= 0 ? &simple->grid().Panel(slot) : nullptr;
+    };
+    // The simple viewer's panel shows the channel's label and its status row's label.
+    const auto panelAgrees = [&](int channel) {
+        const CSimpleStatusViewRuv* p = panel(channel);
+        const ChannelRecord* ch = data().Devices().FindChannel(statusRow(kRx[1], channel)->binding().channelId());
+        // The default display word shows neither label: an empty text is a label not shown.
+        const QString& device = p ? p->painted().deviceLabel : QString();
+        const QString& row = p ? p->painted().rowLabel : QString();
+        return p && ch && (device.isEmpty() || device == platform::ansiFieldToString(ch->transmitterSettings.transmitterName))
+               && (row.isEmpty() || row == statusRow(kRx[1], channel)->label().text());
+    };
+    ASSERT_TRUE(waitFor([&] { return painted(1) == QStringLiteral("STAGE-R") && painted(2) == QStringLiteral("STAGE-R"); },
+                        5000))
+        << painted(1).toStdString() << " / " << painted(2).toStdString();
+
+    renameOnDevice(kRx[1], "MONITOR");
+    const auto everyView = [&] {
+        const QString listed = alertTexts();
+        return painted(1) == QStringLiteral("MONITOR") && painted(2) == QStringLiteral("MONITOR")
+               && listed.count(QStringLiteral("MONITOR")) >= 2 && !listed.contains(QStringLiteral("STAGE-R"))
+               && panelAgrees(1) && panelAgrees(2);
+    };
+    EXPECT_TRUE(waitFor(everyView, 2000)) << "rows [" << painted(1).toStdString() << "][" << painted(2).toStdString()
+                                          << "] alerts [" << alertTexts().toStdString() << "] panels "
+                                          << panelAgrees(1) << panelAgrees(2);
+    saveScreenshot(*frame, QStringLiteral("live-device-rename"));
+    saveScreenshot(*simple, QStringLiteral("live-device-rename-simple-viewer"));
+
+    // Offline, no status brings a name: the rename itself reaches the simple viewer.
+    click(CXToolBar::kOffline);
+    ASSERT_EQ(g_online, 0);
+    typeIntoCell(propertyRow(kRx[1], 1), col::TransmitterName, QStringLiteral("BASS"));
+    const auto bass = [&] {
+        const CSimpleStatusViewRuv* p = panel(1);
+        return p && (p->painted().deviceLabel.isEmpty() || p->painted().deviceLabel == QStringLiteral("BASS"))
+               && (p->painted().rowLabel.isEmpty() || p->painted().rowLabel == QStringLiteral("BASS"))
+               && statusRow(kRx[1], 1)->label().text() == QStringLiteral("BASS");
+    };
+    EXPECT_TRUE(waitFor(bass, 2000)) << "panel [" << (panel(1) ? panel(1)->painted().deviceLabel.toStdString() : "")
+                                     << "][" << (panel(1) ? panel(1)->painted().rowLabel.toStdString() : "") << "]";
+    saveScreenshot(*simple, QStringLiteral("live-transmitter-rename-simple-viewer"));
 }
 
 // The GP/CH cell's button opens the group/channel choice for the row's

@@ -333,7 +333,7 @@ TEST_F(Step8, OfflineNextWritesTheRecordsAndTellsTheViews)
     EXPECT_EQ(gpCh[0].wParam, net(kA));
     EXPECT_EQ(gpCh[0].lParam, ch1);
     EXPECT_EQ(gpCh[1].lParam, ch2);
-    const auto status = propertyList.of(linkmsg::WM_CHANNEL_STATUS_CHANGED);
+    const auto status = propertyList.of(WM_REFRESH_CHANNEL);
     ASSERT_EQ(status.size(), 2u);
     EXPECT_EQ(status[1].wParam, platform::WParam(ch2));
     EXPECT_EQ(frame->statusViewer.of(WM_REDRAW_STATUS).size(), 1u);

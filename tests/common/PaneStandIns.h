@@ -49,6 +49,7 @@ public:
     void SaveWindowSettings() override { ++m_saveCount; }
     void SetMaximizedState(bool maximized) override { m_maximized = maximized; }
     void UpdateGroupControlState() override {}
+    void RelabelChannel(std::int32_t) override {}
     bool IsMaximizedState() const override { return m_maximized; }
     platform::Handle FormHandle() const override { return handle(); }
 

@@ -61,7 +61,6 @@ struct RecordingShell : PropertyWindowShell {
     void SetReceiverLabel(std::uint32_t, const QString& t) override { labels << QStringLiteral("rx ") + t; }
     void SetBaseUnitLabel(std::uint32_t, const QString& t) override { labels << QStringLiteral("zq ") + t; }
     void SetChannelLabel(std::int32_t, const QString& t) override { labels << QStringLiteral("ch ") + t; }
-    int FirstPageRowOf(std::int32_t) const override { return -1; }
     bool IsReceiverScanning(std::uint32_t) const override { return false; }
     bool IsSpectrumAnalyzerVisible() const override { return false; }
     bool RowQualityHistory(std::int32_t, std::deque<int>&, int&) const override { return false; }

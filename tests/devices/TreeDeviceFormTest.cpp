@@ -190,7 +190,7 @@ TEST_F(DeviceListTest, ConnectionMessagesSetImagesExceptWhileSettingsLoad)
     EXPECT_EQ(CViewTree::ItemImage(deviceItem(portable)), CTreeDeviceForm::kImageReceiverLost);
     EXPECT_EQ(CViewTree::ItemImage(channelItem(portable, 0)), 8);
     EXPECT_EQ(CViewTree::ItemImage(channelItem(portable, 1)), 10);
-    const auto statusNotices = propertyList()->count(linkmsg::WM_CHANNEL_STATUS_CHANGED);
+    const auto statusNotices = propertyList()->count(WM_REFRESH_CHANNEL);
     EXPECT_GE(statusNotices, 2);
 
     // A lost base unit takes its slot receivers with it.
@@ -241,10 +241,9 @@ TEST_F(DeviceListTest, DisplaySettingMessagesRelabelEveryChannelAndOfflineKeepsT
     EXPECT_EQ(std::memcmp(channel(rx, 0).transmitterSettings.transmitterName, "SLEEP\0\0\0\0\0\0\0\0\0\0\0", 16), 0);
     EXPECT_EQ(channelItem(portable, 1)->text(0), "GUITAR   : HH9");
 
-    // A label set by the property list reaches the status viewer first.
+    // A label set by the property list (the channel feed tells the other panes).
     setLabel(channel(rx, 1), "BASS");
     form()->SetChannelLabel(channel(rx, 1).id, "BASS");
-    EXPECT_EQ(statusViewer()->count(WM_CHANNEL_LABEL_CHANGED), 1);
     EXPECT_EQ(channelItem(rx, 1)->text(0), "BASS   : NO DATA"); // the name kept when going offline
 }
 

@@ -477,7 +477,7 @@ TEST_F(LoadEngineTest, TheRunEndsLoadedOrFailedWithItsLogLineAndGoOnlineResult)
     EXPECT_EQ(d->progressPosition(), 100);
     EXPECT_EQ(frame.propertyList.of(WM_LOAD_SETTINGS_RESULT).size(), 1u);
     // Each of the receiver's channel rows is refreshed by its channel's id.
-    const auto refreshed = frame.propertyList.of(linkmsg::WM_CHANNEL_STATUS_CHANGED);
+    const auto refreshed = frame.propertyList.of(WM_REFRESH_CHANNEL);
     const ReceiverRecord* rx = frame.data.Devices().FindReceiver(net(kRx));
     ASSERT_TRUE(rx);
     ASSERT_EQ(refreshed.size(), 2u);

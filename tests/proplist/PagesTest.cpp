@@ -169,7 +169,7 @@ TEST_F(PagesTest, SelectionNoticesAndRemovedRows)
     EXPECT_EQ(text(1, 0), QString());
     EXPECT_EQ(text(1, 1), QString());
     // A later refresh for the channel does not bring the row back.
-    platform::sendMessage(form->handle(), linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(channel(a, 1).id), 0);
+    platform::sendMessage(form->handle(), WM_REFRESH_CHANNEL, platform::WParam(channel(a, 1).id), 0);
     EXPECT_EQ(form->GetRowRecord(1), nullptr);
     bind(a, 1, 1);
     EXPECT_EQ(form->GetRowRecord(1), &channel(a, 1));

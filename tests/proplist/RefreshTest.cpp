@@ -18,11 +18,11 @@ protected:
     // An incremental refresh (the status row's notice carries a change mask).
     void changed(const ChannelRecord& ch)
     {
-        platform::sendMessage(form->handle(), linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(ch.id), 1);
+        platform::sendMessage(form->handle(), WM_REFRESH_CHANNEL, platform::WParam(ch.id), 1);
     }
     void fullRefresh(const ChannelRecord& ch)
     {
-        platform::sendMessage(form->handle(), linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(ch.id), 0);
+        platform::sendMessage(form->handle(), WM_REFRESH_CHANNEL, platform::WParam(ch.id), 0);
     }
     // Writes done by `run`.
     template <class F>

@@ -113,7 +113,7 @@ TEST_F(RowBuildEmulatorTest, ChangedSettingRefreshesOnlyItsCell)
     bind(rx, 0, 0);
     const auto notice = [&](platform::LParam full) {
         const long long before = form->state().cellWrites;
-        platform::sendMessage(form->handle(), linkmsg::WM_CHANNEL_STATUS_CHANGED, platform::WParam(ch.id),
+        platform::sendMessage(form->handle(), WM_REFRESH_CHANNEL, platform::WParam(ch.id),
                               full ? 0 : 1);
         return form->state().cellWrites - before;
     };

@@ -10,7 +10,10 @@
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
 #include "status/QKBBaseForm.h"
+#include "status/ChannelFeed.h"
+#include "status/PropertyListChannelFeed.h"
 #include "status/QKBForm.h"
+#include "status/SimpleViewChannelFeed.h"
 #include "status/StatusMessages.h"
 #include "common/StatusPartnerStandIns.h"
 
@@ -55,10 +58,29 @@ protected:
         context.shell = &shell;
         context.pages = &pagesStandIn;
         context.propertyList = &propertyList;
-        context.alertViewer = &alertViewer;
         context.recorder = &recorder;
         context.analyzer = &analyzer;
         context.deviceList = &deviceList;
+        context.feed = &feed;
+        subscribeStandIns();
+    }
+    // The stand-ins hear of the feed as the program's panes do.
+    void subscribeStandIns()
+    {
+        QObject::connect(&feed, &ChannelFeed::channelBound, [this](const ChannelStatusNotice& n) {
+            simpleView.bound(n);
+            propertyFeed.bound(n.channel.id);
+        });
+        QObject::connect(&feed, &ChannelFeed::statusChanged, [this](const ChannelStatusNotice& n) {
+            simpleView.status(n);
+            if (recorder.IsCapturing())
+                recorder.OnChannelStatus(n.channel, n.page0Row, true);
+            propertyFeed.status(n, pagesStandIn.visiblePage, frame.online);
+        });
+        QObject::connect(&feed, &ChannelFeed::labelChanged, [this](std::int32_t id) {
+            alertViewer.RelabelChannelRows(channel(id));
+            recorder.OnChannelStatus(channel(id), channel(id).pageRows[0], false);
+        });
     }
     void TearDown() override
     {
@@ -105,6 +127,9 @@ protected:
     StatusRecorderStandIn recorder;
     StatusAnalyzerStandIn analyzer;
     StatusDeviceListStandIn deviceList;
+    ChannelFeed feed;
+    SimpleViewChannelFeed simpleView{shell, [this] { return pagesStandIn.SimpleStatusViewerHandle(); }};
+    PropertyListChannelFeed propertyFeed{propertyList, &analyzer};
     StatusContext context;
     std::vector<std::unique_ptr<CQKBBaseForm>> pages;
 };

@@ -2,6 +2,7 @@
 // other panes hear of it, moving rows by dragging, scrolling.
 #include "StatusFixture.h"
 
+#include "platform/AnsiText.h"
 #include "platform/Clock.h"
 
 #include <QLineEdit>
@@ -307,7 +308,10 @@ TEST_F(StatusPageTest, RowLookUpsLabelsAndUnbindingEveryRow)
     EXPECT_EQ(p.GetRow(CQKBBaseForm::kRowCount), nullptr);
     EXPECT_EQ(p.GetRowWindow(2), p.GetRow(2)->handle());
 
-    p.SetRowLabel(ids[1], QStringLiteral("BASS"));
+    // A renamed transmitter that reports: its row shows the new name.
+    channel(ids[1]).transmitterSettings.batteryValid = 1;
+    platform::stringToAnsiField(QStringLiteral("BASS"), channel(ids[1]).transmitterSettings.transmitterName);
+    p.RelabelRows(ids[1]);
     EXPECT_EQ(p.GetRow(2)->label().text(), QStringLiteral("BASS"));
     EXPECT_EQ(deviceList.stateTexts.back(), (std::pair<std::int32_t, QString>{ids[1], QStringLiteral("BASS")}));
     p.SetRowGpChTexts(ids[0], QStringLiteral("GP02/CH01"), QStringLiteral("470.500MHz"));

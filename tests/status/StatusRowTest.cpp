@@ -116,7 +116,7 @@ TEST_F(StatusRowTest, EveryStatusReachesTheSimpleViewerWithTheMeterWordOnlyOnEve
     EXPECT_EQ(row.meters().linkQuality(), 2);
     EXPECT_EQ(row.meters().meterBars(), 6);
     EXPECT_EQ(row.meters().meterHistory().size(), 3); // binding, then two refreshes
-    EXPECT_EQ(alertViewer.relabelled.size(), 22u);
+    EXPECT_TRUE(alertViewer.relabelled.empty()) << "no name changed";
 }
 
 TEST_F(StatusRowTest, AfIsZeroWhileOfflineDisconnectedOrTheChannelIsAbsent)
@@ -177,12 +177,12 @@ TEST_F(StatusRowTest, ThePropertyListHearsOfSettingsOnlyOnlineAndNotWhileBusy)
         c.transmitterStatus.linkQuality = std::uint8_t(level);
         status(row);
     }
-    EXPECT_EQ(propertyList.window.count(linkmsg::WM_CHANNEL_STATUS_CHANGED), 0);
+    EXPECT_EQ(propertyList.window.count(WM_REFRESH_CHANNEL), 0);
 
     c.channelStatus.encryptionMode = 2;
     status(row);
     status(row);
-    auto notices = propertyList.window.of(linkmsg::WM_CHANNEL_STATUS_CHANGED);
+    auto notices = propertyList.window.of(WM_REFRESH_CHANNEL);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].wParam, platform::WParam(ch1));
     ASSERT_TRUE(notices[0].mask);
@@ -190,7 +190,7 @@ TEST_F(StatusRowTest, ThePropertyListHearsOfSettingsOnlyOnlineAndNotWhileBusy)
 
     propertyList.fullRefreshRows.insert(5);
     status(row);
-    notices = propertyList.window.of(linkmsg::WM_CHANNEL_STATUS_CHANGED);
+    notices = propertyList.window.of(WM_REFRESH_CHANNEL);
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[1].lParam, 0);
     EXPECT_FALSE(notices[1].mask);
@@ -199,7 +199,7 @@ TEST_F(StatusRowTest, ThePropertyListHearsOfSettingsOnlyOnlineAndNotWhileBusy)
     // Scanning starts: a change of its own.
     analyzer.scanning.insert(address);
     status(row);
-    EXPECT_EQ(propertyList.window.count(linkmsg::WM_CHANNEL_STATUS_CHANGED), 3);
+    EXPECT_EQ(propertyList.window.count(WM_REFRESH_CHANNEL), 3);
 
     propertyList.window.clear();
     c.channelStatus.encryptionMode = 3;
@@ -216,7 +216,7 @@ TEST_F(StatusRowTest, ThePropertyListHearsOfSettingsOnlyOnlineAndNotWhileBusy)
     EXPECT_EQ(propertyList.deferredStatuses, 1);
     frame.online = false;
     status(row);
-    EXPECT_EQ(propertyList.window.count(linkmsg::WM_CHANNEL_STATUS_CHANGED), 0);
+    EXPECT_EQ(propertyList.window.count(WM_REFRESH_CHANNEL), 0);
     EXPECT_EQ(propertyList.fullRefreshRows.count(5), 1u) << "the mark waits for a notice";
 }
 
@@ -306,6 +306,7 @@ TEST_F(StatusRowTest, TheRecorderSamplesWhileCapturingAndElseHearsOnlyOfNameChan
     status(row);
     ASSERT_EQ(recorder.calls.size(), 1u);
     EXPECT_FALSE(recorder.calls[0].sample);
+    EXPECT_EQ(alertViewer.relabelled, std::vector<std::int32_t>{ch1}) << "a name change is a label change";
     recorder.capturing = true;
     status(row);
     ASSERT_EQ(recorder.calls.size(), 2u);

@@ -1,0 +1,73 @@
+#include "app/FrameChannelFeed.h"
+
+#include "app/MainFrame.h"
+#include "model/DataManager.h"
+#include "status/StatusViewForm.h"
+
+FrameChannelFeed::FrameChannelFeed(CMainFrame& frame)
+    : m_frame(frame), m_propertyList(frame), m_analyzer(frame), m_recorder(frame), m_alertViewer(frame),
+      m_simpleView(frame.statusShell(), [&frame] { return frame.statusShell().SimpleStatusViewerHandle(); })
+{
+    subscribe();
+}
+
+// Every subscriber of the feed.
+void FrameChannelFeed::subscribe()
+{
+    QObject::connect(&m_feed, &ChannelFeed::channelBound, [this](const ChannelStatusNotice& notice) {
+        m_simpleView.bound(notice);
+        m_propertyListFeed.bound(notice.channel.id);
+    });
+    QObject::connect(&m_feed, &ChannelFeed::statusChanged, [this](const ChannelStatusNotice& notice) { status(notice); });
+    QObject::connect(&m_feed, &ChannelFeed::labelChanged, [this](std::int32_t channelId) { relabel(channelId); });
+}
+
+void FrameChannelFeed::status(const ChannelStatusNotice& notice)
+{
+    m_simpleView.status(notice);
+    if (m_recorder.IsCapturing())
+        m_recorder.OnChannelStatus(notice.channel, notice.page0Row, true);
+    const auto* viewer = dynamic_cast<const CStatusViewForm*>(m_frame.GetStatusViewer());
+    m_propertyListFeed.status(notice, viewer ? viewer->GetVisiblePageIndex() : 0, m_frame.devices().IsOnline());
+}
+
+void FrameChannelFeed::relabel(std::int32_t channelId)
+{
+    if (auto* viewer = dynamic_cast<CStatusViewForm*>(m_frame.GetStatusViewer()))
+        viewer->RelabelChannel(channelId);
+    if (SimpleStatusViewPane* simple = m_frame.paneServices().SimpleStatusView())
+        simple->RelabelChannel(channelId);
+    if (const ChannelRecord* ch = channel(channelId)) {
+        m_alertViewer.RelabelChannelRows(*ch);
+        m_recorder.OnChannelStatus(*ch, ch->pageRows[0], false);
+    }
+}
+
+const ChannelRecord* FrameChannelFeed::channel(std::int32_t channelId) const
+{
+    const CDataManager* data = m_frame.devices().GetDataManager();
+    return data ? data->Devices().FindChannel(channelId) : nullptr;
+}
+
+void FrameChannelFeed::ReceiverRenamed(std::uint32_t address, const QString& name)
+{
+    if (DeviceListPane* list = m_frame.paneServices().DeviceList())
+        list->SetReceiverLabel(address, name);
+    const auto known = m_receiverNames.find(address);
+    if (known != m_receiverNames.end() && known->second == name)
+        return;
+    m_receiverNames[address] = name;
+    const CDataManager* data = m_frame.devices().GetDataManager();
+    const ReceiverRecord* rx = data ? data->Devices().FindReceiver(address) : nullptr;
+    // The record is packed: each id is copied out.
+    for (int i = 0; rx && i < 2; ++i)
+        if (const std::int32_t id = rx->channelIds[i]; id >= 0)
+            m_feed.AnnounceLabel(id);
+}
+
+void FrameChannelFeed::ChannelRenamed(std::int32_t channelId, const QString& label)
+{
+    if (DeviceListPane* list = m_frame.paneServices().DeviceList())
+        list->SetChannelLabel(channelId, label);
+    m_feed.AnnounceLabel(channelId);
+}

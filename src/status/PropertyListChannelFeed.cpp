@@ -1,0 +1,55 @@
+#include "status/PropertyListChannelFeed.h"
+
+#include "controls/PaneMessages.h"
+#include "model/DeviceRecords.h"
+#include "status/ChannelFeed.h"
+#include "status/StatusPartners.h"
+
+#include <iterator>
+
+PropertyListChannelFeed::PropertyListChannelFeed(StatusPropertyList& list, StatusAnalyzer* analyzer)
+    : m_list(list), m_analyzer(analyzer)
+{
+    m_maskMessage.payload = std::make_unique<StatusChangeMask>();
+}
+
+void PropertyListChannelFeed::bound(std::int32_t channelId)
+{
+    if (auto it = m_compared.find(channelId); it != m_compared.end() && it->second.snapshots)
+        it->second.snapshots->clear();
+}
+
+void PropertyListChannelFeed::status(const ChannelStatusNotice& notice, int visiblePage, bool online)
+{
+    auto& mask = static_cast<StatusChangeMask&>(*m_maskMessage.payload);
+    mask.clear();
+    const int listRow = visiblePage >= 0 && visiblePage < int(std::size(notice.channel.pageRows))
+                            ? notice.channel.pageRows[visiblePage]
+                            : -1;
+    if (listRow < 0 || !online)
+        return;
+    // A closed list catches up when shown: nothing is compared for it meanwhile.
+    if (m_list.DeferStatusWhileHidden() || m_list.CellChangeBusy() || m_list.MultiChangeBusy())
+        return;
+    const std::int32_t id = notice.channel.id;
+    if (m_list.RowNeedsFullRefresh(listRow)) {
+        platform::sendMessage(m_list.Handle(), WM_REFRESH_CHANNEL, platform::WParam(id), 0);
+        m_list.ClearRowNeedsFullRefresh(listRow);
+        return;
+    }
+    Compared& compared = m_compared[id];
+    if (!compared.snapshots)
+        compared.snapshots = std::make_unique<StatusSnapshots>();
+    bool changed = compared.snapshots->Compare(notice.receiver, notice.channel, mask);
+    const bool scanning = m_analyzer && m_analyzer->IsReceiverScanning(notice.address);
+    if (scanning != compared.scanning) {
+        compared.scanning = scanning;
+        changed = true;
+    }
+    if (!changed)
+        return;
+    m_maskMessage.id = WM_REFRESH_CHANNEL;
+    m_maskMessage.wParam = platform::WParam(id);
+    m_maskMessage.lParam = 1; // the mask rides as the payload; 0 would mean a full refresh
+    platform::sendMessage(m_list.Handle(), m_maskMessage);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The simple status viewer's subscription to the channel feed: the values of
+// each bound channel and each status. While the viewer is hidden only the
+// statuses that step its level graphs go; the last one held back of each
+// channel is sent when it is shown again.
+#include "platform/MessageTarget.h"
+#include "status/StatusRecords.h"
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
+class StatusShell;
+struct ChannelStatusNotice;
+
+class SimpleViewChannelFeed {
+public:
+    // `viewer` names the viewer's form when a notice comes (none while it is not made).
+    SimpleViewChannelFeed(StatusShell& shell, std::function<platform::Handle()> viewer);
+
+    void bound(const ChannelStatusNotice& notice);
+    void status(const ChannelStatusNotice& notice);
+    // Sends the statuses held back while the viewer was hidden.
+    void resendHeld();
+
+private:
+    void send(platform::MessageId id, const SimpleStatusUpdate& values, std::int32_t page0Row);
+
+    StatusShell& m_shell;
+    std::function<platform::Handle()> m_viewer;
+    // Sent again for every status: nothing is allocated per status.
+    platform::Message m_message;
+    struct Held {
+        SimpleStatusUpdate values;
+        std::int32_t page0Row = -1;
+    };
+    std::unordered_map<std::int32_t, Held> m_held;
+};
