@@ -15,6 +15,7 @@
 #include "config/Config.h"
 #include "controls/PaneMessages.h"
 #include "controls/SaveFailure.h"
+#include "platform/CheckedOpen.h"
 #include "platform/SaveFile.h"
 #include "platform/Xml.h"
 #include "proplist/PropertyListMessages.h"
@@ -403,12 +404,11 @@ void FramePanes::LoadDockingLayout(bool backup)
         path = layoutPath(kNormalLayout);
     }
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (platform::openForReading(file, path, kMaxLayoutFileBytes) != platform::OpenCheck::Opened) {
         if (backup)
             return;
-        file.setFileName(layoutPath(kDefaultLayout));
-        if (!file.open(QIODevice::ReadOnly))
+        if (platform::openForReading(file, layoutPath(kDefaultLayout), kMaxLayoutFileBytes) != platform::OpenCheck::Opened)
             return;
     }
 
