@@ -1,5 +1,6 @@
 // Single-device files: the bytes the three writers put on disk, the readers'
 // round trip, and the openers with their dialogs, messages and refusals.
+#include "common/HostileFiles.h"
 #include "common/RecordingModelHost.h"
 #include "files/SingleSettingFile.h"
 #include "files/SingleSettingFileOpen.h"
@@ -436,6 +437,29 @@ TEST_F(SingleSettingFileTest, OpenersCheckTheExtensionAndTheRecordLength)
         EXPECT_EQ(untouched.receiverBlock.name[0], '\0');
         EXPECT_EQ(QByteArray(untouchedTx.transmitterSettings.transmitterName), QByteArray("<NO DATA>"));
         EXPECT_EQ(openedName, QStringLiteral("x.vaza.bak"));
+    }
+
+    // A named pipe and a sparse file of 1 GB of each kind are refused unread.
+    for (const int kind : {0, 1, 2}) {
+        const QString extension = SingleFileExtension(SingleFileKind(kind));
+        SCOPED_TRACE(extension.toStdString());
+        chosen = dir.filePath(QStringLiteral("hostile.") + extension);
+        bool pipe = true;
+        expectHostileFilesRefused(chosen, vaza, [&] {
+            const std::size_t before = script->messages().size();
+            ReceiverRecord untouched;
+            ChannelRecord untouchedTx;
+            const bool opened = kind == 0   ? OpenSingleSettingFileReceiver(context(), c1, c2, untouched)
+                                : kind == 1 ? OpenSingleSettingFileZQ(context(), unit, zq)
+                                            : OpenSingleSettingFileTransmitter(context(), untouchedTx);
+            EXPECT_FALSE(opened);
+            ASSERT_EQ(script->messages().size(), before + 1);
+            EXPECT_EQ(script->messages().back().text,
+                      pipe ? QStringLiteral("File Open Error")
+                           : QStringLiteral("The format of selected file(*.%1*) is different").arg(extension));
+            EXPECT_EQ(untouched.receiverBlock.name[0], '\0');
+            pipe = false;
+        });
     }
 
     // The magic is not checked.
