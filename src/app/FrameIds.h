@@ -19,8 +19,6 @@ struct FrameIds {
     static constexpr const char* kNormalLayout = "NormalLayout.xml";
     static constexpr const char* kDefaultLayout = "DefaultLayout.xml";
     static constexpr const char* kBackupLayout = "BackupLayout.xml";
-    // A layout is a few kilobytes; a larger file is refused unread.
-    static constexpr long long kMaxLayoutFileBytes = 1024 * 1024;
 
     // Option and About commands.
     static constexpr int kCmdExit = 57665;

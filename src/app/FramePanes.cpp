@@ -91,6 +91,9 @@ constexpr int kKeptVisible[] = {pane::DeviceList,     pane::StatusViewer,    pan
                                 pane::PropertyList,   pane::ZuRadavOrevize,  pane::ReDodevEduvadad,
                                 pane::SpectrumAnalyzer};
 
+// A layout is a few kilobytes; a larger file is refused unread.
+constexpr qint64 kMaxLayoutFileBytes = 1024 * 1024;
+
 } // namespace
 
 QFont FramePanes::paneFont()
