@@ -51,13 +51,16 @@ HostileRead readPipe(const QString& path, const std::function<void()>& read)
     }
     std::atomic<bool> done{false};
     std::atomic<bool> opened{false};
-    // A non-blocking open for writing succeeds only while a reader has the
-    // pipe open (or waits in its open): that reader is caught and released.
+    // A non-blocking open of a pipe for writing succeeds only while a reader
+    // has it open (or waits in its open): that reader is caught and released.
     std::thread writer([&] {
         while (!done) {
             const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0) {
-                opened = true;
+                // Only while it is still the pipe: a save may have put a file there.
+                struct stat st {};
+                if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode))
+                    opened = true;
                 ::close(fd);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
