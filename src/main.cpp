@@ -1,11 +1,14 @@
 #include "app/DezodazizevedarApp.h"
 #include "app/MainFrame.h"
+#include "platform/CheckedOpen.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int main(int argc, char** argv)
 {
+    // A save past `ulimit -f` fails as on a full disk instead of ending the program.
+    platform::ignoreFileSizeLimitSignal();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dezodazizevedar"));
 

@@ -17,6 +17,7 @@
 #include "controls/MessageBox.h"
 #include "controls/PaneMessages.h"
 #include "controls/SaveFailure.h"
+#include "platform/CheckedOpen.h"
 #include "platform/SaveFile.h"
 #include "platform/Xml.h"
 #include "proplist/PropertyListMessages.h"
@@ -91,6 +92,9 @@ int paneOfViewCommand(int command)
 constexpr int kKeptVisible[] = {pane::DeviceList,     pane::StatusViewer,    pane::MessageLog,
                                 pane::PropertyList,   pane::ZuRadavOrevize,  pane::ReDodevEduvadad,
                                 pane::SpectrumAnalyzer};
+
+// A layout is a few kilobytes; a larger file is refused unread.
+constexpr qint64 kMaxLayoutFileBytes = 1024 * 1024;
 
 } // namespace
 
@@ -393,8 +397,8 @@ QString FramePanes::layoutPath(const char* name) const
 
 std::optional<QByteArray> FramePanes::readLayout(const QString& path, bool& found) const
 {
-    QFile file(path);
-    found = file.open(QIODevice::ReadOnly);
+    QFile file;
+    found = platform::openForReading(file, path, kMaxLayoutFileBytes) == platform::OpenCheck::Opened;
     std::optional<QByteArray> state = found ? ReadDockingLayout(file) : std::nullopt;
     // A state whose restore once took the program down counts as no file.
     if (state && LayoutRestoreGuard::IsFailed(DockingStateHash(*state))) {

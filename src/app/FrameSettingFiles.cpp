@@ -26,6 +26,7 @@
 #include "model/AddressTables.h"
 #include "model/CpaConfig.h"
 #include "model/DataManager.h"
+#include "platform/CheckedOpen.h"
 #include "platform/Clock.h"
 #include "platform/ComparingDevice.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
@@ -264,13 +265,13 @@ namespace {
 // Opens and probes the file; an error box and false when it cannot be read.
 bool probeSettingFile(const QString& path, bool commandLine, QFile& file, SettingsFileProbe& probe)
 {
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const platform::OpenCheck opened = platform::openForReading(file, path, kMaxSettingsFileBytes);
+    if (opened != platform::OpenCheck::Opened && opened != platform::OpenCheck::TooLarge) {
         showError(commandLine ? QStringLiteral("File Open Error : ") + path : kFileOpenError);
         return false;
     }
-    probe = ProbeSettingsFile(file);
-    if (probe.tooLarge) {
+    probe = opened == platform::OpenCheck::Opened ? ProbeSettingsFile(file) : SettingsFileProbe{};
+    if (opened == platform::OpenCheck::TooLarge || probe.tooLarge) {
         showError(QStringLiteral("The selected file is larger than a settings file can be."));
         return false;
     }
@@ -448,8 +449,9 @@ bool FrameSettingFiles::OnCompareSettingFile()
 {
     // The configuration is compared with the file as it is written: over a
     // megabyte is never held twice.
-    QFile file(m_settingFilePath);
-    const bool opened = file.open(QIODevice::ReadOnly);
+    QFile file;
+    const bool opened =
+        platform::openForReading(file, m_settingFilePath, kMaxSettingsFileBytes) == platform::OpenCheck::Opened;
     platform::ComparingDevice now(opened ? &file : nullptr);
     now.open(QIODevice::WriteOnly);
     if (!WriteSettingFile(now))
@@ -542,8 +544,8 @@ void FrameSettingFiles::sendProgress(int percent, bool finished)
 
 void FrameSettingFiles::runDeferredRead()
 {
-    QFile file(m_settingFilePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (platform::openForReading(file, m_settingFilePath, kMaxSettingsFileBytes) != platform::OpenCheck::Opened) {
         ShowMessageBox(QStringLiteral("File Open Error"), QString::fromLatin1(kProductName), MsgIconError,
                        MsgButtonsOk);
         sendProgress(100, true);

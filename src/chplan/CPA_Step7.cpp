@@ -10,6 +10,7 @@
 #include "controls/XListCtrlChPlan.h"
 #include "controls/XListMessages.h"
 #include "model/CpaPresetDatabase.h"
+#include "platform/CheckedOpen.h"
 #include "platform/DebugOutput.h"
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
@@ -486,12 +487,13 @@ void CCPA_Step7::OnSelectFile()
                        MsgButtonsOk);
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    const platform::OpenCheck opened = platform::openForReading(file, path, UserChannelList::kMaxFileBytes);
+    if (opened != platform::OpenCheck::Opened && opened != platform::OpenCheck::TooLarge) {
         ShowMessageBox(QStringLiteral("File Open Error"), kProduct, MsgIconError, MsgButtonsOk);
         return;
     }
-    if (file.size() > UserChannelList::kMaxFileBytes) {
+    if (opened == platform::OpenCheck::TooLarge) {
         ShowMessageBox(QStringLiteral("The selected file is larger than a chplan file can be."), kProduct,
                        MsgIconError, MsgButtonsOk);
         QDir::setCurrent(platform::programFolder());

@@ -9,6 +9,7 @@
 #include "chplan/CpaChangeCheck.h"
 #include "model/CpaConfig.h"
 #include "model/CpaParameterDatabase.h"
+#include "model/CustomPlanFileHeaders.h"
 
 #include <QString>
 #include <array>
@@ -59,9 +60,6 @@ enum CpaReadResult : int {
     CpaReadTooLarge = -5, // refused unread
 };
 
-// The largest plan (every band, TV channel, scan peak and channel of a
-// region, its custom blocks) stays well under 1 MB; a larger file is no plan.
-inline constexpr qint64 kMaxCpaFileBytes = 8 * 1024 * 1024;
 
 class ChannelPlanAdviserModel {
 public:

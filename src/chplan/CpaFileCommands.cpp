@@ -4,6 +4,7 @@
 #include "controls/FileChooser.h"
 #include "controls/MessageBox.h"
 #include "model/ChannelPlanDatabase.h"
+#include "platform/CheckedOpen.h"
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
 #include "platform/SaveFile.h"
@@ -82,13 +83,14 @@ void CpaLoad(ChannelPlanAdviserModel& model, QWidget* parent, CpaConfiguration& 
                        MsgButtonsOk);
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    const platform::OpenCheck opened = platform::openForReading(file, path, kMaxCpaFileBytes);
+    if (opened != platform::OpenCheck::Opened && opened != platform::OpenCheck::TooLarge) {
         fileOpenError();
         backToProgramFolder();
         return;
     }
-    const int result = model.ReadCpaFile(file);
+    const int result = opened == platform::OpenCheck::TooLarge ? CpaReadTooLarge : model.ReadCpaFile(file);
     file.close();
     if (result == CpaReadOk) {
         model.fileName = QFileInfo(path).fileName();

@@ -1,13 +1,29 @@
 #include "controls/Skin.h"
 
+#include "platform/CheckedOpen.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace skin {
 namespace {
 QString g_programFolder;
+
+// The skin's pictures are a few kilobytes each.
+constexpr qint64 kMaxImageBytes = 16 * 1024 * 1024;
+
+QImage readImage(const QString& file)
+{
+    QFile in;
+    QImage image;
+    if (platform::openForReading(in, file, kMaxImageBytes) != platform::OpenCheck::Opened
+        || !image.load(&in, nullptr))
+        return {};
+    return image;
 }
+} // namespace
 
 QString programFolder()
 {
@@ -31,10 +47,7 @@ QString path(const QString& relative)
 
 QImage load(const QString& relative)
 {
-    QImage image;
-    if (!image.load(path(relative)))
-        return {};
-    return image;
+    return readImage(path(relative));
 }
 
 QString bitmapPath(int resourceId)
@@ -44,10 +57,7 @@ QString bitmapPath(int resourceId)
 
 QImage loadBitmap(int resourceId)
 {
-    QImage image;
-    if (!image.load(bitmapPath(resourceId)))
-        return {};
-    return image;
+    return readImage(bitmapPath(resourceId));
 }
 
 QImage withTransparentColour(const QImage& image, QRgb colour)

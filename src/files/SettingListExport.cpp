@@ -5,12 +5,18 @@
 #include "model/DataManager.h"
 #include "model/SettingListHeadings.h"
 #include "platform/AnsiText.h"
+#include "platform/CheckedOpen.h"
 #include "platform/SaveFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 namespace {
+
+// A snapshot is a few kilobytes, added once a close; a larger day's file is
+// refused unread rather than held in memory whole.
+constexpr qint64 kMaxSettingListBytes = 64 * 1024 * 1024;
 
 constexpr int kFirstBaseUnitTitle = 1;
 constexpr int kLastBaseUnitTitle = 19;
@@ -131,11 +137,12 @@ QByteArray SettingListSnapshot(const SettingListSources& s)
 bool ExportSettingListFile(const QString& path, const SettingListSources& sources, QString* error)
 {
     QByteArray content;
-    QFile existing(path);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly)) {
+    QFile existing;
+    if (QFileInfo::exists(path)) {
+        QString why;
+        if (platform::openForReading(existing, path, kMaxSettingListBytes, &why) != platform::OpenCheck::Opened) {
             if (error)
-                *error = platform::saveFailureText(path, existing.errorString());
+                *error = platform::saveFailureText(path, why);
             return false;
         }
         content = existing.readAll();

@@ -4,6 +4,7 @@
 // here touches the program's state; SettingsFileApplier builds the devices
 // from what was read, so a refused file changes nothing.
 #include "files/SettingsFileRecords.h"
+#include "model/CustomPlanFileHeaders.h"
 #include "model/CpaConfig.h"
 
 #include <QString>
@@ -26,9 +27,6 @@ enum OldSettingsFileKind : int { kOldFileKindV10 = 0, kOldFileKindV11 = 1 };
 // Limits a file must stay within: the model's own, so a crafted count never
 // indexes past a table.
 inline constexpr int kMaxCustomBlocks = 5;
-// The counted sections at their limits take under 64 KB; the adviser part
-// is bounded like an adviser file (8 MiB). A larger file is refused unread.
-inline constexpr qint64 kMaxSettingsFileBytes = 16 * 1024 * 1024;
 inline constexpr int kPageBufferSize = 768;
 inline constexpr int kPageSlotCount = 82;
 

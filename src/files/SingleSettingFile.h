@@ -72,6 +72,8 @@ static_assert(offsetof(ReceiverFileChannel, rfRemoteState) - offsetof(ReceiverFi
 inline constexpr qint64 kSingleReceiverFileSize = 64 + 596;
 inline constexpr qint64 kSingleBaseUnitFileSize = 64 + 80;
 inline constexpr qint64 kSingleTransmitterFileSize = 64 + 129;
+// Under a kilobyte with its custom blocks; a larger file is refused unread.
+inline constexpr qint64 kMaxSingleFileBytes = 1024 * 1024;
 
 // "vaza", "dov", "rove".
 QString SingleFileExtension(SingleFileKind kind);

@@ -9,7 +9,9 @@
 #include "fileviews/Custom_ExportName.h"
 #include "fileviews/Custom_Progress.h"
 #include "model/ChannelPlanDatabase.h"
+#include "model/CustomPlanFileHeaders.h"
 #include "model/ModelHost.h"
+#include "platform/CheckedOpen.h"
 #include "platform/Clock.h"
 #include "platform/ModalSeam.h"
 #include "platform/Paths.h"
@@ -283,8 +285,8 @@ void CCustom_ImExport::ExportFromFileThenImport()
 
 int CCustom_ImExport::CheckRid2CustomFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (platform::openForReading(file, path, kMaxSettingsFileBytes) != platform::OpenCheck::Opened) {
         ShowMessageBox(QStringLiteral("rid2 File Open Error"), kProduct, MsgIconError, MsgButtonsOk);
         return 0;
     }
@@ -294,8 +296,8 @@ int CCustom_ImExport::CheckRid2CustomFile(const QString& path)
 
 int CCustom_ImExport::CheckCpaCustomFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (platform::openForReading(file, path, kMaxCpaFileBytes) != platform::OpenCheck::Opened) {
         ShowMessageBox(QStringLiteral("cpa File Open Error"), kProduct, MsgIconError, MsgButtonsOk);
         return 0;
     }

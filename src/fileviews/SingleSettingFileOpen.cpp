@@ -5,6 +5,7 @@
 #include "files/SingleSettingFile.h"
 #include "loadsettings/LoadSettings.h"
 #include "model/DataManager.h"
+#include "platform/CheckedOpen.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -60,8 +61,10 @@ bool chooseAndOpen(const SingleFileOpenContext& context, SingleFileKind kind, QF
                        MsgIconError, MsgButtonsOk);
         return false;
     }
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const platform::OpenCheck opened = platform::openForReading(file, path, kMaxSingleFileBytes);
+    if (opened == platform::OpenCheck::TooLarge)
+        return refuseShort(kind);
+    if (opened != platform::OpenCheck::Opened) {
         ShowMessageBox(QStringLiteral("File Open Error"), kCaption, MsgIconError, MsgButtonsOk);
         return false;
     }

@@ -4,8 +4,18 @@
 // definition for the custom-plan extraction, the settings-file readers and
 // writers, the adviser's file reader and writer and its stored
 // configuration. Little-endian.
+#include <QtGlobal>
+
 #include <cstddef>
 #include <cstdint>
+
+// The counted sections of a settings file at their limits take under 64 KB;
+// its adviser part is bounded like an adviser file. A larger file is refused
+// unread.
+inline constexpr qint64 kMaxSettingsFileBytes = 16 * 1024 * 1024;
+// The largest plan (every band, TV channel, scan peak and channel of a
+// region, its custom blocks) stays well under 1 MB; a larger file is no plan.
+inline constexpr qint64 kMaxCpaFileBytes = 8 * 1024 * 1024;
 
 #pragma pack(push, 1)
 

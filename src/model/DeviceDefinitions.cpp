@@ -4,8 +4,8 @@
 #include "model/ModelTables.h"
 #include "model/TransmitterTypes.h"
 #include "platform/AnsiText.h"
+#include "platform/CheckedOpen.h"
 #include "platform/DebugOutput.h"
-
 #include "platform/Xml.h"
 
 #include <QDir>
@@ -276,8 +276,8 @@ bool DeviceDefinitions::HasRuvFile(const QString& title) const
 
 const DeviceDefinitions::RuvElements* DeviceDefinitions::ruvElements(const QString& path)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
+    QFile in;
+    if (platform::openForReading(in, path, platform::kMaxXmlFileBytes) != platform::OpenCheck::Opened) {
         m_ruvFiles.remove(path);
         return nullptr;
     }

@@ -6,6 +6,7 @@
 #include "model/CustomPlanWriter.h"
 #include "model/ModelHost.h"
 #include "model/ModelLog.h"
+#include "platform/CheckedOpen.h"
 #include "platform/Database.h"
 #include "platform/Paths.h"
 #include "platform/SaveFile.h"
@@ -20,6 +21,9 @@ namespace {
 const QString kProduct = QStringLiteral("Dezodazizevedar");
 const QString kImport = QStringLiteral("Import");
 const QString kExtraction = QStringLiteral("Export -> Import");
+// One plan image (under 64 KB); a larger file is no .src file.
+constexpr qint64 kMaxSrcFileBytes = 1024 * 1024;
+
 const QString kBrokenText = QStringLiteral("Cannot import because it includes those broken in your\nselected files.");
 const QString kDuplicateText = QStringLiteral("It is not able to import the multiple files for one receiver\nmodel.");
 const QString kOtherRegionText =
@@ -155,8 +159,8 @@ bool SrcFileExchange::ReadSourceFile(SourceFileKind kind, const QString& path, c
 
 bool SrcFileExchange::ExtractFromSettingsFile(const QString& path, const QString& folder, const QString& customName)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (platform::openForReading(file, path, kMaxSettingsFileBytes) != platform::OpenCheck::Opened) {
         return refuse("extraction: the settings file cannot be opened",
                       QStringLiteral("rid2 File Open Error"), kProduct);
     }
@@ -183,8 +187,8 @@ bool SrcFileExchange::ExtractFromSettingsFile(const QString& path, const QString
 bool SrcFileExchange::ExtractFromCpaFile(const QString& path, const QString& folder, const QString& customName,
                                          bool withUserList)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (platform::openForReading(file, path, kMaxCpaFileBytes) != platform::OpenCheck::Opened) {
         return refuse("extraction: the adviser file cannot be opened", QStringLiteral("cpa File Open Error"), kProduct);
     }
     CpaFileHeader header;
@@ -259,8 +263,8 @@ void SrcFileExchange::CloseFiles()
 
 bool SrcFileExchange::OpenImportFile(const QString& path)
 {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
+    auto file = std::make_unique<QFile>();
+    if (platform::openForReading(*file, path, kMaxSrcFileBytes) != platform::OpenCheck::Opened)
         return false;
     m_state.importFiles.push_back(std::move(file));
     return true;

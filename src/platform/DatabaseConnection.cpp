@@ -1,11 +1,14 @@
 #include "platform/DatabaseConnection.h"
 
+#include "platform/CheckedOpen.h"
+
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <atomic>
+#include <limits>
 
 namespace platform {
 
@@ -127,6 +130,13 @@ void DatabaseConnection::openFile(const QString& filePath, bool mayCreate)
 {
     close();
     const QFileInfo info(filePath);
+    // SQLite would wait for ever on a pipe, even one it was to create (the
+    // check below refuses it otherwise). It reads pages as asked, so a large
+    // database needs no cap.
+    if (mayCreate && checkFileToRead(filePath, std::numeric_limits<qint64>::max()) == OpenCheck::NotAFile)
+        throw DatabaseError(DatabaseError::Code::OpenFailed, kSource,
+                            QStringLiteral("The database file \"%1\" could not be opened: not a regular file")
+                                .arg(filePath));
     if (!mayCreate && !info.isFile())
         throw DatabaseError(DatabaseError::Code::FileNotFound, kSource,
                             QStringLiteral("The database file \"%1\" does not exist.").arg(filePath));

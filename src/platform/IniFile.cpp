@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/AnsiText.h"
+#include "platform/CheckedOpen.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -151,8 +152,8 @@ int findKey(const std::vector<Line>& lines, int header, int end, const QString& 
 
 bool readAll(const QString& file, QByteArray& bytes)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > IniFile::kMaxFileBytes)
+    QFile f;
+    if (openForReading(f, file, IniFile::kMaxFileBytes) != OpenCheck::Opened)
         return false;
     bytes = f.read(IniFile::kMaxFileBytes + 1);
     if (bytes.size() > IniFile::kMaxFileBytes)

@@ -4,7 +4,24 @@
 
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
 namespace platform {
+
+namespace {
+
+// Why a step failed: Qt's reason, or the system's where Qt has none to give
+// (a write cut short by the file-size limit leaves it at "Unknown error").
+QString reasonOf(const QSaveFile& file, int systemError, const QString& otherwise)
+{
+    const bool qtKnows = file.error() != QFileDevice::NoError && file.errorString() != QStringLiteral("Unknown error");
+    if (!qtKnows && systemError != 0)
+        return QString::fromLocal8Bit(std::strerror(systemError));
+    return file.error() != QFileDevice::NoError ? file.errorString() : otherwise;
+}
+
+} // namespace
 
 QString saveFailureText(const QString& path, const QString& why)
 {
@@ -32,14 +49,16 @@ bool saveFile(const QString& path, const std::function<bool(QIODevice&)>& write,
         return fail(file.errorString());
     if (options.permissions && !file.setPermissions(*options.permissions))
         return fail(file.errorString());
+    errno = 0;
     if (!write(file))
-        return fail(file.error() != QFileDevice::NoError ? file.errorString()
-                                                         : QStringLiteral("the content could not be written"));
+        return fail(reasonOf(file, errno, QStringLiteral("the content could not be written")));
     // commit() does not report a failed flush of its last buffered bytes
     // (small files on a full disk): flush first and check.
+    errno = 0;
     if (!file.flush() || file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    return file.commit() || fail(file.errorString());
+        return fail(reasonOf(file, errno, file.errorString()));
+    errno = 0;
+    return file.commit() || fail(reasonOf(file, errno, file.errorString()));
 }
 
 bool saveFile(const QString& path, const QByteArray& bytes, QString* error, const SaveOptions& options)

@@ -1,5 +1,6 @@
 #include "platform/Xml.h"
 
+#include "platform/CheckedOpen.h"
 #include "platform/SaveFile.h"
 
 #include <QDomNodeList>
@@ -10,10 +11,11 @@ namespace platform {
 
 std::optional<QDomDocument> loadXmlFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString why;
+    if (openForReading(file, path, kMaxXmlFileBytes, &why) != OpenCheck::Opened) {
         if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
+            *error = QStringLiteral("Cannot read \"%1\": %2").arg(path, why);
         return std::nullopt;
     }
     QDomDocument document;

@@ -8,8 +8,12 @@
 
 namespace platform {
 
+// The definition files are a few kilobytes; a larger file is none of them.
+inline constexpr qint64 kMaxXmlFileBytes = 4 * 1024 * 1024;
+
 // Parses a whole file. Nothing (and `error` set, when given) when the file
-// cannot be read or is not well-formed XML.
+// cannot be read (not a regular file, over kMaxXmlFileBytes) or is not
+// well-formed XML.
 std::optional<QDomDocument> loadXmlFile(const QString& path, QString* error = nullptr);
 
 // The first element named `tagName` (case-sensitive) anywhere in the

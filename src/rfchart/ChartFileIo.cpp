@@ -1,6 +1,7 @@
 #include "rfchart/ChartFileIo.h"
 
 #include "controls/MessageBox.h"
+#include "platform/CheckedOpen.h"
 #include "platform/SaveFile.h"
 #include "rfchart/ChartFile.h"
 #include "rfchart/ChartFileForm.h"
@@ -92,10 +93,11 @@ bool WriteChartFile(const CXListBox& list, const QString& path, int slot, int sa
 bool ReadChartFile(ChartFileForm& form, CXListBox& list, const QString& path, const QString& displayName,
                    bool addRow, int listIndex)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    const platform::OpenCheck opened = platform::openForReading(file, path, kSrdMaximumSize);
+    if (opened != platform::OpenCheck::Opened && opened != platform::OpenCheck::TooLarge)
         return refuse(displayName);
-    if (file.size() > kSrdMaximumSize) {
+    if (opened == platform::OpenCheck::TooLarge) {
         qCDebug(lcRfChart) << "chart file refused: larger than a chart file can be:" << path;
         return refuse(displayName);
     }

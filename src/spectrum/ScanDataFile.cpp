@@ -1,5 +1,6 @@
 #include "spectrum/ScanDataFile.h"
 
+#include "platform/CheckedOpen.h"
 #include "platform/SaveFile.h"
 
 #include <QFile>
@@ -70,8 +71,8 @@ ScanFileRead ReadScanData(QIODevice& file, quint8 region, ScanTrace& out)
 
 ScanFileRead ReadScanDataFile(const QString& path, quint8 region, ScanTrace& out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (platform::openForReading(file, path, ScanTrace::kMaxFileBytes) != platform::OpenCheck::Opened)
         return ScanFileRead::CannotOpen;
     return ReadScanData(file, region, out);
 }

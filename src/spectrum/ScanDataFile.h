@@ -21,6 +21,9 @@ struct ScanTrace {
     static constexpr int kRegionOffset = 16;
     static constexpr int kFormatOffset = 24;
     static constexpr int kCountOffset = 82;
+    // A sweep has at most some hundred thousand points (a few MB); a larger
+    // file is refused unread.
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
     // A new trace: the magic and the region, everything else zero.
     explicit ScanTrace(quint8 regionCode = 0) : region(regionCode) {}

@@ -2,6 +2,7 @@
 // dialogs, the command-line open, the custom-plan question, the region
 // error, old ".vev" files, refused files and failed saves.
 #include "ShellFixture.h"
+#include "common/HostileFiles.h"
 #include "common/SmallDisk.h"
 
 #include "app/ShellMessages.h"
@@ -555,16 +556,17 @@ TEST_F(SettingFileTest, ACutEmptyOrHugeFileIsRefusedBeforeAnythingChanges)
         ASSERT_TRUE(writeBytes(chosen, c.bytes));
         refused(c.message);
     }
-    // A sparse file of 1 GB is refused unread; a folder cannot be opened.
-    chosen = path("huge.rid2");
-    {
-        QFile huge(chosen);
-        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-        huge.write(good.left(64));
-        ASSERT_TRUE(huge.resize(qint64(1) << 30));
+    // A named pipe and a sparse file of 1 GB, of either kind, are refused
+    // unread; a folder cannot be opened.
+    for (const char* name : {"hostile.rid2", "hostile.vev"}) {
+        SCOPED_TRACE(name);
+        chosen = path(name);
+        bool pipe = true;
+        expectHostileFilesRefused(chosen, good.left(64), [&] {
+            refused(pipe ? QStringLiteral("File Open Error") : tooLarge);
+            pipe = false;
+        });
     }
-    refused(tooLarge);
-    QFile::remove(chosen);
     QDir(dir.path()).mkdir(QStringLiteral("folder.rid2"));
     chosen = path("folder.rid2");
     refused(QStringLiteral("File Open Error"));

@@ -1,3 +1,4 @@
+#include "common/HostileFiles.h"
 #include "common/SmallDisk.h"
 #include "AdviserFixture.h"
 #include "chplan/CpaFileCommands.h"
@@ -329,6 +330,27 @@ TEST(CpaFileCommands, LoadMessages)
         EXPECT_EQ(stored.present, 0);
         EXPECT_TRUE(m->fileName.isEmpty());
     }
+}
+
+TEST(CpaFileCommands, APipeOrAHugeFileIsRefusedUnread)
+{
+    FlowFixture f;
+    f.a.enterEverything(*f.a.model);
+    const QString path = f.path(QStringLiteral("plan.cpa"));
+    bool pipe = true;
+    expectHostileFilesRefused(path, write(*f.a.model).left(200), [&] {
+        auto m = f.a.freshModel();
+        CpaConfiguration stored;
+        f.answers = {FlowFixture::button(1), FlowFixture::choose(path), FlowFixture::button(1)};
+        const size_t shown = f.seam.messages().size();
+        CpaLoad(*m, nullptr, stored, [] { ADD_FAILURE() << "analyzer told"; });
+        ASSERT_EQ(f.seam.messages().size(), shown + 2);
+        EXPECT_EQ(f.seam.messages().back().text, pipe ? QStringLiteral("File Open Error")
+                                                       : QStringLiteral("The selected file is larger than a cpa file can be."));
+        EXPECT_EQ(stored.present, 0);
+        EXPECT_TRUE(m->fileName.isEmpty());
+        pipe = false;
+    });
 }
 
 TEST(CpaFileCommands, FailedSaveKeepsTheOldFileAndName)

@@ -1,6 +1,7 @@
 // User channel lists (".chplan") in step 7: the line rules, the list read
 // from a file, and "Select file" on the wizard with its messages.
 #include "AdviserWizardFixture.h"
+#include "common/HostileFiles.h"
 #include "common/Screenshot.h"
 #include "chplan/CPA_Step7.h"
 #include "chplan/UserChannelList.h"
@@ -232,6 +233,15 @@ TEST(UserChannelList, RefusedFilesChangeNothing)
         EXPECT_EQ(f.model().header().userFrequencyCount, 2u) << c.name;
         EXPECT_EQ(f.fileLabel(), QStringLiteral("good.chplan")) << c.name;
     }
+    // A named pipe and a sparse file of 1 GB are refused unread.
+    bool pipe = true;
+    expectHostileFilesRefused(f.dir.filePath(QStringLiteral("hostile.chplan")), "470.1\n", [&] {
+        f.select(f.dir.filePath(QStringLiteral("hostile.chplan")));
+        EXPECT_EQ(f.seam.messages().back().text, pipe ? QStringLiteral("File Open Error")
+                                                      : QStringLiteral("The selected file is larger than a chplan file can be."));
+        EXPECT_EQ(f.model().userListChannels.size(), 2u);
+        pipe = false;
+    });
     // Cancel, and a file that went away.
     f.select(QString());
     f.select(f.dir.filePath(QStringLiteral("gone.chplan")));

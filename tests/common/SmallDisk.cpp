@@ -1,5 +1,7 @@
 #include "common/SmallDisk.h"
 
+#include "common/FileSizeLimit.h"
+
 #include <QDir>
 #include <gtest/gtest.h>
 #include <QFile>
@@ -11,6 +13,8 @@
 namespace {
 
 constexpr const char* kSize = "size=256k";
+// Smaller than any file a writer makes, larger than none: part of it is written.
+constexpr long kFileSizeLimit = 8;
 
 } // namespace
 
@@ -90,4 +94,14 @@ void expectFailedSavesKeepTheOldFile(const QString& name, const std::function<bo
         EXPECT_EQ(disk.read(name), old);
         EXPECT_TRUE(disk.strayFiles({name}).isEmpty());
     }
+    // Past the file-size limit: the program goes on and the save says it failed.
+    SmallDisk disk;
+    ASSERT_TRUE(disk.ready()) << disk.error().toStdString();
+    disk.write(name, old);
+    const LimitedChild child = runUnderFileSizeLimit(kFileSizeLimit, [&] { return save(disk.path(name)); });
+    EXPECT_TRUE(child.exited) << child.what.toStdString();
+    EXPECT_TRUE(child.expectsHeld) << "an expectation failed in the child";
+    EXPECT_FALSE(child.returned) << "past the file-size limit";
+    EXPECT_EQ(disk.read(name), old);
+    EXPECT_TRUE(disk.strayFiles({name}).isEmpty());
 }

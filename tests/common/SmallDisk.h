@@ -37,8 +37,9 @@ private:
     QString m_error;
 };
 
-// Saves `name` with `save` on a full disk and again in a read-only folder,
-// each holding an old file of that name: the save must fail and leave the
-// old file byte for byte, with no temporary file beside it. `save` gets the
-// file's path and returns whether it reported success.
+// Saves `name` with `save` on a full disk, in a read-only folder and past the
+// file-size limit (in a child, which must go on), each holding an old file of
+// that name: the save must fail and leave the old file byte for byte, with no
+// temporary file beside it. `save` gets the file's path and returns whether
+// it reported success.
 void expectFailedSavesKeepTheOldFile(const QString& name, const std::function<bool(const QString& path)>& save);

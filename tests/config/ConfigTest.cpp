@@ -2,6 +2,7 @@
 #include "config/LockPassword.h"
 #include "platform/IniFile.h"
 
+#include "common/HostileFiles.h"
 #include "common/LogCapture.h"
 #include "common/SmallDisk.h"
 
@@ -388,6 +389,14 @@ TEST_F(ConfigTest, AFileLargerThanAConfigurationCanBeGivesTheDefaultsUnread)
     EXPECT_FALSE(platform::IniFile::writeString(path, QStringLiteral("General"), QStringLiteral("Location"),
                                                 QStringLiteral("2")));
     EXPECT_EQ(QFileInfo(path).size(), qint64(1) << 30);
+}
+
+TEST_F(ConfigTest, APipeOrAHugeFileGivesTheDefaultsAtOnce)
+{
+    expectHostileFilesRefused(path, QByteArray("[General]\nLocation=3\n[Network]\nTimeout=9\n"), [&] {
+        loadConfiguration(path);
+        expectAllDefaults();
+    });
 }
 
 TEST_F(ConfigTest, TheLockPasswordHashIsOwnerOnlyAndAForeignHashMatchesNothing)

@@ -1,4 +1,5 @@
 #include "controls/CustomEdit.h"
+#include "common/HostileFiles.h"
 #include "common/Screenshot.h"
 #include "controls/CustomMsgBox.h"
 #include "controls/CustomMsgBoxEx.h"
@@ -15,6 +16,9 @@
 #include "Printers.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QFontInfo>
 #include <QLabel>
 #include <QProxyStyle>
@@ -72,6 +76,21 @@ TEST(Skin, BuiltImagesAreThere)
         EXPECT_TRUE(button.SetBitmap(id)) << id;
     }
     EXPECT_EQ(skin::loadBitmap(214).size(), QSize(168, 34));
+}
+
+TEST(Skin, APipeOrAHugeImageIsNoImage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("skin/Main")));
+    skin::setProgramFolder(dir.path());
+    QFile png(skin::path(QStringLiteral("skin//Main//se.png")));
+    ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+    QImage(32, 32, QImage::Format_RGB32).save(&png, "PNG");
+    png.close();
+    EXPECT_FALSE(skin::load(QStringLiteral("skin//Main//se.png")).isNull());
+    expectHostileFilesRefused(skin::path(QStringLiteral("skin//Main//se.png")), QByteArray("\x89PNG\r\n\x1a\n"),
+                              [] { EXPECT_TRUE(skin::load(QStringLiteral("skin//Main//se.png")).isNull()); });
+    skin::setProgramFolder({});
 }
 
 // Every control under the dark look: built, shown and painted. With

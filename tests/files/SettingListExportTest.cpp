@@ -1,12 +1,15 @@
 // "SettingList.csv": the header by region, a row per property-list channel
 // with its alert fields, the remote units, quoting, and the day's file.
+#include "common/HostileFiles.h"
 #include "common/RecordingModelHost.h"
 #include "common/SmallDisk.h"
 #include "files/SettingListExport.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -188,6 +191,20 @@ TEST_F(SettingListExportTest, TwoClosesOnOneDayGiveOneHeaderAndTwoSnapshots)
 
     // A folder that is not there: nothing written, no file.
     EXPECT_FALSE(ExportSettingListFile(dir.filePath(QStringLiteral("none/SettingList.csv")), sources(2, {})));
+
+    // A named pipe or a day's file of 1 GB: refused unread, nothing replaced.
+    const QString hostile = dir.filePath(QStringLiteral("hostile/SettingList.csv"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(hostile).path()));
+    bool pipe = true;
+    expectHostileFilesRefused(hostile, SettingListTitleAndHeader(2), [&] {
+        QString error;
+        EXPECT_FALSE(ExportSettingListFile(hostile, sources(2, {channel(r, 0)}), &error));
+        EXPECT_EQ(error, QStringLiteral("Cannot save \"%1\": %2")
+                             .arg(hostile, pipe ? QStringLiteral("not a regular file")
+                                                : QStringLiteral("larger than such a file can be")));
+        EXPECT_EQ(QDir(QFileInfo(hostile).path()).entryList(QDir::Files | QDir::System).size(), 1);
+        pipe = false;
+    });
 
     // A full disk or a read-only folder: the day's file stays as it was.
     expectFailedSavesKeepTheOldFile(QStringLiteral("SettingList.csv"), [&](const QString& target) {

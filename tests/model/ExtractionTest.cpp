@@ -1,5 +1,6 @@
 // ".src" files taken out of the custom blocks of settings and adviser files.
 #include "CustomPlanFixture.h"
+#include "common/HostileFiles.h"
 
 #include "model/CustomPlanFileHeaders.h"
 
@@ -94,6 +95,40 @@ TEST_F(ExtractionTest, AdviserFileBlocksFollowTheUserList)
     ASSERT_EQ(d.importPaths, QStringList{out + QStringLiteral("/B1_CPA_090307140509.src")});
     EXPECT_EQ(d.ReadSourceFile(SourceFileKind(3), QString(), out, QString(), 0), 1);
     EXPECT_TRUE(d.importPaths.isEmpty());
+}
+
+TEST_F(ExtractionTest, APipeOrAHugeFileOfEachKindIsRefusedUnread)
+{
+    const struct {
+        SourceFileKind kind;
+        const char* name;
+        QString text;
+    } kinds[] = {
+        {SourceFileKind::SettingsFile, "hostile.rid2", QStringLiteral("rid2 File Open Error")},
+        {SourceFileKind::AdviserFile, "hostile.cpa", QStringLiteral("cpa File Open Error")},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        expectHostileFilesRefused(db.path(k.name), customBlocks, [&] {
+            ChannelPlanDatabase d(*data);
+            const std::size_t shown = boxes().size();
+            EXPECT_EQ(d.ReadSourceFile(k.kind, db.path(k.name), out, QStringLiteral("X"), 1), 0);
+            ASSERT_EQ(boxes().size(), shown + 1);
+            EXPECT_EQ(boxes().back().first, k.text);
+            EXPECT_TRUE(QDir(out).entryList({QStringLiteral("*.src")}).isEmpty());
+        });
+    }
+    // An import of a .src file that became a pipe or grew to 1 GB.
+    expectHostileFilesRefused(db.path("hostile.src"), customBlocks.left(256), [&] {
+        ChannelPlanDatabase d(*data);
+        d.importPaths = {db.path("hostile.src")};
+        const std::size_t shown = boxes().size();
+        EXPECT_EQ(d.ImportSrcFiles(), 0);
+        ASSERT_EQ(boxes().size(), shown + 1);
+        EXPECT_EQ(boxes().back().first,
+                  QStringLiteral("Cannot import because it includes those broken in your\nselected files."));
+    });
+    EXPECT_EQ(userGroupRows(), userRows);
 }
 
 TEST_F(ExtractionTest, BadFilesAreRefusedWithTheirMessage)

@@ -1,5 +1,8 @@
 #include "platform/Database.h"
 
+#include "common/HostileFiles.h"
+
+
 #include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -66,6 +69,17 @@ TEST_F(Database, MissingFileIsAnErrorAndIsNeverCreated)
     }
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_FALSE(QFile::exists(runTogether));
+}
+
+TEST_F(Database, APipeIsRefusedUnopened)
+{
+    const QString pipe = dir.filePath(QStringLiteral("pipe.mdb"));
+    EXPECT_FALSE(readPipe(pipe, [&] {
+                     DatabaseConnection db;
+                     EXPECT_EQ(errorCode([&] { db.open(pipe); }), Code::FileNotFound);
+                     EXPECT_EQ(errorCode([&] { db.create(pipe); }), Code::OpenFailed);
+                     EXPECT_FALSE(db.isOpen());
+                 }).pipeOpened);
 }
 
 TEST_F(Database, FileThatIsNotADatabaseFailsToOpen)

@@ -1,4 +1,5 @@
 #include "RecorderFixture.h"
+#include "common/HostileFiles.h"
 #include "common/SmallDisk.h"
 
 #include "controls/MessageBox.h"
@@ -189,17 +190,15 @@ TEST_F(ChartFiles, CraftedBrokenFilesAreRefused)
     EXPECT_EQ(script.messages().size(), std::size(cases));
     EXPECT_EQ(viewer.count(), 0);
 
-    // A file larger than a day of recording is refused unread (1 GB, sparse).
-    {
-        QFile huge(path("huge.srd2"));
-        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-        huge.write(craft(QByteArray()));
-        ASSERT_TRUE(huge.resize(qint64(1) << 30));
-    }
-    EXPECT_FALSE(read(path("huge.srd2"), QStringLiteral("huge")));
-    EXPECT_EQ(script.messages().size(), std::size(cases) + 1);
-    EXPECT_EQ(script.messages().back().text, kRefused + QStringLiteral("huge"));
-    EXPECT_EQ(viewer.count(), 0);
+    // A file larger than a day of recording (1 GB, sparse) and a named pipe
+    // are refused unread.
+    expectHostileFilesRefused(path("huge.srd2"), craft(QByteArray()), [&] {
+        const std::size_t shown = script.messages().size();
+        EXPECT_FALSE(read(path("huge.srd2"), QStringLiteral("huge")));
+        ASSERT_EQ(script.messages().size(), shown + 1);
+        EXPECT_EQ(script.messages().back().text, kRefused + QStringLiteral("huge"));
+        EXPECT_EQ(viewer.count(), 0);
+    });
 
     // Header and checksum alone are a file without data.
     ASSERT_TRUE(writeAll(path("empty.srd2"), craft(QByteArray())));

@@ -1,6 +1,7 @@
 // ".scdat" files: their bytes, the region check, and broken files.
 #include "spectrum/ScanDataFile.h"
 
+#include "common/HostileFiles.h"
 #include "common/SmallDisk.h"
 
 #include <QBuffer>
@@ -80,6 +81,21 @@ TEST(ScanDataFile, ForeignAndBrokenFilesChangeNothing)
     }
     ScanTrace out;
     EXPECT_EQ(ReadScanDataFile(QStringLiteral("/nonexistent/x.scdat"), 1, out), ScanFileRead::CannotOpen);
+}
+
+TEST(ScanDataFile, APipeOrAHugeFileIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.scdat"));
+    // The head counts as many points as 1 GB holds: only the cap refuses it.
+    QByteArray head = ScanTraceBytes(threePoints(1)).left(ScanTrace::kHeadSize);
+    const quint32 count = quint32(((qint64(1) << 30) - ScanTrace::kHeadSize) / ScanTrace::kPointSize);
+    head.replace(ScanTrace::kCountOffset, 4, QByteArray(reinterpret_cast<const char*>(&count), 4));
+    expectHostileFilesRefused(path, head, [&] {
+        ScanTrace out;
+        EXPECT_EQ(ReadScanDataFile(path, 1, out), ScanFileRead::CannotOpen);
+        EXPECT_TRUE(out.points.empty());
+    });
 }
 
 TEST(ScanDataFile, AFailedWriteKeepsTheOldFile)
