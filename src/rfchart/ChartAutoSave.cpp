@@ -1,7 +1,6 @@
 // The auto-save schedule: its timers, its triggers and its settings dialog.
 #include "rfchart/ChartAutoSave.h"
 
-#include "rfchart/StatusRecoderForm.h"
 #include "config/Config.h"
 #include "controls/FileChooser.h"
 #include "controls/MessageBox.h"
@@ -16,6 +15,12 @@
 #include "model/DeviceRecords.h"
 #include "platform/AnsiText.h"
 #include "rfchart/ChartFileIo.h"
+#include "rfchart/ChartFormControls.h"
+#include "rfchart/ChartModel.h"
+#include "rfchart/ChartSaver.h"
+#include "rfchart/ChartShell.h"
+#include "rfchart/ChartSync.h"
+#include "rfchart/ChartTimers.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/SRAutoSaveSetting.h"
 #include "rfchart/SrProgressDialog.h"
@@ -34,48 +39,48 @@
 
 void ChartAutoSave::ArmAutoSaveSchedule()
 {
-    m_schedule.Arm(g_autoSaveSettings, m_form.m_clock.read().local);
-    m_form.m_saver.m_autoSaving = false;
-    m_form.m_saver.m_userCommandRunning = false;
-    m_form.setTimer(chartTimer::kScheduleCheck, chartTimer::kIntervalMs);
-    m_form.update();
+    m_schedule.Arm(g_autoSaveSettings, m_shell.clock().read().local);
+    m_model.setAutoSaving(false);
+    m_model.setUserCommandRunning(false);
+    m_shell.armTimer(chartTimer::kScheduleCheck, chartTimer::kIntervalMs);
+    m_shell.surface().update();
 }
 
 void ChartAutoSave::StopAutoSaveSchedule()
 {
-    m_form.m_saver.m_autoSaving = false;
-    m_form.m_saver.m_userCommandRunning = false;
-    m_form.stopTimer(chartTimer::kScheduleCheck);
+    m_model.setAutoSaving(false);
+    m_model.setUserCommandRunning(false);
+    m_shell.disarmTimer(chartTimer::kScheduleCheck);
     m_schedule.Stop();
-    m_form.update();
+    m_shell.surface().update();
 }
 
 void ChartAutoSave::ArmAbsoluteTime(int k)
 {
-    m_schedule.ArmAbsoluteTime(k, g_autoSaveSettings, m_form.m_clock.read().local);
+    m_schedule.ArmAbsoluteTime(k, g_autoSaveSettings, m_shell.clock().read().local);
 }
 
 void ChartAutoSave::DisarmAbsoluteTime(int k) { m_schedule.DisarmAbsoluteTime(k, g_autoSaveSettings); }
 
 void ChartAutoSave::onScheduleCheck()
 {
-    if (!m_form.m_frame.IsOnline()) {
+    if (!m_shell.frame().IsOnline()) {
         StopAutoSaveSchedule();
         return;
     }
-    if (g_autoSaveSettings.autoSave == 1 && m_schedule.Check(g_autoSaveSettings, m_form.m_clock.read().local))
-        m_form.setTimer(chartTimer::kScheduleTrigger, chartTimer::kChainStepMs);
+    if (g_autoSaveSettings.autoSave == 1 && m_schedule.Check(g_autoSaveSettings, m_shell.clock().read().local))
+        m_shell.armTimer(chartTimer::kScheduleTrigger, chartTimer::kChainStepMs);
 }
 
 void ChartAutoSave::onScheduleTrigger()
 {
-    m_form.stopTimer(chartTimer::kScheduleTrigger);
-    if (m_form.m_saver.m_userCommandRunning || m_form.m_saver.m_autoSaving) {
-        m_form.setTimer(chartTimer::kScheduleTrigger, chartTimer::kChainStepMs);
+    m_shell.disarmTimer(chartTimer::kScheduleTrigger);
+    if (m_model.userCommandRunning() || m_model.autoSaving()) {
+        m_shell.armTimer(chartTimer::kScheduleTrigger, chartTimer::kChainStepMs);
         return;
     }
     while (m_schedule.TakePending(g_autoSaveSettings))
-        m_form.m_saver.StartAutoSave();
+        m_saver.StartAutoSave();
 }
 
 void ChartAutoSave::OnAutoSaveSettingChanged(int code, int k)
@@ -84,10 +89,10 @@ void ChartAutoSave::OnAutoSaveSettingChanged(int code, int k)
     switch (code) {
     case 0:
         StopAutoSaveSchedule();
-        m_form.m_sync.NotifyFrame(SyncHeaderTexts);
+        m_sync.NotifyFrame(SyncHeaderTexts);
         break;
     case 1:
-        m_form.m_sync.NotifyFrame(SyncHeaderTexts);
+        m_sync.NotifyFrame(SyncHeaderTexts);
         if (on)
             ArmAutoSaveSchedule();
         break;
@@ -114,15 +119,15 @@ void ChartAutoSave::OnAutoSaveSettingClose()
 {
     if (m_autoSaveSetting && m_autoSaveSetting->isVisible()) {
         m_autoSaveSetting->hide();
-        m_form.m_sync.NotifyFrame(SyncAutoSaveSettingClosed);
+        m_sync.NotifyFrame(SyncAutoSaveSettingClosed);
     }
-    m_form.m_controls.channelList()->setFocus();
+    m_shell.controls().channelList()->setFocus();
 }
 
 CSRAutoSaveSetting* ChartAutoSave::autoSaveSettingDialog()
 {
     if (!m_autoSaveSetting)
-        m_autoSaveSetting = new CSRAutoSaveSetting(m_form.handle(), &m_form);
+        m_autoSaveSetting = new CSRAutoSaveSetting(m_shell.surfaceHandle(), &m_shell.surface());
     return m_autoSaveSetting;
 }
 

@@ -3,11 +3,19 @@
 #include "rfchart/AutoSaveSchedule.h"
 #include "rfchart/ChartPart.h"
 
+class ChartModel;
+class ChartSaver;
+class ChartShell;
+class ChartSync;
+
 class CSRAutoSaveSetting;
 
 class ChartAutoSave : ChartPart {
 public:
-    using ChartPart::ChartPart;
+    ChartAutoSave(ChartModel& model, ChartShell& shell, ChartSaver& saver, ChartSync& sync)
+        : ChartPart(model, shell), m_saver(saver), m_sync(sync)
+    {
+    }
 
     // The auto-save schedule.
     void ArmAutoSaveSchedule();
@@ -19,23 +27,14 @@ public:
     void OpenAutoSaveSettings();
     CSRAutoSaveSetting* autoSaveSettingDialog();
     const AutoSaveSchedule& schedule() const { return m_schedule; }
-
-private:
-    // The form wires the parts; they share its state through it.
-    friend class CStatusRecoderForm;
-    friend class ChartDisplayOptions;
-    friend class ChartWindow;
-    friend class ChartEventLists;
-    friend class ChartNavigation;
-    friend class ChartMarks;
-    friend class ChartCapture;
-    friend class ChartIntake;
-    friend class ChartSaver;
-    friend class ChartSync;
-    friend class ChartPainter;
-
+    // The schedule's timers.
     void onScheduleCheck();
     void onScheduleTrigger();
+
+private:
+    ChartSaver& m_saver;
+    ChartSync& m_sync;
+
     // Auto-save.
     AutoSaveSchedule m_schedule;
     CSRAutoSaveSetting* m_autoSaveSetting = nullptr;

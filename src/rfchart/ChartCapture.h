@@ -11,14 +11,21 @@
 
 #include <cstdint>
 
+class ChartAutoSave;
+class ChartEventLists;
+class ChartModel;
+class ChartSaver;
+class ChartShell;
+class ChartSync;
+class ChartWindow;
+
 struct AlertEvent;
 
 class ChartCapture : public ChartFileForm, ChartPart {
 public:
-    explicit ChartCapture(CStatusRecoderForm& form);
+    ChartCapture(ChartModel& model, ChartShell& shell, ChartAutoSave& autoSave, ChartEventLists& lists,
+                 ChartSaver& saver, ChartSync& sync, ChartWindow& window);
 
-    void SetRecording(bool recording) { m_recording = recording; }
-    void SetCaptureStartPending() { m_captureStartPending = true; }
     // Capture and frame buttons.
     void CloseCaptureSecond();
     void OnAlertEvent(int deviceKind, const AlertEvent& event);
@@ -26,10 +33,17 @@ public:
     // Capture clock, capture and loading (live and file modes).
     void CaptureOrOpen();
     void QuitOrCloseFile();
-    void SetCaptureRequester(int requester) { m_captureRequester = requester; }
+    void SetCaptureRequester(int requester);
+    void SetRecording(bool recording);
+    void SetCaptureStartPending();
     void RedrawChildren();
-    bool captureRunning() const { return m_captureRunning; }
-    int captureRequester() const { return m_captureRequester; }
+    bool captureRunning() const;
+    int captureRequester() const;
+    // The capture-stop and capture-start timers.
+    void stopCapture();
+    void onCaptureStart();
+    // The loading chain's timers.
+    void onLoadStep(int id);
 
     // What the file reader calls.
     QString GetEventMessageText(int code) const override;
@@ -38,28 +52,14 @@ public:
     void FinishChartFileLoad(int row, int slot, int sampleCount) override;
 
 private:
-    // The form wires the parts; they share its state through it.
-    friend class CStatusRecoderForm;
-    friend class ChartDisplayOptions;
-    friend class ChartWindow;
-    friend class ChartEventLists;
-    friend class ChartNavigation;
-    friend class ChartMarks;
-    friend class ChartIntake;
-    friend class ChartAutoSave;
-    friend class ChartSaver;
-    friend class ChartSync;
-    friend class ChartPainter;
+    ChartAutoSave& m_autoSave;
+    ChartEventLists& m_lists;
+    ChartSaver& m_saver;
+    ChartSync& m_sync;
+    ChartWindow& m_window;
 
-    void onLoadStep(int id);
     void startCapture();
-    void stopCapture();
     // Capture.
-    bool m_captureRunning = false;
-    int m_captureRequester;
-    bool m_keepData = false;
-    bool m_recording = false;
-    bool m_captureStartPending = false;
     bool m_startTimeTaken = false;
     SystemTime m_captureStart;
     platform::WallClockReading m_captureStartReading;

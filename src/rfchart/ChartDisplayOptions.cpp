@@ -1,13 +1,20 @@
 // The display options of a chart: loading and saving them, and their dialog.
 #include "rfchart/ChartDisplayOptions.h"
 
-#include "rfchart/StatusRecoderForm.h"
 #include "config/Config.h"
 #include "controls/ThemeButton.h"
 #include "devices/ProcedureFlags.h"
 #include "model/DataManager.h"
 #include "model/DeviceRecords.h"
 #include "platform/AnsiText.h"
+#include "rfchart/ChartCapture.h"
+#include "rfchart/ChartEventLists.h"
+#include "rfchart/ChartFormControls.h"
+#include "rfchart/ChartFormLayout.h"
+#include "rfchart/ChartModel.h"
+#include "rfchart/ChartShell.h"
+#include "rfchart/ChartSync.h"
+#include "rfchart/ChartWindow.h"
 #include "rfchart/MyTime.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/SRDisplaySetting.h"
@@ -28,14 +35,14 @@
 
 void ChartDisplayOptions::LoadDisplayOptions()
 {
-    m_options = DisplayOptions::fromWord(m_form.m_mode == CStatusRecoderForm::LiveMode ? g_zuRadavOrevizeItems
-                                                                                       : g_reDodevEduvadadItems);
+    m_options = DisplayOptions::fromWord(m_model.mode() == ChartModel::LiveMode ? g_zuRadavOrevizeItems
+                                                                                : g_reDodevEduvadadItems);
 }
 
 void ChartDisplayOptions::SaveDisplayOptions()
 {
     const std::int32_t word = m_options.toWord();
-    if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
+    if (m_model.mode() == ChartModel::LiveMode) {
         g_zuRadavOrevizeItems = word;
         writeConfigInt(QStringLiteral("General"), QStringLiteral("DisplaySettingInZURadavOrevize"), word);
     } else {
@@ -47,7 +54,7 @@ void ChartDisplayOptions::SaveDisplayOptions()
 void ChartDisplayOptions::OpenDisplaySettings()
 {
     const auto words = m_options.toWords();
-    m_displaySetting->Init(m_form.m_mode, words[0], words[1], words[2]);
+    m_displaySetting->Init(m_model.mode(), words[0], words[1], words[2]);
     m_displaySetting->show();
     m_displaySetting->raise();
 }
@@ -62,8 +69,8 @@ void ChartDisplayOptions::OnDisplaySettingChanged(int code, int value)
             m_options[byte] = std::uint8_t(m_options[byte] & ~(1u << bit));
     };
     const auto relayout = [this] {
-        m_form.m_layout.UpdateGeometry();
-        m_form.m_layout.RequestRelayout();
+        m_layout.UpdateGeometry();
+        m_layout.RequestRelayout();
     };
     switch (code & 0xFF) {
     case 0:
@@ -82,61 +89,61 @@ void ChartDisplayOptions::OnDisplaySettingChanged(int code, int value)
     case 14: m_options[DisplayOptions::Ql] = v; break;
     case 15:
         m_options[DisplayOptions::TimeLabels] = v;
-        m_form.m_window.UpdateTimeLabels();
+        m_window.UpdateTimeLabels();
         break;
     case 16:
         m_options[DisplayOptions::AlertList] = v;
-        m_form.m_lists.ShowAlertList();
-        m_form.m_layout.ArrangeControls();
+        m_lists.ShowAlertList();
+        m_layout.ArrangeControls();
         relayout();
         break;
     case 17:
         m_options[DisplayOptions::MarkList] = v;
-        m_form.m_lists.ShowMarkList();
-        m_form.m_layout.ArrangeControls();
+        m_lists.ShowMarkList();
+        m_layout.ArrangeControls();
         relayout();
         break;
     case 18:
         m_options[DisplayOptions::MarkHoldRow] = v;
-        m_form.m_lists.ShowMarkButton();
+        m_lists.ShowMarkButton();
         relayout();
-        m_form.m_window.RebuildMarkMarkers();
+        m_window.RebuildMarkMarkers();
         break;
     case 19:
         m_options[DisplayOptions::GraphLegends] = v;
         relayout();
-        m_form.m_window.RebuildMarkMarkers();
+        m_window.RebuildMarkMarkers();
         break;
     default: return;
     }
     applyCommonTail(code);
-    if (m_form.m_mainFlag) {
-        for (CStatusRecoderForm* sub : m_form.m_sync.m_subCharts)
-            if (sub)
-                platform::sendMessage(sub->handle(), WM_SR_DISPSET_CHANGED(), platform::WParam(code), value);
+    if (m_model.isMainChart()) {
+        for (platform::Handle sub : m_sync.subCharts())
+            if (sub != platform::kNoHandle)
+                platform::sendMessage(sub, WM_SR_DISPSET_CHANGED(), platform::WParam(code), value);
         if ((code & 0xFF) == 15)
-            m_form.m_sync.NotifyFrame(SyncHeaderTexts);
+            m_sync.NotifyFrame(SyncHeaderTexts);
     }
 }
 
 void ChartDisplayOptions::applyCommonTail(int)
 {
-    m_form.m_window.m_refreshRunning = true;
-    m_form.m_window.m_windowAtStart = false;
-    m_form.m_window.PrepareChartData();
-    const SrSampleRing* samples = m_form.m_window.chartedSamples();
+    m_model.span().refreshing = true;
+    m_model.span().atStart = false;
+    m_window.PrepareChartData();
+    const SrSampleRing* samples = m_window.chartedSamples();
     if (samples && samples->size() > 86399) {
-        if (m_form.m_mainFlag)
-            m_form.m_capture.TrimOldAlertsAndMarks();
-        m_form.m_lists.FillMarkList();
+        if (m_model.isMainChart())
+            m_capture.TrimOldAlertsAndMarks();
+        m_lists.FillMarkList();
     }
-    m_form.m_window.RebuildAlertBuckets();
-    m_form.m_window.RebuildMarkMarkers();
-    m_form.m_sync.m_alertRebuildRequest = m_form.m_sync.m_repaintRequest = false;
-    m_form.m_window.RedrawChart();
-    m_form.m_window.m_refreshRunning = false;
-    m_form.m_sync.NotifyRefreshed(false);
-    m_form.repaint();
+    m_window.RebuildAlertBuckets();
+    m_window.RebuildMarkMarkers();
+    m_model.requests().alertRebuild = m_model.requests().repaint = false;
+    m_window.RedrawChart();
+    m_model.span().refreshing = false;
+    m_sync.NotifyRefreshed(false);
+    m_shell.surface().repaint();
 }
 
 void ChartDisplayOptions::OnDisplaySettingClose()
@@ -144,8 +151,8 @@ void ChartDisplayOptions::OnDisplaySettingClose()
     if (m_displaySetting->isVisible()) {
         m_options = m_displaySetting->ReadOptions();
         m_displaySetting->hide();
-        m_form.m_sync.NotifyFrame(SyncDisplaySettingClosed);
+        m_sync.NotifyFrame(SyncDisplaySettingClosed);
     }
     SaveDisplayOptions();
-    m_form.m_controls.channelList()->setFocus();
+    m_shell.controls().channelList()->setFocus();
 }

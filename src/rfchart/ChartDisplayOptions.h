@@ -3,11 +3,23 @@
 #include "rfchart/ChartPart.h"
 #include "rfchart/DisplayOptions.h"
 
+class ChartCapture;
+class ChartEventLists;
+class ChartFormLayout;
+class ChartModel;
+class ChartShell;
+class ChartSync;
+class ChartWindow;
+
 class CSRDisplaySetting;
 
 class ChartDisplayOptions : ChartPart {
 public:
-    using ChartPart::ChartPart;
+    ChartDisplayOptions(ChartModel& model, ChartShell& shell, ChartCapture& capture, ChartFormLayout& layout,
+                        ChartEventLists& lists, ChartSync& sync, ChartWindow& window)
+        : ChartPart(model, shell), m_capture(capture), m_layout(layout), m_lists(lists), m_sync(sync), m_window(window)
+    {
+    }
 
     // Display options.
     void LoadDisplayOptions();
@@ -17,20 +29,14 @@ public:
     void OnDisplaySettingClose();
     const DisplayOptions& displayOptions() const { return m_options; }
     CSRDisplaySetting* displaySettingDialog() const { return m_displaySetting; }
+    void SetDisplaySettingDialog(CSRDisplaySetting* dialog) { m_displaySetting = dialog; }
 
 private:
-    // The form wires the parts; they share its state through it.
-    friend class CStatusRecoderForm;
-    friend class ChartWindow;
-    friend class ChartEventLists;
-    friend class ChartNavigation;
-    friend class ChartMarks;
-    friend class ChartCapture;
-    friend class ChartIntake;
-    friend class ChartAutoSave;
-    friend class ChartSaver;
-    friend class ChartSync;
-    friend class ChartPainter;
+    ChartCapture& m_capture;
+    ChartFormLayout& m_layout;
+    ChartEventLists& m_lists;
+    ChartSync& m_sync;
+    ChartWindow& m_window;
 
     void applyCommonTail(int code);
     // Display options and their dialog.

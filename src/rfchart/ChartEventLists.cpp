@@ -2,14 +2,23 @@
 // channel list's selection.
 #include "rfchart/ChartEventLists.h"
 
-#include "rfchart/StatusRecoderForm.h"
 #include "config/Config.h"
 #include "controls/ThemeButton.h"
 #include "devices/ProcedureFlags.h"
 #include "model/DataManager.h"
 #include "model/DeviceRecords.h"
 #include "platform/AnsiText.h"
+#include "rfchart/ChartDisplayOptions.h"
 #include "rfchart/ChartFileIo.h"
+#include "rfchart/ChartFormControls.h"
+#include "rfchart/ChartFormLayout.h"
+#include "rfchart/ChartIntake.h"
+#include "rfchart/ChartModel.h"
+#include "rfchart/ChartNavigation.h"
+#include "rfchart/ChartShell.h"
+#include "rfchart/ChartSync.h"
+#include "rfchart/ChartTimers.h"
+#include "rfchart/ChartWindow.h"
 #include "rfchart/MyTime.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/SRDisplaySetting.h"
@@ -63,75 +72,77 @@ int lastSelectedRow(QTreeWidget* list)
 
 void ChartEventLists::FillAlertList()
 {
-    if (!m_form.hasChartedRows())
+    if (!m_model.hasChartedRows())
         return;
-    const auto& alerts = m_form.m_dataList->SlotAlerts(m_form.m_chartedSlot).alerts();
-    if (m_form.m_controls.alertList()->topLevelItemCount() == int(alerts.size()))
+    const auto& alerts = m_model.dataList()->SlotAlerts(m_model.chartedSlot()).alerts();
+    if (m_shell.controls().alertList()->topLevelItemCount() == int(alerts.size()))
         return;
-    m_form.m_controls.alertList()->setUpdatesEnabled(false);
+    m_shell.controls().alertList()->setUpdatesEnabled(false);
     int j = 0;
     for (const SrAlertRecord& a : alerts) {
-        QTreeWidgetItem* item = m_form.m_controls.alertList()->topLevelItem(j);
+        QTreeWidgetItem* item = m_shell.controls().alertList()->topLevelItem(j);
         if (!item)
-            item = new QTreeWidgetItem(m_form.m_controls.alertList());
+            item = new QTreeWidgetItem(m_shell.controls().alertList());
         item->setText(ColDateTime, a.timeText);
         item->setText(ColEvent, a.eventText);
         ++j;
     }
-    while (m_form.m_controls.alertList()->topLevelItemCount() > j)
-        delete m_form.m_controls.alertList()->takeTopLevelItem(m_form.m_controls.alertList()->topLevelItemCount() - 1);
-    m_form.m_controls.FillListColours(m_form.m_controls.alertList());
-    m_form.m_controls.alertList()->setUpdatesEnabled(true);
+    while (m_shell.controls().alertList()->topLevelItemCount() > j)
+        delete m_shell.controls().alertList()->takeTopLevelItem(m_shell.controls().alertList()->topLevelItemCount()
+                                                                - 1);
+    m_shell.controls().FillListColours(m_shell.controls().alertList());
+    m_shell.controls().alertList()->setUpdatesEnabled(true);
 }
 
 void ChartEventLists::FillMarkList()
 {
-    if (!m_form.hasChartedRows())
+    if (!m_model.hasChartedRows())
         return;
-    const CSRMark& marks = m_form.m_dataList->SlotMarks(m_form.m_chartedSlot);
-    if (m_form.m_controls.markList()->topLevelItemCount() == marks.countOwn() + marks.countAll())
+    const CSRMark& marks = m_model.dataList()->SlotMarks(m_model.chartedSlot());
+    if (m_shell.controls().markList()->topLevelItemCount() == marks.countOwn() + marks.countAll())
         return;
-    m_form.m_controls.markList()->setUpdatesEnabled(false);
-    const QSignalBlocker block(m_form.m_controls.markList());
-    m_form.m_controls.markList()->clear();
+    m_shell.controls().markList()->setUpdatesEnabled(false);
+    const QSignalBlocker block(m_shell.controls().markList());
+    m_shell.controls().markList()->clear();
     for (const SrMark& m : marks.marks()) {
         if (m.state != 1)
             continue;
-        auto* item = new QTreeWidgetItem(m_form.m_controls.markList());
+        auto* item = new QTreeWidgetItem(m_shell.controls().markList());
         item->setText(ColDateTime, markTimeText(m.time));
         item->setText(ColEvent, platform::ansiFieldToString(m.name));
         item->setText(ColNumber, QString::number(m.number));
         item->setText(ColKind, QString::number(m.kind));
         item->setData(ColDateTime, Qt::UserRole, QVariant::fromValue<qint64>(timeToMilliseconds(m.time)));
     }
-    m_form.m_controls.FillListColours(m_form.m_controls.markList());
-    m_form.m_controls.markList()->setUpdatesEnabled(true);
+    m_shell.controls().FillListColours(m_shell.controls().markList());
+    m_shell.controls().markList()->setUpdatesEnabled(true);
 }
 
 void ChartEventLists::SyncMarkList(const SrSyncRowNotice& notice)
 {
-    if (!m_form.hasChartedRows())
+    if (!m_model.hasChartedRows())
         return;
-    const int previous = firstSelectedRow(m_form.m_controls.markList());
-    const int previousCount = m_form.m_controls.markList()->topLevelItemCount();
+    const int previous = firstSelectedRow(m_shell.controls().markList());
+    const int previousCount = m_shell.controls().markList()->topLevelItemCount();
     int target = -1;
-    const QSignalBlocker block(m_form.m_controls.markList());
+    const QSignalBlocker block(m_shell.controls().markList());
     if (notice.refillMarkList) {
         // Refilled whatever the count says.
-        m_form.m_controls.markList()->clear();
+        m_shell.controls().markList()->clear();
         FillMarkList();
         const qint64 wanted = timeToMilliseconds(notice.time);
-        for (int i = 0; i < m_form.m_controls.markList()->topLevelItemCount(); ++i)
-            if (m_form.m_controls.markList()->topLevelItem(i)->data(ColDateTime, Qt::UserRole).toLongLong() == wanted) {
+        for (int i = 0; i < m_shell.controls().markList()->topLevelItemCount(); ++i)
+            if (m_shell.controls().markList()->topLevelItem(i)->data(ColDateTime, Qt::UserRole).toLongLong()
+                == wanted) {
                 target = i;
                 break;
             }
-        if (target < 0 && m_form.m_controls.markList()->topLevelItemCount() >= previousCount)
+        if (target < 0 && m_shell.controls().markList()->topLevelItemCount() >= previousCount)
             target = previous;
     } else {
-        m_form.m_controls.markList()->clearSelection();
+        m_shell.controls().markList()->clearSelection();
         int i = 0;
-        for (const SrMark& m : m_form.m_dataList->SlotMarks(m_form.m_chartedSlot).marks()) {
+        for (const SrMark& m : m_model.dataList()->SlotMarks(m_model.chartedSlot()).marks()) {
             if (m.state != 1)
                 continue;
             if (sameTimeToMs(m.time, notice.time)) {
@@ -141,11 +152,11 @@ void ChartEventLists::SyncMarkList(const SrSyncRowNotice& notice)
             ++i;
         }
     }
-    if (target >= 0 && target < m_form.m_controls.markList()->topLevelItemCount()) {
-        QTreeWidgetItem* item = m_form.m_controls.markList()->topLevelItem(target);
-        m_form.m_controls.markList()->setCurrentItem(
+    if (target >= 0 && target < m_shell.controls().markList()->topLevelItemCount()) {
+        QTreeWidgetItem* item = m_shell.controls().markList()->topLevelItem(target);
+        m_shell.controls().markList()->setCurrentItem(
             item, 0, notice.selectOnly ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
-        m_form.m_controls.markList()->scrollToItem(item);
+        m_shell.controls().markList()->scrollToItem(item);
     }
     if (notice.updateHighlight == 1)
         HighlightMark(notice);
@@ -154,66 +165,66 @@ void ChartEventLists::SyncMarkList(const SrSyncRowNotice& notice)
 void ChartEventLists::HighlightMark(const SrSyncRowNotice& notice)
 {
     const MarkMarker* found = nullptr;
-    for (const MarkMarker& m : m_form.m_window.m_markers)
+    for (const MarkMarker& m : m_window.markers())
         if (m.kind == notice.kind && sameTimeToMs(m.time, notice.time)) {
             found = &m;
             break;
         }
     if (found) {
-        m_form.m_navigation.m_selectedMarkIndex = found->index;
-        m_form.m_navigation.m_selectedMarkTime = found->time;
-        m_form.m_navigation.m_selectedMarkKind = found->kind;
-        m_form.m_navigation.m_selectedMarkNumber = found->number;
-        const ChartRect plot = m_form.m_window.plotRect();
-        m_form.m_layout.SetHighlightBand({found->x - 7, plot.top, found->x + 7, plot.bottom});
+        m_model.selection().markIndex = found->index;
+        m_model.selection().markTime = found->time;
+        m_model.selection().markKind = found->kind;
+        m_model.selection().markNumber = found->number;
+        const ChartRect plot = m_window.plotRect();
+        m_layout.SetHighlightBand({found->x - 7, plot.top, found->x + 7, plot.bottom});
     }
     if (notice.highlightWanted == 1 && found && notice.selectOnly == 0) {
-        m_form.m_navigation.m_rightClickHighlight = true;
+        m_model.selection().rightClickHighlight = true;
     } else {
-        m_form.m_navigation.m_selectedMarkIndex = -1;
-        m_form.m_navigation.m_selectedMarkTime = SystemTime{};
-        m_form.m_navigation.m_rightClickHighlight = false;
+        m_model.selection().markIndex = -1;
+        m_model.selection().markTime = SystemTime{};
+        m_model.selection().rightClickHighlight = false;
     }
-    m_form.m_window.RedrawChart();
+    m_window.RedrawChart();
 }
 
 void ChartEventLists::ShowAlertList()
 {
-    m_form.m_controls.alertList()->setVisible(m_form.m_display.m_options[DisplayOptions::AlertList] != 0);
-    m_form.m_window.RedrawChart();
+    m_shell.controls().alertList()->setVisible(m_display.displayOptions()[DisplayOptions::AlertList] != 0);
+    m_window.RedrawChart();
 }
 
 void ChartEventLists::ShowMarkList()
 {
-    m_form.m_controls.markList()->setVisible(m_form.m_display.m_options[DisplayOptions::MarkList] != 0);
-    m_form.m_window.RedrawChart();
+    m_shell.controls().markList()->setVisible(m_display.displayOptions()[DisplayOptions::MarkList] != 0);
+    m_window.RedrawChart();
 }
 
 void ChartEventLists::ShowMarkButton()
 {
-    m_form.m_controls.markButton()->setVisible(m_form.m_display.m_options[DisplayOptions::MarkHoldRow] != 0);
+    m_shell.controls().markButton()->setVisible(m_display.displayOptions()[DisplayOptions::MarkHoldRow] != 0);
 }
 
 void ChartEventLists::ClearAlertSelection()
 {
-    if (!m_form.hasChartedRows() || !m_form.m_display.m_options[DisplayOptions::AlertList])
+    if (!m_model.hasChartedRows() || !m_display.displayOptions()[DisplayOptions::AlertList])
         return;
-    const QSignalBlocker block(m_form.m_controls.alertList());
-    m_form.m_controls.alertList()->clearSelection();
-    m_form.m_controls.alertList()->setCurrentItem(nullptr);
-    m_form.m_navigation.m_selectedAlertText.clear();
-    m_form.m_window.RedrawChart();
+    const QSignalBlocker block(m_shell.controls().alertList());
+    m_shell.controls().alertList()->clearSelection();
+    m_shell.controls().alertList()->setCurrentItem(nullptr);
+    m_model.selection().alertText.clear();
+    m_window.RedrawChart();
 }
 
 void ChartEventLists::ClearMarkSelection()
 {
-    if (!m_form.hasChartedRows())
+    if (!m_model.hasChartedRows())
         return;
-    const QSignalBlocker block(m_form.m_controls.markList());
-    m_form.m_controls.markList()->clearSelection();
-    m_form.m_navigation.m_selectedMarkIndex = -1;
-    m_form.m_navigation.m_selectedMarkTime = SystemTime{};
-    m_form.m_window.RedrawChart();
+    const QSignalBlocker block(m_shell.controls().markList());
+    m_shell.controls().markList()->clearSelection();
+    m_model.selection().markIndex = -1;
+    m_model.selection().markTime = SystemTime{};
+    m_window.RedrawChart();
 }
 
 void ChartEventLists::onListKey(QTreeWidget* list, int key)
@@ -223,7 +234,7 @@ void ChartEventLists::onListKey(QTreeWidget* list, int key)
     const int target = key == Qt::Key_Down ? lastSelectedRow(list) + 1 : firstSelectedRow(list) - 1;
     if (target < 0 || target >= list->topLevelItemCount())
         return;
-    if (list == m_form.m_controls.alertList()) {
+    if (list == m_shell.controls().alertList()) {
         m_alertKeyPending = true;
         m_alertKeyTarget = target;
     } else {
@@ -234,13 +245,13 @@ void ChartEventLists::onListKey(QTreeWidget* list, int key)
 
 void ChartEventLists::onListSelectionChanged(QTreeWidget* list)
 {
-    bool& pending = list == m_form.m_controls.alertList() ? m_alertKeyPending : m_markKeyPending;
-    int& target = list == m_form.m_controls.alertList() ? m_alertKeyTarget : m_markKeyTarget;
+    bool& pending = list == m_shell.controls().alertList() ? m_alertKeyPending : m_markKeyPending;
+    int& target = list == m_shell.controls().alertList() ? m_alertKeyTarget : m_markKeyTarget;
     if (!pending || firstSelectedRow(list) != target)
         return;
     pending = false;
     target = -1;
-    if (list == m_form.m_controls.alertList())
+    if (list == m_shell.controls().alertList())
         OnAlertListSelect();
     else
         OnMarkListSelect();
@@ -248,40 +259,41 @@ void ChartEventLists::onListSelectionChanged(QTreeWidget* list)
 
 void ChartEventLists::scrollToTime(const SystemTime& t)
 {
-    const SystemTime d = CMyTime(t).SubtractTimeOfDay(m_form.m_window.m_firstSample);
+    const SystemTime d = CMyTime(t).SubtractTimeOfDay(m_model.span().firstSample);
     const int s = d.hour * 3600 + d.minute * 60 + d.second;
-    const int p = m_form.m_window.pointsPerScreen();
-    m_form.m_controls.autoScrollBox()->setChecked(false);
-    m_form.m_window.m_counts.end = std::max(s + p / 2, p);
-    if (m_form.m_window.m_counts.end >= m_form.m_window.m_counts.total) {
-        m_form.m_window.m_counts.end = m_form.m_window.m_counts.total;
-        m_form.m_controls.autoScrollBox()->setChecked(true);
+    const int p = m_window.pointsPerScreen();
+    m_shell.controls().autoScrollBox()->setChecked(false);
+    m_model.span().counts.end = std::max(s + p / 2, p);
+    if (m_model.span().counts.end >= m_model.span().counts.total) {
+        m_model.span().counts.end = m_model.span().counts.total;
+        m_shell.controls().autoScrollBox()->setChecked(true);
     }
-    m_form.m_window.RefreshChart();
-    if (m_form.m_sync.m_syncEnabled) {
-        m_form.m_sync.PropagateViewState(SyncAutoScroll);
-        m_form.m_sync.PropagateViewState(SyncPosition);
+    m_window.RefreshChart();
+    if (m_model.requests().syncEnabled) {
+        m_sync.PropagateViewState(SyncAutoScroll);
+        m_sync.PropagateViewState(SyncPosition);
     }
 }
 
 void ChartEventLists::OnMarkListSelect()
 {
-    const int row = firstSelectedRow(m_form.m_controls.markList());
+    const int row = firstSelectedRow(m_shell.controls().markList());
     if (row < 0) {
-        m_form.m_navigation.m_selectedMarkIndex = -1;
-        m_form.m_navigation.m_selectedMarkTime = SystemTime{};
-        m_form.m_navigation.m_rightClickHighlight = false;
-        m_form.m_window.RedrawChart();
-    } else if (m_form.hasChartedRows()) {
-        QTreeWidgetItem* item = m_form.m_controls.markList()->topLevelItem(row);
-        const SrMark mark = m_form.m_dataList->SlotMarks(m_form.m_chartedSlot)
+        m_model.selection().markIndex = -1;
+        m_model.selection().markTime = SystemTime{};
+        m_model.selection().rightClickHighlight = false;
+        m_window.RedrawChart();
+    } else if (m_model.hasChartedRows()) {
+        QTreeWidgetItem* item = m_shell.controls().markList()->topLevelItem(row);
+        const SrMark mark = m_model.dataList()
+                                ->SlotMarks(m_model.chartedSlot())
                                 .FindMark(item->text(ColNumber).toInt(), item->text(ColKind).toInt());
         if (mark.number != kSrNoMarkNumber && mark.state == 1) {
-            if (CMyTime(mark.time).IsAtOrBefore(m_form.m_window.m_firstVisible)
-                || CMyTime(mark.time).IsAtOrAfter(m_form.m_window.m_lastVisible))
+            if (CMyTime(mark.time).IsAtOrBefore(m_model.span().firstVisible)
+                || CMyTime(mark.time).IsAtOrAfter(m_model.span().lastVisible))
                 scrollToTime(mark.time);
             SrSyncRowNotice n;
-            n.slot = m_form.m_chartedSlot;
+            n.slot = m_model.chartedSlot();
             n.time = mark.time;
             n.kind = mark.kind;
             n.highlightWanted = 1;
@@ -290,130 +302,131 @@ void ChartEventLists::OnMarkListSelect()
         }
     }
     SrSyncRowNotice row21;
-    row21.slot = m_form.m_chartedSlot;
-    m_form.m_sync.SendMarkSelectRecord(row21);
+    row21.slot = m_model.chartedSlot();
+    m_sync.SendMarkSelectRecord(row21);
     SrSyncSelectionNotice sel;
-    sel.slot = m_form.m_chartedSlot;
+    sel.slot = m_model.chartedSlot();
     sel.flag = 1;
-    m_form.m_sync.SendMarkTimeRecord(sel);
+    m_sync.SendMarkTimeRecord(sel);
 }
 
 void ChartEventLists::OnAlertListSelect()
 {
-    const int first = firstSelectedRow(m_form.m_controls.alertList());
+    const int first = firstSelectedRow(m_shell.controls().alertList());
     if (first >= 0) {
-        const QSignalBlocker block(m_form.m_controls.alertList());
-        for (int i = first + 1; i < m_form.m_controls.alertList()->topLevelItemCount(); ++i)
-            m_form.m_controls.alertList()->topLevelItem(i)->setSelected(false);
+        const QSignalBlocker block(m_shell.controls().alertList());
+        for (int i = first + 1; i < m_shell.controls().alertList()->topLevelItemCount(); ++i)
+            m_shell.controls().alertList()->topLevelItem(i)->setSelected(false);
     }
     if (first < 0) {
-        m_form.m_navigation.m_selectedAlertText.clear();
-        m_form.m_window.RefreshChart();
+        m_model.selection().alertText.clear();
+        m_window.RefreshChart();
     } else {
-        m_form.m_navigation.m_selectedAlertText = m_form.m_controls.alertList()->topLevelItem(first)->text(ColDateTime);
-        if (m_form.hasChartedRows()) {
-            const auto& alerts = m_form.m_dataList->SlotAlerts(m_form.m_chartedSlot).alerts();
+        m_model.selection().alertText = m_shell.controls().alertList()->topLevelItem(first)->text(ColDateTime);
+        if (m_model.hasChartedRows()) {
+            const auto& alerts = m_model.dataList()->SlotAlerts(m_model.chartedSlot()).alerts();
             for (auto it = alerts.rbegin(); it != alerts.rend(); ++it) {
-                if (it->timeText != m_form.m_navigation.m_selectedAlertText)
+                if (it->timeText != m_model.selection().alertText)
                     continue;
-                if (!(CMyTime(it->time).IsLaterThan(m_form.m_window.m_firstVisible)
-                      && CMyTime(it->time).IsEarlierThan(m_form.m_window.m_lastVisible)))
+                if (!(CMyTime(it->time).IsLaterThan(m_model.span().firstVisible)
+                      && CMyTime(it->time).IsEarlierThan(m_model.span().lastVisible)))
                     scrollToTime(it->time);
                 break;
             }
         }
-        m_form.m_window.RefreshChart();
+        m_window.RefreshChart();
     }
     SrSyncSelectionNotice sel;
-    sel.slot = m_form.m_chartedSlot;
+    sel.slot = m_model.chartedSlot();
     sel.flag = 1;
-    m_form.m_sync.SendMarkTimeRecord(sel);
+    m_sync.SendMarkTimeRecord(sel);
     SrSyncRowNotice row21;
-    row21.slot = m_form.m_chartedSlot;
-    m_form.m_sync.SendMarkSelectRecord(row21);
+    row21.slot = m_model.chartedSlot();
+    m_sync.SendMarkSelectRecord(row21);
 }
 
 void ChartEventLists::OnChannelListSelChange()
 {
-    m_form.m_sync.NotifyChartTouched();
-    if (!m_form.m_mainFlag)
+    m_sync.NotifyChartTouched();
+    if (!m_model.isMainChart())
         return;
-    const int row = m_form.m_controls.channelList()->currentRow();
-    if (row < 0 || removeAmpersands(m_form.m_controls.channelList()->GetRowText(row)).isEmpty())
+    const int row = m_shell.controls().channelList()->currentRow();
+    if (row < 0 || removeAmpersands(m_shell.controls().channelList()->GetRowText(row)).isEmpty())
         return;
-    const std::uintptr_t item = m_form.m_controls.channelList()->GetRowItem(row);
+    const std::uintptr_t item = m_shell.controls().channelList()->GetRowItem(row);
     if (item == 0 || item == CXListBox::kErrorValue)
         return;
-    const int slot = m_form.m_controls.channelList()->GetRowSlot(row);
-    m_form.m_selectedRow = std::uint8_t(row);
+    const int slot = m_shell.controls().channelList()->GetRowSlot(row);
+    m_model.setSelectedRow(std::uint8_t(row));
 
-    const int previousTotal = m_form.m_window.m_counts.previousTotal;
-    if (slot != m_form.m_chartedSlot) {
-        m_form.m_navigation.m_selectedAlertText.clear();
-        m_form.m_controls.alertList()->clear();
-        m_form.m_controls.markList()->clear();
-        m_form.m_navigation.m_selectedMarkIndex = -1;
-        m_form.m_navigation.m_selectedMarkTime = SystemTime{};
-        m_form.m_window.m_labels = {};
+    const int previousTotal = m_model.span().counts.previousTotal;
+    if (slot != m_model.chartedSlot()) {
+        m_model.selection().alertText.clear();
+        m_shell.controls().alertList()->clear();
+        m_shell.controls().markList()->clear();
+        m_model.selection().markIndex = -1;
+        m_model.selection().markTime = SystemTime{};
+        m_model.span().labels = {};
         if (slot >= 0 && slot < CXListBox::kSlots) {
-            m_form.m_window.m_maxHold = m_form.m_controls.channelList()->SlotData(slot).maxHold();
-            m_form.m_window.m_minHold = m_form.m_controls.channelList()->SlotData(slot).minHold();
+            m_model.span().maxHold = m_shell.controls().channelList()->SlotData(slot).maxHold();
+            m_model.span().minHold = m_shell.controls().channelList()->SlotData(slot).minHold();
         }
-        m_form.m_window.ClearChart();
-        if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
-            const bool online = m_form.m_frame.IsOnline();
+        m_window.ClearChart();
+        if (m_model.mode() == ChartModel::LiveMode) {
+            const bool online = m_shell.frame().IsOnline();
             if (online)
-                m_form.stopTimer(chartTimer::kRefreshTick);
-            m_form.m_chartedSlot = std::uint8_t(slot);
-            m_form.m_window.m_previousCount = 0;
+                m_shell.disarmTimer(chartTimer::kRefreshTick);
+            m_model.setChartedSlot(std::uint8_t(slot));
+            m_model.span().previousCount = 0;
             if (online) {
-                m_form.m_sync.UpdateFrameButtons();
-                m_form.setTimer(chartTimer::kRefreshTick, chartTimer::kIntervalMs);
+                m_sync.UpdateFrameButtons();
+                m_shell.armTimer(chartTimer::kRefreshTick, chartTimer::kIntervalMs);
             }
-            m_form.m_navigation.UpdateScrollBar();
+            m_navigation.UpdateScrollBar();
         } else {
-            m_form.m_chartedSlot = std::uint8_t(slot);
-            m_form.m_sync.UpdateFrameButtons();
-            const int p = m_form.m_window.pointsPerScreen();
-            const int n
-                = slot >= 0 && slot < CXListBox::kSlots ? m_form.m_controls.channelList()->SlotData(slot).Samples().size() : 0;
+            m_model.setChartedSlot(std::uint8_t(slot));
+            m_sync.UpdateFrameButtons();
+            const int p = m_window.pointsPerScreen();
+            const int n = slot >= 0 && slot < CXListBox::kSlots
+                              ? m_shell.controls().channelList()->SlotData(slot).Samples().size()
+                              : 0;
             if (p < n) {
-                if (n != m_form.m_window.m_counts.previousTotal) {
-                    m_form.m_window.m_counts.end
-                        = ChartNavigation::scaledEnd(m_form.m_window.m_counts.end, m_form.m_window.m_counts.total, p, p, n);
-                    m_form.m_window.m_counts.total = n;
+                if (n != m_model.span().counts.previousTotal) {
+                    m_model.span().counts.end
+                        = ChartNavigation::scaledEnd(m_model.span().counts.end, m_model.span().counts.total, p, p, n);
+                    m_model.span().counts.total = n;
                 }
             } else {
-                m_form.m_window.m_counts.end = m_form.m_window.m_counts.total = n;
+                m_model.span().counts.end = m_model.span().counts.total = n;
             }
-            m_form.m_window.m_counts.previousEnd = m_form.m_window.m_counts.end;
-            m_form.m_window.m_counts.previousTotal = m_form.m_window.m_counts.total;
+            m_model.span().counts.previousEnd = m_model.span().counts.end;
+            m_model.span().counts.previousTotal = m_model.span().counts.total;
         }
     }
     SrSyncRowNotice notice;
-    notice.slot = m_form.m_chartedSlot;
+    notice.slot = m_model.chartedSlot();
     SyncMarkList(notice);
-    m_form.m_sync.SendMarkRecord(notice);
-    m_form.m_window.RefreshChart();
-    if (m_form.m_mode == CStatusRecoderForm::FileMode && m_form.m_window.m_counts.total != previousTotal)
-        m_form.m_sync.PropagateViewState(SyncPosition);
-    if (const ChannelRecord* channel = m_form.m_controls.channelList()->GetRowChannel(row))
-        m_form.m_intake.SelectChannelInOtherPanes(channel->id);
+    m_sync.SendMarkRecord(notice);
+    m_window.RefreshChart();
+    if (m_model.mode() == ChartModel::FileMode && m_model.span().counts.total != previousTotal)
+        m_sync.PropagateViewState(SyncPosition);
+    if (const ChannelRecord* channel = m_shell.controls().channelList()->GetRowChannel(row))
+        m_intake.SelectChannelInOtherPanes(channel->id);
 }
 
 void ChartEventLists::SelectAlertRow(int row, const QString& text)
 {
     {
-        const QSignalBlocker block(m_form.m_controls.alertList());
-        m_form.m_controls.alertList()->clearSelection();
-        if (row != -1 && row >= 0 && row < m_form.m_controls.alertList()->topLevelItemCount()) {
-            QTreeWidgetItem* item = m_form.m_controls.alertList()->topLevelItem(row);
-            m_form.m_controls.alertList()->setCurrentItem(item);
+        const QSignalBlocker block(m_shell.controls().alertList());
+        m_shell.controls().alertList()->clearSelection();
+        if (row != -1 && row >= 0 && row < m_shell.controls().alertList()->topLevelItemCount()) {
+            QTreeWidgetItem* item = m_shell.controls().alertList()->topLevelItem(row);
+            m_shell.controls().alertList()->setCurrentItem(item);
             item->setSelected(true);
-            m_form.m_controls.alertList()->scrollToItem(item);
+            m_shell.controls().alertList()->scrollToItem(item);
         }
     }
-    m_form.m_navigation.m_selectedAlertText = text;
-    m_form.m_window.RefreshChart();
-    m_form.update();
+    m_model.selection().alertText = text;
+    m_window.RefreshChart();
+    m_shell.surface().update();
 }

@@ -7,11 +7,25 @@
 
 #include <QString>
 
+class ChartDisplayOptions;
+class ChartFormLayout;
+class ChartIntake;
+class ChartModel;
+class ChartNavigation;
+class ChartShell;
+class ChartSync;
+class ChartWindow;
+
 class QTreeWidget;
 
 class ChartEventLists : ChartPart {
 public:
-    using ChartPart::ChartPart;
+    ChartEventLists(ChartModel& model, ChartShell& shell, ChartDisplayOptions& display, ChartIntake& intake,
+                    ChartFormLayout& layout, ChartNavigation& navigation, ChartSync& sync, ChartWindow& window)
+        : ChartPart(model, shell), m_display(display), m_intake(intake), m_layout(layout), m_navigation(navigation),
+          m_sync(sync), m_window(window)
+    {
+    }
 
     // The lists.
     void FillAlertList();
@@ -27,25 +41,19 @@ public:
     void OnMarkListSelect();
     void OnChannelListSelChange();
     void SelectAlertRow(int row, const QString& text);
-
-private:
-    // The form wires the parts; they share its state through it.
-    friend class CStatusRecoderForm;
-    friend class ChartDisplayOptions;
-    friend class ChartWindow;
-    friend class ChartNavigation;
-    friend class ChartMarks;
-    friend class ChartCapture;
-    friend class ChartIntake;
-    friend class ChartAutoSave;
-    friend class ChartSaver;
-    friend class ChartSync;
-    friend class ChartPainter;
-    friend class ChartInput;
-
-    void scrollToTime(const SystemTime& t);
+    // Keys and selection changes on the alert and mark lists.
     void onListKey(QTreeWidget* list, int key);
     void onListSelectionChanged(QTreeWidget* list);
+
+private:
+    ChartDisplayOptions& m_display;
+    ChartIntake& m_intake;
+    ChartFormLayout& m_layout;
+    ChartNavigation& m_navigation;
+    ChartSync& m_sync;
+    ChartWindow& m_window;
+
+    void scrollToTime(const SystemTime& t);
     bool m_alertKeyPending = false, m_markKeyPending = false;
     int m_alertKeyTarget = -1, m_markKeyTarget = -1;
 };

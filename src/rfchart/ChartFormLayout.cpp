@@ -1,8 +1,12 @@
 #include "rfchart/ChartFormLayout.h"
 
 #include "controls/ThemeButton.h"
+#include "rfchart/ChartDisplayOptions.h"
+#include "rfchart/ChartFormControls.h"
+#include "rfchart/ChartModel.h"
+#include "rfchart/ChartShell.h"
 #include "rfchart/ChartTimers.h"
-#include "rfchart/StatusRecoderForm.h"
+#include "rfchart/ChartWindow.h"
 #include "rfchart/XListBox.h"
 
 #include <QCheckBox>
@@ -19,8 +23,8 @@ constexpr int kMarkListHeightGap = 133;
 
 void ChartFormLayout::PlaceInitialControls()
 {
-    const ChartFormControls& c = m_form.controls();
-    if (m_form.isMainChart()) {
+    const ChartFormControls& c = m_shell.controls();
+    if (m_model.isMainChart()) {
         c.channelList()->setGeometry(9, 31, 222, 162 + m_dy);
         c.addChartButton()->setGeometry(65, 198 + m_dy, 108, 26);
         c.addChartButton()->setEnabled(false);
@@ -36,11 +40,11 @@ void ChartFormLayout::PlaceInitialControls()
 
 void ChartFormLayout::ArrangeControls()
 {
-    const ChartFormControls& c = m_form.controls();
-    const DisplayOptions& options = m_form.displayPart().displayOptions();
-    const bool live = m_form.mode() == CStatusRecoderForm::LiveMode;
-    const int w = m_form.chartWindow().GetHiddenListsWidth();
-    if (m_form.isMainChart()) {
+    const ChartFormControls& c = m_shell.controls();
+    const DisplayOptions& options = m_display.displayOptions();
+    const bool live = m_model.mode() == ChartModel::LiveMode;
+    const int w = m_window.GetHiddenListsWidth();
+    if (m_model.isMainChart()) {
         c.channelList()->setGeometry(9, 31, 222, 162 + m_dy);
         c.addChartButton()->setGeometry(65, 198 + m_dy, 108, 26);
     } else {
@@ -86,17 +90,17 @@ void ChartFormLayout::OnResize()
     do {
         m_sizeAgain = false;
         UpdateGeometry();
-        m_form.chartWindow().RebuildMarkMarkers();
-        m_form.update();
+        m_window.RebuildMarkMarkers();
+        m_shell.surface().update();
     } while (m_sizeAgain);
     m_inSize = false;
 }
 
 void ChartFormLayout::UpdateGeometry()
 {
-    ChartWindow& window = m_form.chartWindow();
-    const int width = m_form.width();
-    const int height = m_form.height();
+    ChartWindow& window = m_window;
+    const int width = m_shell.surface().width();
+    const int height = m_shell.surface().height();
     const int w = window.GetHiddenListsWidth();
     const int h = window.GetHiddenRowsHeight();
     m_dx = width > kNominalWidth ? width - kNominalWidth : 0;
@@ -110,7 +114,7 @@ void ChartFormLayout::UpdateGeometry()
         ArrangeControls();
         window.RefreshChart();
     }
-    m_form.setTimer(chartTimer::kResize, 100);
+    m_shell.armTimer(chartTimer::kResize, 100);
     ResetHighlightBand();
 }
 
@@ -124,7 +128,7 @@ void ChartFormLayout::RelayoutIfRequested()
 
 void ChartFormLayout::ResetHighlightBand()
 {
-    const ChartWindow& window = m_form.chartWindow();
+    const ChartWindow& window = m_window;
     const ChartRect plot = window.plotRect();
     const int centre = (408 + window.GetHiddenListsWidth() + m_dx) / 2;
     m_highlightBand = {centre + 267, plot.top, centre + 281, plot.bottom};

@@ -5,6 +5,11 @@
 #include "rfchart/ChartPart.h"
 #include "rfchart/ChartWindow.h"
 
+class ChartDisplayOptions;
+class ChartModel;
+class ChartShell;
+class ChartWindow;
+
 class ChartFormLayout : ChartPart {
 public:
     static constexpr int kNominalWidth = 1050;
@@ -12,7 +17,10 @@ public:
     // The alert and mark lists' width, which the plot takes when they are hidden.
     static constexpr int kListsWidth = 318;
 
-    using ChartPart::ChartPart;
+    ChartFormLayout(ChartModel& model, ChartShell& shell, ChartDisplayOptions& display, ChartWindow& window)
+        : ChartPart(model, shell), m_display(display), m_window(window)
+    {
+    }
 
     // The places of the lists and buttons when the form is first shown.
     void PlaceInitialControls();
@@ -33,6 +41,8 @@ public:
     float zy() const { return m_zy; }
 
 private:
+    ChartDisplayOptions& m_display;
+    ChartWindow& m_window;
     int m_dx = 0, m_dy = 0;
     float m_zx = 1.0f, m_zy = 1.0f;
     bool m_relayout = false;

@@ -1,6 +1,10 @@
 #include "rfchart/ChartInput.h"
 
-#include "rfchart/StatusRecoderForm.h"
+#include "rfchart/ChartEventLists.h"
+#include "rfchart/ChartFormControls.h"
+#include "rfchart/ChartNavigation.h"
+#include "rfchart/ChartShell.h"
+#include "rfchart/ChartWindow.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -9,11 +13,14 @@
 #include <QToolTip>
 #include <QTreeWidget>
 
-ChartInput::ChartInput(CStatusRecoderForm& form) : m_form(form) { }
+ChartInput::ChartInput(ChartShell& shell, ChartWindow& window, ChartNavigation& navigation, ChartEventLists& lists)
+    : m_shell(shell), m_window(window), m_navigation(navigation), m_lists(lists)
+{
+}
 
 void ChartInput::Watch(std::initializer_list<QWidget*> controls)
 {
-    m_form.installEventFilter(this);
+    m_shell.surface().installEventFilter(this);
     for (QWidget* w : controls)
         if (w)
             w->installEventFilter(this);
@@ -21,7 +28,7 @@ void ChartInput::Watch(std::initializer_list<QWidget*> controls)
 
 bool ChartInput::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &m_form)
+    if (watched == &m_shell.surface())
         return onChartEvent(event);
     return onControlEvent(watched, event);
 }
@@ -30,7 +37,7 @@ bool ChartInput::eventFilter(QObject* watched, QEvent* event)
 // menu and the tool tip end here.
 bool ChartInput::onChartEvent(QEvent* event)
 {
-    ChartNavigation& navigation = m_form.m_navigation;
+    ChartNavigation& navigation = m_navigation;
     switch (event->type()) {
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
@@ -67,15 +74,15 @@ bool ChartInput::onChartEvent(QEvent* event)
 
 void ChartInput::showMarkToolTip(QHelpEvent& help)
 {
-    const ChartRect plot = m_form.m_window.plotRect();
+    const ChartRect plot = m_window.plotRect();
     const QPoint pos = help.pos();
-    for (const MarkMarker& m : m_form.m_window.markers())
+    for (const MarkMarker& m : m_window.markers())
         if (pos.x() >= m.x - 7 && pos.x() <= m.x + 7 && pos.y() >= plot.top && pos.y() <= plot.bottom) {
             // Mark names come from files: shown as plain text.
             QToolTip::showText(help.globalPos(),
                                QStringLiteral("<p style='white-space:pre'>") + m.name.toHtmlEscaped()
                                    + QStringLiteral("</p>"),
-                               &m_form);
+                               &m_shell.surface());
             return;
         }
     QToolTip::hideText();
@@ -85,13 +92,13 @@ void ChartInput::showMarkToolTip(QHelpEvent& help)
 bool ChartInput::onControlEvent(QObject* watched, QEvent* event)
 {
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-        && m_form.m_navigation.onControlKey(watched, event))
+        && m_navigation.onControlKey(watched, event))
         return true;
-    const ChartFormControls& c = m_form.m_controls;
+    const ChartFormControls& c = m_shell.controls();
     if (event->type() == QEvent::KeyPress && (watched == c.alertList() || watched == c.markList())) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down)
-            m_form.m_lists.onListKey(static_cast<QTreeWidget*>(watched), key);
+            m_lists.onListKey(static_cast<QTreeWidget*>(watched), key);
     }
     return false;
 }

@@ -1,22 +1,25 @@
 #pragma once
-// The input a chart form hands to its parts: the pointer on the chart
+// The input a chart's widget hands to its parts: the pointer on the chart
 // (picking and dragging marks, the mark menu, a mark's name as a tool tip)
 // and the keys on its controls.
 #include <QObject>
 
 #include <initializer_list>
 
-class CStatusRecoderForm;
+class ChartEventLists;
+class ChartNavigation;
+class ChartShell;
+class ChartWindow;
 class QHelpEvent;
 class QWidget;
 
 class ChartInput : public QObject {
 public:
-    explicit ChartInput(CStatusRecoderForm& form);
+    ChartInput(ChartShell& shell, ChartWindow& window, ChartNavigation& navigation, ChartEventLists& lists);
     ChartInput(const ChartInput&) = delete;
     ChartInput& operator=(const ChartInput&) = delete;
 
-    // Watches the form itself and each of `controls` (null ones skipped).
+    // Watches the chart's widget itself and each of `controls` (null ones skipped).
     void Watch(std::initializer_list<QWidget*> controls);
 
 protected:
@@ -27,5 +30,8 @@ private:
     bool onControlEvent(QObject* watched, QEvent* event);
     void showMarkToolTip(QHelpEvent& help);
 
-    CStatusRecoderForm& m_form;
+    ChartShell& m_shell;
+    ChartWindow& m_window;
+    ChartNavigation& m_navigation;
+    ChartEventLists& m_lists;
 };

@@ -2,7 +2,6 @@
 // rows and their texts, and the selection shared with other panes.
 #include "rfchart/ChartIntake.h"
 
-#include "rfchart/StatusRecoderForm.h"
 #include "config/Config.h"
 #include "controls/FileChooser.h"
 #include "controls/MessageBox.h"
@@ -16,7 +15,16 @@
 #include "model/DataManager.h"
 #include "model/DeviceRecords.h"
 #include "platform/AnsiText.h"
+#include "rfchart/ChartCapture.h"
+#include "rfchart/ChartEventLists.h"
 #include "rfchart/ChartFileIo.h"
+#include "rfchart/ChartFormControls.h"
+#include "rfchart/ChartModel.h"
+#include "rfchart/ChartSaver.h"
+#include "rfchart/ChartShell.h"
+#include "rfchart/ChartSync.h"
+#include "rfchart/ChartTimers.h"
+#include "rfchart/ChartWindow.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/SRAutoSaveSetting.h"
 #include "rfchart/SrProgressDialog.h"
@@ -50,13 +58,16 @@ bool validSlot(int slot) { return slot >= 0 && slot < CXListBox::kSlots; }
 
 // Live intake.
 
-int ChartIntake::findRow(const ChannelRecord* channel) const { return m_form.m_controls.channelList()->FindRowByChannel(channel); }
+int ChartIntake::findRow(const ChannelRecord* channel) const
+{
+    return m_shell.controls().channelList()->FindRowByChannel(channel);
+}
 
 QString ChartIntake::GetTransmitterText(const ChannelRecord& channel, bool sleepText) const
 {
     const TransmitterSettingsBlock& settings = channel.transmitterSettings;
     const TransmitterStatusBlock& tx = channel.transmitterStatus;
-    if (!m_form.m_frame.IsOnline() || settings.batteryValid == 1)
+    if (!m_shell.frame().IsOnline() || settings.batteryValid == 1)
         return platform::ansiFieldToString(settings.transmitterName);
     if (settings.powerSave != 0 && settings.powerSave != 1 && (tx.status3 == 0 || (tx.status0 & 0x0F) == 0)) {
         if (tx.status3 != 0 && tx.status4 == 1)
@@ -103,7 +114,7 @@ bool ChartIntake::BuildRowText(const ReceiverRecord& receiver, const ChannelReco
 void ChartIntake::replaceRowText(int row, const QString& text, const QString& fileNameText, std::uint32_t address,
                                  ChannelRecord* channel)
 {
-    CXListBox& list = *m_form.m_controls.channelList();
+    CXListBox& list = *m_shell.controls().channelList();
     const int selected = list.currentRow();
     {
         const QSignalBlocker block(list);
@@ -113,8 +124,8 @@ void ChartIntake::replaceRowText(int row, const QString& text, const QString& fi
         list.setCurrentRow(selected);
         list.setUpdatesEnabled(true);
     }
-    if (m_form.m_mode == CStatusRecoderForm::LiveMode)
-        m_form.m_sync.NotifyChannelStatus(channel->id);
+    if (m_model.mode() == ChartModel::LiveMode)
+        m_sync.NotifyChannelStatus(channel->id);
 }
 
 void ChartIntake::OnChannelStatusChanged(ChannelRecord* channel)
@@ -123,18 +134,18 @@ void ChartIntake::OnChannelStatusChanged(ChannelRecord* channel)
     const int row = m_listBuilt && channel ? findRow(channel) : -1;
     if (row < 0)
         return;
-    const std::uint32_t address = m_form.m_manager.Devices().FindReceiverIpByChannel(channel->id);
-    const ReceiverRecord* receiver = m_form.m_manager.Devices().FindReceiver(address);
+    const std::uint32_t address = m_shell.manager().Devices().FindReceiverIpByChannel(channel->id);
+    const ReceiverRecord* receiver = m_shell.manager().Devices().FindReceiver(address);
     if (!receiver)
         return;
-    if (m_form.m_frame.IsOnline() && !g_reconnectPausesRecording)
-        m_form.m_controls.channelList()->AddRowRawEvent(row);
+    if (m_shell.frame().IsOnline() && !g_reconnectPausesRecording)
+        m_shell.controls().channelList()->AddRowRawEvent(row);
     refreshRowText(row, *receiver, *channel, address);
 }
 
 void ChartIntake::refreshRowText(int row, const ReceiverRecord& receiver, ChannelRecord& channel, std::uint32_t address)
 {
-    CXListBox& list = *m_form.m_controls.channelList();
+    CXListBox& list = *m_shell.controls().channelList();
     RowText& t = cachedRowText(receiver, channel);
     if (!t.built)
         return;
@@ -164,7 +175,7 @@ ChartIntake::RowText& ChartIntake::cachedRowText(const ReceiverRecord& receiver,
     in.status0 = channel.transmitterStatus.status0;
     in.status3 = channel.transmitterStatus.status3;
     in.status4 = channel.transmitterStatus.status4;
-    in.online = m_form.m_frame.IsOnline();
+    in.online = m_shell.frame().IsOnline();
     in.setting = m_rowTextSetting;
     const auto [it, added] = m_rowTexts.try_emplace(channel.id);
     RowText& t = it->second;
@@ -184,8 +195,8 @@ void ChartIntake::OnChannelStatus(const ChannelRecord& constChannel, int, bool c
     const int row = m_listBuilt ? findRow(channel) : -1;
     if (row < 0)
         return;
-    const std::uint32_t address = m_form.m_manager.Devices().FindReceiverIpByChannel(channel->id);
-    const ReceiverRecord* receiver = m_form.m_manager.Devices().FindReceiver(address);
+    const std::uint32_t address = m_shell.manager().Devices().FindReceiverIpByChannel(channel->id);
+    const ReceiverRecord* receiver = m_shell.manager().Devices().FindReceiver(address);
     if (!receiver)
         return;
     const std::uint8_t presence = receiver->receiverBlock.channelPresence;
@@ -193,9 +204,9 @@ void ChartIntake::OnChannelStatus(const ChannelRecord& constChannel, int, bool c
         || (channel->id == receiver->channelIds[1] && !(presence & 0x02)))
         return;
     if (capture) {
-        const int slot = m_form.m_controls.channelList()->GetRowSlot(row);
-        if (validSlot(slot) && m_form.m_controls.channelList()->SlotData(slot).rowState() == SrRowCapturing)
-            m_form.m_controls.channelList()->SlotData(slot).AddRawEvent(*channel);
+        const int slot = m_shell.controls().channelList()->GetRowSlot(row);
+        if (validSlot(slot) && m_shell.controls().channelList()->SlotData(slot).rowState() == SrRowCapturing)
+            m_shell.controls().channelList()->SlotData(slot).AddRawEvent(*channel);
     }
     refreshRowText(row, *receiver, *channel, address);
 }
@@ -204,21 +215,21 @@ void ChartIntake::OnOnlineStateChanged(int state)
 {
     if (state == 0) {
         m_switchingOnline = false;
-        m_form.stopTimer(chartTimer::kRefreshTick);
-        m_form.m_capture.QuitOrCloseFile();
+        m_shell.disarmTimer(chartTimer::kRefreshTick);
+        m_capture.QuitOrCloseFile();
     } else if (state == 1) {
-        m_form.setTimer(chartTimer::kRefreshTick, chartTimer::kIntervalMs);
+        m_shell.armTimer(chartTimer::kRefreshTick, chartTimer::kIntervalMs);
     } else if (state == 2) {
         m_switchingOnline = true;
     }
-    m_form.m_sync.UpdateFrameButtons();
-    m_form.update();
+    m_sync.UpdateFrameButtons();
+    m_shell.surface().update();
 }
 
 void ChartIntake::OnRecorderDevicesAdded()
 {
     m_devicesAddedOrRemoved = true;
-    m_listWasEmptyAtAdd = m_form.m_controls.channelList()->CountRows() == 0;
+    m_listWasEmptyAtAdd = m_shell.controls().channelList()->CountRows() == 0;
 }
 
 void ChartIntake::OnRecorderDeviceRemoved() { m_devicesAddedOrRemoved = true; }
@@ -227,7 +238,7 @@ void ChartIntake::OnRecorderDevicesConnected() { m_devicesConnected = true; }
 
 std::vector<ChartIntake::KeptRow> ChartIntake::keepRegisteredRows()
 {
-    CXListBox& list = *m_form.m_controls.channelList();
+    CXListBox& list = *m_shell.controls().channelList();
     std::vector<KeptRow> kept;
     const auto registered = [](std::uint32_t address) {
         return address != 0
@@ -243,7 +254,7 @@ std::vector<ChartIntake::KeptRow> ChartIntake::keepRegisteredRows()
         if (registered(address)) {
             kept.push_back({slot, address, data.rowState()});
         } else {
-            m_form.m_saver.clearRowData(slot);
+            m_saver.clearRowData(slot);
             data.setRowState(SrRowEmpty);
         }
     }
@@ -255,20 +266,20 @@ std::vector<ReceiverRecord*> ChartIntake::receiversInRowOrder() const
     // Stand-alone receivers first, then the receivers in the base units' slots.
     std::vector<ReceiverRecord*> receivers;
     for (int i = 0; i < g_receiverCount; ++i)
-        if (ReceiverRecord* r = m_form.m_manager.Devices().FindReceiver(g_receiverIps[i]); r && !r->housedInBaseUnit)
+        if (ReceiverRecord* r = m_shell.manager().Devices().FindReceiver(g_receiverIps[i]); r && !r->housedInBaseUnit)
             receivers.push_back(r);
     for (int i = 0; i < g_baseUnitCount; ++i)
-        if (const BaseUnitRecord* unit = m_form.m_manager.Devices().FindBaseUnit(g_baseUnitIps[i]))
+        if (const BaseUnitRecord* unit = m_shell.manager().Devices().FindBaseUnit(g_baseUnitIps[i]))
             for (int n = 0; n < 3; ++n) // packed record: read by name
                 if (const std::uint32_t address = unit->slotAddresses[n])
-                    if (ReceiverRecord* r = m_form.m_manager.Devices().FindReceiver(address))
+                    if (ReceiverRecord* r = m_shell.manager().Devices().FindReceiver(address))
                         receivers.push_back(r);
     return receivers;
 }
 
 void ChartIntake::addChannelRows(std::vector<KeptRow>& kept)
 {
-    CXListBox& list = *m_form.m_controls.channelList();
+    CXListBox& list = *m_shell.controls().channelList();
     std::array<bool, CXListBox::kSlots> taken{};
     for (const KeptRow& k : kept)
         taken[std::size_t(k.slot)] = true;
@@ -276,7 +287,7 @@ void ChartIntake::addChannelRows(std::vector<KeptRow>& kept)
     for (ReceiverRecord* receiver : receiversInRowOrder()) {
         for (int n = 0; n < 2; ++n) {
             const std::int32_t id = receiver->channelIds[n];
-            ChannelRecord* channel = id == -1 ? nullptr : m_form.m_manager.Devices().FindChannel(id);
+            ChannelRecord* channel = id == -1 ? nullptr : m_shell.manager().Devices().FindChannel(id);
             if (!channel || p >= CXListBox::kSlots)
                 continue;
             QString text, fileNameText;
@@ -313,11 +324,11 @@ void ChartIntake::addChannelRows(std::vector<KeptRow>& kept)
                 list.slotStore().ClearSamples(slot);
                 list.slotStore().ClearAlerts(slot);
                 list.slotStore().ClearMarks(slot);
-                data.setNoDataReported(m_form.m_frame.IsOnline()
-                                       && m_form.m_frame.IsReceiverDisconnected(receiver->address));
+                data.setNoDataReported(m_shell.frame().IsOnline()
+                                       && m_shell.frame().IsReceiverDisconnected(receiver->address));
             }
-            if (m_form.m_mode == CStatusRecoderForm::LiveMode)
-                m_form.m_sync.NotifyChannelStatus(channel->id);
+            if (m_model.mode() == ChartModel::LiveMode)
+                m_sync.NotifyChannelStatus(channel->id);
             ++p;
         }
     }
@@ -327,34 +338,34 @@ void ChartIntake::restartCaptureAfterRebuild()
 {
     bool restart = false;
     if (m_devicesConnected && !m_devicesAddedOrRemoved) {
-        if (m_form.m_capture.m_captureRunning) {
-            m_form.m_capture.m_captureRequester = CStatusRecoderForm::RequesterRestart;
-            m_form.m_capture.m_keepData = true;
+        if (m_model.capture().running) {
+            m_model.setCaptureRequester(ChartModel::RequesterRestart);
+            m_model.setKeepData(true);
             restart = true;
         }
     } else if (!m_devicesAddedOrRemoved) {
         if (m_switchingOnline) {
             m_switchingOnline = false;
-            m_form.m_capture.m_captureRequester = CStatusRecoderForm::RequesterOnline;
-            m_form.m_capture.m_captureRunning = true;
+            m_model.setCaptureRequester(ChartModel::RequesterOnline);
+            m_model.setCaptureRunning(true);
             restart = true;
         }
-    } else if (m_form.m_capture.m_captureRunning || m_listWasEmptyAtAdd) {
+    } else if (m_model.capture().running || m_listWasEmptyAtAdd) {
         m_listWasEmptyAtAdd = false;
-        m_form.m_capture.m_captureRequester = CStatusRecoderForm::RequesterRestart;
-        m_form.m_capture.m_captureRunning = true;
+        m_model.setCaptureRequester(ChartModel::RequesterRestart);
+        m_model.setCaptureRunning(true);
         restart = true;
     }
     if (restart) {
-        m_form.setTimer(chartTimer::kRefreshTick, chartTimer::kIntervalMs);
+        m_shell.armTimer(chartTimer::kRefreshTick, chartTimer::kIntervalMs);
         if (!g_devicesConnected)
-            m_form.setTimer(chartTimer::kCaptureStart, chartTimer::kIntervalMs);
+            m_shell.armTimer(chartTimer::kCaptureStart, chartTimer::kIntervalMs);
     }
 }
 
 void ChartIntake::RebuildChannelRows()
 {
-    CXListBox& list = *m_form.m_controls.channelList();
+    CXListBox& list = *m_shell.controls().channelList();
     std::vector<KeptRow> kept = keepRegisteredRows();
     const int selectedBefore = list.currentRow();
     list.setUpdatesEnabled(false);
@@ -367,7 +378,7 @@ void ChartIntake::RebuildChannelRows()
     addChannelRows(kept);
     for (const KeptRow& k : kept) {
         // Channels that no longer exist on a registered receiver.
-        m_form.m_saver.clearRowData(k.slot);
+        m_saver.clearRowData(k.slot);
         list.SlotData(k.slot).setRowState(SrRowEmpty);
     }
     m_listBuilt = true;
@@ -380,60 +391,61 @@ void ChartIntake::RebuildChannelRows()
             const QSignalBlocker block(list);
             list.setCurrentRow(row);
         }
-        m_form.m_selectedRow = std::uint8_t(row);
-        m_form.m_chartedSlot = std::uint8_t(list.GetRowSlot(row));
+        m_model.setSelectedRow(std::uint8_t(row));
+        m_model.setChartedSlot(std::uint8_t(list.GetRowSlot(row)));
         list.update();
-        m_form.m_sync.UpdateFrameButtons();
-        if (m_form.m_frame.IsOnline())
+        m_sync.UpdateFrameButtons();
+        if (m_shell.frame().IsOnline())
             restartCaptureAfterRebuild();
         m_devicesAddedOrRemoved = m_devicesConnected = false;
         list.setUpdatesEnabled(true);
         SrSyncRowNotice n;
-        n.slot = m_form.m_chartedSlot;
-        m_form.m_lists.SyncMarkList(n);
-        m_form.m_sync.SendMarkRecord(n);
+        n.slot = m_model.chartedSlot();
+        m_lists.SyncMarkList(n);
+        m_sync.SendMarkRecord(n);
     } else {
-        m_form.m_navigation.m_selectedAlertText.clear();
-        m_form.m_controls.alertList()->clear();
-        m_form.m_controls.markList()->clear();
-        m_form.m_navigation.m_selectedMarkIndex = -1;
-        m_form.m_window.m_labels = {};
-        m_form.m_window.ClearChart();
+        m_model.selection().alertText.clear();
+        m_shell.controls().alertList()->clear();
+        m_shell.controls().markList()->clear();
+        m_model.selection().markIndex = -1;
+        m_model.span().labels = {};
+        m_window.ClearChart();
         list.setUpdatesEnabled(true);
         list.update();
-        m_form.m_sync.UpdateFrameButtons();
+        m_sync.UpdateFrameButtons();
         m_devicesAddedOrRemoved = m_devicesConnected = false;
     }
-    if (m_form.m_mode == CStatusRecoderForm::LiveMode && m_form.m_mainFlag)
-        m_form.m_sync.sendToView(SyncRowsRebuilt, 0);
+    if (m_model.mode() == ChartModel::LiveMode && m_model.isMainChart())
+        m_sync.sendToView(SyncRowsRebuilt, 0);
 }
 
 void ChartIntake::OnRecorderClearAll()
 {
-    CXListBox& list = *m_form.m_controls.channelList();
+    CXListBox& list = *m_shell.controls().channelList();
     if (list.CountRows() > 0) {
         for (int row = 0; row < list.CountRows(); ++row) {
             const int slot = list.GetRowSlot(row);
             if (validSlot(slot))
-                m_form.m_saver.clearRowData(slot);
+                m_saver.clearRowData(slot);
         }
         list.ClearAllRows();
-        m_form.m_window.m_counts.total = m_form.m_window.m_counts.end = m_form.m_window.m_counts.previousTotal = m_form.m_window.m_counts.previousEnd = 0;
-        m_form.m_navigation.m_selectedAlertText.clear();
-        m_form.m_controls.alertList()->clear();
-        m_form.m_navigation.m_selectedMarkIndex = -1;
-        m_form.m_controls.markList()->clear();
-        m_form.m_window.m_labels = {};
-        m_form.m_controls.autoScrollBox()->setChecked(true);
-        m_form.m_controls.scrollBar()->setEnabled(false);
-        m_form.m_window.ClearChart();
+        m_model.span().counts.total = m_model.span().counts.end = m_model.span().counts.previousTotal
+            = m_model.span().counts.previousEnd = 0;
+        m_model.selection().alertText.clear();
+        m_shell.controls().alertList()->clear();
+        m_model.selection().markIndex = -1;
+        m_shell.controls().markList()->clear();
+        m_model.span().labels = {};
+        m_shell.controls().autoScrollBox()->setChecked(true);
+        m_shell.controls().scrollBar()->setEnabled(false);
+        m_window.ClearChart();
         list.update();
-        m_form.m_sync.UpdateFrameButtons();
-        m_form.update();
+        m_sync.UpdateFrameButtons();
+        m_shell.surface().update();
         m_listBuilt = false;
     }
-    if (m_form.m_mode == CStatusRecoderForm::LiveMode && m_form.m_mainFlag)
-        m_form.m_sync.sendToView(SyncRowsRebuilt, 0);
+    if (m_model.mode() == ChartModel::LiveMode && m_model.isMainChart())
+        m_sync.sendToView(SyncRowsRebuilt, 0);
 }
 
 void ChartIntake::OnRowTextSettingReload() { OnRowTextSettingPreview(g_displaySettings.zuRadavOrevize); }
@@ -446,14 +458,14 @@ void ChartIntake::OnRowTextSettingPreview(int setting)
 
 void ChartIntake::RefreshRowTexts()
 {
-    CXListBox& list = *m_form.m_controls.channelList();
+    CXListBox& list = *m_shell.controls().channelList();
     list.setUpdatesEnabled(false);
     for (int row = 0; row < list.CountRows(); ++row) {
         ChannelRecord* channel = list.GetRowChannel(row);
         if (!channel)
             continue;
-        const std::uint32_t address = m_form.m_manager.Devices().FindReceiverIpByChannel(channel->id);
-        const ReceiverRecord* receiver = m_form.m_manager.Devices().FindReceiver(address);
+        const std::uint32_t address = m_shell.manager().Devices().FindReceiverIpByChannel(channel->id);
+        const ReceiverRecord* receiver = m_shell.manager().Devices().FindReceiver(address);
         QString text, fileNameText;
         if (receiver && BuildRowText(*receiver, *channel, text, fileNameText)
             && text != removeAmpersands(list.GetRowText(row)))
@@ -465,9 +477,9 @@ void ChartIntake::RefreshRowTexts()
 
 void ChartIntake::OnSelectionSync(int operation, std::int32_t channelId)
 {
-    if (!(m_form.m_mode == CStatusRecoderForm::LiveMode && m_form.m_mainFlag) || m_syncingSelection)
+    if (!(m_model.mode() == ChartModel::LiveMode && m_model.isMainChart()) || m_syncingSelection)
         return;
-    CXListBox& list = *m_form.m_controls.channelList();
+    CXListBox& list = *m_shell.controls().channelList();
     const auto rowOf = [&](std::int32_t id) {
         for (int row = 0; row < list.CountRows() && row < CXListBox::kSlots; ++row)
             if (const ChannelRecord* c = list.GetRowChannel(row); c && c->id == id)
@@ -521,14 +533,14 @@ void ChartIntake::OnSelectionSync(int operation, std::int32_t channelId)
 
 void ChartIntake::SelectChannelInOtherPanes(std::int32_t channelId)
 {
-    if (!(m_form.m_mode == CStatusRecoderForm::LiveMode && m_form.m_mainFlag) || m_syncingSelection)
+    if (!(m_model.mode() == ChartModel::LiveMode && m_model.isMainChart()) || m_syncingSelection)
         return;
     m_syncingSelection = true;
-    if (m_form.m_manager.Devices().FindChannel(channelId)) {
-        m_form.m_frame.SendSelectionSync(1, channelId);
-        m_form.m_frame.SendSelectionSync(3, channelId);
+    if (m_shell.manager().Devices().FindChannel(channelId)) {
+        m_shell.frame().SendSelectionSync(1, channelId);
+        m_shell.frame().SendSelectionSync(3, channelId);
         m_selectedElsewhere.fill(0);
-        const int current = m_form.m_controls.channelList()->currentRow();
+        const int current = m_shell.controls().channelList()->currentRow();
         if (current >= 0 && current < CXListBox::kSlots)
             m_selectedElsewhere[std::size_t(current)] = 1;
     }

@@ -11,12 +11,24 @@
 #include <unordered_map>
 #include <vector>
 
+class ChartCapture;
+class ChartEventLists;
+class ChartModel;
+class ChartSaver;
+class ChartShell;
+class ChartSync;
+class ChartWindow;
+
 struct ChannelRecord;
 struct ReceiverRecord;
 
 class ChartIntake : ChartPart {
 public:
-    using ChartPart::ChartPart;
+    ChartIntake(ChartModel& model, ChartShell& shell, ChartCapture& capture, ChartEventLists& lists, ChartSaver& saver,
+                ChartSync& sync, ChartWindow& window)
+        : ChartPart(model, shell), m_capture(capture), m_lists(lists), m_saver(saver), m_sync(sync), m_window(window)
+    {
+    }
 
     // Live capture intake.
     void OnChannelStatusChanged(ChannelRecord* channel);
@@ -42,18 +54,11 @@ public:
     int rowTextSetting() const { return m_rowTextSetting; }
 
 private:
-    // The form wires the parts; they share its state through it.
-    friend class CStatusRecoderForm;
-    friend class ChartDisplayOptions;
-    friend class ChartWindow;
-    friend class ChartEventLists;
-    friend class ChartNavigation;
-    friend class ChartMarks;
-    friend class ChartCapture;
-    friend class ChartAutoSave;
-    friend class ChartSaver;
-    friend class ChartSync;
-    friend class ChartPainter;
+    ChartCapture& m_capture;
+    ChartEventLists& m_lists;
+    ChartSaver& m_saver;
+    ChartSync& m_sync;
+    ChartWindow& m_window;
 
     // A row whose receiver stays registered keeps its slot and state.
     struct KeptRow {

@@ -2,9 +2,15 @@
 // all" marks of the rows in step when one is moved, renamed or deleted.
 #include "rfchart/ChartMarks.h"
 
-#include "rfchart/StatusRecoderForm.h"
 #include "controls/MessageBox.h"
 #include "platform/AnsiText.h"
+#include "rfchart/ChartEventLists.h"
+#include "rfchart/ChartFormControls.h"
+#include "rfchart/ChartFormLayout.h"
+#include "rfchart/ChartModel.h"
+#include "rfchart/ChartShell.h"
+#include "rfchart/ChartSync.h"
+#include "rfchart/ChartWindow.h"
 #include "rfchart/MarkNameInput.h"
 #include "rfchart/MyTime.h"
 #include "rfchart/SRMark.h"
@@ -40,12 +46,12 @@ struct FlagScope {
 
 int ChartMarks::selectedMarkSlot() const
 {
-    return m_form.m_chartedSlot < CXListBox::kSlots && m_form.m_dataList ? m_form.m_chartedSlot : -1;
+    return m_model.chartedSlot() < CXListBox::kSlots && m_model.dataList() ? m_model.chartedSlot() : -1;
 }
 
 bool ChartMarks::askMarkName(const QString& caption, QString& name)
 {
-    CMarkNameInput dialog(&m_form);
+    CMarkNameInput dialog(&m_shell.surface());
     if (!caption.isEmpty())
         dialog.SetTitle(caption);
     if (dialog.run() != QDialog::Accepted)
@@ -59,19 +65,19 @@ bool ChartMarks::ComputeMarkTime(SystemTime& t)
     const int slot = selectedMarkSlot();
     if (slot < 0)
         return false;
-    const SrSampleRing& samples = m_form.m_dataList->SlotData(slot).Samples();
+    const SrSampleRing& samples = m_model.dataList()->SlotData(slot).Samples();
     const int n = samples.size();
     if (n == 0)
         return false;
-    const int w = (408 + m_form.m_window.GetHiddenListsWidth() + m_form.m_layout.dx()) / 2;
-    const float s = m_form.m_window.GetSecondsPerPixel();
-    if (m_form.m_window.m_lastVisible.year == 0)
-        m_form.m_window.m_lastVisible = m_form.m_clock.read().local;
-    if (m_form.m_window.m_firstVisible.year == 0)
-        m_form.m_window.m_firstVisible = CMyTime().SubtractScaled(std::uint16_t(w), s, m_form.m_window.m_lastVisible);
-    t = CMyTime().SubtractScaled(std::uint16_t(w), s, m_form.m_window.m_lastVisible);
-    const int p = m_form.m_window.pointsPerScreen();
-    const bool following = m_form.m_mode == CStatusRecoderForm::LiveMode && m_form.m_controls.autoScrollBox()->isChecked();
+    const int w = (408 + m_window.GetHiddenListsWidth() + m_layout.dx()) / 2;
+    const float s = m_window.GetSecondsPerPixel();
+    if (m_model.span().lastVisible.year == 0)
+        m_model.span().lastVisible = m_shell.clock().read().local;
+    if (m_model.span().firstVisible.year == 0)
+        m_model.span().firstVisible = CMyTime().SubtractScaled(std::uint16_t(w), s, m_model.span().lastVisible);
+    t = CMyTime().SubtractScaled(std::uint16_t(w), s, m_model.span().lastVisible);
+    const int p = m_window.pointsPerScreen();
+    const bool following = m_model.mode() == ChartModel::LiveMode && m_shell.controls().autoScrollBox()->isChecked();
     if (following || n <= p) {
         t = samples.timeAt(n - 1);
     } else {
@@ -84,9 +90,9 @@ bool ChartMarks::ComputeMarkTime(SystemTime& t)
 
 bool ChartMarks::CanPlaceMark(int slot, const SystemTime& t) const
 {
-    if (slot < 0 || slot >= CXListBox::kSlots || !m_form.m_dataList)
+    if (slot < 0 || slot >= CXListBox::kSlots || !m_model.dataList())
         return false;
-    const SrSampleRing& samples = m_form.m_dataList->SlotData(slot).Samples();
+    const SrSampleRing& samples = m_model.dataList()->SlotData(slot).Samples();
     if (samples.empty())
         return false;
     return CMyTime(t).IsAtOrAfter(samples.timeAt(0)) && CMyTime(t).IsAtOrBefore(samples.timeAt(samples.size() - 1));
@@ -94,9 +100,9 @@ bool ChartMarks::CanPlaceMark(int slot, const SystemTime& t) const
 
 bool ChartMarks::HasMatchingMark(int slot, int mode, const SrMark& mark) const
 {
-    if (slot < 0 || slot >= CXListBox::kSlots || !m_form.m_dataList)
+    if (slot < 0 || slot >= CXListBox::kSlots || !m_model.dataList())
         return false;
-    for (const SrMark& m : m_form.m_dataList->SlotMarks(slot).marks()) {
+    for (const SrMark& m : m_model.dataList()->SlotMarks(slot).marks()) {
         if (m.state != 1 || m.kind != mark.kind || !sameTime(m.time, mark.time))
             continue;
         if (mode == 1 || std::strncmp(m.name, mark.name, kSrMarkNameBytes) == 0)
@@ -107,8 +113,8 @@ bool ChartMarks::HasMatchingMark(int slot, int mode, const SrMark& mark) const
 
 bool ChartMarks::ConfirmMarkAll(const SystemTime& t)
 {
-    for (int row = 0; row < m_form.m_dataList->CountRows(); ++row) {
-        if (CanPlaceMark(m_form.m_dataList->GetRowSlot(row), t))
+    for (int row = 0; row < m_model.dataList()->CountRows(); ++row) {
+        if (CanPlaceMark(m_model.dataList()->GetRowSlot(row), t))
             continue;
         return ShowMessageBox(QStringLiteral("Marks might not be added to some graphs.\n"
                                              "Do you want to add marks?"),
@@ -120,22 +126,22 @@ bool ChartMarks::ConfirmMarkAll(const SystemTime& t)
 
 void ChartMarks::AddMarkToAllRows(const SrMark& mark)
 {
-    for (int row = 0; row < m_form.m_dataList->CountRows(); ++row) {
-        const int slot = m_form.m_dataList->GetRowSlot(row);
+    for (int row = 0; row < m_model.dataList()->CountRows(); ++row) {
+        const int slot = m_model.dataList()->GetRowSlot(row);
         if (!CanPlaceMark(slot, mark.time))
             continue;
-        m_form.m_dataList->SlotMarks(slot).AddMark(mark);
-        if (m_form.m_mode == CStatusRecoderForm::FileMode)
-            m_form.m_dataList->SlotData(slot).setRowState(SrRowStopped);
+        m_model.dataList()->SlotMarks(slot).AddMark(mark);
+        if (m_model.mode() == ChartModel::FileMode)
+            m_model.dataList()->SlotData(slot).setRowState(SrRowStopped);
     }
 }
 
 bool ChartMarks::ConfirmMoveMarks(const SrMark& mark, const SystemTime& newTime)
 {
-    if (m_form.m_mode != CStatusRecoderForm::FileMode)
+    if (m_model.mode() != ChartModel::FileMode)
         return true;
-    for (int row = 0; row < m_form.m_dataList->CountRows(); ++row) {
-        const int slot = m_form.m_dataList->GetRowSlot(row);
+    for (int row = 0; row < m_model.dataList()->CountRows(); ++row) {
+        const int slot = m_model.dataList()->GetRowSlot(row);
         if (!HasMatchingMark(slot, CSRMark::ReinsertMove, mark) || CanPlaceMark(slot, newTime))
             continue;
         return ShowMessageBox(
@@ -156,19 +162,19 @@ void ChartMarks::MoveMarkInAllRows(int mode, const QString& oldName, const SrMar
         platform::stringToAnsiField(oldName, oldMark.name);
     const int selected = selectedMarkSlot();
     const auto apply = [&](int slot) {
-        CSRMark& marks = m_form.m_dataList->SlotMarks(slot);
+        CSRMark& marks = m_model.dataList()->SlotMarks(slot);
         if (CanPlaceMark(slot, newTime)) {
             marks.ReinsertMark(mode, newMark, oldMark);
-        } else if (m_form.m_mode == CStatusRecoderForm::FileMode) {
+        } else if (m_model.mode() == ChartModel::FileMode) {
             marks.DeleteMark(oldMark);
         } else {
             return;
         }
-        if (m_form.m_mode == CStatusRecoderForm::FileMode)
-            m_form.m_dataList->SlotData(slot).setRowState(SrRowStopped);
+        if (m_model.mode() == ChartModel::FileMode)
+            m_model.dataList()->SlotData(slot).setRowState(SrRowStopped);
     };
-    for (int row = 0; row < m_form.m_dataList->CountRows(); ++row) {
-        const int slot = m_form.m_dataList->GetRowSlot(row);
+    for (int row = 0; row < m_model.dataList()->CountRows(); ++row) {
+        const int slot = m_model.dataList()->GetRowSlot(row);
         if (slot != selected && HasMatchingMark(slot, mode, oldMark))
             apply(slot);
     }
@@ -179,60 +185,61 @@ void ChartMarks::MoveMarkInAllRows(int mode, const QString& oldName, const SrMar
 void ChartMarks::DeleteMarkInAllRows(const SrMark& mark)
 {
     const int selected = selectedMarkSlot();
-    for (int row = 0; row < m_form.m_dataList->CountRows(); ++row) {
-        const int slot = m_form.m_dataList->GetRowSlot(row);
+    for (int row = 0; row < m_model.dataList()->CountRows(); ++row) {
+        const int slot = m_model.dataList()->GetRowSlot(row);
         if (slot == selected || !HasMatchingMark(slot, 1, mark))
             continue;
-        m_form.m_dataList->SlotMarks(slot).DeleteMark(mark);
-        if (m_form.m_mode == CStatusRecoderForm::FileMode)
-            m_form.m_dataList->SlotData(slot).setRowState(SrRowStopped);
+        m_model.dataList()->SlotMarks(slot).DeleteMark(mark);
+        if (m_model.mode() == ChartModel::FileMode)
+            m_model.dataList()->SlotData(slot).setRowState(SrRowStopped);
     }
     if (selected >= 0)
-        m_form.m_dataList->SlotMarks(selected).DeleteMark(mark);
+        m_model.dataList()->SlotMarks(selected).DeleteMark(mark);
 }
 
 void ChartMarks::MarkRowEdited()
 {
-    if (m_form.m_mode != CStatusRecoderForm::FileMode)
+    if (m_model.mode() != ChartModel::FileMode)
         return;
     if (const int slot = selectedMarkSlot(); slot >= 0)
-        m_form.m_dataList->SlotData(slot).setRowState(SrRowStopped);
-    m_form.m_sync.UpdateFrameButtons();
+        m_model.dataList()->SlotData(slot).setRowState(SrRowStopped);
+    m_sync.UpdateFrameButtons();
 }
 
 void ChartMarks::afterMarkChange(int slot, bool allRows)
 {
-    m_form.m_window.RebuildMarkMarkers();
-    m_form.m_window.RedrawChart();
+    m_window.RebuildMarkMarkers();
+    m_window.RedrawChart();
     MarkRowEdited();
     SrSyncRowNotice notice;
     notice.slot = slot;
-    m_form.m_lists.SyncMarkList(notice);
-    m_form.m_sync.SendMarkRecord(notice);
-    for (QWidget* w : {static_cast<QWidget*>(m_form.m_controls.channelList()), static_cast<QWidget*>(m_form.m_controls.slider()),
-                       static_cast<QWidget*>(m_form.m_controls.scrollBar()), static_cast<QWidget*>(m_form.m_controls.alertList()),
-                       static_cast<QWidget*>(m_form.m_controls.markList())})
+    m_lists.SyncMarkList(notice);
+    m_sync.SendMarkRecord(notice);
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_shell.controls().channelList()), static_cast<QWidget*>(m_shell.controls().slider()),
+          static_cast<QWidget*>(m_shell.controls().scrollBar()), static_cast<QWidget*>(m_shell.controls().alertList()),
+          static_cast<QWidget*>(m_shell.controls().markList())})
         w->update();
-    m_form.update();
-    m_form.m_sync.sendToView(SyncSubMarksChanged, slot);
+    m_shell.surface().update();
+    m_sync.sendToView(SyncSubMarksChanged, slot);
     if (allRows) {
         SrSyncRowNotice others;
         others.slot = slot;
-        m_form.m_sync.SendMarkSelectRecord(others);
-        m_form.m_sync.sendToView(SyncSubMarksChangedOthers, slot);
+        m_sync.SendMarkSelectRecord(others);
+        m_sync.sendToView(SyncSubMarksChangedOthers, slot);
     }
 }
 
 void ChartMarks::OnMark()
 {
     const FlagScope modal(m_markDialogOpen);
-    m_form.m_sync.NotifyChartTouched();
+    m_sync.NotifyChartTouched();
     const int slot = selectedMarkSlot();
-    if (m_form.m_dataList == nullptr || m_form.m_dataList->CountRows() == 0 || slot < 0)
+    if (m_model.dataList() == nullptr || m_model.dataList()->CountRows() == 0 || slot < 0)
         return;
-    if (m_form.m_dataList->SlotMarks(slot).countOwn() >= CSRMark::kMaxPerKind) {
+    if (m_model.dataList()->SlotMarks(slot).countOwn() >= CSRMark::kMaxPerKind) {
         ShowMessageBox(kMarkLimitText, QStringLiteral("Mark"), MsgIconWarning, MsgButtonsOk);
-        m_form.m_controls.channelList()->setFocus();
+        m_shell.controls().channelList()->setFocus();
         return;
     }
     QString name;
@@ -241,20 +248,20 @@ void ChartMarks::OnMark()
         mark.kind = SrMarkOwn;
         platform::stringToAnsiField(name, mark.name);
         if (ComputeMarkTime(mark.time)) {
-            m_form.m_dataList->SlotMarks(slot).AddMark(mark);
+            m_model.dataList()->SlotMarks(slot).AddMark(mark);
             afterMarkChange(slot, false);
         }
     }
-    m_form.m_controls.channelList()->setFocus();
+    m_shell.controls().channelList()->setFocus();
 }
 
 void ChartMarks::OnMarkAll()
 {
     const FlagScope modal(m_markDialogOpen);
     const int slot = selectedMarkSlot();
-    if (m_form.m_dataList == nullptr || m_form.m_dataList->CountRows() == 0 || slot < 0)
+    if (m_model.dataList() == nullptr || m_model.dataList()->CountRows() == 0 || slot < 0)
         return;
-    if (m_form.m_dataList->SlotMarks(slot).countAll() >= CSRMark::kMaxPerKind) {
+    if (m_model.dataList()->SlotMarks(slot).countAll() >= CSRMark::kMaxPerKind) {
         ShowMessageBox(kMarkLimitText, QStringLiteral("Mark all"), MsgIconWarning, MsgButtonsOk);
         return;
     }

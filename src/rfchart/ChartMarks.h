@@ -6,9 +6,20 @@
 
 #include <QString>
 
+class ChartEventLists;
+class ChartFormLayout;
+class ChartModel;
+class ChartShell;
+class ChartSync;
+class ChartWindow;
+
 class ChartMarks : ChartPart {
 public:
-    using ChartPart::ChartPart;
+    ChartMarks(ChartModel& model, ChartShell& shell, ChartFormLayout& layout, ChartEventLists& lists, ChartSync& sync,
+               ChartWindow& window)
+        : ChartPart(model, shell), m_layout(layout), m_lists(lists), m_sync(sync), m_window(window)
+    {
+    }
 
     // Marks.
     void OnMark();
@@ -28,18 +39,10 @@ public:
     bool markDialogOpen() const { return m_markDialogOpen; }
 
 private:
-    // The form wires the parts; they share its state through it.
-    friend class CStatusRecoderForm;
-    friend class ChartDisplayOptions;
-    friend class ChartWindow;
-    friend class ChartEventLists;
-    friend class ChartNavigation;
-    friend class ChartCapture;
-    friend class ChartIntake;
-    friend class ChartAutoSave;
-    friend class ChartSaver;
-    friend class ChartSync;
-    friend class ChartPainter;
+    ChartFormLayout& m_layout;
+    ChartEventLists& m_lists;
+    ChartSync& m_sync;
+    ChartWindow& m_window;
 
     int selectedMarkSlot() const;
     // A name dialog run; false on Cancel.

@@ -10,12 +10,28 @@
 #include <QString>
 #include <Qt>
 
+class ChartCapture;
+class ChartDisplayOptions;
+class ChartEventLists;
+class ChartFormLayout;
+class ChartMarks;
+class ChartModel;
+class ChartShell;
+class ChartSync;
+class ChartWindow;
+
 class QEvent;
 class QObject;
 
 class ChartNavigation : ChartPart {
 public:
-    using ChartPart::ChartPart;
+    ChartNavigation(ChartModel& model, ChartShell& shell, ChartCapture& capture, ChartDisplayOptions& display,
+                    ChartFormLayout& layout, ChartEventLists& lists, ChartMarks& marks, ChartSync& sync,
+                    ChartWindow& window)
+        : ChartPart(model, shell), m_capture(capture), m_display(display), m_layout(layout), m_lists(lists),
+          m_marks(marks), m_sync(sync), m_window(window)
+    {
+    }
 
     void UpdateScrollBar();
     static QString ZoomToolTipText(int position);
@@ -37,35 +53,23 @@ public:
     bool leftDragging() const { return m_leftDrag; }
     // The control Tab moves to from `from` (0 when it leaves the chart).
     int NextTabControl(int from) const;
-    QString selectedAlertText() const { return m_selectedAlertText; }
-    int selectedMarkIndex() const { return m_selectedMarkIndex; }
+    QString selectedAlertText() const;
+    int selectedMarkIndex() const;
+    // Space, Enter and the arrows on the chart's controls; true when consumed.
+    bool onControlKey(QObject* watched, QEvent* event);
     // The end of a window of `total` samples (r per screen) moved to the same
     // relative place among n samples (p per screen).
     static int scaledEnd(int end, int total, int r, int p, int n);
 
 private:
-    // The form wires the parts; they share its state through it.
-    friend class CStatusRecoderForm;
-    friend class ChartDisplayOptions;
-    friend class ChartWindow;
-    friend class ChartEventLists;
-    friend class ChartMarks;
-    friend class ChartCapture;
-    friend class ChartIntake;
-    friend class ChartAutoSave;
-    friend class ChartSaver;
-    friend class ChartSync;
-    friend class ChartPainter;
-    friend class ChartInput;
+    ChartCapture& m_capture;
+    ChartDisplayOptions& m_display;
+    ChartFormLayout& m_layout;
+    ChartEventLists& m_lists;
+    ChartMarks& m_marks;
+    ChartSync& m_sync;
+    ChartWindow& m_window;
 
-    // Selections.
-    int m_selectedMarkIndex = -1;
-    SystemTime m_selectedMarkTime;
-    int m_selectedMarkNumber = -1;
-    int m_selectedMarkKind = 0;
-    bool m_rightClickHighlight = false;
-    bool m_leftHighlight = false;
-    QString m_selectedAlertText;
     bool m_buttonDown = false;
     bool m_leftDrag = false;
     bool m_menuArmed = false;
@@ -75,6 +79,4 @@ private:
     bool inPlot(const QPoint& p) const;
     void forgetSelectedMark();
     void afterMarkEdit(int kind);
-    // Space, Enter and the arrows on the chart's controls; true when consumed.
-    bool onControlKey(QObject* watched, QEvent* event);
 };

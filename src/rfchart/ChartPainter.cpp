@@ -2,8 +2,13 @@
 // the hold read-outs. Painting only reads what the preparation built.
 #include "rfchart/ChartPainter.h"
 
-#include "rfchart/StatusRecoderForm.h"
 #include "config/Config.h"
+#include "rfchart/ChartDisplayOptions.h"
+#include "rfchart/ChartFormControls.h"
+#include "rfchart/ChartFormLayout.h"
+#include "rfchart/ChartModel.h"
+#include "rfchart/ChartShell.h"
+#include "rfchart/ChartWindow.h"
 #include "rfchart/MyTime.h"
 #include "rfchart/XListBox.h"
 
@@ -121,13 +126,13 @@ void ChartPainter::DrawFrameAndLegends(QPainter& p)
 {
     const QFont bold12 = chartFont(12, true);
     const QFont regular11 = chartFont(11, false);
-    const int h = m_form.m_window.GetHiddenRowsHeight();
-    const int w = m_form.m_window.GetHiddenListsWidth();
-    const ChartRect plot = m_form.m_window.plotRect();
+    const int h = m_window.GetHiddenRowsHeight();
+    const int w = m_window.GetHiddenListsWidth();
+    const ChartRect plot = m_window.plotRect();
 
-    if (m_form.m_mainFlag) {
+    if (m_model.isMainChart()) {
         text(p, 11, 8, QStringLiteral("Main monitor"), bold12, kLight);
-        if (m_form.m_mode == CStatusRecoderForm::LiveMode)
+        if (m_model.mode() == ChartModel::LiveMode)
             text(p, 109, 8, QStringLiteral("Receiver channel list"), bold12, kLight);
         else
             text(p, 186, 8, QStringLiteral("File list"), bold12, kLight);
@@ -137,25 +142,25 @@ void ChartPainter::DrawFrameAndLegends(QPainter& p)
 
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(274, 72 - h, 408 + w + m_form.m_layout.dx(), 110 + h + m_form.m_layout.dy());
-    p.fillRect(275, 73 - h, 407 + w + m_form.m_layout.dx(), 109 + h + m_form.m_layout.dy(), kPlotFill);
+    p.drawRect(274, 72 - h, 408 + w + m_layout.dx(), 110 + h + m_layout.dy());
+    p.fillRect(275, 73 - h, 407 + w + m_layout.dx(), 109 + h + m_layout.dy(), kPlotFill);
 
-    const int rowStep = (110 + h + m_form.m_layout.dy()) / 5;
+    const int rowStep = (110 + h + m_layout.dy()) / 5;
     for (int i = 1; i <= 4; ++i)
         hline(p, 274, plot.right, i * rowStep - h + 73, kGrid);
-    const int d = m_form.m_window.divisionWidth();
-    const int n = m_form.m_window.gridPhase();
-    for (int i = 1, lines = m_form.m_window.verticalGridLines(); i <= lines; ++i)
+    const int d = m_window.divisionWidth();
+    const int n = m_window.gridPhase();
+    for (int i = 1, lines = m_window.verticalGridLines(); i <= lines; ++i)
         vline(p, d * i - n + 274, plot.top, plot.bottom, kGrid);
 
     for (int k = 0; k < 3; ++k)
-        text(p, d * (2 * k + 1) + 252, 182 + m_form.m_layout.dy(), m_form.m_window.m_labels[std::size_t(k)], regular11, kGrey);
+        text(p, d * (2 * k + 1) + 252, 182 + m_layout.dy(), m_model.span().labels[std::size_t(k)], regular11, kGrey);
 
-    if (m_form.m_display.m_options[DisplayOptions::GraphLegends]) {
-        const int y0 = m_form.m_display.m_options[DisplayOptions::MarkHoldRow] ? 40 : 6;
+    if (m_display.displayOptions()[DisplayOptions::GraphLegends]) {
+        const int y0 = m_display.displayOptions()[DisplayOptions::MarkHoldRow] ? 40 : 6;
         text(p, 253, y0, QStringLiteral("QL"), regular11, kLight);
         hline(p, 274, 290, y0 + 7, kQl);
-        const int set = !m_form.m_display.m_options.detail() ? 0 : m_form.m_display.m_options.individualMin() ? 2 : 1;
+        const int set = !m_display.displayOptions().detail() ? 0 : m_display.displayOptions().individualMin() ? 2 : 1;
         struct Entry {
             const char* label;
             int x, lineX;
@@ -170,36 +175,36 @@ void ChartPainter::DrawFrameAndLegends(QPainter& p)
         }
     }
 
-    const bool alerts = m_form.m_display.m_options[DisplayOptions::AlertList] != 0;
-    const bool marks = m_form.m_display.m_options[DisplayOptions::MarkList] != 0;
+    const bool alerts = m_display.displayOptions()[DisplayOptions::AlertList] != 0;
+    const bool marks = m_display.displayOptions()[DisplayOptions::MarkList] != 0;
     if (alerts && marks) {
-        text(p, 726 + m_form.m_layout.dx(), 8, QStringLiteral("Alert list"), bold12, kLight);
-        text(p, 726 + m_form.m_layout.dx(), m_form.m_layout.dy() / 2 + 116, QStringLiteral("Mark list"), bold12, kLight);
+        text(p, 726 + m_layout.dx(), 8, QStringLiteral("Alert list"), bold12, kLight);
+        text(p, 726 + m_layout.dx(), m_layout.dy() / 2 + 116, QStringLiteral("Mark list"), bold12, kLight);
     } else if (alerts) {
-        text(p, 726 + m_form.m_layout.dx(), 8, QStringLiteral("Alert list"), bold12, kLight);
+        text(p, 726 + m_layout.dx(), 8, QStringLiteral("Alert list"), bold12, kLight);
     } else if (marks) {
-        text(p, 726 + m_form.m_layout.dx(), 8, QStringLiteral("Mark list"), bold12, kLight);
+        text(p, 726 + m_layout.dx(), 8, QStringLiteral("Mark list"), bold12, kLight);
     }
 }
 
 void ChartPainter::DrawLevelCurves(QPainter& p)
 {
     const QFont regular11 = chartFont(11, false);
-    const int h = m_form.m_window.GetHiddenRowsHeight();
-    const int w = m_form.m_window.GetHiddenListsWidth();
+    const int h = m_window.GetHiddenRowsHeight();
+    const int w = m_window.GetHiddenListsWidth();
     const bool dBm = g_rfLevelUnit == 1;
     const QString unit = dBm ? QStringLiteral("dBm") : QStringLiteral("dBuVemf");
 
     text(p, 276, 57 - h, QStringLiteral("RF[") + unit + QStringLiteral("]"), regular11, kGrey);
-    const int rowStep = (110 + h + m_form.m_layout.dy()) / 5;
+    const int rowStep = (110 + h + m_layout.dy()) / 5;
     for (int k = 0; k <= 5; ++k)
         text(p, 249, 65 - h + k * rowStep, levelScaleLabel(k, dBm), regular11, kGrey);
 
-    const std::uint8_t bits = m_form.m_display.m_options.curveBits();
-    if (!m_form.m_display.m_options.detail() && (bits & 2) && (bits & 4)) {
+    const std::uint8_t bits = m_display.displayOptions().curveBits();
+    if (!m_display.displayOptions().detail() && (bits & 2) && (bits & 4)) {
         // Where max and min meet, min runs one pixel under max.
-        const float bottom = float(72 - h) + float(110 + h) * m_form.m_layout.zy();
-        for (ChartPoint& pt : m_form.m_window.m_points) {
+        const float bottom = float(72 - h) + float(110 + h) * m_layout.zy();
+        for (ChartPoint& pt : m_window.points()) {
             if (pt.y2 == ChartPoint::kNoPoint || pt.y3 == ChartPoint::kNoPoint || pt.y3 > pt.y2)
                 continue;
             if (pt.y2 >= bottom) {
@@ -210,17 +215,17 @@ void ChartPainter::DrawLevelCurves(QPainter& p)
             }
         }
     }
-    const int set = !m_form.m_display.m_options.detail() ? 0 : m_form.m_display.m_options.individualMin() ? 2 : 1;
+    const int set = !m_display.displayOptions().detail() ? 0 : m_display.displayOptions().individualMin() ? 2 : 1;
     if (bits & 1)
-        polyline(p, m_form.m_window.m_points, &ChartPoint::x1, &ChartPoint::y1, QPen(kCurveColours[set][0], 1));
+        polyline(p, m_window.points(), &ChartPoint::x1, &ChartPoint::y1, QPen(kCurveColours[set][0], 1));
     if (bits & 2)
-        polyline(p, m_form.m_window.m_points, &ChartPoint::x2, &ChartPoint::y2, QPen(kCurveColours[set][1], 1));
+        polyline(p, m_window.points(), &ChartPoint::x2, &ChartPoint::y2, QPen(kCurveColours[set][1], 1));
     if (bits & 4)
-        polyline(p, m_form.m_window.m_points, &ChartPoint::x3, &ChartPoint::y3, QPen(kCurveColours[set][2], 1));
+        polyline(p, m_window.points(), &ChartPoint::x3, &ChartPoint::y3, QPen(kCurveColours[set][2], 1));
 
-    if (m_form.m_display.m_options[DisplayOptions::MarkHoldRow])
+    if (m_display.displayOptions()[DisplayOptions::MarkHoldRow])
         DrawHoldReadouts(p);
-    text(p, 557 + w + m_form.m_layout.dx(), 202 + m_form.m_layout.dy(), QStringLiteral("Zoom"), chartFont(12, false), kLight);
+    text(p, 557 + w + m_layout.dx(), 202 + m_layout.dy(), QStringLiteral("Zoom"), chartFont(12, false), kLight);
 }
 
 void ChartPainter::DrawHoldReadouts(QPainter& p)
@@ -236,14 +241,14 @@ void ChartPainter::DrawHoldReadouts(QPainter& p)
     text(p, 524, 14, QStringLiteral("Diversity min hold:"), regular11, kLight);
     text(p, 655 + unitShift, 14, unit, regular11, kLight);
 
-    const int slot = m_form.m_chartedSlot < CXListBox::kSlots && m_form.m_dataList ? m_form.m_chartedSlot : -1;
-    const bool noRow
-        = slot < 0 || m_form.m_dataList->CountRows() == 0 || m_form.m_dataList->SlotData(slot).rowState() == SrRowEmpty;
-    const bool empty = noRow || (m_form.m_window.m_maxHold == 0 && m_form.m_window.m_minHold == 255);
+    const int slot = m_model.chartedSlot() < CXListBox::kSlots && m_model.dataList() ? m_model.chartedSlot() : -1;
+    const bool noRow = slot < 0 || m_model.dataList()->CountRows() == 0
+                       || m_model.dataList()->SlotData(slot).rowState() == SrRowEmpty;
+    const bool empty = noRow || (m_model.span().maxHold == 0 && m_model.span().minHold == 255);
     const struct {
         int x;
         std::uint8_t value;
-    } boxes[2] = {{433, m_form.m_window.m_maxHold}, {628, m_form.m_window.m_minHold}};
+    } boxes[2] = {{433, m_model.span().maxHold}, {628, m_model.span().minHold}};
     for (const auto& b : boxes) {
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::NoBrush);
@@ -259,27 +264,27 @@ void ChartPainter::DrawHoldReadouts(QPainter& p)
 void ChartPainter::DrawQlCurve(QPainter& p)
 {
     const QFont regular11 = chartFont(11, false);
-    const int h = m_form.m_window.GetHiddenRowsHeight();
-    const int w = m_form.m_window.GetHiddenListsWidth();
-    text(p, 662 + w + m_form.m_layout.dx(), 57 - h, QStringLiteral("QL"), regular11, kGrey);
-    text(p, 683 + w + m_form.m_layout.dx(), 66 - h, QStringLiteral("high"), regular11, kGrey);
-    text(p, 683 + w + m_form.m_layout.dx(), 172 + m_form.m_layout.dy(), QStringLiteral("low"), regular11, kGrey);
-    if (m_form.m_display.m_options[DisplayOptions::Ql])
-        polyline(p, m_form.m_window.m_points, &ChartPoint::xq, &ChartPoint::yq, QPen(kQl, 2),
-                 m_form.m_window.plotRect().top, 182 + m_form.m_layout.dy());
+    const int h = m_window.GetHiddenRowsHeight();
+    const int w = m_window.GetHiddenListsWidth();
+    text(p, 662 + w + m_layout.dx(), 57 - h, QStringLiteral("QL"), regular11, kGrey);
+    text(p, 683 + w + m_layout.dx(), 66 - h, QStringLiteral("high"), regular11, kGrey);
+    text(p, 683 + w + m_layout.dx(), 172 + m_layout.dy(), QStringLiteral("low"), regular11, kGrey);
+    if (m_display.displayOptions()[DisplayOptions::Ql])
+        polyline(p, m_window.points(), &ChartPoint::xq, &ChartPoint::yq, QPen(kQl, 2), m_window.plotRect().top,
+                 182 + m_layout.dy());
 }
 
 void ChartPainter::DrawAlertShading(QPainter& p)
 {
-    CSRAlert* alerts = m_form.m_window.drawnAlerts();
-    if (!alerts || !m_form.hasChartedRows() || !m_form.m_display.m_options[DisplayOptions::AlertList])
+    CSRAlert* alerts = m_window.drawnAlerts();
+    if (!alerts || !m_model.hasChartedRows() || !m_display.displayOptions()[DisplayOptions::AlertList])
         return;
-    const int h = m_form.m_window.GetHiddenRowsHeight();
-    const int d = m_form.m_window.divisionWidth();
-    const int n = m_form.m_window.gridPhase();
-    const int s = m_form.m_window.secondsPerDivision();
-    const int e = (m_form.m_window.m_countUpToRight % (6 * s)) % s;
-    const bool listHasRows = m_form.m_controls.alertList()->topLevelItemCount() > 0;
+    const int h = m_window.GetHiddenRowsHeight();
+    const int d = m_window.divisionWidth();
+    const int n = m_window.gridPhase();
+    const int s = m_window.secondsPerDivision();
+    const int e = (m_model.span().countUpToRight % (6 * s)) % s;
+    const bool listHasRows = m_shell.controls().alertList()->topLevelItemCount() > 0;
     for (int b = 0; b < CSRAlert::kBuckets; ++b) {
         const auto& bucket = alerts->bucket(b);
         if (bucket.empty())
@@ -299,31 +304,31 @@ void ChartPainter::DrawAlertShading(QPainter& p)
             width = d;
         }
         bool selected = false;
-        if (listHasRows && !m_form.m_navigation.m_selectedAlertText.isEmpty())
+        if (listHasRows && !m_model.selection().alertText.isEmpty())
             for (const SrAlertRecord& a : bucket)
-                if (a.timeText == m_form.m_navigation.m_selectedAlertText) {
+                if (a.timeText == m_model.selection().alertText) {
                     selected = true;
                     break;
                 }
-        p.fillRect(x, 73 - h, width, 109 + h + m_form.m_layout.dy(), QColor(255, 0, 73, selected ? 153 : 76));
+        p.fillRect(x, 73 - h, width, 109 + h + m_layout.dy(), QColor(255, 0, 73, selected ? 153 : 76));
     }
 }
 
 void ChartPainter::DrawMarkBands(QPainter& p)
 {
-    const int w = m_form.m_window.GetHiddenListsWidth();
-    const ChartRect plot = m_form.m_window.plotRect();
-    const bool highlighted = m_form.m_navigation.m_leftHighlight || m_form.m_navigation.m_rightClickHighlight;
+    const int w = m_window.GetHiddenListsWidth();
+    const ChartRect plot = m_window.plotRect();
+    const bool highlighted = m_model.selection().leftHighlight || m_model.selection().rightClickHighlight;
     for (int kind = 0; kind < 2; ++kind) {
         const QColor colour = kind == 0 ? QColor(0, 120, 255) : QColor(0, 255, 255);
-        for (int i = 0; i < m_form.m_window.m_markTimeCount[std::size_t(kind)]; ++i) {
-            const SystemTime& t = m_form.m_window.m_markTimes[std::size_t(kind)][std::size_t(i)];
-            const int l = 675 + w + m_form.m_layout.dx() - m_form.m_window.pixelDistance(t);
+        for (int i = 0; i < m_window.markTimeCount()[std::size_t(kind)]; ++i) {
+            const SystemTime& t = m_window.markTimes()[std::size_t(kind)][std::size_t(i)];
+            const int l = 675 + w + m_layout.dx() - m_window.pixelDistance(t);
             if (l <= 266)
                 continue;
-            const int x = l + 14 > plot.right ? 668 + w + m_form.m_layout.dx() : std::max(l, 274);
-            const bool selected = highlighted && m_form.m_navigation.m_selectedMarkKind == kind
-                && timeToMilliseconds(t) == timeToMilliseconds(m_form.m_navigation.m_selectedMarkTime);
+            const int x = l + 14 > plot.right ? 668 + w + m_layout.dx() : std::max(l, 274);
+            const bool selected = highlighted && m_model.selection().markKind == kind
+                                  && timeToMilliseconds(t) == timeToMilliseconds(m_model.selection().markTime);
             QColor c = colour;
             c.setAlpha(selected ? 153 : 76);
             p.fillRect(x, plot.top + 1, 14, plot.bottom - plot.top - 1, c);

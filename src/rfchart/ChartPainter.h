@@ -9,6 +9,12 @@
 
 #include <cstdint>
 
+class ChartDisplayOptions;
+class ChartFormLayout;
+class ChartModel;
+class ChartShell;
+class ChartWindow;
+
 class QPainter;
 
 // A hold value as its read-out box shows it.
@@ -25,26 +31,23 @@ QString levelScaleLabel(int k, bool dBm);
 
 class ChartPainter : ChartPart {
 public:
-    using ChartPart::ChartPart;
+    ChartPainter(ChartModel& model, ChartShell& shell, ChartDisplayOptions& display, ChartFormLayout& layout,
+                 ChartWindow& window)
+        : ChartPart(model, shell), m_display(display), m_layout(layout), m_window(window)
+    {
+    }
 
-private:
-    // The form wires the parts; they share its state through it.
-    friend class CStatusRecoderForm;
-    friend class ChartDisplayOptions;
-    friend class ChartWindow;
-    friend class ChartEventLists;
-    friend class ChartNavigation;
-    friend class ChartMarks;
-    friend class ChartCapture;
-    friend class ChartIntake;
-    friend class ChartAutoSave;
-    friend class ChartSaver;
-    friend class ChartSync;
-
+    // The chart's widget paints these in this order.
     void DrawFrameAndLegends(QPainter& p);
     void DrawLevelCurves(QPainter& p);
     void DrawQlCurve(QPainter& p);
     void DrawAlertShading(QPainter& p);
     void DrawMarkBands(QPainter& p);
+
+private:
+    ChartDisplayOptions& m_display;
+    ChartFormLayout& m_layout;
+    ChartWindow& m_window;
+
     void DrawHoldReadouts(QPainter& p);
 };

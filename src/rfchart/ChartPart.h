@@ -1,15 +1,18 @@
 #pragma once
-// A part of a chart form: one of its jobs (drawing data, lists, saving, ...),
-// reaching the form's controls and its other parts through the form.
-class CStatusRecoderForm;
+// A part of a chart: one of its jobs (drawing data, lists, saving, ...). It
+// keeps its own state, shares the chart's through the model, and reaches the
+// widget, its controls and the frame through the shell.
+class ChartModel;
+class ChartShell;
 
 class ChartPart {
 public:
-    explicit ChartPart(CStatusRecoderForm& form) : m_form(form) { }
+    ChartPart(ChartModel& model, ChartShell& shell) : m_model(model), m_shell(shell) { }
     ChartPart(const ChartPart&) = delete;
     ChartPart& operator=(const ChartPart&) = delete;
 
 protected:
     ~ChartPart() = default;
-    CStatusRecoderForm& m_form;
+    ChartModel& m_model;
+    ChartShell& m_shell;
 };

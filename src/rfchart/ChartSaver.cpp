@@ -2,7 +2,6 @@
 // before recorded data are dropped.
 #include "rfchart/ChartSaver.h"
 
-#include "rfchart/StatusRecoderForm.h"
 #include "config/Config.h"
 #include "controls/FileChooser.h"
 #include "controls/MessageBox.h"
@@ -11,7 +10,16 @@
 #include "platform/AnsiText.h"
 #include "platform/Paths.h"
 #include "platform/SaveFile.h"
+#include "rfchart/ChartCapture.h"
+#include "rfchart/ChartEventLists.h"
 #include "rfchart/ChartFileIo.h"
+#include "rfchart/ChartFormControls.h"
+#include "rfchart/ChartIntake.h"
+#include "rfchart/ChartModel.h"
+#include "rfchart/ChartShell.h"
+#include "rfchart/ChartSync.h"
+#include "rfchart/ChartTimers.h"
+#include "rfchart/ChartWindow.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/SrProgressDialog.h"
 #include "rfchart/StatusEditorList.h"
@@ -44,34 +52,54 @@ QString removeAmpersands(QString text) { return text.remove(QLatin1Char('&')); }
 
 } // namespace
 
-ChartSaver::ChartSaver(CStatusRecoderForm& form) : ChartPart(form), m_closeCaller(CStatusRecoderForm::CallerOrdinary) { }
+ChartSaver::ChartSaver(ChartModel& model, ChartShell& shell, ChartCapture& capture, ChartIntake& intake,
+                       ChartEventLists& lists, ChartSync& sync, ChartWindow& window)
+    : ChartPart(model, shell), m_capture(capture), m_intake(intake), m_lists(lists), m_sync(sync), m_window(window),
+      m_closeCaller(ChartModel::CallerOrdinary)
+{
+}
+
+bool ChartSaver::autoSaving() const { return m_model.autoSaving(); }
+
+bool ChartSaver::userCommandRunning() const { return m_model.userCommandRunning(); }
+
+bool ChartSaver::SaveFileRow(int row)
+{
+    m_batch = SaveBatch{};
+    m_batch.folder = m_shell.frame().GetMessageLogFolder();
+    m_batch.current = row;
+    m_batch.total = row + 1;
+    m_batch.saveEveryRow = 0;
+    runSaveChain();
+    return m_failedFiles.isEmpty();
+}
 
 void ChartSaver::sendProgress(int percent, bool finished)
 {
     SrProgress p;
     p.percent = percent;
     p.finished = finished;
-    p.title = m_form.m_mode == CStatusRecoderForm::LiveMode ? kLiveCaption : kFileCaption;
-    p.deviceName = m_form.m_mode == CStatusRecoderForm::FileMode ? QStringLiteral("Now loading")
-        : m_autoSaving                                           ? QStringLiteral("Now saving automatically")
-                                                                 : QStringLiteral("Now saving");
-    m_form.m_progress->OnProgress(p);
+    p.title = m_model.mode() == ChartModel::LiveMode ? kLiveCaption : kFileCaption;
+    p.deviceName = m_model.mode() == ChartModel::FileMode ? QStringLiteral("Now loading")
+                   : m_model.autoSaving()                 ? QStringLiteral("Now saving automatically")
+                                                          : QStringLiteral("Now saving");
+    m_shell.progress().OnProgress(p);
 }
 
 QString ChartSaver::BuildLiveFileName(int row) const
 {
-    const ChannelRecord* channel = m_form.m_controls.channelList()->GetRowChannel(row);
+    const ChannelRecord* channel = m_shell.controls().channelList()->GetRowChannel(row);
     if (!channel)
         return QString();
     const ReceiverRecord* receiver
-        = m_form.m_manager.Devices().FindReceiver(m_form.m_manager.Devices().FindReceiverIpByChannel(channel->id));
+        = m_shell.manager().Devices().FindReceiver(m_shell.manager().Devices().FindReceiverIpByChannel(channel->id));
     QString name = QString::asprintf("%d_", row + 1);
     QString label;
     if (receiver) {
         name += fileNamePart(platform::ansiFieldToString(receiver->receiverBlock.name));
         const int band = receiver->modelCode < kModelDezM08CK ? receiver->receiverBlock.band : channel->currentBand;
-        label = m_form.m_frame.FormatGpChLabel(receiver->destinationCode, band, channel->channelStatus.group,
-                                               channel->channelStatus.channelNumber);
+        label = m_shell.frame().FormatGpChLabel(receiver->destinationCode, band, channel->channelStatus.group,
+                                                channel->channelStatus.channelNumber);
     }
     // The channel id says which channel it is, whatever the row's place.
     const bool second = receiver && channel->id == receiver->channelIds[1];
@@ -79,7 +107,7 @@ QString ChartSaver::BuildLiveFileName(int row) const
     const qsizetype tilde = label.indexOf(QLatin1Char('~'));
     name += fileNamePart(tilde >= 0 ? label.mid(tilde + 1) : label);
     name += QLatin1Char('_');
-    name += fileNamePart(m_form.m_intake.GetTransmitterText(*channel, false));
+    name += fileNamePart(m_intake.GetTransmitterText(*channel, false));
     name += m_batch.suffix;
     return name;
 }
@@ -91,8 +119,8 @@ void ChartSaver::runSaveChain()
         m_pendingWrite.get();
     m_failedFiles.clear();
     m_failedSlots.clear();
-    m_form.setTimer(chartTimer::kSaveStart, chartTimer::kChainStepMs);
-    m_form.m_progress->Run();
+    m_shell.armTimer(chartTimer::kSaveStart, chartTimer::kChainStepMs);
+    m_shell.progress().Run();
 }
 
 void ChartSaver::advanceSaveBatch(bool armNext)
@@ -101,15 +129,15 @@ void ChartSaver::advanceSaveBatch(bool armNext)
     const int percent = m_batch.total ? int(float(m_batch.current) / float(m_batch.total) * 100.0f) : 100;
     sendProgress(percent, false);
     if (armNext)
-        m_form.setTimer(chartTimer::kSaveFile, chartTimer::kChainStepMs);
+        m_shell.armTimer(chartTimer::kSaveFile, chartTimer::kChainStepMs);
 }
 
 void ChartSaver::onSaveStep(int id)
 {
-    m_form.stopTimer(id);
-    CXListBox& list = *m_form.m_controls.channelList();
+    m_shell.disarmTimer(id);
+    CXListBox& list = *m_shell.controls().channelList();
     if (id == chartTimer::kSaveStart) {
-        if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
+        if (m_model.mode() == ChartModel::LiveMode) {
             // Rows without samples are not written, so they do not shorten the others to nothing.
             m_commonSampleCount = 0;
             for (int row = 0; row < m_batch.total; ++row) {
@@ -120,7 +148,7 @@ void ChartSaver::onSaveStep(int id)
             }
         }
         sendProgress(0, false);
-        m_form.setTimer(chartTimer::kSaveFile, chartTimer::kChainStepMs);
+        m_shell.armTimer(chartTimer::kSaveFile, chartTimer::kChainStepMs);
         return;
     }
     if (id == chartTimer::kSaveFile) {
@@ -128,7 +156,7 @@ void ChartSaver::onSaveStep(int id)
         // a slower disk is given another pause instead of being waited for.
         if (m_pendingWrite.valid()) {
             if (m_pendingWrite.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-                m_form.setTimer(chartTimer::kSaveFile, chartTimer::kChainStepMs);
+                m_shell.armTimer(chartTimer::kSaveFile, chartTimer::kChainStepMs);
                 return;
             }
             if (!m_pendingWrite.get()) {
@@ -138,7 +166,7 @@ void ChartSaver::onSaveStep(int id)
             advanceSaveBatch(false);
         }
         if (m_batch.current >= m_batch.total) {
-            m_form.setTimer(chartTimer::kSaveEnd, chartTimer::kChainEndMs);
+            m_shell.armTimer(chartTimer::kSaveEnd, chartTimer::kChainEndMs);
             return;
         }
         const int row = m_batch.current;
@@ -146,7 +174,7 @@ void ChartSaver::onSaveStep(int id)
         if (slot >= 0 && slot < CXListBox::kSlots) {
             QString path;
             int count = -1;
-            if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
+            if (m_model.mode() == ChartModel::LiveMode) {
                 if (!list.SlotData(slot).Samples().empty()) {
                     path = m_batch.folder + QLatin1Char('/') + BuildLiveFileName(row);
                     count = m_commonSampleCount;
@@ -164,7 +192,7 @@ void ChartSaver::onSaveStep(int id)
                 m_pendingWrite = std::async(std::launch::async, [target, bytes = std::move(bytes)] {
                     return platform::saveFile(target, bytes);
                 });
-                m_form.setTimer(chartTimer::kSaveFile, chartTimer::kChainStepMs);
+                m_shell.armTimer(chartTimer::kSaveFile, chartTimer::kChainStepMs);
                 return;
             }
             if (!path.isEmpty()) {
@@ -180,8 +208,8 @@ void ChartSaver::onSaveStep(int id)
     if (!m_failedFiles.isEmpty())
         ShowMessageBox(
             QStringLiteral("Dezodazizevedar failed to save these files:\n") + m_failedFiles.join(QLatin1Char('\n')),
-            m_form.m_mode == CStatusRecoderForm::LiveMode ? kLiveCaption : kFileCaption, MsgIconError, MsgButtonsOk);
-    if (g_autoSaveSettings.autoSave == 1 && m_autoSaving) {
+            m_model.mode() == ChartModel::LiveMode ? kLiveCaption : kFileCaption, MsgIconError, MsgButtonsOk);
+    if (g_autoSaveSettings.autoSave == 1 && m_model.autoSaving()) {
         if (g_autoSaveSettings.afterSaving == 1) {
             for (int row = 0; row < list.CountRows(); ++row) {
                 const int slot = list.GetRowSlot(row);
@@ -191,35 +219,35 @@ void ChartSaver::onSaveStep(int id)
                     continue;
                 clearRowData(slot);
             }
-            m_form.m_window.m_counts.total = m_form.m_window.m_counts.end = 0;
-            m_form.m_window.m_labels = {};
-            m_form.m_controls.alertList()->clear();
-            m_form.m_controls.markList()->clear();
-            m_form.m_controls.autoScrollBox()->setChecked(true);
-            m_form.m_controls.scrollBar()->setEnabled(false);
-            m_form.m_window.RefreshChart();
-            m_form.m_window.ClearChart();
-            m_form.update();
+            m_model.span().counts.total = m_model.span().counts.end = 0;
+            m_model.span().labels = {};
+            m_shell.controls().alertList()->clear();
+            m_shell.controls().markList()->clear();
+            m_shell.controls().autoScrollBox()->setChecked(true);
+            m_shell.controls().scrollBar()->setEnabled(false);
+            m_window.RefreshChart();
+            m_window.ClearChart();
+            m_shell.surface().update();
         }
-        m_form.setTimer(chartTimer::kScheduleTrigger, chartTimer::kChainStepMs);
+        m_shell.armTimer(chartTimer::kScheduleTrigger, chartTimer::kChainStepMs);
     }
-    m_autoSaving = false;
-    m_form.m_sync.UpdateAddChartButton();
+    m_model.setAutoSaving(false);
+    m_sync.UpdateAddChartButton();
 }
 
 void ChartSaver::clearRowData(int slot)
 {
-    m_form.m_controls.channelList()->slotStore().ClearSamples(slot);
-    m_form.m_controls.channelList()->slotStore().ClearAlerts(slot);
-    m_form.m_controls.channelList()->slotStore().ClearMarks(slot);
-    m_form.m_controls.channelList()->SlotData(slot).setHolds(0, 0xFF);
-    m_form.m_capture.NotifySlotChanged(slot);
+    m_shell.controls().channelList()->slotStore().ClearSamples(slot);
+    m_shell.controls().channelList()->slotStore().ClearAlerts(slot);
+    m_shell.controls().channelList()->slotStore().ClearMarks(slot);
+    m_shell.controls().channelList()->SlotData(slot).setHolds(0, 0xFF);
+    m_capture.NotifySlotChanged(slot);
 }
 
 void ChartSaver::clearAllRowData()
 {
-    for (int row = 0; row < m_form.m_controls.channelList()->CountRows(); ++row) {
-        const int slot = m_form.m_controls.channelList()->GetRowSlot(row);
+    for (int row = 0; row < m_shell.controls().channelList()->CountRows(); ++row) {
+        const int slot = m_shell.controls().channelList()->GetRowSlot(row);
         if (slot >= 0 && slot < CXListBox::kSlots)
             clearRowData(slot);
     }
@@ -227,19 +255,19 @@ void ChartSaver::clearAllRowData()
 
 void ChartSaver::resetTimeAxis()
 {
-    m_form.m_window.m_labels = {};
-    const QSignalBlocker block(m_form.m_controls.scrollBar());
-    m_form.m_controls.scrollBar()->setRange(0, 0);
-    m_form.m_controls.scrollBar()->setValue(0);
-    m_form.m_controls.scrollBar()->setEnabled(false);
+    m_model.span().labels = {};
+    const QSignalBlocker block(m_shell.controls().scrollBar());
+    m_shell.controls().scrollBar()->setRange(0, 0);
+    m_shell.controls().scrollBar()->setValue(0);
+    m_shell.controls().scrollBar()->setEnabled(false);
 }
 
 QString ChartSaver::ProposeSaveFolder()
 {
-    const SystemTime now = m_form.m_clock.read().local;
-    const QString day = m_form.m_frame.GetMessageLogDayFolder(now);
+    const SystemTime now = m_shell.clock().read().local;
+    const QString day = m_shell.frame().GetMessageLogDayFolder(now);
     QString folder;
-    if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
+    if (m_model.mode() == ChartModel::LiveMode) {
         folder = day + QLatin1Char('/') + QString::asprintf("%02d%02d%02d", now.hour, now.minute, now.second);
     } else {
         if (m_lastOpenFolder.isEmpty())
@@ -257,20 +285,19 @@ bool ChartSaver::ChooseSaveFolder(const QString& proposed)
     const QString title
         = QStringLiteral("Please select the location where you want to save the capture files.\r\n"
                          "The capture files are saved in the location where you select by clicking OK button.");
-    const QString chosen = QDir::cleanPath(filechooser::chooseFolder(&m_form, title, proposed));
+    const QString chosen = QDir::cleanPath(filechooser::chooseFolder(&m_shell.surface(), title, proposed));
     const bool cancelled = chosen.isEmpty() || chosen == QLatin1String(".");
     if (cancelled || chosen != QDir::cleanPath(proposed))
         QDir().rmdir(proposed); // only an empty folder goes
     if (cancelled)
         return false;
     if (QFileInfo(chosen).isDir()) {
-        m_form.m_frame.SetMessageLogFolder(chosen);
+        m_shell.frame().SetMessageLogFolder(chosen);
         return true;
     }
     ShowMessageBox(QStringLiteral("Dezodazizevedar failed to save files.\r\n"
                                   "Please retry to click \"Save all\" button to save files."),
-                   m_form.m_mode == CStatusRecoderForm::LiveMode ? kLiveCaption : kFileCaption, MsgIconError,
-                   MsgButtonsOk);
+                   m_model.mode() == ChartModel::LiveMode ? kLiveCaption : kFileCaption, MsgIconError, MsgButtonsOk);
     return false;
 }
 
@@ -279,13 +306,13 @@ bool ChartSaver::SaveAll()
     if (!ChooseSaveFolder(ProposeSaveFolder()))
         return false;
     m_batch = SaveBatch{};
-    m_batch.folder = m_form.m_frame.GetMessageLogFolder();
-    if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
-        const SystemTime now = m_form.m_clock.read().local;
+    m_batch.folder = m_shell.frame().GetMessageLogFolder();
+    if (m_model.mode() == ChartModel::LiveMode) {
+        const SystemTime now = m_shell.clock().read().local;
         m_batch.suffix = QString::asprintf("_%02d%02d%02d.srd2", now.hour, now.minute, now.second);
     }
-    if (m_form.m_controls.channelList()->CountRows() > 0) {
-        m_batch.total = m_form.m_controls.channelList()->CountRows();
+    if (m_shell.controls().channelList()->CountRows() > 0) {
+        m_batch.total = m_shell.controls().channelList()->CountRows();
         m_batch.saveEveryRow = 1;
         runSaveChain();
     }
@@ -295,10 +322,10 @@ bool ChartSaver::SaveAll()
 
 void ChartSaver::StartAutoSave()
 {
-    m_autoSaving = true;
+    m_model.setAutoSaving(true);
     m_failedFiles.clear();
-    const SystemTime now = m_form.m_clock.read().local;
-    const QString day = m_form.m_frame.GetMessageLogDayFolder(now);
+    const SystemTime now = m_shell.clock().read().local;
+    const QString day = m_shell.frame().GetMessageLogDayFolder(now);
     QString base = day;
     if (g_autoSaveSettings.saveFolder == 1) {
         if (QFileInfo(g_autoSaveSettings.customPath).isDir() && !g_autoSaveSettings.customPath.isEmpty()) {
@@ -313,46 +340,44 @@ void ChartSaver::StartAutoSave()
     m_batch.folder = base + QLatin1Char('/') + QString::asprintf("%02d%02d%02d", now.hour, now.minute, now.second);
     platform::ensureFolder(m_batch.folder);
     m_batch.suffix = QString::asprintf("_%02d%02d%02d.srd2", now.hour, now.minute, now.second);
-    if (m_form.m_controls.channelList()->CountRows() > 0) {
-        m_batch.total = m_form.m_controls.channelList()->CountRows();
+    if (m_shell.controls().channelList()->CountRows() > 0) {
+        m_batch.total = m_shell.controls().channelList()->CountRows();
         runSaveChain();
     } else {
         // No chain runs to clear it, and later saves would wait for good.
-        m_autoSaving = false;
+        m_model.setAutoSaving(false);
     }
 }
 
 int ChartSaver::AskSaveCaptureData()
 {
-    m_form.m_frame.CloseOpenPopupMenu();
+    m_shell.frame().CloseOpenPopupMenu();
     const int answer = ShowSaveMessageBox(QStringLiteral("     Your capture data are left in ZU Radav Orevize.  \n     "
                                                          "Do you save these data?"),
                                           kLiveCaption, MsgButtonsSaveDontSaveCancel);
-    return answer == 1 ? CStatusRecoderForm::AnswerSave
-        : answer == 0  ? CStatusRecoderForm::AnswerDontSave
-                       : CStatusRecoderForm::AnswerCancel;
+    return answer == 1 ? ChartModel::AnswerSave : answer == 0 ? ChartModel::AnswerDontSave : ChartModel::AnswerCancel;
 }
 
 bool ChartSaver::QueryClose()
 {
-    CXListBox& list = *m_form.m_controls.channelList();
-    if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
+    CXListBox& list = *m_shell.controls().channelList();
+    if (m_model.mode() == ChartModel::LiveMode) {
         int held = 0;
         for (int row = 0; row < list.CountRows(); ++row) {
             const int state = list.GetRowState(row);
             held += state == SrRowStopped || state == SrRowCapturing;
         }
-        int answer = CStatusRecoderForm::AnswerDontSave;
+        int answer = ChartModel::AnswerDontSave;
         if (held) {
-            if (m_closeCaller == CStatusRecoderForm::CallerClearAll || g_autoSaveSettings.autoSave == 0)
+            if (m_closeCaller == ChartModel::CallerClearAll || g_autoSaveSettings.autoSave == 0)
                 answer = AskSaveCaptureData();
             else
-                answer = CStatusRecoderForm::AnswerSave;
+                answer = ChartModel::AnswerSave;
         }
-        if (answer == CStatusRecoderForm::AnswerCancel)
+        if (answer == ChartModel::AnswerCancel)
             return false;
-        if (answer == CStatusRecoderForm::AnswerSave) {
-            if (g_autoSaveSettings.autoSave == 1 && m_closeCaller == CStatusRecoderForm::CallerProgramClose) {
+        if (answer == ChartModel::AnswerSave) {
+            if (g_autoSaveSettings.autoSave == 1 && m_closeCaller == ChartModel::CallerProgramClose) {
                 StartAutoSave();
                 if (!m_failedFiles.isEmpty())
                     return false;
@@ -361,33 +386,33 @@ bool ChartSaver::QueryClose()
             }
         }
         clearAllRowData();
-        m_form.m_window.RefreshChart();
+        m_window.RefreshChart();
         for (int row = 0; row < list.CountRows(); ++row)
             if (list.GetRowState(row) != SrRowCapturing)
                 list.SetRowState(row, SrRowEmpty);
-        if (m_form.m_capture.m_captureRunning)
-            m_form.m_capture.m_captureStartPending = true;
+        if (m_model.capture().running)
+            m_model.setCaptureStartPending(true);
         resetTimeAxis();
-        m_form.m_window.m_maxHold = 0;
-        m_form.m_window.m_minHold = 0xFF;
+        m_model.span().maxHold = 0;
+        m_model.span().minHold = 0xFF;
         return true;
     }
 
-    CStatusEditorList dialog(&m_form);
+    CStatusEditorList dialog(&m_shell.surface());
     for (int row = 0; row < list.CountRows(); ++row)
         if (list.GetRowState(row) == SrRowStopped)
             dialog.AddName(removeAmpersands(list.GetRowText(row)));
     if (dialog.names().isEmpty())
         return true;
     const int answer = dialog.Ask();
-    if (answer == CStatusRecoderForm::AnswerCancel)
+    if (answer == ChartModel::AnswerCancel)
         return false;
-    if (answer == CStatusRecoderForm::AnswerDontSave)
+    if (answer == ChartModel::AnswerDontSave)
         return true;
     if (!ChooseSaveFolder(ProposeSaveFolder()))
         return false;
     m_batch = SaveBatch{};
-    m_batch.folder = m_form.m_frame.GetMessageLogFolder();
+    m_batch.folder = m_shell.frame().GetMessageLogFolder();
     if (list.CountRows() > 0) {
         m_batch.total = list.CountRows();
         m_batch.saveEveryRow = 0;
@@ -398,49 +423,49 @@ bool ChartSaver::QueryClose()
     for (int row = 0; row < list.CountRows(); ++row)
         if (list.GetRowState(row) == SrRowStopped)
             list.SetRowState(row, SrRowEmpty);
-    const int selected = m_form.m_selectedRow;
+    const int selected = m_model.selectedRow();
     list.setCurrentRow(selected);
-    m_form.m_lists.OnChannelListSelChange();
+    m_lists.OnChannelListSelChange();
     return true;
 }
 
 void ChartSaver::SaveAllCommand()
 {
-    m_userCommandRunning = true;
-    if (SaveAll() && m_form.m_mode == CStatusRecoderForm::FileMode)
-        for (int row = 0; row < m_form.m_controls.channelList()->CountRows(); ++row)
-            if (m_form.m_controls.channelList()->GetRowState(row) == SrRowStopped)
-                m_form.m_controls.channelList()->SetRowState(row, SrRowCapturing);
-    m_form.m_sync.UpdateFrameButtons();
-    m_form.m_capture.RedrawChildren();
-    m_userCommandRunning = false;
+    m_model.setUserCommandRunning(true);
+    if (SaveAll() && m_model.mode() == ChartModel::FileMode)
+        for (int row = 0; row < m_shell.controls().channelList()->CountRows(); ++row)
+            if (m_shell.controls().channelList()->GetRowState(row) == SrRowStopped)
+                m_shell.controls().channelList()->SetRowState(row, SrRowCapturing);
+    m_sync.UpdateFrameButtons();
+    m_capture.RedrawChildren();
+    m_model.setUserCommandRunning(false);
 }
 
 void ChartSaver::ClearAll()
 {
-    m_userCommandRunning = true;
-    m_closeCaller = CStatusRecoderForm::CallerClearAll;
+    m_model.setUserCommandRunning(true);
+    m_closeCaller = ChartModel::CallerClearAll;
     if (QueryClose()) {
-        if (m_form.m_mode == CStatusRecoderForm::FileMode) {
+        if (m_model.mode() == ChartModel::FileMode) {
             clearAllRowData();
-            m_form.m_window.m_counts.total = m_form.m_window.m_counts.end = 0;
-            m_form.m_controls.channelList()->ClearAllRows();
+            m_model.span().counts.total = m_model.span().counts.end = 0;
+            m_shell.controls().channelList()->ClearAllRows();
         }
-        m_form.m_window.m_labels = {};
-        m_form.m_controls.alertList()->clear();
-        m_form.m_controls.markList()->clear();
-        m_form.m_controls.autoScrollBox()->setChecked(true);
-        m_form.m_controls.scrollBar()->setEnabled(false);
-        m_form.m_window.RefreshChart();
-        m_form.m_window.ClearChart();
-        m_form.update();
-        m_form.m_sync.UpdateFrameButtons();
-        m_form.m_capture.RedrawChildren();
+        m_model.span().labels = {};
+        m_shell.controls().alertList()->clear();
+        m_shell.controls().markList()->clear();
+        m_shell.controls().autoScrollBox()->setChecked(true);
+        m_shell.controls().scrollBar()->setEnabled(false);
+        m_window.RefreshChart();
+        m_window.ClearChart();
+        m_shell.surface().update();
+        m_sync.UpdateFrameButtons();
+        m_capture.RedrawChildren();
     }
-    m_userCommandRunning = false;
-    m_closeCaller = CStatusRecoderForm::CallerOrdinary;
-    if (m_form.m_mode == CStatusRecoderForm::FileMode && m_form.m_mainFlag)
-        m_form.m_sync.NotifyFilesClosed();
+    m_model.setUserCommandRunning(false);
+    m_closeCaller = ChartModel::CallerOrdinary;
+    if (m_model.mode() == ChartModel::FileMode && m_model.isMainChart())
+        m_sync.NotifyFilesClosed();
 }
 
 void ChartSaver::PrepareAutoSaveFolders()

@@ -10,9 +10,18 @@
 #include <future>
 #include <vector>
 
+class ChartCapture;
+class ChartEventLists;
+class ChartIntake;
+class ChartModel;
+class ChartShell;
+class ChartSync;
+class ChartWindow;
+
 class ChartSaver : ChartPart {
 public:
-    explicit ChartSaver(CStatusRecoderForm& form);
+    ChartSaver(ChartModel& model, ChartShell& shell, ChartCapture& capture, ChartIntake& intake, ChartEventLists& lists,
+               ChartSync& sync, ChartWindow& window);
 
     // Saving and the unsaved-data questions.
     bool SaveAll();
@@ -28,30 +37,28 @@ public:
     // The file a live row is saved to (without the folder).
     QString BuildLiveFileName(int row) const;
     const QStringList& lastFailedFiles() const { return m_failedFiles; }
-    bool autoSaving() const { return m_autoSaving; }
-    bool userCommandRunning() const { return m_userCommandRunning; }
-
-private:
-    // The form wires the parts; they share its state through it.
-    friend class CStatusRecoderForm;
-    friend class ChartDisplayOptions;
-    friend class ChartWindow;
-    friend class ChartEventLists;
-    friend class ChartNavigation;
-    friend class ChartMarks;
-    friend class ChartCapture;
-    friend class ChartIntake;
-    friend class ChartAutoSave;
-    friend class ChartSync;
-    friend class ChartPainter;
-
+    bool autoSaving() const;
+    bool userCommandRunning() const;
+    // Saves the file viewer's row to the chosen folder; false when it failed.
+    bool SaveFileRow(int row);
+    void SetLastOpenFolder(const QString& folder) { m_lastOpenFolder = folder; }
+    // The loading chain reports through the same progress dialog.
     void sendProgress(int percent, bool finished);
-    void runSaveChain();
-    void onSaveStep(int id);
-    void advanceSaveBatch(bool armNext);
     void clearRowData(int slot);
     void clearAllRowData();
     void resetTimeAxis();
+    // The save chain's timers.
+    void onSaveStep(int id);
+
+private:
+    ChartCapture& m_capture;
+    ChartIntake& m_intake;
+    ChartEventLists& m_lists;
+    ChartSync& m_sync;
+    ChartWindow& m_window;
+
+    void runSaveChain();
+    void advanceSaveBatch(bool armNext);
     // Saving.
     struct SaveBatch {
         int total = 0;
@@ -63,8 +70,6 @@ private:
     SaveBatch m_batch;
     int m_commonSampleCount = 0;
     QString m_lastOpenFolder;
-    bool m_autoSaving = false;
-    bool m_userCommandRunning = false;
     int m_closeCaller;
     QStringList m_failedFiles;
     std::vector<int> m_failedSlots;

@@ -7,9 +7,17 @@
 #include <cstdint>
 #include <vector>
 
+class ChartModel;
+class ChartNavigation;
+class ChartShell;
+class ChartWindow;
+
 class ChartSync : ChartPart {
 public:
-    using ChartPart::ChartPart;
+    ChartSync(ChartModel& model, ChartShell& shell, ChartNavigation& navigation, ChartWindow& window)
+        : ChartPart(model, shell), m_navigation(navigation), m_window(window)
+    {
+    }
 
     void UpdateFrameButtons();
     void UpdateAddChartButton();
@@ -41,37 +49,24 @@ public:
     void GetViewState(ChartViewState& state) const;
     void ApplyViewState(const ChartViewState& state);
     // The view's wiring: the main chart's sub charts and how many charts show.
-    void SetSubCharts(const std::vector<CStatusRecoderForm*>& subCharts) { m_subCharts = subCharts; }
+    void SetSubCharts(const std::vector<platform::Handle>& subCharts) { m_subCharts = subCharts; }
+    const std::vector<platform::Handle>& subCharts() const { return m_subCharts; }
     void SetChartsShown(int count) { m_chartsShown = count; }
     int chartsShown() const { return m_chartsShown; }
-    void SetSyncEnabled(bool on) { m_syncEnabled = on ? 1 : 0; }
+    void SetSyncEnabled(bool on);
     // What the view asks of the next refresh.
-    void SetRepaintRequest() { m_repaintRequest = true; }
-    void SetAlertRebuildRequest() { m_alertRebuildRequest = true; }
+    void SetRepaintRequest();
+    void SetAlertRebuildRequest();
     // The next change of the shown window is not reported to the view.
-    void SuppressNextReport() { m_reportFlag = 0; }
+    void SuppressNextReport();
+    void sendToView(int code, platform::LParam lParam);
 
 private:
-    // The form wires the parts; they share its state through it.
-    friend class CStatusRecoderForm;
-    friend class ChartDisplayOptions;
-    friend class ChartWindow;
-    friend class ChartEventLists;
-    friend class ChartNavigation;
-    friend class ChartMarks;
-    friend class ChartCapture;
-    friend class ChartIntake;
-    friend class ChartAutoSave;
-    friend class ChartSaver;
-    friend class ChartPainter;
+    ChartNavigation& m_navigation;
+    ChartWindow& m_window;
 
-    void sendToView(int code, platform::LParam lParam);
     void sendToFrame(int code, platform::LParam lParam);
     template <class T> void sendRecordToView(int code, T& record);
-    std::vector<CStatusRecoderForm*> m_subCharts;
+    std::vector<platform::Handle> m_subCharts;
     int m_chartsShown = 1;
-    int m_syncEnabled = 1;
-    int m_reportFlag = 1;
-    bool m_alertRebuildRequest = false;
-    bool m_repaintRequest = false;
 };

@@ -2,8 +2,15 @@
 // holds, the time labels, the alert buckets and the mark markers.
 #include "rfchart/ChartWindow.h"
 
-#include "rfchart/StatusRecoderForm.h"
 #include "platform/AnsiText.h"
+#include "rfchart/ChartCapture.h"
+#include "rfchart/ChartDisplayOptions.h"
+#include "rfchart/ChartEventLists.h"
+#include "rfchart/ChartFormControls.h"
+#include "rfchart/ChartFormLayout.h"
+#include "rfchart/ChartModel.h"
+#include "rfchart/ChartShell.h"
+#include "rfchart/ChartSync.h"
 #include "rfchart/MyTime.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/XListBox.h"
@@ -34,121 +41,125 @@ CurveValues curveValues(const SrSample& s, const DisplayOptions& o)
 
 int ChartWindow::GetHiddenRowsHeight() const
 {
-    return (m_form.m_display.m_options[DisplayOptions::GraphLegends] ? 0 : 16)
-        + (m_form.m_display.m_options[DisplayOptions::MarkHoldRow] ? 0 : 34);
+    return (m_display.displayOptions()[DisplayOptions::GraphLegends] ? 0 : 16)
+           + (m_display.displayOptions()[DisplayOptions::MarkHoldRow] ? 0 : 34);
 }
 
 int ChartWindow::GetHiddenListsWidth() const
 {
-    return !m_form.m_display.m_options[DisplayOptions::AlertList]
-            && !m_form.m_display.m_options[DisplayOptions::MarkList]
-        ? ChartFormLayout::kListsWidth
-        : 0;
+    return !m_display.displayOptions()[DisplayOptions::AlertList]
+                   && !m_display.displayOptions()[DisplayOptions::MarkList]
+               ? ChartFormLayout::kListsWidth
+               : 0;
 }
 
 ChartRect ChartWindow::plotRect() const
 {
     const int h = GetHiddenRowsHeight();
-    return {274, 72 - h, 682 + GetHiddenListsWidth() + m_form.m_layout.dx(), 182 + m_form.m_layout.dy()};
+    return {274, 72 - h, 682 + GetHiddenListsWidth() + m_layout.dx(), 182 + m_layout.dy()};
 }
 
 ChartRect ChartWindow::graphRect() const
 {
     const int h = GetHiddenRowsHeight();
-    return {204, 62 - h, 782 + GetHiddenListsWidth() + m_form.m_layout.dx(), 202 + m_form.m_layout.dy()};
+    return {204, 62 - h, 782 + GetHiddenListsWidth() + m_layout.dx(), 202 + m_layout.dy()};
 }
 
-int ChartWindow::divisionWidth() const { return (408 + GetHiddenListsWidth() + m_form.m_layout.dx()) / 6; }
+int ChartWindow::divisionWidth() const { return (408 + GetHiddenListsWidth() + m_layout.dx()) / 6; }
 
 int ChartWindow::secondsPerDivision() const
 {
-    return m_timeDivision >= 1 && m_timeDivision <= kTimeScaleCount ? SecondsPerDivision(m_timeDivision - 1) : 1;
+    return m_model.span().timeDivision >= 1 && m_model.span().timeDivision <= kTimeScaleCount
+               ? SecondsPerDivision(m_model.span().timeDivision - 1)
+               : 1;
 }
 
 int ChartWindow::pointsPerScreen() const
 {
-    return m_timeDivision >= 1 && m_timeDivision <= kTimeScaleCount ? PointsPerScreen(m_timeDivision - 1) : 1;
+    return m_model.span().timeDivision >= 1 && m_model.span().timeDivision <= kTimeScaleCount
+               ? PointsPerScreen(m_model.span().timeDivision - 1)
+               : 1;
 }
 
 int ChartWindow::gridPhase() const
 {
     const int s = secondsPerDivision();
-    return int(std::int64_t((m_countUpToRight % (6 * s)) % s) * divisionWidth() / s);
+    return int(std::int64_t((m_model.span().countUpToRight % (6 * s)) % s) * divisionWidth() / s);
 }
 
 float ChartWindow::GetSecondsPerPixel() const
 {
-    return float(secondsPerDivision()) / (float(408 + GetHiddenListsWidth()) / 6.0f) / m_form.m_layout.zx();
+    return float(secondsPerDivision()) / (float(408 + GetHiddenListsWidth()) / 6.0f) / m_layout.zx();
 }
 
 const SrSampleRing* ChartWindow::chartedSamples() const
 {
-    if (!m_form.hasChartedRows())
+    if (!m_model.hasChartedRows())
         return nullptr;
-    return &m_form.m_dataList->SlotData(m_form.m_chartedSlot).Samples();
+    return &m_model.dataList()->SlotData(m_model.chartedSlot()).Samples();
 }
 
 CSRAlert* ChartWindow::drawnAlerts() const
 {
-    if (m_form.m_chartedSlot >= CXListBox::kSlots)
+    if (m_model.chartedSlot() >= CXListBox::kSlots)
         return nullptr;
-    return &m_form.m_controls.channelList()->SlotAlerts(m_form.m_chartedSlot);
+    return &m_shell.controls().channelList()->SlotAlerts(m_model.chartedSlot());
 }
 
 // The window's end among c samples (p per screen) and the scroll bar's place.
 void ChartWindow::placeWindow(int c, int p)
 {
-    if (m_timeDivisionChanging) {
+    if (m_model.span().timeDivisionChanging) {
         // Re-centre the window on its middle at the new scale.
-        const std::int64_t lastVisible = timeToSeconds(m_lastVisible);
-        const std::int64_t centre = lastVisible - (lastVisible - timeToSeconds(m_firstVisible)) / 2;
+        const std::int64_t lastVisible = timeToSeconds(m_model.span().lastVisible);
+        const std::int64_t centre = lastVisible - (lastVisible - timeToSeconds(m_model.span().firstVisible)) / 2;
         const std::int64_t newRight = centre + p / 2;
         const std::int64_t newLeft = centre - p / 2;
-        const std::int64_t last = timeToSeconds(m_lastSample);
-        const std::int64_t first = timeToSeconds(m_firstSample);
+        const std::int64_t last = timeToSeconds(m_model.span().lastSample);
+        const std::int64_t first = timeToSeconds(m_model.span().firstSample);
         std::int64_t b = 0;
         if (newRight < last) {
             b = last - newRight - m_newSamples;
             if (newLeft < first)
                 b += m_newSamples - (first - newLeft);
         }
-        m_counts.end = int(m_counts.total - b);
-        m_timeDivisionChanging = false;
+        m_model.span().counts.end = int(m_model.span().counts.total - b);
+        m_model.span().timeDivisionChanging = false;
     }
 
     int position = 0;
     bool enabled = false;
     if (p < c) {
-        if (m_form.m_controls.autoScrollBox()->isChecked() && m_form.m_mode == CStatusRecoderForm::LiveMode) {
-            m_counts.end = m_counts.total = c;
+        if (m_shell.controls().autoScrollBox()->isChecked() && m_model.mode() == ChartModel::LiveMode) {
+            m_model.span().counts.end = m_model.span().counts.total = c;
             position = c - p;
         } else {
-            int r = c - m_counts.end;
+            int r = c - m_model.span().counts.end;
             if (r < 0) {
                 r = 0;
-                m_counts.end = m_counts.total = c;
+                m_model.span().counts.end = m_model.span().counts.total = c;
             }
             if (c - p - r < 0) {
-                m_counts.end = p;
+                m_model.span().counts.end = p;
                 position = 0;
-                m_windowAtStart = true;
+                m_model.span().atStart = true;
             } else {
-                position = m_counts.end - p;
+                position = m_model.span().counts.end - p;
             }
         }
-        m_counts.total = c;
+        m_model.span().counts.total = c;
         enabled = true;
     } else {
-        m_counts.end = m_counts.total = c;
+        m_model.span().counts.end = m_model.span().counts.total = c;
         position = 0;
-        m_windowAtStart = true;
+        m_model.span().atStart = true;
     }
     {
-        const QSignalBlocker block(m_form.m_controls.scrollBar());
-        m_form.m_controls.scrollBar()->setRange(0, c - 1);
-        m_form.m_controls.scrollBar()->setPageStep(p);
-        m_form.m_controls.scrollBar()->setValue(position);
-        m_form.m_controls.scrollBar()->setEnabled(enabled);
+        const QSignalBlocker block(m_shell.controls().scrollBar());
+        m_shell.controls().scrollBar()->setRange(0, c - 1);
+        m_shell.controls().scrollBar()->setPageStep(p);
+        m_shell.controls().scrollBar()->setValue(position);
+        m_shell.controls().scrollBar()->setEnabled(enabled);
     }
 }
 
@@ -159,34 +170,34 @@ void ChartWindow::PrepareChartData()
         return;
     const SrSampleRing& samples = *ring;
     const int c = samples.size();
-    if (m_form.m_mode == CStatusRecoderForm::LiveMode) {
-        m_newSamples = std::max(c - m_previousCount, 0);
-        m_previousCount = c;
+    if (m_model.mode() == ChartModel::LiveMode) {
+        m_newSamples = std::max(c - m_model.span().previousCount, 0);
+        m_model.span().previousCount = c;
     }
-    m_firstSample = samples.timeAt(0);
-    m_lastSample = samples.timeAt(c - 1);
+    m_model.span().firstSample = samples.timeAt(0);
+    m_model.span().lastSample = samples.timeAt(c - 1);
     const int p = pointsPerScreen();
 
     placeWindow(c, p);
-    int r = m_counts.total - m_counts.end;
-    m_countUpToRight = c - r;
-    m_firstVisible = samples.timeAt(std::max(c - r - p, 0));
+    int r = m_model.span().counts.total - m_model.span().counts.end;
+    m_model.span().countUpToRight = c - r;
+    m_model.span().firstVisible = samples.timeAt(std::max(c - r - p, 0));
 
     // Columns, newest first.
-    const CSRData& data = m_form.m_dataList->SlotData(m_form.m_chartedSlot);
+    const CSRData& data = m_model.dataList()->SlotData(m_model.chartedSlot());
     std::uint8_t maxHold = data.maxHold();
     std::uint8_t minHold = data.minHold();
     const float s = GetSecondsPerPixel();
     const int w = GetHiddenListsWidth();
-    const int columns = s > 1.0f ? 409 + w + m_form.m_layout.dx() : p;
+    const int columns = s > 1.0f ? 409 + w + m_layout.dx() : p;
     int index = c - r - 1;
     if (index < 1) {
         r = 0;
         index = c - 1;
     }
     const int right = plotRect().right;
-    const float pixelsPerSecond = float(408 + w) / 6.0f / float(secondsPerDivision()) * m_form.m_layout.zx();
-    const bool overviewHolds = !m_form.m_display.m_options.detail() && s <= 1.0f;
+    const float pixelsPerSecond = float(408 + w) / 6.0f / float(secondsPerDivision()) * m_layout.zx();
+    const bool overviewHolds = !m_display.displayOptions().detail() && s <= 1.0f;
     m_points.clear();
     m_points.reserve(std::size_t(columns) * 2);
     float accumulator = 0.0f;
@@ -203,7 +214,7 @@ void ChartWindow::PrepareChartData()
             const SrSample& sample = samples[index];
             if (sample.flags == SrNoData)
                 continue;
-            const CurveValues v = curveValues(sample, m_form.m_display.m_options);
+            const CurveValues v = curveValues(sample, m_display.displayOptions());
             min1 = std::min(min1, v.v1);
             min2 = std::min(min2, v.v2);
             min3 = std::min(min3, v.v3);
@@ -224,13 +235,13 @@ void ChartWindow::PrepareChartData()
             AddChartPoint(x, max1, max2, max3, qlMax);
     }
     if (maxHold != data.maxHold() || minHold != data.minHold()) {
-        if (!m_form.m_mainFlag)
-            m_form.m_sync.NotifyHoldValuesChanged();
-        m_form.m_dataList->SlotData(m_form.m_chartedSlot).setHolds(maxHold, minHold);
+        if (!m_model.isMainChart())
+            m_sync.NotifyHoldValuesChanged();
+        m_model.dataList()->SlotData(m_model.chartedSlot()).setHolds(maxHold, minHold);
     }
-    m_maxHold = maxHold;
-    m_minHold = minHold;
-    m_lastVisible = samples.timeAt(std::max(c - r - 1, 0));
+    m_model.span().maxHold = maxHold;
+    m_model.span().minHold = minHold;
+    m_model.span().lastVisible = samples.timeAt(std::max(c - r - 1, 0));
     UpdateTimeLabels();
 }
 
@@ -239,13 +250,13 @@ void ChartWindow::AddChartPoint(int x, float level1, float level2, float level3,
     const int h = GetHiddenRowsHeight();
     const float top = float(72 - h);
     const float height = float(110 + h);
-    const float bottom = float(182 + m_form.m_layout.dy());
+    const float bottom = float(182 + m_layout.dy());
     ChartPoint pt;
     pt.x1 = pt.x2 = pt.x3 = pt.xq = float(x);
     if (level1 != 255.0f) {
-        pt.y1 = top + (100.0f - level1) * height / 100.0f * m_form.m_layout.zy();
-        pt.y2 = top + (100.0f - level2) * height / 100.0f * m_form.m_layout.zy();
-        pt.y3 = top + (100.0f - level3) * height / 100.0f * m_form.m_layout.zy() - 1.0f;
+        pt.y1 = top + (100.0f - level1) * height / 100.0f * m_layout.zy();
+        pt.y2 = top + (100.0f - level2) * height / 100.0f * m_layout.zy();
+        pt.y3 = top + (100.0f - level3) * height / 100.0f * m_layout.zy() - 1.0f;
     }
     if (ql != 65535.0f) {
         const float b = height / 5.0f;
@@ -268,18 +279,18 @@ void ChartWindow::AddChartPoint(int x, float level1, float level2, float level3,
         else if (top + q >= bottom)
             pt.yq = bottom;
         else
-            pt.yq = top + q * m_form.m_layout.zy();
+            pt.yq = top + q * m_layout.zy();
     }
     m_points.push_back(pt);
 }
 
 void ChartWindow::UpdateTimeLabels()
 {
-    m_labels = {};
+    m_model.span().labels = {};
     const SrSampleRing* samples = chartedSamples();
     if (!samples || samples->empty())
         return;
-    const int k = m_countUpToRight;
+    const int k = m_model.span().countUpToRight;
     const int s = secondsPerDivision();
     const int before[3] = {5 * s, 3 * s, s};
     const int firstFilled = k > 5 * s ? 0 : k > 3 * s ? 1 : k > s ? 2 : 3;
@@ -287,50 +298,53 @@ void ChartWindow::UpdateTimeLabels()
         const int index = k - 1 - before[i];
         if (index < 0 || index >= samples->size())
             continue;
-        if (m_form.m_display.m_options[DisplayOptions::TimeLabels]) {
-            m_labels[std::size_t(i)] = QString::asprintf("%02d:%02d:%02d", index / 3600, index / 60 % 60, index % 60);
+        if (m_display.displayOptions()[DisplayOptions::TimeLabels]) {
+            m_model.span().labels[std::size_t(i)]
+                = QString::asprintf("%02d:%02d:%02d", index / 3600, index / 60 % 60, index % 60);
         } else {
             const SystemTime t = samples->timeAt(index);
-            m_labels[std::size_t(i)] = QString::asprintf("%02d:%02d:%02d", t.hour, t.minute, t.second);
+            m_model.span().labels[std::size_t(i)] = QString::asprintf("%02d:%02d:%02d", t.hour, t.minute, t.second);
         }
     }
 }
 
 int ChartWindow::pixelDistance(const SystemTime& t) const
 {
-    if (std::abs(int(t.milliseconds) - int(m_lastVisible.milliseconds)) > 999)
+    if (std::abs(int(t.milliseconds) - int(m_model.span().lastVisible.milliseconds)) > 999)
         return 0;
-    const double ms = double(timeToMilliseconds(m_lastVisible) - timeToMilliseconds(t));
+    const double ms = double(timeToMilliseconds(m_model.span().lastVisible) - timeToMilliseconds(t));
     const double d = ms / 1000.0 / double(GetSecondsPerPixel());
     return int(std::uint16_t(std::int64_t(std::trunc(d))));
 }
 
 void ChartWindow::RebuildAlertBuckets()
 {
-    if (!m_form.hasChartedRows())
+    if (!m_model.hasChartedRows())
         return;
     RecountVisibleAlerts();
-    if (!m_form.m_mainFlag)
-        m_form.m_sync.CopyAlertBucketsToSubChart();
-    m_form.m_lists.FillAlertList();
+    if (!m_model.isMainChart())
+        m_sync.CopyAlertBucketsToSubChart();
+    m_lists.FillAlertList();
 }
 
 void ChartWindow::RecountVisibleAlerts()
 {
-    if (!m_form.hasChartedRows())
+    if (!m_model.hasChartedRows())
         return;
-    m_form.m_dataList->SlotAlerts(m_form.m_chartedSlot).FillBuckets(m_timeDivision, m_countUpToRight, m_lastVisible);
+    m_model.dataList()
+        ->SlotAlerts(m_model.chartedSlot())
+        .FillBuckets(m_model.span().timeDivision, m_model.span().countUpToRight, m_model.span().lastVisible);
 }
 
 void ChartWindow::RebuildMarkMarkers()
 {
     m_markers.clear();
     m_markTimeCount = {};
-    if (!m_form.hasChartedRows())
+    if (!m_model.hasChartedRows())
         return;
-    const CSRMark& marks = m_form.m_dataList->SlotMarks(m_form.m_chartedSlot);
+    const CSRMark& marks = m_model.dataList()->SlotMarks(m_model.chartedSlot());
     const int right = plotRect().right;
-    SrMark mark = marks.FindFirstMarkInRange(m_firstVisible, m_lastVisible);
+    SrMark mark = marks.FindFirstMarkInRange(m_model.span().firstVisible, m_model.span().lastVisible);
     while (mark.number != kSrNoMarkNumber) {
         const int kind = mark.kind == SrMarkAll ? 1 : 0;
         int& count = m_markTimeCount[std::size_t(kind)];
@@ -346,20 +360,21 @@ void ChartWindow::RebuildMarkMarkers()
             m_markers.push_back(marker);
             ++count;
         }
-        mark = marks.FindNextMarkInRange(mark.number, mark.kind, m_firstVisible, m_lastVisible);
+        mark = marks.FindNextMarkInRange(mark.number, mark.kind, m_model.span().firstVisible,
+                                         m_model.span().lastVisible);
     }
 }
 
 void ChartWindow::RedrawChart()
 {
-    if (m_form.m_frame.IsOnline() && m_form.m_mode == CStatusRecoderForm::LiveMode) {
-        const int slot = m_form.m_controls.channelList()->GetRowSlot(m_form.m_controls.channelList()->currentRow());
-        if (slot < 0 || slot >= CXListBox::kSlots || m_form.m_dataList->SlotData(slot).rowState() == SrRowEmpty)
+    if (m_shell.frame().IsOnline() && m_model.mode() == ChartModel::LiveMode) {
+        const int slot = m_shell.controls().channelList()->GetRowSlot(m_shell.controls().channelList()->currentRow());
+        if (slot < 0 || slot >= CXListBox::kSlots || m_model.dataList()->SlotData(slot).rowState() == SrRowEmpty)
             return;
     }
     ChartRect g = graphRect();
     g.top = 12;
-    m_form.repaint(QRect(QPoint(g.left, g.top), QPoint(g.right, g.bottom)));
+    m_shell.surface().repaint(QRect(QPoint(g.left, g.top), QPoint(g.right, g.bottom)));
 }
 
 void ChartWindow::ClearChart()
@@ -371,44 +386,62 @@ void ChartWindow::ClearChart()
     m_skipShading = true;
     ChartRect g = graphRect();
     g.top = 12;
-    m_form.repaint(QRect(QPoint(g.left, g.top), QPoint(g.right, g.bottom)));
+    m_shell.surface().repaint(QRect(QPoint(g.left, g.top), QPoint(g.right, g.bottom)));
 }
 
 void ChartWindow::RefreshChart(bool tick)
 {
-    m_refreshRunning = true;
-    m_windowAtStart = false;
+    m_model.span().refreshing = true;
+    m_model.span().atStart = false;
     PrepareChartData();
     const SrSampleRing* samples = chartedSamples();
     const int n = samples ? samples->size() : 0;
     if (n >= SrSampleRing::kCapacity) {
-        if (m_form.m_mainFlag)
-            m_form.m_capture.TrimOldAlertsAndMarks();
-        m_form.m_lists.FillMarkList();
+        if (m_model.isMainChart())
+            m_capture.TrimOldAlertsAndMarks();
+        m_lists.FillMarkList();
     }
     bool redraw = true;
-    if (tick && !m_form.m_controls.autoScrollBox()->isChecked() && !m_windowAtStart) {
-        if (m_form.m_sync.m_alertRebuildRequest) {
-            m_form.m_sync.m_alertRebuildRequest = false;
+    if (tick && !m_shell.controls().autoScrollBox()->isChecked() && !m_model.span().atStart) {
+        if (m_model.requests().alertRebuild) {
+            m_model.requests().alertRebuild = false;
             RebuildAlertBuckets();
         }
         if (n >= SrSampleRing::kCapacity) {
             RebuildAlertBuckets();
             RebuildMarkMarkers();
-            redraw = m_form.m_mainFlag != 0;
+            redraw = m_model.isMainChart() != 0;
         } else {
-            redraw = m_form.m_sync.m_repaintRequest;
+            redraw = m_model.requests().repaint;
         }
     } else {
         RebuildAlertBuckets();
-        if (m_form.m_capture.m_recording || !tick || n >= SrSampleRing::kCapacity)
+        if (m_model.capture().recording || !tick || n >= SrSampleRing::kCapacity)
             RebuildMarkMarkers();
-        m_form.m_sync.m_alertRebuildRequest = false;
+        m_model.requests().alertRebuild = false;
     }
     if (redraw) {
-        m_form.m_sync.m_repaintRequest = false;
+        m_model.requests().repaint = false;
         RedrawChart();
     }
-    m_refreshRunning = false;
-    m_form.m_sync.NotifyRefreshed(tick);
+    m_model.span().refreshing = false;
+    m_sync.NotifyRefreshed(tick);
 }
+
+int ChartWindow::timeDivision() const { return m_model.span().timeDivision; }
+
+int ChartWindow::total() const { return m_model.span().counts.total; }
+
+int ChartWindow::end() const { return m_model.span().counts.end; }
+
+const std::array<QString, 3>& ChartWindow::timeLabels() const { return m_model.span().labels; }
+
+std::uint8_t ChartWindow::maxHold() const { return m_model.span().maxHold; }
+
+std::uint8_t ChartWindow::minHold() const { return m_model.span().minHold; }
+
+const SystemTime& ChartWindow::firstVisibleTime() const { return m_model.span().firstVisible; }
+
+const SystemTime& ChartWindow::lastVisibleTime() const { return m_model.span().lastVisible; }
+
+bool ChartWindow::windowAtStart() const { return m_model.span().atStart; }

@@ -9,7 +9,16 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+class ChartCapture;
+class ChartDisplayOptions;
+class ChartEventLists;
+class ChartFormLayout;
+class ChartModel;
+class ChartShell;
+class ChartSync;
 
 class CSRAlert;
 class SrSampleRing;
@@ -39,7 +48,12 @@ struct ChartRect {
 
 class ChartWindow : ChartPart {
 public:
-    using ChartPart::ChartPart;
+    ChartWindow(ChartModel& model, ChartShell& shell, ChartCapture& capture, ChartDisplayOptions& display,
+                ChartFormLayout& layout, ChartEventLists& lists, ChartSync& sync)
+        : ChartPart(model, shell), m_capture(capture), m_display(display), m_layout(layout), m_lists(lists),
+          m_sync(sync)
+    {
+    }
 
     // Drawing data.
     void RefreshChart(bool tick = false);
@@ -59,54 +73,43 @@ public:
     int divisionWidth() const;
     int gridPhase() const;
     int verticalGridLines() const { return gridPhase() == 0 ? 5 : 6; }
-    int timeDivision() const { return m_timeDivision; }
-    int total() const { return m_counts.total; }
-    int end() const { return m_counts.end; }
-    int rightOffset() const { return m_counts.total - m_counts.end; }
+    int timeDivision() const;
+    int total() const;
+    int end() const;
+    int rightOffset() const { return total() - end(); }
     const std::vector<ChartPoint>& points() const { return m_points; }
+    // Painting lets min run under max where the two meet.
+    std::vector<ChartPoint>& points() { return m_points; }
     const std::vector<MarkMarker>& markers() const { return m_markers; }
-    const std::array<QString, 3>& timeLabels() const { return m_labels; }
-    std::uint8_t maxHold() const { return m_maxHold; }
-    std::uint8_t minHold() const { return m_minHold; }
-    const SystemTime& firstVisibleTime() const { return m_firstVisible; }
-    const SystemTime& lastVisibleTime() const { return m_lastVisible; }
-    bool windowAtStart() const { return m_windowAtStart; }
-
-private:
-    // The form wires the parts; they share its state through it.
-    friend class CStatusRecoderForm;
-    friend class ChartDisplayOptions;
-    friend class ChartEventLists;
-    friend class ChartNavigation;
-    friend class ChartMarks;
-    friend class ChartCapture;
-    friend class ChartIntake;
-    friend class ChartAutoSave;
-    friend class ChartSaver;
-    friend class ChartSync;
-    friend class ChartPainter;
-
-    void placeWindow(int c, int p);
+    const std::array<std::array<SystemTime, 240>, 2>& markTimes() const { return m_markTimes; }
+    const std::array<int, 2>& markTimeCount() const { return m_markTimeCount; }
+    const std::array<QString, 3>& timeLabels() const;
+    std::uint8_t maxHold() const;
+    std::uint8_t minHold() const;
+    const SystemTime& firstVisibleTime() const;
+    const SystemTime& lastVisibleTime() const;
+    bool windowAtStart() const;
+    // The next paint leaves out the shading and bands once.
+    bool takeSkipShading() { return std::exchange(m_skipShading, false); }
     const SrSampleRing* chartedSamples() const;
     CSRAlert* drawnAlerts() const;
     int pointsPerScreen() const;
     int secondsPerDivision() const;
     int pixelDistance(const SystemTime& t) const;
+
+private:
+    ChartCapture& m_capture;
+    ChartDisplayOptions& m_display;
+    ChartFormLayout& m_layout;
+    ChartEventLists& m_lists;
+    ChartSync& m_sync;
+
+    void placeWindow(int c, int p);
     // Drawing state.
     std::vector<ChartPoint> m_points;
     std::array<std::array<SystemTime, 240>, 2> m_markTimes{};
     std::array<int, 2> m_markTimeCount{};
     std::vector<MarkMarker> m_markers;
-    std::uint8_t m_maxHold = 0, m_minHold = 255;
-    int m_timeDivision = 6;
-    bool m_timeDivisionChanging = false;
-    std::array<QString, 3> m_labels;
-    SystemTime m_firstVisible, m_lastVisible, m_firstSample, m_lastSample;
-    ChartWindowCounts m_counts;
-    int m_countUpToRight = 0; // K
-    int m_previousCount = 0;
     int m_newSamples = 0;
-    bool m_refreshRunning = false;
-    bool m_windowAtStart = false;
     bool m_skipShading = false;
 };

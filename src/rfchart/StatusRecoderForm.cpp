@@ -69,18 +69,18 @@ void vline(QPainter& p, int x, int y1, int y2, const QColor& c)
 
 CStatusRecoderForm::CStatusRecoderForm(const CDataManager& manager, RecorderFrame& frame, int mode, int chartNumber,
                                        QWidget* parent, const platform::WallClock& clock)
-    : QWidget(parent), m_manager(manager), m_frame(frame), m_clock(clock),
-      m_mode(mode == LiveMode ? LiveMode : FileMode), m_mainFlag(chartNumber == kMainChart ? 1 : 0),
-      m_chartNumber(chartNumber), m_controls(*this, manager, clock, chartNumber == kMainChart)
+    : QWidget(parent), m_manager(manager), m_frame(frame), m_clock(clock), m_model(mode, chartNumber),
+      m_controls(*this, manager, clock, chartNumber == kMainChart)
 {
     setObjectName(QStringLiteral("32798"));
     resize(ChartFormLayout::kNominalWidth, ChartFormLayout::kNominalHeight);
     setAutoFillBackground(false);
-    m_dataList = m_controls.channelList();
+    m_model.setDataList(m_controls.channelList());
 
-    m_display.m_displaySetting = new CSRDisplaySetting(handle(), this);
+    m_display.SetDisplaySettingDialog(new CSRDisplaySetting(handle(), this));
     m_progress = new SrProgressDialog(this);
     connectControls();
+    connect(&m_model, &ChartModel::recordingChanged, this, [this] { m_sync.NotifyRecordingFlag(); });
 }
 
 void CStatusRecoderForm::connectControls()
@@ -132,35 +132,36 @@ void CStatusRecoderForm::OnInitDialog()
     m_display.LoadDisplayOptions();
     ChartFormControls& c = m_controls;
 
-    m_chartedSlot = 0;
-    m_selectedRow = 0;
+    m_model.setChartedSlot(0);
+    m_model.setSelectedRow(0);
     c.scrollBar()->setRange(0, 0);
     c.scrollBar()->setValue(0);
     c.scrollBar()->setEnabled(false);
-    m_window.m_counts = {};
-    m_window.m_labels = {};
+    ChartSpan& span = m_model.span();
+    span.counts = {};
+    span.labels = {};
 
-    m_window.m_points.clear();
+    m_window.points().clear();
     m_window.ClearChart();
-    m_window.m_firstVisible = m_window.m_lastVisible = m_window.m_firstSample = m_window.m_lastSample = SystemTime{};
+    span.firstVisible = span.lastVisible = span.firstSample = span.lastSample = SystemTime{};
     m_layout.ResetHighlightBand();
     m_layout.PlaceInitialControls();
 
     c.slider()->setRange(1, 10);
     c.slider()->setPageStep(2);
     c.slider()->setValue(5);
-    m_window.m_timeDivision = 11 - c.slider()->value();
+    span.timeDivision = 11 - c.slider()->value();
     c.slider()->setEnabled(true);
 
-    c.autoScrollBox()->setChecked(m_mode == LiveMode);
-    c.autoScrollBox()->setVisible(m_mode == LiveMode);
+    c.autoScrollBox()->setChecked(m_model.live());
+    c.autoScrollBox()->setVisible(m_model.live());
 
     c.PrepareEventLists();
 
     c.markButton()->setEnabled(false);
-    m_sync.SendButtonStates(m_mode == FileMode, false, false, false, false);
+    m_sync.SendButtonStates(!m_model.live(), false, false, false, false);
 
-    if (m_mode == LiveMode && m_mainFlag) {
+    if (m_model.live() && m_model.isMainChart()) {
         setTimer(chartTimer::kCaptureStop, chartTimer::kIntervalMs);
         setTimer(chartTimer::kCaptureSecond, chartTimer::kIntervalMs);
         m_saver.PrepareAutoSaveFolders();
@@ -169,7 +170,7 @@ void CStatusRecoderForm::OnInitDialog()
     c.channelList()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     c.channelList()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    m_dataList = c.channelList();
+    m_model.setDataList(c.channelList());
     m_lists.ShowMarkButton();
     m_lists.ShowAlertList();
     m_lists.ShowMarkList();
@@ -206,18 +207,11 @@ platform::Result CStatusRecoderForm::onMessage(platform::Message& message)
 
 void CStatusRecoderForm::closeEvent(QCloseEvent* event)
 {
-    if (m_mode == LiveMode && m_mainFlag) {
+    if (m_model.live() && m_model.isMainChart()) {
         stopTimer(chartTimer::kRefreshTick);
         stopTimer(chartTimer::kCaptureStop);
     }
     QWidget::closeEvent(event);
-}
-
-// The lists.
-
-bool CStatusRecoderForm::hasChartedRows() const
-{
-    return m_chartedSlot < CXListBox::kSlots && m_dataList && m_dataList->CountRows() > 0;
 }
 
 // Timers.
@@ -226,19 +220,17 @@ void CStatusRecoderForm::onTimer(int id)
 {
     switch (id) {
     case chartTimer::kCaptureStop:
-        if (!m_frame.IsOnline() && m_capture.m_captureRunning)
+        if (!m_frame.IsOnline() && m_model.capture().running)
             m_capture.stopCapture();
         break;
     case chartTimer::kRefreshTick:
-        if (m_mode == LiveMode && !m_window.m_refreshRunning)
+        if (m_model.live() && !m_model.span().refreshing)
             m_window.RefreshChart(true);
         break;
     case chartTimer::kCaptureSecond: m_capture.CloseCaptureSecond(); break;
     case chartTimer::kCaptureStart:
         stopTimer(id);
-        m_capture.CaptureOrOpen();
-        m_capture.m_keepData = false;
-        m_frame.UpdateGroupControlState();
+        m_capture.onCaptureStart();
         break;
     case chartTimer::kResize:
         stopTimer(id);
@@ -270,7 +262,7 @@ bool CStatusRecoderForm::onRecorderMessage(platform::Message& message, platform:
         return true;
     }
     // Files are shown, not recorded: device traffic is for the live chart.
-    const bool live = m_mode == LiveMode;
+    const bool live = m_model.live();
     switch (message.id) {
     case linkmsg::WM_CHANNEL_STATUS_CHANGED:
         if (live)
@@ -341,10 +333,9 @@ void CStatusRecoderForm::paintEvent(QPaintEvent* event)
     m_painter.DrawLevelCurves(p);
     m_painter.DrawQlCurve(p);
     p.setRenderHint(QPainter::Antialiasing, false);
-    if (!m_window.m_skipShading && m_controls.channelList()->CountRows() > 0) {
+    if (!m_window.takeSkipShading() && m_controls.channelList()->CountRows() > 0) {
         m_painter.DrawAlertShading(p);
         m_painter.DrawMarkBands(p);
     }
-    m_window.m_skipShading = false;
     m_layout.RelayoutIfRequested();
 }

@@ -17,6 +17,8 @@
 #include "rfchart/ChartMarks.h"
 #include "rfchart/ChartCapture.h"
 #include "rfchart/ChartIntake.h"
+#include "rfchart/ChartModel.h"
+#include "rfchart/ChartShell.h"
 #include "rfchart/ChartAutoSave.h"
 #include "rfchart/ChartSaver.h"
 #include "rfchart/ChartSync.h"
@@ -56,32 +58,16 @@ struct AlertEvent;
 struct ChannelRecord;
 struct ReceiverRecord;
 
-class CStatusRecoderForm : public QWidget, public platform::MessageTarget {
+class CStatusRecoderForm : public QWidget, public platform::MessageTarget, private ChartShell {
     Q_OBJECT
 public:
-    static constexpr int kMainChart = 255;
-    static constexpr int kSubCharts = 11;
-
-    // Who started a capture.
-    enum CaptureRequester : int { RequesterRestart = 0, RequesterOperator = 1, RequesterOnline = 2 };
-    // Who asks QueryClose.
-    enum CloseCaller : int { CallerOrdinary = 0, CallerClearAll = 1, CallerProgramClose = 2 };
-    // AskSaveCaptureData and CStatusEditorList.
-    enum SaveAnswer : int { AnswerDontSave = 0, AnswerSave = 1, AnswerCancel = 2 };
-
-    enum Mode : int { FileMode = 0, LiveMode = 1 };
-
-    // What the time scroll bar asks for.
-    enum TimeScrollRequest : int {
-        LineLeft,
-        LineRight,
-        PageLeft,
-        PageRight,
-        ThumbTrack,
-        ThumbPosition,
-        EndScroll,
-        OtherScroll
-    };
+    static constexpr int kMainChart = ChartModel::kMainChart;
+    static constexpr int kSubCharts = ChartModel::kSubCharts;
+    using enum ChartModel::CaptureRequester;
+    using enum ChartModel::CloseCaller;
+    using enum ChartModel::SaveAnswer;
+    using enum ChartModel::Mode;
+    using enum ChartModel::TimeScrollRequest;
 
     // `chartNumber` is kMainChart or 0 to 10.
     CStatusRecoderForm(const CDataManager& manager, RecorderFrame& frame, int mode, int chartNumber,
@@ -91,20 +77,17 @@ public:
     void OnInitDialog();
 
     // A sub chart charts rows of the main chart's list.
-    void SetDataList(CXListBox* list) { m_dataList = list; }
+    void SetDataList(CXListBox* list) { m_model.setDataList(list); }
 
     // State, for the view, the frame and tests.
-    int mode() const { return m_mode; }
-    bool isMainChart() const { return m_mainFlag != 0; }
-    int chartNumber() const { return m_chartNumber; }
-    int chartedSlot() const { return m_chartedSlot; }
-    int selectedRow() const { return m_selectedRow; }
+    ChartModel& model() { return m_model; }
+    int mode() const { return m_model.mode(); }
+    int chartedSlot() const { return m_model.chartedSlot(); }
     CXListBox* channelList() const { return m_controls.channelList(); }
-    CXListBox* dataList() const { return m_dataList; }
     SrProgressDialog* progressDialog() const { return m_progress; }
 
     // The parts of a chart.
-    ChartFormControls& controls() { return m_controls; }
+    ChartFormControls& controls() override { return m_controls; }
     ChartFormLayout& layout() { return m_layout; }
     ChartDisplayOptions& displayPart() { return m_display; }
     ChartWindow& chartWindow() { return m_window; }
@@ -127,7 +110,16 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    bool hasChartedRows() const;
+    // The shell the parts reach the widget through.
+    QWidget& surface() override { return *this; }
+    platform::Handle surfaceHandle() const override { return handle(); }
+    void armTimer(int id, int ms) override { setTimer(id, std::uint32_t(ms)); }
+    void disarmTimer(int id) override { stopTimer(id); }
+    SrProgressDialog& progress() override { return *m_progress; }
+    RecorderFrame& frame() override { return m_frame; }
+    const CDataManager& manager() const override { return m_manager; }
+    const platform::WallClock& clock() const override { return m_clock; }
+
     void connectControls();
     bool onRecorderMessage(platform::Message& message, platform::Result& result);
 
@@ -135,44 +127,24 @@ private:
     RecorderFrame& m_frame;
     const platform::WallClock& m_clock;
 
-    // Mode and place in the view.
-    int m_mode;
-    int m_mainFlag;
-    int m_chartNumber;
     bool m_initialised = false;
-
-    // Data list and charted row.
-    CXListBox* m_dataList = nullptr;
-    std::uint8_t m_chartedSlot = 255;
-    std::uint8_t m_selectedRow = 0;
-
     SrProgressDialog* m_progress = nullptr;
 
-    // The form wires the parts; they share its state through it.
-    friend class ChartDisplayOptions;
-    friend class ChartWindow;
-    friend class ChartEventLists;
-    friend class ChartNavigation;
-    friend class ChartMarks;
-    friend class ChartCapture;
-    friend class ChartIntake;
-    friend class ChartAutoSave;
-    friend class ChartSaver;
-    friend class ChartSync;
-    friend class ChartPainter;
-    friend class ChartInput;
+    // The form builds the parts and wires them: each shares the chart's state
+    // through the model and names the parts it calls.
+    ChartModel m_model;
     ChartFormControls m_controls;
-    ChartFormLayout m_layout{*this};
-    ChartDisplayOptions m_display{*this};
-    ChartWindow m_window{*this};
-    ChartEventLists m_lists{*this};
-    ChartNavigation m_navigation{*this};
-    ChartMarks m_marks{*this};
-    ChartCapture m_capture{*this};
-    ChartIntake m_intake{*this};
-    ChartAutoSave m_autoSave{*this};
-    ChartSaver m_saver{*this};
-    ChartSync m_sync{*this};
-    ChartPainter m_painter{*this};
-    ChartInput m_input{*this};
+    ChartFormLayout m_layout{m_model, *this, m_display, m_window};
+    ChartDisplayOptions m_display{m_model, *this, m_capture, m_layout, m_lists, m_sync, m_window};
+    ChartWindow m_window{m_model, *this, m_capture, m_display, m_layout, m_lists, m_sync};
+    ChartEventLists m_lists{m_model, *this, m_display, m_intake, m_layout, m_navigation, m_sync, m_window};
+    ChartNavigation m_navigation{m_model, *this, m_capture, m_display, m_layout, m_lists, m_marks, m_sync, m_window};
+    ChartMarks m_marks{m_model, *this, m_layout, m_lists, m_sync, m_window};
+    ChartCapture m_capture{m_model, *this, m_autoSave, m_lists, m_saver, m_sync, m_window};
+    ChartIntake m_intake{m_model, *this, m_capture, m_lists, m_saver, m_sync, m_window};
+    ChartAutoSave m_autoSave{m_model, *this, m_saver, m_sync};
+    ChartSaver m_saver{m_model, *this, m_capture, m_intake, m_lists, m_sync, m_window};
+    ChartSync m_sync{m_model, *this, m_navigation, m_window};
+    ChartPainter m_painter{m_model, *this, m_display, m_layout, m_window};
+    ChartInput m_input{*this, m_window, m_navigation, m_lists};
 };

@@ -38,7 +38,7 @@ CStatusRecoderView::CStatusRecoderView(const CDataManager& manager, RecorderFram
     m_main = new CStatusRecoderForm(manager, frame, mode, CStatusRecoderForm::kMainChart, this, clock);
     m_main->sync().SetSyncEnabled(true);
     m_main->OnInitDialog();
-    std::vector<CStatusRecoderForm*> subs;
+    std::vector<platform::Handle> subs;
     for (int k = 0; k < kSubCharts; ++k) {
         auto* sub = new CStatusRecoderForm(manager, frame, mode, k, this, clock);
         sub->sync().SetSyncEnabled(true);
@@ -47,7 +47,7 @@ CStatusRecoderView::CStatusRecoderView(const CDataManager& manager, RecorderFram
         sub->SetDataList(m_main->channelList());
         sub->hide();
         m_sub[std::size_t(k)] = sub;
-        subs.push_back(sub);
+        subs.push_back(sub->handle());
     }
     m_main->sync().SetSubCharts(subs);
     m_main->sync().SetChartsShown(1);
@@ -324,7 +324,7 @@ void CStatusRecoderView::SyncMarkListSameChannel(const SrSyncRowNotice& notice)
 void CStatusRecoderView::SyncMarkListOtherCharts(const SrSyncRowNotice& notice)
 {
     forOthers(notice.chartIndex, [&](CStatusRecoderForm& f) {
-        if (f.isMainChart() || notice.chartIndex == CStatusRecoderForm::kMainChart) {
+        if (f.model().isMainChart() || notice.chartIndex == CStatusRecoderForm::kMainChart) {
             if (notice.highlightWanted || f.chartedSlot() != notice.slot)
                 f.eventLists().SyncMarkList(notice);
         } else {

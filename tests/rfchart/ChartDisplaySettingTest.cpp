@@ -30,11 +30,11 @@ protected:
     void makeView(int mode)
     {
         main = makeForm(mode);
-        std::vector<Form*> raw;
+        std::vector<platform::Handle> raw;
         for (int i = 0; i < Form::kSubCharts; ++i) {
             subs.push_back(makeForm(mode, i));
             subs.back()->SetDataList(main->channelList());
-            raw.push_back(subs.back().get());
+            raw.push_back(subs.back()->handle());
         }
         main->sync().SetSubCharts(raw);
     }

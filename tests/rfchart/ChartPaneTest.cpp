@@ -165,8 +165,8 @@ TEST_F(ChartPane, TheViewCreatesElevenHiddenSubChartsAndLaysThemOutInSteps)
     CStatusRecoderView& view = *pane->view();
     for (int k = 0; k < CStatusRecoderView::kSubCharts; ++k) {
         EXPECT_FALSE(view.subChart(k)->isVisible());
-        EXPECT_EQ(view.subChart(k)->chartNumber(), k);
-        EXPECT_EQ(view.subChart(k)->dataList(), view.mainChart()->channelList());
+        EXPECT_EQ(view.subChart(k)->model().chartNumber(), k);
+        EXPECT_EQ(view.subChart(k)->model().dataList(), view.mainChart()->channelList());
     }
     addFiles(*view.mainChart(), 3);
     addChartOfRow(*view.mainChart(), 1);
