@@ -220,14 +220,7 @@ void ChartSaver::onSaveStep(int id)
                 clearRowData(slot);
             }
             m_model.span().counts.total = m_model.span().counts.end = 0;
-            m_model.span().labels = {};
-            m_shell.controls().alertList()->clear();
-            m_shell.controls().markList()->clear();
-            m_shell.controls().autoScrollBox()->setChecked(true);
-            m_shell.controls().scrollBar()->setEnabled(false);
-            m_window.RefreshChart();
-            m_window.ClearChart();
-            m_shell.surface().update();
+            clearShownChart();
         }
         m_shell.armTimer(chartTimer::kScheduleTrigger, chartTimer::kChainStepMs);
     }
@@ -251,6 +244,20 @@ void ChartSaver::clearAllRowData()
         if (slot >= 0 && slot < CXListBox::kSlots)
             clearRowData(slot);
     }
+}
+
+// An emptied chart: no time labels, events or marks, and the view back at
+// its live end.
+void ChartSaver::clearShownChart()
+{
+    m_model.span().labels = {};
+    m_shell.controls().alertList()->clear();
+    m_shell.controls().markList()->clear();
+    m_shell.controls().autoScrollBox()->setChecked(true);
+    m_shell.controls().scrollBar()->setEnabled(false);
+    m_window.RefreshChart();
+    m_window.ClearChart();
+    m_shell.surface().update();
 }
 
 void ChartSaver::resetTimeAxis()
@@ -451,14 +458,7 @@ void ChartSaver::ClearAll()
             m_model.span().counts.total = m_model.span().counts.end = 0;
             m_shell.controls().channelList()->ClearAllRows();
         }
-        m_model.span().labels = {};
-        m_shell.controls().alertList()->clear();
-        m_shell.controls().markList()->clear();
-        m_shell.controls().autoScrollBox()->setChecked(true);
-        m_shell.controls().scrollBar()->setEnabled(false);
-        m_window.RefreshChart();
-        m_window.ClearChart();
-        m_shell.surface().update();
+        clearShownChart();
         m_sync.UpdateFrameButtons();
         m_capture.RedrawChildren();
     }

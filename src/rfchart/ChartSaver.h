@@ -58,6 +58,7 @@ private:
     ChartWindow& m_window;
 
     void runSaveChain();
+    void clearShownChart();
     void advanceSaveBatch(bool armNext);
     // Saving.
     struct SaveBatch {
