@@ -126,7 +126,7 @@ void runLoad(benchmark::State& state, int mode)
             platform::pumpMessages(5);
         const double wall = double(platform::ticksBetween(t0, platform::tickCount())) / 1000.0;
         const double cpu = cpuSeconds() - cpu0;
-        const int transactions = load.engine().RequestCount();
+        const int transactions = load.run().engine().RequestCount();
         state.counters["wall_s"] = wall;
         state.counters["transactions"] = transactions;
         state.counters["cpu_s"] = cpu;
@@ -136,11 +136,11 @@ void runLoad(benchmark::State& state, int mode)
         std::printf("mode %d load of %d receivers: %.2f s wall, %d transactions, program CPU %.2f s (%.1f%% of one "
                     "core), ended %s\n",
                     mode, receivers, wall, transactions, cpu, 100.0 * cpu / wall,
-                    load.m_goOnline ? "loaded" : "with settings not applied");
-        if (!load.m_summaryText.isEmpty())
-            std::printf("the load's summary:\n%s\n", qPrintable(load.m_summaryText));
+                    load.run().m_goOnline ? "loaded" : "with settings not applied");
+        if (!load.run().m_summaryText.isEmpty())
+            std::printf("the load's summary:\n%s\n", qPrintable(load.run().m_summaryText));
         std::fflush(stdout);
-        if (!load.m_goOnline)
+        if (!load.run().m_goOnline)
             state.SkipWithError("the load ended with settings not applied");
     }
 }

@@ -11,8 +11,8 @@
 #include "fileviews/SingleSettingViewHost.h"
 #include "fileviews/SingleSettingViewTransmitter.h"
 #include "fileviews/SingleSettingViewZQ.h"
+#include "loadsettings/LoadRun.h"
 #include "loadsettings/LoadSettingsFrame.h"
-#include "loadsettings/LoadSettings.h"
 #include "model/DataManager.h"
 
 bool FrameSingleSettings::WriteSingleSettingFileReceiver(QIODevice& file, std::uint32_t address)

@@ -13,7 +13,7 @@
 #include "devices/TreeDeviceForm.h"
 #include "files/SettingsFileRecords.h"
 #include "fileviews/SingleSettingGlobals.h"
-#include "loadsettings/LoadSettings.h"
+#include "loadsettings/LoadRun.h"
 #include "model/DataManager.h"
 #include "proplist/PropertyListColumn.h"
 #include "proplist/PropertyListPane.h"

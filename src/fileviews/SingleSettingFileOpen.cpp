@@ -3,7 +3,7 @@
 #include "controls/FileChooser.h"
 #include "controls/MessageBox.h"
 #include "files/SingleSettingFile.h"
-#include "loadsettings/LoadSettings.h"
+#include "loadsettings/LoadRun.h"
 #include "model/DataManager.h"
 #include "platform/CheckedOpen.h"
 #include "platform/Paths.h"

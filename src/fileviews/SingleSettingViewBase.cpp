@@ -10,6 +10,7 @@
 #include "fileviews/SingleSettingViewHost.h"
 #include "link/LinkState.h"
 #include "link/SocketMessages.h"
+#include "loadsettings/LoadSettings.h"
 #include "loadsettings/LoadSettingsFrame.h"
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
@@ -188,7 +189,7 @@ bool SingleSettingViewBase::runLoad(CLoadSettings& load)
     m_host.setLoadingSettings(true);
     platform::ModalSeam::exec(load);
     m_host.setLoadingSettings(false);
-    return load.m_goOnline != 0;
+    return load.run().m_goOnline != 0;
 }
 
 void SingleSettingViewBase::restartReceiverPolling(std::uint32_t address, bool housed)

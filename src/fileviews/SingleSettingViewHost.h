@@ -2,7 +2,7 @@
 // What the single-setting views need of the main frame: the load dialog's
 // view of it, the load mode and flag, the file writers, and the analyzer's
 // scan pause. Tests hand their own.
-#include "loadsettings/LoadSettings.h"
+#include "loadsettings/LoadRun.h"
 
 #include <cstdint>
 

@@ -5,6 +5,7 @@
 #include "fileviews/SingleSettingViewHost.h"
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
+#include "loadsettings/LoadSettings.h"
 #include "loadsettings/LoadSettingsFrame.h"
 #include "model/DataManager.h"
 #include "model/TransmitterTypes.h"
@@ -207,10 +208,10 @@ void CSingleSettingViewTransmitter::loadSettings()
         receiver ? data().Devices().FindChannel(receiver->channelIds[g_loadTargetChannel == 0 ? 0 : 1]) : nullptr;
     CLoadSettings load(m_host.loadFrame(), m_host.loadSequences(), this);
     if (live)
-        load.m_tx.previousTransmitterName = platform::ansiFieldToString(live->transmitterSettings.transmitterName);
-    load.m_device.BackupTransmitterLoadSettings();
+        load.run().m_tx.previousTransmitterName = platform::ansiFieldToString(live->transmitterSettings.transmitterName);
+    load.run().m_device.BackupTransmitterLoadSettings();
     if (!rack)
-        load.m_device.BackupBaseUnit();
+        load.run().m_device.BackupBaseUnit();
     stopSocket(address, false);
 
     if (live) {

@@ -3,6 +3,7 @@
 #include "fileviews/SingleSettingViewHost.h"
 #include "link/LinkState.h"
 #include "link/SocketMessages.h"
+#include "loadsettings/LoadSettings.h"
 #include "loadsettings/LoadSettingsFrame.h"
 #include "model/DataManager.h"
 #include "model/ModelTables.h"
@@ -70,7 +71,7 @@ void CSingleSettingViewZQ::loadSettings()
     prepareLoad(LOAD_SINGLE_BASE_UNIT);
     const std::uint32_t address = std::uint32_t(g_loadTargetAddress);
     CLoadSettings load(m_host.loadFrame(), m_host.loadSequences(), this);
-    load.m_device.BackupBaseUnit();
+    load.run().m_device.BackupBaseUnit();
     BaseUnitRecord* live = data().Devices().FindBaseUnit(address);
     const std::uint32_t own = live ? live->address : address;
     stopSocket(own, true);

@@ -24,21 +24,21 @@ using namespace loadall;
 namespace loadall {
 
 // The fixed receiver's entry in the selection (taken by FixedTake and SendFixedTake).
-const ReceiverLoadChecks& fixedChecks(CLoadSettings& d)
+const ReceiverLoadChecks& fixedChecks(LoadRun& d)
 {
     static const ReceiverLoadChecks none;
     const int p = d.m_at.fixedReceiverPosition - 1;
     return p >= 0 && p < LoadCheckTable::kReceivers ? checks(d).receivers[p] : none;
 }
 
-void mark(CLoadSettings& d, int byte, std::uint8_t bits)
+void mark(LoadRun& d, int byte, std::uint8_t bits)
 {
     if (d.m_device.m_currentReceiver)
         d.m_device.m_currentReceiver->compareMarks[byte] |= bits;
 }
 
 // From the current index on, the first receiver not housed in a base unit.
-bool takeFixedReceiver(CLoadSettings& d)
+bool takeFixedReceiver(LoadRun& d)
 {
     for (; d.m_at.currentIndex < g_receiverCount; ++d.m_at.currentIndex) {
         const ReceiverRecord* rx = d.m_data.Devices().FindReceiver(g_receiverIps[d.m_at.currentIndex]);
@@ -51,7 +51,7 @@ bool takeFixedReceiver(CLoadSettings& d)
 // From the current slot on, the next portable receiver of the current base
 // unit to take (in a selection, one whose `question` answers `wanted`); it
 // becomes the target. Its slot, or -1 when the base unit has no more.
-int takePortableSlot(CLoadSettings& d, bool skipDiffering, int question, int wanted)
+int takePortableSlot(LoadRun& d, bool skipDiffering, int question, int wanted)
 {
     const BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
     while (zq && d.m_at.currentSlot < 3) {
@@ -72,7 +72,7 @@ int takePortableSlot(CLoadSettings& d, bool skipDiffering, int question, int wan
 
 // From the current base-unit index on, the first registered base unit; it
 // becomes the current device, from its first slot.
-BaseUnitRecord* takeBaseUnit(CLoadSettings& d)
+BaseUnitRecord* takeBaseUnit(LoadRun& d)
 {
     for (; d.m_at.currentBaseUnitIndex < g_baseUnitCount; ++d.m_at.currentBaseUnitIndex) {
         const int j = d.m_at.currentBaseUnitIndex;
@@ -104,19 +104,19 @@ void clearReceiverMarks(ReceiverRecord* rx)
 }
 
 
-void resetReceiverFlags(CLoadSettings& d)
+void resetReceiverFlags(LoadRun& d)
 {
     d.m_verdict.deviceResponded = d.m_verdict.modelMatches = d.m_verdict.destinationMatches = 1;
     d.m_verdict.ch1TransmitterMatches = d.m_verdict.ch2TransmitterMatches = 1;
 }
 
-const LinkState* socketState(CLoadSettings& d, std::uint32_t address, bool baseUnit)
+const LinkState* socketState(LoadRun& d, std::uint32_t address, bool baseUnit)
 {
     return d.m_frame.FindLoadSocket(address, baseUnit).state;
 }
 
 // Items 1 to 5 of a receiver's verdict; true when the region stops the phase.
-bool receiverVerdict(CLoadSettings& d)
+bool receiverVerdict(LoadRun& d)
 {
     if (d.m_verdict.error) {
         d.m_verdict.error = 0;
@@ -148,7 +148,7 @@ bool receiverVerdict(CLoadSettings& d)
     return false;
 }
 
-bool versionRefused(CLoadSettings& d, std::uint32_t address, bool baseUnit)
+bool versionRefused(LoadRun& d, std::uint32_t address, bool baseUnit)
 {
     const LinkState* s = socketState(d, address, baseUnit);
     return s && !s->versionOk;
@@ -156,7 +156,7 @@ bool versionRefused(CLoadSettings& d, std::uint32_t address, bool baseUnit)
 
 // Where the transmitter information goes after the destination code: channel
 // 1's request, channel 2's, or the verdict.
-int transmitterInfoStep(CLoadSettings& d, int ch1Step, int ch2Step, int doneStep, bool wanted)
+int transmitterInfoStep(LoadRun& d, int ch1Step, int ch2Step, int doneStep, bool wanted)
 {
     if (!wanted)
         return doneStep;
@@ -169,7 +169,7 @@ int transmitterInfoStep(CLoadSettings& d, int ch1Step, int ch2Step, int doneStep
 
 // ---- Compare phase ----
 
-void fixedTake(CLoadSettings& d)
+void fixedTake(LoadRun& d)
 {
     resetReceiverFlags(d);
     if (!takeFixedReceiver(d)) {
@@ -195,7 +195,7 @@ void fixedTake(CLoadSettings& d)
 
 // A compare wait step of a fixed receiver: false while pending or on failure
 // (which goes to the verdict).
-bool compareReply(CLoadSettings& d, int step, std::uint32_t pollMs, const char* label)
+bool compareReply(LoadRun& d, int step, std::uint32_t pollMs, const char* label)
 {
     const Reply reply = awaitReply(d, step, pollMs);
     if (reply == Reply::Pending)
@@ -210,7 +210,7 @@ bool compareReply(CLoadSettings& d, int step, std::uint32_t pollMs, const char* 
 }
 
 // A receiver's whole verdict; true when it ends the compare phase (armed to CompareVerdict).
-bool receiverVerdictEnds(CLoadSettings& d, const char* model)
+bool receiverVerdictEnds(LoadRun& d, const char* model)
 {
     const bool stop = receiverVerdict(d);
     const std::uint32_t address = d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->address : 0;
@@ -226,7 +226,7 @@ bool receiverVerdictEnds(CLoadSettings& d, const char* model)
     return true;
 }
 
-void fixedVerdict(CLoadSettings& d)
+void fixedVerdict(LoadRun& d)
 {
     if (receiverVerdictEnds(d, "DEZ-M07C"))
         return;
@@ -238,7 +238,7 @@ void fixedVerdict(CLoadSettings& d)
     }
 }
 
-void zqTake(CLoadSettings& d)
+void zqTake(LoadRun& d)
 {
     for (; BaseUnitRecord* zq = takeBaseUnit(d); ++d.m_at.currentBaseUnitIndex) {
         const int j = d.m_at.currentBaseUnitIndex;
@@ -265,7 +265,7 @@ void zqTake(CLoadSettings& d)
 }
 
 // A base-unit pair of the compare phase: 2 to `nextStep`, 1 to the verdict.
-void baseUnitComparePair(CLoadSettings& d, int r, int nextStep)
+void baseUnitComparePair(LoadRun& d, int r, int nextStep)
 {
     if (r == 2)
         next(d, nextStep);
@@ -273,7 +273,7 @@ void baseUnitComparePair(CLoadSettings& d, int r, int nextStep)
         next(d, ZqVerdict);
 }
 
-void zqVerdict(CLoadSettings& d)
+void zqVerdict(LoadRun& d)
 {
     BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
     bool stop = false;
@@ -321,7 +321,7 @@ void zqVerdict(CLoadSettings& d)
 }
 
 
-void portableTake(CLoadSettings& d)
+void portableTake(LoadRun& d)
 {
     resetReceiverFlags(d);
     const int s = takePortableSlot(d, true, AnyChosen, 1);
@@ -340,7 +340,7 @@ void portableTake(CLoadSettings& d)
 
 // Where a portable receiver goes after its version (mode 2 without the
 // receiver chosen) or its destination code.
-int portableAfterIdentity(CLoadSettings& d)
+int portableAfterIdentity(LoadRun& d)
 {
     const int mode = loadMode(d);
     bool wanted = mode == LOAD_ALL_WITH_TRANSMITTERS;
@@ -349,7 +349,7 @@ int portableAfterIdentity(CLoadSettings& d)
     return transmitterInfoStep(d, PortableTx1Info, PortableTx2Info, PortableVerdict, wanted);
 }
 
-void portableComparePair(CLoadSettings& d, int step)
+void portableComparePair(LoadRun& d, int step)
 {
     int r = 0;
     switch (step) {
@@ -388,13 +388,13 @@ void portableComparePair(CLoadSettings& d, int step)
         next(d, PortableVerdict);
 }
 
-void portableVerdict(CLoadSettings& d)
+void portableVerdict(LoadRun& d)
 {
     if (!receiverVerdictEnds(d, "DEZ-H07C"))
         next(d, PortableTake);
 }
 
-void compareVerdict(CLoadSettings& d)
+void compareVerdict(LoadRun& d)
 {
     d.m_at.fixedReceiverPosition = 0;
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch
@@ -410,7 +410,7 @@ void compareVerdict(CLoadSettings& d)
     if (!d.m_verdict.noRegionError) {
         // The verdict steps have put their sentence into the summary already.
         showBusy(d);
-        next(d, CLoadSettings::kStepFailed);
+        next(d, LoadRun::kStepFailed);
         return;
     }
     if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allBaseUnitsRespond) {
@@ -429,10 +429,10 @@ void compareVerdict(CLoadSettings& d)
     if (!d.m_verdict.allDestinationsMatch)
         d.m_summaryText += QStringLiteral("Some settings of \"Receiver Model\" do not accord with the receiver.\n");
     d.m_summaryText += confirmMarksText();
-    next(d, CLoadSettings::kStepFailed);
+    next(d, LoadRun::kStepFailed);
 }
 
-bool comparePhase(CLoadSettings& d, int step)
+bool comparePhase(LoadRun& d, int step)
 {
     const LoadDelays& D = loadDelays();
     switch (step) {
@@ -518,7 +518,7 @@ bool comparePhase(CLoadSettings& d, int step)
 
 } // namespace
 
-bool RunReceiverCheckOrSendStep(CLoadSettings& d, int step)
+bool RunReceiverCheckOrSendStep(LoadRun& d, int step)
 {
     if (step >= FixedConnectWait && step <= FixedTx2InfoWait)
         return comparePhase(d, step);
@@ -527,9 +527,9 @@ bool RunReceiverCheckOrSendStep(CLoadSettings& d, int step)
     return false;
 }
 
-bool RunAllDevicesStep(CLoadSettings& d, int step)
+bool RunAllDevicesStep(LoadRun& d, int step)
 {
-    if (step == CLoadSettings::kStepFailed) {
+    if (step == LoadRun::kStepFailed) {
         // A failed selection with nothing else to say asks the go-online question.
         if (isSelection(d) && d.m_summaryText.isEmpty())
             d.m_summaryText = notAppliedText();

@@ -3,7 +3,7 @@
 // (mode 2, and a stored mode 3): compare phase, send phase and transmitter
 // phase on the load dialog's step engine. Mode 2 is the same sequence with
 // the selection deciding where modes 0 and 1 branch on the mode.
-class CLoadSettings;
+class LoadRun;
 
 namespace loadall {
 // The steps of the all-devices and selected-devices loads, by the numbers
@@ -89,21 +89,21 @@ enum Step : int {
 } // namespace loadtx
 
 // False when the step is not one of these sequences'.
-bool RunAllDevicesStep(CLoadSettings& d, int step);
+bool RunAllDevicesStep(LoadRun& d, int step);
 
 // The transmitter phase (loadtx) of modes 1 and 2.
-bool RunTransmitterPhaseStep(CLoadSettings& d, int step);
+bool RunTransmitterPhaseStep(LoadRun& d, int step);
 
 // The check requests (FixedConnectWait to FixedTx2InfoWait) and the send
 // phase (SendFixedTake to FixedReadBackWait) of a fixed receiver, which the
 // single receiver load shares.
-bool RunReceiverCheckOrSendStep(CLoadSettings& d, int step);
+bool RunReceiverCheckOrSendStep(LoadRun& d, int step);
 
 // The single receiver load (mode 4).
-bool RunSingleReceiverStep(CLoadSettings& d, int step);
+bool RunSingleReceiverStep(LoadRun& d, int step);
 
 // The single transmitter loads (modes 5 and 8).
-bool RunSingleTransmitterStep(CLoadSettings& d, int step);
+bool RunSingleTransmitterStep(LoadRun& d, int step);
 
 // The single base unit and portable receiver loads (modes 6 and 7).
-bool RunSingleBaseUnitStep(CLoadSettings& d, int step);
+bool RunSingleBaseUnitStep(LoadRun& d, int step);

@@ -1,6 +1,6 @@
 #include "loadsettings/LoadCurrentDevice.h"
 
-#include "loadsettings/LoadSettings.h"
+#include "loadsettings/LoadRun.h"
 #include "loadsettings/LoadSettingsFrame.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"

@@ -6,7 +6,7 @@
 #include "loadsettings/LoadAllSequence.h"
 #include "loadsettings/LoadCommandTable.h"
 #include "loadsettings/LoadDelays.h"
-#include "loadsettings/LoadSettings.h"
+#include "loadsettings/LoadRun.h"
 #include "loadsettings/LoadSettingsFrame.h"
 #include "model/DataManager.h"
 
@@ -112,7 +112,7 @@ const PairDef kPairs[] = {
 };
 
 
-int runPair(CLoadSettings& d, const PairDef& def, int step, int channel)
+int runPair(LoadRun& d, const PairDef& def, int step, int channel)
 {
     const int ch = def.perChannel ? (channel == 2 ? 2 : 1) : 0;
     int send = def.send + (def.perChannel ? 2 * (ch - 1) : 0);
@@ -226,7 +226,7 @@ static_assert(std::size(kPairs) == std::size_t(LoadPair::ReceiverReadBack) + 1, 
 
 } // namespace
 
-int LoadPairLibrary::Run(CLoadSettings& d, LoadPair pair, int step, int channel)
+int LoadPairLibrary::Run(LoadRun& d, LoadPair pair, int step, int channel)
 {
     return runPair(d, kPairs[int(pair)], step, channel);
 }

@@ -3,7 +3,7 @@
 // of the command table to a base unit or receiver, waits for its reply, and
 // on a failure marks what did not take. In the order of the library; the
 // sequences and the tests name them by index.
-class CLoadSettings;
+class LoadRun;
 
 enum class LoadPair : int {
     BaseUnitConnect,
@@ -43,7 +43,7 @@ class LoadPairLibrary {
 public:
     // One step of `pair` (its send step or its wait step); channel pairs take
     // CH1 or CH2. 0 pending (the pair armed its next step), 1 failed, 2 succeeded.
-    static int Run(CLoadSettings& d, LoadPair pair, int step, int channel = 0);
+    static int Run(LoadRun& d, LoadPair pair, int step, int channel = 0);
     static int Count();
     static const char* Name(int pairIndex);
     static int SendStep(int pairIndex); // CH1's for channel pairs

@@ -5,13 +5,13 @@
 #include "loadsettings/LoadAllSequence.h"
 #include "loadsettings/LoadCommandTable.h"
 #include "loadsettings/LoadDelays.h"
-#include "loadsettings/LoadSettings.h"
+#include "loadsettings/LoadRun.h"
 #include "loadsettings/LoadSettingsFrame.h"
 #include "model/DeviceRecords.h"
 
 #include <mutex>
 
-LoadPowerSave::LoadPowerSave(CLoadSettings& load) : m_load(load) {}
+LoadPowerSave::LoadPowerSave(LoadRun& load) : m_load(load) {}
 
 std::uint8_t& LoadPowerSave::Byte(int channel)
 {

@@ -4,11 +4,11 @@
 // the transmitter reports it, in up to four cycles of set and reads.
 #include <cstdint>
 
-class CLoadSettings;
+class LoadRun;
 
 class LoadPowerSave {
 public:
-    explicit LoadPowerSave(CLoadSettings& load);
+    explicit LoadPowerSave(LoadRun& load);
 
     // One step of the transaction (a send step or its wait step) towards
     // `value` on `channel` (1 or 2): 0 pending, 1 failed, 2 done, 3 nothing
@@ -22,7 +22,7 @@ public:
 private:
     void reset();
 
-    CLoadSettings& m_load;
+    LoadRun& m_load;
     int m_state = 0;
     int m_pollCount = 0;
     int m_cycleCount = 0;

@@ -80,14 +80,14 @@ const SendWait* sendWaitOf(int step)
     return nullptr;
 }
 
-bool isModel(const CLoadSettings& d, int model) { return d.m_at.currentModelCode == model; }
-bool isSingle(const CLoadSettings& d) { return loadMode(d) == LOAD_SINGLE_RECEIVER; }
+bool isModel(const LoadRun& d, int model) { return d.m_at.currentModelCode == model; }
+bool isSingle(const LoadRun& d) { return loadMode(d) == LOAD_SINGLE_RECEIVER; }
 
 // A model the single receiver load has no route for: the run fails.
 constexpr int kUnrouted = -2;
 
 // The codec mode is held back from an old receiver in band block 3.
-bool codecGated(const CLoadSettings& d, const ChannelRecord* ch)
+bool codecGated(const LoadRun& d, const ChannelRecord* ch)
 {
     const ReceiverRecord* rx = d.m_device.m_currentReceiver;
     return rx && ch && ParseReceiverVersion(rx) < 1.12 - 1e-9 && rx->receiverBlock.bandBlock == 3
@@ -95,7 +95,7 @@ bool codecGated(const CLoadSettings& d, const ChannelRecord* ch)
 }
 
 // A fixed receiver chosen without its transmitters gets its encryption here.
-bool sendsEncryption(CLoadSettings& d)
+bool sendsEncryption(LoadRun& d)
 {
     if (isSingle(d))
         return true;
@@ -107,7 +107,7 @@ bool sendsEncryption(CLoadSettings& d)
 }
 
 // A send step only some receivers take; the others go on at `skipStep`.
-void sendIf(CLoadSettings& d, bool wanted, int commandIndex, int channel, int waitStep, int skipStep)
+void sendIf(LoadRun& d, bool wanted, int commandIndex, int channel, int waitStep, int skipStep)
 {
     if (wanted)
         sendToReceiver(d, commandIndex, channel, waitStep);
@@ -115,7 +115,7 @@ void sendIf(CLoadSettings& d, bool wanted, int commandIndex, int channel, int wa
         next(d, skipStep);
 }
 
-void sendFixedTake(CLoadSettings& d)
+void sendFixedTake(LoadRun& d)
 {
     if (isSingle(d)) {
         // The single load took its receiver at FixedTake and shows it since FixedVerdict.
@@ -145,7 +145,7 @@ void sendFixedTake(CLoadSettings& d)
 }
 
 // The next step after a fixed receiver's wait step succeeded.
-int afterSendWait(CLoadSettings& d, int step)
+int afterSendWait(LoadRun& d, int step)
 {
     const bool m4 = isModel(d, kModelDezM08CK);
     const int model = d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->modelCode : 0;
@@ -199,7 +199,7 @@ int afterSendWait(CLoadSettings& d, int step)
 
 // After a receiver's sends: its read-back against what was sent (when
 // `compared`), then the stored settings back into the records.
-void closeReceiverSend(CLoadSettings& d, bool compared)
+void closeReceiverSend(LoadRun& d, bool compared)
 {
     ReceiverRecord* rx = d.m_device.m_currentReceiver;
     d.m_at.currentModelCode = rx->modelCode;
@@ -216,7 +216,7 @@ void closeReceiverSend(CLoadSettings& d, bool compared)
         d.m_device.RestoreCurrentReceiver();
 }
 
-void sendFixedDone(CLoadSettings& d)
+void sendFixedDone(LoadRun& d)
 {
     if (d.m_at.currentIndex < g_receiverCount && d.m_device.SelectCurrentReceiver()) {
         d.UpdateProgress(1, ++d.m_counts.progressCount);
@@ -232,7 +232,7 @@ void sendFixedDone(CLoadSettings& d)
 
 } // namespace
 
-bool fixedSendStep(CLoadSettings& d, int step)
+bool fixedSendStep(LoadRun& d, int step)
 {
     const std::uint32_t address = d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->address : 0;
     switch (step) {
@@ -305,7 +305,7 @@ bool fixedSendStep(CLoadSettings& d, int step)
             d.AppendFailure(address, "TID_DEZ_SETTING_TWO_CHECK");
             d.m_verdict.error = 1;
             d.m_device.RestoreCurrentReceiver();
-            next(d, CLoadSettings::kStepFailed);
+            next(d, LoadRun::kStepFailed);
         } else if (reply == Reply::Ok) {
             next(d, SendFixedDone);
         }
@@ -326,7 +326,7 @@ bool fixedSendStep(CLoadSettings& d, int step)
             if (to == kUnrouted) {
                 d.AppendFailure(address, "TID_DEZ_MODELNAME_REQUEST");
                 d.m_verdict.error = 1;
-                next(d, CLoadSettings::kStepFailed);
+                next(d, LoadRun::kStepFailed);
             } else {
                 next(d, to);
             }
@@ -338,7 +338,7 @@ bool fixedSendStep(CLoadSettings& d, int step)
 
 namespace {
 
-void sendZqTake(CLoadSettings& d)
+void sendZqTake(LoadRun& d)
 {
     if (BaseUnitRecord* zq = takeBaseUnit(d)) {
         const int j = d.m_at.currentBaseUnitIndex;
@@ -356,7 +356,7 @@ void sendZqTake(CLoadSettings& d)
     next(d, SendDone);
 }
 
-void sendZqDone(CLoadSettings& d)
+void sendZqDone(LoadRun& d)
 {
     d.UpdateProgress(1, ++d.m_counts.progressCount);
     if (BaseUnitRecord* zq = d.m_device.m_currentBaseUnit) {
@@ -376,7 +376,7 @@ void sendZqDone(CLoadSettings& d)
 
 } // namespace
 
-bool baseUnitSendStep(CLoadSettings& d, int step)
+bool baseUnitSendStep(LoadRun& d, int step)
 {
     struct Pair { int send; LoadPair pair; int nextStep; };
     static const Pair kPairs[] = {
@@ -417,7 +417,7 @@ bool baseUnitSendStep(CLoadSettings& d, int step)
 
 namespace {
 
-void sendPortableTake(CLoadSettings& d)
+void sendPortableTake(LoadRun& d)
 {
     const int s = takePortableSlot(d, false, PortableReceiverChosen, 7);
     if (s < 0) {
@@ -437,14 +437,14 @@ void sendPortableTake(CLoadSettings& d)
 }
 
 // A portable receiver chosen without its transmitters (or mode 0) gets its encryption here.
-bool portableSendsEncryption(CLoadSettings& d)
+bool portableSendsEncryption(LoadRun& d)
 {
     if (isSelection(d))
         return d.m_at.portableReceiverClass == 7;
     return loadMode(d) == LOAD_ALL_RECEIVERS;
 }
 
-void sendPortableDone(CLoadSettings& d)
+void sendPortableDone(LoadRun& d)
 {
     d.UpdateProgress(1, ++d.m_counts.progressCount);
     if (d.m_device.SelectCurrentReceiver())
@@ -454,7 +454,7 @@ void sendPortableDone(CLoadSettings& d)
 
 } // namespace
 
-bool portableSendStep(CLoadSettings& d, int step)
+bool portableSendStep(LoadRun& d, int step)
 {
     const bool ch1Pair
         = step >= PortableCh1Band && step <= PortableCh2PasswordWait && ((step - PortableCh1Band) / 2) % 2 == 0;
@@ -565,7 +565,7 @@ bool portableSendStep(CLoadSettings& d, int step)
 }
 
 
-void sendDone(CLoadSettings& d)
+void sendDone(LoadRun& d)
 {
     bool transmitters = loadMode(d) == LOAD_ALL_WITH_TRANSMITTERS;
     if (isSelection(d)) {
@@ -586,10 +586,10 @@ void sendDone(CLoadSettings& d)
     }
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allApplied && d.m_verdict.allBaseUnitsRespond) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
-        next(d, CLoadSettings::kStepLoaded);
+        next(d, LoadRun::kStepLoaded);
     } else {
         d.m_summaryText += notAppliedText();
-        next(d, CLoadSettings::kStepFailed);
+        next(d, LoadRun::kStepFailed);
     }
 }
 

@@ -3,32 +3,32 @@
 // helpers it shares with their compare phase.
 #include <cstdint>
 
-class CLoadSettings;
+class LoadRun;
 struct BaseUnitRecord;
 struct ReceiverLoadChecks;
 
 namespace loadall {
 
 // The fixed receiver's entry in the selection (taken by FixedTake and SendFixedTake).
-const ReceiverLoadChecks& fixedChecks(CLoadSettings& d);
+const ReceiverLoadChecks& fixedChecks(LoadRun& d);
 // Marks `bits` in byte `byte` of the current receiver's compare marks.
-void mark(CLoadSettings& d, int byte, std::uint8_t bits);
+void mark(LoadRun& d, int byte, std::uint8_t bits);
 // From the current index on, the first receiver not housed in a base unit.
-bool takeFixedReceiver(CLoadSettings& d);
+bool takeFixedReceiver(LoadRun& d);
 // From the current slot on, the next portable receiver of the current base
 // unit to take; its slot, or -1 when the base unit has no more.
-int takePortableSlot(CLoadSettings& d, bool skipDiffering, int question, int wanted);
+int takePortableSlot(LoadRun& d, bool skipDiffering, int question, int wanted);
 
 // From the current base-unit index on, the first registered base unit; it
 // becomes the current device, from its first slot. Null when none is left.
-BaseUnitRecord* takeBaseUnit(CLoadSettings& d);
+BaseUnitRecord* takeBaseUnit(LoadRun& d);
 
 // The send steps of fixed receivers, base units and portable receivers;
 // false when the step is not theirs.
-bool fixedSendStep(CLoadSettings& d, int step);
-bool baseUnitSendStep(CLoadSettings& d, int step);
-bool portableSendStep(CLoadSettings& d, int step);
+bool fixedSendStep(LoadRun& d, int step);
+bool baseUnitSendStep(LoadRun& d, int step);
+bool portableSendStep(LoadRun& d, int step);
 // The end of the send phase: the transmitter phase or the summary.
-void sendDone(CLoadSettings& d);
+void sendDone(LoadRun& d);
 
 } // namespace loadall

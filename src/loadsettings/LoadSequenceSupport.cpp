@@ -14,13 +14,13 @@
 
 namespace loadseq {
 
-void sendToReceiver(CLoadSettings& d, int commandIndex, int channel, int waitStep, bool keep)
+void sendToReceiver(LoadRun& d, int commandIndex, int channel, int waitStep, bool keep)
 {
     d.SendTableRequest(commandIndex, kDestReceiver, keep, channel);
     next(d, waitStep);
 }
 
-Reply awaitReply(CLoadSettings& d, int step, std::uint32_t pollMs)
+Reply awaitReply(LoadRun& d, int step, std::uint32_t pollMs)
 {
     const Reply reply = d.engine().Poll();
     if (reply == Reply::Pending)
@@ -28,7 +28,7 @@ Reply awaitReply(CLoadSettings& d, int step, std::uint32_t pollMs)
     return reply;
 }
 
-QString deviceName(const CLoadSettings& d, const char* name16, std::uint32_t address)
+QString deviceName(const LoadRun& d, const char* name16, std::uint32_t address)
 {
     QString name = AnsiFieldToString(16, name16);
     if (name.isEmpty())
@@ -36,7 +36,7 @@ QString deviceName(const CLoadSettings& d, const char* name16, std::uint32_t add
     return DoubleAmpersands(name);
 }
 
-void showLoading(CLoadSettings& d, const char* name16, std::uint32_t address)
+void showLoading(LoadRun& d, const char* name16, std::uint32_t address)
 {
     d.SetStatusText(QStringLiteral("Now loading settings of \"") + deviceName(d, name16, address)
                     + QStringLiteral("\"..."));
@@ -91,7 +91,7 @@ QString singleNoResponseText(bool baseUnits)
         "address on \"Device information\" dialog.\n");
 }
 
-void singleReceiverMarks(CLoadSettings& d, ReceiverRecord& rx, bool destination)
+void singleReceiverMarks(LoadRun& d, ReceiverRecord& rx, bool destination)
 {
     if (d.m_verdict.error) {
         d.m_verdict.error = 0;
@@ -111,7 +111,7 @@ void singleReceiverMarks(CLoadSettings& d, ReceiverRecord& rx, bool destination)
     }
 }
 
-void baseUnitMarks(CLoadSettings& d, BaseUnitRecord& zq)
+void baseUnitMarks(LoadRun& d, BaseUnitRecord& zq)
 {
     if (!d.m_verdict.baseUnitResponded) {
         d.m_verdict.allBaseUnitsRespond = 0;
@@ -123,7 +123,7 @@ void baseUnitMarks(CLoadSettings& d, BaseUnitRecord& zq)
     }
 }
 
-void identityVerdict(CLoadSettings& d, std::uint32_t address, bool baseUnit, bool modelsMatch, const char* model)
+void identityVerdict(LoadRun& d, std::uint32_t address, bool baseUnit, bool modelsMatch, const char* model)
 {
     const LinkState* sock = d.m_frame.FindLoadSocket(address, baseUnit).state;
     if (sock && !sock->regionOk) {
@@ -138,7 +138,7 @@ void identityVerdict(CLoadSettings& d, std::uint32_t address, bool baseUnit, boo
     }
 }
 
-void prepareSingleReceiver(CLoadSettings& d)
+void prepareSingleReceiver(LoadRun& d)
 {
     ReceiverRecord* rx = d.m_device.m_currentReceiver;
     d.m_at.currentModelCode = rx->modelCode;
@@ -147,7 +147,7 @@ void prepareSingleReceiver(CLoadSettings& d)
     std::memset(rx->compareMarks, 0, rxmark::kUsedBytes);
 }
 
-void connectTarget(CLoadSettings& d, int commandIndex, int waitStep)
+void connectTarget(LoadRun& d, int commandIndex, int waitStep)
 {
     if (d.m_frame.Devices().IsReceiverDisconnected(target())) {
         d.m_at.targetConnected = 0;
@@ -158,13 +158,13 @@ void connectTarget(CLoadSettings& d, int commandIndex, int waitStep)
     }
 }
 
-void showBusy(CLoadSettings& d)
+void showBusy(LoadRun& d)
 {
     d.m_frame.SetBusy();
     platform::sendMessage(d.m_frame.Devices().GetDeviceListWnd(), WM_DEVICE_BUSY, 0, 0);
 }
 
-BaseUnitRecord* holdingBaseUnit(CLoadSettings& d, std::uint32_t address)
+BaseUnitRecord* holdingBaseUnit(LoadRun& d, std::uint32_t address)
 {
     for (int j = 0; j < g_baseUnitCount; ++j)
         if (BaseUnitRecord* zq = d.m_data.Devices().FindBaseUnit(g_baseUnitIps[j]))
@@ -174,23 +174,23 @@ BaseUnitRecord* holdingBaseUnit(CLoadSettings& d, std::uint32_t address)
     return nullptr;
 }
 
-int loadMode(const CLoadSettings& d) { return d.m_frame.GetLoadMode(); }
+int loadMode(const LoadRun& d) { return d.m_frame.GetLoadMode(); }
 
 std::uint32_t target() { return std::uint32_t(g_loadTargetAddress); }
 
-bool singleTransmitter(const CLoadSettings& d)
+bool singleTransmitter(const LoadRun& d)
 {
     const int mode = loadMode(d);
     return mode == LOAD_SINGLE_TRANSMITTER || mode == LOAD_SINGLE_TRANSMITTER_VIA_BASE;
 }
 
-bool isSelection(const CLoadSettings& d)
+bool isSelection(const LoadRun& d)
 {
     const int mode = loadMode(d);
     return mode == LOAD_SELECTED || mode == LOAD_SELECTED_SPARE;
 }
 
-LoadCheckTable& checks(CLoadSettings& d) { return d.m_frame.GetLoadCheckTable(); }
+LoadCheckTable& checks(LoadRun& d) { return d.m_frame.GetLoadCheckTable(); }
 
 int receiverIndexOf(std::uint32_t address)
 {
@@ -211,7 +211,7 @@ const QString& failedSomeText()
     return text;
 }
 
-void compareSingleReceiver(CLoadSettings& d)
+void compareSingleReceiver(LoadRun& d)
 {
     ++d.m_counts.progressCount;
     d.SetProgressPosition(60);
@@ -229,10 +229,10 @@ void compareSingleReceiver(CLoadSettings& d)
     }
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allApplied) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
-        next(d, CLoadSettings::kStepLoaded);
+        next(d, LoadRun::kStepLoaded);
     } else {
         d.m_summaryText += failedSomeText();
-        next(d, CLoadSettings::kStepFailed);
+        next(d, LoadRun::kStepFailed);
     }
 }
 

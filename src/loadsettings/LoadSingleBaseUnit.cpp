@@ -9,6 +9,7 @@
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceMessages.h"
 #include "loadsettings/LoadRecords.h"
+#include "loadsettings/LoadRunView.h"
 #include "loadsettings/LoadSequenceSupport.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
@@ -62,7 +63,7 @@ constexpr int kPortableTable[][9] = {
     {VersionWait, 0, W, Destination, Verdict, VersionWait, 0, 0, 0},
     {Destination, 0, kLcDestination, DestinationWait, N, N, 0, 0, 0},
     {DestinationWait, 0, W, Verdict, Verdict, DestinationWait, 0, 0, 0},
-    {Verdict, 0, W, AntAtt, CLoadSettings::kStepFailed, N, 0, 0, 0},
+    {Verdict, 0, W, AntAtt, LoadRun::kStepFailed, N, 0, 0, 0},
     {AntAtt, 0, kLcAntAtt, AntAttWait, N, N, 0, 0, 0},
     {AntAttWait, 0, W, Name, Compare, AntAttWait, 0, 0, 0},
     {Name, 0, kLcReceiverName, NameWait, N, N, 0, 0, 0},
@@ -102,10 +103,10 @@ constexpr int kPortableTable[][9] = {
     {Ch2Password, 2, kLcPassword, Ch2PasswordWait, N, N, 0, 0, 0},
     {Ch2PasswordWait, 2, W, ReadBack, Compare, Ch2PasswordWait, 0, 0, 0},
     {ReadBack, 0, kLcStatus, ReadBackWait, N, N, 0, 0, 0},
-    {ReadBackWait, 0, W, Compare, CLoadSettings::kStepFailed, ReadBackWait, 0, 0, 0},
-    {Compare, 0, W, CLoadSettings::kStepLoaded, CLoadSettings::kStepFailed, N, 0, 0, 0},
-    {CLoadSettings::kStepLoaded, 0, 0, 0, 0, 0, 0, 0, 0},
-    {CLoadSettings::kStepFailed, 0, 0, 0, 0, 0, 0, 0, 0},
+    {ReadBackWait, 0, W, Compare, LoadRun::kStepFailed, ReadBackWait, 0, 0, 0},
+    {Compare, 0, W, LoadRun::kStepLoaded, LoadRun::kStepFailed, N, 0, 0, 0},
+    {LoadRun::kStepLoaded, 0, 0, 0, 0, 0, 0, 0, 0},
+    {LoadRun::kStepFailed, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
 constexpr int kBaseUnitTable[][9] = {
@@ -201,12 +202,12 @@ const WaitMarks* waitMarksOf(int step)
     return nullptr;
 }
 
-bool baseUnitMode(const CLoadSettings& d) { return loadMode(d) == LOAD_SINGLE_BASE_UNIT; }
+bool baseUnitMode(const LoadRun& d) { return loadMode(d) == LOAD_SINGLE_BASE_UNIT; }
 
 // ---- Work of single steps ----
 
 // Before a send: false when the step goes on without its request (armed here).
-bool beforeSend(CLoadSettings& d, int step, const int* row)
+bool beforeSend(LoadRun& d, int step, const int* row)
 {
     DeviceFrame& devices = d.m_frame.Devices();
     switch (step) {
@@ -216,7 +217,7 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
         BaseUnitRecord* zq = holdingBaseUnit(d, target());
         if (!zq || receiverIndexOf(target()) < 0 || !d.m_device.SelectCurrentReceiver()) {
             d.m_summaryText = QStringLiteral("An expected error has occurred.");
-            next(d, CLoadSettings::kStepFailed);
+            next(d, LoadRun::kStepFailed);
             return false;
         }
         d.m_device.m_currentBaseUnit = zq;
@@ -283,7 +284,7 @@ bool beforeSend(CLoadSettings& d, int step, const int* row)
     return true;
 }
 
-int destinationOf(const CLoadSettings& d, int step)
+int destinationOf(const LoadRun& d, int step)
 {
     if (baseUnitMode(d))
         return kDestBaseUnit;
@@ -291,7 +292,7 @@ int destinationOf(const CLoadSettings& d, int step)
 }
 
 // Success work of a wait step; returns the step to go on with.
-int afterSuccess(CLoadSettings& d, int step, const int* row)
+int afterSuccess(LoadRun& d, int step, const int* row)
 {
     switch (step) {
     case HolderSlotsWait:
@@ -329,7 +330,7 @@ int afterSuccess(CLoadSettings& d, int step, const int* row)
     return row[3];
 }
 
-void portableVerdict(CLoadSettings& d)
+void portableVerdict(LoadRun& d)
 {
     ReceiverRecord* rx = d.m_device.m_currentReceiver;
     BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
@@ -370,10 +371,10 @@ void portableVerdict(CLoadSettings& d)
     } else {
         showBusy(d);
     }
-    next(d, CLoadSettings::kStepFailed);
+    next(d, LoadRun::kStepFailed);
 }
 
-void baseUnitVerdict(CLoadSettings& d)
+void baseUnitVerdict(LoadRun& d)
 {
     BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
     if (d.m_verdict.error) {
@@ -400,7 +401,7 @@ void baseUnitVerdict(CLoadSettings& d)
     next(d, ZqFailed);
 }
 
-void baseUnitCompare(CLoadSettings& d)
+void baseUnitCompare(LoadRun& d)
 {
     ++d.m_counts.progressCount;
     d.SetProgressPosition(60);
@@ -426,7 +427,7 @@ void baseUnitCompare(CLoadSettings& d)
     }
 }
 
-void finish(CLoadSettings& d, bool loaded, bool viaTable)
+void finish(LoadRun& d, bool loaded, bool viaTable)
 {
     d.engine().Stop();
     const bool zqMode = baseUnitMode(d);
@@ -445,7 +446,7 @@ void finish(CLoadSettings& d, bool loaded, bool viaTable)
     platform::sendMessage(d.m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
     d.HideCancel();
     if (!loaded)
-        ShowMessageBox(d.m_summaryText, QStringLiteral("Load settings"), MsgIconError, MsgButtonsOk);
+        d.Ask(d.m_summaryText, MsgIconError, MsgButtonsOk);
     sendLogMessage(d.m_frame.GetMessageLogWnd(), QStringLiteral("Dezodazizevedar"),
                    (loaded ? QStringLiteral("Single load settings(%1) was finished.")
                            : QStringLiteral("Single load settings(%1) was failed."))
@@ -465,7 +466,7 @@ void finish(CLoadSettings& d, bool loaded, bool viaTable)
         if (!d.m_at.targetConnected)
             devices.CloseDeviceSockets(target());
     }
-    d.done(CLoadSettings::kIdOk);
+    d.End(LoadRunView::kEndOk);
 }
 
 std::uint32_t waitPoll(int step)
@@ -480,12 +481,12 @@ std::uint32_t waitPoll(int step)
 
 } // namespace
 
-bool RunSingleBaseUnitStep(CLoadSettings& d, int step)
+bool RunSingleBaseUnitStep(LoadRun& d, int step)
 {
     const bool zqMode = baseUnitMode(d);
     const auto* table = zqMode ? kBaseUnitTable : kPortableTable;
     const int rows = zqMode ? int(std::size(kBaseUnitTable)) : int(std::size(kPortableTable));
-    const int index = CLoadSettings::FindStepRow(table, rows, step);
+    const int index = LoadRun::FindStepRow(table, rows, step);
     if (index < 0) {
         d.m_summaryText = QStringLiteral("An expected error has occurred.");
         finish(d, false, false);
@@ -498,9 +499,9 @@ bool RunSingleBaseUnitStep(CLoadSettings& d, int step)
     case Compare: compareSingleReceiver(d); return true;
     case ZqVerdict: baseUnitVerdict(d); return true;
     case ZqCompare: baseUnitCompare(d); return true;
-    case CLoadSettings::kStepLoaded:
+    case LoadRun::kStepLoaded:
     case ZqLoaded: finish(d, true, true); return true;
-    case CLoadSettings::kStepFailed:
+    case LoadRun::kStepFailed:
     case ZqFailed: finish(d, false, true); return true;
     }
     if (row[2] != W) {

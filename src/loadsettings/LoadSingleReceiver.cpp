@@ -11,6 +11,7 @@
 #include "devices/DeviceMessages.h"
 #include "link/SocketMessages.h"
 #include "loadsettings/LoadRecords.h"
+#include "loadsettings/LoadRunView.h"
 #include "loadsettings/LoadSequenceSupport.h"
 #include "model/DataManager.h"
 
@@ -20,14 +21,14 @@ namespace {
 
 const QString kProduct = QStringLiteral("Dezodazizevedar");
 
-void fixedTake(CLoadSettings& d)
+void fixedTake(LoadRun& d)
 {
     // The caller's BackupReceiverSettings: what the records held before the file was written into them.
     d.m_device.m_saved.preLoad = d.m_device.m_saved.receiver;
     const int index = receiverIndexOf(target());
     if (index < 0) {
         d.m_summaryText += QStringLiteral("An expected error has occurred.");
-        next(d, CLoadSettings::kStepFailed);
+        next(d, LoadRun::kStepFailed);
         return;
     }
     d.m_at.currentIndex = index;
@@ -36,7 +37,7 @@ void fixedTake(CLoadSettings& d)
     connectTarget(d, kLcConnect, loadall::FixedConnectWait);
 }
 
-void fixedVerdict(CLoadSettings& d)
+void fixedVerdict(LoadRun& d)
 {
     ReceiverRecord* rx = d.m_device.m_currentReceiver;
     singleReceiverMarks(d, *rx);
@@ -60,10 +61,10 @@ void fixedVerdict(CLoadSettings& d)
     } else {
         showBusy(d);
     }
-    next(d, CLoadSettings::kStepFailed);
+    next(d, LoadRun::kStepFailed);
 }
 
-void finish(CLoadSettings& d, bool loaded)
+void finish(LoadRun& d, bool loaded)
 {
     d.engine().Stop();
     d.SetProgressPosition(100);
@@ -76,8 +77,7 @@ void finish(CLoadSettings& d, bool loaded)
     platform::sendMessage(d.m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
     d.HideCancel();
     if (!loaded)
-        ShowMessageBox(d.m_summaryText.isEmpty() ? failedSomeText() : d.m_summaryText, QStringLiteral("Load settings"),
-                       MsgIconError, MsgButtonsOk);
+        d.Ask(d.m_summaryText.isEmpty() ? failedSomeText() : d.m_summaryText, MsgIconError, MsgButtonsOk);
     const QString file = d.m_frame.GetSingleSettingFileName();
     sendLogMessage(d.m_frame.GetMessageLogWnd(), kProduct,
                    (loaded ? QStringLiteral("Single load settings(%1) was finished.")
@@ -87,19 +87,19 @@ void finish(CLoadSettings& d, bool loaded)
     d.m_goOnline = (!devices.IsReceiverDisconnected(target()) && d.m_at.targetConnected) ? 1 : 0;
     if (!d.m_at.targetConnected)
         devices.CloseDeviceSockets(target());
-    d.done(CLoadSettings::kIdOk);
+    d.End(LoadRunView::kEndOk);
 }
 
 } // namespace
 
-bool RunSingleReceiverStep(CLoadSettings& d, int step)
+bool RunSingleReceiverStep(LoadRun& d, int step)
 {
     switch (step) {
     case loadall::FixedTake: fixedTake(d); return true;
     case loadall::FixedVerdict: fixedVerdict(d); return true;
     case loadall::SendFixedDone: compareSingleReceiver(d); return true;
-    case CLoadSettings::kStepLoaded: finish(d, true); return true;
-    case CLoadSettings::kStepFailed: finish(d, false); return true;
+    case LoadRun::kStepLoaded: finish(d, true); return true;
+    case LoadRun::kStepFailed: finish(d, false); return true;
     }
     return RunReceiverCheckOrSendStep(d, step);
 }

@@ -12,6 +12,7 @@
 #include "devices/DeviceMessages.h"
 #include "link/LinkResult.h"
 #include "loadsettings/LoadRecords.h"
+#include "loadsettings/LoadRunView.h"
 #include "loadsettings/LoadSequenceSupport.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
@@ -31,13 +32,13 @@ enum OwnStep : int {
 
 int targetChannel() { return g_loadTargetChannel == 0 ? 1 : 2; }
 
-void takeReceiver(CLoadSettings& d)
+void takeReceiver(LoadRun& d)
 {
     d.m_at.currentIndex = std::max(0, receiverIndexOf(target()));
     d.m_device.SelectCurrentReceiver();
 }
 
-bool checkStep(CLoadSettings& d, int step)
+bool checkStep(LoadRun& d, int step)
 {
     const LoadDelays& D = loadDelays();
     Reply reply = Reply::Pending;
@@ -47,7 +48,7 @@ bool checkStep(CLoadSettings& d, int step)
         BaseUnitRecord* zq = holdingBaseUnit(d, target());
         if (!zq || !d.m_device.m_currentReceiver) {
             d.m_summaryText += QStringLiteral("An expected error has occurred.");
-            next(d, CLoadSettings::kStepFailed);
+            next(d, LoadRun::kStepFailed);
             return true;
         }
         d.m_device.m_currentBaseUnit = zq;
@@ -113,7 +114,7 @@ bool checkStep(CLoadSettings& d, int step)
         takeReceiver(d);
         if (!d.m_device.m_currentReceiver || receiverIndexOf(target()) < 0) {
             d.m_summaryText += QStringLiteral("An expected error has occurred.");
-            next(d, CLoadSettings::kStepFailed);
+            next(d, LoadRun::kStepFailed);
             return true;
         }
         prepareSingleReceiver(d);
@@ -123,7 +124,7 @@ bool checkStep(CLoadSettings& d, int step)
     return false;
 }
 
-void verdict(CLoadSettings& d)
+void verdict(LoadRun& d)
 {
     ReceiverRecord* rx = d.m_device.m_currentReceiver;
     singleReceiverMarks(d, *rx, false);
@@ -161,11 +162,11 @@ void verdict(CLoadSettings& d)
             d.m_summaryText += singleNoResponseText(g_location == 1);
         if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allModelsMatch)
             d.m_summaryText += confirmMarksText();
-        next(d, CLoadSettings::kStepFailed);
+        next(d, LoadRun::kStepFailed);
         return;
     }
     showBusy(d);
-    next(d, CLoadSettings::kStepFailed);
+    next(d, LoadRun::kStepFailed);
 }
 
 bool linkedAndNormal(const ChannelRecord* ch)
@@ -174,7 +175,7 @@ bool linkedAndNormal(const ChannelRecord* ch)
 }
 
 // The power-save restore judged, then the load's verdict.
-bool restoreEnd(CLoadSettings& d, int step)
+bool restoreEnd(LoadRun& d, int step)
 {
     const LoadDelays& D = loadDelays();
     const int c = targetChannel();
@@ -190,7 +191,7 @@ bool restoreEnd(CLoadSettings& d, int step)
             d.m_verdict.error = 1;
             if (d.m_device.m_saved.valid)
                 d.m_device.RestoreCurrentReceiver();
-            next(d, CLoadSettings::kStepFailed);
+            next(d, LoadRun::kStepFailed);
             return true;
         }
         d.m_verdict.error = 0;
@@ -217,10 +218,10 @@ bool restoreEnd(CLoadSettings& d, int step)
         if (d.m_verdict.allTransmittersApplied && d.m_verdict.allEncryptionApplied
             && d.m_verdict.allCh1PowerSaveRestored && d.m_verdict.allCh2PowerSaveRestored) {
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
-            next(d, CLoadSettings::kStepLoaded);
+            next(d, LoadRun::kStepLoaded);
         } else {
             d.m_summaryText += failedSomeText();
-            next(d, CLoadSettings::kStepFailed);
+            next(d, LoadRun::kStepFailed);
         }
         return true;
     }
@@ -228,7 +229,7 @@ bool restoreEnd(CLoadSettings& d, int step)
     return false;
 }
 
-bool finalSteps(CLoadSettings& d, int step)
+bool finalSteps(LoadRun& d, int step)
 {
     const LoadDelays& D = loadDelays();
     const int c = targetChannel();
@@ -322,7 +323,7 @@ bool finalSteps(CLoadSettings& d, int step)
     return restoreEnd(d, step);
 }
 
-void finish(CLoadSettings& d, bool loaded)
+void finish(LoadRun& d, bool loaded)
 {
     d.engine().Stop();
     const int c = targetChannel();
@@ -340,8 +341,7 @@ void finish(CLoadSettings& d, bool loaded)
     platform::sendMessage(d.m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
     d.HideCancel();
     if (!loaded)
-        ShowMessageBox(d.m_summaryText.isEmpty() ? failedSomeText() : d.m_summaryText, QStringLiteral("Load settings"),
-                       MsgIconError, MsgButtonsOk);
+        d.Ask(d.m_summaryText.isEmpty() ? failedSomeText() : d.m_summaryText, MsgIconError, MsgButtonsOk);
     sendLogMessage(d.m_frame.GetMessageLogWnd(), QStringLiteral("Dezodazizevedar"),
                    (loaded ? QStringLiteral("Single load settings(%1) was finished.")
                            : QStringLiteral("Single load settings(%1) was failed."))
@@ -353,19 +353,19 @@ void finish(CLoadSettings& d, bool loaded)
             devices.CloseDeviceSockets(zq->address);
     if (!d.m_at.targetConnected)
         devices.CloseDeviceSockets(target());
-    d.done(CLoadSettings::kIdOk);
+    d.End(LoadRunView::kEndOk);
 }
 
 } // namespace
 
-bool RunSingleTransmitterStep(CLoadSettings& d, int step)
+bool RunSingleTransmitterStep(LoadRun& d, int step)
 {
     if (checkStep(d, step))
         return true;
     switch (step) {
     case Verdict: verdict(d); return true;
-    case CLoadSettings::kStepLoaded: finish(d, true); return true;
-    case CLoadSettings::kStepFailed: finish(d, false); return true;
+    case LoadRun::kStepLoaded: finish(d, true); return true;
+    case LoadRun::kStepFailed: finish(d, false); return true;
     }
     if (step >= loadall::FixedConnectWait && step <= loadall::FixedTx2InfoWait)
         return RunReceiverCheckOrSendStep(d, step);

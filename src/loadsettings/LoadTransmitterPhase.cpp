@@ -37,38 +37,38 @@ enum Stored : std::size_t { SLcf, SInput, SSg, SLock, SAtt, SPhantom, SEnc, SCod
 
 namespace loadtx {
 
-int channelNo(const CLoadSettings& d) { return d.m_at.currentChannelIndex == 0 ? 1 : 2; }
-ChannelRecord* chan(const CLoadSettings& d) { return channelNo(d) == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2; }
+int channelNo(const LoadRun& d) { return d.m_at.currentChannelIndex == 0 ? 1 : 2; }
+ChannelRecord* chan(const LoadRun& d) { return channelNo(d) == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2; }
 std::uint8_t state(const ChannelRecord* ch) { return ch ? ch->transmitterStatus.status0 & 0x0F : 1; }
 std::uint8_t family(const ChannelRecord* ch) { return ch ? ch->transmitterStatus.status0 >> 4 : 0; }
 bool linked(const ChannelRecord* ch) { return ch && ch->transmitterStatus.rfRemoteState == 1; }
 bool infoFlag(const ChannelRecord* ch) { return ch && ch->transmitterStatus.status3 != 0; }
-std::uint8_t& markByte(CLoadSettings& d, int channel, int k)
+std::uint8_t& markByte(LoadRun& d, int channel, int k)
 {
     return d.m_device.m_currentReceiver->compareMarks[rxmark::channelByte(channel, k)];
 }
-void setMark(CLoadSettings& d, int channel, int k, std::uint8_t bit, bool on)
+void setMark(LoadRun& d, int channel, int k, std::uint8_t bit, bool on)
 {
     std::uint8_t& b = markByte(d, channel, k);
     b = on ? std::uint8_t(b | bit) : std::uint8_t(b & ~bit);
 }
 
 
-void restoreIfHeld(CLoadSettings& d)
+void restoreIfHeld(LoadRun& d)
 {
     if (d.m_device.m_saved.valid)
         d.m_device.RestoreCurrentReceiver();
 }
 
 // To read status: back up, then a status request to the receiver at the current index.
-void readStatus(CLoadSettings& d, int waitStep, std::uint32_t delay)
+void readStatus(LoadRun& d, int waitStep, std::uint32_t delay)
 {
     d.m_device.BackupCurrentReceiver();
     d.SendTableRequest(kLcStatus, kDestReceiver, true, 0);
     arm(d, waitStep, delay);
 }
 
-void fail(CLoadSettings& d, const char* label)
+void fail(LoadRun& d, const char* label)
 {
     d.AppendFailure(d.TableDestination(kDestReceiver), label);
     d.m_verdict.error = 1;
@@ -79,7 +79,7 @@ void fail(CLoadSettings& d, const char* label)
 namespace {
 
 // Mode 2 loads only the chosen transmitters.
-bool chosen(CLoadSettings& d, int channel)
+bool chosen(LoadRun& d, int channel)
 {
     if (!isSelection(d))
         return true;
@@ -92,7 +92,7 @@ bool chosen(CLoadSettings& d, int channel)
 // ---- Sleep pass ----
 
 // SleepReadWait (CH1) and SleepCh2Decision (CH2) after the status read.
-void sleepDecision(CLoadSettings& d, int channel)
+void sleepDecision(LoadRun& d, int channel)
 {
     ChannelRecord* ch = channel == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2;
     std::uint8_t& slept = d.m_tx.sleptTransmitters[slotOf(d, channel)];
@@ -118,7 +118,7 @@ void sleepDecision(CLoadSettings& d, int channel)
     next(d, channel == 1 ? SleepCh1 : SleepCh2);
 }
 
-bool sleepPass(CLoadSettings& d, int step)
+bool sleepPass(LoadRun& d, int step)
 {
     switch (step) {
     case SleepRead:
@@ -152,7 +152,7 @@ bool sleepPass(CLoadSettings& d, int step)
         if (r != kLinkDone && r != kLinkRefused) {
             fail(d, "TID_DEZ_SETTING_TWO_CHECK");
             restoreIfHeld(d);
-            next(d, CLoadSettings::kStepFailed);
+            next(d, LoadRun::kStepFailed);
         } else {
             next(d, SleepNext);
         }
@@ -177,7 +177,7 @@ bool sleepPass(CLoadSettings& d, int step)
 
 // ---- Load pass ----
 
-void toRestorePass(CLoadSettings& d, bool fromSkip)
+void toRestorePass(LoadRun& d, bool fromSkip)
 {
     d.m_at.currentIndex = d.m_at.currentChannelIndex = 0;
     if (!fromSkip)
@@ -189,7 +189,7 @@ void toRestorePass(CLoadSettings& d, bool fromSkip)
     arm(d, RestoreRead, fromSkip ? loadDelays().poll : loadDelays().next);
 }
 
-void loadTake(CLoadSettings& d)
+void loadTake(LoadRun& d)
 {
     const bool single = singleTransmitter(d);
     if (single) {
@@ -250,12 +250,12 @@ void loadTake(CLoadSettings& d)
     }
 }
 
-std::uint16_t storedRf(const CLoadSettings& d)
+std::uint16_t storedRf(const LoadRun& d)
 {
     return std::uint16_t(d.m_tx.storedTransmitterValues[SRfLo] | (d.m_tx.storedTransmitterValues[SRfHi] << 8));
 }
 
-bool storedNameIsNoData(const CLoadSettings& d)
+bool storedNameIsNoData(const LoadRun& d)
 {
     return d.m_tx.storedTransmitterName == QLatin1String("<NO DATA>")
         || d.m_tx.storedTransmitterName == QLatin1String("NO DATA");
@@ -308,7 +308,7 @@ const Item* itemOf(int step)
 
 int nextItem(const Item& i) { return i.first == ItemRfPower ? Encryption : i.first + 5; }
 
-bool skipped(CLoadSettings& d, const Item& i)
+bool skipped(LoadRun& d, const Item& i)
 {
     const ChannelRecord* ch = chan(d);
     switch (i.first) {
@@ -320,7 +320,7 @@ bool skipped(CLoadSettings& d, const Item& i)
 }
 
 // The reported value (now in the record) equals the stored one, or the item does not apply.
-bool settled(CLoadSettings& d, const Item& i)
+bool settled(LoadRun& d, const Item& i)
 {
     const ChannelRecord* ch = chan(d);
     const TransmitterSettingsBlock& t = ch->transmitterSettings;
@@ -346,7 +346,7 @@ bool settled(CLoadSettings& d, const Item& i)
 }
 
 // The stored value into the record before the set (the link sends the record's).
-void writeStored(CLoadSettings& d, const Item& i)
+void writeStored(LoadRun& d, const Item& i)
 {
     std::lock_guard lock(d.m_lock);
     TransmitterSettingsBlock& t = chan(d)->transmitterSettings;
@@ -363,7 +363,7 @@ void writeStored(CLoadSettings& d, const Item& i)
     }
 }
 
-void itemFailed(CLoadSettings& d, const Item& i, const char* label)
+void itemFailed(LoadRun& d, const Item& i, const char* label)
 {
     d.AppendFailure(d.TableDestination(kDestReceiver), label);
     d.m_verdict.error = 1;
@@ -378,7 +378,7 @@ void itemFailed(CLoadSettings& d, const Item& i, const char* label)
 // The five steps of an item, from its first.
 enum ItemPart : int { ItemRead, ItemCompare, ItemSet, ItemSetWait, ItemConfirm };
 
-void itemStep(CLoadSettings& d, const Item& i, int step)
+void itemStep(LoadRun& d, const Item& i, int step)
 {
     const LoadDelays& D = loadDelays();
     const int k = step - i.first;
@@ -476,7 +476,7 @@ void itemStep(CLoadSettings& d, const Item& i, int step)
 }
 
 // The shared wait of the group/channel and codec transfers.
-void sharedWait(CLoadSettings& d)
+void sharedWait(LoadRun& d)
 {
     const LoadDelays& D = loadDelays();
     const Reply reply = awaitReply(d, TransferWait, D.poll);
@@ -501,7 +501,7 @@ void sharedWait(CLoadSettings& d)
     }
 }
 
-void sendTransfer(CLoadSettings& d, int command, std::array<int, 4> continuation)
+void sendTransfer(LoadRun& d, int command, std::array<int, 4> continuation)
 {
     d.SendTableRequest(command, kDestReceiver, true, channelNo(d));
     d.m_tx.transmitterWait = continuation;
@@ -509,7 +509,7 @@ void sendTransfer(CLoadSettings& d, int command, std::array<int, 4> continuation
 }
 
 // GpChStatusWait and SettingsStatusWait: the transmitter reports its settings.
-void waitForTransmitter(CLoadSettings& d, int step)
+void waitForTransmitter(LoadRun& d, int step)
 {
     const LoadDelays& D = loadDelays();
     const Reply reply = awaitReply(d, step, D.poll);
@@ -544,7 +544,7 @@ void waitForTransmitter(CLoadSettings& d, int step)
 
 // ---- Marks, back to sleep, next channel ----
 
-void marksReadWait(CLoadSettings& d)
+void marksReadWait(LoadRun& d)
 {
     const Reply reply = awaitReply(d, MarksReadWait, loadDelays().poll);
     if (reply == Reply::Pending)
@@ -597,7 +597,7 @@ void marksReadWait(CLoadSettings& d)
 }
 
 // After a channel: CH1 goes on to CH2 (in mode 2 only when it was chosen), CH2 to the next receiver.
-void nextChannel(CLoadSettings& d, bool failed)
+void nextChannel(LoadRun& d, bool failed)
 {
     if (channelNo(d) == 1 && chosen(d, 2)) {
         d.m_at.currentChannelIndex = 1;
@@ -610,13 +610,13 @@ void nextChannel(CLoadSettings& d, bool failed)
     next(d, ReceiverDone);
 }
 
-void receiverDone(CLoadSettings& d)
+void receiverDone(LoadRun& d)
 {
     restoreIfHeld(d);
     const int result = d.engine().Result();
     if (result != kLinkDone && !d.m_verdict.error) {
         fail(d, "TID_DEZ_SETTING_TWO_CHECK");
-        next(d, CLoadSettings::kStepFailed);
+        next(d, LoadRun::kStepFailed);
         return;
     }
     // A failed transaction of this receiver's load counts as not applied.
@@ -642,7 +642,7 @@ void receiverDone(CLoadSettings& d)
 enum class TransferResult { Pending, Failed, GaveUp, Rejected, Taken, NotTaken };
 constexpr int kBusyResultReads = 6;
 
-TransferResult awaitTransferResult(CLoadSettings& d, int self, int request, const std::uint8_t (&reported)[2],
+TransferResult awaitTransferResult(LoadRun& d, int self, int request, const std::uint8_t (&reported)[2],
                                    std::uint8_t& syncOk)
 {
     const LoadDelays& D = loadDelays();
@@ -667,7 +667,7 @@ TransferResult awaitTransferResult(CLoadSettings& d, int self, int request, cons
 }
 
 // The group/channel and codec transfers to the transmitter, and its report.
-bool transferSteps(CLoadSettings& d, int step)
+bool transferSteps(LoadRun& d, int step)
 {
     const LoadDelays& D = loadDelays();
     ChannelRecord* ch = chan(d);
@@ -720,7 +720,7 @@ bool transferSteps(CLoadSettings& d, int step)
     return false;
 }
 
-bool loadPass(CLoadSettings& d, int step)
+bool loadPass(LoadRun& d, int step)
 {
     const LoadDelays& D = loadDelays();
     if (step != LoadTake && step != ReceiverDone && !chan(d))
@@ -779,7 +779,7 @@ bool loadPass(CLoadSettings& d, int step)
 // ---- Restore pass ----
 
 // RestoreReadWait (CH1) and RestoreCh2Decision (CH2) after the status read of RestoreRead.
-void restoreDecision(CLoadSettings& d, int channel)
+void restoreDecision(LoadRun& d, int channel)
 {
     const LoadDelays& D = loadDelays();
     const int after = channel == 1 ? RestoreCh2Decision : RestoreCheck;
@@ -803,7 +803,7 @@ void restoreDecision(CLoadSettings& d, int channel)
     }
 }
 
-bool restorePass(CLoadSettings& d, int step)
+bool restorePass(LoadRun& d, int step)
 {
     int r = 0;
     Reply reply = Reply::Pending;
@@ -836,7 +836,7 @@ bool restorePass(CLoadSettings& d, int step)
         if (result != kLinkDone && result != kLinkRefused && !d.m_verdict.error) {
             fail(d, "TID_DEZ_SETTING_TWO_CHECK");
             restoreIfHeld(d);
-            next(d, CLoadSettings::kStepFailed);
+            next(d, LoadRun::kStepFailed);
             return true;
         }
         d.m_verdict.error = 0;
@@ -865,10 +865,10 @@ bool restorePass(CLoadSettings& d, int step)
         if (d.m_verdict.allTransmittersApplied && d.m_verdict.allEncryptionApplied
             && d.m_verdict.allCh1PowerSaveRestored && d.m_verdict.allCh2PowerSaveRestored) {
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
-            next(d, CLoadSettings::kStepLoaded);
+            next(d, LoadRun::kStepLoaded);
         } else {
             d.m_summaryText += notAppliedText();
-            next(d, CLoadSettings::kStepFailed);
+            next(d, LoadRun::kStepFailed);
         }
         return true;
     }
@@ -878,7 +878,7 @@ bool restorePass(CLoadSettings& d, int step)
 
 } // namespace
 
-bool RunTransmitterPhaseStep(CLoadSettings& d, int step)
+bool RunTransmitterPhaseStep(LoadRun& d, int step)
 {
     if (step >= SleepRead && step <= SleepNext)
         return sleepPass(d, step);

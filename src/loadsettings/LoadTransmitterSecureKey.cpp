@@ -8,11 +8,11 @@
 #include "link/LinkResult.h"
 #include "loadsettings/LoadAllSequence.h"
 #include "loadsettings/LoadRecords.h"
+#include "loadsettings/LoadRunView.h"
 #include "loadsettings/LoadSequenceSupport.h"
 #include "model/DataManager.h"
 #include "model/DeviceCodes.h"
 
-#include <QPushButton>
 
 using namespace loadseq;
 
@@ -20,13 +20,13 @@ namespace loadtx {
 
 namespace {
 
-void secureKeyResult(CLoadSettings& d, int code)
+void secureKeyResult(LoadRun& d, int code)
 {
     d.SetSecureKeyResult(code);
     next(d, SecureKeyDone);
 }
 
-void sendSecureKeyStatus(CLoadSettings& d, int waitStep)
+void sendSecureKeyStatus(LoadRun& d, int waitStep)
 {
     const std::uint32_t address = d.TableDestination(kDestReceiver);
     const LoadSocket s = d.m_frame.FindLoadSocket(address, false);
@@ -36,14 +36,7 @@ void sendSecureKeyStatus(CLoadSettings& d, int waitStep)
     next(d, waitStep);
 }
 
-QPushButton* cancelButton(CLoadSettings& d)
-{
-    return d.findChild<QPushButton*>(QString::number(CLoadSettings::kIdCancel));
-}
-
-
-
-bool secureKeySteps(CLoadSettings& d, int step)
+bool secureKeySteps(LoadRun& d, int step)
 {
     const LoadDelays& D = loadDelays();
     ChannelRecord* ch = chan(d);
@@ -110,14 +103,12 @@ bool secureKeySteps(CLoadSettings& d, int step)
         return true;
     case SecureKeyFinish:
         rx->secureKeyMode = 2;
-        if (QPushButton* b = cancelButton(d))
-            b->setEnabled(false);
+        d.EnableCancel(false);
         sendToReceiver(d, kLcSecureKey, c, SecureKeyFinishWait);
         return true;
     case SecureKeyFinishWait:
         if ((reply = awaitReply(d, SecureKeyFinishWait, D.poll)) == Reply::Failed) {
-            if (QPushButton* b = cancelButton(d))
-                b->setEnabled(true);
+            d.EnableCancel(true);
             secureKeyResult(d, 5);
         } else if (reply == Reply::Ok) {
             d.m_counts.secureKeyPollCount = 2;
@@ -128,8 +119,7 @@ bool secureKeySteps(CLoadSettings& d, int step)
     case SecureKeyResultPollWait: {
         if ((reply = awaitReply(d, SecureKeyResultPollWait, D.poll)) == Reply::Pending)
             return true;
-        if (QPushButton* b = cancelButton(d))
-            b->setEnabled(!d.m_cancel);
+        d.EnableCancel(!d.m_cancel);
         if (reply == Reply::Failed) {
             secureKeyResult(d, 5);
             return true;
@@ -149,7 +139,7 @@ bool secureKeySteps(CLoadSettings& d, int step)
         if (d.m_cancel) {
             // The operator cancelled: the acquisition is stopped, the dialog ends.
             d.engine().Stop();
-            d.done(CLoadSettings::kIdCancel);
+            d.End(LoadRunView::kEndCancelled);
             return true;
         }
         arm(d, MarksRead, D.longPause);
@@ -161,7 +151,7 @@ bool secureKeySteps(CLoadSettings& d, int step)
 } // namespace
 
 // Encryption mode and password.
-bool encryptionSteps(CLoadSettings& d, int step)
+bool encryptionSteps(LoadRun& d, int step)
 {
     const LoadDelays& D = loadDelays();
     ChannelRecord* ch = chan(d);

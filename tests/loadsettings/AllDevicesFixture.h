@@ -52,14 +52,14 @@ protected:
     {
         auto d = makeDialog();
         for (int i = 0; i < g_receiverCount; ++i) {
-            d->m_at.currentIndex = i;
+            d->run().m_at.currentIndex = i;
             for (int c : {kLcModelCode, kLcVersion, kLcDestination, kLcStatus})
-                d->SendTableRequest(c, kDestReceiver, true, 0);
+                d->run().SendTableRequest(c, kDestReceiver, true, 0);
         }
         for (int j = 0; j < g_baseUnitCount; ++j) {
-            d->m_at.currentIndex = j;
+            d->run().m_at.currentIndex = j;
             for (int c : {kLcZqModelCode, kLcZqVersion, kLcZqStatus})
-                d->SendTableRequest(c, kDestBaseUnit, true, 0);
+                d->run().SendTableRequest(c, kDestBaseUnit, true, 0);
         }
         // Each channel's stored transmitter type is the one its transmitter reports.
         for (auto& r : receivers) {

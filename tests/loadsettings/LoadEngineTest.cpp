@@ -27,7 +27,7 @@ class LoadEngineTest : public LoadTest {};
 TEST_F(LoadEngineTest, NothingRegisteredShowsOnlyTheMessageAndOkAndSendsNothing)
 {
     std::vector<int> steps;
-    auto d = makeDialog([&](CLoadSettings&, int step) {
+    auto d = makeDialog([&](LoadRun&, int step) {
         steps.push_back(step);
         return true;
     });
@@ -37,8 +37,8 @@ TEST_F(LoadEngineTest, NothingRegisteredShowsOnlyTheMessageAndOkAndSendsNothing)
     EXPECT_FALSE(d->findChild<QPushButton*>("1")->isHidden());
     EXPECT_TRUE(d->findChild<QPushButton*>("2")->isHidden());
     EXPECT_TRUE(steps.empty());
-    EXPECT_EQ(d->engine().RequestCount(), 0);
-    EXPECT_EQ(d->m_goOnline, 0);
+    EXPECT_EQ(d->run().engine().RequestCount(), 0);
+    EXPECT_EQ(d->run().m_goOnline, 0);
 }
 
 TEST_F(LoadEngineTest, EveryCommandTableEntryReachesItsDeviceAsTheWireSaysAndAMissingWindowFailsAtOnce)
@@ -54,7 +54,7 @@ TEST_F(LoadEngineTest, EveryCommandTableEntryReachesItsDeviceAsTheWireSaysAndAMi
     CLoadSettings* d = nullptr;
     auto dialog = makeDialog();
     d = dialog.get();
-    d->m_at.singleTargetAddress = net(kZq);
+    d->run().m_at.singleTargetAddress = net(kZq);
     std::string word;
     for (int i = 0; i < kLoadCommandCount; ++i) {
         ASSERT_TRUE(in >> word) << i;
@@ -67,7 +67,7 @@ TEST_F(LoadEngineTest, EveryCommandTableEntryReachesItsDeviceAsTheWireSaysAndAMi
                                          : (i % 2 ? kDestReceiver : kDestReceiverAtIndex);
         devsim::DeviceModel& model = baseUnit ? static_cast<devsim::DeviceModel&>(zq) : rx;
         model.clearRequests();
-        d->SendTableRequest(i, destination, true, channel);
+        d->run().SendTableRequest(i, destination, true, channel);
         const auto frames = model.requests();
         ASSERT_EQ(frames.size(), 1u) << "entry " << i;
         const devsim::Bytes& f = frames[0];
@@ -75,7 +75,7 @@ TEST_F(LoadEngineTest, EveryCommandTableEntryReachesItsDeviceAsTheWireSaysAndAMi
         EXPECT_EQ(f[2], channel) << "entry " << i;
         EXPECT_EQ(f[3], isSet ? 1 : 0) << "entry " << i;
         EXPECT_EQ(f[4], code) << "entry " << i;
-        EXPECT_TRUE(d->engine().ReplyArrived()) << "entry " << i;
+        EXPECT_TRUE(d->run().engine().ReplyArrived()) << "entry " << i;
         if (i == 27) { // GP/CH to the transmitter
             EXPECT_EQ(f[7], 0xFF);
         }
@@ -83,10 +83,10 @@ TEST_F(LoadEngineTest, EveryCommandTableEntryReachesItsDeviceAsTheWireSaysAndAMi
 
     // A registered receiver without a socket window: result 5 at once.
     addReceiver(kRx2, 1, false);
-    d->m_at.currentIndex = 1;
-    d->SendTableRequest(kLcStatus, kDestReceiver, true, 0);
-    EXPECT_TRUE(d->engine().ReplyArrived());
-    EXPECT_EQ(d->engine().Result(), kLinkTimeout);
+    d->run().m_at.currentIndex = 1;
+    d->run().SendTableRequest(kLcStatus, kDestReceiver, true, 0);
+    EXPECT_TRUE(d->run().engine().ReplyArrived());
+    EXPECT_EQ(d->run().engine().Result(), kLinkTimeout);
 }
 
 // What a failing pair of the library marks; channel pairs on CH2.
@@ -150,7 +150,7 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
         CLoadSettings* d = nullptr;
         const int result = runTransaction(
             d,
-            [&](CLoadSettings& dlg, int step) {
+            [&](LoadRun& dlg, int step) {
                 if (step == send) {
                     dlg.m_device.SelectCurrentReceiver();
                     dlg.m_device.m_currentBaseUnit = frame.data.Devices().FindBaseUnit(net(kZq));
@@ -165,12 +165,12 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
         EXPECT_EQ(std::memcmp(record(kRx).compareMarks, expectedMarks, 15), 0) << c.name;
         EXPECT_EQ(std::uint16_t(frame.data.Devices().FindBaseUnit(net(kZq))->compareMarks), c.baseUnitMarks) << c.name;
         const QString address = std::string_view(c.name).starts_with("StepBaseUnit") ? "127.0.0.9" : "127.0.0.2";
-        EXPECT_EQ(d->m_failureNote, address + "TCP ERROR : " + c.label + " \n") << c.name;
-        EXPECT_FALSE(d->m_failureNote.contains("SECRET")) << c.name;
+        EXPECT_EQ(d->run().m_failureNote, address + "TCP ERROR : " + c.label + " \n") << c.name;
+        EXPECT_FALSE(d->run().m_failureNote.contains("SECRET")) << c.name;
         if (std::string_view(c.name).starts_with("StepBaseUnit")) {
-            EXPECT_EQ(d->m_verdict.baseUnitResponded, 0) << c.name;
+            EXPECT_EQ(d->run().m_verdict.baseUnitResponded, 0) << c.name;
         } else if (c.returns == 1) {
-            EXPECT_EQ(d->m_verdict.error, 1) << c.name;
+            EXPECT_EQ(d->run().m_verdict.error, 1) << c.name;
         }
     }
 }
@@ -187,7 +187,7 @@ TEST_F(LoadEngineTest, SucceedingPairsLeaveTheMarksAlone)
         CLoadSettings* d = nullptr;
         const int result = runTransaction(
             d,
-            [&](CLoadSettings& dlg, int step) {
+            [&](LoadRun& dlg, int step) {
                 if (step == send) {
                     dlg.m_device.SelectCurrentReceiver();
                     dlg.m_at.savedModelCode = 4;
@@ -198,10 +198,10 @@ TEST_F(LoadEngineTest, SucceedingPairsLeaveTheMarksAlone)
                 return LoadPairLibrary::Run(dlg, LoadPair(p), step, perChannel ? 1 : 0);
             },
             send);
-        EXPECT_EQ(result, 2) << LoadPairLibrary::Name(p) << " " << d->m_failureNote.toStdString();
+        EXPECT_EQ(result, 2) << LoadPairLibrary::Name(p) << " " << d->run().m_failureNote.toStdString();
         std::uint8_t none[15] = {};
         EXPECT_EQ(std::memcmp(record(kRx).compareMarks, none, 15), 0) << LoadPairLibrary::Name(p);
-        EXPECT_TRUE(d->m_failureNote.isEmpty()) << LoadPairLibrary::Name(p);
+        EXPECT_TRUE(d->run().m_failureNote.isEmpty()) << LoadPairLibrary::Name(p);
     }
 }
 
@@ -214,8 +214,8 @@ TEST_F(LoadEngineTest, AConnectedBaseUnitSkipsItsConnectAndAForeignTransmitterSt
     link->SetLinkLost(false);
     frame.GetSocketManager()->AddZqSocket(std::move(link));
     CLoadSettings* d = nullptr;
-    EXPECT_EQ(runTransaction(d, [](CLoadSettings& dlg, int step) { return LoadPairLibrary::Run(dlg, LoadPair::BaseUnitConnect, step); }, 250), 2);
-    EXPECT_EQ(d->m_verdict.baseUnitConnectSkipped, 1);
+    EXPECT_EQ(runTransaction(d, [](LoadRun& dlg, int step) { return LoadPairLibrary::Run(dlg, LoadPair::BaseUnitConnect, step); }, 250), 2);
+    EXPECT_EQ(d->run().m_verdict.baseUnitConnectSkipped, 1);
     EXPECT_TRUE(zq.requests().empty());
     frame.GetSocketManager()->RemoveAllZqSockets();
 
@@ -223,16 +223,16 @@ TEST_F(LoadEngineTest, AConnectedBaseUnitSkipsItsConnectAndAForeignTransmitterSt
     rx.channels[1].info.rfPower = {0x1003};
     EXPECT_EQ(runTransaction(
                   d,
-                  [](CLoadSettings& dlg, int step) {
+                  [](LoadRun& dlg, int step) {
                       dlg.m_device.SelectCurrentReceiver();
                       return LoadPairLibrary::Run(dlg, LoadPair::TransmitterInfo, step, 2);
                   },
                   295),
               2);
     EXPECT_EQ(framesOf(rx), std::vector<std::string>{"G50/2"});
-    EXPECT_EQ(d->m_verdict.ch2TransmitterMatches, 0);
-    EXPECT_EQ(d->m_verdict.ch1TransmitterMatches, 1);
-    EXPECT_TRUE(d->m_failureNote.isEmpty());
+    EXPECT_EQ(d->run().m_verdict.ch2TransmitterMatches, 0);
+    EXPECT_EQ(d->run().m_verdict.ch1TransmitterMatches, 1);
+    EXPECT_TRUE(d->run().m_failureNote.isEmpty());
 }
 
 TEST_F(LoadEngineTest, PowerSaveWakeGivesUpAfterFourCyclesAndEndsAsSoonAsTheTransmitterWakes)
@@ -242,7 +242,7 @@ TEST_F(LoadEngineTest, PowerSaveWakeGivesUpAfterFourCyclesAndEndsAsSoonAsTheTran
     rx.channels[0].powerSaveLag = -1; // never reacts
     CLoadSettings* d = nullptr;
     const auto powerSave = [&](int value) {
-        return [&, value](CLoadSettings& dlg, int step) {
+        return [&, value](LoadRun& dlg, int step) {
             dlg.m_device.SelectCurrentReceiver();
             return dlg.powerSave().Step(step, value, 1);
         };
@@ -276,14 +276,14 @@ TEST_F(LoadEngineTest, BackupThenRestoreLeavesTheRecordsByteIdentical)
     const ChannelRecord ch1Before = channel(kRx, 1);
     const ChannelRecord ch2Before = channel(kRx, 2);
     auto d = makeDialog();
-    d->m_at.currentIndex = 0;
-    d->m_device.BackupCurrentReceiver();
-    EXPECT_EQ(d->m_device.m_saved.valid, 1);
+    d->run().m_at.currentIndex = 0;
+    d->run().m_device.BackupCurrentReceiver();
+    EXPECT_EQ(d->run().m_device.m_saved.valid, 1);
     std::strcpy(record(kRx).receiverBlock.name, "OTHER");
     channel(kRx, 1).channelStatus.codecMode = 2;
     channel(kRx, 2).transmitterSettings.powerSave = 3;
     channel(kRx, 2).transmitterStatus.rfRemoteState = 9;
-    d->m_device.RestoreCurrentReceiver();
+    d->run().m_device.RestoreCurrentReceiver();
     EXPECT_EQ(std::memcmp(&record(kRx), &rxBefore, sizeof rxBefore), 0);
     // The channel records' wire blocks (the rest is not the load's).
     const auto sameBlocks = [](const ChannelRecord& a, const ChannelRecord& b) {
@@ -293,17 +293,17 @@ TEST_F(LoadEngineTest, BackupThenRestoreLeavesTheRecordsByteIdentical)
     };
     EXPECT_TRUE(sameBlocks(channel(kRx, 1), ch1Before));
     EXPECT_TRUE(sameBlocks(channel(kRx, 2), ch2Before));
-    EXPECT_EQ(d->m_device.m_saved.receiver.ch2Settings.powerSave, ch2Before.transmitterSettings.powerSave);
+    EXPECT_EQ(d->run().m_device.m_saved.receiver.ch2Settings.powerSave, ch2Before.transmitterSettings.powerSave);
 
     // The base unit keeps its marks over a restore.
     frame.data.Devices().RegisterBaseUnit(net(kZq));
     AddDeviceAddress(kAddressBaseUnit, net(kZq));
     BaseUnitRecord& zq = *frame.data.Devices().FindBaseUnit(net(kZq));
-    d->m_device.BackupCurrentBaseUnit();
+    d->run().m_device.BackupCurrentBaseUnit();
     zq.baseUnitBlock.antAttA = 5;
     zq.compareMarks = zqmark::AntAttA;
-    d->m_device.RestoreBaseUnitKeepMarks();
-    EXPECT_EQ(zq.baseUnitBlock.antAttA, d->m_device.m_saved.baseUnit.baseUnitBlock.antAttA);
+    d->run().m_device.RestoreBaseUnitKeepMarks();
+    EXPECT_EQ(zq.baseUnitBlock.antAttA, d->run().m_device.m_saved.baseUnit.baseUnitBlock.antAttA);
     EXPECT_EQ(std::uint16_t(zq.compareMarks), zqmark::AntAttA);
 }
 
@@ -348,15 +348,15 @@ TEST_F(LoadEngineTest, MarkReceiverDifferencesFollowsTheModelAndTheLoadMode)
         ReceiverRecord& rx = record(kRx);
         std::memset(rx.compareMarks, 0, sizeof rx.compareMarks);
         frame.loadMode = c.mode;
-        d->m_at.currentModelCode = c.model;
-        TakeReceiverSnapshot(d->m_device.m_saved.snapshotBefore, rx, &channel(kRx, 1), &channel(kRx, 2));
+        d->run().m_at.currentModelCode = c.model;
+        TakeReceiverSnapshot(d->run().m_device.m_saved.snapshotBefore, rx, &channel(kRx, 1), &channel(kRx, 2));
         ReceiverRecord saved = rx;
         ChannelRecord savedCh = channel(kRx, 2);
         c.change(rx, channel(kRx, 2));
-        TakeReceiverSnapshot(d->m_device.m_saved.snapshotAfter, rx, &channel(kRx, 1), &channel(kRx, 2));
+        TakeReceiverSnapshot(d->run().m_device.m_saved.snapshotAfter, rx, &channel(kRx, 1), &channel(kRx, 2));
         // Marks from a failed send survive the comparison.
         rx.compareMarks[2] = rxmark::AlertFunctions;
-        d->m_device.MarkReceiverDifferences(rx);
+        d->run().m_device.MarkReceiverDifferences(rx);
         std::uint8_t expected[15] = {};
         expected[2] = rxmark::AlertFunctions;
         if (c.byte >= 0)
@@ -397,10 +397,10 @@ TEST_F(LoadEngineTest, ProgressEndsEachPhaseWhereTheSchemeSays)
     d->OnInitDialog();
     std::vector<int> seen;
     for (int i = 0; i <= compare; ++i) {
-        d->UpdateProgress(0, i);
+        d->run().UpdateProgress(0, i);
         seen.push_back(d->progressPosition());
     }
-    d->UpdateProgress(1, send);
+    d->run().UpdateProgress(1, send);
     seen.push_back(d->progressPosition());
     EXPECT_EQ(seen, (std::vector<int>{0, 16, 33, 50, 100}));
 
@@ -409,7 +409,7 @@ TEST_F(LoadEngineTest, ProgressEndsEachPhaseWhereTheSchemeSays)
     d->OnInitDialog();
     seen.clear();
     for (auto [phase, count] : {std::pair{0, compare}, {1, send}, {2, receivers}, {3, transmitters}, {4, transmitters}}) {
-        d->UpdateProgress(phase, count);
+        d->run().UpdateProgress(phase, count);
         seen.push_back(d->progressPosition());
     }
     EXPECT_EQ(seen, (std::vector<int>{10, 20, 30, 80, 100}));
@@ -419,27 +419,27 @@ TEST_F(LoadEngineTest, CancelDuringASecureKeyStepGoesOnToItsCancelStepElsewhereI
 {
     addReceiver(kRx, 4, false);
     std::vector<int> steps;
-    auto d = makeDialog([&](CLoadSettings&, int step) {
+    auto d = makeDialog([&](LoadRun&, int step) {
         steps.push_back(step);
         return true;
     });
     d->OnInitDialog();
-    d->engine().Arm(175, 1);
+    d->run().engine().Arm(175, 1);
     clock.advance(5);
     d->OnBnClickedCancel();
     EXPECT_EQ(boxTexts().back(), "The process of loading settings is canceled.");
-    d->engine().Arm(30, 1); // a step outside 170-182 no longer runs
+    d->run().engine().Arm(30, 1); // a step outside 170-182 no longer runs
     clock.advance(5);
     EXPECT_EQ(steps.back(), 178);
     EXPECT_EQ(d->result(), 0);
 
     steps.clear();
-    d = makeDialog([&](CLoadSettings&, int step) {
+    d = makeDialog([&](LoadRun&, int step) {
         steps.push_back(step);
         return true;
     });
     d->OnInitDialog();
-    d->engine().Arm(20, 1);
+    d->run().engine().Arm(20, 1);
     clock.advance(5);
     d->OnBnClickedCancel();
     EXPECT_EQ(d->result(), CLoadSettings::kIdCancel);
@@ -454,12 +454,12 @@ TEST_F(LoadEngineTest, CancelDuringASecureKeyStepGoesOnToItsCancelStepElsewhereI
     socket->SetLinkLost(false);
     frame.GetSocketManager()->AddReceiverSocket(std::move(socket));
     for (const bool connectedAtStart : {false, true}) {
-        d = makeDialog([](CLoadSettings&, int) { return true; });
+        d = makeDialog([](LoadRun&, int) { return true; });
         d->OnInitDialog();
-        d->m_at.targetConnected = connectedAtStart ? 1 : 0;
+        d->run().m_at.targetConnected = connectedAtStart ? 1 : 0;
         d->OnBnClickedCancel();
         EXPECT_EQ(d->result(), CLoadSettings::kIdCancel);
-        EXPECT_EQ(d->m_goOnline, connectedAtStart ? 1 : 0);
+        EXPECT_EQ(d->run().m_goOnline, connectedAtStart ? 1 : 0);
         EXPECT_EQ(frame.clearOnlineCalls, connectedAtStart ? 1 : 0);
     }
     frame.GetSocketManager()->RemoveAllReceiverSockets();
@@ -470,10 +470,10 @@ TEST_F(LoadEngineTest, TheRunEndsLoadedOrFailedWithItsLogLineAndGoOnlineResult)
     addReceiver(kRx, 4, false);
     auto d = makeDialog();
     d->OnInitDialog();
-    d->engine().Stop();
-    d->OnTimer(CLoadSettings::kStepLoaded);
+    d->run().engine().Stop();
+    d->run().OnTimer(LoadRun::kStepLoaded);
     EXPECT_EQ(d->result(), CLoadSettings::kIdOk);
-    EXPECT_EQ(d->m_goOnline, 1);
+    EXPECT_EQ(d->run().m_goOnline, 1);
     EXPECT_EQ(d->progressPosition(), 100);
     EXPECT_EQ(frame.propertyList.of(WM_LOAD_SETTINGS_RESULT).size(), 1u);
     // Each of the receiver's channel rows is refreshed by its channel's id.
@@ -488,22 +488,22 @@ TEST_F(LoadEngineTest, TheRunEndsLoadedOrFailedWithItsLogLineAndGoOnlineResult)
     // Not applied: the operator may still go online.
     d = makeDialog();
     d->OnInitDialog();
-    d->engine().Stop();
-    d->m_summaryText = "Some settings are not applied to devices.\nSettings which are not applied are indicated by "
+    d->run().engine().Stop();
+    d->run().m_summaryText = "Some settings are not applied to devices.\nSettings which are not applied are indicated by "
                        "yellow on Property List.\n";
     boxAnswer = 1;
-    d->OnTimer(CLoadSettings::kStepFailed);
-    EXPECT_EQ(d->m_goOnline, 1);
+    d->run().OnTimer(LoadRun::kStepFailed);
+    EXPECT_EQ(d->run().m_goOnline, 1);
     EXPECT_TRUE(boxTexts().back().contains("It is possible to change to Online mode.are you sure to change?"));
     EXPECT_EQ(frame.propertyList.of(WM_LOAD_SETTINGS_RESULT).size(), 2u);
 
     // Any other summary is shown as it stands.
     d = makeDialog();
     d->OnInitDialog();
-    d->engine().Stop();
-    d->m_summaryText = "Region error.\n";
-    d->OnTimer(CLoadSettings::kStepFailed);
-    EXPECT_EQ(d->m_goOnline, 0);
+    d->run().engine().Stop();
+    d->run().m_summaryText = "Region error.\n";
+    d->run().OnTimer(LoadRun::kStepFailed);
+    EXPECT_EQ(d->run().m_goOnline, 0);
     EXPECT_EQ(boxTexts().back(), "Region error.\n");
     EXPECT_EQ(d->result(), CLoadSettings::kIdOk);
 }
@@ -514,17 +514,17 @@ TEST_F(LoadEngineTest, AStepNoSequenceKnowsEndsTheRunAndAStoredModeThreeRunsTheS
     frame.loadMode = LOAD_SELECTED_SPARE;
     std::vector<int> selected;
     LoadSequences s;
-    s.selected = [&](CLoadSettings&, int step) {
+    s.selected = [&](LoadRun&, int step) {
         selected.push_back(step);
         return false; // knows none
     };
     CLoadSettings d(frame, s);
-    d.engine().setTimerService(clock);
+    d.run().engine().setTimerService(clock);
     d.OnInitDialog();
     clock.advance(10);
     EXPECT_EQ(selected, (std::vector<int>{6, 200}));
     EXPECT_EQ(d.result(), CLoadSettings::kIdOk);
-    EXPECT_EQ(d.m_goOnline, 0);
+    EXPECT_EQ(d.run().m_goOnline, 0);
     ASSERT_EQ(frame.messageLog.of(WM_LOG_MESSAGE).size(), 1u);
 }
 

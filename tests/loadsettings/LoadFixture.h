@@ -211,21 +211,21 @@ protected:
     {
         LoadSequences s{handler, handler, handler, handler, handler};
         auto d = std::make_unique<CLoadSettings>(frame, s);
-        d->engine().setTimerService(clock);
+        d->run().engine().setTimerService(clock);
         return d;
     }
 
     // Runs one transaction (`call` for every step it arms) from its send step
     // on the engine until it returns non-zero; -1 when it never does.
-    int runTransaction(CLoadSettings*& dialogOut, const std::function<int(CLoadSettings&, int)>& call, int send)
+    int runTransaction(CLoadSettings*& dialogOut, const std::function<int(LoadRun&, int)>& call, int send)
     {
         int result = 0;
-        m_dialog = makeDialog([&](CLoadSettings& d, int step) {
-            result = call(d, step);
+        m_dialog = makeDialog([&](LoadRun& run, int step) {
+            result = call(run, step);
             return true;
         });
         dialogOut = m_dialog.get();
-        m_dialog->engine().Arm(send, 1);
+        m_dialog->run().engine().Arm(send, 1);
         for (int i = 0; i < 200000 && result == 0; ++i)
             clock.advance(1);
         return result == 0 ? -1 : result;

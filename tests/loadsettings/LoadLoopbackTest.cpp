@@ -47,7 +47,7 @@ protected:
     }
 
     // Sends the receiver's name and reads it back, then ends the run.
-    static bool nameThenReadBack(CLoadSettings& d, int step)
+    static bool nameThenReadBack(LoadRun& d, int step)
     {
         int r = 0;
         switch (step) {
@@ -59,12 +59,12 @@ protected:
         case 300:
         case 301:
             if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverName, step)) != 0)
-                d.engine().Arm(r == 2 ? 332 : CLoadSettings::kStepFailed, 1);
+                d.engine().Arm(r == 2 ? 332 : LoadRun::kStepFailed, 1);
             return true;
         case 332:
         case 333:
             if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverReadBack, step)) != 0)
-                d.engine().Arm(r == 2 ? CLoadSettings::kStepLoaded : CLoadSettings::kStepFailed, 1);
+                d.engine().Arm(r == 2 ? LoadRun::kStepLoaded : LoadRun::kStepFailed, 1);
             return true;
         }
         return false;
@@ -85,7 +85,7 @@ TEST_F(LoadLoopbackTest, ANameReachesTheDeviceAndTheRunEndsLoaded)
     d.OnInitDialog();
     ASSERT_TRUE(linktest::waitFor([&] { return d.result() != 0; }, 10000));
     EXPECT_EQ(d.result(), CLoadSettings::kIdOk);
-    EXPECT_EQ(d.m_goOnline, 1);
+    EXPECT_EQ(d.run().m_goOnline, 1);
     auto* rx = static_cast<devsim::ReceiverModel*>(emu.find(kRx));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&rx->unit[devsim::layout::unit::Name]), 3), "FOH");
     std::uint8_t none[15] = {};
@@ -105,7 +105,7 @@ TEST_F(LoadLoopbackTest, ASilentDeviceFailsItsSendAndTheRunEndsFailedInsteadOfWa
     CLoadSettings d(frame, s);
     d.OnInitDialog();
     ASSERT_TRUE(linktest::waitFor([&] { return d.result() != 0; }, 20000));
-    EXPECT_EQ(d.m_goOnline, 0);
+    EXPECT_EQ(d.run().m_goOnline, 0);
     EXPECT_EQ(dm.Devices().FindReceiver(net(kRx))->compareMarks[1], rxmark::ReceiverName);
     EXPECT_EQ(frame.messageLog.of(WM_LOG_MESSAGE).size(), 1u);
 }

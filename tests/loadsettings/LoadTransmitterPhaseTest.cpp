@@ -51,7 +51,7 @@ TEST_F(LoadTransmitterPhaseTest, ALinkedTransmitterIsPutToSleepWokenLoadedPutBac
     CLoadSettings& d = run(LOAD_ALL_WITH_TRANSMITTERS);
 
     EXPECT_EQ(d.result(), CLoadSettings::kIdOk);
-    EXPECT_EQ(d.m_goOnline, 1) << lastBox();
+    EXPECT_EQ(d.run().m_goOnline, 1) << lastBox();
     EXPECT_EQ(rx.channels[0].tx[L::tx::Lcf], 20);
     // Sleep pass 3, woken 1, back to sleep 3, the initial power save 1 (each set repeated per cycle).
     std::vector<int> sets = powerSaveSets(rx, 1);
@@ -104,7 +104,7 @@ TEST_F(LoadTransmitterPhaseTest, ASettingThatNeverTakesIsReadFortyFiveTimesOnCha
 
     for (int c = 1; c <= 2; ++c)
         EXPECT_EQ(record(kRx).compareMarks[rxmark::channelByte(c, 3)], rxmark::TxLcf) << c;
-    EXPECT_EQ(d.m_verdict.allTransmittersApplied, 0);
+    EXPECT_EQ(d.run().m_verdict.allTransmittersApplied, 0);
     EXPECT_EQ(lastBox().substr(0, 60),
               std::string(" Dezodazizevedar failed to load some setting to some devices.\n They are").substr(0, 60));
     // The records hold the stored settings, not what the transmitter reported.
@@ -119,10 +119,10 @@ TEST_F(LoadTransmitterPhaseTest, CancelDuringASecureKeyAcquisitionStopsItWithThe
     channel(kRx, 1).channelStatus.encryptionMode = 3;
     rx.channels[0].secureKeyStart = {100, 1, 0}; // busy for a long time
     bool cancelled = false;
-    CLoadSettings& d = run(LOAD_ALL_WITH_TRANSMITTERS, [&](CLoadSettings& dlg, int step) {
+    CLoadSettings& d = run(LOAD_ALL_WITH_TRANSMITTERS, [&](LoadRun& dlg, int step) {
         if (step == 175 && !cancelled && dlg.engine().ReplyArrived()) {
             cancelled = true;
-            dlg.OnBnClickedCancel();
+            m_run->OnBnClickedCancel(); // the dialog this run belongs to
             return true;
         }
         return RunAllDevicesStep(dlg, step);
@@ -141,13 +141,13 @@ TEST_F(LoadTransmitterPhaseTest, ATransmitterThatStopsAnsweringEndsTheRunFailed)
 {
     devsim::ReceiverModel& rx = linkedReceiver();
     boxAnswer = 2;
-    CLoadSettings& d = run(LOAD_ALL_WITH_TRANSMITTERS, [&](CLoadSettings& dlg, int step) {
+    CLoadSettings& d = run(LOAD_ALL_WITH_TRANSMITTERS, [&](LoadRun& dlg, int step) {
         if (step == 107)
             rx.injectFault(devsim::ReplyFault::Silent, 100000);
         return RunAllDevicesStep(dlg, step);
     });
-    EXPECT_EQ(d.m_verdict.allTransmittersApplied, 0);
-    EXPECT_EQ(d.m_goOnline, 0);
+    EXPECT_EQ(d.run().m_verdict.allTransmittersApplied, 0);
+    EXPECT_EQ(d.run().m_goOnline, 0);
     EXPECT_FALSE(lastBox().empty());
     EXPECT_EQ(frame.messageLog.of(WM_LOG_MESSAGE).size(), 1u);
 }
@@ -158,13 +158,13 @@ TEST_F(LoadTransmitterPhaseTest, TheDialogShowsTheTransmitterBeingLoadedAndTheBa
     std::strcpy(record(kRx).receiverBlock.name, "R&D");
     QString shown, label;
     int position = -1;
-    run(LOAD_ALL_WITH_TRANSMITTERS, [&](CLoadSettings& dlg, int step) {
+    run(LOAD_ALL_WITH_TRANSMITTERS, [&](LoadRun& dlg, int step) {
         if (step == 119 && shown.isEmpty()) {
-            dlg.show();
+            m_run->show();
             shown = dlg.m_statusText;
-            label = dlg.findChild<QLabel*>("1549")->text();
-            position = dlg.findChild<QProgressBar*>("1550")->value();
-            saveScreenshot(dlg, QStringLiteral("load-transmitter-phase"));
+            label = m_run->findChild<QLabel*>("1549")->text();
+            position = m_run->findChild<QProgressBar*>("1550")->value();
+            saveScreenshot(*m_run, QStringLiteral("load-transmitter-phase"));
         }
         return RunAllDevicesStep(dlg, step);
     });

@@ -1,0 +1,459 @@
+#include "loadsettings/LoadRun.h"
+
+#include "config/Config.h"
+#include "controls/IpAddressEdit.h"
+#include "controls/LogMessage.h"
+#include "controls/MessageBox.h"
+#include "controls/XListHelpers.h"
+#include "devices/DeviceFrame.h"
+#include "link/LinkResult.h"
+#include "link/MMSocket.h"
+#include "link/MSocketManager.h"
+#include "loadsettings/LoadAllSequence.h"
+#include "loadsettings/LoadCheckTable.h"
+#include "loadsettings/LoadCommandTable.h"
+#include "loadsettings/LoadDelays.h"
+#include "loadsettings/LoadRunView.h"
+#include "loadsettings/LoadSettingsFrame.h"
+#include "model/AddressTables.h"
+#include "model/DataManager.h"
+#include "model/FirmwareGates.h"
+
+#include <QtEndian>
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcLoad, "dez.loadsettings", QtWarningMsg)
+
+int g_loadTargetAddress = 0;
+int g_loadTargetChannel = 0;
+
+LoadDelays& loadDelays()
+{
+    static LoadDelays delays;
+    return delays;
+}
+
+LoadSequences DefaultLoadSequences()
+{
+    LoadSequences s;
+    s.allDevices = RunAllDevicesStep;
+    s.selected = RunAllDevicesStep;
+    s.singleReceiver = RunSingleReceiverStep;
+    s.singleTransmitter = RunSingleTransmitterStep;
+    s.singleBaseUnit = RunSingleBaseUnitStep;
+    return s;
+}
+
+namespace {
+
+const QString kProduct = QStringLiteral("Dezodazizevedar");
+const QString kNotAppliedSummary = QStringLiteral("Some settings are not applied to devices.\nSettings which are not "
+                                                  "applied are indicated by yellow on Property List.\n");
+
+// The property list closes its in-place editor.
+platform::MessageId closeControlMessage()
+{
+    static const platform::MessageId id = platform::registerMessage("WM_XLISTCTRL_CLOSE_CONTROL");
+    return id;
+}
+
+} // namespace
+
+LoadRun::LoadRun(LoadSettingsFrame& frame, LoadRunView& view, LoadSequences sequences)
+    : m_frame(frame), m_data(*frame.Devices().GetDataManager()), m_device(m_data, m_at, frame), m_view(view),
+      m_sequences(std::move(sequences)), m_engine([this](int step) { OnTimer(step); })
+{
+}
+
+LoadRun::~LoadRun()
+{
+    m_engine.Stop();
+}
+
+void LoadRun::SetStatusText(const QString& text)
+{
+    m_statusText = text;
+    m_view.ShowStatus(text);
+}
+
+bool LoadRun::Start()
+{
+    if (g_receiverCount == 0 && g_baseUnitCount == 0) {
+        SetStatusText(QStringLiteral("There is no device to connect!!"));
+        m_goOnline = 0;
+        return false;
+    }
+    const int mode = m_frame.GetLoadMode();
+    m_at.currentIndex = 0;
+    SetStatusText(QStringLiteral("Now comparing actual devices with settings on Dezodazizevedar..."));
+    resetVerdict();
+    m_goOnline = 0;
+    m_engine.SetReply(kLinkFailed);
+    m_targetSocket = platform::kNoHandle;
+    m_currentSocket = nullptr;
+    m_failureNote.clear();
+    m_deviceLabel.clear();
+    m_at.currentChannelIndex = m_counts.pairingPollCount = m_counts.statusPollCount = m_counts.secureKeyPollCount
+        = m_counts.retryCount = 0;
+    m_tx.secureKeyResult = m_at.currentStep = m_at.fixedReceiverPosition = 0;
+    m_at.targetConnected = 0;
+    m_at.slotDiffers.fill(0);
+
+    const bool selection = mode == LOAD_SELECTED || mode == LOAD_SELECTED_SPARE;
+    if (!selection) {
+        LoadCheckTable& checks = m_frame.GetLoadCheckTable();
+        std::fill(std::begin(checks.receivers), std::end(checks.receivers), ReceiverLoadChecks{});
+    }
+    prepareTransmitterMemory();
+    countWork(selection);
+    if (mode == LOAD_ALL_RECEIVERS)
+        m_counts.progressScheme = 0;
+    else if (mode == LOAD_ALL_WITH_TRANSMITTERS)
+        m_counts.progressScheme = 1;
+    else if (m_counts.transmitters == 0)
+        m_counts.progressScheme = 0;
+    else
+        m_counts.progressScheme = (m_counts.baseUnitsToSend || m_counts.receiversToSend) ? 1 : 2;
+    m_view.ShowProgress(0);
+
+    m_data.Queues().ClearPendingRequests();
+    m_summaryText.clear();
+    m_statusText.clear();
+
+    const int first = mode == LOAD_SINGLE_BASE_UNIT ? 250
+                      : (mode == LOAD_SINGLE_PORTABLE_RECEIVER || mode == LOAD_SINGLE_TRANSMITTER_VIA_BASE) ? 0
+                                                                                                           : 6;
+    m_engine.Arm(first, loadDelays().next);
+    return true;
+}
+
+void LoadRun::resetVerdict()
+{
+    LoadVerdict& v = m_verdict;
+    v.error = 0;
+    v.noRegionError = v.deviceResponded = v.allApplied = 1;
+    v.modelMatches = v.destinationMatches = v.ch1TransmitterMatches = v.ch2TransmitterMatches = 1;
+    v.allReceiversResponded = v.allDestinationsMatch = v.spare1 = v.spare2 = v.allModelsMatch = 1;
+    v.allCh1PowerSaveRestored = v.allCh2PowerSaveRestored = v.spare3 = 1;
+    v.allEncryptionApplied = v.allTransmittersApplied = 1;
+    v.baseUnitResponded = v.baseUnitModelMatches = v.allBaseUnitsRespond = v.allBaseUnitModelsMatch = 1;
+}
+
+// Each channel's power-save mode as stored (an unset one counts as 1), nothing slept or restored yet.
+void LoadRun::prepareTransmitterMemory()
+{
+    for (int i = 0; i < g_receiverCount && i < 41; ++i) {
+        ReceiverRecord* rx = m_data.Devices().FindReceiver(g_receiverIps[i]);
+        if (!rx)
+            continue;
+        m_at.currentModelCode = rx->modelCode;
+        for (int c = 0; c < 2; ++c) {
+            ChannelRecord* ch = m_data.Devices().FindChannel(rx->channelIds[c]);
+            if (!ch)
+                continue;
+            std::lock_guard lock(m_lock);
+            if (ch->transmitterSettings.powerSave == 0)
+                ch->transmitterSettings.powerSave = 1;
+            m_tx.initialPowerSave[std::size_t(2 * i + c)] = ch->transmitterSettings.powerSave;
+            m_tx.sleptTransmitters[std::size_t(2 * i + c)] = 0;
+            m_tx.powerSaveRestored[std::size_t(2 * i + c)] = 0;
+        }
+    }
+}
+
+// The totals the progress bar counts against: everything, or what the selection chose.
+void LoadRun::countWork(bool selection)
+{
+    m_counts.progressCount = 0;
+    if (!selection) {
+        m_counts.baseUnitsToCompare = m_counts.baseUnitsToSend = g_baseUnitCount;
+        m_counts.receiversToCompare = m_counts.receiversToSend = g_receiverCount;
+        m_counts.transmitters = 2 * g_receiverCount;
+        return;
+    }
+    const LoadCheckTable& checks = m_frame.GetLoadCheckTable();
+    m_counts.baseUnitsToCompare = m_counts.baseUnitsToSend = m_counts.receiversToCompare = m_counts.receiversToSend
+        = m_counts.transmitters = 0;
+    for (int j = 0; j < g_baseUnitCount && j < LoadCheckTable::kBaseUnits; ++j) {
+        const BaseUnitLoadChecks& b = checks.baseUnits[j];
+        bool any = b.baseUnit != 0;
+        for (const ReceiverLoadChecks& s : b.slotChecks)
+            any = any || s.receiver || s.ch1 || s.ch2;
+        m_counts.baseUnitsToSend += b.baseUnit != 0;
+        m_counts.baseUnitsToCompare += any;
+    }
+    for (int i = 0; i < g_receiverCount && i < LoadCheckTable::kReceivers; ++i) {
+        const ReceiverLoadChecks& r = checks.byReceiverIndex[i];
+        m_counts.receiversToSend += r.receiver != 0;
+        m_counts.transmitters += (r.ch1 != 0) + (r.ch2 != 0);
+        m_counts.receiversToCompare += (r.receiver || r.ch1 || r.ch2) ? 1 : 0;
+    }
+}
+
+void LoadRun::OnTimer(int step)
+{
+    m_at.currentStep = step;
+    if (m_cancel && (step < kFirstSecureKeyStep || step > kLastSecureKeyStep))
+        return;
+    const int mode = m_frame.GetLoadMode();
+    const LoadStepHandler* handler = nullptr;
+    switch (mode) {
+    case LOAD_SELECTED:
+    case LOAD_SELECTED_SPARE: handler = &m_sequences.selected; break; // a stored 3 runs as 2, whose totals it has
+    case LOAD_SINGLE_RECEIVER: handler = &m_sequences.singleReceiver; break;
+    case LOAD_SINGLE_TRANSMITTER:
+    case LOAD_SINGLE_TRANSMITTER_VIA_BASE: handler = &m_sequences.singleTransmitter; break;
+    case LOAD_SINGLE_BASE_UNIT:
+    case LOAD_SINGLE_PORTABLE_RECEIVER: handler = &m_sequences.singleBaseUnit; break;
+    default:
+        m_failureNote.clear();
+        handler = &m_sequences.allDevices;
+        break;
+    }
+    if (*handler && (*handler)(*this, step))
+        return;
+    if (step == kStepLoaded) {
+        finishLoaded();
+        return;
+    }
+    if (step == kStepFailed) {
+        finishFailed();
+        return;
+    }
+    // A step no sequence knows would leave the run waiting: the load fails.
+    qCDebug(lcLoad, "load mode %d: no step %d", mode, step);
+    m_engine.Arm(kStepFailed, loadDelays().next);
+}
+
+void LoadRun::finishLoaded()
+{
+    m_view.ShowProgress(100);
+    RefreshAllChannelRows();
+    platform::sendMessage(m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
+    m_view.HideCancel();
+    sendLogMessage(m_frame.GetMessageLogWnd(), kProduct,
+                   QStringLiteral("The process of loading settings was finished."));
+    m_goOnline = 1;
+    m_engine.Stop();
+    m_view.End(LoadRunView::kEndOk);
+}
+
+void LoadRun::finishFailed()
+{
+    RefreshAllChannelRows();
+    platform::sendMessage(m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
+    m_view.HideCancel();
+    sendLogMessage(m_frame.GetMessageLogWnd(), kProduct, QStringLiteral("The process of loading settings was failed."));
+    m_engine.Stop();
+    if (m_summaryText == kNotAppliedSummary) {
+        m_view.End(LoadRunView::kEndOk);
+        if (Ask(QStringLiteral(" Dezodazizevedar failed to load some setting to some devices.\n They are "
+                               "indicated by yellow on Property List.\n\n It is possible to change to Online "
+                               "mode.are you sure to change?"),
+                MsgIconWarning, MsgButtonsYesNo)
+            == 1)
+            m_goOnline = 1;
+        return;
+    }
+    // A run that failed before any sentence was gathered has nothing to show.
+    if (!m_summaryText.isEmpty())
+        Ask(m_summaryText, MsgIconError, MsgButtonsOk);
+    m_view.End(LoadRunView::kEndOk);
+}
+
+void LoadRun::Cancel()
+{
+    m_cancel = 1;
+    Ask(QStringLiteral("The process of loading settings is canceled."), MsgIconInformation, MsgButtonsOk);
+    const int mode = m_frame.GetLoadMode();
+    if (mode == LOAD_SINGLE_RECEIVER || mode == LOAD_SINGLE_TRANSMITTER) {
+        if (!m_frame.Devices().IsReceiverDisconnected(std::uint32_t(g_loadTargetAddress)) && m_at.targetConnected) {
+            m_frame.ClearOnline();
+            m_goOnline = 1;
+        } else {
+            m_goOnline = 0;
+        }
+    }
+    if (m_at.currentStep >= kFirstSecureKeyStep && m_at.currentStep <= kLastSecureKeyStep) {
+        m_engine.Arm(kSecureKeyCancelStep, loadDelays().next);
+        return;
+    }
+    m_engine.Stop();
+    m_view.End(LoadRunView::kEndCancelled);
+}
+
+void LoadRun::End(int how)
+{
+    m_view.End(how);
+}
+
+int LoadRun::Ask(const QString& text, int icon, int buttons)
+{
+    return m_view.Ask(text, icon, buttons);
+}
+
+void LoadRun::HideCancel()
+{
+    m_view.HideCancel();
+}
+
+void LoadRun::EnableCancel(bool enabled)
+{
+    m_view.EnableCancel(enabled);
+}
+
+void LoadRun::UpdateProgress(int phase, int count)
+{
+    const float a = float(m_counts.receiversToCompare + m_counts.baseUnitsToCompare);
+    const float b = float(m_counts.receiversToSend + m_counts.baseUnitsToSend);
+    const float t = float(m_counts.transmitters);
+    const float n = float(count);
+    // Position = base + span * count / total, or base + span at or past the total.
+    const auto part = [&](int base, float span, float total, int full) {
+        if (n >= total)
+            return full;
+        return int(float(base) + span * n / total);
+    };
+    int pos = 0;
+    switch (m_counts.progressScheme) {
+    case 0:
+        switch (phase) {
+        case 0: pos = part(0, 50.0f, a, 50); break;
+        case 1: pos = part(50, 50.0f, b, 100); break;
+        default: pos = 100; break;
+        }
+        break;
+    case 1:
+        switch (phase) {
+        case 0: pos = part(0, 10.0f, a, 10); break;
+        case 1: pos = part(10, 10.0f, b, 20); break;
+        case 2: pos = part(20, 20.0f, t, 40); break;
+        case 3: pos = part(40, 40.0f, t, 80); break;
+        case 4: pos = part(80, 20.0f, t, 100); break;
+        default: pos = 0; break;
+        }
+        break;
+    case 2:
+        switch (phase) {
+        case 0: pos = part(0, 11.111111f, a, 11); break;
+        case 1: pos = 11; break;
+        case 2: pos = part(11, 22.222222f, t, 33); break;
+        case 3: pos = part(33, 44.444444f, t, 77); break;
+        case 4: pos = part(77, 22.222222f, t, 100); break;
+        default: pos = 0; break;
+        }
+        break;
+    default: pos = 0; break;
+    }
+    m_view.ShowProgress(std::min(pos, 100));
+}
+
+void LoadRun::SetProgressPosition(int position)
+{
+    m_view.ShowProgress(std::clamp(position, 0, 100));
+}
+
+void LoadRun::refreshRows(bool targetOnly)
+{
+    const platform::Handle list = m_frame.GetPropertyListWnd();
+    platform::sendMessage(list, closeControlMessage());
+    const auto refresh = [&](const ReceiverRecord* rx, int c) {
+        if (ChannelRecord* ch = m_data.Devices().FindChannel(rx->channelIds[c]))
+            platform::sendMessage(list, WM_REFRESH_CHANNEL, platform::WParam(ch->id), 0);
+    };
+    if (targetOnly) {
+        if (ReceiverRecord* rx = m_data.Devices().FindReceiver(std::uint32_t(g_loadTargetAddress)))
+            refresh(rx, g_loadTargetChannel == 0 ? 0 : 1);
+    } else {
+        for (int i = 0; i < g_receiverCount; ++i)
+            if (ReceiverRecord* rx = m_data.Devices().FindReceiver(g_receiverIps[i]))
+                for (int c = 0; c < 2; ++c)
+                    refresh(rx, c);
+    }
+    m_view.Repaint();
+}
+
+void LoadRun::RefreshAllChannelRows()
+{
+    refreshRows(false);
+}
+
+void LoadRun::RefreshTargetChannelRow()
+{
+    refreshRows(true);
+}
+
+void LoadRun::CloseListEditor()
+{
+    platform::sendMessage(m_frame.GetPropertyListWnd(), closeControlMessage());
+    m_view.Repaint();
+}
+
+void LoadRun::SetSecureKeyResult(int code)
+{
+    const ReceiverRecord* receiver = m_device.m_currentReceiver;
+    const QString name = receiver ? AnsiFieldToString(16, receiver->receiverBlock.name) : QString();
+    m_deviceLabel = name + QStringLiteral(" / ") + QStringLiteral("CH") + QString::number(m_at.currentChannelIndex + 1);
+    m_tx.secureKeyResult = code;
+}
+
+QString LoadRun::DottedAddress(std::uint32_t networkOrder) const
+{
+    return IpAddressEdit::toDotted(qFromBigEndian(networkOrder));
+}
+
+void LoadRun::AppendFailure(std::uint32_t address, const char* label)
+{
+    // Only the address and the transaction's name: never a setting's value.
+    m_failureNote += DottedAddress(address) + QStringLiteral("TCP ERROR : ") + QLatin1String(label)
+                     + QStringLiteral(" \n");
+    qCDebug(lcLoad) << m_failureNote;
+}
+
+LoadSocket FindLoadSocketOf(CMSocketManager* sockets, std::uint32_t address, bool baseUnit)
+{
+    CMMSocket* s = !sockets ? nullptr
+        : baseUnit          ? sockets->FindZqSocket(address)
+                            : sockets->FindReceiverSocket(address);
+    return s ? LoadSocket{s->handle(), &s->state, [s] { s->ClearTransmitterInfoMatch(); }} : LoadSocket{};
+}
+
+// --- Requests over the command table ---
+
+std::uint32_t LoadRun::TableDestination(int kind) const
+{
+    const auto at = [&](const std::uint32_t* table, int count) {
+        return m_at.currentIndex >= 0 && m_at.currentIndex < count ? table[m_at.currentIndex] : 0u;
+    };
+    switch (kind) {
+    case kDestReceiverAtIndex:
+    case kDestReceiver: return at(g_receiverIps, g_receiverCount);
+    case kDestRemoteUnit: return at(g_remoteUnitIps, g_remoteUnitCount);
+    case kDestBaseUnit: return at(g_baseUnitIps, g_baseUnitCount);
+    case kDestSingleTarget: return m_at.singleTargetAddress;
+    }
+    return kind >= 4 && kind <= 99 ? std::uint32_t(kind) : 0u;
+}
+
+void LoadRun::SendTableRequest(int commandIndex, int destinationKind, bool keep, int channel)
+{
+    const LoadCommand c = loadCommand(commandIndex);
+    const std::uint32_t address = TableDestination(destinationKind);
+    const LoadSocket socket = m_frame.FindLoadSocket(address, destinationIsBaseUnit(destinationKind));
+    m_currentSocket = socket.state;
+    m_targetSocket = socket.window;
+    if (!keep && socket.clearTransmitterInfoMatch)
+        socket.clearTransmitterInfoMatch();
+    // No socket window: the engine fails the request at once (result 5).
+    m_engine.Send(m_targetSocket, address, c.kind, std::uint8_t(channel), c.isSet, c.code);
+}
+
+int LoadRun::FindStepRow(const int (*table)[9], int rows, int step)
+{
+    for (int i = 0; i < rows && i < 282; ++i)
+        if (table[i][0] == step)
+            return i;
+    return -1;
+}
