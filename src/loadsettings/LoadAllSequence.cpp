@@ -4,6 +4,7 @@
 #include "loadsettings/LoadAllSequence.h"
 #include "loadsettings/LoadPairLibrary.h"
 #include "loadsettings/LoadSendPhase.h"
+#include "loadsettings/LoadTransmitterPhase.h"
 
 #include "config/Config.h"
 #include "devices/DeviceFrame.h"
@@ -21,81 +22,12 @@
 using namespace loadseq;
 using namespace loadall;
 
-namespace loadall {
-
-// The fixed receiver's entry in the selection (taken by FixedTake and SendFixedTake).
-const ReceiverLoadChecks& fixedChecks(LoadRun& d)
-{
-    static const ReceiverLoadChecks none;
-    const int p = d.m_at.fixedReceiverPosition - 1;
-    return p >= 0 && p < LoadCheckTable::kReceivers ? checks(d).receivers[p] : none;
-}
-
-void mark(LoadRun& d, int byte, std::uint8_t bits)
-{
-    if (d.m_device.m_currentReceiver)
-        d.m_device.m_currentReceiver->compareMarks[byte] |= bits;
-}
-
-// From the current index on, the first receiver not housed in a base unit.
-bool takeFixedReceiver(LoadRun& d)
-{
-    for (; d.m_at.currentIndex < g_receiverCount; ++d.m_at.currentIndex) {
-        const ReceiverRecord* rx = d.m_data.Devices().FindReceiver(g_receiverIps[d.m_at.currentIndex]);
-        if (rx && !rx->housedInBaseUnit)
-            return true;
-    }
-    return false;
-}
-
-// From the current slot on, the next portable receiver of the current base
-// unit to take (in a selection, one whose `question` answers `wanted`); it
-// becomes the target. Its slot, or -1 when the base unit has no more.
-int takePortableSlot(LoadRun& d, bool skipDiffering, int question, int wanted)
-{
-    const BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
-    while (zq && d.m_at.currentSlot < 3) {
-        const int s = d.m_at.currentSlot++;
-        const std::uint32_t address = zq->slotAddresses[s];
-        const int index = address ? receiverIndexOf(address) : -1;
-        if ((skipDiffering && d.m_at.slotDiffers[std::size_t(s)]) || index < 0
-            || !d.m_data.Devices().FindReceiver(address))
-            continue;
-        if (isSelection(d) && MatchSelection(checks(d), 2, d.m_at.currentBaseUnitIndex, question, s) != wanted)
-            continue;
-        g_loadTargetAddress = int(address);
-        d.m_at.currentIndex = index;
-        return s;
-    }
-    return -1;
-}
-
-// From the current base-unit index on, the first registered base unit; it
-// becomes the current device, from its first slot.
-BaseUnitRecord* takeBaseUnit(LoadRun& d)
-{
-    for (; d.m_at.currentBaseUnitIndex < g_baseUnitCount; ++d.m_at.currentBaseUnitIndex) {
-        const int j = d.m_at.currentBaseUnitIndex;
-        if (BaseUnitRecord* zq = d.m_data.Devices().FindBaseUnit(g_baseUnitIps[j])) {
-            d.m_at.currentIndex = j;
-            d.m_at.currentSlot = 0;
-            d.m_device.m_currentBaseUnit = zq;
-            return zq;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace loadall
-
 namespace {
 
 const QString kReceiverTypeMismatch =
     QStringLiteral("Some settings of \"Receiver Type\" do not accord with the receiver.\n");
 
-
 std::uint8_t rfRemote(const ChannelRecord* ch) { return ch ? ch->transmitterStatus.rfRemoteState : 0; }
-
 
 void clearReceiverMarks(ReceiverRecord* rx)
 {
@@ -103,20 +35,21 @@ void clearReceiverMarks(ReceiverRecord* rx)
         std::memset(rx->compareMarks, 0, rxmark::kUsedBytes);
 }
 
+} // namespace
 
-void resetReceiverFlags(LoadRun& d)
+void LoadAllSequence::resetReceiverFlags()
 {
     d.m_verdict.deviceResponded = d.m_verdict.modelMatches = d.m_verdict.destinationMatches = 1;
     d.m_verdict.ch1TransmitterMatches = d.m_verdict.ch2TransmitterMatches = 1;
 }
 
-const LinkState* socketState(LoadRun& d, std::uint32_t address, bool baseUnit)
+const LinkState* LoadAllSequence::socketState(std::uint32_t address, bool baseUnit)
 {
     return d.m_frame.FindLoadSocket(address, baseUnit).state;
 }
 
 // Items 1 to 5 of a receiver's verdict; true when the region stops the phase.
-bool receiverVerdict(LoadRun& d)
+bool LoadAllSequence::receiverVerdict()
 {
     if (d.m_verdict.error) {
         d.m_verdict.error = 0;
@@ -124,22 +57,22 @@ bool receiverVerdict(LoadRun& d)
     }
     if (!d.m_verdict.deviceResponded) {
         d.m_verdict.allReceiversResponded = 0;
-        mark(d, rxmark::kNoResponse, 1);
+        mark(rxmark::kNoResponse, 1);
     }
     if (!d.m_verdict.destinationMatches) {
         d.m_verdict.allDestinationsMatch = 0;
-        mark(d, rxmark::kUnit1, rxmark::Destination);
+        mark(rxmark::kUnit1, rxmark::Destination);
     }
     if (!d.m_verdict.ch1TransmitterMatches)
-        mark(d, rxmark::channelByte(1, 3), rxmark::TxType);
+        mark(rxmark::channelByte(1, 3), rxmark::TxType);
     if (!d.m_verdict.ch2TransmitterMatches)
-        mark(d, rxmark::channelByte(2, 3), rxmark::TxType);
+        mark(rxmark::channelByte(2, 3), rxmark::TxType);
     if (!d.m_verdict.modelMatches) {
         d.m_verdict.allModelsMatch = 0;
-        mark(d, rxmark::kUnit1, rxmark::ModelCode);
+        mark(rxmark::kUnit1, rxmark::ModelCode);
     }
     d.UpdateProgress(0, ++d.m_counts.progressCount);
-    const LinkState* s = d.m_device.m_currentReceiver ? socketState(d, d.m_device.m_currentReceiver->address, false) : nullptr;
+    const LinkState* s = d.m_device.m_currentReceiver ? socketState(d.m_device.m_currentReceiver->address, false) : nullptr;
     if (s && !s->regionOk) {
         d.m_summaryText += regionErrorText();
         d.m_verdict.noRegionError = 0;
@@ -148,15 +81,15 @@ bool receiverVerdict(LoadRun& d)
     return false;
 }
 
-bool versionRefused(LoadRun& d, std::uint32_t address, bool baseUnit)
+bool LoadAllSequence::versionRefused(std::uint32_t address, bool baseUnit)
 {
-    const LinkState* s = socketState(d, address, baseUnit);
+    const LinkState* s = socketState(address, baseUnit);
     return s && !s->versionOk;
 }
 
 // Where the transmitter information goes after the destination code: channel
 // 1's request, channel 2's, or the verdict.
-int transmitterInfoStep(LoadRun& d, int ch1Step, int ch2Step, int doneStep, bool wanted)
+int LoadAllSequence::transmitterInfoStep(int ch1Step, int ch2Step, int doneStep, bool wanted)
 {
     if (!wanted)
         return doneStep;
@@ -167,21 +100,19 @@ int transmitterInfoStep(LoadRun& d, int ch1Step, int ch2Step, int doneStep, bool
     return doneStep;
 }
 
-// ---- Compare phase ----
-
-void fixedTake(LoadRun& d)
+void LoadAllSequence::fixedTake()
 {
-    resetReceiverFlags(d);
-    if (!takeFixedReceiver(d)) {
+    resetReceiverFlags();
+    if (!takeFixedReceiver()) {
         d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = 0;
-        next(d, ZqTake);
+        next(ZqTake);
         return;
     }
-    if (isSelection(d)) {
+    if (isSelection()) {
         ++d.m_at.fixedReceiverPosition;
-        if (MatchSelection(checks(d), 1, d.m_at.fixedReceiverPosition - 1, AnyChosen, 0) == 2) {
+        if (MatchSelection(checks(), 1, d.m_at.fixedReceiverPosition - 1, AnyChosen, 0) == 2) {
             ++d.m_at.currentIndex;
-            next(d, FixedTake);
+            next(FixedTake);
             return;
         }
     }
@@ -190,57 +121,57 @@ void fixedTake(LoadRun& d)
     d.m_at.savedModelCode = d.m_device.m_currentReceiver->modelCode;
     d.m_at.savedDestinationCode = d.m_device.m_currentReceiver->destinationCode;
     clearReceiverMarks(d.m_device.m_currentReceiver);
-    sendToReceiver(d, kLcConnect, 0, FixedConnectWait);
+    sendToReceiver(kLcConnect, 0, FixedConnectWait);
 }
 
 // A compare wait step of a fixed receiver: false while pending or on failure
 // (which goes to the verdict).
-bool compareReply(LoadRun& d, int step, std::uint32_t pollMs, const char* label)
+bool LoadAllSequence::compareReply(int step, std::uint32_t pollMs, const char* label)
 {
-    const Reply reply = awaitReply(d, step, pollMs);
+    const Reply reply = awaitReply(step, pollMs);
     if (reply == Reply::Pending)
         return false;
     if (reply == Reply::Failed) {
         d.AppendFailure(d.TableDestination(kDestReceiver), label);
         d.m_verdict.error = 1;
-        next(d, FixedVerdict);
+        next(FixedVerdict);
         return false;
     }
     return true;
 }
 
 // A receiver's whole verdict; true when it ends the compare phase (armed to CompareVerdict).
-bool receiverVerdictEnds(LoadRun& d, const char* model)
+bool LoadAllSequence::receiverVerdictEnds(const char* model)
 {
-    const bool stop = receiverVerdict(d);
+    const bool stop = receiverVerdict();
     const std::uint32_t address = d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->address : 0;
     if (!d.m_verdict.allModelsMatch) {
         d.m_summaryText += kReceiverTypeMismatch;
-    } else if (versionRefused(d, address, false)) {
+    } else if (versionRefused(address, false)) {
         d.m_summaryText += versionUnmatchText(model);
         d.m_verdict.noRegionError = 0;
     } else if (!stop) {
         return false;
     }
-    next(d, CompareVerdict);
+    next(CompareVerdict);
     return true;
 }
 
-void fixedVerdict(LoadRun& d)
+void LoadAllSequence::fixedVerdict()
 {
-    if (receiverVerdictEnds(d, "DEZ-M07C"))
+    if (receiverVerdictEnds("DEZ-M07C"))
         return;
     if (++d.m_at.currentIndex < g_receiverCount) {
-        next(d, FixedTake);
+        next(FixedTake);
     } else {
         d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = 0;
-        next(d, ZqTake);
+        next(ZqTake);
     }
 }
 
-void zqTake(LoadRun& d)
+void LoadAllSequence::zqTake()
 {
-    for (; BaseUnitRecord* zq = takeBaseUnit(d); ++d.m_at.currentBaseUnitIndex) {
+    for (; BaseUnitRecord* zq = takeBaseUnit(); ++d.m_at.currentBaseUnitIndex) {
         const int j = d.m_at.currentBaseUnitIndex;
         d.m_verdict.baseUnitConnectSkipped = 0;
         d.m_verdict.baseUnitResponded = d.m_verdict.baseUnitModelMatches = 1;
@@ -251,34 +182,34 @@ void zqTake(LoadRun& d)
             if (const std::uint32_t a = zq->slotAddresses[s])
                 clearReceiverMarks(d.m_data.Devices().FindReceiver(a));
         d.m_device.BackupCurrentBaseUnit();
-        if (isSelection(d)) {
+        if (isSelection()) {
             bool any = false;
             for (int s = 0; s < 3 && !any; ++s)
-                any = MatchSelection(checks(d), 2, j, AnyChosen, s) == 1;
+                any = MatchSelection(checks(), 2, j, AnyChosen, s) == 1;
             if (!any)
                 continue;
         }
-        next(d, ZqConnect);
+        next(ZqConnect);
         return;
     }
-    next(d, CompareVerdict);
+    next(CompareVerdict);
 }
 
 // A base-unit pair of the compare phase: 2 to `nextStep`, 1 to the verdict.
-void baseUnitComparePair(LoadRun& d, int r, int nextStep)
+void LoadAllSequence::baseUnitComparePair(int r, int nextStep)
 {
     if (r == 2)
-        next(d, nextStep);
+        next(nextStep);
     else if (r == 1)
-        next(d, ZqVerdict);
+        next(ZqVerdict);
 }
 
-void zqVerdict(LoadRun& d)
+void LoadAllSequence::zqVerdict()
 {
     BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
     bool stop = false;
     if (zq) {
-        baseUnitMarks(d, *zq);
+        baseUnitMarks(*zq);
         if (d.m_at.slotDiffers[3]) {
             d.m_verdict.allBaseUnitsRespond = 0;
             for (int s = 0; s < 3; ++s) {
@@ -292,7 +223,7 @@ void zqVerdict(LoadRun& d)
         }
         d.m_device.RestoreBaseUnitSlots();
         const std::uint32_t address = zq->address;
-        if (const LinkState* s = socketState(d, address, true); s && !s->regionOk) {
+        if (const LinkState* s = socketState(address, true); s && !s->regionOk) {
             d.m_summaryText += regionErrorText();
             d.m_verdict.noRegionError = 0;
             stop = true;
@@ -300,7 +231,7 @@ void zqVerdict(LoadRun& d)
         if (!d.m_verdict.allBaseUnitModelsMatch) {
             d.m_summaryText += typeMismatchText();
             stop = true;
-        } else if (versionRefused(d, address, true)) {
+        } else if (versionRefused(address, true)) {
             d.m_summaryText += versionUnmatchText("ZQ-51");
             d.m_verdict.noRegionError = 0;
             stop = true;
@@ -308,93 +239,92 @@ void zqVerdict(LoadRun& d)
     }
     d.UpdateProgress(0, ++d.m_counts.progressCount);
     if (stop) {
-        next(d, CompareVerdict);
+        next(CompareVerdict);
     } else if (d.m_verdict.baseUnitResponded && zq) {
         d.m_at.currentSlot = 0;
-        next(d, PortableTake);
+        next(PortableTake);
     } else if (++d.m_at.currentBaseUnitIndex < g_baseUnitCount) {
-        next(d, ZqTake);
+        next(ZqTake);
     } else {
         d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = 0;
-        next(d, CompareVerdict);
+        next(CompareVerdict);
     }
 }
 
-
-void portableTake(LoadRun& d)
+void LoadAllSequence::portableTake()
 {
-    resetReceiverFlags(d);
-    const int s = takePortableSlot(d, true, AnyChosen, 1);
+    resetReceiverFlags();
+    const int s = takePortableSlot(true, AnyChosen, 1);
     if (s < 0) {
         ++d.m_at.currentBaseUnitIndex;
-        next(d, ZqTake);
+        next(ZqTake);
         return;
     }
-    if (isSelection(d)) {
+    if (isSelection()) {
         const int j = d.m_at.currentBaseUnitIndex;
-        d.m_at.portableReceiverClass = MatchSelection(checks(d), 2, j, PortableReceiverChosen, s);
-        d.m_at.portableTransmitterClass = MatchSelection(checks(d), 2, j, PortableTransmitterChosen, s);
+        d.m_at.portableReceiverClass = MatchSelection(checks(), 2, j, PortableReceiverChosen, s);
+        d.m_at.portableTransmitterClass = MatchSelection(checks(), 2, j, PortableTransmitterChosen, s);
     }
-    next(d, PortablePreConnect);
+    next(PortablePreConnect);
 }
 
 // Where a portable receiver goes after its version (mode 2 without the
 // receiver chosen) or its destination code.
-int portableAfterIdentity(LoadRun& d)
+int LoadAllSequence::portableAfterIdentity()
 {
-    const int mode = loadMode(d);
+    const int mode = loadMode();
     bool wanted = mode == LOAD_ALL_WITH_TRANSMITTERS;
-    if (isSelection(d))
+    if (isSelection())
         wanted = d.m_at.portableTransmitterClass != 8;
-    return transmitterInfoStep(d, PortableTx1Info, PortableTx2Info, PortableVerdict, wanted);
+    return transmitterInfoStep(PortableTx1Info, PortableTx2Info, PortableVerdict, wanted);
 }
 
-void portableComparePair(LoadRun& d, int step)
+void LoadAllSequence::portableComparePair(int step)
 {
     int r = 0;
     switch (step) {
     case PortablePreConnect: case PortablePreConnectWait:
         if ((r = LoadPairLibrary::Run(d, LoadPair::PortablePreConnect, step)) == 2)
-            next(d, PortableConnect);
+            next(PortableConnect);
         break;
     case PortableConnect: case PortableConnectWait:
         if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverConnect, step)) == 2)
-            next(d, PortableModel);
+            next(PortableModel);
         break;
     case PortableModel: case PortableModelWait:
         // In mode 2 the library compares the model only for a chosen receiver.
         if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverModelCode, step)) == 2)
-            next(d, PortableVersion);
+            next(PortableVersion);
         break;
     case PortableVersion: case PortableVersionWait:
         if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverVersion, step)) == 2)
-            next(d, isSelection(d) && d.m_at.portableReceiverClass != 7 ? portableAfterIdentity(d)
+            next(isSelection() && d.m_at.portableReceiverClass != 7 ? portableAfterIdentity()
                                                                                     : PortableDestination);
         break;
     case PortableDestination: case PortableDestinationWait:
         if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverDestination, step)) == 2)
-            next(d, portableAfterIdentity(d));
+            next(portableAfterIdentity());
         break;
     case PortableTx1Info: case PortableTx1InfoWait:
         if ((r = LoadPairLibrary::Run(d, LoadPair::TransmitterInfo, step, 1)) == 2)
-            next(d, rfRemote(d.m_device.m_ch2) == 1 ? PortableTx2Info : PortableVerdict);
+            next(rfRemote(d.m_device.m_ch2) == 1 ? PortableTx2Info : PortableVerdict);
         break;
     case PortableTx2Info: case PortableTx2InfoWait:
         if ((r = LoadPairLibrary::Run(d, LoadPair::TransmitterInfo, step, 2)) == 2)
-            next(d, PortableVerdict);
+            next(PortableVerdict);
         break;
     }
     if (r == 1)
-        next(d, PortableVerdict);
+        next(PortableVerdict);
 }
 
-void portableVerdict(LoadRun& d)
+void LoadAllSequence::portableVerdict()
 {
-    if (!receiverVerdictEnds(d, "DEZ-H07C"))
-        next(d, PortableTake);
+    if (!receiverVerdictEnds("DEZ-H07C"))
+        next(PortableTake);
 }
 
-void compareVerdict(LoadRun& d)
+void LoadAllSequence::compareVerdict()
 {
     d.m_at.fixedReceiverPosition = 0;
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch
@@ -403,14 +333,14 @@ void compareVerdict(LoadRun& d)
         d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = d.m_verdict.allBaseUnitsRespond
             = d.m_verdict.allBaseUnitModelsMatch = 1;
         d.m_counts.progressCount = 0;
-        next(d, SendFixedTake);
+        next(SendFixedTake);
         return;
     }
     d.m_device.m_saved.valid = 0;
     if (!d.m_verdict.noRegionError) {
         // The verdict steps have put their sentence into the summary already.
-        showBusy(d);
-        next(d, LoadRun::kStepFailed);
+        showBusy();
+        next(LoadRun::kStepFailed);
         return;
     }
     if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allBaseUnitsRespond) {
@@ -429,117 +359,115 @@ void compareVerdict(LoadRun& d)
     if (!d.m_verdict.allDestinationsMatch)
         d.m_summaryText += QStringLiteral("Some settings of \"Receiver Model\" do not accord with the receiver.\n");
     d.m_summaryText += confirmMarksText();
-    next(d, LoadRun::kStepFailed);
+    next(LoadRun::kStepFailed);
 }
 
-bool comparePhase(LoadRun& d, int step)
+bool LoadAllSequence::comparePhase(int step)
 {
     const LoadDelays& D = loadDelays();
     switch (step) {
-    case FixedTake: fixedTake(d); return true;
+    case FixedTake: fixedTake(); return true;
     case FixedConnectWait:
-        if (compareReply(d, FixedConnectWait, D.poll, "TID_DEZ_CONNECT_REQUEST"))
-            next(d, FixedModel);
+        if (compareReply(FixedConnectWait, D.poll, "TID_DEZ_CONNECT_REQUEST"))
+            next(FixedModel);
         return true;
-    case FixedModel: sendToReceiver(d, kLcModelCode, 0, FixedModelWait); return true;
+    case FixedModel: sendToReceiver(kLcModelCode, 0, FixedModelWait); return true;
     case FixedModelWait:
-        if (compareReply(d, FixedModelWait, D.poll, "TID_DEZ_MODELNAME_REQUEST")) {
+        if (compareReply(FixedModelWait, D.poll, "TID_DEZ_MODELNAME_REQUEST")) {
             if (d.m_device.m_currentReceiver->modelCode != d.m_at.savedModelCode) {
                 d.m_verdict.modelMatches = 0;
                 d.m_device.m_currentReceiver->modelCode = d.m_at.savedModelCode;
             }
-            next(d, FixedVersion);
+            next(FixedVersion);
         }
         return true;
-    case FixedVersion: sendToReceiver(d, kLcVersion, 0, FixedVersionWait); return true;
+    case FixedVersion: sendToReceiver(kLcVersion, 0, FixedVersionWait); return true;
     case FixedVersionWait:
         // A single transmitter load reads its channel's transmitter instead of the destination.
-        if (compareReply(d, FixedVersionWait, D.poll, "TID_DEZ_VERSION_REQUEST"))
-            next(d, !singleTransmitter(d) ? FixedDestination : g_loadTargetChannel == 0 ? FixedTx1Info : FixedTx2Info);
+        if (compareReply(FixedVersionWait, D.poll, "TID_DEZ_VERSION_REQUEST"))
+            next(!singleTransmitter() ? FixedDestination : g_loadTargetChannel == 0 ? FixedTx1Info : FixedTx2Info);
         return true;
-    case FixedDestination: sendToReceiver(d, kLcDestination, 0, FixedDestinationWait); return true;
+    case FixedDestination: sendToReceiver(kLcDestination, 0, FixedDestinationWait); return true;
     case FixedDestinationWait:
-        if (compareReply(d, FixedDestinationWait, D.next, "TID_DEZ_DESTCODE_REQUEST")) {
+        if (compareReply(FixedDestinationWait, D.next, "TID_DEZ_DESTCODE_REQUEST")) {
             if (d.m_device.m_currentReceiver->destinationCode != d.m_at.savedDestinationCode) {
-                mark(d, rxmark::kUnit1, rxmark::Destination);
+                mark(rxmark::kUnit1, rxmark::Destination);
                 d.m_device.m_currentReceiver->destinationCode = d.m_at.savedDestinationCode;
                 d.m_verdict.destinationMatches = 0;
             }
-            bool wanted = loadMode(d) == LOAD_ALL_WITH_TRANSMITTERS;
-            if (isSelection(d))
-                wanted = MatchSelection(checks(d), 1, d.m_at.fixedReceiverPosition - 1, TransmitterChosen, 0) != 8;
-            next(d, transmitterInfoStep(d, FixedTx1Info, FixedTx2Info, FixedVerdict, wanted));
+            bool wanted = loadMode() == LOAD_ALL_WITH_TRANSMITTERS;
+            if (isSelection())
+                wanted = MatchSelection(checks(), 1, d.m_at.fixedReceiverPosition - 1, TransmitterChosen, 0) != 8;
+            next(transmitterInfoStep(FixedTx1Info, FixedTx2Info, FixedVerdict, wanted));
         }
         return true;
-    case FixedTx1Info: sendToReceiver(d, kLcTransmitterInfo, 1, FixedTx1InfoWait, false); return true;
-    case FixedTx2Info: sendToReceiver(d, kLcTransmitterInfo, 2, FixedTx2InfoWait, false); return true;
+    case FixedTx1Info: sendToReceiver(kLcTransmitterInfo, 1, FixedTx1InfoWait, false); return true;
+    case FixedTx2Info: sendToReceiver(kLcTransmitterInfo, 2, FixedTx2InfoWait, false); return true;
     case FixedTx1InfoWait:
     case FixedTx2InfoWait:
-        if (compareReply(d, step, D.next,
+        if (compareReply(step, D.next,
                          step == FixedTx1InfoWait ? "TID_DEZ_QKBCH1_INFO_REQUEST" : "TID_DEZ_QKBCH2_INFO_REQUEST")) {
-            const LinkState* s = socketState(d, d.m_device.m_currentReceiver->address, false);
+            const LinkState* s = socketState(d.m_device.m_currentReceiver->address, false);
             if (s && s->transmitterInfoMatch == 0)
                 (step == FixedTx1InfoWait ? d.m_verdict.ch1TransmitterMatches : d.m_verdict.ch2TransmitterMatches) = 0;
-            bool toCh2 = step == FixedTx1InfoWait && rfRemote(d.m_device.m_ch2) == 1 && !singleTransmitter(d);
-            if (toCh2 && isSelection(d))
-                toCh2 = fixedChecks(d).ch2 != 0;
-            next(d, toCh2 ? FixedTx2Info : FixedVerdict);
+            bool toCh2 = step == FixedTx1InfoWait && rfRemote(d.m_device.m_ch2) == 1 && !singleTransmitter();
+            if (toCh2 && isSelection())
+                toCh2 = fixedChecks().ch2 != 0;
+            next(toCh2 ? FixedTx2Info : FixedVerdict);
         }
         return true;
-    case FixedVerdict: fixedVerdict(d); return true;
-    case ZqTake: zqTake(d); return true;
+    case FixedVerdict: fixedVerdict(); return true;
+    case ZqTake: zqTake(); return true;
     case ZqConnect:
     case ZqConnectWait:
-        baseUnitComparePair(d, LoadPairLibrary::Run(d, LoadPair::BaseUnitConnect, step), ZqModel);
+        baseUnitComparePair(LoadPairLibrary::Run(d, LoadPair::BaseUnitConnect, step), ZqModel);
         return true;
     case ZqModel:
     case ZqModelWait:
-        baseUnitComparePair(d, LoadPairLibrary::Run(d, LoadPair::BaseUnitModelCode, step), ZqVersion);
+        baseUnitComparePair(LoadPairLibrary::Run(d, LoadPair::BaseUnitModelCode, step), ZqVersion);
         return true;
     case ZqVersion:
     case ZqVersionWait:
-        baseUnitComparePair(d, LoadPairLibrary::Run(d, LoadPair::BaseUnitVersion, step), ZqSlots);
+        baseUnitComparePair(LoadPairLibrary::Run(d, LoadPair::BaseUnitVersion, step), ZqSlots);
         return true;
     case ZqSlots:
     case ZqSlotsWait:
-        baseUnitComparePair(d, LoadPairLibrary::Run(d, LoadPair::BaseUnitSlotAddresses, step), ZqVerdict);
+        baseUnitComparePair(LoadPairLibrary::Run(d, LoadPair::BaseUnitSlotAddresses, step), ZqVerdict);
         return true;
-    case ZqVerdict: zqVerdict(d); return true;
-    case PortableTake: portableTake(d); return true;
-    case PortableVerdict: portableVerdict(d); return true;
-    case CompareVerdict: compareVerdict(d); return true;
+    case ZqVerdict: zqVerdict(); return true;
+    case PortableTake: portableTake(); return true;
+    case PortableVerdict: portableVerdict(); return true;
+    case CompareVerdict: compareVerdict(); return true;
     }
     if (step >= PortablePreConnect && step <= PortableTx2InfoWait) {
-        portableComparePair(d, step);
+        portableComparePair(step);
         return true;
     }
     return false;
 }
 
-} // namespace
-
-bool RunReceiverCheckOrSendStep(LoadRun& d, int step)
+bool LoadAllSequence::ReceiverCheckOrSendStep(int step)
 {
     if (step >= FixedConnectWait && step <= FixedTx2InfoWait)
-        return comparePhase(d, step);
+        return comparePhase(step);
     if (step >= SendFixedTake && step <= FixedReadBackWait)
-        return fixedSendStep(d, step);
+        return fixedSendStep(step);
     return false;
 }
 
-bool RunAllDevicesStep(LoadRun& d, int step)
+bool LoadAllSequence::RunStep(int step)
 {
     if (step == LoadRun::kStepFailed) {
         // A failed selection with nothing else to say asks the go-online question.
-        if (isSelection(d) && d.m_summaryText.isEmpty())
+        if (isSelection() && d.m_summaryText.isEmpty())
             d.m_summaryText = notAppliedText();
         return false;
     }
-    if (comparePhase(d, step) || fixedSendStep(d, step) || baseUnitSendStep(d, step) || portableSendStep(d, step))
+    if (comparePhase(step) || fixedSendStep(step) || baseUnitSendStep(step) || portableSendStep(step))
         return true;
     if (step == SendDone) {
-        sendDone(d);
+        sendDone();
         return true;
     }
-    return RunTransmitterPhaseStep(d, step);
+    return LoadTransmitterPhase(d).RunStep(step);
 }

@@ -1,9 +1,13 @@
 #pragma once
 // The all-devices load (modes 0 and 1) and the selected-devices load
 // (mode 2, and a stored mode 3): compare phase, send phase and transmitter
-// phase on the load dialog's step engine. Mode 2 is the same sequence with
+// phase on the load run's step engine. Mode 2 is the same sequence with
 // the selection deciding where modes 0 and 1 branch on the mode.
-class LoadRun;
+#include "loadsettings/LoadSendPhase.h"
+
+#include <cstdint>
+
+struct LinkState;
 
 namespace loadall {
 // The steps of the all-devices and selected-devices loads, by the numbers
@@ -88,22 +92,36 @@ enum Step : int {
 };
 } // namespace loadtx
 
-// False when the step is not one of these sequences'.
-bool RunAllDevicesStep(LoadRun& d, int step);
+// The compare phase of the all-devices and selected-devices loads, then
+// their send phase and, with transmitters, their transmitter phase.
+class LoadAllSequence : public LoadSendPhase {
+public:
+    using LoadSendPhase::LoadSendPhase;
 
-// The transmitter phase (loadtx) of modes 1 and 2.
-bool RunTransmitterPhaseStep(LoadRun& d, int step);
+    // False when the step is not one of these sequences'.
+    bool RunStep(int step);
+    // The check requests (FixedConnectWait to FixedTx2InfoWait) and the send
+    // phase (SendFixedTake to FixedReadBackWait) of a fixed receiver, which the
+    // single loads share.
+    bool ReceiverCheckOrSendStep(int step);
 
-// The check requests (FixedConnectWait to FixedTx2InfoWait) and the send
-// phase (SendFixedTake to FixedReadBackWait) of a fixed receiver, which the
-// single receiver load shares.
-bool RunReceiverCheckOrSendStep(LoadRun& d, int step);
-
-// The single receiver load (mode 4).
-bool RunSingleReceiverStep(LoadRun& d, int step);
-
-// The single transmitter loads (modes 5 and 8).
-bool RunSingleTransmitterStep(LoadRun& d, int step);
-
-// The single base unit and portable receiver loads (modes 6 and 7).
-bool RunSingleBaseUnitStep(LoadRun& d, int step);
+private:
+    void resetReceiverFlags();
+    const LinkState* socketState(std::uint32_t address, bool baseUnit);
+    bool receiverVerdict();
+    bool versionRefused(std::uint32_t address, bool baseUnit);
+    int transmitterInfoStep(int ch1Step, int ch2Step, int doneStep, bool wanted);
+    void fixedTake();
+    bool compareReply(int step, std::uint32_t pollMs, const char* label);
+    bool receiverVerdictEnds(const char* model);
+    void fixedVerdict();
+    void zqTake();
+    void baseUnitComparePair(int r, int nextStep);
+    void zqVerdict();
+    void portableTake();
+    int portableAfterIdentity();
+    void portableComparePair(int step);
+    void portableVerdict();
+    void compareVerdict();
+    bool comparePhase(int step);
+};

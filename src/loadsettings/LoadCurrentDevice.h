@@ -45,7 +45,7 @@ public:
     void MarkReceiverDifferences(ReceiverRecord& receiver);
     void MarkBaseUnitDifferences(BaseUnitRecord& baseUnit);
 
-    // --- State the sequences share (names after the dialog's members) ---
+    // --- State the sequences share ---
     LoadBackups m_saved;
     ReceiverRecord* m_currentReceiver = nullptr;
     ChannelRecord* m_ch1 = nullptr;

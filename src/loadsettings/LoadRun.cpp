@@ -15,6 +15,9 @@
 #include "loadsettings/LoadDelays.h"
 #include "loadsettings/LoadRunView.h"
 #include "loadsettings/LoadSettingsFrame.h"
+#include "loadsettings/LoadSingleBaseUnit.h"
+#include "loadsettings/LoadSingleReceiver.h"
+#include "loadsettings/LoadSingleTransmitter.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
 #include "model/FirmwareGates.h"
@@ -38,11 +41,11 @@ LoadDelays& loadDelays()
 LoadSequences DefaultLoadSequences()
 {
     LoadSequences s;
-    s.allDevices = RunAllDevicesStep;
-    s.selected = RunAllDevicesStep;
-    s.singleReceiver = RunSingleReceiverStep;
-    s.singleTransmitter = RunSingleTransmitterStep;
-    s.singleBaseUnit = RunSingleBaseUnitStep;
+    s.allDevices = [](LoadRun& run, int step) { return LoadAllSequence(run).RunStep(step); };
+    s.selected = s.allDevices;
+    s.singleReceiver = [](LoadRun& run, int step) { return LoadSingleReceiver(run).RunStep(step); };
+    s.singleTransmitter = [](LoadRun& run, int step) { return LoadSingleTransmitter(run).RunStep(step); };
+    s.singleBaseUnit = [](LoadRun& run, int step) { return LoadSingleBaseUnit(run).RunStep(step); };
     return s;
 }
 

@@ -19,12 +19,9 @@
 #include <cstring>
 
 using namespace loadseq;
-
-namespace loadall {
+using namespace loadall;
 
 namespace {
-
-// ---- Send phase ----
 
 // A fixed receiver's wait step: marks, note and error on failure, then 91.
 struct SendWait {
@@ -80,14 +77,23 @@ const SendWait* sendWaitOf(int step)
     return nullptr;
 }
 
-bool isModel(const LoadRun& d, int model) { return d.m_at.currentModelCode == model; }
-bool isSingle(const LoadRun& d) { return loadMode(d) == LOAD_SINGLE_RECEIVER; }
-
 // A model the single receiver load has no route for: the run fails.
 constexpr int kUnrouted = -2;
 
+} // namespace
+
+bool LoadSendPhase::isModel(int model)
+{
+    return d.m_at.currentModelCode == model;
+}
+
+bool LoadSendPhase::isSingle()
+{
+    return loadMode() == LOAD_SINGLE_RECEIVER;
+}
+
 // The codec mode is held back from an old receiver in band block 3.
-bool codecGated(const LoadRun& d, const ChannelRecord* ch)
+bool LoadSendPhase::codecGated(const ChannelRecord* ch)
 {
     const ReceiverRecord* rx = d.m_device.m_currentReceiver;
     return rx && ch && ParseReceiverVersion(rx) < 1.12 - 1e-9 && rx->receiverBlock.bandBlock == 3
@@ -95,59 +101,59 @@ bool codecGated(const LoadRun& d, const ChannelRecord* ch)
 }
 
 // A fixed receiver chosen without its transmitters gets its encryption here.
-bool sendsEncryption(LoadRun& d)
+bool LoadSendPhase::sendsEncryption()
 {
-    if (isSingle(d))
+    if (isSingle())
         return true;
-    if (isSelection(d)) {
-        const ReceiverLoadChecks& c = fixedChecks(d);
+    if (isSelection()) {
+        const ReceiverLoadChecks& c = fixedChecks();
         return c.receiver && !c.ch1 && !c.ch2;
     }
-    return loadMode(d) == LOAD_ALL_RECEIVERS;
+    return loadMode() == LOAD_ALL_RECEIVERS;
 }
 
 // A send step only some receivers take; the others go on at `skipStep`.
-void sendIf(LoadRun& d, bool wanted, int commandIndex, int channel, int waitStep, int skipStep)
+void LoadSendPhase::sendIf(bool wanted, int commandIndex, int channel, int waitStep, int skipStep)
 {
     if (wanted)
-        sendToReceiver(d, commandIndex, channel, waitStep);
+        sendToReceiver(commandIndex, channel, waitStep);
     else
-        next(d, skipStep);
+        next(skipStep);
 }
 
-void sendFixedTake(LoadRun& d)
+void LoadSendPhase::sendFixedTake()
 {
-    if (isSingle(d)) {
+    if (isSingle()) {
         // The single load took its receiver at FixedTake and shows it since FixedVerdict.
         TakeReceiverSnapshot(d.m_device.m_saved.snapshotBefore, *d.m_device.m_currentReceiver, d.m_device.m_ch1, d.m_device.m_ch2);
-        sendToReceiver(d, kLcAntAtt, 0, AntAttWait);
+        sendToReceiver(kLcAntAtt, 0, AntAttWait);
         return;
     }
-    if (!takeFixedReceiver(d)) {
+    if (!takeFixedReceiver()) {
         d.m_at.currentIndex = g_receiverCount;
-        next(d, SendFixedDone);
+        next(SendFixedDone);
         return;
     }
-    if (isSelection(d)) {
+    if (isSelection()) {
         ++d.m_at.fixedReceiverPosition;
-        if (!fixedChecks(d).receiver) {
+        if (!fixedChecks().receiver) {
             ++d.m_at.currentIndex;
-            next(d, SendFixedTake);
+            next(SendFixedTake);
             return;
         }
     }
     d.m_device.m_saved.valid = 0;
     d.m_device.BackupCurrentReceiver();
     ReceiverRecord* rx = d.m_device.m_currentReceiver;
-    showLoading(d, rx->receiverBlock.name, rx->address);
+    showLoading(rx->receiverBlock.name, rx->address);
     TakeReceiverSnapshot(d.m_device.m_saved.snapshotBefore, *rx, d.m_device.m_ch1, d.m_device.m_ch2);
-    sendToReceiver(d, kLcAntAtt, 0, AntAttWait);
+    sendToReceiver(kLcAntAtt, 0, AntAttWait);
 }
 
 // The next step after a fixed receiver's wait step succeeded.
-int afterSendWait(LoadRun& d, int step)
+int LoadSendPhase::afterSendWait(int step)
 {
-    const bool m4 = isModel(d, kModelDezM08CK);
+    const bool m4 = isModel(kModelDezM08CK);
     const int model = d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->modelCode : 0;
     switch (step) {
     case AntAttWait: return AntDc;
@@ -164,7 +170,7 @@ int afterSendWait(LoadRun& d, int step)
     case Ch1TriggerWait: return m4 ? Ch1Codec : Ch1BalOut;
     case Ch1CodecWait: return Ch1BalOut;
     case Ch1BalOutWait:
-        if (isSingle(d))
+        if (isSingle())
             return model == kModelDezM07C    ? Ch1RfRemote
                    : model == kModelDezM08C  ? Ch1UnbalOut
                    : model == kModelDezM08CK ? Ch1GroundLift
@@ -181,13 +187,13 @@ int afterSendWait(LoadRun& d, int step)
     case Ch2TriggerWait: return m4 ? Ch2Codec : Ch2BalOut;
     case Ch2CodecWait: return Ch2BalOut;
     case Ch2BalOutWait:
-        if (isSingle(d))
-            return isModel(d, kModelDezM07C)   ? Ch2RfRemote
-                   : isModel(d, kModelDezM08C) ? Ch2UnbalOut
+        if (isSingle())
+            return isModel(kModelDezM07C)   ? Ch2RfRemote
+                   : isModel(kModelDezM08C) ? Ch2UnbalOut
                    : m4                        ? Ch2GroundLift
                                                : kUnrouted;
-        return isModel(d, kModelDezM08C) ? Ch2UnbalOut : m4 ? Ch2GroundLift : Ch2AfOutput;
-    case Ch2UnbalOutWait: return isModel(d, kModelDezM08C) ? Ch2GroundLift : Ch2AfOutput;
+        return isModel(kModelDezM08C) ? Ch2UnbalOut : m4 ? Ch2GroundLift : Ch2AfOutput;
+    case Ch2UnbalOutWait: return isModel(kModelDezM08C) ? Ch2GroundLift : Ch2AfOutput;
     case Ch2GroundLiftWait: return Ch2AfOutput;
     case Ch2AfOutputWait: return Ch2RfRemote;
     case Ch2RfRemoteWait: return Ch2EncryptionChoice;
@@ -199,7 +205,7 @@ int afterSendWait(LoadRun& d, int step)
 
 // After a receiver's sends: its read-back against what was sent (when
 // `compared`), then the stored settings back into the records.
-void closeReceiverSend(LoadRun& d, bool compared)
+void LoadSendPhase::closeReceiverSend(bool compared)
 {
     ReceiverRecord* rx = d.m_device.m_currentReceiver;
     d.m_at.currentModelCode = rx->modelCode;
@@ -216,119 +222,117 @@ void closeReceiverSend(LoadRun& d, bool compared)
         d.m_device.RestoreCurrentReceiver();
 }
 
-void sendFixedDone(LoadRun& d)
+void LoadSendPhase::sendFixedDone()
 {
     if (d.m_at.currentIndex < g_receiverCount && d.m_device.SelectCurrentReceiver()) {
         d.UpdateProgress(1, ++d.m_counts.progressCount);
-        closeReceiverSend(d, d.m_device.m_saved.valid);
+        closeReceiverSend(d.m_device.m_saved.valid);
     }
     if (++d.m_at.currentIndex < g_receiverCount) {
-        next(d, SendFixedTake);
+        next(SendFixedTake);
     } else {
         d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = 0;
-        next(d, SendZqTake);
+        next(SendZqTake);
     }
 }
 
-} // namespace
-
-bool fixedSendStep(LoadRun& d, int step)
+bool LoadSendPhase::fixedSendStep(int step)
 {
     const std::uint32_t address = d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->address : 0;
     switch (step) {
-    case SendFixedTake: sendFixedTake(d); return true;
-    case AntDc: sendToReceiver(d, kLcAntDc, 0, AntDcWait); return true;
-    case SyncSource: sendToReceiver(d, kLcSyncSource, 0, SyncSourceWait); return true;
-    case ReceiverName: sendToReceiver(d, kLcReceiverName, 0, ReceiverNameWait); return true;
-    case DelayAdjust: sendToReceiver(d, kLcDelayAdjust, 0, DelayAdjustWait); return true;
-    case BandBlock: sendToReceiver(d, kLcBandBlock, 0, BandBlockWait); return true;
-    case UnitBand: sendToReceiver(d, kLcBand, 0, UnitBandWait); return true;
+    case SendFixedTake: sendFixedTake(); return true;
+    case AntDc: sendToReceiver(kLcAntDc, 0, AntDcWait); return true;
+    case SyncSource: sendToReceiver(kLcSyncSource, 0, SyncSourceWait); return true;
+    case ReceiverName: sendToReceiver(kLcReceiverName, 0, ReceiverNameWait); return true;
+    case DelayAdjust: sendToReceiver(kLcDelayAdjust, 0, DelayAdjustWait); return true;
+    case BandBlock: sendToReceiver(kLcBandBlock, 0, BandBlockWait); return true;
+    case UnitBand: sendToReceiver(kLcBand, 0, UnitBandWait); return true;
     case AlertFunctions:
-        sendIf(d, d.m_data.IsExtendedStatusReceiver(address), kLcAlertFunctions, 0, AlertFunctionsWait, Ch1GpCh);
+        sendIf(d.m_data.IsExtendedStatusReceiver(address), kLcAlertFunctions, 0, AlertFunctionsWait, Ch1GpCh);
         return true;
     case QlSensitivity:
-        sendIf(d, d.m_data.IsQlAlertSensSupported(address), kLcQlSensitivity, 0, QlSensitivityWait,
-               isModel(d, kModelDezM08CK) ? Ch1Band : Ch1GpCh);
+        sendIf(d.m_data.IsQlAlertSensSupported(address), kLcQlSensitivity, 0, QlSensitivityWait,
+               isModel(kModelDezM08CK) ? Ch1Band : Ch1GpCh);
         return true;
-    case Ch1Band: sendToReceiver(d, kLcBand, 1, Ch1BandWait); return true;
-    case Ch1GpCh: sendToReceiver(d, kLcGpCh, 1, Ch1GpChWait); return true;
-    case Ch1Trigger: sendToReceiver(d, kLcGpChTrigger, 1, Ch1TriggerWait); return true;
+    case Ch1Band: sendToReceiver(kLcBand, 1, Ch1BandWait); return true;
+    case Ch1GpCh: sendToReceiver(kLcGpCh, 1, Ch1GpChWait); return true;
+    case Ch1Trigger: sendToReceiver(kLcGpChTrigger, 1, Ch1TriggerWait); return true;
     case Ch1Codec:
     case Ch2Codec: {
         const int ch = step == Ch1Codec ? 1 : 2;
-        if (codecGated(d, ch == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2)) {
-            mark(d, rxmark::channelByte(ch, 0), rxmark::CodecMode);
-            next(d, ch == 1 ? Ch1BalOut : Ch2BalOut);
+        if (codecGated(ch == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2)) {
+            mark(rxmark::channelByte(ch, 0), rxmark::CodecMode);
+            next(ch == 1 ? Ch1BalOut : Ch2BalOut);
         } else {
-            sendToReceiver(d, kLcCodecMode, ch, step + 1);
+            sendToReceiver(kLcCodecMode, ch, step + 1);
         }
         return true;
     }
-    case Ch1BalOut: sendToReceiver(d, kLcBalOut, 1, Ch1BalOutWait); return true;
-    case Ch1UnbalOut: sendIf(d, isModel(d, kModelDezM08C), kLcUnbalOut, 1, Ch1UnbalOutWait, Ch1RfRemote); return true;
+    case Ch1BalOut: sendToReceiver(kLcBalOut, 1, Ch1BalOutWait); return true;
+    case Ch1UnbalOut: sendIf(isModel(kModelDezM08C), kLcUnbalOut, 1, Ch1UnbalOutWait, Ch1RfRemote); return true;
     case Ch1GroundLift:
-        sendIf(d, isModel(d, kModelDezM08C) || isModel(d, kModelDezM08CK), kLcGroundLift, 1, Ch1GroundLiftWait,
+        sendIf(isModel(kModelDezM08C) || isModel(kModelDezM08CK), kLcGroundLift, 1, Ch1GroundLiftWait,
                Ch1AfOutput);
         return true;
     case Ch1AfOutput:
-        sendIf(d, d.m_data.IsAfOutputSupported(address), kLcAfOutput, 1, Ch1AfOutputWait, Ch1RfRemote);
+        sendIf(d.m_data.IsAfOutputSupported(address), kLcAfOutput, 1, Ch1AfOutputWait, Ch1RfRemote);
         return true;
-    case Ch1RfRemote: sendToReceiver(d, kLcRfRemote, 1, Ch1RfRemoteWait); return true;
+    case Ch1RfRemote: sendToReceiver(kLcRfRemote, 1, Ch1RfRemoteWait); return true;
     case Ch1EncryptionChoice:
-        next(d, sendsEncryption(d) ? Ch1Encryption : isModel(d, kModelDezM08CK) ? Ch2Band : Ch2GpCh);
+        next(sendsEncryption() ? Ch1Encryption : isModel(kModelDezM08CK) ? Ch2Band : Ch2GpCh);
         return true;
-    case Ch1Encryption: sendToReceiver(d, kLcEncryptionMode, 1, Ch1EncryptionWait); return true;
-    case Ch1Password: sendToReceiver(d, kLcPassword, 1, Ch1PasswordWait); return true;
-    case Ch2Band: sendToReceiver(d, kLcBand, 2, Ch2BandWait); return true;
-    case Ch2GpCh: sendToReceiver(d, kLcGpCh, 2, Ch2GpChWait); return true;
-    case Ch2Trigger: sendToReceiver(d, kLcGpChTrigger, 2, Ch2TriggerWait); return true;
-    case Ch2BalOut: sendToReceiver(d, kLcBalOut, 2, Ch2BalOutWait); return true;
-    case Ch2UnbalOut: sendIf(d, isModel(d, kModelDezM08C), kLcUnbalOut, 2, Ch2UnbalOutWait, Ch2RfRemote); return true;
+    case Ch1Encryption: sendToReceiver(kLcEncryptionMode, 1, Ch1EncryptionWait); return true;
+    case Ch1Password: sendToReceiver(kLcPassword, 1, Ch1PasswordWait); return true;
+    case Ch2Band: sendToReceiver(kLcBand, 2, Ch2BandWait); return true;
+    case Ch2GpCh: sendToReceiver(kLcGpCh, 2, Ch2GpChWait); return true;
+    case Ch2Trigger: sendToReceiver(kLcGpChTrigger, 2, Ch2TriggerWait); return true;
+    case Ch2BalOut: sendToReceiver(kLcBalOut, 2, Ch2BalOutWait); return true;
+    case Ch2UnbalOut: sendIf(isModel(kModelDezM08C), kLcUnbalOut, 2, Ch2UnbalOutWait, Ch2RfRemote); return true;
     case Ch2GroundLift:
-        sendIf(d, isModel(d, kModelDezM08C) || isModel(d, kModelDezM08CK), kLcGroundLift, 2, Ch2GroundLiftWait,
+        sendIf(isModel(kModelDezM08C) || isModel(kModelDezM08CK), kLcGroundLift, 2, Ch2GroundLiftWait,
                Ch2AfOutput);
         return true;
     case Ch2AfOutput:
-        sendIf(d, d.m_data.IsAfOutputSupported(address), kLcAfOutput, 2, Ch2AfOutputWait, Ch2RfRemote);
+        sendIf(d.m_data.IsAfOutputSupported(address), kLcAfOutput, 2, Ch2AfOutputWait, Ch2RfRemote);
         return true;
-    case Ch2RfRemote: sendToReceiver(d, kLcRfRemote, 2, Ch2RfRemoteWait); return true;
-    case Ch2EncryptionChoice: next(d, sendsEncryption(d) ? Ch2Encryption : FixedReadBack); return true;
-    case Ch2Encryption: sendToReceiver(d, kLcEncryptionMode, 2, Ch2EncryptionWait); return true;
-    case Ch2Password: sendToReceiver(d, kLcPassword, 2, Ch2PasswordWait); return true;
+    case Ch2RfRemote: sendToReceiver(kLcRfRemote, 2, Ch2RfRemoteWait); return true;
+    case Ch2EncryptionChoice: next(sendsEncryption() ? Ch2Encryption : FixedReadBack); return true;
+    case Ch2Encryption: sendToReceiver(kLcEncryptionMode, 2, Ch2EncryptionWait); return true;
+    case Ch2Password: sendToReceiver(kLcPassword, 2, Ch2PasswordWait); return true;
     case FixedReadBack:
         d.m_device.BackupCurrentReceiver();
-        sendToReceiver(d, kLcStatus, 0, FixedReadBackWait);
+        sendToReceiver(kLcStatus, 0, FixedReadBackWait);
         return true;
     case FixedReadBackWait: {
-        const Reply reply = awaitReply(d, FixedReadBackWait, loadDelays().next);
+        const Reply reply = awaitReply(FixedReadBackWait, loadDelays().next);
         if (reply == Reply::Failed) {
             d.AppendFailure(address, "TID_DEZ_SETTING_TWO_CHECK");
             d.m_verdict.error = 1;
             d.m_device.RestoreCurrentReceiver();
-            next(d, LoadRun::kStepFailed);
+            next(LoadRun::kStepFailed);
         } else if (reply == Reply::Ok) {
-            next(d, SendFixedDone);
+            next(SendFixedDone);
         }
         return true;
     }
-    case SendFixedDone: sendFixedDone(d); return true;
+    case SendFixedDone: sendFixedDone(); return true;
     }
     if (const SendWait* w = sendWaitOf(step)) {
-        const Reply reply = awaitReply(d, step, loadDelays().next);
+        const Reply reply = awaitReply(step, loadDelays().next);
         if (reply == Reply::Failed) {
             if (w->markByte != kNone)
-                mark(d, w->markByte, w->bits);
+                mark(w->markByte, w->bits);
             d.AppendFailure(address, w->label);
             d.m_verdict.error = 1;
-            next(d, SendFixedDone);
+            next(SendFixedDone);
         } else if (reply == Reply::Ok) {
-            const int to = afterSendWait(d, step);
+            const int to = afterSendWait(step);
             if (to == kUnrouted) {
                 d.AppendFailure(address, "TID_DEZ_MODELNAME_REQUEST");
                 d.m_verdict.error = 1;
-                next(d, LoadRun::kStepFailed);
+                next(LoadRun::kStepFailed);
             } else {
-                next(d, to);
+                next(to);
             }
         }
         return true;
@@ -336,27 +340,25 @@ bool fixedSendStep(LoadRun& d, int step)
     return false;
 }
 
-namespace {
-
-void sendZqTake(LoadRun& d)
+void LoadSendPhase::sendZqTake()
 {
-    if (BaseUnitRecord* zq = takeBaseUnit(d)) {
+    if (BaseUnitRecord* zq = takeBaseUnit()) {
         const int j = d.m_at.currentBaseUnitIndex;
         d.m_verdict.baseUnitResponded = 1;
         d.m_device.BackupCurrentBaseUnit();
-        showLoading(d, zq->baseUnitBlock.name, zq->address);
+        showLoading(zq->baseUnitBlock.name, zq->address);
         d.m_device.m_saved.baseUnitBefore = *zq;
-        if (isSelection(d) && !checks(d).baseUnits[j].baseUnit) {
-            next(d, SendPortableTake);
+        if (isSelection() && !checks().baseUnits[j].baseUnit) {
+            next(SendPortableTake);
             return;
         }
-        next(d, ZqAntAtt);
+        next(ZqAntAtt);
         return;
     }
-    next(d, SendDone);
+    next(SendDone);
 }
 
-void sendZqDone(LoadRun& d)
+void LoadSendPhase::sendZqDone()
 {
     d.UpdateProgress(1, ++d.m_counts.progressCount);
     if (BaseUnitRecord* zq = d.m_device.m_currentBaseUnit) {
@@ -371,12 +373,10 @@ void sendZqDone(LoadRun& d)
         d.m_device.RestoreBaseUnitKeepMarks();
     }
     d.m_at.currentSlot = 0;
-    next(d, SendPortableTake);
+    next(SendPortableTake);
 }
 
-} // namespace
-
-bool baseUnitSendStep(LoadRun& d, int step)
+bool LoadSendPhase::baseUnitSendStep(int step)
 {
     struct Pair { int send; LoadPair pair; int nextStep; };
     static const Pair kPairs[] = {
@@ -392,15 +392,15 @@ bool baseUnitSendStep(LoadRun& d, int step)
         {ZqReadBack, LoadPair::BaseUnitReadBack, SendZqDone},
     };
     switch (step) {
-    case SendZqTake: sendZqTake(d); return true;
-    case SendZqDone: sendZqDone(d); return true;
+    case SendZqTake: sendZqTake(); return true;
+    case SendZqDone: sendZqDone(); return true;
     }
     for (const Pair& p : kPairs) {
         if (step != p.send && step != p.send + 1)
             continue;
         const int r = LoadPairLibrary::Run(d, p.pair, step);
         if (r == 1) {
-            next(d, SendZqDone);
+            next(SendZqDone);
         } else if (r == 2) {
             int to = p.nextStep;
             std::uint32_t delay = loadDelays().next;
@@ -408,53 +408,49 @@ bool baseUnitSendStep(LoadRun& d, int step)
                 to = ZqReadBack;
             if (to == ZqReadBack)
                 delay = loadDelays().settle;
-            arm(d, to, delay);
+            arm(to, delay);
         }
         return true;
     }
     return false;
 }
 
-namespace {
-
-void sendPortableTake(LoadRun& d)
+void LoadSendPhase::sendPortableTake()
 {
-    const int s = takePortableSlot(d, false, PortableReceiverChosen, 7);
+    const int s = takePortableSlot(false, PortableReceiverChosen, 7);
     if (s < 0) {
         ++d.m_at.currentBaseUnitIndex;
-        next(d, SendZqTake);
+        next(SendZqTake);
         return;
     }
     d.m_device.BackupCurrentReceiver();
     ReceiverRecord* rx = d.m_device.m_currentReceiver;
-    showLoading(d, rx->receiverBlock.name, rx->address);
+    showLoading(rx->receiverBlock.name, rx->address);
     d.m_at.currentModelCode = rx->modelCode;
     TakeReceiverSnapshot(d.m_device.m_saved.snapshotBefore, *rx, d.m_device.m_ch1, d.m_device.m_ch2);
-    if (isSelection(d))
+    if (isSelection())
         d.m_at.portableReceiverClass
-            = MatchSelection(checks(d), 2, d.m_at.currentBaseUnitIndex, PortableReceiverOnly, s);
-    next(d, PortableAntAtt);
+            = MatchSelection(checks(), 2, d.m_at.currentBaseUnitIndex, PortableReceiverOnly, s);
+    next(PortableAntAtt);
 }
 
 // A portable receiver chosen without its transmitters (or mode 0) gets its encryption here.
-bool portableSendsEncryption(LoadRun& d)
+bool LoadSendPhase::portableSendsEncryption()
 {
-    if (isSelection(d))
+    if (isSelection())
         return d.m_at.portableReceiverClass == 7;
-    return loadMode(d) == LOAD_ALL_RECEIVERS;
+    return loadMode() == LOAD_ALL_RECEIVERS;
 }
 
-void sendPortableDone(LoadRun& d)
+void LoadSendPhase::sendPortableDone()
 {
     d.UpdateProgress(1, ++d.m_counts.progressCount);
     if (d.m_device.SelectCurrentReceiver())
-        closeReceiverSend(d, true);
-    next(d, SendPortableTake);
+        closeReceiverSend(true);
+    next(SendPortableTake);
 }
 
-} // namespace
-
-bool portableSendStep(LoadRun& d, int step)
+bool LoadSendPhase::portableSendStep(int step)
 {
     const bool ch1Pair
         = step >= PortableCh1Band && step <= PortableCh2PasswordWait && ((step - PortableCh1Band) / 2) % 2 == 0;
@@ -465,8 +461,8 @@ bool portableSendStep(LoadRun& d, int step)
     // Presence read before the restore puts the stored value back.
     const auto presence = [&] { return d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->receiverBlock.channelPresence : 0; };
     switch (step) {
-    case SendPortableTake: sendPortableTake(d); return true;
-    case SendPortableDone: sendPortableDone(d); return true;
+    case SendPortableTake: sendPortableTake(); return true;
+    case SendPortableDone: sendPortableDone(); return true;
     case PortableAntAtt:
     case PortableAntAttWait:
         r = LoadPairLibrary::Run(d, LoadPair::ReceiverAntAtt, step);
@@ -528,7 +524,7 @@ bool portableSendStep(LoadRun& d, int step)
         break;
     case PortableCh1RfRemote: case PortableCh1RfRemoteWait: case PortableCh2RfRemote: case PortableCh2RfRemoteWait:
         r = LoadPairLibrary::Run(d, LoadPair::ChannelRfRemote, step, ch);
-        to = portableSendsEncryption(d) ? (ch == 1 ? PortableCh1Encryption : PortableCh2Encryption)
+        to = portableSendsEncryption() ? (ch == 1 ? PortableCh1Encryption : PortableCh2Encryption)
                                         : (ch == 1 ? PortableReadBeforeCh2 : PortableReadBack);
         break;
     case PortableCh1Encryption:
@@ -557,21 +553,20 @@ bool portableSendStep(LoadRun& d, int step)
     if (r == 1) {
         if (step >= PortableReadBeforeCh1 && step <= PortableReadBeforeCh2Wait)
             d.m_device.RestoreCurrentReceiver();
-        next(d, SendPortableDone);
+        next(SendPortableDone);
     } else if (r == 2) {
-        arm(d, to, delay);
+        arm(to, delay);
     }
     return true;
 }
 
-
-void sendDone(LoadRun& d)
+void LoadSendPhase::sendDone()
 {
-    bool transmitters = loadMode(d) == LOAD_ALL_WITH_TRANSMITTERS;
-    if (isSelection(d)) {
+    bool transmitters = loadMode() == LOAD_ALL_WITH_TRANSMITTERS;
+    if (isSelection()) {
         d.m_counts.receiversWithoutTransmitter = 0;
         for (int i = 0; i < g_receiverCount && i < LoadCheckTable::kReceivers; ++i) {
-            const ReceiverLoadChecks& c = checks(d).byReceiverIndex[i];
+            const ReceiverLoadChecks& c = checks().byReceiverIndex[i];
             if (!c.ch1 && !c.ch2)
                 ++d.m_counts.receiversWithoutTransmitter;
         }
@@ -581,17 +576,77 @@ void sendDone(LoadRun& d)
         d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
         d.m_at.currentIndex = 0;
         d.m_counts.progressCount = 0;
-        next(d, TransmitterPhase);
+        next(TransmitterPhase);
         return;
     }
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allApplied && d.m_verdict.allBaseUnitsRespond) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
-        next(d, LoadRun::kStepLoaded);
+        next(LoadRun::kStepLoaded);
     } else {
         d.m_summaryText += notAppliedText();
-        next(d, LoadRun::kStepFailed);
+        next(LoadRun::kStepFailed);
     }
 }
 
+// The fixed receiver's entry in the selection (taken by FixedTake and SendFixedTake).
+const ReceiverLoadChecks& LoadSendPhase::fixedChecks()
+{
+    static const ReceiverLoadChecks none;
+    const int p = d.m_at.fixedReceiverPosition - 1;
+    return p >= 0 && p < LoadCheckTable::kReceivers ? checks().receivers[p] : none;
+}
 
-} // namespace loadall
+void LoadSendPhase::mark(int byte, std::uint8_t bits)
+{
+    if (d.m_device.m_currentReceiver)
+        d.m_device.m_currentReceiver->compareMarks[byte] |= bits;
+}
+
+// From the current index on, the first receiver not housed in a base unit.
+bool LoadSendPhase::takeFixedReceiver()
+{
+    for (; d.m_at.currentIndex < g_receiverCount; ++d.m_at.currentIndex) {
+        const ReceiverRecord* rx = d.m_data.Devices().FindReceiver(g_receiverIps[d.m_at.currentIndex]);
+        if (rx && !rx->housedInBaseUnit)
+            return true;
+    }
+    return false;
+}
+
+// From the current slot on, the next portable receiver of the current base
+// unit to take (in a selection, one whose `question` answers `wanted`); it
+// becomes the target. Its slot, or -1 when the base unit has no more.
+int LoadSendPhase::takePortableSlot(bool skipDiffering, int question, int wanted)
+{
+    const BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
+    while (zq && d.m_at.currentSlot < 3) {
+        const int s = d.m_at.currentSlot++;
+        const std::uint32_t address = zq->slotAddresses[s];
+        const int index = address ? receiverIndexOf(address) : -1;
+        if ((skipDiffering && d.m_at.slotDiffers[std::size_t(s)]) || index < 0
+            || !d.m_data.Devices().FindReceiver(address))
+            continue;
+        if (isSelection() && MatchSelection(checks(), 2, d.m_at.currentBaseUnitIndex, question, s) != wanted)
+            continue;
+        g_loadTargetAddress = int(address);
+        d.m_at.currentIndex = index;
+        return s;
+    }
+    return -1;
+}
+
+// From the current base-unit index on, the first registered base unit; it
+// becomes the current device, from its first slot.
+BaseUnitRecord* LoadSendPhase::takeBaseUnit()
+{
+    for (; d.m_at.currentBaseUnitIndex < g_baseUnitCount; ++d.m_at.currentBaseUnitIndex) {
+        const int j = d.m_at.currentBaseUnitIndex;
+        if (BaseUnitRecord* zq = d.m_data.Devices().FindBaseUnit(g_baseUnitIps[j])) {
+            d.m_at.currentIndex = j;
+            d.m_at.currentSlot = 0;
+            d.m_device.m_currentBaseUnit = zq;
+            return zq;
+        }
+    }
+    return nullptr;
+}

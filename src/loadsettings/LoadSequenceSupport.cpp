@@ -12,35 +12,9 @@
 
 #include <cstring>
 
+using namespace loadseq;
+
 namespace loadseq {
-
-void sendToReceiver(LoadRun& d, int commandIndex, int channel, int waitStep, bool keep)
-{
-    d.SendTableRequest(commandIndex, kDestReceiver, keep, channel);
-    next(d, waitStep);
-}
-
-Reply awaitReply(LoadRun& d, int step, std::uint32_t pollMs)
-{
-    const Reply reply = d.engine().Poll();
-    if (reply == Reply::Pending)
-        arm(d, step, pollMs);
-    return reply;
-}
-
-QString deviceName(const LoadRun& d, const char* name16, std::uint32_t address)
-{
-    QString name = AnsiFieldToString(16, name16);
-    if (name.isEmpty())
-        name = QStringLiteral("<") + d.DottedAddress(address) + QStringLiteral(">");
-    return DoubleAmpersands(name);
-}
-
-void showLoading(LoadRun& d, const char* name16, std::uint32_t address)
-{
-    d.SetStatusText(QStringLiteral("Now loading settings of \"") + deviceName(d, name16, address)
-                    + QStringLiteral("\"..."));
-}
 
 const QString& regionErrorText()
 {
@@ -91,7 +65,55 @@ QString singleNoResponseText(bool baseUnits)
         "address on \"Device information\" dialog.\n");
 }
 
-void singleReceiverMarks(LoadRun& d, ReceiverRecord& rx, bool destination)
+std::uint32_t target() { return std::uint32_t(g_loadTargetAddress); }
+
+int receiverIndexOf(std::uint32_t address)
+{
+    for (int i = 0; i < g_receiverCount; ++i)
+        if (g_receiverIps[i] == address)
+            return i;
+    return -1;
+}
+
+
+const QString& failedSomeText()
+{
+    static const QString text = QStringLiteral(
+        "Dezodazizevedar failed to load some settings to a device.\nThey are  indicated by yellow on Property List.\n");
+    return text;
+}
+
+} // namespace loadseq
+
+void LoadSequenceSupport::sendToReceiver(int commandIndex, int channel, int waitStep, bool keep)
+{
+    d.SendTableRequest(commandIndex, kDestReceiver, keep, channel);
+    next(waitStep);
+}
+
+Reply LoadSequenceSupport::awaitReply(int step, std::uint32_t pollMs)
+{
+    const Reply reply = d.engine().Poll();
+    if (reply == Reply::Pending)
+        arm(step, pollMs);
+    return reply;
+}
+
+QString LoadSequenceSupport::deviceName(const char* name16, std::uint32_t address)
+{
+    QString name = AnsiFieldToString(16, name16);
+    if (name.isEmpty())
+        name = QStringLiteral("<") + d.DottedAddress(address) + QStringLiteral(">");
+    return DoubleAmpersands(name);
+}
+
+void LoadSequenceSupport::showLoading(const char* name16, std::uint32_t address)
+{
+    d.SetStatusText(QStringLiteral("Now loading settings of \"") + deviceName(name16, address)
+                    + QStringLiteral("\"..."));
+}
+
+void LoadSequenceSupport::singleReceiverMarks(ReceiverRecord& rx, bool destination)
 {
     if (d.m_verdict.error) {
         d.m_verdict.error = 0;
@@ -111,7 +133,7 @@ void singleReceiverMarks(LoadRun& d, ReceiverRecord& rx, bool destination)
     }
 }
 
-void baseUnitMarks(LoadRun& d, BaseUnitRecord& zq)
+void LoadSequenceSupport::baseUnitMarks(BaseUnitRecord& zq)
 {
     if (!d.m_verdict.baseUnitResponded) {
         d.m_verdict.allBaseUnitsRespond = 0;
@@ -123,7 +145,7 @@ void baseUnitMarks(LoadRun& d, BaseUnitRecord& zq)
     }
 }
 
-void identityVerdict(LoadRun& d, std::uint32_t address, bool baseUnit, bool modelsMatch, const char* model)
+void LoadSequenceSupport::identityVerdict(std::uint32_t address, bool baseUnit, bool modelsMatch, const char* model)
 {
     const LinkState* sock = d.m_frame.FindLoadSocket(address, baseUnit).state;
     if (sock && !sock->regionOk) {
@@ -138,7 +160,7 @@ void identityVerdict(LoadRun& d, std::uint32_t address, bool baseUnit, bool mode
     }
 }
 
-void prepareSingleReceiver(LoadRun& d)
+void LoadSequenceSupport::prepareSingleReceiver()
 {
     ReceiverRecord* rx = d.m_device.m_currentReceiver;
     d.m_at.currentModelCode = rx->modelCode;
@@ -147,24 +169,24 @@ void prepareSingleReceiver(LoadRun& d)
     std::memset(rx->compareMarks, 0, rxmark::kUsedBytes);
 }
 
-void connectTarget(LoadRun& d, int commandIndex, int waitStep)
+void LoadSequenceSupport::connectTarget(int commandIndex, int waitStep)
 {
     if (d.m_frame.Devices().IsReceiverDisconnected(target())) {
         d.m_at.targetConnected = 0;
-        sendToReceiver(d, commandIndex, 0, waitStep);
+        sendToReceiver(commandIndex, 0, waitStep);
     } else {
         d.m_at.targetConnected = 1;
-        next(d, 8);
+        next(8);
     }
 }
 
-void showBusy(LoadRun& d)
+void LoadSequenceSupport::showBusy()
 {
     d.m_frame.SetBusy();
     platform::sendMessage(d.m_frame.Devices().GetDeviceListWnd(), WM_DEVICE_BUSY, 0, 0);
 }
 
-BaseUnitRecord* holdingBaseUnit(LoadRun& d, std::uint32_t address)
+BaseUnitRecord* LoadSequenceSupport::holdingBaseUnit(std::uint32_t address)
 {
     for (int j = 0; j < g_baseUnitCount; ++j)
         if (BaseUnitRecord* zq = d.m_data.Devices().FindBaseUnit(g_baseUnitIps[j]))
@@ -174,44 +196,29 @@ BaseUnitRecord* holdingBaseUnit(LoadRun& d, std::uint32_t address)
     return nullptr;
 }
 
-int loadMode(const LoadRun& d) { return d.m_frame.GetLoadMode(); }
-
-std::uint32_t target() { return std::uint32_t(g_loadTargetAddress); }
-
-bool singleTransmitter(const LoadRun& d)
+int LoadSequenceSupport::loadMode()
 {
-    const int mode = loadMode(d);
+    return d.m_frame.GetLoadMode();
+}
+
+bool LoadSequenceSupport::singleTransmitter()
+{
+    const int mode = loadMode();
     return mode == LOAD_SINGLE_TRANSMITTER || mode == LOAD_SINGLE_TRANSMITTER_VIA_BASE;
 }
 
-bool isSelection(const LoadRun& d)
+bool LoadSequenceSupport::isSelection()
 {
-    const int mode = loadMode(d);
+    const int mode = loadMode();
     return mode == LOAD_SELECTED || mode == LOAD_SELECTED_SPARE;
 }
 
-LoadCheckTable& checks(LoadRun& d) { return d.m_frame.GetLoadCheckTable(); }
-
-int receiverIndexOf(std::uint32_t address)
+LoadCheckTable& LoadSequenceSupport::checks()
 {
-    for (int i = 0; i < g_receiverCount; ++i)
-        if (g_receiverIps[i] == address)
-            return i;
-    return -1;
+    return d.m_frame.GetLoadCheckTable();
 }
 
-} // namespace loadseq
-
-namespace loadseq {
-
-const QString& failedSomeText()
-{
-    static const QString text = QStringLiteral(
-        "Dezodazizevedar failed to load some settings to a device.\nThey are  indicated by yellow on Property List.\n");
-    return text;
-}
-
-void compareSingleReceiver(LoadRun& d)
+void LoadSequenceSupport::compareSingleReceiver()
 {
     ++d.m_counts.progressCount;
     d.SetProgressPosition(60);
@@ -229,11 +236,9 @@ void compareSingleReceiver(LoadRun& d)
     }
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allApplied) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
-        next(d, LoadRun::kStepLoaded);
+        next(LoadRun::kStepLoaded);
     } else {
         d.m_summaryText += failedSomeText();
-        next(d, LoadRun::kStepFailed);
+        next(LoadRun::kStepFailed);
     }
 }
-
-} // namespace loadseq

@@ -18,26 +18,10 @@ struct ReceiverRecord;
 
 namespace loadseq {
 
-inline void arm(LoadRun& d, int step, std::uint32_t ms) { d.engine().Arm(step, ms); }
-inline void next(LoadRun& d, int step) { d.engine().Arm(step, loadDelays().next); }
-
-// An inline send step to the receiver at the current index.
-void sendToReceiver(LoadRun& d, int commandIndex, int channel, int waitStep, bool keep = true);
 using Reply = DeviceStepEngine::Reply;
-// An inline wait step; a pending reply re-arms it after `pollMs`.
-Reply awaitReply(LoadRun& d, int step, std::uint32_t pollMs);
-
-// The name the status line shows: the record's name, "<dotted address>"
-// when it has none, "&" doubled.
-QString deviceName(const LoadRun& d, const char* name16, std::uint32_t address);
-// "Now loading settings of "name"..."
-void showLoading(LoadRun& d, const char* name16, std::uint32_t address);
 
 // "... failed to load some settings to a device. ..." of the single loads.
 const QString& failedSomeText();
-// Step 91 of the single receiver loads: the read-back compared with the
-// sent settings, the receiver put back, and the run's verdict.
-void compareSingleReceiver(LoadRun& d);
 
 // Summary sentences the loads share.
 const QString& regionErrorText();
@@ -48,40 +32,64 @@ QString versionUnmatchText(const char* model);
 // The one-device "does not response" sentence; `baseUnits` names base units too.
 QString singleNoResponseText(bool baseUnits);
 
-// The response, destination (when `destination`) and model marks of a
-// single receiver's verdict; a failed step counts as no response.
-void singleReceiverMarks(LoadRun& d, ReceiverRecord& rx, bool destination = true);
-// The response and model marks of a base unit's verdict.
-void baseUnitMarks(LoadRun& d, BaseUnitRecord& zq);
-// The region, receiver type and firmware sentences of a single load's verdict
-// for the device at `address`; a region or version refusal clears m_verdict.noRegionError.
-void identityVerdict(LoadRun& d, std::uint32_t address, bool baseUnit, bool modelsMatch, const char* model);
-
-// The target receiver taken for a single load: codes saved, marks cleared.
-void prepareSingleReceiver(LoadRun& d);
-// Sends `commandIndex` to the target receiver unless it is connected
-// already; a connected one goes straight on to step 8.
-void connectTarget(LoadRun& d, int commandIndex, int waitStep);
-
-// The device list shows the program busy.
-void showBusy(LoadRun& d);
-
-// The base unit whose slots hold `address`, or null.
-BaseUnitRecord* holdingBaseUnit(LoadRun& d, std::uint32_t address);
-
 // The single loads' target receiver (or base unit), as g_loadTargetAddress holds it.
 std::uint32_t target();
-// Index of a receiver channel's entry in the per-channel tables.
-inline std::size_t slotOf(const LoadRun& d, int channel)
-{
-    return std::size_t(2 * d.m_at.currentIndex + channel - 1);
-}
-bool singleTransmitter(const LoadRun& d);
-bool isSelection(const LoadRun& d);
-int loadMode(const LoadRun& d);
-LoadCheckTable& checks(LoadRun& d);
 
 // The index of an address in g_receiverIps, or -1.
 int receiverIndexOf(std::uint32_t address);
 
 } // namespace loadseq
+
+// The base of every load sequence: a sequence is built over the run for the
+// steps it takes and keeps nothing of its own; all it knows is in the run.
+class LoadSequenceSupport {
+public:
+    explicit LoadSequenceSupport(LoadRun& run) : d(run) {}
+
+protected:
+    void arm(int step, std::uint32_t ms) { d.engine().Arm(step, ms); }
+    void next(int step) { d.engine().Arm(step, loadDelays().next); }
+
+    // An inline send step to the receiver at the current index.
+    void sendToReceiver(int commandIndex, int channel, int waitStep, bool keep = true);
+    // An inline wait step; a pending reply re-arms it after `pollMs`.
+    loadseq::Reply awaitReply(int step, std::uint32_t pollMs);
+
+    // The name the status line shows: the record's name, "<dotted address>"
+    // when it has none, "&" doubled.
+    QString deviceName(const char* name16, std::uint32_t address);
+    // "Now loading settings of "name"..."
+    void showLoading(const char* name16, std::uint32_t address);
+
+    // Step 91 of the single receiver loads: the read-back compared with the
+    // sent settings, the receiver put back, and the run's verdict.
+    void compareSingleReceiver();
+    // The response, destination (when `destination`) and model marks of a
+    // single receiver's verdict; a failed step counts as no response.
+    void singleReceiverMarks(ReceiverRecord& rx, bool destination = true);
+    // The response and model marks of a base unit's verdict.
+    void baseUnitMarks(BaseUnitRecord& zq);
+    // The region, receiver type and firmware sentences of a single load's verdict
+    // for the device at `address`; a region or version refusal clears m_verdict.noRegionError.
+    void identityVerdict(std::uint32_t address, bool baseUnit, bool modelsMatch, const char* model);
+
+    // The target receiver taken for a single load: codes saved, marks cleared.
+    void prepareSingleReceiver();
+    // Sends `commandIndex` to the target receiver unless it is connected
+    // already; a connected one goes straight on to step 8.
+    void connectTarget(int commandIndex, int waitStep);
+    // The device list shows the program busy.
+    void showBusy();
+    // The base unit whose slots hold `address`, or null.
+    BaseUnitRecord* holdingBaseUnit(std::uint32_t address);
+
+    // Index of a receiver channel's entry in the per-channel tables.
+    std::size_t slotOf(int channel) const { return std::size_t(2 * d.m_at.currentIndex + channel - 1); }
+    bool singleTransmitter();
+    bool isSelection();
+    int loadMode();
+    LoadCheckTable& checks();
+
+    // The run every step works on.
+    LoadRun& d;
+};

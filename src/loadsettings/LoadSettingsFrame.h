@@ -1,5 +1,5 @@
 #pragma once
-// What the load dialogs need of the main frame besides its device services.
+// What the load runs need of the main frame besides its device services.
 #include "platform/MessageTarget.h"
 
 #include <QString>

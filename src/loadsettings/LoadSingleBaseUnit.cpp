@@ -1,6 +1,7 @@
 // The single base unit load (mode 6) and the single portable receiver load
 // (mode 7), driven by one constant step table per mode: the row of a step
 // gives its request and the steps that follow; code adds checks and marks.
+#include "loadsettings/LoadSingleBaseUnit.h"
 #include "loadsettings/LoadAllSequence.h"
 
 #include "config/Config.h"
@@ -202,22 +203,37 @@ const WaitMarks* waitMarksOf(int step)
     return nullptr;
 }
 
-bool baseUnitMode(const LoadRun& d) { return loadMode(d) == LOAD_SINGLE_BASE_UNIT; }
-
 // ---- Work of single steps ----
 
+std::uint32_t waitPoll(int step)
+{
+    switch (step) {
+    case HolderConnectWait: case HolderSlotsWait: case PreConnectWait: case ConnectWait: case ModelWait:
+    case VersionWait: case ZqConnectWait: case ZqModelWait: case ZqVersionWait:
+        return loadDelays().poll;
+    }
+    return loadDelays().next;
+}
+
+} // namespace
+
+bool LoadSingleBaseUnit::baseUnitMode()
+{
+    return loadMode() == LOAD_SINGLE_BASE_UNIT;
+}
+
 // Before a send: false when the step goes on without its request (armed here).
-bool beforeSend(LoadRun& d, int step, const int* row)
+bool LoadSingleBaseUnit::beforeSend(int step, const int* row)
 {
     DeviceFrame& devices = d.m_frame.Devices();
     switch (step) {
     case HolderConnect: {
         d.m_device.m_saved.preLoad = d.m_device.m_saved.receiver;
         d.m_at.currentIndex = std::max(0, receiverIndexOf(target()));
-        BaseUnitRecord* zq = holdingBaseUnit(d, target());
+        BaseUnitRecord* zq = holdingBaseUnit(target());
         if (!zq || receiverIndexOf(target()) < 0 || !d.m_device.SelectCurrentReceiver()) {
             d.m_summaryText = QStringLiteral("An expected error has occurred.");
-            next(d, LoadRun::kStepFailed);
+            next(LoadRun::kStepFailed);
             return false;
         }
         d.m_device.m_currentBaseUnit = zq;
@@ -236,7 +252,7 @@ bool beforeSend(LoadRun& d, int step, const int* row)
         std::memset(d.m_device.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
         d.m_at.targetConnected = devices.IsReceiverDisconnected(target()) ? 0 : 1;
         if (d.m_at.targetConnected) {
-            next(d, row[6]);
+            next(row[6]);
             return false;
         }
         return true;
@@ -254,7 +270,7 @@ bool beforeSend(LoadRun& d, int step, const int* row)
         BaseUnitRecord* zq = index < 0 ? nullptr : d.m_data.Devices().FindBaseUnit(target());
         if (!zq) {
             d.m_summaryText = QStringLiteral("An expected error has occurred.");
-            next(d, ZqFailed);
+            next(ZqFailed);
             return false;
         }
         d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = index;
@@ -269,7 +285,7 @@ bool beforeSend(LoadRun& d, int step, const int* row)
         return true;
     case ZqQlSensitivity:
         if (!d.m_data.IsBaseUnitVersionSupported(target())) {
-            arm(d, row[6], loadDelays().settle);
+            arm(row[6], loadDelays().settle);
             return false;
         }
         return true;
@@ -278,21 +294,21 @@ bool beforeSend(LoadRun& d, int step, const int* row)
         return true;
     }
     if ((step == HolderConnect || step == ZqConnect) && d.m_verdict.baseUnitConnectSkipped) {
-        next(d, row[6]);
+        next(row[6]);
         return false;
     }
     return true;
 }
 
-int destinationOf(const LoadRun& d, int step)
+int LoadSingleBaseUnit::destinationOf(int step)
 {
-    if (baseUnitMode(d))
+    if (baseUnitMode())
         return kDestBaseUnit;
     return step <= HolderSlotsWait ? kDestSingleTarget : kDestReceiver;
 }
 
 // Success work of a wait step; returns the step to go on with.
-int afterSuccess(LoadRun& d, int step, const int* row)
+int LoadSingleBaseUnit::afterSuccess(int step, const int* row)
 {
     switch (step) {
     case HolderSlotsWait:
@@ -330,11 +346,11 @@ int afterSuccess(LoadRun& d, int step, const int* row)
     return row[3];
 }
 
-void portableVerdict(LoadRun& d)
+void LoadSingleBaseUnit::portableVerdict()
 {
     ReceiverRecord* rx = d.m_device.m_currentReceiver;
     BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
-    singleReceiverMarks(d, *rx);
+    singleReceiverMarks(*rx);
     if (d.m_verdict.baseUnitError) {
         d.m_verdict.baseUnitError = 0;
         d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
@@ -350,15 +366,15 @@ void portableVerdict(LoadRun& d)
                 zq->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
     d.m_device.RestoreBaseUnitSlots();
-    identityVerdict(d, target(), false, d.m_verdict.allModelsMatch, "DEZ-H07C");
+    identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-H07C");
     ++d.m_counts.progressCount;
     d.SetProgressPosition(30);
     const bool flags
         = d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch;
     if (flags && d.m_verdict.noRegionError && !slotDiffers) {
         d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = 1;
-        showLoading(d, rx->receiverBlock.name, rx->address);
-        next(d, AntAtt);
+        showLoading(rx->receiverBlock.name, rx->address);
+        next(AntAtt);
         return;
     }
     if (d.m_verdict.noRegionError) {
@@ -369,26 +385,26 @@ void portableVerdict(LoadRun& d)
         if (!flags)
             d.m_summaryText += confirmMarksText();
     } else {
-        showBusy(d);
+        showBusy();
     }
-    next(d, LoadRun::kStepFailed);
+    next(LoadRun::kStepFailed);
 }
 
-void baseUnitVerdict(LoadRun& d)
+void LoadSingleBaseUnit::baseUnitVerdict()
 {
     BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
     if (d.m_verdict.error) {
         d.m_verdict.error = 0;
         d.m_verdict.baseUnitResponded = 0;
     }
-    baseUnitMarks(d, *zq);
-    identityVerdict(d, target(), true, d.m_verdict.allBaseUnitModelsMatch, "ZQ-51");
+    baseUnitMarks(*zq);
+    identityVerdict(target(), true, d.m_verdict.allBaseUnitModelsMatch, "ZQ-51");
     ++d.m_counts.progressCount;
     d.SetProgressPosition(30);
     if (d.m_verdict.allBaseUnitsRespond && d.m_verdict.allBaseUnitModelsMatch && d.m_verdict.noRegionError) {
         d.m_verdict.allBaseUnitsRespond = d.m_verdict.allApplied = 1;
-        showLoading(d, zq->baseUnitBlock.name, zq->address);
-        next(d, ZqAntAtt);
+        showLoading(zq->baseUnitBlock.name, zq->address);
+        next(ZqAntAtt);
         return;
     }
     if (d.m_verdict.noRegionError) {
@@ -396,12 +412,12 @@ void baseUnitVerdict(LoadRun& d)
             d.m_summaryText += singleNoResponseText(g_location == 1);
         d.m_summaryText += confirmMarksText();
     } else {
-        showBusy(d);
+        showBusy();
     }
-    next(d, ZqFailed);
+    next(ZqFailed);
 }
 
-void baseUnitCompare(LoadRun& d)
+void LoadSingleBaseUnit::baseUnitCompare()
 {
     ++d.m_counts.progressCount;
     d.SetProgressPosition(60);
@@ -420,17 +436,17 @@ void baseUnitCompare(LoadRun& d)
     }
     if (d.m_verdict.allBaseUnitsRespond && d.m_verdict.allApplied) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
-        next(d, ZqLoaded);
+        next(ZqLoaded);
     } else {
         d.m_summaryText += failedSomeText();
-        next(d, ZqFailed);
+        next(ZqFailed);
     }
 }
 
-void finish(LoadRun& d, bool loaded, bool viaTable)
+void LoadSingleBaseUnit::finish(bool loaded, bool viaTable)
 {
     d.engine().Stop();
-    const bool zqMode = baseUnitMode(d);
+    const bool zqMode = baseUnitMode();
     DeviceFrame& devices = d.m_frame.Devices();
     if (!loaded && viaTable && !zqMode) {
         // The receiver's and the base unit's records from before the load.
@@ -469,57 +485,45 @@ void finish(LoadRun& d, bool loaded, bool viaTable)
     d.End(LoadRunView::kEndOk);
 }
 
-std::uint32_t waitPoll(int step)
+bool LoadSingleBaseUnit::RunStep(int step)
 {
-    switch (step) {
-    case HolderConnectWait: case HolderSlotsWait: case PreConnectWait: case ConnectWait: case ModelWait:
-    case VersionWait: case ZqConnectWait: case ZqModelWait: case ZqVersionWait:
-        return loadDelays().poll;
-    }
-    return loadDelays().next;
-}
-
-} // namespace
-
-bool RunSingleBaseUnitStep(LoadRun& d, int step)
-{
-    const bool zqMode = baseUnitMode(d);
+    const bool zqMode = baseUnitMode();
     const auto* table = zqMode ? kBaseUnitTable : kPortableTable;
     const int rows = zqMode ? int(std::size(kBaseUnitTable)) : int(std::size(kPortableTable));
     const int index = LoadRun::FindStepRow(table, rows, step);
     if (index < 0) {
         d.m_summaryText = QStringLiteral("An expected error has occurred.");
-        finish(d, false, false);
+        finish(false, false);
         return true;
     }
     d.m_failureNote.clear();
     const int* row = table[index];
     switch (step) {
-    case Verdict: portableVerdict(d); return true;
-    case Compare: compareSingleReceiver(d); return true;
-    case ZqVerdict: baseUnitVerdict(d); return true;
-    case ZqCompare: baseUnitCompare(d); return true;
+    case Verdict: portableVerdict(); return true;
+    case Compare: compareSingleReceiver(); return true;
+    case ZqVerdict: baseUnitVerdict(); return true;
+    case ZqCompare: baseUnitCompare(); return true;
     case LoadRun::kStepLoaded:
-    case ZqLoaded: finish(d, true, true); return true;
+    case ZqLoaded: finish(true, true); return true;
     case LoadRun::kStepFailed:
-    case ZqFailed: finish(d, false, true); return true;
+    case ZqFailed: finish(false, true); return true;
     }
     if (row[2] != W) {
-        if (!beforeSend(d, step, row))
+        if (!beforeSend(step, row))
             return true;
         // The status reads go to the unit whatever the channel.
         const int channel = row[2] == kLcStatus ? 0 : row[1];
-        d.SendTableRequest(row[2], destinationOf(d, step), true, channel);
-        arm(d, row[3], step == Ch1Status || step == Ch2Status ? loadDelays().powerSaveRead : loadDelays().next);
+        d.SendTableRequest(row[2], destinationOf(step), true, channel);
+        arm(row[3], step == Ch1Status || step == Ch2Status ? loadDelays().powerSaveRead : loadDelays().next);
         return true;
     }
-    const Reply reply = awaitReply(d, step, waitPoll(step));
+    const Reply reply = awaitReply(step, waitPoll(step));
     if (reply == Reply::Pending)
         return true;
     if (reply == Reply::Ok) {
-        const int to = afterSuccess(d, step, row);
+        const int to = afterSuccess(step, row);
         const bool settle = step == Ch1PasswordWait || step == Ch2PasswordWait || step == ZqQlSensitivityWait;
-        arm(d, to, settle ? loadDelays().settle : loadDelays().next);
+        arm(to, settle ? loadDelays().settle : loadDelays().next);
         return true;
     }
     if (step == Ch1StatusWait || step == Ch2StatusWait)
@@ -537,6 +541,6 @@ bool RunSingleBaseUnitStep(LoadRun& d, int step)
         d.m_verdict.baseUnitError = 1;
     else
         d.m_verdict.error = 1;
-    next(d, row[4]);
+    next(row[4]);
     return true;
 }

@@ -2,6 +2,7 @@
 // single-setting view wrote them into its records, go to the device. The
 // receiver is connected only when it is not; a failure puts back the
 // settings from before the load.
+#include "loadsettings/LoadSingleReceiver.h"
 #include "loadsettings/LoadAllSequence.h"
 
 #include "config/Config.h"
@@ -21,34 +22,36 @@ namespace {
 
 const QString kProduct = QStringLiteral("Dezodazizevedar");
 
-void fixedTake(LoadRun& d)
+} // namespace
+
+void LoadSingleReceiver::fixedTake()
 {
     // The caller's BackupReceiverSettings: what the records held before the file was written into them.
     d.m_device.m_saved.preLoad = d.m_device.m_saved.receiver;
     const int index = receiverIndexOf(target());
     if (index < 0) {
         d.m_summaryText += QStringLiteral("An expected error has occurred.");
-        next(d, LoadRun::kStepFailed);
+        next(LoadRun::kStepFailed);
         return;
     }
     d.m_at.currentIndex = index;
     d.m_device.SelectCurrentReceiver();
-    prepareSingleReceiver(d);
-    connectTarget(d, kLcConnect, loadall::FixedConnectWait);
+    prepareSingleReceiver();
+    connectTarget(kLcConnect, loadall::FixedConnectWait);
 }
 
-void fixedVerdict(LoadRun& d)
+void LoadSingleReceiver::fixedVerdict()
 {
     ReceiverRecord* rx = d.m_device.m_currentReceiver;
-    singleReceiverMarks(d, *rx);
-    identityVerdict(d, target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
+    singleReceiverMarks(*rx);
+    identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
     ++d.m_counts.progressCount;
     d.SetProgressPosition(30);
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch
         && d.m_verdict.noRegionError) {
         d.m_verdict.allApplied = 1;
-        showLoading(d, rx->receiverBlock.name, rx->address);
-        next(d, loadall::SendFixedTake);
+        showLoading(rx->receiverBlock.name, rx->address);
+        next(loadall::SendFixedTake);
         return;
     }
     if (d.m_verdict.noRegionError) {
@@ -59,12 +62,12 @@ void fixedVerdict(LoadRun& d)
         if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allDestinationsMatch || !d.m_verdict.allModelsMatch)
             d.m_summaryText += confirmMarksText();
     } else {
-        showBusy(d);
+        showBusy();
     }
-    next(d, LoadRun::kStepFailed);
+    next(LoadRun::kStepFailed);
 }
 
-void finish(LoadRun& d, bool loaded)
+void LoadSingleReceiver::finish(bool loaded)
 {
     d.engine().Stop();
     d.SetProgressPosition(100);
@@ -90,16 +93,14 @@ void finish(LoadRun& d, bool loaded)
     d.End(LoadRunView::kEndOk);
 }
 
-} // namespace
-
-bool RunSingleReceiverStep(LoadRun& d, int step)
+bool LoadSingleReceiver::RunStep(int step)
 {
     switch (step) {
-    case loadall::FixedTake: fixedTake(d); return true;
-    case loadall::FixedVerdict: fixedVerdict(d); return true;
-    case loadall::SendFixedDone: compareSingleReceiver(d); return true;
-    case LoadRun::kStepLoaded: finish(d, true); return true;
-    case LoadRun::kStepFailed: finish(d, false); return true;
+    case loadall::FixedTake: fixedTake(); return true;
+    case loadall::FixedVerdict: fixedVerdict(); return true;
+    case loadall::SendFixedDone: compareSingleReceiver(); return true;
+    case LoadRun::kStepLoaded: finish(true); return true;
+    case LoadRun::kStepFailed: finish(false); return true;
     }
-    return RunReceiverCheckOrSendStep(d, step);
+    return LoadAllSequence(d).ReceiverCheckOrSendStep(step);
 }

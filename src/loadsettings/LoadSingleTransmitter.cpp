@@ -3,7 +3,9 @@
 // first). The transmitter's own steps (LoadTake to MarksReadWait, and
 // TransferWait) are the transmitter phase's; this sequence adds the checks,
 // the power-save ends and the finish.
+#include "loadsettings/LoadSingleTransmitter.h"
 #include "loadsettings/LoadAllSequence.h"
+#include "loadsettings/LoadTransmitterPhase.h"
 
 #include "config/Config.h"
 #include "controls/LogMessage.h"
@@ -32,23 +34,30 @@ enum OwnStep : int {
 
 int targetChannel() { return g_loadTargetChannel == 0 ? 1 : 2; }
 
-void takeReceiver(LoadRun& d)
+bool linkedAndNormal(const ChannelRecord* ch)
+{
+    return ch && ch->transmitterStatus.rfRemoteState == 1 && (ch->transmitterStatus.status0 & 0x0F) == 0;
+}
+
+} // namespace
+
+void LoadSingleTransmitter::takeReceiver()
 {
     d.m_at.currentIndex = std::max(0, receiverIndexOf(target()));
     d.m_device.SelectCurrentReceiver();
 }
 
-bool checkStep(LoadRun& d, int step)
+bool LoadSingleTransmitter::checkStep(int step)
 {
     const LoadDelays& D = loadDelays();
     Reply reply = Reply::Pending;
     switch (step) {
     case Start: {
-        takeReceiver(d);
-        BaseUnitRecord* zq = holdingBaseUnit(d, target());
+        takeReceiver();
+        BaseUnitRecord* zq = holdingBaseUnit(target());
         if (!zq || !d.m_device.m_currentReceiver) {
             d.m_summaryText += QStringLiteral("An expected error has occurred.");
-            next(d, LoadRun::kStepFailed);
+            next(LoadRun::kStepFailed);
             return true;
         }
         d.m_device.m_currentBaseUnit = zq;
@@ -60,29 +69,29 @@ bool checkStep(LoadRun& d, int step)
         if (d.m_frame.Devices().IsZqDisconnected(zq->address)) {
             d.m_verdict.baseUnitConnectSkipped = 0;
             d.SendTableRequest(kLcZqConnect, kDestSingleTarget, true, 0);
-            next(d, ZqConnectWait);
+            next(ZqConnectWait);
         } else {
             d.m_verdict.baseUnitConnectSkipped = 1;
-            next(d, ZqSlots);
+            next(ZqSlots);
         }
         return true;
     }
     case ZqConnectWait:
-        if ((reply = awaitReply(d, ZqConnectWait, D.poll)) == Reply::Failed) {
+        if ((reply = awaitReply(ZqConnectWait, D.poll)) == Reply::Failed) {
             d.AppendFailure(d.m_at.singleTargetAddress, "TID_DEZ_ZQ_CONNECT_REQUEST");
             d.m_verdict.baseUnitError = 1;
-            takeReceiver(d);
-            next(d, Verdict);
+            takeReceiver();
+            next(Verdict);
         } else if (reply == Reply::Ok) {
-            next(d, ZqSlots);
+            next(ZqSlots);
         }
         return true;
     case ZqSlots:
         d.SendTableRequest(kLcZqSlotAddresses, kDestSingleTarget, true, 0);
-        next(d, ZqSlotsWait);
+        next(ZqSlotsWait);
         return true;
     case ZqSlotsWait: {
-        if ((reply = awaitReply(d, ZqSlotsWait, D.poll)) == Reply::Pending)
+        if ((reply = awaitReply(ZqSlotsWait, D.poll)) == Reply::Pending)
             return true;
         if (reply == Reply::Failed) {
             d.AppendFailure(d.m_at.singleTargetAddress, "TID_DEZ_ZQ_RECEIVER_IP_REQUEST");
@@ -92,45 +101,45 @@ bool checkStep(LoadRun& d, int step)
                 if (d.m_device.m_currentBaseUnit->slotAddresses[s] != d.m_device.m_saved.baseUnit.slotAddresses[s])
                     d.m_at.slotDiffers[std::size_t(s)] = d.m_at.slotDiffers[3] = 1;
         }
-        takeReceiver(d);
+        takeReceiver();
         d.m_device.RestoreBaseUnitSlots();
-        next(d, reply == Reply::Failed || d.m_at.slotDiffers[3] ? Verdict : PreConnect);
+        next(reply == Reply::Failed || d.m_at.slotDiffers[3] ? Verdict : PreConnect);
         return true;
     }
     case PreConnect:
-        prepareSingleReceiver(d);
-        connectTarget(d, kLcPreConnect, PreConnectWait);
+        prepareSingleReceiver();
+        connectTarget(kLcPreConnect, PreConnectWait);
         return true;
     case PreConnectWait:
-        if ((reply = awaitReply(d, PreConnectWait, D.poll)) == Reply::Failed) {
+        if ((reply = awaitReply(PreConnectWait, D.poll)) == Reply::Failed) {
             d.AppendFailure(target(), "TID_DEZ_PRE_CONNECT_REQUEST");
             d.m_verdict.error = 1;
-            next(d, Verdict);
+            next(Verdict);
         } else if (reply == Reply::Ok) {
-            next(d, Connect);
+            next(Connect);
         }
         return true;
     case Connect:
-        takeReceiver(d);
+        takeReceiver();
         if (!d.m_device.m_currentReceiver || receiverIndexOf(target()) < 0) {
             d.m_summaryText += QStringLiteral("An expected error has occurred.");
-            next(d, LoadRun::kStepFailed);
+            next(LoadRun::kStepFailed);
             return true;
         }
-        prepareSingleReceiver(d);
-        connectTarget(d, kLcConnect, loadall::FixedConnectWait);
+        prepareSingleReceiver();
+        connectTarget(kLcConnect, loadall::FixedConnectWait);
         return true;
     }
     return false;
 }
 
-void verdict(LoadRun& d)
+void LoadSingleTransmitter::verdict()
 {
     ReceiverRecord* rx = d.m_device.m_currentReceiver;
-    singleReceiverMarks(d, *rx, false);
+    singleReceiverMarks(*rx, false);
     for (int c = 1; c <= 2; ++c) {
         if (c == 1 ? d.m_verdict.ch1TransmitterMatches : d.m_verdict.ch2TransmitterMatches)
-            d.m_tx.sleptTransmitters[slotOf(d, c)] = 1;
+            d.m_tx.sleptTransmitters[slotOf(c)] = 1;
         else
             rx->compareMarks[rxmark::channelByte(c, 3)] |= rxmark::TxType;
     }
@@ -146,7 +155,7 @@ void verdict(LoadRun& d)
             if (d.m_at.slotDiffers[std::size_t(s)] && d.m_device.m_currentBaseUnit)
                 d.m_device.m_currentBaseUnit->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
-    identityVerdict(d, target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
+    identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
     ++d.m_counts.progressCount;
     d.SetProgressPosition(25);
     d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
@@ -154,7 +163,7 @@ void verdict(LoadRun& d)
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allModelsMatch && !slotDiffers) {
         if (d.m_verdict.noRegionError) {
             d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = 1;
-            next(d, LoadTake);
+            next(LoadTake);
             return;
         }
     } else if (d.m_verdict.noRegionError) {
@@ -162,27 +171,22 @@ void verdict(LoadRun& d)
             d.m_summaryText += singleNoResponseText(g_location == 1);
         if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allModelsMatch)
             d.m_summaryText += confirmMarksText();
-        next(d, LoadRun::kStepFailed);
+        next(LoadRun::kStepFailed);
         return;
     }
-    showBusy(d);
-    next(d, LoadRun::kStepFailed);
-}
-
-bool linkedAndNormal(const ChannelRecord* ch)
-{
-    return ch && ch->transmitterStatus.rfRemoteState == 1 && (ch->transmitterStatus.status0 & 0x0F) == 0;
+    showBusy();
+    next(LoadRun::kStepFailed);
 }
 
 // The power-save restore judged, then the load's verdict.
-bool restoreEnd(LoadRun& d, int step)
+bool LoadSingleTransmitter::restoreEnd(int step)
 {
     const LoadDelays& D = loadDelays();
     const int c = targetChannel();
     switch (step) {
     case RestoreCheck: {
         if (d.engine().Poll() == DeviceStepEngine::Reply::Pending) {
-            arm(d, RestoreCheck, D.next);
+            arm(RestoreCheck, D.next);
             return true;
         }
         const int result = d.engine().Result();
@@ -191,13 +195,13 @@ bool restoreEnd(LoadRun& d, int step)
             d.m_verdict.error = 1;
             if (d.m_device.m_saved.valid)
                 d.m_device.RestoreCurrentReceiver();
-            next(d, LoadRun::kStepFailed);
+            next(LoadRun::kStepFailed);
             return true;
         }
         d.m_verdict.error = 0;
         if (d.m_device.m_saved.valid)
             d.m_device.RestoreCurrentReceiver();
-        next(d, RestoreNext);
+        next(RestoreNext);
         return true;
     }
     case RestoreNext: {
@@ -205,7 +209,7 @@ bool restoreEnd(LoadRun& d, int step)
             d.m_device.RestoreCurrentReceiver();
         for (int channel = 1; channel <= 2; ++channel) {
             std::uint8_t& m = d.m_device.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)];
-            if (d.m_tx.powerSaveRestored[slotOf(d, channel)]) {
+            if (d.m_tx.powerSaveRestored[slotOf(channel)]) {
                 m = std::uint8_t(m & ~rxmark::TxPowerSave);
             } else if (channel == c) {
                 m |= rxmark::TxPowerSave;
@@ -218,10 +222,10 @@ bool restoreEnd(LoadRun& d, int step)
         if (d.m_verdict.allTransmittersApplied && d.m_verdict.allEncryptionApplied
             && d.m_verdict.allCh1PowerSaveRestored && d.m_verdict.allCh2PowerSaveRestored) {
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
-            next(d, LoadRun::kStepLoaded);
+            next(LoadRun::kStepLoaded);
         } else {
             d.m_summaryText += failedSomeText();
-            next(d, LoadRun::kStepFailed);
+            next(LoadRun::kStepFailed);
         }
         return true;
     }
@@ -229,7 +233,7 @@ bool restoreEnd(LoadRun& d, int step)
     return false;
 }
 
-bool finalSteps(LoadRun& d, int step)
+bool LoadSingleTransmitter::finalSteps(int step)
 {
     const LoadDelays& D = loadDelays();
     const int c = targetChannel();
@@ -240,24 +244,24 @@ bool finalSteps(LoadRun& d, int step)
         // The record holds the stored power save again.
         d.SendTableRequest(kLcPowerSaveSet, kDestReceiver, true, c);
         d.m_counts.retryCount = 0;
-        next(d, ReceiverDone);
+        next(ReceiverDone);
         return true;
     case ChannelDone:
         if (d.engine().Poll() == DeviceStepEngine::Reply::Pending) {
-            arm(d, ChannelDone, D.poll);
+            arm(ChannelDone, D.poll);
             return true;
         }
         if (d.engine().Result() != kLinkDone && d.m_counts.retryCount++ < 3) {
-            arm(d, ChannelDone, D.itemPause);
+            arm(ChannelDone, D.itemPause);
             return true;
         }
         if (d.engine().Result() != kLinkDone)
             d.m_verdict.error = 1;
         d.m_at.currentChannelIndex = c - 1;
-        next(d, ReceiverDone);
+        next(ReceiverDone);
         return true;
     case ReceiverDone: {
-        if ((reply = awaitReply(d, ReceiverDone, D.poll)) == Reply::Pending)
+        if ((reply = awaitReply(ReceiverDone, D.poll)) == Reply::Pending)
             return true;
         if (d.m_device.m_saved.valid)
             d.m_device.RestoreCurrentReceiver();
@@ -281,49 +285,49 @@ bool finalSteps(LoadRun& d, int step)
             d.m_verdict.allTransmittersApplied = 0;
         }
         d.m_at.currentChannelIndex = c - 1;
-        next(d, RestoreRead);
+        next(RestoreRead);
         return true;
     }
     case RestoreRead:
         d.m_device.BackupCurrentReceiver();
         d.SendTableRequest(kLcStatus, kDestReceiver, true, 0);
-        next(d, RestoreReadWait);
+        next(RestoreReadWait);
         return true;
     case RestoreReadWait:
     case RestoreCh2Decision: {
         const int channel = step == RestoreReadWait ? 1 : 2;
         if (step == RestoreReadWait) {
-            if ((reply = awaitReply(d, RestoreReadWait, D.next)) == Reply::Pending)
+            if ((reply = awaitReply(RestoreReadWait, D.next)) == Reply::Pending)
                 return true;
             if (reply == Reply::Failed) {
                 d.AppendFailure(target(), "TID_CHECKE_RXSTATUS_REQUEST");
                 d.m_verdict.error = 1;
-                next(d, RestoreNext);
+                next(RestoreNext);
                 return true;
             }
         }
         const int after = channel == 1 ? RestoreCh2Decision : RestoreCheck;
         d.m_counts.retryCount = 0;
         if (c != channel) {
-            arm(d, after, channel == 1 ? D.longPause : D.next);
+            arm(after, channel == 1 ? D.longPause : D.next);
             return true;
         }
         const ChannelRecord* ch = channel == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2;
-        std::uint8_t& restored = d.m_tx.powerSaveRestored[slotOf(d, channel)];
+        std::uint8_t& restored = d.m_tx.powerSaveRestored[slotOf(channel)];
         if (d.m_device.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)] & rxmark::TxType) {
             restored = 1;
-            arm(d, after, channel == 1 ? D.longPause : D.next);
+            arm(after, channel == 1 ? D.longPause : D.next);
             return true;
         }
         restored = linkedAndNormal(ch) ? 1 : 0;
-        arm(d, restored ? (channel == 1 ? RestoreCh1 : RestoreCh2) : after, channel == 1 ? D.longPause : D.next);
+        arm(restored ? (channel == 1 ? RestoreCh1 : RestoreCh2) : after, channel == 1 ? D.longPause : D.next);
         return true;
     }
     }
-    return restoreEnd(d, step);
+    return restoreEnd(step);
 }
 
-void finish(LoadRun& d, bool loaded)
+void LoadSingleTransmitter::finish(bool loaded)
 {
     d.engine().Stop();
     const int c = targetChannel();
@@ -349,27 +353,25 @@ void finish(LoadRun& d, bool loaded)
     DeviceFrame& devices = d.m_frame.Devices();
     d.m_goOnline = (!devices.IsReceiverDisconnected(target()) && d.m_at.targetConnected) ? 1 : 0;
     if (!d.m_verdict.baseUnitConnectSkipped)
-        if (const BaseUnitRecord* zq = holdingBaseUnit(d, target()))
+        if (const BaseUnitRecord* zq = holdingBaseUnit(target()))
             devices.CloseDeviceSockets(zq->address);
     if (!d.m_at.targetConnected)
         devices.CloseDeviceSockets(target());
     d.End(LoadRunView::kEndOk);
 }
 
-} // namespace
-
-bool RunSingleTransmitterStep(LoadRun& d, int step)
+bool LoadSingleTransmitter::RunStep(int step)
 {
-    if (checkStep(d, step))
+    if (checkStep(step))
         return true;
     switch (step) {
-    case Verdict: verdict(d); return true;
-    case LoadRun::kStepLoaded: finish(d, true); return true;
-    case LoadRun::kStepFailed: finish(d, false); return true;
+    case Verdict: verdict(); return true;
+    case LoadRun::kStepLoaded: finish(true); return true;
+    case LoadRun::kStepFailed: finish(false); return true;
     }
     if (step >= loadall::FixedConnectWait && step <= loadall::FixedTx2InfoWait)
-        return RunReceiverCheckOrSendStep(d, step);
-    if (finalSteps(d, step))
+        return LoadAllSequence(d).ReceiverCheckOrSendStep(step);
+    if (finalSteps(step))
         return true;
-    return RunTransmitterPhaseStep(d, step);
+    return LoadTransmitterPhase(d).RunStep(step);
 }

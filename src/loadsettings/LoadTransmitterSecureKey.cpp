@@ -13,80 +13,76 @@
 #include "model/DataManager.h"
 #include "model/DeviceCodes.h"
 
-
 using namespace loadseq;
+using namespace loadtx;
 
-namespace loadtx {
-
-namespace {
-
-void secureKeyResult(LoadRun& d, int code)
+void LoadTransmitterSecureKey::secureKeyResult(int code)
 {
     d.SetSecureKeyResult(code);
-    next(d, SecureKeyDone);
+    next(SecureKeyDone);
 }
 
-void sendSecureKeyStatus(LoadRun& d, int waitStep)
+void LoadTransmitterSecureKey::sendSecureKeyStatus(int waitStep)
 {
     const std::uint32_t address = d.TableDestination(kDestReceiver);
     const LoadSocket s = d.m_frame.FindLoadSocket(address, false);
     d.m_currentSocket = s.state;
     d.m_targetSocket = s.window;
-    d.engine().Send(s.window, address, kKindReceiver, std::uint8_t(channelNo(d)), false, cmd::SecureKeyStatus);
-    next(d, waitStep);
+    d.engine().Send(s.window, address, kKindReceiver, std::uint8_t(channelNo()), false, cmd::SecureKeyStatus);
+    next(waitStep);
 }
 
-bool secureKeySteps(LoadRun& d, int step)
+bool LoadTransmitterSecureKey::secureKeySteps(int step)
 {
     const LoadDelays& D = loadDelays();
-    ChannelRecord* ch = chan(d);
+    ChannelRecord* ch = chan();
     ReceiverRecord* rx = d.m_device.m_currentReceiver;
-    const int c = channelNo(d);
+    const int c = channelNo();
     Reply reply = Reply::Pending;
     switch (step) {
-    case SecureKeyReady: readStatus(d, SecureKeyReadyWait, D.next); return true;
+    case SecureKeyReady: readStatus(SecureKeyReadyWait, D.next); return true;
     case SecureKeyReadyWait:
-        if ((reply = awaitReply(d, SecureKeyReadyWait, D.poll)) == Reply::Failed) {
-            restoreIfHeld(d);
-            secureKeyResult(d, 5);
+        if ((reply = awaitReply(SecureKeyReadyWait, D.poll)) == Reply::Failed) {
+            restoreIfHeld();
+            secureKeyResult(5);
         } else if (reply == Reply::Ok) {
             const bool ready = linked(ch) && state(ch) == 0;
             d.m_device.RestoreCurrentReceiver();
             if (ready)
-                next(d, SecureKeyStart);
+                next(SecureKeyStart);
             else
-                secureKeyResult(d, 1);
+                secureKeyResult(1);
         }
         return true;
     case SecureKeyStart:
         rx->secureKeyMode = 1;
-        sendToReceiver(d, kLcSecureKey, c, SecureKeyStartWait);
+        sendToReceiver(kLcSecureKey, c, SecureKeyStartWait);
         return true;
     case SecureKeyStartWait:
-        if ((reply = awaitReply(d, SecureKeyStartWait, D.poll)) == Reply::Failed) {
-            secureKeyResult(d, d.engine().Result() == kLinkRefused ? 1 : 5);
+        if ((reply = awaitReply(SecureKeyStartWait, D.poll)) == Reply::Failed) {
+            secureKeyResult(d.engine().Result() == kLinkRefused ? 1 : 5);
         } else if (reply == Reply::Ok) {
             d.m_counts.secureKeyPollCount = 6;
-            next(d, SecureKeyPoll);
+            next(SecureKeyPoll);
         }
         return true;
-    case SecureKeyPoll: sendSecureKeyStatus(d, SecureKeyPollWait); return true;
+    case SecureKeyPoll: sendSecureKeyStatus(SecureKeyPollWait); return true;
     case SecureKeyPollWait:
-        if ((reply = awaitReply(d, SecureKeyPollWait, D.poll)) == Reply::Failed) {
-            secureKeyResult(d, 5);
+        if ((reply = awaitReply(SecureKeyPollWait, D.poll)) == Reply::Failed) {
+            secureKeyResult(5);
         } else if (reply == Reply::Ok) {
             const std::uint8_t* sk = rx->secureKeyStatus[c - 1];
             if (sk[0] == 1) {
                 if (d.m_counts.secureKeyPollCount-- == 1) {
                     d.m_counts.secureKeyPollCount = 2;
-                    next(d, SecureKeyFinish);
+                    next(SecureKeyFinish);
                 } else {
-                    arm(d, SecureKeyPoll, D.resultPoll);
+                    arm(SecureKeyPoll, D.resultPoll);
                 }
             } else if (sk[1] == 1) {
-                next(d, SecureKeyMode);
+                next(SecureKeyMode);
             } else {
-                secureKeyResult(d, sk[1] == 0 ? 1 : sk[1] == 2 ? 3 : sk[1] == 3 ? 2 : 4);
+                secureKeyResult(sk[1] == 0 ? 1 : sk[1] == 2 ? 3 : sk[1] == 3 ? 2 : 4);
             }
         }
         return true;
@@ -95,67 +91,65 @@ bool secureKeySteps(LoadRun& d, int step)
             std::lock_guard lock(d.m_lock);
             ch->channelStatus.encryptionMode = 3;
         }
-        sendToReceiver(d, kLcEncryptionMode, c, SecureKeyModeWait);
+        sendToReceiver(kLcEncryptionMode, c, SecureKeyModeWait);
         return true;
     case SecureKeyModeWait:
-        if ((reply = awaitReply(d, SecureKeyModeWait, D.poll)) != Reply::Pending)
-            secureKeyResult(d, reply == Reply::Ok ? 0 : 5);
+        if ((reply = awaitReply(SecureKeyModeWait, D.poll)) != Reply::Pending)
+            secureKeyResult(reply == Reply::Ok ? 0 : 5);
         return true;
     case SecureKeyFinish:
         rx->secureKeyMode = 2;
         d.EnableCancel(false);
-        sendToReceiver(d, kLcSecureKey, c, SecureKeyFinishWait);
+        sendToReceiver(kLcSecureKey, c, SecureKeyFinishWait);
         return true;
     case SecureKeyFinishWait:
-        if ((reply = awaitReply(d, SecureKeyFinishWait, D.poll)) == Reply::Failed) {
+        if ((reply = awaitReply(SecureKeyFinishWait, D.poll)) == Reply::Failed) {
             d.EnableCancel(true);
-            secureKeyResult(d, 5);
+            secureKeyResult(5);
         } else if (reply == Reply::Ok) {
             d.m_counts.secureKeyPollCount = 2;
-            next(d, SecureKeyResultPoll);
+            next(SecureKeyResultPoll);
         }
         return true;
-    case SecureKeyResultPoll: sendSecureKeyStatus(d, SecureKeyResultPollWait); return true;
+    case SecureKeyResultPoll: sendSecureKeyStatus(SecureKeyResultPollWait); return true;
     case SecureKeyResultPollWait: {
-        if ((reply = awaitReply(d, SecureKeyResultPollWait, D.poll)) == Reply::Pending)
+        if ((reply = awaitReply(SecureKeyResultPollWait, D.poll)) == Reply::Pending)
             return true;
         d.EnableCancel(!d.m_cancel);
         if (reply == Reply::Failed) {
-            secureKeyResult(d, 5);
+            secureKeyResult(5);
             return true;
         }
         const std::uint8_t* sk = rx->secureKeyStatus[c - 1];
         if (sk[0] == 1) {
             if (d.m_counts.secureKeyPollCount-- != 1)
-                arm(d, SecureKeyResultPoll, D.resultPoll);
+                arm(SecureKeyResultPoll, D.resultPoll);
             else
-                secureKeyResult(d, 4);
+                secureKeyResult(4);
         } else {
-            secureKeyResult(d, sk[1] == 3 ? 2 : 4);
+            secureKeyResult(sk[1] == 3 ? 2 : 4);
         }
         return true;
     }
     case SecureKeyDone:
         if (d.m_cancel) {
-            // The operator cancelled: the acquisition is stopped, the dialog ends.
+            // The operator cancelled: the acquisition is stopped, the run ends.
             d.engine().Stop();
             d.End(LoadRunView::kEndCancelled);
             return true;
         }
-        arm(d, MarksRead, D.longPause);
+        arm(MarksRead, D.longPause);
         return true;
     }
     return false;
 }
 
-} // namespace
-
 // Encryption mode and password.
-bool encryptionSteps(LoadRun& d, int step)
+bool LoadTransmitterSecureKey::encryptionSteps(int step)
 {
     const LoadDelays& D = loadDelays();
-    ChannelRecord* ch = chan(d);
-    const int c = channelNo(d);
+    ChannelRecord* ch = chan();
+    const int c = channelNo();
     Reply reply = Reply::Pending;
     switch (step) {
     case Encryption:
@@ -163,50 +157,89 @@ bool encryptionSteps(LoadRun& d, int step)
         d.m_tx.secureKeyResult = 0;
         d.m_counts.secureKeyPollCount = 0;
         if (d.m_tx.currentEncryptionMode == 1) {
-            next(d, EncryptionMode);
+            next(EncryptionMode);
         } else if (d.m_tx.currentEncryptionMode == 2) {
-            next(d, Password);
+            next(Password);
         } else {
             d.m_counts.statusPollCount = 0;
-            next(d, SecureKeyReady);
+            next(SecureKeyReady);
         }
         return true;
-    case EncryptionMode: sendToReceiver(d, kLcEncryptionMode, c, EncryptionModeWait); return true;
+    case EncryptionMode: sendToReceiver(kLcEncryptionMode, c, EncryptionModeWait); return true;
     case EncryptionModeWait:
-        if ((reply = awaitReply(d, EncryptionModeWait, D.poll)) == Reply::Ok)
+        if ((reply = awaitReply(EncryptionModeWait, D.poll)) == Reply::Ok)
             d.m_tx.currentEncryptionMode = ch->channelStatus.encryptionMode;
         if (reply != Reply::Pending)
-            arm(d, MarksRead, D.longPause);
+            arm(MarksRead, D.longPause);
         return true;
-    case Password: sendToReceiver(d, kLcPassword, c, PasswordWait); return true;
+    case Password: sendToReceiver(kLcPassword, c, PasswordWait); return true;
     case PasswordWait:
-        if ((reply = awaitReply(d, PasswordWait, D.poll)) == Reply::Failed) {
-            fail(d, "TID_CH_PASSWORD_SEND");
-            arm(d, MarksRead, D.longPause);
+        if ((reply = awaitReply(PasswordWait, D.poll)) == Reply::Failed) {
+            fail("TID_CH_PASSWORD_SEND");
+            arm(MarksRead, D.longPause);
         } else if (reply == Reply::Ok) {
-            sendToReceiver(d, kLcEncryptionMode, c, PasswordModeWait);
+            sendToReceiver(kLcEncryptionMode, c, PasswordModeWait);
         }
         return true;
     case PasswordModeWait:
-        if ((reply = awaitReply(d, PasswordModeWait, D.poll)) == Reply::Failed) {
-            fail(d, "TID_CH_ENCRYPT_MODE_SEND");
-            arm(d, MarksRead, D.longPause);
+        if ((reply = awaitReply(PasswordModeWait, D.poll)) == Reply::Failed) {
+            fail("TID_CH_ENCRYPT_MODE_SEND");
+            arm(MarksRead, D.longPause);
         } else if (reply == Reply::Ok) {
-            readStatus(d, PasswordStatusWait, D.next);
+            readStatus(PasswordStatusWait, D.next);
         }
         return true;
     case PasswordStatusWait:
-        if ((reply = awaitReply(d, PasswordStatusWait, D.poll)) == Reply::Failed) {
-            restoreIfHeld(d);
-            next(d, SecureKeyDone);
+        if ((reply = awaitReply(PasswordStatusWait, D.poll)) == Reply::Failed) {
+            restoreIfHeld();
+            next(SecureKeyDone);
         } else if (reply == Reply::Ok) {
             d.m_tx.currentEncryptionMode = ch->channelStatus.encryptionMode;
             d.m_device.RestoreCurrentReceiver();
-            arm(d, MarksRead, D.longPause);
+            arm(MarksRead, D.longPause);
         }
         return true;
     }
-    return secureKeySteps(d, step);
+    return secureKeySteps(step);
 }
 
-} // namespace loadtx
+int LoadTransmitterSecureKey::channelNo()
+{
+    return d.m_at.currentChannelIndex == 0 ? 1 : 2;
+}
+
+ChannelRecord* LoadTransmitterSecureKey::chan()
+{
+    return channelNo() == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2;
+}
+
+std::uint8_t& LoadTransmitterSecureKey::markByte(int channel, int k)
+{
+    return d.m_device.m_currentReceiver->compareMarks[rxmark::channelByte(channel, k)];
+}
+
+void LoadTransmitterSecureKey::setMark(int channel, int k, std::uint8_t bit, bool on)
+{
+    std::uint8_t& b = markByte(channel, k);
+    b = on ? std::uint8_t(b | bit) : std::uint8_t(b & ~bit);
+}
+
+void LoadTransmitterSecureKey::restoreIfHeld()
+{
+    if (d.m_device.m_saved.valid)
+        d.m_device.RestoreCurrentReceiver();
+}
+
+// To read status: back up, then a status request to the receiver at the current index.
+void LoadTransmitterSecureKey::readStatus(int waitStep, std::uint32_t delay)
+{
+    d.m_device.BackupCurrentReceiver();
+    d.SendTableRequest(kLcStatus, kDestReceiver, true, 0);
+    arm(waitStep, delay);
+}
+
+void LoadTransmitterSecureKey::fail(const char* label)
+{
+    d.AppendFailure(d.TableDestination(kDestReceiver), label);
+    d.m_verdict.error = 1;
+}

@@ -96,7 +96,7 @@ protected:
         ASSERT_NE(d.result(), 0) << "the run did not end";
     }
     // Runs a whole load in `mode` to its end; the dialog stays for inspection.
-    CLoadSettings& run(int mode, LoadStepHandler handler = RunAllDevicesStep)
+    CLoadSettings& run(int mode, LoadStepHandler handler = DefaultLoadSequences().allDevices)
     {
         frame.loadMode = mode;
         m_run = makeDialog(handler);

@@ -26,7 +26,7 @@ TEST_F(LoadSingleBaseUnitTest, APortableReceiverGetsOnlyItsOwnSettingsForThePowe
     seedFromDevices();
     frame.loadMode = LOAD_SINGLE_PORTABLE_RECEIVER;
     g_loadTargetAddress = int(net(kSlot2));
-    auto d = makeDialog(RunSingleBaseUnitStep);
+    auto d = makeDialog(DefaultLoadSequences().singleBaseUnit);
     d->run().m_device.BackupReceiverSettings();
     std::strcpy(record(kSlot2).receiverBlock.name, "HANDHELD");
     runToEnd(*d);
@@ -48,7 +48,7 @@ TEST_F(LoadSingleBaseUnitTest, ABaseUnitReportingAnotherReceiverInTheSlotEndsWit
     zq.slotReports[0].address = ipv4(127, 0, 0, 77);
     frame.loadMode = LOAD_SINGLE_PORTABLE_RECEIVER;
     g_loadTargetAddress = int(net(kSlot1));
-    auto d = makeDialog(RunSingleBaseUnitStep);
+    auto d = makeDialog(DefaultLoadSequences().singleBaseUnit);
     d->run().m_device.BackupReceiverSettings();
     runToEnd(*d);
 
@@ -66,7 +66,7 @@ TEST_F(LoadSingleBaseUnitTest, AFailedBaseUnitNameSendEndsFailedKeepingTheLoaded
     seedFromDevices();
     frame.loadMode = LOAD_SINGLE_BASE_UNIT;
     g_loadTargetAddress = int(net(kZq));
-    auto d = makeDialog(RunSingleBaseUnitStep);
+    auto d = makeDialog(DefaultLoadSequences().singleBaseUnit);
     d->run().m_device.BackupBaseUnit();
     zqRecord().baseUnitBlock.antAttA = 4;
     zq.injectCommandFault(23, devsim::ReplyFault::Refuse);
@@ -87,7 +87,7 @@ TEST_F(LoadSingleBaseUnitTest, AStepMissingFromTheTableEndsTheLoadWithTheExpecte
     seedFromDevices();
     frame.loadMode = LOAD_SINGLE_BASE_UNIT;
     g_loadTargetAddress = int(net(kZq));
-    auto d = makeDialog(RunSingleBaseUnitStep);
+    auto d = makeDialog(DefaultLoadSequences().singleBaseUnit);
     d->OnInitDialog();
     d->run().engine().Stop();
     d->run().engine().Resume();

@@ -21,7 +21,7 @@ protected:
     {
         frame.loadMode = LOAD_SINGLE_RECEIVER;
         g_loadTargetAddress = int(net(kRx));
-        auto d = makeDialog(RunSingleReceiverStep);
+        auto d = makeDialog(DefaultLoadSequences().singleReceiver);
         d->run().m_device.BackupReceiverSettings();
         writeFile();
         return d;

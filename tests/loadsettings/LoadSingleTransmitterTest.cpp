@@ -32,7 +32,7 @@ protected:
         frame.loadMode = mode;
         g_loadTargetAddress = int(net(address));
         g_loadTargetChannel = channel - 1;
-        auto d = makeDialog(RunSingleTransmitterStep);
+        auto d = makeDialog(DefaultLoadSequences().singleTransmitter);
         d->run().m_device.BackupTransmitterLoadSettings();
         ChannelRecord& ch = this->channel(address, channel);
         d->run().m_tx.previousTransmitterName = AnsiFieldToString(16, ch.transmitterSettings.transmitterName);

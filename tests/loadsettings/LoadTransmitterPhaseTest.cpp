@@ -125,7 +125,7 @@ TEST_F(LoadTransmitterPhaseTest, CancelDuringASecureKeyAcquisitionStopsItWithThe
             m_run->OnBnClickedCancel(); // the dialog this run belongs to
             return true;
         }
-        return RunAllDevicesStep(dlg, step);
+        return LoadAllSequence(dlg).RunStep(step);
     });
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(d.result(), CLoadSettings::kIdCancel);
@@ -144,7 +144,7 @@ TEST_F(LoadTransmitterPhaseTest, ATransmitterThatStopsAnsweringEndsTheRunFailed)
     CLoadSettings& d = run(LOAD_ALL_WITH_TRANSMITTERS, [&](LoadRun& dlg, int step) {
         if (step == 107)
             rx.injectFault(devsim::ReplyFault::Silent, 100000);
-        return RunAllDevicesStep(dlg, step);
+        return LoadAllSequence(dlg).RunStep(step);
     });
     EXPECT_EQ(d.run().m_verdict.allTransmittersApplied, 0);
     EXPECT_EQ(d.run().m_goOnline, 0);
@@ -166,7 +166,7 @@ TEST_F(LoadTransmitterPhaseTest, TheDialogShowsTheTransmitterBeingLoadedAndTheBa
             position = m_run->findChild<QProgressBar*>("1550")->value();
             saveScreenshot(*m_run, QStringLiteral("load-transmitter-phase"));
         }
-        return RunAllDevicesStep(dlg, step);
+        return LoadAllSequence(dlg).RunStep(step);
     });
     EXPECT_EQ(shown, "Now loading settings of \"R&&D[CH-1]\"'s transmitter...");
     EXPECT_EQ(label, "Now loading settings of \"R&D[CH-1]\"'s transmitter...");

@@ -1,0 +1,20 @@
+#pragma once
+// The single transmitter loads (modes 5 and 8): one channel's transmitter
+// settings go to the transmitter through its receiver.
+#include "loadsettings/LoadSequenceSupport.h"
+
+class LoadSingleTransmitter : public LoadSequenceSupport {
+public:
+    using LoadSequenceSupport::LoadSequenceSupport;
+
+    // False when the step is not one of the load's.
+    bool RunStep(int step);
+
+private:
+    void takeReceiver();
+    bool checkStep(int step);
+    void verdict();
+    bool restoreEnd(int step);
+    bool finalSteps(int step);
+    void finish(bool loaded);
+};
