@@ -72,7 +72,8 @@ bool LoadAllSequence::receiverVerdict()
         mark(rxmark::kUnit1, rxmark::ModelCode);
     }
     d.UpdateProgress(0, ++d.m_counts.progressCount);
-    const LinkState* s = d.m_device.m_currentReceiver ? socketState(d.m_device.m_currentReceiver->address, false) : nullptr;
+    const ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    const LinkState* s = rx ? socketState(rx->address, false) : nullptr;
     if (s && !s->regionOk) {
         d.m_summaryText += regionErrorText();
         d.m_verdict.noRegionError = 0;

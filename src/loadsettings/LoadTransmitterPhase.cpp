@@ -251,8 +251,9 @@ void LoadTransmitterPhase::loadTake()
     v[SRfLo] = std::uint8_t(t.rfPower & 0xFF);
     v[SRfHi] = std::uint8_t(t.rfPower >> 8);
     d.m_tx.storedTransmitterName = AnsiFieldToString(16, t.transmitterName);
+    const ReceiverRecord* receiver = d.m_device.m_currentReceiver;
     d.SetStatusText(QStringLiteral("Now loading settings of \"")
-                    + deviceName(d.m_device.m_currentReceiver->receiverBlock.name, d.m_device.m_currentReceiver->address)
+                    + deviceName(receiver->receiverBlock.name, receiver->address)
                     + (channelNo() == 1 ? QStringLiteral("[CH-1]") : QStringLiteral("[CH-2]"))
                     + QStringLiteral("\"'s transmitter..."));
     if (single)
@@ -604,7 +605,8 @@ void LoadTransmitterPhase::receiverDone()
         toRestorePass(false);
 }
 
-TransferResult LoadTransmitterPhase::awaitTransferResult(int self, int request, const std::uint8_t (&reported)[2], std::uint8_t& syncOk)
+TransferResult LoadTransmitterPhase::awaitTransferResult(int self, int request, const std::uint8_t (&reported)[2],
+                                                         std::uint8_t& syncOk)
 {
     const LoadDelays& D = loadDelays();
     const Reply reply = awaitReply(self, D.poll);

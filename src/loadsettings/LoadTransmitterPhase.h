@@ -38,7 +38,8 @@ private:
     void marksReadWait();
     void nextChannel(bool failed);
     void receiverDone();
-    loadtx::TransferResult awaitTransferResult(int self, int request, const std::uint8_t (&reported)[2], std::uint8_t& syncOk);
+    loadtx::TransferResult awaitTransferResult(int self, int request, const std::uint8_t (&reported)[2],
+                                               std::uint8_t& syncOk);
     bool transferSteps(int step);
     bool loadPass(int step);
     void restoreDecision(int channel);
