@@ -206,11 +206,6 @@ void CSpectrumAnalyzerForm::scrollChanged(int position)
 void CSpectrumAnalyzerForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!scanning() && !hasTimer(kIdleTimer)) {
-        m_redrawWhenShown = false;
-        onTimer(kIdleTimer);
-        return;
-    }
     if (m_redrawWhenShown) {
         m_redrawWhenShown = false;
         Redraw();
@@ -442,14 +437,12 @@ void CSpectrumAnalyzerForm::onTimer(int id)
         if (scanning())
             return;
         m_graph->ClearReceiverLabels();
-        m_scanView.ApplyStartRule();
-        // A closed pane draws nothing and its idle tick rests: showing it
-        // draws it and starts the tick again.
-        if (!isVisible()) {
+        // A closed pane draws nothing; it draws once it is shown again.
+        if (isVisible())
+            Redraw();
+        else
             m_redrawWhenShown = true;
-            return;
-        }
-        Redraw();
+        m_scanView.ApplyStartRule();
         setOneShotTimer(kIdleTimer, kIdleMs);
     }
 }
