@@ -59,14 +59,16 @@ screenshots: deps
 # in a private network namespace): one line per figure with its goal (bench/
 # goals.txt). Fails when a benchmark does not run to its end; a missed goal
 # is reported. BENCH_FULL=1 runs the long modes at full length; BENCH="bench_X
-# bench_Y" runs only those.
+# bench_Y" runs only those. Those goals.txt marks "xvfb" run a second time on
+# a private Xvfb on display $(XVFB_DISPLAY).
 BENCH_DIR := build/bench
 BENCH_LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 bench: deps
+	@sh tools/install-deps.sh xvfb
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEZ_BUILD_TESTS=OFF $(BENCH_LAUNCHER)
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	$(BENCH_DIR)/bin/dez_bench_run $(BENCH_DIR)/bin bench/goals.txt --logs $(BENCH_DIR)/logs \
-	    $(if $(BENCH_FULL),--full) $(BENCH)
+	    --xvfb-display $(XVFB_DISPLAY) $(if $(BENCH_FULL),--full) $(BENCH)
 
 # The libFuzzer targets with ASan and UBSan, each run FUZZ_SECONDS on its
 # seeds: one line per target; fails naming a target that does not build or

@@ -18,14 +18,19 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // The program folder as an installation has it: what the build put beside
 // the benchmark, in a folder of its own, for the benchmarks that run the
 // program's own frame. Nothing registered; the device procedures run, every
-// question is answered Yes, and the search looks on the loopback.
+// question is answered Yes, and the search looks on the loopback. A
+// benchmark may answer other dialogs itself through `answer`, which returns
+// -1 to leave a dialog to the rest.
 class Installation {
 public:
+    std::function<int(QDialog&)> answer;
+
     Installation()
     {
         const QDir shipped(QCoreApplication::applicationDirPath());
@@ -65,7 +70,9 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    platform::ModalSeam::Script m_script{[](QDialog& d) {
+    platform::ModalSeam::Script m_script{[this](QDialog& d) {
+        if (const int own = answer ? answer(d) : -1; own >= 0)
+            return own;
         return dynamic_cast<DeviceProcessDialog*>(&d) || dynamic_cast<CLoadSettings*>(&d) ? d.exec() : 1;
     }};
     platform::Adapters::TestList m_adapters{{{devsim::ipv4(127, 0, 0, 1), devsim::ipv4(255, 0, 0, 0)}}};

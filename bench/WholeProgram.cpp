@@ -1,20 +1,28 @@
 // The whole program live: its own frame, panes and services (as `make run`
-// starts it, offscreen) online with a full system (27 DEZ-M08CK receivers,
+// starts it, offscreen, or on the X server DISPLAY names when
+// QT_QPA_PLATFORM=xcb) online with a full system (27 DEZ-M08CK receivers,
 // 14 base units with one DEZ-H07CK each, 41 receivers and 82 channels in
-// all, and 9 remote units), receivers polled every 50 ms. Four states, each
-// measured for a while once it has settled:
+// all, and 9 remote units), receivers polled every 50 ms. Each state is
+// measured for a while once it has settled, first with the shipped display
+// settings (the status viewer shows the number and the transmitter name),
+// then with every column of the status viewer and every panel of the simple
+// viewer ticked in the Display settings dialog, as a user who watches
+// levels has it:
 //   detailed   - the detailed status viewer alone, every row of "All tuners"
 //                on screen;
 //   +proplist  - the same with the property list docked below it;
 //   simple     - the simple status viewer as the main display, the
 //                property list closed again;
 //   frame only - back to the detailed display with the status viewer hidden
-//                and only the device list open;
+//                and only the device list open (every column ticked only:
+//                no status column is on screen);
+//   offline    - offline again, the detailed viewer shown, nothing changing;
 // then, the frame gone, the link alone polls the same system for as long (its
 // socket windows with no program around them), and the frame-only state's
 // cost above it is reported in points.
 // Each prints the program's CPU (user + system time per wall second, one
-// core = 100%) beside its goal, its resident memory, and where the time went:
+// core = 100%) beside its goal, the GUI thread's wake-ups a second, its
+// resident memory, and where the time went:
 // the user and kernel shares, the threads' shares (the GUI thread, Qt's
 // thread pool, the rest) and, where perf may sample the process (for up to
 // 10 s after each state's measured time), the shares of its time in the
@@ -32,6 +40,7 @@
 #include "OffscreenApp.h"
 #include "ProgramInstallation.h"
 
+#include "app/GpControlSet.h"
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
 #include "app/ShellGlobals.h"
@@ -43,6 +52,7 @@
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
 
@@ -65,7 +75,6 @@ namespace {
 
 using namespace benchsystem;
 
-constexpr double kGoalPercent = 5.0;
 constexpr int kGoingOnlineLimitS = 180;
 constexpr int kSampledSeconds = 10; // perf's share of each state
 
@@ -96,8 +105,20 @@ bool readStat(const std::string& path, long long& user, long long& system)
 
 struct Sample {
     long long user = 0, system = 0;
+    long long guiSwitches = 0; // the GUI thread's context switches: its wake-ups
     std::map<int, ThreadTimes> threads; // by thread id
 };
+
+long long contextSwitches(const std::string& statusPath)
+{
+    std::ifstream in(statusPath);
+    std::string line;
+    long long n = 0;
+    while (std::getline(in, line))
+        if (line.find("ctxt_switches:") != std::string::npos)
+            n += std::atoll(line.c_str() + line.find(':') + 1);
+    return n;
+}
 
 Sample sample()
 {
@@ -118,6 +139,7 @@ Sample sample()
         }
         closedir(dir);
     }
+    s.guiSwitches = contextSwitches("/proc/self/task/" + std::to_string(getpid()) + "/status");
     return s;
 }
 
@@ -135,6 +157,7 @@ struct Figures {
     double cpuPercent = 0, userPercent = 0, systemPercent = 0;
     double guiShare = 0, poolShare = 0, otherShare = 0; // of the process's time, %
     double rssMiB = 0;
+    double wakeupsPerS = 0; // the GUI thread's
     double wallS = 0; // the measured time
     std::optional<benchperf::Shares> samples; // by code, where perf could sample
 };
@@ -167,6 +190,7 @@ Figures difference(const Sample& a, const Sample& b, double wallS)
         f.otherShare = 100.0 * other / all;
     }
     f.rssMiB = residentMiB();
+    f.wakeupsPerS = double(b.guiSwitches - a.guiSwitches) / wallS;
     f.wallS = wallS;
     return f;
 }
@@ -264,7 +288,8 @@ void countSamples(benchmark::State& bm, const std::string& key, const Figures& f
     bm.counters[key + "_kernel_time_percent"] = 100.0 * f.systemPercent / f.cpuPercent;
 }
 
-Figures measure(const char* state, int seconds, CMainFrame& frame, benchmark::State& bm)
+// Measures one state; `goal` is its goal in % of a core, none when 0.
+Figures measure(const char* state, double goal, int seconds, CMainFrame& frame, benchmark::State& bm)
 {
     int rows = 0;
     QStringList shown;
@@ -275,17 +300,21 @@ Figures measure(const char* state, int seconds, CMainFrame& frame, benchmark::St
             if (const QWidget* w = frame.paneWindow(id); w && w->isVisible())
                 shown << QString::number(id);
     });
-    std::printf("whole program %-10s CPU %5.2f%% of one core (goal < %.0f%%: %s); user %.2f%%, kernel %.2f%%; "
-                "GUI thread %.0f%%, Qt pool %.0f%%, other threads %.0f%%; RSS %.1f MiB; %d \"All tuners\" rows "
-                "on screen; panes shown: %s; %.0f s; %s\n",
-                state, f.cpuPercent, kGoalPercent, f.cpuPercent < kGoalPercent ? "met" : "not met", f.userPercent,
-                f.systemPercent, f.guiShare, f.poolShare, f.otherShare, f.rssMiB, rows,
+    char verdict[64] = "no goal";
+    if (goal > 0)
+        std::snprintf(verdict, sizeof verdict, "goal < %.1f%%: %s", goal, f.cpuPercent < goal ? "met" : "not met");
+    std::printf("whole program %-16s CPU %5.2f%% of one core (%s); user %.2f%%, kernel %.2f%%; GUI thread wakes "
+                "%.0f/s; GUI thread %.0f%%, Qt pool %.0f%%, other threads %.0f%%; RSS %.1f MiB; %d \"All tuners\" "
+                "rows on screen; panes shown: %s; %.0f s; %s\n",
+                state, f.cpuPercent, verdict, f.userPercent, f.systemPercent, f.wakeupsPerS, f.guiShare,
+                f.poolShare, f.otherShare, f.rssMiB, rows,
                 shown.isEmpty() ? "none" : qPrintable(shown.join(QLatin1Char(' '))), f.wallS,
                 sampleText(f).c_str());
     std::fflush(stdout);
     const std::string key(state);
     bm.counters[key + "_cpu_percent"] = f.cpuPercent;
     bm.counters[key + "_rss_MiB"] = f.rssMiB;
+    bm.counters[key + "_wakeups_per_s"] = f.wakeupsPerS;
     countSamples(bm, key, f);
     return f;
 }
@@ -320,11 +349,90 @@ Figures measureLinkAlone(int seconds, benchmark::State& bm)
     return f;
 }
 
+// --- Display settings -------------------------------------------------------------
+
+// The Display settings dialog's boxes of the status viewer and of the simple
+// viewer, in the order of the bits they set.
+constexpr int kStatusViewerBoxes[] = {1987, 1988, 1989, 2009, 2010, 2011, 2012, 2013,
+                                      2014, 2015, 2016, 2017, 2018, 2019, 2020, 2021};
+constexpr int kSimpleViewerBoxes[] = {1990, 1997, 1998, 1999, 1992, 1993, 1994, 2029, 2030, 2000, 1995};
+constexpr std::uint16_t kShippedStatusViewer = 5, kShippedSimpleViewer = 377;
+constexpr std::uint16_t kEveryStatusColumn = 0xFFFF, kEverySimplePanel = 0x7FF;
+
+// Sets the two viewers' display settings as a user does: the toolbar's
+// Display settings, a click on each box that is to change, OK. False when
+// the settings did not take.
+bool setDisplay(Installation& installation, CMainFrame& frame, std::uint16_t statusWord, std::uint16_t simpleWord)
+{
+    installation.answer = [&](QDialog& d) {
+        auto* dialog = dynamic_cast<CGpControlSet*>(&d);
+        if (!dialog)
+            return -1;
+        const auto tick = [dialog](const auto& ids, std::uint16_t word) {
+            for (std::size_t bit = 0; bit < std::size(ids); ++bit)
+                if (QCheckBox* box = dialog->box(ids[bit]); box && box->isChecked() != bool((word >> bit) & 1))
+                    box->click();
+        };
+        tick(kStatusViewerBoxes, statusWord);
+        tick(kSimpleViewerBoxes, simpleWord);
+        dialog->accept();
+        return dialog->result();
+    };
+    frame.GetToolBar()->button(CXToolBar::kDisplaySettings)->click();
+    installation.answer = nullptr;
+    platform::pumpMessages(500);
+    return g_displaySettings.statusViewer() == statusWord && g_displaySettings.simpleStatusViewer() == simpleWord;
+}
+
+// The detailed viewer alone, with the property list, then the simple viewer,
+// under the display settings in force; back to the detailed viewer after.
+// Figures are named `prefix` + the state.
+void measureViewers(const std::string& prefix, double simpleGoal, int seconds, CMainFrame& frame,
+                    benchmark::State& bm)
+{
+    measure((prefix + "detailed").c_str(), 5, seconds, frame, bm);
+
+    frame.panes().OnViewPane(pane::PropertyList);
+    measure((prefix + "+proplist").c_str(), 5, seconds, frame, bm);
+
+    frame.panes().OnViewPane(pane::PropertyList);
+    frame.GetToolBar()->button(CXToolBar::kSimple)->click();
+    measure((prefix + "simple").c_str(), simpleGoal, seconds, frame, bm);
+    // The detailed display leaves the simple viewer's pane open.
+    frame.GetToolBar()->button(CXToolBar::kDetail)->click();
+    if (frame.panes().PaneVisibleFlag(pane::SimpleStatusViewer))
+        frame.panes().OnViewPane(pane::SimpleStatusViewer);
+}
+
+// The frame with only the device list: no status viewer shown.
+void showFrameOnly(CMainFrame& frame)
+{
+    if (!frame.panes().PaneVisibleFlag(pane::DeviceList))
+        frame.panes().OnViewPane(pane::DeviceList);
+    if (frame.panes().PaneVisibleFlag(pane::StatusViewer))
+        frame.panes().OnViewStatusViewer();
+    for (int id : {pane::MessageLog, pane::SimpleStatusViewer})
+        if (frame.panes().PaneVisibleFlag(id))
+            frame.panes().OnViewPane(id);
+}
+
+// Goes offline with the toolbar's button and shows the detailed viewer again.
+bool goOffline(CMainFrame& frame)
+{
+    frame.GetToolBar()->button(CXToolBar::kOffline)->click();
+    const std::uint32_t t0 = platform::tickCount();
+    while (g_online != 0 && platform::ticksBetween(t0, platform::tickCount()) < 30000)
+        platform::pumpMessages(100);
+    if (!frame.panes().PaneVisibleFlag(pane::StatusViewer))
+        frame.panes().OnViewStatusViewer();
+    return g_online == 0;
+}
+
 void BM_WholeProgramLive(benchmark::State& state)
 {
     offscreenApp("bench_WholeProgram");
     const int seconds = phaseSeconds();
-    alarm(unsigned(kGoingOnlineLimitS + 5 * (seconds + kSampledSeconds + 15) + 60));
+    alarm(unsigned(kGoingOnlineLimitS + 9 * (seconds + kSampledSeconds + 15) + 60));
 
     for (auto _ : state) {
         Installation installation;
@@ -346,6 +454,10 @@ void BM_WholeProgramLive(benchmark::State& state)
         if (!frame->panes().PaneVisibleFlag(pane::StatusViewer))
             frame->panes().OnViewStatusViewer();
         platform::pumpMessages(500);
+        if (!setDisplay(installation, *frame, kShippedStatusViewer, kShippedSimpleViewer)) {
+            state.SkipWithError("the display settings did not take");
+            return;
+        }
 
         const std::uint32_t t0 = platform::tickCount();
         frame->GetToolBar()->button(CXToolBar::kOnline)->click();
@@ -358,31 +470,27 @@ void BM_WholeProgramLive(benchmark::State& state)
             return;
         }
 
-        measure("detailed", seconds, *frame, state);
+        measureViewers("shipped-", 5, seconds, *frame, state);
+        if (!setDisplay(installation, *frame, kEveryStatusColumn, kEverySimplePanel)) {
+            state.SkipWithError("the display settings did not take");
+            return;
+        }
+        measureViewers("", 4, seconds, *frame, state);
 
-        frame->panes().OnViewPane(pane::PropertyList);
-        measure("+proplist", seconds, *frame, state);
+        showFrameOnly(*frame);
+        const Figures frameOnly = measure("frame-only", 0, seconds, *frame, state);
 
-        frame->panes().OnViewPane(pane::PropertyList);
-        frame->GetToolBar()->button(CXToolBar::kSimple)->click();
-        measure("simple", seconds, *frame, state);
+        if (!goOffline(*frame)) {
+            state.SkipWithError("the program did not go offline");
+            return;
+        }
+        measure("offline", 0.5, seconds, *frame, state);
 
-        frame->GetToolBar()->button(CXToolBar::kDetail)->click();
-        if (!frame->panes().PaneVisibleFlag(pane::DeviceList))
-            frame->panes().OnViewPane(pane::DeviceList);
-        if (frame->panes().PaneVisibleFlag(pane::StatusViewer))
-            frame->panes().OnViewStatusViewer();
-        for (int id : {pane::MessageLog, pane::SimpleStatusViewer})
-            if (frame->panes().PaneVisibleFlag(id))
-                frame->panes().OnViewPane(id);
-        const Figures frameOnly = measure("frame-only", seconds, *frame, state);
-
-        g_online = 0;
-        frame.reset(); // the socket windows close before the emulator stops
+        frame.reset();
         platform::pumpMessages(500);
         const Figures link = measureLinkAlone(seconds, state);
         const double over = frameOnly.cpuPercent - link.cpuPercent;
-        std::printf("frame only over the link alone: %+.2f points (goal < 1)\n", over);
+        std::printf("frame only over the link alone: %+.2f points (goal <= 0.5)\n", over);
         std::fflush(stdout);
         state.counters["frame-only_over_link_points"] = over;
     }

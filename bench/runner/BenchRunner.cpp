@@ -5,12 +5,16 @@
 // an error a benchmark reports, a figure a goal names but the run lacks)
 // makes the exit status 1.
 //
-//   dez_bench_run <bin folder> <goals file> [--full] [--logs <folder>] [name ...]
+//   dez_bench_run <bin folder> <goals file> [--full] [--logs <folder>] [--xvfb-display N] [name ...]
 //
 // The goals file has one entry a line ('#' starts a comment):
 //   <program> <benchmark> <figure> <'<' | '<=' | '>' | '>='> <number> [unit]
 //   <program> timeout <seconds>
 //   <program> quick-env NAME=VALUE     (left out with --full)
+//   <program> xvfb                     (runs it a second time on a real X server)
+// A program marked xvfb runs offscreen, then again with a private Xvfb the
+// runner starts on display N (93 unless told) and ends by its process id;
+// its figures there are reported under <program>[xvfb], against the same goals.
 // <benchmark> is a benchmark's name or the start of it up to a '/' (its
 // arguments); <figure> is "time" (real time per iteration) or a counter's
 // name. Units of time convert the benchmark's own; other units are labels.
@@ -50,6 +54,7 @@ struct Program {
     std::vector<Goal> goals;
     int timeoutS = kDefaultTimeoutS;
     QStringList quickEnv;
+    bool xvfb = false;
 };
 
 struct Outcome {
@@ -100,6 +105,10 @@ bool parseGoals(const QString& path, std::map<QString, Program>& programs, QStri
             *error = QStringLiteral("%1:%2: cannot read \"%3\"").arg(path).arg(lineNo).arg(line);
             return false;
         };
+        if (f.size() == 2 && f[1] == QLatin1String("xvfb")) {
+            programs[f[0]].xvfb = true;
+            continue;
+        }
         if (f.size() < 3)
             return bad();
         Program& p = programs[f[0]];
@@ -195,24 +204,67 @@ QString tail(const QString& path, int lines)
     return all.mid(std::max(0, int(all.size()) - lines)).join(QStringLiteral("\n    "));
 }
 
+// A private X server for the runs on a real display, ended by its own pid.
+class PrivateXServer {
+public:
+    explicit PrivateXServer(int display) : m_display(display)
+    {
+        m_process.setProgram(QStringLiteral("Xvfb"));
+        m_process.setArguments({QStringLiteral(":%1").arg(display), QStringLiteral("-screen"), QStringLiteral("0"),
+                                QStringLiteral("1920x2600x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return;
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
+        for (int i = 0; i < 50 && m_process.state() == QProcess::Running && !QFileInfo::exists(socket); ++i)
+            m_process.waitForFinished(100);
+        m_running = m_process.state() == QProcess::Running && QFileInfo::exists(socket);
+    }
+    ~PrivateXServer()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+    bool running() const { return m_running; }
+    QString display() const { return QStringLiteral(":%1").arg(m_display); }
+
+private:
+    int m_display;
+    QProcess m_process;
+    bool m_running = false;
+};
+
+// Runs one program offscreen, or on the X server `display` names when given.
 Outcome runProgram(const QString& binDir, const QString& name, const Program& entry, bool full,
-                   const QString& logDir)
+                   const QString& logDir, const QString& display = QString())
 {
-    Outcome o{name};
+    const QString label = display.isEmpty() ? name : name + QStringLiteral("[xvfb]");
+    Outcome o{label};
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/dez-bench-XXXXXX"));
     if (!home.isValid()) {
         o.why = QStringLiteral("no temporary folder");
         return o;
     }
     const QString json = home.filePath(QStringLiteral("result.json"));
-    const QString log = logDir + QLatin1Char('/') + name + QStringLiteral(".log");
+    const QString log = logDir + QLatin1Char('/') + name + (display.isEmpty() ? QString() : QStringLiteral("-xvfb"))
+                        + QStringLiteral(".log");
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Whatever a benchmark or the program it starts writes stays in its folder.
     for (const char* var : {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
                             "XDG_RUNTIME_DIR", "XDG_DOCUMENTS_DIR"})
         env.insert(QString::fromLatin1(var), home.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), display.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
     if (!full)
         for (const QString& kv : entry.quickEnv)
             env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
@@ -256,10 +308,10 @@ Outcome runProgram(const QString& binDir, const QString& name, const Program& en
         if (run.value(QStringLiteral("run_type")).toString() == QLatin1String("aggregate"))
             continue;
         QString bench = run.value(QStringLiteral("name")).toString();
-        const QString label = name + QLatin1Char('/') + bench;
+        const QString line = label + QLatin1Char('/') + bench;
         if (run.value(QStringLiteral("error_occurred")).toBool()) {
             const QString message = run.value(QStringLiteral("error_message")).toString();
-            printLine(label, QString(), QString(), QString(), QStringLiteral("FAILED: ") + message);
+            printLine(line, QString(), QString(), QString(), QStringLiteral("FAILED: ") + message);
             if (o.why.isEmpty())
                 o.why = message;
             continue;
@@ -274,19 +326,19 @@ Outcome runProgram(const QString& binDir, const QString& name, const Program& en
             const QString goal = QStringLiteral("%1 %2 %3").arg(g.op, QString::number(g.value), g.unit).trimmed();
             const auto figure = figureOf(run, g);
             if (!figure) {
-                printLine(label, g.figure, QStringLiteral("-"), goal, QStringLiteral("FAILED: no figure"));
+                printLine(line, g.figure, QStringLiteral("-"), goal, QStringLiteral("FAILED: no figure"));
                 if (o.why.isEmpty())
                     o.why = QStringLiteral("%1 has no %2").arg(bench, g.figure);
                 continue;
             }
             const bool met = isMet(*figure, g);
             (met ? o.met : o.missed) += 1;
-            printLine(label, g.figure, (number(*figure) + QLatin1Char(' ') + g.unit).trimmed(),
+            printLine(line, g.figure, (number(*figure) + QLatin1Char(' ') + g.unit).trimmed(),
                       QStringLiteral("goal ") + goal, met ? QStringLiteral("met") : QStringLiteral("MISSED"));
         }
         if (!any) {
             const QString unit = run.value(QStringLiteral("time_unit")).toString();
-            printLine(label, QStringLiteral("time"),
+            printLine(line, QStringLiteral("time"),
                       number(run.value(QStringLiteral("real_time")).toDouble()) + QLatin1Char(' ') + unit,
                       QStringLiteral("no goal"), QStringLiteral("-"));
         }
@@ -296,7 +348,7 @@ Outcome runProgram(const QString& binDir, const QString& name, const Program& en
             o.why = QStringLiteral("no result for %1").arg(entry.goals[i].benchmark);
     o.ran = o.why.isEmpty();
     if (!o.ran) {
-        printLine(name, QString(), QString(), QString(), QStringLiteral("FAILED TO RUN: ") + o.why);
+        printLine(label, QString(), QString(), QString(), QStringLiteral("FAILED TO RUN: ") + o.why);
         const QString last = tail(log, 8);
         if (!last.isEmpty())
             out() << "    " << last << Qt::endl;
@@ -314,16 +366,20 @@ int main(int argc, char** argv)
     QString logDir;
     QStringList only;
     QStringList positional;
+    int xvfbDisplay = 93;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--full"))
             full = true;
         else if (args[i] == QLatin1String("--logs") && i + 1 < args.size())
             logDir = args[++i];
+        else if (args[i] == QLatin1String("--xvfb-display") && i + 1 < args.size())
+            xvfbDisplay = args[++i].toInt();
         else
             positional << args[i];
     }
     if (positional.size() < 2) {
-        std::fprintf(stderr, "usage: dez_bench_run <bin folder> <goals file> [--full] [--logs <folder>] [name ...]\n");
+        std::fprintf(stderr, "usage: dez_bench_run <bin folder> <goals file> [--full] [--logs <folder>] "
+                             "[--xvfb-display N] [name ...]\n");
         return 2;
     }
     const QString binDir = QFileInfo(positional[0]).absoluteFilePath();
@@ -362,7 +418,19 @@ int main(int argc, char** argv)
         if (!only.isEmpty() && !only.contains(name))
             continue;
         const auto it = programs.find(name);
-        outcomes.push_back(runProgram(binDir, name, it == programs.end() ? Program{} : it->second, full, logDir));
+        const Program entry = it == programs.end() ? Program{} : it->second;
+        outcomes.push_back(runProgram(binDir, name, entry, full, logDir));
+        if (!entry.xvfb)
+            continue;
+        const PrivateXServer x(xvfbDisplay);
+        if (x.running()) {
+            outcomes.push_back(runProgram(binDir, name, entry, full, logDir, x.display()));
+        } else {
+            Outcome o{name + QStringLiteral("[xvfb]")};
+            o.why = QStringLiteral("Xvfb %1 did not start (--xvfb-display N picks another)").arg(x.display());
+            printLine(o.program, QString(), QString(), QString(), QStringLiteral("FAILED TO RUN: ") + o.why);
+            outcomes.push_back(o);
+        }
     }
 
     out() << Qt::endl << QStringLiteral("%1 %2 %3 %4 %5")

@@ -64,6 +64,7 @@ void FrameOnlineSwitch::tellOnlineState(std::initializer_list<platform::Handle> 
 {
     for (platform::Handle h : panes)
         platform::sendMessage(h, WM_ONLINE_STATE_CHANGED, platform::WParam(state), 0);
+    m_frame.statusShell().UpdateBlinkTick();
 }
 
 void FrameOnlineSwitch::redrawAll()

@@ -70,8 +70,9 @@ void FrameStatusShell::UpdateBlinkTick()
 {
     if (!m_frame.lifecycle().IsCreated() || m_frame.lifecycle().IsDestroyed())
         return;
+    // Only live rows blink: offline, nothing on screen needs the tick.
     const QWidget* viewer = m_frame.GetStatusViewer();
-    const bool blinking = (viewer && viewer->isVisibleTo(&m_frame)) || SimpleStatusViewerShown();
+    const bool blinking = g_online != 0 && ((viewer && viewer->isVisibleTo(&m_frame)) || SimpleStatusViewerShown());
     if (!blinking)
         m_frame.stopTimer(CMainFrame::kTimerTick);
     else if (!m_frame.hasTimer(CMainFrame::kTimerTick))

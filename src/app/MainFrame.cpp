@@ -344,6 +344,10 @@ void CMainFrame::onTimer(int id)
     case kTimerRefresh:
         refresh();
         break;
+    case kTimerTick:
+        if (g_online == 0) // went offline by a way that did not say so
+            m_statusShell.UpdateBlinkTick();
+        break;
     default:
         break;
     }

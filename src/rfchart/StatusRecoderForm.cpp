@@ -162,8 +162,7 @@ void CStatusRecoderForm::OnInitDialog()
     m_sync.SendButtonStates(!m_model.live(), false, false, false, false);
 
     if (m_model.live() && m_model.isMainChart()) {
-        setTimer(chartTimer::kCaptureStop, chartTimer::kIntervalMs);
-        setTimer(chartTimer::kCaptureSecond, chartTimer::kIntervalMs);
+        armCaptureTimers();
         m_saver.PrepareAutoSaveFolders();
     }
 
@@ -216,12 +215,24 @@ void CStatusRecoderForm::closeEvent(QCloseEvent* event)
 
 // Timers.
 
+// The capture's once-a-second clock: the stop check and the closing of each second.
+void CStatusRecoderForm::armCaptureTimers()
+{
+    setTimer(chartTimer::kCaptureStop, chartTimer::kIntervalMs);
+    setTimer(chartTimer::kCaptureSecond, chartTimer::kIntervalMs);
+}
+
 void CStatusRecoderForm::onTimer(int id)
 {
     switch (id) {
     case chartTimer::kCaptureStop:
-        if (!m_frame.IsOnline() && m_model.capture().running)
+        if (m_frame.IsOnline())
+            break;
+        if (m_model.capture().running)
             m_capture.stopCapture();
+        // Offline nothing is captured: the capture's clock rests until the program goes online.
+        stopTimer(chartTimer::kCaptureStop);
+        stopTimer(chartTimer::kCaptureSecond);
         break;
     case chartTimer::kRefreshTick:
         if (m_model.live() && !m_model.span().refreshing)
@@ -273,6 +284,8 @@ bool CStatusRecoderForm::onRecorderMessage(platform::Message& message, platform:
             m_capture.OnAlertEvent(int(message.wParam), *event);
         return true;
     case WM_ONLINE_STATE_CHANGED:
+        if (live && message.wParam != 0 && m_model.isMainChart() && !hasTimer(chartTimer::kCaptureStop))
+            armCaptureTimers();
         if (live)
             m_intake.OnOnlineStateChanged(int(message.wParam));
         return true;

@@ -121,6 +121,7 @@ private:
     const platform::WallClock& clock() const override { return m_clock; }
 
     void connectControls();
+    void armCaptureTimers();
     bool onRecorderMessage(platform::Message& message, platform::Result& result);
 
     const CDataManager& m_manager;

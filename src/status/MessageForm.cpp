@@ -37,15 +37,15 @@ CMessageForm::CMessageForm(MessageLogHost& host, QWidget* parent)
     SortList(0, true);
     m_file.reset();
     m_file.onFolderMade = [](const QString& folder) { g_autoSaveSettings.defaultFolder = folder; };
-    setTimer(kTimerFlush, kFlushMs);
     m_initialised = true;
 }
 
 void CMessageForm::setClocks(platform::TimerService& timers, const platform::WallClock& clock)
 {
     setTimerService(timers);
-    setTimer(kTimerFlush, kFlushMs);
     m_clock = &clock;
+    if (m_file.hasPending())
+        setOneShotTimer(kTimerFlush, kFlushMs);
 }
 
 CMessageForm::~CMessageForm()
@@ -73,8 +73,21 @@ platform::Result CMessageForm::onMessage(platform::Message& m)
 
 void CMessageForm::onTimer(int id)
 {
-    if (id == kTimerFlush)
-        FlushLog();
+    if (id != kTimerFlush)
+        return;
+    FlushLog();
+    // What could not be written waits for the next flush.
+    if (m_file.hasPending())
+        setOneShotTimer(kTimerFlush, kFlushMs);
+}
+
+// Entries reach the file a second after they come: the flush timer runs only
+// while some wait, so a quiet log never wakes the program.
+void CMessageForm::queueEntry(const QString& entry)
+{
+    m_file.append(entry);
+    if (!hasTimer(kTimerFlush))
+        setOneShotTimer(kTimerFlush, kFlushMs);
 }
 
 void CMessageForm::FlushLog()
@@ -100,7 +113,7 @@ void CMessageForm::OnAlertEvent(int kind, const AlertEvent& event)
     putRow(listDateTimeText(now), label, {text});
     if (!m_list->isDefaultSort())
         SortList(m_list->sortColumn(), m_list->sortAscending());
-    m_file.append(alertCsvEntry(now, name, channel, text));
+    queueEntry(alertCsvEntry(now, name, channel, text));
 }
 
 void CMessageForm::passToRecorder(int kind, const AlertEvent& event)
@@ -138,7 +151,7 @@ void CMessageForm::OnLogMessage(const QString& device, const QString& message)
     const QStringList lines = splitLogMessage(message, k);
     startFreshIfFull();
     putRow(listDateTimeText(now), device, lines);
-    m_file.append(programCsvEntry(now, device, lines));
+    queueEntry(programCsvEntry(now, device, lines));
 }
 
 void CMessageForm::startFreshIfFull()

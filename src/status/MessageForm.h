@@ -48,6 +48,7 @@ protected:
 
 private:
     void startFreshIfFull();
+    void queueEntry(const QString& entry);
     void putRow(const QString& dateTime, const QString& device, const QStringList& lines);
     void passToRecorder(int kind, const AlertEvent& event);
 

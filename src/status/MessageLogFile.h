@@ -24,6 +24,7 @@ public:
     QString currentFilePath() const { return m_currentFile; }
 
     void append(const QString& entry) { m_pending.append(entry); }
+    bool hasPending() const { return !m_pending.isEmpty(); }
     const QStringList& pending() const { return m_pending; }
     // Appends the pending entries; what cannot be written stays pending.
     void FlushLog(const platform::SystemTime& now);

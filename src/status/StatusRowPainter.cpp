@@ -11,30 +11,21 @@
 #include "status/StatusConversions.h"
 #include "status/StatusImages.h"
 #include "status/StatusMessages.h"
+#include "status/StatusRowGround.h"
 #include "status/StatusRowLayout.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
 namespace {
-const QColor kSelectedBackground(38, 87, 128);
-const QColor kEvenIndexBackground(59, 59, 59);
-const QColor kOddIndexBackground(48, 48, 48);
-const QColor kNumberBackground(91, 91, 91);
-const QColor kChannelLabelEven(75, 75, 75);
-const QColor kChannelLabelOdd(70, 70, 70);
-const QColor kSeparator(91, 91, 91);
 const QColor kText(214, 214, 214);
-const QColor kRfBars(220, 220, 220);
 const QColor kTrend(179, 179, 179);
-const QColor kAfGreen(8, 238, 8);
-const QColor kAfRed(255, 0, 0);
 const QColor kBlank(13, 13, 13);
 const QColor kMutingFill(255, 0, 73, 76);
-constexpr int kAfGreenSegments = 28;
 constexpr int kLabelMaxWidth = 107;
 constexpr int kChannelLabelMaxWidth = 150;
 constexpr int kMaxBatteryBars = 8;
@@ -80,6 +71,24 @@ void drawImage(QPainter& p, int x, int y, const QImage& image)
         p.drawImage(x, y, image);
 }
 
+// Lit meter segments copied from the row's lit picture; nothing when none is lit.
+void copyLit(QPainter& p, const QImage& lit, const QRect& rect)
+{
+    if (rect.width() > 0)
+        p.drawImage(rect.topLeft(), lit, rect);
+}
+
+// Meter segments: one call fills them all.
+void fillRects(QPainter& p, const QVarLengthArray<QRect, 32>& rects, const QColor& colour)
+{
+    if (rects.isEmpty())
+        return;
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRects(rects.constData(), int(rects.size()));
+    p.setBrush(Qt::NoBrush);
+}
+
 // A label outgrew the name column measured when its row was bound (the
 // receiver renamed, or its name read since): the page measures again, and
 // its content grows with the column.
@@ -111,36 +120,34 @@ QString StatusRowPainter::toolTipAt(const QPoint& pos) const
 void StatusRowPainter::paint(QPaintEvent* event)
 {
     const std::uint16_t word = m_row.displaySetting();
-    const StatusRowMeters& meters = m_row.meters();
     QPainter p(&m_row);
+    m_previous = m_paint;
     m_paint = RowPaintTrace{};
     m_paint.painted = true;
     const QRect area = event->rect();
     const bool selected = m_row.isBound() && m_row.binding().isSelected();
     const bool even = m_row.rowIndex() % 2 == 0;
     const int variant = selected ? int(RowVariant::Selected) : even ? int(RowVariant::Odd) : int(RowVariant::Even);
-    p.fillRect(area, selected ? kSelectedBackground : even ? kEvenIndexBackground : kOddIndexBackground);
+    const RowShade shade = selected ? RowShade::Selected : even ? RowShade::EvenIndex : RowShade::OddIndex;
 
     const int nameWidth = m_page.nameColumnWidth();
     const int left = StatusRowLeft(word, nameWidth);
     const StatusRowLayout l = ComputeStatusRowLayout(word, left);
+    // What no status changes comes from one picture; the rest is drawn on it.
+    ChannelRecord* ch = m_row.isBound() ? m_row.binding().channel() : nullptr;
+    ReceiverRecord* rx = ch ? m_row.binding().receiver() : nullptr;
+    p.drawImage(area.topLeft(),
+                StatusRowGround::picture(word, nameWidth, shade, l, ch && rx ? GroundLayer::Bound : GroundLayer::Free),
+                area);
+    if (area.right() >= StatusRowGround::kWidth)
+        p.fillRect(QRect(StatusRowGround::kWidth, 0, area.right() + 1 - StatusRowGround::kWidth, CQKBForm::kHeight),
+                   StatusRowGround::background(shade));
     // Most paints cover only the live columns: the texts outside are not laid out again.
     const bool textColumns = event->region().intersects(QRect(0, 0, l.rfIndicator, CQKBForm::kHeight));
     const bool labelColumn =
         event->region().intersects(QRect(l.separator, 0, l.muteButton - l.separator, CQKBForm::kHeight));
     const int numberWidth = (word & kColRowNumber) ? kRowNumberWidth : 0;
-    if (!selected) {
-        if (word & kColRowNumber)
-            p.fillRect(QRect(0, 0, kRowNumberWidth, CQKBForm::kHeight), kNumberBackground);
-        if (word & kColChannelLabel)
-            p.fillRect(QRect(numberWidth, 0, nameWidth, CQKBForm::kHeight),
-                       even ? kChannelLabelEven : kChannelLabelOdd);
-    }
-    p.setPen(kSeparator);
-    p.drawLine(l.separator, 0, l.separator, CQKBForm::kHeight);
 
-    ChannelRecord* ch = m_row.isBound() ? m_row.binding().channel() : nullptr;
-    ReceiverRecord* rx = ch ? m_row.binding().receiver() : nullptr;
     p.setFont(arial(9));
     p.setPen(Qt::white);
     if (ch && textColumns && (word & kColRowNumber) && ch->pageRows[0] >= 0)
@@ -182,34 +189,50 @@ void StatusRowPainter::paint(QPaintEvent* event)
         m_paint.shownLabel = shown;
     }
 
+    m_lit = &StatusRowGround::picture(word, nameWidth, shade, l, GroundLayer::Lit);
+    paintLiveColumns(p, l, *rx, *ch, live, variant, event->region());
+}
+
+// The live columns in the parts a status changes alone (see StatusRowRepaint):
+// a part outside the paint's region is neither drawn nor traced again, so
+// its trace stays that of the picture on screen.
+void StatusRowPainter::paintLiveColumns(QPainter& p, const StatusRowLayout& l, ReceiverRecord& rx, ChannelRecord& ch,
+                                        bool live, int variant, const QRegion& region)
+{
+    const std::uint16_t word = m_row.displaySetting();
+    const StatusRowMeters& meters = m_row.meters();
+    const auto inRegion = [&](int from, int to) {
+        return to > from && region.intersects(QRect(from, 0, to - from, CQKBForm::kHeight));
+    };
     const StatusImages& images = StatusImages::instance();
-    const std::uint8_t status0 = ch->channelStatus.status0;
-    if (word & kColRfIndicator) {
-        drawImage(p, l.rfIndicator, 4, images.get(StatusImage::RfOff));
-        if (live && (status0 & 0x04))
+    const std::uint8_t status0 = ch.channelStatus.status0;
+    if (inRegion(l.rfIndicator, l.ql)) {
+        if ((word & kColRfIndicator) && live && (status0 & 0x04))
             drawImage(p, l.rfIndicator, 4, images.get(StatusImage::RfOn));
-        else if (live && (status0 & 0x20))
+        else if ((word & kColRfIndicator) && live && (status0 & 0x20))
             drawImage(p, l.rfIndicator, 4, images.get(StatusImage::RfAlertPeak));
-    }
-    if (word & kColRfMeter) {
-        drawImage(p, l.rfMeter, 4, images.get(StatusImage::RfLevelBkg));
-        if (live) {
+        if ((word & kColRfMeter) && live) {
             if (meters.indicator() == 1)
                 drawImage(p, l.rfLetter, 5, images.get(StatusImage::RfLevelA));
             else
                 drawImage(p, l.rfLetter, 13, images.get(StatusImage::RfLevelB));
-            for (int i = 0; i < meters.rfA(); ++i)
-                p.fillRect(QRect(l.rfBars + 5 * i, 5, 4, 7), kRfBars);
-            for (int i = 0; i < meters.rfB(); ++i)
-                p.fillRect(QRect(l.rfBars + 5 * i, 13, 4, 7), kRfBars);
+            copyLit(p, *m_lit, QRect(l.rfBars, 5, 5 * std::min(meters.rfA(), StatusRowGround::kRfSegments) - 1, 7));
+            copyLit(p, *m_lit, QRect(l.rfBars, 13, 5 * std::min(meters.rfB(), StatusRowGround::kRfSegments) - 1, 7));
         }
     }
-    paintAfColumn(p, l, rx, ch, live);
-    if (word & kColQl)
-        drawImage(p, l.ql, 4, images.get(live && (status0 & 0x08) ? StatusImage::QlOn : StatusImage::QlOff));
-    if (word & kColTrend) {
-        drawImage(p, l.trend, 4, images.get(StatusImage::QlBkg));
-        if (live && meters.meterHistory().size() > 0) {
+    const RowPaintTrace& before = m_previous;
+    paintAfColumn(p, l, &rx, &ch, live, inRegion(l.afColumn, l.battery));
+    if (!inRegion(l.afColumn, l.battery)) {
+        m_paint.afAction = before.afAction;
+        m_paint.muting = before.muting;
+        m_paint.afBars = before.afBars;
+        m_paint.peakX = before.peakX;
+        m_paint.peakRed = before.peakRed;
+    }
+    if (inRegion(l.ql, l.separator)) {
+        if (word & kColQl)
+            drawImage(p, l.ql, 4, images.get(live && (status0 & 0x08) ? StatusImage::QlOn : StatusImage::QlOff));
+        if ((word & kColTrend) && live && meters.meterHistory().size() > 0) {
             QPolygon line;
             const MeterHistory& history = meters.meterHistory();
             for (int i = 0; i < history.size(); ++i)
@@ -218,19 +241,23 @@ void StatusRowPainter::paint(QPaintEvent* event)
             p.drawPolyline(line);
         }
     }
-    paintIcons(p, l, *rx, *ch, live, variant);
+    if (inRegion(l.battery, StatusRowGround::kWidth)) {
+        paintIcons(p, l, rx, ch, live, variant);
+        return;
+    }
+    m_paint.battery = before.battery;
+    m_paint.batteryBars = before.batteryBars;
+    m_paint.syncIcon = before.syncIcon;
+    m_paint.linkIcon = before.linkIcon;
+    m_paint.rfPowerIcon = before.rfPowerIcon;
 }
 
 void StatusRowPainter::paintAfColumn(QPainter& p, const StatusRowLayout& l, ReceiverRecord* rx, ChannelRecord* ch,
-                                     bool live)
+                                     bool live, bool draw)
 {
     const std::uint16_t word = m_row.displaySetting();
     const StatusImages& images = StatusImages::instance();
     StatusRowMuteButton& mute = m_row.mute();
-    if (word & kColAfMeter)
-        drawImage(p, l.afColumn, 4, images.get(StatusImage::AfPeakBkg));
-    if (word & kColAfPeakLamp)
-        drawImage(p, l.peakLamp, 4, images.get(StatusImage::AfPeakOff));
 
     if (word & kColMuteButton) {
         if (!mute.button())
@@ -253,7 +280,7 @@ void StatusRowPainter::paintAfColumn(QPainter& p, const StatusRowLayout& l, Rece
         if (mute.button()) {
             mute.update(*rx, *ch);
             mute.button()->setEnabled((g_otherDisplaySetting & 1) && !locked);
-            if (output == kAfMuted)
+            if (output == kAfMuted && draw)
                 drawMuting();
         }
         return;
@@ -264,7 +291,7 @@ void StatusRowPainter::paintAfColumn(QPainter& p, const StatusRowLayout& l, Rece
         if (mute.button()) {
             mute.update(*rx, *ch);
             mute.button()->setEnabled(false);
-            if (output == kAfMuted)
+            if (output == kAfMuted && draw)
                 drawMuting();
         }
         return;
@@ -278,6 +305,8 @@ void StatusRowPainter::paintAfColumn(QPainter& p, const StatusRowLayout& l, Rece
         mute.update(*rx, *ch);
         mute.button()->setEnabled(supported && (g_otherDisplaySetting & 1) && !locked);
     }
+    if (!draw)
+        return;
 
     const bool muted = ch->channelStatus.afOutput == kAfMuted;
     const std::uint8_t status0 = ch->channelStatus.status0;
@@ -306,29 +335,38 @@ void StatusRowPainter::paintAfColumn(QPainter& p, const StatusRowLayout& l, Rece
         if (action == kAfActionMuting)
             drawMuting();
         if (action == kAfActionMuting || action == kAfActionNone)
-            paintAfBars(p, l);
+            paintAfBars(p, l, nullptr);
     } else {
-        paintAfBars(p, l);
+        paintAfBars(p, l, m_lit);
     }
     if ((word & kColAfPeakLamp) && (status0 & 0x01))
         drawImage(p, l.peakLamp, 4, images.get(StatusImage::AfPeakOn));
 }
 
-void StatusRowPainter::paintAfBars(QPainter& p, const StatusRowLayout& l)
+void StatusRowPainter::paintAfBars(QPainter& p, const StatusRowLayout& l, const QImage* lit)
 {
     const std::uint16_t word = m_row.displaySetting();
     const StatusRowMeters& meters = m_row.meters();
     if (!(word & kColAfMeter))
         return;
     m_paint.afBars = true;
-    for (int s = 1; s <= meters.af(); ++s)
-        p.fillRect(QRect(l.afBars + 5 * (s - 1), 5, 4, 7), s <= kAfGreenSegments ? kAfGreen : kAfRed);
+    // Over the ground the lit segments are copied from the lit picture;
+    // over a muting tint they are filled, so that the gaps keep the tint.
+    if (lit) {
+        copyLit(p, *lit, QRect(l.afBars, 5, 5 * std::min(meters.af(), StatusRowGround::kAfSegments) - 1, 7));
+    } else {
+        QVarLengthArray<QRect, 32> green, red;
+        for (int s = 1; s <= meters.af(); ++s)
+            (s <= StatusRowGround::kAfGreenSegments ? green : red).append(QRect(l.afBars + 5 * (s - 1), 5, 4, 7));
+        fillRects(p, green, StatusRowGround::afSegmentColour(1));
+        fillRects(p, red, StatusRowGround::afSegmentColour(StatusRowGround::kAfSegments));
+    }
     const int peak = g_afPeakHold == 1 ? meters.afPeak() : meters.heldPeak();
     if (peak >= 1) {
         const int x = l.afBars + 5 * (peak - 1);
-        p.fillRect(QRect(x, 5, 4, 7), peak <= kAfGreenSegments ? kAfGreen : kAfRed);
+        p.fillRect(QRect(x, 5, 4, 7), StatusRowGround::afSegmentColour(peak));
         m_paint.peakX = x;
-        m_paint.peakRed = peak > kAfGreenSegments;
+        m_paint.peakRed = peak > StatusRowGround::kAfGreenSegments;
     }
 }
 
@@ -353,14 +391,15 @@ void StatusRowPainter::paintIcons(QPainter& p, const StatusRowLayout& l, const R
             m_paint.battery = true;
             if (meters.battery() >= 2) {
                 const int bars = std::min(meters.battery(), kMaxBatteryBars);
+                QVarLengthArray<QRect, 32> rects;
                 for (int i = 0; i < bars; ++i)
-                    p.fillRect(QRect(l.batteryBarsRight - 3 * i - 2, 9, 2, 9), kText);
+                    rects.append(QRect(l.batteryBarsRight - 3 * i - 2, 9, 2, 9));
+                fillRects(p, rects, kText);
                 m_paint.batteryBars = bars;
             }
         }
     }
     if (word & kColRfPower) {
-        icon(l.rfPower, StatusIcon::RfPower);
         StatusIcon level = StatusIcon::kCount;
         switch (ch.transmitterSettings.rfPower >> 12) {
         case 1: level = StatusIcon::RfPowerL; break;

@@ -7,7 +7,9 @@
 
 class CQKBBaseForm;
 class CQKBForm;
+class QImage;
 class QPaintEvent;
+class QRegion;
 class QPainter;
 struct ChannelRecord;
 struct ReceiverRecord;
@@ -47,8 +49,13 @@ public:
     QString toolTipAt(const QPoint& pos) const;
 
 private:
-    void paintAfColumn(QPainter& p, const StatusRowLayout& l, ReceiverRecord* rx, ChannelRecord* ch, bool live);
-    void paintAfBars(QPainter& p, const StatusRowLayout& l);
+    void paintLiveColumns(QPainter& p, const StatusRowLayout& l, ReceiverRecord& rx, ChannelRecord& ch, bool live,
+                          int variant, const QRegion& region);
+    // `draw` false: only the Mute button follows the channel; nothing is drawn.
+    void paintAfColumn(QPainter& p, const StatusRowLayout& l, ReceiverRecord* rx, ChannelRecord* ch, bool live,
+                       bool draw);
+    // Lit segments come from `lit` when given, else are filled.
+    void paintAfBars(QPainter& p, const StatusRowLayout& l, const QImage* lit);
     void paintIcons(QPainter& p, const StatusRowLayout& l, const ReceiverRecord& rx, const ChannelRecord& ch,
                     bool live, int variant);
 
@@ -56,6 +63,8 @@ private:
     CQKBBaseForm& m_page;
     const StatusContext& m_context;
     RowPaintTrace m_paint;
+    RowPaintTrace m_previous; // the trace of the paint before: what a partial paint leaves on screen
+    const QImage* m_lit = nullptr; // this paint's lit picture
     QString m_shownLabelSource; // the label the shown text was made from
     QString m_shownLabel;
     QString m_shownChannelText;

@@ -113,6 +113,9 @@ void StatusTransmitterWatch::checkTransmitters()
     const bool loading = m_context.shell && m_context.shell->IsLoadingSettings();
     if (!m_context.frame->IsOnline() || g_deviceProcessRunning || g_devicesConnected || loading) {
         m_viewer.stopTimer(kTimerTransmitterWait);
+        // Offline nothing pairs: monitoring starts the checks again on going online.
+        if (!m_context.frame->IsOnline())
+            m_viewer.stopTimer(kTimerTransmitterCheck);
         return;
     }
     CDataManager* data = m_context.frame->GetDataManager();

@@ -505,6 +505,8 @@ platform::Result CStatusViewForm::onMessage(platform::Message& m)
         return 0;
     case WM_ONLINE_STATE_CHANGED:
         if (m.wParam == 0) {
+            stopTimer(kTimerBlink500);
+            stopTimer(kTimerBlink1000);
             for (CQKBBaseForm* page : m_pages)
                 page->RedrawAllRows();
             update();
@@ -576,12 +578,16 @@ void CStatusViewForm::onTimer(int id)
         return;
     switch (id) {
     case kTimerBlink500:
-        if (CQKBBaseForm* page = GetVisiblePage())
-            page->setBlinkPhases(!page->blinkPhase500(), page->blinkPhase1000());
-        break;
     case kTimerBlink1000:
+        // Only live rows blink: offline the phases rest until monitoring restarts.
+        if (!m_context.frame->IsOnline()) {
+            stopTimer(kTimerBlink500);
+            stopTimer(kTimerBlink1000);
+            break;
+        }
         if (CQKBBaseForm* page = GetVisiblePage())
-            page->setBlinkPhases(page->blinkPhase500(), !page->blinkPhase1000());
+            page->setBlinkPhases(page->blinkPhase500() != (id == kTimerBlink500),
+                                 page->blinkPhase1000() != (id == kTimerBlink1000));
         break;
     case kTimerGroupControl:
         if (m_context.groupControl)

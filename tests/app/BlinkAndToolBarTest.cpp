@@ -40,17 +40,20 @@ TEST_F(ShellTest, BlinkPhasesIgnoreHowManyTimersFire)
     CMainFrame& f = makeFrame(false);
     f.setTimerService(clock);
     ASSERT_TRUE(f.Create());
+    g_online = 1; // only live rows blink
+    f.statusShell().UpdateBlinkTick();
     EXPECT_TRUE(f.hasTimer(CMainFrame::kTimerTick));
     // Extra frame timers firing every few ms do not speed the blinking up.
     f.setTimer(CMainFrame::kTimerRefresh, 3);
     f.setTimer(CMainFrame::kTimerScreenSaver, 7);
     clock.advance(2010);
     EXPECT_EQ(f.statusShell().blinkPhases().advances(), 4);
+    g_online = 0;
     frame.reset(); // before its clock
 }
 
-// Nothing blinks with both status viewers closed: the frame's 20 ms tick
-// stops, and opening either starts it again.
+// Nothing blinks with both status viewers closed or offline: the frame's
+// 20 ms tick stops, and opening either viewer online starts it again.
 TEST_F(ShellTest, TheBlinkTickRunsOnlyWhileAStatusViewerCanBeSeen)
 {
     g_startupExeFixed = 1;
@@ -65,6 +68,9 @@ TEST_F(ShellTest, TheBlinkTickRunsOnlyWhileAStatusViewerCanBeSeen)
         QCoreApplication::processEvents();
         return f.hasTimer(CMainFrame::kTimerTick);
     };
+    EXPECT_FALSE(ticking()); // offline
+    g_online = 1;
+    f.statusShell().UpdateBlinkTick();
     EXPECT_TRUE(ticking());
 
     f.panes().OnViewStatusViewer();
@@ -76,6 +82,9 @@ TEST_F(ShellTest, TheBlinkTickRunsOnlyWhileAStatusViewerCanBeSeen)
     EXPECT_FALSE(ticking());
     f.panes().OnViewStatusViewer();
     EXPECT_TRUE(ticking());
+    g_online = 0;
+    f.statusShell().UpdateBlinkTick();
+    EXPECT_FALSE(ticking());
 }
 
 TEST_F(ShellTest, ToolBarLoadListFollowsTheRegion)

@@ -94,7 +94,7 @@ TEST_F(ShellTest, CreationRunsTheLoadersAndSendsTheStoredDisplaySettings)
     g_displaySettings.setSimpleStatusViewer(377);
     CMainFrame& f = makeFrame();
     EXPECT_EQ(services->calls.mid(0, 1), QStringList({"RunStartupOptions 0"}));
-    EXPECT_TRUE(f.hasTimer(CMainFrame::kTimerTick));
+    EXPECT_FALSE(f.hasTimer(CMainFrame::kTimerTick)) << "offline nothing blinks";
 
     const struct {
         int pane;

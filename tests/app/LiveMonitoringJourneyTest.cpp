@@ -43,6 +43,7 @@
 #include "status/MessageFrame.h"
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
+#include "status/StatusPageFrames.h"
 #include "model/StatusPageCount.h"
 #include "status/SimpleStatusViewForm.h"
 #include "status/SimpleStatusViewRuv.h"
@@ -53,6 +54,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
@@ -311,6 +313,56 @@ TEST_F(LiveJourneyTest, EveryTickedStatusColumnShowsAValueOnEveryRow)
             << r << ": " << type.toStdString();
         EXPECT_EQ(grid->GetCellText(r, kRfRemoteColumn), QStringLiteral("ON")) << r;
     }
+}
+
+// Rows repaint only the parts a status changed, from cached pictures: after
+// levels that rise and fall, a battery and a transmitter link that change
+// and come back, every status row on screen is the picture a full paint of
+// it gives now.
+TEST_F(LiveJourneyTest, StatusRowsOnScreenMatchAFreshPaintAfterChangesComeAndGo)
+{
+    startSystem();
+    startProgram();
+    goOnline();
+    tickEveryStatusColumn();
+
+    const auto flip = [&](const std::function<void(devsim::ReceiverModel&)>& change) {
+        {
+            devsim::ReceiverModel& model = receiver(kRx[1]);
+            std::lock_guard lock(model.mutex());
+            change(model);
+        }
+        const int before = polls(kRx[1]);
+        ASSERT_TRUE(waitFor([&] { return polls(kRx[1]) >= before + 6; }, 5000));
+    };
+    flip([](devsim::ReceiverModel& m) { m.setBattery(0, 2); });
+    flip([](devsim::ReceiverModel& m) { m.setTransmitterLink(1, false); });
+    flip([](devsim::ReceiverModel& m) { m.setBattery(0, 8); });
+    flip([](devsim::ReceiverModel& m) { m.setTransmitterLink(1, true); });
+
+    // The statuses taken so far are all painted: no frame waits and the
+    // window has synced; nothing runs between that and the two pictures.
+    const CQKBBaseForm& page = *viewer().FindPage(0);
+    ASSERT_TRUE(waitFor([&] { return !page.hasTimer(StatusPageFrames::kTimerFrame); }, 5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QScreen* screen = frame->screen();
+    int compared = 0;
+    for (const CQKBForm* row : boundRows()) {
+        // The part statuses repaint; the page's scroll bar covers the right end.
+        const QRect shown =
+            row->visibleRegion().boundingRect() & QRect(0, 0, StatusRowRepaint::kStatusPaintWidth, CQKBForm::kHeight);
+        if (shown.isEmpty())
+            continue;
+        const QPoint at = row->mapTo(frame.get(), shown.topLeft());
+        const QImage onScreen =
+            screen->grabWindow(frame->winId(), at.x(), at.y(), shown.width(), shown.height()).toImage();
+        const QImage fresh = const_cast<CQKBForm*>(row)->grab(shown).toImage();
+        EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32))
+            << "row " << row->rowIndex();
+        ++compared;
+    }
+    EXPECT_EQ(compared, 2 * kReceivers);
+    saveScreenshot(*frame, QStringLiteral("live-status-rows-after-changes"));
 }
 
 // A receiver renamed on one of its property-list rows: the device, the
