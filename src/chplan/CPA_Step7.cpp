@@ -21,7 +21,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,7 +37,17 @@ const QString kDoNotUseText = QStringLiteral("Do Not Use");
 constexpr int kTypeLoaded = 2;
 constexpr int kTypeUser = 3;
 constexpr int kTypeCustom = 4;
-constexpr int kRowsWithoutScrollBar = 7;
+// The least sizes of the table: rows and the first two columns grow from
+// there to hold their texts in the font the list shows.
+constexpr int kRowHeight = 23;
+constexpr int kModelWidth = 175;
+constexpr int kBandWidth = 80;
+// A cell's text area: 2 pixels off either side, 4 more of indent on the
+// left, 3 off the top and 2 off the bottom (besides the row's divider).
+constexpr int kCellTextMarginsX = 2 + 4 + 2;
+constexpr int kCellTextMarginsY = 3 + 2;
+// A drop-down opened in the cell draws its arrow over the text's right end.
+constexpr int kDropDownArrow = 20;
 } // namespace
 
 CCPA_Step7::CCPA_Step7(CChannelPlanAdvisor& advisor, QWidget* parent)
@@ -63,13 +77,13 @@ CCPA_Step7::CCPA_Step7(CChannelPlanAdvisor& advisor, QWidget* parent)
     m_list = new CXListCtrlChPlan(false, this);
     m_list->setObjectName(QStringLiteral("1777"));
     m_list->setGeometry(0, 90, 807, 150);
-    m_list->SetRowHeight(23);
     m_list->HideHorizontalScrollBar();
-    m_list->InsertColumn(0, QStringLiteral("Receiver Model"), Qt::AlignLeft, 175);
-    m_list->InsertColumn(1, QStringLiteral("Band"), Qt::AlignLeft, 80);
-    m_list->InsertColumn(2, QStringLiteral("GP / Available"), Qt::AlignLeft, 807 - 255);
+    m_list->InsertColumn(0, QStringLiteral("Receiver Model"), Qt::AlignLeft, kModelWidth);
+    m_list->InsertColumn(1, QStringLiteral("Band"), Qt::AlignLeft, kBandWidth);
+    m_list->InsertColumn(2, QStringLiteral("GP / Available"), Qt::AlignLeft, 807 - kModelWidth - kBandWidth);
     m_list->InsertColumn(3, QString(), Qt::AlignLeft, 300);
     m_list->SetNotifyWindow(handle());
+    fitTable();
     ShowCustomType(g_cpaDbIsCustom != 0);
 }
 
@@ -144,16 +158,37 @@ void CCPA_Step7::freeRows()
     m_options.clear();
 }
 
-void CCPA_Step7::adjustColumnForScrollBar()
+int CCPA_Step7::textWidth(int column) const
 {
-    const int rows = m_list->GetItemCount();
-    if (rows > kRowsWithoutScrollBar && !m_narrowed) {
-        m_list->SetColumnWidth(1, m_list->GetColumnWidth(1) - 18);
-        m_narrowed = true;
-    } else if (rows <= kRowsWithoutScrollBar && m_narrowed) {
-        m_list->SetColumnWidth(1, m_list->GetColumnWidth(1) + 18);
-        m_narrowed = false;
+    const QFontMetrics metrics(m_list->font());
+    int widest = m_list->horizontalHeader()->sectionSizeHint(column);
+    for (int row = 0; row < m_list->GetItemCount(); ++row) {
+        widest = std::max(widest, metrics.horizontalAdvance(m_list->GetCellText(row, column)) + kCellTextMarginsX);
+        const int choices = m_list->GetComboCount(row, column);
+        for (int i = 0; i < choices; ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(m_list->GetComboString(row, column, i))
+                                          + kCellTextMarginsX + kDropDownArrow);
     }
+    return widest;
+}
+
+void CCPA_Step7::fitTable()
+{
+    const QFontMetrics metrics(m_list->font());
+    m_list->SetRowHeight(std::max(kRowHeight, metrics.height() + kCellTextMarginsY));
+    // The rows below the header that the list shows without scrolling; past
+    // them the scroll bar takes its room from the groups' column.
+    const int frame = 2 * m_list->frameWidth();
+    const int shown = (m_list->height() - frame - m_list->horizontalHeader()->sizeHint().height()) / m_list->GetRowHeight();
+    const int scrollBar = m_list->GetItemCount() > shown ? m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    const int width = m_list->width() - frame - scrollBar;
+    const int band = std::max(kBandWidth, textWidth(1));
+    // Band names are always whole; where the width runs short the receiver
+    // models give way to the groups (their whole text in the hover tip).
+    const int model = std::max(std::min(std::max(kModelWidth, textWidth(0)), width - band - textWidth(2)), kModelWidth);
+    m_list->SetColumnWidth(0, model);
+    m_list->SetColumnWidth(1, band);
+    m_list->SetColumnWidth(2, std::max(0, width - model - band));
 }
 
 void CCPA_Step7::RefreshGroupList()
@@ -201,7 +236,7 @@ void CCPA_Step7::RefreshGroupList()
         m_rowLists.push_back(std::move(pair.first));
         m_rowUnavailable.push_back(std::move(pair.second));
     }
-    adjustColumnForScrollBar();
+    fitTable();
     m_list->setUpdatesEnabled(true);
     const int total = CollectChosenChannels();
     model.header().channelCount = static_cast<quint32>(total);

@@ -74,7 +74,10 @@ private:
     // The type's button checked, the file button offered for user lists.
     void checkType(int type);
     void freeRows();
-    void adjustColumnForScrollBar();
+    // Rows as tall as the list's font needs and the first columns as wide as
+    // their texts; the groups' column takes the rest of the width.
+    void fitTable();
+    int textWidth(int column) const;
 
     CXListCtrlChPlan* m_list = nullptr;
     std::vector<QRadioButton*> m_typeButtons;
@@ -85,7 +88,6 @@ private:
     int m_type = 0;
     int m_previousType = 0;
     bool m_typeChanged = false;
-    bool m_narrowed = false;
     std::unordered_map<int, quint8> m_choices; // row -> CPA_GROUP_INDEX, 255 "Do Not Use"
     std::vector<std::vector<ChannelList>> m_rowLists;
     std::vector<std::vector<ChannelList>> m_rowUnavailable;

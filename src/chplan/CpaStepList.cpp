@@ -2,6 +2,7 @@
 
 #include "spectrum/CPAStatic.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <algorithm>
@@ -48,6 +49,9 @@ CpaStepList::CpaStepList(QWidget& dialog, platform::Handle notify, std::array<bo
 {
     QFont normal(QStringLiteral("Arial"));
     normal.setPixelSize(kStepFontPixels);
+    // Texts start at the top of their cells, so that a mark or a dash sits
+    // on the first line of a text wrapped onto two.
+    const int line = QFontMetrics(normal).height();
     for (int i = 0; i < kStepCount; ++i) {
         const StepRow& s = kSteps[i];
         auto* label = new CCPAStatic(i, &dialog);
@@ -58,13 +62,15 @@ CpaStepList::CpaStepList(QWidget& dialog, platform::Handle notify, std::array<bo
         text->setTextFormat(Qt::PlainText);
         text->setGeometry(0, 0, s.rect.width(), s.rect.height());
         text->setWordWrap(true);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
         text->setFont(normal);
         m_texts[static_cast<size_t>(i)] = text;
         if (s.markId) {
             auto* mark = new QLabel(QStringLiteral("\u2713"), &dialog);
             mark->setObjectName(QString::number(s.markId));
-            mark->setGeometry(14, s.rect.y() - 4 + 8, 14, 16);
+            mark->setGeometry(14, s.rect.y(), 14, line);
+            mark->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             mark->setStyleSheet(QStringLiteral("color: rgb(120,200,120); background: transparent;"));
             mark->hide();
             m_markLabels[static_cast<size_t>(i)] = mark;
@@ -73,7 +79,8 @@ CpaStepList::CpaStepList(QWidget& dialog, platform::Handle notify, std::array<bo
     for (auto [id, y] : {std::pair{1797, 113}, std::pair{1798, 137}}) {
         auto* dash = new QLabel(QStringLiteral("-"), &dialog);
         dash->setObjectName(QString::number(id));
-        dash->setGeometry(39, y, 5, 16);
+        dash->setGeometry(39, y, 5, line);
+        dash->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         dash->setStyleSheet(QStringLiteral("color: rgb(220,220,220); background: transparent;"));
     }
 }

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListView>
+#include <QStyle>
 
 #include <vector>
 
@@ -16,6 +18,11 @@ QStringList run(QFileDialog& dialog)
 {
     // The widget dialog: the same on every desktop, and one that a test can answer.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The places down the side as wide as their names, which the dialog's
+    // own first width cuts.
+    if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar")))
+        places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth()
+                                + places->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     QStringList chosen;
     QObject::connect(&dialog, &QFileDialog::filesSelected, &dialog, [&](const QStringList& files) { chosen = files; });
     if (platform::ModalSeam::exec(dialog) != QDialog::Accepted)

@@ -314,6 +314,9 @@ void CXListCtrlChPlan::paintCell(QPainter& p, int row, int column, QRect rect, C
     const XListCellData* cell = cellAt(row, column);
     if (!cell)
         return;
+    // The pixel row a cell leaves off its bottom divides the rows in the
+    // window colour; the viewport paints opaquely, so nothing else fills it.
+    p.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), palette().color(QPalette::Window));
     rect.setBottom(rect.bottom() - 1);
     const QString shown = GetCellText(row, column);
     if (cell->checkState < 0) {

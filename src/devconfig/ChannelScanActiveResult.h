@@ -4,6 +4,7 @@
 #include "link/LinkTables.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -23,9 +24,10 @@ public:
     int Run();
     bool ContinueChosen() const { return m_continue; }
 
-    // "CHANNEL ... \nFREQUENCY ...\n" of the result's channel in the
-    // receiver's plan; empty when the plan has no such channel.
-    QString FormatChannel() const;
+    // The values shown beside "CHANNEL" and "FREQUENCY" for the result's
+    // channel in the receiver's plan, each in brackets when the channel is
+    // not a recommended one; empty when the plan has no such channel.
+    QStringList FormatChannel() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,5 +38,12 @@ private:
     int m_index = 0;
     ScanResult m_result;
     bool m_continue = false;
-    QLabel* m_text = nullptr;
+    // A heading and its value per row, in columns that line up in any font.
+    struct Row {
+        QLabel* heading = nullptr;
+        QLabel* value = nullptr;
+    };
+    Row m_channel;
+    Row m_frequency;
+    Row m_txName;
 };

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 PairingPage::PairingPage(PairingSheet& sheet, int templateId) : QWidget(&sheet), m_sheet(sheet)
 {
     setObjectName(QString::number(templateId));
@@ -31,8 +33,11 @@ QLabel* PairingPage::addText(int id, const QString& text, int y, int x)
     auto* label = new QLabel(text, this);
     label->setObjectName(QString::number(id));
     label->setTextFormat(Qt::PlainText);
-    label->setGeometry(x, y, 350, 15);
     label->setStyleSheet(QStringLiteral("color: rgb(215,215,215); background: transparent;"));
+    // At least its place on the page, and as large as its text in the font shown.
+    label->ensurePolished();
+    const QSize needed = label->sizeHint();
+    label->setGeometry(x, y, std::max(350, needed.width()), std::max(15, needed.height()));
     return label;
 }
 

@@ -694,9 +694,14 @@ void CUtilForm::paintEvent(QPaintEvent*)
     p.setPen(QColor(215, 215, 215));
     for (int row = 0; row < 2; ++row) {
         const int y = 395 + 20 * row - shift;
-        p.drawText(142, y + 12, QStringLiteral("D: "));
-        p.drawText(211, y + 12, QStringLiteral("A: "));
-        p.drawImage(123, y + 1, skin::load(row == 0 ? QStringLiteral("skin//Property//icon_1.png")
-                                                    : QStringLiteral("skin//Property//icon_2.png")));
+        // Centred on the rows of the values beside them, whatever their font.
+        const int top = y - 4;
+        p.drawText(QRect(142, top, 19, UtilityDelayAlerts::kDelayLabelHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("D: "));
+        p.drawText(QRect(211, top, 18, UtilityDelayAlerts::kDelayLabelHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("A: "));
+        const QImage icon = skin::load(row == 0 ? QStringLiteral("skin//Property//icon_1.png")
+                                                : QStringLiteral("skin//Property//icon_2.png"));
+        p.drawImage(123, top + (UtilityDelayAlerts::kDelayLabelHeight - icon.height()) / 2, icon);
     }
 }

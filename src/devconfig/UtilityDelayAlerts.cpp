@@ -49,7 +49,9 @@ void UtilityDelayAlerts::CreateDelayLabels()
         m_delayLabels[i] = new QLabel(&m_form);
         m_delayLabels[i]->setObjectName(QString::number(delayIds[i]));
         m_delayLabels[i]->setTextFormat(Qt::PlainText);
-        m_delayLabels[i]->setGeometry(delayAt[i].x(), delayAt[i].y(), 40, 16);
+        // A value reaches to the next heading ("A: " 18 pixels left of its own value).
+        m_delayLabels[i]->setGeometry(delayAt[i].x(), delayAt[i].y(), i % 2 ? 60 : 48, kDelayLabelHeight);
+        m_delayLabels[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
 }
 

@@ -14,6 +14,9 @@ class QRadioButton;
 
 class UtilityDelayAlerts {
 public:
+    // The rows of the delay values; the page paints their headings on them.
+    static constexpr int kDelayLabelHeight = 16;
+
     explicit UtilityDelayAlerts(CUtilForm& form);
     // The delay texts, made after the page's other controls.
     void CreateDelayLabels();

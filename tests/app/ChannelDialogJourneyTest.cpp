@@ -3,6 +3,7 @@
 // wizard, and the active channel scan of the property window. Each saves
 // screenshots of what the user meets.
 #include "ShellFixture.h"
+#include "common/LabelGrid.h"
 #include "common/Screenshot.h"
 
 #include "app/MainMenuBar.h"
@@ -285,8 +286,11 @@ TEST_F(ChannelDialogJourneyTest, ActiveChannelScanShowsTheChannelFoundAndTheTran
     const int group = ch.channelStatus.group;
     const int number = ch.channelStatus.channelNumber;
     QString result;
+    bool resultWhole = false;
     onDialog<CChannelScanActiveResult>([&](CChannelScanActiveResult& d) {
-        result = d.findChild<QLabel*>(QStringLiteral("1211"))->text();
+        QWidget* text = d.findChild<QWidget*>(QStringLiteral("1211"));
+        result = labelGridText(*text);
+        resultWhole = labelGridWhole(*text);
         saveScreenshot(d, QStringLiteral("journey-active-scan-result"));
         click(d.findChild<QPushButton*>(QStringLiteral("1"))); // take the channel
     });
@@ -309,9 +313,10 @@ TEST_F(ChannelDialogJourneyTest, ActiveChannelScanShowsTheChannelFoundAndTheTran
     const ChannelPlanChannel* planned =
         findPlanChannel(data().ChannelPlan(), rx.destinationCode, devsim::plan::kBand, group, number);
     ASSERT_NE(planned, nullptr);
-    const QString expected = QStringLiteral("CHANNEL        %1 \nFREQUENCY  %2MHz\nTX NAME          TX2-1")
+    const QString expected = QStringLiteral("CHANNEL\t%1\nFREQUENCY\t%2MHz\nTX NAME\tTX2-1")
                                  .arg(planned->channelName, QString::asprintf("%.3f", double(planned->frequency)));
     EXPECT_EQ(result, expected);
+    EXPECT_TRUE(resultWhole) << "every heading and value whole, the values in one column";
     EXPECT_EQ(channel(kStageL, 0).channelStatus.group, group) << "the channel found is kept";
     EXPECT_EQ(channel(kStageL, 0).channelStatus.channelNumber, number);
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();

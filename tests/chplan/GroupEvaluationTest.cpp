@@ -5,6 +5,7 @@
 #include "platform/DebugOutput.h"
 
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace adviserfixture;
@@ -159,4 +160,35 @@ TEST(GroupEvaluation, ShowChannelInGraphMarksIt)
     EXPECT_EQ(f.wizard->graph().highlightKHz, 470200);
     f.wizard->graphView().ShowChannelInGraph(99); // outside the list: nothing
     EXPECT_EQ(f.wizard->graph().highlightKHz, 470200);
+}
+
+// The table as shown: every row one line high in the list's font, every
+// text whole in its column (a band name is wider than the column's least
+// width), and every pixel of the rows painted, the dividers included.
+TEST(GroupEvaluation, TableRowsShowTheirWholeTexts)
+{
+    Step7 f;
+    f.wizard->show();
+    CXListCtrlChPlan& list = f.page().list();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.wizard.get()));
+    const QFontMetrics metrics(list.font());
+    EXPECT_GE(list.GetRowHeight() - 1, metrics.height() + 5) << "3 pixels above the text, 2 below";
+    ASSERT_EQ(list.GetItemCount(), 2);
+    for (int r = 0; r < list.GetItemCount(); ++r)
+        for (int c = 0; c < 3; ++c) {
+            const QString text = list.GetCellText(r, c);
+            EXPECT_LE(metrics.horizontalAdvance(text) + 8, list.GetColumnWidth(c)) << text.toStdString();
+        }
+    EXPECT_GT(metrics.horizontalAdvance(list.GetCellText(0, 1)) + 8, 80) << "a band name wider than 80 pixels";
+    EXPECT_EQ(list.GetColumnWidth(0) + list.GetColumnWidth(1) + list.GetColumnWidth(2), list.viewport()->width());
+
+    QWidget* viewport = list.viewport();
+    QImage shot(viewport->size(), QImage::Format_RGB32);
+    shot.fill(Qt::magenta);
+    viewport->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    int unpainted = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            unpainted += shot.pixel(x, y) == QColor(Qt::magenta).rgb();
+    EXPECT_EQ(unpainted, 0);
 }

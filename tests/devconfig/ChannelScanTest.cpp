@@ -1,6 +1,7 @@
 // The active and the clear channel scan against the emulator: the requests
 // of each path, the values set back, the texts shown, the poll limits.
 #include "ExchangeFixture.h"
+#include "common/LabelGrid.h"
 #include "common/Screenshot.h"
 
 #include "config/Config.h"
@@ -103,7 +104,7 @@ TEST_F(ChannelScanTest, ActiveResultTakenSetsTheChannelFound)
     QString shownText;
     answerDialog = [&](QDialog& d) {
         if (dynamic_cast<CChannelScanActiveResult*>(&d)) {
-            shownText = textOf(d, 1211);
+            shownText = labelGridText(*d.findChild<QWidget*>(QStringLiteral("1211")));
             saveScreenshot(d, QStringLiteral("dez-active-result"));
             return 1;
         }
@@ -117,7 +118,7 @@ TEST_F(ChannelScanTest, ActiveResultTakenSetsTheChannelFound)
     EXPECT_EQ(scans[1], (std::vector<int>{2}));
     EXPECT_EQ(gpChSets(), (std::vector<std::vector<int>>{{1, 0, 7}}));
     EXPECT_EQ(channel(0).channelStatus.channelNumber, 7);
-    EXPECT_TRUE(shownText.contains(QStringLiteral("TX NAME          ")));
+    EXPECT_TRUE(shownText.contains(QStringLiteral("TX NAME\t"))) << shownText.toStdString();
     EXPECT_TRUE(shown().empty());
 }
 

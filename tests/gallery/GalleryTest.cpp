@@ -13,9 +13,13 @@
 #include "app/ProgramShellServices.h"
 #include "app/SimpleStatusViewFrame.h"
 #include "app/XToolBar.h"
+#include "chplan/CPA_Step7.h"
 #include "chplan/ChannelPlanAdvisor.h"
+#include "chplan/CpaPages.h"
 #include "controls/DarkTheme.h"
 #include "controls/MessageBox.h"
+#include "controls/XListComboBox.h"
+#include "controls/XListCtrlChPlan.h"
 #include "controls/PaneMessages.h"
 #include "controls/ThemeButton.h"
 #include "devconfig/PairingSheet.h"
@@ -124,13 +128,28 @@ protected:
             title = QString::fromLatin1(d.metaObject()->className());
         return QStringLiteral("%1-%2-%3").arg(scene).arg(++shots, 2, 10, QLatin1Char('0')).arg(slug(title));
     }
-    // The adviser's pages in turn, as Next shows them offline.
+    // The adviser's pages in turn, each named by its step, and step 7's
+    // choice of groups dropped down from its first row.
     void walkAdviser(CChannelPlanAdvisor& wizard, const QString& name)
     {
         for (int step = 1; step < CChannelPlanAdvisor::kStepCount; ++step) {
             wizard.GoToStep(step);
             settle(40);
-            saveScreenshot(wizard, QStringLiteral("%1-step%2").arg(name).arg(step + 1));
+            saveScreenshot(wizard, QStringLiteral("%1-step%2").arg(name).arg(step));
+        }
+        wizard.GoToStep(7);
+        settle(40);
+        CXListCtrlChPlan& table = wizard.pages().step7().list();
+        if (table.GetComboCount(0, 2) > 0) {
+            QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(table.model()->index(0, 2)).center());
+            settle(40);
+            CXComboBox* choices = GetInPlaceComboBox();
+            ASSERT_NE(choices, nullptr);
+            choices->showPopup();
+            settle(150);
+            saveScreenshot(wizard, QStringLiteral("%1-step7-group-choices").arg(name));
+            choices->hidePopup();
+            settle(40);
         }
     }
 
