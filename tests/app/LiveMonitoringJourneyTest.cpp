@@ -609,7 +609,7 @@ TEST_F(LiveJourneyTest, ThePropertyWindowsBandAndGpChReachTheDeviceAndEveryPane)
             unitBand = model.unit[devsim::layout::unit::Band];
             return unitBand == 12 && frequency->text() != frequencyBefore
                    && frequency->text() == cell(kRx[0], 1, kFrequencyColumn);
-        }, 20000); // a bound, not a measure: a loaded machine takes seconds here
+        }, 5000);
         EXPECT_TRUE(shown) << frequency->text().toStdString() << " list "
                            << cell(kRx[0], 1, kFrequencyColumn).toStdString();
         bandShown = cell(kRx[0], 1, kBandUtilityColumn);
