@@ -8,4 +8,5 @@ cd "$(dirname "$0")/../.."
 jobs=${FUZZ_JOBS:-$(nproc)}
 sh bench/fuzz/configure.sh || exit 1
 cmake --build build/fuzz -j "$jobs" --target test_link || exit 1
-cd build/fuzz && ctest -L '^link$' -j "$jobs" --output-on-failure
+# One process in a private network namespace, as a test program runs by hand.
+cd build/fuzz/tests && QT_QPA_PLATFORM=offscreen ../../../tests/netns-run.sh ../bin/test_link
