@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 # Where `make screenshots` puts the gallery.
 SHOTS ?= build/screenshots
 
-.PHONY: deps run run-real build test screenshots bench fuzz clean
+.PHONY: deps run run-real build test screenshots bench fuzz link-sanitize clean
 
 deps:
 	@sh tools/install-deps.sh
@@ -76,6 +76,11 @@ bench: deps
 fuzz: deps
 	@sh tools/install-deps.sh clang libclang-rt-14-dev
 	FUZZ_JOBS=$(JOBS) bench/fuzz/run-fuzz.sh $(FUZZ_SECONDS)
+
+# The link tests built by clang with ASan and UBSan, in the fuzz tree.
+link-sanitize: deps
+	@sh tools/install-deps.sh clang libclang-rt-14-dev
+	FUZZ_JOBS=$(JOBS) bench/fuzz/run-link-tests.sh
 
 clean:
 	rm -rf build

@@ -18,14 +18,7 @@ targets=${*:-$(cd bench/fuzz && ls *Fuzz.cpp | sed 's/\.cpp$//')}
 mkdir -p "$build/artifacts"
 seed=${FUZZ_SEED:+-seed=$FUZZ_SEED}
 
-configure_log="$build/artifacts/configure.log"
-if ! CXX=clang++ CC=clang cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDEZ_SANITIZE=ON \
-    -DDEZ_BUILD_TESTS=OFF -DDEZ_FUZZ=ON -DDEZ_WERROR="${FUZZ_WERROR:-OFF}" \
-    >"$configure_log" 2>&1; then
-    cat "$configure_log"
-    echo "fuzz: configure failed"
-    exit 1
-fi
+sh bench/fuzz/configure.sh || exit 1
 
 # One build of everything (in parallel), then each target on its own, so
 # that a failure names the target it broke.

@@ -24,6 +24,7 @@
 #include "model/ModelTables.h"
 #include "model/TransmitterTypes.h"
 #include "platform/AnsiText.h"
+#include "platform/TimerService.h"
 #include "proplist/SettingTableForm.h"
 
 #include <QApplication>
@@ -37,7 +38,6 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 
-#include <chrono>
 #include <cstring>
 
 namespace {
@@ -48,12 +48,6 @@ const std::uint8_t kCommands[TransmitterChoice::TxCount] = {cmd::TxName,     cmd
                                                    cmd::TxInternalSg, cmd::TxPowerLock};
 // These go out only while the RF remote link is up.
 constexpr bool kNeedsLink[TransmitterChoice::TxCount] = {true, false, false, true, false, false, false, true, true, true};
-
-std::int64_t nowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // The ATT or LCF text, checked the same way as UNBAL Out ATT; the refusal is shown.
 bool validTransmitterEntry(const QString& text, bool lcf)
@@ -99,7 +93,7 @@ void ChInfoTransmitterEdits::sendTransmitter(TxSetting setting, int changeCode)
     if (kNeedsLink[setting] && !m_col.linkUp())
         return;
     m_form.m_requester.Request(m_form.device(), std::uint8_t(m_form.m_channel), true, kCommands[setting]);
-    m_col.m_resend.NoteSent(nowMs());
+    m_col.m_resend.NoteSent(m_form.timerService().now());
 }
 
 bool ChInfoTransmitterEdits::recordHolds(TxSetting setting) const
@@ -129,7 +123,7 @@ void ChInfoTransmitterEdits::verifyPending()
             m_col.m_resend.Clear(setting);
             continue;
         }
-        if (m_col.m_resend.HeldOff(setting, nowMs()))
+        if (m_col.m_resend.HeldOff(setting, m_form.timerService().now()))
             continue;
         if (!m_col.m_resend.TakeResend()) {
             m_col.m_resend.Clear(setting);

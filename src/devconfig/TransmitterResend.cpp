@@ -1,5 +1,7 @@
 #include "devconfig/TransmitterResend.h"
 
+#include "platform/Clock.h"
+
 void TransmitterResend::Mark(TransmitterChoice::Setting setting, bool resetBudget)
 {
     m_pending[std::size_t(setting)] = true;
@@ -7,15 +9,16 @@ void TransmitterResend::Mark(TransmitterChoice::Setting setting, bool resetBudge
         m_resends = kBudget;
 }
 
-void TransmitterResend::NoteSent(std::int64_t nowMs)
+void TransmitterResend::NoteSent(std::uint32_t now)
 {
-    m_lastSend = nowMs;
-    m_holdOff = kHoldOffMs;
+    m_lastSend = now;
+    m_sent = true;
 }
 
-bool TransmitterResend::HeldOff(TransmitterChoice::Setting setting, std::int64_t nowMs) const
+bool TransmitterResend::HeldOff(TransmitterChoice::Setting setting, std::uint32_t now) const
 {
-    return setting != TransmitterChoice::TxAtt && setting != TransmitterChoice::TxLcf && nowMs - m_lastSend <= m_holdOff;
+    return m_sent && setting != TransmitterChoice::TxAtt && setting != TransmitterChoice::TxLcf &&
+           platform::ticksBetween(m_lastSend, now) <= kHoldOffMs;
 }
 
 bool TransmitterResend::TakeResend()

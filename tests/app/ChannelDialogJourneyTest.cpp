@@ -56,7 +56,7 @@ protected:
         ShellTest::SetUp();
         ResetProcedureFlags();
         g_nextChannelId = 0;
-        g_networkTimeout = 200;
+        g_networkTimeout = testnet::kUnreachedTimeoutMs;
         g_retryCount = 1;
         ClearPairingTable();
         // Device procedures and step dialogs run for real; a dialog with a

@@ -60,7 +60,7 @@ protected:
         ResetProcedureFlags();
         ClearDeviceAddresses();
         g_nextChannelId = 0;
-        g_networkTimeout = 200;
+        g_networkTimeout = testnet::kUnreachedTimeoutMs;
         g_retryCount = 1;
         answer = [this](QDialog& d) {
             if (auto* add = dynamic_cast<CDeviceAdd*>(&d))

@@ -40,8 +40,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        // A silent device is given up after one short try.
-        g_networkTimeout = 200;
+        g_networkTimeout = testnet::kUnreachedTimeoutMs;
         g_retryCount = 1;
     }
     void TearDown() override
@@ -149,6 +148,7 @@ TEST_F(DeviceStateTest, AReceiverIsDisconnectedOfflineWithoutAWindowAndOnceItWen
     devsim::NetBehaviour silent;
     silent.silent = true;
     emu.setBehaviour(kRx, silent);
+    g_networkTimeout = testnet::kSilentDeviceTimeoutMs; // the one device is silent: given up after short tries
     EXPECT_TRUE(waitFor([&] { return f.devices().IsReceiverDisconnected(net(kRx)); }, 10000));
     EXPECT_TRUE(model.isReceiverDisconnected(net(kRx)));
     EXPECT_TRUE(link.isDisconnected(kKindReceiver, net(kRx)));

@@ -10,9 +10,10 @@
 // progress windows run their loops); a file dialog picks `chosen` when it is
 // set; other dialogs go to the functions queued in `drivers`; message boxes
 // take the answers queued in `replies`, then `reply`.
-// Set `answer` to answer otherwise. Link waits are short (200 ms, one retry)
-// so that a missing device fails fast.
+// Set `answer` to answer otherwise. Requests wait out a time-out that a
+// loaded machine does not reach (one retry), so no late reply adds a retry.
 #include "ShellFixture.h"
+#include "common/NetworkTimeouts.h"
 
 #include "app/MainMenuBar.h"
 #include "app/ProgramPaneFactory.h"
@@ -51,7 +52,7 @@ protected:
         ResetProcedureFlags();
         g_nextChannelId = 0;
         g_statusPageCount = kDefaultStatusPageCount;
-        g_networkTimeout = 200;
+        g_networkTimeout = testnet::kUnreachedTimeoutMs;
         g_retryCount = 1;
         answer = [this](QDialog& d) {
             if (runsForReal(d))

@@ -6,11 +6,13 @@
 #include "controls/DspOptComboBox.h"
 #include "devconfig/ChInfoForm.h"
 #include "devconfig/ChInfoTransmitterColumn.h"
+#include "devconfig/PaneRequest.h"
 #include "devconfig/PropertyPairingWizard.h"
 #include "model/ChannelPlanRecommendation.h"
 #include "model/ChannelPlanTree.h"
 #include "model/DeviceRecords.h"
 #include "model/TransmitterTypes.h"
+#include "platform/TimerService.h"
 #include "../devsim/Layout.h"
 
 #include <cstring>
@@ -56,6 +58,7 @@ protected:
     }
     QTemporaryDir folder;
     std::unique_ptr<DeviceDefinitions> defs;
+    platform::ManualTimerService paneClock; // outlives the window, closed in TearDown
     CChInfoForm& openCh1(std::uint32_t host)
     {
         open(host, CQKVProPertyDlg::kPageCh1);
@@ -367,7 +370,9 @@ TEST_F(ChInfoFormTest, AttAndLcfEntryChecks)
 }
 
 // Two quick changes the transmitter never takes share four resends, each
-// after the hold-off.
+// after the hold-off. The pane runs on a clock the test moves, so the hold-off
+// is measured where the program measures it: a late poll reply on a loaded
+// machine neither stretches nor shortens it.
 TEST_F(ChInfoFormTest, TransmitterChangesShareFourResends)
 {
     addReceiver(kRx, kModelDezM08CK);
@@ -381,30 +386,47 @@ TEST_F(ChInfoFormTest, TransmitterChangesShareFourResends)
     poll();
     ASSERT_TRUE(waitFor([&] { return (ch1(kRx).transmitterSettings.phantomSwitch >> 4) == 1; }, 3000));
     CChInfoForm& pane = openCh1(kRx);
+    platform::ManualTimerService& clock = paneClock;
+    pane.setTimerService(clock);
+    pane.Refresh(); // the refresh runs on the test's clock from here
     auto* save = in<QComboBox>(pane, 50117);
     auto* phantom = in<QComboBox>(pane, 50122);
     ASSERT_TRUE(save->isEnabled());
     ASSERT_TRUE(phantom->isEnabled());
     emu.clearLog(kRx);
+    // A send writes the wanted value into the record; the next poll brings
+    // back the transmitter's own. So a change the record holds right after
+    // the clock moved was sent at that time.
+    const auto held = [&] {
+        const TransmitterSettingsBlock& tx = ch1(kRx).transmitterSettings;
+        return int(tx.powerSave == 3) + int((tx.phantomSwitch >> 4) == 2);
+    };
+    const auto received = [&] {
+        return emu.frames(kRx, cmd::TxPowerSave).size() + emu.frames(kRx, cmd::TxPhantom).size();
+    };
+    std::vector<std::uint32_t> sentAt;
+    const auto note = [&] {
+        for (int i = held(); i > 0; --i)
+            sentAt.push_back(clock.now());
+        // Time moves on once every send reached the device and a poll undid it.
+        ASSERT_TRUE(waitFor([&] { return received() == sentAt.size() && held() == 0; }, 10000))
+            << sentAt.size() << " sent, " << received() << " received";
+    };
     save->setCurrentIndex(1);
     emit save->activated(1); // SLEEP
     phantom->setCurrentIndex(1);
     emit phantom->activated(1); // ON
-    const auto sends = [&] {
-        std::vector<std::int64_t> t;
-        for (std::uint8_t command : {cmd::TxPowerSave, cmd::TxPhantom})
-            for (const auto& f : emu.frames(kRx, command))
-                t.push_back(f.timeMs);
-        std::sort(t.begin(), t.end());
-        return t;
-    };
-    ASSERT_TRUE(waitFor([&] { return sends().size() >= 6; }, 15000));
-    pumpFor(2500);
-    const std::vector<std::int64_t> t = sends();
-    ASSERT_EQ(t.size(), 6u) << "two sends and four resends in all";
-    // The hold-off runs on the host's clock; arrival times may differ by a few ms.
-    for (std::size_t i = 2; i < t.size(); ++i)
-        EXPECT_GE(t[i] - t[i - 1], TransmitterResend::kHoldOffMs - 20) << i;
+    ASSERT_NO_FATAL_FAILURE(note());
+    ASSERT_EQ(sentAt.size(), 2u);
+    // Long enough for four hold-offs and refreshes, and as long again to see nothing more.
+    constexpr std::uint32_t kStepMs = 100;
+    for (std::uint32_t ms = 0; ms < 6 * (TransmitterResend::kHoldOffMs + kPaneRefreshMs); ms += kStepMs) {
+        clock.advance(kStepMs);
+        ASSERT_NO_FATAL_FAILURE(note());
+    }
+    ASSERT_EQ(sentAt.size(), 6u) << "two sends and four resends in all";
+    for (std::size_t i = 2; i < sentAt.size(); ++i)
+        EXPECT_GT(sentAt[i] - sentAt[i - 1], TransmitterResend::kHoldOffMs) << i;
     EXPECT_EQ(save->currentText(), "ACTIVE") << "the record's value once the resends are spent";
     EXPECT_EQ(phantom->currentText(), "OFF");
 }

@@ -3,6 +3,7 @@
 // operator adds them, shown offline and online, and a receiver that goes
 // silent and comes back.
 #include "DeviceListFixture.h"
+#include "common/NetworkTimeouts.h"
 #include "common/Screenshot.h"
 
 #include "devsim/NetEmulator.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         DeviceListTest::SetUp();
-        g_networkTimeout = 200;
+        g_networkTimeout = testnet::kUnreachedTimeoutMs;
         g_retryCount = 1;
         for (std::uint32_t a : kRx)
             emu.addReceiver(a);
@@ -101,7 +102,8 @@ TEST_F(DeviceListEmulatorTest, TheSystemOfflineAndOnlineAndAReceiverThatGoesSile
 
     // Silent: lost; back after the next answered request.
     emu.setBehaviour(kRx[3], {.silent = true});
-    ASSERT_TRUE(waitFor([&] { return image(net(kRx[3])) == CTreeDeviceForm::kImageReceiverLost; }, 10000));
+    // Given up after its tries at the full time-out: the others keep answering in time.
+    ASSERT_TRUE(waitFor([&] { return image(net(kRx[3])) == CTreeDeviceForm::kImageReceiverLost; }, 30000));
     EXPECT_EQ(image(net(kRx[2])), CTreeDeviceForm::kImageReceiver);
     grab("device-list-lost");
 

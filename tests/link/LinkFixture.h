@@ -3,6 +3,7 @@
 // sends it, bounded waiting on the event loop, and a fixture with a fresh
 // configuration, a recording link host and the emulator.
 #include "FakeLinkHost.h"
+#include "common/NetworkTimeouts.h"
 #include "config/Config.h"
 #include "devsim/NetEmulator.h"
 #include "link/MMSocket.h"
@@ -44,10 +45,7 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 5000)
     return true;
 }
 
-// A network time-out that a reply delayed by a loaded machine does not reach,
-// for tests that are not about time-outs: a late reply there is a retry or a
-// lost device, and a request list or a count that grew by it.
-inline constexpr int kUnreachedTimeoutMs = 3000;
+using testnet::kUnreachedTimeoutMs;
 
 // Handles the event loop for ms (to see that something does not happen).
 inline void pumpFor(int ms) { waitFor([] { return false; }, ms); }

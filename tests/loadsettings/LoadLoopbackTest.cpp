@@ -1,6 +1,7 @@
 // The load dialog against the emulator over loopback: real socket windows,
 // the real clock and shrunk pauses.
 #include "LoadFixture.h"
+#include "common/NetworkTimeouts.h"
 
 #include "controls/LogMessage.h"
 #include "devices/DeviceFrame.h"
@@ -33,7 +34,7 @@ protected:
         LinkTest::SetUp();
         online = false;
         loading = true; // the link works offline while a load runs
-        g_networkTimeout = 200;
+        g_networkTimeout = testnet::kUnreachedTimeoutMs;
         g_retryCount = 1;
         saved = loadDelays();
         loadDelays() = LoadDelays{1, 1, 1, 5, 5, 5, 5, 5};
@@ -99,6 +100,7 @@ TEST_F(LoadLoopbackTest, ASilentDeviceFailsItsSendAndTheRunEndsFailedInsteadOfWa
     std::string error;
     ASSERT_TRUE(emu.start(&error)) << error;
     emu.find(kRx)->injectFault(devsim::ReplyFault::Silent, 100);
+    g_networkTimeout = testnet::kSilentDeviceTimeoutMs; // the one device never answers
     LoopbackFrame frame(dm, sockets);
     LoadSequences s;
     s.allDevices = nameThenReadBack;

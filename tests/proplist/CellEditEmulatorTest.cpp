@@ -47,7 +47,7 @@ protected:
         PropertyListTest::SetUp();
         // Wide: the tests name every request sent, and a reply a loaded
         // machine delays must not be asked for again.
-        g_networkTimeout = 2000;
+        g_networkTimeout = testnet::kUnreachedTimeoutMs;
         g_retryCount = 1;
         g_statusInterval = 20;
         script.emplace([this](QDialog& d) {

@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         PropertyListTest::SetUp();
-        g_networkTimeout = 300;
+        g_networkTimeout = testnet::kUnreachedTimeoutMs;
         g_retryCount = 1;
         g_statusInterval = 20;
         script.emplace([this](QDialog& d) {

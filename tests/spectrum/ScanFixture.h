@@ -70,11 +70,6 @@ protected:
     RecordingDisplay display;
     std::unique_ptr<SpectrumScanSequence> sequence;
 
-    void SetUp() override
-    {
-        SequenceTest::SetUp();
-        g_networkTimeout = 500;
-    }
     void TearDown() override
     {
         sequence.reset();
