@@ -49,6 +49,9 @@ AnalyzerControls::AnalyzerControls(QWidget& form)
     canvas = named(new CStaticGraph(nullptr, surface), 1828);
     frequencyBar = named(new QScrollBar(Qt::Horizontal, surface), 1829);
     scaleLabel = named(new QLabel(QStringLiteral("Frequency scale"), surface), 1879);
+    // A static text starts at its top: centred in its 40 px box it would sit
+    // below the slider it names.
+    scaleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scale = named(new QSlider(Qt::Horizontal, surface), 1830);
     scale->setRange(0, 5);
     scale->setPageStep(1);
