@@ -3,7 +3,7 @@
 // charted row, the shown window over that row's samples, the picked mark and
 // alert, and the capture. The chart's parts read and change it here; the form
 // follows its signals.
-#include "rfchart/ChartFileForm.h"
+#include "rfchart/ChartWindowCounts.h"
 #include "rfchart/SrRecords.h"
 
 #include <QObject>

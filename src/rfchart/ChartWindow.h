@@ -1,7 +1,6 @@
 #pragma once
 // The drawing data of a chart: the shown window, the decimated points, the
 // holds, the time labels, the alert buckets and the mark markers.
-#include "rfchart/ChartFileForm.h"
 #include "rfchart/ChartPart.h"
 #include "rfchart/SrRecords.h"
 

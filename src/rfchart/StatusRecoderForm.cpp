@@ -264,10 +264,6 @@ bool CStatusRecoderForm::onRecorderMessage(platform::Message& message, platform:
     // Files are shown, not recorded: device traffic is for the live chart.
     const bool live = m_model.live();
     switch (message.id) {
-    case linkmsg::WM_CHANNEL_STATUS_CHANGED:
-        if (live)
-            m_intake.OnChannelStatusChanged(m_manager.Devices().FindChannel(std::int32_t(message.wParam)));
-        return true;
     case linkmsg::WM_ALERT_EVENT:
         if (const AlertEvent* event = message.payloadAs<AlertEvent>())
             m_capture.OnAlertEvent(int(message.wParam), *event);
