@@ -11,13 +11,10 @@
 #include <utility>
 #include <vector>
 
-class ChartCapture;
 class ChartDisplayOptions;
-class ChartEventLists;
 class ChartFormLayout;
 class ChartModel;
 class ChartShell;
-class ChartSync;
 
 class CSRAlert;
 class SrSampleRing;
@@ -47,10 +44,8 @@ struct ChartRect {
 
 class ChartWindow : ChartPart {
 public:
-    ChartWindow(ChartModel& model, ChartShell& shell, ChartCapture& capture, ChartDisplayOptions& display,
-                ChartFormLayout& layout, ChartEventLists& lists, ChartSync& sync)
-        : ChartPart(model, shell), m_capture(capture), m_display(display), m_layout(layout), m_lists(lists),
-          m_sync(sync)
+    ChartWindow(ChartModel& model, ChartShell& shell, ChartDisplayOptions& display, ChartFormLayout& layout)
+        : ChartPart(model, shell), m_display(display), m_layout(layout)
     {
     }
 
@@ -97,11 +92,8 @@ public:
     int pixelDistance(const SystemTime& t) const;
 
 private:
-    ChartCapture& m_capture;
     ChartDisplayOptions& m_display;
     ChartFormLayout& m_layout;
-    ChartEventLists& m_lists;
-    ChartSync& m_sync;
 
     void placeWindow(int c, int p);
     // Drawing state.
