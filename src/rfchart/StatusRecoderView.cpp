@@ -8,7 +8,6 @@
 #include "rfchart/ChartNavigation.h"
 #include "rfchart/ChartSync.h"
 #include "rfchart/ChartWindow.h"
-#include "rfchart/StackedChart.h"
 #include "rfchart/XListBox.h"
 #include "model/DataManager.h"
 
@@ -42,22 +41,18 @@ CStatusRecoderView::CStatusRecoderView(const CDataManager& manager, RecorderFram
     m_state.autoScroll = 1;
     m_state.part = ChartViewState::All;
 
-    const StackedChart::Made main = StackedChart::make(manager, frame, mode, ChartModel::kMainChart, this, clock);
-    m_main = main.chart;
-    m_mainForm = main.form;
+    m_main = StackedChart::make(manager, frame, mode, ChartModel::kMainChart, this, clock);
     std::vector<platform::Handle> subs;
     for (int k = 0; k < kSubCharts; ++k) {
-        const StackedChart::Made made = StackedChart::make(manager, frame, mode, k, this, clock);
-        StackedChart& sub = *made.chart;
+        m_sub[std::size_t(k)] = StackedChart::make(manager, frame, mode, k, this, clock);
+        StackedChart& sub = this->sub(k);
         // After the initialisation, which points a chart at its own list.
-        sub.model().setDataList(m_main->controls().channelList());
+        sub.model().setDataList(primary().controls().channelList());
         sub.surface().hide();
-        m_sub[std::size_t(k)] = &sub;
-        m_subForms[std::size_t(k)] = made.form;
         subs.push_back(sub.surfaceHandle());
     }
-    m_main->sync().SetSubCharts(subs);
-    m_main->sync().SetChartsShown(1);
+    primary().sync().SetSubCharts(subs);
+    primary().sync().SetChartsShown(1);
     m_scroll.CreateBars();
     UpdateMoveButtons();
 }
@@ -68,10 +63,10 @@ template <class F>
 void CStatusRecoderView::forOthers(int sender, F&& f)
 {
     if (sender != ChartModel::kMainChart)
-        f(*m_main);
+        f(primary());
     for (int k = 0; k < shownSubCharts(); ++k)
         if (k != sender)
-            f(*m_sub[std::size_t(k)]);
+            f(sub(k));
 }
 
 void CStatusRecoderView::LayoutCharts()
@@ -81,7 +76,7 @@ void CStatusRecoderView::LayoutCharts()
     m_scroll.UpdateScrollBars(m_chartCount * kChartStep - 2);
     const int top = -m_scroll.hiddenAbove();
     const int left = -m_scroll.hiddenLeft();
-    m_main->surface().setGeometry(left, top, w, h);
+    primary().surface().setGeometry(left, top, w, h);
     for (int k = 0; k < kSubCharts; ++k) {
         QWidget& sub = this->sub(k).surface();
         if (k < shownSubCharts()) {
@@ -96,7 +91,7 @@ void CStatusRecoderView::LayoutCharts()
 
 void CStatusRecoderView::RedrawCharts()
 {
-    m_main->surface().update();
+    primary().surface().update();
     for (int k = 0; k < shownSubCharts(); ++k)
         sub(k).surface().update();
 }
@@ -127,8 +122,8 @@ void CStatusRecoderView::afterCountChanged(bool layout)
 {
     if (layout)
         LayoutCharts();
-    m_main->sync().SetChartsShown(m_chartCount);
-    m_main->sync().UpdateAddChartButton();
+    primary().sync().SetChartsShown(m_chartCount);
+    primary().sync().UpdateAddChartButton();
 }
 
 void CStatusRecoderView::takeDescriptor(int k)
@@ -156,7 +151,7 @@ void CStatusRecoderView::AddSubChart(const SubMonitorRequest& request)
         sub.surface().update();
     }
     refillMarkList(sub);
-    m_main->sync().GetViewState(m_state);
+    primary().sync().GetViewState(m_state);
     m_state.part = ChartViewState::All;
     sub.sync().ApplyViewState(m_state);
     ++m_chartCount;
@@ -246,7 +241,7 @@ void CStatusRecoderView::MoveSubChart(bool up, int k)
 
 void CStatusRecoderView::rematch(bool files)
 {
-    CXListBox& list = *m_main->controls().channelList();
+    CXListBox& list = *primary().controls().channelList();
     if (list.CountRows() == 0) {
         for (int k = 0; k < kSubCharts; ++k) {
             m_descriptors[std::size_t(k)] = freeDescriptor();
@@ -296,12 +291,12 @@ void CStatusRecoderView::RematchFiles() { rematch(true); }
 
 void CStatusRecoderView::ApplySyncControl(bool on)
 {
-    m_main->sync().SetSyncEnabled(on);
-    for (StackedChart* chart : m_sub)
-        chart->sync().SetSyncEnabled(on);
+    primary().sync().SetSyncEnabled(on);
+    for (const StackedChart::Made& chart : m_sub)
+        chart.chart->sync().SetSyncEnabled(on);
     if (!on)
         return;
-    m_main->sync().GetViewState(m_state);
+    primary().sync().GetViewState(m_state);
     m_state.part = ChartViewState::All;
     for (int k = 0; k < shownSubCharts(); ++k)
         sub(k).sync().ApplyViewState(m_state);
@@ -310,7 +305,7 @@ void CStatusRecoderView::ApplySyncControl(bool on)
 void CStatusRecoderView::SyncViewState(int part, int sender)
 {
     if (sender == ChartModel::kMainChart) {
-        m_main->sync().GetViewState(m_state);
+        primary().sync().GetViewState(m_state);
     } else if (sender >= 0 && sender < kSubCharts) {
         sub(sender).sync().GetViewState(m_state);
     } else {
@@ -416,7 +411,7 @@ void CStatusRecoderView::SetRecordingFlag(int flag)
 // A row of the channel list charted in the next free sub chart.
 void CStatusRecoderView::addToSubMonitor(SubMonitorRequest& request)
 {
-    CXListBox& list = *m_main->controls().channelList();
+    CXListBox& list = *primary().controls().channelList();
     if (request.row < 0 || request.row >= list.CountRows())
         return;
     request.slot = list.GetRowSlot(request.row);
@@ -437,9 +432,9 @@ void CStatusRecoderView::marksChanged(int code, int value)
 {
     if (code == SyncSubMarksChanged || code == SyncSubMarksChangedOthers) {
         const bool same = code == SyncSubMarksChanged;
-        if ((m_main->model().chartedSlot() == value) == same) {
-            m_main->chartWindow().RefreshChart(false);
-            m_main->surface().update();
+        if ((primary().model().chartedSlot() == value) == same) {
+            primary().chartWindow().RefreshChart(false);
+            primary().surface().update();
         }
         for (int k = 0; k < shownSubCharts(); ++k)
             if ((sub(k).model().chartedSlot() == value) == same)
@@ -484,8 +479,8 @@ platform::Result CStatusRecoderView::onMessage(platform::Message& message)
         marksChanged(code, value);
         break;
     case SyncAlertBucketsCopied:
-        if (m_main->model().chartedSlot() == value)
-            m_main->chartWindow().RecountVisibleAlerts();
+        if (primary().model().chartedSlot() == value)
+            primary().chartWindow().RecountVisibleAlerts();
         break;
     case SyncRecordingFlag:
         SetRecordingFlag(value);
@@ -540,12 +535,12 @@ platform::Result CStatusRecoderView::onMessage(platform::Message& message)
             RefreshSubChartCaptions(value);
         break;
     case SyncHoldValues:
-        if (m_mode == ChartModel::LiveMode && m_main->model().chartedSlot() == value)
-            m_main->sync().SetRepaintRequest();
+        if (m_mode == ChartModel::LiveMode && primary().model().chartedSlot() == value)
+            primary().sync().SetRepaintRequest();
         break;
     case SyncAlertRecorded:
         if (m_mode == ChartModel::LiveMode) {
-            m_main->sync().SetAlertRebuildRequest();
+            primary().sync().SetAlertRebuildRequest();
             for (int k = 0; k < shownSubCharts(); ++k)
                 sub(k).sync().SetAlertRebuildRequest();
         }

@@ -7,6 +7,7 @@
 #include "platform/WallClock.h"
 #include "rfchart/ChartStackScroll.h"
 #include "rfchart/RecorderMessages.h"
+#include "rfchart/StackedChart.h"
 
 #include <QWidget>
 
@@ -15,7 +16,6 @@
 
 class CDataManager;
 class CStatusRecoderForm;
-class StackedChart;
 class RecorderFrame;
 
 class CStatusRecoderView : public QWidget, public platform::MessageTarget {
@@ -33,8 +33,8 @@ public:
     ~CStatusRecoderView() override;
 
     int mode() const { return m_mode; }
-    CStatusRecoderForm* mainChart() const { return m_mainForm; }
-    CStatusRecoderForm* subChart(int k) const { return m_subForms[std::size_t(k)]; }
+    CStatusRecoderForm* mainChart() const { return m_main.form; }
+    CStatusRecoderForm* subChart(int k) const { return m_sub[std::size_t(k)].form; }
     const SubMonitorRequest& descriptor(int k) const { return m_descriptors[std::size_t(k)]; }
     int chartCount() const { return m_chartCount; }
     const ChartViewState& viewState() const { return m_state; }
@@ -82,14 +82,13 @@ private:
     void rematch(bool files);
     static void clearLists(StackedChart& chart);
     void refillMarkList(StackedChart& chart);
-    StackedChart& sub(int k) const { return *m_sub[std::size_t(k)]; }
+    StackedChart& primary() const { return *m_main.chart; }
+    StackedChart& sub(int k) const { return *m_sub[std::size_t(k)].chart; }
 
     int m_mode;
     // The view drives its charts through StackedChart; the forms are for those who hold a chart itself.
-    StackedChart* m_main = nullptr;
-    std::array<StackedChart*, kSubCharts> m_sub{};
-    CStatusRecoderForm* m_mainForm = nullptr;
-    std::array<CStatusRecoderForm*, kSubCharts> m_subForms{};
+    StackedChart::Made m_main;
+    std::array<StackedChart::Made, kSubCharts> m_sub{};
     std::array<SubMonitorRequest, kSubCharts> m_descriptors{};
     ChartViewState m_state;
     int m_chartCount = 1;
