@@ -3,6 +3,7 @@
 // cell each under 2 ms; a full refresh of all rows under 20 ms; a page
 // switch (every row emptied, then 82 rows bound) under 50 ms.
 #include "PropertyListBench.h"
+#include "controls/PaneMessages.h"
 #include "devices/DeviceMessages.h"
 #include "link/SocketMessages.h"
 #include "proplist/PropertyListMessages.h"

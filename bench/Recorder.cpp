@@ -5,7 +5,7 @@
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
 #include "platform/WallClock.h"
-#include "rfchart/ChartFileForm.h"
+#include "rfchart/ChartFileTarget.h"
 #include "rfchart/ChartFileIo.h"
 #include "rfchart/XListBox.h"
 
@@ -105,7 +105,7 @@ void BM_CaptureSecondOf82FullSlots(benchmark::State& st)
 }
 BENCHMARK(BM_CaptureSecondOf82FullSlots)->Unit(benchmark::kMicrosecond);
 
-struct QuietForm : ChartFileForm {
+struct QuietForm : ChartFileTarget {
     QString GetEventMessageText(int) const override { return {}; }
     void NotifySlotChanged(int) override {}
     void SetHoldReadouts(std::uint8_t, std::uint8_t) override {}

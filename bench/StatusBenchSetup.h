@@ -77,6 +77,9 @@ struct Partners {
                              if (const ChannelRecord* ch = frame.GetDataManager()->Devices().FindChannel(id))
                                  alertViewer.RelabelChannelRows(*ch);
                          });
+        QObject::connect(&feed, &ChannelFeed::stateTextChanged, [this](std::int32_t id, const QString& text) {
+            deviceList.SetChannelStateText(id, text);
+        });
         StatusContext c;
         c.frame = &frame;
         c.shell = &shell;

@@ -43,7 +43,7 @@ void StatusesOfAFullSystem(benchmark::State& state)
     StatusRecorderStandIn recorder;
     StatusAnalyzerStandIn analyzer;
     StatusDeviceListStandIn deviceList;
-    StatusContext context{&frame, &shell, &pages, &propertyList, &alertViewer, &recorder, &analyzer, &deviceList};
+    StatusContext context{&frame, &shell, &pages, &propertyList, &recorder, &analyzer, &deviceList};
     CQKBBaseForm page(context, 0);
     pages.pages.push_back(&page);
 

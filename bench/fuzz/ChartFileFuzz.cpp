@@ -7,7 +7,7 @@
 
 #include "model/DataManager.h"
 #include "platform/ModalSeam.h"
-#include "rfchart/ChartFileForm.h"
+#include "rfchart/ChartFileTarget.h"
 #include "rfchart/ChartFileIo.h"
 #include "rfchart/XListBox.h"
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-struct QuietForm : ChartFileForm {
+struct QuietForm : ChartFileTarget {
     QString GetEventMessageText(int code) const override { return QString::number(code); }
     void NotifySlotChanged(int) override {}
     void SetHoldReadouts(std::uint8_t, std::uint8_t) override {}

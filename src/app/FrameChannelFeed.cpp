@@ -2,10 +2,11 @@
 
 #include "app/MainFrame.h"
 #include "model/DataManager.h"
+#include "status/StatusMessages.h"
 #include "status/StatusViewForm.h"
 
 FrameChannelFeed::FrameChannelFeed(CMainFrame& frame)
-    : m_frame(frame), m_propertyList(frame), m_analyzer(frame), m_recorder(frame), m_alertViewer(frame),
+    : m_frame(frame), m_propertyList(frame), m_deviceList(frame), m_analyzer(frame), m_recorder(frame), m_alertViewer(frame),
       m_simpleView(frame.statusShell(), [&frame] { return frame.statusShell().SimpleStatusViewerHandle(); })
 {
     subscribe();
@@ -20,6 +21,35 @@ void FrameChannelFeed::subscribe()
     });
     QObject::connect(&m_feed, &ChannelFeed::statusChanged, [this](const ChannelStatusNotice& notice) { status(notice); });
     QObject::connect(&m_feed, &ChannelFeed::labelChanged, [this](std::int32_t channelId) { relabel(channelId); });
+    subscribeRows();
+}
+
+// What became of the status rows: the rows tell the feed, never a pane.
+void FrameChannelFeed::subscribeRows()
+{
+    QObject::connect(&m_feed, &ChannelFeed::stateTextChanged, [this](std::int32_t channelId, const QString& text) {
+        m_deviceList.SetChannelStateText(channelId, text);
+    });
+    QObject::connect(&m_feed, &ChannelFeed::visibleRowBound,
+                     [this](const VisibleRowNotice& notice) { m_propertyListFeed.rowBound(notice); });
+    QObject::connect(&m_feed, &ChannelFeed::visibleRowFreed, [this](int row) { m_propertyListFeed.rowFreed(row); });
+    QObject::connect(&m_feed, &ChannelFeed::visibleRowsRemoved, [this](int page, int row) {
+        m_simpleView.relayout(page, row);
+        m_propertyListFeed.rowsRemoved();
+    });
+    QObject::connect(&m_feed, &ChannelFeed::afOutputToggled,
+                     [this](int row, const QString& text) { m_propertyListFeed.afOutput(row, text); });
+    QObject::connect(&m_feed, &ChannelFeed::connectionChanged,
+                     [this](int state, std::uint32_t address) { m_simpleView.connection(state, address); });
+    QObject::connect(&m_feed, &ChannelFeed::subMonitorAsked,
+                     [this](const SubMonitorRequest& request) { subMonitor(request); });
+}
+
+void FrameChannelFeed::subMonitor(const SubMonitorRequest& request)
+{
+    platform::Message m(WM_SR_SYNC, 1, 0);
+    m.payload = std::make_unique<SubMonitorRequest>(request);
+    platform::sendMessage(m_recorder.ViewHandle(), m);
 }
 
 void FrameChannelFeed::status(const ChannelStatusNotice& notice)

@@ -1,7 +1,7 @@
 #pragma once
 // The channel feed and its subscribers, in one place: every pane that shows
-// a channel hears of its statuses and renames from here, and from nowhere
-// else. The panes are reached through the frame when an event comes, as
+// a channel hears of its statuses and renames, and of what became of the
+// status rows, from here and from nowhere else. The panes are reached through the frame when an event comes, as
 // each may be made, closed or made again while the program runs.
 #include "app/StatusViewerWindow.h"
 #include "status/ChannelFeed.h"
@@ -30,13 +30,16 @@ public:
 
 private:
     void subscribe();
+    void subscribeRows();
     void status(const ChannelStatusNotice& notice);
+    void subMonitor(const SubMonitorRequest& request);
     void relabel(std::int32_t channelId);
     const ChannelRecord* channel(std::int32_t channelId) const;
 
     CMainFrame& m_frame;
     ChannelFeed m_feed;
     FramePropertyList m_propertyList;
+    FrameDeviceList m_deviceList;
     FrameAnalyzer m_analyzer;
     FrameRecorder m_recorder;
     FrameAlertViewer m_alertViewer;

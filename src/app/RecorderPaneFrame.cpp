@@ -25,7 +25,7 @@ RecorderServicesHolder::~RecorderServicesHolder() = default;
 
 RecorderPaneFrame::RecorderPaneFrame(CMainFrame* frame, int mode, QWidget* parent)
     : RecorderServicesHolder(frame), CStatusRecoderFrame(*manager, *services, mode, parent),
-      m_live(*mainChart(), *services)
+      m_live(mainChart()->handle(), mainChart()->model(), mainChart()->sync(), mainChart()->intake(), *services)
 {
 }
 

@@ -3,7 +3,7 @@
 // alerts into the rows, and the file viewer's loading chain (it is what the
 // chart file reader loads into).
 #include "platform/WallClock.h"
-#include "rfchart/ChartFileForm.h"
+#include "rfchart/ChartFileTarget.h"
 #include "rfchart/ChartPart.h"
 #include "rfchart/SrRecords.h"
 
@@ -21,7 +21,7 @@ class ChartWindow;
 
 struct AlertEvent;
 
-class ChartCapture : public ChartFileForm, ChartPart {
+class ChartCapture : public ChartFileTarget, ChartPart {
 public:
     ChartCapture(ChartModel& model, ChartShell& shell, ChartAutoSave& autoSave, ChartEventLists& lists,
                  ChartSaver& saver, ChartSync& sync, ChartWindow& window);

@@ -4,7 +4,7 @@
 #include "platform/CheckedOpen.h"
 #include "platform/SaveFile.h"
 #include "rfchart/ChartFile.h"
-#include "rfchart/ChartFileForm.h"
+#include "rfchart/ChartFileTarget.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/XListBox.h"
 
@@ -19,14 +19,14 @@ Q_LOGGING_CATEGORY(lcRfChart, "dez.rfchart", QtWarningMsg)
 const QString kViewerCaption = QStringLiteral("RE Dodev Eduvadad");
 constexpr int kFileRowHeight = 40;
 
-// The form answers for the frame's event texts.
-class FormEventTexts final : public RecorderFrame {
+// The chart answers for the frame's event texts.
+class TargetEventTexts final : public RecorderFrame {
 public:
-    explicit FormEventTexts(const ChartFileForm& form) : m_form(form) {}
-    QString GetEventMessageText(int code) const override { return m_form.GetEventMessageText(code); }
+    explicit TargetEventTexts(const ChartFileTarget& target) : m_target(target) {}
+    QString GetEventMessageText(int code) const override { return m_target.GetEventMessageText(code); }
 
 private:
-    const ChartFileForm& m_form;
+    const ChartFileTarget& m_target;
 };
 
 bool refuse(const QString& displayName)
@@ -90,7 +90,7 @@ bool WriteChartFile(const CXListBox& list, const QString& path, int slot, int sa
     });
 }
 
-bool ReadChartFile(ChartFileForm& form, CXListBox& list, const QString& path, const QString& displayName,
+bool ReadChartFile(ChartFileTarget& chart, CXListBox& list, const QString& path, const QString& displayName,
                    bool addRow, int listIndex)
 {
     QFile file;
@@ -142,13 +142,13 @@ bool ReadChartFile(ChartFileForm& form, CXListBox& list, const QString& path, co
     list.slotStore().ClearAlerts(slot);
     list.slotStore().ClearMarks(slot);
     data.setHolds(0, 255);
-    form.NotifySlotChanged(slot);
+    chart.NotifySlotChanged(slot);
 
     SrSampleRing& samples = data.Samples();
     samples.setStart(content.start);
     for (const SrSample& s : content.samples)
         samples.push(s);
-    const FormEventTexts texts(form);
+    const TargetEventTexts texts(chart);
     for (SrdAlertRecord& r : content.alerts) {
         SrAlertRecord alert;
         ConvertAlertRecord(FileToMemory, r, alert, &texts);
@@ -157,9 +157,9 @@ bool ReadChartFile(ChartFileForm& form, CXListBox& list, const QString& path, co
     for (const SrMark& m : content.marks)
         list.slotStore().AddMark(slot, m);
 
-    form.SetHoldReadouts(content.maxHold, content.minHold);
+    chart.SetHoldReadouts(content.maxHold, content.minHold);
     data.setHolds(content.maxHold, content.minHold);
     list.setCurrentRow(row);
-    form.FinishChartFileLoad(row, slot, samples.size());
+    chart.FinishChartFileLoad(row, slot, samples.size());
     return true;
 }

@@ -5,7 +5,7 @@
 #include <QString>
 
 class CXListBox;
-class ChartFileForm;
+class ChartFileTarget;
 
 // Writes the newest `sampleCount` samples of the slot (all when negative), its
 // alerts and its marks. A path ending in "srd" is written as "srd2" beside it.
@@ -22,7 +22,7 @@ bool ChartFileImage(const CXListBox& list, const QString& path, int slot, int sa
 // row at listIndex. A file that cannot be opened or is damaged is refused
 // with the error box and changes nothing; so does a list index of 82 or more,
 // without a message.
-bool ReadChartFile(ChartFileForm& form, CXListBox& list, const QString& path, const QString& displayName,
+bool ReadChartFile(ChartFileTarget& chart, CXListBox& list, const QString& path, const QString& displayName,
                    bool addRow, int listIndex);
 
 // The value a file row's item holds.

@@ -128,21 +128,6 @@ void ChartIntake::replaceRowText(int row, const QString& text, const QString& fi
         m_sync.NotifyChannelStatus(channel->id);
 }
 
-void ChartIntake::OnChannelStatusChanged(ChannelRecord* channel)
-{
-    // A list without rows finds no row: it is not counted first.
-    const int row = m_listBuilt && channel ? findRow(channel) : -1;
-    if (row < 0)
-        return;
-    const std::uint32_t address = m_shell.manager().Devices().FindReceiverIpByChannel(channel->id);
-    const ReceiverRecord* receiver = m_shell.manager().Devices().FindReceiver(address);
-    if (!receiver)
-        return;
-    if (m_shell.frame().IsOnline() && !g_reconnectPausesRecording)
-        m_shell.controls().channelList()->AddRowRawEvent(row);
-    refreshRowText(row, *receiver, *channel, address);
-}
-
 void ChartIntake::refreshRowText(int row, const ReceiverRecord& receiver, ChannelRecord& channel, std::uint32_t address)
 {
     CXListBox& list = *m_shell.controls().channelList();

@@ -31,7 +31,6 @@ public:
     }
 
     // Live capture intake.
-    void OnChannelStatusChanged(ChannelRecord* channel);
     void OnChannelStatus(const ChannelRecord& channel, int rowHint, bool capture);
     void OnOnlineStateChanged(int state);
     void RebuildChannelRows();

@@ -3,7 +3,7 @@
 // charted row, the shown window over that row's samples, the picked mark and
 // alert, and the capture. The chart's parts read and change it here; the form
 // follows its signals.
-#include "rfchart/ChartFileForm.h"
+#include "rfchart/ChartWindowCounts.h"
 #include "rfchart/SrRecords.h"
 
 #include <QObject>
@@ -121,9 +121,28 @@ public:
     void setAutoSaving(bool on) { m_autoSaving = on; }
     void setUserCommandRunning(bool on) { m_userCommandRunning = on; }
 
+    // What the shown window did, for the parts that tell the view.
+    void announceHoldValuesChanged() { emit holdValuesChanged(); }
+    void announceAlertsRecounted() { emit alertsRecounted(); }
+    // The charted row holds as many samples as it can keep.
+    void announceRingFull() { emit ringFull(); }
+    void announceRefreshed(bool tick) { emit refreshed(tick); }
+    // Another chart's "Auto Scroll" was taken over.
+    void announceAutoScrollApplied() { emit autoScrollApplied(); }
+
 signals:
     // The main chart tells its view, which tells the sub charts.
     void recordingChanged(bool recording);
+    // A sub chart's hold read-outs changed.
+    void holdValuesChanged();
+    // The chart counted its visible alerts again: a sub chart takes the main
+    // chart's buckets, and the alert list is filled again.
+    void alertsRecounted();
+    // The main chart drops the alerts and marks older than its first sample; the mark list is filled again.
+    void ringFull();
+    // The shown window was drawn again (`tick`: by the refresh timer).
+    void refreshed(bool tick);
+    void autoScrollApplied();
 
 private:
     const int m_mode;

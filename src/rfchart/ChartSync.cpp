@@ -293,7 +293,7 @@ void ChartSync::ApplyViewState(const ChartViewState& state)
     if (k == ChartViewState::All || k == ChartViewState::AutoScroll) {
         if (m_shell.controls().autoScrollBox()->isChecked() != (state.autoScroll != 0)) {
             m_shell.controls().autoScrollBox()->setChecked(state.autoScroll != 0);
-            m_navigation.UpdateScrollBar();
+            m_model.announceAutoScrollApplied();
         }
         if (k == ChartViewState::AutoScroll) {
             m_model.requests().report = 0;

@@ -8,14 +8,13 @@
 #include <vector>
 
 class ChartModel;
-class ChartNavigation;
 class ChartShell;
 class ChartWindow;
 
 class ChartSync : ChartPart {
 public:
-    ChartSync(ChartModel& model, ChartShell& shell, ChartNavigation& navigation, ChartWindow& window)
-        : ChartPart(model, shell), m_navigation(navigation), m_window(window)
+    ChartSync(ChartModel& model, ChartShell& shell, ChartWindow& window)
+        : ChartPart(model, shell), m_window(window)
     {
     }
 
@@ -62,7 +61,6 @@ public:
     void sendToView(int code, platform::LParam lParam);
 
 private:
-    ChartNavigation& m_navigation;
     ChartWindow& m_window;
 
     void sendToFrame(int code, platform::LParam lParam);

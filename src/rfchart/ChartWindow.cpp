@@ -3,14 +3,11 @@
 #include "rfchart/ChartWindow.h"
 
 #include "platform/AnsiText.h"
-#include "rfchart/ChartCapture.h"
 #include "rfchart/ChartDisplayOptions.h"
-#include "rfchart/ChartEventLists.h"
 #include "rfchart/ChartFormControls.h"
 #include "rfchart/ChartFormLayout.h"
 #include "rfchart/ChartModel.h"
 #include "rfchart/ChartShell.h"
-#include "rfchart/ChartSync.h"
 #include "rfchart/MyTime.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/XListBox.h"
@@ -236,7 +233,7 @@ void ChartWindow::PrepareChartData()
     }
     if (maxHold != data.maxHold() || minHold != data.minHold()) {
         if (!m_model.isMainChart())
-            m_sync.NotifyHoldValuesChanged();
+            m_model.announceHoldValuesChanged();
         m_model.dataList()->SlotData(m_model.chartedSlot()).setHolds(maxHold, minHold);
     }
     m_model.span().maxHold = maxHold;
@@ -322,9 +319,7 @@ void ChartWindow::RebuildAlertBuckets()
     if (!m_model.hasChartedRows())
         return;
     RecountVisibleAlerts();
-    if (!m_model.isMainChart())
-        m_sync.CopyAlertBucketsToSubChart();
-    m_lists.FillAlertList();
+    m_model.announceAlertsRecounted();
 }
 
 void ChartWindow::RecountVisibleAlerts()
@@ -396,11 +391,8 @@ void ChartWindow::RefreshChart(bool tick)
     PrepareChartData();
     const SrSampleRing* samples = chartedSamples();
     const int n = samples ? samples->size() : 0;
-    if (n >= SrSampleRing::kCapacity) {
-        if (m_model.isMainChart())
-            m_capture.TrimOldAlertsAndMarks();
-        m_lists.FillMarkList();
-    }
+    if (n >= SrSampleRing::kCapacity)
+        m_model.announceRingFull();
     bool redraw = true;
     if (tick && !m_shell.controls().autoScrollBox()->isChecked() && !m_model.span().atStart) {
         if (m_model.requests().alertRebuild) {
@@ -425,7 +417,7 @@ void ChartWindow::RefreshChart(bool tick)
         RedrawChart();
     }
     m_model.span().refreshing = false;
-    m_sync.NotifyRefreshed(tick);
+    m_model.announceRefreshed(tick);
 }
 
 int ChartWindow::timeDivision() const { return m_model.span().timeDivision; }

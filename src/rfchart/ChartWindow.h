@@ -1,7 +1,6 @@
 #pragma once
 // The drawing data of a chart: the shown window, the decimated points, the
 // holds, the time labels, the alert buckets and the mark markers.
-#include "rfchart/ChartFileForm.h"
 #include "rfchart/ChartPart.h"
 #include "rfchart/SrRecords.h"
 
@@ -12,13 +11,10 @@
 #include <utility>
 #include <vector>
 
-class ChartCapture;
 class ChartDisplayOptions;
-class ChartEventLists;
 class ChartFormLayout;
 class ChartModel;
 class ChartShell;
-class ChartSync;
 
 class CSRAlert;
 class SrSampleRing;
@@ -48,10 +44,8 @@ struct ChartRect {
 
 class ChartWindow : ChartPart {
 public:
-    ChartWindow(ChartModel& model, ChartShell& shell, ChartCapture& capture, ChartDisplayOptions& display,
-                ChartFormLayout& layout, ChartEventLists& lists, ChartSync& sync)
-        : ChartPart(model, shell), m_capture(capture), m_display(display), m_layout(layout), m_lists(lists),
-          m_sync(sync)
+    ChartWindow(ChartModel& model, ChartShell& shell, ChartDisplayOptions& display, ChartFormLayout& layout)
+        : ChartPart(model, shell), m_display(display), m_layout(layout)
     {
     }
 
@@ -98,11 +92,8 @@ public:
     int pixelDistance(const SystemTime& t) const;
 
 private:
-    ChartCapture& m_capture;
     ChartDisplayOptions& m_display;
     ChartFormLayout& m_layout;
-    ChartEventLists& m_lists;
-    ChartSync& m_sync;
 
     void placeWindow(int c, int p);
     // Drawing state.

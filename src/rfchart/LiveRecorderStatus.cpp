@@ -1,25 +1,23 @@
 #include "rfchart/LiveRecorderStatus.h"
 
+#include "rfchart/ChartIntake.h"
+#include "rfchart/ChartModel.h"
+#include "rfchart/ChartSync.h"
 #include "rfchart/RecorderFrame.h"
-#include "rfchart/StatusRecoderForm.h"
 
-LiveRecorderStatus::LiveRecorderStatus(CStatusRecoderForm& mainChart, const RecorderFrame& frame)
-    : m_form(mainChart), m_frame(frame)
+LiveRecorderStatus::LiveRecorderStatus(platform::Handle chart, const ChartModel& model, const ChartSync& sync,
+                                       ChartIntake& intake, const RecorderFrame& frame)
+    : m_chart(chart), m_model(model), m_sync(sync), m_intake(intake), m_frame(frame)
 {
 }
 
-platform::Handle LiveRecorderStatus::FormHandle() const { return m_form.handle(); }
+platform::Handle LiveRecorderStatus::ViewHandle() const { return m_frame.ChartViewHandle(ChartModel::LiveMode); }
 
-platform::Handle LiveRecorderStatus::ViewHandle() const
-{
-    return m_frame.ChartViewHandle(CStatusRecoderForm::LiveMode);
-}
+bool LiveRecorderStatus::IsCapturing() const { return m_model.capture().running; }
 
-bool LiveRecorderStatus::IsCapturing() const { return m_form.capture().captureRunning(); }
-
-int LiveRecorderStatus::SubMonitorCount() const { return m_form.sync().chartsShown() - 1; }
+int LiveRecorderStatus::SubMonitorCount() const { return m_sync.chartsShown() - 1; }
 
 void LiveRecorderStatus::OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample)
 {
-    m_form.intake().OnChannelStatus(channel, row, recordSample);
+    m_intake.OnChannelStatus(channel, row, recordSample);
 }

@@ -81,6 +81,18 @@ CStatusRecoderForm::CStatusRecoderForm(const CDataManager& manager, RecorderFram
     m_progress = new SrProgressDialog(this);
     connectControls();
     connect(&m_model, &ChartModel::recordingChanged, this, [this] { m_sync.NotifyRecordingFlag(); });
+    connect(&m_model, &ChartModel::holdValuesChanged, this, [this] { m_sync.NotifyHoldValuesChanged(); });
+    connect(&m_model, &ChartModel::alertsRecounted, this, [this] {
+        m_sync.CopyAlertBucketsToSubChart();
+        m_lists.FillAlertList();
+    });
+    connect(&m_model, &ChartModel::ringFull, this, [this] {
+        if (m_model.isMainChart())
+            m_capture.TrimOldAlertsAndMarks();
+        m_lists.FillMarkList();
+    });
+    connect(&m_model, &ChartModel::refreshed, this, [this](bool tick) { m_sync.NotifyRefreshed(tick); });
+    connect(&m_model, &ChartModel::autoScrollApplied, this, [this] { m_navigation.UpdateScrollBar(); });
 }
 
 void CStatusRecoderForm::connectControls()
@@ -126,6 +138,15 @@ void CStatusRecoderForm::connectControls()
 }
 
 CStatusRecoderForm::~CStatusRecoderForm() { closeHandle(); }
+
+StackedChart::Made StackedChart::make(const CDataManager& manager, RecorderFrame& frame, int mode, int chartNumber,
+                                      QWidget* parent, const platform::WallClock& clock)
+{
+    auto* chart = new CStatusRecoderForm(manager, frame, mode, chartNumber, parent, clock);
+    chart->sync().SetSyncEnabled(true);
+    chart->OnInitDialog();
+    return {chart, chart};
+}
 
 void CStatusRecoderForm::OnInitDialog()
 {
@@ -275,10 +296,6 @@ bool CStatusRecoderForm::onRecorderMessage(platform::Message& message, platform:
     // Files are shown, not recorded: device traffic is for the live chart.
     const bool live = m_model.live();
     switch (message.id) {
-    case linkmsg::WM_CHANNEL_STATUS_CHANGED:
-        if (live)
-            m_intake.OnChannelStatusChanged(m_manager.Devices().FindChannel(std::int32_t(message.wParam)));
-        return true;
     case linkmsg::WM_ALERT_EVENT:
         if (const AlertEvent* event = message.payloadAs<AlertEvent>())
             m_capture.OnAlertEvent(int(message.wParam), *event);

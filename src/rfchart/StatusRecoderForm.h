@@ -27,6 +27,7 @@
 #include "rfchart/DisplayOptions.h"
 #include "rfchart/RecorderMessages.h"
 #include "rfchart/SrRecords.h"
+#include "rfchart/StackedChart.h"
 
 #include <QColor>
 #include <QFont>
@@ -58,7 +59,7 @@ struct AlertEvent;
 struct ChannelRecord;
 struct ReceiverRecord;
 
-class CStatusRecoderForm : public QWidget, public platform::MessageTarget, private ChartShell {
+class CStatusRecoderForm : public QWidget, public platform::MessageTarget, public StackedChart, private ChartShell {
     Q_OBJECT
 public:
     static constexpr int kMainChart = ChartModel::kMainChart;
@@ -80,7 +81,7 @@ public:
     void SetDataList(CXListBox* list) { m_model.setDataList(list); }
 
     // State, for the view, the frame and tests.
-    ChartModel& model() { return m_model; }
+    ChartModel& model() override { return m_model; }
     int mode() const { return m_model.mode(); }
     int chartedSlot() const { return m_model.chartedSlot(); }
     CXListBox* channelList() const { return m_controls.channelList(); }
@@ -90,15 +91,15 @@ public:
     ChartFormControls& controls() override { return m_controls; }
     ChartFormLayout& layout() { return m_layout; }
     ChartDisplayOptions& displayPart() { return m_display; }
-    ChartWindow& chartWindow() { return m_window; }
-    ChartEventLists& eventLists() { return m_lists; }
-    ChartNavigation& navigation() { return m_navigation; }
+    ChartWindow& chartWindow() override { return m_window; }
+    ChartEventLists& eventLists() override { return m_lists; }
+    ChartNavigation& navigation() override { return m_navigation; }
     ChartMarks& marks() { return m_marks; }
-    ChartCapture& capture() { return m_capture; }
+    ChartCapture& capture() override { return m_capture; }
     ChartIntake& intake() { return m_intake; }
     ChartAutoSave& autoSave() { return m_autoSave; }
     ChartSaver& saver() { return m_saver; }
-    ChartSync& sync() { return m_sync; }
+    ChartSync& sync() override { return m_sync; }
     ChartPainter& painter() { return m_painter; }
 
 protected:
@@ -137,7 +138,7 @@ private:
     ChartFormControls m_controls;
     ChartFormLayout m_layout{m_model, *this, m_display, m_window};
     ChartDisplayOptions m_display{m_model, *this, m_capture, m_layout, m_lists, m_sync, m_window};
-    ChartWindow m_window{m_model, *this, m_capture, m_display, m_layout, m_lists, m_sync};
+    ChartWindow m_window{m_model, *this, m_display, m_layout};
     ChartEventLists m_lists{m_model, *this, m_display, m_intake, m_layout, m_navigation, m_sync, m_window};
     ChartNavigation m_navigation{m_model, *this, m_capture, m_display, m_layout, m_lists, m_marks, m_sync, m_window};
     ChartMarks m_marks{m_model, *this, m_layout, m_lists, m_sync, m_window};
@@ -145,7 +146,7 @@ private:
     ChartIntake m_intake{m_model, *this, m_capture, m_lists, m_saver, m_sync, m_window};
     ChartAutoSave m_autoSave{m_model, *this, m_saver, m_sync};
     ChartSaver m_saver{m_model, *this, m_capture, m_intake, m_lists, m_sync, m_window};
-    ChartSync m_sync{m_model, *this, m_navigation, m_window};
+    ChartSync m_sync{m_model, *this, m_window};
     ChartPainter m_painter{m_model, *this, m_display, m_layout, m_window};
     ChartInput m_input{*this, m_window, m_navigation, m_lists};
 };

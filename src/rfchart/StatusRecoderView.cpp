@@ -1,7 +1,13 @@
 #include "rfchart/StatusRecoderView.h"
 
 #include "controls/ThemeButton.h"
-#include "rfchart/StatusRecoderForm.h"
+#include "rfchart/ChartCapture.h"
+#include "rfchart/ChartEventLists.h"
+#include "rfchart/ChartFormControls.h"
+#include "rfchart/ChartModel.h"
+#include "rfchart/ChartNavigation.h"
+#include "rfchart/ChartSync.h"
+#include "rfchart/ChartWindow.h"
 #include "rfchart/XListBox.h"
 #include "model/DataManager.h"
 
@@ -28,29 +34,25 @@ CStatusRecoderView::CStatusRecoderView(const CDataManager& manager, RecorderFram
     setObjectName(QStringLiteral("30025"));
     setAutoFillBackground(false);
     m_state.mainChart = 0;
-    m_state.chartIndex = CStatusRecoderForm::kMainChart;
+    m_state.chartIndex = ChartModel::kMainChart;
     m_state.position = 0;
     m_state.sampleCount = 0;
     m_state.zoomLevel = 6;
     m_state.autoScroll = 1;
     m_state.part = ChartViewState::All;
 
-    m_main = new CStatusRecoderForm(manager, frame, mode, CStatusRecoderForm::kMainChart, this, clock);
-    m_main->sync().SetSyncEnabled(true);
-    m_main->OnInitDialog();
+    m_main = StackedChart::make(manager, frame, mode, ChartModel::kMainChart, this, clock);
     std::vector<platform::Handle> subs;
     for (int k = 0; k < kSubCharts; ++k) {
-        auto* sub = new CStatusRecoderForm(manager, frame, mode, k, this, clock);
-        sub->sync().SetSyncEnabled(true);
-        sub->OnInitDialog();
+        m_sub[std::size_t(k)] = StackedChart::make(manager, frame, mode, k, this, clock);
+        StackedChart& sub = this->sub(k);
         // After the initialisation, which points a chart at its own list.
-        sub->SetDataList(m_main->channelList());
-        sub->hide();
-        m_sub[std::size_t(k)] = sub;
-        subs.push_back(sub->handle());
+        sub.model().setDataList(primary().controls().channelList());
+        sub.surface().hide();
+        subs.push_back(sub.surfaceHandle());
     }
-    m_main->sync().SetSubCharts(subs);
-    m_main->sync().SetChartsShown(1);
+    primary().sync().SetSubCharts(subs);
+    primary().sync().SetChartsShown(1);
     m_scroll.CreateBars();
     UpdateMoveButtons();
 }
@@ -60,11 +62,11 @@ CStatusRecoderView::~CStatusRecoderView() { closeHandle(); }
 template <class F>
 void CStatusRecoderView::forOthers(int sender, F&& f)
 {
-    if (sender != CStatusRecoderForm::kMainChart)
-        f(*m_main);
+    if (sender != ChartModel::kMainChart)
+        f(primary());
     for (int k = 0; k < shownSubCharts(); ++k)
         if (k != sender)
-            f(*m_sub[std::size_t(k)]);
+            f(sub(k));
 }
 
 void CStatusRecoderView::LayoutCharts()
@@ -74,14 +76,14 @@ void CStatusRecoderView::LayoutCharts()
     m_scroll.UpdateScrollBars(m_chartCount * kChartStep - 2);
     const int top = -m_scroll.hiddenAbove();
     const int left = -m_scroll.hiddenLeft();
-    m_main->setGeometry(left, top, w, h);
+    primary().surface().setGeometry(left, top, w, h);
     for (int k = 0; k < kSubCharts; ++k) {
-        CStatusRecoderForm* sub = m_sub[std::size_t(k)];
+        QWidget& sub = this->sub(k).surface();
         if (k < shownSubCharts()) {
-            sub->setGeometry(left, top + (h + 1) * (k + 1), w, h);
-            sub->show();
+            sub.setGeometry(left, top + (h + 1) * (k + 1), w, h);
+            sub.show();
         } else {
-            sub->hide();
+            sub.hide();
         }
     }
     m_scroll.RaiseBars();
@@ -89,29 +91,29 @@ void CStatusRecoderView::LayoutCharts()
 
 void CStatusRecoderView::RedrawCharts()
 {
-    m_main->update();
+    primary().surface().update();
     for (int k = 0; k < shownSubCharts(); ++k)
-        m_sub[std::size_t(k)]->update();
+        sub(k).surface().update();
 }
 
-void CStatusRecoderView::clearLists(CStatusRecoderForm& form)
+void CStatusRecoderView::clearLists(StackedChart& chart)
 {
-    form.controls().alertList()->clear();
-    form.controls().markList()->clear();
+    chart.controls().alertList()->clear();
+    chart.controls().markList()->clear();
 }
 
-void CStatusRecoderView::refillMarkList(CStatusRecoderForm& form)
+void CStatusRecoderView::refillMarkList(StackedChart& chart)
 {
     SrSyncRowNotice none;
     none.slot = -1;
-    none.chartIndex = CStatusRecoderForm::kMainChart;
+    none.chartIndex = ChartModel::kMainChart;
     none.refillMarkList = 1;
-    form.eventLists().SyncMarkList(none);
+    chart.eventLists().SyncMarkList(none);
 }
 
 void CStatusRecoderView::freeSubChart(int k)
 {
-    CStatusRecoderForm& sub = *m_sub[std::size_t(k)];
+    StackedChart& sub = this->sub(k);
     clearLists(sub);
     sub.capture().SetHoldReadouts(0, 255);
 }
@@ -120,13 +122,13 @@ void CStatusRecoderView::afterCountChanged(bool layout)
 {
     if (layout)
         LayoutCharts();
-    m_main->sync().SetChartsShown(m_chartCount);
-    m_main->sync().UpdateAddChartButton();
+    primary().sync().SetChartsShown(m_chartCount);
+    primary().sync().UpdateAddChartButton();
 }
 
 void CStatusRecoderView::takeDescriptor(int k)
 {
-    CStatusRecoderForm& sub = *m_sub[std::size_t(k)];
+    StackedChart& sub = this->sub(k);
     const SubMonitorRequest& d = m_descriptors[std::size_t(k)];
     sub.sync().ShowSlotInChart(d.slot);
     sub.capture().SetRecording(m_recordingFlag != 0);
@@ -138,18 +140,18 @@ void CStatusRecoderView::AddSubChart(const SubMonitorRequest& request)
         return;
     const int n = m_chartCount - 1;
     m_descriptors[std::size_t(n)] = request;
-    CStatusRecoderForm& sub = *m_sub[std::size_t(n)];
+    StackedChart& sub = this->sub(n);
     clearLists(sub);
     sub.sync().ShowSlotInChart(request.slot);
-    if (auto* mark = sub.findChild<QWidget*>(QString::number(ChartFormControls::IdMark)))
+    if (auto* mark = sub.surface().findChild<QWidget*>(QString::number(ChartFormControls::IdMark)))
         mark->setEnabled(m_markButtonState != 0);
     sub.capture().SetRecording(m_recordingFlag != 0);
     if (request.slot != -1) {
         sub.chartWindow().RefreshChart(false);
-        sub.update();
+        sub.surface().update();
     }
     refillMarkList(sub);
-    m_main->sync().GetViewState(m_state);
+    primary().sync().GetViewState(m_state);
     m_state.part = ChartViewState::All;
     sub.sync().ApplyViewState(m_state);
     ++m_chartCount;
@@ -185,23 +187,23 @@ void CStatusRecoderView::RefreshSubChart(int k, bool fromTick, bool reset)
 {
     if (!inUse(m_descriptors[std::size_t(k)]))
         return;
-    CStatusRecoderForm& sub = *m_sub[std::size_t(k)];
+    StackedChart& sub = this->sub(k);
     if (reset) {
         clearLists(sub);
         refillMarkList(sub);
         sub.eventLists().FillAlertList();
     }
     sub.chartWindow().RefreshChart(fromTick);
-    sub.update();
+    sub.surface().update();
 }
 
 void CStatusRecoderView::UpdateMoveButtons()
 {
     const int shown = shownSubCharts();
     for (int k = 0; k < kSubCharts; ++k) {
-        CStatusRecoderForm& sub = *m_sub[std::size_t(k)];
-        auto* up = sub.findChild<QWidget*>(QString::number(ChartFormControls::IdMoveUp));
-        auto* down = sub.findChild<QWidget*>(QString::number(ChartFormControls::IdMoveDown));
+        StackedChart& sub = this->sub(k);
+        auto* up = sub.surface().findChild<QWidget*>(QString::number(ChartFormControls::IdMoveUp));
+        auto* down = sub.surface().findChild<QWidget*>(QString::number(ChartFormControls::IdMoveDown));
         if (!up || !down)
             continue;
         if (shown <= 1) {
@@ -220,13 +222,13 @@ void CStatusRecoderView::MoveSubChart(bool up, int k)
     if (k < 0 || other < 0 || k >= shownSubCharts() || other >= shownSubCharts())
         return;
     ChartViewState a, b;
-    m_sub[std::size_t(k)]->sync().GetViewState(a);
-    m_sub[std::size_t(other)]->sync().GetViewState(b);
+    sub(k).sync().GetViewState(a);
+    sub(other).sync().GetViewState(b);
     std::swap(m_descriptors[std::size_t(k)], m_descriptors[std::size_t(other)]);
     const auto take = [this](int i, ChartViewState s) {
-        CStatusRecoderForm& sub = *m_sub[std::size_t(i)];
+        StackedChart& sub = this->sub(i);
         takeDescriptor(i);
-        if (auto* mark = sub.findChild<QWidget*>(QString::number(ChartFormControls::IdMark)))
+        if (auto* mark = sub.surface().findChild<QWidget*>(QString::number(ChartFormControls::IdMark)))
             mark->setEnabled(m_markButtonState != 0);
         // The other chart's place in time; this chart's zoom stays.
         s.part = ChartViewState::Position;
@@ -239,12 +241,12 @@ void CStatusRecoderView::MoveSubChart(bool up, int k)
 
 void CStatusRecoderView::rematch(bool files)
 {
-    CXListBox& list = *m_main->channelList();
+    CXListBox& list = *primary().controls().channelList();
     if (list.CountRows() == 0) {
         for (int k = 0; k < kSubCharts; ++k) {
             m_descriptors[std::size_t(k)] = freeDescriptor();
             freeSubChart(k);
-            m_sub[std::size_t(k)]->hide();
+            sub(k).surface().hide();
         }
         m_chartCount = 1;
         afterCountChanged(true);
@@ -273,8 +275,8 @@ void CStatusRecoderView::rematch(bool files)
         if (m_descriptors[std::size_t(k)].slot == 255)
             RemoveSubChart(255, false);
     for (int k = 0; k < shownSubCharts(); ++k) {
-        CStatusRecoderForm& sub = *m_sub[std::size_t(k)];
-        if (m_descriptors[std::size_t(k)].slot != sub.chartedSlot())
+        StackedChart& sub = this->sub(k);
+        if (m_descriptors[std::size_t(k)].slot != sub.model().chartedSlot())
             takeDescriptor(k);
         else if (!files)
             sub.sync().ShowSelectedSlotInChart();
@@ -289,43 +291,43 @@ void CStatusRecoderView::RematchFiles() { rematch(true); }
 
 void CStatusRecoderView::ApplySyncControl(bool on)
 {
-    m_main->sync().SetSyncEnabled(on);
-    for (CStatusRecoderForm* sub : m_sub)
-        sub->sync().SetSyncEnabled(on);
+    primary().sync().SetSyncEnabled(on);
+    for (const StackedChart::Made& chart : m_sub)
+        chart.chart->sync().SetSyncEnabled(on);
     if (!on)
         return;
-    m_main->sync().GetViewState(m_state);
+    primary().sync().GetViewState(m_state);
     m_state.part = ChartViewState::All;
     for (int k = 0; k < shownSubCharts(); ++k)
-        m_sub[std::size_t(k)]->sync().ApplyViewState(m_state);
+        sub(k).sync().ApplyViewState(m_state);
 }
 
 void CStatusRecoderView::SyncViewState(int part, int sender)
 {
-    if (sender == CStatusRecoderForm::kMainChart) {
-        m_main->sync().GetViewState(m_state);
+    if (sender == ChartModel::kMainChart) {
+        primary().sync().GetViewState(m_state);
     } else if (sender >= 0 && sender < kSubCharts) {
-        m_sub[std::size_t(sender)]->sync().GetViewState(m_state);
+        sub(sender).sync().GetViewState(m_state);
     } else {
         return;
     }
     m_state.part = part;
-    forOthers(sender, [this](CStatusRecoderForm& f) { f.sync().ApplyViewState(m_state); });
+    forOthers(sender, [this](StackedChart& f) { f.sync().ApplyViewState(m_state); });
 }
 
 void CStatusRecoderView::SyncMarkListSameChannel(const SrSyncRowNotice& notice)
 {
-    forOthers(notice.chartIndex, [&](CStatusRecoderForm& f) {
-        if (f.chartedSlot() == notice.slot)
+    forOthers(notice.chartIndex, [&](StackedChart& f) {
+        if (f.model().chartedSlot() == notice.slot)
             f.eventLists().SyncMarkList(notice);
     });
 }
 
 void CStatusRecoderView::SyncMarkListOtherCharts(const SrSyncRowNotice& notice)
 {
-    forOthers(notice.chartIndex, [&](CStatusRecoderForm& f) {
-        if (f.model().isMainChart() || notice.chartIndex == CStatusRecoderForm::kMainChart) {
-            if (notice.highlightWanted || f.chartedSlot() != notice.slot)
+    forOthers(notice.chartIndex, [&](StackedChart& f) {
+        if (f.model().isMainChart() || notice.chartIndex == ChartModel::kMainChart) {
+            if (notice.highlightWanted || f.model().chartedSlot() != notice.slot)
                 f.eventLists().SyncMarkList(notice);
         } else {
             f.eventLists().SyncMarkList(notice);
@@ -335,18 +337,18 @@ void CStatusRecoderView::SyncMarkListOtherCharts(const SrSyncRowNotice& notice)
 
 void CStatusRecoderView::SyncAlertSelection(const SrSyncSelectionNotice& notice)
 {
-    forOthers(notice.chartIndex, [&](CStatusRecoderForm& f) {
+    forOthers(notice.chartIndex, [&](StackedChart& f) {
         if (notice.flag)
             f.eventLists().SelectAlertRow(notice.index, notice.text);
-        else if (f.chartedSlot() == notice.slot)
+        else if (f.model().chartedSlot() == notice.slot)
             f.navigation().SelectAlertsAtPoint(notice.reserved1, notice.reserved2);
     });
 }
 
 void CStatusRecoderView::SyncAlertRowSelection(const SrSyncSelectionNotice& notice)
 {
-    forOthers(notice.chartIndex, [&](CStatusRecoderForm& f) {
-        if (f.chartedSlot() == notice.slot)
+    forOthers(notice.chartIndex, [&](StackedChart& f) {
+        if (f.model().chartedSlot() == notice.slot)
             f.eventLists().SelectAlertRow(notice.index, notice.text);
     });
 }
@@ -355,12 +357,12 @@ bool CStatusRecoderView::FocusNextChart(int k)
 {
     if (k < 0 || k > kSubCharts - 1 || !inUse(m_descriptors[std::size_t(k)]))
         return false;
-    CStatusRecoderForm& sub = *m_sub[std::size_t(k)];
+    StackedChart& sub = this->sub(k);
     for (int id : {ChartFormControls::IdMoveUp, ChartFormControls::IdMoveDown, ChartFormControls::IdAddChart,
                    ChartFormControls::IdMark, ChartFormControls::IdAutoScroll, ChartFormControls::IdSlider,
                    ChartFormControls::IdAlertList, ChartFormControls::IdMarkList}) {
-        auto* w = sub.findChild<QWidget*>(QString::number(id));
-        if (w && w->isEnabled() && w->isVisibleTo(&sub)) {
+        auto* w = sub.surface().findChild<QWidget*>(QString::number(id));
+        if (w && w->isEnabled() && w->isVisibleTo(&sub.surface())) {
             w->setFocus(Qt::TabFocusReason);
             w->update();
             return true;
@@ -371,7 +373,7 @@ bool CStatusRecoderView::FocusNextChart(int k)
 
 void CStatusRecoderView::ClearListSelections()
 {
-    forOthers(-1, [](CStatusRecoderForm& f) {
+    forOthers(-1, [](StackedChart& f) {
         f.eventLists().ClearMarkSelection();
         f.eventLists().ClearAlertSelection();
     });
@@ -388,14 +390,14 @@ void CStatusRecoderView::RefreshSubChartCaptions(std::int32_t channelId)
 {
     for (int k = 0; k < shownSubCharts(); ++k)
         if (m_descriptors[std::size_t(k)].channelId == channelId)
-            m_sub[std::size_t(k)]->sync().ShowSelectedSlotInChart();
+            sub(k).sync().ShowSelectedSlotInChart();
 }
 
 void CStatusRecoderView::EnableSubChartMarkButtons(bool on)
 {
     m_markButtonState = on ? 1 : 0;
     for (int k = 0; k < shownSubCharts(); ++k)
-        if (auto* mark = m_sub[std::size_t(k)]->findChild<QWidget*>(QString::number(ChartFormControls::IdMark)))
+        if (auto* mark = sub(k).surface().findChild<QWidget*>(QString::number(ChartFormControls::IdMark)))
             mark->setEnabled(on);
 }
 
@@ -403,13 +405,13 @@ void CStatusRecoderView::SetRecordingFlag(int flag)
 {
     m_recordingFlag = flag;
     for (int k = 0; k < shownSubCharts(); ++k)
-        m_sub[std::size_t(k)]->capture().SetRecording(flag != 0);
+        sub(k).capture().SetRecording(flag != 0);
 }
 
 // A row of the channel list charted in the next free sub chart.
 void CStatusRecoderView::addToSubMonitor(SubMonitorRequest& request)
 {
-    CXListBox& list = *m_main->channelList();
+    CXListBox& list = *primary().controls().channelList();
     if (request.row < 0 || request.row >= list.CountRows())
         return;
     request.slot = list.GetRowSlot(request.row);
@@ -430,18 +432,18 @@ void CStatusRecoderView::marksChanged(int code, int value)
 {
     if (code == SyncSubMarksChanged || code == SyncSubMarksChangedOthers) {
         const bool same = code == SyncSubMarksChanged;
-        if ((m_main->chartedSlot() == value) == same) {
-            m_main->chartWindow().RefreshChart(false);
-            m_main->update();
+        if ((primary().model().chartedSlot() == value) == same) {
+            primary().chartWindow().RefreshChart(false);
+            primary().surface().update();
         }
         for (int k = 0; k < shownSubCharts(); ++k)
-            if ((m_sub[std::size_t(k)]->chartedSlot() == value) == same)
+            if ((sub(k).model().chartedSlot() == value) == same)
                 RefreshSubChart(k, false, false);
         return;
     }
     const bool same = code == SyncMainMarksChanged;
     for (int k = 0; k < shownSubCharts(); ++k)
-        if ((m_sub[std::size_t(k)]->chartedSlot() == value) == same)
+        if ((sub(k).model().chartedSlot() == value) == same)
             RefreshSubChart(k, false, false);
 }
 
@@ -453,7 +455,7 @@ platform::Result CStatusRecoderView::onMessage(platform::Message& message)
     const int value = int(message.lParam);
     switch (code) {
     case SyncAddToSubMonitor:
-        if (auto* request = message.payloadAs<SubMonitorRequest>(); request && m_mode == CStatusRecoderForm::LiveMode)
+        if (auto* request = message.payloadAs<SubMonitorRequest>(); request && m_mode == ChartModel::LiveMode)
             addToSubMonitor(*request);
         break;
     case SyncAddChart:
@@ -477,8 +479,8 @@ platform::Result CStatusRecoderView::onMessage(platform::Message& message)
         marksChanged(code, value);
         break;
     case SyncAlertBucketsCopied:
-        if (m_main->chartedSlot() == value)
-            m_main->chartWindow().RecountVisibleAlerts();
+        if (primary().model().chartedSlot() == value)
+            primary().chartWindow().RecountVisibleAlerts();
         break;
     case SyncRecordingFlag:
         SetRecordingFlag(value);
@@ -489,11 +491,11 @@ platform::Result CStatusRecoderView::onMessage(platform::Message& message)
             RefreshSubChart(k, true, false);
         break;
     case SyncRowsRebuilt:
-        if (m_mode == CStatusRecoderForm::LiveMode)
+        if (m_mode == ChartModel::LiveMode)
             RematchChannels();
         break;
     case SyncFilesClosed:
-        if (m_mode == CStatusRecoderForm::FileMode)
+        if (m_mode == ChartModel::FileMode)
             RematchFiles();
         break;
     case SyncMoveChartUp:
@@ -529,18 +531,18 @@ platform::Result CStatusRecoderView::onMessage(platform::Message& message)
         ClearListSelections();
         break;
     case SyncChannelStatus:
-        if (m_mode == CStatusRecoderForm::LiveMode)
+        if (m_mode == ChartModel::LiveMode)
             RefreshSubChartCaptions(value);
         break;
     case SyncHoldValues:
-        if (m_mode == CStatusRecoderForm::LiveMode && m_main->chartedSlot() == value)
-            m_main->sync().SetRepaintRequest();
+        if (m_mode == ChartModel::LiveMode && primary().model().chartedSlot() == value)
+            primary().sync().SetRepaintRequest();
         break;
     case SyncAlertRecorded:
-        if (m_mode == CStatusRecoderForm::LiveMode) {
-            m_main->sync().SetAlertRebuildRequest();
+        if (m_mode == ChartModel::LiveMode) {
+            primary().sync().SetAlertRebuildRequest();
             for (int k = 0; k < shownSubCharts(); ++k)
-                m_sub[std::size_t(k)]->sync().SetAlertRebuildRequest();
+                sub(k).sync().SetAlertRebuildRequest();
         }
         break;
     default:

@@ -7,6 +7,7 @@
 #include "platform/WallClock.h"
 #include "rfchart/ChartStackScroll.h"
 #include "rfchart/RecorderMessages.h"
+#include "rfchart/StackedChart.h"
 
 #include <QWidget>
 
@@ -32,8 +33,8 @@ public:
     ~CStatusRecoderView() override;
 
     int mode() const { return m_mode; }
-    CStatusRecoderForm* mainChart() const { return m_main; }
-    CStatusRecoderForm* subChart(int k) const { return m_sub[std::size_t(k)]; }
+    CStatusRecoderForm* mainChart() const { return m_main.form; }
+    CStatusRecoderForm* subChart(int k) const { return m_sub[std::size_t(k)].form; }
     const SubMonitorRequest& descriptor(int k) const { return m_descriptors[std::size_t(k)]; }
     int chartCount() const { return m_chartCount; }
     const ChartViewState& viewState() const { return m_state; }
@@ -79,12 +80,15 @@ private:
     void freeSubChart(int k);
     void afterCountChanged(bool layout);
     void rematch(bool files);
-    static void clearLists(CStatusRecoderForm& form);
-    void refillMarkList(CStatusRecoderForm& form);
+    static void clearLists(StackedChart& chart);
+    void refillMarkList(StackedChart& chart);
+    StackedChart& primary() const { return *m_main.chart; }
+    StackedChart& sub(int k) const { return *m_sub[std::size_t(k)].chart; }
 
     int m_mode;
-    CStatusRecoderForm* m_main = nullptr;
-    std::array<CStatusRecoderForm*, kSubCharts> m_sub{};
+    // The view drives its charts through StackedChart; the forms are for those who hold a chart itself.
+    StackedChart::Made m_main;
+    std::array<StackedChart::Made, kSubCharts> m_sub{};
     std::array<SubMonitorRequest, kSubCharts> m_descriptors{};
     ChartViewState m_state;
     int m_chartCount = 1;

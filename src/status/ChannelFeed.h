@@ -2,11 +2,14 @@
 // The one feed of channel events. A channel's status is announced once, by
 // the all-tuners row that turns it into display values; a channel's label
 // change is announced by whatever renamed it (the device, the property list,
-// the property window, a load). The panes that show channels subscribe where
-// the program is wired; none forwards to another or reads another's text.
+// the property window, a load). The status rows announce here, too, what
+// became of their rows (bound, freed, removed, muted) and what their socket
+// said of the connection. The panes that show channels subscribe where the
+// program is wired; none forwards to another or reads another's text.
 #include "status/StatusRecords.h"
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 
@@ -27,6 +30,17 @@ struct ChannelStatusNotice {
     const SimpleStatusUpdate& values;
 };
 
+// A row of the status viewer's visible page took a channel: the property
+// list shows that page's rows.
+struct VisibleRowNotice {
+    int row = -1;
+    std::int32_t channelId = -1;
+    std::uint32_t address = 0;
+    // The row was bound already: only a list row that does not show the
+    // channel yet takes it.
+    bool onlyWhenUnlisted = false;
+};
+
 class ChannelFeed : public QObject {
     Q_OBJECT
 public:
@@ -37,9 +51,30 @@ public:
     // A new status; a change of names is a label change too.
     void AnnounceStatus(const ChannelStatusNotice& notice);
     void AnnounceLabel(std::int32_t channelId) { emit labelChanged(channelId); }
+    // The text the device list shows after a channel's label (it blinks "SLEEP").
+    void AnnounceStateText(std::int32_t channelId, const QString& text) { emit stateTextChanged(channelId, text); }
+
+    // What became of the rows of the visible page.
+    void AnnounceRowBound(const VisibleRowNotice& notice) { emit visibleRowBound(notice); }
+    void AnnounceRowFreed(int row) { emit visibleRowFreed(row); }
+    // The operator deleted rows of `page`; `row` is the one the command was given on.
+    void AnnounceRowsRemoved(int page, int row) { emit visibleRowsRemoved(page, row); }
+    // The mute button of the visible page's `row` flipped the AF output ("MUTING", "UNMUTING").
+    void AnnounceAfOutput(int row, const QString& text) { emit afOutputToggled(row, text); }
+    // A row's socket told it the receiver's connection (wParam and lParam of WM_RECEIVER_CONNECTION).
+    void AnnounceConnection(int state, std::uint32_t address) { emit connectionChanged(state, address); }
+    // The operator asked for a row's channel in a sub monitor of the RF chart.
+    void AnnounceSubMonitor(const SubMonitorRequest& request) { emit subMonitorAsked(request); }
 
 signals:
     void channelBound(const ChannelStatusNotice& notice);
     void statusChanged(const ChannelStatusNotice& notice);
     void labelChanged(std::int32_t channelId);
+    void stateTextChanged(std::int32_t channelId, const QString& text);
+    void visibleRowBound(const VisibleRowNotice& notice);
+    void visibleRowFreed(int row);
+    void visibleRowsRemoved(int page, int row);
+    void afOutputToggled(int row, const QString& text);
+    void connectionChanged(int state, std::uint32_t address);
+    void subMonitorAsked(const SubMonitorRequest& request);
 };

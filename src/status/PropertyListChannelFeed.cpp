@@ -1,8 +1,13 @@
 #include "status/PropertyListChannelFeed.h"
 
+#include "config/Config.h"
 #include "controls/PaneMessages.h"
+#include "devices/DeviceMessages.h"
+#include "link/SocketMessages.h"
 #include "model/DeviceRecords.h"
 #include "status/ChannelFeed.h"
+#include "status/MuteRequests.h"
+#include "status/StatusMessages.h"
 #include "status/StatusPartners.h"
 
 #include <iterator>
@@ -18,6 +23,29 @@ void PropertyListChannelFeed::bound(std::int32_t channelId)
     if (auto it = m_compared.find(channelId); it != m_compared.end() && it->second.snapshots)
         it->second.snapshots->clear();
 }
+
+void PropertyListChannelFeed::rowBound(const VisibleRowNotice& notice)
+{
+    if (notice.onlyWhenUnlisted) {
+        const ChannelRecord* listed = m_list.GetRowRecord(notice.row);
+        if (listed && listed->id == notice.channelId)
+            return;
+    }
+    platform::sendMessage(m_list.Handle(), WM_BIND_CHANNEL, platform::WParam(notice.channelId), notice.address);
+}
+
+void PropertyListChannelFeed::rowFreed(int row)
+{
+    platform::sendMessage(m_list.Handle(), linkmsg::WM_UNREGISTER_LISTENER, platform::WParam(row));
+}
+
+// The list shows the rows that are left, measured again.
+void PropertyListChannelFeed::rowsRemoved()
+{
+    platform::sendMessage(m_list.Handle(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
+}
+
+void PropertyListChannelFeed::afOutput(int row, const QString& text) { SendAfOutputToPropertyList(m_list, row, text); }
 
 void PropertyListChannelFeed::status(const ChannelStatusNotice& notice, int visiblePage, bool online)
 {

@@ -2,9 +2,12 @@
 // The property list's subscription to the channel feed: of a channel on the
 // visible page, only what changed in its records since its last status, or
 // the whole row when the list asks for it. Channels off the visible page
-// keep no copies.
+// keep no copies. The list's rows follow the visible page's rows: bound,
+// freed, removed and muted.
 #include "platform/MessageTarget.h"
 #include "status/StatusSnapshots.h"
+
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +16,7 @@
 class StatusAnalyzer;
 class StatusPropertyList;
 struct ChannelStatusNotice;
+struct VisibleRowNotice;
 
 class PropertyListChannelFeed {
 public:
@@ -22,6 +26,13 @@ public:
     void status(const ChannelStatusNotice& notice, int visiblePage, bool online);
     // A newly bound channel compares afresh.
     void bound(std::int32_t channelId);
+
+    // A row of the visible page took a channel, was freed, or rows were deleted.
+    void rowBound(const VisibleRowNotice& notice);
+    void rowFreed(int row);
+    void rowsRemoved();
+    // The row's AF output cell takes the mute button's text.
+    void afOutput(int row, const QString& text);
 
 private:
     StatusPropertyList& m_list;

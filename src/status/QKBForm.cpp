@@ -60,8 +60,8 @@ platform::Result CQKBForm::onMessage(Message& m)
     case linkmsg::WM_RECEIVER_CONNECTION:
         if (std::uint32_t(m.lParam) == m_binding.address())
             m_binding.setDisconnected(m.wParam == 1);
-        if (m_context.pages)
-            platform::sendMessage(m_context.pages->SimpleStatusViewerHandle(), WM_SSV_CONNECTION, m.wParam, m.lParam);
+        if (m_context.feed)
+            m_context.feed->AnnounceConnection(int(m.wParam), std::uint32_t(m.lParam));
         update();
         return 0;
     case WM_CHANNEL_ACTIVATED:
@@ -92,7 +92,7 @@ void CQKBForm::OnBindChannel(std::uint32_t address, std::int32_t channelId)
     if (!ch)
         return;
     m_label.bind(BuildChannelLabel(*ch, m_binding.online()), true);
-    tellPropertyListBound(*ch, true);
+    announceVisibleRow(*ch, true);
 }
 
 void CQKBForm::OnBindMovedRow(const RowMoveRecord& moved)
@@ -146,9 +146,9 @@ void CQKBForm::bindFree(std::uint32_t address, std::int32_t channelId, const Row
         platform::sendMessage(socket, linkmsg::WM_REGISTER_LISTENER, handle());
 
     if (!moved)
-        tellPropertyListBound(*ch, m_binding.online());
-    else if (pageVisible() && !g_deviceProcedureGaveUp && m_context.propertyList)
-        platform::sendMessage(m_context.propertyList->Handle(), WM_BIND_CHANNEL, platform::WParam(ch->id), address);
+        announceVisibleRow(*ch, m_binding.online());
+    else if (!g_deviceProcedureGaveUp)
+        announceVisibleRow(*ch, false);
 }
 
 void CQKBForm::BindWaiting(std::uint32_t address, std::int32_t channelId)
@@ -162,16 +162,11 @@ void CQKBForm::BindWaiting(std::uint32_t address, std::int32_t channelId)
         m_meters.copyFrom(all->m_meters, *rx, *ch, m_binding.afLive(*rx));
 }
 
-// The property list shows the channels of the visible page. wParam is the
-// channel-record id (the list looks the record up), lParam the address.
-void CQKBForm::tellPropertyListBound(ChannelRecord& ch, bool checkRow)
+// The panes that show the visible page's rows follow them.
+void CQKBForm::announceVisibleRow(const ChannelRecord& ch, bool onlyWhenUnlisted)
 {
-    if (!pageVisible() || !m_context.propertyList)
-        return;
-    if (checkRow && m_context.propertyList->GetRowRecord(ch.pageRows[m_pageIndex]) == &ch)
-        return;
-    platform::sendMessage(m_context.propertyList->Handle(), WM_BIND_CHANNEL, platform::WParam(ch.id),
-                          m_binding.address());
+    if (pageVisible() && m_context.feed)
+        m_context.feed->AnnounceRowBound({ch.pageRows[m_pageIndex], ch.id, m_binding.address(), onlyWhenUnlisted});
 }
 
 void CQKBForm::Unbind()
@@ -181,9 +176,8 @@ void CQKBForm::Unbind()
     ChannelRecord* ch = m_binding.channel();
     m_binding.release();
     if (ch) {
-        if (pageVisible() && m_context.propertyList)
-            platform::sendMessage(m_context.propertyList->Handle(), linkmsg::WM_UNREGISTER_LISTENER,
-                                  platform::WParam(ch->pageRows[m_pageIndex]));
+        if (pageVisible() && m_context.feed)
+            m_context.feed->AnnounceRowFreed(ch->pageRows[m_pageIndex]);
         ch->pageRows[m_pageIndex] = -1;
     }
     m_binding.clearChannel();

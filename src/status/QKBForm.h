@@ -88,7 +88,7 @@ private:
     void OnBindMovedRow(const RowMoveRecord& moved);
     void bindFree(std::uint32_t address, std::int32_t channelId, const RowMoveRecord* moved);
     void OnChannelStatusChanged();
-    void tellPropertyListBound(ChannelRecord& ch, bool checkRow);
+    void announceVisibleRow(const ChannelRecord& ch, bool onlyWhenUnlisted);
     // What the row shows, as the channel feed carries it; meterWord -1 unless it stepped the bars.
     const SimpleStatusUpdate& values(std::int32_t meterWord);
     CQKBForm* allTunersRow() const;

@@ -28,6 +28,16 @@ void SimpleViewChannelFeed::status(const ChannelStatusNotice& notice)
     send(WM_SSV_STATUS_UPDATE, notice.values, notice.page0Row);
 }
 
+void SimpleViewChannelFeed::connection(int state, std::uint32_t address)
+{
+    platform::sendMessage(m_viewer(), WM_SSV_CONNECTION, platform::WParam(state), address);
+}
+
+void SimpleViewChannelFeed::relayout(int page, int row)
+{
+    platform::sendMessage(m_viewer(), WM_SSV_RELAYOUT, platform::WParam(page), row);
+}
+
 void SimpleViewChannelFeed::resendHeld()
 {
     auto held = std::move(m_held);

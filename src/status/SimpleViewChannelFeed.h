@@ -20,6 +20,10 @@ public:
 
     void bound(const ChannelStatusNotice& notice);
     void status(const ChannelStatusNotice& notice);
+    // A receiver's connection as a row's socket told it.
+    void connection(int state, std::uint32_t address);
+    // Rows of `page` were deleted: the viewer maps its panels again.
+    void relayout(int page, int row);
     // Sends the statuses held back while the viewer was hidden.
     void resendHeld();
 

@@ -1,6 +1,7 @@
 #include "status/StatusPageSelection.h"
 
 #include "controls/XListMessages.h"
+#include "devices/DeviceFrame.h"
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
 #include "status/StatusMessages.h"
@@ -96,6 +97,13 @@ void StatusPageSelection::PublishCleared()
     notify(deviceListHandle(), true, kSelClear, 0);
     notify(propertyListHandle(), true, kSelClear, 0);
     notify(simpleViewerHandle(), false, kSelClear, 0);
+}
+
+void StatusPageSelection::PublishMenuClear()
+{
+    notify(deviceListHandle(), false, kSelClear, 0);
+    notify(m_context.frame ? m_context.frame->GetStatusViewerWnd() : platform::kNoHandle, false, kSelClear, 0);
+    notify(propertyListHandle(), false, kSelClear, 0);
 }
 
 void StatusPageSelection::takeFocus(CQKBForm& row)

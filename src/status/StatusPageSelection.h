@@ -26,6 +26,9 @@ public:
     void PublishRow(const CQKBForm& row, int type);
     // The selection is gone (its rows removed).
     void PublishCleared();
+    // A row's menu opens on a row that is not selected: the other lists and
+    // the viewer drop their selection first.
+    void PublishMenuClear();
 
     void clear();
     void clearAndPublish();

@@ -1,10 +1,10 @@
 #include "status/StatusRowCommands.h"
 
 #include "config/Config.h"
-#include "controls/XListMessages.h"
 #include "devices/DeviceFrame.h"
 #include "devices/ProcedureFlags.h"
 #include "model/DataManager.h"
+#include "status/ChannelFeed.h"
 #include "status/MenuCommand.h"
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
@@ -12,8 +12,6 @@
 #include "status/StatusMessages.h"
 
 #include <QMenu>
-
-using platform::Message;
 
 void StatusRowCommands::FillContextMenu(QMenu& menu) const
 {
@@ -38,10 +36,7 @@ void StatusRowCommands::ShowContextMenu()
     if (!m_row.isBound())
         return;
     if (!m_row.binding().isSelected()) {
-        for (platform::Handle to : {m_context.deviceList ? m_context.deviceList->Handle() : platform::kNoHandle,
-                                    m_context.frame->GetStatusViewerWnd(),
-                                    m_context.propertyList ? m_context.propertyList->Handle() : platform::kNoHandle})
-            platform::sendMessage(to, xlist::WM_SELECTION_SYNC, kSelClear, 0);
+        m_page.selection().PublishMenuClear();
         m_page.selection().takeFocus(m_row);
     }
     QMenu menu(&m_row);
@@ -65,12 +60,8 @@ void StatusRowCommands::OnCommand(int id)
             return;
         const int row = m_row.rowIndex();
         m_page.RemoveSelectedRows();
-        if (m_context.pages)
-            platform::sendMessage(m_context.pages->SimpleStatusViewerHandle(), WM_SSV_RELAYOUT,
-                                  platform::WParam(m_context.pages->VisiblePageIndex()), row);
-        if (m_context.propertyList)
-            platform::sendMessage(m_context.propertyList->Handle(), WM_DISPLAY_SETTING_PREVIEW, 0,
-                                  g_displaySettings.propertyList);
+        if (m_context.feed && m_context.pages)
+            m_context.feed->AnnounceRowsRemoved(m_context.pages->VisiblePageIndex(), row);
         return;
     }
     case kCmdRowProperty: {
@@ -104,13 +95,11 @@ void StatusRowCommands::OnCommand(int id)
     }
     case kCmdAddSubMonitor: {
         ChannelRecord* ch = m_row.binding().channel();
-        if (!ch || !m_context.recorder)
+        if (!ch || !m_context.feed)
             return;
         SubMonitorRequest request;
         request.row = ch->pageRows[0];
-        Message m(WM_SR_SYNC, 1, 0);
-        m.payload = std::make_unique<SubMonitorRequest>(request);
-        platform::sendMessage(m_context.recorder->ViewHandle(), m);
+        m_context.feed->AnnounceSubMonitor(request);
         return;
     }
     default:

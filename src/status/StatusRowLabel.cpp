@@ -1,5 +1,6 @@
 #include "status/StatusRowLabel.h"
 
+#include "status/ChannelFeed.h"
 #include "status/QKBBaseForm.h"
 #include "status/StatusRowBinding.h"
 #include "status/StatusConversions.h"
@@ -19,8 +20,8 @@ const QString& sleepText()
 void StatusRowLabel::setStateText(const QString& text)
 {
     m_stateText = text;
-    if (m_context.deviceList)
-        m_context.deviceList->SetChannelStateText(m_binding.channelId(), text);
+    if (m_context.feed)
+        m_context.feed->AnnounceStateText(m_binding.channelId(), text);
 }
 
 void StatusRowLabel::bind(const ChannelLabel& label, bool showAgain)

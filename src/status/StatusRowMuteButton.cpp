@@ -4,7 +4,7 @@
 #include "controls/ThemeButton.h"
 #include "model/DeviceRecords.h"
 #include "model/FirmwareGates.h"
-#include "status/MuteRequests.h"
+#include "status/ChannelFeed.h"
 #include "status/QKBForm.h"
 #include "status/StatusMessages.h"
 #include "status/StatusPartners.h"
@@ -37,7 +37,6 @@ void StatusRowMuteButton::remove()
 
 void StatusRowMuteButton::sendToPropertyList(const QString& text) const
 {
-    if (!m_context.propertyList)
-        return;
-    SendAfOutputToPropertyList(*m_context.propertyList, m_row.rowIndex(), text);
+    if (m_context.feed)
+        m_context.feed->AnnounceAfOutput(m_row.rowIndex(), text);
 }

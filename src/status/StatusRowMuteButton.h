@@ -23,7 +23,7 @@ public:
     void remove();
     // The button shows "mute" (also while the output is neither muted nor unmuted).
     bool showsMute() const { return m_showsMute; }
-    // The row's AF output cell in the property list.
+    // The row's AF output cell in the property list takes `text`: announced on the feed.
     void sendToPropertyList(const QString& text) const;
 
 private:

@@ -47,11 +47,14 @@
 #include "model/StatusPageCount.h"
 #include "status/SimpleStatusViewForm.h"
 #include "status/SimpleStatusViewRuv.h"
+#include "rfchart/StatusRecoderFrame.h"
+#include "rfchart/StatusRecoderView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -72,6 +75,7 @@ constexpr int kBandUtilityColumn = 18;
 constexpr int kBandReceiverColumn = 26;
 constexpr int kGpChColumn = 27;
 constexpr int kFrequencyColumn = 28;
+constexpr int kAfOutputColumn = 34;
 constexpr int kTransmitterTypeColumn = 35;
 constexpr int kRfRemoteColumn = 47;
 
@@ -363,6 +367,49 @@ TEST_F(LiveJourneyTest, StatusRowsOnScreenMatchAFreshPaintAfterChangesComeAndGo)
     }
     EXPECT_EQ(compared, 2 * kReceivers);
     saveScreenshot(*frame, QStringLiteral("live-status-rows-after-changes"));
+}
+
+// A status row tells the channel feed, never another pane: its mute button
+// reaches the property list's AF output cell, and its "Add to sub monitor"
+// command the RF chart, whose view shows a second chart.
+TEST_F(LiveJourneyTest, AStatusRowsMuteAndSubMonitorReachTheOtherPanes)
+{
+    startSystem();
+    startProgram();
+    frame->panes().ShowPane(pane::ZuRadavOrevize);
+    goOnline();
+    tickEveryStatusColumn();
+
+    const ReceiverRecord* rx = data().Devices().FindReceiver(net(kRx[0]));
+    ASSERT_NE(rx, nullptr);
+    const CQKBBaseForm* page = viewer().FindPage(0);
+    CQKBForm* row = page->FindRowByChannel(rx->channelIds[0]);
+    ASSERT_NE(row, nullptr);
+    // The mute buttons are switched on in the display settings' other settings.
+    g_otherDisplaySetting |= 1;
+    ASSERT_TRUE(waitFor([&] {
+        row->update();
+        return row->mute().button() && row->mute().button()->isEnabled();
+    }, 10000));
+    const QString before = cell(kRx[0], 1, kAfOutputColumn);
+    QTest::mouseClick(row->mute().button(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return cell(kRx[0], 1, kAfOutputColumn) != before; }, 10000))
+        << "AF output stays " << before.toStdString();
+
+    auto* chart = dynamic_cast<CStatusRecoderFrame*>(frame->paneWindow(pane::ZuRadavOrevize));
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->view()->chartCount(), 1);
+    QMenu menu;
+    row->commands().FillContextMenu(menu);
+    QAction* sub = nullptr;
+    for (QAction* action : menu.actions())
+        if (action->text().startsWith(QStringLiteral("Add to sub monitor")))
+            sub = action;
+    ASSERT_NE(sub, nullptr);
+    ASSERT_TRUE(sub->isEnabled());
+    row->commands().OnCommand(sub->data().toInt());
+    EXPECT_EQ(chart->view()->chartCount(), 2);
+    saveScreenshot(*frame, QStringLiteral("live-row-mute-and-sub-monitor"));
 }
 
 // A receiver renamed on one of its property-list rows: the device, the

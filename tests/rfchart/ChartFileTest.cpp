@@ -5,7 +5,8 @@
 #include "controls/MessageBox.h"
 #include "platform/ModalSeam.h"
 #include "rfchart/ChartFile.h"
-#include "rfchart/ChartFileForm.h"
+#include "rfchart/ChartFileTarget.h"
+#include "rfchart/ChartWindowCounts.h"
 #include "rfchart/ChartFileIo.h"
 #include "rfchart/MyTime.h"
 #include "rfchart/RecorderFrame.h"
@@ -20,7 +21,7 @@ namespace {
 
 const QString kRefused = QStringLiteral("RE Dodev Eduvadad was not able to open this file.\n");
 
-struct RecordingForm : ChartFileForm {
+struct RecordingForm : ChartFileTarget {
     QString GetEventMessageText(int code) const override { return frame.GetEventMessageText(code); }
     void NotifySlotChanged(int slot) override { changedSlots.push_back(slot); }
     void SetHoldReadouts(std::uint8_t max, std::uint8_t min) override

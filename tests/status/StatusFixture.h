@@ -81,6 +81,30 @@ protected:
             alertViewer.RelabelChannelRows(channel(id));
             recorder.OnChannelStatus(channel(id), channel(id).pageRows[0], false);
         });
+        subscribeRowStandIns();
+    }
+    // What became of the rows reaches the stand-ins as it reaches the program's panes.
+    void subscribeRowStandIns()
+    {
+        QObject::connect(&feed, &ChannelFeed::stateTextChanged, [this](std::int32_t id, const QString& text) {
+            deviceList.SetChannelStateText(id, text);
+        });
+        QObject::connect(&feed, &ChannelFeed::visibleRowBound,
+                         [this](const VisibleRowNotice& n) { propertyFeed.rowBound(n); });
+        QObject::connect(&feed, &ChannelFeed::visibleRowFreed, [this](int row) { propertyFeed.rowFreed(row); });
+        QObject::connect(&feed, &ChannelFeed::visibleRowsRemoved, [this](int page, int row) {
+            simpleView.relayout(page, row);
+            propertyFeed.rowsRemoved();
+        });
+        QObject::connect(&feed, &ChannelFeed::afOutputToggled,
+                         [this](int row, const QString& text) { propertyFeed.afOutput(row, text); });
+        QObject::connect(&feed, &ChannelFeed::connectionChanged,
+                         [this](int state, std::uint32_t address) { simpleView.connection(state, address); });
+        QObject::connect(&feed, &ChannelFeed::subMonitorAsked, [this](const SubMonitorRequest& request) {
+            platform::Message m(WM_SR_SYNC, 1, 0);
+            m.payload = std::make_unique<SubMonitorRequest>(request);
+            platform::sendMessage(recorder.ViewHandle(), m);
+        });
     }
     void TearDown() override
     {

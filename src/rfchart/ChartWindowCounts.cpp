@@ -1,4 +1,4 @@
-#include "rfchart/ChartFileForm.h"
+#include "rfchart/ChartWindowCounts.h"
 
 #include <cstdint>
 

@@ -1,0 +1,13 @@
+#pragma once
+// The window bookkeeping of a chart: the samples of the charted row and the
+// end of the shown window, with the values before the last change.
+struct ChartWindowCounts {
+    int total = 0;
+    int end = 0;
+    int previousTotal = 0;
+    int previousEnd = 0;
+
+    // A file of n samples was loaded; p samples fit on a screen (1 when no
+    // scale is set). True when "Auto Scroll" is to be cleared.
+    bool applyLoadedCount(int n, int p);
+};
