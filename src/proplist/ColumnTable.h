@@ -3,7 +3,7 @@
 // field and value texts behind it, the request a plain change of it sends,
 // and the rule that decides whether a row may edit it.
 #include "proplist/PropertyListColumn.h"
-#include "proplist/PropertyListState.h"
+#include "proplist/RowSettingCopy.h"
 #include "proplist/ValueTexts.h"
 
 #include <cstdint>

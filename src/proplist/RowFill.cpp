@@ -1,6 +1,10 @@
 #include "proplist/RowFill.h"
 
-#include "proplist/SettingTableForm.h"
+#include "proplist/CellEnableRules.h"
+#include "proplist/PropertyListPages.h"
+#include "proplist/RowCells.h"
+#include "proplist/TransmitterCells.h"
+
 #include "proplist/ColumnTable.h"
 #include "config/Config.h"
 #include "controls/IpAddressEdit.h"
@@ -97,21 +101,21 @@ QString qlText(int value)
 
 platform::Result RowFill::OnChannelStatusChanged(std::int32_t channelId, bool full)
 {
-    if (m_state.cellChangeBusy)
+    if (m_model.cellChangeBusy())
         return 0;
-    if (m_form.paneHidden()) {
-        m_state.statusMissedWhileHidden = true;
+    if (m_model.paneHidden()) {
+        m_model.setStatusMissed(true);
         return 0;
     }
-    const bool isOnline = m_form.online();
-    if (isOnline && (m_state.multiChangeBusy || g_deviceProcessRunning || g_versionInfoRunning))
+    const bool isOnline = m_model.online();
+    if (isOnline && (m_model.multiChangeBusy() || g_deviceProcessRunning || g_versionInfoRunning))
         return 0;
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     ChannelRecord* ch = d ? d->Devices().FindChannel(channelId) : nullptr;
-    if (!ch || m_state.pageIndex < 0 || m_state.pageIndex >= 17)
+    if (!ch || m_model.pageIndex() < 0 || m_model.pageIndex() >= 17)
         return 0;
-    const int row = ch->pageRows[m_state.pageIndex];
-    if (row < 0 || row >= kPropertyListRowCount || m_form.GetRowRecord(row) != ch)
+    const int row = ch->pageRows[m_model.pageIndex()];
+    if (row < 0 || row >= kPropertyListRowCount || m_model.channelAt(row) != ch)
         return 0;
     const std::uint32_t address = d->Devices().FindReceiverIpByChannel(ch->id);
     ReceiverRecord* rx = address ? d->Devices().FindReceiver(address) : nullptr;
@@ -123,29 +127,29 @@ platform::Result RowFill::OnChannelStatusChanged(std::int32_t channelId, bool fu
         if (!bu)
             return 0;
     }
-    m_state.buildDisconnected = m_form.disconnected(address);
-    m_state.buildLinkReady = m_form.linkReady(address);
-    if (isOnline && (m_state.buildDisconnected || (bu && m_context.frame->IsZqDisconnected(bu->address))))
-        m_form.enableRules().ApplyCellEnableRules(row, m_state.unlocked, true);
+    m_link.disconnected = m_model.disconnected(address);
+    m_link.ready = m_model.linkReady(address);
+    if (isOnline && (m_link.disconnected || (bu && m_context.frame->IsZqDisconnected(bu->address))))
+        m_enableRules.ApplyCellEnableRules(row, m_model.unlocked(), true);
 
     BaseUnitCells(address, row, FillPass::Refresh);
     if (!refreshReceiverCells(row, *rx, *ch, full))
         return 0;
     refreshUtilityCells(row, *rx, full);
     refreshChannelCells(row, *rx, *ch, full);
-    m_form.transmitterCells().Fill(row, *ch, full ? FillPass::FullRefresh : FillPass::Refresh);
-    m_form.enableRules().ApplyCellEnableRules(row, m_state.unlocked, false);
+    m_transmitterCells.Fill(row, *ch, full ? FillPass::FullRefresh : FillPass::Refresh, m_link);
+    m_enableRules.ApplyCellEnableRules(row, m_model.unlocked(), false);
     return 0;
 }
 
 platform::Result RowFill::OnZqStatusChanged(std::uint32_t baseUnitAddress)
 {
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     const BaseUnitRecord* bu = d ? d->Devices().FindBaseUnit(baseUnitAddress) : nullptr;
-    if (!bu || m_state.pageIndex < 0 || m_state.pageIndex >= 17)
+    if (!bu || m_model.pageIndex() < 0 || m_model.pageIndex() >= 17)
         return 0;
-    if (m_form.paneHidden()) {
-        m_state.statusMissedWhileHidden = true;
+    if (m_model.paneHidden()) {
+        m_model.setStatusMissed(true);
         return 0;
     }
     for (int slot = 0; slot < 3; ++slot) {
@@ -157,8 +161,8 @@ platform::Result RowFill::OnZqStatusChanged(std::uint32_t baseUnitAddress)
         for (int n = 0; n < 2; ++n) {
             const std::int32_t id = rx->channelIds[n];
             const ChannelRecord* ch = d->Devices().FindChannel(id);
-            const int row = ch ? ch->pageRows[m_state.pageIndex] : -1;
-            if (row >= 0 && row < kPropertyListRowCount && m_form.GetRowRecord(row) == ch)
+            const int row = ch ? ch->pageRows[m_model.pageIndex()] : -1;
+            if (row >= 0 && row < kPropertyListRowCount && m_model.channelAt(row) == ch)
                 BaseUnitCells(rx->address, row, FillPass::Refresh);
         }
     }
@@ -167,8 +171,8 @@ platform::Result RowFill::OnZqStatusChanged(std::uint32_t baseUnitAddress)
 
 bool RowFill::refreshReceiverCells(int row, ReceiverRecord& rx, ChannelRecord& ch, bool full)
 {
-    CDataManager* d = m_form.data();
-    RowSettingCopy& copy = m_state.copies[std::size_t(row)];
+    CDataManager* d = m_model.data();
+    RowSettingCopy& copy = m_model.copy(row);
     ReceiverBlock& b = rx.receiverBlock;
     const bool portable = d->Devices().FindBaseUnit(rx.address) != nullptr;
     int type = rx.modelCode == kModelDezM08CK ? 1 : rx.modelCode == kModelDezH07CK ? 2 : 0;
@@ -187,7 +191,7 @@ bool RowFill::refreshReceiverCells(int row, ReceiverRecord& rx, ChannelRecord& c
             int builtType = 0;
             fillReceiverCells(row, &rx, builtType);
             fillChannelCells(row, ch, &rx, builtType, bandBlockOf(row));
-            ++m_state.cellWrites;
+            m_model.countCellWrite();
         }
     }
 
@@ -201,26 +205,26 @@ bool RowFill::refreshReceiverCells(int row, ReceiverRecord& rx, ChannelRecord& c
         return false;
 
     // 15: destination (full refresh only, and not while a procedure gave up).
-    if (full && !g_deviceProcedureGaveUp && m_grid->GetCellText(row, col::Destination) != m_state.planLists.GetDestinationName(destination))
-        cells().writeCell(row, col::Destination, m_state.planLists.GetDestinationName(destination));
+    if (full && !g_deviceProcedureGaveUp && m_grid->GetCellText(row, col::Destination) != m_model.planLists().GetDestinationName(destination))
+        cells().writeCell(row, col::Destination, m_model.planLists().GetDestinationName(destination));
 
     // 17: band block.
     if (type == 1) {
-        const int shown = full ? m_state.planLists.FindBandBlockCode(m_grid->GetCellText(row, col::BandBlock)) : copy.bandBlock;
+        const int shown = full ? m_model.planLists().FindBandBlockCode(m_grid->GetCellText(row, col::BandBlock)) : copy.bandBlock;
         if (shown != b.bandBlock) {
             if (m_grid->IsComboDroppedAt(row, col::BandBlock)) {
                 if (!full)
-                    m_state.rowRefreshDeferred[std::size_t(row)] = true;
+                    m_model.setRefreshDeferred(row, true);
             } else {
                 if (m_grid->IsComboDroppedAt(row, col::ReceiverBand))
                     m_grid->editors().closeComboBox();
-                cells().writeCell(row, col::BandBlock, m_state.planLists.GetBandBlockName(b.bandBlock));
+                cells().writeCell(row, col::BandBlock, m_model.planLists().GetBandBlockName(b.bandBlock));
                 copy.bandBlock = b.bandBlock;
-                m_state.rowBandBlock[std::size_t(row)] = b.bandBlock;
-                if (const PlanList* list = PlanLists::listOf(m_state.planLists.recommended().bands, b.bandBlock)) {
+                m_model.setBandBlock(row, b.bandBlock);
+                if (const PlanList* list = PlanLists::listOf(m_model.planLists().recommended().bands, b.bandBlock)) {
                     cells().listCombo(row, col::ReceiverBand, PlanLists::namesOf(*list),
-                              m_state.planLists.FindBandIndex(b.bandBlock, ch.channelStatus.band));
-                    m_grid->SetItemText(row, col::ReceiverBand, m_state.planLists.GetBandName(ch.channelStatus.band));
+                              m_model.planLists().FindBandIndex(b.bandBlock, ch.channelStatus.band));
+                    m_grid->SetItemText(row, col::ReceiverBand, m_model.planLists().GetBandName(ch.channelStatus.band));
                     if (list->size() < 2)
                         m_grid->EnableCell(row, col::ReceiverBand, 0);
                 }
@@ -233,13 +237,13 @@ bool RowFill::refreshReceiverCells(int row, ReceiverRecord& rx, ChannelRecord& c
 
     // 18: utility band.
     if (type == 0) {
-        const int shown = full ? m_state.planLists.FindBandCode(m_grid->GetCellText(row, col::UtilityBand)) : copy.utilityBand;
+        const int shown = full ? m_model.planLists().FindBandCode(m_grid->GetCellText(row, col::UtilityBand)) : copy.utilityBand;
         if (shown != b.band) {
             if (m_grid->IsComboDroppedAt(row, col::UtilityBand)) {
                 if (!full)
-                    m_state.rowRefreshDeferred[std::size_t(row)] = true;
+                    m_model.setRefreshDeferred(row, true);
             } else {
-                cells().writeCell(row, col::UtilityBand, m_state.planLists.GetBandName(b.band));
+                cells().writeCell(row, col::UtilityBand, m_model.planLists().GetBandName(b.band));
                 copy.utilityBand = b.band;
                 copy.group = 255;
                 copy.channelNumber = 0xFFFF;
@@ -253,16 +257,16 @@ bool RowFill::refreshReceiverCells(int row, ReceiverRecord& rx, ChannelRecord& c
         cells().writeCell(row, col::ReceiverName, name);
         copy.receiverName = nameCopy(b.name);
     }
-    m_state.refreshType = type;
+    m_refreshType = type;
     return true;
 }
 
 void RowFill::refreshUtilityCells(int row, ReceiverRecord& rx, bool full)
 {
-    CDataManager* d = m_form.data();
-    RowSettingCopy& copy = m_state.copies[std::size_t(row)];
+    CDataManager* d = m_model.data();
+    RowSettingCopy& copy = m_model.copy(row);
     ReceiverBlock& b = rx.receiverBlock;
-    const int type = m_state.refreshType;
+    const int type = m_refreshType;
     antennaAndSyncCells(row, rx, full ? FillPass::FullRefresh : FillPass::Refresh, type == 2);
 
     const auto alerts = alertCopy(b.alertFunctions, b.status32, sizeof b.status32);
@@ -287,26 +291,26 @@ void RowFill::refreshUtilityCells(int row, ReceiverRecord& rx, bool full)
 
 void RowFill::refreshChannelCells(int row, ReceiverRecord& rx, ChannelRecord& ch, bool full)
 {
-    RowSettingCopy& copy = m_state.copies[std::size_t(row)];
+    RowSettingCopy& copy = m_model.copy(row);
     ChannelStatusBlock& s = ch.channelStatus;
-    const int type = m_state.refreshType;
+    const int type = m_refreshType;
     const int model = rx.modelCode;
     const auto deferIfDropped = [&](int column) {
         if (!m_grid->IsComboDroppedAt(row, column))
             return false;
         if (!full)
-            m_state.rowRefreshDeferred[std::size_t(row)] = true;
+            m_model.setRefreshDeferred(row, true);
         return true;
     };
 
     // 26: the channel's band.
     if (type != 0) {
-        const int shown = full ? m_state.planLists.FindBandCode(m_grid->GetCellText(row, col::ReceiverBand)) : copy.band;
+        const int shown = full ? m_model.planLists().FindBandCode(m_grid->GetCellText(row, col::ReceiverBand)) : copy.band;
         if (shown != s.band) {
-            cells().writeCell(row, col::ReceiverBand, m_state.planLists.GetBandName(s.band));
+            cells().writeCell(row, col::ReceiverBand, m_model.planLists().GetBandName(s.band));
             copy.band = s.band;
             if (m_grid->IsComboDroppedAt(row, col::ReceiverBand)) {
-                m_state.rowRefreshDeferred[std::size_t(row)] = true;
+                m_model.setRefreshDeferred(row, true);
             } else {
                 copy.group = 255;
                 copy.channelNumber = 0xFFFF;
@@ -353,7 +357,7 @@ void RowFill::refreshChannelCells(int row, ReceiverRecord& rx, ChannelRecord& ch
             } else {
                 m_grid->ClearCellEditors(row, col::UnbalOutAtt);
                 m_grid->SetCellSpinEdit(row, col::UnbalOutAtt, 1, text, 0, 21, 3 * s.unbalOutAtt, 3, QStringLiteral("dB"), {}, 2);
-                ++m_state.cellWrites;
+                m_model.countCellWrite();
             }
             copy.unbalOutAtt = s.unbalOutAtt;
         }
@@ -369,7 +373,7 @@ void RowFill::refreshChannelCells(int row, ReceiverRecord& rx, ChannelRecord& ch
         if (!m_grid->IsCellCombo(row, col::GroundLift)) {
             cells().tableCombo(row, col::GroundLift, g_groundLiftTexts, s.groundLift);
             copy.groundLift = s.groundLift;
-            ++m_state.cellWrites;
+            m_model.countCellWrite();
         } else if (shown != s.groundLift && !deferIfDropped(col::GroundLift)) {
             cells().writeCell(row, col::GroundLift, TextOfValue(g_groundLiftTexts, s.groundLift));
             copy.groundLift = s.groundLift;
@@ -379,12 +383,12 @@ void RowFill::refreshChannelCells(int row, ReceiverRecord& rx, ChannelRecord& ch
     }
 
     // 34: AF output, 0 muting, 255 unmuting.
-    if (!m_form.online() || IsAfOutputSupported(&rx)) {
+    if (!m_model.online() || IsAfOutputSupported(&rx)) {
         const int shown = full ? FindValueOfText(g_afOutputTexts, m_grid->GetCellText(row, col::AfOutput)) : copy.afOutput;
         if (!m_grid->IsCellCombo(row, col::AfOutput)) {
             cells().tableCombo(row, col::AfOutput, g_afOutputTexts, s.afOutput);
             copy.afOutput = s.afOutput;
-            ++m_state.cellWrites;
+            m_model.countCellWrite();
         } else if (shown != s.afOutput && !deferIfDropped(col::AfOutput)) {
             copy.afOutput = s.afOutput;
             if (s.afOutput == 0 || s.afOutput == 255)
@@ -396,52 +400,53 @@ void RowFill::refreshChannelCells(int row, ReceiverRecord& rx, ChannelRecord& ch
     }
 }
 
-int RowFill::bandBlockOf(int row) const { return m_state.rowBandBlock[std::size_t(row)]; }
+int RowFill::bandBlockOf(int row) const { return m_model.bandBlock(row); }
 
 platform::Result RowFill::OnBindChannel(std::int32_t channelId, std::uint32_t address)
 {
-    m_state.multiChangeBusy = false;
-    CDataManager* d = m_form.data();
+    m_model.setMultiChangeBusy(false);
+    CDataManager* d = m_model.data();
     ChannelRecord* ch = d ? d->Devices().FindChannel(channelId) : nullptr;
-    const int row = ch && m_state.pageIndex >= 0 && m_state.pageIndex < 17 ? ch->pageRows[m_state.pageIndex] : -1;
+    const int row = ch && m_model.pageIndex() >= 0 && m_model.pageIndex() < 17 ? ch->pageRows[m_model.pageIndex()] : -1;
     if (row < 0 || row >= kPropertyListRowCount) {
-        m_form.redrawGrid();
+        m_view.redrawGrid();
         return 0;
     }
-    m_state.rowNeedsFullRefresh[std::size_t(row)] = true;
-    m_form.SetGridRedraw(false);
+    m_model.setNeedsFullRefresh(row, true);
+    m_view.SetGridRedraw(false);
 
     ReceiverRecord* rx = d->Devices().FindReceiver(address);
-    m_state.buildDisconnected = m_form.disconnected(address);
-    m_state.buildLinkReady = m_form.linkReady(address);
-    if (m_form.online()) {
-        if (m_form.GetRowRecord(row) == ch) {
-            m_form.SetGridRedraw(true);
+    m_link.disconnected = m_model.disconnected(address);
+    m_link.ready = m_model.linkReady(address);
+    if (m_model.online()) {
+        if (m_model.channelAt(row) == ch) {
+            m_view.SetGridRedraw(true);
             return 0;
         }
-        if (m_form.GetRowRecord(row))
-            platform::sendMessage(m_form.handle(), linkmsg::WM_UNREGISTER_LISTENER, platform::WParam(row));
+        if (m_model.channelAt(row))
+            platform::sendMessage(m_view.listHandle(), linkmsg::WM_UNREGISTER_LISTENER, platform::WParam(row));
     }
 
     cells().plainCell(row, col::Number, QString::number(ch->pageRows[0] + 1));
     m_grid->SetRowObject(row, ch, ch->id);
+    m_model.bindRow(row, ch);
     cells().plainCell(row, col::IpAddress, dottedAddress(address));
     BaseUnitCells(address, row, FillPass::Build);
     int receiverType = 0;
     if (rx)
         fillReceiverCells(row, rx, receiverType);
     fillChannelCells(row, *ch, rx, receiverType, bandBlockOf(row));
-    m_form.transmitterCells().Fill(row, *ch, FillPass::Build);
+    m_transmitterCells.Fill(row, *ch, FillPass::Build, m_link);
 
-    m_form.enableRules().ApplyCellEnableRules(row, m_state.unlocked, true);
-    m_form.pageView().ApplyLoadResultMarks(rx, ch->id % 2, row);
-    m_form.pageView().ApplyDisplaySetting(row);
+    m_enableRules.ApplyCellEnableRules(row, m_model.unlocked(), true);
+    m_pages.ApplyLoadResultMarks(rx, ch->id % 2, row);
+    m_pages.ApplyDisplaySetting(row);
     return 0;
 }
 
 void RowFill::BaseUnitCells(std::uint32_t address, int row, FillPass pass)
 {
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     if (!d || row < 0 || row >= kPropertyListRowCount)
         return;
     const bool build = pass == FillPass::Build;
@@ -457,7 +462,7 @@ void RowFill::BaseUnitCells(std::uint32_t address, int row, FillPass pass)
                 cells().plainCell(row, c, kNoFunction);
         return;
     }
-    RowSettingCopy& copy = m_state.copies[std::size_t(row)];
+    RowSettingCopy& copy = m_model.copy(row);
     BaseUnitBlock& b = bu->baseUnitBlock;
     const QString name = nameOrAddress(b.name, bu->address);
     if (build) {
@@ -496,7 +501,7 @@ void RowFill::BaseUnitCells(std::uint32_t address, int row, FillPass pass)
         copy.zqQlAlertSens = b.qlAlertSensitivity;
     } else if (build) {
         cells().listCombo(row, col::ZqQlAlertSens, {kNoFunction}, 0);
-    } else if (!supported && (m_form.online() || g_deviceProcessRunning)) {
+    } else if (!supported && (m_model.online() || g_deviceProcessRunning)) {
         cells().writeCell(row, col::ZqQlAlertSens, kNoFunction);
     } else {
         qlAlertCell(row, col::ZqQlAlertSens, b.qlAlertSensitivity, copy.zqQlAlertSens);
@@ -508,7 +513,7 @@ void RowFill::valueCell(int row, int column, const CellRecords& records, FillPas
 {
     const ColumnDef& def = columnDef(column);
     const int value = def.read(records);
-    std::uint8_t& copy = m_state.copies[std::size_t(row)].*def.copy;
+    std::uint8_t& copy = m_model.copy(row).*def.copy;
     if (pass == FillPass::Build) {
         cells().tableCombo(row, column, *def.values, value);
         copy = std::uint8_t(value);
@@ -532,7 +537,7 @@ void RowFill::antennaAndSyncCells(int row, ReceiverRecord& rx, FillPass pass, bo
             valueCell(row, c, records, pass);
         } else if (pass == FillPass::Build) {
             cells().plainCell(row, c, kNoFunction);
-            m_state.copies[std::size_t(row)].*def.copy = std::uint8_t(def.read(records));
+            m_model.copy(row).*def.copy = std::uint8_t(def.read(records));
         } else {
             cells().writeCell(row, c, kNoFunction);
         }
@@ -545,7 +550,7 @@ void RowFill::qlAlertCell(int row, int column, std::uint8_t value, std::uint8_t&
     if (value == copy)
         return;
     if (m_grid->IsComboDroppedAt(row, column)) {
-        m_state.rowRefreshDeferred[std::size_t(row)] = true;
+        m_model.setRefreshDeferred(row, true);
         return;
     }
     cells().writeCell(row, column, qlText(value));
@@ -554,8 +559,8 @@ void RowFill::qlAlertCell(int row, int column, std::uint8_t value, std::uint8_t&
 
 void RowFill::fillReceiverCells(int row, ReceiverRecord* rx, int& receiverType)
 {
-    CDataManager* d = m_form.data();
-    RowSettingCopy& copy = m_state.copies[std::size_t(row)];
+    CDataManager* d = m_model.data();
+    RowSettingCopy& copy = m_model.copy(row);
     ReceiverBlock& b = rx->receiverBlock;
     const std::uint32_t address = rx->address;
     // The models of the receiver's kind: portable when it sits in a base unit.
@@ -584,37 +589,37 @@ void RowFill::fillReceiverCells(int row, ReceiverRecord* rx, int& receiverType)
     int destination = rx->destinationCode;
     if (destination == 0 && !plan.regions.empty())
         destination = plan.regions.front().destinationCode;
-    if (const PlanList* list = PlanLists::listOf(m_state.planLists.recommended().destinations, receiverType))
-        cells().listCombo(row, col::Destination, PlanLists::namesOf(*list), m_state.planLists.FindDestinationIndex(receiverType, destination));
+    if (const PlanList* list = PlanLists::listOf(m_model.planLists().recommended().destinations, receiverType))
+        cells().listCombo(row, col::Destination, PlanLists::namesOf(*list), m_model.planLists().FindDestinationIndex(receiverType, destination));
     else
         m_grid->ClearCellEditors(row, col::Destination);
-    m_grid->SetItemText(row, col::Destination, m_state.planLists.GetDestinationName(destination));
+    m_grid->SetItemText(row, col::Destination, m_model.planLists().GetDestinationName(destination));
 
     // 17: band block.
     int bandBlock = -1;
     if (receiverType == 1) {
         bandBlock = b.bandBlock;
-        if (const PlanList* list = PlanLists::listOf(m_state.planLists.recommended().bandBlocks, destination))
-            cells().listCombo(row, col::BandBlock, PlanLists::namesOf(*list), m_state.planLists.FindBandBlockIndex(destination, bandBlock));
+        if (const PlanList* list = PlanLists::listOf(m_model.planLists().recommended().bandBlocks, destination))
+            cells().listCombo(row, col::BandBlock, PlanLists::namesOf(*list), m_model.planLists().FindBandBlockIndex(destination, bandBlock));
         else
             m_grid->ClearCellEditors(row, col::BandBlock);
-        m_grid->SetItemText(row, col::BandBlock, m_state.planLists.GetBandBlockName(bandBlock));
+        m_grid->SetItemText(row, col::BandBlock, m_model.planLists().GetBandBlockName(bandBlock));
     } else {
         cells().plainCell(row, col::BandBlock, kNoFunction);
         // Without any band block the bands have no list (column 18 then offers nothing).
-        const PlanList* all = PlanLists::listOf(m_state.planLists.full().bandBlocks, destination);
+        const PlanList* all = PlanLists::listOf(m_model.planLists().full().bandBlocks, destination);
         bandBlock = all && !all->empty() ? all->front().code : -1;
     }
     copy.bandBlock = b.bandBlock;
-    m_state.rowBandBlock[std::size_t(row)] = bandBlock;
+    m_model.setBandBlock(row, bandBlock);
 
     // 18: unit band.
     if (receiverType == 0) {
-        if (const PlanList* list = PlanLists::listOf(m_state.planLists.recommended().bands, bandBlock))
-            cells().listCombo(row, col::UtilityBand, PlanLists::namesOf(*list), m_state.planLists.FindBandIndex(bandBlock, b.band));
+        if (const PlanList* list = PlanLists::listOf(m_model.planLists().recommended().bands, bandBlock))
+            cells().listCombo(row, col::UtilityBand, PlanLists::namesOf(*list), m_model.planLists().FindBandIndex(bandBlock, b.band));
         else
             m_grid->ClearCellEditors(row, col::UtilityBand);
-        m_grid->SetItemText(row, col::UtilityBand, m_state.planLists.GetBandName(b.band));
+        m_grid->SetItemText(row, col::UtilityBand, m_model.planLists().GetBandName(b.band));
     } else {
         cells().plainCell(row, col::UtilityBand, kNoFunction);
     }
@@ -646,18 +651,18 @@ void RowFill::fillReceiverCells(int row, ReceiverRecord* rx, int& receiverType)
 void RowFill::fillChannelCells(int row, ChannelRecord& ch, ReceiverRecord* rx, int receiverType,
                                          int bandBlock)
 {
-    CDataManager* d = m_form.data();
-    RowSettingCopy& copy = m_state.copies[std::size_t(row)];
+    CDataManager* d = m_model.data();
+    RowSettingCopy& copy = m_model.copy(row);
     ChannelStatusBlock& s = ch.channelStatus;
     const int model = rx ? rx->modelCode : 0;
 
     // 26: the channel's band.
     if (receiverType != 0) {
-        if (const PlanList* list = PlanLists::listOf(m_state.planLists.recommended().bands, bandBlock))
-            cells().listCombo(row, col::ReceiverBand, PlanLists::namesOf(*list), m_state.planLists.FindBandIndex(bandBlock, s.band));
+        if (const PlanList* list = PlanLists::listOf(m_model.planLists().recommended().bands, bandBlock))
+            cells().listCombo(row, col::ReceiverBand, PlanLists::namesOf(*list), m_model.planLists().FindBandIndex(bandBlock, s.band));
         else
             m_grid->ClearCellEditors(row, col::ReceiverBand);
-        m_grid->SetItemText(row, col::ReceiverBand, m_state.planLists.GetBandName(s.band));
+        m_grid->SetItemText(row, col::ReceiverBand, m_model.planLists().GetBandName(s.band));
         if (m_grid->GetComboCount(row, col::ReceiverBand) < 2 && m_grid->IsCellEnabled(row, col::ReceiverBand)) {
             m_grid->EnableCell(row, col::ReceiverBand, 0);
             cells().disabledLook(row, col::ReceiverBand);
@@ -713,7 +718,7 @@ void RowFill::fillChannelCells(int row, ChannelRecord& ch, ReceiverRecord* rx, i
         cells().plainCell(row, col::GroundLift, kNoFunction);
     copy.groundLift = s.groundLift;
 
-    if (!m_form.online() || IsAfOutputSupported(rx))
+    if (!m_model.online() || IsAfOutputSupported(rx))
         cells().tableCombo(row, col::AfOutput, g_afOutputTexts, s.afOutput);
     else
         cells().plainCell(row, col::AfOutput, kNoFunction);

@@ -10,13 +10,31 @@
 
 #include <cstdint>
 
+class CellEnableRules;
+class PropertyListPages;
+class TransmitterCells;
 struct CellRecords;
 struct ChannelRecord;
 struct ReceiverRecord;
 
+// What the row fill needs of the list's widget.
+class RowFillView {
+public:
+    virtual ~RowFillView() = default;
+    virtual void SetGridRedraw(bool on) = 0;
+    virtual void redrawGrid() = 0;
+    // Where the list's own messages go.
+    virtual platform::Handle listHandle() const = 0;
+};
+
 class RowFill : public PropertyListPart {
 public:
-    explicit RowFill(CSettingTableForm& form) : PropertyListPart(form) {}
+    RowFill(PropertyListModel& model, CXListCtrl& grid, RowCells& cells, RowFillView& view,
+            TransmitterCells& transmitterCells, CellEnableRules& enableRules, PropertyListPages& pages)
+        : PropertyListPart(model, grid, cells), m_view(view), m_transmitterCells(transmitterCells),
+          m_enableRules(enableRules), m_pages(pages)
+    {
+    }
 
     platform::Result OnBindChannel(std::int32_t channelId, std::uint32_t address);
     // `full`: compare with the cells' texts rather than the row's copy.
@@ -38,4 +56,12 @@ private:
     bool refreshReceiverCells(int row, ReceiverRecord& rx, ChannelRecord& ch, bool full);
     void refreshUtilityCells(int row, ReceiverRecord& rx, bool full);
     void refreshChannelCells(int row, ReceiverRecord& rx, ChannelRecord& ch, bool full);
+
+    RowFillView& m_view;
+    TransmitterCells& m_transmitterCells;
+    CellEnableRules& m_enableRules;
+    PropertyListPages& m_pages;
+    // The receiver's connection and type as the row's fill found them.
+    RowLink m_link;
+    int m_refreshType = 0;
 };
