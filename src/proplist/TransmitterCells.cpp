@@ -34,8 +34,7 @@
 #include "proplist/SetTblAlertSetting.h"
 #include "proplist/SetTblGpChSelection.h"
 #include "proplist/SetTblSettingChange.h"
-#include "status/QKBBaseForm.h"
-#include "status/QKBForm.h"
+#include "status/StatusConversions.h"
 #include "status/StatusMessages.h"
 
 #include <QCoreApplication>
@@ -481,16 +480,9 @@ QString TransmitterCells::transmitterNameText(ChannelRecord& ch) const
 {
     const TransmitterSettingsBlock& tx = ch.transmitterSettings;
     const TransmitterStatusBlock& st = ch.transmitterStatus;
-    if (!m_model.online()) {
-        const CQKBForm* statusRow = nullptr;
-        if (m_context.pages)
-            if (const CQKBBaseForm* page = m_context.pages->GetPage(m_context.pages->VisiblePageIndex()))
-                statusRow = page->FindRowByChannel(ch.id);
-        if (statusRow)
-            return statusRow->GetTransmitterNameText();
-        // Without a status row, the name as a status row would show it.
-        return platform::ansiFieldToString(tx.transmitterName).remove(QLatin1Char('<')).remove(QLatin1Char('>'));
-    }
+    // Offline the channel's label as the status viewer shows it.
+    if (!m_model.online())
+        return BuildChannelLabel(ch, false).text;
     if (!m_link.ready)
         return kNoData;
     if (tx.batteryValid == kDataValid)
