@@ -180,6 +180,7 @@ int CellEdits::OnComboBoxChange(const CellChangeRequest& request, bool resend)
     if (!editAllowed(request, at))
         return -1;
     CellChangeRequest change = request;
+    const ColumnDef& def = columnDef(change.column);
     m_model.setCellChangeBusy(true);
     const int written = m_writer.WriteCellValue(change, at.rx, at.ch);
     if (written < 0) {
@@ -188,9 +189,9 @@ int CellEdits::OnComboBoxChange(const CellChangeRequest& request, bool resend)
     }
     if (!m_model.online()) {
         m_model.setCellChangeBusy(false);
-        if (change.column == col::InputLevel)
+        if (def.edit == CellEdit::InputLevel)
             m_writer.sendToSelf(WM_REFRESH_CHANNEL, platform::WParam(at.ch->id));
-        if (change.column == col::AfOutput) {
+        if (def.edit == CellEdit::AfOutput) {
             const std::uint8_t af = change.text == u"MUTING" ? 0 : 255;
             at.ch->channelStatus.afOutput = af;
             m_model.copy(change.row).afOutput = af;
@@ -201,13 +202,13 @@ int CellEdits::OnComboBoxChange(const CellChangeRequest& request, bool resend)
         }
         return 0;
     }
-    if (change.column == col::Encryption && at.ch->channelStatus.encryptionMode == 3) {
+    if (def.edit == CellEdit::Encryption && at.ch->channelStatus.encryptionMode == 3) {
         m_model.setCellChangeBusy(false);
         m_model.setNeedsFullRefresh(change.row, true);
         return 0;
     }
     QString text = change.text;
-    if (change.column == col::RfPower) {
+    if (def.edit == CellEdit::RfPower) {
         const std::uint16_t w = at.ch->transmitterSettings.rfPower;
         text = QStringLiteral("%1 %2mW").arg(RfPowerLevelText(w >> 12)).arg(w & 0x3FF);
         change.text = text;
@@ -216,15 +217,14 @@ int CellEdits::OnComboBoxChange(const CellChangeRequest& request, bool resend)
         m_lastText = text;
         m_grid->SetItemText(change.row, change.column, text);
     }
-    if (change.column == col::BandBlock) {
+    if (def.edit == CellEdit::BandBlock) {
         m_sequences.startBandBlockSequence(change, *at.rx);
         return 0;
     }
-    if (change.column == col::CodecMode) {
+    if (def.edit == CellEdit::CodecMode) {
         m_sequences.startCodecChange(change, *at.rx, *at.ch, written);
         return 0;
     }
-    const ColumnDef& def = columnDef(change.column);
     if (def.command == 0) {
         m_model.setCellChangeBusy(false);
         m_model.group().setReplied(true);
@@ -247,22 +247,23 @@ int CellEdits::OnComboBoxChange(const CellChangeRequest& request, bool resend)
 int CellEdits::OnEditBoxChange(const CellChangeRequest& change, bool resend)
 {
     CellContext at;
-    if (change.column != col::ZqName && change.column != col::ReceiverName && change.column != col::TransmitterName)
+    const ColumnDef& def = columnDef(change.column);
+    if (def.edit != CellEdit::Name)
         return -1;
     if (!editAllowed(change, at))
         return -1;
     CDataManager* d = m_model.data();
     BaseUnitRecord* bu = nullptr;
-    if (change.column == col::ZqName) {
+    if (def.owner == CellOwner::BaseUnit) {
         bu = at.rx->modelCode == kModelDezH07CK ? d->Devices().FindBaseUnit(at.address) : nullptr;
         if (!bu)
             return -1;
     }
     m_model.setCellChangeBusy(true);
     // At most 16 bytes; a shorter name is padded with zero bytes.
-    char* field = change.column == col::ReceiverName ? at.rx->receiverBlock.name
-                : change.column == col::TransmitterName ? at.ch->transmitterSettings.transmitterName
-                                      : bu->baseUnitBlock.name;
+    char* field = def.owner == CellOwner::Receiver      ? at.rx->receiverBlock.name
+                : def.owner == CellOwner::Transmitter ? at.ch->transmitterSettings.transmitterName
+                                                      : bu->baseUnitBlock.name;
     std::memset(field, 0, 16);
     platform::stringToAnsiField(change.text, field, 16);
     if (!m_model.online()) {
@@ -270,14 +271,14 @@ int CellEdits::OnEditBoxChange(const CellChangeRequest& change, bool resend)
         m_model.setCellChangeBusy(false);
         PropertyListServices* services = m_context.services.get();
         const platform::Handle grapher = services ? services->GrapherWnd() : platform::kNoHandle;
-        if (change.column == col::ReceiverName) {
+        if (def.owner == CellOwner::Receiver) {
             if (services)
                 services->SetReceiverLabel(at.address, platform::ansiFieldToString(at.rx->receiverBlock.name));
             m_writer.refreshBothChannels(*at.rx);
             platform::sendMessage(grapher, WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.zuRadavOrevize);
             if (services && services->IsScanParameterVisible() && m_context.analyzer)
                 platform::sendMessage(m_context.analyzer->Handle(), linkmsg::WM_DEVICE_LIST_CHANGED, 0, 0);
-        } else if (change.column == col::TransmitterName) {
+        } else if (def.owner == CellOwner::Transmitter) {
             if (services)
                 services->SetChannelLabel(at.ch->id, change.text);
             platform::sendMessage(grapher, WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.zuRadavOrevize);
@@ -288,21 +289,18 @@ int CellEdits::OnEditBoxChange(const CellChangeRequest& change, bool resend)
         }
         return 0;
     }
-    std::uint64_t serial = 0;
-    if (change.column == col::ReceiverName)
-        serial = sendCellRequest(change.row, col::ReceiverName, at.address, kKindReceiver, 0, cmd::ReceiverName);
-    else if (change.column == col::TransmitterName)
-        serial = sendCellRequest(change.row, col::TransmitterName, at.address, kKindReceiver, channelOf(*at.ch), cmd::TxName);
-    else
-        serial = sendCellRequest(change.row, col::ZqName, bu->address, kKindBaseUnit, 0, cmd::zq::Name);
+    // The name's request, to the base unit or the receiver, of the channel for a transmitter.
+    const std::uint32_t address = bu ? std::uint32_t(bu->address) : at.address;
+    const std::uint64_t serial = sendCellRequest(change.row, change.column, address, bu ? kKindBaseUnit : kKindReceiver,
+                                                 def.perChannel ? channelOf(*at.ch) : 0, def.command);
     if (!resend) {
         m_lastText = change.text;
         QString shown = change.text;
-        if (shown.isEmpty() && change.column != col::TransmitterName)
-            shown = QLatin1Char('<') + dottedAddress(change.column == col::ZqName ? bu->address : at.address) + QLatin1Char('>');
+        if (shown.isEmpty() && def.owner != CellOwner::Transmitter)
+            shown = QLatin1Char('<') + dottedAddress(address) + QLatin1Char('>');
         m_grid->SetItemText(change.row, change.column, shown);
     }
-    if (change.column == col::TransmitterName)
+    if (def.owner == CellOwner::Transmitter)
         startConfirmation(change, change.text, serial);
     return 0;
 }
@@ -310,7 +308,8 @@ int CellEdits::OnEditBoxChange(const CellChangeRequest& change, bool resend)
 int CellEdits::OnSpinChange(const CellChangeRequest& request, bool fromGrid, bool resend)
 {
     CellContext at;
-    if (request.column != col::UnbalOutAtt && request.column != col::Att && request.column != col::Lcf)
+    const ColumnDef& def = columnDef(request.column);
+    if (def.edit != CellEdit::UnbalOutSpin && def.edit != CellEdit::AttSpin && def.edit != CellEdit::LcfSpin)
         return -1;
     if (!editAllowed(request, at))
         return -1;
@@ -318,8 +317,7 @@ int CellEdits::OnSpinChange(const CellChangeRequest& request, bool fromGrid, boo
     m_model.setCellChangeBusy(true);
     TransmitterSettingsBlock& tx = at.ch->transmitterSettings;
     QString text = change.text;
-    std::uint8_t command = 0;
-    if (change.column == col::Att) {
+    if (def.edit == CellEdit::AttSpin) {
         const int maximum = int(std::int8_t(at.ch->transmitterType.attMax));
         if (change.value > maximum) {
             change.value = maximum;
@@ -327,13 +325,10 @@ int CellEdits::OnSpinChange(const CellChangeRequest& request, bool fromGrid, boo
             change.text = text;
         }
         tx.att = std::uint8_t(change.value);
-        command = cmd::TxAtt;
-    } else if (change.column == col::Lcf) {
+    } else if (def.edit == CellEdit::LcfSpin) {
         tx.lcf = std::uint8_t(change.value);
-        command = cmd::TxLcf;
     } else {
         at.ch->channelStatus.unbalOutAtt = std::uint8_t(std::max(change.value, 0) / 3);
-        command = cmd::UnbalOutAtt;
     }
     // The operator's own new value replaces a pending confirmation.
     if (fromGrid && m_confirm.active) {
@@ -350,8 +345,8 @@ int CellEdits::OnSpinChange(const CellChangeRequest& request, bool fromGrid, boo
         m_grid->SetItemText(change.row, change.column, text);
     }
     const std::uint64_t serial =
-        sendCellRequest(change.row, change.column, at.address, kKindReceiver, channelOf(*at.ch), command);
-    if (change.column != col::UnbalOutAtt)
+        sendCellRequest(change.row, change.column, at.address, kKindReceiver, channelOf(*at.ch), def.command);
+    if (def.owner == CellOwner::Transmitter)
         startConfirmation(change, text, serial);
     return 0;
 }
@@ -361,14 +356,14 @@ int CellEdits::OnButtonClicked(const CellChangeRequest& change, bool resend)
     CellContext at;
     if (!editAllowed(change, at))
         return -1;
-    switch (change.column) {
-    case col::ZqAlert:
-    case col::Alert: {
+    const ColumnDef& def = columnDef(change.column);
+    switch (def.edit) {
+    case CellEdit::AlertDialog: {
         CSetTblAlertSetting dialog(*m_context.frame, m_view.dialogParent());
         dialog.AddEntry(*at.rx, change.row);
         dialog.Run();
         const BaseUnitRecord* bu
-            = change.column == col::ZqAlert ? m_model.data()->Devices().FindBaseUnit(at.address) : nullptr;
+            = def.owner == CellOwner::BaseUnit ? m_model.data()->Devices().FindBaseUnit(at.address) : nullptr;
         const int result = dialog.GetResult(change.row, bu ? std::uint32_t(bu->address) : at.address);
         if (m_model.online()) {
             if (result == 1) {
@@ -383,14 +378,14 @@ int CellEdits::OnButtonClicked(const CellChangeRequest& change, bool resend)
             }
         } else {
             m_writer.notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
-            if (change.column == col::ZqAlert)
+            if (def.owner == CellOwner::BaseUnit)
                 m_writer.RefreshBaseUnitRows(*at.rx);
             else
                 m_writer.refreshBothChannels(*at.rx);
         }
         return 0;
     }
-    case col::GpCh: {
+    case CellEdit::GpChDialog: {
         m_model.setCellChangeBusy(true);
         CSetTblGpChSelection dialog(*m_context.frame, m_view.dialogParent());
         dialog.AddChannel(*at.rx, change.row, *at.ch);
@@ -411,7 +406,7 @@ int CellEdits::OnButtonClicked(const CellChangeRequest& change, bool resend)
         }
         return 0;
     }
-    case col::Time: {
+    case CellEdit::TimeReset: {
         m_model.setCellChangeBusy(true);
         TransmitterSettingsBlock& tx = at.ch->transmitterSettings;
         tx.status5[0] = tx.status5[1] = 0;
@@ -421,7 +416,7 @@ int CellEdits::OnButtonClicked(const CellChangeRequest& change, bool resend)
             m_grid->SetItemText(change.row, col::Time, text);
         }
         const std::uint64_t serial =
-            sendCellRequest(change.row, col::Time, at.address, kKindReceiver, channelOf(*at.ch), cmd::TxTimeReset);
+            sendCellRequest(change.row, col::Time, at.address, kKindReceiver, channelOf(*at.ch), def.command);
         startConfirmation(change, text, serial);
         return 0;
     }

@@ -154,13 +154,14 @@ void CellWriter::RefreshBaseUnitRows(const ReceiverRecord& rx)
 int CellWriter::WriteBaseUnitValue(CellChangeRequest& change, ReceiverRecord* rx)
 {
     CDataManager* d = m_model.data();
-    if (!rx || rx->modelCode != kModelDezH07CK || change.column == col::BaseUnitType)
+    const ColumnDef& def = columnDef(change.column);
+    if (!rx || rx->modelCode != kModelDezH07CK || def.edit == CellEdit::None)
         return -1;
     BaseUnitRecord* bu = d->Devices().FindBaseUnit(rx->address);
     if (!bu)
         return -1;
-    const bool valueWritten = columnDef(change.column).write({bu, rx, nullptr}, change.text) >= 0;
-    if (change.column != col::ZqName && change.column != col::ZqAlert && !valueWritten)
+    const bool valueWritten = def.write({bu, rx, nullptr}, change.text) >= 0;
+    if (def.edit != CellEdit::Name && def.edit != CellEdit::AlertDialog && !valueWritten)
         return -1;
     m_model.setCellChangeBusy(false);
     RefreshBaseUnitRows(*rx);
@@ -174,17 +175,17 @@ int CellWriter::writeSimpleValue(const CellChangeRequest& change, ReceiverRecord
     if (!def.isValueCell())
         return -1;
     TransmitterSettingsBlock& tx = ch.transmitterSettings;
-    if (column == col::InputLevel && m_model.group().active() && change.text == u"LINE"
-        && m_grid->GetComboCount(change.row, col::InputLevel) == 1) {
-        cells().markCell(change.row, col::InputLevel, true);
+    if (def.edit == CellEdit::InputLevel && m_model.group().active() && change.text == u"LINE"
+        && m_grid->GetComboCount(change.row, column) == 1) {
+        cells().markCell(change.row, column, true);
         m_model.group().refuse();
         return -1;
     }
-    if (column == col::Phantom
-        && (m_grid->GetCellText(change.row, col::Phantom) == kNoFunction || change.text == kNoFunction))
+    if (def.edit == CellEdit::Phantom
+        && (m_grid->GetCellText(change.row, column) == kNoFunction || change.text == kNoFunction))
         return -1;
     int v = -1;
-    if (column == col::InputLevel && micOnlyTransmitter(tx.transmitterModel)) {
+    if (def.edit == CellEdit::InputLevel && micOnlyTransmitter(tx.transmitterModel)) {
         v = 1;
         tx.inputLevel = std::uint8_t((tx.inputLevel & 0x0F) | 0x10);
     } else {
@@ -193,9 +194,9 @@ int CellWriter::writeSimpleValue(const CellChangeRequest& change, ReceiverRecord
     if (v < 0)
         return -1;
     // A portable receiver has one attenuation for both antennas.
-    if ((column == col::AntAttA || column == col::AntAttB) && rx.modelCode == kModelDezH07CK)
+    if (def.edit == CellEdit::AntennaAtt && rx.modelCode == kModelDezH07CK)
         rx.receiverBlock.antAttA = rx.receiverBlock.antAttB = std::uint8_t(v);
-    if (column == col::RfRemote && !m_model.online())
+    if (def.edit == CellEdit::RfRemote && !m_model.online())
         notifyStatusViewer(WM_REDRAW_STATUS, 0, 0);
     if (!m_model.online() && def.owner == CellOwner::Receiver) {
         m_model.setCellChangeBusy(false);
@@ -569,26 +570,22 @@ int CellWriter::WriteCellValue(CellChangeRequest& change, ReceiverRecord* rx, Ch
         return -1;
     int result = -1;
     const int column = change.column;
-    if (column >= col::ZqIpAddress && column <= col::ZqQlAlertSens)
+    const ColumnDef& def = columnDef(column);
+    if (def.owner == CellOwner::BaseUnit) {
         result = WriteBaseUnitValue(change, rx);
-    else if (column == col::ReceiverType)
-        return writeReceiverType(change, *rx);
-    else if (column == col::Destination)
-        return writeDestination(change, *rx, *ch);
-    else if (column == col::BandBlock)
-        result = writeBandBlock(change, *rx);
-    else if (column == col::UtilityBand)
-        result = writeUtilityBand(change, *rx);
-    else if (column == col::ReceiverBand)
-        result = writeReceiverBand(change, *rx, *ch);
-    else if (column == col::Encryption)
-        result = writeEncryption(change, *ch);
-    else if (column == col::TransmitterType)
-        return writeTransmitterType(change, *ch);
-    else if (column == col::RfPower)
-        result = writeRfPower(change, *ch);
-    else
-        result = writeSimpleValue(change, *rx, *ch);
+    } else {
+        switch (def.edit) {
+        case CellEdit::ReceiverType: return writeReceiverType(change, *rx);
+        case CellEdit::Destination: return writeDestination(change, *rx, *ch);
+        case CellEdit::TransmitterType: return writeTransmitterType(change, *ch);
+        case CellEdit::BandBlock: result = writeBandBlock(change, *rx); break;
+        case CellEdit::UtilityBand: result = writeUtilityBand(change, *rx); break;
+        case CellEdit::ReceiverBand: result = writeReceiverBand(change, *rx, *ch); break;
+        case CellEdit::Encryption: result = writeEncryption(change, *ch); break;
+        case CellEdit::RfPower: result = writeRfPower(change, *ch); break;
+        default: result = writeSimpleValue(change, *rx, *ch); break;
+        }
+    }
     if (result >= 0 && !m_model.online())
         m_grid->SetItemText(change.row, column, change.text);
     return result;

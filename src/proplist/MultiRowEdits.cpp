@@ -2,6 +2,7 @@
 
 #include "proplist/CellEdits.h"
 #include "proplist/CellWriter.h"
+#include "proplist/ColumnTable.h"
 #include "proplist/RowCells.h"
 
 #include "config/Config.h"
@@ -58,13 +59,6 @@ constexpr std::uint32_t kOnlineStepMs = 11;
 constexpr std::uint32_t kOfflineStepMs = 1;
 constexpr std::uint32_t kReplyPollMs = 50;
 constexpr int kMaxAtt = 48;
-
-bool planColumn(int column)
-{
-    return column == col::ReceiverType || column == col::Destination || column == col::BandBlock
-           || column == col::UtilityBand || column == col::ReceiverBand || column == col::RfPower
-           || column == col::InputLevel;
-}
 
 } // namespace
 
@@ -129,7 +123,9 @@ int MultiRowEdits::OnButtonClickedMulti(const GroupControlRequest& request)
         return 0;
     CDataManager* d = m_model.data();
     const int column = request.column;
-    if (column == col::ZqAlert || column == col::Alert || column == col::GpCh) {
+    const ColumnDef& def = columnDef(column);
+    const bool gpCh = def.edit == CellEdit::GpChDialog;
+    if (def.edit == CellEdit::AlertDialog || gpCh) {
         if (!d || !m_context.frame)
             return 0;
         m_model.setMultiChangeBusy(true);
@@ -151,7 +147,7 @@ int MultiRowEdits::OnButtonClickedMulti(const GroupControlRequest& request)
         std::unique_ptr<CSetTblAlertSetting> alert;
         std::unique_ptr<CSetTblGpChSelection> gpch;
         int code = 0;
-        if (column == col::GpCh) {
+        if (gpCh) {
             gpch = std::make_unique<CSetTblGpChSelection>(*m_context.frame, m_view.dialogParent());
             for (const Row& r : rows)
                 gpch->AddChannel(*r.rx, r.row, *r.ch);
@@ -164,13 +160,13 @@ int MultiRowEdits::OnButtonClickedMulti(const GroupControlRequest& request)
         }
         if (!m_model.online()) {
             for (const Row& r : rows) {
-                if (column == col::GpCh) {
+                if (gpCh) {
                     m_writer.notifyStatusViewer(linkmsg::WM_GPCH_CHANGED, r.rx->address, platform::LParam(r.ch->id));
                     m_writer.notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
                     m_writer.sendToSelf(WM_REFRESH_CHANNEL, platform::WParam(r.ch->id));
                 } else if (code == 1) {
                     m_writer.notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
-                    if (column == col::ZqAlert)
+                    if (def.owner == CellOwner::BaseUnit)
                         m_writer.RefreshBaseUnitRows(*r.rx);
                     else
                         m_writer.refreshBothChannels(*r.rx);
@@ -180,7 +176,7 @@ int MultiRowEdits::OnButtonClickedMulti(const GroupControlRequest& request)
             return 0;
         }
         // Cancel of the alert dialog leaves the cells as they are.
-        if (column != col::GpCh && code != 1) {
+        if (!gpCh && code != 1) {
             m_model.setMultiChangeBusy(false);
             return 0;
         }
@@ -189,10 +185,10 @@ int MultiRowEdits::OnButtonClickedMulti(const GroupControlRequest& request)
             if (groupRowDisconnected(r.row))
                 continue;
             int result = 0;
-            if (column == col::GpCh) {
+            if (gpCh) {
                 result = gpch->GetResult(r.row);
             } else {
-                const BaseUnitRecord* bu = column == col::ZqAlert ? d->Devices().FindBaseUnit(r.rx->address) : nullptr;
+                const BaseUnitRecord* bu = def.owner == CellOwner::BaseUnit ? d->Devices().FindBaseUnit(r.rx->address) : nullptr;
                 result = alert->GetResult(r.row, bu ? std::uint32_t(bu->address) : std::uint32_t(r.rx->address));
             }
             if (result == 1) {
@@ -205,7 +201,7 @@ int MultiRowEdits::OnButtonClickedMulti(const GroupControlRequest& request)
             m_model.setNeedsFullRefresh(r.row, true);
         }
         if (failed) {
-            const QString text = column == col::GpCh ? kNotAppliedText
+            const QString text = gpCh ? kNotAppliedText
                                               : QStringLiteral("Some settings are not applied to devices.\nSettings "
                                                                "which are not applied are indicated by yellow on "
                                                                "setting list.");
@@ -214,7 +210,7 @@ int MultiRowEdits::OnButtonClickedMulti(const GroupControlRequest& request)
         m_model.setMultiChangeBusy(false);
         return 0;
     }
-    if (column != col::Time)
+    if (def.edit != CellEdit::TimeReset)
         return 0;
     copyGroup(request);
     m_model.group().setActive(true);
@@ -230,6 +226,7 @@ int MultiRowEdits::OnComboBoxChangeMulti(const GroupControlRequest& request)
         return 0;
     CDataManager* d = m_model.data();
     const int column = request.column;
+    const ColumnDef& def = columnDef(column);
     m_model.setMultiChangeBusy(true);
     m_bAbort = false;
     m_view.SetGridRedraw(false);
@@ -239,7 +236,7 @@ int MultiRowEdits::OnComboBoxChangeMulti(const GroupControlRequest& request)
         m_writer.EndGroupEncryption();
         return 0;
     };
-    if (column == col::Encryption) {
+    if (def.edit == CellEdit::Encryption) {
         m_writer.BeginGroupEncryption();
     }
     m_model.group().setBandBlockFirmwareWarning(false);
@@ -247,7 +244,7 @@ int MultiRowEdits::OnComboBoxChangeMulti(const GroupControlRequest& request)
     for (int i = 0; i < request.rowCount; ++i)
         if (column >= col::IpAddress && column <= col::DelayAdjust)
             m_groupRequest.rowFlags[i] = 0;
-    if (column == col::BandBlock) {
+    if (def.edit == CellEdit::BandBlock) {
         for (int i = 0; i < request.rowCount; ++i) {
             const ChannelRecord* ch = request.rows[i] < kPropertyListRowCount ? m_model.channelAt(request.rows[i]) : nullptr;
             if (!ch || !d)
@@ -260,7 +257,7 @@ int MultiRowEdits::OnComboBoxChangeMulti(const GroupControlRequest& request)
     const int first = request.firstRow >= 0 ? request.firstRow : request.rows[0];
     const ChannelRecord* firstChannel = m_model.channelAt(first);
 
-    if (column == col::Encryption) {
+    if (def.edit == CellEdit::Encryption) {
         const int mode = FindValueOfText(g_encryptionTexts, request.text);
         const int encryptionMode = m_writer.ConfirmEncryptionChange(mode);
         const auto restoreFirst = [&] {
@@ -306,7 +303,7 @@ int MultiRowEdits::OnComboBoxChangeMulti(const GroupControlRequest& request)
     }
 
     m_model.group().setActive(true);
-    if (planColumn(column)) {
+    if (def.groupChecked()) {
         const ReceiverRecord* rx = firstChannel && d
             ? d->Devices().FindReceiver(d->Devices().FindReceiverIpByChannel(firstChannel->id))
             : nullptr;
@@ -318,7 +315,7 @@ int MultiRowEdits::OnComboBoxChangeMulti(const GroupControlRequest& request)
                                      rx->modelCode == kModelDezH07CK ? rx->destinationCode : rx->receiverBlock.bandBlock);
         m_model.group().clearRefused();
     }
-    if (column == col::CodecMode) {
+    if (def.edit == CellEdit::CodecMode) {
         m_model.group().clearRefused();
         m_model.group().setCodec(true);
         if (m_model.online()
@@ -335,9 +332,9 @@ int MultiRowEdits::OnComboBoxChangeMulti(const GroupControlRequest& request)
             return abandon();
         }
     }
-    runGroupWalk(column == col::CodecMode || m_model.online());
+    runGroupWalk(def.edit == CellEdit::CodecMode || m_model.online());
     m_model.group().setCodec(false);
-    if ((planColumn(column) || column == col::CodecMode) && m_model.group().refused())
+    if ((def.groupChecked() || def.edit == CellEdit::CodecMode) && m_model.group().refused())
         ShowMessageBox(kNotAppliedText, m_grid->GetColumnName(column), MsgIconError, MsgButtonsOk);
     m_view.SetGridRedraw(true);
     return 0;
@@ -346,7 +343,8 @@ int MultiRowEdits::OnComboBoxChangeMulti(const GroupControlRequest& request)
 bool MultiRowEdits::SkipRepeatedReceiverRow(int row)
 {
     const int column = m_groupRequest.column;
-    if (!m_model.online() || column < col::ReceiverType || column > col::DelayAdjust || column == col::UtilityBand)
+    if (!m_model.online() || column < col::ReceiverType || column > col::DelayAdjust
+        || columnDef(column).edit == CellEdit::UtilityBand)
         return false;
     const QString address = m_grid->GetCellText(row, col::IpAddress);
     for (int i = 0; i < m_groupRequest.rowCount; ++i) {
@@ -422,7 +420,9 @@ void MultiRowEdits::onGroupStep(int step)
         switch (m_groupRequest.kind) {
         case CellEditorKind::Edit: result = m_edits.OnEditBoxChange(change); break;
         case CellEditorKind::DropDown: result = m_edits.OnComboBoxChange(change); break;
-        case CellEditorKind::Button: result = change.column == col::Time ? m_edits.OnButtonClicked(change) : -1; break;
+        case CellEditorKind::Button:
+            result = columnDef(change.column).edit == CellEdit::TimeReset ? m_edits.OnButtonClicked(change) : -1;
+            break;
         case CellEditorKind::Spin: {
             change.value = m_groupRequest.value;
             change.secondValue = m_groupRequest.secondValue;
