@@ -89,6 +89,7 @@ PropertyListContext FramePaneServices::propertyListContext() const
     c.pages = dynamic_cast<StatusPages*>(m_frame.GetStatusViewer());
     c.analyzer = dynamic_cast<StatusAnalyzer*>(m_frame.paneWindow(pane::SpectrumAnalyzer));
     c.definitions = m_frame.devices().GetDefinitions();
+    c.shell = &m_frame.statusShell();
     c.lockAccess = &settingLockPrompt();
     c.paneVisible = [this] { return IsPropertyListPaneVisible(); };
     c.services = std::make_shared<ProgramPropertyListServices>(m_frame);

@@ -1,6 +1,9 @@
 #include "proplist/CellEdits.h"
 
-#include "proplist/SettingTableForm.h"
+#include "proplist/CellWriter.h"
+#include "proplist/RowCells.h"
+#include "proplist/RowSequences.h"
+
 #include "proplist/ColumnTable.h"
 #include "proplist/PropListLog.h"
 #include "config/Config.h"
@@ -102,7 +105,7 @@ std::uint64_t CellEdits::sendCellRequest(int row, int column, std::uint32_t addr
     CMMSocket* socket = nullptr;
     if (sockets)
         socket = kind == kKindBaseUnit ? sockets->FindZqSocket(address) : sockets->FindReceiverSocket(address);
-    auto* target = new CellReplyTarget(&m_form, *this, row, column, serial);
+    auto* target = new CellReplyTarget(&m_model, *this, row, column, serial);
     if (!socket || !SendDeviceRequest(socket->handle(), target->handle(), request)) {
         // Nobody would ever answer: the cell is marked at once, and the
         // refresh does not stay off for good.
@@ -123,7 +126,7 @@ void CellEdits::OnCellReply(int row, int column, int command, int result, std::u
     case cmd::Band: case cmd::AntAtt: case cmd::AntDcOutput: case cmd::SyncSource: case cmd::ReceiverName:
     case cmd::DelayAdjust: case cmd::AlertFunctions: case cmd::QlSensitivity: case cmd::EncryptionMode:
     case cmd::BalOutLevel: case cmd::UnbalOutAtt: case cmd::GroundLift: case cmd::AfOutput: case cmd::RfRemote:
-        m_state.cellChangeBusy = false;
+        m_model.setCellChangeBusy(false);
         replied = true;
         break;
     case cmd::TxPowerSave: case cmd::TxRfPower: case cmd::TxRfPower + 1: case cmd::TxLcf: case cmd::TxPhantom:
@@ -136,7 +139,7 @@ void CellEdits::OnCellReply(int row, int column, int command, int result, std::u
         break;
     }
     if (replied)
-        m_state.replied = true;
+        m_model.group().setReplied(true);
     if (m_confirm.active && serial == m_confirm.serial) {
         m_confirm.replied = true;
         m_confirm.result = result;
@@ -145,8 +148,8 @@ void CellEdits::OnCellReply(int row, int column, int command, int result, std::u
         return;
     if (result != kLinkDone) {
         cells().markCell(row, column, true);
-        if (m_state.groupChange)
-            m_state.groupFailed = true;
+        if (m_model.group().active())
+            m_model.group().fail();
     } else {
         cells().markCell(row, column, false);
     }
@@ -157,13 +160,13 @@ bool CellEdits::editAllowed(const CellChangeRequest& change, CellContext& out)
     if (change.row < 0 || change.column < col::Number || change.row >= kPropertyListRowCount
         || change.column >= kPropertyListColumnCount || !m_grid->IsCellEnabled(change.row, change.column))
         return false;
-    CDataManager* d = m_form.data();
-    out.ch = m_form.GetRowRecord(change.row);
+    CDataManager* d = m_model.data();
+    out.ch = m_model.channelAt(change.row);
     if (!d || !out.ch)
         return false;
     // A waiting sequence of the row runs: nothing nests inside it.
-    if (m_form.sequences().RowSequenceRunning(change.row)) {
-        m_state.rowNeedsFullRefresh[std::size_t(change.row)] = true;
+    if (m_sequences.RowSequenceRunning(change.row)) {
+        m_model.setNeedsFullRefresh(change.row, true);
         return false;
     }
     out.address = d->Devices().FindReceiverIpByChannel(out.ch->id);
@@ -177,61 +180,60 @@ int CellEdits::OnComboBoxChange(const CellChangeRequest& request, bool resend)
     if (!editAllowed(request, at))
         return -1;
     CellChangeRequest change = request;
-    m_state.cellChangeBusy = true;
-    const int written = m_form.writer().WriteCellValue(change, at.rx, at.ch);
+    const ColumnDef& def = columnDef(change.column);
+    m_model.setCellChangeBusy(true);
+    const int written = m_writer.WriteCellValue(change, at.rx, at.ch);
     if (written < 0) {
-        m_state.cellChangeBusy = false;
+        m_model.setCellChangeBusy(false);
         return -1;
     }
-    if (!m_form.online()) {
-        m_state.cellChangeBusy = false;
-        if (change.column == col::InputLevel)
-            m_form.writer().sendToSelf(WM_REFRESH_CHANNEL, platform::WParam(at.ch->id));
-        if (change.column == col::AfOutput) {
+    if (!m_model.online()) {
+        m_model.setCellChangeBusy(false);
+        if (def.edit == CellEdit::InputLevel)
+            m_writer.sendToSelf(WM_REFRESH_CHANNEL, platform::WParam(at.ch->id));
+        if (def.edit == CellEdit::AfOutput) {
             const std::uint8_t af = change.text == u"MUTING" ? 0 : 255;
             at.ch->channelStatus.afOutput = af;
-            m_state.copies[std::size_t(change.row)].afOutput = af;
-            m_form.writer().notifyStatusViewer(WM_REDRAW_STATUS, platform::WParam(reinterpret_cast<quintptr>(at.ch)), 0);
+            m_model.copy(change.row).afOutput = af;
+            m_writer.notifyStatusViewer(WM_REDRAW_STATUS, platform::WParam(reinterpret_cast<quintptr>(at.ch)), 0);
             if (m_context.pages)
                 platform::sendMessage(m_context.pages->SimpleStatusViewerHandle(), WM_SSV_MUTE_CHANGED,
                                       platform::WParam(at.ch->id), platform::LParam(at.ch->pageRows[0]));
         }
         return 0;
     }
-    if (change.column == col::Encryption && at.ch->channelStatus.encryptionMode == 3) {
-        m_state.cellChangeBusy = false;
-        m_state.rowNeedsFullRefresh[std::size_t(change.row)] = true;
+    if (def.edit == CellEdit::Encryption && at.ch->channelStatus.encryptionMode == 3) {
+        m_model.setCellChangeBusy(false);
+        m_model.setNeedsFullRefresh(change.row, true);
         return 0;
     }
     QString text = change.text;
-    if (change.column == col::RfPower) {
+    if (def.edit == CellEdit::RfPower) {
         const std::uint16_t w = at.ch->transmitterSettings.rfPower;
         text = QStringLiteral("%1 %2mW").arg(RfPowerLevelText(w >> 12)).arg(w & 0x3FF);
         change.text = text;
     }
     if (!resend) {
-        m_state.lastText = text;
+        m_lastText = text;
         m_grid->SetItemText(change.row, change.column, text);
-        m_state.lastChange = change;
     }
-    if (change.column == col::BandBlock) {
-        m_form.sequences().startBandBlockSequence(change, *at.rx);
+    if (def.edit == CellEdit::BandBlock) {
+        m_sequences.startBandBlockSequence(change, *at.rx);
         return 0;
     }
-    if (change.column == col::CodecMode) {
-        m_form.sequences().startCodecChange(change, *at.rx, *at.ch, written);
+    if (def.edit == CellEdit::CodecMode) {
+        m_sequences.startCodecChange(change, *at.rx, *at.ch, written);
         return 0;
     }
-    const ColumnDef& def = columnDef(change.column);
     if (def.command == 0) {
-        m_state.cellChangeBusy = false;
-        m_state.replied = true;
+        m_model.setCellChangeBusy(false);
+        m_model.group().setReplied(true);
         return 0;
     }
     std::uint32_t address = at.address;
     std::uint8_t kind = kKindReceiver;
     if (def.owner == CellOwner::BaseUnit) {
-        const BaseUnitRecord* bu = m_form.data()->Devices().FindBaseUnit(at.address);
+        const BaseUnitRecord* bu = m_model.data()->Devices().FindBaseUnit(at.address);
         address = bu ? bu->address : 0;
         kind = kKindBaseUnit;
     }
@@ -245,63 +247,60 @@ int CellEdits::OnComboBoxChange(const CellChangeRequest& request, bool resend)
 int CellEdits::OnEditBoxChange(const CellChangeRequest& change, bool resend)
 {
     CellContext at;
-    if (change.column != col::ZqName && change.column != col::ReceiverName && change.column != col::TransmitterName)
+    const ColumnDef& def = columnDef(change.column);
+    if (def.edit != CellEdit::Name)
         return -1;
     if (!editAllowed(change, at))
         return -1;
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     BaseUnitRecord* bu = nullptr;
-    if (change.column == col::ZqName) {
+    if (def.owner == CellOwner::BaseUnit) {
         bu = at.rx->modelCode == kModelDezH07CK ? d->Devices().FindBaseUnit(at.address) : nullptr;
         if (!bu)
             return -1;
     }
-    m_state.cellChangeBusy = true;
+    m_model.setCellChangeBusy(true);
     // At most 16 bytes; a shorter name is padded with zero bytes.
-    char* field = change.column == col::ReceiverName ? at.rx->receiverBlock.name
-                : change.column == col::TransmitterName ? at.ch->transmitterSettings.transmitterName
-                                      : bu->baseUnitBlock.name;
+    char* field = def.owner == CellOwner::Receiver      ? at.rx->receiverBlock.name
+                : def.owner == CellOwner::Transmitter ? at.ch->transmitterSettings.transmitterName
+                                                      : bu->baseUnitBlock.name;
     std::memset(field, 0, 16);
     platform::stringToAnsiField(change.text, field, 16);
-    if (!m_form.online()) {
+    if (!m_model.online()) {
         m_grid->SetItemText(change.row, change.column, change.text);
-        m_state.cellChangeBusy = false;
+        m_model.setCellChangeBusy(false);
         PropertyListServices* services = m_context.services.get();
         const platform::Handle grapher = services ? services->GrapherWnd() : platform::kNoHandle;
-        if (change.column == col::ReceiverName) {
+        if (def.owner == CellOwner::Receiver) {
             if (services)
                 services->SetReceiverLabel(at.address, platform::ansiFieldToString(at.rx->receiverBlock.name));
-            m_form.writer().refreshBothChannels(*at.rx);
+            m_writer.refreshBothChannels(*at.rx);
             platform::sendMessage(grapher, WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.zuRadavOrevize);
             if (services && services->IsScanParameterVisible() && m_context.analyzer)
                 platform::sendMessage(m_context.analyzer->Handle(), linkmsg::WM_DEVICE_LIST_CHANGED, 0, 0);
-        } else if (change.column == col::TransmitterName) {
+        } else if (def.owner == CellOwner::Transmitter) {
             if (services)
                 services->SetChannelLabel(at.ch->id, change.text);
             platform::sendMessage(grapher, WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.zuRadavOrevize);
         } else {
-            m_form.writer().RefreshBaseUnitRows(*at.rx);
+            m_writer.RefreshBaseUnitRows(*at.rx);
             if (services)
                 services->SetReceiverLabel(bu->address, platform::ansiFieldToString(bu->baseUnitBlock.name));
         }
         return 0;
     }
-    std::uint64_t serial = 0;
-    if (change.column == col::ReceiverName)
-        serial = sendCellRequest(change.row, col::ReceiverName, at.address, kKindReceiver, 0, cmd::ReceiverName);
-    else if (change.column == col::TransmitterName)
-        serial = sendCellRequest(change.row, col::TransmitterName, at.address, kKindReceiver, channelOf(*at.ch), cmd::TxName);
-    else
-        serial = sendCellRequest(change.row, col::ZqName, bu->address, kKindBaseUnit, 0, cmd::zq::Name);
+    // The name's request, to the base unit or the receiver, of the channel for a transmitter.
+    const std::uint32_t address = bu ? std::uint32_t(bu->address) : at.address;
+    const std::uint64_t serial = sendCellRequest(change.row, change.column, address, bu ? kKindBaseUnit : kKindReceiver,
+                                                 def.perChannel ? channelOf(*at.ch) : 0, def.command);
     if (!resend) {
-        m_state.lastChange = change;
-        m_state.lastText = change.text;
+        m_lastText = change.text;
         QString shown = change.text;
-        if (shown.isEmpty() && change.column != col::TransmitterName)
-            shown = QLatin1Char('<') + dottedAddress(change.column == col::ZqName ? bu->address : at.address) + QLatin1Char('>');
+        if (shown.isEmpty() && def.owner != CellOwner::Transmitter)
+            shown = QLatin1Char('<') + dottedAddress(address) + QLatin1Char('>');
         m_grid->SetItemText(change.row, change.column, shown);
     }
-    if (change.column == col::TransmitterName)
+    if (def.owner == CellOwner::Transmitter)
         startConfirmation(change, change.text, serial);
     return 0;
 }
@@ -309,16 +308,16 @@ int CellEdits::OnEditBoxChange(const CellChangeRequest& change, bool resend)
 int CellEdits::OnSpinChange(const CellChangeRequest& request, bool fromGrid, bool resend)
 {
     CellContext at;
-    if (request.column != col::UnbalOutAtt && request.column != col::Att && request.column != col::Lcf)
+    const ColumnDef& def = columnDef(request.column);
+    if (def.edit != CellEdit::UnbalOutSpin && def.edit != CellEdit::AttSpin && def.edit != CellEdit::LcfSpin)
         return -1;
     if (!editAllowed(request, at))
         return -1;
     CellChangeRequest change = request;
-    m_state.cellChangeBusy = true;
+    m_model.setCellChangeBusy(true);
     TransmitterSettingsBlock& tx = at.ch->transmitterSettings;
     QString text = change.text;
-    std::uint8_t command = 0;
-    if (change.column == col::Att) {
+    if (def.edit == CellEdit::AttSpin) {
         const int maximum = int(std::int8_t(at.ch->transmitterType.attMax));
         if (change.value > maximum) {
             change.value = maximum;
@@ -326,32 +325,28 @@ int CellEdits::OnSpinChange(const CellChangeRequest& request, bool fromGrid, boo
             change.text = text;
         }
         tx.att = std::uint8_t(change.value);
-        command = cmd::TxAtt;
-    } else if (change.column == col::Lcf) {
+    } else if (def.edit == CellEdit::LcfSpin) {
         tx.lcf = std::uint8_t(change.value);
-        command = cmd::TxLcf;
     } else {
         at.ch->channelStatus.unbalOutAtt = std::uint8_t(std::max(change.value, 0) / 3);
-        command = cmd::UnbalOutAtt;
     }
     // The operator's own new value replaces a pending confirmation.
     if (fromGrid && m_confirm.active) {
-        m_form.stopTimer(kConfirmTimer);
+        m_view.stopStepTimer(kConfirmTimer);
         m_confirm = TxConfirmation{};
     }
-    if (!m_form.online()) {
+    if (!m_model.online()) {
         m_grid->SetItemText(change.row, change.column, text);
-        m_state.cellChangeBusy = false;
+        m_model.setCellChangeBusy(false);
         return 0;
     }
     if (!resend) {
-        m_state.lastChange = change;
-        m_state.lastText = text;
+        m_lastText = text;
         m_grid->SetItemText(change.row, change.column, text);
     }
     const std::uint64_t serial =
-        sendCellRequest(change.row, change.column, at.address, kKindReceiver, channelOf(*at.ch), command);
-    if (change.column != col::UnbalOutAtt)
+        sendCellRequest(change.row, change.column, at.address, kKindReceiver, channelOf(*at.ch), def.command);
+    if (def.owner == CellOwner::Transmitter)
         startConfirmation(change, text, serial);
     return 0;
 }
@@ -361,16 +356,16 @@ int CellEdits::OnButtonClicked(const CellChangeRequest& change, bool resend)
     CellContext at;
     if (!editAllowed(change, at))
         return -1;
-    switch (change.column) {
-    case col::ZqAlert:
-    case col::Alert: {
-        CSetTblAlertSetting dialog(*m_context.frame, &m_form);
+    const ColumnDef& def = columnDef(change.column);
+    switch (def.edit) {
+    case CellEdit::AlertDialog: {
+        CSetTblAlertSetting dialog(*m_context.frame, m_view.dialogParent());
         dialog.AddEntry(*at.rx, change.row);
         dialog.Run();
         const BaseUnitRecord* bu
-            = change.column == col::ZqAlert ? m_form.data()->Devices().FindBaseUnit(at.address) : nullptr;
+            = def.owner == CellOwner::BaseUnit ? m_model.data()->Devices().FindBaseUnit(at.address) : nullptr;
         const int result = dialog.GetResult(change.row, bu ? std::uint32_t(bu->address) : at.address);
-        if (m_form.online()) {
+        if (m_model.online()) {
             if (result == 1) {
                 cells().markCell(change.row, change.column, false);
             } else {
@@ -382,17 +377,17 @@ int CellEdits::OnButtonClicked(const CellChangeRequest& change, bool resend)
                 cells().markCell(change.row, change.column, true);
             }
         } else {
-            m_form.writer().notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
-            if (change.column == col::ZqAlert)
-                m_form.writer().RefreshBaseUnitRows(*at.rx);
+            m_writer.notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
+            if (def.owner == CellOwner::BaseUnit)
+                m_writer.RefreshBaseUnitRows(*at.rx);
             else
-                m_form.writer().refreshBothChannels(*at.rx);
+                m_writer.refreshBothChannels(*at.rx);
         }
         return 0;
     }
-    case col::GpCh: {
-        m_state.cellChangeBusy = true;
-        CSetTblGpChSelection dialog(*m_context.frame, &m_form);
+    case CellEdit::GpChDialog: {
+        m_model.setCellChangeBusy(true);
+        CSetTblGpChSelection dialog(*m_context.frame, m_view.dialogParent());
         dialog.AddChannel(*at.rx, change.row, *at.ch);
         dialog.Run();
         const int result = dialog.GetResult(change.row);
@@ -403,26 +398,25 @@ int CellEdits::OnButtonClicked(const CellChangeRequest& change, bool resend)
             ShowMessageBox(kNotAppliedText, m_grid->GetColumnName(col::GpCh), MsgIconError, MsgButtonsOk);
             cells().markCell(change.row, col::GpCh, true);
         }
-        m_state.cellChangeBusy = false;
-        if (!m_form.online()) {
-            m_form.writer().notifyStatusViewer(linkmsg::WM_GPCH_CHANGED, at.address, platform::LParam(at.ch->id));
-            m_form.writer().notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
-            m_form.writer().sendToSelf(WM_REFRESH_CHANNEL, platform::WParam(at.ch->id));
+        m_model.setCellChangeBusy(false);
+        if (!m_model.online()) {
+            m_writer.notifyStatusViewer(linkmsg::WM_GPCH_CHANGED, at.address, platform::LParam(at.ch->id));
+            m_writer.notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
+            m_writer.sendToSelf(WM_REFRESH_CHANNEL, platform::WParam(at.ch->id));
         }
         return 0;
     }
-    case col::Time: {
-        m_state.cellChangeBusy = true;
+    case CellEdit::TimeReset: {
+        m_model.setCellChangeBusy(true);
         TransmitterSettingsBlock& tx = at.ch->transmitterSettings;
         tx.status5[0] = tx.status5[1] = 0;
         const QString text = QString::asprintf("%02d:%02d", tx.status5[0], tx.status5[1]);
         if (!resend) {
-            m_state.lastChange = change;
-            m_state.lastText = text;
+            m_lastText = text;
             m_grid->SetItemText(change.row, col::Time, text);
         }
         const std::uint64_t serial =
-            sendCellRequest(change.row, col::Time, at.address, kKindReceiver, channelOf(*at.ch), cmd::TxTimeReset);
+            sendCellRequest(change.row, col::Time, at.address, kKindReceiver, channelOf(*at.ch), def.command);
         startConfirmation(change, text, serial);
         return 0;
     }
@@ -443,8 +437,8 @@ void CellEdits::startConfirmation(const CellChangeRequest& change, const QString
     // A request without a socket window was answered before it got here.
     m_confirm.replied = serial == m_failedAtOnce;
     m_confirm.result = m_confirm.replied ? kLinkTimeout : 4;
-    m_confirm.setTime = m_form.timerService().now();
-    m_form.setOneShotTimer(kConfirmTimer, kConfirmFirstMs);
+    m_confirm.setTime = m_view.timers().now();
+    m_view.startStepTimer(kConfirmTimer, kConfirmFirstMs);
 }
 
 void CellEdits::onConfirmationTimer()
@@ -453,25 +447,25 @@ void CellEdits::onConfirmationTimer()
         return;
     const int row = m_confirm.change.row;
     const int column = m_confirm.change.column;
-    const ChannelRecord* ch = m_form.GetRowRecord(row);
+    const ChannelRecord* ch = m_model.channelAt(row);
     if (!ch) {
         m_confirm = TxConfirmation{};
         return;
     }
     if (m_confirm.replied && IsTransmitterSettingConfirmed(*ch, column, m_confirm.text, m_confirm.result)) {
-        m_state.cellChangeBusy = false;
+        m_model.setCellChangeBusy(false);
         m_confirm = TxConfirmation{};
         cells().markCell(row, column, false);
         return;
     }
-    if (transmitterColumn(column) && platform::ticksBetween(m_confirm.setTime, m_form.timerService().now()) < kConfirmWindowMs) {
-        m_form.setOneShotTimer(kConfirmTimer, kConfirmPollMs);
+    if (transmitterColumn(column) && platform::ticksBetween(m_confirm.setTime, m_view.timers().now()) < kConfirmWindowMs) {
+        m_view.startStepTimer(kConfirmTimer, kConfirmPollMs);
         return;
     }
     if (m_confirm.resendCount >= kMaxResends) {
-        if (m_state.groupChange)
-            m_state.valueRefused = true;
-        m_state.cellChangeBusy = false;
+        if (m_model.group().active())
+            m_model.group().refuse();
+        m_model.setCellChangeBusy(false);
         m_confirm = TxConfirmation{};
         cells().markCell(row, column, true);
         return;

@@ -11,12 +11,33 @@
 
 #include <cstdint>
 
+class CellWriter;
+class QWidget;
+class RowSequences;
 struct ChannelRecord;
 struct ReceiverRecord;
+namespace platform {
+class TimerService;
+}
+
+// What the one-row edits need of the list's widget.
+class CellEditView {
+public:
+    virtual ~CellEditView() = default;
+    virtual QWidget* dialogParent() = 0;
+    // One-shot timers of the list; each comes back to the part whose id it is.
+    virtual void startStepTimer(int id, int ms) = 0;
+    virtual void stopStepTimer(int id) = 0;
+    virtual platform::TimerService& timers() = 0;
+};
 
 class CellEdits : public PropertyListPart {
 public:
-    explicit CellEdits(CSettingTableForm& form) : PropertyListPart(form) {}
+    CellEdits(PropertyListModel& model, CXListCtrl& grid, RowCells& cells, CellEditView& view, CellWriter& writer,
+              RowSequences& sequences)
+        : PropertyListPart(model, grid, cells), m_view(view), m_writer(writer), m_sequences(sequences)
+    {
+    }
 
     // The confirmation's timer id on the form.
     static constexpr int kConfirmTimer = 2100;
@@ -38,6 +59,9 @@ public:
     bool ConfirmationPending() const { return m_confirm.active; }
     int ResendCount() const { return m_confirm.resendCount; }
     void onConfirmationTimer();
+    // The text the grid's edit box left when it lost the focus.
+    void SetEditedText(const QString& text) { m_lastText = text; }
+    const QString& EditedText() const { return m_lastText; }
 
 private:
     struct CellContext {
@@ -48,6 +72,10 @@ private:
     bool editAllowed(const CellChangeRequest& change, CellContext& out);
     void startConfirmation(const CellChangeRequest& change, const QString& text, std::uint64_t serial);
 
+    CellEditView& m_view;
+    CellWriter& m_writer;
+    RowSequences& m_sequences;
+    QString m_lastText;
     std::uint64_t m_nextSerial = 1;
     std::uint64_t m_failedAtOnce = 0;
     bool m_inResend = false;

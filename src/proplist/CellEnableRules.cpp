@@ -1,6 +1,7 @@
 #include "proplist/CellEnableRules.h"
 
-#include "proplist/SettingTableForm.h"
+#include "proplist/RowCells.h"
+
 #include "proplist/ColumnTable.h"
 #include "config/Config.h"
 #include "controls/IpAddressEdit.h"
@@ -176,14 +177,14 @@ void CellEnableRules::ApplyCellEnableRules(int row, bool enabled, bool updateBut
 {
     if (updateButtonText)
         m_lockButton.setText(enabled ? QStringLiteral("Lock Settings") : QStringLiteral("Unlock Settings"));
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     const int first = row < 0 ? 0 : row;
     const int last = row < 0 ? std::min(m_grid->GetItemCount(), kPropertyListRowCount) - 1 : row;
     if (row >= kPropertyListRowCount)
         return;
     const int lastColumn = m_grid->GetColumnCount() - 1;
     for (int r = first; r <= last; ++r) {
-        const ChannelRecord* ch = m_form.GetRowRecord(r);
+        const ChannelRecord* ch = m_model.channelAt(r);
         if (!ch || !d)
             continue;
         const RowFacts facts = factsOf(*d, *ch);
@@ -204,7 +205,7 @@ RowFacts CellEnableRules::factsOf(CDataManager& d, const ChannelRecord& ch) cons
             f.rx = candidate.get();
             break;
         }
-    f.isOnline = m_form.online();
+    f.isOnline = m_model.online();
     f.address = f.rx ? f.rx->address : 0;
     f.model = f.rx ? f.rx->modelCode : 0;
     f.portable = f.model == kModelDezH07CK;
@@ -226,21 +227,19 @@ RowFacts CellEnableRules::factsOf(CDataManager& d, const ChannelRecord& ch) cons
 void CellEnableRules::OnLockButton()
 {
     m_grid->CloseInPlaceControls();
-    if (!m_state.unlocked) {
-        if (!m_context.lockAccess || !m_context.lockAccess->RunSettingLockAccess(&m_form))
+    if (!m_model.unlocked()) {
+        if (!m_view.AskSettingLockAccess())
             return;
     }
-    m_state.unlocked = !m_state.unlocked;
-    ApplyCellEnableRules(-1, m_state.unlocked, true);
-    m_form.update();
+    m_model.setUnlocked(!m_model.unlocked());
+    ApplyCellEnableRules(-1, m_model.unlocked(), true);
 }
 
 platform::Result CellEnableRules::OnSettingLockChanged()
 {
-    m_state.unlocked = !g_settingLockOn;
-    ApplyCellEnableRules(-1, m_state.unlocked, true);
+    m_model.setUnlocked(!g_settingLockOn);
+    ApplyCellEnableRules(-1, m_model.unlocked(), true);
     m_lockButton.setEnabled(g_settingLockOn != 0);
-    m_form.update();
     return 0;
 }
 
@@ -248,10 +247,9 @@ platform::Result CellEnableRules::OnSettingLockRefresh()
 {
     if (!g_settingLockOn || !m_context.paneVisible || !m_context.paneVisible())
         return 0;
-    m_state.unlocked = false;
+    m_model.setUnlocked(false);
     ApplyCellEnableRules(-1, false, true);
     m_lockButton.setEnabled(true);
-    m_form.update();
     return 0;
 }
 
@@ -259,6 +257,6 @@ platform::Result CellEnableRules::OnOnlineStateChanged(int state)
 {
     // Many rules follow the mode; every row is set for the new one at once.
     if (state == 0 || state == 1)
-        ApplyCellEnableRules(-1, m_state.unlocked, false);
+        ApplyCellEnableRules(-1, m_model.unlocked(), false);
     return 0;
 }

@@ -11,9 +11,21 @@ struct ColumnDef;
 struct RowFacts;
 enum class EnableRule : unsigned char;
 
+// What the enable rules need of the list's widget.
+class EnableRulesView {
+public:
+    virtual ~EnableRulesView() = default;
+    // The administrator password prompt of the setting lock; true when it ended with OK.
+    virtual bool AskSettingLockAccess() = 0;
+};
+
 class CellEnableRules : public PropertyListPart {
 public:
-    CellEnableRules(CSettingTableForm& form, QPushButton& lockButton) : PropertyListPart(form), m_lockButton(lockButton) {}
+    CellEnableRules(PropertyListModel& model, CXListCtrl& grid, RowCells& cells, EnableRulesView& view,
+                    QPushButton& lockButton)
+        : PropertyListPart(model, grid, cells), m_view(view), m_lockButton(lockButton)
+    {
+    }
 
     // Row 0-81, or -1 for every row.
     void ApplyCellEnableRules(int row, bool enabled, bool updateButtonText);
@@ -29,5 +41,6 @@ private:
     bool allows(const ColumnDef& def, const RowFacts& facts, int row) const;
     bool transmitterRule(EnableRule rule, const RowFacts& facts, int row) const;
 
+    EnableRulesView& m_view;
     QPushButton& m_lockButton;
 };

@@ -1,6 +1,9 @@
 #include "proplist/CellWriter.h"
 
-#include "proplist/SettingTableForm.h"
+#include "proplist/CellEdits.h"
+#include "proplist/RowCells.h"
+#include "proplist/TransmitterCells.h"
+
 #include "proplist/ColumnTable.h"
 #include "config/Config.h"
 #include "controls/IpAddressEdit.h"
@@ -85,7 +88,7 @@ std::uint8_t channelOf(const ChannelRecord& ch) { return std::uint8_t(ch.id % 2 
 
 void CellWriter::sendToSelf(platform::MessageId id, platform::WParam w, platform::LParam l)
 {
-    platform::sendMessage(m_form.handle(), id, w, l);
+    platform::sendMessage(m_view.listHandle(), id, w, l);
 }
 
 void CellWriter::notifyStatusViewer(platform::MessageId id, platform::WParam w, platform::LParam l)
@@ -113,7 +116,7 @@ void CellWriter::announceGpCh(const ReceiverRecord& rx, bool both, const Channel
 
 void CellWriter::refreshChannelRows(const ReceiverRecord& rx, int column)
 {
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     for (std::int32_t id : channelIdsOf(rx))
         if (ChannelRecord* c = d->Devices().FindChannel(id)) {
             const int row = m_grid->FindRowByObject(c);
@@ -127,16 +130,16 @@ bool CellWriter::takeGroupRow(int row, int column, bool fits)
 {
     cells().markCell(row, column, !fits);
     if (!fits) {
-        m_state.valueRefused = true;
+        m_model.group().refuse();
         return false;
     }
-    m_state.cellChangeBusy = false;
+    m_model.setCellChangeBusy(false);
     return true;
 }
 
 void CellWriter::RefreshBaseUnitRows(const ReceiverRecord& rx)
 {
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     const BaseUnitRecord* bu = d && rx.modelCode == kModelDezH07CK ? d->Devices().FindBaseUnit(rx.address) : nullptr;
     if (!bu)
         return;
@@ -150,16 +153,17 @@ void CellWriter::RefreshBaseUnitRows(const ReceiverRecord& rx)
 
 int CellWriter::WriteBaseUnitValue(CellChangeRequest& change, ReceiverRecord* rx)
 {
-    CDataManager* d = m_form.data();
-    if (!rx || rx->modelCode != kModelDezH07CK || change.column == col::BaseUnitType)
+    CDataManager* d = m_model.data();
+    const ColumnDef& def = columnDef(change.column);
+    if (!rx || rx->modelCode != kModelDezH07CK || def.edit == CellEdit::None)
         return -1;
     BaseUnitRecord* bu = d->Devices().FindBaseUnit(rx->address);
     if (!bu)
         return -1;
-    const bool valueWritten = columnDef(change.column).write({bu, rx, nullptr}, change.text) >= 0;
-    if (change.column != col::ZqName && change.column != col::ZqAlert && !valueWritten)
+    const bool valueWritten = def.write({bu, rx, nullptr}, change.text) >= 0;
+    if (def.edit != CellEdit::Name && def.edit != CellEdit::AlertDialog && !valueWritten)
         return -1;
-    m_state.cellChangeBusy = false;
+    m_model.setCellChangeBusy(false);
     RefreshBaseUnitRows(*rx);
     return 1;
 }
@@ -171,17 +175,17 @@ int CellWriter::writeSimpleValue(const CellChangeRequest& change, ReceiverRecord
     if (!def.isValueCell())
         return -1;
     TransmitterSettingsBlock& tx = ch.transmitterSettings;
-    if (column == col::InputLevel && m_state.groupChange && change.text == u"LINE"
-        && m_grid->GetComboCount(change.row, col::InputLevel) == 1) {
-        cells().markCell(change.row, col::InputLevel, true);
-        m_state.valueRefused = true;
+    if (def.edit == CellEdit::InputLevel && m_model.group().active() && change.text == u"LINE"
+        && m_grid->GetComboCount(change.row, column) == 1) {
+        cells().markCell(change.row, column, true);
+        m_model.group().refuse();
         return -1;
     }
-    if (column == col::Phantom
-        && (m_grid->GetCellText(change.row, col::Phantom) == kNoFunction || change.text == kNoFunction))
+    if (def.edit == CellEdit::Phantom
+        && (m_grid->GetCellText(change.row, column) == kNoFunction || change.text == kNoFunction))
         return -1;
     int v = -1;
-    if (column == col::InputLevel && micOnlyTransmitter(tx.transmitterModel)) {
+    if (def.edit == CellEdit::InputLevel && micOnlyTransmitter(tx.transmitterModel)) {
         v = 1;
         tx.inputLevel = std::uint8_t((tx.inputLevel & 0x0F) | 0x10);
     } else {
@@ -190,12 +194,12 @@ int CellWriter::writeSimpleValue(const CellChangeRequest& change, ReceiverRecord
     if (v < 0)
         return -1;
     // A portable receiver has one attenuation for both antennas.
-    if ((column == col::AntAttA || column == col::AntAttB) && rx.modelCode == kModelDezH07CK)
+    if (def.edit == CellEdit::AntennaAtt && rx.modelCode == kModelDezH07CK)
         rx.receiverBlock.antAttA = rx.receiverBlock.antAttB = std::uint8_t(v);
-    if (column == col::RfRemote && !m_form.online())
+    if (def.edit == CellEdit::RfRemote && !m_model.online())
         notifyStatusViewer(WM_REDRAW_STATUS, 0, 0);
-    if (!m_form.online() && def.owner == CellOwner::Receiver) {
-        m_state.cellChangeBusy = false;
+    if (!m_model.online() && def.owner == CellOwner::Receiver) {
+        m_model.setCellChangeBusy(false);
         refreshBothChannels(rx);
     }
     return v;
@@ -207,7 +211,7 @@ int CellWriter::writeRfPower(CellChangeRequest& change, ChannelRecord& ch)
     const int mw = milliwattsOf(change.text);
     QString level = levelPartOf(change.text);
     QString found = change.text;
-    if (m_state.groupChange) {
+    if (m_model.group().active()) {
         found.clear();
         for (int i = 0; i < m_grid->GetComboCount(change.row, col::RfPower); ++i) {
             const QString s = m_grid->GetComboString(change.row, col::RfPower, i);
@@ -218,18 +222,18 @@ int CellWriter::writeRfPower(CellChangeRequest& change, ChannelRecord& ch)
         }
         if (found.isEmpty()) {
             cells().markCell(change.row, col::RfPower, true);
-            m_state.valueRefused = true;
+            m_model.group().refuse();
             return -1;
         }
         level = levelPartOf(found);
     }
     tx.rfPower = std::uint16_t((tx.rfPower & 0x0C00) | (mw & 0x3FF) | (RfPowerLevelCode(level) << 12));
-    if (!m_form.online()) {
+    if (!m_model.online()) {
         notifyStatusViewer(WM_REDRAW_STATUS, 0, 0);
-        if (m_state.groupChange) {
+        if (m_model.group().active()) {
             m_grid->SetItemText(change.row, col::RfPower, found);
             cells().markCell(change.row, col::RfPower, false);
-            m_state.cellChangeBusy = false;
+            m_model.setCellChangeBusy(false);
             return -1;
         }
     }
@@ -240,9 +244,9 @@ int CellWriter::writeTransmitterType(CellChangeRequest& change, ChannelRecord& c
 {
     TransmitterSettingsBlock& tx = ch.transmitterSettings;
     tx.transmitterModel = std::uint8_t(TransmitterModelCode(change.text));
-    if (m_form.online())
+    if (m_model.online())
         return -1;
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     std::memset(ch.transmitterType.typeName, 0, sizeof ch.transmitterType.typeName);
     platform::stringToAnsiField(change.text, ch.transmitterType.typeName);
     if (const TransmitterTypeRecord* type = d->TransmitterTypes().FindTransmitterType(change.text))
@@ -260,16 +264,16 @@ int CellWriter::writeTransmitterType(CellChangeRequest& change, ChannelRecord& c
     tx.lcf = 0;
     if (m_context.definitions)
         m_context.definitions->ReadRuvFile(ch);
-    m_form.transmitterCells().FillTransmitterCells(ch);
+    m_transmitterCells.FillTransmitterCells(ch);
     notifyStatusViewer(WM_REDRAW_STATUS, 0, 0);
     return -1;
 }
 
 int CellWriter::writeReceiverType(CellChangeRequest& change, ReceiverRecord& rx)
 {
-    if (m_form.online())
+    if (m_model.online())
         return -1;
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     ChannelPlanTree& plan = d->ChannelPlan();
     const int oldModel = ReceiverModelCode(m_grid->GetCellText(change.row, col::ReceiverType));
     const int oldType = oldModel == kModelDezM08CK ? 1 : oldModel == kModelDezH07CK ? 2 : 0;
@@ -286,12 +290,12 @@ int CellWriter::writeReceiverType(CellChangeRequest& change, ReceiverRecord& rx)
     if (!entry) {
         cells().markCell(change.row, col::ReceiverType, true);
         m_grid->SetItemText(change.row, col::ReceiverType, m_grid->GetCellText(change.row, col::ReceiverType));
-        m_state.valueRefused = true;
+        m_model.group().refuse();
         return -1;
     }
     rx.modelCode = std::uint8_t(entry->modelCode);
     cells().markCell(change.row, col::ReceiverType, false);
-    m_state.cellChangeBusy = false;
+    m_model.setCellChangeBusy(false);
     const int newType = entry->receiverType;
     ChannelRecord* chs[2] = {d->Devices().FindChannel(rx.channelIds[0]), d->Devices().FindChannel(rx.channelIds[1])};
     if (newType != oldType) {
@@ -342,19 +346,19 @@ int CellWriter::writeReceiverType(CellChangeRequest& change, ReceiverRecord& rx)
 
 int CellWriter::writeDestination(CellChangeRequest& change, ReceiverRecord& rx, ChannelRecord& ch)
 {
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     ChannelPlanTree& plan = d->ChannelPlan();
-    const int code = m_state.planLists.FindDestinationCode(change.text);
-    if (m_state.groupChange) {
+    const int code = m_model.planLists().FindDestinationCode(change.text);
+    if (m_model.group().active()) {
         const int type = rx.modelCode == kModelDezM08CK ? 1 : rx.modelCode == kModelDezH07CK ? 2 : 0;
-        const PlanList* list = PlanLists::listOf(m_state.planLists.full().destinations, type);
+        const PlanList* list = PlanLists::listOf(m_model.planLists().full().destinations, type);
         const bool known = list && std::any_of(list->begin(), list->end(), [&](const PlanEntry& e) { return e.code == code; });
         if (!takeGroupRow(change.row, col::Destination, known))
             return -1;
     }
     if (code < 0)
         return -1;
-    if (!m_form.online()) {
+    if (!m_model.online()) {
         rx.destinationCode = std::uint8_t(code);
         const int band = plan.GetBandCodeFiltered(code, g_location == 1 && code == 6 ? 4 : 0, 0);
         if (rx.modelCode < kModelDezM08CK) {
@@ -387,15 +391,15 @@ int CellWriter::writeDestination(CellChangeRequest& change, ReceiverRecord& rx, 
 
 int CellWriter::writeBandBlock(CellChangeRequest& change, ReceiverRecord& rx)
 {
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     ChannelPlanTree& plan = d->ChannelPlan();
-    const int code = m_state.planLists.FindBandBlockCode(change.text);
+    const int code = m_model.planLists().FindBandBlockCode(change.text);
     if (code < 0)
         return -1;
-    if (m_state.groupChange && !takeGroupRow(change.row, col::BandBlock, plan.HasBandBlock(rx.destinationCode, code)))
+    if (m_model.group().active() && !takeGroupRow(change.row, col::BandBlock, plan.HasBandBlock(rx.destinationCode, code)))
         return -1;
     rx.receiverBlock.bandBlock = std::uint8_t(code);
-    if (m_form.online())
+    if (m_model.online())
         return code;
     const int band = plan.GetBandCodeFiltered(rx.destinationCode, 0, code);
     int group = 0, channel = 0;
@@ -417,14 +421,14 @@ int CellWriter::writeBandBlock(CellChangeRequest& change, ReceiverRecord& rx)
 
 int CellWriter::writeUtilityBand(CellChangeRequest& change, ReceiverRecord& rx)
 {
-    CDataManager* d = m_form.data();
-    if (m_state.groupChange && !takeGroupRow(change.row, col::UtilityBand, rx.destinationCode == m_state.refDestination))
+    CDataManager* d = m_model.data();
+    if (m_model.group().active() && !takeGroupRow(change.row, col::UtilityBand, rx.destinationCode == m_model.group().referenceDestination()))
         return -1;
-    const int band = m_state.planLists.FindBandCode(change.text);
+    const int band = m_model.planLists().FindBandCode(change.text);
     if (band < 0)
         return -1;
     rx.receiverBlock.band = std::uint8_t(band);
-    if (m_form.online())
+    if (m_model.online())
         return band;
     int group = 0, channel = 0;
     if (d->ChannelPlan().GetDefaultGroupChannel(rx.destinationCode, band, group, channel) < 0)
@@ -441,20 +445,20 @@ int CellWriter::writeUtilityBand(CellChangeRequest& change, ReceiverRecord& rx)
 
 int CellWriter::writeReceiverBand(CellChangeRequest& change, ReceiverRecord& rx, ChannelRecord& ch)
 {
-    if (m_state.groupChange) {
+    if (m_model.group().active()) {
         const int reference = rx.modelCode == kModelDezH07CK ? rx.destinationCode : rx.receiverBlock.bandBlock;
-        if (!takeGroupRow(change.row, col::ReceiverBand, reference == m_state.refBandBlock))
+        if (!takeGroupRow(change.row, col::ReceiverBand, reference == m_model.group().referenceBandBlock()))
             return -1;
     }
-    const int band = m_state.planLists.FindBandCode(change.text);
+    const int band = m_model.planLists().FindBandCode(change.text);
     if (band < 0)
         return -1;
     ch.channelStatus.band = std::uint8_t(band);
     ch.currentBand = std::uint8_t(band);
-    if (m_form.online())
+    if (m_model.online())
         return band;
     int group = 0, channel = 0;
-    if (m_form.data()->ChannelPlan().GetDefaultGroupChannel(rx.destinationCode, band, group, channel) < 0)
+    if (m_model.data()->ChannelPlan().GetDefaultGroupChannel(rx.destinationCode, band, group, channel) < 0)
         return -1;
     ch.channelStatus.group = std::uint8_t(group);
     ch.channelStatus.channelNumber = std::uint16_t(channel);
@@ -464,9 +468,16 @@ int CellWriter::writeReceiverBand(CellChangeRequest& change, ReceiverRecord& rx,
     return -1;
 }
 
+void CellWriter::BeginGroupEncryption()
+{
+    m_groupEncryption = true;
+    m_encryptionAsked = false;
+    m_passwordEntered = false;
+}
+
 int CellWriter::ConfirmEncryptionChange(int mode)
 {
-    if (m_state.groupEncryption && m_state.encryptionAsked)
+    if (m_groupEncryption && m_encryptionAsked)
         return mode;
     QString question;
     switch (mode) {
@@ -476,20 +487,20 @@ int CellWriter::ConfirmEncryptionChange(int mode)
     default: return -1;
     }
     const int answer = ShowMessageBox(question, QStringLiteral("Encryption"), MsgIconQuestion, MsgButtonsYesNo);
-    m_state.encryptionAsked = true;
+    m_encryptionAsked = true;
     return answer == 1 ? mode : -1;
 }
 
 int CellWriter::AskEncryptionPassword()
 {
-    if (m_state.groupEncryption && m_state.passwordEntered)
+    if (m_groupEncryption && m_passwordEntered)
         return 1;
-    CSetPwdForm form(&m_form);
+    CSetPwdForm form(m_view.dialogParent());
     form.SetTitle(QStringLiteral("Password"));
     form.SetPassword(QString());
     const int code = form.Run();
-    m_state.password = form.GetPassword().trimmed();
-    m_state.passwordEntered = true;
+    m_password = form.GetPassword().trimmed();
+    m_passwordEntered = true;
     return code == 1 ? 1 : -1;
 }
 
@@ -497,52 +508,51 @@ void CellWriter::SendEncryptionPassword(ChannelRecord& channel, const QString& p
 {
     const QString padded = password.leftJustified(CSetPwdForm::kLength, QLatin1Char(' '), true);
     platform::stringToAnsiField(padded, channel.channelStatus.encryptionPassword);
-    if (!m_form.online())
+    if (!m_model.online())
         return;
-    const std::uint32_t address = m_form.data()->Devices().FindReceiverIpByChannel(channel.id);
-    m_form.edits().sendCellRequest(row, col::Encryption, address, kKindReceiver, channelOf(channel), cmd::EncryptionPassword);
+    const std::uint32_t address = m_model.data()->Devices().FindReceiverIpByChannel(channel.id);
+    m_view.sendCellRequest(row, col::Encryption, address, kKindReceiver, channelOf(channel), cmd::EncryptionPassword, true);
 }
 
 int CellWriter::writeEncryption(CellChangeRequest& change, ChannelRecord& ch)
 {
     const int value = FindValueOfText(g_encryptionTexts, change.text);
-    m_state.encryptionMode = m_state.groupEncryption ? ConfirmEncryptionChange(value) : ConfirmEncryptionChange(value);
-    if (m_state.encryptionMode < 0) {
+    if (ConfirmEncryptionChange(value) < 0) {
         m_grid->SetItemText(change.row, col::Encryption, FindEncryptionText(ch.channelStatus.encryptionMode));
         return -1;
     }
     const auto cancelled = [&] {
         m_grid->SetItemText(change.row, col::Encryption, FindEncryptionText(ch.channelStatus.encryptionMode));
         sendToSelf(platform::registerMessage("WM_MULTI_CHANGE_ABORT"), 1, 0);
-        m_state.cellChangeBusy = false;
+        m_model.setCellChangeBusy(false);
         return -1;
     };
-    if (!m_form.online()) {
+    if (!m_model.online()) {
         if (value == 2) {
             if (AskEncryptionPassword() < 0)
                 return cancelled();
-            SendEncryptionPassword(ch, m_state.password, change.row);
+            SendEncryptionPassword(ch, m_password, change.row);
         }
         ch.channelStatus.encryptionMode = std::uint8_t(value);
-        m_state.cellChangeBusy = false;
+        m_model.setCellChangeBusy(false);
         return value;
     }
     ch.channelStatus.encryptionMode = std::uint8_t(value);
     if (value == 2) {
         if (AskEncryptionPassword() < 0)
             return cancelled();
-        SendEncryptionPassword(ch, m_state.password, change.row);
+        SendEncryptionPassword(ch, m_password, change.row);
         return 2;
     }
     if (value == 3) {
         if (!m_context.frame)
             return -1;
-        CSecureKeyWaitMulti dialog(*m_context.frame, &m_form);
+        CSecureKeyWaitMulti dialog(*m_context.frame, m_view.dialogParent());
         dialog.AddChannel(ch.id, change.row, m_grid->GetCellText(change.row, col::ReceiverName));
         dialog.Run();
         const bool ok = dialog.GetResult(change.row) == 1;
         dialog.ClearChannels();
-        m_state.cellChangeBusy = false;
+        m_model.setCellChangeBusy(false);
         if (ok) {
             cells().markCell(change.row, col::Encryption, false);
             return 3;
@@ -560,27 +570,23 @@ int CellWriter::WriteCellValue(CellChangeRequest& change, ReceiverRecord* rx, Ch
         return -1;
     int result = -1;
     const int column = change.column;
-    if (column >= col::ZqIpAddress && column <= col::ZqQlAlertSens)
+    const ColumnDef& def = columnDef(column);
+    if (def.owner == CellOwner::BaseUnit) {
         result = WriteBaseUnitValue(change, rx);
-    else if (column == col::ReceiverType)
-        return writeReceiverType(change, *rx);
-    else if (column == col::Destination)
-        return writeDestination(change, *rx, *ch);
-    else if (column == col::BandBlock)
-        result = writeBandBlock(change, *rx);
-    else if (column == col::UtilityBand)
-        result = writeUtilityBand(change, *rx);
-    else if (column == col::ReceiverBand)
-        result = writeReceiverBand(change, *rx, *ch);
-    else if (column == col::Encryption)
-        result = writeEncryption(change, *ch);
-    else if (column == col::TransmitterType)
-        return writeTransmitterType(change, *ch);
-    else if (column == col::RfPower)
-        result = writeRfPower(change, *ch);
-    else
-        result = writeSimpleValue(change, *rx, *ch);
-    if (result >= 0 && !m_form.online())
+    } else {
+        switch (def.edit) {
+        case CellEdit::ReceiverType: return writeReceiverType(change, *rx);
+        case CellEdit::Destination: return writeDestination(change, *rx, *ch);
+        case CellEdit::TransmitterType: return writeTransmitterType(change, *ch);
+        case CellEdit::BandBlock: result = writeBandBlock(change, *rx); break;
+        case CellEdit::UtilityBand: result = writeUtilityBand(change, *rx); break;
+        case CellEdit::ReceiverBand: result = writeReceiverBand(change, *rx, *ch); break;
+        case CellEdit::Encryption: result = writeEncryption(change, *ch); break;
+        case CellEdit::RfPower: result = writeRfPower(change, *ch); break;
+        default: result = writeSimpleValue(change, *rx, *ch); break;
+        }
+    }
+    if (result >= 0 && !m_model.online())
         m_grid->SetItemText(change.row, column, change.text);
     return result;
 }

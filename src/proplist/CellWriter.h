@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class QWidget;
+class TransmitterCells;
 struct CellChangeRequest;
 struct ChannelRecord;
 struct ReceiverRecord;
@@ -24,14 +26,33 @@ inline const QString kNotAppliedText = QStringLiteral(
     "List.");
 } // namespace proplist
 
+// What the cell writer needs of the list's widget.
+class CellWriterView {
+public:
+    virtual ~CellWriterView() = default;
+    virtual QWidget* dialogParent() = 0;
+    // Where the list's own messages go.
+    virtual platform::Handle listHandle() const = 0;
+    // Sends one request for the cell; its reply marks the cell.
+    virtual std::uint64_t sendCellRequest(int row, int column, std::uint32_t address, std::uint8_t kind,
+                                          std::uint8_t channel, std::uint8_t command, bool isSet) = 0;
+};
+
 class CellWriter : public PropertyListPart {
 public:
-    explicit CellWriter(CSettingTableForm& form) : PropertyListPart(form) {}
+    CellWriter(PropertyListModel& model, CXListCtrl& grid, RowCells& cells, CellWriterView& view,
+               TransmitterCells& transmitterCells)
+        : PropertyListPart(model, grid, cells), m_view(view), m_transmitterCells(transmitterCells)
+    {
+    }
 
     // 0 or more (sent online), -1 nothing to send.
     int WriteCellValue(CellChangeRequest& change, ReceiverRecord* rx, ChannelRecord* ch);
     int WriteBaseUnitValue(CellChangeRequest& change, ReceiverRecord* rx);
     void RefreshBaseUnitRows(const ReceiverRecord& rx);
+    // A group's encryption change asks its question and its password once.
+    void BeginGroupEncryption();
+    void EndGroupEncryption() { m_groupEncryption = false; }
     int ConfirmEncryptionChange(int mode);
     int AskEncryptionPassword();
     void SendEncryptionPassword(ChannelRecord& channel, const QString& password, int row);
@@ -56,4 +77,11 @@ private:
     // A group change takes a row that fits the first row's choice (the cell
     // marked good) and refuses one that does not (marked failed).
     bool takeGroupRow(int row, int column, bool fits);
+
+    CellWriterView& m_view;
+    TransmitterCells& m_transmitterCells;
+    bool m_groupEncryption = false;
+    bool m_encryptionAsked = false;
+    bool m_passwordEntered = false;
+    QString m_password;
 };

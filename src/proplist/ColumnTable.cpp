@@ -9,6 +9,7 @@ namespace {
 
 using O = CellOwner;
 using R = EnableRule;
+using E = CellEdit;
 using C = RowSettingCopy;
 
 #define DEZ_BU(f) [](const CellRecords& r) -> std::uint8_t* { return r.bu ? &r.bu->baseUnitBlock.f : nullptr; }
@@ -18,54 +19,54 @@ using C = RowSettingCopy;
 
 // The record byte behind a value cell.
 constexpr ColumnDef kColumns[kPropertyListColumnCount] = {
-    {col::Number, O::Row, R::Never},
-    {col::IpAddress, O::Row, R::Never},
-    {col::ZqIpAddress, O::BaseUnit, R::Never},
-    {col::BaseUnitType, O::BaseUnit, R::BaseUnitOffline},
-    {col::ZqName, O::BaseUnit, R::BaseUnit, cmd::zq::Name},
-    {col::ZqAntAttA, O::BaseUnit, R::BaseUnit, cmd::zq::AntAtt, false, &g_antAttTexts, DEZ_BU(antAttA), 0xFF, 0xFF, &C::zqAntAttA},
-    {col::ZqAntAttB, O::BaseUnit, R::BaseUnit, cmd::zq::AntAtt, false, &g_antAttTexts, DEZ_BU(antAttB), 0xFF, 0xFF, &C::zqAntAttB},
-    {col::ZqAntDc, O::BaseUnit, R::BaseUnit, cmd::zq::AntDcOutput, false, &g_antDcTexts, DEZ_BU(antDcOutput), 0xFF, 0xFF, &C::zqAntDc},
-    {col::ZqAnalogOut, O::BaseUnit, R::BaseUnit, cmd::zq::AnalogOutLevel, false, &g_outLevelTexts, DEZ_BU(analogOutLevel), 0xFF, 0xFF, &C::zqAnalogOut},
-    {col::ZqAesLevel, O::BaseUnit, R::BaseUnit, cmd::zq::AesEbuLevel, false, &g_aesLevelTexts, DEZ_BU(aesEbuLevel), 0xFF, 0xFF, &C::zqAesLevel},
-    {col::ZqSyncSource, O::BaseUnit, R::BaseUnit, cmd::zq::SyncSource, false, &g_syncSourceTexts, DEZ_BU(syncSource), 0x0F, 0xFF, &C::zqSyncSource},
-    {col::ZqPhones, O::BaseUnit, R::BaseUnit, cmd::zq::PhonesOutput, false, &g_phonesOutputTexts, DEZ_BU(phonesOutput), 0xFF, 0xFF, &C::zqPhones},
-    {col::ZqAlert, O::BaseUnit, R::BaseUnit},
-    {col::ZqQlAlertSens, O::BaseUnit, R::BaseUnitQl, cmd::zq::QlSensitivity, false, &g_qlAlertSensTexts, DEZ_BU(qlAlertSensitivity), 0xFF, 2, &C::zqQlAlertSens},
-    {col::ReceiverType, O::Receiver, R::OfflineOnly},
-    {col::Destination, O::Receiver, R::OfflineOnly},
-    {col::ReceiverName, O::Receiver, R::Always, cmd::ReceiverName},
-    {col::BandBlock, O::Receiver, R::BandBlock},
-    {col::UtilityBand, O::Receiver, R::UtilityBand, cmd::Band},
-    {col::AntAttA, O::Receiver, R::Always, cmd::AntAtt, false, &g_antAttTexts, DEZ_RX(antAttA), 0xFF, 0xFF, &C::antAttA},
-    {col::AntAttB, O::Receiver, R::Always, cmd::AntAtt, false, &g_antAttTexts, DEZ_RX(antAttB), 0xFF, 0xFF, &C::antAttB},
-    {col::AntDc, O::Receiver, R::NotPortable, cmd::AntDcOutput, false, &g_antDcTexts, DEZ_RX(antDcOutput), 0xFF, 0xFF, &C::antDc},
-    {col::SyncSource, O::Receiver, R::NotPortable, cmd::SyncSource, false, &g_syncSourceTexts, DEZ_RX(syncSource), 0x0F, 0xFF, &C::syncSource},
-    {col::DelayAdjust, O::Receiver, R::Always, cmd::DelayAdjust, false, &g_delayAdjustTexts, DEZ_RX(delayAdjust), 0xFF, 0xFF, &C::delayAdjust},
-    {col::Alert, O::Receiver, R::Alert},
-    {col::QlAlertSens, O::Receiver, R::QlAlert, cmd::QlSensitivity, false, &g_qlAlertSensTexts, DEZ_RX(qlAlertSensitivity), 0xFF, 2, &C::qlAlertSens},
-    {col::ReceiverBand, O::Channel, R::ReceiverBand, cmd::Band, true},
-    {col::GpCh, O::Channel, R::GpCh},
-    {col::Frequency, O::Channel, R::Never},
-    {col::Encryption, O::Channel, R::Encryption, cmd::EncryptionMode, true, &g_encryptionTexts, DEZ_CH(encryptionMode), 0xFF, 0xFF, &C::encryption},
-    {col::CodecMode, O::Channel, R::Codec, 0, true, &g_codecModeTexts, DEZ_CH(codecMode), 0xFF, 0xFF, &C::codecMode},
-    {col::BalOutLevel, O::Channel, R::NotPortable, cmd::BalOutLevel, true, &g_outLevelTexts, DEZ_CH(balOutLevel), 0xFF, 0xFF, &C::balOut},
-    {col::UnbalOutAtt, O::Channel, R::UnbalOut, cmd::UnbalOutAtt, true},
-    {col::GroundLift, O::Channel, R::GroundLift, cmd::GroundLift, true, &g_groundLiftTexts, DEZ_CH(groundLift), 0xFF, 0xFF, &C::groundLift},
-    {col::AfOutput, O::Channel, R::AfOutput, cmd::AfOutput, true, &g_afOutputTexts, DEZ_CH(afOutput), 0xFF, 0xFF, &C::afOutput},
-    {col::TransmitterType, O::Transmitter, R::OfflineOnly},
-    {col::TransmitterName, O::Transmitter, R::TxReported, cmd::TxName, true},
-    {col::PowerSave, O::Transmitter, R::TxPowerSave, cmd::TxPowerSave, true, &g_powerSaveTexts, DEZ_TX(powerSave)},
-    {col::RfPower, O::Transmitter, R::TxRfPower, cmd::TxRfPower, true},
-    {col::InputLevel, O::Transmitter, R::TxReportedInput, cmd::TxInputLevel, true, &g_inputLevelTexts, DEZ_TX(inputLevel), 0xF0},
-    {col::Att, O::Transmitter, R::TxAtt, cmd::TxAtt, true},
-    {col::Lcf, O::Transmitter, R::TxLcf, cmd::TxLcf, true},
-    {col::Phantom, O::Transmitter, R::TxPhantom, cmd::TxPhantom, true, &g_phantomPowerTexts, DEZ_TX(phantomSwitch), 0xF0},
-    {col::Time, O::Transmitter, R::TxReportedOnline, cmd::TxTimeReset, true},
-    {col::InternalSg, O::Transmitter, R::TxReported, cmd::TxInternalSg, true, &g_internalSgTexts, DEZ_TX(switches), 0x04, 0xFF, &C::internalSg},
-    {col::PowerSwLock, O::Transmitter, R::TxReported, cmd::TxPowerLock, true, &g_powerSwLockTexts, DEZ_TX(switches), 0x02, 0xFF, &C::powerSwLock},
-    {col::PowerSwState, O::Transmitter, R::Never},
-    {col::RfRemote, O::Remote, R::Remote, cmd::RfRemote, true, &g_rfRemoteTexts,
+    {col::Number, O::Row, R::Never, E::None},
+    {col::IpAddress, O::Row, R::Never, E::None},
+    {col::ZqIpAddress, O::BaseUnit, R::Never, E::None},
+    {col::BaseUnitType, O::BaseUnit, R::BaseUnitOffline, E::None},
+    {col::ZqName, O::BaseUnit, R::BaseUnit, E::Name, cmd::zq::Name},
+    {col::ZqAntAttA, O::BaseUnit, R::BaseUnit, E::Value, cmd::zq::AntAtt, false, &g_antAttTexts, DEZ_BU(antAttA), 0xFF, 0xFF, &C::zqAntAttA},
+    {col::ZqAntAttB, O::BaseUnit, R::BaseUnit, E::Value, cmd::zq::AntAtt, false, &g_antAttTexts, DEZ_BU(antAttB), 0xFF, 0xFF, &C::zqAntAttB},
+    {col::ZqAntDc, O::BaseUnit, R::BaseUnit, E::Value, cmd::zq::AntDcOutput, false, &g_antDcTexts, DEZ_BU(antDcOutput), 0xFF, 0xFF, &C::zqAntDc},
+    {col::ZqAnalogOut, O::BaseUnit, R::BaseUnit, E::Value, cmd::zq::AnalogOutLevel, false, &g_outLevelTexts, DEZ_BU(analogOutLevel), 0xFF, 0xFF, &C::zqAnalogOut},
+    {col::ZqAesLevel, O::BaseUnit, R::BaseUnit, E::Value, cmd::zq::AesEbuLevel, false, &g_aesLevelTexts, DEZ_BU(aesEbuLevel), 0xFF, 0xFF, &C::zqAesLevel},
+    {col::ZqSyncSource, O::BaseUnit, R::BaseUnit, E::Value, cmd::zq::SyncSource, false, &g_syncSourceTexts, DEZ_BU(syncSource), 0x0F, 0xFF, &C::zqSyncSource},
+    {col::ZqPhones, O::BaseUnit, R::BaseUnit, E::Value, cmd::zq::PhonesOutput, false, &g_phonesOutputTexts, DEZ_BU(phonesOutput), 0xFF, 0xFF, &C::zqPhones},
+    {col::ZqAlert, O::BaseUnit, R::BaseUnit, E::AlertDialog},
+    {col::ZqQlAlertSens, O::BaseUnit, R::BaseUnitQl, E::Value, cmd::zq::QlSensitivity, false, &g_qlAlertSensTexts, DEZ_BU(qlAlertSensitivity), 0xFF, 2, &C::zqQlAlertSens},
+    {col::ReceiverType, O::Receiver, R::OfflineOnly, E::ReceiverType},
+    {col::Destination, O::Receiver, R::OfflineOnly, E::Destination},
+    {col::ReceiverName, O::Receiver, R::Always, E::Name, cmd::ReceiverName},
+    {col::BandBlock, O::Receiver, R::BandBlock, E::BandBlock},
+    {col::UtilityBand, O::Receiver, R::UtilityBand, E::UtilityBand, cmd::Band},
+    {col::AntAttA, O::Receiver, R::Always, E::AntennaAtt, cmd::AntAtt, false, &g_antAttTexts, DEZ_RX(antAttA), 0xFF, 0xFF, &C::antAttA},
+    {col::AntAttB, O::Receiver, R::Always, E::AntennaAtt, cmd::AntAtt, false, &g_antAttTexts, DEZ_RX(antAttB), 0xFF, 0xFF, &C::antAttB},
+    {col::AntDc, O::Receiver, R::NotPortable, E::Value, cmd::AntDcOutput, false, &g_antDcTexts, DEZ_RX(antDcOutput), 0xFF, 0xFF, &C::antDc},
+    {col::SyncSource, O::Receiver, R::NotPortable, E::Value, cmd::SyncSource, false, &g_syncSourceTexts, DEZ_RX(syncSource), 0x0F, 0xFF, &C::syncSource},
+    {col::DelayAdjust, O::Receiver, R::Always, E::Value, cmd::DelayAdjust, false, &g_delayAdjustTexts, DEZ_RX(delayAdjust), 0xFF, 0xFF, &C::delayAdjust},
+    {col::Alert, O::Receiver, R::Alert, E::AlertDialog},
+    {col::QlAlertSens, O::Receiver, R::QlAlert, E::Value, cmd::QlSensitivity, false, &g_qlAlertSensTexts, DEZ_RX(qlAlertSensitivity), 0xFF, 2, &C::qlAlertSens},
+    {col::ReceiverBand, O::Channel, R::ReceiverBand, E::ReceiverBand, cmd::Band, true},
+    {col::GpCh, O::Channel, R::GpCh, E::GpChDialog},
+    {col::Frequency, O::Channel, R::Never, E::None},
+    {col::Encryption, O::Channel, R::Encryption, E::Encryption, cmd::EncryptionMode, true, &g_encryptionTexts, DEZ_CH(encryptionMode), 0xFF, 0xFF, &C::encryption},
+    {col::CodecMode, O::Channel, R::Codec, E::CodecMode, 0, true, &g_codecModeTexts, DEZ_CH(codecMode), 0xFF, 0xFF, &C::codecMode},
+    {col::BalOutLevel, O::Channel, R::NotPortable, E::Value, cmd::BalOutLevel, true, &g_outLevelTexts, DEZ_CH(balOutLevel), 0xFF, 0xFF, &C::balOut},
+    {col::UnbalOutAtt, O::Channel, R::UnbalOut, E::UnbalOutSpin, cmd::UnbalOutAtt, true},
+    {col::GroundLift, O::Channel, R::GroundLift, E::Value, cmd::GroundLift, true, &g_groundLiftTexts, DEZ_CH(groundLift), 0xFF, 0xFF, &C::groundLift},
+    {col::AfOutput, O::Channel, R::AfOutput, E::AfOutput, cmd::AfOutput, true, &g_afOutputTexts, DEZ_CH(afOutput), 0xFF, 0xFF, &C::afOutput},
+    {col::TransmitterType, O::Transmitter, R::OfflineOnly, E::TransmitterType},
+    {col::TransmitterName, O::Transmitter, R::TxReported, E::Name, cmd::TxName, true},
+    {col::PowerSave, O::Transmitter, R::TxPowerSave, E::Value, cmd::TxPowerSave, true, &g_powerSaveTexts, DEZ_TX(powerSave)},
+    {col::RfPower, O::Transmitter, R::TxRfPower, E::RfPower, cmd::TxRfPower, true},
+    {col::InputLevel, O::Transmitter, R::TxReportedInput, E::InputLevel, cmd::TxInputLevel, true, &g_inputLevelTexts, DEZ_TX(inputLevel), 0xF0},
+    {col::Att, O::Transmitter, R::TxAtt, E::AttSpin, cmd::TxAtt, true},
+    {col::Lcf, O::Transmitter, R::TxLcf, E::LcfSpin, cmd::TxLcf, true},
+    {col::Phantom, O::Transmitter, R::TxPhantom, E::Phantom, cmd::TxPhantom, true, &g_phantomPowerTexts, DEZ_TX(phantomSwitch), 0xF0},
+    {col::Time, O::Transmitter, R::TxReportedOnline, E::TimeReset, cmd::TxTimeReset, true},
+    {col::InternalSg, O::Transmitter, R::TxReported, E::Value, cmd::TxInternalSg, true, &g_internalSgTexts, DEZ_TX(switches), 0x04, 0xFF, &C::internalSg},
+    {col::PowerSwLock, O::Transmitter, R::TxReported, E::Value, cmd::TxPowerLock, true, &g_powerSwLockTexts, DEZ_TX(switches), 0x02, 0xFF, &C::powerSwLock},
+    {col::PowerSwState, O::Transmitter, R::Never, E::None},
+    {col::RfRemote, O::Remote, R::Remote, E::RfRemote, cmd::RfRemote, true, &g_rfRemoteTexts,
      [](const CellRecords& r) -> std::uint8_t* { return r.ch ? &r.ch->transmitterStatus.rfRemoteState : nullptr; }},
 };
 
@@ -100,6 +101,17 @@ int ColumnDef::write(const CellRecords& records, const QString& text) const
         return -1;
     *byte = std::uint8_t((*byte & ~mask) | ((value << std::countr_zero(mask)) & mask));
     return value;
+}
+
+bool ColumnDef::groupChecked() const
+{
+    switch (edit) {
+    case CellEdit::ReceiverType: case CellEdit::Destination: case CellEdit::BandBlock: case CellEdit::UtilityBand:
+    case CellEdit::ReceiverBand: case CellEdit::RfPower: case CellEdit::InputLevel:
+        return true;
+    default:
+        return false;
+    }
 }
 
 const ColumnDef& columnDef(int column)

@@ -3,7 +3,7 @@
 // field and value texts behind it, the request a plain change of it sends,
 // and the rule that decides whether a row may edit it.
 #include "proplist/PropertyListColumn.h"
-#include "proplist/PropertyListState.h"
+#include "proplist/RowSettingCopy.h"
 #include "proplist/ValueTexts.h"
 
 #include <cstdint>
@@ -26,6 +26,15 @@ enum class EnableRule : std::uint8_t {
     Remote,
 };
 
+// What an edit of the column runs. Value: the record byte of the column's
+// texts, then the column's request; the others name a handler of their own.
+enum class CellEdit : std::uint8_t {
+    None, Value, Name, AlertDialog, GpChDialog, TimeReset,
+    UnbalOutSpin, AttSpin, LcfSpin,
+    ReceiverType, Destination, BandBlock, UtilityBand, ReceiverBand, Encryption, CodecMode,
+    TransmitterType, RfPower, InputLevel, AfOutput, Phantom, AntennaAtt, RfRemote,
+};
+
 // The records a row's cells show.
 struct CellRecords {
     BaseUnitRecord* bu = nullptr;
@@ -37,6 +46,7 @@ struct ColumnDef {
     col::Id id;
     CellOwner owner;
     EnableRule rule;
+    CellEdit edit;
     // The set request of a plain change (0: none, the column has its own
     // sequence or sends nothing), and whether it names the channel.
     std::uint8_t command = 0;
@@ -51,6 +61,8 @@ struct ColumnDef {
     std::uint8_t RowSettingCopy::*copy = nullptr;
 
     bool isValueCell() const { return values && field; }
+    // A group's change of the column holds each row to the first row's plan (or transmitter).
+    bool groupChecked() const;
     // The value the record holds, or -1 without the record.
     int read(const CellRecords& records) const;
     // Writes the value of `text`; its value, or -1 when the text is none of the column's.

@@ -1,6 +1,10 @@
 #include "proplist/MultiRowEdits.h"
 
-#include "proplist/SettingTableForm.h"
+#include "proplist/CellEdits.h"
+#include "proplist/CellWriter.h"
+#include "proplist/ColumnTable.h"
+#include "proplist/RowCells.h"
+
 #include "config/Config.h"
 #include "controls/IpAddressEdit.h"
 #include "controls/MessageBox.h"
@@ -56,13 +60,6 @@ constexpr std::uint32_t kOfflineStepMs = 1;
 constexpr std::uint32_t kReplyPollMs = 50;
 constexpr int kMaxAtt = 48;
 
-bool planColumn(int column)
-{
-    return column == col::ReceiverType || column == col::Destination || column == col::BandBlock
-           || column == col::UtilityBand || column == col::ReceiverBand || column == col::RfPower
-           || column == col::InputLevel;
-}
-
 } // namespace
 
 bool MultiRowEdits::refuseGroup(const GroupControlRequest& request) const
@@ -91,7 +88,7 @@ int MultiRowEdits::OnMultiChangeAbort()
 
 void MultiRowEdits::runGroupWalk(bool isOnline)
 {
-    m_form.setOneShotTimer(kStart, isOnline ? kOnlineStepMs : kOfflineStepMs);
+    m_view.startStepTimer(kStart, isOnline ? kOnlineStepMs : kOfflineStepMs);
     m_progressDialog->SetShowAbort(true);
     m_progressDialog->Run();
 }
@@ -100,13 +97,13 @@ int MultiRowEdits::OnEditBoxChangeMulti(const GroupControlRequest& request)
 {
     if (refuseGroup(request))
         return 0;
-    m_state.multiChangeBusy = true;
+    m_model.setMultiChangeBusy(true);
     m_bAbort = false;
-    m_form.SetGridRedraw(false);
+    m_view.SetGridRedraw(false);
     copyGroup(request);
-    m_state.groupChange = m_form.online();
-    runGroupWalk(m_form.online());
-    m_form.SetGridRedraw(true);
+    m_model.group().setActive(m_model.online());
+    runGroupWalk(m_model.online());
+    m_view.SetGridRedraw(true);
     return 0;
 }
 
@@ -124,12 +121,14 @@ int MultiRowEdits::OnButtonClickedMulti(const GroupControlRequest& request)
 {
     if (refuseGroup(request))
         return 0;
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     const int column = request.column;
-    if (column == col::ZqAlert || column == col::Alert || column == col::GpCh) {
+    const ColumnDef& def = columnDef(column);
+    const bool gpCh = def.edit == CellEdit::GpChDialog;
+    if (def.edit == CellEdit::AlertDialog || gpCh) {
         if (!d || !m_context.frame)
             return 0;
-        m_state.multiChangeBusy = true;
+        m_model.setMultiChangeBusy(true);
         m_groupRequest.column = column;
         // The rows' receivers (and channels) go into one dialog, the row as key.
         struct Row {
@@ -140,7 +139,7 @@ int MultiRowEdits::OnButtonClickedMulti(const GroupControlRequest& request)
         std::vector<Row> rows;
         for (int i = 0; i < request.rowCount; ++i) {
             const int row = request.rows[i];
-            ChannelRecord* ch = m_form.GetRowRecord(row);
+            ChannelRecord* ch = m_model.channelAt(row);
             ReceiverRecord* rx = ch ? d->Devices().FindReceiver(d->Devices().FindReceiverIpByChannel(ch->id)) : nullptr;
             if (rx)
                 rows.push_back({row, ch, rx});
@@ -148,37 +147,37 @@ int MultiRowEdits::OnButtonClickedMulti(const GroupControlRequest& request)
         std::unique_ptr<CSetTblAlertSetting> alert;
         std::unique_ptr<CSetTblGpChSelection> gpch;
         int code = 0;
-        if (column == col::GpCh) {
-            gpch = std::make_unique<CSetTblGpChSelection>(*m_context.frame, &m_form);
+        if (gpCh) {
+            gpch = std::make_unique<CSetTblGpChSelection>(*m_context.frame, m_view.dialogParent());
             for (const Row& r : rows)
                 gpch->AddChannel(*r.rx, r.row, *r.ch);
             code = gpch->Run();
         } else {
-            alert = std::make_unique<CSetTblAlertSetting>(*m_context.frame, &m_form);
+            alert = std::make_unique<CSetTblAlertSetting>(*m_context.frame, m_view.dialogParent());
             for (const Row& r : rows)
                 alert->AddEntry(*r.rx, r.row);
             code = alert->Run();
         }
-        if (!m_form.online()) {
+        if (!m_model.online()) {
             for (const Row& r : rows) {
-                if (column == col::GpCh) {
-                    m_form.writer().notifyStatusViewer(linkmsg::WM_GPCH_CHANGED, r.rx->address, platform::LParam(r.ch->id));
-                    m_form.writer().notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
-                    m_form.writer().sendToSelf(WM_REFRESH_CHANNEL, platform::WParam(r.ch->id));
+                if (gpCh) {
+                    m_writer.notifyStatusViewer(linkmsg::WM_GPCH_CHANGED, r.rx->address, platform::LParam(r.ch->id));
+                    m_writer.notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
+                    m_writer.sendToSelf(WM_REFRESH_CHANNEL, platform::WParam(r.ch->id));
                 } else if (code == 1) {
-                    m_form.writer().notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
-                    if (column == col::ZqAlert)
-                        m_form.writer().RefreshBaseUnitRows(*r.rx);
+                    m_writer.notifyStatusViewer(WM_ONLINE_STATE_CHANGED, 0, 0);
+                    if (def.owner == CellOwner::BaseUnit)
+                        m_writer.RefreshBaseUnitRows(*r.rx);
                     else
-                        m_form.writer().refreshBothChannels(*r.rx);
+                        m_writer.refreshBothChannels(*r.rx);
                 }
             }
-            m_state.multiChangeBusy = false;
+            m_model.setMultiChangeBusy(false);
             return 0;
         }
         // Cancel of the alert dialog leaves the cells as they are.
-        if (column != col::GpCh && code != 1) {
-            m_state.multiChangeBusy = false;
+        if (!gpCh && code != 1) {
+            m_model.setMultiChangeBusy(false);
             return 0;
         }
         bool failed = false;
@@ -186,10 +185,10 @@ int MultiRowEdits::OnButtonClickedMulti(const GroupControlRequest& request)
             if (groupRowDisconnected(r.row))
                 continue;
             int result = 0;
-            if (column == col::GpCh) {
+            if (gpCh) {
                 result = gpch->GetResult(r.row);
             } else {
-                const BaseUnitRecord* bu = column == col::ZqAlert ? d->Devices().FindBaseUnit(r.rx->address) : nullptr;
+                const BaseUnitRecord* bu = def.owner == CellOwner::BaseUnit ? d->Devices().FindBaseUnit(r.rx->address) : nullptr;
                 result = alert->GetResult(r.row, bu ? std::uint32_t(bu->address) : std::uint32_t(r.rx->address));
             }
             if (result == 1) {
@@ -199,24 +198,24 @@ int MultiRowEdits::OnButtonClickedMulti(const GroupControlRequest& request)
                 if (m_grid->GetCellText(r.row, column) != u"NO FUNCTION")
                     cells().markCell(r.row, column, true);
             }
-            m_state.rowNeedsFullRefresh[std::size_t(r.row)] = true;
+            m_model.setNeedsFullRefresh(r.row, true);
         }
         if (failed) {
-            const QString text = column == col::GpCh ? kNotAppliedText
+            const QString text = gpCh ? kNotAppliedText
                                               : QStringLiteral("Some settings are not applied to devices.\nSettings "
                                                                "which are not applied are indicated by yellow on "
                                                                "setting list.");
             ShowMessageBox(text, m_grid->GetColumnName(column), MsgIconError, MsgButtonsOk);
         }
-        m_state.multiChangeBusy = false;
+        m_model.setMultiChangeBusy(false);
         return 0;
     }
-    if (column != col::Time)
+    if (def.edit != CellEdit::TimeReset)
         return 0;
     copyGroup(request);
-    m_state.groupChange = true;
+    m_model.group().setActive(true);
     m_bAbort = false;
-    m_state.multiChangeBusy = true;
+    m_model.setMultiChangeBusy(true);
     runGroupWalk(true);
     return 0;
 }
@@ -225,55 +224,54 @@ int MultiRowEdits::OnComboBoxChangeMulti(const GroupControlRequest& request)
 {
     if (refuseGroup(request))
         return 0;
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     const int column = request.column;
-    m_state.multiChangeBusy = true;
+    const ColumnDef& def = columnDef(column);
+    m_model.setMultiChangeBusy(true);
     m_bAbort = false;
-    m_form.SetGridRedraw(false);
+    m_view.SetGridRedraw(false);
     const auto abandon = [&] {
-        m_form.SetGridRedraw(true);
-        m_state.multiChangeBusy = false;
-        m_state.groupEncryption = false;
+        m_view.SetGridRedraw(true);
+        m_model.setMultiChangeBusy(false);
+        m_writer.EndGroupEncryption();
         return 0;
     };
-    if (column == col::Encryption) {
-        m_state.groupEncryption = true;
-        m_state.encryptionAsked = false;
-        m_state.passwordEntered = false;
+    if (def.edit == CellEdit::Encryption) {
+        m_writer.BeginGroupEncryption();
     }
-    m_state.bandBlockFirmwareWarning = false;
+    m_model.group().setBandBlockFirmwareWarning(false);
     copyGroup(request, false);
     for (int i = 0; i < request.rowCount; ++i)
         if (column >= col::IpAddress && column <= col::DelayAdjust)
             m_groupRequest.rowFlags[i] = 0;
-    if (column == col::BandBlock) {
+    if (def.edit == CellEdit::BandBlock) {
         for (int i = 0; i < request.rowCount; ++i) {
-            const ChannelRecord* ch = request.rows[i] < kPropertyListRowCount ? m_form.GetRowRecord(request.rows[i]) : nullptr;
+            const ChannelRecord* ch = request.rows[i] < kPropertyListRowCount ? m_model.channelAt(request.rows[i]) : nullptr;
             if (!ch || !d)
                 return abandon();
             const ReceiverRecord* rx = d->Devices().FindReceiver(d->Devices().FindReceiverIpByChannel(ch->id));
             if (rx && rx->modelCode == kModelDezM08CK && ParseReceiverVersion(rx) < 1.12)
-                m_state.bandBlockFirmwareWarning = true;
+                m_model.group().setBandBlockFirmwareWarning(true);
         }
     }
     const int first = request.firstRow >= 0 ? request.firstRow : request.rows[0];
-    const ChannelRecord* firstChannel = m_form.GetRowRecord(first);
+    const ChannelRecord* firstChannel = m_model.channelAt(first);
 
-    if (column == col::Encryption) {
+    if (def.edit == CellEdit::Encryption) {
         const int mode = FindValueOfText(g_encryptionTexts, request.text);
-        m_state.encryptionMode = m_form.writer().ConfirmEncryptionChange(mode);
+        const int encryptionMode = m_writer.ConfirmEncryptionChange(mode);
         const auto restoreFirst = [&] {
             if (firstChannel)
                 m_grid->SetItemText(first, col::Encryption, FindEncryptionText(firstChannel->channelStatus.encryptionMode));
         };
-        if (m_state.encryptionMode < 0) {
+        if (encryptionMode < 0) {
             restoreFirst();
             return abandon();
         }
-        if (m_form.online() && m_state.encryptionMode == 3 && m_context.frame) {
-            CSecureKeyWaitMulti dialog(*m_context.frame, &m_form);
+        if (m_model.online() && encryptionMode == 3 && m_context.frame) {
+            CSecureKeyWaitMulti dialog(*m_context.frame, m_view.dialogParent());
             for (int i = 0; i < request.rowCount; ++i)
-                if (const ChannelRecord* ch = m_form.GetRowRecord(request.rows[i]))
+                if (const ChannelRecord* ch = m_model.channelAt(request.rows[i]))
                     dialog.AddChannel(ch->id, request.rows[i], m_grid->GetCellText(request.rows[i], col::ReceiverName));
             dialog.Run();
             bool failed = false;
@@ -287,63 +285,66 @@ int MultiRowEdits::OnComboBoxChangeMulti(const GroupControlRequest& request)
                     failed = true;
                     cells().markCell(row, col::Encryption, true);
                 }
-                m_state.rowNeedsFullRefresh[std::size_t(row)] = true;
+                m_model.setNeedsFullRefresh(row, true);
             }
             if (failed)
                 ShowMessageBox(kNotAppliedText, m_grid->GetColumnName(col::Encryption), MsgIconError, MsgButtonsOk);
             dialog.ClearChannels();
             return abandon();
         }
-        if (m_state.encryptionMode == 2 && m_form.writer().AskEncryptionPassword() < 0) {
+        if (encryptionMode == 2 && m_writer.AskEncryptionPassword() < 0) {
             restoreFirst();
             return abandon();
         }
-        runGroupWalk(m_form.online());
-        m_state.groupEncryption = false;
-        m_form.SetGridRedraw(true);
+        runGroupWalk(m_model.online());
+        m_writer.EndGroupEncryption();
+        m_view.SetGridRedraw(true);
         return 0;
     }
 
-    m_state.groupChange = true;
-    if (planColumn(column)) {
+    m_model.group().setActive(true);
+    if (def.groupChecked()) {
         const ReceiverRecord* rx = firstChannel && d
             ? d->Devices().FindReceiver(d->Devices().FindReceiverIpByChannel(firstChannel->id))
             : nullptr;
         if (!rx) {
-            m_state.groupChange = false;
+            m_model.group().setActive(false);
             return abandon();
         }
-        m_state.refDestination = rx->destinationCode;
-        m_state.refBandBlock = rx->modelCode == kModelDezH07CK ? rx->destinationCode : rx->receiverBlock.bandBlock;
-        m_state.valueRefused = false;
+        m_model.group().setReference(rx->destinationCode,
+                                     rx->modelCode == kModelDezH07CK ? rx->destinationCode : rx->receiverBlock.bandBlock);
+        m_model.group().clearRefused();
     }
-    if (column == col::CodecMode) {
-        m_state.valueRefused = false;
-        m_state.groupCodec = true;
-        if (m_form.online()
+    if (def.edit == CellEdit::CodecMode) {
+        m_model.group().clearRefused();
+        m_model.group().setCodec(true);
+        if (m_model.online()
             && ShowMessageBox(QStringLiteral("Change the receiver's codec mode and send the setting to the "
                                              "transmitter.\r\nHowever, if Corvalink does not link, will change only "
                                              "the receiver's codec\r\nmode setting. Are you sure?"),
                               m_grid->GetColumnName(col::CodecMode), MsgIconQuestion, MsgButtonsYesNo)
                    != 1) {
-            m_state.groupChange = m_state.cellChangeBusy = m_state.groupCodec = false;
+            m_model.group().setActive(false);
+            m_model.group().setCodec(false);
+            m_model.setCellChangeBusy(false);
             if (first >= 0 && first < kPropertyListRowCount)
-                m_state.rowNeedsFullRefresh[std::size_t(first)] = true;
+                m_model.setNeedsFullRefresh(first, true);
             return abandon();
         }
     }
-    runGroupWalk(column == col::CodecMode || m_form.online());
-    m_state.groupCodec = false;
-    if ((planColumn(column) || column == col::CodecMode) && m_state.valueRefused)
+    runGroupWalk(def.edit == CellEdit::CodecMode || m_model.online());
+    m_model.group().setCodec(false);
+    if ((def.groupChecked() || def.edit == CellEdit::CodecMode) && m_model.group().refused())
         ShowMessageBox(kNotAppliedText, m_grid->GetColumnName(column), MsgIconError, MsgButtonsOk);
-    m_form.SetGridRedraw(true);
+    m_view.SetGridRedraw(true);
     return 0;
 }
 
 bool MultiRowEdits::SkipRepeatedReceiverRow(int row)
 {
     const int column = m_groupRequest.column;
-    if (!m_form.online() || column < col::ReceiverType || column > col::DelayAdjust || column == col::UtilityBand)
+    if (!m_model.online() || column < col::ReceiverType || column > col::DelayAdjust
+        || columnDef(column).edit == CellEdit::UtilityBand)
         return false;
     const QString address = m_grid->GetCellText(row, col::IpAddress);
     for (int i = 0; i < m_groupRequest.rowCount; ++i) {
@@ -359,10 +360,10 @@ bool MultiRowEdits::SkipRepeatedReceiverRow(int row)
 
 bool MultiRowEdits::groupRowDisconnected(int row) const
 {
-    if (!m_form.online() || !m_context.frame)
+    if (!m_model.online() || !m_context.frame)
         return false;
-    const ChannelRecord* ch = m_form.GetRowRecord(row);
-    CDataManager* d = m_form.data();
+    const ChannelRecord* ch = m_model.channelAt(row);
+    CDataManager* d = m_model.data();
     if (!ch || !d)
         return false;
     const std::uint32_t address = d->Devices().FindReceiverIpByChannel(ch->id);
@@ -385,14 +386,14 @@ void MultiRowEdits::sendGroupProgress(int percent, bool finished)
                               : QString();
     QString item;
     if (column >= col::ReceiverBand && column <= col::RfRemote)
-        if (const ChannelRecord* ch = m_form.GetRowRecord(row))
+        if (const ChannelRecord* ch = m_model.channelAt(row))
             item = ch->id % 2 == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2");
     m_progressDialog->SendProgress(percent, finished, title, m_grid->GetCellText(row, col::ReceiverName), item);
 }
 
 void MultiRowEdits::onGroupStep(int step)
 {
-    const bool isOnline = m_form.online();
+    const bool isOnline = m_model.online();
     const std::uint32_t stepMs = isOnline ? kOnlineStepMs : kOfflineStepMs;
     const int count = m_groupRequest.rowCount;
     const int row = count > 0 ? m_groupRequest.rows[std::min(m_groupIndex, count - 1)] : -1;
@@ -400,26 +401,28 @@ void MultiRowEdits::onGroupStep(int step)
     case kStart:
         if (isOnline)
             sendGroupProgress(0, false);
-        m_form.setOneShotTimer(kApply, stepMs);
+        m_view.startStepTimer(kApply, stepMs);
         return;
     case kApply: {
         // Abort stops before the next row.
         if (m_bAbort) {
-            m_form.setOneShotTimer(kNext, 1);
+            m_view.startStepTimer(kNext, 1);
             return;
         }
-        m_state.replied = false;
-        if (SkipRepeatedReceiverRow(row) || !m_form.GetRowRecord(row) || groupRowDisconnected(row)) {
-            m_form.setOneShotTimer(kNext, 1);
+        m_model.group().setReplied(false);
+        if (SkipRepeatedReceiverRow(row) || !m_model.channelAt(row) || groupRowDisconnected(row)) {
+            m_view.startStepTimer(kNext, 1);
             return;
         }
         CellChangeRequest change{.kind = m_groupRequest.kind, .row = row, .column = m_groupRequest.column,
                                  .text = m_groupRequest.text};
         int result = 0;
         switch (m_groupRequest.kind) {
-        case CellEditorKind::Edit: result = m_form.edits().OnEditBoxChange(change); break;
-        case CellEditorKind::DropDown: result = m_form.edits().OnComboBoxChange(change); break;
-        case CellEditorKind::Button: result = change.column == col::Time ? m_form.edits().OnButtonClicked(change) : -1; break;
+        case CellEditorKind::Edit: result = m_edits.OnEditBoxChange(change); break;
+        case CellEditorKind::DropDown: result = m_edits.OnComboBoxChange(change); break;
+        case CellEditorKind::Button:
+            result = columnDef(change.column).edit == CellEdit::TimeReset ? m_edits.OnButtonClicked(change) : -1;
+            break;
         case CellEditorKind::Spin: {
             change.value = m_groupRequest.value;
             change.secondValue = m_groupRequest.secondValue;
@@ -433,48 +436,48 @@ void MultiRowEdits::onGroupStep(int step)
                 change.text = QString::asprintf("%ddB", v);
                 m_grid->SetSpinValue(row, col::Att, v);
             }
-            result = change.unit == u"dB" || change.unit == u"Hz" ? m_form.edits().OnSpinChange(change, false) : -1;
+            result = change.unit == u"dB" || change.unit == u"Hz" ? m_edits.OnSpinChange(change, false) : -1;
             break;
         }
         default: result = -1; break;
         }
         if (!isOnline || result < 0) {
-            m_form.setOneShotTimer(kNext, 1);
+            m_view.startStepTimer(kNext, 1);
             return;
         }
-        m_state.rowNeedsFullRefresh[std::size_t(row)] = true;
-        m_form.setOneShotTimer(kWait, kOnlineStepMs);
+        m_model.setNeedsFullRefresh(row, true);
+        m_view.startStepTimer(kWait, kOnlineStepMs);
         return;
     }
     case kWait:
         if (groupRowDisconnected(row)) {
-            m_form.setOneShotTimer(kNext, 1);
-        } else if (!m_state.replied || m_state.cellChangeBusy) {
-            m_form.setOneShotTimer(kWait, kReplyPollMs);
+            m_view.startStepTimer(kNext, 1);
+        } else if (!m_model.group().replied() || m_model.cellChangeBusy()) {
+            m_view.startStepTimer(kWait, kReplyPollMs);
         } else {
-            m_form.setOneShotTimer(kNext, kOnlineStepMs);
+            m_view.startStepTimer(kNext, kOnlineStepMs);
         }
         return;
     case kNext:
         if (m_bAbort) {
             sendGroupProgress(count > 0 ? m_groupIndex * 100 / count : 0, false);
-            m_form.setOneShotTimer(kEnd, kOnlineStepMs);
+            m_view.startStepTimer(kEnd, kOnlineStepMs);
             return;
         }
         ++m_groupIndex;
         if (m_groupIndex < count) {
             sendGroupProgress(m_groupIndex * 100 / count, false);
-            m_state.rowNeedsFullRefresh[std::size_t(m_groupRequest.rows[m_groupIndex])] = true;
-            m_form.setOneShotTimer(kApply, stepMs);
+            m_model.setNeedsFullRefresh(m_groupRequest.rows[m_groupIndex], true);
+            m_view.startStepTimer(kApply, stepMs);
         } else {
-            m_form.setOneShotTimer(kLast, stepMs);
+            m_view.startStepTimer(kLast, stepMs);
         }
         return;
     case kLast:
         m_groupIndex = count - 1;
         sendGroupProgress(100, false);
         m_groupIndex = 0;
-        m_form.setOneShotTimer(kEnd, stepMs);
+        m_view.startStepTimer(kEnd, stepMs);
         return;
     case kEnd:
         sendGroupProgress(100, true);
@@ -492,20 +495,22 @@ void MultiRowEdits::endGroupMessages()
         ShowMessageBox(QStringLiteral("      Aborted.      "), caption, MsgIconError, MsgButtonsOk);
         m_bAbort = false;
     }
-    if (m_state.groupFailed) {
+    if (m_model.group().failed()) {
         ShowMessageBox(kNotAppliedText, caption, MsgIconError, MsgButtonsOk);
-        m_state.groupFailed = false;
+        m_model.group().clearFailed();
     }
-    m_state.groupCodec = false;
-    m_state.multiChangeBusy = false;
-    m_state.groupChange = false;
-    m_state.bandBlockFirmwareWarning = false;
+    m_model.group().setCodec(false);
+    m_model.setMultiChangeBusy(false);
+    m_model.group().setActive(false);
+    m_model.group().setBandBlockFirmwareWarning(false);
 }
 
-MultiRowEdits::MultiRowEdits(CSettingTableForm& form)
-    : PropertyListPart(form), m_progressDialog(std::make_unique<CSetTblSettingChange>(&form))
+MultiRowEdits::MultiRowEdits(PropertyListModel& model, CXListCtrl& grid, RowCells& cells, MultiRowView& view,
+                             CellWriter& writer, CellEdits& edits)
+    : PropertyListPart(model, grid, cells), m_view(view), m_writer(writer), m_edits(edits),
+      m_progressDialog(std::make_unique<CSetTblSettingChange>(view.dialogParent()))
 {
-    m_progressDialog->SetNotifyWindow(form.handle());
+    m_progressDialog->SetNotifyWindow(view.listHandle());
 }
 
 MultiRowEdits::~MultiRowEdits() = default;

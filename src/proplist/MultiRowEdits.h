@@ -8,10 +8,26 @@
 #include <memory>
 
 class CSetTblSettingChange;
+class CellEdits;
+class CellWriter;
+class QWidget;
+
+// What the multi-row edits need of the list's widget.
+class MultiRowView {
+public:
+    virtual ~MultiRowView() = default;
+    virtual QWidget* dialogParent() = 0;
+    virtual void SetGridRedraw(bool on) = 0;
+    // Where the list's own messages go (the progress dialog's abort among them).
+    virtual platform::Handle listHandle() const = 0;
+    // One-shot timers of the list; each comes back to the part whose id it is.
+    virtual void startStepTimer(int id, int ms) = 0;
+};
 
 class MultiRowEdits : public PropertyListPart {
 public:
-    explicit MultiRowEdits(CSettingTableForm& form);
+    MultiRowEdits(PropertyListModel& model, CXListCtrl& grid, RowCells& cells, MultiRowView& view, CellWriter& writer,
+                  CellEdits& edits);
     ~MultiRowEdits();
 
     int OnEditBoxChangeMulti(const GroupControlRequest& request);
@@ -33,6 +49,9 @@ private:
     bool groupRowDisconnected(int row) const;
     void endGroupMessages();
 
+    MultiRowView& m_view;
+    CellWriter& m_writer;
+    CellEdits& m_edits;
     std::unique_ptr<CSetTblSettingChange> m_progressDialog;
     GroupControlRequest m_groupRequest;
     int m_groupIndex = 0;

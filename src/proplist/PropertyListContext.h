@@ -14,6 +14,7 @@ class DeviceFrame;
 class QWidget;
 class StatusAnalyzer;
 class StatusPages;
+class StatusShell;
 
 // The administrator password prompt of the setting lock; true when it ended with OK.
 class SettingLockAccess {
@@ -49,6 +50,8 @@ struct PropertyListContext {
     DeviceFrame* frame = nullptr;
     StatusPages* pages = nullptr;
     StatusAnalyzer* analyzer = nullptr;
+    // The GP/CH labels of the channel plan, as the status viewer shows them.
+    StatusShell* shell = nullptr;
     DeviceDefinitions* definitions = nullptr;
     SettingLockAccess* lockAccess = nullptr;
     // CMainFrame::IsPropertyListPaneVisible.

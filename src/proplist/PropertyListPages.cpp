@@ -1,6 +1,8 @@
 #include "proplist/PropertyListPages.h"
 
-#include "proplist/SettingTableForm.h"
+#include "proplist/RowCells.h"
+#include "proplist/TransmitterCells.h"
+
 #include "config/Config.h"
 #include "controls/IpAddressEdit.h"
 #include "controls/MessageBox.h"
@@ -73,7 +75,7 @@ QString cutToWidth(const QString& name, const QFontMetrics& metrics, int width)
 
 platform::Result PropertyListPages::OnLoadSettingsResult()
 {
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     if (!d)
         return 0;
     for (int row = 0; row < std::min(m_grid->GetItemCount(), kPropertyListRowCount); ++row) {
@@ -95,14 +97,14 @@ platform::Result PropertyListPages::OnLoadSettingsResult()
         }
         ApplyLoadResultMarks(rx, which, row);
     }
-    m_form.SetGridRedraw(true);
+    m_view.SetGridRedraw(true);
     m_grid->viewport()->update();
     return 0;
 }
 
 void PropertyListPages::ApplyLoadResultMarks(const ReceiverRecord* rx, int which, int)
 {
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     if (!rx || !d)
         return;
     const BaseUnitRecord* bu = rx->modelCode == kModelDezH07CK ? d->Devices().FindBaseUnit(rx->address) : nullptr;
@@ -140,10 +142,8 @@ QString PropertyListPages::pageLabelToolTip() const { return m_pageLabel.toolTip
 void PropertyListPages::emptyAllRows()
 {
     m_grid->ResetEditedRows();
-    cells().ClearRfPowerChoices();
-    m_state.copies.fill(RowSettingCopy{});
-    m_state.rowBandBlock.fill(-1);
-    m_state.rowRefreshDeferred.fill(false);
+    m_model.clearRfPowerChoices();
+    m_model.clearAllRows();
 }
 
 const CQKBBaseForm* PropertyListPages::pageAt(int index) const
@@ -159,7 +159,7 @@ platform::Result PropertyListPages::OnStatusPageSelected(int pageIndex)
     m_grid->CloseInPlaceControls();
     showPageName(*page);
 
-    const platform::Handle self = m_form.handle();
+    const platform::Handle self = m_view.listHandle();
     const platform::Handle panes[] = {
         self,
         m_context.frame ? m_context.frame->GetDeviceListWnd() : platform::kNoHandle,
@@ -170,15 +170,15 @@ platform::Result PropertyListPages::OnStatusPageSelected(int pageIndex)
         if (pane != platform::kNoHandle)
             platform::sendMessage(pane, xlist::WM_SELECTION_SYNC, kSelClear, 0);
 
-    m_form.SetGridRedraw(false);
+    m_view.SetGridRedraw(false);
     emptyAllRows();
-    m_form.SetGridRedraw(true);
-    m_state.pageIndex = page->pageIndex();
+    m_view.SetGridRedraw(true);
+    m_model.setPageIndex(page->pageIndex());
 
     bool bound = false;
-    if (CDataManager* d = m_form.data(); d && m_state.pageIndex >= 0 && m_state.pageIndex < 17) {
+    if (CDataManager* d = m_model.data(); d && m_model.pageIndex() >= 0 && m_model.pageIndex() < 17) {
         for (const auto& ch : d->Devices().Channels()) {
-            if (ch->pageRows[m_state.pageIndex] == -1)
+            if (ch->pageRows[m_model.pageIndex()] == -1)
                 continue;
             // A procedure that gave up left the records half set; the status rows bind them later.
             if (g_deviceProcedureGaveUp)
@@ -190,7 +190,6 @@ platform::Result PropertyListPages::OnStatusPageSelected(int pageIndex)
     }
     if (!bound)
         ApplyDisplaySetting(-1);
-    m_form.update();
     return 0;
 }
 
@@ -200,7 +199,7 @@ platform::Result PropertyListPages::OnStatusPageRenamed(int pageIndex)
     if (!page)
         return 0;
     showPageName(*page);
-    m_state.pageIndex = page->pageIndex();
+    m_model.setPageIndex(page->pageIndex());
     return 0;
 }
 
@@ -208,18 +207,18 @@ platform::Result PropertyListPages::OnRebuildPropertyList()
 {
     m_grid->CloseInPlaceControls();
     const CQKBBaseForm* all = pageAt(0);
-    if (!m_state.redrawFrozen) {
+    if (!m_model.redrawFrozen()) {
         m_grid->setUpdatesEnabled(false);
-        m_state.redrawFrozen = true;
+        m_model.freezeRedraw();
     }
     emptyAllRows();
-    m_state.pageIndex = all ? all->pageIndex() : 0;
-    CDataManager* d = m_form.data();
+    m_model.setPageIndex(all ? all->pageIndex() : 0);
+    CDataManager* d = m_model.data();
     if (!d || g_deviceProcedureGaveUp)
         return 0;
-    const platform::Handle self = m_form.handle();
+    const platform::Handle self = m_view.listHandle();
     for (const auto& ch : d->Devices().Channels()) {
-        if (ch->pageRows[m_state.pageIndex] == -1)
+        if (ch->pageRows[m_model.pageIndex()] == -1)
             continue;
         const std::int32_t id = ch->id;
         platform::sendMessage(self, WM_BIND_CHANNEL, platform::WParam(id), d->Devices().FindReceiverIpByChannel(id));
@@ -232,10 +231,10 @@ platform::Result PropertyListPages::OnRemoveRow(int row)
 {
     if (row < 0 || row >= kPropertyListRowCount)
         return 0;
-    m_form.SetGridRedraw(false);
+    m_view.SetGridRedraw(false);
     cells().EmptyRow(row);
     m_grid->SetItemText(row, col::Number, QString());
-    m_form.SetGridRedraw(true);
+    m_view.SetGridRedraw(true);
     return 0;
 }
 
@@ -274,11 +273,11 @@ platform::Result PropertyListPages::OnSelectionSync(int code, int row)
 
 void PropertyListPages::OnClearIndication()
 {
-    if (!m_state.unlocked)
+    if (!m_model.unlocked())
         return;
     m_grid->CloseInPlaceControls();
-    m_form.SetGridRedraw(false);
-    if (CDataManager* d = m_form.data()) {
+    m_view.SetGridRedraw(false);
+    if (CDataManager* d = m_model.data()) {
         for (int i = 0; i < g_baseUnitCount; ++i)
             if (BaseUnitRecord* bu = d->Devices().FindBaseUnit(g_baseUnitIps[i]))
                 bu->compareMarks = 0;
@@ -289,7 +288,7 @@ void PropertyListPages::OnClearIndication()
     const int rows = std::min(m_grid->GetItemCount(), kPropertyListRowCount);
     const int columns = std::min(m_grid->GetColumnCount(), kPropertyListColumnCount);
     for (int r = 0; r < rows; ++r) {
-        if (!m_form.GetRowRecord(r))
+        if (!m_model.channelAt(r))
             continue;
         for (int c = col::IpAddress; c < columns; ++c) {
             const bool on = m_grid->IsCellEnabled(r, c) != 0;
@@ -298,7 +297,7 @@ void PropertyListPages::OnClearIndication()
                                   on ? xlist::kEnabledBack : xlist::kDisabledBack);
         }
     }
-    m_form.SetGridRedraw(true);
+    m_view.SetGridRedraw(true);
     m_grid->viewport()->update();
 }
 
@@ -306,12 +305,12 @@ void PropertyListPages::OnComboCloseUp(int row)
 {
     if (row < 0 || row >= kPropertyListRowCount)
         return;
-    m_state.rowNeedsFullRefresh[std::size_t(row)] = true;
-    if (!m_state.rowRefreshDeferred[std::size_t(row)])
+    m_model.setNeedsFullRefresh(row, true);
+    if (!m_model.refreshDeferred(row))
         return;
-    m_state.rowRefreshDeferred[std::size_t(row)] = false;
-    if (const ChannelRecord* ch = m_form.GetRowRecord(row))
-        m_form.rowFill().OnChannelStatusChanged(ch->id, true);
+    m_model.setRefreshDeferred(row, false);
+    if (const ChannelRecord* ch = m_model.channelAt(row))
+        m_view.RefreshChannelRow(ch->id, true);
 }
 
 void PropertyListPages::showPageNameLabel()
@@ -330,10 +329,10 @@ void PropertyListPages::ApplyDisplaySetting(int onlyRow)
         if (!page)
             page = m_context.pages->GetPage(0);
     }
-    const std::uint8_t flags = m_state.displaySetting;
-    m_form.SetGridRedraw(false);
+    const std::uint8_t flags = m_model.displaySetting();
+    m_view.SetGridRedraw(false);
     for (int r = 0; r < std::min(m_grid->GetItemCount(), kPropertyListRowCount); ++r) {
-        const ChannelRecord* ch = m_form.GetRowRecord(r);
+        const ChannelRecord* ch = m_model.channelAt(r);
         if (!ch || (onlyRow >= 0 && r != onlyRow))
             continue;
         QString text = QString::number(ch->pageRows[0] + 1);
@@ -354,55 +353,55 @@ void PropertyListPages::ApplyDisplaySetting(int onlyRow)
     m_grid->painter().SetDisplayFlags(flags);
     m_grid->SetColumnWidth(0, width);
     m_grid->header().UpdateHeaderToolTips();
-    m_form.redrawGrid();
+    m_view.redrawGrid();
 }
 
 platform::Result PropertyListPages::OnDeviceListChanged()
 {
-    CDataManager* d = m_form.data();
-    m_form.SetGridRedraw(false);
+    CDataManager* d = m_model.data();
+    m_view.SetGridRedraw(false);
     for (int r = 0; r < std::min(m_grid->GetItemCount(), kPropertyListRowCount); ++r) {
-        const ChannelRecord* ch = m_form.GetRowRecord(r);
+        const ChannelRecord* ch = m_model.channelAt(r);
         if (!ch)
             continue;
         m_grid->SetItemText(r, col::Number, QString::number(ch->pageRows[0] + 1));
         const std::uint32_t address = d ? d->Devices().FindReceiverIpByChannel(ch->id) : 0;
         m_grid->SetItemText(r, col::IpAddress, dottedAddress(address));
     }
-    m_form.redrawGrid();
+    m_view.redrawGrid();
     return 0;
 }
 
 platform::Result PropertyListPages::OnTransmitterTypeChanged(std::int32_t channelId, std::uint32_t address)
 {
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     const ReceiverRecord* rx = d ? d->Devices().FindReceiver(address) : nullptr;
     if (!rx)
         return 0;
     ChannelRecord* ch = d->Devices().FindChannel(rx->channelIds[channelId % 2]);
     const int row = ch ? m_grid->FindRowByObject(ch) : -1;
     if (row >= 0 && !m_grid->GetCellText(row, col::IpAddress).isEmpty())
-        m_form.transmitterCells().FillTransmitterCells(*ch);
+        m_transmitterCells.FillTransmitterCells(*ch);
     return 0;
 }
 
 void PropertyListPages::BuildPlanLists()
 {
-    if (const CDataManager* d = m_form.data())
-        m_state.planLists.BuildPlanLists(d->ChannelPlan());
+    if (const CDataManager* d = m_model.data())
+        m_model.planLists().BuildPlanLists(d->ChannelPlan());
 }
 
 void PropertyListPages::BuildRecommendedPlanLists()
 {
-    if (const CDataManager* d = m_form.data())
-        m_state.planLists.BuildRecommendedPlanLists(d->ChannelPlan().Recommended());
+    if (const CDataManager* d = m_model.data())
+        m_model.planLists().BuildRecommendedPlanLists(d->ChannelPlan().Recommended());
 }
 
 platform::Result PropertyListPages::OnChannelNameFormatChanged()
 {
     BuildRecommendedPlanLists();
     if (m_context.pages)
-        platform::sendMessage(m_form.handle(), WM_STATUS_PAGE_SELECTED, platform::WParam(m_context.pages->VisiblePageIndex()));
+        platform::sendMessage(m_view.listHandle(), WM_STATUS_PAGE_SELECTED, platform::WParam(m_context.pages->VisiblePageIndex()));
     if (m_context.frame) {
         platform::sendMessage(m_context.frame->GetStatusViewerWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
         platform::sendMessage(m_context.frame->GetDeviceListWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
@@ -417,7 +416,7 @@ platform::Result PropertyListPages::OnDisplaySettingReload()
 
 platform::Result PropertyListPages::OnDisplaySettingPreview(std::uint8_t setting)
 {
-    m_state.displaySetting = setting;
+    m_model.setDisplaySetting(setting);
     m_grid->painter().SetDisplayFlags(setting);
     ApplyDisplaySetting(-1);
     return 0;

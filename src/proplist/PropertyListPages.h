@@ -11,11 +11,29 @@
 
 class CQKBBaseForm;
 class QLabel;
+class TransmitterCells;
 struct ReceiverRecord;
+
+// What following the pages needs of the list's widget.
+class PagesView {
+public:
+    virtual ~PagesView() = default;
+    virtual void SetGridRedraw(bool on) = 0;
+    virtual void redrawGrid() = 0;
+    // Where the list's own messages go.
+    virtual platform::Handle listHandle() const = 0;
+    // The row of the channel brought up to date (`full`: compared with its cells' texts).
+    virtual void RefreshChannelRow(std::int32_t channelId, bool full) = 0;
+};
 
 class PropertyListPages : public PropertyListPart {
 public:
-    PropertyListPages(CSettingTableForm& form, QLabel& pageLabel) : PropertyListPart(form), m_pageLabel(pageLabel) {}
+    PropertyListPages(PropertyListModel& model, CXListCtrl& grid, RowCells& cells, PagesView& view,
+                      TransmitterCells& transmitterCells, QLabel& pageLabel)
+        : PropertyListPart(model, grid, cells), m_view(view), m_transmitterCells(transmitterCells),
+          m_pageLabel(pageLabel)
+    {
+    }
 
     // wParam of the viewer's notices: the page's index.
     platform::Result OnStatusPageSelected(int pageIndex);
@@ -46,5 +64,7 @@ private:
     const CQKBBaseForm* pageAt(int index) const;
     void emptyAllRows();
 
+    PagesView& m_view;
+    TransmitterCells& m_transmitterCells;
     QLabel& m_pageLabel;
 };

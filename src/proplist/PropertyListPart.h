@@ -1,23 +1,28 @@
 #pragma once
-// The base of the property list's parts: each reaches the form that wires
-// them, the rows' shared state, the windows around the list and the grid.
-class CSettingTableForm;
+// The base of the property list's parts: each reads and changes the list's
+// model, writes the grid's cells through the row cells, and reaches what it
+// needs of the widget through its own view interface.
+#include "proplist/PropertyListModel.h"
+
 class CXListCtrl;
 class RowCells;
-struct PropertyListContext;
-struct PropertyListState;
 
 class PropertyListPart {
 protected:
-    explicit PropertyListPart(CSettingTableForm& form);
+    PropertyListPart(PropertyListModel& model, CXListCtrl& grid, RowCells& cells)
+        : m_model(model), m_context(model.context()), m_grid(&grid), m_cells(cells)
+    {
+    }
     ~PropertyListPart() = default;
     PropertyListPart(const PropertyListPart&) = delete;
     PropertyListPart& operator=(const PropertyListPart&) = delete;
 
-    RowCells& cells() const;
+    RowCells& cells() const { return m_cells; }
 
-    CSettingTableForm& m_form;
-    PropertyListState& m_state;
+    PropertyListModel& m_model;
     const PropertyListContext& m_context;
     CXListCtrl* m_grid;
+
+private:
+    RowCells& m_cells;
 };

@@ -1,6 +1,5 @@
 #include "proplist/RowCells.h"
 
-#include "proplist/SettingTableForm.h"
 #include "config/Config.h"
 #include "controls/IpAddressEdit.h"
 #include "controls/MessageBox.h"
@@ -62,9 +61,7 @@ void RowCells::EmptyRow(int row)
     m_grid->ResetRow(row);
     for (int c = col::IpAddress; c < kPropertyListColumnCount; ++c)
         m_grid->EnableCell(row, c, 1);
-    m_state.copies[std::size_t(row)] = RowSettingCopy{};
-    m_state.rowBandBlock[std::size_t(row)] = -1;
-    RemoveRfPowerChoices(row);
+    m_model.clearRow(row);
 }
 
 void RowCells::markCell(int row, int column, bool failed)
@@ -79,7 +76,7 @@ bool RowCells::writeCell(int row, int column, const QString& text)
 {
     if (m_grid->SetItemText(row, column, text) == 0)
         return false;
-    ++m_state.cellWrites;
+    m_model.countCellWrite();
     return true;
 }
 
@@ -91,7 +88,7 @@ bool RowCells::refreshTableCell(int row, int column, ValueTextTable table, int v
         return false;
     if (dropped != DropDown::Overwrite && m_grid->IsComboDroppedAt(row, column)) {
         if (!full && dropped == DropDown::Defer)
-            m_state.rowRefreshDeferred[std::size_t(row)] = true;
+            m_model.setRefreshDeferred(row, true);
         return false;
     }
     const QString text = TextOfValue(table, value);
@@ -142,13 +139,6 @@ void RowCells::disabledLook(int row, int column)
 
 void RowCells::FillRfPowerList(int row, const QStringList& texts)
 {
-    RemoveRfPowerChoices(row);
-    m_state.rfPowerChoices.push_back({row, texts});
+    m_model.removeRfPowerChoices(row);
+    m_model.addRfPowerChoices(row, texts);
 }
-
-void RowCells::RemoveRfPowerChoices(int row)
-{
-    std::erase_if(m_state.rfPowerChoices, [row](const RfPowerChoiceList& e) { return e.row == row; });
-}
-
-void RowCells::ClearRfPowerChoices() { m_state.rfPowerChoices.clear(); }

@@ -1,7 +1,7 @@
 #pragma once
 // Writing the cells of the grid: the editors a row build puts into a cell,
 // the texts a refresh writes, and the marks of a failed setting.
-#include "proplist/PropertyListPart.h"
+#include "proplist/PropertyListModel.h"
 #include "proplist/ValueTexts.h"
 
 #include <QString>
@@ -17,6 +17,12 @@ inline const QString kNoData = QStringLiteral("NO DATA");
 inline constexpr std::uint8_t kDataValid = 1;
 } // namespace proplist
 
+// The receiver's connection as the row's fill found it.
+struct RowLink {
+    bool disconnected = false;
+    bool ready = false; // its socket window confirmed the custom setting
+};
+
 // What a walk over a row's cells does.
 enum class FillPass {
     Build,       // the row is bound: every editor
@@ -25,9 +31,11 @@ enum class FillPass {
     FullRefresh, // cells that differ from what they show
 };
 
-class RowCells : public PropertyListPart {
+class CXListCtrl;
+
+class RowCells {
 public:
-    explicit RowCells(CSettingTableForm& form) : PropertyListPart(form) {}
+    RowCells(PropertyListModel& model, CXListCtrl& grid) : m_model(model), m_grid(&grid) {}
 
     void plainCell(int row, int column, const QString& text);
     void editCell(int row, int column, const QString& text);
@@ -46,8 +54,10 @@ public:
                           DropDown dropped = DropDown::Defer);
 
     void FillRfPowerList(int row, const QStringList& texts);
-    void RemoveRfPowerChoices(int row);
-    void ClearRfPowerChoices();
     // Empties a row (WM_UNREGISTER_LISTENER with the row).
     void EmptyRow(int row);
+
+private:
+    PropertyListModel& m_model;
+    CXListCtrl* m_grid;
 };

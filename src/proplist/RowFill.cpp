@@ -1,6 +1,10 @@
 #include "proplist/RowFill.h"
 
-#include "proplist/SettingTableForm.h"
+#include "proplist/CellEnableRules.h"
+#include "proplist/PropertyListPages.h"
+#include "proplist/RowCells.h"
+#include "proplist/TransmitterCells.h"
+
 #include "proplist/ColumnTable.h"
 #include "config/Config.h"
 #include "controls/IpAddressEdit.h"
@@ -31,8 +35,7 @@
 #include "proplist/SetTblAlertSetting.h"
 #include "proplist/SetTblGpChSelection.h"
 #include "proplist/SetTblSettingChange.h"
-#include "status/QKBBaseForm.h"
-#include "status/QKBForm.h"
+#include "status/StatusConversions.h"
 #include "status/StatusMessages.h"
 
 #include <QCoreApplication>
@@ -97,21 +100,21 @@ QString qlText(int value)
 
 platform::Result RowFill::OnChannelStatusChanged(std::int32_t channelId, bool full)
 {
-    if (m_state.cellChangeBusy)
+    if (m_model.cellChangeBusy())
         return 0;
-    if (m_form.paneHidden()) {
-        m_state.statusMissedWhileHidden = true;
+    if (m_model.paneHidden()) {
+        m_model.setStatusMissed(true);
         return 0;
     }
-    const bool isOnline = m_form.online();
-    if (isOnline && (m_state.multiChangeBusy || g_deviceProcessRunning || g_versionInfoRunning))
+    const bool isOnline = m_model.online();
+    if (isOnline && (m_model.multiChangeBusy() || g_deviceProcessRunning || g_versionInfoRunning))
         return 0;
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     ChannelRecord* ch = d ? d->Devices().FindChannel(channelId) : nullptr;
-    if (!ch || m_state.pageIndex < 0 || m_state.pageIndex >= 17)
+    if (!ch || m_model.pageIndex() < 0 || m_model.pageIndex() >= 17)
         return 0;
-    const int row = ch->pageRows[m_state.pageIndex];
-    if (row < 0 || row >= kPropertyListRowCount || m_form.GetRowRecord(row) != ch)
+    const int row = ch->pageRows[m_model.pageIndex()];
+    if (row < 0 || row >= kPropertyListRowCount || m_model.channelAt(row) != ch)
         return 0;
     const std::uint32_t address = d->Devices().FindReceiverIpByChannel(ch->id);
     ReceiverRecord* rx = address ? d->Devices().FindReceiver(address) : nullptr;
@@ -123,29 +126,30 @@ platform::Result RowFill::OnChannelStatusChanged(std::int32_t channelId, bool fu
         if (!bu)
             return 0;
     }
-    m_state.buildDisconnected = m_form.disconnected(address);
-    m_state.buildLinkReady = m_form.linkReady(address);
-    if (isOnline && (m_state.buildDisconnected || (bu && m_context.frame->IsZqDisconnected(bu->address))))
-        m_form.enableRules().ApplyCellEnableRules(row, m_state.unlocked, true);
+    m_link.disconnected = m_model.disconnected(address);
+    m_link.ready = m_model.linkReady(address);
+    if (isOnline && (m_link.disconnected || (bu && m_context.frame->IsZqDisconnected(bu->address))))
+        m_enableRules.ApplyCellEnableRules(row, m_model.unlocked(), true);
 
     BaseUnitCells(address, row, FillPass::Refresh);
-    if (!refreshReceiverCells(row, *rx, *ch, full))
+    const FillPass pass = full ? FillPass::FullRefresh : FillPass::Refresh;
+    int type = 0;
+    if (!receiverCells(row, *rx, *ch, pass, type))
         return 0;
-    refreshUtilityCells(row, *rx, full);
-    refreshChannelCells(row, *rx, *ch, full);
-    m_form.transmitterCells().Fill(row, *ch, full ? FillPass::FullRefresh : FillPass::Refresh);
-    m_form.enableRules().ApplyCellEnableRules(row, m_state.unlocked, false);
+    channelCells(row, *ch, rx, type, pass);
+    m_transmitterCells.Fill(row, *ch, pass, m_link);
+    m_enableRules.ApplyCellEnableRules(row, m_model.unlocked(), false);
     return 0;
 }
 
 platform::Result RowFill::OnZqStatusChanged(std::uint32_t baseUnitAddress)
 {
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     const BaseUnitRecord* bu = d ? d->Devices().FindBaseUnit(baseUnitAddress) : nullptr;
-    if (!bu || m_state.pageIndex < 0 || m_state.pageIndex >= 17)
+    if (!bu || m_model.pageIndex() < 0 || m_model.pageIndex() >= 17)
         return 0;
-    if (m_form.paneHidden()) {
-        m_state.statusMissedWhileHidden = true;
+    if (m_model.paneHidden()) {
+        m_model.setStatusMissed(true);
         return 0;
     }
     for (int slot = 0; slot < 3; ++slot) {
@@ -157,291 +161,60 @@ platform::Result RowFill::OnZqStatusChanged(std::uint32_t baseUnitAddress)
         for (int n = 0; n < 2; ++n) {
             const std::int32_t id = rx->channelIds[n];
             const ChannelRecord* ch = d->Devices().FindChannel(id);
-            const int row = ch ? ch->pageRows[m_state.pageIndex] : -1;
-            if (row >= 0 && row < kPropertyListRowCount && m_form.GetRowRecord(row) == ch)
+            const int row = ch ? ch->pageRows[m_model.pageIndex()] : -1;
+            if (row >= 0 && row < kPropertyListRowCount && m_model.channelAt(row) == ch)
                 BaseUnitCells(rx->address, row, FillPass::Refresh);
         }
     }
     return 0;
 }
 
-bool RowFill::refreshReceiverCells(int row, ReceiverRecord& rx, ChannelRecord& ch, bool full)
-{
-    CDataManager* d = m_form.data();
-    RowSettingCopy& copy = m_state.copies[std::size_t(row)];
-    ReceiverBlock& b = rx.receiverBlock;
-    const bool portable = d->Devices().FindBaseUnit(rx.address) != nullptr;
-    int type = rx.modelCode == kModelDezM08CK ? 1 : rx.modelCode == kModelDezH07CK ? 2 : 0;
-    if (full) {
-        // The model named by column 14 gives the type the row was built for.
-        int oldType = 0;
-        const int shownModel = ReceiverModelCode(m_grid->GetCellText(row, col::ReceiverType));
-        for (const ModelTableEntry& m : g_receiverModels) {
-            if (m.available && bool(m.portable) == portable && m.modelCode == shownModel)
-                oldType = m.receiverType;
-            if (m.available && bool(m.portable) == portable && m.modelCode == rx.modelCode)
-                type = m.receiverType;
-        }
-        if (oldType != type) {
-            // The type decides which cells are lists; build the receiver's and channel's cells again.
-            int builtType = 0;
-            fillReceiverCells(row, &rx, builtType);
-            fillChannelCells(row, ch, &rx, builtType, bandBlockOf(row));
-            ++m_state.cellWrites;
-        }
-    }
-
-    const int band = type == 0 ? b.band : ch.channelStatus.band;
-    int destination = rx.destinationCode;
-    if (destination == 0 && !d->ChannelPlan().regions.empty())
-        destination = d->ChannelPlan().regions.front().destinationCode;
-    int group = -1, channel = -1;
-    d->ChannelPlan().GetDefaultGroupChannel(destination, band, group, channel);
-    if (group < 0 || channel < 0)
-        return false;
-
-    // 15: destination (full refresh only, and not while a procedure gave up).
-    if (full && !g_deviceProcedureGaveUp && m_grid->GetCellText(row, col::Destination) != m_state.planLists.GetDestinationName(destination))
-        cells().writeCell(row, col::Destination, m_state.planLists.GetDestinationName(destination));
-
-    // 17: band block.
-    if (type == 1) {
-        const int shown = full ? m_state.planLists.FindBandBlockCode(m_grid->GetCellText(row, col::BandBlock)) : copy.bandBlock;
-        if (shown != b.bandBlock) {
-            if (m_grid->IsComboDroppedAt(row, col::BandBlock)) {
-                if (!full)
-                    m_state.rowRefreshDeferred[std::size_t(row)] = true;
-            } else {
-                if (m_grid->IsComboDroppedAt(row, col::ReceiverBand))
-                    m_grid->editors().closeComboBox();
-                cells().writeCell(row, col::BandBlock, m_state.planLists.GetBandBlockName(b.bandBlock));
-                copy.bandBlock = b.bandBlock;
-                m_state.rowBandBlock[std::size_t(row)] = b.bandBlock;
-                if (const PlanList* list = PlanLists::listOf(m_state.planLists.recommended().bands, b.bandBlock)) {
-                    cells().listCombo(row, col::ReceiverBand, PlanLists::namesOf(*list),
-                              m_state.planLists.FindBandIndex(b.bandBlock, ch.channelStatus.band));
-                    m_grid->SetItemText(row, col::ReceiverBand, m_state.planLists.GetBandName(ch.channelStatus.band));
-                    if (list->size() < 2)
-                        m_grid->EnableCell(row, col::ReceiverBand, 0);
-                }
-                int maxMode = 0;
-                if (GetMaxCodecModeOf(&rx, d->host(), maxMode))
-                    cells().tableCombo(row, col::CodecMode, g_codecModeTexts, ch.channelStatus.codecMode, maxMode + 1);
-            }
-        }
-    }
-
-    // 18: utility band.
-    if (type == 0) {
-        const int shown = full ? m_state.planLists.FindBandCode(m_grid->GetCellText(row, col::UtilityBand)) : copy.utilityBand;
-        if (shown != b.band) {
-            if (m_grid->IsComboDroppedAt(row, col::UtilityBand)) {
-                if (!full)
-                    m_state.rowRefreshDeferred[std::size_t(row)] = true;
-            } else {
-                cells().writeCell(row, col::UtilityBand, m_state.planLists.GetBandName(b.band));
-                copy.utilityBand = b.band;
-                copy.group = 255;
-                copy.channelNumber = 0xFFFF;
-            }
-        }
-    }
-
-    // 16: receiver name.
-    const QString name = nameOrAddress(b.name, rx.address);
-    if (full ? m_grid->GetCellText(row, col::ReceiverName) != name : !sameName(copy.receiverName, b.name)) {
-        cells().writeCell(row, col::ReceiverName, name);
-        copy.receiverName = nameCopy(b.name);
-    }
-    m_state.refreshType = type;
-    return true;
-}
-
-void RowFill::refreshUtilityCells(int row, ReceiverRecord& rx, bool full)
-{
-    CDataManager* d = m_form.data();
-    RowSettingCopy& copy = m_state.copies[std::size_t(row)];
-    ReceiverBlock& b = rx.receiverBlock;
-    const int type = m_state.refreshType;
-    antennaAndSyncCells(row, rx, full ? FillPass::FullRefresh : FillPass::Refresh, type == 2);
-
-    const auto alerts = alertCopy(b.alertFunctions, b.status32, sizeof b.status32);
-    if (full || alerts != copy.alertBlock) {
-        if (rx.modelCode == kModelDezH07CK) {
-            cells().writeCell(row, col::Alert, kNoFunction);
-        } else {
-            const int flags = rx.modelCode == kModelDezM08CK ? 8 : 7;
-            const bool allOn =
-                std::all_of(b.alertFunctions, b.alertFunctions + flags, [](std::uint8_t f) { return f != 0; });
-            cells().writeCell(row, col::Alert, allOn ? QStringLiteral("ALL ON") : QStringLiteral("Custom"));
-        }
-        copy.alertBlock = alerts;
-    }
-
-    if (rx.modelCode == kModelDezH07CK || !IsQlAlertSensSupported(&rx, d->host())) {
-        cells().writeCell(row, col::QlAlertSens, kNoFunction);
-    } else {
-        qlAlertCell(row, col::QlAlertSens, b.qlAlertSensitivity, copy.qlAlertSens);
-    }
-}
-
-void RowFill::refreshChannelCells(int row, ReceiverRecord& rx, ChannelRecord& ch, bool full)
-{
-    RowSettingCopy& copy = m_state.copies[std::size_t(row)];
-    ChannelStatusBlock& s = ch.channelStatus;
-    const int type = m_state.refreshType;
-    const int model = rx.modelCode;
-    const auto deferIfDropped = [&](int column) {
-        if (!m_grid->IsComboDroppedAt(row, column))
-            return false;
-        if (!full)
-            m_state.rowRefreshDeferred[std::size_t(row)] = true;
-        return true;
-    };
-
-    // 26: the channel's band.
-    if (type != 0) {
-        const int shown = full ? m_state.planLists.FindBandCode(m_grid->GetCellText(row, col::ReceiverBand)) : copy.band;
-        if (shown != s.band) {
-            cells().writeCell(row, col::ReceiverBand, m_state.planLists.GetBandName(s.band));
-            copy.band = s.band;
-            if (m_grid->IsComboDroppedAt(row, col::ReceiverBand)) {
-                m_state.rowRefreshDeferred[std::size_t(row)] = true;
-            } else {
-                copy.group = 255;
-                copy.channelNumber = 0xFFFF;
-            }
-        }
-    } else if (full) {
-        cells().writeCell(row, col::ReceiverBand, kNoFunction);
-    }
-
-    // 27, 28: the status row's GP/CH and frequency.
-    const CQKBForm* statusRow = nullptr;
-    if (m_context.pages)
-        if (const CQKBBaseForm* page = m_context.pages->GetPage(m_context.pages->VisiblePageIndex()))
-            statusRow = page->FindRowByChannel(ch.id);
-    const QString gpCh = statusRow ? statusRow->GetGpChText() : QString();
-    const bool gpChChanged =
-        full ? m_grid->GetCellText(row, col::GpCh) != gpCh : (s.group != copy.group || s.channelNumber != copy.channelNumber);
-    if (gpChChanged) {
-        cells().writeCell(row, col::GpCh, gpCh);
-        cells().writeCell(row, col::Frequency, statusRow ? statusRow->GetFrequencyText() : QString());
-        copy.group = s.group;
-        copy.channelNumber = s.channelNumber;
-    }
-
-    const CellRecords records{nullptr, &rx, &ch};
-    const FillPass pass = full ? FillPass::FullRefresh : FillPass::Refresh;
-    valueCell(row, col::Encryption, records, pass);
-    if (type != 0)
-        cells().refreshTableCell(row, col::CodecMode, g_codecModeTexts, s.codecMode, copy.codecMode, full);
-    else if (full)
-        cells().writeCell(row, col::CodecMode, kNoFunction);
-    if (type != 2)
-        valueCell(row, col::BalOutLevel, records, pass);
-
-    // 32: UNBAL Out ATT, 0-7 in 3 dB steps.
-    if (model == kModelDezM08C) {
-        if (s.unbalOutAtt > 7)
-            s.unbalOutAtt = 0;
-        const QString text = QString::asprintf("%ddB", 3 * s.unbalOutAtt);
-        if (full ? m_grid->GetCellText(row, col::UnbalOutAtt) != text : s.unbalOutAtt != copy.unbalOutAtt) {
-            if (m_grid->IsUnbalOutAttEditable(row)) {
-                m_grid->SetSpinValue(row, col::UnbalOutAtt, 3 * s.unbalOutAtt);
-                cells().writeCell(row, col::UnbalOutAtt, text);
-            } else {
-                m_grid->ClearCellEditors(row, col::UnbalOutAtt);
-                m_grid->SetCellSpinEdit(row, col::UnbalOutAtt, 1, text, 0, 21, 3 * s.unbalOutAtt, 3, QStringLiteral("dB"), {}, 2);
-                ++m_state.cellWrites;
-            }
-            copy.unbalOutAtt = s.unbalOutAtt;
-        }
-    } else {
-        cells().writeCell(row, col::UnbalOutAtt, kNoFunction);
-    }
-
-    // 33: Ground Lift, 0 or 1.
-    if (model == kModelDezM08C || model == kModelDezM08CK) {
-        if (s.groundLift > 1)
-            s.groundLift = 0;
-        const int shown = full ? FindValueOfText(g_groundLiftTexts, m_grid->GetCellText(row, col::GroundLift)) : copy.groundLift;
-        if (!m_grid->IsCellCombo(row, col::GroundLift)) {
-            cells().tableCombo(row, col::GroundLift, g_groundLiftTexts, s.groundLift);
-            copy.groundLift = s.groundLift;
-            ++m_state.cellWrites;
-        } else if (shown != s.groundLift && !deferIfDropped(col::GroundLift)) {
-            cells().writeCell(row, col::GroundLift, TextOfValue(g_groundLiftTexts, s.groundLift));
-            copy.groundLift = s.groundLift;
-        }
-    } else {
-        cells().writeCell(row, col::GroundLift, kNoFunction);
-    }
-
-    // 34: AF output, 0 muting, 255 unmuting.
-    if (!m_form.online() || IsAfOutputSupported(&rx)) {
-        const int shown = full ? FindValueOfText(g_afOutputTexts, m_grid->GetCellText(row, col::AfOutput)) : copy.afOutput;
-        if (!m_grid->IsCellCombo(row, col::AfOutput)) {
-            cells().tableCombo(row, col::AfOutput, g_afOutputTexts, s.afOutput);
-            copy.afOutput = s.afOutput;
-            ++m_state.cellWrites;
-        } else if (shown != s.afOutput && !deferIfDropped(col::AfOutput)) {
-            copy.afOutput = s.afOutput;
-            if (s.afOutput == 0 || s.afOutput == 255)
-                cells().writeCell(row, col::AfOutput, TextOfValue(g_afOutputTexts, s.afOutput));
-        }
-    } else {
-        cells().writeCell(row, col::AfOutput, kNoFunction);
-        copy.afOutput = 255;
-    }
-}
-
-int RowFill::bandBlockOf(int row) const { return m_state.rowBandBlock[std::size_t(row)]; }
 
 platform::Result RowFill::OnBindChannel(std::int32_t channelId, std::uint32_t address)
 {
-    m_state.multiChangeBusy = false;
-    CDataManager* d = m_form.data();
+    m_model.setMultiChangeBusy(false);
+    CDataManager* d = m_model.data();
     ChannelRecord* ch = d ? d->Devices().FindChannel(channelId) : nullptr;
-    const int row = ch && m_state.pageIndex >= 0 && m_state.pageIndex < 17 ? ch->pageRows[m_state.pageIndex] : -1;
+    const int row = ch && m_model.pageIndex() >= 0 && m_model.pageIndex() < 17 ? ch->pageRows[m_model.pageIndex()] : -1;
     if (row < 0 || row >= kPropertyListRowCount) {
-        m_form.redrawGrid();
+        m_view.redrawGrid();
         return 0;
     }
-    m_state.rowNeedsFullRefresh[std::size_t(row)] = true;
-    m_form.SetGridRedraw(false);
+    m_model.setNeedsFullRefresh(row, true);
+    m_view.SetGridRedraw(false);
 
     ReceiverRecord* rx = d->Devices().FindReceiver(address);
-    m_state.buildDisconnected = m_form.disconnected(address);
-    m_state.buildLinkReady = m_form.linkReady(address);
-    if (m_form.online()) {
-        if (m_form.GetRowRecord(row) == ch) {
-            m_form.SetGridRedraw(true);
+    m_link.disconnected = m_model.disconnected(address);
+    m_link.ready = m_model.linkReady(address);
+    if (m_model.online()) {
+        if (m_model.channelAt(row) == ch) {
+            m_view.SetGridRedraw(true);
             return 0;
         }
-        if (m_form.GetRowRecord(row))
-            platform::sendMessage(m_form.handle(), linkmsg::WM_UNREGISTER_LISTENER, platform::WParam(row));
+        if (m_model.channelAt(row))
+            platform::sendMessage(m_view.listHandle(), linkmsg::WM_UNREGISTER_LISTENER, platform::WParam(row));
     }
 
     cells().plainCell(row, col::Number, QString::number(ch->pageRows[0] + 1));
     m_grid->SetRowObject(row, ch, ch->id);
+    m_model.bindRow(row, ch);
     cells().plainCell(row, col::IpAddress, dottedAddress(address));
     BaseUnitCells(address, row, FillPass::Build);
     int receiverType = 0;
     if (rx)
-        fillReceiverCells(row, rx, receiverType);
-    fillChannelCells(row, *ch, rx, receiverType, bandBlockOf(row));
-    m_form.transmitterCells().Fill(row, *ch, FillPass::Build);
+        receiverCells(row, *rx, *ch, FillPass::Build, receiverType);
+    channelCells(row, *ch, rx, receiverType, FillPass::Build);
+    m_transmitterCells.Fill(row, *ch, FillPass::Build, m_link);
 
-    m_form.enableRules().ApplyCellEnableRules(row, m_state.unlocked, true);
-    m_form.pageView().ApplyLoadResultMarks(rx, ch->id % 2, row);
-    m_form.pageView().ApplyDisplaySetting(row);
+    m_enableRules.ApplyCellEnableRules(row, m_model.unlocked(), true);
+    m_pages.ApplyLoadResultMarks(rx, ch->id % 2, row);
+    m_pages.ApplyDisplaySetting(row);
     return 0;
 }
 
 void RowFill::BaseUnitCells(std::uint32_t address, int row, FillPass pass)
 {
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     if (!d || row < 0 || row >= kPropertyListRowCount)
         return;
     const bool build = pass == FillPass::Build;
@@ -457,7 +230,7 @@ void RowFill::BaseUnitCells(std::uint32_t address, int row, FillPass pass)
                 cells().plainCell(row, c, kNoFunction);
         return;
     }
-    RowSettingCopy& copy = m_state.copies[std::size_t(row)];
+    RowSettingCopy& copy = m_model.copy(row);
     BaseUnitBlock& b = bu->baseUnitBlock;
     const QString name = nameOrAddress(b.name, bu->address);
     if (build) {
@@ -496,7 +269,7 @@ void RowFill::BaseUnitCells(std::uint32_t address, int row, FillPass pass)
         copy.zqQlAlertSens = b.qlAlertSensitivity;
     } else if (build) {
         cells().listCombo(row, col::ZqQlAlertSens, {kNoFunction}, 0);
-    } else if (!supported && (m_form.online() || g_deviceProcessRunning)) {
+    } else if (!supported && (m_model.online() || g_deviceProcessRunning)) {
         cells().writeCell(row, col::ZqQlAlertSens, kNoFunction);
     } else {
         qlAlertCell(row, col::ZqQlAlertSens, b.qlAlertSensitivity, copy.zqQlAlertSens);
@@ -508,7 +281,7 @@ void RowFill::valueCell(int row, int column, const CellRecords& records, FillPas
 {
     const ColumnDef& def = columnDef(column);
     const int value = def.read(records);
-    std::uint8_t& copy = m_state.copies[std::size_t(row)].*def.copy;
+    std::uint8_t& copy = m_model.copy(row).*def.copy;
     if (pass == FillPass::Build) {
         cells().tableCombo(row, column, *def.values, value);
         copy = std::uint8_t(value);
@@ -532,7 +305,7 @@ void RowFill::antennaAndSyncCells(int row, ReceiverRecord& rx, FillPass pass, bo
             valueCell(row, c, records, pass);
         } else if (pass == FillPass::Build) {
             cells().plainCell(row, c, kNoFunction);
-            m_state.copies[std::size_t(row)].*def.copy = std::uint8_t(def.read(records));
+            m_model.copy(row).*def.copy = std::uint8_t(def.read(records));
         } else {
             cells().writeCell(row, c, kNoFunction);
         }
@@ -545,177 +318,445 @@ void RowFill::qlAlertCell(int row, int column, std::uint8_t value, std::uint8_t&
     if (value == copy)
         return;
     if (m_grid->IsComboDroppedAt(row, column)) {
-        m_state.rowRefreshDeferred[std::size_t(row)] = true;
+        m_model.setRefreshDeferred(row, true);
         return;
     }
     cells().writeCell(row, column, qlText(value));
     copy = value;
 }
 
-void RowFill::fillReceiverCells(int row, ReceiverRecord* rx, int& receiverType)
+// ---- The receiver's and the channel's cells: one walk for the build and every refresh ----
+
+bool RowFill::receiverCells(int row, ReceiverRecord& rx, ChannelRecord& ch, FillPass pass, int& type)
 {
-    CDataManager* d = m_form.data();
-    RowSettingCopy& copy = m_state.copies[std::size_t(row)];
-    ReceiverBlock& b = rx->receiverBlock;
-    const std::uint32_t address = rx->address;
-    // The models of the receiver's kind: portable when it sits in a base unit.
-    const bool portable = d->Devices().FindBaseUnit(address) != nullptr;
+    const bool build = pass == FillPass::Build;
+    CDataManager* d = m_model.data();
+    const bool portable = d->Devices().FindBaseUnit(rx.address) != nullptr;
+    type = receiverTypeCell(row, rx, ch, portable, pass);
 
-    cells().editCell(row, col::ReceiverName, nameOrAddress(b.name, address));
-    copy.receiverName = nameCopy(b.name);
-
-    // 14: model; its row gives the receiver type.
-    QStringList models;
-    int index = 0;
-    receiverType = 0;
-    for (const ModelTableEntry& m : g_receiverModels) {
-        if (!m.available || bool(m.portable) != portable)
-            continue;
-        if (m.modelCode == rx->modelCode) {
-            index = int(models.size());
-            receiverType = m.receiverType;
-        }
-        models << m.modelName;
-    }
-    cells().listCombo(row, col::ReceiverType, models, index);
-
-    // 15: destination.
-    const ChannelPlanTree& plan = d->ChannelPlan();
-    int destination = rx->destinationCode;
+    ChannelPlanTree& plan = d->ChannelPlan();
+    int destination = rx.destinationCode;
     if (destination == 0 && !plan.regions.empty())
         destination = plan.regions.front().destinationCode;
-    if (const PlanList* list = PlanLists::listOf(m_state.planLists.recommended().destinations, receiverType))
-        cells().listCombo(row, col::Destination, PlanLists::namesOf(*list), m_state.planLists.FindDestinationIndex(receiverType, destination));
-    else
-        m_grid->ClearCellEditors(row, col::Destination);
-    m_grid->SetItemText(row, col::Destination, m_state.planLists.GetDestinationName(destination));
-
-    // 17: band block.
-    int bandBlock = -1;
-    if (receiverType == 1) {
-        bandBlock = b.bandBlock;
-        if (const PlanList* list = PlanLists::listOf(m_state.planLists.recommended().bandBlocks, destination))
-            cells().listCombo(row, col::BandBlock, PlanLists::namesOf(*list), m_state.planLists.FindBandBlockIndex(destination, bandBlock));
-        else
-            m_grid->ClearCellEditors(row, col::BandBlock);
-        m_grid->SetItemText(row, col::BandBlock, m_state.planLists.GetBandBlockName(bandBlock));
-    } else {
-        cells().plainCell(row, col::BandBlock, kNoFunction);
-        // Without any band block the bands have no list (column 18 then offers nothing).
-        const PlanList* all = PlanLists::listOf(m_state.planLists.full().bandBlocks, destination);
-        bandBlock = all && !all->empty() ? all->front().code : -1;
+    if (!build) {
+        // A band the plan has no default GP/CH for leaves the row as it is.
+        const int band = type == 0 ? rx.receiverBlock.band : ch.channelStatus.band;
+        int group = -1, channel = -1;
+        plan.GetDefaultGroupChannel(destination, band, group, channel);
+        if (group < 0 || channel < 0)
+            return false;
     }
-    copy.bandBlock = b.bandBlock;
-    m_state.rowBandBlock[std::size_t(row)] = bandBlock;
+    destinationCell(row, type, destination, pass);
+    bandBlockCell(row, rx, ch, type, destination, pass);
+    utilityBandCell(row, rx, type, pass);
+    receiverNameCell(row, rx, pass);
+    // The build goes by the model, a refresh by the type the row shows.
+    antennaAndSyncCells(row, rx, pass, build ? rx.modelCode == kModelDezH07CK : type == 2);
+    alertCells(row, rx, pass);
+    return true;
+}
 
-    // 18: unit band.
-    if (receiverType == 0) {
-        if (const PlanList* list = PlanLists::listOf(m_state.planLists.recommended().bands, bandBlock))
-            cells().listCombo(row, col::UtilityBand, PlanLists::namesOf(*list), m_state.planLists.FindBandIndex(bandBlock, b.band));
-        else
-            m_grid->ClearCellEditors(row, col::UtilityBand);
-        m_grid->SetItemText(row, col::UtilityBand, m_state.planLists.GetBandName(b.band));
-    } else {
-        cells().plainCell(row, col::UtilityBand, kNoFunction);
+int RowFill::receiverTypeCell(int row, ReceiverRecord& rx, ChannelRecord& ch, bool portable, FillPass pass)
+{
+    // 14: the models of the receiver's kind; the model's row gives the receiver type.
+    if (pass == FillPass::Build) {
+        QStringList models;
+        int index = 0, type = 0;
+        for (const ModelTableEntry& m : g_receiverModels) {
+            if (!m.available || bool(m.portable) != portable)
+                continue;
+            if (m.modelCode == rx.modelCode) {
+                index = int(models.size());
+                type = m.receiverType;
+            }
+            models << m.modelName;
+        }
+        cells().listCombo(row, col::ReceiverType, models, index);
+        return type;
     }
-    copy.utilityBand = b.band;
+    int type = rx.modelCode == kModelDezM08CK ? 1 : rx.modelCode == kModelDezH07CK ? 2 : 0;
+    if (pass != FillPass::FullRefresh)
+        return type;
+    // The model the column shows gives the type the row was built for.
+    int oldType = 0;
+    const int shownModel = ReceiverModelCode(m_grid->GetCellText(row, col::ReceiverType));
+    for (const ModelTableEntry& m : g_receiverModels) {
+        if (m.available && bool(m.portable) == portable && m.modelCode == shownModel)
+            oldType = m.receiverType;
+        if (m.available && bool(m.portable) == portable && m.modelCode == rx.modelCode)
+            type = m.receiverType;
+    }
+    if (oldType != type) {
+        // The type decides which cells are lists; build the receiver's and channel's cells again.
+        int builtType = 0;
+        receiverCells(row, rx, ch, FillPass::Build, builtType);
+        channelCells(row, ch, &rx, builtType, FillPass::Build);
+        m_model.countCellWrite();
+    }
+    return type;
+}
 
-    const bool model6 = rx->modelCode == kModelDezH07CK;
-    antennaAndSyncCells(row, *rx, FillPass::Build, model6);
-    copy.alertBlock = alertCopy(b.alertFunctions, b.status32, sizeof b.status32);
-    if (model6) {
-        cells().plainCell(row, col::Alert, kNoFunction);
-        cells().plainCell(row, col::QlAlertSens, kNoFunction);
+void RowFill::destinationCell(int row, int type, int destination, FillPass pass)
+{
+    // 15: destination; a refresh writes it only when full, and not while a procedure gave up.
+    const PlanLists& plans = m_model.planLists();
+    const QString name = plans.GetDestinationName(destination);
+    if (pass == FillPass::Build) {
+        if (const PlanList* list = PlanLists::listOf(plans.recommended().destinations, type))
+            cells().listCombo(row, col::Destination, PlanLists::namesOf(*list), plans.FindDestinationIndex(type, destination));
+        else
+            m_grid->ClearCellEditors(row, col::Destination);
+        m_grid->SetItemText(row, col::Destination, name);
+    } else if (pass == FillPass::FullRefresh && !g_deviceProcedureGaveUp && m_grid->GetCellText(row, col::Destination) != name) {
+        cells().writeCell(row, col::Destination, name);
+    }
+}
+
+void RowFill::bandBlockCell(int row, ReceiverRecord& rx, ChannelRecord& ch, int type, int destination, FillPass pass)
+{
+    // 17: band block, a list of type 1 only; the row keeps the band block its bands are listed from.
+    const PlanLists& plans = m_model.planLists();
+    const ReceiverBlock& b = rx.receiverBlock;
+    RowSettingCopy& copy = m_model.copy(row);
+    if (pass == FillPass::Build) {
+        int bandBlock = -1;
+        if (type == 1) {
+            bandBlock = b.bandBlock;
+            if (const PlanList* list = PlanLists::listOf(plans.recommended().bandBlocks, destination))
+                cells().listCombo(row, col::BandBlock, PlanLists::namesOf(*list), plans.FindBandBlockIndex(destination, bandBlock));
+            else
+                m_grid->ClearCellEditors(row, col::BandBlock);
+            m_grid->SetItemText(row, col::BandBlock, plans.GetBandBlockName(bandBlock));
+        } else {
+            cells().plainCell(row, col::BandBlock, kNoFunction);
+            // Without any band block the bands have no list (column 18 then offers nothing).
+            const PlanList* all = PlanLists::listOf(plans.full().bandBlocks, destination);
+            bandBlock = all && !all->empty() ? all->front().code : -1;
+        }
+        copy.bandBlock = b.bandBlock;
+        m_model.setBandBlock(row, bandBlock);
         return;
     }
-    const int flags = rx->modelCode == kModelDezM08CK ? 8 : 7;
+    if (type != 1)
+        return;
+    const bool full = pass == FillPass::FullRefresh;
+    const int shown = full ? plans.FindBandBlockCode(m_grid->GetCellText(row, col::BandBlock)) : copy.bandBlock;
+    if (shown == b.bandBlock)
+        return;
+    if (m_grid->IsComboDroppedAt(row, col::BandBlock)) {
+        if (!full)
+            m_model.setRefreshDeferred(row, true);
+        return;
+    }
+    if (m_grid->IsComboDroppedAt(row, col::ReceiverBand))
+        m_grid->editors().closeComboBox();
+    cells().writeCell(row, col::BandBlock, plans.GetBandBlockName(b.bandBlock));
+    copy.bandBlock = b.bandBlock;
+    m_model.setBandBlock(row, b.bandBlock);
+    if (const PlanList* list = PlanLists::listOf(plans.recommended().bands, b.bandBlock)) {
+        cells().listCombo(row, col::ReceiverBand, PlanLists::namesOf(*list), plans.FindBandIndex(b.bandBlock, ch.channelStatus.band));
+        m_grid->SetItemText(row, col::ReceiverBand, plans.GetBandName(ch.channelStatus.band));
+        if (list->size() < 2)
+            m_grid->EnableCell(row, col::ReceiverBand, 0);
+    }
+    int maxMode = 0;
+    if (GetMaxCodecModeOf(&rx, m_model.data()->host(), maxMode))
+        cells().tableCombo(row, col::CodecMode, g_codecModeTexts, ch.channelStatus.codecMode, maxMode + 1);
+}
+
+void RowFill::utilityBandCell(int row, ReceiverRecord& rx, int type, FillPass pass)
+{
+    // 18: the unit's band, a list of type 0 only.
+    const PlanLists& plans = m_model.planLists();
+    const ReceiverBlock& b = rx.receiverBlock;
+    RowSettingCopy& copy = m_model.copy(row);
+    if (pass == FillPass::Build) {
+        if (type == 0) {
+            const int bandBlock = m_model.bandBlock(row);
+            if (const PlanList* list = PlanLists::listOf(plans.recommended().bands, bandBlock))
+                cells().listCombo(row, col::UtilityBand, PlanLists::namesOf(*list), plans.FindBandIndex(bandBlock, b.band));
+            else
+                m_grid->ClearCellEditors(row, col::UtilityBand);
+            m_grid->SetItemText(row, col::UtilityBand, plans.GetBandName(b.band));
+        } else {
+            cells().plainCell(row, col::UtilityBand, kNoFunction);
+        }
+        copy.utilityBand = b.band;
+        return;
+    }
+    if (type != 0)
+        return;
+    const bool full = pass == FillPass::FullRefresh;
+    const int shown = full ? plans.FindBandCode(m_grid->GetCellText(row, col::UtilityBand)) : copy.utilityBand;
+    if (shown == b.band)
+        return;
+    if (m_grid->IsComboDroppedAt(row, col::UtilityBand)) {
+        if (!full)
+            m_model.setRefreshDeferred(row, true);
+        return;
+    }
+    cells().writeCell(row, col::UtilityBand, plans.GetBandName(b.band));
+    copy.utilityBand = b.band;
+    copy.group = 255;
+    copy.channelNumber = 0xFFFF;
+}
+
+void RowFill::receiverNameCell(int row, ReceiverRecord& rx, FillPass pass)
+{
+    // 16: receiver name.
+    RowSettingCopy& copy = m_model.copy(row);
+    const ReceiverBlock& b = rx.receiverBlock;
+    const QString name = nameOrAddress(b.name, rx.address);
+    if (pass == FillPass::Build)
+        cells().editCell(row, col::ReceiverName, name);
+    else if (pass == FillPass::FullRefresh ? m_grid->GetCellText(row, col::ReceiverName) != name : !sameName(copy.receiverName, b.name))
+        cells().writeCell(row, col::ReceiverName, name);
+    else
+        return;
+    copy.receiverName = nameCopy(b.name);
+}
+
+void RowFill::alertCells(int row, ReceiverRecord& rx, FillPass pass)
+{
+    // 24, 25: alerts and QL alert sensitivity; a portable receiver has neither.
+    const bool build = pass == FillPass::Build;
+    RowSettingCopy& copy = m_model.copy(row);
+    ReceiverBlock& b = rx.receiverBlock;
+    const bool portable = rx.modelCode == kModelDezH07CK;
+    const auto alerts = alertCopy(b.alertFunctions, b.status32, sizeof b.status32);
+    const int flags = rx.modelCode == kModelDezM08CK ? 8 : 7;
     const bool allOn = std::all_of(b.alertFunctions, b.alertFunctions + flags, [](std::uint8_t f) { return f != 0; });
-    m_grid->ClearCellEditors(row, col::Alert);
-    const QString alertText = allOn ? QStringLiteral("ALL ON") : QStringLiteral("Custom");
-    m_grid->SetCellButton(row, col::Alert, &alertText, QStringLiteral("..."));
-    if (IsQlAlertSensSupported(rx, d->host())) {
+    const QString alertText = portable ? kNoFunction : allOn ? QStringLiteral("ALL ON") : QStringLiteral("Custom");
+    if (build && portable) {
+        cells().plainCell(row, col::Alert, kNoFunction);
+    } else if (build) {
+        m_grid->ClearCellEditors(row, col::Alert);
+        m_grid->SetCellButton(row, col::Alert, &alertText, QStringLiteral("..."));
+    } else if (pass == FillPass::FullRefresh || alerts != copy.alertBlock) {
+        cells().writeCell(row, col::Alert, alertText);
+    }
+    copy.alertBlock = alerts;
+
+    const bool supported = !portable && IsQlAlertSensSupported(&rx, m_model.data()->host());
+    if (build && portable) {
+        cells().plainCell(row, col::QlAlertSens, kNoFunction);
+    } else if (build && supported) {
         if (b.qlAlertSensitivity >= 3)
             b.qlAlertSensitivity = 0;
         cells().listCombo(row, col::QlAlertSens, qlChoices(), 2 - b.qlAlertSensitivity);
         copy.qlAlertSens = b.qlAlertSensitivity;
-    } else {
+    } else if (build) {
         cells().listCombo(row, col::QlAlertSens, {kNoFunction}, 0);
+    } else if (!supported) {
+        cells().writeCell(row, col::QlAlertSens, kNoFunction);
+    } else {
+        qlAlertCell(row, col::QlAlertSens, b.qlAlertSensitivity, copy.qlAlertSens);
     }
 }
 
-void RowFill::fillChannelCells(int row, ChannelRecord& ch, ReceiverRecord* rx, int receiverType,
-                                         int bandBlock)
+void RowFill::channelCells(int row, ChannelRecord& ch, ReceiverRecord* rx, int type, FillPass pass)
 {
-    CDataManager* d = m_form.data();
-    RowSettingCopy& copy = m_state.copies[std::size_t(row)];
+    const bool build = pass == FillPass::Build;
+    const bool full = pass == FillPass::FullRefresh;
+    RowSettingCopy& copy = m_model.copy(row);
     ChannelStatusBlock& s = ch.channelStatus;
     const int model = rx ? rx->modelCode : 0;
-
-    // 26: the channel's band.
-    if (receiverType != 0) {
-        if (const PlanList* list = PlanLists::listOf(m_state.planLists.recommended().bands, bandBlock))
-            cells().listCombo(row, col::ReceiverBand, PlanLists::namesOf(*list), m_state.planLists.FindBandIndex(bandBlock, s.band));
-        else
-            m_grid->ClearCellEditors(row, col::ReceiverBand);
-        m_grid->SetItemText(row, col::ReceiverBand, m_state.planLists.GetBandName(s.band));
-        if (m_grid->GetComboCount(row, col::ReceiverBand) < 2 && m_grid->IsCellEnabled(row, col::ReceiverBand)) {
-            m_grid->EnableCell(row, col::ReceiverBand, 0);
-            cells().disabledLook(row, col::ReceiverBand);
-        }
-    } else {
-        cells().plainCell(row, col::ReceiverBand, kNoFunction);
-    }
-    copy.band = s.band;
-
-    // 27, 28: the status row's GP/CH and frequency.
-    const CQKBForm* statusRow = nullptr;
-    if (m_context.pages)
-        if (const CQKBBaseForm* page = m_context.pages->GetPage(m_context.pages->VisiblePageIndex()))
-            statusRow = page->FindRowByChannel(ch.id);
-    m_grid->ClearCellEditors(row, col::GpCh);
-    const QString gpCh = statusRow ? statusRow->GetGpChText() : QString();
-    m_grid->SetCellButton(row, col::GpCh, &gpCh, QStringLiteral("..."));
-    copy.group = s.group;
-    copy.channelNumber = s.channelNumber;
-    cells().plainCell(row, col::Frequency, statusRow ? statusRow->GetFrequencyText() : QString());
+    channelBandCell(row, ch, type, pass);
+    gpChCells(row, ch, rx, pass);
 
     const CellRecords records{nullptr, rx, &ch};
-    valueCell(row, col::Encryption, records, FillPass::Build);
+    valueCell(row, col::Encryption, records, pass);
+    codecCell(row, ch, rx, type, pass);
+    // 31: BAL out level; the build goes by the model, a refresh by the type the row shows.
+    if (build ? model != kModelDezH07CK : type != 2) {
+        valueCell(row, col::BalOutLevel, records, pass);
+    } else if (build) {
+        cells().plainCell(row, col::BalOutLevel, kNoFunction);
+        copy.balOut = s.balOutLevel;
+    }
+    unbalOutCell(row, ch, model, pass);
+    groundLiftCell(row, ch, model, pass);
 
+    // 34: AF output, 0 muting, 255 unmuting.
+    const bool afOutput = !m_model.online() || IsAfOutputSupported(rx);
+    if (!afOutput && build) {
+        cells().plainCell(row, col::AfOutput, kNoFunction);
+        copy.afOutput = s.afOutput;
+        return;
+    }
+    if (!afOutput) {
+        cells().writeCell(row, col::AfOutput, kNoFunction);
+        copy.afOutput = 255;
+        return;
+    }
+    const int shown = full ? FindValueOfText(g_afOutputTexts, m_grid->GetCellText(row, col::AfOutput)) : copy.afOutput;
+    if (build || !m_grid->IsCellCombo(row, col::AfOutput)) {
+        cells().tableCombo(row, col::AfOutput, g_afOutputTexts, s.afOutput);
+        copy.afOutput = s.afOutput;
+        if (!build)
+            m_model.countCellWrite();
+    } else if (shown != s.afOutput && !deferIfDropped(row, col::AfOutput, full)) {
+        copy.afOutput = s.afOutput;
+        if (s.afOutput == 0 || s.afOutput == 255)
+            cells().writeCell(row, col::AfOutput, TextOfValue(g_afOutputTexts, s.afOutput));
+    }
+}
+
+bool RowFill::deferIfDropped(int row, int column, bool full)
+{
+    if (!m_grid->IsComboDroppedAt(row, column))
+        return false;
+    if (!full)
+        m_model.setRefreshDeferred(row, true);
+    return true;
+}
+
+void RowFill::channelBandCell(int row, ChannelRecord& ch, int type, FillPass pass)
+{
+    // 26: the channel's band, a list unless the receiver has a unit band.
+    const PlanLists& plans = m_model.planLists();
+    RowSettingCopy& copy = m_model.copy(row);
+    const ChannelStatusBlock& s = ch.channelStatus;
+    if (pass == FillPass::Build) {
+        if (type != 0) {
+            const int bandBlock = m_model.bandBlock(row);
+            if (const PlanList* list = PlanLists::listOf(plans.recommended().bands, bandBlock))
+                cells().listCombo(row, col::ReceiverBand, PlanLists::namesOf(*list), plans.FindBandIndex(bandBlock, s.band));
+            else
+                m_grid->ClearCellEditors(row, col::ReceiverBand);
+            m_grid->SetItemText(row, col::ReceiverBand, plans.GetBandName(s.band));
+            if (m_grid->GetComboCount(row, col::ReceiverBand) < 2 && m_grid->IsCellEnabled(row, col::ReceiverBand)) {
+                m_grid->EnableCell(row, col::ReceiverBand, 0);
+                cells().disabledLook(row, col::ReceiverBand);
+            }
+        } else {
+            cells().plainCell(row, col::ReceiverBand, kNoFunction);
+        }
+        copy.band = s.band;
+        return;
+    }
+    const bool full = pass == FillPass::FullRefresh;
+    if (type == 0) {
+        if (full)
+            cells().writeCell(row, col::ReceiverBand, kNoFunction);
+        return;
+    }
+    const int shown = full ? plans.FindBandCode(m_grid->GetCellText(row, col::ReceiverBand)) : copy.band;
+    if (shown == s.band)
+        return;
+    cells().writeCell(row, col::ReceiverBand, plans.GetBandName(s.band));
+    copy.band = s.band;
+    if (m_grid->IsComboDroppedAt(row, col::ReceiverBand)) {
+        m_model.setRefreshDeferred(row, true);
+    } else {
+        copy.group = 255;
+        copy.channelNumber = 0xFFFF;
+    }
+}
+
+void RowFill::gpChCells(int row, ChannelRecord& ch, const ReceiverRecord* rx, FillPass pass)
+{
+    // 27, 28: GP/CH and frequency, from the records as the status viewer shows them.
+    RowSettingCopy& copy = m_model.copy(row);
+    const ChannelStatusBlock& s = ch.channelStatus;
+    const GpChTexts texts = rx ? ChannelGpChTexts(m_context.shell, *rx, ch) : GpChTexts{};
+    if (pass == FillPass::Build) {
+        m_grid->ClearCellEditors(row, col::GpCh);
+        m_grid->SetCellButton(row, col::GpCh, &texts.gpCh, QStringLiteral("..."));
+        cells().plainCell(row, col::Frequency, texts.frequency);
+    } else if (pass == FillPass::FullRefresh ? m_grid->GetCellText(row, col::GpCh) != texts.gpCh
+                                             : s.group != copy.group || s.channelNumber != copy.channelNumber) {
+        cells().writeCell(row, col::GpCh, texts.gpCh);
+        cells().writeCell(row, col::Frequency, texts.frequency);
+    } else {
+        return;
+    }
+    copy.group = s.group;
+    copy.channelNumber = s.channelNumber;
+}
+
+void RowFill::codecCell(int row, ChannelRecord& ch, ReceiverRecord* rx, int type, FillPass pass)
+{
+    // 30: codec mode, a list up to the receiver's highest mode unless it has a unit band.
+    RowSettingCopy& copy = m_model.copy(row);
+    const ChannelStatusBlock& s = ch.channelStatus;
+    if (pass != FillPass::Build) {
+        if (type != 0)
+            cells().refreshTableCell(row, col::CodecMode, g_codecModeTexts, s.codecMode, copy.codecMode,
+                                     pass == FillPass::FullRefresh);
+        else if (pass == FillPass::FullRefresh)
+            cells().writeCell(row, col::CodecMode, kNoFunction);
+        return;
+    }
     int maxMode = 0;
-    if (receiverType != 0) {
-        if (rx && GetMaxCodecModeOf(rx, d->host(), maxMode))
+    if (type != 0) {
+        if (rx && GetMaxCodecModeOf(rx, m_model.data()->host(), maxMode))
             cells().tableCombo(row, col::CodecMode, g_codecModeTexts, s.codecMode, maxMode + 1);
     } else {
         cells().plainCell(row, col::CodecMode, kNoFunction);
     }
     copy.codecMode = s.codecMode;
+}
 
-    if (model == kModelDezH07CK) {
-        cells().plainCell(row, col::BalOutLevel, kNoFunction);
-        copy.balOut = s.balOutLevel;
-    } else {
-        valueCell(row, col::BalOutLevel, records, FillPass::Build);
-    }
-
-    if (model == kModelDezM08C) {
-        m_grid->ClearCellEditors(row, col::UnbalOutAtt);
-        m_grid->SetCellSpinEdit(row, col::UnbalOutAtt, 1, QString::asprintf("%ddB", 3 * s.unbalOutAtt), 0, 21, 3 * s.unbalOutAtt, 3,
-                                QStringLiteral("dB"), {}, 2);
-    } else {
+void RowFill::unbalOutCell(int row, ChannelRecord& ch, int model, FillPass pass)
+{
+    // 32: UNBAL Out ATT, 0-7 in 3 dB steps.
+    RowSettingCopy& copy = m_model.copy(row);
+    ChannelStatusBlock& s = ch.channelStatus;
+    const bool build = pass == FillPass::Build;
+    if (model != kModelDezM08C && build) {
         cells().plainCell(row, col::UnbalOutAtt, kNoFunction);
+        copy.unbalOutAtt = s.unbalOutAtt;
+        return;
+    }
+    if (model != kModelDezM08C) {
+        cells().writeCell(row, col::UnbalOutAtt, kNoFunction);
+        return;
+    }
+    if (!build && s.unbalOutAtt > 7)
+        s.unbalOutAtt = 0;
+    const QString text = QString::asprintf("%ddB", 3 * s.unbalOutAtt);
+    if (!build && (pass == FillPass::FullRefresh ? m_grid->GetCellText(row, col::UnbalOutAtt) == text
+                                                  : s.unbalOutAtt == copy.unbalOutAtt))
+        return;
+    if (!build && m_grid->IsUnbalOutAttEditable(row)) {
+        m_grid->SetSpinValue(row, col::UnbalOutAtt, 3 * s.unbalOutAtt);
+        cells().writeCell(row, col::UnbalOutAtt, text);
+    } else {
+        m_grid->ClearCellEditors(row, col::UnbalOutAtt);
+        m_grid->SetCellSpinEdit(row, col::UnbalOutAtt, 1, text, 0, 21, 3 * s.unbalOutAtt, 3, QStringLiteral("dB"), {}, 2);
+        if (!build)
+            m_model.countCellWrite();
     }
     copy.unbalOutAtt = s.unbalOutAtt;
+}
 
-    if (model == kModelDezM08C || model == kModelDezM08CK)
+void RowFill::groundLiftCell(int row, ChannelRecord& ch, int model, FillPass pass)
+{
+    // 33: Ground Lift, 0 or 1.
+    RowSettingCopy& copy = m_model.copy(row);
+    ChannelStatusBlock& s = ch.channelStatus;
+    const bool build = pass == FillPass::Build;
+    if (model != kModelDezM08C && model != kModelDezM08CK) {
+        if (build) {
+            cells().plainCell(row, col::GroundLift, kNoFunction);
+            copy.groundLift = s.groundLift;
+        } else {
+            cells().writeCell(row, col::GroundLift, kNoFunction);
+        }
+        return;
+    }
+    if (!build && s.groundLift > 1)
+        s.groundLift = 0;
+    const bool full = pass == FillPass::FullRefresh;
+    const int shown = full ? FindValueOfText(g_groundLiftTexts, m_grid->GetCellText(row, col::GroundLift)) : copy.groundLift;
+    if (build || !m_grid->IsCellCombo(row, col::GroundLift)) {
         cells().tableCombo(row, col::GroundLift, g_groundLiftTexts, s.groundLift);
-    else
-        cells().plainCell(row, col::GroundLift, kNoFunction);
-    copy.groundLift = s.groundLift;
-
-    if (!m_form.online() || IsAfOutputSupported(rx))
-        cells().tableCombo(row, col::AfOutput, g_afOutputTexts, s.afOutput);
-    else
-        cells().plainCell(row, col::AfOutput, kNoFunction);
-    copy.afOutput = s.afOutput;
+        copy.groundLift = s.groundLift;
+        if (!build)
+            m_model.countCellWrite();
+    } else if (shown != s.groundLift && !deferIfDropped(row, col::GroundLift, full)) {
+        cells().writeCell(row, col::GroundLift, TextOfValue(g_groundLiftTexts, s.groundLift));
+        copy.groundLift = s.groundLift;
+    }
 }

@@ -1,6 +1,7 @@
 #include "proplist/RowSequences.h"
 
-#include "proplist/SettingTableForm.h"
+#include "proplist/RowCells.h"
+
 #include "config/Config.h"
 #include "controls/IpAddressEdit.h"
 #include "controls/MessageBox.h"
@@ -96,15 +97,15 @@ bool RowSequences::codecLinkUp(const ChannelRecord& ch) const
 void RowSequences::startCodecChange(const CellChangeRequest& change, ReceiverRecord& rx, ChannelRecord& ch,
                                          int mode)
 {
-    if (!m_state.groupCodec) {
+    if (!m_model.group().codec()) {
         const int answer = ShowMessageBox(
             QStringLiteral("Change the receiver's codec mode and send the setting to the transmitter.\r\nHowever, if "
                            "Corvalink does not link, will change only the receiver's codec\r\nmode setting. Are you "
                            "sure?"),
             m_grid->GetColumnName(col::CodecMode), MsgIconQuestion, MsgButtonsYesNo);
         if (answer != 1) {
-            m_state.cellChangeBusy = false;
-            m_state.rowNeedsFullRefresh[std::size_t(change.row)] = true;
+            m_model.setCellChangeBusy(false);
+            m_model.setNeedsFullRefresh(change.row, true);
             return;
         }
     }
@@ -115,7 +116,7 @@ void RowSequences::startCodecChange(const CellChangeRequest& change, ReceiverRec
     m_sequence.channelId = ch.id;
     m_sequence.value = mode;
     rx.compareMarks[rxmark::channelByte(ch.id % 2 + 1, 4)] &= std::uint8_t(~rxmark::TxCodecMode);
-    if (m_context.services && !m_state.groupCodec)
+    if (m_context.services && !m_model.group().codec())
         m_context.services->ReportProgress(0, false, m_grid->GetColumnName(col::CodecMode), m_grid->GetCellText(change.row, col::ReceiverName),
                                            ch.id % 2 == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2"));
     if (!m_engine)
@@ -129,7 +130,7 @@ void RowSequences::startCodecChange(const CellChangeRequest& change, ReceiverRec
 
 void RowSequences::onSequenceStep(int step)
 {
-    CDataManager* d = m_form.data();
+    CDataManager* d = m_model.data();
     ReceiverRecord* rx = d ? d->Devices().FindReceiver(m_sequence.address) : nullptr;
     ChannelRecord* ch = d && m_sequence.channelId >= 0 ? d->Devices().FindChannel(m_sequence.channelId) : nullptr;
     if (m_sequence.kind == kNoSequence || (!rx && step != kCodecProgressTimer)) {
@@ -186,20 +187,20 @@ void RowSequences::bandBlockStep(int step, CDataManager& dm, ReceiverRecord& rec
         if (ok) {
             bool ask = false;
             QString question;
-            if (!m_state.groupChange) {
+            if (!m_model.group().active()) {
                 const ChannelRecord* c1 = d->Devices().FindChannel(rx->channelIds[0]);
                 const ChannelRecord* c2 = d->Devices().FindChannel(rx->channelIds[1]);
                 const bool notModeOne = (c1 && c1->channelStatus.codecMode != 0) || (c2 && c2->channelStatus.codecMode != 0);
                 ask = notModeOne && rx->modelCode == kModelDezM08CK && ParseReceiverVersion(rx) < kBandBlockFirmware;
                 question = QStringLiteral("Changing to this setting, Codec mode will change to \"Mode 1\". Are you sure?");
             } else {
-                ask = m_state.bandBlockFirmwareWarning;
+                ask = m_model.group().bandBlockFirmwareWarning();
                 question = QStringLiteral("Changing to this setting, Codec mode for DEZ-M08CK with version 1.11 or "
                                           "earlier will change to \"Mode 1\". Are you sure?");
             }
             if (ask && ShowMessageBox(question, QStringLiteral("Band Block"), MsgIconQuestion, MsgButtonsYesNo) != 1) {
-                m_state.cellChangeBusy = false;
-                m_state.rowNeedsFullRefresh[std::size_t(row)] = true;
+                m_model.setCellChangeBusy(false);
+                m_model.setNeedsFullRefresh(row, true);
                 endSequence();
                 return;
             }
@@ -215,10 +216,10 @@ void RowSequences::bandBlockStep(int step, CDataManager& dm, ReceiverRecord& rec
     case kBandSetWait:
         if (!replied(kBandSetWait, ok))
             return;
-        m_state.cellChangeBusy = false;
+        m_model.setCellChangeBusy(false);
         cells().markCell(row, col::BandBlock, !ok);
-        if (!ok && m_state.groupChange)
-            m_state.groupFailed = true;
+        if (!ok && m_model.group().active())
+            m_model.group().fail();
         endSequence();
         return;
     default:
@@ -292,11 +293,11 @@ void RowSequences::codecStep(int step, ReceiverRecord* rx, ChannelRecord* ch)
             rx->compareMarks[rxmark::channelByte(ch->id % 2 + 1, 4)] |= rxmark::TxCodecMode;
         cells().markCell(row, col::CodecMode, !success);
         if (!success) {
-            if (m_state.groupChange)
-                m_state.valueRefused = true;
+            if (m_model.group().active())
+                m_model.group().refuse();
         }
-        m_state.cellChangeBusy = false;
-        if (m_context.services && !m_state.groupCodec) {
+        m_model.setCellChangeBusy(false);
+        if (m_context.services && !m_model.group().codec()) {
             const QString title = m_grid->GetColumnName(col::CodecMode);
             const QString device = m_grid->GetCellText(row, col::ReceiverName);
             const QString item = m_sequence.channelId % 2 == 0 ? QStringLiteral("CH1") : QStringLiteral("CH2");
@@ -313,14 +314,17 @@ void RowSequences::codecStep(int step, ReceiverRecord* rx, ChannelRecord* ch)
 
 void RowSequences::endSequence()
 {
-    m_state.replied = true;
+    m_model.group().setReplied(true);
     if (m_sequence.change.row >= 0 && m_sequence.change.row < kPropertyListRowCount)
-        m_state.rowNeedsFullRefresh[std::size_t(m_sequence.change.row)] = true;
+        m_model.setNeedsFullRefresh(m_sequence.change.row, true);
     m_sequence = RowSequence{};
     if (m_engine)
         m_engine->Stop();
 }
 
-RowSequences::RowSequences(CSettingTableForm& form) : PropertyListPart(form) {}
+RowSequences::RowSequences(PropertyListModel& model, CXListCtrl& grid, RowCells& cells)
+    : PropertyListPart(model, grid, cells)
+{
+}
 
 RowSequences::~RowSequences() = default;

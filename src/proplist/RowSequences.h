@@ -15,7 +15,7 @@ struct ReceiverRecord;
 
 class RowSequences : public PropertyListPart {
 public:
-    explicit RowSequences(CSettingTableForm& form);
+    RowSequences(PropertyListModel& model, CXListCtrl& grid, RowCells& cells);
     ~RowSequences();
 
     void startBandBlockSequence(const CellChangeRequest& change, ReceiverRecord& rx);

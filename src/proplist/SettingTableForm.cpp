@@ -40,11 +40,10 @@ const QColor kFormBack(37, 37, 37);
 } // namespace
 
 CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* parent)
-    : QWidget(parent), m_context(std::move(context))
+    : QWidget(parent), m_model(std::move(context))
 {
     setObjectName(QStringLiteral("191"));
     setFont(QFont(QStringLiteral("Arial"), 9));
-    m_state.rowBandBlock.fill(-1);
 
     m_grid = new CXListCtrl(true, this);
     m_grid->setObjectName(QString::number(proplist::kIdGrid));
@@ -69,22 +68,34 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
     m_pageLabel->setGeometry(56, 10, 140, 23);
     m_pageLabel->setStyleSheet(QStringLiteral("QLabel { color: rgb(215,215,215); background: rgb(22,22,22); }"));
 
-    m_cells = std::make_unique<RowCells>(*this);
-    m_rowFill = std::make_unique<RowFill>(*this);
-    m_transmitterCells = std::make_unique<TransmitterCells>(*this);
-    m_enableRules = std::make_unique<CellEnableRules>(*this, *m_lockButton);
-    m_writer = std::make_unique<CellWriter>(*this);
-    m_edits = std::make_unique<CellEdits>(*this);
-    m_sequences = std::make_unique<RowSequences>(*this);
-    m_multi = std::make_unique<MultiRowEdits>(*this);
-    m_pages = std::make_unique<PropertyListPages>(*this, *m_pageLabel);
+    // The parts, each on the model, the grid's cells and its view of this form.
+    CXListCtrl& grid = *m_grid;
+    m_cells = std::make_unique<RowCells>(m_model, grid);
+    RowCells& cells = *m_cells;
+    EnableRulesView& rulesView = *this;
+    PagesView& pagesView = *this;
+    RowFillView& fillView = *this;
+    CellWriterView& writerView = *this;
+    CellEditView& editView = *this;
+    MultiRowView& multiView = *this;
+    m_enableRules = std::make_unique<CellEnableRules>(m_model, grid, cells, rulesView, *m_lockButton);
+    m_transmitterCells = std::make_unique<TransmitterCells>(m_model, grid, cells, *m_enableRules);
+    m_pages = std::make_unique<PropertyListPages>(m_model, grid, cells, pagesView, *m_transmitterCells, *m_pageLabel);
+    m_rowFill = std::make_unique<RowFill>(m_model, grid, cells, fillView, *m_transmitterCells, *m_enableRules, *m_pages);
+    m_writer = std::make_unique<CellWriter>(m_model, grid, cells, writerView, *m_transmitterCells);
+    m_sequences = std::make_unique<RowSequences>(m_model, grid, cells);
+    m_edits = std::make_unique<CellEdits>(m_model, grid, cells, editView, *m_writer, *m_sequences);
+    m_multi = std::make_unique<MultiRowEdits>(m_model, grid, cells, multiView, *m_writer, *m_edits);
+    // The lock icon is painted by the form.
+    connect(&m_model, &PropertyListModel::lockChanged, this, [this] { update(); });
+    connect(&m_model, &PropertyListModel::pageChanged, this, [this] { update(); });
 
     m_lockButton->installEventFilter(this);
     m_clearButton->installEventFilter(this);
-    m_state.displaySetting = g_displaySettings.propertyList;
+    m_model.setDisplaySetting(g_displaySettings.propertyList);
 
     // OnInitDialog, in its order.
-    m_state.unlocked = !g_settingLockOn;
+    m_model.setUnlocked(!g_settingLockOn);
     m_lockButton->setText(g_settingLockOn ? QStringLiteral("Unlock Settings") : QStringLiteral("Lock Settings"));
     m_lockButton->setEnabled(g_settingLockOn != 0);
     InitRows();
@@ -105,7 +116,7 @@ CSettingTableForm::~CSettingTableForm()
     m_multi.reset();
     m_pageLabel->setToolTip(QString());
     m_grid->CloseInPlaceControls();
-    m_cells->ClearRfPowerChoices();
+    m_model.clearRfPowerChoices();
 }
 
 void CSettingTableForm::InitColumns()
@@ -170,7 +181,7 @@ void CSettingTableForm::paintEvent(QPaintEvent* event)
     p.setFont(nameFont);
     p.setPen(QColor(220, 220, 220));
     p.drawText(QRect(9, 13, 60, 20), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Name"));
-    if (!m_state.unlocked && !m_lockIcon.isNull())
+    if (!m_model.unlocked() && !m_lockIcon.isNull())
         p.drawImage(m_layout.lockIcon, m_lockIcon);
 }
 
@@ -255,73 +266,53 @@ platform::Result CSettingTableForm::onMessage(platform::Message& message)
     }
 }
 
-ChannelRecord* CSettingTableForm::GetRowRecord(int row) const
-{
-    if (row < 0 || row >= kPropertyListRowCount)
-        return nullptr;
-    return static_cast<ChannelRecord*>(m_grid->GetRowObject(row));
-}
-
-bool CSettingTableForm::RowNeedsFullRefresh(int row) const
-{
-    return row >= 0 && row < kPropertyListRowCount && m_state.rowNeedsFullRefresh[std::size_t(row)];
-}
-
-void CSettingTableForm::ClearRowNeedsFullRefresh(int row)
-{
-    if (row >= 0 && row < kPropertyListRowCount)
-        m_state.rowNeedsFullRefresh[std::size_t(row)] = false;
-}
-
 void CSettingTableForm::redrawGrid()
 {
     SetGridRedraw(true);
     m_grid->viewport()->update();
 }
 
-CDataManager* CSettingTableForm::data() const
-{
-    return m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-}
-
-bool CSettingTableForm::online() const { return m_context.frame && m_context.frame->IsOnline(); }
-
-bool CSettingTableForm::disconnected(std::uint32_t address) const
-{
-    return online() && m_context.frame->IsReceiverDisconnected(address);
-}
-
 void CSettingTableForm::SetGridRedraw(bool on)
 {
-    if (!m_state.redrawFrozen)
+    if (!m_model.redrawFrozen())
         m_grid->setUpdatesEnabled(on);
 }
 
 bool CSettingTableForm::DeferStatusWhileHidden()
 {
-    if (!paneHidden())
+    if (!m_model.paneHidden())
         return false;
-    m_state.statusMissedWhileHidden = true;
+    m_model.setStatusMissed(true);
     return true;
 }
 
 void CSettingTableForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_state.statusMissedWhileHidden || paneHidden())
+    if (!m_model.statusMissed() || m_model.paneHidden())
         return;
     // Every row shows its records' current values at once.
-    m_state.statusMissedWhileHidden = false;
+    m_model.setStatusMissed(false);
     for (int row = 0; row < kPropertyListRowCount; ++row)
-        if (const ChannelRecord* ch = GetRowRecord(row))
+        if (const ChannelRecord* ch = m_model.channelAt(row))
             m_rowFill->OnChannelStatusChanged(ch->id, true);
 }
 
-bool CSettingTableForm::linkReady(std::uint32_t address) const
+void CSettingTableForm::RefreshChannelRow(std::int32_t channelId, bool full)
 {
-    const CMSocketManager* sockets = m_context.frame ? m_context.frame->GetSocketManager() : nullptr;
-    const CMMSocket* socket = sockets ? sockets->FindReceiverSocket(address) : nullptr;
-    return socket && socket->customSettingConfirmed();
+    m_rowFill->OnChannelStatusChanged(channelId, full);
+}
+
+std::uint64_t CSettingTableForm::sendCellRequest(int row, int column, std::uint32_t address, std::uint8_t kind,
+                                                 std::uint8_t channel, std::uint8_t command, bool isSet)
+{
+    return m_edits->sendCellRequest(row, column, address, kind, channel, command, isSet);
+}
+
+bool CSettingTableForm::AskSettingLockAccess()
+{
+    const PropertyListContext& context = m_model.context();
+    return context.lockAccess && context.lockAccess->RunSettingLockAccess(this);
 }
 
 void CSettingTableForm::onTimer(int id)

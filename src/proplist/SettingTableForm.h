@@ -1,8 +1,9 @@
 #pragma once
 // The property list: one grid row per receiver channel of the visible status
 // page, one column per setting, the five column-group buttons, the edit lock
-// and the page name. The form wires the parts that fill, refresh and edit
-// the rows and follow the status pages.
+// and the page name. The form holds the list's model, builds the parts that
+// fill, refresh and edit the rows and follow the status pages, and is the
+// view each of them asks for what it needs of the widget.
 #include "platform/MessageTarget.h"
 #include "proplist/PlanLists.h"
 #include "proplist/PropertyListColumnGroups.h"
@@ -15,7 +16,7 @@
 #include "proplist/CellWriter.h"
 #include "proplist/MultiRowEdits.h"
 #include "proplist/PropertyListPages.h"
-#include "proplist/PropertyListState.h"
+#include "proplist/PropertyListModel.h"
 #include "proplist/RowCells.h"
 #include "proplist/RowFill.h"
 #include "proplist/RowSequences.h"
@@ -66,7 +67,13 @@ inline constexpr int kIdPageName = 1566;
 class CSettingTableForm : public QWidget,
                           public platform::MessageTarget,
                           public StatusPropertyList,
-                          public PropertyListPane {
+                          public PropertyListPane,
+                          private RowFillView,
+                          private PagesView,
+                          private CellWriterView,
+                          private CellEditView,
+                          private MultiRowView,
+                          private EnableRulesView {
     Q_OBJECT
 public:
     explicit CSettingTableForm(PropertyListContext context, QWidget* parent = nullptr);
@@ -74,44 +81,27 @@ public:
 
     // --- StatusPropertyList / PropertyListPane ---
     platform::Handle Handle() const override { return handle(); }
-    ChannelRecord* GetRowRecord(int row) const override;
-    bool RowNeedsFullRefresh(int row) const override;
-    void ClearRowNeedsFullRefresh(int row) override;
-    bool CellChangeBusy() const override { return m_state.cellChangeBusy; }
-    bool MultiChangeBusy() const override { return m_state.multiChangeBusy; }
+    ChannelRecord* GetRowRecord(int row) const override { return m_model.channelAt(row); }
+    bool RowNeedsFullRefresh(int row) const override { return m_model.needsFullRefresh(row); }
+    void ClearRowNeedsFullRefresh(int row) override { m_model.setNeedsFullRefresh(row, false); }
+    bool CellChangeBusy() const override { return m_model.cellChangeBusy(); }
+    bool MultiChangeBusy() const override { return m_model.multiChangeBusy(); }
     bool DeferStatusWhileHidden() override;
     // The text the grid's edit box left when it lost the focus.
-    void SetEditedText(const QString& text) override { m_state.lastText = text; }
+    void SetEditedText(const QString& text) override { m_edits->SetEditedText(text); }
 
-    // --- the parts ---
-    RowCells& cells() const { return *m_cells; }
-    RowFill& rowFill() const { return *m_rowFill; }
-    TransmitterCells& transmitterCells() const { return *m_transmitterCells; }
-    CellEnableRules& enableRules() const { return *m_enableRules; }
-    CellWriter& writer() const { return *m_writer; }
+    PropertyListModel& model() { return m_model; }
+    const PropertyListModel& model() const { return m_model; }
+    CXListCtrl* grid() const { return m_grid; }
+    // The parts, for tests that drive one directly.
     CellEdits& edits() const { return *m_edits; }
     RowSequences& sequences() const { return *m_sequences; }
-    MultiRowEdits& multi() const { return *m_multi; }
     PropertyListPages& pageView() const { return *m_pages; }
-    PropertyListState& state() { return m_state; }
-    const PropertyListContext& context() const { return m_context; }
-    CXListCtrl* grid() const { return m_grid; }
 
     // The kind of layout OnSize last chose (PropertyListLayout::kind).
     int layoutKind() const { return m_layout.kind; }
     QPoint lockIconPosition() const { return m_layout.lockIcon; }
     bool lockIconLoaded() const { return !m_lockIcon.isNull(); }
-
-    // --- what the parts share ---
-    bool online() const;
-    bool linkReady(std::uint32_t address) const;
-    bool disconnected(std::uint32_t address) const;
-    CDataManager* data() const;
-    // A closed pane takes no status work; it catches up when shown.
-    bool paneHidden() const { return m_context.paneVisible && !m_context.paneVisible(); }
-    // Every switch of the grid's redraw; does nothing once the redraw is frozen for good.
-    void SetGridRedraw(bool on);
-    void redrawGrid();
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
@@ -122,12 +112,25 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // --- the parts' views ---
+    // Every switch of the grid's redraw; does nothing once the redraw is frozen for good.
+    void SetGridRedraw(bool on) override;
+    void redrawGrid() override;
+    platform::Handle listHandle() const override { return handle(); }
+    QWidget* dialogParent() override { return this; }
+    void RefreshChannelRow(std::int32_t channelId, bool full) override;
+    std::uint64_t sendCellRequest(int row, int column, std::uint32_t address, std::uint8_t kind, std::uint8_t channel,
+                                  std::uint8_t command, bool isSet) override;
+    void startStepTimer(int id, int ms) override { setOneShotTimer(id, ms); }
+    void stopStepTimer(int id) override { stopTimer(id); }
+    platform::TimerService& timers() override { return timerService(); }
+    bool AskSettingLockAccess() override;
+
     void InitRows();
     void InitColumns();
     void OnSize();
 
-    PropertyListContext m_context;
-    PropertyListState m_state;
+    PropertyListModel m_model;
     CXListCtrl* m_grid = nullptr;
     std::unique_ptr<PropertyListColumnGroups> m_columnGroups;
     QPushButton* m_lockButton = nullptr;
@@ -137,12 +140,12 @@ private:
     PropertyListLayout m_layout;
     bool m_initialised = false;
     std::unique_ptr<RowCells> m_cells;
-    std::unique_ptr<RowFill> m_rowFill;
-    std::unique_ptr<TransmitterCells> m_transmitterCells;
     std::unique_ptr<CellEnableRules> m_enableRules;
-    std::unique_ptr<CellWriter> m_writer;
-    std::unique_ptr<CellEdits> m_edits;
-    std::unique_ptr<RowSequences> m_sequences;
-    std::unique_ptr<MultiRowEdits> m_multi;
+    std::unique_ptr<TransmitterCells> m_transmitterCells;
     std::unique_ptr<PropertyListPages> m_pages;
+    std::unique_ptr<RowFill> m_rowFill;
+    std::unique_ptr<CellWriter> m_writer;
+    std::unique_ptr<RowSequences> m_sequences;
+    std::unique_ptr<CellEdits> m_edits;
+    std::unique_ptr<MultiRowEdits> m_multi;
 };

@@ -1,6 +1,9 @@
 #include "proplist/TransmitterCells.h"
 
-#include "proplist/SettingTableForm.h"
+#include "proplist/CellEnableRules.h"
+#include "proplist/CellWriter.h"
+#include "proplist/RowCells.h"
+
 #include "proplist/ColumnTable.h"
 #include "config/Config.h"
 #include "controls/IpAddressEdit.h"
@@ -31,8 +34,7 @@
 #include "proplist/SetTblAlertSetting.h"
 #include "proplist/SetTblGpChSelection.h"
 #include "proplist/SetTblSettingChange.h"
-#include "status/QKBBaseForm.h"
-#include "status/QKBForm.h"
+#include "status/StatusConversions.h"
 #include "status/StatusMessages.h"
 
 #include <QCoreApplication>
@@ -94,11 +96,12 @@ struct TransmitterCells::Pass {
     bool full() const { return kind == FillPass::FullRefresh; }
 };
 
-void TransmitterCells::Fill(int row, ChannelRecord& ch, FillPass kind)
+void TransmitterCells::Fill(int row, ChannelRecord& ch, FillPass kind, RowLink link)
 {
-    CDataManager* d = m_form.data();
-    Pass p{row, ch, kind, *d, m_state.copies[std::size_t(row)], ch.transmitterSettings, ch.transmitterStatus,
-           m_form.online(), ch.transmitterSettings.batteryValid == kDataValid};
+    m_link = link;
+    CDataManager* d = m_model.data();
+    Pass p{row, ch, kind, *d, m_model.copy(row), ch.transmitterSettings, ch.transmitterStatus,
+           m_model.online(), ch.transmitterSettings.batteryValid == kDataValid};
     typeCell(p);
     nameCell(p);
     powerSaveCell(p);
@@ -121,7 +124,7 @@ bool TransmitterCells::dropped(const Pass& p, int column)
     if (!m_grid->IsComboDroppedAt(p.row, column))
         return false;
     if (!p.full())
-        m_state.rowRefreshDeferred[std::size_t(p.row)] = true;
+        m_model.setRefreshDeferred(p.row, true);
     return true;
 }
 
@@ -140,8 +143,8 @@ void TransmitterCells::typeCell(Pass& p)
         cells().writeCell(p.row, col::TransmitterType, TransmitterTypeName(p.ch, p.d));
     } else if (TransmitterModelCode(m_grid->GetCellText(p.row, col::TransmitterType)) != tx.transmitterModel) {
         // Offline another type brings other cells: build them again.
-        Fill(p.row, p.ch, FillPass::Rebuild);
-        ++m_state.cellWrites;
+        Fill(p.row, p.ch, FillPass::Rebuild, m_link);
+        m_model.countCellWrite();
     }
     p.copy.transmitterModel = tx.transmitterModel;
 }
@@ -232,7 +235,7 @@ void TransmitterCells::rfPowerCell(Pass& p)
     if (powers.isEmpty()) {
         if (!p.rebuild()) {
             cells().plainCell(p.row, col::RfPower, kNoData);
-            cells().RemoveRfPowerChoices(p.row);
+            m_model.removeRfPowerChoices(p.row);
         }
         p.copy.rfPower = 2;
         return;
@@ -245,7 +248,7 @@ void TransmitterCells::rfPowerCell(Pass& p)
     cells().listCombo(p.row, col::RfPower, powers, index, p.dataValid || !p.isOnline);
     cells().FillRfPowerList(p.row, powers);
     p.copy.rfPower = std::uint8_t(tx.rfPower & 0xFF);
-    if (!p.rebuild() && m_state.buildDisconnected && !m_state.buildLinkReady)
+    if (!p.rebuild() && m_link.disconnected && !m_link.ready)
         m_grid->SetItemText(p.row, col::RfPower, powers[index]);
 }
 
@@ -347,7 +350,7 @@ void TransmitterCells::phantomCell(Pass& p)
     if (p.build()) {
         if (p.isOnline && !p.dataValid) {
             cells().plainCell(p.row, col::Phantom,
-                              !m_state.buildDisconnected && m_state.buildLinkReady ? kNoData : kNoFunction);
+                              !m_link.disconnected && m_link.ready ? kNoData : kNoFunction);
         } else if (v == 0) {
             cells().plainCell(p.row, col::Phantom, kNoFunction);
             cells().disabledLook(p.row, col::Phantom);
@@ -376,7 +379,7 @@ void TransmitterCells::phantomCell(Pass& p)
         const QString shown = m_grid->GetCellText(p.row, col::Phantom);
         if (shown == kNoFunction || shown == kNoData) {
             cells().listCombo(p.row, col::Phantom, TextsOf(g_phantomPowerTexts), v - 1);
-            ++m_state.cellWrites;
+            m_model.countCellWrite();
         }
     }
     if (text != p.copy.phantom) {
@@ -388,7 +391,7 @@ void TransmitterCells::phantomCell(Pass& p)
 void TransmitterCells::timeCell(Pass& p)
 {
     const TransmitterSettingsBlock& tx = p.tx;
-    const bool noData = !p.isOnline || (m_state.buildLinkReady && !p.dataValid);
+    const bool noData = !p.isOnline || (m_link.ready && !p.dataValid);
     const QString time = noData ? kNoData : QString::asprintf("%02d:%02d", tx.status5[0] % 100, tx.status5[1] % 100);
     if (p.build()) {
         m_grid->ClearCellEditors(p.row, col::Time);
@@ -435,9 +438,9 @@ void TransmitterCells::powerSwitchStateCell(Pass& p)
     const bool known = p.dataValid && (p.build() || !p.isOnline || tx.switches > 63);
     std::uint8_t state = 255;
     if (p.isOnline)
-        state = !m_state.buildLinkReady ? 255 : known ? std::uint8_t(tx.switches & 1) : 254;
+        state = !m_link.ready ? 255 : known ? std::uint8_t(tx.switches & 1) : 254;
     else
-        state = m_state.buildLinkReady && p.dataValid ? std::uint8_t(tx.switches & 1) : 255;
+        state = m_link.ready && p.dataValid ? std::uint8_t(tx.switches & 1) : 255;
     if (p.build())
         cells().plainCell(p.row, col::PowerSwState, powerSwitchText(state));
     else if (state != p.copy.powerSwState)
@@ -464,32 +467,23 @@ void TransmitterCells::remoteCell(Pass& p)
 
 void TransmitterCells::FillTransmitterCells(ChannelRecord& channel)
 {
-    const int row = m_state.pageIndex >= 0 && m_state.pageIndex < 17 ? channel.pageRows[m_state.pageIndex] : -1;
-    if (row < 0 || row >= kPropertyListRowCount || !m_form.data())
+    const int row = m_model.pageIndex() >= 0 && m_model.pageIndex() < 17 ? channel.pageRows[m_model.pageIndex()] : -1;
+    if (row < 0 || row >= kPropertyListRowCount || !m_model.data())
         return;
-    const std::uint32_t address = m_form.data()->Devices().FindReceiverIpByChannel(channel.id);
-    m_state.buildDisconnected = m_form.disconnected(address);
-    m_state.buildLinkReady = m_form.linkReady(address);
-    Fill(row, channel, FillPass::Rebuild);
-    m_state.rowNeedsFullRefresh[std::size_t(row)] = true;
-    m_form.enableRules().ApplyCellEnableRules(row, m_state.unlocked, true);
+    const std::uint32_t address = m_model.data()->Devices().FindReceiverIpByChannel(channel.id);
+    Fill(row, channel, FillPass::Rebuild, {m_model.disconnected(address), m_model.linkReady(address)});
+    m_model.setNeedsFullRefresh(row, true);
+    m_enableRules.ApplyCellEnableRules(row, m_model.unlocked(), true);
 }
 
 QString TransmitterCells::transmitterNameText(ChannelRecord& ch) const
 {
     const TransmitterSettingsBlock& tx = ch.transmitterSettings;
     const TransmitterStatusBlock& st = ch.transmitterStatus;
-    if (!m_form.online()) {
-        const CQKBForm* statusRow = nullptr;
-        if (m_context.pages)
-            if (const CQKBBaseForm* page = m_context.pages->GetPage(m_context.pages->VisiblePageIndex()))
-                statusRow = page->FindRowByChannel(ch.id);
-        if (statusRow)
-            return statusRow->GetTransmitterNameText();
-        // Without a status row, the name as a status row would show it.
-        return platform::ansiFieldToString(tx.transmitterName).remove(QLatin1Char('<')).remove(QLatin1Char('>'));
-    }
-    if (!m_state.buildLinkReady)
+    // Offline the channel's label as the status viewer shows it.
+    if (!m_model.online())
+        return BuildChannelLabel(ch, false).text;
+    if (!m_link.ready)
         return kNoData;
     if (tx.batteryValid == kDataValid)
         return platform::ansiFieldToString(tx.transmitterName);
@@ -502,7 +496,7 @@ QString TransmitterCells::transmitterNameText(ChannelRecord& ch) const
 
 void TransmitterCells::fillAttCell(int row, ChannelRecord& ch)
 {
-    RowSettingCopy& copy = m_state.copies[std::size_t(row)];
+    RowSettingCopy& copy = m_model.copy(row);
     const TransmitterSettingsBlock& tx = ch.transmitterSettings;
     const TransmitterTypeBlock& type = ch.transmitterType;
     // Bytes of 128 and more are negative (two's complement, as the ATT byte itself).
@@ -514,8 +508,8 @@ void TransmitterCells::fillAttCell(int row, ChannelRecord& ch)
                             QStringLiteral("dB"), {}, 2);
     m_grid->SetItemText(row, col::Att, QString::asprintf("%d%s", value, "dB"));
     QString replacing;
-    if (m_form.online()) {
-        if (!m_state.buildLinkReady)
+    if (m_model.online()) {
+        if (!m_link.ready)
             replacing = QStringLiteral("0dB");
         else if (tx.batteryValid != kDataValid)
             replacing = kNoData;
@@ -529,7 +523,7 @@ void TransmitterCells::fillAttCell(int row, ChannelRecord& ch)
 
 void TransmitterCells::fillLcfCell(int row, ChannelRecord& ch)
 {
-    RowSettingCopy& copy = m_state.copies[std::size_t(row)];
+    RowSettingCopy& copy = m_model.copy(row);
     const TransmitterSettingsBlock& tx = ch.transmitterSettings;
     const std::vector<std::uint8_t>& lcf = ch.transmitterType.lcfEntries;
     const int n = std::min<int>(ch.transmitterType.lcfCount, int(lcf.size()));
@@ -549,8 +543,8 @@ void TransmitterCells::fillLcfCell(int row, ChannelRecord& ch)
     const int entry = lcf[std::size_t(position)];
     m_grid->SetItemText(row, col::Lcf, entry == 0 ? QStringLiteral("OFF") : QString::asprintf("%d%s", 5 * entry, "Hz"));
     QString replacing;
-    if (m_form.online())
-        replacing = !m_state.buildLinkReady ? QStringLiteral("OFF") : tx.batteryValid != kDataValid ? kNoData : QString();
+    if (m_model.online())
+        replacing = !m_link.ready ? QStringLiteral("OFF") : tx.batteryValid != kDataValid ? kNoData : QString();
     if (!replacing.isEmpty())
         m_grid->SetItemText(row, col::Lcf, replacing);
     copy.lcf = replacing.isEmpty() ? QString::asprintf("%dHz", int(tx.lcf)) : replacing;
@@ -558,13 +552,13 @@ void TransmitterCells::fillLcfCell(int row, ChannelRecord& ch)
 
 void TransmitterCells::RefreshRfPowerCell(ChannelRecord& ch)
 {
-    CDataManager* d = m_form.data();
-    const int row = d && m_state.pageIndex >= 0 && m_state.pageIndex < 17 ? ch.pageRows[m_state.pageIndex] : -1;
+    CDataManager* d = m_model.data();
+    const int row = d && m_model.pageIndex() >= 0 && m_model.pageIndex() < 17 ? ch.pageRows[m_model.pageIndex()] : -1;
     if (row < 0 || row >= kPropertyListRowCount)
         return;
-    RowSettingCopy& copy = m_state.copies[std::size_t(row)];
+    RowSettingCopy& copy = m_model.copy(row);
     const TransmitterSettingsBlock& tx = ch.transmitterSettings;
-    const bool isOnline = m_form.online();
+    const bool isOnline = m_model.online();
     const QStringList powers = rfPowerTexts(*d, ch);
     const int level = tx.rfPower >> 12;
     const int mw = tx.rfPower & 0x3FF;

@@ -7,14 +7,17 @@
 
 #include <QString>
 
+class CellEnableRules;
 struct ChannelRecord;
-
 
 class TransmitterCells : public PropertyListPart {
 public:
-    explicit TransmitterCells(CSettingTableForm& form) : PropertyListPart(form) {}
+    TransmitterCells(PropertyListModel& model, CXListCtrl& grid, RowCells& cells, CellEnableRules& enableRules)
+        : PropertyListPart(model, grid, cells), m_enableRules(enableRules)
+    {
+    }
 
-    void Fill(int row, ChannelRecord& ch, FillPass pass);
+    void Fill(int row, ChannelRecord& ch, FillPass pass, RowLink link);
     // Builds the cells again (the type changed) and refreshes the row whole later.
     void FillTransmitterCells(ChannelRecord& channel);
     void RefreshRfPowerCell(ChannelRecord& channel);
@@ -38,4 +41,7 @@ private:
     void fillAttCell(int row, ChannelRecord& ch);
     void fillLcfCell(int row, ChannelRecord& ch);
     QString transmitterNameText(ChannelRecord& ch) const;
+
+    CellEnableRules& m_enableRules;
+    RowLink m_link;
 };

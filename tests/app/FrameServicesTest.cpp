@@ -96,20 +96,20 @@ TEST_F(FrameServicesTest, TheLaterSubsystemsPanesAreReachedThroughTheFrame)
 
     // Property-list rows: the channels the grid's rows hold, none above 81.
     std::vector<ChannelRecord> rows(2);
-    list->grid()->SetRowObject(0, &rows[0]);
-    list->grid()->SetRowObject(81, &rows[1]);
+    list->model().bindRow(0, &rows[0]);
+    list->model().bindRow(81, &rows[1]);
     EXPECT_EQ(f.paneServices().GetPropertyListRowRecord(0), &rows[0]);
     EXPECT_EQ(f.paneServices().GetPropertyListRowRecord(81), &rows[1]);
     EXPECT_EQ(f.paneServices().GetPropertyListRowRecord(1), nullptr);
     EXPECT_EQ(f.paneServices().GetPropertyListRowRecord(82), nullptr);
     EXPECT_EQ(f.paneServices().GetPropertyListRowRecord(-1), nullptr);
     EXPECT_EQ(f.paneServices().GetStatusPropertyList(), list);
-    list->grid()->SetRowObject(0, nullptr);
-    list->grid()->SetRowObject(81, nullptr);
+    list->model().bindRow(0, nullptr);
+    list->model().bindRow(81, nullptr);
 
     // The grid's edit box reaches the property list through the frame.
     XListFrameServices::setPropertyListEditText(QStringLiteral("-12"));
-    EXPECT_EQ(list->state().lastText, QStringLiteral("-12"));
+    EXPECT_EQ(list->edits().EditedText(), QStringLiteral("-12"));
 
     EXPECT_EQ(f.paneServices().GetEventMessageText(1), QStringLiteral("Communication time-out occurred."));
     const QDateTime day(QDate(2026, 1, 1), QTime(23, 59));

@@ -15,6 +15,7 @@
 #include "platform/IniFile.h"
 #include "proplist/SettingTableForm.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -233,7 +234,7 @@ TEST_F(ShellTest, CloseFillsThePropertyListBeforeTheSettingsListExport)
         void ExportSettingList(CMainFrame& f) override
         {
             auto* list = dynamic_cast<CSettingTableForm*>(f.paneWindow(pane::PropertyList));
-            frozen.push_back(list && list->state().redrawFrozen);
+            frozen.push_back(list && list->model().redrawFrozen());
         }
     };
     for (int page : {0, 2}) {
@@ -382,12 +383,12 @@ TEST_F(ShellTest, ClosingEveryPaneBringsTheStatusViewerBack)
     g_settingLockOn = 1;
     platform::sendMessage(list->handle(), WM_SETTING_LOCK_CHANGED);
     answer = [](QDialog& d) { return d.objectName() == QLatin1String("105") ? 1 : 0; }; // the right password
-    list->enableRules().OnLockButton();
+    list->findChild<QPushButton*>(QString::number(proplist::kIdLockButton))->click();
     answer = nullptr;
-    ASSERT_TRUE(list->state().unlocked);
+    ASSERT_TRUE(list->model().unlocked());
     f.OnCommand(38016);
     EXPECT_TRUE(f.panes().IsPaneOpen(pane::PropertyList));
-    EXPECT_FALSE(list->state().unlocked);
+    EXPECT_FALSE(list->model().unlocked());
     g_settingLockOn = 0;
 }
 

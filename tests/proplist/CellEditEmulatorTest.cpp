@@ -345,7 +345,7 @@ TEST_F(CellEditTest, OfflineUnmutingOnlyChangesTheRecords)
     ASSERT_EQ(text(0, 34), "MUTING");
     chooseNext(0, 34);
     EXPECT_EQ(channel(rx, 0).channelStatus.afOutput, 255);
-    EXPECT_EQ(form->state().copies[std::size_t(0)].afOutput, 255);
+    EXPECT_EQ(form->model().copy(0).afOutput, 255);
     ASSERT_EQ(frame.statusViewer.count(WM_REDRAW_STATUS), 1);
     EXPECT_EQ(frame.statusViewer.of(WM_REDRAW_STATUS)[0].wParam,
               platform::WParam(reinterpret_cast<quintptr>(&channel(rx, 0))));
@@ -386,8 +386,8 @@ TEST_F(CellEditTest, BandBlockAsksBeforeForcingModeOne)
     ReceiverRecord& rx = connect(kRx, kModelDezM08CK, "1.10    ");
     makeForm();
     bind(rx, 0, 0);
-    const QString three = form->state().planLists.GetBandBlockName(3);
-    ASSERT_EQ(form->state().planLists.FindBandBlockCode(three), 3);
+    const QString three = form->model().planLists().GetBandBlockName(3);
+    ASSERT_EQ(form->model().planLists().FindBandBlockCode(three), 3);
 
     answer = 2;
     std::size_t from = emu.frames(kRx).size();
@@ -631,7 +631,7 @@ TEST_F(CellEditTest, OfflineBandBlockResetsBothChannels)
     makeForm();
     bind(rx, 0, 0);
     ASSERT_TRUE(enabled(0, 17));
-    const QString a2 = form->state().planLists.GetBandBlockName(105);
+    const QString a2 = form->model().planLists().GetBandBlockName(105);
     EXPECT_EQ(form->edits().OnComboBoxChange({.kind = CellEditorKind::DropDown, .row = 0, .column = 17, .text = a2}), -1);
     EXPECT_EQ(rx.receiverBlock.bandBlock, 105);
     ChannelPlanTree& plan = frame.data.ChannelPlan();

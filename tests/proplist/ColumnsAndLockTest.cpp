@@ -105,7 +105,7 @@ TEST_F(PropertyListTest, SettingLockOffLeavesTheButtonDisabledAndRulesInCharge)
     QPushButton* lock = button(*form, proplist::kIdLockButton);
     EXPECT_FALSE(lock->isEnabled());
     EXPECT_EQ(lock->text(), QStringLiteral("Lock Settings"));
-    EXPECT_TRUE(form->state().unlocked);
+    EXPECT_TRUE(form->model().unlocked());
     EXPECT_TRUE(enabled(0, 19));
     EXPECT_FALSE(enabled(0, 1));  // address: never
     EXPECT_FALSE(enabled(0, 32)); // UNBAL: model 3 only
@@ -127,18 +127,18 @@ TEST_F(PropertyListTest, SettingLockOnStartsLockedAndThePasswordUnlocks)
     prompt.answer = false; // wrong or cancelled password: still locked
     lock->click();
     EXPECT_EQ(prompt.shown, 1);
-    EXPECT_FALSE(form->state().unlocked);
+    EXPECT_FALSE(form->model().unlocked());
 
     prompt.answer = true;
     lock->click();
     EXPECT_EQ(prompt.shown, 2);
-    EXPECT_TRUE(form->state().unlocked);
+    EXPECT_TRUE(form->model().unlocked());
     EXPECT_EQ(lock->text(), QStringLiteral("Lock Settings"));
     EXPECT_TRUE(enabled(0, 19));
 
     lock->click(); // locking asks nothing
     EXPECT_EQ(prompt.shown, 2);
-    EXPECT_FALSE(form->state().unlocked);
+    EXPECT_FALSE(form->model().unlocked());
     EXPECT_FALSE(enabled(0, 19));
 }
 
@@ -149,23 +149,23 @@ TEST_F(PropertyListTest, SettingLockMessages)
     QPushButton* lock = button(*form, proplist::kIdLockButton);
     g_settingLockOn = 1;
     platform::sendMessage(form->handle(), WM_SETTING_LOCK_CHANGED);
-    EXPECT_FALSE(form->state().unlocked);
+    EXPECT_FALSE(form->model().unlocked());
     EXPECT_TRUE(lock->isEnabled());
     prompt.answer = true;
     lock->click();
-    ASSERT_TRUE(form->state().unlocked);
+    ASSERT_TRUE(form->model().unlocked());
 
     paneVisible = false; // shown from the View menu while hidden: nothing
     platform::sendMessage(form->handle(), WM_SETTING_LOCK_REFRESH);
-    EXPECT_TRUE(form->state().unlocked);
+    EXPECT_TRUE(form->model().unlocked());
     paneVisible = true;
     platform::sendMessage(form->handle(), WM_SETTING_LOCK_REFRESH);
-    EXPECT_FALSE(form->state().unlocked);
+    EXPECT_FALSE(form->model().unlocked());
     EXPECT_EQ(lock->text(), QStringLiteral("Unlock Settings"));
 
     g_settingLockOn = 0;
     platform::sendMessage(form->handle(), WM_SETTING_LOCK_CHANGED);
-    EXPECT_TRUE(form->state().unlocked);
+    EXPECT_TRUE(form->model().unlocked());
     EXPECT_FALSE(lock->isEnabled());
     EXPECT_EQ(lock->text(), QStringLiteral("Lock Settings"));
 }

@@ -176,7 +176,7 @@ TEST_F(MultiRowTest, RefusedRowIsMarkedAndReportedOnce)
     EXPECT_TRUE(yellow(1, 18));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith("Some settings are not applied to devices."));
-    EXPECT_EQ(a.receiverBlock.band, form->state().planLists.FindBandCode(band));
+    EXPECT_EQ(a.receiverBlock.band, form->model().planLists().FindBandCode(band));
 }
 
 TEST_F(MultiRowTest, AbortStopsBeforeTheNextRow)

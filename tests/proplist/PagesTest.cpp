@@ -71,7 +71,7 @@ TEST_F(PagesTest, SelectedPageListsItsChannelsAtTheirRows)
         EXPECT_NE(form->GetRowRecord(r), nullptr) << r;
 
     select(1);
-    EXPECT_EQ(form->state().pageIndex, 1);
+    EXPECT_EQ(form->model().pageIndex(), 1);
     for (int r = 0; r < kPropertyListRowCount; ++r) {
         const ChannelRecord* expected = r == 7 ? &channel(a, 1) : r == 0 ? &channel(b, 1) : nullptr;
         EXPECT_EQ(form->GetRowRecord(r), expected) << r;
@@ -118,7 +118,7 @@ TEST_F(PagesTest, LongPageNameIsCutAndItsToolTipIsWhole)
     pageForms[2]->SetPageName(QStringLiteral("Drums"));
     platform::sendMessage(form->handle(), WM_STATUS_PAGE_RENAMED, 2, 0);
     EXPECT_EQ(form->pageView().pageLabelText(), QStringLiteral("Drums"));
-    EXPECT_EQ(form->state().pageIndex, 2);
+    EXPECT_EQ(form->model().pageIndex(), 2);
 }
 
 TEST_F(PagesTest, RebuildForTheExportFreezesTheRedrawAndListsEveryChannel)
@@ -127,11 +127,11 @@ TEST_F(PagesTest, RebuildForTheExportFreezesTheRedrawAndListsEveryChannel)
     channel(a, 0).pageRows[0] = 4;
     channel(a, 1).pageRows[0] = 5;
     makeForm();
-    form->state().pageIndex = 1;
+    form->model().setPageIndex(1);
     platform::sendMessage(form->handle(), WM_REBUILD_PROPERTY_LIST, 0, 0);
-    EXPECT_TRUE(form->state().redrawFrozen);
+    EXPECT_TRUE(form->model().redrawFrozen());
     EXPECT_FALSE(grid().updatesEnabled());
-    EXPECT_EQ(form->state().pageIndex, 0);
+    EXPECT_EQ(form->model().pageIndex(), 0);
     EXPECT_EQ(form->GetRowRecord(4), &channel(a, 0));
     EXPECT_EQ(form->GetRowRecord(5), &channel(a, 1));
     // Nothing turns it back on.
@@ -195,7 +195,7 @@ TEST_F(PagesTest, ClearIndicationOnlyWhileUnlocked)
 
     g_settingLockOn = 1;
     platform::sendMessage(form->handle(), WM_SETTING_LOCK_CHANGED, 0, 0);
-    ASSERT_FALSE(form->state().unlocked);
+    ASSERT_FALSE(form->model().unlocked());
     form->pageView().OnClearIndication();
     EXPECT_TRUE(grid().GetCell(0, 29)->failed);
     EXPECT_EQ(a.compareMarks[0], 1);

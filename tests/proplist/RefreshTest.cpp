@@ -28,9 +28,9 @@ protected:
     template <class F>
     long long writesOf(F run)
     {
-        const long long before = form->state().cellWrites;
+        const long long before = form->model().cellWrites();
         run();
-        return form->state().cellWrites - before;
+        return form->model().cellWrites() - before;
     }
     ReceiverRecord& m08(int n, bool connected = true)
     {
@@ -75,7 +75,7 @@ TEST_F(RefreshTest, OnlyChangedCellsAreWritten)
         ch.channelStatus.encryptionMode = 2;
         EXPECT_EQ(writesOf([&] { changed(ch); }), 1);
         EXPECT_EQ(text(5, 29), QStringLiteral("PASSWORD"));
-        EXPECT_EQ(form->state().copies[std::size_t(5)].encryption, 2);
+        EXPECT_EQ(form->model().copy(5).encryption, 2);
 
         // Levels are no settings.
         ch.channelStatus.rfLevelA = 77;
@@ -123,11 +123,11 @@ TEST_F(RefreshTest, OpenDropDownDefersUntilItCloses)
     ch.channelStatus.encryptionMode = 2;
     changed(ch);
     EXPECT_EQ(text(3, 29), before);
-    EXPECT_TRUE(form->state().rowRefreshDeferred[std::size_t(3)]);
+    EXPECT_TRUE(form->model().refreshDeferred(3));
 
     grid().commits().comboBoxCloseUp();
     grid().CloseInPlaceControls();
-    EXPECT_FALSE(form->state().rowRefreshDeferred[std::size_t(3)]);
+    EXPECT_FALSE(form->model().refreshDeferred(3));
     EXPECT_EQ(text(3, 29), QStringLiteral("PASSWORD"));
     EXPECT_TRUE(form->RowNeedsFullRefresh(3));
 }
@@ -198,7 +198,7 @@ TEST_F(RefreshTest, OfflineTransmitterTypeChangeRebuildsItsColumns)
     definitions->ReadRuvFile(ch);
     fullRefresh(ch);
     EXPECT_EQ(text(0, 35), newType);
-    EXPECT_EQ(form->state().copies[std::size_t(0)].transmitterModel, ch.transmitterSettings.transmitterModel);
+    EXPECT_EQ(form->model().copy(0).transmitterModel, ch.transmitterSettings.transmitterModel);
 }
 
 // Values the tables do not know are shown as such and leave the copy; the
@@ -209,7 +209,7 @@ TEST_F(RefreshTest, UnknownAndOutOfRangeValues)
     ChannelRecord& ch = channel(rx, 0);
     makeForm();
     bind(rx, 0, 0);
-    const std::uint8_t att = form->state().copies[std::size_t(0)].antAttA;
+    const std::uint8_t att = form->model().copy(0).antAttA;
 
     rx.receiverBlock.antAttA = 3;
     ch.channelStatus.unbalOutAtt = 9;
@@ -217,7 +217,7 @@ TEST_F(RefreshTest, UnknownAndOutOfRangeValues)
     ch.transmitterSettings.powerSave = 0;
     changed(ch);
     EXPECT_EQ(text(0, 19), kNoData);
-    EXPECT_EQ(form->state().copies[std::size_t(0)].antAttA, att);
+    EXPECT_EQ(form->model().copy(0).antAttA, att);
     EXPECT_EQ(ch.channelStatus.unbalOutAtt, 0);
     EXPECT_EQ(text(0, 32), QStringLiteral("0dB"));
     EXPECT_EQ(ch.channelStatus.groundLift, 0);

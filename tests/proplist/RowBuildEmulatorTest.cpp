@@ -112,10 +112,10 @@ TEST_F(RowBuildEmulatorTest, ChangedSettingRefreshesOnlyItsCell)
     makeForm();
     bind(rx, 0, 0);
     const auto notice = [&](platform::LParam full) {
-        const long long before = form->state().cellWrites;
+        const long long before = form->model().cellWrites();
         platform::sendMessage(form->handle(), WM_REFRESH_CHANNEL, platform::WParam(ch.id),
                               full ? 0 : 1);
-        return form->state().cellWrites - before;
+        return form->model().cellWrites() - before;
     };
     const auto poll = [&](std::size_t more) {
         const std::size_t seen = emu.frames(kM08c, cmd::Status).size();

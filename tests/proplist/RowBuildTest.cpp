@@ -88,7 +88,7 @@ TEST_F(PropertyListTest, CellsByModelOfflineAndOnline)
         EXPECT_EQ(text(2, 32), QStringLiteral("12dB"));
         EXPECT_EQ(choices(2, 33), (QStringList{QStringLiteral("GROUND"), QStringLiteral("LIFT")}));
         EXPECT_EQ(text(2, 33), QStringLiteral("LIFT"));
-        EXPECT_EQ(form->state().copies[std::size_t(2)].unbalOutAtt, 4);
+        EXPECT_EQ(form->model().copy(2).unbalOutAtt, 4);
         if (!online) { // offline the QL sensitivity is editable and normalised
             EXPECT_EQ(m08.receiverBlock.qlAlertSensitivity, 0);
             EXPECT_EQ(text(2, 25), QStringLiteral("HIGH"));
@@ -109,7 +109,7 @@ TEST_F(PropertyListTest, TransmitterCells)
     const XListCellData* att = grid().GetCell(0, 40);
     EXPECT_EQ(att->spinValue, 0);
     EXPECT_EQ(text(0, 40), QStringLiteral("0dB"));
-    EXPECT_EQ(form->state().copies[std::size_t(0)].att, QStringLiteral("-10dB"));
+    EXPECT_EQ(form->model().copy(0).att, QStringLiteral("-10dB"));
 
     // A "ZOV" type offers only MIC.
     b.transmitterSettings.transmitterModel = kTransmitterZov31;
@@ -135,8 +135,8 @@ TEST_F(PropertyListTest, RfPowerChoice)
         ASSERT_FALSE(list.isEmpty());
         const int expected = std::min(c.index, int(list.size()) - 1);
         EXPECT_EQ(text(0, 38), list[expected]) << std::hex << c.word;
-        ASSERT_EQ(form->state().rfPowerChoices.size(), 1u);
-        EXPECT_EQ(form->state().rfPowerChoices.front().texts, list);
+        ASSERT_EQ(form->model().rfPowerChoices().size(), 1u);
+        EXPECT_EQ(form->model().rfPowerChoices().front().texts, list);
     }
     EXPECT_EQ(RfPowerLevelText(4), QStringLiteral("High"));
     EXPECT_EQ(RfPowerLevelText(3), QString());
@@ -183,7 +183,7 @@ TEST_F(PropertyListTest, RecommendedBandsOnlyWithTheDisplaySetting)
     bind(rx, 0, 0);
     EXPECT_EQ(text(0, 18), QStringLiteral("(A2)"));
     EXPECT_EQ(choices(0, 18), QStringList{QStringLiteral("A1")});
-    EXPECT_EQ(form->state().planLists.FindBandCode(QStringLiteral("(A2)")), 12);
+    EXPECT_EQ(form->model().planLists().FindBandCode(QStringLiteral("(A2)")), 12);
 
     frame.data.ChannelPlan().SetRecommendation(nullptr);
     makeForm();
@@ -197,7 +197,7 @@ TEST_F(PropertyListTest, DisconnectedReceiverOnlineIsGreyFromColumnThree)
     ReceiverRecord& lost = addReceiver(2, kModelDezM08CK, false);
     ReceiverRecord& fine = addReceiver(3, kModelDezM08CK, true);
     makeForm();
-    ASSERT_TRUE(form->state().unlocked);
+    ASSERT_TRUE(form->model().unlocked());
     bind(lost, 0, 0);
     bind(fine, 0, 1);
     for (int c = 3; c < 48; ++c)
