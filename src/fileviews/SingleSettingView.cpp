@@ -14,7 +14,6 @@
 namespace {
 
 const QString kNoFunction = QStringLiteral("NO FUNCTION");
-constexpr std::uint8_t kSyncHighest = 2;
 constexpr std::uint8_t kUnbalHighest = 7;
 constexpr int kFallbackBand = 3;
 
@@ -103,8 +102,7 @@ void CSingleSettingView::fillRack()
     setText(5, 1, TextOfValue(g_rxViewAntAttTexts, b.antAttA));
     setText(6, 1, TextOfValue(g_rxViewAntAttTexts, b.antAttB));
     setText(7, 1, TextOfValue(g_rxViewAntDcTexts, b.antDcOutput));
-    if ((b.syncSource & 0x0F) > kSyncHighest)
-        b.syncSource = std::uint8_t((b.syncSource & 0xF0) | kSyncHighest);
+    ClampSyncSource(b.syncSource);
     setText(8, 1, TextOfValue(g_rxViewSyncSourceTexts, b.syncSource & 0x0F));
     setText(9, 1, TextOfValue(g_rxViewDelayAdjustTexts, b.delayAdjust));
     for (int i = 0; i < 7; ++i)

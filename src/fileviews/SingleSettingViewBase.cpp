@@ -208,3 +208,10 @@ void SingleSettingViewBase::restartReceiverPolling(std::uint32_t address, bool h
     }
     update();
 }
+
+void SingleSettingViewBase::ClampSyncSource(std::uint8_t& syncSource)
+{
+    constexpr std::uint8_t kSyncHighest = 2;
+    if ((syncSource & 0x0F) > kSyncHighest)
+        syncSource = std::uint8_t((syncSource & 0xF0) | kSyncHighest);
+}

@@ -40,6 +40,8 @@ public:
     bool loadMode() const;
 
 protected:
+    // A stored sync source past the last choice shows as the last one.
+    static void ClampSyncSource(std::uint8_t& syncSource);
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::uint8_t kSyncHighest = 2;
 
 const char* const kLabels[CSingleSettingViewZQ::kRows] = {
     "Base Unit Type", "ZQ Name", "ZQ ANT ATT-a", "ZQ ANT ATT-b", "ANT DC Output", "Analog OUT level",
@@ -44,8 +43,7 @@ bool CSingleSettingViewZQ::initView()
     setText(4, 1, TextOfValue(g_zqViewAntDcTexts, b.antDcOutput));
     setText(5, 1, TextOfValue(g_zqViewOutLevelTexts, b.analogOutLevel));
     setText(6, 1, TextOfValue(g_zqViewAesLevelTexts, b.aesEbuLevel));
-    if ((b.syncSource & 0x0F) > kSyncHighest)
-        b.syncSource = std::uint8_t((b.syncSource & 0xF0) | kSyncHighest);
+    ClampSyncSource(b.syncSource);
     setText(7, 1, TextOfValue(g_zqViewSyncSourceTexts, b.syncSource & 0x0F));
     setText(8, 1, TextOfValue(g_zqViewPhonesOutputTexts, b.phonesOutput));
     for (int i = 0; i < 8; ++i)
