@@ -57,6 +57,33 @@ TEST_F(Socket, PollsTravelOverOneConnectionAndARequestGoesRightAfterAPoll)
     EXPECT_EQ(emu.acceptCount(kRx), 1);
 }
 
+// A request that waited for a poll which then timed out must not take the
+// poll's late reply for its own: the device would be lost and the user's
+// setting never sent again.
+TEST_F(Socket, APollsLateReplyIsNeverTakenForTheRequestAfterIt)
+{
+    CMMSocket& s = addReceiver(kRx);
+    ASSERT_TRUE(emu.start());
+    g_networkTimeout = 300;
+    g_statusInterval = 1000;
+    platform::sendMessage(s.handle(), linkmsg::WM_POLL_RECEIVER, 1);
+    ASSERT_TRUE(waitFor([&] { return !emu.frames(kRx, 16).empty(); }));
+    // Only the next poll's reply is late: it comes after the link gave up.
+    emu.setBehaviour(kRx, {.delayMs = 500});
+    const std::size_t seen = emu.frames(kRx, 16).size();
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() > seen; }));
+    emu.setBehaviour(kRx, {});
+    send(s, request(kRx, 7));
+    ASSERT_TRUE(s.pendingFlag());
+    ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }));
+    // The late reply has landed by now; the next request still gets its own.
+    pumpFor(400);
+    send(s, request(kRx, 7));
+    ASSERT_TRUE(waitFor([&] { return requester.replies().size() == 2; }));
+    EXPECT_EQ(requester.replies(), (std::vector<int>{kLinkDone, kLinkDone}));
+    EXPECT_FALSE(s.state.linkLost);
+}
+
 TEST_F(Socket, ReplyInPiecesIsReadWholeAndParsed)
 {
     CMMSocket& s = addReceiver(kRx);
