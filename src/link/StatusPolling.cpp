@@ -120,10 +120,6 @@ void StatusPolling::evaluate(const Steps& poll)
     if (m_link.m_pending && poll.kind != kKindRemoteUnit
         && m_socket.dataManager().Queues().FirstPendingRequest(m_socket.address)) {
         m_link.m_exchange = LinkScheduler::Exchange::None;
-        // A poll reply still owed would be read as the request's own: the
-        // request starts on a fresh connection instead.
-        if (!tcp.ok() || m_link.m_tries > 0)
-            m_transport.closeSockets();
         m_link.startNextRequest();
         return;
     }

@@ -29,7 +29,13 @@ bool TcpExchange::start(std::uint32_t address, std::uint16_t port, std::span<con
     m_address = address;
     m_timeoutMs = std::max(timeoutMs, 1);
     m_lastSendTick = platform::tickCount(); // a failed connect is spaced like a failed send
+    // A retry may take the late reply of its earlier try as its own; any
+    // other command would read a reply owed to another, so it starts afresh.
+    if (m_connection.isOpen() && m_repliesOwed > 0 && m_frameLength > 4 && m_frame[4] != m_lastCommand)
+        close();
+    m_lastCommand = m_frameLength > 4 ? m_frame[4] : 0;
     if (!m_connection.isOpen()) {
+        m_repliesOwed = 0;
         // A connection that cannot be made is one failed try.
         bool inProgress = false;
         if (m_connection.startOpen(address, port, inProgress) != IoStatus::Ok) {
@@ -68,11 +74,20 @@ void TcpExchange::sendFrame()
         close();
         return;
     }
+    ++m_repliesOwed;
     m_step = Step::Exchanging;
     watchReplies();
     // A frame that arrived before this request was sent is its reply, as it
     // would be for a blocking read; it is taken on the next tick.
     watchDeadline(m_connection.hasFrame() ? 1 : m_timeoutMs);
+}
+
+bool TcpExchange::takeReply(std::span<std::uint8_t> into, std::size_t& length)
+{
+    if (!m_connection.takeFrame(into, length))
+        return false;
+    m_repliesOwed = std::max(m_repliesOwed - 1, 0);
+    return true;
 }
 
 // Reading stays on while the connection is open; between exchanges it only
@@ -105,7 +120,7 @@ void TcpExchange::onReady(bool writable)
         return;
     case Step::Exchanging: {
         const IoStatus r = m_connection.readAvailable();
-        if (m_connection.takeFrame(m_reply, m_replyLength))
+        if (takeReply(m_reply, m_replyLength))
             endExchange(IoStatus::Ok);
         else if (r != IoStatus::Ok)
             endExchange(r);
@@ -114,7 +129,7 @@ void TcpExchange::onReady(bool writable)
     case Step::Draining: {
         const IoStatus r = m_connection.readAvailable();
         std::size_t got = 0;
-        const bool whole = m_connection.takeFrame(m_drain, got);
+        const bool whole = takeReply(m_drain, got);
         if (!whole && r == IoStatus::Ok)
             return;
         if (!whole)
@@ -142,7 +157,7 @@ void TcpExchange::onDeadline()
     switch (m_step) {
     case Step::Connecting: failAndClose(kLinkTimeout); return;
     case Step::Exchanging:
-        if (m_connection.takeFrame(m_reply, m_replyLength)) {
+        if (takeReply(m_reply, m_replyLength)) {
             endExchange(IoStatus::Ok);
             return;
         }
@@ -151,7 +166,7 @@ void TcpExchange::onDeadline()
         return;
     case Step::Draining: {
         std::size_t got = 0;
-        if (!m_connection.takeFrame(m_drain, got))
+        if (!takeReply(m_drain, got))
             m_connection.takePartial(m_drain);
         finish();
         return;

@@ -55,6 +55,8 @@ private:
     enum class Step { Idle, Connecting, Exchanging, Draining };
 
     void sendFrame();
+    // A whole frame from the connection, counted against the replies owed.
+    bool takeReply(std::span<std::uint8_t> into, std::size_t& length);
     void watchReplies();
     void watchDeadline(int ms);
     void onReady(bool writable);
@@ -80,6 +82,10 @@ private:
     int m_status = 0;
     bool m_echoOk = true;
     std::uint32_t m_lastSendTick = 0;
+    // Frames sent on the open connection whose replies have not been read:
+    // a try that timed out leaves one, its reply still on the way.
+    int m_repliesOwed = 0;
+    std::uint8_t m_lastCommand = 0; // of the frame last sent
     // The running exchange's, on the deadlines' clock.
     std::uint32_t m_deadline = 0;
 };

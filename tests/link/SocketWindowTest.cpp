@@ -1,6 +1,7 @@
 // The socket window against the emulator: polling over the kept connection,
 // requests between polls, retries, loss and return, connect by datagram.
 #include "LinkFixture.h"
+#include "link/TcpExchange.h"
 
 namespace linktest {
 namespace {
@@ -82,6 +83,27 @@ TEST_F(Socket, APollsLateReplyIsNeverTakenForTheRequestAfterIt)
     ASSERT_TRUE(waitFor([&] { return requester.replies().size() == 2; }));
     EXPECT_EQ(requester.replies(), (std::vector<int>{kLinkDone, kLinkDone}));
     EXPECT_FALSE(s.state.linkLost);
+}
+
+// A retry takes its first try's late reply as its own and waits a while for
+// the second; when that comes after the wait, another command that follows
+// still gets its own reply.
+TEST_F(Socket, AReplyStillOwedAfterItsRetryIsNeverTakenForAnotherCommand)
+{
+    CMMSocket& s = addReceiver(kRx);
+    ASSERT_TRUE(emu.start());
+    loading = true; // no polls between the requests
+    g_networkTimeout = devlink::TcpExchange::kDrainMs + 200;
+    emu.setBehaviour(kRx, {.delayMs = g_networkTimeout + 300});
+    send(s, request(kRx, 7));
+    ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }, 10000));
+    EXPECT_EQ(emu.frames(kRx, 7).size(), 2u);
+    emu.setBehaviour(kRx, {});
+    pumpFor(500); // the second try's reply has landed
+    send(s, request(kRx, 16));
+    ASSERT_TRUE(waitFor([&] { return requester.replies().size() == 2; }, 10000));
+    EXPECT_EQ(requester.replies(), (std::vector<int>{kLinkDone, kLinkDone}));
+    EXPECT_EQ(recordName(kRx), "RX2");
 }
 
 TEST_F(Socket, ReplyInPiecesIsReadWholeAndParsed)
