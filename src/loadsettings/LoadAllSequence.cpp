@@ -45,7 +45,7 @@ void LoadAllSequence::resetReceiverFlags()
 
 const LinkState* LoadAllSequence::socketState(std::uint32_t address, bool baseUnit)
 {
-    return d.m_frame.FindLoadSocket(address, baseUnit).state;
+    return d.Frame().FindLoadSocket(address, baseUnit).state;
 }
 
 // Items 1 to 5 of a receiver's verdict; true when the region stops the phase.
@@ -71,11 +71,11 @@ bool LoadAllSequence::receiverVerdict()
         d.m_verdict.allModelsMatch = 0;
         mark(rxmark::kUnit1, rxmark::ModelCode);
     }
-    d.UpdateProgress(0, ++d.m_counts.progressCount);
+    d.AdvanceProgress(0);
     const ReceiverRecord* rx = d.m_device.m_currentReceiver;
     const LinkState* s = rx ? socketState(rx->address, false) : nullptr;
     if (s && !s->regionOk) {
-        d.m_summaryText += regionErrorText();
+        d.AddSummary(regionErrorText());
         d.m_verdict.noRegionError = 0;
         return true;
     }
@@ -147,9 +147,9 @@ bool LoadAllSequence::receiverVerdictEnds(const char* model)
     const bool stop = receiverVerdict();
     const std::uint32_t address = d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->address : 0;
     if (!d.m_verdict.allModelsMatch) {
-        d.m_summaryText += kReceiverTypeMismatch;
+        d.AddSummary(kReceiverTypeMismatch);
     } else if (versionRefused(address, false)) {
-        d.m_summaryText += versionUnmatchText(model);
+        d.AddSummary(versionUnmatchText(model));
         d.m_verdict.noRegionError = 0;
     } else if (!stop) {
         return false;
@@ -181,7 +181,7 @@ void LoadAllSequence::zqTake()
         d.m_at.slotDiffers.fill(0);
         for (int s = 0; s < 3; ++s)
             if (const std::uint32_t a = zq->slotAddresses[s])
-                clearReceiverMarks(d.m_data.Devices().FindReceiver(a));
+                clearReceiverMarks(d.Data().Devices().FindReceiver(a));
         d.m_device.BackupCurrentBaseUnit();
         if (isSelection()) {
             bool any = false;
@@ -218,27 +218,27 @@ void LoadAllSequence::zqVerdict()
                     continue;
                 zq->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
                 const std::uint32_t stored = d.m_device.m_saved.baseUnit.slotAddresses[s];
-                if (ReceiverRecord* rx = stored ? d.m_data.Devices().FindReceiver(stored) : nullptr)
+                if (ReceiverRecord* rx = stored ? d.Data().Devices().FindReceiver(stored) : nullptr)
                     rx->compareMarks[rxmark::kNoResponse] = 1;
             }
         }
         d.m_device.RestoreBaseUnitSlots();
         const std::uint32_t address = zq->address;
         if (const LinkState* s = socketState(address, true); s && !s->regionOk) {
-            d.m_summaryText += regionErrorText();
+            d.AddSummary(regionErrorText());
             d.m_verdict.noRegionError = 0;
             stop = true;
         }
         if (!d.m_verdict.allBaseUnitModelsMatch) {
-            d.m_summaryText += typeMismatchText();
+            d.AddSummary(typeMismatchText());
             stop = true;
         } else if (versionRefused(address, true)) {
-            d.m_summaryText += versionUnmatchText("ZQ-51");
+            d.AddSummary(versionUnmatchText("ZQ-51"));
             d.m_verdict.noRegionError = 0;
             stop = true;
         }
     }
-    d.UpdateProgress(0, ++d.m_counts.progressCount);
+    d.AdvanceProgress(0);
     if (stop) {
         next(CompareVerdict);
     } else if (d.m_verdict.baseUnitResponded && zq) {
@@ -333,7 +333,7 @@ void LoadAllSequence::compareVerdict()
         d.m_at.currentIndex = 0;
         d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = d.m_verdict.allBaseUnitsRespond
             = d.m_verdict.allBaseUnitModelsMatch = 1;
-        d.m_counts.progressCount = 0;
+        d.RestartProgressCount();
         next(SendFixedTake);
         return;
     }
@@ -346,20 +346,20 @@ void LoadAllSequence::compareVerdict()
     }
     if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allBaseUnitsRespond) {
         if (g_location == 1)
-            d.m_summaryText += QStringLiteral(
+            d.AddSummary(QStringLiteral(
                 "Some receivers or base units do not response to Dezodazizevedar.\nThere is problem of ip address "
                 "settings or these receivers, base units are powered off.\nPlease change an ip address for them or "
                 "edit an ip address for them.\nIt is possible to edit an ip address on \"Device information\" "
-                "dialog.\n");
+                "dialog.\n"));
         else
-            d.m_summaryText += QStringLiteral(
+            d.AddSummary(QStringLiteral(
                 "Some receivers do not response to Dezodazizevedar.\nThere is problem of IP address settings or these "
                 "receivers are powered off.\nPlease change an ip address for them or edit an ip address for them.\nIt "
-                "is possible to edit an ip address on \"Device information\" dialog.\n");
+                "is possible to edit an ip address on \"Device information\" dialog.\n"));
     }
     if (!d.m_verdict.allDestinationsMatch)
-        d.m_summaryText += QStringLiteral("Some settings of \"Receiver Model\" do not accord with the receiver.\n");
-    d.m_summaryText += confirmMarksText();
+        d.AddSummary(QStringLiteral("Some settings of \"Receiver Model\" do not accord with the receiver.\n"));
+    d.AddSummary(confirmMarksText());
     next(LoadRun::kStepFailed);
 }
 
@@ -460,8 +460,8 @@ bool LoadAllSequence::RunStep(int step)
 {
     if (step == LoadRun::kStepFailed) {
         // A failed selection with nothing else to say asks the go-online question.
-        if (isSelection() && d.m_summaryText.isEmpty())
-            d.m_summaryText = notAppliedText();
+        if (isSelection() && d.Summary().isEmpty())
+            d.SetSummary(notAppliedText());
         return false;
     }
     if (comparePhase(step) || fixedSendStep(step) || baseUnitSendStep(step) || portableSendStep(step))
@@ -470,5 +470,5 @@ bool LoadAllSequence::RunStep(int step)
         sendDone();
         return true;
     }
-    return LoadTransmitterPhase(d).RunStep(step);
+    return m_transmitterPhase.RunStep(step);
 }

@@ -128,7 +128,7 @@ int runPair(LoadRun& d, const PairDef& def, int step, int channel)
         switch (def.work) {
         case PairWork::ZqConnect: {
             const std::uint32_t address = d.TableDestination(kDestBaseUnit);
-            if (!d.m_frame.Devices().IsZqDisconnected(address)) {
+            if (!d.Frame().Devices().IsZqDisconnected(address)) {
                 d.m_verdict.baseUnitConnectSkipped = 1;
                 return 2;
             }
@@ -142,7 +142,7 @@ int runPair(LoadRun& d, const PairDef& def, int step, int channel)
                 d.m_at.savedDestinationCode = d.m_device.m_currentReceiver->destinationCode;
                 std::memset(d.m_device.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
                 d.m_at.targetConnected =
-                    d.m_frame.Devices().IsReceiverDisconnected(d.m_device.m_currentReceiver->address) ? 0 : 1;
+                    d.Frame().Devices().IsReceiverDisconnected(d.m_device.m_currentReceiver->address) ? 0 : 1;
             }
             break;
         case PairWork::RxReadBack:
@@ -179,7 +179,7 @@ int runPair(LoadRun& d, const PairDef& def, int step, int channel)
             break;
         case PairWork::RxModel:
             if (d.m_device.m_currentReceiver && d.m_device.m_currentReceiver->modelCode != d.m_at.savedModelCode
-                && (d.m_frame.GetLoadMode() != LOAD_SELECTED || d.m_at.portableReceiverClass == 7)) {
+                && (d.Frame().GetLoadMode() != LOAD_SELECTED || d.m_at.portableReceiverClass == 7)) {
                 d.m_verdict.modelMatches = 0;
                 d.m_device.m_currentReceiver->modelCode = d.m_at.savedModelCode;
             }
@@ -193,7 +193,7 @@ int runPair(LoadRun& d, const PairDef& def, int step, int channel)
             break;
         case PairWork::TxInfo:
             // Looked up again: the window may have gone since the send.
-            if (const LoadSocket s = d.m_frame.FindLoadSocket(address, false);
+            if (const LoadSocket s = d.Frame().FindLoadSocket(address, false);
                 s.state && s.state->transmitterInfoMatch == 0)
                 (ch == 2 ? d.m_verdict.ch2TransmitterMatches : d.m_verdict.ch1TransmitterMatches) = 0;
             break;

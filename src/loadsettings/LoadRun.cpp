@@ -26,6 +26,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcLoad, "dez.loadsettings", QtWarningMsg)
 
@@ -38,14 +39,38 @@ LoadDelays& loadDelays()
     return delays;
 }
 
+namespace {
+
+// A sequence is made on the first step of a run and lives as long as the
+// handler: the state it owns lasts from one step to the next. Another run
+// gets a sequence of its own.
+template <class Sequence>
+LoadStepHandler persistentSequence()
+{
+    struct Held {
+        LoadRun* run = nullptr;
+        std::unique_ptr<Sequence> sequence;
+    };
+    auto held = std::make_shared<Held>();
+    return [held](LoadRun& run, int step) {
+        if (held->run != &run) {
+            held->sequence = std::make_unique<Sequence>(run);
+            held->run = &run;
+        }
+        return held->sequence->RunStep(step);
+    };
+}
+
+} // namespace
+
 LoadSequences DefaultLoadSequences()
 {
     LoadSequences s;
-    s.allDevices = [](LoadRun& run, int step) { return LoadAllSequence(run).RunStep(step); };
+    s.allDevices = persistentSequence<LoadAllSequence>();
     s.selected = s.allDevices;
-    s.singleReceiver = [](LoadRun& run, int step) { return LoadSingleReceiver(run).RunStep(step); };
-    s.singleTransmitter = [](LoadRun& run, int step) { return LoadSingleTransmitter(run).RunStep(step); };
-    s.singleBaseUnit = [](LoadRun& run, int step) { return LoadSingleBaseUnit(run).RunStep(step); };
+    s.singleReceiver = persistentSequence<LoadSingleReceiver>();
+    s.singleTransmitter = persistentSequence<LoadSingleTransmitter>();
+    s.singleBaseUnit = persistentSequence<LoadSingleBaseUnit>();
     return s;
 }
 
@@ -65,7 +90,8 @@ platform::MessageId closeControlMessage()
 } // namespace
 
 LoadRun::LoadRun(LoadSettingsFrame& frame, LoadRunView& view, LoadSequences sequences)
-    : m_frame(frame), m_data(*frame.Devices().GetDataManager()), m_device(m_data, m_at, frame), m_view(view),
+    : m_device(*frame.Devices().GetDataManager(), m_at, frame), m_frame(frame),
+      m_data(*frame.Devices().GetDataManager()), m_view(view),
       m_sequences(std::move(sequences)), m_engine([this](int step) { OnTimer(step); })
 {
 }
@@ -94,13 +120,8 @@ bool LoadRun::Start()
     resetVerdict();
     m_goOnline = 0;
     m_engine.SetReply(kLinkFailed);
-    m_targetSocket = platform::kNoHandle;
-    m_currentSocket = nullptr;
     m_failureNote.clear();
-    m_deviceLabel.clear();
-    m_at.currentChannelIndex = m_counts.pairingPollCount = m_counts.statusPollCount = m_counts.secureKeyPollCount
-        = m_counts.retryCount = 0;
-    m_tx.secureKeyResult = m_at.currentStep = m_at.fixedReceiverPosition = 0;
+    m_at.currentChannelIndex = m_at.currentStep = m_at.fixedReceiverPosition = 0;
     m_at.targetConnected = 0;
     m_at.slotDiffers.fill(0);
 
@@ -156,7 +177,7 @@ void LoadRun::prepareTransmitterMemory()
             ChannelRecord* ch = m_data.Devices().FindChannel(rx->channelIds[c]);
             if (!ch)
                 continue;
-            std::lock_guard lock(m_lock);
+            const auto lock = LockRecords();
             if (ch->transmitterSettings.powerSave == 0)
                 ch->transmitterSettings.powerSave = 1;
             m_tx.initialPowerSave[std::size_t(2 * i + c)] = ch->transmitterSettings.powerSave;
@@ -394,12 +415,14 @@ void LoadRun::CloseListEditor()
     m_view.Repaint();
 }
 
-void LoadRun::SetSecureKeyResult(int code)
+void LoadRun::AdvanceProgress(int phase)
 {
-    const ReceiverRecord* receiver = m_device.m_currentReceiver;
-    const QString name = receiver ? AnsiFieldToString(16, receiver->receiverBlock.name) : QString();
-    m_deviceLabel = name + QStringLiteral(" / ") + QStringLiteral("CH") + QString::number(m_at.currentChannelIndex + 1);
-    m_tx.secureKeyResult = code;
+    UpdateProgress(phase, ++m_counts.progressCount);
+}
+
+void LoadRun::ShowProgressThenCount(int phase)
+{
+    UpdateProgress(phase, m_counts.progressCount++);
 }
 
 QString LoadRun::DottedAddress(std::uint32_t networkOrder) const
@@ -445,12 +468,10 @@ void LoadRun::SendTableRequest(int commandIndex, int destinationKind, bool keep,
     const LoadCommand c = loadCommand(commandIndex);
     const std::uint32_t address = TableDestination(destinationKind);
     const LoadSocket socket = m_frame.FindLoadSocket(address, destinationIsBaseUnit(destinationKind));
-    m_currentSocket = socket.state;
-    m_targetSocket = socket.window;
     if (!keep && socket.clearTransmitterInfoMatch)
         socket.clearTransmitterInfoMatch();
     // No socket window: the engine fails the request at once (result 5).
-    m_engine.Send(m_targetSocket, address, c.kind, std::uint8_t(channel), c.isSet, c.code);
+    m_engine.Send(socket.window, address, c.kind, std::uint8_t(channel), c.isSet, c.code);
 }
 
 int LoadRun::FindStepRow(const int (*table)[9], int rows, int step)

@@ -79,35 +79,23 @@ struct LoadVerdict {
     std::uint8_t allEncryptionApplied = 1, allTransmittersApplied = 1;
     std::uint8_t baseUnitConnectSkipped = 0, baseUnitResponded = 1, baseUnitModelMatches = 1;
     std::uint8_t allBaseUnitsRespond = 1, allBaseUnitModelsMatch = 1;
-    std::uint8_t gpChSyncOk = 0, codecSyncOk = 0;
     std::uint8_t baseUnitError = 0;
 };
 
-// The polls and retries of the step under way, and what the progress bar counts.
+// What the progress bar counts against, and how far it has counted.
 struct LoadCounts {
-    int pairingPollCount = 0;
-    int statusPollCount = 0;
-    int secureKeyPollCount = 0;
-    int retryCount = 0;
-    int receiversWithoutTransmitter = 0;
     int baseUnitsToCompare = 0, baseUnitsToSend = 0, receiversToCompare = 0, receiversToSend = 0, transmitters = 0;
     int progressScheme = 0;
     int progressCount = 0;
 };
 
-// What the transmitter phases keep of each transmitter (82 receiver channels)
-// and of the one being loaded.
+// What the run keeps of each transmitter (82 receiver channels) from its
+// start to its end: the power-save mode it had, and whether the load put it
+// to sleep or restored it.
 struct LoadTransmitterMemory {
     std::array<std::uint8_t, 82> sleptTransmitters{};
     std::array<std::uint8_t, 82> powerSaveRestored{};
     std::array<std::uint8_t, 82> initialPowerSave{};
-    QString storedTransmitterName;
-    std::array<std::uint8_t, 16> storedTransmitterValues{};
-    std::uint8_t confirmReadSent = 0; // a transmitter item's confirming status read is out
-    std::array<int, 4> transmitterWait{};
-    QString previousTransmitterName;
-    std::uint8_t currentEncryptionMode = 0;
-    int secureKeyResult = 0;
 };
 
 class LoadRun {
@@ -139,7 +127,6 @@ public:
     void RefreshAllChannelRows();
     void RefreshTargetChannelRow();
     void CloseListEditor();
-    void SetSecureKeyResult(int code);
 
     // Transactions.
     std::uint32_t TableDestination(int destinationKind) const;
@@ -150,21 +137,54 @@ public:
     static int FindStepRow(const int (*table)[9], int rows, int step);
 
     QString DottedAddress(std::uint32_t networkOrder) const;
+
+    // The services the run works with.
+    LoadSettingsFrame& Frame() { return m_frame; }
+    CDataManager& Data() { return m_data; }
+
+    // The progress count of the phase under way: counted up and shown, shown
+    // then counted up, counted silently, or started again.
+    void AdvanceProgress(int phase);
+    void ShowProgressThenCount(int phase);
+    void CountProgress() { ++m_counts.progressCount; }
+    void RestartProgressCount() { m_counts.progressCount = 0; }
+    int ProgressScheme() const { return m_counts.progressScheme; }
+
+    // The failure list: one line per transaction that did not take.
     void AppendFailure(std::uint32_t address, const char* label);
+    void NoteFailure(const QString& line) { m_failureNote += line; }
+    void ClearFailures() { m_failureNote.clear(); }
+    const QString& Failures() const { return m_failureNote; }
+
+    // The summary the operator is shown at the end of a failed run.
+    void AddSummary(const QString& sentence) { m_summaryText += sentence; }
+    void SetSummary(const QString& text) { m_summaryText = text; }
+    const QString& Summary() const { return m_summaryText; }
+    const QString& StatusText() const { return m_statusText; }
+
+    // Whether the program goes online when the run is over.
+    void SetGoOnline(bool online) { m_goOnline = online ? 1 : 0; }
+    bool GoesOnline() const { return m_goOnline != 0; }
+    bool Cancelled() const { return m_cancel != 0; }
+
+    // The records the run changes are shared with the link's threads.
+    std::unique_lock<std::mutex> LockRecords() { return std::unique_lock(m_lock); }
+
+    // Each transmitter's power-save memory, by receiver channel slot.
+    bool Slept(std::size_t slot) const { return m_tx.sleptTransmitters[slot] != 0; }
+    void SetSlept(std::size_t slot, bool slept) { m_tx.sleptTransmitters[slot] = slept ? 1 : 0; }
+    bool PowerSaveRestored(std::size_t slot) const { return m_tx.powerSaveRestored[slot] != 0; }
+    void SetPowerSaveRestored(std::size_t slot, bool restored) { m_tx.powerSaveRestored[slot] = restored ? 1 : 0; }
+    std::uint8_t InitialPowerSave(std::size_t slot) const { return m_tx.initialPowerSave[slot]; }
+
+    // A single transmitter load's name from before the file was written into
+    // the records: a failed load puts it back.
+    void KeepPreviousTransmitterName(const QString& name) { m_previousTransmitterName = name; }
+    const QString& PreviousTransmitterName() const { return m_previousTransmitterName; }
 
     // --- State the sequences share ---
     LoadVerdict m_verdict;
     LoadPosition m_at;
-    LoadCounts m_counts;
-    LoadTransmitterMemory m_tx;
-    LoadSettingsFrame& m_frame;
-    CDataManager& m_data;
-    platform::Handle m_targetSocket = platform::kNoHandle;
-    const LinkState* m_currentSocket = nullptr;
-    std::mutex m_lock;
-    std::uint8_t m_cancel = 0;
-    QString m_failureNote, m_summaryText, m_statusText, m_deviceLabel;
-    std::uint8_t m_goOnline = 0;
     LoadCurrentDevice m_device;
 
 private:
@@ -175,6 +195,14 @@ private:
     void finishFailed();
     void refreshRows(bool targetOnly);
 
+    LoadSettingsFrame& m_frame;
+    CDataManager& m_data;
+    LoadCounts m_counts;
+    LoadTransmitterMemory m_tx;
+    std::mutex m_lock;
+    std::uint8_t m_cancel = 0;
+    std::uint8_t m_goOnline = 0;
+    QString m_failureNote, m_summaryText, m_statusText, m_previousTransmitterName;
     LoadRunView& m_view;
     LoadSequences m_sequences;
     DeviceStepEngine m_engine;

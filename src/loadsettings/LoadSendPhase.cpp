@@ -225,7 +225,7 @@ void LoadSendPhase::closeReceiverSend(bool compared)
 void LoadSendPhase::sendFixedDone()
 {
     if (d.m_at.currentIndex < g_receiverCount && d.m_device.SelectCurrentReceiver()) {
-        d.UpdateProgress(1, ++d.m_counts.progressCount);
+        d.AdvanceProgress(1);
         closeReceiverSend(d.m_device.m_saved.valid);
     }
     if (++d.m_at.currentIndex < g_receiverCount) {
@@ -248,10 +248,10 @@ bool LoadSendPhase::fixedSendStep(int step)
     case BandBlock: sendToReceiver(kLcBandBlock, 0, BandBlockWait); return true;
     case UnitBand: sendToReceiver(kLcBand, 0, UnitBandWait); return true;
     case AlertFunctions:
-        sendIf(d.m_data.IsExtendedStatusReceiver(address), kLcAlertFunctions, 0, AlertFunctionsWait, Ch1GpCh);
+        sendIf(d.Data().IsExtendedStatusReceiver(address), kLcAlertFunctions, 0, AlertFunctionsWait, Ch1GpCh);
         return true;
     case QlSensitivity:
-        sendIf(d.m_data.IsQlAlertSensSupported(address), kLcQlSensitivity, 0, QlSensitivityWait,
+        sendIf(d.Data().IsQlAlertSensSupported(address), kLcQlSensitivity, 0, QlSensitivityWait,
                isModel(kModelDezM08CK) ? Ch1Band : Ch1GpCh);
         return true;
     case Ch1Band: sendToReceiver(kLcBand, 1, Ch1BandWait); return true;
@@ -275,7 +275,7 @@ bool LoadSendPhase::fixedSendStep(int step)
                Ch1AfOutput);
         return true;
     case Ch1AfOutput:
-        sendIf(d.m_data.IsAfOutputSupported(address), kLcAfOutput, 1, Ch1AfOutputWait, Ch1RfRemote);
+        sendIf(d.Data().IsAfOutputSupported(address), kLcAfOutput, 1, Ch1AfOutputWait, Ch1RfRemote);
         return true;
     case Ch1RfRemote: sendToReceiver(kLcRfRemote, 1, Ch1RfRemoteWait); return true;
     case Ch1EncryptionChoice:
@@ -293,7 +293,7 @@ bool LoadSendPhase::fixedSendStep(int step)
                Ch2AfOutput);
         return true;
     case Ch2AfOutput:
-        sendIf(d.m_data.IsAfOutputSupported(address), kLcAfOutput, 2, Ch2AfOutputWait, Ch2RfRemote);
+        sendIf(d.Data().IsAfOutputSupported(address), kLcAfOutput, 2, Ch2AfOutputWait, Ch2RfRemote);
         return true;
     case Ch2RfRemote: sendToReceiver(kLcRfRemote, 2, Ch2RfRemoteWait); return true;
     case Ch2EncryptionChoice: next(sendsEncryption() ? Ch2Encryption : FixedReadBack); return true;
@@ -360,7 +360,7 @@ void LoadSendPhase::sendZqTake()
 
 void LoadSendPhase::sendZqDone()
 {
-    d.UpdateProgress(1, ++d.m_counts.progressCount);
+    d.AdvanceProgress(1);
     if (BaseUnitRecord* zq = d.m_device.m_currentBaseUnit) {
         d.m_device.m_saved.baseUnitAfter = *zq;
         if (d.m_verdict.baseUnitResponded) {
@@ -404,7 +404,7 @@ bool LoadSendPhase::baseUnitSendStep(int step)
         } else if (r == 2) {
             int to = p.nextStep;
             std::uint32_t delay = loadDelays().next;
-            if (p.send == ZqAlertFunction && !d.m_data.IsBaseUnitVersionSupported(d.TableDestination(kDestBaseUnit)))
+            if (p.send == ZqAlertFunction && !d.Data().IsBaseUnitVersionSupported(d.TableDestination(kDestBaseUnit)))
                 to = ZqReadBack;
             if (to == ZqReadBack)
                 delay = loadDelays().settle;
@@ -444,7 +444,7 @@ bool LoadSendPhase::portableSendsEncryption()
 
 void LoadSendPhase::sendPortableDone()
 {
-    d.UpdateProgress(1, ++d.m_counts.progressCount);
+    d.AdvanceProgress(1);
     if (d.m_device.SelectCurrentReceiver())
         closeReceiverSend(true);
     next(SendPortableTake);
@@ -564,18 +564,18 @@ void LoadSendPhase::sendDone()
 {
     bool transmitters = loadMode() == LOAD_ALL_WITH_TRANSMITTERS;
     if (isSelection()) {
-        d.m_counts.receiversWithoutTransmitter = 0;
+        int withoutTransmitter = 0;
         for (int i = 0; i < g_receiverCount && i < LoadCheckTable::kReceivers; ++i) {
             const ReceiverLoadChecks& c = checks().byReceiverIndex[i];
             if (!c.ch1 && !c.ch2)
-                ++d.m_counts.receiversWithoutTransmitter;
+                ++withoutTransmitter;
         }
-        transmitters = d.m_counts.receiversWithoutTransmitter != g_receiverCount;
+        transmitters = withoutTransmitter != g_receiverCount;
     }
     if (transmitters) {
         d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
         d.m_at.currentIndex = 0;
-        d.m_counts.progressCount = 0;
+        d.RestartProgressCount();
         next(TransmitterPhase);
         return;
     }
@@ -583,7 +583,7 @@ void LoadSendPhase::sendDone()
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
         next(LoadRun::kStepLoaded);
     } else {
-        d.m_summaryText += notAppliedText();
+        d.AddSummary(notAppliedText());
         next(LoadRun::kStepFailed);
     }
 }
@@ -606,7 +606,7 @@ void LoadSendPhase::mark(int byte, std::uint8_t bits)
 bool LoadSendPhase::takeFixedReceiver()
 {
     for (; d.m_at.currentIndex < g_receiverCount; ++d.m_at.currentIndex) {
-        const ReceiverRecord* rx = d.m_data.Devices().FindReceiver(g_receiverIps[d.m_at.currentIndex]);
+        const ReceiverRecord* rx = d.Data().Devices().FindReceiver(g_receiverIps[d.m_at.currentIndex]);
         if (rx && !rx->housedInBaseUnit)
             return true;
     }
@@ -624,7 +624,7 @@ int LoadSendPhase::takePortableSlot(bool skipDiffering, int question, int wanted
         const std::uint32_t address = zq->slotAddresses[s];
         const int index = address ? receiverIndexOf(address) : -1;
         if ((skipDiffering && d.m_at.slotDiffers[std::size_t(s)]) || index < 0
-            || !d.m_data.Devices().FindReceiver(address))
+            || !d.Data().Devices().FindReceiver(address))
             continue;
         if (isSelection() && MatchSelection(checks(), 2, d.m_at.currentBaseUnitIndex, question, s) != wanted)
             continue;
@@ -641,7 +641,7 @@ BaseUnitRecord* LoadSendPhase::takeBaseUnit()
 {
     for (; d.m_at.currentBaseUnitIndex < g_baseUnitCount; ++d.m_at.currentBaseUnitIndex) {
         const int j = d.m_at.currentBaseUnitIndex;
-        if (BaseUnitRecord* zq = d.m_data.Devices().FindBaseUnit(g_baseUnitIps[j])) {
+        if (BaseUnitRecord* zq = d.Data().Devices().FindBaseUnit(g_baseUnitIps[j])) {
             d.m_at.currentIndex = j;
             d.m_at.currentSlot = 0;
             d.m_device.m_currentBaseUnit = zq;

@@ -225,14 +225,14 @@ bool LoadSingleBaseUnit::baseUnitMode()
 // Before a send: false when the step goes on without its request (armed here).
 bool LoadSingleBaseUnit::beforeSend(int step, const int* row)
 {
-    DeviceFrame& devices = d.m_frame.Devices();
+    DeviceFrame& devices = d.Frame().Devices();
     switch (step) {
     case HolderConnect: {
         d.m_device.m_saved.preLoad = d.m_device.m_saved.receiver;
         d.m_at.currentIndex = std::max(0, receiverIndexOf(target()));
         BaseUnitRecord* zq = holdingBaseUnit(target());
         if (!zq || receiverIndexOf(target()) < 0 || !d.m_device.SelectCurrentReceiver()) {
-            d.m_summaryText = QStringLiteral("An expected error has occurred.");
+            d.SetSummary(QStringLiteral("An expected error has occurred."));
             next(LoadRun::kStepFailed);
             return false;
         }
@@ -267,9 +267,9 @@ bool LoadSingleBaseUnit::beforeSend(int step, const int* row)
         for (int j = 0; j < g_baseUnitCount; ++j)
             if (g_baseUnitIps[j] == target())
                 index = j;
-        BaseUnitRecord* zq = index < 0 ? nullptr : d.m_data.Devices().FindBaseUnit(target());
+        BaseUnitRecord* zq = index < 0 ? nullptr : d.Data().Devices().FindBaseUnit(target());
         if (!zq) {
-            d.m_summaryText = QStringLiteral("An expected error has occurred.");
+            d.SetSummary(QStringLiteral("An expected error has occurred."));
             next(ZqFailed);
             return false;
         }
@@ -284,7 +284,7 @@ bool LoadSingleBaseUnit::beforeSend(int step, const int* row)
         d.m_device.m_saved.baseUnitBefore = *d.m_device.m_currentBaseUnit;
         return true;
     case ZqQlSensitivity:
-        if (!d.m_data.IsBaseUnitVersionSupported(target())) {
+        if (!d.Data().IsBaseUnitVersionSupported(target())) {
             arm(row[6], loadDelays().settle);
             return false;
         }
@@ -367,7 +367,7 @@ void LoadSingleBaseUnit::portableVerdict()
     }
     d.m_device.RestoreBaseUnitSlots();
     identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-H07C");
-    ++d.m_counts.progressCount;
+    d.CountProgress();
     d.SetProgressPosition(30);
     const bool flags
         = d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch;
@@ -379,11 +379,11 @@ void LoadSingleBaseUnit::portableVerdict()
     }
     if (d.m_verdict.noRegionError) {
         if (!d.m_verdict.allReceiversResponded || slotDiffers)
-            d.m_summaryText += singleNoResponseText(g_location == 1);
+            d.AddSummary(singleNoResponseText(g_location == 1));
         if (!d.m_verdict.allDestinationsMatch)
-            d.m_summaryText += QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n");
+            d.AddSummary(QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n"));
         if (!flags)
-            d.m_summaryText += confirmMarksText();
+            d.AddSummary(confirmMarksText());
     } else {
         showBusy();
     }
@@ -399,7 +399,7 @@ void LoadSingleBaseUnit::baseUnitVerdict()
     }
     baseUnitMarks(*zq);
     identityVerdict(target(), true, d.m_verdict.allBaseUnitModelsMatch, "ZQ-51");
-    ++d.m_counts.progressCount;
+    d.CountProgress();
     d.SetProgressPosition(30);
     if (d.m_verdict.allBaseUnitsRespond && d.m_verdict.allBaseUnitModelsMatch && d.m_verdict.noRegionError) {
         d.m_verdict.allBaseUnitsRespond = d.m_verdict.allApplied = 1;
@@ -409,8 +409,8 @@ void LoadSingleBaseUnit::baseUnitVerdict()
     }
     if (d.m_verdict.noRegionError) {
         if (!d.m_verdict.allBaseUnitsRespond)
-            d.m_summaryText += singleNoResponseText(g_location == 1);
-        d.m_summaryText += confirmMarksText();
+            d.AddSummary(singleNoResponseText(g_location == 1));
+        d.AddSummary(confirmMarksText());
     } else {
         showBusy();
     }
@@ -419,7 +419,7 @@ void LoadSingleBaseUnit::baseUnitVerdict()
 
 void LoadSingleBaseUnit::baseUnitCompare()
 {
-    ++d.m_counts.progressCount;
+    d.CountProgress();
     d.SetProgressPosition(60);
     BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
     d.m_device.m_saved.baseUnitAfter = *zq;
@@ -438,7 +438,7 @@ void LoadSingleBaseUnit::baseUnitCompare()
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
         next(ZqLoaded);
     } else {
-        d.m_summaryText += failedSomeText();
+        d.AddSummary(failedSomeText());
         next(ZqFailed);
     }
 }
@@ -447,7 +447,7 @@ void LoadSingleBaseUnit::finish(bool loaded, bool viaTable)
 {
     d.engine().Stop();
     const bool zqMode = baseUnitMode();
-    DeviceFrame& devices = d.m_frame.Devices();
+    DeviceFrame& devices = d.Frame().Devices();
     if (!loaded && viaTable && !zqMode) {
         // The receiver's and the base unit's records from before the load.
         d.m_device.m_saved.receiver = d.m_device.m_saved.preLoad;
@@ -459,24 +459,23 @@ void LoadSingleBaseUnit::finish(bool loaded, bool viaTable)
         d.CloseListEditor();
     else if (loaded)
         d.RefreshAllChannelRows();
-    platform::sendMessage(d.m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
+    platform::sendMessage(d.Frame().GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
     d.HideCancel();
     if (!loaded)
-        d.Ask(d.m_summaryText, MsgIconError, MsgButtonsOk);
-    sendLogMessage(d.m_frame.GetMessageLogWnd(), QStringLiteral("Dezodazizevedar"),
+        d.Ask(d.Summary(), MsgIconError, MsgButtonsOk);
+    sendLogMessage(d.Frame().GetMessageLogWnd(), QStringLiteral("Dezodazizevedar"),
                    (loaded ? QStringLiteral("Single load settings(%1) was finished.")
                            : QStringLiteral("Single load settings(%1) was failed."))
-                       .arg(d.m_frame.GetSingleSettingFileName()));
+                       .arg(d.Frame().GetSingleSettingFileName()));
     if (zqMode) {
-        d.m_goOnline = (!devices.IsZqDisconnected(target()) && d.m_verdict.baseUnitConnectSkipped) ? 1 : 0;
+        d.SetGoOnline((!devices.IsZqDisconnected(target()) && d.m_verdict.baseUnitConnectSkipped) ? 1 : 0);
         if (!d.m_verdict.baseUnitConnectSkipped)
             devices.CloseDeviceSockets(target());
     } else {
         const bool up = !devices.IsReceiverDisconnected(target());
-        d.m_goOnline
-            = (up && (loaded ? d.m_at.targetConnected : (d.m_at.targetConnected || d.m_verdict.baseUnitConnectSkipped)))
+        d.SetGoOnline((up && (loaded ? d.m_at.targetConnected : (d.m_at.targetConnected || d.m_verdict.baseUnitConnectSkipped)))
             ? 1
-            : 0;
+            : 0);
         if (!d.m_verdict.baseUnitConnectSkipped && d.m_at.singleTargetAddress)
             devices.CloseDeviceSockets(d.m_at.singleTargetAddress);
         if (!d.m_at.targetConnected)
@@ -492,11 +491,11 @@ bool LoadSingleBaseUnit::RunStep(int step)
     const int rows = zqMode ? int(std::size(kBaseUnitTable)) : int(std::size(kPortableTable));
     const int index = LoadRun::FindStepRow(table, rows, step);
     if (index < 0) {
-        d.m_summaryText = QStringLiteral("An expected error has occurred.");
+        d.SetSummary(QStringLiteral("An expected error has occurred."));
         finish(false, false);
         return true;
     }
-    d.m_failureNote.clear();
+    d.ClearFailures();
     const int* row = table[index];
     switch (step) {
     case Verdict: portableVerdict(); return true;

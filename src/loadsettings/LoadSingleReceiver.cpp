@@ -30,7 +30,7 @@ void LoadSingleReceiver::fixedTake()
     d.m_device.m_saved.preLoad = d.m_device.m_saved.receiver;
     const int index = receiverIndexOf(target());
     if (index < 0) {
-        d.m_summaryText += QStringLiteral("An expected error has occurred.");
+        d.AddSummary(QStringLiteral("An expected error has occurred."));
         next(LoadRun::kStepFailed);
         return;
     }
@@ -45,7 +45,7 @@ void LoadSingleReceiver::fixedVerdict()
     ReceiverRecord* rx = d.m_device.m_currentReceiver;
     singleReceiverMarks(*rx);
     identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
-    ++d.m_counts.progressCount;
+    d.CountProgress();
     d.SetProgressPosition(30);
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch
         && d.m_verdict.noRegionError) {
@@ -56,11 +56,11 @@ void LoadSingleReceiver::fixedVerdict()
     }
     if (d.m_verdict.noRegionError) {
         if (!d.m_verdict.allReceiversResponded)
-            d.m_summaryText += singleNoResponseText(false);
+            d.AddSummary(singleNoResponseText(false));
         if (!d.m_verdict.allDestinationsMatch)
-            d.m_summaryText += QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n");
+            d.AddSummary(QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n"));
         if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allDestinationsMatch || !d.m_verdict.allModelsMatch)
-            d.m_summaryText += confirmMarksText();
+            d.AddSummary(confirmMarksText());
     } else {
         showBusy();
     }
@@ -77,17 +77,17 @@ void LoadSingleReceiver::finish(bool loaded)
         d.m_device.RestoreReceiverSettingsAndModel();
     }
     d.RefreshAllChannelRows();
-    platform::sendMessage(d.m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
+    platform::sendMessage(d.Frame().GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
     d.HideCancel();
     if (!loaded)
-        d.Ask(d.m_summaryText.isEmpty() ? failedSomeText() : d.m_summaryText, MsgIconError, MsgButtonsOk);
-    const QString file = d.m_frame.GetSingleSettingFileName();
-    sendLogMessage(d.m_frame.GetMessageLogWnd(), kProduct,
+        d.Ask(d.Summary().isEmpty() ? failedSomeText() : d.Summary(), MsgIconError, MsgButtonsOk);
+    const QString file = d.Frame().GetSingleSettingFileName();
+    sendLogMessage(d.Frame().GetMessageLogWnd(), kProduct,
                    (loaded ? QStringLiteral("Single load settings(%1) was finished.")
                            : QStringLiteral("Single load settings(%1) was failed."))
                        .arg(file));
-    DeviceFrame& devices = d.m_frame.Devices();
-    d.m_goOnline = (!devices.IsReceiverDisconnected(target()) && d.m_at.targetConnected) ? 1 : 0;
+    DeviceFrame& devices = d.Frame().Devices();
+    d.SetGoOnline((!devices.IsReceiverDisconnected(target()) && d.m_at.targetConnected) ? 1 : 0);
     if (!d.m_at.targetConnected)
         devices.CloseDeviceSockets(target());
     d.End(LoadRunView::kEndOk);
@@ -102,5 +102,5 @@ bool LoadSingleReceiver::RunStep(int step)
     case LoadRun::kStepLoaded: finish(true); return true;
     case LoadRun::kStepFailed: finish(false); return true;
     }
-    return LoadAllSequence(d).ReceiverCheckOrSendStep(step);
+    return m_receiverChecks.ReceiverCheckOrSendStep(step);
 }

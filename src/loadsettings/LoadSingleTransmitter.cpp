@@ -56,7 +56,7 @@ bool LoadSingleTransmitter::checkStep(int step)
         takeReceiver();
         BaseUnitRecord* zq = holdingBaseUnit(target());
         if (!zq || !d.m_device.m_currentReceiver) {
-            d.m_summaryText += QStringLiteral("An expected error has occurred.");
+            d.AddSummary(QStringLiteral("An expected error has occurred."));
             next(LoadRun::kStepFailed);
             return true;
         }
@@ -66,7 +66,7 @@ bool LoadSingleTransmitter::checkStep(int step)
         d.m_at.slotDiffers.fill(0);
         d.m_device.m_saved.baseUnit = *zq;
         d.m_at.singleTargetAddress = zq->address;
-        if (d.m_frame.Devices().IsZqDisconnected(zq->address)) {
+        if (d.Frame().Devices().IsZqDisconnected(zq->address)) {
             d.m_verdict.baseUnitConnectSkipped = 0;
             d.SendTableRequest(kLcZqConnect, kDestSingleTarget, true, 0);
             next(ZqConnectWait);
@@ -122,7 +122,7 @@ bool LoadSingleTransmitter::checkStep(int step)
     case Connect:
         takeReceiver();
         if (!d.m_device.m_currentReceiver || receiverIndexOf(target()) < 0) {
-            d.m_summaryText += QStringLiteral("An expected error has occurred.");
+            d.AddSummary(QStringLiteral("An expected error has occurred."));
             next(LoadRun::kStepFailed);
             return true;
         }
@@ -139,7 +139,7 @@ void LoadSingleTransmitter::verdict()
     singleReceiverMarks(*rx, false);
     for (int c = 1; c <= 2; ++c) {
         if (c == 1 ? d.m_verdict.ch1TransmitterMatches : d.m_verdict.ch2TransmitterMatches)
-            d.m_tx.sleptTransmitters[slotOf(c)] = 1;
+            d.SetSlept(slotOf(c), true);
         else
             rx->compareMarks[rxmark::channelByte(c, 3)] |= rxmark::TxType;
     }
@@ -156,7 +156,7 @@ void LoadSingleTransmitter::verdict()
                 d.m_device.m_currentBaseUnit->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
     identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
-    ++d.m_counts.progressCount;
+    d.CountProgress();
     d.SetProgressPosition(25);
     d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
     const bool slotDiffers = d.m_at.slotDiffers[3] != 0;
@@ -168,9 +168,9 @@ void LoadSingleTransmitter::verdict()
         }
     } else if (d.m_verdict.noRegionError) {
         if (!d.m_verdict.allReceiversResponded || slotDiffers)
-            d.m_summaryText += singleNoResponseText(g_location == 1);
+            d.AddSummary(singleNoResponseText(g_location == 1));
         if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allModelsMatch)
-            d.m_summaryText += confirmMarksText();
+            d.AddSummary(confirmMarksText());
         next(LoadRun::kStepFailed);
         return;
     }
@@ -209,14 +209,14 @@ bool LoadSingleTransmitter::restoreEnd(int step)
             d.m_device.RestoreCurrentReceiver();
         for (int channel = 1; channel <= 2; ++channel) {
             std::uint8_t& m = d.m_device.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)];
-            if (d.m_tx.powerSaveRestored[slotOf(channel)]) {
+            if (d.PowerSaveRestored(slotOf(channel))) {
                 m = std::uint8_t(m & ~rxmark::TxPowerSave);
             } else if (channel == c) {
                 m |= rxmark::TxPowerSave;
                 (channel == 1 ? d.m_verdict.allCh1PowerSaveRestored : d.m_verdict.allCh2PowerSaveRestored) = 0;
             }
         }
-        ++d.m_counts.progressCount;
+        d.CountProgress();
         d.SetProgressPosition(100);
         d.m_at.currentChannelIndex = 0;
         if (d.m_verdict.allTransmittersApplied && d.m_verdict.allEncryptionApplied
@@ -224,7 +224,7 @@ bool LoadSingleTransmitter::restoreEnd(int step)
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
             next(LoadRun::kStepLoaded);
         } else {
-            d.m_summaryText += failedSomeText();
+            d.AddSummary(failedSomeText());
             next(LoadRun::kStepFailed);
         }
         return true;
@@ -243,7 +243,7 @@ bool LoadSingleTransmitter::finalSteps(int step)
         d.m_at.currentChannelIndex = c - 1;
         // The record holds the stored power save again.
         d.SendTableRequest(kLcPowerSaveSet, kDestReceiver, true, c);
-        d.m_counts.retryCount = 0;
+        m_retryCount = 0;
         next(ReceiverDone);
         return true;
     case ChannelDone:
@@ -251,7 +251,7 @@ bool LoadSingleTransmitter::finalSteps(int step)
             arm(ChannelDone, D.poll);
             return true;
         }
-        if (d.engine().Result() != kLinkDone && d.m_counts.retryCount++ < 3) {
+        if (d.engine().Result() != kLinkDone && m_retryCount++ < 3) {
             arm(ChannelDone, D.itemPause);
             return true;
         }
@@ -270,7 +270,7 @@ bool LoadSingleTransmitter::finalSteps(int step)
             if (d.m_verdict.error)
                 d.m_verdict.allTransmittersApplied = 0;
             d.m_verdict.error = 0;
-            ++d.m_counts.progressCount;
+            d.CountProgress();
             d.SetProgressPosition(70);
             d.SetStatusText(QStringLiteral("Now finalizing loading settings process..."));
             d.m_device.SelectCurrentReceiver();
@@ -307,19 +307,20 @@ bool LoadSingleTransmitter::finalSteps(int step)
             }
         }
         const int after = channel == 1 ? RestoreCh2Decision : RestoreCheck;
-        d.m_counts.retryCount = 0;
+        m_retryCount = 0;
         if (c != channel) {
             arm(after, channel == 1 ? D.longPause : D.next);
             return true;
         }
         const ChannelRecord* ch = channel == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2;
-        std::uint8_t& restored = d.m_tx.powerSaveRestored[slotOf(channel)];
+        const std::size_t slot = slotOf(channel);
         if (d.m_device.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)] & rxmark::TxType) {
-            restored = 1;
+            d.SetPowerSaveRestored(slot, 1);
             arm(after, channel == 1 ? D.longPause : D.next);
             return true;
         }
-        restored = linkedAndNormal(ch) ? 1 : 0;
+        const bool restored = linkedAndNormal(ch);
+        d.SetPowerSaveRestored(slot, restored);
         arm(restored ? (channel == 1 ? RestoreCh1 : RestoreCh2) : after, channel == 1 ? D.longPause : D.next);
         return true;
     }
@@ -335,23 +336,23 @@ void LoadSingleTransmitter::finish(bool loaded)
     if (loaded) {
         d.SetProgressPosition(100);
         if (ch)
-            d.m_frame.SetChannelLabel(ch->id, d.m_tx.storedTransmitterName);
+            d.Frame().SetChannelLabel(ch->id, m_transmitterPhase.StoredTransmitterName());
         d.RefreshTargetChannelRow();
     } else {
         d.m_device.RestoreReceiverSettings();
         if (ch)
-            platform::stringToAnsiField(d.m_tx.previousTransmitterName, ch->transmitterSettings.transmitterName, 16);
+            platform::stringToAnsiField(d.PreviousTransmitterName(), ch->transmitterSettings.transmitterName, 16);
     }
-    platform::sendMessage(d.m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
+    platform::sendMessage(d.Frame().GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
     d.HideCancel();
     if (!loaded)
-        d.Ask(d.m_summaryText.isEmpty() ? failedSomeText() : d.m_summaryText, MsgIconError, MsgButtonsOk);
-    sendLogMessage(d.m_frame.GetMessageLogWnd(), QStringLiteral("Dezodazizevedar"),
+        d.Ask(d.Summary().isEmpty() ? failedSomeText() : d.Summary(), MsgIconError, MsgButtonsOk);
+    sendLogMessage(d.Frame().GetMessageLogWnd(), QStringLiteral("Dezodazizevedar"),
                    (loaded ? QStringLiteral("Single load settings(%1) was finished.")
                            : QStringLiteral("Single load settings(%1) was failed."))
-                       .arg(d.m_frame.GetSingleSettingFileName()));
-    DeviceFrame& devices = d.m_frame.Devices();
-    d.m_goOnline = (!devices.IsReceiverDisconnected(target()) && d.m_at.targetConnected) ? 1 : 0;
+                       .arg(d.Frame().GetSingleSettingFileName()));
+    DeviceFrame& devices = d.Frame().Devices();
+    d.SetGoOnline((!devices.IsReceiverDisconnected(target()) && d.m_at.targetConnected) ? 1 : 0);
     if (!d.m_verdict.baseUnitConnectSkipped)
         if (const BaseUnitRecord* zq = holdingBaseUnit(target()))
             devices.CloseDeviceSockets(zq->address);
@@ -370,8 +371,8 @@ bool LoadSingleTransmitter::RunStep(int step)
     case LoadRun::kStepFailed: finish(false); return true;
     }
     if (step >= loadall::FixedConnectWait && step <= loadall::FixedTx2InfoWait)
-        return LoadAllSequence(d).ReceiverCheckOrSendStep(step);
+        return m_receiverChecks.ReceiverCheckOrSendStep(step);
     if (finalSteps(step))
         return true;
-    return LoadTransmitterPhase(d).RunStep(step);
+    return m_transmitterPhase.RunStep(step);
 }

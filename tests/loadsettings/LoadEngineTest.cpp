@@ -38,7 +38,7 @@ TEST_F(LoadEngineTest, NothingRegisteredShowsOnlyTheMessageAndOkAndSendsNothing)
     EXPECT_TRUE(d->findChild<QPushButton*>("2")->isHidden());
     EXPECT_TRUE(steps.empty());
     EXPECT_EQ(d->run().engine().RequestCount(), 0);
-    EXPECT_EQ(d->run().m_goOnline, 0);
+    EXPECT_EQ(d->run().GoesOnline(), 0);
 }
 
 TEST_F(LoadEngineTest, EveryCommandTableEntryReachesItsDeviceAsTheWireSaysAndAMissingWindowFailsAtOnce)
@@ -165,8 +165,8 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
         EXPECT_EQ(std::memcmp(record(kRx).compareMarks, expectedMarks, 15), 0) << c.name;
         EXPECT_EQ(std::uint16_t(frame.data.Devices().FindBaseUnit(net(kZq))->compareMarks), c.baseUnitMarks) << c.name;
         const QString address = std::string_view(c.name).starts_with("StepBaseUnit") ? "127.0.0.9" : "127.0.0.2";
-        EXPECT_EQ(d->run().m_failureNote, address + "TCP ERROR : " + c.label + " \n") << c.name;
-        EXPECT_FALSE(d->run().m_failureNote.contains("SECRET")) << c.name;
+        EXPECT_EQ(d->run().Failures(), address + "TCP ERROR : " + c.label + " \n") << c.name;
+        EXPECT_FALSE(d->run().Failures().contains("SECRET")) << c.name;
         if (std::string_view(c.name).starts_with("StepBaseUnit")) {
             EXPECT_EQ(d->run().m_verdict.baseUnitResponded, 0) << c.name;
         } else if (c.returns == 1) {
@@ -198,10 +198,10 @@ TEST_F(LoadEngineTest, SucceedingPairsLeaveTheMarksAlone)
                 return LoadPairLibrary::Run(dlg, LoadPair(p), step, perChannel ? 1 : 0);
             },
             send);
-        EXPECT_EQ(result, 2) << LoadPairLibrary::Name(p) << " " << d->run().m_failureNote.toStdString();
+        EXPECT_EQ(result, 2) << LoadPairLibrary::Name(p) << " " << d->run().Failures().toStdString();
         std::uint8_t none[15] = {};
         EXPECT_EQ(std::memcmp(record(kRx).compareMarks, none, 15), 0) << LoadPairLibrary::Name(p);
-        EXPECT_TRUE(d->run().m_failureNote.isEmpty()) << LoadPairLibrary::Name(p);
+        EXPECT_TRUE(d->run().Failures().isEmpty()) << LoadPairLibrary::Name(p);
     }
 }
 
@@ -232,7 +232,7 @@ TEST_F(LoadEngineTest, AConnectedBaseUnitSkipsItsConnectAndAForeignTransmitterSt
     EXPECT_EQ(framesOf(rx), std::vector<std::string>{"G50/2"});
     EXPECT_EQ(d->run().m_verdict.ch2TransmitterMatches, 0);
     EXPECT_EQ(d->run().m_verdict.ch1TransmitterMatches, 1);
-    EXPECT_TRUE(d->run().m_failureNote.isEmpty());
+    EXPECT_TRUE(d->run().Failures().isEmpty());
 }
 
 TEST_F(LoadEngineTest, PowerSaveWakeGivesUpAfterFourCyclesAndEndsAsSoonAsTheTransmitterWakes)
@@ -459,7 +459,7 @@ TEST_F(LoadEngineTest, CancelDuringASecureKeyStepGoesOnToItsCancelStepElsewhereI
         d->run().m_at.targetConnected = connectedAtStart ? 1 : 0;
         d->OnBnClickedCancel();
         EXPECT_EQ(d->result(), CLoadSettings::kIdCancel);
-        EXPECT_EQ(d->run().m_goOnline, connectedAtStart ? 1 : 0);
+        EXPECT_EQ(d->run().GoesOnline(), connectedAtStart ? 1 : 0);
         EXPECT_EQ(frame.clearOnlineCalls, connectedAtStart ? 1 : 0);
     }
     frame.GetSocketManager()->RemoveAllReceiverSockets();
@@ -473,7 +473,7 @@ TEST_F(LoadEngineTest, TheRunEndsLoadedOrFailedWithItsLogLineAndGoOnlineResult)
     d->run().engine().Stop();
     d->run().OnTimer(LoadRun::kStepLoaded);
     EXPECT_EQ(d->result(), CLoadSettings::kIdOk);
-    EXPECT_EQ(d->run().m_goOnline, 1);
+    EXPECT_EQ(d->run().GoesOnline(), 1);
     EXPECT_EQ(d->progressPosition(), 100);
     EXPECT_EQ(frame.propertyList.of(WM_LOAD_SETTINGS_RESULT).size(), 1u);
     // Each of the receiver's channel rows is refreshed by its channel's id.
@@ -493,7 +493,7 @@ TEST_F(LoadEngineTest, TheRunEndsLoadedOrFailedWithItsLogLineAndGoOnlineResult)
                        "yellow on Property List.\n";
     boxAnswer = 1;
     d->run().OnTimer(LoadRun::kStepFailed);
-    EXPECT_EQ(d->run().m_goOnline, 1);
+    EXPECT_EQ(d->run().GoesOnline(), 1);
     EXPECT_TRUE(boxTexts().back().contains("It is possible to change to Online mode.are you sure to change?"));
     EXPECT_EQ(frame.propertyList.of(WM_LOAD_SETTINGS_RESULT).size(), 2u);
 
@@ -503,7 +503,7 @@ TEST_F(LoadEngineTest, TheRunEndsLoadedOrFailedWithItsLogLineAndGoOnlineResult)
     d->run().engine().Stop();
     d->run().m_summaryText = "Region error.\n";
     d->run().OnTimer(LoadRun::kStepFailed);
-    EXPECT_EQ(d->run().m_goOnline, 0);
+    EXPECT_EQ(d->run().GoesOnline(), 0);
     EXPECT_EQ(boxTexts().back(), "Region error.\n");
     EXPECT_EQ(d->result(), CLoadSettings::kIdOk);
 }
@@ -524,7 +524,7 @@ TEST_F(LoadEngineTest, AStepNoSequenceKnowsEndsTheRunAndAStoredModeThreeRunsTheS
     clock.advance(10);
     EXPECT_EQ(selected, (std::vector<int>{6, 200}));
     EXPECT_EQ(d.result(), CLoadSettings::kIdOk);
-    EXPECT_EQ(d.run().m_goOnline, 0);
+    EXPECT_EQ(d.run().GoesOnline(), 0);
     ASSERT_EQ(frame.messageLog.of(WM_LOG_MESSAGE).size(), 1u);
 }
 

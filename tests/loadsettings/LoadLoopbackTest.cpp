@@ -86,7 +86,7 @@ TEST_F(LoadLoopbackTest, ANameReachesTheDeviceAndTheRunEndsLoaded)
     d.OnInitDialog();
     ASSERT_TRUE(linktest::waitFor([&] { return d.result() != 0; }, 10000));
     EXPECT_EQ(d.result(), CLoadSettings::kIdOk);
-    EXPECT_EQ(d.run().m_goOnline, 1);
+    EXPECT_EQ(d.run().GoesOnline(), 1);
     auto* rx = static_cast<devsim::ReceiverModel*>(emu.find(kRx));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&rx->unit[devsim::layout::unit::Name]), 3), "FOH");
     std::uint8_t none[15] = {};
@@ -107,7 +107,7 @@ TEST_F(LoadLoopbackTest, ASilentDeviceFailsItsSendAndTheRunEndsFailedInsteadOfWa
     CLoadSettings d(frame, s);
     d.OnInitDialog();
     ASSERT_TRUE(linktest::waitFor([&] { return d.result() != 0; }, 20000));
-    EXPECT_EQ(d.run().m_goOnline, 0);
+    EXPECT_EQ(d.run().GoesOnline(), 0);
     EXPECT_EQ(dm.Devices().FindReceiver(net(kRx))->compareMarks[1], rxmark::ReceiverName);
     EXPECT_EQ(frame.messageLog.of(WM_LOG_MESSAGE).size(), 1u);
 }

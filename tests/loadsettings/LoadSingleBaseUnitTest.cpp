@@ -78,7 +78,7 @@ TEST_F(LoadSingleBaseUnitTest, AFailedBaseUnitNameSendEndsFailedKeepingTheLoaded
     EXPECT_EQ(zqRecord().baseUnitBlock.antAttA, 4);
     EXPECT_EQ(lastBox(), "Dezodazizevedar failed to load some settings to a device.\nThey are  indicated by yellow on "
                          "Property List.\n");
-    EXPECT_EQ(d->run().m_goOnline, 0);
+    EXPECT_EQ(d->run().GoesOnline(), 0);
 }
 
 TEST_F(LoadSingleBaseUnitTest, AStepMissingFromTheTableEndsTheLoadWithTheExpectedErrorSentence)

@@ -51,7 +51,7 @@ TEST_F(LoadTransmitterPhaseTest, ALinkedTransmitterIsPutToSleepWokenLoadedPutBac
     CLoadSettings& d = run(LOAD_ALL_WITH_TRANSMITTERS);
 
     EXPECT_EQ(d.result(), CLoadSettings::kIdOk);
-    EXPECT_EQ(d.run().m_goOnline, 1) << lastBox();
+    EXPECT_EQ(d.run().GoesOnline(), 1) << lastBox();
     EXPECT_EQ(rx.channels[0].tx[L::tx::Lcf], 20);
     // Sleep pass 3, woken 1, back to sleep 3, the initial power save 1 (each set repeated per cycle).
     std::vector<int> sets = powerSaveSets(rx, 1);
@@ -147,7 +147,7 @@ TEST_F(LoadTransmitterPhaseTest, ATransmitterThatStopsAnsweringEndsTheRunFailed)
         return LoadAllSequence(dlg).RunStep(step);
     });
     EXPECT_EQ(d.run().m_verdict.allTransmittersApplied, 0);
-    EXPECT_EQ(d.run().m_goOnline, 0);
+    EXPECT_EQ(d.run().GoesOnline(), 0);
     EXPECT_FALSE(lastBox().empty());
     EXPECT_EQ(frame.messageLog.of(WM_LOG_MESSAGE).size(), 1u);
 }
@@ -161,7 +161,7 @@ TEST_F(LoadTransmitterPhaseTest, TheDialogShowsTheTransmitterBeingLoadedAndTheBa
     run(LOAD_ALL_WITH_TRANSMITTERS, [&](LoadRun& dlg, int step) {
         if (step == 119 && shown.isEmpty()) {
             m_run->show();
-            shown = dlg.m_statusText;
+            shown = dlg.StatusText();
             label = m_run->findChild<QLabel*>("1549")->text();
             position = m_run->findChild<QProgressBar*>("1550")->value();
             saveScreenshot(*m_run, QStringLiteral("load-transmitter-phase"));
