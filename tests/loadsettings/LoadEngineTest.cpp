@@ -489,8 +489,8 @@ TEST_F(LoadEngineTest, TheRunEndsLoadedOrFailedWithItsLogLineAndGoOnlineResult)
     d = makeDialog();
     d->OnInitDialog();
     d->run().engine().Stop();
-    d->run().m_summaryText = "Some settings are not applied to devices.\nSettings which are not applied are indicated by "
-                       "yellow on Property List.\n";
+    d->run().SetSummary("Some settings are not applied to devices.\nSettings which are not applied are indicated by "
+                       "yellow on Property List.\n");
     boxAnswer = 1;
     d->run().OnTimer(LoadRun::kStepFailed);
     EXPECT_EQ(d->run().GoesOnline(), 1);
@@ -501,7 +501,7 @@ TEST_F(LoadEngineTest, TheRunEndsLoadedOrFailedWithItsLogLineAndGoOnlineResult)
     d = makeDialog();
     d->OnInitDialog();
     d->run().engine().Stop();
-    d->run().m_summaryText = "Region error.\n";
+    d->run().SetSummary("Region error.\n");
     d->run().OnTimer(LoadRun::kStepFailed);
     EXPECT_EQ(d->run().GoesOnline(), 0);
     EXPECT_EQ(boxTexts().back(), "Region error.\n");
