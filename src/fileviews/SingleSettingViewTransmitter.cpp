@@ -209,9 +209,9 @@ void CSingleSettingViewTransmitter::loadSettings()
     CLoadSettings load(m_host.loadFrame(), m_host.loadSequences(), this);
     if (live)
         load.run().KeepPreviousTransmitterName(platform::ansiFieldToString(live->transmitterSettings.transmitterName));
-    load.run().m_device.BackupTransmitterLoadSettings();
+    load.run().Device().BackupTransmitterLoadSettings();
     if (!rack)
-        load.run().m_device.BackupBaseUnit();
+        load.run().Device().BackupBaseUnit();
     stopSocket(address, false);
 
     if (live) {

@@ -72,7 +72,7 @@ bool LoadAllSequence::receiverVerdict()
         mark(rxmark::kUnit1, rxmark::ModelCode);
     }
     d.AdvanceProgress(0);
-    const ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    const ReceiverRecord* rx = d.Device().Receiver();
     const LinkState* s = rx ? socketState(rx->address, false) : nullptr;
     if (s && !s->regionOk) {
         d.AddSummary(regionErrorText());
@@ -94,9 +94,9 @@ int LoadAllSequence::transmitterInfoStep(int ch1Step, int ch2Step, int doneStep,
 {
     if (!wanted)
         return doneStep;
-    if (rfRemote(d.m_device.m_ch1) == 1)
+    if (rfRemote(d.Device().Ch1()) == 1)
         return ch1Step;
-    if (rfRemote(d.m_device.m_ch2) == 1)
+    if (rfRemote(d.Device().Ch2()) == 1)
         return ch2Step;
     return doneStep;
 }
@@ -117,11 +117,11 @@ void LoadAllSequence::fixedTake()
             return;
         }
     }
-    d.m_device.SelectCurrentReceiver();
-    d.m_at.currentModelCode = d.m_device.m_currentReceiver->modelCode;
-    d.m_at.savedModelCode = d.m_device.m_currentReceiver->modelCode;
-    d.m_at.savedDestinationCode = d.m_device.m_currentReceiver->destinationCode;
-    clearReceiverMarks(d.m_device.m_currentReceiver);
+    d.Device().SelectCurrentReceiver();
+    d.m_at.currentModelCode = d.Device().Receiver()->modelCode;
+    d.m_at.savedModelCode = d.Device().Receiver()->modelCode;
+    d.m_at.savedDestinationCode = d.Device().Receiver()->destinationCode;
+    clearReceiverMarks(d.Device().Receiver());
     sendToReceiver(kLcConnect, 0, FixedConnectWait);
 }
 
@@ -145,7 +145,7 @@ bool LoadAllSequence::compareReply(int step, std::uint32_t pollMs, const char* l
 bool LoadAllSequence::receiverVerdictEnds(const char* model)
 {
     const bool stop = receiverVerdict();
-    const std::uint32_t address = d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->address : 0;
+    const std::uint32_t address = d.Device().Receiver() ? d.Device().Receiver()->address : 0;
     if (!d.m_verdict.allModelsMatch) {
         d.AddSummary(kReceiverTypeMismatch);
     } else if (versionRefused(address, false)) {
@@ -182,7 +182,7 @@ void LoadAllSequence::zqTake()
         for (int s = 0; s < 3; ++s)
             if (const std::uint32_t a = zq->slotAddresses[s])
                 clearReceiverMarks(d.Data().Devices().FindReceiver(a));
-        d.m_device.BackupCurrentBaseUnit();
+        d.Device().BackupCurrentBaseUnit();
         if (isSelection()) {
             bool any = false;
             for (int s = 0; s < 3 && !any; ++s)
@@ -207,7 +207,7 @@ void LoadAllSequence::baseUnitComparePair(int r, int nextStep)
 
 void LoadAllSequence::zqVerdict()
 {
-    BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
+    BaseUnitRecord* zq = d.Device().BaseUnit();
     bool stop = false;
     if (zq) {
         baseUnitMarks(*zq);
@@ -217,12 +217,12 @@ void LoadAllSequence::zqVerdict()
                 if (!d.m_at.slotDiffers[std::size_t(s)])
                     continue;
                 zq->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
-                const std::uint32_t stored = d.m_device.m_saved.baseUnit.slotAddresses[s];
+                const std::uint32_t stored = d.Device().StoredBaseUnit().slotAddresses[s];
                 if (ReceiverRecord* rx = stored ? d.Data().Devices().FindReceiver(stored) : nullptr)
                     rx->compareMarks[rxmark::kNoResponse] = 1;
             }
         }
-        d.m_device.RestoreBaseUnitSlots();
+        d.Device().RestoreBaseUnitSlots();
         const std::uint32_t address = zq->address;
         if (const LinkState* s = socketState(address, true); s && !s->regionOk) {
             d.AddSummary(regionErrorText());
@@ -285,33 +285,33 @@ void LoadAllSequence::portableComparePair(int step)
     int r = 0;
     switch (step) {
     case PortablePreConnect: case PortablePreConnectWait:
-        if ((r = LoadPairLibrary::Run(d, LoadPair::PortablePreConnect, step)) == 2)
+        if ((r = m_pairs.Run(LoadPair::PortablePreConnect, step)) == 2)
             next(PortableConnect);
         break;
     case PortableConnect: case PortableConnectWait:
-        if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverConnect, step)) == 2)
+        if ((r = m_pairs.Run(LoadPair::ReceiverConnect, step)) == 2)
             next(PortableModel);
         break;
     case PortableModel: case PortableModelWait:
         // In mode 2 the library compares the model only for a chosen receiver.
-        if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverModelCode, step)) == 2)
+        if ((r = m_pairs.Run(LoadPair::ReceiverModelCode, step)) == 2)
             next(PortableVersion);
         break;
     case PortableVersion: case PortableVersionWait:
-        if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverVersion, step)) == 2)
+        if ((r = m_pairs.Run(LoadPair::ReceiverVersion, step)) == 2)
             next(isSelection() && d.m_at.portableReceiverClass != 7 ? portableAfterIdentity()
                                                                                     : PortableDestination);
         break;
     case PortableDestination: case PortableDestinationWait:
-        if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverDestination, step)) == 2)
+        if ((r = m_pairs.Run(LoadPair::ReceiverDestination, step)) == 2)
             next(portableAfterIdentity());
         break;
     case PortableTx1Info: case PortableTx1InfoWait:
-        if ((r = LoadPairLibrary::Run(d, LoadPair::TransmitterInfo, step, 1)) == 2)
-            next(rfRemote(d.m_device.m_ch2) == 1 ? PortableTx2Info : PortableVerdict);
+        if ((r = m_pairs.Run(LoadPair::TransmitterInfo, step, 1)) == 2)
+            next(rfRemote(d.Device().Ch2()) == 1 ? PortableTx2Info : PortableVerdict);
         break;
     case PortableTx2Info: case PortableTx2InfoWait:
-        if ((r = LoadPairLibrary::Run(d, LoadPair::TransmitterInfo, step, 2)) == 2)
+        if ((r = m_pairs.Run(LoadPair::TransmitterInfo, step, 2)) == 2)
             next(PortableVerdict);
         break;
     }
@@ -337,7 +337,7 @@ void LoadAllSequence::compareVerdict()
         next(SendFixedTake);
         return;
     }
-    d.m_device.m_saved.valid = 0;
+    d.Device().ForgetBackup();
     if (!d.m_verdict.noRegionError) {
         // The verdict steps have put their sentence into the summary already.
         showBusy();
@@ -375,9 +375,9 @@ bool LoadAllSequence::comparePhase(int step)
     case FixedModel: sendToReceiver(kLcModelCode, 0, FixedModelWait); return true;
     case FixedModelWait:
         if (compareReply(FixedModelWait, D.poll, "TID_DEZ_MODELNAME_REQUEST")) {
-            if (d.m_device.m_currentReceiver->modelCode != d.m_at.savedModelCode) {
+            if (d.Device().Receiver()->modelCode != d.m_at.savedModelCode) {
                 d.m_verdict.modelMatches = 0;
-                d.m_device.m_currentReceiver->modelCode = d.m_at.savedModelCode;
+                d.Device().Receiver()->modelCode = d.m_at.savedModelCode;
             }
             next(FixedVersion);
         }
@@ -391,9 +391,9 @@ bool LoadAllSequence::comparePhase(int step)
     case FixedDestination: sendToReceiver(kLcDestination, 0, FixedDestinationWait); return true;
     case FixedDestinationWait:
         if (compareReply(FixedDestinationWait, D.next, "TID_DEZ_DESTCODE_REQUEST")) {
-            if (d.m_device.m_currentReceiver->destinationCode != d.m_at.savedDestinationCode) {
+            if (d.Device().Receiver()->destinationCode != d.m_at.savedDestinationCode) {
                 mark(rxmark::kUnit1, rxmark::Destination);
-                d.m_device.m_currentReceiver->destinationCode = d.m_at.savedDestinationCode;
+                d.Device().Receiver()->destinationCode = d.m_at.savedDestinationCode;
                 d.m_verdict.destinationMatches = 0;
             }
             bool wanted = loadMode() == LOAD_ALL_WITH_TRANSMITTERS;
@@ -408,10 +408,10 @@ bool LoadAllSequence::comparePhase(int step)
     case FixedTx2InfoWait:
         if (compareReply(step, D.next,
                          step == FixedTx1InfoWait ? "TID_DEZ_QKBCH1_INFO_REQUEST" : "TID_DEZ_QKBCH2_INFO_REQUEST")) {
-            const LinkState* s = socketState(d.m_device.m_currentReceiver->address, false);
+            const LinkState* s = socketState(d.Device().Receiver()->address, false);
             if (s && s->transmitterInfoMatch == 0)
                 (step == FixedTx1InfoWait ? d.m_verdict.ch1TransmitterMatches : d.m_verdict.ch2TransmitterMatches) = 0;
-            bool toCh2 = step == FixedTx1InfoWait && rfRemote(d.m_device.m_ch2) == 1 && !singleTransmitter();
+            bool toCh2 = step == FixedTx1InfoWait && rfRemote(d.Device().Ch2()) == 1 && !singleTransmitter();
             if (toCh2 && isSelection())
                 toCh2 = fixedChecks().ch2 != 0;
             next(toCh2 ? FixedTx2Info : FixedVerdict);
@@ -421,19 +421,19 @@ bool LoadAllSequence::comparePhase(int step)
     case ZqTake: zqTake(); return true;
     case ZqConnect:
     case ZqConnectWait:
-        baseUnitComparePair(LoadPairLibrary::Run(d, LoadPair::BaseUnitConnect, step), ZqModel);
+        baseUnitComparePair(m_pairs.Run(LoadPair::BaseUnitConnect, step), ZqModel);
         return true;
     case ZqModel:
     case ZqModelWait:
-        baseUnitComparePair(LoadPairLibrary::Run(d, LoadPair::BaseUnitModelCode, step), ZqVersion);
+        baseUnitComparePair(m_pairs.Run(LoadPair::BaseUnitModelCode, step), ZqVersion);
         return true;
     case ZqVersion:
     case ZqVersionWait:
-        baseUnitComparePair(LoadPairLibrary::Run(d, LoadPair::BaseUnitVersion, step), ZqSlots);
+        baseUnitComparePair(m_pairs.Run(LoadPair::BaseUnitVersion, step), ZqSlots);
         return true;
     case ZqSlots:
     case ZqSlotsWait:
-        baseUnitComparePair(LoadPairLibrary::Run(d, LoadPair::BaseUnitSlotAddresses, step), ZqVerdict);
+        baseUnitComparePair(m_pairs.Run(LoadPair::BaseUnitSlotAddresses, step), ZqVerdict);
         return true;
     case ZqVerdict: zqVerdict(); return true;
     case PortableTake: portableTake(); return true;

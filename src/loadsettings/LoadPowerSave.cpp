@@ -16,7 +16,7 @@ LoadPowerSave::LoadPowerSave(LoadRun& load) : m_load(load) {}
 std::uint8_t& LoadPowerSave::Byte(int channel)
 {
     static std::uint8_t none = 0;
-    ChannelRecord* ch = channel == 2 ? m_load.m_device.m_ch2 : m_load.m_device.m_ch1;
+    ChannelRecord* ch = channel == 2 ? m_load.Device().Ch2() : m_load.Device().Ch1();
     return ch ? ch->transmitterSettings.powerSave : none;
 }
 
@@ -62,8 +62,7 @@ int LoadPowerSave::Step(int step, int value, int channel)
             }
             if (step == RestoreCh1 || step == RestoreCh2) {
                 const auto lock = m_load.LockRecords();
-                ReceiverSettingsBackup& saved = m_load.m_device.m_saved.receiver;
-                (step == RestoreCh1 ? saved.ch1Settings : saved.ch2Settings).powerSave = std::uint8_t(value);
+                m_load.Device().SetBackedUpPowerSave(step == RestoreCh1 ? 1 : 2, std::uint8_t(value));
                 Byte(step == RestoreCh1 ? 1 : 2) = std::uint8_t(value);
             }
             m_state = 1;

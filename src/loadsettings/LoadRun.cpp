@@ -90,8 +90,7 @@ platform::MessageId closeControlMessage()
 } // namespace
 
 LoadRun::LoadRun(LoadSettingsFrame& frame, LoadRunView& view, LoadSequences sequences)
-    : m_device(*frame.Devices().GetDataManager(), m_at, frame), m_frame(frame),
-      m_data(*frame.Devices().GetDataManager()), m_view(view),
+    : m_frame(frame), m_data(*frame.Devices().GetDataManager()), m_device(m_data, m_at, frame), m_view(view),
       m_sequences(std::move(sequences)), m_engine([this](int step) { OnTimer(step); })
 {
 }

@@ -138,6 +138,9 @@ public:
 
     QString DottedAddress(std::uint32_t networkOrder) const;
 
+    // The device the run works on, and what it keeps of it.
+    LoadCurrentDevice& Device() { return m_device; }
+
     // The services the run works with.
     LoadSettingsFrame& Frame() { return m_frame; }
     CDataManager& Data() { return m_data; }
@@ -185,7 +188,6 @@ public:
     // --- State the sequences share ---
     LoadVerdict m_verdict;
     LoadPosition m_at;
-    LoadCurrentDevice m_device;
 
 private:
     void resetVerdict();
@@ -197,6 +199,7 @@ private:
 
     LoadSettingsFrame& m_frame;
     CDataManager& m_data;
+    LoadCurrentDevice m_device;
     LoadCounts m_counts;
     LoadTransmitterMemory m_tx;
     std::mutex m_lock;

@@ -95,7 +95,7 @@ bool LoadSendPhase::isSingle()
 // The codec mode is held back from an old receiver in band block 3.
 bool LoadSendPhase::codecGated(const ChannelRecord* ch)
 {
-    const ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    const ReceiverRecord* rx = d.Device().Receiver();
     return rx && ch && ParseReceiverVersion(rx) < 1.12 - 1e-9 && rx->receiverBlock.bandBlock == 3
            && ch->channelStatus.codecMode != 0;
 }
@@ -125,7 +125,7 @@ void LoadSendPhase::sendFixedTake()
 {
     if (isSingle()) {
         // The single load took its receiver at FixedTake and shows it since FixedVerdict.
-        TakeReceiverSnapshot(d.m_device.m_saved.snapshotBefore, *d.m_device.m_currentReceiver, d.m_device.m_ch1, d.m_device.m_ch2);
+        d.Device().PictureReceiverBefore(*d.Device().Receiver());
         sendToReceiver(kLcAntAtt, 0, AntAttWait);
         return;
     }
@@ -142,11 +142,11 @@ void LoadSendPhase::sendFixedTake()
             return;
         }
     }
-    d.m_device.m_saved.valid = 0;
-    d.m_device.BackupCurrentReceiver();
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    d.Device().ForgetBackup();
+    d.Device().BackupCurrentReceiver();
+    ReceiverRecord* rx = d.Device().Receiver();
     showLoading(rx->receiverBlock.name, rx->address);
-    TakeReceiverSnapshot(d.m_device.m_saved.snapshotBefore, *rx, d.m_device.m_ch1, d.m_device.m_ch2);
+    d.Device().PictureReceiverBefore(*rx);
     sendToReceiver(kLcAntAtt, 0, AntAttWait);
 }
 
@@ -154,7 +154,7 @@ void LoadSendPhase::sendFixedTake()
 int LoadSendPhase::afterSendWait(int step)
 {
     const bool m4 = isModel(kModelDezM08CK);
-    const int model = d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->modelCode : 0;
+    const int model = d.Device().Receiver() ? d.Device().Receiver()->modelCode : 0;
     switch (step) {
     case AntAttWait: return AntDc;
     case AntDcWait: return SyncSource;
@@ -207,26 +207,26 @@ int LoadSendPhase::afterSendWait(int step)
 // `compared`), then the stored settings back into the records.
 void LoadSendPhase::closeReceiverSend(bool compared)
 {
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    ReceiverRecord* rx = d.Device().Receiver();
     d.m_at.currentModelCode = rx->modelCode;
-    TakeReceiverSnapshot(d.m_device.m_saved.snapshotAfter, *rx, d.m_device.m_ch1, d.m_device.m_ch2);
+    d.Device().PictureReceiverAfter(*rx);
     if (d.m_verdict.error) {
         d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
         d.m_verdict.error = 0;
     } else if (compared) {
-        d.m_device.MarkReceiverDifferences(*rx);
+        d.Device().MarkReceiverDifferences(*rx);
         if (HasSettingMarks(*rx))
             d.m_verdict.allApplied = 0;
     }
     if (compared)
-        d.m_device.RestoreCurrentReceiver();
+        d.Device().RestoreCurrentReceiver();
 }
 
 void LoadSendPhase::sendFixedDone()
 {
-    if (d.m_at.currentIndex < g_receiverCount && d.m_device.SelectCurrentReceiver()) {
+    if (d.m_at.currentIndex < g_receiverCount && d.Device().SelectCurrentReceiver()) {
         d.AdvanceProgress(1);
-        closeReceiverSend(d.m_device.m_saved.valid);
+        closeReceiverSend(d.Device().HasBackup());
     }
     if (++d.m_at.currentIndex < g_receiverCount) {
         next(SendFixedTake);
@@ -238,7 +238,7 @@ void LoadSendPhase::sendFixedDone()
 
 bool LoadSendPhase::fixedSendStep(int step)
 {
-    const std::uint32_t address = d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->address : 0;
+    const std::uint32_t address = d.Device().Receiver() ? d.Device().Receiver()->address : 0;
     switch (step) {
     case SendFixedTake: sendFixedTake(); return true;
     case AntDc: sendToReceiver(kLcAntDc, 0, AntDcWait); return true;
@@ -260,7 +260,7 @@ bool LoadSendPhase::fixedSendStep(int step)
     case Ch1Codec:
     case Ch2Codec: {
         const int ch = step == Ch1Codec ? 1 : 2;
-        if (codecGated(ch == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2)) {
+        if (codecGated(ch == 1 ? d.Device().Ch1() : d.Device().Ch2())) {
             mark(rxmark::channelByte(ch, 0), rxmark::CodecMode);
             next(ch == 1 ? Ch1BalOut : Ch2BalOut);
         } else {
@@ -300,7 +300,7 @@ bool LoadSendPhase::fixedSendStep(int step)
     case Ch2Encryption: sendToReceiver(kLcEncryptionMode, 2, Ch2EncryptionWait); return true;
     case Ch2Password: sendToReceiver(kLcPassword, 2, Ch2PasswordWait); return true;
     case FixedReadBack:
-        d.m_device.BackupCurrentReceiver();
+        d.Device().BackupCurrentReceiver();
         sendToReceiver(kLcStatus, 0, FixedReadBackWait);
         return true;
     case FixedReadBackWait: {
@@ -308,7 +308,7 @@ bool LoadSendPhase::fixedSendStep(int step)
         if (reply == Reply::Failed) {
             d.AppendFailure(address, "TID_DEZ_SETTING_TWO_CHECK");
             d.m_verdict.error = 1;
-            d.m_device.RestoreCurrentReceiver();
+            d.Device().RestoreCurrentReceiver();
             next(LoadRun::kStepFailed);
         } else if (reply == Reply::Ok) {
             next(SendFixedDone);
@@ -345,9 +345,9 @@ void LoadSendPhase::sendZqTake()
     if (BaseUnitRecord* zq = takeBaseUnit()) {
         const int j = d.m_at.currentBaseUnitIndex;
         d.m_verdict.baseUnitResponded = 1;
-        d.m_device.BackupCurrentBaseUnit();
+        d.Device().BackupCurrentBaseUnit();
         showLoading(zq->baseUnitBlock.name, zq->address);
-        d.m_device.m_saved.baseUnitBefore = *zq;
+        d.Device().PictureBaseUnitBefore(*zq);
         if (isSelection() && !checks().baseUnits[j].baseUnit) {
             next(SendPortableTake);
             return;
@@ -361,16 +361,16 @@ void LoadSendPhase::sendZqTake()
 void LoadSendPhase::sendZqDone()
 {
     d.AdvanceProgress(1);
-    if (BaseUnitRecord* zq = d.m_device.m_currentBaseUnit) {
-        d.m_device.m_saved.baseUnitAfter = *zq;
+    if (BaseUnitRecord* zq = d.Device().BaseUnit()) {
+        d.Device().PictureBaseUnitAfter(*zq);
         if (d.m_verdict.baseUnitResponded) {
-            d.m_device.MarkBaseUnitDifferences(*zq);
+            d.Device().MarkBaseUnitDifferences(*zq);
             if (zq->compareMarks != 0)
                 d.m_verdict.allApplied = 0;
         } else {
             d.m_verdict.allBaseUnitsRespond = 0;
         }
-        d.m_device.RestoreBaseUnitKeepMarks();
+        d.Device().RestoreBaseUnitKeepMarks();
     }
     d.m_at.currentSlot = 0;
     next(SendPortableTake);
@@ -398,7 +398,7 @@ bool LoadSendPhase::baseUnitSendStep(int step)
     for (const Pair& p : kPairs) {
         if (step != p.send && step != p.send + 1)
             continue;
-        const int r = LoadPairLibrary::Run(d, p.pair, step);
+        const int r = m_pairs.Run(p.pair, step);
         if (r == 1) {
             next(SendZqDone);
         } else if (r == 2) {
@@ -423,11 +423,11 @@ void LoadSendPhase::sendPortableTake()
         next(SendZqTake);
         return;
     }
-    d.m_device.BackupCurrentReceiver();
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    d.Device().BackupCurrentReceiver();
+    ReceiverRecord* rx = d.Device().Receiver();
     showLoading(rx->receiverBlock.name, rx->address);
     d.m_at.currentModelCode = rx->modelCode;
-    TakeReceiverSnapshot(d.m_device.m_saved.snapshotBefore, *rx, d.m_device.m_ch1, d.m_device.m_ch2);
+    d.Device().PictureReceiverBefore(*rx);
     if (isSelection())
         d.m_at.portableReceiverClass
             = MatchSelection(checks(), 2, d.m_at.currentBaseUnitIndex, PortableReceiverOnly, s);
@@ -445,7 +445,7 @@ bool LoadSendPhase::portableSendsEncryption()
 void LoadSendPhase::sendPortableDone()
 {
     d.AdvanceProgress(1);
-    if (d.m_device.SelectCurrentReceiver())
+    if (d.Device().SelectCurrentReceiver())
         closeReceiverSend(true);
     next(SendPortableTake);
 }
@@ -459,38 +459,38 @@ bool LoadSendPhase::portableSendStep(int step)
     int to = 0;
     std::uint32_t delay = loadDelays().next;
     // Presence read before the restore puts the stored value back.
-    const auto presence = [&] { return d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->receiverBlock.channelPresence : 0; };
+    const auto presence = [&] { return d.Device().Receiver() ? d.Device().Receiver()->receiverBlock.channelPresence : 0; };
     switch (step) {
     case SendPortableTake: sendPortableTake(); return true;
     case SendPortableDone: sendPortableDone(); return true;
     case PortableAntAtt:
     case PortableAntAttWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ReceiverAntAtt, step);
+        r = m_pairs.Run(LoadPair::ReceiverAntAtt, step);
         to = PortableName;
         break;
     case PortableName:
     case PortableNameWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ReceiverName, step);
+        r = m_pairs.Run(LoadPair::ReceiverName, step);
         to = PortableDelayAdjust;
         break;
     case PortableDelayAdjust:
     case PortableDelayAdjustWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ReceiverDelayAdjust, step);
+        r = m_pairs.Run(LoadPair::ReceiverDelayAdjust, step);
         to = PortableReadBeforeCh1;
         break;
     case PortableReadBeforeCh1: case PortableReadBeforeCh1Wait:
-        r = LoadPairLibrary::Run(d, LoadPair::ReceiverReadBack, step);
+        r = m_pairs.Run(LoadPair::ReceiverReadBack, step);
         if (r == 2) {
             const bool ch1 = presence() & 0x01;
-            d.m_device.RestoreCurrentReceiver();
+            d.Device().RestoreCurrentReceiver();
             to = ch1 ? PortableCh1Band : PortableReadBeforeCh2;
         }
         break;
     case PortableReadBeforeCh2: case PortableReadBeforeCh2Wait:
-        r = LoadPairLibrary::Run(d, LoadPair::ReceiverReadBack, step);
+        r = m_pairs.Run(LoadPair::ReceiverReadBack, step);
         if (r == 2) {
             const bool ch2 = presence() & 0x02;
-            d.m_device.RestoreCurrentReceiver();
+            d.Device().RestoreCurrentReceiver();
             to = ch2 ? PortableCh2Band : PortableReadBack;
         }
         break;
@@ -498,32 +498,32 @@ bool LoadSendPhase::portableSendStep(int step)
     case PortableCh1BandWait:
     case PortableCh2Band:
     case PortableCh2BandWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ChannelBand, step, ch);
+        r = m_pairs.Run(LoadPair::ChannelBand, step, ch);
         to = ch == 1 ? PortableCh1GpCh : PortableCh2GpCh;
         break;
     case PortableCh1GpCh:
     case PortableCh1GpChWait:
     case PortableCh2GpCh:
     case PortableCh2GpChWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ChannelGpCh, step, ch);
+        r = m_pairs.Run(LoadPair::ChannelGpCh, step, ch);
         to = ch == 1 ? PortableCh1Codec : PortableCh2Codec;
         break;
     case PortableCh1Codec:
     case PortableCh1CodecWait:
     case PortableCh2Codec:
     case PortableCh2CodecWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ChannelCodecMode, step, ch);
+        r = m_pairs.Run(LoadPair::ChannelCodecMode, step, ch);
         to = ch == 1 ? PortableCh1AfOutput : PortableCh2AfOutput;
         break;
     case PortableCh1AfOutput:
     case PortableCh1AfOutputWait:
     case PortableCh2AfOutput:
     case PortableCh2AfOutputWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ChannelAfOutput, step, ch);
+        r = m_pairs.Run(LoadPair::ChannelAfOutput, step, ch);
         to = ch == 1 ? PortableCh1RfRemote : PortableCh2RfRemote;
         break;
     case PortableCh1RfRemote: case PortableCh1RfRemoteWait: case PortableCh2RfRemote: case PortableCh2RfRemoteWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ChannelRfRemote, step, ch);
+        r = m_pairs.Run(LoadPair::ChannelRfRemote, step, ch);
         to = portableSendsEncryption() ? (ch == 1 ? PortableCh1Encryption : PortableCh2Encryption)
                                         : (ch == 1 ? PortableReadBeforeCh2 : PortableReadBack);
         break;
@@ -531,19 +531,19 @@ bool LoadSendPhase::portableSendStep(int step)
     case PortableCh1EncryptionWait:
     case PortableCh2Encryption:
     case PortableCh2EncryptionWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ChannelEncryptionMode, step, ch);
+        r = m_pairs.Run(LoadPair::ChannelEncryptionMode, step, ch);
         to = ch == 1 ? PortableCh1Password : PortableCh2Password;
         break;
     case PortableCh1Password:
     case PortableCh1PasswordWait:
     case PortableCh2Password:
     case PortableCh2PasswordWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ChannelPassword, step, ch);
+        r = m_pairs.Run(LoadPair::ChannelPassword, step, ch);
         to = ch == 1 ? PortableReadBeforeCh2 : PortableReadBack;
         break;
     case PortableReadBack:
     case PortableReadBackWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ReceiverReadBack, step);
+        r = m_pairs.Run(LoadPair::ReceiverReadBack, step);
         to = SendPortableDone;
         break;
     default: return false;
@@ -552,7 +552,7 @@ bool LoadSendPhase::portableSendStep(int step)
         delay = loadDelays().settle;
     if (r == 1) {
         if (step >= PortableReadBeforeCh1 && step <= PortableReadBeforeCh2Wait)
-            d.m_device.RestoreCurrentReceiver();
+            d.Device().RestoreCurrentReceiver();
         next(SendPortableDone);
     } else if (r == 2) {
         arm(to, delay);
@@ -598,8 +598,8 @@ const ReceiverLoadChecks& LoadSendPhase::fixedChecks()
 
 void LoadSendPhase::mark(int byte, std::uint8_t bits)
 {
-    if (d.m_device.m_currentReceiver)
-        d.m_device.m_currentReceiver->compareMarks[byte] |= bits;
+    if (d.Device().Receiver())
+        d.Device().Receiver()->compareMarks[byte] |= bits;
 }
 
 // From the current index on, the first receiver not housed in a base unit.
@@ -618,7 +618,7 @@ bool LoadSendPhase::takeFixedReceiver()
 // becomes the target. Its slot, or -1 when the base unit has no more.
 int LoadSendPhase::takePortableSlot(bool skipDiffering, int question, int wanted)
 {
-    const BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
+    const BaseUnitRecord* zq = d.Device().BaseUnit();
     while (zq && d.m_at.currentSlot < 3) {
         const int s = d.m_at.currentSlot++;
         const std::uint32_t address = zq->slotAddresses[s];
@@ -644,7 +644,7 @@ BaseUnitRecord* LoadSendPhase::takeBaseUnit()
         if (BaseUnitRecord* zq = d.Data().Devices().FindBaseUnit(g_baseUnitIps[j])) {
             d.m_at.currentIndex = j;
             d.m_at.currentSlot = 0;
-            d.m_device.m_currentBaseUnit = zq;
+            d.Device().SetCurrentBaseUnit(zq);
             return zq;
         }
     }

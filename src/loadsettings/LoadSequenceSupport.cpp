@@ -162,7 +162,7 @@ void LoadSequenceSupport::identityVerdict(std::uint32_t address, bool baseUnit, 
 
 void LoadSequenceSupport::prepareSingleReceiver()
 {
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    ReceiverRecord* rx = d.Device().Receiver();
     d.m_at.currentModelCode = rx->modelCode;
     d.m_at.savedModelCode = rx->modelCode;
     d.m_at.savedDestinationCode = rx->destinationCode;
@@ -222,17 +222,17 @@ void LoadSequenceSupport::compareSingleReceiver()
 {
     d.CountProgress();
     d.SetProgressPosition(60);
-    d.m_device.SelectCurrentReceiver();
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
-    TakeReceiverSnapshot(d.m_device.m_saved.snapshotAfter, *rx, d.m_device.m_ch1, d.m_device.m_ch2);
+    d.Device().SelectCurrentReceiver();
+    ReceiverRecord* rx = d.Device().Receiver();
+    d.Device().PictureReceiverAfter(*rx);
     if (d.m_verdict.error) {
         d.m_verdict.error = 0;
         d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
     } else {
-        d.m_device.MarkReceiverDifferences(*rx);
+        d.Device().MarkReceiverDifferences(*rx);
         if (HasSettingMarks(*rx))
             d.m_verdict.allApplied = 0;
-        d.m_device.RestoreCurrentReceiver();
+        d.Device().RestoreCurrentReceiver();
     }
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allApplied) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));

@@ -228,28 +228,28 @@ bool LoadSingleBaseUnit::beforeSend(int step, const int* row)
     DeviceFrame& devices = d.Frame().Devices();
     switch (step) {
     case HolderConnect: {
-        d.m_device.m_saved.preLoad = d.m_device.m_saved.receiver;
+        d.Device().KeepPreLoadBackup();
         d.m_at.currentIndex = std::max(0, receiverIndexOf(target()));
         BaseUnitRecord* zq = holdingBaseUnit(target());
-        if (!zq || receiverIndexOf(target()) < 0 || !d.m_device.SelectCurrentReceiver()) {
+        if (!zq || receiverIndexOf(target()) < 0 || !d.Device().SelectCurrentReceiver()) {
             d.SetSummary(QStringLiteral("An expected error has occurred."));
             next(LoadRun::kStepFailed);
             return false;
         }
-        d.m_device.m_currentBaseUnit = zq;
+        d.Device().SetCurrentBaseUnit(zq);
         d.m_verdict.baseUnitError = 0;
         zq->compareMarks = 0;
         d.m_at.slotDiffers.fill(0);
-        d.m_device.m_saved.baseUnit = *zq;
-        d.m_at.savedModelCode = d.m_device.m_currentReceiver->modelCode;
-        d.m_at.savedDestinationCode = d.m_device.m_currentReceiver->destinationCode;
-        std::memset(d.m_device.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
+        d.Device().KeepBaseUnitAsStored(*zq);
+        d.m_at.savedModelCode = d.Device().Receiver()->modelCode;
+        d.m_at.savedDestinationCode = d.Device().Receiver()->destinationCode;
+        std::memset(d.Device().Receiver()->compareMarks, 0, rxmark::kUsedBytes);
         d.m_at.singleTargetAddress = zq->address;
         d.m_verdict.baseUnitConnectSkipped = devices.IsZqDisconnected(zq->address) ? 0 : 1;
         break;
     }
     case PreConnect:
-        std::memset(d.m_device.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
+        std::memset(d.Device().Receiver()->compareMarks, 0, rxmark::kUsedBytes);
         d.m_at.targetConnected = devices.IsReceiverDisconnected(target()) ? 0 : 1;
         if (d.m_at.targetConnected) {
             next(row[6]);
@@ -257,10 +257,9 @@ bool LoadSingleBaseUnit::beforeSend(int step, const int* row)
         }
         return true;
     case AntAtt:
-        d.m_device.BackupCurrentReceiver();
-        d.m_at.currentModelCode = d.m_device.m_currentReceiver->modelCode;
-        TakeReceiverSnapshot(d.m_device.m_saved.snapshotBefore, *d.m_device.m_currentReceiver, d.m_device.m_ch1,
-                             d.m_device.m_ch2);
+        d.Device().BackupCurrentReceiver();
+        d.m_at.currentModelCode = d.Device().Receiver()->modelCode;
+        d.Device().PictureReceiverBefore(*d.Device().Receiver());
         return true;
     case ZqConnect: {
         int index = -1;
@@ -274,14 +273,14 @@ bool LoadSingleBaseUnit::beforeSend(int step, const int* row)
             return false;
         }
         d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = index;
-        d.m_device.m_currentBaseUnit = zq;
+        d.Device().SetCurrentBaseUnit(zq);
         d.m_at.savedModelCode = zq->modelCode;
         zq->compareMarks = 0;
         d.m_verdict.baseUnitConnectSkipped = devices.IsZqDisconnected(zq->address) ? 0 : 1;
         break;
     }
     case ZqAntAtt:
-        d.m_device.m_saved.baseUnitBefore = *d.m_device.m_currentBaseUnit;
+        d.Device().PictureBaseUnitBefore(*d.Device().BaseUnit());
         return true;
     case ZqQlSensitivity:
         if (!d.Data().IsBaseUnitVersionSupported(target())) {
@@ -290,7 +289,7 @@ bool LoadSingleBaseUnit::beforeSend(int step, const int* row)
         }
         return true;
     case ZqReadBack:
-        d.m_device.BackupCurrentBaseUnit();
+        d.Device().BackupCurrentBaseUnit();
         return true;
     }
     if ((step == HolderConnect || step == ZqConnect) && d.m_verdict.baseUnitConnectSkipped) {
@@ -313,33 +312,33 @@ int LoadSingleBaseUnit::afterSuccess(int step, const int* row)
     switch (step) {
     case HolderSlotsWait:
         for (int s = 0; s < 3; ++s)
-            if (d.m_device.m_currentBaseUnit->slotAddresses[s] != d.m_device.m_saved.baseUnit.slotAddresses[s])
+            if (d.Device().BaseUnit()->slotAddresses[s] != d.Device().StoredBaseUnit().slotAddresses[s])
                 d.m_at.slotDiffers[std::size_t(s)] = d.m_at.slotDiffers[3] = 1;
         return d.m_at.slotDiffers[3] ? row[6] : row[3];
     case ModelWait:
-        if (d.m_device.m_currentReceiver->modelCode != d.m_at.savedModelCode) {
+        if (d.Device().Receiver()->modelCode != d.m_at.savedModelCode) {
             d.m_verdict.modelMatches = 0;
-            d.m_device.m_currentReceiver->modelCode = d.m_at.savedModelCode;
+            d.Device().Receiver()->modelCode = d.m_at.savedModelCode;
         }
         break;
     case DestinationWait:
-        if (d.m_device.m_currentReceiver->destinationCode != d.m_at.savedDestinationCode) {
-            d.m_device.m_currentReceiver->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
-            d.m_device.m_currentReceiver->destinationCode = d.m_at.savedDestinationCode;
+        if (d.Device().Receiver()->destinationCode != d.m_at.savedDestinationCode) {
+            d.Device().Receiver()->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
+            d.Device().Receiver()->destinationCode = d.m_at.savedDestinationCode;
             d.m_verdict.destinationMatches = 0;
         }
         break;
     case Ch1StatusWait:
     case Ch2StatusWait: {
         const std::uint8_t bit = step == Ch1StatusWait ? 0x01 : 0x02;
-        const bool on = d.m_device.m_currentReceiver->receiverBlock.channelPresence & bit;
-        d.m_device.RestoreCurrentReceiver();
+        const bool on = d.Device().Receiver()->receiverBlock.channelPresence & bit;
+        d.Device().RestoreCurrentReceiver();
         return on ? row[3] : row[6];
     }
     case ZqModelWait:
-        if (d.m_device.m_currentBaseUnit->modelCode != d.m_at.savedModelCode) {
+        if (d.Device().BaseUnit()->modelCode != d.m_at.savedModelCode) {
             d.m_verdict.baseUnitModelMatches = 0;
-            d.m_device.m_currentBaseUnit->modelCode = d.m_at.savedModelCode;
+            d.Device().BaseUnit()->modelCode = d.m_at.savedModelCode;
         }
         break;
     }
@@ -348,8 +347,8 @@ int LoadSingleBaseUnit::afterSuccess(int step, const int* row)
 
 void LoadSingleBaseUnit::portableVerdict()
 {
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
-    BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
+    ReceiverRecord* rx = d.Device().Receiver();
+    BaseUnitRecord* zq = d.Device().BaseUnit();
     singleReceiverMarks(*rx);
     if (d.m_verdict.baseUnitError) {
         d.m_verdict.baseUnitError = 0;
@@ -365,7 +364,7 @@ void LoadSingleBaseUnit::portableVerdict()
             if (d.m_at.slotDiffers[std::size_t(s)])
                 zq->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
-    d.m_device.RestoreBaseUnitSlots();
+    d.Device().RestoreBaseUnitSlots();
     identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-H07C");
     d.CountProgress();
     d.SetProgressPosition(30);
@@ -392,7 +391,7 @@ void LoadSingleBaseUnit::portableVerdict()
 
 void LoadSingleBaseUnit::baseUnitVerdict()
 {
-    BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
+    BaseUnitRecord* zq = d.Device().BaseUnit();
     if (d.m_verdict.error) {
         d.m_verdict.error = 0;
         d.m_verdict.baseUnitResponded = 0;
@@ -421,18 +420,18 @@ void LoadSingleBaseUnit::baseUnitCompare()
 {
     d.CountProgress();
     d.SetProgressPosition(60);
-    BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
-    d.m_device.m_saved.baseUnitAfter = *zq;
+    BaseUnitRecord* zq = d.Device().BaseUnit();
+    d.Device().PictureBaseUnitAfter(*zq);
     if (d.m_verdict.error) {
         d.m_verdict.error = 0;
         d.m_verdict.baseUnitResponded = d.m_verdict.allBaseUnitsRespond = 0;
     } else {
-        d.m_device.MarkBaseUnitDifferences(*zq);
+        d.Device().MarkBaseUnitDifferences(*zq);
         // The slot marks and the model mark do not count.
         const std::uint16_t m = zq->compareMarks;
         if ((m & 0x00FD) != 0 || ((m >> 8) & (0x01 | 0x02 | 0x04 | 0x40)) != 0)
             d.m_verdict.allApplied = 0;
-        d.m_device.RestoreBaseUnitKeepMarks();
+        d.Device().RestoreBaseUnitKeepMarks();
     }
     if (d.m_verdict.allBaseUnitsRespond && d.m_verdict.allApplied) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
@@ -450,9 +449,9 @@ void LoadSingleBaseUnit::finish(bool loaded, bool viaTable)
     DeviceFrame& devices = d.Frame().Devices();
     if (!loaded && viaTable && !zqMode) {
         // The receiver's and the base unit's records from before the load.
-        d.m_device.m_saved.receiver = d.m_device.m_saved.preLoad;
-        d.m_device.RestoreReceiverSettingsAndModel();
-        d.m_device.RestoreBaseUnitKeepMarks();
+        d.Device().ReturnToPreLoadBackup();
+        d.Device().RestoreReceiverSettingsAndModel();
+        d.Device().RestoreBaseUnitKeepMarks();
     }
     d.SetProgressPosition(100);
     if (zqMode)
@@ -526,13 +525,13 @@ bool LoadSingleBaseUnit::RunStep(int step)
         return true;
     }
     if (step == Ch1StatusWait || step == Ch2StatusWait)
-        d.m_device.RestoreCurrentReceiver();
+        d.Device().RestoreCurrentReceiver();
     const WaitMarks* w = waitMarksOf(step);
     if (w) {
-        if (w->receiverByte >= 0 && d.m_device.m_currentReceiver)
-            d.m_device.m_currentReceiver->compareMarks[w->receiverByte] |= w->receiverBits;
-        if (w->baseUnitBits && d.m_device.m_currentBaseUnit)
-            d.m_device.m_currentBaseUnit->compareMarks |= w->baseUnitBits;
+        if (w->receiverByte >= 0 && d.Device().Receiver())
+            d.Device().Receiver()->compareMarks[w->receiverByte] |= w->receiverBits;
+        if (w->baseUnitBits && d.Device().BaseUnit())
+            d.Device().BaseUnit()->compareMarks |= w->baseUnitBits;
     }
     const std::uint32_t address = zqMode || step <= HolderSlotsWait ? d.m_at.singleTargetAddress : target();
     d.AppendFailure(zqMode ? target() : address, w ? w->label : "");

@@ -27,7 +27,7 @@ const QString kProduct = QStringLiteral("Dezodazizevedar");
 void LoadSingleReceiver::fixedTake()
 {
     // The caller's BackupReceiverSettings: what the records held before the file was written into them.
-    d.m_device.m_saved.preLoad = d.m_device.m_saved.receiver;
+    d.Device().KeepPreLoadBackup();
     const int index = receiverIndexOf(target());
     if (index < 0) {
         d.AddSummary(QStringLiteral("An expected error has occurred."));
@@ -35,14 +35,14 @@ void LoadSingleReceiver::fixedTake()
         return;
     }
     d.m_at.currentIndex = index;
-    d.m_device.SelectCurrentReceiver();
+    d.Device().SelectCurrentReceiver();
     prepareSingleReceiver();
     connectTarget(kLcConnect, loadall::FixedConnectWait);
 }
 
 void LoadSingleReceiver::fixedVerdict()
 {
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    ReceiverRecord* rx = d.Device().Receiver();
     singleReceiverMarks(*rx);
     identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
     d.CountProgress();
@@ -73,8 +73,8 @@ void LoadSingleReceiver::finish(bool loaded)
     d.SetProgressPosition(100);
     if (!loaded) {
         // The settings from before the load, with the model and destination codes when both are known.
-        d.m_device.m_saved.receiver = d.m_device.m_saved.preLoad;
-        d.m_device.RestoreReceiverSettingsAndModel();
+        d.Device().ReturnToPreLoadBackup();
+        d.Device().RestoreReceiverSettingsAndModel();
     }
     d.RefreshAllChannelRows();
     platform::sendMessage(d.Frame().GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);

@@ -44,7 +44,7 @@ bool linkedAndNormal(const ChannelRecord* ch)
 void LoadSingleTransmitter::takeReceiver()
 {
     d.m_at.currentIndex = std::max(0, receiverIndexOf(target()));
-    d.m_device.SelectCurrentReceiver();
+    d.Device().SelectCurrentReceiver();
 }
 
 bool LoadSingleTransmitter::checkStep(int step)
@@ -55,16 +55,16 @@ bool LoadSingleTransmitter::checkStep(int step)
     case Start: {
         takeReceiver();
         BaseUnitRecord* zq = holdingBaseUnit(target());
-        if (!zq || !d.m_device.m_currentReceiver) {
+        if (!zq || !d.Device().Receiver()) {
             d.AddSummary(QStringLiteral("An expected error has occurred."));
             next(LoadRun::kStepFailed);
             return true;
         }
-        d.m_device.m_currentBaseUnit = zq;
+        d.Device().SetCurrentBaseUnit(zq);
         zq->compareMarks = 0;
         d.m_verdict.baseUnitError = 0;
         d.m_at.slotDiffers.fill(0);
-        d.m_device.m_saved.baseUnit = *zq;
+        d.Device().KeepBaseUnitAsStored(*zq);
         d.m_at.singleTargetAddress = zq->address;
         if (d.Frame().Devices().IsZqDisconnected(zq->address)) {
             d.m_verdict.baseUnitConnectSkipped = 0;
@@ -98,11 +98,11 @@ bool LoadSingleTransmitter::checkStep(int step)
             d.m_verdict.baseUnitError = 1;
         } else {
             for (int s = 0; s < 3; ++s)
-                if (d.m_device.m_currentBaseUnit->slotAddresses[s] != d.m_device.m_saved.baseUnit.slotAddresses[s])
+                if (d.Device().BaseUnit()->slotAddresses[s] != d.Device().StoredBaseUnit().slotAddresses[s])
                     d.m_at.slotDiffers[std::size_t(s)] = d.m_at.slotDiffers[3] = 1;
         }
         takeReceiver();
-        d.m_device.RestoreBaseUnitSlots();
+        d.Device().RestoreBaseUnitSlots();
         next(reply == Reply::Failed || d.m_at.slotDiffers[3] ? Verdict : PreConnect);
         return true;
     }
@@ -121,7 +121,7 @@ bool LoadSingleTransmitter::checkStep(int step)
         return true;
     case Connect:
         takeReceiver();
-        if (!d.m_device.m_currentReceiver || receiverIndexOf(target()) < 0) {
+        if (!d.Device().Receiver() || receiverIndexOf(target()) < 0) {
             d.AddSummary(QStringLiteral("An expected error has occurred."));
             next(LoadRun::kStepFailed);
             return true;
@@ -135,7 +135,7 @@ bool LoadSingleTransmitter::checkStep(int step)
 
 void LoadSingleTransmitter::verdict()
 {
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    ReceiverRecord* rx = d.Device().Receiver();
     singleReceiverMarks(*rx, false);
     for (int c = 1; c <= 2; ++c) {
         if (c == 1 ? d.m_verdict.ch1TransmitterMatches : d.m_verdict.ch2TransmitterMatches)
@@ -146,14 +146,14 @@ void LoadSingleTransmitter::verdict()
     if (d.m_verdict.baseUnitError) {
         d.m_verdict.baseUnitError = 0;
         d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
-        if (d.m_device.m_currentBaseUnit)
-            d.m_device.m_currentBaseUnit->compareMarks |= zqmark::NoResponse;
+        if (d.Device().BaseUnit())
+            d.Device().BaseUnit()->compareMarks |= zqmark::NoResponse;
     }
     if (d.m_at.slotDiffers[3]) {
         rx->compareMarks[rxmark::kNoResponse] = 1;
         for (int s = 0; s < 3; ++s)
-            if (d.m_at.slotDiffers[std::size_t(s)] && d.m_device.m_currentBaseUnit)
-                d.m_device.m_currentBaseUnit->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
+            if (d.m_at.slotDiffers[std::size_t(s)] && d.Device().BaseUnit())
+                d.Device().BaseUnit()->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
     identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
     d.CountProgress();
@@ -193,22 +193,22 @@ bool LoadSingleTransmitter::restoreEnd(int step)
         if (result != kLinkDone && result != kLinkRefused && !d.m_verdict.error) {
             d.AppendFailure(target(), "TID_CHECKE_CH2_POWERSAVE_CHECK");
             d.m_verdict.error = 1;
-            if (d.m_device.m_saved.valid)
-                d.m_device.RestoreCurrentReceiver();
+            if (d.Device().HasBackup())
+                d.Device().RestoreCurrentReceiver();
             next(LoadRun::kStepFailed);
             return true;
         }
         d.m_verdict.error = 0;
-        if (d.m_device.m_saved.valid)
-            d.m_device.RestoreCurrentReceiver();
+        if (d.Device().HasBackup())
+            d.Device().RestoreCurrentReceiver();
         next(RestoreNext);
         return true;
     }
     case RestoreNext: {
-        if (d.m_device.m_saved.valid)
-            d.m_device.RestoreCurrentReceiver();
+        if (d.Device().HasBackup())
+            d.Device().RestoreCurrentReceiver();
         for (int channel = 1; channel <= 2; ++channel) {
-            std::uint8_t& m = d.m_device.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)];
+            std::uint8_t& m = d.Device().Receiver()->compareMarks[rxmark::channelByte(channel, 3)];
             if (d.PowerSaveRestored(slotOf(channel))) {
                 m = std::uint8_t(m & ~rxmark::TxPowerSave);
             } else if (channel == c) {
@@ -263,8 +263,8 @@ bool LoadSingleTransmitter::finalSteps(int step)
     case ReceiverDone: {
         if ((reply = awaitReply(ReceiverDone, D.poll)) == Reply::Pending)
             return true;
-        if (d.m_device.m_saved.valid)
-            d.m_device.RestoreCurrentReceiver();
+        if (d.Device().HasBackup())
+            d.Device().RestoreCurrentReceiver();
         if (reply == Reply::Ok || d.m_verdict.error) {
             // A failed transaction of the load counts as not applied.
             if (d.m_verdict.error)
@@ -273,8 +273,8 @@ bool LoadSingleTransmitter::finalSteps(int step)
             d.CountProgress();
             d.SetProgressPosition(70);
             d.SetStatusText(QStringLiteral("Now finalizing loading settings process..."));
-            d.m_device.SelectCurrentReceiver();
-            const std::uint8_t* m = d.m_device.m_currentReceiver->compareMarks;
+            d.Device().SelectCurrentReceiver();
+            const std::uint8_t* m = d.Device().Receiver()->compareMarks;
             if (m[rxmark::channelByte(c, 3)] || m[rxmark::channelByte(c, 4)]) {
                 d.m_verdict.allTransmittersApplied = 0;
                 d.m_verdict.error = 1;
@@ -289,7 +289,7 @@ bool LoadSingleTransmitter::finalSteps(int step)
         return true;
     }
     case RestoreRead:
-        d.m_device.BackupCurrentReceiver();
+        d.Device().BackupCurrentReceiver();
         d.SendTableRequest(kLcStatus, kDestReceiver, true, 0);
         next(RestoreReadWait);
         return true;
@@ -312,9 +312,9 @@ bool LoadSingleTransmitter::finalSteps(int step)
             arm(after, channel == 1 ? D.longPause : D.next);
             return true;
         }
-        const ChannelRecord* ch = channel == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2;
+        const ChannelRecord* ch = channel == 1 ? d.Device().Ch1() : d.Device().Ch2();
         const std::size_t slot = slotOf(channel);
-        if (d.m_device.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)] & rxmark::TxType) {
+        if (d.Device().Receiver()->compareMarks[rxmark::channelByte(channel, 3)] & rxmark::TxType) {
             d.SetPowerSaveRestored(slot, 1);
             arm(after, channel == 1 ? D.longPause : D.next);
             return true;
@@ -332,14 +332,14 @@ void LoadSingleTransmitter::finish(bool loaded)
 {
     d.engine().Stop();
     const int c = targetChannel();
-    ChannelRecord* ch = d.m_device.m_currentReceiver ? (c == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2) : nullptr;
+    ChannelRecord* ch = d.Device().Receiver() ? (c == 1 ? d.Device().Ch1() : d.Device().Ch2()) : nullptr;
     if (loaded) {
         d.SetProgressPosition(100);
         if (ch)
             d.Frame().SetChannelLabel(ch->id, m_transmitterPhase.StoredTransmitterName());
         d.RefreshTargetChannelRow();
     } else {
-        d.m_device.RestoreReceiverSettings();
+        d.Device().RestoreReceiverSettings();
         if (ch)
             platform::stringToAnsiField(d.PreviousTransmitterName(), ch->transmitterSettings.transmitterName, 16);
     }

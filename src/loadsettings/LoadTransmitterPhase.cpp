@@ -116,7 +116,7 @@ bool LoadTransmitterPhase::chosen(int channel)
 // SleepReadWait (CH1) and SleepCh2Decision (CH2) after the status read.
 void LoadTransmitterPhase::sleepDecision(int channel)
 {
-    ChannelRecord* ch = channel == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2;
+    ChannelRecord* ch = channel == 1 ? d.Device().Ch1() : d.Device().Ch2();
     const std::size_t slot = slotOf(channel);
     const int done = channel == 1 ? SleepCh2Decision : SleepNext;
     if (!chosen(channel)) {
@@ -144,7 +144,7 @@ bool LoadTransmitterPhase::sleepPass(int step)
 {
     switch (step) {
     case SleepRead:
-        d.m_device.SelectCurrentReceiver();
+        d.Device().SelectCurrentReceiver();
         readStatus(SleepReadWait, loadDelays().next);
         return true;
     case SleepReadWait: {
@@ -161,7 +161,7 @@ bool LoadTransmitterPhase::sleepPass(int step)
         const int channel = step < SleepCh2Decision ? 1 : 2;
         const int r = d.powerSave().Step(step, kAsleep, channel);
         if (r == 2 || r == 5) {
-            d.m_device.RestoreCurrentReceiver();
+            d.Device().RestoreCurrentReceiver();
             next(channel == 1 ? SleepCh2Decision : SleepCheck);
         } else if (r == 1) {
             next(SleepNext);
@@ -228,9 +228,9 @@ void LoadTransmitterPhase::loadTake()
         if (c1 != c2)
             d.m_at.currentChannelIndex = c1 ? 0 : 1;
     }
-    d.m_device.SelectCurrentReceiver();
+    d.Device().SelectCurrentReceiver();
     ChannelRecord* ch = chan();
-    if (!d.m_device.m_currentReceiver || !ch) {
+    if (!d.Device().Receiver() || !ch) {
         next(ReceiverDone);
         return;
     }
@@ -251,7 +251,7 @@ void LoadTransmitterPhase::loadTake()
     v[SRfLo] = std::uint8_t(t.rfPower & 0xFF);
     v[SRfHi] = std::uint8_t(t.rfPower >> 8);
     m_storedName = AnsiFieldToString(16, t.transmitterName);
-    const ReceiverRecord* receiver = d.m_device.m_currentReceiver;
+    const ReceiverRecord* receiver = d.Device().Receiver();
     d.SetStatusText(QStringLiteral("Now loading settings of \"")
                     + deviceName(receiver->receiverBlock.name, receiver->address)
                     + (channelNo() == 1 ? QStringLiteral("[CH-1]") : QStringLiteral("[CH-2]"))
@@ -264,7 +264,7 @@ void LoadTransmitterPhase::loadTake()
         next(ChannelDone);
     } else if (d.Slept(slotOf(channelNo()))) {
         d.powerSave().Restart();
-        d.m_device.BackupCurrentReceiver();
+        d.Device().BackupCurrentReceiver();
         arm(Wake, loadDelays().poll);
     } else {
         arm(Encryption, loadDelays().poll);
@@ -368,7 +368,7 @@ void LoadTransmitterPhase::itemStep(const Item& i, int step)
             itemFailed({i.first, i.command, i.label, false, i.pace}, "TID_CHECKD_RXSTATUS_REQUEST");
         } else if (reply == Reply::Ok) {
             const bool done = settled(i);
-            d.m_device.RestoreCurrentReceiver();
+            d.Device().RestoreCurrentReceiver();
             next(done ? nextItem(i) : i.first + ItemSet);
         }
         return;
@@ -418,7 +418,7 @@ void LoadTransmitterPhase::itemStep(const Item& i, int step)
             return;
         }
         const bool done = settled(i);
-        d.m_device.RestoreCurrentReceiver();
+        d.Device().RestoreCurrentReceiver();
         if (done) {
             m_retryCount = 0;
             next(nextItem(i));
@@ -496,18 +496,18 @@ void LoadTransmitterPhase::waitForTransmitter(int step)
     ++m_statusPollCount;
     const bool reported = ch->transmitterSettings.batteryValid != 0 && state(ch) != 1;
     if (m_statusPollCount <= 19 && !reported) {
-        d.m_device.RestoreCurrentReceiver();
+        d.Device().RestoreCurrentReceiver();
         arm(step - 1, D.powerSaveRead);
         return;
     }
     if (step == GpChStatusWait) {
         const bool codec = linked(ch) && state(ch) == 0 && ch->transmitterStatus.status21[3] >= 2
                            && (family(ch) == 1 || ch->transmitterStatus.status21[4] >= 2);
-        d.m_device.RestoreCurrentReceiver();
+        d.Device().RestoreCurrentReceiver();
         next(codec ? CodecTransfer : SettingsStatus);
         return;
     }
-    d.m_device.RestoreCurrentReceiver();
+    d.Device().RestoreCurrentReceiver();
     m_retryCount = 0;
     arm(ItemLcf, D.powerSaveRead);
 }
@@ -548,16 +548,16 @@ void LoadTransmitterPhase::marksReadWait()
     setMark(c, 4, rxmark::TxCodecMode, false);
     if (!m_gpChSyncOk)
         setMark(c, 0, rxmark::Group, true);
-    const int model = d.m_device.m_currentReceiver->modelCode;
+    const int model = d.Device().Receiver()->modelCode;
     if (model == kModelDezM08CK || model == kModelDezH07CK) {
         if (!m_codecSyncOk)
             setMark(c, 0, rxmark::CodecMode, true);
         setMark(c, 0, rxmark::ChBand, ch->channelStatus.band != v[SBand]);
     }
-    d.m_device.RestoreCurrentReceiver();
+    d.Device().RestoreCurrentReceiver();
     if (d.Slept(slotOf(c))) {
         // The power-save reads overwrite the records: keep the stored ones.
-        d.m_device.BackupCurrentReceiver();
+        d.Device().BackupCurrentReceiver();
         next(BackToSleep);
     } else {
         next(ChannelDone);
@@ -591,8 +591,8 @@ void LoadTransmitterPhase::receiverDone()
     if (d.m_verdict.error)
         d.m_verdict.allTransmittersApplied = 0;
     d.m_verdict.error = 0;
-    if (d.m_device.SelectCurrentReceiver()) {
-        const std::uint8_t* m = d.m_device.m_currentReceiver->compareMarks;
+    if (d.Device().SelectCurrentReceiver()) {
+        const std::uint8_t* m = d.Device().Receiver()->compareMarks;
         const bool ch1 = chosen(1) && (m[rxmark::channelByte(1, 3)] || m[rxmark::channelByte(1, 4)]);
         const bool ch2 = chosen(2) && (m[rxmark::channelByte(2, 3)] || m[rxmark::channelByte(2, 4)]);
         if (ch1 || ch2)
@@ -650,7 +650,7 @@ bool LoadTransmitterPhase::transferSteps(int step)
         case TransferResult::Rejected: arm(MarksRead, D.longPause); return true;
         case TransferResult::GaveUp: arm(Encryption, D.longPause); return true;
         case TransferResult::Taken: {
-            const int model = d.m_device.m_currentReceiver->modelCode;
+            const int model = d.Device().Receiver()->modelCode;
             arm(model == kModelDezM08CK || model == kModelDezH07CK ? GpChStatus : SettingsStatus, D.powerSaveRead);
             return true;
         }
@@ -696,7 +696,7 @@ bool LoadTransmitterPhase::loadPass(int step)
     case Wake: case WakeWait:
         r = d.powerSave().Step(step, kAwake, channelNo());
         if (r == 2 || r == 5) {
-            d.m_device.RestoreCurrentReceiver();
+            d.Device().RestoreCurrentReceiver();
             next(r == 2 ? GpChTransfer : Encryption);
         } else if (r == 1) {
             next(ReceiverDone);
@@ -750,7 +750,7 @@ void LoadTransmitterPhase::restoreDecision(int channel)
     }
     if (channel == 2)
         d.AdvanceProgress(4);
-    const ChannelRecord* ch = channel == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2;
+    const ChannelRecord* ch = channel == 1 ? d.Device().Ch1() : d.Device().Ch2();
     const std::size_t slot = slotOf(channel);
     if (markByte(channel, 3) & rxmark::TxType) {
         d.SetPowerSaveRestored(slot, 1);
@@ -770,7 +770,7 @@ bool LoadTransmitterPhase::restorePass(int step)
     Reply reply = Reply::Pending;
     switch (step) {
     case RestoreRead:
-        d.m_device.SelectCurrentReceiver();
+        d.Device().SelectCurrentReceiver();
         readStatus(RestoreReadWait, loadDelays().next);
         return true;
     case RestoreReadWait:
@@ -807,7 +807,7 @@ bool LoadTransmitterPhase::restorePass(int step)
     }
     case RestoreNext: {
         restoreIfHeld();
-        if (d.m_device.SelectCurrentReceiver()) {
+        if (d.Device().SelectCurrentReceiver()) {
             for (int c = 1; c <= 2; ++c) {
                 if (d.PowerSaveRestored(slotOf(c))) {
                     setMark(c, 3, rxmark::TxPowerSave, false);

@@ -34,7 +34,7 @@ bool LoadTransmitterSecureKey::secureKeySteps(int step)
 {
     const LoadDelays& D = loadDelays();
     ChannelRecord* ch = chan();
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    ReceiverRecord* rx = d.Device().Receiver();
     const int c = channelNo();
     Reply reply = Reply::Pending;
     switch (step) {
@@ -45,7 +45,7 @@ bool LoadTransmitterSecureKey::secureKeySteps(int step)
             secureKeyResult(5);
         } else if (reply == Reply::Ok) {
             const bool ready = linked(ch) && state(ch) == 0;
-            d.m_device.RestoreCurrentReceiver();
+            d.Device().RestoreCurrentReceiver();
             if (ready)
                 next(SecureKeyStart);
             else
@@ -192,7 +192,7 @@ bool LoadTransmitterSecureKey::encryptionSteps(int step)
             next(SecureKeyDone);
         } else if (reply == Reply::Ok) {
             m_encryptionMode = ch->channelStatus.encryptionMode;
-            d.m_device.RestoreCurrentReceiver();
+            d.Device().RestoreCurrentReceiver();
             arm(MarksRead, D.longPause);
         }
         return true;
@@ -207,12 +207,12 @@ int LoadTransmitterSecureKey::channelNo()
 
 ChannelRecord* LoadTransmitterSecureKey::chan()
 {
-    return channelNo() == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2;
+    return channelNo() == 1 ? d.Device().Ch1() : d.Device().Ch2();
 }
 
 std::uint8_t& LoadTransmitterSecureKey::markByte(int channel, int k)
 {
-    return d.m_device.m_currentReceiver->compareMarks[rxmark::channelByte(channel, k)];
+    return d.Device().Receiver()->compareMarks[rxmark::channelByte(channel, k)];
 }
 
 void LoadTransmitterSecureKey::setMark(int channel, int k, std::uint8_t bit, bool on)
@@ -223,14 +223,14 @@ void LoadTransmitterSecureKey::setMark(int channel, int k, std::uint8_t bit, boo
 
 void LoadTransmitterSecureKey::restoreIfHeld()
 {
-    if (d.m_device.m_saved.valid)
-        d.m_device.RestoreCurrentReceiver();
+    if (d.Device().HasBackup())
+        d.Device().RestoreCurrentReceiver();
 }
 
 // To read status: back up, then a status request to the receiver at the current index.
 void LoadTransmitterSecureKey::readStatus(int waitStep, std::uint32_t delay)
 {
-    d.m_device.BackupCurrentReceiver();
+    d.Device().BackupCurrentReceiver();
     d.SendTableRequest(kLcStatus, kDestReceiver, true, 0);
     arm(waitStep, delay);
 }

@@ -152,10 +152,10 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
             d,
             [&](LoadRun& dlg, int step) {
                 if (step == send) {
-                    dlg.m_device.SelectCurrentReceiver();
-                    dlg.m_device.m_currentBaseUnit = frame.data.Devices().FindBaseUnit(net(kZq));
+                    dlg.Device().SelectCurrentReceiver();
+                    dlg.Device().SetCurrentBaseUnit(frame.data.Devices().FindBaseUnit(net(kZq)));
                 }
-                return LoadPairLibrary::Run(dlg, LoadPair(p), step, 2);
+                return LoadPairLibrary(dlg).Run(LoadPair(p), step, 2);
             },
             send);
         EXPECT_EQ(result, c.returns) << c.name;
@@ -189,13 +189,13 @@ TEST_F(LoadEngineTest, SucceedingPairsLeaveTheMarksAlone)
             d,
             [&](LoadRun& dlg, int step) {
                 if (step == send) {
-                    dlg.m_device.SelectCurrentReceiver();
+                    dlg.Device().SelectCurrentReceiver();
                     dlg.m_at.savedModelCode = 4;
                     dlg.m_at.savedDestinationCode = 1;
-                    dlg.m_device.m_currentBaseUnit = frame.data.Devices().FindBaseUnit(net(kZq));
-                    dlg.m_device.m_saved.baseUnit = *dlg.m_device.m_currentBaseUnit;
+                    dlg.Device().SetCurrentBaseUnit(frame.data.Devices().FindBaseUnit(net(kZq)));
+                    dlg.Device().KeepBaseUnitAsStored(*dlg.Device().BaseUnit());
                 }
-                return LoadPairLibrary::Run(dlg, LoadPair(p), step, perChannel ? 1 : 0);
+                return LoadPairLibrary(dlg).Run(LoadPair(p), step, perChannel ? 1 : 0);
             },
             send);
         EXPECT_EQ(result, 2) << LoadPairLibrary::Name(p) << " " << d->run().Failures().toStdString();
@@ -214,7 +214,7 @@ TEST_F(LoadEngineTest, AConnectedBaseUnitSkipsItsConnectAndAForeignTransmitterSt
     link->SetLinkLost(false);
     frame.GetSocketManager()->AddZqSocket(std::move(link));
     CLoadSettings* d = nullptr;
-    EXPECT_EQ(runTransaction(d, [](LoadRun& dlg, int step) { return LoadPairLibrary::Run(dlg, LoadPair::BaseUnitConnect, step); }, 250), 2);
+    EXPECT_EQ(runTransaction(d, [](LoadRun& dlg, int step) { return LoadPairLibrary(dlg).Run(LoadPair::BaseUnitConnect, step); }, 250), 2);
     EXPECT_EQ(d->run().m_verdict.baseUnitConnectSkipped, 1);
     EXPECT_TRUE(zq.requests().empty());
     frame.GetSocketManager()->RemoveAllZqSockets();
@@ -224,8 +224,8 @@ TEST_F(LoadEngineTest, AConnectedBaseUnitSkipsItsConnectAndAForeignTransmitterSt
     EXPECT_EQ(runTransaction(
                   d,
                   [](LoadRun& dlg, int step) {
-                      dlg.m_device.SelectCurrentReceiver();
-                      return LoadPairLibrary::Run(dlg, LoadPair::TransmitterInfo, step, 2);
+                      dlg.Device().SelectCurrentReceiver();
+                      return LoadPairLibrary(dlg).Run(LoadPair::TransmitterInfo, step, 2);
                   },
                   295),
               2);
@@ -243,7 +243,7 @@ TEST_F(LoadEngineTest, PowerSaveWakeGivesUpAfterFourCyclesAndEndsAsSoonAsTheTran
     CLoadSettings* d = nullptr;
     const auto powerSave = [&](int value) {
         return [&, value](LoadRun& dlg, int step) {
-            dlg.m_device.SelectCurrentReceiver();
+            dlg.Device().SelectCurrentReceiver();
             return dlg.powerSave().Step(step, value, 1);
         };
     };
@@ -277,13 +277,13 @@ TEST_F(LoadEngineTest, BackupThenRestoreLeavesTheRecordsByteIdentical)
     const ChannelRecord ch2Before = channel(kRx, 2);
     auto d = makeDialog();
     d->run().m_at.currentIndex = 0;
-    d->run().m_device.BackupCurrentReceiver();
-    EXPECT_EQ(d->run().m_device.m_saved.valid, 1);
+    d->run().Device().BackupCurrentReceiver();
+    EXPECT_EQ(d->run().Device().HasBackup(), true);
     std::strcpy(record(kRx).receiverBlock.name, "OTHER");
     channel(kRx, 1).channelStatus.codecMode = 2;
     channel(kRx, 2).transmitterSettings.powerSave = 3;
     channel(kRx, 2).transmitterStatus.rfRemoteState = 9;
-    d->run().m_device.RestoreCurrentReceiver();
+    d->run().Device().RestoreCurrentReceiver();
     EXPECT_EQ(std::memcmp(&record(kRx), &rxBefore, sizeof rxBefore), 0);
     // The channel records' wire blocks (the rest is not the load's).
     const auto sameBlocks = [](const ChannelRecord& a, const ChannelRecord& b) {
@@ -293,17 +293,17 @@ TEST_F(LoadEngineTest, BackupThenRestoreLeavesTheRecordsByteIdentical)
     };
     EXPECT_TRUE(sameBlocks(channel(kRx, 1), ch1Before));
     EXPECT_TRUE(sameBlocks(channel(kRx, 2), ch2Before));
-    EXPECT_EQ(d->run().m_device.m_saved.receiver.ch2Settings.powerSave, ch2Before.transmitterSettings.powerSave);
+    EXPECT_EQ(d->run().Device().Backup().ch2Settings.powerSave, ch2Before.transmitterSettings.powerSave);
 
     // The base unit keeps its marks over a restore.
     frame.data.Devices().RegisterBaseUnit(net(kZq));
     AddDeviceAddress(kAddressBaseUnit, net(kZq));
     BaseUnitRecord& zq = *frame.data.Devices().FindBaseUnit(net(kZq));
-    d->run().m_device.BackupCurrentBaseUnit();
+    d->run().Device().BackupCurrentBaseUnit();
     zq.baseUnitBlock.antAttA = 5;
     zq.compareMarks = zqmark::AntAttA;
-    d->run().m_device.RestoreBaseUnitKeepMarks();
-    EXPECT_EQ(zq.baseUnitBlock.antAttA, d->run().m_device.m_saved.baseUnit.baseUnitBlock.antAttA);
+    d->run().Device().RestoreBaseUnitKeepMarks();
+    EXPECT_EQ(zq.baseUnitBlock.antAttA, d->run().Device().StoredBaseUnit().baseUnitBlock.antAttA);
     EXPECT_EQ(std::uint16_t(zq.compareMarks), zqmark::AntAttA);
 }
 
@@ -344,19 +344,21 @@ TEST_F(LoadEngineTest, MarkReceiverDifferencesFollowsTheModelAndTheLoadMode)
     };
     addReceiver(kRx, 1, false);
     auto d = makeDialog();
+    d->run().m_at.currentIndex = 0;
+    d->run().Device().SelectCurrentReceiver(); // the pictures take its channels
     for (const DiffCase& c : cases) {
         ReceiverRecord& rx = record(kRx);
         std::memset(rx.compareMarks, 0, sizeof rx.compareMarks);
         frame.loadMode = c.mode;
         d->run().m_at.currentModelCode = c.model;
-        TakeReceiverSnapshot(d->run().m_device.m_saved.snapshotBefore, rx, &channel(kRx, 1), &channel(kRx, 2));
+        d->run().Device().PictureReceiverBefore(rx);
         ReceiverRecord saved = rx;
         ChannelRecord savedCh = channel(kRx, 2);
         c.change(rx, channel(kRx, 2));
-        TakeReceiverSnapshot(d->run().m_device.m_saved.snapshotAfter, rx, &channel(kRx, 1), &channel(kRx, 2));
+        d->run().Device().PictureReceiverAfter(rx);
         // Marks from a failed send survive the comparison.
         rx.compareMarks[2] = rxmark::AlertFunctions;
-        d->run().m_device.MarkReceiverDifferences(rx);
+        d->run().Device().MarkReceiverDifferences(rx);
         std::uint8_t expected[15] = {};
         expected[2] = rxmark::AlertFunctions;
         if (c.byte >= 0)

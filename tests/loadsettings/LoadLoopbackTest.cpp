@@ -54,17 +54,17 @@ protected:
         switch (step) {
         case 6:
             d.m_at.currentIndex = 0;
-            d.m_device.SelectCurrentReceiver();
+            d.Device().SelectCurrentReceiver();
             d.engine().Arm(300, 1);
             return true;
         case 300:
         case 301:
-            if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverName, step)) != 0)
+            if ((r = LoadPairLibrary(d).Run(LoadPair::ReceiverName, step)) != 0)
                 d.engine().Arm(r == 2 ? 332 : LoadRun::kStepFailed, 1);
             return true;
         case 332:
         case 333:
-            if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverReadBack, step)) != 0)
+            if ((r = LoadPairLibrary(d).Run(LoadPair::ReceiverReadBack, step)) != 0)
                 d.engine().Arm(r == 2 ? LoadRun::kStepLoaded : LoadRun::kStepFailed, 1);
             return true;
         }

@@ -22,7 +22,7 @@ protected:
         frame.loadMode = LOAD_SINGLE_RECEIVER;
         g_loadTargetAddress = int(net(kRx));
         auto d = makeDialog(DefaultLoadSequences().singleReceiver);
-        d->run().m_device.BackupReceiverSettings();
+        d->run().Device().BackupReceiverSettings();
         writeFile();
         return d;
     }

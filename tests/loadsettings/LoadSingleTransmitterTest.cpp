@@ -33,7 +33,7 @@ protected:
         g_loadTargetAddress = int(net(address));
         g_loadTargetChannel = channel - 1;
         auto d = makeDialog(DefaultLoadSequences().singleTransmitter);
-        d->run().m_device.BackupTransmitterLoadSettings();
+        d->run().Device().BackupTransmitterLoadSettings();
         ChannelRecord& ch = this->channel(address, channel);
         d->run().KeepPreviousTransmitterName(AnsiFieldToString(16, ch.transmitterSettings.transmitterName));
         writeFile(ch);
