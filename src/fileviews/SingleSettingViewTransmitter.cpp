@@ -208,7 +208,7 @@ void CSingleSettingViewTransmitter::loadSettings()
         receiver ? data().Devices().FindChannel(receiver->channelIds[g_loadTargetChannel == 0 ? 0 : 1]) : nullptr;
     CLoadSettings load(m_host.loadFrame(), m_host.loadSequences(), this);
     if (live)
-        load.run().KeepPreviousTransmitterName(platform::ansiFieldToString(live->transmitterSettings.transmitterName));
+        load.run().Transmitters().KeepPreviousName(platform::ansiFieldToString(live->transmitterSettings.transmitterName));
     load.run().Device().BackupTransmitterLoadSettings();
     if (!rack)
         load.run().Device().BackupBaseUnit();

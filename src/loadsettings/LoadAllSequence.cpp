@@ -71,11 +71,11 @@ bool LoadAllSequence::receiverVerdict()
         d.m_verdict.allModelsMatch = 0;
         mark(rxmark::kUnit1, rxmark::ModelCode);
     }
-    d.AdvanceProgress(0);
+    d.Progress().Advance(0);
     const ReceiverRecord* rx = d.Device().Receiver();
     const LinkState* s = rx ? socketState(rx->address, false) : nullptr;
     if (s && !s->regionOk) {
-        d.AddSummary(regionErrorText());
+        d.Findings().AddSummary(regionErrorText());
         d.m_verdict.noRegionError = 0;
         return true;
     }
@@ -110,8 +110,8 @@ void LoadAllSequence::fixedTake()
         return;
     }
     if (isSelection()) {
-        ++d.m_at.fixedReceiverPosition;
-        if (MatchSelection(checks(), 1, d.m_at.fixedReceiverPosition - 1, AnyChosen, 0) == 2) {
+        ++m_fixedPosition;
+        if (MatchSelection(checks(), 1, m_fixedPosition - 1, AnyChosen, 0) == 2) {
             ++d.m_at.currentIndex;
             next(FixedTake);
             return;
@@ -133,7 +133,7 @@ bool LoadAllSequence::compareReply(int step, std::uint32_t pollMs, const char* l
     if (reply == Reply::Pending)
         return false;
     if (reply == Reply::Failed) {
-        d.AppendFailure(d.TableDestination(kDestReceiver), label);
+        d.Findings().AppendFailure(d.TableDestination(kDestReceiver), label);
         d.m_verdict.error = 1;
         next(FixedVerdict);
         return false;
@@ -147,9 +147,9 @@ bool LoadAllSequence::receiverVerdictEnds(const char* model)
     const bool stop = receiverVerdict();
     const std::uint32_t address = d.Device().Receiver() ? d.Device().Receiver()->address : 0;
     if (!d.m_verdict.allModelsMatch) {
-        d.AddSummary(kReceiverTypeMismatch);
+        d.Findings().AddSummary(kReceiverTypeMismatch);
     } else if (versionRefused(address, false)) {
-        d.AddSummary(versionUnmatchText(model));
+        d.Findings().AddSummary(versionUnmatchText(model));
         d.m_verdict.noRegionError = 0;
     } else if (!stop) {
         return false;
@@ -225,24 +225,24 @@ void LoadAllSequence::zqVerdict()
         d.Device().RestoreBaseUnitSlots();
         const std::uint32_t address = zq->address;
         if (const LinkState* s = socketState(address, true); s && !s->regionOk) {
-            d.AddSummary(regionErrorText());
+            d.Findings().AddSummary(regionErrorText());
             d.m_verdict.noRegionError = 0;
             stop = true;
         }
         if (!d.m_verdict.allBaseUnitModelsMatch) {
-            d.AddSummary(typeMismatchText());
+            d.Findings().AddSummary(typeMismatchText());
             stop = true;
         } else if (versionRefused(address, true)) {
-            d.AddSummary(versionUnmatchText("ZQ-51"));
+            d.Findings().AddSummary(versionUnmatchText("ZQ-51"));
             d.m_verdict.noRegionError = 0;
             stop = true;
         }
     }
-    d.AdvanceProgress(0);
+    d.Progress().Advance(0);
     if (stop) {
         next(CompareVerdict);
     } else if (d.m_verdict.baseUnitResponded && zq) {
-        d.m_at.currentSlot = 0;
+        m_slot = 0;
         next(PortableTake);
     } else if (++d.m_at.currentBaseUnitIndex < g_baseUnitCount) {
         next(ZqTake);
@@ -264,7 +264,7 @@ void LoadAllSequence::portableTake()
     if (isSelection()) {
         const int j = d.m_at.currentBaseUnitIndex;
         d.m_at.portableReceiverClass = MatchSelection(checks(), 2, j, PortableReceiverChosen, s);
-        d.m_at.portableTransmitterClass = MatchSelection(checks(), 2, j, PortableTransmitterChosen, s);
+        m_portableTransmitterClass = MatchSelection(checks(), 2, j, PortableTransmitterChosen, s);
     }
     next(PortablePreConnect);
 }
@@ -276,7 +276,7 @@ int LoadAllSequence::portableAfterIdentity()
     const int mode = loadMode();
     bool wanted = mode == LOAD_ALL_WITH_TRANSMITTERS;
     if (isSelection())
-        wanted = d.m_at.portableTransmitterClass != 8;
+        wanted = m_portableTransmitterClass != 8;
     return transmitterInfoStep(PortableTx1Info, PortableTx2Info, PortableVerdict, wanted);
 }
 
@@ -327,13 +327,13 @@ void LoadAllSequence::portableVerdict()
 
 void LoadAllSequence::compareVerdict()
 {
-    d.m_at.fixedReceiverPosition = 0;
+    m_fixedPosition = 0;
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch
         && d.m_verdict.allBaseUnitsRespond && d.m_verdict.allBaseUnitModelsMatch && d.m_verdict.noRegionError) {
         d.m_at.currentIndex = 0;
         d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = d.m_verdict.allBaseUnitsRespond
             = d.m_verdict.allBaseUnitModelsMatch = 1;
-        d.RestartProgressCount();
+        d.Progress().Restart();
         next(SendFixedTake);
         return;
     }
@@ -346,20 +346,20 @@ void LoadAllSequence::compareVerdict()
     }
     if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allBaseUnitsRespond) {
         if (g_location == 1)
-            d.AddSummary(QStringLiteral(
+            d.Findings().AddSummary(QStringLiteral(
                 "Some receivers or base units do not response to Dezodazizevedar.\nThere is problem of ip address "
                 "settings or these receivers, base units are powered off.\nPlease change an ip address for them or "
                 "edit an ip address for them.\nIt is possible to edit an ip address on \"Device information\" "
                 "dialog.\n"));
         else
-            d.AddSummary(QStringLiteral(
+            d.Findings().AddSummary(QStringLiteral(
                 "Some receivers do not response to Dezodazizevedar.\nThere is problem of IP address settings or these "
                 "receivers are powered off.\nPlease change an ip address for them or edit an ip address for them.\nIt "
                 "is possible to edit an ip address on \"Device information\" dialog.\n"));
     }
     if (!d.m_verdict.allDestinationsMatch)
-        d.AddSummary(QStringLiteral("Some settings of \"Receiver Model\" do not accord with the receiver.\n"));
-    d.AddSummary(confirmMarksText());
+        d.Findings().AddSummary(QStringLiteral("Some settings of \"Receiver Model\" do not accord with the receiver.\n"));
+    d.Findings().AddSummary(confirmMarksText());
     next(LoadRun::kStepFailed);
 }
 
@@ -398,7 +398,7 @@ bool LoadAllSequence::comparePhase(int step)
             }
             bool wanted = loadMode() == LOAD_ALL_WITH_TRANSMITTERS;
             if (isSelection())
-                wanted = MatchSelection(checks(), 1, d.m_at.fixedReceiverPosition - 1, TransmitterChosen, 0) != 8;
+                wanted = MatchSelection(checks(), 1, m_fixedPosition - 1, TransmitterChosen, 0) != 8;
             next(transmitterInfoStep(FixedTx1Info, FixedTx2Info, FixedVerdict, wanted));
         }
         return true;
@@ -460,8 +460,8 @@ bool LoadAllSequence::RunStep(int step)
 {
     if (step == LoadRun::kStepFailed) {
         // A failed selection with nothing else to say asks the go-online question.
-        if (isSelection() && d.Summary().isEmpty())
-            d.SetSummary(notAppliedText());
+        if (isSelection() && d.Findings().Summary().isEmpty())
+            d.Findings().SetSummary(notAppliedText());
         return false;
     }
     if (comparePhase(step) || fixedSendStep(step) || baseUnitSendStep(step) || portableSendStep(step))

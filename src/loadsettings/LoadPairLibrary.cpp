@@ -235,7 +235,7 @@ void LoadPairLibrary::replied(const LoadPairDef& def, std::uint32_t address, int
 int LoadPairLibrary::failed(const LoadPairDef& def, std::uint32_t address, int ch)
 {
     LoadRun& d = m_run;
-    d.AppendFailure(address, def.label);
+    d.Findings().AppendFailure(address, def.label);
     if (def.work == PairWork::TxInfo) {
         (ch == 2 ? d.m_verdict.ch2TransmitterMatches : d.m_verdict.ch1TransmitterMatches) = 0;
         return 2;

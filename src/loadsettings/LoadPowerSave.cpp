@@ -51,7 +51,7 @@ int LoadPowerSave::Step(int step, int value, int channel)
             const int mode = m_load.Frame().GetLoadMode();
             if (step == BackToSleep && mode != LOAD_SINGLE_TRANSMITTER && mode != LOAD_SINGLE_TRANSMITTER_VIA_BASE) {
                 const auto lock = m_load.LockRecords();
-                if (slot >= 0 && slot < 82 && m_load.Slept(std::size_t(slot))
+                if (slot >= 0 && slot < 82 && m_load.Transmitters().Slept(std::size_t(slot))
                     && Byte(channel) == kAwake) {
                     Byte(channel) = kAsleep;
                 } else {
@@ -131,7 +131,7 @@ int LoadPowerSave::Step(int step, int value, int channel)
         }
         return nextCycle(wake ? d.poll : d.fastPoll);
     }
-    m_load.AppendFailure(m_load.TableDestination(kDestReceiverAtIndex), "TX_POWERSAVE_REQUEST");
+    m_load.Findings().AppendFailure(m_load.TableDestination(kDestReceiverAtIndex), "TX_POWERSAVE_REQUEST");
     reset();
     return 1;
 }

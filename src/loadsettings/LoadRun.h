@@ -6,8 +6,11 @@
 #include "controls/PaneMessages.h"
 #include "devices/DeviceStepEngine.h"
 #include "loadsettings/LoadCurrentDevice.h"
+#include "loadsettings/LoadFindings.h"
 #include "loadsettings/LoadPowerSave.h"
+#include "loadsettings/LoadProgress.h"
 #include "loadsettings/LoadRecords.h"
+#include "loadsettings/LoadTransmitterMemory.h"
 
 #include <QString>
 
@@ -52,12 +55,9 @@ LoadSequences DefaultLoadSequences();
 struct LoadPosition {
     int currentIndex = 0;        // in g_receiverIps
     int currentChannelIndex = 0; // 0 CH1, 1 CH2
-    int currentStep = 0;
-    int fixedReceiverPosition = 0;
     int currentBaseUnitIndex = 0;
-    std::uint8_t currentSlot = 0;
     std::array<std::uint8_t, 4> slotDiffers{}; // per slot, and [3] for any
-    int portableReceiverClass = 0, portableTransmitterClass = 0;
+    int portableReceiverClass = 0; // what the selection chose of the portable receiver taken
     std::uint8_t savedModelCode = 0, savedDestinationCode = 0;
     int currentModelCode = 0;
     std::uint32_t singleTargetAddress = 0;
@@ -82,22 +82,6 @@ struct LoadVerdict {
     std::uint8_t baseUnitError = 0;
 };
 
-// What the progress bar counts against, and how far it has counted.
-struct LoadCounts {
-    int baseUnitsToCompare = 0, baseUnitsToSend = 0, receiversToCompare = 0, receiversToSend = 0, transmitters = 0;
-    int progressScheme = 0;
-    int progressCount = 0;
-};
-
-// What the run keeps of each transmitter (82 receiver channels) from its
-// start to its end: the power-save mode it had, and whether the load put it
-// to sleep or restored it.
-struct LoadTransmitterMemory {
-    std::array<std::uint8_t, 82> sleptTransmitters{};
-    std::array<std::uint8_t, 82> powerSaveRestored{};
-    std::array<std::uint8_t, 82> initialPowerSave{};
-};
-
 class LoadRun {
 public:
     static constexpr int kStepLoaded = 199;
@@ -117,8 +101,6 @@ public:
     void Cancel();
     // Ends the run as the view is told.
     void End(int how);
-    void UpdateProgress(int phase, int count);
-    void SetProgressPosition(int position);
     void SetStatusText(const QString& text);
     void HideCancel();
     void EnableCancel(bool enabled);
@@ -145,24 +127,10 @@ public:
     LoadSettingsFrame& Frame() { return m_frame; }
     CDataManager& Data() { return m_data; }
 
-    // The progress count of the phase under way: counted up and shown, shown
-    // then counted up, counted silently, or started again.
-    void AdvanceProgress(int phase);
-    void ShowProgressThenCount(int phase);
-    void CountProgress() { ++m_counts.progressCount; }
-    void RestartProgressCount() { m_counts.progressCount = 0; }
-    int ProgressScheme() const { return m_counts.progressScheme; }
-
-    // The failure list: one line per transaction that did not take.
-    void AppendFailure(std::uint32_t address, const char* label);
-    void NoteFailure(const QString& line) { m_failureNote += line; }
-    void ClearFailures() { m_failureNote.clear(); }
-    const QString& Failures() const { return m_failureNote; }
-
-    // The summary the operator is shown at the end of a failed run.
-    void AddSummary(const QString& sentence) { m_summaryText += sentence; }
-    void SetSummary(const QString& text) { m_summaryText = text; }
-    const QString& Summary() const { return m_summaryText; }
+    // The progress bar's counts.
+    LoadProgress& Progress() { return m_progress; }
+    // The failure list and the summary.
+    LoadFindings& Findings() { return m_findings; }
     const QString& StatusText() const { return m_statusText; }
 
     // Whether the program goes online when the run is over.
@@ -173,17 +141,8 @@ public:
     // The records the run changes are shared with the link's threads.
     std::unique_lock<std::mutex> LockRecords() { return std::unique_lock(m_lock); }
 
-    // Each transmitter's power-save memory, by receiver channel slot.
-    bool Slept(std::size_t slot) const { return m_tx.sleptTransmitters[slot] != 0; }
-    void SetSlept(std::size_t slot, bool slept) { m_tx.sleptTransmitters[slot] = slept ? 1 : 0; }
-    bool PowerSaveRestored(std::size_t slot) const { return m_tx.powerSaveRestored[slot] != 0; }
-    void SetPowerSaveRestored(std::size_t slot, bool restored) { m_tx.powerSaveRestored[slot] = restored ? 1 : 0; }
-    std::uint8_t InitialPowerSave(std::size_t slot) const { return m_tx.initialPowerSave[slot]; }
-
-    // A single transmitter load's name from before the file was written into
-    // the records: a failed load puts it back.
-    void KeepPreviousTransmitterName(const QString& name) { m_previousTransmitterName = name; }
-    const QString& PreviousTransmitterName() const { return m_previousTransmitterName; }
+    // What the run keeps of each transmitter.
+    LoadTransmitterMemory& Transmitters() { return m_transmitters; }
 
     // --- State the sequences share ---
     LoadVerdict m_verdict;
@@ -192,7 +151,6 @@ public:
 private:
     void resetVerdict();
     void prepareTransmitterMemory();
-    void countWork(bool selection);
     void finishLoaded();
     void finishFailed();
     void refreshRows(bool targetOnly);
@@ -200,13 +158,15 @@ private:
     LoadSettingsFrame& m_frame;
     CDataManager& m_data;
     LoadCurrentDevice m_device;
-    LoadCounts m_counts;
-    LoadTransmitterMemory m_tx;
+    LoadRunView& m_view;
+    LoadProgress m_progress{m_view};
+    LoadFindings m_findings;
+    LoadTransmitterMemory m_transmitters;
     std::mutex m_lock;
     std::uint8_t m_cancel = 0;
+    int m_currentStep = 0;
     std::uint8_t m_goOnline = 0;
-    QString m_failureNote, m_summaryText, m_statusText, m_previousTransmitterName;
-    LoadRunView& m_view;
+    QString m_statusText;
     LoadSequences m_sequences;
     DeviceStepEngine m_engine;
     LoadPowerSave m_powerSave{*this};

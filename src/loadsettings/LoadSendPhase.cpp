@@ -135,7 +135,7 @@ void LoadSendPhase::sendFixedTake()
         return;
     }
     if (isSelection()) {
-        ++d.m_at.fixedReceiverPosition;
+        ++m_fixedPosition;
         if (!fixedChecks().receiver) {
             ++d.m_at.currentIndex;
             next(SendFixedTake);
@@ -225,7 +225,7 @@ void LoadSendPhase::closeReceiverSend(bool compared)
 void LoadSendPhase::sendFixedDone()
 {
     if (d.m_at.currentIndex < g_receiverCount && d.Device().SelectCurrentReceiver()) {
-        d.AdvanceProgress(1);
+        d.Progress().Advance(1);
         closeReceiverSend(d.Device().HasBackup());
     }
     if (++d.m_at.currentIndex < g_receiverCount) {
@@ -306,7 +306,7 @@ bool LoadSendPhase::fixedSendStep(int step)
     case FixedReadBackWait: {
         const Reply reply = awaitReply(FixedReadBackWait, loadDelays().next);
         if (reply == Reply::Failed) {
-            d.AppendFailure(address, "TID_DEZ_SETTING_TWO_CHECK");
+            d.Findings().AppendFailure(address, "TID_DEZ_SETTING_TWO_CHECK");
             d.m_verdict.error = 1;
             d.Device().RestoreCurrentReceiver();
             next(LoadRun::kStepFailed);
@@ -322,13 +322,13 @@ bool LoadSendPhase::fixedSendStep(int step)
         if (reply == Reply::Failed) {
             if (w->markByte != kNone)
                 mark(w->markByte, w->bits);
-            d.AppendFailure(address, w->label);
+            d.Findings().AppendFailure(address, w->label);
             d.m_verdict.error = 1;
             next(SendFixedDone);
         } else if (reply == Reply::Ok) {
             const int to = afterSendWait(step);
             if (to == kUnrouted) {
-                d.AppendFailure(address, "TID_DEZ_MODELNAME_REQUEST");
+                d.Findings().AppendFailure(address, "TID_DEZ_MODELNAME_REQUEST");
                 d.m_verdict.error = 1;
                 next(LoadRun::kStepFailed);
             } else {
@@ -360,7 +360,7 @@ void LoadSendPhase::sendZqTake()
 
 void LoadSendPhase::sendZqDone()
 {
-    d.AdvanceProgress(1);
+    d.Progress().Advance(1);
     if (BaseUnitRecord* zq = d.Device().BaseUnit()) {
         d.Device().PictureBaseUnitAfter(*zq);
         if (d.m_verdict.baseUnitResponded) {
@@ -372,7 +372,7 @@ void LoadSendPhase::sendZqDone()
         }
         d.Device().RestoreBaseUnitKeepMarks();
     }
-    d.m_at.currentSlot = 0;
+    m_slot = 0;
     next(SendPortableTake);
 }
 
@@ -444,7 +444,7 @@ bool LoadSendPhase::portableSendsEncryption()
 
 void LoadSendPhase::sendPortableDone()
 {
-    d.AdvanceProgress(1);
+    d.Progress().Advance(1);
     if (d.Device().SelectCurrentReceiver())
         closeReceiverSend(true);
     next(SendPortableTake);
@@ -575,7 +575,7 @@ void LoadSendPhase::sendDone()
     if (transmitters) {
         d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
         d.m_at.currentIndex = 0;
-        d.RestartProgressCount();
+        d.Progress().Restart();
         next(TransmitterPhase);
         return;
     }
@@ -583,7 +583,7 @@ void LoadSendPhase::sendDone()
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
         next(LoadRun::kStepLoaded);
     } else {
-        d.AddSummary(notAppliedText());
+        d.Findings().AddSummary(notAppliedText());
         next(LoadRun::kStepFailed);
     }
 }
@@ -592,7 +592,7 @@ void LoadSendPhase::sendDone()
 const ReceiverLoadChecks& LoadSendPhase::fixedChecks()
 {
     static const ReceiverLoadChecks none;
-    const int p = d.m_at.fixedReceiverPosition - 1;
+    const int p = m_fixedPosition - 1;
     return p >= 0 && p < LoadCheckTable::kReceivers ? checks().receivers[p] : none;
 }
 
@@ -619,8 +619,8 @@ bool LoadSendPhase::takeFixedReceiver()
 int LoadSendPhase::takePortableSlot(bool skipDiffering, int question, int wanted)
 {
     const BaseUnitRecord* zq = d.Device().BaseUnit();
-    while (zq && d.m_at.currentSlot < 3) {
-        const int s = d.m_at.currentSlot++;
+    while (zq && m_slot < 3) {
+        const int s = m_slot++;
         const std::uint32_t address = zq->slotAddresses[s];
         const int index = address ? receiverIndexOf(address) : -1;
         if ((skipDiffering && d.m_at.slotDiffers[std::size_t(s)]) || index < 0
@@ -643,7 +643,7 @@ BaseUnitRecord* LoadSendPhase::takeBaseUnit()
         const int j = d.m_at.currentBaseUnitIndex;
         if (BaseUnitRecord* zq = d.Data().Devices().FindBaseUnit(g_baseUnitIps[j])) {
             d.m_at.currentIndex = j;
-            d.m_at.currentSlot = 0;
+            m_slot = 0;
             d.Device().SetCurrentBaseUnit(zq);
             return zq;
         }

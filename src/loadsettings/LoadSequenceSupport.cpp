@@ -149,13 +149,13 @@ void LoadSequenceSupport::identityVerdict(std::uint32_t address, bool baseUnit, 
 {
     const LinkState* sock = d.Frame().FindLoadSocket(address, baseUnit).state;
     if (sock && !sock->regionOk) {
-        d.AddSummary(regionErrorText());
+        d.Findings().AddSummary(regionErrorText());
         d.m_verdict.noRegionError = 0;
     }
     if (!modelsMatch) {
-        d.AddSummary(typeMismatchText());
+        d.Findings().AddSummary(typeMismatchText());
     } else if (sock && !sock->versionOk) {
-        d.AddSummary(versionUnmatchText(model));
+        d.Findings().AddSummary(versionUnmatchText(model));
         d.m_verdict.noRegionError = 0;
     }
 }
@@ -220,8 +220,8 @@ LoadCheckTable& LoadSequenceSupport::checks()
 
 void LoadSequenceSupport::compareSingleReceiver()
 {
-    d.CountProgress();
-    d.SetProgressPosition(60);
+    d.Progress().Count();
+    d.Progress().SetPosition(60);
     d.Device().SelectCurrentReceiver();
     ReceiverRecord* rx = d.Device().Receiver();
     d.Device().PictureReceiverAfter(*rx);
@@ -238,7 +238,7 @@ void LoadSequenceSupport::compareSingleReceiver()
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
         next(LoadRun::kStepLoaded);
     } else {
-        d.AddSummary(failedSomeText());
+        d.Findings().AddSummary(failedSomeText());
         next(LoadRun::kStepFailed);
     }
 }

@@ -232,7 +232,7 @@ bool LoadSingleBaseUnit::beforeSend(int step, const int* row)
         d.m_at.currentIndex = std::max(0, receiverIndexOf(target()));
         BaseUnitRecord* zq = holdingBaseUnit(target());
         if (!zq || receiverIndexOf(target()) < 0 || !d.Device().SelectCurrentReceiver()) {
-            d.SetSummary(QStringLiteral("An expected error has occurred."));
+            d.Findings().SetSummary(QStringLiteral("An expected error has occurred."));
             next(LoadRun::kStepFailed);
             return false;
         }
@@ -268,7 +268,7 @@ bool LoadSingleBaseUnit::beforeSend(int step, const int* row)
                 index = j;
         BaseUnitRecord* zq = index < 0 ? nullptr : d.Data().Devices().FindBaseUnit(target());
         if (!zq) {
-            d.SetSummary(QStringLiteral("An expected error has occurred."));
+            d.Findings().SetSummary(QStringLiteral("An expected error has occurred."));
             next(ZqFailed);
             return false;
         }
@@ -366,8 +366,8 @@ void LoadSingleBaseUnit::portableVerdict()
     }
     d.Device().RestoreBaseUnitSlots();
     identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-H07C");
-    d.CountProgress();
-    d.SetProgressPosition(30);
+    d.Progress().Count();
+    d.Progress().SetPosition(30);
     const bool flags
         = d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch;
     if (flags && d.m_verdict.noRegionError && !slotDiffers) {
@@ -378,11 +378,11 @@ void LoadSingleBaseUnit::portableVerdict()
     }
     if (d.m_verdict.noRegionError) {
         if (!d.m_verdict.allReceiversResponded || slotDiffers)
-            d.AddSummary(singleNoResponseText(g_location == 1));
+            d.Findings().AddSummary(singleNoResponseText(g_location == 1));
         if (!d.m_verdict.allDestinationsMatch)
-            d.AddSummary(QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n"));
+            d.Findings().AddSummary(QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n"));
         if (!flags)
-            d.AddSummary(confirmMarksText());
+            d.Findings().AddSummary(confirmMarksText());
     } else {
         showBusy();
     }
@@ -398,8 +398,8 @@ void LoadSingleBaseUnit::baseUnitVerdict()
     }
     baseUnitMarks(*zq);
     identityVerdict(target(), true, d.m_verdict.allBaseUnitModelsMatch, "ZQ-51");
-    d.CountProgress();
-    d.SetProgressPosition(30);
+    d.Progress().Count();
+    d.Progress().SetPosition(30);
     if (d.m_verdict.allBaseUnitsRespond && d.m_verdict.allBaseUnitModelsMatch && d.m_verdict.noRegionError) {
         d.m_verdict.allBaseUnitsRespond = d.m_verdict.allApplied = 1;
         showLoading(zq->baseUnitBlock.name, zq->address);
@@ -408,8 +408,8 @@ void LoadSingleBaseUnit::baseUnitVerdict()
     }
     if (d.m_verdict.noRegionError) {
         if (!d.m_verdict.allBaseUnitsRespond)
-            d.AddSummary(singleNoResponseText(g_location == 1));
-        d.AddSummary(confirmMarksText());
+            d.Findings().AddSummary(singleNoResponseText(g_location == 1));
+        d.Findings().AddSummary(confirmMarksText());
     } else {
         showBusy();
     }
@@ -418,8 +418,8 @@ void LoadSingleBaseUnit::baseUnitVerdict()
 
 void LoadSingleBaseUnit::baseUnitCompare()
 {
-    d.CountProgress();
-    d.SetProgressPosition(60);
+    d.Progress().Count();
+    d.Progress().SetPosition(60);
     BaseUnitRecord* zq = d.Device().BaseUnit();
     d.Device().PictureBaseUnitAfter(*zq);
     if (d.m_verdict.error) {
@@ -437,7 +437,7 @@ void LoadSingleBaseUnit::baseUnitCompare()
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
         next(ZqLoaded);
     } else {
-        d.AddSummary(failedSomeText());
+        d.Findings().AddSummary(failedSomeText());
         next(ZqFailed);
     }
 }
@@ -453,7 +453,7 @@ void LoadSingleBaseUnit::finish(bool loaded, bool viaTable)
         d.Device().RestoreReceiverSettingsAndModel();
         d.Device().RestoreBaseUnitKeepMarks();
     }
-    d.SetProgressPosition(100);
+    d.Progress().SetPosition(100);
     if (zqMode)
         d.CloseListEditor();
     else if (loaded)
@@ -461,7 +461,7 @@ void LoadSingleBaseUnit::finish(bool loaded, bool viaTable)
     platform::sendMessage(d.Frame().GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
     d.HideCancel();
     if (!loaded)
-        d.Ask(d.Summary(), MsgIconError, MsgButtonsOk);
+        d.Ask(d.Findings().Summary(), MsgIconError, MsgButtonsOk);
     sendLogMessage(d.Frame().GetMessageLogWnd(), QStringLiteral("Dezodazizevedar"),
                    (loaded ? QStringLiteral("Single load settings(%1) was finished.")
                            : QStringLiteral("Single load settings(%1) was failed."))
@@ -490,11 +490,11 @@ bool LoadSingleBaseUnit::RunStep(int step)
     const int rows = zqMode ? int(std::size(kBaseUnitTable)) : int(std::size(kPortableTable));
     const int index = LoadRun::FindStepRow(table, rows, step);
     if (index < 0) {
-        d.SetSummary(QStringLiteral("An expected error has occurred."));
+        d.Findings().SetSummary(QStringLiteral("An expected error has occurred."));
         finish(false, false);
         return true;
     }
-    d.ClearFailures();
+    d.Findings().ClearFailures();
     const int* row = table[index];
     switch (step) {
     case Verdict: portableVerdict(); return true;
@@ -534,7 +534,7 @@ bool LoadSingleBaseUnit::RunStep(int step)
             d.Device().BaseUnit()->compareMarks |= w->baseUnitBits;
     }
     const std::uint32_t address = zqMode || step <= HolderSlotsWait ? d.m_at.singleTargetAddress : target();
-    d.AppendFailure(zqMode ? target() : address, w ? w->label : "");
+    d.Findings().AppendFailure(zqMode ? target() : address, w ? w->label : "");
     if (step == HolderConnectWait || step == HolderSlotsWait)
         d.m_verdict.baseUnitError = 1;
     else

@@ -30,7 +30,7 @@ void LoadSingleReceiver::fixedTake()
     d.Device().KeepPreLoadBackup();
     const int index = receiverIndexOf(target());
     if (index < 0) {
-        d.AddSummary(QStringLiteral("An expected error has occurred."));
+        d.Findings().AddSummary(QStringLiteral("An expected error has occurred."));
         next(LoadRun::kStepFailed);
         return;
     }
@@ -45,8 +45,8 @@ void LoadSingleReceiver::fixedVerdict()
     ReceiverRecord* rx = d.Device().Receiver();
     singleReceiverMarks(*rx);
     identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
-    d.CountProgress();
-    d.SetProgressPosition(30);
+    d.Progress().Count();
+    d.Progress().SetPosition(30);
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch
         && d.m_verdict.noRegionError) {
         d.m_verdict.allApplied = 1;
@@ -56,11 +56,11 @@ void LoadSingleReceiver::fixedVerdict()
     }
     if (d.m_verdict.noRegionError) {
         if (!d.m_verdict.allReceiversResponded)
-            d.AddSummary(singleNoResponseText(false));
+            d.Findings().AddSummary(singleNoResponseText(false));
         if (!d.m_verdict.allDestinationsMatch)
-            d.AddSummary(QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n"));
+            d.Findings().AddSummary(QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n"));
         if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allDestinationsMatch || !d.m_verdict.allModelsMatch)
-            d.AddSummary(confirmMarksText());
+            d.Findings().AddSummary(confirmMarksText());
     } else {
         showBusy();
     }
@@ -70,7 +70,7 @@ void LoadSingleReceiver::fixedVerdict()
 void LoadSingleReceiver::finish(bool loaded)
 {
     d.engine().Stop();
-    d.SetProgressPosition(100);
+    d.Progress().SetPosition(100);
     if (!loaded) {
         // The settings from before the load, with the model and destination codes when both are known.
         d.Device().ReturnToPreLoadBackup();
@@ -80,7 +80,7 @@ void LoadSingleReceiver::finish(bool loaded)
     platform::sendMessage(d.Frame().GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
     d.HideCancel();
     if (!loaded)
-        d.Ask(d.Summary().isEmpty() ? failedSomeText() : d.Summary(), MsgIconError, MsgButtonsOk);
+        d.Ask(d.Findings().Summary().isEmpty() ? failedSomeText() : d.Findings().Summary(), MsgIconError, MsgButtonsOk);
     const QString file = d.Frame().GetSingleSettingFileName();
     sendLogMessage(d.Frame().GetMessageLogWnd(), kProduct,
                    (loaded ? QStringLiteral("Single load settings(%1) was finished.")

@@ -56,7 +56,7 @@ bool LoadSingleTransmitter::checkStep(int step)
         takeReceiver();
         BaseUnitRecord* zq = holdingBaseUnit(target());
         if (!zq || !d.Device().Receiver()) {
-            d.AddSummary(QStringLiteral("An expected error has occurred."));
+            d.Findings().AddSummary(QStringLiteral("An expected error has occurred."));
             next(LoadRun::kStepFailed);
             return true;
         }
@@ -78,7 +78,7 @@ bool LoadSingleTransmitter::checkStep(int step)
     }
     case ZqConnectWait:
         if ((reply = awaitReply(ZqConnectWait, D.poll)) == Reply::Failed) {
-            d.AppendFailure(d.m_at.singleTargetAddress, "TID_DEZ_ZQ_CONNECT_REQUEST");
+            d.Findings().AppendFailure(d.m_at.singleTargetAddress, "TID_DEZ_ZQ_CONNECT_REQUEST");
             d.m_verdict.baseUnitError = 1;
             takeReceiver();
             next(Verdict);
@@ -94,7 +94,7 @@ bool LoadSingleTransmitter::checkStep(int step)
         if ((reply = awaitReply(ZqSlotsWait, D.poll)) == Reply::Pending)
             return true;
         if (reply == Reply::Failed) {
-            d.AppendFailure(d.m_at.singleTargetAddress, "TID_DEZ_ZQ_RECEIVER_IP_REQUEST");
+            d.Findings().AppendFailure(d.m_at.singleTargetAddress, "TID_DEZ_ZQ_RECEIVER_IP_REQUEST");
             d.m_verdict.baseUnitError = 1;
         } else {
             for (int s = 0; s < 3; ++s)
@@ -112,7 +112,7 @@ bool LoadSingleTransmitter::checkStep(int step)
         return true;
     case PreConnectWait:
         if ((reply = awaitReply(PreConnectWait, D.poll)) == Reply::Failed) {
-            d.AppendFailure(target(), "TID_DEZ_PRE_CONNECT_REQUEST");
+            d.Findings().AppendFailure(target(), "TID_DEZ_PRE_CONNECT_REQUEST");
             d.m_verdict.error = 1;
             next(Verdict);
         } else if (reply == Reply::Ok) {
@@ -122,7 +122,7 @@ bool LoadSingleTransmitter::checkStep(int step)
     case Connect:
         takeReceiver();
         if (!d.Device().Receiver() || receiverIndexOf(target()) < 0) {
-            d.AddSummary(QStringLiteral("An expected error has occurred."));
+            d.Findings().AddSummary(QStringLiteral("An expected error has occurred."));
             next(LoadRun::kStepFailed);
             return true;
         }
@@ -139,7 +139,7 @@ void LoadSingleTransmitter::verdict()
     singleReceiverMarks(*rx, false);
     for (int c = 1; c <= 2; ++c) {
         if (c == 1 ? d.m_verdict.ch1TransmitterMatches : d.m_verdict.ch2TransmitterMatches)
-            d.SetSlept(slotOf(c), true);
+            d.Transmitters().SetSlept(slotOf(c), true);
         else
             rx->compareMarks[rxmark::channelByte(c, 3)] |= rxmark::TxType;
     }
@@ -156,8 +156,8 @@ void LoadSingleTransmitter::verdict()
                 d.Device().BaseUnit()->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
     identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
-    d.CountProgress();
-    d.SetProgressPosition(25);
+    d.Progress().Count();
+    d.Progress().SetPosition(25);
     d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
     const bool slotDiffers = d.m_at.slotDiffers[3] != 0;
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allModelsMatch && !slotDiffers) {
@@ -168,9 +168,9 @@ void LoadSingleTransmitter::verdict()
         }
     } else if (d.m_verdict.noRegionError) {
         if (!d.m_verdict.allReceiversResponded || slotDiffers)
-            d.AddSummary(singleNoResponseText(g_location == 1));
+            d.Findings().AddSummary(singleNoResponseText(g_location == 1));
         if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allModelsMatch)
-            d.AddSummary(confirmMarksText());
+            d.Findings().AddSummary(confirmMarksText());
         next(LoadRun::kStepFailed);
         return;
     }
@@ -191,7 +191,7 @@ bool LoadSingleTransmitter::restoreEnd(int step)
         }
         const int result = d.engine().Result();
         if (result != kLinkDone && result != kLinkRefused && !d.m_verdict.error) {
-            d.AppendFailure(target(), "TID_CHECKE_CH2_POWERSAVE_CHECK");
+            d.Findings().AppendFailure(target(), "TID_CHECKE_CH2_POWERSAVE_CHECK");
             d.m_verdict.error = 1;
             if (d.Device().HasBackup())
                 d.Device().RestoreCurrentReceiver();
@@ -209,22 +209,22 @@ bool LoadSingleTransmitter::restoreEnd(int step)
             d.Device().RestoreCurrentReceiver();
         for (int channel = 1; channel <= 2; ++channel) {
             std::uint8_t& m = d.Device().Receiver()->compareMarks[rxmark::channelByte(channel, 3)];
-            if (d.PowerSaveRestored(slotOf(channel))) {
+            if (d.Transmitters().PowerSaveRestored(slotOf(channel))) {
                 m = std::uint8_t(m & ~rxmark::TxPowerSave);
             } else if (channel == c) {
                 m |= rxmark::TxPowerSave;
                 (channel == 1 ? d.m_verdict.allCh1PowerSaveRestored : d.m_verdict.allCh2PowerSaveRestored) = 0;
             }
         }
-        d.CountProgress();
-        d.SetProgressPosition(100);
+        d.Progress().Count();
+        d.Progress().SetPosition(100);
         d.m_at.currentChannelIndex = 0;
         if (d.m_verdict.allTransmittersApplied && d.m_verdict.allEncryptionApplied
             && d.m_verdict.allCh1PowerSaveRestored && d.m_verdict.allCh2PowerSaveRestored) {
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
             next(LoadRun::kStepLoaded);
         } else {
-            d.AddSummary(failedSomeText());
+            d.Findings().AddSummary(failedSomeText());
             next(LoadRun::kStepFailed);
         }
         return true;
@@ -270,8 +270,8 @@ bool LoadSingleTransmitter::finalSteps(int step)
             if (d.m_verdict.error)
                 d.m_verdict.allTransmittersApplied = 0;
             d.m_verdict.error = 0;
-            d.CountProgress();
-            d.SetProgressPosition(70);
+            d.Progress().Count();
+            d.Progress().SetPosition(70);
             d.SetStatusText(QStringLiteral("Now finalizing loading settings process..."));
             d.Device().SelectCurrentReceiver();
             const std::uint8_t* m = d.Device().Receiver()->compareMarks;
@@ -280,7 +280,7 @@ bool LoadSingleTransmitter::finalSteps(int step)
                 d.m_verdict.error = 1;
             }
         } else {
-            d.AppendFailure(target(), "TID_CHECKD_SETTING_CHECK");
+            d.Findings().AppendFailure(target(), "TID_CHECKD_SETTING_CHECK");
             d.m_verdict.error = 1;
             d.m_verdict.allTransmittersApplied = 0;
         }
@@ -300,7 +300,7 @@ bool LoadSingleTransmitter::finalSteps(int step)
             if ((reply = awaitReply(RestoreReadWait, D.next)) == Reply::Pending)
                 return true;
             if (reply == Reply::Failed) {
-                d.AppendFailure(target(), "TID_CHECKE_RXSTATUS_REQUEST");
+                d.Findings().AppendFailure(target(), "TID_CHECKE_RXSTATUS_REQUEST");
                 d.m_verdict.error = 1;
                 next(RestoreNext);
                 return true;
@@ -315,12 +315,12 @@ bool LoadSingleTransmitter::finalSteps(int step)
         const ChannelRecord* ch = channel == 1 ? d.Device().Ch1() : d.Device().Ch2();
         const std::size_t slot = slotOf(channel);
         if (d.Device().Receiver()->compareMarks[rxmark::channelByte(channel, 3)] & rxmark::TxType) {
-            d.SetPowerSaveRestored(slot, 1);
+            d.Transmitters().SetPowerSaveRestored(slot, 1);
             arm(after, channel == 1 ? D.longPause : D.next);
             return true;
         }
         const bool restored = linkedAndNormal(ch);
-        d.SetPowerSaveRestored(slot, restored);
+        d.Transmitters().SetPowerSaveRestored(slot, restored);
         arm(restored ? (channel == 1 ? RestoreCh1 : RestoreCh2) : after, channel == 1 ? D.longPause : D.next);
         return true;
     }
@@ -334,19 +334,19 @@ void LoadSingleTransmitter::finish(bool loaded)
     const int c = targetChannel();
     ChannelRecord* ch = d.Device().Receiver() ? (c == 1 ? d.Device().Ch1() : d.Device().Ch2()) : nullptr;
     if (loaded) {
-        d.SetProgressPosition(100);
+        d.Progress().SetPosition(100);
         if (ch)
             d.Frame().SetChannelLabel(ch->id, m_transmitterPhase.StoredTransmitterName());
         d.RefreshTargetChannelRow();
     } else {
         d.Device().RestoreReceiverSettings();
         if (ch)
-            platform::stringToAnsiField(d.PreviousTransmitterName(), ch->transmitterSettings.transmitterName, 16);
+            platform::stringToAnsiField(d.Transmitters().PreviousName(), ch->transmitterSettings.transmitterName, 16);
     }
     platform::sendMessage(d.Frame().GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
     d.HideCancel();
     if (!loaded)
-        d.Ask(d.Summary().isEmpty() ? failedSomeText() : d.Summary(), MsgIconError, MsgButtonsOk);
+        d.Ask(d.Findings().Summary().isEmpty() ? failedSomeText() : d.Findings().Summary(), MsgIconError, MsgButtonsOk);
     sendLogMessage(d.Frame().GetMessageLogWnd(), QStringLiteral("Dezodazizevedar"),
                    (loaded ? QStringLiteral("Single load settings(%1) was finished.")
                            : QStringLiteral("Single load settings(%1) was failed."))

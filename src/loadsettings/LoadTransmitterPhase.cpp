@@ -121,22 +121,22 @@ void LoadTransmitterPhase::sleepDecision(int channel)
     const int done = channel == 1 ? SleepCh2Decision : SleepNext;
     if (!chosen(channel)) {
         setMark(channel, 3, rxmark::TxType, false);
-        d.SetSlept(slot, 1);
+        d.Transmitters().SetSlept(slot, 1);
         next(done);
         return;
     }
     if (!linked(ch) || (markByte(channel, 3) & rxmark::TxType)) {
         setMark(channel, 3, rxmark::TxType, true);
-        d.SetSlept(slot, 1);
+        d.Transmitters().SetSlept(slot, 1);
         next(done);
         return;
     }
     if (state(ch) != 0) {
-        d.SetSlept(slot, 0);
+        d.Transmitters().SetSlept(slot, 0);
         next(channel == 1 ? SleepCh2Decision : SleepCheck);
         return;
     }
-    d.SetSlept(slot, 1);
+    d.Transmitters().SetSlept(slot, 1);
     next(channel == 1 ? SleepCh1 : SleepCh2);
 }
 
@@ -183,13 +183,13 @@ bool LoadTransmitterPhase::sleepPass(int step)
     case SleepNext:
         restoreIfHeld();
         d.m_verdict.error = 0;
-        d.AdvanceProgress(2);
+        d.Progress().Advance(2);
         if (++d.m_at.currentIndex < g_receiverCount) {
             next(SleepRead);
         } else {
             d.m_at.currentIndex = d.m_at.currentChannelIndex = 0;
             d.m_verdict.allTransmittersApplied = 1;
-            d.RestartProgressCount();
+            d.Progress().Restart();
             arm(LoadTake, loadDelays().longPause);
         }
         return true;
@@ -201,11 +201,11 @@ void LoadTransmitterPhase::toRestorePass(bool fromSkip)
 {
     d.m_at.currentIndex = d.m_at.currentChannelIndex = 0;
     if (!fromSkip)
-        d.ShowProgressThenCount(3);
+        d.Progress().ShowThenCount(3);
     d.SetStatusText(QStringLiteral("Now finalizing loading settings process..."));
-    d.RestartProgressCount();
+    d.Progress().Restart();
     if (fromSkip)
-        d.UpdateProgress(4, 0);
+        d.Progress().Update(4, 0);
     arm(RestoreRead, fromSkip ? loadDelays().poll : loadDelays().next);
 }
 
@@ -257,12 +257,12 @@ void LoadTransmitterPhase::loadTake()
                     + (channelNo() == 1 ? QStringLiteral("[CH-1]") : QStringLiteral("[CH-2]"))
                     + QStringLiteral("\"'s transmitter..."));
     if (single)
-        d.SetProgressPosition(50);
+        d.Progress().SetPosition(50);
     else
-        d.ShowProgressThenCount(3);
+        d.Progress().ShowThenCount(3);
     if (markByte(channelNo(), 3) & rxmark::TxType) {
         next(ChannelDone);
-    } else if (d.Slept(slotOf(channelNo()))) {
+    } else if (d.Transmitters().Slept(slotOf(channelNo()))) {
         d.powerSave().Restart();
         d.Device().BackupCurrentReceiver();
         arm(Wake, loadDelays().poll);
@@ -339,7 +339,7 @@ void LoadTransmitterPhase::writeStored(const Item& i)
 
 void LoadTransmitterPhase::itemFailed(const Item& i, const char* label)
 {
-    d.AppendFailure(d.TableDestination(kDestReceiver), label);
+    d.Findings().AppendFailure(d.TableDestination(kDestReceiver), label);
     d.m_verdict.error = 1;
     restoreIfHeld();
     m_retryCount = 0;
@@ -390,7 +390,7 @@ void LoadTransmitterPhase::itemStep(const Item& i, int step)
         const int result = d.engine().Result();
         if (result != kLinkDone && result != kLinkRefused) {
             if (i.first == ItemRfPower)
-                d.NoteFailure(QStringLiteral("CH-%1 : TID_CHECKD_TX_RFPOWER_SEND failed\n").arg(ch));
+                d.Findings().NoteFailure(QStringLiteral("CH-%1 : TID_CHECKD_TX_RFPOWER_SEND failed\n").arg(ch));
             itemFailed(i, i.label);
             return;
         }
@@ -410,7 +410,7 @@ void LoadTransmitterPhase::itemStep(const Item& i, int step)
         m_confirmReadSent = 0;
         if (reply == Reply::Failed) {
             if (i.first == ItemRfPower) {
-                d.NoteFailure(QStringLiteral("CH-%1 : TID_CHECKD_RXSTATUS_RFPOWER_REQUEST2 failed\n").arg(ch));
+                d.Findings().NoteFailure(QStringLiteral("CH-%1 : TID_CHECKD_RXSTATUS_RFPOWER_REQUEST2 failed\n").arg(ch));
                 itemFailed(i, i.label);
             } else {
                 itemFailed({i.first, i.command, i.label, false, i.pace}, "TID_CHECKD_RXSTATUS_REQUEST");
@@ -555,7 +555,7 @@ void LoadTransmitterPhase::marksReadWait()
         setMark(c, 0, rxmark::ChBand, ch->channelStatus.band != v[SBand]);
     }
     d.Device().RestoreCurrentReceiver();
-    if (d.Slept(slotOf(c))) {
+    if (d.Transmitters().Slept(slotOf(c))) {
         // The power-save reads overwrite the records: keep the stored ones.
         d.Device().BackupCurrentReceiver();
         next(BackToSleep);
@@ -749,17 +749,17 @@ void LoadTransmitterPhase::restoreDecision(int channel)
         return;
     }
     if (channel == 2)
-        d.AdvanceProgress(4);
+        d.Progress().Advance(4);
     const ChannelRecord* ch = channel == 1 ? d.Device().Ch1() : d.Device().Ch2();
     const std::size_t slot = slotOf(channel);
     if (markByte(channel, 3) & rxmark::TxType) {
-        d.SetPowerSaveRestored(slot, 1);
+        d.Transmitters().SetPowerSaveRestored(slot, 1);
         arm(after, D.longPause);
     } else if (!linked(ch) || state(ch) != 0) {
-        d.SetPowerSaveRestored(slot, 0);
+        d.Transmitters().SetPowerSaveRestored(slot, 0);
         arm(after, D.longPause);
     } else {
-        d.SetPowerSaveRestored(slot, 1);
+        d.Transmitters().SetPowerSaveRestored(slot, 1);
         arm(channel == 1 ? RestoreCh1 : RestoreCh2, D.longPause);
     }
 }
@@ -784,7 +784,7 @@ bool LoadTransmitterPhase::restorePass(int step)
         return true;
     case RestoreCh1: case RestoreCh1Wait: case RestoreCh2: case RestoreCh2Wait: {
         const int channel = step < RestoreCh2Decision ? 1 : 2;
-        r = d.powerSave().Step(step, d.InitialPowerSave(slotOf(channel)), channel);
+        r = d.powerSave().Step(step, d.Transmitters().InitialPowerSave(slotOf(channel)), channel);
         if (r == 2 || r == 5)
             next(channel == 1 ? RestoreCh2Decision : RestoreCheck);
         else if (r == 1)
@@ -809,7 +809,7 @@ bool LoadTransmitterPhase::restorePass(int step)
         restoreIfHeld();
         if (d.Device().SelectCurrentReceiver()) {
             for (int c = 1; c <= 2; ++c) {
-                if (d.PowerSaveRestored(slotOf(c))) {
+                if (d.Transmitters().PowerSaveRestored(slotOf(c))) {
                     setMark(c, 3, rxmark::TxPowerSave, false);
                 } else if (chosen(c)) {
                     setMark(c, 3, rxmark::TxPowerSave, true);
@@ -817,7 +817,7 @@ bool LoadTransmitterPhase::restorePass(int step)
                 }
             }
         }
-        d.AdvanceProgress(4);
+        d.Progress().Advance(4);
         if (++d.m_at.currentIndex < g_receiverCount) {
             next(RestoreRead);
             return true;
@@ -828,7 +828,7 @@ bool LoadTransmitterPhase::restorePass(int step)
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
             next(LoadRun::kStepLoaded);
         } else {
-            d.AddSummary(notAppliedText());
+            d.Findings().AddSummary(notAppliedText());
             next(LoadRun::kStepFailed);
         }
         return true;

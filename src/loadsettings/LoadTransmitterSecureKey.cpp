@@ -237,6 +237,6 @@ void LoadTransmitterSecureKey::readStatus(int waitStep, std::uint32_t delay)
 
 void LoadTransmitterSecureKey::fail(const char* label)
 {
-    d.AppendFailure(d.TableDestination(kDestReceiver), label);
+    d.Findings().AppendFailure(d.TableDestination(kDestReceiver), label);
     d.m_verdict.error = 1;
 }

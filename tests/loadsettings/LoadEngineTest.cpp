@@ -165,8 +165,8 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
         EXPECT_EQ(std::memcmp(record(kRx).compareMarks, expectedMarks, 15), 0) << c.name;
         EXPECT_EQ(std::uint16_t(frame.data.Devices().FindBaseUnit(net(kZq))->compareMarks), c.baseUnitMarks) << c.name;
         const QString address = std::string_view(c.name).starts_with("StepBaseUnit") ? "127.0.0.9" : "127.0.0.2";
-        EXPECT_EQ(d->run().Failures(), address + "TCP ERROR : " + c.label + " \n") << c.name;
-        EXPECT_FALSE(d->run().Failures().contains("SECRET")) << c.name;
+        EXPECT_EQ(d->run().Findings().Failures(), address + "TCP ERROR : " + c.label + " \n") << c.name;
+        EXPECT_FALSE(d->run().Findings().Failures().contains("SECRET")) << c.name;
         if (std::string_view(c.name).starts_with("StepBaseUnit")) {
             EXPECT_EQ(d->run().m_verdict.baseUnitResponded, 0) << c.name;
         } else if (c.returns == 1) {
@@ -198,10 +198,10 @@ TEST_F(LoadEngineTest, SucceedingPairsLeaveTheMarksAlone)
                 return LoadPairLibrary(dlg).Run(LoadPair(p), step, perChannel ? 1 : 0);
             },
             send);
-        EXPECT_EQ(result, 2) << LoadPairLibrary::Name(p) << " " << d->run().Failures().toStdString();
+        EXPECT_EQ(result, 2) << LoadPairLibrary::Name(p) << " " << d->run().Findings().Failures().toStdString();
         std::uint8_t none[15] = {};
         EXPECT_EQ(std::memcmp(record(kRx).compareMarks, none, 15), 0) << LoadPairLibrary::Name(p);
-        EXPECT_TRUE(d->run().Failures().isEmpty()) << LoadPairLibrary::Name(p);
+        EXPECT_TRUE(d->run().Findings().Failures().isEmpty()) << LoadPairLibrary::Name(p);
     }
 }
 
@@ -232,7 +232,7 @@ TEST_F(LoadEngineTest, AConnectedBaseUnitSkipsItsConnectAndAForeignTransmitterSt
     EXPECT_EQ(framesOf(rx), std::vector<std::string>{"G50/2"});
     EXPECT_EQ(d->run().m_verdict.ch2TransmitterMatches, 0);
     EXPECT_EQ(d->run().m_verdict.ch1TransmitterMatches, 1);
-    EXPECT_TRUE(d->run().Failures().isEmpty());
+    EXPECT_TRUE(d->run().Findings().Failures().isEmpty());
 }
 
 TEST_F(LoadEngineTest, PowerSaveWakeGivesUpAfterFourCyclesAndEndsAsSoonAsTheTransmitterWakes)
@@ -399,10 +399,10 @@ TEST_F(LoadEngineTest, ProgressEndsEachPhaseWhereTheSchemeSays)
     d->OnInitDialog();
     std::vector<int> seen;
     for (int i = 0; i <= compare; ++i) {
-        d->run().UpdateProgress(0, i);
+        d->run().Progress().Update(0, i);
         seen.push_back(d->progressPosition());
     }
-    d->run().UpdateProgress(1, send);
+    d->run().Progress().Update(1, send);
     seen.push_back(d->progressPosition());
     EXPECT_EQ(seen, (std::vector<int>{0, 16, 33, 50, 100}));
 
@@ -411,7 +411,7 @@ TEST_F(LoadEngineTest, ProgressEndsEachPhaseWhereTheSchemeSays)
     d->OnInitDialog();
     seen.clear();
     for (auto [phase, count] : {std::pair{0, compare}, {1, send}, {2, receivers}, {3, transmitters}, {4, transmitters}}) {
-        d->run().UpdateProgress(phase, count);
+        d->run().Progress().Update(phase, count);
         seen.push_back(d->progressPosition());
     }
     EXPECT_EQ(seen, (std::vector<int>{10, 20, 30, 80, 100}));
@@ -491,7 +491,7 @@ TEST_F(LoadEngineTest, TheRunEndsLoadedOrFailedWithItsLogLineAndGoOnlineResult)
     d = makeDialog();
     d->OnInitDialog();
     d->run().engine().Stop();
-    d->run().SetSummary("Some settings are not applied to devices.\nSettings which are not applied are indicated by "
+    d->run().Findings().SetSummary("Some settings are not applied to devices.\nSettings which are not applied are indicated by "
                        "yellow on Property List.\n");
     boxAnswer = 1;
     d->run().OnTimer(LoadRun::kStepFailed);
@@ -503,7 +503,7 @@ TEST_F(LoadEngineTest, TheRunEndsLoadedOrFailedWithItsLogLineAndGoOnlineResult)
     d = makeDialog();
     d->OnInitDialog();
     d->run().engine().Stop();
-    d->run().SetSummary("Region error.\n");
+    d->run().Findings().SetSummary("Region error.\n");
     d->run().OnTimer(LoadRun::kStepFailed);
     EXPECT_EQ(d->run().GoesOnline(), 0);
     EXPECT_EQ(boxTexts().back(), "Region error.\n");

@@ -31,7 +31,7 @@ TEST_F(LoadSelectedDevicesTest, AReceiverChosenWithoutItsTransmittersGetsItsEncr
     CLoadSettings& d = run(LOAD_SELECTED);
 
     EXPECT_EQ(d.run().GoesOnline(), 1) << lastBox();
-    EXPECT_EQ(d.run().ProgressScheme(), 0);
+    EXPECT_EQ(d.run().Progress().Scheme(), 0);
     EXPECT_EQ(d.progressPosition(), 100);
     for (const char* f : {"S33/1", "S34/1", "S33/2", "S34/2", "G16"})
         EXPECT_TRUE(has(framesOf(a), f)) << f;
@@ -72,7 +72,7 @@ TEST_F(LoadSelectedDevicesTest, OnlyOneTransmitterChosenLoadsThatChannelAlone)
     CLoadSettings& d = run(LOAD_SELECTED);
 
     EXPECT_EQ(d.run().GoesOnline(), 1) << lastBox();
-    EXPECT_EQ(d.run().ProgressScheme(), 2);
+    EXPECT_EQ(d.run().Progress().Scheme(), 2);
     const auto frames = framesOf(a);
     const std::vector<std::string> compare(frames.begin(), frames.begin() + 6);
     EXPECT_EQ(compare, (std::vector<std::string>{"S11", "G1", "G2", "G7", "G50/1", "G50/2"}));

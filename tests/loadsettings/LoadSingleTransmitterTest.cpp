@@ -35,7 +35,7 @@ protected:
         auto d = makeDialog(DefaultLoadSequences().singleTransmitter);
         d->run().Device().BackupTransmitterLoadSettings();
         ChannelRecord& ch = this->channel(address, channel);
-        d->run().KeepPreviousTransmitterName(AnsiFieldToString(16, ch.transmitterSettings.transmitterName));
+        d->run().Transmitters().KeepPreviousName(AnsiFieldToString(16, ch.transmitterSettings.transmitterName));
         writeFile(ch);
         return d;
     }
