@@ -97,7 +97,7 @@ void FrameLoadCommands::runLoad(int mode)
         g_loadingSettings = 1;
         platform::ModalSeam::exec(load);
         g_loadingSettings = 0;
-        goOnline = load.run().m_goOnline;
+        goOnline = load.run().GoesOnline();
     }
     if (CMSocketManager* sockets = m_frame.devices().GetSocketManager())
         for (int i = 0; i < g_receiverCount; ++i)

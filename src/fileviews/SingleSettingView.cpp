@@ -209,9 +209,9 @@ void CSingleSettingView::loadSettings()
     prepareLoad(rack ? LOAD_SINGLE_RECEIVER : LOAD_SINGLE_PORTABLE_RECEIVER);
     const std::uint32_t address = std::uint32_t(g_loadTargetAddress);
     CLoadSettings load(m_host.loadFrame(), m_host.loadSequences(), this);
-    load.run().m_device.BackupReceiverSettings();
+    load.run().Device().BackupReceiverSettings();
     if (!rack)
-        load.run().m_device.BackupBaseUnit();
+        load.run().Device().BackupBaseUnit();
     stopSocket(address, false);
 
     ReceiverRecord* live = data().Devices().FindReceiver(address);

@@ -189,7 +189,7 @@ bool SingleSettingViewBase::runLoad(CLoadSettings& load)
     m_host.setLoadingSettings(true);
     platform::ModalSeam::exec(load);
     m_host.setLoadingSettings(false);
-    return load.run().m_goOnline != 0;
+    return load.run().GoesOnline();
 }
 
 void SingleSettingViewBase::restartReceiverPolling(std::uint32_t address, bool housed)

@@ -208,11 +208,10 @@ void CSingleSettingViewTransmitter::loadSettings()
         receiver ? data().Devices().FindChannel(receiver->channelIds[g_loadTargetChannel == 0 ? 0 : 1]) : nullptr;
     CLoadSettings load(m_host.loadFrame(), m_host.loadSequences(), this);
     if (live)
-        load.run().m_tx.previousTransmitterName =
-            platform::ansiFieldToString(live->transmitterSettings.transmitterName);
-    load.run().m_device.BackupTransmitterLoadSettings();
+        load.run().Transmitters().KeepPreviousName(platform::ansiFieldToString(live->transmitterSettings.transmitterName));
+    load.run().Device().BackupTransmitterLoadSettings();
     if (!rack)
-        load.run().m_device.BackupBaseUnit();
+        load.run().Device().BackupBaseUnit();
     stopSocket(address, false);
 
     if (live) {

@@ -69,7 +69,7 @@ void CSingleSettingViewZQ::loadSettings()
     prepareLoad(LOAD_SINGLE_BASE_UNIT);
     const std::uint32_t address = std::uint32_t(g_loadTargetAddress);
     CLoadSettings load(m_host.loadFrame(), m_host.loadSequences(), this);
-    load.run().m_device.BackupBaseUnit();
+    load.run().Device().BackupBaseUnit();
     BaseUnitRecord* live = data().Devices().FindBaseUnit(address);
     const std::uint32_t own = live ? live->address : address;
     stopSocket(own, true);

@@ -45,7 +45,7 @@ void LoadAllSequence::resetReceiverFlags()
 
 const LinkState* LoadAllSequence::socketState(std::uint32_t address, bool baseUnit)
 {
-    return d.m_frame.FindLoadSocket(address, baseUnit).state;
+    return d.Frame().FindLoadSocket(address, baseUnit).state;
 }
 
 // Items 1 to 5 of a receiver's verdict; true when the region stops the phase.
@@ -71,11 +71,11 @@ bool LoadAllSequence::receiverVerdict()
         d.m_verdict.allModelsMatch = 0;
         mark(rxmark::kUnit1, rxmark::ModelCode);
     }
-    d.UpdateProgress(0, ++d.m_counts.progressCount);
-    const ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    d.Progress().Advance(0);
+    const ReceiverRecord* rx = d.Device().Receiver();
     const LinkState* s = rx ? socketState(rx->address, false) : nullptr;
     if (s && !s->regionOk) {
-        d.m_summaryText += regionErrorText();
+        d.Findings().AddSummary(regionErrorText());
         d.m_verdict.noRegionError = 0;
         return true;
     }
@@ -94,9 +94,9 @@ int LoadAllSequence::transmitterInfoStep(int ch1Step, int ch2Step, int doneStep,
 {
     if (!wanted)
         return doneStep;
-    if (rfRemote(d.m_device.m_ch1) == 1)
+    if (rfRemote(d.Device().Ch1()) == 1)
         return ch1Step;
-    if (rfRemote(d.m_device.m_ch2) == 1)
+    if (rfRemote(d.Device().Ch2()) == 1)
         return ch2Step;
     return doneStep;
 }
@@ -110,18 +110,18 @@ void LoadAllSequence::fixedTake()
         return;
     }
     if (isSelection()) {
-        ++d.m_at.fixedReceiverPosition;
-        if (MatchSelection(checks(), 1, d.m_at.fixedReceiverPosition - 1, AnyChosen, 0) == 2) {
+        ++m_fixedPosition;
+        if (MatchSelection(checks(), 1, m_fixedPosition - 1, AnyChosen, 0) == 2) {
             ++d.m_at.currentIndex;
             next(FixedTake);
             return;
         }
     }
-    d.m_device.SelectCurrentReceiver();
-    d.m_at.currentModelCode = d.m_device.m_currentReceiver->modelCode;
-    d.m_at.savedModelCode = d.m_device.m_currentReceiver->modelCode;
-    d.m_at.savedDestinationCode = d.m_device.m_currentReceiver->destinationCode;
-    clearReceiverMarks(d.m_device.m_currentReceiver);
+    d.Device().SelectCurrentReceiver();
+    d.m_at.currentModelCode = d.Device().Receiver()->modelCode;
+    d.m_at.savedModelCode = d.Device().Receiver()->modelCode;
+    d.m_at.savedDestinationCode = d.Device().Receiver()->destinationCode;
+    clearReceiverMarks(d.Device().Receiver());
     sendToReceiver(kLcConnect, 0, FixedConnectWait);
 }
 
@@ -133,7 +133,7 @@ bool LoadAllSequence::compareReply(int step, std::uint32_t pollMs, const char* l
     if (reply == Reply::Pending)
         return false;
     if (reply == Reply::Failed) {
-        d.AppendFailure(d.TableDestination(kDestReceiver), label);
+        d.Findings().AppendFailure(d.TableDestination(kDestReceiver), label);
         d.m_verdict.error = 1;
         next(FixedVerdict);
         return false;
@@ -145,11 +145,11 @@ bool LoadAllSequence::compareReply(int step, std::uint32_t pollMs, const char* l
 bool LoadAllSequence::receiverVerdictEnds(const char* model)
 {
     const bool stop = receiverVerdict();
-    const std::uint32_t address = d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->address : 0;
+    const std::uint32_t address = d.Device().Receiver() ? d.Device().Receiver()->address : 0;
     if (!d.m_verdict.allModelsMatch) {
-        d.m_summaryText += kReceiverTypeMismatch;
+        d.Findings().AddSummary(kReceiverTypeMismatch);
     } else if (versionRefused(address, false)) {
-        d.m_summaryText += versionUnmatchText(model);
+        d.Findings().AddSummary(versionUnmatchText(model));
         d.m_verdict.noRegionError = 0;
     } else if (!stop) {
         return false;
@@ -181,8 +181,8 @@ void LoadAllSequence::zqTake()
         d.m_at.slotDiffers.fill(0);
         for (int s = 0; s < 3; ++s)
             if (const std::uint32_t a = zq->slotAddresses[s])
-                clearReceiverMarks(d.m_data.Devices().FindReceiver(a));
-        d.m_device.BackupCurrentBaseUnit();
+                clearReceiverMarks(d.Data().Devices().FindReceiver(a));
+        d.Device().BackupCurrentBaseUnit();
         if (isSelection()) {
             bool any = false;
             for (int s = 0; s < 3 && !any; ++s)
@@ -207,7 +207,7 @@ void LoadAllSequence::baseUnitComparePair(int r, int nextStep)
 
 void LoadAllSequence::zqVerdict()
 {
-    BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
+    BaseUnitRecord* zq = d.Device().BaseUnit();
     bool stop = false;
     if (zq) {
         baseUnitMarks(*zq);
@@ -217,32 +217,32 @@ void LoadAllSequence::zqVerdict()
                 if (!d.m_at.slotDiffers[std::size_t(s)])
                     continue;
                 zq->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
-                const std::uint32_t stored = d.m_device.m_saved.baseUnit.slotAddresses[s];
-                if (ReceiverRecord* rx = stored ? d.m_data.Devices().FindReceiver(stored) : nullptr)
+                const std::uint32_t stored = d.Device().StoredBaseUnit().slotAddresses[s];
+                if (ReceiverRecord* rx = stored ? d.Data().Devices().FindReceiver(stored) : nullptr)
                     rx->compareMarks[rxmark::kNoResponse] = 1;
             }
         }
-        d.m_device.RestoreBaseUnitSlots();
+        d.Device().RestoreBaseUnitSlots();
         const std::uint32_t address = zq->address;
         if (const LinkState* s = socketState(address, true); s && !s->regionOk) {
-            d.m_summaryText += regionErrorText();
+            d.Findings().AddSummary(regionErrorText());
             d.m_verdict.noRegionError = 0;
             stop = true;
         }
         if (!d.m_verdict.allBaseUnitModelsMatch) {
-            d.m_summaryText += typeMismatchText();
+            d.Findings().AddSummary(typeMismatchText());
             stop = true;
         } else if (versionRefused(address, true)) {
-            d.m_summaryText += versionUnmatchText("ZQ-51");
+            d.Findings().AddSummary(versionUnmatchText("ZQ-51"));
             d.m_verdict.noRegionError = 0;
             stop = true;
         }
     }
-    d.UpdateProgress(0, ++d.m_counts.progressCount);
+    d.Progress().Advance(0);
     if (stop) {
         next(CompareVerdict);
     } else if (d.m_verdict.baseUnitResponded && zq) {
-        d.m_at.currentSlot = 0;
+        m_slot = 0;
         next(PortableTake);
     } else if (++d.m_at.currentBaseUnitIndex < g_baseUnitCount) {
         next(ZqTake);
@@ -264,7 +264,7 @@ void LoadAllSequence::portableTake()
     if (isSelection()) {
         const int j = d.m_at.currentBaseUnitIndex;
         d.m_at.portableReceiverClass = MatchSelection(checks(), 2, j, PortableReceiverChosen, s);
-        d.m_at.portableTransmitterClass = MatchSelection(checks(), 2, j, PortableTransmitterChosen, s);
+        m_portableTransmitterClass = MatchSelection(checks(), 2, j, PortableTransmitterChosen, s);
     }
     next(PortablePreConnect);
 }
@@ -276,7 +276,7 @@ int LoadAllSequence::portableAfterIdentity()
     const int mode = loadMode();
     bool wanted = mode == LOAD_ALL_WITH_TRANSMITTERS;
     if (isSelection())
-        wanted = d.m_at.portableTransmitterClass != 8;
+        wanted = m_portableTransmitterClass != 8;
     return transmitterInfoStep(PortableTx1Info, PortableTx2Info, PortableVerdict, wanted);
 }
 
@@ -285,33 +285,33 @@ void LoadAllSequence::portableComparePair(int step)
     int r = 0;
     switch (step) {
     case PortablePreConnect: case PortablePreConnectWait:
-        if ((r = LoadPairLibrary::Run(d, LoadPair::PortablePreConnect, step)) == 2)
+        if ((r = m_pairs.Run(LoadPair::PortablePreConnect, step)) == 2)
             next(PortableConnect);
         break;
     case PortableConnect: case PortableConnectWait:
-        if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverConnect, step)) == 2)
+        if ((r = m_pairs.Run(LoadPair::ReceiverConnect, step)) == 2)
             next(PortableModel);
         break;
     case PortableModel: case PortableModelWait:
         // In mode 2 the library compares the model only for a chosen receiver.
-        if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverModelCode, step)) == 2)
+        if ((r = m_pairs.Run(LoadPair::ReceiverModelCode, step)) == 2)
             next(PortableVersion);
         break;
     case PortableVersion: case PortableVersionWait:
-        if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverVersion, step)) == 2)
+        if ((r = m_pairs.Run(LoadPair::ReceiverVersion, step)) == 2)
             next(isSelection() && d.m_at.portableReceiverClass != 7 ? portableAfterIdentity()
                                                                                     : PortableDestination);
         break;
     case PortableDestination: case PortableDestinationWait:
-        if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverDestination, step)) == 2)
+        if ((r = m_pairs.Run(LoadPair::ReceiverDestination, step)) == 2)
             next(portableAfterIdentity());
         break;
     case PortableTx1Info: case PortableTx1InfoWait:
-        if ((r = LoadPairLibrary::Run(d, LoadPair::TransmitterInfo, step, 1)) == 2)
-            next(rfRemote(d.m_device.m_ch2) == 1 ? PortableTx2Info : PortableVerdict);
+        if ((r = m_pairs.Run(LoadPair::TransmitterInfo, step, 1)) == 2)
+            next(rfRemote(d.Device().Ch2()) == 1 ? PortableTx2Info : PortableVerdict);
         break;
     case PortableTx2Info: case PortableTx2InfoWait:
-        if ((r = LoadPairLibrary::Run(d, LoadPair::TransmitterInfo, step, 2)) == 2)
+        if ((r = m_pairs.Run(LoadPair::TransmitterInfo, step, 2)) == 2)
             next(PortableVerdict);
         break;
     }
@@ -327,17 +327,17 @@ void LoadAllSequence::portableVerdict()
 
 void LoadAllSequence::compareVerdict()
 {
-    d.m_at.fixedReceiverPosition = 0;
+    m_fixedPosition = 0;
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch
         && d.m_verdict.allBaseUnitsRespond && d.m_verdict.allBaseUnitModelsMatch && d.m_verdict.noRegionError) {
         d.m_at.currentIndex = 0;
         d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = d.m_verdict.allBaseUnitsRespond
             = d.m_verdict.allBaseUnitModelsMatch = 1;
-        d.m_counts.progressCount = 0;
+        d.Progress().Restart();
         next(SendFixedTake);
         return;
     }
-    d.m_device.m_saved.valid = 0;
+    d.Device().ForgetBackup();
     if (!d.m_verdict.noRegionError) {
         // The verdict steps have put their sentence into the summary already.
         showBusy();
@@ -346,20 +346,20 @@ void LoadAllSequence::compareVerdict()
     }
     if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allBaseUnitsRespond) {
         if (g_location == 1)
-            d.m_summaryText += QStringLiteral(
+            d.Findings().AddSummary(QStringLiteral(
                 "Some receivers or base units do not response to Dezodazizevedar.\nThere is problem of ip address "
                 "settings or these receivers, base units are powered off.\nPlease change an ip address for them or "
                 "edit an ip address for them.\nIt is possible to edit an ip address on \"Device information\" "
-                "dialog.\n");
+                "dialog.\n"));
         else
-            d.m_summaryText += QStringLiteral(
+            d.Findings().AddSummary(QStringLiteral(
                 "Some receivers do not response to Dezodazizevedar.\nThere is problem of IP address settings or these "
                 "receivers are powered off.\nPlease change an ip address for them or edit an ip address for them.\nIt "
-                "is possible to edit an ip address on \"Device information\" dialog.\n");
+                "is possible to edit an ip address on \"Device information\" dialog.\n"));
     }
     if (!d.m_verdict.allDestinationsMatch)
-        d.m_summaryText += QStringLiteral("Some settings of \"Receiver Model\" do not accord with the receiver.\n");
-    d.m_summaryText += confirmMarksText();
+        d.Findings().AddSummary(QStringLiteral("Some settings of \"Receiver Model\" do not accord with the receiver.\n"));
+    d.Findings().AddSummary(confirmMarksText());
     next(LoadRun::kStepFailed);
 }
 
@@ -375,9 +375,9 @@ bool LoadAllSequence::comparePhase(int step)
     case FixedModel: sendToReceiver(kLcModelCode, 0, FixedModelWait); return true;
     case FixedModelWait:
         if (compareReply(FixedModelWait, D.poll, "TID_DEZ_MODELNAME_REQUEST")) {
-            if (d.m_device.m_currentReceiver->modelCode != d.m_at.savedModelCode) {
+            if (d.Device().Receiver()->modelCode != d.m_at.savedModelCode) {
                 d.m_verdict.modelMatches = 0;
-                d.m_device.m_currentReceiver->modelCode = d.m_at.savedModelCode;
+                d.Device().Receiver()->modelCode = d.m_at.savedModelCode;
             }
             next(FixedVersion);
         }
@@ -391,14 +391,14 @@ bool LoadAllSequence::comparePhase(int step)
     case FixedDestination: sendToReceiver(kLcDestination, 0, FixedDestinationWait); return true;
     case FixedDestinationWait:
         if (compareReply(FixedDestinationWait, D.next, "TID_DEZ_DESTCODE_REQUEST")) {
-            if (d.m_device.m_currentReceiver->destinationCode != d.m_at.savedDestinationCode) {
+            if (d.Device().Receiver()->destinationCode != d.m_at.savedDestinationCode) {
                 mark(rxmark::kUnit1, rxmark::Destination);
-                d.m_device.m_currentReceiver->destinationCode = d.m_at.savedDestinationCode;
+                d.Device().Receiver()->destinationCode = d.m_at.savedDestinationCode;
                 d.m_verdict.destinationMatches = 0;
             }
             bool wanted = loadMode() == LOAD_ALL_WITH_TRANSMITTERS;
             if (isSelection())
-                wanted = MatchSelection(checks(), 1, d.m_at.fixedReceiverPosition - 1, TransmitterChosen, 0) != 8;
+                wanted = MatchSelection(checks(), 1, m_fixedPosition - 1, TransmitterChosen, 0) != 8;
             next(transmitterInfoStep(FixedTx1Info, FixedTx2Info, FixedVerdict, wanted));
         }
         return true;
@@ -408,10 +408,10 @@ bool LoadAllSequence::comparePhase(int step)
     case FixedTx2InfoWait:
         if (compareReply(step, D.next,
                          step == FixedTx1InfoWait ? "TID_DEZ_QKBCH1_INFO_REQUEST" : "TID_DEZ_QKBCH2_INFO_REQUEST")) {
-            const LinkState* s = socketState(d.m_device.m_currentReceiver->address, false);
+            const LinkState* s = socketState(d.Device().Receiver()->address, false);
             if (s && s->transmitterInfoMatch == 0)
                 (step == FixedTx1InfoWait ? d.m_verdict.ch1TransmitterMatches : d.m_verdict.ch2TransmitterMatches) = 0;
-            bool toCh2 = step == FixedTx1InfoWait && rfRemote(d.m_device.m_ch2) == 1 && !singleTransmitter();
+            bool toCh2 = step == FixedTx1InfoWait && rfRemote(d.Device().Ch2()) == 1 && !singleTransmitter();
             if (toCh2 && isSelection())
                 toCh2 = fixedChecks().ch2 != 0;
             next(toCh2 ? FixedTx2Info : FixedVerdict);
@@ -421,19 +421,19 @@ bool LoadAllSequence::comparePhase(int step)
     case ZqTake: zqTake(); return true;
     case ZqConnect:
     case ZqConnectWait:
-        baseUnitComparePair(LoadPairLibrary::Run(d, LoadPair::BaseUnitConnect, step), ZqModel);
+        baseUnitComparePair(m_pairs.Run(LoadPair::BaseUnitConnect, step), ZqModel);
         return true;
     case ZqModel:
     case ZqModelWait:
-        baseUnitComparePair(LoadPairLibrary::Run(d, LoadPair::BaseUnitModelCode, step), ZqVersion);
+        baseUnitComparePair(m_pairs.Run(LoadPair::BaseUnitModelCode, step), ZqVersion);
         return true;
     case ZqVersion:
     case ZqVersionWait:
-        baseUnitComparePair(LoadPairLibrary::Run(d, LoadPair::BaseUnitVersion, step), ZqSlots);
+        baseUnitComparePair(m_pairs.Run(LoadPair::BaseUnitVersion, step), ZqSlots);
         return true;
     case ZqSlots:
     case ZqSlotsWait:
-        baseUnitComparePair(LoadPairLibrary::Run(d, LoadPair::BaseUnitSlotAddresses, step), ZqVerdict);
+        baseUnitComparePair(m_pairs.Run(LoadPair::BaseUnitSlotAddresses, step), ZqVerdict);
         return true;
     case ZqVerdict: zqVerdict(); return true;
     case PortableTake: portableTake(); return true;
@@ -460,8 +460,8 @@ bool LoadAllSequence::RunStep(int step)
 {
     if (step == LoadRun::kStepFailed) {
         // A failed selection with nothing else to say asks the go-online question.
-        if (isSelection() && d.m_summaryText.isEmpty())
-            d.m_summaryText = notAppliedText();
+        if (isSelection() && d.Findings().Summary().isEmpty())
+            d.Findings().SetSummary(notAppliedText());
         return false;
     }
     if (comparePhase(step) || fixedSendStep(step) || baseUnitSendStep(step) || portableSendStep(step))
@@ -470,5 +470,5 @@ bool LoadAllSequence::RunStep(int step)
         sendDone();
         return true;
     }
-    return LoadTransmitterPhase(d).RunStep(step);
+    return m_transmitterPhase.RunStep(step);
 }

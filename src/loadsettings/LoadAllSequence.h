@@ -4,6 +4,7 @@
 // phase on the load run's step engine. Mode 2 is the same sequence with
 // the selection deciding where modes 0 and 1 branch on the mode.
 #include "loadsettings/LoadSendPhase.h"
+#include "loadsettings/LoadTransmitterPhase.h"
 
 #include <cstdint>
 
@@ -124,4 +125,6 @@ private:
     void portableVerdict();
     void compareVerdict();
     bool comparePhase(int step);
+
+    LoadTransmitterPhase m_transmitterPhase{d};
 };

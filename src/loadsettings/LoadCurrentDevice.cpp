@@ -172,3 +172,18 @@ void LoadCurrentDevice::MarkBaseUnitDifferences(BaseUnitRecord& baseUnit)
                               IsBaseUnitVersionSupported(&m_saved.baseUnitAfter, m_data.host()));
 }
 
+
+void LoadCurrentDevice::SetBackedUpPowerSave(int channel, std::uint8_t value)
+{
+    (channel == 1 ? m_saved.receiver.ch1Settings : m_saved.receiver.ch2Settings).powerSave = value;
+}
+
+void LoadCurrentDevice::PictureReceiverBefore(const ReceiverRecord& receiver)
+{
+    TakeReceiverSnapshot(m_saved.snapshotBefore, receiver, m_ch1, m_ch2);
+}
+
+void LoadCurrentDevice::PictureReceiverAfter(const ReceiverRecord& receiver)
+{
+    TakeReceiverSnapshot(m_saved.snapshotAfter, receiver, m_ch1, m_ch2);
+}

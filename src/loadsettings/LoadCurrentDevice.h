@@ -45,14 +45,39 @@ public:
     void MarkReceiverDifferences(ReceiverRecord& receiver);
     void MarkBaseUnitDifferences(BaseUnitRecord& baseUnit);
 
-    // --- State the sequences share ---
+    // The device taken: null while there is none.
+    ReceiverRecord* Receiver() const { return m_currentReceiver; }
+    ChannelRecord* Ch1() const { return m_ch1; }
+    ChannelRecord* Ch2() const { return m_ch2; }
+    BaseUnitRecord* BaseUnit() const { return m_currentBaseUnit; }
+    void SetCurrentBaseUnit(BaseUnitRecord* baseUnit) { m_currentBaseUnit = baseUnit; }
+
+    // The receiver backup: whether one is held, and what it holds.
+    bool HasBackup() const { return m_saved.valid != 0; }
+    void ForgetBackup() { m_saved.valid = 0; }
+    const ReceiverSettingsBackup& Backup() const { return m_saved.receiver; }
+    // A power-save mode restored on the device is what the backup puts back.
+    void SetBackedUpPowerSave(int channel, std::uint8_t value);
+    // A single load keeps the backup from before the file was written into the
+    // records, and goes back to it once its read-back has been compared.
+    void KeepPreLoadBackup() { m_saved.preLoad = m_saved.receiver; }
+    void ReturnToPreLoadBackup() { m_saved.receiver = m_saved.preLoad; }
+
+    // The base unit as the records held it before the device was read back.
+    const BaseUnitRecord& StoredBaseUnit() const { return m_saved.baseUnit; }
+    void KeepBaseUnitAsStored(const BaseUnitRecord& baseUnit) { m_saved.baseUnit = baseUnit; }
+    // The pictures the differences are marked from (with the current channels).
+    void PictureReceiverBefore(const ReceiverRecord& receiver);
+    void PictureReceiverAfter(const ReceiverRecord& receiver);
+    void PictureBaseUnitBefore(const BaseUnitRecord& baseUnit) { m_saved.baseUnitBefore = baseUnit; }
+    void PictureBaseUnitAfter(const BaseUnitRecord& baseUnit) { m_saved.baseUnitAfter = baseUnit; }
+
+private:
     LoadBackups m_saved;
     ReceiverRecord* m_currentReceiver = nullptr;
     ChannelRecord* m_ch1 = nullptr;
     ChannelRecord* m_ch2 = nullptr;
     BaseUnitRecord* m_currentBaseUnit = nullptr;
-
-private:
     CDataManager& m_data;
     LoadPosition& m_at;
     const LoadSettingsFrame& m_frame;

@@ -29,7 +29,9 @@ enum class PairWork {
     RxReadBack,     // send 332: back up the receiver first
 };
 
-struct PairDef {
+} // namespace
+
+struct LoadPairDef {
     const char* name;
     int send;            // CH1's send step for channel pairs
     int index;           // command table entry
@@ -43,6 +45,9 @@ struct PairDef {
     PairWork work;
 };
 
+namespace {
+
+using PairDef = LoadPairDef;
 constexpr int kNoMark = -1;
 
 // In the order of the library; the sequences and the tests name them by index.
@@ -112,124 +117,143 @@ const PairDef kPairs[] = {
 };
 
 
-int runPair(LoadRun& d, const PairDef& def, int step, int channel)
+} // namespace
+
+static_assert(std::size(kPairs) == std::size_t(LoadPair::ReceiverReadBack) + 1, "one pair per name");
+
+int LoadPairLibrary::Run(LoadPair pair, int step, int channel)
 {
+    const PairDef& def = kPairs[int(pair)];
     const int ch = def.perChannel ? (channel == 2 ? 2 : 1) : 0;
-    int send = def.send + (def.perChannel ? 2 * (ch - 1) : 0);
+    int sendStep = def.send + (def.perChannel ? 2 * (ch - 1) : 0);
     if (def.work == PairWork::RxReadBack
         && (step == loadall::PortableReadBeforeCh1 || step == loadall::PortableReadBeforeCh2))
-        send = step;
+        sendStep = step;
     if (def.work == PairWork::RxReadBack
         && (step == loadall::PortableReadBeforeCh1Wait || step == loadall::PortableReadBeforeCh2Wait))
-        send = step - 1;
-    const bool baseUnit = def.destination == kDestBaseUnit;
+        sendStep = step - 1;
+    if (step == sendStep)
+        return send(def, step, sendStep, ch);
 
-    if (step == send) {
-        switch (def.work) {
-        case PairWork::ZqConnect: {
-            const std::uint32_t address = d.TableDestination(kDestBaseUnit);
-            if (!d.m_frame.Devices().IsZqDisconnected(address)) {
-                d.m_verdict.baseUnitConnectSkipped = 1;
-                return 2;
-            }
-            d.m_verdict.baseUnitConnectSkipped = 0;
-            break;
-        }
-        case PairWork::ZqReadBack: d.m_device.BackupCurrentBaseUnit(); break;
-        case PairWork::PortablePrepare:
-            if (d.m_device.SelectCurrentReceiver()) {
-                d.m_at.savedModelCode = d.m_device.m_currentReceiver->modelCode;
-                d.m_at.savedDestinationCode = d.m_device.m_currentReceiver->destinationCode;
-                std::memset(d.m_device.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
-                d.m_at.targetConnected =
-                    d.m_frame.Devices().IsReceiverDisconnected(d.m_device.m_currentReceiver->address) ? 0 : 1;
-            }
-            break;
-        case PairWork::RxReadBack:
-            if (step == loadall::PortableReadBack)
-                d.m_device.BackupCurrentReceiver();
-            break;
-        default: break;
-        }
-        d.SendTableRequest(def.index, def.destination, def.work != PairWork::TxInfo, ch);
-        d.engine().Arm(send + 1, loadDelays().next);
-        return 0;
-    }
-
+    LoadRun& d = m_run;
     if (d.engine().Poll() == DeviceStepEngine::Reply::Pending) {
         d.engine().Arm(step, loadDelays().poll);
         return 0;
     }
     const std::uint32_t address = d.TableDestination(def.destination);
     if (d.engine().Result() == kLinkDone) {
-        switch (def.work) {
-        case PairWork::ZqModel:
-            if (d.m_device.m_currentBaseUnit && d.m_device.m_currentBaseUnit->modelCode != d.m_device.m_saved.baseUnit.modelCode) {
-                d.m_verdict.baseUnitModelMatches = 0;
-                d.m_device.m_currentBaseUnit->modelCode = d.m_device.m_saved.baseUnit.modelCode;
-            }
-            break;
-        case PairWork::ZqSlots:
-            if (d.m_device.m_currentBaseUnit)
-                for (int s = 0; s < 3; ++s)
-                    if (d.m_device.m_currentBaseUnit->slotAddresses[s] != d.m_device.m_saved.baseUnit.slotAddresses[s]) {
-                        d.m_at.slotDiffers[std::size_t(s)] = 1;
-                        d.m_at.slotDiffers[3] = 1;
-                    }
-            break;
-        case PairWork::RxModel:
-            if (d.m_device.m_currentReceiver && d.m_device.m_currentReceiver->modelCode != d.m_at.savedModelCode
-                && (d.m_frame.GetLoadMode() != LOAD_SELECTED || d.m_at.portableReceiverClass == 7)) {
-                d.m_verdict.modelMatches = 0;
-                d.m_device.m_currentReceiver->modelCode = d.m_at.savedModelCode;
-            }
-            break;
-        case PairWork::RxDestination:
-            if (d.m_device.m_currentReceiver && d.m_device.m_currentReceiver->destinationCode != d.m_at.savedDestinationCode) {
-                d.m_device.m_currentReceiver->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
-                d.m_device.m_currentReceiver->destinationCode = d.m_at.savedDestinationCode;
-                d.m_verdict.destinationMatches = 0;
-            }
-            break;
-        case PairWork::TxInfo:
-            // Looked up again: the window may have gone since the send.
-            if (const LoadSocket s = d.m_frame.FindLoadSocket(address, false);
-                s.state && s.state->transmitterInfoMatch == 0)
-                (ch == 2 ? d.m_verdict.ch2TransmitterMatches : d.m_verdict.ch1TransmitterMatches) = 0;
-            break;
-        default: break;
-        }
+        replied(def, address, ch);
         return 2;
     }
+    return failed(def, address, ch);
+}
 
-    d.AppendFailure(address, def.label);
+int LoadPairLibrary::send(const LoadPairDef& def, int step, int sendStep, int ch)
+{
+    LoadRun& d = m_run;
+    switch (def.work) {
+    case PairWork::ZqConnect: {
+        const std::uint32_t address = d.TableDestination(kDestBaseUnit);
+        if (!d.Frame().Devices().IsZqDisconnected(address)) {
+            d.m_verdict.baseUnitConnectSkipped = 1;
+            return 2;
+        }
+        d.m_verdict.baseUnitConnectSkipped = 0;
+        break;
+    }
+    case PairWork::ZqReadBack: d.Device().BackupCurrentBaseUnit(); break;
+    case PairWork::PortablePrepare: prepareReceiver(); break;
+    case PairWork::RxReadBack:
+        if (step == loadall::PortableReadBack)
+            d.Device().BackupCurrentReceiver();
+        break;
+    default: break;
+    }
+    d.SendTableRequest(def.index, def.destination, def.work != PairWork::TxInfo, ch);
+    d.engine().Arm(sendStep + 1, loadDelays().next);
+    return 0;
+}
+
+// The portable receiver at the current index becomes the current device, its
+// codes kept and its marks cleared.
+void LoadPairLibrary::prepareReceiver()
+{
+    LoadRun& d = m_run;
+    if (!d.Device().SelectCurrentReceiver())
+        return;
+    ReceiverRecord* rx = d.Device().Receiver();
+    d.m_at.savedModelCode = rx->modelCode;
+    d.m_at.savedDestinationCode = rx->destinationCode;
+    std::memset(rx->compareMarks, 0, rxmark::kUsedBytes);
+    d.m_at.targetConnected = d.Frame().Devices().IsReceiverDisconnected(rx->address) ? 0 : 1;
+}
+
+void LoadPairLibrary::replied(const LoadPairDef& def, std::uint32_t address, int ch)
+{
+    LoadRun& d = m_run;
+    BaseUnitRecord* zq = d.Device().BaseUnit();
+    ReceiverRecord* rx = d.Device().Receiver();
+    switch (def.work) {
+    case PairWork::ZqModel:
+        if (zq && zq->modelCode != d.Device().StoredBaseUnit().modelCode) {
+            d.m_verdict.baseUnitModelMatches = 0;
+            zq->modelCode = d.Device().StoredBaseUnit().modelCode;
+        }
+        break;
+    case PairWork::ZqSlots:
+        if (zq)
+            for (int s = 0; s < 3; ++s)
+                if (zq->slotAddresses[s] != d.Device().StoredBaseUnit().slotAddresses[s]) {
+                    d.m_at.slotDiffers[std::size_t(s)] = 1;
+                    d.m_at.slotDiffers[3] = 1;
+                }
+        break;
+    case PairWork::RxModel:
+        if (rx && rx->modelCode != d.m_at.savedModelCode
+            && (d.Frame().GetLoadMode() != LOAD_SELECTED || d.m_at.portableReceiverClass == 7)) {
+            d.m_verdict.modelMatches = 0;
+            rx->modelCode = d.m_at.savedModelCode;
+        }
+        break;
+    case PairWork::RxDestination:
+        if (rx && rx->destinationCode != d.m_at.savedDestinationCode) {
+            rx->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
+            rx->destinationCode = d.m_at.savedDestinationCode;
+            d.m_verdict.destinationMatches = 0;
+        }
+        break;
+    case PairWork::TxInfo:
+        // Looked up again: the window may have gone since the send.
+        if (const LoadSocket s = d.Frame().FindLoadSocket(address, false);
+            s.state && s.state->transmitterInfoMatch == 0)
+            (ch == 2 ? d.m_verdict.ch2TransmitterMatches : d.m_verdict.ch1TransmitterMatches) = 0;
+        break;
+    default: break;
+    }
+}
+
+int LoadPairLibrary::failed(const LoadPairDef& def, std::uint32_t address, int ch)
+{
+    LoadRun& d = m_run;
+    d.Findings().AppendFailure(address, def.label);
     if (def.work == PairWork::TxInfo) {
         (ch == 2 ? d.m_verdict.ch2TransmitterMatches : d.m_verdict.ch1TransmitterMatches) = 0;
         return 2;
     }
-    if (baseUnit) {
-        if (d.m_device.m_currentBaseUnit && def.baseUnitMarks)
-            d.m_device.m_currentBaseUnit->compareMarks = std::uint16_t(d.m_device.m_currentBaseUnit->compareMarks | def.baseUnitMarks);
+    if (def.destination == kDestBaseUnit) {
+        if (BaseUnitRecord* zq = d.Device().BaseUnit(); zq && def.baseUnitMarks)
+            zq->compareMarks = std::uint16_t(zq->compareMarks | def.baseUnitMarks);
         d.m_verdict.baseUnitResponded = 0;
     } else {
-        if (d.m_device.m_currentReceiver && def.markByte != kNoMark) {
+        if (ReceiverRecord* rx = d.Device().Receiver(); rx && def.markByte != kNoMark) {
             const int byte = def.perChannel ? rxmark::channelByte(ch, def.markByte) : def.markByte;
-            d.m_device.m_currentReceiver->compareMarks[byte] |= def.markBits;
+            rx->compareMarks[byte] |= def.markBits;
         }
         d.m_verdict.error = 1;
     }
     return 1;
 }
 
-
-static_assert(std::size(kPairs) == std::size_t(LoadPair::ReceiverReadBack) + 1, "one pair per name");
-
-} // namespace
-
-int LoadPairLibrary::Run(LoadRun& d, LoadPair pair, int step, int channel)
-{
-    return runPair(d, kPairs[int(pair)], step, channel);
-}
 
 int LoadPairLibrary::Count()
 {

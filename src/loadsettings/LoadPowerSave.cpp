@@ -16,7 +16,7 @@ LoadPowerSave::LoadPowerSave(LoadRun& load) : m_load(load) {}
 std::uint8_t& LoadPowerSave::Byte(int channel)
 {
     static std::uint8_t none = 0;
-    ChannelRecord* ch = channel == 2 ? m_load.m_device.m_ch2 : m_load.m_device.m_ch1;
+    ChannelRecord* ch = channel == 2 ? m_load.Device().Ch2() : m_load.Device().Ch1();
     return ch ? ch->transmitterSettings.powerSave : none;
 }
 
@@ -48,10 +48,10 @@ int LoadPowerSave::Step(int step, int value, int channel)
                           || step == RestoreCh1 || step == RestoreCh2;
     if (sendStep) {
         if (m_state == 0) {
-            const int mode = m_load.m_frame.GetLoadMode();
+            const int mode = m_load.Frame().GetLoadMode();
             if (step == BackToSleep && mode != LOAD_SINGLE_TRANSMITTER && mode != LOAD_SINGLE_TRANSMITTER_VIA_BASE) {
-                std::lock_guard lock(m_load.m_lock);
-                if (slot >= 0 && slot < 82 && m_load.m_tx.sleptTransmitters[std::size_t(slot)]
+                const auto lock = m_load.LockRecords();
+                if (slot >= 0 && slot < 82 && m_load.Transmitters().Slept(std::size_t(slot))
                     && Byte(channel) == kAwake) {
                     Byte(channel) = kAsleep;
                 } else {
@@ -61,9 +61,8 @@ int LoadPowerSave::Step(int step, int value, int channel)
                 }
             }
             if (step == RestoreCh1 || step == RestoreCh2) {
-                std::lock_guard lock(m_load.m_lock);
-                ReceiverSettingsBackup& saved = m_load.m_device.m_saved.receiver;
-                (step == RestoreCh1 ? saved.ch1Settings : saved.ch2Settings).powerSave = std::uint8_t(value);
+                const auto lock = m_load.LockRecords();
+                m_load.Device().SetBackedUpPowerSave(step == RestoreCh1 ? 1 : 2, std::uint8_t(value));
                 Byte(step == RestoreCh1 ? 1 : 2) = std::uint8_t(value);
             }
             m_state = 1;
@@ -72,7 +71,7 @@ int LoadPowerSave::Step(int step, int value, int channel)
         }
         if (m_state == 1) {
             {
-                std::lock_guard lock(m_load.m_lock);
+                const auto lock = m_load.LockRecords();
                 Byte(channel) = std::uint8_t(value);
             }
             m_load.SendTableRequest(kLcPowerSaveSet, kDestReceiverAtIndex, true, channel);
@@ -132,7 +131,7 @@ int LoadPowerSave::Step(int step, int value, int channel)
         }
         return nextCycle(wake ? d.poll : d.fastPoll);
     }
-    m_load.AppendFailure(m_load.TableDestination(kDestReceiverAtIndex), "TX_POWERSAVE_REQUEST");
+    m_load.Findings().AppendFailure(m_load.TableDestination(kDestReceiverAtIndex), "TX_POWERSAVE_REQUEST");
     reset();
     return 1;
 }

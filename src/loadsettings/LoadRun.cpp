@@ -26,6 +26,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcLoad, "dez.loadsettings", QtWarningMsg)
 
@@ -38,14 +39,38 @@ LoadDelays& loadDelays()
     return delays;
 }
 
+namespace {
+
+// A sequence is made on the first step of a run and lives as long as the
+// handler: the state it owns lasts from one step to the next. Another run
+// gets a sequence of its own.
+template <class Sequence>
+LoadStepHandler persistentSequence()
+{
+    struct Held {
+        LoadRun* run = nullptr;
+        std::unique_ptr<Sequence> sequence;
+    };
+    auto held = std::make_shared<Held>();
+    return [held](LoadRun& run, int step) {
+        if (held->run != &run) {
+            held->sequence = std::make_unique<Sequence>(run);
+            held->run = &run;
+        }
+        return held->sequence->RunStep(step);
+    };
+}
+
+} // namespace
+
 LoadSequences DefaultLoadSequences()
 {
     LoadSequences s;
-    s.allDevices = [](LoadRun& run, int step) { return LoadAllSequence(run).RunStep(step); };
+    s.allDevices = persistentSequence<LoadAllSequence>();
     s.selected = s.allDevices;
-    s.singleReceiver = [](LoadRun& run, int step) { return LoadSingleReceiver(run).RunStep(step); };
-    s.singleTransmitter = [](LoadRun& run, int step) { return LoadSingleTransmitter(run).RunStep(step); };
-    s.singleBaseUnit = [](LoadRun& run, int step) { return LoadSingleBaseUnit(run).RunStep(step); };
+    s.singleReceiver = persistentSequence<LoadSingleReceiver>();
+    s.singleTransmitter = persistentSequence<LoadSingleTransmitter>();
+    s.singleBaseUnit = persistentSequence<LoadSingleBaseUnit>();
     return s;
 }
 
@@ -94,13 +119,8 @@ bool LoadRun::Start()
     resetVerdict();
     m_goOnline = 0;
     m_engine.SetReply(kLinkFailed);
-    m_targetSocket = platform::kNoHandle;
-    m_currentSocket = nullptr;
-    m_failureNote.clear();
-    m_deviceLabel.clear();
-    m_at.currentChannelIndex = m_counts.pairingPollCount = m_counts.statusPollCount = m_counts.secureKeyPollCount
-        = m_counts.retryCount = 0;
-    m_tx.secureKeyResult = m_at.currentStep = m_at.fixedReceiverPosition = 0;
+    m_findings.ClearFailures();
+    m_at.currentChannelIndex = m_currentStep = 0;
     m_at.targetConnected = 0;
     m_at.slotDiffers.fill(0);
 
@@ -110,19 +130,10 @@ bool LoadRun::Start()
         std::fill(std::begin(checks.receivers), std::end(checks.receivers), ReceiverLoadChecks{});
     }
     prepareTransmitterMemory();
-    countWork(selection);
-    if (mode == LOAD_ALL_RECEIVERS)
-        m_counts.progressScheme = 0;
-    else if (mode == LOAD_ALL_WITH_TRANSMITTERS)
-        m_counts.progressScheme = 1;
-    else if (m_counts.transmitters == 0)
-        m_counts.progressScheme = 0;
-    else
-        m_counts.progressScheme = (m_counts.baseUnitsToSend || m_counts.receiversToSend) ? 1 : 2;
-    m_view.ShowProgress(0);
+    m_progress.Prepare(mode, m_frame.GetLoadCheckTable());
 
     m_data.Queues().ClearPendingRequests();
-    m_summaryText.clear();
+    m_findings.ClearSummary();
     m_statusText.clear();
 
     const int first = mode == LOAD_SINGLE_BASE_UNIT ? 250
@@ -156,48 +167,17 @@ void LoadRun::prepareTransmitterMemory()
             ChannelRecord* ch = m_data.Devices().FindChannel(rx->channelIds[c]);
             if (!ch)
                 continue;
-            std::lock_guard lock(m_lock);
+            const auto lock = LockRecords();
             if (ch->transmitterSettings.powerSave == 0)
                 ch->transmitterSettings.powerSave = 1;
-            m_tx.initialPowerSave[std::size_t(2 * i + c)] = ch->transmitterSettings.powerSave;
-            m_tx.sleptTransmitters[std::size_t(2 * i + c)] = 0;
-            m_tx.powerSaveRestored[std::size_t(2 * i + c)] = 0;
+            m_transmitters.Remember(std::size_t(2 * i + c), ch->transmitterSettings.powerSave);
         }
-    }
-}
-
-// The totals the progress bar counts against: everything, or what the selection chose.
-void LoadRun::countWork(bool selection)
-{
-    m_counts.progressCount = 0;
-    if (!selection) {
-        m_counts.baseUnitsToCompare = m_counts.baseUnitsToSend = g_baseUnitCount;
-        m_counts.receiversToCompare = m_counts.receiversToSend = g_receiverCount;
-        m_counts.transmitters = 2 * g_receiverCount;
-        return;
-    }
-    const LoadCheckTable& checks = m_frame.GetLoadCheckTable();
-    m_counts.baseUnitsToCompare = m_counts.baseUnitsToSend = m_counts.receiversToCompare = m_counts.receiversToSend
-        = m_counts.transmitters = 0;
-    for (int j = 0; j < g_baseUnitCount && j < LoadCheckTable::kBaseUnits; ++j) {
-        const BaseUnitLoadChecks& b = checks.baseUnits[j];
-        bool any = b.baseUnit != 0;
-        for (const ReceiverLoadChecks& s : b.slotChecks)
-            any = any || s.receiver || s.ch1 || s.ch2;
-        m_counts.baseUnitsToSend += b.baseUnit != 0;
-        m_counts.baseUnitsToCompare += any;
-    }
-    for (int i = 0; i < g_receiverCount && i < LoadCheckTable::kReceivers; ++i) {
-        const ReceiverLoadChecks& r = checks.byReceiverIndex[i];
-        m_counts.receiversToSend += r.receiver != 0;
-        m_counts.transmitters += (r.ch1 != 0) + (r.ch2 != 0);
-        m_counts.receiversToCompare += (r.receiver || r.ch1 || r.ch2) ? 1 : 0;
     }
 }
 
 void LoadRun::OnTimer(int step)
 {
-    m_at.currentStep = step;
+    m_currentStep = step;
     if (m_cancel && (step < kFirstSecureKeyStep || step > kLastSecureKeyStep))
         return;
     const int mode = m_frame.GetLoadMode();
@@ -211,7 +191,7 @@ void LoadRun::OnTimer(int step)
     case LOAD_SINGLE_BASE_UNIT:
     case LOAD_SINGLE_PORTABLE_RECEIVER: handler = &m_sequences.singleBaseUnit; break;
     default:
-        m_failureNote.clear();
+        m_findings.ClearFailures();
         handler = &m_sequences.allDevices;
         break;
     }
@@ -250,7 +230,7 @@ void LoadRun::finishFailed()
     m_view.HideCancel();
     sendLogMessage(m_frame.GetMessageLogWnd(), kProduct, QStringLiteral("The process of loading settings was failed."));
     m_engine.Stop();
-    if (m_summaryText == kNotAppliedSummary) {
+    if (m_findings.Summary() == kNotAppliedSummary) {
         m_view.End(LoadRunView::kEndOk);
         if (Ask(QStringLiteral(" Dezodazizevedar failed to load some setting to some devices.\n They are "
                                "indicated by yellow on Property List.\n\n It is possible to change to Online "
@@ -261,8 +241,8 @@ void LoadRun::finishFailed()
         return;
     }
     // A run that failed before any sentence was gathered has nothing to show.
-    if (!m_summaryText.isEmpty())
-        Ask(m_summaryText, MsgIconError, MsgButtonsOk);
+    if (!m_findings.Summary().isEmpty())
+        Ask(m_findings.Summary(), MsgIconError, MsgButtonsOk);
     m_view.End(LoadRunView::kEndOk);
 }
 
@@ -279,7 +259,7 @@ void LoadRun::Cancel()
             m_goOnline = 0;
         }
     }
-    if (m_at.currentStep >= kFirstSecureKeyStep && m_at.currentStep <= kLastSecureKeyStep) {
+    if (m_currentStep >= kFirstSecureKeyStep && m_currentStep <= kLastSecureKeyStep) {
         m_engine.Arm(kSecureKeyCancelStep, loadDelays().next);
         return;
     }
@@ -305,57 +285,6 @@ void LoadRun::HideCancel()
 void LoadRun::EnableCancel(bool enabled)
 {
     m_view.EnableCancel(enabled);
-}
-
-void LoadRun::UpdateProgress(int phase, int count)
-{
-    const float a = float(m_counts.receiversToCompare + m_counts.baseUnitsToCompare);
-    const float b = float(m_counts.receiversToSend + m_counts.baseUnitsToSend);
-    const float t = float(m_counts.transmitters);
-    const float n = float(count);
-    // Position = base + span * count / total, or base + span at or past the total.
-    const auto part = [&](int base, float span, float total, int full) {
-        if (n >= total)
-            return full;
-        return int(float(base) + span * n / total);
-    };
-    int pos = 0;
-    switch (m_counts.progressScheme) {
-    case 0:
-        switch (phase) {
-        case 0: pos = part(0, 50.0f, a, 50); break;
-        case 1: pos = part(50, 50.0f, b, 100); break;
-        default: pos = 100; break;
-        }
-        break;
-    case 1:
-        switch (phase) {
-        case 0: pos = part(0, 10.0f, a, 10); break;
-        case 1: pos = part(10, 10.0f, b, 20); break;
-        case 2: pos = part(20, 20.0f, t, 40); break;
-        case 3: pos = part(40, 40.0f, t, 80); break;
-        case 4: pos = part(80, 20.0f, t, 100); break;
-        default: pos = 0; break;
-        }
-        break;
-    case 2:
-        switch (phase) {
-        case 0: pos = part(0, 11.111111f, a, 11); break;
-        case 1: pos = 11; break;
-        case 2: pos = part(11, 22.222222f, t, 33); break;
-        case 3: pos = part(33, 44.444444f, t, 77); break;
-        case 4: pos = part(77, 22.222222f, t, 100); break;
-        default: pos = 0; break;
-        }
-        break;
-    default: pos = 0; break;
-    }
-    m_view.ShowProgress(std::min(pos, 100));
-}
-
-void LoadRun::SetProgressPosition(int position)
-{
-    m_view.ShowProgress(std::clamp(position, 0, 100));
 }
 
 void LoadRun::refreshRows(bool targetOnly)
@@ -394,25 +323,9 @@ void LoadRun::CloseListEditor()
     m_view.Repaint();
 }
 
-void LoadRun::SetSecureKeyResult(int code)
-{
-    const ReceiverRecord* receiver = m_device.m_currentReceiver;
-    const QString name = receiver ? AnsiFieldToString(16, receiver->receiverBlock.name) : QString();
-    m_deviceLabel = name + QStringLiteral(" / ") + QStringLiteral("CH") + QString::number(m_at.currentChannelIndex + 1);
-    m_tx.secureKeyResult = code;
-}
-
 QString LoadRun::DottedAddress(std::uint32_t networkOrder) const
 {
     return IpAddressEdit::toDotted(qFromBigEndian(networkOrder));
-}
-
-void LoadRun::AppendFailure(std::uint32_t address, const char* label)
-{
-    // Only the address and the transaction's name: never a setting's value.
-    m_failureNote += DottedAddress(address) + QStringLiteral("TCP ERROR : ") + QLatin1String(label)
-                     + QStringLiteral(" \n");
-    qCDebug(lcLoad) << m_failureNote;
 }
 
 LoadSocket FindLoadSocketOf(CMSocketManager* sockets, std::uint32_t address, bool baseUnit)
@@ -445,12 +358,10 @@ void LoadRun::SendTableRequest(int commandIndex, int destinationKind, bool keep,
     const LoadCommand c = loadCommand(commandIndex);
     const std::uint32_t address = TableDestination(destinationKind);
     const LoadSocket socket = m_frame.FindLoadSocket(address, destinationIsBaseUnit(destinationKind));
-    m_currentSocket = socket.state;
-    m_targetSocket = socket.window;
     if (!keep && socket.clearTransmitterInfoMatch)
         socket.clearTransmitterInfoMatch();
     // No socket window: the engine fails the request at once (result 5).
-    m_engine.Send(m_targetSocket, address, c.kind, std::uint8_t(channel), c.isSet, c.code);
+    m_engine.Send(socket.window, address, c.kind, std::uint8_t(channel), c.isSet, c.code);
 }
 
 int LoadRun::FindStepRow(const int (*table)[9], int rows, int step)

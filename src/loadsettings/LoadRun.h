@@ -6,8 +6,11 @@
 #include "controls/PaneMessages.h"
 #include "devices/DeviceStepEngine.h"
 #include "loadsettings/LoadCurrentDevice.h"
+#include "loadsettings/LoadFindings.h"
 #include "loadsettings/LoadPowerSave.h"
+#include "loadsettings/LoadProgress.h"
 #include "loadsettings/LoadRecords.h"
+#include "loadsettings/LoadTransmitterMemory.h"
 
 #include <QString>
 
@@ -52,12 +55,9 @@ LoadSequences DefaultLoadSequences();
 struct LoadPosition {
     int currentIndex = 0;        // in g_receiverIps
     int currentChannelIndex = 0; // 0 CH1, 1 CH2
-    int currentStep = 0;
-    int fixedReceiverPosition = 0;
     int currentBaseUnitIndex = 0;
-    std::uint8_t currentSlot = 0;
     std::array<std::uint8_t, 4> slotDiffers{}; // per slot, and [3] for any
-    int portableReceiverClass = 0, portableTransmitterClass = 0;
+    int portableReceiverClass = 0; // what the selection chose of the portable receiver taken
     std::uint8_t savedModelCode = 0, savedDestinationCode = 0;
     int currentModelCode = 0;
     std::uint32_t singleTargetAddress = 0;
@@ -79,35 +79,7 @@ struct LoadVerdict {
     std::uint8_t allEncryptionApplied = 1, allTransmittersApplied = 1;
     std::uint8_t baseUnitConnectSkipped = 0, baseUnitResponded = 1, baseUnitModelMatches = 1;
     std::uint8_t allBaseUnitsRespond = 1, allBaseUnitModelsMatch = 1;
-    std::uint8_t gpChSyncOk = 0, codecSyncOk = 0;
     std::uint8_t baseUnitError = 0;
-};
-
-// The polls and retries of the step under way, and what the progress bar counts.
-struct LoadCounts {
-    int pairingPollCount = 0;
-    int statusPollCount = 0;
-    int secureKeyPollCount = 0;
-    int retryCount = 0;
-    int receiversWithoutTransmitter = 0;
-    int baseUnitsToCompare = 0, baseUnitsToSend = 0, receiversToCompare = 0, receiversToSend = 0, transmitters = 0;
-    int progressScheme = 0;
-    int progressCount = 0;
-};
-
-// What the transmitter phases keep of each transmitter (82 receiver channels)
-// and of the one being loaded.
-struct LoadTransmitterMemory {
-    std::array<std::uint8_t, 82> sleptTransmitters{};
-    std::array<std::uint8_t, 82> powerSaveRestored{};
-    std::array<std::uint8_t, 82> initialPowerSave{};
-    QString storedTransmitterName;
-    std::array<std::uint8_t, 16> storedTransmitterValues{};
-    std::uint8_t confirmReadSent = 0; // a transmitter item's confirming status read is out
-    std::array<int, 4> transmitterWait{};
-    QString previousTransmitterName;
-    std::uint8_t currentEncryptionMode = 0;
-    int secureKeyResult = 0;
 };
 
 class LoadRun {
@@ -129,8 +101,6 @@ public:
     void Cancel();
     // Ends the run as the view is told.
     void End(int how);
-    void UpdateProgress(int phase, int count);
-    void SetProgressPosition(int position);
     void SetStatusText(const QString& text);
     void HideCancel();
     void EnableCancel(bool enabled);
@@ -139,7 +109,6 @@ public:
     void RefreshAllChannelRows();
     void RefreshTargetChannelRow();
     void CloseListEditor();
-    void SetSecureKeyResult(int code);
 
     // Transactions.
     std::uint32_t TableDestination(int destinationKind) const;
@@ -150,32 +119,54 @@ public:
     static int FindStepRow(const int (*table)[9], int rows, int step);
 
     QString DottedAddress(std::uint32_t networkOrder) const;
-    void AppendFailure(std::uint32_t address, const char* label);
+
+    // The device the run works on, and what it keeps of it.
+    LoadCurrentDevice& Device() { return m_device; }
+
+    // The services the run works with.
+    LoadSettingsFrame& Frame() { return m_frame; }
+    CDataManager& Data() { return m_data; }
+
+    // The progress bar's counts.
+    LoadProgress& Progress() { return m_progress; }
+    // The failure list and the summary.
+    LoadFindings& Findings() { return m_findings; }
+    const QString& StatusText() const { return m_statusText; }
+
+    // Whether the program goes online when the run is over.
+    void SetGoOnline(bool online) { m_goOnline = online ? 1 : 0; }
+    bool GoesOnline() const { return m_goOnline != 0; }
+    bool Cancelled() const { return m_cancel != 0; }
+
+    // The records the run changes are shared with the link's threads.
+    std::unique_lock<std::mutex> LockRecords() { return std::unique_lock(m_lock); }
+
+    // What the run keeps of each transmitter.
+    LoadTransmitterMemory& Transmitters() { return m_transmitters; }
 
     // --- State the sequences share ---
     LoadVerdict m_verdict;
     LoadPosition m_at;
-    LoadCounts m_counts;
-    LoadTransmitterMemory m_tx;
-    LoadSettingsFrame& m_frame;
-    CDataManager& m_data;
-    platform::Handle m_targetSocket = platform::kNoHandle;
-    const LinkState* m_currentSocket = nullptr;
-    std::mutex m_lock;
-    std::uint8_t m_cancel = 0;
-    QString m_failureNote, m_summaryText, m_statusText, m_deviceLabel;
-    std::uint8_t m_goOnline = 0;
-    LoadCurrentDevice m_device;
 
 private:
     void resetVerdict();
     void prepareTransmitterMemory();
-    void countWork(bool selection);
     void finishLoaded();
     void finishFailed();
     void refreshRows(bool targetOnly);
 
+    LoadSettingsFrame& m_frame;
+    CDataManager& m_data;
+    LoadCurrentDevice m_device;
     LoadRunView& m_view;
+    LoadProgress m_progress{m_view};
+    LoadFindings m_findings;
+    LoadTransmitterMemory m_transmitters;
+    std::mutex m_lock;
+    std::uint8_t m_cancel = 0;
+    int m_currentStep = 0;
+    std::uint8_t m_goOnline = 0;
+    QString m_statusText;
     LoadSequences m_sequences;
     DeviceStepEngine m_engine;
     LoadPowerSave m_powerSave{*this};

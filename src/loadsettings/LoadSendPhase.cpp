@@ -95,7 +95,7 @@ bool LoadSendPhase::isSingle()
 // The codec mode is held back from an old receiver in band block 3.
 bool LoadSendPhase::codecGated(const ChannelRecord* ch)
 {
-    const ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    const ReceiverRecord* rx = d.Device().Receiver();
     return rx && ch && ParseReceiverVersion(rx) < 1.12 - 1e-9 && rx->receiverBlock.bandBlock == 3
            && ch->channelStatus.codecMode != 0;
 }
@@ -125,7 +125,7 @@ void LoadSendPhase::sendFixedTake()
 {
     if (isSingle()) {
         // The single load took its receiver at FixedTake and shows it since FixedVerdict.
-        TakeReceiverSnapshot(d.m_device.m_saved.snapshotBefore, *d.m_device.m_currentReceiver, d.m_device.m_ch1, d.m_device.m_ch2);
+        d.Device().PictureReceiverBefore(*d.Device().Receiver());
         sendToReceiver(kLcAntAtt, 0, AntAttWait);
         return;
     }
@@ -135,18 +135,18 @@ void LoadSendPhase::sendFixedTake()
         return;
     }
     if (isSelection()) {
-        ++d.m_at.fixedReceiverPosition;
+        ++m_fixedPosition;
         if (!fixedChecks().receiver) {
             ++d.m_at.currentIndex;
             next(SendFixedTake);
             return;
         }
     }
-    d.m_device.m_saved.valid = 0;
-    d.m_device.BackupCurrentReceiver();
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    d.Device().ForgetBackup();
+    d.Device().BackupCurrentReceiver();
+    ReceiverRecord* rx = d.Device().Receiver();
     showLoading(rx->receiverBlock.name, rx->address);
-    TakeReceiverSnapshot(d.m_device.m_saved.snapshotBefore, *rx, d.m_device.m_ch1, d.m_device.m_ch2);
+    d.Device().PictureReceiverBefore(*rx);
     sendToReceiver(kLcAntAtt, 0, AntAttWait);
 }
 
@@ -154,7 +154,7 @@ void LoadSendPhase::sendFixedTake()
 int LoadSendPhase::afterSendWait(int step)
 {
     const bool m4 = isModel(kModelDezM08CK);
-    const int model = d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->modelCode : 0;
+    const int model = d.Device().Receiver() ? d.Device().Receiver()->modelCode : 0;
     switch (step) {
     case AntAttWait: return AntDc;
     case AntDcWait: return SyncSource;
@@ -207,26 +207,26 @@ int LoadSendPhase::afterSendWait(int step)
 // `compared`), then the stored settings back into the records.
 void LoadSendPhase::closeReceiverSend(bool compared)
 {
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    ReceiverRecord* rx = d.Device().Receiver();
     d.m_at.currentModelCode = rx->modelCode;
-    TakeReceiverSnapshot(d.m_device.m_saved.snapshotAfter, *rx, d.m_device.m_ch1, d.m_device.m_ch2);
+    d.Device().PictureReceiverAfter(*rx);
     if (d.m_verdict.error) {
         d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
         d.m_verdict.error = 0;
     } else if (compared) {
-        d.m_device.MarkReceiverDifferences(*rx);
+        d.Device().MarkReceiverDifferences(*rx);
         if (HasSettingMarks(*rx))
             d.m_verdict.allApplied = 0;
     }
     if (compared)
-        d.m_device.RestoreCurrentReceiver();
+        d.Device().RestoreCurrentReceiver();
 }
 
 void LoadSendPhase::sendFixedDone()
 {
-    if (d.m_at.currentIndex < g_receiverCount && d.m_device.SelectCurrentReceiver()) {
-        d.UpdateProgress(1, ++d.m_counts.progressCount);
-        closeReceiverSend(d.m_device.m_saved.valid);
+    if (d.m_at.currentIndex < g_receiverCount && d.Device().SelectCurrentReceiver()) {
+        d.Progress().Advance(1);
+        closeReceiverSend(d.Device().HasBackup());
     }
     if (++d.m_at.currentIndex < g_receiverCount) {
         next(SendFixedTake);
@@ -238,7 +238,7 @@ void LoadSendPhase::sendFixedDone()
 
 bool LoadSendPhase::fixedSendStep(int step)
 {
-    const std::uint32_t address = d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->address : 0;
+    const std::uint32_t address = d.Device().Receiver() ? d.Device().Receiver()->address : 0;
     switch (step) {
     case SendFixedTake: sendFixedTake(); return true;
     case AntDc: sendToReceiver(kLcAntDc, 0, AntDcWait); return true;
@@ -248,10 +248,10 @@ bool LoadSendPhase::fixedSendStep(int step)
     case BandBlock: sendToReceiver(kLcBandBlock, 0, BandBlockWait); return true;
     case UnitBand: sendToReceiver(kLcBand, 0, UnitBandWait); return true;
     case AlertFunctions:
-        sendIf(d.m_data.IsExtendedStatusReceiver(address), kLcAlertFunctions, 0, AlertFunctionsWait, Ch1GpCh);
+        sendIf(d.Data().IsExtendedStatusReceiver(address), kLcAlertFunctions, 0, AlertFunctionsWait, Ch1GpCh);
         return true;
     case QlSensitivity:
-        sendIf(d.m_data.IsQlAlertSensSupported(address), kLcQlSensitivity, 0, QlSensitivityWait,
+        sendIf(d.Data().IsQlAlertSensSupported(address), kLcQlSensitivity, 0, QlSensitivityWait,
                isModel(kModelDezM08CK) ? Ch1Band : Ch1GpCh);
         return true;
     case Ch1Band: sendToReceiver(kLcBand, 1, Ch1BandWait); return true;
@@ -260,7 +260,7 @@ bool LoadSendPhase::fixedSendStep(int step)
     case Ch1Codec:
     case Ch2Codec: {
         const int ch = step == Ch1Codec ? 1 : 2;
-        if (codecGated(ch == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2)) {
+        if (codecGated(ch == 1 ? d.Device().Ch1() : d.Device().Ch2())) {
             mark(rxmark::channelByte(ch, 0), rxmark::CodecMode);
             next(ch == 1 ? Ch1BalOut : Ch2BalOut);
         } else {
@@ -275,7 +275,7 @@ bool LoadSendPhase::fixedSendStep(int step)
                Ch1AfOutput);
         return true;
     case Ch1AfOutput:
-        sendIf(d.m_data.IsAfOutputSupported(address), kLcAfOutput, 1, Ch1AfOutputWait, Ch1RfRemote);
+        sendIf(d.Data().IsAfOutputSupported(address), kLcAfOutput, 1, Ch1AfOutputWait, Ch1RfRemote);
         return true;
     case Ch1RfRemote: sendToReceiver(kLcRfRemote, 1, Ch1RfRemoteWait); return true;
     case Ch1EncryptionChoice:
@@ -293,22 +293,22 @@ bool LoadSendPhase::fixedSendStep(int step)
                Ch2AfOutput);
         return true;
     case Ch2AfOutput:
-        sendIf(d.m_data.IsAfOutputSupported(address), kLcAfOutput, 2, Ch2AfOutputWait, Ch2RfRemote);
+        sendIf(d.Data().IsAfOutputSupported(address), kLcAfOutput, 2, Ch2AfOutputWait, Ch2RfRemote);
         return true;
     case Ch2RfRemote: sendToReceiver(kLcRfRemote, 2, Ch2RfRemoteWait); return true;
     case Ch2EncryptionChoice: next(sendsEncryption() ? Ch2Encryption : FixedReadBack); return true;
     case Ch2Encryption: sendToReceiver(kLcEncryptionMode, 2, Ch2EncryptionWait); return true;
     case Ch2Password: sendToReceiver(kLcPassword, 2, Ch2PasswordWait); return true;
     case FixedReadBack:
-        d.m_device.BackupCurrentReceiver();
+        d.Device().BackupCurrentReceiver();
         sendToReceiver(kLcStatus, 0, FixedReadBackWait);
         return true;
     case FixedReadBackWait: {
         const Reply reply = awaitReply(FixedReadBackWait, loadDelays().next);
         if (reply == Reply::Failed) {
-            d.AppendFailure(address, "TID_DEZ_SETTING_TWO_CHECK");
+            d.Findings().AppendFailure(address, "TID_DEZ_SETTING_TWO_CHECK");
             d.m_verdict.error = 1;
-            d.m_device.RestoreCurrentReceiver();
+            d.Device().RestoreCurrentReceiver();
             next(LoadRun::kStepFailed);
         } else if (reply == Reply::Ok) {
             next(SendFixedDone);
@@ -322,13 +322,13 @@ bool LoadSendPhase::fixedSendStep(int step)
         if (reply == Reply::Failed) {
             if (w->markByte != kNone)
                 mark(w->markByte, w->bits);
-            d.AppendFailure(address, w->label);
+            d.Findings().AppendFailure(address, w->label);
             d.m_verdict.error = 1;
             next(SendFixedDone);
         } else if (reply == Reply::Ok) {
             const int to = afterSendWait(step);
             if (to == kUnrouted) {
-                d.AppendFailure(address, "TID_DEZ_MODELNAME_REQUEST");
+                d.Findings().AppendFailure(address, "TID_DEZ_MODELNAME_REQUEST");
                 d.m_verdict.error = 1;
                 next(LoadRun::kStepFailed);
             } else {
@@ -345,9 +345,9 @@ void LoadSendPhase::sendZqTake()
     if (BaseUnitRecord* zq = takeBaseUnit()) {
         const int j = d.m_at.currentBaseUnitIndex;
         d.m_verdict.baseUnitResponded = 1;
-        d.m_device.BackupCurrentBaseUnit();
+        d.Device().BackupCurrentBaseUnit();
         showLoading(zq->baseUnitBlock.name, zq->address);
-        d.m_device.m_saved.baseUnitBefore = *zq;
+        d.Device().PictureBaseUnitBefore(*zq);
         if (isSelection() && !checks().baseUnits[j].baseUnit) {
             next(SendPortableTake);
             return;
@@ -360,19 +360,19 @@ void LoadSendPhase::sendZqTake()
 
 void LoadSendPhase::sendZqDone()
 {
-    d.UpdateProgress(1, ++d.m_counts.progressCount);
-    if (BaseUnitRecord* zq = d.m_device.m_currentBaseUnit) {
-        d.m_device.m_saved.baseUnitAfter = *zq;
+    d.Progress().Advance(1);
+    if (BaseUnitRecord* zq = d.Device().BaseUnit()) {
+        d.Device().PictureBaseUnitAfter(*zq);
         if (d.m_verdict.baseUnitResponded) {
-            d.m_device.MarkBaseUnitDifferences(*zq);
+            d.Device().MarkBaseUnitDifferences(*zq);
             if (zq->compareMarks != 0)
                 d.m_verdict.allApplied = 0;
         } else {
             d.m_verdict.allBaseUnitsRespond = 0;
         }
-        d.m_device.RestoreBaseUnitKeepMarks();
+        d.Device().RestoreBaseUnitKeepMarks();
     }
-    d.m_at.currentSlot = 0;
+    m_slot = 0;
     next(SendPortableTake);
 }
 
@@ -398,13 +398,13 @@ bool LoadSendPhase::baseUnitSendStep(int step)
     for (const Pair& p : kPairs) {
         if (step != p.send && step != p.send + 1)
             continue;
-        const int r = LoadPairLibrary::Run(d, p.pair, step);
+        const int r = m_pairs.Run(p.pair, step);
         if (r == 1) {
             next(SendZqDone);
         } else if (r == 2) {
             int to = p.nextStep;
             std::uint32_t delay = loadDelays().next;
-            if (p.send == ZqAlertFunction && !d.m_data.IsBaseUnitVersionSupported(d.TableDestination(kDestBaseUnit)))
+            if (p.send == ZqAlertFunction && !d.Data().IsBaseUnitVersionSupported(d.TableDestination(kDestBaseUnit)))
                 to = ZqReadBack;
             if (to == ZqReadBack)
                 delay = loadDelays().settle;
@@ -423,11 +423,11 @@ void LoadSendPhase::sendPortableTake()
         next(SendZqTake);
         return;
     }
-    d.m_device.BackupCurrentReceiver();
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    d.Device().BackupCurrentReceiver();
+    ReceiverRecord* rx = d.Device().Receiver();
     showLoading(rx->receiverBlock.name, rx->address);
     d.m_at.currentModelCode = rx->modelCode;
-    TakeReceiverSnapshot(d.m_device.m_saved.snapshotBefore, *rx, d.m_device.m_ch1, d.m_device.m_ch2);
+    d.Device().PictureReceiverBefore(*rx);
     if (isSelection())
         d.m_at.portableReceiverClass
             = MatchSelection(checks(), 2, d.m_at.currentBaseUnitIndex, PortableReceiverOnly, s);
@@ -444,8 +444,8 @@ bool LoadSendPhase::portableSendsEncryption()
 
 void LoadSendPhase::sendPortableDone()
 {
-    d.UpdateProgress(1, ++d.m_counts.progressCount);
-    if (d.m_device.SelectCurrentReceiver())
+    d.Progress().Advance(1);
+    if (d.Device().SelectCurrentReceiver())
         closeReceiverSend(true);
     next(SendPortableTake);
 }
@@ -459,38 +459,38 @@ bool LoadSendPhase::portableSendStep(int step)
     int to = 0;
     std::uint32_t delay = loadDelays().next;
     // Presence read before the restore puts the stored value back.
-    const auto presence = [&] { return d.m_device.m_currentReceiver ? d.m_device.m_currentReceiver->receiverBlock.channelPresence : 0; };
+    const auto presence = [&] { return d.Device().Receiver() ? d.Device().Receiver()->receiverBlock.channelPresence : 0; };
     switch (step) {
     case SendPortableTake: sendPortableTake(); return true;
     case SendPortableDone: sendPortableDone(); return true;
     case PortableAntAtt:
     case PortableAntAttWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ReceiverAntAtt, step);
+        r = m_pairs.Run(LoadPair::ReceiverAntAtt, step);
         to = PortableName;
         break;
     case PortableName:
     case PortableNameWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ReceiverName, step);
+        r = m_pairs.Run(LoadPair::ReceiverName, step);
         to = PortableDelayAdjust;
         break;
     case PortableDelayAdjust:
     case PortableDelayAdjustWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ReceiverDelayAdjust, step);
+        r = m_pairs.Run(LoadPair::ReceiverDelayAdjust, step);
         to = PortableReadBeforeCh1;
         break;
     case PortableReadBeforeCh1: case PortableReadBeforeCh1Wait:
-        r = LoadPairLibrary::Run(d, LoadPair::ReceiverReadBack, step);
+        r = m_pairs.Run(LoadPair::ReceiverReadBack, step);
         if (r == 2) {
             const bool ch1 = presence() & 0x01;
-            d.m_device.RestoreCurrentReceiver();
+            d.Device().RestoreCurrentReceiver();
             to = ch1 ? PortableCh1Band : PortableReadBeforeCh2;
         }
         break;
     case PortableReadBeforeCh2: case PortableReadBeforeCh2Wait:
-        r = LoadPairLibrary::Run(d, LoadPair::ReceiverReadBack, step);
+        r = m_pairs.Run(LoadPair::ReceiverReadBack, step);
         if (r == 2) {
             const bool ch2 = presence() & 0x02;
-            d.m_device.RestoreCurrentReceiver();
+            d.Device().RestoreCurrentReceiver();
             to = ch2 ? PortableCh2Band : PortableReadBack;
         }
         break;
@@ -498,32 +498,32 @@ bool LoadSendPhase::portableSendStep(int step)
     case PortableCh1BandWait:
     case PortableCh2Band:
     case PortableCh2BandWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ChannelBand, step, ch);
+        r = m_pairs.Run(LoadPair::ChannelBand, step, ch);
         to = ch == 1 ? PortableCh1GpCh : PortableCh2GpCh;
         break;
     case PortableCh1GpCh:
     case PortableCh1GpChWait:
     case PortableCh2GpCh:
     case PortableCh2GpChWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ChannelGpCh, step, ch);
+        r = m_pairs.Run(LoadPair::ChannelGpCh, step, ch);
         to = ch == 1 ? PortableCh1Codec : PortableCh2Codec;
         break;
     case PortableCh1Codec:
     case PortableCh1CodecWait:
     case PortableCh2Codec:
     case PortableCh2CodecWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ChannelCodecMode, step, ch);
+        r = m_pairs.Run(LoadPair::ChannelCodecMode, step, ch);
         to = ch == 1 ? PortableCh1AfOutput : PortableCh2AfOutput;
         break;
     case PortableCh1AfOutput:
     case PortableCh1AfOutputWait:
     case PortableCh2AfOutput:
     case PortableCh2AfOutputWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ChannelAfOutput, step, ch);
+        r = m_pairs.Run(LoadPair::ChannelAfOutput, step, ch);
         to = ch == 1 ? PortableCh1RfRemote : PortableCh2RfRemote;
         break;
     case PortableCh1RfRemote: case PortableCh1RfRemoteWait: case PortableCh2RfRemote: case PortableCh2RfRemoteWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ChannelRfRemote, step, ch);
+        r = m_pairs.Run(LoadPair::ChannelRfRemote, step, ch);
         to = portableSendsEncryption() ? (ch == 1 ? PortableCh1Encryption : PortableCh2Encryption)
                                         : (ch == 1 ? PortableReadBeforeCh2 : PortableReadBack);
         break;
@@ -531,19 +531,19 @@ bool LoadSendPhase::portableSendStep(int step)
     case PortableCh1EncryptionWait:
     case PortableCh2Encryption:
     case PortableCh2EncryptionWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ChannelEncryptionMode, step, ch);
+        r = m_pairs.Run(LoadPair::ChannelEncryptionMode, step, ch);
         to = ch == 1 ? PortableCh1Password : PortableCh2Password;
         break;
     case PortableCh1Password:
     case PortableCh1PasswordWait:
     case PortableCh2Password:
     case PortableCh2PasswordWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ChannelPassword, step, ch);
+        r = m_pairs.Run(LoadPair::ChannelPassword, step, ch);
         to = ch == 1 ? PortableReadBeforeCh2 : PortableReadBack;
         break;
     case PortableReadBack:
     case PortableReadBackWait:
-        r = LoadPairLibrary::Run(d, LoadPair::ReceiverReadBack, step);
+        r = m_pairs.Run(LoadPair::ReceiverReadBack, step);
         to = SendPortableDone;
         break;
     default: return false;
@@ -552,7 +552,7 @@ bool LoadSendPhase::portableSendStep(int step)
         delay = loadDelays().settle;
     if (r == 1) {
         if (step >= PortableReadBeforeCh1 && step <= PortableReadBeforeCh2Wait)
-            d.m_device.RestoreCurrentReceiver();
+            d.Device().RestoreCurrentReceiver();
         next(SendPortableDone);
     } else if (r == 2) {
         arm(to, delay);
@@ -564,18 +564,18 @@ void LoadSendPhase::sendDone()
 {
     bool transmitters = loadMode() == LOAD_ALL_WITH_TRANSMITTERS;
     if (isSelection()) {
-        d.m_counts.receiversWithoutTransmitter = 0;
+        int withoutTransmitter = 0;
         for (int i = 0; i < g_receiverCount && i < LoadCheckTable::kReceivers; ++i) {
             const ReceiverLoadChecks& c = checks().byReceiverIndex[i];
             if (!c.ch1 && !c.ch2)
-                ++d.m_counts.receiversWithoutTransmitter;
+                ++withoutTransmitter;
         }
-        transmitters = d.m_counts.receiversWithoutTransmitter != g_receiverCount;
+        transmitters = withoutTransmitter != g_receiverCount;
     }
     if (transmitters) {
         d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
         d.m_at.currentIndex = 0;
-        d.m_counts.progressCount = 0;
+        d.Progress().Restart();
         next(TransmitterPhase);
         return;
     }
@@ -583,7 +583,7 @@ void LoadSendPhase::sendDone()
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
         next(LoadRun::kStepLoaded);
     } else {
-        d.m_summaryText += notAppliedText();
+        d.Findings().AddSummary(notAppliedText());
         next(LoadRun::kStepFailed);
     }
 }
@@ -592,21 +592,21 @@ void LoadSendPhase::sendDone()
 const ReceiverLoadChecks& LoadSendPhase::fixedChecks()
 {
     static const ReceiverLoadChecks none;
-    const int p = d.m_at.fixedReceiverPosition - 1;
+    const int p = m_fixedPosition - 1;
     return p >= 0 && p < LoadCheckTable::kReceivers ? checks().receivers[p] : none;
 }
 
 void LoadSendPhase::mark(int byte, std::uint8_t bits)
 {
-    if (d.m_device.m_currentReceiver)
-        d.m_device.m_currentReceiver->compareMarks[byte] |= bits;
+    if (d.Device().Receiver())
+        d.Device().Receiver()->compareMarks[byte] |= bits;
 }
 
 // From the current index on, the first receiver not housed in a base unit.
 bool LoadSendPhase::takeFixedReceiver()
 {
     for (; d.m_at.currentIndex < g_receiverCount; ++d.m_at.currentIndex) {
-        const ReceiverRecord* rx = d.m_data.Devices().FindReceiver(g_receiverIps[d.m_at.currentIndex]);
+        const ReceiverRecord* rx = d.Data().Devices().FindReceiver(g_receiverIps[d.m_at.currentIndex]);
         if (rx && !rx->housedInBaseUnit)
             return true;
     }
@@ -618,13 +618,13 @@ bool LoadSendPhase::takeFixedReceiver()
 // becomes the target. Its slot, or -1 when the base unit has no more.
 int LoadSendPhase::takePortableSlot(bool skipDiffering, int question, int wanted)
 {
-    const BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
-    while (zq && d.m_at.currentSlot < 3) {
-        const int s = d.m_at.currentSlot++;
+    const BaseUnitRecord* zq = d.Device().BaseUnit();
+    while (zq && m_slot < 3) {
+        const int s = m_slot++;
         const std::uint32_t address = zq->slotAddresses[s];
         const int index = address ? receiverIndexOf(address) : -1;
         if ((skipDiffering && d.m_at.slotDiffers[std::size_t(s)]) || index < 0
-            || !d.m_data.Devices().FindReceiver(address))
+            || !d.Data().Devices().FindReceiver(address))
             continue;
         if (isSelection() && MatchSelection(checks(), 2, d.m_at.currentBaseUnitIndex, question, s) != wanted)
             continue;
@@ -641,10 +641,10 @@ BaseUnitRecord* LoadSendPhase::takeBaseUnit()
 {
     for (; d.m_at.currentBaseUnitIndex < g_baseUnitCount; ++d.m_at.currentBaseUnitIndex) {
         const int j = d.m_at.currentBaseUnitIndex;
-        if (BaseUnitRecord* zq = d.m_data.Devices().FindBaseUnit(g_baseUnitIps[j])) {
+        if (BaseUnitRecord* zq = d.Data().Devices().FindBaseUnit(g_baseUnitIps[j])) {
             d.m_at.currentIndex = j;
-            d.m_at.currentSlot = 0;
-            d.m_device.m_currentBaseUnit = zq;
+            m_slot = 0;
+            d.Device().SetCurrentBaseUnit(zq);
             return zq;
         }
     }

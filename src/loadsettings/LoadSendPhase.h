@@ -35,6 +35,13 @@ protected:
     // The end of the send phase: the transmitter phase or the summary.
     void sendDone();
 
+    // The fixed receivers taken so far (1-based position of the current one),
+    // the next slot of the current base unit, and what the selection chose of
+    // the portable receiver's transmitters.
+    int m_fixedPosition = 0;
+    std::uint8_t m_slot = 0;
+    int m_portableTransmitterClass = 0;
+
 private:
     bool isModel(int model);
     bool isSingle();

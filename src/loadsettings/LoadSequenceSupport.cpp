@@ -147,22 +147,22 @@ void LoadSequenceSupport::baseUnitMarks(BaseUnitRecord& zq)
 
 void LoadSequenceSupport::identityVerdict(std::uint32_t address, bool baseUnit, bool modelsMatch, const char* model)
 {
-    const LinkState* sock = d.m_frame.FindLoadSocket(address, baseUnit).state;
+    const LinkState* sock = d.Frame().FindLoadSocket(address, baseUnit).state;
     if (sock && !sock->regionOk) {
-        d.m_summaryText += regionErrorText();
+        d.Findings().AddSummary(regionErrorText());
         d.m_verdict.noRegionError = 0;
     }
     if (!modelsMatch) {
-        d.m_summaryText += typeMismatchText();
+        d.Findings().AddSummary(typeMismatchText());
     } else if (sock && !sock->versionOk) {
-        d.m_summaryText += versionUnmatchText(model);
+        d.Findings().AddSummary(versionUnmatchText(model));
         d.m_verdict.noRegionError = 0;
     }
 }
 
 void LoadSequenceSupport::prepareSingleReceiver()
 {
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    ReceiverRecord* rx = d.Device().Receiver();
     d.m_at.currentModelCode = rx->modelCode;
     d.m_at.savedModelCode = rx->modelCode;
     d.m_at.savedDestinationCode = rx->destinationCode;
@@ -171,7 +171,7 @@ void LoadSequenceSupport::prepareSingleReceiver()
 
 void LoadSequenceSupport::connectTarget(int commandIndex, int waitStep)
 {
-    if (d.m_frame.Devices().IsReceiverDisconnected(target())) {
+    if (d.Frame().Devices().IsReceiverDisconnected(target())) {
         d.m_at.targetConnected = 0;
         sendToReceiver(commandIndex, 0, waitStep);
     } else {
@@ -182,14 +182,14 @@ void LoadSequenceSupport::connectTarget(int commandIndex, int waitStep)
 
 void LoadSequenceSupport::showBusy()
 {
-    d.m_frame.SetBusy();
-    platform::sendMessage(d.m_frame.Devices().GetDeviceListWnd(), WM_DEVICE_BUSY, 0, 0);
+    d.Frame().SetBusy();
+    platform::sendMessage(d.Frame().Devices().GetDeviceListWnd(), WM_DEVICE_BUSY, 0, 0);
 }
 
 BaseUnitRecord* LoadSequenceSupport::holdingBaseUnit(std::uint32_t address)
 {
     for (int j = 0; j < g_baseUnitCount; ++j)
-        if (BaseUnitRecord* zq = d.m_data.Devices().FindBaseUnit(g_baseUnitIps[j]))
+        if (BaseUnitRecord* zq = d.Data().Devices().FindBaseUnit(g_baseUnitIps[j]))
             for (int s = 0; s < 3; ++s)
                 if (zq->slotAddresses[s] == address)
                     return zq;
@@ -198,7 +198,7 @@ BaseUnitRecord* LoadSequenceSupport::holdingBaseUnit(std::uint32_t address)
 
 int LoadSequenceSupport::loadMode()
 {
-    return d.m_frame.GetLoadMode();
+    return d.Frame().GetLoadMode();
 }
 
 bool LoadSequenceSupport::singleTransmitter()
@@ -215,30 +215,30 @@ bool LoadSequenceSupport::isSelection()
 
 LoadCheckTable& LoadSequenceSupport::checks()
 {
-    return d.m_frame.GetLoadCheckTable();
+    return d.Frame().GetLoadCheckTable();
 }
 
 void LoadSequenceSupport::compareSingleReceiver()
 {
-    ++d.m_counts.progressCount;
-    d.SetProgressPosition(60);
-    d.m_device.SelectCurrentReceiver();
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
-    TakeReceiverSnapshot(d.m_device.m_saved.snapshotAfter, *rx, d.m_device.m_ch1, d.m_device.m_ch2);
+    d.Progress().Count();
+    d.Progress().SetPosition(60);
+    d.Device().SelectCurrentReceiver();
+    ReceiverRecord* rx = d.Device().Receiver();
+    d.Device().PictureReceiverAfter(*rx);
     if (d.m_verdict.error) {
         d.m_verdict.error = 0;
         d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
     } else {
-        d.m_device.MarkReceiverDifferences(*rx);
+        d.Device().MarkReceiverDifferences(*rx);
         if (HasSettingMarks(*rx))
             d.m_verdict.allApplied = 0;
-        d.m_device.RestoreCurrentReceiver();
+        d.Device().RestoreCurrentReceiver();
     }
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allApplied) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
         next(LoadRun::kStepLoaded);
     } else {
-        d.m_summaryText += failedSomeText();
+        d.Findings().AddSummary(failedSomeText());
         next(LoadRun::kStepFailed);
     }
 }

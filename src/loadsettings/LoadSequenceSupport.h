@@ -4,6 +4,7 @@
 #include "loadsettings/LoadCheckTable.h"
 #include "loadsettings/LoadCommandTable.h"
 #include "loadsettings/LoadDelays.h"
+#include "loadsettings/LoadPairLibrary.h"
 #include "loadsettings/LoadRun.h"
 #include "loadsettings/LoadSettingsFrame.h"
 
@@ -92,4 +93,6 @@ protected:
 
     // The run every step works on.
     LoadRun& d;
+    // The send/wait pairs the sequences share.
+    LoadPairLibrary m_pairs{d};
 };

@@ -225,31 +225,31 @@ bool LoadSingleBaseUnit::baseUnitMode()
 // Before a send: false when the step goes on without its request (armed here).
 bool LoadSingleBaseUnit::beforeSend(int step, const int* row)
 {
-    DeviceFrame& devices = d.m_frame.Devices();
+    DeviceFrame& devices = d.Frame().Devices();
     switch (step) {
     case HolderConnect: {
-        d.m_device.m_saved.preLoad = d.m_device.m_saved.receiver;
+        d.Device().KeepPreLoadBackup();
         d.m_at.currentIndex = std::max(0, receiverIndexOf(target()));
         BaseUnitRecord* zq = holdingBaseUnit(target());
-        if (!zq || receiverIndexOf(target()) < 0 || !d.m_device.SelectCurrentReceiver()) {
-            d.m_summaryText = QStringLiteral("An expected error has occurred.");
+        if (!zq || receiverIndexOf(target()) < 0 || !d.Device().SelectCurrentReceiver()) {
+            d.Findings().SetSummary(QStringLiteral("An expected error has occurred."));
             next(LoadRun::kStepFailed);
             return false;
         }
-        d.m_device.m_currentBaseUnit = zq;
+        d.Device().SetCurrentBaseUnit(zq);
         d.m_verdict.baseUnitError = 0;
         zq->compareMarks = 0;
         d.m_at.slotDiffers.fill(0);
-        d.m_device.m_saved.baseUnit = *zq;
-        d.m_at.savedModelCode = d.m_device.m_currentReceiver->modelCode;
-        d.m_at.savedDestinationCode = d.m_device.m_currentReceiver->destinationCode;
-        std::memset(d.m_device.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
+        d.Device().KeepBaseUnitAsStored(*zq);
+        d.m_at.savedModelCode = d.Device().Receiver()->modelCode;
+        d.m_at.savedDestinationCode = d.Device().Receiver()->destinationCode;
+        std::memset(d.Device().Receiver()->compareMarks, 0, rxmark::kUsedBytes);
         d.m_at.singleTargetAddress = zq->address;
         d.m_verdict.baseUnitConnectSkipped = devices.IsZqDisconnected(zq->address) ? 0 : 1;
         break;
     }
     case PreConnect:
-        std::memset(d.m_device.m_currentReceiver->compareMarks, 0, rxmark::kUsedBytes);
+        std::memset(d.Device().Receiver()->compareMarks, 0, rxmark::kUsedBytes);
         d.m_at.targetConnected = devices.IsReceiverDisconnected(target()) ? 0 : 1;
         if (d.m_at.targetConnected) {
             next(row[6]);
@@ -257,40 +257,39 @@ bool LoadSingleBaseUnit::beforeSend(int step, const int* row)
         }
         return true;
     case AntAtt:
-        d.m_device.BackupCurrentReceiver();
-        d.m_at.currentModelCode = d.m_device.m_currentReceiver->modelCode;
-        TakeReceiverSnapshot(d.m_device.m_saved.snapshotBefore, *d.m_device.m_currentReceiver, d.m_device.m_ch1,
-                             d.m_device.m_ch2);
+        d.Device().BackupCurrentReceiver();
+        d.m_at.currentModelCode = d.Device().Receiver()->modelCode;
+        d.Device().PictureReceiverBefore(*d.Device().Receiver());
         return true;
     case ZqConnect: {
         int index = -1;
         for (int j = 0; j < g_baseUnitCount; ++j)
             if (g_baseUnitIps[j] == target())
                 index = j;
-        BaseUnitRecord* zq = index < 0 ? nullptr : d.m_data.Devices().FindBaseUnit(target());
+        BaseUnitRecord* zq = index < 0 ? nullptr : d.Data().Devices().FindBaseUnit(target());
         if (!zq) {
-            d.m_summaryText = QStringLiteral("An expected error has occurred.");
+            d.Findings().SetSummary(QStringLiteral("An expected error has occurred."));
             next(ZqFailed);
             return false;
         }
         d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = index;
-        d.m_device.m_currentBaseUnit = zq;
+        d.Device().SetCurrentBaseUnit(zq);
         d.m_at.savedModelCode = zq->modelCode;
         zq->compareMarks = 0;
         d.m_verdict.baseUnitConnectSkipped = devices.IsZqDisconnected(zq->address) ? 0 : 1;
         break;
     }
     case ZqAntAtt:
-        d.m_device.m_saved.baseUnitBefore = *d.m_device.m_currentBaseUnit;
+        d.Device().PictureBaseUnitBefore(*d.Device().BaseUnit());
         return true;
     case ZqQlSensitivity:
-        if (!d.m_data.IsBaseUnitVersionSupported(target())) {
+        if (!d.Data().IsBaseUnitVersionSupported(target())) {
             arm(row[6], loadDelays().settle);
             return false;
         }
         return true;
     case ZqReadBack:
-        d.m_device.BackupCurrentBaseUnit();
+        d.Device().BackupCurrentBaseUnit();
         return true;
     }
     if ((step == HolderConnect || step == ZqConnect) && d.m_verdict.baseUnitConnectSkipped) {
@@ -313,33 +312,33 @@ int LoadSingleBaseUnit::afterSuccess(int step, const int* row)
     switch (step) {
     case HolderSlotsWait:
         for (int s = 0; s < 3; ++s)
-            if (d.m_device.m_currentBaseUnit->slotAddresses[s] != d.m_device.m_saved.baseUnit.slotAddresses[s])
+            if (d.Device().BaseUnit()->slotAddresses[s] != d.Device().StoredBaseUnit().slotAddresses[s])
                 d.m_at.slotDiffers[std::size_t(s)] = d.m_at.slotDiffers[3] = 1;
         return d.m_at.slotDiffers[3] ? row[6] : row[3];
     case ModelWait:
-        if (d.m_device.m_currentReceiver->modelCode != d.m_at.savedModelCode) {
+        if (d.Device().Receiver()->modelCode != d.m_at.savedModelCode) {
             d.m_verdict.modelMatches = 0;
-            d.m_device.m_currentReceiver->modelCode = d.m_at.savedModelCode;
+            d.Device().Receiver()->modelCode = d.m_at.savedModelCode;
         }
         break;
     case DestinationWait:
-        if (d.m_device.m_currentReceiver->destinationCode != d.m_at.savedDestinationCode) {
-            d.m_device.m_currentReceiver->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
-            d.m_device.m_currentReceiver->destinationCode = d.m_at.savedDestinationCode;
+        if (d.Device().Receiver()->destinationCode != d.m_at.savedDestinationCode) {
+            d.Device().Receiver()->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
+            d.Device().Receiver()->destinationCode = d.m_at.savedDestinationCode;
             d.m_verdict.destinationMatches = 0;
         }
         break;
     case Ch1StatusWait:
     case Ch2StatusWait: {
         const std::uint8_t bit = step == Ch1StatusWait ? 0x01 : 0x02;
-        const bool on = d.m_device.m_currentReceiver->receiverBlock.channelPresence & bit;
-        d.m_device.RestoreCurrentReceiver();
+        const bool on = d.Device().Receiver()->receiverBlock.channelPresence & bit;
+        d.Device().RestoreCurrentReceiver();
         return on ? row[3] : row[6];
     }
     case ZqModelWait:
-        if (d.m_device.m_currentBaseUnit->modelCode != d.m_at.savedModelCode) {
+        if (d.Device().BaseUnit()->modelCode != d.m_at.savedModelCode) {
             d.m_verdict.baseUnitModelMatches = 0;
-            d.m_device.m_currentBaseUnit->modelCode = d.m_at.savedModelCode;
+            d.Device().BaseUnit()->modelCode = d.m_at.savedModelCode;
         }
         break;
     }
@@ -348,8 +347,8 @@ int LoadSingleBaseUnit::afterSuccess(int step, const int* row)
 
 void LoadSingleBaseUnit::portableVerdict()
 {
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
-    BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
+    ReceiverRecord* rx = d.Device().Receiver();
+    BaseUnitRecord* zq = d.Device().BaseUnit();
     singleReceiverMarks(*rx);
     if (d.m_verdict.baseUnitError) {
         d.m_verdict.baseUnitError = 0;
@@ -365,10 +364,10 @@ void LoadSingleBaseUnit::portableVerdict()
             if (d.m_at.slotDiffers[std::size_t(s)])
                 zq->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
-    d.m_device.RestoreBaseUnitSlots();
+    d.Device().RestoreBaseUnitSlots();
     identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-H07C");
-    ++d.m_counts.progressCount;
-    d.SetProgressPosition(30);
+    d.Progress().Count();
+    d.Progress().SetPosition(30);
     const bool flags
         = d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch;
     if (flags && d.m_verdict.noRegionError && !slotDiffers) {
@@ -379,11 +378,11 @@ void LoadSingleBaseUnit::portableVerdict()
     }
     if (d.m_verdict.noRegionError) {
         if (!d.m_verdict.allReceiversResponded || slotDiffers)
-            d.m_summaryText += singleNoResponseText(g_location == 1);
+            d.Findings().AddSummary(singleNoResponseText(g_location == 1));
         if (!d.m_verdict.allDestinationsMatch)
-            d.m_summaryText += QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n");
+            d.Findings().AddSummary(QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n"));
         if (!flags)
-            d.m_summaryText += confirmMarksText();
+            d.Findings().AddSummary(confirmMarksText());
     } else {
         showBusy();
     }
@@ -392,15 +391,15 @@ void LoadSingleBaseUnit::portableVerdict()
 
 void LoadSingleBaseUnit::baseUnitVerdict()
 {
-    BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
+    BaseUnitRecord* zq = d.Device().BaseUnit();
     if (d.m_verdict.error) {
         d.m_verdict.error = 0;
         d.m_verdict.baseUnitResponded = 0;
     }
     baseUnitMarks(*zq);
     identityVerdict(target(), true, d.m_verdict.allBaseUnitModelsMatch, "ZQ-51");
-    ++d.m_counts.progressCount;
-    d.SetProgressPosition(30);
+    d.Progress().Count();
+    d.Progress().SetPosition(30);
     if (d.m_verdict.allBaseUnitsRespond && d.m_verdict.allBaseUnitModelsMatch && d.m_verdict.noRegionError) {
         d.m_verdict.allBaseUnitsRespond = d.m_verdict.allApplied = 1;
         showLoading(zq->baseUnitBlock.name, zq->address);
@@ -409,8 +408,8 @@ void LoadSingleBaseUnit::baseUnitVerdict()
     }
     if (d.m_verdict.noRegionError) {
         if (!d.m_verdict.allBaseUnitsRespond)
-            d.m_summaryText += singleNoResponseText(g_location == 1);
-        d.m_summaryText += confirmMarksText();
+            d.Findings().AddSummary(singleNoResponseText(g_location == 1));
+        d.Findings().AddSummary(confirmMarksText());
     } else {
         showBusy();
     }
@@ -419,26 +418,26 @@ void LoadSingleBaseUnit::baseUnitVerdict()
 
 void LoadSingleBaseUnit::baseUnitCompare()
 {
-    ++d.m_counts.progressCount;
-    d.SetProgressPosition(60);
-    BaseUnitRecord* zq = d.m_device.m_currentBaseUnit;
-    d.m_device.m_saved.baseUnitAfter = *zq;
+    d.Progress().Count();
+    d.Progress().SetPosition(60);
+    BaseUnitRecord* zq = d.Device().BaseUnit();
+    d.Device().PictureBaseUnitAfter(*zq);
     if (d.m_verdict.error) {
         d.m_verdict.error = 0;
         d.m_verdict.baseUnitResponded = d.m_verdict.allBaseUnitsRespond = 0;
     } else {
-        d.m_device.MarkBaseUnitDifferences(*zq);
+        d.Device().MarkBaseUnitDifferences(*zq);
         // The slot marks and the model mark do not count.
         const std::uint16_t m = zq->compareMarks;
         if ((m & 0x00FD) != 0 || ((m >> 8) & (0x01 | 0x02 | 0x04 | 0x40)) != 0)
             d.m_verdict.allApplied = 0;
-        d.m_device.RestoreBaseUnitKeepMarks();
+        d.Device().RestoreBaseUnitKeepMarks();
     }
     if (d.m_verdict.allBaseUnitsRespond && d.m_verdict.allApplied) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
         next(ZqLoaded);
     } else {
-        d.m_summaryText += failedSomeText();
+        d.Findings().AddSummary(failedSomeText());
         next(ZqFailed);
     }
 }
@@ -447,36 +446,35 @@ void LoadSingleBaseUnit::finish(bool loaded, bool viaTable)
 {
     d.engine().Stop();
     const bool zqMode = baseUnitMode();
-    DeviceFrame& devices = d.m_frame.Devices();
+    DeviceFrame& devices = d.Frame().Devices();
     if (!loaded && viaTable && !zqMode) {
         // The receiver's and the base unit's records from before the load.
-        d.m_device.m_saved.receiver = d.m_device.m_saved.preLoad;
-        d.m_device.RestoreReceiverSettingsAndModel();
-        d.m_device.RestoreBaseUnitKeepMarks();
+        d.Device().ReturnToPreLoadBackup();
+        d.Device().RestoreReceiverSettingsAndModel();
+        d.Device().RestoreBaseUnitKeepMarks();
     }
-    d.SetProgressPosition(100);
+    d.Progress().SetPosition(100);
     if (zqMode)
         d.CloseListEditor();
     else if (loaded)
         d.RefreshAllChannelRows();
-    platform::sendMessage(d.m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
+    platform::sendMessage(d.Frame().GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
     d.HideCancel();
     if (!loaded)
-        d.Ask(d.m_summaryText, MsgIconError, MsgButtonsOk);
-    sendLogMessage(d.m_frame.GetMessageLogWnd(), QStringLiteral("Dezodazizevedar"),
+        d.Ask(d.Findings().Summary(), MsgIconError, MsgButtonsOk);
+    sendLogMessage(d.Frame().GetMessageLogWnd(), QStringLiteral("Dezodazizevedar"),
                    (loaded ? QStringLiteral("Single load settings(%1) was finished.")
                            : QStringLiteral("Single load settings(%1) was failed."))
-                       .arg(d.m_frame.GetSingleSettingFileName()));
+                       .arg(d.Frame().GetSingleSettingFileName()));
     if (zqMode) {
-        d.m_goOnline = (!devices.IsZqDisconnected(target()) && d.m_verdict.baseUnitConnectSkipped) ? 1 : 0;
+        d.SetGoOnline((!devices.IsZqDisconnected(target()) && d.m_verdict.baseUnitConnectSkipped) ? 1 : 0);
         if (!d.m_verdict.baseUnitConnectSkipped)
             devices.CloseDeviceSockets(target());
     } else {
         const bool up = !devices.IsReceiverDisconnected(target());
-        d.m_goOnline
-            = (up && (loaded ? d.m_at.targetConnected : (d.m_at.targetConnected || d.m_verdict.baseUnitConnectSkipped)))
+        d.SetGoOnline((up && (loaded ? d.m_at.targetConnected : (d.m_at.targetConnected || d.m_verdict.baseUnitConnectSkipped)))
             ? 1
-            : 0;
+            : 0);
         if (!d.m_verdict.baseUnitConnectSkipped && d.m_at.singleTargetAddress)
             devices.CloseDeviceSockets(d.m_at.singleTargetAddress);
         if (!d.m_at.targetConnected)
@@ -492,11 +490,11 @@ bool LoadSingleBaseUnit::RunStep(int step)
     const int rows = zqMode ? int(std::size(kBaseUnitTable)) : int(std::size(kPortableTable));
     const int index = LoadRun::FindStepRow(table, rows, step);
     if (index < 0) {
-        d.m_summaryText = QStringLiteral("An expected error has occurred.");
+        d.Findings().SetSummary(QStringLiteral("An expected error has occurred."));
         finish(false, false);
         return true;
     }
-    d.m_failureNote.clear();
+    d.Findings().ClearFailures();
     const int* row = table[index];
     switch (step) {
     case Verdict: portableVerdict(); return true;
@@ -527,16 +525,16 @@ bool LoadSingleBaseUnit::RunStep(int step)
         return true;
     }
     if (step == Ch1StatusWait || step == Ch2StatusWait)
-        d.m_device.RestoreCurrentReceiver();
+        d.Device().RestoreCurrentReceiver();
     const WaitMarks* w = waitMarksOf(step);
     if (w) {
-        if (w->receiverByte >= 0 && d.m_device.m_currentReceiver)
-            d.m_device.m_currentReceiver->compareMarks[w->receiverByte] |= w->receiverBits;
-        if (w->baseUnitBits && d.m_device.m_currentBaseUnit)
-            d.m_device.m_currentBaseUnit->compareMarks |= w->baseUnitBits;
+        if (w->receiverByte >= 0 && d.Device().Receiver())
+            d.Device().Receiver()->compareMarks[w->receiverByte] |= w->receiverBits;
+        if (w->baseUnitBits && d.Device().BaseUnit())
+            d.Device().BaseUnit()->compareMarks |= w->baseUnitBits;
     }
     const std::uint32_t address = zqMode || step <= HolderSlotsWait ? d.m_at.singleTargetAddress : target();
-    d.AppendFailure(zqMode ? target() : address, w ? w->label : "");
+    d.Findings().AppendFailure(zqMode ? target() : address, w ? w->label : "");
     if (step == HolderConnectWait || step == HolderSlotsWait)
         d.m_verdict.baseUnitError = 1;
     else

@@ -27,26 +27,26 @@ const QString kProduct = QStringLiteral("Dezodazizevedar");
 void LoadSingleReceiver::fixedTake()
 {
     // The caller's BackupReceiverSettings: what the records held before the file was written into them.
-    d.m_device.m_saved.preLoad = d.m_device.m_saved.receiver;
+    d.Device().KeepPreLoadBackup();
     const int index = receiverIndexOf(target());
     if (index < 0) {
-        d.m_summaryText += QStringLiteral("An expected error has occurred.");
+        d.Findings().AddSummary(QStringLiteral("An expected error has occurred."));
         next(LoadRun::kStepFailed);
         return;
     }
     d.m_at.currentIndex = index;
-    d.m_device.SelectCurrentReceiver();
+    d.Device().SelectCurrentReceiver();
     prepareSingleReceiver();
     connectTarget(kLcConnect, loadall::FixedConnectWait);
 }
 
 void LoadSingleReceiver::fixedVerdict()
 {
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    ReceiverRecord* rx = d.Device().Receiver();
     singleReceiverMarks(*rx);
     identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
-    ++d.m_counts.progressCount;
-    d.SetProgressPosition(30);
+    d.Progress().Count();
+    d.Progress().SetPosition(30);
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch
         && d.m_verdict.noRegionError) {
         d.m_verdict.allApplied = 1;
@@ -56,11 +56,11 @@ void LoadSingleReceiver::fixedVerdict()
     }
     if (d.m_verdict.noRegionError) {
         if (!d.m_verdict.allReceiversResponded)
-            d.m_summaryText += singleNoResponseText(false);
+            d.Findings().AddSummary(singleNoResponseText(false));
         if (!d.m_verdict.allDestinationsMatch)
-            d.m_summaryText += QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n");
+            d.Findings().AddSummary(QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n"));
         if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allDestinationsMatch || !d.m_verdict.allModelsMatch)
-            d.m_summaryText += confirmMarksText();
+            d.Findings().AddSummary(confirmMarksText());
     } else {
         showBusy();
     }
@@ -70,24 +70,24 @@ void LoadSingleReceiver::fixedVerdict()
 void LoadSingleReceiver::finish(bool loaded)
 {
     d.engine().Stop();
-    d.SetProgressPosition(100);
+    d.Progress().SetPosition(100);
     if (!loaded) {
         // The settings from before the load, with the model and destination codes when both are known.
-        d.m_device.m_saved.receiver = d.m_device.m_saved.preLoad;
-        d.m_device.RestoreReceiverSettingsAndModel();
+        d.Device().ReturnToPreLoadBackup();
+        d.Device().RestoreReceiverSettingsAndModel();
     }
     d.RefreshAllChannelRows();
-    platform::sendMessage(d.m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
+    platform::sendMessage(d.Frame().GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
     d.HideCancel();
     if (!loaded)
-        d.Ask(d.m_summaryText.isEmpty() ? failedSomeText() : d.m_summaryText, MsgIconError, MsgButtonsOk);
-    const QString file = d.m_frame.GetSingleSettingFileName();
-    sendLogMessage(d.m_frame.GetMessageLogWnd(), kProduct,
+        d.Ask(d.Findings().Summary().isEmpty() ? failedSomeText() : d.Findings().Summary(), MsgIconError, MsgButtonsOk);
+    const QString file = d.Frame().GetSingleSettingFileName();
+    sendLogMessage(d.Frame().GetMessageLogWnd(), kProduct,
                    (loaded ? QStringLiteral("Single load settings(%1) was finished.")
                            : QStringLiteral("Single load settings(%1) was failed."))
                        .arg(file));
-    DeviceFrame& devices = d.m_frame.Devices();
-    d.m_goOnline = (!devices.IsReceiverDisconnected(target()) && d.m_at.targetConnected) ? 1 : 0;
+    DeviceFrame& devices = d.Frame().Devices();
+    d.SetGoOnline((!devices.IsReceiverDisconnected(target()) && d.m_at.targetConnected) ? 1 : 0);
     if (!d.m_at.targetConnected)
         devices.CloseDeviceSockets(target());
     d.End(LoadRunView::kEndOk);
@@ -102,5 +102,5 @@ bool LoadSingleReceiver::RunStep(int step)
     case LoadRun::kStepLoaded: finish(true); return true;
     case LoadRun::kStepFailed: finish(false); return true;
     }
-    return LoadAllSequence(d).ReceiverCheckOrSendStep(step);
+    return m_receiverChecks.ReceiverCheckOrSendStep(step);
 }

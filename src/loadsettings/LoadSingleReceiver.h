@@ -1,7 +1,7 @@
 #pragma once
 // The single receiver load (mode 4): one fixed receiver's settings, as a
 // single-setting view wrote them into its records, go to the device.
-#include "loadsettings/LoadSequenceSupport.h"
+#include "loadsettings/LoadAllSequence.h"
 
 class LoadSingleReceiver : public LoadSequenceSupport {
 public:
@@ -14,4 +14,7 @@ private:
     void fixedTake();
     void fixedVerdict();
     void finish(bool loaded);
+
+    // The fixed receiver's checks and sends of the all-devices load.
+    LoadAllSequence m_receiverChecks{d};
 };

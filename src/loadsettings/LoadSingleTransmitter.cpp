@@ -44,7 +44,7 @@ bool linkedAndNormal(const ChannelRecord* ch)
 void LoadSingleTransmitter::takeReceiver()
 {
     d.m_at.currentIndex = std::max(0, receiverIndexOf(target()));
-    d.m_device.SelectCurrentReceiver();
+    d.Device().SelectCurrentReceiver();
 }
 
 bool LoadSingleTransmitter::checkStep(int step)
@@ -55,18 +55,18 @@ bool LoadSingleTransmitter::checkStep(int step)
     case Start: {
         takeReceiver();
         BaseUnitRecord* zq = holdingBaseUnit(target());
-        if (!zq || !d.m_device.m_currentReceiver) {
-            d.m_summaryText += QStringLiteral("An expected error has occurred.");
+        if (!zq || !d.Device().Receiver()) {
+            d.Findings().AddSummary(QStringLiteral("An expected error has occurred."));
             next(LoadRun::kStepFailed);
             return true;
         }
-        d.m_device.m_currentBaseUnit = zq;
+        d.Device().SetCurrentBaseUnit(zq);
         zq->compareMarks = 0;
         d.m_verdict.baseUnitError = 0;
         d.m_at.slotDiffers.fill(0);
-        d.m_device.m_saved.baseUnit = *zq;
+        d.Device().KeepBaseUnitAsStored(*zq);
         d.m_at.singleTargetAddress = zq->address;
-        if (d.m_frame.Devices().IsZqDisconnected(zq->address)) {
+        if (d.Frame().Devices().IsZqDisconnected(zq->address)) {
             d.m_verdict.baseUnitConnectSkipped = 0;
             d.SendTableRequest(kLcZqConnect, kDestSingleTarget, true, 0);
             next(ZqConnectWait);
@@ -78,7 +78,7 @@ bool LoadSingleTransmitter::checkStep(int step)
     }
     case ZqConnectWait:
         if ((reply = awaitReply(ZqConnectWait, D.poll)) == Reply::Failed) {
-            d.AppendFailure(d.m_at.singleTargetAddress, "TID_DEZ_ZQ_CONNECT_REQUEST");
+            d.Findings().AppendFailure(d.m_at.singleTargetAddress, "TID_DEZ_ZQ_CONNECT_REQUEST");
             d.m_verdict.baseUnitError = 1;
             takeReceiver();
             next(Verdict);
@@ -94,15 +94,15 @@ bool LoadSingleTransmitter::checkStep(int step)
         if ((reply = awaitReply(ZqSlotsWait, D.poll)) == Reply::Pending)
             return true;
         if (reply == Reply::Failed) {
-            d.AppendFailure(d.m_at.singleTargetAddress, "TID_DEZ_ZQ_RECEIVER_IP_REQUEST");
+            d.Findings().AppendFailure(d.m_at.singleTargetAddress, "TID_DEZ_ZQ_RECEIVER_IP_REQUEST");
             d.m_verdict.baseUnitError = 1;
         } else {
             for (int s = 0; s < 3; ++s)
-                if (d.m_device.m_currentBaseUnit->slotAddresses[s] != d.m_device.m_saved.baseUnit.slotAddresses[s])
+                if (d.Device().BaseUnit()->slotAddresses[s] != d.Device().StoredBaseUnit().slotAddresses[s])
                     d.m_at.slotDiffers[std::size_t(s)] = d.m_at.slotDiffers[3] = 1;
         }
         takeReceiver();
-        d.m_device.RestoreBaseUnitSlots();
+        d.Device().RestoreBaseUnitSlots();
         next(reply == Reply::Failed || d.m_at.slotDiffers[3] ? Verdict : PreConnect);
         return true;
     }
@@ -112,7 +112,7 @@ bool LoadSingleTransmitter::checkStep(int step)
         return true;
     case PreConnectWait:
         if ((reply = awaitReply(PreConnectWait, D.poll)) == Reply::Failed) {
-            d.AppendFailure(target(), "TID_DEZ_PRE_CONNECT_REQUEST");
+            d.Findings().AppendFailure(target(), "TID_DEZ_PRE_CONNECT_REQUEST");
             d.m_verdict.error = 1;
             next(Verdict);
         } else if (reply == Reply::Ok) {
@@ -121,8 +121,8 @@ bool LoadSingleTransmitter::checkStep(int step)
         return true;
     case Connect:
         takeReceiver();
-        if (!d.m_device.m_currentReceiver || receiverIndexOf(target()) < 0) {
-            d.m_summaryText += QStringLiteral("An expected error has occurred.");
+        if (!d.Device().Receiver() || receiverIndexOf(target()) < 0) {
+            d.Findings().AddSummary(QStringLiteral("An expected error has occurred."));
             next(LoadRun::kStepFailed);
             return true;
         }
@@ -135,29 +135,29 @@ bool LoadSingleTransmitter::checkStep(int step)
 
 void LoadSingleTransmitter::verdict()
 {
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    ReceiverRecord* rx = d.Device().Receiver();
     singleReceiverMarks(*rx, false);
     for (int c = 1; c <= 2; ++c) {
         if (c == 1 ? d.m_verdict.ch1TransmitterMatches : d.m_verdict.ch2TransmitterMatches)
-            d.m_tx.sleptTransmitters[slotOf(c)] = 1;
+            d.Transmitters().SetSlept(slotOf(c), true);
         else
             rx->compareMarks[rxmark::channelByte(c, 3)] |= rxmark::TxType;
     }
     if (d.m_verdict.baseUnitError) {
         d.m_verdict.baseUnitError = 0;
         d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
-        if (d.m_device.m_currentBaseUnit)
-            d.m_device.m_currentBaseUnit->compareMarks |= zqmark::NoResponse;
+        if (d.Device().BaseUnit())
+            d.Device().BaseUnit()->compareMarks |= zqmark::NoResponse;
     }
     if (d.m_at.slotDiffers[3]) {
         rx->compareMarks[rxmark::kNoResponse] = 1;
         for (int s = 0; s < 3; ++s)
-            if (d.m_at.slotDiffers[std::size_t(s)] && d.m_device.m_currentBaseUnit)
-                d.m_device.m_currentBaseUnit->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
+            if (d.m_at.slotDiffers[std::size_t(s)] && d.Device().BaseUnit())
+                d.Device().BaseUnit()->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
     identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
-    ++d.m_counts.progressCount;
-    d.SetProgressPosition(25);
+    d.Progress().Count();
+    d.Progress().SetPosition(25);
     d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
     const bool slotDiffers = d.m_at.slotDiffers[3] != 0;
     if (d.m_verdict.allReceiversResponded && d.m_verdict.allModelsMatch && !slotDiffers) {
@@ -168,9 +168,9 @@ void LoadSingleTransmitter::verdict()
         }
     } else if (d.m_verdict.noRegionError) {
         if (!d.m_verdict.allReceiversResponded || slotDiffers)
-            d.m_summaryText += singleNoResponseText(g_location == 1);
+            d.Findings().AddSummary(singleNoResponseText(g_location == 1));
         if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allModelsMatch)
-            d.m_summaryText += confirmMarksText();
+            d.Findings().AddSummary(confirmMarksText());
         next(LoadRun::kStepFailed);
         return;
     }
@@ -191,40 +191,40 @@ bool LoadSingleTransmitter::restoreEnd(int step)
         }
         const int result = d.engine().Result();
         if (result != kLinkDone && result != kLinkRefused && !d.m_verdict.error) {
-            d.AppendFailure(target(), "TID_CHECKE_CH2_POWERSAVE_CHECK");
+            d.Findings().AppendFailure(target(), "TID_CHECKE_CH2_POWERSAVE_CHECK");
             d.m_verdict.error = 1;
-            if (d.m_device.m_saved.valid)
-                d.m_device.RestoreCurrentReceiver();
+            if (d.Device().HasBackup())
+                d.Device().RestoreCurrentReceiver();
             next(LoadRun::kStepFailed);
             return true;
         }
         d.m_verdict.error = 0;
-        if (d.m_device.m_saved.valid)
-            d.m_device.RestoreCurrentReceiver();
+        if (d.Device().HasBackup())
+            d.Device().RestoreCurrentReceiver();
         next(RestoreNext);
         return true;
     }
     case RestoreNext: {
-        if (d.m_device.m_saved.valid)
-            d.m_device.RestoreCurrentReceiver();
+        if (d.Device().HasBackup())
+            d.Device().RestoreCurrentReceiver();
         for (int channel = 1; channel <= 2; ++channel) {
-            std::uint8_t& m = d.m_device.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)];
-            if (d.m_tx.powerSaveRestored[slotOf(channel)]) {
+            std::uint8_t& m = d.Device().Receiver()->compareMarks[rxmark::channelByte(channel, 3)];
+            if (d.Transmitters().PowerSaveRestored(slotOf(channel))) {
                 m = std::uint8_t(m & ~rxmark::TxPowerSave);
             } else if (channel == c) {
                 m |= rxmark::TxPowerSave;
                 (channel == 1 ? d.m_verdict.allCh1PowerSaveRestored : d.m_verdict.allCh2PowerSaveRestored) = 0;
             }
         }
-        ++d.m_counts.progressCount;
-        d.SetProgressPosition(100);
+        d.Progress().Count();
+        d.Progress().SetPosition(100);
         d.m_at.currentChannelIndex = 0;
         if (d.m_verdict.allTransmittersApplied && d.m_verdict.allEncryptionApplied
             && d.m_verdict.allCh1PowerSaveRestored && d.m_verdict.allCh2PowerSaveRestored) {
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
             next(LoadRun::kStepLoaded);
         } else {
-            d.m_summaryText += failedSomeText();
+            d.Findings().AddSummary(failedSomeText());
             next(LoadRun::kStepFailed);
         }
         return true;
@@ -243,7 +243,7 @@ bool LoadSingleTransmitter::finalSteps(int step)
         d.m_at.currentChannelIndex = c - 1;
         // The record holds the stored power save again.
         d.SendTableRequest(kLcPowerSaveSet, kDestReceiver, true, c);
-        d.m_counts.retryCount = 0;
+        m_retryCount = 0;
         next(ReceiverDone);
         return true;
     case ChannelDone:
@@ -251,7 +251,7 @@ bool LoadSingleTransmitter::finalSteps(int step)
             arm(ChannelDone, D.poll);
             return true;
         }
-        if (d.engine().Result() != kLinkDone && d.m_counts.retryCount++ < 3) {
+        if (d.engine().Result() != kLinkDone && m_retryCount++ < 3) {
             arm(ChannelDone, D.itemPause);
             return true;
         }
@@ -263,24 +263,24 @@ bool LoadSingleTransmitter::finalSteps(int step)
     case ReceiverDone: {
         if ((reply = awaitReply(ReceiverDone, D.poll)) == Reply::Pending)
             return true;
-        if (d.m_device.m_saved.valid)
-            d.m_device.RestoreCurrentReceiver();
+        if (d.Device().HasBackup())
+            d.Device().RestoreCurrentReceiver();
         if (reply == Reply::Ok || d.m_verdict.error) {
             // A failed transaction of the load counts as not applied.
             if (d.m_verdict.error)
                 d.m_verdict.allTransmittersApplied = 0;
             d.m_verdict.error = 0;
-            ++d.m_counts.progressCount;
-            d.SetProgressPosition(70);
+            d.Progress().Count();
+            d.Progress().SetPosition(70);
             d.SetStatusText(QStringLiteral("Now finalizing loading settings process..."));
-            d.m_device.SelectCurrentReceiver();
-            const std::uint8_t* m = d.m_device.m_currentReceiver->compareMarks;
+            d.Device().SelectCurrentReceiver();
+            const std::uint8_t* m = d.Device().Receiver()->compareMarks;
             if (m[rxmark::channelByte(c, 3)] || m[rxmark::channelByte(c, 4)]) {
                 d.m_verdict.allTransmittersApplied = 0;
                 d.m_verdict.error = 1;
             }
         } else {
-            d.AppendFailure(target(), "TID_CHECKD_SETTING_CHECK");
+            d.Findings().AppendFailure(target(), "TID_CHECKD_SETTING_CHECK");
             d.m_verdict.error = 1;
             d.m_verdict.allTransmittersApplied = 0;
         }
@@ -289,7 +289,7 @@ bool LoadSingleTransmitter::finalSteps(int step)
         return true;
     }
     case RestoreRead:
-        d.m_device.BackupCurrentReceiver();
+        d.Device().BackupCurrentReceiver();
         d.SendTableRequest(kLcStatus, kDestReceiver, true, 0);
         next(RestoreReadWait);
         return true;
@@ -300,26 +300,27 @@ bool LoadSingleTransmitter::finalSteps(int step)
             if ((reply = awaitReply(RestoreReadWait, D.next)) == Reply::Pending)
                 return true;
             if (reply == Reply::Failed) {
-                d.AppendFailure(target(), "TID_CHECKE_RXSTATUS_REQUEST");
+                d.Findings().AppendFailure(target(), "TID_CHECKE_RXSTATUS_REQUEST");
                 d.m_verdict.error = 1;
                 next(RestoreNext);
                 return true;
             }
         }
         const int after = channel == 1 ? RestoreCh2Decision : RestoreCheck;
-        d.m_counts.retryCount = 0;
+        m_retryCount = 0;
         if (c != channel) {
             arm(after, channel == 1 ? D.longPause : D.next);
             return true;
         }
-        const ChannelRecord* ch = channel == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2;
-        std::uint8_t& restored = d.m_tx.powerSaveRestored[slotOf(channel)];
-        if (d.m_device.m_currentReceiver->compareMarks[rxmark::channelByte(channel, 3)] & rxmark::TxType) {
-            restored = 1;
+        const ChannelRecord* ch = channel == 1 ? d.Device().Ch1() : d.Device().Ch2();
+        const std::size_t slot = slotOf(channel);
+        if (d.Device().Receiver()->compareMarks[rxmark::channelByte(channel, 3)] & rxmark::TxType) {
+            d.Transmitters().SetPowerSaveRestored(slot, 1);
             arm(after, channel == 1 ? D.longPause : D.next);
             return true;
         }
-        restored = linkedAndNormal(ch) ? 1 : 0;
+        const bool restored = linkedAndNormal(ch);
+        d.Transmitters().SetPowerSaveRestored(slot, restored);
         arm(restored ? (channel == 1 ? RestoreCh1 : RestoreCh2) : after, channel == 1 ? D.longPause : D.next);
         return true;
     }
@@ -331,27 +332,27 @@ void LoadSingleTransmitter::finish(bool loaded)
 {
     d.engine().Stop();
     const int c = targetChannel();
-    ChannelRecord* ch = d.m_device.m_currentReceiver ? (c == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2) : nullptr;
+    ChannelRecord* ch = d.Device().Receiver() ? (c == 1 ? d.Device().Ch1() : d.Device().Ch2()) : nullptr;
     if (loaded) {
-        d.SetProgressPosition(100);
+        d.Progress().SetPosition(100);
         if (ch)
-            d.m_frame.SetChannelLabel(ch->id, d.m_tx.storedTransmitterName);
+            d.Frame().SetChannelLabel(ch->id, m_transmitterPhase.StoredTransmitterName());
         d.RefreshTargetChannelRow();
     } else {
-        d.m_device.RestoreReceiverSettings();
+        d.Device().RestoreReceiverSettings();
         if (ch)
-            platform::stringToAnsiField(d.m_tx.previousTransmitterName, ch->transmitterSettings.transmitterName, 16);
+            platform::stringToAnsiField(d.Transmitters().PreviousName(), ch->transmitterSettings.transmitterName, 16);
     }
-    platform::sendMessage(d.m_frame.GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
+    platform::sendMessage(d.Frame().GetPropertyListWnd(), WM_LOAD_SETTINGS_RESULT, 0, 0);
     d.HideCancel();
     if (!loaded)
-        d.Ask(d.m_summaryText.isEmpty() ? failedSomeText() : d.m_summaryText, MsgIconError, MsgButtonsOk);
-    sendLogMessage(d.m_frame.GetMessageLogWnd(), QStringLiteral("Dezodazizevedar"),
+        d.Ask(d.Findings().Summary().isEmpty() ? failedSomeText() : d.Findings().Summary(), MsgIconError, MsgButtonsOk);
+    sendLogMessage(d.Frame().GetMessageLogWnd(), QStringLiteral("Dezodazizevedar"),
                    (loaded ? QStringLiteral("Single load settings(%1) was finished.")
                            : QStringLiteral("Single load settings(%1) was failed."))
-                       .arg(d.m_frame.GetSingleSettingFileName()));
-    DeviceFrame& devices = d.m_frame.Devices();
-    d.m_goOnline = (!devices.IsReceiverDisconnected(target()) && d.m_at.targetConnected) ? 1 : 0;
+                       .arg(d.Frame().GetSingleSettingFileName()));
+    DeviceFrame& devices = d.Frame().Devices();
+    d.SetGoOnline((!devices.IsReceiverDisconnected(target()) && d.m_at.targetConnected) ? 1 : 0);
     if (!d.m_verdict.baseUnitConnectSkipped)
         if (const BaseUnitRecord* zq = holdingBaseUnit(target()))
             devices.CloseDeviceSockets(zq->address);
@@ -370,8 +371,8 @@ bool LoadSingleTransmitter::RunStep(int step)
     case LoadRun::kStepFailed: finish(false); return true;
     }
     if (step >= loadall::FixedConnectWait && step <= loadall::FixedTx2InfoWait)
-        return LoadAllSequence(d).ReceiverCheckOrSendStep(step);
+        return m_receiverChecks.ReceiverCheckOrSendStep(step);
     if (finalSteps(step))
         return true;
-    return LoadTransmitterPhase(d).RunStep(step);
+    return m_transmitterPhase.RunStep(step);
 }

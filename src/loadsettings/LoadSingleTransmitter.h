@@ -1,7 +1,7 @@
 #pragma once
 // The single transmitter loads (modes 5 and 8): one channel's transmitter
 // settings go to the transmitter through its receiver.
-#include "loadsettings/LoadSequenceSupport.h"
+#include "loadsettings/LoadAllSequence.h"
 
 class LoadSingleTransmitter : public LoadSequenceSupport {
 public:
@@ -17,4 +17,9 @@ private:
     bool restoreEnd(int step);
     bool finalSteps(int step);
     void finish(bool loaded);
+
+    // The receiver's checks of the all-devices load, then the load pass of its transmitter phase.
+    LoadAllSequence m_receiverChecks{d};
+    LoadTransmitterPhase m_transmitterPhase{d};
+    int m_retryCount = 0;
 };

@@ -116,27 +116,27 @@ bool LoadTransmitterPhase::chosen(int channel)
 // SleepReadWait (CH1) and SleepCh2Decision (CH2) after the status read.
 void LoadTransmitterPhase::sleepDecision(int channel)
 {
-    ChannelRecord* ch = channel == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2;
-    std::uint8_t& slept = d.m_tx.sleptTransmitters[slotOf(channel)];
+    ChannelRecord* ch = channel == 1 ? d.Device().Ch1() : d.Device().Ch2();
+    const std::size_t slot = slotOf(channel);
     const int done = channel == 1 ? SleepCh2Decision : SleepNext;
     if (!chosen(channel)) {
         setMark(channel, 3, rxmark::TxType, false);
-        slept = 1;
+        d.Transmitters().SetSlept(slot, 1);
         next(done);
         return;
     }
     if (!linked(ch) || (markByte(channel, 3) & rxmark::TxType)) {
         setMark(channel, 3, rxmark::TxType, true);
-        slept = 1;
+        d.Transmitters().SetSlept(slot, 1);
         next(done);
         return;
     }
     if (state(ch) != 0) {
-        slept = 0;
+        d.Transmitters().SetSlept(slot, 0);
         next(channel == 1 ? SleepCh2Decision : SleepCheck);
         return;
     }
-    slept = 1;
+    d.Transmitters().SetSlept(slot, 1);
     next(channel == 1 ? SleepCh1 : SleepCh2);
 }
 
@@ -144,7 +144,7 @@ bool LoadTransmitterPhase::sleepPass(int step)
 {
     switch (step) {
     case SleepRead:
-        d.m_device.SelectCurrentReceiver();
+        d.Device().SelectCurrentReceiver();
         readStatus(SleepReadWait, loadDelays().next);
         return true;
     case SleepReadWait: {
@@ -161,7 +161,7 @@ bool LoadTransmitterPhase::sleepPass(int step)
         const int channel = step < SleepCh2Decision ? 1 : 2;
         const int r = d.powerSave().Step(step, kAsleep, channel);
         if (r == 2 || r == 5) {
-            d.m_device.RestoreCurrentReceiver();
+            d.Device().RestoreCurrentReceiver();
             next(channel == 1 ? SleepCh2Decision : SleepCheck);
         } else if (r == 1) {
             next(SleepNext);
@@ -183,13 +183,13 @@ bool LoadTransmitterPhase::sleepPass(int step)
     case SleepNext:
         restoreIfHeld();
         d.m_verdict.error = 0;
-        d.UpdateProgress(2, ++d.m_counts.progressCount);
+        d.Progress().Advance(2);
         if (++d.m_at.currentIndex < g_receiverCount) {
             next(SleepRead);
         } else {
             d.m_at.currentIndex = d.m_at.currentChannelIndex = 0;
             d.m_verdict.allTransmittersApplied = 1;
-            d.m_counts.progressCount = 0;
+            d.Progress().Restart();
             arm(LoadTake, loadDelays().longPause);
         }
         return true;
@@ -201,11 +201,11 @@ void LoadTransmitterPhase::toRestorePass(bool fromSkip)
 {
     d.m_at.currentIndex = d.m_at.currentChannelIndex = 0;
     if (!fromSkip)
-        d.UpdateProgress(3, d.m_counts.progressCount++);
+        d.Progress().ShowThenCount(3);
     d.SetStatusText(QStringLiteral("Now finalizing loading settings process..."));
-    d.m_counts.progressCount = 0;
+    d.Progress().Restart();
     if (fromSkip)
-        d.UpdateProgress(4, 0);
+        d.Progress().Update(4, 0);
     arm(RestoreRead, fromSkip ? loadDelays().poll : loadDelays().next);
 }
 
@@ -228,16 +228,16 @@ void LoadTransmitterPhase::loadTake()
         if (c1 != c2)
             d.m_at.currentChannelIndex = c1 ? 0 : 1;
     }
-    d.m_device.SelectCurrentReceiver();
+    d.Device().SelectCurrentReceiver();
     ChannelRecord* ch = chan();
-    if (!d.m_device.m_currentReceiver || !ch) {
+    if (!d.Device().Receiver() || !ch) {
         next(ReceiverDone);
         return;
     }
-    d.m_counts.retryCount = 0;
-    d.m_verdict.gpChSyncOk = d.m_verdict.codecSyncOk = 1;
+    m_retryCount = 0;
+    m_gpChSyncOk = m_codecSyncOk = 1;
     const TransmitterSettingsBlock& t = ch->transmitterSettings;
-    auto& v = d.m_tx.storedTransmitterValues;
+    auto& v = m_storedValues;
     v.fill(0);
     v[SLcf] = t.lcf;
     v[SInput] = std::uint8_t(t.inputLevel >> 4);
@@ -250,21 +250,21 @@ void LoadTransmitterPhase::loadTake()
     v[SBand] = ch->channelStatus.band;
     v[SRfLo] = std::uint8_t(t.rfPower & 0xFF);
     v[SRfHi] = std::uint8_t(t.rfPower >> 8);
-    d.m_tx.storedTransmitterName = AnsiFieldToString(16, t.transmitterName);
-    const ReceiverRecord* receiver = d.m_device.m_currentReceiver;
+    m_storedName = AnsiFieldToString(16, t.transmitterName);
+    const ReceiverRecord* receiver = d.Device().Receiver();
     d.SetStatusText(QStringLiteral("Now loading settings of \"")
                     + deviceName(receiver->receiverBlock.name, receiver->address)
                     + (channelNo() == 1 ? QStringLiteral("[CH-1]") : QStringLiteral("[CH-2]"))
                     + QStringLiteral("\"'s transmitter..."));
     if (single)
-        d.SetProgressPosition(50);
+        d.Progress().SetPosition(50);
     else
-        d.UpdateProgress(3, d.m_counts.progressCount++);
+        d.Progress().ShowThenCount(3);
     if (markByte(channelNo(), 3) & rxmark::TxType) {
         next(ChannelDone);
-    } else if (d.m_tx.sleptTransmitters[slotOf(channelNo())]) {
+    } else if (d.Transmitters().Slept(slotOf(channelNo()))) {
         d.powerSave().Restart();
-        d.m_device.BackupCurrentReceiver();
+        d.Device().BackupCurrentReceiver();
         arm(Wake, loadDelays().poll);
     } else {
         arm(Encryption, loadDelays().poll);
@@ -273,13 +273,13 @@ void LoadTransmitterPhase::loadTake()
 
 std::uint16_t LoadTransmitterPhase::storedRf()
 {
-    return std::uint16_t(d.m_tx.storedTransmitterValues[SRfLo] | (d.m_tx.storedTransmitterValues[SRfHi] << 8));
+    return std::uint16_t(m_storedValues[SRfLo] | (m_storedValues[SRfHi] << 8));
 }
 
 bool LoadTransmitterPhase::storedNameIsNoData()
 {
-    return d.m_tx.storedTransmitterName == QLatin1String("<NO DATA>")
-        || d.m_tx.storedTransmitterName == QLatin1String("NO DATA");
+    return m_storedName == QLatin1String("<NO DATA>")
+        || m_storedName == QLatin1String("NO DATA");
 }
 
 bool LoadTransmitterPhase::skipped(const Item& i)
@@ -287,8 +287,8 @@ bool LoadTransmitterPhase::skipped(const Item& i)
     const ChannelRecord* ch = chan();
     switch (i.first) {
     case ItemInputLevel: case ItemName: case ItemInternalSg: case ItemPowerLock: return !infoFlag(ch);
-    case ItemAtt: return d.m_tx.storedTransmitterValues[SInput] != 1;
-    case ItemPhantom: return d.m_tx.storedTransmitterValues[SPhantom] < 16;
+    case ItemAtt: return m_storedValues[SInput] != 1;
+    case ItemPhantom: return m_storedValues[SPhantom] < 16;
     }
     return false;
 }
@@ -298,7 +298,7 @@ bool LoadTransmitterPhase::settled(const Item& i)
 {
     const ChannelRecord* ch = chan();
     const TransmitterSettingsBlock& t = ch->transmitterSettings;
-    const auto& v = d.m_tx.storedTransmitterValues;
+    const auto& v = m_storedValues;
     const bool ready = linked(ch) && state(ch) == 0 && infoFlag(ch);
     switch (i.first) {
     case ItemLcf: return t.lcf == v[SLcf];
@@ -309,7 +309,7 @@ bool LoadTransmitterPhase::settled(const Item& i)
         if (!ready || storedNameIsNoData())
             return true;
         char stored[16] = {};
-        platform::stringToAnsiField(d.m_tx.storedTransmitterName, stored, 16);
+        platform::stringToAnsiField(m_storedName, stored, 16);
         return std::memcmp(stored, t.transmitterName, 16) == 0;
     }
     case ItemInternalSg: return !ready || ((t.switches >> 2) & 1) == v[SSg];
@@ -322,15 +322,15 @@ bool LoadTransmitterPhase::settled(const Item& i)
 // The stored value into the record before the set (the link sends the record's).
 void LoadTransmitterPhase::writeStored(const Item& i)
 {
-    std::lock_guard lock(d.m_lock);
+    const auto lock = d.LockRecords();
     TransmitterSettingsBlock& t = chan()->transmitterSettings;
-    const auto& v = d.m_tx.storedTransmitterValues;
+    const auto& v = m_storedValues;
     switch (i.first) {
     case ItemLcf: t.lcf = v[SLcf]; break;
     case ItemInputLevel: t.inputLevel = std::uint8_t((v[SInput] << 4) | (t.inputLevel & 0x0F)); break;
     case ItemAtt: t.att = v[SAtt]; break;
     case ItemPhantom: t.phantomSwitch = std::uint8_t((v[SPhantom] & 0xF0) | (t.phantomSwitch & 0x0F)); break;
-    case ItemName: platform::stringToAnsiField(d.m_tx.storedTransmitterName, t.transmitterName, 16); break;
+    case ItemName: platform::stringToAnsiField(m_storedName, t.transmitterName, 16); break;
     case ItemInternalSg: t.switches = std::uint8_t((t.switches & ~0x04) | (v[SSg] << 2)); break;
     case ItemPowerLock: t.switches = std::uint8_t((t.switches & ~0x02) | (v[SLock] << 1)); break;
     case ItemRfPower: t.rfPower = std::uint16_t((t.rfPower & ~kRfCompared) | (storedRf() & kRfCompared)); break;
@@ -339,10 +339,10 @@ void LoadTransmitterPhase::writeStored(const Item& i)
 
 void LoadTransmitterPhase::itemFailed(const Item& i, const char* label)
 {
-    d.AppendFailure(d.TableDestination(kDestReceiver), label);
+    d.Findings().AppendFailure(d.TableDestination(kDestReceiver), label);
     d.m_verdict.error = 1;
     restoreIfHeld();
-    d.m_counts.retryCount = 0;
+    m_retryCount = 0;
     if (i.failToMarks)
         arm(MarksRead, loadDelays().longPause);
     else
@@ -368,19 +368,19 @@ void LoadTransmitterPhase::itemStep(const Item& i, int step)
             itemFailed({i.first, i.command, i.label, false, i.pace}, "TID_CHECKD_RXSTATUS_REQUEST");
         } else if (reply == Reply::Ok) {
             const bool done = settled(i);
-            d.m_device.RestoreCurrentReceiver();
+            d.Device().RestoreCurrentReceiver();
             next(done ? nextItem(i) : i.first + ItemSet);
         }
         return;
     }
     case ItemSet:
-        if (i.first == ItemAtt && d.m_tx.storedTransmitterValues[SInput] != 1) {
+        if (i.first == ItemAtt && m_storedValues[SInput] != 1) {
             next(nextItem(i));
             return;
         }
         writeStored(i);
         d.SendTableRequest(i.command, kDestReceiver, true, ch);
-        d.m_tx.confirmReadSent = 0;
+        m_confirmReadSent = 0;
         arm(i.first + ItemSetWait, sendWait(i));
         return;
     case ItemSetWait: {
@@ -390,27 +390,27 @@ void LoadTransmitterPhase::itemStep(const Item& i, int step)
         const int result = d.engine().Result();
         if (result != kLinkDone && result != kLinkRefused) {
             if (i.first == ItemRfPower)
-                d.m_failureNote += QStringLiteral("CH-%1 : TID_CHECKD_TX_RFPOWER_SEND failed\n").arg(ch);
+                d.Findings().NoteFailure(QStringLiteral("CH-%1 : TID_CHECKD_TX_RFPOWER_SEND failed\n").arg(ch));
             itemFailed(i, i.label);
             return;
         }
-        d.m_tx.confirmReadSent = 0;
+        m_confirmReadSent = 0;
         arm(i.first + ItemConfirm, confirmWait(i));
         return;
     }
     case ItemConfirm: {
-        if (!d.m_tx.confirmReadSent) {
-            d.m_tx.confirmReadSent = 1;
+        if (!m_confirmReadSent) {
+            m_confirmReadSent = 1;
             readStatus(i.first + ItemConfirm, D.next);
             return;
         }
         const Reply reply = awaitReply(step, D.poll);
         if (reply == Reply::Pending)
             return;
-        d.m_tx.confirmReadSent = 0;
+        m_confirmReadSent = 0;
         if (reply == Reply::Failed) {
             if (i.first == ItemRfPower) {
-                d.m_failureNote += QStringLiteral("CH-%1 : TID_CHECKD_RXSTATUS_RFPOWER_REQUEST2 failed\n").arg(ch);
+                d.Findings().NoteFailure(QStringLiteral("CH-%1 : TID_CHECKD_RXSTATUS_RFPOWER_REQUEST2 failed\n").arg(ch));
                 itemFailed(i, i.label);
             } else {
                 itemFailed({i.first, i.command, i.label, false, i.pace}, "TID_CHECKD_RXSTATUS_REQUEST");
@@ -418,28 +418,28 @@ void LoadTransmitterPhase::itemStep(const Item& i, int step)
             return;
         }
         const bool done = settled(i);
-        d.m_device.RestoreCurrentReceiver();
+        d.Device().RestoreCurrentReceiver();
         if (done) {
-            d.m_counts.retryCount = 0;
+            m_retryCount = 0;
             next(nextItem(i));
             return;
         }
-        ++d.m_counts.retryCount;
+        ++m_retryCount;
         if (ch == 1) {
             // CH1: the set again, at most three times.
-            if (d.m_counts.retryCount <= 3) {
+            if (m_retryCount <= 3) {
                 arm(i.first + ItemSet, retryWait(i));
                 return;
             }
-        } else if (d.m_counts.retryCount < 45) {
+        } else if (m_retryCount < 45) {
             // CH2: read again; every 15th read sends the set again.
-            if (d.m_counts.retryCount % 15 == 0)
+            if (m_retryCount % 15 == 0)
                 arm(i.first + ItemSet, retryWait(i));
             else
                 arm(i.first + ItemConfirm, retryWait(i));
             return;
         }
-        d.m_counts.retryCount = 0;
+        m_retryCount = 0;
         next(nextItem(i));
         return;
     }
@@ -453,17 +453,17 @@ void LoadTransmitterPhase::sharedWait()
     const Reply reply = awaitReply(TransferWait, D.poll);
     if (reply == Reply::Pending)
         return;
-    const auto& w = d.m_tx.transmitterWait; // re-send, on-rejected, on-success, on-failure
+    const auto& w = m_transferWait; // re-send, on-rejected, on-success, on-failure
     const int result = d.engine().Result();
     if (result == kLinkDone) {
-        d.m_counts.retryCount = 0;
+        m_retryCount = 0;
         arm(w[2], D.poll);
     } else if (result == kLinkRefused) {
-        if (d.m_counts.retryCount > 2) {
-            d.m_counts.retryCount = 0;
+        if (m_retryCount > 2) {
+            m_retryCount = 0;
             arm(w[1], D.poll);
         } else {
-            ++d.m_counts.retryCount;
+            ++m_retryCount;
             arm(w[0], D.itemPause);
         }
     } else {
@@ -475,7 +475,7 @@ void LoadTransmitterPhase::sharedWait()
 void LoadTransmitterPhase::sendTransfer(int command, std::array<int, 4> continuation)
 {
     d.SendTableRequest(command, kDestReceiver, true, channelNo());
-    d.m_tx.transmitterWait = continuation;
+    m_transferWait = continuation;
     next(TransferWait);
 }
 
@@ -493,22 +493,22 @@ void LoadTransmitterPhase::waitForTransmitter(int step)
         return;
     }
     const ChannelRecord* ch = chan();
-    ++d.m_counts.statusPollCount;
+    ++m_statusPollCount;
     const bool reported = ch->transmitterSettings.batteryValid != 0 && state(ch) != 1;
-    if (d.m_counts.statusPollCount <= 19 && !reported) {
-        d.m_device.RestoreCurrentReceiver();
+    if (m_statusPollCount <= 19 && !reported) {
+        d.Device().RestoreCurrentReceiver();
         arm(step - 1, D.powerSaveRead);
         return;
     }
     if (step == GpChStatusWait) {
         const bool codec = linked(ch) && state(ch) == 0 && ch->transmitterStatus.status21[3] >= 2
                            && (family(ch) == 1 || ch->transmitterStatus.status21[4] >= 2);
-        d.m_device.RestoreCurrentReceiver();
+        d.Device().RestoreCurrentReceiver();
         next(codec ? CodecTransfer : SettingsStatus);
         return;
     }
-    d.m_device.RestoreCurrentReceiver();
-    d.m_counts.retryCount = 0;
+    d.Device().RestoreCurrentReceiver();
+    m_retryCount = 0;
     arm(ItemLcf, D.powerSaveRead);
 }
 
@@ -525,13 +525,13 @@ void LoadTransmitterPhase::marksReadWait()
     }
     const ChannelRecord* ch = chan();
     const TransmitterSettingsBlock& t = ch->transmitterSettings;
-    const auto& v = d.m_tx.storedTransmitterValues;
+    const auto& v = m_storedValues;
     const int c = channelNo();
     setMark(c, 3, rxmark::TxLcf, t.lcf != v[SLcf]);
     setMark(c, 3, rxmark::TxInputLevel, (t.inputLevel >> 4) != v[SInput]);
     {
         char stored[16] = {};
-        platform::stringToAnsiField(d.m_tx.storedTransmitterName, stored, 16);
+        platform::stringToAnsiField(m_storedName, stored, 16);
         setMark(c, 3, rxmark::TxName,
                 !storedNameIsNoData() && std::memcmp(stored, t.transmitterName, 16) != 0);
     }
@@ -546,18 +546,18 @@ void LoadTransmitterPhase::marksReadWait()
     if (!encryptionOk)
         d.m_verdict.allEncryptionApplied = 0;
     setMark(c, 4, rxmark::TxCodecMode, false);
-    if (!d.m_verdict.gpChSyncOk)
+    if (!m_gpChSyncOk)
         setMark(c, 0, rxmark::Group, true);
-    const int model = d.m_device.m_currentReceiver->modelCode;
+    const int model = d.Device().Receiver()->modelCode;
     if (model == kModelDezM08CK || model == kModelDezH07CK) {
-        if (!d.m_verdict.codecSyncOk)
+        if (!m_codecSyncOk)
             setMark(c, 0, rxmark::CodecMode, true);
         setMark(c, 0, rxmark::ChBand, ch->channelStatus.band != v[SBand]);
     }
-    d.m_device.RestoreCurrentReceiver();
-    if (d.m_tx.sleptTransmitters[slotOf(c)]) {
+    d.Device().RestoreCurrentReceiver();
+    if (d.Transmitters().Slept(slotOf(c))) {
         // The power-save reads overwrite the records: keep the stored ones.
-        d.m_device.BackupCurrentReceiver();
+        d.Device().BackupCurrentReceiver();
         next(BackToSleep);
     } else {
         next(ChannelDone);
@@ -591,8 +591,8 @@ void LoadTransmitterPhase::receiverDone()
     if (d.m_verdict.error)
         d.m_verdict.allTransmittersApplied = 0;
     d.m_verdict.error = 0;
-    if (d.m_device.SelectCurrentReceiver()) {
-        const std::uint8_t* m = d.m_device.m_currentReceiver->compareMarks;
+    if (d.Device().SelectCurrentReceiver()) {
+        const std::uint8_t* m = d.Device().Receiver()->compareMarks;
         const bool ch1 = chosen(1) && (m[rxmark::channelByte(1, 3)] || m[rxmark::channelByte(1, 4)]);
         const bool ch2 = chosen(2) && (m[rxmark::channelByte(2, 3)] || m[rxmark::channelByte(2, 4)]);
         if (ch1 || ch2)
@@ -615,7 +615,7 @@ TransferResult LoadTransmitterPhase::awaitTransferResult(int self, int request, 
     if (reply == Reply::Failed)
         return TransferResult::Failed;
     if (reported[0] == 1) {
-        if (++d.m_counts.pairingPollCount >= kBusyResultReads)
+        if (++m_pairingPollCount >= kBusyResultReads)
             return TransferResult::GaveUp;
         arm(request, D.resultPoll);
         return TransferResult::Pending;
@@ -625,7 +625,7 @@ TransferResult LoadTransmitterPhase::awaitTransferResult(int self, int request, 
     if (reported[1] != 1)
         return TransferResult::NotTaken;
     syncOk = 1;
-    d.m_counts.statusPollCount = 0;
+    m_statusPollCount = 0;
     return TransferResult::Taken;
 }
 
@@ -638,19 +638,19 @@ bool LoadTransmitterPhase::transferSteps(int step)
     case GpChTransfer:
         sendTransfer(kLcTxGpCh, {GpChTransfer, Encryption, GpChTransferDone, ReceiverDone});
         return true;
-    case GpChTransferDone: d.m_counts.pairingPollCount = 0; next(GpChResult); return true;
+    case GpChTransferDone: m_pairingPollCount = 0; next(GpChResult); return true;
     case GpChResult:
-        d.m_verdict.gpChSyncOk = 0;
+        m_gpChSyncOk = 0;
         sendToReceiver(kLcTxGpChResult, channelNo(), GpChResultWait);
         return true;
     case GpChResultWait:
-        switch (awaitTransferResult(GpChResultWait, GpChResult, ch->gpChResult, d.m_verdict.gpChSyncOk)) {
+        switch (awaitTransferResult(GpChResultWait, GpChResult, ch->gpChResult, m_gpChSyncOk)) {
         case TransferResult::Pending: return true;
         case TransferResult::Failed:
         case TransferResult::Rejected: arm(MarksRead, D.longPause); return true;
         case TransferResult::GaveUp: arm(Encryption, D.longPause); return true;
         case TransferResult::Taken: {
-            const int model = d.m_device.m_currentReceiver->modelCode;
+            const int model = d.Device().Receiver()->modelCode;
             arm(model == kModelDezM08CK || model == kModelDezH07CK ? GpChStatus : SettingsStatus, D.powerSaveRead);
             return true;
         }
@@ -662,13 +662,13 @@ bool LoadTransmitterPhase::transferSteps(int step)
     case CodecTransfer:
         sendTransfer(kLcTxCodec, {CodecTransfer, SettingsStatus, CodecTransferDone, ReceiverDone});
         return true;
-    case CodecTransferDone: d.m_counts.pairingPollCount = 0; next(CodecResult); return true;
+    case CodecTransferDone: m_pairingPollCount = 0; next(CodecResult); return true;
     case CodecResult:
-        d.m_verdict.codecSyncOk = 0;
+        m_codecSyncOk = 0;
         sendToReceiver(kLcTxCodecResult, channelNo(), CodecResultWait);
         return true;
     case CodecResultWait:
-        switch (awaitTransferResult(CodecResultWait, CodecResult, ch->codecResult, d.m_verdict.codecSyncOk)) {
+        switch (awaitTransferResult(CodecResultWait, CodecResult, ch->codecResult, m_codecSyncOk)) {
         case TransferResult::Pending: return true;
         case TransferResult::Failed: arm(MarksRead, D.longPause); return true;
         case TransferResult::GaveUp:
@@ -696,7 +696,7 @@ bool LoadTransmitterPhase::loadPass(int step)
     case Wake: case WakeWait:
         r = d.powerSave().Step(step, kAwake, channelNo());
         if (r == 2 || r == 5) {
-            d.m_device.RestoreCurrentReceiver();
+            d.Device().RestoreCurrentReceiver();
             next(r == 2 ? GpChTransfer : Encryption);
         } else if (r == 1) {
             next(ReceiverDone);
@@ -719,11 +719,11 @@ bool LoadTransmitterPhase::loadPass(int step)
         return true;
     case ChannelDone:
         if (d.engine().Result() != kLinkDone) {
-            if (d.m_counts.retryCount++ <= 2) {
+            if (m_retryCount++ <= 2) {
                 arm(ChannelDone, D.itemPause);
                 return true;
             }
-            d.m_counts.retryCount = 0;
+            m_retryCount = 0;
             nextChannel(true);
             return true;
         }
@@ -749,17 +749,17 @@ void LoadTransmitterPhase::restoreDecision(int channel)
         return;
     }
     if (channel == 2)
-        d.UpdateProgress(4, ++d.m_counts.progressCount);
-    const ChannelRecord* ch = channel == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2;
-    std::uint8_t& restored = d.m_tx.powerSaveRestored[slotOf(channel)];
+        d.Progress().Advance(4);
+    const ChannelRecord* ch = channel == 1 ? d.Device().Ch1() : d.Device().Ch2();
+    const std::size_t slot = slotOf(channel);
     if (markByte(channel, 3) & rxmark::TxType) {
-        restored = 1;
+        d.Transmitters().SetPowerSaveRestored(slot, 1);
         arm(after, D.longPause);
     } else if (!linked(ch) || state(ch) != 0) {
-        restored = 0;
+        d.Transmitters().SetPowerSaveRestored(slot, 0);
         arm(after, D.longPause);
     } else {
-        restored = 1;
+        d.Transmitters().SetPowerSaveRestored(slot, 1);
         arm(channel == 1 ? RestoreCh1 : RestoreCh2, D.longPause);
     }
 }
@@ -770,7 +770,7 @@ bool LoadTransmitterPhase::restorePass(int step)
     Reply reply = Reply::Pending;
     switch (step) {
     case RestoreRead:
-        d.m_device.SelectCurrentReceiver();
+        d.Device().SelectCurrentReceiver();
         readStatus(RestoreReadWait, loadDelays().next);
         return true;
     case RestoreReadWait:
@@ -784,7 +784,7 @@ bool LoadTransmitterPhase::restorePass(int step)
         return true;
     case RestoreCh1: case RestoreCh1Wait: case RestoreCh2: case RestoreCh2Wait: {
         const int channel = step < RestoreCh2Decision ? 1 : 2;
-        r = d.powerSave().Step(step, d.m_tx.initialPowerSave[slotOf(channel)], channel);
+        r = d.powerSave().Step(step, d.Transmitters().InitialPowerSave(slotOf(channel)), channel);
         if (r == 2 || r == 5)
             next(channel == 1 ? RestoreCh2Decision : RestoreCheck);
         else if (r == 1)
@@ -807,9 +807,9 @@ bool LoadTransmitterPhase::restorePass(int step)
     }
     case RestoreNext: {
         restoreIfHeld();
-        if (d.m_device.SelectCurrentReceiver()) {
+        if (d.Device().SelectCurrentReceiver()) {
             for (int c = 1; c <= 2; ++c) {
-                if (d.m_tx.powerSaveRestored[slotOf(c)]) {
+                if (d.Transmitters().PowerSaveRestored(slotOf(c))) {
                     setMark(c, 3, rxmark::TxPowerSave, false);
                 } else if (chosen(c)) {
                     setMark(c, 3, rxmark::TxPowerSave, true);
@@ -817,7 +817,7 @@ bool LoadTransmitterPhase::restorePass(int step)
                 }
             }
         }
-        d.UpdateProgress(4, ++d.m_counts.progressCount);
+        d.Progress().Advance(4);
         if (++d.m_at.currentIndex < g_receiverCount) {
             next(RestoreRead);
             return true;
@@ -828,7 +828,7 @@ bool LoadTransmitterPhase::restorePass(int step)
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
             next(LoadRun::kStepLoaded);
         } else {
-            d.m_summaryText += notAppliedText();
+            d.Findings().AddSummary(notAppliedText());
             next(LoadRun::kStepFailed);
         }
         return true;

@@ -4,6 +4,8 @@
 // a time to take its settings, and its power-save mode restored at the end.
 #include "loadsettings/LoadTransmitterSecureKey.h"
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 
@@ -18,6 +20,8 @@ public:
 
     // False when the step is not one of the phase's.
     bool RunStep(int step);
+    // The transmitter name the load pass took from the records.
+    const QString& StoredTransmitterName() const { return m_storedName; }
 
 private:
     bool chosen(int channel);
@@ -44,4 +48,13 @@ private:
     bool loadPass(int step);
     void restoreDecision(int channel);
     bool restorePass(int step);
+
+    // The settings of the transmitter being loaded, as the records held them.
+    std::array<std::uint8_t, 16> m_storedValues{};
+    QString m_storedName;
+    std::uint8_t m_confirmReadSent = 0; // a setting's confirming status read is out
+    std::array<int, 4> m_transferWait{}; // re-send, on-rejected, on-success, on-failure
+    int m_retryCount = 0;
+    int m_pairingPollCount = 0;
+    std::uint8_t m_gpChSyncOk = 0, m_codecSyncOk = 0;
 };

@@ -18,16 +18,14 @@ using namespace loadtx;
 
 void LoadTransmitterSecureKey::secureKeyResult(int code)
 {
-    d.SetSecureKeyResult(code);
+    m_secureKeyResult = code;
     next(SecureKeyDone);
 }
 
 void LoadTransmitterSecureKey::sendSecureKeyStatus(int waitStep)
 {
     const std::uint32_t address = d.TableDestination(kDestReceiver);
-    const LoadSocket s = d.m_frame.FindLoadSocket(address, false);
-    d.m_currentSocket = s.state;
-    d.m_targetSocket = s.window;
+    const LoadSocket s = d.Frame().FindLoadSocket(address, false);
     d.engine().Send(s.window, address, kKindReceiver, std::uint8_t(channelNo()), false, cmd::SecureKeyStatus);
     next(waitStep);
 }
@@ -36,7 +34,7 @@ bool LoadTransmitterSecureKey::secureKeySteps(int step)
 {
     const LoadDelays& D = loadDelays();
     ChannelRecord* ch = chan();
-    ReceiverRecord* rx = d.m_device.m_currentReceiver;
+    ReceiverRecord* rx = d.Device().Receiver();
     const int c = channelNo();
     Reply reply = Reply::Pending;
     switch (step) {
@@ -47,7 +45,7 @@ bool LoadTransmitterSecureKey::secureKeySteps(int step)
             secureKeyResult(5);
         } else if (reply == Reply::Ok) {
             const bool ready = linked(ch) && state(ch) == 0;
-            d.m_device.RestoreCurrentReceiver();
+            d.Device().RestoreCurrentReceiver();
             if (ready)
                 next(SecureKeyStart);
             else
@@ -62,7 +60,7 @@ bool LoadTransmitterSecureKey::secureKeySteps(int step)
         if ((reply = awaitReply(SecureKeyStartWait, D.poll)) == Reply::Failed) {
             secureKeyResult(d.engine().Result() == kLinkRefused ? 1 : 5);
         } else if (reply == Reply::Ok) {
-            d.m_counts.secureKeyPollCount = 6;
+            m_secureKeyPollCount = 6;
             next(SecureKeyPoll);
         }
         return true;
@@ -73,8 +71,8 @@ bool LoadTransmitterSecureKey::secureKeySteps(int step)
         } else if (reply == Reply::Ok) {
             const std::uint8_t* sk = rx->secureKeyStatus[c - 1];
             if (sk[0] == 1) {
-                if (d.m_counts.secureKeyPollCount-- == 1) {
-                    d.m_counts.secureKeyPollCount = 2;
+                if (m_secureKeyPollCount-- == 1) {
+                    m_secureKeyPollCount = 2;
                     next(SecureKeyFinish);
                 } else {
                     arm(SecureKeyPoll, D.resultPoll);
@@ -88,7 +86,7 @@ bool LoadTransmitterSecureKey::secureKeySteps(int step)
         return true;
     case SecureKeyMode:
         {
-            std::lock_guard lock(d.m_lock);
+            const auto lock = d.LockRecords();
             ch->channelStatus.encryptionMode = 3;
         }
         sendToReceiver(kLcEncryptionMode, c, SecureKeyModeWait);
@@ -107,7 +105,7 @@ bool LoadTransmitterSecureKey::secureKeySteps(int step)
             d.EnableCancel(true);
             secureKeyResult(5);
         } else if (reply == Reply::Ok) {
-            d.m_counts.secureKeyPollCount = 2;
+            m_secureKeyPollCount = 2;
             next(SecureKeyResultPoll);
         }
         return true;
@@ -115,14 +113,14 @@ bool LoadTransmitterSecureKey::secureKeySteps(int step)
     case SecureKeyResultPollWait: {
         if ((reply = awaitReply(SecureKeyResultPollWait, D.poll)) == Reply::Pending)
             return true;
-        d.EnableCancel(!d.m_cancel);
+        d.EnableCancel(!d.Cancelled());
         if (reply == Reply::Failed) {
             secureKeyResult(5);
             return true;
         }
         const std::uint8_t* sk = rx->secureKeyStatus[c - 1];
         if (sk[0] == 1) {
-            if (d.m_counts.secureKeyPollCount-- != 1)
+            if (m_secureKeyPollCount-- != 1)
                 arm(SecureKeyResultPoll, D.resultPoll);
             else
                 secureKeyResult(4);
@@ -132,7 +130,7 @@ bool LoadTransmitterSecureKey::secureKeySteps(int step)
         return true;
     }
     case SecureKeyDone:
-        if (d.m_cancel) {
+        if (d.Cancelled()) {
             // The operator cancelled: the acquisition is stopped, the run ends.
             d.engine().Stop();
             d.End(LoadRunView::kEndCancelled);
@@ -153,22 +151,21 @@ bool LoadTransmitterSecureKey::encryptionSteps(int step)
     Reply reply = Reply::Pending;
     switch (step) {
     case Encryption:
-        d.m_tx.currentEncryptionMode = ch->channelStatus.encryptionMode;
-        d.m_tx.secureKeyResult = 0;
-        d.m_counts.secureKeyPollCount = 0;
-        if (d.m_tx.currentEncryptionMode == 1) {
+        m_encryptionMode = ch->channelStatus.encryptionMode;
+        m_secureKeyPollCount = 0;
+        if (m_encryptionMode == 1) {
             next(EncryptionMode);
-        } else if (d.m_tx.currentEncryptionMode == 2) {
+        } else if (m_encryptionMode == 2) {
             next(Password);
         } else {
-            d.m_counts.statusPollCount = 0;
+            m_statusPollCount = 0;
             next(SecureKeyReady);
         }
         return true;
     case EncryptionMode: sendToReceiver(kLcEncryptionMode, c, EncryptionModeWait); return true;
     case EncryptionModeWait:
         if ((reply = awaitReply(EncryptionModeWait, D.poll)) == Reply::Ok)
-            d.m_tx.currentEncryptionMode = ch->channelStatus.encryptionMode;
+            m_encryptionMode = ch->channelStatus.encryptionMode;
         if (reply != Reply::Pending)
             arm(MarksRead, D.longPause);
         return true;
@@ -194,8 +191,8 @@ bool LoadTransmitterSecureKey::encryptionSteps(int step)
             restoreIfHeld();
             next(SecureKeyDone);
         } else if (reply == Reply::Ok) {
-            d.m_tx.currentEncryptionMode = ch->channelStatus.encryptionMode;
-            d.m_device.RestoreCurrentReceiver();
+            m_encryptionMode = ch->channelStatus.encryptionMode;
+            d.Device().RestoreCurrentReceiver();
             arm(MarksRead, D.longPause);
         }
         return true;
@@ -210,12 +207,12 @@ int LoadTransmitterSecureKey::channelNo()
 
 ChannelRecord* LoadTransmitterSecureKey::chan()
 {
-    return channelNo() == 1 ? d.m_device.m_ch1 : d.m_device.m_ch2;
+    return channelNo() == 1 ? d.Device().Ch1() : d.Device().Ch2();
 }
 
 std::uint8_t& LoadTransmitterSecureKey::markByte(int channel, int k)
 {
-    return d.m_device.m_currentReceiver->compareMarks[rxmark::channelByte(channel, k)];
+    return d.Device().Receiver()->compareMarks[rxmark::channelByte(channel, k)];
 }
 
 void LoadTransmitterSecureKey::setMark(int channel, int k, std::uint8_t bit, bool on)
@@ -226,20 +223,20 @@ void LoadTransmitterSecureKey::setMark(int channel, int k, std::uint8_t bit, boo
 
 void LoadTransmitterSecureKey::restoreIfHeld()
 {
-    if (d.m_device.m_saved.valid)
-        d.m_device.RestoreCurrentReceiver();
+    if (d.Device().HasBackup())
+        d.Device().RestoreCurrentReceiver();
 }
 
 // To read status: back up, then a status request to the receiver at the current index.
 void LoadTransmitterSecureKey::readStatus(int waitStep, std::uint32_t delay)
 {
-    d.m_device.BackupCurrentReceiver();
+    d.Device().BackupCurrentReceiver();
     d.SendTableRequest(kLcStatus, kDestReceiver, true, 0);
     arm(waitStep, delay);
 }
 
 void LoadTransmitterSecureKey::fail(const char* label)
 {
-    d.AppendFailure(d.TableDestination(kDestReceiver), label);
+    d.Findings().AppendFailure(d.TableDestination(kDestReceiver), label);
     d.m_verdict.error = 1;
 }

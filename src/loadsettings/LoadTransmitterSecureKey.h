@@ -39,8 +39,15 @@ protected:
     // A failure note for the current receiver; the run's error is set.
     void fail(const char* label);
 
+    // Status reads of the channel under way.
+    int m_statusPollCount = 0;
+
 private:
     void secureKeyResult(int code);
     void sendSecureKeyStatus(int waitStep);
     bool secureKeySteps(int step);
+
+    std::uint8_t m_encryptionMode = 0; // the channel's, as its status reported it
+    int m_secureKeyPollCount = 0;
+    int m_secureKeyResult = 0; // 0 written, else why not
 };

@@ -134,7 +134,7 @@ protected:
             }
             if (const BaseUnitRecord* zq = frame.data.Devices().FindBaseUnit(net(kZq)))
                 seen.zqPhones = zq->baseUnitBlock.phonesOutput;
-            seen.previousName = static_cast<CLoadSettings&>(d).run().m_tx.previousTransmitterName;
+            seen.previousName = static_cast<CLoadSettings&>(d).run().Transmitters().PreviousName();
             return 1;
         }
         return boxAnswer;

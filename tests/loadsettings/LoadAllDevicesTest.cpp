@@ -34,8 +34,8 @@ TEST_F(LoadAllDevicesTest, EachModelIsSentItsOwnSettingsAndTheRunEndsLoaded)
     CLoadSettings& d = run(LOAD_ALL_RECEIVERS);
 
     EXPECT_EQ(d.result(), CLoadSettings::kIdOk);
-    EXPECT_EQ(d.run().m_goOnline, 1);
-    EXPECT_EQ(d.run().m_statusText, "The process of loading settings is finished.");
+    EXPECT_EQ(d.run().GoesOnline(), 1);
+    EXPECT_EQ(d.run().StatusText(), "The process of loading settings is finished.");
     EXPECT_EQ(d.progressPosition(), 100);
     EXPECT_TRUE(boxTexts().empty());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&m3.unit[L::unit::Name])), "FOH");
@@ -84,7 +84,7 @@ TEST_F(LoadAllDevicesTest, AnOldModelFourInBandBlockThreeKeepsItsCodecModeAndGet
     EXPECT_EQ(record(kRx4).compareMarks[rxmark::channelByte(2, 0)], 0);
     ASSERT_FALSE(boxTexts().empty());
     EXPECT_TRUE(boxTexts().back().contains("It is possible to change to Online mode.are you sure to change?"));
-    EXPECT_EQ(d.run().m_goOnline, 0);
+    EXPECT_EQ(d.run().GoesOnline(), 0);
 }
 
 TEST_F(LoadAllDevicesTest, AReceiverThatDoesNotAnswerStopsTheLoadBeforeAnythingIsSent)
@@ -117,7 +117,7 @@ TEST_F(LoadAllDevicesTest, AReceiverThatDoesNotAnswerStopsTheLoadBeforeAnythingI
                              "indicated by yellow on property list.\n");
         ASSERT_FALSE(boxTexts().empty());
         EXPECT_EQ(lastBox(), expected.toStdString());
-        EXPECT_EQ(d.run().m_goOnline, 0);
+        EXPECT_EQ(d.run().GoesOnline(), 0);
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(LoadAllDevicesTest, ADestinationOutsideTheRegionMakesTheProgramBusyWithOn
     // The phase stopped at the first receiver.
     EXPECT_TRUE(framesOf(b).empty());
     EXPECT_TRUE(settingsSent(a).empty());
-    EXPECT_EQ(d.run().m_goOnline, 0);
+    EXPECT_EQ(d.run().GoesOnline(), 0);
 }
 
 TEST_F(LoadAllDevicesTest, AModelMismatchStopsTheCompareAtThatReceiver)
@@ -167,7 +167,7 @@ TEST_F(LoadAllDevicesTest, ABaseUnitAndItsPortableReceiversAreComparedAndSent)
     frame.data.Devices().FindBaseUnit(net(kZq))->baseUnitBlock.antAttA = 3;
     CLoadSettings& d = run(LOAD_ALL_RECEIVERS);
 
-    EXPECT_EQ(d.run().m_goOnline, 1) << (boxTexts().empty() ? QString() : boxTexts().back()).toStdString();
+    EXPECT_EQ(d.run().GoesOnline(), 1) << (boxTexts().empty() ? QString() : boxTexts().back()).toStdString();
     EXPECT_EQ(zq.block[L::zq::AntAttA], 3);
     EXPECT_EQ(framesOf(zq), (std::vector<std::string>{"S11", "G1", "G2", "G4", "S17", "S18", "S19", "S20", "S21",
                                                       "S22", "S23", "S24", "S26", "G16"}));
@@ -206,7 +206,7 @@ TEST_F(LoadAllDevicesTest, ALinkedBaseUnitIsNotConnectedAndAForeignSlotMarksItsR
     EXPECT_EQ(record(kSlot1).compareMarks[rxmark::kNoResponse], 0);
     ASSERT_FALSE(boxTexts().empty());
     EXPECT_TRUE(boxTexts().back().startsWith("Some receivers or base units do not response"));
-    EXPECT_EQ(d.run().m_goOnline, 0);
+    EXPECT_EQ(d.run().GoesOnline(), 0);
     sockets.RemoveAllZqSockets();
 }
 
@@ -241,7 +241,7 @@ TEST_F(LoadAllDevicesTest, TheRecordsEndHoldingTheStoredSettingsWhileTheMarksSho
     ASSERT_FALSE(boxTexts().empty());
     EXPECT_EQ(boxTexts().back().left(60),
               QStringLiteral(" Dezodazizevedar failed to load some setting to some devices.\n They are").left(60));
-    EXPECT_EQ(d.run().m_goOnline, 0);
+    EXPECT_EQ(d.run().GoesOnline(), 0);
 }
 
 } // namespace

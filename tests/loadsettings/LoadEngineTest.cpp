@@ -38,7 +38,7 @@ TEST_F(LoadEngineTest, NothingRegisteredShowsOnlyTheMessageAndOkAndSendsNothing)
     EXPECT_TRUE(d->findChild<QPushButton*>("2")->isHidden());
     EXPECT_TRUE(steps.empty());
     EXPECT_EQ(d->run().engine().RequestCount(), 0);
-    EXPECT_EQ(d->run().m_goOnline, 0);
+    EXPECT_EQ(d->run().GoesOnline(), 0);
 }
 
 TEST_F(LoadEngineTest, EveryCommandTableEntryReachesItsDeviceAsTheWireSaysAndAMissingWindowFailsAtOnce)
@@ -152,10 +152,10 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
             d,
             [&](LoadRun& dlg, int step) {
                 if (step == send) {
-                    dlg.m_device.SelectCurrentReceiver();
-                    dlg.m_device.m_currentBaseUnit = frame.data.Devices().FindBaseUnit(net(kZq));
+                    dlg.Device().SelectCurrentReceiver();
+                    dlg.Device().SetCurrentBaseUnit(frame.data.Devices().FindBaseUnit(net(kZq)));
                 }
-                return LoadPairLibrary::Run(dlg, LoadPair(p), step, 2);
+                return LoadPairLibrary(dlg).Run(LoadPair(p), step, 2);
             },
             send);
         EXPECT_EQ(result, c.returns) << c.name;
@@ -165,8 +165,8 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
         EXPECT_EQ(std::memcmp(record(kRx).compareMarks, expectedMarks, 15), 0) << c.name;
         EXPECT_EQ(std::uint16_t(frame.data.Devices().FindBaseUnit(net(kZq))->compareMarks), c.baseUnitMarks) << c.name;
         const QString address = std::string_view(c.name).starts_with("StepBaseUnit") ? "127.0.0.9" : "127.0.0.2";
-        EXPECT_EQ(d->run().m_failureNote, address + "TCP ERROR : " + c.label + " \n") << c.name;
-        EXPECT_FALSE(d->run().m_failureNote.contains("SECRET")) << c.name;
+        EXPECT_EQ(d->run().Findings().Failures(), address + "TCP ERROR : " + c.label + " \n") << c.name;
+        EXPECT_FALSE(d->run().Findings().Failures().contains("SECRET")) << c.name;
         if (std::string_view(c.name).starts_with("StepBaseUnit")) {
             EXPECT_EQ(d->run().m_verdict.baseUnitResponded, 0) << c.name;
         } else if (c.returns == 1) {
@@ -189,19 +189,19 @@ TEST_F(LoadEngineTest, SucceedingPairsLeaveTheMarksAlone)
             d,
             [&](LoadRun& dlg, int step) {
                 if (step == send) {
-                    dlg.m_device.SelectCurrentReceiver();
+                    dlg.Device().SelectCurrentReceiver();
                     dlg.m_at.savedModelCode = 4;
                     dlg.m_at.savedDestinationCode = 1;
-                    dlg.m_device.m_currentBaseUnit = frame.data.Devices().FindBaseUnit(net(kZq));
-                    dlg.m_device.m_saved.baseUnit = *dlg.m_device.m_currentBaseUnit;
+                    dlg.Device().SetCurrentBaseUnit(frame.data.Devices().FindBaseUnit(net(kZq)));
+                    dlg.Device().KeepBaseUnitAsStored(*dlg.Device().BaseUnit());
                 }
-                return LoadPairLibrary::Run(dlg, LoadPair(p), step, perChannel ? 1 : 0);
+                return LoadPairLibrary(dlg).Run(LoadPair(p), step, perChannel ? 1 : 0);
             },
             send);
-        EXPECT_EQ(result, 2) << LoadPairLibrary::Name(p) << " " << d->run().m_failureNote.toStdString();
+        EXPECT_EQ(result, 2) << LoadPairLibrary::Name(p) << " " << d->run().Findings().Failures().toStdString();
         std::uint8_t none[15] = {};
         EXPECT_EQ(std::memcmp(record(kRx).compareMarks, none, 15), 0) << LoadPairLibrary::Name(p);
-        EXPECT_TRUE(d->run().m_failureNote.isEmpty()) << LoadPairLibrary::Name(p);
+        EXPECT_TRUE(d->run().Findings().Failures().isEmpty()) << LoadPairLibrary::Name(p);
     }
 }
 
@@ -214,7 +214,7 @@ TEST_F(LoadEngineTest, AConnectedBaseUnitSkipsItsConnectAndAForeignTransmitterSt
     link->SetLinkLost(false);
     frame.GetSocketManager()->AddZqSocket(std::move(link));
     CLoadSettings* d = nullptr;
-    EXPECT_EQ(runTransaction(d, [](LoadRun& dlg, int step) { return LoadPairLibrary::Run(dlg, LoadPair::BaseUnitConnect, step); }, 250), 2);
+    EXPECT_EQ(runTransaction(d, [](LoadRun& dlg, int step) { return LoadPairLibrary(dlg).Run(LoadPair::BaseUnitConnect, step); }, 250), 2);
     EXPECT_EQ(d->run().m_verdict.baseUnitConnectSkipped, 1);
     EXPECT_TRUE(zq.requests().empty());
     frame.GetSocketManager()->RemoveAllZqSockets();
@@ -224,15 +224,15 @@ TEST_F(LoadEngineTest, AConnectedBaseUnitSkipsItsConnectAndAForeignTransmitterSt
     EXPECT_EQ(runTransaction(
                   d,
                   [](LoadRun& dlg, int step) {
-                      dlg.m_device.SelectCurrentReceiver();
-                      return LoadPairLibrary::Run(dlg, LoadPair::TransmitterInfo, step, 2);
+                      dlg.Device().SelectCurrentReceiver();
+                      return LoadPairLibrary(dlg).Run(LoadPair::TransmitterInfo, step, 2);
                   },
                   295),
               2);
     EXPECT_EQ(framesOf(rx), std::vector<std::string>{"G50/2"});
     EXPECT_EQ(d->run().m_verdict.ch2TransmitterMatches, 0);
     EXPECT_EQ(d->run().m_verdict.ch1TransmitterMatches, 1);
-    EXPECT_TRUE(d->run().m_failureNote.isEmpty());
+    EXPECT_TRUE(d->run().Findings().Failures().isEmpty());
 }
 
 TEST_F(LoadEngineTest, PowerSaveWakeGivesUpAfterFourCyclesAndEndsAsSoonAsTheTransmitterWakes)
@@ -243,7 +243,7 @@ TEST_F(LoadEngineTest, PowerSaveWakeGivesUpAfterFourCyclesAndEndsAsSoonAsTheTran
     CLoadSettings* d = nullptr;
     const auto powerSave = [&](int value) {
         return [&, value](LoadRun& dlg, int step) {
-            dlg.m_device.SelectCurrentReceiver();
+            dlg.Device().SelectCurrentReceiver();
             return dlg.powerSave().Step(step, value, 1);
         };
     };
@@ -277,13 +277,13 @@ TEST_F(LoadEngineTest, BackupThenRestoreLeavesTheRecordsByteIdentical)
     const ChannelRecord ch2Before = channel(kRx, 2);
     auto d = makeDialog();
     d->run().m_at.currentIndex = 0;
-    d->run().m_device.BackupCurrentReceiver();
-    EXPECT_EQ(d->run().m_device.m_saved.valid, 1);
+    d->run().Device().BackupCurrentReceiver();
+    EXPECT_EQ(d->run().Device().HasBackup(), true);
     std::strcpy(record(kRx).receiverBlock.name, "OTHER");
     channel(kRx, 1).channelStatus.codecMode = 2;
     channel(kRx, 2).transmitterSettings.powerSave = 3;
     channel(kRx, 2).transmitterStatus.rfRemoteState = 9;
-    d->run().m_device.RestoreCurrentReceiver();
+    d->run().Device().RestoreCurrentReceiver();
     EXPECT_EQ(std::memcmp(&record(kRx), &rxBefore, sizeof rxBefore), 0);
     // The channel records' wire blocks (the rest is not the load's).
     const auto sameBlocks = [](const ChannelRecord& a, const ChannelRecord& b) {
@@ -293,17 +293,17 @@ TEST_F(LoadEngineTest, BackupThenRestoreLeavesTheRecordsByteIdentical)
     };
     EXPECT_TRUE(sameBlocks(channel(kRx, 1), ch1Before));
     EXPECT_TRUE(sameBlocks(channel(kRx, 2), ch2Before));
-    EXPECT_EQ(d->run().m_device.m_saved.receiver.ch2Settings.powerSave, ch2Before.transmitterSettings.powerSave);
+    EXPECT_EQ(d->run().Device().Backup().ch2Settings.powerSave, ch2Before.transmitterSettings.powerSave);
 
     // The base unit keeps its marks over a restore.
     frame.data.Devices().RegisterBaseUnit(net(kZq));
     AddDeviceAddress(kAddressBaseUnit, net(kZq));
     BaseUnitRecord& zq = *frame.data.Devices().FindBaseUnit(net(kZq));
-    d->run().m_device.BackupCurrentBaseUnit();
+    d->run().Device().BackupCurrentBaseUnit();
     zq.baseUnitBlock.antAttA = 5;
     zq.compareMarks = zqmark::AntAttA;
-    d->run().m_device.RestoreBaseUnitKeepMarks();
-    EXPECT_EQ(zq.baseUnitBlock.antAttA, d->run().m_device.m_saved.baseUnit.baseUnitBlock.antAttA);
+    d->run().Device().RestoreBaseUnitKeepMarks();
+    EXPECT_EQ(zq.baseUnitBlock.antAttA, d->run().Device().StoredBaseUnit().baseUnitBlock.antAttA);
     EXPECT_EQ(std::uint16_t(zq.compareMarks), zqmark::AntAttA);
 }
 
@@ -344,19 +344,21 @@ TEST_F(LoadEngineTest, MarkReceiverDifferencesFollowsTheModelAndTheLoadMode)
     };
     addReceiver(kRx, 1, false);
     auto d = makeDialog();
+    d->run().m_at.currentIndex = 0;
+    d->run().Device().SelectCurrentReceiver(); // the pictures take its channels
     for (const DiffCase& c : cases) {
         ReceiverRecord& rx = record(kRx);
         std::memset(rx.compareMarks, 0, sizeof rx.compareMarks);
         frame.loadMode = c.mode;
         d->run().m_at.currentModelCode = c.model;
-        TakeReceiverSnapshot(d->run().m_device.m_saved.snapshotBefore, rx, &channel(kRx, 1), &channel(kRx, 2));
+        d->run().Device().PictureReceiverBefore(rx);
         ReceiverRecord saved = rx;
         ChannelRecord savedCh = channel(kRx, 2);
         c.change(rx, channel(kRx, 2));
-        TakeReceiverSnapshot(d->run().m_device.m_saved.snapshotAfter, rx, &channel(kRx, 1), &channel(kRx, 2));
+        d->run().Device().PictureReceiverAfter(rx);
         // Marks from a failed send survive the comparison.
         rx.compareMarks[2] = rxmark::AlertFunctions;
-        d->run().m_device.MarkReceiverDifferences(rx);
+        d->run().Device().MarkReceiverDifferences(rx);
         std::uint8_t expected[15] = {};
         expected[2] = rxmark::AlertFunctions;
         if (c.byte >= 0)
@@ -397,10 +399,10 @@ TEST_F(LoadEngineTest, ProgressEndsEachPhaseWhereTheSchemeSays)
     d->OnInitDialog();
     std::vector<int> seen;
     for (int i = 0; i <= compare; ++i) {
-        d->run().UpdateProgress(0, i);
+        d->run().Progress().Update(0, i);
         seen.push_back(d->progressPosition());
     }
-    d->run().UpdateProgress(1, send);
+    d->run().Progress().Update(1, send);
     seen.push_back(d->progressPosition());
     EXPECT_EQ(seen, (std::vector<int>{0, 16, 33, 50, 100}));
 
@@ -409,7 +411,7 @@ TEST_F(LoadEngineTest, ProgressEndsEachPhaseWhereTheSchemeSays)
     d->OnInitDialog();
     seen.clear();
     for (auto [phase, count] : {std::pair{0, compare}, {1, send}, {2, receivers}, {3, transmitters}, {4, transmitters}}) {
-        d->run().UpdateProgress(phase, count);
+        d->run().Progress().Update(phase, count);
         seen.push_back(d->progressPosition());
     }
     EXPECT_EQ(seen, (std::vector<int>{10, 20, 30, 80, 100}));
@@ -459,7 +461,7 @@ TEST_F(LoadEngineTest, CancelDuringASecureKeyStepGoesOnToItsCancelStepElsewhereI
         d->run().m_at.targetConnected = connectedAtStart ? 1 : 0;
         d->OnBnClickedCancel();
         EXPECT_EQ(d->result(), CLoadSettings::kIdCancel);
-        EXPECT_EQ(d->run().m_goOnline, connectedAtStart ? 1 : 0);
+        EXPECT_EQ(d->run().GoesOnline(), connectedAtStart ? 1 : 0);
         EXPECT_EQ(frame.clearOnlineCalls, connectedAtStart ? 1 : 0);
     }
     frame.GetSocketManager()->RemoveAllReceiverSockets();
@@ -473,7 +475,7 @@ TEST_F(LoadEngineTest, TheRunEndsLoadedOrFailedWithItsLogLineAndGoOnlineResult)
     d->run().engine().Stop();
     d->run().OnTimer(LoadRun::kStepLoaded);
     EXPECT_EQ(d->result(), CLoadSettings::kIdOk);
-    EXPECT_EQ(d->run().m_goOnline, 1);
+    EXPECT_EQ(d->run().GoesOnline(), 1);
     EXPECT_EQ(d->progressPosition(), 100);
     EXPECT_EQ(frame.propertyList.of(WM_LOAD_SETTINGS_RESULT).size(), 1u);
     // Each of the receiver's channel rows is refreshed by its channel's id.
@@ -489,11 +491,11 @@ TEST_F(LoadEngineTest, TheRunEndsLoadedOrFailedWithItsLogLineAndGoOnlineResult)
     d = makeDialog();
     d->OnInitDialog();
     d->run().engine().Stop();
-    d->run().m_summaryText = "Some settings are not applied to devices.\nSettings which are not applied are indicated by "
-                       "yellow on Property List.\n";
+    d->run().Findings().SetSummary("Some settings are not applied to devices.\nSettings which are not applied are indicated by "
+                       "yellow on Property List.\n");
     boxAnswer = 1;
     d->run().OnTimer(LoadRun::kStepFailed);
-    EXPECT_EQ(d->run().m_goOnline, 1);
+    EXPECT_EQ(d->run().GoesOnline(), 1);
     EXPECT_TRUE(boxTexts().back().contains("It is possible to change to Online mode.are you sure to change?"));
     EXPECT_EQ(frame.propertyList.of(WM_LOAD_SETTINGS_RESULT).size(), 2u);
 
@@ -501,9 +503,9 @@ TEST_F(LoadEngineTest, TheRunEndsLoadedOrFailedWithItsLogLineAndGoOnlineResult)
     d = makeDialog();
     d->OnInitDialog();
     d->run().engine().Stop();
-    d->run().m_summaryText = "Region error.\n";
+    d->run().Findings().SetSummary("Region error.\n");
     d->run().OnTimer(LoadRun::kStepFailed);
-    EXPECT_EQ(d->run().m_goOnline, 0);
+    EXPECT_EQ(d->run().GoesOnline(), 0);
     EXPECT_EQ(boxTexts().back(), "Region error.\n");
     EXPECT_EQ(d->result(), CLoadSettings::kIdOk);
 }
@@ -524,7 +526,7 @@ TEST_F(LoadEngineTest, AStepNoSequenceKnowsEndsTheRunAndAStoredModeThreeRunsTheS
     clock.advance(10);
     EXPECT_EQ(selected, (std::vector<int>{6, 200}));
     EXPECT_EQ(d.result(), CLoadSettings::kIdOk);
-    EXPECT_EQ(d.run().m_goOnline, 0);
+    EXPECT_EQ(d.run().GoesOnline(), 0);
     ASSERT_EQ(frame.messageLog.of(WM_LOG_MESSAGE).size(), 1u);
 }
 

@@ -54,17 +54,17 @@ protected:
         switch (step) {
         case 6:
             d.m_at.currentIndex = 0;
-            d.m_device.SelectCurrentReceiver();
+            d.Device().SelectCurrentReceiver();
             d.engine().Arm(300, 1);
             return true;
         case 300:
         case 301:
-            if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverName, step)) != 0)
+            if ((r = LoadPairLibrary(d).Run(LoadPair::ReceiverName, step)) != 0)
                 d.engine().Arm(r == 2 ? 332 : LoadRun::kStepFailed, 1);
             return true;
         case 332:
         case 333:
-            if ((r = LoadPairLibrary::Run(d, LoadPair::ReceiverReadBack, step)) != 0)
+            if ((r = LoadPairLibrary(d).Run(LoadPair::ReceiverReadBack, step)) != 0)
                 d.engine().Arm(r == 2 ? LoadRun::kStepLoaded : LoadRun::kStepFailed, 1);
             return true;
         }
@@ -86,7 +86,7 @@ TEST_F(LoadLoopbackTest, ANameReachesTheDeviceAndTheRunEndsLoaded)
     d.OnInitDialog();
     ASSERT_TRUE(linktest::waitFor([&] { return d.result() != 0; }, 10000));
     EXPECT_EQ(d.result(), CLoadSettings::kIdOk);
-    EXPECT_EQ(d.run().m_goOnline, 1);
+    EXPECT_EQ(d.run().GoesOnline(), 1);
     auto* rx = static_cast<devsim::ReceiverModel*>(emu.find(kRx));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&rx->unit[devsim::layout::unit::Name]), 3), "FOH");
     std::uint8_t none[15] = {};
@@ -107,7 +107,7 @@ TEST_F(LoadLoopbackTest, ASilentDeviceFailsItsSendAndTheRunEndsFailedInsteadOfWa
     CLoadSettings d(frame, s);
     d.OnInitDialog();
     ASSERT_TRUE(linktest::waitFor([&] { return d.result() != 0; }, 20000));
-    EXPECT_EQ(d.run().m_goOnline, 0);
+    EXPECT_EQ(d.run().GoesOnline(), 0);
     EXPECT_EQ(dm.Devices().FindReceiver(net(kRx))->compareMarks[1], rxmark::ReceiverName);
     EXPECT_EQ(frame.messageLog.of(WM_LOG_MESSAGE).size(), 1u);
 }

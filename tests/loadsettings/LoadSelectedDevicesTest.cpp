@@ -30,8 +30,8 @@ TEST_F(LoadSelectedDevicesTest, AReceiverChosenWithoutItsTransmittersGetsItsEncr
     choose(0, 1, 0, 0);
     CLoadSettings& d = run(LOAD_SELECTED);
 
-    EXPECT_EQ(d.run().m_goOnline, 1) << lastBox();
-    EXPECT_EQ(d.run().m_counts.progressScheme, 0);
+    EXPECT_EQ(d.run().GoesOnline(), 1) << lastBox();
+    EXPECT_EQ(d.run().Progress().Scheme(), 0);
     EXPECT_EQ(d.progressPosition(), 100);
     for (const char* f : {"S33/1", "S34/1", "S33/2", "S34/2", "G16"})
         EXPECT_TRUE(has(framesOf(a), f)) << f;
@@ -48,7 +48,7 @@ TEST_F(LoadSelectedDevicesTest, ABaseUnitChosenAloneIsSentWhileItsPortableReceiv
     frame.checks.baseUnits[0].baseUnit = 1;
     CLoadSettings& d = run(LOAD_SELECTED);
 
-    EXPECT_EQ(d.run().m_goOnline, 1) << lastBox();
+    EXPECT_EQ(d.run().GoesOnline(), 1) << lastBox();
     EXPECT_EQ(framesOf(zq), (std::vector<std::string>{"S11", "G1", "G2", "G4", "S17", "S18", "S19", "S20", "S21",
                                                       "S22", "S23", "S24", "S26", "G16"}));
     // Compared with their model taken as reported and no destination code; nothing sent.
@@ -71,8 +71,8 @@ TEST_F(LoadSelectedDevicesTest, OnlyOneTransmitterChosenLoadsThatChannelAlone)
     channel(kRxA, 1).transmitterSettings.lcf = 20; // not chosen: never sent
     CLoadSettings& d = run(LOAD_SELECTED);
 
-    EXPECT_EQ(d.run().m_goOnline, 1) << lastBox();
-    EXPECT_EQ(d.run().m_counts.progressScheme, 2);
+    EXPECT_EQ(d.run().GoesOnline(), 1) << lastBox();
+    EXPECT_EQ(d.run().Progress().Scheme(), 2);
     const auto frames = framesOf(a);
     const std::vector<std::string> compare(frames.begin(), frames.begin() + 6);
     EXPECT_EQ(compare, (std::vector<std::string>{"S11", "G1", "G2", "G7", "G50/1", "G50/2"}));
@@ -95,7 +95,7 @@ TEST_F(LoadSelectedDevicesTest, AFailedSelectionWithNothingElseToSayAsksTheGoOnl
     a.injectCommandFault(16, devsim::ReplyFault::Silent); // the read-back fails
     boxAnswer = 2;
     CLoadSettings& d = run(LOAD_SELECTED);
-    EXPECT_EQ(d.run().m_goOnline, 0);
+    EXPECT_EQ(d.run().GoesOnline(), 0);
     EXPECT_EQ(lastBox().substr(0, 61), " Dezodazizevedar failed to load some setting to some devices.");
 }
 

@@ -27,7 +27,7 @@ TEST_F(LoadSingleBaseUnitTest, APortableReceiverGetsOnlyItsOwnSettingsForThePowe
     frame.loadMode = LOAD_SINGLE_PORTABLE_RECEIVER;
     g_loadTargetAddress = int(net(kSlot2));
     auto d = makeDialog(DefaultLoadSequences().singleBaseUnit);
-    d->run().m_device.BackupReceiverSettings();
+    d->run().Device().BackupReceiverSettings();
     std::strcpy(record(kSlot2).receiverBlock.name, "HANDHELD");
     runToEnd(*d);
 
@@ -49,7 +49,7 @@ TEST_F(LoadSingleBaseUnitTest, ABaseUnitReportingAnotherReceiverInTheSlotEndsWit
     frame.loadMode = LOAD_SINGLE_PORTABLE_RECEIVER;
     g_loadTargetAddress = int(net(kSlot1));
     auto d = makeDialog(DefaultLoadSequences().singleBaseUnit);
-    d->run().m_device.BackupReceiverSettings();
+    d->run().Device().BackupReceiverSettings();
     runToEnd(*d);
 
     EXPECT_TRUE(framesOf(p).empty());
@@ -67,7 +67,7 @@ TEST_F(LoadSingleBaseUnitTest, AFailedBaseUnitNameSendEndsFailedKeepingTheLoaded
     frame.loadMode = LOAD_SINGLE_BASE_UNIT;
     g_loadTargetAddress = int(net(kZq));
     auto d = makeDialog(DefaultLoadSequences().singleBaseUnit);
-    d->run().m_device.BackupBaseUnit();
+    d->run().Device().BackupBaseUnit();
     zqRecord().baseUnitBlock.antAttA = 4;
     zq.injectCommandFault(23, devsim::ReplyFault::Refuse);
     runToEnd(*d);
@@ -78,7 +78,7 @@ TEST_F(LoadSingleBaseUnitTest, AFailedBaseUnitNameSendEndsFailedKeepingTheLoaded
     EXPECT_EQ(zqRecord().baseUnitBlock.antAttA, 4);
     EXPECT_EQ(lastBox(), "Dezodazizevedar failed to load some settings to a device.\nThey are  indicated by yellow on "
                          "Property List.\n");
-    EXPECT_EQ(d->run().m_goOnline, 0);
+    EXPECT_EQ(d->run().GoesOnline(), 0);
 }
 
 TEST_F(LoadSingleBaseUnitTest, AStepMissingFromTheTableEndsTheLoadWithTheExpectedErrorSentence)

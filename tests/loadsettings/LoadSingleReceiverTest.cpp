@@ -22,7 +22,7 @@ protected:
         frame.loadMode = LOAD_SINGLE_RECEIVER;
         g_loadTargetAddress = int(net(kRx));
         auto d = makeDialog(DefaultLoadSequences().singleReceiver);
-        d->run().m_device.BackupReceiverSettings();
+        d->run().Device().BackupReceiverSettings();
         writeFile();
         return d;
     }
@@ -71,7 +71,7 @@ TEST_F(LoadSingleReceiverTest, AConnectedReceiverIsLoadedWithoutConnectAndStaysC
             EXPECT_TRUE(has(frames, f)) << f;
         for (const char* f : c.notSent)
             EXPECT_FALSE(has(frames, f)) << f;
-        EXPECT_EQ(d->run().m_goOnline, 1);
+        EXPECT_EQ(d->run().GoesOnline(), 1);
         EXPECT_FALSE(frame.IsReceiverDisconnected(net(kRx))); // the connection stays
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&m.unit[L::unit::Name])), "FILE NAME");
         EXPECT_EQ(std::string(record(kRx).receiverBlock.name), "FILE NAME");
@@ -94,7 +94,7 @@ TEST_F(LoadSingleReceiverTest, ADestinationCodeOtherThanTheDevicesEndsFailedWith
     EXPECT_EQ(framesOf(m), (std::vector<std::string>{"S11", "G1", "G2", "G7"}));
     EXPECT_EQ(lastBox(), "A setting of \"Receiver Model\" does not accord with the receiver.\nPlease confirm settings "
                          "which are indicated by yellow on property list.\n");
-    EXPECT_EQ(d->run().m_goOnline, 0);
+    EXPECT_EQ(d->run().GoesOnline(), 0);
     // The settings from before the load are back.
     EXPECT_EQ(record(kRx).destinationCode, before.destinationCode);
     EXPECT_EQ(std::memcmp(&record(kRx).receiverBlock, &before.receiverBlock, sizeof before.receiverBlock), 0);
@@ -114,7 +114,7 @@ TEST_F(LoadSingleReceiverTest, AFailedReadBackPutsBackTheRecordsFromBeforeTheLoa
     runToEnd(*d);
 
     EXPECT_TRUE(has(framesOf(m), "S22"));
-    EXPECT_EQ(d->run().m_goOnline, 0);
+    EXPECT_EQ(d->run().GoesOnline(), 0);
     EXPECT_FALSE(lastBox().empty());
     EXPECT_EQ(std::memcmp(&record(kRx).receiverBlock, &before.receiverBlock, sizeof before.receiverBlock), 0);
     EXPECT_EQ(std::memcmp(&channel(kRx, 1).channelStatus, &ch1Before.channelStatus, sizeof ch1Before.channelStatus), 0);

@@ -33,9 +33,9 @@ protected:
         g_loadTargetAddress = int(net(address));
         g_loadTargetChannel = channel - 1;
         auto d = makeDialog(DefaultLoadSequences().singleTransmitter);
-        d->run().m_device.BackupTransmitterLoadSettings();
+        d->run().Device().BackupTransmitterLoadSettings();
         ChannelRecord& ch = this->channel(address, channel);
-        d->run().m_tx.previousTransmitterName = AnsiFieldToString(16, ch.transmitterSettings.transmitterName);
+        d->run().Transmitters().KeepPreviousName(AnsiFieldToString(16, ch.transmitterSettings.transmitterName));
         writeFile(ch);
         return d;
     }
@@ -54,7 +54,7 @@ TEST_F(LoadSingleTransmitterTest, TheFilesSettingsReachTheTransmitterAndTheTreeS
     });
     runToEnd(*d);
 
-    EXPECT_EQ(d->run().m_goOnline, 0) << lastBox();
+    EXPECT_EQ(d->run().GoesOnline(), 0) << lastBox();
     EXPECT_TRUE(boxTexts().empty()) << lastBox();
     const auto frames = framesOf(m);
     EXPECT_EQ(m.channels[1].tx[L::tx::Lcf], 40);
@@ -88,7 +88,7 @@ TEST_F(LoadSingleTransmitterTest, ANoDataNameIsNeitherSentNorMarkedAndASettingTh
     const std::uint8_t marks = record(kRx).compareMarks[rxmark::channelByte(2, 3)];
     EXPECT_EQ(marks, rxmark::TxLcf);
     EXPECT_FALSE(lastBox().empty());
-    EXPECT_EQ(d->run().m_goOnline, 0);
+    EXPECT_EQ(d->run().GoesOnline(), 0);
     // The channel keeps the name it had before the load.
     EXPECT_EQ(AnsiFieldToString(16, channel(kRx, 2).transmitterSettings.transmitterName), before);
     EXPECT_TRUE(frame.channelLabels.empty());

@@ -51,7 +51,7 @@ TEST_F(LoadTransmitterPhaseTest, ALinkedTransmitterIsPutToSleepWokenLoadedPutBac
     CLoadSettings& d = run(LOAD_ALL_WITH_TRANSMITTERS);
 
     EXPECT_EQ(d.result(), CLoadSettings::kIdOk);
-    EXPECT_EQ(d.run().m_goOnline, 1) << lastBox();
+    EXPECT_EQ(d.run().GoesOnline(), 1) << lastBox();
     EXPECT_EQ(rx.channels[0].tx[L::tx::Lcf], 20);
     // Sleep pass 3, woken 1, back to sleep 3, the initial power save 1 (each set repeated per cycle).
     std::vector<int> sets = powerSaveSets(rx, 1);
@@ -119,13 +119,13 @@ TEST_F(LoadTransmitterPhaseTest, CancelDuringASecureKeyAcquisitionStopsItWithThe
     channel(kRx, 1).channelStatus.encryptionMode = 3;
     rx.channels[0].secureKeyStart = {100, 1, 0}; // busy for a long time
     bool cancelled = false;
-    CLoadSettings& d = run(LOAD_ALL_WITH_TRANSMITTERS, [&](LoadRun& dlg, int step) {
+    CLoadSettings& d = run(LOAD_ALL_WITH_TRANSMITTERS, [&, all = DefaultLoadSequences().allDevices](LoadRun& dlg, int step) {
         if (step == 175 && !cancelled && dlg.engine().ReplyArrived()) {
             cancelled = true;
             m_run->OnBnClickedCancel(); // the dialog this run belongs to
             return true;
         }
-        return LoadAllSequence(dlg).RunStep(step);
+        return all(dlg, step);
     });
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(d.result(), CLoadSettings::kIdCancel);
@@ -141,13 +141,13 @@ TEST_F(LoadTransmitterPhaseTest, ATransmitterThatStopsAnsweringEndsTheRunFailed)
 {
     devsim::ReceiverModel& rx = linkedReceiver();
     boxAnswer = 2;
-    CLoadSettings& d = run(LOAD_ALL_WITH_TRANSMITTERS, [&](LoadRun& dlg, int step) {
+    CLoadSettings& d = run(LOAD_ALL_WITH_TRANSMITTERS, [&, all = DefaultLoadSequences().allDevices](LoadRun& dlg, int step) {
         if (step == 107)
             rx.injectFault(devsim::ReplyFault::Silent, 100000);
-        return LoadAllSequence(dlg).RunStep(step);
+        return all(dlg, step);
     });
     EXPECT_EQ(d.run().m_verdict.allTransmittersApplied, 0);
-    EXPECT_EQ(d.run().m_goOnline, 0);
+    EXPECT_EQ(d.run().GoesOnline(), 0);
     EXPECT_FALSE(lastBox().empty());
     EXPECT_EQ(frame.messageLog.of(WM_LOG_MESSAGE).size(), 1u);
 }
@@ -158,15 +158,15 @@ TEST_F(LoadTransmitterPhaseTest, TheDialogShowsTheTransmitterBeingLoadedAndTheBa
     std::strcpy(record(kRx).receiverBlock.name, "R&D");
     QString shown, label;
     int position = -1;
-    run(LOAD_ALL_WITH_TRANSMITTERS, [&](LoadRun& dlg, int step) {
+    run(LOAD_ALL_WITH_TRANSMITTERS, [&, all = DefaultLoadSequences().allDevices](LoadRun& dlg, int step) {
         if (step == 119 && shown.isEmpty()) {
             m_run->show();
-            shown = dlg.m_statusText;
+            shown = dlg.StatusText();
             label = m_run->findChild<QLabel*>("1549")->text();
             position = m_run->findChild<QProgressBar*>("1550")->value();
             saveScreenshot(*m_run, QStringLiteral("load-transmitter-phase"));
         }
-        return LoadAllSequence(dlg).RunStep(step);
+        return all(dlg, step);
     });
     EXPECT_EQ(shown, "Now loading settings of \"R&&D[CH-1]\"'s transmitter...");
     EXPECT_EQ(label, "Now loading settings of \"R&D[CH-1]\"'s transmitter...");
