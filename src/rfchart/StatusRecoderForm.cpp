@@ -145,7 +145,38 @@ StackedChart::Made StackedChart::make(const CDataManager& manager, RecorderFrame
     auto* chart = new CStatusRecoderForm(manager, frame, mode, chartNumber, parent, clock);
     chart->sync().SetSyncEnabled(true);
     chart->OnInitDialog();
-    return {chart, chart};
+    return {chart, chart, chart};
+}
+
+void CStatusRecoderForm::RunCommand(Command command)
+{
+    switch (command) {
+    case Command::Capture:
+        m_capture.SetCaptureRequester(RequesterOperator);
+        m_capture.CaptureOrOpen();
+        break;
+    case Command::Open: m_capture.CaptureOrOpen(); break;
+    case Command::QuitOrClose: m_capture.QuitOrCloseFile(); break;
+    case Command::ClearAll: m_saver.ClearAll(); break;
+    case Command::SaveAll: m_saver.SaveAllCommand(); break;
+    case Command::MarkAll: m_marks.OnMarkAll(); break;
+    case Command::AutoSaveSettings: m_autoSave.OpenAutoSaveSettings(); break;
+    case Command::DisplaySettings: m_display.OpenDisplaySettings(); break;
+    case Command::ArrangeControls: m_layout.ArrangeControls(); break;
+    }
+}
+
+bool CStatusRecoderForm::RelativeTimeLabels() const
+{
+    return m_display.displayOptions()[DisplayOptions::TimeLabels] == 1;
+}
+
+bool CStatusRecoderForm::QueryClose(int closeCaller)
+{
+    m_saver.SetCloseCaller(closeCaller);
+    const bool ok = m_saver.QueryClose();
+    m_saver.SetCloseCaller(CallerOrdinary);
+    return ok;
 }
 
 void CStatusRecoderForm::OnInitDialog()

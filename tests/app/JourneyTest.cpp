@@ -22,6 +22,7 @@
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/StatusRecoderForm.h"
 #include "rfchart/StatusRecoderFrame.h"
+#include "rfchart/StatusRecoderView.h"
 #include "rfchart/XListBox.h"
 #include "status/AlertViewerForm.h"
 #include "status/EventListCtrl.h"
@@ -434,7 +435,7 @@ TEST_F(JourneyTest, TheRfChartRecordsEveryChannelWhileItCaptures)
     goOnline();
     auto* chart = dynamic_cast<CStatusRecoderFrame*>(frame->paneWindow(pane::ZuRadavOrevize));
     ASSERT_NE(chart, nullptr);
-    CStatusRecoderForm& form = *chart->mainChart();
+    CStatusRecoderForm& form = *chart->view()->mainChart();
     CXListBox& list = *form.channelList();
     ASSERT_EQ(list.CountRows(), 2 * kReceivers);
 

@@ -218,7 +218,7 @@ TEST_F(ChartForm, ChangingFilesKeepsTheWindowsRelativePlace)
     form->sync().ApplyViewState(at);
     ASSERT_EQ(form->chartWindow().end(), 700);
     list.setCurrentRow(1);
-    EXPECT_EQ(form->chartedSlot(), list.GetRowSlot(1));
+    EXPECT_EQ(form->model().chartedSlot(), list.GetRowSlot(1));
     EXPECT_EQ(form->chartWindow().end(), 1230);
     EXPECT_EQ(form->chartWindow().total(), 2000);
 }
@@ -344,7 +344,7 @@ TEST_F(ChartForm, AFileReadIntoTheFormIsChartedWithItsWindowAndHolds)
     auto form = makeForm(Form::FileMode);
     frame.views[0].received.clear();
     ASSERT_TRUE(ReadChartFile(form->capture(), *form->channelList(), path, QStringLiteral("a.srd2"), true, 0));
-    EXPECT_EQ(form->chartedSlot(), form->channelList()->GetRowSlot(0));
+    EXPECT_EQ(form->model().chartedSlot(), form->channelList()->GetRowSlot(0));
     EXPECT_EQ(form->chartWindow().total(), 5000);
     EXPECT_EQ(form->chartWindow().end(), 5000);
     EXPECT_EQ(frame.views[0].count(SyncSlotChanged), 1);
