@@ -93,6 +93,16 @@ CStatusRecoderForm::CStatusRecoderForm(const CDataManager& manager, RecorderFram
     });
     connect(&m_model, &ChartModel::refreshed, this, [this](bool tick) { m_sync.NotifyRefreshed(tick); });
     connect(&m_model, &ChartModel::autoScrollApplied, this, [this] { m_navigation.UpdateScrollBar(); });
+    connect(&m_model, &ChartModel::liveRowCharted, this, [this] { m_navigation.UpdateScrollBar(); });
+    connect(&m_model, &ChartModel::displayOptionChanged, this, [this](int option) {
+        m_lists.FollowDisplayOption(option);
+        m_layout.FollowDisplayOption(option);
+        m_window.FollowDisplayOption(option);
+    });
+    connect(&m_model, &ChartModel::plotResized, this, [this] { m_window.RefreshChart(); });
+    connect(&m_model, &ChartModel::resizeLaidOut, this, [this] { m_window.RebuildMarkMarkers(); });
+    connect(&m_model, &ChartModel::channelPicked, this,
+            [this](std::int32_t channelId) { m_intake.SelectChannelInOtherPanes(channelId); });
 }
 
 void CStatusRecoderForm::connectControls()
@@ -297,7 +307,7 @@ void CStatusRecoderForm::onTimer(int id)
         break;
     case chartTimer::kResize:
         stopTimer(id);
-        m_capture.RedrawChildren();
+        m_controls.Redraw();
         break;
     case chartTimer::kScheduleCheck: m_autoSave.onScheduleCheck(); break;
     case chartTimer::kScheduleTrigger: m_autoSave.onScheduleTrigger(); break;

@@ -140,16 +140,16 @@ private:
     // through the model and names the parts it calls.
     ChartModel m_model;
     ChartFormControls m_controls;
-    ChartFormLayout m_layout{m_model, *this, m_display, m_window};
-    ChartDisplayOptions m_display{m_model, *this, m_capture, m_layout, m_lists, m_sync, m_window};
+    ChartFormLayout m_layout{m_model, *this, m_display};
+    ChartDisplayOptions m_display{m_model, *this, m_sync};
     ChartWindow m_window{m_model, *this, m_display, m_layout};
-    ChartEventLists m_lists{m_model, *this, m_display, m_intake, m_layout, m_navigation, m_sync, m_window};
+    ChartEventLists m_lists{m_model, *this, m_display, m_layout, m_sync, m_window};
     ChartNavigation m_navigation{m_model, *this, m_capture, m_display, m_layout, m_lists, m_marks, m_sync, m_window};
     ChartMarks m_marks{m_model, *this, m_layout, m_lists, m_sync, m_window};
     ChartCapture m_capture{m_model, *this, m_autoSave, m_lists, m_saver, m_sync, m_window};
     ChartIntake m_intake{m_model, *this, m_capture, m_lists, m_saver, m_sync, m_window};
     ChartAutoSave m_autoSave{m_model, *this, m_saver, m_sync};
-    ChartSaver m_saver{m_model, *this, m_capture, m_intake, m_lists, m_sync, m_window};
+    ChartSaver m_saver{m_model, *this, m_lists, m_sync, m_window};
     ChartSync m_sync{m_model, *this, m_window};
     ChartPainter m_painter{m_model, *this, m_display, m_layout, m_window};
     ChartInput m_input{*this, m_window, m_navigation, m_lists};

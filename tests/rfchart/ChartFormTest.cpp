@@ -196,11 +196,11 @@ TEST(HoldReadoutBox, ColourAndPlaceFollowTheStoredLevel)
 
 TEST(ChartWindowScaling, KeepsTheRelativePlaceAndNeverDividesByNothing)
 {
-    EXPECT_EQ(ChartNavigation::scaledEnd(700, 1000, 361, 361, 2000), 1230);
+    EXPECT_EQ(ChartWindowCounts::scaledEnd(700, 1000, 361, 361, 2000), 1230);
     // A previous total no longer than a screen: the first screen, not a division by zero.
-    EXPECT_EQ(ChartNavigation::scaledEnd(300, 361, 361, 361, 2000), 361);
-    EXPECT_EQ(ChartNavigation::scaledEnd(100, 200, 361, 361, 2000), 361);
-    EXPECT_EQ(ChartNavigation::scaledEnd(100, 200, 361, 361, 150), 150);
+    EXPECT_EQ(ChartWindowCounts::scaledEnd(300, 361, 361, 361, 2000), 361);
+    EXPECT_EQ(ChartWindowCounts::scaledEnd(100, 200, 361, 361, 2000), 361);
+    EXPECT_EQ(ChartWindowCounts::scaledEnd(100, 200, 361, 361, 150), 150);
 }
 
 TEST_F(ChartForm, ChangingFilesKeepsTheWindowsRelativePlace)
