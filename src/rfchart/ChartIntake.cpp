@@ -180,7 +180,8 @@ void ChartIntake::OnChannelStatus(const ChannelRecord& constChannel, int, bool c
     if ((channel->id == receiver->channelIds[0] && !(presence & 0x01))
         || (channel->id == receiver->channelIds[1] && !(presence & 0x02)))
         return;
-    if (capture) {
+    // A device's reconnect pauses the recording: its seconds stay without data.
+    if (capture && !g_reconnectPausesRecording) {
         const int slot = m_shell.controls().channelList()->GetRowSlot(row);
         if (validSlot(slot) && m_shell.controls().channelList()->SlotData(slot).rowState() == SrRowCapturing)
             m_shell.controls().channelList()->SlotData(slot).AddRawEvent(*channel);
