@@ -2,7 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "model/DataManager.h"
-#include "rfchart/StatusRecoderForm.h"
+#include "rfchart/RecorderChart.h"
 #include "rfchart/StatusRecoderView.h"
 
 namespace detail {
@@ -25,20 +25,16 @@ RecorderServicesHolder::~RecorderServicesHolder() = default;
 
 RecorderPaneFrame::RecorderPaneFrame(CMainFrame* frame, int mode, QWidget* parent)
     : RecorderServicesHolder(frame), CStatusRecoderFrame(*manager, *services, mode, parent),
-      m_live(mainChart()->handle(), mainChart()->model(), mainChart()->sync(), mainChart()->intake(), *services)
+      m_live(mainChart()->surfaceHandle(), mainChart()->model(), mainChart()->sync(), mainChart()->intake(), *services)
 {
 }
 
 bool RecorderPaneFrame::QueryClose()
 {
-    CStatusRecoderForm& chart = *mainChart();
-    chart.saver().SetCloseCaller(m_closeMode);
-    const bool ok = chart.saver().QueryClose();
-    chart.saver().SetCloseCaller(CStatusRecoderForm::CallerOrdinary);
-    return ok;
+    return mainChart()->QueryClose(m_closeMode);
 }
 
-void RecorderPaneFrame::ArrangeControls() { mainChart()->layout().ArrangeControls(); }
+void RecorderPaneFrame::ArrangeControls() { mainChart()->RunCommand(RecorderChart::Command::ArrangeControls); }
 
 void RecorderPaneFrame::RedrawCharts()
 {
@@ -46,4 +42,4 @@ void RecorderPaneFrame::RedrawCharts()
         v->RedrawCharts();
 }
 
-platform::Handle RecorderPaneFrame::ChartHandle() const { return mainChart()->handle(); }
+platform::Handle RecorderPaneFrame::ChartHandle() const { return mainChart()->surfaceHandle(); }

@@ -178,17 +178,6 @@ void ChartCapture::TrimOldAlertsAndMarks()
     }
 }
 
-void ChartCapture::RedrawChildren()
-{
-    QWidget* const children[]
-        = {m_shell.controls().channelList(), m_shell.controls().markButton(),    m_shell.controls().slider(),
-           m_shell.controls().scrollBar(),   m_shell.controls().autoScrollBox(), m_shell.controls().alertList(),
-           m_shell.controls().markList()};
-    for (QWidget* w : children)
-        if (w)
-            w->update();
-}
-
 // Capture.
 
 void ChartCapture::CaptureOrOpen()
@@ -320,7 +309,7 @@ void ChartCapture::stopCapture()
     if (g_autoSaveSettings.autoSave == 1)
         m_autoSave.StopAutoSaveSchedule();
     m_sync.UpdateFrameButtons();
-    RedrawChildren();
+    m_shell.controls().Redraw();
 }
 
 void ChartCapture::QuitOrCloseFile()
@@ -375,7 +364,7 @@ void ChartCapture::QuitOrCloseFile()
     m_sync.NotifyFilesClosed();
     NotifySlotChanged(slot);
     m_sync.UpdateFrameButtons();
-    RedrawChildren();
+    m_shell.controls().Redraw();
 }
 
 // Loading.

@@ -36,7 +36,6 @@ public:
     void SetCaptureRequester(int requester);
     void SetRecording(bool recording);
     void SetCaptureStartPending();
-    void RedrawChildren();
     bool captureRunning() const;
     int captureRequester() const;
     // The capture-stop and capture-start timers.

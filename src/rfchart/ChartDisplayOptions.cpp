@@ -7,14 +7,10 @@
 #include "model/DataManager.h"
 #include "model/DeviceRecords.h"
 #include "platform/AnsiText.h"
-#include "rfchart/ChartCapture.h"
-#include "rfchart/ChartEventLists.h"
 #include "rfchart/ChartFormControls.h"
-#include "rfchart/ChartFormLayout.h"
 #include "rfchart/ChartModel.h"
 #include "rfchart/ChartShell.h"
 #include "rfchart/ChartSync.h"
-#include "rfchart/ChartWindow.h"
 #include "rfchart/MyTime.h"
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/SRDisplaySetting.h"
@@ -68,55 +64,37 @@ void ChartDisplayOptions::OnDisplaySettingChanged(int code, int value)
         else
             m_options[byte] = std::uint8_t(m_options[byte] & ~(1u << bit));
     };
-    const auto relayout = [this] {
-        m_layout.UpdateGeometry();
-        m_layout.RequestRelayout();
-    };
+    int option = -1;
     switch (code & 0xFF) {
     case 0:
-    case 5: m_options[DisplayOptions::View] = v; break;
+    case 5: option = DisplayOptions::View; break;
     case 2:
     case 3:
-    case 4: setBit(DisplayOptions::OverviewCurves, (code & 0xFF) - 2); break;
+    case 4: option = DisplayOptions::OverviewCurves; break;
     case 6:
-    case 10: m_options[DisplayOptions::DetailCurveSet] = v; break;
+    case 10: option = DisplayOptions::DetailCurveSet; break;
     case 7:
     case 8:
-    case 9: setBit(DisplayOptions::MaxBranches, (code & 0xFF) - 7); break;
+    case 9: option = DisplayOptions::MaxBranches; break;
     case 11:
     case 12:
-    case 13: setBit(DisplayOptions::MinBranches, (code & 0xFF) - 11); break;
-    case 14: m_options[DisplayOptions::Ql] = v; break;
-    case 15:
-        m_options[DisplayOptions::TimeLabels] = v;
-        m_window.UpdateTimeLabels();
-        break;
-    case 16:
-        m_options[DisplayOptions::AlertList] = v;
-        m_lists.ShowAlertList();
-        m_layout.ArrangeControls();
-        relayout();
-        break;
-    case 17:
-        m_options[DisplayOptions::MarkList] = v;
-        m_lists.ShowMarkList();
-        m_layout.ArrangeControls();
-        relayout();
-        break;
-    case 18:
-        m_options[DisplayOptions::MarkHoldRow] = v;
-        m_lists.ShowMarkButton();
-        relayout();
-        m_window.RebuildMarkMarkers();
-        break;
-    case 19:
-        m_options[DisplayOptions::GraphLegends] = v;
-        relayout();
-        m_window.RebuildMarkMarkers();
-        break;
+    case 13: option = DisplayOptions::MinBranches; break;
+    case 14: option = DisplayOptions::Ql; break;
+    case 15: option = DisplayOptions::TimeLabels; break;
+    case 16: option = DisplayOptions::AlertList; break;
+    case 17: option = DisplayOptions::MarkList; break;
+    case 18: option = DisplayOptions::MarkHoldRow; break;
+    case 19: option = DisplayOptions::GraphLegends; break;
     default: return;
     }
-    applyCommonTail(code);
+    switch (option) {
+    case DisplayOptions::OverviewCurves: setBit(option, (code & 0xFF) - 2); break;
+    case DisplayOptions::MaxBranches: setBit(option, (code & 0xFF) - 7); break;
+    case DisplayOptions::MinBranches: setBit(option, (code & 0xFF) - 11); break;
+    default: m_options[option] = v; break;
+    }
+    // The lists, the layout and the plot follow; the plot is drawn again with the new options.
+    emit m_model.displayOptionChanged(option);
     if (m_model.isMainChart()) {
         for (platform::Handle sub : m_sync.subCharts())
             if (sub != platform::kNoHandle)
@@ -124,26 +102,6 @@ void ChartDisplayOptions::OnDisplaySettingChanged(int code, int value)
         if ((code & 0xFF) == 15)
             m_sync.NotifyFrame(SyncHeaderTexts);
     }
-}
-
-void ChartDisplayOptions::applyCommonTail(int)
-{
-    m_model.span().refreshing = true;
-    m_model.span().atStart = false;
-    m_window.PrepareChartData();
-    const SrSampleRing* samples = m_window.chartedSamples();
-    if (samples && samples->size() > 86399) {
-        if (m_model.isMainChart())
-            m_capture.TrimOldAlertsAndMarks();
-        m_lists.FillMarkList();
-    }
-    m_window.RebuildAlertBuckets();
-    m_window.RebuildMarkMarkers();
-    m_model.requests().alertRebuild = m_model.requests().repaint = false;
-    m_window.RedrawChart();
-    m_model.span().refreshing = false;
-    m_sync.NotifyRefreshed(false);
-    m_shell.surface().repaint();
 }
 
 void ChartDisplayOptions::OnDisplaySettingClose()

@@ -12,9 +12,8 @@
 #include "rfchart/ChartFileIo.h"
 #include "rfchart/ChartFormControls.h"
 #include "rfchart/ChartFormLayout.h"
-#include "rfchart/ChartIntake.h"
 #include "rfchart/ChartModel.h"
-#include "rfchart/ChartNavigation.h"
+#include "rfchart/ChartWindowCounts.h"
 #include "rfchart/ChartShell.h"
 #include "rfchart/ChartSync.h"
 #include "rfchart/ChartTimers.h"
@@ -205,6 +204,16 @@ void ChartEventLists::ShowMarkButton()
     m_shell.controls().markButton()->setVisible(m_display.displayOptions()[DisplayOptions::MarkHoldRow] != 0);
 }
 
+void ChartEventLists::FollowDisplayOption(int option)
+{
+    switch (option) {
+    case DisplayOptions::AlertList: ShowAlertList(); break;
+    case DisplayOptions::MarkList: ShowMarkList(); break;
+    case DisplayOptions::MarkHoldRow: ShowMarkButton(); break;
+    default: break;
+    }
+}
+
 void ChartEventLists::ClearAlertSelection()
 {
     if (!m_model.hasChartedRows() || !m_display.displayOptions()[DisplayOptions::AlertList])
@@ -382,7 +391,7 @@ void ChartEventLists::OnChannelListSelChange()
                 m_sync.UpdateFrameButtons();
                 m_shell.armTimer(chartTimer::kRefreshTick, chartTimer::kIntervalMs);
             }
-            m_navigation.UpdateScrollBar();
+            emit m_model.liveRowCharted();
         } else {
             m_model.setChartedSlot(std::uint8_t(slot));
             m_sync.UpdateFrameButtons();
@@ -393,7 +402,7 @@ void ChartEventLists::OnChannelListSelChange()
             if (p < n) {
                 if (n != m_model.span().counts.previousTotal) {
                     m_model.span().counts.end
-                        = ChartNavigation::scaledEnd(m_model.span().counts.end, m_model.span().counts.total, p, p, n);
+                        = ChartWindowCounts::scaledEnd(m_model.span().counts.end, m_model.span().counts.total, p, p, n);
                     m_model.span().counts.total = n;
                 }
             } else {
@@ -411,7 +420,7 @@ void ChartEventLists::OnChannelListSelChange()
     if (m_model.mode() == ChartModel::FileMode && m_model.span().counts.total != previousTotal)
         m_sync.PropagateViewState(SyncPosition);
     if (const ChannelRecord* channel = m_shell.controls().channelList()->GetRowChannel(row))
-        m_intake.SelectChannelInOtherPanes(channel->id);
+        emit m_model.channelPicked(channel->id);
 }
 
 void ChartEventLists::SelectAlertRow(int row, const QString& text)

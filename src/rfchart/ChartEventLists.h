@@ -9,9 +9,7 @@
 
 class ChartDisplayOptions;
 class ChartFormLayout;
-class ChartIntake;
 class ChartModel;
-class ChartNavigation;
 class ChartShell;
 class ChartSync;
 class ChartWindow;
@@ -20,10 +18,9 @@ class QTreeWidget;
 
 class ChartEventLists : ChartPart {
 public:
-    ChartEventLists(ChartModel& model, ChartShell& shell, ChartDisplayOptions& display, ChartIntake& intake,
-                    ChartFormLayout& layout, ChartNavigation& navigation, ChartSync& sync, ChartWindow& window)
-        : ChartPart(model, shell), m_display(display), m_intake(intake), m_layout(layout), m_navigation(navigation),
-          m_sync(sync), m_window(window)
+    ChartEventLists(ChartModel& model, ChartShell& shell, ChartDisplayOptions& display, ChartFormLayout& layout,
+                    ChartSync& sync, ChartWindow& window)
+        : ChartPart(model, shell), m_display(display), m_layout(layout), m_sync(sync), m_window(window)
     {
     }
 
@@ -37,6 +34,8 @@ public:
     void ShowAlertList();
     void ShowMarkList();
     void ShowMarkButton();
+    // The alert and mark lists and the mark button follow the display options.
+    void FollowDisplayOption(int option);
     void OnAlertListSelect();
     void OnMarkListSelect();
     void OnChannelListSelChange();
@@ -47,9 +46,7 @@ public:
 
 private:
     ChartDisplayOptions& m_display;
-    ChartIntake& m_intake;
     ChartFormLayout& m_layout;
-    ChartNavigation& m_navigation;
     ChartSync& m_sync;
     ChartWindow& m_window;
 

@@ -122,3 +122,12 @@ void ChartFormControls::FillListColours(QTreeWidget* list)
     if (list->columnWidth(ColEvent) < kEventColumnWidth)
         list->setColumnWidth(ColEvent, kEventColumnWidth);
 }
+
+void ChartFormControls::Redraw() const
+{
+    QWidget* const controls[] = {m_channelList, m_markButton, m_slider, m_scrollBar, m_autoScroll, m_alertList,
+                                 m_markList};
+    for (QWidget* w : controls)
+        if (w)
+            w->update();
+}

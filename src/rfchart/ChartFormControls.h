@@ -39,6 +39,8 @@ public:
     void PrepareEventLists();
     // Alternate row colours, and the event column wide enough for its texts.
     void FillListColours(QTreeWidget* list);
+    // Every control paints again.
+    void Redraw() const;
 
     CXListBox* channelList() const { return m_channelList; }
     QTreeWidget* alertList() const { return m_alertList; }

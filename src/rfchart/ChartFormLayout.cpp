@@ -6,7 +6,6 @@
 #include "rfchart/ChartModel.h"
 #include "rfchart/ChartShell.h"
 #include "rfchart/ChartTimers.h"
-#include "rfchart/ChartWindow.h"
 #include "rfchart/XListBox.h"
 
 #include <QCheckBox>
@@ -43,7 +42,7 @@ void ChartFormLayout::ArrangeControls()
     const ChartFormControls& c = m_shell.controls();
     const DisplayOptions& options = m_display.displayOptions();
     const bool live = m_model.mode() == ChartModel::LiveMode;
-    const int w = m_window.GetHiddenListsWidth();
+    const int w = options.hiddenListsWidth();
     if (m_model.isMainChart()) {
         c.channelList()->setGeometry(9, 31, 222, 162 + m_dy);
         c.addChartButton()->setGeometry(65, 198 + m_dy, 108, 26);
@@ -90,7 +89,7 @@ void ChartFormLayout::OnResize()
     do {
         m_sizeAgain = false;
         UpdateGeometry();
-        m_window.RebuildMarkMarkers();
+        emit m_model.resizeLaidOut();
         m_shell.surface().update();
     } while (m_sizeAgain);
     m_inSize = false;
@@ -98,11 +97,11 @@ void ChartFormLayout::OnResize()
 
 void ChartFormLayout::UpdateGeometry()
 {
-    ChartWindow& window = m_window;
+    const DisplayOptions& options = m_display.displayOptions();
     const int width = m_shell.surface().width();
     const int height = m_shell.surface().height();
-    const int w = window.GetHiddenListsWidth();
-    const int h = window.GetHiddenRowsHeight();
+    const int w = options.hiddenListsWidth();
+    const int h = options.hiddenRowsHeight();
     m_dx = width > kNominalWidth ? width - kNominalWidth : 0;
     m_zx = 1.0f + float(m_dx) / float(408 + w);
     m_dy = height > kNominalHeight ? height - kNominalHeight : 0;
@@ -112,10 +111,23 @@ void ChartFormLayout::UpdateGeometry()
         m_lastHeight = height;
         m_relayout = true;
         ArrangeControls();
-        window.RefreshChart();
+        emit m_model.plotResized();
     }
     m_shell.armTimer(chartTimer::kResize, 100);
     ResetHighlightBand();
+}
+
+void ChartFormLayout::FollowDisplayOption(int option)
+{
+    switch (option) {
+    case DisplayOptions::AlertList:
+    case DisplayOptions::MarkList: ArrangeControls(); break;
+    case DisplayOptions::MarkHoldRow:
+    case DisplayOptions::GraphLegends: break;
+    default: return;
+    }
+    UpdateGeometry();
+    RequestRelayout();
 }
 
 void ChartFormLayout::RelayoutIfRequested()
@@ -128,8 +140,19 @@ void ChartFormLayout::RelayoutIfRequested()
 
 void ChartFormLayout::ResetHighlightBand()
 {
-    const ChartWindow& window = m_window;
-    const ChartRect plot = window.plotRect();
-    const int centre = (408 + window.GetHiddenListsWidth() + m_dx) / 2;
+    const ChartRect plot = plotRect();
+    const int centre = (408 + m_display.displayOptions().hiddenListsWidth() + m_dx) / 2;
     m_highlightBand = {centre + 267, plot.top, centre + 281, plot.bottom};
+}
+
+ChartRect ChartFormLayout::plotRect() const
+{
+    const DisplayOptions& options = m_display.displayOptions();
+    return {274, 72 - options.hiddenRowsHeight(), 682 + options.hiddenListsWidth() + m_dx, 182 + m_dy};
+}
+
+ChartRect ChartFormLayout::graphRect() const
+{
+    const DisplayOptions& options = m_display.displayOptions();
+    return {204, 62 - options.hiddenRowsHeight(), 782 + options.hiddenListsWidth() + m_dx, 202 + m_dy};
 }

@@ -3,22 +3,21 @@
 // dy) and the zoom it gives the plot (zx, zy), the controls' places for it,
 // and the highlighted band of a grabbed or chosen mark.
 #include "rfchart/ChartPart.h"
-#include "rfchart/ChartWindow.h"
+#include "rfchart/ChartRect.h"
+#include "rfchart/DisplayOptions.h"
 
 class ChartDisplayOptions;
 class ChartModel;
 class ChartShell;
-class ChartWindow;
 
 class ChartFormLayout : ChartPart {
 public:
     static constexpr int kNominalWidth = 1050;
     static constexpr int kNominalHeight = 235;
-    // The alert and mark lists' width, which the plot takes when they are hidden.
-    static constexpr int kListsWidth = 318;
+    static constexpr int kListsWidth = DisplayOptions::kListsWidth;
 
-    ChartFormLayout(ChartModel& model, ChartShell& shell, ChartDisplayOptions& display, ChartWindow& window)
-        : ChartPart(model, shell), m_display(display), m_window(window)
+    ChartFormLayout(ChartModel& model, ChartShell& shell, ChartDisplayOptions& display)
+        : ChartPart(model, shell), m_display(display)
     {
     }
 
@@ -31,6 +30,8 @@ public:
     // Controls are arranged again at the next paint.
     void RequestRelayout() { m_relayout = true; }
     void RelayoutIfRequested();
+    // The lists, the mark row and the legends take or give room.
+    void FollowDisplayOption(int option);
     void ResetHighlightBand();
     void SetHighlightBand(const ChartRect& band) { m_highlightBand = band; }
     const ChartRect& highlightBand() const { return m_highlightBand; }
@@ -39,10 +40,12 @@ public:
     int dy() const { return m_dy; }
     float zx() const { return m_zx; }
     float zy() const { return m_zy; }
+    // The plot, and the plot with its axes and labels, for the form's size and the display options.
+    ChartRect plotRect() const;
+    ChartRect graphRect() const;
 
 private:
     ChartDisplayOptions& m_display;
-    ChartWindow& m_window;
     int m_dx = 0, m_dy = 0;
     float m_zx = 1.0f, m_zy = 1.0f;
     bool m_relayout = false;

@@ -28,6 +28,7 @@
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/SRAutoSaveSetting.h"
 #include "rfchart/SrProgressDialog.h"
+#include "rfchart/TransmitterText.h"
 #include "rfchart/StatusEditorList.h"
 #include "rfchart/XListBox.h"
 
@@ -65,16 +66,7 @@ int ChartIntake::findRow(const ChannelRecord* channel) const
 
 QString ChartIntake::GetTransmitterText(const ChannelRecord& channel, bool sleepText) const
 {
-    const TransmitterSettingsBlock& settings = channel.transmitterSettings;
-    const TransmitterStatusBlock& tx = channel.transmitterStatus;
-    if (!m_shell.frame().IsOnline() || settings.batteryValid == 1)
-        return platform::ansiFieldToString(settings.transmitterName);
-    if (settings.powerSave != 0 && settings.powerSave != 1 && (tx.status3 == 0 || (tx.status0 & 0x0F) == 0)) {
-        if (tx.status3 != 0 && tx.status4 == 1)
-            return platform::ansiFieldToString(tx.transmitterLabel);
-        return sleepText ? QStringLiteral("SLEEP") : QStringLiteral("NO DATA");
-    }
-    return QStringLiteral("NO DATA");
+    return transmitterText(channel, m_shell.frame().IsOnline(), sleepText);
 }
 
 QString ChartIntake::BuildRowDetailText(const ChannelRecord& channel) const
@@ -188,7 +180,8 @@ void ChartIntake::OnChannelStatus(const ChannelRecord& constChannel, int, bool c
     if ((channel->id == receiver->channelIds[0] && !(presence & 0x01))
         || (channel->id == receiver->channelIds[1] && !(presence & 0x02)))
         return;
-    if (capture) {
+    // A device's reconnect pauses the recording: its seconds stay without data.
+    if (capture && !g_reconnectPausesRecording) {
         const int slot = m_shell.controls().channelList()->GetRowSlot(row);
         if (validSlot(slot) && m_shell.controls().channelList()->SlotData(slot).rowState() == SrRowCapturing)
             m_shell.controls().channelList()->SlotData(slot).AddRawEvent(*channel);

@@ -143,6 +143,17 @@ signals:
     // The shown window was drawn again (`tick`: by the refresh timer).
     void refreshed(bool tick);
     void autoScrollApplied();
+    // The parts emit these themselves; the form hands each to the parts that follow it.
+    // A display option (a DisplayOptions byte) was changed in its dialog.
+    void displayOptionChanged(int option);
+    // The form's size changed and its controls were placed again.
+    void plotResized();
+    // A resize was laid out.
+    void resizeLaidOut();
+    // Another row is charted live: the time scroll bar follows its samples.
+    void liveRowCharted();
+    // The user picked a row of the channel list; the other panes select its channel.
+    void channelPicked(std::int32_t channelId);
 
 private:
     const int m_mode;

@@ -52,15 +52,6 @@ constexpr int kDeleteCommand = 38032;
 } // namespace
 
 
-int ChartNavigation::scaledEnd(int end, int total, int r, int p, int n)
-{
-    // A record no longer than its screen has no place to keep: the window
-    // starts at the first screen instead of dividing by zero or going negative.
-    if (total - r <= 0)
-        return std::min(p, n);
-    return p + int(double(end - r) / double(total - r) * double(n - p));
-}
-
 void ChartNavigation::UpdateScrollBar()
 {
     const TimeScroll s

@@ -57,9 +57,6 @@ public:
     int selectedMarkIndex() const;
     // Space, Enter and the arrows on the chart's controls; true when consumed.
     bool onControlKey(QObject* watched, QEvent* event);
-    // The end of a window of `total` samples (r per screen) moved to the same
-    // relative place among n samples (p per screen).
-    static int scaledEnd(int end, int total, int r, int p, int n);
 
 private:
     ChartCapture& m_capture;

@@ -10,11 +10,9 @@
 #include "platform/AnsiText.h"
 #include "platform/Paths.h"
 #include "platform/SaveFile.h"
-#include "rfchart/ChartCapture.h"
 #include "rfchart/ChartEventLists.h"
 #include "rfchart/ChartFileIo.h"
 #include "rfchart/ChartFormControls.h"
-#include "rfchart/ChartIntake.h"
 #include "rfchart/ChartModel.h"
 #include "rfchart/ChartShell.h"
 #include "rfchart/ChartSync.h"
@@ -23,6 +21,7 @@
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/SrProgressDialog.h"
 #include "rfchart/StatusEditorList.h"
+#include "rfchart/TransmitterText.h"
 #include "rfchart/XListBox.h"
 
 #include <QCheckBox>
@@ -52,9 +51,9 @@ QString removeAmpersands(QString text) { return text.remove(QLatin1Char('&')); }
 
 } // namespace
 
-ChartSaver::ChartSaver(ChartModel& model, ChartShell& shell, ChartCapture& capture, ChartIntake& intake,
-                       ChartEventLists& lists, ChartSync& sync, ChartWindow& window)
-    : ChartPart(model, shell), m_capture(capture), m_intake(intake), m_lists(lists), m_sync(sync), m_window(window),
+ChartSaver::ChartSaver(ChartModel& model, ChartShell& shell, ChartEventLists& lists, ChartSync& sync,
+                       ChartWindow& window)
+    : ChartPart(model, shell), m_lists(lists), m_sync(sync), m_window(window),
       m_closeCaller(ChartModel::CallerOrdinary)
 {
 }
@@ -107,7 +106,7 @@ QString ChartSaver::BuildLiveFileName(int row) const
     const qsizetype tilde = label.indexOf(QLatin1Char('~'));
     name += fileNamePart(tilde >= 0 ? label.mid(tilde + 1) : label);
     name += QLatin1Char('_');
-    name += fileNamePart(m_intake.GetTransmitterText(*channel, false));
+    name += fileNamePart(transmitterText(*channel, m_shell.frame().IsOnline(), false));
     name += m_batch.suffix;
     return name;
 }
@@ -234,7 +233,7 @@ void ChartSaver::clearRowData(int slot)
     m_shell.controls().channelList()->slotStore().ClearAlerts(slot);
     m_shell.controls().channelList()->slotStore().ClearMarks(slot);
     m_shell.controls().channelList()->SlotData(slot).setHolds(0, 0xFF);
-    m_capture.NotifySlotChanged(slot);
+    m_sync.sendToView(SyncSlotChanged, slot);
 }
 
 void ChartSaver::clearAllRowData()
@@ -444,7 +443,7 @@ void ChartSaver::SaveAllCommand()
             if (m_shell.controls().channelList()->GetRowState(row) == SrRowStopped)
                 m_shell.controls().channelList()->SetRowState(row, SrRowCapturing);
     m_sync.UpdateFrameButtons();
-    m_capture.RedrawChildren();
+    m_shell.controls().Redraw();
     m_model.setUserCommandRunning(false);
 }
 
@@ -460,7 +459,7 @@ void ChartSaver::ClearAll()
         }
         clearShownChart();
         m_sync.UpdateFrameButtons();
-        m_capture.RedrawChildren();
+        m_shell.controls().Redraw();
     }
     m_model.setUserCommandRunning(false);
     m_closeCaller = ChartModel::CallerOrdinary;

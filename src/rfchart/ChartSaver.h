@@ -10,9 +10,7 @@
 #include <future>
 #include <vector>
 
-class ChartCapture;
 class ChartEventLists;
-class ChartIntake;
 class ChartModel;
 class ChartShell;
 class ChartSync;
@@ -20,8 +18,7 @@ class ChartWindow;
 
 class ChartSaver : ChartPart {
 public:
-    ChartSaver(ChartModel& model, ChartShell& shell, ChartCapture& capture, ChartIntake& intake, ChartEventLists& lists,
-               ChartSync& sync, ChartWindow& window);
+    ChartSaver(ChartModel& model, ChartShell& shell, ChartEventLists& lists, ChartSync& sync, ChartWindow& window);
 
     // Saving and the unsaved-data questions.
     bool SaveAll();
@@ -51,8 +48,6 @@ public:
     void onSaveStep(int id);
 
 private:
-    ChartCapture& m_capture;
-    ChartIntake& m_intake;
     ChartEventLists& m_lists;
     ChartSync& m_sync;
     ChartWindow& m_window;

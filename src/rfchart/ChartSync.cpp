@@ -10,7 +10,6 @@
 #include "rfchart/ChartFileIo.h"
 #include "rfchart/ChartFormControls.h"
 #include "rfchart/ChartModel.h"
-#include "rfchart/ChartNavigation.h"
 #include "rfchart/ChartShell.h"
 #include "rfchart/ChartWindow.h"
 #include "rfchart/MyTime.h"
@@ -309,7 +308,7 @@ void ChartSync::ApplyViewState(const ChartViewState& state)
             const SrSampleRing* samples = m_window.chartedSamples();
             const int n = samples ? samples->size() : 0;
             if (m_model.mode() == ChartModel::FileMode && state.sampleCount != n) {
-                m_model.span().counts.end = ChartNavigation::scaledEnd(
+                m_model.span().counts.end = ChartWindowCounts::scaledEnd(
                     state.position, state.sampleCount, pointsOf(state.zoomLevel), m_window.pointsPerScreen(), n);
                 m_model.span().counts.previousEnd = m_model.span().counts.end;
             }
@@ -330,7 +329,7 @@ void ChartSync::ApplyViewState(const ChartViewState& state)
             || state.sampleCount == n) {
             end = state.position;
         } else {
-            end = ChartNavigation::scaledEnd(state.position, state.sampleCount, pointsOf(state.zoomLevel), p, n);
+            end = ChartWindowCounts::scaledEnd(state.position, state.sampleCount, pointsOf(state.zoomLevel), p, n);
             m_model.span().counts.previousEnd = end;
         }
         if (end < p) {

@@ -36,31 +36,13 @@ CurveValues curveValues(const SrSample& s, const DisplayOptions& o)
 } // namespace
 
 
-int ChartWindow::GetHiddenRowsHeight() const
-{
-    return (m_display.displayOptions()[DisplayOptions::GraphLegends] ? 0 : 16)
-           + (m_display.displayOptions()[DisplayOptions::MarkHoldRow] ? 0 : 34);
-}
+int ChartWindow::GetHiddenRowsHeight() const { return m_display.displayOptions().hiddenRowsHeight(); }
 
-int ChartWindow::GetHiddenListsWidth() const
-{
-    return !m_display.displayOptions()[DisplayOptions::AlertList]
-                   && !m_display.displayOptions()[DisplayOptions::MarkList]
-               ? ChartFormLayout::kListsWidth
-               : 0;
-}
+int ChartWindow::GetHiddenListsWidth() const { return m_display.displayOptions().hiddenListsWidth(); }
 
-ChartRect ChartWindow::plotRect() const
-{
-    const int h = GetHiddenRowsHeight();
-    return {274, 72 - h, 682 + GetHiddenListsWidth() + m_layout.dx(), 182 + m_layout.dy()};
-}
+ChartRect ChartWindow::plotRect() const { return m_layout.plotRect(); }
 
-ChartRect ChartWindow::graphRect() const
-{
-    const int h = GetHiddenRowsHeight();
-    return {204, 62 - h, 782 + GetHiddenListsWidth() + m_layout.dx(), 202 + m_layout.dy()};
-}
+ChartRect ChartWindow::graphRect() const { return m_layout.graphRect(); }
 
 int ChartWindow::divisionWidth() const { return (408 + GetHiddenListsWidth() + m_layout.dx()) / 6; }
 
@@ -382,6 +364,27 @@ void ChartWindow::ClearChart()
     ChartRect g = graphRect();
     g.top = 12;
     m_shell.surface().repaint(QRect(QPoint(g.left, g.top), QPoint(g.right, g.bottom)));
+}
+
+void ChartWindow::FollowDisplayOption(int option)
+{
+    if (option == DisplayOptions::TimeLabels)
+        UpdateTimeLabels();
+    else if (option == DisplayOptions::MarkHoldRow || option == DisplayOptions::GraphLegends)
+        RebuildMarkMarkers();
+    m_model.span().refreshing = true;
+    m_model.span().atStart = false;
+    PrepareChartData();
+    const SrSampleRing* samples = chartedSamples();
+    if (samples && samples->size() > 86399)
+        m_model.announceRingFull();
+    RebuildAlertBuckets();
+    RebuildMarkMarkers();
+    m_model.requests().alertRebuild = m_model.requests().repaint = false;
+    RedrawChart();
+    m_model.span().refreshing = false;
+    m_model.announceRefreshed(false);
+    m_shell.surface().repaint();
 }
 
 void ChartWindow::RefreshChart(bool tick)

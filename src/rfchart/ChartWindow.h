@@ -2,6 +2,7 @@
 // The drawing data of a chart: the shown window, the decimated points, the
 // holds, the time labels, the alert buckets and the mark markers.
 #include "rfchart/ChartPart.h"
+#include "rfchart/ChartRect.h"
 #include "rfchart/SrRecords.h"
 
 #include <QString>
@@ -36,11 +37,6 @@ struct MarkMarker {
     QString name;
 };
 
-// Edges of a rectangle as the chart's arithmetic uses them (right and bottom
-// are the far lines themselves).
-struct ChartRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-};
 
 class ChartWindow : ChartPart {
 public:
@@ -51,6 +47,8 @@ public:
 
     // Drawing data.
     void RefreshChart(bool tick = false);
+    // The plot is drawn again with changed display options.
+    void FollowDisplayOption(int option);
     void PrepareChartData();
     void AddChartPoint(int x, float level1, float level2, float level3, float ql);
     void UpdateTimeLabels();

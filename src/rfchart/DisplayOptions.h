@@ -21,6 +21,8 @@ struct DisplayOptions {
         GraphLegends = 11,
     };
     static constexpr int kDefaultWord = 33489132;
+    // The alert and mark lists' width, which the plot takes when both are hidden.
+    static constexpr int kListsWidth = 318;
 
     std::array<std::uint8_t, 12> bytes{};
 
@@ -38,6 +40,9 @@ struct DisplayOptions {
     bool individualMin() const { return bytes[DetailCurveSet] != 0; }
     // The enabling bits of the three curves in the current view.
     std::uint8_t curveBits() const;
+    // What the plot gains when the lists, or the legend and mark rows, are hidden.
+    int hiddenListsWidth() const { return !bytes[AlertList] && !bytes[MarkList] ? kListsWidth : 0; }
+    int hiddenRowsHeight() const { return (bytes[GraphLegends] ? 0 : 16) + (bytes[MarkHoldRow] ? 0 : 34); }
 
     friend bool operator==(const DisplayOptions&, const DisplayOptions&) = default;
 };

@@ -15,6 +15,7 @@ class ChartNavigation;
 class ChartSync;
 class ChartWindow;
 class QWidget;
+class RecorderChart;
 class RecorderFrame;
 
 class StackedChart {
@@ -29,11 +30,13 @@ public:
     virtual ChartEventLists& eventLists() = 0;
     virtual ChartNavigation& navigation() = 0;
 
-    // A chart made for a stack, synchronised and initialised; `form` is the
-    // same chart for those who hold the form itself.
+    // A chart made for a stack, synchronised and initialised; `recorder` is
+    // the same chart as its pane drives it, `form` for those who hold the
+    // form itself.
     struct Made {
         CStatusRecoderForm* form = nullptr;
         StackedChart* chart = nullptr;
+        RecorderChart* recorder = nullptr;
     };
     // `chartNumber` is ChartModel::kMainChart or 0 to 10.
     static Made make(const CDataManager& manager, RecorderFrame& frame, int mode, int chartNumber, QWidget* parent,

@@ -93,6 +93,16 @@ CStatusRecoderForm::CStatusRecoderForm(const CDataManager& manager, RecorderFram
     });
     connect(&m_model, &ChartModel::refreshed, this, [this](bool tick) { m_sync.NotifyRefreshed(tick); });
     connect(&m_model, &ChartModel::autoScrollApplied, this, [this] { m_navigation.UpdateScrollBar(); });
+    connect(&m_model, &ChartModel::liveRowCharted, this, [this] { m_navigation.UpdateScrollBar(); });
+    connect(&m_model, &ChartModel::displayOptionChanged, this, [this](int option) {
+        m_lists.FollowDisplayOption(option);
+        m_layout.FollowDisplayOption(option);
+        m_window.FollowDisplayOption(option);
+    });
+    connect(&m_model, &ChartModel::plotResized, this, [this] { m_window.RefreshChart(); });
+    connect(&m_model, &ChartModel::resizeLaidOut, this, [this] { m_window.RebuildMarkMarkers(); });
+    connect(&m_model, &ChartModel::channelPicked, this,
+            [this](std::int32_t channelId) { m_intake.SelectChannelInOtherPanes(channelId); });
 }
 
 void CStatusRecoderForm::connectControls()
@@ -145,7 +155,38 @@ StackedChart::Made StackedChart::make(const CDataManager& manager, RecorderFrame
     auto* chart = new CStatusRecoderForm(manager, frame, mode, chartNumber, parent, clock);
     chart->sync().SetSyncEnabled(true);
     chart->OnInitDialog();
-    return {chart, chart};
+    return {chart, chart, chart};
+}
+
+void CStatusRecoderForm::RunCommand(Command command)
+{
+    switch (command) {
+    case Command::Capture:
+        m_capture.SetCaptureRequester(RequesterOperator);
+        m_capture.CaptureOrOpen();
+        break;
+    case Command::Open: m_capture.CaptureOrOpen(); break;
+    case Command::QuitOrClose: m_capture.QuitOrCloseFile(); break;
+    case Command::ClearAll: m_saver.ClearAll(); break;
+    case Command::SaveAll: m_saver.SaveAllCommand(); break;
+    case Command::MarkAll: m_marks.OnMarkAll(); break;
+    case Command::AutoSaveSettings: m_autoSave.OpenAutoSaveSettings(); break;
+    case Command::DisplaySettings: m_display.OpenDisplaySettings(); break;
+    case Command::ArrangeControls: m_layout.ArrangeControls(); break;
+    }
+}
+
+bool CStatusRecoderForm::RelativeTimeLabels() const
+{
+    return m_display.displayOptions()[DisplayOptions::TimeLabels] == 1;
+}
+
+bool CStatusRecoderForm::QueryClose(int closeCaller)
+{
+    m_saver.SetCloseCaller(closeCaller);
+    const bool ok = m_saver.QueryClose();
+    m_saver.SetCloseCaller(CallerOrdinary);
+    return ok;
 }
 
 void CStatusRecoderForm::OnInitDialog()
@@ -266,7 +307,7 @@ void CStatusRecoderForm::onTimer(int id)
         break;
     case chartTimer::kResize:
         stopTimer(id);
-        m_capture.RedrawChildren();
+        m_controls.Redraw();
         break;
     case chartTimer::kScheduleCheck: m_autoSave.onScheduleCheck(); break;
     case chartTimer::kScheduleTrigger: m_autoSave.onScheduleTrigger(); break;

@@ -25,6 +25,7 @@
 #include "rfchart/ChartTimers.h"
 #include "rfchart/ChartPainter.h"
 #include "rfchart/DisplayOptions.h"
+#include "rfchart/RecorderChart.h"
 #include "rfchart/RecorderMessages.h"
 #include "rfchart/SrRecords.h"
 #include "rfchart/StackedChart.h"
@@ -59,7 +60,8 @@ struct AlertEvent;
 struct ChannelRecord;
 struct ReceiverRecord;
 
-class CStatusRecoderForm : public QWidget, public platform::MessageTarget, public StackedChart, private ChartShell {
+class CStatusRecoderForm : public QWidget, public platform::MessageTarget, public StackedChart,
+                           public RecorderChart, private ChartShell {
     Q_OBJECT
 public:
     static constexpr int kMainChart = ChartModel::kMainChart;
@@ -82,10 +84,12 @@ public:
 
     // State, for the view, the frame and tests.
     ChartModel& model() override { return m_model; }
-    int mode() const { return m_model.mode(); }
-    int chartedSlot() const { return m_model.chartedSlot(); }
-    CXListBox* channelList() const { return m_controls.channelList(); }
-    SrProgressDialog* progressDialog() const { return m_progress; }
+    CXListBox* channelList() const override { return m_controls.channelList(); }
+
+    // What the pane asks of its main chart.
+    void RunCommand(Command command) override;
+    bool RelativeTimeLabels() const override;
+    bool QueryClose(int closeCaller) override;
 
     // The parts of a chart.
     ChartFormControls& controls() override { return m_controls; }
@@ -96,7 +100,7 @@ public:
     ChartNavigation& navigation() override { return m_navigation; }
     ChartMarks& marks() { return m_marks; }
     ChartCapture& capture() override { return m_capture; }
-    ChartIntake& intake() { return m_intake; }
+    ChartIntake& intake() override { return m_intake; }
     ChartAutoSave& autoSave() { return m_autoSave; }
     ChartSaver& saver() { return m_saver; }
     ChartSync& sync() override { return m_sync; }
@@ -136,16 +140,16 @@ private:
     // through the model and names the parts it calls.
     ChartModel m_model;
     ChartFormControls m_controls;
-    ChartFormLayout m_layout{m_model, *this, m_display, m_window};
-    ChartDisplayOptions m_display{m_model, *this, m_capture, m_layout, m_lists, m_sync, m_window};
+    ChartFormLayout m_layout{m_model, *this, m_display};
+    ChartDisplayOptions m_display{m_model, *this, m_sync};
     ChartWindow m_window{m_model, *this, m_display, m_layout};
-    ChartEventLists m_lists{m_model, *this, m_display, m_intake, m_layout, m_navigation, m_sync, m_window};
+    ChartEventLists m_lists{m_model, *this, m_display, m_layout, m_sync, m_window};
     ChartNavigation m_navigation{m_model, *this, m_capture, m_display, m_layout, m_lists, m_marks, m_sync, m_window};
     ChartMarks m_marks{m_model, *this, m_layout, m_lists, m_sync, m_window};
     ChartCapture m_capture{m_model, *this, m_autoSave, m_lists, m_saver, m_sync, m_window};
     ChartIntake m_intake{m_model, *this, m_capture, m_lists, m_saver, m_sync, m_window};
     ChartAutoSave m_autoSave{m_model, *this, m_saver, m_sync};
-    ChartSaver m_saver{m_model, *this, m_capture, m_intake, m_lists, m_sync, m_window};
+    ChartSaver m_saver{m_model, *this, m_lists, m_sync, m_window};
     ChartSync m_sync{m_model, *this, m_window};
     ChartPainter m_painter{m_model, *this, m_display, m_layout, m_window};
     ChartInput m_input{*this, m_window, m_navigation, m_lists};

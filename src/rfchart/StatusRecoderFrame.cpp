@@ -3,7 +3,8 @@
 #include "config/Config.h"
 #include "controls/DarkTheme.h"
 #include "controls/ThemeButton.h"
-#include "rfchart/StatusRecoderForm.h"
+#include "rfchart/ChartModel.h"
+#include "rfchart/RecorderChart.h"
 #include "rfchart/StatusRecoderView.h"
 #include "rfchart/XListBox.h"
 
@@ -60,7 +61,7 @@ CStatusRecoderFrame::CStatusRecoderFrame(const CDataManager& manager, RecorderFr
 
 CStatusRecoderFrame::~CStatusRecoderFrame() { closeHandle(); }
 
-CStatusRecoderForm* CStatusRecoderFrame::mainChart() const { return m_view->mainChart(); }
+RecorderChart* CStatusRecoderFrame::mainChart() const { return m_view->recorderChart(); }
 
 void CStatusRecoderFrame::CreateButtons()
 {
@@ -100,37 +101,25 @@ std::vector<int> CStatusRecoderFrame::TabOrder() const
 void CStatusRecoderFrame::OnCommand(int id)
 {
     m_view->ClearListSelections();
-    CStatusRecoderForm& chart = *mainChart();
+    using Command = RecorderChart::Command;
+    RecorderChart& chart = *mainChart();
     switch (id) {
-    case IdCapture:
-        chart.capture().SetCaptureRequester(CStatusRecoderForm::RequesterOperator);
-        chart.capture().CaptureOrOpen();
-        break;
-    case IdOpen:
-        chart.capture().CaptureOrOpen();
-        break;
+    case IdCapture: chart.RunCommand(Command::Capture); break;
+    case IdOpen: chart.RunCommand(Command::Open); break;
     case IdQuit:
-    case IdClose:
-        chart.capture().QuitOrCloseFile();
-        break;
+    case IdClose: chart.RunCommand(Command::QuitOrClose); break;
     case IdClearAll:
-    case IdCloseAll:
-        chart.saver().ClearAll();
-        break;
+    case IdCloseAll: chart.RunCommand(Command::ClearAll); break;
     case IdSaveAllLive:
-    case IdSaveAllFiles:
-        chart.saver().SaveAllCommand();
-        break;
-    case IdMarkAll:
-        chart.marks().OnMarkAll();
-        break;
+    case IdSaveAllFiles: chart.RunCommand(Command::SaveAll); break;
+    case IdMarkAll: chart.RunCommand(Command::MarkAll); break;
     case IdSaveSettings:
-        chart.autoSave().OpenAutoSaveSettings();
+        chart.RunCommand(Command::AutoSaveSettings);
         if (CThemeButton* b = button(IdSaveSettings))
             b->setEnabled(false);
         return;
     case IdDisplaySettings:
-        chart.displayPart().OpenDisplaySettings();
+        chart.RunCommand(Command::DisplaySettings);
         if (CThemeButton* b = button(IdDisplaySettings))
             b->setEnabled(false);
         return;
@@ -192,7 +181,7 @@ void CStatusRecoderFrame::paintEvent(QPaintEvent*)
                    g_autoSaveSettings.autoSave == 1 ? QStringLiteral("ON") : QStringLiteral("OFF"));
     }
     p.drawText(m_shift + 735, baseline, QStringLiteral("Time :"));
-    const bool relative = mainChart()->displayPart().displayOptions()[DisplayOptions::TimeLabels] == 1;
+    const bool relative = mainChart()->RelativeTimeLabels();
     p.drawText(m_shift + 772, baseline, relative ? QStringLiteral("Relative") : QStringLiteral("Absolute"));
 }
 
@@ -262,7 +251,7 @@ platform::Result CStatusRecoderFrame::onMessage(platform::Message& message)
         break;
     case SyncFocusNextChart: {
         const int k = int(message.lParam);
-        const int next = k == CStatusRecoderForm::kMainChart ? 0 : k + 1;
+        const int next = k == ChartModel::kMainChart ? 0 : k + 1;
         if (!m_view->FocusNextChart(next)) {
             for (int id : TabOrder()) {
                 QWidget* w = id == IdSyncControl ? static_cast<QWidget*>(m_sync) : button(id);

@@ -10,10 +10,10 @@
 #include <array>
 
 class CDataManager;
-class CStatusRecoderForm;
 class CStatusRecoderView;
 class CThemeButton;
 class QCheckBox;
+class RecorderChart;
 class RecorderFrame;
 
 class CStatusRecoderFrame : public QWidget, public platform::MessageTarget {
@@ -35,7 +35,8 @@ public:
     void SetMode(int mode) { m_mode = mode; }
     int mode() const { return m_mode; }
     CStatusRecoderView* view() const { return m_view; }
-    CStatusRecoderForm* mainChart() const;
+    // The main chart, which the strip's buttons drive.
+    RecorderChart* mainChart() const;
     QCheckBox* syncControl() const { return m_sync; }
     // The button of a command id, null when the mode has none.
     CThemeButton* button(int id) const;

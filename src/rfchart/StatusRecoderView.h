@@ -16,6 +16,7 @@
 
 class CDataManager;
 class CStatusRecoderForm;
+class RecorderChart;
 class RecorderFrame;
 
 class CStatusRecoderView : public QWidget, public platform::MessageTarget {
@@ -32,8 +33,8 @@ public:
                        const platform::WallClock& clock = platform::WallClock::real());
     ~CStatusRecoderView() override;
 
-    int mode() const { return m_mode; }
     CStatusRecoderForm* mainChart() const { return m_main.form; }
+    RecorderChart* recorderChart() const { return m_main.recorder; }
     CStatusRecoderForm* subChart(int k) const { return m_sub[std::size_t(k)].form; }
     const SubMonitorRequest& descriptor(int k) const { return m_descriptors[std::size_t(k)]; }
     int chartCount() const { return m_chartCount; }

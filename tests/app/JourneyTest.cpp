@@ -9,6 +9,7 @@
 #include "app/XToolBar.h"
 #include "controls/ThemeButton.h"
 #include "devices/DeviceMessages.h"
+#include "devices/ProcedureFlags.h"
 #include "devices/TreeDeviceForm.h"
 #include "devices/ViewTree.h"
 #include "devsim/ReceiverModel.h"
@@ -22,6 +23,7 @@
 #include "rfchart/RecorderFrame.h"
 #include "rfchart/StatusRecoderForm.h"
 #include "rfchart/StatusRecoderFrame.h"
+#include "rfchart/StatusRecoderView.h"
 #include "rfchart/XListBox.h"
 #include "status/AlertViewerForm.h"
 #include "status/EventListCtrl.h"
@@ -434,7 +436,7 @@ TEST_F(JourneyTest, TheRfChartRecordsEveryChannelWhileItCaptures)
     goOnline();
     auto* chart = dynamic_cast<CStatusRecoderFrame*>(frame->paneWindow(pane::ZuRadavOrevize));
     ASSERT_NE(chart, nullptr);
-    CStatusRecoderForm& form = *chart->mainChart();
+    CStatusRecoderForm& form = *chart->view()->mainChart();
     CXListBox& list = *form.channelList();
     ASSERT_EQ(list.CountRows(), 2 * kReceivers);
 
@@ -461,4 +463,46 @@ TEST_F(JourneyTest, TheRfChartRecordsEveryChannelWhileItCaptures)
         EXPECT_LE(noData, count(row, false)) << "row " << row;
     }
     saveScreenshot(*frame, QStringLiteral("journey-rf-chart-capture"));
+}
+
+// While a device's reconnect runs the recorder takes no samples: the seconds
+// of every trace close without data, and recording goes on when it ends.
+TEST_F(JourneyTest, TheRfChartTakesNoSamplesWhileADeviceReconnects)
+{
+    startSystem();
+    startProgram();
+    frame->panes().ShowPane(pane::ZuRadavOrevize);
+    goOnline();
+    auto* chart = dynamic_cast<CStatusRecoderFrame*>(frame->paneWindow(pane::ZuRadavOrevize));
+    ASSERT_NE(chart, nullptr);
+    CStatusRecoderForm& form = *chart->view()->mainChart();
+    CXListBox& list = *form.channelList();
+    QTest::mouseClick(chart->button(CStatusRecoderFrame::IdCapture), Qt::LeftButton);
+    ASSERT_TRUE(form.capture().captureRunning());
+    const auto count = [&](int row, bool withData) {
+        const SrSampleRing& ring = list.SlotData(list.GetRowSlot(row)).Samples();
+        int n = 0;
+        for (int i = 0; i < ring.size(); ++i)
+            n += (ring[i].flags != SrNoData) == withData ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(waitFor([&] { return count(0, true) >= 2; }, 15000));
+
+    // As the device list's connect command sets it around its reconnect.
+    g_reconnectPausesRecording = 1;
+    struct Resume {
+        ~Resume() { g_reconnectPausesRecording = 0; }
+    } resume;
+    std::vector<int> before;
+    for (int row = 0; row < list.CountRows(); ++row)
+        before.push_back(count(row, true));
+    const int gapBefore = count(0, false);
+    ASSERT_TRUE(waitFor([&] { return count(0, false) >= gapBefore + 3; }, 15000));
+    for (int row = 0; row < list.CountRows(); ++row)
+        EXPECT_LE(count(row, true), before[std::size_t(row)] + 1) << "row " << row << ": a second open at the start";
+    saveScreenshot(*frame, QStringLiteral("journey-rf-chart-reconnect-pause"));
+
+    g_reconnectPausesRecording = 0;
+    const int resumedFrom = count(0, true);
+    EXPECT_TRUE(waitFor([&] { return count(0, true) >= resumedFrom + 2; }, 15000));
 }

@@ -16,10 +16,10 @@ TEST_F(RecorderPanesTest, ThePanesHoldTheChartFramesWhoseChartsReachTheirViews)
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(live->mode(), 1);
     EXPECT_EQ(files->mode(), 0);
-    EXPECT_EQ(f.paneServices().Recorder(pane::ZuRadavOrevize)->ChartHandle(), live->mainChart()->handle());
+    EXPECT_EQ(f.paneServices().Recorder(pane::ZuRadavOrevize)->ChartHandle(), live->mainChart()->surfaceHandle());
 
     // "Add chart" in the file viewer reaches its own view, not the live one.
-    CStatusRecoderForm& main = *files->mainChart();
+    CStatusRecoderForm& main = *files->view()->mainChart();
     main.channelList()->AddFileRow(QStringLiteral("/f/a.srd2"), 1, QStringLiteral("a.srd2"), 0);
     main.channelList()->setCurrentRow(0);
     main.sync().OnAddChart();

@@ -111,7 +111,7 @@ TEST_F(DisplaySetting, TimeRelabelsEveryChartAndCloseWritesTheModesKeyOnce)
     main->chartWindow().RefreshChart();
     for (auto& sub : subs)
         sub->sync().ShowSlotInChart(slot);
-    ASSERT_EQ(subs[3]->chartedSlot(), slot);
+    ASSERT_EQ(subs[3]->model().chartedSlot(), slot);
     subs[3]->chartWindow().RefreshChart();
     ASSERT_FALSE(main->chartWindow().timeLabels()[2].isEmpty());
 

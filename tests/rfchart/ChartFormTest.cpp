@@ -196,11 +196,11 @@ TEST(HoldReadoutBox, ColourAndPlaceFollowTheStoredLevel)
 
 TEST(ChartWindowScaling, KeepsTheRelativePlaceAndNeverDividesByNothing)
 {
-    EXPECT_EQ(ChartNavigation::scaledEnd(700, 1000, 361, 361, 2000), 1230);
+    EXPECT_EQ(ChartWindowCounts::scaledEnd(700, 1000, 361, 361, 2000), 1230);
     // A previous total no longer than a screen: the first screen, not a division by zero.
-    EXPECT_EQ(ChartNavigation::scaledEnd(300, 361, 361, 361, 2000), 361);
-    EXPECT_EQ(ChartNavigation::scaledEnd(100, 200, 361, 361, 2000), 361);
-    EXPECT_EQ(ChartNavigation::scaledEnd(100, 200, 361, 361, 150), 150);
+    EXPECT_EQ(ChartWindowCounts::scaledEnd(300, 361, 361, 361, 2000), 361);
+    EXPECT_EQ(ChartWindowCounts::scaledEnd(100, 200, 361, 361, 2000), 361);
+    EXPECT_EQ(ChartWindowCounts::scaledEnd(100, 200, 361, 361, 150), 150);
 }
 
 TEST_F(ChartForm, ChangingFilesKeepsTheWindowsRelativePlace)
@@ -218,7 +218,7 @@ TEST_F(ChartForm, ChangingFilesKeepsTheWindowsRelativePlace)
     form->sync().ApplyViewState(at);
     ASSERT_EQ(form->chartWindow().end(), 700);
     list.setCurrentRow(1);
-    EXPECT_EQ(form->chartedSlot(), list.GetRowSlot(1));
+    EXPECT_EQ(form->model().chartedSlot(), list.GetRowSlot(1));
     EXPECT_EQ(form->chartWindow().end(), 1230);
     EXPECT_EQ(form->chartWindow().total(), 2000);
 }
@@ -344,7 +344,7 @@ TEST_F(ChartForm, AFileReadIntoTheFormIsChartedWithItsWindowAndHolds)
     auto form = makeForm(Form::FileMode);
     frame.views[0].received.clear();
     ASSERT_TRUE(ReadChartFile(form->capture(), *form->channelList(), path, QStringLiteral("a.srd2"), true, 0));
-    EXPECT_EQ(form->chartedSlot(), form->channelList()->GetRowSlot(0));
+    EXPECT_EQ(form->model().chartedSlot(), form->channelList()->GetRowSlot(0));
     EXPECT_EQ(form->chartWindow().total(), 5000);
     EXPECT_EQ(form->chartWindow().end(), 5000);
     EXPECT_EQ(frame.views[0].count(SyncSlotChanged), 1);

@@ -221,8 +221,8 @@ TEST_F(ChartPane, ClosingTheFirstOfThreeSubChartsMovesTheOthersUp)
 
     view.subChart(0)->sync().OnAddChart(); // its close button
     EXPECT_EQ(view.chartCount(), 3);
-    EXPECT_EQ(view.subChart(0)->chartedSlot(), slot2);
-    EXPECT_EQ(view.subChart(1)->chartedSlot(), slot3);
+    EXPECT_EQ(view.subChart(0)->model().chartedSlot(), slot2);
+    EXPECT_EQ(view.subChart(1)->model().chartedSlot(), slot3);
     EXPECT_EQ(view.descriptor(2).slot, -1);
     EXPECT_FALSE(view.subChart(2)->isVisibleTo(&view));
     struct {
@@ -236,8 +236,8 @@ TEST_F(ChartPane, ClosingTheFirstOfThreeSubChartsMovesTheOthersUp)
 
     // Moving sub chart 0 down exchanges the channels.
     view.subChart(0)->sync().OnMoveChartDown();
-    EXPECT_EQ(view.subChart(0)->chartedSlot(), slot3);
-    EXPECT_EQ(view.subChart(1)->chartedSlot(), slot2);
+    EXPECT_EQ(view.subChart(0)->model().chartedSlot(), slot3);
+    EXPECT_EQ(view.subChart(1)->model().chartedSlot(), slot2);
 }
 
 TEST_F(ChartPane, RebuiltRowsKeepTheSubChartsWhoseChannelStays)
@@ -273,7 +273,7 @@ TEST_F(ChartPane, RebuiltRowsKeepTheSubChartsWhoseChannelStays)
     EXPECT_EQ(view.chartCount(), 2);
     EXPECT_EQ(view.descriptor(0).channelId, kept);
     EXPECT_EQ(view.descriptor(0).row, 1);
-    EXPECT_EQ(view.subChart(0)->chartedSlot(), list.GetRowSlot(1));
+    EXPECT_EQ(view.subChart(0)->model().chartedSlot(), list.GetRowSlot(1));
 
     list.ClearAllRows();
     view.RematchChannels();
@@ -340,7 +340,7 @@ TEST_F(ChartPane, TheStatusViewersRequestAddsTheChannelOfItsRow)
     ASSERT_EQ(view.chartCount(), 2);
     EXPECT_EQ(view.descriptor(0).channelId, ch->id);
     EXPECT_EQ(view.descriptor(0).address, std::int32_t(0x0300007F));
-    EXPECT_EQ(view.subChart(0)->chartedSlot(), list.GetRowSlot(1));
+    EXPECT_EQ(view.subChart(0)->model().chartedSlot(), list.GetRowSlot(1));
 
     // A row the list does not have adds nothing.
     request.row = 5;

@@ -156,7 +156,7 @@ TEST_F(EmulatedCapture, BothPanesWithSubChartsAMarkAndSavedFiles)
         pane->resize(1400, 1000);
         pane->show();
     }
-    CStatusRecoderForm& main = *live.mainChart();
+    CStatusRecoderForm& main = *live.view()->mainChart();
     startFourReceivers(main);
     if (HasFatalFailure())
         return;
@@ -187,7 +187,7 @@ TEST_F(EmulatedCapture, BothPanesWithSubChartsAMarkAndSavedFiles)
     saveScreenshot(live, QStringLiteral("pane_live"));
 
     // Two channels saved and opened in the file viewer, the second in a sub chart.
-    CStatusRecoderForm& viewer = *files.mainChart();
+    CStatusRecoderForm& viewer = *files.view()->mainChart();
     for (int row : {0, 2}) {
         const QString path = documents.filePath(QStringLiteral("row%1.srd2").arg(row));
         ASSERT_TRUE(WriteChartFile(list, path, list.GetRowSlot(row)));
