@@ -461,8 +461,11 @@ TEST_F(LiveJourneyTest, ASimplePanelsMuteAndSubMonitorReachTheOtherPanes)
     simple->grid().PanelMenu().OnPanelCommand(slot, sub->data().toInt());
     EXPECT_EQ(chart->view()->chartCount(), 2);
     EXPECT_EQ(frame->panes().channelFeed().feed().SubMonitorCount(), 1);
-    saveScreenshot(*frame, QStringLiteral("live-panel-mute-and-sub-monitor"));
-    saveScreenshot(*simple, QStringLiteral("live-panel-mute-simple-viewer"));
+    saveScreenshot(panel.Render(), QStringLiteral("live-panel-muted"));
+    // The chart's view, tall enough for both charts.
+    chart->view()->resize(chart->view()->width(), 2 * CStatusRecoderView::kChartStep);
+    chart->view()->LayoutCharts();
+    saveScreenshot(*chart->view(), QStringLiteral("live-panel-sub-monitor-chart"));
 }
 
 // A receiver renamed on one of its property-list rows: the device, the
