@@ -111,10 +111,8 @@ platform::Result RowFill::OnChannelStatusChanged(std::int32_t channelId, bool fu
         return 0;
     CDataManager* d = m_model.data();
     ChannelRecord* ch = d ? d->Devices().FindChannel(channelId) : nullptr;
-    if (!ch || m_model.pageIndex() < 0 || m_model.pageIndex() >= 17)
-        return 0;
-    const int row = ch->pageRows[m_model.pageIndex()];
-    if (row < 0 || row >= kPropertyListRowCount || m_model.channelAt(row) != ch)
+    const int row = listedRow(ch);
+    if (row < 0)
         return 0;
     const std::uint32_t address = d->Devices().FindReceiverIpByChannel(ch->id);
     ReceiverRecord* rx = address ? d->Devices().FindReceiver(address) : nullptr;
@@ -169,6 +167,14 @@ platform::Result RowFill::OnZqStatusChanged(std::uint32_t baseUnitAddress)
     return 0;
 }
 
+int RowFill::listedRow(const ChannelRecord* ch) const
+{
+    if (!ch || m_model.pageIndex() < 0 || m_model.pageIndex() >= 17)
+        return -1;
+    const int row = ch->pageRows[m_model.pageIndex()];
+    return row >= 0 && row < kPropertyListRowCount && m_model.channelAt(row) == ch ? row : -1;
+}
+
 platform::Result RowFill::OnChannelRenamed(std::int32_t channelId)
 {
     // A closed list shows every row's current values once it is shown again.
@@ -178,10 +184,8 @@ platform::Result RowFill::OnChannelRenamed(std::int32_t channelId)
     }
     CDataManager* d = m_model.data();
     ChannelRecord* ch = d ? d->Devices().FindChannel(channelId) : nullptr;
-    if (!ch || m_model.pageIndex() < 0 || m_model.pageIndex() >= 17)
-        return 0;
-    const int row = ch->pageRows[m_model.pageIndex()];
-    if (row < 0 || row >= kPropertyListRowCount || m_model.channelAt(row) != ch)
+    const int row = listedRow(ch);
+    if (row < 0)
         return 0;
     if (ReceiverRecord* rx = d->Devices().FindReceiver(d->Devices().FindReceiverIpByChannel(ch->id)))
         receiverNameCell(row, *rx, FillPass::FullRefresh);

@@ -46,6 +46,8 @@ public:
     void BaseUnitCells(std::uint32_t address, int row, FillPass pass);
 
 private:
+    // The list's row that shows the channel on its page; -1 none.
+    int listedRow(const ChannelRecord* ch) const;
     // A cell of the column table's value cells: its combo, or its text brought up to date.
     void valueCell(int row, int column, const CellRecords& records, FillPass pass,
                    RowCells::DropDown dropped = RowCells::DropDown::Defer);
