@@ -38,7 +38,7 @@ void FrameChannelFeed::subscribeRows()
         m_propertyListFeed.rowsRemoved();
     });
     QObject::connect(&m_feed, &ChannelFeed::afOutputToggled,
-                     [this](int row, const QString& text) { m_propertyListFeed.afOutput(row, text); });
+                     [this](const AfOutputNotice& notice) { m_propertyListFeed.afOutput(notice); });
     QObject::connect(&m_feed, &ChannelFeed::connectionChanged,
                      [this](int state, std::uint32_t address) { m_simpleView.connection(state, address); });
     QObject::connect(&m_feed, &ChannelFeed::subMonitorAsked,
@@ -63,6 +63,7 @@ void FrameChannelFeed::status(const ChannelStatusNotice& notice)
 
 void FrameChannelFeed::relabel(std::int32_t channelId)
 {
+    m_propertyListFeed.renamed(channelId);
     if (auto* viewer = dynamic_cast<CStatusViewForm*>(m_frame.GetStatusViewer()))
         viewer->RelabelChannel(channelId);
     if (SimpleStatusViewPane* simple = m_frame.paneServices().SimpleStatusView())

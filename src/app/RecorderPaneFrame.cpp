@@ -25,8 +25,15 @@ RecorderServicesHolder::~RecorderServicesHolder() = default;
 
 RecorderPaneFrame::RecorderPaneFrame(CMainFrame* frame, int mode, QWidget* parent)
     : RecorderServicesHolder(frame), CStatusRecoderFrame(*manager, *services, mode, parent),
-      m_live(mainChart()->surfaceHandle(), mainChart()->model(), mainChart()->sync(), mainChart()->intake(), *services)
+      m_live(mainChart()->surfaceHandle(), mainChart()->model(), mainChart()->intake(), *services)
 {
+    // The live chart keeps the feed's count of its sub monitors, which the
+    // status menus ask before they offer one more.
+    if (frame && mode == 1) {
+        ChannelFeed& feed = frame->panes().channelFeed().feed();
+        connect(view(), &CStatusRecoderView::subMonitorCountChanged, &feed, &ChannelFeed::SetSubMonitorCount);
+        connect(view(), &QObject::destroyed, &feed, [&feed] { feed.SetSubMonitorCount(0); });
+    }
 }
 
 bool RecorderPaneFrame::QueryClose()

@@ -81,12 +81,6 @@ bool FrameRecorder::IsCapturing() const
     return r && r->IsCapturing();
 }
 
-int FrameRecorder::SubMonitorCount() const
-{
-    const StatusRecorder* r = live();
-    return r ? r->SubMonitorCount() : 0;
-}
-
 void FrameRecorder::OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample)
 {
     if (StatusRecorder* r = live())

@@ -46,7 +46,6 @@ public:
     platform::Handle FormHandle() const override;
     platform::Handle ViewHandle() const override;
     bool IsCapturing() const override;
-    int SubMonitorCount() const override;
     void OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample) override;
 
 private:

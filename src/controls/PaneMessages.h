@@ -14,6 +14,8 @@ inline constexpr platform::MessageId WM_REDRAW_STATUS = platform::WM_USER + 2900
 // To the property list: show a channel's row again. wParam the channel id; lParam 0 the whole
 // row, 1 only what the StatusChangeMask payload names. A status itself is WM_CHANNEL_STATUS_CHANGED.
 inline constexpr platform::MessageId WM_REFRESH_CHANNEL = platform::WM_USER + 2950;
+// To the property list: a channel's receiver or transmitter was renamed; wParam the channel id.
+inline constexpr platform::MessageId WM_CHANNEL_RENAMED = platform::WM_USER + 2951;
 // To the property list at the end of a load: colour the not-applied marks (wParam, lParam 0).
 inline constexpr platform::MessageId WM_LOAD_SETTINGS_RESULT = platform::WM_USER + 4300;
 inline constexpr platform::MessageId WM_RESTART_MONITORING = platform::WM_USER + 4600;

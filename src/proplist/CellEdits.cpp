@@ -486,38 +486,5 @@ void CellEdits::onConfirmationTimer()
 bool CellEdits::IsTransmitterSettingConfirmed(const ChannelRecord& ch, int column, const QString& text,
                                                       int result) const
 {
-    if ((column != col::InputLevel && result != kLinkDone) || column < col::TransmitterType || column > col::PowerSwLock)
-        return false;
-    const TransmitterSettingsBlock& tx = ch.transmitterSettings;
-    const TransmitterStatusBlock& st = ch.transmitterStatus;
-    const auto number = [](QString t, const char* strip) {
-        for (const char* c = strip; *c; ++c)
-            t.remove(QLatin1Char(*c));
-        return t.trimmed().toInt();
-    };
-    switch (column) {
-    case col::PowerSave: {
-        const int wanted = text == u"ACTIVE" ? 1 : text == u"SLEEP" ? 3 : 0;
-        if (wanted != tx.powerSave)
-            return false;
-        // A sleeping transmitter reports no data.
-        return wanted != 3 || ((st.status0 & 0x0F) == 0 && tx.batteryValid == 0);
-    }
-    case col::RfPower: return milliwattsOf(text) == (tx.rfPower & 0x3FF);
-    case col::InputLevel:
-        if (tx.batteryValid == 0)
-            return false;
-        if (micOnlyTransmitter(tx.transmitterModel))
-            return (tx.inputLevel >> 4) == 1;
-        return (tx.inputLevel >> 4) == FindValueOfText(g_inputLevelTexts, text);
-    case col::Att: return number(text, "dB") == int(tx.att);
-    case col::Lcf: return text == u"OFF" ? tx.lcf == 0 : number(text, "Hz") == 5 * int(tx.lcf);
-    case col::Phantom: return FindValueOfText(g_phantomPowerTexts, text) == (tx.phantomSwitch >> 4);
-    case col::Time: return tx.status5[0] == 0 && tx.status5[1] == 0 && tx.batteryValid == kDataValid;
-    case col::InternalSg: return FindValueOfText(g_internalSgTexts, text) == ((tx.switches >> 2) & 1);
-    case col::PowerSwLock: return FindValueOfText(g_powerSwLockTexts, text) == ((tx.switches >> 1) & 1);
-    case col::TransmitterType:
-    case col::TransmitterName: return platform::ansiFieldToString(tx.transmitterName) == text;
-    default: return false;
-    }
+    return columnDef(column).confirmed(ch, text, result == kLinkDone);
 }

@@ -2,7 +2,11 @@
 
 #include "link/CommandTable.h"
 #include "model/DataManager.h"
+#include "platform/AnsiText.h"
+#include "proplist/CellWriter.h"
+#include "proplist/RowCells.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -16,6 +20,70 @@ using C = RowSettingCopy;
 #define DEZ_RX(f) [](const CellRecords& r) -> std::uint8_t* { return r.rx ? &r.rx->receiverBlock.f : nullptr; }
 #define DEZ_CH(f) [](const CellRecords& r) -> std::uint8_t* { return r.ch ? &r.ch->channelStatus.f : nullptr; }
 #define DEZ_TX(f) [](const CellRecords& r) -> std::uint8_t* { return r.ch ? &r.ch->transmitterSettings.f : nullptr; }
+
+// ---- What confirms a transmitter setting ----
+
+// The record byte holds the value of `text`. The records are only read.
+bool valueMatches(const ChannelRecord& ch, const ColumnDef& def, const QString& text)
+{
+    const int value = def.read({nullptr, nullptr, const_cast<ChannelRecord*>(&ch)});
+    return value >= 0 && value == FindValueOfText(*def.values, text);
+}
+
+bool powerSaveMatches(const ChannelRecord& ch, const ColumnDef& def, const QString& text)
+{
+    const int wanted = std::max(0, FindValueOfText(*def.values, text));
+    if (wanted != ch.transmitterSettings.powerSave)
+        return false;
+    // A sleeping transmitter reports no data.
+    return wanted != 3 || ((ch.transmitterStatus.status0 & 0x0F) == 0 && ch.transmitterSettings.batteryValid == 0);
+}
+
+bool inputLevelMatches(const ChannelRecord& ch, const ColumnDef& def, const QString& text)
+{
+    const TransmitterSettingsBlock& tx = ch.transmitterSettings;
+    if (tx.batteryValid == 0)
+        return false;
+    if (proplist::micOnlyTransmitter(tx.transmitterModel))
+        return (tx.inputLevel >> 4) == 1;
+    return valueMatches(ch, def, text);
+}
+
+bool rfPowerMatches(const ChannelRecord& ch, const ColumnDef&, const QString& text)
+{
+    return proplist::milliwattsOf(text) == (ch.transmitterSettings.rfPower & 0x3FF);
+}
+
+// The number of a text without its unit's letters.
+int numberOf(QString text, const char* unit)
+{
+    for (const char* c = unit; *c; ++c)
+        text.remove(QLatin1Char(*c));
+    return text.trimmed().toInt();
+}
+
+bool attMatches(const ChannelRecord& ch, const ColumnDef&, const QString& text)
+{
+    return numberOf(text, "dB") == int(ch.transmitterSettings.att);
+}
+
+bool lcfMatches(const ChannelRecord& ch, const ColumnDef&, const QString& text)
+{
+    const int lcf = ch.transmitterSettings.lcf;
+    return text == u"OFF" ? lcf == 0 : numberOf(text, "Hz") == 5 * lcf;
+}
+
+// The time reset: the transmitter's time reads zero again.
+bool timeMatches(const ChannelRecord& ch, const ColumnDef&, const QString&)
+{
+    const TransmitterSettingsBlock& tx = ch.transmitterSettings;
+    return tx.status5[0] == 0 && tx.status5[1] == 0 && tx.batteryValid == proplist::kDataValid;
+}
+
+bool nameMatches(const ChannelRecord& ch, const ColumnDef&, const QString& text)
+{
+    return platform::ansiFieldToString(ch.transmitterSettings.transmitterName) == text;
+}
 
 // The record byte behind a value cell.
 constexpr ColumnDef kColumns[kPropertyListColumnCount] = {
@@ -54,17 +122,17 @@ constexpr ColumnDef kColumns[kPropertyListColumnCount] = {
     {col::UnbalOutAtt, O::Channel, R::UnbalOut, E::UnbalOutSpin, cmd::UnbalOutAtt, true},
     {col::GroundLift, O::Channel, R::GroundLift, E::Value, cmd::GroundLift, true, &g_groundLiftTexts, DEZ_CH(groundLift), 0xFF, 0xFF, &C::groundLift},
     {col::AfOutput, O::Channel, R::AfOutput, E::AfOutput, cmd::AfOutput, true, &g_afOutputTexts, DEZ_CH(afOutput), 0xFF, 0xFF, &C::afOutput},
-    {col::TransmitterType, O::Transmitter, R::OfflineOnly, E::TransmitterType},
-    {col::TransmitterName, O::Transmitter, R::TxReported, E::Name, cmd::TxName, true},
-    {col::PowerSave, O::Transmitter, R::TxPowerSave, E::Value, cmd::TxPowerSave, true, &g_powerSaveTexts, DEZ_TX(powerSave)},
-    {col::RfPower, O::Transmitter, R::TxRfPower, E::RfPower, cmd::TxRfPower, true},
-    {col::InputLevel, O::Transmitter, R::TxReportedInput, E::InputLevel, cmd::TxInputLevel, true, &g_inputLevelTexts, DEZ_TX(inputLevel), 0xF0},
-    {col::Att, O::Transmitter, R::TxAtt, E::AttSpin, cmd::TxAtt, true},
-    {col::Lcf, O::Transmitter, R::TxLcf, E::LcfSpin, cmd::TxLcf, true},
-    {col::Phantom, O::Transmitter, R::TxPhantom, E::Phantom, cmd::TxPhantom, true, &g_phantomPowerTexts, DEZ_TX(phantomSwitch), 0xF0},
-    {col::Time, O::Transmitter, R::TxReportedOnline, E::TimeReset, cmd::TxTimeReset, true},
-    {col::InternalSg, O::Transmitter, R::TxReported, E::Value, cmd::TxInternalSg, true, &g_internalSgTexts, DEZ_TX(switches), 0x04, 0xFF, &C::internalSg},
-    {col::PowerSwLock, O::Transmitter, R::TxReported, E::Value, cmd::TxPowerLock, true, &g_powerSwLockTexts, DEZ_TX(switches), 0x02, 0xFF, &C::powerSwLock},
+    {col::TransmitterType, O::Transmitter, R::OfflineOnly, E::TransmitterType, 0, false, nullptr, nullptr, 0xFF, 0xFF, nullptr, {nameMatches}},
+    {col::TransmitterName, O::Transmitter, R::TxReported, E::Name, cmd::TxName, true, nullptr, nullptr, 0xFF, 0xFF, nullptr, {nameMatches}},
+    {col::PowerSave, O::Transmitter, R::TxPowerSave, E::Value, cmd::TxPowerSave, true, &g_powerSaveTexts, DEZ_TX(powerSave), 0xFF, 0xFF, nullptr, {powerSaveMatches}},
+    {col::RfPower, O::Transmitter, R::TxRfPower, E::RfPower, cmd::TxRfPower, true, nullptr, nullptr, 0xFF, 0xFF, nullptr, {rfPowerMatches}},
+    {col::InputLevel, O::Transmitter, R::TxReportedInput, E::InputLevel, cmd::TxInputLevel, true, &g_inputLevelTexts, DEZ_TX(inputLevel), 0xF0, 0xFF, nullptr, {inputLevelMatches, true}},
+    {col::Att, O::Transmitter, R::TxAtt, E::AttSpin, cmd::TxAtt, true, nullptr, nullptr, 0xFF, 0xFF, nullptr, {attMatches}},
+    {col::Lcf, O::Transmitter, R::TxLcf, E::LcfSpin, cmd::TxLcf, true, nullptr, nullptr, 0xFF, 0xFF, nullptr, {lcfMatches}},
+    {col::Phantom, O::Transmitter, R::TxPhantom, E::Phantom, cmd::TxPhantom, true, &g_phantomPowerTexts, DEZ_TX(phantomSwitch), 0xF0, 0xFF, nullptr, {valueMatches}},
+    {col::Time, O::Transmitter, R::TxReportedOnline, E::TimeReset, cmd::TxTimeReset, true, nullptr, nullptr, 0xFF, 0xFF, nullptr, {timeMatches}},
+    {col::InternalSg, O::Transmitter, R::TxReported, E::Value, cmd::TxInternalSg, true, &g_internalSgTexts, DEZ_TX(switches), 0x04, 0xFF, &C::internalSg, {valueMatches}},
+    {col::PowerSwLock, O::Transmitter, R::TxReported, E::Value, cmd::TxPowerLock, true, &g_powerSwLockTexts, DEZ_TX(switches), 0x02, 0xFF, &C::powerSwLock, {valueMatches}},
     {col::PowerSwState, O::Transmitter, R::Never, E::None},
     {col::RfRemote, O::Remote, R::Remote, E::RfRemote, cmd::RfRemote, true, &g_rfRemoteTexts,
      [](const CellRecords& r) -> std::uint8_t* { return r.ch ? &r.ch->transmitterStatus.rfRemoteState : nullptr; }},
@@ -101,6 +169,11 @@ int ColumnDef::write(const CellRecords& records, const QString& text) const
         return -1;
     *byte = std::uint8_t((*byte & ~mask) | ((value << std::countr_zero(mask)) & mask));
     return value;
+}
+
+bool ColumnDef::confirmed(const ChannelRecord& channel, const QString& text, bool done) const
+{
+    return confirm.matches && (done || confirm.evenAfterFailure) && confirm.matches(channel, *this, text);
 }
 
 bool ColumnDef::groupChecked() const

@@ -42,6 +42,16 @@ struct CellRecords {
     ChannelRecord* ch = nullptr;
 };
 
+struct ColumnDef;
+
+// How the transmitter's reported settings confirm a change of its column to
+// `text`: the change is repeated until they do.
+struct TxConfirm {
+    bool (*matches)(const ChannelRecord& channel, const ColumnDef& def, const QString& text) = nullptr;
+    // The transmitter may take the setting though the receiver reported a failure.
+    bool evenAfterFailure = false;
+};
+
 struct ColumnDef {
     col::Id id;
     CellOwner owner;
@@ -59,6 +69,8 @@ struct ColumnDef {
     std::uint8_t mask = 0xFF;
     std::uint8_t maxValue = 0xFF;
     std::uint8_t RowSettingCopy::*copy = nullptr;
+    // A transmitter setting: how its change is confirmed.
+    TxConfirm confirm{};
 
     bool isValueCell() const { return values && field; }
     // A group's change of the column holds each row to the first row's plan (or transmitter).
@@ -67,6 +79,10 @@ struct ColumnDef {
     int read(const CellRecords& records) const;
     // Writes the value of `text`; its value, or -1 when the text is none of the column's.
     int write(const CellRecords& records, const QString& text) const;
+    // The transmitter's reported settings show the change to `text`; false
+    // for a column that is not confirmed, or when the link's `result` failed
+    // and the column needs it done.
+    bool confirmed(const ChannelRecord& channel, const QString& text, bool done) const;
 };
 
 // The column's row of the table; column 0 for a column out of range.

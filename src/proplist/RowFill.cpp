@@ -111,10 +111,8 @@ platform::Result RowFill::OnChannelStatusChanged(std::int32_t channelId, bool fu
         return 0;
     CDataManager* d = m_model.data();
     ChannelRecord* ch = d ? d->Devices().FindChannel(channelId) : nullptr;
-    if (!ch || m_model.pageIndex() < 0 || m_model.pageIndex() >= 17)
-        return 0;
-    const int row = ch->pageRows[m_model.pageIndex()];
-    if (row < 0 || row >= kPropertyListRowCount || m_model.channelAt(row) != ch)
+    const int row = listedRow(ch);
+    if (row < 0)
         return 0;
     const std::uint32_t address = d->Devices().FindReceiverIpByChannel(ch->id);
     ReceiverRecord* rx = address ? d->Devices().FindReceiver(address) : nullptr;
@@ -169,6 +167,30 @@ platform::Result RowFill::OnZqStatusChanged(std::uint32_t baseUnitAddress)
     return 0;
 }
 
+int RowFill::listedRow(const ChannelRecord* ch) const
+{
+    if (!ch || m_model.pageIndex() < 0 || m_model.pageIndex() >= 17)
+        return -1;
+    const int row = ch->pageRows[m_model.pageIndex()];
+    return row >= 0 && row < kPropertyListRowCount && m_model.channelAt(row) == ch ? row : -1;
+}
+
+platform::Result RowFill::OnChannelRenamed(std::int32_t channelId)
+{
+    // A closed list shows every row's current values once it is shown again.
+    if (m_model.paneHidden()) {
+        m_model.setStatusMissed(true);
+        return 0;
+    }
+    CDataManager* d = m_model.data();
+    ChannelRecord* ch = d ? d->Devices().FindChannel(channelId) : nullptr;
+    const int row = listedRow(ch);
+    if (row < 0)
+        return 0;
+    if (ReceiverRecord* rx = d->Devices().FindReceiver(d->Devices().FindReceiverIpByChannel(ch->id)))
+        receiverNameCell(row, *rx, FillPass::FullRefresh);
+    return 0;
+}
 
 platform::Result RowFill::OnBindChannel(std::int32_t channelId, std::uint32_t address)
 {
@@ -503,17 +525,12 @@ void RowFill::utilityBandCell(int row, ReceiverRecord& rx, int type, FillPass pa
 
 void RowFill::receiverNameCell(int row, ReceiverRecord& rx, FillPass pass)
 {
-    // 16: receiver name.
-    RowSettingCopy& copy = m_model.copy(row);
-    const ReceiverBlock& b = rx.receiverBlock;
-    const QString name = nameOrAddress(b.name, rx.address);
+    // 16: receiver name. A plain refresh leaves it: renames come announced.
+    const QString name = nameOrAddress(rx.receiverBlock.name, rx.address);
     if (pass == FillPass::Build)
         cells().editCell(row, col::ReceiverName, name);
-    else if (pass == FillPass::FullRefresh ? m_grid->GetCellText(row, col::ReceiverName) != name : !sameName(copy.receiverName, b.name))
+    else if (pass == FillPass::FullRefresh && m_grid->GetCellText(row, col::ReceiverName) != name)
         cells().writeCell(row, col::ReceiverName, name);
-    else
-        return;
-    copy.receiverName = nameCopy(b.name);
 }
 
 void RowFill::alertCells(int row, ReceiverRecord& rx, FillPass pass)

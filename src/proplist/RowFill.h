@@ -1,7 +1,7 @@
 #pragma once
 // A channel's row from its records, by one walk over its cells: the build
 // when the row is bound and the refresh when status polls changed the
-// records. A refresh writes a cell only when its value differs from the row's copy (incremental) or from what
+// records. A rename is not looked for in a refresh: it is announced. A refresh writes a cell only when its value differs from the row's copy (incremental) or from what
 // the cell shows (full); an open drop-down is never overwritten, the row is
 // remembered and refreshed whole when it closes.
 #include "proplist/PropertyListPart.h"
@@ -40,10 +40,14 @@ public:
     // `full`: compare with the cells' texts rather than the row's copy.
     platform::Result OnChannelStatusChanged(std::int32_t channelId, bool full);
     platform::Result OnZqStatusChanged(std::uint32_t baseUnitAddress);
+    // A rename announced on the channel feed: the channel's row shows its receiver's name.
+    platform::Result OnChannelRenamed(std::int32_t channelId);
     // The base unit's cells (IP address to QL alert sensitivity); a refresh is incremental.
     void BaseUnitCells(std::uint32_t address, int row, FillPass pass);
 
 private:
+    // The list's row that shows the channel on its page; -1 none.
+    int listedRow(const ChannelRecord* ch) const;
     // A cell of the column table's value cells: its combo, or its text brought up to date.
     void valueCell(int row, int column, const CellRecords& records, FillPass pass,
                    RowCells::DropDown dropped = RowCells::DropDown::Defer);

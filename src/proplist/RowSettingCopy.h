@@ -17,7 +17,6 @@ struct RowSettingCopy {
     std::uint8_t bandBlock = 0, utilityBand = 0, antAttA = 0, antAttB = 0, antDc = 0, syncSource = 0, delayAdjust = 0,
                  qlAlertSens = 0;
     std::array<std::uint8_t, 20> alertBlock{};
-    std::array<char, 17> receiverName{};
     // Channel.
     std::uint8_t band = 0, group = 0;
     std::uint16_t channelNumber = 0;

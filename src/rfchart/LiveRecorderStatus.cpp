@@ -2,20 +2,17 @@
 
 #include "rfchart/ChartIntake.h"
 #include "rfchart/ChartModel.h"
-#include "rfchart/ChartSync.h"
 #include "rfchart/RecorderFrame.h"
 
-LiveRecorderStatus::LiveRecorderStatus(platform::Handle chart, const ChartModel& model, const ChartSync& sync,
-                                       ChartIntake& intake, const RecorderFrame& frame)
-    : m_chart(chart), m_model(model), m_sync(sync), m_intake(intake), m_frame(frame)
+LiveRecorderStatus::LiveRecorderStatus(platform::Handle chart, const ChartModel& model, ChartIntake& intake,
+                                       const RecorderFrame& frame)
+    : m_chart(chart), m_model(model), m_intake(intake), m_frame(frame)
 {
 }
 
 platform::Handle LiveRecorderStatus::ViewHandle() const { return m_frame.ChartViewHandle(ChartModel::LiveMode); }
 
 bool LiveRecorderStatus::IsCapturing() const { return m_model.capture().running; }
-
-int LiveRecorderStatus::SubMonitorCount() const { return m_sync.chartsShown() - 1; }
 
 void LiveRecorderStatus::OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample)
 {

@@ -5,25 +5,21 @@
 
 class ChartIntake;
 class ChartModel;
-class ChartSync;
 class RecorderFrame;
 
 class LiveRecorderStatus final : public StatusRecorder {
 public:
-    // The main chart: its window, its state, its stack of charts and its intake of statuses.
-    LiveRecorderStatus(platform::Handle chart, const ChartModel& model, const ChartSync& sync, ChartIntake& intake,
-                       const RecorderFrame& frame);
+    // The main chart: its window, its state and its intake of statuses.
+    LiveRecorderStatus(platform::Handle chart, const ChartModel& model, ChartIntake& intake, const RecorderFrame& frame);
 
     platform::Handle FormHandle() const override { return m_chart; }
     platform::Handle ViewHandle() const override;
     bool IsCapturing() const override;
-    int SubMonitorCount() const override;
     void OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample) override;
 
 private:
     const platform::Handle m_chart;
     const ChartModel& m_model;
-    const ChartSync& m_sync;
     ChartIntake& m_intake;
     const RecorderFrame& m_frame;
 };

@@ -124,6 +124,7 @@ void CStatusRecoderView::afterCountChanged(bool layout)
         LayoutCharts();
     primary().sync().SetChartsShown(m_chartCount);
     primary().sync().UpdateAddChartButton();
+    emit subMonitorCountChanged(shownSubCharts());
 }
 
 void CStatusRecoderView::takeDescriptor(int k)

@@ -63,6 +63,10 @@ public:
     void EnableSubChartMarkButtons(bool on);
     void SetRecordingFlag(int flag);
 
+signals:
+    // The charts shown below the main chart changed in number.
+    void subMonitorCountChanged(int count);
+
 protected:
     platform::Result onMessage(platform::Message& message) override;
     void onTimer(int id) override;

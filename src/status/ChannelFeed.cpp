@@ -1,6 +1,7 @@
 #include "status/ChannelFeed.h"
 
 #include "model/DeviceRecords.h"
+#include "status/StatusMessages.h"
 
 void ChannelFeed::AnnounceStatus(const ChannelStatusNotice& notice)
 {
@@ -8,3 +9,5 @@ void ChannelFeed::AnnounceStatus(const ChannelStatusNotice& notice)
     if (notice.namesChanged)
         emit labelChanged(notice.channel.id);
 }
+
+bool ChannelFeed::SubMonitorsFull() const { return m_subMonitors >= kMaxSubMonitors; }

@@ -41,6 +41,15 @@ struct VisibleRowNotice {
     bool onlyWhenUnlisted = false;
 };
 
+// A mute button flipped a channel's AF output ("MUTING", "UNMUTING").
+struct AfOutputNotice {
+    std::int32_t channelId = -1;
+    // The button's row on the visible page; -1 when the button was not on a
+    // status row, and the property list's row that shows the channel takes it.
+    int row = -1;
+    QString text;
+};
+
 class ChannelFeed : public QObject {
     Q_OBJECT
 public:
@@ -59,12 +68,18 @@ public:
     void AnnounceRowFreed(int row) { emit visibleRowFreed(row); }
     // The operator deleted rows of `page`; `row` is the one the command was given on.
     void AnnounceRowsRemoved(int page, int row) { emit visibleRowsRemoved(page, row); }
-    // The mute button of the visible page's `row` flipped the AF output ("MUTING", "UNMUTING").
-    void AnnounceAfOutput(int row, const QString& text) { emit afOutputToggled(row, text); }
+    // A status row's or a simple-viewer panel's mute button flipped the AF output.
+    void AnnounceAfOutput(const AfOutputNotice& notice) { emit afOutputToggled(notice); }
     // A row's socket told it the receiver's connection (wParam and lParam of WM_RECEIVER_CONNECTION).
     void AnnounceConnection(int state, std::uint32_t address) { emit connectionChanged(state, address); }
-    // The operator asked for a row's channel in a sub monitor of the RF chart.
+    // The operator asked for a row's or a panel's channel in a sub monitor of the RF chart.
     void AnnounceSubMonitor(const SubMonitorRequest& request) { emit subMonitorAsked(request); }
+
+    // How many sub monitors the RF chart shows: the live chart keeps the
+    // count here, and the menus that offer one more ask it.
+    void SetSubMonitorCount(int count) { m_subMonitors = count; }
+    int SubMonitorCount() const { return m_subMonitors; }
+    bool SubMonitorsFull() const;
 
 signals:
     void channelBound(const ChannelStatusNotice& notice);
@@ -74,7 +89,10 @@ signals:
     void visibleRowBound(const VisibleRowNotice& notice);
     void visibleRowFreed(int row);
     void visibleRowsRemoved(int page, int row);
-    void afOutputToggled(int row, const QString& text);
+    void afOutputToggled(const AfOutputNotice& notice);
     void connectionChanged(int state, std::uint32_t address);
     void subMonitorAsked(const SubMonitorRequest& request);
+
+private:
+    int m_subMonitors = 0;
 };

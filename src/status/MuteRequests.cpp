@@ -23,18 +23,6 @@ QString ToggleAfOutput(std::uint8_t& afOutput)
     return {};
 }
 
-void SendAfOutputToPropertyList(const StatusPropertyList& list, int row, const QString& text)
-{
-    auto notice = std::make_unique<XListCellNotice>();
-    notice->request.kind = CellEditorKind::DropDown;
-    notice->request.row = row;
-    notice->request.column = kColumnAfOutput;
-    notice->request.text = text;
-    xlist::RegisterMessages();
-    platform::sendMessage(list.Handle(),
-                          platform::Message(xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE), 0, 0, std::move(notice)));
-}
-
 void SendAfOutputRequest(platform::Handle socket, platform::Handle requester, std::uint32_t address,
                          std::int32_t channelId)
 {

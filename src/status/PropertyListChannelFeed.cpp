@@ -2,11 +2,12 @@
 
 #include "config/Config.h"
 #include "controls/PaneMessages.h"
+#include "controls/XListCellData.h"
+#include "controls/XListMessages.h"
 #include "devices/DeviceMessages.h"
 #include "link/SocketMessages.h"
 #include "model/DeviceRecords.h"
 #include "status/ChannelFeed.h"
-#include "status/MuteRequests.h"
 #include "status/StatusMessages.h"
 #include "status/StatusPartners.h"
 
@@ -22,6 +23,11 @@ void PropertyListChannelFeed::bound(std::int32_t channelId)
 {
     if (auto it = m_compared.find(channelId); it != m_compared.end() && it->second.snapshots)
         it->second.snapshots->clear();
+}
+
+void PropertyListChannelFeed::renamed(std::int32_t channelId)
+{
+    platform::sendMessage(m_list.Handle(), WM_CHANNEL_RENAMED, platform::WParam(channelId));
 }
 
 void PropertyListChannelFeed::rowBound(const VisibleRowNotice& notice)
@@ -45,7 +51,26 @@ void PropertyListChannelFeed::rowsRemoved()
     platform::sendMessage(m_list.Handle(), WM_DISPLAY_SETTING_PREVIEW, 0, g_displaySettings.propertyList);
 }
 
-void PropertyListChannelFeed::afOutput(int row, const QString& text) { SendAfOutputToPropertyList(m_list, row, text); }
+// The list's AF output cell takes the text as if it was chosen there. A
+// panel's button names no row: the list's row that shows the channel takes
+// it, and none when no row does.
+void PropertyListChannelFeed::afOutput(const AfOutputNotice& notice)
+{
+    int row = notice.row;
+    for (int r = 0; r < xlist::kMaxPropertyRows && row < 0; ++r)
+        if (const ChannelRecord* listed = m_list.GetRowRecord(r); listed && listed->id == notice.channelId)
+            row = r;
+    if (row < 0)
+        return;
+    auto cell = std::make_unique<XListCellNotice>();
+    cell->request.kind = CellEditorKind::DropDown;
+    cell->request.row = row;
+    cell->request.column = kColumnAfOutput;
+    cell->request.text = notice.text;
+    xlist::RegisterMessages();
+    platform::sendMessage(m_list.Handle(),
+                          platform::Message(xlist::message(xlist::WM_XLISTCTRL_COMBOBOX_CHANGE), 0, 0, std::move(cell)));
+}
 
 void PropertyListChannelFeed::status(const ChannelStatusNotice& notice, int visiblePage, bool online)
 {

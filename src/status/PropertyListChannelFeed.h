@@ -15,6 +15,7 @@
 
 class StatusAnalyzer;
 class StatusPropertyList;
+struct AfOutputNotice;
 struct ChannelStatusNotice;
 struct VisibleRowNotice;
 
@@ -26,13 +27,15 @@ public:
     void status(const ChannelStatusNotice& notice, int visiblePage, bool online);
     // A newly bound channel compares afresh.
     void bound(std::int32_t channelId);
+    // A channel's receiver or transmitter was renamed: its row shows the name.
+    void renamed(std::int32_t channelId);
 
     // A row of the visible page took a channel, was freed, or rows were deleted.
     void rowBound(const VisibleRowNotice& notice);
     void rowFreed(int row);
     void rowsRemoved();
     // The row's AF output cell takes the mute button's text.
-    void afOutput(int row, const QString& text);
+    void afOutput(const AfOutputNotice& notice);
 
 private:
     StatusPropertyList& m_list;

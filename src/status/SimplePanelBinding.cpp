@@ -4,7 +4,7 @@
 #include "devices/ProcedureFlags.h"
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
-#include "status/MuteRequests.h"
+#include "status/ChannelFeed.h"
 #include "status/StatusConversions.h"
 #include "status/StatusMessages.h"
 #include "status/StatusRowLayout.h"
@@ -154,19 +154,8 @@ SimplePanelView SimplePanelBinding::view(const SimplePanelGeometry& g, bool batt
     return v;
 }
 
-void SimplePanelBinding::tellPropertyList(const QString& afOutput) const
+void SimplePanelBinding::announceAfOutput(const QString& afOutput) const
 {
-    // The list's rows are those of the status viewer's visible page: tell it
-    // the row that holds this channel there, and nothing when none does.
-    StatusPropertyList* list = m_context.propertyList;
-    const ChannelRecord* ch = channel();
-    if (!list || !ch)
-        return;
-    int row = -1;
-    for (int r = 0; r < 82 && row < 0; ++r)
-        if (list->GetRowRecord(r) == ch)
-            row = r;
-    if (row < 0)
-        return;
-    SendAfOutputToPropertyList(*list, row, afOutput);
+    if (m_context.feed && m_bound)
+        m_context.feed->AnnounceAfOutput({m_channelId, -1, afOutput});
 }

@@ -40,8 +40,8 @@ public:
     // A key of everything the blink phases change on screen.
     int phaseKey(const SimplePanelGeometry& g, bool batteryPhase, bool sleepPhase) const;
     SimplePanelView view(const SimplePanelGeometry& g, bool batteryPhase, bool sleepPhase) const;
-    // Names the channel's row on the property list's page with the new AF output.
-    void tellPropertyList(const QString& afOutput) const;
+    // Announces the channel's new AF output on the feed.
+    void announceAfOutput(const QString& afOutput) const;
 
 private:
     CDataManager* data() const;

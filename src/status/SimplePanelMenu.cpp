@@ -3,6 +3,7 @@
 #include "devices/DeviceFrame.h"
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
+#include "status/ChannelFeed.h"
 #include "status/MenuCommand.h"
 #include "status/SimpleStatusCanvas.h"
 #include "status/SimpleStatusViewRuv.h"
@@ -25,7 +26,7 @@ void SimplePanelMenu::FillPanelMenu(QMenu& menu) const
     QAction* sub = addMenuCommand(menu, kCmdAddSubMonitor, "Add to sub monitor for ZU Radav Orevize");
     const bool enabled = !(m_busy && m_busy()) && m_canvas.selectedCount() < 2;
     property->setEnabled(enabled);
-    sub->setEnabled(enabled && !(m_context.recorder && m_context.recorder->SubMonitorCount() >= kMaxSubMonitors));
+    sub->setEnabled(enabled && !(m_context.feed && m_context.feed->SubMonitorsFull()));
 }
 
 void SimplePanelMenu::Open(int slot, QWidget* parent, platform::Handle owner)
@@ -69,13 +70,11 @@ void SimplePanelMenu::OnPanelCommand(int slot, int command)
                       : panel.ChannelId() == r.ch2Id ? kPropertyPageCh2
                                                      : kPropertyPageUtility;
         m_context.shell->RunReceiverProperty(r);
-    } else if (command == kCmdAddSubMonitor && m_context.recorder) {
+    } else if (command == kCmdAddSubMonitor && m_context.feed) {
         SubMonitorRequest request;
         request.row = ch->pageRows[0];
         request.channelId = ch->id;
         request.address = std::int32_t(panel.Address());
-        platform::Message m(WM_SR_SYNC, 1, 0);
-        m.payload = std::make_unique<SubMonitorRequest>(request);
-        platform::sendMessage(m_context.recorder->ViewHandle(), m);
+        m_context.feed->AnnounceSubMonitor(request);
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A simple-viewer panel's context menu: "Property" opens the receiver's
-// property window on the channel's page, and the sub-monitor item hands the
-// channel to the recorder. Both are off while a device procedure runs or
-// when more than one panel is selected.
+// property window on the channel's page, and the sub-monitor item announces
+// the channel on the feed for the RF chart. Both are off while a device
+// procedure runs or when more than one panel is selected; the sub-monitor
+// item also when the feed counts the RF chart's sub monitors full.
 #include "platform/MessageTarget.h"
 #include "status/StatusPartners.h"
 

@@ -179,7 +179,7 @@ void CSimpleStatusViewRuv::OnMuteButton()
     const QString text = ToggleAfOutput(ch->channelStatus.afOutput);
     if (!text.isEmpty()) {
         updateMuteButton();
-        m_binding.tellPropertyList(text);
+        m_binding.announceAfOutput(text);
     }
     // Unlike a status row, a panel sends even when the output was neither.
     if (m_binding.online() && IsAfOutputSupported(rx)) {

@@ -45,7 +45,6 @@ public:
     virtual platform::Handle FormHandle() const = 0;
     virtual platform::Handle ViewHandle() const = 0;
     virtual bool IsCapturing() const = 0;
-    virtual int SubMonitorCount() const = 0;
     // A status while capturing (recordSample), or a rename: the channel's chart row follows.
     virtual void OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample) = 0;
 };

@@ -28,7 +28,7 @@ void StatusRowCommands::FillContextMenu(QMenu& menu) const
     remove->setEnabled(m_row.pageIndex() != 0);
     const bool several = m_page.selection().CountSelected() >= 2;
     property->setEnabled(!several);
-    sub->setEnabled(!several && !(m_context.recorder && m_context.recorder->SubMonitorCount() >= kMaxSubMonitors));
+    sub->setEnabled(!several && !(m_context.feed && m_context.feed->SubMonitorsFull()));
 }
 
 void StatusRowCommands::ShowContextMenu()

@@ -38,5 +38,5 @@ void StatusRowMuteButton::remove()
 void StatusRowMuteButton::sendToPropertyList(const QString& text) const
 {
     if (m_context.feed)
-        m_context.feed->AnnounceAfOutput(m_row.rowIndex(), text);
+        m_context.feed->AnnounceAfOutput({m_row.binding().channelId(), m_row.rowIndex(), text});
 }

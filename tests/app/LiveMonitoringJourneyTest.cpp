@@ -46,6 +46,7 @@
 #include "status/StatusPageFrames.h"
 #include "model/StatusPageCount.h"
 #include "status/SimpleStatusViewForm.h"
+#include "status/SimpleStatusLayout.h"
 #include "status/SimpleStatusViewRuv.h"
 #include "rfchart/StatusRecoderFrame.h"
 #include "rfchart/StatusRecoderView.h"
@@ -410,6 +411,61 @@ TEST_F(LiveJourneyTest, AStatusRowsMuteAndSubMonitorReachTheOtherPanes)
     row->commands().OnCommand(sub->data().toInt());
     EXPECT_EQ(chart->view()->chartCount(), 2);
     saveScreenshot(*frame, QStringLiteral("live-row-mute-and-sub-monitor"));
+}
+
+// A simple-viewer panel tells the channel feed too: its mute button reaches
+// the property list's AF output cell, and its "Add to sub monitor" command the
+// RF chart, whose view shows a second chart; the status rows' menus then
+// count that sub monitor from the feed, as the panel's does.
+TEST_F(LiveJourneyTest, ASimplePanelsMuteAndSubMonitorReachTheOtherPanes)
+{
+    startSystem();
+    startProgram();
+    frame->panes().ShowPane(pane::ZuRadavOrevize);
+    frame->panes().ShowPane(pane::SimpleStatusViewer);
+    goOnline();
+    auto* simple = dynamic_cast<CSimpleStatusViewFrame*>(frame->paneWindow(pane::SimpleStatusViewer));
+    auto* chart = dynamic_cast<CStatusRecoderFrame*>(frame->paneWindow(pane::ZuRadavOrevize));
+    ASSERT_TRUE(simple && chart);
+    // The panels' mute buttons: shown by the display setting, switched on in its other settings.
+    g_otherDisplaySetting |= 1;
+    g_displaySettings.setSimpleStatusViewer(std::uint16_t(g_displaySettings.simpleStatusViewer() | kSsvMuteButton));
+    platform::sendMessage(simple->grid().handle(), WM_DISPLAY_SETTING_RELOAD);
+
+    const CQKBForm* row = statusRow(kRx[0], 1);
+    ASSERT_NE(row, nullptr);
+    const int slot = simple->grid().SlotOfRow(row->rowIndex());
+    ASSERT_GE(slot, 0);
+    CSimpleStatusViewRuv& panel = simple->grid().Panel(slot);
+    ASSERT_TRUE(waitFor([&] {
+        simple->grid().update();
+        return panel.MuteButton() && panel.MuteButton()->isEnabled() && panel.MuteButton()->isVisible();
+    }, 10000));
+    const QString before = cell(kRx[0], 1, kAfOutputColumn);
+    QTest::mouseClick(panel.MuteButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return cell(kRx[0], 1, kAfOutputColumn) != before; }, 10000))
+        << "AF output stays " << before.toStdString();
+
+    ASSERT_EQ(chart->view()->chartCount(), 1);
+    const auto subMonitorItem = [](QMenu& menu) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (action->text().startsWith(QStringLiteral("Add to sub monitor")))
+                return action;
+        return nullptr;
+    };
+    QMenu menu;
+    simple->grid().PanelMenu().FillPanelMenu(menu);
+    QAction* sub = subMonitorItem(menu);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_TRUE(sub->isEnabled());
+    simple->grid().PanelMenu().OnPanelCommand(slot, sub->data().toInt());
+    EXPECT_EQ(chart->view()->chartCount(), 2);
+    EXPECT_EQ(frame->panes().channelFeed().feed().SubMonitorCount(), 1);
+    saveScreenshot(panel.Render(), QStringLiteral("live-panel-muted"));
+    // The chart's view, tall enough for both charts.
+    chart->view()->resize(chart->view()->width(), 2 * CStatusRecoderView::kChartStep);
+    chart->view()->LayoutCharts();
+    saveScreenshot(*chart->view(), QStringLiteral("live-panel-sub-monitor-chart"));
 }
 
 // A receiver renamed on one of its property-list rows: the device, the

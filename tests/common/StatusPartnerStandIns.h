@@ -69,7 +69,6 @@ class StatusRecorderStandIn final : public StatusRecorder {
 public:
     RecordingStatusWindow form, view;
     bool capturing = false;
-    int subMonitors = 0;
     struct Call {
         std::int32_t channelId;
         int row;
@@ -80,7 +79,6 @@ public:
     platform::Handle FormHandle() const override { return form.handle(); }
     platform::Handle ViewHandle() const override { return view.handle(); }
     bool IsCapturing() const override { return capturing; }
-    int SubMonitorCount() const override { return subMonitors; }
     void OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample) override;
 };
 

@@ -102,7 +102,7 @@ TEST_F(CaptureClock, TheRowIsFoundByItsChannelNotByTheCallersRow)
     registerFour();
     live.online = true;
     auto form = makeChart();
-    LiveRecorderStatus rows(form->handle(), form->model(), form->sync(), form->intake(), live);
+    LiveRecorderStatus rows(form->handle(), form->model(), form->intake(), live);
     form->intake().RebuildChannelRows();
     form->capture().CaptureOrOpen();
     EXPECT_TRUE(rows.IsCapturing());

@@ -78,6 +78,7 @@ protected:
             propertyFeed.status(n, pagesStandIn.visiblePage, frame.online);
         });
         QObject::connect(&feed, &ChannelFeed::labelChanged, [this](std::int32_t id) {
+            propertyFeed.renamed(id);
             alertViewer.RelabelChannelRows(channel(id));
             recorder.OnChannelStatus(channel(id), channel(id).pageRows[0], false);
         });
@@ -97,7 +98,7 @@ protected:
             propertyFeed.rowsRemoved();
         });
         QObject::connect(&feed, &ChannelFeed::afOutputToggled,
-                         [this](int row, const QString& text) { propertyFeed.afOutput(row, text); });
+                         [this](const AfOutputNotice& n) { propertyFeed.afOutput(n); });
         QObject::connect(&feed, &ChannelFeed::connectionChanged,
                          [this](int state, std::uint32_t address) { simpleView.connection(state, address); });
         QObject::connect(&feed, &ChannelFeed::subMonitorAsked, [this](const SubMonitorRequest& request) {
