@@ -8,7 +8,6 @@
 #include "status/MuteRequests.h"
 
 #include <QPainter>
-#include <QRegion>
 #include <QWidget>
 
 CSimpleStatusViewRuv::CSimpleStatusViewRuv(const StatusContext& context, int slot, QWidget* host)
@@ -125,29 +124,10 @@ bool CSimpleStatusViewRuv::Tick(bool batteryPhase, bool sleepPhase, std::vector<
     const SimplePanelView now = m_binding.view(m_geometry, m_batteryPhase, m_sleepPhase);
     if (m_viewValid && now == m_view)
         return false;
-    if (m_viewValid) {
-        // The changed parts go as one rectangle around them: each rectangle of
-        // the canvas's paint region is a clip of its own, which costs more
-        // than drawing again the unchanged parts between them. The Mute
-        // button's place is left out unless a part lies there: painting over
-        // it would repaint the button too.
-        const std::size_t first = changes.size();
+    if (m_viewValid)
         SimplePanelPainter::changedParts(m_geometry, m_view, now, m_origin, changes);
-        QRect around;
-        QRegion parts;
-        for (std::size_t i = first; i < changes.size(); ++i) {
-            around |= changes[i];
-            parts += changes[i];
-        }
-        changes.resize(first);
-        QRegion wanted(around);
-        if (m_geometry.shows(kSsvMuteButton))
-            wanted -= QRegion(m_geometry.muteButtonRect().translated(m_origin)) - parts;
-        for (const QRect& r : wanted)
-            changes.push_back(r);
-    } else {
+    else
         changes.push_back(Rect());
-    }
     m_view = now;
     m_viewValid = true;
     return true;
