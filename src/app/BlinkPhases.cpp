@@ -12,7 +12,7 @@ bool BlinkPhases::onTimer(std::uint32_t now)
 {
     if (now < m_tick) // the tick wrapped
         m_tick = now;
-    if (now - m_tick <= 499)
+    if (now - m_tick < kPeriodMs)
         return false;
     m_tick = now;
     m_phase[1] = (m_phase[1] + 1) % 2;
@@ -21,4 +21,10 @@ bool BlinkPhases::onTimer(std::uint32_t now)
     m_phase[0] = 0;
     ++m_advances;
     return true;
+}
+
+std::uint32_t BlinkPhases::untilNextAdvance(std::uint32_t now) const
+{
+    const std::uint32_t elapsed = now < m_tick ? 0 : now - m_tick;
+    return elapsed >= kPeriodMs ? 1 : kPeriodMs - elapsed;
 }

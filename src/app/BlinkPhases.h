@@ -6,8 +6,12 @@
 class BlinkPhases {
 public:
     void reset(std::uint32_t now);
+    static constexpr std::uint32_t kPeriodMs = 500;
+
     // Called on every timer message; true when the phases advanced.
     bool onTimer(std::uint32_t now);
+    // Milliseconds until the phases next advance, at least 1.
+    std::uint32_t untilNextAdvance(std::uint32_t now) const;
     int phase(int index) const { return m_phase[index]; }
     int advances() const { return m_advances; }
 

@@ -1,6 +1,7 @@
 #include "app/FrameChannelFeed.h"
 
 #include "app/MainFrame.h"
+#include "app/PaneCast.h"
 #include "model/DataManager.h"
 #include "status/StatusMessages.h"
 #include "status/StatusViewForm.h"
@@ -57,7 +58,7 @@ void FrameChannelFeed::status(const ChannelStatusNotice& notice)
     m_simpleView.status(notice);
     if (m_recorder.IsCapturing())
         m_recorder.OnChannelStatus(notice.channel, notice.page0Row, true);
-    const auto* viewer = dynamic_cast<const CStatusViewForm*>(m_frame.GetStatusViewer());
+    const auto* viewer = paneAs<const CStatusViewForm>(m_frame.GetStatusViewer());
     m_propertyListFeed.status(notice, viewer ? viewer->GetVisiblePageIndex() : 0, m_frame.devices().IsOnline());
 }
 

@@ -10,7 +10,7 @@ struct FrameIds {
     static constexpr int kTimerTick = 4000;
     static constexpr int kTimerReadSettingFile = 5000;
     static constexpr int kTimerRefresh = 8888;
-    // The blink tick's interval.
+    // The blink tick's first wait; it then wakes when the phases advance.
     static constexpr int kBlinkTickMs = 20;
 
     // "&System version information", while online.

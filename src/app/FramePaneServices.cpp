@@ -2,6 +2,7 @@
 
 #include "app/DockPane.h"
 #include "app/MainFrame.h"
+#include "app/PaneCast.h"
 #include "app/PaneIds.h"
 #include "app/ProgramPropertyListServices.h"
 #include "app/SettingLockAccess.h"
@@ -15,16 +16,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace {
-
-template <class Pane>
-Pane* paneAs(QWidget* window)
-{
-    return dynamic_cast<Pane*>(window);
-}
-
-} // namespace
-
 platform::Handle FramePaneServices::SimpleStatusViewFrameHandle() const
 {
     return PaneHandle(pane::SimpleStatusViewer);
@@ -37,12 +28,12 @@ platform::Handle FramePaneServices::PaneHandle(int paneId) const
 
 RecorderPane* FramePaneServices::Recorder(int paneId) const
 {
-    return dynamic_cast<RecorderPane*>(m_frame.paneWindow(paneId));
+    return paneAs<RecorderPane>(m_frame.paneWindow(paneId));
 }
 
 SimpleStatusViewPane* FramePaneServices::SimpleStatusView() const
 {
-    return dynamic_cast<SimpleStatusViewPane*>(m_frame.paneWindow(pane::SimpleStatusViewer));
+    return paneAs<SimpleStatusViewPane>(m_frame.paneWindow(pane::SimpleStatusViewer));
 }
 
 void FramePaneServices::closeInPlaceEditor() const

@@ -5,6 +5,7 @@
 #include "app/PaneInterfaces.h"
 #include "app/PropertyWindowHost.h"
 #include "app/ShellGlobals.h"
+#include "platform/TimerService.h"
 
 #include <QAction>
 #include <QCursor>
@@ -76,7 +77,7 @@ void FrameStatusShell::UpdateBlinkTick()
     if (!blinking)
         m_frame.stopTimer(CMainFrame::kTimerTick);
     else if (!m_frame.hasTimer(CMainFrame::kTimerTick))
-        m_frame.setTimer(CMainFrame::kTimerTick, CMainFrame::kBlinkTickMs);
+        m_frame.setOneShotTimer(CMainFrame::kTimerTick, m_blink.untilNextAdvance(m_frame.timerService().now()));
 }
 
 bool FrameStatusShell::IsLoadingSettings() const { return g_loadingSettings != 0; }

@@ -28,8 +28,8 @@ public:
     bool IsLoadingSettings() const override;
 
     BlinkPhases& blinkPhases() { return m_blink; }
-    // The frame's 20 ms blink tick runs only while the status viewer or the
-    // simple status viewer can be seen.
+    // The frame's blink tick runs only while the status viewer or the simple
+    // status viewer can be seen, and wakes only when the phases advance.
     void UpdateBlinkTick();
 
 private:

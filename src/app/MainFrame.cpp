@@ -209,7 +209,7 @@ bool CMainFrame::Create()
     m_options.RenameLoadMenuForRegion();
 
     m_statusShell.blinkPhases().reset(timerService().now());
-    setTimer(kTimerTick, kBlinkTickMs);
+    setOneShotTimer(kTimerTick, kBlinkTickMs);
 
     platform::sendMessage(m_paneServices.PaneHandle(pane::DeviceList), WM_DISPLAY_SETTING_PREVIEW, 0,
                           g_displaySettings.deviceList);
@@ -345,8 +345,8 @@ void CMainFrame::onTimer(int id)
         refresh();
         break;
     case kTimerTick:
-        if (g_online == 0) // went offline by a way that did not say so
-            m_statusShell.UpdateBlinkTick();
+        // Set again for the next advance; stopped if offline by a way that did not say so.
+        m_statusShell.UpdateBlinkTick();
         break;
     default:
         break;

@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "model/GpChDisplaySetting.h"
+#include "app/PaneCast.h"
 #include "app/PaneIds.h"
 #include "controls/TabCtrlEx.h"
 #include "devices/DeviceMessages.h"
@@ -91,7 +92,7 @@ platform::Handle FrameAnalyzer::Handle() const { return m_frame.paneServices().P
 
 bool FrameAnalyzer::IsReceiverScanning(std::uint32_t address) const
 {
-    const auto* analyzer = dynamic_cast<const SpectrumAnalyzerPane*>(m_frame.paneWindow(pane::SpectrumAnalyzer));
+    const auto* analyzer = paneAs<const SpectrumAnalyzerPane>(m_frame.paneWindow(pane::SpectrumAnalyzer));
     return analyzer && analyzer->IsReceiverScanning(address);
 }
 

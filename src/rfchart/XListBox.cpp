@@ -38,6 +38,7 @@ CXListBox::CXListBox(const CDataManager& manager, QWidget* parent, const platfor
     , m_slots(clock)
     , m_channelRows(*model(), ItemValueRole, kErrorValue)
     , m_textChanges(*model(), Qt::DisplayRole)
+    , m_rowCount(*model(), ItemValueRole)
 {
     m_slotOfRow.fill(kNoSlot);
     setObjectName(QStringLiteral("1569"));
@@ -202,11 +203,13 @@ void CXListBox::ClearAllRows()
 
 int CXListBox::CountRows() const
 {
-    int n = 0;
-    for (int row = 0; row < count() && n < kSlots; ++row)
-        if (GetRowItem(row) != 0)
-            ++n;
-    return n;
+    return m_rowCount.get([this] {
+        int n = 0;
+        for (int row = 0; row < count() && n < kSlots; ++row)
+            if (GetRowItem(row) != 0)
+                ++n;
+        return n;
+    });
 }
 
 int CXListBox::FindRowByChannel(const ChannelRecord* channel) const { return m_channelRows.Find(channel); }

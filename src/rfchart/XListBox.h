@@ -5,6 +5,7 @@
 // data when the rows are rebuilt. Rows are drawn by XListBoxDelegate: two
 // lines of text beside a number box.
 #include "platform/WallClock.h"
+#include "rfchart/CachedRowCount.h"
 #include "rfchart/ChannelRowIndex.h"
 #include "rfchart/ModelChangeCount.h"
 #include "rfchart/SrSlotStore.h"
@@ -110,6 +111,7 @@ private:
     std::array<QString, kSlots> m_rowNames;
     mutable ChannelRowIndex m_channelRows;
     ModelChangeCount m_textChanges;
+    CachedRowCount m_rowCount;
     bool m_textTooWide = false;
     int m_horizontalExtent = 0;
 };

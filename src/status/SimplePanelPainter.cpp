@@ -214,10 +214,15 @@ void SimplePanelPainter::paint(QPainter& p, std::span<const QRect> parts, qreal 
         return;
     }
     m_painted.live = view->live;
+    // Part by part, each under a clip of its one rectangle: there the raster
+    // engine copies the backdrop's lines and fills plainly, where under the
+    // parts' region of many it would blend every pixel through its spans.
     const QImage& back = backdrop(g, selected, ratio);
-    for (const QRect& r : parts)
+    for (const QRect& r : parts) {
+        p.setClipRect(r);
         p.drawImage(r, back, QRectF(r.topLeft() * ratio, r.size() * ratio));
-    paintParts(p, g, *view, parts, selected);
+        paintParts(p, g, *view, std::span<const QRect>(&r, 1), selected);
+    }
 }
 
 // The AF block: the level bar, or the state that replaces it.

@@ -107,21 +107,17 @@ void SimpleStatusCanvas::paintEvent(QPaintEvent* event)
     }
     std::stable_sort(m_parts.begin(), m_parts.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Each panel is clipped to its own parts: drawn under the whole frame's
-    // region alone, every fill would be cut against the rectangles of a
-    // whole row of panels.
+    // Each panel clips itself to each of its parts in turn: drawn under the
+    // whole frame's region alone, every fill would be cut against the
+    // rectangles of a whole row of panels.
     const qreal ratio = devicePixelRatioF();
     std::vector<QRect> rects;
     for (auto run = m_parts.begin(); run != m_parts.end();) {
         CSimpleStatusViewRuv& shown = panel(run->first);
         const QRect rect = shown.Rect();
         rects.clear();
-        QRegion clip;
-        for (; run != m_parts.end() && run->first == shown.Slot(); ++run) {
+        for (; run != m_parts.end() && run->first == shown.Slot(); ++run)
             rects.push_back(run->second.translated(-rect.topLeft()));
-            clip += run->second;
-        }
-        p.setClipRegion(clip);
         p.setTransform(QTransform::fromTranslate(rect.x(), rect.y()));
         shown.Paint(p, rects, ratio);
         p.resetTransform();

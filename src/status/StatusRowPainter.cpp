@@ -124,7 +124,6 @@ void StatusRowPainter::paint(QPaintEvent* event)
     m_previous = m_paint;
     m_paint = RowPaintTrace{};
     m_paint.painted = true;
-    const QRect area = event->rect();
     const bool selected = m_row.isBound() && m_row.binding().isSelected();
     const bool even = m_row.rowIndex() % 2 == 0;
     const int variant = selected ? int(RowVariant::Selected) : even ? int(RowVariant::Odd) : int(RowVariant::Even);
@@ -136,20 +135,30 @@ void StatusRowPainter::paint(QPaintEvent* event)
     // What no status changes comes from one picture; the rest is drawn on it.
     ChannelRecord* ch = m_row.isBound() ? m_row.binding().channel() : nullptr;
     ReceiverRecord* rx = ch ? m_row.binding().receiver() : nullptr;
-    p.drawImage(area.topLeft(),
-                StatusRowGround::picture(word, nameWidth, shade, l, ch && rx ? GroundLayer::Bound : GroundLayer::Free),
-                area);
-    if (area.right() >= StatusRowGround::kWidth)
-        p.fillRect(QRect(StatusRowGround::kWidth, 0, area.right() + 1 - StatusRowGround::kWidth, CQKBForm::kHeight),
-                   StatusRowGround::background(shade));
+    // Under a clip of one rectangle the raster engine copies a picture's
+    // lines; under the paint's region of several (a status's parts) it
+    // blends each pixel through the region's spans, many times slower.
+    const QImage& ground =
+        StatusRowGround::picture(word, nameWidth, shade, l, ch && rx ? GroundLayer::Bound : GroundLayer::Free);
+    for (const QRect& r : event->region()) {
+        p.setClipRect(r);
+        p.drawImage(r.topLeft(), ground, r);
+        if (r.right() >= StatusRowGround::kWidth)
+            p.fillRect(QRect(StatusRowGround::kWidth, 0, r.right() + 1 - StatusRowGround::kWidth, CQKBForm::kHeight),
+                       StatusRowGround::background(shade));
+    }
+    p.setClipping(false);
     // Most paints cover only the live columns: the texts outside are not laid out again.
     const bool textColumns = event->region().intersects(QRect(0, 0, l.rfIndicator, CQKBForm::kHeight));
     const bool labelColumn =
         event->region().intersects(QRect(l.separator, 0, l.muteButton - l.separator, CQKBForm::kHeight));
     const int numberWidth = (word & kColRowNumber) ? kRowNumberWidth : 0;
 
-    p.setFont(arial(9));
-    p.setPen(Qt::white);
+    // A font or pen set costs more than most paints of the live columns draw: only for texts.
+    if (textColumns) {
+        p.setFont(arial(9));
+        p.setPen(Qt::white);
+    }
     if (ch && textColumns && (word & kColRowNumber) && ch->pageRows[0] >= 0)
         drawLine(p, 4, QString::asprintf("%2d", ch->pageRows[0] + 1));
     if (ch && rx) {
@@ -169,13 +178,16 @@ void StatusRowPainter::paint(QPaintEvent* event)
     const bool live = m_row.binding().online() && !g_devicesConnected && !m_row.binding().isDisconnected() && !absent;
     m_paint.live = live;
 
-    p.setFont(arial(8));
-    p.setPen(kText);
+    const bool relabelled = m_row.label().text() != m_shownLabelSource;
+    if (textColumns || labelColumn || relabelled) {
+        p.setFont(arial(8));
+        p.setPen(kText);
+    }
     if (textColumns && (word & kColGpCh))
         drawLine(p, l.gpCh, m_row.GetGpChText());
     if (textColumns && (word & kColFrequency))
         drawLine(p, l.frequency, m_row.GetFrequencyText());
-    if (m_row.label().text() != m_shownLabelSource) {
+    if (relabelled) {
         m_shownLabelSource = m_row.label().text();
         m_shownLabel = shortened(m_row.label().text(), p.fontMetrics(), kLabelMaxWidth);
     }
@@ -201,8 +213,13 @@ void StatusRowPainter::paintLiveColumns(QPainter& p, const StatusRowLayout& l, R
 {
     const std::uint16_t word = m_row.displaySetting();
     const StatusRowMeters& meters = m_row.meters();
+    // Each part is drawn under a clip of its own columns: one rectangle, as the ground.
     const auto inRegion = [&](int from, int to) {
-        return to > from && region.intersects(QRect(from, 0, to - from, CQKBForm::kHeight));
+        const QRect span(from, 0, to - from, CQKBForm::kHeight);
+        if (to <= from || !region.intersects(span))
+            return false;
+        p.setClipRect(span);
+        return true;
     };
     const StatusImages& images = StatusImages::instance();
     const std::uint8_t status0 = ch.channelStatus.status0;
@@ -221,8 +238,9 @@ void StatusRowPainter::paintLiveColumns(QPainter& p, const StatusRowLayout& l, R
         }
     }
     const RowPaintTrace& before = m_previous;
-    paintAfColumn(p, l, &rx, &ch, live, inRegion(l.afColumn, l.battery));
-    if (!inRegion(l.afColumn, l.battery)) {
+    const bool afColumn = inRegion(l.afColumn, l.battery);
+    paintAfColumn(p, l, &rx, &ch, live, afColumn);
+    if (!afColumn) {
         m_paint.afAction = before.afAction;
         m_paint.muting = before.muting;
         m_paint.afBars = before.afBars;
