@@ -88,7 +88,7 @@ void redraw(benchmark::State& state, int count, QSize size)
     state.counters["chart_bytes"] = double(drawn.points().capacity() * sizeof(ChartPoint)
                                            + drawn.markers().capacity() * sizeof(MarkMarker));
     state.counters["day_bytes"] =
-        double(main.channelList()->SlotData(main.chartedSlot()).Samples().allocatedBytes());
+        double(main.channelList()->SlotData(main.model().chartedSlot()).Samples().allocatedBytes());
 }
 
 } // namespace

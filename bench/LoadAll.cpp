@@ -136,11 +136,11 @@ void runLoad(benchmark::State& state, int mode)
         std::printf("mode %d load of %d receivers: %.2f s wall, %d transactions, program CPU %.2f s (%.1f%% of one "
                     "core), ended %s\n",
                     mode, receivers, wall, transactions, cpu, 100.0 * cpu / wall,
-                    load.run().m_goOnline ? "loaded" : "with settings not applied");
-        if (!load.run().m_summaryText.isEmpty())
-            std::printf("the load's summary:\n%s\n", qPrintable(load.run().m_summaryText));
+                    load.run().GoesOnline() ? "loaded" : "with settings not applied");
+        if (!load.run().Findings().Summary().isEmpty())
+            std::printf("the load's summary:\n%s\n", qPrintable(load.run().Findings().Summary()));
         std::fflush(stdout);
-        if (!load.run().m_goOnline)
+        if (!load.run().GoesOnline())
             state.SkipWithError("the load ended with settings not applied");
     }
 }
