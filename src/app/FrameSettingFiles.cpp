@@ -3,6 +3,7 @@
 #include "app/FrameSettingFiles.h"
 
 #include "app/MainFrame.h"
+#include "app/PaneCast.h"
 
 #include "app/AppLog.h"
 #include "devconfig/PairingTable.h"
@@ -60,12 +61,6 @@ constexpr int kSsvResetOpen = 5;
 constexpr int kFreshPageCount = 7;
 
 enum SaveAnswer { kAnswerSave = 1, kAnswerDontSave = 0, kAnswerCancel = 2 };
-
-template <class Pane>
-Pane* paneAs(QWidget* window)
-{
-    return dynamic_cast<Pane*>(window);
-}
 
 bool hasSettingFileExtension(const QString& path)
 {
