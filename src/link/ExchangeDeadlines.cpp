@@ -10,19 +10,25 @@ namespace {
 
 constexpr int kTimer = 0;
 
-thread_local ExchangeDeadlines* t_deadlines = nullptr;
+// One set per clock: the program runs every link on the real one; a test may
+// run its own on a clock it moves.
+thread_local std::vector<ExchangeDeadlines*> t_sets;
 
 // Wrapping millisecond clock: whether `a` comes before `b`.
 bool before(std::uint32_t a, std::uint32_t b) { return std::int32_t(a - b) < 0; }
 
 } // namespace
 
-ExchangeDeadlines& ExchangeDeadlines::join(Client& client)
+ExchangeDeadlines::ExchangeDeadlines(platform::TimerService& clock) : platform::MessageTarget(clock) {}
+
+ExchangeDeadlines& ExchangeDeadlines::join(Client& client, platform::TimerService& clock)
 {
-    if (!t_deadlines)
-        t_deadlines = new ExchangeDeadlines;
-    t_deadlines->m_clients.push_back(&client);
-    return *t_deadlines;
+    auto it = std::find_if(t_sets.begin(), t_sets.end(),
+                           [&](const ExchangeDeadlines* set) { return &set->timerService() == &clock; });
+    if (it == t_sets.end())
+        it = t_sets.insert(t_sets.end(), new ExchangeDeadlines(clock));
+    (*it)->m_clients.push_back(&client);
+    return **it;
 }
 
 void ExchangeDeadlines::leave(Client& client)
@@ -37,8 +43,7 @@ void ExchangeDeadlines::deleteIfUnused()
 {
     if (!m_clients.empty())
         return;
-    if (t_deadlines == this)
-        t_deadlines = nullptr;
+    std::erase(t_sets, this);
     delete this;
 }
 

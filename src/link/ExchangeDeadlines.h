@@ -23,9 +23,9 @@ public:
         ~Client() = default;
     };
 
-    // The set of the calling thread, made for its first client and gone with
-    // its last.
-    static ExchangeDeadlines& join(Client& client);
+    // The set of the calling thread on `clock`, made for its first client
+    // and gone with its last.
+    static ExchangeDeadlines& join(Client& client, platform::TimerService& clock);
     void leave(Client& client);
 
     // Milliseconds on the deadlines' clock.
@@ -34,7 +34,7 @@ public:
     void watch(std::uint32_t deadline);
 
 private:
-    ExchangeDeadlines() = default;
+    explicit ExchangeDeadlines(platform::TimerService& clock);
     ~ExchangeDeadlines() override;
     void onTimer(int id) override;
     void armEarliest();

@@ -270,7 +270,7 @@ void LinkScheduler::evaluateRequest()
         }
         ++m_tries;
         logRetry(m_sentCommand, linklog::resultText(tcp.status()));
-        const std::uint32_t since = platform::ticksBetween(tcp.lastSendTick(), platform::tickCount());
+        const std::uint32_t since = tcp.sinceLastSend();
         m_transport.arm(LinkStep::RequestStart,
                         since >= std::uint32_t(kResendSpacingMs) ? 1 : int(kResendSpacingMs - since));
         return;

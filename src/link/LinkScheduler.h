@@ -69,6 +69,9 @@ public:
     int pollState() const { return m_polling.state(); }
     bool pendingFlag() const { return m_pending; }
     bool hasTcpConnection() const { return m_transport.tcp().isOpen(); }
+    bool exchangeRunning() const { return m_transport.tcp().running(); }
+    bool connecting() const { return m_transport.tcp().connecting(); }
+    std::uint32_t lastSendTick() const { return m_transport.tcp().lastSendTick(); }
 
 private:
     friend class StatusPolling;

@@ -11,7 +11,7 @@ platform::MessageId LinkTransport::workerDoneMessage()
 }
 
 LinkTransport::LinkTransport(CMMSocket& socket, std::function<void(LinkStep)> runStep)
-    : m_socket(socket), m_runStep(std::move(runStep)), m_tcp([this] { onTcpEnded(); })
+    : m_socket(socket), m_runStep(std::move(runStep)), m_tcp(socket.timerService(), [this] { onTcpEnded(); })
 {
 }
 

@@ -1,6 +1,7 @@
 #include "link/MMSocket.h"
 
 #include "link/SocketMessages.h"
+#include "platform/TimerService.h"
 
 #include <algorithm>
 
@@ -16,7 +17,13 @@ bool SendDeviceRequest(Handle socket, Handle requester, const DeviceRequest& req
 }
 
 CMMSocket::CMMSocket(CDataManager& dataManager, LinkHost& host, std::uint32_t address_, QObject* parent)
-    : QObject(parent), m_address(address_), m_dataManager(dataManager), m_host(host), m_scheduler(*this)
+    : CMMSocket(dataManager, host, address_, platform::TimerService::real())
+{
+    setParent(parent);
+}
+
+CMMSocket::CMMSocket(CDataManager& dataManager, LinkHost& host, std::uint32_t address_, platform::TimerService& clock)
+    : platform::MessageTarget(clock), m_address(address_), m_dataManager(dataManager), m_host(host), m_scheduler(*this)
 {
     m_state.address = address_;
 }

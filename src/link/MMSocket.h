@@ -23,6 +23,8 @@ public:
     // `address` in network order. The data manager and the host (the socket
     // manager's) must outlive the window.
     CMMSocket(CDataManager& dataManager, LinkHost& host, std::uint32_t address, QObject* parent = nullptr);
+    // The same on `clock`: every timer and time-out of the link runs on it.
+    CMMSocket(CDataManager& dataManager, LinkHost& host, std::uint32_t address, platform::TimerService& clock);
     ~CMMSocket() override;
 
     // ---- State the protocol reads and writes ----
@@ -81,6 +83,11 @@ public:
     int pollState() const { return m_scheduler.pollState(); }
     bool pendingFlag() const { return m_scheduler.pendingFlag(); }
     bool hasTcpConnection() const { return m_scheduler.hasTcpConnection(); }
+    // Whether a TCP exchange runs, whether it is still connecting, and when,
+    // on the window's clock, the last frame went out.
+    bool exchangeRunning() const { return m_scheduler.exchangeRunning(); }
+    bool connecting() const { return m_scheduler.connecting(); }
+    std::uint32_t lastSendTick() const { return m_scheduler.lastSendTick(); }
 
     // Kills the timers and waits for the worker (WM_SOCKET_STOP without the
     // queue and socket rules): nothing runs for this window afterwards.

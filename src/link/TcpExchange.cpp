@@ -2,15 +2,14 @@
 
 #include "link/LinkLog.h"
 #include "link/LinkResult.h"
-#include "platform/Clock.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace devlink {
 
-TcpExchange::TcpExchange(std::function<void()> ended)
-    : m_deadlines(ExchangeDeadlines::join(*this)), m_ended(std::move(ended)),
+TcpExchange::TcpExchange(platform::TimerService& clock, std::function<void()> ended)
+    : m_deadlines(ExchangeDeadlines::join(*this, clock)), m_ended(std::move(ended)),
       m_watch([this](bool writable) { onReady(writable); })
 {
 }
@@ -28,7 +27,7 @@ bool TcpExchange::start(std::uint32_t address, std::uint16_t port, std::span<con
     std::memcpy(m_frame.data(), frame.data(), m_frameLength);
     m_address = address;
     m_timeoutMs = std::max(timeoutMs, 1);
-    m_lastSendTick = platform::tickCount(); // a failed connect is spaced like a failed send
+    m_lastSendTick = m_deadlines.now(); // a failed connect is spaced like a failed send
     // A retry may take the late reply of its earlier try as its own; any
     // other command would read a reply owed to another, so it starts afresh.
     if (m_connection.isOpen() && m_repliesOwed > 0 && m_frameLength > 4 && m_frame[4] != m_lastCommand)
@@ -67,7 +66,7 @@ bool TcpExchange::startDrain()
 
 void TcpExchange::sendFrame()
 {
-    m_lastSendTick = platform::tickCount();
+    m_lastSendTick = m_deadlines.now();
     if (m_connection.sendNow({m_frame.data(), m_frameLength}) != IoStatus::Ok) {
         m_status = kLinkFailed;
         m_step = Step::Idle;

@@ -22,7 +22,8 @@ class TcpExchange final : public ExchangeDeadlines::Client {
 public:
     static constexpr int kDrainMs = 1000; // per drain of a late reply
 
-    explicit TcpExchange(std::function<void()> ended);
+    // Deadlines and send times are on `clock`, the owner's timers' clock.
+    TcpExchange(platform::TimerService& clock, std::function<void()> ended);
     ~TcpExchange();
     TcpExchange(const TcpExchange&) = delete;
     TcpExchange& operator=(const TcpExchange&) = delete;
@@ -34,6 +35,7 @@ public:
     // exchange stays what is parsed; false without a connection.
     bool startDrain();
     bool running() const override { return m_step != Step::Idle; }
+    bool connecting() const { return m_step == Step::Connecting; }
     std::uint32_t deadline() const override { return m_deadline; }
     void onDeadline() override;
     // Ends what runs without its outcome and without `ended`, closing the
@@ -48,8 +50,10 @@ public:
     int status() const { return m_status; }        // LinkResult
     bool echoOk() const { return m_echoOk; }       // the reply names the command sent
     std::span<const std::uint8_t> reply() const { return {m_reply.data(), m_replyLength}; }
-    // When the last exchange sent its frame (or began to connect).
+    // When the last exchange sent its frame (or began to connect), and how
+    // long ago that is, on the clock's milliseconds.
     std::uint32_t lastSendTick() const { return m_lastSendTick; }
+    std::uint32_t sinceLastSend() const { return m_deadlines.now() - m_lastSendTick; }
 
 private:
     enum class Step { Idle, Connecting, Exchanging, Draining };

@@ -124,9 +124,10 @@ void MessageTarget::Dispatcher::timerEvent(QTimerEvent* e)
     owner_.onTimer(id);
 }
 
-MessageTarget::MessageTarget()
-    : m_dispatcher(std::make_unique<Dispatcher>(*this)), m_thread(QThread::currentThread()),
-      m_timers(&TimerService::real())
+MessageTarget::MessageTarget() : MessageTarget(TimerService::real()) {}
+
+MessageTarget::MessageTarget(TimerService& timers)
+    : m_dispatcher(std::make_unique<Dispatcher>(*this)), m_thread(QThread::currentThread()), m_timers(&timers)
 {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);

@@ -86,6 +86,9 @@ class TimerService;
 class MessageTarget {
 public:
     MessageTarget();
+    // Timers on `timers` from the start, so that members built with the
+    // target can take its clock.
+    explicit MessageTarget(TimerService& timers);
     virtual ~MessageTarget();
     MessageTarget(const MessageTarget&) = delete;
     MessageTarget& operator=(const MessageTarget&) = delete;

@@ -12,6 +12,7 @@
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
 #include "platform/Clock.h"
+#include "platform/TimerService.h"
 
 #include <QObject>
 #include <arpa/inet.h>
@@ -98,6 +99,10 @@ protected:
     bool& devicesConnected = host.linkFlags.devicesConnected;
     Recorder requester;
     CDataManager dm;
+    // The windows' clock: the real one, or with useTestClock() this one, on
+    // which only runClock() moves time. It outlives the windows.
+    platform::ManualTimerService clock;
+    platform::TimerService* windowClock = &platform::TimerService::real();
     CMSocketManager sockets{host};
     devsim::NetEmulator emu;
 
@@ -120,7 +125,7 @@ protected:
     // A registered device's socket window (linkLost cleared).
     CMMSocket& addWindow(std::uint8_t kind, std::uint32_t hostAddress)
     {
-        auto s = std::make_unique<CMMSocket>(dm, host, net(hostAddress));
+        auto s = std::make_unique<CMMSocket>(dm, host, net(hostAddress), *windowClock);
         s->SetLinkLost(false);
         if (kind == kKindBaseUnit)
             return *sockets.AddZqSocket(std::move(s));
@@ -136,6 +141,49 @@ protected:
             emu.addReceiver(hostAddress, model);
         dm.RegisterReceiver(net(hostAddress), g_nextChannelId);
         return addWindow(kKindReceiver, hostAddress);
+    }
+
+    // Windows made from here on run on `clock`.
+    void useTestClock() { windowClock = &clock; }
+
+    // Moves the test clock on 1 ms at a time until `done` or until `ms` have
+    // passed on it; true if done. Before each step every connect has ended
+    // and every device that answers has given its reply, so on this clock a
+    // time-out passes only where a device is silent, however slowly the
+    // machine runs. `step` sees every step (to note send times, say).
+    bool runClock(const std::function<bool()>& done, std::uint32_t ms, const std::function<void()>& step = {})
+    {
+        for (std::uint32_t t = 0;; ++t) {
+            settle();
+            if (step)
+                step();
+            if (done())
+                return true;
+            if (t == ms)
+                return false;
+            clock.advance(1);
+        }
+    }
+
+    void settle()
+    {
+        platform::pumpMessages();
+        for (const auto* windows : {&sockets.ReceiverSockets(), &sockets.ZqSockets(), &sockets.ZavSockets()})
+            for (const auto& s : *windows) {
+                const bool silent = emu.behaviour(ntohl(s->address)).silent;
+                EXPECT_TRUE(waitFor([&] { return !s->exchangeRunning() || (silent && !s->connecting()); }, 20000))
+                    << "no reply on the test clock";
+            }
+    }
+
+    // The times on the test clock at which `s` sent a frame, noted by the
+    // `step` of runClock().
+    static std::function<void()> noteSends(const CMMSocket& s, std::vector<std::uint32_t>& times)
+    {
+        return [&s, &times, last = s.lastSendTick()]() mutable {
+            if (s.lastSendTick() != last)
+                times.push_back(last = s.lastSendTick());
+        };
     }
 
     static DeviceRequest request(std::uint32_t hostAddress, std::uint8_t command, std::uint8_t kind = 1,

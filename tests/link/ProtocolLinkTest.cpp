@@ -67,25 +67,26 @@ TEST_F(WithProtocol, BaseUnitIsPolledAtItsIntervalAndAnnouncedLostAndBack)
     g_statusIntervalZq = 100;
     emu.addBaseUnit(kZq);
     dm.Devices().RegisterBaseUnit(net(kZq));
+    useTestClock();
     CMMSocket& s = addWindow(kKindBaseUnit, kZq);
     ASSERT_TRUE(emu.start());
+    std::vector<std::uint32_t> polls;
     platform::sendMessage(s.handle(), linkmsg::WM_POLL_ZQ, 1);
-    ASSERT_TRUE(waitFor([&] { return emu.frames(kZq, 16).size() >= 4; }));
-    const auto polls = emu.frames(kZq, 16);
-    EXPECT_GE(polls[3].timeMs - polls[2].timeMs, 95);
+    ASSERT_TRUE(runClock([&] { return polls.size() >= 4; }, 2000, noteSends(s, polls)));
+    EXPECT_EQ(polls[3] - polls[2], 100u); // on the link's own clock
     EXPECT_GE(host.baseUnitStatus.size(), 3u);
     EXPECT_EQ(host.baseUnitStatus[0], net(kZq));
 
     g_retryCount = 1;
     emu.setBehaviour(kZq, {.silent = true});
-    ASSERT_TRUE(waitFor([&] { return !host.connections.empty(); }));
+    ASSERT_TRUE(runClock([&] { return !host.connections.empty(); }, 5000));
     EXPECT_EQ(host.connectionsOf(kKindBaseUnit), std::vector<bool>{true});
     EXPECT_EQ(host.eventCodes(), std::vector<int>{0});
 
     emu.setBehaviour(kZq, {});
     loading = true;
     send(s, request(kZq, 16, kKindBaseUnit));
-    ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }));
+    ASSERT_TRUE(runClock([&] { return !requester.replies().empty(); }, 5000));
     EXPECT_EQ(host.connectionsOf(kKindBaseUnit), (std::vector<bool>{true, false}));
     // Back while settings load: the alert ends quietly.
     EXPECT_EQ(host.eventCodes(), std::vector<int>{0});

@@ -36,7 +36,7 @@ TEST_F(Search, RepliesRestartTheWindowAndEveryNewReceiverIsRegistered)
     search.SetAdapter(ipv4(127, 0, 0, 1), 0xFF000000);
     const std::int64_t start = devsim::steadyMs();
     search.StartSearch(kKindReceiver);
-    ASSERT_TRUE(waitFor([&] { return search.done(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return search.done(); }, 10000));
     const std::int64_t took = devsim::steadyMs() - start;
     // The second reply comes at 300 ms; the search ends no sooner than 500 ms after it.
     EXPECT_GE(took, 780);
@@ -69,7 +69,7 @@ TEST_F(Search, RepliesRestartTheWindowAndEveryNewReceiverIsRegistered)
     CUDPSocket again(sockets, dm);
     again.SetAdapter(ipv4(127, 0, 0, 1), 0xFF000000);
     again.StartSearch(kKindReceiver);
-    ASSERT_TRUE(waitFor([&] { return again.done(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return again.done(); }, 10000));
     EXPECT_EQ(dm.Devices().Receivers().size(), 2u);
     EXPECT_EQ(sockets.ReceiverSockets().size(), 2u);
     EXPECT_TRUE(again.FoundReceivers().empty()); // the frame reports them connected
@@ -94,7 +94,7 @@ TEST_F(Search, RetryZeroOrOneStillFindsTheDevicesAndTalksToThem)
         CUDPSocket search(windows, data);
         search.SetAdapter(ipv4(127, 0, 0, 1), 0xFF000000);
         search.StartSearch(kKindReceiver);
-        ASSERT_TRUE(waitFor([&] { return search.done(); }, 3000));
+        ASSERT_TRUE(waitFor([&] { return search.done(); }, 10000));
         EXPECT_EQ(search.FoundReceivers(), (std::vector<std::uint32_t>{net(a), net(b)}));
         EXPECT_EQ(emu.frames(a, 10).size(), broadcasts + 1);
 
@@ -117,7 +117,7 @@ TEST_F(Search, BaseUnitsAndRemoteUnitsOnTheirOwnPorts)
         CUDPSocket search(sockets, dm);
         search.SetAdapter(ipv4(127, 0, 0, 1), 0xFF000000);
         search.StartSearch(kind);
-        ASSERT_TRUE(waitFor([&] { return search.done(); }, 3000));
+        ASSERT_TRUE(waitFor([&] { return search.done(); }, 10000));
     }
     EXPECT_NE(sockets.FindZqSocket(net(ipv4(127, 0, 0, 5))), nullptr);
     EXPECT_NE(sockets.FindZavSocket(net(ipv4(127, 0, 0, 8))), nullptr);

@@ -1,6 +1,7 @@
 // The socket window against the emulator: polling over the kept connection,
 // requests between polls, retries, loss and return, connect by datagram.
 #include "LinkFixture.h"
+#include "link/StatusPolling.h"
 #include "link/TcpExchange.h"
 
 namespace linktest {
@@ -19,42 +20,43 @@ protected:
     }
 };
 
+// Timing on the link's own clock, which only the test moves.
 TEST_F(Socket, PollsTravelOverOneConnectionAndARequestGoesRightAfterAPoll)
 {
+    useTestClock();
     CMMSocket& s = addReceiver(kRx);
     ASSERT_TRUE(emu.start());
+    std::vector<std::uint32_t> sends;
     platform::sendMessage(s.handle(), linkmsg::WM_POLL_RECEIVER, 1);
-    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() >= 12; }));
-    const auto polls = emu.frames(kRx, 16);
-    for (std::size_t i = 1; i < polls.size(); ++i)
-        EXPECT_GE(polls[i].timeMs - polls[i - 1].timeMs, g_statusInterval - 2) << i;
-    const double mean = double(polls.back().timeMs - polls.front().timeMs) / double(polls.size() - 1);
-    // Well below two intervals: a poll timed from the previous reply's end,
-    // or waiting for a slow look, would drift further on every round.
-    EXPECT_LT(mean, 2 * g_statusInterval);
+    ASSERT_TRUE(runClock([&] { return sends.size() >= 12; }, 5000, noteSends(s, sends)));
+    EXPECT_EQ(sends.front(), std::uint32_t(StatusPolling::kFirstPollDelayMs));
+    // A poll timed from the previous reply's end, or waiting for a slow look,
+    // would drift on every round.
+    for (std::size_t i = 1; i < sends.size(); ++i)
+        EXPECT_EQ(sends[i] - sends[i - 1], std::uint32_t(g_statusInterval)) << i;
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() == sends.size(); }));
     EXPECT_EQ(emu.acceptCount(kRx), 1);
 
-    // Each poll exchange now takes 100 ms and polls come a second apart; a
-    // request sent while a poll is in flight leaves right after its reply,
-    // long before the next poll would.
+    // Each poll exchange now takes 100 ms of the device's time and polls come
+    // a second apart; a request sent while a poll is in flight leaves right
+    // after its reply, long before the next poll would.
     g_statusInterval = 1000;
     emu.setBehaviour(kRx, {.delayMs = 100});
-    const std::size_t seen = emu.frames(kRx, 16).size();
-    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() > seen; }));
+    while (!s.exchangeRunning())
+        clock.advance(1);
+    const std::uint32_t poll = s.lastSendTick();
     send(s, request(kRx, 7));
     EXPECT_TRUE(s.pendingFlag());
-    ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }));
+    ASSERT_TRUE(runClock([&] { return !requester.replies().empty(); }, 1000));
     EXPECT_EQ(requester.replies(), std::vector<int>{kLinkDone});
+    EXPECT_EQ(s.lastSendTick() - poll, 1u);
     const auto frames = emu.frames(kRx);
     ASSERT_GE(frames.size(), 2u);
-    const devsim::ReceivedFrame& req = frames.back();
-    const devsim::ReceivedFrame& poll = frames[frames.size() - 2];
-    EXPECT_EQ(req.bytes[4], 7);
-    EXPECT_EQ(poll.bytes[4], 16);
-    EXPECT_GE(req.timeMs - poll.timeMs, 95); // after the poll's reply...
-    EXPECT_LT(req.timeMs - poll.timeMs, 100 + g_statusInterval / 2); // ...at once
+    EXPECT_EQ(frames.back().bytes[4], 7);
+    EXPECT_EQ(frames[frames.size() - 2].bytes[4], 16);
+    EXPECT_GE(frames.back().timeMs - frames[frames.size() - 2].timeMs, 95); // after the poll's reply
     // Polling resumes on the same connection.
-    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx).back().bytes[4] == 16; }));
+    ASSERT_TRUE(runClock([&] { return emu.frames(kRx).back().bytes[4] == 16; }, 2000));
     EXPECT_EQ(emu.acceptCount(kRx), 1);
 }
 
@@ -119,41 +121,47 @@ TEST_F(Socket, ReplyInPiecesIsReadWholeAndParsed)
     EXPECT_EQ(emu.frames(kRx, 16).size(), 1u); // no retry
 }
 
+// Each try waits out the time-out on the link's own clock, which only the
+// test moves, so a slow machine cannot stretch or shorten it.
 TEST_F(Socket, SilentDeviceIsTriedSixTimesThenLostUntilAnExchangeSucceeds)
 {
+    useTestClock();
     CMMSocket& s = addReceiver(kRx);
     ASSERT_TRUE(emu.start());
+    std::vector<std::uint32_t> sends;
     platform::sendMessage(s.handle(), linkmsg::WM_POLL_RECEIVER, 1);
-    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() >= 2; }));
-    // A poll arriving between two separate calls would be missed or counted.
+    ASSERT_TRUE(runClock([&] { return sends.size() >= 2; }, 2000, noteSends(s, sends)));
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() == 2; }));
     emu.setBehaviourAndClearLog(kRx, {.silent = true});
-    ASSERT_TRUE(waitFor([&] { return !host.connections.empty(); }, 8000));
+    sends.clear();
+    ASSERT_TRUE(runClock([&] { return !host.connections.empty(); }, 10000, noteSends(s, sends)));
+    ASSERT_EQ(sends.size(), 6u);
+    for (std::size_t i = 1; i < sends.size(); ++i)
+        EXPECT_EQ(sends[i] - sends[i - 1], std::uint32_t(g_networkTimeout) + 1) << i;
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx).size() == 6; }));
     const auto tries = emu.frames(kRx);
-    ASSERT_EQ(tries.size(), 6u);
-    for (std::size_t i = 1; i < tries.size(); ++i) {
-        EXPECT_EQ(tries[i].bytes, tries[0].bytes);
-        // Each try waits out the 500-ms time-out; the emulator's receive
-        // times may lag a little under load.
-        EXPECT_GE(tries[i].timeMs - tries[i - 1].timeMs, 400) << i;
-    }
+    for (const auto& t : tries)
+        EXPECT_EQ(t.bytes, tries[0].bytes);
     EXPECT_EQ(host.connectionsOf(kKindReceiver), std::vector<bool>{true});
     EXPECT_EQ(host.eventCodes(), std::vector<int>{1});
     EXPECT_TRUE(s.state.linkLost);
-    pumpFor(300);
+    runClock([] { return false; }, 2000);
+    pumpFor(100);
     EXPECT_EQ(emu.frames(kRx).size(), 6u); // polling stopped
 
     // A request to the silent device: six tries, then 5.
     emu.clearLog(kRx);
     loading = true; // not plain online mode, so the lost device is still asked
     send(s, request(kRx, 2));
-    ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }, 8000));
+    ASSERT_TRUE(runClock([&] { return !requester.replies().empty(); }, 10000));
     EXPECT_EQ(requester.replies(), std::vector<int>{kLinkTimeout});
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 2).size() >= 6; }));
     EXPECT_EQ(emu.frames(kRx, 2).size(), 6u);
 
     // It answers again: the next successful exchange announces it back.
     emu.setBehaviour(kRx, {});
     send(s, request(kRx, 2));
-    ASSERT_TRUE(waitFor([&] { return requester.replies().size() == 2; }));
+    ASSERT_TRUE(runClock([&] { return requester.replies().size() == 2; }, 5000));
     EXPECT_EQ(requester.replies()[1], kLinkDone);
     EXPECT_FALSE(s.state.linkLost);
     const std::vector<bool> connection = host.connectionsOf(kKindReceiver);
@@ -166,25 +174,31 @@ TEST_F(Socket, SilentDeviceIsTriedSixTimesThenLostUntilAnExchangeSucceeds)
 // deadline must still end each of its tries on time.
 TEST_F(Socket, SilentDeviceTimesOutOnTimeWhileAnotherKeepsAnswering)
 {
+    useTestClock();
     CMMSocket& silent = addReceiver(kRx);
     CMMSocket& answering = addReceiver(kRx2);
     ASSERT_TRUE(emu.start());
     emu.setBehaviour(kRx, {.silent = true});
+    std::vector<std::uint32_t> tries, polls;
+    const auto noteTries = noteSends(silent, tries);
+    const auto notePolls = noteSends(answering, polls);
+    const auto note = [&] {
+        noteTries();
+        notePolls();
+    };
     platform::sendMessage(answering.handle(), linkmsg::WM_POLL_RECEIVER, 1);
-    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx2, 16).size() >= 2; }));
+    ASSERT_TRUE(runClock([&] { return polls.size() >= 2; }, 2000, note));
     platform::sendMessage(silent.handle(), linkmsg::WM_POLL_RECEIVER, 1);
-    ASSERT_TRUE(waitFor([&] { return !host.connections.empty(); }, 8000));
-    const auto tries = emu.frames(kRx);
+    ASSERT_TRUE(runClock([&] { return !host.connections.empty(); }, 10000, note));
     ASSERT_EQ(tries.size(), 6u);
-    for (std::size_t i = 1; i < tries.size(); ++i) {
-        EXPECT_GE(tries[i].timeMs - tries[i - 1].timeMs, 400) << i;
-        EXPECT_LT(tries[i].timeMs - tries[i - 1].timeMs, 1000) << i;
-    }
+    for (std::size_t i = 1; i < tries.size(); ++i)
+        EXPECT_EQ(tries[i] - tries[i - 1], std::uint32_t(g_networkTimeout) + 1) << i;
     EXPECT_TRUE(silent.state.linkLost);
-    const auto polls = emu.frames(kRx2, 16);
-    EXPECT_GE(polls.size(), 25u); // polled all along, every 50 ms
-    EXPECT_GT(polls.back().timeMs, tries.back().timeMs);
+    // Polled all along, every interval.
+    const auto during = std::count_if(polls.begin(), polls.end(), [&](std::uint32_t t) { return t > tries.front(); });
+    EXPECT_GE(during, std::ptrdiff_t((tries.back() - tries.front()) / std::uint32_t(g_statusInterval)));
     EXPECT_FALSE(answering.state.linkLost);
+    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx).size() == 6; }));
 }
 
 TEST_F(Socket, LostDeviceRefusesRequestsInPlainOnlineMode)
