@@ -65,6 +65,8 @@ public:
     bool IsOnline() const override { return false; }
     DeviceProcessReport& GetDeviceProcessReport() override { return report; }
     void ShowDeviceLost(std::uint32_t) override {}
+    void OnOnlineMonitoring() override {}
+    void TakeOffline() override {}
 
     DeviceFrame& Devices() override { return *this; }
     LoadCheckTable& GetLoadCheckTable() override { return checks; }

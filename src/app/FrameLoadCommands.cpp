@@ -17,7 +17,8 @@
 #include "link/MSocketManager.h"
 #include "link/SocketMessages.h"
 #include "loadsettings/LoadSelectSetting.h"
-#include "loadsettings/LoadSettings.h"
+#include "loadsettings/LoadDialogLauncher.h"
+#include "loadsettings/LoadRun.h"
 #include "loadsettings/LoadSettingsFrame.h"
 #include "model/AddressTables.h"
 #include "platform/ModalSeam.h"
@@ -91,14 +92,9 @@ void FrameLoadCommands::runLoad(int mode)
 {
     g_loadMode = mode;
     FrameLoadServices services(m_frame);
-    std::uint8_t goOnline = 0;
-    {
-        CLoadSettings load(services, DefaultLoadSequences(), &m_frame);
-        g_loadingSettings = 1;
-        platform::ModalSeam::exec(load);
-        g_loadingSettings = 0;
-        goOnline = load.run().GoesOnline();
-    }
+    const std::uint8_t goOnline
+        = LoadDialogLauncher(services).RunLoad(&m_frame, [](LoadRun&) { g_loadingSettings = 1; }) ? 1 : 0;
+    g_loadingSettings = 0;
     if (CMSocketManager* sockets = m_frame.devices().GetSocketManager())
         for (int i = 0; i < g_receiverCount; ++i)
             if (CMMSocket* s = sockets->FindReceiverSocket(g_receiverIps[i]))

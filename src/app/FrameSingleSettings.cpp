@@ -11,6 +11,7 @@
 #include "fileviews/SingleSettingViewHost.h"
 #include "fileviews/SingleSettingViewTransmitter.h"
 #include "fileviews/SingleSettingViewZQ.h"
+#include "loadsettings/LoadDialogLauncher.h"
 #include "loadsettings/LoadRun.h"
 #include "loadsettings/LoadSettingsFrame.h"
 #include "model/DataManager.h"
@@ -81,6 +82,7 @@ class FrameSingleSettingHost final : public SingleSettingViewHost {
 public:
     explicit FrameSingleSettingHost(CMainFrame& frame) : m_frame(frame), m_load(frame.loads().MakeLoadServices()) {}
     LoadSettingsFrame& loadFrame() override { return *m_load; }
+    LoadLauncher& loadLauncher() override { return m_launcher; }
     void setLoadMode(int mode) override { g_loadMode = mode; }
     void setLoadingSettings(bool loading) override { g_loadingSettings = loading ? 1 : 0; }
     DeviceDefinitions* definitions() override { return m_frame.devices().GetDefinitions(); }
@@ -107,6 +109,7 @@ public:
 private:
     CMainFrame& m_frame;
     std::unique_ptr<LoadSettingsFrame> m_load;
+    LoadDialogLauncher m_launcher{*m_load};
 };
 
 } // namespace

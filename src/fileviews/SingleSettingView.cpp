@@ -3,7 +3,7 @@
 #include "controls/MessageBox.h"
 #include "fileviews/SingleSettingGlobals.h"
 #include "fileviews/SingleSettingViewHost.h"
-#include "loadsettings/LoadSettings.h"
+#include "loadsettings/LoadRun.h"
 #include "model/DataManager.h"
 #include "model/DeviceCodes.h"
 #include "model/ModelTables.h"
@@ -208,48 +208,50 @@ void CSingleSettingView::loadSettings()
     const bool rack = m_rack == 1;
     prepareLoad(rack ? LOAD_SINGLE_RECEIVER : LOAD_SINGLE_PORTABLE_RECEIVER);
     const std::uint32_t address = std::uint32_t(g_loadTargetAddress);
-    CLoadSettings load(m_host.loadFrame(), m_host.loadSequences(), this);
-    load.run().Device().BackupReceiverSettings();
-    if (!rack)
-        load.run().Device().BackupBaseUnit();
-    stopSocket(address, false);
+    ReceiverRecord* live = nullptr;
+    const bool goOnline = runLoad([&](LoadRun& run) {
+        run.Device().BackupReceiverSettings();
+        if (!rack)
+            run.Device().BackupBaseUnit();
+        stopSocket(address, false);
 
-    ReceiverRecord* live = data().Devices().FindReceiver(address);
-    if (live) {
-        const ReceiverBlock& from = m_receiver->receiverBlock;
-        ReceiverBlock& to = live->receiverBlock;
-        live->modelCode = m_receiver->modelCode;
-        live->destinationCode = m_receiver->destinationCode;
-        std::memcpy(to.name, from.name, sizeof to.name);
-        to.bandBlock = from.bandBlock;
-        to.band = from.band;
-        to.antAttA = from.antAttA;
-        to.antAttB = from.antAttB;
-        to.antDcOutput = from.antDcOutput;
-        to.syncSource = from.syncSource;
-        to.delayAdjust = from.delayAdjust;
-        std::memcpy(to.alertFunctions, from.alertFunctions, sizeof to.alertFunctions);
-        to.qlAlertSensitivity = from.qlAlertSensitivity;
-        for (int k = 0; k < 2; ++k) {
-            ChannelRecord* channel = data().Devices().FindChannel(live->channelIds[k]);
-            if (!channel)
-                continue;
-            const ChannelStatusBlock& s = m_channels[k]->channelStatus;
-            ChannelStatusBlock& t = channel->channelStatus;
-            t.band = s.band;
-            t.group = s.group;
-            t.channelNumber = s.channelNumber;
-            t.encryptionMode = s.encryptionMode;
-            std::memcpy(t.encryptionPassword, s.encryptionPassword, sizeof t.encryptionPassword);
-            t.codecMode = s.codecMode;
-            t.balOutLevel = s.balOutLevel;
-            t.unbalOutAtt = s.unbalOutAtt;
-            t.groundLift = s.groundLift;
-            t.afOutput = s.afOutput;
-            channel->transmitterStatus.rfRemoteState = m_channels[k]->transmitterStatus.rfRemoteState;
+        live = data().Devices().FindReceiver(address);
+        if (live) {
+            const ReceiverBlock& from = m_receiver->receiverBlock;
+            ReceiverBlock& to = live->receiverBlock;
+            live->modelCode = m_receiver->modelCode;
+            live->destinationCode = m_receiver->destinationCode;
+            std::memcpy(to.name, from.name, sizeof to.name);
+            to.bandBlock = from.bandBlock;
+            to.band = from.band;
+            to.antAttA = from.antAttA;
+            to.antAttB = from.antAttB;
+            to.antDcOutput = from.antDcOutput;
+            to.syncSource = from.syncSource;
+            to.delayAdjust = from.delayAdjust;
+            std::memcpy(to.alertFunctions, from.alertFunctions, sizeof to.alertFunctions);
+            to.qlAlertSensitivity = from.qlAlertSensitivity;
+            for (int k = 0; k < 2; ++k) {
+                ChannelRecord* channel = data().Devices().FindChannel(live->channelIds[k]);
+                if (!channel)
+                    continue;
+                const ChannelStatusBlock& s = m_channels[k]->channelStatus;
+                ChannelStatusBlock& t = channel->channelStatus;
+                t.band = s.band;
+                t.group = s.group;
+                t.channelNumber = s.channelNumber;
+                t.encryptionMode = s.encryptionMode;
+                std::memcpy(t.encryptionPassword, s.encryptionPassword, sizeof t.encryptionPassword);
+                t.codecMode = s.codecMode;
+                t.balOutLevel = s.balOutLevel;
+                t.unbalOutAtt = s.unbalOutAtt;
+                t.groundLift = s.groundLift;
+                t.afOutput = s.afOutput;
+                channel->transmitterStatus.rfRemoteState = m_channels[k]->transmitterStatus.rfRemoteState;
+            }
         }
-    }
-    if (runLoad(load))
+    });
+    if (goOnline)
         restartReceiverPolling(address, live && live->housedInBaseUnit);
     done(QDialog::Accepted);
 }

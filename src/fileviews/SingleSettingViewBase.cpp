@@ -10,7 +10,7 @@
 #include "fileviews/SingleSettingViewHost.h"
 #include "link/LinkState.h"
 #include "link/SocketMessages.h"
-#include "loadsettings/LoadSettings.h"
+#include "loadsettings/LoadLauncher.h"
 #include "loadsettings/LoadSettingsFrame.h"
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
@@ -184,12 +184,14 @@ void SingleSettingViewBase::stopSocket(std::uint32_t address, bool baseUnit)
     platform::sendMessage(m_host.loadFrame().FindLoadSocket(address, baseUnit).window, linkmsg::WM_SOCKET_STOP);
 }
 
-bool SingleSettingViewBase::runLoad(CLoadSettings& load)
+bool SingleSettingViewBase::runLoad(const std::function<void(LoadRun&)>& prepare)
 {
-    m_host.setLoadingSettings(true);
-    platform::ModalSeam::exec(load);
+    const bool online = m_host.loadLauncher().RunLoad(this, [&](LoadRun& run) {
+        prepare(run);
+        m_host.setLoadingSettings(true);
+    });
     m_host.setLoadingSettings(false);
-    return load.run().GoesOnline();
+    return online;
 }
 
 void SingleSettingViewBase::restartReceiverPolling(std::uint32_t address, bool housed)

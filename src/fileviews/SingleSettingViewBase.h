@@ -10,7 +10,7 @@
 #include <functional>
 
 class CDataManager;
-class CLoadSettings;
+class LoadRun;
 class QPushButton;
 class QTableWidget;
 class SingleSettingViewHost;
@@ -62,8 +62,9 @@ protected:
     // WM_XLISTCTRL_CLOSE_CONTROL to the property list, then g_loadMode.
     void prepareLoad(int mode);
     void stopSocket(std::uint32_t address, bool baseUnit);
-    // The load dialog between the load flags; true when it asks to go online.
-    bool runLoad(CLoadSettings& load);
+    // The load dialog between the load flags, `prepare` readying its run
+    // first; true when it asks to go online.
+    bool runLoad(const std::function<void(LoadRun&)>& prepare);
     // Polling again after a load that goes online: the receiver's socket,
     // and the base unit's when the receiver is housed in one.
     void restartReceiverPolling(std::uint32_t address, bool housed);

@@ -1,12 +1,11 @@
 #pragma once
 // What the single-setting views need of the main frame: the load dialog's
-// view of it, the load mode and flag, the file writers, and the analyzer's
-// scan pause. Tests hand their own.
-#include "loadsettings/LoadRun.h"
-
+// view of it and the launcher that runs the dialog, the load mode and flag,
+// the file writers, and the analyzer's scan pause. Tests hand their own.
 #include <cstdint>
 
 class DeviceDefinitions;
+class LoadLauncher;
 class LoadSettingsFrame;
 class QIODevice;
 
@@ -14,8 +13,8 @@ class SingleSettingViewHost {
 public:
     virtual ~SingleSettingViewHost() = default;
     virtual LoadSettingsFrame& loadFrame() = 0;
-    // The sequences the load dialog runs (the program's own by default).
-    virtual LoadSequences loadSequences() { return DefaultLoadSequences(); }
+    // Runs the load dialog.
+    virtual LoadLauncher& loadLauncher() = 0;
     // g_loadMode and g_loadingSettings.
     virtual void setLoadMode(int mode) = 0;
     virtual void setLoadingSettings(bool loading) = 0;

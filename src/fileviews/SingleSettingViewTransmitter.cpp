@@ -5,12 +5,11 @@
 #include "fileviews/SingleSettingViewHost.h"
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
-#include "loadsettings/LoadSettings.h"
+#include "loadsettings/LoadRun.h"
 #include "loadsettings/LoadSettingsFrame.h"
 #include "model/DataManager.h"
 #include "model/TransmitterTypes.h"
 #include "platform/AnsiText.h"
-#include "proplist/SettingTableForm.h"
 #include "proplist/ValueTexts.h"
 
 #include <cstring>
@@ -206,36 +205,37 @@ void CSingleSettingViewTransmitter::loadSettings()
     ReceiverRecord* receiver = data().Devices().FindReceiver(address);
     ChannelRecord* live =
         receiver ? data().Devices().FindChannel(receiver->channelIds[g_loadTargetChannel == 0 ? 0 : 1]) : nullptr;
-    CLoadSettings load(m_host.loadFrame(), m_host.loadSequences(), this);
-    if (live)
-        load.run().Transmitters().KeepPreviousName(platform::ansiFieldToString(live->transmitterSettings.transmitterName));
-    load.run().Device().BackupTransmitterLoadSettings();
-    if (!rack)
-        load.run().Device().BackupBaseUnit();
-    stopSocket(address, false);
+    const bool goOnline = runLoad([&](LoadRun& run) {
+        if (live)
+            run.Transmitters().KeepPreviousName(platform::ansiFieldToString(live->transmitterSettings.transmitterName));
+        run.Device().BackupTransmitterLoadSettings();
+        if (!rack)
+            run.Device().BackupBaseUnit();
+        stopSocket(address, false);
 
-    if (live) {
-        const TransmitterTypeBlock& fromType = m_scratch->transmitterType;
-        TransmitterTypeBlock& toType = live->transmitterType;
-        // The type block from its two names on; the region codes before them stay.
-        std::uint8_t codes[sizeof toType.locationCodes];
-        std::memcpy(codes, toType.locationCodes, sizeof codes);
-        toType = fromType;
-        std::memcpy(toType.locationCodes, codes, sizeof codes);
-        const TransmitterSettingsBlock& s = m_scratch->transmitterSettings;
-        TransmitterSettingsBlock& t = live->transmitterSettings;
-        t.transmitterModel = s.transmitterModel;
-        std::memcpy(t.transmitterName, s.transmitterName, sizeof t.transmitterName);
-        t.powerSave = s.powerSave;
-        t.rfPower = std::uint16_t((t.rfPower & ~(kRfLevelBits | kRfMilliwattBits))
-                                  | (s.rfPower & (kRfLevelBits | kRfMilliwattBits)));
-        t.inputLevel = std::uint8_t((t.inputLevel & 0x0F) | (s.inputLevel & 0xF0));
-        t.att = s.att;
-        t.lcf = s.lcf;
-        t.phantomSwitch = std::uint8_t((t.phantomSwitch & 0x0F) | (s.phantomSwitch & 0xF0));
-        t.switches = std::uint8_t((t.switches & ~0x06) | (s.switches & 0x06));
-    }
-    if (runLoad(load))
+        if (live) {
+            const TransmitterTypeBlock& fromType = m_scratch->transmitterType;
+            TransmitterTypeBlock& toType = live->transmitterType;
+            // The type block from its two names on; the region codes before them stay.
+            std::uint8_t codes[sizeof toType.locationCodes];
+            std::memcpy(codes, toType.locationCodes, sizeof codes);
+            toType = fromType;
+            std::memcpy(toType.locationCodes, codes, sizeof codes);
+            const TransmitterSettingsBlock& s = m_scratch->transmitterSettings;
+            TransmitterSettingsBlock& t = live->transmitterSettings;
+            t.transmitterModel = s.transmitterModel;
+            std::memcpy(t.transmitterName, s.transmitterName, sizeof t.transmitterName);
+            t.powerSave = s.powerSave;
+            t.rfPower = std::uint16_t((t.rfPower & ~(kRfLevelBits | kRfMilliwattBits))
+                                      | (s.rfPower & (kRfLevelBits | kRfMilliwattBits)));
+            t.inputLevel = std::uint8_t((t.inputLevel & 0x0F) | (s.inputLevel & 0xF0));
+            t.att = s.att;
+            t.lcf = s.lcf;
+            t.phantomSwitch = std::uint8_t((t.phantomSwitch & 0x0F) | (s.phantomSwitch & 0xF0));
+            t.switches = std::uint8_t((t.switches & ~0x06) | (s.switches & 0x06));
+        }
+    });
+    if (goOnline)
         restartReceiverPolling(address, receiver && receiver->housedInBaseUnit);
     done(QDialog::Accepted);
 }

@@ -3,7 +3,7 @@
 #include "fileviews/SingleSettingViewHost.h"
 #include "link/LinkState.h"
 #include "link/SocketMessages.h"
-#include "loadsettings/LoadSettings.h"
+#include "loadsettings/LoadRun.h"
 #include "loadsettings/LoadSettingsFrame.h"
 #include "model/DataManager.h"
 #include "model/ModelTables.h"
@@ -68,15 +68,15 @@ void CSingleSettingViewZQ::loadSettings()
 {
     prepareLoad(LOAD_SINGLE_BASE_UNIT);
     const std::uint32_t address = std::uint32_t(g_loadTargetAddress);
-    CLoadSettings load(m_host.loadFrame(), m_host.loadSequences(), this);
-    load.run().Device().BackupBaseUnit();
     BaseUnitRecord* live = data().Devices().FindBaseUnit(address);
     const std::uint32_t own = live ? live->address : address;
-    stopSocket(own, true);
-    if (live)
-        live->baseUnitBlock = m_loaded->baseUnitBlock;
-    m_host.pauseAnalyzerScan(true);
-    const bool goOnline = runLoad(load);
+    const bool goOnline = runLoad([&](LoadRun& run) {
+        run.Device().BackupBaseUnit();
+        stopSocket(own, true);
+        if (live)
+            live->baseUnitBlock = m_loaded->baseUnitBlock;
+        m_host.pauseAnalyzerScan(true);
+    });
     m_host.pauseAnalyzerScan(false);
     if (goOnline) {
         const LoadSocket zq = m_host.loadFrame().FindLoadSocket(own, true);

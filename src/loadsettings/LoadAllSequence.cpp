@@ -37,12 +37,6 @@ void clearReceiverMarks(ReceiverRecord* rx)
 
 } // namespace
 
-void LoadAllSequence::resetReceiverFlags()
-{
-    d.m_verdict.deviceResponded = d.m_verdict.modelMatches = d.m_verdict.destinationMatches = 1;
-    d.m_verdict.ch1TransmitterMatches = d.m_verdict.ch2TransmitterMatches = 1;
-}
-
 const LinkState* LoadAllSequence::socketState(std::uint32_t address, bool baseUnit)
 {
     return d.Frame().FindLoadSocket(address, baseUnit).state;
@@ -51,32 +45,24 @@ const LinkState* LoadAllSequence::socketState(std::uint32_t address, bool baseUn
 // Items 1 to 5 of a receiver's verdict; true when the region stops the phase.
 bool LoadAllSequence::receiverVerdict()
 {
-    if (d.m_verdict.error) {
-        d.m_verdict.error = 0;
-        d.m_verdict.deviceResponded = 0;
-    }
-    if (!d.m_verdict.deviceResponded) {
-        d.m_verdict.allReceiversResponded = 0;
+    LoadVerdict& v = d.Verdict();
+    v.CloseReceiver();
+    if (!v.ReceiverResponded())
         mark(rxmark::kNoResponse, 1);
-    }
-    if (!d.m_verdict.destinationMatches) {
-        d.m_verdict.allDestinationsMatch = 0;
+    if (!v.ReceiverDestinationMatches())
         mark(rxmark::kUnit1, rxmark::Destination);
-    }
-    if (!d.m_verdict.ch1TransmitterMatches)
+    if (!v.TransmitterMatches(1))
         mark(rxmark::channelByte(1, 3), rxmark::TxType);
-    if (!d.m_verdict.ch2TransmitterMatches)
+    if (!v.TransmitterMatches(2))
         mark(rxmark::channelByte(2, 3), rxmark::TxType);
-    if (!d.m_verdict.modelMatches) {
-        d.m_verdict.allModelsMatch = 0;
+    if (!v.ReceiverModelMatches())
         mark(rxmark::kUnit1, rxmark::ModelCode);
-    }
     d.Progress().Advance(0);
     const ReceiverRecord* rx = d.Device().Receiver();
     const LinkState* s = rx ? socketState(rx->address, false) : nullptr;
     if (s && !s->regionOk) {
         d.Findings().AddSummary(regionErrorText());
-        d.m_verdict.noRegionError = 0;
+        d.Verdict().RegionRefused();
         return true;
     }
     return false;
@@ -103,24 +89,23 @@ int LoadAllSequence::transmitterInfoStep(int ch1Step, int ch2Step, int doneStep,
 
 void LoadAllSequence::fixedTake()
 {
-    resetReceiverFlags();
+    d.Verdict().StartReceiver();
     if (!takeFixedReceiver()) {
-        d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = 0;
+        d.At().Rewind();
         next(ZqTake);
         return;
     }
     if (isSelection()) {
         ++m_fixedPosition;
         if (MatchSelection(checks(), 1, m_fixedPosition - 1, AnyChosen, 0) == 2) {
-            ++d.m_at.currentIndex;
+            d.At().NextReceiver();
             next(FixedTake);
             return;
         }
     }
     d.Device().SelectCurrentReceiver();
-    d.m_at.currentModelCode = d.Device().Receiver()->modelCode;
-    d.m_at.savedModelCode = d.Device().Receiver()->modelCode;
-    d.m_at.savedDestinationCode = d.Device().Receiver()->destinationCode;
+    d.At().NoteModel(d.Device().Receiver()->modelCode);
+    d.At().KeepStoredCodes(*d.Device().Receiver());
     clearReceiverMarks(d.Device().Receiver());
     sendToReceiver(kLcConnect, 0, FixedConnectWait);
 }
@@ -134,7 +119,7 @@ bool LoadAllSequence::compareReply(int step, std::uint32_t pollMs, const char* l
         return false;
     if (reply == Reply::Failed) {
         d.Findings().AppendFailure(d.TableDestination(kDestReceiver), label);
-        d.m_verdict.error = 1;
+        d.Verdict().FailStep();
         next(FixedVerdict);
         return false;
     }
@@ -146,11 +131,11 @@ bool LoadAllSequence::receiverVerdictEnds(const char* model)
 {
     const bool stop = receiverVerdict();
     const std::uint32_t address = d.Device().Receiver() ? d.Device().Receiver()->address : 0;
-    if (!d.m_verdict.allModelsMatch) {
+    if (!d.Verdict().AllReceiverModelsMatch()) {
         d.Findings().AddSummary(kReceiverTypeMismatch);
     } else if (versionRefused(address, false)) {
         d.Findings().AddSummary(versionUnmatchText(model));
-        d.m_verdict.noRegionError = 0;
+        d.Verdict().RegionRefused();
     } else if (!stop) {
         return false;
     }
@@ -162,23 +147,23 @@ void LoadAllSequence::fixedVerdict()
 {
     if (receiverVerdictEnds("DEZ-M07C"))
         return;
-    if (++d.m_at.currentIndex < g_receiverCount) {
+    if (d.At().NextReceiver()) {
         next(FixedTake);
     } else {
-        d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = 0;
+        d.At().Rewind();
         next(ZqTake);
     }
 }
 
 void LoadAllSequence::zqTake()
 {
-    for (; BaseUnitRecord* zq = takeBaseUnit(); ++d.m_at.currentBaseUnitIndex) {
-        const int j = d.m_at.currentBaseUnitIndex;
-        d.m_verdict.baseUnitConnectSkipped = 0;
-        d.m_verdict.baseUnitResponded = d.m_verdict.baseUnitModelMatches = 1;
+    for (; BaseUnitRecord* zq = takeBaseUnit(); d.At().NextBaseUnit()) {
+        const int j = d.At().BaseUnit();
+        d.At().NoteBaseUnitConnected(false);
+        d.Verdict().StartBaseUnit();
         zq->slotsChanged = 0;
         zq->compareMarks = 0;
-        d.m_at.slotDiffers.fill(0);
+        d.At().ClearSlots();
         for (int s = 0; s < 3; ++s)
             if (const std::uint32_t a = zq->slotAddresses[s])
                 clearReceiverMarks(d.Data().Devices().FindReceiver(a));
@@ -211,10 +196,10 @@ void LoadAllSequence::zqVerdict()
     bool stop = false;
     if (zq) {
         baseUnitMarks(*zq);
-        if (d.m_at.slotDiffers[3]) {
-            d.m_verdict.allBaseUnitsRespond = 0;
+        if (d.At().AnySlotDiffers()) {
+            d.Verdict().BaseUnitSlotsDiffer();
             for (int s = 0; s < 3; ++s) {
-                if (!d.m_at.slotDiffers[std::size_t(s)])
+                if (!d.At().Differs(s))
                     continue;
                 zq->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
                 const std::uint32_t stored = d.Device().StoredBaseUnit().slotAddresses[s];
@@ -226,44 +211,44 @@ void LoadAllSequence::zqVerdict()
         const std::uint32_t address = zq->address;
         if (const LinkState* s = socketState(address, true); s && !s->regionOk) {
             d.Findings().AddSummary(regionErrorText());
-            d.m_verdict.noRegionError = 0;
+            d.Verdict().RegionRefused();
             stop = true;
         }
-        if (!d.m_verdict.allBaseUnitModelsMatch) {
+        if (!d.Verdict().AllBaseUnitModelsMatch()) {
             d.Findings().AddSummary(typeMismatchText());
             stop = true;
         } else if (versionRefused(address, true)) {
             d.Findings().AddSummary(versionUnmatchText("ZQ-51"));
-            d.m_verdict.noRegionError = 0;
+            d.Verdict().RegionRefused();
             stop = true;
         }
     }
     d.Progress().Advance(0);
     if (stop) {
         next(CompareVerdict);
-    } else if (d.m_verdict.baseUnitResponded && zq) {
+    } else if (d.Verdict().BaseUnitResponded() && zq) {
         m_slot = 0;
         next(PortableTake);
-    } else if (++d.m_at.currentBaseUnitIndex < g_baseUnitCount) {
+    } else if (d.At().NextBaseUnit()) {
         next(ZqTake);
     } else {
-        d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = 0;
+        d.At().Rewind();
         next(CompareVerdict);
     }
 }
 
 void LoadAllSequence::portableTake()
 {
-    resetReceiverFlags();
+    d.Verdict().StartReceiver();
     const int s = takePortableSlot(true, AnyChosen, 1);
     if (s < 0) {
-        ++d.m_at.currentBaseUnitIndex;
+        d.At().NextBaseUnit();
         next(ZqTake);
         return;
     }
     if (isSelection()) {
-        const int j = d.m_at.currentBaseUnitIndex;
-        d.m_at.portableReceiverClass = MatchSelection(checks(), 2, j, PortableReceiverChosen, s);
+        const int j = d.At().BaseUnit();
+        d.At().NoteSelection(MatchSelection(checks(), 2, j, PortableReceiverChosen, s));
         m_portableTransmitterClass = MatchSelection(checks(), 2, j, PortableTransmitterChosen, s);
     }
     next(PortablePreConnect);
@@ -299,7 +284,7 @@ void LoadAllSequence::portableComparePair(int step)
         break;
     case PortableVersion: case PortableVersionWait:
         if ((r = m_pairs.Run(LoadPair::ReceiverVersion, step)) == 2)
-            next(isSelection() && d.m_at.portableReceiverClass != 7 ? portableAfterIdentity()
+            next(isSelection() && !d.At().PortableReceiverChosen() ? portableAfterIdentity()
                                                                                     : PortableDestination);
         break;
     case PortableDestination: case PortableDestinationWait:
@@ -328,23 +313,21 @@ void LoadAllSequence::portableVerdict()
 void LoadAllSequence::compareVerdict()
 {
     m_fixedPosition = 0;
-    if (d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch
-        && d.m_verdict.allBaseUnitsRespond && d.m_verdict.allBaseUnitModelsMatch && d.m_verdict.noRegionError) {
-        d.m_at.currentIndex = 0;
-        d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = d.m_verdict.allBaseUnitsRespond
-            = d.m_verdict.allBaseUnitModelsMatch = 1;
+    if (d.Verdict().ComparedClean()) {
+        d.At().TakeReceiver(0);
+        d.Verdict().StartSending();
         d.Progress().Restart();
         next(SendFixedTake);
         return;
     }
     d.Device().ForgetBackup();
-    if (!d.m_verdict.noRegionError) {
+    if (!d.Verdict().RegionAccepted()) {
         // The verdict steps have put their sentence into the summary already.
         showBusy();
         next(LoadRun::kStepFailed);
         return;
     }
-    if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allBaseUnitsRespond) {
+    if (!d.Verdict().AllReceiversResponded() || !d.Verdict().AllBaseUnitsRespond()) {
         if (g_location == 1)
             d.Findings().AddSummary(QStringLiteral(
                 "Some receivers or base units do not response to Dezodazizevedar.\nThere is problem of ip address "
@@ -357,7 +340,7 @@ void LoadAllSequence::compareVerdict()
                 "receivers are powered off.\nPlease change an ip address for them or edit an ip address for them.\nIt "
                 "is possible to edit an ip address on \"Device information\" dialog.\n"));
     }
-    if (!d.m_verdict.allDestinationsMatch)
+    if (!d.Verdict().AllDestinationsMatch())
         d.Findings().AddSummary(QStringLiteral("Some settings of \"Receiver Model\" do not accord with the receiver.\n"));
     d.Findings().AddSummary(confirmMarksText());
     next(LoadRun::kStepFailed);
@@ -375,10 +358,7 @@ bool LoadAllSequence::comparePhase(int step)
     case FixedModel: sendToReceiver(kLcModelCode, 0, FixedModelWait); return true;
     case FixedModelWait:
         if (compareReply(FixedModelWait, D.poll, "TID_DEZ_MODELNAME_REQUEST")) {
-            if (d.Device().Receiver()->modelCode != d.m_at.savedModelCode) {
-                d.m_verdict.modelMatches = 0;
-                d.Device().Receiver()->modelCode = d.m_at.savedModelCode;
-            }
+            compareStoredModel();
             next(FixedVersion);
         }
         return true;
@@ -391,11 +371,7 @@ bool LoadAllSequence::comparePhase(int step)
     case FixedDestination: sendToReceiver(kLcDestination, 0, FixedDestinationWait); return true;
     case FixedDestinationWait:
         if (compareReply(FixedDestinationWait, D.next, "TID_DEZ_DESTCODE_REQUEST")) {
-            if (d.Device().Receiver()->destinationCode != d.m_at.savedDestinationCode) {
-                mark(rxmark::kUnit1, rxmark::Destination);
-                d.Device().Receiver()->destinationCode = d.m_at.savedDestinationCode;
-                d.m_verdict.destinationMatches = 0;
-            }
+            compareStoredDestination();
             bool wanted = loadMode() == LOAD_ALL_WITH_TRANSMITTERS;
             if (isSelection())
                 wanted = MatchSelection(checks(), 1, m_fixedPosition - 1, TransmitterChosen, 0) != 8;
@@ -410,7 +386,7 @@ bool LoadAllSequence::comparePhase(int step)
                          step == FixedTx1InfoWait ? "TID_DEZ_QKBCH1_INFO_REQUEST" : "TID_DEZ_QKBCH2_INFO_REQUEST")) {
             const LinkState* s = socketState(d.Device().Receiver()->address, false);
             if (s && s->transmitterInfoMatch == 0)
-                (step == FixedTx1InfoWait ? d.m_verdict.ch1TransmitterMatches : d.m_verdict.ch2TransmitterMatches) = 0;
+                d.Verdict().TransmitterDiffers(step == FixedTx1InfoWait ? 1 : 2);
             bool toCh2 = step == FixedTx1InfoWait && rfRemote(d.Device().Ch2()) == 1 && !singleTransmitter();
             if (toCh2 && isSelection())
                 toCh2 = fixedChecks().ch2 != 0;

@@ -107,7 +107,6 @@ public:
     bool ReceiverCheckOrSendStep(int step);
 
 private:
-    void resetReceiverFlags();
     const LinkState* socketState(std::uint32_t address, bool baseUnit);
     bool receiverVerdict();
     bool versionRefused(std::uint32_t address, bool baseUnit);

@@ -9,7 +9,7 @@
 #include <cstring>
 
 LoadCurrentDevice::LoadCurrentDevice(CDataManager& data, LoadPosition& at, const LoadSettingsFrame& frame)
-    : m_data(data), m_at(at), m_frame(frame)
+    : m_data(data), m_position(at), m_frame(frame)
 {
     // Fresh records' blocks, as the data manager makes them.
     InitReceiverStatusBlock(m_saved.receiver.receiver);
@@ -63,8 +63,8 @@ void restoreBackup(const ReceiverSettingsBackup& b, ReceiverRecord& rx, ChannelR
 
 bool LoadCurrentDevice::SelectCurrentReceiver()
 {
-    m_currentReceiver = m_at.currentIndex >= 0 && m_at.currentIndex < g_receiverCount
-                            ? m_data.Devices().FindReceiver(g_receiverIps[m_at.currentIndex])
+    m_currentReceiver = m_position.Receiver() >= 0 && m_position.Receiver() < g_receiverCount
+                            ? m_data.Devices().FindReceiver(g_receiverIps[m_position.Receiver()])
                             : nullptr;
     m_ch1 = m_currentReceiver ? m_data.Devices().FindChannel(m_currentReceiver->channelIds[0]) : nullptr;
     m_ch2 = m_currentReceiver ? m_data.Devices().FindChannel(m_currentReceiver->channelIds[1]) : nullptr;
@@ -75,7 +75,7 @@ void LoadCurrentDevice::BackupCurrentReceiver()
 {
     if (!SelectCurrentReceiver())
         return;
-    m_at.currentModelCode = m_currentReceiver->modelCode;
+    m_position.NoteModel(m_currentReceiver->modelCode);
     fillBackup(m_saved.receiver, *m_currentReceiver, m_ch1, m_ch2);
     m_saved.valid = 1;
 }
@@ -94,7 +94,7 @@ void LoadCurrentDevice::BackupReceiverSettings()
         return;
     m_saved.receiver.modelCode = m_currentReceiver->modelCode;
     m_saved.receiver.destinationCode = m_currentReceiver->destinationCode;
-    m_at.currentModelCode = m_currentReceiver->modelCode;
+    m_position.NoteModel(m_currentReceiver->modelCode);
 }
 
 void LoadCurrentDevice::BackupTransmitterLoadSettings()
@@ -125,9 +125,9 @@ void LoadCurrentDevice::RestoreReceiverSettingsAndModel()
 
 void LoadCurrentDevice::BackupCurrentBaseUnit()
 {
-    if (m_at.currentBaseUnitIndex < 0 || m_at.currentBaseUnitIndex >= g_baseUnitCount)
+    if (m_position.BaseUnit() < 0 || m_position.BaseUnit() >= g_baseUnitCount)
         return;
-    if (BaseUnitRecord* zq = m_data.Devices().FindBaseUnit(g_baseUnitIps[m_at.currentBaseUnitIndex])) {
+    if (BaseUnitRecord* zq = m_data.Devices().FindBaseUnit(g_baseUnitIps[m_position.BaseUnit()])) {
         m_currentBaseUnit = zq;
         m_saved.baseUnit = *zq;
     }
@@ -162,7 +162,7 @@ void LoadCurrentDevice::RestoreBaseUnitSlots()
 
 void LoadCurrentDevice::MarkReceiverDifferences(ReceiverRecord& receiver)
 {
-    ::MarkReceiverDifferences(m_saved.snapshotBefore, m_saved.snapshotAfter, receiver, m_at.currentModelCode,
+    ::MarkReceiverDifferences(m_saved.snapshotBefore, m_saved.snapshotAfter, receiver, m_position.Model(),
                               m_frame.GetLoadMode(), m_data.IsQlAlertSensSupported(receiver.address));
 }
 

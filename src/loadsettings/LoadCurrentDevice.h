@@ -7,7 +7,7 @@
 class CDataManager;
 class LoadSettingsFrame;
 struct ChannelRecord;
-struct LoadPosition;
+class LoadPosition;
 struct ReceiverRecord;
 
 // The settings a run keeps aside while it reads a device back, and the
@@ -79,6 +79,6 @@ private:
     ChannelRecord* m_ch2 = nullptr;
     BaseUnitRecord* m_currentBaseUnit = nullptr;
     CDataManager& m_data;
-    LoadPosition& m_at;
+    LoadPosition& m_position;
     const LoadSettingsFrame& m_frame;
 };

@@ -155,10 +155,10 @@ int LoadPairLibrary::send(const LoadPairDef& def, int step, int sendStep, int ch
     case PairWork::ZqConnect: {
         const std::uint32_t address = d.TableDestination(kDestBaseUnit);
         if (!d.Frame().Devices().IsZqDisconnected(address)) {
-            d.m_verdict.baseUnitConnectSkipped = 1;
+            d.At().NoteBaseUnitConnected(true);
             return 2;
         }
-        d.m_verdict.baseUnitConnectSkipped = 0;
+        d.At().NoteBaseUnitConnected(false);
         break;
     }
     case PairWork::ZqReadBack: d.Device().BackupCurrentBaseUnit(); break;
@@ -182,10 +182,9 @@ void LoadPairLibrary::prepareReceiver()
     if (!d.Device().SelectCurrentReceiver())
         return;
     ReceiverRecord* rx = d.Device().Receiver();
-    d.m_at.savedModelCode = rx->modelCode;
-    d.m_at.savedDestinationCode = rx->destinationCode;
+    d.At().KeepStoredCodes(*rx);
     std::memset(rx->compareMarks, 0, rxmark::kUsedBytes);
-    d.m_at.targetConnected = d.Frame().Devices().IsReceiverDisconnected(rx->address) ? 0 : 1;
+    d.At().NoteTargetConnected(!d.Frame().Devices().IsReceiverDisconnected(rx->address));
 }
 
 void LoadPairLibrary::replied(const LoadPairDef& def, std::uint32_t address, int ch)
@@ -196,37 +195,35 @@ void LoadPairLibrary::replied(const LoadPairDef& def, std::uint32_t address, int
     switch (def.work) {
     case PairWork::ZqModel:
         if (zq && zq->modelCode != d.Device().StoredBaseUnit().modelCode) {
-            d.m_verdict.baseUnitModelMatches = 0;
+            d.Verdict().BaseUnitModelDiffers();
             zq->modelCode = d.Device().StoredBaseUnit().modelCode;
         }
         break;
     case PairWork::ZqSlots:
         if (zq)
             for (int s = 0; s < 3; ++s)
-                if (zq->slotAddresses[s] != d.Device().StoredBaseUnit().slotAddresses[s]) {
-                    d.m_at.slotDiffers[std::size_t(s)] = 1;
-                    d.m_at.slotDiffers[3] = 1;
-                }
+                if (zq->slotAddresses[s] != d.Device().StoredBaseUnit().slotAddresses[s])
+                    d.At().SlotDiffers(s);
         break;
     case PairWork::RxModel:
-        if (rx && rx->modelCode != d.m_at.savedModelCode
-            && (d.Frame().GetLoadMode() != LOAD_SELECTED || d.m_at.portableReceiverClass == 7)) {
-            d.m_verdict.modelMatches = 0;
-            rx->modelCode = d.m_at.savedModelCode;
+        if (rx && rx->modelCode != d.At().StoredModel()
+            && (d.Frame().GetLoadMode() != LOAD_SELECTED || d.At().PortableReceiverChosen())) {
+            d.Verdict().ReceiverModelDiffers();
+            rx->modelCode = d.At().StoredModel();
         }
         break;
     case PairWork::RxDestination:
-        if (rx && rx->destinationCode != d.m_at.savedDestinationCode) {
+        if (rx && rx->destinationCode != d.At().StoredDestination()) {
             rx->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
-            rx->destinationCode = d.m_at.savedDestinationCode;
-            d.m_verdict.destinationMatches = 0;
+            rx->destinationCode = d.At().StoredDestination();
+            d.Verdict().ReceiverDestinationDiffers();
         }
         break;
     case PairWork::TxInfo:
         // Looked up again: the window may have gone since the send.
         if (const LoadSocket s = d.Frame().FindLoadSocket(address, false);
             s.state && s.state->transmitterInfoMatch == 0)
-            (ch == 2 ? d.m_verdict.ch2TransmitterMatches : d.m_verdict.ch1TransmitterMatches) = 0;
+            d.Verdict().TransmitterDiffers(ch);
         break;
     default: break;
     }
@@ -237,19 +234,19 @@ int LoadPairLibrary::failed(const LoadPairDef& def, std::uint32_t address, int c
     LoadRun& d = m_run;
     d.Findings().AppendFailure(address, def.label);
     if (def.work == PairWork::TxInfo) {
-        (ch == 2 ? d.m_verdict.ch2TransmitterMatches : d.m_verdict.ch1TransmitterMatches) = 0;
+        d.Verdict().TransmitterDiffers(ch);
         return 2;
     }
     if (def.destination == kDestBaseUnit) {
         if (BaseUnitRecord* zq = d.Device().BaseUnit(); zq && def.baseUnitMarks)
             zq->compareMarks = std::uint16_t(zq->compareMarks | def.baseUnitMarks);
-        d.m_verdict.baseUnitResponded = 0;
+        d.Verdict().BaseUnitSilent();
     } else {
         if (ReceiverRecord* rx = d.Device().Receiver(); rx && def.markByte != kNoMark) {
             const int byte = def.perChannel ? rxmark::channelByte(ch, def.markByte) : def.markByte;
             rx->compareMarks[byte] |= def.markBits;
         }
-        d.m_verdict.error = 1;
+        d.Verdict().FailStep();
     }
     return 1;
 }

@@ -42,7 +42,7 @@ constexpr int kAsleep = 3;
 int LoadPowerSave::Step(int step, int value, int channel)
 {
     const LoadDelays& d = loadDelays();
-    const int slot = 2 * m_load.m_at.currentIndex + (channel == 2 ? 1 : 0);
+    const int slot = 2 * m_load.At().Receiver() + (channel == 2 ? 1 : 0);
     using namespace loadtx;
     const bool sendStep = step == SleepCh1 || step == SleepCh2 || step == Wake || step == BackToSleep
                           || step == RestoreCh1 || step == RestoreCh2;
@@ -55,7 +55,7 @@ int LoadPowerSave::Step(int step, int value, int channel)
                     && Byte(channel) == kAwake) {
                     Byte(channel) = kAsleep;
                 } else {
-                    m_load.m_at.currentChannelIndex = channel == 2 ? 0 : m_load.m_at.currentChannelIndex + 1;
+                    m_load.At().TakeChannel(channel == 2 ? 0 : m_load.At().Channel() + 1);
                     reset();
                     return 3;
                 }

@@ -114,15 +114,13 @@ bool LoadRun::Start()
         return false;
     }
     const int mode = m_frame.GetLoadMode();
-    m_at.currentIndex = 0;
+    m_at.Start();
     SetStatusText(QStringLiteral("Now comparing actual devices with settings on Dezodazizevedar..."));
-    resetVerdict();
+    m_verdict.Reset();
     m_goOnline = 0;
     m_engine.SetReply(kLinkFailed);
     m_findings.ClearFailures();
-    m_at.currentChannelIndex = m_currentStep = 0;
-    m_at.targetConnected = 0;
-    m_at.slotDiffers.fill(0);
+    m_currentStep = 0;
 
     const bool selection = mode == LOAD_SELECTED || mode == LOAD_SELECTED_SPARE;
     if (!selection) {
@@ -143,18 +141,6 @@ bool LoadRun::Start()
     return true;
 }
 
-void LoadRun::resetVerdict()
-{
-    LoadVerdict& v = m_verdict;
-    v.error = 0;
-    v.noRegionError = v.deviceResponded = v.allApplied = 1;
-    v.modelMatches = v.destinationMatches = v.ch1TransmitterMatches = v.ch2TransmitterMatches = 1;
-    v.allReceiversResponded = v.allDestinationsMatch = v.spare1 = v.spare2 = v.allModelsMatch = 1;
-    v.allCh1PowerSaveRestored = v.allCh2PowerSaveRestored = v.spare3 = 1;
-    v.allEncryptionApplied = v.allTransmittersApplied = 1;
-    v.baseUnitResponded = v.baseUnitModelMatches = v.allBaseUnitsRespond = v.allBaseUnitModelsMatch = 1;
-}
-
 // Each channel's power-save mode as stored (an unset one counts as 1), nothing slept or restored yet.
 void LoadRun::prepareTransmitterMemory()
 {
@@ -162,7 +148,7 @@ void LoadRun::prepareTransmitterMemory()
         ReceiverRecord* rx = m_data.Devices().FindReceiver(g_receiverIps[i]);
         if (!rx)
             continue;
-        m_at.currentModelCode = rx->modelCode;
+        m_at.NoteModel(rx->modelCode);
         for (int c = 0; c < 2; ++c) {
             ChannelRecord* ch = m_data.Devices().FindChannel(rx->channelIds[c]);
             if (!ch)
@@ -252,7 +238,7 @@ void LoadRun::Cancel()
     Ask(QStringLiteral("The process of loading settings is canceled."), MsgIconInformation, MsgButtonsOk);
     const int mode = m_frame.GetLoadMode();
     if (mode == LOAD_SINGLE_RECEIVER || mode == LOAD_SINGLE_TRANSMITTER) {
-        if (!m_frame.Devices().IsReceiverDisconnected(std::uint32_t(g_loadTargetAddress)) && m_at.targetConnected) {
+        if (!m_frame.Devices().IsReceiverDisconnected(std::uint32_t(g_loadTargetAddress)) && m_at.TargetConnected()) {
             m_frame.ClearOnline();
             m_goOnline = 1;
         } else {
@@ -341,14 +327,15 @@ LoadSocket FindLoadSocketOf(CMSocketManager* sockets, std::uint32_t address, boo
 std::uint32_t LoadRun::TableDestination(int kind) const
 {
     const auto at = [&](const std::uint32_t* table, int count) {
-        return m_at.currentIndex >= 0 && m_at.currentIndex < count ? table[m_at.currentIndex] : 0u;
+        const int i = m_at.Receiver();
+        return i >= 0 && i < count ? table[i] : 0u;
     };
     switch (kind) {
     case kDestReceiverAtIndex:
     case kDestReceiver: return at(g_receiverIps, g_receiverCount);
     case kDestRemoteUnit: return at(g_remoteUnitIps, g_remoteUnitCount);
     case kDestBaseUnit: return at(g_baseUnitIps, g_baseUnitCount);
-    case kDestSingleTarget: return m_at.singleTargetAddress;
+    case kDestSingleTarget: return m_at.SingleTarget();
     }
     return kind >= 4 && kind <= 99 ? std::uint32_t(kind) : 0u;
 }

@@ -7,10 +7,12 @@
 #include "devices/DeviceStepEngine.h"
 #include "loadsettings/LoadCurrentDevice.h"
 #include "loadsettings/LoadFindings.h"
+#include "loadsettings/LoadPosition.h"
 #include "loadsettings/LoadPowerSave.h"
 #include "loadsettings/LoadProgress.h"
 #include "loadsettings/LoadRecords.h"
 #include "loadsettings/LoadTransmitterMemory.h"
+#include "loadsettings/LoadVerdict.h"
 
 #include <QString>
 
@@ -50,37 +52,6 @@ struct LoadSequences {
 };
 // The sequences the program runs.
 LoadSequences DefaultLoadSequences();
-
-// Where a run is: the device and channel it works on, and what it noted of them.
-struct LoadPosition {
-    int currentIndex = 0;        // in g_receiverIps
-    int currentChannelIndex = 0; // 0 CH1, 1 CH2
-    int currentBaseUnitIndex = 0;
-    std::array<std::uint8_t, 4> slotDiffers{}; // per slot, and [3] for any
-    int portableReceiverClass = 0; // what the selection chose of the portable receiver taken
-    std::uint8_t savedModelCode = 0, savedDestinationCode = 0;
-    int currentModelCode = 0;
-    std::uint32_t singleTargetAddress = 0;
-    std::uint8_t targetConnected = 0;
-};
-
-// What a run has found: each "all well" flag starts set and is cleared by
-// what went wrong; the error and skip flags start clear.
-struct LoadVerdict {
-    std::uint8_t error = 0;
-    std::uint8_t noRegionError = 1;
-    std::uint8_t deviceResponded = 1;
-    std::uint8_t allApplied = 1;
-    std::uint8_t modelMatches = 1, destinationMatches = 1, ch1TransmitterMatches = 1, ch2TransmitterMatches = 1;
-    std::uint8_t allReceiversResponded = 1, allDestinationsMatch = 1;
-    std::uint8_t spare1 = 1, spare2 = 1, spare3 = 1;
-    std::uint8_t allModelsMatch = 1;
-    std::uint8_t allCh1PowerSaveRestored = 1, allCh2PowerSaveRestored = 1;
-    std::uint8_t allEncryptionApplied = 1, allTransmittersApplied = 1;
-    std::uint8_t baseUnitConnectSkipped = 0, baseUnitResponded = 1, baseUnitModelMatches = 1;
-    std::uint8_t allBaseUnitsRespond = 1, allBaseUnitModelsMatch = 1;
-    std::uint8_t baseUnitError = 0;
-};
 
 class LoadRun {
 public:
@@ -144,12 +115,11 @@ public:
     // What the run keeps of each transmitter.
     LoadTransmitterMemory& Transmitters() { return m_transmitters; }
 
-    // --- State the sequences share ---
-    LoadVerdict m_verdict;
-    LoadPosition m_at;
+    // Where the run is, and what it has found: the sequences share both.
+    LoadPosition& At() { return m_at; }
+    LoadVerdict& Verdict() { return m_verdict; }
 
 private:
-    void resetVerdict();
     void prepareTransmitterMemory();
     void finishLoaded();
     void finishFailed();
@@ -157,6 +127,8 @@ private:
 
     LoadSettingsFrame& m_frame;
     CDataManager& m_data;
+    LoadPosition m_at;
+    LoadVerdict m_verdict;
     LoadCurrentDevice m_device;
     LoadRunView& m_view;
     LoadProgress m_progress{m_view};

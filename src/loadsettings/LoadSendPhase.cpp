@@ -84,7 +84,7 @@ constexpr int kUnrouted = -2;
 
 bool LoadSendPhase::isModel(int model)
 {
-    return d.m_at.currentModelCode == model;
+    return d.At().Model() == model;
 }
 
 bool LoadSendPhase::isSingle()
@@ -130,14 +130,14 @@ void LoadSendPhase::sendFixedTake()
         return;
     }
     if (!takeFixedReceiver()) {
-        d.m_at.currentIndex = g_receiverCount;
+        d.At().PassAllReceivers();
         next(SendFixedDone);
         return;
     }
     if (isSelection()) {
         ++m_fixedPosition;
         if (!fixedChecks().receiver) {
-            ++d.m_at.currentIndex;
+            d.At().NextReceiver();
             next(SendFixedTake);
             return;
         }
@@ -208,15 +208,14 @@ int LoadSendPhase::afterSendWait(int step)
 void LoadSendPhase::closeReceiverSend(bool compared)
 {
     ReceiverRecord* rx = d.Device().Receiver();
-    d.m_at.currentModelCode = rx->modelCode;
+    d.At().NoteModel(rx->modelCode);
     d.Device().PictureReceiverAfter(*rx);
-    if (d.m_verdict.error) {
-        d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
-        d.m_verdict.error = 0;
+    if (d.Verdict().TakeStepFailure()) {
+        d.Verdict().ReceiverLost();
     } else if (compared) {
         d.Device().MarkReceiverDifferences(*rx);
         if (HasSettingMarks(*rx))
-            d.m_verdict.allApplied = 0;
+            d.Verdict().SettingNotApplied();
     }
     if (compared)
         d.Device().RestoreCurrentReceiver();
@@ -224,14 +223,14 @@ void LoadSendPhase::closeReceiverSend(bool compared)
 
 void LoadSendPhase::sendFixedDone()
 {
-    if (d.m_at.currentIndex < g_receiverCount && d.Device().SelectCurrentReceiver()) {
+    if (d.At().Receiver() < g_receiverCount && d.Device().SelectCurrentReceiver()) {
         d.Progress().Advance(1);
         closeReceiverSend(d.Device().HasBackup());
     }
-    if (++d.m_at.currentIndex < g_receiverCount) {
+    if (d.At().NextReceiver()) {
         next(SendFixedTake);
     } else {
-        d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = 0;
+        d.At().Rewind();
         next(SendZqTake);
     }
 }
@@ -307,7 +306,7 @@ bool LoadSendPhase::fixedSendStep(int step)
         const Reply reply = awaitReply(FixedReadBackWait, loadDelays().next);
         if (reply == Reply::Failed) {
             d.Findings().AppendFailure(address, "TID_DEZ_SETTING_TWO_CHECK");
-            d.m_verdict.error = 1;
+            d.Verdict().FailStep();
             d.Device().RestoreCurrentReceiver();
             next(LoadRun::kStepFailed);
         } else if (reply == Reply::Ok) {
@@ -323,13 +322,13 @@ bool LoadSendPhase::fixedSendStep(int step)
             if (w->markByte != kNone)
                 mark(w->markByte, w->bits);
             d.Findings().AppendFailure(address, w->label);
-            d.m_verdict.error = 1;
+            d.Verdict().FailStep();
             next(SendFixedDone);
         } else if (reply == Reply::Ok) {
             const int to = afterSendWait(step);
             if (to == kUnrouted) {
                 d.Findings().AppendFailure(address, "TID_DEZ_MODELNAME_REQUEST");
-                d.m_verdict.error = 1;
+                d.Verdict().FailStep();
                 next(LoadRun::kStepFailed);
             } else {
                 next(to);
@@ -343,8 +342,8 @@ bool LoadSendPhase::fixedSendStep(int step)
 void LoadSendPhase::sendZqTake()
 {
     if (BaseUnitRecord* zq = takeBaseUnit()) {
-        const int j = d.m_at.currentBaseUnitIndex;
-        d.m_verdict.baseUnitResponded = 1;
+        const int j = d.At().BaseUnit();
+        d.Verdict().ExpectBaseUnitAnswer();
         d.Device().BackupCurrentBaseUnit();
         showLoading(zq->baseUnitBlock.name, zq->address);
         d.Device().PictureBaseUnitBefore(*zq);
@@ -363,12 +362,12 @@ void LoadSendPhase::sendZqDone()
     d.Progress().Advance(1);
     if (BaseUnitRecord* zq = d.Device().BaseUnit()) {
         d.Device().PictureBaseUnitAfter(*zq);
-        if (d.m_verdict.baseUnitResponded) {
+        if (d.Verdict().BaseUnitResponded()) {
             d.Device().MarkBaseUnitDifferences(*zq);
             if (zq->compareMarks != 0)
-                d.m_verdict.allApplied = 0;
+                d.Verdict().SettingNotApplied();
         } else {
-            d.m_verdict.allBaseUnitsRespond = 0;
+            d.Verdict().BaseUnitLost();
         }
         d.Device().RestoreBaseUnitKeepMarks();
     }
@@ -419,18 +418,17 @@ void LoadSendPhase::sendPortableTake()
 {
     const int s = takePortableSlot(false, PortableReceiverChosen, 7);
     if (s < 0) {
-        ++d.m_at.currentBaseUnitIndex;
+        d.At().NextBaseUnit();
         next(SendZqTake);
         return;
     }
     d.Device().BackupCurrentReceiver();
     ReceiverRecord* rx = d.Device().Receiver();
     showLoading(rx->receiverBlock.name, rx->address);
-    d.m_at.currentModelCode = rx->modelCode;
+    d.At().NoteModel(rx->modelCode);
     d.Device().PictureReceiverBefore(*rx);
     if (isSelection())
-        d.m_at.portableReceiverClass
-            = MatchSelection(checks(), 2, d.m_at.currentBaseUnitIndex, PortableReceiverOnly, s);
+        d.At().NoteSelection(MatchSelection(checks(), 2, d.At().BaseUnit(), PortableReceiverOnly, s));
     next(PortableAntAtt);
 }
 
@@ -438,7 +436,7 @@ void LoadSendPhase::sendPortableTake()
 bool LoadSendPhase::portableSendsEncryption()
 {
     if (isSelection())
-        return d.m_at.portableReceiverClass == 7;
+        return d.At().PortableReceiverChosen();
     return loadMode() == LOAD_ALL_RECEIVERS;
 }
 
@@ -574,12 +572,12 @@ void LoadSendPhase::sendDone()
     }
     if (transmitters) {
         d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
-        d.m_at.currentIndex = 0;
+        d.At().TakeReceiver(0);
         d.Progress().Restart();
         next(TransmitterPhase);
         return;
     }
-    if (d.m_verdict.allReceiversResponded && d.m_verdict.allApplied && d.m_verdict.allBaseUnitsRespond) {
+    if (d.Verdict().SentClean()) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
         next(LoadRun::kStepLoaded);
     } else {
@@ -605,8 +603,8 @@ void LoadSendPhase::mark(int byte, std::uint8_t bits)
 // From the current index on, the first receiver not housed in a base unit.
 bool LoadSendPhase::takeFixedReceiver()
 {
-    for (; d.m_at.currentIndex < g_receiverCount; ++d.m_at.currentIndex) {
-        const ReceiverRecord* rx = d.Data().Devices().FindReceiver(g_receiverIps[d.m_at.currentIndex]);
+    for (; d.At().Receiver() < g_receiverCount; d.At().NextReceiver()) {
+        const ReceiverRecord* rx = d.Data().Devices().FindReceiver(g_receiverIps[d.At().Receiver()]);
         if (rx && !rx->housedInBaseUnit)
             return true;
     }
@@ -623,13 +621,13 @@ int LoadSendPhase::takePortableSlot(bool skipDiffering, int question, int wanted
         const int s = m_slot++;
         const std::uint32_t address = zq->slotAddresses[s];
         const int index = address ? receiverIndexOf(address) : -1;
-        if ((skipDiffering && d.m_at.slotDiffers[std::size_t(s)]) || index < 0
+        if ((skipDiffering && d.At().Differs(s)) || index < 0
             || !d.Data().Devices().FindReceiver(address))
             continue;
-        if (isSelection() && MatchSelection(checks(), 2, d.m_at.currentBaseUnitIndex, question, s) != wanted)
+        if (isSelection() && MatchSelection(checks(), 2, d.At().BaseUnit(), question, s) != wanted)
             continue;
         g_loadTargetAddress = int(address);
-        d.m_at.currentIndex = index;
+        d.At().TakeReceiver(index);
         return s;
     }
     return -1;
@@ -639,10 +637,10 @@ int LoadSendPhase::takePortableSlot(bool skipDiffering, int question, int wanted
 // becomes the current device, from its first slot.
 BaseUnitRecord* LoadSendPhase::takeBaseUnit()
 {
-    for (; d.m_at.currentBaseUnitIndex < g_baseUnitCount; ++d.m_at.currentBaseUnitIndex) {
-        const int j = d.m_at.currentBaseUnitIndex;
+    for (; d.At().BaseUnit() < g_baseUnitCount; d.At().NextBaseUnit()) {
+        const int j = d.At().BaseUnit();
         if (BaseUnitRecord* zq = d.Data().Devices().FindBaseUnit(g_baseUnitIps[j])) {
-            d.m_at.currentIndex = j;
+            d.At().TakeReceiver(j);
             m_slot = 0;
             d.Device().SetCurrentBaseUnit(zq);
             return zq;

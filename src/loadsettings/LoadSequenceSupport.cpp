@@ -115,34 +115,24 @@ void LoadSequenceSupport::showLoading(const char* name16, std::uint32_t address)
 
 void LoadSequenceSupport::singleReceiverMarks(ReceiverRecord& rx, bool destination)
 {
-    if (d.m_verdict.error) {
-        d.m_verdict.error = 0;
-        d.m_verdict.deviceResponded = 0;
-    }
-    if (!d.m_verdict.deviceResponded) {
-        d.m_verdict.allReceiversResponded = 0;
+    LoadVerdict& v = d.Verdict();
+    v.CloseReceiver(destination);
+    if (!v.ReceiverResponded())
         rx.compareMarks[rxmark::kNoResponse] = 1;
-    }
-    if (destination && !d.m_verdict.destinationMatches) {
-        d.m_verdict.allDestinationsMatch = 0;
+    if (destination && !v.ReceiverDestinationMatches())
         rx.compareMarks[rxmark::kUnit1] |= rxmark::Destination;
-    }
-    if (!d.m_verdict.modelMatches) {
-        d.m_verdict.allModelsMatch = 0;
+    if (!v.ReceiverModelMatches())
         rx.compareMarks[rxmark::kUnit1] |= rxmark::ModelCode;
-    }
 }
 
 void LoadSequenceSupport::baseUnitMarks(BaseUnitRecord& zq)
 {
-    if (!d.m_verdict.baseUnitResponded) {
-        d.m_verdict.allBaseUnitsRespond = 0;
+    LoadVerdict& v = d.Verdict();
+    v.CloseBaseUnit();
+    if (!v.BaseUnitResponded())
         zq.compareMarks |= zqmark::NoResponse;
-    }
-    if (!d.m_verdict.baseUnitModelMatches) {
-        d.m_verdict.allBaseUnitModelsMatch = 0;
+    if (!v.BaseUnitModelMatches())
         zq.compareMarks |= zqmark::ModelCode;
-    }
 }
 
 void LoadSequenceSupport::identityVerdict(std::uint32_t address, bool baseUnit, bool modelsMatch, const char* model)
@@ -150,32 +140,50 @@ void LoadSequenceSupport::identityVerdict(std::uint32_t address, bool baseUnit, 
     const LinkState* sock = d.Frame().FindLoadSocket(address, baseUnit).state;
     if (sock && !sock->regionOk) {
         d.Findings().AddSummary(regionErrorText());
-        d.m_verdict.noRegionError = 0;
+        d.Verdict().RegionRefused();
     }
     if (!modelsMatch) {
         d.Findings().AddSummary(typeMismatchText());
     } else if (sock && !sock->versionOk) {
         d.Findings().AddSummary(versionUnmatchText(model));
-        d.m_verdict.noRegionError = 0;
+        d.Verdict().RegionRefused();
+    }
+}
+
+void LoadSequenceSupport::compareStoredModel()
+{
+    ReceiverRecord* rx = d.Device().Receiver();
+    if (rx->modelCode != d.At().StoredModel()) {
+        d.Verdict().ReceiverModelDiffers();
+        rx->modelCode = std::uint8_t(d.At().StoredModel());
+    }
+}
+
+void LoadSequenceSupport::compareStoredDestination()
+{
+    ReceiverRecord* rx = d.Device().Receiver();
+    if (rx->destinationCode != d.At().StoredDestination()) {
+        rx->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
+        rx->destinationCode = std::uint8_t(d.At().StoredDestination());
+        d.Verdict().ReceiverDestinationDiffers();
     }
 }
 
 void LoadSequenceSupport::prepareSingleReceiver()
 {
     ReceiverRecord* rx = d.Device().Receiver();
-    d.m_at.currentModelCode = rx->modelCode;
-    d.m_at.savedModelCode = rx->modelCode;
-    d.m_at.savedDestinationCode = rx->destinationCode;
+    d.At().NoteModel(rx->modelCode);
+    d.At().KeepStoredCodes(*rx);
     std::memset(rx->compareMarks, 0, rxmark::kUsedBytes);
 }
 
 void LoadSequenceSupport::connectTarget(int commandIndex, int waitStep)
 {
     if (d.Frame().Devices().IsReceiverDisconnected(target())) {
-        d.m_at.targetConnected = 0;
+        d.At().NoteTargetConnected(false);
         sendToReceiver(commandIndex, 0, waitStep);
     } else {
-        d.m_at.targetConnected = 1;
+        d.At().NoteTargetConnected(true);
         next(8);
     }
 }
@@ -225,16 +233,15 @@ void LoadSequenceSupport::compareSingleReceiver()
     d.Device().SelectCurrentReceiver();
     ReceiverRecord* rx = d.Device().Receiver();
     d.Device().PictureReceiverAfter(*rx);
-    if (d.m_verdict.error) {
-        d.m_verdict.error = 0;
-        d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
+    if (d.Verdict().TakeStepFailure()) {
+        d.Verdict().ReceiverLost();
     } else {
         d.Device().MarkReceiverDifferences(*rx);
         if (HasSettingMarks(*rx))
-            d.m_verdict.allApplied = 0;
+            d.Verdict().SettingNotApplied();
         d.Device().RestoreCurrentReceiver();
     }
-    if (d.m_verdict.allReceiversResponded && d.m_verdict.allApplied) {
+    if (d.Verdict().AllReceiversResponded() && d.Verdict().AllApplied()) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
         next(LoadRun::kStepLoaded);
     } else {

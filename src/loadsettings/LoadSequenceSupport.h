@@ -71,8 +71,14 @@ protected:
     // The response and model marks of a base unit's verdict.
     void baseUnitMarks(BaseUnitRecord& zq);
     // The region, receiver type and firmware sentences of a single load's verdict
-    // for the device at `address`; a region or version refusal clears m_verdict.noRegionError.
+    // for the device at `address`; a region or version refusal is the verdict's.
     void identityVerdict(std::uint32_t address, bool baseUnit, bool modelsMatch, const char* model);
+
+    // The read-back model and destination of the receiver at hand against the
+    // stored ones: a difference is noted (the destination marked) and the
+    // stored code put back.
+    void compareStoredModel();
+    void compareStoredDestination();
 
     // The target receiver taken for a single load: codes saved, marks cleared.
     void prepareSingleReceiver();
@@ -85,7 +91,7 @@ protected:
     BaseUnitRecord* holdingBaseUnit(std::uint32_t address);
 
     // Index of a receiver channel's entry in the per-channel tables.
-    std::size_t slotOf(int channel) const { return std::size_t(2 * d.m_at.currentIndex + channel - 1); }
+    std::size_t slotOf(int channel) const { return std::size_t(2 * d.At().Receiver() + channel - 1); }
     bool singleTransmitter();
     bool isSelection();
     int loadMode();

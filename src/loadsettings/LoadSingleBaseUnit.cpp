@@ -229,7 +229,7 @@ bool LoadSingleBaseUnit::beforeSend(int step, const int* row)
     switch (step) {
     case HolderConnect: {
         d.Device().KeepPreLoadBackup();
-        d.m_at.currentIndex = std::max(0, receiverIndexOf(target()));
+        d.At().TakeReceiver(std::max(0, receiverIndexOf(target())));
         BaseUnitRecord* zq = holdingBaseUnit(target());
         if (!zq || receiverIndexOf(target()) < 0 || !d.Device().SelectCurrentReceiver()) {
             d.Findings().SetSummary(QStringLiteral("An expected error has occurred."));
@@ -237,28 +237,27 @@ bool LoadSingleBaseUnit::beforeSend(int step, const int* row)
             return false;
         }
         d.Device().SetCurrentBaseUnit(zq);
-        d.m_verdict.baseUnitError = 0;
+        m_holderFailed = false;
         zq->compareMarks = 0;
-        d.m_at.slotDiffers.fill(0);
+        d.At().ClearSlots();
         d.Device().KeepBaseUnitAsStored(*zq);
-        d.m_at.savedModelCode = d.Device().Receiver()->modelCode;
-        d.m_at.savedDestinationCode = d.Device().Receiver()->destinationCode;
+        d.At().KeepStoredCodes(*d.Device().Receiver());
         std::memset(d.Device().Receiver()->compareMarks, 0, rxmark::kUsedBytes);
-        d.m_at.singleTargetAddress = zq->address;
-        d.m_verdict.baseUnitConnectSkipped = devices.IsZqDisconnected(zq->address) ? 0 : 1;
+        d.At().TakeSingleTarget(zq->address);
+        d.At().NoteBaseUnitConnected(!devices.IsZqDisconnected(zq->address));
         break;
     }
     case PreConnect:
         std::memset(d.Device().Receiver()->compareMarks, 0, rxmark::kUsedBytes);
-        d.m_at.targetConnected = devices.IsReceiverDisconnected(target()) ? 0 : 1;
-        if (d.m_at.targetConnected) {
+        d.At().NoteTargetConnected(!devices.IsReceiverDisconnected(target()));
+        if (d.At().TargetConnected()) {
             next(row[6]);
             return false;
         }
         return true;
     case AntAtt:
         d.Device().BackupCurrentReceiver();
-        d.m_at.currentModelCode = d.Device().Receiver()->modelCode;
+        d.At().NoteModel(d.Device().Receiver()->modelCode);
         d.Device().PictureReceiverBefore(*d.Device().Receiver());
         return true;
     case ZqConnect: {
@@ -272,11 +271,12 @@ bool LoadSingleBaseUnit::beforeSend(int step, const int* row)
             next(ZqFailed);
             return false;
         }
-        d.m_at.currentIndex = d.m_at.currentBaseUnitIndex = index;
+        d.At().TakeReceiver(index);
+        d.At().TakeBaseUnit(index);
         d.Device().SetCurrentBaseUnit(zq);
-        d.m_at.savedModelCode = zq->modelCode;
+        d.At().KeepStoredModel(zq->modelCode);
         zq->compareMarks = 0;
-        d.m_verdict.baseUnitConnectSkipped = devices.IsZqDisconnected(zq->address) ? 0 : 1;
+        d.At().NoteBaseUnitConnected(!devices.IsZqDisconnected(zq->address));
         break;
     }
     case ZqAntAtt:
@@ -292,7 +292,7 @@ bool LoadSingleBaseUnit::beforeSend(int step, const int* row)
         d.Device().BackupCurrentBaseUnit();
         return true;
     }
-    if ((step == HolderConnect || step == ZqConnect) && d.m_verdict.baseUnitConnectSkipped) {
+    if ((step == HolderConnect || step == ZqConnect) && d.At().BaseUnitConnected()) {
         next(row[6]);
         return false;
     }
@@ -313,20 +313,13 @@ int LoadSingleBaseUnit::afterSuccess(int step, const int* row)
     case HolderSlotsWait:
         for (int s = 0; s < 3; ++s)
             if (d.Device().BaseUnit()->slotAddresses[s] != d.Device().StoredBaseUnit().slotAddresses[s])
-                d.m_at.slotDiffers[std::size_t(s)] = d.m_at.slotDiffers[3] = 1;
-        return d.m_at.slotDiffers[3] ? row[6] : row[3];
+                d.At().SlotDiffers(s);
+        return d.At().AnySlotDiffers() ? row[6] : row[3];
     case ModelWait:
-        if (d.Device().Receiver()->modelCode != d.m_at.savedModelCode) {
-            d.m_verdict.modelMatches = 0;
-            d.Device().Receiver()->modelCode = d.m_at.savedModelCode;
-        }
+        compareStoredModel();
         break;
     case DestinationWait:
-        if (d.Device().Receiver()->destinationCode != d.m_at.savedDestinationCode) {
-            d.Device().Receiver()->compareMarks[rxmark::kUnit1] |= rxmark::Destination;
-            d.Device().Receiver()->destinationCode = d.m_at.savedDestinationCode;
-            d.m_verdict.destinationMatches = 0;
-        }
+        compareStoredDestination();
         break;
     case Ch1StatusWait:
     case Ch2StatusWait: {
@@ -336,9 +329,9 @@ int LoadSingleBaseUnit::afterSuccess(int step, const int* row)
         return on ? row[3] : row[6];
     }
     case ZqModelWait:
-        if (d.Device().BaseUnit()->modelCode != d.m_at.savedModelCode) {
-            d.m_verdict.baseUnitModelMatches = 0;
-            d.Device().BaseUnit()->modelCode = d.m_at.savedModelCode;
+        if (d.Device().BaseUnit()->modelCode != d.At().StoredModel()) {
+            d.Verdict().BaseUnitModelDiffers();
+            d.Device().BaseUnit()->modelCode = d.At().StoredModel();
         }
         break;
     }
@@ -350,36 +343,36 @@ void LoadSingleBaseUnit::portableVerdict()
     ReceiverRecord* rx = d.Device().Receiver();
     BaseUnitRecord* zq = d.Device().BaseUnit();
     singleReceiverMarks(*rx);
-    if (d.m_verdict.baseUnitError) {
-        d.m_verdict.baseUnitError = 0;
-        d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
+    if (m_holderFailed) {
+        m_holderFailed = false;
+        d.Verdict().ReceiverLost();
         zq->compareMarks |= zqmark::NoResponse;
         rx->compareMarks[rxmark::kNoResponse] = 1;
     }
-    const bool slotDiffers = d.m_at.slotDiffers[3] != 0;
+    const bool slotDiffers = d.At().AnySlotDiffers();
     if (slotDiffers) {
         zq->compareMarks |= zqmark::NoResponse;
         rx->compareMarks[rxmark::kNoResponse] = 1;
         for (int s = 0; s < 3; ++s)
-            if (d.m_at.slotDiffers[std::size_t(s)])
+            if (d.At().Differs(s))
                 zq->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
     d.Device().RestoreBaseUnitSlots();
-    identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-H07C");
+    identityVerdict(target(), false, d.Verdict().AllReceiverModelsMatch(), "DEZ-H07C");
     d.Progress().Count();
     d.Progress().SetPosition(30);
     const bool flags
-        = d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch;
-    if (flags && d.m_verdict.noRegionError && !slotDiffers) {
-        d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = 1;
+        = d.Verdict().AllReceiversResponded() && d.Verdict().AllDestinationsMatch() && d.Verdict().AllReceiverModelsMatch();
+    if (flags && d.Verdict().RegionAccepted() && !slotDiffers) {
+        d.Verdict().StartSending();
         showLoading(rx->receiverBlock.name, rx->address);
         next(AntAtt);
         return;
     }
-    if (d.m_verdict.noRegionError) {
-        if (!d.m_verdict.allReceiversResponded || slotDiffers)
+    if (d.Verdict().RegionAccepted()) {
+        if (!d.Verdict().AllReceiversResponded() || slotDiffers)
             d.Findings().AddSummary(singleNoResponseText(g_location == 1));
-        if (!d.m_verdict.allDestinationsMatch)
+        if (!d.Verdict().AllDestinationsMatch())
             d.Findings().AddSummary(QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n"));
         if (!flags)
             d.Findings().AddSummary(confirmMarksText());
@@ -392,22 +385,20 @@ void LoadSingleBaseUnit::portableVerdict()
 void LoadSingleBaseUnit::baseUnitVerdict()
 {
     BaseUnitRecord* zq = d.Device().BaseUnit();
-    if (d.m_verdict.error) {
-        d.m_verdict.error = 0;
-        d.m_verdict.baseUnitResponded = 0;
-    }
+    if (d.Verdict().TakeStepFailure())
+        d.Verdict().BaseUnitSilent();
     baseUnitMarks(*zq);
-    identityVerdict(target(), true, d.m_verdict.allBaseUnitModelsMatch, "ZQ-51");
+    identityVerdict(target(), true, d.Verdict().AllBaseUnitModelsMatch(), "ZQ-51");
     d.Progress().Count();
     d.Progress().SetPosition(30);
-    if (d.m_verdict.allBaseUnitsRespond && d.m_verdict.allBaseUnitModelsMatch && d.m_verdict.noRegionError) {
-        d.m_verdict.allBaseUnitsRespond = d.m_verdict.allApplied = 1;
+    if (d.Verdict().AllBaseUnitsRespond() && d.Verdict().AllBaseUnitModelsMatch() && d.Verdict().RegionAccepted()) {
+        d.Verdict().StartSending();
         showLoading(zq->baseUnitBlock.name, zq->address);
         next(ZqAntAtt);
         return;
     }
-    if (d.m_verdict.noRegionError) {
-        if (!d.m_verdict.allBaseUnitsRespond)
+    if (d.Verdict().RegionAccepted()) {
+        if (!d.Verdict().AllBaseUnitsRespond())
             d.Findings().AddSummary(singleNoResponseText(g_location == 1));
         d.Findings().AddSummary(confirmMarksText());
     } else {
@@ -422,18 +413,17 @@ void LoadSingleBaseUnit::baseUnitCompare()
     d.Progress().SetPosition(60);
     BaseUnitRecord* zq = d.Device().BaseUnit();
     d.Device().PictureBaseUnitAfter(*zq);
-    if (d.m_verdict.error) {
-        d.m_verdict.error = 0;
-        d.m_verdict.baseUnitResponded = d.m_verdict.allBaseUnitsRespond = 0;
+    if (d.Verdict().TakeStepFailure()) {
+        d.Verdict().BaseUnitLost();
     } else {
         d.Device().MarkBaseUnitDifferences(*zq);
         // The slot marks and the model mark do not count.
         const std::uint16_t m = zq->compareMarks;
         if ((m & 0x00FD) != 0 || ((m >> 8) & (0x01 | 0x02 | 0x04 | 0x40)) != 0)
-            d.m_verdict.allApplied = 0;
+            d.Verdict().SettingNotApplied();
         d.Device().RestoreBaseUnitKeepMarks();
     }
-    if (d.m_verdict.allBaseUnitsRespond && d.m_verdict.allApplied) {
+    if (d.Verdict().AllBaseUnitsRespond() && d.Verdict().AllApplied()) {
         d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
         next(ZqLoaded);
     } else {
@@ -467,17 +457,17 @@ void LoadSingleBaseUnit::finish(bool loaded, bool viaTable)
                            : QStringLiteral("Single load settings(%1) was failed."))
                        .arg(d.Frame().GetSingleSettingFileName()));
     if (zqMode) {
-        d.SetGoOnline((!devices.IsZqDisconnected(target()) && d.m_verdict.baseUnitConnectSkipped) ? 1 : 0);
-        if (!d.m_verdict.baseUnitConnectSkipped)
+        d.SetGoOnline((!devices.IsZqDisconnected(target()) && d.At().BaseUnitConnected()) ? 1 : 0);
+        if (!d.At().BaseUnitConnected())
             devices.CloseDeviceSockets(target());
     } else {
         const bool up = !devices.IsReceiverDisconnected(target());
-        d.SetGoOnline((up && (loaded ? d.m_at.targetConnected : (d.m_at.targetConnected || d.m_verdict.baseUnitConnectSkipped)))
+        d.SetGoOnline((up && (loaded ? d.At().TargetConnected() : (d.At().TargetConnected() || d.At().BaseUnitConnected())))
             ? 1
             : 0);
-        if (!d.m_verdict.baseUnitConnectSkipped && d.m_at.singleTargetAddress)
-            devices.CloseDeviceSockets(d.m_at.singleTargetAddress);
-        if (!d.m_at.targetConnected)
+        if (!d.At().BaseUnitConnected() && d.At().SingleTarget())
+            devices.CloseDeviceSockets(d.At().SingleTarget());
+        if (!d.At().TargetConnected())
             devices.CloseDeviceSockets(target());
     }
     d.End(LoadRunView::kEndOk);
@@ -533,12 +523,12 @@ bool LoadSingleBaseUnit::RunStep(int step)
         if (w->baseUnitBits && d.Device().BaseUnit())
             d.Device().BaseUnit()->compareMarks |= w->baseUnitBits;
     }
-    const std::uint32_t address = zqMode || step <= HolderSlotsWait ? d.m_at.singleTargetAddress : target();
+    const std::uint32_t address = zqMode || step <= HolderSlotsWait ? d.At().SingleTarget() : target();
     d.Findings().AppendFailure(zqMode ? target() : address, w ? w->label : "");
     if (step == HolderConnectWait || step == HolderSlotsWait)
-        d.m_verdict.baseUnitError = 1;
+        m_holderFailed = true;
     else
-        d.m_verdict.error = 1;
+        d.Verdict().FailStep();
     next(row[4]);
     return true;
 }

@@ -18,4 +18,8 @@ private:
     void baseUnitVerdict();
     void baseUnitCompare();
     void finish(bool loaded, bool viaTable);
+
+    // The base unit holding the portable receiver did not answer its
+    // connect or slot request; the receiver's verdict counts it silent.
+    bool m_holderFailed = false;
 };

@@ -34,7 +34,7 @@ void LoadSingleReceiver::fixedTake()
         next(LoadRun::kStepFailed);
         return;
     }
-    d.m_at.currentIndex = index;
+    d.At().TakeReceiver(index);
     d.Device().SelectCurrentReceiver();
     prepareSingleReceiver();
     connectTarget(kLcConnect, loadall::FixedConnectWait);
@@ -44,22 +44,22 @@ void LoadSingleReceiver::fixedVerdict()
 {
     ReceiverRecord* rx = d.Device().Receiver();
     singleReceiverMarks(*rx);
-    identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
+    identityVerdict(target(), false, d.Verdict().AllReceiverModelsMatch(), "DEZ-M07C");
     d.Progress().Count();
     d.Progress().SetPosition(30);
-    if (d.m_verdict.allReceiversResponded && d.m_verdict.allDestinationsMatch && d.m_verdict.allModelsMatch
-        && d.m_verdict.noRegionError) {
-        d.m_verdict.allApplied = 1;
+    if (d.Verdict().AllReceiversResponded() && d.Verdict().AllDestinationsMatch() && d.Verdict().AllReceiverModelsMatch()
+        && d.Verdict().RegionAccepted()) {
+        d.Verdict().StartSending();
         showLoading(rx->receiverBlock.name, rx->address);
         next(loadall::SendFixedTake);
         return;
     }
-    if (d.m_verdict.noRegionError) {
-        if (!d.m_verdict.allReceiversResponded)
+    if (d.Verdict().RegionAccepted()) {
+        if (!d.Verdict().AllReceiversResponded())
             d.Findings().AddSummary(singleNoResponseText(false));
-        if (!d.m_verdict.allDestinationsMatch)
+        if (!d.Verdict().AllDestinationsMatch())
             d.Findings().AddSummary(QStringLiteral("A setting of \"Receiver Model\" does not accord with the receiver.\n"));
-        if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allDestinationsMatch || !d.m_verdict.allModelsMatch)
+        if (!d.Verdict().AllReceiversResponded() || !d.Verdict().AllDestinationsMatch() || !d.Verdict().AllReceiverModelsMatch())
             d.Findings().AddSummary(confirmMarksText());
     } else {
         showBusy();
@@ -87,8 +87,8 @@ void LoadSingleReceiver::finish(bool loaded)
                            : QStringLiteral("Single load settings(%1) was failed."))
                        .arg(file));
     DeviceFrame& devices = d.Frame().Devices();
-    d.SetGoOnline((!devices.IsReceiverDisconnected(target()) && d.m_at.targetConnected) ? 1 : 0);
-    if (!d.m_at.targetConnected)
+    d.SetGoOnline((!devices.IsReceiverDisconnected(target()) && d.At().TargetConnected()) ? 1 : 0);
+    if (!d.At().TargetConnected())
         devices.CloseDeviceSockets(target());
     d.End(LoadRunView::kEndOk);
 }

@@ -43,7 +43,7 @@ bool linkedAndNormal(const ChannelRecord* ch)
 
 void LoadSingleTransmitter::takeReceiver()
 {
-    d.m_at.currentIndex = std::max(0, receiverIndexOf(target()));
+    d.At().TakeReceiver(std::max(0, receiverIndexOf(target())));
     d.Device().SelectCurrentReceiver();
 }
 
@@ -62,24 +62,24 @@ bool LoadSingleTransmitter::checkStep(int step)
         }
         d.Device().SetCurrentBaseUnit(zq);
         zq->compareMarks = 0;
-        d.m_verdict.baseUnitError = 0;
-        d.m_at.slotDiffers.fill(0);
+        m_holderFailed = false;
+        d.At().ClearSlots();
         d.Device().KeepBaseUnitAsStored(*zq);
-        d.m_at.singleTargetAddress = zq->address;
+        d.At().TakeSingleTarget(zq->address);
         if (d.Frame().Devices().IsZqDisconnected(zq->address)) {
-            d.m_verdict.baseUnitConnectSkipped = 0;
+            d.At().NoteBaseUnitConnected(false);
             d.SendTableRequest(kLcZqConnect, kDestSingleTarget, true, 0);
             next(ZqConnectWait);
         } else {
-            d.m_verdict.baseUnitConnectSkipped = 1;
+            d.At().NoteBaseUnitConnected(true);
             next(ZqSlots);
         }
         return true;
     }
     case ZqConnectWait:
         if ((reply = awaitReply(ZqConnectWait, D.poll)) == Reply::Failed) {
-            d.Findings().AppendFailure(d.m_at.singleTargetAddress, "TID_DEZ_ZQ_CONNECT_REQUEST");
-            d.m_verdict.baseUnitError = 1;
+            d.Findings().AppendFailure(d.At().SingleTarget(), "TID_DEZ_ZQ_CONNECT_REQUEST");
+            m_holderFailed = true;
             takeReceiver();
             next(Verdict);
         } else if (reply == Reply::Ok) {
@@ -94,16 +94,16 @@ bool LoadSingleTransmitter::checkStep(int step)
         if ((reply = awaitReply(ZqSlotsWait, D.poll)) == Reply::Pending)
             return true;
         if (reply == Reply::Failed) {
-            d.Findings().AppendFailure(d.m_at.singleTargetAddress, "TID_DEZ_ZQ_RECEIVER_IP_REQUEST");
-            d.m_verdict.baseUnitError = 1;
+            d.Findings().AppendFailure(d.At().SingleTarget(), "TID_DEZ_ZQ_RECEIVER_IP_REQUEST");
+            m_holderFailed = true;
         } else {
             for (int s = 0; s < 3; ++s)
                 if (d.Device().BaseUnit()->slotAddresses[s] != d.Device().StoredBaseUnit().slotAddresses[s])
-                    d.m_at.slotDiffers[std::size_t(s)] = d.m_at.slotDiffers[3] = 1;
+                    d.At().SlotDiffers(s);
         }
         takeReceiver();
         d.Device().RestoreBaseUnitSlots();
-        next(reply == Reply::Failed || d.m_at.slotDiffers[3] ? Verdict : PreConnect);
+        next(reply == Reply::Failed || d.At().AnySlotDiffers() ? Verdict : PreConnect);
         return true;
     }
     case PreConnect:
@@ -113,7 +113,7 @@ bool LoadSingleTransmitter::checkStep(int step)
     case PreConnectWait:
         if ((reply = awaitReply(PreConnectWait, D.poll)) == Reply::Failed) {
             d.Findings().AppendFailure(target(), "TID_DEZ_PRE_CONNECT_REQUEST");
-            d.m_verdict.error = 1;
+            d.Verdict().FailStep();
             next(Verdict);
         } else if (reply == Reply::Ok) {
             next(Connect);
@@ -138,38 +138,38 @@ void LoadSingleTransmitter::verdict()
     ReceiverRecord* rx = d.Device().Receiver();
     singleReceiverMarks(*rx, false);
     for (int c = 1; c <= 2; ++c) {
-        if (c == 1 ? d.m_verdict.ch1TransmitterMatches : d.m_verdict.ch2TransmitterMatches)
+        if (d.Verdict().TransmitterMatches(c))
             d.Transmitters().SetSlept(slotOf(c), true);
         else
             rx->compareMarks[rxmark::channelByte(c, 3)] |= rxmark::TxType;
     }
-    if (d.m_verdict.baseUnitError) {
-        d.m_verdict.baseUnitError = 0;
-        d.m_verdict.deviceResponded = d.m_verdict.allReceiversResponded = 0;
+    if (m_holderFailed) {
+        m_holderFailed = false;
+        d.Verdict().ReceiverLost();
         if (d.Device().BaseUnit())
             d.Device().BaseUnit()->compareMarks |= zqmark::NoResponse;
     }
-    if (d.m_at.slotDiffers[3]) {
+    if (d.At().AnySlotDiffers()) {
         rx->compareMarks[rxmark::kNoResponse] = 1;
         for (int s = 0; s < 3; ++s)
-            if (d.m_at.slotDiffers[std::size_t(s)] && d.Device().BaseUnit())
+            if (d.At().Differs(s) && d.Device().BaseUnit())
                 d.Device().BaseUnit()->compareMarks |= std::uint16_t(zqmark::Slot1 << s);
     }
-    identityVerdict(target(), false, d.m_verdict.allModelsMatch, "DEZ-M07C");
+    identityVerdict(target(), false, d.Verdict().AllReceiverModelsMatch(), "DEZ-M07C");
     d.Progress().Count();
     d.Progress().SetPosition(25);
     d.SetStatusText(QStringLiteral("Now preparing to load transmitter's setting..."));
-    const bool slotDiffers = d.m_at.slotDiffers[3] != 0;
-    if (d.m_verdict.allReceiversResponded && d.m_verdict.allModelsMatch && !slotDiffers) {
-        if (d.m_verdict.noRegionError) {
-            d.m_verdict.allReceiversResponded = d.m_verdict.allApplied = 1;
+    const bool slotDiffers = d.At().AnySlotDiffers();
+    if (d.Verdict().AllReceiversResponded() && d.Verdict().AllReceiverModelsMatch() && !slotDiffers) {
+        if (d.Verdict().RegionAccepted()) {
+            d.Verdict().StartSending();
             next(LoadTake);
             return;
         }
-    } else if (d.m_verdict.noRegionError) {
-        if (!d.m_verdict.allReceiversResponded || slotDiffers)
+    } else if (d.Verdict().RegionAccepted()) {
+        if (!d.Verdict().AllReceiversResponded() || slotDiffers)
             d.Findings().AddSummary(singleNoResponseText(g_location == 1));
-        if (!d.m_verdict.allReceiversResponded || !d.m_verdict.allModelsMatch)
+        if (!d.Verdict().AllReceiversResponded() || !d.Verdict().AllReceiverModelsMatch())
             d.Findings().AddSummary(confirmMarksText());
         next(LoadRun::kStepFailed);
         return;
@@ -190,15 +190,15 @@ bool LoadSingleTransmitter::restoreEnd(int step)
             return true;
         }
         const int result = d.engine().Result();
-        if (result != kLinkDone && result != kLinkRefused && !d.m_verdict.error) {
+        if (result != kLinkDone && result != kLinkRefused && !d.Verdict().StepFailed()) {
             d.Findings().AppendFailure(target(), "TID_CHECKE_CH2_POWERSAVE_CHECK");
-            d.m_verdict.error = 1;
+            d.Verdict().FailStep();
             if (d.Device().HasBackup())
                 d.Device().RestoreCurrentReceiver();
             next(LoadRun::kStepFailed);
             return true;
         }
-        d.m_verdict.error = 0;
+        d.Verdict().ForgetStepFailure();
         if (d.Device().HasBackup())
             d.Device().RestoreCurrentReceiver();
         next(RestoreNext);
@@ -213,14 +213,13 @@ bool LoadSingleTransmitter::restoreEnd(int step)
                 m = std::uint8_t(m & ~rxmark::TxPowerSave);
             } else if (channel == c) {
                 m |= rxmark::TxPowerSave;
-                (channel == 1 ? d.m_verdict.allCh1PowerSaveRestored : d.m_verdict.allCh2PowerSaveRestored) = 0;
+                m_transmitterPhase.PowerSaveNotRestored(channel);
             }
         }
         d.Progress().Count();
         d.Progress().SetPosition(100);
-        d.m_at.currentChannelIndex = 0;
-        if (d.m_verdict.allTransmittersApplied && d.m_verdict.allEncryptionApplied
-            && d.m_verdict.allCh1PowerSaveRestored && d.m_verdict.allCh2PowerSaveRestored) {
+        d.At().TakeChannel(0);
+        if (m_transmitterPhase.TransmittersClean()) {
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
             next(LoadRun::kStepLoaded);
         } else {
@@ -240,7 +239,7 @@ bool LoadSingleTransmitter::finalSteps(int step)
     Reply reply = Reply::Pending;
     switch (step) {
     case BackToSleep:
-        d.m_at.currentChannelIndex = c - 1;
+        d.At().TakeChannel(c - 1);
         // The record holds the stored power save again.
         d.SendTableRequest(kLcPowerSaveSet, kDestReceiver, true, c);
         m_retryCount = 0;
@@ -256,8 +255,8 @@ bool LoadSingleTransmitter::finalSteps(int step)
             return true;
         }
         if (d.engine().Result() != kLinkDone)
-            d.m_verdict.error = 1;
-        d.m_at.currentChannelIndex = c - 1;
+            d.Verdict().FailStep();
+        d.At().TakeChannel(c - 1);
         next(ReceiverDone);
         return true;
     case ReceiverDone: {
@@ -265,26 +264,26 @@ bool LoadSingleTransmitter::finalSteps(int step)
             return true;
         if (d.Device().HasBackup())
             d.Device().RestoreCurrentReceiver();
-        if (reply == Reply::Ok || d.m_verdict.error) {
+        const bool failed = d.Verdict().TakeStepFailure();
+        if (reply == Reply::Ok || failed) {
             // A failed transaction of the load counts as not applied.
-            if (d.m_verdict.error)
-                d.m_verdict.allTransmittersApplied = 0;
-            d.m_verdict.error = 0;
+            if (failed)
+                m_transmitterPhase.TransmitterNotApplied();
             d.Progress().Count();
             d.Progress().SetPosition(70);
             d.SetStatusText(QStringLiteral("Now finalizing loading settings process..."));
             d.Device().SelectCurrentReceiver();
             const std::uint8_t* m = d.Device().Receiver()->compareMarks;
             if (m[rxmark::channelByte(c, 3)] || m[rxmark::channelByte(c, 4)]) {
-                d.m_verdict.allTransmittersApplied = 0;
-                d.m_verdict.error = 1;
+                m_transmitterPhase.TransmitterNotApplied();
+                d.Verdict().FailStep();
             }
         } else {
             d.Findings().AppendFailure(target(), "TID_CHECKD_SETTING_CHECK");
-            d.m_verdict.error = 1;
-            d.m_verdict.allTransmittersApplied = 0;
+            d.Verdict().FailStep();
+            m_transmitterPhase.TransmitterNotApplied();
         }
-        d.m_at.currentChannelIndex = c - 1;
+        d.At().TakeChannel(c - 1);
         next(RestoreRead);
         return true;
     }
@@ -301,7 +300,7 @@ bool LoadSingleTransmitter::finalSteps(int step)
                 return true;
             if (reply == Reply::Failed) {
                 d.Findings().AppendFailure(target(), "TID_CHECKE_RXSTATUS_REQUEST");
-                d.m_verdict.error = 1;
+                d.Verdict().FailStep();
                 next(RestoreNext);
                 return true;
             }
@@ -352,11 +351,11 @@ void LoadSingleTransmitter::finish(bool loaded)
                            : QStringLiteral("Single load settings(%1) was failed."))
                        .arg(d.Frame().GetSingleSettingFileName()));
     DeviceFrame& devices = d.Frame().Devices();
-    d.SetGoOnline((!devices.IsReceiverDisconnected(target()) && d.m_at.targetConnected) ? 1 : 0);
-    if (!d.m_verdict.baseUnitConnectSkipped)
+    d.SetGoOnline((!devices.IsReceiverDisconnected(target()) && d.At().TargetConnected()) ? 1 : 0);
+    if (!d.At().BaseUnitConnected())
         if (const BaseUnitRecord* zq = holdingBaseUnit(target()))
             devices.CloseDeviceSockets(zq->address);
-    if (!d.m_at.targetConnected)
+    if (!d.At().TargetConnected())
         devices.CloseDeviceSockets(target());
     d.End(LoadRunView::kEndOk);
 }

@@ -22,4 +22,7 @@ private:
     LoadAllSequence m_receiverChecks{d};
     LoadTransmitterPhase m_transmitterPhase{d};
     int m_retryCount = 0;
+    // The base unit holding the receiver did not answer its connect or slot
+    // request; the verdict counts the receiver silent.
+    bool m_holderFailed = false;
 };

@@ -107,9 +107,9 @@ bool LoadTransmitterPhase::chosen(int channel)
 {
     if (!isSelection())
         return true;
-    if (d.m_at.currentIndex < 0 || d.m_at.currentIndex >= LoadCheckTable::kReceivers)
+    if (d.At().Receiver() < 0 || d.At().Receiver() >= LoadCheckTable::kReceivers)
         return false;
-    const ReceiverLoadChecks& c = checks().byReceiverIndex[d.m_at.currentIndex];
+    const ReceiverLoadChecks& c = checks().byReceiverIndex[d.At().Receiver()];
     return (channel == 1 ? c.ch1 : c.ch2) != 0;
 }
 
@@ -182,13 +182,13 @@ bool LoadTransmitterPhase::sleepPass(int step)
     }
     case SleepNext:
         restoreIfHeld();
-        d.m_verdict.error = 0;
+        d.Verdict().ForgetStepFailure();
         d.Progress().Advance(2);
-        if (++d.m_at.currentIndex < g_receiverCount) {
+        if (d.At().NextReceiver()) {
             next(SleepRead);
         } else {
-            d.m_at.currentIndex = d.m_at.currentChannelIndex = 0;
-            d.m_verdict.allTransmittersApplied = 1;
+            d.At().RewindChannels();
+            m_allApplied = true;
             d.Progress().Restart();
             arm(LoadTake, loadDelays().longPause);
         }
@@ -199,7 +199,7 @@ bool LoadTransmitterPhase::sleepPass(int step)
 
 void LoadTransmitterPhase::toRestorePass(bool fromSkip)
 {
-    d.m_at.currentIndex = d.m_at.currentChannelIndex = 0;
+    d.At().RewindChannels();
     if (!fromSkip)
         d.Progress().ShowThenCount(3);
     d.SetStatusText(QStringLiteral("Now finalizing loading settings process..."));
@@ -213,20 +213,20 @@ void LoadTransmitterPhase::loadTake()
 {
     const bool single = singleTransmitter();
     if (single) {
-        d.m_at.currentIndex = receiverIndexOf(target());
-        d.m_at.currentChannelIndex = g_loadTargetChannel == 0 ? 0 : 1;
+        d.At().TakeReceiver(receiverIndexOf(target()));
+        d.At().TakeChannel(g_loadTargetChannel == 0 ? 0 : 1);
     }
     if (isSelection()) {
         const bool c1 = chosen(1), c2 = chosen(2);
         if (!c1 && !c2) {
-            if (++d.m_at.currentIndex < g_receiverCount)
+            if (d.At().NextReceiver())
                 next(LoadTake);
             else
                 toRestorePass(true);
             return;
         }
         if (c1 != c2)
-            d.m_at.currentChannelIndex = c1 ? 0 : 1;
+            d.At().TakeChannel(c1 ? 0 : 1);
     }
     d.Device().SelectCurrentReceiver();
     ChannelRecord* ch = chan();
@@ -340,7 +340,7 @@ void LoadTransmitterPhase::writeStored(const Item& i)
 void LoadTransmitterPhase::itemFailed(const Item& i, const char* label)
 {
     d.Findings().AppendFailure(d.TableDestination(kDestReceiver), label);
-    d.m_verdict.error = 1;
+    d.Verdict().FailStep();
     restoreIfHeld();
     m_retryCount = 0;
     if (i.failToMarks)
@@ -544,7 +544,7 @@ void LoadTransmitterPhase::marksReadWait()
     const bool encryptionOk = ch->channelStatus.encryptionMode == v[SEnc];
     setMark(c, 0, rxmark::EncryptionMode, !encryptionOk);
     if (!encryptionOk)
-        d.m_verdict.allEncryptionApplied = 0;
+        m_encryptionApplied = false;
     setMark(c, 4, rxmark::TxCodecMode, false);
     if (!m_gpChSyncOk)
         setMark(c, 0, rxmark::Group, true);
@@ -568,13 +568,13 @@ void LoadTransmitterPhase::marksReadWait()
 void LoadTransmitterPhase::nextChannel(bool failed)
 {
     if (channelNo() == 1 && chosen(2)) {
-        d.m_at.currentChannelIndex = 1;
+        d.At().TakeChannel(1);
         arm(LoadTake, loadDelays().poll);
         return;
     }
     if (channelNo() == 2 && failed)
-        d.m_verdict.error = 1;
-    d.m_at.currentChannelIndex = 0;
+        d.Verdict().FailStep();
+    d.At().TakeChannel(0);
     next(ReceiverDone);
 }
 
@@ -582,24 +582,23 @@ void LoadTransmitterPhase::receiverDone()
 {
     restoreIfHeld();
     const int result = d.engine().Result();
-    if (result != kLinkDone && !d.m_verdict.error) {
+    if (result != kLinkDone && !d.Verdict().StepFailed()) {
         fail("TID_DEZ_SETTING_TWO_CHECK");
         next(LoadRun::kStepFailed);
         return;
     }
     // A failed transaction of this receiver's load counts as not applied.
-    if (d.m_verdict.error)
-        d.m_verdict.allTransmittersApplied = 0;
-    d.m_verdict.error = 0;
+    if (d.Verdict().TakeStepFailure())
+        TransmitterNotApplied();
     if (d.Device().SelectCurrentReceiver()) {
         const std::uint8_t* m = d.Device().Receiver()->compareMarks;
         const bool ch1 = chosen(1) && (m[rxmark::channelByte(1, 3)] || m[rxmark::channelByte(1, 4)]);
         const bool ch2 = chosen(2) && (m[rxmark::channelByte(2, 3)] || m[rxmark::channelByte(2, 4)]);
         if (ch1 || ch2)
-            d.m_verdict.allTransmittersApplied = 0;
+            TransmitterNotApplied();
     }
-    d.m_at.currentChannelIndex = 0;
-    if (++d.m_at.currentIndex < g_receiverCount)
+    d.At().TakeChannel(0);
+    if (d.At().NextReceiver())
         arm(LoadTake, loadDelays().poll);
     else
         toRestorePass(false);
@@ -710,7 +709,7 @@ bool LoadTransmitterPhase::loadPass(int step)
             restoreIfHeld();
         if (r == 3) {
             // The power-save step has moved the channel index on; go on from the channel it was.
-            d.m_at.currentChannelIndex = d.m_at.currentChannelIndex == 0 ? 1 : 0;
+            d.At().OtherChannel();
         }
         if (r == 2 || r == 3)
             nextChannel(false);
@@ -794,13 +793,13 @@ bool LoadTransmitterPhase::restorePass(int step)
     case RestoreCh2Decision: restoreDecision(2); return true;
     case RestoreCheck: {
         const int result = d.engine().Result();
-        if (result != kLinkDone && result != kLinkRefused && !d.m_verdict.error) {
+        if (result != kLinkDone && result != kLinkRefused && !d.Verdict().StepFailed()) {
             fail("TID_DEZ_SETTING_TWO_CHECK");
             restoreIfHeld();
             next(LoadRun::kStepFailed);
             return true;
         }
-        d.m_verdict.error = 0;
+        d.Verdict().ForgetStepFailure();
         restoreIfHeld();
         next(RestoreNext);
         return true;
@@ -813,18 +812,17 @@ bool LoadTransmitterPhase::restorePass(int step)
                     setMark(c, 3, rxmark::TxPowerSave, false);
                 } else if (chosen(c)) {
                     setMark(c, 3, rxmark::TxPowerSave, true);
-                    (c == 1 ? d.m_verdict.allCh1PowerSaveRestored : d.m_verdict.allCh2PowerSaveRestored) = 0;
+                    PowerSaveNotRestored(c);
                 }
             }
         }
         d.Progress().Advance(4);
-        if (++d.m_at.currentIndex < g_receiverCount) {
+        if (d.At().NextReceiver()) {
             next(RestoreRead);
             return true;
         }
-        d.m_at.currentIndex = d.m_at.currentChannelIndex = 0;
-        if (d.m_verdict.allTransmittersApplied && d.m_verdict.allEncryptionApplied
-            && d.m_verdict.allCh1PowerSaveRestored && d.m_verdict.allCh2PowerSaveRestored) {
+        d.At().RewindChannels();
+        if (TransmittersClean()) {
             d.SetStatusText(QStringLiteral("The process of loading settings is finished."));
             next(LoadRun::kStepLoaded);
         } else {
@@ -835,6 +833,11 @@ bool LoadTransmitterPhase::restorePass(int step)
     }
     }
     return false;
+}
+
+bool LoadTransmitterPhase::TransmittersClean() const
+{
+    return m_allApplied && m_encryptionApplied && m_powerSaveRestored[0] && m_powerSaveRestored[1];
 }
 
 bool LoadTransmitterPhase::RunStep(int step)

@@ -23,6 +23,12 @@ public:
     // The transmitter name the load pass took from the records.
     const QString& StoredTransmitterName() const { return m_storedName; }
 
+    // What the phase found of the transmitters.
+    void TransmitterNotApplied() { m_allApplied = false; }
+    void PowerSaveNotRestored(int channel) { m_powerSaveRestored[std::size_t(channel == 1 ? 0 : 1)] = false; }
+    // Every transmitter took its settings and its encryption, and slept and woke as stored.
+    bool TransmittersClean() const;
+
 private:
     bool chosen(int channel);
     void sleepDecision(int channel);
@@ -57,4 +63,7 @@ private:
     int m_retryCount = 0;
     int m_pairingPollCount = 0;
     std::uint8_t m_gpChSyncOk = 0, m_codecSyncOk = 0;
+    bool m_allApplied = true;
+    bool m_encryptionApplied = true;
+    std::array<bool, 2> m_powerSaveRestored{true, true};
 };

@@ -202,7 +202,7 @@ bool LoadTransmitterSecureKey::encryptionSteps(int step)
 
 int LoadTransmitterSecureKey::channelNo()
 {
-    return d.m_at.currentChannelIndex == 0 ? 1 : 2;
+    return d.At().Channel() == 0 ? 1 : 2;
 }
 
 ChannelRecord* LoadTransmitterSecureKey::chan()
@@ -238,5 +238,5 @@ void LoadTransmitterSecureKey::readStatus(int waitStep, std::uint32_t delay)
 void LoadTransmitterSecureKey::fail(const char* label)
 {
     d.Findings().AppendFailure(d.TableDestination(kDestReceiver), label);
-    d.m_verdict.error = 1;
+    d.Verdict().FailStep();
 }

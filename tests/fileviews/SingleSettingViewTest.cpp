@@ -9,6 +9,7 @@
 #include "fileviews/SingleSettingViewHost.h"
 #include "fileviews/SingleSettingViewTransmitter.h"
 #include "fileviews/SingleSettingViewZQ.h"
+#include "loadsettings/LoadDialogLauncher.h"
 #include "loadsettings/LoadFixture.h"
 #include "platform/AnsiText.h"
 #include "platform/Paths.h"
@@ -36,6 +37,7 @@ class ViewHost : public SingleSettingViewHost {
 public:
     explicit ViewHost(loadtest::Frame& frame) : m_frame(frame) {}
     LoadSettingsFrame& loadFrame() override { return m_frame; }
+    LoadLauncher& loadLauncher() override { return m_launcher; }
     void setLoadMode(int mode) override { m_frame.loadMode = mode; }
     void setLoadingSettings(bool on) override { loading = on; }
     DeviceDefinitions* definitions() override { return nullptr; }
@@ -58,6 +60,7 @@ public:
 
 private:
     loadtest::Frame& m_frame;
+    LoadDialogLauncher m_launcher{m_frame};
 };
 
 // What the load dialog found when it was run.

@@ -52,12 +52,12 @@ protected:
     {
         auto d = makeDialog();
         for (int i = 0; i < g_receiverCount; ++i) {
-            d->run().m_at.currentIndex = i;
+            d->run().At().TakeReceiver(i);
             for (int c : {kLcModelCode, kLcVersion, kLcDestination, kLcStatus})
                 d->run().SendTableRequest(c, kDestReceiver, true, 0);
         }
         for (int j = 0; j < g_baseUnitCount; ++j) {
-            d->run().m_at.currentIndex = j;
+            d->run().At().TakeReceiver(j);
             for (int c : {kLcZqModelCode, kLcZqVersion, kLcZqStatus})
                 d->run().SendTableRequest(c, kDestBaseUnit, true, 0);
         }

@@ -54,7 +54,7 @@ TEST_F(LoadEngineTest, EveryCommandTableEntryReachesItsDeviceAsTheWireSaysAndAMi
     CLoadSettings* d = nullptr;
     auto dialog = makeDialog();
     d = dialog.get();
-    d->run().m_at.singleTargetAddress = net(kZq);
+    d->run().At().TakeSingleTarget(net(kZq));
     std::string word;
     for (int i = 0; i < kLoadCommandCount; ++i) {
         ASSERT_TRUE(in >> word) << i;
@@ -83,7 +83,7 @@ TEST_F(LoadEngineTest, EveryCommandTableEntryReachesItsDeviceAsTheWireSaysAndAMi
 
     // A registered receiver without a socket window: result 5 at once.
     addReceiver(kRx2, 1, false);
-    d->run().m_at.currentIndex = 1;
+    d->run().At().TakeReceiver(1);
     d->run().SendTableRequest(kLcStatus, kDestReceiver, true, 0);
     EXPECT_TRUE(d->run().engine().ReplyArrived());
     EXPECT_EQ(d->run().engine().Result(), kLinkTimeout);
@@ -168,9 +168,9 @@ TEST_F(LoadEngineTest, AFailingPairSetsExactlyItsMarksAndNotesAddressAndLabel)
         EXPECT_EQ(d->run().Findings().Failures(), address + "TCP ERROR : " + c.label + " \n") << c.name;
         EXPECT_FALSE(d->run().Findings().Failures().contains("SECRET")) << c.name;
         if (std::string_view(c.name).starts_with("StepBaseUnit")) {
-            EXPECT_EQ(d->run().m_verdict.baseUnitResponded, 0) << c.name;
+            EXPECT_FALSE(d->run().Verdict().BaseUnitResponded()) << c.name;
         } else if (c.returns == 1) {
-            EXPECT_EQ(d->run().m_verdict.error, 1) << c.name;
+            EXPECT_TRUE(d->run().Verdict().StepFailed()) << c.name;
         }
     }
 }
@@ -190,8 +190,10 @@ TEST_F(LoadEngineTest, SucceedingPairsLeaveTheMarksAlone)
             [&](LoadRun& dlg, int step) {
                 if (step == send) {
                     dlg.Device().SelectCurrentReceiver();
-                    dlg.m_at.savedModelCode = 4;
-                    dlg.m_at.savedDestinationCode = 1;
+                    ReceiverRecord stored{};
+                    stored.modelCode = 4;
+                    stored.destinationCode = 1;
+                    dlg.At().KeepStoredCodes(stored);
                     dlg.Device().SetCurrentBaseUnit(frame.data.Devices().FindBaseUnit(net(kZq)));
                     dlg.Device().KeepBaseUnitAsStored(*dlg.Device().BaseUnit());
                 }
@@ -215,7 +217,7 @@ TEST_F(LoadEngineTest, AConnectedBaseUnitSkipsItsConnectAndAForeignTransmitterSt
     frame.GetSocketManager()->AddZqSocket(std::move(link));
     CLoadSettings* d = nullptr;
     EXPECT_EQ(runTransaction(d, [](LoadRun& dlg, int step) { return LoadPairLibrary(dlg).Run(LoadPair::BaseUnitConnect, step); }, 250), 2);
-    EXPECT_EQ(d->run().m_verdict.baseUnitConnectSkipped, 1);
+    EXPECT_TRUE(d->run().At().BaseUnitConnected());
     EXPECT_TRUE(zq.requests().empty());
     frame.GetSocketManager()->RemoveAllZqSockets();
 
@@ -230,8 +232,8 @@ TEST_F(LoadEngineTest, AConnectedBaseUnitSkipsItsConnectAndAForeignTransmitterSt
                   295),
               2);
     EXPECT_EQ(framesOf(rx), std::vector<std::string>{"G50/2"});
-    EXPECT_EQ(d->run().m_verdict.ch2TransmitterMatches, 0);
-    EXPECT_EQ(d->run().m_verdict.ch1TransmitterMatches, 1);
+    EXPECT_FALSE(d->run().Verdict().TransmitterMatches(2));
+    EXPECT_TRUE(d->run().Verdict().TransmitterMatches(1));
     EXPECT_TRUE(d->run().Findings().Failures().isEmpty());
 }
 
@@ -276,7 +278,7 @@ TEST_F(LoadEngineTest, BackupThenRestoreLeavesTheRecordsByteIdentical)
     const ChannelRecord ch1Before = channel(kRx, 1);
     const ChannelRecord ch2Before = channel(kRx, 2);
     auto d = makeDialog();
-    d->run().m_at.currentIndex = 0;
+    d->run().At().TakeReceiver(0);
     d->run().Device().BackupCurrentReceiver();
     EXPECT_EQ(d->run().Device().HasBackup(), true);
     std::strcpy(record(kRx).receiverBlock.name, "OTHER");
@@ -344,13 +346,13 @@ TEST_F(LoadEngineTest, MarkReceiverDifferencesFollowsTheModelAndTheLoadMode)
     };
     addReceiver(kRx, 1, false);
     auto d = makeDialog();
-    d->run().m_at.currentIndex = 0;
+    d->run().At().TakeReceiver(0);
     d->run().Device().SelectCurrentReceiver(); // the pictures take its channels
     for (const DiffCase& c : cases) {
         ReceiverRecord& rx = record(kRx);
         std::memset(rx.compareMarks, 0, sizeof rx.compareMarks);
         frame.loadMode = c.mode;
-        d->run().m_at.currentModelCode = c.model;
+        d->run().At().NoteModel(c.model);
         d->run().Device().PictureReceiverBefore(rx);
         ReceiverRecord saved = rx;
         ChannelRecord savedCh = channel(kRx, 2);
@@ -458,7 +460,7 @@ TEST_F(LoadEngineTest, CancelDuringASecureKeyStepGoesOnToItsCancelStepElsewhereI
     for (const bool connectedAtStart : {false, true}) {
         d = makeDialog([](LoadRun&, int) { return true; });
         d->OnInitDialog();
-        d->run().m_at.targetConnected = connectedAtStart ? 1 : 0;
+        d->run().At().NoteTargetConnected(connectedAtStart);
         d->OnBnClickedCancel();
         EXPECT_EQ(d->result(), CLoadSettings::kIdCancel);
         EXPECT_EQ(d->run().GoesOnline(), connectedAtStart ? 1 : 0);

@@ -101,6 +101,8 @@ public:
     bool IsOnline() const override { return online; }
     DeviceProcessReport& GetDeviceProcessReport() override { return m_report; }
     void ShowDeviceLost(std::uint32_t) override {}
+    void OnOnlineMonitoring() override {}
+    void TakeOffline() override {}
 
     DeviceFrame& Devices() override { return *this; }
     LoadCheckTable& GetLoadCheckTable() override { return checks; }

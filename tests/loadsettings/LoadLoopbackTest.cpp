@@ -53,7 +53,7 @@ protected:
         int r = 0;
         switch (step) {
         case 6:
-            d.m_at.currentIndex = 0;
+            d.At().TakeReceiver(0);
             d.Device().SelectCurrentReceiver();
             d.engine().Arm(300, 1);
             return true;

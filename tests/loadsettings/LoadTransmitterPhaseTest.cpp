@@ -2,6 +2,7 @@
 // restore passes against emulated receivers and their transmitters.
 #include "AllDevicesFixture.h"
 #include "common/Screenshot.h"
+#include "loadsettings/LoadSequenceSupport.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -104,7 +105,7 @@ TEST_F(LoadTransmitterPhaseTest, ASettingThatNeverTakesIsReadFortyFiveTimesOnCha
 
     for (int c = 1; c <= 2; ++c)
         EXPECT_EQ(record(kRx).compareMarks[rxmark::channelByte(c, 3)], rxmark::TxLcf) << c;
-    EXPECT_EQ(d.run().m_verdict.allTransmittersApplied, 0);
+    EXPECT_EQ(d.run().Findings().Summary(), loadseq::notAppliedText());
     EXPECT_EQ(lastBox().substr(0, 60),
               std::string(" Dezodazizevedar failed to load some setting to some devices.\n They are").substr(0, 60));
     // The records hold the stored settings, not what the transmitter reported.
@@ -146,7 +147,7 @@ TEST_F(LoadTransmitterPhaseTest, ATransmitterThatStopsAnsweringEndsTheRunFailed)
             rx.injectFault(devsim::ReplyFault::Silent, 100000);
         return all(dlg, step);
     });
-    EXPECT_EQ(d.run().m_verdict.allTransmittersApplied, 0);
+    EXPECT_EQ(d.run().Findings().Summary(), loadseq::notAppliedText());
     EXPECT_EQ(d.run().GoesOnline(), 0);
     EXPECT_FALSE(lastBox().empty());
     EXPECT_EQ(frame.messageLog.of(WM_LOG_MESSAGE).size(), 1u);
