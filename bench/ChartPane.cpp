@@ -4,8 +4,8 @@
 // pane at 1920 x 1080.
 #include "OffscreenApp.h"
 #include "model/DataManager.h"
-#include "rfchart/RecorderFrame.h"
 #include "rfchart/RecorderMessages.h"
+#include "rfchart/StandaloneRecorderFrame.h"
 #include "rfchart/StatusRecoderForm.h"
 #include "rfchart/StatusRecoderFrame.h"
 #include "rfchart/StatusRecoderView.h"
@@ -22,7 +22,7 @@ namespace {
 
 QApplication& app() { return offscreenApp("bench_ChartPane"); }
 
-class PaneServices : public RecorderFrame {
+class PaneServices : public StandaloneRecorderFrame {
 public:
     platform::Handle ChartViewHandle(int) const override { return pane ? pane->view()->handle() : platform::kNoHandle; }
     platform::Handle ChartFrameHandle(int) const override { return pane ? pane->handle() : platform::kNoHandle; }

@@ -4,8 +4,8 @@
 // its own besides the slot's day (it reads the samples in place).
 #include "OffscreenApp.h"
 #include "model/DataManager.h"
-#include "rfchart/RecorderFrame.h"
 #include "rfchart/RecorderMessages.h"
+#include "rfchart/StandaloneRecorderFrame.h"
 #include "rfchart/StatusRecoderForm.h"
 #include "rfchart/XListBox.h"
 
@@ -23,7 +23,7 @@ QApplication& app() { return offscreenApp("bench_ChartRedraw"); }
 
 struct View {
     CDataManager manager;
-    RecorderFrame frame;
+    StandaloneRecorderFrame frame;
     std::vector<std::unique_ptr<CStatusRecoderForm>> charts;
 
     View(int count, QSize size)

@@ -52,6 +52,9 @@ public:
     bool IsOnline() const override { return host.online; }
     DeviceProcessReport& GetDeviceProcessReport() override { return report; }
     void ShowDeviceLost(std::uint32_t) override {}
+    platform::Handle GetMessageLogWnd() const override { return platform::kNoHandle; }
+    void OnOnlineMonitoring() override {}
+    void TakeOffline() override {}
 };
 
 // Online with plain status traffic only.

@@ -82,6 +82,8 @@ public:
     bool IsOnline() const override { return true; }
     DeviceProcessReport& GetDeviceProcessReport() override { return report; }
     void ShowDeviceLost(std::uint32_t) override {}
+    platform::Handle GetMessageLogWnd() const override { return platform::kNoHandle; }
+    void TakeOffline() override {}
     // DeviceListHost
     DeviceFrame& Frame() const override { return const_cast<System&>(*this); }
     platform::Handle PropertyListWnd() const override { return platform::kNoHandle; }

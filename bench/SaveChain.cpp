@@ -11,9 +11,9 @@
 #include "platform/TimerService.h"
 #include "platform/WallClock.h"
 #include "rfchart/MyTime.h"
-#include "rfchart/RecorderFrame.h"
 #include "rfchart/RecorderMessages.h"
 #include "rfchart/SrProgressDialog.h"
+#include "rfchart/StandaloneRecorderFrame.h"
 #include "rfchart/StatusRecoderForm.h"
 #include "rfchart/XListBox.h"
 
@@ -43,7 +43,7 @@ SystemTime startTime()
     return t;
 }
 
-class OnlineFrame final : public RecorderFrame {
+class OnlineFrame final : public StandaloneRecorderFrame {
 public:
     bool IsOnline() const override { return true; }
     QString FormatGpChLabel(int, int, int, int) const override { return QStringLiteral("GP01/CH01~512.050MHz"); }

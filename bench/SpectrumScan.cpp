@@ -47,6 +47,7 @@ public:
     void ScanProgress(int, int, bool) override {}
     void ScanButtonEnabled(bool) override {}
     void ScanWindowWritten(std::uint32_t, std::uint8_t, std::uint8_t, int) override { ++windows; }
+    void ScanWindowsCleared() override {}
     void ScanFinished() override { m_loop.quit(); }
 
 private:

@@ -29,6 +29,9 @@ public:
     bool IsOnline() const override { return true; }
     DeviceProcessReport& GetDeviceProcessReport() override { return report; }
     void ShowDeviceLost(std::uint32_t) override {}
+    platform::Handle GetMessageLogWnd() const override { return platform::kNoHandle; }
+    void OnOnlineMonitoring() override {}
+    void TakeOffline() override {}
     DeviceProcessReport report;
 };
 

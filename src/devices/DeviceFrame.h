@@ -28,12 +28,12 @@ public:
     // The device list shows the device with its communication-lost image.
     virtual void ShowDeviceLost(std::uint32_t address) = 0;
     // The message log's list form; 0 while it does not exist.
-    virtual platform::Handle GetMessageLogWnd() const { return platform::kNoHandle; }
+    virtual platform::Handle GetMessageLogWnd() const = 0;
     // The frame's online/offline command (it toggles the mode).
-    virtual void OnOnlineMonitoring() {}
+    virtual void OnOnlineMonitoring() = 0;
     // A device procedure's final checks failed: the program goes offline at
     // once, its links stopped and the panes refreshed.
-    virtual void TakeOffline() {}
+    virtual void TakeOffline() = 0;
 
     // --- Device state (addresses in network order) ---
     // True without a socket window, else its lost flag; offline the flag is

@@ -2,7 +2,7 @@
 
 #include "platform/BlockWriter.h"
 #include "rfchart/MyTime.h"
-#include "rfchart/RecorderFrame.h"
+#include "rfchart/RecorderEventTexts.h"
 #include "rfchart/SRAlert.h"
 #include "rfchart/SRMark.h"
 #include "rfchart/SrSampleRing.h"
@@ -101,7 +101,7 @@ int ConvertAlertCode(int code, int direction)
     return 0;
 }
 
-void ConvertAlertRecord(int direction, SrdAlertRecord& record, SrAlertRecord& alert, const RecorderFrame* frame)
+void ConvertAlertRecord(int direction, SrdAlertRecord& record, SrAlertRecord& alert, const RecorderEventTexts* texts)
 {
     if (direction == MemoryToFile) {
         record.year = alert.year;
@@ -123,7 +123,7 @@ void ConvertAlertRecord(int direction, SrdAlertRecord& record, SrAlertRecord& al
     alert.time = fileTime(record.year, record.month, record.day, record.hour, record.minute, record.second);
     alert.timeText = QString::asprintf("%04d/%02d/%02d  %02d:%02d:%02d", record.year, record.month, record.day,
                                        record.hour, record.minute, record.second);
-    alert.eventText = frame ? frame->GetEventMessageText(alert.code) : QString();
+    alert.eventText = texts ? texts->GetEventMessageText(alert.code) : QString();
 }
 
 void ConvertMarkRecord(int direction, SrdMarkRecord& record, SrMark& mark)

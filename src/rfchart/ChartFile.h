@@ -17,7 +17,7 @@
 
 class CSRAlert;
 class CSRMark;
-class RecorderFrame;
+class RecorderEventTexts;
 class SrSampleRing;
 
 static_assert(std::endian::native == std::endian::little, "file records are copied as they lie in memory");
@@ -102,7 +102,7 @@ int ConvertAlertCode(int code, int direction);
 // Direction 0 also fills the alert's time, its time text and, with a frame,
 // its event text.
 void ConvertAlertRecord(int direction, SrdAlertRecord& record, SrAlertRecord& alert,
-                        const RecorderFrame* frame = nullptr);
+                        const RecorderEventTexts* texts = nullptr);
 // The fixed part only; the name travels after it (nameLength bytes).
 void ConvertMarkRecord(int direction, SrdMarkRecord& record, SrMark& mark);
 void ConvertOldMarkRecord(const SrdOldMarkRecord& record, SrMark& mark);

@@ -5,7 +5,6 @@
 #include "platform/SaveFile.h"
 #include "rfchart/ChartFile.h"
 #include "rfchart/ChartFileTarget.h"
-#include "rfchart/RecorderFrame.h"
 #include "rfchart/XListBox.h"
 
 #include <QFile>
@@ -18,16 +17,6 @@ Q_LOGGING_CATEGORY(lcRfChart, "dez.rfchart", QtWarningMsg)
 
 const QString kViewerCaption = QStringLiteral("RE Dodev Eduvadad");
 constexpr int kFileRowHeight = 40;
-
-// The chart answers for the frame's event texts.
-class TargetEventTexts final : public RecorderFrame {
-public:
-    explicit TargetEventTexts(const ChartFileTarget& target) : m_target(target) {}
-    QString GetEventMessageText(int code) const override { return m_target.GetEventMessageText(code); }
-
-private:
-    const ChartFileTarget& m_target;
-};
 
 bool refuse(const QString& displayName)
 {
@@ -148,10 +137,9 @@ bool ReadChartFile(ChartFileTarget& chart, CXListBox& list, const QString& path,
     samples.setStart(content.start);
     for (const SrSample& s : content.samples)
         samples.push(s);
-    const TargetEventTexts texts(chart);
     for (SrdAlertRecord& r : content.alerts) {
         SrAlertRecord alert;
-        ConvertAlertRecord(FileToMemory, r, alert, &texts);
+        ConvertAlertRecord(FileToMemory, r, alert, &chart);
         list.slotStore().AddAlert(slot, alert);
     }
     for (const SrMark& m : content.marks)

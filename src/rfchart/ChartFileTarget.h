@@ -1,15 +1,14 @@
 #pragma once
 // What reading an RF chart file needs of the chart it loads into. The chart's
 // capture part implements it; the reader does the list and slot work itself.
-#include <QString>
+// The chart also gives the alerts read their event texts (the main frame's).
+#include "rfchart/RecorderEventTexts.h"
 
 #include <cstdint>
 
-class ChartFileTarget {
+class ChartFileTarget : public RecorderEventTexts {
 public:
     virtual ~ChartFileTarget() = default;
-    // The message-log text of an event code (the main frame's).
-    virtual QString GetEventMessageText(int code) const = 0;
     // The data of `slot` were replaced (the view is told).
     virtual void NotifySlotChanged(int slot) = 0;
     // The diversity hold read-outs, from the file's samples.

@@ -1,64 +1,47 @@
 #pragma once
-// What the recorder needs of the main frame. The frame implements it; until
-// it does, the recorder gets the event texts, folders and labels it uses from
-// here.
+// What the recorder needs of the main frame; the frame implements it.
+#include "rfchart/RecorderEventTexts.h"
 #include "rfchart/SrRecords.h"
 #include "platform/MessageTarget.h"
 
 #include <QString>
 
-class QMenu;
-
 #include <cstdint>
 
-class RecorderFrame {
+class QMenu;
+
+class RecorderFrame : public RecorderEventTexts {
 public:
     virtual ~RecorderFrame() = default;
-    // The message-log text of an event code; empty for codes without one.
-    virtual QString GetEventMessageText(int code) const;
     // The RF chart view and frame of a mode (1 live, 0 files) that the chart
     // forms report to; none until the panes exist.
-    virtual platform::Handle ChartViewHandle(int /*mode*/) const { return platform::kNoHandle; }
-    virtual platform::Handle ChartFrameHandle(int /*mode*/) const { return platform::kNoHandle; }
-    virtual bool IsOnline() const { return false; }
+    virtual platform::Handle ChartViewHandle(int mode) const = 0;
+    virtual platform::Handle ChartFrameHandle(int mode) const = 0;
+    virtual bool IsOnline() const = 0;
 
-    // The message log's folder of that day, made to exist: here the date as
-    // eight digits under the default MSG_LOG folder.
-    virtual QString GetMessageLogDayFolder(const SystemTime& when) const;
+    // The message log's folder of that day, made to exist.
+    virtual QString GetMessageLogDayFolder(const SystemTime& when) const = 0;
     // The folder last chosen for saving or opening.
-    virtual QString GetMessageLogFolder() const;
-    virtual void SetMessageLogFolder(const QString& folder) { m_messageLogFolder = folder; }
+    virtual QString GetMessageLogFolder() const = 0;
+    virtual void SetMessageLogFolder(const QString& folder) = 0;
     // "<group>/<channel>~<frequency>MHz"; empty when the plan has no such channel.
-    virtual QString FormatGpChLabel(int /*destinationCode*/, int /*bandCode*/, int /*group*/, int /*channel*/) const
-    {
-        return QString();
-    }
+    virtual QString FormatGpChLabel(int destinationCode, int bandCode, int group, int channel) const = 0;
     // A popup menu a pane left open is closed before a question.
-    virtual void CloseOpenPopupMenu() {}
+    virtual void CloseOpenPopupMenu() = 0;
     // The mark menu while it is open (null when it closed), so that a question can close it first.
-    virtual void SetOpenPopupMenu(QMenu* /*menu*/, platform::Handle /*owner*/) {}
+    virtual void SetOpenPopupMenu(QMenu* menu, platform::Handle owner) = 0;
     // The receiver's socket window flagged it lost.
-    virtual bool IsReceiverDisconnected(std::uint32_t /*address*/) const { return false; }
+    virtual bool IsReceiverDisconnected(std::uint32_t address) const = 0;
     // The status viewer refreshes its group-control buttons.
-    virtual void UpdateGroupControlState() {}
+    virtual void UpdateGroupControlState() = 0;
     // WM_SELECTION_SYNC to the status viewer, the device tree and the property
     // list (operation, channel id; the list gets the channel's row position).
-    virtual void SendSelectionSync(int /*operation*/, std::int32_t /*channelId*/) {}
-
-private:
-    QString m_messageLogFolder;
+    virtual void SendSelectionSync(int operation, std::int32_t channelId) = 0;
 };
 
 // The default folders under the user's Documents folder.
 QString recorderProductFolder();
 QString recorderMessageLogFolder();
-
-// Event codes the recorder keeps in its alert history.
-enum RecorderEventCode : int {
-    EventCommunicationTimeout = 1,
-    EventRfLevelExcessive = 10,
-    EventQualityLevelLow = 12,
-    EventRfLevelLow = 13,
-    EventNoDataBeforeUpdate = 34,
-    EventDeviceSearch = 35,
-};
+// The recorder's own day folder (the date as eight digits under the default
+// MSG_LOG folder), made to exist: where it keeps logs without a message log.
+QString recorderMessageLogDayFolder(const SystemTime& when);

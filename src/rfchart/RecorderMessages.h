@@ -3,6 +3,7 @@
 // dialogs, and the records they carry.
 #include "rfchart/SrRecords.h"
 
+#include "controls/PaneMessages.h"
 #include "platform/MessageTarget.h"
 #include "status/StatusRecords.h"
 
@@ -10,9 +11,7 @@
 
 #include <cstdint>
 
-// The chart forms' notices to their view and frame; wParam is a SrSyncCode.
-constexpr platform::MessageId WM_SR_SYNC = platform::WM_USER + 7700;
-
+// The chart forms' notices to their view and frame (WM_SR_SYNC): wParam is a SrSyncCode.
 enum SrSyncCode : int {
     SyncButtonStates = 0,        // frame: the button byte
     SyncAddToSubMonitor = 1,

@@ -64,7 +64,7 @@ void CStatusRecoderView::forOthers(int sender, F&& f)
 {
     if (sender != ChartModel::kMainChart)
         f(primary());
-    for (int k = 0; k < shownSubCharts(); ++k)
+    for (int k = 0; k < SubMonitorCount(); ++k)
         if (k != sender)
             f(sub(k));
 }
@@ -79,7 +79,7 @@ void CStatusRecoderView::LayoutCharts()
     primary().surface().setGeometry(left, top, w, h);
     for (int k = 0; k < kSubCharts; ++k) {
         QWidget& sub = this->sub(k).surface();
-        if (k < shownSubCharts()) {
+        if (k < SubMonitorCount()) {
             sub.setGeometry(left, top + (h + 1) * (k + 1), w, h);
             sub.show();
         } else {
@@ -92,7 +92,7 @@ void CStatusRecoderView::LayoutCharts()
 void CStatusRecoderView::RedrawCharts()
 {
     primary().surface().update();
-    for (int k = 0; k < shownSubCharts(); ++k)
+    for (int k = 0; k < SubMonitorCount(); ++k)
         sub(k).surface().update();
 }
 
@@ -124,7 +124,6 @@ void CStatusRecoderView::afterCountChanged(bool layout)
         LayoutCharts();
     primary().sync().SetChartsShown(m_chartCount);
     primary().sync().UpdateAddChartButton();
-    emit subMonitorCountChanged(shownSubCharts());
 }
 
 void CStatusRecoderView::takeDescriptor(int k)
@@ -174,7 +173,7 @@ void CStatusRecoderView::RemoveSubChart(int slot, bool layout)
     --m_chartCount;
     m_descriptors[std::size_t(m_chartCount - 1)] = freeDescriptor();
     for (int k = 0; k < kSubCharts; ++k) {
-        if (k < shownSubCharts() && inUse(m_descriptors[std::size_t(k)])) {
+        if (k < SubMonitorCount() && inUse(m_descriptors[std::size_t(k)])) {
             takeDescriptor(k);
             RefreshSubChart(k, true, true);
         } else {
@@ -200,7 +199,7 @@ void CStatusRecoderView::RefreshSubChart(int k, bool fromTick, bool reset)
 
 void CStatusRecoderView::UpdateMoveButtons()
 {
-    const int shown = shownSubCharts();
+    const int shown = SubMonitorCount();
     for (int k = 0; k < kSubCharts; ++k) {
         StackedChart& sub = this->sub(k);
         auto* up = sub.surface().findChild<QWidget*>(QString::number(ChartFormControls::IdMoveUp));
@@ -220,7 +219,7 @@ void CStatusRecoderView::UpdateMoveButtons()
 void CStatusRecoderView::MoveSubChart(bool up, int k)
 {
     const int other = up ? k - 1 : k + 1;
-    if (k < 0 || other < 0 || k >= shownSubCharts() || other >= shownSubCharts())
+    if (k < 0 || other < 0 || k >= SubMonitorCount() || other >= SubMonitorCount())
         return;
     ChartViewState a, b;
     sub(k).sync().GetViewState(a);
@@ -275,7 +274,7 @@ void CStatusRecoderView::rematch(bool files)
     for (int k = kSubCharts - 1; k >= 0; --k)
         if (m_descriptors[std::size_t(k)].slot == 255)
             RemoveSubChart(255, false);
-    for (int k = 0; k < shownSubCharts(); ++k) {
+    for (int k = 0; k < SubMonitorCount(); ++k) {
         StackedChart& sub = this->sub(k);
         if (m_descriptors[std::size_t(k)].slot != sub.model().chartedSlot())
             takeDescriptor(k);
@@ -299,7 +298,7 @@ void CStatusRecoderView::ApplySyncControl(bool on)
         return;
     primary().sync().GetViewState(m_state);
     m_state.part = ChartViewState::All;
-    for (int k = 0; k < shownSubCharts(); ++k)
+    for (int k = 0; k < SubMonitorCount(); ++k)
         sub(k).sync().ApplyViewState(m_state);
 }
 
@@ -389,7 +388,7 @@ void CStatusRecoderView::ResetSubChartLists(int slot)
 
 void CStatusRecoderView::RefreshSubChartCaptions(std::int32_t channelId)
 {
-    for (int k = 0; k < shownSubCharts(); ++k)
+    for (int k = 0; k < SubMonitorCount(); ++k)
         if (m_descriptors[std::size_t(k)].channelId == channelId)
             sub(k).sync().ShowSelectedSlotInChart();
 }
@@ -397,7 +396,7 @@ void CStatusRecoderView::RefreshSubChartCaptions(std::int32_t channelId)
 void CStatusRecoderView::EnableSubChartMarkButtons(bool on)
 {
     m_markButtonState = on ? 1 : 0;
-    for (int k = 0; k < shownSubCharts(); ++k)
+    for (int k = 0; k < SubMonitorCount(); ++k)
         if (auto* mark = sub(k).surface().findChild<QWidget*>(QString::number(ChartFormControls::IdMark)))
             mark->setEnabled(on);
 }
@@ -405,7 +404,7 @@ void CStatusRecoderView::EnableSubChartMarkButtons(bool on)
 void CStatusRecoderView::SetRecordingFlag(int flag)
 {
     m_recordingFlag = flag;
-    for (int k = 0; k < shownSubCharts(); ++k)
+    for (int k = 0; k < SubMonitorCount(); ++k)
         sub(k).capture().SetRecording(flag != 0);
 }
 
@@ -437,13 +436,13 @@ void CStatusRecoderView::marksChanged(int code, int value)
             primary().chartWindow().RefreshChart(false);
             primary().surface().update();
         }
-        for (int k = 0; k < shownSubCharts(); ++k)
+        for (int k = 0; k < SubMonitorCount(); ++k)
             if ((sub(k).model().chartedSlot() == value) == same)
                 RefreshSubChart(k, false, false);
         return;
     }
     const bool same = code == SyncMainMarksChanged;
-    for (int k = 0; k < shownSubCharts(); ++k)
+    for (int k = 0; k < SubMonitorCount(); ++k)
         if ((sub(k).model().chartedSlot() == value) == same)
             RefreshSubChart(k, false, false);
 }
@@ -488,7 +487,7 @@ platform::Result CStatusRecoderView::onMessage(platform::Message& message)
         break;
     case SyncRefreshed:
     case 9:
-        for (int k = 0; k < shownSubCharts(); ++k)
+        for (int k = 0; k < SubMonitorCount(); ++k)
             RefreshSubChart(k, true, false);
         break;
     case SyncRowsRebuilt:
@@ -542,7 +541,7 @@ platform::Result CStatusRecoderView::onMessage(platform::Message& message)
     case SyncAlertRecorded:
         if (m_mode == ChartModel::LiveMode) {
             primary().sync().SetAlertRebuildRequest();
-            for (int k = 0; k < shownSubCharts(); ++k)
+            for (int k = 0; k < SubMonitorCount(); ++k)
                 sub(k).sync().SetAlertRebuildRequest();
         }
         break;

@@ -38,6 +38,8 @@ public:
     CStatusRecoderForm* subChart(int k) const { return m_sub[std::size_t(k)].form; }
     const SubMonitorRequest& descriptor(int k) const { return m_descriptors[std::size_t(k)]; }
     int chartCount() const { return m_chartCount; }
+    // The charts shown below the main chart, the sub monitors: sub charts 0 .. count - 2.
+    int SubMonitorCount() const { return m_chartCount - 1; }
     const ChartViewState& viewState() const { return m_state; }
     ChartStackScroll& scroll() { return m_scroll; }
 
@@ -63,10 +65,6 @@ public:
     void EnableSubChartMarkButtons(bool on);
     void SetRecordingFlag(int flag);
 
-signals:
-    // The charts shown below the main chart changed in number.
-    void subMonitorCountChanged(int count);
-
 protected:
     platform::Result onMessage(platform::Message& message) override;
     void onTimer(int id) override;
@@ -76,8 +74,6 @@ protected:
 private:
     void addToSubMonitor(SubMonitorRequest& request);
     void marksChanged(int code, int value);
-    // The charts shown below the main chart: sub charts 0 .. count - 2.
-    int shownSubCharts() const { return m_chartCount - 1; }
     // The main chart and the shown sub charts, except `sender` (255 the main).
     template <class F>
     void forOthers(int sender, F&& f);

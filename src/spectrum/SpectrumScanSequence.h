@@ -38,7 +38,7 @@ public:
     // The scan window just written into a receiver (band, group, points asked for).
     virtual void ScanWindowWritten(std::uint32_t address, std::uint8_t band, std::uint8_t group, int count) = 0;
     // The scan map is emptied (a new scan begins).
-    virtual void ScanWindowsCleared() {}
+    virtual void ScanWindowsCleared() = 0;
     virtual void ScanFinished() = 0;
 };
 

@@ -5,11 +5,11 @@
 #include "controls/MessageBox.h"
 #include "platform/ModalSeam.h"
 #include "rfchart/ChartFile.h"
+#include "rfchart/ChartFileIo.h"
 #include "rfchart/ChartFileTarget.h"
 #include "rfchart/ChartWindowCounts.h"
-#include "rfchart/ChartFileIo.h"
 #include "rfchart/MyTime.h"
-#include "rfchart/RecorderFrame.h"
+#include "rfchart/StandaloneRecorderFrame.h"
 #include "rfchart/XListBox.h"
 
 #include <QFile>
@@ -34,7 +34,7 @@ struct RecordingForm : ChartFileTarget {
         finished = {row, slot, count};
     }
 
-    RecorderFrame frame;
+    StandaloneRecorderFrame frame;
     std::vector<int> changedSlots;
     int holdMax = -1, holdMin = -1;
     std::array<int, 3> finished{-1, -1, -1};

@@ -7,10 +7,11 @@
 #include "config/Config.h"
 #include "platform/MessageTarget.h"
 #include "platform/Paths.h"
-#include "rfchart/RecorderFrame.h"
 #include "rfchart/RecorderMessages.h"
+#include "rfchart/StandaloneRecorderFrame.h"
 #include "rfchart/StatusRecoderForm.h"
 #include "rfchart/XListBox.h"
+#include "status/AlertTexts.h"
 
 #include <QObject>
 #include <QTemporaryDir>
@@ -57,7 +58,7 @@ protected:
     }
 };
 
-class RecordingRecorderFrame : public RecorderFrame {
+class RecordingRecorderFrame : public StandaloneRecorderFrame {
 public:
     platform::Handle ChartViewHandle(int mode) const override { return views[mode ? 1 : 0].handle(); }
     platform::Handle ChartFrameHandle(int mode) const override { return frames[mode ? 1 : 0].handle(); }
@@ -128,7 +129,7 @@ protected:
         a.time = t;
         a.timeText = QString::asprintf("%04d/%02d/%02d  %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
                                        t.second);
-        a.eventText = RecorderFrame().GetEventMessageText(code);
+        a.eventText = EventMessageText(code);
         a.code = std::uint8_t(code);
         list.slotStore().AddAlert(slot, a);
     }

@@ -257,7 +257,7 @@ TEST_F(ChartForm, ACapturingRowWithoutDataIsReportedOnceAndOnceForAllDuringASear
         << "one no-data event per gap";
     EXPECT_EQ(alertCodes(1), (std::vector<int>{EventDeviceSearch, EventNoDataBeforeUpdate}));
     EXPECT_EQ(list.SlotAlerts(list.GetRowSlot(0)).alerts().back().eventText,
-              RecorderFrame().GetEventMessageText(EventNoDataBeforeUpdate));
+              EventMessageText(EventNoDataBeforeUpdate));
 
     // A late tick followed by an on-time one in the same second: still the
     // same gap and the same search, neither reported again.

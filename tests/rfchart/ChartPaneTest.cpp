@@ -15,7 +15,7 @@
 namespace {
 
 // The services of a pane whose charts report to the pane's own view and frame.
-class PaneServices : public RecorderFrame {
+class PaneServices : public StandaloneRecorderFrame {
 public:
     platform::Handle ChartViewHandle(int) const override { return pane ? pane->view()->handle() : platform::kNoHandle; }
     platform::Handle ChartFrameHandle(int) const override { return pane ? pane->handle() : platform::kNoHandle; }

@@ -8,16 +8,16 @@
 #include "link/MSocketManager.h"
 #include "link/SocketMessages.h"
 #include "model/AddressTables.h"
-#include "platform/Paths.h"
-#include "rfchart/RecorderFrame.h"
-#include "rfchart/RecorderMessages.h"
-#include "rfchart/StatusRecoderForm.h"
-#include "rfchart/XListBox.h"
 #include "platform/ModalSeam.h"
+#include "platform/Paths.h"
 #include "rfchart/ChartFileIo.h"
 #include "rfchart/MarkNameInput.h"
+#include "rfchart/RecorderMessages.h"
+#include "rfchart/StandaloneRecorderFrame.h"
+#include "rfchart/StatusRecoderForm.h"
 #include "rfchart/StatusRecoderFrame.h"
 #include "rfchart/StatusRecoderView.h"
+#include "rfchart/XListBox.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -29,7 +29,7 @@ using linktest::waitFor;
 
 namespace {
 
-class OnlineFrame final : public RecorderFrame {
+class OnlineFrame final : public StandaloneRecorderFrame {
 public:
     bool IsOnline() const override { return true; }
 };
@@ -131,7 +131,7 @@ TEST_F(EmulatedCapture, FourReceiversOneSilentChannel)
 
 // Both RF chart panes: capture in the live pane with three sub charts and a
 // mark; two of its channels saved and opened in the file viewer.
-class PaneServices final : public RecorderFrame {
+class PaneServices final : public StandaloneRecorderFrame {
 public:
     bool IsOnline() const override { return true; }
     platform::Handle ChartViewHandle(int mode) const override
