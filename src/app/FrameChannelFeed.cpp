@@ -2,7 +2,10 @@
 
 #include "app/MainFrame.h"
 #include "app/PaneCast.h"
+#include "controls/XListMessages.h"
 #include "model/DataManager.h"
+#include "proplist/PropertyListColumn.h"
+#include "rfchart/RecorderMessages.h"
 #include "status/StatusMessages.h"
 #include "status/StatusViewForm.h"
 
@@ -22,6 +25,10 @@ void FrameChannelFeed::subscribe()
     });
     QObject::connect(&m_feed, &ChannelFeed::statusChanged, [this](const ChannelStatusNotice& notice) { status(notice); });
     QObject::connect(&m_feed, &ChannelFeed::labelChanged, [this](std::int32_t channelId) { relabel(channelId); });
+    QObject::connect(&m_feed, &ChannelFeed::baseUnitLabelChanged, [this](std::uint32_t address) {
+        m_propertyListFeed.baseUnitRenamed(address);
+        m_alertViewer.RelabelBaseUnitRows(address);
+    });
     subscribeRows();
 }
 
@@ -44,13 +51,38 @@ void FrameChannelFeed::subscribeRows()
                      [this](int state, std::uint32_t address) { m_simpleView.connection(state, address); });
     QObject::connect(&m_feed, &ChannelFeed::subMonitorAsked,
                      [this](const SubMonitorRequest& request) { subMonitor(request); });
+    QObject::connect(&m_selection, &SelectionFeed::selectionChanged,
+                     [this](const SelectionNotice& notice) { select(notice); });
+    // The live chart counts its sub monitors; the menus that offer one more ask the feed.
+    m_feed.CountSubMonitorsWith([this] { return m_recorder.SubMonitorCount(); });
 }
 
 void FrameChannelFeed::subMonitor(const SubMonitorRequest& request)
 {
-    platform::Message m(WM_SR_SYNC, 1, 0);
+    platform::Message m(WM_SR_SYNC, SyncAddToSubMonitor, 0);
     m.payload = std::make_unique<SubMonitorRequest>(request);
     platform::sendMessage(m_recorder.ViewHandle(), m);
+}
+
+// A selection made in the simple viewer: the device list, the status viewer
+// and the property list follow it; the list's rows are the status viewer's
+// visible page, so it is told the row that shows the channel.
+void FrameChannelFeed::select(const SelectionNotice& notice)
+{
+    const auto code = platform::WParam(notice.code);
+    platform::sendMessage(m_deviceList.Handle(), xlist::WM_SELECTION_SYNC, code, platform::LParam(notice.channelId));
+    platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), xlist::WM_SELECTION_SYNC, code,
+                          platform::LParam(notice.channelId));
+    if (notice.code == kSelClear) {
+        platform::sendMessage(m_propertyList.Handle(), xlist::WM_SELECTION_SYNC, code, 0);
+        return;
+    }
+    const ChannelRecord* ch = channel(notice.channelId);
+    for (int row = 0; ch && row < kPropertyListRowCount; ++row)
+        if (m_propertyList.GetRowRecord(row) == ch) {
+            platform::sendMessage(m_propertyList.Handle(), xlist::WM_SELECTION_SYNC, code, platform::LParam(row));
+            break;
+        }
 }
 
 void FrameChannelFeed::status(const ChannelStatusNotice& notice)
@@ -95,6 +127,9 @@ void FrameChannelFeed::ReceiverRenamed(std::uint32_t address, const QString& nam
     for (int i = 0; rx && i < 2; ++i)
         if (const std::int32_t id = rx->channelIds[i]; id >= 0)
             m_feed.AnnounceLabel(id);
+    if (const BaseUnitRecord* bu = !rx && data ? data->Devices().FindBaseUnit(address) : nullptr;
+        bu && bu->address == address)
+        m_feed.AnnounceBaseUnitLabel(address);
 }
 
 void FrameChannelFeed::ChannelRenamed(std::int32_t channelId, const QString& label)

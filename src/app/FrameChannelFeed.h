@@ -4,6 +4,7 @@
 // status rows, from here and from nowhere else. The panes are reached through the frame when an event comes, as
 // each may be made, closed or made again while the program runs.
 #include "app/StatusViewerWindow.h"
+#include "controls/SelectionFeed.h"
 #include "status/ChannelFeed.h"
 #include "status/PropertyListChannelFeed.h"
 #include "status/SimpleViewChannelFeed.h"
@@ -20,8 +21,11 @@ public:
     explicit FrameChannelFeed(CMainFrame& frame);
 
     ChannelFeed& feed() { return m_feed; }
-    // A receiver's name changed, wherever it came from (the device, an edit,
-    // a load): the device list shows it and both its channels' labels follow.
+    // Where a pane announces what the operator selected in it.
+    SelectionFeed& selection() { return m_selection; }
+    // A receiver's or a base unit's name changed, wherever it came from (the
+    // device, an edit, a load): the device list shows it, and both the
+    // receiver's channels' labels or the base unit's name everywhere follow.
     void ReceiverRenamed(std::uint32_t address, const QString& name);
     // A channel's label changed: the device list shows it, every other view follows.
     void ChannelRenamed(std::int32_t channelId, const QString& label);
@@ -33,11 +37,13 @@ private:
     void subscribeRows();
     void status(const ChannelStatusNotice& notice);
     void subMonitor(const SubMonitorRequest& request);
+    void select(const SelectionNotice& notice);
     void relabel(std::int32_t channelId);
     const ChannelRecord* channel(std::int32_t channelId) const;
 
     CMainFrame& m_frame;
     ChannelFeed m_feed;
+    SelectionFeed m_selection;
     FramePropertyList m_propertyList;
     FrameDeviceList m_deviceList;
     FrameAnalyzer m_analyzer;

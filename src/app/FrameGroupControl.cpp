@@ -1,6 +1,7 @@
 #include "app/FrameGroupControl.h"
 
 #include "app/MainFrame.h"
+#include "app/PaneCast.h"
 #include "config/Config.h"
 #include "controls/XListCtrl.h"
 #include "controls/XListGroupControlGrid.h"
@@ -8,7 +9,7 @@
 #include "model/DataManager.h"
 #include "proplist/PropertyListColumn.h"
 #include "proplist/PropertyListMessages.h"
-#include "proplist/SettingTableForm.h"
+#include "proplist/PropertyListPane.h"
 #include "status/StatusViewForm.h"
 
 #include <QAbstractButton>
@@ -133,7 +134,7 @@ void FrameGroupControl::ApplyEnablingRule()
 void FrameGroupControl::SendGroupControl(int column, int value, const QString& label)
 {
     const int page = m_viewer ? m_viewer->GetVisiblePageIndex() : -1;
-    auto* list = dynamic_cast<CSettingTableForm*>(m_frame.paneServices().GetStatusPropertyList());
+    auto* list = paneAs<PropertyListPane>(m_frame.paneWindow(pane::PropertyList));
     CDataManager* data = m_frame.devices().GetDataManager();
     if (page < 0 || !list || !data)
         return;
@@ -179,5 +180,5 @@ void FrameGroupControl::SendGroupControl(int column, int value, const QString& l
         return;
     }
     platform::Message m(message, 0, 0, std::move(notice));
-    platform::sendMessage(list->handle(), m);
+    platform::sendMessage(list->Handle(), m);
 }

@@ -3,12 +3,13 @@
 #include "app/FrameSettingList.h"
 
 #include "app/MainFrame.h"
+#include "app/PaneCast.h"
 
 #include "config/Config.h"
 #include "controls/SaveFailure.h"
 #include "controls/XListCtrl.h"
 #include "files/SettingListExport.h"
-#include "proplist/SettingTableForm.h"
+#include "proplist/PropertyListPane.h"
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
 #include "status/StatusPartners.h"
@@ -37,7 +38,7 @@ void FrameSettingList::ExportSettingList()
     SettingListSources sources;
     sources.data = m_frame.devices().GetDataManager();
     sources.location = g_location;
-    if (auto* list = dynamic_cast<CSettingTableForm*>(m_frame.paneWindow(pane::PropertyList)); list && list->grid()) {
+    if (auto* list = paneAs<PropertyListPane>(m_frame.paneWindow(pane::PropertyList)); list && list->grid()) {
         CXListCtrl* grid = list->grid();
         for (int row = 0; row < grid->GetItemCount(); ++row)
             sources.rows.push_back({list->GetRowRecord(row),

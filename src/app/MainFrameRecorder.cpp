@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/PaneIds.h"
 #include "controls/XListMessages.h"
+#include "status/AlertTexts.h"
 #include "status/StatusViewForm.h"
 #include "rfchart/StatusRecoderFrame.h"
 #include "rfchart/StatusRecoderView.h"
@@ -12,7 +13,7 @@
 QString MainFrameRecorder::GetEventMessageText(int code) const
 {
     const QString text = m_frame.paneServices().GetEventMessageText(code);
-    return text.isEmpty() ? RecorderFrame::GetEventMessageText(code) : text;
+    return text.isEmpty() ? EventMessageText(code) : text;
 }
 
 bool MainFrameRecorder::IsOnline() const { return m_frame.devices().IsOnline(); }
@@ -43,7 +44,7 @@ QString MainFrameRecorder::GetMessageLogDayFolder(const SystemTime& when) const
     const QDateTime at(QDate(when.year, when.month, when.day), QTime(when.hour, when.minute, when.second));
     const QString folder = m_frame.paneServices().GetMessageLogDayFolder(at);
     // Without a message log the recorder keeps its own day folders.
-    return folder.isEmpty() ? RecorderFrame::GetMessageLogDayFolder(when) : folder;
+    return folder.isEmpty() ? recorderMessageLogDayFolder(when) : folder;
 }
 
 QString MainFrameRecorder::GetMessageLogFolder() const { return m_frame.folders().GetMessageLogFolder(); }

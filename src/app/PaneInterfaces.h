@@ -32,6 +32,8 @@ public:
     virtual void RedrawCharts() = 0;
     // The chart form that gets the recorder messages.
     virtual platform::Handle ChartHandle() const = 0;
+    // The sub monitors the chart shows below its main chart.
+    virtual int SubMonitorCount() const = 0;
     // The live chart as the status rows feed it.
     virtual StatusRecorder& LiveStatus() = 0;
 };

@@ -110,9 +110,6 @@ void ProgramLinkHost::deviceListChanged()
 void ProgramLinkHost::baseUnitStatusChanged(std::uint32_t address)
 {
     platform::sendMessage(m_pane(pane::PropertyList), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);
-    // The alert viewer relabels the base unit's rows.
-    if (m_frame)
-        platform::sendMessage(m_frame->paneServices().GetAlertViewerWnd(), linkmsg::WM_ZQ_STATUS_CHANGED, address, 0);
 }
 
 void ProgramLinkHost::transmitterTypeChangedToPropertyWindow(platform::Handle window, int channel)

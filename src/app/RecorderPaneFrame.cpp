@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "model/DataManager.h"
 #include "rfchart/RecorderChart.h"
+#include "rfchart/StandaloneRecorderFrame.h"
 #include "rfchart/StatusRecoderView.h"
 
 namespace detail {
@@ -14,7 +15,7 @@ RecorderServicesHolder::RecorderServicesHolder(CMainFrame* frame)
         manager = frame->devices().GetDataManager();
     } else {
         ownManager = std::make_unique<CDataManager>();
-        services = std::make_unique<RecorderFrame>();
+        services = std::make_unique<StandaloneRecorderFrame>();
         manager = ownManager.get();
     }
 }
@@ -26,15 +27,7 @@ RecorderServicesHolder::~RecorderServicesHolder() = default;
 RecorderPaneFrame::RecorderPaneFrame(CMainFrame* frame, int mode, QWidget* parent)
     : RecorderServicesHolder(frame), CStatusRecoderFrame(*manager, *services, mode, parent),
       m_live(mainChart()->surfaceHandle(), mainChart()->model(), mainChart()->intake(), *services)
-{
-    // The live chart keeps the feed's count of its sub monitors, which the
-    // status menus ask before they offer one more.
-    if (frame && mode == 1) {
-        ChannelFeed& feed = frame->panes().channelFeed().feed();
-        connect(view(), &CStatusRecoderView::subMonitorCountChanged, &feed, &ChannelFeed::SetSubMonitorCount);
-        connect(view(), &QObject::destroyed, &feed, [&feed] { feed.SetSubMonitorCount(0); });
-    }
-}
+{}
 
 bool RecorderPaneFrame::QueryClose()
 {
@@ -48,5 +41,7 @@ void RecorderPaneFrame::RedrawCharts()
     if (CStatusRecoderView* v = view())
         v->RedrawCharts();
 }
+
+int RecorderPaneFrame::SubMonitorCount() const { return view() ? view()->SubMonitorCount() : 0; }
 
 platform::Handle RecorderPaneFrame::ChartHandle() const { return mainChart()->surfaceHandle(); }

@@ -33,6 +33,7 @@ public:
     void ArrangeControls() override;
     void RedrawCharts() override;
     platform::Handle ChartHandle() const override;
+    int SubMonitorCount() const override;
     StatusRecorder& LiveStatus() override { return m_live; }
 
     int closeMode() const { return m_closeMode; }

@@ -82,6 +82,12 @@ bool FrameRecorder::IsCapturing() const
     return r && r->IsCapturing();
 }
 
+int FrameRecorder::SubMonitorCount() const
+{
+    const RecorderPane* pane = m_frame.paneServices().Recorder(pane::ZuRadavOrevize);
+    return pane ? pane->SubMonitorCount() : 0;
+}
+
 void FrameRecorder::OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample)
 {
     if (StatusRecorder* r = live())
@@ -103,6 +109,13 @@ void FrameAlertViewer::RelabelChannelRows(const ChannelRecord& channel)
             viewer->RelabelChannelRows(channel);
 }
 
+void FrameAlertViewer::RelabelBaseUnitRows(std::uint32_t address)
+{
+    if (auto* log = dynamic_cast<MessageLogPane*>(m_frame.paneWindow(pane::MessageLog)))
+        if (StatusAlertViewer* viewer = log->AlertViewer())
+            viewer->RelabelBaseUnitRows(address);
+}
+
 FrameStatusPartners::FrameStatusPartners(CMainFrame& frame)
     : propertyList(frame), deviceList(frame), recorder(frame), analyzer(frame), groupControl(frame)
 {
@@ -115,6 +128,7 @@ FrameStatusPartners::FrameStatusPartners(CMainFrame& frame)
     context.groupControl = &groupControl;
     // The all-tuners rows announce what they show; the frame's feed tells the panes.
     context.feed = &frame.panes().channelFeed().feed();
+    context.selection = &frame.panes().channelFeed().selection();
 }
 
 StatusViewerWindow::StatusViewerWindow(CMainFrame& frame, QWidget* parent)

@@ -47,6 +47,8 @@ public:
     platform::Handle ViewHandle() const override;
     bool IsCapturing() const override;
     void OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample) override;
+    // The live chart's sub monitors.
+    int SubMonitorCount() const;
 
 private:
     StatusRecorder* live() const;
@@ -67,6 +69,7 @@ class FrameAlertViewer final : public StatusAlertViewer {
 public:
     explicit FrameAlertViewer(CMainFrame& frame) : m_frame(frame) {}
     void RelabelChannelRows(const ChannelRecord& channel) override;
+    void RelabelBaseUnitRows(std::uint32_t address) override;
 
 private:
     CMainFrame& m_frame;

@@ -16,6 +16,8 @@ inline constexpr platform::MessageId WM_REDRAW_STATUS = platform::WM_USER + 2900
 inline constexpr platform::MessageId WM_REFRESH_CHANNEL = platform::WM_USER + 2950;
 // To the property list: a channel's receiver or transmitter was renamed; wParam the channel id.
 inline constexpr platform::MessageId WM_CHANNEL_RENAMED = platform::WM_USER + 2951;
+// To the property list: a base unit was renamed; wParam its address.
+inline constexpr platform::MessageId WM_BASE_UNIT_RENAMED = platform::WM_USER + 2952;
 // To the property list at the end of a load: colour the not-applied marks (wParam, lParam 0).
 inline constexpr platform::MessageId WM_LOAD_SETTINGS_RESULT = platform::WM_USER + 4300;
 inline constexpr platform::MessageId WM_RESTART_MONITORING = platform::WM_USER + 4600;
@@ -29,5 +31,8 @@ inline constexpr platform::MessageId WM_DISPLAY_SETTING_PREVIEW = platform::WM_U
 inline constexpr platform::MessageId WM_SSV_PAGE_COMMAND = platform::WM_USER + 7570;
 // To the simple status viewer: empty every slot; wParam 5 then holds the layout.
 inline constexpr platform::MessageId WM_SSV_RESET = platform::WM_USER + 7600;
+// To the RF chart's forms, views and frames; wParam a code of the chart's own
+// (adding a channel to a sub monitor is 1, with a SubMonitorRequest payload).
+inline constexpr platform::MessageId WM_SR_SYNC = platform::WM_USER + 7700;
 // To the simple status viewer: wParam the channel id, lParam its row on page 0.
 inline constexpr platform::MessageId WM_SSV_MUTE_CHANGED = platform::WM_USER + 7610;

@@ -26,7 +26,7 @@
 #include "model/ModelTables.h"
 #include "model/TransmitterTypes.h"
 #include "platform/AnsiText.h"
-#include "proplist/SettingTableForm.h"
+#include "proplist/ValueTexts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -24,8 +24,8 @@
 #include "model/ModelTables.h"
 #include "model/TransmitterTypes.h"
 #include "platform/AnsiText.h"
+#include "proplist/ValueTexts.h"
 #include "platform/TimerService.h"
-#include "proplist/SettingTableForm.h"
 
 #include <QApplication>
 #include <QDir>

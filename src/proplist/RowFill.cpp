@@ -62,20 +62,6 @@ QString nameOrAddress(const char (&name)[16], std::uint32_t address)
 }
 
 template <std::size_t N>
-std::array<char, N + 1> nameCopy(const char (&name)[N])
-{
-    std::array<char, N + 1> out{};
-    std::memcpy(out.data(), name, N);
-    return out;
-}
-
-template <std::size_t N>
-bool sameName(const std::array<char, N + 1>& copy, const char (&name)[N])
-{
-    return std::memcmp(copy.data(), name, N) == 0;
-}
-
-template <std::size_t N>
 std::array<std::uint8_t, 20> alertCopy(const std::uint8_t (&flags)[N], const std::uint8_t* rest, std::size_t restSize)
 {
     std::array<std::uint8_t, 20> out{};
@@ -129,8 +115,8 @@ platform::Result RowFill::OnChannelStatusChanged(std::int32_t channelId, bool fu
     if (isOnline && (m_link.disconnected || (bu && m_context.frame->IsZqDisconnected(bu->address))))
         m_enableRules.ApplyCellEnableRules(row, m_model.unlocked(), true);
 
-    BaseUnitCells(address, row, FillPass::Refresh);
     const FillPass pass = full ? FillPass::FullRefresh : FillPass::Refresh;
+    BaseUnitCells(address, row, pass);
     int type = 0;
     if (!receiverCells(row, *rx, *ch, pass, type))
         return 0;
@@ -142,29 +128,39 @@ platform::Result RowFill::OnChannelStatusChanged(std::int32_t channelId, bool fu
 
 platform::Result RowFill::OnZqStatusChanged(std::uint32_t baseUnitAddress)
 {
+    forListedRowsOf(baseUnitAddress,
+                    [this](const ReceiverRecord& rx, int row) { BaseUnitCells(rx.address, row, FillPass::Refresh); });
+    return 0;
+}
+
+platform::Result RowFill::OnBaseUnitRenamed(std::uint32_t baseUnitAddress)
+{
+    CDataManager* d = m_model.data();
+    const BaseUnitRecord* bu = d ? d->Devices().FindBaseUnit(baseUnitAddress) : nullptr;
+    if (bu)
+        forListedRowsOf(baseUnitAddress, [this, bu](const ReceiverRecord&, int row) {
+            baseUnitNameCell(row, *bu, FillPass::FullRefresh);
+        });
+    return 0;
+}
+
+void RowFill::forListedRowsOf(std::uint32_t baseUnitAddress, const std::function<void(const ReceiverRecord&, int)>& f)
+{
     CDataManager* d = m_model.data();
     const BaseUnitRecord* bu = d ? d->Devices().FindBaseUnit(baseUnitAddress) : nullptr;
     if (!bu || m_model.pageIndex() < 0 || m_model.pageIndex() >= 17)
-        return 0;
+        return;
+    // A closed list shows every row's current values once it is shown again.
     if (m_model.paneHidden()) {
         m_model.setStatusMissed(true);
-        return 0;
+        return;
     }
     for (int slot = 0; slot < 3; ++slot) {
-        if (!bu->slotUsed[slot])
-            continue;
-        const ReceiverRecord* rx = d->Devices().FindReceiver(bu->slotAddresses[slot]);
-        if (!rx)
-            continue;
-        for (int n = 0; n < 2; ++n) {
-            const std::int32_t id = rx->channelIds[n];
-            const ChannelRecord* ch = d->Devices().FindChannel(id);
-            const int row = ch ? ch->pageRows[m_model.pageIndex()] : -1;
-            if (row >= 0 && row < kPropertyListRowCount && m_model.channelAt(row) == ch)
-                BaseUnitCells(rx->address, row, FillPass::Refresh);
-        }
+        const ReceiverRecord* rx = bu->slotUsed[slot] ? d->Devices().FindReceiver(bu->slotAddresses[slot]) : nullptr;
+        for (int n = 0; rx && n < 2; ++n)
+            if (const int row = listedRow(d->Devices().FindChannel(rx->channelIds[n])); row >= 0)
+                f(*rx, row);
     }
-    return 0;
 }
 
 int RowFill::listedRow(const ChannelRecord* ch) const
@@ -254,7 +250,6 @@ void RowFill::BaseUnitCells(std::uint32_t address, int row, FillPass pass)
     }
     RowSettingCopy& copy = m_model.copy(row);
     BaseUnitBlock& b = bu->baseUnitBlock;
-    const QString name = nameOrAddress(b.name, bu->address);
     if (build) {
         cells().plainCell(row, col::ZqIpAddress, dottedAddress(bu->address));
         QStringList models;
@@ -262,12 +257,8 @@ void RowFill::BaseUnitCells(std::uint32_t address, int row, FillPass pass)
             if (m.available && m.modelCode == bu->modelCode)
                 models << m.modelName;
         cells().listCombo(row, col::BaseUnitType, models, 0);
-        cells().editCell(row, col::ZqName, name);
-        copy.zqName = nameCopy(b.name);
-    } else if (!sameName(copy.zqName, b.name) || m_grid->GetCellText(row, col::ZqName) != name) {
-        cells().writeCell(row, col::ZqName, name);
-        copy.zqName = nameCopy(b.name);
     }
+    baseUnitNameCell(row, *bu, pass);
     for (int c = col::ZqAntAttA; c <= col::ZqPhones; ++c)
         valueCell(row, c, {bu, nullptr, nullptr}, pass);
 
@@ -465,11 +456,8 @@ void RowFill::bandBlockCell(int row, ReceiverRecord& rx, ChannelRecord& ch, int 
     const int shown = full ? plans.FindBandBlockCode(m_grid->GetCellText(row, col::BandBlock)) : copy.bandBlock;
     if (shown == b.bandBlock)
         return;
-    if (m_grid->IsComboDroppedAt(row, col::BandBlock)) {
-        if (!full)
-            m_model.setRefreshDeferred(row, true);
+    if (deferIfDropped(row, col::BandBlock, full))
         return;
-    }
     if (m_grid->IsComboDroppedAt(row, col::ReceiverBand))
         m_grid->editors().closeComboBox();
     cells().writeCell(row, col::BandBlock, plans.GetBandBlockName(b.bandBlock));
@@ -512,11 +500,8 @@ void RowFill::utilityBandCell(int row, ReceiverRecord& rx, int type, FillPass pa
     const int shown = full ? plans.FindBandCode(m_grid->GetCellText(row, col::UtilityBand)) : copy.utilityBand;
     if (shown == b.band)
         return;
-    if (m_grid->IsComboDroppedAt(row, col::UtilityBand)) {
-        if (!full)
-            m_model.setRefreshDeferred(row, true);
+    if (deferIfDropped(row, col::UtilityBand, full))
         return;
-    }
     cells().writeCell(row, col::UtilityBand, plans.GetBandName(b.band));
     copy.utilityBand = b.band;
     copy.group = 255;
@@ -531,6 +516,16 @@ void RowFill::receiverNameCell(int row, ReceiverRecord& rx, FillPass pass)
         cells().editCell(row, col::ReceiverName, name);
     else if (pass == FillPass::FullRefresh && m_grid->GetCellText(row, col::ReceiverName) != name)
         cells().writeCell(row, col::ReceiverName, name);
+}
+
+void RowFill::baseUnitNameCell(int row, const BaseUnitRecord& bu, FillPass pass)
+{
+    // The base unit's name. A plain refresh leaves it: renames come announced.
+    const QString name = nameOrAddress(bu.baseUnitBlock.name, bu.address);
+    if (pass == FillPass::Build)
+        cells().editCell(row, col::ZqName, name);
+    else if (pass == FillPass::FullRefresh && m_grid->GetCellText(row, col::ZqName) != name)
+        cells().writeCell(row, col::ZqName, name);
 }
 
 void RowFill::alertCells(int row, ReceiverRecord& rx, FillPass pass)

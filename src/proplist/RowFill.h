@@ -9,10 +9,12 @@
 #include "platform/MessageTarget.h"
 
 #include <cstdint>
+#include <functional>
 
 class CellEnableRules;
 class PropertyListPages;
 class TransmitterCells;
+struct BaseUnitRecord;
 struct CellRecords;
 struct ChannelRecord;
 struct ReceiverRecord;
@@ -42,6 +44,8 @@ public:
     platform::Result OnZqStatusChanged(std::uint32_t baseUnitAddress);
     // A rename announced on the channel feed: the channel's row shows its receiver's name.
     platform::Result OnChannelRenamed(std::int32_t channelId);
+    // A base unit's rename announced on the feed: the rows of the receivers in its slots show its name.
+    platform::Result OnBaseUnitRenamed(std::uint32_t baseUnitAddress);
     // The base unit's cells (IP address to QL alert sensitivity); a refresh is incremental.
     void BaseUnitCells(std::uint32_t address, int row, FillPass pass);
 
@@ -63,6 +67,9 @@ private:
     void bandBlockCell(int row, ReceiverRecord& rx, ChannelRecord& ch, int type, int destination, FillPass pass);
     void utilityBandCell(int row, ReceiverRecord& rx, int type, FillPass pass);
     void receiverNameCell(int row, ReceiverRecord& rx, FillPass pass);
+    void baseUnitNameCell(int row, const BaseUnitRecord& bu, FillPass pass);
+    // Each listed row of a receiver in the base unit's slots.
+    void forListedRowsOf(std::uint32_t baseUnitAddress, const std::function<void(const ReceiverRecord&, int)>& f);
     void alertCells(int row, ReceiverRecord& rx, FillPass pass);
     void channelCells(int row, ChannelRecord& ch, ReceiverRecord* rx, int type, FillPass pass);
     void channelBandCell(int row, ChannelRecord& ch, int type, FillPass pass);

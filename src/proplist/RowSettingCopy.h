@@ -12,7 +12,6 @@ struct RowSettingCopy {
     std::uint8_t zqAntAttA = 0, zqAntAttB = 0, zqAntDc = 0, zqAnalogOut = 0, zqAesLevel = 0, zqSyncSource = 0,
                  zqPhones = 0, zqQlAlertSens = 0;
     std::array<std::uint8_t, 20> zqAlertBlock{};
-    std::array<char, 17> zqName{};
     // Receiver unit.
     std::uint8_t bandBlock = 0, utilityBand = 0, antAttA = 0, antAttB = 0, antDc = 0, syncSource = 0, delayAdjust = 0,
                  qlAlertSens = 0;

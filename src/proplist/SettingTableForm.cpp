@@ -196,6 +196,8 @@ platform::Result CSettingTableForm::onMessage(platform::Message& message)
         return m_rowFill->OnChannelStatusChanged(std::int32_t(message.wParam), message.lParam == 0 && !message.payload);
     case WM_CHANNEL_RENAMED:
         return m_rowFill->OnChannelRenamed(std::int32_t(message.wParam));
+    case WM_BASE_UNIT_RENAMED:
+        return m_rowFill->OnBaseUnitRenamed(std::uint32_t(message.wParam));
     case linkmsg::WM_ZQ_STATUS_CHANGED:
         return m_rowFill->OnZqStatusChanged(std::uint32_t(message.wParam));
     case WM_STATUS_PAGE_SELECTED:

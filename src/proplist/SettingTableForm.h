@@ -92,7 +92,7 @@ public:
 
     PropertyListModel& model() { return m_model; }
     const PropertyListModel& model() const { return m_model; }
-    CXListCtrl* grid() const { return m_grid; }
+    CXListCtrl* grid() const override { return m_grid; }
     // The parts, for tests that drive one directly.
     CellEdits& edits() const { return *m_edits; }
     RowSequences& sequences() const { return *m_sequences; }

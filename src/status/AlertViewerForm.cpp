@@ -85,9 +85,6 @@ platform::Result CAlertViewerForm::onMessage(platform::Message& m)
     case WM_ONLINE_STATE_CHANGED:
         OnOnlineStateChanged(int(m.wParam));
         return 0;
-    case linkmsg::WM_ZQ_STATUS_CHANGED:
-        OnZqStatusChanged(std::uint32_t(m.wParam));
-        return 0;
     default:
         return MessageTarget::onMessage(m);
     }
@@ -441,7 +438,7 @@ bool CAlertViewerForm::HasAlertRows() const
     return false;
 }
 
-void CAlertViewerForm::OnZqStatusChanged(std::uint32_t address)
+void CAlertViewerForm::RelabelBaseUnitRows(std::uint32_t address)
 {
     CDataManager* dm = data();
     if (!dm || !m_host.IsOnline())

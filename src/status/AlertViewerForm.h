@@ -45,12 +45,12 @@ public:
         m_clock = &clock;
     }
 
-    // WM_ALERT_EVENT, WM_ONLINE_STATE_CHANGED, WM_ZQ_STATUS_CHANGED.
+    // WM_ALERT_EVENT, WM_ONLINE_STATE_CHANGED.
     void OnAlertEvent(int kind, const AlertEvent& event);
     void OnOnlineStateChanged(int state);
-    void OnZqStatusChanged(std::uint32_t address);
-    // The channel's rows show its receiver's present name.
+    // The channel's rows show its receiver's present name, the base unit's its own.
     void RelabelChannelRows(const ChannelRecord& channel) override;
+    void RelabelBaseUnitRows(std::uint32_t address) override;
     bool HasAlertRows() const;
     void SortList(int column, bool ascending) override;
 

@@ -10,4 +10,4 @@ void ChannelFeed::AnnounceStatus(const ChannelStatusNotice& notice)
         emit labelChanged(notice.channel.id);
 }
 
-bool ChannelFeed::SubMonitorsFull() const { return m_subMonitors >= kMaxSubMonitors; }
+bool ChannelFeed::SubMonitorsFull() const { return SubMonitorCount() >= kMaxSubMonitors; }

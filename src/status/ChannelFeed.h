@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 struct ChannelRecord;
 struct ReceiverRecord;
@@ -60,6 +61,8 @@ public:
     // A new status; a change of names is a label change too.
     void AnnounceStatus(const ChannelStatusNotice& notice);
     void AnnounceLabel(std::int32_t channelId) { emit labelChanged(channelId); }
+    // A base unit's name changed; its address.
+    void AnnounceBaseUnitLabel(std::uint32_t address) { emit baseUnitLabelChanged(address); }
     // The text the device list shows after a channel's label (it blinks "SLEEP").
     void AnnounceStateText(std::int32_t channelId, const QString& text) { emit stateTextChanged(channelId, text); }
 
@@ -75,16 +78,17 @@ public:
     // The operator asked for a row's or a panel's channel in a sub monitor of the RF chart.
     void AnnounceSubMonitor(const SubMonitorRequest& request) { emit subMonitorAsked(request); }
 
-    // How many sub monitors the RF chart shows: the live chart keeps the
-    // count here, and the menus that offer one more ask it.
-    void SetSubMonitorCount(int count) { m_subMonitors = count; }
-    int SubMonitorCount() const { return m_subMonitors; }
+    // How many sub monitors the RF chart shows, which the menus that offer
+    // one more ask here: where the program is wired it says how to count them.
+    void CountSubMonitorsWith(std::function<int()> count) { m_subMonitors = std::move(count); }
+    int SubMonitorCount() const { return m_subMonitors ? m_subMonitors() : 0; }
     bool SubMonitorsFull() const;
 
 signals:
     void channelBound(const ChannelStatusNotice& notice);
     void statusChanged(const ChannelStatusNotice& notice);
     void labelChanged(std::int32_t channelId);
+    void baseUnitLabelChanged(std::uint32_t address);
     void stateTextChanged(std::int32_t channelId, const QString& text);
     void visibleRowBound(const VisibleRowNotice& notice);
     void visibleRowFreed(int row);
@@ -94,5 +98,5 @@ signals:
     void subMonitorAsked(const SubMonitorRequest& request);
 
 private:
-    int m_subMonitors = 0;
+    std::function<int()> m_subMonitors;
 };

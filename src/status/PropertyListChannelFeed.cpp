@@ -30,6 +30,11 @@ void PropertyListChannelFeed::renamed(std::int32_t channelId)
     platform::sendMessage(m_list.Handle(), WM_CHANNEL_RENAMED, platform::WParam(channelId));
 }
 
+void PropertyListChannelFeed::baseUnitRenamed(std::uint32_t address)
+{
+    platform::sendMessage(m_list.Handle(), WM_BASE_UNIT_RENAMED, platform::WParam(address));
+}
+
 void PropertyListChannelFeed::rowBound(const VisibleRowNotice& notice)
 {
     if (notice.onlyWhenUnlisted) {

@@ -29,6 +29,8 @@ public:
     void bound(std::int32_t channelId);
     // A channel's receiver or transmitter was renamed: its row shows the name.
     void renamed(std::int32_t channelId);
+    // A base unit was renamed: the rows of the receivers in its slots show the name.
+    void baseUnitRenamed(std::uint32_t address);
 
     // A row of the visible page took a channel, was freed, or rows were deleted.
     void rowBound(const VisibleRowNotice& notice);

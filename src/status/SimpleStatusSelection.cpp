@@ -1,8 +1,6 @@
 #include "status/SimpleStatusSelection.h"
 
-#include "controls/XListMessages.h"
-#include "devices/DeviceFrame.h"
-#include "model/DataManager.h"
+#include "controls/SelectionFeed.h"
 #include "status/SimpleStatusCanvas.h"
 #include "status/SimpleStatusViewRuv.h"
 #include "status/StatusMessages.h"
@@ -34,26 +32,11 @@ void SimpleStatusSelection::clear(bool tellOthers)
 
 void SimpleStatusSelection::broadcast(int code, std::int32_t channelId)
 {
+    if (!m_context.selection)
+        return;
+    // The panes that follow answer at once: what they send back is this selection's echo.
     m_broadcasting = true;
-    const platform::Handle deviceList = m_context.deviceList ? m_context.deviceList->Handle() : platform::kNoHandle;
-    const platform::Handle viewer = m_context.frame ? m_context.frame->GetStatusViewerWnd() : platform::kNoHandle;
-    platform::sendMessage(deviceList, xlist::WM_SELECTION_SYNC, platform::WParam(code), platform::LParam(channelId));
-    platform::sendMessage(viewer, xlist::WM_SELECTION_SYNC, platform::WParam(code), platform::LParam(channelId));
-    if (StatusPropertyList* list = m_context.propertyList) {
-        if (code == kSelClear) {
-            platform::sendMessage(list->Handle(), xlist::WM_SELECTION_SYNC, platform::WParam(code), 0);
-        } else {
-            // The list's rows are the status viewer's visible page.
-            const CDataManager* data = m_context.frame ? m_context.frame->GetDataManager() : nullptr;
-            const ChannelRecord* ch = data ? data->Devices().FindChannel(channelId) : nullptr;
-            for (int row = 0; ch && row < SimpleStatusCanvas::kSlots; ++row)
-                if (list->GetRowRecord(row) == ch) {
-                    platform::sendMessage(list->Handle(), xlist::WM_SELECTION_SYNC, platform::WParam(code),
-                                          platform::LParam(row));
-                    break;
-                }
-        }
-    }
+    m_context.selection->Announce({SelectionNotice::From::SimpleViewer, code, channelId});
     m_broadcasting = false;
 }
 

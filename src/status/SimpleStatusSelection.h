@@ -1,7 +1,8 @@
 #pragma once
 // Which panels of the simple status viewer are selected, kept in step with
 // the device list, the status viewer and the property list: a click here is
-// told to them, and what they select arrives as WM_SELECTION_SYNC.
+// announced on the frame's selection feed, and what they select arrives as
+// WM_SELECTION_SYNC.
 #include "status/StatusPartners.h"
 
 #include <QtGlobal>

@@ -14,8 +14,6 @@ inline constexpr platform::MessageId WM_SSV_BIND_SLOT = platform::WM_USER + 7510
 inline constexpr platform::MessageId WM_SSV_STATUS_UPDATE = platform::WM_USER + 7530; // lParam page-0 row
 inline constexpr platform::MessageId WM_SSV_RELAYOUT = platform::WM_USER + 7540;      // visible page, row
 inline constexpr platform::MessageId WM_SSV_CONNECTION = platform::WM_USER + 7560;    // as WM_RECEIVER_CONNECTION
-// To the RF chart grapher's view; wParam 1 adds a sub monitor (payload SubMonitorRequest).
-inline constexpr platform::MessageId WM_SR_SYNC = platform::WM_USER + 7700;
 
 // WM_SELECTION_SYNC wParam between the panes.
 enum SelectionSyncType : int {

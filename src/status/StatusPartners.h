@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class ChannelFeed;
+class SelectionFeed;
 class CQKBBaseForm;
 class DeviceFrame;
 class QMenu;
@@ -36,6 +37,8 @@ public:
     virtual ~StatusAlertViewer() = default;
     // The channel was renamed: its entries show the receiver's new name.
     virtual void RelabelChannelRows(const ChannelRecord& channel) = 0;
+    // The base unit was renamed: its entries show the new name.
+    virtual void RelabelBaseUnitRows(std::uint32_t address) = 0;
 };
 
 // The RF chart recorder's live form and the grapher's view.
@@ -134,4 +137,6 @@ struct StatusContext {
     StatusGroupControl* groupControl = nullptr;
     // Where the all-tuners rows announce what they show; null announces nothing.
     ChannelFeed* feed = nullptr;
+    // Where a selection made here is announced; null announces nothing.
+    SelectionFeed* selection = nullptr;
 };

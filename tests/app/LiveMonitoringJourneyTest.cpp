@@ -63,6 +63,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -468,6 +469,51 @@ TEST_F(LiveJourneyTest, ASimplePanelsMuteAndSubMonitorReachTheOtherPanes)
     saveScreenshot(*chart->view(), QStringLiteral("live-panel-sub-monitor-chart"));
 }
 
+// Panels selected in the simple viewer: the device list, the status viewer
+// and the property list select the same channels, and a click on the
+// viewer's background clears them all.
+TEST_F(LiveJourneyTest, PanelsSelectedInTheSimpleViewerAreSelectedInEveryPane)
+{
+    startSystem();
+    startProgram();
+    frame->panes().ShowPane(pane::SimpleStatusViewer);
+    goOnline();
+    auto* simple = dynamic_cast<CSimpleStatusViewFrame*>(frame->paneWindow(pane::SimpleStatusViewer));
+    auto* list = dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
+    ASSERT_TRUE(simple && list);
+    const auto channelId = [&](std::uint32_t host, int channel) {
+        return data().Devices().FindReceiver(net(host))->channelIds[channel - 1];
+    };
+    const auto panelOf = [&](std::uint32_t host, int channel) -> CSimpleStatusViewRuv& {
+        return simple->grid().Panel(simple->grid().SlotOfRow(statusRow(host, channel)->rowIndex()));
+    };
+    // What each pane shows selected of a channel.
+    const auto selected = [&](std::uint32_t host, int channel) {
+        const QTreeWidgetItem* item = list->FindItemByData(std::uint32_t(channelId(host, channel)));
+        return std::array<bool, 4>{panelOf(host, channel).IsSelected(), item && list->deviceTree()->IsSelected(item),
+                                   statusRow(host, channel)->binding().isSelected(),
+                                   propertyList().grid()->IsRowSelected(propertyRow(host, channel))};
+    };
+    constexpr std::array<bool, 4> kEvery{true, true, true, true}, kNone{};
+    const auto clickPanel = [&](std::uint32_t host, int channel, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(&simple->grid().Canvas(), Qt::LeftButton, modifiers, panelOf(host, channel).Rect().center());
+    };
+
+    clickPanel(kRx[0], 1, Qt::NoModifier);
+    EXPECT_EQ(selected(kRx[0], 1), kEvery);
+    EXPECT_EQ(selected(kRx[1], 2), kNone);
+    clickPanel(kRx[1], 2, Qt::ControlModifier);
+    EXPECT_EQ(selected(kRx[0], 1), kEvery);
+    EXPECT_EQ(selected(kRx[1], 2), kEvery);
+    saveScreenshot(*frame, QStringLiteral("live-simple-viewer-selection"));
+    // A plain click selects that panel alone, everywhere.
+    clickPanel(kRx[1], 2, Qt::NoModifier);
+    EXPECT_EQ(selected(kRx[0], 1), kNone);
+    EXPECT_EQ(selected(kRx[1], 2), kEvery);
+    QTest::mouseClick(simple->grid().viewport(), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(selected(kRx[1], 2), kNone);
+}
+
 // A receiver renamed on one of its property-list rows: the device, the
 // device list, both status rows and both property-list rows take the name,
 // and keep it after going offline and online again.
@@ -504,6 +550,41 @@ TEST_F(LiveJourneyTest, ARenameOnOnePropertyRowReachesBothRowsAndTheDevice)
     goOnline();
     EXPECT_TRUE(waitFor(everywhere, 5000)) << "online again: " << shown();
     saveScreenshot(*frame, QStringLiteral("live-rename-online-again"));
+}
+
+// A base unit renamed on one of its portable receivers' property rows: the
+// device, the device list and the rows of both its slots take the name.
+TEST_F(LiveJourneyTest, ABaseUnitRenamedOnAPropertyRowShowsItsNameEverywhere)
+{
+    startSystem();
+    startProgram();
+    goOnline();
+    const int row = propertyRow(kSlot1, 1);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(cell(kSlot2, 2, col::ZqName), QStringLiteral("ZQ10"));
+    const auto zqName = [&] {
+        auto& zq = *static_cast<devsim::BaseUnitModel*>(emu.find(kZq));
+        std::lock_guard lock(zq.mutex());
+        const auto* name = reinterpret_cast<const char*>(zq.block.data() + devsim::layout::zq::Name);
+        return std::string(name, strnlen(name, 16));
+    };
+
+    typeIntoCell(row, col::ZqName, QStringLiteral("RACK-A"));
+    const auto everywhere = [&] {
+        if (zqName() != "RACK-A" || !treeLabel(kZq).contains(QStringLiteral("RACK-A")))
+            return false;
+        for (std::uint32_t slot : {kSlot1, kSlot2})
+            for (int channel : {1, 2})
+                if (cell(slot, channel, col::ZqName) != QStringLiteral("RACK-A"))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(waitFor(everywhere, 5000))
+        << "device [" << zqName() << "] tree [" << treeLabel(kZq).toStdString() << "] rows ["
+        << cell(kSlot1, 2, col::ZqName).toStdString() << "][" << cell(kSlot2, 1, col::ZqName).toStdString() << "]";
+    frame->panes().ShowPane(pane::PropertyList);
+    propertyList().grid()->scrollTo(propertyList().grid()->model()->index(row, col::ZqName));
+    saveScreenshot(*frame, QStringLiteral("live-base-unit-renamed"));
 }
 
 // A transmitter renamed on its property-list row while offline: its status

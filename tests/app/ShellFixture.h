@@ -43,6 +43,7 @@ public:
         return order;
     }
     platform::Handle ChartHandle() const override { return handle(); }
+    int SubMonitorCount() const override { return 0; }
     StatusRecorder& LiveStatus() override { return live; }
     int mode() const { return mode_; }
     int closeMode() const { return closeMode_; }

@@ -62,7 +62,9 @@ public:
 class StatusAlertViewerStandIn final : public StatusAlertViewer {
 public:
     std::vector<std::int32_t> relabelled; // channel ids, one per call
+    std::vector<std::uint32_t> relabelledBaseUnits;
     void RelabelChannelRows(const ChannelRecord& channel) override;
+    void RelabelBaseUnitRows(std::uint32_t address) override { relabelledBaseUnits.push_back(address); }
 };
 
 class StatusRecorderStandIn final : public StatusRecorder {

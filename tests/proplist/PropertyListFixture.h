@@ -54,6 +54,9 @@ public:
     bool IsOnline() const override { return online; }
     DeviceProcessReport& GetDeviceProcessReport() override { return report; }
     void ShowDeviceLost(std::uint32_t) override {}
+    platform::Handle GetMessageLogWnd() const override { return platform::kNoHandle; }
+    void OnOnlineMonitoring() override {}
+    void TakeOffline() override {}
 };
 
 // The administrator password prompt, answered by the test.

@@ -178,7 +178,7 @@ TEST_F(AlertViewer, RowsFollowTheDevicesNamesWhileOnline)
     EXPECT_EQ(viewerList().text(1, EventListCtrl::Device), QStringLiteral("VOCAL[CH-2]")) << "offline: unchanged";
     host.online = true;
     viewer().RelabelChannelRows(*dm.Devices().FindChannel(rx->channelIds[1]));
-    platform::sendMessage(frame->AlertViewerHandle(), linkmsg::WM_ZQ_STATUS_CHANGED, zq->address);
+    viewer().RelabelBaseUnitRows(zq->address);
     EXPECT_EQ(rows(), (std::vector<std::string>{"T|VOCAL|Cooling FAN is out of order.", "T|LEAD[CH-2]|Rf level is low.",
                                                 "T|ZQ B|Communication time-out occurred."}));
     // The renamed row still goes with its release.

@@ -382,9 +382,9 @@ TEST_F(StatusRowTest, TheMenuEnablesItsItemsByPageSelectionAndSubMonitors)
         return out;
     };
     EXPECT_EQ(items(row), (QStringList{"38005:0", "38019:1", "39075:1"})) << "no Delete on All tuners";
-    feed.SetSubMonitorCount(kMaxSubMonitors);
+    feed.CountSubMonitorsWith([] { return kMaxSubMonitors; });
     EXPECT_EQ(items(row), (QStringList{"38005:0", "38019:1", "39075:0"}));
-    feed.SetSubMonitorCount(0);
+    feed.CountSubMonitorsWith(nullptr);
     row.binding().setSelected(true);
     page(0).GetRow(6)->binding().setSelected(true);
     EXPECT_EQ(items(row), (QStringList{"38005:0", "38019:0", "39075:0"}));
