@@ -294,7 +294,7 @@ void CDeviceAdd::finishRegistration(bool registered)
 
 void CDeviceAdd::registerOtherRegions()
 {
-    DeviceRegistration registration(m_frame, *this, RegistrationPath::ManualAdd);
+    DeviceRegistration registration(m_frame, *this);
     const std::uint32_t address = htonl(m_address->address());
     const bool registered =
         m_radioZav->isChecked()
@@ -313,7 +313,7 @@ void CDeviceAdd::withdrawSlotReceivers(int upTo)
 
 void CDeviceAdd::registerRegionOne()
 {
-    DeviceRegistration registration(m_frame, *this, RegistrationPath::ManualAdd);
+    DeviceRegistration registration(m_frame, *this);
     const std::uint32_t address = htonl(m_addresses[0]->address());
     switch (selectedKind()) {
     case kKindReceiverValue:

@@ -28,7 +28,7 @@ inline constexpr DeviceKindCaption g_deviceKindCaptions[3] = {{"Receiver", 0}, {
 // "%.3f" of the value into `out` (20 characters with the terminator).
 void FormatDecimal3(double value, char* out);
 
-class CDeviceAdd : public QDialog, public RegistrationCaller {
+class CDeviceAdd : public QDialog, public OperatorAddCaller {
 public:
     static constexpr int kTemplateId = 334;
     static constexpr int kKindReceiverValue = 0, kKindZavValue = 1, kKindZqValue = 2;

@@ -68,6 +68,12 @@ void appendAddress(std::uint32_t* ips, int& count, std::uint32_t address)
 DeviceRegistration::DeviceRegistration(DeviceFrame& frame, RegistrationCaller& caller, RegistrationPath path)
     : m_frame(frame), m_caller(caller), m_path(path)
 {
+    Q_ASSERT(path != RegistrationPath::ManualAdd);
+}
+
+DeviceRegistration::DeviceRegistration(DeviceFrame& frame, OperatorAddCaller& caller)
+    : m_frame(frame), m_caller(caller), m_adder(&caller), m_path(RegistrationPath::ManualAdd)
+{
 }
 
 QString DeviceRegistration::Caption() const
@@ -136,8 +142,10 @@ void DeviceRegistration::checkUnitOnline(Kind kind, std::uint32_t address, const
 
 void DeviceRegistration::runAddCheck(std::uint32_t address, const BaseUnitRecord* slotEntries)
 {
+    if (!m_adder)
+        return;
     g_deviceProcessRunning = 1;
-    m_caller.RunAddCheck(address, slotEntries);
+    m_adder->RunAddCheck(address, slotEntries);
     g_deviceProcessRunning = 0;
 }
 

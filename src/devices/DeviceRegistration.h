@@ -27,10 +27,15 @@ public:
     virtual ~RegistrationCaller() = default;
     // A limit was reached: the dialog ends as cancelled.
     virtual void CloseAsCancelled() = 0;
-    // The operator's add, online: the add-check sequence for the new device,
-    // run modally; `workingCopy` is the base unit's record with the slots the
-    // operator entered (null for the other kinds).
-    virtual void RunAddCheck(std::uint32_t /*address*/, const BaseUnitRecord* /*workingCopy*/) {}
+};
+
+// The operator's add dialog: online, the device it adds is checked at once.
+class OperatorAddCaller : public RegistrationCaller {
+public:
+    // The add-check sequence for the new device, run modally; `workingCopy`
+    // is the base unit's record with the slots the operator entered (null for
+    // the other kinds).
+    virtual void RunAddCheck(std::uint32_t address, const BaseUnitRecord* workingCopy) = 0;
 };
 
 // A slot of the operator's base-unit add: its check box and its address field.
@@ -41,7 +46,10 @@ struct BaseUnitSlotEntry {
 
 class DeviceRegistration {
 public:
+    // Any path but the operator's add.
     DeviceRegistration(DeviceFrame& frame, RegistrationCaller& caller, RegistrationPath path);
+    // The operator's add.
+    DeviceRegistration(DeviceFrame& frame, OperatorAddCaller& caller);
 
     // Each returns true when the device is (or, for the search, already was)
     // registered, false when it was refused. Addresses in network order.
@@ -66,6 +74,8 @@ private:
 
     DeviceFrame& m_frame;
     RegistrationCaller& m_caller;
+    // Set on the operator's add only, the one path that checks what it adds.
+    OperatorAddCaller* m_adder = nullptr;
     RegistrationPath m_path;
 };
 

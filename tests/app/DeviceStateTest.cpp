@@ -5,6 +5,7 @@
 #include "ShellFixture.h"
 
 #include "app/ProgramPaneFactory.h"
+#include "common/OfflineAddCaller.h"
 #include "controls/PaneMessages.h"
 #include "devices/TreeDeviceForm.h"
 #include "devices/ViewTree.h"
@@ -33,10 +34,6 @@ constexpr std::uint32_t kSlot2 = ipv4(127, 0, 0, 12);
 
 class DeviceStateTest : public ShellTest {
 protected:
-    struct NoDialog : RegistrationCaller {
-        void CloseAsCancelled() override {}
-    };
-
     void SetUp() override
     {
         ShellTest::SetUp();
@@ -53,12 +50,12 @@ protected:
     // Registered offline, as the operator adds them.
     void registerReceiver(std::uint32_t host, bool housed = false)
     {
-        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd)
+        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller)
                         .RegisterReceiver(net(host), housed, kModelDezM08CK));
     }
     void registerBaseUnit(std::uint32_t host, const BaseUnitSlotEntry (&entries)[3])
     {
-        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd)
+        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller)
                         .RegisterBaseUnit(net(host), entries));
     }
     // What a successful connect leaves.
@@ -78,7 +75,7 @@ protected:
     }
 
     devsim::NetEmulator emu;
-    NoDialog caller;
+    OfflineAddCaller caller;
 };
 
 const BaseUnitSlotEntry kNoSlots[3] = {};

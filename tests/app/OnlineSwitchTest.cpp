@@ -3,6 +3,7 @@
 // dialogs of other subsystems (search, add, reports, setting lock).
 #include "EmulatedSystemFixture.h"
 #include "common/DeviceRequests.h"
+#include "common/OfflineAddCaller.h"
 #include "common/Screenshot.h"
 #include "config/LockPassword.h"
 
@@ -57,10 +58,6 @@ struct ReportingServices : RecordingShellServices {
 
 class OnlineSwitchTest : public EmulatedSystemTest {
 protected:
-    struct NoDialog : RegistrationCaller {
-        void CloseAsCancelled() override {}
-    };
-
     // The program's panes; a recording stand-in searches unless services are given.
     CMainFrame& makeProgramFrame(std::unique_ptr<ShellServices> s = std::make_unique<RecordingShellServices>())
     {
@@ -81,7 +78,7 @@ protected:
     }
     DeviceRegistration registration()
     {
-        return DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd);
+        return DeviceRegistration(frame->devices(), caller);
     }
 
     CTreeDeviceForm* deviceList() const { return dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList)); }
@@ -102,7 +99,7 @@ protected:
     }
     PlaceholderPane* statusViewer() const { return dynamic_cast<PlaceholderPane*>(frame->GetStatusViewer()); }
 
-    NoDialog caller;
+    OfflineAddCaller caller;
 };
 
 } // namespace

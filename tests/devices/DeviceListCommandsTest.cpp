@@ -250,7 +250,7 @@ TEST_F(DeviceListCommandsTest, TheContextMenuGraysItsItemsByTreeSelectionAndStat
 
     // A base unit whose three slots hold connected receivers offers no Connect.
     ASSERT_TRUE(
-        DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd).RegisterReceiver(net(0x0A000113)));
+        DeviceRegistration(frame->devices(), caller).RegisterReceiver(net(0x0A000113)));
     BaseUnitRecord* unit = data().Devices().FindBaseUnit(net(kBase));
     unit->slotAddresses[2] = net(0x0A000113);
     unit->slotUsed[2] = 1;

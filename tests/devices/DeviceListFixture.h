@@ -5,6 +5,7 @@
 #include "app/ShellFixture.h"
 
 #include "app/ProgramPaneFactory.h"
+#include "common/OfflineAddCaller.h"
 #include "controls/PaneMessages.h"
 #include "controls/ThemeButton.h"
 #include "controls/XListMessages.h"
@@ -55,10 +56,6 @@ protected:
         QWidget* CreateStatusViewer(QWidget* parent) override { return new PlaceholderStatusViewer(parent); }
     };
 
-    struct NoDialog : RegistrationCaller {
-        void CloseAsCancelled() override {}
-    };
-
     void SetUp() override
     {
         ShellTest::SetUp();
@@ -92,7 +89,7 @@ protected:
     // Host-order addresses; receivers stand alone unless housed.
     void addReceiver(std::uint32_t host, const char* name = "", bool housed = false)
     {
-        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd)
+        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller)
                         .RegisterReceiver(net(host), housed, kModelDezM08CK));
         if (*name)
             platform::stringToAnsiField(QString::fromLatin1(name),
@@ -101,13 +98,13 @@ protected:
     void addBaseUnit(std::uint32_t host, std::uint32_t slot1, std::uint32_t slot2 = 0)
     {
         const BaseUnitSlotEntry entries[3] = {{slot1 != 0, slot1}, {slot2 != 0, slot2}, {false, 0}};
-        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd)
+        ASSERT_TRUE(DeviceRegistration(frame->devices(), caller)
                         .RegisterBaseUnit(net(host), entries));
     }
     void addRemoteUnit(std::uint32_t host)
     {
         ASSERT_TRUE(
-            DeviceRegistration(frame->devices(), caller, RegistrationPath::ManualAdd).RegisterRemoteUnit(net(host)));
+            DeviceRegistration(frame->devices(), caller).RegisterRemoteUnit(net(host)));
     }
     ChannelRecord& channel(std::uint32_t host, int ch) const
     {
@@ -162,7 +159,7 @@ protected:
         platform::sendMessage(pane(), id, w, l);
     }
 
-    NoDialog caller;
+    OfflineAddCaller caller;
 };
 
 } // namespace listtest

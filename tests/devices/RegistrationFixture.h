@@ -79,7 +79,7 @@ public:
     }
 };
 
-class TestCaller : public RegistrationCaller {
+class TestCaller : public OperatorAddCaller {
 public:
     int cancelled = 0;
     struct Check {
@@ -122,7 +122,11 @@ protected:
         script.reset();
     }
 
-    DeviceRegistration registration(RegistrationPath path) { return DeviceRegistration(*frame, caller, path); }
+    DeviceRegistration registration(RegistrationPath path)
+    {
+        return path == RegistrationPath::ManualAdd ? DeviceRegistration(*frame, caller)
+                                                   : DeviceRegistration(*frame, caller, path);
+    }
 
     // Everything registered, to see that a refusal changed nothing.
     struct Snapshot {
