@@ -38,9 +38,7 @@ public:
     bool IsOnline() const override { return true; }
     bool IsRestartPending() const override { return false; }
     platform::Handle GetRecorderFormWnd() const override { return platform::kNoHandle; }
-    platform::Handle GetDeviceListWnd() const override { return platform::kNoHandle; }
-    platform::Handle GetStatusViewerWnd() const override { return platform::kNoHandle; }
-    platform::Handle GetPropertyListWnd() const override { return platform::kNoHandle; }
+    SelectionFeed* Selection() const override { return nullptr; }
 };
 
 void BM_RelabelChannelRows(benchmark::State& state)

@@ -87,6 +87,7 @@ public:
     // DeviceListHost
     DeviceFrame& Frame() const override { return const_cast<System&>(*this); }
     platform::Handle PropertyListWnd() const override { return platform::kNoHandle; }
+    SelectionFeed* Selection() const override { return nullptr; }
     platform::Handle SpectrumAnalyzerWnd() const override { return platform::kNoHandle; }
     platform::Handle SimpleStatusViewWnd() const override { return platform::kNoHandle; }
     StatusPageTarget* StatusPages() const override { return nullptr; }

@@ -64,25 +64,47 @@ void FrameChannelFeed::subMonitor(const SubMonitorRequest& request)
     platform::sendMessage(m_recorder.ViewHandle(), m);
 }
 
-// A selection made in the simple viewer: the device list, the status viewer
-// and the property list follow it; the list's rows are the status viewer's
-// visible page, so it is told the row that shows the channel.
+// A selection made in one pane: every other pane that lists channels
+// follows it. The property list's rows are the status viewer's visible page,
+// so it is told the row that shows the channel.
 void FrameChannelFeed::select(const SelectionNotice& notice)
 {
-    const auto code = platform::WParam(notice.code);
-    platform::sendMessage(m_deviceList.Handle(), xlist::WM_SELECTION_SYNC, code, platform::LParam(notice.channelId));
-    platform::sendMessage(m_frame.devices().GetStatusViewerWnd(), xlist::WM_SELECTION_SYNC, code,
-                          platform::LParam(notice.channelId));
-    if (notice.code == kSelClear) {
-        platform::sendMessage(m_propertyList.Handle(), xlist::WM_SELECTION_SYNC, code, 0);
+    using From = SelectionNotice::From;
+    const auto tell = [&notice](From pane, platform::Handle to, int code, std::int64_t value, bool queued) {
+        if (pane == notice.from || to == platform::kNoHandle)
+            return;
+        if (queued)
+            platform::postMessage(to, xlist::WM_SELECTION_SYNC, platform::WParam(code), value);
+        else
+            platform::sendMessage(to, xlist::WM_SELECTION_SYNC, platform::WParam(code), value);
+    };
+    const platform::Handle recorder = m_recorder.FormHandle();
+    if (notice.code == kSelPressBegin || notice.code == kSelPressEnd) {
+        tell(From::Recorder, recorder, notice.code, 0, false);
         return;
     }
-    const ChannelRecord* ch = channel(notice.channelId);
-    for (int row = 0; ch && row < kPropertyListRowCount; ++row)
-        if (m_propertyList.GetRowRecord(row) == ch) {
-            platform::sendMessage(m_propertyList.Handle(), xlist::WM_SELECTION_SYNC, code, platform::LParam(row));
-            break;
-        }
+    // The lists keep a selection of many rows: a lone channel replaces theirs.
+    const auto list = [&](From pane, platform::Handle to, std::int64_t value, bool queued) {
+        if (notice.single)
+            tell(pane, to, kSelClear, 0, queued);
+        tell(pane, to, notice.code, value, queued);
+    };
+    const int viewerCode = notice.single ? kSelSingle : notice.code;
+    list(From::DeviceList, m_deviceList.Handle(), notice.channelId, notice.queued);
+    list(From::StatusViewer, m_frame.devices().GetStatusViewerWnd(), notice.channelId, false);
+    tell(From::SimpleViewer, m_frame.statusShell().SimpleStatusViewerHandle(), viewerCode, notice.channelId, false);
+    tell(From::Recorder, recorder, viewerCode, notice.channelId, false);
+    if (notice.code == kSelClear) {
+        list(From::PropertyList, m_propertyList.Handle(), 0, notice.queued);
+        return;
+    }
+    std::optional<int> row = notice.row;
+    const ChannelRecord* ch = row ? nullptr : channel(notice.channelId);
+    for (int r = 0; ch && r < kPropertyListRowCount && !row; ++r)
+        if (m_propertyList.GetRowRecord(r) == ch)
+            row = r;
+    if (row)
+        list(From::PropertyList, m_propertyList.Handle(), *row, notice.queued);
 }
 
 void FrameChannelFeed::status(const ChannelStatusNotice& notice)

@@ -37,6 +37,7 @@ private:
     void subscribeRows();
     void status(const ChannelStatusNotice& notice);
     void subMonitor(const SubMonitorRequest& request);
+    // Tells every pane that follows a selection but the one it came from.
     void select(const SelectionNotice& notice);
     void relabel(std::int32_t channelId);
     const ChannelRecord* channel(std::int32_t channelId) const;

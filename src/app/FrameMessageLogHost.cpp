@@ -38,17 +38,7 @@ platform::Handle FrameMessageLogHost::GetRecorderFormWnd() const
     return m_frame ? m_frame->devices().GetRecorderFormWnd() : platform::kNoHandle;
 }
 
-platform::Handle FrameMessageLogHost::GetDeviceListWnd() const
+SelectionFeed* FrameMessageLogHost::Selection() const
 {
-    return m_frame ? m_frame->devices().GetDeviceListWnd() : platform::kNoHandle;
-}
-
-platform::Handle FrameMessageLogHost::GetStatusViewerWnd() const
-{
-    return m_frame ? m_frame->devices().GetStatusViewerWnd() : platform::kNoHandle;
-}
-
-platform::Handle FrameMessageLogHost::GetPropertyListWnd() const
-{
-    return m_frame ? m_frame->paneServices().GetPropertyListWnd() : platform::kNoHandle;
+    return m_frame ? &m_frame->panes().channelFeed().selection() : nullptr;
 }

@@ -19,9 +19,7 @@ public:
     bool IsOnline() const override;
     bool IsRestartPending() const override;
     platform::Handle GetRecorderFormWnd() const override;
-    platform::Handle GetDeviceListWnd() const override;
-    platform::Handle GetStatusViewerWnd() const override;
-    platform::Handle GetPropertyListWnd() const override;
+    SelectionFeed* Selection() const override;
 
 private:
     QPointer<CMainFrame> m_frame;

@@ -248,9 +248,7 @@ void FrameOnlineSwitch::SwitchOnlineOffline()
     }
 
     m_frame.paneServices().closeInPlaceEditor();
-    for (platform::Handle h : {m_frame.devices().GetDeviceListWnd(), m_frame.devices().GetStatusViewerWnd(),
-                               m_frame.paneServices().GetPropertyListWnd()})
-        platform::sendMessage(h, xlist::WM_SELECTION_SYNC, 1, 0);
+    m_frame.panes().channelFeed().selection().Announce({SelectionNotice::From::Frame, kSelClear});
 
     g_online = g_online ? 0 : 1;
     if (g_online) {

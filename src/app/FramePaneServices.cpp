@@ -82,6 +82,7 @@ PropertyListContext FramePaneServices::propertyListContext() const
     c.definitions = m_frame.devices().GetDefinitions();
     c.shell = &m_frame.statusShell();
     c.lockAccess = &settingLockPrompt();
+    c.selection = &m_frame.panes().channelFeed().selection();
     c.paneVisible = [this] { return IsPropertyListPaneVisible(); };
     c.services = std::make_shared<ProgramPropertyListServices>(m_frame);
     return c;

@@ -70,15 +70,8 @@ bool MainFrameRecorder::IsReceiverDisconnected(std::uint32_t address) const
 
 void MainFrameRecorder::SendSelectionSync(int operation, std::int32_t channelId)
 {
-    const platform::Handle viewer = m_frame.devices().GetStatusViewerWnd();
-    const platform::Handle tree = m_frame.devices().GetDeviceListWnd();
-    if (operation == 1) {
-        for (platform::Handle h : {viewer, tree, m_frame.paneServices().GetPropertyListWnd()})
-            platform::sendMessage(h, xlist::WM_SELECTION_SYNC, 1, 0);
-        return;
-    }
-    for (platform::Handle h : {tree, viewer})
-        platform::sendMessage(h, xlist::WM_SELECTION_SYNC, platform::WParam(operation), channelId);
+    m_frame.panes().channelFeed().selection().Announce(
+        {SelectionNotice::From::Recorder, operation, operation == kSelClear ? 0 : channelId});
 }
 
 // Capture starts: the status viewer's group-control buttons follow the lock again.

@@ -41,6 +41,7 @@ public:
     explicit FrameDeviceListHost(CMainFrame& frame) : m_frame(frame) {}
     DeviceFrame& Frame() const override { return m_frame.devices(); }
     platform::Handle PropertyListWnd() const override { return m_frame.paneServices().GetPropertyListWnd(); }
+    SelectionFeed* Selection() const override { return &m_frame.panes().channelFeed().selection(); }
     platform::Handle SpectrumAnalyzerWnd() const override
     {
         return m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer);

@@ -130,8 +130,7 @@ void XListDragSelect::startSelectionAt(int row, int column, bool reportPress)
     m_grid.selection().m_anchorRow = row;
     m_grid.selection().ClearSelection();
     if (reportPress && m_grid.hasRecord(row))
-        platform::postMessage(m_grid.selection().m_deviceTree, xlist::WM_SELECTION_SYNC, xlist::kSyncPressed,
-                              m_grid.cellAt(row, 0)->rowObjectId);
+        m_grid.selection().sendSelectionSync(xlist::kSyncPressed, m_grid.cellAt(row, 0)->rowObjectId, true);
     m_grid.selection().m_currentColumn = column;
     m_grid.selection().setRowSelectedAndFocused(row, true);
     m_grid.selection().m_currentRow = m_grid.selection().m_nTrackingItem = row;

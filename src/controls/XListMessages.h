@@ -77,6 +77,20 @@ enum SelectionSyncCode {
 
 } // namespace xlist
 
+// WM_SELECTION_SYNC wParam between the panes that list channels.
+enum SelectionSyncType : int {
+    kSelClear = 1,
+    kSelKeepOnly = 2,
+    kSelSelect = 3,     // and scroll into view
+    kSelDeselect = 4,
+    kSelScroll = 5,
+    kSelRangeStep = 6,  // select without scrolling
+    kSelSingle = 7,
+    // Before and after the device tree handles a mouse press; the recorder alone follows them.
+    kSelPressBegin = 8,
+    kSelPressEnd = 9,
+};
+
 // Payload of the one-row notices (the wParam record of the original messages).
 struct XListCellNotice final : platform::MessagePayload {
     CellChangeRequest request;

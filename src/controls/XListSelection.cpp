@@ -1,4 +1,5 @@
 #include "controls/XListSelection.h"
+#include "controls/SelectionFeed.h"
 #include "controls/XListCtrl.h"
 #include <algorithm>
 
@@ -147,14 +148,8 @@ void XListSelection::ReselectAnchorRange(int keepRow)
     }
 }
 
-void XListSelection::SetSelectionSyncWindows(platform::Handle statusViewer, platform::Handle deviceTree)
+void XListSelection::sendSelectionSync(int code, qint64 id, bool queued)
 {
-    m_statusViewer = statusViewer;
-    m_deviceTree = deviceTree;
-}
-
-void XListSelection::sendSelectionSync(int code, qint64 id)
-{
-    platform::sendMessage(m_statusViewer, xlist::WM_SELECTION_SYNC, platform::WParam(code), id);
-    platform::sendMessage(m_deviceTree, xlist::WM_SELECTION_SYNC, platform::WParam(code), id);
+    if (m_feed)
+        m_feed->Announce({SelectionNotice::From::PropertyList, code, std::int32_t(id), std::nullopt, false, queued});
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The grid's row states: which rows are selected, the focused, current,
-// anchor and tracking rows, and the reports of them to the status viewer and
-// the device tree. Every change of a row's state is an item-state notice.
+// anchor and tracking rows, and the reports of them to the panes that follow
+// the list's selection. Every change of a row's state is an item-state notice.
 #include "platform/MessageTarget.h"
 #include <QtGlobal>
 #include <cstdint>
 #include <vector>
 
 class CXListCtrl;
+class SelectionFeed;
 
 class XListSelection {
 public:
@@ -31,8 +32,8 @@ public:
     void SetSyncSuppression(bool on) { m_syncSuppressed = on; }
     void SetCellSelectionMode(bool on) { m_cellSelectionMode = on; }
     bool IsCellSelectionMode() const { return m_cellSelectionMode; }
-    // WM_SELECTION_SYNC receivers, both owned by the main frame.
-    void SetSelectionSyncWindows(platform::Handle statusViewer, platform::Handle deviceTree);
+    // Where the reports go; null reports nothing.
+    void SetSelectionFeed(SelectionFeed* feed) { m_feed = feed; }
 
     // Row state changes; every change is an item-state notice.
     void setRowSelected(int row, bool selected);
@@ -52,7 +53,8 @@ private:
     friend class XListDragSelect;
     friend class XListCommits;
 
-    void sendSelectionSync(int code, qint64 id);
+    // Queued, the device list hears of it once the press has been handled.
+    void sendSelectionSync(int code, qint64 id, bool queued = false);
 
     CXListCtrl& m_grid;
     std::vector<std::uint8_t> m_selected;
@@ -64,6 +66,5 @@ private:
     int m_anchorRow = -1;
     int m_nTrackingItem = -1;
     int m_focusRow = -1;
-    platform::Handle m_statusViewer = platform::kNoHandle;
-    platform::Handle m_deviceTree = platform::kNoHandle;
+    SelectionFeed* m_feed = nullptr;
 };

@@ -10,6 +10,7 @@
 
 class DeviceFrame;
 class QMenu;
+class SelectionFeed;
 class StatusPageTarget;
 
 // What the device list's "Property" opens the receiver property window with.
@@ -39,6 +40,8 @@ public:
     virtual ~DeviceListHost() = default;
     virtual DeviceFrame& Frame() const = 0;
     virtual platform::Handle PropertyListWnd() const = 0;
+    // Where the device list announces what the operator selected in it; null announces nothing.
+    virtual SelectionFeed* Selection() const = 0;
     virtual platform::Handle SpectrumAnalyzerWnd() const = 0;
     virtual platform::Handle SimpleStatusViewWnd() const = 0;
     // The status viewer's pages; null while it is not there.

@@ -1,5 +1,6 @@
 #include "devices/DeviceTreeDrag.h"
 
+#include "controls/SelectionFeed.h"
 #include "controls/XListMessages.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceListHost.h"
@@ -158,7 +159,8 @@ void DeviceTreeDrag::DropOnStatusRow(const std::vector<QTreeWidgetItem*>& items,
 
 void DeviceTreeDrag::AnnounceDropped(platform::Handle pane) const
 {
-    platform::sendMessage(pane, xlist::WM_SELECTION_SYNC, 1, 0);
-    platform::sendMessage(m_host.Frame().GetStatusViewerWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
-    platform::sendMessage(m_host.PropertyListWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
+    // Its own pane clears as another pane's clear would have it; the others follow the feed.
+    platform::sendMessage(pane, xlist::WM_SELECTION_SYNC, kSelClear, 0);
+    if (SelectionFeed* feed = m_host.Selection())
+        feed->Announce({SelectionNotice::From::DeviceList, kSelClear});
 }

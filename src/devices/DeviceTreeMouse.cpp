@@ -1,5 +1,6 @@
 #include "devices/DeviceTreeMouse.h"
 
+#include "controls/SelectionFeed.h"
 #include "controls/XListMessages.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceListHost.h"
@@ -13,7 +14,6 @@
 
 #include <cstdlib>
 
-using xlist::WM_SELECTION_SYNC;
 
 namespace {
 
@@ -53,9 +53,15 @@ void DeviceTreeMouse::Forget(const QTreeWidgetItem* item)
         m_pressItem = nullptr;
 }
 
+void DeviceTreeMouse::announcePress(int code) const
+{
+    if (SelectionFeed* feed = m_host.Selection())
+        feed->Announce({SelectionNotice::From::DeviceList, code});
+}
+
 void DeviceTreeMouse::ButtonDown(int keyFlags, const QPoint& pos)
 {
-    platform::sendMessage(m_host.Frame().GetRecorderFormWnd(), WM_SELECTION_SYNC, 8, 0);
+    announcePress(kSelPressBegin);
     QTreeWidgetItem* item = m_tree.itemAt(pos);
     if (!item)
         platform::sendMessage(m_tree.paneHandle(), WM_TREE_DELETE_ENABLE, 0);
@@ -71,7 +77,7 @@ void DeviceTreeMouse::ButtonDown(int keyFlags, const QPoint& pos)
     } else {
         m_band.Start(keyFlags, pos);
     }
-    platform::sendMessage(m_host.Frame().GetRecorderFormWnd(), WM_SELECTION_SYNC, 9, 0);
+    announcePress(kSelPressEnd);
 }
 
 void DeviceTreeMouse::ApplyClickSelection(QTreeWidgetItem* item, int keyFlags)

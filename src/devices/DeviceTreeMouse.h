@@ -29,6 +29,8 @@ public:
 private:
     void ApplyClickSelection(QTreeWidgetItem* item, int keyFlags);
     void SelectRange(QTreeWidgetItem* current, QTreeWidgetItem* clicked);
+    // The recorder brackets a press's selection changes with these.
+    void announcePress(int code) const;
 
     CViewTree& m_tree;
     DeviceListHost& m_host;

@@ -3,6 +3,7 @@
 #include "config/Config.h"
 #include "controls/Skin.h"
 #include "controls/ThemeButton.h"
+#include "controls/SelectionFeed.h"
 #include "controls/XListMessages.h"
 #include "controls/PaneMessages.h"
 #include "devices/DeviceFrame.h"
@@ -341,8 +342,7 @@ void CTreeDeviceForm::StoreTransmitterNames()
 
 void CTreeDeviceForm::ResendSelection()
 {
-    platform::sendMessage(m_host.Frame().GetStatusViewerWnd(), WM_SELECTION_SYNC, 1, 0);
-    platform::sendMessage(m_host.PropertyListWnd(), WM_SELECTION_SYNC, 1, 0);
+    announceClear();
     m_selectedCount = m_tree->GetSelectedCount();
     for (QTreeWidgetItem* i = m_tree->GetFirstSelectedItem(); i; i = m_tree->GetNextSelectedItem(i))
         m_tree->NotifyChannelSelection(i, kSyncSelectedRow);
@@ -505,12 +505,17 @@ void CTreeDeviceForm::onSelectionSync(int type, std::uint32_t value)
     m_tree->viewport()->update();
 }
 
+void CTreeDeviceForm::announceClear() const
+{
+    if (SelectionFeed* feed = m_host.Selection())
+        feed->Announce({SelectionNotice::From::DeviceList, kSelClear});
+}
+
 void CTreeDeviceForm::onRemoteTreeFocus()
 {
     m_activeTree = m_remoteTree;
-    platform::sendMessage(handle(), WM_SELECTION_SYNC, 1, 0);
-    platform::sendMessage(m_host.Frame().GetStatusViewerWnd(), WM_SELECTION_SYNC, 1, 0);
-    platform::sendMessage(m_host.PropertyListWnd(), WM_SELECTION_SYNC, 1, 0);
+    onSelectionSync(kSelClear, 0);
+    announceClear();
     m_activeTree = m_remoteTree;
     QTreeWidgetItem* selected = m_remoteTree->selectedItems().value(0);
     if (online()) {

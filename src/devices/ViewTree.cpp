@@ -1,5 +1,6 @@
 #include "devices/ViewTree.h"
 
+#include "controls/SelectionFeed.h"
 #include "controls/XListMessages.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceListHost.h"
@@ -19,7 +20,6 @@
 
 using xlist::kSyncRowCleared;
 using xlist::kSyncSelectedRow;
-using xlist::WM_SELECTION_SYNC;
 
 namespace {
 
@@ -303,14 +303,14 @@ void CViewTree::NotifyChannelSelection(QTreeWidgetItem* item, int type)
     const ChannelRecord* channel = data ? data->Devices().FindChannel(std::int32_t(ItemData(item))) : nullptr;
     if (!channel)
         return;
-    platform::sendMessage(m_host.Frame().GetStatusViewerWnd(), WM_SELECTION_SYNC, platform::WParam(type), channel->id);
     int row = -1;
     if (const StatusPageTarget* pages = m_host.StatusPages()) {
         const int page = pages->GetVisiblePageIndex();
         if (page >= 0 && page < 17)
             row = channel->pageRows[page];
     }
-    platform::postMessage(m_host.PropertyListWnd(), WM_SELECTION_SYNC, platform::WParam(type), row);
+    if (SelectionFeed* feed = m_host.Selection())
+        feed->Announce({SelectionNotice::From::DeviceList, type, channel->id, row, false, true});
 }
 
 void CViewTree::SelectChildren(QTreeWidgetItem* item, bool selected, bool recursive)

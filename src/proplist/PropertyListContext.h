@@ -11,6 +11,7 @@
 
 class DeviceDefinitions;
 class DeviceFrame;
+class SelectionFeed;
 class QWidget;
 class StatusAnalyzer;
 class StatusPages;
@@ -54,6 +55,8 @@ struct PropertyListContext {
     StatusShell* shell = nullptr;
     DeviceDefinitions* definitions = nullptr;
     SettingLockAccess* lockAccess = nullptr;
+    // Where the list announces the rows the operator selected; null announces nothing.
+    SelectionFeed* selection = nullptr;
     // CMainFrame::IsPropertyListPaneVisible.
     std::function<bool()> paneVisible;
 };

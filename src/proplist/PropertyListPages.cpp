@@ -7,6 +7,7 @@
 #include "controls/IpAddressEdit.h"
 #include "controls/MessageBox.h"
 #include "controls/PaneMessages.h"
+#include "controls/SelectionFeed.h"
 #include "controls/XListCtrl.h"
 #include "devices/DeviceFrame.h"
 #include "devices/DeviceStepEngine.h"
@@ -159,16 +160,8 @@ platform::Result PropertyListPages::OnStatusPageSelected(int pageIndex)
     m_grid->CloseInPlaceControls();
     showPageName(*page);
 
-    const platform::Handle self = m_view.listHandle();
-    const platform::Handle panes[] = {
-        self,
-        m_context.frame ? m_context.frame->GetDeviceListWnd() : platform::kNoHandle,
-        m_context.pages ? m_context.pages->SimpleStatusViewerHandle() : platform::kNoHandle,
-        m_context.frame ? m_context.frame->GetStatusViewerWnd() : platform::kNoHandle,
-    };
-    for (platform::Handle pane : panes)
-        if (pane != platform::kNoHandle)
-            platform::sendMessage(pane, xlist::WM_SELECTION_SYNC, kSelClear, 0);
+    OnSelectionSync(kSelClear, 0);
+    announceClear();
 
     m_view.SetGridRedraw(false);
     emptyAllRows();
@@ -184,7 +177,7 @@ platform::Result PropertyListPages::OnStatusPageSelected(int pageIndex)
             if (g_deviceProcedureGaveUp)
                 continue;
             const std::uint32_t address = d->Devices().FindReceiverIpByChannel(ch->id);
-            platform::sendMessage(self, WM_BIND_CHANNEL, platform::WParam(ch->id), address);
+            platform::sendMessage(m_view.listHandle(), WM_BIND_CHANNEL, platform::WParam(ch->id), address);
             bound = true;
         }
     }
@@ -238,8 +231,16 @@ platform::Result PropertyListPages::OnRemoveRow(int row)
     return 0;
 }
 
+void PropertyListPages::announceClear() const
+{
+    if (m_context.selection)
+        m_context.selection->Announce({SelectionNotice::From::PropertyList, kSelClear});
+}
+
 platform::Result PropertyListPages::OnSelectionSync(int code, int row)
 {
+    // Rows selected on another pane's behalf are not reported back to it.
+    m_grid->selection().SetSyncSuppression(true);
     const bool inRange = row >= 0 && row < kPropertyListRowCount;
     switch (code) {
     case kSelClear:
@@ -268,6 +269,7 @@ platform::Result PropertyListPages::OnSelectionSync(int code, int row)
     default:
         break;
     }
+    m_grid->selection().SetSyncSuppression(false);
     return 0;
 }
 
@@ -402,10 +404,7 @@ platform::Result PropertyListPages::OnChannelNameFormatChanged()
     BuildRecommendedPlanLists();
     if (m_context.pages)
         platform::sendMessage(m_view.listHandle(), WM_STATUS_PAGE_SELECTED, platform::WParam(m_context.pages->VisiblePageIndex()));
-    if (m_context.frame) {
-        platform::sendMessage(m_context.frame->GetStatusViewerWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
-        platform::sendMessage(m_context.frame->GetDeviceListWnd(), xlist::WM_SELECTION_SYNC, 1, 0);
-    }
+    announceClear();
     return 0;
 }
 

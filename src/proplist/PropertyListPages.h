@@ -60,6 +60,8 @@ public:
     void ApplyLoadResultMarks(const ReceiverRecord* receiver, int channel, int row);
 
 private:
+    // The panes that follow the list's selection drop theirs.
+    void announceClear() const;
     void showPageName(const CQKBBaseForm& page);
     const CQKBBaseForm* pageAt(int index) const;
     void emptyAllRows();

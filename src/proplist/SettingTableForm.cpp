@@ -50,6 +50,9 @@ CSettingTableForm::CSettingTableForm(PropertyListContext context, QWidget* paren
     m_grid->painter().SetPropertyListMode(true);
     m_grid->SetColumnRoles(PropertyListColumnRoles());
     m_grid->SetNotifyWindow(handle());
+    // The rows the operator selects are announced to the panes that follow them.
+    m_grid->selection().SetSelectionSync(true);
+    m_grid->selection().SetSelectionFeed(m_model.context().selection);
 
     m_columnGroups = std::make_unique<PropertyListColumnGroups>(*this, *m_grid);
     m_lockButton = new QPushButton(QStringLiteral("Lock"), this);

@@ -34,8 +34,8 @@ public:
     virtual bool IsReceiverDisconnected(std::uint32_t address) const = 0;
     // The status viewer refreshes its group-control buttons.
     virtual void UpdateGroupControlState() = 0;
-    // WM_SELECTION_SYNC to the status viewer, the device tree and the property
-    // list (operation, channel id; the list gets the channel's row position).
+    // The channel list's selection, announced to the panes that list channels
+    // (operation, channel id).
     virtual void SendSelectionSync(int operation, std::int32_t channelId) = 0;
 };
 

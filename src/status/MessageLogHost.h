@@ -5,6 +5,7 @@
 
 class CDataManager;
 class CMSocketManager;
+class SelectionFeed;
 
 class MessageLogHost {
 public:
@@ -16,10 +17,8 @@ public:
     virtual bool IsRestartPending() const = 0;
     // The live RF chart's form, which marks channel alerts.
     virtual platform::Handle GetRecorderFormWnd() const = 0;
-    // The panes that clear their selection when a list gets the focus.
-    virtual platform::Handle GetDeviceListWnd() const = 0;
-    virtual platform::Handle GetStatusViewerWnd() const = 0;
-    virtual platform::Handle GetPropertyListWnd() const = 0;
+    // Where the panes that list channels hear that their selection goes; null: nobody.
+    virtual SelectionFeed* Selection() const = 0;
 
     // Tells those panes to clear their selection: a list of the message frame took the focus.
     void AnnounceSelectionClear() const;

@@ -15,17 +15,6 @@ inline constexpr platform::MessageId WM_SSV_STATUS_UPDATE = platform::WM_USER + 
 inline constexpr platform::MessageId WM_SSV_RELAYOUT = platform::WM_USER + 7540;      // visible page, row
 inline constexpr platform::MessageId WM_SSV_CONNECTION = platform::WM_USER + 7560;    // as WM_RECEIVER_CONNECTION
 
-// WM_SELECTION_SYNC wParam between the panes.
-enum SelectionSyncType : int {
-    kSelClear = 1,
-    kSelKeepOnly = 2,
-    kSelSelect = 3,     // and scroll into view
-    kSelDeselect = 4,
-    kSelScroll = 5,
-    kSelRangeStep = 6,  // select without scrolling
-    kSelSingle = 7,
-};
-
 // Controls, menu and commands of a status row.
 inline constexpr int kIdMuteButton = 37012;
 inline constexpr int kIdRowMenu = 169;

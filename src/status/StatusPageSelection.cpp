@@ -1,6 +1,6 @@
 #include "status/StatusPageSelection.h"
 
-#include "controls/XListMessages.h"
+#include "controls/SelectionFeed.h"
 #include "devices/DeviceFrame.h"
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
@@ -25,85 +25,51 @@ bool StatusPageSelection::IsRowSelected(int index) const
     return row && row->isBound() && row->binding().isSelected();
 }
 
-platform::Handle StatusPageSelection::deviceListHandle() const
-{
-    return m_context.deviceList ? m_context.deviceList->Handle() : platform::kNoHandle;
-}
-
 platform::Handle StatusPageSelection::propertyListHandle() const
 {
     return m_context.propertyList ? m_context.propertyList->Handle() : platform::kNoHandle;
 }
 
-platform::Handle StatusPageSelection::simpleViewerHandle() const
+// The device list and the property list hear of a change made with the mouse
+// once it has been handled; the simple viewer and the recorder at once.
+void StatusPageSelection::announce(int type, std::int32_t channelId, std::optional<int> row, bool single,
+                                   bool queued)
 {
-    return m_context.pages ? m_context.pages->SimpleStatusViewerHandle() : platform::kNoHandle;
-}
-
-platform::Handle StatusPageSelection::recorderHandle() const
-{
-    return m_context.recorder ? m_context.recorder->FormHandle() : platform::kNoHandle;
-}
-
-void StatusPageSelection::notify(platform::Handle to, bool post, int type, std::int64_t key)
-{
-    if (post)
-        platform::postMessage(to, xlist::WM_SELECTION_SYNC, platform::WParam(type), key);
-    else
-        platform::sendMessage(to, xlist::WM_SELECTION_SYNC, platform::WParam(type), key);
+    if (m_context.selection)
+        m_context.selection->Announce(
+            {SelectionNotice::From::StatusViewer, type, channelId, row, single, queued});
 }
 
 void StatusPageSelection::PublishRow(const CQKBForm& row, int type)
 {
     if (!row.isBound())
         return;
-    const int t = row.binding().isSelected() ? type : kSelDeselect;
-    notify(deviceListHandle(), true, t, row.binding().channelId());
-    notify(propertyListHandle(), true, t, row.rowIndex());
-    notify(simpleViewerHandle(), false, t, row.binding().channelId());
-    notify(recorderHandle(), false, t, row.binding().channelId());
+    announce(row.binding().isSelected() ? type : kSelDeselect, row.binding().channelId(), row.rowIndex());
 }
 
 void StatusPageSelection::PublishSelection(int type)
 {
     const int n = CountSelected();
-    notify(deviceListHandle(), true, kSelClear, 0);
-    notify(propertyListHandle(), true, kSelClear, 0);
-    if (n > 1)
-        notify(simpleViewerHandle(), false, kSelClear, 0);
+    if (n != 1)
+        announce(kSelClear, 0, 0);
     for (int i = 0; i < CQKBBaseForm::kRowCount; ++i) {
         const CQKBForm* row = m_page.GetRow(i);
-        if (!row->isBound() || !row->binding().isSelected())
-            continue;
-        notify(deviceListHandle(), true, type, row->binding().channelId());
-        notify(propertyListHandle(), true, type, row->rowIndex());
-        const int viewerType = n > 1 ? type : kSelSingle;
-        notify(simpleViewerHandle(), false, viewerType, row->binding().channelId());
-        notify(recorderHandle(), false, viewerType, row->binding().channelId());
-        notify(recorderHandle(), false, type, row->binding().channelId());
+        if (row->isBound() && row->binding().isSelected())
+            announce(type, row->binding().channelId(), row->rowIndex(), n == 1);
     }
-    if (n == 0) {
-        notify(simpleViewerHandle(), false, kSelClear, 0);
-        notify(recorderHandle(), false, kSelClear, 0);
+    if (n == 0)
         return;
-    }
     // The last row takes the focus: when it loses it later, only a bound row
     // is deselected there, and the rows the user selected stay selected.
     takeFocus(*m_page.GetRow(CQKBBaseForm::kFocusRowAfterPublish));
 }
 
-void StatusPageSelection::PublishCleared()
-{
-    notify(deviceListHandle(), true, kSelClear, 0);
-    notify(propertyListHandle(), true, kSelClear, 0);
-    notify(simpleViewerHandle(), false, kSelClear, 0);
-}
+void StatusPageSelection::PublishCleared() { announce(kSelClear, 0, 0); }
 
 void StatusPageSelection::PublishMenuClear()
 {
-    notify(deviceListHandle(), false, kSelClear, 0);
-    notify(m_context.frame ? m_context.frame->GetStatusViewerWnd() : platform::kNoHandle, false, kSelClear, 0);
-    notify(propertyListHandle(), false, kSelClear, 0);
+    OnSelectionSync(kSelClear, 0);
+    announce(kSelClear, 0, 0, false, false);
 }
 
 void StatusPageSelection::takeFocus(CQKBForm& row)
@@ -165,14 +131,11 @@ void StatusPageSelection::OnSelectionSync(int type, std::int32_t channelId)
         break;
     }
     platform::sendMessage(m_page.handle(), WM_REDRAW_STATUS);
-    notify(simpleViewerHandle(), false, type, channelId);
-    notify(recorderHandle(), false, type, channelId);
 }
 
 void StatusPageSelection::extendTo(CQKBForm& row)
 {
-    notify(deviceListHandle(), true, kSelScroll, row.binding().channelId());
-    notify(propertyListHandle(), true, kSelScroll, row.rowIndex());
+    announce(kSelScroll, row.binding().channelId(), row.rowIndex());
     selectRange(row);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // A status page's selection: which bound rows are selected, the anchor of a
-// range, and what the device list, the property list, the simple status
-// viewer and the RF chart recorder are told of it.
+// range, and what it announces of them to the panes that follow it.
 #include "platform/MessageTarget.h"
 
 #include <cstdint>
+#include <optional>
 
 class CQKBBaseForm;
 class CQKBForm;
@@ -47,10 +47,8 @@ public:
 
 private:
     void selectRange(CQKBForm& row);
-    platform::Handle deviceListHandle() const;
-    platform::Handle simpleViewerHandle() const;
-    platform::Handle recorderHandle() const;
-    void notify(platform::Handle to, bool post, int type, std::int64_t key);
+    // What the operator did here, on the frame's selection feed.
+    void announce(int type, std::int32_t channelId, std::optional<int> row, bool single = false, bool queued = true);
 
     CQKBBaseForm& m_page;
     const StatusContext& m_context;

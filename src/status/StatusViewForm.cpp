@@ -635,9 +635,9 @@ void CStatusViewForm::RepopulateAllTuners()
     g_allTunersRepopulating = 0;
     // The name column follows the labels now on the page.
     ApplyDisplaySetting(m_displayWord);
-    sendTo(deviceListHandle(), xlist::WM_SELECTION_SYNC, kSelClear);
-    platform::sendMessage(handle(), xlist::WM_SELECTION_SYNC, kSelClear);
-    sendTo(propertyListHandle(), xlist::WM_SELECTION_SYNC, kSelClear);
+    // The selection goes, here and in every pane that follows it.
+    if (CQKBBaseForm* page = GetVisiblePage())
+        page->selection().PublishMenuClear();
     sendTo(deviceListHandle(), WM_TREE_EXPAND_ALL, 0);
     if (m_context.analyzer)
         sendTo(m_context.analyzer->Handle(), linkmsg::WM_DEVICE_LIST_CHANGED);

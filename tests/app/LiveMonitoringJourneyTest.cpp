@@ -48,8 +48,10 @@
 #include "status/SimpleStatusViewForm.h"
 #include "status/SimpleStatusLayout.h"
 #include "status/SimpleStatusViewRuv.h"
+#include "rfchart/StatusRecoderForm.h"
 #include "rfchart/StatusRecoderFrame.h"
 #include "rfchart/StatusRecoderView.h"
+#include "rfchart/XListBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -512,6 +514,89 @@ TEST_F(LiveJourneyTest, PanelsSelectedInTheSimpleViewerAreSelectedInEveryPane)
     EXPECT_EQ(selected(kRx[1], 2), kEvery);
     QTest::mouseClick(simple->grid().viewport(), Qt::LeftButton, {}, QPoint(1, 1));
     EXPECT_EQ(selected(kRx[1], 2), kNone);
+}
+
+// A channel selected in the status viewer, the device list or the property
+// list is selected in every other pane: the simple viewer's panel, the
+// status row, the device list's item, the property row and the RF chart's
+// channel list; a click on a free status row clears them all.
+TEST_F(LiveJourneyTest, AChannelSelectedInAnyListIsSelectedInEveryOtherPane)
+{
+    startSystem();
+    startProgram();
+    frame->panes().ShowPane(pane::SimpleStatusViewer);
+    frame->panes().ShowPane(pane::ZuRadavOrevize);
+    goOnline();
+    auto* simple = dynamic_cast<CSimpleStatusViewFrame*>(frame->paneWindow(pane::SimpleStatusViewer));
+    auto* list = dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
+    auto* chart = dynamic_cast<CStatusRecoderFrame*>(frame->paneWindow(pane::ZuRadavOrevize));
+    ASSERT_TRUE(simple && list && chart);
+    CXListBox& recorder = *chart->view()->mainChart()->channelList();
+    const auto channelId = [&](std::uint32_t host, int channel) {
+        return std::int32_t(data().Devices().FindReceiver(net(host))->channelIds[channel - 1]);
+    };
+    // What each pane shows selected of a channel: panel, tree item, status row, property row, chart row.
+    const auto selected = [&](std::uint32_t host, int channel) {
+        const std::int32_t id = channelId(host, channel);
+        const CQKBForm* row = statusRow(host, channel);
+        const QTreeWidgetItem* item = list->FindItemByData(std::uint32_t(id));
+        const int slot = row ? simple->grid().SlotOfRow(row->rowIndex()) : -1;
+        const ChannelRecord* charted = recorder.currentRow() >= 0 ? recorder.GetRowChannel(recorder.currentRow()) : nullptr;
+        return std::array<bool, 5>{slot >= 0 && simple->grid().Panel(slot).IsSelected(),
+                                   item && list->deviceTree()->IsSelected(item), row && row->binding().isSelected(),
+                                   propertyList().grid()->IsRowSelected(propertyRow(host, channel)),
+                                   charted && charted->id == id};
+    };
+    using Seen = std::array<bool, 5>;
+    constexpr Seen kEvery{true, true, true, true, true};
+    const auto follows = [&](std::uint32_t host, int channel, const Seen& expected) {
+        waitFor([&] { return selected(host, channel) == expected; }, 3000);
+        return selected(host, channel);
+    };
+    // The chart keeps its current row when the others drop theirs.
+    const auto listed = [&](std::uint32_t host, int channel) {
+        const Seen s = selected(host, channel);
+        return std::array<bool, 4>{s[0], s[1], s[2], s[3]};
+    };
+    constexpr std::array<bool, 4> kNowhere{};
+    const auto unselected = [&](std::uint32_t host, int channel) {
+        waitFor([&] { return listed(host, channel) == kNowhere; }, 3000);
+        return listed(host, channel);
+    };
+
+    // A status row.
+    auto* row = const_cast<CQKBForm*>(statusRow(kRx[0], 1));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(60, 12));
+    EXPECT_EQ(follows(kRx[0], 1, kEvery), kEvery);
+    saveScreenshot(*frame, QStringLiteral("live-status-row-selection"));
+
+    // A channel of the device list.
+    QTreeWidgetItem* item = list->FindItemByData(std::uint32_t(channelId(kRx[1], 2)));
+    ASSERT_NE(item, nullptr);
+    list->deviceTree()->expandAll();
+    list->deviceTree()->scrollToItem(item);
+    const QRect itemRect = list->deviceTree()->visualItemRect(item);
+    QTest::mouseClick(list->deviceTree()->viewport(), Qt::LeftButton, {},
+                      QPoint(itemRect.left() + 20, itemRect.center().y()));
+    EXPECT_EQ(follows(kRx[1], 2, kEvery), kEvery);
+    EXPECT_EQ(unselected(kRx[0], 1), kNowhere);
+    saveScreenshot(*frame, QStringLiteral("live-device-list-selection"));
+
+    // A property-list row.
+    const int propertyRowOfChannel = propertyRow(kRx[2], 1);
+    ASSERT_GE(propertyRowOfChannel, 0);
+    clickCell(propertyRowOfChannel, 0);
+    EXPECT_EQ(follows(kRx[2], 1, kEvery), kEvery);
+    EXPECT_EQ(unselected(kRx[1], 2), kNowhere);
+    saveScreenshot(*frame, QStringLiteral("live-property-list-selection"));
+
+    // A free status row: the selection goes everywhere.
+    CQKBForm* free = viewer().FindPage(0)->GetFirstFreeRow();
+    ASSERT_NE(free, nullptr);
+    viewer().FindPage(0)->scroller().scrollRowIntoView(free->rowIndex());
+    QTest::mouseClick(free, Qt::LeftButton, {}, QPoint(60, 12));
+    EXPECT_EQ(unselected(kRx[2], 1), kNowhere);
 }
 
 // A receiver renamed on one of its property-list rows: the device, the

@@ -1,5 +1,8 @@
 // Mouse selection, selection reports, painting paths, header guards and tips.
 #include "GridFixture.h"
+#include "controls/SelectionFeed.h"
+
+#include <algorithm>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
@@ -76,29 +79,34 @@ TEST(GridSelection, ReportsToOtherPanes)
 {
     auto grid = makeGrid(4, 3);
     grid->selection().SetSelectionSync(true);
-    NoticeLog status, tree;
-    grid->selection().SetSelectionSyncWindows(status.handle(), tree.handle());
+    SelectionFeed feed;
+    std::vector<SelectionNotice> said;
+    QObject::connect(&feed, &SelectionFeed::selectionChanged, [&](const SelectionNotice& n) { said.push_back(n); });
+    grid->selection().SetSelectionFeed(&feed);
+    const auto has = [&](int code, std::int32_t id, bool queued = false) {
+        return std::any_of(said.begin(), said.end(), [&](const SelectionNotice& n) {
+            return n.from == SelectionNotice::From::PropertyList && n.code == code && n.channelId == id
+                   && n.queued == queued;
+        });
+    };
     clickCell(*grid, 1, 5);
-    for (const NoticeLog* log : {&status, &tree}) {
-        EXPECT_TRUE(log->hasSync(xlist::kSyncTracking, 101));
-        EXPECT_TRUE(log->hasSync(xlist::kSyncRowSelected, 101));
-    }
-    // The press report goes to the device tree only, posted.
-    EXPECT_FALSE(tree.hasSync(xlist::kSyncPressed, 101));
-    EXPECT_TRUE(waitUntil([&] { return tree.hasSync(xlist::kSyncPressed, 101); }));
-    EXPECT_FALSE(status.hasSync(xlist::kSyncPressed, 101));
+    EXPECT_TRUE(has(xlist::kSyncTracking, 101));
+    EXPECT_TRUE(has(xlist::kSyncRowSelected, 101));
+    // The press report is heard once the press has been handled.
+    EXPECT_TRUE(has(xlist::kSyncPressed, 101, true));
+    EXPECT_FALSE(has(xlist::kSyncPressed, 101, false));
     clickCell(*grid, 2, 5);
-    EXPECT_TRUE(status.hasSync(xlist::kSyncRowCleared, 101));
+    EXPECT_TRUE(has(xlist::kSyncRowCleared, 101));
     // Rows without a record are never reported.
-    status.seen.clear();
+    said.clear();
     clickCell(*grid, 3, 5);
-    for (const auto& n : status.seen)
-        EXPECT_NE(n.lParam, 103);
+    for (const auto& n : said)
+        EXPECT_NE(n.channelId, 103);
     // Selecting on another pane's behalf: no echo.
-    status.seen.clear();
+    said.clear();
     grid->selection().SetSyncSuppression(true);
     grid->SelectRow(0, 1, 1);
-    EXPECT_TRUE(status.seen.empty());
+    EXPECT_TRUE(said.empty());
     EXPECT_TRUE(grid->IsRowSelected(0));
     grid->SelectRow(0, 0, 0);
     EXPECT_FALSE(grid->IsRowSelected(0));
@@ -106,11 +114,11 @@ TEST(GridSelection, ReportsToOtherPanes)
     // A report for all rows: code 1, then one code 3 per selected row with a record.
     grid->selection().SetSyncSuppression(false);
     grid->SelectRow(2, 1, 0);
-    status.seen.clear();
+    said.clear();
     grid->selection().SyncSelection(-1);
-    ASSERT_GE(status.seen.size(), 2u);
-    EXPECT_EQ(int(status.seen[0].wParam), xlist::kSyncAllRows);
-    EXPECT_TRUE(status.hasSync(xlist::kSyncSelectedRow, 102));
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[0].code, xlist::kSyncAllRows);
+    EXPECT_TRUE(has(xlist::kSyncSelectedRow, 102));
 }
 
 TEST(GridSelection, EnterEscapeAndWheelStayInGrid)

@@ -11,6 +11,7 @@
 #include "status/StatusMessages.h"
 
 #include <QFontMetrics>
+#include <QTest>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -81,7 +82,8 @@ TEST_F(PagesTest, SelectedPageListsItsChannelsAtTheirRows)
     EXPECT_EQ(text(1, 1), QString());
 
     // Every pane is told to drop its selection first.
-    EXPECT_GE(pages.simpleStatusViewer.count(xlist::WM_SELECTION_SYNC), 1);
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(announced.front().code, kSelClear);
 
     select(2);
     for (int r = 0; r < kPropertyListRowCount; ++r) {
@@ -163,6 +165,23 @@ TEST_F(PagesTest, SelectionNoticesAndRemovedRows)
     sync(kSelScroll, 81);
     EXPECT_GT(grid().verticalScrollBar()->value(), 0);
     EXPECT_EQ(grid().GetSelectedCount(), 0);
+    EXPECT_TRUE(announced.empty()) << "rows selected on another pane's behalf are not reported back";
+
+    // A row the operator clicks is announced by its channel: the press (queued),
+    // then the row's new state.
+    grid().scrollToTop();
+    QRect rect;
+    grid().GetCellRect(1, 1, &rect);
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, rect.center());
+    const auto has = [&](int code, std::int32_t id, bool queued) {
+        return std::any_of(announced.begin(), announced.end(), [&](const SelectionNotice& n) {
+            return n.from == SelectionNotice::From::PropertyList && n.code == code && n.channelId == id
+                   && n.queued == queued;
+        });
+    };
+    EXPECT_TRUE(has(xlist::kSyncPressed, channel(a, 1).id, true));
+    EXPECT_TRUE(has(xlist::kSyncRowSelected, channel(a, 1).id, false));
+    grid().CloseInPlaceControls();
 
     platform::sendMessage(form->handle(), linkmsg::WM_UNREGISTER_LISTENER, 1, 0);
     EXPECT_EQ(form->GetRowRecord(1), nullptr);

@@ -4,6 +4,7 @@
 // lost, and recording stand-ins for the status pages and the analyzer.
 #include "config/Config.h"
 #include "controls/PaneMessages.h"
+#include "controls/SelectionFeed.h"
 #include "controls/XListCtrl.h"
 #include "devices/DeviceMessages.h"
 #include "devices/DeviceFrame.h"
@@ -111,6 +112,9 @@ protected:
         context.definitions = definitions.get();
         context.lockAccess = &prompt;
         context.paneVisible = [this] { return paneVisible; };
+        context.selection = &selection;
+        QObject::connect(&selection, &SelectionFeed::selectionChanged,
+                         [this](const SelectionNotice& n) { announced.push_back(n); });
     }
     void TearDown() override { form.reset(); }
 
@@ -181,6 +185,9 @@ protected:
     StatusAnalyzerStandIn analyzer;
     LockPrompt prompt;
     bool paneVisible = true;
+    // What the list announced of its selection, in order.
+    SelectionFeed selection;
+    std::vector<SelectionNotice> announced;
     PropertyListContext context;
     std::unique_ptr<CSettingTableForm> form;
 };

@@ -4,6 +4,7 @@
 // RF chart recorder and the panes that hear of the lists' focus.
 #include "config/Config.h"
 #include "controls/PaneMessages.h"
+#include "controls/SelectionFeed.h"
 #include "controls/XListMessages.h"
 #include "link/FakeLinkHost.h"
 #include "link/MMSocket.h"
@@ -62,16 +63,23 @@ public:
     CMSocketManager* sockets = nullptr;
     bool online = true;
     bool restartPending = false;
-    RecordingWindow recorder, deviceList, statusViewer, propertyList;
+    RecordingWindow recorder;
+    // What the panes that list channels were told of their selection.
+    SelectionFeed selection;
+    std::vector<SelectionNotice> notices;
+
+    TestHost()
+    {
+        QObject::connect(&selection, &SelectionFeed::selectionChanged,
+                         [this](const SelectionNotice& n) { notices.push_back(n); });
+    }
 
     CDataManager* GetDataManager() const override { return data; }
     CMSocketManager* GetSocketManager() const override { return sockets; }
     bool IsOnline() const override { return online; }
     bool IsRestartPending() const override { return restartPending; }
     platform::Handle GetRecorderFormWnd() const override { return recorder.handle(); }
-    platform::Handle GetDeviceListWnd() const override { return deviceList.handle(); }
-    platform::Handle GetStatusViewerWnd() const override { return statusViewer.handle(); }
-    platform::Handle GetPropertyListWnd() const override { return propertyList.handle(); }
+    SelectionFeed* Selection() const override { return const_cast<SelectionFeed*>(&selection); }
 };
 
 // The rows that hold something, as "date|device|event" (continuation rows

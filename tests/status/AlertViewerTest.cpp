@@ -242,12 +242,10 @@ TEST_F(AlertViewer, FocusOnAListClearsTheOtherPanesSelection)
     frame->show();
     QApplication::setActiveWindow(frame.get());
     logList().setFocus();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !host.deviceList.got.empty(); }, 2000));
-    for (RecordingWindow* w : {&host.deviceList, &host.statusViewer, &host.propertyList}) {
-        ASSERT_FALSE(w->got.empty());
-        EXPECT_EQ(w->got.back().id, xlist::WM_SELECTION_SYNC);
-        EXPECT_EQ(w->got.back().wParam, 1u);
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !host.notices.empty(); }, 2000));
+    ASSERT_FALSE(host.notices.empty());
+    EXPECT_EQ(host.notices.back().from, SelectionNotice::From::Frame);
+    EXPECT_EQ(host.notices.back().code, kSelClear);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "link/MSocketManager.h"
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
+#include "controls/SelectionFeed.h"
 #include "status/QKBBaseForm.h"
 #include "status/ChannelFeed.h"
 #include "status/PropertyListChannelFeed.h"
@@ -65,6 +66,9 @@ protected:
         context.analyzer = &analyzer;
         context.deviceList = &deviceList;
         context.feed = &feed;
+        context.selection = &selection;
+        QObject::connect(&selection, &SelectionFeed::selectionChanged,
+                         [this](const SelectionNotice& n) { announced.push_back(n); });
         subscribeStandIns();
     }
     // The stand-ins hear of the feed as the program's panes do.
@@ -156,6 +160,9 @@ protected:
     StatusAnalyzerStandIn analyzer;
     StatusDeviceListStandIn deviceList;
     ChannelFeed feed;
+    // What the pages announced of their selection, in order.
+    SelectionFeed selection;
+    std::vector<SelectionNotice> announced;
     SimpleViewChannelFeed simpleView{shell, [this] { return pagesStandIn.SimpleStatusViewerHandle(); }};
     PropertyListChannelFeed propertyFeed{propertyList, &analyzer};
     StatusContext context;

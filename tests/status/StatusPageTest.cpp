@@ -10,11 +10,12 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <tuple>
+
 using namespace statustest;
 
 namespace {
 
-using Received = RecordingStatusWindow::Received;
 
 class StatusPageTest : public StatusTest {
 protected:
@@ -74,11 +75,15 @@ protected:
                 out.push_back(i);
         return out;
     }
-    static std::vector<std::pair<int, std::int64_t>> syncs(const RecordingStatusWindow& w)
+    // What the page announced: code, channel, the property list's row (-1 none).
+    using Said = std::tuple<int, std::int32_t, int>;
+    std::vector<Said> said() const
     {
-        std::vector<std::pair<int, std::int64_t>> out;
-        for (const Received& r : w.of(xlist::WM_SELECTION_SYNC))
-            out.emplace_back(int(r.wParam), r.lParam);
+        std::vector<Said> out;
+        for (const SelectionNotice& n : announced) {
+            EXPECT_EQ(n.from, SelectionNotice::From::StatusViewer);
+            out.emplace_back(n.code, n.channelId, n.row.value_or(-1));
+        }
         return out;
     }
     void clearRecords()
@@ -88,6 +93,7 @@ protected:
         propertyList.window.clear();
         pagesStandIn.simpleStatusViewer.clear();
         recorder.form.clear();
+        announced.clear();
     }
 
     QWidget window;
@@ -106,13 +112,11 @@ TEST_F(StatusPageTest, ShiftClickWithoutAnAnchorSelectsFromTheFirstRowAndCtrlTog
     click(p, 3, Qt::ShiftModifier);
     EXPECT_EQ(selected(p), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(p.selection().anchor(), -1) << "the anchor stays";
-    // The hover notice, then one range step per row; the list by row, the tree by channel.
-    const std::vector<std::pair<int, std::int64_t>> list = syncs(propertyList.window);
-    EXPECT_EQ(list, (std::vector<std::pair<int, std::int64_t>>{{5, 3}, {6, 3}, {6, 2}, {6, 1}, {6, 0}}));
-    const auto tree = syncs(deviceList.window);
-    ASSERT_EQ(tree.size(), 5u);
-    EXPECT_EQ(tree[0], (std::pair<int, std::int64_t>{5, ids[3]}));
-    EXPECT_EQ(tree[4], (std::pair<int, std::int64_t>{6, ids[0]}));
+    // The hover notice, then one range step per row, each by channel and row;
+    // the lists hear of them once the click has been handled.
+    EXPECT_EQ(said(), (std::vector<Said>{{5, ids[3], 3}, {6, ids[3], 3}, {6, ids[2], 2}, {6, ids[1], 1}, {6, ids[0], 0}}));
+    for (const SelectionNotice& n : announced)
+        EXPECT_TRUE(n.queued && !n.single);
 
     clearRecords();
     click(p, 1, Qt::ControlModifier);
@@ -120,10 +124,7 @@ TEST_F(StatusPageTest, ShiftClickWithoutAnAnchorSelectsFromTheFirstRowAndCtrlTog
     click(p, 5, Qt::ControlModifier);
     EXPECT_EQ(selected(p), (std::vector<int>{0, 2, 3, 5}));
     EXPECT_EQ(p.selection().anchor(), 5);
-    EXPECT_EQ(syncs(propertyList.window), (std::vector<std::pair<int, std::int64_t>>{{4, 1}, {3, 5}}));
-    EXPECT_EQ(syncs(recorder.form), (std::vector<std::pair<int, std::int64_t>>{{4, ids[1]}, {3, ids[5]}}));
-    EXPECT_EQ(syncs(pagesStandIn.simpleStatusViewer),
-              (std::vector<std::pair<int, std::int64_t>>{{4, ids[1]}, {3, ids[5]}}));
+    EXPECT_EQ(said(), (std::vector<Said>{{4, ids[1], 1}, {3, ids[5], 5}}));
 }
 
 TEST_F(StatusPageTest, APlainClickSelectsOneRowAndPublishesTheWholeSelection)
@@ -135,20 +136,18 @@ TEST_F(StatusPageTest, APlainClickSelectsOneRowAndPublishesTheWholeSelection)
     clearRecords();
     click(p, 2);
     EXPECT_EQ(selected(p), (std::vector<int>{2}));
-    const auto list = syncs(propertyList.window);
-    ASSERT_GE(list.size(), 2u);
-    EXPECT_EQ(list[0], (std::pair<int, std::int64_t>{1, 0}));
-    EXPECT_EQ(list[1], (std::pair<int, std::int64_t>{3, 2}));
-    const auto viewer = syncs(pagesStandIn.simpleStatusViewer);
-    ASSERT_FALSE(viewer.empty());
-    EXPECT_EQ(viewer[0], (std::pair<int, std::int64_t>{7, ids[2]})) << "one row: single selection";
+    // The press and the release each publish the whole selection: the one row, replacing any other.
+    ASSERT_FALSE(announced.empty());
+    for (const SelectionNotice& n : announced) {
+        EXPECT_EQ(Said(n.code, n.channelId, n.row.value_or(-1)), Said(3, ids[2], 2));
+        EXPECT_TRUE(n.single);
+    }
 
     // A click on a free row clears the selection everywhere.
     clearRecords();
     click(p, 40);
     EXPECT_TRUE(selected(p).empty());
-    EXPECT_EQ(syncs(propertyList.window), (std::vector<std::pair<int, std::int64_t>>{{1, 0}}));
-    EXPECT_EQ(syncs(recorder.form), (std::vector<std::pair<int, std::int64_t>>{{1, 0}}));
+    EXPECT_EQ(said(), (std::vector<Said>{{1, 0, 0}}));
 }
 
 TEST_F(StatusPageTest, CtrlSelectedRowsStaySelectedWhenAnotherPaneTakesTheFocus)
@@ -164,9 +163,7 @@ TEST_F(StatusPageTest, CtrlSelectedRowsStaySelectedWhenAnotherPaneTakesTheFocus)
     otherPane->setFocus();
     platform::pumpMessages();
     EXPECT_EQ(selected(p), (std::vector<int>{0, 2}));
-    EXPECT_TRUE(syncs(deviceList.window).empty());
-    EXPECT_TRUE(syncs(propertyList.window).empty());
-    EXPECT_TRUE(syncs(pagesStandIn.simpleStatusViewer).empty());
+    EXPECT_TRUE(announced.empty());
 }
 
 TEST_F(StatusPageTest, DroppingOnAFreeRowFillsTheNextFreeRowsAndWraps)
@@ -230,10 +227,9 @@ TEST_F(StatusPageTest, ADeviceListSelectionScrollsItsRowFullyIntoView)
     p.selection().OnSelectionSync(kSelScroll, ids[1]);
     EXPECT_EQ(p.scroller().firstFullyVisibleRow(), 2) << "brought to the top";
     EXPECT_EQ(p.GetRow(2)->pos().y(), 0);
-    // Forwarded to the simple viewer and the recorder, never back to the tree.
+    // Followed, never announced again.
     platform::pumpMessages();
-    EXPECT_EQ(syncs(recorder.form).back(), (std::pair<int, std::int64_t>{5, ids[1]}));
-    EXPECT_TRUE(syncs(deviceList.window).empty());
+    EXPECT_TRUE(announced.empty());
 
     p.selection().OnSelectionSync(kSelClear, 0);
     EXPECT_TRUE(selected(p).empty());
@@ -269,6 +265,7 @@ TEST_F(StatusPageTest, AHiddenPageIgnoresKeysAndMouse)
     EXPECT_EQ(selected(hidden), (std::vector<int>{1}));
     EXPECT_TRUE(hidden.GetRow(1)->isBound());
     EXPECT_TRUE(propertyList.window.received.empty());
+    EXPECT_TRUE(announced.empty());
 }
 
 TEST_F(StatusPageTest, TheDeleteKeyRemovesTheSelectedRowsExceptOnAllTuners)
@@ -285,7 +282,8 @@ TEST_F(StatusPageTest, TheDeleteKeyRemovesTheSelectedRowsExceptOnAllTuners)
     EXPECT_TRUE(p.GetRow(1)->isBound());
     EXPECT_FALSE(p.GetRow(2)->isBound());
     EXPECT_EQ(channel(ids[0]).pageRows[1], -1);
-    EXPECT_EQ(syncs(pagesStandIn.simpleStatusViewer).back(), (std::pair<int, std::int64_t>{1, 0}));
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(announced.back().code, kSelClear);
     EXPECT_EQ(pagesStandIn.simpleStatusViewer.count(WM_SSV_RELAYOUT), 1);
     EXPECT_EQ(propertyList.window.count(WM_DISPLAY_SETTING_PREVIEW), 1);
 

@@ -143,7 +143,8 @@ TEST_F(StatusRefillTest, PageZeroIsRefilledOnceEveryConnectedReceiverReportsItsB
     EXPECT_TRUE(viewer->hasTimer(StatusTransmitterWatch::kTimerTransmitterCheck));
     EXPECT_EQ(recorder.form.count(WM_RESTART_MONITORING), 1);
     EXPECT_EQ(deviceList.window.of(WM_TREE_EXPAND_ALL).size(), 1u);
-    EXPECT_EQ(deviceList.window.of(xlist::WM_SELECTION_SYNC).back().wParam, platform::WParam(kSelClear));
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(announced.back().code, kSelClear);
     EXPECT_EQ(analyzer.window.count(linkmsg::WM_DEVICE_LIST_CHANGED), 1);
     EXPECT_EQ(g_allTunersRepopulating, 0);
 
