@@ -34,6 +34,8 @@
 // process's own /proc entries, so the emulator's time is not counted.
 // DEZ_WHOLEPROGRAM_SECONDS sets each measured state (30 s by default); the
 // run ends with a message after a time-out sized from it.
+// DEZ_WHOLEPROGRAM_FRAME_ONLY=1 measures only the frame-only state and the
+// link alone (every column ticked all the same), for profiling that state.
 #include "FullSystemBench.h"
 #include "LinkAlone.h"
 #include "SampleShares.h"
@@ -109,15 +111,16 @@ struct Sample {
     std::map<int, ThreadTimes> threads; // by thread id
 };
 
+// Only the voluntary switches: the thread slept and woke. Preemptions by
+// other work on a busy machine are no wake-ups of the program's own.
 long long contextSwitches(const std::string& statusPath)
 {
     std::ifstream in(statusPath);
     std::string line;
-    long long n = 0;
     while (std::getline(in, line))
-        if (line.find("ctxt_switches:") != std::string::npos)
-            n += std::atoll(line.c_str() + line.find(':') + 1);
-    return n;
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::atoll(line.c_str() + line.find(':') + 1);
+    return 0;
 }
 
 Sample sample()
@@ -213,6 +216,12 @@ void onTimeout(int)
     _exit(2);
 }
 
+bool frameOnlyRun()
+{
+    const char* text = std::getenv("DEZ_WHOLEPROGRAM_FRAME_ONLY");
+    return text && std::atoi(text) != 0;
+}
+
 int phaseSeconds()
 {
     const char* text = std::getenv("DEZ_WHOLEPROGRAM_SECONDS");
@@ -250,6 +259,7 @@ Figures run(const char* state, int seconds, const std::function<void()>& atStart
     const Sample a = sample();
     const std::uint32_t t0 = platform::tickCount();
     platform::pumpMessages(std::uint32_t(seconds) * 1000);
+
     const double wall = double(platform::ticksBetween(t0, platform::tickCount())) / 1000.0;
     Figures f = difference(a, sample(), wall);
     if (atEnd)
@@ -339,12 +349,14 @@ Figures measureLinkAlone(int seconds, benchmark::State& bm)
     for (const auto& w : link.windows())
         if (w.kind == kKindReceiver)
             minRate = std::min(minRate, measured[w.address] / f.wallS);
-    std::printf("link alone             CPU %5.2f%% of one core; user %.2f%%, kernel %.2f%%; RSS %.1f MiB; "
-                "receivers polled %.1f/s at least; %.0f s; %s\n",
-                f.cpuPercent, f.userPercent, f.systemPercent, f.rssMiB, minRate, f.wallS, sampleText(f).c_str());
+    std::printf("link alone             CPU %5.2f%% of one core; user %.2f%%, kernel %.2f%%; GUI thread wakes %.0f/s; "
+                "RSS %.1f MiB; receivers polled %.1f/s at least; %.0f s; %s\n",
+                f.cpuPercent, f.userPercent, f.systemPercent, f.wakeupsPerS, f.rssMiB, minRate, f.wallS,
+                sampleText(f).c_str());
     std::fflush(stdout);
     bm.counters["link-alone_cpu_percent"] = f.cpuPercent;
     bm.counters["link-alone_rx_polls_per_s_min"] = minRate;
+    bm.counters["link-alone_wakeups_per_s"] = f.wakeupsPerS;
     countSamples(bm, "link-alone", f);
     return f;
 }
@@ -470,21 +482,26 @@ void BM_WholeProgramLive(benchmark::State& state)
             return;
         }
 
-        measureViewers("shipped-", 5, seconds, *frame, state);
+        const bool all = !frameOnlyRun();
+        if (all)
+            measureViewers("shipped-", 5, seconds, *frame, state);
         if (!setDisplay(installation, *frame, kEveryStatusColumn, kEverySimplePanel)) {
             state.SkipWithError("the display settings did not take");
             return;
         }
-        measureViewers("", 4, seconds, *frame, state);
+        if (all)
+            measureViewers("", 4, seconds, *frame, state);
 
         showFrameOnly(*frame);
         const Figures frameOnly = measure("frame-only", 0, seconds, *frame, state);
 
-        if (!goOffline(*frame)) {
-            state.SkipWithError("the program did not go offline");
-            return;
+        if (all) {
+            if (!goOffline(*frame)) {
+                state.SkipWithError("the program did not go offline");
+                return;
+            }
+            measure("offline", 0.5, seconds, *frame, state);
         }
-        measure("offline", 0.5, seconds, *frame, state);
 
         frame.reset();
         platform::pumpMessages(500);

@@ -277,7 +277,9 @@ const SimpleStatusUpdate& CQKBForm::values(std::int32_t meterWord)
     u.disconnected = m_binding.isDisconnected();
     u.active = m_binding.isActive();
     u.nameFlag = m_label.nameFlag();
-    u.label = m_label.text();
+    // Shared with the row's own label nearly always: no copy per status.
+    if (!u.label.isSharedWith(m_label.text()))
+        u.label = m_label.text();
     return u;
 }
 

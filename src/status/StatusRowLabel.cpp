@@ -24,6 +24,18 @@ void StatusRowLabel::setStateText(const QString& text)
         m_context.feed->AnnounceStateText(m_binding.channelId(), text);
 }
 
+// The device list hears of a state text only when it changed; an equal one
+// is shared, so the next status compares nothing.
+void StatusRowLabel::showStateText(const QString& text)
+{
+    if (m_stateText.isSharedWith(text))
+        return;
+    if (m_stateText == text)
+        m_stateText = text;
+    else
+        setStateText(text);
+}
+
 void StatusRowLabel::bind(const ChannelLabel& label, bool showAgain)
 {
     m_text = m_previous = label.text;
@@ -44,21 +56,20 @@ void StatusRowLabel::update(const ChannelLabel& label)
     if (!m_text.isSharedWith(label.text))
         m_text = label.text;
     m_nameFlag = label.nameFlag;
-    // Strings that share their text are equal without a comparison.
-    if (!m_text.isSharedWith(m_previous) && m_text != m_previous) {
-        m_changed = true;
+    // Strings that share their text are equal without a comparison; an equal
+    // text is shared from then on, so the next status compares nothing.
+    if (!m_text.isSharedWith(m_previous)) {
+        m_changed = m_changed || m_text != m_previous;
         m_previous = m_text;
     }
     if (m_nameFlag) {
         const CQKBBaseForm* visible = m_context.pages ? m_context.pages->GetPage(m_context.pages->VisiblePageIndex())
                                                       : nullptr;
         const bool phaseOn = visible && visible->blinkPhase1000();
-        if (phaseOn) {
-            if (!m_stateText.isSharedWith(m_text) && m_stateText != m_text)
-                setStateText(m_text);
-        } else if (!m_stateText.isSharedWith(sleepText()) && m_stateText != sleepText()) {
-            setStateText(sleepText());
-        }
+        if (phaseOn)
+            showStateText(m_text);
+        else
+            showStateText(sleepText());
         m_stateTextSpecial = true;
     } else if (m_changed || m_stateTextSpecial) {
         setStateText(m_text);

@@ -30,6 +30,7 @@ public:
 
 private:
     void setStateText(const QString& text);
+    void showStateText(const QString& text);
 
     const StatusRowBinding& m_binding;
     const StatusContext& m_context;

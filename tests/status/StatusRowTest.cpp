@@ -163,6 +163,34 @@ TEST_F(StatusRowTest, ATransmitterNameSetsTheNameFlagAndTheTreeTextBlinksWithSle
     EXPECT_EQ(deviceList.stateTexts.back().second, QStringLiteral("SLEEP"));
 }
 
+// Every status builds the label afresh; the device list hears only of a change.
+TEST_F(StatusRowTest, TheTreeHearsOfAStateTextOnlyWhenItChanges)
+{
+    CQKBForm& row = row0();
+    bind(row, address, ch1);
+    ChannelRecord& c = channel(ch1);
+    c.transmitterSettings.batteryValid = 0;
+    c.transmitterSettings.powerSave = 3;
+    c.transmitterStatus.status3 = 1;
+    c.transmitterStatus.status4 = 1;
+    platform::stringToAnsiField(QStringLiteral("<LEAD>"), c.transmitterStatus.transmitterLabel);
+    page(0).setBlinkPhases(false, true);
+    status(row);
+    ASSERT_EQ(deviceList.stateTexts.back().second, QStringLiteral("LEAD"));
+    std::size_t sent = deviceList.stateTexts.size();
+    for (int i = 0; i < 3; ++i)
+        status(row);
+    EXPECT_EQ(deviceList.stateTexts.size(), sent);
+
+    platform::stringToAnsiField(QStringLiteral("<BASS>"), c.transmitterStatus.transmitterLabel);
+    status(row);
+    EXPECT_EQ(deviceList.stateTexts.back(), (std::pair<std::int32_t, QString>{ch1, QStringLiteral("BASS")}));
+    sent = deviceList.stateTexts.size();
+    status(row);
+    EXPECT_EQ(deviceList.stateTexts.size(), sent);
+    EXPECT_EQ(row.label().text(), QStringLiteral("BASS"));
+}
+
 TEST_F(StatusRowTest, ThePropertyListHearsOfSettingsOnlyOnlineAndNotWhileBusy)
 {
     CQKBForm& row = row0();
