@@ -111,7 +111,7 @@ void FrameChannelFeed::status(const ChannelStatusNotice& notice)
 {
     m_simpleView.status(notice);
     if (m_recorder.IsCapturing())
-        m_recorder.OnChannelStatus(notice.channel, notice.page0Row, true);
+        m_recorder.OnChannelStatus(notice.receiver, notice.channel, true);
     const auto* viewer = paneAs<const CStatusViewForm>(m_frame.GetStatusViewer());
     m_propertyListFeed.status(notice, viewer ? viewer->GetVisiblePageIndex() : 0, m_frame.devices().IsOnline());
 }
@@ -125,7 +125,9 @@ void FrameChannelFeed::relabel(std::int32_t channelId)
         simple->RelabelChannel(channelId);
     if (const ChannelRecord* ch = channel(channelId)) {
         m_alertViewer.RelabelChannelRows(*ch);
-        m_recorder.OnChannelStatus(*ch, ch->pageRows[0], false);
+        const DeviceLists& devices = m_frame.devices().GetDataManager()->Devices();
+        if (const ReceiverRecord* rx = devices.FindReceiver(devices.FindReceiverIpByChannel(channelId)))
+            m_recorder.OnChannelStatus(*rx, *ch, false);
     }
 }
 

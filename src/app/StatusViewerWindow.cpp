@@ -88,10 +88,10 @@ int FrameRecorder::SubMonitorCount() const
     return pane ? pane->SubMonitorCount() : 0;
 }
 
-void FrameRecorder::OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample)
+void FrameRecorder::OnChannelStatus(const ReceiverRecord& receiver, const ChannelRecord& channel, bool recordSample)
 {
     if (StatusRecorder* r = live())
-        r->OnChannelStatus(channel, row, recordSample);
+        r->OnChannelStatus(receiver, channel, recordSample);
 }
 
 platform::Handle FrameAnalyzer::Handle() const { return m_frame.paneServices().PaneHandle(pane::SpectrumAnalyzer); }

@@ -46,7 +46,7 @@ public:
     platform::Handle FormHandle() const override;
     platform::Handle ViewHandle() const override;
     bool IsCapturing() const override;
-    void OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample) override;
+    void OnChannelStatus(const ReceiverRecord& receiver, const ChannelRecord& channel, bool recordSample) override;
     // The live chart's sub monitors.
     int SubMonitorCount() const;
 

@@ -164,21 +164,17 @@ ChartIntake::RowText& ChartIntake::cachedRowText(const ReceiverRecord& receiver,
     return t;
 }
 
-void ChartIntake::OnChannelStatus(const ChannelRecord& constChannel, int, bool capture)
+void ChartIntake::OnChannelStatus(const ReceiverRecord& receiver, const ChannelRecord& constChannel, bool capture)
 {
-    // The row is found by its channel: the caller's row numbers are its own page's.
     auto* channel = const_cast<ChannelRecord*>(&constChannel);
     // A list without rows finds no row: it is not counted first.
     const int row = m_listBuilt ? findRow(channel) : -1;
     if (row < 0)
         return;
-    const std::uint32_t address = m_shell.manager().Devices().FindReceiverIpByChannel(channel->id);
-    const ReceiverRecord* receiver = m_shell.manager().Devices().FindReceiver(address);
-    if (!receiver)
-        return;
-    const std::uint8_t presence = receiver->receiverBlock.channelPresence;
-    if ((channel->id == receiver->channelIds[0] && !(presence & 0x01))
-        || (channel->id == receiver->channelIds[1] && !(presence & 0x02)))
+    const std::uint32_t address = receiver.address;
+    const std::uint8_t presence = receiver.receiverBlock.channelPresence;
+    if ((channel->id == receiver.channelIds[0] && !(presence & 0x01))
+        || (channel->id == receiver.channelIds[1] && !(presence & 0x02)))
         return;
     // A device's reconnect pauses the recording: its seconds stay without data.
     if (capture && !g_reconnectPausesRecording) {
@@ -186,7 +182,7 @@ void ChartIntake::OnChannelStatus(const ChannelRecord& constChannel, int, bool c
         if (validSlot(slot) && m_shell.controls().channelList()->SlotData(slot).rowState() == SrRowCapturing)
             m_shell.controls().channelList()->SlotData(slot).AddRawEvent(*channel);
     }
-    refreshRowText(row, *receiver, *channel, address);
+    refreshRowText(row, receiver, *channel, address);
 }
 
 void ChartIntake::OnOnlineStateChanged(int state)

@@ -21,6 +21,7 @@ class ChartWindow;
 
 struct ChannelRecord;
 struct ReceiverRecord;
+struct ReceiverRecord;
 
 class ChartIntake : ChartPart {
 public:
@@ -31,7 +32,8 @@ public:
     }
 
     // Live capture intake.
-    void OnChannelStatus(const ChannelRecord& channel, int rowHint, bool capture);
+    // A status of `channel`, one of `receiver`'s (the caller has both at hand).
+    void OnChannelStatus(const ReceiverRecord& receiver, const ChannelRecord& channel, bool capture);
     void OnOnlineStateChanged(int state);
     void RebuildChannelRows();
     void OnRecorderDevicesAdded();

@@ -14,7 +14,8 @@ platform::Handle LiveRecorderStatus::ViewHandle() const { return m_frame.ChartVi
 
 bool LiveRecorderStatus::IsCapturing() const { return m_model.capture().running; }
 
-void LiveRecorderStatus::OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample)
+void LiveRecorderStatus::OnChannelStatus(const ReceiverRecord& receiver, const ChannelRecord& channel,
+                                         bool recordSample)
 {
-    m_intake.OnChannelStatus(channel, row, recordSample);
+    m_intake.OnChannelStatus(receiver, channel, recordSample);
 }

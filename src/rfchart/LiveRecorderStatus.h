@@ -15,7 +15,7 @@ public:
     platform::Handle FormHandle() const override { return m_chart; }
     platform::Handle ViewHandle() const override;
     bool IsCapturing() const override;
-    void OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample) override;
+    void OnChannelStatus(const ReceiverRecord& receiver, const ChannelRecord& channel, bool recordSample) override;
 
 private:
     const platform::Handle m_chart;

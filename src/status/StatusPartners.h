@@ -13,6 +13,7 @@ class CQKBBaseForm;
 class DeviceFrame;
 class QMenu;
 struct ChannelRecord;
+struct ReceiverRecord;
 
 // The property list (rows of the visible status page).
 class StatusPropertyList {
@@ -49,7 +50,7 @@ public:
     virtual platform::Handle ViewHandle() const = 0;
     virtual bool IsCapturing() const = 0;
     // A status while capturing (recordSample), or a rename: the channel's chart row follows.
-    virtual void OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample) = 0;
+    virtual void OnChannelStatus(const ReceiverRecord& receiver, const ChannelRecord& channel, bool recordSample) = 0;
 };
 
 class StatusAnalyzer {

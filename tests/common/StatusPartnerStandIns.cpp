@@ -43,9 +43,10 @@ ChannelRecord* StatusPropertyListStandIn::GetRowRecord(int row) const
 
 void StatusAlertViewerStandIn::RelabelChannelRows(const ChannelRecord& channel) { relabelled.push_back(channel.id); }
 
-void StatusRecorderStandIn::OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample)
+void StatusRecorderStandIn::OnChannelStatus(const ReceiverRecord& receiver, const ChannelRecord& channel,
+                                            bool recordSample)
 {
-    calls.push_back({channel.id, row, recordSample});
+    calls.push_back({channel.id, receiver.address, recordSample});
 }
 
 CQKBBaseForm* StatusPagesStandIn::GetPage(int index) const

@@ -73,7 +73,7 @@ public:
     bool capturing = false;
     struct Call {
         std::int32_t channelId;
-        int row;
+        std::uint32_t address;
         bool sample;
     };
     std::vector<Call> calls;
@@ -81,7 +81,7 @@ public:
     platform::Handle FormHandle() const override { return form.handle(); }
     platform::Handle ViewHandle() const override { return view.handle(); }
     bool IsCapturing() const override { return capturing; }
-    void OnChannelStatus(const ChannelRecord& channel, int row, bool recordSample) override;
+    void OnChannelStatus(const ReceiverRecord& receiver, const ChannelRecord& channel, bool recordSample) override;
 };
 
 class StatusAnalyzerStandIn final : public StatusAnalyzer {

@@ -41,7 +41,7 @@ protected:
                 for (int n = 0; n < 2; ++n) {
                     ChannelRecord* c = manager.Devices().FindChannel(r->channelIds[n]);
                     c->channelStatus.rfLevelA = c->channelStatus.rfLevelB = c->channelStatus.rfLevelDiversity = 60;
-                    form.intake().OnChannelStatus(*c, 99, true);
+                    form.intake().OnChannelStatus(*r, *c, true);
                 }
         run(1000);
     }
@@ -97,7 +97,7 @@ TEST_F(CaptureClock, FourReceiversGiveRowsInDeviceOrderAndASamplePerSecond)
     EXPECT_EQ(alertCount(*form, 4, EventRfLevelExcessive), 1) << "not recorded when not capturing";
 }
 
-TEST_F(CaptureClock, TheRowIsFoundByItsChannelNotByTheCallersRow)
+TEST_F(CaptureClock, TheSampleGoesToTheRowOfItsChannel)
 {
     registerFour();
     live.online = true;
@@ -109,7 +109,7 @@ TEST_F(CaptureClock, TheRowIsFoundByItsChannelNotByTheCallersRow)
     run(1000);
     ChannelRecord* c = manager.Devices().FindChannel(others[2]->channelIds[1]);
     c->channelStatus.rfLevelA = c->channelStatus.rfLevelB = c->channelStatus.rfLevelDiversity = 70;
-    rows.OnChannelStatus(*c, 0, true); // row 0 is A's CH1
+    rows.OnChannelStatus(*others[2], *c, true);
     run(1000);
     EXPECT_EQ(rowData(*form, 7).Samples().last().flags, SrData);
     EXPECT_EQ(rowData(*form, 0).Samples().last().flags, 0);

@@ -76,7 +76,7 @@ protected:
                 const ReceiverRecord* rx = dm.Devices().FindReceiver(address);
                 for (int n = 0; n < 2; ++n)
                     if (const ChannelRecord* c = dm.Devices().FindChannel(rx->channelIds[n]))
-                        form.intake().OnChannelStatus(*c, 0, form.capture().captureRunning());
+                        form.intake().OnChannelStatus(*rx, *c, form.capture().captureRunning());
             };
             platform::sendMessage(windows[i]->handle(), linkmsg::WM_REGISTER_LISTENER, row->handle());
             platform::sendMessage(windows[i]->handle(), linkmsg::WM_POLL_RECEIVER, 1);

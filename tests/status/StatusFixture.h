@@ -81,13 +81,14 @@ protected:
         QObject::connect(&feed, &ChannelFeed::statusChanged, [this](const ChannelStatusNotice& n) {
             simpleView.status(n);
             if (recorder.IsCapturing())
-                recorder.OnChannelStatus(n.channel, n.page0Row, true);
+                recorder.OnChannelStatus(n.receiver, n.channel, true);
             propertyFeed.status(n, pagesStandIn.visiblePage, frame.online);
         });
         QObject::connect(&feed, &ChannelFeed::labelChanged, [this](std::int32_t id) {
             propertyFeed.renamed(id);
             alertViewer.RelabelChannelRows(channel(id));
-            recorder.OnChannelStatus(channel(id), channel(id).pageRows[0], false);
+            const DeviceLists& devices = frame.data.Devices();
+            recorder.OnChannelStatus(*devices.FindReceiver(devices.FindReceiverIpByChannel(id)), channel(id), false);
         });
         subscribeRowStandIns();
     }

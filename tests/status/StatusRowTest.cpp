@@ -339,7 +339,7 @@ TEST_F(StatusRowTest, TheRecorderSamplesWhileCapturingAndElseHearsOnlyOfNameChan
     status(row);
     ASSERT_EQ(recorder.calls.size(), 2u);
     EXPECT_TRUE(recorder.calls[1].sample);
-    EXPECT_EQ(recorder.calls[1].row, 5);
+    EXPECT_EQ(recorder.calls[1].address, address);
 }
 
 TEST_F(StatusRowTest, ARowWhoseDeviceWasRemovedTouchesNothingUntilThePageDropsIt)
