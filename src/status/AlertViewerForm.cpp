@@ -178,24 +178,31 @@ void CAlertViewerForm::releaseCheck()
     auto due = [now](std::uint8_t raised, std::int32_t tick) {
         return !raised && tick != 0 && platform::ticksBetween(std::uint32_t(tick), now) > kReleaseHoldMs;
     };
+    // A release handled is pending no more, so later checks pass it over.
     for (int i = 0; i < g_receiverCount; ++i) {
         const std::uint32_t address = g_receiverIps[i];
-        const ReceiverRecord* rx = dm->Devices().FindReceiver(address);
+        ReceiverRecord* rx = dm->Devices().FindReceiver(address);
         for (int code = 0; code < kReceiverSlots; ++code)
             for (int block = 0; block < kReceiverBlocks; ++block)
                 if (rx && due(rx->alertStates[block].raised[code], rx->alertStates[block].times[code])) {
                     RemoveReleasedAlert(code, address, block);
                     rx = dm->Devices().FindReceiver(address); // a removal may not keep the record
+                    if (rx)
+                        rx->alertStates[block].times[code] = 0;
                 }
     }
     for (int i = 0; i < g_baseUnitCount; ++i) {
         const std::uint32_t address = g_baseUnitIps[i];
-        const BaseUnitRecord* unit = dm->Devices().FindBaseUnit(address);
+        BaseUnitRecord* unit = dm->Devices().FindBaseUnit(address);
         if (!unit)
             break;
         for (int code = 0; code < kBaseUnitSlots; ++code)
-            if (due(unit->alertState.raised[code], unit->alertState.times[code]))
+            if (due(unit->alertState.raised[code], unit->alertState.times[code])) {
                 RemoveReleasedAlert(code, address, 0);
+                if ((unit = dm->Devices().FindBaseUnit(address)) == nullptr)
+                    break;
+                unit->alertState.times[code] = 0;
+            }
     }
 }
 
