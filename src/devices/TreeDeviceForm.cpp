@@ -35,6 +35,13 @@ using xlist::WM_SELECTION_SYNC;
 
 namespace {
 
+// The panes that follow the device list's selection drop theirs.
+void announceClear(DeviceListHost& host)
+{
+    if (SelectionFeed* feed = host.Selection())
+        feed->Announce({SelectionNotice::From::DeviceList, kSelClear});
+}
+
 const QColor kTreeBackground(59, 59, 59);
 const QColor kTreeText(215, 215, 215);
 
@@ -342,7 +349,7 @@ void CTreeDeviceForm::StoreTransmitterNames()
 
 void CTreeDeviceForm::ResendSelection()
 {
-    announceClear();
+    announceClear(m_host);
     m_selectedCount = m_tree->GetSelectedCount();
     for (QTreeWidgetItem* i = m_tree->GetFirstSelectedItem(); i; i = m_tree->GetNextSelectedItem(i))
         m_tree->NotifyChannelSelection(i, kSyncSelectedRow);
@@ -505,17 +512,12 @@ void CTreeDeviceForm::onSelectionSync(int type, std::uint32_t value)
     m_tree->viewport()->update();
 }
 
-void CTreeDeviceForm::announceClear() const
-{
-    if (SelectionFeed* feed = m_host.Selection())
-        feed->Announce({SelectionNotice::From::DeviceList, kSelClear});
-}
 
 void CTreeDeviceForm::onRemoteTreeFocus()
 {
     m_activeTree = m_remoteTree;
     onSelectionSync(kSelClear, 0);
-    announceClear();
+    announceClear(m_host);
     m_activeTree = m_remoteTree;
     QTreeWidgetItem* selected = m_remoteTree->selectedItems().value(0);
     if (online()) {

@@ -100,8 +100,6 @@ private:
     void onOnlineState(int w);
     void onSelectionSync(int type, std::uint32_t data);
     void onRemoteTreeFocus();
-    // The panes that follow this one's selection drop theirs.
-    void announceClear() const;
     void onRemoteTreeSelection();
     void onDeviceBusy();
     void expandAll(bool expand);
