@@ -4,7 +4,6 @@
 #include "app/PaneCast.h"
 #include "controls/XListMessages.h"
 #include "model/DataManager.h"
-#include "proplist/PropertyListColumn.h"
 #include "rfchart/RecorderMessages.h"
 #include "status/StatusMessages.h"
 #include "status/StatusViewForm.h"
@@ -98,13 +97,9 @@ void FrameChannelFeed::select(const SelectionNotice& notice)
         list(From::PropertyList, m_propertyList.Handle(), 0, notice.queued);
         return;
     }
-    std::optional<int> row = notice.row;
-    const ChannelRecord* ch = row ? nullptr : channel(notice.channelId);
-    for (int r = 0; ch && r < kPropertyListRowCount && !row; ++r)
-        if (m_propertyList.GetRowRecord(r) == ch)
-            row = r;
-    if (row)
-        list(From::PropertyList, m_propertyList.Handle(), *row, notice.queued);
+    const int row = notice.row ? *notice.row : m_frame.paneServices().PropertyListRowOf(notice.channelId);
+    if (row >= 0)
+        list(From::PropertyList, m_propertyList.Handle(), row, notice.queued);
 }
 
 void FrameChannelFeed::status(const ChannelStatusNotice& notice)

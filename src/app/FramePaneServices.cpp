@@ -9,6 +9,7 @@
 #include "app/ShellMessages.h"
 #include "controls/PaneMessages.h"
 #include "proplist/PropertyListColumn.h"
+#include "model/DataManager.h"
 #include "model/StatusPageCount.h"
 #include "status/StatusPartners.h"
 
@@ -63,6 +64,19 @@ ChannelRecord* FramePaneServices::GetPropertyListRowRecord(int row) const
         return nullptr;
     const auto* list = paneAs<PropertyListPane>(m_frame.paneWindow(pane::PropertyList));
     return list ? list->GetRowRecord(row) : nullptr;
+}
+
+int FramePaneServices::PropertyListRowOf(std::int32_t channelId) const
+{
+    const auto* list = paneAs<PropertyListPane>(m_frame.paneWindow(pane::PropertyList));
+    const CDataManager* data = m_frame.devices().GetDataManager();
+    const ChannelRecord* channel = data ? data->Devices().FindChannel(channelId) : nullptr;
+    if (!list || !channel)
+        return -1;
+    for (int row = 0; row < kPropertyListRowCount; ++row)
+        if (list->GetRowRecord(row) == channel)
+            return row;
+    return -1;
 }
 
 bool FramePaneServices::IsPropertyListPaneVisible() const

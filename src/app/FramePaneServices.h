@@ -35,6 +35,8 @@ public:
 
     // The channel record of a property-list row; null above row 81 or past the list.
     ChannelRecord* GetPropertyListRowRecord(int row) const;
+    // The property list's row that shows the channel; -1 when none does.
+    int PropertyListRowOf(std::int32_t channelId) const;
     bool IsPropertyListPaneVisible() const;
     // What the property list is made with; the status rows' partner it then is.
     PropertyListContext propertyListContext() const;

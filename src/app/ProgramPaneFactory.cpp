@@ -15,8 +15,6 @@
 #include "fileviews/SingleSettingGlobals.h"
 #include "loadsettings/LoadRun.h"
 #include "model/DataManager.h"
-#include "proplist/PropertyListColumn.h"
-#include "proplist/PropertyListPane.h"
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
 #include "status/StatusPartners.h"
@@ -147,15 +145,7 @@ public:
     }
     int PropertyListRowOf(std::int32_t channelId) const override
     {
-        const auto* list = dynamic_cast<const PropertyListPane*>(m_frame.paneWindow(pane::PropertyList));
-        const CDataManager* data = m_frame.devices().GetDataManager();
-        const ChannelRecord* channel = data ? data->Devices().FindChannel(channelId) : nullptr;
-        if (!list || !channel)
-            return -1;
-        for (int row = 0; row < kPropertyListRowCount; ++row)
-            if (list->GetRowRecord(row) == channel)
-                return row;
-        return -1;
+        return m_frame.paneServices().PropertyListRowOf(channelId);
     }
 
 private:
