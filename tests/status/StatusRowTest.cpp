@@ -24,6 +24,20 @@ protected:
         rx->receiverBlock.channelPresence = 3;
     }
     CQKBForm& row0() { return *page(0).GetRow(5); }
+    // Channel 1 on `row`, its transmitter asleep and named "<LEAD>", the
+    // name's blink phase on.
+    ChannelRecord& bindNamedSleepingTransmitter(CQKBForm& row)
+    {
+        bind(row, address, ch1);
+        ChannelRecord& c = channel(ch1);
+        c.transmitterSettings.batteryValid = 0;
+        c.transmitterSettings.powerSave = 3;
+        c.transmitterStatus.status3 = 1;
+        c.transmitterStatus.status4 = 1;
+        platform::stringToAnsiField(QStringLiteral("<LEAD>"), c.transmitterStatus.transmitterLabel);
+        page(0).setBlinkPhases(false, true);
+        return c;
+    }
 
     std::uint32_t address = rxAddress(2);
     ReceiverRecord* rx = nullptr;
@@ -138,14 +152,7 @@ TEST_F(StatusRowTest, AfIsZeroWhileOfflineDisconnectedOrTheChannelIsAbsent)
 TEST_F(StatusRowTest, ATransmitterNameSetsTheNameFlagAndTheTreeTextBlinksWithSleep)
 {
     CQKBForm& row = row0();
-    bind(row, address, ch1);
-    ChannelRecord& c = channel(ch1);
-    c.transmitterSettings.batteryValid = 0;
-    c.transmitterSettings.powerSave = 3;
-    c.transmitterStatus.status3 = 1;
-    c.transmitterStatus.status4 = 1;
-    platform::stringToAnsiField(QStringLiteral("<LEAD>"), c.transmitterStatus.transmitterLabel);
-    page(0).setBlinkPhases(false, true);
+    ChannelRecord& c = bindNamedSleepingTransmitter(row);
     status(row);
     EXPECT_TRUE(row.label().nameFlag());
     EXPECT_EQ(row.label().text(), QStringLiteral("LEAD"));
@@ -167,14 +174,7 @@ TEST_F(StatusRowTest, ATransmitterNameSetsTheNameFlagAndTheTreeTextBlinksWithSle
 TEST_F(StatusRowTest, TheTreeHearsOfAStateTextOnlyWhenItChanges)
 {
     CQKBForm& row = row0();
-    bind(row, address, ch1);
-    ChannelRecord& c = channel(ch1);
-    c.transmitterSettings.batteryValid = 0;
-    c.transmitterSettings.powerSave = 3;
-    c.transmitterStatus.status3 = 1;
-    c.transmitterStatus.status4 = 1;
-    platform::stringToAnsiField(QStringLiteral("<LEAD>"), c.transmitterStatus.transmitterLabel);
-    page(0).setBlinkPhases(false, true);
+    ChannelRecord& c = bindNamedSleepingTransmitter(row);
     status(row);
     ASSERT_EQ(deviceList.stateTexts.back().second, QStringLiteral("LEAD"));
     std::size_t sent = deviceList.stateTexts.size();
