@@ -97,8 +97,9 @@ void FrameChannelFeed::select(const SelectionNotice& notice)
         list(From::PropertyList, m_propertyList.Handle(), 0, notice.queued);
         return;
     }
+    // A row the pane gave is passed on as it is; one looked up, only when found.
     const int row = notice.row ? *notice.row : m_frame.paneServices().PropertyListRowOf(notice.channelId);
-    if (row >= 0)
+    if (notice.row || row >= 0)
         list(From::PropertyList, m_propertyList.Handle(), row, notice.queued);
 }
 
