@@ -7,6 +7,8 @@
 #include "devices/TreeDeviceForm.h"
 #include "devices/ViewTree.h"
 #include "fileviews/SingleSettingView.h"
+#include "status/StatusTransmitterWatch.h"
+#include "status/StatusViewForm.h"
 #include "link/LinkFixture.h"
 
 #include <QApplication>
@@ -34,6 +36,11 @@ protected:
         click(CXToolBar::kOnline);
         ASSERT_EQ(g_online, 1);
         ASSERT_TRUE(waitFor([&] { return polls(kRx[0]) >= 2 && polls(kRx[1]) >= 2; }, 10000));
+        // Once every band is known the status viewer lays out its rows again
+        // and clears the selection in every pane; a user's click comes after.
+        const auto* viewer = dynamic_cast<const CStatusViewForm*>(frame->GetStatusViewer());
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(waitFor([&] { return !viewer->hasTimer(StatusTransmitterWatch::kTimerBandCheck); }, 10000));
     }
 
     // A right click on the receiver's row, then a click on the menu's item.
