@@ -1,34 +1,50 @@
 #include "status/StatusRowRepaint.h"
 
+#include "config/Config.h"
 #include "model/DeviceRecords.h"
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
 #include "status/StatusPartners.h"
+#include "status/StatusRowGround.h"
+#include "status/StatusMessages.h"
 #include "status/StatusRowLayout.h"
 
 #include <algorithm>
+#include <utility>
 
-unsigned ChangedRowParts(const RowLook& a, const RowLook& b)
+RowChange ChangeBetween(const RowLook& a, const RowLook& b)
 {
-    if (a.disconnected != b.disconnected)
-        return kAllRowParts; // live or not: every part
-    unsigned parts = 0;
+    RowChange change;
+    if (a.disconnected != b.disconnected) {
+        change.parts = kAllRowParts; // live or not: every part
+        return change;
+    }
+    unsigned& parts = change.parts;
     const unsigned status0 = unsigned(a.status0 ^ b.status0);
-    if (a.rfA != b.rfA || a.rfB != b.rfB || a.indicator != b.indicator || (status0 & 0x24))
+    if (a.indicator != b.indicator || (status0 & 0x24))
         parts |= kRowPartRf;
+    change.rfA.addBetween(a.rfA, b.rfA);
+    change.rfB.addBetween(a.rfB, b.rfB);
     if ((status0 & 0x08) || a.meterBars != b.meterBars || a.history != b.history)
         parts |= kRowPartQl;
-    if (a.af != b.af || a.afPeak != b.afPeak || a.heldPeak != b.heldPeak || (status0 & 0x51) || a.afOutput != b.afOutput
-        || a.frameBlink[1] != b.frameBlink[1] || a.frameBlink[2] != b.frameBlink[2]
-        || a.frameBlink[3] != b.frameBlink[3])
+    if ((status0 & 0x51) || a.afOutput != b.afOutput || a.peakHold != b.peakHold || a.frameBlink[1] != b.frameBlink[1]
+        || a.frameBlink[2] != b.frameBlink[2] || a.frameBlink[3] != b.frameBlink[3])
         parts |= kRowPartAf;
+    change.afBars.addBetween(a.af, b.af);
+    // Either peak may be the one shown: each moved one's old and new segment.
+    for (const auto& [from, to] : {std::pair(a.afPeak, b.afPeak), std::pair(a.heldPeak, b.heldPeak)})
+        if (from != to) {
+            change.afPeak.add(std::max(from, 1), from);
+            change.afPeak.add(std::max(to, 1), to);
+        }
     if (a.battery != b.battery || a.batteryByte != b.batteryByte || a.batteryValid != b.batteryValid
         || a.linkQuality != b.linkQuality || a.pairing != b.pairing || a.transmitter0 != b.transmitter0
         || a.rfPower != b.rfPower || a.syncSource != b.syncSource || a.blink500 != b.blink500)
         parts |= kRowPartIcons;
-    if (parts == 0 && (status0 || a.frameBlink[0] != b.frameBlink[0]))
-        return kAllRowParts;
-    return parts;
+    const bool meters = !change.rfA.empty() || !change.rfB.empty() || !change.afBars.empty() || !change.afPeak.empty();
+    if (parts == 0 && !meters && (status0 || a.frameBlink[0] != b.frameBlink[0]))
+        parts = kAllRowParts;
+    return change;
 }
 
 RowLook StatusRowRepaint::lookOf(const ReceiverRecord& rx, const ChannelRecord& ch) const
@@ -44,6 +60,7 @@ RowLook StatusRowRepaint::lookOf(const ReceiverRecord& rx, const ChannelRecord& 
     look.history = meters.meterHistory();
     look.afPeak = meters.afPeak();
     look.heldPeak = meters.heldPeak();
+    look.peakHold = g_afPeakHold;
     look.indicator = meters.indicator();
     look.status0 = ch.channelStatus.status0;
     look.afOutput = ch.channelStatus.afOutput;
@@ -55,9 +72,13 @@ RowLook StatusRowRepaint::lookOf(const ReceiverRecord& rx, const ChannelRecord& 
     look.syncSource = rx.receiverBlock.syncSource;
     look.disconnected = m_row.binding().isDisconnected();
     look.nameFlag = m_row.label().nameFlag();
-    look.blink500 = m_page.blinkPhase500();
-    look.blink1000 = m_page.blinkPhase1000();
-    for (int m = 1; m < 4 && m_context.shell; ++m)
+    // A phase counts only for a row that shows something blinking in it.
+    const int syncLow = rx.receiverBlock.syncSource & 0x0F, syncHigh = rx.receiverBlock.syncSource >> 4;
+    const bool blinks500 = (look.batteryByte & 0xC0) == 0xC0 || (syncLow == 2 && syncHigh == 0);
+    look.blink500 = blinks500 && m_page.blinkPhase500();
+    look.blink1000 = look.nameFlag && m_page.blinkPhase1000();
+    const bool afCondition = look.afOutput == kAfMuted || (look.status0 & 0x50);
+    for (int m = 1; m < 4 && m_context.shell && afCondition; ++m)
         look.frameBlink[m] = m_context.shell->BlinkPhase(m);
     look.label = m_row.label().text();
     return look;
@@ -71,7 +92,16 @@ void StatusRowRepaint::request(const ReceiverRecord& rx, const ChannelRecord& ch
     // The texts are redrawn only when the label or its "SLEEP" blink changed.
     const bool whole = look.label != m_requested.label || look.nameFlag != m_requested.nameFlag
                        || (look.nameFlag && look.blink1000 != m_requested.blink1000);
-    m_pendingParts |= m_stale ? kAllRowParts : ChangedRowParts(m_requested, look);
+    if (m_stale) {
+        m_pending.parts = kAllRowParts;
+    } else {
+        const RowChange change = ChangeBetween(m_requested, look);
+        m_pending.parts |= change.parts;
+        m_pending.rfA.add(change.rfA);
+        m_pending.rfB.add(change.rfB);
+        m_pending.afBars.add(change.afBars);
+        m_pending.afPeak.add(change.afPeak);
+    }
     m_stale = false;
     m_requested = std::move(look);
     m_page.frames().request(m_row, whole);
@@ -79,19 +109,32 @@ void StatusRowRepaint::request(const ReceiverRecord& rx, const ChannelRecord& ch
 
 QRegion StatusRowRepaint::takeLiveRegion()
 {
-    const unsigned parts = m_pendingParts;
-    m_pendingParts = 0;
+    const RowChange pending = std::exchange(m_pending, RowChange{});
+    const unsigned parts = pending.parts;
     const std::uint16_t word = m_row.displaySetting();
     const StatusRowLayout l = ComputeStatusRowLayout(word, StatusRowLeft(word, m_page.nameColumnWidth()));
     const auto span = [](int from, int to) { return QRect(from, 0, std::max(0, to - from), CQKBForm::kHeight); };
+    // A meter whose level alone moved repaints only the segments that changed.
+    const auto segments = [](int x, int y, const SegmentRange& range, int count) {
+        const int lo = std::max(range.lo, 1), hi = std::min(range.hi, count);
+        return lo > hi ? QRect() : QRect(x + 5 * (lo - 1), y, 5 * (hi - lo + 1), 7);
+    };
     QRegion live;
-    if (parts & kRowPartRf)
+    if (parts & kRowPartRf) {
         live += span(l.rfIndicator, l.ql);
+    } else if (word & kColRfMeter) {
+        live += segments(l.rfBars, 5, pending.rfA, StatusRowGround::kRfSegments);
+        live += segments(l.rfBars, 13, pending.rfB, StatusRowGround::kRfSegments);
+    }
     if (parts & kRowPartQl)
         live += span(l.ql, l.separator);
     // The mute button is a window of its own: the AF part starts after it.
-    if (parts & kRowPartAf)
+    if (parts & kRowPartAf) {
         live += span(l.afColumn, l.battery);
+    } else if (word & kColAfMeter) {
+        live += segments(l.afBars, 5, pending.afBars, StatusRowGround::kAfSegments);
+        live += segments(l.afBars, 5, pending.afPeak, StatusRowGround::kAfSegments);
+    }
     if (parts & kRowPartIcons)
         live += span(l.battery, kStatusPaintWidth);
     return live;

@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 
 class CQKBBaseForm;
@@ -22,6 +23,7 @@ struct RowLook {
     // The bars themselves: a full trend shifts even when the newest bar repeats the last.
     MeterHistory history;
     int afPeak = 0, heldPeak = 0;
+    std::uint8_t peakHold = 0; // which of the two peaks is shown
     std::uint8_t indicator = 0, status0 = 0, afOutput = 0, pairing = 0, transmitter0 = 0, batteryByte = 0;
     std::uint8_t syncSource = 0, batteryValid = 0;
     std::uint16_t rfPower = 0;
@@ -40,9 +42,33 @@ enum RowPart : unsigned {
     kRowPartIcons = 1u << 3,
     kAllRowParts = 0xFu,
 };
-// The parts whose picture differs between two looks; a difference no part
-// accounts for (the label aside) counts as all of them.
-unsigned ChangedRowParts(const RowLook& before, const RowLook& after);
+
+// Meter segments (from 1) whose look changed: `lo` to `hi`, none when lo > hi.
+struct SegmentRange {
+    int lo = 1 << 30, hi = 0;
+    bool empty() const { return lo > hi; }
+    // The segments between two levels: those lit in one and not the other.
+    void addBetween(int a, int b) { add(std::min(a, b) + 1, std::max(a, b)); }
+    void add(int from, int to)
+    {
+        if (from > to)
+            return;
+        lo = std::min(lo, from);
+        hi = std::max(hi, to);
+    }
+    void add(const SegmentRange& other) { add(other.lo, other.hi); }
+    bool operator==(const SegmentRange&) const = default;
+};
+
+// What differs between two looks: parts to repaint whole and, where only a
+// meter's level moved, its segments that changed. A difference no part
+// accounts for (the label aside) counts as every part.
+struct RowChange {
+    unsigned parts = 0;
+    SegmentRange rfA, rfB, afBars, afPeak;
+    bool operator==(const RowChange&) const = default;
+};
+RowChange ChangeBetween(const RowLook& before, const RowLook& after);
 
 class StatusRowRepaint {
 public:
@@ -69,7 +95,7 @@ private:
     const CQKBForm& m_row;
     CQKBBaseForm& m_page;
     const StatusContext& m_context;
-    RowLook m_requested;         // the picture the last status-driven repaint asked for
-    bool m_stale = false;        // statuses came while the row was out of sight
-    unsigned m_pendingParts = 0; // RowPart bits waiting for the page's frame
+    RowLook m_requested;  // the picture the last status-driven repaint asked for
+    bool m_stale = false; // statuses came while the row was out of sight
+    RowChange m_pending;  // what waits for the page's frame
 };

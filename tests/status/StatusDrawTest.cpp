@@ -1,6 +1,7 @@
 // What a status row draws, read from its last paint, with the frame's blink
 // counters and the page's phases set by hand.
 #include "StatusFixture.h"
+#include "common/Screenshot.h"
 
 #include "controls/ThemeButton.h"
 #include "devices/ProcedureFlags.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTest>
 
 using namespace statustest;
@@ -256,6 +258,38 @@ TEST_F(StatusDrawTest, AStatusThatChangesThePictureRepaintsTheRowWithTheNextFram
     EXPECT_EQ(page(0).hasTimer(StatusPageFrames::kTimerFrame), framePending);
 }
 
+// Statuses repaint only what they changed; what the screen then shows is what
+// a paint of the whole row shows, meter by meter, up and down, with each peak.
+TEST_F(StatusDrawTest, WhatAStatusRepaintsLeavesTheRowAsAWholePaintDrawsIt)
+{
+    useWord(0xFFFF);
+    // The part of the row in sight, from the window's backing store and from a whole paint.
+    QWidget& window = *page(0).window();
+    const QRect shown = row().visibleRegion().boundingRect() & QRect(0, 0, StatusRowRepaint::kStatusPaintWidth, CQKBForm::kHeight);
+    ASSERT_EQ(shown.width(), StatusRowRepaint::kStatusPaintWidth);
+    const auto onScreen = [&] {
+        const QRect at(row().mapTo(&window, shown.topLeft()), shown.size());
+        return window.screen()->grabWindow(window.winId(), at.x(), at.y(), at.width(), at.height()).toImage();
+    };
+    const auto whole = [&] { return row().grab(shown).toImage(); };
+    struct Step {
+        std::uint8_t rfA, rfB, af;
+        int peakHold;
+    };
+    const Step steps[] = {{10, 200, 2, 0}, {150, 20, 60, 0}, {30, 30, 20, 0},  {255, 0, 90, 1},
+                          {0, 255, 2, 1},  {80, 80, 40, 1},  {80, 80, 40, 0}, {20, 120, 10, 0}};
+    for (const Step& step : steps) {
+        g_afPeakHold = step.peakHold;
+        ch->channelStatus.rfLevelA = step.rfA;
+        ch->channelStatus.rfLevelB = step.rfB;
+        ch->channelStatus.afLevel = step.af;
+        status(row());
+        SCOPED_TRACE(testing::Message() << int(step.rfA) << "/" << int(step.rfB) << "/" << int(step.af));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == whole(); }, 2000));
+    }
+    saveScreenshot(page(0), QStringLiteral("status-row-after-partial-paints"));
+}
+
 // Once the trend is full every new bar shifts the others left, so a bar equal
 // to the last one still changes the picture.
 TEST_F(StatusDrawTest, AFullTrendRepaintsWhenItsNewestBarRepeatsTheLast)
@@ -276,28 +310,47 @@ TEST_F(StatusDrawTest, AFullTrendRepaintsWhenItsNewestBarRepeatsTheLast)
     EXPECT_TRUE(row().repaints().takeLiveRegion().intersects(QRect(l.trend, 0, 32, CQKBForm::kHeight)));
 }
 
-// A status repaints only the parts of the row whose picture it changed.
-TEST(StatusRowParts, EachChangeNamesThePartsItRepaints)
+// A status repaints only the parts of the row whose picture it changed, and
+// of a meter whose level alone moved, the segments between the two levels.
+TEST(StatusRowParts, EachChangeNamesWhatItRepaints)
 {
+    const auto range = [](int lo, int hi) {
+        SegmentRange r;
+        r.add(lo, hi);
+        return r;
+    };
     struct Case {
         const char* what;
         void (*change)(RowLook&);
-        unsigned parts;
+        RowChange repaint;
     };
     const Case cases[] = {
-        {"nothing", [](RowLook&) {}, 0u},
-        {"RF level A", [](RowLook& l) { l.rfA = 7; }, kRowPartRf},
-        {"RF lamp", [](RowLook& l) { l.status0 ^= 0x04; }, kRowPartRf},
-        {"QL lamp", [](RowLook& l) { l.status0 ^= 0x08; }, kRowPartQl},
-        {"trend", [](RowLook& l) { l.history.append(3); }, kRowPartQl},
-        {"AF level and peak", [](RowLook& l) { l.af = 12; l.afPeak = 14; }, kRowPartAf},
-        {"mute", [](RowLook& l) { l.afOutput = 1; }, kRowPartAf},
-        {"alert blink", [](RowLook& l) { l.frameBlink[2] = 1; }, kRowPartAf},
-        {"battery", [](RowLook& l) { l.battery = 3; }, kRowPartIcons},
-        {"sync blink", [](RowLook& l) { l.blink500 = true; }, kRowPartIcons},
-        {"RF and battery", [](RowLook& l) { l.rfB = 2; l.batteryByte = 9; }, kRowPartRf | kRowPartIcons},
-        {"connection", [](RowLook& l) { l.disconnected = true; }, kAllRowParts},
-        {"a status bit no part draws", [](RowLook& l) { l.status0 ^= 0x02; }, kAllRowParts},
+        {"nothing", [](RowLook&) {}, {}},
+        {"RF level A up", [](RowLook& l) { l.rfA = 7; }, {.rfA = range(4, 7)}},
+        {"RF level A down", [](RowLook& l) { l.rfA = 1; }, {.rfA = range(2, 3)}},
+        {"RF lamp", [](RowLook& l) { l.status0 ^= 0x04; }, {.parts = kRowPartRf}},
+        {"QL lamp", [](RowLook& l) { l.status0 ^= 0x08; }, {.parts = kRowPartQl}},
+        {"trend", [](RowLook& l) { l.history.append(3); }, {.parts = kRowPartQl}},
+        {"AF level and peak",
+         [](RowLook& l) {
+             l.af = 12;
+             l.afPeak = 14;
+         },
+         {.afBars = range(6, 12), .afPeak = range(14, 14)}},
+        {"held peak", [](RowLook& l) { l.heldPeak = 9; }, {.afPeak = range(9, 9)}},
+        {"mute", [](RowLook& l) { l.afOutput = 1; }, {.parts = kRowPartAf}},
+        {"peak hold", [](RowLook& l) { l.peakHold = 1; }, {.parts = kRowPartAf}},
+        {"alert blink", [](RowLook& l) { l.frameBlink[2] = 1; }, {.parts = kRowPartAf}},
+        {"battery", [](RowLook& l) { l.battery = 3; }, {.parts = kRowPartIcons}},
+        {"sync blink", [](RowLook& l) { l.blink500 = true; }, {.parts = kRowPartIcons}},
+        {"RF and battery",
+         [](RowLook& l) {
+             l.rfB = 2;
+             l.batteryByte = 9;
+         },
+         {.parts = kRowPartIcons, .rfB = range(1, 2)}},
+        {"connection", [](RowLook& l) { l.disconnected = true; }, {.parts = kAllRowParts}},
+        {"a status bit no part draws", [](RowLook& l) { l.status0 ^= 0x02; }, {.parts = kAllRowParts}},
     };
     for (const Case& c : cases) {
         RowLook before;
@@ -305,6 +358,6 @@ TEST(StatusRowParts, EachChangeNamesThePartsItRepaints)
         before.af = 5;
         RowLook after = before;
         c.change(after);
-        EXPECT_EQ(ChangedRowParts(before, after), c.parts) << c.what;
+        EXPECT_EQ(ChangeBetween(before, after), c.repaint) << c.what;
     }
 }
