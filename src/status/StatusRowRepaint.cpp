@@ -4,9 +4,9 @@
 #include "model/DeviceRecords.h"
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
+#include "status/StatusMessages.h"
 #include "status/StatusPartners.h"
 #include "status/StatusRowGround.h"
-#include "status/StatusMessages.h"
 #include "status/StatusRowLayout.h"
 
 #include <algorithm>
@@ -114,17 +114,19 @@ QRegion StatusRowRepaint::takeLiveRegion()
     const std::uint16_t word = m_row.displaySetting();
     const StatusRowLayout l = ComputeStatusRowLayout(word, StatusRowLeft(word, m_page.nameColumnWidth()));
     const auto span = [](int from, int to) { return QRect(from, 0, std::max(0, to - from), CQKBForm::kHeight); };
-    // A meter whose level alone moved repaints only the segments that changed.
-    const auto segments = [](int x, int y, const SegmentRange& range, int count) {
+    // A meter whose level alone moved repaints only the segments that changed,
+    // in one rectangle per meter: the fewer rectangles, the cheaper the region.
+    const auto segments = [](int x, int y, int height, const SegmentRange& range, int count) {
         const int lo = std::max(range.lo, 1), hi = std::min(range.hi, count);
-        return lo > hi ? QRect() : QRect(x + 5 * (lo - 1), y, 5 * (hi - lo + 1), 7);
+        return lo > hi ? QRect() : QRect(x + 5 * (lo - 1), y, 5 * (hi - lo + 1), height);
     };
     QRegion live;
     if (parts & kRowPartRf) {
         live += span(l.rfIndicator, l.ql);
     } else if (word & kColRfMeter) {
-        live += segments(l.rfBars, 5, pending.rfA, StatusRowGround::kRfSegments);
-        live += segments(l.rfBars, 13, pending.rfB, StatusRowGround::kRfSegments);
+        SegmentRange bars = pending.rfA;
+        bars.add(pending.rfB);
+        live += segments(l.rfBars, 5, 15, bars, StatusRowGround::kRfSegments);
     }
     if (parts & kRowPartQl)
         live += span(l.ql, l.separator);
@@ -132,8 +134,9 @@ QRegion StatusRowRepaint::takeLiveRegion()
     if (parts & kRowPartAf) {
         live += span(l.afColumn, l.battery);
     } else if (word & kColAfMeter) {
-        live += segments(l.afBars, 5, pending.afBars, StatusRowGround::kAfSegments);
-        live += segments(l.afBars, 5, pending.afPeak, StatusRowGround::kAfSegments);
+        SegmentRange bars = pending.afBars;
+        bars.add(pending.afPeak);
+        live += segments(l.afBars, 5, 7, bars, StatusRowGround::kAfSegments);
     }
     if (parts & kRowPartIcons)
         live += span(l.battery, kStatusPaintWidth);
