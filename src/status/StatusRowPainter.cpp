@@ -280,7 +280,10 @@ void StatusRowPainter::paintAfColumn(QPainter& p, const StatusRowLayout& l, Rece
     if (word & kColMuteButton) {
         if (!mute.button())
             mute.update(*rx, *ch);
-        mute.button()->move(l.muteButton, 2);
+        // Moved only when its column moved: any move, even to where it
+        // stands, makes Qt work out the opaque children of the row again.
+        if (const QPoint at(l.muteButton, 2); mute.button()->pos() != at)
+            mute.button()->move(at);
     } else if (mute.button()) {
         mute.remove();
     }
