@@ -265,7 +265,8 @@ TEST_F(StatusDrawTest, WhatAStatusRepaintsLeavesTheRowAsAWholePaintDrawsIt)
     useWord(0xFFFF);
     // The part of the row in sight, from the window's backing store and from a whole paint.
     QWidget& window = *page(0).window();
-    const QRect shown = row().visibleRegion().boundingRect() & QRect(0, 0, StatusRowRepaint::kStatusPaintWidth, CQKBForm::kHeight);
+    const QRect shown = row().visibleRegion().boundingRect()
+                        & QRect(0, 0, StatusRowRepaint::kStatusPaintWidth, CQKBForm::kHeight);
     ASSERT_EQ(shown.width(), StatusRowRepaint::kStatusPaintWidth);
     const auto onScreen = [&] {
         const QRect at(row().mapTo(&window, shown.topLeft()), shown.size());
