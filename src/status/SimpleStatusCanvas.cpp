@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -14,6 +15,33 @@
 namespace {
 constexpr int kPanelGapX = 16;
 constexpr int kPanelGapY = 32;
+
+// Within its scope a clip a panel sets is not cut against the paint's region:
+// for drawing that stays inside rectangles of that region. Cutting a clip
+// rectangle against a frame's region of a few hundred rectangles costs a
+// pass over all of them, once per part of every panel; the painter's own
+// clip to the region stays for anything drawn without a clip of its own.
+class RegionCutSkipped {
+public:
+    explicit RegionCutSkipped(QPainter& p) : m_engine(p.paintEngine())
+    {
+        if (m_engine) {
+            m_region = m_engine->systemClip();
+            m_engine->setSystemClip(QRegion());
+        }
+    }
+    ~RegionCutSkipped()
+    {
+        if (m_engine)
+            m_engine->setSystemClip(m_region);
+    }
+    RegionCutSkipped(const RegionCutSkipped&) = delete;
+    RegionCutSkipped& operator=(const RegionCutSkipped&) = delete;
+
+private:
+    QPaintEngine* m_engine;
+    QRegion m_region;
+};
 } // namespace
 
 SimpleStatusCanvas::SimpleStatusCanvas(const StatusContext& context, QWidget* parent) : QWidget(parent)
@@ -112,6 +140,8 @@ void SimpleStatusCanvas::paintEvent(QPaintEvent* event)
     // rectangles of a whole row of panels.
     const qreal ratio = devicePixelRatioF();
     std::vector<QRect> rects;
+    // Each part lies in one rectangle of the event's region.
+    const RegionCutSkipped cut(p);
     for (auto run = m_parts.begin(); run != m_parts.end();) {
         CSimpleStatusViewRuv& shown = panel(run->first);
         const QRect rect = shown.Rect();
@@ -121,6 +151,7 @@ void SimpleStatusCanvas::paintEvent(QPaintEvent* event)
         p.setTransform(QTransform::fromTranslate(rect.x(), rect.y()));
         shown.Paint(p, rects, ratio);
         p.resetTransform();
+        p.setClipping(false); // the next panel starts from the region alone
     }
 }
 

@@ -8,7 +8,8 @@
 #include <cstdint>
 
 // A row's values for the simple status viewer, field by field as it reads them.
-struct SimpleStatusUpdate : platform::MessagePayload {
+// What a status row shows of its channel, besides the label.
+struct SimpleStatusValues {
     std::int32_t address = 0;     // network order
     std::int32_t channelId = -1;
     std::int32_t meterWord = 0;   // -1: the row did not refresh its meter with this status
@@ -21,7 +22,24 @@ struct SimpleStatusUpdate : platform::MessagePayload {
     std::int32_t disconnected = 1;
     std::int32_t active = 0;
     std::int32_t nameFlag = 0;
+};
+
+struct SimpleStatusUpdate : platform::MessagePayload, SimpleStatusValues {
     QString label;
+
+    SimpleStatusUpdate() = default;
+    SimpleStatusUpdate(const SimpleStatusUpdate&) = default;
+    SimpleStatusUpdate(SimpleStatusUpdate&&) = default;
+    SimpleStatusUpdate& operator=(SimpleStatusUpdate&&) = default;
+    // Copied for every status: the label it brings is nearly always the one
+    // the copy holds, whose shared text is then not touched.
+    SimpleStatusUpdate& operator=(const SimpleStatusUpdate& other)
+    {
+        static_cast<SimpleStatusValues&>(*this) = other;
+        if (!label.isSharedWith(other.label))
+            label = other.label;
+        return *this;
+    }
 };
 
 // What changed since the row's last comparison; to the property list.

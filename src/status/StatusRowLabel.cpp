@@ -38,6 +38,8 @@ void StatusRowLabel::showStateText(const QString& text)
 
 void StatusRowLabel::bind(const ChannelLabel& label, bool showAgain)
 {
+    if (label.text != m_text)
+        ++m_revision;
     m_text = m_previous = label.text;
     m_nameFlag = label.nameFlag;
     setStateText(m_text);
@@ -46,6 +48,8 @@ void StatusRowLabel::bind(const ChannelLabel& label, bool showAgain)
 
 void StatusRowLabel::set(const QString& text)
 {
+    if (text != m_text)
+        ++m_revision;
     m_text = m_previous = text;
     setStateText(text);
 }
@@ -59,7 +63,10 @@ void StatusRowLabel::update(const ChannelLabel& label)
     // Strings that share their text are equal without a comparison; an equal
     // text is shared from then on, so the next status compares nothing.
     if (!m_text.isSharedWith(m_previous)) {
-        m_changed = m_changed || m_text != m_previous;
+        if (m_text != m_previous) {
+            m_changed = true;
+            ++m_revision;
+        }
         m_previous = m_text;
     }
     if (m_nameFlag) {

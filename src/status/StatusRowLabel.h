@@ -16,6 +16,8 @@ public:
 
     const QString& text() const { return m_text; }
     bool nameFlag() const { return m_nameFlag; }
+    // Counts the text's changes: a status compares a number, not the text.
+    unsigned revision() const { return m_revision; }
 
     // The label of a newly bound channel, shown in the device list at once;
     // `showAgain` shows it there again with the next status.
@@ -37,6 +39,7 @@ private:
     QString m_text;
     QString m_previous;
     QString m_stateText;
+    unsigned m_revision = 0;
     bool m_nameFlag = false;
     bool m_changed = false;
     bool m_stateTextSpecial = false; // the device list shows "SLEEP" or a blink phase of it

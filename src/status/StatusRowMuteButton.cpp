@@ -15,6 +15,8 @@ void StatusRowMuteButton::update(const ReceiverRecord& rx, const ChannelRecord& 
         m_button = new CThemeButton(&m_row, kIdMuteButton, QRect(0, 2, 22, 22));
         QObject::connect(m_button, &QAbstractButton::clicked, &m_row, [row = &m_row] { row->OnMuteButton(); });
         m_button->show();
+        m_enabled = true;
+        m_at = m_button->pos();
     }
     const std::uint8_t mute = ch.channelStatus.afOutput;
     m_showsMute = mute == kAfMuted || (m_showsMute && mute != kAfUnmuted);
@@ -25,7 +27,24 @@ void StatusRowMuteButton::update(const ReceiverRecord& rx, const ChannelRecord& 
         m_button->SetBitmap(image);
         m_button->SetToolTipText(image == kImageMute ? QStringLiteral("Mute") : QStringLiteral("Unmute"));
     }
-    m_button->setEnabled(IsAfOutputSupported(&rx) && (g_otherDisplaySetting & 1) && g_settingLockOn != 1);
+    setEnabled(IsAfOutputSupported(&rx) && (g_otherDisplaySetting & 1) && g_settingLockOn != 1);
+}
+
+void StatusRowMuteButton::setEnabled(bool enabled)
+{
+    if (m_button && enabled != m_enabled) {
+        m_enabled = enabled;
+        m_button->setEnabled(enabled);
+    }
+}
+
+void StatusRowMuteButton::moveTo(const QPoint& at)
+{
+    // Any move, even to where it stands, makes Qt work out the row's opaque children again.
+    if (m_button && at != m_at) {
+        m_at = at;
+        m_button->move(at);
+    }
 }
 
 void StatusRowMuteButton::remove()

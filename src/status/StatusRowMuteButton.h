@@ -2,6 +2,7 @@
 // A status row's AF mute button: made when the row first shows it, its image
 // following the channel's AF output, enabled only where the receiver can
 // switch it and the settings are not locked.
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
@@ -21,6 +22,10 @@ public:
     // Shows the channel's mute state; makes the button when there is none.
     void update(const ReceiverRecord& rx, const ChannelRecord& ch);
     void remove();
+    // The row asks these at every paint: the button's widget is touched only
+    // for a change, since reading it costs a paint more than the row's meters.
+    void setEnabled(bool enabled);
+    void moveTo(const QPoint& at);
     // The button shows "mute" (also while the output is neither muted nor unmuted).
     bool showsMute() const { return m_showsMute; }
     // The row's AF output cell in the property list takes `text`: announced on the feed.
@@ -32,4 +37,6 @@ private:
     CThemeButton* m_button = nullptr;
     bool m_showsMute = false;
     int m_image = -1; // the image the button shows
+    bool m_enabled = true;
+    QPoint m_at;
 };

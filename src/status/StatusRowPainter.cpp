@@ -20,6 +20,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QColor kText(214, 214, 214);
@@ -121,7 +122,7 @@ void StatusRowPainter::paint(QPaintEvent* event)
 {
     const std::uint16_t word = m_row.displaySetting();
     QPainter p(&m_row);
-    m_previous = m_paint;
+    std::swap(m_previous, m_paint);
     m_paint = RowPaintTrace{};
     m_paint.painted = true;
     const bool selected = m_row.isBound() && m_row.binding().isSelected();
@@ -178,7 +179,7 @@ void StatusRowPainter::paint(QPaintEvent* event)
     const bool live = m_row.binding().online() && !g_devicesConnected && !m_row.binding().isDisconnected() && !absent;
     m_paint.live = live;
 
-    const bool relabelled = m_row.label().text() != m_shownLabelSource;
+    const bool relabelled = m_row.label().revision() != m_shownLabelRevision;
     if (textColumns || labelColumn || relabelled) {
         p.setFont(arial(8));
         p.setPen(kText);
@@ -188,13 +189,14 @@ void StatusRowPainter::paint(QPaintEvent* event)
     if (textColumns && (word & kColFrequency))
         drawLine(p, l.frequency, m_row.GetFrequencyText());
     if (relabelled) {
-        m_shownLabelSource = m_row.label().text();
+        m_shownLabelRevision = m_row.label().revision();
         m_shownLabel = shortened(m_row.label().text(), p.fontMetrics(), kLabelMaxWidth);
     }
     m_labelTipRect = QRect(l.label, 0, std::max(0, l.afBars - l.label), CQKBForm::kHeight);
     if (word & kColLabel) {
         const bool sleeping = m_row.label().nameFlag() && !m_page.blinkPhase1000();
-        const QString shown = sleeping ? QStringLiteral("SLEEP") : m_shownLabel;
+        static const QString sleep = QStringLiteral("SLEEP");
+        const QString& shown = sleeping ? sleep : m_shownLabel;
         if (labelColumn)
             drawLine(p, l.label, shown);
         m_paint.labelX = l.label;
@@ -280,10 +282,7 @@ void StatusRowPainter::paintAfColumn(QPainter& p, const StatusRowLayout& l, Rece
     if (word & kColMuteButton) {
         if (!mute.button())
             mute.update(*rx, *ch);
-        // Moved only when its column moved: any move, even to where it
-        // stands, makes Qt work out the opaque children of the row again.
-        if (const QPoint at(l.muteButton, 2); mute.button()->pos() != at)
-            mute.button()->move(at);
+        mute.moveTo(QPoint(l.muteButton, 2));
     } else if (mute.button()) {
         mute.remove();
     }
@@ -300,7 +299,7 @@ void StatusRowPainter::paintAfColumn(QPainter& p, const StatusRowLayout& l, Rece
     if (!m_row.binding().online()) {
         if (mute.button()) {
             mute.update(*rx, *ch);
-            mute.button()->setEnabled((g_otherDisplaySetting & 1) && !locked);
+            mute.setEnabled((g_otherDisplaySetting & 1) && !locked);
             if (output == kAfMuted && draw)
                 drawMuting();
         }
@@ -311,7 +310,7 @@ void StatusRowPainter::paintAfColumn(QPainter& p, const StatusRowLayout& l, Rece
     if (!live) {
         if (mute.button()) {
             mute.update(*rx, *ch);
-            mute.button()->setEnabled(false);
+            mute.setEnabled(false);
             if (output == kAfMuted && draw)
                 drawMuting();
         }
@@ -324,7 +323,7 @@ void StatusRowPainter::paintAfColumn(QPainter& p, const StatusRowLayout& l, Rece
             mute.sendToPropertyList(QStringLiteral("UNMUTING"));
         }
         mute.update(*rx, *ch);
-        mute.button()->setEnabled(supported && (g_otherDisplaySetting & 1) && !locked);
+        mute.setEnabled(supported && (g_otherDisplaySetting & 1) && !locked);
     }
     if (!draw)
         return;

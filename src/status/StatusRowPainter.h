@@ -65,7 +65,7 @@ private:
     RowPaintTrace m_paint;
     RowPaintTrace m_previous; // the trace of the paint before: what a partial paint leaves on screen
     const QImage* m_lit = nullptr; // this paint's lit picture
-    QString m_shownLabelSource; // the label the shown text was made from
+    unsigned m_shownLabelRevision = ~0u; // the label the shown text was made from
     QString m_shownLabel;
     QString m_shownChannelText;
     QRect m_labelTipRect, m_channelTipRect; // where the two tool tips answer

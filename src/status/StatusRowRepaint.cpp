@@ -9,8 +9,53 @@
 #include "status/StatusRowGround.h"
 #include "status/StatusRowLayout.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <array>
 #include <utility>
+
+QRegion RegionOfColumns(std::span<const QRect> columns)
+{
+    // Band edges: every top and bottom, in order.
+    QVarLengthArray<int, 16> edges;
+    for (const QRect& r : columns)
+        if (!r.isEmpty())
+            edges << r.top() << r.bottom() + 1;
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    QVarLengthArray<QRect, 16> banded;
+    qsizetype lastBand = 0; // where the band before starts in `banded`
+    for (qsizetype e = 0; e + 1 < edges.size(); ++e) {
+        const int top = edges[e], height = edges[e + 1] - top;
+        const qsizetype bandStart = banded.size();
+        for (const QRect& r : columns) {
+            if (r.isEmpty() || r.top() > top || r.bottom() < top)
+                continue;
+            if (banded.size() > bandStart && banded.back().right() + 1 == r.left())
+                banded.back().setRight(r.right()); // abutting columns are one rectangle
+            else
+                banded << QRect(r.left(), top, r.width(), height);
+        }
+        // A band like the one above it widens that one.
+        const qsizetype count = banded.size() - bandStart;
+        bool same = bandStart > lastBand && bandStart - lastBand == count
+                    && banded[bandStart - 1].bottom() + 1 == top;
+        for (qsizetype i = 0; same && i < count; ++i)
+            same = banded[lastBand + i].left() == banded[bandStart + i].left()
+                   && banded[lastBand + i].right() == banded[bandStart + i].right();
+        if (same) {
+            for (qsizetype i = 0; i < count; ++i)
+                banded[lastBand + i].setBottom(top + height - 1);
+            banded.resize(bandStart);
+        } else if (count > 0) {
+            lastBand = bandStart;
+        }
+    }
+    QRegion region;
+    region.setRects(banded.constData(), int(banded.size()));
+    return region;
+}
 
 RowChange ChangeBetween(const RowLook& a, const RowLook& b)
 {
@@ -80,7 +125,7 @@ RowLook StatusRowRepaint::lookOf(const ReceiverRecord& rx, const ChannelRecord& 
     const bool afCondition = look.afOutput == kAfMuted || (look.status0 & 0x50);
     for (int m = 1; m < 4 && m_context.shell && afCondition; ++m)
         look.frameBlink[m] = m_context.shell->BlinkPhase(m);
-    look.label = m_row.label().text();
+    look.labelRevision = m_row.label().revision();
     return look;
 }
 
@@ -90,7 +135,7 @@ void StatusRowRepaint::request(const ReceiverRecord& rx, const ChannelRecord& ch
     if (look == m_requested && !m_stale)
         return;
     // The texts are redrawn only when the label or its "SLEEP" blink changed.
-    const bool whole = look.label != m_requested.label || look.nameFlag != m_requested.nameFlag
+    const bool whole = look.labelRevision != m_requested.labelRevision || look.nameFlag != m_requested.nameFlag
                        || (look.nameFlag && look.blink1000 != m_requested.blink1000);
     if (m_stale) {
         m_pending.parts = kAllRowParts;
@@ -120,25 +165,26 @@ QRegion StatusRowRepaint::takeLiveRegion()
         const int lo = std::max(range.lo, 1), hi = std::min(range.hi, count);
         return lo > hi ? QRect() : QRect(x + 5 * (lo - 1), y, 5 * (hi - lo + 1), height);
     };
-    QRegion live;
+    // Left to right, one per part.
+    std::array<QRect, 4> rects;
     if (parts & kRowPartRf) {
-        live += span(l.rfIndicator, l.ql);
+        rects[0] = span(l.rfIndicator, l.ql);
     } else if (word & kColRfMeter) {
         SegmentRange bars = pending.rfA;
         bars.add(pending.rfB);
-        live += segments(l.rfBars, 5, 15, bars, StatusRowGround::kRfSegments);
+        rects[0] = segments(l.rfBars, 5, 15, bars, StatusRowGround::kRfSegments);
     }
     if (parts & kRowPartQl)
-        live += span(l.ql, l.separator);
+        rects[1] = span(l.ql, l.separator);
     // The mute button is a window of its own: the AF part starts after it.
     if (parts & kRowPartAf) {
-        live += span(l.afColumn, l.battery);
+        rects[2] = span(l.afColumn, l.battery);
     } else if (word & kColAfMeter) {
         SegmentRange bars = pending.afBars;
         bars.add(pending.afPeak);
-        live += segments(l.afBars, 5, 7, bars, StatusRowGround::kAfSegments);
+        rects[2] = segments(l.afBars, 5, 7, bars, StatusRowGround::kAfSegments);
     }
     if (parts & kRowPartIcons)
-        live += span(l.battery, kStatusPaintWidth);
-    return live;
+        rects[3] = span(l.battery, kStatusPaintWidth);
+    return RegionOfColumns(rects);
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 class CQKBBaseForm;
 class CQKBForm;
@@ -29,7 +30,7 @@ struct RowLook {
     std::uint16_t rfPower = 0;
     bool disconnected = false, nameFlag = false, blink500 = false, blink1000 = false;
     int frameBlink[4] = {0, 0, 0, 0};
-    QString label;
+    unsigned labelRevision = 0;
     bool operator==(const RowLook&) const = default;
 };
 
@@ -69,6 +70,11 @@ struct RowChange {
     bool operator==(const RowChange&) const = default;
 };
 RowChange ChangeBetween(const RowLook& before, const RowLook& after);
+
+// The region of rectangles that lie side by side, left to right, each in
+// columns of its own, built at once rather than by a union per rectangle
+// (each union allocates; a row's region is made 20 times a second).
+QRegion RegionOfColumns(std::span<const QRect> columns);
 
 class StatusRowRepaint {
 public:

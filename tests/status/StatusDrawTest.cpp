@@ -362,3 +362,33 @@ TEST(StatusRowParts, EachChangeNamesWhatItRepaints)
         EXPECT_EQ(ChangeBetween(before, after), c.repaint) << c.what;
     }
 }
+
+// A row's region is built at once from its parts' rectangles: it must cover
+// exactly what a union of them covers, in a form Qt's region operations take.
+TEST(StatusRowParts, TheRegionOfAStatusIsTheUnionOfItsParts)
+{
+    const QRect rf(60, 5, 45, 15), rfWhole(50, 0, 59, 25), ql(109, 0, 60, 25), af(300, 5, 70, 7),
+        afWhole(290, 0, 216, 25), icons(506, 0, 496, 25);
+    const std::vector<std::vector<QRect>> cases = {
+        {},
+        {rf},
+        {rf, af},
+        {rf, ql, af},
+        {rfWhole, ql},
+        {rfWhole, ql, afWhole, icons},
+        {rf, QRect(), af, icons},
+        {QRect(10, 5, 10, 7), QRect(30, 5, 10, 15), QRect(50, 12, 5, 3)},
+    };
+    for (const auto& rects : cases) {
+        QRegion united;
+        for (const QRect& r : rects)
+            united += r;
+        const QRegion built = RegionOfColumns(rects);
+        EXPECT_TRUE((built ^ united).isEmpty()) << rects.size() << " rectangles";
+        EXPECT_EQ(built.rectCount(), united.rectCount()) << rects.size() << " rectangles";
+        // Qt's own operations on it give what they give on the union.
+        const QRegion probe(QRect(55, 3, 300, 12));
+        EXPECT_TRUE(((built & probe) ^ (united & probe)).isEmpty());
+        EXPECT_TRUE(((built - probe) ^ (united - probe)).isEmpty());
+    }
+}
