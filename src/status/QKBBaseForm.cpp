@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QHostAddress>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QWheelEvent>
 #include <QtEndian>
 
@@ -32,7 +33,8 @@ CQKBBaseForm::CQKBBaseForm(const StatusContext& context, int pageIndex, QWidget*
     : QWidget(parent), m_context(context), m_pageIndex(pageIndex)
 {
     setObjectName(QStringLiteral("335"));
-    setAutoFillBackground(true);
+    // The page paints every pixel: its rows and its ground below them.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     m_scroller = std::make_unique<StatusPageScroller>(*this);
 }
@@ -106,11 +108,9 @@ CQKBForm* CQKBBaseForm::FindFreeRowAfter(const CQKBForm* from) const
 
 // ---- Row operations ----
 
-void CQKBBaseForm::RedrawAllRows()
-{
-    for (CQKBForm* row : m_rows.existing())
-        row->RedrawNow();
-}
+void CQKBBaseForm::RedrawAllRows() { repaint(); }
+
+void CQKBBaseForm::paintEvent(QPaintEvent* event) { m_frames.paint(event->region()); }
 
 void CQKBBaseForm::ClearAfPeaks()
 {

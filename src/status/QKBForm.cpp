@@ -15,6 +15,8 @@
 #include "status/StatusMessages.h"
 
 #include <QHelpEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QToolTip>
 
 #include <algorithm>
@@ -26,7 +28,9 @@ CQKBForm::CQKBForm(CQKBBaseForm& page, const StatusContext& context, int rowInde
       m_binding(context), m_meters(context.shell ? context.shell->CurrentSecond() : 0)
 {
     setObjectName(QStringLiteral("320"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The page paints its rows in one paint of its own (a paint event per
+    // row and frame cost more than the rows' drawing): Qt paints no row.
+    setUpdatesEnabled(false);
     // The page decides which row holds the focus.
     setFocusPolicy(Qt::NoFocus);
     resize(kWidth, kHeight);
@@ -62,7 +66,7 @@ platform::Result CQKBForm::onMessage(Message& m)
             m_binding.setDisconnected(m.wParam == 1);
         if (m_context.feed)
             m_context.feed->AnnounceConnection(int(m.wParam), std::uint32_t(m.lParam));
-        update();
+        Invalidate();
         return 0;
     case WM_CHANNEL_ACTIVATED:
         m_binding.setActive();
@@ -186,7 +190,7 @@ void CQKBForm::Unbind()
         platform::sendMessage(socket, linkmsg::WM_UNREGISTER_LISTENER, handle());
     m_binding.clearAddress();
     m_mute.remove();
-    update();
+    Invalidate();
 }
 
 void CQKBForm::Release()
@@ -214,14 +218,14 @@ void CQKBForm::Relabel()
     m_names.update(*rx, *ch, m_binding.address());
     m_label.update(*ch, m_binding.online());
     // The name column is painted only whole: statuses repaint the live columns.
-    update();
+    Invalidate();
 }
 
 void CQKBForm::SetGpChTexts(const QString& gpCh, const QString& frequency)
 {
     m_gpChText = gpCh;
     m_frequencyText = frequency;
-    update();
+    Invalidate();
 }
 
 // ---- Status ----
@@ -303,9 +307,18 @@ void CQKBForm::OnMuteButton()
 
 // ---- Painting and focus ----
 
-void CQKBForm::RedrawNow() { repaint(); }
+void CQKBForm::RedrawNow() { m_page.repaint(geometry()); }
 
-void CQKBForm::paintEvent(QPaintEvent* event) { m_painter.paint(event); }
+void CQKBForm::Invalidate() { m_page.update(geometry()); }
+
+void CQKBForm::paintOn(QPainter& p, const QRegion& region) { m_painter.paint(p, region); }
+
+// A row alone (a grab) paints itself.
+void CQKBForm::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    m_painter.paint(p, event->region());
+}
 
 bool CQKBForm::event(QEvent* event)
 {
@@ -339,6 +352,6 @@ void CQKBForm::focusOutEvent(QFocusEvent* event)
     QWidget::focusOutEvent(event);
     if (m_binding.isBound()) {
         m_binding.setSelected(false);
-        update();
+        Invalidate();
     }
 }

@@ -26,6 +26,8 @@
 #include <cstdint>
 
 class CQKBBaseForm;
+class QPainter;
+class QRegion;
 
 class CQKBForm : public QWidget, public platform::MessageTarget {
     Q_OBJECT
@@ -35,6 +37,8 @@ public:
 
     CQKBForm(CQKBBaseForm& page, const StatusContext& context, int rowIndex, int pageIndex, QWidget* parent);
     ~CQKBForm() override;
+
+    CQKBBaseForm& page() const { return m_page; }
 
     // --- Binding ---
     int rowIndex() const { return m_rowIndex; }
@@ -72,8 +76,12 @@ public:
     const RowPaintTrace& lastPaint() const { return m_painter.lastPaint(); }
     void OnMuteButton();
 
-    // Invalidate and paint now.
+    // The page paints the row: now, or with its next paint.
     void RedrawNow();
+    void Invalidate();
+    // Paints `region` of the row (the row's coordinates) with the page's
+    // painter, its origin moved to the row's.
+    void paintOn(QPainter& p, const QRegion& region);
 
 protected:
     platform::Result onMessage(platform::Message& message) override;

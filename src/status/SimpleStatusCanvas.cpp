@@ -1,11 +1,11 @@
 #include "status/SimpleStatusCanvas.h"
 
+#include "controls/RegionCutSkipped.h"
 #include "status/SimpleStatusViewRuv.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -15,33 +15,6 @@
 namespace {
 constexpr int kPanelGapX = 16;
 constexpr int kPanelGapY = 32;
-
-// Within its scope a clip a panel sets is not cut against the paint's region:
-// for drawing that stays inside rectangles of that region. Cutting a clip
-// rectangle against a frame's region of a few hundred rectangles costs a
-// pass over all of them, once per part of every panel; the painter's own
-// clip to the region stays for anything drawn without a clip of its own.
-class RegionCutSkipped {
-public:
-    explicit RegionCutSkipped(QPainter& p) : m_engine(p.paintEngine())
-    {
-        if (m_engine) {
-            m_region = m_engine->systemClip();
-            m_engine->setSystemClip(QRegion());
-        }
-    }
-    ~RegionCutSkipped()
-    {
-        if (m_engine)
-            m_engine->setSystemClip(m_region);
-    }
-    RegionCutSkipped(const RegionCutSkipped&) = delete;
-    RegionCutSkipped& operator=(const RegionCutSkipped&) = delete;
-
-private:
-    QPaintEngine* m_engine;
-    QRegion m_region;
-};
 } // namespace
 
 SimpleStatusCanvas::SimpleStatusCanvas(const StatusContext& context, QWidget* parent) : QWidget(parent)

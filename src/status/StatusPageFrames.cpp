@@ -1,7 +1,15 @@
 #include "status/StatusPageFrames.h"
 
+#include "controls/BandedRects.h"
+#include "controls/RegionCutSkipped.h"
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
+
+#include <QPainter>
+#include <QRegion>
+#include <QTransform>
+
+#include <algorithm>
 
 static_assert(StatusPageFrames::kRows == CQKBBaseForm::kRowCount);
 
@@ -16,16 +24,58 @@ void StatusPageFrames::request(const CQKBForm& row, bool whole)
 
 void StatusPageFrames::paintFrame()
 {
+    // The rows lie one below the other: their regions, in row order, are
+    // the frame's region band by band, made at once.
+    BandedRects frame;
     for (int i = 0; i < kRows; ++i) {
         if (!m_dirtyRows.test(std::size_t(i)))
             continue;
         CQKBForm& row = *m_page.GetRow(i);
         const QRegion live = row.repaints().takeLiveRegion();
+        const QPoint at = row.pos();
         if (m_wholeRows.test(std::size_t(i)))
-            row.update(QRect(0, 0, StatusRowRepaint::kStatusPaintWidth, CQKBForm::kHeight));
-        else if (!live.isEmpty())
-            row.update(live);
+            frame.add(QRect(at, QSize(StatusRowRepaint::kStatusPaintWidth, CQKBForm::kHeight)));
+        else
+            for (const QRect& r : live)
+                frame.add(r.translated(at));
     }
     m_dirtyRows.reset();
     m_wholeRows.reset();
+    if (const QRegion region = frame.take(); !region.isEmpty())
+        m_page.update(region);
+}
+
+void StatusPageFrames::paint(const QRegion& region)
+{
+    QPainter p(&m_page);
+    // Each row clips itself to its share of the region.
+    const RegionCutSkipped cut(p);
+    const auto rows = m_page.rows().existing();
+    const QRect rowsRect = rows.empty() ? QRect()
+                                        : QRect(rows.front()->pos(), QSize(CQKBForm::kWidth, kRows * CQKBForm::kHeight));
+    m_parts.clear();
+    for (const QRect& r : region) {
+        const QRect onRows = r & rowsRect;
+        for (int y = onRows.top(); !onRows.isEmpty() && y <= onRows.bottom();) {
+            const int index = (y - rowsRect.top()) / CQKBForm::kHeight;
+            const int bottom = std::min(onRows.bottom(), rowsRect.top() + (index + 1) * CQKBForm::kHeight - 1);
+            m_parts.emplace_back(index, QRect(onRows.left(), y, onRows.width(), bottom - y + 1));
+            y = bottom + 1;
+        }
+        // Beside the rows (a page taller than them): the page's ground.
+        if (onRows != r)
+            for (const QRect& ground : QRegion(r) - rowsRect)
+                p.fillRect(ground, m_page.palette().window());
+    }
+    // Band by band each row's rectangles keep the region's order.
+    std::stable_sort(m_parts.begin(), m_parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    BandedRects share;
+    for (auto run = m_parts.begin(); run != m_parts.end();) {
+        CQKBForm& row = *rows[std::size_t(run->first)];
+        const QPoint at = row.pos();
+        for (; run != m_parts.end() && run->first == row.rowIndex(); ++run)
+            share.add(run->second.translated(-at));
+        p.setTransform(QTransform::fromTranslate(at.x(), at.y()));
+        row.paintOn(p, share.take());
+    }
 }

@@ -37,8 +37,17 @@ int StatusPageScroller::rowIndexAt(const QPoint& p) const
 
 void StatusPageScroller::layoutRows()
 {
-    for (CQKBForm* row : m_page.rows().existing())
+    for (CQKBForm* row : m_page.rows().existing()) {
         row->setGeometry(-m_hOffset, row->rowIndex() * kRowHeight - m_vOffset, CQKBForm::kWidth, kRowHeight);
+        row->mute().followRow();
+    }
+    keepBarsOnTop();
+    // The page paints the rows: Qt repaints nothing for a row that moved.
+    m_page.update();
+}
+
+void StatusPageScroller::keepBarsOnTop()
+{
     m_vBar->raise();
     m_hBar->raise();
 }
@@ -108,7 +117,6 @@ void StatusPageScroller::scrollHorizontallyTo(int offset)
         return;
     m_hOffset = next;
     layoutRows();
-    m_page.update();
 }
 
 void StatusPageScroller::setContentWidth(int width)

@@ -30,6 +30,8 @@ public:
 
     // Puts the rows made so far at their offsets, below the scroll bars.
     void layoutRows();
+    // The scroll bars stay over the rows' mute buttons.
+    void keepBarsOnTop();
 
 private:
     void updateScrollBars();

@@ -5,6 +5,7 @@
 #include "model/DeviceRecords.h"
 #include "model/FirmwareGates.h"
 #include "status/ChannelFeed.h"
+#include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
 #include "status/StatusMessages.h"
 #include "status/StatusPartners.h"
@@ -12,11 +13,13 @@
 void StatusRowMuteButton::update(const ReceiverRecord& rx, const ChannelRecord& ch)
 {
     if (!m_button) {
-        m_button = new CThemeButton(&m_row, kIdMuteButton, QRect(0, 2, 22, 22));
+        // On the page, over its row: the page paints the rows, Qt the page's children.
+        m_at = QPoint(0, 2);
+        m_button = new CThemeButton(&m_row.page(), kIdMuteButton, QRect(m_row.pos() + m_at, QSize(22, 22)));
         QObject::connect(m_button, &QAbstractButton::clicked, &m_row, [row = &m_row] { row->OnMuteButton(); });
+        m_row.page().scroller().keepBarsOnTop();
         m_button->show();
         m_enabled = true;
-        m_at = m_button->pos();
     }
     const std::uint8_t mute = ch.channelStatus.afOutput;
     m_showsMute = mute == kAfMuted || (m_showsMute && mute != kAfUnmuted);
@@ -40,11 +43,17 @@ void StatusRowMuteButton::setEnabled(bool enabled)
 
 void StatusRowMuteButton::moveTo(const QPoint& at)
 {
-    // Any move, even to where it stands, makes Qt work out the row's opaque children again.
+    // Any move, even to where it stands, makes Qt work out the page's opaque children again.
     if (m_button && at != m_at) {
         m_at = at;
-        m_button->move(at);
+        followRow();
     }
+}
+
+void StatusRowMuteButton::followRow()
+{
+    if (m_button)
+        m_button->move(m_row.pos() + m_at);
 }
 
 void StatusRowMuteButton::remove()

@@ -1,5 +1,6 @@
 #pragma once
-// A status row's AF mute button: made when the row first shows it, its image
+// A status row's AF mute button: made when the row first shows it (a child
+// of the page, over the row), its image
 // following the channel's AF output, enabled only where the receiver can
 // switch it and the settings are not locked.
 #include <QPoint>
@@ -25,7 +26,9 @@ public:
     // The row asks these at every paint: the button's widget is touched only
     // for a change, since reading it costs a paint more than the row's meters.
     void setEnabled(bool enabled);
+    // Where in its row the button stands; it follows the row when the page scrolls.
     void moveTo(const QPoint& at);
+    void followRow();
     // The button shows "mute" (also while the output is neither muted nor unmuted).
     bool showsMute() const { return m_showsMute; }
     // The row's AF output cell in the property list takes `text`: announced on the feed.

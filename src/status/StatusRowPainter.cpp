@@ -118,10 +118,9 @@ QString StatusRowPainter::toolTipAt(const QPoint& pos) const
     return {};
 }
 
-void StatusRowPainter::paint(QPaintEvent* event)
+void StatusRowPainter::paint(QPainter& p, const QRegion& region)
 {
     const std::uint16_t word = m_row.displaySetting();
-    QPainter p(&m_row);
     std::swap(m_previous, m_paint);
     m_paint = RowPaintTrace{};
     m_paint.painted = true;
@@ -141,18 +140,20 @@ void StatusRowPainter::paint(QPaintEvent* event)
     // blends each pixel through the region's spans, many times slower.
     const QImage& ground =
         StatusRowGround::picture(word, nameWidth, shade, l, ch && rx ? GroundLayer::Bound : GroundLayer::Free);
-    for (const QRect& r : event->region()) {
+    for (const QRect& r : region) {
         p.setClipRect(r);
         p.drawImage(r.topLeft(), ground, r);
         if (r.right() >= StatusRowGround::kWidth)
             p.fillRect(QRect(StatusRowGround::kWidth, 0, r.right() + 1 - StatusRowGround::kWidth, CQKBForm::kHeight),
                        StatusRowGround::background(shade));
     }
-    p.setClipping(false);
     // Most paints cover only the live columns: the texts outside are not laid out again.
-    const bool textColumns = event->region().intersects(QRect(0, 0, l.rfIndicator, CQKBForm::kHeight));
-    const bool labelColumn =
-        event->region().intersects(QRect(l.separator, 0, l.muteButton - l.separator, CQKBForm::kHeight));
+    const bool textColumns = region.intersects(QRect(0, 0, l.rfIndicator, CQKBForm::kHeight));
+    const bool labelColumn = region.intersects(QRect(l.separator, 0, l.muteButton - l.separator, CQKBForm::kHeight));
+    // The texts are drawn under the paint's region as a clip of the row's
+    // own: a page painting its rows leaves every clip to them.
+    if (textColumns || labelColumn)
+        p.setClipRegion(region);
     const int numberWidth = (word & kColRowNumber) ? kRowNumberWidth : 0;
 
     // A font or pen set costs more than most paints of the live columns draw: only for texts.
@@ -204,7 +205,7 @@ void StatusRowPainter::paint(QPaintEvent* event)
     }
 
     m_lit = &StatusRowGround::picture(word, nameWidth, shade, l, GroundLayer::Lit);
-    paintLiveColumns(p, l, *rx, *ch, live, variant, event->region());
+    paintLiveColumns(p, l, *rx, *ch, live, variant, region);
 }
 
 // The live columns in the parts a status changes alone (see StatusRowRepaint):
@@ -215,13 +216,24 @@ void StatusRowPainter::paintLiveColumns(QPainter& p, const StatusRowLayout& l, R
 {
     const std::uint16_t word = m_row.displaySetting();
     const StatusRowMeters& meters = m_row.meters();
-    // Each part is drawn under a clip of its own columns: one rectangle, as the ground.
+    // Each part is drawn under a clip of the region's share of its columns:
+    // nearly always one rectangle, as the ground.
     const auto inRegion = [&](int from, int to) {
-        const QRect span(from, 0, to - from, CQKBForm::kHeight);
-        if (to <= from || !region.intersects(span))
+        if (to <= from)
             return false;
-        p.setClipRect(span);
-        return true;
+        const QRect span(from, 0, to - from, CQKBForm::kHeight);
+        QRect only;
+        int count = 0;
+        for (const QRect& r : region)
+            if (const QRect cut = r & span; !cut.isEmpty()) {
+                only = cut;
+                ++count;
+            }
+        if (count == 1)
+            p.setClipRect(only);
+        else if (count > 1)
+            p.setClipRegion(region & span);
+        return count > 0;
     };
     const StatusImages& images = StatusImages::instance();
     const std::uint8_t status0 = ch.channelStatus.status0;

@@ -8,7 +8,6 @@
 class CQKBBaseForm;
 class CQKBForm;
 class QImage;
-class QPaintEvent;
 class QRegion;
 class QPainter;
 struct ChannelRecord;
@@ -41,7 +40,10 @@ public:
     {
     }
 
-    void paint(QPaintEvent* event);
+    // Paints `region` of the row (the row's coordinates) with `p`, whose
+    // origin is the row's. Everything is drawn under a clip inside the
+    // region, so `p` need not clip to it itself.
+    void paint(QPainter& p, const QRegion& region);
     const RowPaintTrace& lastPaint() const { return m_paint; }
     // The receiver's name as the name column last painted it (paints of the live columns leave it).
     const QString& shownChannelText() const { return m_shownChannelText; }

@@ -1,6 +1,7 @@
 #include "status/StatusRowRepaint.h"
 
 #include "config/Config.h"
+#include "controls/BandedRects.h"
 #include "model/DeviceRecords.h"
 #include "status/QKBBaseForm.h"
 #include "status/QKBForm.h"
@@ -24,37 +25,14 @@ QRegion RegionOfColumns(std::span<const QRect> columns)
             edges << r.top() << r.bottom() + 1;
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    QVarLengthArray<QRect, 16> banded;
-    qsizetype lastBand = 0; // where the band before starts in `banded`
+    BandedRects banded;
     for (qsizetype e = 0; e + 1 < edges.size(); ++e) {
         const int top = edges[e], height = edges[e + 1] - top;
-        const qsizetype bandStart = banded.size();
-        for (const QRect& r : columns) {
-            if (r.isEmpty() || r.top() > top || r.bottom() < top)
-                continue;
-            if (banded.size() > bandStart && banded.back().right() + 1 == r.left())
-                banded.back().setRight(r.right()); // abutting columns are one rectangle
-            else
-                banded << QRect(r.left(), top, r.width(), height);
-        }
-        // A band like the one above it widens that one.
-        const qsizetype count = banded.size() - bandStart;
-        bool same = bandStart > lastBand && bandStart - lastBand == count
-                    && banded[bandStart - 1].bottom() + 1 == top;
-        for (qsizetype i = 0; same && i < count; ++i)
-            same = banded[lastBand + i].left() == banded[bandStart + i].left()
-                   && banded[lastBand + i].right() == banded[bandStart + i].right();
-        if (same) {
-            for (qsizetype i = 0; i < count; ++i)
-                banded[lastBand + i].setBottom(top + height - 1);
-            banded.resize(bandStart);
-        } else if (count > 0) {
-            lastBand = bandStart;
-        }
+        for (const QRect& r : columns)
+            if (!r.isEmpty() && r.top() <= top && r.bottom() >= top)
+                banded.add(QRect(r.left(), top, r.width(), height));
     }
-    QRegion region;
-    region.setRects(banded.constData(), int(banded.size()));
-    return region;
+    return banded.take();
 }
 
 RowChange ChangeBetween(const RowLook& a, const RowLook& b)

@@ -364,7 +364,9 @@ TEST_F(LiveJourneyTest, StatusRowsOnScreenMatchAFreshPaintAfterChangesComeAndGo)
         const QPoint at = row->mapTo(frame.get(), shown.topLeft());
         const QImage onScreen =
             screen->grabWindow(frame->winId(), at.x(), at.y(), shown.width(), shown.height()).toImage();
-        const QImage fresh = const_cast<CQKBForm*>(row)->grab(shown).toImage();
+        // A whole paint of the row where it stands: the page paints it, the mute button over it.
+        QWidget& rowPage = row->page();
+        const QImage fresh = rowPage.grab(QRect(row->mapTo(&rowPage, shown.topLeft()), shown.size())).toImage();
         EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32))
             << "row " << row->rowIndex();
         ++compared;

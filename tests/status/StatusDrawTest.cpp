@@ -43,7 +43,12 @@ protected:
         row().RedrawNow();
         return row().lastPaint();
     }
-    void useWord(std::uint16_t word) { page(0).ApplyDisplaySetting(word); }
+    // As the viewer applies a display setting: every row takes it and the page repaints.
+    void useWord(std::uint16_t word)
+    {
+        page(0).ApplyDisplaySetting(word);
+        page(0).RedrawAllRows();
+    }
 
     std::uint32_t address = rxAddress(2);
     ReceiverRecord* rx = nullptr;
@@ -272,7 +277,10 @@ TEST_F(StatusDrawTest, WhatAStatusRepaintsLeavesTheRowAsAWholePaintDrawsIt)
         const QRect at(row().mapTo(&window, shown.topLeft()), shown.size());
         return window.screen()->grabWindow(window.winId(), at.x(), at.y(), at.width(), at.height()).toImage();
     };
-    const auto whole = [&] { return row().grab(shown).toImage(); };
+    // The page paints its rows; the mute button is the page's child over the row.
+    const auto whole = [&] {
+        return page(0).grab(QRect(row().mapTo(&page(0), shown.topLeft()), shown.size())).toImage();
+    };
     struct Step {
         std::uint8_t rfA, rfB, af;
         int peakHold;
@@ -289,6 +297,39 @@ TEST_F(StatusDrawTest, WhatAStatusRepaintsLeavesTheRowAsAWholePaintDrawsIt)
         EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == whole(); }, 2000));
     }
     saveScreenshot(page(0), QStringLiteral("status-row-after-partial-paints"));
+}
+
+// The page paints its rows: scrolled either way, the window shows what a
+// fresh paint of the page shows, and each row's mute button stands over its
+// row and takes the clicks there.
+TEST_F(StatusDrawTest, AScrolledPageShowsItsRowsWithTheirMuteButtons)
+{
+    CQKBBaseForm& p = page(0);
+    p.resize(700, 300); // narrower than its rows: it scrolls both ways
+    CQKBForm& second = *p.GetRow(1);
+    bind(second, address, rx->channelIds[1]);
+    status(second);
+    useWord(0xFFFF);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.mute().button() != nullptr; }, 2000)); // made at its first paint
+    const StatusRowLayout l = ComputeStatusRowLayout(0xFFFF, StatusRowLeft(0xFFFF, p.nameColumnWidth()));
+    const auto asShown = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); };
+    const auto onScreen = [&] { return asShown(p.screen()->grabWindow(p.winId(), 0, 0, p.width(), p.height()).toImage()); };
+    const auto fresh = [&] { return asShown(p.grab().toImage()); };
+    struct Scroll {
+        int down, right;
+    };
+    for (const Scroll s : {Scroll{0, 0}, Scroll{25, 0}, Scroll{25, 60}, Scroll{0, 0}}) {
+        p.scroller().scrollVerticallyBy(s.down - p.scroller().verticalOffset());
+        p.scroller().scrollHorizontallyTo(s.right);
+        ASSERT_EQ(p.scroller().horizontalOffset(), s.right);
+        SCOPED_TRACE(testing::Message() << "scrolled " << s.down << " down, " << s.right << " right");
+        CThemeButton* button = second.mute().button();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->pos(), second.pos() + QPoint(l.muteButton, 2));
+        EXPECT_EQ(p.childAt(button->geometry().center()), button);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == fresh(); }, 2000));
+    }
+    saveScreenshot(p, QStringLiteral("status-page-scrolled"));
 }
 
 // Once the trend is full every new bar shifts the others left, so a bar equal
