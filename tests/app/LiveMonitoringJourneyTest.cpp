@@ -394,7 +394,7 @@ TEST_F(LiveJourneyTest, AStatusRowsMuteAndSubMonitorReachTheOtherPanes)
     // The mute buttons are switched on in the display settings' other settings.
     g_otherDisplaySetting |= 1;
     ASSERT_TRUE(waitFor([&] {
-        row->update();
+        row->Invalidate();
         return row->mute().button() && row->mute().button()->isEnabled();
     }, 10000));
     const QString before = cell(kRx[0], 1, kAfOutputColumn);

@@ -352,7 +352,7 @@ TEST_F(StatusRowTest, ARowWhoseDeviceWasRemovedTouchesNothingUntilThePageDropsIt
     frame.data.Devices().RemoveReceiver(address);
     pagesStandIn.simpleStatusViewer.clear();
     status(row);
-    row.repaint();
+    row.RedrawNow(); // the page paints it: nothing freed is touched
     EXPECT_EQ(pagesStandIn.simpleStatusViewer.count(WM_SSV_STATUS_UPDATE), 0);
     EXPECT_TRUE(row.isBound());
 
