@@ -148,7 +148,7 @@ void BM_RowRepaint1002(benchmark::State& state)
     for (auto _ : state) {
         ch->channelStatus.rfLevelA = std::uint8_t(40 + tick++ % 60);
         platform::sendMessage(row->handle(), linkmsg::WM_CHANNEL_STATUS_CHANGED); // converts and repaints
-        row->page().repaint(QRect(row->pos(), QSize(1002, CQKBForm::kHeight))); // the page paints its rows
+        viewer.FindPage(0)->repaint(QRect(row->pos(), QSize(1002, CQKBForm::kHeight))); // the page paints its rows
         partners.forget();
     }
     state.counters["painted"] = row->lastPaint().painted ? 1 : 0;

@@ -311,8 +311,6 @@ void CQKBForm::RedrawNow() { m_page.repaint(geometry()); }
 
 void CQKBForm::Invalidate() { m_page.update(geometry()); }
 
-void CQKBForm::paintOn(QPainter& p, const QRegion& region) { m_painter.paint(p, region); }
-
 // A row alone (a grab) paints itself.
 void CQKBForm::paintEvent(QPaintEvent* event)
 {

@@ -26,8 +26,6 @@
 #include <cstdint>
 
 class CQKBBaseForm;
-class QPainter;
-class QRegion;
 
 class CQKBForm : public QWidget, public platform::MessageTarget {
     Q_OBJECT
@@ -37,8 +35,6 @@ public:
 
     CQKBForm(CQKBBaseForm& page, const StatusContext& context, int rowIndex, int pageIndex, QWidget* parent);
     ~CQKBForm() override;
-
-    CQKBBaseForm& page() const { return m_page; }
 
     // --- Binding ---
     int rowIndex() const { return m_rowIndex; }
@@ -61,7 +57,6 @@ public:
     const QString& receiverName() const { return m_names.receiverName(); }
     QString GetGpChText() const { return m_gpChText; }
     QString GetFrequencyText() const { return m_frequencyText; }
-    QString GetTransmitterNameText() const { return m_label.text(); }
     // The channel was renamed: the label and the name column are shown again whole.
     void Relabel();
     void SetGpChTexts(const QString& gpCh, const QString& frequency);
@@ -71,7 +66,8 @@ public:
     // --- Parts ---
     StatusRowMuteButton& mute() { return m_mute; }
     StatusRowCommands& commands() { return m_commands; }
-    const StatusRowPainter& painter() const { return m_painter; }
+    // Painting a row changes only what its painter keeps of the last paint.
+    StatusRowPainter& painter() const { return m_painter; }
     StatusRowRepaint& repaints() { return m_repaint; }
     const RowPaintTrace& lastPaint() const { return m_painter.lastPaint(); }
     void OnMuteButton();
@@ -79,9 +75,6 @@ public:
     // The page paints the row: now, or with its next paint.
     void RedrawNow();
     void Invalidate();
-    // Paints `region` of the row (the row's coordinates) with the page's
-    // painter, its origin moved to the row's.
-    void paintOn(QPainter& p, const QRegion& region);
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
@@ -113,8 +106,8 @@ private:
     StatusRowMeters m_meters;
     StatusRowNames m_names;
     StatusRowLabel m_label{m_binding, m_context};
-    StatusRowMuteButton m_mute{*this, m_context};
-    StatusRowPainter m_painter{*this, m_page, m_context};
+    StatusRowMuteButton m_mute{*this, m_page, m_context};
+    mutable StatusRowPainter m_painter{*this, m_page, m_context};
     StatusRowRepaint m_repaint{*this, m_page, m_context};
     // Filled again for every status: nothing is allocated per status.
     SimpleStatusUpdate m_values;

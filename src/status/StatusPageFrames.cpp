@@ -76,6 +76,6 @@ void StatusPageFrames::paint(const QRegion& region)
         for (; run != m_parts.end() && run->first == row.rowIndex(); ++run)
             share.add(run->second.translated(-at));
         p.setTransform(QTransform::fromTranslate(at.x(), at.y()));
-        row.paintOn(p, share.take());
+        row.painter().paint(p, share.take());
     }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class CQKBBaseForm;
 class CQKBForm;
 class CThemeButton;
 struct ChannelRecord;
@@ -16,7 +17,10 @@ struct StatusContext;
 
 class StatusRowMuteButton {
 public:
-    StatusRowMuteButton(CQKBForm& row, const StatusContext& context) : m_row(row), m_context(context) {}
+    StatusRowMuteButton(CQKBForm& row, CQKBBaseForm& page, const StatusContext& context)
+        : m_row(row), m_page(page), m_context(context)
+    {
+    }
 
     // Null until the row first shows the button.
     CThemeButton* button() const { return m_button; }
@@ -36,6 +40,7 @@ public:
 
 private:
     CQKBForm& m_row;
+    CQKBBaseForm& m_page;
     const StatusContext& m_context;
     CThemeButton* m_button = nullptr;
     bool m_showsMute = false;

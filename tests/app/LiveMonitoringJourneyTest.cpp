@@ -365,7 +365,7 @@ TEST_F(LiveJourneyTest, StatusRowsOnScreenMatchAFreshPaintAfterChangesComeAndGo)
         const QImage onScreen =
             screen->grabWindow(frame->winId(), at.x(), at.y(), shown.width(), shown.height()).toImage();
         // A whole paint of the row where it stands: the page paints it, the mute button over it.
-        QWidget& rowPage = row->page();
+        auto& rowPage = const_cast<CQKBBaseForm&>(page);
         const QImage fresh = rowPage.grab(QRect(row->mapTo(&rowPage, shown.topLeft()), shown.size())).toImage();
         EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32))
             << "row " << row->rowIndex();
@@ -687,12 +687,12 @@ TEST_F(LiveJourneyTest, ATransmitterRenamedOfflineShowsItsNewNameOnItsStatusRow)
     ASSERT_GE(row, 0);
     const CQKBForm* status = statusRow(kRx[1], 1);
     ASSERT_NE(status, nullptr);
-    ASSERT_NE(status->GetTransmitterNameText(), QStringLiteral("BASS"));
+    ASSERT_NE(status->label().text(), QStringLiteral("BASS"));
 
     typeIntoCell(row, col::TransmitterName, QStringLiteral("BASS"));
     EXPECT_EQ(cell(kRx[1], 1, col::TransmitterName), QStringLiteral("BASS"));
-    EXPECT_TRUE(waitFor([&] { return status->GetTransmitterNameText() == QStringLiteral("BASS"); }, 2000))
-        << "status row shows [" << status->GetTransmitterNameText().toStdString() << "]";
+    EXPECT_TRUE(waitFor([&] { return status->label().text() == QStringLiteral("BASS"); }, 2000))
+        << "status row shows [" << status->label().text().toStdString() << "]";
     saveScreenshot(*frame, QStringLiteral("live-transmitter-renamed-offline"));
 }
 
