@@ -34,4 +34,9 @@ private:
     std::function<void()> m_pressed;
     QPointer<CThemeButton> m_button;
     int m_image = -1;
+    // What the button was last given: panels update 20 times a second, and
+    // reading or setting a widget costs more than the rest of an update.
+    QRect m_geometry;
+    bool m_enabled = true;
+    bool m_visible = false;
 };
