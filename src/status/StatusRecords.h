@@ -7,7 +7,6 @@
 #include <QString>
 #include <cstdint>
 
-// A row's values for the simple status viewer, field by field as it reads them.
 // What a status row shows of its channel, besides the label.
 struct SimpleStatusValues {
     std::int32_t address = 0;     // network order
@@ -24,6 +23,7 @@ struct SimpleStatusValues {
     std::int32_t nameFlag = 0;
 };
 
+// A row's values for the simple status viewer, field by field as it reads them.
 struct SimpleStatusUpdate : platform::MessagePayload, SimpleStatusValues {
     QString label;
 
