@@ -66,8 +66,7 @@ public:
     // --- Parts ---
     StatusRowMuteButton& mute() { return m_mute; }
     StatusRowCommands& commands() { return m_commands; }
-    // Painting a row changes only what its painter keeps of the last paint.
-    StatusRowPainter& painter() const { return m_painter; }
+    StatusRowPainter& painter() { return m_painter; }
     StatusRowRepaint& repaints() { return m_repaint; }
     const RowPaintTrace& lastPaint() const { return m_painter.lastPaint(); }
     void OnMuteButton();
@@ -107,7 +106,7 @@ private:
     StatusRowNames m_names;
     StatusRowLabel m_label{m_binding, m_context};
     StatusRowMuteButton m_mute{*this, m_page, m_context};
-    mutable StatusRowPainter m_painter{*this, m_page, m_context};
+    StatusRowPainter m_painter{*this, m_page, m_context};
     StatusRowRepaint m_repaint{*this, m_page, m_context};
     // Filled again for every status: nothing is allocated per status.
     SimpleStatusUpdate m_values;

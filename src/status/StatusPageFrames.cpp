@@ -31,13 +31,7 @@ void StatusPageFrames::paintFrame()
         if (!m_dirtyRows.test(std::size_t(i)))
             continue;
         CQKBForm& row = *m_page.GetRow(i);
-        const QRegion live = row.repaints().takeLiveRegion();
-        const QPoint at = row.pos();
-        if (m_wholeRows.test(std::size_t(i)))
-            frame.add(QRect(at, QSize(StatusRowRepaint::kStatusPaintWidth, CQKBForm::kHeight)));
-        else
-            for (const QRect& r : live)
-                frame.add(r.translated(at));
+        row.repaints().takeLiveRects(frame, row.pos(), m_wholeRows.test(std::size_t(i)));
     }
     m_dirtyRows.reset();
     m_wholeRows.reset();

@@ -16,7 +16,7 @@
 #include <array>
 #include <utility>
 
-QRegion RegionOfColumns(std::span<const QRect> columns)
+void AddColumns(BandedRects& into, std::span<const QRect> columns, const QPoint& at)
 {
     // Band edges: every top and bottom, in order.
     QVarLengthArray<int, 16> edges;
@@ -25,14 +25,12 @@ QRegion RegionOfColumns(std::span<const QRect> columns)
             edges << r.top() << r.bottom() + 1;
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    BandedRects banded;
     for (qsizetype e = 0; e + 1 < edges.size(); ++e) {
         const int top = edges[e], height = edges[e + 1] - top;
         for (const QRect& r : columns)
             if (!r.isEmpty() && r.top() <= top && r.bottom() >= top)
-                banded.add(QRect(r.left(), top, r.width(), height));
+                into.add(QRect(r.left() + at.x(), top + at.y(), r.width(), height));
     }
-    return banded.take();
 }
 
 RowChange ChangeBetween(const RowLook& a, const RowLook& b)
@@ -130,9 +128,13 @@ void StatusRowRepaint::request(const ReceiverRecord& rx, const ChannelRecord& ch
     m_page.frames().request(m_row, whole);
 }
 
-QRegion StatusRowRepaint::takeLiveRegion()
+void StatusRowRepaint::takeLiveRects(BandedRects& into, const QPoint& at, bool whole)
 {
     const RowChange pending = std::exchange(m_pending, RowChange{});
+    if (whole) {
+        into.add(QRect(at, QSize(kStatusPaintWidth, CQKBForm::kHeight)));
+        return;
+    }
     const unsigned parts = pending.parts;
     const std::uint16_t word = m_row.displaySetting();
     const StatusRowLayout l = ComputeStatusRowLayout(word, StatusRowLeft(word, m_page.nameColumnWidth()));
@@ -164,5 +166,5 @@ QRegion StatusRowRepaint::takeLiveRegion()
     }
     if (parts & kRowPartIcons)
         rects[3] = span(l.battery, kStatusPaintWidth);
-    return RegionOfColumns(rects);
+    AddColumns(into, rects, at);
 }

@@ -4,13 +4,15 @@
 // those only the parts whose picture changed.
 #include "status/MeterHistory.h"
 
-#include <QRegion>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <algorithm>
 #include <cstdint>
 #include <span>
 
+class BandedRects;
 class CQKBBaseForm;
 class CQKBForm;
 struct ChannelRecord;
@@ -71,10 +73,10 @@ struct RowChange {
 };
 RowChange ChangeBetween(const RowLook& before, const RowLook& after);
 
-// The region of rectangles that lie side by side, left to right, each in
-// columns of its own, built at once rather than by a union per rectangle
-// (each union allocates; a row's region is made 20 times a second).
-QRegion RegionOfColumns(std::span<const QRect> columns);
+// Adds rectangles that lie side by side, left to right, each in columns of
+// its own, moved by `at`, band by band: a row's share of the frame's region
+// without a union per rectangle (each allocates; rows change 20 times a second).
+void AddColumns(BandedRects& into, std::span<const QRect> columns, const QPoint& at);
 
 class StatusRowRepaint {
 public:
@@ -92,8 +94,10 @@ public:
     // A status in sight: asks the page for a paint when the picture changed.
     void request(const ReceiverRecord& rx, const ChannelRecord& ch);
     // The parts of the live columns (meters and icons, not the texts) that
-    // statuses changed since the last frame; taking them clears them.
-    QRegion takeLiveRegion();
+    // statuses changed since the last frame, added to the frame's region with
+    // the row at `at`, or the row's whole status width when `whole`; taking
+    // them clears them.
+    void takeLiveRects(BandedRects& into, const QPoint& at, bool whole);
 
 private:
     RowLook lookOf(const ReceiverRecord& rx, const ChannelRecord& ch) const;

@@ -731,7 +731,7 @@ TEST_F(LiveJourneyTest, ARenameOnTheDeviceReachesEveryViewOfTheChannel)
 
     const auto painted = [&](int channel) {
         const CQKBForm* row = statusRow(kRx[1], channel);
-        return row ? row->painter().shownChannelText().trimmed() : QString();
+        return row ? const_cast<CQKBForm*>(row)->painter().shownChannelText().trimmed() : QString();
     };
     const auto panel = [&](int channel) -> const CSimpleStatusViewRuv* {
         const CQKBForm* row = statusRow(kRx[1], channel);

@@ -3,6 +3,7 @@
 #include "StatusFixture.h"
 #include "common/Screenshot.h"
 
+#include "controls/BandedRects.h"
 #include "controls/ThemeButton.h"
 #include "devices/ProcedureFlags.h"
 #include "status/StatusImages.h"
@@ -345,11 +346,14 @@ TEST_F(StatusDrawTest, AFullTrendRepaintsWhenItsNewestBarRepeatsTheLast)
     for (int i = 0; i < MeterHistory::kCapacity; ++i)
         takeBar(i % 2 ? 4540 : 4940); // 11 and 8 bars in turn
     ASSERT_EQ(row().meters().meterHistory().size(), MeterHistory::kCapacity);
-    row().repaints().takeLiveRegion();
+    BandedRects taken;
+    row().repaints().takeLiveRects(taken, {}, false);
+    taken.take();
     takeBar(4940);
     const std::uint16_t word = kColQl | kColTrend;
     const StatusRowLayout l = ComputeStatusRowLayout(word, StatusRowLeft(word, page(0).nameColumnWidth()));
-    EXPECT_TRUE(row().repaints().takeLiveRegion().intersects(QRect(l.trend, 0, 32, CQKBForm::kHeight)));
+    row().repaints().takeLiveRects(taken, {}, false);
+    EXPECT_TRUE(taken.take().intersects(QRect(l.trend, 0, 32, CQKBForm::kHeight)));
 }
 
 // A status repaints only the parts of the row whose picture it changed, and
@@ -424,7 +428,9 @@ TEST(StatusRowParts, TheRegionOfAStatusIsTheUnionOfItsParts)
         QRegion united;
         for (const QRect& r : rects)
             united += r;
-        const QRegion built = RegionOfColumns(rects);
+        BandedRects banded;
+        AddColumns(banded, rects, {});
+        const QRegion built = banded.take();
         EXPECT_TRUE((built ^ united).isEmpty()) << rects.size() << " rectangles";
         EXPECT_EQ(built.rectCount(), united.rectCount()) << rects.size() << " rectangles";
         // Qt's own operations on it give what they give on the union.
