@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QSemaphore>
 #include <QThread>
-#include <QTimerEvent>
 
 #include <algorithm>
 #include <mutex>
@@ -69,59 +68,6 @@ bool MessageTarget::Dispatcher::event(QEvent* e)
         return true;
     }
     return QObject::event(e);
-}
-
-std::vector<MessageTarget::Dispatcher::QtTimer>::iterator MessageTarget::Dispatcher::find(int id)
-{
-    return std::find_if(m_timers.begin(), m_timers.end(), [id](const QtTimer& t) { return t.id == id; });
-}
-
-void MessageTarget::Dispatcher::arm(int id, std::uint32_t ms, bool oneShot)
-{
-    const auto it = find(id);
-    if (it != m_timers.end())
-        killTimer(it->qtId);
-    const int qtId = startTimer(std::chrono::milliseconds(ms), Qt::PreciseTimer);
-    if (it != m_timers.end())
-        *it = {id, qtId, oneShot};
-    else
-        m_timers.push_back({id, qtId, oneShot});
-}
-
-bool MessageTarget::Dispatcher::disarm(int id)
-{
-    const auto it = find(id);
-    if (it == m_timers.end())
-        return false;
-    killTimer(it->qtId);
-    m_timers.erase(it);
-    return true;
-}
-
-void MessageTarget::Dispatcher::disarmAll()
-{
-    for (const QtTimer& t : m_timers)
-        killTimer(t.qtId);
-    m_timers.clear();
-}
-
-bool MessageTarget::Dispatcher::armed(int id) const
-{
-    return std::any_of(m_timers.begin(), m_timers.end(), [id](const QtTimer& t) { return t.id == id; });
-}
-
-void MessageTarget::Dispatcher::timerEvent(QTimerEvent* e)
-{
-    const auto it = std::find_if(m_timers.begin(), m_timers.end(),
-                                 [qtId = e->timerId()](const QtTimer& t) { return t.qtId == qtId; });
-    if (it == m_timers.end())
-        return;
-    const int id = it->id;
-    if (it->oneShot) {
-        killTimer(it->qtId);
-        m_timers.erase(it);
-    }
-    owner_.onTimer(id);
 }
 
 MessageTarget::MessageTarget() : MessageTarget(TimerService::real()) {}

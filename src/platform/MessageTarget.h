@@ -128,6 +128,7 @@ private:
     class Dispatcher;
     friend class Dispatcher;
     friend class QtTimerService;
+    friend class ThreadTimers;
     Handle m_handle = kNoHandle;
     std::unique_ptr<Dispatcher> m_dispatcher;
     QThread* m_thread; // the dispatcher's, read by every sendMessage

@@ -2,23 +2,42 @@
 
 #include "platform/Clock.h"
 #include "platform/MessageTarget.h"
-#include "platform/MessageTargetDispatcher.h"
+#include "platform/ThreadTimers.h"
+
+#include <QDebug>
+#include <QThread>
 
 #include <algorithm>
 
 namespace platform {
 
-// Runs each target's timers as Qt timers of its dispatcher, on its thread.
+// Runs each target's timers in its thread's timer table, on its thread.
 class QtTimerService final : public TimerService {
 public:
     std::uint32_t now() const override { return tickCount(); }
     void arm(MessageTarget& t, int id, std::uint32_t ms, bool oneShot) override
     {
-        t.m_dispatcher->arm(id, ms, oneShot);
+        if (t.m_thread != QThread::currentThread()) {
+            qWarning("A timer cannot be armed from another thread than its target's");
+            return;
+        }
+        ThreadTimers::current().arm(t, id, ms, oneShot);
     }
-    bool disarm(MessageTarget& t, int id) override { return t.m_dispatcher->disarm(id); }
-    void disarmAll(MessageTarget& t) override { t.m_dispatcher->disarmAll(); }
-    bool armed(const MessageTarget& t, int id) const override { return t.m_dispatcher->armed(id); }
+    bool disarm(MessageTarget& t, int id) override
+    {
+        ThreadTimers* timers = ThreadTimers::ifAny();
+        return timers && timers->disarm(t, id);
+    }
+    void disarmAll(MessageTarget& t) override
+    {
+        if (ThreadTimers* timers = ThreadTimers::ifAny())
+            timers->disarmAll(t);
+    }
+    bool armed(const MessageTarget& t, int id) const override
+    {
+        const ThreadTimers* timers = ThreadTimers::ifAny();
+        return timers && timers->armed(t, id);
+    }
     void block(std::uint32_t ms) override { sleepMs(ms); }
 };
 

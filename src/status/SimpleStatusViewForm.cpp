@@ -44,14 +44,10 @@ CSimpleStatusViewForm::CSimpleStatusViewForm(const StatusContext& context, QWidg
     connect(m_canvas, &SimpleStatusCanvas::panelClicked, this, &CSimpleStatusViewForm::onPanelClicked);
     connect(m_canvas, &SimpleStatusCanvas::panelMenuAsked, this,
             [this](int slot, const QPoint&) { onPanelMenu(slot); });
-    // One timer for every panel's blink phases and state display.
-    m_timer.setInterval(kTickMs);
-    connect(&m_timer, &QTimer::timeout, this, &CSimpleStatusViewForm::Tick);
 }
 
 CSimpleStatusViewForm::~CSimpleStatusViewForm()
 {
-    m_timer.stop();
     if (m_created)
         writeConfigInt(QStringLiteral("General"), QLatin1String(ConfigKey::ScaleSettingForSimpleStatusViewer),
                        m_canvas->scale());
@@ -79,22 +75,22 @@ void CSimpleStatusViewForm::Create()
     layoutPanels();
     m_created = true;
     if (isVisible())
-        m_timer.start();
+        setTimer(kTimerTick, kTickMs);
 }
 
 void CSimpleStatusViewForm::showEvent(QShowEvent* event)
 {
     QScrollArea::showEvent(event);
-    if (m_created && !m_timer.isActive()) {
+    if (m_created && !hasTimer(kTimerTick)) {
         Tick();
-        m_timer.start();
+        setTimer(kTimerTick, kTickMs);
     }
 }
 
 void CSimpleStatusViewForm::hideEvent(QHideEvent* event)
 {
     QScrollArea::hideEvent(event);
-    m_timer.stop();
+    stopTimer(kTimerTick);
 }
 
 void CSimpleStatusViewForm::SetScale(int scale)
@@ -400,6 +396,12 @@ void CSimpleStatusViewForm::RelabelChannel(std::int32_t channelId)
         m_rows.update(r).label = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
     if (const int s = m_rows.slotOfRow(r); s >= 0)
         Panel(s).MarkDirty();
+}
+
+void CSimpleStatusViewForm::onTimer(int id)
+{
+    if (id == kTimerTick)
+        Tick();
 }
 
 platform::Result CSimpleStatusViewForm::onMessage(platform::Message& m)

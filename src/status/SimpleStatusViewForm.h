@@ -16,7 +16,6 @@
 
 #include <QScrollArea>
 #include <QStringList>
-#include <QTimer>
 #include <functional>
 #include <vector>
 
@@ -30,6 +29,7 @@ class CSimpleStatusViewForm : public QScrollArea, public platform::MessageTarget
 public:
     static constexpr int kSlots = SimpleStatusCanvas::kSlots;
     static constexpr int kTickMs = 100;
+    static constexpr int kTimerTick = 1; // the panels' blink phases and state display
 
     explicit CSimpleStatusViewForm(const StatusContext& context, QWidget* parent = nullptr);
     ~CSimpleStatusViewForm() override;
@@ -68,6 +68,7 @@ signals:
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
+    void onTimer(int id) override;
     void resizeEvent(QResizeEvent* event) override;
     // The tick runs only while the grid can be seen; shown again, it catches up at once.
     void showEvent(QShowEvent* event) override;
@@ -106,6 +107,5 @@ private:
     SimpleStatusBlink m_blink{kTickMs};
     bool m_hadReceivers = false;
     bool m_wasOnline = false;
-    QTimer m_timer;
     std::vector<QRect> m_changes; // the tick's parts to repaint, kept for its capacity
 };

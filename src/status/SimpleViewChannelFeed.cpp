@@ -24,7 +24,8 @@ void SimpleViewChannelFeed::status(const ChannelStatusNotice& notice)
         held.page0Row = notice.page0Row;
         return;
     }
-    m_held.erase(notice.values.channelId);
+    if (!m_held.empty()) // most statuses come with nothing held
+        m_held.erase(notice.values.channelId);
     send(WM_SSV_STATUS_UPDATE, notice.values, notice.page0Row);
 }
 

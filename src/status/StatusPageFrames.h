@@ -18,7 +18,8 @@ class QRegion;
 class StatusPageFrames {
 public:
     static constexpr int kTimerFrame = 410; // the page's timer
-    static constexpr int kFrameMs = 40;
+    // A frame for each round of statuses: it joins the wake of the next polls.
+    static constexpr int kFrameMs = 50;
     static constexpr int kRows = 82;
 
     explicit StatusPageFrames(CQKBBaseForm& page) : m_page(page) {}

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -109,4 +110,40 @@ TEST(Timers, DestroyedTargetLeavesManualService)
     }
     clock.advance(100); // would call a dead target
     SUCCEED();
+}
+
+TEST(Timers, TimersDueCloseTogetherFireInOneWakeAndNeverEarly)
+{
+    using Clock = std::chrono::steady_clock;
+    struct Stamped : QObject, MessageTarget {
+        Clock::time_point armedAt, firedAt;
+        void arm(std::uint32_t ms)
+        {
+            armedAt = Clock::now();
+            setOneShotTimer(1, ms);
+        }
+        void onTimer(int) override { firedAt = Clock::now(); }
+    };
+    Stamped first, second;
+    first.arm(200);
+    second.arm(206); // due 6 ms after the first: within the first's slack of 10 ms
+    ASSERT_TRUE(waitFor([&] { return first.firedAt != Clock::time_point{} && second.firedAt != Clock::time_point{}; }));
+    EXPECT_GE(first.firedAt - first.armedAt, std::chrono::milliseconds(200));
+    EXPECT_GE(second.firedAt - second.armedAt, std::chrono::milliseconds(206));
+    // One wake: the first waited for the second.
+    EXPECT_LT(second.firedAt - first.firedAt, std::chrono::milliseconds(2));
+}
+
+TEST(Timers, AHandlerInANestedEventLoopLeavesOtherTimersRunning)
+{
+    Ticker modal, poll;
+    poll.setTimer(2, 5);
+    modal.onTick = [&](int) {
+        // As a modal dialog opened from a timer would: the poll goes on meanwhile.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return poll.count(2) >= 5; }, 5000));
+    };
+    modal.setOneShotTimer(1, 5);
+    ASSERT_TRUE(waitFor([&] { return modal.count(1) == 1; }));
+    EXPECT_GE(poll.count(2), 5);
+    EXPECT_TRUE(poll.hasTimer(2));
 }
