@@ -24,6 +24,7 @@ namespace {
 // headers sit in layers above this one.
 constexpr platform::MessageId kSsvRedrawActive = platform::WM_USER + 7620;
 constexpr int kMaxPages = 17; // a channel record keeps a row for each
+constexpr int kTimerTick = 1;  // the panels' blink phases and state display
 } // namespace
 
 CSimpleStatusViewForm::CSimpleStatusViewForm(const StatusContext& context, QWidget* parent)

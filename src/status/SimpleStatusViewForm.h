@@ -29,7 +29,6 @@ class CSimpleStatusViewForm : public QScrollArea, public platform::MessageTarget
 public:
     static constexpr int kSlots = SimpleStatusCanvas::kSlots;
     static constexpr int kTickMs = 100;
-    static constexpr int kTimerTick = 1; // the panels' blink phases and state display
 
     explicit CSimpleStatusViewForm(const StatusContext& context, QWidget* parent = nullptr);
     ~CSimpleStatusViewForm() override;
