@@ -75,8 +75,9 @@ public:
 };
 
 // Counts the timer events of the whole process and of the simple viewer: the
-// grid, its panels and their children, and the grid's own QTimer, which has
-// no parent but lies inside the grid's storage.
+// grid, its panels and their children, any Qt timer inside the grid's
+// storage, and the grid's own timer ticks, which come through the thread's
+// timer table (CountedGrid).
 class TimerCounter : public QObject {
 public:
     const QObject* viewer = nullptr;
@@ -108,6 +109,24 @@ private:
                 return true;
         return false;
     }
+};
+
+// The simple viewer as the program makes it, its timer ticks counted.
+class CountedGrid final : public CSimpleStatusViewForm {
+public:
+    CountedGrid(const StatusContext& context, TimerCounter& counter) : CSimpleStatusViewForm(context), m_counter(counter)
+    {
+    }
+
+protected:
+    void onTimer(int id) override
+    {
+        ++m_counter.ofViewer;
+        CSimpleStatusViewForm::onTimer(id);
+    }
+
+private:
+    TimerCounter& m_counter;
 };
 
 struct Phase {
@@ -157,9 +176,9 @@ void BM_SimpleViewerUnderFullTraffic(benchmark::State& state)
         platform::pumpMessages(1000);
         const Phase base = measure(seconds, partners, counter);
 
-        auto grid = std::make_unique<CSimpleStatusViewForm>(context);
+        auto grid = std::make_unique<CountedGrid>(context, counter);
         counter.viewer = grid.get();
-        counter.viewerBytes = sizeof(CSimpleStatusViewForm);
+        counter.viewerBytes = sizeof(CountedGrid);
         grid->Create();
         grid->SetScale(kLarge);
         // Wide and tall enough that every panel is on screen.
