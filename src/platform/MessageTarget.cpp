@@ -9,7 +9,6 @@
 #include <QSemaphore>
 #include <QThread>
 
-#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <string>
