@@ -9,7 +9,9 @@
 #include "status/StatusMessages.h"
 #include "status/StatusRowLayout.h"
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 
 void SimplePanelBinding::bind(std::uint32_t address, std::int32_t channelId, const SimpleStatusUpdate* update,
                               const SimpleHistories* histories)
@@ -118,7 +120,12 @@ SimplePanelView SimplePanelBinding::view(const SimplePanelGeometry& g, bool batt
         v.row = allTunersRow();
     if (g.shows(kSsvDeviceLabel) && ch) {
         v.hasDeviceLabel = true;
-        v.deviceLabel = platform::ansiFieldToString(ch->transmitterSettings.transmitterName);
+        const auto& field = ch->transmitterSettings.transmitterName;
+        if (!std::equal(std::begin(field), std::end(field), m_deviceLabel.field.begin())) {
+            std::copy(std::begin(field), std::end(field), m_deviceLabel.field.begin());
+            m_deviceLabel.text = platform::ansiFieldToString(field);
+        }
+        v.deviceLabel = m_deviceLabel.text;
     }
     if (g.shows(kSsvRowLabel) && m_update) {
         v.hasRowLabel = true;

@@ -8,6 +8,7 @@
 #include "status/StatusPartners.h"
 #include "status/StatusRecords.h"
 
+#include <array>
 #include <cstdint>
 
 class CDataManager;
@@ -53,4 +54,11 @@ private:
     const SimpleStatusUpdate* m_update = nullptr;
     const SimpleHistories* m_histories = nullptr;
     int m_disconnected = 1;
+    // The transmitter's name as last converted: a view is made 10 times a
+    // second, the name changes seldom.
+    struct DeviceLabel {
+        std::array<char, 16> field{};
+        QString text;
+    };
+    mutable DeviceLabel m_deviceLabel;
 };

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <deque>
 #include <functional>
 #include <map>
@@ -84,6 +85,29 @@ QString cutToWidth(const QString& text, const QFontMetrics& metrics, int width)
 }
 } // namespace
 
+// The lines of the graph its old and new points span, with room for the
+// antialiased pen: the rest of the graph stays as it is.
+QRect SimplePanelPainter::graphBand(const SimplePanelGeometry& g, const SimplePanelView& was,
+                                    const SimplePanelView& now)
+{
+    const int s = g.scale();
+    const QRect in = g.graphRect().adjusted(3, 3, -3, -3);
+    int top = INT_MAX, bottom = INT_MIN, points = 0;
+    for (const SimplePanelView* v : {&was, &now}) {
+        points = std::max(points, v->graphPoints);
+        for (int i = 0; i < v->graphPoints; ++i) {
+            const int y = in.top() + std::max(0, v->graph[std::size_t(i)]);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (points == 0)
+        return {};
+    const int room = kGraphPen[s] + 1;
+    const int left = in.right() - (points - 1) * kGraphStep[s];
+    return QRect(QPoint(left - room, top - room), QPoint(in.right() + room, bottom + room)) & g.graphRect();
+}
+
 void SimplePanelPainter::changedParts(const SimplePanelGeometry& g, const SimplePanelView& was,
                                       const SimplePanelView& now, const QPoint& offset, std::vector<QRect>& parts)
 {
@@ -100,7 +124,7 @@ void SimplePanelPainter::changedParts(const SimplePanelGeometry& g, const Simple
     if (was.ql != now.ql)
         add(g.boxRect(st.ql, h.ql));
     if (was.graphPoints != now.graphPoints || was.graph != now.graph)
-        add(g.graphRect());
+        add(graphBand(g, was, now));
     // The meters change a few segments at a time: only those are drawn again.
     for (int m = 0; m < 2; ++m) {
         const int from = std::clamp(std::min(was.lit[m], now.lit[m]), 0, 8);

@@ -54,6 +54,7 @@ private:
         int scale = -1;
     };
 
+    static QRect graphBand(const SimplePanelGeometry& g, const SimplePanelView& was, const SimplePanelView& now);
     static const QImage& backdrop(const SimplePanelGeometry& g, bool selected, qreal ratio);
     static void drawBackdrop(QPainter& p, const SimplePanelGeometry& g, bool selected);
     void paintParts(QPainter& p, const SimplePanelGeometry& g, const SimplePanelView& v,

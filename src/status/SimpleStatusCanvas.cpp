@@ -119,8 +119,19 @@ void SimpleStatusCanvas::paintEvent(QPaintEvent* event)
         CSimpleStatusViewRuv& shown = panel(run->first);
         const QRect rect = shown.Rect();
         rects.clear();
-        for (; run != m_parts.end() && run->first == shown.Slot(); ++run)
-            rects.push_back(run->second.translated(-rect.topLeft()));
+        for (; run != m_parts.end() && run->first == shown.Slot(); ++run) {
+            // The region cuts a part where a neighbour's part begins or ends:
+            // the pieces are joined again, so each is drawn once (a graph's
+            // line is stroked once per piece).
+            const QRect r = run->second.translated(-rect.topLeft());
+            const auto above = std::find_if(rects.begin(), rects.end(), [&r](const QRect& a) {
+                return a.left() == r.left() && a.right() == r.right() && a.bottom() + 1 == r.top();
+            });
+            if (above != rects.end())
+                above->setBottom(r.bottom());
+            else
+                rects.push_back(r);
+        }
         p.setTransform(QTransform::fromTranslate(rect.x(), rect.y()));
         shown.Paint(p, rects, ratio);
         p.resetTransform();

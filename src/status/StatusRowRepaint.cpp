@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 void AddColumns(BandedRects& into, std::span<const QRect> columns, const QPoint& at)
@@ -46,8 +47,14 @@ RowChange ChangeBetween(const RowLook& a, const RowLook& b)
         parts |= kRowPartRf;
     change.rfA.addBetween(a.rfA, b.rfA);
     change.rfB.addBetween(a.rfB, b.rfB);
-    if ((status0 & 0x08) || a.meterBars != b.meterBars || a.history != b.history)
+    if (status0 & 0x08) {
         parts |= kRowPartQl;
+    } else if (a.meterBars != b.meterBars || a.history != b.history) {
+        // The trend alone: the lines its old and new bars span.
+        for (const MeterHistory* h : {&a.history, &b.history})
+            for (int i = 0; i < h->size(); ++i)
+                change.trend.add(h->at(i), h->at(i));
+    }
     if ((status0 & 0x51) || a.afOutput != b.afOutput || a.peakHold != b.peakHold || a.frameBlink[1] != b.frameBlink[1]
         || a.frameBlink[2] != b.frameBlink[2] || a.frameBlink[3] != b.frameBlink[3])
         parts |= kRowPartAf;
@@ -62,7 +69,8 @@ RowChange ChangeBetween(const RowLook& a, const RowLook& b)
         || a.linkQuality != b.linkQuality || a.pairing != b.pairing || a.transmitter0 != b.transmitter0
         || a.rfPower != b.rfPower || a.syncSource != b.syncSource || a.blink500 != b.blink500)
         parts |= kRowPartIcons;
-    const bool meters = !change.rfA.empty() || !change.rfB.empty() || !change.afBars.empty() || !change.afPeak.empty();
+    const bool meters = !change.rfA.empty() || !change.rfB.empty() || !change.afBars.empty() || !change.afPeak.empty()
+                        || !change.trend.empty();
     if (parts == 0 && !meters && (status0 || a.frameBlink[0] != b.frameBlink[0]))
         parts = kAllRowParts;
     return change;
@@ -122,6 +130,7 @@ void StatusRowRepaint::request(const ReceiverRecord& rx, const ChannelRecord& ch
         m_pending.rfB.add(change.rfB);
         m_pending.afBars.add(change.afBars);
         m_pending.afPeak.add(change.afPeak);
+        m_pending.trend.add(change.trend);
     }
     m_stale = false;
     m_requested = std::move(look);
@@ -154,8 +163,19 @@ void StatusRowRepaint::takeLiveRects(BandedRects& into, const QPoint& at, bool w
         bars.add(pending.rfB);
         rects[0] = segments(l.rfBars, 5, 15, bars, StatusRowGround::kRfSegments);
     }
-    if (parts & kRowPartQl)
+    if (parts & kRowPartQl) {
         rects[1] = span(l.ql, l.separator);
+    } else if ((word & kColTrend) && !pending.trend.empty()) {
+        // A bar's point is 5 + its value down, the newest at the right; a
+        // line of one pixel, a pixel either way is ample. The lines are
+        // widened to the meters' edges, which cuts the meters into no more
+        // bands than they make themselves.
+        static constexpr int kEdges[] = {0, 5, 12, 20, CQKBForm::kHeight};
+        const int top = 5 + pending.trend.lo - 1, end = 5 + pending.trend.hi + 2;
+        const int from = *std::prev(std::upper_bound(std::begin(kEdges), std::end(kEdges), std::max(top, 0)));
+        const int to = *std::lower_bound(std::begin(kEdges), std::end(kEdges), std::min(end, CQKBForm::kHeight));
+        rects[1] = QRect(l.trend, from, l.trendNewest + 2 - l.trend, to - from) & span(l.ql, l.separator);
+    }
     // The mute button is a window of its own: the AF part starts after it.
     if (parts & kRowPartAf) {
         rects[2] = span(l.afColumn, l.battery);

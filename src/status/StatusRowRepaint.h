@@ -64,11 +64,12 @@ struct SegmentRange {
 };
 
 // What differs between two looks: parts to repaint whole and, where only a
-// meter's level moved, its segments that changed. A difference no part
-// accounts for (the label aside) counts as every part.
+// meter's level moved, its segments that changed; where only the trend moved,
+// the bar values both trends span (its lines). A difference no part accounts
+// for (the label aside) counts as every part.
 struct RowChange {
     unsigned parts = 0;
-    SegmentRange rfA, rfB, afBars, afPeak;
+    SegmentRange rfA, rfB, afBars, afPeak, trend;
     bool operator==(const RowChange&) const = default;
 };
 RowChange ChangeBetween(const RowLook& before, const RowLook& after);

@@ -295,6 +295,15 @@ TEST_F(SimpleGridTest, StatusUpdatesRepaintOnTheTickAndOnlyWhatChanged)
         tick();
         EXPECT_TRUE(screenMatchesAFullPaint(grid->Canvas(), panel)) << l[0] << " " << l[1];
     }
+    // The graph moving a pixel or two: only the lines its points cross are
+    // drawn again, the dropped oldest point's too (the last steps drop 3980).
+    std::vector<int> words{3760, 3720, 3980};
+    words.resize(words.size() + kSimpleHistoryMax, 3700);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        statusNotice(0, 0, words[i], 6, 6, 1);
+        tick();
+        EXPECT_TRUE(screenMatchesAFullPaint(grid->Canvas(), panel)) << i << ": " << words[i];
+    }
     // Going offline blanks the live parts on the next tick.
     frame.online = false;
     tick();

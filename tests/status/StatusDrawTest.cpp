@@ -282,19 +282,27 @@ TEST_F(StatusDrawTest, WhatAStatusRepaintsLeavesTheRowAsAWholePaintDrawsIt)
     const auto whole = [&] {
         return page(0).grab(QRect(row().mapTo(&page(0), shown.topLeft()), shown.size())).toImage();
     };
+    // The trend takes a bar every kMeterRefreshCount + 1 statuses: a step
+    // with a meter word runs that many, the trend moving a little or far.
     struct Step {
         std::uint8_t rfA, rfB, af;
         int peakHold;
+        std::uint16_t meterWord = 0;
     };
-    const Step steps[] = {{10, 200, 2, 0}, {150, 20, 60, 0}, {30, 30, 20, 0},  {255, 0, 90, 1},
-                          {0, 255, 2, 1},  {80, 80, 40, 1},  {80, 80, 40, 0}, {20, 120, 10, 0}};
+    const Step steps[] = {{10, 200, 2, 0},       {150, 20, 60, 0, 3600}, {30, 30, 20, 0, 3640},
+                          {255, 0, 90, 1, 4940}, {0, 255, 2, 1, 3540},   {80, 80, 40, 1, 3560},
+                          {80, 80, 40, 0},       {20, 120, 10, 0, 4540}};
     for (const Step& step : steps) {
         g_afPeakHold = step.peakHold;
         ch->channelStatus.rfLevelA = step.rfA;
         ch->channelStatus.rfLevelB = step.rfB;
         ch->channelStatus.afLevel = step.af;
-        status(row());
-        SCOPED_TRACE(testing::Message() << int(step.rfA) << "/" << int(step.rfB) << "/" << int(step.af));
+        if (step.meterWord)
+            ch->channelStatus.meterWord = step.meterWord;
+        for (int i = 0; i <= (step.meterWord ? StatusRowMeters::kMeterRefreshCount : 0); ++i)
+            status(row());
+        SCOPED_TRACE(testing::Message() << int(step.rfA) << "/" << int(step.rfB) << "/" << int(step.af) << " "
+                                        << step.meterWord);
         EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == whole(); }, 2000));
     }
     saveScreenshot(page(0), QStringLiteral("status-row-after-partial-paints"));
@@ -376,7 +384,13 @@ TEST(StatusRowParts, EachChangeNamesWhatItRepaints)
         {"RF level A down", [](RowLook& l) { l.rfA = 1; }, {.rfA = range(2, 3)}},
         {"RF lamp", [](RowLook& l) { l.status0 ^= 0x04; }, {.parts = kRowPartRf}},
         {"QL lamp", [](RowLook& l) { l.status0 ^= 0x08; }, {.parts = kRowPartQl}},
-        {"trend", [](RowLook& l) { l.history.append(3); }, {.parts = kRowPartQl}},
+        {"trend", [](RowLook& l) { l.history.append(3); }, {.trend = range(3, 3)}},
+        {"trend and QL lamp",
+         [](RowLook& l) {
+             l.history.append(3);
+             l.status0 ^= 0x08;
+         },
+         {.parts = kRowPartQl}},
         {"AF level and peak",
          [](RowLook& l) {
              l.af = 12;
