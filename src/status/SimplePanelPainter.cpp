@@ -138,9 +138,13 @@ void SimplePanelPainter::changedParts(const SimplePanelGeometry& g, const Simple
         add(g.boxRect(st.rf, h.rf));
     if (was.afPeak != now.afPeak)
         add(g.boxRect(st.afPeak, h.afPeak));
-    if (was.block != now.block || was.muted != now.muted || was.action != now.action
-        || was.afSegments != now.afSegments)
+    if (was.block != now.block || was.muted != now.muted || was.action != now.action) {
         add(g.blockRect());
+    } else if (was.afSegments != now.afSegments) {
+        // The level alone: the bars lit in one and not the other.
+        for (int i = std::min(was.afSegments, now.afSegments); i < std::max(was.afSegments, now.afSegments); ++i)
+            add(g.barRect(i));
+    }
     if (was.battery != now.battery)
         add(g.batteryRect());
     if (parts.size() == first)

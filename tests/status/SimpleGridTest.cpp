@@ -296,10 +296,14 @@ TEST_F(SimpleGridTest, StatusUpdatesRepaintOnTheTickAndOnlyWhatChanged)
         EXPECT_TRUE(screenMatchesAFullPaint(grid->Canvas(), panel)) << l[0] << " " << l[1];
     }
     // The graph moving a pixel or two: only the lines its points cross are
-    // drawn again, the dropped oldest point's too (the last steps drop 3980).
+    // drawn again, the dropped oldest point's too (the last steps drop 3980);
+    // the AF bar's lit segments going up and down meanwhile.
     std::vector<int> words{3760, 3720, 3980};
     words.resize(words.size() + kSimpleHistoryMax, 3700);
+    ch(0, 0).transmitterSettings.inputLevel = 0x10;
+    const std::uint8_t afLevels[] = {2, 25, 40, 10}; // 3, 1, 0 and 2 segments
     for (std::size_t i = 0; i < words.size(); ++i) {
+        ch(0, 0).channelStatus.afLevel = afLevels[i % std::size(afLevels)];
         statusNotice(0, 0, words[i], 6, 6, 1);
         tick();
         EXPECT_TRUE(screenMatchesAFullPaint(grid->Canvas(), panel)) << i << ": " << words[i];
