@@ -21,8 +21,8 @@ PropertyListChannelFeed::PropertyListChannelFeed(StatusPropertyList& list, Statu
 
 void PropertyListChannelFeed::bound(std::int32_t channelId)
 {
-    if (auto it = m_compared.find(channelId); it != m_compared.end() && it->second.snapshots)
-        it->second.snapshots->clear();
+    if (auto it = m_compared.find(channelId); it != m_compared.end())
+        it->second.snapshots.clear();
 }
 
 void PropertyListChannelFeed::renamed(std::int32_t channelId)
@@ -96,9 +96,7 @@ void PropertyListChannelFeed::status(const ChannelStatusNotice& notice, int visi
         return;
     }
     Compared& compared = m_compared[id];
-    if (!compared.snapshots)
-        compared.snapshots = std::make_unique<StatusSnapshots>();
-    bool changed = compared.snapshots->Compare(notice.receiver, notice.channel, mask);
+    bool changed = compared.snapshots.Compare(notice.receiver, notice.channel, mask);
     const bool scanning = m_analyzer && m_analyzer->IsReceiverScanning(notice.address);
     if (scanning != compared.scanning) {
         compared.scanning = scanning;

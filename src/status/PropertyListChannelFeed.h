@@ -42,8 +42,9 @@ public:
 private:
     StatusPropertyList& m_list;
     StatusAnalyzer* m_analyzer;
+    // In the map's node itself: each status reads it, one pointer fewer to follow.
     struct Compared {
-        std::unique_ptr<StatusSnapshots> snapshots;
+        StatusSnapshots snapshots;
         bool scanning = false;
     };
     std::unordered_map<std::int32_t, Compared> m_compared;
