@@ -1,5 +1,6 @@
 #include "status/SimpleStatusCanvas.h"
 
+#include "controls/BandedRects.h"
 #include "controls/RegionCutSkipped.h"
 #include "status/SimpleStatusViewRuv.h"
 
@@ -113,25 +114,19 @@ void SimpleStatusCanvas::paintEvent(QPaintEvent* event)
     // rectangles of a whole row of panels.
     const qreal ratio = devicePixelRatioF();
     std::vector<QRect> rects;
+    BandedRects share;
     // Each part lies in one rectangle of the event's region.
     const RegionCutSkipped cut(p);
     for (auto run = m_parts.begin(); run != m_parts.end();) {
         CSimpleStatusViewRuv& shown = panel(run->first);
         const QRect rect = shown.Rect();
-        rects.clear();
-        for (; run != m_parts.end() && run->first == shown.Slot(); ++run) {
-            // The region cuts a part where a neighbour's part begins or ends:
-            // the pieces are joined again, so each is drawn once (a graph's
-            // line is stroked once per piece).
-            const QRect r = run->second.translated(-rect.topLeft());
-            const auto above = std::find_if(rects.begin(), rects.end(), [&r](const QRect& a) {
-                return a.left() == r.left() && a.right() == r.right() && a.bottom() + 1 == r.top();
-            });
-            if (above != rects.end())
-                above->setBottom(r.bottom());
-            else
-                rects.push_back(r);
-        }
+        // The region cuts a part where a neighbour's part begins or ends:
+        // banded again on its own, the pieces join, so each is drawn once (a
+        // graph's line is stroked once per piece).
+        for (; run != m_parts.end() && run->first == shown.Slot(); ++run)
+            share.add(run->second.translated(-rect.topLeft()));
+        const QRegion joined = share.take();
+        rects.assign(joined.begin(), joined.end());
         p.setTransform(QTransform::fromTranslate(rect.x(), rect.y()));
         shown.Paint(p, rects, ratio);
         p.resetTransform();
