@@ -30,8 +30,8 @@ void StatusPageFrames::paintFrame()
     for (int i = 0; i < kRows; ++i) {
         if (!m_dirtyRows.test(std::size_t(i)))
             continue;
-        CQKBForm& row = *m_page.GetRow(i);
-        row.repaints().takeLiveRects(frame, row.pos(), m_wholeRows.test(std::size_t(i)));
+        m_page.GetRow(i)->repaints().takeLiveRects(frame, m_page.scroller().rowOrigin(i),
+                                                   m_wholeRows.test(std::size_t(i)));
     }
     m_dirtyRows.reset();
     m_wholeRows.reset();
@@ -46,7 +46,8 @@ void StatusPageFrames::paint(const QRegion& region)
     const RegionCutSkipped cut(p);
     const auto rows = m_page.rows().existing();
     const QRect rowsRect = rows.empty() ? QRect()
-                                        : QRect(rows.front()->pos(), QSize(CQKBForm::kWidth, kRows * CQKBForm::kHeight));
+                                        : QRect(m_page.scroller().rowOrigin(0),
+                                                QSize(CQKBForm::kWidth, kRows * CQKBForm::kHeight));
     m_parts.clear();
     for (const QRect& r : region) {
         const QRect onRows = r & rowsRect;
@@ -65,11 +66,11 @@ void StatusPageFrames::paint(const QRegion& region)
     std::stable_sort(m_parts.begin(), m_parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     BandedRects share;
     for (auto run = m_parts.begin(); run != m_parts.end();) {
-        CQKBForm& row = *rows[std::size_t(run->first)];
-        const QPoint at = row.pos();
-        for (; run != m_parts.end() && run->first == row.rowIndex(); ++run)
+        const int index = run->first;
+        const QPoint at = m_page.scroller().rowOrigin(index);
+        for (; run != m_parts.end() && run->first == index; ++run)
             share.add(run->second.translated(-at));
         p.setTransform(QTransform::fromTranslate(at.x(), at.y()));
-        row.painter().paint(p, share.take());
+        rows[std::size_t(index)]->painter().paint(p, share.take());
     }
 }

@@ -35,10 +35,12 @@ int StatusPageScroller::rowIndexAt(const QPoint& p) const
     return index < CQKBBaseForm::kRowCount ? index : -1;
 }
 
+QPoint StatusPageScroller::rowOrigin(int index) const { return {-m_hOffset, index * kRowHeight - m_vOffset}; }
+
 void StatusPageScroller::layoutRows()
 {
     for (CQKBForm* row : m_page.rows().existing()) {
-        row->setGeometry(-m_hOffset, row->rowIndex() * kRowHeight - m_vOffset, CQKBForm::kWidth, kRowHeight);
+        row->setGeometry(QRect(rowOrigin(row->rowIndex()), QSize(CQKBForm::kWidth, kRowHeight)));
         row->mute().followRow();
     }
     keepBarsOnTop();

@@ -28,6 +28,9 @@ public:
     // that the last row sits at the bottom.
     void pageResized();
 
+    // Where a row lies on the page: the frames ask it of every changed row,
+    // without the row widgets' own geometry (scattered, and cold by then).
+    QPoint rowOrigin(int index) const;
     // Puts the rows made so far at their offsets, below the scroll bars.
     void layoutRows();
     // The scroll bars stay over the rows' mute buttons.

@@ -1,6 +1,7 @@
 #include "status/StatusSnapshots.h"
 
 #include <cstring>
+#include <tuple>
 
 namespace {
 template <class T>
@@ -23,6 +24,19 @@ bool takeMasked(const T& from, T& snapshot, const std::pair<int, int> (&ranges)[
         return false;
     std::memcpy(static_cast<void*>(&snapshot), &masked, sizeof masked);
     return true;
+}
+// The type as far as it shows: its names up to their ends. Compared whole,
+// its two 260-byte name fields were most of what every status read.
+bool sameShownType(const TransmitterTypeBlock& a, const TransmitterTypeBlock& b)
+{
+    static_assert(sizeof(TransmitterTypeBlock) == 592, "a field added to the type is compared here too");
+    const auto rest = [](const TransmitterTypeBlock& t) {
+        return std::tie(t.band, t.rfPowerCount, t.rfPowerEntries, t.inputLevel, t.attStep, t.attMax, t.attMin,
+                        t.lcfCount, t.lcfEntries, t.phantom);
+    };
+    return rest(a) == rest(b) && std::memcmp(a.locationCodes, b.locationCodes, sizeof a.locationCodes) == 0
+           && std::strncmp(a.typeName, b.typeName, sizeof a.typeName) == 0
+           && std::strncmp(a.typeFileName, b.typeFileName, sizeof a.typeFileName) == 0;
 }
 } // namespace
 
@@ -50,7 +64,7 @@ bool StatusSnapshots::Compare(const ReceiverRecord& receiver, const ChannelRecor
     channelChanged |= takeMasked(channel.transmitterStatus, m_transmitter, {std::pair{1, 1}, std::pair{21, 23}});
     // Battery and the bytes after it.
     channelChanged |= takeMasked(channel.transmitterSettings, m_settings, {std::pair{1, 3}});
-    if (!(channel.transmitterType == m_type)) {
+    if (!sameShownType(channel.transmitterType, m_type)) {
         m_type = channel.transmitterType;
         channelChanged = true;
     }

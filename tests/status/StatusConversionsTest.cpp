@@ -175,4 +175,15 @@ TEST(StatusSnapshots, LevelsAloneChangeNothingWhileSettingsAndTheReceiverDo)
     mask.clear();
     EXPECT_TRUE(snapshots.Compare(rx, ch, mask));
     EXPECT_EQ(mask.words[1], kMaskWord1Channel);
+
+    // A type's names count up to their ends: what lies after shows nowhere.
+    ch.transmitterType.typeName[100] = 'x';
+    ch.transmitterType.typeFileName[200] = 'y';
+    EXPECT_FALSE(snapshots.Compare(rx, ch, mask));
+    for (char* name : {ch.transmitterType.typeName, ch.transmitterType.typeFileName}) {
+        name[0] = 'M';
+        EXPECT_TRUE(snapshots.Compare(rx, ch, mask)) << "a renamed type shows";
+    }
+    ch.transmitterType.lcfEntries = {1, 2};
+    EXPECT_TRUE(snapshots.Compare(rx, ch, mask));
 }
