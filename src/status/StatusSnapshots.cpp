@@ -25,6 +25,7 @@ bool takeMasked(const T& from, T& snapshot, const std::pair<int, int> (&ranges)[
     std::memcpy(static_cast<void*>(&snapshot), &masked, sizeof masked);
     return true;
 }
+
 // The type as far as it shows: its names up to their ends. Compared whole,
 // its two 260-byte name fields were most of what every status read.
 bool sameShownType(const TransmitterTypeBlock& a, const TransmitterTypeBlock& b)
