@@ -208,7 +208,7 @@ void CSpectrumAnalyzerForm::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_redrawWhenShown) {
         m_redrawWhenShown = false;
-        Redraw();
+        idleTick();
     }
 }
 
@@ -433,17 +433,22 @@ void CSpectrumAnalyzerForm::onTimer(int id)
     default:
         break;
     }
-    if (id == kIdleTimer) {
-        if (scanning())
-            return;
-        m_graph->ClearReceiverLabels();
-        // A closed pane draws nothing; it draws once it is shown again.
-        if (isVisible())
-            Redraw();
-        else
-            m_redrawWhenShown = true;
-        m_scanView.ApplyStartRule();
-        setOneShotTimer(kIdleTimer, kIdleMs);
+    if (id == kIdleTimer)
+        idleTick();
+}
+
+void CSpectrumAnalyzerForm::idleTick()
+{
+    if (scanning())
+        return;
+    // A closed pane neither draws nor wakes: the refresh starts again when it is shown.
+    if (!isVisible()) {
+        m_redrawWhenShown = true;
+        return;
     }
+    m_graph->ClearReceiverLabels();
+    Redraw();
+    m_scanView.ApplyStartRule();
+    setOneShotTimer(kIdleTimer, kIdleMs);
 }
 

@@ -121,6 +121,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The 300 ms refresh while no scan runs and the pane is shown.
+    void idleTick();
     void connectControls();
     void layoutControls();
     void runBandFilter();

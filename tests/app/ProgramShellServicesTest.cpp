@@ -11,6 +11,7 @@
 #include "app/OptGpChDisplaySet.h"
 #include "model/GpChDisplaySetting.h"
 #include "model/CpaConfig.h"
+#include "platform/Clock.h"
 
 #include <QBuffer>
 
@@ -51,6 +52,15 @@ TEST_F(ShellTest, TheProgramsAnalyzerPaneIsTheRealFormAndAnswersWhetherItScans)
     EXPECT_FALSE(program.IsAnalyzerScanning(f));
     // Offline there is nothing to start.
     EXPECT_FALSE(form->CanStartScan());
+
+    // Closed, the pane's idle refresh stops: nothing of it wakes the program.
+    f.panes().ClosePane(pane::SpectrumAnalyzer);
+    platform::pumpMessages(2 * CSpectrumAnalyzerForm::kIdleMs);
+    EXPECT_FALSE(form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
+    f.panes().ShowPane(pane::SpectrumAnalyzer);
+    platform::pumpMessages();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
 }
 
 TEST_F(ShellTest, TheProgramsAnalyzerSavesItsStateAndOffersTheAdvisersChannels)

@@ -93,6 +93,8 @@ protected:
         c.recommendedChanged = [this] { ++recommendedRebuilds; };
         form = std::make_unique<CSpectrumAnalyzerForm>(std::move(c));
         form->resize(CSpectrumAnalyzerForm::kMinWidth, CSpectrumAnalyzerForm::kMinHeight);
+        // Shown, as a user has the pane: a closed one refreshes nothing.
+        form->show();
         SpectrumScanConditions& s = form->parameters().conditions;
         s.specifiedCount = 1;
         s.repeatCount = 1;

@@ -47,6 +47,25 @@ TEST_F(AnalyzerForm, StartNeedsAnOnlineConnectedChosenReceiver)
     EXPECT_FALSE(form->IsReceiverScanning(net(kA)));
 }
 
+// Closed, the pane's idle refresh stops, so an offline program with it closed
+// has no timer waking; shown again it catches up at once and refreshes on.
+TEST_F(AnalyzerForm, AClosedPaneStopsItsRefreshAndCatchesUpWhenShown)
+{
+    receiver(kA, kModelDezM08CK);
+    openForm();
+    form->choices = {{12, qint32(net(kA))}};
+    EXPECT_TRUE(form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
+    form->hide();
+    linktest::pumpFor(400);
+    EXPECT_FALSE(form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
+    online();
+    linktest::pumpFor(400);
+    EXPECT_FALSE(start()->isEnabled()); // nothing refreshed while closed
+    form->show();
+    EXPECT_TRUE(start()->isEnabled());
+    EXPECT_TRUE(form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
+}
+
 TEST_F(AnalyzerForm, ScanOfTheSeededEnvironmentFillsData1AndTheScanList)
 {
     auto rf = std::make_shared<devsim::RfEnvironment>(7);
