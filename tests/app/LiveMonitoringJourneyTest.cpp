@@ -38,6 +38,7 @@
 #include "proplist/SetTblGpChSelection.h"
 #include "proplist/SetTblSettingChange.h"
 #include "proplist/SettingTableForm.h"
+#include "spectrum/SpectrumAnalyzerForm.h"
 #include "status/AlertViewerForm.h"
 #include "status/EventListCtrl.h"
 #include "status/MessageFrame.h"
@@ -1040,6 +1041,41 @@ TEST_F(LiveJourneyTest, TheToolBarSwitchSetsEveryPropertyCellForTheNewModeAtOnce
                 const XListCellData* c = grid->GetCell(r, rule.column);
                 EXPECT_TRUE(c && c->enabled == 0) << "right after going online " << r << "/" << rule.column;
             }
+}
+
+// The analyzer pane, opened and closed from the View menu of the running
+// program: closed, its idle refresh stops; opened again offline, it is
+// current at once (nothing to start) and refreshes on.
+TEST_F(LiveJourneyTest, TheAnalyzerPaneRestsWhileClosedAndIsCurrentWhenOpenedAgain)
+{
+    startSystem();
+    startProgram();
+    goOnline();
+    auto* analyzer = dynamic_cast<CSpectrumAnalyzerForm*>(frame->paneWindow(pane::SpectrumAnalyzer));
+    ASSERT_NE(analyzer, nullptr);
+    // Open behind another tab at first: closed, then opened on top.
+    if (frame->panes().IsPaneOpen(pane::SpectrumAnalyzer)) {
+        menu(39013);
+        ASSERT_TRUE(waitFor([&] { return !analyzer->isVisible(); }, 5000));
+    }
+    menu(39013);
+    ASSERT_TRUE(waitFor([&] { return !analyzer->visibleRegion().isEmpty(); }, 5000));
+    EXPECT_TRUE(analyzer->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
+    saveScreenshot(*frame, QStringLiteral("live-analyzer-open"));
+
+    menu(39013);
+    ASSERT_TRUE(waitFor([&] { return !analyzer->isVisible(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return !analyzer->hasTimer(CSpectrumAnalyzerForm::kIdleTimer); }, 5000));
+    click(CXToolBar::kOffline);
+    ASSERT_EQ(g_online, 0);
+    EXPECT_FALSE(analyzer->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
+
+    menu(39013);
+    ASSERT_TRUE(waitFor([&] { return !analyzer->visibleRegion().isEmpty(); }, 5000));
+    EXPECT_TRUE(analyzer->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
+    EXPECT_FALSE(analyzer->CanStartScan());
+    EXPECT_FALSE(analyzer->findChild<QPushButton*>(QStringLiteral("1806"))->isEnabled());
+    saveScreenshot(*frame, QStringLiteral("live-analyzer-open-again-offline"));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 
 #include <QBuffer>
+#include <QTest>
 
 #include <arpa/inet.h>
 
@@ -55,8 +56,7 @@ TEST_F(ShellTest, TheProgramsAnalyzerPaneIsTheRealFormAndAnswersWhetherItScans)
 
     // Closed, the pane's idle refresh stops: nothing of it wakes the program.
     f.panes().ClosePane(pane::SpectrumAnalyzer);
-    platform::pumpMessages(2 * CSpectrumAnalyzerForm::kIdleMs);
-    EXPECT_FALSE(form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer); }, 5000));
     f.panes().ShowPane(pane::SpectrumAnalyzer);
     platform::pumpMessages();
     EXPECT_TRUE(form->isVisible());

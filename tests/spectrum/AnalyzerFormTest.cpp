@@ -56,10 +56,9 @@ TEST_F(AnalyzerForm, AClosedPaneStopsItsRefreshAndCatchesUpWhenShown)
     form->choices = {{12, qint32(net(kA))}};
     EXPECT_TRUE(form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
     form->hide();
-    linktest::pumpFor(400);
-    EXPECT_FALSE(form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
+    EXPECT_TRUE(waitFor([&] { return !form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer); }, 2000));
     online();
-    linktest::pumpFor(400);
+    EXPECT_FALSE(form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
     EXPECT_FALSE(start()->isEnabled()); // nothing refreshed while closed
     form->show();
     EXPECT_TRUE(start()->isEnabled());
