@@ -193,6 +193,10 @@ void FramePanes::ensurePaneWindow(int paneId)
     if (paneId == pane::SimpleStatusViewer)
         if (auto* ssv = dynamic_cast<SimpleStatusViewPane*>(w))
             ssv->ShowTitleDialog(d->isFloating());
+    // Told while it lives whether its tab is on top; the dock outlives it.
+    if (auto* analyzer = dynamic_cast<SpectrumAnalyzerPane*>(w))
+        QObject::connect(d, &QDockWidget::visibilityChanged, w,
+                         [analyzer](bool onScreen) { analyzer->SetOnScreen(onScreen); });
 }
 
 // ---- Panes -------------------------------------------------------------------

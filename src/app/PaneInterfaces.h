@@ -92,6 +92,9 @@ public:
     virtual bool IsScanning() const = 0;
     // A receiver's spectrum reply while no adviser takes it.
     virtual void SpectrumData(std::span<const std::uint8_t> packet, std::uint32_t address) = 0;
+    // Whether the pane's tab is on top: behind another tab it is shown but
+    // not seen, and its idle refresh rests.
+    virtual void SetOnScreen(bool onScreen) = 0;
 };
 
 // The device list of pane 1500: DeviceListPane (devices/DeviceListPane.h).

@@ -182,6 +182,7 @@ public:
     {
         OnSpectrumData(packet, address);
     }
+    void SetOnScreen(bool onScreen) override { CSpectrumAnalyzerForm::SetOnScreen(onScreen); }
 };
 
 SpectrumAnalyzerContext analyzerContext(CMainFrame& frame)

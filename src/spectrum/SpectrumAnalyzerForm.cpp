@@ -206,6 +206,17 @@ void CSpectrumAnalyzerForm::scrollChanged(int position)
 void CSpectrumAnalyzerForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    catchUp();
+}
+
+void CSpectrumAnalyzerForm::SetOnScreen(bool onScreen)
+{
+    m_onScreen = onScreen;
+    catchUp();
+}
+
+void CSpectrumAnalyzerForm::catchUp()
+{
     if (m_redrawWhenShown) {
         m_redrawWhenShown = false;
         idleTick();
@@ -441,8 +452,9 @@ void CSpectrumAnalyzerForm::idleTick()
 {
     if (scanning())
         return;
-    // A closed pane neither draws nor wakes: the refresh starts again when it is shown.
-    if (!isVisible()) {
+    // A closed or covered pane neither draws nor wakes: the refresh starts
+    // again when it is seen.
+    if (!isVisible() || !m_onScreen) {
         m_redrawWhenShown = true;
         return;
     }

@@ -112,6 +112,8 @@ public:
     void ReloadReceivers();
     // The graph drawn anew on its canvas.
     void Redraw();
+    // False while the pane's tab is behind another: shown to Qt, seen by no one.
+    void SetOnScreen(bool onScreen);
 
 protected:
     platform::Result onMessage(platform::Message& message) override;
@@ -123,6 +125,8 @@ protected:
 private:
     // The 300 ms refresh while no scan runs and the pane is shown.
     void idleTick();
+    // The refresh missed while the pane was not seen, run at once.
+    void catchUp();
     void connectControls();
     void layoutControls();
     void runBandFilter();
@@ -142,5 +146,6 @@ private:
     std::unique_ptr<CSAScanParameter> m_dialog;
     std::unique_ptr<AnalyzerReadout> m_readout;
     bool m_redrawWhenShown = false;
+    bool m_onScreen = true;
     bool m_layingOut = false;
 };

@@ -6,6 +6,7 @@
 #include "EmulatedSystemFixture.h"
 #include "common/Screenshot.h"
 
+#include "app/DockPane.h"
 #include "app/GpControlSet.h"
 #include "app/MainMenuBar.h"
 #include "app/ProgramPaneFactory.h"
@@ -63,6 +64,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -1053,12 +1055,22 @@ TEST_F(LiveJourneyTest, TheAnalyzerPaneRestsWhileClosedAndIsCurrentWhenOpenedAga
     goOnline();
     auto* analyzer = dynamic_cast<CSpectrumAnalyzerForm*>(frame->paneWindow(pane::SpectrumAnalyzer));
     ASSERT_NE(analyzer, nullptr);
-    // Open behind another tab at first: closed, then opened on top.
-    if (frame->panes().IsPaneOpen(pane::SpectrumAnalyzer)) {
-        menu(39013);
-        ASSERT_TRUE(waitFor([&] { return !analyzer->isVisible(); }, 5000));
-    }
-    menu(39013);
+    // The default layout has it open behind the Message Log: shown to Qt,
+    // seen by no one, and resting.
+    ASSERT_TRUE(frame->panes().IsPaneOpen(pane::SpectrumAnalyzer));
+    ASSERT_TRUE(analyzer->isVisible());
+    ASSERT_TRUE(analyzer->visibleRegion().isEmpty());
+    EXPECT_TRUE(waitFor([&] { return !analyzer->hasTimer(CSpectrumAnalyzerForm::kIdleTimer); }, 5000));
+    // Its tab clicked: on top, and refreshed at once.
+    const QString title = frame->panes().dock(pane::SpectrumAnalyzer)->windowTitle();
+    QTabBar* tabs = nullptr;
+    int tab = -1;
+    for (QTabBar* bar : frame->findChildren<QTabBar*>())
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->isVisible() && bar->tabText(i) == title)
+                tabs = bar, tab = i;
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
     ASSERT_TRUE(waitFor([&] { return !analyzer->visibleRegion().isEmpty(); }, 5000));
     EXPECT_TRUE(analyzer->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
     saveScreenshot(*frame, QStringLiteral("live-analyzer-open"));

@@ -152,7 +152,9 @@ public:
     bool IsScanning() const override { return false; }
     bool IsReceiverScanning(std::uint32_t) const override { return false; }
     void SpectrumData(std::span<const std::uint8_t>, std::uint32_t) override {}
+    void SetOnScreen(bool on) override { onScreen = on; }
     int resumes = 0;
+    bool onScreen = true;
     bool scanParameterVisible = false;
     std::vector<bool> pauses;
 };

@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 
 #include "AnalyzerFixture.h"
 
@@ -49,20 +50,37 @@ TEST_F(AnalyzerForm, StartNeedsAnOnlineConnectedChosenReceiver)
 
 // Closed, the pane's idle refresh stops, so an offline program with it closed
 // has no timer waking; shown again it catches up at once and refreshes on.
-TEST_F(AnalyzerForm, AClosedPaneStopsItsRefreshAndCatchesUpWhenShown)
+TEST_F(AnalyzerForm, AClosedOrCoveredPaneStopsItsRefreshAndCatchesUpWhenSeen)
 {
     receiver(kA, kModelDezM08CK);
     openForm();
     form->choices = {{12, qint32(net(kA))}};
-    EXPECT_TRUE(form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
-    form->hide();
-    EXPECT_TRUE(waitFor([&] { return !form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer); }, 2000));
-    online();
-    EXPECT_FALSE(form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
-    EXPECT_FALSE(start()->isEnabled()); // nothing refreshed while closed
-    form->show();
-    EXPECT_TRUE(start()->isEnabled());
-    EXPECT_TRUE(form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
+    struct Way {
+        const char* name;
+        std::function<void(bool)> see;
+    };
+    const Way ways[] = {
+        {"closed and shown", [&](bool seen) { form->setVisible(seen); }},
+        {"behind another tab and on top", [&](bool seen) { form->SetOnScreen(seen); }},
+    };
+    bool isOnline = false;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        EXPECT_TRUE(form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
+        way.see(false);
+        EXPECT_TRUE(waitFor([&] { return !form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer); }, 2000));
+        // Online for the first, offline again for the second.
+        isOnline = !isOnline;
+        if (isOnline)
+            online();
+        else
+            frame->online = false;
+        EXPECT_FALSE(form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
+        EXPECT_NE(start()->isEnabled(), isOnline); // nothing refreshed while unseen
+        way.see(true);
+        EXPECT_EQ(start()->isEnabled(), isOnline);
+        EXPECT_TRUE(form->hasTimer(CSpectrumAnalyzerForm::kIdleTimer));
+    }
 }
 
 TEST_F(AnalyzerForm, ScanOfTheSeededEnvironmentFillsData1AndTheScanList)
