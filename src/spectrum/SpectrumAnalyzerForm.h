@@ -123,7 +123,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The 300 ms refresh while no scan runs and the pane is shown.
+    // The 300 ms refresh while no scan runs and the pane is seen.
     void idleTick();
     // The refresh missed while the pane was not seen, run at once.
     void catchUp();
