@@ -32,6 +32,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -117,7 +118,7 @@ void FramePanes::createPanes()
         const PaneInfo* info = infoOf(id);
         auto* d = new DockPane(id, QString::fromLatin1(info->title), &m_frame);
         d->setFont(paneFont());
-        m_docks[id] = d;
+        slot(id)->dock = d;
         if (id == pane::ToolBar) {
             // Fixed at the top: no caption, cannot be moved, closed or floated.
             d->setFeatures(QDockWidget::NoDockWidgetFeatures);
@@ -156,31 +157,30 @@ void FramePanes::createPanes()
         else if (id == pane::MessageLog)
             m_frame.addDockWidget(Qt::BottomDockWidgetArea, d);
         else
-            m_frame.tabifyDockWidget(m_docks[pane::MessageLog], d);
+            m_frame.tabifyDockWidget(dock(pane::MessageLog), d);
     }
     for (int id : pane::kCreationOrder)
         if (id != pane::ToolBar)
             ensurePaneWindow(id);
-    m_docks[pane::MessageLog]->raise();
-    m_frame.resizeDocks({m_docks[pane::DeviceList]}, {204}, Qt::Horizontal);
-    m_frame.resizeDocks({m_docks[pane::MessageLog]}, {226}, Qt::Vertical);
-    m_frame.resizeDocks({m_docks[pane::ToolBar]}, {40}, Qt::Vertical);
+    dock(pane::MessageLog)->raise();
+    m_frame.resizeDocks({dock(pane::DeviceList)}, {204}, Qt::Horizontal);
+    m_frame.resizeDocks({dock(pane::MessageLog)}, {226}, Qt::Vertical);
+    m_frame.resizeDocks({dock(pane::ToolBar)}, {40}, Qt::Vertical);
 }
 
 void FramePanes::ensurePaneWindow(int paneId)
 {
-    if (paneId == pane::ToolBar || m_windows.count(paneId))
+    PaneSlot* s = slot(paneId);
+    if (paneId == pane::ToolBar || !s || s->window || !s->dock)
         return;
-    DockPane* d = dock(paneId);
-    if (!d)
-        return;
+    DockPane* d = s->dock;
     QWidget* w = m_frame.paneFactory().CreatePane(paneId, d);
     if (!w)
         return;
     if (auto* r = dynamic_cast<RecorderPane*>(w))
         r->SetMode(paneId == pane::ZuRadavOrevize ? 1 : 0);
     w->setMinimumSize(infoOf(paneId)->minimum);
-    m_windows[paneId] = w;
+    s->window = w;
     if (paneId == pane::SimpleStatusViewer && m_mainDisplayWindow) {
         // It is the main display: it lives in the client area.
         m_mainDisplayWindow = w;
@@ -201,10 +201,18 @@ void FramePanes::ensurePaneWindow(int paneId)
 
 // ---- Panes -------------------------------------------------------------------
 
+FramePanes::PaneSlot* FramePanes::slot(int paneId)
+{
+    const auto* at = std::find(std::begin(pane::kCreationOrder), std::end(pane::kCreationOrder), paneId);
+    return at == std::end(pane::kCreationOrder) ? nullptr : &m_panes[std::size_t(at - std::begin(pane::kCreationOrder))];
+}
+
+const FramePanes::PaneSlot* FramePanes::slot(int paneId) const { return const_cast<FramePanes*>(this)->slot(paneId); }
+
 DockPane* FramePanes::dock(int paneId) const
 {
-    auto it = m_docks.find(paneId);
-    return it == m_docks.end() ? nullptr : it->second;
+    const PaneSlot* s = slot(paneId);
+    return s ? s->dock : nullptr;
 }
 
 QWidget* FramePanes::paneWindow(int paneId) const
@@ -213,8 +221,8 @@ QWidget* FramePanes::paneWindow(int paneId) const
         return m_toolBar;
     if (paneId == pane::StatusViewer)
         return m_frame.GetStatusViewer();
-    auto it = m_windows.find(paneId);
-    return it == m_windows.end() ? nullptr : it->second;
+    const PaneSlot* s = slot(paneId);
+    return s ? s->window : nullptr;
 }
 
 bool FramePanes::IsPaneOpen(int paneId) const
@@ -384,11 +392,8 @@ void FramePanes::destroyPaneWindows()
                 m_frame.GetChildView()->destroyStatusViewer();
             continue;
         }
-        auto it = m_windows.find(id);
-        if (it != m_windows.end()) {
-            delete it->second;
-            m_windows.erase(it);
-        }
+        if (PaneSlot* s = slot(id))
+            delete std::exchange(s->window, nullptr);
     }
 }
 

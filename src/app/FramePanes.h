@@ -4,12 +4,14 @@
 // and the frame's own drag of that viewer while it is maximised.
 #include "app/FrameChannelFeed.h"
 #include "app/FrameIds.h"
+#include "app/PaneIds.h"
 
 #include <QByteArray>
 #include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <array>
 #include <map>
 #include <optional>
 
@@ -81,8 +83,15 @@ private:
     CMainFrame& m_frame;
     FrameChannelFeed m_channelFeed{m_frame};
     CXToolBar* m_toolBar = nullptr;
-    std::map<int, DockPane*> m_docks;
-    std::map<int, QWidget*> m_windows;
+    // Each docking pane's dock and window, in creation order: asked for on
+    // every status, so a short row rather than a tree.
+    struct PaneSlot {
+        DockPane* dock = nullptr;
+        QWidget* window = nullptr; // null until first shown
+    };
+    std::array<PaneSlot, std::size(pane::kCreationOrder)> m_panes{};
+    PaneSlot* slot(int paneId);
+    const PaneSlot* slot(int paneId) const;
     bool m_defaultLayoutRequest = false;
     std::map<int, bool> m_visible;
     bool m_rememberedStatusViewer = false;

@@ -9,6 +9,7 @@
 #include <QSemaphore>
 #include <QThread>
 
+#include <array>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,7 +43,28 @@ struct SentEvent final : QEvent {
 struct Registry {
     std::mutex mutex;
     std::unordered_map<Handle, MessageTarget*> live;
+    // The last target found under each handle's low bits: a status passes
+    // several targets, most found with one read instead of a walk of `live`.
+    std::array<std::pair<Handle, MessageTarget*>, 256> recent{};
     Handle next = 1;
+
+    MessageTarget* find(Handle h)
+    {
+        auto& hit = recent[h % recent.size()];
+        if (hit.first == h)
+            return hit.second;
+        const auto it = live.find(h);
+        if (it == live.end())
+            return nullptr;
+        hit = {h, it->second};
+        return it->second;
+    }
+    void erase(Handle h)
+    {
+        live.erase(h);
+        if (auto& hit = recent[h % recent.size()]; hit.first == h)
+            hit = {};
+    }
 };
 
 Registry& registry()
@@ -90,7 +112,7 @@ void MessageTarget::closeHandle()
     if (m_handle != kNoHandle) {
         Registry& r = registry();
         std::lock_guard lock(r.mutex);
-        r.live.erase(m_handle);
+        r.erase(m_handle);
         m_handle = kNoHandle;
     }
     if (m_dispatcher) {
@@ -140,14 +162,14 @@ Result sendMessage(Handle to, Message& message)
     {
         Registry& r = registry();
         std::lock_guard lock(r.mutex);
-        auto it = r.live.find(to);
-        if (it == r.live.end())
+        MessageTarget* target = r.find(to);
+        if (!target)
             return 0;
-        if (it->second->m_thread == QThread::currentThread()) {
-            local = it->second;
+        if (target->m_thread == QThread::currentThread()) {
+            local = target;
         } else {
             call.emplace(&message);
-            QCoreApplication::postEvent(it->second->m_dispatcher.get(), new SentEvent(&*call));
+            QCoreApplication::postEvent(target->m_dispatcher.get(), new SentEvent(&*call));
         }
     }
     // On the target's own thread the target cannot go away meanwhile; the call
@@ -162,11 +184,11 @@ bool postMessage(Handle to, Message message)
 {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    auto it = r.live.find(to);
-    if (it == r.live.end())
+    MessageTarget* target = r.find(to);
+    if (!target)
         return false;
     // Posted under the lock so that the target cannot be torn down in between.
-    QCoreApplication::postEvent(it->second->m_dispatcher.get(), new PostedEvent(std::move(message)));
+    QCoreApplication::postEvent(target->m_dispatcher.get(), new PostedEvent(std::move(message)));
     return true;
 }
 
@@ -174,7 +196,7 @@ bool isWindow(Handle h)
 {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    return r.live.count(h) > 0;
+    return r.find(h) != nullptr;
 }
 
 MessageId registerMessage(std::string_view name)

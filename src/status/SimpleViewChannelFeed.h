@@ -34,9 +34,13 @@ private:
     std::function<platform::Handle()> m_viewer;
     // Sent again for every status: nothing is allocated per status.
     platform::Message m_message;
+    // A channel's entry stays once made: holding a status allocates nothing.
     struct Held {
         SimpleStatusUpdate values;
         std::int32_t page0Row = -1;
+        bool pending = false;
     };
     std::unordered_map<std::int32_t, Held> m_held;
+    int m_pending = 0; // entries with a status held back
+    void drop(std::int32_t channelId);
 };

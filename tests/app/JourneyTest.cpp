@@ -321,51 +321,54 @@ TEST_F(JourneyTest, ChangesOnTheDeviceReachEveryPane)
 }
 
 // The simple status viewer closed takes no statuses but those that step its
-// level graphs; opened again, it shows at once what its rows show.
+// level graphs; opened again, it shows at once what its rows show, each time.
 TEST_F(JourneyTest, TheSimpleViewerOpenedAgainShowsWhatCameWhileItWasClosed)
 {
     startSystem();
     startProgram();
     goOnline();
-    if (frame->panes().PaneVisibleFlag(pane::SimpleStatusViewer))
-        frame->panes().OnViewPane(pane::SimpleStatusViewer);
-    auto* ssv = dynamic_cast<CSimpleStatusViewFrame*>(frame->paneServices().SimpleStatusView());
-    ASSERT_NE(ssv, nullptr);
-    ASSERT_FALSE(ssv->isVisible());
     const std::int32_t ch1 = data().Devices().FindReceiver(net(kRx[0]))->channelIds[0];
     const CQKBForm* row = viewer().FindPage(0)->FindRowByChannel(ch1);
     ASSERT_NE(row, nullptr);
-
-    // Frozen levels; then battery changes until one reaches the row without
-    // a graph step, which would have taken it to the closed viewer too.
     devsim::ReceiverModel& model = receiver(kRx[0]);
     {
         std::lock_guard lock(model.mutex());
         model.metersFrozen = true;
     }
-    const SimpleStatusUpdate& held = ssv->grid().Update(row->rowIndex());
-    for (int i = 0; i < 6; ++i) {
-        const int before = row->meters().battery();
-        int level = 6 * (i % 3);
-        if (BatteryToSegments(std::uint8_t(level), 1) == before)
-            level = (level + 6) % 18;
-        model.setBattery(0, std::uint8_t(level));
-        ASSERT_TRUE(waitFor([&] { return row->meters().battery() != before; }, 5000)) << level;
-        if (held.battery != row->meters().battery())
-            break;
-    }
-    ASSERT_NE(held.battery, row->meters().battery());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (frame->panes().PaneVisibleFlag(pane::SimpleStatusViewer))
+            frame->panes().OnViewPane(pane::SimpleStatusViewer);
+        auto* ssv = dynamic_cast<CSimpleStatusViewFrame*>(frame->paneServices().SimpleStatusView());
+        ASSERT_NE(ssv, nullptr);
+        ASSERT_FALSE(ssv->isVisible());
 
-    frame->panes().OnViewPane(pane::SimpleStatusViewer);
-    ASSERT_TRUE(ssv->isVisible());
-    const SimpleStatusUpdate& shown = ssv->grid().Update(row->rowIndex());
-    EXPECT_EQ(shown.channelId, ch1);
-    EXPECT_EQ(shown.battery, row->meters().battery());
-    EXPECT_EQ(shown.rfA, row->meters().rfA());
-    EXPECT_EQ(shown.rfB, row->meters().rfB());
-    EXPECT_EQ(shown.af, row->meters().af());
-    EXPECT_EQ(shown.indicator, row->meters().indicator());
-    EXPECT_EQ(shown.label, row->label().text());
+        // Levels frozen, battery changes until one reaches the row without a
+        // graph step, which would have taken it to the closed viewer too.
+        const SimpleStatusUpdate& held = ssv->grid().Update(row->rowIndex());
+        for (int i = 0; i < 6; ++i) {
+            const int before = row->meters().battery();
+            int level = 6 * (i % 3);
+            if (BatteryToSegments(std::uint8_t(level), 1) == before)
+                level = (level + 6) % 18;
+            model.setBattery(0, std::uint8_t(level));
+            ASSERT_TRUE(waitFor([&] { return row->meters().battery() != before; }, 5000)) << level;
+            if (held.battery != row->meters().battery())
+                break;
+        }
+        ASSERT_NE(held.battery, row->meters().battery());
+
+        frame->panes().OnViewPane(pane::SimpleStatusViewer);
+        ASSERT_TRUE(ssv->isVisible());
+        const SimpleStatusUpdate& shown = ssv->grid().Update(row->rowIndex());
+        EXPECT_EQ(shown.channelId, ch1);
+        EXPECT_EQ(shown.battery, row->meters().battery());
+        EXPECT_EQ(shown.rfA, row->meters().rfA());
+        EXPECT_EQ(shown.rfB, row->meters().rfB());
+        EXPECT_EQ(shown.af, row->meters().af());
+        EXPECT_EQ(shown.indicator, row->meters().indicator());
+        EXPECT_EQ(shown.label, row->label().text());
+    }
     saveScreenshot(*frame, QStringLiteral("journey-simple-viewer-reopened"));
 }
 
