@@ -19,7 +19,9 @@
 //   offline    - offline again, the detailed viewer shown, nothing changing;
 // then, the frame gone, the link alone polls the same system for as long (its
 // socket windows with no program around them), and the frame-only state's
-// cost above it is reported in points.
+// cost above it is reported in points. Those two are measured for twice a
+// state's time and a minute at least: their difference is a few tenths of a
+// point, about what a state's figure moves between runs of 20 or 30 s.
 // Each prints the program's CPU (user + system time per wall second, one
 // core = 100%) beside its goal, the GUI thread's wake-ups a second, its
 // resident memory, and where the time went:
@@ -445,7 +447,9 @@ void BM_WholeProgramLive(benchmark::State& state)
 {
     offscreenApp("bench_WholeProgram");
     const int seconds = phaseSeconds();
-    alarm(unsigned(kGoingOnlineLimitS + 9 * (seconds + kSampledSeconds + 15) + 60));
+    // The pair judged by its difference, frame only and the link alone, runs longer.
+    const int pairSeconds = std::max(2 * seconds, 60);
+    alarm(unsigned(kGoingOnlineLimitS + 9 * (seconds + kSampledSeconds + 15) + 2 * pairSeconds + 60));
 
     for (auto _ : state) {
         Installation installation;
@@ -494,7 +498,7 @@ void BM_WholeProgramLive(benchmark::State& state)
             measureViewers("", 4, seconds, *frame, state);
 
         showFrameOnly(*frame);
-        const Figures frameOnly = measure("frame-only", 0, seconds, *frame, state);
+        const Figures frameOnly = measure("frame-only", 0, pairSeconds, *frame, state);
 
         if (all) {
             if (!goOffline(*frame)) {
@@ -506,7 +510,7 @@ void BM_WholeProgramLive(benchmark::State& state)
 
         frame.reset();
         platform::pumpMessages(500);
-        const Figures link = measureLinkAlone(seconds, state);
+        const Figures link = measureLinkAlone(pairSeconds, state);
         // To the hundredth of a point, as printed: each figure's resolution is one
         // clock tick over a slightly different wall time, so the bare difference
         // of two equal prints may land a hair above the goal.

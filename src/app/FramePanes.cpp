@@ -203,8 +203,9 @@ void FramePanes::ensurePaneWindow(int paneId)
 
 FramePanes::PaneSlot* FramePanes::slot(int paneId)
 {
-    const auto* at = std::find(std::begin(pane::kCreationOrder), std::end(pane::kCreationOrder), paneId);
-    return at == std::end(pane::kCreationOrder) ? nullptr : &m_panes[std::size_t(at - std::begin(pane::kCreationOrder))];
+    const auto* first = std::begin(pane::kCreationOrder);
+    const auto* at = std::find(first, std::end(pane::kCreationOrder), paneId);
+    return at == std::end(pane::kCreationOrder) ? nullptr : &m_panes[std::size_t(at - first)];
 }
 
 const FramePanes::PaneSlot* FramePanes::slot(int paneId) const { return const_cast<FramePanes*>(this)->slot(paneId); }

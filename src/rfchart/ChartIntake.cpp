@@ -123,28 +123,29 @@ void ChartIntake::replaceRowText(int row, const QString& text, const QString& fi
 void ChartIntake::refreshRowText(int row, const ReceiverRecord& receiver, ChannelRecord& channel, std::uint32_t address)
 {
     CXListBox& list = *m_shell.controls().channelList();
-    RowText& t = cachedRowText(receiver, channel);
+    RowText& t = cachedRowText(row, receiver, channel);
     if (!t.built)
         return;
     const std::uint64_t changes = list.RowTextChangeCount();
-    if (t.matchedRow == row && t.matchedChanges == changes)
+    if (t.matched && t.matchedChanges == changes)
         return;
     if (t.text != removeAmpersands(list.GetRowText(row))) {
-        t.matchedRow = -1;
+        t.matched = false;
         replaceRowText(row, t.text, t.fileNameText, address, &channel);
         return;
     }
-    t.matchedRow = row;
+    t.matched = true;
     t.matchedChanges = changes;
 }
 
-ChartIntake::RowText& ChartIntake::cachedRowText(const ReceiverRecord& receiver, const ChannelRecord& channel)
+ChartIntake::RowText& ChartIntake::cachedRowText(int row, const ReceiverRecord& receiver, const ChannelRecord& channel)
 {
     RowTextInputs in{};
     std::memcpy(in.receiverName.data(), receiver.receiverBlock.name, in.receiverName.size());
     std::memcpy(in.transmitterName.data(), channel.transmitterSettings.transmitterName, in.transmitterName.size());
     std::memcpy(in.transmitterLabel.data(), channel.transmitterStatus.transmitterLabel, in.transmitterLabel.size());
     in.address = receiver.address;
+    in.channelId = channel.id;
     in.channelIds[0] = receiver.channelIds[0];
     in.channelIds[1] = receiver.channelIds[1];
     in.batteryValid = channel.transmitterSettings.batteryValid;
@@ -154,12 +155,14 @@ ChartIntake::RowText& ChartIntake::cachedRowText(const ReceiverRecord& receiver,
     in.status4 = channel.transmitterStatus.status4;
     in.online = m_shell.frame().IsOnline();
     in.setting = m_rowTextSetting;
-    const auto [it, added] = m_rowTexts.try_emplace(channel.id);
-    RowText& t = it->second;
-    if (added || !(t.inputs == in)) {
+    if (std::size_t(row) >= m_rowTexts.size())
+        m_rowTexts.resize(std::size_t(row) + 1);
+    RowText& t = m_rowTexts[std::size_t(row)];
+    if (!t.made || !(t.inputs == in)) {
+        t.made = true;
         t.inputs = in;
         t.built = BuildRowText(receiver, channel, t.text, t.fileNameText);
-        t.matchedRow = -1;
+        t.matched = false;
     }
     return t;
 }

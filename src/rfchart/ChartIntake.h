@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class ChartCapture;
@@ -81,6 +80,7 @@ private:
         std::array<char, 16> transmitterName;
         std::array<char, 16> transmitterLabel;
         std::uint32_t address;
+        std::int32_t channelId;
         std::int32_t channelIds[2];
         std::uint8_t batteryValid, powerSave, status0, status3, status4;
         bool online;
@@ -88,17 +88,19 @@ private:
         bool operator==(const RowTextInputs&) const = default;
     };
     struct RowText {
+        bool made = false; // `inputs` hold what `built` and the texts came from
         RowTextInputs inputs;
         bool built;
         QString text, fileNameText;
-        // The row found showing `text`, and the list's change count then.
-        int matchedRow = -1;
+        // The list showed `text` in this row at this change count of its texts.
+        bool matched = false;
         std::uint64_t matchedChanges = 0;
     };
-    RowText& cachedRowText(const ReceiverRecord& receiver, const ChannelRecord& channel);
+    RowText& cachedRowText(int row, const ReceiverRecord& receiver, const ChannelRecord& channel);
     // Gives the row the channel's text when the list shows another.
     void refreshRowText(int row, const ReceiverRecord& receiver, ChannelRecord& channel, std::uint32_t address);
-    std::unordered_map<std::int32_t, RowText> m_rowTexts; // by channel id
+    // By row, side by side: a status reads its row's entry with no look-up.
+    std::vector<RowText> m_rowTexts;
     // Live intake.
     bool m_listBuilt = false;
     bool m_devicesAddedOrRemoved = false;

@@ -15,21 +15,25 @@ SimpleViewChannelFeed::SimpleViewChannelFeed(StatusShell& shell, std::function<p
 
 void SimpleViewChannelFeed::bound(const ChannelStatusNotice& notice)
 {
-    drop(notice.values.channelId);
+    if (m_pending > 0)
+        for (Held& held : m_held)
+            if (held.values.channelId == notice.values.channelId)
+                drop(held);
     send(WM_SSV_BIND_SLOT, notice.values, 0);
 }
 
 void SimpleViewChannelFeed::status(const ChannelStatusNotice& notice)
 {
-    if (notice.values.meterWord == -1 && !m_shell.SimpleStatusViewerShown()) {
-        Held& held = m_held[notice.values.channelId];
+    const bool inRange = notice.page0Row >= 0 && notice.page0Row < int(m_held.size());
+    if (notice.values.meterWord == -1 && inRange && !m_shell.SimpleStatusViewerShown()) {
+        Held& held = m_held[std::size_t(notice.page0Row)];
         held.values = notice.values;
-        held.page0Row = notice.page0Row;
         m_pending += !held.pending;
         held.pending = true;
         return;
     }
-    drop(notice.values.channelId);
+    if (inRange && m_pending > 0) // most statuses come with nothing held
+        drop(m_held[std::size_t(notice.page0Row)]);
     send(WM_SSV_STATUS_UPDATE, notice.values, notice.page0Row);
 }
 
@@ -43,27 +47,23 @@ void SimpleViewChannelFeed::relayout(int page, int row)
     platform::sendMessage(m_viewer(), WM_SSV_RELAYOUT, platform::WParam(page), row);
 }
 
-void SimpleViewChannelFeed::drop(std::int32_t channelId)
+void SimpleViewChannelFeed::drop(Held& held)
 {
-    if (m_pending == 0) // most statuses come with nothing held
-        return;
-    if (const auto it = m_held.find(channelId); it != m_held.end() && it->second.pending) {
-        it->second.pending = false;
+    if (std::exchange(held.pending, false))
         --m_pending;
-    }
 }
 
 void SimpleViewChannelFeed::resendHeld()
 {
     // Taken out first: the viewer may hold or drop statuses while they go.
-    std::vector<const Held*> held;
+    std::vector<std::pair<SimpleStatusUpdate, int>> held;
     held.reserve(std::size_t(m_pending));
-    for (auto& [channelId, h] : m_held)
-        if (std::exchange(h.pending, false))
-            held.push_back(&h);
+    for (std::size_t row = 0; row < m_held.size(); ++row)
+        if (std::exchange(m_held[row].pending, false))
+            held.emplace_back(m_held[row].values, int(row));
     m_pending = 0;
-    for (const Held* h : held)
-        send(WM_SSV_STATUS_UPDATE, h->values, h->page0Row);
+    for (const auto& [values, row] : held)
+        send(WM_SSV_STATUS_UPDATE, values, row);
 }
 
 void SimpleViewChannelFeed::send(platform::MessageId id, const SimpleStatusUpdate& values, std::int32_t page0Row)

@@ -2,13 +2,14 @@
 // The simple status viewer's subscription to the channel feed: the values of
 // each bound channel and each status. While the viewer is hidden only the
 // statuses that step its level graphs go; the last one held back of each
-// channel is sent when it is shown again.
+// row is sent when it is shown again.
 #include "platform/MessageTarget.h"
+#include "status/SimpleStatusRows.h"
 #include "status/StatusRecords.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 
 class StatusShell;
 struct ChannelStatusNotice;
@@ -34,13 +35,14 @@ private:
     std::function<platform::Handle()> m_viewer;
     // Sent again for every status: nothing is allocated per status.
     platform::Message m_message;
-    // A channel's entry stays once made: holding a status allocates nothing.
+    // The statuses held back, by the row of "All tuners" they go to: the
+    // viewer keeps one status a row, so the last one of each row is all it
+    // needs when shown.
     struct Held {
         SimpleStatusUpdate values;
-        std::int32_t page0Row = -1;
         bool pending = false;
     };
-    std::unordered_map<std::int32_t, Held> m_held;
-    int m_pending = 0; // entries with a status held back
-    void drop(std::int32_t channelId);
+    std::array<Held, SimpleStatusRows::kRows> m_held{};
+    int m_pending = 0; // rows with a status held back
+    void drop(Held& held);
 };
