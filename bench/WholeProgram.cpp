@@ -13,15 +13,15 @@
 //   +proplist  - the same with the property list docked below it;
 //   simple     - the simple status viewer as the main display, the
 //                property list closed again;
-//   frame only - back to the detailed display with the status viewer hidden
-//                and only the device list open (every column ticked only:
-//                no status column is on screen);
-//   offline    - offline again, the detailed viewer shown, nothing changing;
-// then, the frame gone, the link alone polls the same system for as long (its
-// socket windows with no program around them), and the frame-only state's
-// cost above it is reported in points. Those two are measured for twice a
-// state's time and a minute at least: their difference is a few tenths of a
-// point, about what a state's figure moves between runs of 20 or 30 s.
+//   offline    - gone offline, the detailed viewer shown, nothing changing;
+// then, in three turns, the program started afresh with every column ticked
+// and online with only the device list open (frame only: no status column
+// on screen) and, the frame gone, the link alone polling the same system
+// for as long (its socket windows with no program around them). The
+// frame-only state's cost above the link alone, over the three turns, is
+// reported in points: the difference is a few tenths of a point, and the
+// machine's speed moves both figures by as much over a minute or two, so
+// the two are measured by turns rather than once each.
 // Each prints the program's CPU (user + system time per wall second, one
 // core = 100%) beside its goal, the GUI thread's wake-ups a second, its
 // resident memory, and where the time went:
@@ -36,8 +36,8 @@
 // process's own /proc entries, so the emulator's time is not counted.
 // DEZ_WHOLEPROGRAM_SECONDS sets each measured state (30 s by default); the
 // run ends with a message after a time-out sized from it.
-// DEZ_WHOLEPROGRAM_FRAME_ONLY=1 measures only the frame-only state and the
-// link alone (every column ticked all the same), for profiling that state.
+// DEZ_WHOLEPROGRAM_FRAME_ONLY=1 measures only the turns of frame only and the
+// link alone, for profiling those.
 #include "FullSystemBench.h"
 #include "LinkAlone.h"
 #include "SampleShares.h"
@@ -75,6 +75,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -251,7 +253,7 @@ int visibleRows(CMainFrame& frame)
 // This process's figures over `seconds` of running its event loop, after it
 // has settled; `atStart` and `atEnd` run as the measured time begins and ends.
 Figures run(const char* state, int seconds, const std::function<void()>& atStart = {},
-            const std::function<void()>& atEnd = {})
+            const std::function<void()>& atEnd = {}, bool sampled = true)
 {
     platform::pumpMessages(2000); // settle
     // Marks the state's start, so a profiler can attach for just this state.
@@ -267,11 +269,13 @@ Figures run(const char* state, int seconds, const std::function<void()>& atStart
     Figures f = difference(a, sample(), wall);
     if (atEnd)
         atEnd();
+    if (!sampled)
+        return f;
     // Sampled afterwards, so that perf's own cost stays out of the figures.
     benchperf::SampleShares perf;
-    const int sampled = std::min(seconds, kSampledSeconds);
-    perf.start(sampled);
-    platform::pumpMessages(std::uint32_t(sampled) * 1000);
+    const int sampleS = std::min(seconds, kSampledSeconds);
+    perf.start(sampleS);
+    platform::pumpMessages(std::uint32_t(sampleS) * 1000);
     f.samples = perf.finish();
     return f;
 }
@@ -302,17 +306,21 @@ void countSamples(benchmark::State& bm, const std::string& key, const Figures& f
 }
 
 // Measures one state; `goal` is its goal in % of a core, none when 0.
-Figures measure(const char* state, double goal, int seconds, CMainFrame& frame, benchmark::State& bm)
+Figures measure(const char* state, double goal, int seconds, CMainFrame& frame, benchmark::State& bm,
+                bool sampled = true)
 {
     int rows = 0;
     QStringList shown;
-    const Figures f = run(state, seconds, [&] {
-        rows = visibleRows(frame);
-        for (int id : {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize,
-                       pane::ReDodevEduvadad, pane::SpectrumAnalyzer, pane::SimpleStatusViewer})
-            if (const QWidget* w = frame.paneWindow(id); w && w->isVisible())
-                shown << QString::number(id);
-    });
+    const Figures f = run(
+        state, seconds,
+        [&] {
+            rows = visibleRows(frame);
+            for (int id : {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize,
+                           pane::ReDodevEduvadad, pane::SpectrumAnalyzer, pane::SimpleStatusViewer})
+                if (const QWidget* w = frame.paneWindow(id); w && w->isVisible())
+                    shown << QString::number(id);
+        },
+        {}, sampled);
     char verdict[64] = "no goal";
     if (goal > 0)
         std::snprintf(verdict, sizeof verdict, "goal < %.1f%%: %s", goal, f.cpuPercent < goal ? "met" : "not met");
@@ -333,7 +341,7 @@ Figures measure(const char* state, double goal, int seconds, CMainFrame& frame, 
 }
 
 // The link alone polling the same system, as the frame's own link did.
-Figures measureLinkAlone(int seconds, benchmark::State& bm)
+Figures measureLinkAlone(int seconds, benchmark::State& bm, bool sampled = true)
 {
     benchlink::Addresses devices;
     for (int n = 0; n < kReceivers; ++n)
@@ -347,7 +355,7 @@ Figures measureLinkAlone(int seconds, benchmark::State& bm)
     benchlink::LinkAlone link(devices);
     benchlink::PollCounts measured;
     const Figures f = run(
-        "link-alone", seconds, [&link] { link.polls().clear(); }, [&] { measured = link.polls(); });
+        "link-alone", seconds, [&link] { link.polls().clear(); }, [&] { measured = link.polls(); }, sampled);
     double minRate = 1e9;
     for (const auto& w : link.windows())
         if (w.kind == kKindReceiver)
@@ -443,81 +451,156 @@ bool goOffline(CMainFrame& frame)
     return g_online == 0;
 }
 
+// The program started afresh as a user has it, every pane but the status
+// viewer closed, the display settings given, online with the whole system;
+// null with the reason in `why` when it did not get there.
+std::unique_ptr<CMainFrame> startOnline(Installation& installation, std::uint16_t statusWord,
+                                        std::uint16_t simpleWord, const char*& why)
+{
+    if (!installation.shipped()) {
+        why = "the shipped files are not beside the benchmark";
+        return nullptr;
+    }
+    g_statusInterval = 50;
+    // Tall enough for every row of "All tuners" with the panes closed.
+    auto frame = installation.startProgram(QSize(1600, 2400));
+    if (!frame) {
+        why = "the frame was not created";
+        return nullptr;
+    }
+    for (int id : {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize,
+                   pane::ReDodevEduvadad, pane::SpectrumAnalyzer, pane::SimpleStatusViewer})
+        if (frame->panes().PaneVisibleFlag(id))
+            frame->panes().OnViewPane(id);
+    if (!frame->panes().PaneVisibleFlag(pane::StatusViewer))
+        frame->panes().OnViewStatusViewer();
+    platform::pumpMessages(500);
+    if (!setDisplay(installation, *frame, statusWord, simpleWord)) {
+        why = "the display settings did not take";
+        return nullptr;
+    }
+
+    const std::uint32_t t0 = platform::tickCount();
+    frame->GetToolBar()->button(CXToolBar::kOnline)->click();
+    const double onlineS = double(platform::ticksBetween(t0, platform::tickCount())) / 1000.0;
+    std::printf("online after %.1f s: %d receivers, %d base units, %d remote units registered\n", onlineS,
+                g_receiverCount, g_baseUnitCount, g_remoteUnitCount);
+    std::fflush(stdout);
+    if (g_online != 1 || g_receiverCount != kReceivers + kBaseUnits) {
+        why = "the program did not go online with the whole system";
+        return nullptr;
+    }
+    return frame;
+}
+
+// Figures of turns of one state pooled: each weighed by its measured time.
+Figures pooled(const std::vector<Figures>& turns)
+{
+    Figures p;
+    for (const Figures& f : turns) {
+        p.wallS += f.wallS;
+        for (auto [sum, part] : {std::pair{&p.cpuPercent, f.cpuPercent}, {&p.userPercent, f.userPercent},
+                                 {&p.systemPercent, f.systemPercent}, {&p.wakeupsPerS, f.wakeupsPerS},
+                                 {&p.guiShare, f.guiShare}, {&p.poolShare, f.poolShare},
+                                 {&p.otherShare, f.otherShare}})
+            *sum += part * f.wallS;
+        p.rssMiB = std::max(p.rssMiB, f.rssMiB);
+        if (!p.samples)
+            p.samples = f.samples;
+    }
+    if (p.wallS > 0)
+        for (double* sum : {&p.cpuPercent, &p.userPercent, &p.systemPercent, &p.wakeupsPerS, &p.guiShare,
+                            &p.poolShare, &p.otherShare})
+            *sum /= p.wallS;
+    return p;
+}
+
+// To the hundredth of a point, as printed: each figure's resolution is one
+// clock tick over a slightly different wall time, so the bare difference of
+// two equal prints may land a hair above the goal.
+double pointsOver(const Figures& frameOnly, const Figures& link)
+{
+    return std::round((frameOnly.cpuPercent - link.cpuPercent) * 100.0) / 100.0;
+}
+
+constexpr int kPairTurns = 3;
+
+// Turns of the frame alone online, started afresh each time, and the link
+// alone; the frame-only state's cost above the link alone over them all.
+// False with the reason in `why` when a turn could not be run.
+bool measurePair(int seconds, benchmark::State& state, const char*& why)
+{
+    std::vector<Figures> frameOnly, link;
+    for (int turn = 0; turn < kPairTurns; ++turn) {
+        const bool sampled = turn == 0; // perf's shares once: they hardly move
+        {
+            Installation installation;
+            auto frame = startOnline(installation, kEveryStatusColumn, kEverySimplePanel, why);
+            if (!frame)
+                return false;
+            showFrameOnly(*frame);
+            frameOnly.push_back(measure("frame-only", 0, seconds, *frame, state, sampled));
+            frame.reset();
+            platform::pumpMessages(500);
+        }
+        link.push_back(measureLinkAlone(seconds, state, sampled));
+    }
+    const Figures f = pooled(frameOnly), l = pooled(link);
+    state.counters["frame-only_cpu_percent"] = f.cpuPercent;
+    state.counters["frame-only_wakeups_per_s"] = f.wakeupsPerS;
+    state.counters["link-alone_cpu_percent"] = l.cpuPercent;
+    state.counters["link-alone_wakeups_per_s"] = l.wakeupsPerS;
+    const double over = pointsOver(f, l);
+    state.counters["frame-only_over_link_points"] = over;
+    std::string turns;
+    for (int turn = 0; turn < kPairTurns; ++turn) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%s%+.2f", turn ? ", " : "", pointsOver(frameOnly[std::size_t(turn)],
+                                                                                  link[std::size_t(turn)]));
+        turns += text;
+    }
+    std::printf("frame only over %d turns CPU %.2f%% of one core, GUI thread wakes %.0f/s; link alone %.2f%%, "
+                "wakes %.0f/s; %.0f s each\n",
+                kPairTurns, f.cpuPercent, f.wakeupsPerS, l.cpuPercent, l.wakeupsPerS, f.wallS);
+    std::printf("frame only over the link alone: %+.2f points (goal <= 0.5); turn by turn %s\n", over, turns.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
 void BM_WholeProgramLive(benchmark::State& state)
 {
     offscreenApp("bench_WholeProgram");
     const int seconds = phaseSeconds();
-    // The pair judged by its difference, frame only and the link alone, runs longer.
-    const int pairSeconds = std::max(2 * seconds, 60);
-    alarm(unsigned(kGoingOnlineLimitS + 9 * (seconds + kSampledSeconds + 15) + 2 * pairSeconds + 60));
+    const int turnS = kGoingOnlineLimitS + 2 * (seconds + kSampledSeconds + 15);
+    alarm(unsigned(kGoingOnlineLimitS + 7 * (seconds + kSampledSeconds + 15) + kPairTurns * turnS + 60));
 
     for (auto _ : state) {
-        Installation installation;
-        if (!installation.shipped()) {
-            state.SkipWithError("the shipped files are not beside the benchmark");
-            return;
-        }
-        g_statusInterval = 50;
-        // Tall enough for every row of "All tuners" with the panes closed.
-        auto frame = installation.startProgram(QSize(1600, 2400));
-        if (!frame) {
-            state.SkipWithError("the frame was not created");
-            return;
-        }
-        for (int id : {pane::DeviceList, pane::MessageLog, pane::PropertyList, pane::ZuRadavOrevize,
-                       pane::ReDodevEduvadad, pane::SpectrumAnalyzer, pane::SimpleStatusViewer})
-            if (frame->panes().PaneVisibleFlag(id))
-                frame->panes().OnViewPane(id);
-        if (!frame->panes().PaneVisibleFlag(pane::StatusViewer))
-            frame->panes().OnViewStatusViewer();
-        platform::pumpMessages(500);
-        if (!setDisplay(installation, *frame, kShippedStatusViewer, kShippedSimpleViewer)) {
-            state.SkipWithError("the display settings did not take");
-            return;
-        }
-
-        const std::uint32_t t0 = platform::tickCount();
-        frame->GetToolBar()->button(CXToolBar::kOnline)->click();
-        const double onlineS = double(platform::ticksBetween(t0, platform::tickCount())) / 1000.0;
-        std::printf("online after %.1f s: %d receivers, %d base units, %d remote units registered\n", onlineS,
-                    g_receiverCount, g_baseUnitCount, g_remoteUnitCount);
-        std::fflush(stdout);
-        if (g_online != 1 || g_receiverCount != kReceivers + kBaseUnits) {
-            state.SkipWithError("the program did not go online with the whole system");
-            return;
-        }
-
-        const bool all = !frameOnlyRun();
-        if (all)
+        const char* why = nullptr;
+        if (!frameOnlyRun()) {
+            Installation installation;
+            auto frame = startOnline(installation, kShippedStatusViewer, kShippedSimpleViewer, why);
+            if (!frame) {
+                state.SkipWithError(why);
+                return;
+            }
             measureViewers("shipped-", 5, seconds, *frame, state);
-        if (!setDisplay(installation, *frame, kEveryStatusColumn, kEverySimplePanel)) {
-            state.SkipWithError("the display settings did not take");
-            return;
-        }
-        if (all)
+            if (!setDisplay(installation, *frame, kEveryStatusColumn, kEverySimplePanel)) {
+                state.SkipWithError("the display settings did not take");
+                return;
+            }
             measureViewers("", 4, seconds, *frame, state);
-
-        showFrameOnly(*frame);
-        const Figures frameOnly = measure("frame-only", 0, pairSeconds, *frame, state);
-
-        if (all) {
             if (!goOffline(*frame)) {
                 state.SkipWithError("the program did not go offline");
                 return;
             }
             measure("offline", 0.5, seconds, *frame, state);
+            frame.reset();
+            platform::pumpMessages(500);
         }
-
-        frame.reset();
-        platform::pumpMessages(500);
-        const Figures link = measureLinkAlone(pairSeconds, state);
-        // To the hundredth of a point, as printed: each figure's resolution is one
-        // clock tick over a slightly different wall time, so the bare difference
-        // of two equal prints may land a hair above the goal.
-        const double over = std::round((frameOnly.cpuPercent - link.cpuPercent) * 100.0) / 100.0;
-        std::printf("frame only over the link alone: %+.2f points (goal <= 0.5)\n", over);
-        std::fflush(stdout);
-        state.counters["frame-only_over_link_points"] = over;
+        if (!measurePair(seconds, state, why)) {
+            state.SkipWithError(why);
+            return;
+        }
     }
     alarm(0);
 }
