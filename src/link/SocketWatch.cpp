@@ -1,6 +1,7 @@
 #include "link/SocketWatch.h"
 
 #include "link/LinkLog.h"
+#include "platform/TimerService.h"
 
 #include <QSocketNotifier>
 
@@ -111,6 +112,8 @@ void EpollSet::dispatch()
 {
     epoll_event events[128];
     const int n = ::epoll_wait(m_fd, events, int(std::size(events)), 0);
+    // Replies handled one after another arm their next polls as of this wake.
+    const platform::TimerBatch batch;
     m_dispatching = true;
     for (int i = 0; i < n; ++i) {
         for (const bool writable : {false, true}) {

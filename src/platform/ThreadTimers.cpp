@@ -72,9 +72,24 @@ void ThreadTimers::remove(std::vector<Entry>::iterator it)
     m_entries.pop_back();
 }
 
+void ThreadTimers::beginBatch()
+{
+    if (m_batchDepth++ == 0)
+        m_batchStart = nowNs();
+}
+
+void ThreadTimers::endBatch()
+{
+    --m_batchDepth;
+}
+
 void ThreadTimers::arm(MessageTarget& target, int id, std::uint32_t ms, bool oneShot)
 {
-    const Entry entry{&target, id, ms, oneShot, nowNs() + std::int64_t(ms) * kNsPerMs, m_nextOrder++};
+    // Within a batch, from its start as far as the timer's slack reaches:
+    // events handled one after another arm their timers as of the wake.
+    const std::int64_t now = nowNs();
+    const std::int64_t from = m_batchDepth > 0 && now - m_batchStart <= slackNs(ms) ? m_batchStart : now;
+    const Entry entry{&target, id, ms, oneShot, from + std::int64_t(ms) * kNsPerMs, m_nextOrder++};
     if (auto it = find(target, id); it != m_entries.end())
         *it = entry;
     else

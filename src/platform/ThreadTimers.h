@@ -5,7 +5,8 @@
 // the thread on its own. Here a timer may fire up to a twentieth of its
 // interval late (none below 20 ms), never early: timers due close together
 // fire in one wake, and once together they stay together. A timer with none
-// due near it fires on time.
+// due near it fires on time. One armed within a TimerBatch counts from the
+// batch's start when that lies within its slack.
 // Seen only by the timer code of the platform layer.
 #include <QObject>
 
@@ -29,6 +30,10 @@ public:
     bool disarm(const MessageTarget& target, int id);
     void disarmAll(const MessageTarget& target);
     bool armed(const MessageTarget& target, int id) const;
+    // Between these, the timers armed count from when the outermost batch
+    // began, each as far as its slack: see TimerBatch.
+    void beginBatch();
+    void endBatch();
 
 protected:
     void timerEvent(QTimerEvent* e) override;
@@ -56,6 +61,8 @@ private:
 
     std::vector<Entry> m_entries;
     std::uint64_t m_nextOrder = 0;
+    int m_batchDepth = 0;
+    std::int64_t m_batchStart = 0; // ns, while a batch is open
     int m_qtTimer = 0;
     std::int64_t m_wakeAt = 0; // when the Qt timer fires, while there is one
 };

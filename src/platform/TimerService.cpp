@@ -47,6 +47,10 @@ TimerService& TimerService::real()
     return service;
 }
 
+TimerBatch::TimerBatch() { ThreadTimers::current().beginBatch(); }
+
+TimerBatch::~TimerBatch() { ThreadTimers::current().endBatch(); }
+
 void TimerService::fire(MessageTarget& target, int id)
 {
     target.onTimer(id);

@@ -30,6 +30,20 @@ protected:
     static void fire(MessageTarget& target, int id);
 };
 
+// While one lives on a thread, a timer armed there on the real service
+// counts from when the outermost one was made, as long as that is within
+// the timer's slack (a twentieth of its interval, none below 20 ms). Made
+// around a batch of events handled in one wake, the batch's own handling
+// time does not spread apart timers its events arm for the same interval:
+// they stay due together, and fire in one wake again.
+class TimerBatch {
+public:
+    TimerBatch();
+    ~TimerBatch();
+    TimerBatch(const TimerBatch&) = delete;
+    TimerBatch& operator=(const TimerBatch&) = delete;
+};
+
 // Simulated time for tests: nothing fires until advance() is called. Must
 // outlive the targets that use it. UI thread only.
 class ManualTimerService final : public TimerService {

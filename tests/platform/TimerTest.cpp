@@ -134,6 +134,35 @@ TEST(Timers, TimersDueCloseTogetherFireInOneWakeAndNeverEarly)
     EXPECT_LT(second.firedAt - first.firedAt, std::chrono::milliseconds(2));
 }
 
+// Events handled one after another in one wake: the handling's time does not
+// push the later timers back, so timers armed for the same interval stay due
+// together, counted from the batch's start and never before it.
+TEST(Timers, TimersArmedInABatchCountFromItsStart)
+{
+    using Clock = std::chrono::steady_clock;
+    struct Stamped : QObject, MessageTarget {
+        Clock::time_point armedAt, firedAt;
+        void onTimer(int) override { firedAt = Clock::now(); }
+    };
+    Stamped first, second;
+    Clock::time_point start;
+    {
+        const TimerBatch batch;
+        start = Clock::now();
+        first.armedAt = Clock::now();
+        first.setOneShotTimer(1, 1000);
+        while (Clock::now() - start < std::chrono::milliseconds(40)) {
+        } // handling the batch's first event
+        second.armedAt = Clock::now();
+        second.setOneShotTimer(1, 1000); // within its slack of 50 ms
+    }
+    ASSERT_TRUE(waitFor([&] { return first.firedAt != Clock::time_point{} && second.firedAt != Clock::time_point{}; }));
+    EXPECT_GE(first.firedAt - start, std::chrono::milliseconds(1000));
+    EXPECT_GE(second.firedAt - start, std::chrono::milliseconds(1000));
+    EXPECT_LT(second.firedAt - second.armedAt, std::chrono::milliseconds(1000));
+    EXPECT_LT(second.firedAt - first.firedAt, std::chrono::milliseconds(10));
+}
+
 TEST(Timers, AHandlerInANestedEventLoopLeavesOtherTimersRunning)
 {
     Ticker modal, poll;
