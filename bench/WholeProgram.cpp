@@ -493,25 +493,24 @@ std::unique_ptr<CMainFrame> startOnline(Installation& installation, std::uint16_
     return frame;
 }
 
-// Figures of turns of one state pooled: each weighed by its measured time.
+// Figures of turns of one state pooled: each rate weighed by its turn's measured time.
 Figures pooled(const std::vector<Figures>& turns)
 {
+    constexpr double Figures::*kRates[] = {&Figures::cpuPercent, &Figures::userPercent, &Figures::systemPercent,
+                                           &Figures::wakeupsPerS, &Figures::guiShare,   &Figures::poolShare,
+                                           &Figures::otherShare};
     Figures p;
     for (const Figures& f : turns) {
         p.wallS += f.wallS;
-        for (auto [sum, part] : {std::pair{&p.cpuPercent, f.cpuPercent}, {&p.userPercent, f.userPercent},
-                                 {&p.systemPercent, f.systemPercent}, {&p.wakeupsPerS, f.wakeupsPerS},
-                                 {&p.guiShare, f.guiShare}, {&p.poolShare, f.poolShare},
-                                 {&p.otherShare, f.otherShare}})
-            *sum += part * f.wallS;
+        for (double Figures::*rate : kRates)
+            p.*rate += f.*rate * f.wallS;
         p.rssMiB = std::max(p.rssMiB, f.rssMiB);
         if (!p.samples)
             p.samples = f.samples;
     }
     if (p.wallS > 0)
-        for (double* sum : {&p.cpuPercent, &p.userPercent, &p.systemPercent, &p.wakeupsPerS, &p.guiShare,
-                            &p.poolShare, &p.otherShare})
-            *sum /= p.wallS;
+        for (double Figures::*rate : kRates)
+            p.*rate /= p.wallS;
     return p;
 }
 
