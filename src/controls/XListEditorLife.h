@@ -4,6 +4,7 @@
 // meanwhile, and a close or destroy that arrives then must not delete the
 // editor under its own feet. Such a close only hides it; it goes once the
 // report returns.
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,7 +24,7 @@ public:
     // Deletes the editor later, or once its report returns.
     void release()
     {
-        m_editor->hide();
+        hide();
         if (m_busy > 0)
             m_pending = true;
         else
@@ -33,7 +34,7 @@ public:
     void destroy()
     {
         if (m_busy > 0) {
-            m_editor->hide();
+            hide();
             m_pending = true;
         } else {
             delete m_editor.data();
@@ -41,6 +42,21 @@ public:
     }
 
 private:
+    // An editor hidden with the keyboard focus would pass it to the next
+    // widget, and a grid takes that as a Tab: its current cell moves and the
+    // list scrolls to its top. The focus goes back to the grid instead.
+    void hide()
+    {
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && (focus == m_editor || m_editor->isAncestorOf(focus)))
+            for (QWidget* w = m_editor->parentWidget(); w; w = w->parentWidget())
+                if (w->focusPolicy() != Qt::NoFocus) {
+                    w->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
+        m_editor->hide();
+    }
+
     QPointer<QWidget> m_editor;
     int m_busy = 0;
     bool m_pending = false;

@@ -253,17 +253,18 @@ void CQKBForm::OnChannelStatusChanged()
     }
     m_label.update(*ch, m_binding.online());
 
-    // A row out of sight (its viewer closed) asks no repaint: showing it paints it whole.
-    if (visible && !isVisible())
-        m_repaint.markStale();
-    else if (visible)
-        m_repaint.request(*rx, *ch);
     // The all-tuners row shows every channel: it announces the status once.
     if (m_pageIndex == 0 && m_context.feed)
         m_context.feed->AnnounceStatus({*rx, *ch, m_binding.address(), ch->pageRows[0], renamed,
                                         values(meterRefresh ? ch->channelStatus.meterWord : -1)});
     if (g_afPeakHold == 0 && m_context.shell)
         m_meters.holdPeak(m_context.shell->CurrentSecond());
+    // The repaint asks for the peak as held, which is what the paint shows.
+    // A row out of sight (its viewer closed) asks no repaint: showing it paints it whole.
+    if (visible && !isVisible())
+        m_repaint.markStale();
+    else if (visible)
+        m_repaint.request(*rx, *ch);
 }
 
 const SimpleStatusUpdate& CQKBForm::values(std::int32_t meterWord)

@@ -3,6 +3,7 @@
 #include "devices/DeviceFrame.h"
 #include "link/MMSocket.h"
 #include "link/MSocketManager.h"
+#include "devices/ProcedureFlags.h"
 #include "model/DataManager.h"
 #include "status/StatusConversions.h"
 #include "status/StatusPartners.h"
@@ -52,4 +53,9 @@ void StatusRowBinding::readActive()
 bool StatusRowBinding::afLive(const ReceiverRecord& rx) const
 {
     return m_active && online() && !m_disconnected && !IsChannelAbsent(rx, m_channelId);
+}
+
+bool StatusRowBinding::showsLive(const ReceiverRecord& rx) const
+{
+    return online() && !g_devicesConnected && !m_disconnected && !IsChannelAbsent(rx, m_channelId);
 }

@@ -46,6 +46,8 @@ public:
     void readActive();
     // The AF meter shows live values.
     bool afLive(const ReceiverRecord& rx) const;
+    // The row shows its live columns: online, connected, the channel there.
+    bool showsLive(const ReceiverRecord& rx) const;
 
 private:
     const StatusContext& m_context;

@@ -176,8 +176,7 @@ void StatusRowPainter::paint(QPainter& p, const QRegion& region)
     if (!ch || !rx)
         return;
 
-    const bool absent = IsChannelAbsent(*rx, m_row.binding().channelId());
-    const bool live = m_row.binding().online() && !g_devicesConnected && !m_row.binding().isDisconnected() && !absent;
+    const bool live = m_row.binding().showsLive(*rx);
     m_paint.live = live;
 
     const bool relabelled = m_row.label().revision() != m_shownLabelRevision;
@@ -206,6 +205,7 @@ void StatusRowPainter::paint(QPainter& p, const QRegion& region)
 
     m_lit = &StatusRowGround::picture(word, nameWidth, shade, l, GroundLayer::Lit);
     paintLiveColumns(p, l, *rx, *ch, live, variant, region);
+    m_row.repaints().painted(*rx, *ch);
 }
 
 // The live columns in the parts a status changes alone (see StatusRowRepaint):

@@ -37,7 +37,7 @@ void AddColumns(BandedRects& into, std::span<const QRect> columns, const QPoint&
 RowChange ChangeBetween(const RowLook& a, const RowLook& b)
 {
     RowChange change;
-    if (a.disconnected != b.disconnected) {
+    if (a.live != b.live) {
         change.parts = kAllRowParts; // live or not: every part
         return change;
     }
@@ -55,6 +55,8 @@ RowChange ChangeBetween(const RowLook& a, const RowLook& b)
             for (int i = 0; i < h->size(); ++i)
                 change.trend.add(h->at(i), h->at(i));
     }
+    if (a.active != b.active)
+        parts |= kRowPartAf | kRowPartIcons;
     if ((status0 & 0x51) || a.afOutput != b.afOutput || a.peakHold != b.peakHold || a.frameBlink[1] != b.frameBlink[1]
         || a.frameBlink[2] != b.frameBlink[2] || a.frameBlink[3] != b.frameBlink[3])
         parts |= kRowPartAf;
@@ -99,7 +101,8 @@ RowLook StatusRowRepaint::lookOf(const ReceiverRecord& rx, const ChannelRecord& 
     look.batteryValid = ch.transmitterSettings.batteryValid;
     look.rfPower = ch.transmitterSettings.rfPower;
     look.syncSource = rx.receiverBlock.syncSource;
-    look.disconnected = m_row.binding().isDisconnected();
+    look.live = m_row.binding().showsLive(rx);
+    look.active = m_row.binding().isActive();
     look.nameFlag = m_row.label().nameFlag();
     // A phase counts only for a row that shows something blinking in it.
     const int syncLow = rx.receiverBlock.syncSource & 0x0F, syncHigh = rx.receiverBlock.syncSource >> 4;

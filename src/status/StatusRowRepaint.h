@@ -30,7 +30,9 @@ struct RowLook {
     std::uint8_t indicator = 0, status0 = 0, afOutput = 0, pairing = 0, transmitter0 = 0, batteryByte = 0;
     std::uint8_t syncSource = 0, batteryValid = 0;
     std::uint16_t rfPower = 0;
-    bool disconnected = false, nameFlag = false, blink500 = false, blink1000 = false;
+    bool live = false;   // online, connected and the channel there: the live columns show
+    bool active = false; // the receiver took the custom settings: its AF level and sync show
+    bool nameFlag = false, blink500 = false, blink1000 = false;
     int frameBlink[4] = {0, 0, 0, 0};
     unsigned labelRevision = 0;
     bool operator==(const RowLook&) const = default;
@@ -94,6 +96,13 @@ public:
     void markStale() { m_stale = true; }
     // A status in sight: asks the page for a paint when the picture changed.
     void request(const ReceiverRecord& rx, const ChannelRecord& ch);
+    // The row was painted, all of it or a part, as it stands now. Statuses
+    // repaint only what changed against the picture they last asked for, so
+    // that must stay the picture on screen: when the row changed by another
+    // way (offline, a channel bound from a file, a page refill, a setting),
+    // the parts that changed are repainted as it stands now, and it becomes
+    // the picture the next status compares with.
+    void painted(const ReceiverRecord& rx, const ChannelRecord& ch) { request(rx, ch); }
     // The parts of the live columns (meters and icons, not the texts) that
     // statuses changed since the last frame, added to the frame's region with
     // the row at `at`, or the row's whole status width when `whole`; taking

@@ -87,7 +87,8 @@ protected:
     }
 
     // The four receivers are named STAGE-L, STAGE-R, DRUMS and VOCALS.
-    void startSystem()
+    // `more` receivers follow from 127.0.0.30 on, for a list longer than a screen.
+    void startSystem(int more = 0)
     {
         const char* names[4] = {"STAGE-L", "STAGE-R", "DRUMS", "VOCALS"};
         for (int i = 0; i < 4; ++i) {
@@ -95,6 +96,8 @@ protected:
             rx.setName(names[i]);
             rx.linkAllTransmitters();
         }
+        for (int i = 0; i < more; ++i)
+            emu.addReceiver(devsim::ipv4(127, 0, 0, std::uint8_t(30 + i)), kModelDezM08C).linkAllTransmitters();
         emu.addBaseUnit(kZq, {kSlot1, kSlot2, 0});
         for (std::uint32_t slot : {kSlot1, kSlot2})
             if (auto* portable = dynamic_cast<devsim::ReceiverModel*>(emu.find(slot)))

@@ -19,6 +19,8 @@
 #include "controls/XListEditBox.h"
 #include "controls/ThemeButton.h"
 #include "controls/XListButton.h"
+#include "controls/XListComboBox.h"
+#include "controls/XListEditors.h"
 #include "devconfig/ChannelPane.h"
 #include "devconfig/PropertyGpChSelection.h"
 #include "devconfig/QKVProPertyDlg.h"
@@ -63,12 +65,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <array>
+#include <map>
 #include <cstring>
 
 namespace {
@@ -111,7 +115,7 @@ protected:
     {
         click(CXToolBar::kOnline);
         ASSERT_EQ(g_online, 1);
-        ASSERT_EQ(g_receiverCount, kReceivers);
+        ASSERT_EQ(g_receiverCount, kReceivers + m_more);
         ASSERT_TRUE(waitFor([&] {
             for (std::uint32_t a : kRx)
                 if (emu.frames(a, cmd::Status).size() < 3)
@@ -121,14 +125,16 @@ protected:
         // The panes have taken the first statuses: every property row is named.
         ASSERT_TRUE(waitFor([&] {
             CXListCtrl* grid = propertyList().grid();
-            if (grid->GetItemCount() < 2 * kReceivers)
+            if (grid->GetItemCount() < 2 * (kReceivers + m_more))
                 return false;
-            for (int r = 0; r < 2 * kReceivers; ++r)
+            for (int r = 0; r < 2 * (kReceivers + m_more); ++r)
                 if (grid->GetCellText(r, kNameColumn).isEmpty())
                     return false;
             return true;
         }, 10000));
     }
+
+    int m_more = 0; // receivers beyond the fixture's own
 
     StatusViewerWindow& viewer() const { return *dynamic_cast<StatusViewerWindow*>(frame->GetStatusViewer()); }
     CSettingTableForm& propertyList() const
@@ -249,23 +255,72 @@ protected:
         drivers.clear();
         return {gpCh, frequency};
     }
-    // The display settings with every status-viewer column ticked, as the user does it.
-    void tickEveryStatusColumn()
+    // Every bound status row on screen is the picture a whole paint of it
+    // gives now: rows repaint only what statuses change, so a picture left
+    // behind by any other paint shows here.
+    void expectRowsOnScreenAsAFreshPaint(const char* when)
     {
-        driveNext<CGpControlSet>([](CGpControlSet& dialog) {
+        SCOPED_TRACE(when);
+        // The statuses taken so far are all painted: no frame waits and the
+        // window has synced; nothing runs between that and the two pictures.
+        const CQKBBaseForm& page = *viewer().FindPage(0);
+        ASSERT_TRUE(waitFor([&] { return !page.hasTimer(StatusPageFrames::kTimerFrame); }, 5000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QScreen* screen = frame->screen();
+        int compared = 0;
+        for (const CQKBForm* row : boundRows()) {
+            // The part statuses repaint; the page's scroll bar covers the right end.
+            const QRect shown = row->visibleRegion().boundingRect()
+                                & QRect(0, 0, StatusRowRepaint::kStatusPaintWidth, CQKBForm::kHeight);
+            if (shown.isEmpty())
+                continue;
+            const QPoint at = row->mapTo(frame.get(), shown.topLeft());
+            const QImage onScreen =
+                screen->grabWindow(frame->winId(), at.x(), at.y(), shown.width(), shown.height()).toImage();
+            // A whole paint of the row where it stands: the page paints it, the mute button over it.
+            auto& rowPage = const_cast<CQKBBaseForm&>(page);
+            const QImage fresh = rowPage.grab(QRect(row->mapTo(&rowPage, shown.topLeft()), shown.size())).toImage();
+            EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32))
+                << "row " << row->rowIndex();
+            ++compared;
+        }
+        EXPECT_EQ(compared, 2 * kReceivers);
+    }
+    // Statuses flow: every receiver has been polled `count` times more.
+    void waitForStatuses(int count = 6)
+    {
+        std::map<std::uint32_t, int> before;
+        for (std::uint32_t a : kRx)
+            before[a] = polls(a);
+        ASSERT_TRUE(waitFor([&] {
+            for (std::uint32_t a : kRx)
+                if (polls(a) < before[a] + count)
+                    return false;
+            return true;
+        }, 10000));
+    }
+
+    // The display settings with every status-viewer column ticked, as the user does it.
+    // Every column but the `unticked` one (a box's id), -1 none.
+    void tickEveryStatusColumn(int unticked = -1)
+    {
+        driveNext<CGpControlSet>([unticked](CGpControlSet& dialog) {
             for (int id : {1987, 1988, 1989, 2009, 2010, 2011, 2012, 2013, 2014, 2015, 2016, 2017, 2018, 2019, 2020,
                            2021}) {
                 QCheckBox* box = dialog.box(id);
                 ASSERT_NE(box, nullptr) << id;
-                if (!box->isChecked())
+                if (box->isChecked() != (id != unticked))
                     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-                EXPECT_TRUE(box->isChecked()) << id;
+                EXPECT_EQ(box->isChecked(), id != unticked) << id;
             }
             QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
         });
         click(CXToolBar::kDisplaySettings);
         EXPECT_TRUE(drivers.empty()) << "the display settings did not open";
-        EXPECT_EQ(g_displaySettings.statusViewer(), 0xFFFF);
+        if (unticked < 0)
+            EXPECT_EQ(g_displaySettings.statusViewer(), 0xFFFF);
+        else
+            EXPECT_NE(g_displaySettings.statusViewer(), 0xFFFF);
     }
     bool yellow(std::uint32_t host, int channel, int column) const
     {
@@ -351,31 +406,73 @@ TEST_F(LiveJourneyTest, StatusRowsOnScreenMatchAFreshPaintAfterChangesComeAndGo)
     flip([](devsim::ReceiverModel& m) { m.setBattery(0, 8); });
     flip([](devsim::ReceiverModel& m) { m.setTransmitterLink(1, true); });
 
-    // The statuses taken so far are all painted: no frame waits and the
-    // window has synced; nothing runs between that and the two pictures.
-    const CQKBBaseForm& page = *viewer().FindPage(0);
-    ASSERT_TRUE(waitFor([&] { return !page.hasTimer(StatusPageFrames::kTimerFrame); }, 5000));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    QScreen* screen = frame->screen();
-    int compared = 0;
-    for (const CQKBForm* row : boundRows()) {
-        // The part statuses repaint; the page's scroll bar covers the right end.
-        const QRect shown =
-            row->visibleRegion().boundingRect() & QRect(0, 0, StatusRowRepaint::kStatusPaintWidth, CQKBForm::kHeight);
-        if (shown.isEmpty())
-            continue;
-        const QPoint at = row->mapTo(frame.get(), shown.topLeft());
-        const QImage onScreen =
-            screen->grabWindow(frame->winId(), at.x(), at.y(), shown.width(), shown.height()).toImage();
-        // A whole paint of the row where it stands: the page paints it, the mute button over it.
-        auto& rowPage = const_cast<CQKBBaseForm&>(page);
-        const QImage fresh = rowPage.grab(QRect(row->mapTo(&rowPage, shown.topLeft()), shown.size())).toImage();
-        EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32))
-            << "row " << row->rowIndex();
-        ++compared;
-    }
-    EXPECT_EQ(compared, 2 * kReceivers);
+    expectRowsOnScreenAsAFreshPaint("after changes came and went");
     saveScreenshot(*frame, QStringLiteral("live-status-rows-after-changes"));
+}
+
+// A row painted whole for any reason shows, at the next statuses, what a
+// whole paint of it shows: offline and online again, a file opened and
+// online, a load, another page and back, a column taken away and back, a
+// name given on the device.
+TEST_F(LiveJourneyTest, StatusRowsOnScreenMatchAFreshPaintAfterEveryWholePaint)
+{
+    startSystem();
+    startProgram();
+    goOnline();
+    tickEveryStatusColumn();
+    waitForStatuses();
+    expectRowsOnScreenAsAFreshPaint("online");
+
+    click(CXToolBar::kOffline);
+    ASSERT_EQ(g_online, 0);
+    expectRowsOnScreenAsAFreshPaint("offline");
+    goOnline();
+    waitForStatuses();
+    expectRowsOnScreenAsAFreshPaint("online again");
+
+    chosen = path("show.rid2");
+    menu(CMainFrame::kCmdFileSaveAs);
+    ASSERT_TRUE(QFile::exists(chosen));
+    click(CXToolBar::kOffline);
+    menu(CMainFrame::kCmdFileOpen);
+    ASSERT_TRUE(waitFor([&] {
+        QWidget* progress = frame->SettingChangeProgress();
+        return g_receiverCount == kReceivers && progress && !progress->isVisible()
+               && boundRows().size() == std::size_t(2 * kReceivers);
+    }, 20000));
+    expectRowsOnScreenAsAFreshPaint("file opened, offline");
+    goOnline();
+    waitForStatuses();
+    expectRowsOnScreenAsAFreshPaint("file opened, online");
+
+    click(CXToolBar::kOffline);
+    replies = {1}; // "Are you sure ...": Yes
+    reply = 0;
+    menu(CMainFrame::kCommandLoadAllReceivers);
+    ASSERT_EQ(g_loadingSettings, 0);
+    ASSERT_EQ(g_online, 1);
+    waitForStatuses();
+    expectRowsOnScreenAsAFreshPaint("after a load");
+
+    viewer().ShowPage(1);
+    waitForStatuses(2);
+    viewer().ShowPage(0);
+    waitForStatuses();
+    expectRowsOnScreenAsAFreshPaint("another page and back");
+
+    tickEveryStatusColumn(2013);
+    waitForStatuses();
+    expectRowsOnScreenAsAFreshPaint("a column taken away");
+    tickEveryStatusColumn();
+    waitForStatuses();
+    expectRowsOnScreenAsAFreshPaint("the column back");
+
+    renameOnDevice(kRx[2], "KEYS");
+    ASSERT_TRUE(waitFor([&] { return channelLabel(kRx[2], 1).contains(QStringLiteral("KEYS")); }, 5000))
+        << channelLabel(kRx[2], 1).toStdString();
+    waitForStatuses();
+    expectRowsOnScreenAsAFreshPaint("renamed on the device");
+    saveScreenshot(*frame, QStringLiteral("live-status-rows-after-whole-paints"));
 }
 
 // A status row tells the channel feed, never another pane: its mute button
@@ -640,6 +737,61 @@ TEST_F(LiveJourneyTest, ARenameOnOnePropertyRowReachesBothRowsAndTheDevice)
     goOnline();
     EXPECT_TRUE(waitFor(everywhere, 5000)) << "online again: " << shown();
     saveScreenshot(*frame, QStringLiteral("live-rename-online-again"));
+}
+
+// An edit in a row below the first screenful of the property list, typed
+// or chosen from a drop-down: the list stays where the user scrolled it, with
+// the edited row in view and current, through the edit and the refresh that
+// follows.
+TEST_F(LiveJourneyTest, AnEditFarDownThePropertyListKeepsItsRowInViewAndCurrent)
+{
+    m_more = 16;
+    startSystem(m_more);
+    const std::uint32_t far = devsim::ipv4(127, 0, 0, std::uint8_t(30 + m_more - 1));
+    startProgram();
+    goOnline();
+    frame->panes().ShowPane(pane::PropertyList);
+    CXListCtrl* grid = propertyList().grid();
+    const int row = propertyRow(far, 2);
+    ASSERT_GE(row, 0);
+    // The user's window is the active one: an editor takes the keyboard focus.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    const std::pair<int, std::uint8_t> edits[] = {{kNameColumn, cmd::ReceiverName}, {col::RfPower, cmd::TxRfPower}};
+    for (const auto& [column, command] : edits) {
+        SCOPED_TRACE(column);
+        const std::size_t sent = emu.frames(far, command).size();
+        const QModelIndex index = grid->model()->index(row, column);
+        grid->scrollTo(index, QAbstractItemView::PositionAtBottom);
+        QCoreApplication::processEvents();
+        const int scrolled = grid->verticalScrollBar()->value();
+        ASSERT_GT(scrolled, 0) << "the list is too short to scroll";
+        clickCell(row, column);
+        if (CXEditBox* box = grid->editors().shownEditBox()) {
+            ASSERT_TRUE(box->hasFocus());
+            box->clear();
+            QTest::keyClicks(box, QStringLiteral("FAR-DOWN"));
+            QTest::keyClick(box, Qt::Key_Return);
+        } else {
+            CXComboBox* combo = grid->editors().shownComboBox();
+            ASSERT_NE(combo, nullptr);
+            // The other power of the list.
+            QTest::keyClick(combo, combo->currentIndex() + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
+        }
+        ASSERT_TRUE(waitFor([&] {
+            return emu.frames(far, command).size() > sent && !propertyList().CellChangeBusy()
+                   && !propertyList().edits().ConfirmationPending();
+        }, 10000));
+        // The statuses that follow refresh the rows; the list stays.
+        const int polled = polls(far);
+        ASSERT_TRUE(waitFor([&] { return polls(far) >= polled + 6; }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->verticalScrollBar()->value(), scrolled);
+        EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(index)));
+        EXPECT_EQ(grid->selection().GetCurrentRow(), row);
+    }
+    EXPECT_EQ(deviceName(far), "FAR-DOWN");
+    saveScreenshot(*frame, QStringLiteral("live-property-edit-far-down"));
 }
 
 // A base unit renamed on one of its portable receivers' property rows: the

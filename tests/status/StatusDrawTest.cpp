@@ -409,7 +409,8 @@ TEST(StatusRowParts, EachChangeNamesWhatItRepaints)
              l.batteryByte = 9;
          },
          {.parts = kRowPartIcons, .rfB = range(1, 2)}},
-        {"connection", [](RowLook& l) { l.disconnected = true; }, {.parts = kAllRowParts}},
+        {"live or not", [](RowLook& l) { l.live = true; }, {.parts = kAllRowParts}},
+        {"custom settings taken", [](RowLook& l) { l.active = true; }, {.parts = kRowPartAf | kRowPartIcons}},
         {"a status bit no part draws", [](RowLook& l) { l.status0 ^= 0x02; }, {.parts = kAllRowParts}},
     };
     for (const Case& c : cases) {
