@@ -96,8 +96,9 @@ ReplyOutcome ReplyParser::parseFrame(const DeviceRequest& request, std::span<con
 
 ReplyOutcome ReplyParser::parse(const DeviceRequest& request, const DevicePacket& reply)
 {
-    if (reply.command != request.command)
-        return ReplyOutcome::OtherCommand;
+    // Only the reply to this request is written into its records.
+    if (reply.command != request.command || reply.kind != request.kind || reply.channel != request.channel)
+        return ReplyOutcome::OtherRequest;
     if (!reply.accepted())
         return ReplyOutcome::Ignored;
     if (request.isSet && reply.command != cmd::Connect)

@@ -15,7 +15,7 @@ enum class ReplyOutcome {
     Ignored,   // refusal, set reply, unknown kind or missing records: nothing changed
     Rejected,  // a check of the payload failed: the link's internal result 6
     Malformed, // not a valid frame: nothing changed
-    OtherCommand, // echoes another command than the request's: the exchange failed
+    OtherRequest, // names another device kind, channel or command than the request: nothing changed
 };
 
 // Transmitter information as a transmitter reports it (command 50).

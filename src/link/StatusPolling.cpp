@@ -142,10 +142,6 @@ void StatusPolling::evaluate(const Steps& poll)
         m_transport.arm(LinkStep::ReceiveAgainStart, 1);
         return;
     }
-    if (!tcp.echoOk()) {
-        fail();
-        return;
-    }
     succeed(poll);
 }
 

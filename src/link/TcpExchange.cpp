@@ -8,6 +8,26 @@
 
 namespace devlink {
 
+namespace {
+
+// FNV-1a: tells two frames apart without keeping their bytes.
+std::uint64_t hashOf(std::span<const std::uint8_t> bytes)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::uint8_t b : bytes)
+        h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+// Bytes after which the rest of the stream cannot be read in step.
+bool breaksStream(std::span<const std::uint8_t> frame)
+{
+    const FrameError e = checkFrame(frame);
+    return e == FrameError::LengthBeyondBuffer || e == FrameError::TooShort;
+}
+
+} // namespace
+
 TcpExchange::TcpExchange(platform::TimerService& clock, std::function<void()> ended)
     : m_deadlines(ExchangeDeadlines::join(*this, clock)), m_ended(std::move(ended)),
       m_watch([this](bool writable) { onReady(writable); })
@@ -20,21 +40,15 @@ bool TcpExchange::start(std::uint32_t address, std::uint16_t port, std::span<con
 {
     m_ok = false;
     m_status = kLinkFailed;
-    m_echoOk = true;
     m_reply.fill(0);
     m_replyLength = 0;
     m_frameLength = std::min(frame.size(), m_frame.size());
     std::memcpy(m_frame.data(), frame.data(), m_frameLength);
+    m_question = hashOf({m_frame.data(), m_frameLength});
     m_address = address;
     m_timeoutMs = std::max(timeoutMs, 1);
     m_lastSendTick = m_deadlines.now(); // a failed connect is spaced like a failed send
-    // A retry may take the late reply of its earlier try as its own; any
-    // other command would read a reply owed to another, so it starts afresh.
-    if (m_connection.isOpen() && m_repliesOwed > 0 && m_frameLength > 4 && m_frame[4] != m_lastCommand)
-        close();
-    m_lastCommand = m_frameLength > 4 ? m_frame[4] : 0;
     if (!m_connection.isOpen()) {
-        m_repliesOwed = 0;
         // A connection that cannot be made is one failed try.
         bool inProgress = false;
         if (m_connection.startOpen(address, port, inProgress) != IoStatus::Ok) {
@@ -73,20 +87,73 @@ void TcpExchange::sendFrame()
         close();
         return;
     }
-    ++m_repliesOwed;
+    owe();
     m_step = Step::Exchanging;
     watchReplies();
-    // A frame that arrived before this request was sent is its reply, as it
-    // would be for a blocking read; it is taken on the next tick.
+    m_replyDeadline = m_deadlines.now() + std::uint32_t(m_timeoutMs);
+    // A frame that arrived before this request was sent may be the reply of
+    // an earlier try; it is looked at on the next tick.
     watchDeadline(m_connection.hasFrame() ? 1 : m_timeoutMs);
 }
 
-bool TcpExchange::takeReply(std::span<std::uint8_t> into, std::size_t& length)
+void TcpExchange::owe()
 {
-    if (!m_connection.takeFrame(into, length))
-        return false;
-    m_repliesOwed = std::max(m_repliesOwed - 1, 0);
-    return true;
+    if (m_frameLength <= 4)
+        return;
+    if (m_owedCount == kMaxOwed) {
+        m_owedFirst = (m_owedFirst + 1) % kMaxOwed;
+        --m_owedCount;
+    }
+    m_owed[(m_owedFirst + m_owedCount) % kMaxOwed] = {m_frame[0], m_frame[2], m_frame[3], m_frame[4], m_question};
+    ++m_owedCount;
+}
+
+TcpExchange::Answer TcpExchange::attribute(std::span<const std::uint8_t> frame)
+{
+    // Such a frame ends the exchange whatever it names (it fails the reply
+    // check, and the connection is closed).
+    if (breaksStream(frame))
+        return Answer::Ours;
+    for (std::size_t i = 0; i < m_owedCount; ++i) {
+        const Owed& o = m_owed[(m_owedFirst + i) % kMaxOwed];
+        if (o.kind != frame[0] || o.channel != frame[2] || o.command != frame[4])
+            continue;
+        const Owed answered = o;
+        m_owedFirst = (m_owedFirst + i + 1) % kMaxOwed;
+        m_owedCount -= i + 1;
+        // The same bytes asked by an earlier request still owed: nothing was
+        // answered in between (an answer would have passed it), so its reply
+        // answers this exchange as well.
+        if (answered.question == m_question)
+            return Answer::Ours;
+        logDropped(frame, Answer::Late, answered);
+        return Answer::Late;
+    }
+    logDropped(frame, Answer::Unasked, {});
+    return Answer::Unasked;
+}
+
+void TcpExchange::logDropped(std::span<const std::uint8_t> frame, Answer answer, const Owed& to) const
+{
+    if (answer == Answer::Late)
+        qCDebug(lcLink, "%s: late reply to an earlier %s of command %u, channel %u, dropped", logName().constData(),
+                to.isSet ? "set" : "get", frame[4], frame[2]);
+    else
+        qCDebug(lcLink, "%s: reply to command %u, channel %u, that no request awaits, dropped", logName().constData(),
+                frame[4], frame[2]);
+}
+
+bool TcpExchange::takeOwnReply()
+{
+    std::size_t length = 0;
+    while (m_connection.takeFrame(m_other, length)) {
+        if (attribute({m_other.data(), length}) != Answer::Ours)
+            continue;
+        std::memcpy(m_reply.data(), m_other.data(), length);
+        m_replyLength = length;
+        return true;
+    }
+    return false;
 }
 
 // Reading stays on while the connection is open; between exchanges it only
@@ -119,7 +186,7 @@ void TcpExchange::onReady(bool writable)
         return;
     case Step::Exchanging: {
         const IoStatus r = m_connection.readAvailable();
-        if (takeReply(m_reply, m_replyLength))
+        if (takeOwnReply())
             endExchange(IoStatus::Ok);
         else if (r != IoStatus::Ok)
             endExchange(r);
@@ -128,11 +195,13 @@ void TcpExchange::onReady(bool writable)
     case Step::Draining: {
         const IoStatus r = m_connection.readAvailable();
         std::size_t got = 0;
-        const bool whole = takeReply(m_drain, got);
+        const bool whole = m_connection.takeFrame(m_other, got);
         if (!whole && r == IoStatus::Ok)
             return;
-        if (!whole)
-            m_connection.takePartial(m_drain);
+        if (whole)
+            attribute({m_other.data(), got});
+        else
+            m_connection.takePartial(m_other);
         finish();
         return;
     }
@@ -156,8 +225,13 @@ void TcpExchange::onDeadline()
     switch (m_step) {
     case Step::Connecting: failAndClose(kLinkTimeout); return;
     case Step::Exchanging:
-        if (takeReply(m_reply, m_replyLength)) {
+        if (takeOwnReply()) {
             endExchange(IoStatus::Ok);
+            return;
+        }
+        // Only replies of other frames had come: the wait goes on.
+        if (std::int32_t(m_replyDeadline - m_deadlines.now()) > 0) {
+            watchDeadline(int(m_replyDeadline - m_deadlines.now()));
             return;
         }
         m_replyLength = m_connection.takePartial(m_reply); // what arrived of a frame
@@ -165,8 +239,10 @@ void TcpExchange::onDeadline()
         return;
     case Step::Draining: {
         std::size_t got = 0;
-        if (!takeReply(m_drain, got))
-            m_connection.takePartial(m_drain);
+        if (m_connection.takeFrame(m_other, got))
+            attribute({m_other.data(), got});
+        else
+            m_connection.takePartial(m_other);
         finish();
         return;
     }
@@ -206,10 +282,6 @@ void TcpExchange::endExchange(IoStatus r)
     }
     if (!ok)
         qCDebug(lcLink, "%s: reply to command %u: %s", logName().constData(), m_frame[4], frameErrorText(e));
-    if (ok && m_reply[4] != m_frame[4]) {
-        m_echoOk = false;
-        qCDebug(lcLink, "%s: reply to command %u names command %u", logName().constData(), m_frame[4], m_reply[4]);
-    }
     m_ok = ok;
     finish();
 }
@@ -251,6 +323,7 @@ void TcpExchange::close()
     m_watch.setReadEnabled(false);
     m_watch.setWriteEnabled(false);
     m_connection.close();
+    m_owedCount = 0; // what they answer can no longer come
 }
 
 } // namespace devlink

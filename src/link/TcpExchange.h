@@ -1,9 +1,17 @@
 #pragma once
 // One exchange over a device's kept TCP connection, on the owner's thread
 // and without blocking it: connect when there is no connection, send the
-// frame, read until a whole frame has arrived or the deadline passes; or
+// frame, read until its own reply has arrived or the deadline passes; or
 // drain one late reply. The socket's watch and the thread's shared deadline
 // timer drive it; `ended` hears when an exchange or a drain is over.
+//
+// A reply names the device kind, channel and command of its request but not
+// whether it was a get or a set (byte 3 is the accept mark for both). The
+// frames sent on the connection are kept in order until answered: a reply
+// answers the oldest of them with its kind, channel and command, as a device
+// answers in the order it is asked, and the exchange takes it only when that
+// frame asked what the exchange asks (the same bytes: a retry, or the same
+// request made again). Any other reply, late or never asked for, is dropped.
 #include "link/DevicePacket.h"
 #include "link/ExchangeDeadlines.h"
 #include "link/SocketWatch.h"
@@ -28,7 +36,7 @@ public:
     TcpExchange(const TcpExchange&) = delete;
     TcpExchange& operator=(const TcpExchange&) = delete;
 
-    // Sends `frame` (connecting first when needed) and waits for the reply;
+    // Sends `frame` (connecting first when needed) and waits for its reply;
     // false when the exchange ended at once (status() says why).
     bool start(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> frame, int timeoutMs);
     // Reads one late reply into a buffer of its own, so that the reply of the
@@ -48,7 +56,6 @@ public:
     // Outcome of the last exchange (a drain leaves it alone).
     bool ok() const { return m_ok; }
     int status() const { return m_status; }        // LinkResult
-    bool echoOk() const { return m_echoOk; }       // the reply names the command sent
     std::span<const std::uint8_t> reply() const { return {m_reply.data(), m_replyLength}; }
     // When the last exchange sent its frame (or began to connect), and how
     // long ago that is, on the clock's milliseconds.
@@ -58,9 +65,22 @@ public:
 private:
     enum class Step { Idle, Connecting, Exchanging, Draining };
 
+    // A frame sent whose reply has not been read.
+    struct Owed {
+        std::uint8_t kind = 0, channel = 0, isSet = 0, command = 0;
+        std::uint64_t question = 0; // its bytes, hashed
+    };
+    enum class Answer { Ours, Late, Unasked };
+    static constexpr std::size_t kMaxOwed = 16; // the oldest is forgotten past this
+
     void sendFrame();
-    // A whole frame from the connection, counted against the replies owed.
-    bool takeReply(std::span<std::uint8_t> into, std::size_t& length);
+    void owe();
+    // Which frame sent `frame` answers; that one and the ones before it are
+    // no longer owed (the device has passed them).
+    Answer attribute(std::span<const std::uint8_t> frame);
+    void logDropped(std::span<const std::uint8_t> frame, Answer answer, const Owed& to) const;
+    // Takes whole frames until the exchange's own reply; false when none has come.
+    bool takeOwnReply();
     void watchReplies();
     void watchDeadline(int ms);
     void onReady(bool writable);
@@ -81,17 +101,20 @@ private:
     std::size_t m_frameLength = 0;
     std::array<std::uint8_t, kPacketBufferSize> m_reply{};
     std::size_t m_replyLength = 0;
-    std::array<std::uint8_t, kPacketBufferSize> m_drain{};
+    std::array<std::uint8_t, kPacketBufferSize> m_other{}; // a frame read, before it is known to be the reply
     bool m_ok = false;
     int m_status = 0;
-    bool m_echoOk = true;
     std::uint32_t m_lastSendTick = 0;
-    // Frames sent on the open connection whose replies have not been read:
-    // a try that timed out leaves one, its reply still on the way.
-    int m_repliesOwed = 0;
-    std::uint8_t m_lastCommand = 0; // of the frame last sent
-    // The running exchange's, on the deadlines' clock.
+    std::uint64_t m_question = 0; // the frame's, hashed
+    // Oldest first, in a ring; emptied when the connection closes. A try that
+    // timed out leaves its frame here, its reply still on the way.
+    std::array<Owed, kMaxOwed> m_owed{};
+    std::size_t m_owedFirst = 0;
+    std::size_t m_owedCount = 0;
+    // On the deadlines' clock: when the running step is looked at next, and
+    // when the exchange's reply is given up.
     std::uint32_t m_deadline = 0;
+    std::uint32_t m_replyDeadline = 0;
 };
 
 } // namespace devlink

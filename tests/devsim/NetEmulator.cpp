@@ -321,6 +321,48 @@ void NetEmulator::dropConnections(std::uint32_t address)
     }
 }
 
+void NetEmulator::sendUnasked(std::uint32_t address, const Bytes& frame)
+{
+    std::lock_guard lock(m_mutex);
+    Device* d = findLocked(address);
+    for (auto& c : m_connections)
+        if (d && c->device == d)
+            [[maybe_unused]] auto n = ::send(c->fd, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+void NetEmulator::useManualTime(std::int64_t nowMs)
+{
+    std::lock_guard lock(m_mutex);
+    m_manualTime = nowMs;
+    wake();
+}
+
+void NetEmulator::setTime(std::int64_t nowMs)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_manualTime) {
+        m_manualTime = nowMs;
+        wake();
+    }
+}
+
+std::int64_t NetEmulator::nowLocked() const
+{
+    return m_manualTime ? *m_manualTime : steadyMs();
+}
+
+bool NetEmulator::idle() const
+{
+    {
+        std::lock_guard lock(m_mutex);
+        const std::int64_t now = nowLocked();
+        for (const Scheduled& s : m_scheduled)
+            if (s.due <= now)
+                return false;
+    }
+    return drained();
+}
+
 bool NetEmulator::drained() const
 {
     // The emulator reads under the lock: holding it, nothing is half read.
@@ -426,7 +468,7 @@ void NetEmulator::run()
             if (m_stopping)
                 return;
             // Due actions first, in time order.
-            const std::int64_t now = steadyMs();
+            const std::int64_t now = nowLocked();
             std::sort(m_scheduled.begin(), m_scheduled.end(),
                       [](const Scheduled& a, const Scheduled& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
             std::size_t ran = 0;
@@ -441,7 +483,11 @@ void NetEmulator::run()
                 std::int64_t next = m_scheduled.front().due;
                 for (const Scheduled& s : m_scheduled)
                     next = std::min(next, s.due);
-                timeout = int(std::max<std::int64_t>(0, next - steadyMs()));
+                // On a manual time only setTime() brings the next one due.
+                if (!m_manualTime)
+                    timeout = int(std::max<std::int64_t>(0, next - steadyMs()));
+                else if (next <= *m_manualTime)
+                    timeout = 0;
             }
             fds.clear();
             refs.clear();
@@ -561,7 +607,7 @@ void NetEmulator::answerTcp(Device& d, std::uint64_t connectionId, const Bytes& 
     if (reply.empty())
         return;
     const int pieces = std::clamp(d.behaviour.splitPieces, 1, int(reply.size()));
-    const std::int64_t start = steadyMs() + d.behaviour.delayMs;
+    const std::int64_t start = nowLocked() + d.behaviour.delayMs;
     const std::size_t step = (reply.size() + std::size_t(pieces) - 1) / std::size_t(pieces);
     for (int i = 0; i < pieces; ++i) {
         const std::size_t from = std::size_t(i) * step;
@@ -577,7 +623,7 @@ void NetEmulator::answerTcp(Device& d, std::uint64_t connectionId, const Bytes& 
                 }
         };
         const std::int64_t due = start + std::int64_t(i) * d.behaviour.splitGapMs;
-        if (due <= steadyMs() && m_scheduled.empty())
+        if (due <= nowLocked() && m_scheduled.empty())
             send();
         else
             schedule(due, std::move(send));
@@ -612,7 +658,7 @@ void NetEmulator::sendDatagram(Device& d, const sockaddr_in& to, Bytes reply, in
                      sizeof to);
     };
     if (delayMs > 0)
-        schedule(steadyMs() + delayMs, std::move(send));
+        schedule(nowLocked() + delayMs, std::move(send));
     else
         send();
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +27,7 @@ namespace devsim {
 // model's: DeviceModel::injectFault.
 struct NetBehaviour {
     bool silent = false;        // requests are recorded but never answered
-    int delayMs = 0;            // every reply leaves this much later
+    int delayMs = 0;            // every reply leaves this much later (on the emulator's time)
     int splitPieces = 1;        // a TCP reply goes out in this many pieces...
     int splitGapMs = 15;        // ...this far apart
     int closeOnRequests = 0;    // the next n TCP requests close the connection unanswered
@@ -77,6 +78,17 @@ public:
     void setChannelAlerts(const std::vector<std::uint32_t>& receivers, int channel, std::uint8_t bits);
     // Closes the device's open TCP connections now.
     void dropConnections(std::uint32_t address);
+    // Sends `frame` now on the device's open TCP connections, as a reply
+    // that no request asked for.
+    void sendUnasked(std::uint32_t address, const Bytes& frame);
+
+    // Delays count on a time the test moves (setTime) instead of the steady
+    // clock, so that a device can answer late on a test's own clock.
+    void useManualTime(std::int64_t nowMs);
+    void setTime(std::int64_t nowMs);
+    // Every byte sent to the emulator has been read and nothing it has to
+    // send is due by now: what the devices owe up to now is on its way.
+    bool idle() const;
 
     // What the device received on the network, in order.
     std::vector<ReceivedFrame> frames(std::uint32_t address) const;
@@ -116,6 +128,7 @@ private:
     void answerTcp(Device& d, std::uint64_t connectionId, const Bytes& frame);
     void schedule(std::int64_t due, std::function<void()> action);
     void closeConnection(std::uint64_t id);
+    std::int64_t nowLocked() const;
 
     mutable std::mutex m_mutex;
     std::vector<std::unique_ptr<Device>> m_devices;
@@ -126,6 +139,7 @@ private:
     int m_wakeFd = -1;
     bool m_stopping = false;
     bool m_started = false;
+    std::optional<std::int64_t> m_manualTime;
     std::thread m_thread;
 };
 

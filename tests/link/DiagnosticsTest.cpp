@@ -101,12 +101,12 @@ TEST_F(Diagnostics, FrameErrorsAndRefusalsNameTheCommandButNoValue)
     emu.find(kRx)->injectFault(devsim::ReplyFault::OtherCommand);
     send(s, request(kRx, 2));
     ASSERT_TRUE(waitFor([&] { return requester.replies().size() == 3; }));
-    EXPECT_EQ(requester.replies(), (std::vector<int>{kLinkDone, kLinkRefused, kLinkFailed}));
+    EXPECT_EQ(requester.replies(), (std::vector<int>{kLinkDone, kLinkRefused, kLinkDone}));
 
     EXPECT_EQ(log.count("receiver 127.0.0.2: reply to command 34: wrong checksum"), 1);
     EXPECT_EQ(log.count("receiver 127.0.0.2: command 34 failed, try 2 of 6 follows"), 1);
     EXPECT_EQ(log.count("receiver 127.0.0.2: command 34 refused"), 1);
-    EXPECT_EQ(log.count("receiver 127.0.0.2: reply to command 2 names command 3"), 1);
+    EXPECT_EQ(log.count("receiver 127.0.0.2: reply to command 3, channel 0, that no request awaits, dropped"), 1);
     EXPECT_FALSE(log.taken().join('\n').contains("SECRET"));
 }
 

@@ -103,6 +103,7 @@ protected:
     // which only runClock() moves time. It outlives the windows.
     platform::ManualTimerService clock;
     platform::TimerService* windowClock = &platform::TimerService::real();
+    bool devicesOnClock = false;
     CMSocketManager sockets{host};
     devsim::NetEmulator emu;
 
@@ -145,6 +146,13 @@ protected:
 
     // Windows made from here on run on `clock`.
     void useTestClock() { windowClock = &clock; }
+    // The emulated devices' delays count on `clock` too, so that a device
+    // answers late by the test clock (NetBehaviour::delayMs).
+    void devicesOnTestClock()
+    {
+        emu.useManualTime(clock.now());
+        devicesOnClock = true;
+    }
 
     // Moves the test clock on 1 ms at a time until `done` or until `ms` have
     // passed on it; true if done. Before each step every connect has ended
@@ -161,6 +169,10 @@ protected:
                 return true;
             if (t == ms)
                 return false;
+            // The devices' time first: what the windows send as the clock
+            // moves is received at the new time.
+            if (devicesOnClock)
+                emu.setTime(std::int64_t(clock.now()) + 1);
             clock.advance(1);
         }
     }
@@ -170,10 +182,20 @@ protected:
         platform::pumpMessages();
         for (const auto* windows : {&sockets.ReceiverSockets(), &sockets.ZqSockets(), &sockets.ZavSockets()})
             for (const auto& s : *windows) {
-                const bool silent = emu.behaviour(ntohl(s->address)).silent;
+                const bool silent = devicesOnClock || emu.behaviour(ntohl(s->address)).silent;
                 EXPECT_TRUE(waitFor([&] { return !s->exchangeRunning() || (silent && !s->connecting()); }, 20000))
                     << "no reply on the test clock";
             }
+        // Devices on the test clock answer when it says so: every frame sent
+        // to them is read and every reply due by now has reached the windows.
+        if (devicesOnClock) {
+            EXPECT_TRUE(waitFor([&] {
+                if (!emu.idle())
+                    return false;
+                platform::pumpMessages();
+                return emu.idle();
+            }, 20000)) << "the devices did not settle";
+        }
     }
 
     // The times on the test clock at which `s` sent a frame, noted by the

@@ -244,13 +244,18 @@ TEST_F(ParserFixture, PayloadChecksRejectWithResult6)
 
 TEST_F(ParserFixture, EntryChecks)
 {
-    // Refusal, set reply and other kinds change nothing; connect is parsed even for a set.
+    // Refusal, set reply and a reply to another request change nothing;
+    // connect is parsed even for a set.
     DeviceRequest r = get(1, cmd::ModelCode);
     EXPECT_EQ(parser.parse(r, DevicePacket{1, 0, 0, 0x4E, cmd::ModelCode, {4}}), ReplyOutcome::Ignored);
+    EXPECT_EQ(parser.parse(r, DevicePacket{9, 0, 0, kReplyAccepted, cmd::ModelCode, {4}}), ReplyOutcome::OtherRequest);
     r.isSet = 1;
     EXPECT_EQ(parser.parse(r, DevicePacket{1, 0, 0, kReplyAccepted, cmd::ModelCode, {4}}), ReplyOutcome::Ignored);
-    EXPECT_EQ(parser.parse(r, DevicePacket{9, 0, 0, kReplyAccepted, cmd::ModelCode, {4}}), ReplyOutcome::Ignored);
     EXPECT_EQ(rx->modelCode, 1);
+    const DeviceRequest ch1 = get(1, cmd::TxPowerSave, 1);
+    EXPECT_EQ(parser.parse(ch1, DevicePacket{1, 0, 2, kReplyAccepted, cmd::TxPowerSave, {9}}), ReplyOutcome::OtherRequest);
+    EXPECT_EQ(channel(0).transmitterSettings.powerSave, 1);
+    EXPECT_EQ(channel(1).transmitterSettings.powerSave, 1);
 
     DeviceRequest connect = get(1, cmd::Connect);
     connect.isSet = 1;
@@ -278,7 +283,7 @@ TEST_F(ParserFixture, MalformedFramesAreRejectedBeforeParsing)
     };
     for (const Bytes& frame : cases)
         EXPECT_EQ(parser.parseFrame(get(1, cmd::ModelCode), frame), ReplyOutcome::Malformed);
-    EXPECT_EQ(parser.parseFrame(get(1, cmd::Version), good), ReplyOutcome::OtherCommand);
+    EXPECT_EQ(parser.parseFrame(get(1, cmd::Version), good), ReplyOutcome::OtherRequest);
     EXPECT_EQ(rx->modelCode, 1);
     EXPECT_EQ(parser.parseFrame(get(1, cmd::ModelCode), good), ReplyOutcome::Parsed);
     EXPECT_EQ(rx->modelCode, 4);

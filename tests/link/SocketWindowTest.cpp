@@ -1,6 +1,7 @@
 // The socket window against the emulator: polling over the kept connection,
 // requests between polls, retries, loss and return, connect by datagram.
 #include "LinkFixture.h"
+#include "link/CommandTable.h"
 #include "link/StatusPolling.h"
 #include "link/TcpExchange.h"
 
@@ -65,24 +66,27 @@ TEST_F(Socket, PollsTravelOverOneConnectionAndARequestGoesRightAfterAPoll)
 // setting never sent again.
 TEST_F(Socket, APollsLateReplyIsNeverTakenForTheRequestAfterIt)
 {
+    useTestClock();
+    devicesOnTestClock();
     CMMSocket& s = addReceiver(kRx);
     ASSERT_TRUE(emu.start());
     g_networkTimeout = 300;
     g_statusInterval = 1000;
     platform::sendMessage(s.handle(), linkmsg::WM_POLL_RECEIVER, 1);
-    ASSERT_TRUE(waitFor([&] { return !emu.frames(kRx, 16).empty(); }));
+    ASSERT_TRUE(runClock([&] { return !emu.frames(kRx, 16).empty(); }, 1000));
     // Only the next poll's reply is late: it comes after the link gave up.
     emu.setBehaviour(kRx, {.delayMs = 500});
-    const std::size_t seen = emu.frames(kRx, 16).size();
-    ASSERT_TRUE(waitFor([&] { return emu.frames(kRx, 16).size() > seen; }));
+    ASSERT_TRUE(runClock([&] { return emu.frames(kRx, 16).size() == 2; }, 2000));
+    const std::uint32_t lateDue = s.lastSendTick() + 500;
     emu.setBehaviour(kRx, {});
     send(s, request(kRx, 7));
     ASSERT_TRUE(s.pendingFlag());
-    ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }));
-    // The late reply has landed by now; the next request still gets its own.
-    pumpFor(400);
+    ASSERT_TRUE(runClock([&] { return !requester.replies().empty(); }, 1000));
+    ASSERT_LT(clock.now(), lateDue);
+    // Once the late reply has landed the next request still gets its own.
+    ASSERT_TRUE(runClock([&] { return clock.now() > lateDue; }, 1000));
     send(s, request(kRx, 7));
-    ASSERT_TRUE(waitFor([&] { return requester.replies().size() == 2; }));
+    ASSERT_TRUE(runClock([&] { return requester.replies().size() == 2; }, 1000));
     EXPECT_EQ(requester.replies(), (std::vector<int>{kLinkDone, kLinkDone}));
     EXPECT_FALSE(s.state.linkLost);
 }
@@ -92,20 +96,169 @@ TEST_F(Socket, APollsLateReplyIsNeverTakenForTheRequestAfterIt)
 // still gets its own reply.
 TEST_F(Socket, AReplyStillOwedAfterItsRetryIsNeverTakenForAnotherCommand)
 {
+    useTestClock();
+    devicesOnTestClock();
     CMMSocket& s = addReceiver(kRx);
     ASSERT_TRUE(emu.start());
     loading = true; // no polls between the requests
     g_networkTimeout = devlink::TcpExchange::kDrainMs + 200;
-    emu.setBehaviour(kRx, {.delayMs = g_networkTimeout + 300});
+    const int late = g_networkTimeout + 300;
+    emu.setBehaviour(kRx, {.delayMs = late});
+    std::vector<std::uint32_t> sends;
     send(s, request(kRx, 7));
-    ASSERT_TRUE(waitFor([&] { return !requester.replies().empty(); }, 10000));
-    EXPECT_EQ(emu.frames(kRx, 7).size(), 2u);
+    ASSERT_TRUE(runClock([&] { return !requester.replies().empty(); }, 10000, noteSends(s, sends)));
+    ASSERT_EQ(sends.size(), 2u);
+    ASSERT_LT(clock.now(), sends[1] + late); // the second try's reply is still on its way
     emu.setBehaviour(kRx, {});
-    pumpFor(500); // the second try's reply has landed
+    ASSERT_TRUE(runClock([&] { return clock.now() > sends[1] + late; }, 2000));
     send(s, request(kRx, 16));
-    ASSERT_TRUE(waitFor([&] { return requester.replies().size() == 2; }, 10000));
+    ASSERT_TRUE(runClock([&] { return requester.replies().size() == 2; }, 1000));
     EXPECT_EQ(requester.replies(), (std::vector<int>{kLinkDone, kLinkDone}));
     EXPECT_EQ(recordName(kRx), "RX2");
+}
+
+// A device that answers every request later than the time-out (Timeout 1500,
+// replies 2 s late): each try of a request is answered in turn, and a reply
+// is taken only by the request that asked for it.
+class LateDevice : public Socket {
+protected:
+    static constexpr int kLateMs = 2000;
+    devsim::ReceiverModel* device = nullptr;
+
+    CMMSocket& start(int lateMs = kLateMs)
+    {
+        useTestClock();
+        devicesOnTestClock();
+        CMMSocket& s = addReceiver(kRx);
+        device = static_cast<devsim::ReceiverModel*>(emu.find(kRx));
+        setDevicePowerSave(0, 2);
+        setDevicePowerSave(1, 3);
+        EXPECT_TRUE(emu.start());
+        loading = true; // no polls between the requests
+        g_networkTimeout = 1500;
+        emu.setBehaviour(kRx, {.delayMs = lateMs});
+        return s;
+    }
+    void setDevicePowerSave(int channel, std::uint8_t v)
+    {
+        std::lock_guard lock(device->mutex());
+        device->channels[std::size_t(channel)].tx[devsim::layout::tx::PowerSave] = v;
+    }
+    std::uint8_t devicePowerSave(int channel)
+    {
+        std::lock_guard lock(device->mutex());
+        return device->channels[std::size_t(channel)].tx[devsim::layout::tx::PowerSave];
+    }
+    ChannelRecord& channel(int i)
+    {
+        return *dm.Devices().FindChannel(dm.Devices().FindReceiver(net(kRx))->channelIds[i]);
+    }
+    static DeviceRequest powerSave(std::uint8_t channel, bool set)
+    {
+        return request(kRx, cmd::TxPowerSave, kKindReceiver, set ? 1 : 0, channel);
+    }
+    // Until every reply the device owes has come and gone.
+    void runOutTheLateReplies(const CMMSocket& s)
+    {
+        const std::uint32_t last = s.lastSendTick();
+        ASSERT_TRUE(runClock([&] { return clock.now() > last + kLateMs; }, 2 * kLateMs));
+    }
+};
+
+TEST_F(LateDevice, GetsOfBothChannelsEachTakeTheirOwnChannelsReply)
+{
+    CMMSocket& s = start();
+    Recorder ch1, ch2;
+    send(s, powerSave(1, false), &ch1);
+    send(s, powerSave(2, false), &ch2);
+    ASSERT_TRUE(runClock([&] { return !ch1.replies().empty() && !ch2.replies().empty(); }, 20000));
+    runOutTheLateReplies(s);
+    EXPECT_EQ(ch1.replies(), std::vector<int>{kLinkDone});
+    EXPECT_EQ(ch2.replies(), std::vector<int>{kLinkDone});
+    EXPECT_EQ(channel(0).transmitterSettings.powerSave, 2);
+    EXPECT_EQ(channel(1).transmitterSettings.powerSave, 3);
+    EXPECT_FALSE(s.state.linkLost);
+    // The bytes on the wire are the requests' own: CH1's get (and its retry), then CH2's.
+    const devsim::Bytes get1 = DevicePacket{1, 0, 1, 0, cmd::TxPowerSave, {0xFF}}.encode();
+    const devsim::Bytes get2 = DevicePacket{1, 0, 2, 0, cmd::TxPowerSave, {0xFF}}.encode();
+    std::vector<devsim::Bytes> received;
+    for (const devsim::ReceivedFrame& f : emu.frames(kRx))
+        received.push_back(f.bytes);
+    EXPECT_EQ(received, (std::vector<devsim::Bytes>{get1, get1, get2, get2}));
+}
+
+// The user's value goes into the record, then out with the set; the get's
+// late reply (the old value) comes while the set waits and is not its reply.
+TEST_F(LateDevice, GetThenSetOfOneSettingKeepsTheUsersValueAndHearsTheSetsOwnAnswer)
+{
+    struct Case {
+        const char* name;
+        int busyRefusals; // of the set
+        int result;
+        std::uint8_t deviceValue;
+    };
+    const Case cases[] = {
+        {"accepted", 0, kLinkDone, 7},
+        {"refused", 2, kLinkRefused, 2}, // both tries
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMMSocket& s = start();
+        Recorder getter, setter;
+        send(s, powerSave(1, false), &getter);
+        ASSERT_TRUE(runClock([&] { return !getter.replies().empty(); }, 10000));
+        ASSERT_EQ(channel(0).transmitterSettings.powerSave, 2);
+        {
+            std::lock_guard lock(device->mutex());
+            device->powerSaveBusyReplies = c.busyRefusals;
+        }
+        channel(0).transmitterSettings.powerSave = 7; // the user's value
+        std::vector<std::uint32_t> sends;
+        send(s, powerSave(1, true), &setter);
+        ASSERT_TRUE(runClock([&] { return !setter.replies().empty(); }, 10000, noteSends(s, sends)));
+        ASSERT_FALSE(sends.empty());
+        EXPECT_EQ(setter.replies(), std::vector<int>{c.result});
+        // Told only once the device's own answer to the set has come.
+        EXPECT_GE(clock.now(), sends.front() + kLateMs);
+        runOutTheLateReplies(s);
+        EXPECT_EQ(channel(0).transmitterSettings.powerSave, 7);
+        EXPECT_EQ(devicePowerSave(0), c.deviceValue);
+        EXPECT_FALSE(s.state.linkLost);
+
+        sockets.RemoveAllReceiverSockets();
+        dm.Devices().ClearReceivers();
+        emu.stop();
+        emu.setBehaviour(kRx, {});
+        emu.clearLog(kRx);
+    }
+}
+
+// One reply for CH2 that no request asked for, while CH1's get waits.
+TEST_F(LateDevice, AnUnaskedReplyChangesNoRecordAndTheLinkStaysInStep)
+{
+    CMMSocket& s = start(300);
+    Recorder ch1, ch2;
+    send(s, powerSave(1, false), &ch1);
+    ASSERT_TRUE(runClock([&] { return clock.now() >= 100; }, 100));
+    emu.sendUnasked(kRx, DevicePacket{1, 0, 2, kReplyAccepted, cmd::TxPowerSave, {9}}.encode());
+    ASSERT_TRUE(runClock([&] { return !ch1.replies().empty(); }, 5000));
+    EXPECT_EQ(ch1.replies(), std::vector<int>{kLinkDone});
+    EXPECT_EQ(channel(0).transmitterSettings.powerSave, 2);
+    EXPECT_EQ(channel(1).transmitterSettings.powerSave, 1) << "as it was";
+
+    // Each exchange that follows is answered with one frame, by its own reply.
+    send(s, powerSave(2, false), &ch2);
+    ASSERT_TRUE(runClock([&] { return !ch2.replies().empty(); }, 5000));
+    setDevicePowerSave(0, 4);
+    send(s, powerSave(1, false), &ch1);
+    ASSERT_TRUE(runClock([&] { return ch1.replies().size() == 2; }, 5000));
+    EXPECT_EQ(ch1.replies(), (std::vector<int>{kLinkDone, kLinkDone}));
+    EXPECT_EQ(ch2.replies(), std::vector<int>{kLinkDone});
+    EXPECT_EQ(channel(1).transmitterSettings.powerSave, 3);
+    EXPECT_EQ(channel(0).transmitterSettings.powerSave, 4);
+    EXPECT_EQ(emu.frames(kRx).size(), 3u);
+    EXPECT_FALSE(s.state.linkLost);
+    EXPECT_TRUE(host.connections.empty());
 }
 
 TEST_F(Socket, ReplyInPiecesIsReadWholeAndParsed)
@@ -307,7 +460,9 @@ TEST_F(Socket, ReplyFaultsGiveTheirResults)
         {"refusal", [&] { emu.find(kRx)->injectFault(devsim::ReplyFault::Refuse); }, kLinkRefused, 1},
         {"bad checksum once", [&] { emu.find(kRx)->injectFault(devsim::ReplyFault::BadChecksum); }, kLinkDone, 2},
         {"bad checksum always", [&] { emu.find(kRx)->injectFault(devsim::ReplyFault::BadChecksum, 3); }, kLinkFailed, 3},
-        {"other command", [&] { emu.find(kRx)->injectFault(devsim::ReplyFault::OtherCommand); }, kLinkFailed, 1},
+        // Not the request's reply: dropped, and the request waits for its own.
+        {"other command once", [&] { emu.find(kRx)->injectFault(devsim::ReplyFault::OtherCommand); }, kLinkDone, 2},
+        {"other command always", [&] { emu.find(kRx)->injectFault(devsim::ReplyFault::OtherCommand, 3); }, kLinkTimeout, 3},
         {"connection closed", [&] { emu.setBehaviour(kRx, {.closeOnRequests = 3}); }, kLinkReceiveFailed, 3},
         {"device gone", [&] { emu.setGone(kRx, true); }, kLinkTimeout, 0},
     };

@@ -56,7 +56,7 @@ protected:
         } else if (!reply.empty()) {
             ReplyParser parser(m_data, state, m_host);
             const ReplyOutcome outcome = parser.parseFrame(*request, reply);
-            result = outcome == ReplyOutcome::Malformed || outcome == ReplyOutcome::OtherCommand ? kLinkReceiveFailed
+            result = outcome == ReplyOutcome::Malformed || outcome == ReplyOutcome::OtherRequest ? kLinkReceiveFailed
                                                                                                  : kLinkDone;
         }
         platform::sendMessage(platform::Handle(m.wParam), linkmsg::WM_DEVICE_REPLY, request->command, result);
