@@ -448,7 +448,7 @@ void FramePanes::LoadDockingLayout(bool backup)
     bool restored = false;
     if (state) {
         LayoutRestoreGuard guard(DockingStateHash(*state));
-        restored = RestoreDockingState(m_frame, *state);
+        restored = guard.Recorded() && RestoreDockingState(m_frame, *state);
     }
     if (restored) {
         // The tool bar stays at the top whatever the file says.

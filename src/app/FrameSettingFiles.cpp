@@ -16,6 +16,7 @@
 #include "controls/FileChooser.h"
 #include "controls/MessageBox.h"
 #include "controls/PaneMessages.h"
+#include "controls/SaveFailure.h"
 #include "devices/DeviceMessages.h"
 #include "files/SettingsFileApplier.h"
 #include "files/SettingsFileLayout.h"
@@ -191,10 +192,14 @@ bool FrameSettingFiles::WriteSettingFile(QIODevice& file)
     return written;
 }
 
-bool FrameSettingFiles::saveSettingFileTo(const QString& path)
+bool FrameSettingFiles::saveSettingFileTo(const QString& path, const QString& failureText)
 {
     m_settingFileVersion = kSettingsFileFormat;
-    return SaveFileAtomically(path, [this](QIODevice& file) { return WriteSettingFile(file); });
+    QString error;
+    if (SaveFileAtomically(path, [this](QIODevice& file) { return WriteSettingFile(file); }, &error))
+        return true;
+    ShowSaveFailure(failureText, error);
+    return false;
 }
 
 void FrameSettingFiles::setOpenSettingFile(const QString& name, const QString& path)
@@ -329,8 +334,7 @@ void FrameSettingFiles::OnFileSave()
         OnFileSaveAs();
         return;
     }
-    if (!saveSettingFileTo(m_settingFilePath))
-        showError(kFileOpenError);
+    saveSettingFileTo(m_settingFilePath, kFileOpenError);
 }
 
 void FrameSettingFiles::OnFileSaveAs()
@@ -353,10 +357,8 @@ bool FrameSettingFiles::saveAsFromDialog(const QString& createError)
         return false;
     }
     m_saveCancelled = false;
-    if (!saveSettingFileTo(path)) {
-        showError(createError);
+    if (!saveSettingFileTo(path, createError))
         return false;
-    }
     setOpenSettingFile(QFileInfo(path).fileName(), path);
     return true;
 }
@@ -425,9 +427,7 @@ bool FrameSettingFiles::querySaveSettingFile(const QString& createError)
         switch (ShowSaveMessageBox(question, kCaption, MsgButtonsSaveDontSaveCancel)) {
         case kAnswerSave:
             // A save that failed keeps the program open: the changes are not lost.
-            result = saveSettingFileTo(m_settingFilePath);
-            if (!result)
-                showError(kFileOpenError);
+            result = saveSettingFileTo(m_settingFilePath, kFileOpenError);
             break;
         case kAnswerDontSave:
             break;

@@ -54,7 +54,8 @@ private:
     bool querySaveSettingFile(const QString& createError);
     // The save dialog and the write; `createError` is the message of a file that cannot be written.
     bool saveAsFromDialog(const QString& createError);
-    bool saveSettingFileTo(const QString& path);
+    // Shows `failureText` with the file and the reason when the save fails.
+    bool saveSettingFileTo(const QString& path, const QString& failureText);
     void setOpenSettingFile(const QString& name, const QString& path);
     bool checkAndOpenSettingFile(const QString& path, const QString& name, bool commandLine);
 

@@ -13,13 +13,16 @@ const QString kFailed = QStringLiteral("Failed");
 } // namespace
 
 LayoutRestoreGuard::LayoutRestoreGuard(const QByteArray& stateHash)
+    : m_recorded(platform::AppProfile().writeString(kSection, kRestoring, QString::fromLatin1(stateHash)))
 {
-    platform::AppProfile().writeString(kSection, kRestoring, QString::fromLatin1(stateHash));
+    if (!m_recorded)
+        qCWarning(lcApp) << "the profile cannot be written: the saved window layout is not restored";
 }
 
 LayoutRestoreGuard::~LayoutRestoreGuard()
 {
-    platform::AppProfile().writeString(kSection, kRestoring, QString());
+    if (m_recorded)
+        platform::AppProfile().writeString(kSection, kRestoring, QString());
 }
 
 bool LayoutRestoreGuard::TakeInterrupted()
@@ -28,9 +31,12 @@ bool LayoutRestoreGuard::TakeInterrupted()
     const QString hash = profile.getString(kSection, kRestoring);
     if (hash.isEmpty())
         return false;
+    if (!profile.writeString(kSection, kFailed, hash) || !profile.writeString(kSection, kRestoring, QString())) {
+        // The mark stays: no restore runs while the profile cannot be written.
+        qCWarning(lcApp) << "the last layout restore never ended and the profile cannot be written";
+        return false;
+    }
     qCWarning(lcApp) << "the last layout restore never ended; its state is set aside";
-    profile.writeString(kSection, kFailed, hash);
-    profile.writeString(kSection, kRestoring, QString());
     return true;
 }
 

@@ -3,7 +3,8 @@
 // SHA-256 of the state being restored, and clears the mark when it ends. A
 // mark found at a later start means that restore took the program down:
 // that state is remembered as failed and never restored again, so a
-// damaged layout cannot end the program twice.
+// damaged layout cannot end the program twice. Where the profile cannot be
+// written nothing can be remembered: no restore runs then (Recorded()).
 #include <QByteArray>
 
 class LayoutRestoreGuard {
@@ -13,7 +14,16 @@ public:
     LayoutRestoreGuard(const LayoutRestoreGuard&) = delete;
     LayoutRestoreGuard& operator=(const LayoutRestoreGuard&) = delete;
 
-    // True once after a restore that never ended: its state is now the failed one.
+    // False when the mark could not be stored: a restore that took the
+    // program down would go unnoticed and run again at every start.
+    bool Recorded() const { return m_recorded; }
+
+    // True once after a restore that never ended, when its state is now the
+    // failed one; false when that cannot be stored (told once per start in
+    // the log instead of a box at every start).
     static bool TakeInterrupted();
     static bool IsFailed(const QByteArray& stateHash);
+
+private:
+    bool m_recorded = false;
 };

@@ -3,9 +3,11 @@
 #include "config/LockPassword.h"
 
 #include "platform/AnsiText.h"
+#include "platform/CheckedOpen.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cstring>
 #include <vector>
@@ -56,6 +58,7 @@ int g_reDodevEduvadadItems = 33489132;
 namespace {
 
 QString g_configFilePath;
+ConfigFileState g_loadedState;
 
 const QString kNotFound = QStringLiteral("NotFound");
 
@@ -139,6 +142,7 @@ private:
 void resetConfiguration()
 {
     g_configFilePath.clear();
+    g_loadedState = {};
     g_location = 1;
     std::memset(g_minFirmwareVersion, 0, sizeof g_minFirmwareVersion);
     std::memset(g_defaultTransmitterType, 0, sizeof g_defaultTransmitterType);
@@ -189,6 +193,7 @@ void loadConfiguration(const QString& iniPath)
     using namespace ConfigKey;
     resetConfiguration();
     g_configFilePath = iniPath;
+    g_loadedState = checkConfigFile(iniPath);
     if (QFileInfo(iniPath).size() > IniFile::kMaxFileBytes)
         qCWarning(lcConfig) << iniPath << "is larger than a configuration file can be: every default is used";
     const Reader r(iniPath);
@@ -279,6 +284,20 @@ QString configFilePathIn(const QString& programFolder)
 {
     return QDir(programFolder).filePath(str(kConfigFileName));
 }
+
+ConfigFileState checkConfigFile(const QString& iniPath)
+{
+    if (!QFileInfo::exists(iniPath))
+        return {ConfigFileState::Missing, {}};
+    // Opened as its reader opens it: a pipe is looked at, never opened.
+    QFile file;
+    QString why;
+    if (platform::openForReading(file, iniPath, IniFile::kMaxFileBytes, &why) != platform::OpenCheck::Opened)
+        return {ConfigFileState::Unreadable, why};
+    return {};
+}
+
+ConfigFileState loadedConfigFileState() { return g_loadedState; }
 
 int regionKeyIndex(int location)
 {

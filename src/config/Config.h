@@ -146,6 +146,18 @@ void loadConfiguration(const QString& iniPath);
 // "<programFolder>/DOD_AD.ini".
 QString configFilePathIn(const QString& programFolder);
 
+// How a configuration file can be read: as a file, not at all (missing), or
+// not (refused or unreadable; `why` in a few words, "not a regular file").
+struct ConfigFileState {
+    enum Kind { Readable, Missing, Unreadable };
+    Kind kind = Readable;
+    QString why;
+};
+ConfigFileState checkConfigFile(const QString& iniPath);
+// The state of configFilePath() when loadConfiguration read it: what its
+// values came from, even once a writer has made the file since.
+ConfigFileState loadedConfigFileState();
+
 // The region key index of a group of four keys (RuvDefaultType<n>, ChpDB<n>,
 // CpaDB<n>): 1, 2 or 3 as given, anything else 4.
 int regionKeyIndex(int location);

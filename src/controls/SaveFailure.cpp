@@ -10,6 +10,12 @@ void ShowSaveFailure(const QString& error)
     ShowMessageBox(error, QStringLiteral("Dezodazizevedar"), MsgIconError, MsgButtonsOk);
 }
 
+void ShowSaveFailure(const QString& heading, const QString& error)
+{
+    qCWarning(lcControls, "save failed: %s", qPrintable(error));
+    ShowMessageBox(heading + QLatin1Char('\n') + error, QStringLiteral("Dezodazizevedar"), MsgIconError, MsgButtonsOk);
+}
+
 bool WriteIniKeys(const QString& file, const std::vector<IniKeyValue>& keys)
 {
     for (const IniKeyValue& k : keys) {

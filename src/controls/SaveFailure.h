@@ -7,6 +7,9 @@
 
 // One error box with `error`.
 void ShowSaveFailure(const QString& error);
+// The same under a first line of the program's own for that save ("File
+// Open Error").
+void ShowSaveFailure(const QString& heading, const QString& error);
 
 // Keys of an INI file written one after the other; the first that fails
 // stops the rest and is told in one box. False when any failed.

@@ -52,10 +52,12 @@ bool ChannelPlanConnections::OpenCustomPlanConnections(bool channelPlan, bool tv
 {
     try {
         if (channelPlan && !(m_customPlan && m_customPlan->isOpen())) {
+            ChpDbRequireName(m_settings.programFolder, m_settings.chpDbPath);
             m_customPlan = std::make_unique<platform::DatabaseConnection>();
             m_customPlan->openConnectionString(ApplyCustomRule(m_chpConnectionString));
         }
         if (tvChannel && !(m_customTv && m_customTv->isOpen())) {
+            ChpDbRequireName(m_settings.programFolder, m_settings.tvChannelDbPath);
             m_customTv = std::make_unique<platform::DatabaseConnection>();
             m_customTv->openConnectionString(ApplyCustomRule(GetTvChannelConnectionString()));
         }

@@ -5,8 +5,6 @@
 #include "model/ModelLog.h"
 #include "platform/DebugOutput.h"
 
-#include <QFileInfo>
-
 namespace {
 
 const char* codeName(platform::DatabaseError::Code code)
@@ -38,11 +36,17 @@ void ChpDbRequireName(const QString& programFolder, const QString& configuredPat
 {
     if (!configuredPath.isEmpty())
         return;
+    // A configuration read as missing or refused has no names: the box says
+    // which, as the file was when its values were read (a writer may have
+    // made it since).
     const QString ini = configFilePathIn(programFolder);
-    throw platform::DatabaseError(platform::DatabaseError::Code::FileNotFound, QStringLiteral("Connection"),
-                                  QFileInfo::exists(ini)
-                                      ? QStringLiteral("The configuration file \"%1\" names no database.").arg(ini)
-                                      : QStringLiteral("The configuration file \"%1\" does not exist.").arg(ini));
+    const ConfigFileState state = configFilePath() == ini ? loadedConfigFileState() : checkConfigFile(ini);
+    const QString text = state.kind == ConfigFileState::Missing
+                             ? QStringLiteral("The configuration file \"%1\" does not exist.").arg(ini)
+                         : state.kind == ConfigFileState::Unreadable
+                             ? QStringLiteral("The configuration file \"%1\" cannot be read: %2.").arg(ini, state.why)
+                             : QStringLiteral("The configuration file \"%1\" names no database.").arg(ini);
+    throw platform::DatabaseError(platform::DatabaseError::Code::FileNotFound, QStringLiteral("Connection"), text);
 }
 
 QString ChpDbErrorText(const platform::DatabaseError& error)

@@ -13,7 +13,9 @@ QString ChpDbConnectionString(const QString& programFolder, const QString& confi
 
 // Throws, when the configuration names no database (`configuredPath` empty,
 // as with no configuration file at all), the error that names the
-// configuration file; the path alone would name the program's folder.
+// configuration file and why it gave no name (missing, refused as no regular
+// file or too large, or no such key); the path alone would name the
+// program's folder. Called before every open of a configured database.
 void ChpDbRequireName(const QString& programFolder, const QString& configuredPath);
 
 // The text of the error box for a caught error.

@@ -79,10 +79,15 @@ bool CustomPlanStore::Open(bool useChannelPlan, bool useAdviser)
 {
     const QString folder = platform::programFolder();
     try {
-        if (useChannelPlan)
+        if (useChannelPlan) {
+            ChpDbRequireName(folder, g_chpDbPath);
             openConnection(m_chp, ChpDbConnectionString(folder, g_chpDbPath));
-        if (useAdviser)
+        }
+        if (useAdviser) {
+            ChpDbRequireName(folder, g_cpaDbPath);
             openConnection(m_cpa, ChpDbConnectionString(folder, g_cpaDbPath));
+        }
+        ChpDbRequireName(folder, g_cpaTvChannelDbPath);
         if (openConnection(m_tv, ChpDbConnectionString(folder, g_cpaTvChannelDbPath)))
             CountTvChannelsOfSources();
     } catch (const platform::DatabaseError& error) {

@@ -34,6 +34,7 @@ int GpChDisplaySetting::LoadTargetBands(const QString& programFolder, const QStr
 {
     // An error goes to the debugger output only; what was read stays.
     if (auto error = platform::catchDatabaseError([&] {
+            ChpDbRequireName(programFolder, targetDbPath);
             platform::DatabaseConnection connection;
             connection.openConnectionString(ChpDbConnectionString(programFolder, targetDbPath));
             platform::DatabaseRecordSet rs(connection);

@@ -56,6 +56,7 @@ int QueryParameterTable(CpaParameterKind kind, const CpaParameterDbSettings& set
         return 0;
     }
     try {
+        ChpDbRequireName(settings.programFolder, path);
         platform::DatabaseConnection connection;
         connection.openConnectionString(ChpDbConnectionString(settings.programFolder, path));
         platform::DatabaseRecordSet rs(connection);

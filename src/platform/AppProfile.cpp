@@ -1,5 +1,8 @@
 #include "platform/AppProfile.h"
 
+#include "platform/CheckedOpen.h"
+#include "platform/PlatformLog.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -20,15 +23,30 @@ AppProfile::AppProfile(const QString& key)
     const QString base = g_locationOverride.isEmpty()
                              ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                              : g_locationOverride;
-    m_settings = std::make_unique<QSettings>(base + QLatin1Char('/') + key + QStringLiteral("/Dezodazizevedar.ini"),
-                                            QSettings::IniFormat);
+    m_fileName = base + QLatin1Char('/') + key + QStringLiteral("/Dezodazizevedar.ini");
+    // Checked just before QSettings reads the whole file, which it does here.
+    // A missing or unreadable file is harmless to it: an empty profile.
+    QString why;
+    const OpenCheck check = checkFileToRead(m_fileName, kMaxFileBytes, &why);
+    if (check == OpenCheck::NotAFile || check == OpenCheck::TooLarge) {
+        qCWarning(lcPlatform).noquote() << QStringLiteral("The profile \"%1\" is not read (%2): the profile is empty "
+                                                          "and nothing is stored in it")
+                                               .arg(m_fileName, why);
+        return;
+    }
+    m_settings = std::make_unique<QSettings>(m_fileName, QSettings::IniFormat);
 }
 
 AppProfile::~AppProfile() = default;
 
+QVariant AppProfile::value(const QString& section, const QString& entry) const
+{
+    return m_settings ? m_settings->value(key(section, entry)) : QVariant();
+}
+
 int AppProfile::getInt(const QString& section, const QString& entry, int defaultValue) const
 {
-    const QVariant v = m_settings->value(key(section, entry));
+    const QVariant v = value(section, entry);
     bool ok = false;
     const int value = v.toInt(&ok);
     return ok ? value : defaultValue;
@@ -36,13 +54,13 @@ int AppProfile::getInt(const QString& section, const QString& entry, int default
 
 QString AppProfile::getString(const QString& section, const QString& entry, const QString& defaultValue) const
 {
-    const QVariant v = m_settings->value(key(section, entry));
+    const QVariant v = value(section, entry);
     return v.isValid() && v.canConvert<QString>() ? v.toString() : defaultValue;
 }
 
 std::optional<QByteArray> AppProfile::getBinary(const QString& section, const QString& entry) const
 {
-    const QVariant v = m_settings->value(key(section, entry));
+    const QVariant v = value(section, entry);
     if (v.typeId() != QMetaType::QByteArray)
         return std::nullopt;
     return v.toByteArray();
@@ -65,7 +83,7 @@ bool AppProfile::writeBinary(const QString& section, const QString& entry, const
 
 QString AppProfile::fileName() const
 {
-    return m_settings->fileName();
+    return m_fileName;
 }
 
 void AppProfile::setLocationOverride(const QString& folder)
@@ -75,6 +93,8 @@ void AppProfile::setLocationOverride(const QString& folder)
 
 bool AppProfile::store(const QString& section, const QString& entry, const QVariant& value)
 {
+    if (!m_settings)
+        return false;
     m_settings->setValue(key(section, entry), value);
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;

@@ -56,12 +56,22 @@ OpenCheck openChecked(QFile& file, const QString& path, qint64 maxBytes, int& er
     return check;
 }
 
+OpenCheck withReason(OpenCheck check, int error, QString* why)
+{
+    if (why && check != OpenCheck::Opened)
+        *why = check == OpenCheck::NotAFile   ? QStringLiteral("not a regular file")
+               : check == OpenCheck::TooLarge ? QStringLiteral("larger than such a file can be")
+                                              : QString::fromLocal8Bit(std::strerror(error));
+    return check;
+}
+
 } // namespace
 
-OpenCheck checkFileToRead(const QString& path, qint64 maxBytes)
+OpenCheck checkFileToRead(const QString& path, qint64 maxBytes, QString* why)
 {
     int error = 0;
-    return checkNamed(path, maxBytes, error);
+    const OpenCheck check = checkNamed(path, maxBytes, error);
+    return withReason(check, error, why);
 }
 
 OpenCheck openForReading(QFile& file, const QString& path, qint64 maxBytes, QString* why)
@@ -71,11 +81,7 @@ OpenCheck openForReading(QFile& file, const QString& path, qint64 maxBytes, QStr
     file.setFileName(path);
     int error = 0;
     const OpenCheck check = openChecked(file, path, maxBytes, error);
-    if (why && check != OpenCheck::Opened)
-        *why = check == OpenCheck::NotAFile   ? QStringLiteral("not a regular file")
-               : check == OpenCheck::TooLarge ? QStringLiteral("larger than such a file can be")
-                                              : QString::fromLocal8Bit(std::strerror(error));
-    return check;
+    return withReason(check, error, why);
 }
 
 void ignoreFileSizeLimitSignal()

@@ -23,9 +23,10 @@ enum class OpenCheck {
 // has no fileName() once open.
 OpenCheck openForReading(QFile& file, const QString& path, qint64 maxBytes, QString* why = nullptr);
 
-// The same checks for a reader that opens the file itself (SQLite): Opened
-// when `path` is a regular file of at most `maxBytes`, nothing is opened.
-OpenCheck checkFileToRead(const QString& path, qint64 maxBytes);
+// The same checks for a reader that opens the file itself (SQLite, QSettings):
+// Opened when `path` is a regular file of at most `maxBytes`, nothing is
+// opened; `why` as for openForReading.
+OpenCheck checkFileToRead(const QString& path, qint64 maxBytes, QString* why = nullptr);
 
 // SIGXFSZ is ignored, so a write past RLIMIT_FSIZE fails with EFBIG and the
 // writer reports it. Called once at program start.

@@ -2,10 +2,12 @@
 
 #include "platform/PlatformLog.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -19,6 +21,15 @@ QString reasonOf(const QSaveFile& file, int systemError, const QString& otherwis
     if (!qtKnows && systemError != 0)
         return QString::fromLocal8Bit(std::strerror(systemError));
     return file.error() != QFileDevice::NoError ? file.errorString() : otherwise;
+}
+
+// Only a regular file is replaced: the new file is renamed over whatever the
+// path leads to, links followed, and that must never be a device, a pipe, a
+// socket or a folder. A path that leads nowhere yet makes a new file.
+bool leadsToAnythingButAFile(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 } // namespace
@@ -45,6 +56,8 @@ bool saveFile(const QString& path, const std::function<bool(QIODevice&)>& write,
             *error = text;
         return false;
     };
+    if (leadsToAnythingButAFile(path))
+        return fail(QStringLiteral("not a regular file"));
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
     if (options.permissions && !file.setPermissions(*options.permissions))

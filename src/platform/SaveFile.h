@@ -3,7 +3,9 @@
 // the same folder, every write and the final flush are checked, and only then
 // is it renamed over the old file. Any failure (a full disk, a folder that
 // may not be written) removes the temporary file and leaves the old one byte
-// for byte as it was.
+// for byte as it was. A symbolic link is written through to the regular file
+// it leads to; a path or link that leads to anything else (a device, a pipe,
+// a socket, a folder) is refused and left as it is.
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>

@@ -6,23 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 
 namespace platform {
 namespace {
-
-constexpr std::int64_t kNsPerMs = 1'000'000;
-constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 
 std::int64_t nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-std::int64_t slackNs(std::uint32_t intervalMs)
-{
-    return intervalMs < 20 ? 0 : std::int64_t(intervalMs) * kNsPerMs / 20;
 }
 
 // The pointer outlives the table's owner, so a target destroyed after the
@@ -54,93 +45,46 @@ ThreadTimers* ThreadTimers::ifAny()
     return t_timers;
 }
 
-std::vector<ThreadTimers::Entry>::iterator ThreadTimers::find(const MessageTarget& target, int id)
-{
-    return std::find_if(m_entries.begin(), m_entries.end(),
-                        [&](const Entry& e) { return e.target == &target && e.id == id; });
-}
-
-std::vector<ThreadTimers::Entry>::const_iterator ThreadTimers::find(const MessageTarget& target, int id) const
-{
-    return std::find_if(m_entries.begin(), m_entries.end(),
-                        [&](const Entry& e) { return e.target == &target && e.id == id; });
-}
-
-void ThreadTimers::remove(std::vector<Entry>::iterator it)
-{
-    *it = m_entries.back();
-    m_entries.pop_back();
-}
-
 void ThreadTimers::beginBatch()
 {
-    if (m_batchDepth++ == 0)
-        m_batchStart = nowNs();
+    m_schedule.beginBatch(nowNs());
 }
 
 void ThreadTimers::endBatch()
 {
-    --m_batchDepth;
+    m_schedule.endBatch();
 }
 
 void ThreadTimers::arm(MessageTarget& target, int id, std::uint32_t ms, bool oneShot)
 {
-    // Within a batch, from its start as far as the timer's slack reaches:
-    // events handled one after another arm their timers as of the wake.
-    const std::int64_t now = nowNs();
-    const std::int64_t from = m_batchDepth > 0 && now - m_batchStart <= slackNs(ms) ? m_batchStart : now;
-    const Entry entry{&target, id, ms, oneShot, from + std::int64_t(ms) * kNsPerMs, m_nextOrder++};
-    if (auto it = find(target, id); it != m_entries.end())
-        *it = entry;
-    else
-        m_entries.push_back(entry);
+    m_schedule.arm(target, id, ms, oneShot, nowNs());
     // A timer due just after the others moves their wake on to it.
     wakeWhenDue();
 }
 
 bool ThreadTimers::disarm(const MessageTarget& target, int id)
 {
-    const auto it = find(target, id);
-    if (it == m_entries.end())
+    if (!m_schedule.disarm(target, id))
         return false;
-    remove(it);
     wakeWhenDue();
     return true;
 }
 
 void ThreadTimers::disarmAll(const MessageTarget& target)
 {
-    for (auto it = m_entries.begin(); it != m_entries.end();)
-        if (it->target == &target)
-            remove(it); // the last entry moved here: look at it again
-        else
-            ++it;
+    m_schedule.disarmAll(target);
     wakeWhenDue();
 }
 
 bool ThreadTimers::armed(const MessageTarget& target, int id) const
 {
-    return find(target, id) != m_entries.end();
-}
-
-std::int64_t ThreadTimers::wakeTime() const
-{
-    // No timer may wait past its slack; within that the wake waits for the
-    // last timer due, so that a timer alone fires on time.
-    std::int64_t limit = kNever;
-    for (const Entry& e : m_entries)
-        limit = std::min(limit, e.due + slackNs(e.interval));
-    std::int64_t at = kNever;
-    for (const Entry& e : m_entries)
-        if (e.due <= limit)
-            at = at == kNever ? e.due : std::max(at, e.due);
-    return at;
+    return m_schedule.armed(target, id);
 }
 
 void ThreadTimers::wakeWhenDue()
 {
-    const std::int64_t at = wakeTime();
-    if (at == kNever) {
+    const std::int64_t at = m_schedule.wakeTime();
+    if (at == TimerSchedule::kNever) {
         if (m_qtTimer)
             killTimer(m_qtTimer); // nothing armed: nothing wakes the thread
         m_qtTimer = 0;
@@ -151,8 +95,8 @@ void ThreadTimers::wakeWhenDue()
 
 void ThreadTimers::wakeNoLaterThanDue()
 {
-    const std::int64_t at = wakeTime();
-    if (at != kNever && (!m_qtTimer || m_wakeAt > at))
+    const std::int64_t at = m_schedule.wakeTime();
+    if (at != TimerSchedule::kNever && (!m_qtTimer || m_wakeAt > at))
         wakeAt(at);
 }
 
@@ -160,7 +104,8 @@ void ThreadTimers::wakeAt(std::int64_t at)
 {
     if (m_qtTimer)
         killTimer(m_qtTimer);
-    const std::int64_t ms = std::max<std::int64_t>(0, (at - nowNs() + kNsPerMs - 1) / kNsPerMs);
+    const std::int64_t ms
+        = std::max<std::int64_t>(0, (at - nowNs() + TimerSchedule::kNsPerMs - 1) / TimerSchedule::kNsPerMs);
     m_qtTimer = startTimer(std::chrono::milliseconds(ms), Qt::PreciseTimer);
     m_wakeAt = at;
 }
@@ -174,29 +119,11 @@ void ThreadTimers::timerEvent(QTimerEvent* e)
     // nested event loop (a modal dialog) leaves the other timers running.
     killTimer(m_qtTimer);
     m_qtTimer = 0;
-    for (;;) {
-        const std::int64_t now = nowNs();
-        auto next = m_entries.end();
-        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-            if (it->due <= now && (next == m_entries.end() || it->due < next->due
-                                   || (it->due == next->due && it->order < next->order)))
-                next = it;
-        if (next == m_entries.end())
-            break;
-        MessageTarget& target = *next->target;
-        const int id = next->id;
-        if (next->oneShot) {
-            remove(next); // gone before the handler, which may arm the id again
-        } else {
-            // A periodic timer that fell behind does not fire twice to catch up.
-            const std::int64_t interval = std::int64_t(next->interval) * kNsPerMs;
-            next->due = next->due + interval > now ? next->due + interval : now + interval;
-            next->order = m_nextOrder++;
-        }
+    while (const std::optional<TimerSchedule::Due> due = m_schedule.takeDue(nowNs())) {
         // Re-armed only when a handler's timer comes before it: one or two
         // Qt timers a wake, not one a handler.
         wakeNoLaterThanDue();
-        target.onTimer(id);
+        due->target->onTimer(due->id);
     }
     // The wake may have been armed for the rest of this one: armed again for the next.
     wakeWhenDue();

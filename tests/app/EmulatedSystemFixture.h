@@ -28,9 +28,18 @@
 #include "loadsettings/LoadSettings.h"
 #include "model/StatusPageCount.h"
 
+#include "devices/TreeDeviceForm.h"
+#include "devices/ViewTree.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <arpa/inet.h>
 
 #include <functional>
 #include <mutex>
@@ -143,6 +152,34 @@ protected:
         ASSERT_NE(action, nullptr) << command;
         ASSERT_TRUE(action->isEnabled()) << command;
         action->trigger();
+    }
+
+    // A right click on the receiver's row, then a click on the menu's item.
+    void chooseFromDeviceMenu(std::uint32_t host, int command)
+    {
+        auto* list = dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
+        ASSERT_NE(list, nullptr);
+        CViewTree* tree = list->deviceTree();
+        QTreeWidgetItem* item = tree->FindItemByData(htonl(host));
+        ASSERT_NE(item, nullptr);
+        const QPoint at(tree->visualItemRect(item).left() + 20, tree->visualItemRect(item).center().y());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        bool picked = false;
+        QTimer::singleShot(20, frame.get(), [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                if (action->data().toInt() == command && action->isEnabled()) {
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                    picked = true;
+                    return;
+                }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &event);
+        EXPECT_TRUE(picked) << command;
     }
 
     devsim::ReceiverModel& receiver(std::uint32_t host) { return *static_cast<devsim::ReceiverModel*>(emu.find(host)); }

@@ -8,7 +8,9 @@
 #include "app/StatusViewerWindow.h"
 #include "app/XToolBar.h"
 #include "controls/ThemeButton.h"
+#include "devices/DeviceConnectProc.h"
 #include "devices/DeviceMessages.h"
+#include "devices/DeviceTreeMenu.h"
 #include "devices/ProcedureFlags.h"
 #include "devices/TreeDeviceForm.h"
 #include "devices/ViewTree.h"
@@ -469,7 +471,10 @@ TEST_F(JourneyTest, TheRfChartRecordsEveryChannelWhileItCaptures)
 }
 
 // While a device's reconnect runs the recorder takes no samples: the seconds
-// of every trace close without data, and recording goes on when it ends.
+// of every trace close without data, and recording goes on when it ends. The
+// user reconnects a receiver that was lost and is back, from the device
+// list's menu; it leaves its first requests unanswered, so the reconnect
+// waits out as many time-outs and spans a few seconds.
 TEST_F(JourneyTest, TheRfChartTakesNoSamplesWhileADeviceReconnects)
 {
     startSystem();
@@ -489,23 +494,51 @@ TEST_F(JourneyTest, TheRfChartTakesNoSamplesWhileADeviceReconnects)
             n += (ring[i].flags != SrNoData) == withData ? 1 : 0;
         return n;
     };
+    const auto counts = [&](bool withData) {
+        std::vector<int> n;
+        for (int row = 0; row < list.CountRows(); ++row)
+            n.push_back(count(row, withData));
+        return n;
+    };
+    const auto image = [&](std::uint32_t host) {
+        return CViewTree::ItemImage(deviceList().deviceTree()->FindItemByData(net(host)));
+    };
     ASSERT_TRUE(waitFor([&] { return count(0, true) >= 2; }, 15000));
 
-    // As the device list's connect command sets it around its reconnect.
-    g_reconnectPausesRecording = 1;
-    struct Resume {
-        ~Resume() { g_reconnectPausesRecording = 0; }
-    } resume;
-    std::vector<int> before;
-    for (int row = 0; row < list.CountRows(); ++row)
-        before.push_back(count(row, true));
-    const int gapBefore = count(0, false);
-    ASSERT_TRUE(waitFor([&] { return count(0, false) >= gapBefore + 3; }, 15000));
-    for (int row = 0; row < list.CountRows(); ++row)
-        EXPECT_LE(count(row, true), before[std::size_t(row)] + 1) << "row " << row << ": a second open at the start";
-    saveScreenshot(*frame, QStringLiteral("journey-rf-chart-reconnect-pause"));
+    emu.setGone(kRx[0], true);
+    ASSERT_TRUE(waitFor([&] { return image(kRx[0]) == CTreeDeviceForm::kImageReceiverLost; }, 15000));
+    emu.setGone(kRx[0], false);
+    // One try short of giving up on the first request.
+    const int unanswered = g_retryCount;
+    ASSERT_GE(unanswered * g_networkTimeout, 2000);
+    emu.find(kRx[0])->injectFault(devsim::ReplyFault::Silent, unanswered);
 
-    g_reconnectPausesRecording = 0;
-    const int resumedFrom = count(0, true);
-    EXPECT_TRUE(waitFor([&] { return count(0, true) >= resumedFrom + 2; }, 15000));
+    std::vector<int> dataBefore, dataAfter, gapsBefore, gapsAfter;
+    int reconnectResult = -1;
+    const auto answerOthers = answer;
+    answer = [&, answerOthers](QDialog& d) {
+        if (!dynamic_cast<CDeviceConnectProc*>(&d))
+            return answerOthers(d);
+        dataBefore = counts(true);
+        gapsBefore = counts(false);
+        reconnectResult = d.exec();
+        dataAfter = counts(true);
+        gapsAfter = counts(false);
+        saveScreenshot(*frame, QStringLiteral("journey-rf-chart-reconnect-pause"));
+        return reconnectResult;
+    };
+    chooseFromDeviceMenu(kRx[0], DeviceTreeMenu::kMenuCommandIds[DeviceTreeMenu::kMenuConnect]);
+    answer = answerOthers;
+    ASSERT_FALSE(dataAfter.empty()) << "no reconnect ran";
+    EXPECT_EQ(reconnectResult, int(QDialog::Accepted));
+    EXPECT_TRUE(waitFor([&] { return image(kRx[0]) == CTreeDeviceForm::kImageReceiver; }, 5000));
+    for (int row = 0; row < list.CountRows(); ++row) {
+        const auto r = std::size_t(row);
+        // A second open when the reconnect began may still take its sample.
+        EXPECT_LE(dataAfter[r], dataBefore[r] + 1) << "row " << row;
+        EXPECT_GE(gapsAfter[r], gapsBefore[r] + 1) << "row " << row;
+    }
+
+    const int resumedFrom = count(list.CountRows() - 1, true);
+    EXPECT_TRUE(waitFor([&] { return count(list.CountRows() - 1, true) >= resumedFrom + 2; }, 15000));
 }

@@ -1,5 +1,7 @@
 #include "EmulatedSystemFixture.h"
+#include "common/LogCapture.h"
 #include "common/Screenshot.h"
+#include "common/SmallDisk.h"
 
 #include "app/DockPane.h"
 #include "app/FramePanes.h"
@@ -105,4 +107,40 @@ TEST_F(LayoutRestoreTest, AStartAfterARestoreThatNeverEndedUsesTheDefaultLayoutA
     CMainFrame& f = startProgram();
     EXPECT_FALSE(f.panes().IsPaneOpen(pane::MessageLog));
     EXPECT_EQ(layoutNotices(), 1);
+}
+
+// A profile that cannot be written cannot hold the restore's mark: no saved
+// layout is restored (a restore that took the program down would run again at
+// every start), and no start shows the box, even with a mark left from before.
+TEST_F(LayoutRestoreTest, AReadOnlyProfileRestoresNoLayoutAndShowsNoBox)
+{
+    const QByteArray normal = savedState({pane::PropertyList});
+    ASSERT_FALSE(normal.isEmpty());
+    for (const bool markLeft : {false, true}) {
+        SCOPED_TRACE(markLeft ? "a mark left from before" : "no mark");
+        SmallDisk disk;
+        ASSERT_TRUE(disk.ready()) << disk.error().toStdString();
+        platform::AppProfile::setLocationOverride(disk.path(QStringLiteral("profile")));
+        if (markLeft) {
+            ASSERT_TRUE(platform::AppProfile().writeString(QString::fromLatin1(kProfileLayoutRestoreSection),
+                                                           QStringLiteral("Restoring"),
+                                                           QString::fromLatin1(DockingStateHash(normal))));
+        }
+        ASSERT_TRUE(disk.makeReadOnly());
+        for (int start = 0; start < 2; ++start) {
+            LogCapture log("dez.app");
+            writeLayout(CMainFrame::kNormalLayout, normal);
+            CMainFrame& f = startProgram();
+            EXPECT_TRUE(f.panes().IsPaneOpen(pane::PropertyList)) << start;
+            EXPECT_EQ(layoutNotices(), 0) << start;
+            EXPECT_TRUE(log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("the profile cannot be written")))
+                << log.lines().join(QLatin1Char('\n')).toStdString();
+            if (markLeft && start == 1)
+                saveScreenshot(f, QStringLiteral("layout-read-only-profile"));
+            f.lifecycle().SetForcedClose(true);
+            f.close();
+            frame.reset();
+        }
+    }
+    platform::AppProfile::setLocationOverride(dir.filePath(QStringLiteral("profile")));
 }

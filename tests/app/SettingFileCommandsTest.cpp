@@ -170,6 +170,17 @@ protected:
             n += m.text == text ? 1 : 0;
         return n;
     }
+    // The box of a failed save: its own first line, then the file and the
+    // system's reason as every failed save gives them (any, when not given).
+    static void expectSaveFailure(const QString& shownText, const QString& heading, const QString& file,
+                                  const QString& reason = {})
+    {
+        const QString start = heading + QStringLiteral("\nCannot save \"") + file + QStringLiteral("\": ");
+        if (reason.isEmpty())
+            EXPECT_TRUE(shownText.startsWith(start) && shownText.size() > start.size()) << shownText.toStdString();
+        else
+            EXPECT_EQ(shownText, start + reason);
+    }
 
     QString chosen;
     QStringList dialogTitles;
@@ -474,11 +485,12 @@ TEST_F(SettingFileTest, AFailedSaveIsReportedAndKeepsTheProgramOpen)
     EXPECT_FALSE(f.lifecycle().IsDestroyed());
     EXPECT_EQ(shown(QStringLiteral("Original Setting file open error")), 1);
     EXPECT_EQ(saveQuestions(), 1);
-    EXPECT_EQ(script->messages().back().text, QStringLiteral("File Open Error"));
+    const QString failure = script->messages().back().text;
+    expectSaveFailure(failure, QStringLiteral("File Open Error"), chosen, QStringLiteral("No such file or directory"));
 
     // Save on its own reports the same.
     f.OnCommand(CMainFrame::kCmdFileSave);
-    EXPECT_EQ(shown(QStringLiteral("File Open Error")), 2);
+    EXPECT_EQ(shown(failure), 2);
 }
 
 TEST_F(SettingFileTest, ASaveOnAFullDiskOrAReadOnlyFolderKeepsTheOldFileWhole)
@@ -501,7 +513,8 @@ TEST_F(SettingFileTest, ASaveOnAFullDiskOrAReadOnlyFolderKeepsTheOldFileWhole)
         const std::size_t shownBefore = script->messages().size();
         f.OnCommand(CMainFrame::kCmdFileSave);
         ASSERT_EQ(script->messages().size(), shownBefore + 1);
-        EXPECT_EQ(script->messages().back().text, QStringLiteral("File Open Error"));
+        expectSaveFailure(script->messages().back().text, QStringLiteral("File Open Error"), chosen,
+                          full ? QStringLiteral("No space left on device") : QString());
         EXPECT_EQ(fileBytes(chosen), before);
         EXPECT_TRUE(disk.strayFiles({QStringLiteral("show.rid2")}).isEmpty());
         EXPECT_EQ(f.windowTitle(), title);
@@ -707,7 +720,8 @@ TEST_F(SettingFileTest, ResetAsksForANewFileAndEmptiesOnlyWhenNotCancelled)
     // A file that cannot be created.
     chosen = path("missing/folder/new.rid2");
     EXPECT_FALSE(f.settingFiles().ResetToNewSettingFile());
-    EXPECT_EQ(script->messages().back().text, QStringLiteral("File Open Error"));
+    expectSaveFailure(script->messages().back().text, QStringLiteral("File Open Error"), chosen,
+                      QStringLiteral("No such file or directory"));
     EXPECT_EQ(g_receiverCount, 1);
     EXPECT_EQ(g_omitIpCount, 1);
     EXPECT_EQ(viewer()->count(WM_ADD_STATUS_PAGE), 0);

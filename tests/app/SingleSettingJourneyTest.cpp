@@ -4,17 +4,12 @@
 #include "EmulatedSystemFixture.h"
 #include "common/Screenshot.h"
 
-#include "devices/TreeDeviceForm.h"
-#include "devices/ViewTree.h"
 #include "fileviews/SingleSettingView.h"
 #include "status/StatusTransmitterWatch.h"
 #include "status/StatusViewForm.h"
 #include "link/LinkFixture.h"
 
-#include <QApplication>
-#include <QContextMenuEvent>
 #include <QFileInfo>
-#include <QMenu>
 #include <QTimer>
 
 namespace {
@@ -41,34 +36,6 @@ protected:
         const auto* viewer = dynamic_cast<const CStatusViewForm*>(frame->GetStatusViewer());
         ASSERT_NE(viewer, nullptr);
         ASSERT_TRUE(waitFor([&] { return !viewer->hasTimer(StatusTransmitterWatch::kTimerBandCheck); }, 10000));
-    }
-
-    // A right click on the receiver's row, then a click on the menu's item.
-    void chooseFromMenu(std::uint32_t host, int command)
-    {
-        auto* list = dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
-        ASSERT_NE(list, nullptr);
-        CViewTree* tree = list->deviceTree();
-        QTreeWidgetItem* item = tree->FindItemByData(net(host));
-        ASSERT_NE(item, nullptr);
-        const QPoint at(tree->visualItemRect(item).left() + 20, tree->visualItemRect(item).center().y());
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-        bool picked = false;
-        QTimer::singleShot(20, frame.get(), [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            for (QAction* action : menu->actions())
-                if (action->data().toInt() == command && action->isEnabled()) {
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                    picked = true;
-                    return;
-                }
-            menu->close();
-        });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(tree->viewport(), &event);
-        EXPECT_TRUE(picked) << command;
     }
 
     // The next receiver view: its value columns, its picture, then `finish`.
@@ -112,10 +79,10 @@ TEST_F(SingleSettingJourneyTest, ASavedReceiverFileLoadsIntoTheSameView)
         chosen = file;
         readNextView(saved, QStringLiteral("single-save-") + name,
                      [](CSingleSettingView& view) { QTest::mouseClick(view.button(), Qt::LeftButton); });
-        chooseFromMenu(c.host, 39015);
+        chooseFromDeviceMenu(c.host, 39015);
         ASSERT_TRUE(QFileInfo::exists(file));
         readNextView(loaded, QStringLiteral("single-load-") + name, [](CSingleSettingView& view) { view.reject(); });
-        chooseFromMenu(c.host, 39016);
+        chooseFromDeviceMenu(c.host, 39016);
         drivers.clear();
         ASSERT_EQ(saved.size(), CSingleSettingView::kRackRows);
         EXPECT_EQ(saved, loaded);

@@ -7,6 +7,9 @@
 #include "app/WindowPlacement.h"
 #include "app/XToolBar.h"
 #include "fileviews/Custom_Setting.h"
+#include "common/HostileFiles.h"
+#include "common/LogCapture.h"
+#include "common/Screenshot.h"
 #include "platform/IniFile.h"
 #include "platform/SingleInstance.h"
 
@@ -20,6 +23,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QtEndian>
+
+#include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,6 +46,14 @@ protected:
     {
         app.reset();
         ShellTest::TearDown();
+    }
+
+    // The program as it starts: its own frame, services and panes.
+    CDezodazizevedarApp& makeProgramApp()
+    {
+        app = std::make_unique<CDezodazizevedarApp>();
+        app->SetInstanceName(instanceName);
+        return *app;
     }
 
     CDezodazizevedarApp& makeApp()
@@ -302,4 +316,102 @@ TEST_F(AppTest, AboutBoxShowsTheBuildStampOnceAndShiftOkOpensTheCustomPlanTool)
     EXPECT_TRUE(platform::IniFile::readString(path("DOD_AD.ini"), "General", "CpaTV_CH", "")
                     .endsWith(QStringLiteral("_Custom.mdb")));
     platform::setProgramFileOverride(QString());
+}
+
+// A pipe in place of the profile would keep the window from ever showing,
+// a huge one would be read whole: the program starts with an empty profile
+// (not the stored placement), says so in its log and stores nothing there.
+TEST_F(AppTest, APipeOrAHugeProfileStartsWithAnEmptyProfileAndSaysSo)
+{
+    {
+        platform::AppProfile profile;
+        WindowPlacement p;
+        p.normal = QRect(40, 30, 1100, 700);
+        ASSERT_TRUE(profile.writeBinary("Settings", "Window Position", p.toBytes()));
+    }
+    const QString file = platform::AppProfile().fileName();
+    QFile stored(file);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray head = stored.readAll();
+    stored.close();
+    // As a file, the profile gives the start its placement (and the start
+    // has read what every start reads once, fonts and all).
+    {
+        CDezodazizevedarApp& a = makeProgramApp();
+        ASSERT_TRUE(a.InitInstance(QString()));
+        EXPECT_EQ(a.mainFrame()->size(), QSize(1100, 700));
+        a.mainFrame()->lifecycle().SetForcedClose(true);
+        a.mainFrame()->close();
+        app.reset();
+    }
+    bool shot = false;
+    expectHostileFilesRefused(file, head, [&] {
+        LogCapture log("dez.platform");
+        const QFileInfo before(file);
+        CDezodazizevedarApp& a = makeProgramApp();
+        ASSERT_TRUE(a.InitInstance(QString()));
+        EXPECT_EQ(a.startResult(), CDezodazizevedarApp::StartResult::Running);
+        CMainFrame* f = a.mainFrame();
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_NE(f->size(), QSize(1100, 700));
+        if (!std::exchange(shot, true))
+            saveScreenshot(*f, QStringLiteral("start-profile-pipe"));
+        f->lifecycle().SetForcedClose(true);
+        f->close();
+        const QFileInfo after(file);
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [&](const QString& line) {
+            return line.startsWith(QStringLiteral("The profile \"%1\" is not read (").arg(file));
+        }));
+        app.reset();
+    });
+}
+
+// Without a configuration file the databases have no names: each box of the
+// start names the configuration file and why, never the program folder.
+TEST_F(AppTest, WithoutItsConfigurationTheStartUpBoxesNameTheFileAndWhy)
+{
+    const QString ini = path("DOD_AD.ini");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        QString said;
+    } cases[] = {
+        {"missing", [] {}, QStringLiteral("The configuration file \"%1\" does not exist.").arg(ini)},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0); },
+         QStringLiteral("The configuration file \"%1\" cannot be read: not a regular file.").arg(ini)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(ini);
+        c.make();
+        const std::size_t shownBefore = script->messages().size();
+        std::vector<QDialog*> boxes;
+        answer = [&](QDialog& d) {
+            if (d.property("dezText").isValid() && boxes.empty())
+                saveScreenshot(d, QStringLiteral("start-without-configuration"));
+            boxes.push_back(&d);
+            return 1;
+        };
+        CDezodazizevedarApp& a = makeProgramApp();
+        ASSERT_TRUE(a.InitInstance(QString()));
+        ASSERT_EQ(a.startResult(), CDezodazizevedarApp::StartResult::Running);
+        int databaseBoxes = 0;
+        for (std::size_t i = shownBefore; i < script->messages().size(); ++i) {
+            const QString& text = script->messages()[i].text;
+            EXPECT_FALSE(text.contains(QStringLiteral("\"%1\"").arg(dir.path()))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("names no database"))) << text.toStdString();
+            if (text.startsWith(QStringLiteral("Error Code = "))) {
+                ++databaseBoxes;
+                EXPECT_TRUE(text.endsWith(c.said)) << text.toStdString();
+            }
+        }
+        EXPECT_GT(databaseBoxes, 0);
+        a.mainFrame()->lifecycle().SetForcedClose(true);
+        a.mainFrame()->close();
+        app.reset();
+        answer = nullptr;
+    }
 }

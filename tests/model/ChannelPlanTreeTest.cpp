@@ -7,11 +7,15 @@
 #include "model/ChpDbError.h"
 #include "model/CpaRecords.h"
 #include "platform/DebugOutput.h"
+#include "platform/IniFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 #include <set>
+#include <sys/stat.h>
 
 using namespace chpfixture;
 
@@ -206,17 +210,40 @@ TEST(ChannelPlanTree, MissingFileReportedOnceAndNeverCreated)
 }
 
 // Without a configuration file (or its key) the plan has no name: the box
-// names the configuration file, not the program folder the name would follow.
+// names the configuration file and why, not the program folder the name
+// would follow.
 TEST(ChannelPlanTree, AnUnnamedPlanNamesTheConfigurationFile)
 {
     FixtureDb db;
     const QString ini = configFilePathIn(db.folder());
-    for (bool present : {false, true}) {
-        if (present) {
-            QFile file(ini);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("[General]\nLocation=1\n");
-        }
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        QString said;
+    } cases[] = {
+        {"missing", [] {}, QStringLiteral("The configuration file \"%1\" does not exist.").arg(ini)},
+        {"no key",
+         [&] {
+             QFile file(ini);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("[General]\nLocation=1\n");
+         },
+         QStringLiteral("The configuration file \"%1\" names no database.").arg(ini)},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0); },
+         QStringLiteral("The configuration file \"%1\" cannot be read: not a regular file.").arg(ini)},
+        {"too large",
+         [&] {
+             QFile file(ini);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("[General]\nLocation=1\n");
+             ASSERT_TRUE(file.resize(platform::IniFile::kMaxFileBytes + 1));
+         },
+         QStringLiteral("The configuration file \"%1\" cannot be read: larger than such a file can be.").arg(ini)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(ini);
+        c.make();
         RecordingModelHost host;
         platform::DebugCapture debug;
         ChannelPlanDbSettings s;
@@ -226,10 +253,9 @@ TEST(ChannelPlanTree, AnUnnamedPlanNamesTheConfigurationFile)
         tree.LoadChannelPlan(connections);
         ASSERT_EQ(host.databaseErrors.size(), 1u);
         const QString text = ChpDbErrorText(host.databaseErrors.front());
-        EXPECT_TRUE(text.endsWith(present ? QStringLiteral("The configuration file \"%1\" names no database.").arg(ini)
-                                          : QStringLiteral("The configuration file \"%1\" does not exist.").arg(ini)))
-            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(c.said)) << text.toStdString();
     }
+    QFile::remove(ini);
 }
 
 TEST(ChannelPlanTree, BrokenTableKeepsWhatWasRead)

@@ -1,9 +1,13 @@
 #include "platform/AppProfile.h"
 #include "platform/Paths.h"
 
+#include "common/HostileFiles.h"
+#include "common/LogCapture.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -84,5 +88,33 @@ TEST(AppProfile, RoundTripThroughTheFile)
               QStringLiteral("d"));
     EXPECT_FALSE(reread.getBinary(QStringLiteral("Settings"), QStringLiteral("Name")));
     EXPECT_FALSE(reread.getBinary(QStringLiteral("Settings"), QStringLiteral("Missing")));
+    AppProfile::setLocationOverride({});
+}
+
+// A pipe would block the start for ever and a huge file would be read whole:
+// the profile is then empty, stores nothing and says why in the log.
+TEST(AppProfile, APipeOrAHugeFileIsNeverReadAndTheProfileIsEmpty)
+{
+    QTemporaryDir tmp;
+    AppProfile::setLocationOverride(tmp.path());
+    const QString file = AppProfile().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    expectHostileFilesRefused(file, QByteArray("[Settings]\nCount=3\nName=x\n"), [&] {
+        LogCapture log("dez.platform");
+        AppProfile profile;
+        EXPECT_EQ(profile.fileName(), file);
+        EXPECT_EQ(profile.getInt(QStringLiteral("Settings"), QStringLiteral("Count"), 5), 5);
+        EXPECT_EQ(profile.getString(QStringLiteral("Settings"), QStringLiteral("Name"), QStringLiteral("d")),
+                  QStringLiteral("d"));
+        EXPECT_FALSE(profile.getBinary(QStringLiteral("Settings"), QStringLiteral("Name")));
+        const QFileInfo before(file);
+        EXPECT_FALSE(profile.writeInt(QStringLiteral("Settings"), QStringLiteral("Count"), 4));
+        const QFileInfo after(file);
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.size(), before.size());
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("The profile \"%1\" is not read (").arg(file)))
+            << log.lines()[0].toStdString();
+    });
     AppProfile::setLocationOverride({});
 }

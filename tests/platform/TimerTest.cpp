@@ -1,11 +1,11 @@
 #include "platform/MessageTarget.h"
+#include "platform/TimerSchedule.h"
 #include "platform/TimerService.h"
 
 #include <QObject>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -112,26 +112,57 @@ TEST(Timers, DestroyedTargetLeavesManualService)
     SUCCEED();
 }
 
+// The real service's plan, stepped through chosen times on its clock: which
+// timers fire in one wake, and never before they are due.
+namespace {
+
+constexpr std::int64_t ms(std::int64_t n)
+{
+    return n * TimerSchedule::kNsPerMs;
+}
+
+// The timers that fire at `now`, in order, as a wake at `now` fires them.
+std::vector<const MessageTarget*> fireAt(TimerSchedule& schedule, std::int64_t now)
+{
+    std::vector<const MessageTarget*> fired;
+    while (const auto due = schedule.takeDue(now))
+        fired.push_back(due->target);
+    return fired;
+}
+
+} // namespace
+
 TEST(Timers, TimersDueCloseTogetherFireInOneWakeAndNeverEarly)
 {
-    using Clock = std::chrono::steady_clock;
-    struct Stamped : QObject, MessageTarget {
-        Clock::time_point armedAt, firedAt;
-        void arm(std::uint32_t ms)
-        {
-            armedAt = Clock::now();
-            setOneShotTimer(1, ms);
-        }
-        void onTimer(int) override { firedAt = Clock::now(); }
-    };
-    Stamped first, second;
-    first.arm(200);
-    second.arm(206); // due 6 ms after the first: within the first's slack of 10 ms
-    ASSERT_TRUE(waitFor([&] { return first.firedAt != Clock::time_point{} && second.firedAt != Clock::time_point{}; }));
-    EXPECT_GE(first.firedAt - first.armedAt, std::chrono::milliseconds(200));
-    EXPECT_GE(second.firedAt - second.armedAt, std::chrono::milliseconds(206));
-    // One wake: the first waited for the second.
-    EXPECT_LT(second.firedAt - first.firedAt, std::chrono::milliseconds(2));
+    const std::int64_t t0 = ms(7'000);
+    Ticker first, second, alone;
+    TimerSchedule s;
+    EXPECT_EQ(s.wakeTime(), TimerSchedule::kNever);
+    s.arm(first, 1, 200, true, t0);
+    EXPECT_EQ(s.wakeTime(), t0 + ms(200)); // alone: on time
+    s.arm(second, 1, 206, true, t0);       // due 6 ms after the first: within its slack of 10 ms
+    EXPECT_EQ(s.wakeTime(), t0 + ms(206)); // one wake: the first waits for the second
+    EXPECT_TRUE(fireAt(s, t0 + ms(200) - 1).empty());
+    EXPECT_EQ(fireAt(s, t0 + ms(206)), (std::vector<const MessageTarget*>{&first, &second}));
+    EXPECT_EQ(s.wakeTime(), TimerSchedule::kNever);
+
+    // Due past the first's slack: a wake each, each on time.
+    s.arm(first, 1, 200, true, t0);
+    s.arm(alone, 1, 211, true, t0);
+    EXPECT_EQ(s.wakeTime(), t0 + ms(200));
+    EXPECT_EQ(fireAt(s, t0 + ms(200)), (std::vector<const MessageTarget*>{&first}));
+    EXPECT_EQ(s.wakeTime(), t0 + ms(211));
+    EXPECT_TRUE(fireAt(s, t0 + ms(211) - 1).empty());
+    EXPECT_EQ(fireAt(s, t0 + ms(211)), (std::vector<const MessageTarget*>{&alone}));
+
+    // Once together, periodic timers stay together.
+    s.arm(first, 2, 100, false, t0);
+    s.arm(second, 2, 100, false, t0 + ms(3));
+    for (int tick = 1; tick <= 3; ++tick) {
+        const std::int64_t wake = s.wakeTime();
+        EXPECT_EQ(wake, t0 + ms(3) + (tick - 1) * ms(100) + ms(100)) << tick;
+        EXPECT_EQ(fireAt(s, wake).size(), 2u) << tick;
+    }
 }
 
 // Events handled one after another in one wake: the handling's time does not
@@ -139,28 +170,26 @@ TEST(Timers, TimersDueCloseTogetherFireInOneWakeAndNeverEarly)
 // together, counted from the batch's start and never before it.
 TEST(Timers, TimersArmedInABatchCountFromItsStart)
 {
-    using Clock = std::chrono::steady_clock;
-    struct Stamped : QObject, MessageTarget {
-        Clock::time_point armedAt, firedAt;
-        void onTimer(int) override { firedAt = Clock::now(); }
-    };
-    Stamped first, second;
-    Clock::time_point start;
-    {
-        const TimerBatch batch;
-        start = Clock::now();
-        first.armedAt = Clock::now();
-        first.setOneShotTimer(1, 1000);
-        while (Clock::now() - start < std::chrono::milliseconds(40)) {
-        } // handling the batch's first event
-        second.armedAt = Clock::now();
-        second.setOneShotTimer(1, 1000); // within its slack of 50 ms
-    }
-    ASSERT_TRUE(waitFor([&] { return first.firedAt != Clock::time_point{} && second.firedAt != Clock::time_point{}; }));
-    EXPECT_GE(first.firedAt - start, std::chrono::milliseconds(1000));
-    EXPECT_GE(second.firedAt - start, std::chrono::milliseconds(1000));
-    EXPECT_LT(second.firedAt - second.armedAt, std::chrono::milliseconds(1000));
-    EXPECT_LT(second.firedAt - first.firedAt, std::chrono::milliseconds(10));
+    const std::int64_t t0 = ms(9'000);
+    Ticker first, second, late, after;
+    TimerSchedule s;
+    s.beginBatch(t0);
+    s.arm(first, 1, 1000, true, t0);
+    s.beginBatch(t0 + ms(30)); // an inner batch keeps the outer start
+    s.arm(second, 1, 1000, true, t0 + ms(40)); // within its slack of 50 ms
+    s.endBatch();
+    s.arm(late, 1, 1000, true, t0 + ms(60)); // past it: from its own arming
+    s.endBatch();
+    EXPECT_EQ(s.wakeTime(), t0 + ms(1000));
+    EXPECT_TRUE(fireAt(s, t0 + ms(1000) - 1).empty());
+    EXPECT_EQ(fireAt(s, t0 + ms(1000)), (std::vector<const MessageTarget*>{&first, &second}));
+    EXPECT_EQ(s.wakeTime(), t0 + ms(1060));
+    EXPECT_TRUE(fireAt(s, t0 + ms(1060) - 1).empty());
+    EXPECT_EQ(fireAt(s, t0 + ms(1060)), (std::vector<const MessageTarget*>{&late}));
+
+    // With no batch open a timer counts from its own arming.
+    s.arm(after, 1, 1000, true, t0 + ms(40));
+    EXPECT_EQ(s.wakeTime(), t0 + ms(1040));
 }
 
 TEST(Timers, AHandlerInANestedEventLoopLeavesOtherTimersRunning)
