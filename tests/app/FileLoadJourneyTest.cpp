@@ -25,6 +25,7 @@ using linktest::waitFor;
 namespace L = devsim::layout;
 
 constexpr int kNameColumn = 16;
+constexpr int kAntDcColumn = 21;
 
 class FileLoadJourneyTest : public EmulatedSystemTest {
 protected:
@@ -168,7 +169,15 @@ TEST_F(FileLoadJourneyTest, AFileLoadedIntoEveryDeviceBaseUnitAndPortablesInclud
     for (int r = 0; r < grid->GetItemCount(); ++r)
         for (int c = 1; c < grid->GetColumnCount(); ++c)
             EXPECT_FALSE(grid->GetCell(r, c) && grid->GetCell(r, c)->failed) << r << "/" << c;
+    // The property list in front, at a portable receiver's antenna cells.
     frame->panes().ShowPane(pane::PropertyList);
+    for (int r = 0; r < grid->GetItemCount(); ++r) {
+        const ChannelRecord* ch = propertyList().GetRowRecord(r);
+        if (ch && data().Devices().FindReceiverIpByChannel(ch->id) == net(kSlot2)) {
+            grid->scrollTo(grid->model()->index(r, kAntDcColumn));
+            break;
+        }
+    }
     QCoreApplication::processEvents();
     saveScreenshot(*frame, QStringLiteral("journey-file-loaded-into-every-device"));
 }
