@@ -21,8 +21,9 @@ namespace filechooser {
 
 namespace {
 
-// The file list's columns as wide as what they show, which the dialog's own
-// first widths cut; the dialog widens for them as far as its screen allows.
+// The file list's columns at least as wide as what they show, which the
+// dialog's own first widths cut; the dialog widens for them as far as its
+// screen allows. The last column stretches over what is left.
 void fitFileColumns(QFileDialog& dialog)
 {
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -31,14 +32,21 @@ void fitFileColumns(QFileDialog& dialog)
         return;
     const auto fit = [&dialog, view] {
         QHeaderView* header = view->header();
+        const int last = header->logicalIndex(header->count() - 1);
         int wanted = 0;
         for (int c = 0; c < header->count(); ++c) {
             if (header->isSectionHidden(c))
                 continue;
             // Asked as an item view: the tree view keeps the call to itself.
-            const int width = std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c), header->sectionSizeHint(c));
-            header->resizeSection(c, width);
-            wanted += width;
+            const int shown = std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c),
+                                       header->sectionSizeHint(c));
+            if (c == last && header->stretchLastSection()) {
+                wanted += shown;
+                continue;
+            }
+            if (shown > header->sectionSize(c))
+                header->resizeSection(c, shown);
+            wanted += header->sectionSize(c);
         }
         const int missing = wanted - view->viewport()->width();
         if (missing <= 0 || !dialog.isVisible())
