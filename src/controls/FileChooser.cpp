@@ -1,23 +1,74 @@
 #include "controls/FileChooser.h"
 
 #include "platform/ModalSeam.h"
+#include "platform/ScreenFit.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
+#include <QScreen>
 #include <QStyle>
+#include <QTimer>
+#include <QTreeView>
 
+#include <algorithm>
 #include <vector>
 
 namespace filechooser {
 
 namespace {
 
+// The file list's columns at least as wide as what they show, which the
+// dialog's own first widths cut; the dialog widens for them as far as its
+// screen allows. The last column stretches over what is left.
+void fitFileColumns(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!view || !model)
+        return;
+    const auto fit = [&dialog, view] {
+        QHeaderView* header = view->header();
+        const int last = header->logicalIndex(header->count() - 1);
+        int wanted = 0;
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            // Asked as an item view: the tree view keeps the call to itself.
+            const int shown = std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c),
+                                       header->sectionSizeHint(c));
+            if (c == last && header->stretchLastSection()) {
+                wanted += shown;
+                continue;
+            }
+            if (shown > header->sectionSize(c))
+                header->resizeSection(c, shown);
+            wanted += header->sectionSize(c);
+        }
+        const int missing = wanted - view->viewport()->width();
+        if (missing <= 0 || !dialog.isVisible())
+            return;
+        QRect wider = dialog.geometry();
+        const QScreen* screen = dialog.screen();
+        wider.setWidth(std::min(wider.width() + missing, screen ? screen->availableGeometry().width() : wider.width()));
+        if (wider.width() > dialog.width())
+            dialog.setGeometry(platform::fitOnScreen(wider));
+    };
+    // The model reads a folder on a thread of its own: its rows are in once it
+    // says the folder is loaded.
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view,
+                     [view, fit] { QTimer::singleShot(0, view, fit); });
+    QTimer::singleShot(0, view, fit);
+}
+
 QStringList run(QFileDialog& dialog)
 {
     // The widget dialog: the same on every desktop, and one that a test can answer.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    fitFileColumns(dialog);
     // The places down the side as wide as their names, which the dialog's
     // own first width cuts.
     if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar")))

@@ -61,17 +61,20 @@ void CChannelScanActive::OnStep(int step)
 
 void CChannelScanActive::ShowResult()
 {
-    CChannelScanActiveResult result(m_frame, this);
-    result.SetAddress(m_address);
-    result.SetChannelIndex(m_index);
-    result.SetScanResult(m_result);
-    const int code = result.Run();
-    if (code == QDialog::Accepted && result.ContinueChosen()) {
-        m_polls = 0;
-        Arm(kStartAgain, kPollMs);
-    } else if (code == QDialog::Accepted) {
-        Arm(kTake, kPollMs);
-    } else {
-        Arm(kRestore, kPollMs);
-    }
+    // The result takes the scan dialog's place on the screen.
+    RunAside([this] {
+        CChannelScanActiveResult result(m_frame, this);
+        result.SetAddress(m_address);
+        result.SetChannelIndex(m_index);
+        result.SetScanResult(m_result);
+        const int code = result.Run();
+        if (code == QDialog::Accepted && result.ContinueChosen()) {
+            m_polls = 0;
+            Arm(kStartAgain, kPollMs);
+        } else if (code == QDialog::Accepted) {
+            Arm(kTake, kPollMs);
+        } else {
+            Arm(kRestore, kPollMs);
+        }
+    });
 }

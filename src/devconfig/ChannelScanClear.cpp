@@ -60,12 +60,15 @@ void CChannelScanClear::OnStep(int step)
     case kTaken:
         if (!answered(step))
             return;
-        if (SendToTransmitter()) {
-            Arm(kClose, kPollMs);
-            return;
-        }
-        ++m_preselected;
-        ShowList();
+        // The transfer's own dialog and boxes take the scan dialog's place.
+        RunAside([this] {
+            if (SendToTransmitter()) {
+                Arm(kClose, kPollMs);
+                return;
+            }
+            ++m_preselected;
+            ShowList();
+        });
         return;
     case kRestored:
     case kRestoredNone:
@@ -77,15 +80,18 @@ void CChannelScanClear::OnStep(int step)
 
 void CChannelScanClear::ShowList()
 {
-    CChannelScanClearList list(m_frame, m_result, this);
-    list.SetAddress(m_address);
-    list.SetChannelIndex(m_index);
-    list.SetPreselectedIndex(m_preselected);
-    if (list.Run() == QDialog::Accepted) {
-        const int chosen = list.ChosenIndex();
-        m_chosen = m_preselected = chosen == kNoChoice ? 0 : chosen;
-        Arm(kTake, kPollMs);
-    } else {
-        Arm(kRestore, kPollMs);
-    }
+    // The list takes the scan dialog's place on the screen.
+    RunAside([this] {
+        CChannelScanClearList list(m_frame, m_result, this);
+        list.SetAddress(m_address);
+        list.SetChannelIndex(m_index);
+        list.SetPreselectedIndex(m_preselected);
+        if (list.Run() == QDialog::Accepted) {
+            const int chosen = list.ChosenIndex();
+            m_chosen = m_preselected = chosen == kNoChoice ? 0 : chosen;
+            Arm(kTake, kPollMs);
+        } else {
+            Arm(kRestore, kPollMs);
+        }
+    });
 }

@@ -216,7 +216,9 @@ void ChannelScanDialog::showTimeOver(const QString& text)
 
 void ChannelScanDialog::communicationError()
 {
-    ShowMessageBox(QStringLiteral("The communication error occurred."), m_caption, MsgIconError, MsgButtonsOk);
+    RunAside([this] {
+        ShowMessageBox(QStringLiteral("The communication error occurred."), m_caption, MsgIconError, MsgButtonsOk);
+    });
     Finish(QDialog::Accepted);
 }
 

@@ -65,7 +65,7 @@ void PairingExchangeDialog::setState(int state)
 
 void PairingExchangeDialog::message(const QString& text, int icon)
 {
-    ShowMessageBox(text, QStringLiteral("Pairing Wizard"), icon, MsgButtonsOk);
+    RunAside([text, icon] { ShowMessageBox(text, QStringLiteral("Pairing Wizard"), icon, MsgButtonsOk); });
 }
 
 void PairingExchangeDialog::communicationError()

@@ -49,6 +49,9 @@ QTreeWidget* makeExchangeList(QWidget* parent, int id, const QRect& geometry, in
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setAlternatingRowColors(true);
     list->header()->setSectionResizeMode(QHeaderView::Fixed);
+    // A column given no width is not shown: the style's least width would
+    // push the others under the scroll bar.
+    list->header()->setMinimumSectionSize(0);
     QPalette p = list->palette();
     p.setColor(QPalette::Base, QColor(48, 48, 48));
     p.setColor(QPalette::AlternateBase, QColor(59, 59, 59));

@@ -39,6 +39,9 @@ void MarkReceiverDifferences(const ReceiverSnapshot& beforeImage, const Receiver
     const auto differs = [&](int at, int n = 1) { return std::memcmp(b + at, a + at, std::size_t(n)) != 0; };
     std::uint8_t* m = target.compareMarks;
     const bool portableMode = loadMode == 7;
+    // A portable receiver is never sent its ANT DC output and has no cell for
+    // it (a settings file stores 255 there), whatever the load.
+    const bool antDcCompared = !portableMode && model != kModelDezH07CK;
 
     if (differs(3))
         m[kUnit1] |= AntAttA;
@@ -48,9 +51,9 @@ void MarkReceiverDifferences(const ReceiverSnapshot& beforeImage, const Receiver
         m[kUnit2] |= DelayAdjust;
     if (differs(8, 16))
         m[kUnit1] |= ReceiverName;
+    if (differs(5) && antDcCompared)
+        m[kUnit1] |= AntDcOutput;
     if (!portableMode) {
-        if (differs(5))
-            m[kUnit1] |= AntDcOutput;
         if (differs(45) && model == kModelDezM08CK)
             m[kUnit1] |= BandBlock;
         if (differs(6) && (model == kModelDezM07C || model == kModelDezM08C))
@@ -112,8 +115,5 @@ void MarkBaseUnitDifferences(const BaseUnitRecord& before, const BaseUnitRecord&
 
 bool HasSettingMarks(const ReceiverRecord& receiver)
 {
-    for (int i : {0, 1, 2, 3, 4, 5, 8, 9, 10})
-        if (receiver.compareMarks[i] != 0)
-            return true;
-    return false;
+    return hasSettingMarkOnACell(receiver);
 }

@@ -52,5 +52,6 @@ void MarkReceiverDifferences(const ReceiverSnapshot& before, const ReceiverSnaps
 // `qlSupported`: the base unit of the snapshot after takes the QL sensitivity.
 void MarkBaseUnitDifferences(const BaseUnitRecord& before, const BaseUnitRecord& after, BaseUnitRecord& target,
                              bool qlSupported);
-// Any mark except the transmitter ones (channel mark bytes 3 and 4).
+// Any mark except the transmitter ones (channel mark bytes 3 and 4) that
+// colours a cell: the load claims a failure only where the list shows one.
 bool HasSettingMarks(const ReceiverRecord& receiver);

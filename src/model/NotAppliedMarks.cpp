@@ -1,5 +1,7 @@
 #include "model/NotAppliedMarks.h"
 
+#include "model/DeviceCodes.h"
+
 namespace {
 
 using namespace rxmark;
@@ -9,22 +11,24 @@ constexpr MarkColumn kReceiverColumns[] = {
     {false, kUnit1, rxmark::ModelCode, 14},
     {false, kUnit1, Destination, 15},
     {false, kUnit1, ReceiverName, 16},
-    {false, kUnit1, BandBlock, 17},
-    {false, kUnit1, UnitBand, 18},
+    {false, kUnit1, BandBlock, 17, false},
+    {false, kUnit1, UnitBand, 18, false},
     {false, kUnit1, AntAttA, 19},
     {false, kUnit1, AntAttB, 20},
-    {false, kUnit1, AntDcOutput, 21},
-    {false, kUnit2, SyncSource, 22},
+    {false, kUnit1, AntDcOutput, 21, false},
+    {false, kUnit2, SyncSource, 22, false},
     {false, kUnit2, DelayAdjust, 23},
-    {false, kUnit2, AlertFunctions, 24},
-    {false, kUnit2, QlSensitivity, 25},
+    {false, kUnit2, AlertFunctions, 24, false},
+    {false, kUnit2, QlSensitivity, 25, false},
     {true, 0, ChBand, 26},
     {true, 0, Group | Channel, 27},
     {true, 0, EncryptionMode, 29},
+    // The password has no column of its own: it is part of the channel's encryption.
+    {true, 0, Password, 29},
     {true, 0, CodecMode, 30},
-    {true, 0, BalOutLevel, 31},
-    {true, 0, UnbalOut, 32},
-    {true, 1, GroundLift, 33},
+    {true, 0, BalOutLevel, 31, false},
+    {true, 0, UnbalOut, 32, false},
+    {true, 1, GroundLift, 33, false},
     {true, 1, AfOutput, 34},
     {true, 2, RfRemote, 47},
     {true, 3, TxType, 35},
@@ -60,6 +64,30 @@ constexpr MarkColumn kBaseUnitColumns[] = {
 std::span<const MarkColumn> receiverMarkColumns() { return kReceiverColumns; }
 std::span<const MarkColumn> baseUnitMarkColumns() { return kBaseUnitColumns; }
 
+namespace {
+
+bool marks(const ReceiverRecord& receiver, const MarkColumn& m, int channel)
+{
+    if (receiver.modelCode == kModelDezH07CK && !m.onPortable)
+        return false;
+    const int at = m.perChannel ? channelByte(channel, m.byte) : m.byte;
+    return (receiver.compareMarks[at] & m.bits) != 0;
+}
+
+} // namespace
+
+bool hasSettingMarkOnACell(const ReceiverRecord& receiver)
+{
+    for (const MarkColumn& m : kReceiverColumns) {
+        // Channel mark bytes 3 and 4 are the transmitter's.
+        if (m.perChannel && m.byte > 2)
+            continue;
+        if (marks(receiver, m, 1) || (m.perChannel && marks(receiver, m, 2)))
+            return true;
+    }
+    return false;
+}
+
 std::vector<int> notAppliedColumns(const ReceiverRecord& receiver, const BaseUnitRecord* baseUnit, int channel)
 {
     std::vector<int> out;
@@ -70,10 +98,8 @@ std::vector<int> notAppliedColumns(const ReceiverRecord& receiver, const BaseUni
             if (bytes[m.byte] & m.bits)
                 out.push_back(m.column);
     }
-    for (const MarkColumn& m : kReceiverColumns) {
-        const int at = m.perChannel ? channelByte(channel, m.byte) : m.byte;
-        if (receiver.compareMarks[at] & m.bits)
+    for (const MarkColumn& m : kReceiverColumns)
+        if (marks(receiver, m, channel))
             out.push_back(m.column);
-    }
     return out;
 }

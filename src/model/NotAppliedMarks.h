@@ -49,11 +49,13 @@ constexpr std::uint16_t NoResponse = 0x0001, ModelCode = 0x0002, AntAttA = 0x000
 
 // A mark and the property-list column it marks. `perChannel`: the byte is
 // channel mark byte k of the row's channel. `bits`: any of them marks.
+// `onPortable`: a portable receiver's row has the cell (else it reads "NO FUNCTION").
 struct MarkColumn {
     bool perChannel;
     int byte;          // mark byte (receiver) or 0/1 (base unit)
     std::uint8_t bits;
     int column;
+    bool onPortable = true;
 };
 std::span<const MarkColumn> receiverMarkColumns();
 std::span<const MarkColumn> baseUnitMarkColumns();
@@ -61,3 +63,7 @@ std::span<const MarkColumn> baseUnitMarkColumns();
 // The columns the marks of a receiver's channel (1 or 2) and of its base
 // unit (null when none) mark, in table order; a column may repeat.
 std::vector<int> notAppliedColumns(const ReceiverRecord& receiver, const BaseUnitRecord* baseUnit, int channel);
+// Whether the receiver's marks other than the transmitter ones (mark bytes
+// 0-5 and 8-10) colour any cell of its rows: a mark with no column, or on a
+// setting its kind has no cell for, colours none.
+bool hasSettingMarkOnACell(const ReceiverRecord& receiver);

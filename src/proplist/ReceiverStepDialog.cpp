@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <utility>
+
 namespace {
 const QString kTextStyle = QStringLiteral("color: rgb(215,215,215); background: transparent;");
 } // namespace
@@ -66,7 +68,28 @@ bool ReceiverStepDialog::StillWaiting(int step)
 
 int ReceiverStepDialog::Run()
 {
-    return platform::ModalSeam::exec(*this);
+    m_running = true;
+    int code = platform::ModalSeam::exec(*this);
+    // Boxes that asked to show alone: this dialog left the screen for them,
+    // and comes back for the rest of its run unless they ended it.
+    while (!m_aside.empty()) {
+        for (const auto& box : std::exchange(m_aside, {}))
+            box();
+        code = m_finishing ? result() : exec();
+    }
+    m_running = false;
+    return code;
+}
+
+void ReceiverStepDialog::RunAside(std::function<void()> box)
+{
+    if (!m_running || (!isVisible() && m_aside.empty())) {
+        box();
+        return;
+    }
+    m_aside.push_back(std::move(box));
+    // Hiding leaves the modal loop; Run shows the box.
+    hide();
 }
 
 void ReceiverStepDialog::StartRun()

@@ -10,7 +10,9 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 struct ChannelRecord;
 struct DeviceRequest;
@@ -60,6 +62,11 @@ protected:
     void StartRun();
     // Ends the modal run; no step runs afterwards.
     void Finish(int code);
+    // Runs `box` (a message or a result over this dialog) with this dialog
+    // off the screen, so that one box shows at a time; the run goes on
+    // afterwards unless it was finished. Called from a step during the run,
+    // `box` runs once the step is over; otherwise at once.
+    void RunAside(std::function<void()> box);
 
     QLabel* makeText(int id, const QString& text, const QRect& geometry);
     QPushButton* makeButton(int id, const QString& text, const QRect& geometry);
@@ -81,5 +88,7 @@ protected:
 private:
     QRect m_panel;
     bool m_finishing = false;
+    bool m_running = false;
+    std::vector<std::function<void()>> m_aside;
     platform::TimerService* m_timers = nullptr;
 };

@@ -116,7 +116,8 @@ void SimpleStatusSelection::setBand(bool running)
         m_bandPanel = nullptr;
 }
 
-// As ensureWidgetVisible does for a child widget: scrolls the least that shows it whole.
+// Scrolls the least that shows the panel whole; a panel taller than the
+// view shows from its top, where its number and name are.
 void SimpleStatusSelection::reveal(const CSimpleStatusViewRuv& panel)
 {
     const QRect area = panel.Rect().translated(m_canvas.pos());
@@ -125,7 +126,7 @@ void SimpleStatusSelection::reveal(const CSimpleStatusViewRuv& panel)
         return;
     QScrollBar* bar = m_view.verticalScrollBar();
     if (area.height() > visible.height())
-        bar->setValue(bar->value() + area.center().y() - visible.height() / 2);
+        bar->setValue(bar->value() + area.top());
     else if (area.bottom() > visible.bottom())
         bar->setValue(bar->value() + area.bottom() - visible.bottom());
     else if (area.top() < visible.top())

@@ -14,6 +14,7 @@
 #include "controls/ThemeButton.h"
 #include "devconfig/ChannelPane.h"
 #include "devconfig/ChannelScanActiveResult.h"
+#include "devconfig/ChannelScanClearList.h"
 #include "devconfig/PairingSheet.h"
 #include "devconfig/PairingTable.h"
 #include "devconfig/PlanChannelText.h"
@@ -32,6 +33,7 @@
 #include "platform/AnsiText.h"
 #include "proplist/ReceiverStepDialog.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -60,10 +62,15 @@ protected:
         g_retryCount = 1;
         ClearPairingTable();
         // Device procedures and step dialogs run for real; a dialog with a
-        // driver gets it once it shows; message boxes answer OK.
+        // driver gets it once it shows; message boxes answer OK. A box that
+        // comes while a step dialog is still on the screen is noted.
         answer = [this](QDialog& d) {
             if (dynamic_cast<DeviceProcessDialog*>(&d))
                 return d.exec();
+            if (!dynamic_cast<ReceiverStepDialog*>(&d))
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (dynamic_cast<ReceiverStepDialog*>(w) && w->isVisible())
+                        boxesOverAStepDialog << d.windowTitle() + QStringLiteral(" over ") + w->windowTitle();
             for (auto& [matches, drive] : drivers)
                 if (matches(d)) {
                     QTimer::singleShot(0, &d, [&d, drive = drive] { drive(d); });
@@ -204,6 +211,7 @@ protected:
     QString scanText;
     bool scanCancelShown = false;
     bool scanSeen = false;
+    QStringList boxesOverAStepDialog;
 };
 
 } // namespace
@@ -266,6 +274,8 @@ TEST_F(ChannelDialogJourneyTest, PairingWizardWithNoTransmitterAnsweringListsNoP
     EXPECT_TRUE(scanSeen);
     EXPECT_EQ(scanText, "Scanning...");
     EXPECT_EQ(messages(), QStringList{kFailed});
+    EXPECT_TRUE(boxesOverAStepDialog.isEmpty()) << "the failure alone on the screen: "
+                                                << boxesOverAStepDialog.join('|').toStdString();
     EXPECT_EQ(heading, "No pair was established.");
     EXPECT_EQ(pairs, QStringList{QString()}) << "one empty row";
     EXPECT_EQ(pairNames, QStringList{QString()});
@@ -317,7 +327,45 @@ TEST_F(ChannelDialogJourneyTest, ActiveChannelScanShowsTheChannelFoundAndTheTran
                                  .arg(planned->channelName, QString::asprintf("%.3f", double(planned->frequency)));
     EXPECT_EQ(result, expected);
     EXPECT_TRUE(resultWhole) << "every heading and value whole, the values in one column";
+    EXPECT_TRUE(boxesOverAStepDialog.isEmpty()) << "the result alone on the screen: "
+                                                << boxesOverAStepDialog.join('|').toStdString();
     EXPECT_EQ(channel(kStageL, 0).channelStatus.group, group) << "the channel found is kept";
+    EXPECT_EQ(channel(kStageL, 0).channelStatus.channelNumber, number);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
+// Property window, CH1, "Clear Channel Scan": the list of clear channels
+// takes the scan dialog's place; Cancel leaves the channel where it was.
+TEST_F(ChannelDialogJourneyTest, ClearChannelScanListsTheClearChannelsAlone)
+{
+    startSystem();
+    startOnline();
+    const ChannelRecord& ch = channel(kStageL, 0);
+    const int group = ch.channelStatus.group;
+    const int number = ch.channelStatus.channelNumber;
+    QStringList listed;
+    onDialog<CChannelScanClearList>([&](CChannelScanClearList& d) {
+        listed = rows(list(d, 1207), 1);
+        saveScreenshot(d, QStringLiteral("journey-clear-scan-list"));
+        click(d.findChild<QPushButton*>(QStringLiteral("2"))); // Cancel
+    });
+    onDialog<CQKVProPertyDlg>([&](CQKVProPertyDlg& w) {
+        click(w.findChild<QPushButton*>(QString::number(CQKVProPertyDlg::kPageCh1)));
+        click(w.channelPane(0)->widget()->findChild<QPushButton*>(QStringLiteral("50103")));
+        click(w.findChild<QPushButton*>(QStringLiteral("1803"))); // Close
+    });
+    auto& tree = *dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
+    QTreeWidgetItem* item = tree.deviceTree()->FindItemByData(net(kStageL));
+    ASSERT_NE(item, nullptr);
+    const QRect label = tree.deviceTree()->visualItemRect(item);
+    QTest::mouseClick(tree.deviceTree()->viewport(), Qt::LeftButton, {}, QPoint(label.left() + 30, label.center().y()));
+    click(tree.button(CTreeDeviceForm::kProperty));
+
+    ASSERT_FALSE(listed.isEmpty()) << "the list was shown";
+    EXPECT_TRUE(listed.front().startsWith(QStringLiteral("No. 1 : "))) << listed.front().toStdString();
+    EXPECT_TRUE(boxesOverAStepDialog.isEmpty()) << "the list alone on the screen: "
+                                                << boxesOverAStepDialog.join('|').toStdString();
+    EXPECT_EQ(channel(kStageL, 0).channelStatus.group, group) << "the channel in use is set back";
     EXPECT_EQ(channel(kStageL, 0).channelStatus.channelNumber, number);
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }

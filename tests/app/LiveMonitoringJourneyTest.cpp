@@ -701,6 +701,39 @@ TEST_F(LiveJourneyTest, AChannelSelectedInAnyListIsSelectedInEveryOtherPane)
     EXPECT_EQ(unselected(kRx[2], 1), kNowhere);
 }
 
+// The docked simple viewer at its largest scale, where a panel is taller
+// than the view: a channel chosen in the device list scrolls the viewer to
+// its panel's top, where its number and name are.
+TEST_F(LiveJourneyTest, TheSimpleViewerShowsAPanelChosenElsewhereFromItsTop)
+{
+    startSystem();
+    startProgram();
+    frame->panes().ShowPane(pane::SimpleStatusViewer);
+    goOnline();
+    auto* simple = dynamic_cast<CSimpleStatusViewFrame*>(frame->paneWindow(pane::SimpleStatusViewer));
+    auto* list = dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
+    ASSERT_TRUE(simple && list);
+    simple->scaleSlider().setValue(simple->scaleSlider().maximum());
+    QCoreApplication::processEvents();
+    CSimpleStatusViewForm& grid = simple->grid();
+    list->deviceTree()->expandAll();
+    for (std::uint32_t host : {kSlot2, kRx[1], kSlot1}) {
+        const std::int32_t id = data().Devices().FindReceiver(net(host))->channelIds[1];
+        QTreeWidgetItem* item = list->FindItemByData(std::uint32_t(id));
+        ASSERT_NE(item, nullptr);
+        list->deviceTree()->scrollToItem(item);
+        const QRect itemRect = list->deviceTree()->visualItemRect(item);
+        QTest::mouseClick(list->deviceTree()->viewport(), Qt::LeftButton, {},
+                          QPoint(itemRect.left() + 20, itemRect.center().y()));
+        const CSimpleStatusViewRuv& panel = grid.Panel(grid.SlotOfRow(statusRow(host, 2)->rowIndex()));
+        ASSERT_TRUE(waitFor([&] { return panel.IsSelected(); }, 3000)) << std::hex << host;
+        QCoreApplication::processEvents();
+        ASSERT_GT(panel.Rect().height(), grid.viewport()->height()) << "a panel taller than the view";
+        EXPECT_EQ(panel.Rect().top() + grid.Canvas().pos().y(), 0) << std::hex << host << ": its top at the view's top";
+    }
+    saveScreenshot(*frame->dock(pane::SimpleStatusViewer), QStringLiteral("live-simple-viewer-chosen-panel"));
+}
+
 // A receiver renamed on one of its property-list rows: the device, the
 // device list, both status rows and both property-list rows take the name,
 // and keep it after going offline and online again.

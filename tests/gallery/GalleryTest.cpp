@@ -8,6 +8,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/DockPane.h"
+#include "app/FrameFolders.h"
 #include "app/MainMenuBar.h"
 #include "app/ProgramPaneFactory.h"
 #include "app/ProgramShellServices.h"
@@ -22,6 +23,9 @@
 #include "controls/XListCtrlChPlan.h"
 #include "controls/PaneMessages.h"
 #include "controls/ThemeButton.h"
+#include "devconfig/ChannelPane.h"
+#include "devconfig/ChannelScanActiveResult.h"
+#include "devconfig/ChannelScanClearList.h"
 #include "devconfig/PairingSheet.h"
 #include "devconfig/QKVProPertyDlg.h"
 #include "devices/DeviceProcessDialog.h"
@@ -33,7 +37,9 @@
 #include "link/LinkFixture.h"
 #include "loadsettings/LoadSettings.h"
 #include "model/AddressTables.h"
+#include "model/DataManager.h"
 #include "proplist/ReceiverStepDialog.h"
+#include "rfchart/StatusRecoderFrame.h"
 #include "spectrum/SAScanParameter.h"
 #include "spectrum/SpectrumAnalyzerForm.h"
 #include "model/StatusPageCount.h"
@@ -367,6 +373,18 @@ TEST_F(GalleryTest, SimpleViewerScales)
         settle(300);
         saveScreenshot(*frame->dock(pane::SimpleStatusViewer), QStringLiteral("simple-viewer-docked-scale-%1").arg(s));
     }
+    // The last channel chosen in the device list: the docked viewer shows its panel.
+    auto& tree = *dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
+    const ReceiverRecord* rx = frame->devices().GetDataManager()->Devices().FindReceiver(net(kSlot2));
+    ASSERT_NE(rx, nullptr);
+    tree.deviceTree()->expandAll();
+    QTreeWidgetItem* item = tree.FindItemByData(std::uint32_t(rx->channelIds[1]));
+    ASSERT_NE(item, nullptr);
+    tree.deviceTree()->scrollToItem(item);
+    const QRect itemRect = tree.deviceTree()->visualItemRect(item);
+    QTest::mouseClick(tree.deviceTree()->viewport(), Qt::LeftButton, {}, QPoint(itemRect.left() + 20, itemRect.center().y()));
+    settle(300);
+    saveScreenshot(*frame->dock(pane::SimpleStatusViewer), QStringLiteral("simple-viewer-docked-after-selection"));
     QTest::mouseClick(frame->GetToolBar()->button(CXToolBar::kSimple), Qt::LeftButton);
     for (int s = scale.minimum(); s <= scale.maximum(); ++s) {
         scale.setValue(s);
@@ -511,4 +529,70 @@ TEST_F(GalleryTest, PairingFailure)
     };
     menu(CMainFrame::kCmdPairingWizard);
     EXPECT_TRUE(failureShown);
+}
+
+// The RF chart analyzer's Open, in a folder of chart files with the long
+// names the chart's Save all gives them.
+TEST_F(GalleryTest, RfChartOpen)
+{
+    scene = QStringLiteral("rfchart-open");
+    startProgram();
+    frame->resize(kLargeFrame);
+    const QString folder = frame->folders().GetMessageLogFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int i = 0; i < 4; ++i) {
+        QFile file(QStringLiteral("%1/%2_RX%3[CH-%4]_%5.125MHz_0%6-2_235529.srd2")
+                       .arg(folder).arg(10 + i).arg(6 + i).arg(1 + i % 2).arg(510 + 8 * i).arg(1 + i));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(10400 + 1000 * i, '\0'));
+    }
+    frame->panes().ShowPane(pane::ReDodevEduvadad);
+    settle(150);
+    press(frame->paneWindow(pane::ReDodevEduvadad), CStatusRecoderFrame::IdOpen);
+    ASSERT_EQ(fileDialogs.size(), 1u);
+}
+
+// The property window's active and clear channel scans of a channel, online:
+// each result as the user meets it, and the screen around it.
+TEST_F(GalleryTest, ChannelScans)
+{
+    scene = QStringLiteral("scan");
+    startSystem();
+    startProgram();
+    frame->resize(kLargeFrame);
+    goOnline();
+    int results = 0;
+    answer = [&](QDialog& d) {
+        if (auto* w = dynamic_cast<CQKVProPertyDlg*>(&d)) {
+            QTimer::singleShot(0, w, [w] {
+                press(w, CQKVProPertyDlg::kPageCh1);
+                QWidget* pane = w->channelPane(0)->widget();
+                press(pane, 50104); // Active Channel Scan
+                press(pane, 50103); // Clear Channel Scan
+                press(w, 1803);     // Close
+            });
+            return d.exec();
+        }
+        if (dynamic_cast<CChannelScanActiveResult*>(&d) || dynamic_cast<CChannelScanClearList*>(&d)) {
+            const QString name = nextName(d);
+            d.show();
+            settle(300);
+            ++results;
+            saveScreenshot(d, name);
+            expectEdgesPainted(d, name);
+            saveScreenshot(screenArea(d.frameGeometry().adjusted(-80, -80, 80, 80)), name + QStringLiteral("-on-screen"));
+            d.hide();
+            return int(QDialog::Rejected);
+        }
+        if (dynamic_cast<ReceiverStepDialog*>(&d) || dynamic_cast<DeviceProcessDialog*>(&d))
+            return d.exec();
+        return picture(d);
+    };
+    auto& tree = *dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
+    QTreeWidgetItem* item = tree.deviceTree()->FindItemByData(net(kRx[0]));
+    ASSERT_NE(item, nullptr);
+    const QRect label = tree.deviceTree()->visualItemRect(item);
+    QTest::mouseClick(tree.deviceTree()->viewport(), Qt::LeftButton, {}, QPoint(label.left() + 30, label.center().y()));
+    QTest::mouseClick(tree.button(CTreeDeviceForm::kProperty), Qt::LeftButton);
+    EXPECT_EQ(results, 2);
 }

@@ -330,6 +330,9 @@ TEST_F(LoadEngineTest, MarkReceiverDifferencesFollowsTheModelAndTheLoadMode)
         {"sync, model 6", 6, 0, [](ReceiverRecord& r, ChannelRecord&) { r.receiverBlock.syncSource ^= 0x01; }, -1, 0},
         {"sync, model 3", 3, 0, [](ReceiverRecord& r, ChannelRecord&) { r.receiverBlock.syncSource ^= 0x01; }, 2, rxmark::SyncSource},
         {"DC output, mode 7", 6, 7, [](ReceiverRecord& r, ChannelRecord&) { r.receiverBlock.antDcOutput ^= 1; }, -1, 0},
+        // A portable receiver is never sent its DC output, in no load.
+        {"DC output, model 6", 6, 0, [](ReceiverRecord& r, ChannelRecord&) { r.receiverBlock.antDcOutput ^= 1; }, -1, 0},
+        {"DC output, model 3", 3, 0, [](ReceiverRecord& r, ChannelRecord&) { r.receiverBlock.antDcOutput ^= 1; }, 1, rxmark::AntDcOutput},
         {"RF remote", 1, 0, [](ReceiverRecord&, ChannelRecord& c) { c.transmitterStatus.rfRemoteState ^= 1; }, 10, rxmark::RfRemote},
         {"RF remote, mode 7", 6, 7, [](ReceiverRecord&, ChannelRecord& c) { c.transmitterStatus.rfRemoteState ^= 1; }, -1, 0},
         {"AF output, mode 7", 6, 7, [](ReceiverRecord&, ChannelRecord& c) { c.channelStatus.afOutput = 0; }, 9, rxmark::AfOutput},
@@ -368,6 +371,46 @@ TEST_F(LoadEngineTest, MarkReceiverDifferencesFollowsTheModelAndTheLoadMode)
         EXPECT_EQ(std::memcmp(rx.compareMarks, expected, 15), 0) << c.what;
         std::memcpy(static_cast<void*>(&rx.receiverBlock), &saved.receiverBlock, sizeof saved.receiverBlock);
         channel(kRx, 2) = savedCh;
+    }
+}
+
+// The load claims a setting not applied only where a mark colours a cell:
+// not for a transmitter mark, a mark with no column, or a setting the
+// receiver's kind has no cell for.
+TEST_F(LoadEngineTest, OnlyMarksOnACellCountAsNotApplied)
+{
+    struct Case {
+        const char* what;
+        int model;
+        int byte;
+        std::uint8_t bits;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"no mark", kModelDezM08C, -1, 0, false},
+        {"no response", kModelDezH07CK, rxmark::kNoResponse, 1, true},
+        {"DC output, fixed", kModelDezM08C, rxmark::kUnit1, rxmark::AntDcOutput, true},
+        {"DC output, portable", kModelDezH07CK, rxmark::kUnit1, rxmark::AntDcOutput, false},
+        {"sync source, portable", kModelDezH07CK, rxmark::kUnit2, rxmark::SyncSource, false},
+        {"name, portable", kModelDezH07CK, rxmark::kUnit1, rxmark::ReceiverName, true},
+        {"BAL level CH2, portable", kModelDezH07CK, rxmark::channelByte(2, 0), rxmark::BalOutLevel, false},
+        {"GP/CH CH2, portable", kModelDezH07CK, rxmark::channelByte(2, 0), rxmark::Channel, true},
+        {"custom check", kModelDezM08C, rxmark::kUnit2, rxmark::CustomCheck, false},
+        {"password alone, on the encryption cell", kModelDezM08C, rxmark::channelByte(1, 0), rxmark::Password, true},
+        {"transmitter RF power", kModelDezM08C, rxmark::channelByte(1, 3), rxmark::TxRfPower, false},
+    };
+    for (const Case& c : cases) {
+        ReceiverRecord rx{};
+        rx.modelCode = std::uint8_t(c.model);
+        if (c.byte >= 0)
+            rx.compareMarks[c.byte] = c.bits;
+        EXPECT_EQ(HasSettingMarks(rx), c.counts) << c.what;
+        const int channel = c.byte >= rxmark::channelByte(2, 0) ? 2 : 1;
+        const std::vector<int> columns = notAppliedColumns(rx, nullptr, channel);
+        // The property list colours what counts, and only that (the transmitter's marks apart).
+        if (c.byte != rxmark::channelByte(1, 3)) {
+            EXPECT_EQ(!columns.empty(), c.counts) << c.what;
+        }
     }
 }
 
