@@ -5,8 +5,11 @@
 // the thread on its own. Here a timer may fire up to a twentieth of its
 // interval late (none below 20 ms), never early: timers due close together
 // fire in one wake, and once together they stay together. A timer with none
-// due near it fires on time. One armed within a TimerBatch counts from the
-// batch's start when that lies within its slack.
+// due near it fires on time; a one-shot timer with others due within half
+// its interval after it fires as late as its slack lets it, so that groups
+// re-armed at each wake draw together. One armed within a TimerBatch (of
+// 20 ms or more) counts from the batch's start while the batch has run for
+// less than a quarter of its interval.
 // Seen only by the timer code of the platform layer.
 #include <QObject>
 
@@ -31,7 +34,7 @@ public:
     void disarmAll(const MessageTarget& target);
     bool armed(const MessageTarget& target, int id) const;
     // Between these, the timers armed count from when the outermost batch
-    // began, each as far as its slack: see TimerBatch.
+    // began, for a while: see TimerBatch.
     void beginBatch();
     void endBatch();
 

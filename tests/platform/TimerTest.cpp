@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -136,31 +137,75 @@ TEST(Timers, TimersDueCloseTogetherFireInOneWakeAndNeverEarly)
 
 // Events handled one after another in one wake: the handling's time does not
 // push the later timers back, so timers armed for the same interval stay due
-// together, counted from the batch's start and never before it.
+// together, counted from the batch's start and never before it; past a
+// quarter of their interval into the batch, from their own arming.
 TEST(Timers, TimersArmedInABatchCountFromItsStart)
 {
     using Clock = std::chrono::steady_clock;
     struct Stamped : QObject, MessageTarget {
         Clock::time_point armedAt, firedAt;
+        void arm(std::uint32_t ms)
+        {
+            armedAt = Clock::now();
+            setOneShotTimer(1, ms);
+        }
         void onTimer(int) override { firedAt = Clock::now(); }
     };
-    Stamped first, second;
+    const auto busyUntil = [](Clock::time_point from, int ms) {
+        while (Clock::now() - from < std::chrono::milliseconds(ms)) {
+        } // handling the batch's events before
+    };
+    Stamped first, second, late;
     Clock::time_point start;
     {
         const TimerBatch batch;
         start = Clock::now();
-        first.armedAt = Clock::now();
-        first.setOneShotTimer(1, 1000);
-        while (Clock::now() - start < std::chrono::milliseconds(40)) {
-        } // handling the batch's first event
-        second.armedAt = Clock::now();
-        second.setOneShotTimer(1, 1000); // within its slack of 50 ms
+        first.arm(200);
+        busyUntil(start, 30);
+        second.arm(200); // past its slack of 10 ms, within a quarter of 200 ms
+        busyUntil(start, 60);
+        late.arm(200); // past a quarter: from now
     }
-    ASSERT_TRUE(waitFor([&] { return first.firedAt != Clock::time_point{} && second.firedAt != Clock::time_point{}; }));
-    EXPECT_GE(first.firedAt - start, std::chrono::milliseconds(1000));
-    EXPECT_GE(second.firedAt - start, std::chrono::milliseconds(1000));
-    EXPECT_LT(second.firedAt - second.armedAt, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(waitFor([&] {
+        return first.firedAt != Clock::time_point{} && second.firedAt != Clock::time_point{}
+               && late.firedAt != Clock::time_point{};
+    }));
+    EXPECT_GE(first.firedAt - start, std::chrono::milliseconds(200));
+    EXPECT_GE(second.firedAt - start, std::chrono::milliseconds(200));
+    EXPECT_LT(second.firedAt - second.armedAt, std::chrono::milliseconds(200));
     EXPECT_LT(second.firedAt - first.firedAt, std::chrono::milliseconds(10));
+    EXPECT_GE(late.firedAt - late.armedAt, std::chrono::milliseconds(200));
+}
+
+// Two chains of one-shot timers, each armed again as it fires (as the polls
+// of two groups of receivers are), 30 ms apart: the earlier fires as late
+// as its slack lets it while the other is due soon after, until the two
+// fire in one wake, and stay there.
+TEST(Timers, OneShotChainsDueApartDrawIntoOneWake)
+{
+    using Clock = std::chrono::steady_clock;
+    struct Chain : QObject, MessageTarget {
+        std::vector<Clock::time_point> fired;
+        void onTimer(int) override
+        {
+            fired.push_back(Clock::now());
+            setOneShotTimer(1, 100);
+        }
+    };
+    Chain first, second;
+    first.setOneShotTimer(1, 100);
+    second.setOneShotTimer(1, 130);
+    // 30 ms apart, 5 ms nearer a round: together within ten rounds.
+    ASSERT_TRUE(waitFor([&] { return first.fired.size() >= 15 && second.fired.size() >= 15; }));
+    first.stopTimer(1);
+    second.stopTimer(1);
+    // Apart they would fire 30 ms apart; in one wake, no more than a busy
+    // machine takes between two handlers.
+    std::vector<Clock::duration> gaps;
+    for (std::size_t i = 10; i < 15; ++i)
+        gaps.push_back(std::chrono::abs(first.fired[i] - second.fired[i]));
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_LT(gaps[gaps.size() / 2], std::chrono::milliseconds(10));
 }
 
 TEST(Timers, AHandlerInANestedEventLoopLeavesOtherTimersRunning)
