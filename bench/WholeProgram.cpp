@@ -14,28 +14,31 @@
 //   simple     - the simple status viewer as the main display, the
 //                property list closed again;
 //   offline    - gone offline, the detailed viewer shown, nothing changing;
-// then, in three turns, the program started afresh with every column ticked
-// and online with only the device list open (frame only: no status column
-// on screen) and, the frame gone, the link alone polling the same system
-// for as long (its socket windows with no program around them). The
-// frame-only state's cost above the link alone, over the three turns, is
-// reported in points: the difference is a few tenths of a point, and the
-// machine's speed moves both figures by as much over a minute or two, so
-// the two are measured by turns rather than once each.
-// Each prints the program's CPU (user + system time per wall second, one
-// core = 100%) beside its goal, the GUI thread's wake-ups a second, its
+// then the program started afresh with every column ticked and online with
+// only the device list open (frame only: no status column on screen) and,
+// the frame gone, the link alone polling the same system for as long (its
+// socket windows with no program around them). The machine's speed drifts
+// by as much as some of the differences measured over a minute or two, so
+// the states are measured in turns: all of them once, the program started
+// afresh for each turn, three times over; each state is reported pooled
+// over the turns beside each turn's figure, against the link alone pooled
+// and turn by turn (the frame-only state in points above it, the others in
+// times its CPU), and with its GUI thread's wake-ups a second beside the
+// link alone's.
+// Each measurement prints the program's CPU (user + system time per wall
+// second, one core = 100%), the GUI thread's wake-ups a second, its
 // resident memory, and where the time went:
 // the user and kernel shares, the threads' shares (the GUI thread, Qt's
-// thread pool, the rest) and, where perf may sample the process (for up to
-// 10 s after each state's measured time), the shares of its time in the
-// program's own code, Qt, other libraries and the kernel.
+// thread pool, the rest) and, where perf may sample the process (in the
+// first turn, for up to 10 s after each state's measured time), the shares
+// of its time in the program's own code, Qt, other libraries and the kernel.
 //
 // Opens sockets: it runs only inside a private network namespace and
 // re-executes itself under tests/netns-run.sh when started outside one. The
 // emulator serves from a child process and the figures are read from this
 // process's own /proc entries, so the emulator's time is not counted.
-// DEZ_WHOLEPROGRAM_SECONDS sets each measured state (30 s by default); the
-// run ends with a message after a time-out sized from it.
+// DEZ_WHOLEPROGRAM_SECONDS sets each state's measured time in each turn (30 s
+// by default); the run ends with a message after a time-out sized from it.
 // DEZ_WHOLEPROGRAM_FRAME_ONLY=1 measures only the turns of frame only and the
 // link alone, for profiling those.
 #include "FullSystemBench.h"
@@ -305,9 +308,26 @@ void countSamples(benchmark::State& bm, const std::string& key, const Figures& f
     bm.counters[key + "_kernel_time_percent"] = 100.0 * f.systemPercent / f.cpuPercent;
 }
 
+// Every turn's figures of each state, the states in the order first measured;
+// the goal of each in % of a core, none when 0.
+struct Turns {
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<Figures>> figures;
+    std::map<std::string, double> goals;
+    std::vector<double> minPollRates; // the link alone's slowest receiver, each turn
+    int turn = 0; // the turn being measured, from 0
+
+    void add(const std::string& state, const Figures& f, double goal)
+    {
+        if (!figures.count(state))
+            order.push_back(state);
+        figures[state].push_back(f);
+        goals[state] = goal;
+    }
+};
+
 // Measures one state; `goal` is its goal in % of a core, none when 0.
-Figures measure(const char* state, double goal, int seconds, CMainFrame& frame, benchmark::State& bm,
-                bool sampled = true)
+Figures measure(const char* state, double goal, int seconds, CMainFrame& frame, Turns& turns)
 {
     int rows = 0;
     QStringList shown;
@@ -320,28 +340,21 @@ Figures measure(const char* state, double goal, int seconds, CMainFrame& frame, 
                 if (const QWidget* w = frame.paneWindow(id); w && w->isVisible())
                     shown << QString::number(id);
         },
-        {}, sampled);
-    char verdict[64] = "no goal";
-    if (goal > 0)
-        std::snprintf(verdict, sizeof verdict, "goal < %.1f%%: %s", goal, f.cpuPercent < goal ? "met" : "not met");
-    std::printf("whole program %-16s CPU %5.2f%% of one core (%s); user %.2f%%, kernel %.2f%%; GUI thread wakes "
+        {}, turns.turn == 0); // perf's shares in the first turn: they hardly move
+    std::printf("turn %d: whole program %-16s CPU %5.2f%% of one core; user %.2f%%, kernel %.2f%%; GUI thread wakes "
                 "%.0f/s; GUI thread %.0f%%, Qt pool %.0f%%, other threads %.0f%%; RSS %.1f MiB; %d \"All tuners\" "
                 "rows on screen; panes shown: %s; %.0f s; %s\n",
-                state, f.cpuPercent, verdict, f.userPercent, f.systemPercent, f.wakeupsPerS, f.guiShare,
+                turns.turn + 1, state, f.cpuPercent, f.userPercent, f.systemPercent, f.wakeupsPerS, f.guiShare,
                 f.poolShare, f.otherShare, f.rssMiB, rows,
                 shown.isEmpty() ? "none" : qPrintable(shown.join(QLatin1Char(' '))), f.wallS,
                 sampleText(f).c_str());
     std::fflush(stdout);
-    const std::string key(state);
-    bm.counters[key + "_cpu_percent"] = f.cpuPercent;
-    bm.counters[key + "_rss_MiB"] = f.rssMiB;
-    bm.counters[key + "_wakeups_per_s"] = f.wakeupsPerS;
-    countSamples(bm, key, f);
+    turns.add(state, f, goal);
     return f;
 }
 
 // The link alone polling the same system, as the frame's own link did.
-Figures measureLinkAlone(int seconds, benchmark::State& bm, bool sampled = true)
+Figures measureLinkAlone(int seconds, Turns& turns)
 {
     benchlink::Addresses devices;
     for (int n = 0; n < kReceivers; ++n)
@@ -355,20 +368,19 @@ Figures measureLinkAlone(int seconds, benchmark::State& bm, bool sampled = true)
     benchlink::LinkAlone link(devices);
     benchlink::PollCounts measured;
     const Figures f = run(
-        "link-alone", seconds, [&link] { link.polls().clear(); }, [&] { measured = link.polls(); }, sampled);
+        "link-alone", seconds, [&link] { link.polls().clear(); }, [&] { measured = link.polls(); },
+        turns.turn == 0);
     double minRate = 1e9;
     for (const auto& w : link.windows())
         if (w.kind == kKindReceiver)
             minRate = std::min(minRate, measured[w.address] / f.wallS);
-    std::printf("link alone             CPU %5.2f%% of one core; user %.2f%%, kernel %.2f%%; GUI thread wakes %.0f/s; "
-                "RSS %.1f MiB; receivers polled %.1f/s at least; %.0f s; %s\n",
-                f.cpuPercent, f.userPercent, f.systemPercent, f.wakeupsPerS, f.rssMiB, minRate, f.wallS,
-                sampleText(f).c_str());
+    std::printf("turn %d: link alone             CPU %5.2f%% of one core; user %.2f%%, kernel %.2f%%; GUI thread "
+                "wakes %.0f/s; RSS %.1f MiB; receivers polled %.1f/s at least; %.0f s; %s\n",
+                turns.turn + 1, f.cpuPercent, f.userPercent, f.systemPercent, f.wakeupsPerS, f.rssMiB, minRate,
+                f.wallS, sampleText(f).c_str());
     std::fflush(stdout);
-    bm.counters["link-alone_cpu_percent"] = f.cpuPercent;
-    bm.counters["link-alone_rx_polls_per_s_min"] = minRate;
-    bm.counters["link-alone_wakeups_per_s"] = f.wakeupsPerS;
-    countSamples(bm, "link-alone", f);
+    turns.add("link-alone", f, 0);
+    turns.minPollRates.push_back(minRate);
     return f;
 }
 
@@ -410,17 +422,16 @@ bool setDisplay(Installation& installation, CMainFrame& frame, std::uint16_t sta
 // The detailed viewer alone, with the property list, then the simple viewer,
 // under the display settings in force; back to the detailed viewer after.
 // Figures are named `prefix` + the state.
-void measureViewers(const std::string& prefix, double simpleGoal, int seconds, CMainFrame& frame,
-                    benchmark::State& bm)
+void measureViewers(const std::string& prefix, double simpleGoal, int seconds, CMainFrame& frame, Turns& turns)
 {
-    measure((prefix + "detailed").c_str(), 5, seconds, frame, bm);
+    measure((prefix + "detailed").c_str(), 5, seconds, frame, turns);
 
     frame.panes().OnViewPane(pane::PropertyList);
-    measure((prefix + "+proplist").c_str(), 5, seconds, frame, bm);
+    measure((prefix + "+proplist").c_str(), 5, seconds, frame, turns);
 
     frame.panes().OnViewPane(pane::PropertyList);
     frame.GetToolBar()->button(CXToolBar::kSimple)->click();
-    measure((prefix + "simple").c_str(), simpleGoal, seconds, frame, bm);
+    measure((prefix + "simple").c_str(), simpleGoal, seconds, frame, turns);
     // The detailed display leaves the simple viewer's pane open.
     frame.GetToolBar()->button(CXToolBar::kDetail)->click();
     if (frame.panes().PaneVisibleFlag(pane::SimpleStatusViewer))
@@ -517,52 +528,131 @@ Figures pooled(const std::vector<Figures>& turns)
 // To the hundredth of a point, as printed: each figure's resolution is one
 // clock tick over a slightly different wall time, so the bare difference of
 // two equal prints may land a hair above the goal.
-double pointsOver(const Figures& frameOnly, const Figures& link)
+double pointsOver(const Figures& state, const Figures& link)
 {
-    return std::round((frameOnly.cpuPercent - link.cpuPercent) * 100.0) / 100.0;
+    return std::round((state.cpuPercent - link.cpuPercent) * 100.0) / 100.0;
 }
 
-constexpr int kPairTurns = 3;
-
-// Turns of the frame alone online, started afresh each time, and the link
-// alone; the frame-only state's cost above the link alone over them all.
-// False with the reason in `why` when a turn could not be run.
-bool measurePair(int seconds, benchmark::State& state, const char*& why)
+// To the hundredth, as printed.
+double timesOver(const Figures& state, const Figures& link)
 {
-    std::vector<Figures> frameOnly, link;
-    for (int turn = 0; turn < kPairTurns; ++turn) {
-        const bool sampled = turn == 0; // perf's shares once: they hardly move
-        {
-            Installation installation;
-            auto frame = startOnline(installation, kEveryStatusColumn, kEverySimplePanel, why);
-            if (!frame)
-                return false;
-            showFrameOnly(*frame);
-            frameOnly.push_back(measure("frame-only", 0, seconds, *frame, state, sampled));
-            frame.reset();
-            platform::pumpMessages(500);
+    return link.cpuPercent > 0 ? std::round(state.cpuPercent / link.cpuPercent * 100.0) / 100.0 : 0.0;
+}
+
+// The goals against the link alone measured in the same run: at most so many
+// times its CPU, and the frame alone at most so many points above it.
+const std::map<std::string, double> kTimesLinkGoals = {{"detailed", 2.0}, {"+proplist", 2.2}, {"simple", 2.0}};
+constexpr double kFrameOnlyPointsGoal = 0.5;
+
+// "a, b, c": a figure of each turn.
+std::string eachTurn(std::size_t turns, const std::function<double(std::size_t)>& figure, const char* format)
+{
+    std::string text;
+    for (std::size_t t = 0; t < turns; ++t) {
+        char one[32];
+        std::snprintf(one, sizeof one, format, figure(t));
+        text += (t ? ", " : "") + std::string(one);
+    }
+    return text;
+}
+
+// Each state pooled over the turns, beside each turn's figure and against
+// the link alone of the same turns; the counters the goals read.
+void report(const Turns& turns, benchmark::State& bm)
+{
+    const std::vector<Figures>& links = turns.figures.at("link-alone");
+    const Figures link = pooled(links);
+    std::printf("\nEach state once a turn, %zu turns (%.0f s of each state in all):\n", links.size(), link.wallS);
+    std::printf("%-17s CPU %5.2f%% of one core (turns %s); GUI thread wakes %.0f/s (turns %s)\n", "link alone",
+                link.cpuPercent, eachTurn(links.size(), [&](std::size_t t) { return links[t].cpuPercent; }, "%.2f").c_str(),
+                link.wakeupsPerS, eachTurn(links.size(), [&](std::size_t t) { return links[t].wakeupsPerS; }, "%.0f").c_str());
+    for (const std::string& state : turns.order) {
+        if (state == "link-alone")
+            continue;
+        const std::vector<Figures>& each = turns.figures.at(state);
+        const Figures f = pooled(each);
+        // A state's turn against the link alone of the same turn.
+        const auto linkOf = [&](std::size_t t) -> const Figures& { return links[std::min(t, links.size() - 1)]; };
+        const auto turnsOf = [&](const std::function<double(std::size_t)>& figure, const char* format) {
+            return eachTurn(each.size(), figure, format);
+        };
+        char goal[64] = "";
+        if (const double g = turns.goals.at(state); g > 0)
+            std::snprintf(goal, sizeof goal, "; goal < %.1f%%: %s", g, f.cpuPercent < g ? "met" : "not met");
+        char against[256];
+        if (state == "frame-only") {
+            const double over = pointsOver(f, link);
+            std::snprintf(against, sizeof against, "%+.2f points over the link alone (turns %s; goal <= %.1f: %s)",
+                          over, turnsOf([&](std::size_t t) { return pointsOver(each[t], linkOf(t)); }, "%+.2f").c_str(),
+                          kFrameOnlyPointsGoal, over <= kFrameOnlyPointsGoal ? "met" : "not met");
+            bm.counters["frame-only_over_link_points"] = over;
+        } else {
+            const double times = timesOver(f, link);
+            char timesGoal[48] = "";
+            if (const auto g = kTimesLinkGoals.find(state); g != kTimesLinkGoals.end())
+                std::snprintf(timesGoal, sizeof timesGoal, "; goal <= %.1f: %s", g->second,
+                              times <= g->second ? "met" : "not met");
+            std::snprintf(against, sizeof against, "%.2f times the link alone (turns %s%s)", times,
+                          turnsOf([&](std::size_t t) { return timesOver(each[t], linkOf(t)); }, "%.2f").c_str(),
+                          timesGoal);
+            bm.counters[state + "_over_link"] = times;
         }
-        link.push_back(measureLinkAlone(seconds, state, sampled));
+        std::printf("%-17s CPU %5.2f%% of one core (turns %s%s), %s; GUI thread wakes %.0f/s (turns %s), the link "
+                    "alone %.0f/s\n",
+                    state.c_str(), f.cpuPercent, turnsOf([&](std::size_t t) { return each[t].cpuPercent; }, "%.2f").c_str(),
+                    goal, against, f.wakeupsPerS,
+                    turnsOf([&](std::size_t t) { return each[t].wakeupsPerS; }, "%.0f").c_str(), link.wakeupsPerS);
+        bm.counters[state + "_cpu_percent"] = f.cpuPercent;
+        bm.counters[state + "_wakeups_per_s"] = f.wakeupsPerS;
+        bm.counters[state + "_rss_MiB"] = f.rssMiB;
+        countSamples(bm, state, f);
     }
-    const Figures f = pooled(frameOnly), l = pooled(link);
-    state.counters["frame-only_cpu_percent"] = f.cpuPercent;
-    state.counters["frame-only_wakeups_per_s"] = f.wakeupsPerS;
-    state.counters["link-alone_cpu_percent"] = l.cpuPercent;
-    state.counters["link-alone_wakeups_per_s"] = l.wakeupsPerS;
-    const double over = pointsOver(f, l);
-    state.counters["frame-only_over_link_points"] = over;
-    std::string turns;
-    for (int turn = 0; turn < kPairTurns; ++turn) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%s%+.2f", turn ? ", " : "", pointsOver(frameOnly[std::size_t(turn)],
-                                                                                  link[std::size_t(turn)]));
-        turns += text;
-    }
-    std::printf("frame only over %d turns CPU %.2f%% of one core, GUI thread wakes %.0f/s; link alone %.2f%%, "
-                "wakes %.0f/s; %.0f s each\n",
-                kPairTurns, f.cpuPercent, f.wakeupsPerS, l.cpuPercent, l.wakeupsPerS, f.wallS);
-    std::printf("frame only over the link alone: %+.2f points (goal <= 0.5); turn by turn %s\n", over, turns.c_str());
     std::fflush(stdout);
+    bm.counters["link-alone_cpu_percent"] = link.cpuPercent;
+    bm.counters["link-alone_wakeups_per_s"] = link.wakeupsPerS;
+    bm.counters["link-alone_rx_polls_per_s_min"] =
+        *std::min_element(turns.minPollRates.begin(), turns.minPollRates.end());
+    countSamples(bm, "link-alone", link);
+}
+
+constexpr int kTurns = 3;
+
+// One turn: the program started afresh with the shipped setting, its viewers
+// measured, then with every column and panel, then offline; started afresh
+// again with only the device list; the link alone. False with the reason in
+// `why` when the turn could not be run.
+bool measureTurn(int seconds, Turns& turns, const char*& why)
+{
+    if (!frameOnlyRun()) {
+        Installation installation;
+        auto frame = startOnline(installation, kShippedStatusViewer, kShippedSimpleViewer, why);
+        if (!frame)
+            return false;
+        measureViewers("shipped-", 5, seconds, *frame, turns);
+        if (!setDisplay(installation, *frame, kEveryStatusColumn, kEverySimplePanel)) {
+            why = "the display settings did not take";
+            return false;
+        }
+        measureViewers("", 4, seconds, *frame, turns);
+        if (!goOffline(*frame)) {
+            why = "the program did not go offline";
+            return false;
+        }
+        measure("offline", 0.5, seconds, *frame, turns);
+        frame.reset();
+        platform::pumpMessages(500);
+    }
+    {
+        Installation installation;
+        auto frame = startOnline(installation, kEveryStatusColumn, kEverySimplePanel, why);
+        if (!frame)
+            return false;
+        showFrameOnly(*frame);
+        measure("frame-only", 0, seconds, *frame, turns);
+        frame.reset();
+        platform::pumpMessages(500);
+    }
+    measureLinkAlone(seconds, turns);
     return true;
 }
 
@@ -570,36 +660,20 @@ void BM_WholeProgramLive(benchmark::State& state)
 {
     offscreenApp("bench_WholeProgram");
     const int seconds = phaseSeconds();
-    const int turnS = kGoingOnlineLimitS + 2 * (seconds + kSampledSeconds + 15);
-    alarm(unsigned(kGoingOnlineLimitS + 7 * (seconds + kSampledSeconds + 15) + kPairTurns * turnS + 60));
+    const int stateS = seconds + kSampledSeconds + 15;
+    const int turnS = 2 * kGoingOnlineLimitS + (frameOnlyRun() ? 2 : 9) * stateS + 60;
+    alarm(unsigned(kTurns * turnS + 60));
 
     for (auto _ : state) {
-        const char* why = nullptr;
-        if (!frameOnlyRun()) {
-            Installation installation;
-            auto frame = startOnline(installation, kShippedStatusViewer, kShippedSimpleViewer, why);
-            if (!frame) {
+        Turns turns;
+        for (turns.turn = 0; turns.turn < kTurns; ++turns.turn) {
+            const char* why = nullptr;
+            if (!measureTurn(seconds, turns, why)) {
                 state.SkipWithError(why);
                 return;
             }
-            measureViewers("shipped-", 5, seconds, *frame, state);
-            if (!setDisplay(installation, *frame, kEveryStatusColumn, kEverySimplePanel)) {
-                state.SkipWithError("the display settings did not take");
-                return;
-            }
-            measureViewers("", 4, seconds, *frame, state);
-            if (!goOffline(*frame)) {
-                state.SkipWithError("the program did not go offline");
-                return;
-            }
-            measure("offline", 0.5, seconds, *frame, state);
-            frame.reset();
-            platform::pumpMessages(500);
         }
-        if (!measurePair(seconds, state, why)) {
-            state.SkipWithError(why);
-            return;
-        }
+        report(turns, state);
     }
     alarm(0);
 }

@@ -4,6 +4,7 @@
 #include "model/DeviceDefinitions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -34,12 +35,22 @@ T* append(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T> record)
     return list.back().get();
 }
 
+// One count for every list of the process: no two lists, nor one list at two
+// times when records came or went, share a generation.
+std::uint64_t nextGeneration()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 bool isSlotAddress(const BaseUnitRecord& b, std::uint32_t address)
 {
     return b.slotAddresses[0] == address || b.slotAddresses[1] == address || b.slotAddresses[2] == address;
 }
 
 } // namespace
+
+DeviceLists::DeviceLists(std::uint8_t& changed) : m_changed(changed), m_generation(nextGeneration()) {}
 
 DeviceLists::~DeviceLists()
 {
@@ -131,11 +142,13 @@ RemoteUnitRecord* DeviceLists::RegisterRemoteUnit(std::uint32_t address)
 
 ReceiverRecord* DeviceLists::AddReceiver(std::unique_ptr<ReceiverRecord> record)
 {
+    m_generation = nextGeneration();
     return append(m_receivers, std::move(record));
 }
 
 ChannelRecord* DeviceLists::AddChannel(std::unique_ptr<ChannelRecord> record)
 {
+    m_generation = nextGeneration();
     return append(m_channels, std::move(record));
 }
 
@@ -311,6 +324,7 @@ bool DeviceLists::IsBaseUnitSlotAddress(std::uint32_t address) const
 
 void DeviceLists::RemoveReceiver(std::uint32_t address)
 {
+    m_generation = nextGeneration();
     eraseFirst(m_receivers, [&](const ReceiverRecord& r) { return r.address == address; });
     auto it = std::find_if(m_loadSelections.begin(), m_loadSelections.end(),
                            [&](const LoadSelection& s) { return std::uint32_t(s.address) == address; });
@@ -320,6 +334,7 @@ void DeviceLists::RemoveReceiver(std::uint32_t address)
 
 void DeviceLists::RemoveChannel(std::int32_t id)
 {
+    m_generation = nextGeneration();
     eraseFirst(m_channels, [&](const ChannelRecord& c) { return c.id == id; });
     m_changed = 1;
 }
@@ -354,11 +369,16 @@ void DeviceLists::RemoveBaseUnit(std::uint32_t address)
 
 void DeviceLists::ClearReceivers()
 {
+    m_generation = nextGeneration();
     m_receivers.clear();
     m_loadSelections.clear();
 }
 
-void DeviceLists::ClearChannels() { m_channels.clear(); }
+void DeviceLists::ClearChannels()
+{
+    m_generation = nextGeneration();
+    m_channels.clear();
+}
 void DeviceLists::ClearRemoteUnits() { m_remoteUnits.clear(); }
 
 void DeviceLists::ClearBaseUnits()

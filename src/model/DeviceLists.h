@@ -5,6 +5,7 @@
 // short lists, so the first match wins.
 #include "model/DeviceRecords.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,7 @@ enum class SlotOccupancy : int { NoBaseUnit = -1, Empty = 0, Occupied = 1 };
 class DeviceLists {
 public:
     // `changed` is set when a receiver is registered and when a channel is removed.
-    explicit DeviceLists(std::uint8_t& changed) : m_changed(changed) {}
+    explicit DeviceLists(std::uint8_t& changed);
     ~DeviceLists();
     DeviceLists(const DeviceLists&) = delete;
     DeviceLists& operator=(const DeviceLists&) = delete;
@@ -87,6 +88,11 @@ public:
     bool HaveBaseUnitSlotsChanged() const;
     bool IsAnyBaseUnitChanged() const;
 
+    // Moves on whenever a receiver or a channel is added or removed: a record
+    // found while it stays the same is still there (records never move). No
+    // two lists of the process ever have the same.
+    std::uint64_t generation() const { return m_generation; }
+
     const std::vector<std::unique_ptr<ReceiverRecord>>& Receivers() const { return m_receivers; }
     const std::vector<std::unique_ptr<ChannelRecord>>& Channels() const { return m_channels; }
     const std::vector<std::unique_ptr<RemoteUnitRecord>>& RemoteUnits() const { return m_remoteUnits; }
@@ -98,6 +104,7 @@ private:
     const BaseUnitRecord* findBaseUnitByOwnAddress(std::uint32_t address) const;
 
     std::uint8_t& m_changed;
+    std::uint64_t m_generation = 0;
     std::vector<std::unique_ptr<ReceiverRecord>> m_receivers;
     std::vector<std::unique_ptr<ChannelRecord>> m_channels;
     std::vector<std::unique_ptr<RemoteUnitRecord>> m_remoteUnits;

@@ -10,6 +10,12 @@ std::int64_t slackNs(std::uint32_t intervalMs)
     return intervalMs < 20 ? 0 : std::int64_t(intervalMs) * TimerSchedule::kNsPerMs / 20;
 }
 
+// How long into a batch a timer still counts from the batch's start.
+std::int64_t batchReachNs(std::uint32_t intervalMs)
+{
+    return std::int64_t(intervalMs) * TimerSchedule::kNsPerMs / 4;
+}
+
 } // namespace
 
 std::vector<TimerSchedule::Entry>::iterator TimerSchedule::find(const MessageTarget& target, int id)
@@ -43,9 +49,14 @@ void TimerSchedule::endBatch()
 
 void TimerSchedule::arm(MessageTarget& target, int id, std::uint32_t ms, bool oneShot, std::int64_t now)
 {
-    // Within a batch, from its start as far as the timer's slack reaches:
-    // events handled one after another arm their timers as of the wake.
-    const std::int64_t from = m_batchDepth > 0 && now - m_batchStart <= slackNs(ms) ? m_batchStart : now;
+    // Within a batch, from its start: events handled one after another arm
+    // their timers as of the wake, however long the handling of the ones
+    // before them took (the whole program's status handling outlasts a
+    // twentieth of a poll interval, and split a round of polls into more
+    // wakes). Not past a quarter of the interval: a nested event loop
+    // inside a batch arms its timers as of their own time.
+    const bool fromBatch = m_batchDepth > 0 && slackNs(ms) > 0 && now - m_batchStart <= batchReachNs(ms);
+    const std::int64_t from = fromBatch ? m_batchStart : now;
     const Entry entry{&target, id, ms, oneShot, from + std::int64_t(ms) * kNsPerMs, m_nextOrder++};
     if (auto it = find(target, id); it != m_entries.end())
         *it = entry;
@@ -80,13 +91,28 @@ std::int64_t TimerSchedule::wakeTime() const
 {
     // No timer may wait past its slack; within that the wake waits for the
     // last timer due, so that a timer alone fires on time.
-    std::int64_t limit = kNever;
+    const Entry* first = nullptr; // the one that may wait least
     for (const Entry& e : m_entries)
-        limit = std::min(limit, e.due + slackNs(e.interval));
-    std::int64_t at = kNever;
-    for (const Entry& e : m_entries)
+        if (!first || e.due + slackNs(e.interval) < first->due + slackNs(first->interval))
+            first = &e;
+    if (!first)
+        return kNever;
+    const std::int64_t limit = first->due + slackNs(first->interval);
+    const std::int64_t near = first->due + std::int64_t(first->interval) * kNsPerMs / 2;
+    std::int64_t at = first->due;
+    bool later = false;
+    for (const Entry& e : m_entries) {
         if (e.due <= limit)
-            at = at == kNever ? e.due : std::max(at, e.due);
+            at = std::max(at, e.due);
+        else if (e.due <= near)
+            later = true;
+    }
+    // Groups of one-shot timers re-armed at each wake (a round of polls a
+    // late reply split off) draw together again: with another group due
+    // within half its interval, the earlier one fires as late as its slack
+    // lets it, a slack nearer the later one each round, until they are one.
+    if (later && first->oneShot)
+        at = limit;
     return at;
 }
 

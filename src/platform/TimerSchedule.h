@@ -4,8 +4,11 @@
 // passes in. A timer may fire up to a twentieth of its interval late (none
 // below 20 ms), never early: timers due close together fire in one wake, and
 // once together they stay together. A timer with none due near it fires on
-// time. One armed within a batch counts from the batch's start when that lies
-// within its slack. Kept apart from the Qt timer that wakes the thread
+// time; a one-shot timer with others due within half its interval after it
+// fires as late as its slack lets it, so that groups re-armed at each wake
+// draw together. One armed within a batch (of 20 ms or more) counts from the
+// batch's start while the batch has run for less than a quarter of its
+// interval. Kept apart from the Qt timer that wakes the thread
 // (ThreadTimers), so that it can be stepped through chosen times.
 #include <cstdint>
 #include <limits>
@@ -31,7 +34,7 @@ public:
     void disarmAll(const MessageTarget& target);
     bool armed(const MessageTarget& target, int id) const;
     // Between these, timers armed count from `now` of the outermost begin,
-    // each as far as its slack reaches.
+    // for a quarter of their interval.
     void beginBatch(std::int64_t now);
     void endBatch();
 

@@ -30,12 +30,12 @@ protected:
     static void fire(MessageTarget& target, int id);
 };
 
-// While one lives on a thread, a timer armed there on the real service
-// counts from when the outermost one was made, as long as that is within
-// the timer's slack (a twentieth of its interval, none below 20 ms). Made
-// around a batch of events handled in one wake, the batch's own handling
-// time does not spread apart timers its events arm for the same interval:
-// they stay due together, and fire in one wake again.
+// While one lives on a thread, a timer of 20 ms or more armed there on the
+// real service counts from when the outermost one was made, as long as that
+// was less than a quarter of the timer's interval ago. Made around a batch
+// of events handled in one wake, the batch's own handling time does not
+// spread apart timers its events arm for the same interval: they stay due
+// together, and fire in one wake again.
 class TimerBatch {
 public:
     TimerBatch();

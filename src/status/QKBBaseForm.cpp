@@ -5,6 +5,7 @@
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
 #include "status/QKBForm.h"
+#include "status/StatusPageButtons.h"
 #include "status/StatusMessages.h"
 #include "status/StatusRowLayout.h"
 
@@ -36,10 +37,13 @@ CQKBBaseForm::CQKBBaseForm(const StatusContext& context, int pageIndex, QWidget*
     // The page paints every pixel: its rows and its ground below them.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
+    m_buttons = new StatusPageButtons(*this);
     m_scroller = std::make_unique<StatusPageScroller>(*this);
 }
 
 CQKBBaseForm::~CQKBBaseForm() { closeHandle(); }
+
+QWidget& CQKBBaseForm::buttonLayer() { return *m_buttons; }
 
 void CQKBBaseForm::setVisible(bool visible)
 {
@@ -222,6 +226,7 @@ void CQKBBaseForm::wheelEvent(QWheelEvent* event) { onWheel(event); }
 void CQKBBaseForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_buttons->resize(size());
     m_scroller->pageResized();
 }
 

@@ -21,6 +21,7 @@
 
 class CQKBForm;
 class QWheelEvent;
+class StatusPageButtons;
 
 class CQKBBaseForm : public QWidget, public platform::MessageTarget {
     Q_OBJECT
@@ -75,6 +76,8 @@ public:
     StatusPageMouse& mouse() { return m_mouse; }
 
     StatusPageFrames& frames() { return m_frames; }
+    // Where the rows' mute buttons stand: a layer over the rows, as large as the page.
+    QWidget& buttonLayer();
 
     // --- Blink phases (toggled by the status viewer's timers) ---
     bool blinkPhase500() const { return m_blink500; }
@@ -111,6 +114,8 @@ private:
     StatusPageSelection m_selection{*this, m_context};
     StatusPageMouse m_mouse{*this, m_selection};
     StatusPageFrames m_frames{*this};
+    // Made with the page, below its scroll bars.
+    StatusPageButtons* m_buttons = nullptr;
     // Made with the page; it lays the rows out below its bars once they are made.
     std::unique_ptr<StatusPageScroller> m_scroller;
 };

@@ -8,6 +8,7 @@
 #include "model/AddressTables.h"
 #include "model/DataManager.h"
 #include "platform/AnsiText.h"
+#include "platform/TimerService.h"
 #include "status/SimpleStatusCanvas.h"
 #include "status/SimpleStatusViewRuv.h"
 #include "status/StatusMessages.h"
@@ -76,7 +77,7 @@ void CSimpleStatusViewForm::Create()
     layoutPanels();
     m_created = true;
     if (isVisible())
-        setTimer(kTimerTick, kTickMs);
+        setOneShotTimer(kTimerTick, kTickMs);
 }
 
 void CSimpleStatusViewForm::showEvent(QShowEvent* event)
@@ -84,7 +85,7 @@ void CSimpleStatusViewForm::showEvent(QShowEvent* event)
     QScrollArea::showEvent(event);
     if (m_created && !hasTimer(kTimerTick)) {
         Tick();
-        setTimer(kTimerTick, kTickMs);
+        setOneShotTimer(kTimerTick, kTickMs);
     }
 }
 
@@ -348,7 +349,18 @@ void CSimpleStatusViewForm::watchSystem()
 
 void CSimpleStatusViewForm::Tick()
 {
-    m_blink.advance();
+    // The steps due since the last tick; after a long pause (the viewer
+    // hidden) the blink starts again from now.
+    constexpr int kMostSteps = 10;
+    const std::uint32_t now = timerService().now();
+    if (!m_blinkTimed || std::int32_t(now - m_blinkDue) >= kMostSteps * kTickMs) {
+        m_blinkDue = now;
+        m_blinkTimed = true;
+    }
+    while (std::int32_t(now - m_blinkDue) >= 0) {
+        m_blink.advance();
+        m_blinkDue += kTickMs;
+    }
     watchSystem();
     // One repaint for the frame. Panels alike have their parts in the same
     // rows, so sorted top to bottom and left to right the parts are appended
@@ -401,8 +413,12 @@ void CSimpleStatusViewForm::RelabelChannel(std::int32_t channelId)
 
 void CSimpleStatusViewForm::onTimer(int id)
 {
-    if (id == kTimerTick)
+    // Armed afresh at each tick, the tick draws into the wake of the device
+    // polls and stays there, rather than wake the program on its own.
+    if (id == kTimerTick) {
+        setOneShotTimer(kTimerTick, kTickMs);
         Tick();
+    }
 }
 
 platform::Result CSimpleStatusViewForm::onMessage(platform::Message& m)

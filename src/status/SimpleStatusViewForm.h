@@ -104,6 +104,10 @@ private:
     bool m_holdLayout = false;
     bool m_created = false;
     SimpleStatusBlink m_blink{kTickMs};
+    // The blink moves on by the clock, a step every kTickMs: the tick that
+    // finds a step due may come late, in the wake of the device polls.
+    std::uint32_t m_blinkDue = 0;
+    bool m_blinkTimed = false;
     bool m_hadReceivers = false;
     bool m_wasOnline = false;
     std::vector<QRect> m_changes; // the tick's parts to repaint, kept for its capacity

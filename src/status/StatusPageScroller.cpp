@@ -50,6 +50,7 @@ void StatusPageScroller::layoutRows()
 
 void StatusPageScroller::keepBarsOnTop()
 {
+    m_page.buttonLayer().raise();
     m_vBar->raise();
     m_hBar->raise();
 }

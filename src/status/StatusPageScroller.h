@@ -33,7 +33,7 @@ public:
     QPoint rowOrigin(int index) const;
     // Puts the rows made so far at their offsets, below the scroll bars.
     void layoutRows();
-    // The scroll bars stay over the rows' mute buttons.
+    // The mute buttons' layer stays over the rows, the scroll bars over it.
     void keepBarsOnTop();
 
 private:

@@ -21,17 +21,35 @@ CDataManager& StatusRowBinding::data() const { return *m_context.frame->GetDataM
 
 bool StatusRowBinding::online() const { return m_context.frame->IsOnline(); }
 
-ChannelRecord* StatusRowBinding::channel() const
+StatusRowBinding::Found& StatusRowBinding::found() const
 {
-    return m_channelId < 0 ? nullptr : data().Devices().FindChannel(m_channelId);
+    const DeviceLists& lists = data().Devices();
+    if (m_found.lists != &lists || m_found.generation != lists.generation() || m_found.channelId != m_channelId) {
+        m_found = Found{};
+        m_found.lists = &lists;
+        m_found.generation = lists.generation();
+        m_found.channelId = m_channelId;
+        m_found.channel = m_channelId < 0 ? nullptr : lists.FindChannel(m_channelId);
+    }
+    return m_found;
 }
+
+ChannelRecord* StatusRowBinding::channel() const { return found().channel; }
 
 ReceiverRecord* StatusRowBinding::receiver()
 {
     if (m_channelId >= 0) {
-        const std::uint32_t now = data().Devices().FindReceiverIpByChannel(m_channelId);
-        if (now != 0)
-            m_address = now;
+        Found& f = found();
+        if (!f.receiverLooked) {
+            f.receiverLooked = true;
+            const std::uint32_t owner = data().Devices().FindReceiverIpByChannel(m_channelId);
+            f.receiver = owner ? data().Devices().FindReceiver(owner) : nullptr;
+        }
+        // The receiver's address may have changed since: the row follows it.
+        if (f.receiver) {
+            m_address = f.receiver->address;
+            return f.receiver;
+        }
     }
     return m_address ? data().Devices().FindReceiver(m_address) : nullptr;
 }

@@ -50,6 +50,20 @@ public:
     bool showsLive(const ReceiverRecord& rx) const;
 
 private:
+    // The bound channel's records as last looked up, while the device lists
+    // have neither gained nor lost one since: a status and a paint of the row
+    // each looked them up in lists of 82 channels and 41 receivers.
+    struct Found {
+        const void* lists = nullptr;
+        std::uint64_t generation = 0;
+        std::int32_t channelId = -1;
+        ChannelRecord* channel = nullptr;
+        ReceiverRecord* receiver = nullptr; // the channel's, null when none has it
+        bool receiverLooked = false;
+    };
+    // m_found for the lists as they are now.
+    Found& found() const;
+
     const StatusContext& m_context;
     std::uint32_t m_address = 0;
     std::int32_t m_channelId = -1;
@@ -57,4 +71,5 @@ private:
     bool m_selected = false;
     bool m_disconnected = false;
     bool m_active = false;
+    mutable Found m_found;
 };

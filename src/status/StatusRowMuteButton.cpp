@@ -13,9 +13,10 @@
 void StatusRowMuteButton::update(const ReceiverRecord& rx, const ChannelRecord& ch)
 {
     if (!m_button) {
-        // On the page, over its row: the page paints the rows, Qt the page's children.
+        // On the page's button layer, over its row: the page paints the rows,
+        // Qt the buttons.
         m_at = QPoint(0, 2);
-        m_button = new CThemeButton(&m_page, kIdMuteButton, QRect(m_row.pos() + m_at, QSize(22, 22)));
+        m_button = new CThemeButton(&m_page.buttonLayer(), kIdMuteButton, QRect(m_row.pos() + m_at, QSize(22, 22)));
         QObject::connect(m_button, &QAbstractButton::clicked, &m_row, [row = &m_row] { row->OnMuteButton(); });
         m_page.scroller().keepBarsOnTop();
         m_button->show();

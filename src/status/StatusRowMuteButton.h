@@ -1,6 +1,6 @@
 #pragma once
-// A status row's AF mute button: made when the row first shows it (a child
-// of the page, over the row), its image
+// A status row's AF mute button: made when the row first shows it (on the
+// page's button layer, over the row), its image
 // following the channel's AF output, enabled only where the receiver can
 // switch it and the settings are not locked.
 #include <QPoint>

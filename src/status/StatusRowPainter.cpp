@@ -20,6 +20,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 namespace {
@@ -90,6 +91,25 @@ void fillRects(QPainter& p, const QVarLengthArray<QRect, 32>& rects, const QColo
     p.setBrush(Qt::NoBrush);
 }
 
+// The region's rectangles with the pieces of one column joined again: a
+// region cuts a rectangle into a piece per band that other rectangles make
+// (an RF meter's changed segments beside the AF meter's), and each piece
+// would take a clip and a picture copy of its own.
+QVarLengthArray<QRect, 16> columnsOf(const QRegion& region)
+{
+    QVarLengthArray<QRect, 16> columns;
+    for (const QRect& r : region) {
+        auto below = std::find_if(columns.begin(), columns.end(), [&](const QRect& c) {
+            return c.left() == r.left() && c.right() == r.right() && c.bottom() + 1 == r.top();
+        });
+        if (below != columns.end())
+            below->setBottom(r.bottom());
+        else
+            columns.append(r);
+    }
+    return columns;
+}
+
 // A label outgrew the name column measured when its row was bound (the
 // receiver renamed, or its name read since): the page measures again, and
 // its content grows with the column.
@@ -140,7 +160,8 @@ void StatusRowPainter::paint(QPainter& p, const QRegion& region)
     // blends each pixel through the region's spans, many times slower.
     const QImage& ground =
         StatusRowGround::picture(word, nameWidth, shade, l, ch && rx ? GroundLayer::Bound : GroundLayer::Free);
-    for (const QRect& r : region) {
+    const QVarLengthArray<QRect, 16> columns = columnsOf(region);
+    for (const QRect& r : columns) {
         p.setClipRect(r);
         p.drawImage(r.topLeft(), ground, r);
         if (r.right() >= StatusRowGround::kWidth)
@@ -204,7 +225,7 @@ void StatusRowPainter::paint(QPainter& p, const QRegion& region)
     }
 
     m_lit = &StatusRowGround::picture(word, nameWidth, shade, l, GroundLayer::Lit);
-    paintLiveColumns(p, l, *rx, *ch, live, variant, region);
+    paintLiveColumns(p, l, *rx, *ch, live, variant, region, columns);
     m_row.repaints().painted(*rx, *ch);
 }
 
@@ -212,7 +233,8 @@ void StatusRowPainter::paint(QPainter& p, const QRegion& region)
 // a part outside the paint's region is neither drawn nor traced again, so
 // its trace stays that of the picture on screen.
 void StatusRowPainter::paintLiveColumns(QPainter& p, const StatusRowLayout& l, ReceiverRecord& rx, ChannelRecord& ch,
-                                        bool live, int variant, const QRegion& region)
+                                        bool live, int variant, const QRegion& region,
+                                        std::span<const QRect> columns)
 {
     const std::uint16_t word = m_row.displaySetting();
     const StatusRowMeters& meters = m_row.meters();
@@ -224,7 +246,7 @@ void StatusRowPainter::paintLiveColumns(QPainter& p, const StatusRowLayout& l, R
         const QRect span(from, 0, to - from, CQKBForm::kHeight);
         QRect only;
         int count = 0;
-        for (const QRect& r : region)
+        for (const QRect& r : columns)
             if (const QRect cut = r & span; !cut.isEmpty()) {
                 only = cut;
                 ++count;

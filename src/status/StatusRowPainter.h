@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include <span>
+
 class CQKBBaseForm;
 class CQKBForm;
 class QImage;
@@ -51,8 +53,9 @@ public:
     QString toolTipAt(const QPoint& pos) const;
 
 private:
+    // `columns`: the region's rectangles, each column's pieces joined.
     void paintLiveColumns(QPainter& p, const StatusRowLayout& l, ReceiverRecord& rx, ChannelRecord& ch, bool live,
-                          int variant, const QRegion& region);
+                          int variant, const QRegion& region, std::span<const QRect> columns);
     // `draw` false: only the Mute button follows the channel; nothing is drawn.
     void paintAfColumn(QPainter& p, const StatusRowLayout& l, ReceiverRecord* rx, ChannelRecord* ch, bool live,
                        bool draw);

@@ -9,6 +9,7 @@
 #include "status/StatusPartners.h"
 #include "status/StatusRowGround.h"
 #include "status/StatusRowLayout.h"
+#include "status/StatusRowShownLook.h"
 
 #include <QVarLengthArray>
 
@@ -113,6 +114,7 @@ RowLook StatusRowRepaint::lookOf(const ReceiverRecord& rx, const ChannelRecord& 
     for (int m = 1; m < 4 && m_context.shell && afCondition; ++m)
         look.frameBlink[m] = m_context.shell->BlinkPhase(m);
     look.labelRevision = m_row.label().revision();
+    KeepShownColumns(look, m_row.displaySetting());
     return look;
 }
 

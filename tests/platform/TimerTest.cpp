@@ -146,14 +146,15 @@ TEST(Timers, TimersDueCloseTogetherFireInOneWakeAndNeverEarly)
     EXPECT_EQ(fireAt(s, t0 + ms(206)), (std::vector<const MessageTarget*>{&first, &second}));
     EXPECT_EQ(s.wakeTime(), TimerSchedule::kNever);
 
-    // Due past the first's slack: a wake each, each on time.
+    // Due past the first's slack and past half its interval: a wake each,
+    // each on time.
     s.arm(first, 1, 200, true, t0);
-    s.arm(alone, 1, 211, true, t0);
+    s.arm(alone, 1, 311, true, t0);
     EXPECT_EQ(s.wakeTime(), t0 + ms(200));
     EXPECT_EQ(fireAt(s, t0 + ms(200)), (std::vector<const MessageTarget*>{&first}));
-    EXPECT_EQ(s.wakeTime(), t0 + ms(211));
-    EXPECT_TRUE(fireAt(s, t0 + ms(211) - 1).empty());
-    EXPECT_EQ(fireAt(s, t0 + ms(211)), (std::vector<const MessageTarget*>{&alone}));
+    EXPECT_EQ(s.wakeTime(), t0 + ms(311));
+    EXPECT_TRUE(fireAt(s, t0 + ms(311) - 1).empty());
+    EXPECT_EQ(fireAt(s, t0 + ms(311)), (std::vector<const MessageTarget*>{&alone}));
 
     // Once together, periodic timers stay together.
     s.arm(first, 2, 100, false, t0);
@@ -167,29 +168,56 @@ TEST(Timers, TimersDueCloseTogetherFireInOneWakeAndNeverEarly)
 
 // Events handled one after another in one wake: the handling's time does not
 // push the later timers back, so timers armed for the same interval stay due
-// together, counted from the batch's start and never before it.
+// together, counted from the batch's start and never before it; past a
+// quarter of their interval into the batch, from their own arming.
 TEST(Timers, TimersArmedInABatchCountFromItsStart)
 {
     const std::int64_t t0 = ms(9'000);
-    Ticker first, second, late, after;
+    Ticker first, second, slow, late, after;
     TimerSchedule s;
     s.beginBatch(t0);
     s.arm(first, 1, 1000, true, t0);
     s.beginBatch(t0 + ms(30)); // an inner batch keeps the outer start
-    s.arm(second, 1, 1000, true, t0 + ms(40)); // within its slack of 50 ms
+    s.arm(second, 1, 1000, true, t0 + ms(40));
     s.endBatch();
-    s.arm(late, 1, 1000, true, t0 + ms(60)); // past it: from its own arming
+    s.arm(slow, 1, 1000, true, t0 + ms(200)); // past its slack of 50 ms, within a quarter
+    s.arm(late, 1, 1000, true, t0 + ms(260)); // past a quarter: from its own arming
     s.endBatch();
-    EXPECT_EQ(s.wakeTime(), t0 + ms(1000));
+    // The late one due within half an interval after: the others wait out their slack.
+    EXPECT_EQ(s.wakeTime(), t0 + ms(1050));
     EXPECT_TRUE(fireAt(s, t0 + ms(1000) - 1).empty());
-    EXPECT_EQ(fireAt(s, t0 + ms(1000)), (std::vector<const MessageTarget*>{&first, &second}));
-    EXPECT_EQ(s.wakeTime(), t0 + ms(1060));
-    EXPECT_TRUE(fireAt(s, t0 + ms(1060) - 1).empty());
-    EXPECT_EQ(fireAt(s, t0 + ms(1060)), (std::vector<const MessageTarget*>{&late}));
+    EXPECT_EQ(fireAt(s, t0 + ms(1050)), (std::vector<const MessageTarget*>{&first, &second, &slow}));
+    EXPECT_EQ(s.wakeTime(), t0 + ms(1260));
+    EXPECT_TRUE(fireAt(s, t0 + ms(1260) - 1).empty());
+    EXPECT_EQ(fireAt(s, t0 + ms(1260)), (std::vector<const MessageTarget*>{&late}));
 
     // With no batch open a timer counts from its own arming.
     s.arm(after, 1, 1000, true, t0 + ms(40));
     EXPECT_EQ(s.wakeTime(), t0 + ms(1040));
+}
+
+// Two chains of one-shot timers, each armed again as it fires (as the polls
+// of two groups of receivers are), 30 ms apart: the earlier fires as late as
+// its slack lets it while the other is due soon after, until the two fire in
+// one wake, and stay there.
+TEST(Timers, OneShotChainsDueApartDrawIntoOneWake)
+{
+    const std::int64_t t0 = ms(5'000);
+    Ticker a, b;
+    TimerSchedule s;
+    s.arm(a, 1, 100, true, t0);
+    s.arm(b, 1, 130, true, t0);
+    std::vector<std::size_t> firedPerWake;
+    for (int wake = 0; wake < 12; ++wake) {
+        const std::int64_t now = s.wakeTime();
+        const std::vector<const MessageTarget*> fired = fireAt(s, now);
+        for (const MessageTarget* t : fired)
+            s.arm(*const_cast<MessageTarget*>(t), 1, 100, true, now);
+        firedPerWake.push_back(fired.size());
+    }
+    // 30 ms apart, 5 ms nearer each round: one wake from the sixth round on.
+    EXPECT_EQ(firedPerWake,
+              (std::vector<std::size_t>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2}));
 }
 
 TEST(Timers, AHandlerInANestedEventLoopLeavesOtherTimersRunning)

@@ -264,6 +264,34 @@ TEST_F(StatusDrawTest, AStatusThatChangesThePictureRepaintsTheRowWithTheNextFram
     EXPECT_EQ(page(0).hasTimer(StatusPageFrames::kTimerFrame), framePending);
 }
 
+// A status asks for a frame only when a column on screen draws what it
+// changed: with the shipped setting (number and name) moving meters change
+// nothing there, and no frame is asked for.
+TEST_F(StatusDrawTest, AStatusAsksForAFrameOnlyWhenAShownColumnDrawsWhatItChanged)
+{
+    const struct {
+        std::uint16_t word;
+        bool frame;
+    } cases[] = {{kColRowNumber | kColLabel, false},
+                 {kColLabel | kColRfIndicator | kColQl | kColBattery | kColSync, false},
+                 {kColLabel | kColRfMeter, true},
+                 {kColLabel | kColAfMeter, true},
+                 {0xFFFF, true}};
+    bool high = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "word " << c.word);
+        useWord(c.word);
+        status(row()); // the row's picture under this word
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page(0).hasTimer(StatusPageFrames::kTimerFrame); }, 2000));
+        high = !high;
+        ch->channelStatus.rfLevelA = high ? 200 : 10;
+        ch->channelStatus.rfLevelB = high ? 20 : 150;
+        ch->channelStatus.afLevel = high ? 2 : 60;
+        status(row());
+        EXPECT_EQ(page(0).hasTimer(StatusPageFrames::kTimerFrame), c.frame);
+    }
+}
+
 // Statuses repaint only what they changed; what the screen then shows is what
 // a paint of the whole row shows, meter by meter, up and down, with each peak.
 TEST_F(StatusDrawTest, WhatAStatusRepaintsLeavesTheRowAsAWholePaintDrawsIt)
