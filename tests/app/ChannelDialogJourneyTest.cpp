@@ -3,6 +3,7 @@
 // wizard, and the active channel scan of the property window. Each saves
 // screenshots of what the user meets.
 #include "ShellFixture.h"
+#include "common/DeviceListClicks.h"
 #include "common/LabelGrid.h"
 #include "common/Screenshot.h"
 
@@ -311,12 +312,7 @@ TEST_F(ChannelDialogJourneyTest, ActiveChannelScanShowsTheChannelFoundAndTheTran
         saveScreenshot(w, QStringLiteral("journey-active-scan-property-window"));
         click(w.findChild<QPushButton*>(QStringLiteral("1803"))); // Close
     });
-    auto& tree = *dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
-    QTreeWidgetItem* item = tree.deviceTree()->FindItemByData(net(kStageL));
-    ASSERT_NE(item, nullptr);
-    const QRect label = tree.deviceTree()->visualItemRect(item);
-    QTest::mouseClick(tree.deviceTree()->viewport(), Qt::LeftButton, {}, QPoint(label.left() + 30, label.center().y()));
-    click(tree.button(CTreeDeviceForm::kProperty));
+    clickPropertyButtonOf(*frame, net(kStageL));
 
     ASSERT_FALSE(result.isEmpty()) << "the result dialog was shown";
     const ReceiverRecord& rx = *data().Devices().FindReceiver(net(kStageL));
@@ -354,12 +350,7 @@ TEST_F(ChannelDialogJourneyTest, ClearChannelScanListsTheClearChannelsAlone)
         click(w.channelPane(0)->widget()->findChild<QPushButton*>(QStringLiteral("50103")));
         click(w.findChild<QPushButton*>(QStringLiteral("1803"))); // Close
     });
-    auto& tree = *dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
-    QTreeWidgetItem* item = tree.deviceTree()->FindItemByData(net(kStageL));
-    ASSERT_NE(item, nullptr);
-    const QRect label = tree.deviceTree()->visualItemRect(item);
-    QTest::mouseClick(tree.deviceTree()->viewport(), Qt::LeftButton, {}, QPoint(label.left() + 30, label.center().y()));
-    click(tree.button(CTreeDeviceForm::kProperty));
+    clickPropertyButtonOf(*frame, net(kStageL));
 
     ASSERT_FALSE(listed.isEmpty()) << "the list was shown";
     EXPECT_TRUE(listed.front().startsWith(QStringLiteral("No. 1 : "))) << listed.front().toStdString();

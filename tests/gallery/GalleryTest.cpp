@@ -4,6 +4,7 @@
 // DEZ_SCREENSHOT_DIR by `make screenshots` for a person to look at. Without
 // the variable the same windows are opened and closed and nothing is written.
 #include "app/EmulatedSystemFixture.h"
+#include "common/DeviceListClicks.h"
 #include "common/Screenshot.h"
 
 #include "app/AboutDlg.h"
@@ -482,12 +483,7 @@ TEST_F(GalleryTest, PropertyWindowAtTheFramesOwnSize)
         }
         return picture(d);
     };
-    auto& tree = *dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
-    QTreeWidgetItem* item = tree.deviceTree()->FindItemByData(net(kRx[0]));
-    ASSERT_NE(item, nullptr);
-    const QRect label = tree.deviceTree()->visualItemRect(item);
-    QTest::mouseClick(tree.deviceTree()->viewport(), Qt::LeftButton, {}, QPoint(label.left() + 30, label.center().y()));
-    QTest::mouseClick(tree.button(CTreeDeviceForm::kProperty), Qt::LeftButton);
+    clickPropertyButtonOf(*frame, net(kRx[0]));
     ASSERT_TRUE(shown.isValid()) << "the property window was shown";
     EXPECT_GE(shown.top(), screen.top()) << "its caption on the screen";
     EXPECT_GE(shown.left(), screen.left());
@@ -588,11 +584,6 @@ TEST_F(GalleryTest, ChannelScans)
             return d.exec();
         return picture(d);
     };
-    auto& tree = *dynamic_cast<CTreeDeviceForm*>(frame->paneWindow(pane::DeviceList));
-    QTreeWidgetItem* item = tree.deviceTree()->FindItemByData(net(kRx[0]));
-    ASSERT_NE(item, nullptr);
-    const QRect label = tree.deviceTree()->visualItemRect(item);
-    QTest::mouseClick(tree.deviceTree()->viewport(), Qt::LeftButton, {}, QPoint(label.left() + 30, label.center().y()));
-    QTest::mouseClick(tree.button(CTreeDeviceForm::kProperty), Qt::LeftButton);
+    clickPropertyButtonOf(*frame, net(kRx[0]));
     EXPECT_EQ(results, 2);
 }
